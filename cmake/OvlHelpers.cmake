@@ -1,0 +1,50 @@
+# Helpers shared by every library of the tree.
+#
+# Sources are globbed per folder so that adding a file pair needs no edit of a
+# CMakeLists.txt; CONFIGURE_DEPENDS re-runs the glob on every build.
+
+# ovl_library(<target> DIRS <dir>... [DEPS <target>...] [QT])
+# A static library from the *.cpp files of the given folders (relative to the
+# calling CMakeLists.txt). Headers are included as "<folder>/<file>.h" from the
+# repository root.
+function(ovl_library target)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+         ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# ovl_tests(<target> DIRS <dir>... DEPS <target>... [MAIN <file>])
+# One GoogleTest binary from the *.cpp files of the given folders, registered
+# with ctest as one test. Without MAIN, GTest's own main is used.
+function(ovl_tests target)
+  if(NOT OVL_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "MAIN" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(ARG_MAIN)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_MAIN})
+    add_executable(${target} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_MAIN})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  else()
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock
+                                            GTest::gtest_main)
+  endif()
+  # One ctest entry per binary: a process per test case costs too much under
+  # the sanitizers.
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

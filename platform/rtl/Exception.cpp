@@ -1,0 +1,13 @@
+#include "platform/rtl/Exception.h"
+
+namespace ovl {
+
+Exception::Exception(std::string message) : FMessage(std::move(message)) {}
+
+Exception::~Exception() = default;
+
+EAbort::EAbort() : Exception("Operation aborted") {}
+
+void Abort() { throw EAbort(); }
+
+} // namespace ovl
