@@ -6,6 +6,7 @@
 // All are plain values copied by assignment.
 
 #include "geometry/records/Tolerance.h"
+#include "platform/gdi/Types.h"
 
 #include <cstdint>
 
@@ -13,12 +14,6 @@ namespace ovl {
 
 /// Largest 32-bit signed integer; marks undefined and empty integer records.
 inline constexpr std::int32_t MaxInt = 2147483647;
-
-/// Integer device point (pixels, Y down).
-struct TPoint {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-};
 
 /// Single-precision point (the field names are lower case).
 struct TSinglePoint {
@@ -119,10 +114,6 @@ inline constexpr TModelPoint ZeroModelPoint{0, 0};
 inline TDoublePoint PointToDoublePoint(const TPoint& p)
 {
     return {double(p.X), double(p.Y)};
-}
-inline TPoint Point(std::int32_t x, std::int32_t y)
-{
-    return {x, y};
 }
 inline TDoublePoint DoublePoint(double x, double y)
 {

@@ -9,14 +9,6 @@
 
 namespace ovl {
 
-/// Integer device rectangle (Y down). Empty when Right < Left or Bottom < Top.
-struct TRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
-};
-
 // Double rectangles: the top-left corner first, with Y up. Empty when
 // Xmin > Xmax or Ymin > Ymax; a rectangle whose sides coincide (a point or a
 // segment) is not empty. The four types share their layout and rules and
@@ -97,10 +89,6 @@ inline constexpr TModelParallelogram EmptyModelParallelogram{{{{-UndefinedValue,
 
 // Constructors take Xmin, Ymin, Xmax, Ymax and store them in field order.
 
-inline TRect Rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
-{
-    return {left, top, right, bottom};
-}
 inline TFlatRect FlatRect(double xmin, double ymin, double xmax, double ymax)
 {
     return {xmin, ymax, xmax, ymin};
