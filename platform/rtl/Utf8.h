@@ -1,0 +1,21 @@
+#pragma once
+// Low-level UTF-8 stepping shared by the text units of the runtime.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ovl {
+
+/// Reads one code point of `text` starting at byte `pos` and advances `pos`
+/// past it. Returns false for a malformed sequence (overlong form, surrogate,
+/// value above U+10FFFF, truncated or stray continuation byte): then exactly
+/// one byte is consumed and `cp` holds that byte's value. `pos` must be below
+/// `text.size()`.
+bool NextUtf8CodePoint(std::string_view text, std::size_t& pos, char32_t& cp);
+
+/// Appends the UTF-8 form of `cp` to `out`; values that are not Unicode scalar
+/// values (surrogates, above U+10FFFF) are written as U+FFFD.
+void AppendUtf8(std::string& out, char32_t cp);
+
+} // namespace ovl
