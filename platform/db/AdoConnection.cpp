@@ -1,0 +1,160 @@
+#include "platform/db/AdoConnection.h"
+
+#include "platform/db/DatabaseError.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+
+#include <atomic>
+
+namespace ovl {
+
+namespace {
+
+const char* const SNoDriver = "Драйвер базы данных не установлен: ";
+
+QString Q(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+std::string NewConnectionName()
+{
+    static std::atomic<unsigned> counter{0};
+    return "ovl-ado-" + std::to_string(++counter);
+}
+
+std::string ErrorText(const QSqlError& e)
+{
+    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (text.isEmpty())
+        text = e.driverText();
+    return text.trimmed().toStdString();
+}
+
+} // namespace
+
+TADOConnection::TADOConnection() = default;
+
+TADOConnection::TADOConnection(std::string connectionString)
+    : FConnectionString(std::move(connectionString))
+{
+}
+
+TADOConnection::~TADOConnection()
+{
+    Close();
+}
+
+void TADOConnection::SetConnectionString(std::string value)
+{
+    Close();
+    FConnectionString = std::move(value);
+}
+
+void TADOConnection::Open()
+{
+    if (Connected())
+        return;
+    const TDriverSpec spec = DriverSpecFromConnectionString(FConnectionString);
+    if (!QSqlDatabase::isDriverAvailable(Q(spec.Driver)))
+        throw EDatabaseError(SNoDriver + spec.Driver);
+
+    const std::string name = NewConnectionName();
+    std::string failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(Q(spec.Driver), Q(name));
+        db.setHostName(Q(spec.HostName));
+        if (spec.Port > 0)
+            db.setPort(spec.Port);
+        db.setDatabaseName(Q(spec.DatabaseName));
+        db.setUserName(Q(spec.UserName));
+        db.setPassword(Q(spec.Password));
+        if (spec.Driver == "QPSQL")
+            db.setConnectOptions("connect_timeout=15");
+        if (!db.open())
+            failure = ErrorText(db.lastError());
+    }
+    if (!failure.empty() || !QSqlDatabase::database(Q(name), false).isOpen()) {
+        QSqlDatabase::removeDatabase(Q(name));
+        throw EDatabaseError(failure.empty() ? "Не удалось подключиться к базе данных." : failure);
+    }
+    FQtName = name;
+    FDialect = spec.Dialect;
+}
+
+void TADOConnection::Close()
+{
+    if (FQtName.empty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(Q(FQtName), false);
+        if (FInTransaction)
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(Q(FQtName));
+    FQtName.clear();
+    FInTransaction = false;
+}
+
+bool TADOConnection::Connected() const
+{
+    return !FQtName.empty();
+}
+
+TSqlDialect TADOConnection::Dialect() const
+{
+    if (Connected())
+        return FDialect;
+    return DriverSpecFromConnectionString(FConnectionString).Dialect;
+}
+
+const std::string& TADOConnection::EnsureOpen()
+{
+    Open();
+    return FQtName;
+}
+
+void TADOConnection::BeginTrans()
+{
+    QSqlDatabase db = QSqlDatabase::database(Q(EnsureOpen()), false);
+    if (FInTransaction)
+        throw EDatabaseError("Транзакция уже начата.");
+    if (!db.transaction())
+        throw EDatabaseError(ErrorText(db.lastError()));
+    FInTransaction = true;
+}
+
+void TADOConnection::CommitTrans()
+{
+    if (!FInTransaction)
+        throw EDatabaseError("Нет начатой транзакции.");
+    QSqlDatabase db = QSqlDatabase::database(Q(FQtName), false);
+    FInTransaction = false;
+    if (!db.commit())
+        throw EDatabaseError(ErrorText(db.lastError()));
+}
+
+void TADOConnection::RollbackTrans()
+{
+    if (!FInTransaction)
+        throw EDatabaseError("Нет начатой транзакции.");
+    QSqlDatabase db = QSqlDatabase::database(Q(FQtName), false);
+    FInTransaction = false;
+    if (!db.rollback())
+        throw EDatabaseError(ErrorText(db.lastError()));
+}
+
+int TADOConnection::Execute(std::string_view sql)
+{
+    QSqlDatabase db = QSqlDatabase::database(Q(EnsureOpen()), false);
+    QSqlQuery query(db);
+    if (!query.exec(QString::fromUtf8(sql.data(), qsizetype(sql.size()))))
+        throw EDatabaseError(ErrorText(query.lastError()));
+    return query.numRowsAffected();
+}
+
+} // namespace ovl
