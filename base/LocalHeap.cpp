@@ -1,0 +1,98 @@
+#include "base/LocalHeap.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <new>
+
+namespace ovl {
+
+namespace {
+
+std::int64_t RoundUp(std::int64_t Value, std::int64_t Step)
+{
+    return (Value + Step - 1) / Step * Step;
+}
+
+constexpr std::int64_t MaxBlockSize = INT32_MAX / 4096 * 4096;
+
+} // namespace
+
+TLocalHeap::TLocalHeap() = default;
+TLocalHeap::~TLocalHeap() = default;
+
+void* TLocalHeap::GetMem(std::int32_t MemSize)
+{
+    if (MemSize <= 0)
+        return nullptr;
+    // Pieces are laid end to end; rounding each to the alignment keeps the
+    // next one aligned.
+    const std::int64_t Piece = RoundUp(MemSize, PieceAlignment);
+    if (!FBlocks.empty()) {
+        TLocalBlock& Last = *FBlocks.back();
+        if (Last.Size - Last.Used >= Piece) {
+            std::byte* Result = Last.Memory.get() + Last.Used;
+            Last.Used += static_cast<std::int32_t>(Piece);
+            FUsedMemory += MemSize;
+            return Result;
+        }
+    }
+    // The free tail of the previous block is never used again.
+    const std::int64_t Size = Piece > FBlockSize ? RoundUp(Piece, 4096) : FBlockSize;
+    if (Size > MaxBlockSize)
+        throw std::bad_alloc();
+    auto Block = std::make_unique<TLocalBlock>();
+    Block->Memory = std::make_unique<std::byte[]>(static_cast<std::size_t>(Size));
+    Block->Size = static_cast<std::int32_t>(Size);
+    Block->Used = static_cast<std::int32_t>(Piece);
+    FBlocks.push_back(std::move(Block));
+    FUsedMemory += MemSize;
+    return FBlocks.back()->Memory.get();
+}
+
+void* TLocalHeap::GetMem(TLocalHeap* Heap, std::int32_t MemSize)
+{
+    if (Heap)
+        return Heap->GetMem(MemSize);
+    if (MemSize <= 0)
+        return nullptr;
+    void* P = std::calloc(1, static_cast<std::size_t>(MemSize));
+    if (!P)
+        throw std::bad_alloc();
+    return P;
+}
+
+void TLocalHeap::Clear()
+{
+    FUsedMemory = 0;
+    FBlocks.clear();
+}
+
+std::int64_t TLocalHeap::AllocatedMemory() const
+{
+    return static_cast<std::int64_t>(FBlocks.size()) * FBlockSize;
+}
+
+void TLocalHeap::SetBlockSize(std::int32_t Value)
+{
+    FBlockSize =
+        Value < 32
+            ? 32
+            : static_cast<std::int32_t>(std::min<std::int64_t>(RoundUp(Value, 32), MaxBlockSize));
+}
+
+bool TLocalHeap::IsPieceStart(const void* P, std::int32_t PieceSize) const
+{
+    if (PieceSize <= 0)
+        return false;
+    const std::int64_t Piece = RoundUp(PieceSize, PieceAlignment);
+    const auto Address = reinterpret_cast<std::uintptr_t>(P);
+    for (const auto& Block : FBlocks) {
+        const auto Begin = reinterpret_cast<std::uintptr_t>(Block->Memory.get());
+        if (Address >= Begin && Address < Begin + static_cast<std::uintptr_t>(Block->Used))
+            return (Address - Begin) % static_cast<std::uintptr_t>(Piece) == 0;
+    }
+    return false;
+}
+
+} // namespace ovl

@@ -1,0 +1,590 @@
+#include "base/Pack.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+
+namespace ovl {
+
+namespace {
+
+// Value slots start here, so 8-byte values are aligned (heap pieces are).
+constexpr int ValueOffset = (sizeof(TPackNodeRec) + 7) / 8 * 8;
+
+// Keeps the first exception of a series of releases that must all run.
+class TFirstError {
+public:
+    template <class F> void Run(F&& Action)
+    {
+        try {
+            Action();
+        } catch (...) {
+            if (!FError)
+                FError = std::current_exception();
+        }
+    }
+    void Rethrow()
+    {
+        if (FError)
+            std::rethrow_exception(FError);
+    }
+
+private:
+    std::exception_ptr FError;
+};
+
+} // namespace
+
+TCustomPack::TCustomPack(bool AOwnsObjects) : FOwnsObjects(AOwnsObjects)
+{
+    FSentinel.Parent = &FSentinel;
+    FSentinel.Left = &FSentinel;
+    FSentinel.Right = &FSentinel;
+    FSentinel.Size = 0;
+    FSentinel.Red = false;
+    FSentinel.Object = nullptr;
+    FRoot = &FSentinel;
+}
+
+TCustomPack::~TCustomPack()
+{
+    try {
+        Clear();
+    } catch (...) {
+        // A destructor cannot report; what was owned has been released.
+    }
+}
+
+void TCustomPack::BeginUpdate()
+{
+    if (FUpdateCount++ == 0)
+        FChanged = false;
+}
+
+void TCustomPack::EndUpdate()
+{
+    if (FUpdateCount == 0)
+        throw Exception(SPackEndUpdateError);
+    if (--FUpdateCount == 0 && FChanged)
+        DoChange();
+}
+
+void TCustomPack::Changed()
+{
+    if (FUpdateCount == 0)
+        DoChange();
+    else
+        FChanged = true;
+}
+
+void TCustomPack::DoChange()
+{
+    if (FOnChange)
+        FOnChange(this);
+}
+
+double TCustomPack::ValueDistance(const void* A, const void* B) const
+{
+    return std::fabs(static_cast<double>(CompareValues(A, B)));
+}
+
+void TCustomPack::FinalizeValue(void*) {}
+
+void* TCustomPack::NodeValue(TPackNode Node)
+{
+    return reinterpret_cast<std::byte*>(Node) + ValueOffset;
+}
+
+// ---- Navigation -----------------------------------------------------------
+
+TPackNode TCustomPack::Minimum(TPackNode Node) const
+{
+    while (Node->Left != Nil())
+        Node = Node->Left;
+    return Node;
+}
+
+TPackNode TCustomPack::Maximum(TPackNode Node) const
+{
+    while (Node->Right != Nil())
+        Node = Node->Right;
+    return Node;
+}
+
+TPackNode TCustomPack::FirstNode() const
+{
+    return FRoot == Nil() ? nullptr : Minimum(FRoot);
+}
+
+TPackNode TCustomPack::LastNode() const
+{
+    return FRoot == Nil() ? nullptr : Maximum(FRoot);
+}
+
+TPackNode TCustomPack::NextNode(TPackNode Node) const
+{
+    if (!Node)
+        return nullptr;
+    if (Node->Right != Nil())
+        return Minimum(Node->Right);
+    TPackNode P = Node->Parent;
+    while (P != Nil() && Node == P->Right) {
+        Node = P;
+        P = P->Parent;
+    }
+    return P == Nil() ? nullptr : P;
+}
+
+TPackNode TCustomPack::PrevNode(TPackNode Node) const
+{
+    if (!Node)
+        return nullptr;
+    if (Node->Left != Nil())
+        return Maximum(Node->Left);
+    TPackNode P = Node->Parent;
+    while (P != Nil() && Node == P->Left) {
+        Node = P;
+        P = P->Parent;
+    }
+    return P == Nil() ? nullptr : P;
+}
+
+bool TCustomPack::TCustomEnumerator::MoveNext()
+{
+    FCurrent = FCurrent ? FPack->NextNode(FCurrent) : FPack->FirstNode();
+    return FCurrent != nullptr;
+}
+
+// ---- Positions ------------------------------------------------------------
+
+TPackNode TCustomPack::NodeByIndex(int Index) const
+{
+    if (Index < 0 || Index >= FCount)
+        throw Exception(SPackIndexError);
+    TPackNode Node = FRoot;
+    for (;;) {
+        const int L = Node->Left->Size;
+        if (Index == L)
+            return Node;
+        if (Index < L) {
+            Node = Node->Left;
+        } else {
+            Index -= L + 1;
+            Node = Node->Right;
+        }
+    }
+}
+
+int TCustomPack::NodeIndex(TPackNode Node) const
+{
+    if (!Node)
+        return -1;
+    int Result = Node->Left->Size;
+    for (TPackNode P = Node->Parent; P != Nil(); Node = P, P = P->Parent)
+        if (Node == P->Right)
+            Result += P->Left->Size + 1;
+    return Result;
+}
+
+TObject* TCustomPack::ObjectByIndex(int Index) const
+{
+    return NodeByIndex(Index)->Object;
+}
+
+TPackNode TCustomPack::SetObjectByIndex(int Index, TObject* AObject)
+{
+    TPackNode Node = NodeByIndex(Index);
+    TObject* Old = Node->Object;
+    Node->Object = AObject;
+    // An owning pack must not lose the object it replaces.
+    if (FOwnsObjects && Old != AObject)
+        delete Old;
+    return Node;
+}
+
+bool TCustomPack::HasNode(TPackNode Node) const
+{
+    // A stale handle may point into freed memory: only node starts inside
+    // this pack's heap are read. Nodes leave with a null parent, and the
+    // parent of a live node is live, so the walk reads nothing else.
+    if (!Node || !FHeap.IsPieceStart(Node, ValueOffset + ValueSize()))
+        return false;
+    for (;;) {
+        TPackNode P = Node->Parent;
+        if (!P)
+            return false;
+        if (P == Nil())
+            return Node == FRoot;
+        if (P->Left != Node && P->Right != Node)
+            return false;
+        Node = P;
+    }
+}
+
+// ---- Rotations and fix-ups ------------------------------------------------
+
+void TCustomPack::RotateLeft(TPackNode X)
+{
+    TPackNode Y = X->Right;
+    X->Right = Y->Left;
+    if (Y->Left != Nil())
+        Y->Left->Parent = X;
+    Transplant(X, Y);
+    Y->Left = X;
+    X->Parent = Y;
+    Y->Size = X->Size;
+    X->Size = X->Left->Size + X->Right->Size + 1;
+}
+
+void TCustomPack::RotateRight(TPackNode X)
+{
+    TPackNode Y = X->Left;
+    X->Left = Y->Right;
+    if (Y->Right != Nil())
+        Y->Right->Parent = X;
+    Transplant(X, Y);
+    Y->Right = X;
+    X->Parent = Y;
+    Y->Size = X->Size;
+    X->Size = X->Left->Size + X->Right->Size + 1;
+}
+
+// Puts V where U hangs; U's own links are left as they are.
+void TCustomPack::Transplant(TPackNode U, TPackNode V)
+{
+    TPackNode P = U->Parent;
+    if (P == Nil())
+        FRoot = V;
+    else if (U == P->Left)
+        P->Left = V;
+    else
+        P->Right = V;
+    V->Parent = P;
+}
+
+void TCustomPack::InsertFixup(TPackNode Z)
+{
+    while (Z->Parent->Red) {
+        TPackNode P = Z->Parent;
+        TPackNode G = P->Parent;
+        if (P == G->Left) {
+            TPackNode Uncle = G->Right;
+            if (Uncle->Red) {
+                P->Red = false;
+                Uncle->Red = false;
+                G->Red = true;
+                Z = G;
+                continue;
+            }
+            if (Z == P->Right) {
+                Z = P;
+                RotateLeft(Z);
+                P = Z->Parent;
+            }
+            P->Red = false;
+            G->Red = true;
+            RotateRight(G);
+        } else {
+            TPackNode Uncle = G->Left;
+            if (Uncle->Red) {
+                P->Red = false;
+                Uncle->Red = false;
+                G->Red = true;
+                Z = G;
+                continue;
+            }
+            if (Z == P->Left) {
+                Z = P;
+                RotateRight(Z);
+                P = Z->Parent;
+            }
+            P->Red = false;
+            G->Red = true;
+            RotateLeft(G);
+        }
+    }
+    FRoot->Red = false;
+}
+
+void TCustomPack::DeleteFixup(TPackNode X)
+{
+    while (X != FRoot && !X->Red) {
+        TPackNode P = X->Parent;
+        if (X == P->Left) {
+            TPackNode W = P->Right;
+            if (W->Red) {
+                W->Red = false;
+                P->Red = true;
+                RotateLeft(P);
+                W = P->Right;
+            }
+            if (!W->Left->Red && !W->Right->Red) {
+                W->Red = true;
+                X = P;
+                continue;
+            }
+            if (!W->Right->Red) {
+                W->Left->Red = false;
+                W->Red = true;
+                RotateRight(W);
+                W = P->Right;
+            }
+            W->Red = P->Red;
+            P->Red = false;
+            W->Right->Red = false;
+            RotateLeft(P);
+        } else {
+            TPackNode W = P->Left;
+            if (W->Red) {
+                W->Red = false;
+                P->Red = true;
+                RotateRight(P);
+                W = P->Left;
+            }
+            if (!W->Right->Red && !W->Left->Red) {
+                W->Red = true;
+                X = P;
+                continue;
+            }
+            if (!W->Left->Red) {
+                W->Right->Red = false;
+                W->Red = true;
+                RotateLeft(W);
+                W = P->Left;
+            }
+            W->Red = P->Red;
+            P->Red = false;
+            W->Left->Red = false;
+            RotateRight(P);
+        }
+        X = FRoot;
+    }
+    X->Red = false;
+}
+
+// ---- Insertion ------------------------------------------------------------
+
+TPackNode TCustomPack::InsertValue(const void* Value, TObject* AObject, bool AllowDuplicates)
+{
+    if (!AllowDuplicates && ValueExists(Value))
+        return nullptr;
+    // Find the place first: a raising comparison must leave sizes intact.
+    TPackNode Parent = Nil();
+    bool GoLeft = false;
+    for (TPackNode N = FRoot; N != Nil();) {
+        Parent = N;
+        GoLeft = CompareValues(Value, NodeValue(N)) < 0;
+        N = GoLeft ? N->Left : N->Right;
+    }
+
+    auto* Z = static_cast<TPackNode>(FHeap.GetMem(ValueOffset + ValueSize()));
+    new (Z) TPackNodeRec{Nil(), Nil(), Nil(), 1, true, nullptr};
+    try {
+        CopyValue(NodeValue(Z), Value);
+    } catch (...) {
+        // The piece stays on the heap unused; the empty pack releases it.
+        if (FCount == 0)
+            FHeap.Clear();
+        throw;
+    }
+    Z->Object = AObject;
+
+    Z->Parent = Parent;
+    if (Parent == Nil())
+        FRoot = Z;
+    else if (GoLeft)
+        Parent->Left = Z;
+    else
+        Parent->Right = Z;
+    for (TPackNode P = Parent; P != Nil(); P = P->Parent)
+        ++P->Size;
+    ++FCount;
+    InsertFixup(Z);
+    Changed();
+    return Z;
+}
+
+// ---- Deletion -------------------------------------------------------------
+
+// Takes Z out of the tree by relinking, so every other node keeps its value
+// and its handle stays valid.
+void TCustomPack::Unlink(TPackNode Z)
+{
+    TPackNode Y = Z;
+    bool YWasRed = Y->Red;
+    TPackNode X;
+    if (Z->Left == Nil() || Z->Right == Nil()) {
+        X = Z->Left == Nil() ? Z->Right : Z->Left;
+        for (TPackNode P = Z->Parent; P != Nil(); P = P->Parent)
+            --P->Size;
+        Transplant(Z, X);
+    } else {
+        Y = Minimum(Z->Right);
+        YWasRed = Y->Red;
+        X = Y->Right;
+        for (TPackNode P = Y->Parent; P != Nil(); P = P->Parent)
+            --P->Size;
+        if (Y->Parent == Z) {
+            X->Parent = Y;
+        } else {
+            Transplant(Y, Y->Right);
+            Y->Right = Z->Right;
+            Y->Right->Parent = Y;
+        }
+        Transplant(Z, Y);
+        Y->Left = Z->Left;
+        Y->Left->Parent = Y;
+        Y->Red = Z->Red;
+        Y->Size = Z->Size;
+    }
+    if (!YWasRed)
+        DeleteFixup(X);
+    // The sentinel's parent link is scratch; keep it pointing at itself.
+    FSentinel.Parent = &FSentinel;
+    Z->Parent = nullptr;
+}
+
+void TCustomPack::DeleteNode(TPackNode Node)
+{
+    if (!Node)
+        return;
+    if (FEnumerating > 0)
+        throw Exception(SPackDeleteWhileEnumerating);
+    Unlink(Node);
+    --FCount;
+    // The entry is out of the tree before its object and value are released,
+    // so a destructor that looks at this pack sees it consistent.
+    TObject* Object = Node->Object;
+    Node->Object = nullptr;
+    TFirstError Error;
+    if (FOwnsObjects && Object)
+        Error.Run([&] { delete Object; });
+    Error.Run([&] { FinalizeValue(NodeValue(Node)); });
+    if (FCount == 0)
+        FHeap.Clear();
+    Changed();
+    Error.Rethrow();
+}
+
+void TCustomPack::Delete(int Index)
+{
+    DeleteNode(NodeByIndex(Index));
+}
+
+bool TCustomPack::RemoveValue(const void* Value, bool DeleteAllDuplicates)
+{
+    TPackNode Node = FindEqualNode(Value);
+    if (!Node)
+        return false;
+    do
+        DeleteNode(Node);
+    while (DeleteAllDuplicates && (Node = FindEqualNode(Value)));
+    return true;
+}
+
+void TCustomPack::Clear()
+{
+    if (FCount <= 0)
+        return;
+    TFirstError Error;
+    {
+        TEnumerationGuard Guard(*this);
+        for (TPackNode N = FirstNode(); N; N = NextNode(N)) {
+            TObject* Object = N->Object;
+            N->Object = nullptr;
+            if (FOwnsObjects && Object)
+                Error.Run([&] { delete Object; });
+            Error.Run([&] { FinalizeValue(NodeValue(N)); });
+        }
+    }
+    FRoot = Nil();
+    FCount = 0;
+    FHeap.Clear();
+    Changed();
+    Error.Rethrow();
+}
+
+// ---- Search ---------------------------------------------------------------
+
+TPackNode TCustomPack::FindEqualNode(const void* Value) const
+{
+    TPackNode N = FRoot;
+    while (N != Nil()) {
+        const int C = CompareValues(Value, NodeValue(N));
+        if (C == 0)
+            return N;
+        N = C < 0 ? N->Left : N->Right;
+    }
+    return nullptr;
+}
+
+TPackNode TCustomPack::FindValueNode(const void* Value, bool FindNearest) const
+{
+    if (TPackNode Found = FindEqualNode(Value))
+        return Found;
+    if (!FindNearest || FRoot == Nil())
+        return nullptr;
+    TPackNode Last = Nil();
+    int C = 0;
+    for (TPackNode N = FRoot; N != Nil(); N = C < 0 ? N->Left : N->Right) {
+        Last = N;
+        C = CompareValues(Value, NodeValue(N));
+        if (C == 0)
+            return N;
+    }
+    TPackNode Candidate = C < 0 ? PrevNode(Last) : NextNode(Last);
+    if (!Candidate)
+        return Last;
+    const double D1 = ValueDistance(NodeValue(Last), Value);
+    const double D2 = ValueDistance(Value, NodeValue(Candidate));
+    return D2 > D1 ? Last : Candidate;
+}
+
+TPackNode TCustomPack::LowerBound(const void* Value) const
+{
+    TPackNode Result = nullptr;
+    for (TPackNode N = FRoot; N != Nil();) {
+        if (CompareValues(NodeValue(N), Value) >= 0) {
+            Result = N;
+            N = N->Left;
+        } else {
+            N = N->Right;
+        }
+    }
+    return Result;
+}
+
+// ---- Traversal ------------------------------------------------------------
+
+void TCustomPack::EnumerateNodes(const TNodeCallback& Callback, bool Reverse) const
+{
+    if (!Callback)
+        return;
+    TEnumerationGuard Guard(*this);
+    for (TPackNode N = Reverse ? LastNode() : FirstNode(); N;
+         N = Reverse ? PrevNode(N) : NextNode(N))
+        Callback(NodeValue(N), N->Object);
+}
+
+TPackNode TCustomPack::FindNodeWhere(const TNodePredicate& Predicate) const
+{
+    if (!Predicate)
+        return nullptr;
+    TEnumerationGuard Guard(*this);
+    for (TPackNode N = FirstNode(); N; N = NextNode(N))
+        if (Predicate(N))
+            return N;
+    return nullptr;
+}
+
+void TCustomPack::CopyNodeValue(TPackNode Node, void* Dest)
+{
+    if (Node)
+        CopyValue(Dest, NodeValue(Node));
+}
+
+} // namespace ovl

@@ -1,0 +1,223 @@
+#pragma once
+// Sorted packs: an order-statistics red-black tree whose nodes live on a block
+// heap of the pack's own. Concrete packs supply only the value's size,
+// comparison, distance, copy and release.
+
+#include "base/LocalHeap.h"
+#include "platform/rtl/Object.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace ovl {
+
+/// Messages of the pack errors.
+inline constexpr const char* SPackIndexError = "Недопустимый номер элемента в дереве";
+inline constexpr const char* SPackEndUpdateError =
+    "Метод EndUpdate нельзя вызывать без\rпредшествующего парного вызова BeginUpdate";
+inline constexpr const char* SPackDeleteWhileEnumerating =
+    "Удаление элементов из дерева невозможно,\rпока выполняется метод Enumerate";
+
+/// One entry of a pack: the tree links and the attached object, followed in
+/// the same heap piece by the value (TCustomPack::ValueSize bytes).
+/// Absent children and the root's parent are the pack's sentinel; a node
+/// removed from its pack has a null Parent.
+struct TPackNodeRec {
+    TPackNodeRec* Parent;
+    TPackNodeRec* Left;
+    TPackNodeRec* Right;
+    /// Nodes in the subtree rooted here, this one included; 0 for the sentinel.
+    std::int32_t Size;
+    bool Red;
+    /// Attached object of the entry, or nullptr.
+    TObject* Object;
+};
+
+/// Handle of one entry. Valid until the entry is deleted or the pack cleared.
+using TPackNode = TPackNodeRec*;
+
+/// Abstract sorted container. In-order sequence is non-decreasing under
+/// CompareValues; among equal values older entries come first. Positions are
+/// 0-based. Not thread-safe.
+class TCustomPack : public TObject {
+public:
+    /// Empty pack; with AOwnsObjects the pack deletes the attached objects of
+    /// entries it removes.
+    explicit TCustomPack(bool AOwnsObjects);
+    /// Clears the pack (reporting one change when it held entries). Packs
+    /// whose FinalizeValue does work call Clear() in their own destructor.
+    ~TCustomPack() override;
+    TCustomPack(const TCustomPack&) = delete;
+    TCustomPack& operator=(const TCustomPack&) = delete;
+
+    /// Opens an update block: changes inside report once, at the outermost
+    /// EndUpdate().
+    void BeginUpdate();
+    /// Closes an update block; raises when none is open.
+    void EndUpdate();
+
+    /// Removes every entry, freeing owned objects; reports a change unless
+    /// the pack was empty.
+    void Clear();
+    bool IsEmpty() const { return FCount == 0; }
+    /// Number of entries.
+    int Count() const { return FCount; }
+
+    /// Handler called with this pack after every change (or once per update
+    /// block).
+    const TNotifyEvent& OnChange() const { return FOnChange; }
+    void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+
+    /// Whether the pack deletes the attached objects of entries it removes.
+    bool OwnsObjects() const { return FOwnsObjects; }
+    void SetOwnsObjects(bool Value) { FOwnsObjects = Value; }
+
+    /// Leftmost, rightmost node; nullptr when empty.
+    TPackNode FirstNode() const;
+    TPackNode LastNode() const;
+    /// In-order successor, predecessor; nullptr for nullptr and at the ends.
+    TPackNode NextNode(TPackNode Node) const;
+    TPackNode PrevNode(TPackNode Node) const;
+
+    /// Node at sorted position Index; raises when Index is out of [0, Count).
+    TPackNode NodeByIndex(int Index) const;
+    /// Attached object of the entry at Index.
+    TObject* ObjectByIndex(int Index) const;
+    /// Attaches AObject to the entry at Index and returns its node. An owning
+    /// pack deletes the object it replaces.
+    TPackNode SetObjectByIndex(int Index, TObject* AObject);
+
+    /// Deletes the entry at Index.
+    void Delete(int Index);
+    /// Deletes one entry; nullptr does nothing. Raises while a traversal
+    /// runs on this pack, leaving the pack unchanged. Other entries' nodes
+    /// stay valid.
+    void DeleteNode(TPackNode Node);
+
+    /// Sorted position of Node; -1 for nullptr.
+    int NodeIndex(TPackNode Node) const;
+    /// Whether Node is a live node of this pack; safe for stale handles.
+    bool HasNode(TPackNode Node) const;
+
+    /// Walks a pack in ascending order. Deleting entries while an enumerator
+    /// walks is not allowed.
+    class TCustomEnumerator {
+    public:
+        explicit TCustomEnumerator(const TCustomPack* APack) : FPack(APack) {}
+        /// Steps to the first entry, or the next one; false past the end
+        /// (a further call starts again at the first entry).
+        bool MoveNext();
+
+    protected:
+        /// Current node; nullptr before the first step and past the end.
+        TPackNode FCurrent = nullptr;
+        const TCustomPack* FPack;
+    };
+
+protected:
+    /// Called for each entry: its value and attached object.
+    using TNodeCallback = std::function<void(const void* Value, TObject* Object)>;
+    /// Tested on nodes in ascending order.
+    using TNodePredicate = std::function<bool(TPackNode Node)>;
+
+    /// Byte size of one value.
+    virtual int ValueSize() const = 0;
+    /// Order of the values at A and B: negative, zero or positive.
+    virtual int CompareValues(const void* A, const void* B) const = 0;
+    /// Non-negative distance used by the nearest-value search; by default
+    /// the magnitude of CompareValues.
+    virtual double ValueDistance(const void* A, const void* B) const;
+    /// Copies the value at Source into the slot Dest, releasing what Dest
+    /// held. A fresh slot is zero-filled.
+    virtual void CopyValue(void* Dest, const void* Source) = 0;
+    /// Releases the value of an entry that leaves the pack.
+    virtual void FinalizeValue(void* Value);
+    /// Calls OnChange.
+    virtual void DoChange();
+    /// The entry equal to Value found by descent from the root (with
+    /// duplicates, the highest equal node on the path), or nullptr. Packs
+    /// with a tolerant equality override it.
+    virtual TPackNode FindEqualNode(const void* Value) const;
+
+    /// Inserts a copy of the value at Value with AObject attached. Without
+    /// AllowDuplicates, returns nullptr and changes nothing when an equal
+    /// value exists.
+    TPackNode InsertValue(const void* Value, TObject* AObject, bool AllowDuplicates);
+    /// Deletes the entry found for Value, or every equal entry; true when one
+    /// was deleted.
+    bool RemoveValue(const void* Value, bool DeleteAllDuplicates);
+    bool ValueExists(const void* Value) const { return FindEqualNode(Value) != nullptr; }
+    /// The entry equal to Value; with FindNearest and no equal entry, the
+    /// nearer of the two entries around Value (a tie goes to the one the
+    /// descent did not end at); nullptr when empty.
+    TPackNode FindValueNode(const void* Value, bool FindNearest) const;
+    /// Sorted position of the entry found for Value, -1 when absent.
+    int ValueIndex(const void* Value) const { return NodeIndex(FindEqualNode(Value)); }
+    /// First node whose value is not below Value, nullptr when none.
+    TPackNode LowerBound(const void* Value) const;
+
+    /// Calls Callback for every entry, ascending or descending; deleting from
+    /// this pack meanwhile raises.
+    void EnumerateNodes(const TNodeCallback& Callback, bool Reverse) const;
+    /// First node in ascending order for which Predicate holds, or nullptr.
+    TPackNode FindNodeWhere(const TNodePredicate& Predicate) const;
+    /// CopyValue(Dest, value of Node); nothing for nullptr.
+    void CopyNodeValue(TPackNode Node, void* Dest);
+
+    /// The value slot of a node.
+    static void* NodeValue(TPackNode Node);
+    /// Reports a change now, or at the end of the update block.
+    void Changed();
+
+    /// Marks a traversal running for its lifetime.
+    class TEnumerationGuard {
+    public:
+        explicit TEnumerationGuard(const TCustomPack& APack) : FPack(APack)
+        {
+            ++FPack.FEnumerating;
+        }
+        ~TEnumerationGuard() { --FPack.FEnumerating; }
+        TEnumerationGuard(const TEnumerationGuard&) = delete;
+        TEnumerationGuard& operator=(const TEnumerationGuard&) = delete;
+
+    private:
+        const TCustomPack& FPack;
+    };
+
+    /// Keeps an update block open for its lifetime.
+    class TUpdateScope {
+    public:
+        explicit TUpdateScope(TCustomPack& APack) : FPack(APack) { FPack.BeginUpdate(); }
+        ~TUpdateScope() { FPack.EndUpdate(); }
+        TUpdateScope(const TUpdateScope&) = delete;
+        TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+    private:
+        TCustomPack& FPack;
+    };
+
+private:
+    TPackNode Nil() const { return const_cast<TPackNode>(&FSentinel); }
+    TPackNode Minimum(TPackNode Node) const;
+    TPackNode Maximum(TPackNode Node) const;
+    void RotateLeft(TPackNode X);
+    void RotateRight(TPackNode X);
+    void Transplant(TPackNode U, TPackNode V);
+    void InsertFixup(TPackNode Z);
+    void DeleteFixup(TPackNode X);
+    void Unlink(TPackNode Z);
+
+    TLocalHeap FHeap;
+    // Each pack has its own sentinel: deletion writes its parent link and
+    // colour, so a shared one would tie packs of different threads together.
+    TPackNodeRec FSentinel;
+    TPackNode FRoot;
+    int FCount = 0;
+    int FUpdateCount = 0;
+    bool FChanged = false;
+    TNotifyEvent FOnChange;
+    mutable int FEnumerating = 0;
+    bool FOwnsObjects;
+};
+
+} // namespace ovl

@@ -1,0 +1,112 @@
+#include "base/LocalHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace ovl {
+namespace {
+
+bool AllZero(const void* P, int Size)
+{
+    const auto* B = static_cast<const unsigned char*>(P);
+    return std::all_of(B, B + Size, [](unsigned char C) { return C == 0; });
+}
+
+TEST(LocalHeap, NonPositiveSizesGiveNothing)
+{
+    TLocalHeap Heap;
+    for (int Size : {0, -5}) {
+        EXPECT_EQ(Heap.GetMem(Size), nullptr);
+        EXPECT_EQ(TLocalHeap::GetMem(nullptr, Size), nullptr);
+    }
+    EXPECT_EQ(Heap.UsedMemory(), 0);
+    EXPECT_EQ(Heap.BlockCount(), 0);
+}
+
+TEST(LocalHeap, PiecesShareBlocksUntilFull)
+{
+    TLocalHeap Heap;
+    auto* A = static_cast<char*>(Heap.GetMem(4096));
+    auto* B = static_cast<char*>(Heap.GetMem(4096));
+    EXPECT_EQ(B, A + 4096);
+    EXPECT_EQ(Heap.BlockCount(), 1);
+    Heap.GetMem(1);
+    EXPECT_EQ(Heap.BlockCount(), 2);
+    EXPECT_EQ(Heap.AllocatedMemory(), 16384);
+    EXPECT_EQ(Heap.UsedMemory(), 8193);
+}
+
+TEST(LocalHeap, OversizedRequestGetsBlockOfItsOwn)
+{
+    TLocalHeap Heap;
+    auto* P = static_cast<unsigned char*>(Heap.GetMem(10000));
+    P[12287] = 1; // the block is rounded up to 12288 bytes
+    EXPECT_TRUE(Heap.IsPieceStart(P, 10000));
+    EXPECT_EQ(Heap.BlockCount(), 1);
+    EXPECT_EQ(Heap.AllocatedMemory(), 8192);
+    // The tail of the oversized block serves the next pieces.
+    EXPECT_EQ(Heap.GetMem(2288), P + 10000);
+    EXPECT_EQ(Heap.BlockCount(), 1);
+    Heap.GetMem(1);
+    EXPECT_EQ(Heap.BlockCount(), 2);
+}
+
+TEST(LocalHeap, PiecesAreZeroedAndAligned)
+{
+    TLocalHeap Heap;
+    for (int Size : {1, 3, 24, 100, 8192, 9000}) {
+        void* P = Heap.GetMem(Size);
+        EXPECT_TRUE(AllZero(P, Size)) << Size;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(P) % TLocalHeap::PieceAlignment, 0u) << Size;
+        std::fill_n(static_cast<char*>(P), Size, 'x');
+    }
+    Heap.Clear();
+    EXPECT_EQ(Heap.UsedMemory(), 0);
+    EXPECT_EQ(Heap.AllocatedMemory(), 0);
+    EXPECT_TRUE(AllZero(Heap.GetMem(64), 64));
+}
+
+TEST(LocalHeap, NullHeapPieceOutlivesClear)
+{
+    TLocalHeap Heap;
+    auto* P = static_cast<char*>(TLocalHeap::GetMem(nullptr, 32));
+    ASSERT_NE(P, nullptr);
+    EXPECT_TRUE(AllZero(P, 32));
+    Heap.Clear();
+    P[31] = 1;
+    std::free(P);
+}
+
+TEST(LocalHeap, BlockSizeIsRoundedToMultipleOf32)
+{
+    TLocalHeap Heap;
+    const std::pair<int, int> Cases[] = {{0, 32}, {-1, 32}, {31, 32}, {33, 64}, {4096, 4096}};
+    for (auto [Set, Expected] : Cases) {
+        Heap.SetBlockSize(Set);
+        EXPECT_EQ(Heap.BlockSize(), Expected) << Set;
+    }
+    Heap.SetBlockSize(64);
+    Heap.GetMem(40);
+    Heap.GetMem(40); // 48 + 48 > 64: a second block
+    EXPECT_EQ(Heap.BlockCount(), 2);
+}
+
+TEST(LocalHeap, IsPieceStartRecognisesOnlyHandedOutPieces)
+{
+    TLocalHeap Heap;
+    auto* A = static_cast<char*>(Heap.GetMem(40));
+    auto* B = static_cast<char*>(Heap.GetMem(40));
+    EXPECT_TRUE(Heap.IsPieceStart(A, 40));
+    EXPECT_TRUE(Heap.IsPieceStart(B, 40));
+    EXPECT_FALSE(Heap.IsPieceStart(A + 8, 40));
+    EXPECT_FALSE(Heap.IsPieceStart(B + 48, 40)); // not handed out yet
+    int Local = 0;
+    EXPECT_FALSE(Heap.IsPieceStart(&Local, 40));
+    Heap.Clear();
+    EXPECT_FALSE(Heap.IsPieceStart(A, 40));
+}
+
+} // namespace
+} // namespace ovl

@@ -1,0 +1,364 @@
+#include "base/NumberPacks.h"
+#include "platform/rtl/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace ovl {
+namespace {
+
+// Counts destructions so that ownership can be checked.
+struct TTracked : TObject {
+    explicit TTracked(int* ACounter) : Counter(ACounter) {}
+    ~TTracked() override { ++*Counter; }
+    int* Counter;
+};
+
+// Checks the red-black rules, the subtree sizes and the parent links below
+// Node; returns the black height.
+int CheckSubtree(TPackNode Node, TPackNode Nil)
+{
+    if (Node == Nil)
+        return 1;
+    if (Node->Red) {
+        EXPECT_FALSE(Node->Left->Red);
+        EXPECT_FALSE(Node->Right->Red);
+    }
+    if (Node->Left != Nil) {
+        EXPECT_EQ(Node->Left->Parent, Node);
+    }
+    if (Node->Right != Nil) {
+        EXPECT_EQ(Node->Right->Parent, Node);
+    }
+    EXPECT_EQ(Node->Size, Node->Left->Size + Node->Right->Size + 1);
+    const int L = CheckSubtree(Node->Left, Nil);
+    const int R = CheckSubtree(Node->Right, Nil);
+    EXPECT_EQ(L, R);
+    return L + (Node->Red ? 0 : 1);
+}
+
+void CheckTree(const TCustomPack& Pack)
+{
+    TPackNode First = Pack.FirstNode();
+    if (!First) {
+        EXPECT_EQ(Pack.Count(), 0);
+        return;
+    }
+    TPackNode Root = First;
+    while (Root->Parent->Left != Root->Parent) // the sentinel links to itself
+        Root = Root->Parent;
+    TPackNode Nil = Root->Parent;
+    EXPECT_FALSE(Root->Red);
+    EXPECT_EQ(Nil->Size, 0);
+    EXPECT_EQ(Nil->Right, Nil);
+    EXPECT_EQ(Root->Size, Pack.Count());
+    CheckSubtree(Root, Nil);
+}
+
+// Randomized inserts and deletes against a std::multimap model: the tree
+// stays balanced, equal values keep their age order, and the order
+// statistics agree with each other.
+TEST(Pack, RandomizedInsertDeleteKeepsTreeAndOrderStatistics)
+{
+    struct TCase {
+        unsigned Seed;
+        int Operations;
+        int Range; // small ranges give many duplicates
+        bool AllowDuplicates;
+    };
+    const TCase Cases[] = {
+        {1, 3000, 50, true}, {2, 3000, 100000, true}, {3, 3000, 200, false}, {4, 500, 3, true}};
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Seed);
+        std::mt19937 Random(Case.Seed);
+        std::vector<std::unique_ptr<TObject>> Tags;
+        TIntegerPack Pack(false, false);
+        std::multimap<int, TObject*> Model;
+        for (int Step = 0; Step < Case.Operations; ++Step) {
+            const int Value = static_cast<int>(Random() % Case.Range);
+            if (Random() % 3 != 0 || Model.empty()) {
+                Tags.push_back(std::make_unique<TObject>());
+                TPackNode Node = Pack.AddObject(Value, Tags.back().get(), Case.AllowDuplicates);
+                const bool Fresh = Case.AllowDuplicates || Model.count(Value) == 0;
+                ASSERT_EQ(Node != nullptr, Fresh);
+                if (Fresh)
+                    Model.emplace(Value, Tags.back().get());
+            } else if (Random() % 2) {
+                const int Index = static_cast<int>(Random() % Model.size());
+                Pack.Delete(Index);
+                Model.erase(std::next(Model.begin(), Index));
+            } else {
+                // Delete through a node handle kept from earlier
+                auto It = std::next(Model.begin(), static_cast<long>(Random() % Model.size()));
+                TPackNode Node = Pack.FindObject(It->second);
+                ASSERT_TRUE(Pack.HasNode(Node));
+                Pack.DeleteNode(Node);
+                EXPECT_FALSE(Pack.HasNode(Node) && Pack.NodeObject(Node) == It->second);
+                Model.erase(It);
+            }
+            if (Step % 97 == 0)
+                CheckTree(Pack);
+        }
+        CheckTree(Pack);
+        ASSERT_EQ(Pack.Count(), static_cast<int>(Model.size()));
+        int I = 0;
+        for (auto It = Model.begin(); It != Model.end(); ++It, ++I) {
+            TPackNode Node = Pack.NodeByIndex(I);
+            EXPECT_EQ(Pack.NodeValue(Node), It->first);
+            EXPECT_EQ(Pack.NodeObject(Node), It->second); // older duplicates first
+            EXPECT_EQ(Pack.NodeIndex(Node), I);
+            const int Found = Pack.IndexOf(It->first);
+            EXPECT_EQ(Pack.NodeValue(Pack.NodeByIndex(Found)), It->first);
+        }
+        for (int V = -1; V <= std::min(Case.Range, 300); ++V)
+            EXPECT_EQ(Pack.Exists(V), Model.count(V) > 0) << V;
+    }
+}
+
+TEST(Pack, DuplicatesAndOrder)
+{
+    TIntegerPack Pack(false, false);
+    for (int V : {1, 2, 2, 3})
+        ASSERT_NE(Pack.Add(V, true), nullptr);
+    EXPECT_EQ(Pack.Add(2, false), nullptr);
+    EXPECT_EQ(Pack.Count(), 4);
+    std::vector<int> Values(Pack.begin(), Pack.end());
+    EXPECT_EQ(Values, (std::vector<int>{1, 2, 2, 3}));
+    std::vector<int> Reverse;
+    Pack.Enumerate([&](const int& V) { Reverse.push_back(V); }, true);
+    EXPECT_EQ(Reverse, (std::vector<int>{3, 2, 2, 1}));
+
+    EXPECT_TRUE(Pack.Remove(2, true));
+    EXPECT_EQ(Pack.Count(), 2);
+    EXPECT_FALSE(Pack.Remove(2, false));
+}
+
+TEST(Pack, IndexErrors)
+{
+    TIntegerPack Pack(false, false);
+    EXPECT_EQ(Pack.IndexOf(7), -1);
+    EXPECT_EQ(Pack.NodeIndex(nullptr), -1);
+    Pack.Add(7, false);
+    for (int Index : {-1, 1}) {
+        try {
+            Pack.NodeByIndex(Index);
+            ADD_FAILURE() << Index;
+        } catch (const Exception& E) {
+            EXPECT_STREQ(E.what(), SPackIndexError);
+        }
+        EXPECT_THROW(Pack.Delete(Index), Exception);
+        EXPECT_THROW(Pack.SetObjectByIndex(Index, nullptr), Exception);
+    }
+    EXPECT_EQ(Pack.Count(), 1);
+}
+
+TEST(Pack, NavigationAtTheEnds)
+{
+    TIntegerPack Pack(false, false);
+    EXPECT_EQ(Pack.FirstNode(), nullptr);
+    EXPECT_EQ(Pack.LastNode(), nullptr);
+    EXPECT_EQ(Pack.NextNode(nullptr), nullptr);
+    EXPECT_EQ(Pack.PrevNode(nullptr), nullptr);
+    for (int V : {5, 1, 9})
+        Pack.Add(V, false);
+    EXPECT_EQ(Pack.PrevNode(Pack.FirstNode()), nullptr);
+    EXPECT_EQ(Pack.NextNode(Pack.LastNode()), nullptr);
+    EXPECT_EQ(Pack.MinValue(), 1);
+    EXPECT_EQ(Pack.MaxValue(), 9);
+}
+
+TEST(Pack, NearestSearch)
+{
+    TIntegerPack Pack(false, false);
+    EXPECT_EQ(Pack.FindNode(3, true), nullptr);
+    Pack.Add(10, false);
+    Pack.Add(20, false);
+    const std::pair<int, int> Cases[] = {{15, 10}, {16, 20}, {5, 10}, {25, 20}, {10, 10}, {14, 10}};
+    for (auto [Value, Expected] : Cases)
+        EXPECT_EQ(Pack.NodeValue(Pack.FindNode(Value, true)), Expected) << Value;
+    EXPECT_EQ(Pack.FindNode(15, false), nullptr);
+}
+
+TEST(Pack, UpdatesReportOneChange)
+{
+    TIntegerPack Pack(false, false);
+    int Changes = 0;
+    Pack.SetOnChange([&](TObject* Sender) {
+        EXPECT_EQ(Sender, &Pack);
+        ++Changes;
+    });
+    Pack.BeginUpdate();
+    Pack.BeginUpdate();
+    for (int V : {1, 2, 3})
+        Pack.Add(V, false);
+    Pack.EndUpdate();
+    EXPECT_EQ(Changes, 0);
+    Pack.EndUpdate();
+    EXPECT_EQ(Changes, 1);
+
+    Pack.BeginUpdate();
+    Pack.Add(1, false); // refused: no change
+    Pack.EndUpdate();
+    EXPECT_EQ(Changes, 1);
+
+    try {
+        Pack.EndUpdate();
+        ADD_FAILURE();
+    } catch (const Exception& E) {
+        EXPECT_STREQ(E.what(), SPackEndUpdateError);
+    }
+    Pack.BeginUpdate(); // depth stayed 0: one EndUpdate closes it
+    Pack.Add(4, false);
+    Pack.EndUpdate();
+    EXPECT_EQ(Changes, 2);
+
+    Pack.Delete(0);
+    Pack.Clear();
+    EXPECT_EQ(Changes, 4);
+    Pack.Clear(); // empty: no change
+    EXPECT_EQ(Changes, 4);
+}
+
+TEST(Pack, DestroyingNonEmptyPackReportsOneChange)
+{
+    int Changes = 0;
+    {
+        TIntegerPack Pack(false, false);
+        Pack.Add(1, false);
+        Pack.SetOnChange([&](TObject*) { ++Changes; });
+    }
+    EXPECT_EQ(Changes, 1);
+}
+
+TEST(Pack, DeletingDuringTraversalRaisesAndKeepsEntries)
+{
+    TIntegerPack Pack(false, false);
+    for (int V : {1, 2, 3})
+        Pack.Add(V, false);
+    int Raised = 0;
+    Pack.Enumerate(
+        [&](const int& V) {
+            try {
+                Pack.Remove(V, false);
+            } catch (const Exception& E) {
+                EXPECT_STREQ(E.what(), SPackDeleteWhileEnumerating);
+                ++Raised;
+            }
+        },
+        false);
+    EXPECT_EQ(Raised, 3);
+    EXPECT_EQ(Pack.Count(), 3);
+    CheckTree(Pack);
+
+    EXPECT_NE(Pack.FindObject(nullptr), nullptr); // FindNodeWhere guards as well
+    EXPECT_THROW(Pack.Enumerate([](const int&) { throw std::runtime_error("x"); }, false),
+                 std::runtime_error);
+    Pack.Delete(0); // the guard was released by the raising callback
+    EXPECT_EQ(Pack.Count(), 2);
+}
+
+TEST(Pack, EnumeratorRestartsAfterEnd)
+{
+    TIntegerPack Pack(false, false);
+    Pack.Add(4, false);
+    Pack.Add(2, false);
+    auto E = Pack.GetEnumerator();
+    std::vector<int> Seen;
+    while (E.MoveNext())
+        Seen.push_back(E.GetCurrent());
+    EXPECT_EQ(E.GetCurrent(), 0);
+    ASSERT_TRUE(E.MoveNext());
+    EXPECT_EQ(E.GetCurrent(), 2);
+    EXPECT_EQ(Seen, (std::vector<int>{2, 4}));
+}
+
+// Deleting an entry with two children must neither free the neighbour's
+// object nor move the neighbour to another node.
+TEST(Pack, DeletingInnerNodeKeepsNeighbourHandleAndObject)
+{
+    int Freed = 0;
+    TIntegerPack Pack(false, true);
+    std::vector<TPackNode> Nodes;
+    std::vector<TTracked*> Objects;
+    for (int V = 0; V < 7; ++V) {
+        Objects.push_back(new TTracked(&Freed));
+        Nodes.push_back(Pack.AddObject(V, Objects.back(), false));
+    }
+    // Find an entry with two children; its successor is the neighbour.
+    TPackNode Inner = nullptr;
+    for (TPackNode N : Nodes)
+        if (N->Left->Size > 0 && N->Right->Size > 0)
+            Inner = N;
+    ASSERT_NE(Inner, nullptr);
+    const int Value = Pack.NodeValue(Inner);
+    TPackNode Successor = Pack.NextNode(Inner);
+
+    Pack.DeleteNode(Inner);
+    EXPECT_EQ(Freed, 1);
+    EXPECT_FALSE(Pack.HasNode(Inner));
+    ASSERT_TRUE(Pack.HasNode(Successor));
+    EXPECT_EQ(Pack.NodeValue(Successor), Value + 1);
+    EXPECT_EQ(Pack.NodeObject(Successor), Objects[Value + 1]);
+    Pack.DeleteNode(Successor); // the old handle still deletes the right entry
+    EXPECT_EQ(Freed, 2);
+    EXPECT_FALSE(Pack.Exists(Value + 1));
+    EXPECT_EQ(Pack.Count(), 5);
+    CheckTree(Pack);
+}
+
+TEST(Pack, OwnedObjectsAreFreedExactlyOnce)
+{
+    int Freed = 0;
+    {
+        TIntegerPack Pack(false, true);
+        for (int V = 0; V < 10; ++V)
+            Pack.AddObject(V, new TTracked(&Freed), false);
+        Pack.Remove(3, false);
+        EXPECT_EQ(Freed, 1);
+        // Replacing frees the object it replaces; the same object stays.
+        TObject* Kept = Pack.ObjectByIndex(0);
+        Pack.SetObjectByIndex(0, Kept);
+        EXPECT_EQ(Freed, 1);
+        Pack.SetObjectByIndex(0, new TTracked(&Freed));
+        EXPECT_EQ(Freed, 2);
+        // ReplaceNodeObject hands the old one back instead.
+        std::unique_ptr<TObject> Taken(Pack.ReplaceNodeObject(Pack.NodeByIndex(1), nullptr));
+        EXPECT_EQ(Freed, 2);
+        Taken.reset();
+        EXPECT_EQ(Freed, 3);
+        Pack.Clear();
+        EXPECT_EQ(Freed, 11);
+        Pack.AddObject(1, new TTracked(&Freed), false);
+    }
+    EXPECT_EQ(Freed, 12);
+}
+
+TEST(Pack, LastDeletionReleasesHeap)
+{
+    TIntegerPack Pack(false, false);
+    TPackNode Node = Pack.Add(1, false);
+    Pack.Delete(0);
+    EXPECT_TRUE(Pack.IsEmpty());
+    EXPECT_FALSE(Pack.HasNode(Node)); // released memory is not read
+    EXPECT_NE(Pack.Add(2, false), nullptr);
+    CheckTree(Pack);
+}
+
+TEST(Pack, HasNodeRefusesForeignNodes)
+{
+    TIntegerPack A(false, false);
+    TIntegerPack B(false, false);
+    TPackNode Node = A.Add(1, false);
+    B.Add(1, false);
+    EXPECT_TRUE(A.HasNode(Node));
+    EXPECT_FALSE(B.HasNode(Node));
+    EXPECT_FALSE(A.HasNode(nullptr));
+}
+
+} // namespace
+} // namespace ovl
