@@ -1,0 +1,204 @@
+#include "platform/registry/RegIniFile.h"
+
+#include "platform/registry/RegistryHive.h"
+
+#include <cstdint>
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* kSInvalidRegType = "Invalid data type for '%s'";
+
+[[noreturn]] void RaiseInvalidType(const std::string& name)
+{
+    std::string message(kSInvalidRegType);
+    message.replace(message.find('%'), 2, name);
+    throw ERegistryException(message);
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Integer text as the platform's StrToIntDef reads it: leading blanks, a sign,
+// decimal digits or hex after "$" or "0x"; nothing may follow.
+int ParseIntDef(const std::string& text, int defaultValue)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= text.size())
+        return defaultValue;
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const int d = HexValue(text[i]);
+        if (d < 0 || d >= base)
+            return defaultValue;
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        if (value > 0xFFFFFFFFull)
+            return defaultValue;
+    }
+    if (base == 16) {
+        const auto bits = static_cast<std::uint32_t>(value);
+        return static_cast<int>(negative ? 0u - bits : bits);
+    }
+    const std::uint64_t limit = negative ? 0x80000000ull : 0x7FFFFFFFull;
+    if (value > limit)
+        return defaultValue;
+    return negative ? static_cast<int>(-static_cast<std::int64_t>(value)) : static_cast<int>(value);
+}
+
+int DwordValue(const RegistryValue& v)
+{
+    std::uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i)
+        bits = (bits << 8) | static_cast<unsigned char>(v.Data[static_cast<std::size_t>(i)]);
+    return static_cast<int>(bits);
+}
+
+bool IsDword(const RegistryValue& v)
+{
+    return v.Type == REG_DWORD && v.Data.size() == 4;
+}
+bool IsText(const RegistryValue& v)
+{
+    return v.Type == REG_SZ || v.Type == REG_EXPAND_SZ;
+}
+
+} // namespace
+
+TRegIniFile::TRegIniFile(const std::string& fileName, std::uint32_t access)
+    : TRegIniFile(HKEY_CURRENT_USER, fileName, access)
+{
+}
+
+TRegIniFile::TRegIniFile(HKEY rootKey, const std::string& fileName, std::uint32_t access)
+    : TRegistry(access), FFileName(fileName)
+{
+    SetRootKey(rootKey);
+    if (!OpenKey(fileName, true) && OpenKeyReadOnly(fileName))
+        SetAccess(access);
+}
+
+std::string TRegIniFile::SectionKey(const std::string& section) const
+{
+    if ((!section.empty() && section.front() == '\\') || KeyOpen())
+        return section;
+    // The key could not be opened: stay below FileName, never at the root.
+    std::string key = FFileName;
+    if (key.empty() || key.front() != '\\')
+        key.insert(0, 1, '\\');
+    if (!section.empty())
+        key += "\\" + section;
+    return key;
+}
+
+std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident,
+                                    const std::string& defaultValue)
+{
+    const RegistryValue* v = FindValueAt(SectionKey(section), ident);
+    if (!v)
+        return defaultValue;
+    if (!IsText(*v))
+        RaiseInvalidType(ident);
+    return v->Data;
+}
+
+void TRegIniFile::WriteString(const std::string& section, const std::string& ident,
+                              const std::string& value)
+{
+    WriteValueAt(SectionKey(section), {ident, REG_SZ, value});
+}
+
+int TRegIniFile::ReadInteger(const std::string& section, const std::string& ident, int defaultValue)
+{
+    const RegistryValue* v = FindValueAt(SectionKey(section), ident);
+    if (!v)
+        return defaultValue;
+    if (IsText(*v))
+        return ParseIntDef(v->Data, defaultValue);
+    if (!IsDword(*v))
+        RaiseInvalidType(ident);
+    return DwordValue(*v);
+}
+
+void TRegIniFile::WriteInteger(const std::string& section, const std::string& ident, int value)
+{
+    WriteString(section, ident, std::to_string(value));
+}
+
+bool TRegIniFile::ReadBool(const std::string& section, const std::string& ident, bool defaultValue)
+{
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TRegIniFile::WriteBool(const std::string& section, const std::string& ident, bool value)
+{
+    WriteString(section, ident, value ? "1" : "0");
+}
+
+std::vector<std::string> TRegIniFile::ReadSection(const std::string& section)
+{
+    std::vector<std::string> names;
+    if (const RegistryKey* k = FindKeyAt(SectionKey(section)))
+        for (const RegistryValue& v : k->Values())
+            names.push_back(v.Name);
+    return names;
+}
+
+std::vector<std::string> TRegIniFile::ReadSections()
+{
+    const RegistryKey* k = FindKeyAt(SectionKey({}));
+    return k ? k->ChildNames() : std::vector<std::string>{};
+}
+
+std::vector<std::string> TRegIniFile::ReadSectionValues(const std::string& section)
+{
+    std::vector<std::string> lines;
+    const RegistryKey* k = FindKeyAt(SectionKey(section));
+    if (!k)
+        return lines;
+    for (const RegistryValue& v : k->Values()) {
+        if (IsText(v))
+            lines.push_back(v.Name + '=' + v.Data);
+        else if (IsDword(v))
+            lines.push_back(v.Name + '=' + std::to_string(DwordValue(v)));
+        else
+            RaiseInvalidType(v.Name);
+    }
+    return lines;
+}
+
+bool TRegIniFile::EraseSection(const std::string& section)
+{
+    if (section.empty())
+        return false;
+    return TRegistry::DeleteKey(SectionKey(section));
+}
+
+bool TRegIniFile::DeleteKey(const std::string& section, const std::string& ident)
+{
+    return DeleteValueAt(SectionKey(section), ident);
+}
+
+} // namespace ovl

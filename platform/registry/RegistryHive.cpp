@@ -1,0 +1,606 @@
+#include "platform/registry/RegistryHive.h"
+
+#include "platform/rtl/Cp1251.h"
+#include "platform/rtl/TextCase.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ovl {
+
+namespace {
+
+constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
+// Bytes of hex data per line before a continuation, as the registry editor wraps them.
+constexpr std::size_t kHexBytesPerLine = 25;
+
+// UTF-16LE bytes of a UTF-8 text followed by a terminating null, as the
+// registry keeps REG_SZ and REG_EXPAND_SZ data.
+std::string ToUtf16LeWithNull(std::string_view utf8)
+{
+    std::string out;
+    for (char16_t u : Utf8ToUtf16(utf8)) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    out.append(2, '\0');
+    return out;
+}
+
+// Inverse of ToUtf16LeWithNull; one trailing null is dropped. The byte count
+// must be even.
+std::string FromUtf16Le(std::string_view bytes)
+{
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                       (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    if (!units.empty() && units.back() == 0)
+        units.pop_back();
+    return Utf16ToUtf8(units);
+}
+
+bool IsBadNameChar(char c)
+{
+    return c == '\r' || c == '\n' || c == '\0';
+}
+
+std::string_view TrimRight(std::string_view s)
+{
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view Trim(std::string_view s)
+{
+    s = TrimRight(s);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    return s;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix)
+{
+    if (s.size() < prefix.size())
+        return false;
+    return FoldRegistryName(s.substr(0, prefix.size())) == FoldRegistryName(prefix);
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Parses 1..8 hex digits.
+std::optional<std::uint32_t> ParseHex32(std::string_view s)
+{
+    if (s.empty() || s.size() > 8)
+        return std::nullopt;
+    std::uint32_t v = 0;
+    for (char c : s) {
+        const int d = HexDigit(c);
+        if (d < 0)
+            return std::nullopt;
+        v = (v << 4) | static_cast<std::uint32_t>(d);
+    }
+    return v;
+}
+
+std::string Escape(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    for (char c : s) {
+        if (c == '\\' || c == '"')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+// Reads a quoted text at s[pos] == '"'; pos ends after the closing quote.
+std::optional<std::string> Unescape(std::string_view s, std::size_t& pos, std::string& why)
+{
+    std::string out;
+    for (std::size_t i = pos + 1; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '"') {
+            pos = i + 1;
+            return out;
+        }
+        if (c == '\\') {
+            if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"')) {
+                why = "a backslash must be followed by \\ or \"";
+                return std::nullopt;
+            }
+            ++i;
+        }
+        out += s[i];
+    }
+    why = "the closing quote is missing";
+    return std::nullopt;
+}
+
+void AppendHexBytes(std::string& out, std::string_view bytes)
+{
+    char buf[4];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+            if (i % kHexBytesPerLine == 0)
+                out += "\\\n  ";
+        }
+        std::snprintf(buf, sizeof buf, "%02x", static_cast<unsigned char>(bytes[i]));
+        out += buf;
+    }
+}
+
+std::string FormatData(const RegistryValue& v)
+{
+    std::string out;
+    char buf[32];
+    const bool textNeedsHex =
+        std::any_of(v.Data.begin(), v.Data.end(), [](char c) { return IsBadNameChar(c); });
+    if (v.Type == REG_SZ && !textNeedsHex)
+        return Escape(v.Data);
+    if (v.Type == REG_DWORD && v.Data.size() == 4) {
+        std::uint32_t d = 0;
+        for (int i = 3; i >= 0; --i)
+            d = (d << 8) | static_cast<unsigned char>(v.Data[static_cast<std::size_t>(i)]);
+        std::snprintf(buf, sizeof buf, "dword:%08x", d);
+        return buf;
+    }
+    const std::string bytes =
+        (v.Type == REG_SZ || v.Type == REG_EXPAND_SZ) ? ToUtf16LeWithNull(v.Data) : v.Data;
+    if (v.Type == REG_BINARY)
+        out = "hex:";
+    else {
+        std::snprintf(buf, sizeof buf, "hex(%x):", v.Type);
+        out = buf;
+    }
+    AppendHexBytes(out, bytes);
+    return out;
+}
+
+void FormatKey(std::string& out, const RegistryKey& key, const std::string& path, bool isRoot)
+{
+    if (!isRoot || !key.Values().empty()) {
+        out += '[';
+        out += path;
+        out += "]\n";
+        for (const RegistryValue& v : key.Values()) {
+            if (v.Name.empty())
+                out += '@';
+            else
+                out += Escape(v.Name);
+            out += '=';
+            out += FormatData(v);
+            out += '\n';
+        }
+        out += '\n';
+    }
+    for (const RegistryKey* child : key.Children())
+        FormatKey(out, *child, path + '\\' + child->Name(), false);
+}
+
+// Reads the data part of a value line (after '='); may take continuation
+// lines of hex data, advancing index.
+std::optional<RegistryValue> ParseData(std::string_view data,
+                                       const std::vector<std::string_view>& lines,
+                                       std::size_t& index, std::string& why)
+{
+    RegistryValue v;
+    if (!data.empty() && data.front() == '"') {
+        std::size_t pos = 0;
+        auto text = Unescape(data, pos, why);
+        if (!text)
+            return std::nullopt;
+        if (!Trim(data.substr(pos)).empty()) {
+            why = "unexpected text after the closing quote";
+            return std::nullopt;
+        }
+        v.Type = REG_SZ;
+        v.Data = std::move(*text);
+        return v;
+    }
+    if (StartsWithNoCase(data, "dword:")) {
+        const auto d = ParseHex32(Trim(data.substr(6)));
+        if (!d) {
+            why = "dword needs one to eight hex digits";
+            return std::nullopt;
+        }
+        v.Type = REG_DWORD;
+        for (int i = 0; i < 4; ++i)
+            v.Data += static_cast<char>((*d >> (8 * i)) & 0xFF);
+        return v;
+    }
+    std::size_t colon = std::string_view::npos;
+    if (StartsWithNoCase(data, "hex:")) {
+        v.Type = REG_BINARY;
+        colon = 3;
+    } else if (StartsWithNoCase(data, "hex(")) {
+        const std::size_t close = data.find("):");
+        const auto type =
+            close == std::string_view::npos ? std::nullopt : ParseHex32(data.substr(4, close - 4));
+        if (!type) {
+            why = "hex(N) needs a hex type number";
+            return std::nullopt;
+        }
+        v.Type = *type;
+        colon = close + 1;
+    } else {
+        why = "unknown kind of value data";
+        return std::nullopt;
+    }
+    std::string list(TrimRight(data.substr(colon + 1)));
+    while (!list.empty() && list.back() == '\\') {
+        list.pop_back();
+        if (index + 1 >= lines.size()) {
+            why = "the hex data continue past the end of the file";
+            return std::nullopt;
+        }
+        list += Trim(lines[++index]);
+    }
+    std::string bytes;
+    std::string_view rest = list;
+    while (!Trim(rest).empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item =
+            Trim(comma == std::string_view::npos ? rest : rest.substr(0, comma));
+        const auto b = item.size() <= 2 ? ParseHex32(item) : std::nullopt;
+        if (!b) {
+            why = "hex data must be bytes of two hex digits separated by commas";
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(*b);
+        if (comma == std::string_view::npos)
+            break;
+        rest = rest.substr(comma + 1);
+        if (Trim(rest).empty()) {
+            why = "hex data end with a comma";
+            return std::nullopt;
+        }
+    }
+    if (v.Type == REG_SZ || v.Type == REG_EXPAND_SZ) {
+        if (bytes.size() % 2 != 0) {
+            why = "text data need an even number of bytes";
+            return std::nullopt;
+        }
+        v.Data = FromUtf16Le(bytes);
+    } else {
+        v.Data = std::move(bytes);
+    }
+    return v;
+}
+
+} // namespace
+
+std::string FoldRegistryName(std::string_view name)
+{
+    return AnsiUpperCase(name);
+}
+
+// ---------------------------------------------------------------------------
+// RegistryKey
+
+RegistryKey::RegistryKey(std::string name) : FName(std::move(name)) {}
+
+RegistryKey::~RegistryKey() = default;
+
+RegistryKey* RegistryKey::FindChild(std::string_view name)
+{
+    const auto it = FChildren.find(FoldRegistryName(name));
+    return it == FChildren.end() ? nullptr : it->second.get();
+}
+
+const RegistryKey* RegistryKey::FindChild(std::string_view name) const
+{
+    return const_cast<RegistryKey*>(this)->FindChild(name);
+}
+
+RegistryKey& RegistryKey::AddChild(std::string_view name)
+{
+    auto& slot = FChildren[FoldRegistryName(name)];
+    if (!slot)
+        slot = std::make_unique<RegistryKey>(std::string(name));
+    return *slot;
+}
+
+std::unique_ptr<RegistryKey> RegistryKey::TakeChild(std::string_view name)
+{
+    const auto it = FChildren.find(FoldRegistryName(name));
+    if (it == FChildren.end())
+        return nullptr;
+    auto child = std::move(it->second);
+    FChildren.erase(it);
+    return child;
+}
+
+bool RegistryKey::AdoptChild(std::unique_ptr<RegistryKey> child)
+{
+    auto& slot = FChildren[FoldRegistryName(child->Name())];
+    if (slot)
+        return false;
+    slot = std::move(child);
+    return true;
+}
+
+std::vector<std::string> RegistryKey::ChildNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(FChildren.size());
+    for (const auto& [folded, child] : FChildren)
+        names.push_back(child->Name());
+    return names;
+}
+
+std::vector<const RegistryKey*> RegistryKey::Children() const
+{
+    std::vector<const RegistryKey*> children;
+    children.reserve(FChildren.size());
+    for (const auto& [folded, child] : FChildren)
+        children.push_back(child.get());
+    return children;
+}
+
+const RegistryValue* RegistryKey::FindValue(std::string_view name) const
+{
+    const std::string folded = FoldRegistryName(name);
+    for (const RegistryValue& v : FValues)
+        if (FoldRegistryName(v.Name) == folded)
+            return &v;
+    return nullptr;
+}
+
+void RegistryKey::SetValue(RegistryValue value)
+{
+    if (auto* existing = const_cast<RegistryValue*>(FindValue(value.Name))) {
+        existing->Type = value.Type;
+        existing->Data = std::move(value.Data);
+        return;
+    }
+    FValues.push_back(std::move(value));
+}
+
+bool RegistryKey::RemoveValue(std::string_view name)
+{
+    const std::string folded = FoldRegistryName(name);
+    const auto it = std::find_if(FValues.begin(), FValues.end(), [&](const RegistryValue& v) {
+        return FoldRegistryName(v.Name) == folded;
+    });
+    if (it == FValues.end())
+        return false;
+    FValues.erase(it);
+    return true;
+}
+
+std::unique_ptr<RegistryKey> RegistryKey::Clone(std::string name) const
+{
+    auto copy = std::make_unique<RegistryKey>(std::move(name));
+    copy->FValues = FValues;
+    for (const auto& [folded, child] : FChildren)
+        copy->FChildren.emplace(folded, child->Clone(child->Name()));
+    return copy;
+}
+
+// ---------------------------------------------------------------------------
+// Paths
+
+std::optional<std::vector<std::string>> SplitRegistryPath(std::string_view path)
+{
+    if (!path.empty() && path.front() == '\\')
+        path.remove_prefix(1);
+    if (!path.empty() && path.back() == '\\')
+        path.remove_suffix(1);
+    std::vector<std::string> names;
+    if (path.empty())
+        return names;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t sep = path.find('\\', start);
+        const std::string_view name = path.substr(start, sep - start);
+        if (name.empty() || std::any_of(name.begin(), name.end(), IsBadNameChar))
+            return std::nullopt;
+        names.emplace_back(name);
+        if (sep == std::string_view::npos)
+            break;
+        start = sep + 1;
+    }
+    return names;
+}
+
+std::string JoinRegistryPath(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (const std::string& n : names) {
+        if (!out.empty())
+            out += '\\';
+        out += n;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// RegistryHive
+
+RegistryHive::RegistryHive(std::string rootName)
+    : FRootName(std::move(rootName)), FRoot(std::make_unique<RegistryKey>())
+{
+}
+
+RegistryKey* RegistryHive::FindKey(const std::vector<std::string>& path)
+{
+    RegistryKey* key = FRoot.get();
+    for (const std::string& name : path) {
+        key = key->FindChild(name);
+        if (!key)
+            return nullptr;
+    }
+    return key;
+}
+
+const RegistryKey* RegistryHive::FindKey(const std::vector<std::string>& path) const
+{
+    return const_cast<RegistryHive*>(this)->FindKey(path);
+}
+
+RegistryKey& RegistryHive::CreateKey(const std::vector<std::string>& path)
+{
+    RegistryKey* key = FRoot.get();
+    for (const std::string& name : path)
+        key = &key->AddChild(name);
+    return *key;
+}
+
+bool RegistryHive::DeleteKey(const std::vector<std::string>& path)
+{
+    if (path.empty())
+        return false;
+    RegistryKey* parent = FindKey({path.begin(), path.end() - 1});
+    return parent && parent->TakeChild(path.back()) != nullptr;
+}
+
+bool RegistryHive::MoveKey(const std::vector<std::string>& from, const std::vector<std::string>& to,
+                           bool deleteSource)
+{
+    const RegistryKey* source = from.empty() ? nullptr : FindKey(from);
+    if (!source || to.empty() || FindKey(to))
+        return false;
+    // A target below the source would copy into itself.
+    if (to.size() > from.size() &&
+        std::equal(from.begin(), from.end(), to.begin(), [](const auto& a, const auto& b) {
+            return FoldRegistryName(a) == FoldRegistryName(b);
+        }))
+        return false;
+    auto copy = source->Clone(to.back());
+    CreateKey({to.begin(), to.end() - 1}).AdoptChild(std::move(copy));
+    if (deleteSource)
+        DeleteKey(from);
+    return true;
+}
+
+RegistryHive RegistryHive::Parse(std::string_view text, std::string rootName,
+                                 RegistryParseError& error)
+{
+    RegistryHive hive(std::move(rootName));
+    error = {};
+    auto fail = [&error](std::size_t index, std::string message) {
+        if (!error)
+            error = {static_cast<int>(index + 1), std::move(message)};
+    };
+
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+
+    bool headerSeen = false;
+    RegistryKey* current = nullptr;
+    bool skipSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = Trim(lines[i]);
+        if (line.empty())
+            continue;
+        if (!headerSeen) {
+            if (line != kHeader) {
+                fail(i, "the file does not start with \"" + std::string(kHeader) + "\"");
+                return hive;
+            }
+            headerSeen = true;
+            continue;
+        }
+        if (line.front() == ';')
+            continue;
+        if (line.front() == '[') {
+            current = nullptr;
+            skipSection = true;
+            const std::size_t close = line.rfind(']');
+            if (close != line.size() - 1) {
+                fail(i, "a key header must end with ']'");
+                continue;
+            }
+            const std::string_view body = line.substr(1, close - 1);
+            const std::string& root = hive.FRootName;
+            if (!StartsWithNoCase(body, root) ||
+                (body.size() > root.size() && body[root.size()] != '\\')) {
+                fail(i, "the key is not in " + root);
+                continue;
+            }
+            std::string_view rest = body.substr(root.size());
+            if (!rest.empty())
+                rest.remove_prefix(1);
+            const auto path =
+                rest.empty() ? std::optional<std::vector<std::string>>(std::vector<std::string>{})
+                             : SplitRegistryPath(rest);
+            if (!path || (!rest.empty() && (rest.back() == '\\' || rest.front() == '\\'))) {
+                fail(i, "the key path holds an empty name");
+                continue;
+            }
+            current = &hive.CreateKey(*path);
+            skipSection = false;
+            continue;
+        }
+        if (line.front() == '@' || line.front() == '"') {
+            std::string name;
+            std::size_t pos = 1;
+            std::string why;
+            if (line.front() == '"') {
+                pos = 0;
+                auto n = Unescape(line, pos, why);
+                if (!n) {
+                    fail(i, "bad value name: " + why);
+                    continue;
+                }
+                name = std::move(*n);
+            }
+            if (pos >= line.size() || line[pos] != '=') {
+                fail(i, "'=' must follow the value name");
+                continue;
+            }
+            const std::size_t first = i;
+            auto value = ParseData(line.substr(pos + 1), lines, i, why);
+            if (!value) {
+                fail(first, "bad value data: " + why);
+                continue;
+            }
+            if (skipSection)
+                continue;
+            if (!current) {
+                fail(first, "a value before the first key header");
+                continue;
+            }
+            value->Name = std::move(name);
+            current->SetValue(std::move(*value));
+            continue;
+        }
+        fail(i, "unknown line");
+    }
+    return hive;
+}
+
+std::string RegistryHive::Format() const
+{
+    std::string out(kHeader);
+    out += "\n\n";
+    FormatKey(out, *FRoot, FRootName, true);
+    return out;
+}
+
+} // namespace ovl

@@ -1,0 +1,146 @@
+#pragma once
+// In-memory tree of one registry hive and its text form (the layout of a
+// registry export). Pure logic: no files, no locking.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovl {
+
+/// Value kinds, numbered as the Windows registry numbers them (REG_*). Kinds
+/// this layer does not interpret are kept by number so that they survive a
+/// rewrite of the hive.
+inline constexpr std::uint32_t REG_NONE = 0;
+inline constexpr std::uint32_t REG_SZ = 1;
+inline constexpr std::uint32_t REG_EXPAND_SZ = 2;
+inline constexpr std::uint32_t REG_BINARY = 3;
+inline constexpr std::uint32_t REG_DWORD = 4;
+inline constexpr std::uint32_t REG_MULTI_SZ = 7;
+inline constexpr std::uint32_t REG_QWORD = 11;
+
+/// One named value of a key. An empty name is the key's default value.
+struct RegistryValue {
+    /// Name as written by its creator (case preserved; lookups ignore case).
+    std::string Name;
+    /// REG_* kind.
+    std::uint32_t Type = REG_NONE;
+    /// UTF-8 text for REG_SZ and REG_EXPAND_SZ (no terminating null); the raw
+    /// bytes for every other kind (REG_DWORD: four bytes, little-endian).
+    std::string Data;
+
+    friend bool operator==(const RegistryValue&, const RegistryValue&) = default;
+};
+
+/// Upper-case fold under which key and value names compare equal (Latin and
+/// Cyrillic letters; other bytes stay as they are).
+std::string FoldRegistryName(std::string_view name);
+
+/// A key: its values in creation order and its subkeys ordered by folded name.
+/// Owns its subkeys.
+class RegistryKey {
+public:
+    explicit RegistryKey(std::string name = {});
+    ~RegistryKey();
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+
+    /// Name as created (case preserved); empty for a hive root.
+    const std::string& Name() const { return FName; }
+
+    /// The subkey of that name (case ignored), or nullptr.
+    RegistryKey* FindChild(std::string_view name);
+    const RegistryKey* FindChild(std::string_view name) const;
+    /// The subkey of that name, created when missing (keeps the existing case).
+    RegistryKey& AddChild(std::string_view name);
+    /// Removes the subkey with all below it and hands it over; nullptr when missing.
+    std::unique_ptr<RegistryKey> TakeChild(std::string_view name);
+    /// Inserts a detached key as subkey; false (and nothing changes) when a
+    /// subkey of that name exists.
+    bool AdoptChild(std::unique_ptr<RegistryKey> child);
+    /// Subkey names in enumeration order (case ignored, ascending).
+    std::vector<std::string> ChildNames() const;
+    /// Subkeys in enumeration order.
+    std::vector<const RegistryKey*> Children() const;
+    bool HasChildren() const { return !FChildren.empty(); }
+
+    /// The value of that name (case ignored), or nullptr.
+    const RegistryValue* FindValue(std::string_view name) const;
+    /// Stores the value: replaces one of the same name in place (the stored
+    /// name keeps its case), else appends.
+    void SetValue(RegistryValue value);
+    /// Removes the value; false when it was missing.
+    bool RemoveValue(std::string_view name);
+    /// Values in creation order.
+    const std::vector<RegistryValue>& Values() const { return FValues; }
+
+    /// Deep copy under another name.
+    std::unique_ptr<RegistryKey> Clone(std::string name) const;
+
+private:
+    std::string FName;
+    std::vector<RegistryValue> FValues;
+    // Keyed by FoldRegistryName of the child's name.
+    std::map<std::string, std::unique_ptr<RegistryKey>> FChildren;
+};
+
+/// A key path as a list of names below the hive root. Leading and trailing
+/// backslashes are dropped; std::nullopt for an empty name inside the path or a
+/// name holding a line break or a null character.
+std::optional<std::vector<std::string>> SplitRegistryPath(std::string_view path);
+
+/// Joins names with backslashes.
+std::string JoinRegistryPath(const std::vector<std::string>& names);
+
+/// Outcome of reading a hive's text.
+struct RegistryParseError {
+    /// 1-based line of the first fault; 0 when the text is clean.
+    int Line = 0;
+    /// What is wrong there; empty when the text is clean.
+    std::string Message;
+    explicit operator bool() const { return Line != 0; }
+};
+
+/// One hive: a root key named after the hive (e.g. "HKEY_CURRENT_USER").
+class RegistryHive {
+public:
+    /// An empty hive whose text sections start with rootName.
+    explicit RegistryHive(std::string rootName);
+
+    const std::string& RootName() const { return FRootName; }
+    RegistryKey& Root() { return *FRoot; }
+    const RegistryKey& Root() const { return *FRoot; }
+
+    /// The key at that path (case ignored), or nullptr.
+    RegistryKey* FindKey(const std::vector<std::string>& path);
+    const RegistryKey* FindKey(const std::vector<std::string>& path) const;
+    /// The key at that path, creating every missing key on the way.
+    RegistryKey& CreateKey(const std::vector<std::string>& path);
+    /// Deletes the key with its subkeys; false for a missing key or the root.
+    bool DeleteKey(const std::vector<std::string>& path);
+    /// Copies a key with its values and subkeys to a new path and, when
+    /// deleteSource is set, removes the source. Nothing happens (false) when
+    /// the source is missing or the root, the target exists, or the target
+    /// lies inside the source.
+    bool MoveKey(const std::vector<std::string>& from, const std::vector<std::string>& to,
+                 bool deleteSource);
+
+    /// Reads the text of a hive file. Lines that cannot be understood are
+    /// skipped (with the values of a section whose header is bad) and the
+    /// first one is reported in error; everything else is kept.
+    static RegistryHive Parse(std::string_view text, std::string rootName,
+                              RegistryParseError& error);
+    /// The text of the hive: header, then one section per key (depth first,
+    /// subkeys in enumeration order), values in creation order.
+    std::string Format() const;
+
+private:
+    std::string FRootName;
+    std::unique_ptr<RegistryKey> FRoot;
+};
+
+} // namespace ovl

@@ -1,0 +1,76 @@
+#pragma once
+// One hive kept in a text file: where the file lives, re-reading it when
+// another process changed it, and replacing it atomically under a lock.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ovl {
+
+class RegistryHive;
+
+/// The two hives: the current user's and the machine's (all users').
+enum class RegistryScope { User, Machine };
+
+/// The file of one hive as seen by one client. Not shared between threads;
+/// several objects (in one process or many) may work on the same file.
+class RegistryHiveFile {
+public:
+    /// The file of a scope: "user.reg" / "machine.reg" in $OVL_REGISTRY_DIR when
+    /// that is set; otherwise $XDG_CONFIG_HOME (or ~/.config)/ostravelin/user.reg
+    /// and /etc/ostravelin/machine.reg.
+    static std::string DefaultPath(RegistryScope scope);
+    /// The name of the hive's root in the file's key headers.
+    static const char* RootName(RegistryScope scope);
+
+    /// A hive file at path; nothing is read until first used.
+    RegistryHiveFile(RegistryScope scope, std::string path);
+    /// The hive file of the scope at its DefaultPath.
+    explicit RegistryHiveFile(RegistryScope scope);
+    ~RegistryHiveFile();
+    RegistryHiveFile(const RegistryHiveFile&) = delete;
+    RegistryHiveFile& operator=(const RegistryHiveFile&) = delete;
+
+    RegistryScope Scope() const { return FScope; }
+    const std::string& Path() const { return FPath; }
+
+    /// The hive as the file holds it now; the file is read again when it
+    /// changed since the last look. A missing file is an empty hive. The
+    /// reference is valid until the next call on this object.
+    const RegistryHive& Hive();
+
+    /// Whether a change may be written: the file was read cleanly, and the
+    /// file and its folder (for a missing file: the nearest existing folder)
+    /// are writable by access(2) and have a write bit in their mode (so a file
+    /// of mode 0444 is read-only even for root).
+    bool Writable();
+
+    /// Why the file cannot be written beyond a plain lack of rights: a damaged
+    /// or unreadable file, or the failure of the last write. Empty otherwise.
+    const std::string& Problem() const { return FProblem; }
+
+    /// Reads the file again under an exclusive lock, applies change and, when
+    /// change returns true, replaces the file atomically (temporary file in
+    /// the same folder, fsync, rename). False when the hive is not Writable or
+    /// the write failed; the file is then as it was.
+    bool Modify(const std::function<bool(RegistryHive&)>& change);
+
+private:
+    struct Signature;
+
+    void Refresh();
+    Signature CurrentSignature() const;
+    void Load();
+    bool PathWritable() const;
+    bool WriteFile(const std::string& text, int dirFd);
+
+    RegistryScope FScope;
+    std::string FPath;
+    std::unique_ptr<RegistryHive> FHive;
+    std::unique_ptr<Signature> FSignature; // of the file FHive was read from
+    std::string FDamage;                   // why the file's content cannot be trusted
+    std::string FProblem;
+};
+
+} // namespace ovl
