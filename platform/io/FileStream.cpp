@@ -1,0 +1,277 @@
+#include "platform/io/FileStream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* kInvalidPosition = "Invalid stream position";
+constexpr const char* kInvalidMode = "Invalid file open mode";
+constexpr const char* kSharingViolation = "the file is in use (sharing violation)";
+
+// One system call moves at most this much; larger transfers loop.
+constexpr int64_t kMaxTransfer = int64_t(1) << 30;
+
+// Share modes live as shared read locks on four bytes far beyond any real
+// data. Each open marks the accesses it has and the accesses it denies; a
+// new open then looks for marks that rule it out. Marking before looking
+// means two conflicting opens racing each other cannot both succeed.
+constexpr off_t kLockBase = std::numeric_limits<off_t>::max() - 16;
+enum LockByte : off_t { lbHasRead = 0, lbHasWrite = 1, lbDeniesRead = 2, lbDeniesWrite = 3 };
+
+struct ShareRequest {
+    bool read = false;
+    bool write = false;
+    bool denyRead = false;
+    bool denyWrite = false;
+};
+
+bool LockShared(int fd, LockByte byte)
+{
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kLockBase + byte;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// True when some other open file holds a mark on `byte`.
+bool MarkedByOthers(int fd, LockByte byte)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kLockBase + byte;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
+        return false;
+    return lock.l_type != F_UNLCK;
+}
+
+// Marks the request on `fd` and checks it against the marks of others.
+// Returns false on a conflict. A file system without locks shares freely.
+bool AcquireShare(int fd, const ShareRequest& r)
+{
+    const struct {
+        bool wanted;
+        LockByte mark;
+        LockByte conflict;
+    } rules[] = {
+        {r.read, lbHasRead, lbDeniesRead},
+        {r.write, lbHasWrite, lbDeniesWrite},
+        {r.denyRead, lbDeniesRead, lbHasRead},
+        {r.denyWrite, lbDeniesWrite, lbHasWrite},
+    };
+    for (const auto& rule : rules)
+        if (rule.wanted && !LockShared(fd, rule.mark))
+            return true;
+    for (const auto& rule : rules)
+        if (rule.wanted && MarkedByOthers(fd, rule.conflict))
+            return false;
+    return true;
+}
+
+void CloseQuietly(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+THandleStream::THandleStream(int handle, bool ownsHandle) : FHandle(handle), FOwnsHandle(ownsHandle)
+{
+}
+
+THandleStream::~THandleStream()
+{
+    if (FOwnsHandle)
+        CloseQuietly(FHandle);
+}
+
+int64_t THandleStream::Read(void* buffer, int64_t count)
+{
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(FHandle, static_cast<char*>(buffer) + done,
+                                 static_cast<size_t>(std::min(count - done, kMaxTransfer)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EReadError("Stream read error: " + SysErrorMessage(errno));
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t THandleStream::Write(const void* buffer, int64_t count)
+{
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(FHandle, static_cast<const char*>(buffer) + done,
+                                  static_cast<size_t>(std::min(count - done, kMaxTransfer)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EWriteError("Stream write error: " + SysErrorMessage(errno));
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    int whence = SEEK_SET;
+    switch (origin) {
+    case soBeginning:
+        break;
+    case soCurrent:
+        whence = SEEK_CUR;
+        break;
+    case soEnd:
+        whence = SEEK_END;
+        break;
+    default:
+        throw EStreamError(kInvalidPosition);
+    }
+    const off_t result = ::lseek(FHandle, offset, whence);
+    if (result < 0)
+        throw EStreamError(std::string(kInvalidPosition) + ": " + SysErrorMessage(errno));
+    return result;
+}
+
+int64_t THandleStream::Size()
+{
+    struct stat st {};
+    if (::fstat(FHandle, &st) != 0)
+        throw EStreamError("Cannot get the stream size: " + SysErrorMessage(errno));
+    return st.st_size;
+}
+
+void THandleStream::SetSize(int64_t newSize)
+{
+    if (newSize < 0)
+        throw EStreamError("Invalid stream size");
+    while (::ftruncate(FHandle, newSize) != 0) {
+        if (errno != EINTR)
+            throw EStreamError("Cannot change the stream size: " + SysErrorMessage(errno));
+    }
+    Seek(newSize, soBeginning);
+}
+
+// ---------------------------------------------------------------------------
+
+TFileStream::TFileStream(std::string fileName, uint16_t mode) : FFileName(std::move(fileName))
+{
+    const bool create = (mode & fmCreate) == fmCreate;
+    const auto fail = [&](int osError) -> void {
+        if (create)
+            throw EFCreateError(FFileName, osError);
+        throw EFOpenError(FFileName, osError);
+    };
+
+    ShareRequest share;
+    int flags = O_CLOEXEC;
+    switch (create ? fmOpenReadWrite : (mode & 0x0F)) {
+    case fmOpenRead:
+        flags |= O_RDONLY;
+        share.read = true;
+        break;
+    case fmOpenWrite:
+        flags |= O_WRONLY;
+        share.write = true;
+        break;
+    case fmOpenReadWrite:
+        flags |= O_RDWR;
+        share.read = share.write = true;
+        break;
+    default:
+        throw EFOpenError(std::string(kInvalidMode) + " for \"" + FFileName + "\"", FFileName);
+    }
+    switch (mode & 0xF0) {
+    case 0:
+    case fmShareExclusive:
+        share.denyRead = share.denyWrite = true;
+        break;
+    case fmShareDenyWrite:
+        share.denyWrite = true;
+        break;
+    case fmShareDenyRead:
+        share.denyRead = true;
+        break;
+    case fmShareDenyNone:
+        break;
+    default:
+        throw EFOpenError(std::string(kInvalidMode) + " for \"" + FFileName + "\"", FFileName);
+    }
+    if (create)
+        flags |= O_CREAT; // emptied below, once no other open forbids it
+
+    do
+        FHandle = ::open(FFileName.c_str(), flags, 0666);
+    while (FHandle < 0 && errno == EINTR);
+    if (FHandle < 0)
+        fail(errno);
+    FOwnsHandle = true;
+
+    try {
+        struct stat st {};
+        if (::fstat(FHandle, &st) != 0)
+            fail(errno);
+        if (S_ISDIR(st.st_mode))
+            fail(EISDIR);
+
+        int lockHandle = FHandle;
+        if (!share.read) {
+            FLockHandle =
+                ::open(("/proc/self/fd/" + std::to_string(FHandle)).c_str(), O_RDONLY | O_CLOEXEC);
+            lockHandle = FLockHandle;
+        }
+        if (lockHandle >= 0 && !AcquireShare(lockHandle, share)) {
+            const std::string message = std::string("Cannot ") + (create ? "create" : "open") +
+                                        " file \"" + FFileName + "\": " + kSharingViolation;
+            if (create)
+                throw EFCreateError(message, FFileName);
+            throw EFOpenError(message, FFileName);
+        }
+        if (create && ::ftruncate(FHandle, 0) != 0)
+            fail(errno);
+    } catch (...) {
+        CloseQuietly(FLockHandle);
+        CloseQuietly(FHandle);
+        throw;
+    }
+}
+
+TFileStream::~TFileStream()
+{
+    CloseQuietly(FLockHandle);
+}
+
+bool FileWriteDenied(const std::string& fileName)
+{
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool denied = MarkedByOthers(fd, lbDeniesWrite);
+    CloseQuietly(fd);
+    return denied;
+}
+
+} // namespace ovl

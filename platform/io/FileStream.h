@@ -1,0 +1,78 @@
+#pragma once
+// Streams over operating-system files.
+
+#include "platform/io/Stream.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ovl {
+
+/// Mode values of TFileStream: one access value (or fmCreate) or'ed with at
+/// most one share value. Share bits 0 deny others everything, like
+/// fmShareExclusive.
+inline constexpr uint16_t fmCreate = 0xFF00;         ///< create or empty; read and write
+inline constexpr uint16_t fmOpenRead = 0x0000;       ///< open an existing file for reading
+inline constexpr uint16_t fmOpenWrite = 0x0001;      ///< open an existing file for writing
+inline constexpr uint16_t fmOpenReadWrite = 0x0002;  ///< open an existing file for both
+inline constexpr uint16_t fmShareExclusive = 0x0010; ///< others may neither read nor write
+inline constexpr uint16_t fmShareDenyWrite = 0x0020; ///< others may read only
+inline constexpr uint16_t fmShareDenyRead = 0x0030;  ///< others may write only
+inline constexpr uint16_t fmShareDenyNone = 0x0040;  ///< others may do anything
+
+/// A stream over an open file descriptor. The position is the descriptor's
+/// own file offset.
+class THandleStream : public TStream {
+public:
+    /// A stream over `handle`; with `ownsHandle` the stream closes it,
+    /// otherwise the caller keeps it open as long as the stream lives.
+    explicit THandleStream(int handle, bool ownsHandle = false);
+    ~THandleStream() override;
+
+    /// The descriptor (-1 when none).
+    int Handle() const { return FHandle; }
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() override;
+    /// Cuts or extends the file and leaves the position at `newSize`.
+    void SetSize(int64_t newSize) override;
+
+protected:
+    /// For descendants that open the descriptor themselves.
+    THandleStream() = default;
+
+    int FHandle = -1;
+    bool FOwnsHandle = false;
+};
+
+/// A named file opened in one of the fm* modes. Share modes hold between all
+/// file streams of all processes of the system (through advisory locks; other
+/// programs are not stopped): an open whose access another open denies, or
+/// that denies an access another open already has, fails.
+class TFileStream : public THandleStream {
+public:
+    /// Opens `fileName` in `mode`. fmCreate creates the file, or empties it
+    /// only once the share check has passed. Raises EFOpenError or (for
+    /// fmCreate) EFCreateError naming the file and the cause, a sharing
+    /// violation included; a folder is refused.
+    TFileStream(std::string fileName, uint16_t mode);
+    ~TFileStream() override;
+
+    /// The file name as given.
+    const std::string& FileName() const { return FFileName; }
+
+private:
+    std::string FFileName;
+    // A second descriptor on the same file that holds the share locks
+    // when the main one was opened write-only (read locks need read access).
+    int FLockHandle = -1;
+};
+
+/// True when a file stream of this or another process holds `fileName` open
+/// and denies others writing to it (fmShareDenyWrite or exclusive); false
+/// when the file cannot be opened for reading to look.
+bool FileWriteDenied(const std::string& fileName);
+
+} // namespace ovl

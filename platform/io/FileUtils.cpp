@@ -1,0 +1,338 @@
+#include "platform/io/FileUtils.h"
+
+#include "platform/io/FileStream.h"
+#include "platform/io/TempFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* kReplacePrefix = "~sr";
+
+// Lower-case form of a code point for comparing names: ASCII, Latin-1 and
+// Cyrillic letters; everything else stands for itself.
+char32_t FoldChar(char32_t c)
+{
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+        (c >= 0x410 && c <= 0x42F))
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    return c;
+}
+
+// `name` folded for comparison; malformed UTF-8 bytes are kept as they are
+// (offset so that they cannot equal a decoded character).
+std::u32string FoldName(const std::string& name)
+{
+    std::u32string out;
+    for (size_t i = 0; i < name.size();) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        const int len = b < 0x80         ? 1
+                        : (b >> 5) == 6  ? 2
+                        : (b >> 4) == 14 ? 3
+                        : (b >> 3) == 30 ? 4
+                                         : 0;
+        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool ok = len > 0 && i + len <= name.size();
+        for (int k = 1; ok && k < len; ++k) {
+            const auto cb = static_cast<unsigned char>(name[i + k]);
+            ok = (cb & 0xC0) == 0x80;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0x110000 + b);
+            ++i;
+            continue;
+        }
+        out.push_back(FoldChar(c));
+        i += len;
+    }
+    return out;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder `dir` whose name equals `name` with case ignored; ""
+// when none. Of several, the smallest name wins, so the choice is stable.
+std::string MatchInFolder(const std::string& dir, const std::string& name)
+{
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return {};
+    const std::u32string wanted = FoldName(name);
+    std::string best;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string entry = e->d_name;
+        if (entry != "." && entry != ".." && FoldName(entry) == wanted &&
+            (best.empty() || entry < best))
+            best = entry;
+    }
+    ::closedir(d);
+    return best;
+}
+
+void SyncFolder(const std::string& dir)
+{
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+[[noreturn]] void RaiseReplace(const std::string& target, int osError)
+{
+    throw EFCreateError(target, osError);
+}
+
+// Moves the prepared file `fresh` (same file system) to `target`, first
+// moving the old contents to the backup name when asked. On failure the old
+// file is back under its name and `fresh` is untouched.
+void MoveIntoPlace(const std::string& target, const std::string& fresh, bool hadOld,
+                   bool keepBackup)
+{
+    const std::string backup = BackupFileName(target);
+    const bool backedUp = hadOld && keepBackup;
+    if (backedUp && std::rename(target.c_str(), backup.c_str()) != 0)
+        RaiseReplace(target, errno);
+    if (std::rename(fresh.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        if (backedUp)
+            std::rename(backup.c_str(), target.c_str());
+        RaiseReplace(target, error);
+    }
+    SyncFolder(ExtractFilePath(target));
+}
+
+// The file to replace, symbolic links followed, and whether it exists (its
+// mode then in `mode`). Refuses folders and files held with writing denied.
+std::string ReplaceTarget(const std::string& target, bool& hadOld, mode_t& mode)
+{
+    std::string path = target;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        const auto resolved = std::filesystem::canonical(path, ec);
+        if (!ec)
+            path = resolved.string();
+    }
+    struct stat st {};
+    hadOld = ::stat(path.c_str(), &st) == 0;
+    mode = hadOld ? (st.st_mode & 07777) : 0666;
+    if (hadOld && S_ISDIR(st.st_mode))
+        RaiseReplace(target, EISDIR);
+    if (hadOld && FileWriteDenied(path))
+        throw EFCreateError("Cannot replace file \"" + target +
+                                "\": the file is in use (sharing "
+                                "violation)",
+                            target);
+    return path;
+}
+
+} // namespace
+
+bool FileExists(const std::string& fileName)
+{
+    struct stat st {};
+    return !fileName.empty() && ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& dir)
+{
+    struct stat st {};
+    return !dir.empty() && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ForceDirectories(const std::string& dir)
+{
+    if (dir.empty())
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return DirectoryExists(dir);
+}
+
+bool DeleteFile(const std::string& fileName)
+{
+    return !fileName.empty() && ::unlink(fileName.c_str()) == 0;
+}
+
+bool RenameFile(const std::string& oldName, const std::string& newName)
+{
+    if (oldName.empty() || newName.empty())
+        return false;
+    if (::renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // The file system cannot refuse to replace by itself.
+    return !Exists(newName) && std::rename(oldName.c_str(), newName.c_str()) == 0;
+}
+
+std::string ExtractFilePath(const std::string& fileName)
+{
+    const size_t slash = fileName.rfind('/');
+    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+std::string ExtractFileName(const std::string& fileName)
+{
+    const size_t slash = fileName.rfind('/');
+    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+std::string ExtractFileExt(const std::string& fileName)
+{
+    const size_t at = fileName.find_last_of("./");
+    return at == std::string::npos || fileName[at] != '.' ? std::string() : fileName.substr(at);
+}
+
+std::string ChangeFileExt(const std::string& fileName, const std::string& extension)
+{
+    const size_t at = fileName.find_last_of("./");
+    const size_t end = at == std::string::npos || fileName[at] != '.' ? fileName.size() : at;
+    return fileName.substr(0, end) + extension;
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& path)
+{
+    return !path.empty() && path.back() == '/' ? path : path + '/';
+}
+
+std::string ExpandFileName(const std::string& fileName)
+{
+    if (fileName.empty())
+        return {};
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(fileName, ec);
+    if (ec)
+        full = fileName;
+    std::string result = full.lexically_normal().string();
+    // "a/b/.." normalises to "a/": keep a trailing "/" only when one was given.
+    if (result.size() > 1 && result.back() == '/' && fileName.back() != '/')
+        result.pop_back();
+    return result;
+}
+
+std::string NormalizeStoredPath(const std::string& path)
+{
+    std::string result = path;
+    std::replace(result.begin(), result.end(), '\\', '/');
+    return result;
+}
+
+std::string ResolveFileNameCase(const std::string& path)
+{
+    if (path.empty())
+        return {};
+    if (Exists(path))
+        return path;
+    std::string resolved = path.front() == '/' ? "/" : "";
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty())
+            continue;
+        std::string next = resolved + part;
+        if (!Exists(next)) {
+            const std::string match = MatchInFolder(resolved, part);
+            if (match.empty())
+                return {};
+            next = resolved + match;
+        }
+        resolved = next + (end < path.size() ? "/" : "");
+    }
+    return resolved;
+}
+
+std::string FindSiblingFile(const std::string& fileName, const std::string& extension)
+{
+    const std::string found = ResolveFileNameCase(ChangeFileExt(fileName, extension));
+    return FileExists(found) ? found : std::string();
+}
+
+std::string BackupFileName(const std::string& fileName)
+{
+    return fileName + "~";
+}
+
+void SafeReplaceFile(const std::string& target, const std::function<void(TStream&)>& writer,
+                     bool keepBackup)
+{
+    bool hadOld = false;
+    mode_t mode = 0;
+    const std::string path = ReplaceTarget(target, hadOld, mode);
+    const std::string dir = ExtractFilePath(path);
+    const std::string fresh = GetTempFileName(dir.empty() ? "." : dir, kReplacePrefix, mode);
+    try {
+        {
+            TFileStream stream(fresh, fmOpenReadWrite | fmShareExclusive);
+            writer(stream);
+            if (::fsync(stream.Handle()) != 0)
+                throw EWriteError("Stream write error: " + SysErrorMessage(errno));
+            if (hadOld)
+                ::fchmod(stream.Handle(), mode);
+        }
+        MoveIntoPlace(path, fresh, hadOld, keepBackup);
+    } catch (...) {
+        ::unlink(fresh.c_str());
+        throw;
+    }
+}
+
+void SafeReplaceFile(const std::string& target, const std::string& newFile, bool keepBackup)
+{
+    bool hadOld = false;
+    mode_t mode = 0;
+    const std::string path = ReplaceTarget(target, hadOld, mode);
+    const std::string dir = ExtractFilePath(path);
+
+    struct stat fresh {};
+    struct stat folder {};
+    if (::stat(newFile.c_str(), &fresh) != 0)
+        throw EFOpenError(newFile, errno);
+    if (::stat(dir.empty() ? "." : dir.c_str(), &folder) != 0 || fresh.st_dev != folder.st_dev) {
+        // Another file system: a rename cannot move it, so copy it over.
+        SafeReplaceFile(
+            target,
+            [&](TStream& out) {
+                TFileStream in(newFile, fmOpenRead | fmShareDenyWrite);
+                out.CopyFrom(in, 0);
+            },
+            keepBackup);
+        ::unlink(newFile.c_str());
+        return;
+    }
+    {
+        const int fd = ::open(newFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            throw EWriteError("Stream write error: " + SysErrorMessage(error));
+        }
+        if (hadOld)
+            ::fchmod(fd, mode);
+        ::close(fd);
+    }
+    MoveIntoPlace(path, newFile, hadOld, keepBackup);
+}
+
+} // namespace ovl

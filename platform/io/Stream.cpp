@@ -1,0 +1,106 @@
+#include "platform/io/Stream.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* kReadError = "Stream read error";
+constexpr const char* kWriteError = "Stream write error";
+constexpr const char* kNoResize = "Stream size cannot be changed";
+constexpr const char* kNegativeCount = "Negative byte count for stream copy";
+
+// Copy in chunks so that a large copy needs no buffer of its full size.
+constexpr int64_t kCopyChunk = 64 * 1024;
+
+std::string FileMessage(const char* verb, const std::string& fileName, int osError)
+{
+    return std::string("Cannot ") + verb + " file \"" + fileName +
+           "\": " + SysErrorMessage(osError);
+}
+
+} // namespace
+
+EReadError::EReadError() : EStreamError(kReadError) {}
+
+EWriteError::EWriteError() : EStreamError(kWriteError) {}
+
+EFileStreamError::EFileStreamError(std::string message, std::string fileName)
+    : EStreamError(std::move(message)), FFileName(std::move(fileName))
+{
+}
+
+EFOpenError::EFOpenError(const std::string& fileName, int osError)
+    : EFileStreamError(FileMessage("open", fileName, osError), fileName)
+{
+}
+
+EFOpenError::EFOpenError(std::string message, std::string fileName)
+    : EFileStreamError(std::move(message), std::move(fileName))
+{
+}
+
+EFCreateError::EFCreateError(const std::string& fileName, int osError)
+    : EFileStreamError(FileMessage("create", fileName, osError), fileName)
+{
+}
+
+EFCreateError::EFCreateError(std::string message, std::string fileName)
+    : EFileStreamError(std::move(message), std::move(fileName))
+{
+}
+
+std::string SysErrorMessage(int osError)
+{
+    return std::system_category().message(osError);
+}
+
+TStream::~TStream() = default;
+
+int64_t TStream::Size()
+{
+    const int64_t position = Seek(0, soCurrent);
+    const int64_t size = Seek(0, soEnd);
+    Seek(position, soBeginning);
+    return size;
+}
+
+void TStream::SetSize(int64_t newSize)
+{
+    throw EStreamError(kNoResize);
+}
+
+void TStream::ReadBuffer(void* buffer, int64_t count)
+{
+    if (count < 0 || (count > 0 && Read(buffer, count) != count))
+        throw EReadError();
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count)
+{
+    if (count < 0 || (count > 0 && Write(buffer, count) != count))
+        throw EWriteError();
+}
+
+int64_t TStream::CopyFrom(TStream& source, int64_t count)
+{
+    if (count < 0)
+        throw EStreamError(kNegativeCount);
+    if (count == 0) {
+        source.SetPosition(0);
+        count = source.Size();
+    }
+    std::vector<char> chunk(static_cast<size_t>(std::min(count, kCopyChunk)));
+    for (int64_t left = count; left > 0;) {
+        const int64_t n = std::min(left, kCopyChunk);
+        source.ReadBuffer(chunk.data(), n);
+        WriteBuffer(chunk.data(), n);
+        left -= n;
+    }
+    return count;
+}
+
+} // namespace ovl

@@ -1,0 +1,123 @@
+#pragma once
+// The byte stream contract every reader and writer of the system works with,
+// and the exceptions of the stream and file layer.
+
+#include "platform/rtl/Exception.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ovl {
+
+/// Where a Seek offset counts from.
+enum TSeekOrigin : int {
+    soBeginning = 0, ///< from the first byte
+    soCurrent = 1,   ///< from the current position
+    soEnd = 2,       ///< from the end (offsets usually 0 or negative)
+};
+/// The older names of the same origins.
+inline constexpr TSeekOrigin soFromBeginning = soBeginning;
+inline constexpr TSeekOrigin soFromCurrent = soCurrent;
+inline constexpr TSeekOrigin soFromEnd = soEnd;
+
+/// Base of every stream failure.
+class EStreamError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+/// ReadBuffer got fewer bytes than asked for, or the system failed a read.
+class EReadError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+    /// The plain "Stream read error".
+    EReadError();
+};
+
+/// WriteBuffer wrote fewer bytes than asked for, or the system failed a write.
+class EWriteError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+    /// The plain "Stream write error".
+    EWriteError();
+};
+
+/// A failure about one named file; the message names it and the cause.
+class EFileStreamError : public EStreamError {
+public:
+    EFileStreamError(std::string message, std::string fileName);
+    /// The file as the caller named it.
+    const std::string& FileName() const noexcept { return FFileName; }
+
+private:
+    std::string FFileName;
+};
+
+/// An existing file could not be opened.
+class EFOpenError : public EFileStreamError {
+public:
+    /// Message: Cannot open file "<fileName>": <system text of osError>.
+    EFOpenError(const std::string& fileName, int osError);
+    /// A message of the caller's own wording about fileName.
+    EFOpenError(std::string message, std::string fileName);
+};
+
+/// A file could not be created (or emptied for rewriting).
+class EFCreateError : public EFileStreamError {
+public:
+    /// Message: Cannot create file "<fileName>": <system text of osError>.
+    EFCreateError(const std::string& fileName, int osError);
+    /// A message of the caller's own wording about fileName.
+    EFCreateError(std::string message, std::string fileName);
+};
+
+/// The system's text for an errno value (thread-safe).
+std::string SysErrorMessage(int osError);
+
+/// An abstract sequence of bytes with a position. Positions and sizes are
+/// byte counts from the start; a position may stand beyond the end (reads
+/// there return 0 bytes, writes extend the stream). Not thread-safe.
+class TStream {
+public:
+    TStream() = default;
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+    virtual ~TStream();
+
+    /// Reads up to `count` bytes at the position into `buffer` and advances.
+    /// Returns the number read: less than count only at the end of the data;
+    /// 0 for count <= 0. System failures raise EReadError.
+    virtual int64_t Read(void* buffer, int64_t count) = 0;
+    /// Writes `count` bytes at the position and advances. Returns the number
+    /// written; 0 for count <= 0. System failures raise EWriteError.
+    virtual int64_t Write(const void* buffer, int64_t count) = 0;
+    /// Moves the position and returns it. A resulting position below 0
+    /// raises EStreamError and leaves the position unchanged.
+    virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+
+    /// Length in bytes. The default seeks to the end and back.
+    virtual int64_t Size();
+    /// Cuts or extends (with zero bytes) the stream to `newSize` bytes.
+    /// Raises EStreamError for a negative size or a stream that cannot be
+    /// resized (the default).
+    virtual void SetSize(int64_t newSize);
+
+    /// The current position (Seek(0, soCurrent)).
+    int64_t Position() { return Seek(0, soCurrent); }
+    /// Seek(position, soBeginning).
+    void SetPosition(int64_t position) { Seek(position, soBeginning); }
+
+    /// Reads exactly `count` bytes or raises EReadError ("Stream read error").
+    /// After a short read the position stays where the read left it.
+    void ReadBuffer(void* buffer, int64_t count);
+    /// Writes exactly `count` bytes or raises EWriteError ("Stream write
+    /// error").
+    void WriteBuffer(const void* buffer, int64_t count);
+    /// Copies `count` bytes from the position of `source` to this stream;
+    /// count 0 copies the whole of `source` from its start. Returns the bytes
+    /// copied; a short source raises EReadError, a negative count
+    /// EStreamError.
+    int64_t CopyFrom(TStream& source, int64_t count);
+};
+
+} // namespace ovl
