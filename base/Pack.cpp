@@ -558,6 +558,20 @@ TPackNode TCustomPack::LowerBound(const void* Value) const
     return Result;
 }
 
+TPackNode TCustomPack::UpperBound(const void* Value) const
+{
+    TPackNode Result = nullptr;
+    for (TPackNode N = FRoot; N != Nil();) {
+        if (CompareValues(NodeValue(N), Value) > 0) {
+            Result = N;
+            N = N->Left;
+        } else {
+            N = N->Right;
+        }
+    }
+    return Result;
+}
+
 // ---- Traversal ------------------------------------------------------------
 
 void TCustomPack::EnumerateNodes(const TNodeCallback& Callback, bool Reverse) const

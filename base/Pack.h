@@ -155,6 +155,8 @@ protected:
     int ValueIndex(const void* Value) const { return NodeIndex(FindEqualNode(Value)); }
     /// First node whose value is not below Value, nullptr when none.
     TPackNode LowerBound(const void* Value) const;
+    /// First node whose value is above Value, nullptr when none.
+    TPackNode UpperBound(const void* Value) const;
 
     /// Calls Callback for every entry, ascending or descending; deleting from
     /// this pack meanwhile raises.
