@@ -1,0 +1,802 @@
+#include "platform/gdi/PainterDC.h"
+
+#include "platform/gdi/PathGeometry.h"
+#include "platform/gdi/QtBridge.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QRegion>
+
+#include <algorithm>
+
+namespace ovl {
+
+uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dest)
+{
+    // The code minus one is the truth table, indexed by pen bit * 2 + dest bit.
+    unsigned table = unsigned(rop2 - 1) & 0xF;
+    uint32_t r = 0;
+    if (table & 8)
+        r |= pen & dest;
+    if (table & 4)
+        r |= pen & ~dest;
+    if (table & 2)
+        r |= ~pen & dest;
+    if (table & 1)
+        r |= ~pen & ~dest;
+    return r & 0xFFFFFF;
+}
+
+uint32_t ApplyRop3(uint32_t rop, uint32_t brush, uint32_t source, uint32_t dest)
+{
+    // The high word's low byte is the truth table, indexed by brush * 4 + source * 2 + dest.
+    unsigned table = (rop >> 16) & 0xFF;
+    uint32_t r = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+        if (!(table & (1u << i)))
+            continue;
+        uint32_t term = (i & 4) ? brush : ~brush;
+        term &= (i & 2) ? source : ~source;
+        term &= (i & 1) ? dest : ~dest;
+        r |= term;
+    }
+    return r & 0xFFFFFF;
+}
+
+namespace {
+
+// Dash lengths in pixels of the styled pens.
+const QList<qreal> kDash{18, 6};
+const QList<qreal> kDot{3, 3};
+const QList<qreal> kDashDot{9, 6, 3, 6};
+const QList<qreal> kDashDotDot{9, 3, 3, 3, 3, 3};
+
+bool IsStyled(const TLogPen& pen)
+{
+    return pen.Style >= PS_DASH && pen.Style <= PS_DASHDOTDOT && pen.Width <= 1;
+}
+
+QPen MakePen(const TLogPen& lp, bool solidOnly, COLORREF color)
+{
+    if (lp.Style == PS_NULL)
+        return QPen(Qt::NoPen);
+    QPen pen(ToQColor(color));
+    if (lp.Width <= 1) {
+        pen.setWidth(0); // cosmetic: one pixel, last pixel of a line left out
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    } else {
+        pen.setWidth(lp.Width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    if (!solidOnly && IsStyled(lp)) {
+        switch (lp.Style) {
+        case PS_DASH:
+            pen.setDashPattern(kDash);
+            break;
+        case PS_DOT:
+            pen.setDashPattern(kDot);
+            break;
+        case PS_DASHDOT:
+            pen.setDashPattern(kDashDot);
+            break;
+        default:
+            pen.setDashPattern(kDashDotDot);
+            break;
+        }
+    }
+    return pen;
+}
+
+bool HatchBit(int hatch, int x, int y)
+{
+    bool h = y == 0, v = x == 0, f = x == y, b = x == 7 - y;
+    switch (hatch) {
+    case HS_HORIZONTAL:
+        return h;
+    case HS_VERTICAL:
+        return v;
+    case HS_FDIAGONAL:
+        return f;
+    case HS_BDIAGONAL:
+        return b;
+    case HS_CROSS:
+        return h || v;
+    default:
+        return f || b;
+    }
+}
+
+// The 8 x 8 tile of a hatch or pattern brush; transparent where nothing is drawn.
+QImage BrushTile(const TLogBrush& b, const TDCState& st)
+{
+    QImage tile(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            uint32_t px;
+            if (b.Style == BS_PATTERN) {
+                bool one = (b.Pattern[size_t(y)] >> (7 - x)) & 1;
+                px = ColorRefToArgb(one ? st.BkColor : st.TextColor);
+            } else if (HatchBit(b.Hatch, x, y)) {
+                px = ColorRefToArgb(b.Color);
+            } else {
+                px = st.BkMode == OPAQUE ? ColorRefToArgb(st.BkColor) : 0;
+            }
+            tile.setPixel(x, y, px);
+        }
+    }
+    return tile;
+}
+
+QBrush MakeBrush(const TLogBrush& b, const TDCState& st)
+{
+    switch (b.Style) {
+    case BS_NULL:
+        return QBrush(Qt::NoBrush);
+    case BS_HATCHED:
+    case BS_PATTERN:
+        return QBrush(BrushTile(b, st));
+    default:
+        return QBrush(ToQColor(b.Color));
+    }
+}
+
+bool IsFast(const QImage& img)
+{
+    QImage::Format f = img.format();
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+           f == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Pixel reads and writes as 0xAARRGGBB, direct on 32-bit images.
+class TPixels {
+public:
+    explicit TPixels(QImage& img)
+        : FImg(img), FFast(IsFast(img)), FOpaque(img.format() == QImage::Format_RGB32)
+    {
+    }
+    uint32_t Get(int x, int y) const
+    {
+        return FFast ? reinterpret_cast<const QRgb*>(FImg.constScanLine(y))[x] : FImg.pixel(x, y);
+    }
+    void Set(int x, int y, uint32_t v)
+    {
+        if (FOpaque)
+            v |= 0xFF000000;
+        if (FFast)
+            reinterpret_cast<QRgb*>(FImg.scanLine(y))[x] = v;
+        else
+            FImg.setPixel(x, y, v);
+    }
+    bool HasAlpha() const { return FImg.hasAlphaChannel(); }
+
+private:
+    QImage& FImg;
+    bool FFast;
+    bool FOpaque;
+};
+
+uint32_t RawPixel(const QImage& img, int x, int y)
+{
+    return reinterpret_cast<const QRgb*>(img.constScanLine(y))[x];
+}
+
+QRect Bounds(const TDrawCall& c, int penWidth)
+{
+    QRect r;
+    for (const TPoint& p : c.Points)
+        r |= QRect(p.X, p.Y, 1, 1);
+    if (c.Rect.Width() > 0 && c.Rect.Height() > 0)
+        r |= ToQRect(c.Rect);
+    int grow = std::max(penWidth, 1) + 2;
+    return r.adjusted(-grow, -grow, grow, grow);
+}
+
+QPolygon Part(const TDrawCall& c, size_t start, int n, bool dropRepeats)
+{
+    QPolygon poly;
+    for (int i = 0; i < n; ++i) {
+        QPoint q = ToQPoint(c.Points[start + size_t(i)]);
+        if (dropRepeats && !poly.isEmpty() && poly.last() == q)
+            continue;
+        poly << q;
+    }
+    return poly;
+}
+
+QPainterPath PolygonsPath(const TDrawCall& c)
+{
+    QPainterPath path;
+    path.setFillRule(c.FillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    size_t start = 0;
+    for (int n : c.Counts) {
+        path.addPolygon(Part(c, start, n, false));
+        path.closeSubpath();
+        start += size_t(n);
+    }
+    return path;
+}
+
+QRectF EllipseRect(const TRect& r)
+{
+    return QRectF(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
+}
+
+bool IsClosedKind(TDrawCall::TKind k)
+{
+    switch (k) {
+    case TDrawCall::dcPolygon:
+    case TDrawCall::dcRectangle:
+    case TDrawCall::dcEllipse:
+    case TDrawCall::dcPie:
+    case TDrawCall::dcChord:
+    case TDrawCall::dcFillPath:
+    case TDrawCall::dcStrokeFillPath:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Strokes(TDrawCall::TKind k)
+{
+    return k != TDrawCall::dcFillPath;
+}
+
+void FillShape(QPainter& p, const TDrawCall& c, const QBrush& brush)
+{
+    switch (c.Kind) {
+    case TDrawCall::dcPolygon:
+        p.fillPath(PolygonsPath(c), brush);
+        break;
+    case TDrawCall::dcRectangle:
+        if (c.Rect.Width() > 1 && c.Rect.Height() > 1)
+            p.fillRect(QRect(c.Rect.Left, c.Rect.Top, c.Rect.Width() - 1, c.Rect.Height() - 1),
+                       brush);
+        break;
+    case TDrawCall::dcEllipse: {
+        QPainterPath path;
+        path.addEllipse(EllipseRect(c.Rect));
+        p.fillPath(path, brush);
+        break;
+    }
+    case TDrawCall::dcPie:
+    case TDrawCall::dcChord:
+        p.fillPath(ArcPainterPath(c.Kind, c.Rect, c.Points[0], c.Points[1], c.ArcDirection), brush);
+        break;
+    case TDrawCall::dcFillPath:
+    case TDrawCall::dcStrokeFillPath: {
+        QPainterPath path = ToPainterPath(c.Points, c.Types);
+        path.setFillRule(c.FillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        p.fillPath(path, brush);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void StrokeShape(QPainter& p, const TDrawCall& c, const QPen& pen)
+{
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (c.Kind) {
+    case TDrawCall::dcPolyline: {
+        size_t start = 0;
+        for (int n : c.Counts) {
+            QPolygon poly = Part(c, start, n, true);
+            if (poly.size() >= 2)
+                p.drawPolyline(poly);
+            start += size_t(n);
+        }
+        break;
+    }
+    case TDrawCall::dcPolygon: {
+        size_t start = 0;
+        for (int n : c.Counts) {
+            QPolygon poly = Part(c, start, n, true);
+            if (poly.size() >= 2)
+                p.drawPolygon(poly);
+            start += size_t(n);
+        }
+        break;
+    }
+    case TDrawCall::dcRectangle:
+        if (c.Rect.Width() < 2 || c.Rect.Height() < 2)
+            p.fillRect(ToQRect(c.Rect), pen.color());
+        else
+            p.drawRect(QRect(c.Rect.Left, c.Rect.Top, c.Rect.Width() - 1, c.Rect.Height() - 1));
+        break;
+    case TDrawCall::dcEllipse:
+        p.drawEllipse(EllipseRect(c.Rect));
+        break;
+    case TDrawCall::dcArc:
+    case TDrawCall::dcPie:
+    case TDrawCall::dcChord:
+        p.drawPath(ArcPainterPath(c.Kind, c.Rect, c.Points[0], c.Points[1], c.ArcDirection));
+        break;
+    case TDrawCall::dcBezier: {
+        QPainterPath path;
+        path.moveTo(ToQPoint(c.Points[0]));
+        for (size_t i = 1; i + 2 < c.Points.size(); i += 3)
+            path.cubicTo(ToQPoint(c.Points[i]), ToQPoint(c.Points[i + 1]),
+                         ToQPoint(c.Points[i + 2]));
+        p.drawPath(path);
+        break;
+    }
+    case TDrawCall::dcStrokePath:
+    case TDrawCall::dcStrokeFillPath:
+        p.drawPath(ToPainterPath(c.Points, c.Types));
+        break;
+    default:
+        break;
+    }
+}
+
+// One-pixel lines are rasterised here: each segment leaves out its last pixel
+// whatever its direction, and dash patterns run on per pixel across joints.
+class TThinStroker {
+public:
+    explicit TThinStroker(const TLogPen& pen) : FPattern(DashPattern(pen)) {}
+
+    void Segment(TPoint a, TPoint b)
+    {
+        int dx = b.X - a.X, dy = b.Y - a.Y;
+        int n = std::max(std::abs(dx), std::abs(dy));
+        for (int i = 0; i < n; ++i) {
+            QPoint q(a.X + RoundDiv(i * dx, n), a.Y + RoundDiv(i * dy, n));
+            (On() ? FOn : FOff) << q;
+            ++FPhase;
+        }
+    }
+    const QPolygon& OnPixels() const { return FOn; }
+    const QPolygon& OffPixels() const { return FOff; }
+
+private:
+    static const QList<qreal>* DashPattern(const TLogPen& pen)
+    {
+        if (!IsStyled(pen))
+            return nullptr;
+        switch (pen.Style) {
+        case PS_DASH:
+            return &kDash;
+        case PS_DOT:
+            return &kDot;
+        case PS_DASHDOT:
+            return &kDashDot;
+        default:
+            return &kDashDotDot;
+        }
+    }
+    static int RoundDiv(int num, int den)
+    {
+        // Halves round away from the start point's side consistently.
+        return num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
+    }
+    bool On() const
+    {
+        if (!FPattern)
+            return true;
+        int period = 0;
+        for (qreal v : *FPattern)
+            period += int(v);
+        int pos = FPhase % period;
+        for (qsizetype i = 0; i < FPattern->size(); ++i) {
+            pos -= int((*FPattern)[i]);
+            if (pos < 0)
+                return i % 2 == 0;
+        }
+        return true;
+    }
+
+    const QList<qreal>* FPattern;
+    int FPhase = 0;
+    QPolygon FOn, FOff;
+};
+
+void DrawPixels(QPainter& p, const QPolygon& pixels, COLORREF color)
+{
+    if (pixels.isEmpty())
+        return;
+    QPen pen(ToQColor(color), 0, Qt::SolidLine, Qt::SquareCap);
+    p.setPen(pen);
+    p.drawPoints(pixels);
+}
+
+// Strokes polylines and polygon outlines of one-pixel pens.
+void StrokeThin(QPainter& p, const TDrawCall& c, const TDCState& st)
+{
+    TThinStroker stroker(st.Pen);
+    size_t start = 0;
+    bool closed = c.Kind == TDrawCall::dcPolygon;
+    for (int n : c.Counts) {
+        for (int i = 0; i + 1 < n; ++i)
+            stroker.Segment(c.Points[start + size_t(i)], c.Points[start + size_t(i) + 1]);
+        if (closed && n > 2)
+            stroker.Segment(c.Points[start + size_t(n) - 1], c.Points[start]);
+        start += size_t(n);
+    }
+    if (st.BkMode == OPAQUE)
+        DrawPixels(p, stroker.OffPixels(), st.BkColor);
+    DrawPixels(p, stroker.OnPixels(), st.Pen.Color);
+}
+
+void PaintShape(QPainter& p, const TDrawCall& c, const TDCState& st)
+{
+    if (IsClosedKind(c.Kind) && st.Brush.Style != BS_NULL) {
+        p.setBrushOrigin(st.BrushOrg.X, st.BrushOrg.Y);
+        FillShape(p, c, MakeBrush(st.Brush, st));
+    }
+    if (!Strokes(c.Kind) || st.Pen.Style == PS_NULL)
+        return;
+    if (st.Pen.Width <= 1 && (c.Kind == TDrawCall::dcPolyline || c.Kind == TDrawCall::dcPolygon)) {
+        StrokeThin(p, c, st);
+        return;
+    }
+    // Styled pens fill their gaps with the background colour when it is opaque.
+    if (IsStyled(st.Pen) && st.BkMode == OPAQUE)
+        StrokeShape(p, c, MakePen(st.Pen, true, st.BkColor));
+    StrokeShape(p, c, MakePen(st.Pen, false, st.Pen.Color));
+}
+
+} // namespace
+
+struct TPainterDC::TImpl {
+    QPaintDevice* Device = nullptr;
+    QImage* Image = nullptr;
+    QPainter Painter;
+    QImage Scratch;
+    bool ClipDirty = true;
+};
+
+namespace {
+
+int DeviceDpi(QPaintDevice& d)
+{
+    return d.logicalDpiY() > 0 ? d.logicalDpiY() : 96;
+}
+
+} // namespace
+
+TPainterDC::TPainterDC(QImage& image, TDeviceKind kind)
+    : TDeviceContext(kind, TSize{image.width(), image.height()}, 96), F(std::make_unique<TImpl>())
+{
+    F->Device = &image;
+    F->Image = &image;
+    F->Painter.begin(&image);
+    F->Painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+TPainterDC::TPainterDC(QPaintDevice& device, TDeviceKind kind)
+    : TDeviceContext(kind, TSize{device.width(), device.height()}, DeviceDpi(device)),
+      F(std::make_unique<TImpl>())
+{
+    F->Device = &device;
+    if (device.devType() == QInternal::Image)
+        F->Image = static_cast<QImage*>(&device);
+    F->Painter.begin(&device);
+    F->Painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+TPainterDC::~TPainterDC()
+{
+    if (F->Painter.isActive())
+        F->Painter.end();
+}
+
+const QImage* TPainterDC::SourceImage() const
+{
+    return F->Image;
+}
+
+void TPainterDC::StateChanged()
+{
+    F->ClipDirty = true;
+}
+
+COLORREF TPainterDC::GetPixel(int x, int y) const
+{
+    if (!F->Image)
+        return CLR_INVALID;
+    TPoint d = LPtoDP(TPoint{x, y});
+    if (!VisibleRegion().Contains(d))
+        return CLR_INVALID;
+    return ArgbToColorRef(F->Image->pixel(d.X, d.Y));
+}
+
+void TPainterDC::Render(const TDrawCall& c)
+{
+    QPainter& p = F->Painter;
+    if (!p.isActive())
+        return;
+    const TDCState& st = State();
+    if (F->ClipDirty) {
+        if (st.Clip)
+            p.setClipRegion(st.Clip->Qt());
+        else
+            p.setClipping(false);
+        F->ClipDirty = false;
+    }
+    auto forEachVisible = [&](const QRegion& area, auto&& fn) {
+        if (!F->Image)
+            return;
+        TPixels px(*F->Image);
+        const QRegion visible = VisibleRegion().Qt().intersected(area);
+        for (const QRect& r : visible)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    fn(px, x, y);
+    };
+
+    switch (c.Kind) {
+    case TDrawCall::dcPixel:
+        p.fillRect(QRect(c.Points[0].X, c.Points[0].Y, 1, 1), ToQColor(c.Color));
+        return;
+    case TDrawCall::dcFillRect:
+        if (c.Brush.Style != BS_NULL) {
+            p.setBrushOrigin(st.BrushOrg.X, st.BrushOrg.Y);
+            p.fillRect(ToQRect(c.Rect), MakeBrush(c.Brush, st));
+        }
+        return;
+    case TDrawCall::dcFillRegion:
+        if (c.Brush.Style != BS_NULL && c.Region) {
+            p.setBrushOrigin(st.BrushOrg.X, st.BrushOrg.Y);
+            QBrush brush = MakeBrush(c.Brush, st);
+            for (const QRect& r : c.Region->Qt())
+                p.fillRect(r, brush);
+        }
+        return;
+    case TDrawCall::dcFrameRect: {
+        if (c.Brush.Style == BS_NULL || c.Rect.Width() <= 0 || c.Rect.Height() <= 0)
+            return;
+        QBrush brush = MakeBrush(c.Brush, st);
+        QRect r = ToQRect(c.Rect);
+        p.setBrushOrigin(st.BrushOrg.X, st.BrushOrg.Y);
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), brush);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), brush);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), brush);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), brush);
+        return;
+    }
+    case TDrawCall::dcInvertRect:
+        forEachVisible(QRegion(ToQRect(c.Rect)), [](TPixels& px, int x, int y) {
+            uint32_t d = px.Get(x, y);
+            px.Set(x, y, (d & 0xFF000000) | (~d & 0xFFFFFF));
+        });
+        return;
+    case TDrawCall::dcFocusRect: {
+        QRect r = ToQRect(c.Rect);
+        QRegion frame = QRegion(r).subtracted(QRegion(r.adjusted(1, 1, -1, -1)));
+        forEachVisible(frame, [](TPixels& px, int x, int y) {
+            if ((x + y) % 2 == 0) {
+                uint32_t d = px.Get(x, y);
+                px.Set(x, y, (d & 0xFF000000) | (~d & 0xFFFFFF));
+            }
+        });
+        return;
+    }
+    case TDrawCall::dcText: {
+        QFont font = ToQFont(st.Font);
+        QFontMetrics m(font);
+        QString s = ToQString(c.Text);
+        int width = 0;
+        if (c.Dx.empty()) {
+            width = m.horizontalAdvance(s);
+        } else {
+            for (int d : c.Dx)
+                width += d;
+        }
+        unsigned h = st.TextAlign & TA_CENTER;
+        unsigned v = st.TextAlign & TA_BASELINE;
+        int x0 = h == TA_RIGHT ? -width : h == TA_CENTER ? -width / 2 : 0;
+        int baseline = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -m.descent() : m.ascent();
+        p.save();
+        if (c.Options & ETO_OPAQUE)
+            p.fillRect(ToQRect(c.Rect), ToQColor(st.BkColor));
+        if (c.Options & ETO_CLIPPED)
+            p.setClipRect(ToQRect(c.Rect), Qt::IntersectClip);
+        p.translate(c.Points[0].X, c.Points[0].Y);
+        if (st.Font.Escapement != 0)
+            p.rotate(-st.Font.Escapement / 10.0);
+        if (st.BkMode == OPAQUE)
+            p.fillRect(QRect(x0, baseline - m.ascent(), width, m.ascent() + m.descent()),
+                       ToQColor(st.BkColor));
+        p.setFont(font);
+        p.setPen(ToQColor(st.TextColor));
+        if (c.Dx.empty()) {
+            p.drawText(QPoint(x0, baseline), s);
+        } else {
+            int x = x0;
+            size_t i = 0;
+            for (char32_t cp : s.toUcs4()) {
+                p.drawText(QPoint(x, baseline), QString::fromUcs4(&cp, 1));
+                x += i < c.Dx.size() ? c.Dx[i] : m.horizontalAdvance(QString::fromUcs4(&cp, 1));
+                ++i;
+            }
+        }
+        p.restore();
+        return;
+    }
+    default:
+        break;
+    }
+
+    // Shapes: the pen's raster operation decides how they meet the pixels below.
+    int rop = st.Rop2;
+    if (rop == R2_NOP)
+        return;
+    if (rop == R2_COPYPEN || !F->Image) {
+        PaintShape(p, c, st);
+        return;
+    }
+    QRect bounds = Bounds(c, st.Pen.Width) & QRect(0, 0, F->Image->width(), F->Image->height());
+    if (bounds.isEmpty())
+        return;
+    if (F->Scratch.size() != F->Image->size())
+        F->Scratch = QImage(F->Image->size(), QImage::Format_ARGB32);
+    {
+        QPainter sp(&F->Scratch);
+        sp.setCompositionMode(QPainter::CompositionMode_Source);
+        sp.fillRect(bounds, Qt::transparent);
+        sp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        sp.setRenderHint(QPainter::Antialiasing, false);
+        if (st.Clip)
+            sp.setClipRegion(st.Clip->Qt());
+        PaintShape(sp, c, st);
+    }
+    const QImage& scratch = F->Scratch;
+    forEachVisible(QRegion(bounds), [&](TPixels& px, int x, int y) {
+        uint32_t s = RawPixel(scratch, x, y);
+        if (qAlpha(s) == 0)
+            return;
+        uint32_t d = px.Get(x, y);
+        px.Set(x, y, (d & 0xFF000000) | ApplyRop2(rop, s & 0xFFFFFF, d & 0xFFFFFF));
+    });
+}
+
+bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
+{
+    QPainter& p = F->Painter;
+    if (!p.isActive())
+        return false;
+    const TDCState& st = State();
+    if (F->ClipDirty) {
+        if (st.Clip)
+            p.setClipRegion(st.Clip->Qt());
+        else
+            p.setClipping(false);
+        F->ClipDirty = false;
+    }
+    TRect d = call.Dest;
+    bool mirrorX = d.Width() < 0, mirrorY = d.Height() < 0;
+    QRect dest = QRect(QPoint(std::min(d.Left, d.Right), std::min(d.Top, d.Bottom)),
+                       QSize(std::abs(d.Width()), std::abs(d.Height())));
+    if (dest.isEmpty())
+        return true;
+
+    // The source, cut out, turned and scaled to the destination size (raw 32-bit).
+    QImage src;
+    if (source) {
+        TRect s = call.Source;
+        mirrorX ^= s.Width() < 0;
+        mirrorY ^= s.Height() < 0;
+        QRect sr(QPoint(std::min(s.Left, s.Right), std::min(s.Top, s.Bottom)),
+                 QSize(std::abs(s.Width()), std::abs(s.Height())));
+        if (sr.isEmpty())
+            return false;
+        src = source->copy(sr);
+        if (!IsFast(src))
+            src = src.convertToFormat(QImage::Format_ARGB32);
+        if (src.size() != dest.size()) {
+            Qt::TransformationMode mode =
+                call.StretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation;
+            src = src.scaled(dest.size(), Qt::IgnoreAspectRatio, mode);
+        }
+        if (mirrorX || mirrorY)
+            src = src.mirrored(mirrorX, mirrorY);
+    }
+
+    if (!F->Image) {
+        // No pixels to combine with: copy, key out or fade through the painter.
+        if (src.isNull()) {
+            if (call.Rop == PATCOPY)
+                p.fillRect(dest, MakeBrush(st.Brush, st));
+            return true;
+        }
+        QImage out = src.convertToFormat(QImage::Format_ARGB32);
+        if (call.Kind == TBlitCall::bkTransparent) {
+            uint32_t key = ColorRefToArgb(call.Transparent) & 0xFFFFFF;
+            for (int y = 0; y < out.height(); ++y)
+                for (int x = 0; x < out.width(); ++x)
+                    if ((out.pixel(x, y) & 0xFFFFFF) == key)
+                        out.setPixel(x, y, 0);
+        }
+        p.save();
+        if (call.Kind == TBlitCall::bkAlpha)
+            p.setOpacity(call.Blend.SourceConstantAlpha / 255.0);
+        p.drawImage(dest, out);
+        p.restore();
+        return true;
+    }
+
+    QImage brushTile = BrushTile(st.Brush, st);
+    bool solidBrush = st.Brush.Style == BS_SOLID || st.Brush.Style == BS_NULL;
+    uint32_t brushColor = ColorRefToArgb(st.Brush.Color) & 0xFFFFFF;
+    auto brushAt = [&](int x, int y) -> uint32_t {
+        if (solidBrush)
+            return brushColor;
+        int bx = ((x - st.BrushOrg.X) % 8 + 8) % 8, by = ((y - st.BrushOrg.Y) % 8 + 8) % 8;
+        uint32_t t = brushTile.pixel(bx, by);
+        return qAlpha(t) ? t & 0xFFFFFF : ColorRefToArgb(st.BkColor) & 0xFFFFFF;
+    };
+
+    TPixels px(*F->Image);
+    const QRegion visible = VisibleRegion().Qt().intersected(dest);
+    const uint8_t sca = call.Blend.SourceConstantAlpha;
+    const bool perPixel = call.Blend.AlphaFormat & AC_SRC_ALPHA;
+    const uint32_t key = ColorRefToArgb(call.Transparent) & 0xFFFFFF;
+    for (const QRect& r : visible) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                uint32_t dp = px.Get(x, y);
+                uint32_t sp = src.isNull() ? 0 : RawPixel(src, x - dest.left(), y - dest.top());
+                uint32_t out = dp;
+                switch (call.Kind) {
+                case TBlitCall::bkRop:
+                    if (call.Rop == SRCCOPY)
+                        out = px.HasAlpha() ? sp : (sp | 0xFF000000);
+                    else
+                        out = (dp & 0xFF000000) |
+                              ApplyRop3(call.Rop, brushAt(x, y), sp & 0xFFFFFF, dp & 0xFFFFFF);
+                    break;
+                case TBlitCall::bkTransparent:
+                    if ((sp & 0xFFFFFF) != key)
+                        out = sp | 0xFF000000;
+                    break;
+                case TBlitCall::bkAlpha: {
+                    // Source colours are premultiplied by their alpha when perPixel.
+                    uint32_t sa = perPixel ? qAlpha(sp) * sca / 255 : sca;
+                    auto mix = [&](int shift) {
+                        uint32_t sc = (sp >> shift) & 0xFF, dc = (dp >> shift) & 0xFF;
+                        uint32_t v = perPixel ? sc * sca / 255 + dc * (255 - sa) / 255
+                                              : (sc * sca + dc * (255 - sca) + 127) / 255;
+                        return std::min<uint32_t>(v, 255) << shift;
+                    };
+                    out = (dp & 0xFF000000) | mix(16) | mix(8) | mix(0);
+                    break;
+                }
+                }
+                px.Set(x, y, out);
+            }
+        }
+    }
+    return true;
+}
+
+void TPainterDC::AppendTextPath(TPoint devicePoint, std::string_view text,
+                                std::vector<TPoint>& points, std::vector<uint8_t>& types) const
+{
+    const TDCState& st = State();
+    QFont font = ToQFont(st.Font);
+    QFontMetrics m(font);
+    QString s = ToQString(text);
+    int width = m.horizontalAdvance(s);
+    unsigned h = st.TextAlign & TA_CENTER;
+    unsigned v = st.TextAlign & TA_BASELINE;
+    int x0 = h == TA_RIGHT ? -width : h == TA_CENTER ? -width / 2 : 0;
+    int baseline = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -m.descent() : m.ascent();
+    QPainterPath path;
+    path.addText(QPointF(x0, baseline), font, s);
+    QTransform t;
+    t.translate(devicePoint.X, devicePoint.Y);
+    if (st.Font.Escapement != 0)
+        t.rotate(-st.Font.Escapement / 10.0);
+    AppendPainterPath(t.map(path), points, types);
+}
+
+} // namespace ovl

@@ -1,0 +1,47 @@
+#pragma once
+// The device context that draws: QPainter on an image, a widget, a printer or a
+// picture. Raster operations other than copy need pixels, so they work on image
+// targets only; elsewhere they draw as copy.
+
+#include "platform/gdi/DeviceContext.h"
+
+#include <memory>
+
+class QImage;
+class QPaintDevice;
+
+namespace ovl {
+
+class TPainterDC : public TDeviceContext {
+public:
+    /// Draws on image, which must outlive the DC and keep its size meanwhile.
+    /// Any QPainter-capable format; ARGB32 and RGB32 are the fast ones.
+    explicit TPainterDC(QImage& image, TDeviceKind kind = TDeviceKind::dkMemory);
+    /// Draws on any paint device (widget during its paint event, printer, picture).
+    TPainterDC(QPaintDevice& device, TDeviceKind kind);
+    ~TPainterDC() override;
+
+    COLORREF GetPixel(int x, int y) const override;
+    const QImage* SourceImage() const override;
+
+protected:
+    void Render(const TDrawCall& call) override;
+    bool RenderBlit(const TBlitCall& call, const QImage* source) override;
+    void AppendTextPath(TPoint devicePoint, std::string_view text, std::vector<TPoint>& points,
+                        std::vector<uint8_t>& types) const override;
+    void StateChanged() override;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> F;
+};
+
+/// Result of a binary raster operation (R2_*) on 0x..RRGGBB pixels; the top byte
+/// of the result is zero.
+uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dest);
+
+/// Result of a ternary raster operation (the code's high word: SRCCOPY etc.) on
+/// brush, source and destination pixels; the top byte of the result is zero.
+uint32_t ApplyRop3(uint32_t rop, uint32_t brush, uint32_t source, uint32_t dest);
+
+} // namespace ovl
