@@ -43,23 +43,35 @@ constexpr int kNoDecimalLimit = INT_MAX;
 
 // Correctly rounded digits of |v| from the standard library: "d.ddd…e±x".
 // Returns the digit string and sets the exponent so that |v| ≈ 0.digits × 10^exponent.
-std::string ScientificDigits(long double a, int significant, int& exponent)
+std::string ParseScientific(const char* begin, const char* end, int& exponent)
 {
-    std::vector<char> buf(static_cast<std::size_t>(significant) + 16);
-    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::scientific,
-                             significant - 1);
     std::string digits;
-    digits.reserve(static_cast<std::size_t>(significant));
-    const char* p = buf.data();
-    for (; p < res.ptr && *p != 'e'; ++p) {
+    digits.reserve(static_cast<std::size_t>(end - begin));
+    const char* p = begin;
+    for (; p < end && *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9')
             digits.push_back(*p);
     }
     int x = 0;
-    if (p < res.ptr)
-        std::from_chars(p + 1 + (p[1] == '+'), res.ptr, x);
+    if (p + 1 < end)
+        std::from_chars(p + 1 + (p[1] == '+'), end, x);
     exponent = x + 1;
     return digits;
+}
+
+std::string ScientificDigits(long double a, int significant, int& exponent)
+{
+    constexpr int kStack = 64;
+    if (significant + 16 <= kStack) {
+        char buf[kStack];
+        auto res =
+            std::to_chars(buf, buf + kStack, a, std::chars_format::scientific, significant - 1);
+        return ParseScientific(buf, res.ptr, exponent);
+    }
+    std::vector<char> buf(static_cast<std::size_t>(significant) + 16);
+    auto res = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::scientific,
+                             significant - 1);
+    return ParseScientific(buf.data(), res.ptr, exponent);
 }
 
 // Enough digits to print any 80-bit value exactly (its longest expansion has
