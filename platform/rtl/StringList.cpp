@@ -102,6 +102,7 @@ void TStrings::SetStrings(int index, const std::string& s)
 {
     InUpdate(*this, [&] {
         TObject* obj = Objects(index);
+        SetObjects(index, nullptr); // keeps an owning list from deleting it
         Delete(index);
         InsertObject(index, s, obj);
     });
@@ -137,12 +138,17 @@ void TStrings::Exchange(int index1, int index2)
     CheckIndex(index1);
     CheckIndex(index2);
     InUpdate(*this, [&] {
-        const std::string s = Strings(index1);
-        TObject* obj = Objects(index1);
-        SetStrings(index1, Strings(index2));
-        SetObjects(index1, Objects(index2));
-        SetStrings(index2, s);
-        SetObjects(index2, obj);
+        const std::string s1 = Strings(index1);
+        const std::string s2 = Strings(index2);
+        TObject* obj1 = Objects(index1);
+        TObject* obj2 = Objects(index2);
+        // Detached first so that an owning list deletes neither.
+        SetObjects(index1, nullptr);
+        SetObjects(index2, nullptr);
+        SetStrings(index1, s2);
+        SetStrings(index2, s1);
+        SetObjects(index1, obj2);
+        SetObjects(index2, obj1);
     });
 }
 

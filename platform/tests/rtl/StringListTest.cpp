@@ -628,5 +628,66 @@ TEST(StringListCopy, AddStringsAssignEquals)
     EXPECT_FALSE(copy.Equals(source));
 }
 
+// ------------------------------------------------------------ TStrings base
+
+/// The least a derived list must supply; everything else comes from TStrings.
+class TPlainStrings : public TStrings {
+public:
+    int Count() const override { return static_cast<int>(FItems.size()); }
+    std::string Strings(int index) const override
+    {
+        CheckIndex(index);
+        return FItems[index].first;
+    }
+    TObject* Objects(int index) const override
+    {
+        CheckIndex(index);
+        return FItems[index].second;
+    }
+    void SetObjects(int index, TObject* obj) override
+    {
+        CheckIndex(index);
+        FItems[index].second = obj;
+    }
+    void Insert(int index, const std::string& s) override
+    {
+        if (index < 0 || index > Count())
+            IndexError(index);
+        FItems.insert(FItems.begin() + index, {s, nullptr});
+    }
+    void Delete(int index) override
+    {
+        CheckIndex(index);
+        FItems.erase(FItems.begin() + index);
+    }
+    void Clear() override { FItems.clear(); }
+
+private:
+    std::vector<std::pair<std::string, TObject*>> FItems;
+};
+
+TEST(StringsBase, DefaultOperationsKeepObjectsWithTheirStrings)
+{
+    TObject a;
+    TObject c;
+    TPlainStrings list;
+    list.AddObject("a", &a);
+    list.Add("b");
+    list.AddObject("c", &c);
+    list.Exchange(0, 2);
+    EXPECT_THAT(ItemsOf(list), ElementsAre("c", "b", "a"));
+    EXPECT_EQ(list.Objects(0), &c);
+    EXPECT_EQ(list.Objects(2), &a);
+    list.Move(0, 2);
+    EXPECT_THAT(ItemsOf(list), ElementsAre("b", "a", "c"));
+    EXPECT_EQ(list.IndexOfObject(&c), 2);
+    list.SetStrings(1, "A");
+    EXPECT_EQ(list.Objects(1), &a);
+    EXPECT_EQ(list.IndexOf("a"), 1);
+    EXPECT_THROW(list.Move(0, 3), EStringListError);
+    list.SetCommaText("x y,\"z\"");
+    EXPECT_EQ(list.CommaText(), "x,y,z");
+}
+
 } // namespace
 } // namespace ovl
