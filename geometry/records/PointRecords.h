@@ -199,7 +199,7 @@ inline bool SameDoublePoint3D(const TDoublePoint3D& a, const TDoublePoint3D& b)
     return SameDouble(a.X, b.X) && SameDouble(a.Y, b.Y) && SameDouble(a.Z, b.Z);
 }
 
-/// A point is undefined when either coordinate is the undefined value.
+/// A point is undefined when either coordinate is the undefined value (or NaN).
 inline bool IsUndefinedPoint(const TModelPoint& p)
 {
     return IsUndefinedValue(p.X) || IsUndefinedValue(p.Y);

@@ -27,10 +27,10 @@ inline bool IsZeroDouble(double a)
     return std::fabs(a) <= GeometryEpsilon;
 }
 
-/// True when v is the same as UndefinedValue.
+/// True when v is NaN or the same as UndefinedValue.
 inline bool IsUndefinedValue(double v)
 {
-    return SameDouble(v, UndefinedValue);
+    return std::isnan(v) || SameDouble(v, UndefinedValue);
 }
 
 } // namespace ovl
