@@ -3,7 +3,6 @@
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -694,7 +693,6 @@ bool ParseFloat(std::string_view text, long double& value, char decimalSeparator
     if (i != s.size())
         return false;
 
-    errno = 0;
     const long double v = strtold_l(plain.c_str(), nullptr, CLocale());
     if (std::isinf(v))
         return false;
