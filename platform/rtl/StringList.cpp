@@ -1,6 +1,9 @@
 #include "platform/rtl/StringList.h"
 
+#include "platform/io/Stream.h"
+#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/TextCase.h"
+#include "platform/rtl/Utf8.h"
 
 #include <algorithm>
 #include <utility>
@@ -69,6 +72,41 @@ std::string ExtractQuoted(std::string_view text, std::size_t& pos, char quote)
         }
     }
     return result;
+}
+
+constexpr std::string_view kUtf8Preamble = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LePreamble = "\xFF\xFE";
+constexpr std::string_view kUtf16BePreamble = "\xFE\xFF";
+
+std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(
+            static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first));
+    }
+    std::string text = Utf16ToUtf8(units);
+    if (bytes.size() % 2 != 0)
+        AppendUtf8(text, U'\uFFFD');
+    return text;
+}
+
+std::string ReadToEnd(TStream& stream)
+{
+    const int64_t count = stream.Size() - stream.Position();
+    if (count <= 0)
+        return {};
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    stream.ReadBuffer(bytes.data(), count);
+    return bytes;
+}
+
+std::string_view WithoutPrefix(std::string_view bytes, std::string_view prefix)
+{
+    return bytes.starts_with(prefix) ? bytes.substr(prefix.size()) : bytes;
 }
 
 void CheckAscii(char c)
@@ -325,6 +363,58 @@ void TStrings::SetText(std::string_view text)
             }
         }
     });
+}
+
+void TStrings::LoadFromStream(TStream& stream)
+{
+    const std::string bytes = ReadToEnd(stream);
+    const std::string_view view = bytes;
+    if (view.starts_with(kUtf8Preamble))
+        SetText(view.substr(kUtf8Preamble.size()));
+    else if (view.starts_with(kUtf16LePreamble))
+        SetText(Utf16BytesToUtf8(view.substr(kUtf16LePreamble.size()), false));
+    else if (view.starts_with(kUtf16BePreamble))
+        SetText(Utf16BytesToUtf8(view.substr(kUtf16BePreamble.size()), true));
+    else
+        SetText(Cp1251ToUtf8(view));
+}
+
+void TStrings::LoadFromStream(TStream& stream, TStringsEncoding encoding)
+{
+    const std::string bytes = ReadToEnd(stream);
+    switch (encoding) {
+    case seAnsi:
+        SetText(Cp1251ToUtf8(bytes));
+        break;
+    case seUtf8:
+        SetText(WithoutPrefix(bytes, kUtf8Preamble));
+        break;
+    case seUnicode:
+        SetText(Utf16BytesToUtf8(WithoutPrefix(bytes, kUtf16LePreamble), false));
+        break;
+    }
+}
+
+void TStrings::SaveToStream(TStream& stream, TStringsEncoding encoding) const
+{
+    const std::string text = Text();
+    std::string bytes;
+    switch (encoding) {
+    case seAnsi:
+        bytes = Utf8ToCp1251(text);
+        break;
+    case seUtf8:
+        bytes = std::string(kUtf8Preamble) + text;
+        break;
+    case seUnicode:
+        bytes = kUtf16LePreamble;
+        for (char16_t unit : Utf8ToUtf16(text)) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        break;
+    }
+    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
 std::string TStrings::CommaText() const

@@ -15,6 +15,15 @@
 
 namespace ovl {
 
+class TStream;
+
+/// Byte encodings of the stream form of a string list.
+enum TStringsEncoding {
+    seAnsi,    ///< Windows-1251 without preamble; characters it lacks become '?'
+    seUtf8,    ///< UTF-8 with the preamble EF BB BF
+    seUnicode, ///< UTF-16 little-endian with the preamble FF FE
+};
+
 /// Misuse of a string list: bad index, duplicate in a dupError list, or an
 /// operation that would break the order of a sorted list.
 class EStringListError : public EListError {
@@ -125,6 +134,17 @@ public:
     /// blank, with blanks around tokens skipped). A delimiter at the very end
     /// adds an empty item.
     void SetDelimitedText(std::string_view text);
+
+    /// Replaces the items by the lines of the text from the position of
+    /// `stream` to its end. The encoding comes from a preamble (UTF-8,
+    /// UTF-16 little- or big-endian); without one the bytes are Windows-1251.
+    void LoadFromStream(TStream& stream);
+    /// As LoadFromStream, the bytes being in `encoding`; its preamble, when
+    /// present, is skipped. A lone last byte of UTF-16 reads as U+FFFD.
+    void LoadFromStream(TStream& stream, TStringsEncoding encoding);
+    /// Writes Text() in `encoding`, with its preamble, at the position of
+    /// `stream`. Raises EWriteError when the stream takes fewer bytes.
+    void SaveToStream(TStream& stream, TStringsEncoding encoding = seAnsi) const;
 
     /// Separator of DelimitedText, ',' by default.
     char Delimiter() const { return FDelimiter; }

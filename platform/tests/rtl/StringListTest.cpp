@@ -1,5 +1,7 @@
 #include "platform/rtl/StringList.h"
 
+#include "platform/io/MemoryStream.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -626,6 +628,89 @@ TEST(StringListCopy, AddStringsAssignEquals)
     EXPECT_FALSE(copy.Equals(source));
     copy.Delete(3);
     EXPECT_FALSE(copy.Equals(source));
+}
+
+// ------------------------------------------------------------- stream form
+
+using namespace std::string_literals;
+
+std::string StreamBytes(TMemoryStream& stream)
+{
+    return std::string(reinterpret_cast<const char*>(stream.Memory()),
+                       static_cast<std::size_t>(stream.Size()));
+}
+
+void SetBytes(TMemoryStream& stream, std::string_view bytes)
+{
+    stream.Clear();
+    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.SetPosition(0);
+}
+
+TEST(StringListStream, LoadDetectsThePreamble)
+{
+    const std::vector<std::pair<std::string, Items>> cases = {
+        {"", {}},
+        {"\xA8\xE6\r\n\xE0", {"Ёж", "а"}},          // Windows-1251
+        {"\xEF\xBB\xBF\xD0\x81\xD0\xB6\n", {"Ёж"}}, // UTF-8
+        {"\xFF\xFE\x01\x04\x36\x04\r\0\n\0x\0"s, {"Ёж", "x"}},
+        {"\xFE\xFF\x04\x01\x04\x36", {"Ёж"}},
+        {"\xFF\xFEx\0y"s, {"x\xEF\xBF\xBD"}}, // a lone last byte
+    };
+    for (const auto& [bytes, expected] : cases) {
+        TMemoryStream stream;
+        SetBytes(stream, bytes);
+        TStringList list;
+        list.Add("old");
+        list.LoadFromStream(stream);
+        EXPECT_THAT(ItemsOf(list), ElementsAreArray(expected)) << testing::PrintToString(bytes);
+        EXPECT_EQ(stream.Position(), stream.Size());
+    }
+}
+
+TEST(StringListStream, SaveWritesEachEncodingAndLoadsBack)
+{
+    struct Case {
+        TStringsEncoding encoding;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {seAnsi, "\xA8\xE6\r\n?\r\n"},
+        {seUtf8, "\xEF\xBB\xBF\xD0\x81\xD0\xB6\r\n\xC3\xA4\r\n"},
+        {seUnicode, "\xFF\xFE\x01\x04\x36\x04\r\0\n\0\xE4\0\r\0\n\0"s},
+    };
+    for (const Case& c : cases) {
+        TStringList list;
+        Fill(list, {"Ёж", "ä"});
+        TMemoryStream stream;
+        list.SaveToStream(stream, c.encoding);
+        EXPECT_EQ(StreamBytes(stream), c.bytes) << c.encoding;
+
+        TStringList detected;
+        stream.SetPosition(0);
+        detected.LoadFromStream(stream);
+        TStringList told;
+        stream.SetPosition(0);
+        told.LoadFromStream(stream, c.encoding);
+        const Items expected =
+            c.encoding == seAnsi ? Items{"Ёж", "?"} : Items{"Ёж", "ä"}; // no ä in 1251
+        EXPECT_THAT(ItemsOf(detected), ElementsAreArray(expected)) << c.encoding;
+        EXPECT_THAT(ItemsOf(told), ElementsAreArray(expected)) << c.encoding;
+    }
+}
+
+TEST(StringListStream, LoadReadsFromThePositionAndTakesTheGivenEncoding)
+{
+    TMemoryStream stream;
+    SetBytes(stream, "skip\xD0\x81\r\nb");
+    stream.SetPosition(4);
+    TStringList list;
+    list.LoadFromStream(stream, seUtf8);
+    EXPECT_THAT(ItemsOf(list), ElementsAre("Ё", "b"));
+
+    SetBytes(stream, "x\0y\0"s);
+    list.LoadFromStream(stream, seUnicode);
+    EXPECT_THAT(ItemsOf(list), ElementsAre("xy"));
 }
 
 // ------------------------------------------------------------ TStrings base
