@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ovl {
 
@@ -692,9 +694,25 @@ void TDeviceContext::FillRgn(const TRegion& rgn, const TLogBrush& brush)
 
 // ---------------------------------------------------------------- text
 
-void TDeviceContext::AppendTextPath(TPoint, std::string_view, std::vector<TPoint>&,
-                                    std::vector<uint8_t>&) const
+void TDeviceContext::AppendTextPath(TPoint devicePoint, std::string_view text,
+                                    std::vector<TPoint>& points, std::vector<uint8_t>& types) const
 {
+    const TDCState& st = State();
+    QFont font = ToQFont(st.Font);
+    QFontMetrics m(font);
+    QString s = ToQString(text);
+    int width = m.horizontalAdvance(s);
+    unsigned h = st.TextAlign & TA_CENTER;
+    unsigned v = st.TextAlign & TA_BASELINE;
+    int x0 = h == TA_RIGHT ? -width : h == TA_CENTER ? -width / 2 : 0;
+    int baseline = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -m.descent() : m.ascent();
+    QPainterPath path;
+    path.addText(QPointF(x0, baseline), font, s);
+    QTransform t;
+    t.translate(devicePoint.X, devicePoint.Y);
+    if (st.Font.Escapement != 0)
+        t.rotate(-st.Font.Escapement / 10.0);
+    AppendPainterPath(t.map(path), points, types);
 }
 
 bool TDeviceContext::TextOut(int x, int y, std::string_view text)
@@ -849,6 +867,94 @@ bool TDeviceContext::AlphaBlend(int x, int y, int w, int h, const TDeviceContext
     call.Source = src.LPtoDP(TRect{sx, sy, sx + sw, sy + sh});
     call.Blend = blend;
     return Blit(call, &src);
+}
+
+// ---------------------------------------------------------------- replay
+
+namespace {
+
+TPoint Map(TPoint p, TPoint offset, double sx, double sy)
+{
+    return {int(std::lround(p.X * sx)) + offset.X, int(std::lround(p.Y * sy)) + offset.Y};
+}
+
+TRect Map(const TRect& r, TPoint offset, double sx, double sy)
+{
+    TPoint a = Map(r.TopLeft(), offset, sx, sy), b = Map(r.BottomRight(), offset, sx, sy);
+    return {a.X, a.Y, b.X, b.Y};
+}
+
+TRegion Map(const TRegion& region, TPoint offset, double sx, double sy)
+{
+    if (sx == 1 && sy == 1) {
+        TRegion moved = region;
+        moved.Offset(offset.X, offset.Y);
+        return moved;
+    }
+    QRegion scaled;
+    for (const QRect& r : region.Qt())
+        scaled += ToQRect(Map(FromQRect(r), offset, sx, sy));
+    return TRegion(scaled);
+}
+
+} // namespace
+
+void TDeviceContext::AdoptRecordedState(const TDCState& state, TPoint offset, double scaleX,
+                                        double scaleY)
+{
+    TDCState own = FState;
+    FState.Pen = state.Pen;
+    if (state.Pen.Width > 1)
+        FState.Pen.Width = std::max(1, int(std::lround(state.Pen.Width * scaleX)));
+    FState.Brush = state.Brush;
+    FState.Font = state.Font;
+    FState.Font.Height = int(std::lround(state.Font.Height * scaleY));
+    FState.TextColor = state.TextColor;
+    FState.BkColor = state.BkColor;
+    FState.BkMode = state.BkMode;
+    FState.TextAlign = state.TextAlign & ~TA_UPDATECP;
+    FState.Rop2 = state.Rop2;
+    FState.PolyFillMode = state.PolyFillMode;
+    FState.ArcDirection = state.ArcDirection;
+    FState.StretchMode = state.StretchMode;
+    FState.BrushOrg = Map(state.BrushOrg, offset, 1, 1);
+    if (state.Clip) {
+        TRegion recorded = Map(*state.Clip, offset, scaleX, scaleY);
+        FState.Clip = own.Clip ? TRegion::Combine(*own.Clip, recorded, RGN_AND) : recorded;
+    }
+    StateChanged();
+}
+
+void TDeviceContext::PlayRecorded(const TDrawCall& call, const TDCState& state, TPoint offset,
+                                  double scaleX, double scaleY)
+{
+    TDrawCall c = call;
+    for (TPoint& p : c.Points)
+        p = Map(p, offset, scaleX, scaleY);
+    c.Rect = Map(c.Rect, offset, scaleX, scaleY);
+    if (c.Region)
+        c.Region = Map(*c.Region, offset, scaleX, scaleY);
+    for (int& d : c.Dx)
+        d = int(std::lround(d * scaleX));
+    TDCState own = FState;
+    AdoptRecordedState(state, offset, scaleX, scaleY);
+    Render(c);
+    FState = std::move(own);
+    StateChanged();
+}
+
+bool TDeviceContext::PlayRecordedBlit(const TBlitCall& call, const TDCState& state,
+                                      const QImage* source, TPoint offset, double scaleX,
+                                      double scaleY)
+{
+    TBlitCall c = call;
+    c.Dest = Map(c.Dest, offset, scaleX, scaleY);
+    TDCState own = FState;
+    AdoptRecordedState(state, offset, scaleX, scaleY);
+    bool ok = RenderBlit(c, source);
+    FState = std::move(own);
+    StateChanged();
+    return ok;
 }
 
 // ---------------------------------------------------------------- device

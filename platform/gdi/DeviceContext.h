@@ -392,6 +392,17 @@ public:
     /// Makes pending drawing visible; nothing to do for most back ends.
     virtual void GdiFlush() {}
 
+    // ---- replay of calls recorded on another device (metafiles)
+    /// Draws a call recorded with `state` on another device. Its device points
+    /// are scaled by (scaleX, scaleY) and moved by `offset` (device pixels of
+    /// this context); the recorded clip is moved likewise and meets this
+    /// context's clip. This context's own state is left as it was.
+    void PlayRecorded(const TDrawCall& call, const TDCState& state, TPoint offset,
+                      double scaleX = 1, double scaleY = 1);
+    /// The same for a recorded blit with its source pixels (nullptr for none).
+    bool PlayRecordedBlit(const TBlitCall& call, const TDCState& state, const QImage* source,
+                          TPoint offset, double scaleX = 1, double scaleY = 1);
+
 protected:
     TDeviceContext(TDeviceKind kind, TSize deviceSize, int dpi = 96);
 
@@ -400,7 +411,7 @@ protected:
     /// Copies pixels; false when the back end cannot.
     virtual bool RenderBlit(const TBlitCall& call, const QImage* source) = 0;
     /// Adds the outline of text at a device point to path points (for text in a
-    /// path bracket); the default adds nothing.
+    /// path bracket), aligned and turned as the text would be drawn.
     virtual void AppendTextPath(TPoint devicePoint, std::string_view text,
                                 std::vector<TPoint>& points, std::vector<uint8_t>& types) const;
     /// Called after the clip or the origins changed.
@@ -419,6 +430,8 @@ private:
                   int ye);
     std::vector<TPoint> ToDevice(std::span<const TPoint> points) const;
     bool Blit(TBlitCall call, const TDeviceContext* src);
+    /// Takes the drawing attributes of a recorded state for one replayed call.
+    void AdoptRecordedState(const TDCState& state, TPoint offset, double scaleX, double scaleY);
 
     TDeviceKind FKind;
     TSize FDeviceSize;

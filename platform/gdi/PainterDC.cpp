@@ -778,25 +778,4 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
     return true;
 }
 
-void TPainterDC::AppendTextPath(TPoint devicePoint, std::string_view text,
-                                std::vector<TPoint>& points, std::vector<uint8_t>& types) const
-{
-    const TDCState& st = State();
-    QFont font = ToQFont(st.Font);
-    QFontMetrics m(font);
-    QString s = ToQString(text);
-    int width = m.horizontalAdvance(s);
-    unsigned h = st.TextAlign & TA_CENTER;
-    unsigned v = st.TextAlign & TA_BASELINE;
-    int x0 = h == TA_RIGHT ? -width : h == TA_CENTER ? -width / 2 : 0;
-    int baseline = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -m.descent() : m.ascent();
-    QPainterPath path;
-    path.addText(QPointF(x0, baseline), font, s);
-    QTransform t;
-    t.translate(devicePoint.X, devicePoint.Y);
-    if (st.Font.Escapement != 0)
-        t.rotate(-st.Font.Escapement / 10.0);
-    AppendPainterPath(t.map(path), points, types);
-}
-
 } // namespace ovl

@@ -27,8 +27,6 @@ public:
 protected:
     void Render(const TDrawCall& call) override;
     bool RenderBlit(const TBlitCall& call, const QImage* source) override;
-    void AppendTextPath(TPoint devicePoint, std::string_view text, std::vector<TPoint>& points,
-                        std::vector<uint8_t>& types) const override;
     void StateChanged() override;
 
 private:

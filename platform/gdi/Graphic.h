@@ -1,0 +1,50 @@
+#pragma once
+// The picture family: anything that can draw itself into a rectangle of a canvas
+// and travel as bytes in its file form.
+
+#include "platform/gdi/Types.h"
+
+#include <memory>
+#include <string>
+
+namespace ovl {
+
+class TCanvas;
+class TStream;
+
+/// Base of bitmaps, compressed images and metafiles.
+class TGraphic {
+public:
+    virtual ~TGraphic();
+
+    /// Draws the whole picture stretched into rect (logical units of the canvas).
+    virtual void Draw(TCanvas& canvas, const TRect& rect) const = 0;
+    /// Size in pixels; 0 x 0 when empty.
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual bool Empty() const { return Width() == 0 || Height() == 0; }
+    /// Reads the file form from the stream's position on; raises EGdiError for
+    /// data that is not a picture of this kind (the graphic is then unchanged).
+    virtual void LoadFromStream(TStream& stream) = 0;
+    /// Writes the file form at the stream's position.
+    virtual void SaveToStream(TStream& stream) const = 0;
+    /// A deep copy.
+    virtual std::unique_ptr<TGraphic> Clone() const = 0;
+
+    void LoadFromFile(const std::string& fileName);
+    void SaveToFile(const std::string& fileName) const;
+
+    /// Drawn with a transparent colour (bitmaps) or mask (others).
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value) { FTransparent = value; }
+
+protected:
+    TGraphic() = default;
+    TGraphic(const TGraphic&) = default;
+    TGraphic& operator=(const TGraphic&) = default;
+
+private:
+    bool FTransparent = false;
+};
+
+} // namespace ovl

@@ -1,0 +1,222 @@
+#include "platform/gdi/Picture.h"
+
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/GdiError.h"
+#include "platform/gdi/PainterDC.h"
+#include "platform/io/FileStream.h"
+#include "platform/io/Stream.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace ovl {
+
+namespace {
+
+const char* const kBadPicture = "Неверный формат изображения";
+const char* const kUnknownPicture = "Неизвестный формат изображения";
+const char* const kCannotSave = "Не удалось записать изображение";
+
+std::vector<uint8_t> ReadRest(TStream& stream)
+{
+    int64_t rest = stream.Size() - stream.Position();
+    std::vector<uint8_t> data(size_t(std::max<int64_t>(rest, 0)));
+    if (!data.empty())
+        stream.ReadBuffer(data.data(), int64_t(data.size()));
+    return data;
+}
+
+} // namespace
+
+struct TEncodedImage::TImpl {
+    const char* Format;
+    QImage Pixels;
+};
+
+TEncodedImage::TEncodedImage(const char* format) : F(std::make_unique<TImpl>())
+{
+    F->Format = format;
+}
+
+TEncodedImage::TEncodedImage(const TEncodedImage& other)
+    : TGraphic(other), F(std::make_unique<TImpl>(*other.F))
+{
+}
+
+TEncodedImage::~TEncodedImage() = default;
+
+int TEncodedImage::Width() const
+{
+    return F->Pixels.width();
+}
+int TEncodedImage::Height() const
+{
+    return F->Pixels.height();
+}
+QImage TEncodedImage::Image() const
+{
+    return F->Pixels;
+}
+
+void TEncodedImage::Draw(TCanvas& canvas, const TRect& rect) const
+{
+    if (Empty())
+        return;
+    QImage premultiplied = F->Pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    TPainterDC source(premultiplied);
+    canvas.Handle().AlphaBlend(rect.Left, rect.Top, rect.Width(), rect.Height(), source, 0, 0,
+                               Width(), Height(), {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+}
+
+void TEncodedImage::LoadFromStream(TStream& stream)
+{
+    std::vector<uint8_t> data = ReadRest(stream);
+    QImage image;
+    if (!image.loadFromData(data.data(), int(data.size()), F->Format))
+        throw EGdiError(kBadPicture);
+    F->Pixels = image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage TEncodedImage::PrepareForSave(const QImage& image) const
+{
+    return image;
+}
+
+void TEncodedImage::SaveToStream(TStream& stream) const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, F->Format);
+    if (SaveQuality() >= 0)
+        writer.setQuality(SaveQuality());
+    if (!writer.write(PrepareForSave(F->Pixels)))
+        throw EGdiError(kCannotSave);
+    stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+void TEncodedImage::Assign(const TBitmap& bitmap)
+{
+    F->Pixels = bitmap.ToImage().convertToFormat(QImage::Format_ARGB32);
+    if (bitmap.AlphaFormat() == afIgnored)
+        F->Pixels =
+            F->Pixels.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32);
+}
+
+std::unique_ptr<TBitmap> TEncodedImage::ToBitmap() const
+{
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->AssignImage(F->Pixels, pf32bit);
+    if (F->Pixels.hasAlphaChannel())
+        bitmap->SetAlphaFormat(afDefined);
+    return bitmap;
+}
+
+TPngImage::TPngImage() : TEncodedImage("PNG") {}
+std::unique_ptr<TGraphic> TPngImage::Clone() const
+{
+    return std::make_unique<TPngImage>(*this);
+}
+
+TJPEGImage::TJPEGImage() : TEncodedImage("JPEG") {}
+std::unique_ptr<TGraphic> TJPEGImage::Clone() const
+{
+    return std::make_unique<TJPEGImage>(*this);
+}
+
+void TJPEGImage::SetCompressionQuality(int value)
+{
+    FQuality = std::clamp(value, 1, 100);
+}
+
+QImage TJPEGImage::PrepareForSave(const QImage& image) const
+{
+    return FGrayscale ? image.convertToFormat(QImage::Format_Grayscale8)
+                      : image.convertToFormat(QImage::Format_RGB32);
+}
+
+// ---------------------------------------------------------------- TPicture
+
+TPicture::TPicture() = default;
+TPicture::TPicture(const TPicture& other)
+{
+    *this = other;
+}
+
+TPicture& TPicture::operator=(const TPicture& other)
+{
+    if (this != &other)
+        FGraphic = other.FGraphic ? other.FGraphic->Clone() : nullptr;
+    return *this;
+}
+
+TPicture::~TPicture() = default;
+
+void TPicture::SetGraphic(const TGraphic* graphic)
+{
+    FGraphic = graphic ? graphic->Clone() : nullptr;
+}
+
+TBitmap& TPicture::Bitmap()
+{
+    if (auto* bitmap = dynamic_cast<TBitmap*>(FGraphic.get()))
+        return *bitmap;
+    std::unique_ptr<TBitmap> made;
+    if (auto* encoded = dynamic_cast<TEncodedImage*>(FGraphic.get())) {
+        made = encoded->ToBitmap();
+    } else {
+        made = std::make_unique<TBitmap>();
+        if (FGraphic && !FGraphic->Empty()) {
+            made->SetSize(FGraphic->Width(), FGraphic->Height());
+            made->Canvas().StretchDraw(TRect{0, 0, made->Width(), made->Height()}, *FGraphic);
+        }
+    }
+    TBitmap& ref = *made;
+    FGraphic = std::move(made);
+    return ref;
+}
+
+void TPicture::LoadFromStream(TStream& stream)
+{
+    const int64_t start = stream.Position();
+    uint8_t magic[8] = {};
+    int64_t got = stream.Read(magic, 8);
+    stream.Seek(start, soBeginning);
+    std::unique_ptr<TGraphic> graphic;
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got >= 2 && magic[0] == 'B' && magic[1] == 'M')
+        graphic = std::make_unique<TBitmap>();
+    else if (got >= 8 && std::memcmp(magic, kPng, 8) == 0)
+        graphic = std::make_unique<TPngImage>();
+    else if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
+        graphic = std::make_unique<TJPEGImage>();
+    else
+        throw EGdiError(kUnknownPicture);
+    graphic->LoadFromStream(stream);
+    FGraphic = std::move(graphic);
+}
+
+void TPicture::LoadFromFile(const std::string& fileName)
+{
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(stream);
+}
+
+void TPicture::SaveToStream(TStream& stream) const
+{
+    if (FGraphic)
+        FGraphic->SaveToStream(stream);
+}
+
+void TPicture::SaveToFile(const std::string& fileName) const
+{
+    if (FGraphic)
+        FGraphic->SaveToFile(fileName);
+}
+
+} // namespace ovl
