@@ -266,7 +266,8 @@ TFileStream::~TFileStream()
 
 bool FileWriteDenied(const std::string& fileName)
 {
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a named pipe cannot hold us up.
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool denied = MarkedByOthers(fd, lbDeniesWrite);

@@ -135,6 +135,10 @@ std::string ReplaceTarget(const std::string& target, bool& hadOld, mode_t& mode)
     mode = hadOld ? (st.st_mode & 07777) : 0666;
     if (hadOld && S_ISDIR(st.st_mode))
         RaiseReplace(target, EISDIR);
+    // A file we may not write stays as it is, though the folder would let
+    // us swap it.
+    if (hadOld && ::access(path.c_str(), W_OK) != 0)
+        RaiseReplace(target, errno);
     if (hadOld && FileWriteDenied(path))
         throw EFCreateError("Cannot replace file \"" + target +
                                 "\": the file is in use (sharing "
@@ -280,7 +284,10 @@ void SafeReplaceFile(const std::string& target, const std::function<void(TStream
     mode_t mode = 0;
     const std::string path = ReplaceTarget(target, hadOld, mode);
     const std::string dir = ExtractFilePath(path);
-    const std::string fresh = GetTempFileName(dir.empty() ? "." : dir, kReplacePrefix, mode);
+    // An old file's mode is set once the data are written: it may forbid
+    // the writing itself.
+    const std::string fresh =
+        GetTempFileName(dir.empty() ? "." : dir, kReplacePrefix, hadOld ? 0600 : 0666);
     try {
         {
             TFileStream stream(fresh, fmOpenReadWrite | fmShareExclusive);

@@ -67,8 +67,8 @@ std::string BackupFileName(const std::string& fileName);
 /// are dropped by the move otherwise. If anything fails, the exception is
 /// passed on, `target` keeps its old contents and no temporary file is
 /// left. A replaced file keeps its permissions; a symbolic link is followed.
-/// A target that a file stream holds with writing denied is refused
-/// (EFCreateError).
+/// A target that may not be written, or that a file stream holds with
+/// writing denied, is refused (EFCreateError).
 void SafeReplaceFile(const std::string& target, const std::function<void(TStream&)>& writer,
                      bool keepBackup);
 /// As above with the new contents already written to `newFile`, which is

@@ -197,6 +197,20 @@ TEST(SafeReplaceFile, RefusesAFileHeldWithWritingDenied)
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"locked.map"});
 }
 
+TEST(SafeReplaceFile, RefusesAFileWithoutWriteRights)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    TestFolder dir;
+    const std::string target = dir / "readonly.map";
+    WriteText(target, "old");
+    ::chmod(target.c_str(), 0444);
+    EXPECT_THROW(SafeReplaceFile(
+                     target, [](TStream& s) { s.WriteBuffer("new", 3); }, false),
+                 EFCreateError);
+    EXPECT_EQ(ReadText(target), "old");
+}
+
 TEST(SafeReplaceFile, MovesAPreparedFileIntoPlace)
 {
     TestFolder dir;
