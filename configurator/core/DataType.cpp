@@ -1,0 +1,89 @@
+#include "configurator/core/DataType.h"
+
+#include "configurator/core/RowWriter.h"
+#include "platform/db/AdoConnection.h"
+#include "platform/db/AdoQuery.h"
+
+namespace ovl {
+
+TAttribute& TDataType::AddAttribute(std::unique_ptr<TAttribute> attribute)
+{
+    FAttributes.push_back(std::move(attribute));
+    return *FAttributes.back();
+}
+
+void TDataType::Post(TADOConnection& connection)
+{
+    // Ids given inside a transaction that is rolled back must not stay.
+    const int oldID = FID;
+    std::vector<int> oldAttributeIDs;
+    for (const auto& a : FAttributes)
+        oldAttributeIDs.push_back(a->ID());
+
+    connection.BeginTrans();
+    try {
+        TObjModifyQuery writer(connection, FID, "ID", "DictObjectTypes");
+        writer.AddStrAttribute("LogicalName", FLogicalName);
+        writer.AddStrAttribute("PhysicalName", FPhysicalName);
+        writer.AddIntAttribute("ParentTypeID", FParentTypeID);
+        FID = writer.Exec(false, true);
+        PostAttributes(connection);
+        connection.CommitTrans();
+    } catch (...) {
+        FID = oldID;
+        for (size_t i = 0; i < FAttributes.size(); ++i)
+            FAttributes[i]->SetID(oldAttributeIDs[i]);
+        if (connection.InTransaction())
+            connection.RollbackTrans();
+        throw;
+    }
+}
+
+void TDataType::PostAttributes(TADOConnection& connection)
+{
+    for (const auto& a : FAttributes) {
+        TObjModifyQuery writer(connection, a->ID(), "ID", "Attribute");
+        writer.AddStrAttribute("LogicalName", a->LogicalName());
+        writer.AddStrAttribute("PhysicalName", a->PhysicalName());
+        writer.AddIntAttribute("DataTypeID", a->DataTypeID());
+        writer.AddIntAttribute("IsNullable", a->IsNullable() ? 1 : 0);
+        writer.AddIntAttribute("ObjectTypeID", FID);
+        a->SetID(writer.Exec(false, true));
+    }
+}
+
+void TDataType::Refresh(TADOConnection& connection)
+{
+    {
+        TADOQuery query(connection);
+        query.SetSQL("SELECT * FROM DictObjectTypes WHERE ID = " + std::to_string(FID));
+        query.Open();
+        if (!query.IsEmpty()) {
+            FLogicalName = query.FieldByName("LogicalName").AsString();
+            FPhysicalName = query.FieldByName("PhysicalName").AsString();
+            FParentTypeID = int(query.FieldByName("ParentTypeID").AsInteger());
+        }
+    }
+    RefreshAttributes(connection);
+}
+
+void TDataType::RefreshAttributes(TADOConnection& connection)
+{
+    TADOQuery query(connection);
+    query.SetSQL("SELECT * FROM Attribute WHERE ObjectTypeID = " + std::to_string(FID));
+    query.Open();
+    // Read everything before the list changes, so a failure keeps the old list.
+    std::vector<std::unique_ptr<TAttribute>> fresh;
+    for (; !query.Eof(); query.Next()) {
+        auto a = std::make_unique<TAttribute>();
+        a->SetID(int(query.FieldByName("ID").AsInteger()));
+        a->SetLogicalName(query.FieldByName("LogicalName").AsString());
+        a->SetPhysicalName(query.FieldByName("PhysicalName").AsString());
+        a->SetIsNullable(query.FieldByName("IsNullable").AsInteger() != 0);
+        a->SetDataTypeID(int(query.FieldByName("DataTypeID").AsInteger()));
+        fresh.push_back(std::move(a));
+    }
+    FAttributes = std::move(fresh);
+}
+
+} // namespace ovl

@@ -1,0 +1,79 @@
+#pragma once
+// A data type of the served data model (a row of DictObjectTypes) with its
+// attributes (rows of Attribute whose ObjectTypeID is the type's id).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+class TADOConnection;
+
+/// Value type codes of an attribute.
+enum TAttributeValueType { avtNone = -1, avtInteger = 0, avtFloat = 1, avtString = 2 };
+
+/// One attribute of a data type.
+class TAttribute {
+public:
+    /// Row id; 0 for an attribute not yet written.
+    int ID() const { return FID; }
+    void SetID(int value) { FID = value; }
+    const std::string& LogicalName() const { return FLogicalName; }
+    void SetLogicalName(std::string value) { FLogicalName = std::move(value); }
+    const std::string& PhysicalName() const { return FPhysicalName; }
+    void SetPhysicalName(std::string value) { FPhysicalName = std::move(value); }
+    /// The attribute may stay empty; true for a new attribute.
+    bool IsNullable() const { return FIsNullable; }
+    void SetIsNullable(bool value) { FIsNullable = value; }
+    /// Value type code (TAttributeValueType); -1 when none was chosen.
+    int DataTypeID() const { return FDataTypeID; }
+    void SetDataTypeID(int value) { FDataTypeID = value; }
+
+private:
+    int FID = 0;
+    std::string FLogicalName;
+    std::string FPhysicalName;
+    bool FIsNullable = true;
+    int FDataTypeID = 0;
+};
+
+/// A data type with the attributes it owns.
+class TDataType {
+public:
+    /// Row id; 0 for a type not yet written.
+    int ID() const { return FID; }
+    void SetID(int value) { FID = value; }
+    const std::string& LogicalName() const { return FLogicalName; }
+    void SetLogicalName(std::string value) { FLogicalName = std::move(value); }
+    const std::string& PhysicalName() const { return FPhysicalName; }
+    void SetPhysicalName(std::string value) { FPhysicalName = std::move(value); }
+    /// Id of the parent type, 0 for none.
+    int ParentTypeID() const { return FParentTypeID; }
+    void SetParentTypeID(int value) { FParentTypeID = value; }
+
+    /// The attributes in list order; the type owns them.
+    const std::vector<std::unique_ptr<TAttribute>>& Attributes() const { return FAttributes; }
+    /// Appends an attribute and takes it over; returns it.
+    TAttribute& AddAttribute(std::unique_ptr<TAttribute> attribute);
+
+    /// Writes the type's row and then one row per attribute, all in one
+    /// transaction: on any failure nothing is written, the ids stay as they
+    /// were, and the error is raised.
+    void Post(TADOConnection& connection);
+    /// Writes one row per attribute (inside the caller's transaction, if any).
+    void PostAttributes(TADOConnection& connection);
+    /// Re-reads the type's row (the fields stay when it is gone), then the attributes.
+    void Refresh(TADOConnection& connection);
+    /// Replaces the attribute list by the rows in the database.
+    void RefreshAttributes(TADOConnection& connection);
+
+private:
+    int FID = 0;
+    std::string FLogicalName;
+    std::string FPhysicalName;
+    int FParentTypeID = 0;
+    std::vector<std::unique_ptr<TAttribute>> FAttributes;
+};
+
+} // namespace ovl
