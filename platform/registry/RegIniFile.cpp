@@ -1,6 +1,8 @@
 #include "platform/registry/RegIniFile.h"
 
 #include "platform/registry/RegistryHive.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/StringList.h"
 
 #include <cstdint>
 
@@ -15,57 +17,6 @@ constexpr const char* kSInvalidRegType = "Invalid data type for '%s'";
     std::string message(kSInvalidRegType);
     message.replace(message.find('%'), 2, name);
     throw ERegistryException(message);
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Integer text as the platform's StrToIntDef reads it: leading blanks, a sign,
-// decimal digits or hex after "$" or "0x"; nothing may follow.
-int ParseIntDef(const std::string& text, int defaultValue)
-{
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    int base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' &&
-               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= text.size())
-        return defaultValue;
-    std::uint64_t value = 0;
-    for (; i < text.size(); ++i) {
-        const int d = HexValue(text[i]);
-        if (d < 0 || d >= base)
-            return defaultValue;
-        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
-        if (value > 0xFFFFFFFFull)
-            return defaultValue;
-    }
-    if (base == 16) {
-        const auto bits = static_cast<std::uint32_t>(value);
-        return static_cast<int>(negative ? 0u - bits : bits);
-    }
-    const std::uint64_t limit = negative ? 0x80000000ull : 0x7FFFFFFFull;
-    if (value > limit)
-        return defaultValue;
-    return negative ? static_cast<int>(-static_cast<std::int64_t>(value)) : static_cast<int>(value);
 }
 
 int DwordValue(const RegistryValue& v)
@@ -136,7 +87,7 @@ int TRegIniFile::ReadInteger(const std::string& section, const std::string& iden
     if (!v)
         return defaultValue;
     if (IsText(*v))
-        return ParseIntDef(v->Data, defaultValue);
+        return StrToIntDef(v->Data, defaultValue);
     if (!IsDword(*v))
         RaiseInvalidType(ident);
     return DwordValue(*v);
@@ -187,6 +138,21 @@ std::vector<std::string> TRegIniFile::ReadSectionValues(const std::string& secti
             RaiseInvalidType(v.Name);
     }
     return lines;
+}
+
+void TRegIniFile::ReadSection(const std::string& section, TStrings& strings)
+{
+    Fill(strings, ReadSection(section));
+}
+
+void TRegIniFile::ReadSections(TStrings& strings)
+{
+    Fill(strings, ReadSections());
+}
+
+void TRegIniFile::ReadSectionValues(const std::string& section, TStrings& strings)
+{
+    Fill(strings, ReadSectionValues(section));
 }
 
 bool TRegIniFile::EraseSection(const std::string& section)

@@ -26,6 +26,8 @@ public:
     const std::string& FileName() const { return FFileName; }
 
     using TRegistry::DeleteKey;
+    using TRegistry::GetKeyNames;
+    using TRegistry::GetValueNames;
     using TRegistry::ReadBool;
     using TRegistry::ReadInteger;
     using TRegistry::ReadString;
@@ -58,6 +60,10 @@ public:
     /// "name=value" for every value of section: text as it is, integers in
     /// decimal. Raises ERegistryException for binary data.
     std::vector<std::string> ReadSectionValues(const std::string& section);
+    /// The same lists put into strings in place of its items.
+    void ReadSection(const std::string& section, TStrings& strings);
+    void ReadSections(TStrings& strings);
+    void ReadSectionValues(const std::string& section, TStrings& strings);
     /// Deletes section with everything in it; false when it is missing, is
     /// the key itself (empty name), or the hive is not writable.
     bool EraseSection(const std::string& section);

@@ -3,6 +3,7 @@
 #include "platform/registry/RegistryHive.h"
 #include "platform/registry/RegistryHiveFile.h"
 #include "platform/rtl/Cp1251.h"
+#include "platform/rtl/StringList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -301,6 +302,25 @@ std::vector<std::string> TRegistry::GetValueNames()
         for (const RegistryValue& v : k->Values())
             names.push_back(v.Name);
     return names;
+}
+
+void TRegistry::Fill(TStrings& strings, const std::vector<std::string>& names)
+{
+    strings.BeginUpdate();
+    strings.Clear();
+    for (const std::string& name : names)
+        strings.Add(name);
+    strings.EndUpdate();
+}
+
+void TRegistry::GetKeyNames(TStrings& strings)
+{
+    Fill(strings, GetKeyNames());
+}
+
+void TRegistry::GetValueNames(TStrings& strings)
+{
+    Fill(strings, GetValueNames());
 }
 
 std::string TRegistry::ReadString(const std::string& name)

@@ -14,6 +14,7 @@ namespace ovl {
 
 class RegistryHiveFile;
 class RegistryKey;
+class TStrings;
 struct RegistryValue;
 
 /// A root key of the registry. Only the two predefined roots below exist.
@@ -110,6 +111,9 @@ public:
     std::vector<std::string> GetKeyNames();
     /// Names of the values of the current key in the order of their creation.
     std::vector<std::string> GetValueNames();
+    /// The same names put into strings in place of its items.
+    void GetKeyNames(TStrings& strings);
+    void GetValueNames(TStrings& strings);
 
     /// Text of a string value; "" when the value is missing. Raises
     /// ERegistryException ("Invalid data type for ...") for another kind.
@@ -158,6 +162,9 @@ protected:
     bool DeleteValueAt(const std::string& key, const std::string& name);
     /// Hive file of the root; nullptr for a root that does not exist here.
     RegistryHiveFile* HiveFile();
+
+    /// Replaces the items of strings by names.
+    static void Fill(TStrings& strings, const std::vector<std::string>& names);
 
 private:
     std::optional<std::vector<std::string>> Resolve(const std::string& key) const;

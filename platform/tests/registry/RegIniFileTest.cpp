@@ -1,6 +1,7 @@
 #include "platform/registry/RegIniFile.h"
 
 #include "RegistryFixture.h"
+#include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,24 @@ TEST_F(RegIniFileTest, SectionsAreSubkeysAndIdentifiersValues)
                   .find("[HKEY_CURRENT_USER\\Software\\Company\\Product\\Forms"
                         "\\TMainForm]\n\"Flags\"=\"2\"\n"),
               std::string::npos);
+}
+
+TEST_F(RegIniFileTest, ListsReplaceTheItemsOfAStringList)
+{
+    TRegIniFile ini("K");
+    ini.WriteString("S", "a", "1");
+    ini.WriteInteger("S", "b", 2);
+    ini.WriteString("T", "c", "3");
+    TStringList list;
+    list.Add("stale");
+    ini.ReadSectionValues("S", list);
+    EXPECT_EQ(list.CommaText(), "a=1,b=2");
+    ini.ReadSection("S", list);
+    EXPECT_EQ(list.CommaText(), "a,b");
+    ini.ReadSections(list);
+    EXPECT_EQ(list.CommaText(), "S,T");
+    ini.ReadSection("Missing", list);
+    EXPECT_EQ(list.Count(), 0);
 }
 
 TEST_F(RegIniFileTest, DefaultsForWhatIsMissing)
