@@ -287,7 +287,7 @@ void SafeReplaceFile(const std::string& target, const std::function<void(TStream
     // An old file's mode is set once the data are written: it may forbid
     // the writing itself.
     const std::string fresh =
-        GetTempFileName(dir.empty() ? "." : dir, kReplacePrefix, hadOld ? 0600 : 0666);
+        GetTempFileName(dir.empty() ? "." : dir, kReplacePrefix, ".tmp", hadOld ? 0600 : 0666);
     try {
         {
             TFileStream stream(fresh, fmOpenReadWrite | fmShareExclusive);

@@ -60,7 +60,8 @@ std::string GetTempFolder()
     return folder;
 }
 
-std::string GetTempFileName(const std::string& folder, const std::string& prefix, unsigned mode)
+std::string GetTempFileName(const std::string& folder, const std::string& prefix,
+                            const std::string& extension, unsigned mode)
 {
     const std::string dir = FolderOrTemp(folder);
     const std::string head = dir + (dir.back() == '/' ? "" : "/") + FirstCharacters(prefix, 3);
@@ -68,9 +69,9 @@ std::string GetTempFileName(const std::string& folder, const std::string& prefix
     std::random_device seed;
     unsigned unique = std::uniform_int_distribution<unsigned>(1, kUniqueLimit)(seed);
     for (unsigned tries = 0; tries < kUniqueLimit; ++tries) {
-        char tail[16];
-        std::snprintf(tail, sizeof tail, "%04X.tmp", unique);
-        const std::string name = head + tail;
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04X", unique);
+        const std::string name = head + digits + extension;
         const int fd = OpenRetrying(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
             ::close(fd);

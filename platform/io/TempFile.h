@@ -16,15 +16,15 @@ namespace ovl {
 /// /tmp; without a trailing "/".
 std::string GetTempFolder();
 
-/// Creates a new empty file "<folder>/<ppp><XXXX>.tmp" and returns its full
-/// name: ppp is the first three characters of `prefix` (fewer when it is
-/// shorter), XXXX four upper-case hexadecimal digits chosen so that the name
-/// is new. The file is created exclusively, so no other caller can get the
-/// same name; `mode` gives its permission bits (less the umask). An empty
+/// Creates a new empty file "<folder>/<ppp><XXXX><extension>" and returns
+/// its full name: ppp is the first three characters of `prefix` (fewer when
+/// it is shorter), XXXX four upper-case hexadecimal digits chosen so that the
+/// name is new. The file is created exclusively, so no other caller can get
+/// the same name; `mode` gives its permission bits (less the umask). An empty
 /// `folder` means GetTempFolder(). Raises EFCreateError when no file can be
 /// created.
 std::string GetTempFileName(const std::string& folder, const std::string& prefix,
-                            unsigned mode = 0600);
+                            const std::string& extension = ".tmp", unsigned mode = 0600);
 
 /// Opens a new temporary file without a name in `folder` (empty: the temp
 /// folder) for reading and writing. Returns the descriptor, which the caller

@@ -50,20 +50,23 @@ TEST(TempFile, TempFolderComesFromTmpDirOrDefaultsToTmp)
     }
 }
 
-TEST(TempFile, UniqueNamesTakeThreeCharactersOfThePrefix)
+TEST(TempFile, UniqueNamesTakeThreeCharactersOfThePrefixAndTheExtension)
 {
     TestFolder dir;
     const struct {
         const char* prefix;
         std::string head;
-    } cases[] = {{"Rstmp", "Rst"}, {"Tmp", "Tmp"}, {"a", "a"}, {"", ""}, {"Файлы", "Фай"}};
+        std::string extension;
+    } cases[] = {{"Rstmp", "Rst", ".tmp"}, {"Tmp", "Tmp", ".tmp"},   {"a", "a", ".tmp"},
+                 {"", "", ".tmp"},         {"Файлы", "Фай", ".tmp"}, {"Tmp", "Tmp", ".Tmp"},
+                 {"Tmp", "Tmp", ".shp"}};
     for (const auto& c : cases) {
-        const std::string name = GetTempFileName(dir.Path(), c.prefix);
+        const std::string name = GetTempFileName(dir.Path(), c.prefix, c.extension);
         const std::string head = dir / c.head;
-        ASSERT_EQ(name.size(), head.size() + 8) << name;
+        ASSERT_EQ(name.size(), head.size() + 4 + c.extension.size()) << name;
         EXPECT_EQ(name.substr(0, head.size()), head);
         EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF", head.size()), head.size() + 4) << name;
-        EXPECT_EQ(name.substr(head.size() + 4), ".tmp");
+        EXPECT_EQ(name.substr(head.size() + 4), c.extension);
         EXPECT_TRUE(std::filesystem::is_regular_file(name));
         EXPECT_EQ(std::filesystem::file_size(name), 0u);
     }
