@@ -3,6 +3,7 @@
 #include "platform/registry/RegistryHive.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -225,12 +226,34 @@ void RegistryHiveFile::Load()
         std::fprintf(stderr, "ovl: %s\n", FDamage.c_str());
 }
 
+std::string RegistryHiveFile::TargetPath() const
+{
+    // A linked hive (e.g. kept with the user's other settings) stays linked:
+    // the file it points to, existing or not yet, is the one replaced.
+    std::string path = FPath;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string link(static_cast<std::size_t>(PATH_MAX), '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size())
+            return {};
+        link.resize(static_cast<std::size_t>(n));
+        path = link.front() == '/' ? link : FolderOf(path) + '/' + link;
+    }
+    return {}; // a loop of links
+}
+
 bool RegistryHiveFile::PathWritable() const
 {
-    const std::string folder = FolderOf(FPath);
+    const std::string target = TargetPath();
+    if (target.empty())
+        return false;
+    const std::string folder = FolderOf(target);
     struct stat st {};
-    if (::stat(FPath.c_str(), &st) == 0)
-        return CanWrite(FPath) && CanWrite(folder);
+    if (::stat(target.c_str(), &st) == 0)
+        return CanWrite(target) && CanWrite(folder);
     std::string existing = folder;
     while (::stat(existing.c_str(), &st) != 0) {
         const std::string parent = FolderOf(existing);
@@ -259,10 +282,11 @@ bool RegistryHiveFile::Modify(const std::function<bool(RegistryHive&)>& change)
         FProblem = "folder " + folder + " cannot be created: " + ErrnoText(errno);
         return false;
     }
-    FolderLock lock(folder);
+    const std::string target = TargetPath();
+    FolderLock lock(FolderOf(target.empty() ? FPath : target));
     // Another process may have written since we last looked.
     Load();
-    if (!FDamage.empty() || !PathWritable()) {
+    if (!FDamage.empty() || target.empty() || !PathWritable()) {
         FProblem = FDamage;
         return false;
     }
@@ -275,7 +299,7 @@ bool RegistryHiveFile::Modify(const std::function<bool(RegistryHive&)>& change)
     }
     if (!changed)
         return true;
-    if (!WriteFile(FHive->Format(), lock.Fd())) {
+    if (!WriteFile(FHive->Format(), target, lock.Fd())) {
         FSignature.reset(); // memory is ahead of the file: read it again next time
         return false;
     }
@@ -283,11 +307,11 @@ bool RegistryHiveFile::Modify(const std::function<bool(RegistryHive&)>& change)
     return true;
 }
 
-bool RegistryHiveFile::WriteFile(const std::string& text, int dirFd)
+bool RegistryHiveFile::WriteFile(const std::string& text, const std::string& target, int dirFd)
 {
-    const std::string folder = FolderOf(FPath);
-    const std::size_t slash = FPath.rfind('/');
-    const std::string base = slash == std::string::npos ? FPath : FPath.substr(slash + 1);
+    const std::string folder = FolderOf(target);
+    const std::size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temp = folder + "/." + base + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -296,7 +320,7 @@ bool RegistryHiveFile::WriteFile(const std::string& text, int dirFd)
     }
     struct stat old {};
     mode_t mode = FScope == RegistryScope::User ? 0600 : 0644;
-    const bool hadOld = ::stat(FPath.c_str(), &old) == 0;
+    const bool hadOld = ::stat(target.c_str(), &old) == 0;
     if (hadOld)
         mode = old.st_mode & 07777;
     bool ok = ::fchmod(fd, mode) == 0;
@@ -308,13 +332,13 @@ bool RegistryHiveFile::WriteFile(const std::string& text, int dirFd)
         ok = false;
         err = errno;
     }
-    if (ok && ::rename(temp.c_str(), FPath.c_str()) != 0) {
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         err = errno;
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        FProblem = "cannot write registry file " + FPath + ": " + ErrnoText(err);
+        FProblem = "cannot write registry file " + target + ": " + ErrnoText(err);
         return false;
     }
     if (dirFd >= 0)

@@ -62,8 +62,9 @@ private:
     void Refresh();
     Signature CurrentSignature() const;
     void Load();
+    std::string TargetPath() const; // FPath with a symbolic link followed; "" if dangling
     bool PathWritable() const;
-    bool WriteFile(const std::string& text, int dirFd);
+    bool WriteFile(const std::string& text, const std::string& target, int dirFd);
 
     RegistryScope FScope;
     std::string FPath;

@@ -326,6 +326,20 @@ TEST_F(RegistryTest, WritesLeaveNoTemporaryFilesAndKeepThePermissions)
     EXPECT_EQ(st.st_mode & 0777, 0664u);
 }
 
+TEST_F(RegistryTest, ALinkedHiveStaysLinked)
+{
+    const std::string real = Dir() + "/kept";
+    ASSERT_EQ(::mkdir(real.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("kept/user.reg", UserFile().c_str()), 0);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("K", true));
+    reg.WriteString("v", "x");
+    struct stat st {};
+    ASSERT_EQ(::lstat(UserFile().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(ReadFile(real + "/user.reg").find("\"v\"=\"x\""), std::string::npos);
+}
+
 TEST_F(RegistryTest, TwoClientsSeeAndKeepEachOthersChanges)
 {
     TRegistry a;
