@@ -43,7 +43,7 @@ std::string IncludeTrailingPathDelimiter(const std::string& path);
 /// ".." taken out (symbolic links are not followed); "" for "".
 std::string ExpandFileName(const std::string& fileName);
 
-/// A path stored by the original system with "\" separators in the form of
+/// A path as stored documents hold it, with "\" separators, in the form of
 /// this one ("\" becomes "/"); relative paths stay relative.
 std::string NormalizeStoredPath(const std::string& path);
 /// The existing file or folder that `path` names when letter case is
