@@ -1,0 +1,159 @@
+#include "platform/ui/DialogService.h"
+
+#include "platform/gdi/QtBridge.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace ovl {
+
+namespace {
+
+struct TButtonMap {
+    TMsgDlgBtn Button;
+    QMessageBox::StandardButton Qt;
+    int Result;
+};
+constexpr TButtonMap kButtons[] = {
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort},
+    {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbIgnore, QMessageBox::Ignore, mrIgnore},
+};
+
+QMessageBox::Icon IconOf(TMsgDlgType t)
+{
+    switch (t) {
+    case mtWarning:
+        return QMessageBox::Warning;
+    case mtError:
+        return QMessageBox::Critical;
+    case mtInformation:
+        return QMessageBox::Information;
+    case mtConfirmation:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+class TQtDialogService : public TDialogService {
+public:
+    int MessageBox(const TMessageRequest& r) override
+    {
+        QString caption =
+            r.Caption.empty() ? QCoreApplication::applicationName() : ToQString(r.Caption);
+        QMessageBox box(IconOf(r.Type), caption, ToQString(r.Text));
+        for (const TButtonMap& b : kButtons)
+            if (r.Buttons & b.Button)
+                box.addButton(b.Qt);
+        if (box.buttons().isEmpty())
+            box.addButton(QMessageBox::Ok);
+        box.exec();
+        QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+        for (const TButtonMap& b : kButtons)
+            if (b.Qt == pressed)
+                return b.Result;
+        return mrCancel;
+    }
+
+    bool InputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& value) override
+    {
+        bool ok = false;
+        QString text = QInputDialog::getText(nullptr, ToQString(caption), ToQString(prompt),
+                                             QLineEdit::Normal, ToQString(value), &ok);
+        if (ok)
+            value = FromQString(text);
+        return ok;
+    }
+
+    int ExecDialog(QDialog& dialog) override { return dialog.exec(); }
+};
+
+struct TServiceSlot {
+    TQtDialogService BuiltIn;
+    std::unique_ptr<TDialogService> Replacement;
+};
+
+TServiceSlot& Slot()
+{
+    static TServiceSlot slot;
+    return slot;
+}
+
+} // namespace
+
+TDialogService::~TDialogService() = default;
+
+TDialogService& DialogService()
+{
+    TServiceSlot& s = Slot();
+    return s.Replacement ? *s.Replacement : static_cast<TDialogService&>(s.BuiltIn);
+}
+
+std::unique_ptr<TDialogService> SetDialogService(std::unique_ptr<TDialogService> service)
+{
+    return std::exchange(Slot().Replacement, std::move(service));
+}
+
+TScopedDialogService::TScopedDialogService(std::unique_ptr<TDialogService> service)
+    : FPrevious(SetDialogService(std::move(service)))
+{
+}
+
+TScopedDialogService::~TScopedDialogService()
+{
+    SetDialogService(std::move(FPrevious));
+}
+
+int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons)
+{
+    return DialogService().MessageBox({std::string(), text, type, buttons});
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value)
+{
+    return DialogService().InputQuery(caption, prompt, value);
+}
+
+int TAnsweringDialogService::NextAnswer()
+{
+    if (FAnswers.empty())
+        return mrCancel;
+    int a = FAnswers.front();
+    FAnswers.pop_front();
+    return a;
+}
+
+int TAnsweringDialogService::MessageBox(const TMessageRequest& request)
+{
+    FAsked.push_back(request);
+    return NextAnswer();
+}
+
+bool TAnsweringDialogService::InputQuery(const std::string& caption, const std::string& prompt,
+                                         std::string& value)
+{
+    FAsked.push_back({caption, prompt, mtCustom, mbOK | mbCancel});
+    if (FInputs.empty())
+        return false;
+    value = FInputs.front();
+    FInputs.pop_front();
+    return true;
+}
+
+int TAnsweringDialogService::ExecDialog(QDialog& dialog)
+{
+    ++FDialogs;
+    int result = NextAnswer();
+    dialog.setResult(result);
+    return result;
+}
+
+} // namespace ovl

@@ -1,0 +1,106 @@
+#pragma once
+// The one way modal message boxes, input boxes and dialogs are shown, so that
+// tests (and batch runs) can answer them. The service in force is replaceable.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QDialog;
+
+namespace ovl {
+
+// Kinds of message boxes.
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+// Buttons, as a set of bits.
+enum TMsgDlgBtn : unsigned {
+    mbYes = 1,
+    mbNo = 2,
+    mbOK = 4,
+    mbCancel = 8,
+    mbAbort = 16,
+    mbRetry = 32,
+    mbIgnore = 64,
+};
+using TMsgDlgButtons = unsigned;
+
+// Modal results.
+inline constexpr int mrNone = 0;
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+inline constexpr int mrAbort = 3;
+inline constexpr int mrRetry = 4;
+inline constexpr int mrIgnore = 5;
+inline constexpr int mrYes = 6;
+inline constexpr int mrNo = 7;
+
+/// What a message box asks.
+struct TMessageRequest {
+    std::string Caption; ///< empty: the application's name
+    std::string Text;
+    TMsgDlgType Type = mtInformation;
+    TMsgDlgButtons Buttons = mbOK;
+};
+
+/// Shows modal boxes and dialogs. Results are modal results (mr*).
+class TDialogService {
+public:
+    virtual ~TDialogService();
+    /// Shows a message box; answers the button pressed (mrCancel when closed).
+    virtual int MessageBox(const TMessageRequest& request) = 0;
+    /// Asks for a line of text; false (value unchanged) when cancelled.
+    virtual bool InputQuery(const std::string& caption, const std::string& prompt,
+                            std::string& value) = 0;
+    /// Runs a dialog modally; answers its modal result.
+    virtual int ExecDialog(QDialog& dialog) = 0;
+};
+
+/// The service in force (the Qt one unless replaced).
+TDialogService& DialogService();
+/// Replaces the service; returns the one it replaces (nullptr for the built-in).
+std::unique_ptr<TDialogService> SetDialogService(std::unique_ptr<TDialogService> service);
+
+/// Puts a service in force for a scope and brings the previous one back.
+class TScopedDialogService {
+public:
+    explicit TScopedDialogService(std::unique_ptr<TDialogService> service);
+    ~TScopedDialogService();
+    TScopedDialogService(const TScopedDialogService&) = delete;
+    TScopedDialogService& operator=(const TScopedDialogService&) = delete;
+
+private:
+    std::unique_ptr<TDialogService> FPrevious;
+};
+
+/// Message box through the service in force.
+int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
+/// Input box through the service in force.
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+
+/// A service that answers from a script: each box takes the next queued answer
+/// (mrCancel when none is left) and is recorded. Dialogs get their result from
+/// the same queue without being shown.
+class TAnsweringDialogService : public TDialogService {
+public:
+    void QueueAnswer(int modalResult) { FAnswers.push_back(modalResult); }
+    void QueueInput(std::string text) { FInputs.push_back(std::move(text)); }
+    const std::vector<TMessageRequest>& Asked() const { return FAsked; }
+    int DialogsRun() const { return FDialogs; }
+
+    int MessageBox(const TMessageRequest& request) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& value) override;
+    int ExecDialog(QDialog& dialog) override;
+
+private:
+    int NextAnswer();
+
+    std::deque<int> FAnswers;
+    std::deque<std::string> FInputs;
+    std::vector<TMessageRequest> FAsked;
+    int FDialogs = 0;
+};
+
+} // namespace ovl

@@ -1,0 +1,132 @@
+#include "platform/ui/IdleService.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace ovl {
+
+namespace {
+
+// Events that end idleness: user input, posted calls and ticks of the
+// application's timers. Paints, layouts and Qt's own housekeeping do not.
+bool EndsIdle(QObject* receiver, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::MetaCall:
+        return true;
+    case QEvent::Timer:
+        return qobject_cast<QTimer*>(receiver) != nullptr;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+struct TIdleService::TImpl : QObject {
+    std::vector<QPointer<QTimer>> Quiet;
+    std::map<int, std::function<void()>> Handlers;
+    int NextId = 1;
+    int Passes = 0;
+    bool Pending = false;
+    QTimer Idle;
+
+    bool IsQuiet(const QObject* timer) const
+    {
+        return std::any_of(Quiet.begin(), Quiet.end(),
+                           [timer](const QPointer<QTimer>& t) { return t && t == timer; });
+    }
+
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        if (receiver == &Idle || !EndsIdle(receiver, e))
+            return false;
+        if (e->type() == QEvent::Timer && IsQuiet(receiver))
+            return false;
+        Pending = true;
+        if (!Idle.isActive())
+            Idle.start();
+        return false;
+    }
+};
+
+TIdleService::TIdleService(QCoreApplication* app) : F(std::make_unique<TImpl>())
+{
+    if (!app)
+        app = QCoreApplication::instance();
+    // A zero timer fires once the events queued now have been handled.
+    F->Idle.setSingleShot(true);
+    F->Idle.setInterval(0);
+    QObject::connect(&F->Idle, &QTimer::timeout, F.get(), [this] {
+        if (F->Pending) {
+            F->Pending = false;
+            RunUpdatePass();
+        }
+    });
+    if (app)
+        app->installEventFilter(F.get());
+}
+
+TIdleService::~TIdleService() = default;
+
+void TIdleService::RegisterQuietTimer(QTimer* timer)
+{
+    if (timer && !F->IsQuiet(timer))
+        F->Quiet.emplace_back(timer);
+}
+
+void TIdleService::UnregisterQuietTimer(QTimer* timer)
+{
+    std::erase_if(F->Quiet, [timer](const QPointer<QTimer>& t) { return t == timer || !t; });
+}
+
+bool TIdleService::IsQuietTimer(const QTimer* timer) const
+{
+    return F->IsQuiet(timer);
+}
+
+int TIdleService::AddUpdateHandler(std::function<void()> handler)
+{
+    int id = F->NextId++;
+    F->Handlers.emplace(id, std::move(handler));
+    return id;
+}
+
+void TIdleService::RemoveUpdateHandler(int id)
+{
+    F->Handlers.erase(id);
+}
+
+void TIdleService::RunUpdatePass()
+{
+    ++F->Passes;
+    // A handler may remove handlers: walk a snapshot of the ids.
+    std::vector<int> ids;
+    for (const auto& [id, h] : F->Handlers)
+        ids.push_back(id);
+    for (int id : ids) {
+        auto it = F->Handlers.find(id);
+        if (it != F->Handlers.end() && it->second)
+            it->second();
+    }
+}
+
+int TIdleService::UpdatePassCount() const
+{
+    return F->Passes;
+}
+
+} // namespace ovl

@@ -1,0 +1,174 @@
+#include "platform/ui/ImageCatalogue.h"
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/PainterDC.h"
+#include "platform/gdi/QtBridge.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace ovl {
+
+namespace {
+
+// The indexes the programs use, by meaning, with the theme icons that show it.
+// Later subsystems add their own through Register.
+struct TStandardImage {
+    int Index;
+    std::vector<std::string> Names;
+};
+
+const std::vector<TStandardImage>& StandardImages()
+{
+    static const std::vector<TStandardImage> table = {
+        {16, {"edit-delete"}},                       // delete, "none"
+        {24, {"text-x-generic"}},                    // data object
+        {31, {"applications-graphics"}},             // more colours
+        {37, {"image-x-generic"}},                   // a sign
+        {41, {"x-office-document"}},                 // data file
+        {135, {"document-print-preview"}},           // preview row
+        {345, {"dialog-information"}},               // file information
+        {348, {"zoom-in", "list-add"}},              // zoom in
+        {349, {"zoom-out", "list-remove"}},          // zoom out
+        {351, {"go-jump"}},                          // pan
+        {361, {"applications-system"}},              // a mode without its own image
+        {369, {"zoom-fit-best", "view-fullscreen"}}, // see everything
+        {389, {"edit-find"}},                        // flash a point
+        {390, {"edit-find"}},                        // flash a contour
+        {411, {"accessories-text-editor"}},          // edit mode
+        {427, {"x-office-spreadsheet"}},             // tables
+        {428, {"text-x-script"}},                    // stored procedures
+        {476, {"folder"}},                           // group, closed
+        {477, {"folder-open"}},                      // group, open
+        {481, {"go-last"}},                          // insert inside
+        {482, {"go-next"}},                          // insert before or after
+        {542, {"go-up"}},                            // move up
+        {543, {"go-down"}},                          // move down
+        {610, {"accessories-text-editor"}},          // change text
+        {922, {"applications-graphics"}},            // colour button
+        {1059, {"go-jump"}},                         // point on the drawing
+        {3068, {"computer"}},                        // computer row
+        {3069, {"folder"}},                          // folder row
+        {3464, {"preferences-desktop-font"}},        // font kinds 0..6
+        {3465, {"preferences-desktop-font"}},
+        {3466, {"preferences-desktop-font"}},
+        {3467, {"preferences-desktop-font"}},
+        {3468, {"preferences-desktop-font"}},
+        {3469, {"preferences-desktop-font"}},
+        {3470, {"preferences-desktop-font"}},
+        {4743, {"document-properties"}}, // layer settings
+    };
+    return table;
+}
+
+// A framed grey square with a cross: clearly "no picture here" at any size.
+QImage Placeholder(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setPen(QColor(96, 96, 96));
+    p.setBrush(QColor(224, 224, 224));
+    p.drawRect(1, 1, size - 3, size - 3);
+    p.setPen(QColor(160, 160, 160));
+    p.drawLine(3, 3, size - 4, size - 4);
+    p.drawLine(size - 4, 3, 3, size - 4);
+    return img;
+}
+
+void EnsureTheme()
+{
+    if (QIcon::themeName() == QLatin1String(TImageCatalogue::ThemeName()))
+        return;
+    // Without a desktop platform theme (offscreen, minimal) Qt looks for themes
+    // in its resources only: add the system's icon folders.
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList dataDirs =
+        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString& dir : dataDirs) {
+        QString icons = dir + QStringLiteral("/icons");
+        if (!paths.contains(icons) && QFileInfo(icons).isDir())
+            paths << icons;
+    }
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QLatin1String(TImageCatalogue::ThemeName()));
+}
+
+} // namespace
+
+TImageCatalogue::TImageCatalogue()
+{
+    for (const TStandardImage& s : StandardImages())
+        FNames[s.Index] = s.Names;
+}
+
+TImageCatalogue::~TImageCatalogue() = default;
+
+const char* TImageCatalogue::ThemeName()
+{
+    return "Tango";
+}
+
+void TImageCatalogue::Register(int index, std::vector<std::string> iconNames)
+{
+    FNames[index] = std::move(iconNames);
+    std::erase_if(FCache, [index](const auto& e) { return e.first.first == index; });
+}
+
+std::vector<std::string> TImageCatalogue::IconNames(int index) const
+{
+    auto it = FNames.find(index);
+    return it == FNames.end() ? std::vector<std::string>{} : it->second;
+}
+
+QImage TImageCatalogue::Image(int index, int size) const
+{
+    if (index < 0 || size <= 0)
+        return QImage();
+    auto key = std::make_pair(index, size);
+    auto cached = FCache.find(key);
+    if (cached != FCache.end())
+        return cached->second;
+    EnsureTheme();
+    QImage result;
+    for (const std::string& name : IconNames(index)) {
+        QIcon icon = QIcon::fromTheme(ToQString(name));
+        if (icon.isNull())
+            continue;
+        QImage img = icon.pixmap(size, size).toImage();
+        if (img.isNull())
+            continue;
+        result = img.size() == QSize(size, size)
+                     ? img.convertToFormat(QImage::Format_ARGB32)
+                     : img.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_ARGB32);
+        break;
+    }
+    if (result.isNull())
+        result = Placeholder(size);
+    FCache.emplace(key, result);
+    return result;
+}
+
+bool TImageCatalogue::IsPlaceholder(int index, int size) const
+{
+    return index >= 0 && Image(index, size) == Placeholder(size);
+}
+
+void TImageCatalogue::Draw(TDeviceContext& dc, int x, int y, int index, bool enabled,
+                           int size) const
+{
+    QImage img = Image(index, size);
+    if (img.isNull())
+        return;
+    QImage premultiplied = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    TPainterDC source(premultiplied);
+    uint8_t alpha = enabled ? 255 : 128;
+    dc.AlphaBlend(x, y, img.width(), img.height(), source, 0, 0, img.width(), img.height(),
+                  {AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA});
+}
+
+} // namespace ovl
