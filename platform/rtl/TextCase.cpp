@@ -87,22 +87,53 @@ Weights WeightsOf(char32_t c, bool malformed)
     return {Primary(gOther, lower), 0, upper};
 }
 
+// Weights of the code points below kTableSize, computed once.
+constexpr char32_t kTableSize = 0x0500;
+
+const std::array<Weights, kTableSize>& WeightTable()
+{
+    static const std::array<Weights, kTableSize> table = [] {
+        std::array<Weights, kTableSize> t{};
+        for (char32_t c = 0; c < kTableSize; ++c)
+            t[c] = WeightsOf(c, false);
+        return t;
+    }();
+    return table;
+}
+
 // Steps through a UTF-8 string yielding collation weights.
 class WeightReader {
 public:
-    explicit WeightReader(std::string_view text) : FText(text) {}
+    explicit WeightReader(std::string_view text) : FText(text), FTable(WeightTable()) {}
 
     bool AtEnd() const { return FPos >= FText.size(); }
 
     Weights Next()
     {
+        const auto byte = static_cast<unsigned char>(FText[FPos]);
+        if (byte < 0x80) {
+            ++FPos;
+            return FTable[byte];
+        }
+        // Two-byte sequences (Latin-1, Cyrillic) decoded in place.
+        if (byte >= 0xC2 && byte <= 0xDF && FPos + 1 < FText.size()) {
+            const auto next = static_cast<unsigned char>(FText[FPos + 1]);
+            const char32_t c = static_cast<char32_t>((byte & 0x1F) << 6 | (next & 0x3F));
+            if ((next & 0xC0) == 0x80 && c < kTableSize) {
+                FPos += 2;
+                return FTable[c];
+            }
+        }
         char32_t c = 0;
         const bool ok = NextUtf8CodePoint(FText, FPos, c);
+        if (ok && c < kTableSize)
+            return FTable[c];
         return WeightsOf(c, !ok);
     }
 
 private:
     std::string_view FText;
+    const std::array<Weights, kTableSize>& FTable;
     std::size_t FPos = 0;
 };
 
