@@ -453,7 +453,8 @@ bool ScanTime(DateTimeScanner& in, const TFormatSettings& fs, TDateTime& result)
     int hour = 0, min = 0, sec = 0, msec = 0, digits = 0;
     if (!in.Number(hour, digits) || digits > 2)
         return false;
-    if (in.Take(fs.TimeSeparator)) {
+    const bool hasMinutes = in.Take(fs.TimeSeparator);
+    if (hasMinutes) {
         if (!in.Number(min, digits) || digits > 2)
             return false;
         if (in.Take(fs.TimeSeparator)) {
@@ -474,6 +475,9 @@ bool ScanTime(DateTimeScanner& in, const TFormatSettings& fs, TDateTime& result)
         pm = true;
     else
         twelveHour = false;
+    // A lone number is a time only as "2 PM".
+    if (!hasMinutes && !twelveHour)
+        return false;
     if (twelveHour) {
         if (hour < 1 || hour > 12)
             return false;

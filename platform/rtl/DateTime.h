@@ -90,9 +90,10 @@ std::string TimeToStr(TDateTime dt, const TFormatSettings& fs);
 /// them: numbers separated by the date separator in the order of the short
 /// date format (the year may be left out, meaning this year; a year of one
 /// or two digits falls in the century window of the settings), then hours
-/// with optional minutes, seconds (separated by the time separator) and
+/// and minutes with optional seconds (separated by the time separator) and
 /// milliseconds (after the decimal separator), then an optional AM/PM
-/// string. Raises EConvertError "'<text>' is not a valid date and time".
+/// string (with which the minutes may be left out: "2 PM"). Raises
+/// EConvertError "'<text>' is not a valid date and time".
 TDateTime StrToDateTime(std::string_view text, const TFormatSettings& fs);
 /// StrToDateTime that reports failure instead of raising.
 bool TryStrToDateTime(std::string_view text, const TFormatSettings& fs, TDateTime& result);

@@ -222,14 +222,15 @@ TEST(DateTime, StrToDateTimeReadsWhatSettingsWrite)
         {"3/5/2024 2:07 PM", &inv, EncodeDateTime(2024, 3, 5, 14, 7, 0, 0)},
         {"3/5/2024 12:00 am", &inv, EncodeDate(2024, 3, 5)},
         {"14:30", &ru, EncodeTime(14, 30, 0, 0)},
+        {"2 pm", &inv, EncodeTime(14, 0, 0, 0)},
         {"29.12.1899 06:00", &ru, -1.25},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StrToDateTime(c.text, *c.fs), c.expected) << c.text;
 
     const char* bad[] = {
-        "",        "abc",      "32.01.2024",    "29.02.2023", "05.03.2024 25:00", "05.03.2024 x",
-        "1.2.3.4", "13:00 PM", "05.03.2024 12:"};
+        "",        "abc",      "32.01.2024", "29.02.2023",    "05.03.2024 25:00", "05.03.2024 x",
+        "1.2.3.4", "13:00 PM", "14",         "05.03.2024 14", "05.03.2024 12:"};
     for (const char* text : bad) {
         TDateTime untouched = 7;
         EXPECT_FALSE(TryStrToDateTime(text, ru, untouched)) << text;
