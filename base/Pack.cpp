@@ -41,12 +41,12 @@ private:
 
 TCustomPack::TCustomPack(bool AOwnsObjects) : FOwnsObjects(AOwnsObjects)
 {
+    FSentinel.Object = nullptr;
     FSentinel.Parent = &FSentinel;
-    FSentinel.Left = &FSentinel;
-    FSentinel.Right = &FSentinel;
     FSentinel.Size = 0;
     FSentinel.Red = false;
-    FSentinel.Object = nullptr;
+    FSentinel.Left = &FSentinel;
+    FSentinel.Right = &FSentinel;
     FRoot = &FSentinel;
 }
 
@@ -375,14 +375,13 @@ TPackNode TCustomPack::InsertValue(const void* Value, TObject* AObject, bool All
     // Find the place first: a raising comparison must leave sizes intact.
     TPackNode Parent = Nil();
     bool GoLeft = false;
-    for (TPackNode N = FRoot; N != Nil();) {
+    for (TPackNode N = FRoot; N != Nil(); N = GoLeft ? N->Left : N->Right) {
         Parent = N;
         GoLeft = CompareValues(Value, NodeValue(N)) < 0;
-        N = GoLeft ? N->Left : N->Right;
     }
 
     auto* Z = static_cast<TPackNode>(FHeap.GetMem(ValueOffset + ValueSize()));
-    new (Z) TPackNodeRec{Nil(), Nil(), Nil(), 1, true, nullptr};
+    new (Z) TPackNodeRec{nullptr, Nil(), 1, true, Nil(), Nil()};
     try {
         CopyValue(NodeValue(Z), Value);
     } catch (...) {

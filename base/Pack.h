@@ -23,14 +23,16 @@ inline constexpr const char* SPackDeleteWhileEnumerating =
 /// Absent children and the root's parent are the pack's sentinel; a node
 /// removed from its pack has a null Parent.
 struct TPackNodeRec {
+    /// Attached object of the entry, or nullptr.
+    TObject* Object;
     TPackNodeRec* Parent;
-    TPackNodeRec* Left;
-    TPackNodeRec* Right;
     /// Nodes in the subtree rooted here, this one included; 0 for the sentinel.
     std::int32_t Size;
     bool Red;
-    /// Attached object of the entry, or nullptr.
-    TObject* Object;
+    // The links a search reads sit next to the value that follows, so that
+    // they mostly share one cache line.
+    TPackNodeRec* Left;
+    TPackNodeRec* Right;
 };
 
 /// Handle of one entry. Valid until the entry is deleted or the pack cleared.
