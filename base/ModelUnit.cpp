@@ -32,7 +32,7 @@ constexpr const char* SUnitSuffixes[UnitCount] = {
 std::size_t Index(std::uint8_t unit)
 {
     const std::size_t i = unit & 0x7F;
-    return i < UnitCount ? i : muUnknown;
+    return i < UnitCount ? i : std::size_t(muUnknown);
 }
 
 } // namespace

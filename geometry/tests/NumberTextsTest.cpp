@@ -85,8 +85,9 @@ TEST(PicketTexts, BothWays)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PicketToStr(c.decimals, c.digits, c.x), c.text) << c.x;
-        if (c.digits > 0 && c.digits <= 6 && std::string(c.text) != "12+00.00")
+        if (c.digits > 0 && c.digits <= 6) {
             EXPECT_NEAR(StrToPicket(c.text, c.digits), c.x, 0.01) << c.text;
+        }
     }
     EXPECT_EQ(PicketToStr(2, 2, 1.1e4932L), "");
     EXPECT_EQ(PicketToStr(2, 2, 1205.5, FormatSettingsRussian()), "12+05,50");
