@@ -47,27 +47,37 @@ TRegIniFile::TRegIniFile(HKEY rootKey, const std::string& fileName, std::uint32_
     : TRegistry(access), FFileName(fileName)
 {
     SetRootKey(rootKey);
-    if (!OpenKey(fileName, true) && OpenKeyReadOnly(fileName))
-        SetAccess(access);
+    if (!OpenKey(fileName, true))
+        OpenKeyReadOnly(fileName);
 }
 
-std::string TRegIniFile::SectionKey(const std::string& section) const
+std::optional<std::string> TRegIniFile::SectionKey(const std::string& section) const
 {
     if ((!section.empty() && section.front() == '\\') || KeyOpen())
         return section;
-    // The key could not be opened: stay below FileName, never at the root.
+    // No key is open (it could not be, or was closed): stay below FileName,
+    // never fall to the root of the hive.
+    if (FFileName.empty() || FFileName == "\\")
+        return std::nullopt;
     std::string key = FFileName;
-    if (key.empty() || key.front() != '\\')
+    if (key.front() != '\\')
         key.insert(0, 1, '\\');
     if (!section.empty())
         key += "\\" + section;
     return key;
 }
 
+const RegistryKey* TRegIniFile::SectionAt(const std::string& section)
+{
+    const auto key = SectionKey(section);
+    return key ? FindKeyAt(*key) : nullptr;
+}
+
 std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident,
                                     const std::string& defaultValue)
 {
-    const RegistryValue* v = FindValueAt(SectionKey(section), ident);
+    const RegistryKey* k = SectionAt(section);
+    const RegistryValue* v = k ? k->FindValue(ident) : nullptr;
     if (!v)
         return defaultValue;
     if (!IsText(*v))
@@ -78,12 +88,16 @@ std::string TRegIniFile::ReadString(const std::string& section, const std::strin
 void TRegIniFile::WriteString(const std::string& section, const std::string& ident,
                               const std::string& value)
 {
-    WriteValueAt(SectionKey(section), {ident, REG_SZ, value});
+    const auto key = SectionKey(section);
+    if (!key)
+        throw ERegistryException("Failed to create key " + section);
+    WriteValueAt(*key, {ident, REG_SZ, value});
 }
 
 int TRegIniFile::ReadInteger(const std::string& section, const std::string& ident, int defaultValue)
 {
-    const RegistryValue* v = FindValueAt(SectionKey(section), ident);
+    const RegistryKey* k = SectionAt(section);
+    const RegistryValue* v = k ? k->FindValue(ident) : nullptr;
     if (!v)
         return defaultValue;
     if (IsText(*v))
@@ -111,7 +125,7 @@ void TRegIniFile::WriteBool(const std::string& section, const std::string& ident
 std::vector<std::string> TRegIniFile::ReadSection(const std::string& section)
 {
     std::vector<std::string> names;
-    if (const RegistryKey* k = FindKeyAt(SectionKey(section)))
+    if (const RegistryKey* k = SectionAt(section))
         for (const RegistryValue& v : k->Values())
             names.push_back(v.Name);
     return names;
@@ -119,14 +133,14 @@ std::vector<std::string> TRegIniFile::ReadSection(const std::string& section)
 
 std::vector<std::string> TRegIniFile::ReadSections()
 {
-    const RegistryKey* k = FindKeyAt(SectionKey({}));
+    const RegistryKey* k = SectionAt({});
     return k ? k->ChildNames() : std::vector<std::string>{};
 }
 
 std::vector<std::string> TRegIniFile::ReadSectionValues(const std::string& section)
 {
     std::vector<std::string> lines;
-    const RegistryKey* k = FindKeyAt(SectionKey(section));
+    const RegistryKey* k = SectionAt(section);
     if (!k)
         return lines;
     for (const RegistryValue& v : k->Values()) {
@@ -159,12 +173,14 @@ bool TRegIniFile::EraseSection(const std::string& section)
 {
     if (section.empty())
         return false;
-    return TRegistry::DeleteKey(SectionKey(section));
+    const auto key = SectionKey(section);
+    return key && TRegistry::DeleteKey(*key);
 }
 
 bool TRegIniFile::DeleteKey(const std::string& section, const std::string& ident)
 {
-    return DeleteValueAt(SectionKey(section), ident);
+    const auto key = SectionKey(section);
+    return key && DeleteValueAt(*key, ident);
 }
 
 } // namespace ovl

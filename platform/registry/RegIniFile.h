@@ -4,6 +4,7 @@
 
 #include "platform/registry/Registry.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@ namespace ovl {
 
 /// A TRegistry opened on one key (FileName). Section names are taken below
 /// the current key (normally FileName), or from the root when they start
-/// with "\"; the empty section is the key itself. Integers and booleans are
+/// with "\"; the empty section is the key itself. While no key is open they
+/// are taken below FileName, and with an empty FileName they name nothing
+/// (reads give the defaults, writes raise): never the root of the hive. Integers and booleans are
 /// stored as decimal text (REG_SZ); integer values (REG_DWORD) read as well.
 class TRegIniFile : public TRegistry {
 public:
@@ -71,7 +74,8 @@ public:
     bool DeleteKey(const std::string& section, const std::string& ident);
 
 private:
-    std::string SectionKey(const std::string& section) const;
+    std::optional<std::string> SectionKey(const std::string& section) const;
+    const RegistryKey* SectionAt(const std::string& section);
 
     std::string FFileName;
 };

@@ -120,7 +120,6 @@ bool TRegistry::OpenKeyReadOnly(const std::string& key)
     RegistryHiveFile* hive = HiveFile();
     if (!path || !hive || !hive->Hive().FindKey(*path))
         return false;
-    FAccess = KEY_READ;
     OpenResolved(std::move(*path), false);
     return true;
 }

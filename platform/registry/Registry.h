@@ -80,7 +80,8 @@ public:
     /// and canCreate is set. False when the key is missing and cannot be
     /// created, or when Access asks for writing and the hive is not writable.
     bool OpenKey(const std::string& key, bool canCreate);
-    /// Opens an existing key for reading only and sets Access to KEY_READ.
+    /// Opens an existing key for reading only. Access stays as it was, so that
+    /// a later OpenKey on this object asks for the same rights as before.
     bool OpenKeyReadOnly(const std::string& key);
     /// Forgets the current key.
     void CloseKey();

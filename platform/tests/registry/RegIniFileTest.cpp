@@ -161,6 +161,12 @@ TEST_F(RegIniFileTest, ReadOnlyMachineHiveStillReads)
     TRegIniFile missing(HKEY_LOCAL_MACHINE, "Software\\Other");
     EXPECT_EQ(missing.ReadInteger("TMainForm", "Flags", -1), -1);
     EXPECT_TRUE(missing.ReadSections().empty());
+    // Nor when the key is asked for after construction and refused.
+    TRegIniFile late("");
+    late.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(late.OpenKey(kForms, true));
+    EXPECT_EQ(late.ReadInteger("TMainForm", "Flags", -1), -1);
+    EXPECT_THROW(late.WriteInteger("TMainForm", "Flags", 1), ERegistryException);
     EXPECT_EQ(Listing(), std::vector<std::string>{"machine.reg"});
 }
 

@@ -220,10 +220,13 @@ TEST_F(RegistryTest, ReadOnlyKeyRefusesWrites)
     EXPECT_EQ(Message([&] { reg.CreateKey("Sub"); }), "Failed to create key Sub");
     EXPECT_EQ(reg.ReadString("v"), "1");
 
+    // A key opened read-only refuses writes, but the object's next OpenKey
+    // asks for its full rights again (the connection manager reuses one object).
     TRegistry other;
     ASSERT_TRUE(other.OpenKeyReadOnly("K"));
-    EXPECT_EQ(other.Access(), KEY_READ);
     EXPECT_THROW(other.WriteInteger("n", 1), ERegistryException);
+    ASSERT_TRUE(other.OpenKey("\\K", false));
+    other.WriteInteger("n", 1);
 }
 
 TEST_F(RegistryTest, ValueNamesThatCannotBeStoredAreRefused)
