@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ovl {
 namespace {
@@ -362,6 +364,46 @@ TEST_F(RegistryTest, TwoClientsSeeAndKeepEachOthersChanges)
     ASSERT_TRUE(c.DeleteKey("\\K"));
     EXPECT_THROW(a.WriteString("late", "x"), ERegistryException);
     EXPECT_FALSE(c.KeyExists("\\K"));
+}
+
+// Writers in several processes: every change re-reads the file under the
+// lock, so none is lost.
+TEST_F(RegistryTest, ConcurrentProcessesLoseNoChange)
+{
+    constexpr int kProcesses = 3;
+    constexpr int kWrites = 20;
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.CreateKey("K"));
+    }
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failures = 0;
+            try {
+                TRegistry reg;
+                if (!reg.OpenKey("K", false))
+                    ::_exit(2);
+                for (int i = 0; i < kWrites; ++i)
+                    reg.WriteInteger("p" + std::to_string(p) + "_" + std::to_string(i), i);
+            } catch (...) {
+                ++failures;
+            }
+            ::_exit(failures);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly("K"));
+    EXPECT_EQ(reg.GetValueNames().size(), static_cast<std::size_t>(kProcesses * kWrites));
+    EXPECT_EQ(Listing(), std::vector<std::string>{"user.reg"});
 }
 
 TEST_F(RegistryTest, OtherRootsDoNotExist)
