@@ -489,20 +489,23 @@ void TCustomPack::Clear()
 {
     if (FCount <= 0)
         return;
-    TFirstError Error;
-    {
-        TEnumerationGuard Guard(*this);
-        for (TPackNode N = FirstNode(); N; N = NextNode(N)) {
-            TObject* Object = N->Object;
-            N->Object = nullptr;
-            if (FOwnsObjects && Object)
-                Error.Run([&] { delete Object; });
-            Error.Run([&] { FinalizeValue(NodeValue(N)); });
-        }
-    }
+    // Detach the entries first, then release them: an object whose
+    // destructor removes itself from this pack then finds nothing to remove,
+    // where a refusal would have to raise from a destructor.
+    TPackNode N = FirstNode();
     FRoot = Nil();
     FCount = 0;
-    FHeap.Clear();
+    TFirstError Error;
+    for (; N; N = NextNode(N)) {
+        TObject* Object = N->Object;
+        N->Object = nullptr;
+        if (FOwnsObjects && Object)
+            Error.Run([&] { delete Object; });
+        Error.Run([&] { FinalizeValue(NodeValue(N)); });
+    }
+    // Entries added meanwhile by a destructor live on the same heap.
+    if (FCount == 0)
+        FHeap.Clear();
     Changed();
     Error.Rethrow();
 }

@@ -59,7 +59,8 @@ public:
     void EndUpdate();
 
     /// Removes every entry, freeing owned objects; reports a change unless
-    /// the pack was empty.
+    /// the pack was empty. The entries leave before their objects are
+    /// freed, so a destructor sees the pack empty.
     void Clear();
     bool IsEmpty() const { return FCount == 0; }
     /// Number of entries.

@@ -1,5 +1,9 @@
 #include "base/StringPack.h"
 
+#include "platform/io/FileStream.h"
+#include "platform/io/FileUtils.h"
+#include "platform/io/Stream.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Utf8.h"
 
 #include <cstring>
@@ -231,6 +235,26 @@ void TStringPack::AddFrom(const TStringPack& Pack, bool AllowDuplicates)
         AddObject(S, O, AllowDuplicates);
 }
 
+void TStringPack::AddFrom(const TStrings& L, bool AllowDuplicates)
+{
+    Clear();
+    for (int I = 0; I < L.Count(); ++I)
+        AddObject(L.Strings(I), L.Objects(I), AllowDuplicates);
+}
+
+void TStringPack::StringsToList(TStrings& L) const
+{
+    L.BeginUpdate();
+    try {
+        L.Clear();
+        Enumerate([&L](const std::string& S, TObject* O) { L.AddObject(S, O); }, false);
+    } catch (...) {
+        L.EndUpdate();
+        throw;
+    }
+    L.EndUpdate();
+}
+
 bool TStringPack::Equals(const TStringPack* Pack) const
 {
     if (!Pack || Pack->Count() != Count())
@@ -335,6 +359,32 @@ void TStringPack::SetText(std::string_view Text)
         if (Text[End] == '\r' && P < Text.size() && Text[P] == '\n')
             ++P;
     }
+}
+
+void TStringPack::SaveToStream(TStream& Stream) const
+{
+    const std::string S = Text();
+    Stream.WriteBuffer(S.data(), static_cast<std::int64_t>(S.size()));
+}
+
+void TStringPack::LoadFromStream(TStream& Stream)
+{
+    const std::int64_t Rest = Stream.Size() - Stream.Position();
+    std::string S(static_cast<std::size_t>(Rest > 0 ? Rest : 0), '\0');
+    Stream.ReadBuffer(S.data(), static_cast<std::int64_t>(S.size()));
+    SetText(S);
+}
+
+void TStringPack::SaveToFile(const std::string& FileName) const
+{
+    SafeReplaceFile(
+        FileName, [this](TStream& Stream) { SaveToStream(Stream); }, false);
+}
+
+void TStringPack::LoadFromFile(const std::string& FileName)
+{
+    TFileStream Stream(FileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(Stream);
 }
 
 // ---- TNameValuePack -------------------------------------------------------

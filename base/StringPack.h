@@ -10,6 +10,9 @@
 
 namespace ovl {
 
+class TStream;
+class TStrings;
+
 /// Sorted pack of UTF-8 strings, ordered as UTF-16 code units; without case
 /// sensitivity the letters a-z count as A-Z (no other folding).
 class TStringPack : public TValuePack {
@@ -86,6 +89,10 @@ public:
 
     /// Adds every entry of Pack with its attached object (shared).
     void AddFrom(const TStringPack& Pack, bool AllowDuplicates);
+    /// Clears the pack, then adds every line of L with its object.
+    void AddFrom(const TStrings& L, bool AllowDuplicates);
+    /// Replaces the content of L with every string and its object, ascending.
+    void StringsToList(TStrings& L) const;
     /// True when Pack holds the same strings (compared with case, whatever
     /// CaseSensitive says) with identical objects, in the same order.
     bool Equals(const TStringPack* Pack) const;
@@ -115,6 +122,16 @@ public:
     /// Replaces the content with the lines of Text, split at CR, LF or
     /// CR LF (one change reported); a final line break adds no empty line.
     void SetText(std::string_view Text);
+
+    /// Writes Text() as UTF-8, with no count or marker.
+    void SaveToStream(TStream& Stream) const;
+    /// Sets the text from the stream's position to its end (UTF-8).
+    void LoadFromStream(TStream& Stream);
+    /// Replaces the file with Text() safely: the old contents stay intact
+    /// until the new ones are complete.
+    void SaveToFile(const std::string& FileName) const;
+    /// Sets the text from the file, opened for reading with writers denied.
+    void LoadFromFile(const std::string& FileName);
 
 protected:
     int ValueSize() const override;

@@ -149,6 +149,14 @@ TEST(ObjectPack, OwnedKeyMayLookAtThePackWhileDying)
     EXPECT_EQ(Pack.Count(), 1);
     Pack.Delete(0);
     EXPECT_TRUE(Pack.IsEmpty());
+
+    for (int I = 0; I < 5; ++I) {
+        auto* Key = new TSelfRemoving;
+        Key->Pack = &Pack;
+        Pack.Add(Key, false);
+    }
+    Pack.Clear(); // and likewise when the pack is cleared
+    EXPECT_TRUE(Pack.IsEmpty());
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 #include "base/StringPack.h"
 
+#include "platform/io/FileStream.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/StringList.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace ovl {
@@ -183,6 +189,66 @@ TEST(StringPack, SettingTextReportsOneChange)
     EXPECT_EQ(Changes, 1);
     Pack.SetCommaText("x,y");
     EXPECT_EQ(Changes, 2);
+}
+
+TEST(StringPack, StreamKeepsTextAsUtf8Block)
+{
+    TStringPack Pack(true, false, false);
+    Pack.SetText("b\nя");
+    TBytesStream Stream;
+    Stream.WriteBuffer("head", 4);
+    Pack.SaveToStream(Stream);
+    const std::string Written(Stream.Bytes().begin(), Stream.Bytes().end());
+    EXPECT_EQ(Written, "headb\r\nя\r\n");
+
+    Stream.SetPosition(4); // reads from the position to the end
+    TStringPack Back(true, false, false);
+    Back.Add("old", false);
+    Back.LoadFromStream(Stream);
+    EXPECT_TRUE(Back.Equals(&Pack));
+}
+
+TEST(StringPack, FileRoundTripAndMissingFile)
+{
+    const auto Dir =
+        std::filesystem::temp_directory_path() / ("stringpack-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Dir);
+    const std::string FileName = (Dir / "list.txt").string();
+    TStringPack Pack(false, false, false);
+    Pack.SetCommaText("x,\"a b\",Ж");
+    Pack.SaveToFile(FileName);
+    Pack.Add("later", false);
+    Pack.SaveToFile(FileName); // replaces
+
+    TStringPack Back(false, false, false);
+    Back.LoadFromFile(FileName);
+    EXPECT_TRUE(Back.Equals(&Pack));
+    EXPECT_THROW(Back.LoadFromFile((Dir / "absent.txt").string()), EFOpenError);
+    EXPECT_EQ(Back.Count(), 4); // a failed load keeps the content
+    std::filesystem::remove_all(Dir);
+}
+
+TEST(StringPack, StringListsCarryObjects)
+{
+    TObject A;
+    TObject B;
+    TStringList List;
+    List.AddObject("b", &B);
+    List.AddObject("a", &A);
+    List.AddObject("b", nullptr);
+    TStringPack Pack(true, false, false);
+    Pack.Add("stale", false);
+    Pack.AddFrom(List, false);
+    EXPECT_EQ(Entries(Pack), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Pack.ObjectOf("b"), &B);
+
+    TStringList Out;
+    Out.Add("stale");
+    Pack.StringsToList(Out);
+    ASSERT_EQ(Out.Count(), 2);
+    EXPECT_EQ(Out.Strings(0), "a");
+    EXPECT_EQ(Out.Objects(0), &A);
+    EXPECT_EQ(Out.Objects(1), &B);
 }
 
 TEST(NameValuePack, OrderAndValues)

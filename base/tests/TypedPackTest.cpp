@@ -1,3 +1,4 @@
+#include "base/GuidPack.h"
 #include "base/ModelPointPack.h"
 #include "base/NumberPacks.h"
 #include "base/RecordPack.h"
@@ -219,6 +220,35 @@ TEST(ModelPointPack, NearestIsEuclidean)
     const TModelPoint Found = Pack.NodeValue(Pack.FindNode({6, 1}, true));
     EXPECT_EQ(Found.X, 10);
     EXPECT_EQ(Pack.FindNode({6, 1}), nullptr);
+}
+
+// The generic pack orders GUIDs by their stored bytes as unsigned numbers;
+// TGuidPack by two signed 64-bit halves, so a high first byte of the top
+// half sorts first there.
+TEST(GuidPacks, ByteOrderAndSignedHalves)
+{
+    const TGUID Small = StringToGUID("{00000001-0000-0000-0000-000000000000}");
+    const TGUID Negative = StringToGUID("{00000000-0000-8000-0000-000000000000}");
+    const TGUID SecondHalf = StringToGUID("{00000000-0000-0000-0000-000000000001}");
+    TPack<TGUID> Bytes(false, false);
+    TGuidPack Halves(false, false);
+    for (const TGUID& G : {Small, Negative, SecondHalf}) {
+        Bytes.Add(G, false);
+        Halves.Add(G, false);
+    }
+    // Stored bytes: Small 01 00.., Negative 00 .. 00 80 (byte 7), SecondHalf
+    // 00 .. 00 01 (byte 15).
+    EXPECT_EQ(std::vector<TGUID>(Bytes.begin(), Bytes.end()),
+              (std::vector<TGUID>{SecondHalf, Negative, Small}));
+    EXPECT_EQ(std::vector<TGUID>(Halves.begin(), Halves.end()),
+              (std::vector<TGUID>{Negative, SecondHalf, Small}));
+    EXPECT_TRUE(Halves.Exists(SecondHalf));
+    EXPECT_EQ(Halves.IndexOf(Small), 2);
+    EXPECT_EQ(Halves.NodeValue(nullptr), TGUID{});
+
+    TGuidPack Copy(false, false);
+    Copy.AddFrom(Halves, false);
+    EXPECT_TRUE(Copy.Equals(&Halves));
 }
 
 } // namespace
