@@ -1,0 +1,198 @@
+#include "base/Log.h"
+
+#include "base/ProductFacts.h"
+#include "platform/io/FileStream.h"
+#include "platform/io/FileUtils.h"
+#include "platform/rtl/Cp1251.h"
+#include "platform/rtl/DeveloperMode.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/NumberText.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ovl {
+
+namespace {
+
+/// No real message equals it, so the first message always starts a line.
+const char* const kNoMessage = "\x01";
+const char* const kLineEnd = "\r\n";
+const char* const kStampFormat = "dd.mm.yyyy hh:nn:ss.zzz";
+
+/// Makes sure `fileName` exists without ever emptying a file that another
+/// writer created meanwhile.
+void CreateIfMissing(const std::string& fileName)
+{
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        ::close(fd);
+    else if (errno != EEXIST)
+        throw EFCreateError(fileName, errno);
+}
+
+void WriteText(TStream& stream, const std::string& text)
+{
+    const std::string bytes = Utf8ToCp1251(text);
+    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+} // namespace
+
+std::string LogPrecisionCaption(TLogPrecision level)
+{
+    switch (level) {
+    case lpNone:
+        return SLogPrecisionNone;
+    case lpMain:
+        return SLogPrecisionMain;
+    case lpCommon:
+        return SLogPrecisionCommon;
+    case lpDetails:
+        return SLogPrecisionDetails;
+    }
+    return {};
+}
+
+TLogFile::TLogFile() : FLastMessage(kNoMessage) {}
+
+TLogFile::~TLogFile() = default;
+
+std::string TLogFile::FileName() const
+{
+    std::lock_guard guard(FLock);
+    return FFileName;
+}
+
+void TLogFile::SetFileName(std::string Value)
+{
+    std::lock_guard guard(FLock);
+    FFileName = std::move(Value);
+}
+
+void TLogFile::SetHook(TLogHook Hook)
+{
+    std::lock_guard guard(FLock);
+    FHook = std::move(Hook);
+}
+
+void TLogFile::SetClock(std::function<TDateTime()> Clock)
+{
+    std::lock_guard guard(FLock);
+    FClock = std::move(Clock);
+}
+
+bool TLogFile::LastWriteFailed() const
+{
+    std::lock_guard guard(FLock);
+    return FLastWriteFailed;
+}
+
+std::string TLogFile::DefaultFileName()
+{
+    const std::string program = CurrentProduct::ProductFileName();
+    return program.empty() ? std::string() : ChangeFileExt(program, ".log");
+}
+
+std::string TLogFile::FormatLine(TDateTime Stamp, const std::string& Text, int RepeatCount)
+{
+    std::string line = FormatDateTime(kStampFormat, Stamp, FormatSettingsInvariant());
+    line += ": ";
+    line += Text;
+    if (RepeatCount > 1) {
+        line += SLogRepeatCount;
+        line += IntToStr(RepeatCount);
+        line += ")";
+    }
+    return line;
+}
+
+void TLogFile::Write(const std::string& Text, TLogPrecision Level, bool DebugOnly) noexcept
+{
+    try {
+        if (DebugOnly && !IsDeveloperMode())
+            return;
+        TLogHook hook;
+        {
+            std::lock_guard guard(FLock);
+            hook = FHook;
+        }
+        if (hook)
+            hook(Text, Level);
+        if (Level > Precision())
+            return;
+        std::lock_guard guard(FLock);
+        const TDateTime stamp = FClock ? FClock() : Now();
+        try {
+            WriteLocked(Text, stamp);
+            FLastWriteFailed = false;
+        } catch (...) {
+            // The file is in an unknown state: the next message starts a line.
+            FLastWriteFailed = true;
+            FLastMessage = kNoMessage;
+            FLastEnd = -1;
+        }
+    } catch (...) {
+        // A failing hook or clock must not reach the caller.
+    }
+}
+
+void TLogFile::WriteFmt(std::string_view Fmt, std::initializer_list<FormatArg> Args,
+                        TLogPrecision Level, bool DebugOnly)
+{
+    const std::string text = FormatV(Fmt, std::span<const FormatArg>(Args.begin(), Args.size()));
+    Write(text, Level, DebugOnly);
+}
+
+void TLogFile::WriteLocked(const std::string& Text, TDateTime Stamp)
+{
+    const std::string fileName = FFileName.empty() ? DefaultFileName() : FFileName;
+    if (fileName.empty())
+        throw EFCreateError("no log file name", fileName);
+    CreateIfMissing(fileName);
+    TFileStream file(fileName, fmOpenReadWrite | fmShareDenyWrite);
+    const std::int64_t end = file.Seek(0, soEnd);
+
+    if (Text != FLastMessage) {
+        FLastMessage = Text;
+        FLastLinePosition = end;
+        FRepeatCount = 1;
+        WriteText(file, FormatLine(Stamp, Text, 1));
+    } else {
+        if (Text.empty())
+            return; // an empty message after an empty one adds nothing
+        ++FRepeatCount;
+        // Rewrite our last line only while it is still the last one: lines
+        // another writer added since must not be cut away.
+        if (fileName == FLastFile && end == FLastEnd && FLastLinePosition <= end) {
+            file.SetSize(FLastLinePosition);
+            file.Seek(0, soEnd);
+        } else {
+            FLastLinePosition = end;
+        }
+        WriteText(file, FormatLine(Stamp, Text, FRepeatCount));
+    }
+    file.WriteBuffer(kLineEnd, 2);
+    FLastFile = fileName;
+    FLastEnd = file.Seek(0, soCurrent);
+}
+
+TLogFile& ProcessLog()
+{
+    static TLogFile log;
+    return log;
+}
+
+void WriteToLog(const std::string& Text, TLogPrecision Level, bool DebugOnly) noexcept
+{
+    ProcessLog().Write(Text, Level, DebugOnly);
+}
+
+void WriteToLogFmt(std::string_view Fmt, std::initializer_list<FormatArg> Args, TLogPrecision Level,
+                   bool DebugOnly)
+{
+    ProcessLog().WriteFmt(Fmt, Args, Level, DebugOnly);
+}
+
+} // namespace ovl

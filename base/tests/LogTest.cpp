@@ -1,0 +1,207 @@
+#include "base/Log.h"
+
+#include "base/DebugError.h"
+#include "platform/rtl/DeveloperMode.h"
+#include "platform/tests/io/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace ovl {
+namespace {
+
+using test::ReadText;
+using test::TestFolder;
+using test::WriteText;
+
+/// A log on a file of its own with a clock that advances one second and one
+/// millisecond per message from 12.12.2026 02:34:05.007.
+class LogTest : public ::testing::Test {
+protected:
+    LogTest()
+    {
+        FLog.SetFileName(FFile);
+        FLog.SetClock([this] {
+            const TDateTime t = EncodeDateTime(2026, 12, 12, 2, 34, 5 + FTicks, 7 + FTicks);
+            ++FTicks;
+            return t;
+        });
+    }
+
+    int Lines() const
+    {
+        const std::string text = ReadText(FFile);
+        int n = 0;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+             at = text.find("\r\n", at + 2))
+            ++n;
+        return n;
+    }
+
+    TestFolder FFolder;
+    std::string FFile = FFolder / "app.log";
+    TLogFile FLog;
+    int FTicks = 0;
+};
+
+TEST_F(LogTest, GoldenFileKeepsRepeatsOnOneLine)
+{
+    FLog.Write("Первое", lpNone);
+    FLog.Write("Второе", lpNone);
+    FLog.Write("Второе", lpNone);
+    EXPECT_EQ(ReadText(FFile), "12.12.2026 02:34:05.007: \xCF\xE5\xF0\xE2\xEE\xE5\r\n"
+                               "12.12.2026 02:34:07.009: \xC2\xF2\xEE\xF0\xEE\xE5"
+                               " (message repeat count = 2)\r\n");
+    FLog.Write("Второе", lpNone);
+    EXPECT_EQ(ReadText(FFile), "12.12.2026 02:34:05.007: \xCF\xE5\xF0\xE2\xEE\xE5\r\n"
+                               "12.12.2026 02:34:08.010: \xC2\xF2\xEE\xF0\xEE\xE5"
+                               " (message repeat count = 3)\r\n");
+}
+
+TEST_F(LogTest, WhichMessagesStartALine)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> messages;
+        std::vector<std::string> lines; // the texts after the stamps
+    };
+    const Case cases[] = {
+        {"letter case differs", {"abc", "ABC"}, {"abc", "ABC"}},
+        {"empty first message", {""}, {""}},
+        {"empty after empty writes nothing", {"", ""}, {""}},
+        {"equal after another", {"a", "b", "a"}, {"a", "b", "a"}},
+        {"outside the code page", {"x\u4E2Dy€"}, {"x?y\x88"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(FFile);
+        TLogFile log;
+        log.SetFileName(FFile);
+        for (const std::string& m : c.messages)
+            log.Write(m, lpNone);
+        const std::string text = ReadText(FFile);
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find("\r\n", start);
+            ASSERT_NE(end, std::string::npos);
+            ASSERT_GE(end - start, 25u);
+            EXPECT_EQ(text.substr(start + 23, 2), ": ");
+            lines.push_back(text.substr(start + 25, end - start - 25));
+            start = end + 2;
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST_F(LogTest, LevelFilterStillFeedsTheHookButDebugOnlyNeedsDeveloperMode)
+{
+    std::vector<std::pair<std::string, TLogPrecision>> hooked;
+    FLog.SetHook(
+        [&](const std::string& text, TLogPrecision level) { hooked.emplace_back(text, level); });
+    TDeveloperModeScope off(false);
+    FLog.Write("main", lpMain);
+    FLog.Write("debug", lpNone, true);
+    EXPECT_FALSE(std::filesystem::exists(FFile));
+    ASSERT_EQ(hooked.size(), 1u);
+    EXPECT_EQ(hooked[0].first, "main");
+    EXPECT_EQ(hooked[0].second, lpMain);
+
+    FLog.SetPrecision(lpMain);
+    FLog.Write("main", lpMain);
+    {
+        TDeveloperModeScope on(true);
+        FLog.Write("debug", lpNone, true);
+    }
+    EXPECT_EQ(Lines(), 2);
+    EXPECT_EQ(hooked.size(), 3u);
+}
+
+TEST_F(LogTest, WritingResumesOnceTheCauseOfAFailureHasGone)
+{
+    const std::string folder = FFolder / "later";
+    FLog.SetFileName(folder + "/app.log");
+    FLog.Write("lost", lpNone);
+    EXPECT_TRUE(FLog.LastWriteFailed());
+    std::filesystem::create_directory(folder);
+    FLog.Write("lost", lpNone); // the failed message did not count as written
+    EXPECT_FALSE(FLog.LastWriteFailed());
+    EXPECT_EQ(ReadText(folder + "/app.log"), "12.12.2026 02:34:06.008: lost\r\n");
+}
+
+TEST_F(LogTest, RepeatNeverCutsLinesOfAnotherWriter)
+{
+    FLog.Write("same", lpNone);
+    WriteText(FFile, ReadText(FFile) + "other\r\n");
+    FLog.Write("same", lpNone);
+    FLog.Write("same", lpNone);
+    EXPECT_EQ(ReadText(FFile), "12.12.2026 02:34:05.007: same\r\n"
+                               "other\r\n"
+                               "12.12.2026 02:34:07.009: same (message repeat count = 3)\r\n");
+}
+
+TEST_F(LogTest, AFreshLogStartsANewLineForTheLastTextOfTheFile)
+{
+    FLog.Write("same", lpNone);
+    TLogFile restarted;
+    restarted.SetFileName(FFile);
+    restarted.Write("same", lpNone);
+    EXPECT_EQ(Lines(), 2);
+}
+
+TEST_F(LogTest, FormattedMessagesAndBadPatterns)
+{
+    FLog.WriteFmt("%s: %d", {"n", 5}, lpNone);
+    EXPECT_EQ(ReadText(FFile), "12.12.2026 02:34:05.007: n: 5\r\n");
+    EXPECT_THROW(FLog.WriteFmt("%d", {"text"}, lpNone), EConvertError);
+    EXPECT_EQ(Lines(), 1);
+}
+
+TEST_F(LogTest, ThreadsNeverInterleaveLines)
+{
+    FLog.SetClock({});
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < 25; ++i)
+                FLog.Write("thread " + std::to_string(t) + " message " + std::to_string(i), lpNone);
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(Lines(), 100);
+}
+
+TEST(LogPrecision, Captions)
+{
+    EXPECT_EQ(LogPrecisionCaption(lpNone), "Журнал детализации не вести");
+    EXPECT_EQ(LogPrecisionCaption(lpDetails), "Журналировать все сообщения");
+    EXPECT_EQ(LogPrecisionCaption(static_cast<TLogPrecision>(7)), "");
+}
+
+TEST(DebugErrorTest, RaisesInDeveloperModeAndIsAlwaysLoggedOtherwise)
+{
+    TestFolder folder;
+    TLogFile& log = ProcessLog();
+    const std::string saved = log.FileName();
+    log.SetFileName(folder / "process.log");
+    ASSERT_EQ(log.Precision(), lpNone);
+    {
+        TDeveloperModeScope on(true);
+        EXPECT_THROW(DebugError("broken invariant"), EDebugError);
+        DebugErrorFmt("count %d", {3}, false);
+    }
+    {
+        TDeveloperModeScope off(false);
+        DebugError("broken invariant");
+    }
+    const std::string text = ReadText(folder / "process.log");
+    log.SetFileName(saved);
+    EXPECT_NE(text.find(": count 3\r\n"), std::string::npos);
+    EXPECT_NE(text.find(": broken invariant\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("broken invariant"), text.rfind("broken invariant"));
+}
+
+} // namespace
+} // namespace ovl
