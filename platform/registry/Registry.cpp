@@ -169,7 +169,7 @@ void TRegistry::MoveKey(const std::string& oldName, const std::string& newName, 
     if (!from || !to || !hive)
         return;
     const RegistryHive& current = hive->Hive();
-    if (!current.FindKey(*from) || current.FindKey(*to))
+    if (!current.FindKey(*from) || current.FindKey(*to) || !hive->Writable())
         return;
     if (!hive->Modify([&](RegistryHive& h) { return h.MoveKey(*from, *to, deleteOld); }))
         Raise(kSRegCreateFailed, newName, hive->Problem());

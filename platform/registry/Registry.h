@@ -95,8 +95,9 @@ public:
     bool KeyExists(const std::string& key);
     /// Copies the key oldName with its values and subkeys to newName and, with
     /// deleteOld, removes oldName, in one change of the file. Does nothing when
-    /// oldName is missing, newName exists or newName lies inside oldName.
-    /// Raises ERegistryException when the hive is not writable.
+    /// oldName is missing, newName exists, newName lies inside oldName or
+    /// the hive is not writable. Raises ERegistryException when writing the
+    /// file fails.
     void MoveKey(const std::string& oldName, const std::string& newName, bool deleteOld);
 
     /// Whether the current key has a value of that name.

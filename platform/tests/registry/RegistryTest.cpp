@@ -258,7 +258,8 @@ TEST_F(RegistryTest, ReadOnlyMachineHive)
     EXPECT_FALSE(reg.OpenKey("\\New", true));
     EXPECT_FALSE(reg.DeleteKey(key));
     EXPECT_EQ(Message([&] { reg.CreateKey("\\New"); }), "Failed to create key \\New");
-    EXPECT_EQ(Message([&] { reg.MoveKey(key, "\\Moved", true); }), "Failed to create key \\Moved");
+    reg.MoveKey(key, "\\Moved", true); // refused without a word, as rights refuse it
+    EXPECT_TRUE(reg.KeyExists(key));
 
     ASSERT_TRUE(reg.OpenKeyReadOnly(key));
     EXPECT_EQ(reg.ReadInteger("Count"), 1);
