@@ -1,0 +1,134 @@
+#include "base/BinaryText.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <vector>
+#include <zlib.h>
+
+namespace ovl {
+
+namespace {
+
+constexpr unsigned kBase = 51;
+constexpr char kFirst = 'A';
+
+/// Value of one character, or -1 outside 'A'..'A'+50.
+int Digit(char c)
+{
+    const int d = static_cast<unsigned char>(c) - kFirst;
+    return d >= 0 && d < static_cast<int>(kBase) ? d : -1;
+}
+
+/// Byte count of a text length: (L / 3) * 2, plus 1 when L % 3 > 0.
+std::size_t ByteCount(std::size_t length)
+{
+    return length / 3 * 2 + (length % 3 > 0 ? 1 : 0);
+}
+
+bool Inflate(const std::vector<std::uint8_t>& packed, std::size_t size,
+             std::vector<std::uint8_t>& out)
+{
+    if (packed.size() > std::numeric_limits<uInt>::max() ||
+        size >= std::numeric_limits<uInt>::max())
+        return false;
+    // One spare byte tells a longer result from an exact one.
+    out.assign(size + 1, 0);
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return false;
+    zs.next_in = const_cast<Bytef*>(packed.data());
+    zs.avail_in = static_cast<uInt>(packed.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&zs, Z_FINISH);
+    const std::size_t produced = out.size() - zs.avail_out;
+    inflateEnd(&zs);
+    return rc == Z_STREAM_END && produced == size;
+}
+
+} // namespace
+
+std::size_t BinaryTextLength(std::size_t Count)
+{
+    return Count / 2 * 3 + (Count % 2 ? 2 : 0);
+}
+
+std::string EncodeBinaryText(const void* Data, std::size_t Count)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(Data);
+    std::string text;
+    text.reserve(BinaryTextLength(Count));
+    std::size_t i = 0;
+    for (; i + 1 < Count; i += 2) {
+        const unsigned v = bytes[i] | (bytes[i + 1] << 8);
+        text += static_cast<char>(kFirst + v % kBase);
+        text += static_cast<char>(kFirst + v / kBase % kBase);
+        text += static_cast<char>(kFirst + v / (kBase * kBase));
+    }
+    if (i < Count) {
+        text += static_cast<char>(kFirst + bytes[i] % kBase);
+        text += static_cast<char>(kFirst + bytes[i] / kBase);
+    }
+    return text;
+}
+
+bool DecodeBinaryText(std::string_view Text, void* Buffer, std::size_t Count)
+{
+    if (Text.size() != BinaryTextLength(Count) || ByteCount(Text.size()) != Count)
+        return false;
+    std::vector<std::uint8_t> bytes(Count);
+    std::size_t t = 0, b = 0;
+    for (; t + 3 <= Text.size(); t += 3, b += 2) {
+        const int d0 = Digit(Text[t]), d1 = Digit(Text[t + 1]), d2 = Digit(Text[t + 2]);
+        if (d0 < 0 || d1 < 0 || d2 < 0)
+            return false;
+        const unsigned v = d0 + d1 * kBase + d2 * kBase * kBase;
+        if (v > 0xFFFF)
+            return false;
+        bytes[b] = static_cast<std::uint8_t>(v & 0xFF);
+        bytes[b + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    if (t < Text.size()) {
+        const int d0 = Digit(Text[t]), d1 = Digit(Text[t + 1]);
+        if (d0 < 0 || d1 < 0)
+            return false;
+        const unsigned v = d0 + d1 * kBase;
+        if (v > 0xFF)
+            return false;
+        bytes[b] = static_cast<std::uint8_t>(v);
+    }
+    if (Count > 0)
+        std::memcpy(Buffer, bytes.data(), Count);
+    return true;
+}
+
+std::string CompressToText(const void* Data, std::size_t Count)
+{
+    uLongf packedSize = compressBound(static_cast<uLong>(Count));
+    std::vector<std::uint8_t> packed(packedSize);
+    const int rc = compress2(packed.data(), &packedSize, static_cast<const Bytef*>(Data),
+                             static_cast<uLong>(Count), Z_BEST_COMPRESSION);
+    if (rc == Z_MEM_ERROR)
+        throw std::bad_alloc();
+    if (rc != Z_OK)
+        throw std::logic_error("zlib refused to compress"); // compressBound leaves no other cause
+    return EncodeBinaryText(packed.data(), packedSize);
+}
+
+bool DecompressFromText(std::string_view Text, void* Buffer, std::size_t Size)
+{
+    std::vector<std::uint8_t> packed(ByteCount(Text.size()));
+    if (!DecodeBinaryText(Text, packed.data(), packed.size()))
+        return false;
+    std::vector<std::uint8_t> out;
+    if (!Inflate(packed, Size, out))
+        return false;
+    if (Size > 0)
+        std::memcpy(Buffer, out.data(), Size);
+    return true;
+}
+
+} // namespace ovl
