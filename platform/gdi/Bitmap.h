@@ -79,7 +79,9 @@ public:
     COLORREF TransparentColor() const;
     void SetTransparentColor(COLORREF color);
 
-    /// The canvas that draws on the pixels (owned by the bitmap).
+    /// The canvas that draws on the pixels (owned by the bitmap). Its device
+    /// context is made anew after a change of size, format or contents from
+    /// outside the canvas: do not keep Canvas().Handle() across such changes.
     TCanvas& Canvas();
 
     /// The pixels as a Qt image (a copy, 32 bits for the palette formats).

@@ -402,6 +402,8 @@ COLORREF TDeviceContext::SetPixel(int x, int y, COLORREF color)
     call.Kind = TDrawCall::dcPixel;
     call.Points = {LPtoDP(TPoint{x, y})};
     call.Color = color & 0xFFFFFF;
+    if (!VisibleRegion().Contains(call.Points[0]))
+        return CLR_INVALID;
     Render(call);
     return call.Color;
 }

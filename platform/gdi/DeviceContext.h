@@ -316,6 +316,8 @@ public:
     std::optional<TRegion> PathToRegion();
 
     // ---- primitives (logical coordinates)
+    /// Sets one pixel (the raster operation does not apply); answers the colour
+    /// set, or CLR_INVALID outside the clip and the device.
     COLORREF SetPixel(int x, int y, COLORREF color);
     /// The colour of a pixel; CLR_INVALID outside the device, the clip, or
     /// on a device without pixels.

@@ -12,6 +12,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <optional>
 
 namespace ovl {
 
@@ -426,8 +427,26 @@ void StrokeThin(QPainter& p, const TDrawCall& c, const TDCState& st)
     DrawPixels(p, stroker.OnPixels(), st.Pen.Color);
 }
 
-void PaintShape(QPainter& p, const TDrawCall& c, const TDCState& st)
+// Wide inside-frame pens keep rectangles and ellipses within their box: the
+// path shrinks by half the pen width.
+TDrawCall InsideFrame(const TDrawCall& c, const TLogPen& pen)
 {
+    TDrawCall inner = c;
+    int half = pen.Width / 2;
+    // Outlines run through right - 1 and bottom - 1 of a call's rectangle.
+    inner.Rect = {c.Rect.Left + half, c.Rect.Top + half, c.Rect.Right - half + 1,
+                  c.Rect.Bottom - half + 1};
+    return inner;
+}
+
+void PaintShape(QPainter& p, const TDrawCall& call, const TDCState& st)
+{
+    const bool shrink = st.Pen.Style == PS_INSIDEFRAME && st.Pen.Width > 1 &&
+                        (call.Kind == TDrawCall::dcRectangle || call.Kind == TDrawCall::dcEllipse);
+    std::optional<TDrawCall> shrunk;
+    if (shrink)
+        shrunk = InsideFrame(call, st.Pen);
+    const TDrawCall& c = shrunk ? *shrunk : call;
     if (IsClosedKind(c.Kind) && st.Brush.Style != BS_NULL) {
         p.setBrushOrigin(st.BrushOrg.X, st.BrushOrg.Y);
         FillShape(p, c, MakeBrush(st.Brush, st));

@@ -1,6 +1,9 @@
+#include "platform/gdi/FontMapping.h"
 #include "platform/gdi/PainterDC.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/gdi/RecordingDC.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -71,6 +74,18 @@ TEST_F(DeviceContextPixels, EllipseStaysInsideItsExclusiveBox)
 {
     FDC->Ellipse(2, 2, 13, 9);
     EXPECT_EQ(Inked(), Rect(2, 2, 13, 9));
+}
+
+TEST_F(DeviceContextPixels, WideInsideFramePenStaysInTheBox)
+{
+    FDC->SelectBrush(NullBrush());
+    FDC->SelectPen({PS_INSIDEFRAME, 4, kRed});
+    FDC->Rectangle(5, 5, 25, 20);
+    EXPECT_EQ(Inked(), Rect(5, 5, 25, 20));
+    FImage.fill(Qt::white);
+    FDC->SelectPen({PS_SOLID, 4, kRed}); // a plain wide pen straddles the outline
+    FDC->Rectangle(5, 5, 25, 20);
+    EXPECT_LT(Inked().Left, 5);
 }
 
 TEST_F(DeviceContextPixels, FillRectAndFrameRectCoverExactlyTheRectangle)
@@ -445,6 +460,33 @@ TEST_F(DeviceContextPixels, GetPixelAnswersInvalidOutsideTheClipAndDevice)
     TRegion clip(Rect(10, 10, 20, 20));
     FDC->SelectClipRgn(&clip);
     EXPECT_EQ(FDC->GetPixel(3, 4), CLR_INVALID);
+    EXPECT_EQ(FDC->SetPixel(3, 5, kRed), CLR_INVALID); // outside the clip: not set
+    EXPECT_EQ(At(3, 5), kWhite);
+}
+
+TEST(FontMapping, NamedFacesMapToInstalledMetricFaces)
+{
+    struct TCase {
+        const char* Face;
+        const char* Installed;
+    };
+    const TCase cases[] = {
+        {"Arial", "Liberation Sans"},       {"Times New Roman", "Liberation Serif"},
+        {"courier new", "Liberation Mono"}, {"Tahoma", "DejaVu Sans"},
+        {"MS Sans Serif", "DejaVu Sans"},   {"", "DejaVu Sans"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Face);
+        EXPECT_EQ(SubstituteFaceName(c.Face), c.Installed);
+        TLogFont f;
+        f.FaceName = c.Face;
+        f.Height = -12;
+        EXPECT_EQ(QFontInfo(ToQFont(f)).family().toStdString(), c.Installed);
+    }
+    EXPECT_EQ(SubstituteFaceName("Некий шрифт"), "Некий шрифт");
+    EXPECT_EQ(FontHeightFromPoints(8), -11);
+    EXPECT_EQ(FontHeightFromPoints(10, 120), -17);
+    EXPECT_EQ(FontPointsFromHeight(-13), 10);
 }
 
 TEST_F(DeviceContextPixels, TextAlignmentPlacesTheTextAroundTheReferencePoint)
