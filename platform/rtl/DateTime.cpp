@@ -305,15 +305,15 @@ private:
             out += FSettings.LongMonthNames[FParts.month - 1];
     }
 
-    void AppendAmPm(std::string& out, std::string_view spec)
+    void AppendAmPm(std::string& out, std::string_view specifier)
     {
         const bool pm = FParts.hour >= 12;
-        if (spec.size() == 4) // ampm
+        if (specifier.size() == 4) // ampm
             out += pm ? FSettings.TimePMString : FSettings.TimeAMString;
-        else if (spec.size() == 3) // a/p
-            out += spec[pm ? 2 : 0];
+        else if (specifier.size() == 3) // a/p
+            out += specifier[pm ? 2 : 0];
         else // am/pm
-            out += spec.substr(pm ? 3 : 0, 2);
+            out += specifier.substr(pm ? 3 : 0, 2);
     }
 
     const Parts& FParts;
