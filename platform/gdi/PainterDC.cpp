@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QRegion>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -409,10 +410,9 @@ void DrawPixels(QPainter& p, const QPolygon& pixels, COLORREF color)
     p.drawPoints(pixels);
 }
 
-// Strokes polylines and polygon outlines of one-pixel pens.
-void StrokeThin(QPainter& p, const TDrawCall& c, const TDCState& st)
+// Feeds the segments of polylines or polygon outlines to a stroker.
+void StrokeOutline(TThinStroker& stroker, const TDrawCall& c)
 {
-    TThinStroker stroker(st.Pen);
     size_t start = 0;
     bool closed = c.Kind == TDrawCall::dcPolygon;
     for (int n : c.Counts) {
@@ -422,6 +422,30 @@ void StrokeThin(QPainter& p, const TDrawCall& c, const TDCState& st)
             stroker.Segment(c.Points[start + size_t(n) - 1], c.Points[start]);
         start += size_t(n);
     }
+}
+
+// The pixels without repeats and without those of `except`, in their first order.
+QPolygon Unique(const QPolygon& pixels, const QPolygon& except)
+{
+    auto key = [](const QPoint& q) { return (quint64(quint32(q.x())) << 32) | quint32(q.y()); };
+    QSet<quint64> seen;
+    for (const QPoint& q : except)
+        seen.insert(key(q));
+    QPolygon out;
+    for (const QPoint& q : pixels) {
+        if (seen.contains(key(q)))
+            continue;
+        seen.insert(key(q));
+        out << q;
+    }
+    return out;
+}
+
+// Strokes polylines and polygon outlines of one-pixel pens.
+void StrokeThin(QPainter& p, const TDrawCall& c, const TDCState& st)
+{
+    TThinStroker stroker(st.Pen);
+    StrokeOutline(stroker, c);
     if (st.BkMode == OPAQUE)
         DrawPixels(p, stroker.OffPixels(), st.BkColor);
     DrawPixels(p, stroker.OnPixels(), st.Pen.Color);
@@ -653,6 +677,8 @@ void TPainterDC::Render(const TDrawCall& c)
         PaintShape(p, c, st);
         return;
     }
+    if (CombineThinOutline(c, st, rop))
+        return;
     QRect bounds = Bounds(c, st.Pen.Width) & QRect(0, 0, F->Image->width(), F->Image->height());
     if (bounds.isEmpty())
         return;
@@ -676,6 +702,56 @@ void TPainterDC::Render(const TDrawCall& c)
         uint32_t d = px.Get(x, y);
         px.Set(x, y, (d & 0xFF000000) | ApplyRop2(rop, s & 0xFFFFFF, d & 0xFFFFFF));
     });
+}
+
+bool TPainterDC::CombineThinOutline(const TDrawCall& c, const TDCState& st, int rop)
+{
+    // Rubber bands: one-pixel outlines without fill meet the pixels directly,
+    // without the scratch layer.
+    if (st.Pen.Width > 1 || st.Pen.Style == PS_NULL || st.Pen.Style == PS_INSIDEFRAME)
+        return false;
+    TDrawCall outline;
+    if (c.Kind == TDrawCall::dcPolyline) {
+        outline = c;
+    } else if ((c.Kind == TDrawCall::dcPolygon || c.Kind == TDrawCall::dcRectangle) &&
+               st.Brush.Style == BS_NULL) {
+        if (c.Kind == TDrawCall::dcRectangle) {
+            if (c.Rect.Width() < 2 || c.Rect.Height() < 2)
+                return false;
+            outline.Kind = TDrawCall::dcPolygon;
+            outline.Points = {{c.Rect.Left, c.Rect.Top},
+                              {c.Rect.Right - 1, c.Rect.Top},
+                              {c.Rect.Right - 1, c.Rect.Bottom - 1},
+                              {c.Rect.Left, c.Rect.Bottom - 1}};
+            outline.Counts = {4};
+        } else {
+            outline = c;
+        }
+    } else {
+        return false;
+    }
+    TThinStroker stroker(st.Pen);
+    StrokeOutline(stroker, outline);
+    const QRegion visible = VisibleRegion().Qt();
+    const bool simple = visible.rectCount() == 1;
+    const QRect box = visible.boundingRect();
+    TPixels px(*F->Image);
+    auto apply = [&](const QPolygon& pixels, COLORREF color) {
+        const uint32_t pen = ColorRefToArgb(color) & 0xFFFFFF;
+        for (const QPoint& q : pixels) {
+            if (simple ? !box.contains(q) : !visible.contains(q))
+                continue;
+            uint32_t d = px.Get(q.x(), q.y());
+            px.Set(q.x(), q.y(), (d & 0xFF000000) | ApplyRop2(rop, pen, d & 0xFFFFFF));
+        }
+    };
+    // Each pixel is combined once, as when the shape is drawn once: a pixel that
+    // lies on a dash and in a gap counts as dash.
+    QPolygon on = Unique(stroker.OnPixels(), {});
+    if (st.BkMode == OPAQUE)
+        apply(Unique(stroker.OffPixels(), on), st.BkColor);
+    apply(on, st.Pen.Color);
+    return true;
 }
 
 bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)

@@ -30,6 +30,8 @@ protected:
     void StateChanged() override;
 
 private:
+    bool CombineThinOutline(const TDrawCall& call, const TDCState& state, int rop);
+
     struct TImpl;
     std::unique_ptr<TImpl> F;
 };
