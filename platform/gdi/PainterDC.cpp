@@ -1,5 +1,6 @@
 #include "platform/gdi/PainterDC.h"
 
+#include "platform/gdi/GdiError.h"
 #include "platform/gdi/PathGeometry.h"
 #include "platform/gdi/QtBridge.h"
 
@@ -50,6 +51,8 @@ uint32_t ApplyRop3(uint32_t rop, uint32_t brush, uint32_t source, uint32_t dest)
 }
 
 namespace {
+
+const char* const kCannotPaint = "На этом изображении рисовать нельзя";
 
 // Dash lengths in pixels of the styled pens.
 const QList<qreal> kDash{18, 6};
@@ -511,7 +514,8 @@ TPainterDC::TPainterDC(QImage& image, TDeviceKind kind)
 {
     F->Device = &image;
     F->Image = &image;
-    F->Painter.begin(&image);
+    if (!F->Painter.begin(&image))
+        throw EGdiError(kCannotPaint);
     F->Painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
@@ -522,7 +526,8 @@ TPainterDC::TPainterDC(QPaintDevice& device, TDeviceKind kind)
     F->Device = &device;
     if (device.devType() == QInternal::Image)
         F->Image = static_cast<QImage*>(&device);
-    F->Painter.begin(&device);
+    if (!F->Painter.begin(&device))
+        throw EGdiError(kCannotPaint);
     F->Painter.setRenderHint(QPainter::Antialiasing, false);
 }
 

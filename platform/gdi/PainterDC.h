@@ -15,9 +15,11 @@ namespace ovl {
 class TPainterDC : public TDeviceContext {
 public:
     /// Draws on image, which must outlive the DC and keep its size meanwhile.
-    /// Any QPainter-capable format; ARGB32 and RGB32 are the fast ones.
+    /// Any QPainter-capable format (ARGB32 and RGB32 are the fast ones); a null
+    /// image or a palette format raises EGdiError.
     explicit TPainterDC(QImage& image, TDeviceKind kind = TDeviceKind::dkMemory);
-    /// Draws on any paint device (widget during its paint event, printer, picture).
+    /// Draws on any paint device (widget during its paint event, printer, picture);
+    /// raises EGdiError when the device cannot be painted on.
     TPainterDC(QPaintDevice& device, TDeviceKind kind);
     ~TPainterDC() override;
 

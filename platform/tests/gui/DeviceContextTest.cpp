@@ -1,4 +1,5 @@
 #include "platform/gdi/FontMapping.h"
+#include "platform/gdi/GdiError.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/gdi/RecordingDC.h"
@@ -451,6 +452,14 @@ TEST_F(DeviceContextPixels, InvertAndFocusRectUndoThemselves)
     EXPECT_EQ(FImage, before);
 }
 
+TEST(DeviceContextDevice, ImagesThatCannotBePaintedOnAreRefused)
+{
+    QImage palette(4, 4, QImage::Format_Indexed8);
+    EXPECT_THROW(TPainterDC{palette}, EGdiError);
+    QImage none;
+    EXPECT_THROW(TPainterDC{none}, EGdiError);
+}
+
 TEST_F(DeviceContextPixels, GetPixelAnswersInvalidOutsideTheClipAndDevice)
 {
     FDC->SetPixel(3, 4, kRed);
@@ -612,6 +621,29 @@ TEST(DeviceContextPaths, PathsKeepPointTypesAndFlatten)
     ASSERT_EQ(dc.Calls().size(), 1u);
     EXPECT_EQ(dc.Calls()[0].Call.Points[0], Point(100, 0)); // device pixels
     EXPECT_FALSE(dc.StrokePath());                          // the path is used up
+}
+
+TEST(DeviceContextPaths, TextInAPathBracketBecomesOutlines)
+{
+    TRecordingDC dc;
+    dc.SelectFont({-20, 0, 0, FW_NORMAL, false, false, false, DEFAULT_CHARSET, "Arial"});
+    dc.SetTextAlign(TA_BASELINE);
+    dc.BeginPath();
+    dc.TextOut(10, 30, "O");
+    dc.EndPath();
+    EXPECT_TRUE(dc.Calls().empty());
+    std::vector<TPoint> pts;
+    std::vector<uint8_t> types;
+    ASSERT_GT(dc.GetPath(pts, types), 4);
+    EXPECT_EQ(types[0], PT_MOVETO);
+    int closed = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        closed += (types[i] & PT_CLOSEFIGURE) != 0;
+        EXPECT_GE(pts[i].X, 10);
+        EXPECT_LE(pts[i].Y, 31); // "O" sits on the base line
+        EXPECT_GT(pts[i].Y, 10);
+    }
+    EXPECT_EQ(closed, 2); // the outer and the inner ring of the letter
 }
 
 TEST(DeviceContextPaths, PolyDrawRejectsMalformedTypeLists)
