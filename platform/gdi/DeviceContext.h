@@ -249,33 +249,46 @@ public:
     /// The whole current state (read-only).
     const TDCState& State() const { return FState; }
 
-    // ---- modes and colours (each setter returns the previous value)
+    // ---- modes and colours (each setter returns the previous value, or 0 and
+    // changes nothing for a value outside its codes)
+    /// Raster operation (R2_*) of pens and brushes on shapes; text, fills by
+    /// FillRect and blits do not use it.
     int SetROP2(int rop2);
     int GetROP2() const { return FState.Rop2; }
+    /// Text colour; also the 0 bits of pattern brushes.
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const { return FState.TextColor; }
+    /// Background of opaque text, hatch gaps, dash gaps and 1 bits of patterns.
     COLORREF SetBkColor(COLORREF color);
     COLORREF GetBkColor() const { return FState.BkColor; }
+    /// OPAQUE or TRANSPARENT.
     int SetBkMode(int mode);
     int GetBkMode() const { return FState.BkMode; }
+    /// TA_* flags: horizontal and vertical reference, TA_UPDATECP.
     unsigned SetTextAlign(unsigned align);
     unsigned GetTextAlign() const { return FState.TextAlign; }
+    /// ALTERNATE or WINDING for polygons and paths.
     int SetPolyFillMode(int mode);
     int GetPolyFillMode() const { return FState.PolyFillMode; }
+    /// AD_COUNTERCLOCKWISE (default) or AD_CLOCKWISE, as seen on the screen.
     int SetArcDirection(int direction);
     int GetArcDirection() const { return FState.ArcDirection; }
+    /// HALFTONE smooths stretched blits; the other modes pick pixels.
     int SetStretchBltMode(int mode);
     int GetStretchBltMode() const { return FState.StretchMode; }
 
-    // ---- coordinates
+    // ---- coordinates (each setter returns the previous origin)
+    /// Device pixel where the window origin lands.
     TPoint SetViewportOrgEx(int x, int y);
     TPoint GetViewportOrgEx() const { return FState.ViewportOrg; }
     TPoint OffsetViewportOrgEx(int dx, int dy);
+    /// Logical point that maps to the viewport origin.
     TPoint SetWindowOrgEx(int x, int y);
     TPoint GetWindowOrgEx() const { return FState.WindowOrg; }
     /// Brush origin in device pixels: where pattern and hatch brushes start.
     TPoint SetBrushOrgEx(int x, int y);
     TPoint GetBrushOrgEx() const { return FState.BrushOrg; }
+    /// Logical to device pixels and back.
     TPoint LPtoDP(TPoint p) const;
     TPoint DPtoLP(TPoint p) const;
     TRect LPtoDP(const TRect& r) const;
@@ -286,6 +299,7 @@ public:
     /// Combines the clip with rgn by mode (RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF,
     /// RGN_COPY). With no clip yet, the clip counts as the whole device.
     int ExtSelectClipRgn(const TRegion* rgn, int mode);
+    /// Narrows the clip to, or cuts out of it, a logical rectangle; answers the kind.
     int IntersectClipRect(int left, int top, int right, int bottom);
     int ExcludeClipRect(int left, int top, int right, int bottom);
     /// The bounding box of the visible area in logical units; answers its kind.
@@ -295,7 +309,9 @@ public:
     /// True when the logical point is inside the clip and the device.
     bool PtVisible(int x, int y) const;
 
-    // ---- paths
+    // ---- paths: between BeginPath and EndPath shapes, lines and text add
+    // figures to the path instead of drawing; the closed path is then drawn,
+    // read or made a clip, which uses it up.
     bool BeginPath();
     bool EndPath();
     bool AbortPath();
@@ -322,17 +338,23 @@ public:
     /// The colour of a pixel; CLR_INVALID outside the device, the clip, or
     /// on a device without pixels.
     virtual COLORREF GetPixel(int x, int y) const;
+    /// Sets the current position; returns the previous one.
     TPoint MoveToEx(int x, int y);
     /// Draws to (x, y) without its last pixel; moves the current position.
     bool LineTo(int x, int y);
+    /// Open line chains; the last point of each chain is left out. PolylineTo
+    /// starts at the current position and moves it to the last point. False
+    /// (nothing drawn) for fewer than two points or counts beyond the points.
     bool Polyline(std::span<const TPoint> points);
     bool PolylineTo(std::span<const TPoint> points);
     bool PolyPolyline(std::span<const TPoint> points, std::span<const int> counts);
+    /// A closed outline in the pen, filled with the brush.
     bool Polygon(std::span<const TPoint> points);
     /// Several polygons, filled together by the polygon fill mode.
     bool PolyPolygon(std::span<const TPoint> points, std::span<const int> counts);
     /// Right and bottom are exclusive: the outline covers left..right-1.
     bool Rectangle(int left, int top, int right, int bottom);
+    /// The ellipse that touches the inner sides of the box (right, bottom exclusive).
     bool Ellipse(int left, int top, int right, int bottom);
     /// Arcs of the ellipse in the box, from the ray through (xs, ys) to the ray
     /// through (xe, ye), in the arc direction.
@@ -354,6 +376,8 @@ public:
     void FillRgn(const TRegion& rgn, const TLogBrush& brush);
 
     // ---- text (UTF-8)
+    /// Text at the reference point (x, y), placed by the text alignment, in the
+    /// text colour, on the background colour when the mode is opaque.
     bool TextOut(int x, int y, std::string_view text);
     /// Text with options (ETO_OPAQUE fills rect with the background colour,
     /// ETO_CLIPPED clips to rect); dx, when given, holds the advance of each
@@ -363,13 +387,17 @@ public:
     /// Formatted text in rect; returns the text height. DT_CALCRECT only measures
     /// and sets rect's right and bottom.
     int DrawText(std::string_view text, TRect& rect, unsigned format);
+    /// Advance width and cell height of text in the selected font.
     TSize GetTextExtentPoint32(std::string_view text) const;
+    /// Metrics of the selected font.
     TTextMetric GetTextMetrics() const;
 
     // ---- blits (destination in logical units; source in its device pixels)
     /// Copies from src with a ternary raster code. False when src has no pixels.
     bool BitBlt(int x, int y, int w, int h, const TDeviceContext& src, int sx, int sy,
                 uint32_t rop);
+    /// The same, scaled from the source rectangle to the destination one (a
+    /// negative size on one side mirrors); smooth in HALFTONE mode.
     bool StretchBlt(int x, int y, int w, int h, const TDeviceContext& src, int sx, int sy, int sw,
                     int sh, uint32_t rop);
     /// Raster code with the selected brush only (PATCOPY, DSTINVERT, ...).
@@ -377,6 +405,8 @@ public:
     /// Stretch copy that leaves the destination where the source is `transparent`.
     bool TransparentBlt(int x, int y, int w, int h, const TDeviceContext& src, int sx, int sy,
                         int sw, int sh, COLORREF transparent);
+    /// Blends the source over the destination: by the constant alpha, and with
+    /// AC_SRC_ALPHA also by the source's own (premultiplied) alpha.
     bool AlphaBlend(int x, int y, int w, int h, const TDeviceContext& src, int sx, int sy, int sw,
                     int sh, TBlendFunction blend);
 
