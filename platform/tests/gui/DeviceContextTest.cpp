@@ -6,6 +6,8 @@
 
 #include <QFontInfo>
 #include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -728,6 +730,40 @@ TEST(RasterOps, TruthTablesOfTheCommonCodes)
     EXPECT_EQ(ApplyRop3(WHITENESS, p, s, d), 0xFFFFFFu);
     EXPECT_EQ(ApplyRop2(R2_MERGEPEN, p, d), p | d);
     EXPECT_EQ(ApplyRop2(R2_NOTCOPYPEN, p, d), ~p & 0xFFFFFF);
+}
+
+} // namespace
+} // namespace ovl
+
+namespace ovl {
+namespace {
+
+// Controls paint through a device context over themselves in their paint event.
+class TPaintedWidget : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        TPainterDC dc(*this, TDeviceKind::dkDisplay);
+        dc.FillRect(Rect(0, 0, width(), height()), SolidBrush(RGB(255, 255, 255)));
+        dc.SelectBrush(SolidBrush(RGB(255, 0, 0)));
+        dc.Rectangle(2, 2, 10, 10);
+        QImage sprite(4, 4, QImage::Format_RGB32);
+        sprite.fill(Qt::blue);
+        TPainterDC src(sprite);
+        dc.BitBlt(20, 2, 4, 4, src, 0, 0, SRCCOPY);
+    }
+};
+
+TEST(DeviceContextDevice, WidgetsPaintThroughADeviceContext)
+{
+    TPaintedWidget w;
+    w.resize(30, 12);
+    QImage shot = w.grab().toImage();
+    EXPECT_EQ(shot.pixel(2, 2), qRgb(0, 0, 0));   // outline
+    EXPECT_EQ(shot.pixel(5, 5), qRgb(255, 0, 0)); // fill
+    EXPECT_EQ(shot.pixel(10, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(21, 3), qRgb(0, 0, 255)); // blit
+    EXPECT_EQ(shot.pixel(24, 3), qRgb(255, 255, 255));
 }
 
 } // namespace
