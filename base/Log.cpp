@@ -180,8 +180,9 @@ void TLogFile::WriteLocked(const std::string& Text, TDateTime Stamp)
 
 TLogFile& ProcessLog()
 {
-    static TLogFile log;
-    return log;
+    // Never destroyed: code that runs while the process exits may still log.
+    static TLogFile* const log = new TLogFile;
+    return *log;
 }
 
 void WriteToLog(const std::string& Text, TLogPrecision Level, bool DebugOnly) noexcept

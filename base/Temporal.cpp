@@ -52,8 +52,9 @@ private:
 
 TInstanceLocks& InstanceLocks()
 {
-    static TInstanceLocks locks;
-    return locks;
+    // Never destroyed: the locks must hold until the process has ended.
+    static TInstanceLocks* const locks = new TInstanceLocks;
+    return *locks;
 }
 
 bool IsInstanceLockFile(const std::string& name)
