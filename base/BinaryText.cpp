@@ -59,18 +59,18 @@ std::size_t BinaryTextLength(std::size_t Count)
 std::string EncodeBinaryText(const void* Data, std::size_t Count)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(Data);
-    std::string text;
-    text.reserve(BinaryTextLength(Count));
+    std::string text(BinaryTextLength(Count), '\0');
+    char* out = text.data();
     std::size_t i = 0;
     for (; i + 1 < Count; i += 2) {
         const unsigned v = bytes[i] | (bytes[i + 1] << 8);
-        text += static_cast<char>(kFirst + v % kBase);
-        text += static_cast<char>(kFirst + v / kBase % kBase);
-        text += static_cast<char>(kFirst + v / (kBase * kBase));
+        *out++ = static_cast<char>(kFirst + v % kBase);
+        *out++ = static_cast<char>(kFirst + v / kBase % kBase);
+        *out++ = static_cast<char>(kFirst + v / (kBase * kBase));
     }
     if (i < Count) {
-        text += static_cast<char>(kFirst + bytes[i] % kBase);
-        text += static_cast<char>(kFirst + bytes[i] / kBase);
+        *out++ = static_cast<char>(kFirst + bytes[i] % kBase);
+        *out++ = static_cast<char>(kFirst + bytes[i] / kBase);
     }
     return text;
 }
