@@ -8,8 +8,11 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace ovl {
@@ -55,38 +58,70 @@ std::string LogPrecisionCaption(TLogPrecision level)
     return {};
 }
 
-TLogFile::TLogFile() : FLastMessage(kNoMessage) {}
+struct TLogFile::TState {
+    /// Writes one message into the file; raises on any failure.
+    void WriteLocked(const std::string& Text, TDateTime Stamp);
+
+    mutable std::mutex FLock; // guards everything below but FPrecision
+    std::atomic<TLogPrecision> FPrecision{lpNone};
+    std::string FFileName;
+    TLogHook FHook;
+    std::function<TDateTime()> FClock;
+    /// Text last written; starts as one no real message equals.
+    std::string FLastMessage = kNoMessage;
+    /// Offset of the line of FLastMessage.
+    std::int64_t FLastLinePosition = 0;
+    /// File size right after our last write: a rewrite happens only while
+    /// nobody else has written since.
+    std::int64_t FLastEnd = -1;
+    /// Name of the file FLastEnd belongs to.
+    std::string FLastFile;
+    int FRepeatCount = 0;
+    bool FLastWriteFailed = false;
+};
+
+TLogFile::TLogFile() : FState(std::make_unique<TState>()) {}
 
 TLogFile::~TLogFile() = default;
 
+TLogPrecision TLogFile::Precision() const
+{
+    return FState->FPrecision.load();
+}
+
+void TLogFile::SetPrecision(TLogPrecision Value)
+{
+    FState->FPrecision.store(Value);
+}
+
 std::string TLogFile::FileName() const
 {
-    std::lock_guard guard(FLock);
-    return FFileName;
+    std::lock_guard guard(FState->FLock);
+    return FState->FFileName;
 }
 
 void TLogFile::SetFileName(std::string Value)
 {
-    std::lock_guard guard(FLock);
-    FFileName = std::move(Value);
+    std::lock_guard guard(FState->FLock);
+    FState->FFileName = std::move(Value);
 }
 
 void TLogFile::SetHook(TLogHook Hook)
 {
-    std::lock_guard guard(FLock);
-    FHook = std::move(Hook);
+    std::lock_guard guard(FState->FLock);
+    FState->FHook = std::move(Hook);
 }
 
 void TLogFile::SetClock(std::function<TDateTime()> Clock)
 {
-    std::lock_guard guard(FLock);
-    FClock = std::move(Clock);
+    std::lock_guard guard(FState->FLock);
+    FState->FClock = std::move(Clock);
 }
 
 bool TLogFile::LastWriteFailed() const
 {
-    std::lock_guard guard(FLock);
-    return FLastWriteFailed;
+    std::lock_guard guard(FState->FLock);
+    return FState->FLastWriteFailed;
 }
 
 std::string TLogFile::DefaultFileName()
@@ -113,25 +148,26 @@ void TLogFile::Write(const std::string& Text, TLogPrecision Level, bool DebugOnl
     try {
         if (DebugOnly && !IsDeveloperMode())
             return;
+        TState& st = *FState;
         TLogHook hook;
         {
-            std::lock_guard guard(FLock);
-            hook = FHook;
+            std::lock_guard guard(st.FLock);
+            hook = st.FHook;
         }
         if (hook)
             hook(Text, Level);
         if (Level > Precision())
             return;
-        std::lock_guard guard(FLock);
-        const TDateTime stamp = FClock ? FClock() : Now();
+        std::lock_guard guard(st.FLock);
+        const TDateTime stamp = st.FClock ? st.FClock() : Now();
         try {
-            WriteLocked(Text, stamp);
-            FLastWriteFailed = false;
+            st.WriteLocked(Text, stamp);
+            st.FLastWriteFailed = false;
         } catch (...) {
             // The file is in an unknown state: the next message starts a line.
-            FLastWriteFailed = true;
-            FLastMessage = kNoMessage;
-            FLastEnd = -1;
+            st.FLastWriteFailed = true;
+            st.FLastMessage = kNoMessage;
+            st.FLastEnd = -1;
         }
     } catch (...) {
         // A failing hook or clock must not reach the caller.
@@ -145,7 +181,7 @@ void TLogFile::WriteFmt(std::string_view Fmt, std::initializer_list<FormatArg> A
     Write(text, Level, DebugOnly);
 }
 
-void TLogFile::WriteLocked(const std::string& Text, TDateTime Stamp)
+void TLogFile::TState::WriteLocked(const std::string& Text, TDateTime Stamp)
 {
     const std::string fileName = FFileName.empty() ? DefaultFileName() : FFileName;
     if (fileName.empty())

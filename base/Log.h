@@ -6,11 +6,9 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 
-#include <atomic>
-#include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -70,8 +68,8 @@ public:
                   bool DebugOnly = false);
 
     /// Highest level written to the file; lpNone at first.
-    TLogPrecision Precision() const { return FPrecision.load(); }
-    void SetPrecision(TLogPrecision Value) { FPrecision.store(Value); }
+    TLogPrecision Precision() const;
+    void SetPrecision(TLogPrecision Value);
     /// File to write; empty (the initial value) means DefaultFileName().
     std::string FileName() const;
     void SetFileName(std::string Value);
@@ -90,25 +88,8 @@ public:
     static std::string FormatLine(TDateTime Stamp, const std::string& Text, int RepeatCount);
 
 private:
-    /// Writes one message into the file; raises on any failure.
-    void WriteLocked(const std::string& Text, TDateTime Stamp);
-
-    mutable std::mutex FLock; // guards everything below but FPrecision
-    std::atomic<TLogPrecision> FPrecision{lpNone};
-    std::string FFileName;
-    TLogHook FHook;
-    std::function<TDateTime()> FClock;
-    /// Text last written; starts as "\x01", which no real message equals.
-    std::string FLastMessage;
-    /// Offset of the line of FLastMessage.
-    std::int64_t FLastLinePosition = 0;
-    /// File size right after our last write: a rewrite happens only while
-    /// nobody else has written since.
-    std::int64_t FLastEnd = -1;
-    /// Name of the file FLastEnd belongs to.
-    std::string FLastFile;
-    int FRepeatCount = 0;
-    bool FLastWriteFailed = false;
+    struct TState;
+    std::unique_ptr<TState> FState;
 };
 
 /// The program's log (the file beside the program unless redirected).
