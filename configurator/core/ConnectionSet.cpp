@@ -2,6 +2,7 @@
 
 #include "configurator/core/Regex.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 
@@ -12,11 +13,6 @@ namespace {
 const char* const SSqlServerTail =
     ";Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;";
 
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 // Positions of every "name=" in s, ignoring ASCII case.
 std::vector<size_t> FindAssignments(std::string_view s, std::string_view name)
 {
@@ -25,10 +21,7 @@ std::vector<size_t> FindAssignments(std::string_view s, std::string_view name)
     for (size_t p = 0; p + n < s.size(); ++p) {
         if (s[p + n] != '=')
             continue;
-        bool same = true;
-        for (size_t k = 0; k < n && same; ++k)
-            same = AsciiLower(s[p + k]) == AsciiLower(name[k]);
-        if (same)
+        if (SameText(s.substr(p, n), name))
             found.push_back(p);
     }
     return found;

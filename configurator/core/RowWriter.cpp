@@ -7,6 +7,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 
@@ -42,14 +43,6 @@ std::string JoinLines(const std::vector<std::string>& lines)
         text += line;
     }
     return text;
-}
-
-std::string AsciiLower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return s;
 }
 
 } // namespace
@@ -254,7 +247,7 @@ int GetNewRowID(TADOConnection& connection, const std::string& tableName,
         query.SetSQL("select coalesce(s.last_value + s.increment_by, s.start_value) as seqval "
                      "from pg_sequences s where (quote_ident(s.schemaname) || '.' || "
                      "quote_ident(s.sequencename))::regclass = pg_get_serial_sequence('" +
-                     tableName + "', '" + AsciiLower(idFieldName) + "')::regclass");
+                     tableName + "', '" + LowerCase(idFieldName) + "')::regclass");
     } else {
         query.SetSQL("select IDENT_CURRENT('" + tableName + "')+IDENT_INCR('" + tableName +
                      "') as seqval");

@@ -2,6 +2,7 @@
 
 #include "platform/db/AdoConnection.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/rtl/TextCase.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
@@ -28,22 +29,6 @@ std::string ErrorText(const QSqlError& e)
 {
     QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     return text.trimmed().toStdString();
-}
-
-bool SameAscii(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 TFieldValue FromQt(const QVariant& v)
@@ -257,7 +242,7 @@ void TADOQuery::Next()
 int TADOQuery::FindField(std::string_view name) const
 {
     for (size_t i = 0; i < FFieldNames.size(); ++i)
-        if (SameAscii(FFieldNames[i], name))
+        if (SameText(FFieldNames[i], name))
             return int(i);
     return -1;
 }

@@ -1,6 +1,7 @@
 #include "platform/db/ConnectionString.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,16 +18,9 @@ const char* const SUnterminatedQuote = "Незакрытая кавычка в �
 const char* const SNoIntegratedSecurity =
     "Проверка подлинности Windows здесь недоступна: укажите имя пользователя и пароль.";
 
-char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 bool SameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return AsciiLower(x) == AsciiLower(y);
-           });
+    return SameText(a, b);
 }
 
 std::string_view Trim(std::string_view s)
