@@ -1,0 +1,480 @@
+#include "base/PropertyStreamTable.h"
+
+#include "platform/io/Stream.h"
+#include "platform/rtl/Cp1251.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace ovl {
+
+namespace {
+
+/// Byte length of the fixed part of each entry type after the type byte;
+/// -1 for the types with a packed part (strings, pictures).
+int FixedSize(std::uint8_t Type)
+{
+    switch (Type) {
+    case pitDirectory:
+        return 4;
+    case pitBinary:
+        return 8;
+    case pitInteger:
+        return 4;
+    case pitDouble:
+    case pitDate:
+    case pitInt64:
+        return 8;
+    case pitBoolean:
+        return 1;
+    case pitGUID:
+    case pitXY:
+        return 16;
+    case pitXYZ:
+        return 24;
+    case pitXYZM:
+        return 32;
+    case pitIdXY:
+        return 20;
+    case pitIdXYZ:
+        return 28;
+    case pitIdXYZM:
+        return 36;
+    case pitXYint:
+        return 8;
+    default:
+        return -1;
+    }
+}
+
+[[noreturn]] void Damaged()
+{
+    throw EPropertyStreamError(SPropertyStreamUnknownData);
+}
+
+/// UTF-16 rank of every Windows-1251 byte (all of them lie in the BMP).
+const std::array<char32_t, 256>& Cp1251Ranks()
+{
+    static const std::array<char32_t, 256> Ranks = [] {
+        std::array<char32_t, 256> R{};
+        for (int B = 0; B < 256; ++B)
+            R[B] = Cp1251ToCodePoint(static_cast<unsigned char>(B));
+        return R;
+    }();
+    return Ranks;
+}
+
+bool Cp1251Less(std::string_view A, std::string_view B)
+{
+    const auto& Ranks = Cp1251Ranks();
+    const std::size_t N = std::min(A.size(), B.size());
+    for (std::size_t I = 0; I < N; ++I) {
+        const char32_t RA = Ranks[static_cast<unsigned char>(A[I])];
+        const char32_t RB = Ranks[static_cast<unsigned char>(B[I])];
+        if (RA != RB)
+            return RA < RB;
+    }
+    return A.size() < B.size();
+}
+
+std::uint64_t HashName(std::string_view Name)
+{
+    std::uint64_t H = 1469598103934665603ull; // FNV-1a
+    for (char C : Name) {
+        H ^= static_cast<unsigned char>(C);
+        H *= 1099511628211ull;
+    }
+    return H;
+}
+
+bool NeedsQuotes(std::string_view Name)
+{
+    for (char C : Name)
+        if (static_cast<unsigned char>(C) <= ' ' || C == '"' || C == ',')
+            return true;
+    return false;
+}
+
+void ReadExact(TStream& Stream, void* Buffer, std::int64_t Count)
+{
+    if (Count > 0 && Stream.Read(Buffer, Count) != Count)
+        Damaged();
+}
+
+/// Bytes the stream still holds after its position.
+std::int64_t Remaining(TStream& Stream)
+{
+    return Stream.Size() - Stream.Position();
+}
+
+} // namespace
+
+void AppendPackedNumber(std::vector<std::uint8_t>& Out, std::uint32_t Value)
+{
+    if (Value > MaxPackedNumber)
+        throw Exception(SPackedNumberTooLarge);
+    int Groups = 1;
+    while (Groups < 4 && (Value >> (7 * Groups)) != 0)
+        ++Groups;
+    for (int G = Groups - 1; G >= 0; --G) {
+        std::uint8_t B = (Value >> (7 * G)) & 0x7F;
+        if (G > 0)
+            B |= 0x80;
+        Out.push_back(B);
+    }
+}
+
+bool DecodePackedNumber(const std::uint8_t*& P, const std::uint8_t* End, std::uint32_t& Value)
+{
+    std::uint32_t Result = 0;
+    for (int I = 0; I < 4; ++I) {
+        if (P >= End)
+            return false;
+        const std::uint8_t B = *P++;
+        Result = (Result << 7) | (B & 0x7F);
+        if ((B & 0x80) == 0) {
+            Value = Result;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint32_t ReadPackedNumber(TStream& Stream)
+{
+    std::uint8_t Bytes[4];
+    int N = 0;
+    do {
+        if (N == 4)
+            Damaged();
+        ReadExact(Stream, &Bytes[N], 1);
+    } while (Bytes[N++] & 0x80);
+    const std::uint8_t* P = Bytes;
+    std::uint32_t Value = 0;
+    DecodePackedNumber(P, Bytes + N, Value);
+    return Value;
+}
+
+TPropertyStreamTable::TPropertyStreamTable(bool AWritingMode) : FWritingMode(AWritingMode) {}
+
+TPropertyStreamTable::~TPropertyStreamTable() = default;
+
+bool TPropertyStreamTable::KnownType(std::uint8_t Code)
+{
+    return FixedSize(Code) >= 0 || Code == pitString || Code == pitImage || Code == pitWideString;
+}
+
+std::size_t TPropertyStreamTable::QuotedLength(std::string_view Name)
+{
+    if (!NeedsQuotes(Name))
+        return Name.size();
+    return Name.size() + 2 + static_cast<std::size_t>(std::count(Name.begin(), Name.end(), '"'));
+}
+
+std::size_t TPropertyStreamTable::FindSlot(std::string_view Name) const
+{
+    const std::size_t Mask = FIndex.size() - 1;
+    std::size_t Slot = HashName(Name) & Mask;
+    while (FIndex[Slot] != 0 && EntryName(FEntries[FIndex[Slot] - 1]) != Name)
+        Slot = (Slot + 1) & Mask;
+    return Slot;
+}
+
+void TPropertyStreamTable::Rehash(std::size_t Slots)
+{
+    FIndex.assign(Slots, 0);
+    for (std::uint32_t I = 0; I < FEntries.size(); ++I)
+        IndexEntry(I);
+}
+
+void TPropertyStreamTable::IndexEntry(std::uint32_t EntryIndex)
+{
+    if ((FEntries.size() + 1) * 2 > FIndex.size()) {
+        Rehash(std::max<std::size_t>(16, FIndex.size() * 2));
+        return; // Rehash indexed every entry, this one included
+    }
+    const std::size_t Slot = FindSlot(EntryName(FEntries[EntryIndex]));
+    if (FIndex[Slot] == 0) // an equal name keeps its first entry
+        FIndex[Slot] = EntryIndex + 1;
+}
+
+void TPropertyStreamTable::CheckEntry(std::string_view Name, std::size_t Size) const
+{
+    if (Name.empty())
+        throw EPropertyStreamError(SPropertyStreamEmptyName);
+    const std::size_t Quoted = QuotedLength(Utf8ToCp1251(Name));
+    if (FEntries.size() + 1 > MaxPackedNumber ||
+        FNamesTextLength + (FEntries.empty() ? 0 : 1) + Quoted > MaxPackedNumber ||
+        FValues.size() + 1 + Size > MaxPackedNumber)
+        throw Exception(SPackedNumberTooLarge);
+}
+
+void TPropertyStreamTable::AddEntry(std::string_view Name, TPropertyItemType Type,
+                                    const void* Value, std::size_t Size)
+{
+    if (!KnownType(Type) || Type == pitWideString)
+        throw EPropertyStreamError(SPropertyStreamUnknownData);
+    CheckEntry(Name, Size);
+    const std::string Stored = Utf8ToCp1251(Name);
+    const TEntry Entry{static_cast<std::uint32_t>(FNames.size()),
+                       static_cast<std::uint32_t>(Stored.size()),
+                       static_cast<std::uint32_t>(FValues.size())};
+    const std::size_t ValuesBefore = FValues.size();
+    const std::size_t NamesBefore = FNames.size();
+    try {
+        FValues.push_back(Type);
+        const auto* Bytes = static_cast<const std::uint8_t*>(Value);
+        FValues.insert(FValues.end(), Bytes, Bytes + Size);
+        FNames += Stored;
+        FEntries.push_back(Entry);
+        IndexEntry(static_cast<std::uint32_t>(FEntries.size() - 1));
+    } catch (...) {
+        FValues.resize(ValuesBefore);
+        FNames.resize(NamesBefore);
+        if (FEntries.size() > 0 && FEntries.back().Offset == Entry.Offset &&
+            FEntries.back().NameStart == Entry.NameStart)
+            FEntries.pop_back();
+        Rehash(FIndex.size());
+        throw;
+    }
+    FNamesTextLength += (FEntries.size() > 1 ? 1 : 0) + QuotedLength(Stored);
+    FOrderValid = false;
+}
+
+bool TPropertyStreamTable::Exists(std::string_view Name) const
+{
+    if (FIndex.empty() || Name.empty())
+        return false;
+    return FIndex[FindSlot(Utf8ToCp1251(Name))] != 0;
+}
+
+bool TPropertyStreamTable::FindEntry(std::string_view Name, TPropertyItemType Type,
+                                     TPropertyItemType& FoundType)
+{
+    if (FIndex.empty() || Name.empty())
+        return false;
+    const std::uint32_t Slot = FIndex[FindSlot(Utf8ToCp1251(Name))];
+    if (Slot == 0)
+        return false;
+    const TEntry& E = FEntries[Slot - 1];
+    FoundType = static_cast<TPropertyItemType>(FValues[E.Offset]);
+    FCursor = E.Offset + 1;
+    return Type == pitUnknown || FoundType == Type;
+}
+
+bool TPropertyStreamTable::ReadValue(void* Value, std::size_t Size)
+{
+    const std::uint8_t* P = ReadSpan(Size);
+    if (!P)
+        return false;
+    if (Size > 0)
+        std::memcpy(Value, P, Size);
+    return true;
+}
+
+const std::uint8_t* TPropertyStreamTable::ReadSpan(std::size_t N)
+{
+    if (FCursor > FValues.size() || FValues.size() - FCursor < N)
+        return nullptr;
+    const std::uint8_t* P = FValues.data() + FCursor;
+    FCursor += N;
+    return P;
+}
+
+bool TPropertyStreamTable::ReadPacked(std::uint32_t& Value)
+{
+    if (FCursor > FValues.size())
+        return false;
+    const std::uint8_t* P = FValues.data() + FCursor;
+    if (!DecodePackedNumber(P, FValues.data() + FValues.size(), Value))
+        return false;
+    FCursor = static_cast<std::size_t>(P - FValues.data());
+    return true;
+}
+
+const std::vector<std::uint32_t>& TPropertyStreamTable::Order()
+{
+    if (!FOrderValid) {
+        FOrder.resize(FEntries.size());
+        for (std::uint32_t I = 0; I < FOrder.size(); ++I)
+            FOrder[I] = I;
+        std::stable_sort(FOrder.begin(), FOrder.end(), [this](std::uint32_t A, std::uint32_t B) {
+            return Cp1251Less(EntryName(FEntries[A]), EntryName(FEntries[B]));
+        });
+        FOrderValid = true;
+    }
+    return FOrder;
+}
+
+bool TPropertyStreamTable::GetItem(int Index, TPropertyItemType& ItemType, std::string& Name)
+{
+    if (Index < 0 || Index >= Count())
+        return false;
+    const TEntry& E = FEntries[Order()[static_cast<std::size_t>(Index)]];
+    ItemType = static_cast<TPropertyItemType>(FValues[E.Offset]);
+    Name = Cp1251ToUtf8(EntryName(E));
+    return true;
+}
+
+std::string TPropertyStreamTable::CommaText()
+{
+    if (FEntries.empty())
+        return "\"\"";
+    std::string Text;
+    Text.reserve(FNamesTextLength);
+    bool First = true;
+    for (std::uint32_t I : Order()) {
+        if (!First)
+            Text += ',';
+        First = false;
+        const std::string_view Name = EntryName(FEntries[I]);
+        if (!NeedsQuotes(Name)) {
+            Text += Name;
+            continue;
+        }
+        Text += '"';
+        for (char C : Name) {
+            if (C == '"')
+                Text += '"';
+            Text += C;
+        }
+        Text += '"';
+    }
+    return Text;
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>>
+TPropertyStreamTable::SplitCommaText(std::string_view Text)
+{
+    // The runtime's comma-text rules: blanks around tokens are skipped, an
+    // unquoted token ends at a comma or blank, a quoted one at its closing
+    // quote (doubled quotes are one; an unclosed quote takes the rest), and
+    // a comma at the very end adds an empty name.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Names;
+    const auto Blank = [](char C) { return C != '\0' && static_cast<unsigned char>(C) <= ' '; };
+    std::size_t P = 0;
+    const std::size_t End = Text.size();
+    while (P < End && Blank(Text[P]))
+        ++P;
+    while (P < End) {
+        const std::size_t Start = FNames.size();
+        if (Text[P] == '"') {
+            ++P;
+            while (P < End) {
+                if (Text[P] == '"') {
+                    if (P + 1 < End && Text[P + 1] == '"') {
+                        FNames += '"';
+                        P += 2;
+                        continue;
+                    }
+                    ++P;
+                    break;
+                }
+                FNames += Text[P++];
+            }
+        } else {
+            while (P<End&& static_cast<unsigned char>(Text[P])> ' ' && Text[P] != ',')
+                FNames += Text[P++];
+        }
+        Names.emplace_back(static_cast<std::uint32_t>(Start),
+                           static_cast<std::uint32_t>(FNames.size() - Start));
+        while (P < End && Blank(Text[P]))
+            ++P;
+        if (P < End && Text[P] == ',') {
+            ++P;
+            if (P == End)
+                Names.emplace_back(static_cast<std::uint32_t>(FNames.size()), 0);
+            while (P < End && Blank(Text[P]))
+                ++P;
+        } else if (P < End && Text[P] != '"' && !(static_cast<unsigned char>(Text[P]) > ' ')) {
+            ++P; // a NUL outside quotes: skip it rather than loop on it
+        }
+    }
+    return Names;
+}
+
+void TPropertyStreamTable::Save(TStream& Stream)
+{
+    std::vector<std::uint8_t> Out;
+    const std::string Names = CommaText();
+    Out.reserve(Names.size() + FValues.size() + FEntries.size() * 4 + 16);
+    AppendPackedNumber(Out, static_cast<std::uint32_t>(FEntries.size()));
+    AppendPackedNumber(Out, static_cast<std::uint32_t>(Names.size()));
+    Out.insert(Out.end(), Names.begin(), Names.end());
+    std::uint32_t MaxOffset = 0;
+    for (const TEntry& E : FEntries)
+        MaxOffset = std::max(MaxOffset, E.Offset);
+    const std::uint8_t Width = MaxOffset < 256 ? 1 : MaxOffset < 65536 ? 2 : 4;
+    Out.push_back(Width);
+    for (std::uint32_t I : Order()) {
+        const std::uint32_t Offset = FEntries[I].Offset;
+        for (int B = 0; B < Width; ++B)
+            Out.push_back(static_cast<std::uint8_t>(Offset >> (8 * B)));
+    }
+    AppendPackedNumber(Out, static_cast<std::uint32_t>(FValues.size()));
+    Stream.WriteBuffer(Out.data(), static_cast<std::int64_t>(Out.size()));
+    Stream.WriteBuffer(FValues.data(), static_cast<std::int64_t>(FValues.size()));
+}
+
+void TPropertyStreamTable::Load(TStream& Stream)
+{
+    FEntries.clear();
+    FNames.clear();
+    FValues.clear();
+    FIndex.clear();
+    FOrder.clear();
+    FNamesTextLength = 0;
+    FCursor = 0;
+
+    const std::uint32_t N = ReadPackedNumber(Stream);
+    const std::uint32_t L = ReadPackedNumber(Stream);
+    if (L == 0) {
+        if (N != 0)
+            Damaged();
+        FOrderValid = true;
+        return;
+    }
+    if (L > Remaining(Stream))
+        Damaged();
+    std::string Text(L, '\0');
+    ReadExact(Stream, Text.data(), L);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Names;
+    if (N > 0) {
+        Names = SplitCommaText(Text);
+        if (Names.size() != N)
+            Damaged();
+    }
+    std::uint8_t Width = 0;
+    ReadExact(Stream, &Width, 1);
+    if (Width != 1 && Width != 2 && Width != 4)
+        Damaged();
+    if (static_cast<std::int64_t>(N) * Width > Remaining(Stream))
+        Damaged();
+    std::vector<std::uint8_t> Offsets(static_cast<std::size_t>(N) * Width);
+    ReadExact(Stream, Offsets.data(), static_cast<std::int64_t>(Offsets.size()));
+    const std::uint32_t V = ReadPackedNumber(Stream);
+    if (V > Remaining(Stream))
+        Damaged();
+    FValues.resize(V);
+    ReadExact(Stream, FValues.data(), V);
+
+    FEntries.reserve(N);
+    for (std::uint32_t I = 0; I < N; ++I) {
+        std::uint32_t Offset = 0;
+        for (int B = 0; B < Width; ++B)
+            Offset |= static_cast<std::uint32_t>(Offsets[I * Width + B]) << (8 * B);
+        if (Offset >= V || !KnownType(FValues[Offset]))
+            Damaged();
+        FEntries.push_back({Names[I].first, Names[I].second, Offset});
+    }
+    // Stored in name order already.
+    FOrder.resize(N);
+    for (std::uint32_t I = 0; I < N; ++I)
+        FOrder[I] = I;
+    FOrderValid = true;
+    Rehash(std::max<std::size_t>(16, std::bit_ceil(static_cast<std::size_t>(N) * 2 + 2)));
+}
+
+} // namespace ovl

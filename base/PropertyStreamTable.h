@@ -1,0 +1,135 @@
+#pragma once
+// The item table of one directory of the binary property stream, and the
+// packed numbers of that format.
+//
+// Stored layout of a table: packed count N; packed length L and L bytes of
+// the names as Windows-1251 comma text (ascending by UTF-16 code units, equal
+// names kept; "" when there are none); a width byte (1, 2 or 4); N offsets of
+// that width into the value block, in the order of the names; packed size V
+// and the V bytes of the value block, whose entries are a type byte followed
+// by the entry's value.
+
+#include "base/PropertyStream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovl {
+
+class TStream;
+
+/// Largest number a packed number holds (four groups of 7 bits).
+inline constexpr std::uint32_t MaxPackedNumber = 268435455;
+/// Raised (class Exception) for a number above MaxPackedNumber.
+inline constexpr const char* SPackedNumberTooLarge = "Слишком большое число для упаковки";
+
+/// Appends the packed form of Value to Out: 1 to 4 bytes of 7 bits, most
+/// significant first, bit 7 set on all but the last. Raises Exception
+/// "Слишком большое число для упаковки" above MaxPackedNumber.
+void AppendPackedNumber(std::vector<std::uint8_t>& Out, std::uint32_t Value);
+/// Reads a packed number at P (not beyond End) and advances P. False when
+/// the data end inside the number or it runs over four bytes.
+bool DecodePackedNumber(const std::uint8_t*& P, const std::uint8_t* End, std::uint32_t& Value);
+/// Reads a packed number from the stream; raises EPropertyStreamError
+/// "Неизвестный формат данных в потоке" when it is cut or too long.
+std::uint32_t ReadPackedNumber(TStream& Stream);
+
+/// One directory's table in memory: being built (writing mode) or loaded
+/// (reading mode). Names are kept as their stored Windows-1251 bytes; the
+/// first entry written under a name is the one lookups find.
+class TPropertyStreamTable {
+public:
+    /// An empty table.
+    explicit TPropertyStreamTable(bool AWritingMode);
+    ~TPropertyStreamTable();
+    TPropertyStreamTable(const TPropertyStreamTable&) = delete;
+    TPropertyStreamTable& operator=(const TPropertyStreamTable&) = delete;
+
+    /// True while the table is being built.
+    bool WritingMode() const { return FWritingMode; }
+    /// Number of entries.
+    int Count() const { return static_cast<int>(FEntries.size()); }
+
+    /// Writes the stored layout at the stream's position.
+    void Save(TStream& Stream);
+    /// Replaces the table with the stored layout read at the stream's
+    /// position. Damaged or cut data raise EPropertyStreamError
+    /// "Неизвестный формат данных в потоке"; no count is trusted beyond the
+    /// bytes the stream still holds.
+    void Load(TStream& Stream);
+
+    /// Appends an entry: the type byte and `Size` bytes of Value. Raises
+    /// EPropertyStreamError for an empty name or an unknown type, and
+    /// Exception "Слишком большое число для упаковки" when the table could
+    /// no longer be stored; nothing is added then.
+    void AddEntry(std::string_view Name, TPropertyItemType Type, const void* Value,
+                  std::size_t Size);
+    /// Checks that an entry of this name and value size could be added,
+    /// raising as AddEntry would.
+    void CheckEntry(std::string_view Name, std::size_t Size) const;
+
+    /// Looks Name up. When found, sets FoundType and the read cursor after
+    /// the type byte, and answers whether FoundType equals Type (pitUnknown
+    /// accepts any).
+    bool FindEntry(std::string_view Name, TPropertyItemType Type, TPropertyItemType& FoundType);
+    /// True when an entry of any type has this name.
+    bool Exists(std::string_view Name) const;
+    /// Copies the next Size bytes of the entry found last; false, copying
+    /// nothing, when the value block ends first.
+    bool ReadValue(void* Value, std::size_t Size);
+    /// Reads a packed number of the entry found last.
+    bool ReadPacked(std::uint32_t& Value);
+    /// The next N raw bytes of the entry found last (nullptr when short).
+    const std::uint8_t* ReadSpan(std::size_t N);
+
+    /// The UTF-8 name and the type of the entry at Index in name order;
+    /// false outside 0 .. Count() - 1.
+    bool GetItem(int Index, TPropertyItemType& ItemType, std::string& Name);
+
+    /// True for the type codes this format stores.
+    static bool KnownType(std::uint8_t Code);
+
+private:
+    struct TEntry {
+        std::uint32_t NameStart; ///< in FNames
+        std::uint32_t NameLength;
+        std::uint32_t Offset; ///< of the type byte in FValues
+    };
+
+    std::string_view EntryName(const TEntry& E) const
+    {
+        return std::string_view(FNames).substr(E.NameStart, E.NameLength);
+    }
+    /// Slot of FIndex holding Name's first entry, or the empty slot where it
+    /// would go.
+    std::size_t FindSlot(std::string_view Name) const;
+    void IndexEntry(std::uint32_t EntryIndex);
+    void Rehash(std::size_t Slots);
+    /// Entries in name order (sorted once after changes).
+    const std::vector<std::uint32_t>& Order();
+    /// Stored length of Name in the comma text, quotes included.
+    static std::size_t QuotedLength(std::string_view Name);
+    std::string CommaText();
+    /// Splits the stored comma text into FNames and name ranges.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> SplitCommaText(std::string_view Text);
+
+    bool FWritingMode;
+    std::vector<TEntry> FEntries;
+    /// Every name's bytes, end to end.
+    std::string FNames;
+    /// The value block.
+    std::vector<std::uint8_t> FValues;
+    /// Open-addressing index: entry number + 1, 0 for an empty slot.
+    std::vector<std::uint32_t> FIndex;
+    std::vector<std::uint32_t> FOrder;
+    bool FOrderValid = true;
+    /// Length of the comma text the entries make.
+    std::size_t FNamesTextLength = 0;
+    /// Read cursor of the entry found last, and the end of its data.
+    std::size_t FCursor = 0;
+};
+
+} // namespace ovl
