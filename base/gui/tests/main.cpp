@@ -1,0 +1,20 @@
+// GoogleTest entry for the base library's widget tests: a QApplication must
+// exist before any widget or font is made, and system colours come from its
+// palette as in the programs.
+
+#include "base/gui/SystemColors.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    ovl::UsePaletteSystemColors();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
