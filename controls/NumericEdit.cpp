@@ -1,0 +1,229 @@
+#include "controls/NumericEdit.h"
+
+#include "platform/rtl/NumberText.h"
+
+#include <QLineEdit>
+
+#include <cmath>
+#include <limits>
+
+namespace ovl {
+
+TNumericEdit::TNumericEdit(QWidget* parent) : TCustomUpDownEdit(parent)
+{
+    SetText("0");
+    SetButtonShow(false);
+    SetButtonHint(SNumericEditCalculator);
+}
+
+void TNumericEdit::SetRangeCheck(bool value)
+{
+    FRangeCheck = value;
+    CheckValue();
+}
+
+void TNumericEdit::SetLeadingDigits(int value)
+{
+    if (value < 0)
+        value = 0;
+    if (value == FLeadingDigits)
+        return;
+    FLeadingDigits = value;
+    CheckValue();
+    update();
+}
+
+bool TNumericEdit::SpecialValue() const
+{
+    return !FSpecialText.empty() && Text() == FSpecialText;
+}
+
+void TNumericEdit::SetSpecialValue(bool value)
+{
+    if (value && !FSpecialText.empty())
+        SetTextNotify(FSpecialText);
+}
+
+void TNumericEdit::DropDown()
+{
+    FCalculatorOperation = 0;
+    TCustomUpDownEdit::DropDown();
+}
+
+// ---------------------------------------------------------------------------
+
+TCustomIntegerEdit::~TCustomIntegerEdit()
+{
+    FlushPendingModify();
+}
+
+int TCustomIntegerEdit::Clip(int v) const
+{
+    return KeepIntegerInRange(v, FMinValue, FMaxValue, RangeCheck());
+}
+
+int TCustomIntegerEdit::Value() const
+{
+    int v = FMinValue;
+    if (!ReadIntegerText(Text(), v))
+        v = FMinValue;
+    return Clip(v);
+}
+
+std::string TCustomIntegerEdit::ValueText(int v) const
+{
+    return IntegerEditText(RoundIntegerToPrecision(Clip(v), FPrecision), LeadingDigits());
+}
+
+void TCustomIntegerEdit::SetValueNotify(int v)
+{
+    const std::string text = ValueText(v);
+    if (Updating())
+        SetTextSilently(text);
+    else
+        SetTextNotify(text);
+    if (!Updating())
+        CommitModify(mrManual);
+}
+
+void TCustomIntegerEdit::SetValue(int v)
+{
+    WithUpdating([&] { SetValueNotify(v); });
+    MarkModifyCommitted();
+}
+
+// Re-clips the shown value after a change of the range or the precision.
+void TCustomIntegerEdit::Reapply()
+{
+    if (!GetNone())
+        SetValueNotify(Value());
+}
+
+void TCustomIntegerEdit::SetMinValue(int value)
+{
+    if (value == FMinValue)
+        return;
+    FMinValue = value;
+    Reapply();
+}
+
+void TCustomIntegerEdit::SetMaxValue(int value)
+{
+    if (value == FMaxValue)
+        return;
+    FMaxValue = value;
+    Reapply();
+}
+
+void TCustomIntegerEdit::SetPrecision(int value)
+{
+    if (value < 0)
+        value = 0;
+    if (value == FPrecision)
+        return;
+    FPrecision = value;
+    Reapply();
+}
+
+void TCustomIntegerEdit::SetStep(int value)
+{
+    FStep = value > 0 ? value : 1;
+    // An explicit step that now equals the new default becomes the default.
+    if (FLargeStep != 0)
+        SetLargeStep(FLargeStep);
+    if (FSmallStep != 0)
+        SetSmallStep(FSmallStep);
+}
+
+void TCustomIntegerEdit::SetLargeStep(int value)
+{
+    if (value <= 0)
+        value = 1;
+    FLargeStep = value == FStep * 10 ? 0 : value;
+}
+
+int TCustomIntegerEdit::SmallStep() const
+{
+    return FSmallStep != 0 ? FSmallStep : std::max(1, (FStep + 5) / 10);
+}
+
+void TCustomIntegerEdit::SetSmallStep(int value)
+{
+    if (value <= 0)
+        value = 1;
+    FSmallStep = value == std::max(1, (FStep + 5) / 10) ? 0 : value;
+}
+
+void TCustomIntegerEdit::CheckValue()
+{
+    if (GetNone())
+        return;
+    const std::string text = Text();
+    int raw = FMinValue;
+    if (!ReadIntegerText(text, raw))
+        raw = FMinValue;
+    const int v = Value();
+    if (raw == v && ((PreserveText() && !text.empty()) || text == ValueText(v)))
+        return;
+    SetValueNotify(v);
+}
+
+bool TCustomIntegerEdit::IsValidChar(char32_t key)
+{
+    if (TemporaryPopupOpen() && (key == ',' || key == '-' || key == '.'))
+        return true;
+    if (key == '-') {
+        if (RangeCheck() && FMinValue >= 0)
+            return false;
+        QString rest = text();
+        if (hasSelectedText())
+            rest.remove(selectionStart(), selectedText().size());
+        return !rest.contains('-');
+    }
+    return key >= '0' && key <= '9';
+}
+
+void TCustomIntegerEdit::UpDown(TUpDownDirection direction)
+{
+    if (!CanEdit())
+        return;
+    try {
+        TStepRule rule;
+        rule.Style = StepStyle();
+        rule.Step = FStep;
+        rule.LargeStep = LargeStep();
+        rule.SmallStep = SmallStep();
+        rule.Precision = FPrecision;
+        rule.RoundUpDown = RoundUpDown();
+        rule.Integer = true;
+        double next = SteppedValue(Value(), direction, rule);
+        if (!std::isfinite(next))
+            return;
+        next = std::clamp(next, double(std::numeric_limits<int>::min()),
+                          double(std::numeric_limits<int>::max()));
+        SetTextNotify(ValueText(int(next)));
+    } catch (...) {
+        // A failed step leaves the value as it was.
+    }
+}
+
+void TCustomIntegerEdit::JumpToValue(int kind)
+{
+    if (kind == 0)
+        SetValueNotify(FMaxValue);
+    else if (kind == 1)
+        SetValueNotify(FMinValue);
+    else if (kind == 2)
+        SetValueNotify(0);
+}
+
+bool TCustomIntegerEdit::ComboItemToRow(const std::string& item, std::string& row) const
+{
+    int v = 0;
+    if (!TryStrToInt(item, v))
+        return false;
+    row = IntToStr(v);
+    return true;
+}
+
+} // namespace ovl

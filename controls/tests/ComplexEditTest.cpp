@@ -1,0 +1,475 @@
+#include "WidgetDriver.h"
+#include "controls/ComboList.h"
+#include "controls/NumericEdit.h"
+#include "controls/TextEdit.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ovl {
+namespace {
+
+using test::Drain;
+using test::Key;
+using test::TEvents;
+using test::Type;
+
+// A form with a complex edit and a plain edit to leave to.
+struct TForm {
+    QWidget Form;
+    TComplexEdit* Edit = new TComplexEdit(&Form);
+    QLineEdit* Other = new QLineEdit(&Form);
+    test::TModifyLog Log;
+
+    TForm()
+    {
+        Form.resize(300, 100);
+        Edit->setGeometry(10, 10, 150, 21);
+        Other->setGeometry(10, 50, 150, 21);
+        Log.Attach(Edit);
+        test::Activate(&Form, Edit);
+    }
+    void Leave()
+    {
+        Other->setFocus(Qt::OtherFocusReason);
+        Drain();
+    }
+};
+
+TEST(ComplexEdit, OnModifyFiresOncePerCommittedChangeWithItsReason)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TForm&)> Run;
+        TEvents Expected;
+    };
+    auto appendOnStep = [](TForm& f) {
+        f.Edit->SetOnUpDown(
+            [](TCustomComplexEdit* e, TUpDownDirection) { e->setText(e->text() + "+"); });
+    };
+    const TCase cases[] = {
+        {"a program's text, then leaving",
+         [](TForm& f) {
+             f.Edit->SetText("abc");
+             f.Leave();
+         },
+         {}},
+        {"typing, then leaving",
+         [](TForm& f) {
+             Type(f.Edit, "ab");
+             f.Leave();
+         },
+         {{mrExit, "ab"}}},
+        {"leaving unchanged", [](TForm& f) { f.Leave(); }, {}},
+        {"typing back to the committed text",
+         [](TForm& f) {
+             f.Edit->SetText("a");
+             f.Edit->end(false);
+             Type(f.Edit, "b");
+             Key(f.Edit, Qt::Key_Backspace);
+             f.Leave();
+         },
+         {}},
+        {"Enter commits, a second Enter and leaving do not",
+         [](TForm& f) {
+             f.Edit->SetModifyByReturn(mbrDisableDialogEnter);
+             Type(f.Edit, "x");
+             Key(f.Edit, Qt::Key_Return);
+             Key(f.Edit, Qt::Key_Return);
+             f.Leave();
+         },
+         {{mrEnter, "x"}}},
+        {"Enter without ModifyByReturn commits nothing",
+         [](TForm& f) {
+             Type(f.Edit, "x");
+             Key(f.Edit, Qt::Key_Return);
+             f.Leave();
+         },
+         {{mrExit, "x"}}},
+        {"a step with ModifyByUpDown",
+         [=](TForm& f) {
+             appendOnStep(f);
+             f.Edit->SetModifyByUpDown(true);
+             Key(f.Edit, Qt::Key_Up);
+             f.Leave();
+         },
+         {{mrUpDown, "+"}}},
+        {"a step without ModifyByUpDown waits for leaving",
+         [=](TForm& f) {
+             appendOnStep(f);
+             Key(f.Edit, Qt::Key_Up);
+             Key(f.Edit, Qt::Key_PageDown);
+             f.Leave();
+         },
+         {{mrExit, "++"}}},
+        {"a step on a read-only edit",
+         [=](TForm& f) {
+             appendOnStep(f);
+             f.Edit->SetModifyByUpDown(true);
+             f.Edit->SetReadOnly(true);
+             Key(f.Edit, Qt::Key_Up);
+             f.Leave();
+         },
+         {}},
+        {"the button's action with ModifyByUpDown",
+         [](TForm& f) {
+             f.Edit->SetModifyByUpDown(true);
+             f.Edit->SetOnButtonClick([](TCustomComplexEdit* e) { e->setText("picked"); });
+             Key(f.Edit, Qt::Key_F4);
+             f.Leave();
+         },
+         {{mrUpDown, "picked"}}},
+        {"the timer commits a typed run once",
+         [](TForm& f) {
+             f.Edit->SetModifyTimeout(40);
+             Type(f.Edit, "123");
+             test::WaitUntil([&] { return !f.Log.Events.empty(); });
+             test::WaitUntil([] { return false; }, 120);
+             f.Leave();
+         },
+         {{mrTimeout, "123"}}},
+        {"another edit's change commits the pending one",
+         [](TForm& f) {
+             auto* second = new TComplexEdit(&f.Form);
+             second->SetModifyTimeout(60000);
+             f.Edit->SetModifyTimeout(60000);
+             Type(f.Edit, "a");
+             second->setText("b");
+             f.Edit->SetModifyTimeout(0);
+         },
+         {{mrTimeout, "a"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm f;
+        c.Run(f);
+        EXPECT_EQ(f.Log.Events, c.Expected);
+        EXPECT_LE(f.Log.MaxDepth, 1);
+    }
+}
+
+TEST(ComplexEdit, AHandlerThatChangesTheValueDoesNotReenter)
+{
+    QWidget form;
+    auto* edit = new TIntegerEdit(&form);
+    auto* other = new QLineEdit(&form);
+    other->move(0, 40);
+    test::TModifyLog log;
+    edit->SetOnModify([&](TCustomComplexEdit* sender, TModifyReason reason) {
+        log.Events.emplace_back(reason, sender->Text());
+        ++log.Depth;
+        log.MaxDepth = std::max(log.MaxDepth, log.Depth);
+        if (edit->Value() < 50)
+            edit->SetValueNotify(50); // commits inside the commit: held back
+        --log.Depth;
+    });
+    test::Activate(&form, edit);
+    edit->selectAll();
+    Type(edit, "7");
+    other->setFocus();
+    Drain();
+    EXPECT_EQ(log.MaxDepth, 1);
+    EXPECT_EQ(log.Events, (TEvents{{mrExit, "7"}}));
+    EXPECT_EQ(edit->Text(), "50");
+    // The handler's own change is reported at the next commit.
+    edit->setFocus();
+    other->setFocus();
+    Drain();
+    EXPECT_EQ(log.Events, (TEvents{{mrExit, "7"}, {mrExit, "50"}}));
+}
+
+TEST(ComplexEdit, AFailingHandlerLeavesLaterCommitsWorking)
+{
+    TForm f;
+    int calls = 0;
+    f.Edit->SetModifyByReturn(mbrDisableDialogEnter);
+    f.Edit->SetOnModify([&](TCustomComplexEdit*, TModifyReason) {
+        if (++calls == 1)
+            throw std::runtime_error("handler failed");
+    });
+    Type(f.Edit, "a");
+    EXPECT_THROW(Key(f.Edit, Qt::Key_Return), std::runtime_error);
+    Type(f.Edit, "b");
+    Key(f.Edit, Qt::Key_Return);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(ComplexEdit, StepsHoldBackOnChangeUntilTheStepIsDone)
+{
+    TForm f;
+    int changes = 0;
+    f.Edit->SetOnChange([&](TCustomComplexEdit*) { ++changes; });
+    f.Edit->SetOnUpDown([](TCustomComplexEdit* e, TUpDownDirection) {
+        e->setText("1");
+        e->setText("12"); // two text changes inside one step
+    });
+    Key(f.Edit, Qt::Key_Up);
+    EXPECT_EQ(changes, 1);
+    Key(f.Edit, Qt::Key_Up); // no change of the text: no notification
+    EXPECT_EQ(changes, 1);
+}
+
+// A dialog with a default button around a complex edit with presets.
+struct TDialogForm {
+    QDialog Dialog;
+    TComplexEdit* Edit = new TComplexEdit(&Dialog);
+    QPushButton* Ok = new QPushButton("OK", &Dialog);
+    int Pressed = 0;
+    test::TModifyLog Log;
+
+    TDialogForm()
+    {
+        Dialog.resize(300, 120);
+        Edit->setGeometry(10, 10, 150, 21);
+        Ok->setGeometry(10, 60, 80, 25);
+        Ok->setDefault(true);
+        QObject::connect(Ok, &QPushButton::clicked, [this] { ++Pressed; });
+        Edit->SetComboItems({"один", "два", "три"});
+        Log.Attach(Edit);
+        test::Activate(&Dialog, Edit);
+    }
+};
+
+TEST(ComplexEdit, EnterGoesToTheDialogAsModifyByReturnSays)
+{
+    struct TCase {
+        const char* Name;
+        TModifyByReturn Mode;
+        bool ComboOpen;
+        bool OwnPopupOpen;
+        int Pressed;
+        TEvents Events;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {"mbrNone presses the default button", mbrNone, false, false, 1, {}, "x"},
+        {"mbrDisableDialogEnter commits, the dialog stays",
+         mbrDisableDialogEnter,
+         false,
+         false,
+         0,
+         {{mrEnter, "x"}},
+         "x"},
+        {"mbrEnableDialogEnter commits and presses",
+         mbrEnableDialogEnter,
+         false,
+         false,
+         1,
+         {{mrEnter, "x"}},
+         "x"},
+        {"an open list takes Enter for its row only",
+         mbrEnableDialogEnter,
+         true,
+         false,
+         0,
+         {{mrEnter, "два"}},
+         "два"},
+        {"an open list with mbrNone", mbrNone, true, false, 0, {{mrEnter, "два"}}, "два"},
+        {"another popup leaves Enter to the dialog",
+         mbrDisableDialogEnter,
+         false,
+         true,
+         1,
+         {},
+         "x"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDialogForm d;
+        d.Edit->SetModifyByReturn(c.Mode);
+        QWidget popupControl;
+        popupControl.resize(60, 40);
+        Type(d.Edit, "x");
+        if (c.ComboOpen) {
+            d.Edit->SetComboMode(true);
+            Key(d.Edit, Qt::Key_F4);
+            ASSERT_NE(d.Edit->ComboList(), nullptr);
+            Key(d.Edit, Qt::Key_Down);
+            Key(d.Edit, Qt::Key_Down); // no row matched "x": the first Down selects row 0
+        }
+        if (c.OwnPopupOpen) {
+            d.Edit->SetPopupControl(&popupControl);
+            Key(d.Edit, Qt::Key_F4);
+            ASSERT_TRUE(d.Edit->IsDroppedDown());
+        }
+        Key(d.Edit, Qt::Key_Return);
+        EXPECT_EQ(d.Pressed, c.Pressed);
+        EXPECT_EQ(d.Log.Events, c.Events);
+        EXPECT_EQ(d.Edit->Text(), c.Text);
+        if (c.ComboOpen) {
+            EXPECT_FALSE(d.Edit->IsDroppedDown());
+        }
+        d.Edit->CloseUp(false);
+    }
+}
+
+TEST(ComplexEdit, EscapeClosesThePopupFirstThenTheDialog)
+{
+    TDialogForm d;
+    d.Edit->SetComboMode(true);
+    Key(d.Edit, Qt::Key_F4);
+    ASSERT_TRUE(d.Edit->IsDroppedDown());
+    Key(d.Edit, Qt::Key_Escape);
+    EXPECT_FALSE(d.Edit->IsDroppedDown());
+    EXPECT_TRUE(d.Dialog.isVisible());
+    Key(d.Edit, Qt::Key_Escape);
+    EXPECT_FALSE(d.Dialog.isVisible());
+    EXPECT_EQ(d.Dialog.result(), QDialog::Rejected);
+}
+
+TEST(ComplexEdit, ThePopupKeepsTheFocusOnTheEditAndClosesAsItShould)
+{
+    TForm f;
+    QWidget control;
+    control.resize(80, 60);
+    f.Edit->SetPopupControl(&control);
+    int closed = 0;
+    bool lastSelected = true;
+    f.Edit->SetOnCloseUp([&](TCustomComplexEdit*, bool selected) {
+        ++closed;
+        lastSelected = selected;
+    });
+
+    Key(f.Edit, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(f.Edit->IsDroppedDown());
+    EXPECT_TRUE(f.Edit->hasFocus());
+    EXPECT_TRUE(control.isVisible());
+    EXPECT_EQ(control.focusPolicy(), Qt::NoFocus);
+
+    Key(f.Edit, Qt::Key_F4); // the button toggles
+    EXPECT_FALSE(f.Edit->IsDroppedDown());
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(lastSelected);
+    EXPECT_EQ(control.parentWidget(), nullptr); // the owner's control goes back
+
+    f.Edit->PressButton();
+    ASSERT_TRUE(f.Edit->IsDroppedDown());
+    test::Mouse(f.Other, QEvent::MouseButtonPress, {2, 2}); // a press elsewhere
+    EXPECT_FALSE(f.Edit->IsDroppedDown());
+
+    f.Edit->PressButton();
+    test::Mouse(&control, QEvent::MouseButtonPress, {2, 2}); // a press inside the popup
+    EXPECT_TRUE(f.Edit->IsDroppedDown());
+    f.Edit->PostCloseUp();
+    EXPECT_TRUE(f.Edit->IsDroppedDown()); // closes only after the handler returns
+    Drain();
+    EXPECT_FALSE(f.Edit->IsDroppedDown());
+
+    f.Edit->PressButton();
+    f.Leave();
+    EXPECT_FALSE(f.Edit->IsDroppedDown());
+    EXPECT_EQ(closed, 4);
+}
+
+TEST(ComplexEdit, DropDownIsRefusedOrCancelled)
+{
+    TForm f;
+    QWidget control;
+    control.resize(80, 60);
+    f.Edit->SetPopupControl(&control);
+    f.Edit->SetOnDropDown([](TCustomComplexEdit*, bool& handled) { handled = true; });
+    f.Edit->PressButton();
+    EXPECT_FALSE(f.Edit->IsDroppedDown());
+    f.Edit->SetOnDropDown(nullptr);
+    f.Edit->SetReadOnly(true);
+    Key(f.Edit, Qt::Key_F4);
+    f.Edit->PressButton();
+    EXPECT_FALSE(f.Edit->IsDroppedDown());
+    // A control destroyed by its owner is forgotten.
+    auto* gone = new QWidget;
+    f.Edit->SetPopupControl(gone);
+    delete gone;
+    EXPECT_EQ(f.Edit->PopupControl(), nullptr);
+}
+
+TEST(ComplexEdit, AnEditInThePostfixAreaKeepsTheOuterPopupOpen)
+{
+    TForm f;
+    f.Edit->SetPostfixWidth(40);
+    auto* inner = new TComplexEdit(f.Edit->PostfixControl());
+    inner->SetAutoSize(false);
+    inner->setGeometry(0, 0, 40, 15);
+    inner->show();
+    QWidget control;
+    control.resize(50, 50);
+    f.Edit->SetPopupControl(&control);
+    f.Edit->PressButton();
+    ASSERT_TRUE(f.Edit->IsDroppedDown());
+    inner->setFocus();
+    Drain();
+    EXPECT_TRUE(inner->hasFocus());
+    EXPECT_TRUE(f.Edit->IsDroppedDown());
+    f.Leave();
+    EXPECT_FALSE(f.Edit->IsDroppedDown());
+}
+
+TEST(ComplexEdit, WheelStepsNearTheEditAndTypingFiltersCharacters)
+{
+    TForm f;
+    std::vector<TUpDownDirection> steps;
+    f.Edit->SetOnUpDown([&](TCustomComplexEdit*, TUpDownDirection d) { steps.push_back(d); });
+    auto wheel = [&](int delta, Qt::KeyboardModifiers mods, QPoint at) {
+        QWheelEvent e(QPointF(at), QPointF(f.Edit->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.Edit, &e);
+    };
+    wheel(120, Qt::NoModifier, {5, 5});
+    wheel(-120, Qt::ControlModifier, {5, 5});
+    wheel(120, Qt::ControlModifier | Qt::ShiftModifier, {5, 5});
+    wheel(120, Qt::NoModifier, {400, 5}); // too far away
+    EXPECT_EQ(steps, (std::vector<TUpDownDirection>{uddUp, uddLargeDown, uddSmallUp}));
+
+    f.Edit->SetOnCharValidate(
+        [](TCustomComplexEdit*, char32_t key, bool& valid) { valid = key != U'x'; });
+    Type(f.Edit, "axb");
+    EXPECT_EQ(f.Edit->Text(), "ab");
+    f.Edit->SetEditorEnabled(false);
+    Type(f.Edit, "c");
+    Key(f.Edit, Qt::Key_Backspace);
+    EXPECT_EQ(f.Edit->Text(), "ab");
+}
+
+// The darkest grey level in the text area of an edit's picture.
+int DarkestText(QWidget* w)
+{
+    const QImage image = w->grab().toImage();
+    int darkest = 255;
+    for (int y = 4; y < image.height() - 4; ++y)
+        for (int x = 4; x < image.width() / 2; ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+TEST(TextEdit, NoneShowsItsPlaceholderInGreyUntilTyping)
+{
+    QWidget form;
+    auto* none = new TTextEdit(&form);
+    auto* plain = new TTextEdit(&form);
+    auto* other = new QLineEdit(&form);
+    none->setGeometry(0, 0, 120, 21);
+    plain->setGeometry(0, 30, 120, 21);
+    other->move(0, 60);
+    plain->SetText("(нет)");
+    none->SetText("x");
+    none->SetNone(true);
+    EXPECT_TRUE(none->GetNone());
+    EXPECT_EQ(none->Text(), "");
+    EXPECT_EQ(none->GetDisplayValue(), "(нет)");
+    test::Activate(&form, other);
+    EXPECT_LT(DarkestText(plain), 100);
+    EXPECT_GT(DarkestText(none), DarkestText(plain) + 40);
+
+    none->setFocus();
+    Type(none, "q");
+    EXPECT_FALSE(none->GetNone());
+    EXPECT_EQ(none->GetDisplayValue(), "q");
+}
+
+} // namespace
+} // namespace ovl
