@@ -9,14 +9,6 @@
 
 namespace ovl {
 
-int64_t testing::ModelDatabaseTest::Scalar(const std::string& sql)
-{
-    TADOQuery q(*FConnection);
-    q.SetSQL(sql);
-    q.Open();
-    return q.FieldByName(q.FieldName(0)).AsInteger();
-}
-
 namespace {
 
 TEST(RowWriter, ValueTextsByKind)

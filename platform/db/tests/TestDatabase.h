@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 namespace ovl::testing {
 
-/// OLE DB connection string of the test database, or empty when no server was
-/// started (a hand-run test binary); under CI a missing server is a failure.
-inline std::string TestConnectionString()
+/// OLE DB connection string of the test database (or of `database` on the
+/// same server), or empty when no server was started (a hand-run test binary);
+/// under CI a missing server is a failure.
+inline std::string TestConnectionString(const std::string& database = {})
 {
     const char* host = std::getenv("OVL_TEST_PGHOST");
     const char* user = std::getenv("OVL_TEST_PGUSER");
@@ -18,7 +21,18 @@ inline std::string TestConnectionString()
     if (!host || !user || !db)
         return {};
     return std::string("Provider=PostgreSQL.1;Password=\"\";User ID=") + user +
-           ";Data Source=" + host + ";Location=" + db + ";Extended properties=\"\"";
+           ";Data Source=" + host + ";Location=" + (database.empty() ? db : database) +
+           ";Extended properties=\"\"";
+}
+
+/// A database of its own for one test binary, so binaries that ctest runs at
+/// once never meet: named after the program, created on first use.
+inline std::string OwnTestDatabase()
+{
+    std::string name = "ovl_";
+    for (const char* p = program_invocation_short_name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? char(std::tolower(*p)) : '_';
+    return name;
 }
 
 } // namespace ovl::testing

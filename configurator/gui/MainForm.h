@@ -1,0 +1,89 @@
+#pragma once
+// The configurator's main window: the data types of the connected database
+// under the root "Все типы", and the buttons that add and edit them.
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QGroupBox;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ovl {
+
+class TConfigDataModule;
+class TDataType;
+
+/// The dialogs the main window opens; the program passes the real ones, tests
+/// their stand-ins.
+struct TMainFormDialogs {
+    /// Runs the connection manager for the base key with the current string;
+    /// answers the string to use, or nothing when the user cancelled.
+    std::function<std::optional<std::string>(const std::string& baseKey,
+                                             const std::string& current)>
+        ChooseConnection;
+    /// Shows the type editor for `type` modally; answers whether it ended with OK.
+    std::function<bool(TDataType& type, TConfigDataModule& data)> EditDataType;
+};
+
+/// Registry branch of the stored connections.
+inline constexpr const char* SConfiguratorBaseKey = "\\Software\\Trelvanex\\Ostravelin";
+
+class TMainForm : public QWidget {
+public:
+    /// The form works on `data` (not owned) and opens `dialogs`.
+    TMainForm(TConfigDataModule& data, TMainFormDialogs dialogs, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    /// Lets the user choose the connection, opens it and (re)loads the types.
+    void btnDBSetupClick();
+    /// Fills the tree from DictObjectTypes.
+    void LoadDataTypes();
+    /// Adds a type under the selected one through the type editor and posts it.
+    void btnAddDataTypeClick();
+    /// Re-reads the selected type, edits it and posts it.
+    void btnEditDataTypeClick();
+    /// Closes the window.
+    void btnExitClick();
+
+    /// The tree of types; its only top item is the root "Все типы" once loaded.
+    QTreeWidget* tvDataTypes() const { return FTree; }
+    /// The root node; null until the types have been loaded.
+    QTreeWidgetItem* RootNode() const { return FRootNode; }
+    QPushButton* btnAddDataType() const { return FAdd; }
+    QPushButton* btnEditDataType() const { return FEdit; }
+    QPushButton* btnDeleteDataType() const { return FDelete; }
+    /// The type a node carries; null for the root or no node.
+    TDataType* NodeType(QTreeWidgetItem* node) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    /// Runs a handler; a failure is shown to the user as the default handler would.
+    void Guarded(const std::function<void()>& handler);
+    QTreeWidgetItem* AddTypeNode(TDataType& type);
+    void UpdateButtons();
+
+    TConfigDataModule& FData;
+    TMainFormDialogs FDialogs;
+    std::vector<std::unique_ptr<TDataType>> FDataTypes;
+    QTreeWidgetItem* FRootNode = nullptr;
+    bool FShown = false;
+
+    QPushButton* FDBSetup;
+    QGroupBox* FGroup;
+    QTreeWidget* FTree;
+    QPushButton* FEdit;
+    QPushButton* FAdd;
+    QPushButton* FDelete;
+    QPushButton* FExit;
+};
+
+} // namespace ovl
