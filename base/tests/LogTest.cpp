@@ -1,6 +1,7 @@
 #include "base/Log.h"
 
 #include "base/DebugError.h"
+#include "base/ProductFacts.h"
 #include "platform/rtl/DeveloperMode.h"
 #include "platform/tests/io/TestFolder.h"
 
@@ -173,8 +174,9 @@ TEST_F(LogTest, ThreadsNeverInterleaveLines)
     EXPECT_EQ(Lines(), 100);
 }
 
-TEST(LogPrecision, Captions)
+TEST(LogPrecision, CaptionsAndTheDefaultFileBesideTheProgram)
 {
+    EXPECT_EQ(TLogFile::DefaultFileName(), CurrentProduct::ProductFileName() + ".log");
     EXPECT_EQ(LogPrecisionCaption(lpNone), "Журнал детализации не вести");
     EXPECT_EQ(LogPrecisionCaption(lpDetails), "Журналировать все сообщения");
     EXPECT_EQ(LogPrecisionCaption(static_cast<TLogPrecision>(7)), "");
