@@ -93,14 +93,16 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return names;
 }
 
-/// Makes `folder` when missing (owner access only) and checks that it is a
-/// real folder of the calling user.
+/// Makes `folder` when missing and checks that it is a real folder of the
+/// calling user, open to its owner only.
 bool PrepareFolder(const std::string& folder)
 {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat st {};
-    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
 }
 
 } // namespace

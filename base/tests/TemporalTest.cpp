@@ -59,7 +59,9 @@ TEST_F(TemporalTest, ProductFolderIsPrivateAndRefusedWhenSquatted)
     EXPECT_EQ(folder, ProductFolder());
     EXPECT_EQ(Mode(folder), 0700u);
     EXPECT_TRUE(FileExists(Temporal::InstanceLockName(folder)));
+    ::chmod(folder.c_str(), 0755); // made open by someone: closed again
     EXPECT_EQ(Temporal::GetTmpFilePath(), folder);
+    EXPECT_EQ(Mode(folder), 0700u);
 
     fs::remove_all(folder);
     fs::create_directory(FSystem / "elsewhere");
