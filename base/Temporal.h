@@ -25,7 +25,7 @@ public:
 
     /// The product's temporary folder "<system temp>/Trelvanex-<user id>"
     /// (per user: the system folder is shared on this platform), without a
-    /// trailing "/". Created with access for its owner only when missing;
+    /// trailing "/", created when missing and kept open to its owner only;
     /// a folder of that name owned by someone else, or that is not a real
     /// folder, is refused. The calling process takes its instance lock in it.
     /// Raises Exception (STmpFilePathError).
