@@ -664,8 +664,8 @@ bool TPropertyStreamBinary::ReadGUID(const std::string& Name, TGUID& Value)
     return true;
 }
 
-bool TPropertyStreamBinary::ReadPoint(const std::string& Name, TPropertyItemType Type,
-                                      std::int32_t* ID, double* Values, int Count)
+bool TPropertyStreamBinary::ReadPointEntry(const std::string& Name, TPropertyItemType Type,
+                                           std::int32_t* ID, double* Values, int Count)
 {
     TPropertyStreamTable* T = CurrentTable();
     TPropertyItemType Found = pitUnknown;
@@ -690,7 +690,7 @@ void TPropertyStreamBinary::WriteXY(const std::string& Name, double X, double Y)
 bool TPropertyStreamBinary::ReadXY(const std::string& Name, double& X, double& Y)
 {
     double V[2];
-    if (!ReadPoint(Name, pitXY, nullptr, V, 2))
+    if (!ReadPointEntry(Name, pitXY, nullptr, V, 2))
         return false;
     X = V[0];
     Y = V[1];
@@ -706,7 +706,7 @@ void TPropertyStreamBinary::WriteXYZ(const std::string& Name, double X, double Y
 bool TPropertyStreamBinary::ReadXYZ(const std::string& Name, double& X, double& Y, double& Z)
 {
     double V[3];
-    if (!ReadPoint(Name, pitXYZ, nullptr, V, 3))
+    if (!ReadPointEntry(Name, pitXYZ, nullptr, V, 3))
         return false;
     X = V[0];
     Y = V[1];
@@ -725,7 +725,7 @@ bool TPropertyStreamBinary::ReadXYZM(const std::string& Name, double& X, double&
                                      double& M)
 {
     double V[4];
-    if (!ReadPoint(Name, pitXYZM, nullptr, V, 4))
+    if (!ReadPointEntry(Name, pitXYZM, nullptr, V, 4))
         return false;
     X = V[0];
     Y = V[1];
@@ -745,7 +745,7 @@ bool TPropertyStreamBinary::ReadIdXY(const std::string& Name, std::int32_t& ID, 
 {
     std::int32_t I = 0;
     double V[2];
-    if (!ReadPoint(Name, pitIdXY, &I, V, 2))
+    if (!ReadPointEntry(Name, pitIdXY, &I, V, 2))
         return false;
     ID = I;
     X = V[0];
@@ -765,7 +765,7 @@ bool TPropertyStreamBinary::ReadIdXYZ(const std::string& Name, std::int32_t& ID,
 {
     std::int32_t I = 0;
     double V[3];
-    if (!ReadPoint(Name, pitIdXYZ, &I, V, 3))
+    if (!ReadPointEntry(Name, pitIdXYZ, &I, V, 3))
         return false;
     ID = I;
     X = V[0];
@@ -786,7 +786,7 @@ bool TPropertyStreamBinary::ReadIdXYZM(const std::string& Name, std::int32_t& ID
 {
     std::int32_t I = 0;
     double V[4];
-    if (!ReadPoint(Name, pitIdXYZM, &I, V, 4))
+    if (!ReadPointEntry(Name, pitIdXYZM, &I, V, 4))
         return false;
     ID = I;
     X = V[0];

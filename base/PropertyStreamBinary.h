@@ -146,8 +146,8 @@ private:
     void AddValue(const std::string& Name, TPropertyItemType Type, const void* Value,
                   std::size_t Size);
     /// Reads Count doubles of a point entry after its optional id.
-    bool ReadPoint(const std::string& Name, TPropertyItemType Type, std::int32_t* ID,
-                   double* Values, int Count);
+    bool ReadPointEntry(const std::string& Name, TPropertyItemType Type, std::int32_t* ID,
+                        double* Values, int Count);
     /// Writes a block at the append position and its entry; see WriteImage.
     void AddBlock(const std::string& Name, TPropertyItemType Type, const void* Data,
                   std::size_t Size, const std::vector<std::uint8_t>& Tail);

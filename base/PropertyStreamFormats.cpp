@@ -114,11 +114,13 @@ TPropertyStreamFormats::OpenPropertyStreamFile(const std::string& FileName, std:
                                   FormatClass);
     if ((Mode & AccessMask) != 0)
         throw EPropertyStreamError(SPropertyStreamFileMode);
+    // Opened first, so that a file that cannot be opened says why.
+    auto File = std::make_unique<TFileStream>(FileName, Mode);
     const TPropertyStreamClass* Class = FormatClass;
-    if (Class ? !Class->IsValidFile(FileName, StreamType)
-              : !(Class = FindPropertyStreamClassOfFile(FileName, StreamType)))
+    if (Class ? !Class->IsValidStream(*File, StreamType)
+              : !(Class = FindPropertyStreamClass(*File, StreamType)))
         throw EPropertyStreamError(SPropertyStreamFileFormat);
-    return Class->Create(std::make_unique<TFileStream>(FileName, Mode), StreamType);
+    return Class->Create(std::move(File), StreamType);
 }
 
 std::unique_ptr<TPropertyStream>

@@ -84,9 +84,10 @@ public:
     /// A property stream on a file. Mode fmCreate creates or empties the file
     /// and starts a new stream (of the default format when no format is
     /// named). Other modes must not ask for writing (EPropertyStreamError
-    /// "Недопустимый режим работы с файлом"); the data must be in the named
-    /// or a registered format (EPropertyStreamError "Файл имеет неверный
-    /// формат"). The stream owns the file.
+    /// "Недопустимый режим работы с файлом"); a file that cannot be opened
+    /// raises EFOpenError with the cause; the data must be in the named or a
+    /// registered format (EPropertyStreamError "Файл имеет неверный формат").
+    /// The stream owns the file.
     std::unique_ptr<TPropertyStream>
     OpenPropertyStreamFile(const std::string& FileName, std::uint16_t Mode,
                            const std::string& StreamType,
