@@ -159,6 +159,8 @@ void TPopupListBox::ScrollRows(int delta)
 
 void TPopupListBox::HotTrack(const QPoint& pos)
 {
+    if (!viewport()->rect().contains(pos))
+        return; // rows scrolled out of sight are not under the pointer
     const QModelIndex index = indexAt(pos);
     if (index.isValid())
         setCurrentRow(index.row());

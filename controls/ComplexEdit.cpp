@@ -840,12 +840,15 @@ void TCustomComplexEdit::DropDown()
     qApp->installEventFilter(this);
     // The popup stays while the focus is on the edit or inside it (also an edit
     // in its postfix area, and from there on to the outer edit), and closes
-    // when it goes anywhere else, from wherever inside it left.
-    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (IsDroppedDown() && !KeepsPopupOpen(now)) {
-            CheckValue();
-            CloseUp(false);
-        }
+    // when it goes anywhere else, from wherever inside it left. Closed from
+    // the queue: the focus also changes while windows are being destroyed.
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this] {
+        PostCall(this, [this] {
+            if (IsDroppedDown() && !KeepsPopupOpen(QApplication::focusWidget())) {
+                CheckValue();
+                CloseUp(false);
+            }
+        });
     });
     FPopupWindow->show();
     FPopupWindow->raise();
@@ -881,10 +884,12 @@ void TCustomComplexEdit::ReleasePopupControl(bool destroying)
     }
     FPopupControl = nullptr;
     FPopupTemporal = false;
+    if (destroying)
+        return; // goes with the popup window, a child of the edit
     control->hide();
     // Destroyed later: the control may be inside its own event handler now.
     control->setParent(this);
-    if (destroying || dynamic_cast<TPopupListBox*>(control))
+    if (dynamic_cast<TPopupListBox*>(control))
         control->deleteLater();
     else
         DestroyPopupControl(control);

@@ -473,3 +473,25 @@ TEST(TextEdit, NoneShowsItsPlaceholderInGreyUntilTyping)
 
 } // namespace
 } // namespace ovl
+
+namespace ovl {
+namespace {
+
+TEST(ComplexEdit, AFormClosedWithItsPopupOpenGivesTheOwnersControlBack)
+{
+    QWidget keeper;
+    auto* control = new QWidget(&keeper);
+    control->resize(40, 40);
+    {
+        QWidget form;
+        auto* edit = new TComplexEdit(&form);
+        edit->SetPopupControl(control);
+        test::Activate(&form, edit);
+        edit->PressButton();
+        ASSERT_TRUE(edit->IsDroppedDown());
+    }
+    EXPECT_EQ(control->parentWidget(), &keeper);
+}
+
+} // namespace
+} // namespace ovl
