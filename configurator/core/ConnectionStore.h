@@ -57,6 +57,9 @@ TADOConnectionSet& AddConnectionSet(TADOConnectionSets& sets, const std::string&
 /// connection manager shows; empty when nothing is missing.
 std::string CheckWarning(const TADOConnectionSets& sets, const TADOConnectionSet* selected);
 
+/// Registry branch of the configurator's stored connections.
+inline constexpr const char* SConfiguratorBaseKey = "\\Software\\Trelvanex\\Ostravelin";
+
 /// Name of a set created from the caller's connection string.
 inline constexpr const char* SMyConnectionName = "Моё подключение";
 

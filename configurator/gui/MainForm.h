@@ -2,6 +2,8 @@
 // The configurator's main window: the data types of the connected database
 // under the root "Все типы", and the buttons that add and edit them.
 
+#include "configurator/core/ConnectionStore.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -31,9 +33,6 @@ struct TMainFormDialogs {
     /// Shows the type editor for `type` modally; answers whether it ended with OK.
     std::function<bool(TDataType& type, TConfigDataModule& data)> EditDataType;
 };
-
-/// Registry branch of the stored connections.
-inline constexpr const char* SConfiguratorBaseKey = "\\Software\\Trelvanex\\Ostravelin";
 
 class TMainForm : public QWidget {
 public:
