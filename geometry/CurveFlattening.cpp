@@ -50,21 +50,20 @@ public:
 
     void Run(double precision, int maxPoints)
     {
-        if (precision <= 0)
-            precision = DefaultPrecision();
+        FPrecision = precision > 0 ? precision : DefaultPrecision();
+        FInOrder = maxPoints <= 0;
         for (int i = 0; i < int(FX.size()); ++i)
             Seed(i);
-        while (!FPieces.empty() && (maxPoints <= 0 || int(FPoints.size()) <= maxPoints)) {
+        if (FInOrder)
+            return;
+        while (!FPieces.empty() && int(FPoints.size()) <= maxPoints) {
             const TDoublePoint3DPolynomSegment s = FPieces.top().segment;
             FPieces.pop();
-            const double tm = (s.t1 + s.t2) / 2;
-            if (!(tm > s.t1 && tm < s.t2))
-                continue; // the range cannot be halved any more
-            const TDoublePoint3D pm = Eval(s.i, tm);
-            const double d = ChordDistance(pm, s.P1, s.P2);
-            if (IsZeroDouble(d) || !(d > precision))
+            double tm = 0;
+            TDoublePoint3D pm;
+            if (!Split(s.i, s.t1, s.t2, s.P1, s.P2, tm, pm))
                 continue;
-            AddPoint(s.i, tm, pm);
+            FPoints.push_back({s.i + tm, pm});
             AddPiece(s.i, s.t1, tm, s.P1, pm);
             AddPiece(s.i, tm, s.t2, pm, s.P2);
         }
@@ -75,6 +74,33 @@ public:
     const std::vector<CurvePoint>& Points() const { return FPoints; }
 
 private:
+    // The middle of the piece when it lies farther than the precision from
+    // the piece's chord.
+    bool Split(int i, double t1, double t2, const TDoublePoint3D& p1, const TDoublePoint3D& p2,
+               double& tm, TDoublePoint3D& pm) const
+    {
+        tm = (t1 + t2) / 2;
+        if (!(tm > t1 && tm < t2))
+            return false; // the range cannot be halved any more
+        pm = Eval(i, tm);
+        const double d = ChordDistance(pm, p1, p2);
+        return !IsZeroDouble(d) && d > FPrecision;
+    }
+
+    // Without a point limit the order of refinement does not matter, so each
+    // piece is refined depth first and its points come out in order.
+    void RefineInOrder(int i, double t1, double t2, const TDoublePoint3D& p1,
+                       const TDoublePoint3D& p2)
+    {
+        double tm = 0;
+        TDoublePoint3D pm;
+        if (!Split(i, t1, t2, p1, p2, tm, pm))
+            return;
+        RefineInOrder(i, t1, tm, p1, pm);
+        FPoints.push_back({i + tm, pm});
+        RefineInOrder(i, tm, t2, pm, p2);
+    }
+
     TDoublePoint3D Eval(int i, double t) const
     {
         return FZ ? EvalPolynomPoint3D(FX[i], FY[i], (*FZ)[i], t)
@@ -127,13 +153,23 @@ private:
         if (inside.size() == 1) {
             const double tm = inside.front();
             const TDoublePoint3D pm = Eval(i, tm);
+            Pending(i, 0, tm, p0, pm);
             AddPoint(i, tm, pm);
-            AddPiece(i, 0, tm, p0, pm);
-            AddPiece(i, tm, 1, pm, p1);
+            Pending(i, tm, 1, pm, p1);
         } else {
-            AddPiece(i, 0, 1, p0, p1);
+            Pending(i, 0, 1, p0, p1);
         }
         AddPoint(i, 1, p1);
+    }
+
+    // A piece still to be refined: at once when refining in order, else
+    // queued by its chord.
+    void Pending(int i, double t1, double t2, const TDoublePoint3D& p1, const TDoublePoint3D& p2)
+    {
+        if (FInOrder)
+            RefineInOrder(i, t1, t2, p1, p2);
+        else
+            AddPiece(i, t1, t2, p1, p2);
     }
 
     void AddPoint(int i, double t, const TDoublePoint3D& p)
@@ -155,6 +191,8 @@ private:
     const TPolynom3DynArray& FX;
     const TPolynom3DynArray& FY;
     const TPolynom3DynArray* FZ;
+    double FPrecision = 0;
+    bool FInOrder = false;
     std::vector<CurvePoint> FPoints;
     std::priority_queue<Piece, std::vector<Piece>, ShorterChord> FPieces;
 };

@@ -106,6 +106,13 @@ TEST(CurveFlattening, PointLimitStopsRefinement)
     }
     const TModelPoint arch[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     EXPECT_EQ(FlattenBezierChain(arch, 4, 1e-9, 3, false).size(), 4u);
+    // A limit that is not reached changes nothing.
+    const TModelPoint s[] = {{0, 0}, {1, 3}, {2, -1}, {3, 0}, {5, 1}, {4, 4}, {6, 2}};
+    const TModelPointDynArray free = FlattenBezierChain(s, 7, 1e-4, 0, false);
+    const TModelPointDynArray limited = FlattenBezierChain(s, 7, 1e-4, 100000, false);
+    ASSERT_EQ(free.size(), limited.size());
+    for (std::size_t i = 0; i < free.size(); ++i)
+        EXPECT_TRUE(SameModelPoint(free[i], limited[i])) << i;
     EXPECT_LE(FlattenBezierChain(circle.data(), 13, 1e-12, 10000000, false).size(),
               std::size_t(MaxFlattenPoints) + 1);
 }
