@@ -84,7 +84,17 @@ private:
             return false; // the range cannot be halved any more
         pm = Eval(i, tm);
         const double d = ChordDistance(pm, p1, p2);
-        return !IsZeroDouble(d) && d > FPrecision;
+        return std::isfinite(d) && d > FPrecision && !WithinRounding(d, pm);
+    }
+
+    // A distance that the rounding of the coordinates can produce counts as
+    // zero, the way two coordinates are the same: otherwise a tiny precision
+    // far from the origin would refine on rounding noise alone.
+    static bool WithinRounding(double d, const TDoublePoint3D& p)
+    {
+        const double magnitude =
+            std::fmax(std::fabs(p.X), std::fmax(std::fabs(p.Y), std::fabs(p.Z)));
+        return d <= GeometryEpsilon * std::fmax(1.0, magnitude);
     }
 
     // Without a point limit the order of refinement does not matter, so each

@@ -78,6 +78,17 @@ TEST(CurveFlattening, PrecisionBoundsTheDeviation)
     }
 }
 
+TEST(CurveFlattening, RoundingNoiseIsNotRefined)
+{
+    // Far from the origin the coordinates carry rounding of about 1e-10; a
+    // smaller precision must not split pieces on that noise.
+    const TModelPoint far[] = {{1e6, 1e6}, {1e6 + 1, 1e6 + 3}, {1e6 + 2, 1e6 - 1}, {1e6 + 3, 1e6}};
+    EXPECT_LT(FlattenBezierChain(far, 4, 1e-15, 0, false).size(), 10000u);
+    const TModelPoint line[] = {
+        {1e6, 1e6}, {1e6 + 1, 1e6 + 1}, {1e6 + 2, 1e6 + 2}, {1e6 + 3, 1e6 + 3}};
+    EXPECT_EQ(FlattenBezierChain(line, 4, 1e-15, 0, false).size(), 2u);
+}
+
 TEST(CurveFlattening, InflectionIsAlwaysKept)
 {
     // Symmetric S: the inflection is at t = 0.5, the point (1.5, 0). With a

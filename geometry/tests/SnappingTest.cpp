@@ -150,7 +150,7 @@ TEST(Snapping, NearestContourPointAndValueRows)
 
 TEST(Snapping, NearestPointOfPartsCountsInTheWholeArray)
 {
-    // Part 0: (0, 0), (10, 0); part 1: (0, 5), (4, 5), (4, 9).
+    // The first part: (0, 0), (10, 0); the second: (0, 5), (4, 5), (4, 9).
     const TModelPoint points[] = {{0, 0}, {10, 0}, {0, 5}, {4, 5}, {4, 9}};
     const int counts[] = {2, 3};
     const double z[] = {0, 10, 100, 200, 300};
