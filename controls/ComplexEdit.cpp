@@ -758,10 +758,9 @@ bool TCustomComplexEdit::KeepsPopupOpen(QWidget* focused) const
 
 void TCustomComplexEdit::focusOutEvent(QFocusEvent* e)
 {
+    // The commit checks the value; the popup closes on the focus change itself.
     QWidget* now = QApplication::focusWidget();
     const bool inside = now && (now == this || isAncestorOf(now));
-    if (!inside)
-        CheckValue(); // the popup closes on the focus change itself (FocusChanged)
     // Leaving the window is no exit: the edit keeps its place in the form.
     const bool windowChange =
         e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;

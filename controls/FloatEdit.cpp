@@ -61,19 +61,21 @@ void TCustomFloatEdit::InternalSetValue(double x)
         SetNone(true);
         return;
     }
-    double a = Clip(x);
+    const double a = Clip(x);
+    const double shownValue = FPrecision > 0 ? std::nearbyint(a / FPrecision) * FPrecision : a;
+    const std::string shown = FloatToText(shownValue);
     const std::string text = Text();
-    if (a == Value() && text != "0" && !text.empty() && FOrgValid)
+    // The same value again keeps the exact one, unless the text does not show it.
+    if (a == Value() && text != "0" && !text.empty() && FOrgValid && text == shown)
         return;
     FOrgValue = a;
     FOrgValid = true;
-    if (FPrecision > 0)
-        a = std::nearbyint(a / FPrecision) * FPrecision;
-    const std::string shown = FloatToText(a);
     if (shown == text)
         return;
     if (Updating()) {
+        FKeepOrgValue = true;
         SetTextSilently(shown);
+        FKeepOrgValue = false;
         MarkModifyCommitted();
     } else {
         SetTextNotify(shown); // a change shown to the user: read back from the text
@@ -93,10 +95,13 @@ void TCustomFloatEdit::SetValue(double x)
     MarkModifyCommitted();
 }
 
-void TCustomFloatEdit::Change()
+TCustomFloatEdit::TCustomFloatEdit(QWidget* parent) : TNumericEdit(parent)
 {
-    TNumericEdit::Change();
-    FOrgValid = false;
+    // Any other change of the text, a program's too, ends the exact value.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!FKeepOrgValue)
+            FOrgValid = false;
+    });
 }
 
 void TCustomFloatEdit::Reapply()

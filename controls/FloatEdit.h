@@ -9,11 +9,11 @@ namespace ovl {
 
 class TCustomFloatEdit : public TNumericEdit {
 public:
-    explicit TCustomFloatEdit(QWidget* parent = nullptr) : TNumericEdit(parent) {}
+    explicit TCustomFloatEdit(QWidget* parent = nullptr);
     ~TCustomFloatEdit() override;
 
-    /// The value set by a program while its text is unchanged; else the text
-    /// read (unreadable: MinValue); kept in range.
+    /// The value a program set silently (SetValue), until the text changes in
+    /// any other way; else the text read (unreadable: MinValue); kept in range.
     double Value() const;
     /// Shows x (NaN: None, when allowed) and commits with mrManual.
     void SetValueNotify(double x);
@@ -62,7 +62,6 @@ protected:
     /// Shows x and remembers it exactly.
     virtual void InternalSetValue(double x);
 
-    void Change() override;
     void CheckValue() override;
     bool IsValidChar(char32_t key) override;
     void UpDown(TUpDownDirection direction) override;
@@ -84,6 +83,7 @@ private:
     int FDigits = -1;
     double FOrgValue = 0;
     bool FOrgValid = false;
+    bool FKeepOrgValue = false; // the text is being set to show FOrgValue
 };
 
 /// The published float edit.

@@ -28,9 +28,9 @@ std::vector<std::string> ShownRows(TCustomComplexEdit* edit)
 }
 
 struct TComboForm {
+    test::TModifyLog Log;
     QWidget Form;
     QLineEdit* Other = new QLineEdit(&Form);
-    test::TModifyLog Log;
 
     TComboForm() { Form.resize(300, 200); }
     template <class TEdit> TEdit* Add()

@@ -22,10 +22,10 @@ using test::Type;
 
 // A form with a complex edit and a plain edit to leave to.
 struct TForm {
+    test::TModifyLog Log; // outlives the edits, which may report as they go
     QWidget Form;
     TComplexEdit* Edit = new TComplexEdit(&Form);
     QLineEdit* Other = new QLineEdit(&Form);
-    test::TModifyLog Log;
 
     TForm()
     {
@@ -217,11 +217,11 @@ TEST(ComplexEdit, StepsHoldBackOnChangeUntilTheStepIsDone)
 
 // A dialog with a default button around a complex edit with presets.
 struct TDialogForm {
+    test::TModifyLog Log;
     QDialog Dialog;
     TComplexEdit* Edit = new TComplexEdit(&Dialog);
     QPushButton* Ok = new QPushButton("OK", &Dialog);
     int Pressed = 0;
-    test::TModifyLog Log;
 
     TDialogForm()
     {
