@@ -1,0 +1,77 @@
+#include "geometry/CoordinateConvertors.h"
+
+#include "geometry/TransformErrors.h"
+#include "geometry/tests/TransformTestSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ovl {
+namespace {
+
+using test::TShiftStep;
+using test::TTestTransformator;
+
+TEST(CoordinateConvertors, AffineConvertorLetters)
+{
+    TAffineConvertor move(1, 0, 10, 0, 1, 20);
+    EXPECT_TRUE(SameModelPoint(move.Convert({3, 4}), {13, 24}));
+
+    TAffineConvertor general(1, 2, 3, 4, 5, 6);
+    EXPECT_TRUE(SameModelPoint(general.Convert({1, 1}), {6, 15}));
+    EXPECT_EQ(general.Matrix().A, (std::array<double, 6>{1, 4, 2, 5, 3, 6}));
+    EXPECT_EQ(general.E(), 5);
+    general.SetMatrix(TAffineMatrix{});
+    EXPECT_TRUE(SameModelPoint(general.Convert({7, 8}), {7, 8}));
+}
+
+TEST(CoordinateConvertors, TransformerConvertor)
+{
+    class TScale : public ICoordinateTransformer {
+    public:
+        std::int32_t Status = 0;
+        std::int32_t Transform(double x, double y, double& ox, double& oy) override
+        {
+            ox = 2 * x;
+            oy = 3 * y;
+            return Status;
+        }
+    };
+    TTransformerConvertor none(nullptr);
+    EXPECT_TRUE(SameModelPoint(none.Convert({1, 2}), {1, 2}));
+
+    auto scale = std::make_shared<TScale>();
+    TTransformerConvertor c(scale);
+    EXPECT_TRUE(SameModelPoint(c.Convert({1, 2}), {2, 6}));
+    scale->Status = std::int32_t(0x80004005);
+    try {
+        c.Convert({1, 2});
+        FAIL();
+    } catch (const ECoordinateTransformerError& e) {
+        EXPECT_EQ(e.Status(), std::int32_t(0x80004005));
+        EXPECT_NE(e.Message().find("80004005"), std::string::npos);
+    }
+}
+
+TEST(CoordinateConvertors, TransformatorConvertors)
+{
+    auto t = std::make_unique<TTestTransformator>();
+    TModelToFlatConvertor toFlat(*t);
+    TFlatToModelConvertor toModel(*t);
+    EXPECT_TRUE(SameModelPoint(toFlat.Convert({1, 2}), {1, 2}));
+    EXPECT_TRUE(SameModelPoint(toModel.Convert({1, 2}), {1, 2}));
+
+    TShiftStep shift(10, 20);
+    t->Steps = {&shift};
+    EXPECT_TRUE(SameModelPoint(toFlat.Convert({1, 2}), {11, 22}));
+    EXPECT_TRUE(SameModelPoint(toModel.Convert({11, 22}), {1, 2}));
+
+    t.reset();
+    EXPECT_EQ(toFlat.Transformator(), nullptr);
+    EXPECT_THROW(toFlat.Convert({1, 2}), ETransformatorError);
+    EXPECT_THROW(toModel.Convert({1, 2}), ETransformatorError);
+}
+
+} // namespace
+} // namespace ovl
