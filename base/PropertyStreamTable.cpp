@@ -79,14 +79,26 @@ bool Cp1251Less(std::string_view A, std::string_view B)
     return A.size() < B.size();
 }
 
-std::uint64_t HashName(std::string_view Name)
+std::uint32_t HashName(std::string_view Name)
 {
     std::uint64_t H = 1469598103934665603ull; // FNV-1a
     for (char C : Name) {
         H ^= static_cast<unsigned char>(C);
         H *= 1099511628211ull;
     }
-    return H;
+    return static_cast<std::uint32_t>(H ^ (H >> 32));
+}
+
+/// The stored (Windows-1251) form of a UTF-8 name; plain ASCII needs no
+/// conversion, so `Buffer` is used only for other names.
+std::string_view StoredName(std::string_view Name, std::string& Buffer)
+{
+    for (char C : Name)
+        if (static_cast<unsigned char>(C) >= 0x80) {
+            Buffer = Utf8ToCp1251(Name);
+            return Buffer;
+        }
+    return Name;
 }
 
 bool NeedsQuotes(std::string_view Name)
@@ -173,38 +185,61 @@ std::size_t TPropertyStreamTable::QuotedLength(std::string_view Name)
     return Name.size() + 2 + static_cast<std::size_t>(std::count(Name.begin(), Name.end(), '"'));
 }
 
-std::size_t TPropertyStreamTable::FindSlot(std::string_view Name) const
+std::size_t TPropertyStreamTable::FindSlot(std::string_view Name, std::uint32_t Hash) const
 {
     const std::size_t Mask = FIndex.size() - 1;
-    std::size_t Slot = HashName(Name) & Mask;
-    while (FIndex[Slot] != 0 && EntryName(FEntries[FIndex[Slot] - 1]) != Name)
+    std::size_t Slot = Hash & Mask;
+    while (FIndex[Slot].Entry != 0 &&
+           (FIndex[Slot].Hash != Hash || EntryName(FEntries[FIndex[Slot].Entry - 1]) != Name))
         Slot = (Slot + 1) & Mask;
     return Slot;
 }
 
 void TPropertyStreamTable::Rehash(std::size_t Slots)
 {
-    FIndex.assign(Slots, 0);
+    FIndex.assign(Slots, TSlot{});
     for (std::uint32_t I = 0; I < FEntries.size(); ++I)
         IndexEntry(I);
 }
 
+void TPropertyStreamTable::Grow()
+{
+    // The names held are distinct: each goes to the first free slot.
+    std::vector<TSlot> Old(std::max<std::size_t>(16, FIndex.size() * 2));
+    Old.swap(FIndex);
+    const std::size_t Mask = FIndex.size() - 1;
+    for (const TSlot& S : Old) {
+        if (S.Entry == 0)
+            continue;
+        std::size_t Slot = S.Hash & Mask;
+        while (FIndex[Slot].Entry != 0)
+            Slot = (Slot + 1) & Mask;
+        FIndex[Slot] = S;
+    }
+}
+
 void TPropertyStreamTable::IndexEntry(std::uint32_t EntryIndex)
 {
-    if ((FEntries.size() + 1) * 2 > FIndex.size()) {
-        Rehash(std::max<std::size_t>(16, FIndex.size() * 2));
-        return; // Rehash indexed every entry, this one included
-    }
-    const std::size_t Slot = FindSlot(EntryName(FEntries[EntryIndex]));
-    if (FIndex[Slot] == 0) // an equal name keeps its first entry
-        FIndex[Slot] = EntryIndex + 1;
+    if ((FEntries.size() + 1) * 2 > FIndex.size())
+        Grow();
+    const std::string_view Name = EntryName(FEntries[EntryIndex]);
+    const std::uint32_t Hash = HashName(Name);
+    const std::size_t Slot = FindSlot(Name, Hash);
+    if (FIndex[Slot].Entry == 0) // an equal name keeps its first entry
+        FIndex[Slot] = {Hash, EntryIndex + 1};
 }
 
 void TPropertyStreamTable::CheckEntry(std::string_view Name, std::size_t Size) const
 {
-    if (Name.empty())
+    std::string Buffer;
+    CheckStoredEntry(StoredName(Name, Buffer), Size);
+}
+
+void TPropertyStreamTable::CheckStoredEntry(std::string_view Stored, std::size_t Size) const
+{
+    if (Stored.empty())
         throw EPropertyStreamError(SPropertyStreamEmptyName);
-    const std::size_t Quoted = QuotedLength(Utf8ToCp1251(Name));
+    const std::size_t Quoted = QuotedLength(Stored);
     if (FEntries.size() + 1 > MaxPackedNumber ||
         FNamesTextLength + (FEntries.empty() ? 0 : 1) + Quoted > MaxPackedNumber ||
         FValues.size() + 1 + Size > MaxPackedNumber)
@@ -216,8 +251,9 @@ void TPropertyStreamTable::AddEntry(std::string_view Name, TPropertyItemType Typ
 {
     if (!KnownType(Type) || Type == pitWideString)
         throw EPropertyStreamError(SPropertyStreamUnknownData);
-    CheckEntry(Name, Size);
-    const std::string Stored = Utf8ToCp1251(Name);
+    std::string Buffer;
+    const std::string_view Stored = StoredName(Name, Buffer);
+    CheckStoredEntry(Stored, Size);
     const TEntry Entry{static_cast<std::uint32_t>(FNames.size()),
                        static_cast<std::uint32_t>(Stored.size()),
                        static_cast<std::uint32_t>(FValues.size())};
@@ -247,7 +283,9 @@ bool TPropertyStreamTable::Exists(std::string_view Name) const
 {
     if (FIndex.empty() || Name.empty())
         return false;
-    return FIndex[FindSlot(Utf8ToCp1251(Name))] != 0;
+    std::string Buffer;
+    const std::string_view Stored = StoredName(Name, Buffer);
+    return FIndex[FindSlot(Stored, HashName(Stored))].Entry != 0;
 }
 
 bool TPropertyStreamTable::FindEntry(std::string_view Name, TPropertyItemType Type,
@@ -255,7 +293,9 @@ bool TPropertyStreamTable::FindEntry(std::string_view Name, TPropertyItemType Ty
 {
     if (FIndex.empty() || Name.empty())
         return false;
-    const std::uint32_t Slot = FIndex[FindSlot(Utf8ToCp1251(Name))];
+    std::string Buffer;
+    const std::string_view Stored = StoredName(Name, Buffer);
+    const std::uint32_t Slot = FIndex[FindSlot(Stored, HashName(Stored))].Entry;
     if (Slot == 0)
         return false;
     const TEntry& E = FEntries[Slot - 1];
@@ -441,6 +481,7 @@ void TPropertyStreamTable::Load(TStream& Stream)
     std::string Text(L, '\0');
     ReadExact(Stream, Text.data(), L);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> Names;
+    FNames.reserve(L);
     if (N > 0) {
         Names = SplitCommaText(Text);
         if (Names.size() != N)

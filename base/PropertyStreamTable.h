@@ -99,15 +99,26 @@ private:
         std::uint32_t Offset; ///< of the type byte in FValues
     };
 
+    /// CheckEntry of a name already in its stored form.
+    void CheckStoredEntry(std::string_view Stored, std::size_t Size) const;
     std::string_view EntryName(const TEntry& E) const
     {
         return std::string_view(FNames).substr(E.NameStart, E.NameLength);
     }
-    /// Slot of FIndex holding Name's first entry, or the empty slot where it
-    /// would go.
-    std::size_t FindSlot(std::string_view Name) const;
+    /// One slot of the name index.
+    struct TSlot {
+        std::uint32_t Hash = 0;  ///< of the name
+        std::uint32_t Entry = 0; ///< entry number + 1; 0 when free
+    };
+
+    /// Slot of FIndex holding the first entry of Name (stored form, with
+    /// its hash), or the free slot where it would go.
+    std::size_t FindSlot(std::string_view Name, std::uint32_t Hash) const;
     void IndexEntry(std::uint32_t EntryIndex);
+    /// Rebuilds the index with Slots slots (a power of two).
     void Rehash(std::size_t Slots);
+    /// Doubles the index.
+    void Grow();
     /// Entries in name order (sorted once after changes).
     const std::vector<std::uint32_t>& Order();
     /// Stored length of Name in the comma text, quotes included.
@@ -122,8 +133,8 @@ private:
     std::string FNames;
     /// The value block.
     std::vector<std::uint8_t> FValues;
-    /// Open-addressing index: entry number + 1, 0 for an empty slot.
-    std::vector<std::uint32_t> FIndex;
+    /// Open-addressing index of the first entry of every name; at most half full.
+    std::vector<TSlot> FIndex;
     std::vector<std::uint32_t> FOrder;
     bool FOrderValid = true;
     /// Length of the comma text the entries make.
