@@ -1,0 +1,553 @@
+#pragma once
+// The undo manager: records, level by level, what takes a change back, and
+// plays it back on request.
+//
+// Items are grouped into blocks, one per user-visible step; blocks stand on an
+// undo stack and, once undone, on a redo stack. While a block is undone its
+// setters record the new values again, and that recording becomes the block
+// of the opposite stack. Levels (Start ... Finish) nest; only the outermost
+// Start makes (or reopens) a block and only the outermost Finish decides its
+// fate. Everything runs on the GUI thread; there is no locking.
+//
+// A nil manager records nothing: callers that may have none check the pointer
+// (TCustomUpdatableObject does).
+
+#include "base/Colors.h"
+#include "geometry/records/GeometryArrays.h"
+#include "geometry/records/RectRecords.h"
+#include "model/UndoTypes.h"
+#include "platform/rtl/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+class TUndoBlock;
+class TUndoCopyBuffer;
+struct TUndoItem;
+
+/// Message: Finish without a matching Start.
+inline constexpr const char* SUndoFinishWithoutStart =
+    "Вызов метода Finish без предварительного\rпарного вызова метода Start недопустим";
+/// Message: a new block without a name (developer mode only).
+inline constexpr const char* SUndoBlockUnnamed = "Каждый блок Undo должен быть поименован";
+/// Message: a negative buffer size.
+inline constexpr const char* SUndoNegativeSize =
+    "Размер Size буфера с данными не должен быть отрицательным";
+/// Message: an item without an undo method.
+inline constexpr const char* SUndoNoMethod = "Метод UndoMethod для отката действий не задана";
+/// Message: Undo while it is not possible.
+inline constexpr const char* SUndoUnavailable = "Операция отката в настоящее время недоступна";
+/// Message: Redo while it is not possible.
+inline constexpr const char* SRedoUnavailable = "Операция возврата в настоящее время недоступна";
+/// Message: a restore failed during Undo (and during a rollback).
+inline constexpr const char* SUndoFailed =
+    "Выполнение отката невозможно из-за\rрассогласования внутренних структур";
+/// Message: a restore failed during Redo.
+inline constexpr const char* SRedoFailed =
+    "Выполнение возврата невозможно из-за\rрассогласования внутренних структур";
+/// Message: Unlock without Lock.
+inline constexpr const char* SUndoUnlockWithoutLock =
+    "Невозможно вызвать метод Unlock без предшествующего вызова Lock";
+/// Message: a mark without a name and an object.
+inline constexpr const char* SUndoMarkUnnamed = "Имя маркера не указано";
+
+/// Memory limit of a new manager, in estimate units.
+inline constexpr std::int64_t DefaultUndoMemoryLimit = 0xA00000;
+/// Smallest memory limit; lower values are raised to it.
+inline constexpr std::int64_t MinUndoMemoryLimit = 1024;
+
+/// Records changes as undo items and plays them back.
+class TUndoManager : public TObject {
+public:
+    /// Idle, enabled, not grouping, limit DefaultUndoMemoryLimit, ticks from
+    /// the steady clock.
+    TUndoManager();
+    /// Drops the open block, the undo stack and the redo stack, in that order.
+    ~TUndoManager() override;
+    TUndoManager(const TUndoManager&) = delete;
+    TUndoManager& operator=(const TUndoManager&) = delete;
+
+    /// Empties the redo stack, then the undo stack; the memory usage becomes
+    /// 0. An open block is untouched.
+    void Clear();
+
+    // -- Levels ---------------------------------------------------------------
+
+    /// Opens a level. With no level open it makes a new block named Caption
+    /// (an empty caption while recording is on raises EUndoException
+    /// SUndoBlockUnnamed in developer mode). AfterUndo, when given, is
+    /// recorded as a system item: it runs after the level's items on undo.
+    void Start(const TUndoCaption& Caption, TUndoMethod AfterUndo = nullptr);
+    /// As Start, but with no level open and recording on it reopens the
+    /// newest block (of the redo stack while undoing, else of the undo stack)
+    /// instead of making one; its caption stays.
+    void Append(const TUndoCaption& Caption, TUndoMethod AfterUndo = nullptr);
+    /// Closes the innermost level (EUndoException SUndoFinishWithoutStart when
+    /// none is open). Commit keeps the level's items, Rollback undoes them at
+    /// once (with recording locked) and drops them, Abort drops them. A level
+    /// without content is aborted. BeforeUndo, when given and the level has
+    /// content, is recorded as a system item that runs first on undo. A
+    /// restore that fails during a rollback empties both stacks, spoils the
+    /// open block (its outermost Finish drops it) and raises EUndoException
+    /// SUndoFailed once the level is closed.
+    void Finish(TUndoFinishMode Mode = ufmCommit, TUndoMethod BeforeUndo = nullptr);
+
+    // -- Value recorders --------------------------------------------------------
+    // Each records the old Value (and the indexes) for its setter UndoMethod,
+    // which restoring calls with them. Nothing is recorded while recording is
+    // off. With no level open the item gets a block of its own named
+    // UndoCaption. An empty UndoMethod raises EUndoException SUndoNoMethod.
+
+    void RememberGuid(const TGUID& Value, TUndoSetter<TGUID> UndoMethod,
+                      const TUndoCaption& UndoCaption);
+    void RememberGuidIndexed(std::int32_t Index, const TGUID& Value,
+                             TUndoSetterIndexed<TGUID> UndoMethod, const TUndoCaption& UndoCaption);
+    void RememberGuidIndexed2(std::int32_t Index1, std::int32_t Index2, const TGUID& Value,
+                              TUndoSetterIndexed2<TGUID> UndoMethod,
+                              const TUndoCaption& UndoCaption);
+    void RememberBoolean(bool Value, TUndoSetter<bool> UndoMethod, const TUndoCaption& UndoCaption);
+    void RememberBooleanIndexed(std::int32_t Index, bool Value, TUndoSetterIndexed<bool> UndoMethod,
+                                const TUndoCaption& UndoCaption);
+    void RememberBooleanIndexed2(std::int32_t Index1, std::int32_t Index2, bool Value,
+                                 TUndoSetterIndexed2<bool> UndoMethod,
+                                 const TUndoCaption& UndoCaption);
+    void RememberByte(std::uint8_t Value, TUndoSetter<std::uint8_t> UndoMethod,
+                      const TUndoCaption& UndoCaption);
+    void RememberByteIndexed(std::int32_t Index, std::uint8_t Value,
+                             TUndoSetterIndexed<std::uint8_t> UndoMethod,
+                             const TUndoCaption& UndoCaption);
+    void RememberByteIndexed2(std::int32_t Index1, std::int32_t Index2, std::uint8_t Value,
+                              TUndoSetterIndexed2<std::uint8_t> UndoMethod,
+                              const TUndoCaption& UndoCaption);
+    void RememberInteger(std::int32_t Value, TUndoSetter<std::int32_t> UndoMethod,
+                         const TUndoCaption& UndoCaption);
+    void RememberIntegerIndexed(std::int32_t Index, std::int32_t Value,
+                                TUndoSetterIndexed<std::int32_t> UndoMethod,
+                                const TUndoCaption& UndoCaption);
+    void RememberIntegerIndexed2(std::int32_t Index1, std::int32_t Index2, std::int32_t Value,
+                                 TUndoSetterIndexed2<std::int32_t> UndoMethod,
+                                 const TUndoCaption& UndoCaption);
+    void RememberCardinal(std::uint32_t Value, TUndoSetter<std::uint32_t> UndoMethod,
+                          const TUndoCaption& UndoCaption);
+    void RememberCardinalIndexed(std::int32_t Index, std::uint32_t Value,
+                                 TUndoSetterIndexed<std::uint32_t> UndoMethod,
+                                 const TUndoCaption& UndoCaption);
+    void RememberCardinalIndexed2(std::int32_t Index1, std::int32_t Index2, std::uint32_t Value,
+                                  TUndoSetterIndexed2<std::uint32_t> UndoMethod,
+                                  const TUndoCaption& UndoCaption);
+    void RememberColor(TColor Value, TUndoSetter<TColor> UndoMethod,
+                       const TUndoCaption& UndoCaption);
+    void RememberColorIndexed(std::int32_t Index, TColor Value,
+                              TUndoSetterIndexed<TColor> UndoMethod,
+                              const TUndoCaption& UndoCaption);
+    void RememberColorIndexed2(std::int32_t Index1, std::int32_t Index2, TColor Value,
+                               TUndoSetterIndexed2<TColor> UndoMethod,
+                               const TUndoCaption& UndoCaption);
+    void RememberSingle(float Value, TUndoSetter<float> UndoMethod,
+                        const TUndoCaption& UndoCaption);
+    void RememberSingleIndexed(std::int32_t Index, float Value,
+                               TUndoSetterIndexed<float> UndoMethod,
+                               const TUndoCaption& UndoCaption);
+    void RememberSingleIndexed2(std::int32_t Index1, std::int32_t Index2, float Value,
+                                TUndoSetterIndexed2<float> UndoMethod,
+                                const TUndoCaption& UndoCaption);
+    void RememberDouble(double Value, TUndoSetter<double> UndoMethod,
+                        const TUndoCaption& UndoCaption);
+    void RememberDoubleIndexed(std::int32_t Index, double Value,
+                               TUndoSetterIndexed<double> UndoMethod,
+                               const TUndoCaption& UndoCaption);
+    void RememberDoubleIndexed2(std::int32_t Index1, std::int32_t Index2, double Value,
+                                TUndoSetterIndexed2<double> UndoMethod,
+                                const TUndoCaption& UndoCaption);
+    void RememberString(const std::string& Value, TUndoSetter<std::string> UndoMethod,
+                        const TUndoCaption& UndoCaption);
+    void RememberStringIndexed(std::int32_t Index, const std::string& Value,
+                               TUndoSetterIndexed<std::string> UndoMethod,
+                               const TUndoCaption& UndoCaption);
+    void RememberStringIndexed2(std::int32_t Index1, std::int32_t Index2, const std::string& Value,
+                                TUndoSetterIndexed2<std::string> UndoMethod,
+                                const TUndoCaption& UndoCaption);
+    void RememberChar(char16_t Value, TUndoSetter<char16_t> UndoMethod,
+                      const TUndoCaption& UndoCaption);
+    void RememberCharIndexed(std::int32_t Index, char16_t Value,
+                             TUndoSetterIndexed<char16_t> UndoMethod,
+                             const TUndoCaption& UndoCaption);
+    void RememberCharIndexed2(std::int32_t Index1, std::int32_t Index2, char16_t Value,
+                              TUndoSetterIndexed2<char16_t> UndoMethod,
+                              const TUndoCaption& UndoCaption);
+    void RememberFontStyle(std::uint8_t Value, TUndoSetter<std::uint8_t> UndoMethod,
+                           const TUndoCaption& UndoCaption);
+    void RememberFontStylesIndexed(std::int32_t Index, std::uint8_t Value,
+                                   TUndoSetterIndexed<std::uint8_t> UndoMethod,
+                                   const TUndoCaption& UndoCaption);
+    void RememberFontStylesIndexed2(std::int32_t Index1, std::int32_t Index2, std::uint8_t Value,
+                                    TUndoSetterIndexed2<std::uint8_t> UndoMethod,
+                                    const TUndoCaption& UndoCaption);
+    void RememberFontCharset(std::uint8_t Value, TUndoSetter<std::uint8_t> UndoMethod,
+                             const TUndoCaption& UndoCaption);
+    void RememberFontCharsetIndexed(std::int32_t Index, std::uint8_t Value,
+                                    TUndoSetterIndexed<std::uint8_t> UndoMethod,
+                                    const TUndoCaption& UndoCaption);
+    void RememberFontCharsetIndexed2(std::int32_t Index1, std::int32_t Index2, std::uint8_t Value,
+                                     TUndoSetterIndexed2<std::uint8_t> UndoMethod,
+                                     const TUndoCaption& UndoCaption);
+    void RememberPoint(const TPoint& Value, TUndoSetter<TPoint> UndoMethod,
+                       const TUndoCaption& UndoCaption);
+    void RememberPointIndexed(std::int32_t Index, const TPoint& Value,
+                              TUndoSetterIndexed<TPoint> UndoMethod,
+                              const TUndoCaption& UndoCaption);
+    void RememberPointIndexed2(std::int32_t Index1, std::int32_t Index2, const TPoint& Value,
+                               TUndoSetterIndexed2<TPoint> UndoMethod,
+                               const TUndoCaption& UndoCaption);
+    void RememberModelPoint(const TModelPoint& Value, TUndoSetter<TModelPoint> UndoMethod,
+                            const TUndoCaption& UndoCaption);
+    void RememberModelPointIndexed(std::int32_t Index, const TModelPoint& Value,
+                                   TUndoSetterIndexed<TModelPoint> UndoMethod,
+                                   const TUndoCaption& UndoCaption);
+    void RememberModelPointIndexed2(std::int32_t Index1, std::int32_t Index2,
+                                    const TModelPoint& Value,
+                                    TUndoSetterIndexed2<TModelPoint> UndoMethod,
+                                    const TUndoCaption& UndoCaption);
+    void RememberDoublePoint3D(const TDoublePoint3D& Value, TUndoSetter<TDoublePoint3D> UndoMethod,
+                               const TUndoCaption& UndoCaption);
+    void RememberDoublePoint3DIndexed(std::int32_t Index, const TDoublePoint3D& Value,
+                                      TUndoSetterIndexed<TDoublePoint3D> UndoMethod,
+                                      const TUndoCaption& UndoCaption);
+    void RememberDoublePoint3DIndexed2(std::int32_t Index1, std::int32_t Index2,
+                                       const TDoublePoint3D& Value,
+                                       TUndoSetterIndexed2<TDoublePoint3D> UndoMethod,
+                                       const TUndoCaption& UndoCaption);
+    void RememberRect(const TRect& Value, TUndoSetter<TRect> UndoMethod,
+                      const TUndoCaption& UndoCaption);
+    void RememberRectIndexed(std::int32_t Index, const TRect& Value,
+                             TUndoSetterIndexed<TRect> UndoMethod, const TUndoCaption& UndoCaption);
+    void RememberRectIndexed2(std::int32_t Index1, std::int32_t Index2, const TRect& Value,
+                              TUndoSetterIndexed2<TRect> UndoMethod,
+                              const TUndoCaption& UndoCaption);
+    void RememberModelRect(const TModelRect& Value, TUndoSetter<TModelRect> UndoMethod,
+                           const TUndoCaption& UndoCaption);
+    void RememberModelRectIndexed(std::int32_t Index, const TModelRect& Value,
+                                  TUndoSetterIndexed<TModelRect> UndoMethod,
+                                  const TUndoCaption& UndoCaption);
+    void RememberModelRectIndexed2(std::int32_t Index1, std::int32_t Index2,
+                                   const TModelRect& Value,
+                                   TUndoSetterIndexed2<TModelRect> UndoMethod,
+                                   const TUndoCaption& UndoCaption);
+    void RememberParallelogram(const TParallelogram& Value, TUndoSetter<TParallelogram> UndoMethod,
+                               const TUndoCaption& UndoCaption);
+    void RememberParallelogramIndexed(std::int32_t Index, const TParallelogram& Value,
+                                      TUndoSetterIndexed<TParallelogram> UndoMethod,
+                                      const TUndoCaption& UndoCaption);
+    void RememberParallelogramIndexed2(std::int32_t Index1, std::int32_t Index2,
+                                       const TParallelogram& Value,
+                                       TUndoSetterIndexed2<TParallelogram> UndoMethod,
+                                       const TUndoCaption& UndoCaption);
+    void RememberModelParallelogram(const TModelParallelogram& Value,
+                                    TUndoSetter<TModelParallelogram> UndoMethod,
+                                    const TUndoCaption& UndoCaption);
+    void RememberModelParallelogramIndexed(std::int32_t Index, const TModelParallelogram& Value,
+                                           TUndoSetterIndexed<TModelParallelogram> UndoMethod,
+                                           const TUndoCaption& UndoCaption);
+    void RememberModelParallelogramIndexed2(std::int32_t Index1, std::int32_t Index2,
+                                            const TModelParallelogram& Value,
+                                            TUndoSetterIndexed2<TModelParallelogram> UndoMethod,
+                                            const TUndoCaption& UndoCaption);
+
+    // -- Other recorders ------------------------------------------------------
+
+    /// Records a call of UndoMethod; nothing when UndoMethod is empty.
+    void RememberMethod(TUndoMethod UndoMethod, const TUndoCaption& UndoCaption);
+    /// Records a copy of Size bytes at Buffer; restoring passes the copy to
+    /// UndoMethod, dropping it unrestored to FreeMethod (also at once when
+    /// nothing is recorded). A negative Size raises EUndoException
+    /// SUndoNegativeSize.
+    void RememberBuffer(const void* Buffer, std::int32_t Size, TUndoMethodBuffer UndoMethod,
+                        TFreeMethod FreeMethod, const TUndoCaption& UndoCaption);
+    /// Records a copy of the bytes of Stream (nothing for nullptr); restoring
+    /// hands a new byte stream of them at position 0 to UndoMethod.
+    void RememberStream(TBytesStream* Stream, TUndoMethodStream UndoMethod,
+                        const TUndoCaption& UndoCaption);
+    /// Records a new temporary file stream (deleted when closed) for the
+    /// caller to fill and returns it; the item owns it. Returns nullptr, and
+    /// makes no file, when nothing is recorded. Restoring hands the stream at
+    /// position 0 to UndoMethod.
+    THandleStream* RememberBlob(TUndoMethodBlob UndoMethod, const TUndoCaption& UndoCaption);
+    /// Records a fresh temporary file name ("MEM" prefix, Extension with its
+    /// dot) for the caller to fill and returns it; "" when nothing is
+    /// recorded. Restoring calls UndoMethod with the name; the file is deleted
+    /// after restoring or when the item is dropped.
+    std::string RememberFile(TUndoMethodFile UndoMethod, const std::string& Extension,
+                             const TUndoCaption& UndoCaption);
+    /// Records an object for its setter. With AutoFree the item owns Value
+    /// until restored (the setter owns it then) and frees it when dropped,
+    /// or at once when nothing is recorded; without, Value is only referred to.
+    void RememberObject(TObject* Value, TUndoMethodObject UndoMethod, bool AutoFree,
+                        const TUndoCaption& UndoCaption);
+    void RememberObjectIndexed(std::int32_t Index, TObject* Value,
+                               TUndoMethodObjectIndexed UndoMethod, bool AutoFree,
+                               const TUndoCaption& UndoCaption);
+    void RememberObjectIndexed2(std::int32_t Index1, std::int32_t Index2, TObject* Value,
+                                TUndoMethodObjectIndexed2 UndoMethod, bool AutoFree,
+                                const TUndoCaption& UndoCaption);
+
+    // -- Array and matrix recorders -------------------------------------------
+    // Each keeps a private copy of Value (later changes of the caller's data do
+    // not reach it) and hands it to UndoMethod on restore. The copy's bytes
+    // count in the memory estimate.
+
+    void RememberBooleanDynArray(const TBooleanDynArray& Value,
+                                 TUndoSetter<TBooleanDynArray> UndoMethod,
+                                 const TUndoCaption& UndoCaption);
+    void RememberBooleanDynArrayIndexed(std::int32_t Index, const TBooleanDynArray& Value,
+                                        TUndoSetterIndexed<TBooleanDynArray> UndoMethod,
+                                        const TUndoCaption& UndoCaption);
+    void RememberBooleanDynMatrix(const TBooleanDynMatrix& Value,
+                                  TUndoSetter<TBooleanDynMatrix> UndoMethod,
+                                  const TUndoCaption& UndoCaption);
+    void RememberByteDynArray(const TByteDynArray& Value, TUndoSetter<TByteDynArray> UndoMethod,
+                              const TUndoCaption& UndoCaption);
+    void RememberByteDynArrayIndexed(std::int32_t Index, const TByteDynArray& Value,
+                                     TUndoSetterIndexed<TByteDynArray> UndoMethod,
+                                     const TUndoCaption& UndoCaption);
+    void RememberByteDynMatrix(const TByteDynMatrix& Value, TUndoSetter<TByteDynMatrix> UndoMethod,
+                               const TUndoCaption& UndoCaption);
+    void RememberIntegerDynArray(const TIntegerDynArray& Value,
+                                 TUndoSetter<TIntegerDynArray> UndoMethod,
+                                 const TUndoCaption& UndoCaption);
+    void RememberIntegerDynArrayIndexed(std::int32_t Index, const TIntegerDynArray& Value,
+                                        TUndoSetterIndexed<TIntegerDynArray> UndoMethod,
+                                        const TUndoCaption& UndoCaption);
+    void RememberIntegerDynMatrix(const TIntegerDynMatrix& Value,
+                                  TUndoSetter<TIntegerDynMatrix> UndoMethod,
+                                  const TUndoCaption& UndoCaption);
+    void RememberCardinalDynArray(const TCardinalDynArray& Value,
+                                  TUndoSetter<TCardinalDynArray> UndoMethod,
+                                  const TUndoCaption& UndoCaption);
+    void RememberCardinalDynArrayIndexed(std::int32_t Index, const TCardinalDynArray& Value,
+                                         TUndoSetterIndexed<TCardinalDynArray> UndoMethod,
+                                         const TUndoCaption& UndoCaption);
+    void RememberCardinalDynMatrix(const TCardinalDynMatrix& Value,
+                                   TUndoSetter<TCardinalDynMatrix> UndoMethod,
+                                   const TUndoCaption& UndoCaption);
+    void RememberColorDynArray(const TColorDynArray& Value, TUndoSetter<TColorDynArray> UndoMethod,
+                               const TUndoCaption& UndoCaption);
+    void RememberColorDynArrayIndexed(std::int32_t Index, const TColorDynArray& Value,
+                                      TUndoSetterIndexed<TColorDynArray> UndoMethod,
+                                      const TUndoCaption& UndoCaption);
+    void RememberColorDynMatrix(const TColorDynMatrix& Value,
+                                TUndoSetter<TColorDynMatrix> UndoMethod,
+                                const TUndoCaption& UndoCaption);
+    void RememberSingleDynArray(const TSingleDynArray& Value,
+                                TUndoSetter<TSingleDynArray> UndoMethod,
+                                const TUndoCaption& UndoCaption);
+    void RememberSingleDynArrayIndexed(std::int32_t Index, const TSingleDynArray& Value,
+                                       TUndoSetterIndexed<TSingleDynArray> UndoMethod,
+                                       const TUndoCaption& UndoCaption);
+    void RememberSingleDynMatrix(const TSingleDynMatrix& Value,
+                                 TUndoSetter<TSingleDynMatrix> UndoMethod,
+                                 const TUndoCaption& UndoCaption);
+    void RememberDoubleDynArray(const TDoubleDynArray& Value,
+                                TUndoSetter<TDoubleDynArray> UndoMethod,
+                                const TUndoCaption& UndoCaption);
+    void RememberDoubleDynArrayIndexed(std::int32_t Index, const TDoubleDynArray& Value,
+                                       TUndoSetterIndexed<TDoubleDynArray> UndoMethod,
+                                       const TUndoCaption& UndoCaption);
+    void RememberDoubleDynMatrix(const TDoubleDynMatrix& Value,
+                                 TUndoSetter<TDoubleDynMatrix> UndoMethod,
+                                 const TUndoCaption& UndoCaption);
+    void RememberStringDynArray(const TStringDynArray& Value,
+                                TUndoSetter<TStringDynArray> UndoMethod,
+                                const TUndoCaption& UndoCaption);
+    void RememberStringDynArrayIndexed(std::int32_t Index, const TStringDynArray& Value,
+                                       TUndoSetterIndexed<TStringDynArray> UndoMethod,
+                                       const TUndoCaption& UndoCaption);
+    void RememberStringDynMatrix(const TStringDynMatrix& Value,
+                                 TUndoSetter<TStringDynMatrix> UndoMethod,
+                                 const TUndoCaption& UndoCaption);
+    void RememberCharDynArray(const TCharDynArray& Value, TUndoSetter<TCharDynArray> UndoMethod,
+                              const TUndoCaption& UndoCaption);
+    void RememberCharDynArrayIndexed(std::int32_t Index, const TCharDynArray& Value,
+                                     TUndoSetterIndexed<TCharDynArray> UndoMethod,
+                                     const TUndoCaption& UndoCaption);
+    void RememberCharDynMatrix(const TCharDynMatrix& Value, TUndoSetter<TCharDynMatrix> UndoMethod,
+                               const TUndoCaption& UndoCaption);
+    void RememberPointDynArray(const TPointDynArray& Value, TUndoSetter<TPointDynArray> UndoMethod,
+                               const TUndoCaption& UndoCaption);
+    void RememberPointDynArrayIndexed(std::int32_t Index, const TPointDynArray& Value,
+                                      TUndoSetterIndexed<TPointDynArray> UndoMethod,
+                                      const TUndoCaption& UndoCaption);
+    void RememberPointDynMatrix(const TPointDynMatrix& Value,
+                                TUndoSetter<TPointDynMatrix> UndoMethod,
+                                const TUndoCaption& UndoCaption);
+    void RememberModelPointDynArray(const TModelPointDynArray& Value,
+                                    TUndoSetter<TModelPointDynArray> UndoMethod,
+                                    const TUndoCaption& UndoCaption);
+    void RememberModelPointDynArrayIndexed(std::int32_t Index, const TModelPointDynArray& Value,
+                                           TUndoSetterIndexed<TModelPointDynArray> UndoMethod,
+                                           const TUndoCaption& UndoCaption);
+    void RememberModelPointDynMatrix(const TModelPointDynMatrix& Value,
+                                     TUndoSetter<TModelPointDynMatrix> UndoMethod,
+                                     const TUndoCaption& UndoCaption);
+    void RememberDoublePoint3DDynArray(const TDoublePoint3DDynArray& Value,
+                                       TUndoSetter<TDoublePoint3DDynArray> UndoMethod,
+                                       const TUndoCaption& UndoCaption);
+    void RememberDoublePoint3DDynArrayIndexed(std::int32_t Index,
+                                              const TDoublePoint3DDynArray& Value,
+                                              TUndoSetterIndexed<TDoublePoint3DDynArray> UndoMethod,
+                                              const TUndoCaption& UndoCaption);
+    void RememberDoublePoint3DDynMatrix(const TDoublePoint3DDynMatrix& Value,
+                                        TUndoSetter<TDoublePoint3DDynMatrix> UndoMethod,
+                                        const TUndoCaption& UndoCaption);
+
+    // -- List recorders (a nullptr List records nothing) ----------------------
+
+    /// Called after (*List)[Index] was inserted: undo deletes it again.
+    template <class T>
+    void RememberListInserted(std::vector<T*>* List, std::int32_t Index, bool AutoFreeObject,
+                              const TUndoCaption& UndoCaption);
+    /// Called before (*List)[Index] is deleted: undo inserts it again. With
+    /// AutoFreeObject the record owns the deleted object while it is out of
+    /// the list and frees it when dropped.
+    template <class T>
+    void RememberListDeleting(std::vector<T*>* List, std::int32_t Index, bool AutoFreeObject,
+                              const TUndoCaption& UndoCaption);
+    /// Called when two entries were exchanged: undo exchanges them again.
+    template <class T>
+    void RememberListExchanging(std::vector<T*>* List, std::int32_t Index1, std::int32_t Index2,
+                                const TUndoCaption& UndoCaption);
+    /// Called when an entry moved from FromIndex to ToIndex: undo moves it back.
+    template <class T>
+    void RememberListMoving(std::vector<T*>* List, std::int32_t FromIndex, std::int32_t ToIndex,
+                            const TUndoCaption& UndoCaption);
+    /// Called before the list is cleared: undo puts the entries back. With
+    /// AutoFreeObjects the record owns them while they are out of the list.
+    template <class T>
+    void RememberListClearing(std::vector<T*>* List, bool AutoFreeObjects,
+                              const TUndoCaption& UndoCaption);
+
+    // -- Undo and redo --------------------------------------------------------
+
+    /// Undoes min(GroupCount, undo count) steps (a step is a run of equally
+    /// named blocks when grouping is on). EUndoException SUndoUnavailable when
+    /// CanUndo is false; a failing restore empties both stacks and raises
+    /// EUndoException SUndoFailed.
+    void Undo(int GroupCount);
+    /// As Undo for the redo stack (SRedoUnavailable, SRedoFailed).
+    void Redo(int GroupCount);
+    /// True when the undo stack is not empty and no level is open.
+    bool CanUndo() const;
+    /// True when the redo stack is not empty and no level is open.
+    bool CanRedo() const;
+    /// True while undoing or redoing.
+    bool IsRestoring() const { return FState != 0; }
+    /// Blocks on the undo stack.
+    int GetUndoCount() const { return static_cast<int>(FUndoBlocks.size()); }
+    /// Blocks on the redo stack.
+    int GetRedoCount() const { return static_cast<int>(FRedoBlocks.size()); }
+    /// Caption of the undo block at Index (0 the oldest); EListError outside.
+    std::string GetUndoCaption(int Index) const;
+    /// Caption of the redo block at Index (0 the oldest); EListError outside.
+    std::string GetRedoCaption(int Index) const;
+
+    // -- Switches -------------------------------------------------------------
+
+    /// Locks recording (no limit on nesting).
+    void Lock() { ++FLockCount; }
+    /// Undoes one Lock; EUndoException SUndoUnlockWithoutLock when not locked.
+    void Unlock();
+    /// True when recording is on: enabled and not locked.
+    bool GetEnabled() const { return FEnabled && FLockCount == 0; }
+    /// Allows or forbids recording.
+    void SetEnabled(bool Value) { FEnabled = Value; }
+    /// Whether Undo and Redo take a whole run of equally named blocks.
+    bool GetGroupActions() const { return FGroupActions; }
+    void SetGroupActions(bool Value) { FGroupActions = Value; }
+    /// Called with the manager after an Undo or Redo that restored a step.
+    const TNotifyEvent& GetOnAfterRestore() const { return FOnAfterRestore; }
+    void SetOnAfterRestore(TNotifyEvent Value) { FOnAfterRestore = std::move(Value); }
+    /// View-state keeper (not owned; must outlive the manager or be reset to
+    /// nullptr); nullptr for none.
+    void SetViewManager(IUndoViewManager* ViewManager) { FViewManager = ViewManager; }
+    /// Limit of the undo stack's memory estimate; values below
+    /// MinUndoMemoryLimit are raised to it; a lower limit trims at once.
+    void SetMemoryLimit(std::int64_t Value);
+    std::int64_t GetMemoryLimit() const { return FMemoryLimit; }
+    /// Sum of the estimates of the blocks on the undo stack.
+    std::int64_t GetMemoryUsage() const { return FMemoryUsage; }
+
+    // -- Marks ----------------------------------------------------------------
+
+    /// Remembers that the action Name on Obj (may be nullptr) just happened,
+    /// for LifeTimeMSec milliseconds; nothing while locked. An empty Name with
+    /// a nullptr Obj raises EUndoException SUndoMarkUnnamed.
+    void Mark(const std::string& Name, const void* Obj, std::uint32_t LifeTimeMSec);
+    /// True when idle, within the time of the last Mark, and that mark was
+    /// made with the same Name and Obj. Undo and Redo clear the mark.
+    bool IsMarked(const std::string& Name, const void* Obj) const;
+    /// Replaces the millisecond tick source of marks (tests inject one).
+    void SetTickSource(TUndoTickSource Source) { FTickSource = std::move(Source); }
+
+private:
+    using TBlockStack = std::vector<std::unique_ptr<TUndoBlock>>;
+
+    void DoStart(bool Append, const TUndoCaption& Caption, TUndoMethod AfterUndo);
+    void DoFinish(TUndoFinishMode Mode, TUndoMethod BeforeUndo);
+    // Appends an item to the open block (or to a block of its own when none is
+    // open). False when recording is off; then nothing was taken over.
+    bool AddUndoItem(TUndoDataType Kind, TBytes Buffer, const TUndoCaption& Caption,
+                     std::function<void(TUndoItem&)> UndoMethod,
+                     std::function<void(TUndoItem&)> FreeMethod = nullptr);
+    std::unique_ptr<TUndoBlock> MakeBlock(const TUndoCaption& Caption);
+    void PushCommitted(std::unique_ptr<TUndoBlock> Block);
+    void RestoreBlocks(int Count);
+    // Restores one run of blocks; false when the stack was empty.
+    bool RestoreStep(bool IsLast);
+    void ClearStacks() noexcept;
+    void Trim();
+    std::string MarkText(const std::string& Name, const void* Obj) const;
+
+    template <class T>
+    void RememberValue(TUndoDataType Kind, const T& Value, TUndoSetter<T> UndoMethod,
+                       const TUndoCaption& Caption);
+    template <class T>
+    void RememberValueIndexed(TUndoDataType Kind, std::int32_t Index, const T& Value,
+                              TUndoSetterIndexed<T> UndoMethod, const TUndoCaption& Caption);
+    template <class T>
+    void RememberValueIndexed2(TUndoDataType Kind, std::int32_t Index1, std::int32_t Index2,
+                               const T& Value, TUndoSetterIndexed2<T> UndoMethod,
+                               const TUndoCaption& Caption);
+    // Records a copy buffer as an object item with AutoFree.
+    void RememberCopy(std::unique_ptr<TUndoCopyBuffer> Buffer, const TUndoCaption& Caption);
+    void RememberObjectItem(TUndoDataType Kind, TObject* Value, const TBytes& Indexes,
+                            std::function<void(TObject*)> Setter, bool AutoFree,
+                            const TUndoCaption& Caption);
+    template <class T> void RememberListFilled(std::vector<T*>* List, bool AutoFreeObjects);
+    static void CheckListIndex(std::size_t Count, std::int32_t Index);
+
+    IUndoViewManager* FViewManager = nullptr;
+    TNotifyEvent FOnAfterRestore;
+    TBlockStack FUndoBlocks;
+    TBlockStack FRedoBlocks;
+    std::unique_ptr<TUndoBlock> FNewBlock;
+    // A rollback of the open block failed: its outermost Finish drops it.
+    bool FNewBlockSpoiled = false;
+    int FStartLevel = 0;
+    std::vector<std::size_t> FStartStack;
+    bool FEnabled = true;
+    bool FGroupActions = false;
+    std::uint8_t FState = 0; // 0 idle, 1 undoing, 2 redoing
+    int FLockCount = 0;
+    std::string FMark;
+    std::uint64_t FMarkTimeOut = 0;
+    std::int64_t FMemoryLimit = DefaultUndoMemoryLimit;
+    std::int64_t FMemoryUsage = 0;
+    TUndoTickSource FTickSource;
+};
+
+} // namespace ovl
+
+#include "model/UndoListRecorders.h"
