@@ -15,6 +15,7 @@
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -93,12 +94,21 @@ TEditArrows::TEditArrows(TCustomComplexEdit* edit)
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRepeat(true);
         b->setArrowType(b == FUp ? Qt::UpArrow : Qt::DownArrow);
+        b->installEventFilter(this);
         connect(b, &QToolButton::clicked, this, [this, b] {
-            // The modifiers of the click being handled, not the keyboard's state now.
-            const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
-            FEdit->ArrowClick(b == FUp, m & Qt::ControlModifier, m & Qt::ShiftModifier);
+            FEdit->ArrowClick(b == FUp, FClickModifiers & Qt::ControlModifier,
+                              FClickModifiers & Qt::ShiftModifier);
         });
     }
+}
+
+// The modifiers of the click being handled, not the keyboard's state when the
+// click signal runs.
+bool TEditArrows::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+        FClickModifiers = static_cast<QMouseEvent*>(e)->modifiers();
+    return QWidget::eventFilter(watched, e);
 }
 
 void TEditArrows::resizeEvent(QResizeEvent*)
@@ -850,7 +860,6 @@ void TCustomComplexEdit::DropDown()
         });
     });
     FPopupWindow->show();
-    FPopupWindow->raise();
 }
 
 void TCustomComplexEdit::CloseUp(bool valueSelected)

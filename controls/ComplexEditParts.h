@@ -31,11 +31,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     TCustomComplexEdit* FEdit;
     QToolButton* FUp;
     QToolButton* FDown;
+    Qt::KeyboardModifiers FClickModifiers; // of the press that started the click
 };
 
 /// The area left of the arrows whose painting the edit does (PaintPostfix).

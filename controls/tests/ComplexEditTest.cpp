@@ -495,3 +495,126 @@ TEST(ComplexEdit, AFormClosedWithItsPopupOpenGivesTheOwnersControlBack)
 
 } // namespace
 } // namespace ovl
+
+#include "controls/ComplexEditParts.h"
+
+namespace ovl {
+namespace {
+
+// The part of type T among the edit's children (the parts have no meta-object
+// of their own, so findChild cannot tell them apart).
+template <class T> T* PartOf(QWidget* edit)
+{
+    for (QObject* child : edit->children())
+        if (auto* part = dynamic_cast<T*>(child))
+            return part;
+    return nullptr;
+}
+
+void Click(QWidget* w, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    const QPoint at(w->width() / 2, w->height() / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, mods);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+TEST(ComplexEdit, ArrowClicksStepWithTheModifiersOfTheClick)
+{
+    TForm f;
+    std::vector<TUpDownDirection> steps;
+    f.Edit->SetOnUpDown([&](TCustomComplexEdit*, TUpDownDirection d) { steps.push_back(d); });
+    auto* arrows = PartOf<TEditArrows>(f.Edit);
+    ASSERT_NE(arrows, nullptr);
+    f.Other->setFocus();
+    Drain();
+    Click(arrows->UpButton());
+    EXPECT_TRUE(f.Edit->hasFocus()); // a click focuses the edit first
+    Click(arrows->UpButton(), Qt::ControlModifier);
+    Click(arrows->DownButton(), Qt::ShiftModifier);
+    Click(arrows->DownButton(), Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(steps,
+              (std::vector<TUpDownDirection>{uddUp, uddLargeUp, uddSmallDown, uddLargeDown}));
+    f.Edit->SetReadOnly(true);
+    Click(arrows->UpButton());
+    EXPECT_EQ(steps.size(), 4u);
+}
+
+TEST(ComplexEdit, TheButtonTogglesThePopup)
+{
+    TForm f;
+    QWidget control;
+    control.resize(50, 50);
+    f.Edit->SetPopupControl(&control);
+    auto* button = PartOf<TComboSpeedButton>(f.Edit);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    Click(button);
+    EXPECT_TRUE(f.Edit->IsDroppedDown());
+    Click(button); // a press on the edit's own button is no press elsewhere
+    EXPECT_FALSE(f.Edit->IsDroppedDown());
+    f.Edit->SetButtonShow(false);
+    EXPECT_FALSE(button->isVisible());
+}
+
+// An edit that makes a popup control for each drop-down.
+class TMakingEdit : public TComplexEdit {
+public:
+    int Made = 0, Shown = 0, Destroyed = 0;
+    QPointer<QWidget> Last;
+
+protected:
+    QWidget* CreatePopupControl() override
+    {
+        ++Made;
+        Last = new QWidget;
+        Last->resize(30, 30);
+        return Last;
+    }
+    void PopupControlShown(QWidget*) override { ++Shown; }
+    void DestroyPopupControl(QWidget* control) override
+    {
+        ++Destroyed;
+        TComplexEdit::DestroyPopupControl(control);
+    }
+};
+
+TEST(ComplexEdit, AControlMadeForADropDownLivesUntilTheCloseUp)
+{
+    QWidget form;
+    auto* edit = new TMakingEdit;
+    edit->setParent(&form);
+    test::Activate(&form, edit);
+    edit->PressButton();
+    ASSERT_TRUE(edit->IsDroppedDown());
+    EXPECT_EQ(edit->Shown, 1);
+    edit->CloseUp(false);
+    Drain();
+    EXPECT_EQ(edit->Destroyed, 1);
+    EXPECT_TRUE(edit->Last.isNull());
+    EXPECT_EQ(edit->PopupControl(), nullptr);
+    edit->PressButton();
+    EXPECT_EQ(edit->Made, 2);
+    delete edit; // with the popup open
+    Drain();
+}
+
+TEST(ComplexEdit, DestroyingAnEditCommitsItsPendingChange)
+{
+    test::TModifyLog log;
+    {
+        QWidget form;
+        auto* edit = new TTextEdit(&form);
+        log.Attach(edit);
+        test::Activate(&form, edit);
+        edit->SetModifyTimeout(60000);
+        Type(edit, "ab");
+        EXPECT_TRUE(log.Events.empty());
+    }
+    EXPECT_EQ(log.Events, (TEvents{{mrTimeout, "ab"}}));
+}
+
+} // namespace
+} // namespace ovl
