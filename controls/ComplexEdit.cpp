@@ -605,6 +605,36 @@ void TCustomComplexEdit::PaintFace()
 
 // --- Keyboard
 
+TEditKeyContext TCustomComplexEdit::KeyContext() const
+{
+    TEditKeyContext context;
+    context.PopupWithControl = IsDroppedDown() && FPopupControl;
+    context.CanEdit = CanEdit();
+    context.EditorEnabled = FEditorEnabled;
+    context.Multiline = FMultiline;
+    context.ButtonKey = FButtonKey;
+    return context;
+}
+
+// Keys the edit acts on are claimed before the window's shortcuts see them;
+// Enter and Escape only while the edit has a use for them.
+bool TCustomComplexEdit::event(QEvent* e)
+{
+    if (e->type() != QEvent::ShortcutOverride)
+        return QLineEdit::event(e);
+    auto* key = static_cast<QKeyEvent*>(e);
+    const TShortCut shortCut = ShortCutOfKey(key->key(), key->modifiers());
+    const TShortCut vk = shortCut & 0xFF;
+    const bool wanted = MapEditKey(shortCut, KeyContext()).Kind != ekNone ||
+                        (vk == VK_RETURN && (FModifyByReturn != mbrNone || IsDroppedDown())) ||
+                        (vk == VK_ESCAPE && IsDroppedDown());
+    if (wanted) {
+        e->accept();
+        return true;
+    }
+    return QLineEdit::event(e);
+}
+
 void TCustomComplexEdit::keyPressEvent(QKeyEvent* e)
 {
     e->accept();
@@ -624,13 +654,7 @@ void TCustomComplexEdit::keyPressEvent(QKeyEvent* e)
 
 bool TCustomComplexEdit::KeyDown(QKeyEvent* e, TShortCut key)
 {
-    TEditKeyContext context;
-    context.PopupWithControl = IsDroppedDown() && FPopupControl;
-    context.CanEdit = CanEdit();
-    context.EditorEnabled = FEditorEnabled;
-    context.Multiline = FMultiline;
-    context.ButtonKey = FButtonKey;
-    const TEditKeyAction action = MapEditKey(key, context);
+    const TEditKeyAction action = MapEditKey(key, KeyContext());
     switch (action.Kind) {
     case ekToPopup: {
         QKeyEvent copy(QEvent::KeyPress, e->key(), e->modifiers(), e->text());

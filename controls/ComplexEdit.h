@@ -22,6 +22,7 @@ class TCanvas;
 class TComboSpeedButton;
 class TCustomComplexEdit;
 class TEditArrows;
+struct TEditKeyContext;
 class TPopupListBox;
 class TPopupWindow;
 class TPostfixControl;
@@ -248,6 +249,7 @@ protected:
     /// The popup currently open holds a control made for this drop-down.
     bool PopupTemporal() const { return FPopupTemporal; }
 
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -264,6 +266,7 @@ private:
     friend class TPostfixControl;
 
     void OnTextChanged();
+    TEditKeyContext KeyContext() const;
     void RestartModifyTimer();
     void StepWrapper(TUpDownDirection direction);
     void ButtonClickWrapper();

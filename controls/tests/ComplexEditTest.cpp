@@ -618,3 +618,29 @@ TEST(ComplexEdit, DestroyingAnEditCommitsItsPendingChange)
 
 } // namespace
 } // namespace ovl
+
+namespace ovl {
+namespace {
+
+TEST(ComplexEdit, ClaimsItsKeysBeforeTheWindowsShortcuts)
+{
+    TForm f;
+    auto claims = [&](int key, Qt::KeyboardModifiers mods) {
+        QKeyEvent e(QEvent::ShortcutOverride, key, mods);
+        e.ignore();
+        QApplication::sendEvent(f.Edit, &e);
+        return e.isAccepted();
+    };
+    EXPECT_TRUE(claims(Qt::Key_F4, Qt::NoModifier));
+    EXPECT_TRUE(claims(Qt::Key_Down, Qt::AltModifier));
+    EXPECT_TRUE(claims(Qt::Key_PageUp, Qt::ControlModifier));
+    EXPECT_FALSE(claims(Qt::Key_Return, Qt::NoModifier)); // mbrNone: the dialog's
+    EXPECT_FALSE(claims(Qt::Key_Escape, Qt::NoModifier));
+    f.Edit->SetModifyByReturn(mbrDisableDialogEnter);
+    EXPECT_TRUE(claims(Qt::Key_Return, Qt::NoModifier));
+    f.Edit->SetReadOnly(true);
+    EXPECT_FALSE(claims(Qt::Key_F4, Qt::NoModifier));
+}
+
+} // namespace
+} // namespace ovl
