@@ -432,8 +432,7 @@ void TCustomComplexEdit::AdjustHeight()
 
 void TCustomComplexEdit::SetFormatSettings(const TFormatSettings& value)
 {
-    FFormatSettings = value;
-    CheckValue();
+    FFormatSettings = value; // the text follows at the next check; the face at once
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "controls/NumericEdit.h"
 #include "controls/TextEdit.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -429,10 +430,18 @@ TEST(ComplexEdit, WheelStepsNearTheEditAndTypingFiltersCharacters)
         [](TCustomComplexEdit*, char32_t key, bool& valid) { valid = key != U'x'; });
     Type(f.Edit, "axb");
     EXPECT_EQ(f.Edit->Text(), "ab");
+    QApplication::clipboard()->setText("zz");
     f.Edit->SetEditorEnabled(false);
     Type(f.Edit, "c");
     Key(f.Edit, Qt::Key_Backspace);
+    Key(f.Edit, Qt::Key_V, Qt::ControlModifier);
+    f.Edit->selectAll();
+    Key(f.Edit, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(f.Edit->Text(), "ab");
+    f.Edit->SetEditorEnabled(true);
+    f.Edit->end(false);
+    Key(f.Edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.Edit->Text(), "abzz");
 }
 
 // The darkest grey level in the text area of an edit's picture.
