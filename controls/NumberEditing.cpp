@@ -117,16 +117,6 @@ std::string FloatEditText(double x, const TFloatTextFormat& f, const TFormatSett
     return text;
 }
 
-bool ReadFloatText(std::string_view text, double& value, const TFormatSettings& fs)
-{
-    bool failed = false;
-    const double v = TextToFloatDef(text, failed, 0, fs);
-    if (failed)
-        return false;
-    value = v;
-    return true;
-}
-
 double StepAmount(double v, TUpDownDirection d, const TStepRule& rule)
 {
     double base = rule.Step;

@@ -47,10 +47,6 @@ struct TFloatTextFormat {
 /// "-" in front of a negative x. "NaN", "INF" and "-INF" for special values.
 std::string FloatEditText(double x, const TFloatTextFormat& format, const TFormatSettings& fs);
 
-/// Whether a text shows a float value only when it reads without error:
-/// "INF", "-INF", "NAN", blanks ignored, either separator.
-bool ReadFloatText(std::string_view text, double& value, const TFormatSettings& fs);
-
 /// Step amounts of the three sizes (all above 0 for ssByValue).
 struct TStepRule {
     TStepStyle Style = ssByValue;
