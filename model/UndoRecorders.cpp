@@ -26,8 +26,9 @@ constexpr bool IsTextValue = std::is_same_v<T, std::string> || std::is_same_v<T,
 template <class T> void PutRaw(TBytes& Buffer, const T& Value)
 {
     static_assert(std::is_trivially_copyable_v<T>);
-    const auto* Bytes = reinterpret_cast<const std::uint8_t*>(&Value);
-    Buffer.insert(Buffer.end(), Bytes, Bytes + sizeof(T));
+    const std::size_t At = Buffer.size();
+    Buffer.resize(At + sizeof(T));
+    std::memcpy(Buffer.data() + At, &Value, sizeof(T));
 }
 
 template <class T> T GetRaw(const TBytes& Buffer, std::size_t Offset)
@@ -69,6 +70,7 @@ template <class T> T GetText(const TBytes& Buffer, std::size_t Offset)
 template <class T> TBytes EncodeValue(const T& Value, std::initializer_list<std::int32_t> Indexes)
 {
     TBytes Buffer;
+    Buffer.reserve(sizeof(T) + 4 * (Indexes.size() + 1));
     if constexpr (IsTextValue<T>) {
         for (std::int32_t Index : Indexes)
             PutRaw(Buffer, Index);
