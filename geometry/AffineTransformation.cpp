@@ -1,5 +1,7 @@
 #include "geometry/AffineTransformation.h"
 
+#include "base/PropertyStream.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -31,6 +33,30 @@ void CopyPoints(int n, const TDoublePoint* in, TDoublePoint* out)
 
 TAffineTransformation::TAffineTransformation() = default;
 TAffineTransformation::~TAffineTransformation() = default;
+
+void TAffineTransformation::SaveTo(TPropertyStream& stream) const
+{
+    stream.WriteDouble("Rotation", FRotation, 0);
+    stream.WriteDouble("AxesAngle", FAxesAngle, 0);
+    stream.WriteDouble("OffsetX", FOffsetX, 0);
+    stream.WriteDouble("OffsetY", FOffsetY, 0);
+    stream.WriteDouble("RatioXY", FRatioXY, 1);
+    stream.WriteDouble("Scale", FScale, 1);
+    stream.WriteDouble("CenterX", FCenter.X, 0);
+    stream.WriteDouble("CenterY", FCenter.Y, 0);
+}
+
+void TAffineTransformation::LoadFrom(TPropertyStream& stream)
+{
+    SetRotation(stream.ReadDouble("Rotation", 0));
+    SetAxesAngle(stream.ReadDouble("AxesAngle", 0));
+    SetOffsetX(stream.ReadDouble("OffsetX", 0));
+    SetOffsetY(stream.ReadDouble("OffsetY", 0));
+    SetRatioXY(stream.ReadDouble("RatioXY", 1));
+    SetScale(stream.ReadDouble("Scale", 1));
+    SetCenterX(stream.ReadDouble("CenterX", 0));
+    SetCenterY(stream.ReadDouble("CenterY", 0));
+}
 
 void TAffineTransformation::Clear()
 {

@@ -6,6 +6,8 @@
 
 namespace ovl {
 
+class TPropertyStream;
+
 /// Maps points by: scale (X by Scale, Y by Scale * RatioXY), then skew the Y
 /// axis by AxesAngle, then rotate by Rotation, then move by the offsets. The
 /// centre takes no part in that map; it anchors only the centre-relative
@@ -23,6 +25,14 @@ public:
 
     /// Called after every change of a parameter; empty here.
     virtual void Changed() {}
+
+    /// Writes the eight parameters as doubles (Rotation, AxesAngle, OffsetX,
+    /// OffsetY with default 0, RatioXY and Scale with default 1, CenterX,
+    /// CenterY with default 0); a value equal to its default is not stored.
+    void SaveTo(TPropertyStream& stream) const;
+    /// Reads the same eight names in the same order through the setters; an
+    /// absent item gives its default.
+    void LoadFrom(TPropertyStream& stream);
 
     /// Resets to the identity (nothing when already the identity).
     void Clear();

@@ -1,6 +1,9 @@
 #include "geometry/AffineTransformation.h"
 
+#include "base/PropertyStreamBinary.h"
 #include "geometry/SystemAxes.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Rounding.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +209,48 @@ TEST(AffineTransformation, CentreRelativeMatrices)
     const TDoublePoint q = t.PointToModel({0, 0});
     EXPECT_NEAR(q.X, 4, 1e-12);
     EXPECT_NEAR(q.Y, 5, 1e-12);
+}
+
+TEST(AffineTransformation, StorageRoundTrip)
+{
+    TAffineTransformation a;
+    a.SetScale(2.5);
+    a.SetRatioXY(0.75);
+    a.SetAxesAngle(0.125);
+    a.SetRotation(-1.25);
+    a.SetOffsetX(1e6 + 0.5);
+    a.SetOffsetY(-42);
+    a.SetCenter({7, -8});
+    TBytesStream bytes;
+    {
+        TPropertyStreamBinary out(BorrowStream(bytes), "");
+        a.SaveTo(out);
+        EXPECT_EQ(out.Count(), 8);
+    }
+    TPropertyStreamBinary in(std::make_unique<TBytesStream>(bytes.Bytes()), "");
+    TAffineTransformation b;
+    b.LoadFrom(in);
+    EXPECT_DOUBLE_EQ(b.Scale(), 2.5);
+    EXPECT_DOUBLE_EQ(b.RatioXY(), 0.75);
+    EXPECT_NEAR(b.AxesAngle(), 0.125, 1e-12);
+    EXPECT_NEAR(b.Rotation(), -1.25, 1e-12);
+    EXPECT_NEAR(b.OffsetX(), 1e6 + 0.5, 1e-6);
+    EXPECT_NEAR(b.OffsetY(), -42, 1e-9);
+    EXPECT_DOUBLE_EQ(b.CenterX(), 7);
+    EXPECT_DOUBLE_EQ(b.CenterY(), -8);
+    ExpectMatrixNear(b.MatrixFromModel(), a.MatrixFromModel());
+
+    // Defaults are not stored, and absent items read back as defaults.
+    TBytesStream empty;
+    {
+        TPropertyStreamBinary out(BorrowStream(empty), "");
+        TAffineTransformation().SaveTo(out);
+        EXPECT_EQ(out.Count(), 0);
+    }
+    TPropertyStreamBinary none(std::make_unique<TBytesStream>(empty.Bytes()), "");
+    b.LoadFrom(none);
+    EXPECT_TRUE(b.IsIdentity());
+    EXPECT_EQ(b.CenterX(), 0);
 }
 
 TEST(SystemAxes, EveryOrientationInverts)
