@@ -13,6 +13,9 @@ namespace ovl {
 struct TUndoItem {
     /// Kind of the item; system kinds (1 to 3) do not count as content.
     TUndoDataType DataType = udtMethod;
+    /// Value handed back to an automation handler (kept next to DataType so
+    /// that both share one word).
+    std::int32_t Cookie = 0;
     /// The recorded data (layout per kind; see the recorders).
     TBytes Buffer;
     /// Restores the item: decodes Buffer and calls the setter. Set for every
@@ -21,8 +24,6 @@ struct TUndoItem {
     /// Releases what the item owns when it is dropped unrestored; cleared
     /// once a restore has handed the data over.
     std::function<void(TUndoItem& Item)> FreeMethod;
-    /// Value handed back to an automation handler.
-    std::int32_t Cookie = 0;
 };
 
 /// Drops Item unrestored: runs its free method (failures are logged, never
