@@ -109,7 +109,13 @@ void TPropertyStreamBinary::Open()
     // Never start a new stream over data of another kind.
     if (S.Size() > S.Position())
         Damaged();
-    if (S.Write(PropertyStreamBinarySignature, 16) != 16)
+    std::int64_t Written = 0;
+    try {
+        Written = S.Write(PropertyStreamBinarySignature, 16);
+    } catch (const EStreamError&) {
+        // reported below, in this format's words
+    }
+    if (Written != 16)
         throw EPropertyStreamError(SPropertyStreamWriteError);
     std::vector<std::uint8_t> Reserved;
     AppendPackedNumber(Reserved, 0);

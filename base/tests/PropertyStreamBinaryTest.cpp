@@ -505,6 +505,28 @@ TEST(PropertyStreamBinary, ForeignDataAreNotOverwritten)
     EXPECT_THROW(TPropertyStreamBinary(nullptr, ""), EPropertyStreamError);
 }
 
+TEST(PropertyStreamBinary, ShortSignatureWriteIsReported)
+{
+    struct TShortWrites : TMemoryStream {
+        std::int64_t Write(const void*, std::int64_t Count) override { return Count / 2; }
+    };
+    struct TFailingWrites : TMemoryStream {
+        std::int64_t Write(const void*, std::int64_t) override { throw EWriteError(); }
+    };
+    const std::vector<std::function<std::unique_ptr<TStream>()>> Streams = {
+        [] { return std::make_unique<TShortWrites>(); },
+        [] { return std::make_unique<TFailingWrites>(); },
+    };
+    for (const auto& Make : Streams) {
+        try {
+            TPropertyStreamBinary S(Make(), "");
+            ADD_FAILURE();
+        } catch (const EPropertyStreamError& E) {
+            EXPECT_EQ(E.Message(), "Ошибка записи в поток");
+        }
+    }
+}
+
 /// A stream whose bytes start at a large offset; everything before reads as
 /// zeros and cannot be written. Lets a test stand near 4 GiB cheaply.
 class TFarStream : public TStream {
