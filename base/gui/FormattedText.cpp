@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <unordered_map>
 
 namespace ovl {
 
@@ -527,8 +528,19 @@ public:
         if (small)
             f.SetSize(f.Size() - 1);
         FCanvas.Font() = f;
+        FFontKey = uint64_t(style) | (small ? 0x100u : 0u);
     }
-    int Advance(char32_t ch) override { return FCanvas.TextWidth(ToUtf8({&ch, 1})); }
+    int Advance(char32_t ch) override
+    {
+        // Widths repeat within a text; the colour does not change them.
+        const uint64_t key = (FFontKey << 32) | ch;
+        const auto found = FAdvances.find(key);
+        if (found != FAdvances.end())
+            return found->second;
+        const int advance = FCanvas.TextWidth(ToUtf8({&ch, 1}));
+        FAdvances.emplace(key, advance);
+        return advance;
+    }
     void DrawChar(int x, int y, char32_t ch, const TRect& clip) override
     {
         FCanvas.TextRect(clip, x, y, ToUtf8({&ch, 1}));
@@ -538,6 +550,8 @@ private:
     TCanvas& FCanvas;
     TCanvasFont FSaved;
     TCanvasFont FWorking;
+    uint64_t FFontKey = 0;
+    std::unordered_map<uint64_t, int> FAdvances;
 };
 
 // ---- the smoothed form
@@ -565,16 +579,17 @@ public:
     void SelectRunFont(TFontStyles style, COLORREF color, bool small) override
     {
         FFont = Font(style, small);
+        FMetrics = QFontMetrics(FFont);
         FPainter.setFont(FFont);
         FPainter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
     }
     int Advance(char32_t ch) override
     {
-        return QFontMetrics(FFont).horizontalAdvance(QString::fromUcs4(&ch, 1));
+        return FMetrics.horizontalAdvance(QString::fromUcs4(&ch, 1));
     }
     void DrawChar(int x, int y, char32_t ch, const TRect&) override
     {
-        FPainter.drawText(QPoint(x, y + QFontMetrics(FFont).ascent()), QString::fromUcs4(&ch, 1));
+        FPainter.drawText(QPoint(x, y + FMetrics.ascent()), QString::fromUcs4(&ch, 1));
     }
 
 private:
@@ -593,6 +608,7 @@ private:
     TGdiPlusFont FBase;
     COLORREF FColour;
     QFont FFont;
+    QFontMetrics FMetrics{QFont()};
 };
 
 TLayoutParams MeasureParams(bool showAccelChar, int top, int bottom)
