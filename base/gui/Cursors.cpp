@@ -8,6 +8,7 @@
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/TextCase.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
 
@@ -498,9 +499,25 @@ int TCursorTable::MakeCompositeCursor(const std::string& caption, int baseCursor
     }
 }
 
+namespace {
+
+std::unique_ptr<TCursorTable>& ScreenCursorsSlot()
+{
+    static std::unique_ptr<TCursorTable> table;
+    return table;
+}
+
+} // namespace
+
 TCursorTable& ScreenCursors()
 {
-    static const std::unique_ptr<TCursorTable> table = std::make_unique<TCursorTable>();
+    std::unique_ptr<TCursorTable>& table = ScreenCursorsSlot();
+    if (!table) {
+        table = std::make_unique<TCursorTable>();
+        // Cursor pixmaps must go while the application that made them exists.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { ScreenCursorsSlot().reset(); });
+    }
     return *table;
 }
 

@@ -144,7 +144,8 @@ private:
     bool FShowCursorCaptions = false;
 };
 
-/// The application's cursor table (made on first use). GUI thread only.
+/// The application's cursor table (made on first use, dropped with the
+/// application object). GUI thread only.
 TCursorTable& ScreenCursors();
 
 /// Adds the cursor unit to the start-up list: its start-up procedure

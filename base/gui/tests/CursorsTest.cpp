@@ -114,5 +114,15 @@ TEST(Cursors, CompositeCursor)
     EXPECT_EQ(table.MakeCompositeCursor("", crCross, 0, 7, &images), crCross);
 }
 
+TEST(Cursors, ScreenTableIsOnePerApplication)
+{
+    TCursorTable& screen = ScreenCursors();
+    EXPECT_EQ(&screen, &ScreenCursors());
+    // A pixmap cursor in the screen table must go with the application, not after it.
+    screen.SetShowCursorCaptions(true);
+    EXPECT_EQ(screen.MakeCompositeCursor("x", crArrow, 0, -1, nullptr), crComposite);
+    screen.SetShowCursorCaptions(false);
+}
+
 } // namespace
 } // namespace ovl
