@@ -113,26 +113,25 @@ template <class Map, class Key> void StopIn(Map& map, const Key& key)
 
 } // namespace
 
-TTimeMeasurer* TTimeMeasureContext::Found(TTimeMeasurer* measurer, bool start, bool reset)
+TTimeMeasurer* TTimeMeasureContext::Started(TTimeMeasurer* measurer, bool reset)
 {
-    if (start)
-        measurer->Start(reset);
+    measurer->Start(reset);
     return measurer;
 }
 
 TTimeMeasurer* TTimeMeasureContext::Start(const std::string& name, bool reset)
 {
-    return Locked() ? nullptr : Found(FindOrCreate(FNames, name, this), true, reset);
+    return Locked() ? nullptr : Started(FindOrCreate(FNames, name, this), reset);
 }
 
 TTimeMeasurer* TTimeMeasureContext::Start(int index, bool reset)
 {
-    return Locked() ? nullptr : Found(FindOrCreate(FIndices, index, this), true, reset);
+    return Locked() ? nullptr : Started(FindOrCreate(FIndices, index, this), reset);
 }
 
 TTimeMeasurer* TTimeMeasureContext::Start(const TGUID& id, bool reset)
 {
-    return Locked() ? nullptr : Found(FindOrCreate(FIDs, id, this), true, reset);
+    return Locked() ? nullptr : Started(FindOrCreate(FIDs, id, this), reset);
 }
 
 void TTimeMeasureContext::Stop(const std::string& name)

@@ -129,7 +129,7 @@ public:
     void SaveToLogs(const std::string& caption, TLogPrecision precision, int nestedSumm);
 
 private:
-    TTimeMeasurer* Found(TTimeMeasurer* measurer, bool start, bool reset);
+    TTimeMeasurer* Started(TTimeMeasurer* measurer, bool reset);
     std::string DisplayName(const std::string& key) const;
 
     std::string FContextName;
