@@ -1,6 +1,5 @@
 #include "geometry/gui/ModelSurface.h"
 
-#include "base/Colors.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/rtl/Rounding.h"
@@ -25,7 +24,7 @@ std::int32_t ToPixel(double v)
 }
 
 // System colours are resolved first: their low 24 bits are an index, not a colour.
-COLORREF ToRGB(TSurfaceColor color)
+COLORREF ToRGB(TColor color)
 {
     return COLORREF(ColorToRGB(color)) & 0xFFFFFF;
 }
@@ -37,7 +36,7 @@ int PixelWidth(double width)
     return int(Round(std::min(width, 1e6)));
 }
 
-std::optional<TGraphicsPen> GraphicsPenFor(TSurfaceColor color, TPenStyle style, double width,
+std::optional<TGraphicsPen> GraphicsPenFor(TColor color, TPenStyle style, double width,
                                            TLineCap cap)
 {
     if (style == psClear)
@@ -69,7 +68,7 @@ std::optional<TGraphicsPen> GraphicsPenFor(TSurfaceColor color, TPenStyle style,
     return pen;
 }
 
-std::optional<TGraphicsBrush> GraphicsBrushFor(TSurfaceColor color, TBrushStyle style)
+std::optional<TGraphicsBrush> GraphicsBrushFor(TColor color, TBrushStyle style)
 {
     TGraphicsBrush brush;
     brush.ForeArgb = ColorToARGB(color);
@@ -263,7 +262,7 @@ std::span<const TSinglePoint> TModelSurface::ToDeviceF(std::span<const TModelPoi
 
 // ---- selection
 
-void TModelSurface::PenSelect(TSurfaceColor color, TPenStyle style, double width, TLineCap cap)
+void TModelSurface::PenSelect(TColor color, TPenStyle style, double width, TLineCap cap)
 {
     RequireAttached();
     if (FMode == smGdi) {
@@ -277,7 +276,7 @@ void TModelSurface::PenSelect(TSurfaceColor color, TPenStyle style, double width
     FGPPen = GraphicsPenFor(color, style, width, cap);
 }
 
-void TModelSurface::BrushSelect(TSurfaceColor color, TBrushStyle style)
+void TModelSurface::BrushSelect(TColor color, TBrushStyle style)
 {
     RequireAttached();
     if (FMode == smGdi) {

@@ -4,6 +4,7 @@
 // mode (through a canvas) or GDI+ mode (through a graphics object that keeps
 // its own pen, brush and font, with smoothing asked for).
 
+#include "base/Colors.h"
 #include "geometry/gui/SurfaceGraphics.h"
 #include "geometry/records/GeometryArrays.h"
 #include "geometry/records/RectRecords.h"
@@ -38,9 +39,6 @@ public:
 };
 
 enum TSurfaceMode { smNone, smGdi, smGdiPlus };
-
-/// A TColor (0x00BBGGRR, system colours with the high byte set).
-using TSurfaceColor = std::int32_t;
 
 /// Attached to a device context or a window in one mode, or detached (smNone).
 /// Between attach and detach it keeps the selected pen, brush and font of the
@@ -91,8 +89,8 @@ public:
     TSinglePoint* NeedDevicePointsF(int n);
 
     /// Width in pixels; GDI rounds it and ignores cap.
-    void PenSelect(TSurfaceColor color, TPenStyle style, double width, TLineCap cap);
-    void BrushSelect(TSurfaceColor color, TBrushStyle style);
+    void PenSelect(TColor color, TPenStyle style, double width, TLineCap cap);
+    void BrushSelect(TColor color, TBrushStyle style);
     /// Size in points.
     void FontSelect(const std::string& fontName, double size, TFontStyles style);
 

@@ -90,6 +90,15 @@ TEST(PolySubdivision, DevicePrecisionIsInPixels)
     EXPECT_LT(coarse, fine); // 5 flat units against 1
     EXPECT_EQ(zero, fine);   // both raised to 1 flat unit
     EXPECT_EQ(device[zero - 1], t.PointModelToDevice(seg[1]));
+
+    // The surface target subdivides alike and keeps sub-pixel positions.
+    const TSurfacePoint* surface = nullptr;
+    int surfaceCount = 0;
+    t.PolylineModelToSurface(seg, surface, surfaceCount, 0.1);
+    ASSERT_EQ(surfaceCount, fine);
+    const TSurfacePoint last = t.PointModelToSurface(seg[1]);
+    EXPECT_DOUBLE_EQ(surface[fine - 1].X, last.X);
+    EXPECT_DOUBLE_EQ(surface[fine - 1].Y, last.Y);
 }
 
 TEST(PolySubdivision, ClosedFiguresAddTheClosingSegmentOnly)
