@@ -2,6 +2,7 @@
 
 #include "base/Colors.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/PainterDC.h"
 #include "platform/gdi/RecordingDC.h"
 
 #include <QImage>
@@ -263,6 +264,39 @@ TEST(ModelSurface, GdiPlusArcRunsLikeGdi)
     EXPECT_LT(from.Y, 0);
     EXPECT_GT(to.X, 100);
     EXPECT_NEAR(to.Y, 50, 1);
+}
+
+TEST(ModelSurface, BothModesDrawTheSameArcPixels)
+{
+    struct {
+        TDoublePoint Start, End;
+    } const cases[] = {{{200, 50}, {50, -100}}, // east to north: a quarter
+                       {{50, -100}, {200, 50}}, // north to east: three quarters
+                       {{0, 0}, {100, 100}},    // diagonal half
+                       {{90, 10}, {90, 10}}};   // equal rays: the whole ellipse
+    for (const auto& c : cases) {
+        QImage images[2];
+        for (int mode = 0; mode < 2; ++mode) {
+            images[mode] = QImage(120, 120, QImage::Format_RGB32);
+            images[mode].fill(Qt::white);
+            TPainterDC dc(images[mode]);
+            TModelSurface s;
+            s.AttachDC(&dc, mode == 1);
+            s.PenSelect(clBlack, psSolid, 1, LineCapFlat);
+            s.DrawArc(DoubleRect(10, 10, 110, 110), c.Start, c.End);
+        }
+        int inked = 0, differing = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                const bool a = images[0].pixel(x, y) != qRgb(255, 255, 255);
+                const bool b = images[1].pixel(x, y) != qRgb(255, 255, 255);
+                inked += a;
+                differing += a != b;
+            }
+        }
+        EXPECT_GT(inked, 50) << c.Start.X;
+        EXPECT_LE(differing, 4) << c.Start.X << " of " << inked;
+    }
 }
 
 TEST(ModelSurface, DrawsOnAWindowWhileItPaints)
