@@ -391,8 +391,8 @@ void TModelSurface::Polypolygon(const TModelPointDynMatrix& parts, bool fill)
         dc.SetROP2(PenModeToRop2(canvas.Pen().Mode()));
         const bool clear = !fill || canvas.Brush().Style() == bsClear;
         dc.SelectBrush(clear ? NullBrush() : canvas.Brush().LogBrush());
-        dc.SetBkColor(canvas.Brush().Color());
-        dc.SetBkMode(clear ? TRANSPARENT : OPAQUE);
+        // Hatches leave their gaps alone.
+        dc.SetBkMode(canvas.Brush().Style() == bsSolid ? OPAQUE : TRANSPARENT);
         dc.SetPolyFillMode(ALTERNATE);
         dc.PolyPolygon(ToDevice(joined), counts);
         dc.RestoreDC(level);

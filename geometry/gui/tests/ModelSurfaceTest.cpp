@@ -75,7 +75,16 @@ TEST_P(ModelSurfaceModes, FilledFiguresUseTheBrush)
     EXPECT_EQ(Calls().front().Call.Counts, (std::vector<int>{3, 3}));
     EXPECT_EQ(Calls().front().State.PolyFillMode, ALTERNATE);
 
+    // Hatched rings leave their gaps alone in both modes.
     DC.Clear();
+    Surface.BrushSelect(clRed, bsHorizontal);
+    Surface.FillPolypolygon({{{0, 0}, {10, 0}, {10, 10}}});
+    ASSERT_FALSE(Calls().empty());
+    EXPECT_EQ(Calls().front().State.Brush, HatchBrush(HS_HORIZONTAL, RGB(255, 0, 0)));
+    EXPECT_EQ(Calls().front().State.BkMode, TRANSPARENT);
+
+    DC.Clear();
+    Surface.BrushSelect(clRed, bsSolid);
     Surface.FillRectangle(DoubleRect(1, 2, 3, 4));
     ASSERT_FALSE(Calls().empty());
     EXPECT_EQ(Calls().front().Call.Points, (std::vector<TPoint>{{1, 4}, {3, 4}, {3, 2}, {1, 2}}));
