@@ -1,6 +1,7 @@
 #include "base/PropertyStreamFormats.h"
 
 #include "base/PropertyStream.h"
+#include "base/PropertyStreamOld.h"
 #include "base/StreamHelpers.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
@@ -36,6 +37,8 @@ TPropertyStreamClass::CreateInMemory(const std::string& StreamType) const
 {
     return Create(std::make_unique<TMemoryStream>(), StreamType);
 }
+
+TPropertyStreamFormats::TPropertyStreamFormats() : FDefaultClass(&TPropertyStreamOld::Class()) {}
 
 TPropertyStreamFormats::TPropertyStreamFormats(const TPropertyStreamClass& DefaultClass)
     : FDefaultClass(&DefaultClass)

@@ -49,6 +49,8 @@ protected:
 /// The registry of formats, in detection order, and the default format.
 class TPropertyStreamFormats {
 public:
+    /// An empty registry whose default format is the old format.
+    TPropertyStreamFormats();
     /// An empty registry whose default format is DefaultClass (not owned).
     explicit TPropertyStreamFormats(const TPropertyStreamClass& DefaultClass);
 

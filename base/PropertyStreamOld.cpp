@@ -1,0 +1,984 @@
+#include "base/PropertyStreamOld.h"
+
+#include "base/Progress.h"
+#include "base/PropertyStreamFormats.h"
+#include "base/PropertyStreamText.h"
+#include "base/StreamPicture.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/Cp1251.h"
+#include "platform/rtl/Guid.h"
+#include "platform/rtl/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* SPropertyStream2GiB =
+    "Данные потока свойств старого формата не должны выходить за первые 2 ГБ потока";
+
+/// Positions of the fixed head of the format.
+constexpr std::int32_t TopSizeField = 16;
+constexpr std::int32_t TopLocalRoot = 24;
+constexpr std::int32_t RootDataPosition = 30;
+constexpr std::int32_t HeadSize = 38;
+/// Directories with more items show progress while they are read.
+constexpr std::int32_t ProgressItemCount = 1000;
+constexpr int ProgressSteps = 200;
+constexpr std::size_t MaxNameBytes = 255;
+constexpr std::int64_t MaxPosition = std::numeric_limits<std::int32_t>::max();
+
+class TOldFormat final : public TPropertyStreamClass {
+public:
+    std::string ClassName() const override { return "TPropertyStreamOld"; }
+    bool IsValidStream(TStream& Stream, const std::string&) const override
+    {
+        return TPropertyStreamOld::IsValidStream(Stream);
+    }
+    std::unique_ptr<TPropertyStream> Create(std::unique_ptr<TStream> Stream,
+                                            const std::string& StreamType) const override
+    {
+        return std::make_unique<TPropertyStreamOld>(std::move(Stream), StreamType);
+    }
+};
+
+[[noreturn]] void Damaged()
+{
+    throw EPropertyStreamError(SPropertyStreamUnknownData);
+}
+
+bool IsItemType(std::uint8_t Type)
+{
+    return (Type >= pitDirectory && Type <= pitInt64) ||
+           (Type >= pitLongString && Type <= pitWideString);
+}
+
+/// Bytes of data after the header of the fixed-size types; -1 for the types
+/// whose data begin with a length.
+int FixedDataSize(std::uint8_t Type)
+{
+    switch (Type) {
+    case pitInteger:
+        return 4;
+    case pitDouble:
+    case pitDate:
+    case pitInt64:
+    case pitXYint:
+        return 8;
+    case pitBoolean:
+        return 1;
+    case pitGUID:
+    case pitXY:
+        return 16;
+    case pitXYZ:
+        return 24;
+    case pitXYZM:
+        return 32;
+    case pitIdXY:
+        return 20;
+    case pitIdXYZ:
+        return 28;
+    case pitIdXYZM:
+        return 36;
+    default:
+        return -1;
+    }
+}
+
+/// Code points of a UTF-8 name with Latin and Cyrillic letters folded to
+/// lower case: the enumeration order ignores letter case first.
+std::u32string FoldedName(const std::string& Name)
+{
+    const std::u16string Units = Utf8ToUtf16(Name);
+    std::u32string Folded(Units.begin(), Units.end());
+    for (char32_t& C : Folded) {
+        if ((C >= U'A' && C <= U'Z') || (C >= U'\u0410' && C <= U'\u042F'))
+            C += 0x20;
+        else if (C >= U'\u0400' && C <= U'\u040F')
+            C += 0x50;
+    }
+    return Folded;
+}
+
+bool SameAsDefault(double Value, double DefaultValue)
+{
+    if (std::isnan(Value) || std::isnan(DefaultValue))
+        return std::isnan(Value) && std::isnan(DefaultValue);
+    if (Value == DefaultValue)
+        return true;
+    const double Tolerance =
+        std::max(std::min(std::fabs(Value), std::fabs(DefaultValue)) * 1e-12, 1e-12);
+    return std::fabs(Value - DefaultValue) <= Tolerance;
+}
+
+template <class... T> std::vector<std::uint8_t> Pack(const T&... Values)
+{
+    std::vector<std::uint8_t> Bytes;
+    (
+        [&] {
+            const auto* P = reinterpret_cast<const std::uint8_t*>(&Values);
+            Bytes.insert(Bytes.end(), P, P + sizeof(Values));
+        }(),
+        ...);
+    return Bytes;
+}
+
+/// Closes a progress operation however the scan ends.
+struct TProgressScope {
+    bool Open = false;
+    ~TProgressScope()
+    {
+        if (Open)
+            EndProgress();
+    }
+};
+
+} // namespace
+
+// ---- TPropertyStreamCache ----
+
+bool TPropertyStreamCache::Add(const std::string& Name, std::uint8_t Typ, std::int32_t Offset)
+{
+    const bool Added = FRecords.try_emplace(Name, TSSCacheRecord{Typ, Offset}).second;
+    if (Added)
+        FAllStrings.clear();
+    return Added;
+}
+
+const TSSCacheRecord* TPropertyStreamCache::Find(const std::string& Name) const
+{
+    const auto It = FRecords.find(Name);
+    return It == FRecords.end() ? nullptr : &It->second;
+}
+
+const TSSCacheRecord* TPropertyStreamCache::Item(int Index, std::string& Name)
+{
+    Name.clear();
+    if (Index < 0 || Index >= Count())
+        return nullptr;
+    if (FAllStrings.size() != FRecords.size()) {
+        std::vector<std::pair<std::u32string, const std::string*>> Keys;
+        Keys.reserve(FRecords.size());
+        for (const auto& Entry : FRecords)
+            Keys.emplace_back(FoldedName(Entry.first), &Entry.first);
+        std::sort(Keys.begin(), Keys.end(), [](const auto& A, const auto& B) {
+            return A.first != B.first ? A.first < B.first : *A.second < *B.second;
+        });
+        FAllStrings.clear();
+        for (const auto& Key : Keys)
+            FAllStrings.push_back(Key.second);
+    }
+    Name = *FAllStrings[static_cast<std::size_t>(Index)];
+    return Find(Name);
+}
+
+// ---- TPropertyStreamOld ----
+
+const TPropertyStreamClass& TPropertyStreamOld::Class()
+{
+    static const TOldFormat Format;
+    return Format;
+}
+
+const TGUID& TPropertyStreamOld::Signature()
+{
+    static const TGUID Guid{
+        0x7770C003, 0x170B, 0x11D7, {0xA1, 0x3A, 0x00, 0x50, 0xBF, 0x5A, 0x90, 0x3A}};
+    return Guid;
+}
+
+bool TPropertyStreamOld::IsAcceptedSignature(const TGUID& Guid)
+{
+    static const TGUID Second{
+        0xF12B4A7A, 0x0935, 0x4064, {0xA9, 0xCE, 0x27, 0x1B, 0x4C, 0xCF, 0xB7, 0xBE}};
+    static const TGUID Third{
+        0x41807D81, 0x108C, 0x4B69, {0x9A, 0xC8, 0x34, 0x90, 0x8F, 0x07, 0x50, 0x86}};
+    if (Guid == Second || Guid == Third)
+        return true;
+    // The whole family of the first signature: only the low 20 bits of its
+    // first field may differ.
+    const TGUID& First = Signature();
+    return (Guid.D1 >> 20) == (First.D1 >> 20) && Guid.D2 == First.D2 && Guid.D3 == First.D3 &&
+           std::memcmp(Guid.D4, First.D4, 8) == 0;
+}
+
+TPropertyStreamOld::TPropertyStreamOld(std::unique_ptr<TStream> Stream, std::string StreamType)
+    : TDirectAccessPropertyStream(std::move(StreamType)), FIStream(std::move(Stream))
+{
+    if (!FIStream)
+        throw EPropertyStreamError(SPropertyStreamEmptyStream);
+    if (FIStream->Size() == 0)
+        NewStream();
+    else if (IsValidStream(*FIStream))
+        OpenRoot();
+    else
+        Damaged(); // never start a new stream over data of another kind
+}
+
+TPropertyStreamOld::TPropertyStreamOld(std::string StreamType)
+    : TPropertyStreamOld(std::make_unique<TMemoryStream>(), std::move(StreamType))
+{
+}
+
+TPropertyStreamOld::~TPropertyStreamOld()
+{
+    try {
+        CloseAll();
+    } catch (...) {
+        // A destructor cannot report; callers that care call CloseAll first.
+    }
+}
+
+bool TPropertyStreamOld::IsValidStream(TStream& Stream)
+{
+    try {
+        const std::int64_t Position = Stream.Position();
+        std::uint8_t Bytes[16] = {};
+        bool Valid = false;
+        if (Stream.Size() >= 16) {
+            Stream.SetPosition(0);
+            Valid =
+                Stream.Read(Bytes, 16) == 16 &&
+                IsAcceptedSignature(TGUID::FromBytes(std::span<const std::uint8_t, 16>(Bytes, 16)));
+        }
+        Stream.SetPosition(Position);
+        return Valid;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void TPropertyStreamOld::ReadExact(void* Data, std::int64_t Size)
+{
+    if (Size < 0 || FIStream->Read(Data, Size) != Size)
+        Damaged();
+}
+
+std::int32_t TPropertyStreamOld::ReadInt32()
+{
+    std::int32_t V = 0;
+    ReadExact(&V, 4);
+    return V;
+}
+
+void TPropertyStreamOld::WriteInt32At(std::int64_t Position, std::int32_t Value)
+{
+    FIStream->SetPosition(Position);
+    FIStream->WriteBuffer(&Value, 4);
+}
+
+void TPropertyStreamOld::NewStream()
+{
+    TStream& S = *FIStream;
+    _S.clear();
+    S.SetPosition(0);
+    const auto Bytes = Signature().ToBytes();
+    S.WriteBuffer(Bytes.data(), 16);
+    const std::int32_t Zeros[2] = {0, 0};
+    S.WriteBuffer(Zeros, 8);
+    _LD = {};
+    _LD.LocalRoot = TopLocalRoot;
+    _LD.NeedUpdateSeekTo = true;
+    _LD.Cache2 = std::make_unique<TPropertyStreamCache>();
+    FHasLevel = true;
+    CreateDir("Root");
+}
+
+void TPropertyStreamOld::Clear()
+{
+    CloseAll();
+    FIStream->SetPosition(0);
+    FIStream->SetSize(0);
+    NewStream();
+}
+
+void TPropertyStreamOld::OpenRoot()
+{
+    CloseAll();
+    TStream& S = *FIStream;
+    const std::int64_t Size = S.Size();
+    if (Size < HeadSize)
+        Damaged();
+    _S.clear();
+    _LD = {};
+    _LD.LocalRoot = TopLocalRoot;
+    _LD.Cache2 = std::make_unique<TPropertyStreamCache>();
+    _LD.Cache2->Add("Root", pitDirectory, RootDataPosition);
+    _LD.Cache2->eoCache = static_cast<std::int32_t>(std::min(Size, MaxPosition) - TopLocalRoot);
+    S.SetPosition(TopSizeField + 4);
+    _LD.Count = ReadInt32();
+    FHasLevel = true;
+    if (!OpenDir("Root"))
+        Damaged();
+}
+
+bool TPropertyStreamOld::FindItem(const std::string& Name, TPropertyItemType& Type)
+{
+    if (!FHasLevel)
+        return false;
+    const TSSCacheRecord* Record = _LD.Cache2->Find(Name);
+    if (!Record) {
+        FIStream->SetPosition(std::int64_t{_LD.LocalRoot} + _LD.Cache2->eoCache);
+        return false;
+    }
+    FIStream->SetPosition(Record->Offset);
+    Type = static_cast<TPropertyItemType>(Record->Typ & 0x7F);
+    return true;
+}
+
+void TPropertyStreamOld::ScanDirectory()
+{
+    TStream& S = *FIStream;
+    const std::int64_t End = S.Size();
+    TPropertyStreamCache& Cache = *_LD.Cache2;
+    TProgressScope Progress;
+    if (_LD.Count > ProgressItemCount) {
+        BeginProgress(_LD.Count, SPropertyStreamReadingDirectory, ProgressSteps);
+        Progress.Open = true;
+    }
+    std::int64_t Position = _LD.LocalRoot;
+    std::string Name;
+    for (std::int32_t I = 0; I < _LD.Count; ++I) {
+        if (Progress.Open && I % ProgressSteps == 0)
+            SetProgressPosition(I);
+        if (Position + 2 > End)
+            Damaged();
+        S.SetPosition(Position);
+        std::uint8_t Head[2];
+        ReadExact(Head, 2);
+        const std::uint8_t Type = Head[0] & 0x7F;
+        if (!IsItemType(Type))
+            throw Exception(Format(SPropertyStreamDamaged, int{Type}));
+        Name.resize(Head[1]);
+        ReadExact(Name.data(), Head[1]);
+        const std::int64_t Data = Position + 2 + Head[1];
+        std::int64_t Next = 0;
+        const int Fixed = FixedDataSize(Type);
+        if (Fixed >= 0) {
+            Next = Data + Fixed;
+        } else if (Type == pitString) {
+            std::uint8_t Length = 0;
+            ReadExact(&Length, 1);
+            Next = Data + 1 + Length;
+        } else {
+            const std::int32_t Length = ReadInt32();
+            if (Length < 0)
+                Damaged();
+            Next = Data + 4 + (Type == pitWideString ? 2 * std::int64_t{Length} : Length);
+        }
+        if (Next > End || Next > MaxPosition)
+            Damaged();
+        Cache.Add(Cp1251ToUtf8(Name), Head[0], static_cast<std::int32_t>(Data));
+        Position = Next;
+    }
+    Cache.eoCache = std::max(Cache.eoCache, static_cast<std::int32_t>(Position - _LD.LocalRoot));
+}
+
+bool TPropertyStreamOld::OpenDir(const std::string& Name)
+{
+    TPropertyItemType Type = pitUnknown;
+    if (!FindItem(Name, Type) || Type != pitDirectory)
+        return false;
+    TStream& S = *FIStream;
+    const std::int64_t SizeField = S.Position();
+    if (SizeField + 8 > S.Size())
+        Damaged();
+    ReadInt32(); // the size; the count alone tells where the items end
+    const std::int32_t Count = ReadInt32();
+    if (Count < 0)
+        Damaged();
+    TSSStackElement Level;
+    Level.Count = Count;
+    Level.LocalRoot = static_cast<std::int32_t>(SizeField + 8);
+    Level.Name = Name;
+    Level.Cache2 = std::make_unique<TPropertyStreamCache>();
+    _S.push_back(std::move(_LD));
+    _LD = std::move(Level);
+    try {
+        ScanDirectory();
+    } catch (...) {
+        _LD = std::move(_S.back());
+        _S.pop_back();
+        throw;
+    }
+    return true;
+}
+
+TSSStackElement& TPropertyStreamOld::WritableDirectory()
+{
+    if (!FHasLevel)
+        throw EPropertyStreamError(SPropertyStreamMode);
+    // Items are only appended: the directory's items must end the data, or
+    // a new item would overwrite what follows.
+    if (std::int64_t{_LD.LocalRoot} + _LD.Cache2->eoCache != FIStream->Size())
+        throw EPropertyStreamError(Format(SPropertyStreamDirectoryClosed, _LD.Name));
+    return _LD;
+}
+
+void TPropertyStreamOld::CheckNewItem(const std::string& Name)
+{
+    if (FHasLevel && _LD.Cache2->Find(Name))
+        throw EPropertyStreamError(Format(SPropertyStreamDuplicateItem, Name));
+}
+
+void TPropertyStreamOld::BeginItem(const std::string& Name, TPropertyItemType Type)
+{
+    CheckNewItem(Name);
+    TSSStackElement& Level = WritableDirectory();
+    const std::string Bytes = Utf8ToCp1251(Name);
+    if (Bytes.size() > MaxNameBytes)
+        throw EPropertyStreamError(Format(SPropertyStreamNameTooLong, Name));
+    TStream& S = *FIStream;
+    const std::int64_t Position = std::int64_t{Level.LocalRoot} + Level.Cache2->eoCache;
+    S.SetPosition(Position);
+    std::vector<std::uint8_t> Head{static_cast<std::uint8_t>(Type),
+                                   static_cast<std::uint8_t>(Bytes.size())};
+    Head.insert(Head.end(), Bytes.begin(), Bytes.end());
+    if (Type == pitDirectory)
+        Head.resize(Head.size() + 8, 0);
+    S.WriteBuffer(Head.data(), static_cast<std::int64_t>(Head.size()));
+    ++Level.Count;
+    WriteInt32At(Level.LocalRoot - 4, Level.Count);
+    Level.Cache2->Add(Name, static_cast<std::uint8_t>(Type),
+                      static_cast<std::int32_t>(Position + 2 + Bytes.size()));
+    S.SetPosition(Position + static_cast<std::int64_t>(Head.size()));
+}
+
+void TPropertyStreamOld::EndItem()
+{
+    const std::int64_t End = FIStream->Position();
+    if (End > MaxPosition)
+        throw EPropertyStreamError(SPropertyStream2GiB);
+    _LD.Cache2->eoCache =
+        std::max(_LD.Cache2->eoCache, static_cast<std::int32_t>(End - _LD.LocalRoot));
+    _LD.NeedUpdateSeekTo = true;
+}
+
+void TPropertyStreamOld::WriteItem(const std::string& Name, TPropertyItemType Type,
+                                   const void* Data, std::size_t Size)
+{
+    if (FHasLevel &&
+        std::int64_t{_LD.LocalRoot} + _LD.Cache2->eoCache + 257 + static_cast<std::int64_t>(Size) >
+            MaxPosition)
+        throw EPropertyStreamError(SPropertyStream2GiB);
+    BeginItem(Name, Type);
+    FIStream->WriteBuffer(Data, static_cast<std::int64_t>(Size));
+    EndItem();
+}
+
+void TPropertyStreamOld::CreateDir(const std::string& Name)
+{
+    TPropertyItemType Type = pitUnknown;
+    if (FHasLevel && FindItem(Name, Type)) {
+        if (Type != pitDirectory || !OpenDir(Name))
+            throw EPropertyStreamError(Format(SPropertyStreamDuplicateItem, Name));
+        return;
+    }
+    BeginItem(Name, pitDirectory);
+    TSSStackElement Level;
+    Level.LocalRoot = static_cast<std::int32_t>(FIStream->Position());
+    Level.NeedUpdateSeekTo = true;
+    Level.Name = Name;
+    Level.Cache2 = std::make_unique<TPropertyStreamCache>();
+    _S.push_back(std::move(_LD));
+    _LD = std::move(Level);
+}
+
+bool TPropertyStreamOld::Close()
+{
+    if (!FHasLevel)
+        return false;
+    const std::int64_t End = std::int64_t{_LD.LocalRoot} + _LD.Cache2->eoCache;
+    const bool Grew = _LD.NeedUpdateSeekTo;
+    if (Grew) {
+        const std::int64_t SizeField = _LD.LocalRoot - 8;
+        WriteInt32At(SizeField, static_cast<std::int32_t>(End - SizeField - 4));
+        _LD.NeedUpdateSeekTo = false;
+    }
+    if (_S.empty()) {
+        FHasLevel = false;
+        _LD = {};
+        return false;
+    }
+    _LD = std::move(_S.back());
+    _S.pop_back();
+    TPropertyStreamCache& Cache = *_LD.Cache2;
+    Cache.eoCache = std::max(Cache.eoCache, static_cast<std::int32_t>(End - _LD.LocalRoot));
+    if (Grew)
+        _LD.NeedUpdateSeekTo = true;
+    return true;
+}
+
+int TPropertyStreamOld::GetCount()
+{
+    return FHasLevel ? _LD.Cache2->Count() : 0;
+}
+
+bool TPropertyStreamOld::GetItem(int Index, TPropertyItemType& ItemType, std::string& Name)
+{
+    if (!FHasLevel)
+        return false;
+    const TSSCacheRecord* Record = _LD.Cache2->Item(Index, Name);
+    if (!Record)
+        return false;
+    ItemType = static_cast<TPropertyItemType>(Record->Typ & 0x7F);
+    return true;
+}
+
+bool TPropertyStreamOld::ItemExistsDirect(const std::string& Name)
+{
+    TPropertyItemType Type = pitUnknown;
+    return FindItem(Name, Type);
+}
+
+int TPropertyStreamOld::GetItemSizeDirect(const std::string& Name)
+{
+    TPropertyItemType Type = pitUnknown;
+    if (!FindItem(Name, Type))
+        return 0;
+    switch (Type) {
+    case pitDirectory:
+    case pitBinary:
+    case pitImage:
+    case pitLongString:
+        return std::max(ReadInt32(), 0);
+    case pitString: {
+        std::uint8_t Length = 0;
+        ReadExact(&Length, 1);
+        return Length;
+    }
+    case pitWideString:
+        return 0;
+    default:
+        return std::max(FixedDataSize(Type), 0);
+    }
+}
+
+// ---- writes ----
+
+void TPropertyStreamOld::WriteInteger(const std::string& Name, std::int32_t Value,
+                                      std::int32_t DefaultValue)
+{
+    if (Value != DefaultValue)
+        WriteItem(Name, pitInteger, &Value, 4);
+}
+
+void TPropertyStreamOld::WriteInt64(const std::string& Name, std::int64_t Value,
+                                    std::int64_t DefaultValue)
+{
+    if (Value != DefaultValue)
+        WriteItem(Name, pitInt64, &Value, 8);
+}
+
+void TPropertyStreamOld::WriteBoolean(const std::string& Name, bool Value, bool DefaultValue)
+{
+    if (Value != DefaultValue) {
+        const std::uint8_t B = Value ? 1 : 0;
+        WriteItem(Name, pitBoolean, &B, 1);
+    }
+}
+
+void TPropertyStreamOld::WriteString(const std::string& Name, const std::string& Value,
+                                     const std::string& DefaultValue)
+{
+    if (Value == DefaultValue)
+        return;
+    const std::string Bytes = Utf8ToCp1251(Value);
+    if (Bytes.size() > static_cast<std::size_t>(MaxPosition))
+        throw EPropertyStreamError(SPropertyStream2GiB);
+    std::vector<std::uint8_t> Data;
+    TPropertyItemType Type = pitString;
+    if (Bytes.size() < 256) {
+        Data.push_back(static_cast<std::uint8_t>(Bytes.size()));
+    } else {
+        Type = pitLongString;
+        Data = Pack(static_cast<std::int32_t>(Bytes.size()));
+    }
+    Data.insert(Data.end(), Bytes.begin(), Bytes.end());
+    WriteItem(Name, Type, Data.data(), Data.size());
+}
+
+void TPropertyStreamOld::WriteDoubleDirect(const std::string& Name, double Value)
+{
+    WriteItem(Name, pitDouble, &Value, 8);
+}
+
+void TPropertyStreamOld::WriteDate(const std::string& Name, TDateTime Value, TDateTime DefaultValue)
+{
+    if (!SameAsDefault(Value, DefaultValue))
+        WriteItem(Name, pitDate, &Value, 8);
+}
+
+void TPropertyStreamOld::WriteGUID(const std::string& Name, const TGUID& Value)
+{
+    CheckNewItem(Name);
+    if (Value == GUID_NULL)
+        return;
+    const auto Bytes = Value.ToBytes();
+    WriteItem(Name, pitGUID, Bytes.data(), Bytes.size());
+}
+
+void TPropertyStreamOld::WriteXY(const std::string& Name, double X, double Y)
+{
+    const auto Bytes = Pack(X, Y);
+    WriteItem(Name, pitXY, Bytes.data(), Bytes.size());
+}
+
+void TPropertyStreamOld::WriteXYZ(const std::string& Name, double X, double Y, double Z)
+{
+    const auto Bytes = Pack(X, Y, Z);
+    WriteItem(Name, pitXYZ, Bytes.data(), Bytes.size());
+}
+
+void TPropertyStreamOld::WriteXYZM(const std::string& Name, double X, double Y, double Z, double M)
+{
+    const auto Bytes = Pack(X, Y, Z, M);
+    WriteItem(Name, pitXYZM, Bytes.data(), Bytes.size());
+}
+
+void TPropertyStreamOld::WriteIdXY(const std::string& Name, std::int32_t ID, double X, double Y)
+{
+    const auto Bytes = Pack(ID, X, Y);
+    WriteItem(Name, pitIdXY, Bytes.data(), Bytes.size());
+}
+
+void TPropertyStreamOld::WriteIdXYZ(const std::string& Name, std::int32_t ID, double X, double Y,
+                                    double Z)
+{
+    const auto Bytes = Pack(ID, X, Y, Z);
+    WriteItem(Name, pitIdXYZ, Bytes.data(), Bytes.size());
+}
+
+void TPropertyStreamOld::WriteIdXYZM(const std::string& Name, std::int32_t ID, double X, double Y,
+                                     double Z, double M)
+{
+    const auto Bytes = Pack(ID, X, Y, Z, M);
+    WriteItem(Name, pitIdXYZM, Bytes.data(), Bytes.size());
+}
+
+void TPropertyStreamOld::WriteXYint(const std::string& Name, std::int32_t X, std::int32_t Y)
+{
+    const auto Bytes = Pack(X, Y);
+    WriteItem(Name, pitXYint, Bytes.data(), Bytes.size());
+}
+
+void TPropertyStreamOld::WriteImage(const std::string& Name, const TStreamPicture* GR)
+{
+    if (!GR)
+        return;
+    TMemoryStream Picture;
+    GR->SaveToStream(Picture);
+    if (Picture.Size() > MaxPosition - 8)
+        throw EPropertyStreamError(SPropertyStream2GiB);
+    std::vector<std::uint8_t> Data = Pack(static_cast<std::int32_t>(8 + Picture.Size()),
+                                          std::int32_t{GR->Width()}, std::int32_t{GR->Height()});
+    const auto* P = static_cast<const std::uint8_t*>(Picture.Memory());
+    Data.insert(Data.end(), P, P + Picture.Size());
+    WriteItem(Name, pitImage, Data.data(), Data.size());
+}
+
+void TPropertyStreamOld::WriteBinaryDirect(const std::string& Name, const void* Data, int Size)
+{
+    if (Size <= 0)
+        return;
+    std::vector<std::uint8_t> Bytes = Pack(std::int32_t{Size});
+    const auto* P = static_cast<const std::uint8_t*>(Data);
+    Bytes.insert(Bytes.end(), P, P + Size);
+    WriteItem(Name, pitBinary, Bytes.data(), Bytes.size());
+}
+
+// ---- reads ----
+
+bool TPropertyStreamOld::ReadItemText(const std::string& Name, TPropertyItemType Type,
+                                      std::string& Text)
+{
+    TStream& S = *FIStream;
+    const std::int64_t Left = S.Size() - S.Position();
+    switch (Type) {
+    case pitString: {
+        std::uint8_t Length = 0;
+        ReadExact(&Length, 1);
+        std::string Bytes(Length, '\0');
+        ReadExact(Bytes.data(), Length);
+        Text = Cp1251ToUtf8(Bytes);
+        return true;
+    }
+    case pitLongString: {
+        const std::int32_t Length = ReadInt32();
+        if (Length < 0 || Length > Left)
+            Damaged();
+        std::string Bytes(static_cast<std::size_t>(Length), '\0');
+        ReadExact(Bytes.data(), Length);
+        Text = Cp1251ToUtf8(Bytes);
+        return true;
+    }
+    case pitWideString: {
+        const std::int32_t Length = ReadInt32();
+        if (Length < 0 || 2 * std::int64_t{Length} > Left)
+            Damaged();
+        std::u16string Units(static_cast<std::size_t>(Length), u'\0');
+        ReadExact(Units.data(), 2 * std::int64_t{Length});
+        Text = Utf16ToUtf8(Units);
+        return true;
+    }
+    default:
+        (void)Name;
+        return false;
+    }
+}
+
+std::string TPropertyStreamOld::ReadString(const std::string& Name, const std::string& DefaultValue)
+{
+    TPropertyItemType Type = pitUnknown;
+    std::string Text;
+    if (!FindItem(Name, Type) || !ReadItemText(Name, Type, Text))
+        return DefaultValue;
+    return Text;
+}
+
+std::int32_t TPropertyStreamOld::ReadInteger(const std::string& Name, std::int32_t DefaultValue)
+{
+    TPropertyItemType Type = pitUnknown;
+    if (!FindItem(Name, Type))
+        return DefaultValue;
+    if (Type == pitInteger)
+        return ReadInt32();
+    if (Type == pitInt64) {
+        std::int64_t V = 0;
+        ReadExact(&V, 8);
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(V));
+    }
+    std::string Text;
+    int V = 0;
+    return ReadItemText(Name, Type, Text) && TryStrToInt(Text, V) ? V : DefaultValue;
+}
+
+std::int64_t TPropertyStreamOld::ReadInt64(const std::string& Name, std::int64_t DefaultValue)
+{
+    TPropertyItemType Type = pitUnknown;
+    if (!FindItem(Name, Type))
+        return DefaultValue;
+    if (Type == pitInt64) {
+        std::int64_t V = 0;
+        ReadExact(&V, 8);
+        return V;
+    }
+    if (Type == pitInteger)
+        return ReadInt32();
+    std::string Text;
+    std::int64_t V = 0;
+    return ReadItemText(Name, Type, Text) && TryStrToInt64(Text, V) ? V : DefaultValue;
+}
+
+bool TPropertyStreamOld::ReadBoolean(const std::string& Name, bool DefaultValue)
+{
+    TPropertyItemType Type = pitUnknown;
+    if (!FindItem(Name, Type))
+        return DefaultValue;
+    if (Type == pitBoolean) {
+        std::uint8_t B = 0;
+        ReadExact(&B, 1);
+        return B != 0;
+    }
+    std::string Text;
+    bool V = false;
+    return ReadItemText(Name, Type, Text) && TryReadPropertyBoolean(Text, V) ? V : DefaultValue;
+}
+
+double TPropertyStreamOld::ReadDouble(const std::string& Name, double DefaultValue)
+{
+    TPropertyItemType Type = pitUnknown;
+    if (!FindItem(Name, Type))
+        return DefaultValue;
+    switch (Type) {
+    case pitDouble: {
+        double V = 0;
+        ReadExact(&V, 8);
+        return V;
+    }
+    case pitInteger:
+        return ReadInt32();
+    case pitInt64: {
+        std::int64_t V = 0;
+        ReadExact(&V, 8);
+        return static_cast<double>(V);
+    }
+    default: {
+        std::string Text;
+        if (!ReadItemText(Name, Type, Text))
+            return DefaultValue;
+        std::replace(Text.begin(), Text.end(), ',', '.');
+        double V = 0;
+        return TryReadPropertyNumber(Text, V) ? V : DefaultValue;
+    }
+    }
+}
+
+TDateTime TPropertyStreamOld::ReadDate(const std::string& Name, TDateTime DefaultValue)
+{
+    TPropertyItemType Type = pitUnknown;
+    if (FindItem(Name, Type) && Type == pitDate) {
+        double V = 0;
+        ReadExact(&V, 8);
+        return V;
+    }
+    return ReadDouble(Name, DefaultValue);
+}
+
+bool TPropertyStreamOld::ReadGUID(const std::string& Name, TGUID& Value)
+{
+    Value = GUID_NULL;
+    TPropertyItemType Type = pitUnknown;
+    if (!FindItem(Name, Type))
+        return false;
+    if (Type == pitGUID) {
+        std::uint8_t Bytes[16];
+        ReadExact(Bytes, 16);
+        Value = TGUID::FromBytes(std::span<const std::uint8_t, 16>(Bytes, 16));
+        return true;
+    }
+    std::string Text;
+    TGUID Parsed;
+    if (!ReadItemText(Name, Type, Text) || !TryStringToGUID(Text, Parsed))
+        return false;
+    Value = Parsed;
+    return true;
+}
+
+bool TPropertyStreamOld::ReadPoint(const std::string& Name, TPropertyItemType Type,
+                                   std::int32_t* ID, double* Values, int Count)
+{
+    TPropertyItemType Found = pitUnknown;
+    if (!FindItem(Name, Found) || Found != Type)
+        return false;
+    std::int32_t I = 0;
+    if (ID)
+        I = ReadInt32();
+    double V[4];
+    ReadExact(V, 8 * Count);
+    if (ID)
+        *ID = I;
+    std::copy(V, V + Count, Values);
+    return true;
+}
+
+bool TPropertyStreamOld::ReadXY(const std::string& Name, double& X, double& Y)
+{
+    double V[2];
+    if (!ReadPoint(Name, pitXY, nullptr, V, 2))
+        return false;
+    X = V[0];
+    Y = V[1];
+    return true;
+}
+
+bool TPropertyStreamOld::ReadXYZ(const std::string& Name, double& X, double& Y, double& Z)
+{
+    double V[3];
+    if (!ReadPoint(Name, pitXYZ, nullptr, V, 3))
+        return false;
+    X = V[0];
+    Y = V[1];
+    Z = V[2];
+    return true;
+}
+
+bool TPropertyStreamOld::ReadXYZM(const std::string& Name, double& X, double& Y, double& Z,
+                                  double& M)
+{
+    double V[4];
+    if (!ReadPoint(Name, pitXYZM, nullptr, V, 4))
+        return false;
+    X = V[0];
+    Y = V[1];
+    Z = V[2];
+    M = V[3];
+    return true;
+}
+
+bool TPropertyStreamOld::ReadIdXY(const std::string& Name, std::int32_t& ID, double& X, double& Y)
+{
+    double V[2];
+    if (!ReadPoint(Name, pitIdXY, &ID, V, 2))
+        return false;
+    X = V[0];
+    Y = V[1];
+    return true;
+}
+
+bool TPropertyStreamOld::ReadIdXYZ(const std::string& Name, std::int32_t& ID, double& X, double& Y,
+                                   double& Z)
+{
+    double V[3];
+    if (!ReadPoint(Name, pitIdXYZ, &ID, V, 3))
+        return false;
+    X = V[0];
+    Y = V[1];
+    Z = V[2];
+    return true;
+}
+
+bool TPropertyStreamOld::ReadIdXYZM(const std::string& Name, std::int32_t& ID, double& X, double& Y,
+                                    double& Z, double& M)
+{
+    double V[4];
+    if (!ReadPoint(Name, pitIdXYZM, &ID, V, 4))
+        return false;
+    X = V[0];
+    Y = V[1];
+    Z = V[2];
+    M = V[3];
+    return true;
+}
+
+bool TPropertyStreamOld::ReadXYint(const std::string& Name, std::int32_t& X, std::int32_t& Y)
+{
+    TPropertyItemType Type = pitUnknown;
+    if (!FindItem(Name, Type) || Type != pitXYint)
+        return false;
+    std::int32_t V[2];
+    ReadExact(V, 8);
+    X = V[0];
+    Y = V[1];
+    return true;
+}
+
+bool TPropertyStreamOld::ReadImage(const std::string& Name, TStreamPicture* GR)
+{
+    TPropertyItemType Type = pitUnknown;
+    if (!GR || !FindItem(Name, Type) || Type != pitImage)
+        return false;
+    TStream& S = *FIStream;
+    const std::int32_t Size = ReadInt32();
+    const std::int32_t Width = ReadInt32();
+    const std::int32_t Height = ReadInt32();
+    if (Size < 8 || Size - 8 > S.Size() - S.Position())
+        Damaged();
+    TMemoryStream Picture;
+    Picture.SetSize(Size - 8);
+    ReadExact(Picture.Memory(), Size - 8);
+    Picture.SetPosition(0);
+    GR->LoadFromStream(Picture);
+    if (auto* Raw = dynamic_cast<TPictureBytes*>(GR))
+        Raw->SetDimensions(Width, Height);
+    return true;
+}
+
+bool TPropertyStreamOld::ReadBinaryDirect(const std::string& Name, void* Data, int Size)
+{
+    TPropertyItemType Type = pitUnknown;
+    if (Size <= 0 || !FindItem(Name, Type) || Type != pitBinary)
+        return false;
+    // Only a block of exactly Size bytes: a longer one is another record,
+    // a shorter one would hand out the bytes of the items that follow it.
+    if (ReadInt32() != Size)
+        return false;
+    ReadExact(Data, Size);
+    return true;
+}
+
+} // namespace ovl

@@ -1,0 +1,233 @@
+#pragma once
+// The old property stream format, the default for new streams. Items follow
+// one another as they are written, each with a small header (type byte, name
+// length byte, Windows-1251 name); a directory item holds its byte size, its
+// item count and then its own items.
+//
+// Layout (little-endian, positions absolute from 0 of the underlying stream):
+// the 16 signature bytes (a GUID), the size of the top level (bytes from
+// offset 20 to the end of its items), the number of top-level items (1), and
+// at 24 the one top-level item: the directory "Root", holding the items of
+// the stream's root. Its size field lies at 30, its count at 34, its items
+// from 38 on.
+//
+// A name may be written only once per directory: a second write raises.
+// Names are compared exactly. Items are only ever appended, so a directory
+// opened on existing data takes new items only while its items end the data.
+
+#include "base/PropertyStream.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ovl {
+
+class TStream;
+class TPropertyStreamClass;
+struct TGUID;
+
+/// Message of a name written twice ("%s": the name).
+inline constexpr const char* SPropertyStreamDuplicateItem =
+    "Записать в поток невозможно, т.к. элемент\rс именем \"%s\" уже записан ранее";
+/// Message of an item type that no directory may hold ("%d": the code).
+inline constexpr const char* SPropertyStreamDamaged = "Поток повреждён (%d)";
+/// Caption of the progress shown while a large directory is read.
+inline constexpr const char* SPropertyStreamReadingDirectory = "Чтение содержимого каталога...";
+/// Message of a name longer than its one length byte allows.
+inline constexpr const char* SPropertyStreamNameTooLong = "Имя элемента \"%s\" длиннее 255 байт";
+/// Message of a write into a directory whose end is followed by other data.
+inline constexpr const char* SPropertyStreamDirectoryClosed =
+    "В каталог \"%s\" нельзя дописать элементы: за ним следуют другие данные";
+
+/// Where one item of a directory lies.
+struct TSSCacheRecord {
+    /// The type byte as stored (bit 7 may be set).
+    std::uint8_t Typ = 0;
+    /// Absolute position of the item's data (just after its name).
+    std::int32_t Offset = 0;
+};
+
+/// The items of one open directory by name: built once when the directory is
+/// opened, extended by every write. Names are compared exactly.
+class TPropertyStreamCache {
+public:
+    /// Stores the record unless the name is already there; false then.
+    bool Add(const std::string& Name, std::uint8_t Typ, std::int32_t Offset);
+    /// The record of Name, or nullptr.
+    const TSSCacheRecord* Find(const std::string& Name) const;
+    /// Number of names.
+    int Count() const { return static_cast<int>(FRecords.size()); }
+    /// The Index-th name in enumeration order (letter case folded first,
+    /// then exact) and its record; nullptr outside 0 .. Count() - 1.
+    const TSSCacheRecord* Item(int Index, std::string& Name);
+
+    /// End of the directory's items relative to its first item: where the
+    /// next item is appended.
+    std::int32_t eoCache = 0;
+
+private:
+    std::unordered_map<std::string, TSSCacheRecord> FRecords;
+    /// Every name in enumeration order; rebuilt after an addition.
+    std::vector<const std::string*> FAllStrings;
+};
+
+/// One open level: a directory, or a binary block while it is written.
+struct TSSStackElement {
+    /// Items of the level.
+    std::int32_t Count = 0;
+    /// Absolute position of the first item (just after the count field; for
+    /// a block, just after its size field).
+    std::int32_t LocalRoot = 0;
+    /// False while a binary block is written.
+    bool IsDirectory = true;
+    /// The level's size field is filled in when it closes.
+    bool NeedUpdateSeekTo = false;
+    /// Name of the level, for messages.
+    std::string Name;
+    /// The directory's items (owned); nullptr for a block.
+    std::unique_ptr<TPropertyStreamCache> Cache2;
+};
+
+/// A property stream in the old format.
+class TPropertyStreamOld : public TDirectAccessPropertyStream {
+public:
+    /// The format's descriptor, for the registry and the openers.
+    static const TPropertyStreamClass& Class();
+    /// The signature of new streams: {7770C003-170B-11D7-A13A-0050BF5A903A}.
+    static const TGUID& Signature();
+    /// True for the signatures this format accepts: the one above,
+    /// {F12B4A7A-0935-4064-A9CE-271B4CCFB7BE},
+    /// {41807D81-108C-4B69-9AC8-34908F075086}, and any
+    /// {777xxxxx-170B-11D7-A13A-0050BF5A903A}.
+    static bool IsAcceptedSignature(const TGUID& Guid);
+
+    /// Opens the format on Stream (owned; BorrowStream keeps a caller's): an
+    /// empty stream gets a new empty property stream, data in this format are
+    /// read. Raises EPropertyStreamError "Поток не должен быть пустым"
+    /// without a stream and "Неизвестный формат данных в потоке" for other
+    /// data (they are left untouched).
+    TPropertyStreamOld(std::unique_ptr<TStream> Stream, std::string StreamType);
+    /// A new empty stream over its own memory.
+    explicit TPropertyStreamOld(std::string StreamType);
+    /// Fills in the open sizes (CloseAll); errors are dropped.
+    ~TPropertyStreamOld() override;
+
+    /// True when the stream holds at least 16 bytes and those at position 0
+    /// are an accepted signature; the position is kept.
+    static bool IsValidStream(TStream& Stream);
+
+    /// The underlying stream.
+    TStream& BaseStream() const { return *FIStream; }
+
+    int GetCount() override;
+    /// Directories, blocks, pictures and long strings: their size field;
+    /// fixed-size values: their byte size; wide strings: 0.
+    int GetItemSizeDirect(const std::string& Name) override;
+    bool ItemExistsDirect(const std::string& Name) override;
+    void OpenRoot() override;
+    /// Enters the directory Name, created when absent; raises when another
+    /// kind of item has that name.
+    void CreateDir(const std::string& Name) override;
+    bool OpenDir(const std::string& Name) override;
+    bool Close() override;
+    /// Empties the stream and starts a new one.
+    void Clear() override;
+    /// In enumeration order: names with letter case folded, then exact.
+    bool GetItem(int Index, TPropertyItemType& ItemType, std::string& Name) override;
+
+    using TPropertyStream::CreateDir;
+    using TPropertyStream::OpenDir;
+
+    void WriteInteger(const std::string& Name, std::int32_t Value,
+                      std::int32_t DefaultValue) override;
+    /// Integer; 64-bit: its low 32 bits; else the item's text as a decimal.
+    std::int32_t ReadInteger(const std::string& Name, std::int32_t DefaultValue) override;
+    void WriteInt64(const std::string& Name, std::int64_t Value,
+                    std::int64_t DefaultValue) override;
+    /// 64-bit; integer widened; else the item's text as a decimal.
+    std::int64_t ReadInt64(const std::string& Name, std::int64_t DefaultValue) override;
+    void WriteBoolean(const std::string& Name, bool Value, bool DefaultValue) override;
+    /// Boolean; else the text "True"/"False" (any case) or a number.
+    bool ReadBoolean(const std::string& Name, bool DefaultValue) override;
+    /// Below 256 bytes of Windows-1251 a short string, else a long one.
+    void WriteString(const std::string& Name, const std::string& Value,
+                     const std::string& DefaultValue) override;
+    /// Short, long and wide strings.
+    std::string ReadString(const std::string& Name, const std::string& DefaultValue) override;
+    void WriteDoubleDirect(const std::string& Name, double Value) override;
+    /// Double; integers of both widths; else the item's text with "," or ".".
+    double ReadDouble(const std::string& Name, double DefaultValue) override;
+    void WriteImage(const std::string& Name, const TStreamPicture* GR) override;
+    bool ReadImage(const std::string& Name, TStreamPicture* GR) override;
+    /// Nothing for Size <= 0.
+    void WriteBinaryDirect(const std::string& Name, const void* Data, int Size) override;
+    /// True only for a block of exactly Size bytes.
+    bool ReadBinaryDirect(const std::string& Name, void* Data, int Size) override;
+    void WriteGUID(const std::string& Name, const TGUID& Value) override;
+    /// GUID items; else the item's text in the registry form.
+    bool ReadGUID(const std::string& Name, TGUID& Value) override;
+    void WriteXY(const std::string& Name, double X, double Y) override;
+    bool ReadXY(const std::string& Name, double& X, double& Y) override;
+    void WriteXYZ(const std::string& Name, double X, double Y, double Z) override;
+    bool ReadXYZ(const std::string& Name, double& X, double& Y, double& Z) override;
+    void WriteXYZM(const std::string& Name, double X, double Y, double Z, double M) override;
+    bool ReadXYZM(const std::string& Name, double& X, double& Y, double& Z, double& M) override;
+    void WriteIdXY(const std::string& Name, std::int32_t ID, double X, double Y) override;
+    bool ReadIdXY(const std::string& Name, std::int32_t& ID, double& X, double& Y) override;
+    void WriteIdXYZ(const std::string& Name, std::int32_t ID, double X, double Y,
+                    double Z) override;
+    bool ReadIdXYZ(const std::string& Name, std::int32_t& ID, double& X, double& Y,
+                   double& Z) override;
+    void WriteIdXYZM(const std::string& Name, std::int32_t ID, double X, double Y, double Z,
+                     double M) override;
+    bool ReadIdXYZM(const std::string& Name, std::int32_t& ID, double& X, double& Y, double& Z,
+                    double& M) override;
+    /// Nothing when equal to the default within WriteDouble's tolerance.
+    void WriteDate(const std::string& Name, TDateTime Value, TDateTime DefaultValue) override;
+    /// Date items; else ReadDouble.
+    TDateTime ReadDate(const std::string& Name, TDateTime DefaultValue) override;
+    void WriteXYint(const std::string& Name, std::int32_t X, std::int32_t Y) override;
+    bool ReadXYint(const std::string& Name, std::int32_t& X, std::int32_t& Y) override;
+
+private:
+    /// Looks Name up in the current directory: found, the stream stands at
+    /// the item's data and Type is its type without bit 7.
+    bool FindItem(const std::string& Name, TPropertyItemType& Type);
+    /// Raises when Name is already in the current directory.
+    void CheckNewItem(const std::string& Name);
+    /// Writes the header of a new item at the append position of the
+    /// current directory (and, for a directory or block, its zero fields).
+    void BeginItem(const std::string& Name, TPropertyItemType Type);
+    /// Writes a whole value item.
+    void WriteItem(const std::string& Name, TPropertyItemType Type, const void* Data,
+                   std::size_t Size);
+    /// Notes the end of what was just written in the current level.
+    void EndItem();
+    /// Reads every item header of the current directory into its cache.
+    void ScanDirectory();
+    /// Starts a new stream at position 0 (new data and Clear).
+    void NewStream();
+    /// Reads the item's text as ReadString does, for the conversions.
+    bool ReadItemText(const std::string& Name, TPropertyItemType Type, std::string& Text);
+    /// Reads Count doubles of a point item of exactly Type.
+    bool ReadPoint(const std::string& Name, TPropertyItemType Type, std::int32_t* ID,
+                   double* Values, int Count);
+    /// The current directory; raises when none is current.
+    TSSStackElement& WritableDirectory();
+    void ReadExact(void* Data, std::int64_t Size);
+    std::int32_t ReadInt32();
+    void WriteInt32At(std::int64_t Position, std::int32_t Value);
+
+    std::unique_ptr<TStream> FIStream;
+    /// The enclosing levels, outermost first.
+    std::vector<TSSStackElement> _S;
+    /// The current level.
+    TSSStackElement _LD;
+    /// False after Close at the top, until OpenRoot.
+    bool FHasLevel = false;
+};
+
+} // namespace ovl

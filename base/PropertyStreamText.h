@@ -1,0 +1,22 @@
+#pragma once
+// Texts of values as the property stream formats store or convert them: the
+// XML number text, booleans and numbers read from text items.
+
+#include <string>
+#include <string_view>
+
+namespace ovl {
+
+/// The XML number text of a double: the shortest text that reads back as the
+/// same double, "." as separator, "E" before an exponent; "NaN", "INF" and
+/// "-INF" for the special values.
+std::string PropertyNumberText(double Value);
+/// Reads a number text: optional sign, digits with an optional "." and an
+/// optional exponent, or "NaN", "INF", "-INF" in any letter case; blanks
+/// around are ignored. False, Value untouched, for anything else.
+bool TryReadPropertyNumber(std::string_view Text, double& Value);
+/// Reads a boolean text: "True" or "False" in any letter case, or a number
+/// (0 false, any other true). False, Value untouched, for anything else.
+bool TryReadPropertyBoolean(std::string_view Text, bool& Value);
+
+} // namespace ovl
