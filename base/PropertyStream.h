@@ -14,6 +14,7 @@
 // - Reads that answer a bool say whether the item was found in usable form.
 // - Names are UTF-8 text; the binary format compares them exactly.
 
+#include "platform/automation/TwinSlot.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -128,6 +129,9 @@ public:
     int Count() { return GetCount(); }
     /// The stream itself.
     TPropertyStream* it() { return this; }
+    /// The automation twins of the stream (not owned; told when the stream
+    /// goes).
+    TTwinSlot& ComSlot() { return FCom; }
 
     // ---- operations every format implements ----
 
@@ -321,6 +325,7 @@ protected:
 
 private:
     std::string FStreamType;
+    TTwinSlot FCom;
 };
 
 /// A property stream whose items can be read by index.
