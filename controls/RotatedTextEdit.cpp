@@ -30,9 +30,7 @@ unsigned CanvasFlags(TCanvas& canvas)
 /// Ascent and descent of the canvas face at size pixels.
 std::pair<double, double> AscentDescent(TCanvas& canvas, double size)
 {
-    QFont font(ToQString(SubstituteFaceName(canvas.Font().Name())));
-    font.setPixelSize(ReferenceFontSize);
-    const QFontMetricsF fm(font);
+    const QFontMetricsF fm(ReferenceTextFont(canvas.Font().Name(), CanvasFlags(canvas)));
     const double scale = std::fabs(size) / ReferenceFontSize;
     return {fm.ascent() * scale, fm.descent() * scale};
 }
@@ -250,7 +248,7 @@ void TRotatedEdit::Redraw()
     const std::string s = text().toStdString();
     const int escapement = int(std::lround(Rotation / M_PI * 1800));
     TLogFont font = CreateTextFont(escapement, Canvas->Font().Name(), CanvasFlags(*Canvas), 0, 96,
-                                   Canvas->Font().Charset(), FontSize * 72.0 / 96.0);
+                                   Canvas->Font().Charset(), FontSize);
     dc.SelectFont(font);
     dc.SetTextColor(COLORREF(Canvas->Font().Color()));
     dc.SetTextAlign(TA_BASELINE | TA_LEFT);

@@ -15,15 +15,24 @@ namespace ovl {
 
 namespace {
 
-QFont ReferenceFont(const std::string& face, unsigned flags)
+} // namespace
+
+QFont ReferenceTextFont(const std::string& face, unsigned flags)
 {
     QFont font(ToQString(SubstituteFaceName(face)));
-    font.setPixelSize(ReferenceFontSize);
+    font.setPixelSize(ReferenceFontPixels);
     font.setBold(flags & tffBold);
     font.setItalic(flags & tffItalic);
     font.setUnderline(flags & tffUnderline);
     font.setStrikeOut(flags & tffStrikeOut);
     return font;
+}
+
+namespace {
+
+QFont ReferenceFont(const std::string& face, unsigned flags)
+{
+    return ReferenceTextFont(face, flags);
 }
 
 double LineWidth(const QFontMetricsF& fm, const std::string& line)
@@ -299,7 +308,7 @@ double ShiftToBaseline(TDeviceContext& dc, TSurfacePoint& point, std::string_vie
                        bool descent, TPointTextPlacement placement, double rotation, double size)
 {
     TLogFont font = dc.Font();
-    font.Height = -int(std::trunc(std::fabs(size)));
+    font.Height = -int(std::lround(std::trunc(std::fabs(size)) * 96.0 / 72.0));
     double result = 0;
     if (descent) {
         const TLogFont previous = dc.SelectFont(font);
@@ -317,16 +326,6 @@ double ShiftToBaseline(TDeviceContext& dc, TSurfacePoint& point, std::string_vie
     point.X -= amount * std::sin(rotation);
     point.Y -= amount * std::cos(rotation);
     return result;
-}
-
-int ChooseStretchMode(int qualityIndex, int width, int height, double scale)
-{
-    static constexpr int Modes[] = {COLORONCOLOR, BLACKONWHITE, WHITEONBLACK, HALFTONE};
-    if (qualityIndex < 0 || qualityIndex > 3)
-        return 0;
-    if (double(width) * double(height) > 16777216.0 || scale > 256)
-        return COLORONCOLOR;
-    return Modes[qualityIndex];
 }
 
 } // namespace ovl

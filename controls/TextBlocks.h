@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+class QFont;
+
 namespace ovl {
 
 class TDeviceContext;
@@ -21,8 +23,14 @@ class TDeviceContext;
 /// Font flag bits of the text routines.
 enum TTextFontFlag : unsigned { tffBold = 1, tffItalic = 2, tffUnderline = 4, tffStrikeOut = 8 };
 
-/// Size of the reference font in pixels.
+/// Size of the reference font in points. Sizes of the text routines are points
+/// at 96 dots per inch, so measures come out in 96-dpi pixels.
 inline constexpr int ReferenceFontSize = 2048;
+/// Pixel height of the reference font (2048 points at 96 dots per inch).
+inline constexpr int ReferenceFontPixels = 2731;
+
+/// The reference font of a face and flags (TTextFontFlag).
+QFont ReferenceTextFont(const std::string& face, unsigned flags);
 
 /// Width and height of a text block in the units of the size asked for.
 struct TTextBlockSize {
@@ -92,11 +100,5 @@ TModelParallelogram TextParallelogramOfBlock(const TModelPoint& anchor, TTextBlo
 /// descent (96-dpi pixels) when asked for it, else 0.
 double ShiftToBaseline(TDeviceContext& dc, TSurfacePoint& point, std::string_view text,
                        bool descent, TPointTextPlacement placement, double rotation, double size);
-
-/// The stretch mode (BLACKONWHITE ... HALFTONE) of a quality index 0 to 3 for
-/// a source of width x height pixels drawn at scale; 0 (keep the device's
-/// mode) for an index outside 0 to 3. Sources of more than 16,777,216 pixels
-/// and scales above 256 always get COLORONCOLOR.
-int ChooseStretchMode(int qualityIndex, int width, int height, double scale);
 
 } // namespace ovl

@@ -1,5 +1,5 @@
 // Text blocks: measures on the reference font, word wrapping, the text's
-// parallelogram for the nine placements, and the stretch-mode choice.
+// parallelogram for the nine placements.
 
 #include "controls/TextBlocks.h"
 
@@ -119,29 +119,6 @@ TEST(TextBlocksTest, ParallelogramPlacesTheAnchor)
     const TModelParallelogram measured = GetTextParallelogram(
         anchor, "Mg", Face, false, 1, 0, ptpLeftBottom, 0, 12, DEFAULT_CHARSET, 0);
     EXPECT_NEAR(ParallelogramWidth(measured), Width("Mg"), 1e-9);
-}
-
-TEST(TextBlocksTest, ChooseStretchMode)
-{
-    const struct {
-        int index, width, height;
-        double scale;
-        int mode;
-    } cases[] = {
-        {0, 100, 100, 1, COLORONCOLOR},
-        {1, 100, 100, 1, BLACKONWHITE},
-        {2, 100, 100, 1, WHITEONBLACK},
-        {3, 100, 100, 1, HALFTONE},
-        {-1, 100, 100, 1, 0},
-        {4, 100, 100, 1, 0},
-        {3, 20000, 1000, 1, COLORONCOLOR}, // more than 2^24 pixels
-        {1, 4096, 4096, 1, BLACKONWHITE},  // exactly 2^24 pixels
-        {3, 100, 100, 256, HALFTONE},
-        {3, 100, 100, 256.5, COLORONCOLOR},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ChooseStretchMode(c.index, c.width, c.height, c.scale), c.mode)
-            << c.index << " " << c.width << "x" << c.height << " at " << c.scale;
 }
 
 } // namespace
