@@ -2,10 +2,12 @@
 
 #include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamTable.h"
+#include "base/PropertyStreamText.h"
 #include "base/StreamPicture.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Guid.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Rounding.h"
 
 #include <cmath>
@@ -505,8 +507,11 @@ std::int32_t TPropertyStreamBinary::ReadInteger(const std::string& Name, std::in
             return DefaultValue;
         }
     }
-    default:
-        return DefaultValue;
+    default: {
+        std::string Text;
+        int V = 0;
+        return ReadItemText(Name, Found, Text) && TryStrToInt(Text, V) ? V : DefaultValue;
+    }
     }
 }
 
@@ -542,8 +547,11 @@ std::int64_t TPropertyStreamBinary::ReadInt64(const std::string& Name, std::int6
             return DefaultValue;
         }
     }
-    default:
-        return DefaultValue;
+    default: {
+        std::string Text;
+        std::int64_t V = 0;
+        return ReadItemText(Name, Found, Text) && TryStrToInt64(Text, V) ? V : DefaultValue;
+    }
     }
 }
 
@@ -560,9 +568,13 @@ bool TPropertyStreamBinary::ReadBoolean(const std::string& Name, bool DefaultVal
     TPropertyStreamTable* T = CurrentTable();
     TPropertyItemType Found = pitUnknown;
     std::uint8_t B = 0;
-    if (!T || !T->FindEntry(Name, pitBoolean, Found) || !T->ReadValue(&B, 1))
+    if (!T || !T->FindEntry(Name, pitUnknown, Found))
         return DefaultValue;
-    return B != 0;
+    if (Found == pitBoolean)
+        return T->ReadValue(&B, 1) ? B != 0 : DefaultValue;
+    std::string Text;
+    bool V = false;
+    return ReadItemText(Name, Found, Text) && TryReadPropertyBoolean(Text, V) ? V : DefaultValue;
 }
 
 void TPropertyStreamBinary::WriteString(const std::string& Name, const std::string& Value,
@@ -604,6 +616,15 @@ std::string TPropertyStreamBinary::ReadString(const std::string& Name,
     return DefaultValue;
 }
 
+bool TPropertyStreamBinary::ReadItemText(const std::string& Name, TPropertyItemType Type,
+                                         std::string& Text)
+{
+    if (Type != pitString && Type != pitWideString)
+        return false;
+    Text = ReadString(Name, "");
+    return true;
+}
+
 void TPropertyStreamBinary::WriteDoubleDirect(const std::string& Name, double Value)
 {
     AddValue(Name, pitDouble, &Value, sizeof(Value));
@@ -628,8 +649,11 @@ double TPropertyStreamBinary::ReadDouble(const std::string& Name, double Default
         std::int64_t V = 0;
         return T->ReadValue(&V, 8) ? static_cast<double>(V) : DefaultValue;
     }
-    default:
-        return DefaultValue;
+    default: {
+        std::string Text;
+        double V = 0;
+        return ReadItemText(Name, Found, Text) && TryReadPropertyNumber(Text, V) ? V : DefaultValue;
+    }
     }
 }
 
@@ -645,9 +669,12 @@ TDateTime TPropertyStreamBinary::ReadDate(const std::string& Name, TDateTime Def
     TPropertyStreamTable* T = CurrentTable();
     TPropertyItemType Found = pitUnknown;
     double V = 0;
-    if (!T || !T->FindEntry(Name, pitDate, Found) || !T->ReadValue(&V, 8))
+    if (!T || !T->FindEntry(Name, pitUnknown, Found))
         return DefaultValue;
-    return V;
+    if (Found == pitDate)
+        return T->ReadValue(&V, 8) ? V : DefaultValue;
+    std::string Text;
+    return ReadItemText(Name, Found, Text) && TryReadPropertyNumber(Text, V) ? V : DefaultValue;
 }
 
 void TPropertyStreamBinary::WriteGUID(const std::string& Name, const TGUID& Value)
@@ -664,9 +691,19 @@ bool TPropertyStreamBinary::ReadGUID(const std::string& Name, TGUID& Value)
     TPropertyStreamTable* T = CurrentTable();
     TPropertyItemType Found = pitUnknown;
     const std::uint8_t* P = nullptr;
-    if (!T || !T->FindEntry(Name, pitGUID, Found) || !(P = T->ReadSpan(16)))
+    if (!T || !T->FindEntry(Name, pitUnknown, Found))
         return false;
-    Value = TGUID::FromBytes(std::span<const std::uint8_t, 16>(P, 16));
+    if (Found == pitGUID) {
+        if (!(P = T->ReadSpan(16)))
+            return false;
+        Value = TGUID::FromBytes(std::span<const std::uint8_t, 16>(P, 16));
+        return true;
+    }
+    std::string Text;
+    TGUID Parsed;
+    if (!ReadItemText(Name, Found, Text) || !TryStringToGUID(Text, Parsed))
+        return false;
+    Value = Parsed;
     return true;
 }
 

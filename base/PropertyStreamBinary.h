@@ -93,11 +93,13 @@ public:
     void WriteInteger(const std::string& Name, std::int32_t Value,
                       std::int32_t DefaultValue) override;
     /// Integer; 64-bit: its low 32 bits; double: rounded half to even,
-    /// wrapped to 32 bits (default when it cannot be rounded).
+    /// wrapped to 32 bits (default when it cannot be rounded); string: its
+    /// decimal text.
     std::int32_t ReadInteger(const std::string& Name, std::int32_t DefaultValue) override;
     void WriteInt64(const std::string& Name, std::int64_t Value,
                     std::int64_t DefaultValue) override;
-    /// 64-bit; integer widened; double rounded half to even.
+    /// 64-bit; integer widened; double rounded half to even; string: its
+    /// decimal text.
     std::int64_t ReadInt64(const std::string& Name, std::int64_t DefaultValue) override;
     void WriteBoolean(const std::string& Name, bool Value, bool DefaultValue) override;
     bool ReadBoolean(const std::string& Name, bool DefaultValue) override;
@@ -106,7 +108,7 @@ public:
     /// Windows-1251 text, or UTF-16 text of the wide type.
     std::string ReadString(const std::string& Name, const std::string& DefaultValue) override;
     void WriteDoubleDirect(const std::string& Name, double Value) override;
-    /// Double; integers of both widths as doubles.
+    /// Double; integers of both widths as doubles; string: its number text.
     double ReadDouble(const std::string& Name, double DefaultValue) override;
     void WriteImage(const std::string& Name, const TStreamPicture* GR) override;
     bool ReadImage(const std::string& Name, TStreamPicture* GR) override;
@@ -132,7 +134,7 @@ public:
                     double& M) override;
     /// Nothing when equal to the default within WriteDouble's tolerance.
     void WriteDate(const std::string& Name, TDateTime Value, TDateTime DefaultValue) override;
-    /// Date items only.
+    /// Date items; string: its number text.
     TDateTime ReadDate(const std::string& Name, TDateTime DefaultValue) override;
     void WriteXYint(const std::string& Name, std::int32_t X, std::int32_t Y) override;
     bool ReadXYint(const std::string& Name, std::int32_t& X, std::int32_t& Y) override;
@@ -145,6 +147,9 @@ private:
     /// Adds a value entry to the current table.
     void AddValue(const std::string& Name, TPropertyItemType Type, const void* Value,
                   std::size_t Size);
+    /// The text of a string item of Type (the number and GUID reads fall
+    /// back to it, so that values copied from XML as texts keep reading).
+    bool ReadItemText(const std::string& Name, TPropertyItemType Type, std::string& Text);
     /// Reads Count doubles of a point entry after its optional id.
     bool ReadPointEntry(const std::string& Name, TPropertyItemType Type, std::int32_t* ID,
                         double* Values, int Count);

@@ -1,7 +1,9 @@
 #include "base/PropertyStreamFormats.h"
 
 #include "base/PropertyStream.h"
+#include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamOld.h"
+#include "base/PropertyStreamXML.h"
 #include "base/StreamHelpers.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
@@ -138,6 +140,13 @@ void AddPropertyStreamFormatUnit(TStartupList& List, TPropertyStreamFormats& For
 {
     List.AddUnit(Class.ClassName(),
                  [&Formats, &Class] { Formats.RegisterPropertyStreamClass(Class); });
+}
+
+void AddPropertyStreamFormatUnits(TStartupList& List, TPropertyStreamFormats& Formats)
+{
+    AddPropertyStreamFormatUnit(List, Formats, TPropertyStreamOld::Class());
+    AddPropertyStreamFormatUnit(List, Formats, TPropertyStreamBinary::Class());
+    AddPropertyStreamFormatUnit(List, Formats, TPropertyStreamXML::Class());
 }
 
 } // namespace ovl

@@ -111,4 +111,8 @@ private:
 void AddPropertyStreamFormatUnit(TStartupList& List, TPropertyStreamFormats& Formats,
                                  const TPropertyStreamClass& Class);
 
+/// Adds the start-up units of the three formats in their detection order:
+/// old, binary, XML.
+void AddPropertyStreamFormatUnits(TStartupList& List, TPropertyStreamFormats& Formats);
+
 } // namespace ovl

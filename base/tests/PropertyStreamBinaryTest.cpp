@@ -309,7 +309,7 @@ TEST(PropertyStreamBinary, ReadsOfAnotherTypeConvert)
         {"int", -1, -1, -1.0},    {"big", 7, (1ll << 32) + 7, 4294967303.0},
         {"half", 2, 2, 2.5},      {"odd", 4, 4, 3.5},
         {"neg", -2, -2, -2.5},    {"wrap", 5, 4294967301ll, 4294967301.0},
-        {"huge", 111, 222, 1e30}, {"str", 111, 222, 333},
+        {"huge", 111, 222, 1e30}, {"str", 42, 42, 42}, // texts copied from XML keep reading
         {"date", 111, 222, 333},  {"bool", 111, 222, 333},
         {"xy", 111, 222, 333},    {"absent", 111, 222, 333},
     };
@@ -320,10 +320,13 @@ TEST(PropertyStreamBinary, ReadsOfAnotherTypeConvert)
     }
     EXPECT_EQ(S->ReadInteger("nan", 111), 111);
     EXPECT_EQ(S->ReadInt64("nan", 222), 222);
-    // Dates, booleans, strings, GUIDs and points read only their own type.
+    // Dates, booleans, strings, GUIDs and points read only their own type
+    // or a text.
     EXPECT_EQ(S->ReadDate("half", 9), 9);
     EXPECT_EQ(S->ReadDate("date", 9), 3.0);
+    EXPECT_EQ(S->ReadDate("str", 9), 42.0);
     EXPECT_FALSE(S->ReadBoolean("int", false));
+    EXPECT_TRUE(S->ReadBoolean("str", false));
     EXPECT_EQ(S->ReadString("int", "def"), "def");
     TGUID G;
     EXPECT_FALSE(S->ReadGUID("str", G));

@@ -1,0 +1,985 @@
+#include "base/PropertyStreamXML.h"
+
+#include "base/BinaryText.h"
+#include "base/PropertyStreamFormats.h"
+#include "base/PropertyStreamText.h"
+#include "base/StreamPicture.h"
+#include "geometry/records/RectRecords.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/Guid.h"
+#include "platform/rtl/NumberText.h"
+
+#include <cmath>
+#include <cstring>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* SVersion = "1.0";
+constexpr const char* SVendor = "Trelvanex";
+constexpr const char* SNotAvailable = "Операция Clear недоступна в формате XML";
+/// Blocks up to this many bytes are stored as hexadecimal digits.
+constexpr int MaxHexBlockSize = 16;
+
+class TXMLFormat final : public TPropertyStreamClass {
+public:
+    std::string ClassName() const override { return "TPropertyStreamXML"; }
+    bool IsValidStream(TStream& Stream, const std::string& StreamType) const override
+    {
+        return TPropertyStreamXML::IsValidStream(Stream, StreamType);
+    }
+    std::unique_ptr<TPropertyStream> Create(std::unique_ptr<TStream> Stream,
+                                            const std::string& StreamType) const override
+    {
+        return std::make_unique<TPropertyStreamXML>(std::move(Stream), StreamType);
+    }
+};
+
+const xmlChar* X(const char* Text)
+{
+    return reinterpret_cast<const xmlChar*>(Text);
+}
+
+const xmlChar* X(const std::string& Text)
+{
+    return X(Text.c_str());
+}
+
+bool IsElement(const xmlNode* Node)
+{
+    return Node && Node->type == XML_ELEMENT_NODE;
+}
+
+std::string NameOf(const xmlNode* Node)
+{
+    return reinterpret_cast<const char*>(Node->name);
+}
+
+bool Has(xmlNode* Node, const char* Attribute)
+{
+    return xmlHasProp(Node, X(Attribute)) != nullptr;
+}
+
+/// The attribute's text; false when the element has none.
+bool Get(xmlNode* Node, const char* Attribute, std::string& Text)
+{
+    xmlChar* Value = xmlGetProp(Node, X(Attribute));
+    if (!Value)
+        return false;
+    Text = reinterpret_cast<const char*>(Value);
+    xmlFree(Value);
+    return true;
+}
+
+bool GetNumber(xmlNode* Node, const char* Attribute, double& Value)
+{
+    std::string Text;
+    return Get(Node, Attribute, Text) && TryReadPropertyNumber(Text, Value);
+}
+
+/// A missing or unreadable coordinate reads as 0.
+double Coordinate(xmlNode* Node, const char* Attribute)
+{
+    double V = 0;
+    return GetNumber(Node, Attribute, V) ? V : 0;
+}
+
+std::int32_t IntegerCoordinate(xmlNode* Node, const char* Attribute)
+{
+    std::string Text;
+    int V = 0;
+    return Get(Node, Attribute, Text) && TryStrToInt(Text, V) ? V : 0;
+}
+
+/// XML 1.0 holds tab, line feed, carriage return and the characters from the
+/// blank on; texts must be valid UTF-8.
+bool IsXMLText(const std::string& Text)
+{
+    for (unsigned char C : Text)
+        if (C < 0x20 && C != '\t' && C != '\n' && C != '\r')
+            return false;
+    return xmlCheckUTF8(X(Text)) != 0;
+}
+
+void Set(xmlNode* Node, const char* Attribute, const std::string& Text)
+{
+    xmlNewProp(Node, X(Attribute), X(Text));
+}
+
+std::string HexText(const std::uint8_t* Data, int Size)
+{
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string Text;
+    Text.reserve(static_cast<std::size_t>(Size) * 2);
+    for (int I = 0; I < Size; ++I) {
+        Text += Digits[Data[I] >> 4];
+        Text += Digits[Data[I] & 15];
+    }
+    return Text;
+}
+
+bool ReadHex(const std::string& Text, std::uint8_t* Data, int Size)
+{
+    if (Text.size() != static_cast<std::size_t>(Size) * 2)
+        return false;
+    const auto Digit = [](char C) {
+        if (C >= '0' && C <= '9')
+            return C - '0';
+        if (C >= 'A' && C <= 'F')
+            return C - 'A' + 10;
+        if (C >= 'a' && C <= 'f')
+            return C - 'a' + 10;
+        return -1;
+    };
+    std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size));
+    for (int I = 0; I < Size; ++I) {
+        const int H = Digit(Text[2 * I]), L = Digit(Text[2 * I + 1]);
+        if (H < 0 || L < 0)
+            return false;
+        Bytes[I] = static_cast<std::uint8_t>(H * 16 + L);
+    }
+    std::memcpy(Data, Bytes.data(), Bytes.size());
+    return true;
+}
+
+/// A coordinate is written unless it is 0; NaN is written too.
+bool Stored(double V)
+{
+    return !(V == 0);
+}
+
+template <class... T> std::vector<std::uint8_t> Pack(const T&... Values)
+{
+    std::vector<std::uint8_t> Bytes;
+    (
+        [&] {
+            const auto* P = reinterpret_cast<const std::uint8_t*>(&Values);
+            Bytes.insert(Bytes.end(), P, P + sizeof(Values));
+        }(),
+        ...);
+    return Bytes;
+}
+
+const char* const kCornerX[3] = {"X_0", "X_1", "X_2"};
+const char* const kCornerY[3] = {"Y_0", "Y_1", "Y_2"};
+
+/// Attributes of the elements of rectangles and parallelograms.
+enum class TShape { None, Rect, ModelRect, Parallelogram, ModelParallelogram };
+
+/// Which record an element holds, judged by its attributes; a
+/// parallelogram with only integer coordinates counts as the integer one.
+TShape ShapeOf(xmlNode* Node)
+{
+    if (Has(Node, "Left") || Has(Node, "Top") || Has(Node, "Right") || Has(Node, "Bottom"))
+        return TShape::Rect;
+    if (Has(Node, "Xmin") || Has(Node, "Xmax") || Has(Node, "Ymin") || Has(Node, "Ymax"))
+        return TShape::ModelRect;
+    bool Any = false;
+    bool Integers = true;
+    for (int I = 0; I < 3; ++I)
+        for (const char* A : {kCornerX[I], kCornerY[I]}) {
+            std::string Text;
+            if (!Get(Node, A, Text))
+                continue;
+            Any = true;
+            int V = 0;
+            Integers = Integers && TryStrToInt(Text, V);
+        }
+    if (Any)
+        return Integers ? TShape::Parallelogram : TShape::ModelParallelogram;
+    return TShape::None;
+}
+
+} // namespace
+
+void TPropertyStreamXML::TDocDeleter::operator()(_xmlDoc* Doc) const
+{
+    xmlFreeDoc(Doc);
+}
+
+const TPropertyStreamClass& TPropertyStreamXML::Class()
+{
+    static const TXMLFormat Format;
+    return Format;
+}
+
+std::string TPropertyStreamXML::EncodeItemName(const std::string& Name)
+{
+    if (!Name.empty() && Name[0] >= '0' && Name[0] <= '9')
+        return "A" + Name;
+    return Name;
+}
+
+_xmlDoc* TPropertyStreamXML::Parse(const std::vector<std::uint8_t>& Bytes)
+{
+    xmlInitParser();
+    if (Bytes.empty() || Bytes.size() > static_cast<std::size_t>(INT32_MAX))
+        return nullptr;
+    return xmlReadMemory(
+        reinterpret_cast<const char*>(Bytes.data()), static_cast<int>(Bytes.size()), nullptr,
+        nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+}
+
+_xmlNode* TPropertyStreamXML::RootOf(_xmlDoc* Doc, const std::string& StreamType)
+{
+    xmlNode* Root = xmlDocGetRootElement(Doc);
+    if (!Root)
+        return nullptr;
+    if (StreamType == SIgnoreStreamType)
+        return Root;
+    const std::string Wanted = StreamType.empty() ? std::string("PropertyStream") : StreamType;
+    return NameOf(Root) == Wanted ? Root : nullptr;
+}
+
+namespace {
+
+std::vector<std::uint8_t> Remainder(TStream& Stream)
+{
+    const std::int64_t Position = Stream.Position();
+    const std::int64_t Size = Stream.Size();
+    std::vector<std::uint8_t> Bytes;
+    if (Size > Position) {
+        Bytes.resize(static_cast<std::size_t>(Size - Position));
+        Stream.ReadBuffer(Bytes.data(), Size - Position);
+        Stream.SetPosition(Position);
+    }
+    return Bytes;
+}
+
+} // namespace
+
+bool TPropertyStreamXML::IsValidStream(TStream& Stream, const std::string& StreamType)
+{
+    try {
+        const std::int64_t Position = Stream.Position();
+        std::unique_ptr<_xmlDoc, TDocDeleter> Doc(Parse(Remainder(Stream)));
+        Stream.SetPosition(Position);
+        return Doc && RootOf(Doc.get(), StreamType);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+TPropertyStreamXML::TPropertyStreamXML(std::unique_ptr<TStream> Stream, std::string StreamType)
+    : TDirectAccessPropertyStream(std::move(StreamType)), FStream(std::move(Stream))
+{
+    if (!FStream)
+        throw EPropertyStreamError(SPropertyStreamEmptyStream);
+    FStreamPosOnCreate = FStream->Position();
+    const std::vector<std::uint8_t> Bytes = Remainder(*FStream);
+    if (Bytes.empty()) {
+        FXML.reset(xmlNewDoc(X(SVersion)));
+        InitDocument();
+        return;
+    }
+    // Data that cannot be read are refused: a new document would overwrite
+    // them when it is saved.
+    FXML.reset(Parse(Bytes));
+    if (!FXML || !RootOf(FXML.get(), this->StreamType()))
+        throw EPropertyStreamError(Format(SPropertyStreamXMLData, ValidStreamType()));
+    OpenRoot();
+}
+
+TPropertyStreamXML::TPropertyStreamXML(std::string StreamType)
+    : TPropertyStreamXML(std::make_unique<TMemoryStream>(), std::move(StreamType))
+{
+}
+
+TPropertyStreamXML::~TPropertyStreamXML()
+{
+    try {
+        if (FModified)
+            Save();
+    } catch (...) {
+        // A destructor cannot report; callers that care call Save first.
+    }
+}
+
+void TPropertyStreamXML::InitDocument()
+{
+    while (FXML->children) {
+        xmlNode* Child = FXML->children;
+        xmlUnlinkNode(Child);
+        xmlFreeNode(Child);
+    }
+    xmlNode* Root = xmlNewDocNode(FXML.get(), nullptr, X(ValidStreamType()), nullptr);
+    xmlDocSetRootElement(FXML.get(), Root);
+    Set(Root, "Version", SVersion);
+    Set(Root, "Vendor", SVendor);
+    FNamesStack.clear();
+    FCurrent = {};
+    FCurrent.Node = Root;
+}
+
+std::string TPropertyStreamXML::XMLText() const
+{
+    xmlChar* Text = nullptr;
+    int Size = 0;
+    xmlDocDumpFormatMemoryEnc(FXML.get(), &Text, &Size, "UTF-8", 1);
+    if (!Text)
+        throw EPropertyStreamError(SPropertyStreamWriteError);
+    std::string Result(reinterpret_cast<const char*>(Text), static_cast<std::size_t>(Size));
+    xmlFree(Text);
+    return Result;
+}
+
+void TPropertyStreamXML::Save()
+{
+    const std::string Text = XMLText();
+    FStream->SetPosition(FStreamPosOnCreate);
+    FStream->WriteBuffer(Text.data(), static_cast<std::int64_t>(Text.size()));
+    // A shorter document must not leave the tail of the longer one behind.
+    FStream->SetSize(FStreamPosOnCreate + static_cast<std::int64_t>(Text.size()));
+    FModified = false;
+}
+
+void TPropertyStreamXML::OpenRoot()
+{
+    CloseAll();
+    FNamesStack.clear();
+    FCurrent = {};
+    FCurrent.Node = RootOf(FXML.get(), StreamType());
+}
+
+void TPropertyStreamXML::Enter(_xmlNode* Node)
+{
+    FNamesStack.push_back(std::move(FCurrent));
+    FCurrent = {};
+    FCurrent.Node = Node;
+}
+
+bool TPropertyStreamXML::Close()
+{
+    if (!FCurrent.Node)
+        return false;
+    if (FNamesStack.empty()) {
+        // The document node above the root: no directory to work in.
+        FCurrent = {};
+        return true;
+    }
+    FCurrent = std::move(FNamesStack.back());
+    FNamesStack.pop_back();
+    return true;
+}
+
+void TPropertyStreamXML::Clear()
+{
+    throw EPropertyStreamError(SNotAvailable);
+}
+
+_xmlNode* TPropertyStreamXML::FindItemNode(const std::string& Name)
+{
+    if (!FCurrent.Node)
+        return nullptr;
+    if (!FCurrent.Names) {
+        FCurrent.Names = std::make_unique<std::unordered_map<std::string, xmlNode*>>();
+        for (xmlNode* Child = FCurrent.Node->children; Child; Child = Child->next)
+            if (IsElement(Child))
+                FCurrent.Names->try_emplace(NameOf(Child), Child);
+    }
+    const auto It = FCurrent.Names->find(EncodeItemName(Name));
+    return It == FCurrent.Names->end() ? nullptr : It->second;
+}
+
+_xmlNode* TPropertyStreamXML::AddItemNode(const std::string& Name)
+{
+    if (!FCurrent.Node)
+        throw EPropertyStreamError(SPropertyStreamMode);
+    const std::string Element = EncodeItemName(Name);
+    if (Element.empty())
+        throw EPropertyStreamError(SPropertyStreamEmptyName);
+    if (xmlValidateNCName(X(Element), 0) != 0)
+        throw EPropertyStreamError(Format(SPropertyStreamXMLName, Name));
+    xmlNode* Node = xmlNewChild(FCurrent.Node, nullptr, X(Element), nullptr);
+    if (!Node)
+        throw EPropertyStreamError(SPropertyStreamWriteError);
+    if (FCurrent.Names)
+        FCurrent.Names->try_emplace(Element, Node);
+    FModified = true;
+    return Node;
+}
+
+void TPropertyStreamXML::CreateDir(const std::string& Name)
+{
+    xmlNode* Node = FindItemNode(Name);
+    Enter(Node ? Node : AddItemNode(Name));
+}
+
+bool TPropertyStreamXML::OpenDir(const std::string& Name)
+{
+    xmlNode* Node = FindItemNode(Name);
+    if (!Node)
+        return false;
+    Enter(Node);
+    return true;
+}
+
+int TPropertyStreamXML::GetCount()
+{
+    if (!FCurrent.Node)
+        return 0;
+    return static_cast<int>(xmlChildElementCount(FCurrent.Node));
+}
+
+bool TPropertyStreamXML::GetItem(int Index, TPropertyItemType& ItemType, std::string& Name)
+{
+    if (!FCurrent.Node || Index < 0)
+        return false;
+    xmlNode* Node = xmlFirstElementChild(FCurrent.Node);
+    for (int I = 0; Node && I < Index; ++I)
+        Node = xmlNextElementSibling(Node);
+    if (!Node)
+        return false;
+    Name = NameOf(Node);
+    if (Has(Node, "ImageClass"))
+        ItemType = pitImage;
+    else if (Has(Node, "Data") || ShapeOf(Node) != TShape::None || Has(Node, "Empty"))
+        ItemType = pitBinary;
+    else if (Has(Node, "Id"))
+        ItemType = Has(Node, "M") ? pitIdXYZM : Has(Node, "Z") ? pitIdXYZ : pitIdXY;
+    else if (Has(Node, "M"))
+        ItemType = pitXYZM;
+    else if (Has(Node, "Z"))
+        ItemType = pitXYZ;
+    else if (Has(Node, "X") || Has(Node, "Y"))
+        ItemType = pitXY;
+    else if (!Node->properties)
+        ItemType = pitDirectory;
+    else if (Has(Node, "Value"))
+        ItemType = pitString;
+    else
+        ItemType = pitUnknown;
+    return true;
+}
+
+bool TPropertyStreamXML::ItemExistsDirect(const std::string& Name)
+{
+    return FindItemNode(Name) != nullptr;
+}
+
+int TPropertyStreamXML::GetItemSizeDirect(const std::string& Name)
+{
+    xmlNode* Node = FindItemNode(Name);
+    if (!Node)
+        return 0;
+    std::string Text;
+    if (Get(Node, "Size", Text)) {
+        int Size = 0;
+        return TryStrToInt(Text, Size) && Size > 0 ? Size : 0;
+    }
+    if (Get(Node, "Data", Text))
+        return static_cast<int>(Text.size() / 2);
+    const std::vector<std::uint8_t> Block = BlockOf(Node);
+    return Block.empty() ? 1 : static_cast<int>(Block.size());
+}
+
+// ---- simple values ----
+
+void TPropertyStreamXML::WriteInteger(const std::string& Name, std::int32_t Value,
+                                      std::int32_t DefaultValue)
+{
+    if (Value != DefaultValue)
+        Set(AddItemNode(Name), "Value", IntToStr(Value));
+}
+
+std::int32_t TPropertyStreamXML::ReadInteger(const std::string& Name, std::int32_t DefaultValue)
+{
+    xmlNode* Node = FindItemNode(Name);
+    std::string Text;
+    int V = 0;
+    return Node && Get(Node, "Value", Text) && TryStrToInt(Text, V) ? V : DefaultValue;
+}
+
+void TPropertyStreamXML::WriteInt64(const std::string& Name, std::int64_t Value,
+                                    std::int64_t DefaultValue)
+{
+    if (Value != DefaultValue)
+        Set(AddItemNode(Name), "Value", IntToStr(Value));
+}
+
+std::int64_t TPropertyStreamXML::ReadInt64(const std::string& Name, std::int64_t DefaultValue)
+{
+    xmlNode* Node = FindItemNode(Name);
+    std::string Text;
+    std::int64_t V = 0;
+    return Node && Get(Node, "Value", Text) && TryStrToInt64(Text, V) ? V : DefaultValue;
+}
+
+void TPropertyStreamXML::WriteBoolean(const std::string& Name, bool Value, bool DefaultValue)
+{
+    if (Value != DefaultValue)
+        Set(AddItemNode(Name), "Value", Value ? "True" : "False");
+}
+
+bool TPropertyStreamXML::ReadBoolean(const std::string& Name, bool DefaultValue)
+{
+    xmlNode* Node = FindItemNode(Name);
+    std::string Text;
+    bool V = false;
+    return Node && Get(Node, "Value", Text) && TryReadPropertyBoolean(Text, V) ? V : DefaultValue;
+}
+
+void TPropertyStreamXML::WriteString(const std::string& Name, const std::string& Value,
+                                     const std::string& DefaultValue)
+{
+    if (Value == DefaultValue)
+        return;
+    if (!IsXMLText(Value))
+        throw EPropertyStreamError(Format(SPropertyStreamXMLText, Name));
+    Set(AddItemNode(Name), "Value", Value);
+}
+
+std::string TPropertyStreamXML::ReadString(const std::string& Name, const std::string& DefaultValue)
+{
+    xmlNode* Node = FindItemNode(Name);
+    std::string Text;
+    if (!Node || !Get(Node, "Value", Text))
+        return DefaultValue;
+    std::string Result;
+    Result.reserve(Text.size());
+    for (char C : Text) {
+        if (C == '\r')
+            continue;
+        if (C == '\n')
+            Result += '\r';
+        Result += C;
+    }
+    return Result;
+}
+
+void TPropertyStreamXML::WriteDoubleDirect(const std::string& Name, double Value)
+{
+    Set(AddItemNode(Name), "Value", PropertyNumberText(Value));
+}
+
+double TPropertyStreamXML::ReadDouble(const std::string& Name, double DefaultValue)
+{
+    xmlNode* Node = FindItemNode(Name);
+    double V = 0;
+    return Node && GetNumber(Node, "Value", V) ? V : DefaultValue;
+}
+
+void TPropertyStreamXML::WriteDate(const std::string& Name, TDateTime Value, TDateTime DefaultValue)
+{
+    if (Value < DefaultValue || Value > DefaultValue)
+        WriteDoubleDirect(Name, Value);
+}
+
+TDateTime TPropertyStreamXML::ReadDate(const std::string& Name, TDateTime DefaultValue)
+{
+    return ReadDouble(Name, DefaultValue);
+}
+
+void TPropertyStreamXML::WriteGUID(const std::string& Name, const TGUID& Value)
+{
+    if (Value != GUID_NULL)
+        Set(AddItemNode(Name), "Value", GUIDToString(Value));
+}
+
+bool TPropertyStreamXML::ReadGUID(const std::string& Name, TGUID& Value)
+{
+    Value = GUID_NULL;
+    xmlNode* Node = FindItemNode(Name);
+    std::string Text;
+    TGUID Parsed;
+    if (!Node || !Get(Node, "Value", Text) || !TryStringToGUID(Text, Parsed))
+        return false;
+    Value = Parsed;
+    return true;
+}
+
+// ---- points ----
+
+void TPropertyStreamXML::WritePointAttributes(const std::string& Name, const std::int32_t* ID,
+                                              const double* Values, int Count)
+{
+    bool Any = ID && *ID != 0;
+    for (int I = 0; I < Count; ++I)
+        Any = Any || Stored(Values[I]);
+    if (!Any)
+        return;
+    // Every coordinate of the kind, zeros too: the attributes tell the kind.
+    static const char* const Names[4] = {"X", "Y", "Z", "M"};
+    xmlNode* Node = AddItemNode(Name);
+    if (ID)
+        Set(Node, "Id", IntToStr(*ID));
+    for (int I = 0; I < Count; ++I)
+        Set(Node, Names[I], PropertyNumberText(Values[I]));
+}
+
+bool TPropertyStreamXML::ReadPointAttributes(const std::string& Name, std::int32_t* ID,
+                                             double* Values, int Count)
+{
+    static const char* const Names[4] = {"X", "Y", "Z", "M"};
+    if (ID)
+        *ID = 0;
+    std::fill(Values, Values + Count, 0.0);
+    xmlNode* Node = FindItemNode(Name);
+    if (!Node)
+        return false;
+    if (ID)
+        *ID = IntegerCoordinate(Node, "Id");
+    for (int I = 0; I < Count; ++I)
+        Values[I] = Coordinate(Node, Names[I]);
+    return true;
+}
+
+void TPropertyStreamXML::WriteXY(const std::string& Name, double X, double Y)
+{
+    const double V[] = {X, Y};
+    WritePointAttributes(Name, nullptr, V, 2);
+}
+
+bool TPropertyStreamXML::ReadXY(const std::string& Name, double& X, double& Y)
+{
+    double V[2];
+    const bool Found = ReadPointAttributes(Name, nullptr, V, 2);
+    X = V[0];
+    Y = V[1];
+    return Found;
+}
+
+void TPropertyStreamXML::WriteXYZ(const std::string& Name, double X, double Y, double Z)
+{
+    const double V[] = {X, Y, Z};
+    WritePointAttributes(Name, nullptr, V, 3);
+}
+
+bool TPropertyStreamXML::ReadXYZ(const std::string& Name, double& X, double& Y, double& Z)
+{
+    double V[3];
+    const bool Found = ReadPointAttributes(Name, nullptr, V, 3);
+    X = V[0];
+    Y = V[1];
+    Z = V[2];
+    return Found;
+}
+
+void TPropertyStreamXML::WriteXYZM(const std::string& Name, double X, double Y, double Z, double M)
+{
+    const double V[] = {X, Y, Z, M};
+    WritePointAttributes(Name, nullptr, V, 4);
+}
+
+bool TPropertyStreamXML::ReadXYZM(const std::string& Name, double& X, double& Y, double& Z,
+                                  double& M)
+{
+    double V[4];
+    const bool Found = ReadPointAttributes(Name, nullptr, V, 4);
+    X = V[0];
+    Y = V[1];
+    Z = V[2];
+    M = V[3];
+    return Found;
+}
+
+void TPropertyStreamXML::WriteIdXY(const std::string& Name, std::int32_t ID, double X, double Y)
+{
+    const double V[] = {X, Y};
+    WritePointAttributes(Name, &ID, V, 2);
+}
+
+bool TPropertyStreamXML::ReadIdXY(const std::string& Name, std::int32_t& ID, double& X, double& Y)
+{
+    double V[2];
+    const bool Found = ReadPointAttributes(Name, &ID, V, 2);
+    X = V[0];
+    Y = V[1];
+    return Found;
+}
+
+void TPropertyStreamXML::WriteIdXYZ(const std::string& Name, std::int32_t ID, double X, double Y,
+                                    double Z)
+{
+    const double V[] = {X, Y, Z};
+    WritePointAttributes(Name, &ID, V, 3);
+}
+
+bool TPropertyStreamXML::ReadIdXYZ(const std::string& Name, std::int32_t& ID, double& X, double& Y,
+                                   double& Z)
+{
+    double V[3];
+    const bool Found = ReadPointAttributes(Name, &ID, V, 3);
+    X = V[0];
+    Y = V[1];
+    Z = V[2];
+    return Found;
+}
+
+void TPropertyStreamXML::WriteIdXYZM(const std::string& Name, std::int32_t ID, double X, double Y,
+                                     double Z, double M)
+{
+    const double V[] = {X, Y, Z, M};
+    WritePointAttributes(Name, &ID, V, 4);
+}
+
+bool TPropertyStreamXML::ReadIdXYZM(const std::string& Name, std::int32_t& ID, double& X, double& Y,
+                                    double& Z, double& M)
+{
+    double V[4];
+    const bool Found = ReadPointAttributes(Name, &ID, V, 4);
+    X = V[0];
+    Y = V[1];
+    Z = V[2];
+    M = V[3];
+    return Found;
+}
+
+void TPropertyStreamXML::WriteXYint(const std::string& Name, std::int32_t X, std::int32_t Y)
+{
+    if (X == 0 && Y == 0)
+        return;
+    xmlNode* Node = AddItemNode(Name);
+    Set(Node, "X", IntToStr(X));
+    Set(Node, "Y", IntToStr(Y));
+}
+
+bool TPropertyStreamXML::ReadXYint(const std::string& Name, std::int32_t& X, std::int32_t& Y)
+{
+    X = 0;
+    Y = 0;
+    xmlNode* Node = FindItemNode(Name);
+    if (!Node)
+        return false;
+    X = IntegerCoordinate(Node, "X");
+    Y = IntegerCoordinate(Node, "Y");
+    return true;
+}
+
+// ---- blocks and pictures ----
+
+void TPropertyStreamXML::WriteBinaryDirect(const std::string& Name, const void* Data, int Size)
+{
+    if (Size <= 0)
+        return;
+    const auto* Bytes = static_cast<const std::uint8_t*>(Data);
+    if (Size <= MaxHexBlockSize) {
+        const std::string Text = HexText(Bytes, Size);
+        Set(AddItemNode(Name), "Data", Text);
+        return;
+    }
+    const std::string Text = CompressToText(Data, static_cast<std::size_t>(Size));
+    xmlNode* Node = AddItemNode(Name);
+    Set(Node, "Size", IntToStr(Size));
+    Set(Node, "Data", Text);
+}
+
+bool TPropertyStreamXML::ReadBinaryDirect(const std::string& Name, void* Data, int Size)
+{
+    xmlNode* Node = FindItemNode(Name);
+    if (!Node || Size <= 0)
+        return false;
+    std::string Text, Count;
+    if (Get(Node, "Size", Count)) {
+        int Bytes = 0;
+        return TryStrToInt(Count, Bytes) && Bytes == Size && Get(Node, "Data", Text) &&
+               DecompressFromText(Text, Data, static_cast<std::size_t>(Size));
+    }
+    if (Get(Node, "Data", Text))
+        return ReadHex(Text, static_cast<std::uint8_t*>(Data), Size);
+    const std::vector<std::uint8_t> Block = BlockOf(Node);
+    if (Block.empty() || Block.size() != static_cast<std::size_t>(Size))
+        return false;
+    std::memcpy(Data, Block.data(), Block.size());
+    return true;
+}
+
+void TPropertyStreamXML::WriteImage(const std::string& Name, const TStreamPicture* GR)
+{
+    if (!GR || GR->Empty())
+        return;
+    TMemoryStream Bytes;
+    GR->SaveToStream(Bytes);
+    const std::string ClassName = GR->ClassName();
+    const std::string Text = CompressToText(Bytes.Memory(), static_cast<std::size_t>(Bytes.Size()));
+    xmlNode* Node = AddItemNode(Name);
+    Set(Node, "ImageClass", ClassName.empty() ? ClassName : ClassName.substr(1));
+    Set(Node, "Size", IntToStr(Bytes.Size()));
+    Set(Node, "Data", Text);
+}
+
+bool TPropertyStreamXML::ReadImage(const std::string& Name, TStreamPicture* GR)
+{
+    xmlNode* Node = FindItemNode(Name);
+    std::string Count, Text;
+    int Size = 0;
+    if (!GR || !Node || !Get(Node, "Size", Count) || !TryStrToInt(Count, Size) || Size <= 0 ||
+        !Get(Node, "Data", Text))
+        return false;
+    TMemoryStream Bytes;
+    Bytes.SetSize(Size);
+    if (!DecompressFromText(Text, Bytes.Memory(), static_cast<std::size_t>(Size)))
+        return false;
+    Bytes.SetPosition(0);
+    GR->LoadFromStream(Bytes);
+    return true;
+}
+
+// ---- rectangles and parallelograms ----
+
+std::vector<std::uint8_t> TPropertyStreamXML::BlockOf(_xmlNode* Node)
+{
+    switch (ShapeOf(Node)) {
+    case TShape::Rect:
+        return Pack(IntegerCoordinate(Node, "Left"), IntegerCoordinate(Node, "Top"),
+                    IntegerCoordinate(Node, "Right"), IntegerCoordinate(Node, "Bottom"));
+    case TShape::ModelRect:
+        return Pack(Coordinate(Node, "Xmin"), Coordinate(Node, "Ymax"), Coordinate(Node, "Xmax"),
+                    Coordinate(Node, "Ymin"));
+    case TShape::Parallelogram: {
+        std::vector<std::uint8_t> Bytes;
+        for (int I = 0; I < 3; ++I) {
+            const auto Corner =
+                Pack(IntegerCoordinate(Node, kCornerX[I]), IntegerCoordinate(Node, kCornerY[I]));
+            Bytes.insert(Bytes.end(), Corner.begin(), Corner.end());
+        }
+        return Bytes;
+    }
+    case TShape::ModelParallelogram: {
+        std::vector<std::uint8_t> Bytes;
+        for (int I = 0; I < 3; ++I) {
+            const auto Corner = Pack(Coordinate(Node, kCornerX[I]), Coordinate(Node, kCornerY[I]));
+            Bytes.insert(Bytes.end(), Corner.begin(), Corner.end());
+        }
+        return Bytes;
+    }
+    case TShape::None:
+        break;
+    }
+    return {};
+}
+
+void TPropertyStreamXML::WriteRect(const std::string& Name, const TRect& Value)
+{
+    if (IsZeroRect(Value))
+        return;
+    xmlNode* Node = AddItemNode(Name);
+    if (IsEmptyRect(Value)) {
+        Set(Node, "Empty", "True");
+        return;
+    }
+    const std::pair<const char*, std::int32_t> Fields[] = {
+        {"Left", Value.Left}, {"Right", Value.Right}, {"Top", Value.Top}, {"Bottom", Value.Bottom}};
+    for (const auto& [Attribute, V] : Fields)
+        if (V != 0)
+            Set(Node, Attribute, IntToStr(V));
+}
+
+TRect TPropertyStreamXML::ReadRect(const std::string& Name)
+{
+    xmlNode* Node = FindItemNode(Name);
+    if (!Node)
+        return {};
+    if (Has(Node, "Data"))
+        return TPropertyStream::ReadRect(Name);
+    if (Has(Node, "Empty"))
+        return EmptyRect;
+    return {IntegerCoordinate(Node, "Left"), IntegerCoordinate(Node, "Top"),
+            IntegerCoordinate(Node, "Right"), IntegerCoordinate(Node, "Bottom")};
+}
+
+void TPropertyStreamXML::WriteModelRect(const std::string& Name, const TModelRect& Value)
+{
+    if (Value.Xmin == 0 && Value.Ymax == 0 && Value.Xmax == 0 && Value.Ymin == 0)
+        return;
+    xmlNode* Node = AddItemNode(Name);
+    if (IsEmptyModelRect(Value)) {
+        Set(Node, "Empty", "True");
+        return;
+    }
+    const std::pair<const char*, double> Fields[] = {
+        {"Xmin", Value.Xmin}, {"Xmax", Value.Xmax}, {"Ymin", Value.Ymin}, {"Ymax", Value.Ymax}};
+    for (const auto& [Attribute, V] : Fields)
+        if (Stored(V))
+            Set(Node, Attribute, PropertyNumberText(V));
+}
+
+TModelRect TPropertyStreamXML::ReadModelRect(const std::string& Name)
+{
+    xmlNode* Node = FindItemNode(Name);
+    if (!Node)
+        return {};
+    if (Has(Node, "Data"))
+        return TPropertyStream::ReadModelRect(Name);
+    if (Has(Node, "Empty"))
+        return EmptyModelRect;
+    return {Coordinate(Node, "Xmin"), Coordinate(Node, "Ymax"), Coordinate(Node, "Xmax"),
+            Coordinate(Node, "Ymin")};
+}
+
+void TPropertyStreamXML::WriteParallelogram(const std::string& Name, const TParallelogram& Value)
+{
+    bool Zero = true;
+    for (const TPoint& P : Value.Corners)
+        Zero = Zero && P.X == 0 && P.Y == 0;
+    if (Zero)
+        return;
+    xmlNode* Node = AddItemNode(Name);
+    if (IsEmptyParallelogram(Value)) {
+        Set(Node, "Empty", "True");
+        return;
+    }
+    for (int I = 0; I < 3; ++I) {
+        if (Value.Corners[I].X != 0)
+            Set(Node, kCornerX[I], IntToStr(Value.Corners[I].X));
+        if (Value.Corners[I].Y != 0)
+            Set(Node, kCornerY[I], IntToStr(Value.Corners[I].Y));
+    }
+}
+
+TParallelogram TPropertyStreamXML::ReadParallelogram(const std::string& Name)
+{
+    xmlNode* Node = FindItemNode(Name);
+    if (!Node)
+        return {};
+    if (Has(Node, "Data"))
+        return TPropertyStream::ReadParallelogram(Name);
+    if (Has(Node, "Empty"))
+        return EmptyParallelogram;
+    TParallelogram Result;
+    for (int I = 0; I < 3; ++I)
+        Result.Corners[I] = {IntegerCoordinate(Node, kCornerX[I]),
+                             IntegerCoordinate(Node, kCornerY[I])};
+    return Result;
+}
+
+void TPropertyStreamXML::WriteModelParallelogram(const std::string& Name,
+                                                 const TModelParallelogram& Value)
+{
+    bool Zero = true;
+    for (const TModelPoint& P : Value.Corners)
+        Zero = Zero && P.X == 0 && P.Y == 0;
+    if (Zero)
+        return;
+    xmlNode* Node = AddItemNode(Name);
+    if (IsEmptyModelParallelogram(Value)) {
+        Set(Node, "Empty", "True");
+        return;
+    }
+    for (int I = 0; I < 3; ++I) {
+        if (Stored(Value.Corners[I].X))
+            Set(Node, kCornerX[I], PropertyNumberText(Value.Corners[I].X));
+        if (Stored(Value.Corners[I].Y))
+            Set(Node, kCornerY[I], PropertyNumberText(Value.Corners[I].Y));
+    }
+}
+
+TModelParallelogram TPropertyStreamXML::ReadModelParallelogram(const std::string& Name)
+{
+    xmlNode* Node = FindItemNode(Name);
+    if (!Node)
+        return {};
+    if (Has(Node, "Data"))
+        return TPropertyStream::ReadModelParallelogram(Name);
+    if (Has(Node, "Empty"))
+        return EmptyModelParallelogram;
+    TModelParallelogram Result;
+    for (int I = 0; I < 3; ++I)
+        Result.Corners[I] = {Coordinate(Node, kCornerX[I]), Coordinate(Node, kCornerY[I])};
+    return Result;
+}
+
+} // namespace ovl

@@ -1,0 +1,457 @@
+#include "base/PropertyStreamXML.h"
+
+#include "base/PropertyStreamBinary.h"
+#include "base/PropertyStreamFormats.h"
+#include "base/PropertyStreamOld.h"
+#include "base/StreamPicture.h"
+#include "geometry/records/RectRecords.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/io/StreamAdapter.h"
+#include "platform/rtl/Guid.h"
+#include "platform/rtl/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+
+namespace ovl {
+namespace {
+
+std::string Text(const TBytesStream& Data)
+{
+    return std::string(Data.Bytes().begin(), Data.Bytes().end());
+}
+
+/// The document as one line: no blanks between tags or at the end.
+std::string Squeezed(const std::string& Xml)
+{
+    std::string Result;
+    for (std::size_t I = 0; I < Xml.size(); ++I) {
+        if (std::isspace(static_cast<unsigned char>(Xml[I])) && !Result.empty() &&
+            Result.back() == '>') {
+            std::size_t J = I;
+            while (J < Xml.size() && std::isspace(static_cast<unsigned char>(Xml[J])))
+                ++J;
+            if (J == Xml.size() || Xml[J] == '<') {
+                I = J - 1;
+                continue;
+            }
+        }
+        Result += Xml[I];
+    }
+    return Result;
+}
+
+/// The text of the document after `Fill` wrote into a new stream.
+template <class F> std::string Written(F Fill, const std::string& StreamType = "")
+{
+    TBytesStream Data;
+    {
+        TPropertyStreamXML S(BorrowStream(Data), StreamType);
+        Fill(S);
+    }
+    return Text(Data);
+}
+
+/// The element Name of a document written by Fill, as text.
+template <class F> std::string ElementOf(F Fill, const std::string& Name)
+{
+    const std::string Xml = Written(Fill);
+    const std::size_t Start = Xml.find("<" + Name + " ");
+    return Start == std::string::npos ? "" : Xml.substr(Start, Xml.find('>', Start) + 1 - Start);
+}
+
+TEST(PropertyStreamXML, DocumentOfOneIntegerHasItsGoldenText)
+{
+    EXPECT_EQ(Squeezed(Written([](TPropertyStreamXML& S) { S.WriteInteger("Count", 5, 0); })),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+              "<PropertyStream Version=\"1.0\" Vendor=\"Trelvanex\"><Count Value=\"5\"/>"
+              "</PropertyStream>");
+    // Without writes nothing is saved.
+    EXPECT_EQ(Written([](TPropertyStreamXML& S) { S.WriteInteger("Count", 0, 0); }), "");
+    EXPECT_NE(Written([](TPropertyStreamXML& S) { S.CreateDir("d"); }, "Shapes").find("<Shapes "),
+              std::string::npos);
+}
+
+TEST(PropertyStreamXML, NumberTextsRoundTripAndOldFormsAreRead)
+{
+    struct TCase {
+        double Value;
+        const char* Text;
+    };
+    const TCase Cases[] = {
+        {0.1, "0.1"},
+        {-2, "-2"},
+        {123456.789, "123456.789"},
+        {1.0 / 3, "0.3333333333333333"},
+        {123456789012.345, "123456789012.345"},
+        {1e-20, "1E-20"},
+        {std::numeric_limits<double>::infinity(), "INF"},
+        {-std::numeric_limits<double>::infinity(), "-INF"},
+    };
+    for (const TCase& C : Cases) {
+        TPropertyStreamXML S("");
+        S.WriteDoubleDirect("v", C.Value);
+        EXPECT_EQ(S.ReadDouble("v", 7), C.Value) << C.Text;
+        EXPECT_NE(S.XMLText().find(std::string("Value=\"") + C.Text + "\""), std::string::npos)
+            << C.Text;
+    }
+    TPropertyStreamXML S("");
+    S.WriteDoubleDirect("nan", std::nan(""));
+    EXPECT_TRUE(std::isnan(S.ReadDouble("nan", 0)));
+
+    TBytesStream Data(std::vector<std::uint8_t>{});
+    const std::string Old = "<?xml version=\"1.0\"?><PropertyStream>"
+                            "<third Value=\"0.3333333333333\"/><bad Value=\"1,5\"/>"
+                            "<exp Value=\"1.5E+20\"/></PropertyStream>";
+    TBytesStream OldData(std::vector<std::uint8_t>(Old.begin(), Old.end()));
+    TPropertyStreamXML R(BorrowStream(OldData), "");
+    EXPECT_EQ(R.ReadDouble("third", 0), 0.3333333333333);
+    EXPECT_EQ(R.ReadDouble("bad", 7), 7);
+    EXPECT_EQ(R.ReadDouble("exp", 0), 1.5e20);
+}
+
+TEST(PropertyStreamXML, NamesBeginningWithADigitGetALetterInvalidNamesAreRefused)
+{
+    TPropertyStreamXML S("");
+    S.WriteInteger("1st", 3, 0);
+    EXPECT_EQ(S.ReadInteger("1st", 0), 3);
+    EXPECT_TRUE(S.ItemExistsDirect("1st"));
+    TPropertyItemType Type;
+    std::string Name;
+    ASSERT_TRUE(S.GetItem(0, Type, Name));
+    EXPECT_EQ(Name, "A1st");
+    for (const char* Bad : {"", "a b", "x~", "a:b", "<", "-x"})
+        EXPECT_THROW(S.WriteInteger(Bad, 1, 0), EPropertyStreamError) << Bad;
+    S.WriteInteger("Имя", 4, 0); // letters of any script
+    EXPECT_EQ(S.ReadInteger("Имя", 0), 4);
+}
+
+TEST(PropertyStreamXML, AttributesOfPointsAndTheirKinds)
+{
+    EXPECT_EQ(ElementOf([](TPropertyStreamXML& S) { S.WriteXY("p", 0, 0); }, "p"), "");
+    EXPECT_EQ(ElementOf([](TPropertyStreamXML& S) { S.WriteIdXY("p", 7, 1, 2); }, "p"),
+              "<p Id=\"7\" X=\"1\" Y=\"2\"/>");
+    EXPECT_EQ(ElementOf([](TPropertyStreamXML& S) { S.WriteXY("p", 5, 0); }, "p"),
+              "<p X=\"5\" Y=\"0\"/>");
+    EXPECT_EQ(ElementOf([](TPropertyStreamXML& S) { S.WriteXY("p", std::nan(""), 0); }, "p"),
+              "<p X=\"NaN\" Y=\"0\"/>");
+
+    TPropertyStreamXML S("");
+    S.WriteXY("xy", 5, 0);
+    S.WriteXYZ("xyz", 1, 2, 0);
+    S.WriteXYZM("xyzm", 0, 0, 0, 1);
+    S.WriteIdXY("idxy", 0, 1, 0);
+    S.WriteIdXYZ("idxyz", 3, 0, 0, 0);
+    S.WriteIdXYZM("idxyzm", 3, 0, 0, 0, 0);
+    std::vector<int> Types;
+    for (auto E = S.GetEnumerator(); E->MoveNext();)
+        Types.push_back(E->CurrentType());
+    EXPECT_EQ(Types, (std::vector<int>{15, 16, 17, 18, 19, 20}));
+
+    double X = 9, Y = 9;
+    EXPECT_FALSE(S.ReadXY("absent", X, Y));
+    EXPECT_EQ(X, 0);
+    std::int32_t ID = 0;
+    double Z = 0, M = 0;
+    EXPECT_TRUE(S.ReadIdXYZM("idxyzm", ID, X, Y, Z, M));
+    EXPECT_EQ(ID, 3);
+}
+
+TEST(PropertyStreamXML, BlocksUpTo16BytesAreHexLargerOnesCompressed)
+{
+    std::uint8_t Bytes[300];
+    for (int I = 0; I < 300; ++I)
+        Bytes[I] = static_cast<std::uint8_t>(I * 7);
+    TPropertyStreamXML S("");
+    S.WriteBinaryDirect("b16", Bytes, 16);
+    S.WriteBinaryDirect("b17", Bytes, 17);
+    S.WriteBinary("big", Bytes, 300); // "big~" is no element name: stored as itself
+    const std::string Xml = S.XMLText();
+    EXPECT_NE(Xml.find("<b16 Data=\"00070E151C232A31383F464D545B6269\"/>"), std::string::npos);
+    EXPECT_NE(Xml.find("<b17 Size=\"17\" Data=\""), std::string::npos);
+    EXPECT_EQ(S.GetItemSizeDirect("b16"), 16);
+    EXPECT_EQ(S.GetItemSizeDirect("b17"), 17);
+    EXPECT_EQ(S.GetItemSize("big"), 300);
+    std::uint8_t Out[300] = {};
+    EXPECT_TRUE(S.ReadBinary("big", Out, 300));
+    EXPECT_EQ(std::memcmp(Out, Bytes, 300), 0);
+    EXPECT_TRUE(S.ReadBinaryDirect("b17", Out, 17));
+    EXPECT_FALSE(S.ReadBinaryDirect("b17", Out, 16));
+    EXPECT_FALSE(S.ReadBinaryDirect("b16", Out, 15));
+
+    TPictureBytes Picture("TBitmap", 2, 3);
+    Picture.SetBytes({1, 2, 3, 4});
+    S.WriteImage("pic", &Picture);
+    EXPECT_NE(S.XMLText().find("<pic ImageClass=\"Bitmap\" Size=\"4\" Data=\""), std::string::npos);
+    TPictureBytes Back;
+    EXPECT_TRUE(S.ReadImage("pic", &Back));
+    EXPECT_EQ(Back.Bytes(), Picture.Bytes());
+    TPropertyItemType Type;
+    std::string Name;
+    ASSERT_TRUE(S.GetItem(S.Count() - 1, Type, Name));
+    EXPECT_EQ(Type, pitImage);
+}
+
+TEST(PropertyStreamXML, RectanglesAndParallelograms)
+{
+    TPropertyStreamXML S("");
+    S.WriteModelRect("empty", EmptyModelRect);
+    S.WriteRect("zero", TRect{});
+    S.WriteRect("r", TRect{0, 2, 3, 4});
+    S.WriteModelParallelogram("mp", TModelParallelogram{{{{0.5, 1}, {2, 3}, {4, 5}}}});
+    S.WriteParallelogram("ep", EmptyParallelogram);
+    const std::string Xml = S.XMLText();
+    EXPECT_NE(Xml.find("<empty Empty=\"True\"/>"), std::string::npos);
+    EXPECT_NE(Xml.find("<r Right=\"3\" Top=\"2\" Bottom=\"4\"/>"), std::string::npos);
+    EXPECT_FALSE(S.ItemExistsDirect("zero"));
+    const TModelRect E = S.ReadModelRect("empty");
+    EXPECT_EQ(E.Xmin, EmptyModelRect.Xmin);
+    EXPECT_EQ(E.Ymax, EmptyModelRect.Ymax);
+    const TRect R = S.ReadRect("r");
+    EXPECT_EQ((std::vector<int>{R.Left, R.Top, R.Right, R.Bottom}), (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_EQ(S.ReadModelParallelogram("mp").Corners[0].X, 0.5);
+    EXPECT_TRUE(IsEmptyParallelogram(S.ReadParallelogram("ep")));
+    EXPECT_EQ(S.GetItemSizeDirect("r"), 16);
+    EXPECT_EQ(S.GetItemSizeDirect("mp"), 48);
+}
+
+TEST(PropertyStreamXML, StringsKeepTheirLineBreaksAsCRLF)
+{
+    TPropertyStreamXML S("");
+    S.WriteString("crlf", "a\r\nb", "");
+    S.WriteString("lf", "a\nb", "");
+    S.WriteString("quote", "<\"&'>", "");
+    EXPECT_THROW(S.WriteString("ctl", std::string("a\x01", 2), ""), EPropertyStreamError);
+    EXPECT_THROW(S.WriteString("utf", "\xC0", ""), EPropertyStreamError);
+    TBytesStream Data;
+    {
+        TPropertyStreamXML W(BorrowStream(Data), "");
+        W.WriteString("crlf", "a\r\nb", "");
+        W.WriteString("lf", "a\nb", "");
+        W.WriteString("quote", "<\"&'>", "");
+    }
+    Data.SetPosition(0);
+    TPropertyStreamXML R(BorrowStream(Data), "");
+    EXPECT_EQ(R.ReadString("crlf", ""), "a\r\nb");
+    EXPECT_EQ(R.ReadString("lf", ""), "a\r\nb");
+    EXPECT_EQ(R.ReadString("quote", ""), "<\"&'>");
+    EXPECT_EQ(R.ReadString("absent", "def"), "def");
+}
+
+TEST(PropertyStreamXML, DirectoriesCloseAndTheIndexSeesNewElements)
+{
+    TPropertyStreamXML S("");
+    EXPECT_EQ(S.ReadInteger("a", 0), 0); // builds the index of the root
+    S.WriteInteger("a", 1, 0);
+    EXPECT_EQ(S.ReadInteger("a", 0), 1);
+    S.CreateDir("d");
+    S.WriteBoolean("b", true, false);
+    EXPECT_TRUE(S.Close());
+    S.CreateDir("d"); // the same element again
+    EXPECT_EQ(S.Count(), 1);
+    EXPECT_TRUE(S.Close());
+    EXPECT_TRUE(S.Close()); // the root: the document node is current once more
+    EXPECT_FALSE(S.Close());
+    EXPECT_EQ(S.Count(), 0);
+    EXPECT_THROW(S.WriteInteger("x", 1, 0), EPropertyStreamError);
+    S.OpenRoot();
+    ASSERT_TRUE(S.OpenDir("d"));
+    EXPECT_TRUE(S.ReadBoolean("b", false));
+    EXPECT_THROW(S.Clear(), EPropertyStreamError);
+}
+
+TEST(PropertyStreamXML, DataThatAreNoDocumentOfTheTypeAreRefusedAndKept)
+{
+    const std::string Good = "<?xml version=\"1.0\"?><Shapes><n Value=\"1\"/></Shapes>";
+    for (const std::string& Bad :
+         {std::string("not xml"), Good.substr(0, Good.size() - 5), std::string(Good)}) {
+        TBytesStream Data(std::vector<std::uint8_t>(Bad.begin(), Bad.end()));
+        EXPECT_THROW(TPropertyStreamXML(BorrowStream(Data), ""), EPropertyStreamError);
+        EXPECT_EQ(Text(Data), Bad);
+    }
+    TBytesStream Data(std::vector<std::uint8_t>(Good.begin(), Good.end()));
+    EXPECT_TRUE(TPropertyStreamXML::IsValidStream(Data, "Shapes"));
+    EXPECT_TRUE(TPropertyStreamXML::IsValidStream(Data, SIgnoreStreamType));
+    EXPECT_FALSE(TPropertyStreamXML::IsValidStream(Data, ""));
+    EXPECT_EQ(Data.Position(), 0);
+    TPropertyStreamXML Any(BorrowStream(Data), SIgnoreStreamType);
+    EXPECT_EQ(Any.ReadInteger("n", 0), 1);
+}
+
+TEST(PropertyStreamXML, DocumentIsReadInItsEncodingAndSavedCutToLength)
+{
+    // A Windows-1251 document with a long comment, after 3 bytes of a header.
+    std::string Xml =
+        "HDR<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+        "<!--" +
+        std::string(500, '-').replace(0, 500, std::string(500, 'c')) +
+        "-->\r\n<PropertyStream><s Value=\"\xCF\xF0\xE8\xE2\xE5\xF2\"/></PropertyStream>";
+    TBytesStream Data(std::vector<std::uint8_t>(Xml.begin(), Xml.end()));
+    Data.SetPosition(3);
+    {
+        TPropertyStreamXML S(BorrowStream(Data), "");
+        EXPECT_EQ(S.ReadString("s", ""), "Привет");
+        S.WriteInteger("n", 1, 0);
+        S.Save();
+        EXPECT_EQ(Data.Size(), 3 + static_cast<std::int64_t>(S.XMLText().size()));
+    }
+    const std::string Saved = Text(Data);
+    EXPECT_EQ(Saved.substr(0, 3), "HDR");
+    EXPECT_NE(Saved.find("encoding=\"UTF-8\""), std::string::npos);
+    Data.SetPosition(3);
+    TPropertyStreamXML R(BorrowStream(Data), "");
+    EXPECT_EQ(R.ReadString("s", ""), "Привет");
+    EXPECT_EQ(R.ReadInteger("n", 0), 1);
+}
+
+TEST(PropertyStreamFormatsDetection, TriesOldThenBinaryThenXML)
+{
+    TPropertyStreamFormats Formats;
+    {
+        TStartupList List;
+        AddPropertyStreamFormatUnits(List, Formats);
+        List.Initialize();
+    }
+    ASSERT_EQ(Formats.Classes().size(), 3u);
+    EXPECT_EQ(Formats.Classes()[0], &TPropertyStreamOld::Class());
+    EXPECT_EQ(Formats.Classes()[1], &TPropertyStreamBinary::Class());
+    EXPECT_EQ(Formats.Classes()[2], &TPropertyStreamXML::Class());
+
+    for (const TPropertyStreamClass* Class : Formats.Classes()) {
+        TBytesStream Data;
+        {
+            auto S = Class->Create(BorrowStream(Data), "");
+            S->WriteInteger("n", 7, 0);
+        }
+        Data.SetPosition(0);
+        EXPECT_EQ(Formats.FindPropertyStreamClass(Data, ""), Class) << Class->ClassName();
+        auto S = Formats.OpenPropertyStreamOnStream(Data, "", false, nullptr);
+        EXPECT_EQ(S->ReadInteger("n", 0), 7) << Class->ClassName();
+    }
+}
+
+/// Writes one item of every kind into the current directory.
+void WriteEveryKind(TPropertyStream& S)
+{
+    std::uint8_t Block[40];
+    for (int I = 0; I < 40; ++I)
+        Block[I] = static_cast<std::uint8_t>(I);
+    std::uint8_t Big[600];
+    for (int I = 0; I < 600; ++I)
+        Big[I] = static_cast<std::uint8_t>(I % 13);
+    S.WriteInteger("int", -5, 0);
+    S.WriteInt64("i64", -(1ll << 40), 0);
+    S.WriteBoolean("bool", true, false);
+    S.WriteString("str", "Строка\r\nдва", "");
+    S.WriteDoubleDirect("dbl", 1.0 / 3);
+    S.WriteDate("date", 45000.125, 0);
+    S.WriteGUID("guid", StringToGUID("{12345678-9ABC-DEF0-1122-334455667788}"));
+    S.WriteXY("xy", 1.5, 0);
+    S.WriteXYZ("xyz", 1, 2, 3);
+    S.WriteXYZM("xyzm", 1, 2, 3, 4);
+    S.WriteIdXY("idxy", 7, 1, 2);
+    S.WriteIdXYZ("idxyz", 7, 1, 2, 3);
+    S.WriteIdXYZM("idxyzm", 7, 1, 2, 3, 4);
+    S.WriteBinaryDirect("block", Block, 40);
+    S.WriteBinary("big", Big, 600);
+    S.WriteRect("rect", TRect{1, 2, 3, 4});
+    S.WriteModelRect("mrect", TModelRect{0.5, 4, 3, -1});
+    S.CreateDir("dir");
+    S.WriteString("inner", "x", "");
+    S.Close();
+}
+
+/// Reads back every kind WriteEveryKind wrote, as values.
+void ExpectEveryKind(TPropertyStream& S, const std::string& Route)
+{
+    SCOPED_TRACE(Route);
+    EXPECT_EQ(S.ReadInteger("int", 0), -5);
+    EXPECT_EQ(S.ReadInt64("i64", 0), -(1ll << 40));
+    EXPECT_TRUE(S.ReadBoolean("bool", false));
+    EXPECT_EQ(S.ReadString("str", ""), "Строка\r\nдва");
+    EXPECT_EQ(S.ReadDouble("dbl", 0), 1.0 / 3);
+    EXPECT_EQ(S.ReadDate("date", 0), 45000.125);
+    TGUID G;
+    EXPECT_TRUE(S.ReadGUID("guid", G));
+    EXPECT_EQ(GUIDToString(G), "{12345678-9ABC-DEF0-1122-334455667788}");
+    double X = 0, Y = 0, Z = 0, M = 0;
+    std::int32_t ID = 0;
+    EXPECT_TRUE(S.ReadXY("xy", X, Y));
+    EXPECT_EQ(X, 1.5);
+    EXPECT_TRUE(S.ReadXYZ("xyz", X, Y, Z));
+    EXPECT_EQ(Z, 3);
+    EXPECT_TRUE(S.ReadXYZM("xyzm", X, Y, Z, M));
+    EXPECT_EQ(M, 4);
+    EXPECT_TRUE(S.ReadIdXY("idxy", ID, X, Y));
+    EXPECT_EQ(ID, 7);
+    EXPECT_TRUE(S.ReadIdXYZ("idxyz", ID, X, Y, Z));
+    EXPECT_EQ(Z, 3);
+    EXPECT_TRUE(S.ReadIdXYZM("idxyzm", ID, X, Y, Z, M));
+    EXPECT_EQ(M, 4);
+    std::uint8_t Block[40] = {};
+    EXPECT_TRUE(S.ReadBinary("block", Block, 40));
+    EXPECT_EQ(Block[39], 39);
+    std::uint8_t Big[600] = {};
+    EXPECT_TRUE(S.ReadBinary("big", Big, 600));
+    EXPECT_EQ(Big[599], 599 % 13);
+    const TRect R = S.ReadRect("rect");
+    EXPECT_EQ(R.Bottom, 4);
+    const TModelRect MR = S.ReadModelRect("mrect");
+    EXPECT_EQ(MR.Xmin, 0.5);
+    EXPECT_EQ(MR.Ymin, -1);
+    ASSERT_TRUE(S.OpenDir("dir"));
+    EXPECT_EQ(S.ReadString("inner", ""), "x");
+    S.Close();
+}
+
+/// The kind of every item of the root, by name.
+std::map<std::string, int> Kinds(TPropertyStream& S)
+{
+    std::map<std::string, int> Result;
+    for (auto E = S.GetEnumerator(); E->MoveNext();)
+        Result[E->Current()] = E->CurrentType();
+    return Result;
+}
+
+TEST(PropertyStreamCopy, EveryValueSurvivesEachFormatAndCopiesBetweenThem)
+{
+    const TPropertyStreamClass* Classes[] = {&TPropertyStreamOld::Class(),
+                                             &TPropertyStreamBinary::Class(),
+                                             &TPropertyStreamXML::Class()};
+    for (const TPropertyStreamClass* From : Classes) {
+        // Through the stored bytes of the format.
+        TBytesStream Data;
+        {
+            auto W = From->Create(BorrowStream(Data), "");
+            WriteEveryKind(*W);
+        }
+        Data.SetPosition(0);
+        auto Source = From->Create(BorrowStream(Data), "");
+        ExpectEveryKind(*Source, From->ClassName());
+        for (const TPropertyStreamClass* To : Classes) {
+            TBytesStream Copy;
+            {
+                auto Target = To->Create(BorrowStream(Copy), "");
+                Source->OpenRoot();
+                Source->CopyTo(Target.get(), true);
+            }
+            Copy.SetPosition(0);
+            auto Target = To->Create(BorrowStream(Copy), "");
+            ExpectEveryKind(*Target, From->ClassName() + " to " + To->ClassName());
+            // Only the XML format cannot tell which simple value a text is.
+            if (From != &TPropertyStreamXML::Class() && To != &TPropertyStreamXML::Class()) {
+                Source->OpenRoot();
+                EXPECT_EQ(Kinds(*Target), Kinds(*Source))
+                    << From->ClassName() << " to " << To->ClassName();
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace ovl
