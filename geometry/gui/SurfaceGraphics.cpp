@@ -46,10 +46,14 @@ int DashToPenStyle(TDashStyle dash, TPenAlignment alignment)
     }
 }
 
-// Keeps the device context's selections for the caller.
+// Keeps the device context's selections for the caller and draws with the
+// graphics object's smoothing.
 class TStateGuard {
 public:
-    explicit TStateGuard(TDeviceContext& dc) : FDC(dc), FLevel(dc.SaveDC()) {}
+    TStateGuard(TDeviceContext& dc, TSmoothingMode smoothing) : FDC(dc), FLevel(dc.SaveDC())
+    {
+        dc.SetAntialias(smoothing == SmoothingModeHighQuality);
+    }
     ~TStateGuard() { FDC.RestoreDC(FLevel); }
     TStateGuard(const TStateGuard&) = delete;
     TStateGuard& operator=(const TStateGuard&) = delete;
@@ -103,14 +107,14 @@ void TSurfaceGraphics::SelectFont(const TGraphicsFont& font) const
 
 void TSurfaceGraphics::DrawLines(const TGraphicsPen& pen, std::span<const TSinglePoint> points)
 {
-    TStateGuard guard(FDC);
+    TStateGuard guard(FDC, FSmoothing);
     SelectPen(pen);
     FDC.Polyline(ToDevice(points));
 }
 
 void TSurfaceGraphics::DrawPolygon(const TGraphicsPen& pen, std::span<const TSinglePoint> points)
 {
-    TStateGuard guard(FDC);
+    TStateGuard guard(FDC, FSmoothing);
     SelectPen(pen);
     FDC.Polygon(ToDevice(points));
 }
@@ -118,7 +122,7 @@ void TSurfaceGraphics::DrawPolygon(const TGraphicsPen& pen, std::span<const TSin
 void TSurfaceGraphics::FillPolygon(const TGraphicsBrush& brush,
                                    std::span<const TSinglePoint> points)
 {
-    TStateGuard guard(FDC);
+    TStateGuard guard(FDC, FSmoothing);
     SelectBrush(brush);
     FDC.SetPolyFillMode(ALTERNATE);
     FDC.Polygon(ToDevice(points));
@@ -127,7 +131,7 @@ void TSurfaceGraphics::FillPolygon(const TGraphicsBrush& brush,
 void TSurfaceGraphics::DrawPath(const TGraphicsPen& pen, std::span<const TSinglePoint> points,
                                 std::span<const int> counts)
 {
-    TStateGuard guard(FDC);
+    TStateGuard guard(FDC, FSmoothing);
     SelectPen(pen);
     FDC.PolyPolygon(ToDevice(points), counts);
 }
@@ -135,7 +139,7 @@ void TSurfaceGraphics::DrawPath(const TGraphicsPen& pen, std::span<const TSingle
 void TSurfaceGraphics::FillPath(const TGraphicsBrush& brush, std::span<const TSinglePoint> points,
                                 std::span<const int> counts)
 {
-    TStateGuard guard(FDC);
+    TStateGuard guard(FDC, FSmoothing);
     SelectBrush(brush);
     FDC.SetPolyFillMode(ALTERNATE);
     FDC.PolyPolygon(ToDevice(points), counts);
@@ -145,21 +149,21 @@ void TSurfaceGraphics::DrawBeziers(const TGraphicsPen& pen, std::span<const TSin
 {
     if (points.size() < 4 || (points.size() - 1) % 3 != 0)
         return;
-    TStateGuard guard(FDC);
+    TStateGuard guard(FDC, FSmoothing);
     SelectPen(pen);
     FDC.PolyBezier(ToDevice(points));
 }
 
 void TSurfaceGraphics::DrawEllipse(const TGraphicsPen& pen, float x, float y, float w, float h)
 {
-    TStateGuard guard(FDC);
+    TStateGuard guard(FDC, FSmoothing);
     SelectPen(pen);
     FDC.Ellipse(ToPixel(x), ToPixel(y), ToPixel(double(x) + w), ToPixel(double(y) + h));
 }
 
 void TSurfaceGraphics::FillEllipse(const TGraphicsBrush& brush, float x, float y, float w, float h)
 {
-    TStateGuard guard(FDC);
+    TStateGuard guard(FDC, FSmoothing);
     SelectBrush(brush);
     FDC.Ellipse(ToPixel(x), ToPixel(y), ToPixel(double(x) + w), ToPixel(double(y) + h));
 }
@@ -174,7 +178,7 @@ void TSurfaceGraphics::DrawArc(const TGraphicsPen& pen, float x, float y, float 
     const double rad = std::numbers::pi / 180;
     const double a1 = startAngle * rad;
     const double a2 = (sweepAngle >= 360 ? startAngle : startAngle + sweepAngle) * rad;
-    TStateGuard guard(FDC);
+    TStateGuard guard(FDC, FSmoothing);
     SelectPen(pen);
     FDC.SetArcDirection(AD_CLOCKWISE);
     FDC.Arc(ToPixel(x), ToPixel(y), ToPixel(double(x) + w), ToPixel(double(y) + h),
@@ -185,7 +189,7 @@ void TSurfaceGraphics::DrawArc(const TGraphicsPen& pen, float x, float y, float 
 void TSurfaceGraphics::DrawString(std::string_view text, const TGraphicsFont& font,
                                   const TSinglePoint& at, const TGraphicsBrush& brush)
 {
-    TStateGuard guard(FDC);
+    TStateGuard guard(FDC, FSmoothing);
     SelectFont(font);
     FDC.SetTextColor(ArgbToColorRef(brush.ForeArgb));
     FDC.SetBkMode(TRANSPARENT);
@@ -196,7 +200,7 @@ void TSurfaceGraphics::DrawString(std::string_view text, const TGraphicsFont& fo
 void TSurfaceGraphics::MeasureString(std::string_view text, const TGraphicsFont& font,
                                      double& width, double& height) const
 {
-    TStateGuard guard(FDC);
+    TStateGuard guard(FDC, FSmoothing);
     SelectFont(font);
     const TSize size = FDC.GetTextExtentPoint32(text);
     width = size.cx;

@@ -100,8 +100,10 @@ TDeviceContext& TCanvas::RequiredState(bool pen, bool brush, bool font)
     }
     if (brush) {
         dc.SelectBrush(FBrush.LogBrush());
+        // Hatches are drawn over what lies below, as the canvas has always drawn them.
+        const bool opaque = FBrush.Style() == bsSolid || FBrush.HasPattern();
         dc.SetBkColor(FBrush.Color());
-        dc.SetBkMode(FBrush.Style() == bsClear && !FBrush.HasPattern() ? TRANSPARENT : OPAQUE);
+        dc.SetBkMode(opaque ? OPAQUE : TRANSPARENT);
     }
     if (font || (brush && FBrush.HasPattern())) {
         dc.SelectFont(FFont.LogFont());

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -222,6 +223,7 @@ struct TDCState {
     TPoint BrushOrg;
     TPoint CurrentPos;           ///< logical
     std::optional<TRegion> Clip; ///< device pixels; none = the whole device
+    bool Antialias = false;      ///< smoothed edges of shapes and text (the GDI+ look)
 };
 
 /// A device context. The base keeps the state, paths and coordinate mapping and
@@ -276,6 +278,10 @@ public:
     /// HALFTONE smooths stretched blits; the other modes pick pixels.
     int SetStretchBltMode(int mode);
     int GetStretchBltMode() const { return FState.StretchMode; }
+    /// Smoothed edges for shapes and text drawn with R2_COPYPEN; off by default,
+    /// as GDI draws. Returns the previous setting.
+    bool SetAntialias(bool on) { return std::exchange(FState.Antialias, on); }
+    bool GetAntialias() const { return FState.Antialias; }
 
     // ---- coordinates (each setter returns the previous origin)
     /// Device pixel where the window origin lands.

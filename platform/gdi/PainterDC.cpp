@@ -480,7 +480,9 @@ void PaintShape(QPainter& p, const TDrawCall& call, const TDCState& st)
     }
     if (!Strokes(c.Kind) || st.Pen.Style == PS_NULL)
         return;
-    if (st.Pen.Width <= 1 && (c.Kind == TDrawCall::dcPolyline || c.Kind == TDrawCall::dcPolygon)) {
+    // GDI's exact one-pixel lines; smoothed drawing leaves them to the painter.
+    if (st.Pen.Width <= 1 && !st.Antialias &&
+        (c.Kind == TDrawCall::dcPolyline || c.Kind == TDrawCall::dcPolygon)) {
         StrokeThin(p, c, st);
         return;
     }
@@ -563,6 +565,8 @@ void TPainterDC::Render(const TDrawCall& c)
     if (!p.isActive())
         return;
     const TDCState& st = State();
+    p.setRenderHint(QPainter::Antialiasing, st.Antialias);
+    p.setRenderHint(QPainter::TextAntialiasing, st.Antialias);
     if (F->ClipDirty) {
         if (st.Clip)
             p.setClipRegion(st.Clip->Qt());

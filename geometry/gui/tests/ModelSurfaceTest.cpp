@@ -291,6 +291,8 @@ TEST(ModelSurface, BothModesDrawTheSameArcPixels)
             TPainterDC dc(images[mode]);
             TModelSurface s;
             s.AttachDC(&dc, mode == 1);
+            if (mode == 1) // the same pixels need the same (aliased) edges
+                s.Graphics().SetSmoothingMode(SmoothingModeDefault);
             s.PenSelect(clBlack, psSolid, 1, LineCapFlat);
             s.DrawArc(DoubleRect(10, 10, 110, 110), c.Start, c.End);
         }
@@ -305,6 +307,33 @@ TEST(ModelSurface, BothModesDrawTheSameArcPixels)
         }
         EXPECT_GT(inked, 50) << c.Start.X;
         EXPECT_LE(differing, 4) << c.Start.X << " of " << inked;
+    }
+}
+
+// GDI draws hard edges; GDI+ with high-quality smoothing blends them.
+TEST(ModelSurface, OnlyGdiPlusModeSmoothsEdges)
+{
+    for (int mode = 0; mode < 2; ++mode) {
+        QImage image(60, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            TPainterDC dc(image);
+            TModelSurface s;
+            s.AttachDC(&dc, mode == 1);
+            s.PenSelect(clBlack, psSolid, 1, LineCapFlat);
+            s.DrawPolyline(std::vector<TModelPoint>{{5, 5}, {55, 30}});
+            EXPECT_FALSE(dc.GetAntialias()); // the smoothing stays with the drawing call
+        }
+        int blended = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const QRgb p = image.pixel(x, y);
+                blended += p != qRgb(255, 255, 255) && p != qRgb(0, 0, 0);
+            }
+        if (mode == 0)
+            EXPECT_EQ(blended, 0);
+        else
+            EXPECT_GT(blended, 10);
     }
 }
 

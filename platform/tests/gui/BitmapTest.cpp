@@ -236,6 +236,25 @@ TEST(Canvas, TextOutMovesThePenPositionAndClearBrushKeepsTheBackground)
     EXPECT_EQ(c.Pixel(31, 3), kWhite);
 }
 
+TEST(Canvas, HatchedBrushLeavesItsGapsAsTheyWere)
+{
+    TBitmap bmp(8, 8, pf24bit);
+    TCanvas& c = bmp.Canvas();
+    c.Brush().SetColor(kBlue);
+    c.FillRect(Rect(0, 0, 8, 8));
+    c.Brush().SetColor(kRed);
+    c.Brush().SetStyle(bsHorizontal);
+    c.FillRect(Rect(0, 0, 8, 8));
+    int red = 0, blue = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            red += c.Pixel(x, y) == kRed;
+            blue += c.Pixel(x, y) == kBlue;
+        }
+    EXPECT_EQ(red, 8);
+    EXPECT_EQ(blue, 56);
+}
+
 TEST(Picture, RecognisesFileFormsByTheirFirstBytes)
 {
     TBitmap bmp(6, 4, pf24bit);
