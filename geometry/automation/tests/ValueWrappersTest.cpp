@@ -1,0 +1,233 @@
+#include "geometry/automation/ValueWrappers.h"
+
+#include "geometry/Parallelograms.h"
+#include "geometry/automation/SafeArrayReaders.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ovl {
+namespace {
+
+template <class T> struct Recorder {
+    std::vector<T> values;
+    std::vector<void*> data;
+    std::function<void(const T&, void*)> Event()
+    {
+        return [this](const T& v, void* d) {
+            values.push_back(v);
+            data.push_back(d);
+        };
+    }
+};
+
+TEST(ValueWrappers, ReportEveryChangeWithTheWholeValueAndTheCreatorsData)
+{
+    int tag = 0;
+    Recorder<TPoint> points;
+    ComPtr<IPoint> p = MakePointIntf(TPoint{1, 2}, &tag, points.Event());
+    p->SetX(5).Check();
+    ASSERT_EQ(points.values.size(), 1u);
+    EXPECT_EQ(points.values[0], (TPoint{5, 2}));
+    EXPECT_EQ(points.data[0], &tag);
+
+    Recorder<TModelRect> rects;
+    ComPtr<IModelRect> r = MakeModelRectIntf(TModelRect{0, 10, 20, 0}, &tag, rects.Event());
+    ASSERT_TRUE(PutByName(*r.As<IDispatch>(), "Ymax", {Variant(4.5)}).Succeeded());
+    ASSERT_EQ(rects.values.size(), 1u);
+    EXPECT_EQ(rects.values[0].Ymax, 4.5);
+    EXPECT_EQ(rects.values[0].Xmax, 20);
+
+    Recorder<TDoublePoint3D> points3D;
+    ComPtr<IPoint3D> p3 = MakePoint3DIntf(TDoublePoint3D{1, 2, 3}, nullptr, points3D.Event());
+    p3->SetZ(-1).Check();
+    ASSERT_EQ(points3D.values.size(), 1u);
+    EXPECT_EQ(points3D.values[0].Z, -1);
+    EXPECT_EQ(IntfToPoint3D(p3).Y, 2);
+}
+
+TEST(ValueWrappers, WithoutAnEventKeepChangesLocally)
+{
+    ComPtr<IFlatPoint> p = MakeFlatPointIntf(TFlatPoint{1, 2});
+    p->SetY(7).Check();
+    const TFlatPoint back = IntfToFlatPoint(p);
+    EXPECT_EQ(back.X, 1);
+    EXPECT_EQ(back.Y, 7);
+    EXPECT_DOUBLE_EQ(p->Distance(4, 11).Value(), 5);
+}
+
+TEST(ValueWrappers, AFailingEventFailsTheSetterButKeepsTheValue)
+{
+    ComPtr<IModelPoint> p = MakeModelPointIntf(
+        TModelPoint{0, 0}, nullptr, [](const TModelPoint&, void*) { throw Exception("занято"); });
+    const ComResult<void> r = p->SetX(3);
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.Message(), "занято");
+    EXPECT_EQ(p->X().Value(), 3);
+}
+
+TEST(ValueWrappers, DeviceRectangleNamesTheSidesTwice)
+{
+    ComPtr<IRect> r = MakeRectIntf(TRect{1, 2, 11, 22});
+    EXPECT_EQ(r->Xmin().Value(), 1);
+    EXPECT_EQ(r->Xmax().Value(), 11);
+    EXPECT_EQ(r->Ymin().Value(), 22); // the bottom
+    EXPECT_EQ(r->Ymax().Value(), 2);
+    EXPECT_EQ(r->Width().Value(), 10);
+    EXPECT_EQ(r->Height().Value(), 20);
+    r->SetYmin(30).Check();
+    EXPECT_EQ(IntfToRect(r), (TRect{1, 2, 11, 30}));
+    EXPECT_TRUE(r->Contains(11, 30).Value()); // borders included
+    EXPECT_FALSE(r->Contains(12, 30).Value());
+    EXPECT_EQ(r->Distance(5, 5, -1).Value(), -1);
+    EXPECT_DOUBLE_EQ(r->Distance(14, 5, -1).Value(), 3);
+    const Variant contains =
+        CallByName(*r.As<IDispatch>(), "Contains", {Variant(1), Variant(2)}).Value();
+    EXPECT_EQ(contains.AsInteger(), -1); // the automation true
+}
+
+TEST(ValueWrappers, ConversionOfANullInterfaceFails)
+{
+    try {
+        IntfToModelPoint(nullptr);
+        FAIL();
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.Message(), SComObjectUnavailable);
+    }
+    EXPECT_THROW(IntfToRect(nullptr), EOleException);
+    EXPECT_THROW(IntfToModelRect(nullptr), EOleException);
+}
+
+class Parallelogram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        q = MakeParallelogramIntf(TModelParallelogram{{{{0, 1}, {0, 0}, {2, 0}}}}, &tag,
+                                  changes.Event());
+    }
+    int tag = 0;
+    Recorder<TModelParallelogram> changes;
+    ComPtr<IModelParallelogram> q;
+    TModelParallelogram Value() const
+    {
+        return static_cast<TCModelParallelogram*>(q.get())->Parallelogram();
+    }
+};
+
+TEST_F(Parallelogram, FourthCornerIsADetachedCopy)
+{
+    ComPtr<IModelPoint> fourth = q->Points(3).Value();
+    EXPECT_EQ(fourth->X().Value(), 2);
+    EXPECT_EQ(fourth->Y().Value(), 1);
+    fourth->SetX(9).Check();
+    EXPECT_EQ(Value().Corners[2].X, 2);
+    EXPECT_TRUE(changes.values.empty());
+}
+
+TEST_F(Parallelogram, ACornerMovedThroughItsPointMovesTheParallelogram)
+{
+    ComPtr<IModelPoint> corner = q->Points(2).Value();
+    q.reset(); // the corner keeps its parallelogram alive
+    corner->SetY(5).Check();
+    ASSERT_EQ(changes.values.size(), 1u);
+    EXPECT_EQ(changes.values[0].Corners[2].Y, 5);
+    EXPECT_EQ(changes.data[0], &tag);
+}
+
+TEST_F(Parallelogram, CornerIndexOutOfRangeFails)
+{
+    EXPECT_EQ(q->Points(4).Message(), SParallelogramPointIndex);
+    EXPECT_EQ(q->Points(-1).Message(), SParallelogramPointIndex);
+    EXPECT_EQ(q->SetPoints(3, MakeModelPointIntf({})).Message(), SParallelogramPointIndex);
+    EXPECT_TRUE(q->SetPoints(0, nullptr).Succeeded());
+    EXPECT_TRUE(changes.values.empty());
+}
+
+TEST_F(Parallelogram, ReportsEveryChange)
+{
+    q->SetBasePoint(MakeModelPointIntf(TModelPoint{0, -1})).Check();
+    q->SetWidth(4).Check();
+    q->SetHeight(3).Check();
+    q->SetRotation(0.5).Check();
+    q->SetSkew(0.1).Check();
+    q->SetPoints(0, MakeModelPointIntf(TModelPoint{1, 1})).Check();
+    ASSERT_EQ(changes.values.size(), 6u);
+    EXPECT_EQ(changes.values[0].Corners[1].Y, -1);
+    EXPECT_NEAR(ParallelogramWidth(changes.values[1]), 4, 1e-12);
+    EXPECT_NEAR(ParallelogramSkew(changes.values[4]), 0.1, 1e-12);
+    EXPECT_EQ(changes.values[5].Corners[0].X, 1);
+    for (void* d : changes.data)
+        EXPECT_EQ(d, &tag);
+}
+
+TEST_F(Parallelogram, ReachedByName)
+{
+    ComPtr<IDispatch> disp = q.As<IDispatch>();
+    EXPECT_DOUBLE_EQ(CallByName(*disp, "Area").Value().AsDouble(), 2);
+    EXPECT_TRUE(CallByName(*disp, "Contains", {Variant(2), Variant(1)}).Value().AsBoolean());
+    const Variant corner = CallByName(*disp, "Points", {Variant(3)}).Value();
+    EXPECT_EQ(IntfToModelPoint(InterfaceFromVariant<IModelPoint>(corner)).X, 2);
+    ASSERT_TRUE(
+        PutByName(*disp, "Points", {Variant(0), VariantFromInterface(MakeModelPointIntf({0, 3}))})
+            .Succeeded());
+    EXPECT_EQ(Value().Corners[0].Y, 3);
+    TDispArgs byRef{VariantFromInterface(MakeModelPointIntf({7, 7}))};
+    ASSERT_TRUE(InvokeByName(*disp, "BasePoint", DISPATCH_PROPERTYPUTREF, byRef).Succeeded());
+    EXPECT_EQ(Value().Corners[1].X, 7);
+}
+
+struct ModelPointsCase {
+    const char* name;
+    Variant array;
+    bool ok;
+    TModelPointDynArray points;
+};
+
+TEST(SafeArrayReaders, ModelPointsFromAlternatingCoordinates)
+{
+    const ModelPointsCase cases[] = {
+        {"five elements",
+         VarArrayOf({Variant(1), Variant(2.5), Variant::FromSingle(3), Variant::FromSmallint(4),
+                     Variant(5)}),
+         true,
+         {{1, 2.5}, {3, 4}}},
+        {"not numeric",
+         VarArrayOf({Variant("1"), Variant(true), Variant(), Variant(2)}),
+         true,
+         {{0, 0}, {0, 2}}},
+        {"empty", VarArrayOf({}), true, {}},
+        {"no array", Variant(1), false, {}},
+    };
+    for (const ModelPointsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TModelPointDynArray out{{9, 9}};
+        EXPECT_EQ(SafeArrayToModelPointDynArray(c.array, out), c.ok);
+        ASSERT_EQ(out.size(), c.points.size());
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].X, c.points[i].X);
+            EXPECT_EQ(out[i].Y, c.points[i].Y);
+        }
+    }
+}
+
+TEST(SafeArrayReaders, NumbersOfTheTypesEachReaderTakes)
+{
+    const Variant mixed =
+        VarArrayOf({Variant(7), Variant(2.5), Variant::FromCurrency(3.5), Variant::FromSmallint(-4),
+                    Variant::FromByte(200), Variant("8")});
+    TIntegerDynArray ints;
+    ASSERT_TRUE(SafeArrayToIntegerDynArray(mixed, ints));
+    EXPECT_EQ(ints, (TIntegerDynArray{7, 0, 4, -4, 0, 0}));
+    TDoubleDynArray doubles;
+    ASSERT_TRUE(SafeArrayToDoubleDynArray(mixed, doubles));
+    EXPECT_EQ(doubles, (TDoubleDynArray{7, 2.5, 3.5, -4, 200, 0}));
+    TPointDynArray points;
+    ASSERT_TRUE(SafeArrayToPointDynArray(mixed, points));
+    EXPECT_EQ(points, (TPointDynArray{{7, 0}, {0, -4}, {200, 0}}));
+    EXPECT_FALSE(SafeArrayToIntegerDynArray(Variant("x"), ints));
+    EXPECT_TRUE(ints.empty());
+}
+
+} // namespace
+} // namespace ovl
