@@ -1,0 +1,796 @@
+#include "configurator/gui/DBConMgrForm.h"
+
+#include "base/gui/ComboEdit.h"
+#include "base/gui/ImageList.h"
+#include "base/gui/Storage.h"
+#include "base/gui/TextLabel.h"
+#include "configurator/gui/DataLinkForm.h"
+#include "configurator/gui/FolderEditAccess.h"
+#include "controls/GroupPanel.h"
+#include "platform/db/AdoConnection.h"
+#include "platform/gdi/FontMapping.h"
+#include "platform/gdi/QtBridge.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/IdleService.h"
+#include "platform/ui/PostedCall.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ovl {
+
+namespace {
+
+const char* const SGroupConnections = "Подключение";
+const char* const SGroupProps = "Параметры подключения";
+const char* const SHintAdd = "Создать новое подключение";
+const char* const SHintAddCopy = "Дублировать выбранное подключение";
+const char* const SHintRemove = "Удалить выбранное подключение";
+const char* const SLabelName = "Название:";
+const char* const SLabelProvider = "Тип сервера:";
+const char* const SLabelServer = "Имя сервера:";
+const char* const SLabelNetFolder = "Сетевой каталог:";
+const char* const SLabelDatabase = "Имя базы данных:";
+const char* const SLabelLocation = "Размещение:";
+const char* const SHintFolder = "Выбрать каталог в диалоге";
+const char* const SNTAuthorization = "Авторизация Windows NT";
+const char* const SSQLAuthorization = "Авторизация SQL-сервера";
+const char* const SLabelUser = "Имя пользователя:";
+const char* const SLabelPassword = "Пароль:";
+const char* const SSavePassword = "Запомнить";
+const char* const SForAll = "Для всех пользователей Windows";
+const char* const SHintMaster = "Мастер подключения...";
+const char* const SHintCheck = "Проверить подключение";
+const char* const SHintWarning = "Сообщение об ошибке...";
+const char* const SApply = "Применить";
+const char* const SHintApply = "Использовать выбранное подключение";
+const char* const SClose = "Закрыть";
+const char* const SRemoveQuestion = "Удалить подключение ";
+
+// Images of the shared small image list.
+constexpr int KImageAdd = 290;
+constexpr int KImageAddCopy = 289;
+constexpr int KImageRemove = 291;
+constexpr int KImageUp = 542;
+constexpr int KImageDown = 543;
+constexpr int KImageMaster = 110;
+constexpr int KImageCheck = 434;
+constexpr int KImageWarning = 1789;
+
+// Provider combo indexes by their layout.
+constexpr int KSqlServer = 0;
+constexpr int KPostgreSQL = 1;
+constexpr int KOracle = 2;
+constexpr int KOracleOra = 3;
+constexpr int KParadox = 4;
+
+constexpr int KSetRole = Qt::UserRole + 1;
+
+QIcon SmallImage(int index)
+{
+    return QIcon(QPixmap::fromImage(GetSmallImages().Image(index)));
+}
+
+QToolButton* MakeToolButton(QWidget* parent, const char* hint, int image)
+{
+    auto* button = new QToolButton(parent);
+    button->setToolTip(ToQString(hint));
+    button->setIcon(SmallImage(image));
+    button->setAutoRaise(true);
+    return button;
+}
+
+TTextLabel* MakeLabel(QWidget* parent, const char* caption, QWidget* focusControl)
+{
+    auto* label = new TTextLabel(parent);
+    label->SetCaption(caption);
+    label->SetFocusControl(focusControl);
+    return label;
+}
+
+} // namespace
+
+const char* const TDBConMgrForm::ProviderItems[ProviderCount] = {
+    "MS SQL Server (SQLOLEDB.1)", "PostgreSQL (PostgreSQL.1)", "Oracle (MSDAORA.1)",
+    "Oracle (OraOLEDB.Oracle.1)", "Таблицы Paradox (MSDASQL.1)"};
+const char* const TDBConMgrForm::ProviderIds[ProviderCount] = {
+    SProviderSqlServer, SProviderPostgreSQL, SProviderOracle, SProviderOracleOra, SProviderParadox};
+
+/// Sets the edit lock for a handler's run and releases it when it returns
+/// (also by an exception).
+class TDBConMgrForm::TEditLock {
+public:
+    explicit TEditLock(TDBConMgrForm& form) : FForm(form) { FForm.FStopEdit = true; }
+    ~TEditLock() { FForm.FStopEdit = false; }
+    TEditLock(const TEditLock&) = delete;
+    TEditLock& operator=(const TEditLock&) = delete;
+
+private:
+    TDBConMgrForm& FForm;
+};
+
+TDBConMgrForm::TDBConMgrForm(const std::string& baseKey, const std::string& currentConnectionString,
+                             QWidget* parent)
+    : QDialog(parent), FStore(baseKey), FConnectionString(currentConnectionString)
+{
+    CreateControls();
+    ConnectHandlers();
+    FormCreate();
+    FIdle = std::make_unique<TIdleService>();
+    FIdle->AddUpdateHandler([this] { ConnectionUpUpdate(); });
+}
+
+TDBConMgrForm::~TDBConMgrForm() = default;
+
+void TDBConMgrForm::CreateControls()
+{
+    setWindowTitle(ToQString(SDBConMgrCaption));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    QFont font(ToQString(SubstituteFaceName("MS Sans Serif")));
+    font.setPixelSize(11);
+    setFont(font);
+    resize(484, 278);
+    // The smallest window of 500 x 320 less its frame.
+    setMinimumSize(484, 278);
+
+    // Connections: tool bar over the list.
+    FGroupPanelConnections = new TGroupPanel(this);
+    FGroupPanelConnections->SetCaption(SGroupConnections);
+    FToolBarConnection = new QToolBar(FGroupPanelConnections);
+    FToolBarConnection->setIconSize(QSize(16, 16));
+    FToolButtonAdd = MakeToolButton(FToolBarConnection, SHintAdd, KImageAdd);
+    FToolButtonAddCopy = MakeToolButton(FToolBarConnection, SHintAddCopy, KImageAddCopy);
+    FToolButtonRemove = MakeToolButton(FToolBarConnection, SHintRemove, KImageRemove);
+    FConnectionUp = new QAction(SmallImage(KImageUp), QString(), this);
+    FConnectionDown = new QAction(SmallImage(KImageDown), QString(), this);
+    FToolButtonUp = new QToolButton(FToolBarConnection);
+    FToolButtonUp->setDefaultAction(FConnectionUp);
+    FToolButtonUp->setAutoRaise(true);
+    FToolButtonDown = new QToolButton(FToolBarConnection);
+    FToolButtonDown->setDefaultAction(FConnectionDown);
+    FToolButtonDown->setAutoRaise(true);
+    FToolBarConnection->addWidget(FToolButtonAdd);
+    FToolBarConnection->addWidget(FToolButtonAddCopy);
+    FToolBarConnection->addWidget(FToolButtonRemove);
+    FToolBarConnection->addSeparator();
+    FToolBarConnection->addWidget(FToolButtonUp);
+    FToolBarConnection->addWidget(FToolButtonDown);
+    FListBoxConnections = new QListWidget(FGroupPanelConnections);
+    auto* connectionsLayout = new QVBoxLayout(FGroupPanelConnections);
+    connectionsLayout->setContentsMargins(6, 16, 6, 6);
+    connectionsLayout->setSpacing(2);
+    connectionsLayout->addWidget(FToolBarConnection);
+    connectionsLayout->addWidget(FListBoxConnections, 1);
+
+    // Parameters: every editor is a direct child of the panel, so that an
+    // empty list disables them all at once.
+    FGroupPanelProps = new TGroupPanel(this);
+    FGroupPanelProps->SetCaption(SGroupProps);
+    QWidget* props = FGroupPanelProps;
+    FNameEdit = new QLineEdit(props);
+    FTextLabelName = MakeLabel(props, SLabelName, FNameEdit);
+    FProviderEdit = new TComboEdit(props);
+    FProviderEdit->SetStyle(csDropDownList);
+    for (const char* item : ProviderItems)
+        FProviderEdit->AddItem(item);
+    FProviderEdit->SetNoneText(std::string());
+    FTextLabelProvider = MakeLabel(props, SLabelProvider, FProviderEdit);
+    FServerEdit = new QLineEdit(props);
+    FLabelServName = MakeLabel(props, SLabelServer, FServerEdit);
+    FDBNameEdit = new QLineEdit(props);
+    FLabelDBName = MakeLabel(props, SLabelDatabase, FDBNameEdit);
+    FDBFolderEdit = CreateFolderEdit(props, SHintFolder, [this] { DBFolderEditChange(); });
+    FDBFolderWidget = FolderEditWidget(FDBFolderEdit);
+    FNTAuthorizationButton = new QRadioButton(ToQString(SNTAuthorization), props);
+    FSQLAuthorizationButton = new QRadioButton(ToQString(SSQLAuthorization), props);
+    FUserNameEdit = new QLineEdit(props);
+    FLabelUserName = MakeLabel(props, SLabelUser, FUserNameEdit);
+    FPasswordEdit = new QLineEdit(props);
+    FPasswordEdit->setEchoMode(QLineEdit::Password);
+    FPasswordEdit->setStyleSheet("lineedit-password-character: 8226"); // a bullet
+    FLabelPass = MakeLabel(props, SLabelPassword, FPasswordEdit);
+    FCheckBoxSavePass = new QCheckBox(ToQString(SSavePassword), props);
+    FCheckBoxForAll = new QCheckBox(ToQString(SForAll), props);
+    FToolButtonMaster = MakeToolButton(props, SHintMaster, KImageMaster);
+    FToolButtonCheckConnection = MakeToolButton(props, SHintCheck, KImageCheck);
+
+    auto* grid = new QGridLayout(props);
+    grid->setContentsMargins(6, 16, 6, 6);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    grid->addWidget(FTextLabelName, 0, 0);
+    grid->addWidget(FNameEdit, 0, 1, 1, 2);
+    grid->addWidget(FTextLabelProvider, 1, 0);
+    grid->addWidget(FProviderEdit, 1, 1, 1, 2);
+    grid->addWidget(FLabelServName, 2, 0);
+    grid->addWidget(FServerEdit, 2, 1, 1, 2);
+    grid->addWidget(FLabelDBName, 3, 0);
+    // One cell for both: the folder edit stands where the database editor does.
+    grid->addWidget(FDBNameEdit, 3, 1, 1, 2);
+    grid->addWidget(FDBFolderWidget, 3, 1, 1, 2);
+    grid->addWidget(FNTAuthorizationButton, 4, 0, 1, 3);
+    grid->addWidget(FSQLAuthorizationButton, 5, 0, 1, 3);
+    grid->addWidget(FLabelUserName, 6, 0);
+    grid->addWidget(FUserNameEdit, 6, 1, 1, 2);
+    grid->addWidget(FLabelPass, 7, 0);
+    grid->addWidget(FPasswordEdit, 7, 1);
+    grid->addWidget(FCheckBoxSavePass, 7, 2);
+    grid->addWidget(FCheckBoxForAll, 8, 0, 1, 3);
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(FToolButtonMaster);
+    tools->addWidget(FToolButtonCheckConnection);
+    tools->addStretch();
+    grid->addLayout(tools, 9, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(10, 1);
+
+    FButtonWarning = MakeToolButton(this, SHintWarning, KImageWarning);
+    FButtonApply = new QPushButton(ToQString(SApply), this);
+    FButtonApply->setToolTip(ToQString(SHintApply));
+    FButtonApply->setAutoDefault(false);
+    FButtonClose = new QPushButton(ToQString(SClose), this);
+    FButtonClose->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(FButtonWarning);
+    buttons->addStretch();
+    buttons->addWidget(FButtonApply);
+    buttons->addWidget(FButtonClose);
+    auto* panels = new QHBoxLayout;
+    panels->addWidget(FGroupPanelConnections, 2);
+    panels->addWidget(FGroupPanelProps, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(panels, 1);
+    layout->addLayout(buttons);
+
+    FStorage = new TStorage(this);
+}
+
+void TDBConMgrForm::ConnectHandlers()
+{
+    // Only the user's choice of a line runs the click handler; the form's own
+    // selections go through SelectLine.
+    connect(FListBoxConnections, &QListWidget::currentRowChanged, this,
+            [this] { ListBoxConnectionsClick(); });
+    connect(FToolButtonAdd, &QToolButton::clicked, this, [this] { ToolButtonAddClick(); });
+    connect(FToolButtonAddCopy, &QToolButton::clicked, this, [this] { ToolButtonAddCopyClick(); });
+    connect(FToolButtonRemove, &QToolButton::clicked, this, [this] { ToolButtonRemoveClick(); });
+    connect(FConnectionUp, &QAction::triggered, this, [this] { ConnectionUpExecute(); });
+    connect(FConnectionDown, &QAction::triggered, this, [this] { ConnectionDownExecute(); });
+    connect(FNameEdit, &QLineEdit::textChanged, this, [this] { NameEditChange(); });
+    FNameEdit->installEventFilter(this);
+    FProviderEdit->OnChange = [this] { ProviderEditChange(); };
+    connect(FServerEdit, &QLineEdit::textChanged, this, [this] { ServerEditChange(); });
+    connect(FDBNameEdit, &QLineEdit::textChanged, this, [this] { DBNameEditChange(); });
+    // A radio button reports when it becomes checked, by the user or not.
+    for (QRadioButton* button : {FNTAuthorizationButton, FSQLAuthorizationButton})
+        connect(button, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                NTAuthorizationButtonClick();
+        });
+    connect(FUserNameEdit, &QLineEdit::textChanged, this, [this] { UserNameEditChange(); });
+    connect(FPasswordEdit, &QLineEdit::textChanged, this, [this] { PasswordEditChange(); });
+    connect(FCheckBoxSavePass, &QCheckBox::toggled, this, [this] { CheckBoxSavePassClick(); });
+    connect(FCheckBoxForAll, &QCheckBox::toggled, this, [this] { CheckBoxForAllClick(); });
+    connect(FToolButtonMaster, &QToolButton::clicked, this, [this] { ToolButtonMasterClick(); });
+    connect(FToolButtonCheckConnection, &QToolButton::clicked, this,
+            [this] { ToolButtonCheckConnectionClick(); });
+    connect(FButtonWarning, &QToolButton::clicked, this, [this] { ButtonWarningClick(); });
+    connect(FButtonApply, &QPushButton::clicked, this, [this] { ButtonApplyClick(); });
+    connect(FButtonClose, &QPushButton::clicked, this, [this] {
+        // The caption and result follow the applied set even before the next idle pass.
+        ConnectionUpUpdate();
+        done(FButtonCloseResult);
+    });
+}
+
+void TDBConMgrForm::FormCreate()
+{
+    // The folder edit shares the database editor's grid cell and so its width.
+    FDBFolderWidget->hide();
+    FButtonWarning->hide();
+    FNTAuthorizationButton->setChecked(true);
+}
+
+void TDBConMgrForm::Prepare()
+{
+    FStopEdit = true;
+    LoadConnectionSets();
+    FillConnectionList();
+    int row = FConnSets.IndexOf(FConnSets.CurrentConnectionSet());
+    if (row < 0 && FConnSets.Count() > 0)
+        row = 0;
+    SelectLine(row);
+    ListBoxConnectionsClick();
+    ConnectionUpUpdate();
+}
+
+void TDBConMgrForm::LoadConnectionSets()
+{
+    FHKLM_Enable = FStore.Load(FConnSets, FConnectionString, [] {
+        return MessageDlg(SDBConMgrCreateCurrent, mtConfirmation, mbYes | mbNo) == mrYes;
+    });
+}
+
+TADOConnectionSet& TDBConMgrForm::AddConnectionSet(const std::string& connectionString,
+                                                   const std::string& name, bool forAll,
+                                                   bool canModify)
+{
+    return ovl::AddConnectionSet(FConnSets, connectionString, name, forAll, canModify);
+}
+
+void TDBConMgrForm::FillConnectionList()
+{
+    const QSignalBlocker block(FListBoxConnections);
+    FListBoxConnections->clear();
+    for (int i = 0; i < FConnSets.Count(); ++i) {
+        TADOConnectionSet& set = FConnSets.Connections(i);
+        auto* item = new QListWidgetItem(ToQString(set.Name()), FListBoxConnections);
+        item->setData(KSetRole, QVariant::fromValue(reinterpret_cast<quintptr>(&set)));
+    }
+}
+
+void TDBConMgrForm::SaveConnectionSets()
+{
+    FStore.Save(FConnSets);
+}
+
+TADOConnectionSet* TDBConMgrForm::SelectedConnectionSet() const
+{
+    const QListWidgetItem* item = FListBoxConnections->currentItem();
+    if (!item)
+        return nullptr;
+    return reinterpret_cast<TADOConnectionSet*>(item->data(KSetRole).value<quintptr>());
+}
+
+void TDBConMgrForm::SelectLine(int row)
+{
+    const QSignalBlocker block(FListBoxConnections);
+    FListBoxConnections->setCurrentRow(row);
+}
+
+std::string TDBConMgrForm::ProviderComboText() const
+{
+    const int index = FProviderEdit->currentIndex();
+    return index >= 0 ? FProviderEdit->Text() : FProviderEdit->NoneText();
+}
+
+void TDBConMgrForm::SetAuthorizationButtons(bool nt, bool sql)
+{
+    // Exclusive radio buttons refuse to be unchecked both.
+    for (QRadioButton* b : {FNTAuthorizationButton, FSQLAuthorizationButton})
+        b->setAutoExclusive(false);
+    FNTAuthorizationButton->setChecked(nt);
+    FSQLAuthorizationButton->setChecked(sql);
+    for (QRadioButton* b : {FNTAuthorizationButton, FSQLAuthorizationButton})
+        b->setAutoExclusive(true);
+}
+
+void TDBConMgrForm::RebuildSelected(bool checkWarning)
+{
+    if (TADOConnectionSet* set = SelectedConnectionSet())
+        set->ConnectionStringFromParams();
+    if (checkWarning)
+        CheckWarning();
+}
+
+void TDBConMgrForm::ListBoxConnectionsClick()
+{
+    {
+        TEditLock lock(*this);
+        if (TADOConnectionSet* set = SelectedConnectionSet()) {
+            FToolBarConnection->setEnabled(true);
+            FNameEdit->setText(ToQString(set->Name()));
+            int index = -1;
+            for (int i = 0; i < ProviderCount; ++i)
+                if (set->Provider() == ProviderIds[i])
+                    index = i;
+            if (index >= 0) {
+                FProviderEdit->setCurrentIndex(index);
+            } else {
+                FProviderEdit->SetNoneText(set->Provider());
+                FProviderEdit->SetNone(true);
+            }
+            FServerEdit->setText(ToQString(set->ServerName()));
+            FCheckBoxForAll->setChecked(set->ConnectionForAll());
+            const bool canModify = set->CanModify();
+            for (QWidget* w :
+                 std::initializer_list<QWidget*>{FNameEdit, FTextLabelName, FProviderEdit,
+                                                 FTextLabelProvider, FServerEdit, FLabelServName})
+                w->setEnabled(canModify);
+            ParamsNamesByProvider();
+        } else {
+            for (QWidget* w : FGroupPanelProps->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                w->setEnabled(false);
+            FNameEdit->clear();
+            FServerEdit->clear();
+            FDBNameEdit->clear();
+            SetFolderEditDirectory(FDBFolderEdit, std::string());
+            SetAuthorizationButtons(false, false);
+            FUserNameEdit->clear();
+            FPasswordEdit->clear();
+            FCheckBoxSavePass->setChecked(false);
+            FCheckBoxForAll->setChecked(false);
+        }
+    }
+    CheckWarning();
+}
+
+void TDBConMgrForm::ParamsNamesByProvider()
+{
+    TADOConnectionSet* set = SelectedConnectionSet();
+    if (!set)
+        return;
+    const bool canModify = set->CanModify();
+    FLabelServName->SetCaption(SLabelServer);
+    FLabelDBName->SetCaption(SLabelDatabase);
+    FUserNameEdit->setText(ToQString(set->UserName()));
+    FPasswordEdit->setText(ToQString(set->Password()));
+    FCheckBoxSavePass->setChecked(set->SavePassword());
+    FDBFolderWidget->hide();
+    FDBNameEdit->show();
+    switch (FProviderEdit->currentIndex()) {
+    case KSqlServer:
+    case KPostgreSQL:
+        FLabelDBName->setEnabled(canModify);
+        FDBNameEdit->setEnabled(canModify);
+        FDBNameEdit->setText(ToQString(set->DBName()));
+        SetAuthorizationButtons(set->NTAuthorization(), !set->NTAuthorization());
+        FNTAuthorizationButton->setEnabled(canModify);
+        FSQLAuthorizationButton->setEnabled(canModify);
+        break;
+    case KOracle:
+    case KOracleOra:
+        FLabelDBName->setEnabled(false);
+        FDBNameEdit->setEnabled(false);
+        FDBNameEdit->clear();
+        FNTAuthorizationButton->setEnabled(false);
+        FSQLAuthorizationButton->setEnabled(false);
+        SetAuthorizationButtons(false, true);
+        break;
+    case KParadox:
+        FLabelServName->SetCaption(SLabelNetFolder);
+        FLabelDBName->SetCaption(SLabelLocation);
+        FLabelDBName->setEnabled(canModify);
+        FDBNameEdit->hide();
+        FDBFolderWidget->show();
+        FDBFolderWidget->setEnabled(canModify);
+        SetFolderEditDirectory(FDBFolderEdit, set->DBName());
+        FNTAuthorizationButton->setEnabled(false);
+        FSQLAuthorizationButton->setEnabled(false);
+        SetAuthorizationButtons(false, false);
+        FUserNameEdit->clear();
+        FPasswordEdit->clear();
+        FCheckBoxSavePass->setChecked(false);
+        break;
+    default:
+        // The buttons show this set's own flag, not the one left by the set
+        // shown before (the click below writes it into the set).
+        SetAuthorizationButtons(set->NTAuthorization(), !set->NTAuthorization());
+        break;
+    }
+    NTAuthorizationButtonClick();
+}
+
+void TDBConMgrForm::NTAuthorizationButtonClick()
+{
+    TADOConnectionSet* set = SelectedConnectionSet();
+    const bool login = FSQLAuthorizationButton->isChecked() && set && set->CanModify();
+    for (QWidget* w : std::initializer_list<QWidget*>{FUserNameEdit, FLabelUserName, FPasswordEdit,
+                                                      FLabelPass, FCheckBoxSavePass})
+        w->setEnabled(login);
+    if (set) {
+        set->SetNTAuthorization(FNTAuthorizationButton->isChecked());
+        set->ConnectionStringFromParams();
+    }
+    CheckWarning();
+}
+
+void TDBConMgrForm::CheckWarning()
+{
+    FWarning = ovl::CheckWarning(FConnSets, SelectedConnectionSet());
+    FButtonWarning->setVisible(!FWarning.empty());
+}
+
+void TDBConMgrForm::NameEditChange()
+{
+    TADOConnectionSet* set = SelectedConnectionSet();
+    if (FStopEdit || !set)
+        return;
+    set->SetName(FromQString(FNameEdit->text()));
+    if (QListWidgetItem* item = FListBoxConnections->currentItem())
+        item->setText(FNameEdit->text());
+}
+
+void TDBConMgrForm::ProviderEditChange()
+{
+    TADOConnectionSet* set = SelectedConnectionSet();
+    if (FStopEdit || !set)
+        return;
+    const int index = FProviderEdit->currentIndex();
+    set->SetProvider(index >= 0 && index < ProviderCount ? std::string(ProviderIds[index])
+                                                         : ProviderComboText());
+    ParamsNamesByProvider();
+    RebuildSelected(true);
+}
+
+void TDBConMgrForm::ServerEditChange()
+{
+    TADOConnectionSet* set = SelectedConnectionSet();
+    if (FStopEdit || !set)
+        return;
+    set->SetServerName(FromQString(FServerEdit->text()));
+    RebuildSelected(true);
+}
+
+void TDBConMgrForm::DBNameEditChange()
+{
+    TADOConnectionSet* set = SelectedConnectionSet();
+    if (FStopEdit || !set)
+        return;
+    set->SetDBName(FromQString(FDBNameEdit->text()));
+    RebuildSelected(true);
+}
+
+void TDBConMgrForm::DBFolderEditChange()
+{
+    TADOConnectionSet* set = SelectedConnectionSet();
+    if (FStopEdit || !set)
+        return;
+    // The edit makes its text its directory once this handler has returned.
+    set->SetDBName(FolderEditText(FDBFolderEdit));
+    RebuildSelected(true);
+}
+
+void TDBConMgrForm::UserNameEditChange()
+{
+    TADOConnectionSet* set = SelectedConnectionSet();
+    if (FStopEdit || !set)
+        return;
+    set->SetUserName(FromQString(FUserNameEdit->text()));
+    RebuildSelected(true);
+}
+
+void TDBConMgrForm::PasswordEditChange()
+{
+    TADOConnectionSet* set = SelectedConnectionSet();
+    if (FStopEdit || !set)
+        return;
+    set->SetPassword(FromQString(FPasswordEdit->text()));
+    RebuildSelected(false);
+}
+
+void TDBConMgrForm::CheckBoxSavePassClick()
+{
+    TADOConnectionSet* set = SelectedConnectionSet();
+    if (FStopEdit || !set)
+        return;
+    set->SetSavePassword(FCheckBoxSavePass->isChecked());
+    RebuildSelected(false);
+}
+
+void TDBConMgrForm::CheckBoxForAllClick()
+{
+    TADOConnectionSet* set = SelectedConnectionSet();
+    if (FStopEdit || !set)
+        return;
+    set->SetConnectionForAll(FCheckBoxForAll->isChecked());
+}
+
+void TDBConMgrForm::ToolButtonAddClick()
+{
+    if (TADOConnectionSet* selected = SelectedConnectionSet(); selected && selected->Name().empty())
+        selected->SetName(SDBConMgrNoName);
+    TEditLock lock(*this);
+    AddConnectionSet(std::string(), SDBConMgrNewConnection, false, true)
+        .ConnectionStringFromParams();
+    FillConnectionList();
+    SelectLine(FConnSets.Count() - 1);
+    FProviderEdit->setCurrentIndex(-1);
+    ListBoxConnectionsClick();
+}
+
+void TDBConMgrForm::ToolButtonAddCopyClick()
+{
+    TADOConnectionSet* selected = SelectedConnectionSet();
+    if (!selected)
+        return;
+    if (selected->Name().empty()) {
+        NameEditExit();
+        return;
+    }
+    TEditLock lock(*this);
+    // Read before the list grows.
+    const std::string name = SDBConMgrCopyOf + selected->Name();
+    const std::string connectionString = selected->ConnectionString();
+    AddConnectionSet(connectionString, name, false, true);
+    FillConnectionList();
+    SelectLine(FConnSets.Count() - 1);
+    ListBoxConnectionsClick();
+}
+
+void TDBConMgrForm::ToolButtonRemoveClick()
+{
+    TADOConnectionSet* selected = SelectedConnectionSet();
+    if (!selected)
+        return;
+    TEditLock lock(*this);
+    const std::string question = SRemoveQuestion + ("\"" + selected->Name() + "\"?");
+    if (MessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
+    const int index = FConnSets.IndexOf(selected);
+    FConnSets.DeleteConnection(index); // no longer applied, if it was
+    FillConnectionList();
+    SelectLine(std::min(index, FConnSets.Count() - 1));
+    ListBoxConnectionsClick();
+}
+
+void TDBConMgrForm::ConnectionUpExecute()
+{
+    const int row = FListBoxConnections->currentRow();
+    if (row <= 0 || row >= FConnSets.Count())
+        return;
+    FConnSets.MoveConnection(row, row - 1);
+    FillConnectionList();
+    SelectLine(row - 1);
+}
+
+void TDBConMgrForm::ConnectionDownExecute()
+{
+    const int row = FListBoxConnections->currentRow();
+    if (row < 0 || row >= FConnSets.Count() - 1)
+        return;
+    FConnSets.MoveConnection(row, row + 1);
+    FillConnectionList();
+    SelectLine(row + 1);
+}
+
+void TDBConMgrForm::ButtonApplyClick()
+{
+    FConnSets.SetCurrentConnectionSet(SelectedConnectionSet());
+    CheckWarning();
+}
+
+void TDBConMgrForm::ToolButtonMasterClick()
+{
+    TADOConnectionSet* selected = SelectedConnectionSet();
+    if (!selected)
+        return;
+    try {
+        const std::string edited = PromptDataSource(this, selected->ConnectionString());
+        selected->SetConnectionString(edited);
+        selected->ParamsFromConnectionString();
+        ListBoxConnectionsClick();
+    } catch (const std::exception& e) {
+        MessageDlg(e.what(), mtError, mbOK);
+    }
+}
+
+void TDBConMgrForm::ToolButtonCheckConnectionClick()
+{
+    TADOConnectionSet* selected = SelectedConnectionSet();
+    if (!selected)
+        return;
+    // The typed password counts even when it is not remembered.
+    TADOConnection connection(selected->RuntimeConnectionString());
+    connection.SetLoginPrompt(false);
+    try {
+        connection.Open();
+    } catch (const std::exception& e) {
+        MessageDlg(std::string(SDBConMgrNotConnected) + "\n" + e.what(), mtError, mbOK);
+        return;
+    }
+    MessageDlg(SDBConMgrConnected, mtInformation, mbOK);
+    connection.Close();
+}
+
+void TDBConMgrForm::ButtonWarningClick()
+{
+    MessageDlg(FWarning, mtWarning, mbOK);
+}
+
+void TDBConMgrForm::NameEditExit()
+{
+    if (!FNameEdit->text().isEmpty())
+        return;
+    FNameEdit->setFocus();
+    MessageDlg(SDBConMgrNameRequired, mtWarning, mbOK);
+}
+
+bool TDBConMgrForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FNameEdit && event->type() == QEvent::FocusOut) {
+        // Only a move to another control of the form is an exit; the check
+        // runs once the focus has arrived there.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            PostCall(this, [this] { NameEditExit(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TDBConMgrForm::ConnectionUpUpdate()
+{
+    const int row = FListBoxConnections->currentRow();
+    const int count = FListBoxConnections->count();
+    const bool selected = row >= 0 && row < count;
+    TADOConnectionSet* set = SelectedConnectionSet();
+    FConnectionUp->setEnabled(selected && row > 0);
+    FConnectionDown->setEnabled(selected && row < count - 1);
+    FButtonApply->setEnabled(count > 0 && set != FConnSets.CurrentConnectionSet());
+    FToolButtonAddCopy->setEnabled(selected);
+    FToolButtonCheckConnection->setEnabled(selected);
+    FToolButtonRemove->setEnabled(selected && set && set->CanModify());
+    FToolButtonMaster->setEnabled(selected && set && set->CanModify());
+    FCheckBoxForAll->setEnabled(selected && FHKLM_Enable);
+    const bool applied = FConnSets.CurrentConnectionSet() != nullptr;
+    FButtonClose->setText(ToQString(applied ? SDBConMgrOk : SDBConMgrCancel));
+    FButtonCloseResult = applied ? mrOk : mrCancel;
+}
+
+void TDBConMgrForm::FormCloseQuery()
+{
+    if (SelectedConnectionSet() && FNameEdit->text().isEmpty())
+        FNameEdit->setText(ToQString(SDBConMgrNoName));
+}
+
+void TDBConMgrForm::done(int result)
+{
+    FormCloseQuery();
+    QDialog::done(result);
+}
+
+namespace {
+
+// Runs the dialog; `answer` reads the result off the dialog before it is saved.
+template <class TAnswer>
+auto RunDBConMgr(const std::string& baseKey, const std::string& current, TAnswer answer)
+{
+    TDBConMgrForm form(baseKey, current, QApplication::activeWindow());
+    form.Prepare();
+    const int result = DialogService().ExecDialog(form);
+    auto value = answer(form, result);
+    form.SaveConnectionSets();
+    return value;
+}
+
+} // namespace
+
+std::string ExecuteDBConMgr(const std::string& baseKey, const std::string& currentConnectionString)
+{
+    return RunDBConMgr(baseKey, currentConnectionString, [&](TDBConMgrForm& form, int result) {
+        if (result != mrOk)
+            return currentConnectionString;
+        const TADOConnectionSet* applied = form.ConnSets().CurrentConnectionSet();
+        return applied ? applied->ConnectionString() : std::string();
+    });
+}
+
+std::optional<std::string> ChooseDBConnection(const std::string& baseKey,
+                                              const std::string& current)
+{
+    return RunDBConMgr(
+        baseKey, current, [](TDBConMgrForm& form, int result) -> std::optional<std::string> {
+            const TADOConnectionSet* applied = form.ConnSets().CurrentConnectionSet();
+            if (result != mrOk || !applied)
+                return std::nullopt;
+            return applied->RuntimeConnectionString();
+        });
+}
+
+} // namespace ovl
