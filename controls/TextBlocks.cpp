@@ -7,6 +7,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -227,14 +228,20 @@ std::vector<int> TextLineAdvances(std::string_view line, const std::string& face
                                   uint8_t charset, double size)
 {
     (void)charset;
-    const QFontMetricsF fm(ReferenceFont(face, flags));
-    const double scale = std::fabs(size) / ReferenceFontSize;
     std::vector<int> advances;
+    if (line.empty())
+        return advances;
+    // One layout gives the position after every character (kerning included).
+    const QString text = ToQString(line);
+    QTextLayout layout(text, ReferenceFont(face, flags));
+    layout.beginLayout();
+    QTextLine textLine = layout.createLine();
+    layout.endLayout();
+    const double scale = std::fabs(size) / ReferenceFontSize;
     int previous = 0;
-    for (size_t i = 0; i < line.size();) {
-        i += CharLength(line, i);
-        const int cumulative =
-            int(std::lround(fm.horizontalAdvance(ToQString(line.substr(0, i))) * scale));
+    for (qsizetype i = 0; i < text.size();) {
+        i += text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const int cumulative = int(std::lround(textLine.cursorToX(int(i)) * scale));
         advances.push_back(cumulative - previous);
         previous = cumulative;
     }
