@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -567,6 +568,23 @@ TEST_F(DBConMgrFormTest, EmptyNameOnExitIsReported)
     form.NameEditExit();
     ASSERT_EQ(FDialogs->Asked().size(), 1u);
     EXPECT_EQ(FDialogs->Asked()[0].Text, "Необходимо указать название подключения.");
+
+    // Leaving the editor for another control checks it once the focus has moved;
+    // the window losing the focus (to that very message) does not.
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.NameEdit()->setFocus(Qt::OtherFocusReason);
+    form.ServerEdit()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(FDialogs->Asked().size(), 2u);
+    EXPECT_TRUE(form.NameEdit()->hasFocus());
+    QFocusEvent deactivated(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(form.NameEdit(), &deactivated);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(FDialogs->Asked().size(), 2u);
+    form.hide();
 }
 
 TEST_F(DBConMgrFormTest, WizardReplacesTheStringOnOkAndReportsNothingOnCancel)
