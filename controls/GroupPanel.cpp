@@ -2,12 +2,11 @@
 
 #include "base/Colors.h"
 #include "platform/gdi/PainterDC.h"
+#include "platform/gdi/QtBridge.h"
 
 #include <QEvent>
 #include <QImage>
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFrame>
+#include <QPalette>
 
 namespace ovl {
 
@@ -124,7 +123,12 @@ void TGroupPanel::PaintTo(TCanvas& canvas)
     const int saved = dc.SaveDC();
     const TRect& cap = layout.CaptionRect;
     dc.ExcludeClipRect(cap.Left, cap.Top, cap.Right, cap.Bottom);
-    if (!FThemed) {
+    if (FThemed) {
+        // The style's group-box line: one frame in the palette's mid colour.
+        const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+        canvas.Brush().SetColor(FromQColor(palette().color(group, QPalette::Mid)));
+        canvas.FrameRect({client.Left, layout.FrameTop, client.Right, client.Bottom});
+    } else {
         TRect r{client.Left + 1, layout.FrameTop, client.Right, client.Bottom};
         canvas.Brush().SetColor(COLORREF(ResolvedColor(clBtnHighlight)));
         canvas.FrameRect(r);
@@ -144,23 +148,6 @@ void TGroupPanel::PaintTo(TCanvas& canvas)
 void TGroupPanel::paintEvent(QPaintEvent*)
 {
     FLastThemes = FThemed;
-    if (FThemed) {
-        // The style's frame first, with the caption cut out of it.
-        const TGroupPanelLayout layout = Layout();
-        QPainter p(this);
-        QRegion clip(rect());
-        const TRect& cap = layout.CaptionRect;
-        clip -= QRegion(cap.Left, cap.Top, cap.Width(), cap.Height());
-        p.setClipRegion(clip);
-        QStyleOptionFrame option;
-        option.initFrom(this);
-        option.rect = QRect(0, layout.FrameTop, width(), height() - layout.FrameTop);
-        option.lineWidth = 1;
-        option.midLineWidth = 0;
-        if (!isEnabled())
-            option.state &= ~QStyle::State_Enabled;
-        style()->drawPrimitive(QStyle::PE_FrameGroupBox, &option, &p, this);
-    }
     TPainterDC dc(*this, TDeviceKind::dkDisplay);
     TCanvas canvas(&dc);
     PaintTo(canvas);

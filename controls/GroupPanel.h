@@ -41,7 +41,7 @@ public:
     /// The caption's font.
     const TCanvasFont& Font() const { return FFont; }
     void SetFont(const TCanvasFont& font);
-    /// Draws the style's group-box frame (default) instead of the etched one.
+    /// Draws the themed one-line frame (default) instead of the etched one.
     bool Themed() const { return FThemed; }
     void SetThemed(bool value);
     /// Whether themes were on at the last paint.

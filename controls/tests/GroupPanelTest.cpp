@@ -83,6 +83,17 @@ TEST(GroupPanelTest, EtchedFrameLeavesTheCaptionOut)
     EXPECT_TRUE(captionDrawn);
     // The caption itself is not clipped away.
     EXPECT_FALSE(dc.State().Clip.has_value());
+
+    // The themed look: one line at the same place.
+    panel.SetThemed(true);
+    TRecordingDC themed({200, 100});
+    TCanvas themedCanvas(&themed);
+    panel.PaintTo(themedCanvas);
+    std::vector<TRect> rects;
+    for (const TRecordedCall& c : themed.Calls())
+        if (c.Call.Kind == TDrawCall::dcFrameRect)
+            rects.push_back(c.Call.Rect);
+    EXPECT_EQ(rects, std::vector<TRect>{(TRect{0, top, 200, 100})});
 }
 
 TEST(GroupPanelTest, EmptyCaptionHasNoGap)
