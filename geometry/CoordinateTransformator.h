@@ -13,6 +13,7 @@
 #include "geometry/SystemAxes.h"
 #include "geometry/records/GeometryArrays.h"
 #include "geometry/records/RectRecords.h"
+#include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Guid.h"
 
 #include <memory>
@@ -104,6 +105,8 @@ public:
     bool NonAffineTransform() { return !IsAffine(); }
     /// A reference that notices this transformator's destruction.
     TTransformatorRef Ref() const { return TTransformatorRef(FSelf); }
+    /// The automation twins (not owned; told when the transformator goes).
+    TTwinSlot& ComSlot() { return FCom; }
 
     // ---- flat, surface and device
     void FlatToDevice(int n, const TFlatPoint* in, TPoint* out);
@@ -386,6 +389,7 @@ private:
     void AppendFlat(const TFlatPoint& p);
 
     std::shared_ptr<TCoordinateTransformator*> FSelf;
+    TTwinSlot FCom;
     TTransformationSteps FSteps;
     bool FPrinting = false;
     std::vector<TFlatPoint> FFlatPoints;

@@ -8,6 +8,7 @@
 #include "geometry/gui/SurfaceGraphics.h"
 #include "geometry/records/GeometryArrays.h"
 #include "geometry/records/RectRecords.h"
+#include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Exception.h"
 
 #include <QPointer>
@@ -67,6 +68,8 @@ public:
     void Detach();
 
     TSurfaceMode Mode() const { return FMode; }
+    /// The automation twins (not owned; told when the surface goes).
+    TTwinSlot& ComSlot() { return FCom; }
     /// A different mode keeps the attachment and drops the mode objects.
     void SetMode(TSurfaceMode mode);
     /// The device context (GDI mode only).
@@ -140,6 +143,7 @@ private:
     TGraphicsFont FGPFont;
     std::vector<TPoint> FPoints;
     std::vector<TSinglePoint> FPointsF;
+    TTwinSlot FCom;
 };
 
 } // namespace ovl

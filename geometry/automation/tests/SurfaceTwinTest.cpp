@@ -1,0 +1,121 @@
+#include "geometry/automation/SurfaceTwin.h"
+
+#include "geometry/gui/ModelSurface.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/RecordingDC.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace ovl {
+namespace {
+
+class SurfaceTwin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        surface = std::make_unique<TModelSurface>();
+        surface->AttachDC(&dc, false);
+        twin = Com(*surface);
+    }
+    const std::vector<TRecordedCall>& Calls() const { return dc.Calls(); }
+
+    TRecordingDC dc;
+    std::unique_ptr<TModelSurface> surface;
+    ComPtr<ICustomSurface> twin;
+};
+
+TEST_F(SurfaceTwin, DrawsTheEllipseInscribedInTheGivenRectangle)
+{
+    twin->DrawEllipse(0, 0, 10, 5).Check();
+    ASSERT_EQ(Calls().size(), 1u);
+    const TRect r = Calls()[0].Call.Rect;
+    EXPECT_EQ(Calls()[0].Call.Kind, TDrawCall::dcEllipse);
+    EXPECT_EQ(std::min(r.Left, r.Right), 0);
+    EXPECT_EQ(std::max(r.Left, r.Right), 10);
+    EXPECT_EQ(std::min(r.Top, r.Bottom), 0);
+    EXPECT_EQ(std::max(r.Top, r.Bottom), 5);
+}
+
+TEST_F(SurfaceTwin, DrawsPointArrays)
+{
+    const Variant points =
+        VarArrayOf({Variant(1), Variant(2), Variant(3.6), Variant(4), Variant(9)});
+    twin->DrawPolylineArray(points).Check();
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].Call.Points, (std::vector<TPoint>{{1, 2}, {4, 4}}));
+
+    // Not an array: nothing, and no error.
+    EXPECT_TRUE(twin->DrawPolylineArray(Variant(3)).Succeeded());
+    EXPECT_TRUE(twin->DrawPolyline(points, 0).Succeeded());
+    EXPECT_EQ(Calls().size(), 1u);
+
+    EXPECT_EQ(twin->DrawPolyline(points, 3).Message(), SSurfacePointNumber);
+    EXPECT_EQ(twin->FillPolygon(Variant(3), 3).Message(), SSurfacePointArray);
+    EXPECT_EQ(Calls().size(), 1u);
+}
+
+TEST_F(SurfaceTwin, ConvertsPointsToPixels)
+{
+    Variant device;
+    twin->PointsToDevice(VarArrayOf({Variant(1.5), Variant(2.5), Variant(-0.5), Variant(7)}),
+                         device, 2)
+        .Check();
+    ASSERT_EQ(VarArrayHighBound(device), 3);
+    EXPECT_EQ(VarArrayGet(device, 0).AsInteger(), 2); // halves to even
+    EXPECT_EQ(VarArrayGet(device, 1).AsInteger(), 2);
+    EXPECT_EQ(VarArrayGet(device, 2).AsInteger(), 0);
+    std::int32_t x = -1, y = -1;
+    twin->PointToDevice(3.4, 5.6, x, y).Check();
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 6);
+}
+
+TEST_F(SurfaceTwin, RefusesWhatCannotCrossAsAnAddress)
+{
+    EXPECT_EQ(twin->Canvas().Code(), E_NOTIMPL);
+    EXPECT_EQ(twin->NeedDevicePoints(4).Code(), E_NOTIMPL);
+    EXPECT_EQ(twin->PenSelect(0, 1, 99).Message(), SSurfaceStyle);
+    ComPtr<IModelSurface> model = twin.As<IModelSurface>();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->AttachDC(12345, false).Code(), E_NOTIMPL);
+    EXPECT_EQ(model->Mode().Value(), smGdi); // a refused handle leaves the attachment
+    const ComResult<void> none = model->AttachDC(0, false);
+    EXPECT_TRUE(none.Failed());
+    EXPECT_EQ(none.Message(), SSurfaceNoDC);
+}
+
+TEST_F(SurfaceTwin, ReachedByNameWithTheModelMembersAfterTheCommonOnes)
+{
+    ComPtr<IDispatch> disp = twin.As<IDispatch>();
+    ASSERT_TRUE(CallByName(*disp, "DrawLine", {Variant(0), Variant(0), Variant(5), Variant(5)})
+                    .Succeeded());
+    EXPECT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(CallByName(*disp, "Mode").Value().AsInteger(), 1);
+    EXPECT_EQ(disp->GetIDOfName("AttachWindow").Value(), 27);
+}
+
+TEST_F(SurfaceTwin, DoesNothingOnceTheSurfaceIsGone)
+{
+    surface.reset();
+    EXPECT_TRUE(twin->DrawRectangle(0, 0, 5, 5).Succeeded());
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(twin.As<IModelSurface>()->Mode().Value(), 0);
+}
+
+TEST(SurfaceTwinOwn, MadeWithoutASurfaceOwnsADetachedOne)
+{
+    ComPtr<TCModelSurface> twin = CreateComObject<TCModelSurface>();
+    ASSERT_NE(twin->Surface(), nullptr);
+    EXPECT_EQ(twin->Mode().Value(), 0);
+    TRecordingDC dc;
+    twin->Surface()->AttachDC(&dc, false);
+    EXPECT_EQ(twin->Mode().Value(), 1);
+    twin->FillRectangle(0, 0, 4, 4).Check();
+    EXPECT_FALSE(dc.Calls().empty());
+}
+
+} // namespace
+} // namespace ovl
