@@ -79,6 +79,18 @@ QImage GraphicImage(const TGraphic& graphic)
     return image;
 }
 
+/// The recording played into an image of about width x height pixels.
+QImage MetafileImage(const TMetafile& metafile, double width, double height)
+{
+    const int w = std::clamp(int(std::lround(width)), 1, 8192);
+    const int h = std::clamp(int(std::lround(height)), 1, 8192);
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    TPainterDC dc(image);
+    metafile.PlayInto(dc, {0, 0, w, h});
+    return image;
+}
+
 } // namespace
 
 int ChooseStretchMode(int qualityIndex, int width, int height, double scale)
@@ -209,7 +221,26 @@ void DrawGraphicInParallelogram(TDeviceContext& dc, const std::array<TSurfacePoi
     const double vx = c0.X - c1.X, vy = c0.Y - c1.Y; // height side (upwards)
     if (std::fabs(ux * vy - uy * vx) < 1e-9)
         return;
-    const QImage picture = GraphicImage(graphic);
+    const auto* metafile = dynamic_cast<const TMetafile*>(&graphic);
+    if (metafile && std::fabs(uy) < 1e-9 && std::fabs(vx) < 1e-9 && ux > 0 && vy < 0) {
+        // An upright rectangle: the recording replays as drawing calls.
+        const int saved = dc.SaveDC();
+        if (qualityIndex != -1)
+            if (const int mode =
+                    ChooseStretchMode(qualityIndex, graphic.Width(), graphic.Height(),
+                                      std::max(graphic.Width() / ux, graphic.Height() / -vy)))
+                dc.SetStretchBltMode(mode);
+        metafile->PlayInto(dc, {int(std::lround(c0.X)), int(std::lround(c0.Y)),
+                                int(std::lround(c2.X)), int(std::lround(c2.Y))});
+        dc.RestoreDC(saved);
+        return;
+    }
+    // Metafiles are rendered at the size they will cover, so that they stay sharp.
+    const QImage picture = metafile
+                               ? MetafileImage(*metafile, std::hypot(ux, uy), std::hypot(vx, vy))
+                               : GraphicImage(graphic);
+    if (picture.isNull())
+        return;
     const double w = picture.width(), h = picture.height();
     // Picture (0,0) top left -> c0, (w,0) -> c0 + u, (0,h) -> c1.
     const QTransform map(ux / w, uy / w, -vx / h, -vy / h, c0.X, c0.Y);

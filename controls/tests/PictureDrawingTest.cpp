@@ -7,6 +7,7 @@
 #include "base/gui/ImageList.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/RecordingDC.h"
 
@@ -163,6 +164,27 @@ TEST(PictureDrawingTest, GraphicInParallelogram)
         EXPECT_EQ(target.pixel(c.blueAt), qRgb(0, 0, 255));
         EXPECT_EQ(target.pixel(70, 70), qRgb(255, 255, 255));
     }
+    // A recording, replayed upright and turned.
+    TMetafile metafile;
+    metafile.SetSize(20, 10);
+    {
+        TMetafileCanvas mc(metafile);
+        mc.Brush().SetColor(RGB(255, 0, 0));
+        mc.FillRect({0, 0, 10, 10});
+        mc.Brush().SetColor(RGB(0, 0, 255));
+        mc.FillRect({10, 0, 20, 10});
+    }
+    for (const auto& c : cases) {
+        QImage target = White();
+        {
+            TPainterDC dc(target);
+            DrawGraphicInParallelogram(dc, c.corners, metafile, 0);
+        }
+        EXPECT_EQ(target.pixel(c.redAt), qRgb(255, 0, 0)) << c.redAt.x() << "," << c.redAt.y();
+        EXPECT_EQ(target.pixel(c.blueAt), qRgb(0, 0, 255));
+        EXPECT_EQ(target.pixel(70, 70), qRgb(255, 255, 255));
+    }
+
     QImage target = White();
     TPainterDC dc(target);
     DrawGraphicInParallelogram(dc, {{{10, 10}, {20, 20}, {30, 30}}}, bitmap, 0);
