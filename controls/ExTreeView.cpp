@@ -440,6 +440,16 @@ void TCustomExTreeView::Added(TTreeNode* node)
         UpdateNodeHeight(node);
 }
 
+void TCustomExTreeView::Deleting(TTreeNode* node)
+{
+    if (node == FResizeNode) {
+        FResizeMode1 = -1;
+        FResizeNode = nullptr;
+        FResizeHeight = 0;
+        SetHotTrack(FResizeHotTrack);
+    }
+}
+
 void TCustomExTreeView::Expand(TTreeNode* node)
 {
     TCustomTreeView::Expand(node);

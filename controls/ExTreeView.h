@@ -251,6 +251,7 @@ public:
 
 protected:
     void Added(TTreeNode* node) override;
+    void Deleting(TTreeNode* node) override;
     void Expand(TTreeNode* node) override;
     void Collapse(TTreeNode* node) override;
     bool CanCollapse(TTreeNode* node) override;

@@ -152,7 +152,12 @@ TCustomSelector::TCustomSelector(QWidget* parent) : QWidget(parent)
 
 TCustomSelector::~TCustomSelector()
 {
-    CloseUp(false);
+    // The popup goes quietly: the derived parts that a close-up handler
+    // would reach are gone already.
+    if (IsDroppedDown()) {
+        qApp->removeEventFilter(this);
+        FPopupWindow->hide();
+    }
     if (OpenSelectorRecord == this)
         OpenSelectorRecord = nullptr;
 }
@@ -438,6 +443,9 @@ bool TCustomSelector::OwnsWidget(const QObject* object) const
 
 bool TCustomSelector::eventFilter(QObject* watched, QEvent* event)
 {
+    // Hints are off while the popup is open.
+    if (event->type() == QEvent::ToolTip)
+        return true;
     // A press anywhere else cancels the popup.
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
         !OwnsWidget(watched) && IsDroppedDown())

@@ -54,7 +54,7 @@ public:
     using TNotifyEvent = std::function<void(TCustomSelector* sender)>;
 
     explicit TCustomSelector(QWidget* parent = nullptr);
-    /// Closes the popup first.
+    /// Hides an open popup (without OnCloseUp: the selector is half gone).
     ~TCustomSelector() override;
 
     /// Opens the popup, or closes it when open; closes another selector's popup.

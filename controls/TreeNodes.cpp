@@ -68,11 +68,7 @@ int TTreeNode::Level() const
 
 int TTreeNode::Index() const
 {
-    const auto& siblings = FParent ? FParent->FChildren : FOwner->FRoots;
-    for (std::size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == this)
-            return int(i);
-    return -1;
+    return FIndex;
 }
 
 int TTreeNode::AbsoluteIndex() const
@@ -205,8 +201,9 @@ TTreeNode* TTreeNodes::InsertAt(TTreeNode* parent, std::size_t pos, const std::s
     auto node = std::make_unique<TTreeNode>(this, parent);
     node->FText = text;
     TTreeNode* raw = node.get();
-    siblings.insert(siblings.begin() + std::ptrdiff_t(std::min(pos, siblings.size())),
-                    std::move(node));
+    pos = std::min(pos, siblings.size());
+    siblings.insert(siblings.begin() + std::ptrdiff_t(pos), std::move(node));
+    Renumber(siblings, pos);
     Changed(true);
     if (FOwner)
         FOwner->Added(raw);
@@ -231,6 +228,12 @@ TTreeNode* TTreeNodes::Insert(TTreeNode* before, const std::string& text)
     return InsertAt(before->Parent(), std::size_t(before->Index()), text);
 }
 
+void TTreeNodes::Renumber(std::vector<std::unique_ptr<TTreeNode>>& siblings, std::size_t from)
+{
+    for (std::size_t i = from; i < siblings.size(); ++i)
+        siblings[i]->FIndex = int(i);
+}
+
 void TTreeNodes::Removing(TTreeNode* node)
 {
     for (auto& child : node->FChildren)
@@ -248,6 +251,7 @@ void TTreeNodes::Delete(TTreeNode* node)
     const int index = node->Index();
     std::unique_ptr<TTreeNode> gone = std::move(siblings[std::size_t(index)]);
     siblings.erase(siblings.begin() + index);
+    Renumber(siblings, std::size_t(index));
     gone.reset();
     Changed(true);
 }
@@ -260,11 +264,23 @@ void TTreeNodes::Clear()
     EndUpdate();
 }
 
+namespace {
+
+int CountWithChildren(const TTreeNode* node)
+{
+    int count = 1;
+    for (int i = 0; i < node->Count(); ++i)
+        count += CountWithChildren(node->Item(i));
+    return count;
+}
+
+} // namespace
+
 int TTreeNodes::Count() const
 {
     int count = 0;
-    for (TTreeNode* n = GetFirstNode(); n; n = n->GetNext())
-        ++count;
+    for (int i = 0; i < RootCount(); ++i)
+        count += CountWithChildren(Root(i));
     return count;
 }
 

@@ -93,6 +93,7 @@ private:
     int FExpandedImageIndex = -1;
     int FStateIndex = -1;
     int FHeightFactor = 1;
+    int FIndex = 0; // position among the siblings, kept by TTreeNodes
     bool FHasChildren = false;
     bool FExpanded = false;
 };
@@ -134,6 +135,7 @@ private:
     TTreeNode* InsertAt(TTreeNode* parent, std::size_t pos, const std::string& text);
     void Changed(bool layout);
     void Removing(TTreeNode* node);
+    static void Renumber(std::vector<std::unique_ptr<TTreeNode>>& siblings, std::size_t from);
 
     TCustomTreeView* FOwner;
     std::vector<std::unique_ptr<TTreeNode>> FRoots;

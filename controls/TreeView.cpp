@@ -227,26 +227,26 @@ void TCustomTreeView::InvalidateRows()
     RowsChanged();
 }
 
+void TCustomTreeView::AddRows(TTreeNode* node, int& top) const
+{
+    const int h = node->HeightFactor() * FItemHeight;
+    FRowIndex[node] = int(FRows.size());
+    FRows.push_back({node, top, h});
+    top += h;
+    if (node->Expanded())
+        for (int i = 0; i < node->Count(); ++i)
+            AddRows(node->Item(i), top);
+}
+
 void TCustomTreeView::UpdateRows() const
 {
     if (FRowsValid)
         return;
     FRows.clear();
+    FRowIndex.clear();
     int top = 0;
-    for (TTreeNode* n = FItems.GetFirstNode(); n;) {
-        const int h = n->HeightFactor() * FItemHeight;
-        FRows.push_back({n, top, h});
-        top += h;
-        if (n->Expanded() && n->Count() > 0) {
-            n = n->GetFirstChild();
-            continue;
-        }
-        // Past the last child: up to the first ancestor with a next sibling.
-        TTreeNode* next = nullptr;
-        for (TTreeNode* a = n; a && !next; a = a->Parent())
-            next = a->GetNextSibling();
-        n = next;
-    }
+    for (int i = 0; i < FItems.RootCount(); ++i)
+        AddRows(FItems.Root(i), top);
     FRowsValid = true;
 }
 
@@ -260,11 +260,9 @@ int TCustomTreeView::RowIndexOf(const TTreeNode* node) const
 {
     if (!node)
         return -1;
-    const auto& rows = Rows();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].Node == node)
-            return int(i);
-    return -1;
+    UpdateRows();
+    const auto found = FRowIndex.find(node);
+    return found == FRowIndex.end() ? -1 : found->second;
 }
 
 int TCustomTreeView::ContentHeight() const

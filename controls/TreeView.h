@@ -11,6 +11,7 @@
 #include <QAbstractScrollArea>
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace ovl {
@@ -194,6 +195,7 @@ protected:
 
 private:
     void UpdateRows() const;
+    void AddRows(TTreeNode* node, int& top) const;
     void UpdateScrollBars();
     void NodeRemoving(TTreeNode* node);
     int TextWidth(const std::string& text) const;
@@ -216,6 +218,7 @@ private:
     TColor FColor = clWindow;
     TCanvasFont FFont;
     mutable std::vector<TTreeRow> FRows;
+    mutable std::unordered_map<const TTreeNode*, int> FRowIndex;
     mutable bool FRowsValid = false;
     bool FFontFilter = false;
 };

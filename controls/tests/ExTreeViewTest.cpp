@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -420,6 +422,91 @@ TEST_F(ExTreeFixture, PaintsEveryRowWithItsTextRectangleAndGridLines)
     // Silver grid line along the last pixel line of the first row.
     const TRect row = FTree->DisplayRect(FRoot, false);
     EXPECT_EQ(ArgbToColorRef(image.pixel(150, row.Bottom - 1)), COLORREF(0xC0C0C0));
+}
+
+} // namespace
+} // namespace ovl
+
+namespace ovl {
+namespace {
+
+TEST(TreeNodes, InsertDeleteAndPositionsStayConsistent)
+{
+    TExTreeView tree;
+    TTreeNodes& items = tree.Items();
+    TTreeNode* a = items.AddChild(nullptr, "a");
+    TTreeNode* c = items.AddChild(nullptr, "c");
+    TTreeNode* b = items.Insert(c, "b");
+    TTreeNode* a1 = items.AddChild(a, "a1");
+    TTreeNode* a2 = items.Add(a1, "a2");
+    EXPECT_EQ(items.Count(), 5);
+    EXPECT_EQ(b->Index(), 1);
+    EXPECT_EQ(c->Index(), 2);
+    EXPECT_EQ(a2->Parent(), a);
+    EXPECT_EQ(a2->Level(), 1);
+    EXPECT_EQ(a->GetNextSibling(), b);
+    EXPECT_EQ(c->GetPrevSibling(), b);
+    EXPECT_EQ(c->GetNextSibling(), nullptr);
+    // Pre-order: a, a1, a2, b, c.
+    EXPECT_EQ(b->AbsoluteIndex(), 3);
+    EXPECT_EQ(items.Item(2), a2);
+    EXPECT_EQ(items.Item(5), nullptr);
+
+    tree.SetSelected(a2);
+    EXPECT_TRUE(a->Expanded()); // selecting shows the node
+    a->Delete();
+    EXPECT_EQ(tree.Selected(), nullptr);
+    EXPECT_EQ(items.Count(), 2);
+    EXPECT_EQ(b->Index(), 0);
+    EXPECT_EQ(c->Index(), 1);
+    EXPECT_EQ(tree.Rows().size(), 2u);
+    items.Clear();
+    EXPECT_EQ(items.Count(), 0);
+    EXPECT_TRUE(tree.Rows().empty());
+}
+
+TEST(TreeNodes, CollapsingMovesAHiddenSelectionUp)
+{
+    TExTreeView tree;
+    TTreeNode* root = tree.Items().AddChild(nullptr, "root");
+    TTreeNode* child = tree.Items().AddChild(root, "child");
+    tree.SetSelected(child);
+    root->Collapse(false);
+    EXPECT_EQ(tree.Selected(), root);
+    EXPECT_EQ(tree.RowIndexOf(child), -1);
+}
+
+TEST_F(ExTreeFixture, FollowMouseSelectsTheRowUnderThePointer)
+{
+    FTree->SetFollowMouse(true);
+    const TRect second = FTree->DisplayRect(FSecond, true);
+    test::Mouse(FTree->viewport(), QEvent::MouseMove, {second.Left + 2, second.Top + 2});
+    EXPECT_EQ(FTree->Selected(), FSecond);
+}
+
+TEST(ExTreeAutoTrack, ScrollingParentFollowsTheSelectedRow)
+{
+    QScrollArea area;
+    area.resize(200, 100);
+    auto* content = new QWidget;
+    auto* tree = new TExTreeView(content);
+    TTreeNode* last = nullptr;
+    for (int i = 0; i < 40; ++i)
+        last = tree->Items().AddChild(nullptr, "node " + std::to_string(i));
+    tree->SetAutoTrackInParent(true);
+    tree->SetShowScrollers(false);
+    tree->SetAutoSize(true);
+    content->resize(tree->size());
+    area.setWidget(content);
+    area.show();
+    Drain();
+    auto inContent = [&](int y) { return tree->viewport()->mapTo(content, QPoint(0, y)).y(); };
+    tree->SetSelected(last);
+    const int bottom = inContent(tree->DisplayRect(last, false).Bottom);
+    EXPECT_EQ(area.verticalScrollBar()->value() + area.viewport()->height(), bottom);
+    TTreeNode* first = tree->Items().GetFirstNode();
+    tree->SetSelected(first);
+    EXPECT_EQ(area.verticalScrollBar()->value(), inContent(tree->DisplayRect(first, false).Top));
 }
 
 } // namespace

@@ -404,6 +404,24 @@ TEST_F(SelectorFixture, ClickOnACellClosesUpBeforeTheChange)
     EXPECT_EQ(FLog, (std::vector<std::string>{"first closeup 1", "first change"}));
 }
 
+TEST_F(SelectorFixture, DragFromTheBoxChoosesWhereItEnds)
+{
+    QWidget* box = FFirst->ValueBox();
+    test::Mouse(box, QEvent::MouseButtonPress, {5, 5});
+    ASSERT_TRUE(FFirst->IsDroppedDown());
+    QWidget* grid = FFirst->PopupControl();
+    const QPoint at = box->mapFromGlobal(grid->mapToGlobal(CellCentre(FFirst, 4, 1)));
+    test::Mouse(box, QEvent::MouseButtonRelease, at);
+    EXPECT_FALSE(FFirst->IsDroppedDown());
+    EXPECT_EQ(FFirst->BrushIndex(), 11 + 4);
+    EXPECT_EQ(FLog, (std::vector<std::string>{"first closeup 1", "first change"}));
+    // Each drop-down takes one choice again.
+    FFirst->DropDown();
+    test::Mouse(grid, QEvent::MouseButtonRelease, CellCentre(FFirst, 0, 0));
+    EXPECT_FALSE(FFirst->IsDroppedDown());
+    EXPECT_EQ(FFirst->BrushIndex(), 0);
+}
+
 TEST_F(SelectorFixture, SecondDropDownClosesTheFirst)
 {
     FFirst->DropDown();
