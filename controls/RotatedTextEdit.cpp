@@ -20,6 +20,13 @@ namespace ovl {
 
 namespace {
 
+/// The event that cancels a running edit.
+QEvent::Type CancelEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 unsigned CanvasFlags(TCanvas& canvas)
 {
     const TFontStyles s = canvas.Font().Style();
@@ -97,6 +104,11 @@ protected:
             return false;
         }
         QWidget* container = FEdit->Container;
+        if (e->type() == CancelEventType()) {
+            if (watched == container)
+                End(eeCancel);
+            return watched == container;
+        }
         switch (e->type()) {
         case QEvent::Close:
             End(eeCancel);
@@ -342,6 +354,12 @@ void TRotatedEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void PostRotatedTextEditCancel(QWidget* container)
+{
+    if (container)
+        QCoreApplication::postEvent(container, new QEvent(CancelEventType()));
 }
 
 bool EditRotatedText(QWidget* container, TCanvas& canvas, TSurfacePoint point, int key,

@@ -71,6 +71,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
+/// Ends a running EditRotatedText on container as cancelled, once the events
+/// queued before it are handled (what the view posts when it must drop the edit).
+void PostRotatedTextEditCancel(QWidget* container);
+
 /// Edits text drawn at point (the anchor, container pixels) on canvas, which
 /// draws container's face. beginHook gets key and its answer goes to endHook;
 /// refresh (or a repaint of the container) runs at the end; a change of

@@ -123,6 +123,12 @@ TEST(RotatedTextEditTest, ConfirmsAndCancels)
              QCoreApplication::postEvent(f.container, new QEvent(QEvent::User));
          },
          false},
+        {"cancel posted by the view",
+         [](TEditFixture& f) {
+             test::Type(f.KeyTarget(), "Xy");
+             PostRotatedTextEditCancel(f.container);
+         },
+         false},
         {"scrolling",
          [](TEditFixture& f) {
              test::Type(f.KeyTarget(), "Xy");
