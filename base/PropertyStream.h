@@ -14,6 +14,7 @@
 // - Reads that answer a bool say whether the item was found in usable form.
 // - Names are UTF-8 text; the binary format compares them exactly.
 
+#include "base/ProductFacts.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
@@ -319,6 +320,33 @@ public:
     /// EPropertyStreamError "Поток, куда копировать, не задан" without a
     /// target.
     void CopyTo(TPropertyStream* Target, bool ProcessSubDirs);
+
+    // ---- document information, in the current directory ----
+
+    /// Writes the strings "Application", "DocumentType", "Caption",
+    /// "Description", "Author" and "Company" (each only when not empty),
+    /// then the running program's version: "AppVersion" as
+    /// "high.middle.low.build (short date)", the integers "AppVersionHigh",
+    /// "AppVersionMiddle", "AppVersionLow", "AppVersionBuild" (default -1),
+    /// the date "AppVersionDate" (default -1) and the build kind
+    /// "AppBuildType" (default -1).
+    void SaveInfo(const std::string& Application, const std::string& DocumentType,
+                  const std::string& Caption, const std::string& Description,
+                  const std::string& Author, const std::string& Company);
+    /// The strings of SaveInfo; empty when absent.
+    void LoadInfo(std::string& Application, std::string& DocumentType, std::string& Caption,
+                  std::string& Description, std::string& Author, std::string& Company);
+    /// The version items of SaveInfo; empty text, zeros, date 0 and
+    /// pbRelease when absent.
+    void LoadVersionInfo(std::string& AppVersion, std::int32_t& AppVersionHigh,
+                         std::int32_t& AppVersionMiddle, std::int32_t& AppVersionLow,
+                         std::int32_t& AppVersionBuild, TDateTime& AppVersionDate,
+                         TProductBuild& AppBuildType);
+    /// Writes the directories of a LandXML-style header: "Units" with
+    /// "Metric" (metric units, decimal degrees), "Project" with "name", and
+    /// "Application" with "name", "manufacturer", "version",
+    /// "manufacturerURL" and "timeStamp" (now).
+    void SaveInfoLandXML(const std::string& ProjectFileName);
 
 protected:
     explicit TPropertyStream(std::string AStreamType);

@@ -404,7 +404,11 @@ _xmlNode* TPropertyStreamXML::AddItemNode(const std::string& Name)
 
 void TPropertyStreamXML::CreateDir(const std::string& Name)
 {
+    // A second element of the name could never be found again: enter the
+    // first, unless it holds a value.
     xmlNode* Node = FindItemNode(Name);
+    if (Node && Node->properties)
+        throw EPropertyStreamError(SPropertyStreamItemExists);
     Enter(Node ? Node : AddItemNode(Name));
 }
 

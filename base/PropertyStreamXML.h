@@ -85,7 +85,8 @@ public:
     int GetItemSizeDirect(const std::string& Name) override;
     bool ItemExistsDirect(const std::string& Name) override;
     void OpenRoot() override;
-    /// Appends an element and enters it; enters an existing one instead.
+    /// Appends an element and enters it; enters an existing directory
+    /// instead, and raises for an existing value of that name.
     void CreateDir(const std::string& Name) override;
     /// Enters any element of that name.
     bool OpenDir(const std::string& Name) override;

@@ -255,6 +255,7 @@ TEST(PropertyStreamXML, DirectoriesCloseAndTheIndexSeesNewElements)
     S.CreateDir("d"); // the same element again
     EXPECT_EQ(S.Count(), 1);
     EXPECT_TRUE(S.Close());
+    EXPECT_THROW(S.CreateDir("a"), EPropertyStreamError);
     EXPECT_TRUE(S.Close()); // the root: the document node is current once more
     EXPECT_FALSE(S.Close());
     EXPECT_EQ(S.Count(), 0);
