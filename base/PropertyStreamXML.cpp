@@ -5,6 +5,7 @@
 #include "base/PropertyStreamText.h"
 #include "base/StreamPicture.h"
 #include "geometry/records/RectRecords.h"
+#include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Guid.h"
 #include "platform/rtl/NumberText.h"
@@ -984,6 +985,24 @@ TModelParallelogram TPropertyStreamXML::ReadModelParallelogram(const std::string
     for (int I = 0; I < 3; ++I)
         Result.Corners[I] = {Coordinate(Node, kCornerX[I]), Coordinate(Node, kCornerY[I])};
     return Result;
+}
+
+void SaveXMLDocumentToFile(const TPropertyStreamXML& Document, const std::string& FileName)
+{
+    const std::string Text = Document.XMLText();
+    std::string Lines;
+    Lines.reserve(Text.size() + Text.size() / 16);
+    for (char C : Text) {
+        if (C == '\n')
+            Lines += '\r';
+        Lines += C;
+    }
+    SafeReplaceFile(
+        FileName,
+        [&Lines](TStream& File) {
+            File.WriteBuffer(Lines.data(), static_cast<std::int64_t>(Lines.size()));
+        },
+        false);
 }
 
 } // namespace ovl

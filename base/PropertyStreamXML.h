@@ -205,4 +205,10 @@ private:
     std::vector<TLevel> FNamesStack;
 };
 
+/// Writes the text of Document to FileName, created or replaced (the old
+/// file is kept until the new one is complete): the declaration says UTF-8
+/// and so are the bytes; lines end with CR LF. Raises what the file system
+/// raises.
+void SaveXMLDocumentToFile(const TPropertyStreamXML& Document, const std::string& FileName);
+
 } // namespace ovl

@@ -5,6 +5,7 @@
 #include "base/PropertyStreamOld.h"
 #include "base/StreamPicture.h"
 #include "geometry/records/RectRecords.h"
+#include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Guid.h"
@@ -14,9 +15,11 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <unistd.h>
 
 namespace ovl {
 namespace {
@@ -308,6 +311,30 @@ TEST(PropertyStreamXML, DocumentIsReadInItsEncodingAndSavedCutToLength)
     TPropertyStreamXML R(BorrowStream(Data), "");
     EXPECT_EQ(R.ReadString("s", ""), "Привет");
     EXPECT_EQ(R.ReadInteger("n", 0), 1);
+}
+
+TEST(PropertyStreamXML, DocumentSavedToAFileIsUTF8WithCRLF)
+{
+    const std::string FileName =
+        ::testing::TempDir() + "ovl_xml_" + std::to_string(::getpid()) + ".xml";
+    TPropertyStreamXML S("");
+    S.WriteString("s", "Привет", "");
+    SaveXMLDocumentToFile(S, FileName);
+    std::string Saved;
+    {
+        TFileStream File(FileName, fmOpenRead);
+        Saved.resize(static_cast<std::size_t>(File.Size()));
+        File.ReadBuffer(Saved.data(), File.Size());
+    }
+    std::remove(FileName.c_str());
+    EXPECT_EQ(Saved.substr(0, 40), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+    EXPECT_NE(Saved.find("<s Value=\"Привет\"/>\r\n"), std::string::npos);
+    std::size_t LineFeeds = 0, Pairs = 0;
+    for (std::size_t I = 0; I < Saved.size(); ++I) {
+        LineFeeds += Saved[I] == '\n';
+        Pairs += Saved[I] == '\n' && I > 0 && Saved[I - 1] == '\r';
+    }
+    EXPECT_EQ(LineFeeds, Pairs);
 }
 
 TEST(PropertyStreamFormatsDetection, TriesOldThenBinaryThenXML)
