@@ -399,6 +399,8 @@ _xmlNode* TPropertyStreamXML::AddItemNode(const std::string& Name)
         throw EPropertyStreamError(SPropertyStreamWriteError);
     if (FCurrent.Names)
         FCurrent.Names->try_emplace(Element, Node);
+    if (FCurrent.Count >= 0)
+        ++FCurrent.Count;
     FModified = true;
     return Node;
 }
@@ -426,18 +428,29 @@ int TPropertyStreamXML::GetCount()
 {
     if (!FCurrent.Node)
         return 0;
-    return static_cast<int>(xmlChildElementCount(FCurrent.Node));
+    if (FCurrent.Count < 0)
+        FCurrent.Count = static_cast<int>(xmlChildElementCount(FCurrent.Node));
+    return FCurrent.Count;
 }
 
 bool TPropertyStreamXML::GetItem(int Index, TPropertyItemType& ItemType, std::string& Name)
 {
     if (!FCurrent.Node || Index < 0)
         return false;
-    xmlNode* Node = xmlFirstElementChild(FCurrent.Node);
-    for (int I = 0; Node && I < Index; ++I)
+    xmlNode* Node = nullptr;
+    int From = 0;
+    if (FCurrent.LastNode && Index >= FCurrent.LastIndex) {
+        Node = FCurrent.LastNode;
+        From = FCurrent.LastIndex;
+    } else {
+        Node = xmlFirstElementChild(FCurrent.Node);
+    }
+    for (int I = From; Node && I < Index; ++I)
         Node = xmlNextElementSibling(Node);
     if (!Node)
         return false;
+    FCurrent.LastIndex = Index;
+    FCurrent.LastNode = Node;
     Name = NameOf(Node);
     if (Has(Node, "ImageClass"))
         ItemType = pitImage;

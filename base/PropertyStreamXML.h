@@ -175,6 +175,12 @@ private:
         /// Element name to its first child of that name; built on the first
         /// lookup, kept current by every addition.
         std::unique_ptr<std::unordered_map<std::string, _xmlNode*>> Names;
+        /// Number of child elements; -1 until counted, then kept current.
+        int Count = -1;
+        /// The child element last asked for by index, so that walking the
+        /// items in order costs one step each.
+        int LastIndex = -1;
+        _xmlNode* LastNode = nullptr;
     };
 
     /// The element of Name in the current element, or nullptr.

@@ -1,7 +1,7 @@
 // The old and XML property stream formats: 100,000 integer items written
 // into one directory, then the stream opened again and every item read back
 // by name (the old format scans the directory once, the XML format parses the
-// document and indexes the names).
+// document and indexes the names), and the items enumerated in order.
 
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamFormats.h"
@@ -70,5 +70,20 @@ void BM_OpenAndReadItems(benchmark::State& State)
     State.SetLabel(FormatOf(State).ClassName());
 }
 BENCHMARK(BM_OpenAndReadItems)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_EnumerateItems(benchmark::State& State)
+{
+    const std::vector<std::uint8_t> Data = WriteItems(FormatOf(State), ItemNames());
+    auto S = FormatOf(State).Create(std::make_unique<ovl::TBytesStream>(Data), "");
+    for (auto _ : State) {
+        std::size_t Length = 0;
+        for (auto E = S->GetEnumerator(); E->MoveNext();)
+            Length += E->Current().size();
+        benchmark::DoNotOptimize(Length);
+    }
+    State.SetItemsProcessed(State.iterations() * ItemCount);
+    State.SetLabel(FormatOf(State).ClassName());
+}
+BENCHMARK(BM_EnumerateItems)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
