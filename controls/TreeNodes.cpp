@@ -22,6 +22,7 @@ void TTreeNode::SetText(const std::string& value)
 {
     if (value != FText) {
         FText = value;
+        FTextWidth = -1;
         Changed(false);
     }
 }

@@ -93,7 +93,8 @@ private:
     int FExpandedImageIndex = -1;
     int FStateIndex = -1;
     int FHeightFactor = 1;
-    int FIndex = 0; // position among the siblings, kept by TTreeNodes
+    int FIndex = 0;              // position among the siblings, kept by TTreeNodes
+    mutable int FTextWidth = -1; // measured by the tree view; -1 until then
     bool FHasChildren = false;
     bool FExpanded = false;
 };

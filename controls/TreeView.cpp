@@ -145,8 +145,12 @@ void TCustomTreeView::SetColor(TColor value)
 void TCustomTreeView::SetFont(const TCanvasFont& value)
 {
     FFont = value;
-    if (!FFontFilter)
-        InvalidateRows();
+    if (FFontFilter)
+        return;
+    FMetrics.reset();
+    for (TTreeNode* n = FItems.GetFirstNode(); n; n = n->GetNext())
+        n->FTextWidth = -1;
+    InvalidateRows();
 }
 
 // ---- expansion
@@ -281,10 +285,14 @@ int TCustomTreeView::VertScrollPos() const
     return verticalScrollBar()->value();
 }
 
-int TCustomTreeView::TextWidth(const std::string& text) const
+int TCustomTreeView::TextWidth(const TTreeNode* node) const
 {
-    QFontMetrics fm(ToQFont(FFont.LogFont()));
-    return fm.horizontalAdvance(QString::fromStdString(text));
+    if (node->FTextWidth < 0) {
+        if (!FMetrics)
+            FMetrics = std::make_unique<QFontMetrics>(ToQFont(FFont.LogFont()));
+        node->FTextWidth = FMetrics->horizontalAdvance(QString::fromStdString(node->Text()));
+    }
+    return node->FTextWidth;
 }
 
 int TCustomTreeView::NodeIndentPixels(const TTreeNode* node) const
@@ -317,7 +325,7 @@ TRect TCustomTreeView::DisplayRect(const TTreeNode* node, bool textOnly) const
     if (FImages)
         left += FImages->Width();
     left -= hs;
-    return {left, top, left + TextWidth(node->Text()) + 6, top + r.Height};
+    return {left, top, left + TextWidth(node) + 6, top + r.Height};
 }
 
 void TCustomTreeView::UpdateScrollBars()
@@ -543,8 +551,7 @@ void TCustomTreeView::mousePressEvent(QMouseEvent* event)
     }
     const bool selects = event->button() == Qt::LeftButton ||
                          (event->button() == Qt::RightButton && FRightClickSelect);
-    if (node && selects &&
-        (FRowSelect || (hit & (htOnLabel | htOnIcon | htOnStateIcon | htOnRight))))
+    if (node && selects && (FRowSelect || (hit & (htOnLabel | htOnIcon | htOnStateIcon))))
         SetSelected(node);
 }
 

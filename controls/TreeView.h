@@ -9,8 +9,10 @@
 #include "platform/gdi/Types.h"
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
 
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -198,7 +200,7 @@ private:
     void AddRows(TTreeNode* node, int& top) const;
     void UpdateScrollBars();
     void NodeRemoving(TTreeNode* node);
-    int TextWidth(const std::string& text) const;
+    int TextWidth(const TTreeNode* node) const;
 
     TTreeNodes FItems;
     TTreeNode* FSelected = nullptr;
@@ -221,6 +223,7 @@ private:
     mutable std::unordered_map<const TTreeNode*, int> FRowIndex;
     mutable bool FRowsValid = false;
     bool FFontFilter = false;
+    mutable std::unique_ptr<QFontMetrics> FMetrics; // of FFont, made on first need
 };
 
 } // namespace ovl
