@@ -115,6 +115,10 @@ TEST(PropertyStreamOld, EveryValueRoundTripsWithItsType)
         S.WriteXYint("xyint", -1, 2);
         S.WriteBinaryDirect("bin", Block, 5);
         S.WriteImage("img", &Picture);
+        std::vector<std::uint8_t> Big(1000);
+        for (int I = 0; I < 1000; ++I)
+            Big[I] = static_cast<std::uint8_t>(I % 7);
+        S.WriteBinary("big", Big.data(), 1000);
     });
     TBytesStream Data(B);
     TPropertyStreamOld S(BorrowStream(Data), "");
@@ -138,6 +142,11 @@ TEST(PropertyStreamOld, EveryValueRoundTripsWithItsType)
     EXPECT_TRUE(S.ReadBinaryDirect("bin", Out, 5));
     EXPECT_EQ(std::memcmp(Out, Block, 5), 0);
     EXPECT_FALSE(S.ReadBinaryDirect("bin", Out, 4)); // only the exact size
+    EXPECT_TRUE(S.ItemExistsDirect("big~"));         // deflated under the marked name
+    EXPECT_EQ(S.GetItemSize("big"), 1000);
+    std::vector<std::uint8_t> BigOut(1000);
+    EXPECT_TRUE(S.ReadBinary("big", BigOut.data(), 1000));
+    EXPECT_EQ(BigOut[999], 999 % 7);
     TPictureBytes Loaded;
     EXPECT_TRUE(S.ReadImage("img", &Loaded));
     EXPECT_EQ(Loaded.Width(), 3);
@@ -158,9 +167,10 @@ TEST(PropertyStreamOld, EveryValueRoundTripsWithItsType)
     std::vector<std::pair<std::string, int>> Items;
     for (auto E = S.GetEnumerator(); E->MoveNext();)
         Items.emplace_back(E->Current(), E->CurrentType());
-    EXPECT_EQ(Items.size(), 12u);
-    EXPECT_EQ(Items.front(), (std::pair<std::string, int>("bin", pitBinary)));
-    EXPECT_EQ(Items[2], (std::pair<std::string, int>("date", pitDate)));
+    EXPECT_EQ(Items.size(), 13u);
+    EXPECT_EQ(Items[0], (std::pair<std::string, int>("big~", pitBinary)));
+    EXPECT_EQ(Items[1], (std::pair<std::string, int>("bin", pitBinary)));
+    EXPECT_EQ(Items[3], (std::pair<std::string, int>("date", pitDate)));
 }
 
 TEST(PropertyStreamOld, ConversionsOfTheReads)
