@@ -2,6 +2,8 @@
 // Enumerations and shortcut values shared by the complex edits and the
 // controls built on them.
 
+#include "platform/ui/ControlTypes.h"
+
 #include <cstdint>
 
 namespace ovl {
@@ -26,20 +28,10 @@ enum TModifyByReturn {
 enum TUpDownDirection { uddUp, uddDown, uddLargeUp, uddLargeDown, uddSmallUp, uddSmallDown };
 
 /// Horizontal alignment of the text.
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 /// Scroll bars of a multi-line edit.
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
-/// State bits of an owner-drawn list row (bit = 1 << order).
-enum TOwnerDrawStateFlag : unsigned {
-    odSelected = 1u << 0,
-    odGrayed = 1u << 1,
-    odDisabled = 1u << 2,
-    odChecked = 1u << 3,
-    odFocused = 1u << 4,
-};
-using TOwnerDrawState = unsigned;
 
 /// A keyboard shortcut: the virtual-key code in the low byte plus the
 /// modifier bits below.

@@ -5,6 +5,7 @@
 // list whose items a descendant rebuilds, with an optional None item first.
 
 #include "base/Colors.h"
+#include "platform/ui/ControlTypes.h"
 
 #include <QComboBox>
 
@@ -20,13 +21,6 @@ class TCanvas;
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
 /// States of an item drawn by the owner, as a set of bits.
-enum TOwnerDrawStateFlag : unsigned {
-    odSelected = 1,
-    odDisabled = 4,
-    odFocused = 16,
-    odComboBoxEdit = 4096,
-};
-using TOwnerDrawState = unsigned;
 
 /// The combo edit. Texts are UTF-8.
 class TCustomComboEdit : public QComboBox {

@@ -11,6 +11,7 @@
 #include "base/Colors.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Types.h"
+#include "platform/ui/ControlTypes.h"
 
 #include <string>
 #include <string_view>
@@ -20,7 +21,6 @@ class QPainter;
 namespace ovl {
 
 /// Horizontal alignment of a text in its rectangle.
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 /// Draws formatted text in rect, top-aligned and placed by alignment. Lines of a
 /// multi-line text start at the same X. With endEllipsis a left-aligned text
