@@ -5,7 +5,7 @@
 #include "base/gui/Storage.h"
 #include "base/gui/TextLabel.h"
 #include "configurator/gui/DataLinkForm.h"
-#include "configurator/gui/FolderEditAccess.h"
+#include "controls/FileDirEdit.h"
 #include "controls/GroupPanel.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/gdi/FontMapping.h"
@@ -193,8 +193,10 @@ void TDBConMgrForm::CreateControls()
     FLabelServName = MakeLabel(props, SLabelServer, FServerEdit);
     FDBNameEdit = new QLineEdit(props);
     FLabelDBName = MakeLabel(props, SLabelDatabase, FDBNameEdit);
-    FDBFolderEdit = CreateFolderEdit(props, SHintFolder, [this] { DBFolderEditChange(); });
-    FDBFolderWidget = FolderEditWidget(FDBFolderEdit);
+    FDBFolderEdit = new TFolderEdit(props);
+    FDBFolderEdit->SetButtonHint(SHintFolder);
+    FDBFolderEdit->SetOnChange([this](TCustomComplexEdit*) { DBFolderEditChange(); });
+    FDBFolderWidget = FDBFolderEdit;
     FNTAuthorizationButton = new QRadioButton(ToQString(SNTAuthorization), props);
     FSQLAuthorizationButton = new QRadioButton(ToQString(SSQLAuthorization), props);
     FUserNameEdit = new QLineEdit(props);
@@ -420,7 +422,7 @@ void TDBConMgrForm::ListBoxConnectionsClick()
             FNameEdit->clear();
             FServerEdit->clear();
             FDBNameEdit->clear();
-            SetFolderEditDirectory(FDBFolderEdit, std::string());
+            FDBFolderEdit->SetDirectory(std::string());
             SetAuthorizationButtons(false, false);
             FUserNameEdit->clear();
             FPasswordEdit->clear();
@@ -470,7 +472,7 @@ void TDBConMgrForm::ParamsNamesByProvider()
         FDBNameEdit->hide();
         FDBFolderWidget->show();
         FDBFolderWidget->setEnabled(canModify);
-        SetFolderEditDirectory(FDBFolderEdit, set->DBName());
+        FDBFolderEdit->SetDirectory(set->DBName());
         FNTAuthorizationButton->setEnabled(false);
         FSQLAuthorizationButton->setEnabled(false);
         SetAuthorizationButtons(false, false);
@@ -553,7 +555,7 @@ void TDBConMgrForm::DBFolderEditChange()
     if (FStopEdit || !set)
         return;
     // The edit makes its text its directory once this handler has returned.
-    set->SetDBName(FolderEditText(FDBFolderEdit));
+    set->SetDBName(FDBFolderEdit->Text());
     RebuildSelected(true);
 }
 

@@ -145,7 +145,7 @@ public:
     QLineEdit* ServerEdit() const { return FServerEdit; }
     TTextLabel* LabelDBName() const { return FLabelDBName; }
     QLineEdit* DBNameEdit() const { return FDBNameEdit; }
-    /// The folder edit (see FolderEditAccess.h), and the same as a widget.
+    /// The folder edit, and the same as a widget.
     TFolderEdit* DBFolderEdit() const { return FDBFolderEdit; }
     QWidget* DBFolderWidget() const { return FDBFolderWidget; }
     QRadioButton* NTAuthorizationButton() const { return FNTAuthorizationButton; }

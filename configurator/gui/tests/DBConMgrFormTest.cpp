@@ -3,7 +3,7 @@
 #include "base/gui/ComboEdit.h"
 #include "base/gui/TextLabel.h"
 #include "configurator/gui/DataLinkForm.h"
-#include "configurator/gui/FolderEditAccess.h"
+#include "controls/FileDirEdit.h"
 #include "controls/GroupPanel.h"
 #include "platform/db/tests/TestDatabase.h"
 #include "platform/ui/DialogService.h"
@@ -369,9 +369,9 @@ TEST_F(DBConMgrFormTest, ProviderChangeWritesThroughTheEmptiedEditors)
     EXPECT_FALSE(form.SQLAuthorizationButton()->isChecked());
     EXPECT_FALSE(form.UserNameEdit()->isEnabled());
 
-    SetFolderEditDirectory(form.DBFolderEdit(), "/data/tables");
+    form.DBFolderEdit()->SetDirectory("/data/tables");
     EXPECT_EQ(set.DBName(), "/data/tables");
-    EXPECT_EQ(FolderEditDirectory(form.DBFolderEdit()), "/data/tables");
+    EXPECT_EQ(form.DBFolderEdit()->Directory(), "/data/tables");
     EXPECT_EQ(form.Warning(), kNoApplied);
     form.ButtonApply()->click();
     EXPECT_EQ(form.Warning(), "");
