@@ -223,6 +223,41 @@ TEST_F(FileDirEditTest, DialogStartsAtTheTextAndTakesTheChoice)
     EXPECT_EQ(seenDir.toStdString(), Path("sub"));
 }
 
+TEST_F(FileDirEditTest, DialogKindByStyleAndBeforeDialog)
+{
+    auto owned = std::make_unique<TFileDialogAnswer>();
+    TFileDialogAnswer* service = owned.get();
+    TScopedDialogService scope(std::move(owned));
+    QFileDialog::AcceptMode seen = QFileDialog::AcceptOpen;
+    service->OnFileDialog = [&](QFileDialog& d) {
+        seen = d.acceptMode();
+        return mrCancel;
+    };
+    const struct {
+        TFilenameStyle style;
+        TOpenDialogClass replacement; // used when replace is set
+        bool replace;
+        QFileDialog::AcceptMode mode;
+    } cases[] = {
+        {fnsOpen, nullptr, false, QFileDialog::AcceptOpen},
+        {fnsOpenPicture, nullptr, false, QFileDialog::AcceptOpen},
+        {fnsSave, nullptr, false, QFileDialog::AcceptSave},
+        {fnsSavePicture, nullptr, false, QFileDialog::AcceptSave},
+        {fnsOpen, SaveDialogClass, true, QFileDialog::AcceptSave},
+        {fnsSave, nullptr, true, QFileDialog::AcceptOpen}, // no class: the open dialog
+    };
+    for (const auto& c : cases) {
+        TFileEdit edit;
+        edit.SetStyle(c.style);
+        if (c.replace)
+            edit.SetOnBeforeDialog(
+                [&](TCustomFileDirEdit*, TOpenDialogClass& cls) { cls = c.replacement; });
+        edit.Execute();
+        EXPECT_EQ(seen, c.mode) << c.style << " " << c.replace;
+        EXPECT_EQ(edit.FileName(), "");
+    }
+}
+
 TEST_F(FileDirEditTest, SeveralChosenFilesBecomeCommaText)
 {
     auto owned = std::make_unique<TFileDialogAnswer>();
