@@ -32,7 +32,8 @@ Variant VariantFromInterface(IUnknown* intf)
         return Variant::FromDispatch(nullptr);
     // The canonical IUnknown, so that Variants of one object compare equal.
     void* p = nullptr;
-    intf->QueryInterface(IUnknown::IID, &p);
+    if (intf->QueryInterface(IUnknown::IID, &p) < 0 || !p)
+        throw EOleException(SInterfaceNotSupported, E_NOINTERFACE);
     auto* unknown = static_cast<IUnknown*>(p);
     std::shared_ptr<IUnknown> held(unknown, [](IUnknown* u) { u->Release(); });
     void* disp = nullptr;

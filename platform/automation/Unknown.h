@@ -151,9 +151,11 @@ ComResult<Variant> CallByName(IDispatch& object, std::string_view name, TDispArg
 /// Writes a property by name (the value after any index arguments).
 ComResult<void> PutByName(IDispatch& object, std::string_view name, TDispArgs args);
 
-/// A Variant holding a reference to the object of `intf`: varDispatch when
+/// A Variant holding a reference to the object of `intf` (its canonical
+/// IUnknown, so Variants of one object compare equal): varDispatch when
 /// the object answers IDispatch, otherwise varUnknown; a null interface gives
-/// an empty varDispatch. The Variant keeps the object alive.
+/// an empty varDispatch. The Variant keeps the object alive. Raises
+/// EOleException E_NOINTERFACE for an object that does not answer IUnknown.
 Variant VariantFromInterface(IUnknown* intf);
 template <class T> Variant VariantFromInterface(const ComPtr<T>& intf)
 {

@@ -110,7 +110,9 @@ public:
     static Variant FromOleStr(std::string text);
     static Variant FromError(std::int32_t code);
     /// varUnknown holding a reference to `intf`; the pointer's deleter is
-    /// expected to release the reference.
+    /// expected to release the reference. Made by the automation layer's
+    /// VariantFromInterface (platform/automation/Unknown.h), which takes the
+    /// reference and picks varUnknown or varDispatch.
     static Variant FromUnknown(std::shared_ptr<IUnknown> intf);
     /// varDispatch holding a reference to `intf`.
     static Variant FromDispatch(std::shared_ptr<IUnknown> intf);
