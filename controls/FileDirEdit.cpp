@@ -164,6 +164,26 @@ void TCustomFileDirEdit::SetButtonBitmap(const TBitmap& bitmap)
     FButtonUser = true;
 }
 
+void TCustomFileDirEdit::ButtonClick()
+{
+    FInButton = true;
+    try {
+        Execute();
+    } catch (...) {
+        FInButton = false;
+        throw;
+    }
+    FInButton = false;
+}
+
+void TCustomFileDirEdit::SetChosenText(const std::string& value)
+{
+    if (FInButton)
+        SetTextSilently(value);
+    else
+        SetTextNotify(value);
+}
+
 void TCustomFileDirEdit::SetDefaultButtonBitmap(const TBitmap& bitmap)
 {
     TCustomComplexEdit::SetButtonBitmap(bitmap);
@@ -346,7 +366,7 @@ void TFileEdit::Execute()
     } else if (files.size() == 1) {
         FInChange = true;
         try {
-            SetTextNotify(files.front().toStdString());
+            SetChosenText(files.front().toStdString());
         } catch (...) {
             FInChange = false;
             throw;
@@ -425,7 +445,8 @@ void TFolderEdit::Execute()
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty())
         return;
-    SetDirectory(chosen.front().toStdString());
+    FDirectory = chosen.front().toStdString();
+    SetChosenText(FDirectory);
 }
 
 void TFolderEdit::AcceptDroppedFile(const std::string& name)

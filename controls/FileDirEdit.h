@@ -100,9 +100,13 @@ public:
     virtual void AcceptDroppedFile(const std::string& name) = 0;
 
 protected:
-    void ButtonClick() override { Execute(); }
+    void ButtonClick() override;
     /// Sets the construction's glyph without marking it as the user's.
     void SetDefaultButtonBitmap(const TBitmap& bitmap);
+    /// Puts a name chosen in a dialog into the text as a user's change: from
+    /// the button, whose wrapper reports the change, silently; otherwise with
+    /// OnChange. Change() runs only in the second case.
+    void SetChosenText(const std::string& value);
 
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
@@ -112,6 +116,7 @@ private:
     bool FAcceptFiles = false;
     TEditNotifyEvent FOnDropFiles;
     bool FButtonUser = false;
+    bool FInButton = false;
 };
 
 /// An edit of one or several file names with an open or save dialog.

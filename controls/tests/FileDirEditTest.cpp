@@ -184,6 +184,8 @@ TEST_F(FileDirEditTest, DialogStartsAtTheTextAndTakesTheChoice)
     std::vector<std::string> modified;
     edit->SetModifyByUpDown(true);
     edit->SetOnModify([&](TCustomComplexEdit* s, TModifyReason) { modified.push_back(s->Text()); });
+    int changes = 0;
+    edit->SetOnChange([&](TCustomComplexEdit*) { ++changes; });
 
     QString seenDir, seenFile, seenFilter, seenTitle;
     service->OnFileDialog = [&](QFileDialog& d) {
@@ -203,6 +205,7 @@ TEST_F(FileDirEditTest, DialogStartsAtTheTextAndTakesTheChoice)
     EXPECT_EQ(edit->FileName(), Path("b file.txt"));
     EXPECT_EQ(Names(edit->FileNames()), std::vector<std::string>{Path("b file.txt")});
     EXPECT_EQ(modified, std::vector<std::string>{Path("b file.txt")});
+    EXPECT_EQ(changes, 1);
 
     // Cancel changes nothing.
     service->OnFileDialog = [&](QFileDialog& d) {
