@@ -373,7 +373,7 @@ bool EditRotatedText(QWidget* container, TCanvas& canvas, TSurfacePoint point, i
     if (!container)
         return false;
     TDeviceContext& dc = canvas.Handle();
-    ShiftToBaseline(dc, point, "M", false, placement, rotation, fontSize);
+    ShiftToBaseline(dc, point, "M", true, placement, rotation, fontSize);
     const COLORREF background =
         bkColor == -1 ? FromQColor(container->palette().color(container->backgroundRole()))
                       : COLORREF(ColorToRGB(bkColor));

@@ -5,6 +5,7 @@
 
 #include "geometry/Parallelograms.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,31 @@ TEST(TextBlocksTest, ParallelogramPlacesTheAnchor)
     const TModelParallelogram measured = GetTextParallelogram(
         anchor, "Mg", Face, false, 1, 0, ptpLeftBottom, 0, 12, DEFAULT_CHARSET, 0);
     EXPECT_NEAR(ParallelogramWidth(measured), Width("Mg"), 1e-9);
+}
+
+TEST(TextBlocksTest, ShiftToBaseline)
+{
+    TRecordingDC dc;
+    TLogFont font;
+    font.FaceName = Face;
+    dc.SelectFont(font);
+    const double h = MeasureTextBlock("M", Face, 0, DEFAULT_CHARSET, 12).Height;
+    for (double rotation : {0.0, M_PI / 2}) {
+        for (int row = 0; row < 3; ++row) {
+            TSurfacePoint p{100, 100};
+            const double descent =
+                ShiftToBaseline(dc, p, "M", true, TPointTextPlacement(row * 3), rotation, 12);
+            EXPECT_GT(descent, 0);
+            // Downwards by the part of the block above the anchor less the descent.
+            const double down = (row == 0 ? 0 : row == 1 ? h / 2 : h) - descent;
+            EXPECT_NEAR(p.X, 100 + down * std::sin(rotation), 1e-9) << row << " " << rotation;
+            EXPECT_NEAR(p.Y, 100 + down * std::cos(rotation), 1e-9) << row << " " << rotation;
+        }
+    }
+    TSurfacePoint p{5, 5};
+    EXPECT_EQ(ShiftToBaseline(dc, p, "M", false, ptpLeftBottom, 0, 12), 0);
+    EXPECT_EQ(p.Y, 5);
+    EXPECT_EQ(dc.Font(), font);
 }
 
 } // namespace
