@@ -83,8 +83,9 @@ TEST(SafeCall, TurnsEveryExceptionIntoAResultWithItsMessage)
         });
         EXPECT_TRUE(r.Failed());
         EXPECT_EQ(r.Code(), c.code);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(r.Message(), c.message);
+        }
         EXPECT_FALSE(r.Message().empty());
         EXPECT_EQ(r.ValueOr(7), 7);
         EXPECT_THROW((void)r.Value(), EOleException);
