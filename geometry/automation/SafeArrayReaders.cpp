@@ -19,7 +19,8 @@ bool IsNumericType(TVarType t)
     return IsIntegerType(t) || t == varSingle || t == varDouble || t == varCurrency;
 }
 
-/// The elements of a one-dimensional array; false for anything else.
+/// The elements of a one-dimensional array that holds some; false for
+/// anything else.
 bool Elements(const Variant& A, std::vector<Variant>& out)
 {
     out.clear();
@@ -27,7 +28,7 @@ bool Elements(const Variant& A, std::vector<Variant>& out)
         return false;
     const int low = VarArrayLowBound(A);
     const int high = VarArrayHighBound(A);
-    if (high < low - 1)
+    if (high < low)
         return false;
     out.reserve(static_cast<std::size_t>(high - low + 1));
     for (int i = low; i <= high; ++i)

@@ -1,7 +1,8 @@
 #pragma once
 // Readers of the safe arrays that automation methods take in place of
-// arrays of numbers and points. Each accepts a one-dimensional array (of any
-// element type); for anything else it answers false and an empty result.
+// arrays of numbers and points. Each accepts a one-dimensional array with at
+// least one element (of any type); for anything else, an empty array too, it
+// answers false and an empty result.
 // Elements of other types than the reader takes count as 0.
 
 #include "geometry/records/GeometryArrays.h"

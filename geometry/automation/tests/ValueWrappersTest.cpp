@@ -196,7 +196,7 @@ TEST(SafeArrayReaders, ModelPointsFromAlternatingCoordinates)
          VarArrayOf({Variant("1"), Variant(true), Variant(), Variant(2)}),
          true,
          {{0, 0}, {0, 2}}},
-        {"empty", VarArrayOf({}), true, {}},
+        {"empty", VarArrayOf({}), false, {}},
         {"no array", Variant(1), false, {}},
     };
     for (const ModelPointsCase& c : cases) {
