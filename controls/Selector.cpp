@@ -4,6 +4,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/QtBridge.h"
+#include "platform/gdi/RecordingDC.h"
 #include "platform/ui/PopupWindow.h"
 
 #include <QApplication>
@@ -177,6 +178,15 @@ QWidget* TCustomSelector::PopupControl()
             FPopupImage->setParent(FPopupWindow);
     }
     return FPopupImage;
+}
+
+TCanvas& TCustomSelector::GetCanvas()
+{
+    if (!FMeasureCanvas) {
+        FMeasureDC = std::make_unique<TRecordingDC>();
+        FMeasureCanvas = std::make_unique<TCanvas>(FMeasureDC.get());
+    }
+    return *FMeasureCanvas;
 }
 
 bool TCustomSelector::IsDroppedDown() const

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QToolButton;
 
@@ -19,6 +20,7 @@ class TCanvas;
 class TCustomSelector;
 class TImageList;
 class TPopupWindow;
+class TRecordingDC;
 
 /// ssSimple: the whole box drops the popup; ssDropDown: the box is a button
 /// that re-applies the current value and only the arrow drops the popup.
@@ -110,6 +112,8 @@ public:
     /// The control in the popup (made on first need) and the popup window.
     QWidget* PopupControl();
     TPopupWindow* PopupWindow() const { return FPopupWindow; }
+    /// A canvas with the value box's font, to measure texts with.
+    TCanvas& GetCanvas();
     /// The value box and the arrow button.
     QWidget* ValueBox() const { return FSelectorImage; }
     QToolButton* ArrowButton() const { return FSpdButton; }
@@ -188,6 +192,8 @@ private:
     int FLastCol = -1;
     int FLastRow = -1;
     bool FPressed = false;
+    std::unique_ptr<TRecordingDC> FMeasureDC;
+    std::unique_ptr<TCanvas> FMeasureCanvas;
 };
 
 /// Pixels per inch of the screen that shows w (96 without a screen).

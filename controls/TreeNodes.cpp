@@ -323,6 +323,9 @@ void TTreeNodes::Changed(bool layout)
     if (!FOwner)
         return;
     if (FUpdateCount > 0) {
+        // The rows may hold nodes that are gone: drop them now, lay out later.
+        if (layout)
+            FOwner->InvalidateRows();
         FPendingLayout = FPendingLayout || layout;
         return;
     }

@@ -465,6 +465,20 @@ TEST(TreeNodes, InsertDeleteAndPositionsStayConsistent)
     EXPECT_TRUE(tree.Rows().empty());
 }
 
+TEST(TreeNodes, RowsNeverShowNodesDeletedInsideAnUpdate)
+{
+    TExTreeView tree;
+    TTreeNode* a = tree.Items().AddChild(nullptr, "a");
+    TTreeNode* b = tree.Items().AddChild(nullptr, "b");
+    ASSERT_EQ(tree.Rows().size(), 2u);
+    tree.Items().BeginUpdate();
+    a->Delete();
+    ASSERT_EQ(tree.Rows().size(), 1u);
+    EXPECT_EQ(tree.Rows().front().Node, b);
+    tree.Items().EndUpdate();
+    EXPECT_EQ(tree.RowIndexOf(b), 0);
+}
+
 TEST(TreeNodes, CollapsingMovesAHiddenSelectionUp)
 {
     TExTreeView tree;

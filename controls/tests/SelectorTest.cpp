@@ -312,6 +312,32 @@ TEST_F(ColorSelectorFixture, CancelledDialogChangesAndSavesNothing)
     EXPECT_EQ(Stored(0), -7); // nothing written
 }
 
+TEST_F(ColorSelectorFixture, BoxShowsTheColourAndTheGridMarksIt)
+{
+    FSelector->resize(80, 21);
+    FSelector->SetColor(clRed);
+    const QImage box = FSelector->ValueBox()->grab().toImage();
+    EXPECT_EQ(ArgbToColorRef(box.pixel(10, 10)), COLORREF(0x0000FF));
+    FSelector->SetNone(false);
+    FSelector->SetAllowNone(true);
+    FSelector->SetNone(true);
+    const QImage none = FSelector->ValueBox()->grab().toImage();
+    EXPECT_NE(ArgbToColorRef(none.pixel(10, 10)), COLORREF(0x0000FF));
+
+    FSelector->SetColor(clRed);
+    FSelector->DropDown();
+    const QImage grid = FSelector->PopupControl()->grab().toImage();
+    FSelector->CloseUp(false);
+    TRect marked, plain;
+    FSelector->GetCellsRect(7, 3, 7, 3, marked); // red
+    FSelector->GetCellsRect(6, 3, 6, 3, plain);
+    auto centre = [&](const TRect& r) {
+        return ArgbToColorRef(grid.pixel((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    };
+    EXPECT_EQ(centre(marked), COLORREF(0xFFFFFF));
+    EXPECT_EQ(centre(plain), COLORREF(ColorToRGB(StandardPaletteColor(6, 2))));
+}
+
 TEST_F(ColorSelectorFixture, HookReplacesTheGridPopup)
 {
     QWidget form;
