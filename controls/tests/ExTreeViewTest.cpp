@@ -525,3 +525,43 @@ TEST(ExTreeAutoTrack, ScrollingParentFollowsTheSelectedRow)
 
 } // namespace
 } // namespace ovl
+
+namespace ovl {
+namespace {
+
+TEST_F(ExTreeFixture, HitTestsAcrossARow)
+{
+    TImageList images;
+    FTree->SetImages(&images);
+    const int indent = FTree->Indent(); // one level for the root with ShowRoot
+    const TRect label = FTree->DisplayRect(FRoot, true);
+    const TRect second = FTree->DisplayRect(FSecond, true);
+    ASSERT_EQ(label.Left, indent + TCustomTreeView::GlyphGap + 16);
+    const int y = label.Top + 4;
+    struct TCase {
+        int X, Y;
+        THitTests Hit;
+    };
+    const TCase cases[] = {
+        {-1, y, htToLeft},
+        {5, y, htOnButton}, // the root has children
+        {5, second.Top + 4, htOnIndent},
+        {indent + 1, y, htOnIndent},
+        {indent + TCustomTreeView::GlyphGap + 2, y, htOnIcon},
+        {label.Left + 1, y, htOnLabel},
+        {label.Right + 1, y, htOnRight},
+        {10, -1, htAbove},
+        {10, 250, htNowhere}, // below the last row
+        {FTree->viewport()->width(), y, htToRight},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.X << "," << c.Y);
+        EXPECT_EQ(FTree->GetHitTestInfoAt(c.X, c.Y), c.Hit);
+    }
+    test::Mouse(FTree->viewport(), QEvent::MouseButtonPress, {5, y});
+    EXPECT_TRUE(FRoot->Expanded());
+    FTree->SetImages(nullptr);
+}
+
+} // namespace
+} // namespace ovl
