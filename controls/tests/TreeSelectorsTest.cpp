@@ -435,3 +435,43 @@ TEST(TreeEdit, PopupMenuStyleBuildsMenusFromTheTree)
 
 } // namespace
 } // namespace ovl
+
+namespace ovl {
+namespace {
+
+TEST(TreeControls, DestroyedWhileOpenWithoutTouchingFreedParts)
+{
+    {
+        QWidget form;
+        auto* combo = new TComboSelector(&form);
+        combo->Items().Add("a");
+        combo->Items().Add("b");
+        int changes = 0;
+        combo->SetOnChange([&](TCustomSelector*) { ++changes; });
+        test::Activate(&form, combo);
+        combo->DropDown();
+        Drain();
+        ASSERT_TRUE(combo->IsDroppedDown());
+        Key(combo, Qt::Key_Down);
+        Key(combo, Qt::Key_Return); // the close is queued
+        delete combo;
+        Drain();
+        EXPECT_EQ(changes, 1);
+    }
+    {
+        QWidget form;
+        auto* edit = new TTreeEdit(&form);
+        edit->SetPopupStyle(tpsTreeView);
+        edit->TreeView()->Items().Add(nullptr, "a");
+        test::Activate(&form, edit);
+        edit->DropDown();
+        Drain();
+        ASSERT_TRUE(edit->IsDroppedDown());
+        Key(edit, Qt::Key_Escape); // the close is queued
+        delete edit;
+        Drain();
+    }
+}
+
+} // namespace
+} // namespace ovl
