@@ -526,6 +526,37 @@ TEST_F(SelectorFixture, PopupIsSizedToTheGrid)
     FFirst->CloseUp(false);
 }
 
+TEST(SelectorBase, DefaultsAndPropertyRules)
+{
+    TCustomSelector selector;
+    const int ppi = SelectorPixelsPerInch(&selector);
+    EXPECT_EQ(selector.height(), ppi * 21 / 96);
+    EXPECT_EQ(selector.width(), ppi * 64 / 96);
+    EXPECT_EQ(selector.ImageIndex(), -1);
+    EXPECT_TRUE(selector.ShowFocusRect());
+    EXPECT_EQ(selector.BorderStyle(), bsSingle);
+    EXPECT_TRUE(selector.AutoHeight());
+    EXPECT_EQ(selector.Style(), ssSimple);
+    EXPECT_EQ(selector.GridColCount(), 4);
+    EXPECT_EQ(selector.GridRowCount(), 4);
+    EXPECT_EQ(selector.GridColWidth(), 12);
+    EXPECT_EQ(selector.GridRowHeight(), 12);
+    EXPECT_EQ(selector.focusPolicy(), Qt::StrongFocus);
+
+    selector.SetBorderStyle(bsNone);
+    EXPECT_EQ(selector.height(), ppi * 21 / 96 - 4);
+    selector.SetImageIndex(-5);
+    EXPECT_EQ(selector.ImageIndex(), -1);
+
+    selector.SelectCell(3, 3);
+    selector.SetGridColCount(0); // ignored
+    EXPECT_EQ(selector.GridColCount(), 4);
+    selector.SetGridColCount(2); // the current cell follows into the grid
+    selector.SetGridRowCount(1);
+    EXPECT_EQ(selector.CurCol(), 1);
+    EXPECT_EQ(selector.CurRow(), 0);
+}
+
 TEST(TextAlignSelector, LocationsMapToCells)
 {
     TTextAlignSelector selector;
