@@ -406,8 +406,15 @@ int TCustomTreeSelector::ImageWidth() const
     return FTreeView->Images() ? FTreeView->Images()->Width() : 0;
 }
 
+TTreeNode* TCustomTreeSelector::GetSelectedNode() const
+{
+    const_cast<TCustomTreeSelector*>(this)->SyncNodes();
+    return FSelectedNode;
+}
+
 int TCustomTreeSelector::ItemIndex() const
 {
+    const_cast<TCustomTreeSelector*>(this)->SyncNodes();
     if (!FHasWindow)
         return FItemIndex;
     TTreeNode* node = FTreeView->Selected();
@@ -508,6 +515,7 @@ void TCustomTreeSelector::UpdateAutoHint()
 {
     if (!FAutoHint)
         return;
+    SyncNodes();
     std::string hint = FAutoHintSimple;
     TTreeNode* node = FTreeView->Selected();
     if (isEnabled() && node) {
@@ -676,7 +684,7 @@ TComboSelector::TComboSelector(QWidget* parent)
     tree->SetHorizontalScroller(false);
     tree->SetRowSelect(true);
     tree->SetFollowMouse(true);
-    FItems->SetOnChange([this](TObject*) { RebuildNodes(); });
+    FItems->SetOnChange([this](TObject*) { ItemsChanged(); });
 }
 
 TComboSelector::~TComboSelector()
@@ -717,11 +725,30 @@ void TComboSelector::SetDefaultImageIndex(int value)
     ValueBox()->update();
 }
 
+void TComboSelector::ItemsChanged()
+{
+    // Renewed once before the nodes are next read, not once per added item.
+    if (FNodesDirty)
+        return;
+    FNodesDirty = true;
+    PostCall(this, [this] {
+        SyncNodes();
+        ValueBox()->update();
+    });
+}
+
+void TComboSelector::SyncNodes()
+{
+    if (FNodesDirty)
+        RebuildNodes();
+}
+
 void TComboSelector::RebuildNodes()
 {
     if (FRebuilding)
         return;
     FRebuilding = true;
+    FNodesDirty = false;
     TTreeNodes& nodes = TreeView()->Items();
     nodes.BeginUpdate();
     // Nodes are renewed in place, so that the chosen one stays chosen.

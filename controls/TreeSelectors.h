@@ -133,7 +133,7 @@ public:
     /// outside the tree clears the choice.
     virtual void SetItemIndex(int value);
     /// The chosen node, or nullptr (also when it left the tree).
-    TTreeNode* GetSelectedNode() const { return FSelectedNode; }
+    TTreeNode* GetSelectedNode() const;
     /// The menu of tpsPopupMenu, once made.
     QMenu* DropDownMenu() const { return FDropDownMenu; }
 
@@ -152,6 +152,8 @@ public:
 protected:
     QWidget* CreatePopupControl() override { return FTreeView; }
     void DoDropDown() override;
+    /// Brings the nodes up to date with their source before they are read.
+    virtual void SyncNodes() {}
     /// Applies the stored ItemIndex once the selector has a window.
     virtual void ApplyStoredItemIndex();
     bool HasWindow() const { return FHasWindow; }
@@ -222,11 +224,15 @@ public:
 
 protected:
     void DoDropDown() override;
+    void SyncNodes() override;
 
 private:
+    void ItemsChanged();
+
     std::unique_ptr<TStringList> FItems;
     int FDefaultImageIndex = 0;
     bool FRebuilding = false;
+    bool FNodesDirty = false; // the items changed since the nodes were made
 };
 
 } // namespace ovl
