@@ -2,8 +2,8 @@
 
 #include "configurator/core/DataType.h"
 #include "configurator/gui/ConfigDataModule.h"
+#include "configurator/gui/FormFont.h"
 #include "platform/db/AdoQuery.h"
-#include "platform/gdi/FontMapping.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/DialogService.h"
 
@@ -41,9 +41,7 @@ TMainForm::TMainForm(TConfigDataModule& data, TMainFormDialogs dialogs, QWidget*
 {
     setWindowTitle(Q(SCaption));
     resize(293, 362);
-    QFont font(Q(SubstituteFaceName("Tahoma")));
-    font.setPixelSize(11);
-    setFont(font);
+    SetConfiguratorFont(*this);
 
     FDBSetup = new QPushButton(Q(SDBSetup), this);
     FGroup = new QGroupBox(Q(SDataTypes), this);

@@ -1,0 +1,25 @@
+#include "configurator/gui/ConfiguratorDialogs.h"
+
+#include "configurator/core/DataType.h"
+#include "configurator/gui/ConfigDataModule.h"
+#include "configurator/gui/DBConMgrForm.h"
+#include "configurator/gui/DataTypeEditorForm.h"
+#include "platform/ui/DialogService.h"
+
+namespace ovl {
+
+TMainFormDialogs ConfiguratorDialogs()
+{
+    TMainFormDialogs dialogs;
+    dialogs.ChooseConnection = [](const std::string& baseKey, const std::string& current) {
+        return ChooseDBConnection(baseKey, current);
+    };
+    dialogs.EditDataType = [](TDataType& type, TConfigDataModule& data) {
+        TDataTypeEditorForm editor(data.ADOConnection);
+        editor.SetDataType(&type);
+        return DialogService().ExecDialog(editor) == mrOk;
+    };
+    return dialogs;
+}
+
+} // namespace ovl

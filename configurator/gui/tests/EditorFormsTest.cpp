@@ -1,0 +1,217 @@
+#include "configurator/core/DataType.h"
+#include "configurator/gui/AttributeEditorForm.h"
+#include "configurator/gui/ConfigDataModule.h"
+#include "configurator/gui/ConfiguratorDialogs.h"
+#include "configurator/gui/DataTypeEditorForm.h"
+#include "configurator/gui/MainForm.h"
+#include "configurator/tests/ModelDatabase.h"
+#include "controls/TextEdit.h"
+#include "controls/TreeSelectors.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/DialogService.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+namespace ovl {
+namespace {
+
+// Dialogs are answered by scripted steps that play the user's part.
+class TScriptedDialogs : public TDialogService {
+public:
+    std::deque<std::function<int(QDialog&)>> Steps;
+    std::vector<TMessageRequest> Messages;
+
+    int MessageBox(const TMessageRequest& request) override
+    {
+        Messages.push_back(request);
+        return mrOk;
+    }
+    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
+    int ExecDialog(QDialog& dialog) override
+    {
+        if (Steps.empty())
+            return mrCancel;
+        auto step = std::move(Steps.front());
+        Steps.pop_front();
+        return step(dialog);
+    }
+};
+
+// The user fills an attribute editor and presses OK.
+std::function<int(QDialog&)> FillAttribute(const char* logical, const char* physical, int type,
+                                           bool mandatory)
+{
+    return [=](QDialog& dialog) {
+        auto& form = dynamic_cast<TAttributeEditorForm&>(dialog);
+        form.eLogicalName()->SetText(logical);
+        form.ePhysicalName()->SetText(physical);
+        form.cbDataType()->SetItemIndex(type);
+        form.cbIsNotNullable()->setChecked(mandatory);
+        form.btnOK()->click();
+        return dialog.result() == QDialog::Accepted ? mrOk : mrCancel;
+    };
+}
+
+std::vector<std::string> RowCells(QTreeWidget* list, int row)
+{
+    std::vector<std::string> cells;
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    for (int i = 0; i < item->columnCount(); ++i)
+        cells.push_back(item->text(i).toStdString());
+    return cells;
+}
+
+TEST(EditorForms, SecondBindIsRefusedWithThePartsMessages)
+{
+    TADOConnection unused;
+    TDataType a, b;
+    TDataTypeEditorForm typeEditor(unused);
+    typeEditor.SetDataType(&a);
+    try {
+        typeEditor.SetDataType(&b);
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Записывать FDataType в TDataTypeEditor можно только один раз, и "
+                               "он уже был использован");
+    }
+    TAttribute x, y;
+    TAttributeEditorForm attributeEditor;
+    attributeEditor.SetAttribute(&x);
+    try {
+        attributeEditor.SetAttribute(&y);
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Записывать FAttribute в TAttributeEditor можно только один раз, "
+                               "и он уже был использован");
+    }
+}
+
+TEST(EditorForms, AttributeListShowsFiveCellsAndAddedRowsFour)
+{
+    TADOConnection unused;
+    TDataType type;
+    auto a = std::make_unique<TAttribute>();
+    a->SetID(7);
+    a->SetLogicalName("Этажность");
+    a->SetPhysicalName("Floors");
+    a->SetDataTypeID(0);
+    a->SetIsNullable(false);
+    type.AddAttribute(std::move(a));
+    auto b = std::make_unique<TAttribute>();
+    b->SetID(8);
+    b->SetLogicalName("Адрес");
+    b->SetPhysicalName("Address");
+    b->SetDataTypeID(2);
+    type.AddAttribute(std::move(b));
+
+    TDataTypeEditorForm form(unused);
+    form.SetDataType(&type);
+    EXPECT_EQ(RowCells(form.lvAttributes(), 0),
+              (std::vector<std::string>{"Этажность", "0", "Floors", "да", "7"}));
+    EXPECT_EQ(RowCells(form.lvAttributes(), 1),
+              (std::vector<std::string>{"Адрес", "2", "Address", "нет", "8"}));
+    EXPECT_EQ(form.lvAttributes()->columnWidth(1), 100);
+
+    auto script = std::make_unique<TScriptedDialogs>();
+    script->Steps.push_back(FillAttribute("Площадь", "Area", -1, true));
+    script->Steps.push_back([](QDialog&) { return mrCancel; });
+    TScopedDialogService scoped(std::move(script));
+    form.btnAddClick();
+    form.btnAddClick(); // cancelled: nothing added
+    ASSERT_EQ(type.Attributes().size(), 3u);
+    EXPECT_EQ(type.Attributes()[2]->DataTypeID(), -1); // no type chosen
+    EXPECT_FALSE(type.Attributes()[2]->IsNullable());
+    ASSERT_EQ(form.lvAttributes()->topLevelItemCount(), 3);
+    // No "Код атрибута" cell until the attribute is written.
+    EXPECT_EQ(RowCells(form.lvAttributes(), 2),
+              (std::vector<std::string>{"Площадь", "-1", "Area", "да"}));
+    EXPECT_FALSE(form.btnDelete()->isEnabled());
+}
+
+using EditorFormsDb = testing::ModelDatabaseTest;
+
+TEST_F(EditorFormsDb, ParentChoiceLeavesOutTheTypeAndItsDescendants)
+{
+    FConnection->Execute("INSERT INTO DictObjectTypes (ID, LogicalName, ParentTypeID) VALUES "
+                         "(1, 'Сооружение', 0), (2, 'Мост', 1), (3, 'Виадук', 2), "
+                         "(4, 'Дорога', 0), (5, 'Здание', 4)");
+    TDataType bridge;
+    bridge.SetID(2);
+    bridge.SetLogicalName("Мост");
+    bridge.SetParentTypeID(1);
+    TDataTypeEditorForm form(*FConnection);
+    form.SetDataType(&bridge);
+    form.FormShow();
+    EXPECT_EQ(form.ParentTypeIDs(), (std::vector<int>{1, 4, 5}));
+    EXPECT_EQ(form.cbParentType()->ItemIndex(), 0); // its parent, preselected
+
+    // Names and parent are taken on OK only.
+    form.eLogicalName()->SetText("Мост через реку");
+    form.cbParentType()->SetItemIndex(1);
+    EXPECT_EQ(bridge.LogicalName(), "Мост");
+    form.btnOKClick();
+    EXPECT_EQ(bridge.LogicalName(), "Мост через реку");
+    EXPECT_EQ(bridge.ParentTypeID(), 4);
+
+    // A new type may take any type as its parent.
+    TDataType fresh;
+    TDataTypeEditorForm second(*FConnection);
+    second.SetDataType(&fresh);
+    second.FormShow();
+    EXPECT_EQ(second.ParentTypeIDs().size(), 5u);
+    EXPECT_EQ(second.cbParentType()->ItemIndex(), -1);
+}
+
+TEST_F(EditorFormsDb, TheProgramsOwnDialogsAddATypeWithItsAttributes)
+{
+    FConnection->Execute("INSERT INTO DictObjectTypes (LogicalName, ParentTypeID) VALUES "
+                         "('Дорога', 0)");
+    TConfigDataModule data;
+    TMainFormDialogs dialogs = ConfiguratorDialogs();
+    const std::string connection = FConnectionString;
+    dialogs.ChooseConnection = [connection](const std::string&, const std::string&) {
+        return std::optional<std::string>(connection);
+    };
+    auto script = std::make_unique<TScriptedDialogs>();
+    TScriptedDialogs* steps = script.get();
+    TScopedDialogService scoped(std::move(script));
+    TMainForm main(data, dialogs);
+    main.show();
+    ASSERT_NE(main.RootNode(), nullptr);
+    main.tvDataTypes()->setCurrentItem(main.RootNode()->child(0));
+
+    steps->Steps.push_back([steps](QDialog& dialog) {
+        auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
+        form.FormShow();
+        form.eLogicalName()->SetText("Мост");
+        form.ePhysicalName()->SetText("Bridge");
+        steps->Steps.push_back(FillAttribute("Длина", "Length", 1, true));
+        steps->Steps.push_back(FillAttribute("Материал", "Material", 2, false));
+        form.btnAddClick();
+        form.btnAddClick();
+        form.btnOKClick();
+        return mrOk;
+    });
+    main.btnAddDataTypeClick();
+    EXPECT_TRUE(steps->Messages.empty());
+    const int64_t road = Scalar("SELECT ID FROM DictObjectTypes WHERE LogicalName = 'Дорога'");
+    EXPECT_EQ(Scalar("SELECT ParentTypeID FROM DictObjectTypes WHERE PhysicalName = 'Bridge'"),
+              road);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Attribute"), 2);
+    EXPECT_EQ(Scalar("SELECT DataTypeID FROM Attribute WHERE PhysicalName = 'Length'"), 1);
+    EXPECT_EQ(Scalar("SELECT IsNullable FROM Attribute WHERE PhysicalName = 'Length'"), 0);
+    EXPECT_LT(Scalar("SELECT ID FROM Attribute WHERE PhysicalName = 'Length'"),
+              Scalar("SELECT ID FROM Attribute WHERE PhysicalName = 'Material'"));
+    main.close();
+    data.ADOConnection.Close();
+}
+
+} // namespace
+} // namespace ovl
