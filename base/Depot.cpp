@@ -358,16 +358,23 @@ int TDepotDir::FindItem(const std::string& Name, TDepotItemType* ItemType)
 {
     const int Count = GetItemCount();
     for (int i = 0; i < Count; ++i) {
-        std::string ItemName;
-        TDepotItemType Type = ditError;
-        GetItemInfo(i, ItemName, Type);
-        if (SameText(ItemName, Name)) {
-            if (ItemType)
-                *ItemType = Type;
-            return i;
+        if (!SameText(GetItemName(i), Name))
+            continue;
+        if (ItemType) {
+            std::string ItemName;
+            GetItemInfo(i, ItemName, *ItemType);
         }
+        return i;
     }
     return -1;
+}
+
+std::string TDepotDir::GetItemName(int Index)
+{
+    std::string Name;
+    TDepotItemType Type = ditError;
+    GetItemInfo(Index, Name, Type);
+    return Name;
 }
 
 std::string TDepotDir::MakeUniqueItemName(const std::string& NamePrefix)
@@ -632,9 +639,18 @@ bool TStorageDepotDir::OpenStream(const std::string& StreamName, std::unique_ptr
 int TStorageDepotDir::GetItemCount()
 {
     try {
-        return static_cast<int>(FStorage->EnumElements().size());
+        return static_cast<int>(FStorage->ElementCount());
     } catch (const EStgError&) {
         return 0;
+    }
+}
+
+std::string TStorageDepotDir::GetItemName(int Index)
+{
+    try {
+        return Index < 0 ? std::string() : FStorage->ElementName(static_cast<std::size_t>(Index));
+    } catch (const EStgError&) {
+        return {};
     }
 }
 

@@ -166,6 +166,9 @@ public:
 
 protected:
     explicit TDepotDir(const TPropertyStreamFormats& Formats) : FFormats(&Formats) {}
+    /// Name of item Index ("" when none), without finding out its type,
+    /// which may mean reading the item; GetItemInfo's name here.
+    virtual std::string GetItemName(int Index);
 
 private:
     const TPropertyStreamFormats* FFormats;
@@ -256,6 +259,9 @@ public:
 
     /// The storage of this directory (FStorage).
     TStgStorage& Storage() const { return *FStorage; }
+
+protected:
+    std::string GetItemName(int Index) override;
 
 private:
     std::unique_ptr<TStgStorage> FStorage;

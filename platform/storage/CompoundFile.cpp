@@ -56,7 +56,8 @@ struct TDocument {
 
     ~TDocument()
     {
-        if (Dirty && !ReadOnly) {
+        // A memory image nobody can read any more needs no writing.
+        if (Dirty && !ReadOnly && !InMemory) {
             try {
                 Flush();
             } catch (...) {
@@ -737,6 +738,17 @@ std::vector<TStatStg> TStgStorage::EnumElements() const
         Out.push_back({Utf16ToUtf8(Child->Name), Child->Type,
                        static_cast<std::int64_t>(Child->Data.size()), Child->ClassId});
     return Out;
+}
+
+std::size_t TStgStorage::ElementCount() const
+{
+    return Live().Children.size();
+}
+
+std::string TStgStorage::ElementName(std::size_t Index) const
+{
+    const TNode& Node = Live();
+    return Index < Node.Children.size() ? Utf16ToUtf8(Node.Children[Index]->Name) : std::string();
 }
 
 void TStgStorage::DestroyElement(const std::string& Name)

@@ -102,6 +102,10 @@ public:
     std::unique_ptr<TStgStream> OpenStream(const std::string& Name);
     /// The elements in enumeration order.
     std::vector<TStatStg> EnumElements() const;
+    /// Number of elements.
+    std::size_t ElementCount() const;
+    /// Name of element Index in enumeration order ("" past the end).
+    std::string ElementName(std::size_t Index) const;
     /// Removes an element (a storage with everything in it).
     void DestroyElement(const std::string& Name);
     /// Renames an element; STG_E_FILEALREADYEXISTS when the new name is
