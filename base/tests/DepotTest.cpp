@@ -361,6 +361,18 @@ TEST_F(DepotTest, PropertyFilesReplaceSafelyAndLoadBack)
     Loaded->LoadFromXmlFile(Xml, "Plan");
     CheckFilled(*Loaded->GetRoot(), FFormats);
 
+    // An item the XML format cannot name fails the save half-way: the file
+    // keeps its contents and no temporary file is left.
+    auto Odd = Depot->GetRoot()->CreatePropertyStream("Odd", "", &TPropertyStreamBinary::Class());
+    Odd->WriteInteger("not an XML name", 1, 0);
+    Odd->CloseAll();
+    Odd.reset();
+    const std::string Before = FileText(Xml);
+    EXPECT_THROW(Depot->SaveToXmlFile(Xml, "Plan", true), EPropertyStreamError);
+    EXPECT_EQ(FileText(Xml), Before);
+    EXPECT_EQ(FileText(Xml + "~"), "previous");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ExtractFilePath(Xml)), {}), 2);
+
     // A closed depot writes nothing: the file keeps its contents.
     TStorageDepot Closed(FFormats);
     EXPECT_EQ(MessageOf([&] { Closed.SaveToXmlFile(Xml, "Plan", false); }), SDepotNotOpen);
