@@ -117,8 +117,10 @@ TTextLabel::~TTextLabel() = default;
 
 void TTextLabel::Changed(bool adjust, bool repaint)
 {
-    if (adjust)
+    if (adjust) {
         AdjustBounds();
+        updateGeometry();
+    }
     if (repaint)
         update();
 }
@@ -267,12 +269,8 @@ void TTextLabel::AdjustBounds()
         return;
     }
     FAdjusting = true;
-    TRecordingDC dc;
-    TCanvas canvas(&dc);
-    canvas.Font() = FFont;
     TSize size;
-    if (MeasureLabelText(FCaption, FStyle, canvas, {0, 0, INT_MAX, height()}, FAlignment,
-                         FShowAccelChar, FTopIndexOffset, FBottomIndexOffset, size)) {
+    if (MeasureCaption(size)) {
         if (FAutoSize) {
             resize(size.cx, size.cy);
             if (FAutoHint)
@@ -286,6 +284,28 @@ void TTextLabel::AdjustBounds()
         }
     }
     FAdjusting = false;
+}
+
+bool TTextLabel::MeasureCaption(TSize& size) const
+{
+    TRecordingDC dc;
+    TCanvas canvas(&dc);
+    canvas.Font() = FFont;
+    return MeasureLabelText(FCaption, FStyle, canvas, {0, 0, INT_MAX, height()}, FAlignment,
+                            FShowAccelChar, FTopIndexOffset, FBottomIndexOffset, size);
+}
+
+QSize TTextLabel::sizeHint() const
+{
+    TSize size;
+    if (FAutoSize && MeasureCaption(size))
+        return QSize(size.cx, size.cy);
+    return QWidget::size();
+}
+
+QSize TTextLabel::minimumSizeHint() const
+{
+    return FAutoSize ? sizeHint() : QWidget::minimumSizeHint();
 }
 
 void TTextLabel::paintEvent(QPaintEvent*)

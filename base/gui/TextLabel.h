@@ -100,6 +100,11 @@ public:
     /// the label has no parent window yet (done at the next paint).
     void AdjustBounds();
 
+    /// The measured caption with AutoSize, so that layouts give the label its
+    /// text's room; the current size otherwise.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -111,6 +116,8 @@ protected:
 
 private:
     void Changed(bool adjust, bool repaint);
+    /// Measures the caption in the label's font; false when it cannot be measured.
+    bool MeasureCaption(TSize& size) const;
     void UpdateShortcut();
 
     std::string FCaption;

@@ -143,9 +143,6 @@ void TDBConMgrForm::CreateControls()
     QFont font(ToQString(SubstituteFaceName("MS Sans Serif")));
     font.setPixelSize(11);
     setFont(font);
-    resize(484, 278);
-    // The smallest window of 500 x 320 less its frame.
-    setMinimumSize(484, 278);
 
     // Connections: tool bar over the list.
     FGroupPanelConnections = new TGroupPanel(this);
@@ -253,12 +250,19 @@ void TDBConMgrForm::CreateControls()
     buttons->addWidget(FButtonApply);
     buttons->addWidget(FButtonClose);
     auto* panels = new QHBoxLayout;
+    // Room for the whole tool bar: Qt's tool buttons are wider than the original's.
+    FGroupPanelConnections->setMinimumWidth(190);
     panels->addWidget(FGroupPanelConnections, 2);
     panels->addWidget(FGroupPanelProps, 3);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(panels, 1);
     layout->addLayout(buttons);
+
+    // The smallest window of 500 x 320 less its frame, or what the texts need
+    // in the faces that stand for the original's here.
+    setMinimumSize(QSize(484, 278).expandedTo(minimumSizeHint()));
+    resize(minimumSize());
 
     FStorage = new TStorage(this);
 }

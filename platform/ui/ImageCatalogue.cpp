@@ -24,35 +24,41 @@ struct TStandardImage {
 const std::vector<TStandardImage>& StandardImages()
 {
     static const std::vector<TStandardImage> table = {
-        {16, {"edit-delete"}},                       // delete, "none"
-        {24, {"text-x-generic"}},                    // data object
-        {31, {"applications-graphics"}},             // more colours
-        {37, {"image-x-generic"}},                   // a sign
-        {41, {"x-office-document"}},                 // data file
-        {135, {"document-print-preview"}},           // preview row
-        {345, {"dialog-information"}},               // file information
-        {348, {"zoom-in", "list-add"}},              // zoom in
-        {349, {"zoom-out", "list-remove"}},          // zoom out
-        {351, {"go-jump"}},                          // pan
-        {361, {"applications-system"}},              // a mode without its own image
-        {369, {"zoom-fit-best", "view-fullscreen"}}, // see everything
-        {389, {"edit-find"}},                        // flash a point
-        {390, {"edit-find"}},                        // flash a contour
-        {411, {"accessories-text-editor"}},          // edit mode
-        {427, {"x-office-spreadsheet"}},             // tables
-        {428, {"text-x-script"}},                    // stored procedures
-        {476, {"folder"}},                           // group, closed
-        {477, {"folder-open"}},                      // group, open
-        {481, {"go-last"}},                          // insert inside
-        {482, {"go-next"}},                          // insert before or after
-        {542, {"go-up"}},                            // move up
-        {543, {"go-down"}},                          // move down
-        {610, {"accessories-text-editor"}},          // change text
-        {922, {"applications-graphics"}},            // colour button
-        {1059, {"go-jump"}},                         // point on the drawing
-        {3068, {"computer"}},                        // computer row
-        {3069, {"folder"}},                          // folder row
-        {3464, {"preferences-desktop-font"}},        // font kinds 0..6
+        {16, {"edit-delete"}},                                // delete, "none"
+        {24, {"text-x-generic"}},                             // data object
+        {31, {"applications-graphics"}},                      // more colours
+        {37, {"image-x-generic"}},                            // a sign
+        {41, {"x-office-document"}},                          // data file
+        {110, {"document-properties"}},                       // connection wizard
+        {135, {"document-print-preview"}},                    // preview row
+        {289, {"edit-copy"}},                                 // duplicate an item
+        {290, {"document-new"}},                              // create an item
+        {291, {"edit-delete"}},                               // remove an item
+        {345, {"dialog-information"}},                        // file information
+        {348, {"zoom-in", "list-add"}},                       // zoom in
+        {349, {"zoom-out", "list-remove"}},                   // zoom out
+        {351, {"go-jump"}},                                   // pan
+        {361, {"applications-system"}},                       // a mode without its own image
+        {369, {"zoom-fit-best", "view-fullscreen"}},          // see everything
+        {389, {"edit-find"}},                                 // flash a point
+        {390, {"edit-find"}},                                 // flash a contour
+        {411, {"accessories-text-editor"}},                   // edit mode
+        {427, {"x-office-spreadsheet"}},                      // tables
+        {428, {"text-x-script"}},                             // stored procedures
+        {434, {"network-transmit-receive", "network-wired"}}, // test a connection
+        {476, {"folder"}},                                    // group, closed
+        {477, {"folder-open"}},                               // group, open
+        {481, {"go-last"}},                                   // insert inside
+        {482, {"go-next"}},                                   // insert before or after
+        {542, {"go-up"}},                                     // move up
+        {543, {"go-down"}},                                   // move down
+        {610, {"accessories-text-editor"}},                   // change text
+        {922, {"applications-graphics"}},                     // colour button
+        {1059, {"go-jump"}},                                  // point on the drawing
+        {1789, {"dialog-warning"}},                           // warning message
+        {3068, {"computer"}},                                 // computer row
+        {3069, {"folder"}},                                   // folder row
+        {3464, {"preferences-desktop-font"}},                 // font kinds 0..6
         {3465, {"preferences-desktop-font"}},
         {3466, {"preferences-desktop-font"}},
         {3467, {"preferences-desktop-font"}},

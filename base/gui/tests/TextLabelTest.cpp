@@ -3,6 +3,7 @@
 #include "platform/gdi/RecordingDC.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -109,6 +110,23 @@ TEST_F(TextLabelFixture, DefaultsAndAutoSize)
     // Larger offsets make the label taller.
     Label->SetTopIndexOffset(5);
     EXPECT_EQ(Label->height(), wanted.cy + 3);
+}
+
+// In a layout the label gets its text's room, so an editor beside it never
+// covers the caption.
+TEST_F(TextLabelFixture, LayoutsGiveTheLabelItsMeasuredSize)
+{
+    Label->SetCaption("Имя базы данных:");
+    auto* edit = new QLineEdit(&Window);
+    auto* grid = new QGridLayout(&Window);
+    grid->addWidget(Label, 0, 0);
+    grid->addWidget(edit, 0, 1);
+    Window.resize(10, 10);
+    ShowAndActivate(Window);
+    const TSize wanted = Wanted("Имя базы данных:");
+    EXPECT_EQ(Label->sizeHint(), QSize(wanted.cx, wanted.cy));
+    EXPECT_GE(Label->width(), wanted.cx);
+    EXPECT_GE(edit->x(), Label->x() + wanted.cx);
 }
 
 TEST_F(TextLabelFixture, HintShowsThePlainTextWhenItDoesNotFit)
