@@ -38,6 +38,8 @@ bool EndsIdle(QObject* receiver, QEvent* e)
 
 struct TIdleService::TImpl : QObject {
     std::vector<QPointer<QTimer>> Quiet;
+    std::vector<std::pair<QPointer<QObject>, int>> QuietPairs;
+    std::vector<int> QuietTypes;
     std::map<int, std::function<void()>> Handlers;
     int NextId = 1;
     int Passes = 0;
@@ -50,11 +52,22 @@ struct TIdleService::TImpl : QObject {
                            [timer](const QPointer<QTimer>& t) { return t && t == timer; });
     }
 
+    bool IsQuietEvent(const QObject* receiver, int type) const
+    {
+        if (type == QEvent::Timer && IsQuiet(receiver))
+            return true;
+        if (std::find(QuietTypes.begin(), QuietTypes.end(), type) != QuietTypes.end())
+            return true;
+        return std::any_of(QuietPairs.begin(), QuietPairs.end(), [&](const auto& p) {
+            return p.first && p.first == receiver && p.second == type;
+        });
+    }
+
     bool eventFilter(QObject* receiver, QEvent* e) override
     {
         if (receiver == &Idle || !EndsIdle(receiver, e))
             return false;
-        if (e->type() == QEvent::Timer && IsQuiet(receiver))
+        if (IsQuietEvent(receiver, int(e->type())))
             return false;
         Pending = true;
         if (!Idle.isActive())
@@ -96,6 +109,30 @@ void TIdleService::UnregisterQuietTimer(QTimer* timer)
 bool TIdleService::IsQuietTimer(const QTimer* timer) const
 {
     return F->IsQuiet(timer);
+}
+
+void TIdleService::AddQuietMessage(QObject* receiver, int eventType)
+{
+    if (receiver && !F->IsQuietEvent(receiver, eventType))
+        F->QuietPairs.emplace_back(receiver, eventType);
+}
+
+void TIdleService::RemoveQuietMessage(QObject* receiver, int eventType)
+{
+    std::erase_if(F->QuietPairs, [&](const auto& p) {
+        return !p.first || (p.first == receiver && p.second == eventType);
+    });
+}
+
+void TIdleService::AddQuietMessageId(int eventType)
+{
+    if (std::find(F->QuietTypes.begin(), F->QuietTypes.end(), eventType) == F->QuietTypes.end())
+        F->QuietTypes.push_back(eventType);
+}
+
+bool TIdleService::IsQuietMessage(const QObject* receiver, int eventType) const
+{
+    return F->IsQuietEvent(receiver, eventType);
 }
 
 int TIdleService::AddUpdateHandler(std::function<void()> handler)

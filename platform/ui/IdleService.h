@@ -8,6 +8,7 @@
 #include <memory>
 
 class QCoreApplication;
+class QObject;
 class QTimer;
 
 namespace ovl {
@@ -26,6 +27,16 @@ public:
     void RegisterQuietTimer(QTimer* timer);
     void UnregisterQuietTimer(QTimer* timer);
     bool IsQuietTimer(const QTimer* timer) const;
+    /// Events of type `eventType` (a QEvent::Type) to `receiver` no longer end
+    /// idleness; the receiver is not owned and is forgotten when destroyed.
+    /// Adding a pair twice does nothing.
+    void AddQuietMessage(QObject* receiver, int eventType);
+    void RemoveQuietMessage(QObject* receiver, int eventType);
+    /// Events of type `eventType` to any receiver no longer end idleness.
+    void AddQuietMessageId(int eventType);
+    /// Whether an event of this type to this receiver is quiet (a quiet type,
+    /// a quiet pair, or a tick of a quiet timer).
+    bool IsQuietMessage(const QObject* receiver, int eventType) const;
 
     /// Adds a handler of the update pass; returns its id for RemoveUpdateHandler.
     int AddUpdateHandler(std::function<void()> handler);

@@ -101,6 +101,39 @@ TEST(IdleService, QuietTimerTicksDoNotRunTheUpdatePassButAKeyPressDoes)
     EXPECT_EQ(idle.UpdatePassCount(), 1);
 }
 
+TEST(IdleService, QuietPairsAndQuietTypesKeepEventsFromEndingIdleness)
+{
+    Drain();
+    TIdleService idle;
+    int updates = 0;
+    idle.AddUpdateHandler([&] { ++updates; });
+    QWidget quiet, loud;
+    idle.AddQuietMessage(&quiet, QEvent::KeyPress);
+    idle.AddQuietMessage(&quiet, QEvent::KeyPress); // twice: once
+    EXPECT_TRUE(idle.IsQuietMessage(&quiet, QEvent::KeyPress));
+    EXPECT_FALSE(idle.IsQuietMessage(&loud, QEvent::KeyPress));
+    EXPECT_FALSE(idle.IsQuietMessage(&quiet, QEvent::MouseButtonPress));
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QCoreApplication::sendEvent(&quiet, &press);
+    Drain();
+    EXPECT_EQ(updates, 0);
+    QCoreApplication::sendEvent(&loud, &press);
+    ASSERT_TRUE(ProcessUntil([&] { return updates > 0; }));
+
+    idle.AddQuietMessageId(QEvent::KeyPress);
+    QCoreApplication::sendEvent(&loud, &press);
+    Drain();
+    EXPECT_EQ(updates, 1);
+
+    idle.RemoveQuietMessage(&quiet, QEvent::KeyPress);
+    EXPECT_TRUE(idle.IsQuietMessage(&quiet, QEvent::KeyPress)); // the type stays quiet
+    auto* gone = new QWidget;
+    idle.AddQuietMessage(gone, QEvent::MouseButtonPress);
+    delete gone;
+    EXPECT_FALSE(idle.IsQuietMessage(nullptr, QEvent::MouseButtonPress));
+}
+
 TEST(IdleService, TicksOfOrdinaryTimersEndIdleness)
 {
     Drain();
