@@ -266,7 +266,7 @@ double TAngleEdit::ExtendedRadians() const
 
 double TAngleEdit::Degrees() const
 {
-    return std::fabs(TCustomFloatEdit::Value());
+    return TCustomFloatEdit::Value();
 }
 
 double TAngleEdit::Minutes() const

@@ -78,7 +78,7 @@ public:
     double ExtendedValue() const;
     double ExtendedRadians() const;
 
-    /// Whole degrees of the degree text (not negative).
+    /// The degree text's value ("-0" reads as 0: the sign is in Angle).
     double Degrees() const;
     /// Minutes and seconds shown in the fields.
     double Minutes() const;

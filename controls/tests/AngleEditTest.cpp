@@ -267,5 +267,25 @@ TEST(AngleDialTest, PresetButtonSetsTheAngleAndCloses)
     EXPECT_EQ(f.Log.Events.back().first, mrManual);
 }
 
+TEST(AngleDialTest, DraggingPicksInRangeAndReleaseCloses)
+{
+    TAngleForm f;
+    f.Edit->SetRange(ar180_180);
+    f.Edit->DropDown();
+    Drain();
+    auto* panel = dynamic_cast<TAnglePanel*>(f.Edit->PopupControl());
+    ASSERT_NE(panel, nullptr);
+    TAngleSelector* dial = panel->Selector();
+    const QPoint centre(dial->width() / 2, dial->height() / 2);
+    test::Mouse(dial, QEvent::MouseButtonPress, centre + QPoint(20, 0));
+    EXPECT_DOUBLE_EQ(f.Edit->Angle(), 90);
+    test::Mouse(dial, QEvent::MouseMove, centre + QPoint(-20, 20));
+    EXPECT_DOUBLE_EQ(f.Edit->Angle(), -135);
+    EXPECT_TRUE(f.Edit->IsDroppedDown());
+    test::Mouse(dial, QEvent::MouseButtonRelease, centre + QPoint(-20, 20));
+    Drain();
+    EXPECT_FALSE(f.Edit->IsDroppedDown());
+}
+
 } // namespace
 } // namespace ovl
