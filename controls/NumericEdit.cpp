@@ -1,7 +1,11 @@
 #include "controls/NumericEdit.h"
 
+#include "controls/EditKeys.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/ui/PostedCall.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <cmath>
@@ -48,6 +52,102 @@ void TNumericEdit::DropDown()
 {
     FCalculatorOperation = 0;
     TCustomUpDownEdit::DropDown();
+}
+
+QWidget* TNumericEdit::CreatePopupControl()
+{
+    return new TCalculatorPanel(
+        [this](TCalculatorAction action, char digit) { RunCalculator(action, digit); });
+}
+
+void TNumericEdit::RunCalculator(TCalculatorAction action, char digit)
+{
+    if (action == cakMore) {
+        // Posted, so that the clicked button is not destroyed under its click.
+        PostCall(this, [this] { MoreCalculator(); });
+        return;
+    }
+    TCalculatorState s{Text(), FCalculatorOperand, FCalculatorOperation, FCalculatorNewNumber};
+    const TFormatSettings& fs = FormatSettings();
+    bool ok = true;
+    switch (action) {
+    case cakDigit:
+        CalculatorDigit(s, digit);
+        break;
+    case cakBackspace:
+        CalculatorBackspace(s);
+        break;
+    case cakClear:
+        CalculatorClear(s);
+        break;
+    case cakChangeSign:
+        CalculatorChangeSign(s);
+        break;
+    case cakDecimal:
+        CalculatorDecimal(s, fs.DecimalSeparator);
+        break;
+    case cakSqrt:
+        ok = CalculatorSqrt(s, fs);
+        break;
+    case cakReciprocal:
+        ok = CalculatorReciprocal(s, fs);
+        break;
+    case cakAdd:
+        ok = CalculatorOperation(s, coAdd, fs);
+        break;
+    case cakSubtract:
+        ok = CalculatorOperation(s, coSubtract, fs);
+        break;
+    case cakMultiply:
+        ok = CalculatorOperation(s, coMultiply, fs);
+        break;
+    case cakDivide:
+        ok = CalculatorOperation(s, coDivide, fs);
+        break;
+    case cakPower:
+        ok = CalculatorOperation(s, coPower, fs);
+        break;
+    case cakResult:
+        ok = CalculatorResult(s, fs);
+        break;
+    case cakMore:
+        break;
+    }
+    FCalculatorOperand = s.Operand;
+    FCalculatorOperation = s.Operation;
+    FCalculatorNewNumber = s.NewNumber;
+    if (s.Text != Text())
+        SetTextNotify(s.Text);
+    end(false);
+    // A result that cannot be computed leaves the number shown and is heard.
+    if (!ok)
+        QApplication::beep();
+}
+
+bool TNumericEdit::KeyDown(QKeyEvent* e, TShortCut key)
+{
+    if (TemporaryPopupOpen() && (key & 0xFF) == VK_RETURN) {
+        if (auto* panel = dynamic_cast<TCalculatorPanel*>(PopupControl())) {
+            RunCalculator(cakResult, 0);
+            panel->Flash("=");
+            return true;
+        }
+    }
+    return TCustomUpDownEdit::KeyDown(e, key);
+}
+
+bool TNumericEdit::KeyPress(QKeyEvent* e, char32_t key)
+{
+    auto* panel = TemporaryPopupOpen() ? dynamic_cast<TCalculatorPanel*>(PopupControl()) : nullptr;
+    TCalculatorAction action = cakDigit;
+    char digit = 0;
+    std::string flash;
+    if (panel && key != U'\r' && CalculatorKeyAction(key, action, digit, flash)) {
+        RunCalculator(action, digit);
+        panel->Flash(flash);
+        return true;
+    }
+    return TCustomUpDownEdit::KeyPress(e, key);
 }
 
 // ---------------------------------------------------------------------------

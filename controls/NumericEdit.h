@@ -2,6 +2,7 @@
 // Number edits: range, stepping by value or by percent, rounding, leading
 // zeros; the integer edit.
 
+#include "controls/Calculator.h"
 #include "controls/NumberEditing.h"
 #include "controls/TextEdit.h"
 
@@ -42,10 +43,15 @@ public:
     void SetSpecialValue(bool value);
 
     void DropDown() override;
+    /// Runs a calculator action on the text (as its button or key does).
+    void RunCalculator(TCalculatorAction action, char digit);
 
 protected:
     /// The calculator's "more" action.
     virtual void MoreCalculator() {}
+    QWidget* CreatePopupControl() override;
+    bool KeyDown(QKeyEvent* e, TShortCut key) override;
+    bool KeyPress(QKeyEvent* e, char32_t key) override;
     /// A popup made for this drop-down (calculator, presets) is open.
     bool TemporaryPopupOpen() const { return IsDroppedDown() && PopupTemporal(); }
 
