@@ -61,6 +61,8 @@ protected:
     virtual double TextToFloat() const;
     /// Shows x and remembers it exactly.
     virtual void InternalSetValue(double x);
+    /// A value set by a program is remembered exactly (the text has not changed since).
+    bool HasExactValue() const { return FOrgValid; }
 
     void CheckValue() override;
     bool IsValidChar(char32_t key) override;
