@@ -224,5 +224,35 @@ TEST(CalculatorPopup, DropDownForgetsThePendingOperation)
     EXPECT_EQ(f.Edit->Text(), "6");
 }
 
+// Records when the "more" action runs.
+class TMoreEdit : public TIntegerEdit {
+public:
+    using TIntegerEdit::TIntegerEdit;
+    int MoreRuns = 0;
+
+protected:
+    void MoreCalculator() override
+    {
+        ++MoreRuns;
+        CloseUp(false);
+    }
+};
+
+TEST(CalculatorPopup, MoreRunsAfterTheClickHasFinished)
+{
+    QWidget form;
+    auto* edit = new TMoreEdit(&form);
+    test::Activate(&form, edit);
+    edit->DropDown();
+    Drain();
+    auto* panel = dynamic_cast<TCalculatorPanel*>(edit->PopupControl());
+    ASSERT_NE(panel, nullptr);
+    panel->ButtonByCaption(SCalculatorMore)->click();
+    EXPECT_EQ(edit->MoreRuns, 0);
+    Drain();
+    EXPECT_EQ(edit->MoreRuns, 1);
+    EXPECT_EQ(edit->PopupControl(), nullptr);
+}
+
 } // namespace
 } // namespace ovl
