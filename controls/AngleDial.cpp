@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <qdrawutil.h>
 
 #include <cmath>
 
@@ -163,7 +164,10 @@ void TAngleSelector::PaintDial(QImage& image, const TDialState& state)
         const auto [lx, ly] = unit(label.Value);
         const QFontMetrics metrics(font);
         const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
-        const QPointF centre(cx + lx * (r + 7), cy + ly * (r + 7));
+        // Just outside the rim, whatever the side the label sits on.
+        const double reach =
+            r + 3 + std::fabs(lx) * size.width() / 2 + std::fabs(ly) * size.height() / 2;
+        const QPointF centre(cx + lx * reach, cy + ly * reach);
         painter.drawText(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size),
                          Qt::AlignCenter, text);
     }
@@ -239,8 +243,17 @@ TAnglePanel::TAnglePanel(TAngleEdit* edit) : QWidget(edit), FEdit(edit)
 
 void TAnglePanel::paintEvent(QPaintEvent*)
 {
+    // The plain look: raised strips around the dial, the window colour behind it.
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Button));
+    const QRect dial = FSelector->geometry();
+    const QBrush face = palette().button();
+    const QRect above(0, 0, width(), dial.top());
+    const QRect below(0, dial.bottom() + 1, width(), height() - dial.bottom() - 1);
+    const QRect left(0, dial.top(), dial.left(), dial.height());
+    const QRect right(dial.right() + 1, dial.top(), width() - dial.right() - 1, dial.height());
+    for (const QRect& r : {above, below, left, right})
+        qDrawShadePanel(&painter, r, palette(), false, 1, &face);
+    painter.fillRect(dial, palette().color(QPalette::Base));
 }
 
 void TAnglePanel::mouseReleaseEvent(QMouseEvent* e)
