@@ -80,6 +80,12 @@ enum TCalculatorAction {
     cakResult,
 };
 
+/// Applies one action (digit: the digit of cakDigit) to the state; false when
+/// the value cannot be computed (the shown number then stays). cakMore
+/// changes nothing: the edit handles it.
+bool ApplyCalculatorAction(TCalculatorState& s, TCalculatorAction action, char digit,
+                           const TFormatSettings& fs);
+
 /// Maps a key typed while the calculator is shown to its action; digit gets
 /// the digit, flash the caption of the button to flash ("" for none).
 /// False for keys the calculator does not take. Enter is '\r'.

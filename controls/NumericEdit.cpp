@@ -69,50 +69,7 @@ void TNumericEdit::RunCalculator(TCalculatorAction action, char digit)
     }
     TCalculatorState s{Text(), FCalculatorOperand, FCalculatorOperation, FCalculatorNewNumber};
     const TFormatSettings& fs = FormatSettings();
-    bool ok = true;
-    switch (action) {
-    case cakDigit:
-        CalculatorDigit(s, digit);
-        break;
-    case cakBackspace:
-        CalculatorBackspace(s);
-        break;
-    case cakClear:
-        CalculatorClear(s);
-        break;
-    case cakChangeSign:
-        CalculatorChangeSign(s);
-        break;
-    case cakDecimal:
-        CalculatorDecimal(s, fs.DecimalSeparator);
-        break;
-    case cakSqrt:
-        ok = CalculatorSqrt(s, fs);
-        break;
-    case cakReciprocal:
-        ok = CalculatorReciprocal(s, fs);
-        break;
-    case cakAdd:
-        ok = CalculatorOperation(s, coAdd, fs);
-        break;
-    case cakSubtract:
-        ok = CalculatorOperation(s, coSubtract, fs);
-        break;
-    case cakMultiply:
-        ok = CalculatorOperation(s, coMultiply, fs);
-        break;
-    case cakDivide:
-        ok = CalculatorOperation(s, coDivide, fs);
-        break;
-    case cakPower:
-        ok = CalculatorOperation(s, coPower, fs);
-        break;
-    case cakResult:
-        ok = CalculatorResult(s, fs);
-        break;
-    case cakMore:
-        break;
-    }
+    const bool ok = ApplyCalculatorAction(s, action, digit, fs);
     FCalculatorOperand = s.Operand;
     FCalculatorOperation = s.Operation;
     FCalculatorNewNumber = s.NewNumber;

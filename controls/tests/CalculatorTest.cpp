@@ -35,45 +35,7 @@ TRun RunKeys(const std::string& keys, TCalculatorState start = {})
             ADD_FAILURE() << "key not taken: " << k;
             continue;
         }
-        TCalculatorState& s = run.State;
-        bool ok = true;
-        switch (action) {
-        case cakDigit:
-            CalculatorDigit(s, digit);
-            break;
-        case cakChangeSign:
-            CalculatorChangeSign(s);
-            break;
-        case cakDecimal:
-            CalculatorDecimal(s, fs.DecimalSeparator);
-            break;
-        case cakSqrt:
-            ok = CalculatorSqrt(s, fs);
-            break;
-        case cakReciprocal:
-            ok = CalculatorReciprocal(s, fs);
-            break;
-        case cakAdd:
-            ok = CalculatorOperation(s, coAdd, fs);
-            break;
-        case cakSubtract:
-            ok = CalculatorOperation(s, coSubtract, fs);
-            break;
-        case cakMultiply:
-            ok = CalculatorOperation(s, coMultiply, fs);
-            break;
-        case cakDivide:
-            ok = CalculatorOperation(s, coDivide, fs);
-            break;
-        case cakPower:
-            ok = CalculatorOperation(s, coPower, fs);
-            break;
-        case cakResult:
-            ok = CalculatorResult(s, fs);
-            break;
-        default:
-            break;
-        }
+        const bool ok = ApplyCalculatorAction(run.State, action, digit, fs);
         run.Ok = run.Ok && ok;
     }
     return run;
