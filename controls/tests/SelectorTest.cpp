@@ -579,7 +579,11 @@ TEST(TextAlignSelector, LocationsMapToCells)
     EXPECT_EQ(hot, whole);
 }
 
-TEST(PictureSelectors, PaintEveryCellAndValue)
+// The colour selector reads and saves its custom colours: keep them in the
+// test's own hives.
+class PictureSelectors : public test::RegistryDirTest {};
+
+TEST_F(PictureSelectors, PaintEveryCellAndValue)
 {
     TBrushSelector brush;
     TTextAlignSelector align;
