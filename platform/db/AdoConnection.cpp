@@ -58,21 +58,21 @@ void TADOConnection::Open()
 {
     if (Connected())
         return;
-    const TDriverSpec spec = DriverSpecFromConnectionString(FConnectionString);
-    if (!QSqlDatabase::isDriverAvailable(Q(spec.Driver)))
-        throw EDatabaseError(SNoDriver + spec.Driver);
+    const TDriverParams params = DriverParamsFromConnectionString(FConnectionString);
+    if (!QSqlDatabase::isDriverAvailable(Q(params.Driver)))
+        throw EDatabaseError(SNoDriver + params.Driver);
 
     const std::string name = NewConnectionName();
     std::string failure;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(Q(spec.Driver), Q(name));
-        db.setHostName(Q(spec.HostName));
-        if (spec.Port > 0)
-            db.setPort(spec.Port);
-        db.setDatabaseName(Q(spec.DatabaseName));
-        db.setUserName(Q(spec.UserName));
-        db.setPassword(Q(spec.Password));
-        if (spec.Driver == "QPSQL")
+        QSqlDatabase db = QSqlDatabase::addDatabase(Q(params.Driver), Q(name));
+        db.setHostName(Q(params.HostName));
+        if (params.Port > 0)
+            db.setPort(params.Port);
+        db.setDatabaseName(Q(params.DatabaseName));
+        db.setUserName(Q(params.UserName));
+        db.setPassword(Q(params.Password));
+        if (params.Driver == "QPSQL")
             db.setConnectOptions("connect_timeout=15");
         if (!db.open())
             failure = ErrorText(db.lastError());
@@ -82,7 +82,7 @@ void TADOConnection::Open()
         throw EDatabaseError(failure.empty() ? "Не удалось подключиться к базе данных." : failure);
     }
     FQtName = name;
-    FDialect = spec.Dialect;
+    FDialect = params.Dialect;
 }
 
 void TADOConnection::Close()
@@ -109,7 +109,7 @@ TSqlDialect TADOConnection::Dialect() const
 {
     if (Connected())
         return FDialect;
-    return DriverSpecFromConnectionString(FConnectionString).Dialect;
+    return DriverParamsFromConnectionString(FConnectionString).Dialect;
 }
 
 const std::string& TADOConnection::EnsureOpen()

@@ -135,61 +135,61 @@ bool TOleDbConnectionString::Has(std::string_view name) const
                        [&](const TConnectionParam& p) { return SameName(p.Name, name); });
 }
 
-TDriverSpec DriverSpecFromConnectionString(std::string_view connectionString)
+TDriverParams DriverParamsFromConnectionString(std::string_view connectionString)
 {
     const auto cs = TOleDbConnectionString::Parse(connectionString);
     const std::string provider = cs.Value("Provider");
-    TDriverSpec spec;
+    TDriverParams params;
     if (provider.empty())
         throw EDatabaseError(SNoProvider);
 
     if (SameName(provider, "PostgreSQL.1") || SameName(provider, "PostgreSQL")) {
-        spec.Driver = "QPSQL";
-        spec.Dialect = sdPostgreSQL;
+        params.Driver = "QPSQL";
+        params.Dialect = sdPostgreSQL;
         // A socket folder is a path and keeps its colons.
         const std::string source = cs.Value("Data Source");
         if (!source.empty() && source.front() == '/')
-            spec.HostName = source;
+            params.HostName = source;
         else
-            SplitServer(source, spec.HostName, spec.Port, ':');
-        spec.DatabaseName = cs.Value("Location");
-        if (spec.DatabaseName.empty())
-            spec.DatabaseName = cs.Value("Initial Catalog");
-        spec.UserName = cs.Value("User ID");
-        spec.Password = cs.Value("Password");
-        return spec;
+            SplitServer(source, params.HostName, params.Port, ':');
+        params.DatabaseName = cs.Value("Location");
+        if (params.DatabaseName.empty())
+            params.DatabaseName = cs.Value("Initial Catalog");
+        params.UserName = cs.Value("User ID");
+        params.Password = cs.Value("Password");
+        return params;
     }
     if (SameName(provider, "SQLOLEDB.1") || SameName(provider, "SQLOLEDB")) {
         std::string sspi = cs.Value("Integrated Security");
         if (SameName(sspi, "SSPI") || SameName(sspi, "true"))
             throw EDatabaseError(SNoIntegratedSecurity);
-        spec.Driver = "QODBC";
-        spec.Dialect = sdSqlServer;
+        params.Driver = "QODBC";
+        params.Dialect = sdSqlServer;
         std::string host;
         int port = -1;
         SplitServer(cs.Value("Data Source"), host, port, ',');
-        spec.HostName = host;
-        spec.Port = port;
-        spec.UserName = cs.Value("User ID");
-        spec.Password = cs.Value("Password");
+        params.HostName = host;
+        params.Port = port;
+        params.UserName = cs.Value("User ID");
+        params.Password = cs.Value("Password");
         std::string odbc = "DRIVER={FreeTDS};SERVER=" + OdbcValue(host);
         if (port > 0)
             odbc += ";PORT=" + std::to_string(port);
         odbc += ";DATABASE=" + OdbcValue(cs.Value("Initial Catalog"));
         odbc += ";TDS_Version=7.4;ClientCharset=UTF-8";
-        spec.DatabaseName = odbc;
-        return spec;
+        params.DatabaseName = odbc;
+        return params;
     }
     if (SameName(provider, "MSDASQL.1") || SameName(provider, "MSDASQL")) {
-        spec.Driver = "QODBC";
-        spec.Dialect = sdOdbc;
+        params.Driver = "QODBC";
+        params.Dialect = sdOdbc;
         std::string odbc = cs.Value("Extended Properties");
         if (odbc.empty() && cs.Has("DSN"))
             odbc = "DSN=" + OdbcValue(cs.Value("DSN"));
-        spec.DatabaseName = odbc;
-        spec.UserName = cs.Value("User ID");
-        spec.Password = cs.Value("Password");
-        return spec;
+        params.DatabaseName = odbc;
+        params.UserName = cs.Value("User ID");
+        params.Password = cs.Value("Password");
+        return params;
     }
     if (SameName(provider, "MSDAORA.1") || SameName(provider, "OraOLEDB.Oracle.1") ||
         SameName(provider, "MSDAORA") || SameName(provider, "OraOLEDB.Oracle"))

@@ -37,7 +37,7 @@ private:
 enum TSqlDialect { sdPostgreSQL, sdSqlServer, sdOdbc };
 
 /// What a Qt SQL driver needs to open the connection a string describes.
-struct TDriverSpec {
+struct TDriverParams {
     std::string Driver;       ///< Qt driver name: "QPSQL" or "QODBC"
     std::string HostName;     ///< host, or a socket folder for PostgreSQL
     int Port = -1;            ///< -1: the driver's default
@@ -52,6 +52,6 @@ struct TDriverSpec {
 /// QODBC over FreeTDS, "MSDASQL.1" to QODBC with its extended properties.
 /// Raises EDatabaseError (Russian text) for Oracle, an unknown or a missing
 /// provider.
-TDriverSpec DriverSpecFromConnectionString(std::string_view connectionString);
+TDriverParams DriverParamsFromConnectionString(std::string_view connectionString);
 
 } // namespace ovl

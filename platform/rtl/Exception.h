@@ -31,7 +31,7 @@ public:
     EAbort();
 };
 
-/// A text could not be converted, or a Format argument did not fit its spec.
+/// A text could not be converted, or a Format argument did not fit its directive.
 class EConvertError : public Exception {
 public:
     using Exception::Exception;

@@ -64,7 +64,7 @@ public:
                 ++FPos;
                 continue;
             }
-            Spec(out);
+            Directive(out);
         }
         return out;
     }
@@ -106,7 +106,7 @@ private:
         return static_cast<int>(n);
     }
 
-    void Spec(std::string& out)
+    void Directive(std::string& out)
     {
         int first = Number();
         if (FPos < FFormat.size() && FFormat[FPos] == ':') {

@@ -3,7 +3,7 @@
 // "%" [index ":"] ["-"] [width] ["." precision] type, with type one of
 // d u x e f g n m p s (either case) and "%%" for a percent sign. Width and
 // precision may be "*", taken from the next argument. A missing argument, an
-// argument of the wrong kind or a malformed spec raises EConvertError.
+// argument of the wrong kind or a malformed directive raises EConvertError.
 
 #include "platform/rtl/FormatSettings.h"
 

@@ -35,9 +35,9 @@ TEST(OleDbConnectionString, UnterminatedQuoteRaises)
     EXPECT_THROW(TOleDbConnectionString::Parse("Password=\"abc;User ID=u"), EDatabaseError);
 }
 
-TEST(DriverSpec, MapsProvidersToDrivers)
+TEST(DriverParams, MapsProvidersToDrivers)
 {
-    auto pg = DriverSpecFromConnectionString(
+    auto pg = DriverParamsFromConnectionString(
         "Provider=PostgreSQL.1;Password=\"p;w\";User ID=ivan;Data Source=db.local:5433;"
         "Location=model;Extended properties=\"\"");
     EXPECT_EQ(pg.Driver, "QPSQL");
@@ -49,11 +49,11 @@ TEST(DriverSpec, MapsProvidersToDrivers)
     EXPECT_EQ(pg.Password, "p;w");
 
     auto sock =
-        DriverSpecFromConnectionString("Provider=PostgreSQL.1;Data Source=/tmp/s:1;Location=d");
+        DriverParamsFromConnectionString("Provider=PostgreSQL.1;Data Source=/tmp/s:1;Location=d");
     EXPECT_EQ(sock.HostName, "/tmp/s:1");
     EXPECT_EQ(sock.Port, -1);
 
-    auto ms = DriverSpecFromConnectionString(
+    auto ms = DriverParamsFromConnectionString(
         "Provider=SQLOLEDB.1;Password=\"x\";Persist Security Info=True;User ID=sa;"
         "Initial Catalog=Model Db;Data Source=(local),1500;Use Procedure for Prepare=1;");
     EXPECT_EQ(ms.Driver, "QODBC");
@@ -63,14 +63,14 @@ TEST(DriverSpec, MapsProvidersToDrivers)
     EXPECT_EQ(ms.UserName, "sa");
     EXPECT_EQ(ms.Password, "x");
 
-    auto odbc = DriverSpecFromConnectionString(
+    auto odbc = DriverParamsFromConnectionString(
         "Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=\"DefaultDir=/d;"
         "Driver={Paradox}\";Initial Catalog=/d");
     EXPECT_EQ(odbc.Driver, "QODBC");
     EXPECT_EQ(odbc.DatabaseName, "DefaultDir=/d;Driver={Paradox}");
 }
 
-TEST(DriverSpec, RefusesWhatCannotConnectHere)
+TEST(DriverParams, RefusesWhatCannotConnectHere)
 {
     const char* refused[] = {
         "",
@@ -82,7 +82,7 @@ TEST(DriverSpec, RefusesWhatCannotConnectHere)
     };
     for (const char* cs : refused) {
         try {
-            DriverSpecFromConnectionString(cs);
+            DriverParamsFromConnectionString(cs);
             ADD_FAILURE() << "accepted: " << cs;
         } catch (const EDatabaseError& e) {
             EXPECT_FALSE(e.Message().empty());
