@@ -1,5 +1,6 @@
 #include "base/PropertyStream.h"
 
+#include "base/PropertyStreamValues.h"
 #include "geometry/records/RectRecords.h"
 
 #include <cmath>
@@ -158,6 +159,36 @@ bool TDirectAccessPropertyStream::TEnumerator::MoveNext()
 std::unique_ptr<TPropertyStream::TEnumerator> TDirectAccessPropertyStream::GetEnumerator()
 {
     return std::make_unique<TEnumerator>(*this);
+}
+
+int FixedValueSize(std::uint8_t Type)
+{
+    switch (Type) {
+    case pitInteger:
+        return 4;
+    case pitDouble:
+    case pitDate:
+    case pitInt64:
+    case pitXYint:
+        return 8;
+    case pitBoolean:
+        return 1;
+    case pitGUID:
+    case pitXY:
+        return 16;
+    case pitXYZ:
+        return 24;
+    case pitXYZM:
+        return 32;
+    case pitIdXY:
+        return 20;
+    case pitIdXYZ:
+        return 28;
+    case pitIdXYZM:
+        return 36;
+    default:
+        return -1;
+    }
 }
 
 } // namespace ovl

@@ -3,6 +3,7 @@
 #include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamTable.h"
 #include "base/PropertyStreamText.h"
+#include "base/PropertyStreamValues.h"
 #include "base/StreamPicture.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Cp1251.h"
@@ -39,30 +40,6 @@ public:
 [[noreturn]] void Damaged()
 {
     throw EPropertyStreamError(SPropertyStreamUnknownData);
-}
-
-/// True when a double write with this default stores nothing.
-bool SameAsDefault(double Value, double DefaultValue)
-{
-    if (std::isnan(Value) || std::isnan(DefaultValue))
-        return std::isnan(Value) && std::isnan(DefaultValue);
-    if (Value == DefaultValue)
-        return true;
-    const double Tolerance =
-        std::max(std::min(std::fabs(Value), std::fabs(DefaultValue)) * 1e-12, 1e-12);
-    return std::fabs(Value - DefaultValue) <= Tolerance;
-}
-
-template <class... T> std::vector<std::uint8_t> Pack(const T&... Values)
-{
-    std::vector<std::uint8_t> Bytes;
-    (
-        [&] {
-            const auto* P = reinterpret_cast<const std::uint8_t*>(&Values);
-            Bytes.insert(Bytes.end(), P, P + sizeof(Values));
-        }(),
-        ...);
-    return Bytes;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/Progress.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamText.h"
+#include "base/PropertyStreamValues.h"
 #include "base/StreamPicture.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Cp1251.h"
@@ -57,38 +58,6 @@ bool IsItemType(std::uint8_t Type)
            (Type >= pitLongString && Type <= pitWideString);
 }
 
-/// Bytes of data after the header of the fixed-size types; -1 for the types
-/// whose data begin with a length.
-int FixedDataSize(std::uint8_t Type)
-{
-    switch (Type) {
-    case pitInteger:
-        return 4;
-    case pitDouble:
-    case pitDate:
-    case pitInt64:
-    case pitXYint:
-        return 8;
-    case pitBoolean:
-        return 1;
-    case pitGUID:
-    case pitXY:
-        return 16;
-    case pitXYZ:
-        return 24;
-    case pitXYZM:
-        return 32;
-    case pitIdXY:
-        return 20;
-    case pitIdXYZ:
-        return 28;
-    case pitIdXYZM:
-        return 36;
-    default:
-        return -1;
-    }
-}
-
 /// Code points of a UTF-8 name with Latin and Cyrillic letters folded to
 /// lower case: the enumeration order ignores letter case first.
 std::u32string FoldedName(const std::string& Name)
@@ -102,29 +71,6 @@ std::u32string FoldedName(const std::string& Name)
             C += 0x50;
     }
     return Folded;
-}
-
-bool SameAsDefault(double Value, double DefaultValue)
-{
-    if (std::isnan(Value) || std::isnan(DefaultValue))
-        return std::isnan(Value) && std::isnan(DefaultValue);
-    if (Value == DefaultValue)
-        return true;
-    const double Tolerance =
-        std::max(std::min(std::fabs(Value), std::fabs(DefaultValue)) * 1e-12, 1e-12);
-    return std::fabs(Value - DefaultValue) <= Tolerance;
-}
-
-template <class... T> std::vector<std::uint8_t> Pack(const T&... Values)
-{
-    std::vector<std::uint8_t> Bytes;
-    (
-        [&] {
-            const auto* P = reinterpret_cast<const std::uint8_t*>(&Values);
-            Bytes.insert(Bytes.end(), P, P + sizeof(Values));
-        }(),
-        ...);
-    return Bytes;
 }
 
 /// Closes a progress operation however the scan ends.
@@ -357,7 +303,7 @@ void TPropertyStreamOld::ScanDirectory()
         ReadExact(Name.data(), Head[1]);
         const std::int64_t Data = Position + 2 + Head[1];
         std::int64_t Next = 0;
-        const int Fixed = FixedDataSize(Type);
+        const int Fixed = FixedValueSize(Type);
         if (Fixed >= 0) {
             Next = Data + Fixed;
         } else if (Type == pitString) {
@@ -554,7 +500,7 @@ int TPropertyStreamOld::GetItemSizeDirect(const std::string& Name)
     case pitWideString:
         return 0;
     default:
-        return std::max(FixedDataSize(Type), 0);
+        return std::max(FixedValueSize(Type), 0);
     }
 }
 

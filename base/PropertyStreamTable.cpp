@@ -1,5 +1,6 @@
 #include "base/PropertyStreamTable.h"
 
+#include "base/PropertyStreamValues.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Cp1251.h"
 
@@ -21,31 +22,8 @@ int FixedSize(std::uint8_t Type)
         return 4;
     case pitBinary:
         return 8;
-    case pitInteger:
-        return 4;
-    case pitDouble:
-    case pitDate:
-    case pitInt64:
-        return 8;
-    case pitBoolean:
-        return 1;
-    case pitGUID:
-    case pitXY:
-        return 16;
-    case pitXYZ:
-        return 24;
-    case pitXYZM:
-        return 32;
-    case pitIdXY:
-        return 20;
-    case pitIdXYZ:
-        return 28;
-    case pitIdXYZM:
-        return 36;
-    case pitXYint:
-        return 8;
     default:
-        return -1;
+        return FixedValueSize(Type);
     }
 }
 

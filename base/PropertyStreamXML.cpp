@@ -3,6 +3,7 @@
 #include "base/BinaryText.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamText.h"
+#include "base/PropertyStreamValues.h"
 #include "base/StreamPicture.h"
 #include "geometry/records/RectRecords.h"
 #include "platform/io/FileUtils.h"
@@ -150,18 +151,6 @@ bool ReadHex(const std::string& Text, std::uint8_t* Data, int Size)
 bool Stored(double V)
 {
     return !(V == 0);
-}
-
-template <class... T> std::vector<std::uint8_t> Pack(const T&... Values)
-{
-    std::vector<std::uint8_t> Bytes;
-    (
-        [&] {
-            const auto* P = reinterpret_cast<const std::uint8_t*>(&Values);
-            Bytes.insert(Bytes.end(), P, P + sizeof(Values));
-        }(),
-        ...);
-    return Bytes;
 }
 
 const char* const kCornerX[3] = {"X_0", "X_1", "X_2"};
