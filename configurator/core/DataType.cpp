@@ -58,13 +58,17 @@ void TDataType::Refresh(TADOConnection& connection)
         TADOQuery query(connection);
         query.SetSQL("SELECT * FROM DictObjectTypes WHERE ID = " + std::to_string(FID));
         query.Open();
-        if (!query.IsEmpty()) {
-            FLogicalName = query.FieldByName("LogicalName").AsString();
-            FPhysicalName = query.FieldByName("PhysicalName").AsString();
-            FParentTypeID = int(query.FieldByName("ParentTypeID").AsInteger());
-        }
+        if (!query.IsEmpty())
+            ReadFields(query);
     }
     RefreshAttributes(connection);
+}
+
+void TDataType::ReadFields(const TADOQuery& row)
+{
+    FLogicalName = row.FieldByName("LogicalName").AsString();
+    FPhysicalName = row.FieldByName("PhysicalName").AsString();
+    FParentTypeID = int(row.FieldByName("ParentTypeID").AsInteger());
 }
 
 void TDataType::RefreshAttributes(TADOConnection& connection)

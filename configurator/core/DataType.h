@@ -9,6 +9,7 @@
 namespace ovl {
 
 class TADOConnection;
+class TADOQuery;
 
 /// Value type codes of an attribute.
 enum TAttributeValueType { avtNone = -1, avtInteger = 0, avtFloat = 1, avtString = 2 };
@@ -67,6 +68,9 @@ public:
     void Refresh(TADOConnection& connection);
     /// Replaces the attribute list by the rows in the database.
     void RefreshAttributes(TADOConnection& connection);
+    /// Takes the names and the parent from the current row of a query on
+    /// DictObjectTypes (the id stays).
+    void ReadFields(const TADOQuery& row);
 
 private:
     int FID = 0;

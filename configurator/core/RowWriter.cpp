@@ -5,6 +5,7 @@
 #include "platform/db/AdoQuery.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCase.h"
@@ -16,16 +17,8 @@ namespace ovl {
 namespace {
 
 const char* const SNoNextval =
-    "Внутренняя ошибка: GetNewRowID(%1, %2): Операция nextval не вернула никакого значения";
+    "Внутренняя ошибка: GetNewRowID(%s, %s): Операция nextval не вернула никакого значения";
 const char* const SBlobFailed = "Не удалось записать значение BLOB-поля таблицы ";
-
-std::string Replace(std::string text, std::string_view what, const std::string& with)
-{
-    const auto at = text.find(what);
-    if (at != std::string::npos)
-        text.replace(at, what.size(), with);
-    return text;
-}
 
 // The empty binary constant that stands in the main statement until the
 // BLOB pass writes the real bytes.
@@ -202,8 +195,7 @@ int TObjModifyQuery::Exec(bool ForcedNewObj, bool UseIdentity)
             ObjectModifyQuery->Open();
             if (ObjectModifyQuery->IsEmpty() ||
                 ObjectModifyQuery->FieldByName(IDFieldName).IsNull())
-                throw EDatabaseError(
-                    Replace(Replace(SNoNextval, "%1", TableName), "%2", IDFieldName));
+                throw EDatabaseError(Format(SNoNextval, TableName, IDFieldName));
             result = int(ObjectModifyQuery->FieldByName(IDFieldName).AsInteger());
         }
     } else {
@@ -254,7 +246,7 @@ int GetNewRowID(TADOConnection& connection, const std::string& tableName,
     }
     query.Open();
     if (query.IsEmpty() || query.FieldByName("seqval").IsNull())
-        throw EDatabaseError(Replace(Replace(SNoNextval, "%1", tableName), "%2", idFieldName));
+        throw EDatabaseError(Format(SNoNextval, tableName, idFieldName));
     const int64_t seqval = query.FieldByName("seqval").AsInteger();
     query.SetSQL("select max(" + idFieldName + ") as max_value from " + tableName);
     query.Open();

@@ -130,9 +130,7 @@ void TMainForm::LoadDataTypes()
     for (; !query.Eof(); query.Next()) {
         auto type = std::make_unique<TDataType>();
         type->SetID(int(query.FieldByName("ID").AsInteger()));
-        type->SetLogicalName(query.FieldByName("LogicalName").AsString());
-        type->SetPhysicalName(query.FieldByName("PhysicalName").AsString());
-        type->SetParentTypeID(int(query.FieldByName("ParentTypeID").AsInteger()));
+        type->ReadFields(query);
         FDataTypes.push_back(std::move(type));
         AddTypeNode(*FDataTypes.back());
     }

@@ -2,6 +2,7 @@
 
 #include "platform/db/AdoConnection.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCase.h"
 
 #include <QByteArray>
@@ -14,7 +15,6 @@
 #include <QVariant>
 
 #include <charconv>
-#include <cstdio>
 
 namespace ovl {
 
@@ -87,12 +87,7 @@ std::string TFieldValue::AsString() const
     struct Visitor {
         std::string operator()(std::monostate) const { return {}; }
         std::string operator()(int64_t i) const { return std::to_string(i); }
-        std::string operator()(double d) const
-        {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.15g", d);
-            return buf;
-        }
+        std::string operator()(double d) const { return FloatToStr(d); }
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(const TBytes& b) const { return std::string(b.begin(), b.end()); }
     };
