@@ -1,6 +1,7 @@
 #include "configurator/core/ConnectionSet.h"
 
 #include "configurator/core/Regex.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TextCase.h"
 
@@ -48,23 +49,12 @@ std::pair<std::string, bool> ReadQuoted(std::string_view s, size_t start)
     return {{}, false}; // never closed: read it as the plain form does
 }
 
-// Written whole: quoted (quotes doubled) when it holds ';' or '"'.
-std::string Quoted(std::string_view v)
-{
-    std::string out = "\"";
-    for (char c : v) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
-
+// Written whole: quoted when it holds a ";" or a '"' that would cut it.
 std::string Plain(std::string_view v)
 {
     if (v.find_first_of(";\"") == std::string_view::npos)
         return std::string(v);
-    return Quoted(v);
+    return QuotedConnectionValue(v);
 }
 
 } // namespace
@@ -149,17 +139,17 @@ std::string TADOConnectionSet::BuildConnectionString(bool runtime) const
                  "Initial Catalog=" + Plain(FDBName) + ";Integrated Security=SSPI";
         } else {
             if (withPassword)
-                s += ";Password=" + Quoted(FPassword);
+                s += ";Password=" + QuotedConnectionValue(FPassword);
             s += FSavePassword ? ";Persist Security Info=True" : ";Persist Security Info=False";
             s += ";User ID=" + Plain(FUserName) + ";Initial Catalog=" + Plain(FDBName) +
                  ";Data Source=" + Plain(FServerName) + SSqlServerTail;
         }
     } else if (FProvider == SProviderPostgreSQL) {
-        s += ";Password=" + Quoted(withPassword ? FPassword : std::string()) +
+        s += ";Password=" + QuotedConnectionValue(withPassword ? FPassword : std::string()) +
              ";User ID=" + Plain(FUserName) + ";Data Source=" + Plain(FServerName) +
              ";Location=" + Plain(FDBName) + ";Extended properties=\"\"";
     } else if (FProvider == SProviderOracle || FProvider == SProviderOracleOra) {
-        s += ";Password=" + Quoted(withPassword ? FPassword : std::string());
+        s += ";Password=" + QuotedConnectionValue(withPassword ? FPassword : std::string());
         s += ";User ID=" + Plain(FUserName) + ";Data Source=" + Plain(FServerName);
         s += FSavePassword ? ";Persist Security Info=True" : ";Persist Security Info=False";
     } else if (FProvider == SProviderParadox) {

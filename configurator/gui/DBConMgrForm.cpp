@@ -5,10 +5,10 @@
 #include "base/gui/Storage.h"
 #include "base/gui/TextLabel.h"
 #include "configurator/gui/DataLinkForm.h"
+#include "configurator/gui/FormFont.h"
 #include "controls/FileDirEdit.h"
 #include "controls/GroupPanel.h"
 #include "platform/db/AdoConnection.h"
-#include "platform/gdi/FontMapping.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/IdleService.h"
@@ -140,9 +140,7 @@ void TDBConMgrForm::CreateControls()
     setWindowTitle(ToQString(SDBConMgrCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    QFont font(ToQString(SubstituteFaceName("MS Sans Serif")));
-    font.setPixelSize(11);
-    setFont(font);
+    SetConfiguratorFont(*this, "MS Sans Serif");
 
     // Connections: tool bar over the list.
     FGroupPanelConnections = new TGroupPanel(this);

@@ -1,7 +1,7 @@
 #include "configurator/gui/DataLinkForm.h"
 
 #include "configurator/core/ConnectionSet.h"
-#include "platform/gdi/FontMapping.h"
+#include "configurator/gui/FormFont.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TextCase.h"
@@ -77,13 +77,7 @@ std::string JoinConnectionParams(const std::vector<TConnectionParam>& params)
             out += p.Value;
             continue;
         }
-        out += '"';
-        for (char c : p.Value) {
-            out += c;
-            if (c == '"')
-                out += '"';
-        }
-        out += '"';
+        out += QuotedConnectionValue(p.Value);
     }
     return out;
 }
@@ -91,9 +85,7 @@ std::string JoinConnectionParams(const std::vector<TConnectionParam>& params)
 TDataLinkForm::TDataLinkForm(const std::string& connectionString, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(ToQString(SDataLinkCaption));
-    QFont font(ToQString(SubstituteFaceName("MS Sans Serif")));
-    font.setPixelSize(11);
-    setFont(font);
+    SetConfiguratorFont(*this, "MS Sans Serif");
     resize(420, 320);
 
     FText = new QPlainTextEdit(this);

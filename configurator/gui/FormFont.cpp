@@ -7,9 +7,9 @@
 
 namespace ovl {
 
-void SetConfiguratorFont(QWidget& form)
+void SetConfiguratorFont(QWidget& form, const char* face)
 {
-    QFont font(QString::fromStdString(SubstituteFaceName("Tahoma")));
+    QFont font(QString::fromStdString(SubstituteFaceName(face)));
     font.setPixelSize(11);
     form.setFont(font);
 }

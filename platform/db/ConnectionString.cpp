@@ -67,6 +67,17 @@ void SplitServer(std::string_view server, std::string& host, int& port, char sep
 
 } // namespace
 
+std::string QuotedConnectionValue(std::string_view value)
+{
+    std::string out = "\"";
+    for (char c : value) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
 TOleDbConnectionString TOleDbConnectionString::Parse(std::string_view text)
 {
     TOleDbConnectionString result;

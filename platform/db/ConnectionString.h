@@ -32,6 +32,10 @@ private:
     std::vector<TConnectionParam> FParams;
 };
 
+/// A value in double quotes with every inner quote doubled, as Parse reads it
+/// back whole whatever it holds.
+std::string QuotedConnectionValue(std::string_view value);
+
 /// The SQL dialect behind a connection; statements that differ per server
 /// (new row ids, identity queries) branch on it.
 enum TSqlDialect { sdPostgreSQL, sdSqlServer, sdOdbc };
