@@ -2,6 +2,7 @@
 
 #include "platform/io/FileStream.h"
 #include "platform/io/TempFile.h"
+#include "platform/rtl/TextCase.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,48 +20,6 @@ namespace {
 
 constexpr const char* kReplacePrefix = "~sr";
 
-// Lower-case form of a code point for comparing names: ASCII, Latin-1 and
-// Cyrillic letters; everything else stands for itself.
-char32_t FoldChar(char32_t c)
-{
-    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
-        (c >= 0x410 && c <= 0x42F))
-        return c + 0x20;
-    if (c >= 0x400 && c <= 0x40F)
-        return c + 0x50;
-    return c;
-}
-
-// `name` folded for comparison; malformed UTF-8 bytes are kept as they are
-// (offset so that they cannot equal a decoded character).
-std::u32string FoldName(const std::string& name)
-{
-    std::u32string out;
-    for (size_t i = 0; i < name.size();) {
-        const auto b = static_cast<unsigned char>(name[i]);
-        const int len = b < 0x80         ? 1
-                        : (b >> 5) == 6  ? 2
-                        : (b >> 4) == 14 ? 3
-                        : (b >> 3) == 30 ? 4
-                                         : 0;
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = len > 0 && i + len <= name.size();
-        for (int k = 1; ok && k < len; ++k) {
-            const auto cb = static_cast<unsigned char>(name[i + k]);
-            ok = (cb & 0xC0) == 0x80;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0x110000 + b);
-            ++i;
-            continue;
-        }
-        out.push_back(FoldChar(c));
-        i += len;
-    }
-    return out;
-}
-
 bool Exists(const std::string& path)
 {
     struct stat st {};
@@ -74,11 +33,11 @@ std::string MatchInFolder(const std::string& dir, const std::string& name)
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
         return {};
-    const std::u32string wanted = FoldName(name);
+    const std::string wanted = AnsiLowerCase(name);
     std::string best;
     while (const dirent* e = ::readdir(d)) {
         const std::string entry = e->d_name;
-        if (entry != "." && entry != ".." && FoldName(entry) == wanted &&
+        if (entry != "." && entry != ".." && AnsiLowerCase(entry) == wanted &&
             (best.empty() || entry < best))
             best = entry;
     }
