@@ -1,5 +1,7 @@
 #include "configurator/core/Regex.h"
 
+#include "platform/rtl/Utf8.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <memory>
 #include <pcre2.h>
@@ -31,14 +33,6 @@ TCode Compile(std::string_view pattern)
                           "\": " + reinterpret_cast<const char*>(message));
     }
     return TCode(code);
-}
-
-// Length of the UTF-8 character starting at `p` (1 for a stray byte).
-size_t CharLength(std::string_view s, size_t p)
-{
-    const auto c = static_cast<unsigned char>(s[p]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    return std::min(n, s.size() - p);
 }
 
 void AppendReplacement(std::string& out, std::string_view replacement, std::string_view subject,
@@ -90,9 +84,11 @@ std::string RegexReplaceAll(std::string_view pattern, std::string_view subject,
             // An empty match: step over one character so the search moves on.
             if (ov[1] >= subject.size())
                 break;
-            const size_t n = CharLength(subject, ov[1]);
-            result.append(subject.substr(ov[1], n));
-            copied = ov[1] + n;
+            size_t next = ov[1];
+            char32_t skipped = 0;
+            NextUtf8CodePoint(subject, next, skipped);
+            result.append(subject.substr(ov[1], next - ov[1]));
+            copied = next;
             start = copied;
         } else {
             start = ov[1];
