@@ -675,14 +675,12 @@ void TDBConMgrForm::ToolButtonMasterClick()
     TADOConnectionSet* selected = SelectedConnectionSet();
     if (!selected)
         return;
-    try {
+    RunGuarded([&] {
         const std::string edited = PromptDataSource(this, selected->ConnectionString());
         selected->SetConnectionString(edited);
         selected->ParamsFromConnectionString();
         ListBoxConnectionsClick();
-    } catch (const std::exception& e) {
-        MessageDlg(e.what(), mtError, mbOK);
-    }
+    });
 }
 
 void TDBConMgrForm::ToolButtonCheckConnectionClick()

@@ -102,13 +102,7 @@ TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* pa
     layout->addLayout(list, 1);
     layout->addLayout(buttons);
 
-    connect(FAdd, &QPushButton::clicked, this, [this] {
-        try {
-            btnAddClick();
-        } catch (const std::exception& e) {
-            MessageDlg(e.what(), mtError, mbOK);
-        }
-    });
+    connect(FAdd, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAddClick(); }); });
     connect(FOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -138,11 +132,7 @@ void TDataTypeEditorForm::AddAttributeRow(const TAttribute& a, bool withId)
 void TDataTypeEditorForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    try {
-        FormShow();
-    } catch (const std::exception& e) {
-        MessageDlg(e.what(), mtError, mbOK);
-    }
+    RunGuarded([this] { FormShow(); });
 }
 
 void TDataTypeEditorForm::FormShow()

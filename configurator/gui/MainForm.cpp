@@ -68,11 +68,11 @@ TMainForm::TMainForm(TConfigDataModule& data, TMainFormDialogs dialogs, QWidget*
     layout->addLayout(buttons);
 
     connect(FDBSetup, &QPushButton::clicked, this,
-            [this] { Guarded([this] { btnDBSetupClick(); }); });
+            [this] { RunGuarded([this] { btnDBSetupClick(); }); });
     connect(FEdit, &QPushButton::clicked, this,
-            [this] { Guarded([this] { btnEditDataTypeClick(); }); });
+            [this] { RunGuarded([this] { btnEditDataTypeClick(); }); });
     connect(FAdd, &QPushButton::clicked, this,
-            [this] { Guarded([this] { btnAddDataTypeClick(); }); });
+            [this] { RunGuarded([this] { btnAddDataTypeClick(); }); });
     connect(FExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
     UpdateButtons();
 }
@@ -85,17 +85,7 @@ void TMainForm::showEvent(QShowEvent* event)
     if (FShown)
         return;
     FShown = true;
-    Guarded([this] { btnDBSetupClick(); });
-}
-
-void TMainForm::Guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        MessageDlg(e.what(), mtError, mbOK);
-    }
+    RunGuarded([this] { btnDBSetupClick(); });
 }
 
 void TMainForm::btnDBSetupClick()

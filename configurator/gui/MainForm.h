@@ -65,8 +65,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    /// Runs a handler; a failure is shown to the user as the default handler would.
-    void Guarded(const std::function<void()>& handler);
     QTreeWidgetItem* AddTypeNode(TDataType& type);
     void UpdateButtons();
 

@@ -1,6 +1,7 @@
 #include "platform/ui/DialogService.h"
 
 #include "platform/gdi/QtBridge.h"
+#include "platform/rtl/Exception.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -146,6 +147,16 @@ bool TAnsweringDialogService::InputQuery(const std::string& caption, const std::
     value = FInputs.front();
     FInputs.pop_front();
     return true;
+}
+
+void RunGuarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        MessageDlg(e.what(), mtError, mbOK);
+    }
 }
 
 int TAnsweringDialogService::ExecDialog(QDialog& dialog)

@@ -3,6 +3,7 @@
 // tests (and batch runs) can answer them. The service in force is replaceable.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ private:
 
 /// Message box through the service in force.
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
+/// Runs a handler of a user action as the application's default handler
+/// would: EAbort ends it silently, any other exception is shown as an error
+/// box; nothing escapes into the event loop.
+void RunGuarded(const std::function<void()>& handler);
 /// Input box through the service in force.
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
 

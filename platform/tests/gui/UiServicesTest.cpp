@@ -101,6 +101,19 @@ TEST(IdleService, QuietTimerTicksDoNotRunTheUpdatePassButAKeyPressDoes)
     EXPECT_EQ(idle.UpdatePassCount(), 1);
 }
 
+TEST(DialogService, GuardedHandlersShowFailuresButNotAborts)
+{
+    auto answering = std::make_unique<TAnsweringDialogService>();
+    TAnsweringDialogService* service = answering.get();
+    TScopedDialogService scoped(std::move(answering));
+    RunGuarded([] { Abort(); });
+    EXPECT_TRUE(service->Asked().empty());
+    RunGuarded([] { throw EConvertError("Неверное значение"); });
+    ASSERT_EQ(service->Asked().size(), 1u);
+    EXPECT_EQ(service->Asked()[0].Text, "Неверное значение");
+    EXPECT_EQ(service->Asked()[0].Type, mtError);
+}
+
 TEST(IdleService, QuietPairsAndQuietTypesKeepEventsFromEndingIdleness)
 {
     Drain();
