@@ -2,6 +2,7 @@
 // Enumerations and shortcut values shared by the complex edits and the
 // controls built on them.
 
+#include "platform/rtl/ShortCut.h"
 #include "platform/ui/ControlTypes.h"
 
 #include <cstdint>
@@ -31,14 +32,6 @@ enum TUpDownDirection { uddUp, uddDown, uddLargeUp, uddLargeDown, uddSmallUp, ud
 
 /// Scroll bars of a multi-line edit.
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-
-
-/// A keyboard shortcut: the virtual-key code in the low byte plus the
-/// modifier bits below.
-using TShortCut = uint16_t;
-inline constexpr TShortCut scShift = 0x2000;
-inline constexpr TShortCut scCtrl = 0x4000;
-inline constexpr TShortCut scAlt = 0x8000;
 
 /// Virtual-key codes the edits handle.
 inline constexpr TShortCut VK_BACK = 0x08;

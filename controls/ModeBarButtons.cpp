@@ -1,0 +1,292 @@
+#include "controls/ModeBarButtons.h"
+
+#include "platform/rtl/Startup.h"
+#include "platform/ui/BarManager.h"
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* DropDownMenuName = "ModeBarButton_DropDownMenu_";
+constexpr const char* DropDownContainerName = "ModeBarButton_DropDownContainer_";
+constexpr const char* ModeCaptionPrefix = "Режим ";
+
+/// One sub-mode's description, with the defaults the buttons start from.
+struct TSubModeDefinition {
+    std::string Caption;
+    TImageIndex ImageIndex = -1;
+    bool Enabled = true;
+    TShortCut ShortCut = 0;
+};
+
+TSubModeDefinition SubModeOf(TContainerModeHandler& handler, int group, int index)
+{
+    TSubModeDefinition d;
+    handler.GetSubModeDefinition(group, index, d.Caption, d.ImageIndex, d.Enabled, d.ShortCut);
+    return d;
+}
+
+/// Fills links with the sub-mode buttons of one group, owned by owner.
+template <class TButton>
+void AddSubModeButtons(TButton& modeButton, TContainerModeHandler& handler, int group,
+                       TBarItemLinks& links, TBarComponent& owner)
+{
+    std::string groupName;
+    int itemNumber = 0;
+    TImageIndex groupImage = -1;
+    handler.GetSubModeGroupDefinition(group, groupName, itemNumber, groupImage);
+    bool pendingGroup = false;
+    for (int i = 0; i < itemNumber; ++i) {
+        const TSubModeDefinition d = SubModeOf(handler, group, i);
+        if (d.Caption == "-") {
+            pendingGroup = true;
+            continue;
+        }
+        auto* button = new TSubModeBarButton(&owner);
+        TBarItemLink* link = links.Add();
+        link->SetItem(button);
+        link->SetBeginGroup(pendingGroup);
+        pendingGroup = false;
+        button->SetCaption(d.Caption);
+        button->SetImageIndex(d.ImageIndex);
+        button->SetEnabled(d.Enabled);
+        button->SetShortCut(d.ShortCut);
+        button->SetButtonStyle(bsChecked);
+        button->FModeClass = modeButton.FModeClass;
+        button->FModeData = modeButton.FModeData;
+        button->FDefaultCaption = d.Caption;
+        button->FDefaultHint = d.Caption;
+        button->FDefaultImageIndex = d.ImageIndex;
+        button->FGetContainer = modeButton.FGetContainer;
+        button->FSubModeGroup = group;
+        button->FSubModeIndex = i;
+    }
+}
+
+} // namespace
+
+// --- TContainerModeButtonBase -----------------------------------------------
+
+template <class TBase>
+TContainerModeButtonBase<TBase>::TContainerModeButtonBase(TBarComponent* owner)
+    : TBase(owner), FAction(std::make_unique<TAction>())
+{
+    this->SetAction(FAction.get());
+}
+
+template <class TBase> TContainerModeButtonBase<TBase>::~TContainerModeButtonBase()
+{
+    this->SetAction(nullptr);
+}
+
+template <class TBase> TModeContainer* TContainerModeButtonBase<TBase>::Container()
+{
+    TModeContainer* container = nullptr;
+    if (FGetContainer)
+        FGetContainer(this, container);
+    return container;
+}
+
+template class TContainerModeButtonBase<TBarButton>;
+template class TContainerModeButtonBase<TBarLargeButton>;
+
+// --- TContainerModeDropDownButton -------------------------------------------
+
+template <class TBase>
+TContainerModeDropDownButton<TBase>::TContainerModeDropDownButton(TBarComponent* owner)
+    : TBase(owner)
+{
+    this->SetShowCaption(false);
+    this->FAction->OnUpdate = [this](TObject*) { ModeUpdate(); };
+    this->FAction->OnExecute = [this](TObject*) { ModeExecute(); };
+}
+
+template <class TBase>
+void TContainerModeDropDownButton<TBase>::Setup(const TContainerModeClass* modeClass,
+                                                TGetContainerEvent getContainer, void* modeData)
+{
+    this->FGetContainer = std::move(getContainer);
+    if (!modeClass || !this->FGetContainer)
+        return;
+
+    std::string caption, description, hint;
+    TImageIndex imageIndex = -1;
+    bool enabled = true;
+    TShortCut shortCut = 0;
+    bool dropDown = false;
+    int groups = 0;
+    {
+        // A handler without a map view, made only to be asked.
+        const std::unique_ptr<TContainerModeHandler> probe = modeClass->Create(nullptr, modeData);
+        probe->GetModeDefinition(caption, description, hint, imageIndex, enabled, shortCut);
+        groups = probe->GetSubModeGroupNumber();
+        dropDown = groups > 1;
+        if (groups == 1) {
+            std::string groupName;
+            int itemNumber = 0;
+            probe->GetSubModeGroupDefinition(0, groupName, itemNumber, imageIndex);
+            dropDown = itemNumber > 1;
+        }
+    }
+
+    this->SetCaption(caption);
+    this->SetImageIndex(imageIndex);
+    this->FModeClass = modeClass;
+    this->FModeData = modeData;
+    this->FDefaultCaption = caption;
+    this->FDefaultHint = hint;
+    this->FDefaultImageIndex = imageIndex;
+    FGroupCount = groups;
+
+    if (!dropDown) {
+        this->SetButtonStyle(bsChecked);
+        return;
+    }
+    this->SetButtonStyle(bsCheckedDropDown);
+    // Owned by the button, so that the menu goes with it.
+    FPopupMenu = new TBarPopupMenu(this);
+    FPopupMenu->SetName(DropDownMenuName + modeClass->ClassName());
+    this->SetDropDownMenu(FPopupMenu);
+    TBarItemLinks& links = FPopupMenu->ItemLinks();
+    links.BeginUpdate();
+    FPopupContainer = new TBarContainerItem(FPopupMenu);
+    FPopupContainer->SetName(DropDownContainerName + modeClass->ClassName());
+    FPopupContainer->SetCaption(ModeCaptionPrefix + modeClass->ClassName().substr(1));
+    FPopupContainer->OnGetData = [this](TObject*) { FillSubModes(*FPopupContainer); };
+    links.Add()->SetItem(FPopupContainer);
+    links.EndUpdate();
+}
+
+template <class TBase>
+void TContainerModeDropDownButton<TBase>::FillSubModes(TBarContainerItem& container)
+{
+    TBarItemLinks& links = container.ItemLinks();
+    links.BeginUpdate();
+    links.Clear();
+    container.DestroyComponents();
+    links.EndUpdate();
+
+    TModeContainer* view = this->Container();
+    if (!view)
+        return;
+    TContainerModeHandler* handler =
+        view->GetRegisteredMode(this->FModeClass, this->FModeData, true);
+    if (!handler)
+        return;
+    links.BeginUpdate();
+    if (FGroupCount <= 1) {
+        AddSubModeButtons(*this, *handler, container.Tag(), links, container);
+    } else {
+        // One sub item per group, each with that group's sub-modes.
+        for (int group = 0; group < FGroupCount; ++group) {
+            std::string groupName;
+            int itemNumber = 0;
+            TImageIndex groupImage = -1;
+            handler->GetSubModeGroupDefinition(group, groupName, itemNumber, groupImage);
+            auto* sub = new TBarSubItem(&container);
+            sub->SetCaption(groupName);
+            sub->SetImageIndex(groupImage);
+            AddSubModeButtons(*this, *handler, group, sub->ItemLinks(), container);
+            if (sub->ItemLinks().Count() > 0)
+                links.Add()->SetItem(sub);
+            else
+                delete sub;
+        }
+    }
+    links.EndUpdate();
+}
+
+template <class TBase> void TContainerModeDropDownButton<TBase>::ModeUpdate()
+{
+    TAction& action = *this->FAction;
+    TModeContainer* view = this->Container();
+    if (!view) {
+        action.SetEnabled(false);
+        return;
+    }
+    TContainerModeHandler* handler =
+        view->GetRegisteredMode(this->FModeClass, this->FModeData, true);
+    std::string caption, description, hint;
+    TImageIndex imageIndex = -1;
+    bool enabled = true;
+    TShortCut shortCut = 0;
+    if (handler)
+        handler->GetModeDefinition(caption, description, hint, imageIndex, enabled, shortCut);
+    action.SetEnabled(enabled);
+    action.SetShortCut(shortCut);
+    if (handler && this->ButtonStyle() == bsCheckedDropDown) {
+        const TSubModeDefinition d =
+            SubModeOf(*handler, handler->FSubModeGroup, handler->FSubModeIndex);
+        caption = d.Caption;
+        imageIndex = d.ImageIndex;
+        enabled = d.Enabled;
+        shortCut = d.ShortCut;
+        action.SetEnabled(enabled);
+        action.SetShortCut(shortCut);
+    }
+    action.SetCaption(caption);
+    action.SetHint(hint);
+    action.SetImageIndex(imageIndex);
+    this->SetImageIndex(imageIndex);
+    const TContainerModeHandler* active = view->ActiveMode();
+    const bool checked = enabled && this->FModeClass &&
+                         view->GetActiveModeClass() == this->FModeClass && active &&
+                         active->FData == this->FModeData;
+    action.SetChecked(checked);
+    this->SetDown(checked);
+}
+
+template <class TBase> void TContainerModeDropDownButton<TBase>::ModeExecute()
+{
+    if (TModeContainer* view = this->Container())
+        view->SelectMode(this->FModeClass, this->FModeData, -1, -1);
+}
+
+template class TContainerModeDropDownButton<TCustomContainerModeBarButton>;
+template class TContainerModeDropDownButton<TCustomContainerModeBarLargeButton>;
+
+// --- TSubModeBarButton ------------------------------------------------------
+
+TSubModeBarButton::TSubModeBarButton(TBarComponent* owner)
+    : TCustomContainerModeBarLargeButton(owner)
+{
+    SetButtonStyle(bsCheckedDropDown);
+    FAction->OnUpdate = [this](TObject*) { SubModeUpdate(); };
+    FAction->OnExecute = [this](TObject*) { SubModeExecute(); };
+}
+
+void TSubModeBarButton::SubModeUpdate()
+{
+    TModeContainer* view = Container();
+    const TContainerModeHandler* active = view ? view->ActiveMode() : nullptr;
+    const bool checked = active && FAction->Enabled() && view->GetActiveModeClass() == FModeClass &&
+                         active->FData == FModeData && active->FSubModeGroup == FSubModeGroup &&
+                         active->FSubModeIndex == FSubModeIndex;
+    FAction->SetChecked(checked);
+}
+
+void TSubModeBarButton::SubModeExecute()
+{
+    if (TModeContainer* view = Container())
+        view->SelectMode(FModeClass, FModeData, FSubModeGroup, FSubModeIndex);
+}
+
+// --- Start-up ---------------------------------------------------------------
+
+void AddModeBarButtonsUnit(TStartupList& list, TBarItemRegistry& registry)
+{
+    list.AddUnit("ModeBarButtons", [&registry] {
+        registry.Register({"TContainerModeBarButton",
+                           [](TBarComponent* owner) { return new TContainerModeBarButton(owner); },
+                           bckButton, true});
+        registry.Register(
+            {"TContainerModeBarLargeButton",
+             [](TBarComponent* owner) { return new TContainerModeBarLargeButton(owner); },
+             bckLargeButton, true});
+        registry.Register({"TSubModeBarButton",
+                           [](TBarComponent* owner) { return new TSubModeBarButton(owner); },
+                           bckButton, true});
+    });
+}
+
+} // namespace ovl

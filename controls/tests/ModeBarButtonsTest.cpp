@@ -1,0 +1,270 @@
+#include "controls/ModeBarButtons.h"
+
+#include "platform/rtl/Startup.h"
+#include "platform/ui/BarManager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ovl::test {
+
+/// What a test mode describes; handed to the mode as its data.
+struct TModeSpec {
+    std::string Caption;
+    int Image = 10;
+    bool Enabled = true;
+    /// One list of sub-mode captions per group.
+    std::vector<std::vector<std::string>> Groups;
+};
+
+class TTestMode : public TContainerModeHandler {
+public:
+    using TContainerModeHandler::TContainerModeHandler;
+    const TModeSpec& Spec() const { return *static_cast<const TModeSpec*>(FData); }
+
+    void GetModeDefinition(std::string& caption, std::string& description, std::string& hint,
+                           TImageIndex& imageIndex, bool& enabled, TShortCut& shortCut) override
+    {
+        caption = Spec().Caption;
+        description = "описание";
+        hint = "Подсказка: " + Spec().Caption;
+        imageIndex = Spec().Image;
+        enabled = Spec().Enabled;
+        shortCut = scCtrl | 'M';
+    }
+    int GetSubModeGroupNumber() override { return static_cast<int>(Spec().Groups.size()); }
+    void GetSubModeGroupDefinition(int group, std::string& name, int& number,
+                                   TImageIndex& image) override
+    {
+        name = "Группа " + std::to_string(group);
+        number = static_cast<int>(Spec().Groups.at(group).size());
+        image = 100 + group;
+    }
+    void GetSubModeDefinition(int group, int index, std::string& caption, TImageIndex& image,
+                              bool& enabled, TShortCut& shortCut) override
+    {
+        caption = Spec().Groups.at(group).at(index);
+        image = 200 + index;
+        enabled = true;
+        shortCut = 0;
+    }
+};
+
+const TContainerModeClass& TestModeClass()
+{
+    static const TContainerModeClass cls("TTestMode", [](TModeContainer* view, void* data) {
+        return std::make_unique<TTestMode>(TestModeClass(), view, data);
+    });
+    return cls;
+}
+
+const TContainerModeClass& OtherModeClass()
+{
+    static const TContainerModeClass cls("TOtherMode", [](TModeContainer* view, void* data) {
+        return std::make_unique<TTestMode>(OtherModeClass(), view, data);
+    });
+    return cls;
+}
+
+/// A map view that only keeps its modes.
+class TFakeView : public TModeContainer {
+public:
+    TContainerModeHandler* GetRegisteredMode(const TContainerModeClass* cls, void* data,
+                                             bool forceCreate) override
+    {
+        for (const auto& handler : FHandlers)
+            if (&handler->ModeClass() == cls && handler->FData == data)
+                return handler.get();
+        if (!forceCreate || !cls)
+            return nullptr;
+        FHandlers.push_back(cls->Create(this, data));
+        return FHandlers.back().get();
+    }
+    const TContainerModeClass* GetActiveModeClass() const override
+    {
+        return FActive ? &FActive->ModeClass() : nullptr;
+    }
+    TContainerModeHandler* ActiveMode() const override { return FActive; }
+    bool SelectMode(const TContainerModeClass* cls, void* data, int group, int index) override
+    {
+        ++Selections;
+        FActive = cls ? GetRegisteredMode(cls, data, true) : nullptr;
+        if (FActive && group >= 0)
+            FActive->FSubModeGroup = group;
+        if (FActive && index >= 0)
+            FActive->FSubModeIndex = index;
+        return true;
+    }
+    int Selections = 0;
+
+private:
+    std::vector<std::unique_ptr<TContainerModeHandler>> FHandlers;
+    TContainerModeHandler* FActive = nullptr;
+};
+
+struct ModeButtons : testing::Test {
+    TFakeView View;
+    TModeContainer* Current = &View;
+    TBarManager Manager;
+    TGetContainerEvent GetView()
+    {
+        return [this](TObject*, TModeContainer*& view) { view = Current; };
+    }
+    /// The sub-mode captions the drop-down shows now ("|" for a group line,
+    /// "[group]" for a group's sub item).
+    static std::vector<std::string> DropDown(TContainerModeBarButton& button)
+    {
+        std::vector<std::string> shown;
+        if (!button.FPopupContainer)
+            return shown;
+        button.FPopupContainer->GetData();
+        const TBarItemLinks& links = button.FPopupContainer->ItemLinks();
+        for (int i = 0; i < links.Count(); ++i) {
+            if (links.Items(i)->BeginGroup())
+                shown.push_back("|");
+            TBarItem* item = links.Items(i)->Item();
+            if (auto* sub = dynamic_cast<TBarSubItem*>(item)) {
+                shown.push_back("[" + sub->Caption() + "]");
+                for (int j = 0; j < sub->ItemLinks().Count(); ++j)
+                    shown.push_back(sub->ItemLinks().Items(j)->Item()->Caption());
+            } else {
+                shown.push_back(item->Caption());
+            }
+        }
+        return shown;
+    }
+};
+
+TEST_F(ModeButtons, SetupChoosesPlainOrDropDown)
+{
+    struct {
+        TModeSpec Spec;
+        TBarButtonStyle Style;
+        int Image;
+        std::vector<std::string> Shown;
+    } cases[] = {
+        {{"Без групп", 10, true, {}}, bsChecked, 10, {}},
+        {{"Один", 10, true, {{"Единственный"}}}, bsChecked, 100, {}},
+        {{"Три", 10, true, {{"Первый", "-", "Второй", "Третий"}}},
+         bsCheckedDropDown,
+         100,
+         {"Первый", "|", "Второй", "Третий"}},
+        {{"Группы", 10, true, {{"А1", "А2"}, {"Б1"}}},
+         bsCheckedDropDown,
+         10,
+         {"[Группа 0]", "А1", "А2", "[Группа 1]", "Б1"}},
+    };
+    for (auto& c : cases) {
+        TContainerModeBarButton button(&Manager);
+        button.Setup(&TestModeClass(), GetView(), &c.Spec);
+        EXPECT_EQ(button.ButtonStyle(), c.Style) << c.Spec.Caption;
+        EXPECT_EQ(button.Caption(), c.Spec.Caption);
+        EXPECT_EQ(button.ImageIndex(), c.Image) << c.Spec.Caption;
+        EXPECT_EQ(button.FDefaultHint, "Подсказка: " + c.Spec.Caption);
+        EXPECT_FALSE(button.ShowCaption());
+        EXPECT_EQ(DropDown(button), c.Shown) << c.Spec.Caption;
+        if (button.FPopupContainer) {
+            EXPECT_EQ(button.FPopupContainer->Caption(), "Режим TestMode");
+            EXPECT_EQ(button.FPopupMenu->Name(), "ModeBarButton_DropDownMenu_TTestMode");
+        }
+    }
+}
+
+TEST_F(ModeButtons, WithoutClassOrViewSourceTheButtonKeepsNoMode)
+{
+    TModeSpec spec{"Режим", 10, true, {}};
+    TContainerModeBarButton noClass(&Manager);
+    noClass.Setup(nullptr, GetView(), &spec);
+    EXPECT_EQ(noClass.FModeClass, nullptr);
+    TContainerModeBarButton noSource(&Manager);
+    noSource.Setup(&TestModeClass(), {}, &spec);
+    EXPECT_EQ(noSource.FModeClass, nullptr);
+}
+
+TEST_F(ModeButtons, DownOnlyForTheActiveClassAndData)
+{
+    TModeSpec mine{"Мой", 10, true, {}};
+    TModeSpec other{"Другой", 11, true, {}};
+    TContainerModeBarButton button(&Manager);
+    button.Setup(&TestModeClass(), GetView(), &mine);
+
+    Manager.UpdateItems();
+    EXPECT_FALSE(button.Down());
+    EXPECT_TRUE(button.Enabled());
+    EXPECT_EQ(button.ShortCut(), scCtrl | 'M');
+
+    button.Click();
+    EXPECT_EQ(View.Selections, 1);
+    Manager.UpdateItems();
+    EXPECT_TRUE(button.Down());
+
+    View.SelectMode(&TestModeClass(), &other, -1, -1); // same class, other data
+    Manager.UpdateItems();
+    EXPECT_FALSE(button.Down());
+    View.SelectMode(&OtherModeClass(), &mine, -1, -1); // same data, other class
+    Manager.UpdateItems();
+    EXPECT_FALSE(button.Down());
+
+    mine.Enabled = false;
+    View.SelectMode(&TestModeClass(), &mine, -1, -1);
+    Manager.UpdateItems();
+    EXPECT_FALSE(button.Down()); // a disabled mode is never shown pressed
+    EXPECT_FALSE(button.Enabled());
+
+    Current = nullptr;
+    mine.Enabled = true;
+    Manager.UpdateItems();
+    EXPECT_FALSE(button.Enabled());
+    button.Click(); // disabled without a view: nothing happens
+    EXPECT_EQ(View.Selections, 4);
+}
+
+TEST_F(ModeButtons, DropDownFollowsTheCurrentSubModeAndIsRebuiltAtEachOpening)
+{
+    TModeSpec spec{"Рисование", 10, true, {{"Линия", "Дуга", "Круг"}}};
+    TContainerModeBarButton button(&Manager);
+    button.Setup(&TestModeClass(), GetView(), &spec);
+    ASSERT_EQ(DropDown(button), (std::vector<std::string>{"Линия", "Дуга", "Круг"}));
+    TBarItem* firstBuild = button.FPopupContainer->ItemLinks().Items(1)->Item();
+    auto* arc = dynamic_cast<TSubModeBarButton*>(firstBuild);
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->ButtonStyle(), bsChecked);
+    EXPECT_EQ(arc->FSubModeIndex, 1);
+
+    arc->Click();
+    Manager.UpdateItems();
+    EXPECT_TRUE(button.Down());
+    EXPECT_EQ(button.Caption(), "Дуга"); // the current sub-mode's caption and image
+    EXPECT_EQ(button.ImageIndex(), 201);
+    EXPECT_EQ(button.Hint(), "Подсказка: Рисование");
+    EXPECT_TRUE(arc->Down());
+    auto* line =
+        dynamic_cast<TSubModeBarButton*>(button.FPopupContainer->ItemLinks().Items(0)->Item());
+    EXPECT_FALSE(line->Down());
+
+    spec.Groups[0].push_back("Эллипс");
+    EXPECT_EQ(DropDown(button), (std::vector<std::string>{"Линия", "Дуга", "Круг", "Эллипс"}));
+    EXPECT_EQ(button.FPopupContainer->ComponentCount(), 4); // the old buttons were freed
+    Current = nullptr;
+    EXPECT_EQ(DropDown(button), std::vector<std::string>{});
+}
+
+TEST(ModeBarButtonsUnit, RegistersTheButtonKinds)
+{
+    TStartupList startup;
+    TBarItemRegistry registry;
+    AddModeBarButtonsUnit(startup, registry);
+    startup.Initialize();
+    for (const char* name :
+         {"TContainerModeBarButton", "TContainerModeBarLargeButton", "TSubModeBarButton"}) {
+        const TBarItemRegistry::TEntry* entry = registry.Find(name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_TRUE(entry->VisibleToUser);
+        std::unique_ptr<TBarItem> item(registry.CreateItem(name, nullptr));
+        EXPECT_EQ(item->ClassName(), name);
+    }
+    EXPECT_EQ(registry.Find("TContainerModeBarLargeButton")->Control, bckLargeButton);
+}
+
+} // namespace ovl::test
