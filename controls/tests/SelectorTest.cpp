@@ -1,11 +1,11 @@
-#include "WidgetDriver.h"
 #include "base/gui/Storage.h"
 #include "controls/ColorSelector.h"
 #include "controls/PictureSelectors.h"
 #include "platform/gdi/QtBridge.h"
-#include "platform/tests/registry/RegistryFixture.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PopupWindow.h"
+#include "testsupport/RegistryDirTest.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QColorDialog>
 #include <QLineEdit>
@@ -15,10 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
 
 // ---- grid geometry of the colour selector
 
@@ -157,7 +155,7 @@ private:
     TColor FColor;
 };
 
-class ColorSelectorFixture : public test::RegistryDirTest {
+class ColorSelectorTest : public RegistryDirTest {
 protected:
     void SetUp() override
     {
@@ -185,7 +183,7 @@ protected:
     int FChanges = 0;
 };
 
-TEST_F(ColorSelectorFixture, NoneUndefinedAndAllowNoneRules)
+TEST_F(ColorSelectorTest, NoneUndefinedAndAllowNoneRules)
 {
     struct TCase {
         const char* Name;
@@ -226,7 +224,7 @@ TEST_F(ColorSelectorFixture, NoneUndefinedAndAllowNoneRules)
     }
 }
 
-TEST_F(ColorSelectorFixture, SettingTheColourNotifiesOnlyOnChange)
+TEST_F(ColorSelectorTest, SettingTheColourNotifiesOnlyOnChange)
 {
     EXPECT_EQ(FSelector->Color(), clBlack);
     FSelector->SetColor(clRed);
@@ -234,7 +232,7 @@ TEST_F(ColorSelectorFixture, SettingTheColourNotifiesOnlyOnChange)
     EXPECT_EQ(FChanges, 1);
 }
 
-TEST_F(ColorSelectorFixture, CustomColoursMoveToTheFront)
+TEST_F(ColorSelectorTest, CustomColoursMoveToTheFront)
 {
     TCustomColors& custom = CustomColors();
     for (int k = 0; k < CustomColorCount; ++k)
@@ -252,7 +250,7 @@ TEST_F(ColorSelectorFixture, CustomColoursMoveToTheFront)
     EXPECT_EQ(custom.Get(15), 114);
 }
 
-TEST_F(ColorSelectorFixture, CustomColourIndexesOutsideTheSetAreIgnored)
+TEST_F(ColorSelectorTest, CustomColourIndexesOutsideTheSetAreIgnored)
 {
     TCustomColors& custom = CustomColors();
     EXPECT_EQ(custom.Get(0), clWhite); // white until set
@@ -266,7 +264,7 @@ TEST_F(ColorSelectorFixture, CustomColourIndexesOutsideTheSetAreIgnored)
         EXPECT_NE(custom.Get(k), clRed);
 }
 
-TEST_F(ColorSelectorFixture, CustomColoursAreSavedAndLoadedThroughSettings)
+TEST_F(ColorSelectorTest, CustomColoursAreSavedAndLoadedThroughSettings)
 {
     TCustomColors& custom = CustomColors();
     custom.Set(0, 0x010203);
@@ -283,7 +281,7 @@ TEST_F(ColorSelectorFixture, CustomColoursAreSavedAndLoadedThroughSettings)
     EXPECT_EQ(TColorSelector::PaletteColorAt(7, 17), 0x0A0B0C);
 }
 
-TEST_F(ColorSelectorFixture, ConfirmedDialogSetsTheColourAndRemembersIt)
+TEST_F(ColorSelectorTest, ConfirmedDialogSetsTheColourAndRemembersIt)
 {
     TScopedDialogService answer(std::make_unique<TColorAnswer>(mrOk, 0x123456));
     FSelector->SetColor(clRed);
@@ -296,7 +294,7 @@ TEST_F(ColorSelectorFixture, ConfirmedDialogSetsTheColourAndRemembersIt)
     EXPECT_EQ(Stored(0), 0x123456);
 }
 
-TEST_F(ColorSelectorFixture, CancelledDialogChangesAndSavesNothing)
+TEST_F(ColorSelectorTest, CancelledDialogChangesAndSavesNothing)
 {
     auto service = std::make_unique<TColorAnswer>(mrCancel, 0x123456);
     TColorAnswer* dialog = service.get();
@@ -312,7 +310,7 @@ TEST_F(ColorSelectorFixture, CancelledDialogChangesAndSavesNothing)
     EXPECT_EQ(Stored(0), -7); // nothing written
 }
 
-TEST_F(ColorSelectorFixture, BoxShowsTheColourAndTheGridMarksIt)
+TEST_F(ColorSelectorTest, BoxShowsTheColourAndTheGridMarksIt)
 {
     FSelector->resize(80, 21);
     FSelector->SetColor(clRed);
@@ -338,7 +336,7 @@ TEST_F(ColorSelectorFixture, BoxShowsTheColourAndTheGridMarksIt)
     EXPECT_EQ(centre(plain), COLORREF(ColorToRGB(StandardPaletteColor(6, 2))));
 }
 
-TEST_F(ColorSelectorFixture, HookReplacesTheGridPopup)
+TEST_F(ColorSelectorTest, HookReplacesTheGridPopup)
 {
     QWidget form;
     auto* selector = new TColorSelector(&form);
@@ -365,7 +363,7 @@ TEST_F(ColorSelectorFixture, HookReplacesTheGridPopup)
 
 // ---- selector base through the picture selectors
 
-class SelectorFixture : public testing::Test {
+class SelectorTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -403,7 +401,7 @@ protected:
     std::vector<std::string> FLog;
 };
 
-TEST_F(SelectorFixture, F4OpensAndEscapeClosesWithoutAChange)
+TEST_F(SelectorTest, F4OpensAndEscapeClosesWithoutAChange)
 {
     FFirst->SetBrushIndex(5);
     FLog.clear();
@@ -417,7 +415,7 @@ TEST_F(SelectorFixture, F4OpensAndEscapeClosesWithoutAChange)
     EXPECT_EQ(FLog, std::vector<std::string>{"first closeup 0"});
 }
 
-TEST_F(SelectorFixture, ClickOnACellClosesUpBeforeTheChange)
+TEST_F(SelectorTest, ClickOnACellClosesUpBeforeTheChange)
 {
     test::Key(FFirst, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(FFirst->IsDroppedDown());
@@ -430,7 +428,7 @@ TEST_F(SelectorFixture, ClickOnACellClosesUpBeforeTheChange)
     EXPECT_EQ(FLog, (std::vector<std::string>{"first closeup 1", "first change"}));
 }
 
-TEST_F(SelectorFixture, DragFromTheBoxChoosesWhereItEnds)
+TEST_F(SelectorTest, DragFromTheBoxChoosesWhereItEnds)
 {
     QWidget* box = FFirst->ValueBox();
     test::Mouse(box, QEvent::MouseButtonPress, {5, 5});
@@ -448,7 +446,7 @@ TEST_F(SelectorFixture, DragFromTheBoxChoosesWhereItEnds)
     EXPECT_EQ(FFirst->BrushIndex(), 0);
 }
 
-TEST_F(SelectorFixture, SecondDropDownClosesTheFirst)
+TEST_F(SelectorTest, SecondDropDownClosesTheFirst)
 {
     FFirst->DropDown();
     ASSERT_TRUE(FFirst->IsDroppedDown());
@@ -461,7 +459,7 @@ TEST_F(SelectorFixture, SecondDropDownClosesTheFirst)
     EXPECT_FALSE(FSecond->IsDroppedDown());
 }
 
-TEST_F(SelectorFixture, PressElsewhereOrFocusLossClosesThePopup)
+TEST_F(SelectorTest, PressElsewhereOrFocusLossClosesThePopup)
 {
     FFirst->DropDown();
     test::Mouse(FOther, QEvent::MouseButtonPress, {2, 2});
@@ -473,7 +471,7 @@ TEST_F(SelectorFixture, PressElsewhereOrFocusLossClosesThePopup)
     EXPECT_FALSE(FFirst->IsDroppedDown());
 }
 
-TEST_F(SelectorFixture, DestroyingAnOpenSelectorClearsTheRecord)
+TEST_F(SelectorTest, DestroyingAnOpenSelectorClearsTheRecord)
 {
     FSecond->DropDown();
     ASSERT_EQ(TCustomSelector::OpenSelector(), FSecond);
@@ -485,7 +483,7 @@ TEST_F(SelectorFixture, DestroyingAnOpenSelectorClearsTheRecord)
     FFirst->CloseUp(false);
 }
 
-TEST_F(SelectorFixture, ValueBoxPressDropsDownInSimpleStyle)
+TEST_F(SelectorTest, ValueBoxPressDropsDownInSimpleStyle)
 {
     test::Mouse(FFirst->ValueBox(), QEvent::MouseButtonPress, {5, 5});
     EXPECT_TRUE(FFirst->IsDroppedDown());
@@ -500,7 +498,7 @@ TEST_F(SelectorFixture, ValueBoxPressDropsDownInSimpleStyle)
     EXPECT_EQ(FLog, std::vector<std::string>{"first change"});
 }
 
-TEST_F(SelectorFixture, CellsAreClampedAndBrushIndexesPastTheLastIgnored)
+TEST_F(SelectorTest, CellsAreClampedAndBrushIndexesPastTheLastIgnored)
 {
     struct TCase {
         int Col, Row, ExpectCol, ExpectRow;
@@ -517,7 +515,7 @@ TEST_F(SelectorFixture, CellsAreClampedAndBrushIndexesPastTheLastIgnored)
     EXPECT_EQ(FFirst->BrushIndex(), 65);
 }
 
-TEST_F(SelectorFixture, PopupIsSizedToTheGrid)
+TEST_F(SelectorTest, PopupIsSizedToTheGrid)
 {
     FFirst->DropDown();
     TRect r;
@@ -581,9 +579,9 @@ TEST(TextAlignSelector, LocationsMapToCells)
 
 // The colour selector reads and saves its custom colours: keep them in the
 // test's own hives.
-class PictureSelectors : public test::RegistryDirTest {};
+class PictureSelectorsTest : public RegistryDirTest {};
 
-TEST_F(PictureSelectors, PaintEveryCellAndValue)
+TEST_F(PictureSelectorsTest, PaintEveryCellAndValue)
 {
     TBrushSelector brush;
     TTextAlignSelector align;
@@ -600,4 +598,4 @@ TEST_F(PictureSelectors, PaintEveryCellAndValue)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -5,8 +5,8 @@
 #include "configurator/gui/DataLinkForm.h"
 #include "controls/FileDirEdit.h"
 #include "controls/GroupPanel.h"
-#include "platform/db/tests/TestDatabase.h"
 #include "platform/ui/DialogService.h"
+#include "testsupport/TestDatabase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -643,4 +643,4 @@ TEST_F(DBConMgrFormTest, ConnectionTestOpensTheSelectedSet)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

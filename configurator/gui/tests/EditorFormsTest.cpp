@@ -4,12 +4,12 @@
 #include "configurator/gui/ConfiguratorDialogs.h"
 #include "configurator/gui/DataTypeEditorForm.h"
 #include "configurator/gui/MainForm.h"
-#include "configurator/tests/ModelDatabase.h"
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DialogService.h"
+#include "testsupport/db/ModelDatabaseTest.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -19,7 +19,7 @@
 #include <deque>
 #include <functional>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 // Dialogs are answered by scripted steps that play the user's part.
@@ -135,9 +135,9 @@ TEST(EditorForms, AttributeListShowsFiveCellsAndAddedRowsFour)
     EXPECT_FALSE(form.btnDelete()->isEnabled());
 }
 
-using EditorFormsDb = testing::ModelDatabaseTest;
+using EditorFormsDbTest = ModelDatabaseTest;
 
-TEST_F(EditorFormsDb, ParentChoiceLeavesOutTheTypeAndItsDescendants)
+TEST_F(EditorFormsDbTest, ParentChoiceLeavesOutTheTypeAndItsDescendants)
 {
     FConnection->Execute("INSERT INTO DictObjectTypes (ID, LogicalName, ParentTypeID) VALUES "
                          "(1, 'Сооружение', 0), (2, 'Мост', 1), (3, 'Виадук', 2), "
@@ -169,7 +169,7 @@ TEST_F(EditorFormsDb, ParentChoiceLeavesOutTheTypeAndItsDescendants)
     EXPECT_EQ(second.cbParentType()->ItemIndex(), -1);
 }
 
-TEST_F(EditorFormsDb, TheProgramsOwnDialogsAddATypeWithItsAttributes)
+TEST_F(EditorFormsDbTest, TheProgramsOwnDialogsAddATypeWithItsAttributes)
 {
     FConnection->Execute("INSERT INTO DictObjectTypes (LogicalName, ParentTypeID) VALUES "
                          "('Дорога', 0)");
@@ -214,4 +214,4 @@ TEST_F(EditorFormsDb, TheProgramsOwnDialogsAddATypeWithItsAttributes)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test
