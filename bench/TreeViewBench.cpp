@@ -16,7 +16,7 @@ namespace {
 void EnsureApplication()
 {
     static int argc = 1;
-    static char name[] = "tree_view_bench";
+    static char name[] = "TreeViewBench";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -19,7 +19,7 @@ using namespace ovl;
 void EnsureApplication()
 {
     static int argc = 1;
-    static char name[] = "formatted_text_bench";
+    static char name[] = "FormattedTextBench";
     static char* argv[] = {name, nullptr};
     if (!QGuiApplication::instance()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);

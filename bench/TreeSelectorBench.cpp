@@ -16,7 +16,7 @@ namespace {
 void EnsureApplication()
 {
     static int argc = 1;
-    static char name[] = "tree_selector_bench";
+    static char name[] = "TreeSelectorBench";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);

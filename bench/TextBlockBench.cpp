@@ -18,7 +18,7 @@ using namespace ovl;
 void EnsureApplication()
 {
     static int argc = 1;
-    static char name[] = "text_block_bench";
+    static char name[] = "TextBlockBench";
     static char* argv[] = {name, nullptr};
     if (!QGuiApplication::instance()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
