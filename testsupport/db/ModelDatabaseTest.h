@@ -12,6 +12,10 @@
 
 namespace ovl::test {
 
+/// Drops and creates the model tables (DictObjectTypes, Attribute) on `c`,
+/// with identity ids and names of at most 255 characters.
+void CreateModelTables(TADOConnection& c);
+
 /// Fixture base: `DictObjectTypes` and `Attribute` made anew, empty, for each
 /// test; skipped without a test server (failed under CI).
 class ModelDatabaseTest : public ::testing::Test {
