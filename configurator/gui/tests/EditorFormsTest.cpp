@@ -7,11 +7,11 @@
 #include "configurator/gui/tests/ScriptedDialogs.h"
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
-#include "controls/tests/WidgetDriver.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/db/ModelDatabaseTest.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
