@@ -114,6 +114,20 @@ TEST_F(UndoManagerTest, NestedLevelsJoinTheOuterBlockAndEmptyOnesLeaveNoTrace)
     EXPECT_EQ(AfterUndoRuns, 0);
 }
 
+TEST_F(UndoManagerTest, EmptyNestedLevelAfterContentIsAborted)
+{
+    int AfterUndoRuns = 0;
+    Manager.Start("Шаг");
+    Value.Set(1);
+    Manager.Start("Вложенный", [&] { ++AfterUndoRuns; }); // starts past the first item
+    Manager.Finish();
+    Manager.Finish();
+
+    Manager.Undo(1);
+    EXPECT_EQ(Value.Value, 0);
+    EXPECT_EQ(AfterUndoRuns, 0);
+}
+
 TEST_F(UndoManagerTest, SystemMethodsRunAroundTheStepOnUndo)
 {
     std::vector<std::string> Log;
