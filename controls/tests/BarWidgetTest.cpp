@@ -3,11 +3,12 @@
 
 #include "controls/ModeBarButtons.h"
 #include "controls/Verbs.h"
-#include "controls/tests/WidgetDriver.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/IdleService.h"
 #include "platform/ui/ImageCatalogue.h"
+#include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
