@@ -1,6 +1,6 @@
 // An integer pack next to std::multiset and the GNU order-statistics tree:
-// insert, find and delete against the multiset, index-of and at-index against
-// the tree, at 10^4, 10^5 and 10^6 distinct random keys; memory per live entry
+// insert, find and delete against both, index-of and at-index against the
+// tree, at 10^4, 10^5 and 10^6 distinct random keys; memory per live entry
 // under churn for all three.
 
 #include "base/NumberPacks.h"
@@ -217,10 +217,13 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(Insert<TOvl>)->Name("PackInsert/ovl")->Apply(Sizes);
 BENCHMARK(Insert<TMultiset>)->Name("PackInsert/multiset")->Apply(Sizes);
+BENCHMARK(Insert<TPbds>)->Name("PackInsert/pbds")->Apply(Sizes);
 BENCHMARK(Find<TOvl>)->Name("PackFind/ovl")->Apply(Sizes);
 BENCHMARK(Find<TMultiset>)->Name("PackFind/multiset")->Apply(Sizes);
+BENCHMARK(Find<TPbds>)->Name("PackFind/pbds")->Apply(Sizes);
 BENCHMARK(Delete<TOvl>)->Name("PackDelete/ovl")->Apply(Sizes);
 BENCHMARK(Delete<TMultiset>)->Name("PackDelete/multiset")->Apply(Sizes);
+BENCHMARK(Delete<TPbds>)->Name("PackDelete/pbds")->Apply(Sizes);
 BENCHMARK(IndexOf<TOvl>)->Name("PackIndexOf/ovl")->Apply(Sizes);
 BENCHMARK(IndexOf<TPbds>)->Name("PackIndexOf/pbds")->Apply(Sizes);
 BENCHMARK(AtIndex<TOvl>)->Name("PackAtIndex/ovl")->Apply(Sizes);
