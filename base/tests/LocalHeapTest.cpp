@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 bool AllZero(const void* P, int Size)
@@ -145,4 +145,4 @@ TEST(LocalHeap, MemoryFollowsTheLivePiecesUnderChurn)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -11,12 +11,8 @@
 #include <numbers>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::TBendStep;
-using test::TShiftStep;
-using test::TTestTransformator;
 
 TEST(CoordinateTransformator, BaseViewRoundsHalfToEvenAndFlipsY)
 {
@@ -374,4 +370,4 @@ TEST(CoordinateTransformator, ViewModelRectAndParallelogram)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(SegmentTests, CrossMeetAndTouch)
@@ -289,4 +289,4 @@ TEST(CrossingTests, SegmentsAndRectanglesAgainstAPolygon)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

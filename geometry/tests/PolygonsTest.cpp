@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 const TModelPointDynArray ClockwiseSquare = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -131,4 +131,4 @@ TEST(NearlyRectangular, OnlyClockwiseQuadranglesMeasureInteriorAngles)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test
