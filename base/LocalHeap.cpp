@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace ovl {
@@ -28,12 +29,22 @@ void* TLocalHeap::GetMem(std::int32_t MemSize)
     // Pieces are laid end to end; rounding each to the alignment keeps the
     // next one aligned.
     const std::int64_t Piece = RoundUp(MemSize, PieceAlignment);
+    for (TFreeList& List : FFree) {
+        if (List.Piece == Piece && List.Head) {
+            void* Result = List.Head;
+            std::memcpy(&List.Head, Result, sizeof(void*));
+            std::memset(Result, 0, static_cast<std::size_t>(Piece));
+            FUsedMemory += MemSize;
+            return Result;
+        }
+    }
     if (!FBlocks.empty()) {
         TLocalBlock& Last = *FBlocks.back();
         if (Last.Size - Last.Used >= Piece) {
             std::byte* Result = Last.Memory.get() + Last.Used;
             Last.Used += static_cast<std::int32_t>(Piece);
             FUsedMemory += MemSize;
+            std::memset(Result, 0, static_cast<std::size_t>(Piece));
             return Result;
         }
     }
@@ -42,12 +53,31 @@ void* TLocalHeap::GetMem(std::int32_t MemSize)
     if (Size > MaxBlockSize)
         throw std::bad_alloc();
     auto Block = std::make_unique<TLocalBlock>();
-    Block->Memory = std::make_unique<std::byte[]>(static_cast<std::size_t>(Size));
+    // Pieces are zeroed as they are handed out: memory never used is never touched.
+    Block->Memory = std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(Size));
+    std::memset(Block->Memory.get(), 0, static_cast<std::size_t>(Piece));
     Block->Size = static_cast<std::int32_t>(Size);
     Block->Used = static_cast<std::int32_t>(Piece);
     FBlocks.push_back(std::move(Block));
     FUsedMemory += MemSize;
     return FBlocks.back()->Memory.get();
+}
+
+void TLocalHeap::FreeMem(void* P, std::int32_t MemSize)
+{
+    if (!P || MemSize <= 0)
+        return;
+    const std::int64_t Piece = RoundUp(MemSize, PieceAlignment);
+    FUsedMemory -= MemSize;
+    for (TFreeList& List : FFree) {
+        if (List.Piece == Piece) {
+            std::memcpy(P, &List.Head, sizeof(void*));
+            List.Head = P;
+            return;
+        }
+    }
+    std::memset(P, 0, sizeof(void*));
+    FFree.push_back({Piece, P});
 }
 
 void* TLocalHeap::GetMem(TLocalHeap* Heap, std::int32_t MemSize)
@@ -65,6 +95,7 @@ void* TLocalHeap::GetMem(TLocalHeap* Heap, std::int32_t MemSize)
 void TLocalHeap::Clear()
 {
     FUsedMemory = 0;
+    FFree.clear();
     FBlocks.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Block sub-allocator for many small pieces that die together.
+// Block sub-allocator for many small pieces: freed pieces are handed out
+// again, and everything goes at once when the heap is cleared.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +9,8 @@
 
 namespace ovl {
 
-/// One block of a TLocalHeap: storage zero-filled at creation, handed out
-/// front to back. Invariant: Used <= Size().
+/// One block of a TLocalHeap: storage handed out front to back, each piece
+/// zero-filled as it goes. Invariant: Used <= Size().
 struct TLocalBlock {
     /// Bytes of Memory already handed out.
     std::int32_t Used = 0;
@@ -20,8 +21,10 @@ struct TLocalBlock {
 };
 
 /// Hands out zero-filled pieces carved one after another from large blocks.
-/// A single piece is never freed: all memory goes at once by Clear() or with
-/// the heap. Not thread-safe; a heap belongs to the object that created it.
+/// A piece given back with FreeMem() is handed out again for a request of the
+/// same rounded size, so memory follows the most pieces alive at once; blocks
+/// go by Clear() or with the heap. Not thread-safe; a heap belongs to the
+/// object that created it.
 class TLocalHeap {
 public:
     /// Every piece starts at a multiple of this many bytes, so doubles and
@@ -39,6 +42,10 @@ public:
     /// memory is exhausted (the heap keeps what it had).
     void* GetMem(std::int32_t MemSize);
 
+    /// Gives back a piece that GetMem(MemSize) handed out on this heap (the same
+    /// MemSize), to be handed out again. nullptr does nothing.
+    void FreeMem(void* P, std::int32_t MemSize);
+
     /// As GetMem(MemSize) on Heap; with a null Heap, a zero-filled piece from
     /// the general allocator that outlives every heap and that the caller
     /// releases with std::free.
@@ -53,7 +60,7 @@ public:
     /// Frees every block; every piece handed out becomes invalid.
     void Clear();
 
-    /// Sum of the sizes requested since creation or the last Clear(), bytes.
+    /// Sum of the sizes of the pieces in use (requested and not freed), bytes.
     std::int64_t UsedMemory() const { return FUsedMemory; }
     /// Number of blocks times BlockSize(), bytes (an oversized block counts
     /// as one normal block).
@@ -73,7 +80,14 @@ public:
     bool IsPieceStart(const void* P, std::int32_t PieceSize) const;
 
 private:
+    /// Freed pieces of one rounded size, linked through their first bytes.
+    struct TFreeList {
+        std::int64_t Piece;
+        void* Head;
+    };
+
     std::int64_t FUsedMemory = 0;
+    std::vector<TFreeList> FFree;
     std::vector<std::unique_ptr<TLocalBlock>> FBlocks;
     std::int32_t FBlockSize = 8192;
 };

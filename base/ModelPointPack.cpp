@@ -19,10 +19,12 @@ int CompareCoordinate(double A, double B)
     return (A > B) - (A < B);
 }
 
-// Widest distance at which SameDouble can still hold for V.
+// A distance beyond which SameDouble never holds for V: twice the tolerance,
+// so that rounding the ends of the search window cannot make it narrower than
+// the rounded difference SameDouble compares.
 double ToleranceAround(double V)
 {
-    return std::fmax(std::fabs(V) * GeometryEpsilon, GeometryEpsilon);
+    return 2 * std::fmax(std::fabs(V) * GeometryEpsilon, GeometryEpsilon);
 }
 
 } // namespace

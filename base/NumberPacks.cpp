@@ -4,20 +4,6 @@
 
 namespace ovl {
 
-namespace {
-
-template <class T> int Order(const T& A, const T& B)
-{
-    return (B < A) - (A < B);
-}
-
-} // namespace
-
-int TIntegerPack::CompareItems(const std::int32_t& A, const std::int32_t& B) const
-{
-    return Order(A, B);
-}
-
 double TIntegerPack::ValueDistance(const void* A, const void* B) const
 {
     return std::fabs(static_cast<double>(Load(A)) - static_cast<double>(Load(B)));
@@ -31,23 +17,9 @@ void TIntegerPack::ValuesToList(std::vector<std::intptr_t>& L) const
         L.push_back(V);
 }
 
-int TInt64Pack::CompareItems(const std::int64_t& A, const std::int64_t& B) const
-{
-    return Order(A, B);
-}
-
 double TInt64Pack::ValueDistance(const void* A, const void* B) const
 {
     return std::fabs(static_cast<double>(Load(A)) - static_cast<double>(Load(B)));
-}
-
-int TDoublePack::CompareItems(const double& A, const double& B) const
-{
-    const bool NanA = std::isnan(A);
-    const bool NanB = std::isnan(B);
-    if (NanA || NanB)
-        return NanA - NanB;
-    return Order(A, B);
 }
 
 double TDoublePack::ValueDistance(const void* A, const void* B) const
@@ -59,11 +31,6 @@ double TDoublePack::ValueDistance(const void* A, const void* B) const
     if (NanA || NanB)
         return NanA && NanB ? 0.0 : HUGE_VAL;
     return std::fabs(VA - VB);
-}
-
-int TPointerPack::CompareItems(void* const& A, void* const& B) const
-{
-    return Order(reinterpret_cast<std::intptr_t>(A), reinterpret_cast<std::intptr_t>(B));
 }
 
 void TPointerPack::AddFromList(const std::vector<void*>& List, bool AllowDuplicates)

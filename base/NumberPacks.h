@@ -8,12 +8,36 @@
 
 namespace ovl {
 
+/// Ascending order of numbers: negative, zero or positive.
+template <class T> struct TNaturalOrder {
+    int operator()(const T& A, const T& B) const { return (B < A) - (A < B); }
+};
+
+/// Doubles ascending, NaN after every number and equal to NaN.
+struct TDoubleOrder {
+    int operator()(double A, double B) const
+    {
+        if (A != A || B != B)
+            return (A != A) - (B != B);
+        return (B < A) - (A < B);
+    }
+};
+
+/// Addresses ascending as signed integers.
+struct TAddressOrder {
+    int operator()(void* A, void* B) const
+    {
+        return TNaturalOrder<std::intptr_t>()(reinterpret_cast<std::intptr_t>(A),
+                                              reinterpret_cast<std::intptr_t>(B));
+    }
+};
+
 /// Sorted pack of 32-bit integers; the nearest search measures the absolute
 /// difference.
-class TIntegerPack : public TPack<std::int32_t> {
+class TIntegerPack : public TOrderedPack<std::int32_t, TNaturalOrder<std::int32_t>> {
 public:
+    using TOrderedPack::TOrderedPack;
     using TPack::FindNode;
-    using TPack::TPack;
 
     /// Smallest and largest value; 0 when empty.
     std::int32_t MinValue() const { return NodeValue(FirstNode()); }
@@ -24,47 +48,44 @@ public:
     void ValuesToList(std::vector<std::intptr_t>& L) const;
 
 protected:
-    int CompareItems(const std::int32_t& A, const std::int32_t& B) const override;
     double ValueDistance(const void* A, const void* B) const override;
 };
 
 /// Sorted pack of 64-bit integers; the nearest search measures the absolute
 /// difference.
-class TInt64Pack : public TPack<std::int64_t> {
+class TInt64Pack : public TOrderedPack<std::int64_t, TNaturalOrder<std::int64_t>> {
 public:
+    using TOrderedPack::TOrderedPack;
     using TPack::FindNode;
-    using TPack::TPack;
 
     /// Smallest and largest value; 0 when empty.
     std::int64_t MinValue() const { return NodeValue(FirstNode()); }
     std::int64_t MaxValue() const { return NodeValue(LastNode()); }
 
 protected:
-    int CompareItems(const std::int64_t& A, const std::int64_t& B) const override;
     double ValueDistance(const void* A, const void* B) const override;
 };
 
 /// Sorted pack of doubles. NaN sorts after every number and equals NaN, so
 /// NaN keys keep the order intact; the nearest search measures the absolute
 /// difference (infinite between NaN and a number).
-class TDoublePack : public TPack<double> {
+class TDoublePack : public TOrderedPack<double, TDoubleOrder> {
 public:
+    using TOrderedPack::TOrderedPack;
     using TPack::FindNode;
-    using TPack::TPack;
 
     /// Smallest and largest value; 0 when empty.
     double MinValue() const { return NodeValue(FirstNode()); }
     double MaxValue() const { return NodeValue(LastNode()); }
 
 protected:
-    int CompareItems(const double& A, const double& B) const override;
     double ValueDistance(const void* A, const void* B) const override;
 };
 
 /// Sorted pack of raw pointers, ordered by address read as a signed integer.
-class TPointerPack : public TPack<void*> {
+class TPointerPack : public TOrderedPack<void*, TAddressOrder> {
 public:
-    using TPack::TPack;
+    using TOrderedPack::TOrderedPack;
 
     /// First and last value; nullptr when empty.
     void* FirstValue() const { return NodeValue(FirstNode()); }
@@ -73,9 +94,6 @@ public:
     void AddFromList(const std::vector<void*>& List, bool AllowDuplicates);
     /// Replaces the content of L with every value in ascending order.
     void ValuesToList(std::vector<void*>& L) const;
-
-protected:
-    int CompareItems(void* const& A, void* const& B) const override;
 };
 
 } // namespace ovl

@@ -12,9 +12,6 @@ namespace ovl {
 
 namespace {
 
-// Value slots start here, so 8-byte values are aligned (heap pieces are).
-constexpr int ValueOffset = (sizeof(TPackNodeRec) + 7) / 8 * 8;
-
 // Keeps the first exception of a series of releases that must all run.
 class TFirstError {
 public:
@@ -93,11 +90,6 @@ double TCustomPack::ValueDistance(const void* A, const void* B) const
 }
 
 void TCustomPack::FinalizeValue(void*) {}
-
-void* TCustomPack::NodeValue(TPackNode Node)
-{
-    return reinterpret_cast<std::byte*>(Node) + ValueOffset;
-}
 
 // ---- Navigation -----------------------------------------------------------
 
@@ -373,21 +365,18 @@ TPackNode TCustomPack::InsertValue(const void* Value, TObject* AObject, bool All
     if (!AllowDuplicates && ValueExists(Value))
         return nullptr;
     // Find the place first: a raising comparison must leave sizes intact.
-    TPackNode Parent = Nil();
-    bool GoLeft = false;
-    for (TPackNode N = FRoot; N != Nil(); N = GoLeft ? N->Left : N->Right) {
-        Parent = N;
-        GoLeft = CompareValues(Value, NodeValue(N)) < 0;
-    }
+    TPackNode Parent;
+    bool GoLeft;
+    FindInsertion(Value, Parent, GoLeft);
+    if (!Parent)
+        Parent = Nil();
 
     auto* Z = static_cast<TPackNode>(FHeap.GetMem(ValueOffset + ValueSize()));
     new (Z) TPackNodeRec{nullptr, Nil(), 1, true, Nil(), Nil()};
     try {
         CopyValue(NodeValue(Z), Value);
     } catch (...) {
-        // The piece stays on the heap unused; the empty pack releases it.
-        if (FCount == 0)
-            FHeap.Clear();
+        FHeap.FreeMem(Z, ValueOffset + ValueSize());
         throw;
     }
     Z->Object = AObject;
@@ -463,8 +452,12 @@ void TCustomPack::DeleteNode(TPackNode Node)
     if (FOwnsObjects && Object)
         Error.Run([&] { delete Object; });
     Error.Run([&] { FinalizeValue(NodeValue(Node)); });
+    // The piece serves the next insertion; its parent stays null, which is
+    // how a stale handle is told from a live node until then.
     if (FCount == 0)
         FHeap.Clear();
+    else
+        FHeap.FreeMem(Node, ValueOffset + ValueSize());
     Changed();
     Error.Rethrow();
 }
@@ -514,14 +507,21 @@ void TCustomPack::Clear()
 
 TPackNode TCustomPack::FindEqualNode(const void* Value) const
 {
-    TPackNode N = FRoot;
-    while (N != Nil()) {
-        const int C = CompareValues(Value, NodeValue(N));
-        if (C == 0)
-            return N;
-        N = C < 0 ? N->Left : N->Right;
-    }
-    return nullptr;
+    return DescendToEqual([&](const void* Other) { return CompareValues(Value, Other); });
+}
+
+int TCustomPack::ValueIndex(const void* Value) const
+{
+    const int Index =
+        DescendToIndex([&](const void* Other) { return CompareValues(Value, Other); });
+    // A pack with a tolerant equality may still hold an entry for Value.
+    return Index >= 0 ? Index : NodeIndex(FindEqualNode(Value));
+}
+
+void TCustomPack::FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft) const
+{
+    DescendToInsertion([&](const void* Other) { return CompareValues(Value, Other); }, Parent,
+                       GoLeft);
 }
 
 TPackNode TCustomPack::FindValueNode(const void* Value, bool FindNearest) const

@@ -6,6 +6,7 @@
 #include "base/LocalHeap.h"
 #include "platform/rtl/Object.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -155,7 +156,54 @@ protected:
     /// descent did not end at); nullptr when empty.
     TPackNode FindValueNode(const void* Value, bool FindNearest) const;
     /// Sorted position of the entry found for Value, -1 when absent.
-    int ValueIndex(const void* Value) const { return NodeIndex(FindEqualNode(Value)); }
+    virtual int ValueIndex(const void* Value) const;
+    /// Where a new entry for Value goes among equal ones (after them): its
+    /// parent (nullptr for an empty pack) and whether it hangs on the left.
+    virtual void FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft) const;
+
+    /// The descents of FindEqualNode, ValueIndex and FindInsertion with the
+    /// order given inline: Compare(NodeValue) is the order of the sought value
+    /// against a node's value. For packs whose order is known at compile time.
+    template <class Compare> TPackNode DescendToEqual(const Compare& C) const
+    {
+        for (TPackNode N = FRoot; N != Nil();) {
+            const int Order = C(NodeValue(N));
+            if (Order == 0)
+                return N;
+            N = Order < 0 ? N->Left : N->Right;
+        }
+        return nullptr;
+    }
+    /// Sorted position of the node DescendToEqual finds, -1 when none.
+    template <class Compare> int DescendToIndex(const Compare& C) const
+    {
+        int Rank = 0;
+        for (TPackNode N = FRoot; N != Nil();) {
+            const int Order = C(NodeValue(N));
+            if (Order == 0)
+                return Rank + N->Left->Size;
+            if (Order < 0) {
+                N = N->Left;
+            } else {
+                Rank += N->Left->Size + 1;
+                N = N->Right;
+            }
+        }
+        return -1;
+    }
+    template <class Compare>
+    void DescendToInsertion(const Compare& C, TPackNode& Parent, bool& GoLeft) const
+    {
+        TPackNode Last = nullptr;
+        bool Left = false;
+        for (TPackNode N = FRoot; N != Nil();) {
+            Last = N;
+            Left = C(NodeValue(N)) < 0;
+            N = Left ? N->Left : N->Right;
+        }
+        Parent = Last;
+        GoLeft = Left;
+    }
     /// First node whose value is not below Value, nullptr when none.
     TPackNode LowerBound(const void* Value) const;
     /// First node whose value is above Value, nullptr when none.
@@ -170,7 +218,12 @@ protected:
     void CopyNodeValue(TPackNode Node, void* Dest);
 
     /// The value slot of a node.
-    static void* NodeValue(TPackNode Node);
+    static void* NodeValue(TPackNode Node)
+    {
+        return reinterpret_cast<std::byte*>(Node) + ValueOffset;
+    }
+    /// Where value slots start, so 8-byte values are aligned (heap pieces are).
+    static constexpr int ValueOffset = (sizeof(TPackNodeRec) + 7) / 8 * 8;
     /// Reports a change now, or at the end of the update block.
     void Changed();
 

@@ -170,10 +170,23 @@ bool ApplyPropertyValueText(const TReflected& object, const TPropInfo& prop,
         prop.SetOrd(o, SetFromText(*type, text));
         return true;
     case tkFloat: {
+        // Older settings were written with the user's (Russian) separator. A double
+        // is read as a double, so that the text is rounded once.
+        auto parse = [&text](auto& v) {
+            return TryStrToFloat(text, v, FormatSettingsInvariant()) ||
+                   TryStrToFloat(text, v, FormatSettingsRussian());
+        };
+        if (!prop.SetFloat)
+            return false;
+        if (type->FloatType == ftDouble) {
+            double v = 0;
+            if (!parse(v))
+                return false;
+            prop.SetFloat(o, v);
+            return true;
+        }
         long double v = 0;
-        // Older settings were written with the user's (Russian) separator.
-        if (!prop.SetFloat || (!TryStrToFloat(text, v, FormatSettingsInvariant()) &&
-                               !TryStrToFloat(text, v, FormatSettingsRussian())))
+        if (!parse(v))
             return false;
         prop.SetFloat(o, v);
         return true;

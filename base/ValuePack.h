@@ -181,4 +181,37 @@ protected:
     }
 };
 
+/// A pack of values whose order is the stateless TOrder (TOrder()(A, B) is
+/// negative, zero or positive), known at compile time: the searches run
+/// without a call per node. Subclasses cannot change the order.
+template <class T, class TOrder> class TOrderedPack : public TPack<T> {
+public:
+    using TPack<T>::TPack;
+
+protected:
+    using TPack<T>::Load;
+
+    int CompareItems(const T& A, const T& B) const final { return TOrder()(A, B); }
+    int CompareValues(const void* A, const void* B) const final
+    {
+        return TOrder()(Load(A), Load(B));
+    }
+    TPackNode FindEqualNode(const void* Value) const final
+    {
+        const T V = Load(Value);
+        return this->DescendToEqual([&V](const void* Other) { return TOrder()(V, Load(Other)); });
+    }
+    int ValueIndex(const void* Value) const final
+    {
+        const T V = Load(Value);
+        return this->DescendToIndex([&V](const void* Other) { return TOrder()(V, Load(Other)); });
+    }
+    void FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft) const final
+    {
+        const T V = Load(Value);
+        this->DescendToInsertion([&V](const void* Other) { return TOrder()(V, Load(Other)); },
+                                 Parent, GoLeft);
+    }
+};
+
 } // namespace ovl

@@ -1,6 +1,5 @@
 // Point-in-polygon and polygon area on a 100,000-vertex ring, ours next to
-// Boost.Geometry. The "Ratio" benchmarks time both in the same run and report
-// ours / Boost as a counter (below 1: ours is faster).
+// Boost.Geometry.
 
 #include "geometry/Polygons.h"
 
@@ -9,7 +8,6 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/ring.hpp>
-#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -94,6 +92,10 @@ double TheirArea()
 
 void BM_PointInPolygon_Ours(benchmark::State& state)
 {
+    if (OurInsideCount() != TheirInsideCount()) {
+        state.SkipWithError("the two point-in-polygon tests disagree");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(OurInsideCount());
     state.SetItemsProcessed(state.iterations() * std::int64_t(Queries().size()));
@@ -108,6 +110,10 @@ void BM_PointInPolygon_Boost(benchmark::State& state)
 
 void BM_PolygonArea_Ours(benchmark::State& state)
 {
+    if (std::fabs(OurArea() - TheirArea()) > 1e-6 * std::fabs(TheirArea())) {
+        state.SkipWithError("the two areas disagree");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(OurArea());
 }
@@ -118,51 +124,9 @@ void BM_PolygonArea_Boost(benchmark::State& state)
         benchmark::DoNotOptimize(TheirArea());
 }
 
-template <class F> double SecondsPerCall(F f, int calls)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i)
-        benchmark::DoNotOptimize(f());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
-}
-
-// Times both sides alternately in each iteration and reports the ratio.
-template <class Ours, class Theirs>
-void ReportRatio(benchmark::State& state, Ours ours, Theirs theirs, int calls)
-{
-    double oursTotal = 0, theirsTotal = 0;
-    for (auto _ : state) {
-        oursTotal += SecondsPerCall(ours, calls);
-        theirsTotal += SecondsPerCall(theirs, calls);
-    }
-    state.counters["ours_us"] = oursTotal / double(state.iterations()) * 1e6;
-    state.counters["boost_us"] = theirsTotal / double(state.iterations()) * 1e6;
-    state.counters["ratio"] = oursTotal / theirsTotal;
-}
-
-void BM_PointInPolygon_Ratio(benchmark::State& state)
-{
-    if (OurInsideCount() != TheirInsideCount()) {
-        state.SkipWithError("the two point-in-polygon tests disagree");
-        return;
-    }
-    ReportRatio(state, OurInsideCount, TheirInsideCount, 4);
-}
-
-void BM_PolygonArea_Ratio(benchmark::State& state)
-{
-    if (std::fabs(OurArea() - TheirArea()) > 1e-6 * std::fabs(TheirArea())) {
-        state.SkipWithError("the two areas disagree");
-        return;
-    }
-    ReportRatio(state, OurArea, TheirArea, 20);
-}
-
 } // namespace
 
-BENCHMARK(BM_PointInPolygon_Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PointInPolygon_Boost)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PolygonArea_Ours)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PolygonArea_Boost)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PointInPolygon_Ratio)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PolygonArea_Ratio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointInPolygon_Ours)->Name("PointInPolygon/ovl")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PointInPolygon_Boost)->Name("PointInPolygon/boost")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PolygonArea_Ours)->Name("PolygonArea/ovl")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PolygonArea_Boost)->Name("PolygonArea/boost")->Unit(benchmark::kMicrosecond);

@@ -1,125 +1,235 @@
-// A pack of integers next to std::multiset: insert, find and delete a
-// million random values. The ratio benchmark reports pack time over
-// multiset time per phase (no pass or fail).
+// An integer pack next to std::multiset and the GNU order-statistics tree:
+// insert, find and delete against both, index-of and at-index against the
+// tree, at 10^4, 10^5 and 10^6 distinct random keys; memory per live entry
+// under churn for all three.
 
 #include "base/NumberPacks.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <new>
+#include <numeric>
 #include <random>
 #include <set>
 #include <vector>
 
+// Live heap bytes of this process, for the memory per entry.
+namespace {
+std::atomic<std::int64_t> LiveBytes{0};
+}
+
+void* operator new(std::size_t n)
+{
+    void* p = std::malloc(n ? n : 1);
+    if (!p)
+        throw std::bad_alloc();
+    LiveBytes += std::int64_t(malloc_usable_size(p));
+    return p;
+}
+void operator delete(void* p) noexcept
+{
+    if (p)
+        LiveBytes -= std::int64_t(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+
 namespace {
 
-constexpr int Count = 1'000'000;
+using TOrderTree =
+    __gnu_pbds::tree<std::int32_t, __gnu_pbds::null_type, std::less<std::int32_t>,
+                     __gnu_pbds::rb_tree_tag, __gnu_pbds::tree_order_statistics_node_update>;
 
-const std::vector<std::int32_t>& Keys()
-{
-    static const std::vector<std::int32_t> Values = [] {
-        std::mt19937 Random(20261212);
-        std::vector<std::int32_t> V(Count);
-        for (auto& X : V)
-            X = static_cast<std::int32_t>(Random());
-        return V;
-    }();
-    return Values;
-}
-
-struct TPhaseTimes {
-    double Insert = 0;
-    double Find = 0;
-    double Delete = 0;
+// Distinct keys in random order, and the same keys in another random order to
+// look them up.
+struct TKeys {
+    std::vector<std::int32_t> Insert, Lookup;
+    std::vector<int> Positions;
 };
 
-template <class F> double Seconds(F&& Work)
+const TKeys& Keys(int n)
 {
-    const auto Start = std::chrono::steady_clock::now();
-    Work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
-
-TPhaseTimes RunPack()
-{
-    TPhaseTimes T;
-    ovl::TIntegerPack Pack(false, false);
-    T.Insert = Seconds([&] {
-        for (std::int32_t K : Keys())
-            Pack.Add(K, true);
-    });
-    T.Find = Seconds([&] {
-        int Found = 0;
-        for (std::int32_t K : Keys())
-            Found += Pack.Exists(K);
-        benchmark::DoNotOptimize(Found);
-    });
-    T.Delete = Seconds([&] {
-        for (std::int32_t K : Keys())
-            Pack.Remove(K, false);
-    });
-    return T;
-}
-
-TPhaseTimes RunMultiset()
-{
-    TPhaseTimes T;
-    std::multiset<std::int32_t> Set;
-    T.Insert = Seconds([&] {
-        for (std::int32_t K : Keys())
-            Set.insert(K);
-    });
-    T.Find = Seconds([&] {
-        int Found = 0;
-        for (std::int32_t K : Keys())
-            Found += Set.find(K) != Set.end();
-        benchmark::DoNotOptimize(Found);
-    });
-    T.Delete = Seconds([&] {
-        for (std::int32_t K : Keys())
-            Set.erase(Set.find(K));
-    });
-    return T;
-}
-
-template <TPhaseTimes (*Run)()> void BM_InsertFindDelete(benchmark::State& State)
-{
-    Keys();
-    for (auto _ : State) {
-        const TPhaseTimes T = Run();
-        State.counters["insert_ns"] = T.Insert * 1e9 / Count;
-        State.counters["find_ns"] = T.Find * 1e9 / Count;
-        State.counters["delete_ns"] = T.Delete * 1e9 / Count;
+    static std::map<int, TKeys> Cache;
+    auto [it, fresh] = Cache.try_emplace(n);
+    if (fresh) {
+        std::mt19937 random(20261212 + unsigned(n));
+        std::vector<std::int32_t> values(static_cast<std::size_t>(n));
+        // Spread over the whole range, no two equal.
+        for (int i = 0; i < n; ++i)
+            values[std::size_t(i)] = std::int32_t(std::uint32_t(i) * 2654435761u);
+        std::shuffle(values.begin(), values.end(), random);
+        it->second.Insert = values;
+        std::shuffle(values.begin(), values.end(), random);
+        it->second.Lookup = values;
+        it->second.Positions.resize(std::size_t(n));
+        std::uniform_int_distribution<int> position(0, n - 1);
+        for (int& p : it->second.Positions)
+            p = position(random);
     }
-    State.SetItemsProcessed(State.iterations() * Count * 3);
+    return it->second;
 }
 
-// Both containers in one run, so the ratio compares like with like.
-void BM_PackOverMultisetRatio(benchmark::State& State)
+// ---- the three containers behind one face
+
+struct TOvl {
+    ovl::TIntegerPack C{false, false};
+    void Insert(std::int32_t k) { C.Add(k, true); }
+    bool Find(std::int32_t k) const { return C.Exists(k); }
+    void Erase(std::int32_t k) { C.Remove(k, false); }
+    int IndexOf(std::int32_t k) const { return C.IndexOf(k); }
+    std::int32_t At(int i) const { return C.ValueByIndex(i); }
+};
+
+struct TMultiset {
+    std::multiset<std::int32_t> C;
+    void Insert(std::int32_t k) { C.insert(k); }
+    bool Find(std::int32_t k) const { return C.find(k) != C.end(); }
+    void Erase(std::int32_t k) { C.erase(C.find(k)); }
+};
+
+struct TPbds {
+    TOrderTree C;
+    void Insert(std::int32_t k) { C.insert(k); }
+    bool Find(std::int32_t k) const { return C.find(k) != C.end(); }
+    void Erase(std::int32_t k) { C.erase(k); }
+    int IndexOf(std::int32_t k) const { return int(C.order_of_key(k)); }
+    std::int32_t At(int i) const { return *C.find_by_order(std::size_t(i)); }
+};
+
+template <class C> void Fill(C& c, const std::vector<std::int32_t>& keys)
 {
-    Keys();
-    TPhaseTimes Pack;
-    TPhaseTimes Set;
-    for (auto _ : State) {
-        Pack = RunPack();
-        Set = RunMultiset();
-    }
-    State.counters["insert_ratio"] = Pack.Insert / Set.Insert;
-    State.counters["find_ratio"] = Pack.Find / Set.Find;
-    State.counters["delete_ratio"] = Pack.Delete / Set.Delete;
-    State.counters["total_ratio"] =
-        (Pack.Insert + Pack.Find + Pack.Delete) / (Set.Insert + Set.Find + Set.Delete);
+    for (std::int32_t k : keys)
+        c.Insert(k);
 }
+
+template <class C> void Insert(benchmark::State& state)
+{
+    const TKeys& keys = Keys(int(state.range(0)));
+    for (auto _ : state) {
+        auto c = std::make_unique<C>();
+        Fill(*c, keys.Insert);
+        benchmark::DoNotOptimize(c.get());
+        state.PauseTiming(); // the container goes outside the measure
+        c.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One query per key (or position) against a full container.
+template <class C, class Ask> void Queries(benchmark::State& state, Ask ask)
+{
+    const TKeys& keys = Keys(int(state.range(0)));
+    C c;
+    Fill(c, keys.Insert);
+    for (auto _ : state) {
+        long sum = 0;
+        for (std::size_t i = 0; i < keys.Lookup.size(); ++i)
+            sum += ask(c, keys, i);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <class C> void Find(benchmark::State& state)
+{
+    Queries<C>(state,
+               [](const C& c, const TKeys& k, std::size_t i) { return long(c.Find(k.Lookup[i])); });
+}
+
+template <class C> void IndexOf(benchmark::State& state)
+{
+    Queries<C>(state, [](const C& c, const TKeys& k, std::size_t i) {
+        return long(c.IndexOf(k.Lookup[i]));
+    });
+}
+
+template <class C> void AtIndex(benchmark::State& state)
+{
+    Queries<C>(state, [](const C& c, const TKeys& k, std::size_t i) {
+        return long(c.At(k.Positions[i]));
+    });
+}
+
+template <class C> void Delete(benchmark::State& state)
+{
+    const TKeys& keys = Keys(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        C c;
+        Fill(c, keys.Insert);
+        state.ResumeTiming();
+        for (std::int32_t k : keys.Lookup)
+            c.Erase(k);
+        benchmark::DoNotOptimize(&c);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Alternating inserts and deletes around 10^4 live keys; then half of them go.
+// Memory is what the process holds per live entry after each phase.
+template <class C> void Churn(benchmark::State& state)
+{
+    const int live = int(state.range(0));
+    const TKeys& keys = Keys(live * 2);
+    double churnBytes = 0, halfBytes = 0;
+    for (auto _ : state) {
+        const std::int64_t before = LiveBytes;
+        auto c = std::make_unique<C>();
+        for (int i = 0; i < live; ++i)
+            c->Insert(keys.Insert[std::size_t(i)]);
+        // Each round takes a live key out and puts a fresh one in.
+        for (int round = 0; round < 100; ++round)
+            for (int i = 0; i < live; ++i) {
+                const std::size_t out = std::size_t((round * live + i) % (2 * live));
+                const std::size_t in = std::size_t((round * live + i + live) % (2 * live));
+                c->Erase(keys.Insert[out]);
+                c->Insert(keys.Insert[in]);
+            }
+        churnBytes = double(LiveBytes - before) / live;
+        const std::size_t start = std::size_t((100 * live) % (2 * live));
+        for (int i = 0; i < live / 2; ++i)
+            c->Erase(keys.Insert[(start + std::size_t(i)) % std::size_t(2 * live)]);
+        halfBytes = double(LiveBytes - before) / (live - live / 2);
+        benchmark::DoNotOptimize(c.get());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(live) * 200);
+    state.counters["bytes_per_item"] = churnBytes;
+    state.counters["bytes_per_item_after_half"] = halfBytes;
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(Insert<TOvl>)->Name("PackInsert/ovl")->Apply(Sizes);
+BENCHMARK(Insert<TMultiset>)->Name("PackInsert/multiset")->Apply(Sizes);
+BENCHMARK(Insert<TPbds>)->Name("PackInsert/pbds")->Apply(Sizes);
+BENCHMARK(Find<TOvl>)->Name("PackFind/ovl")->Apply(Sizes);
+BENCHMARK(Find<TMultiset>)->Name("PackFind/multiset")->Apply(Sizes);
+BENCHMARK(Find<TPbds>)->Name("PackFind/pbds")->Apply(Sizes);
+BENCHMARK(Delete<TOvl>)->Name("PackDelete/ovl")->Apply(Sizes);
+BENCHMARK(Delete<TMultiset>)->Name("PackDelete/multiset")->Apply(Sizes);
+BENCHMARK(Delete<TPbds>)->Name("PackDelete/pbds")->Apply(Sizes);
+BENCHMARK(IndexOf<TOvl>)->Name("PackIndexOf/ovl")->Apply(Sizes);
+BENCHMARK(IndexOf<TPbds>)->Name("PackIndexOf/pbds")->Apply(Sizes);
+BENCHMARK(AtIndex<TOvl>)->Name("PackAtIndex/ovl")->Apply(Sizes);
+BENCHMARK(AtIndex<TPbds>)->Name("PackAtIndex/pbds")->Apply(Sizes);
+BENCHMARK(Churn<TOvl>)->Name("PackChurn/ovl")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Churn<TMultiset>)->Name("PackChurn/multiset")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Churn<TPbds>)->Name("PackChurn/pbds")->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK(BM_InsertFindDelete<RunPack>)
-    ->Name("Pack/InsertFindDelete")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(BM_InsertFindDelete<RunMultiset>)
-    ->Name("Multiset/InsertFindDelete")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(BM_PackOverMultisetRatio)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,6 +1,6 @@
-// Model to device conversion of 1,000,000 points through a chain of two steps
-// (an affine placement, then a bending projection-like step), reported as
-// points per second.
+// The coordinate transformator next to a hand-written loop: 10^6 points from
+// model to flat through two affine steps, and on to device pixels; and model
+// to device through an affine and a bending step (no peer).
 
 #include "geometry/AffineTransformation.h"
 #include "geometry/CoordinateTransformator.h"
@@ -9,32 +9,44 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
 
 constexpr int PointCount = 1000000;
 
-class TPlacementStep : public ovl::TTransformationStep {
+class TAffineStep : public ovl::TTransformationStep {
 public:
-    TPlacementStep()
+    TAffineStep(double scale, double rotation, double dx, double dy)
     {
-        FPlacement.SetScale(1.5);
-        FPlacement.SetRotation(0.3);
-        FPlacement.SetOffsetX(1000);
-        FPlacement.SetOffsetY(-500);
+        FAffine.SetScale(scale);
+        FAffine.SetRotation(rotation);
+        FAffine.SetOffsetX(dx);
+        FAffine.SetOffsetY(dy);
     }
     void ModelToFlat(int n, const ovl::TDoublePoint* in, ovl::TDoublePoint* out) override
     {
-        FPlacement.FromModel(n, in, out);
+        FAffine.FromModel(n, in, out);
     }
     void FlatToModel(int n, const ovl::TDoublePoint* in, ovl::TDoublePoint* out) override
     {
-        FPlacement.ToModel(n, in, out);
+        FAffine.ToModel(n, in, out);
+    }
+    /// x' = A x + B y + C, y' = D x + E y + F, read off the transformation.
+    struct TMatrix {
+        double A, B, C, D, E, F;
+    };
+    TMatrix Matrix()
+    {
+        const ovl::TDoublePoint o = FAffine.PointFromModel({0, 0});
+        const ovl::TDoublePoint x = FAffine.PointFromModel({1, 0});
+        const ovl::TDoublePoint y = FAffine.PointFromModel({0, 1});
+        return {x.X - o.X, y.X - o.X, o.X, x.Y - o.Y, y.Y - o.Y, o.Y};
     }
 
 private:
-    ovl::TAffineTransformation FPlacement;
+    ovl::TAffineTransformation FAffine;
 };
 
 class TBendStep : public ovl::TTransformationStep {
@@ -47,37 +59,132 @@ public:
     bool IsAffine() override { return false; }
 };
 
-class TViewTransformator : public ovl::TCoordinateTransformator {
+class TView : public ovl::TCoordinateTransformator {
 public:
+    TView(ovl::TTransformationStep* first, ovl::TTransformationStep* second)
+        : FFirst(first), FSecond(second)
+    {
+    }
     void GetSteps(ovl::TTransformationSteps& list) override
     {
-        list.push_back(&FPlacement);
-        list.push_back(&FBend);
+        list.push_back(FFirst);
+        list.push_back(FSecond);
     }
     ovl::TFlatPoint ViewOrigin() override { return {-2000, 3000}; }
     double ViewScale() override { return 0.25; }
     ovl::TRect DeviceRect() override { return {0, 0, 1920, 1080}; }
 
 private:
-    TPlacementStep FPlacement;
-    TBendStep FBend;
+    ovl::TTransformationStep* FFirst;
+    ovl::TTransformationStep* FSecond;
 };
 
-void ModelToDeviceTwoSteps(benchmark::State& state)
+const std::vector<ovl::TModelPoint>& Model()
 {
-    std::vector<ovl::TModelPoint> model(PointCount);
-    for (int i = 0; i < PointCount; ++i)
-        model[std::size_t(i)] = {double(i % 4000), double(i / 4000)};
-    std::vector<ovl::TPoint> device(PointCount);
-    TViewTransformator t;
+    static const std::vector<ovl::TModelPoint> model = [] {
+        std::vector<ovl::TModelPoint> m(PointCount);
+        for (int i = 0; i < PointCount; ++i)
+            m[std::size_t(i)] = {double(i % 4000), double(i / 4000)};
+        return m;
+    }();
+    return model;
+}
+
+TAffineStep Placement()
+{
+    return {1.5, 0.3, 1000, -500};
+}
+TAffineStep Survey()
+{
+    return {0.9996, -0.01, 250000, 6000000};
+}
+
+void Apply(const TAffineStep::TMatrix& m, const ovl::TDoublePoint* in, ovl::TDoublePoint* out,
+           int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const double x = in[i].X, y = in[i].Y;
+        out[i] = {m.A * x + m.B * y + m.C, m.D * x + m.E * y + m.F};
+    }
+}
+
+void ModelToFlatOurs(benchmark::State& state)
+{
+    TAffineStep first = Placement(), second = Survey();
+    TView view(&first, &second);
+    std::vector<ovl::TFlatPoint> flat(PointCount);
     for (auto _ : state) {
-        t.ModelToDevice(PointCount, model.data(), device.data());
-        benchmark::DoNotOptimize(device.data());
+        view.PointsModelToFlat(PointCount, Model().data(), flat.data());
         benchmark::ClobberMemory();
     }
-    state.counters["points_per_second"] =
-        benchmark::Counter(double(PointCount), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetItemsProcessed(state.iterations() * PointCount);
 }
-BENCHMARK(ModelToDeviceTwoSteps)->Unit(benchmark::kMillisecond);
+
+void ModelToFlatHandLoop(benchmark::State& state)
+{
+    const TAffineStep::TMatrix m1 = Placement().Matrix(), m2 = Survey().Matrix();
+    std::vector<ovl::TDoublePoint> middle(PointCount), flat(PointCount);
+    const auto* in = reinterpret_cast<const ovl::TDoublePoint*>(Model().data());
+    for (auto _ : state) {
+        Apply(m1, in, middle.data(), PointCount);
+        Apply(m2, middle.data(), flat.data(), PointCount);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * PointCount);
+}
+
+void ModelToDeviceOurs(benchmark::State& state)
+{
+    TAffineStep first = Placement(), second = Survey();
+    TView view(&first, &second);
+    std::vector<ovl::TPoint> device(PointCount);
+    for (auto _ : state) {
+        view.ModelToDevice(PointCount, Model().data(), device.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * PointCount);
+}
+
+void ModelToDeviceHandLoop(benchmark::State& state)
+{
+    const TAffineStep::TMatrix m1 = Placement().Matrix(), m2 = Survey().Matrix();
+    std::vector<ovl::TDoublePoint> middle(PointCount), flat(PointCount);
+    std::vector<ovl::TPoint> device(PointCount);
+    const auto* in = reinterpret_cast<const ovl::TDoublePoint*>(Model().data());
+    const double ox = -2000, oy = 3000, scale = 0.25;
+    for (auto _ : state) {
+        Apply(m1, in, middle.data(), PointCount);
+        Apply(m2, middle.data(), flat.data(), PointCount);
+        for (int i = 0; i < PointCount; ++i)
+            device[std::size_t(i)] = {
+                std::int32_t(std::lrint((flat[std::size_t(i)].X - ox) * scale)),
+                std::int32_t(std::lrint(-(flat[std::size_t(i)].Y - oy) * scale))};
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * PointCount);
+}
+
+void ModelToDeviceBend(benchmark::State& state)
+{
+    TAffineStep first = Placement();
+    TBendStep bend;
+    TView view(&first, &bend);
+    std::vector<ovl::TPoint> device(PointCount);
+    for (auto _ : state) {
+        view.ModelToDevice(PointCount, Model().data(), device.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * PointCount);
+}
+
+BENCHMARK(ModelToFlatOurs)->Name("ModelToFlatTwoAffine/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(ModelToFlatHandLoop)
+    ->Name("ModelToFlatTwoAffine/handloop")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ModelToDeviceOurs)->Name("ModelToDeviceTwoAffine/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(ModelToDeviceHandLoop)
+    ->Name("ModelToDeviceTwoAffine/handloop")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ModelToDeviceBend)->Name("ModelToDeviceBend/ovl")->Unit(benchmark::kMillisecond);
 
 } // namespace

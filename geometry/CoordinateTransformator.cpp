@@ -54,6 +54,18 @@ inline bool IsUndefinedDevice(const TPoint& p)
     return p.X == MaxInt || p.Y == MaxInt;
 }
 
+// Points per pass of the chain: small enough for the buffers to stay in the
+// cache between the steps.
+constexpr int ChainChunk = 512;
+
+// Round (halves to even) of |v| < 2^51, inline: adding 1.5 * 2^52 leaves no
+// bits for a fraction, so the addition itself rounds in the default mode.
+inline double RoundSmall(double v)
+{
+    constexpr double Shift = 6755399441055744.0; // 1.5 * 2^52
+    return (v + Shift) - Shift;
+}
+
 // Device coordinates are clamped to [-MaxInt, MaxInt - 1]: MaxInt marks the
 // undefined device point, and wrapping to 32 bits would draw wild lines.
 inline std::int32_t DeviceCoord(double v)
@@ -62,7 +74,9 @@ inline std::int32_t DeviceCoord(double v)
         return MaxInt - 1;
     if (v <= -MaxInt)
         return -MaxInt;
-    return std::int32_t(Round(v));
+    if (std::isnan(v))
+        return std::int32_t(Round(v)); // raises
+    return std::int32_t(RoundSmall(v));
 }
 
 // The negation of the rounded value, clamped likewise.
@@ -72,7 +86,9 @@ inline std::int32_t NegatedDeviceCoord(double v)
         return -MaxInt;
     if (v <= -(MaxInt - 1))
         return MaxInt - 1;
-    return std::int32_t(-Round(v));
+    if (std::isnan(v))
+        return std::int32_t(-Round(v)); // raises
+    return std::int32_t(-RoundSmall(v));
 }
 
 template <class R> R NormalisedRect(double x1, double y1, double x2, double y2)
@@ -211,47 +227,45 @@ void TCoordinateTransformator::CollectSteps()
     GetSteps(FSteps);
 }
 
-void TCoordinateTransformator::GrowDoubleBuffers(int n)
+template <class Load, class Consume>
+void TCoordinateTransformator::RunChain(bool forward, int n, Load&& load, TDoublePoint* dst,
+                                        Consume&& consume)
 {
-    GrowPoints(FDoublePoints1, n);
-    GrowPoints(FDoublePoints2, n);
-}
-
-const TDoublePoint* TCoordinateTransformator::RunChain(bool forward, int n, const TDoublePoint* src,
-                                                       TDoublePoint* dst)
-{
+    TDoublePoint* b1 = GrowPoints(FChain1, ChainChunk);
+    TDoublePoint* b2 = GrowPoints(FChain2, ChainChunk);
     const int k = int(FSteps.size());
-    if (k > 1 || !dst)
-        GrowDoubleBuffers(n);
-    TDoublePoint* b1 = FDoublePoints1.data();
-    TDoublePoint* b2 = FDoublePoints2.data();
-    for (int i = 0; i < k; ++i) {
-        TTransformationStep* step = FSteps[std::size_t(forward ? i : k - 1 - i)];
-        TDoublePoint* out = (i == k - 1 && dst) ? dst : (src == b1 ? b2 : b1);
-        if (forward)
-            step->ModelToFlat(n, src, out);
-        else
-            step->FlatToModel(n, src, out);
-        src = out;
+    int undefined[ChainChunk];
+    for (int first = 0; first < n; first += ChainChunk) {
+        const int m = std::min(ChainChunk, n - first);
+        const TDoublePoint* from = load(first, m, b1);
+        // Found before a step may overwrite them: the input may be dst.
+        int u = 0;
+        for (int i = 0; i < m; ++i) {
+            if (IsUndefinedXY(from[i].X, from[i].Y))
+                undefined[u++] = i;
+        }
+        TDoublePoint* to = nullptr;
+        for (int i = 0; i < k; ++i) {
+            TTransformationStep* step = FSteps[std::size_t(forward ? i : k - 1 - i)];
+            to = (i == k - 1 && dst) ? dst + first : (from == b1 ? b2 : b1);
+            if (forward)
+                step->ModelToFlat(m, from, to);
+            else
+                step->FlatToModel(m, from, to);
+            from = to;
+        }
+        for (int i = 0; i < u; ++i)
+            to[undefined[i]] = UndefinedDoublePoint;
+        consume(first, m, static_cast<const TDoublePoint*>(to));
     }
-    return src;
 }
 
-const TDoublePoint* TCoordinateTransformator::RunChainKeepingUndefined(bool forward, int n,
-                                                                       const TDoublePoint* src,
-                                                                       TDoublePoint* dst)
+void TCoordinateTransformator::RunChainKeepingUndefined(bool forward, int n,
+                                                        const TDoublePoint* src, TDoublePoint* dst)
 {
-    FUndefinedIndexes.clear();
-    for (int i = 0; i < n; ++i) {
-        if (IsUndefinedXY(src[i].X, src[i].Y))
-            FUndefinedIndexes.push_back(i);
-    }
-    const TDoublePoint* result = RunChain(forward, n, src, dst);
-    // The result is dst or one of the buffers, all writable.
-    auto* writable = const_cast<TDoublePoint*>(result);
-    for (int i : FUndefinedIndexes)
-        writable[i] = UndefinedDoublePoint;
-    return result;
+    RunChain(
+        forward, n, [src](int first, int, TDoublePoint*) { return src + first; }, dst,
+        [](int, int, const TDoublePoint*) {});
 }
 
 double TCoordinateTransformator::RotationModelToDevice(const TModelPoint& modelPoint,
@@ -552,7 +566,10 @@ void TCoordinateTransformator::ModelToDevice(int n, const TModelPoint* in, TPoin
     const TView v = FetchView();
     if (FSteps.empty())
         return v.ToDevice(n, in, out);
-    v.ToDevice(n, RunChainKeepingUndefined(true, n, AsDouble(in), nullptr), out);
+    const TDoublePoint* src = AsDouble(in);
+    RunChain(
+        true, n, [src](int first, int, TDoublePoint*) { return src + first; }, nullptr,
+        [&](int first, int m, const TDoublePoint* flat) { v.ToDevice(m, flat, out + first); });
 }
 
 void TCoordinateTransformator::ModelToSurface(int n, const TModelPoint* in, TSurfacePoint* out)
@@ -563,33 +580,38 @@ void TCoordinateTransformator::ModelToSurface(int n, const TModelPoint* in, TSur
     const TView v = FetchView();
     if (FSteps.empty())
         return v.ToSurface(n, in, out);
-    v.ToSurface(n, RunChainKeepingUndefined(true, n, AsDouble(in), nullptr), out);
+    const TDoublePoint* src = AsDouble(in);
+    RunChain(
+        true, n, [src](int first, int, TDoublePoint*) { return src + first; }, nullptr,
+        [&](int first, int m, const TDoublePoint* flat) { v.ToSurface(m, flat, out + first); });
+}
+
+template <class In>
+void TCoordinateTransformator::ViewToModel(int n, const In* in, TModelPoint* out)
+{
+    if (n <= 0)
+        return;
+    CollectSteps();
+    const TView v = FetchView();
+    if (FSteps.empty())
+        return v.ToFlat(n, in, out);
+    RunChain(
+        false, n,
+        [&](int first, int m, TDoublePoint* buffer) {
+            v.ToFlat(m, in + first, buffer);
+            return static_cast<const TDoublePoint*>(buffer);
+        },
+        AsDouble(out), [](int, int, const TDoublePoint*) {});
 }
 
 void TCoordinateTransformator::DeviceToModel(int n, const TPoint* in, TModelPoint* out)
 {
-    if (n <= 0)
-        return;
-    CollectSteps();
-    const TView v = FetchView();
-    if (FSteps.empty())
-        return v.ToFlat(n, in, out);
-    GrowDoubleBuffers(n);
-    v.ToFlat(n, in, FDoublePoints1.data());
-    RunChainKeepingUndefined(false, n, FDoublePoints1.data(), AsDouble(out));
+    ViewToModel(n, in, out);
 }
 
 void TCoordinateTransformator::SurfaceToModel(int n, const TSurfacePoint* in, TModelPoint* out)
 {
-    if (n <= 0)
-        return;
-    CollectSteps();
-    const TView v = FetchView();
-    if (FSteps.empty())
-        return v.ToFlat(n, in, out);
-    GrowDoubleBuffers(n);
-    v.ToFlat(n, in, FDoublePoints1.data());
-    RunChainKeepingUndefined(false, n, FDoublePoints1.data(), AsDouble(out));
+    ViewToModel(n, in, out);
 }
 
 TPoint TCoordinateTransformator::PointModelToDevice(const TModelPoint& p)

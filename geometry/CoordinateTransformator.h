@@ -371,14 +371,18 @@ private:
     struct TView;
     TView FetchView();
     void CollectSteps();
-    /// Runs the collected steps forward or backward from src through the two
-    /// alternating buffers; the last step writes dst, or the next buffer when
-    /// dst is null. Returns where the result is.
-    const TDoublePoint* RunChain(bool forward, int n, const TDoublePoint* src, TDoublePoint* dst);
-    /// RunChain that keeps undefined input points undefined in the result.
-    const TDoublePoint* RunChainKeepingUndefined(bool forward, int n, const TDoublePoint* src,
-                                                 TDoublePoint* dst);
-    void GrowDoubleBuffers(int n);
+    /// Runs the collected steps (at least one) forward or backward over n
+    /// points in chunks that stay in the cache, keeping undefined input points
+    /// undefined. load(first, count, buffer) gives a chunk's input (its place
+    /// in the caller's array, or the buffer it filled); consume(first, count,
+    /// points) takes its result. The last step writes into dst when given
+    /// (which may be the input), else into a buffer.
+    template <class Load, class Consume>
+    void RunChain(bool forward, int n, Load&& load, TDoublePoint* dst, Consume&& consume);
+    /// Device or surface points through the view and back along the steps.
+    template <class In> void ViewToModel(int n, const In* in, TModelPoint* out);
+    /// RunChain into dst.
+    void RunChainKeepingUndefined(bool forward, int n, const TDoublePoint* src, TDoublePoint* dst);
     /// The core of the polyline family: the figure into FFlatPoints and
     /// FFlatPartCounts; returns the total point count.
     int PolyToFlat(std::span<const TModelPoint> points, std::span<const int> partCounts,
@@ -396,10 +400,9 @@ private:
     std::vector<int> FFlatPartCounts;
     std::vector<TSurfacePoint> FSurfacePoints;
     std::vector<TPoint> FDevicePoints;
-    std::vector<TDoublePoint> FDoublePoints1;
-    std::vector<TDoublePoint> FDoublePoints2;
-    std::vector<int> FUndefinedIndexes; ///< scratch of RunChainKeepingUndefined
-    std::vector<TFlatPoint> FPartFlat;  ///< scratch of SubdividePart
+    std::vector<TDoublePoint> FChain1; ///< the chunk buffers of RunChain
+    std::vector<TDoublePoint> FChain2;
+    std::vector<TFlatPoint> FPartFlat; ///< scratch of SubdividePart
     // State of one subdivision pass.
     int FFlatCount = 0;
     double FTolerance = 1;

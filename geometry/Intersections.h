@@ -15,12 +15,14 @@ namespace ovl {
 /// count).
 bool SegmentsCross(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                    const TModelPoint& b2);
-/// Without touch, SegmentsCross. With touch (tolerance 1e-7 on the cross
-/// products) also touching ends and collinear overlap, including one segment
-/// lying inside the other.
+/// Without touch, SegmentsCross. With touch also touching ends and collinear
+/// overlap, including one segment lying inside the other; an end counts as
+/// touching within 1e-9 of the size of the two segments. Any magnitude of
+/// coordinates is handled without overflow.
 bool SegmentsMeet(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                   const TModelPoint& b2, bool touch);
-/// The infinite line A1A2 meets the segment B1B2 (an end on the line counts).
+/// The infinite line A1A2 meets the segment B1B2 (an end on the line, within
+/// 1e-12 of the size of the input, counts).
 bool LineMeetsSegment(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                       const TModelPoint& b2);
 /// The infinite line A1A2 has B1 and B2 strictly on opposite sides.

@@ -23,10 +23,11 @@ bool CountCrossings(double px, double py, const Point* ring, int n, int& crossin
         const double ay = a.Y, by = b.Y, ax = a.X, bx = b.X;
         if ((ay < py) == (by < py))
             continue;
+        // The ends lie on both sides of the ray, so dy is never 0; the share of
+        // the edge below the ray lies in [0, 1], which keeps the product in
+        // range at any magnitude and any height of the ring.
         const double dy = ay - by;
-        if (IsZeroDouble(dy))
-            continue;
-        const double x = (ax * dy + (bx - ax) * (ay - py)) / dy;
+        const double x = ax + (bx - ax) * ((ay - py) / dy);
         if (!std::isfinite(x))
             return false;
         if (x < px)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace ovl::test {
 namespace {
@@ -106,6 +107,41 @@ TEST(LocalHeap, IsPieceStartRecognisesOnlyHandedOutPieces)
     EXPECT_FALSE(Heap.IsPieceStart(&Local, 40));
     Heap.Clear();
     EXPECT_FALSE(Heap.IsPieceStart(A, 40));
+}
+
+TEST(LocalHeap, FreedPiecesAreHandedOutAgainZeroed)
+{
+    TLocalHeap Heap;
+    auto* A = static_cast<unsigned char*>(Heap.GetMem(40));
+    void* B = Heap.GetMem(40);
+    std::fill(A, A + 40, 0xAB);
+    Heap.FreeMem(A, 40);
+    Heap.FreeMem(nullptr, 40);
+    EXPECT_EQ(Heap.UsedMemory(), 40);
+    EXPECT_NE(Heap.GetMem(100), A); // another size takes fresh memory
+    EXPECT_EQ(Heap.GetMem(33), A);  // the same rounded size takes the freed piece
+    EXPECT_TRUE(AllZero(A, 40));
+    Heap.FreeMem(B, 40);
+    Heap.FreeMem(A, 40);
+    EXPECT_EQ(Heap.GetMem(40), A); // last freed, first handed out
+    EXPECT_EQ(Heap.GetMem(40), B);
+}
+
+// Churn at a steady number of live pieces keeps the blocks it had.
+TEST(LocalHeap, MemoryFollowsTheLivePiecesUnderChurn)
+{
+    TLocalHeap Heap;
+    std::vector<void*> Live;
+    for (int I = 0; I < 1000; ++I)
+        Live.push_back(Heap.GetMem(48));
+    const int Blocks = Heap.BlockCount();
+    for (int Round = 0; Round < 100000; ++Round) {
+        const std::size_t K = std::size_t(Round * 7919) % Live.size();
+        Heap.FreeMem(Live[K], 48);
+        Live[K] = Heap.GetMem(48);
+    }
+    EXPECT_EQ(Heap.BlockCount(), Blocks);
+    EXPECT_EQ(Heap.UsedMemory(), 48 * 1000);
 }
 
 } // namespace

@@ -212,6 +212,28 @@ TEST(ModelPointPack, ToleranceChainsDoNotHidePoints)
     EXPECT_FALSE(Line.Exists({7, 500.5}));
 }
 
+// Near zero the window of the search is rounded, the comparison too: points at
+// the edge of the tolerance on either side, in X and in Y.
+TEST(ModelPointPack, TolerantLookupFindsWhatSameDoubleAccepts)
+{
+    const struct {
+        double Stored, Sought;
+    } Pairs[] = {
+        {3.292401940446956e-13, 1.3292401940446956e-12},
+        {-9.044216366342187e-14, 9.095578363365781e-13},
+        {2.872254261292746e-13, -7.127745738707254e-13},
+        {-2.613103124570865e-13, -1.2613103124570866e-12},
+    };
+    for (const auto& Pair : Pairs) {
+        ASSERT_TRUE(SameDouble(Pair.Stored, Pair.Sought));
+        TModelPointPack Pack(false, false, false);
+        Pack.Add({Pair.Stored, 4}, false);
+        Pack.Add({4, Pair.Stored}, false);
+        EXPECT_TRUE(Pack.Exists({Pair.Sought, 4})) << Pair.Sought;
+        EXPECT_TRUE(Pack.Exists({4, Pair.Sought})) << Pair.Sought;
+    }
+}
+
 TEST(ModelPointPack, NearestIsEuclidean)
 {
     TModelPointPack Pack(true, false, false);

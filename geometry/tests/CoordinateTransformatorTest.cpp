@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace ovl::test {
 namespace {
@@ -157,6 +158,43 @@ TEST(CoordinateTransformator, ConversionsInPlaceAndBufferResults)
     ASSERT_EQ(matrix.size(), 3u);
     EXPECT_TRUE(matrix[1].empty());
     EXPECT_EQ(matrix[2][0], (TPoint{7, -7}));
+}
+
+// Long arrays give the same points as one point at a time, undefined points
+// anywhere among them, in place or not, both ways.
+TEST(CoordinateTransformator, LongArraysMatchSinglePoints)
+{
+    TShiftStep shift(0.25, -3);
+    TBendStep bend(1000);
+    TTestTransformator t;
+    t.Steps = {&shift, &bend};
+    t.Scale = 0.5;
+    t.Origin = {-7, 4};
+    const int n = 1500;
+    std::vector<TModelPoint> model(n);
+    for (int i = 0; i < n; ++i)
+        model[std::size_t(i)] = {i * 0.75 - 300, i % 37 - 18.5};
+    for (int i : {0, 511, 512, 1023, n - 1})
+        model[std::size_t(i)] = UndefinedModelPoint;
+
+    std::vector<TPoint> device(n);
+    t.ModelToDevice(n, model.data(), device.data());
+    std::vector<TModelPoint> back(n);
+    t.DeviceToModel(n, device.data(), back.data());
+    std::vector<TModelPoint> inPlace = model;
+    t.PointsModelToFlat(n, inPlace.data(), reinterpret_cast<TFlatPoint*>(inPlace.data()));
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        const std::size_t k = std::size_t(i);
+        EXPECT_EQ(device[k], t.PointModelToDevice(model[k]));
+        const TFlatPoint flat = t.PointModelToFlat(model[k]);
+        EXPECT_EQ(inPlace[k].X, flat.X);
+        EXPECT_EQ(inPlace[k].Y, flat.Y);
+        const TModelPoint single = t.PointDeviceToModel(device[k]);
+        EXPECT_EQ(back[k].X, single.X);
+        EXPECT_EQ(back[k].Y, single.Y);
+    }
+    EXPECT_TRUE(IsUndefinedPoint(back[512]));
 }
 
 TEST(CoordinateTransformator, RectanglesAreNormalised)

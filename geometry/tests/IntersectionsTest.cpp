@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace ovl::test {
 namespace {
@@ -35,11 +38,29 @@ TEST(SegmentTests, CrossMeetAndTouch)
          false,
          false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(SegmentsCross(c.a1, c.a2, c.b1, c.b2), c.cross);
-        EXPECT_EQ(SegmentsMeet(c.a1, c.a2, c.b1, c.b2, false), c.meet);
-        EXPECT_EQ(SegmentsMeet(c.a1, c.a2, c.b1, c.b2, true), c.touch);
+    // The answers depend on the shape, not on its size or place: tiny segments,
+    // products that would overflow or underflow, far from the origin.
+    struct Placement {
+        double scale;
+        TModelPoint offset;
+    };
+    const Placement placements[] = {{1, {0, 0}},           {1e-4, {0, 0}},
+                                    {1e-4, {37.5, 55.25}}, {1e-13, {0, 0}},
+                                    {1e300, {0, 0}},       {std::ldexp(1.0, -500), {0, 0}},
+                                    {0.5, {7e6, 6e6}}};
+    for (const Placement& at : placements) {
+        auto place = [&at](const TModelPoint& p) {
+            return TModelPoint{p.X * at.scale + at.offset.X, p.Y * at.scale + at.offset.Y};
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at scale " << at.scale);
+            const TModelPoint a1 = place(c.a1), a2 = place(c.a2), b1 = place(c.b1),
+                              b2 = place(c.b2);
+            EXPECT_EQ(SegmentsCross(a1, a2, b1, b2), c.cross);
+            EXPECT_EQ(SegmentsMeet(a1, a2, b1, b2, false), c.meet);
+            EXPECT_EQ(SegmentsMeet(a1, a2, b1, b2, true), c.touch);
+            EXPECT_EQ(SegmentsMeet(b1, b2, a1, a2, true), c.touch);
+        }
     }
 }
 
@@ -171,11 +192,79 @@ TEST(CrossingTests, SelfIntersection)
          false,
          true},
         {"empty", {}, true, true, false},
+        {"small bow-tie with touch",
+         {{{0, 0}, {1e-4, 0}, {0, 1e-4}, {1e-4, 1e-4}}},
+         true,
+         true,
+         true},
+        {"small square with touch",
+         {{{0, 0}, {0, 1e-4}, {1e-4, 1e-4}, {1e-4, 0}}},
+         true,
+         true,
+         false},
+        {"undefined point meets nothing",
+         {{{0, 0}, {2, 2}}, {{0, 2}, {NAN, 0}}},
+         false,
+         true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SelfIntersects(c.parts, c.closed, c.touch), c.result);
     }
+}
+
+// Every pair of non-adjacent edges, the plain way.
+bool SelfIntersectsPairwise(const TModelPointDynMatrix& parts, bool closed, bool touch)
+{
+    struct E {
+        TModelPoint a, b;
+        std::size_t part, index, count;
+        bool ring;
+    };
+    std::vector<E> edges;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto& p = parts[i];
+        const bool ring = closed && p.size() > 2;
+        const std::size_t count = p.size() < 2 ? 0 : p.size() - 1 + (ring ? 1 : 0);
+        for (std::size_t k = 0; k < count; ++k)
+            edges.push_back({p[k], k + 1 < p.size() ? p[k + 1] : p.back(), i, k, count, ring});
+        if (ring)
+            edges.back().a = p.front();
+    }
+    for (std::size_t x = 0; x < edges.size(); ++x)
+        for (std::size_t y = x + 1; y < edges.size(); ++y) {
+            const E &e = edges[x], &f = edges[y];
+            if (e.part == f.part &&
+                (f.index - e.index < 2 || (e.ring && e.index == 0 && f.index == e.count - 1)))
+                continue;
+            if (SegmentsMeet(e.a, e.b, f.a, f.b, touch))
+                return true;
+        }
+    return false;
+}
+
+TEST(CrossingTests, SelfIntersectionAgreesWithThePairwiseScan)
+{
+    // Small grids give many shared points, touches and collinear overlaps.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(0, 4);
+    std::uniform_int_distribution<int> length(2, 7);
+    int intersecting = 0;
+    for (int round = 0; round < 3000; ++round) {
+        TModelPointDynMatrix parts(std::size_t(1 + round % 2));
+        for (auto& part : parts) {
+            part.resize(std::size_t(length(random)));
+            for (auto& p : part)
+                p = {coordinate(random) * 0.25, coordinate(random) * 0.25};
+        }
+        const bool closed = round % 3 != 0, touch = round % 5 < 3;
+        const bool expected = SelfIntersectsPairwise(parts, closed, touch);
+        intersecting += expected;
+        ASSERT_EQ(SelfIntersects(parts, closed, touch), expected) << "round " << round;
+    }
+    EXPECT_GT(intersecting, 300);
+    EXPECT_LT(intersecting, 2700);
 }
 
 TEST(CrossingTests, SegmentsAndRectanglesAgainstAPolygon)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace ovl::test {
@@ -67,6 +68,23 @@ TEST(PointInPolygon, EvenOddRuleWithItsEdgeConventions)
     for (const Case& c : cases) {
         EXPECT_EQ(PointInPolygonArray(c.p, ClockwiseSquare), c.inside) << c.p.X << "," << c.p.Y;
         EXPECT_EQ(PointInPolygonArray(c.p, Reversed(ClockwiseSquare)), c.inside);
+    }
+}
+
+TEST(PointInPolygon, AnswersDoNotDependOnTheSizeOfTheRing)
+{
+    // A triangle with a slanted edge, scaled below any absolute tolerance and
+    // to where products overflow or underflow.
+    const TModelPointDynArray triangle = {{0, 0}, {1, 2}, {2, 0}};
+    const double scales[] = {1, 1e-13, 1e-300, std::ldexp(1.0, -500), 1e300};
+    for (double s : scales) {
+        TModelPointDynArray ring;
+        for (const TModelPoint& p : triangle)
+            ring.push_back({p.X * s, p.Y * s});
+        EXPECT_TRUE(PointInPolygonArray({1 * s, 0.5 * s}, ring)) << s;
+        EXPECT_TRUE(PointInPolygonArray({0.3 * s, 0.5 * s}, ring)) << s;
+        EXPECT_FALSE(PointInPolygonArray({0.2 * s, 0.5 * s}, ring)) << s;
+        EXPECT_FALSE(PointInPolygonArray({1 * s, 2.5 * s}, ring)) << s;
     }
 }
 

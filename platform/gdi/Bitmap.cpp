@@ -20,8 +20,16 @@ const char* const kBadSize = "Недопустимый размер растро
 const char* const kBadRow = "Номер строки растрового изображения вне допустимых границ";
 const char* const kBadFormat = "Недопустимый формат точек растрового изображения";
 const char* const kNotBitmap = "Неверный формат растрового изображения";
+const char* const kTooLarge = "Растровое изображение слишком велико";
 
-constexpr int64_t kMaxPixels = int64_t(1) << 28;
+// An image the library could not make (no memory, or beyond its limits) is
+// refused rather than drawn on or read through.
+QImage Checked(QImage image)
+{
+    if (image.isNull())
+        throw EGdiError(kTooLarge);
+    return image;
+}
 
 int BitCount(TPixelFormat f)
 {
@@ -127,11 +135,12 @@ struct TBitmap::TImpl {
     bool SurfaceIsCopy = false;
     std::unique_ptr<TCanvas> Canvas;
 
-    int Stride() const { return TBmpPixels::Stride(Width, BitCount(Format)); }
+    /// Bytes per row; sizes are kept within BmpSizeFits, so it fits an int.
+    int Stride() const { return int(TBmpPixels::Stride(Width, BitCount(Format))); }
 
     QImage IndexedToImage() const
     {
-        QImage img(Width, Height, QImage::Format_ARGB32);
+        QImage img = Checked(QImage(Width, Height, QImage::Format_ARGB32));
         const int bc = BitCount(Format);
         const int stride = Stride();
         for (int y = 0; y < Height; ++y) {
@@ -153,7 +162,7 @@ struct TBitmap::TImpl {
 
     void ImageToIndexed(const QImage& source)
     {
-        QImage img = source.convertToFormat(QImage::Format_ARGB32);
+        QImage img = Checked(source.convertToFormat(QImage::Format_ARGB32));
         const int bc = BitCount(Format);
         const int stride = Stride();
         std::unordered_map<uint32_t, int> cache;
@@ -182,7 +191,8 @@ struct TBitmap::TImpl {
     {
         if (!Surface) {
             if (auto direct = DirectFormat(Format)) {
-                Surface = std::make_unique<QImage>(Bits.data(), Width, Height, Stride(), *direct);
+                Surface = std::make_unique<QImage>(
+                    Checked(QImage(Bits.data(), Width, Height, Stride(), *direct)));
                 SurfaceIsCopy = false;
             } else {
                 Surface = std::make_unique<QImage>(IndexedToImage());
@@ -282,7 +292,7 @@ int TBitmap::BytesPerScanLine() const
 
 void TBitmap::SetSize(int width, int height)
 {
-    if (width < 0 || height < 0 || int64_t(width) * height > kMaxPixels)
+    if (!BmpSizeFits(width, height))
         throw EGdiError(kBadSize);
     if (width == F->Width && height == F->Height)
         return;
@@ -378,7 +388,7 @@ QImage TBitmap::ToImage() const
     if (F->Surface && F->SurfaceIsCopy)
         return F->Surface->copy();
     if (auto direct = DirectFormat(F->Format))
-        return QImage(F->Bits.data(), F->Width, F->Height, F->Stride(), *direct).copy();
+        return Checked(QImage(F->Bits.data(), F->Width, F->Height, F->Stride(), *direct).copy());
     return F->IndexedToImage();
 }
 
@@ -386,24 +396,28 @@ void TBitmap::AssignImage(const QImage& image, TPixelFormat format)
 {
     if (format == pfCustom)
         throw EGdiError(kBadFormat);
-    if (int64_t(image.width()) * image.height() > kMaxPixels)
+    if (!BmpSizeFits(image.width(), image.height()))
         throw EGdiError(kBadSize);
+    // Converted before anything changes, so a failure leaves the bitmap as it was.
+    const auto direct = DirectFormat(format);
+    QImage converted;
+    if (!image.isNull())
+        converted = Checked(image.convertToFormat(direct ? *direct : QImage::Format_ARGB32));
     F->Settle();
     if (format != F->Format) {
         F->Format = format;
         F->Palette = DefaultPalette(format);
     }
-    F->Width = image.width();
-    F->Height = image.height();
+    F->Width = converted.width();
+    F->Height = converted.height();
     const int stride = F->Stride();
     F->Bits.assign(size_t(stride) * size_t(F->Height), 0);
-    if (auto direct = DirectFormat(format)) {
-        QImage converted = image.convertToFormat(*direct);
+    if (direct) {
         const size_t rowBytes = size_t(F->Width) * size_t(BitCount(format) / 8);
         for (int y = 0; y < F->Height; ++y)
             std::memcpy(&F->Bits[size_t(y) * size_t(stride)], converted.constScanLine(y), rowBytes);
-    } else {
-        F->ImageToIndexed(image);
+    } else if (!converted.isNull()) {
+        F->ImageToIndexed(converted);
     }
 }
 
@@ -415,7 +429,7 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const
     // A memory device over the pixels is the blit source.
     QImage source = ToImage();
     if (F->Alpha == afDefined && (F->Format == pf32bit || F->Format == pfDevice))
-        source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        source = Checked(source.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     TPainterDC sourceDC(source);
     TDeviceContext& dc = canvas.Handle();
     const int w = rect.Width(), h = rect.Height();

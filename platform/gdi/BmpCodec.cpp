@@ -2,8 +2,7 @@
 
 #include "platform/gdi/GdiError.h"
 
-#include <QImage>
-
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -20,6 +19,8 @@ constexpr uint32_t BI_RLE8 = 1;
 constexpr uint32_t BI_RLE4 = 2;
 constexpr uint32_t BI_BITFIELDS = 3;
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
+// A 32-bit row of this width still has a byte count that fits an int.
+constexpr int64_t kMaxWidth = (std::numeric_limits<int32_t>::max() - 31) / 32;
 
 uint16_t U16(std::span<const uint8_t> d, size_t at)
 {
@@ -41,29 +42,72 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
         out.push_back(uint8_t(v >> (8 * i)));
 }
 
-TBmpPixels FromQtImage(const QImage& loaded)
+// Expands RLE8 or RLE4 data into rows of px (8 or 4 bits, top-down). Runs and
+// deltas that leave the bitmap are clipped; data that ends before the
+// end-of-bitmap mark is refused.
+void DecodeRle(std::span<const uint8_t> d, size_t at, bool fourBits, bool topDown, TBmpPixels& px)
 {
-    TBmpPixels px;
-    QImage img = loaded.format() == QImage::Format_Indexed8
-                     ? loaded
-                     : loaded.convertToFormat(QImage::Format_ARGB32);
-    px.Width = img.width();
-    px.Height = img.height();
-    px.BitCount = img.format() == QImage::Format_Indexed8 ? 8 : 32;
-    if (px.BitCount == 8) {
-        const QList<QRgb> table = img.colorTable();
-        px.Palette.assign(table.begin(), table.end());
-        px.Palette.resize(256, 0xFF000000);
+    const size_t stride = size_t(TBmpPixels::Stride(px.Width, px.BitCount));
+    px.Bits.assign(stride * size_t(px.Height), 0);
+    int64_t x = 0, line = 0; // line counts rows in file order
+    auto put = [&](uint8_t index) {
+        if (x < px.Width && line < px.Height) {
+            const size_t row = size_t(topDown ? line : px.Height - 1 - line);
+            uint8_t* bytes = &px.Bits[row * stride];
+            if (fourBits)
+                bytes[x / 2] |= uint8_t((index & 0xF) << ((x % 2) ? 0 : 4));
+            else
+                bytes[x] = index;
+        }
+        ++x;
+    };
+    auto need = [&](size_t n) {
+        if (d.size() - at < n)
+            throw EGdiError(kTruncated);
+    };
+    for (;;) {
+        if (line >= px.Height)
+            return; // the rest cannot land anywhere
+        need(2);
+        const uint8_t count = d[at], value = d[at + 1];
+        at += 2;
+        if (count > 0) {
+            // Never loop past the row: the rest of a long run is clipped anyway.
+            const int n = int(std::min<int64_t>(count, std::max<int64_t>(px.Width - x, 0)));
+            for (int i = 0; i < n; ++i)
+                put(fourBits ? uint8_t((i % 2) ? value & 0xF : value >> 4) : value);
+            x += count - n;
+        } else if (value == 0) {
+            x = 0;
+            ++line;
+        } else if (value == 1) {
+            return;
+        } else if (value == 2) {
+            need(2);
+            x += d[at];
+            line += d[at + 1];
+            at += 2;
+        } else {
+            const size_t bytes = fourBits ? (size_t(value) + 1) / 2 : value;
+            need(bytes);
+            for (int i = 0; i < value; ++i)
+                put(fourBits ? uint8_t((i % 2) ? d[at + size_t(i) / 2] & 0xF
+                                               : d[at + size_t(i) / 2] >> 4)
+                             : d[at + size_t(i)]);
+            at += bytes + bytes % 2; // literal runs are padded to a word
+            if (at > d.size())
+                at = d.size();
+        }
     }
-    int stride = TBmpPixels::Stride(px.Width, px.BitCount);
-    px.Bits.assign(size_t(stride) * size_t(px.Height), 0);
-    int rowBytes = (px.Width * px.BitCount + 7) / 8;
-    for (int y = 0; y < px.Height; ++y)
-        std::memcpy(&px.Bits[size_t(y) * size_t(stride)], img.constScanLine(y), size_t(rowBytes));
-    return px;
 }
 
 } // namespace
+
+bool BmpSizeFits(int64_t width, int64_t height)
+{
+    return width >= 0 && height >= 0 && width <= kMaxWidth && height <= kMaxPixels &&
+           width * height <= kMaxPixels;
+}
 
 uint32_t BmpFileSize(std::span<const uint8_t> header)
 {
@@ -101,19 +145,14 @@ TBmpPixels ReadBmp(std::span<const uint8_t> d)
     height = topDown ? -height : height;
     if (width <= 0 || height <= 0)
         throw EGdiError(kNotBitmap);
-    if (width * height > kMaxPixels)
+    if (!BmpSizeFits(width, height))
         throw EGdiError(kTooLarge);
 
-    if (compression == BI_RLE8 || compression == BI_RLE4) {
-        QImage loaded;
-        if (!loaded.loadFromData(d.data(), int(d.size()), "BMP"))
-            throw EGdiError(kTruncated);
-        return FromQtImage(loaded);
-    }
     const int bc = px.BitCount;
     if (bc != 1 && bc != 4 && bc != 8 && bc != 16 && bc != 24 && bc != 32)
         throw EGdiError(kNotBitmap);
-    if (compression != BI_RGB && !(compression == BI_BITFIELDS && (bc == 16 || bc == 32)))
+    const bool rle = (compression == BI_RLE8 && bc == 8) || (compression == BI_RLE4 && bc == 4);
+    if (compression != BI_RGB && !rle && !(compression == BI_BITFIELDS && (bc == 16 || bc == 32)))
         throw EGdiError(kNotBitmap);
     if (compression == BI_BITFIELDS) {
         // The masks follow a plain info header, or sit at the same place inside
@@ -144,6 +183,12 @@ TBmpPixels ReadBmp(std::span<const uint8_t> d)
                                  (uint32_t(d[at + 1]) << 8) | d[at]);
         }
         px.Palette.resize(size_t(1) << bc, 0xFF000000);
+    }
+    if (rle) {
+        if (offBits > d.size())
+            throw EGdiError(kTruncated);
+        DecodeRle(d, offBits, bc == 4, topDown, px);
+        return px;
     }
     const size_t stride = size_t(TBmpPixels::Stride(px.Width, bc));
     const size_t need = stride * size_t(px.Height);

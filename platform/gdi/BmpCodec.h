@@ -1,13 +1,18 @@
 #pragma once
 // The Windows bitmap file form (BITMAPFILEHEADER + BITMAPINFOHEADER), read and
-// written byte for byte. Uncompressed 1, 4, 8, 16, 24 and 32 bits; RLE is read
-// through Qt's reader.
+// written byte for byte. Uncompressed 1, 4, 8, 16, 24 and 32 bits; RLE8 and
+// RLE4 are read.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace ovl {
+
+/// Whether a bitmap of that size can be held: at most 2^28 pixels, and rows
+/// narrow enough that a 32-bit copy of them stays addressable by an image.
+/// Negative sizes do not fit; 0 does.
+bool BmpSizeFits(std::int64_t width, std::int64_t height);
 
 /// Pixels in the bitmap layout, rows top-down, each padded to 4 bytes.
 struct TBmpPixels {
@@ -19,14 +24,18 @@ struct TBmpPixels {
     std::vector<uint8_t> Bits;
 
     /// Bytes per row for a width and bit count.
-    static int Stride(int width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
+    static std::int64_t Stride(std::int64_t width, int bitCount)
+    {
+        return ((width * bitCount + 31) / 32) * 4;
+    }
 };
 
 /// The size the file header announces (bfSize); 0 when the bytes do not start a
 /// bitmap file. Needs at least 14 bytes.
 uint32_t BmpFileSize(std::span<const uint8_t> header);
 
-/// Decodes a bitmap file. Raises EGdiError for truncated or inconsistent data.
+/// Decodes a bitmap file. Raises EGdiError for truncated or inconsistent data
+/// and for a size that does not fit (checked before any pixel is allocated).
 TBmpPixels ReadBmp(std::span<const uint8_t> data);
 
 /// Encodes pixels as a bitmap file (rows stored bottom-up, as the format has it).

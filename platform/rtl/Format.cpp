@@ -13,6 +13,10 @@ namespace {
 constexpr const char* kInvalidFormat = "Format '%s' invalid or incompatible with argument";
 constexpr const char* kArgumentMissing = "No argument for format '%s'";
 
+// Wider fields or longer precisions are refused: a stray "%*d" with a huge
+// argument must not build a string of gigabytes.
+constexpr int kMaxField = 4096;
+
 [[noreturn]] void Fail(const char* pattern, std::string_view format)
 {
     std::string message(pattern);
@@ -89,9 +93,9 @@ private:
             ++FPos;
             const FormatArg& arg = NextArg();
             if (arg.Kind() == FormatArg::TKind::Int && arg.AsInt() >= INT_MIN &&
-                arg.AsInt() <= INT_MAX)
+                arg.AsInt() <= kMaxField)
                 return static_cast<int>(arg.AsInt());
-            if (arg.Kind() == FormatArg::TKind::UInt && arg.AsUInt() <= INT_MAX)
+            if (arg.Kind() == FormatArg::TKind::UInt && arg.AsUInt() <= kMaxField)
                 return static_cast<int>(arg.AsUInt());
             Invalid();
         }
@@ -100,7 +104,7 @@ private:
         long long n = 0;
         while (FPos < FFormat.size() && FFormat[FPos] >= '0' && FFormat[FPos] <= '9') {
             n = n * 10 + (FFormat[FPos++] - '0');
-            if (n > INT_MAX)
+            if (n > kMaxField)
                 Invalid();
         }
         return static_cast<int>(n);

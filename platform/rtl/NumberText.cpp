@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace ovl {
@@ -642,8 +644,9 @@ locale_t CLocale()
     return c;
 }
 
-// Parses the text into `value`; false on bad syntax or overflow.
-bool ParseFloat(std::string_view text, long double& value, char decimalSeparator)
+// The C form of a number text: "INF", "-INF", "NAN" or digits with '.' and
+// 'e'; empty on bad syntax.
+std::string PlainNumber(std::string_view text, char decimalSeparator)
 {
     const std::string_view s = TrimBlanks(text);
     std::size_t i = 0;
@@ -651,15 +654,10 @@ bool ParseFloat(std::string_view text, long double& value, char decimalSeparator
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         negative = s[i++] == '-';
     const std::string_view rest = s.substr(i);
-    if (EqualsNoCase(rest, "INF")) {
-        value = negative ? -std::numeric_limits<long double>::infinity()
-                         : std::numeric_limits<long double>::infinity();
-        return true;
-    }
-    if (EqualsNoCase(rest, "NAN") && i == 0) {
-        value = std::numeric_limits<long double>::quiet_NaN();
-        return true;
-    }
+    if (EqualsNoCase(rest, "INF"))
+        return negative ? "-INF" : "INF";
+    if (EqualsNoCase(rest, "NAN") && i == 0)
+        return "NAN";
 
     std::string plain = negative ? "-" : "";
     int mantissaDigits = 0;
@@ -676,7 +674,7 @@ bool ParseFloat(std::string_view text, long double& value, char decimalSeparator
         }
     }
     if (mantissaDigits == 0)
-        return false;
+        return {};
     if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
         plain += 'e';
         ++i;
@@ -688,12 +686,34 @@ bool ParseFloat(std::string_view text, long double& value, char decimalSeparator
             ++expDigits;
         }
         if (expDigits == 0)
-            return false;
+            return {};
     }
     if (i != s.size())
-        return false;
+        return {};
+    return plain;
+}
 
-    const long double v = strtold_l(plain.c_str(), nullptr, CLocale());
+// Parses the text straight into the target type, so that it is rounded once;
+// false on bad syntax or overflow.
+template <class T> bool ParseFloat(std::string_view text, T& value, char decimalSeparator)
+{
+    const std::string plain = PlainNumber(text, decimalSeparator);
+    if (plain.empty())
+        return false;
+    if (plain == "INF" || plain == "-INF") {
+        value = plain[0] == '-' ? -std::numeric_limits<T>::infinity()
+                                : std::numeric_limits<T>::infinity();
+        return true;
+    }
+    if (plain == "NAN") {
+        value = std::numeric_limits<T>::quiet_NaN();
+        return true;
+    }
+    T v;
+    if constexpr (std::is_same_v<T, double>)
+        v = strtod_l(plain.c_str(), nullptr, CLocale());
+    else
+        v = strtold_l(plain.c_str(), nullptr, CLocale());
     if (std::isinf(v))
         return false;
     // ERANGE on underflow still gives the nearest representable value.
@@ -713,22 +733,12 @@ long double StrToFloat(std::string_view text, const TFormatSettings& fs)
 
 bool TryStrToFloat(std::string_view text, long double& value, const TFormatSettings& fs)
 {
-    long double v = 0;
-    if (!ParseFloat(text, v, fs.DecimalSeparator))
-        return false;
-    value = v;
-    return true;
+    return ParseFloat(text, value, fs.DecimalSeparator);
 }
 
 bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& fs)
 {
-    long double v = 0;
-    if (!ParseFloat(text, v, fs.DecimalSeparator))
-        return false;
-    if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<double>::max())
-        return false;
-    value = static_cast<double>(v);
-    return true;
+    return ParseFloat(text, value, fs.DecimalSeparator);
 }
 
 long double StrToFloatDef(std::string_view text, long double defaultValue,

@@ -159,6 +159,124 @@ TEST(Bitmap, DamagedFilesRaiseAndLeaveTheBitmapAsItWas)
     }
 }
 
+// A bitmap file with an info header, a palette of grey levels (for bit counts
+// up to 8) and the given pixel data.
+std::vector<uint8_t> BmpFile(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression,
+                             const std::vector<uint8_t>& pixels)
+{
+    const uint32_t paletteCount = bitCount <= 8 ? 1u << bitCount : 0;
+    const uint32_t offBits = 14 + 40 + 4 * paletteCount;
+    std::vector<uint8_t> out;
+    auto put = [&out](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(uint8_t(v >> (8 * i)));
+    };
+    out = {'B', 'M'};
+    put(offBits + uint32_t(pixels.size()), 4);
+    put(0, 4);
+    put(offBits, 4);
+    put(40, 4);
+    put(uint32_t(width), 4);
+    put(uint32_t(height), 4);
+    put(1, 2);
+    put(bitCount, 2);
+    put(compression, 4);
+    put(uint32_t(pixels.size()), 4);
+    out.insert(out.end(), 16, 0); // resolution and colour counts
+    for (uint32_t i = 0; i < paletteCount; ++i)
+        put(i * 0x010101u, 4);
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+constexpr uint32_t kRle8 = 1, kRle4 = 2;
+
+TEST(Bitmap, RunLengthFilesExpandIntoTheirRows)
+{
+    struct TCase {
+        const char* name;
+        int32_t width, height;
+        uint16_t bitCount;
+        uint32_t compression;
+        std::vector<uint8_t> data;
+        std::vector<std::vector<uint8_t>> rows; ///< top-down, the bytes of each row
+    };
+    const TCase cases[] = {
+        {"run, end of line, literal with padding",
+         4,
+         2,
+         8,
+         kRle8,
+         {3, 1, 0, 0, 0, 3, 2, 3, 4, 0, 0, 1},
+         {{2, 3, 4, 0}, {1, 1, 1, 0}}},
+        {"delta",
+         4,
+         3,
+         8,
+         kRle8,
+         {0, 2, 1, 1, 2, 5, 0, 1},
+         {{0, 0, 0, 0}, {0, 5, 5, 0}, {0, 0, 0, 0}}},
+        {"run longer than the row is cut", 2, 1, 8, kRle8, {200, 7, 0, 1}, {{7, 7}}},
+        {"four bits", 3, 1, 4, kRle4, {3, 0x12, 0, 1}, {{0x12, 0x10}}},
+        {"four-bit literal",
+         5,
+         1,
+         4,
+         kRle4,
+         {0, 5, 0x12, 0x34, 0x50, 0, 0, 1},
+         {{0x12, 0x34, 0x50}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap bmp;
+        TBytesStream in(BmpFile(c.width, c.height, c.bitCount, c.compression, c.data));
+        bmp.LoadFromStream(in);
+        ASSERT_EQ(bmp.Width(), c.width);
+        ASSERT_EQ(bmp.Height(), c.height);
+        EXPECT_EQ(bmp.PixelFormat(), c.bitCount == 8 ? pf8bit : pf4bit);
+        for (int y = 0; y < c.height; ++y) {
+            const std::vector<uint8_t>& want = c.rows[size_t(y)];
+            EXPECT_EQ(std::vector<uint8_t>(bmp.ScanLine(y), bmp.ScanLine(y) + want.size()), want)
+                << "row " << y;
+        }
+    }
+}
+
+TEST(Bitmap, OversizedAndUnfinishedFilesAreRefusedWithTheReadersError)
+{
+    struct TCase {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* message;
+    };
+    const char* const tooLarge = "Растровое изображение слишком велико";
+    const TCase cases[] = {
+        // 2^27 32-bit pixels in a row: the row's byte count overflows 32 bits.
+        {"32-bit row of 2^27 pixels", BmpFile(1 << 27, 1, 32, 0, {0, 0, 0, 0}), tooLarge},
+        // Fits the pixel count, but no 32-bit image of the row can be made.
+        {"1-bit row of 2^26 pixels", BmpFile(1 << 26, 1, 1, 0, {0, 0, 0, 0}), tooLarge},
+        {"run-length pixels beyond the limit", BmpFile(1 << 15, 1 << 15, 8, kRle8, {0, 1}),
+         tooLarge},
+        {"run-length data without its end", BmpFile(4, 2, 8, kRle8, {3, 1, 0, 0}),
+         "Растровое изображение повреждено или неполно"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap bmp(2, 2, pf8bit);
+        TBytesStream in(c.file);
+        try {
+            bmp.LoadFromStream(in);
+            ADD_FAILURE() << "loaded";
+        } catch (const EGdiError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(bmp.Width(), 2);
+    }
+    TBitmap bmp;
+    EXPECT_THROW(bmp.SetSize(1 << 26, 1), EGdiError);
+    EXPECT_EQ(bmp.Width(), 0);
+}
+
 TEST(Bitmap, TransparentDrawLeavesOutTheBottomLeftColour)
 {
     TBitmap sprite(3, 3, pf24bit);

@@ -305,6 +305,33 @@ TEST(StrToFloat, DoubleReaderRejectsValuesOutsideDouble)
     EXPECT_EQ(d, 0.1);
 }
 
+TEST(StrToFloat, DoubleReaderRoundsOnceJustAboveAMidpoint)
+{
+    // 1 + 2^-53 is halfway between 1 and the next double; a hair above it must
+    // round up. Going through a wider type first lands on the midpoint and then
+    // rounds to even (1.0).
+    const double up = std::nextafter(1.0, 2.0);
+    const std::string midpoint = "1.00000000000000011102230246251565404236316680908203125";
+    struct Row {
+        std::string text;
+        TFormatSettings fs;
+        double expected;
+    };
+    TFormatSettings rus = FormatSettingsInvariant();
+    rus.DecimalSeparator = ',';
+    const Row rows[] = {
+        {midpoint + "00000000001", FormatSettingsInvariant(), up},
+        {"1,00000000000000011102230246251565404236316680908203125000000001", rus, up},
+        {midpoint, FormatSettingsInvariant(), 1.0},
+        {"-" + midpoint + "1e0", FormatSettingsInvariant(), -up},
+    };
+    for (const Row& r : rows) {
+        double d = 0;
+        ASSERT_TRUE(TryStrToFloat(r.text, d, r.fs)) << r.text;
+        EXPECT_EQ(d, r.expected) << r.text;
+    }
+}
+
 TEST(IntegerText, IntToStrAndIntToHex)
 {
     EXPECT_EQ(IntToStr(0), "0");
