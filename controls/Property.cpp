@@ -72,10 +72,6 @@ TProperty::TProperty(TProperties* parent) : FOwner(parent) {}
 
 TProperty::~TProperty()
 {
-    try {
-        HideEditor();
-    } catch (...) {
-    }
     FSubProperties.reset();
     FActions.clear();
 }
@@ -131,6 +127,62 @@ void TProperty::DrawItemText(const TStrings& items, int index, TCanvas& canvas, 
     TRect r = rect;
     canvas.TextRectFormatted(r, items.Strings(index),
                              DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+}
+
+void TProperty::DrawComboItem(const TStrings& items, int index, TCanvas& canvas, const TRect& rect,
+                              unsigned state, bool transparent)
+{
+    const std::string text =
+        index >= 0 && index < items.Count() ? items.Strings(index) : std::string();
+    const bool separator = !(state & ppfComboEdit) && !text.empty() && text.back() == '\x01';
+    TRect item = rect;
+    if (separator)
+        item.Bottom -= 3;
+    if (!transparent) {
+        canvas.Brush().SetColor(COLORREF(ColorToRGB(clWindow)));
+        canvas.FillRect(rect);
+        if (state & ppfSelected) {
+            canvas.Brush().SetColor(COLORREF(ColorToRGB(clHighlight)));
+            canvas.FillRect(item);
+        }
+    }
+    int textLeft = item.Left;
+    if (rect.Height() > 10) {
+        const bool picture = HasItemPicture(rect, index);
+        if (picture || separator) {
+            const int w = GetItemPictureWidth() + 2;
+            if (picture && !transparent) {
+                canvas.Brush().SetColor(COLORREF(ColorToRGB(clWindow)));
+                canvas.FillRect({item.Left, item.Top, item.Left + w, item.Bottom});
+            }
+            if ((state & ppfFocused) && (state & ppfSelected)) {
+                canvas.Pen().SetColor(0);
+                canvas.Brush().SetStyle(bsClear);
+                canvas.DrawFocusRect(rect);
+                canvas.DrawFocusRect(
+                    {item.Left + (picture ? w : 0), item.Top, item.Right, item.Bottom});
+            }
+            if (picture) {
+                TRect pictureRect{item.Left + 2, item.Top, item.Right, item.Bottom};
+                if (state & ppfComboEdit) {
+                    pictureRect.Top += 1;
+                    pictureRect.Bottom += 1;
+                    if (!transparent)
+                        pictureRect.Left -= 2;
+                }
+                DrawItemPicture(index, canvas, pictureRect, !(state & ppfDisabled));
+                textLeft = pictureRect.Left + w;
+            }
+        }
+        textLeft += 2;
+    }
+    canvas.Brush().SetStyle(bsClear);
+    DrawItemText(items, index, canvas, {textLeft, item.Top, item.Right, item.Bottom}, transparent);
+    if (separator) {
+        canvas.Pen().SetColor(COLORREF(ColorToRGB(clBtnShadow)));
+        canvas.MoveTo(rect.Left, rect.Bottom - 2);
+        canvas.LineTo(rect.Right, rect.Bottom - 2);
+    }
 }
 
 void TProperty::PaintValue(TCanvas& canvas, const TRect& rect, unsigned flags, int, int)

@@ -176,7 +176,8 @@ public:
 
     /// A row of parent (not added to it): name "Name", no images, one line.
     explicit TProperty(TProperties* parent);
-    /// Hides the editor, then frees the sub-rows and actions.
+    /// Frees the sub-rows and actions. A row kind with an editor hides it in
+    /// its own destructor: the base's HideEditor cannot reach it from here.
     ~TProperty() override;
     TProperty(const TProperty&) = delete;
     TProperty& operator=(const TProperty&) = delete;
@@ -197,6 +198,12 @@ public:
     /// nothing for an index outside items.
     virtual void DrawItemText(const TStrings& items, int index, TCanvas& canvas, const TRect& rect,
                               bool transparent);
+    /// Draws item index of a drop-down list, or the edit part of a closed
+    /// one (state has ppfComboEdit): background unless transparent, the
+    /// picture column, the text, and for an item text ending in #1 a
+    /// separator line along its bottom.
+    void DrawComboItem(const TStrings& items, int index, TCanvas& canvas, const TRect& rect,
+                       unsigned state, bool transparent);
     /// False: the name runs across the row.
     virtual bool HasValueColumn() const { return true; }
     /// May change the node paint flags the tree computed.

@@ -7,6 +7,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +318,69 @@ TEST(PropertyRow, ValueTextBand)
     }
     ASSERT_EQ(tops.size(), 2u);
     EXPECT_EQ(tops[0], tops[1]);
+}
+
+namespace {
+
+/// A row whose drop-down items have pictures; it records where things go.
+class TPictureRow : public TProperty {
+public:
+    using TProperty::TProperty;
+    bool HasItemPicture(const TRect&, int index) override { return index != 0; }
+    void DrawItemPicture(int, TCanvas&, const TRect& rect, bool enabled) override
+    {
+        Picture = rect;
+        PictureEnabled = enabled;
+    }
+    void DrawItemText(const TStrings&, int, TCanvas&, const TRect& rect, bool) override
+    {
+        Text = rect;
+    }
+    TRect Picture{}, Text{};
+    bool PictureEnabled = false;
+};
+
+} // namespace
+
+TEST(PropertyRow, ComboItemLayout)
+{
+    TStringList items;
+    items.Add("без картинки");
+    items.Add("с картинкой");
+    items.Add("разделитель\x01");
+    const TRect r{10, 0, 200, 20};
+    struct TCase {
+        const char* Name;
+        int Index;
+        unsigned State;
+        bool Transparent;
+        int TextLeft, TextBottom, PictureLeft, PictureTop;
+    } cases[] = {
+        {"plain", 0, ppfSelected, false, 12, 20, -1, -1},
+        {"picture", 1, 0, false, 32, 20, 12, 0},
+        {"separator", 2, ppfDisabled, false, 32, 17, 12, 0},
+        {"edit part", 2, ppfComboEdit, false, 30, 20, 10, 1},
+        {"edit part in the value", 1, ppfComboEdit, true, 32, 20, 12, 1},
+    };
+    for (const auto& c : cases) {
+        TRootProperties root;
+        TPictureRow row(&root);
+        TRecordingDC dc;
+        TCanvas canvas(&dc);
+        row.DrawComboItem(items, c.Index, canvas, r, c.State, c.Transparent);
+        EXPECT_EQ(row.Text.Left, c.TextLeft) << c.Name;
+        EXPECT_EQ(row.Text.Bottom, c.TextBottom) << c.Name;
+        EXPECT_EQ(row.Picture.Left, c.PictureLeft < 0 ? 0 : c.PictureLeft) << c.Name;
+        EXPECT_EQ(row.Picture.Top, c.PictureTop < 0 ? 0 : c.PictureTop) << c.Name;
+        bool filled = false, line = false;
+        for (const auto& call : dc.Calls()) {
+            filled = filled || call.Call.Kind == TDrawCall::dcFillRect;
+            line = line || (call.Call.Kind == TDrawCall::dcPolyline &&
+                            call.Call.Points.at(0).Y == r.Bottom - 2);
+        }
+        EXPECT_EQ(filled, !c.Transparent) << c.Name;
+        EXPECT_EQ(line, c.Index == 2 && !(c.State & ppfComboEdit)) << c.Name;
+    }
 }
 
 // ---- actions

@@ -389,6 +389,14 @@ TEST_F(PropertyTreeTest, MenuVerbRunsAfterTheMenuClosed)
     EXPECT_EQ(log, (TLog{"triggered"}));
     Drain();
     EXPECT_EQ(log, (TLog{"triggered", "verb A"}));
+
+    // A verb posted for a menu freed meanwhile is dropped.
+    log.clear();
+    tree->SetSelected(nullptr);
+    tree->PostVerb(menu, 1);
+    Rebuild([](TProperties& p) { AddEdit(p, "A", {1}); });
+    Drain();
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(PropertyTreeTest, KeysStayInTheControl)
