@@ -9,7 +9,7 @@
 #include "controls/PropertyIds.h"
 #include "geometry/records/PointRecords.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 #include "platform/ui/PostedCall.h"
 
 #include <cstdint>

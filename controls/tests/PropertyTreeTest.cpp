@@ -3,11 +3,11 @@
 
 #include "controls/PropertyTree.h"
 
-#include "WidgetDriver.h"
 #include "base/gui/ImageList.h"
 #include "controls/PropertyActions.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
