@@ -257,6 +257,25 @@ void TTreeNodes::Delete(TTreeNode* node)
     Changed(true);
 }
 
+void TTreeNodes::MoveBefore(TTreeNode* node, TTreeNode* before)
+{
+    if (!node || !before || node == before || node->FOwner != this || before->FOwner != this ||
+        node->IsAncestorOf(before))
+        return;
+    auto& from = SiblingsOf(node->Parent());
+    const int index = node->Index();
+    std::unique_ptr<TTreeNode> moving = std::move(from[std::size_t(index)]);
+    from.erase(from.begin() + index);
+    Renumber(from, std::size_t(index));
+    TTreeNode* parent = before->Parent();
+    auto& to = SiblingsOf(parent);
+    const std::size_t pos = std::size_t(before->Index());
+    moving->FParent = parent;
+    to.insert(to.begin() + std::ptrdiff_t(pos), std::move(moving));
+    Renumber(to, pos);
+    Changed(true);
+}
+
 void TTreeNodes::Clear()
 {
     BeginUpdate();

@@ -114,6 +114,9 @@ public:
     /// Inserts a node before `before` (nullptr: a last root node).
     TTreeNode* Insert(TTreeNode* before, const std::string& text);
     void Delete(TTreeNode* node);
+    /// Moves node (with its children) before `before`, which may have another
+    /// parent; nothing when before is node or inside it, or nullptr.
+    void MoveBefore(TTreeNode* node, TTreeNode* before);
     void Clear();
     /// Number of nodes at every level.
     int Count() const;

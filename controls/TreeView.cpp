@@ -5,12 +5,15 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace ovl {
 
@@ -25,6 +28,7 @@ TCustomTreeView::TCustomTreeView(QWidget* parent) : QAbstractScrollArea(parent),
 
 TCustomTreeView::~TCustomTreeView()
 {
+    FEditNode = nullptr;
     FSelected = FDropTarget = FHotNode = nullptr;
 }
 
@@ -192,6 +196,8 @@ void TCustomTreeView::Collapse(TTreeNode* node)
 
 void TCustomTreeView::NodeRemoving(TTreeNode* node)
 {
+    if (node == FEditNode)
+        EndEditText(false);
     Deleting(node);
     if (FSelected == node) {
         FSelected = nullptr;
@@ -357,6 +363,34 @@ void TCustomTreeView::MakeVisible(const TTreeNode* node)
         verticalScrollBar()->setValue(r.Top);
     else if (r.Top + r.Height > pos + page)
         verticalScrollBar()->setValue(r.Height > page ? r.Top : r.Top + r.Height - page);
+}
+
+void TCustomTreeView::InvalidateRect(const TRect& r)
+{
+    viewport()->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+}
+
+TTreeNode* TCustomTreeView::TopItem() const
+{
+    const int pos = VertScrollPos();
+    for (const TTreeRow& r : Rows())
+        if (r.Top + r.Height > pos)
+            return r.Node;
+    return nullptr;
+}
+
+void TCustomTreeView::SetTopItem(TTreeNode* node)
+{
+    if (!node)
+        return;
+    for (TTreeNode* p = node->Parent(); p; p = p->Parent())
+        if (!p->Expanded())
+            p->SetExpanded(true);
+    const int row = RowIndexOf(node);
+    if (row < 0)
+        return;
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(Rows()[std::size_t(row)].Top);
 }
 
 void TCustomTreeView::InvalidateNode(const TTreeNode* node)
@@ -532,8 +566,108 @@ bool TCustomTreeView::NavigateKey(int key)
     }
 }
 
+namespace {
+
+/// The label edit: Escape drops the text.
+class TLabelEdit : public QLineEdit {
+public:
+    TLabelEdit(QWidget* parent, std::function<void(bool)> done)
+        : QLineEdit(parent), FDone(std::move(done))
+    {
+        connect(this, &QLineEdit::editingFinished, this, [this] { Finish(true); });
+    }
+    void Finish(bool accept)
+    {
+        if (auto done = std::exchange(FDone, nullptr))
+            done(accept);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape) {
+            Finish(false);
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    std::function<void(bool)> FDone;
+};
+
+} // namespace
+
+bool TCustomTreeView::CanEdit(TTreeNode* node)
+{
+    bool allow = true;
+    if (OnEditing)
+        OnEditing(this, node, allow);
+    return allow;
+}
+
+void TCustomTreeView::Edited(TTreeNode* node, std::string& text)
+{
+    if (OnEdited)
+        OnEdited(this, node, text);
+    node->SetText(text);
+}
+
+bool TCustomTreeView::EditText(TTreeNode* node)
+{
+    EndEditText(true);
+    if (!node || FReadOnly || !CanEdit(node))
+        return false;
+    MakeVisible(node);
+    const TRect r = DisplayRect(node, true);
+    if (r.Height() == 0)
+        return false;
+    FEditNode = node;
+    auto* edit = new TLabelEdit(viewport(), [this](bool accept) {
+        QMetaObject::invokeMethod(
+            this, [this, accept] { EndEditText(accept); }, Qt::QueuedConnection);
+    });
+    FLabelEdit = edit;
+    edit->setText(QString::fromStdString(node->Text()));
+    edit->setGeometry(r.Left, r.Top, std::max(r.Width(), 80), r.Height());
+    edit->selectAll();
+    edit->show();
+    edit->setFocus();
+    return true;
+}
+
+void TCustomTreeView::EndEditText(bool accept)
+{
+    if (!FLabelEdit)
+        return;
+    QLineEdit* edit = FLabelEdit;
+    TTreeNode* node = std::exchange(FEditNode, nullptr);
+    FLabelEdit = nullptr;
+    std::string text = edit->text().toStdString();
+    edit->hide();
+    edit->deleteLater();
+    if (hasFocus() || edit->hasFocus())
+        setFocus();
+    if (accept && node)
+        Edited(node, text);
+}
+
+bool TCustomTreeView::IsEditing() const
+{
+    return !FLabelEdit.isNull();
+}
+
+QLineEdit* TCustomTreeView::LabelEdit() const
+{
+    return FLabelEdit;
+}
+
 void TCustomTreeView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_F2 && FSelected && EditText(FSelected)) {
+        event->accept();
+        return;
+    }
     if (NavigateKey(event->key()))
         event->accept();
     else

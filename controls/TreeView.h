@@ -10,11 +10,14 @@
 
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+class QLineEdit;
 
 namespace ovl {
 
@@ -141,9 +144,31 @@ public:
     void MakeVisible(const TTreeNode* node);
     /// Repaints the row of node.
     void InvalidateNode(const TTreeNode* node);
+    /// Repaints r (viewport pixels).
+    void InvalidateRect(const TRect& r);
+    /// The node of the first row shown at the top, or nullptr.
+    TTreeNode* TopItem() const;
+    /// Scrolls so that node's row is the top row as far as scrolling allows;
+    /// its ancestors are expanded.
+    void SetTopItem(TTreeNode* node);
+
+    /// Opens an in-place edit of node's text (F2 does it too); false when the
+    /// view is ReadOnly or CanEdit refuses. Enter or leaving the edit applies
+    /// the text through Edited, Escape drops it.
+    bool EditText(TTreeNode* node);
+    /// Ends an open label edit, applying its text when accept.
+    void EndEditText(bool accept);
+    /// A label edit is open.
+    bool IsEditing() const;
+    /// The label edit while one is open (owned by the viewport), else nullptr.
+    QLineEdit* LabelEdit() const;
 
     TNodeEvent OnChange;
     TNodeAllowEvent OnChanging;
+    /// Whether the label of node may be edited.
+    TNodeAllowEvent OnEditing;
+    /// A label edit ended with text (which the handler may change).
+    std::function<void(TCustomTreeView* sender, TTreeNode* node, std::string& text)> OnEdited;
     TNodeAllowEvent OnExpanding;
     TNodeAllowEvent OnCollapsing;
     TNodeEvent OnExpanded;
@@ -153,6 +178,10 @@ protected:
     friend class TTreeNode;
     friend class TTreeNodes;
 
+    /// OnEditing; true unless it refuses.
+    virtual bool CanEdit(TTreeNode* node);
+    /// OnEdited, then the node takes the text.
+    virtual void Edited(TTreeNode* node, std::string& text);
     /// Asks the owner whether node may expand / collapse.
     virtual bool CanExpand(TTreeNode* node);
     virtual bool CanCollapse(TTreeNode* node);
@@ -224,6 +253,8 @@ private:
     mutable bool FRowsValid = false;
     bool FFontFilter = false;
     mutable std::unique_ptr<QFontMetrics> FMetrics; // of FFont, made on first need
+    QPointer<QLineEdit> FLabelEdit;
+    TTreeNode* FEditNode = nullptr;
 };
 
 } // namespace ovl
