@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -17,6 +18,9 @@ constexpr const char* kSharingViolation = "the file is in use (sharing violation
 
 // One system call moves at most this much; larger transfers loop.
 constexpr int64_t kMaxTransfer = int64_t(1) << 30;
+// Bytes a file stream buffers; transfers of this size or more go straight
+// to the file.
+constexpr int64_t kBufferSize = 64 * 1024;
 
 // Share modes live as shared read locks on four bytes far beyond any real
 // data. Each open marks the accesses it has and the accesses it denies; a
@@ -97,6 +101,12 @@ THandleStream::~THandleStream()
 {
     if (FOwnsHandle)
         CloseQuietly(FHandle);
+}
+
+int THandleStream::Handle()
+{
+    Flush();
+    return FHandle;
 }
 
 int64_t THandleStream::Read(void* buffer, int64_t count)
@@ -252,6 +262,9 @@ TFileStream::TFileStream(std::string fileName, uint16_t mode) : FFileName(std::m
         }
         if (create && ::ftruncate(FHandle, 0) != 0)
             fail(errno);
+        FSize = create ? 0 : st.st_size;
+        if (share.denyWrite)
+            FCaching = share.denyRead ? fcReadsAndWrites : fcReads;
     } catch (...) {
         CloseQuietly(FLockHandle);
         CloseQuietly(FHandle);
@@ -261,7 +274,182 @@ TFileStream::TFileStream(std::string fileName, uint16_t mode) : FFileName(std::m
 
 TFileStream::~TFileStream()
 {
+    try {
+        Flush();
+    } catch (...) {
+        // A destructor cannot report; Flush is the way to see errors.
+    }
     CloseQuietly(FLockHandle);
+}
+
+uint8_t* TFileStream::Buffer()
+{
+    if (!FBuffer)
+        FBuffer = std::make_unique<uint8_t[]>(kBufferSize);
+    return FBuffer.get();
+}
+
+int64_t TFileStream::ReadAt(void* buffer, int64_t count, int64_t offset)
+{
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n =
+            ::pread(FHandle, static_cast<char*>(buffer) + done,
+                    static_cast<size_t>(std::min(count - done, kMaxTransfer)), offset + done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EReadError("Stream read error: " + SysErrorMessage(errno));
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+void TFileStream::WriteAt(const void* buffer, int64_t count, int64_t offset)
+{
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n =
+            ::pwrite(FHandle, static_cast<const char*>(buffer) + done,
+                     static_cast<size_t>(std::min(count - done, kMaxTransfer)), offset + done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EWriteError("Stream write error: " + SysErrorMessage(errno));
+        }
+        if (n == 0)
+            throw EWriteError("Stream write error: " + SysErrorMessage(ENOSPC));
+        done += n;
+    }
+    FSize = std::max(FSize, offset + count);
+}
+
+void TFileStream::Flush()
+{
+    if (!FDirty)
+        return;
+    // Whatever happens, the bytes are not kept for another try: a failed
+    // write is reported once, here.
+    FDirty = false;
+    try {
+        WriteAt(FBuffer.get(), FBufferLength, FBufferStart);
+    } catch (...) {
+        FBufferLength = 0;
+        throw;
+    }
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count)
+{
+    if (FCaching == fcNone)
+        return THandleStream::Read(buffer, count);
+    if (count <= 0)
+        return 0;
+    Flush();
+    auto* out = static_cast<uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        if (FPosition >= FBufferStart && FPosition < FBufferStart + FBufferLength) {
+            const int64_t n = std::min(count - done, FBufferStart + FBufferLength - FPosition);
+            std::memcpy(out + done, Buffer() + (FPosition - FBufferStart), static_cast<size_t>(n));
+            FPosition += n;
+            done += n;
+            continue;
+        }
+        if (count - done >= kBufferSize) {
+            const int64_t n = ReadAt(out + done, count - done, FPosition);
+            FPosition += n;
+            done += n;
+            break;
+        }
+        FBufferStart = FPosition;
+        FBufferLength = 0;
+        FBufferLength = ReadAt(Buffer(), kBufferSize, FPosition);
+        if (FBufferLength == 0)
+            break;
+    }
+    return done;
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count)
+{
+    if (FCaching == fcNone)
+        return THandleStream::Write(buffer, count);
+    if (count <= 0)
+        return 0;
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    if (FCaching == fcReads || count >= kBufferSize) {
+        Flush();
+        FBufferLength = 0; // the bytes read may be stale now
+        WriteAt(in, count, FPosition);
+        FPosition += count;
+        return count;
+    }
+    // Appends to or overwrites within the written bytes stay in the buffer;
+    // anything else starts it anew.
+    if (!FDirty || FPosition < FBufferStart || FPosition > FBufferStart + FBufferLength ||
+        FPosition + count > FBufferStart + kBufferSize) {
+        Flush();
+        FBufferStart = FPosition;
+        FBufferLength = 0;
+    }
+    const int64_t offset = FPosition - FBufferStart;
+    std::memcpy(Buffer() + offset, in, static_cast<size_t>(count));
+    FBufferLength = std::max(FBufferLength, offset + count);
+    FDirty = true;
+    FPosition += count;
+    return count;
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    if (FCaching == fcNone)
+        return THandleStream::Seek(offset, origin);
+    int64_t base = 0;
+    switch (origin) {
+    case soBeginning:
+        break;
+    case soCurrent:
+        base = FPosition;
+        break;
+    case soEnd:
+        base = Size();
+        break;
+    default:
+        throw EStreamError(kInvalidPosition);
+    }
+    if (base + offset < 0)
+        throw EStreamError(std::string(kInvalidPosition) + ": " + SysErrorMessage(EINVAL));
+    FPosition = base + offset;
+    return FPosition;
+}
+
+int64_t TFileStream::Size()
+{
+    if (FCaching == fcNone)
+        return THandleStream::Size();
+    return FDirty ? std::max(FSize, FBufferStart + FBufferLength) : FSize;
+}
+
+void TFileStream::SetSize(int64_t newSize)
+{
+    if (FCaching == fcNone) {
+        THandleStream::SetSize(newSize);
+        return;
+    }
+    if (newSize < 0)
+        throw EStreamError("Invalid stream size");
+    Flush();
+    FBufferLength = 0;
+    while (::ftruncate(FHandle, newSize) != 0) {
+        if (errno != EINTR)
+            throw EStreamError("Cannot change the stream size: " + SysErrorMessage(errno));
+    }
+    FSize = newSize;
+    FPosition = newSize;
 }
 
 bool FileWriteDenied(const std::string& fileName)
