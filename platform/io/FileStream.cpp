@@ -1,11 +1,14 @@
 #include "platform/io/FileStream.h"
 
+#include "platform/io/StreamPosition.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace ovl {
@@ -82,6 +85,28 @@ bool AcquireShare(int fd, const ShareRequest& r)
     return true;
 }
 
+// Moves `count` bytes in system calls of at most kMaxTransfer bytes:
+// `call(done, n)` makes one. Interrupted calls are repeated; a call that moves
+// nothing ends the transfer; a failure raises E with the system's cause.
+template <class E, class Call> int64_t Transfer(int64_t count, Call call)
+{
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = call(done, static_cast<size_t>(std::min(count - done, kMaxTransfer)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw E(std::is_same_v<E, EReadError>
+                        ? "Stream read error: " + SysErrorMessage(errno)
+                        : "Stream write error: " + SysErrorMessage(errno));
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 void CloseQuietly(int& fd)
 {
     if (fd >= 0)
@@ -111,38 +136,16 @@ int THandleStream::Handle()
 
 int64_t THandleStream::Read(void* buffer, int64_t count)
 {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(FHandle, static_cast<char*>(buffer) + done,
-                                 static_cast<size_t>(std::min(count - done, kMaxTransfer)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EReadError("Stream read error: " + SysErrorMessage(errno));
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
+    return Transfer<EReadError>(count, [&](int64_t done, size_t n) {
+        return ::read(FHandle, static_cast<char*>(buffer) + done, n);
+    });
 }
 
 int64_t THandleStream::Write(const void* buffer, int64_t count)
 {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(FHandle, static_cast<const char*>(buffer) + done,
-                                  static_cast<size_t>(std::min(count - done, kMaxTransfer)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EWriteError("Stream write error: " + SysErrorMessage(errno));
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
+    return Transfer<EWriteError>(count, [&](int64_t done, size_t n) {
+        return ::write(FHandle, static_cast<const char*>(buffer) + done, n);
+    });
 }
 
 int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin)
@@ -291,39 +294,18 @@ uint8_t* TFileStream::Buffer()
 
 int64_t TFileStream::ReadAt(void* buffer, int64_t count, int64_t offset)
 {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t n =
-            ::pread(FHandle, static_cast<char*>(buffer) + done,
-                    static_cast<size_t>(std::min(count - done, kMaxTransfer)), offset + done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EReadError("Stream read error: " + SysErrorMessage(errno));
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
+    return Transfer<EReadError>(count, [&](int64_t done, size_t n) {
+        return ::pread(FHandle, static_cast<char*>(buffer) + done, n, offset + done);
+    });
 }
 
 void TFileStream::WriteAt(const void* buffer, int64_t count, int64_t offset)
 {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t n =
-            ::pwrite(FHandle, static_cast<const char*>(buffer) + done,
-                     static_cast<size_t>(std::min(count - done, kMaxTransfer)), offset + done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EWriteError("Stream write error: " + SysErrorMessage(errno));
-        }
-        if (n == 0)
-            throw EWriteError("Stream write error: " + SysErrorMessage(ENOSPC));
-        done += n;
-    }
+    const int64_t done = Transfer<EWriteError>(count, [&](int64_t done, size_t n) {
+        return ::pwrite(FHandle, static_cast<const char*>(buffer) + done, n, offset + done);
+    });
+    if (done < count)
+        throw EWriteError("Stream write error: " + SysErrorMessage(ENOSPC));
     FSize = std::max(FSize, offset + count);
 }
 
@@ -408,22 +390,7 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
 {
     if (FCaching == fcNone)
         return THandleStream::Seek(offset, origin);
-    int64_t base = 0;
-    switch (origin) {
-    case soBeginning:
-        break;
-    case soCurrent:
-        base = FPosition;
-        break;
-    case soEnd:
-        base = Size();
-        break;
-    default:
-        throw EStreamError(kInvalidPosition);
-    }
-    if (base + offset < 0)
-        throw EStreamError(std::string(kInvalidPosition) + ": " + SysErrorMessage(EINVAL));
-    FPosition = base + offset;
+    FPosition = SeekTarget(offset, origin, FPosition, origin == soEnd ? Size() : 0);
     return FPosition;
 }
 
