@@ -59,6 +59,7 @@ void TRegistry::SetRootKey(HKEY root)
     CloseKey();
     FRootKey = root;
     FHiveFile.reset();
+    FFound = false;
 }
 
 TRegistryHiveFile* TRegistry::HiveFile()
@@ -84,6 +85,7 @@ std::optional<std::vector<std::string>> TRegistry::Resolve(const std::string& ke
 
 void TRegistry::OpenResolved(std::vector<std::string> path, bool writable)
 {
+    FFound = false;
     FCurrentPath = JoinRegistryPath(path);
     FCurrentKey = std::move(path);
     FKeyOpen = true;
@@ -126,6 +128,7 @@ bool TRegistry::OpenKeyReadOnly(const std::string& key)
 
 void TRegistry::CloseKey()
 {
+    FFound = false;
     FKeyOpen = false;
     FKeyWritable = false;
     FCurrentKey.clear();
@@ -218,7 +221,15 @@ bool TRegistry::DeleteValueAt(const std::string& key, const std::string& name)
 const TRegistryKey* TRegistry::CurrentKey()
 {
     TRegistryHiveFile* hive = FKeyOpen ? HiveFile() : nullptr;
-    return hive ? hive->Hive().FindKey(FCurrentKey) : nullptr;
+    if (!hive)
+        return nullptr;
+    const TRegistryHive& h = hive->Hive();
+    if (!FFound || FFoundGeneration != hive->Generation()) {
+        FFoundKey = h.FindKey(FCurrentKey);
+        FFoundGeneration = hive->Generation();
+        FFound = true;
+    }
+    return FFoundKey;
 }
 
 const TRegistryValue* TRegistry::CurrentValue(const std::string& name)

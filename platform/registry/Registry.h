@@ -182,6 +182,10 @@ private:
     bool FKeyWritable = false;
     std::vector<std::string> FCurrentKey; // names below the root
     std::string FCurrentPath;
+    // The current key as last found, while the hive's generation is unchanged.
+    const TRegistryKey* FFoundKey = nullptr;
+    unsigned long long FFoundGeneration = 0;
+    bool FFound = false;
     std::unique_ptr<TRegistryHiveFile> FHiveFile; // of FRootKey, made on first use
 };
 

@@ -183,6 +183,7 @@ TRegistryHiveFile::Signature TRegistryHiveFile::CurrentSignature() const
 
 void TRegistryHiveFile::Load()
 {
+    ++FGeneration;
     FHive = std::make_unique<TRegistryHive>(RootName(FScope));
     FDamage.clear();
     FSignature = std::make_unique<Signature>(CurrentSignature());

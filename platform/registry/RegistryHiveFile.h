@@ -40,6 +40,9 @@ public:
     /// reference is valid until the next call on this object.
     const TRegistryHive& Hive();
 
+    /// A number that changes whenever the hive Hive() answers is read again
+    /// or changed: what was found in it stays valid while this stays equal.
+    unsigned long long Generation() const { return FGeneration; }
     /// Whether a change may be written: the file was read cleanly, and the
     /// file and its folder (for a missing file: the nearest existing folder)
     /// are writable by access(2) and have a write bit in their mode (so a file
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<Signature> FSignature; // of the file FHive was read from
     std::string FDamage;                   // why the file's content cannot be trusted
     std::string FProblem;
+    unsigned long long FGeneration = 0;
 };
 
 } // namespace ovl
