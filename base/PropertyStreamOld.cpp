@@ -11,6 +11,7 @@
 #include "platform/rtl/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -369,24 +370,27 @@ void TPropertyStreamOld::BeginItem(const std::string& Name, TPropertyItemType Ty
 {
     CheckNewItem(Name);
     TSSStackElement& Level = WritableDirectory();
-    const std::string Bytes = Utf8ToCp1251(Name);
+    const bool Ascii = std::all_of(Name.begin(), Name.end(),
+                                   [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+    const std::string Converted = Ascii ? std::string() : Utf8ToCp1251(Name);
+    const std::string& Bytes = Ascii ? Name : Converted;
     if (Bytes.size() > MaxNameBytes)
         throw EPropertyStreamError(Format(SPropertyStreamNameTooLong, Name));
     TStream& S = *FIStream;
     const std::int64_t Position = std::int64_t{Level.LocalRoot} + Level.Cache2->eoCache;
     S.SetPosition(Position);
-    std::vector<std::uint8_t> Head{static_cast<std::uint8_t>(Type),
-                                   static_cast<std::uint8_t>(Bytes.size())};
-    Head.insert(Head.end(), Bytes.begin(), Bytes.end());
-    if (Type == pitDirectory)
-        Head.resize(Head.size() + 8, 0);
-    S.WriteBuffer(Head.data(), static_cast<std::int64_t>(Head.size()));
+    // Type, name length, name, and for a directory its zero size and count.
+    std::array<std::uint8_t, 2 + MaxNameBytes + 8> Head{};
+    Head[0] = static_cast<std::uint8_t>(Type);
+    Head[1] = static_cast<std::uint8_t>(Bytes.size());
+    std::memcpy(Head.data() + 2, Bytes.data(), Bytes.size());
+    const std::size_t HeadSize = 2 + Bytes.size() + (Type == pitDirectory ? 8 : 0);
+    S.WriteBuffer(Head.data(), static_cast<std::int64_t>(HeadSize));
     // The count is written when the directory closes, with its size.
     ++Level.Count;
     Level.NeedUpdateSeekTo = true;
     Level.Cache2->Add(Name, static_cast<std::uint8_t>(Type),
                       static_cast<std::int32_t>(Position + 2 + Bytes.size()));
-    S.SetPosition(Position + static_cast<std::int64_t>(Head.size()));
 }
 
 void TPropertyStreamOld::EndItem()

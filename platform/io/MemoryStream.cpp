@@ -114,6 +114,7 @@ void TMemoryStream::SaveToFile(const std::string& fileName)
 {
     TFileStream file(fileName, fmCreate);
     SaveToStream(file);
+    file.Flush(); // so that a failed write is reported, not dropped on close
 }
 
 TBytesStream::TBytesStream(std::vector<uint8_t> bytes) : TMemoryStream(std::move(bytes)) {}
