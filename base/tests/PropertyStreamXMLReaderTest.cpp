@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 struct TDocFree {
@@ -125,4 +125,4 @@ TEST(PropertyStreamXMLReader, AcceptsNothingLibxml2Refuses)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 std::string Text(const TBytesStream& Data)
@@ -555,4 +555,4 @@ TEST(PropertyStreamCopy, EveryValueSurvivesEachFormatAndCopiesBetweenThem)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test
