@@ -805,6 +805,8 @@ void TStorageDepot::Close(bool Report)
     FReadOnly = true;
     if (!File || File->ReadOnly())
         return;
+    // Storage changes persist without a commit of their own; the tree lives
+    // in memory here, so closing is when they reach the file.
     try {
         Stg([&] { File->Commit(); });
     } catch (...) {

@@ -260,6 +260,8 @@ bool TPropertyStreamBinary::Close()
             S.WriteBuffer(&Stored, 4);
             S.SetPosition(E);
             T->Save(S);
+            if (!HadParent)
+                S.Flush();
         } else {
             S.SetPosition(FCurrentStackElement.ResumePosition);
         }

@@ -11,6 +11,7 @@
 #include "platform/rtl/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -211,25 +212,19 @@ std::int32_t TPropertyStreamOld::ReadInt32()
     return V;
 }
 
-void TPropertyStreamOld::WriteInt32At(std::int64_t Position, std::int32_t Value)
-{
-    FIStream->SetPosition(Position);
-    FIStream->WriteBuffer(&Value, 4);
-}
-
 void TPropertyStreamOld::NewStream()
 {
     TStream& S = *FIStream;
-    _S.clear();
+    FS.clear();
     S.SetPosition(0);
     const auto Bytes = Signature().ToBytes();
     S.WriteBuffer(Bytes.data(), 16);
     const std::int32_t Zeros[2] = {0, 0};
     S.WriteBuffer(Zeros, 8);
-    _LD = {};
-    _LD.LocalRoot = TopLocalRoot;
-    _LD.NeedUpdateSeekTo = true;
-    _LD.Cache2 = std::make_unique<TPropertyStreamCache>();
+    FLD = {};
+    FLD.LocalRoot = TopLocalRoot;
+    FLD.NeedUpdateSeekTo = true;
+    FLD.Cache2 = std::make_unique<TPropertyStreamCache>();
     FHasLevel = true;
     CreateDir("Root");
 }
@@ -249,14 +244,14 @@ void TPropertyStreamOld::OpenRoot()
     const std::int64_t Size = S.Size();
     if (Size < HeadSize)
         Damaged();
-    _S.clear();
-    _LD = {};
-    _LD.LocalRoot = TopLocalRoot;
-    _LD.Cache2 = std::make_unique<TPropertyStreamCache>();
-    _LD.Cache2->Add("Root", pitDirectory, RootDataPosition);
-    _LD.Cache2->eoCache = static_cast<std::int32_t>(std::min(Size, MaxPosition) - TopLocalRoot);
+    FS.clear();
+    FLD = {};
+    FLD.LocalRoot = TopLocalRoot;
+    FLD.Cache2 = std::make_unique<TPropertyStreamCache>();
+    FLD.Cache2->Add("Root", pitDirectory, RootDataPosition);
+    FLD.Cache2->eoCache = static_cast<std::int32_t>(std::min(Size, MaxPosition) - TopLocalRoot);
     S.SetPosition(TopSizeField + 4);
-    _LD.Count = ReadInt32();
+    FLD.Count = ReadInt32();
     FHasLevel = true;
     if (!OpenDir("Root"))
         Damaged();
@@ -266,9 +261,9 @@ bool TPropertyStreamOld::FindItem(const std::string& Name, TPropertyItemType& Ty
 {
     if (!FHasLevel)
         return false;
-    const TSSCacheRecord* Record = _LD.Cache2->Find(Name);
+    const TSSCacheRecord* Record = FLD.Cache2->Find(Name);
     if (!Record) {
-        FIStream->SetPosition(std::int64_t{_LD.LocalRoot} + _LD.Cache2->eoCache);
+        FIStream->SetPosition(std::int64_t{FLD.LocalRoot} + FLD.Cache2->eoCache);
         return false;
     }
     FIStream->SetPosition(Record->Offset);
@@ -280,15 +275,15 @@ void TPropertyStreamOld::ScanDirectory()
 {
     TStream& S = *FIStream;
     const std::int64_t End = S.Size();
-    TPropertyStreamCache& Cache = *_LD.Cache2;
+    TPropertyStreamCache& Cache = *FLD.Cache2;
     TProgressScope Progress;
-    if (_LD.Count > ProgressItemCount) {
-        BeginProgress(_LD.Count, SPropertyStreamReadingDirectory, ProgressSteps);
+    if (FLD.Count > ProgressItemCount) {
+        BeginProgress(FLD.Count, SPropertyStreamReadingDirectory, ProgressSteps);
         Progress.Open = true;
     }
-    std::int64_t Position = _LD.LocalRoot;
+    std::int64_t Position = FLD.LocalRoot;
     std::string Name;
-    for (std::int32_t I = 0; I < _LD.Count; ++I) {
+    for (std::int32_t I = 0; I < FLD.Count; ++I) {
         if (Progress.Open && I % ProgressSteps == 0)
             SetProgressPosition(I);
         if (Position + 2 > End)
@@ -321,7 +316,7 @@ void TPropertyStreamOld::ScanDirectory()
         Cache.Add(Cp1251ToUtf8(Name), Head[0], static_cast<std::int32_t>(Data));
         Position = Next;
     }
-    Cache.eoCache = std::max(Cache.eoCache, static_cast<std::int32_t>(Position - _LD.LocalRoot));
+    Cache.eoCache = std::max(Cache.eoCache, static_cast<std::int32_t>(Position - FLD.LocalRoot));
 }
 
 bool TPropertyStreamOld::OpenDir(const std::string& Name)
@@ -342,13 +337,13 @@ bool TPropertyStreamOld::OpenDir(const std::string& Name)
     Level.LocalRoot = static_cast<std::int32_t>(SizeField + 8);
     Level.Name = Name;
     Level.Cache2 = std::make_unique<TPropertyStreamCache>();
-    _S.push_back(std::move(_LD));
-    _LD = std::move(Level);
+    FS.push_back(std::move(FLD));
+    FLD = std::move(Level);
     try {
         ScanDirectory();
     } catch (...) {
-        _LD = std::move(_S.back());
-        _S.pop_back();
+        FLD = std::move(FS.back());
+        FS.pop_back();
         throw;
     }
     return true;
@@ -360,14 +355,14 @@ TSSStackElement& TPropertyStreamOld::WritableDirectory()
         throw EPropertyStreamError(SPropertyStreamMode);
     // Items are only appended: the directory's items must end the data, or
     // a new item would overwrite what follows.
-    if (std::int64_t{_LD.LocalRoot} + _LD.Cache2->eoCache != FIStream->Size())
-        throw EPropertyStreamError(Format(SPropertyStreamDirectoryClosed, _LD.Name));
-    return _LD;
+    if (std::int64_t{FLD.LocalRoot} + FLD.Cache2->eoCache != FIStream->Size())
+        throw EPropertyStreamError(Format(SPropertyStreamDirectoryClosed, FLD.Name));
+    return FLD;
 }
 
 void TPropertyStreamOld::CheckNewItem(const std::string& Name)
 {
-    if (FHasLevel && _LD.Cache2->Find(Name))
+    if (FHasLevel && FLD.Cache2->Find(Name))
         throw EPropertyStreamError(Format(SPropertyStreamDuplicateItem, Name));
 }
 
@@ -375,23 +370,27 @@ void TPropertyStreamOld::BeginItem(const std::string& Name, TPropertyItemType Ty
 {
     CheckNewItem(Name);
     TSSStackElement& Level = WritableDirectory();
-    const std::string Bytes = Utf8ToCp1251(Name);
+    const bool Ascii = std::all_of(Name.begin(), Name.end(),
+                                   [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+    const std::string Converted = Ascii ? std::string() : Utf8ToCp1251(Name);
+    const std::string& Bytes = Ascii ? Name : Converted;
     if (Bytes.size() > MaxNameBytes)
         throw EPropertyStreamError(Format(SPropertyStreamNameTooLong, Name));
     TStream& S = *FIStream;
     const std::int64_t Position = std::int64_t{Level.LocalRoot} + Level.Cache2->eoCache;
     S.SetPosition(Position);
-    std::vector<std::uint8_t> Head{static_cast<std::uint8_t>(Type),
-                                   static_cast<std::uint8_t>(Bytes.size())};
-    Head.insert(Head.end(), Bytes.begin(), Bytes.end());
-    if (Type == pitDirectory)
-        Head.resize(Head.size() + 8, 0);
-    S.WriteBuffer(Head.data(), static_cast<std::int64_t>(Head.size()));
+    // Type, name length, name, and for a directory its zero size and count.
+    std::array<std::uint8_t, 2 + MaxNameBytes + 8> Head{};
+    Head[0] = static_cast<std::uint8_t>(Type);
+    Head[1] = static_cast<std::uint8_t>(Bytes.size());
+    std::memcpy(Head.data() + 2, Bytes.data(), Bytes.size());
+    const std::size_t HeadSize = 2 + Bytes.size() + (Type == pitDirectory ? 8 : 0);
+    S.WriteBuffer(Head.data(), static_cast<std::int64_t>(HeadSize));
+    // The count is written when the directory closes, with its size.
     ++Level.Count;
-    WriteInt32At(Level.LocalRoot - 4, Level.Count);
+    Level.NeedUpdateSeekTo = true;
     Level.Cache2->Add(Name, static_cast<std::uint8_t>(Type),
                       static_cast<std::int32_t>(Position + 2 + Bytes.size()));
-    S.SetPosition(Position + static_cast<std::int64_t>(Head.size()));
 }
 
 void TPropertyStreamOld::EndItem()
@@ -399,16 +398,16 @@ void TPropertyStreamOld::EndItem()
     const std::int64_t End = FIStream->Position();
     if (End > MaxPosition)
         throw EPropertyStreamError(SPropertyStream2GiB);
-    _LD.Cache2->eoCache =
-        std::max(_LD.Cache2->eoCache, static_cast<std::int32_t>(End - _LD.LocalRoot));
-    _LD.NeedUpdateSeekTo = true;
+    FLD.Cache2->eoCache =
+        std::max(FLD.Cache2->eoCache, static_cast<std::int32_t>(End - FLD.LocalRoot));
+    FLD.NeedUpdateSeekTo = true;
 }
 
 void TPropertyStreamOld::WriteItem(const std::string& Name, TPropertyItemType Type,
                                    const void* Data, std::size_t Size)
 {
     if (FHasLevel &&
-        std::int64_t{_LD.LocalRoot} + _LD.Cache2->eoCache + 257 + static_cast<std::int64_t>(Size) >
+        std::int64_t{FLD.LocalRoot} + FLD.Cache2->eoCache + 257 + static_cast<std::int64_t>(Size) >
             MaxPosition)
         throw EPropertyStreamError(SPropertyStream2GiB);
     BeginItem(Name, Type);
@@ -430,45 +429,48 @@ void TPropertyStreamOld::CreateDir(const std::string& Name)
     Level.NeedUpdateSeekTo = true;
     Level.Name = Name;
     Level.Cache2 = std::make_unique<TPropertyStreamCache>();
-    _S.push_back(std::move(_LD));
-    _LD = std::move(Level);
+    FS.push_back(std::move(FLD));
+    FLD = std::move(Level);
 }
 
 bool TPropertyStreamOld::Close()
 {
     if (!FHasLevel)
         return false;
-    const std::int64_t End = std::int64_t{_LD.LocalRoot} + _LD.Cache2->eoCache;
-    const bool Grew = _LD.NeedUpdateSeekTo;
+    const std::int64_t End = std::int64_t{FLD.LocalRoot} + FLD.Cache2->eoCache;
+    const bool Grew = FLD.NeedUpdateSeekTo;
     if (Grew) {
-        const std::int64_t SizeField = _LD.LocalRoot - 8;
-        WriteInt32At(SizeField, static_cast<std::int32_t>(End - SizeField - 4));
-        _LD.NeedUpdateSeekTo = false;
+        const std::int64_t SizeField = FLD.LocalRoot - 8;
+        const std::int32_t Fields[2] = {static_cast<std::int32_t>(End - SizeField - 4), FLD.Count};
+        FIStream->SetPosition(SizeField);
+        FIStream->WriteBuffer(Fields, sizeof Fields);
+        FLD.NeedUpdateSeekTo = false;
     }
-    if (_S.empty()) {
+    if (FS.empty()) {
         FHasLevel = false;
-        _LD = {};
+        FLD = {};
+        FIStream->Flush();
         return false;
     }
-    _LD = std::move(_S.back());
-    _S.pop_back();
-    TPropertyStreamCache& Cache = *_LD.Cache2;
-    Cache.eoCache = std::max(Cache.eoCache, static_cast<std::int32_t>(End - _LD.LocalRoot));
+    FLD = std::move(FS.back());
+    FS.pop_back();
+    TPropertyStreamCache& Cache = *FLD.Cache2;
+    Cache.eoCache = std::max(Cache.eoCache, static_cast<std::int32_t>(End - FLD.LocalRoot));
     if (Grew)
-        _LD.NeedUpdateSeekTo = true;
+        FLD.NeedUpdateSeekTo = true;
     return true;
 }
 
 int TPropertyStreamOld::GetCount()
 {
-    return FHasLevel ? _LD.Cache2->Count() : 0;
+    return FHasLevel ? FLD.Cache2->Count() : 0;
 }
 
 bool TPropertyStreamOld::GetItem(int Index, TPropertyItemType& ItemType, std::string& Name)
 {
     if (!FHasLevel)
         return false;
-    const TSSCacheRecord* Record = _LD.Cache2->Item(Index, Name);
+    const TSSCacheRecord* Record = FLD.Cache2->Item(Index, Name);
     if (!Record)
         return false;
     ItemType = static_cast<TPropertyItemType>(Record->Typ & 0x7F);

@@ -219,13 +219,12 @@ private:
     TSSStackElement& WritableDirectory();
     void ReadExact(void* Data, std::int64_t Size);
     std::int32_t ReadInt32();
-    void WriteInt32At(std::int64_t Position, std::int32_t Value);
 
     std::unique_ptr<TStream> FIStream;
     /// The enclosing levels, outermost first.
-    std::vector<TSSStackElement> _S;
+    std::vector<TSSStackElement> FS;
     /// The current level.
-    TSSStackElement _LD;
+    TSSStackElement FLD;
     /// False after Close at the top, until OpenRoot.
     bool FHasLevel = false;
 };

@@ -25,8 +25,9 @@ namespace {
 constexpr int MaxPlainBlockSize = 256;
 /// Suffix of the item name of a deflated block.
 constexpr const char* SCompressedSuffix = "~";
-/// Most lines a stored string list may claim; more is damage.
-constexpr std::int32_t MaxStoredLines = 16777216;
+/// Empty lines are stored as no item at all: a stored list may claim this
+/// many lines beyond the items its directory holds; more is damage.
+constexpr std::int32_t MaxAbsentLines = 65536;
 
 constexpr const char* SDamagedCompressedData = "Повреждены сжатые данные в потоке (%s)";
 constexpr const char* SVarDataTypeSuffix = "_VarDataType";
@@ -378,7 +379,7 @@ bool TPropertyStream::ReadStrings(const std::string& Name, TStrings* Value)
         return false;
     try {
         const std::int32_t Count = ReadInteger("Count", 0);
-        if (Count > MaxStoredLines)
+        if (Count > MaxAbsentLines && Count - MaxAbsentLines > GetCount())
             throw EPropertyStreamError(SPropertyStreamUnknownData);
         Value->BeginUpdate();
         for (std::int32_t I = 0; I < Count; ++I)

@@ -4,6 +4,7 @@
 #include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamText.h"
 #include "base/PropertyStreamValues.h"
+#include "base/PropertyStreamXMLReader.h"
 #include "base/StreamPicture.h"
 #include "geometry/records/RectRecords.h"
 #include "platform/io/FileUtils.h"
@@ -23,6 +24,11 @@ namespace {
 constexpr const char* SVersion = "1.0";
 constexpr const char* SVendor = "Trelvanex";
 constexpr const char* SNotAvailable = "Операция Clear недоступна в формате XML";
+constexpr const char* SXMLBadSequence = "неверная последовательность UTF-8 (байт %d)";
+constexpr const char* SXMLOverlong = "избыточная запись символа в UTF-8 (байт %d)";
+constexpr const char* SXMLBeyondUnicode = "код символа больше U+10FFFF (байт %d)";
+constexpr const char* SXMLSurrogate = "суррогатный код U+%.4X (байт %d)";
+constexpr const char* SXMLBadCharacter = "недопустимый символ U+%.4X (байт %d)";
 /// Blocks up to this many bytes are stored as hexadecimal digits.
 constexpr int MaxHexBlockSize = 16;
 
@@ -68,6 +74,16 @@ bool Has(xmlNode* Node, const char* Attribute)
 /// The attribute's text; false when the element has none.
 bool Get(xmlNode* Node, const char* Attribute, std::string& Text)
 {
+    // The common case, one text child, read in place.
+    const xmlAttr* Prop = xmlHasProp(Node, X(Attribute));
+    if (!Prop)
+        return false;
+    const xmlNode* Child = Prop->children;
+    if (Prop->type == XML_ATTRIBUTE_NODE && Child && !Child->next && Child->type == XML_TEXT_NODE &&
+        Child->content) {
+        Text = reinterpret_cast<const char*>(Child->content);
+        return true;
+    }
     xmlChar* Value = xmlGetProp(Node, X(Attribute));
     if (!Value)
         return false;
@@ -96,14 +112,42 @@ std::int32_t IntegerCoordinate(xmlNode* Node, const char* Attribute)
     return Get(Node, Attribute, Text) && TryStrToInt(Text, V) ? V : 0;
 }
 
-/// XML 1.0 holds tab, line feed, carriage return and the characters from the
-/// blank on; texts must be valid UTF-8.
-bool IsXMLText(const std::string& Text)
+/// Why XML 1.0 cannot hold Text, with the byte offset of the first
+/// offending character; empty when it can. XML holds tab, line feed,
+/// carriage return and the characters from the blank on, except surrogates,
+/// U+FFFE and U+FFFF; texts must be well-formed UTF-8.
+std::string XMLTextFault(const std::string& Text)
 {
-    for (unsigned char C : Text)
-        if (C < 0x20 && C != '\t' && C != '\n' && C != '\r')
-            return false;
-    return xmlCheckUTF8(X(Text)) != 0;
+    std::size_t Pos = 0;
+    while (Pos < Text.size()) {
+        const std::size_t At = Pos;
+        const auto Lead = static_cast<unsigned char>(Text[Pos++]);
+        char32_t C = Lead;
+        if (Lead >= 0x80) {
+            const int Extra = Lead >= 0xF0 && Lead <= 0xF7   ? 3
+                              : Lead >= 0xE0 && Lead <= 0xEF ? 2
+                              : Lead >= 0xC0 && Lead <= 0xDF ? 1
+                                                             : 0;
+            if (Extra == 0)
+                return Format(SXMLBadSequence, static_cast<int>(At));
+            C = Lead & (0x3F >> Extra);
+            for (int I = 0; I < Extra; ++I) {
+                if (Pos >= Text.size() || (static_cast<unsigned char>(Text[Pos]) & 0xC0) != 0x80)
+                    return Format(SXMLBadSequence, static_cast<int>(At));
+                C = C << 6 | (static_cast<unsigned char>(Text[Pos++]) & 0x3F);
+            }
+            static const char32_t Least[4] = {0, 0x80, 0x800, 0x10000};
+            if (C < Least[Extra])
+                return Format(SXMLOverlong, static_cast<int>(At));
+            if (C > 0x10FFFF)
+                return Format(SXMLBeyondUnicode, static_cast<int>(At));
+            if (C >= 0xD800 && C <= 0xDFFF)
+                return Format(SXMLSurrogate, static_cast<int>(C), static_cast<int>(At));
+        }
+        if ((C < 0x20 && C != '\t' && C != '\n' && C != '\r') || C == 0xFFFE || C == 0xFFFF)
+            return Format(SXMLBadCharacter, static_cast<int>(C), static_cast<int>(At));
+    }
+    return {};
 }
 
 void Set(xmlNode* Node, const char* Attribute, const std::string& Text)
@@ -196,11 +240,31 @@ const TPropertyStreamClass& TPropertyStreamXML::Class()
     return Format;
 }
 
+namespace {
+
+/// True for names made of one or more "A" followed by a digit: the names
+/// whose element form takes one more "A".
+bool IsLetterDigitName(const std::string& Name)
+{
+    const std::size_t Letters = Name.find_first_not_of('A');
+    return Letters != 0 && Letters != std::string::npos && Name[Letters] >= '0' &&
+           Name[Letters] <= '9';
+}
+
+} // namespace
+
 std::string TPropertyStreamXML::EncodeItemName(const std::string& Name)
 {
-    if (!Name.empty() && Name[0] >= '0' && Name[0] <= '9')
+    // A name beginning with a digit takes an "A"; so does one made of "A"s
+    // and a digit, so that "1" and "A1" stay apart.
+    if ((!Name.empty() && Name[0] >= '0' && Name[0] <= '9') || IsLetterDigitName(Name))
         return "A" + Name;
     return Name;
+}
+
+std::string TPropertyStreamXML::DecodeItemName(const std::string& Element)
+{
+    return IsLetterDigitName(Element) ? Element.substr(1) : Element;
 }
 
 _xmlDoc* TPropertyStreamXML::Parse(const std::vector<std::uint8_t>& Bytes)
@@ -208,6 +272,8 @@ _xmlDoc* TPropertyStreamXML::Parse(const std::vector<std::uint8_t>& Bytes)
     xmlInitParser();
     if (Bytes.empty() || Bytes.size() > static_cast<std::size_t>(INT32_MAX))
         return nullptr;
+    if (xmlDoc* Doc = ReadPlainXMLDocument(Bytes.data(), Bytes.size()))
+        return Doc;
     return xmlReadMemory(
         reinterpret_cast<const char*>(Bytes.data()), static_cast<int>(Bytes.size()), nullptr,
         nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -360,7 +426,7 @@ void TPropertyStreamXML::Clear()
     throw EPropertyStreamError(SNotAvailable);
 }
 
-_xmlNode* TPropertyStreamXML::FindItemNode(const std::string& Name)
+_xmlNode* TPropertyStreamXML::FindElement(const std::string& Element)
 {
     if (!FCurrent.Node)
         return nullptr;
@@ -370,8 +436,17 @@ _xmlNode* TPropertyStreamXML::FindItemNode(const std::string& Name)
             if (IsElement(Child))
                 FCurrent.Names->try_emplace(NameOf(Child), Child);
     }
-    const auto It = FCurrent.Names->find(EncodeItemName(Name));
+    const auto It = FCurrent.Names->find(Element);
     return It == FCurrent.Names->end() ? nullptr : It->second;
+}
+
+_xmlNode* TPropertyStreamXML::FindItemNode(const std::string& Name)
+{
+    xmlNode* Node = FindElement(EncodeItemName(Name));
+    // Earlier files stored a name like "A1" as it stands.
+    if (!Node && IsLetterDigitName(Name))
+        Node = FindElement(Name);
+    return Node;
 }
 
 _xmlNode* TPropertyStreamXML::AddItemNode(const std::string& Name)
@@ -398,7 +473,7 @@ void TPropertyStreamXML::CreateDir(const std::string& Name)
 {
     // A second element of the name could never be found again: enter the
     // first, unless it holds a value.
-    xmlNode* Node = FindItemNode(Name);
+    xmlNode* Node = FindElement(EncodeItemName(Name));
     if (Node && Node->properties)
         throw EPropertyStreamError(SPropertyStreamItemExists);
     Enter(Node ? Node : AddItemNode(Name));
@@ -440,7 +515,7 @@ bool TPropertyStreamXML::GetItem(int Index, TPropertyItemType& ItemType, std::st
         return false;
     FCurrent.LastIndex = Index;
     FCurrent.LastNode = Node;
-    Name = NameOf(Node);
+    Name = DecodeItemName(NameOf(Node));
     if (Has(Node, "ImageClass"))
         ItemType = pitImage;
     else if (Has(Node, "Data") || ShapeOf(Node) != TShape::None || Has(Node, "Empty"))
@@ -534,8 +609,9 @@ void TPropertyStreamXML::WriteString(const std::string& Name, const std::string&
 {
     if (Value == DefaultValue)
         return;
-    if (!IsXMLText(Value))
-        throw EPropertyStreamError(Format(SPropertyStreamXMLText, Name));
+    const std::string Fault = XMLTextFault(Value);
+    if (!Fault.empty())
+        throw EPropertyStreamError(Format(SPropertyStreamXMLText, Name, Fault));
     Set(AddItemNode(Name), "Value", Value);
 }
 
@@ -547,8 +623,10 @@ std::string TPropertyStreamXML::ReadString(const std::string& Name, const std::s
         return DefaultValue;
     std::string Result;
     Result.reserve(Text.size());
-    for (char C : Text) {
-        if (C == '\r')
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        const char C = Text[I];
+        // CR LF and LF come back as CR LF; a lone CR stays as it is.
+        if (C == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n')
             continue;
         if (C == '\n')
             Result += '\r';

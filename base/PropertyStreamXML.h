@@ -7,7 +7,9 @@
 // "Data", with "Size" above 16 bytes, for blocks; and so on).
 //
 // Element names are the item names, with "A" put in front of a name that
-// begins with a digit; a name that is not a valid XML name is refused. The
+// begins with a digit or is made of "A"s and a digit ("1" is "A1", "A1" is
+// "AA1"); a name that is not a valid XML name is refused. Earlier files
+// stored names of "A"s and a digit unchanged: those are still found. The
 // whole document lives in memory: it is read when the stream is opened and
 // written back, cut to its length, by Save or when the stream is freed.
 // Data that are not an XML document of this stream type are refused, never
@@ -34,9 +36,10 @@ inline constexpr const char* SIgnoreStreamType = "@ignorestreamtype@";
 /// Message of an item name that cannot be an XML element name.
 inline constexpr const char* SPropertyStreamXMLName =
     "Имя \"%s\" не может быть именем элемента XML";
-/// Message of a text that an XML document cannot hold.
+/// Message of a text that an XML document cannot hold: the item name and
+/// the first fault found.
 inline constexpr const char* SPropertyStreamXMLText =
-    "Текст элемента \"%s\" содержит символы, недопустимые в XML";
+    "Текст элемента \"%s\" содержит символы, недопустимые в XML: %s";
 /// Message of data that are not an XML document of the stream type.
 inline constexpr const char* SPropertyStreamXMLData =
     "Данные не являются документом XML потока свойств \"%s\"";
@@ -64,8 +67,11 @@ public:
     /// whose root element is named ValidStreamType (any root with
     /// "@ignorestreamtype@"). The position is kept.
     static bool IsValidStream(TStream& Stream, const std::string& StreamType);
-    /// The element name of an item name: "A" in front of a leading digit.
+    /// The element name of an item name: "A" in front of a leading digit or
+    /// of a name made of "A"s and a digit.
     static std::string EncodeItemName(const std::string& Name);
+    /// The item name of an element name (the inverse of EncodeItemName).
+    static std::string DecodeItemName(const std::string& Element);
 
     /// Writes the document, UTF-8 encoded and indented, from the position at
     /// creation on, and cuts the stream after it. Raises what the stream
@@ -95,7 +101,8 @@ public:
     bool Close() override;
     /// Not available in this format: raises EPropertyStreamError.
     void Clear() override;
-    /// The element name as stored and the kind its attributes tell:
+    /// The item name (the element name decoded) and the kind its attributes
+    /// tell:
     /// pictures 8, blocks 4 (rectangles and parallelograms too, in their
     /// block form), points 15 to 20, directories 3, simple values 7 (the
     /// document does not tell which), anything else 255.
@@ -183,7 +190,10 @@ private:
         _xmlNode* LastNode = nullptr;
     };
 
-    /// The element of Name in the current element, or nullptr.
+    /// The first child element named Element of the current element, or
+    /// nullptr.
+    _xmlNode* FindElement(const std::string& Element);
+    /// The element of item Name in the current element, or nullptr.
     _xmlNode* FindItemNode(const std::string& Name);
     /// Appends an element for Name to the current element.
     _xmlNode* AddItemNode(const std::string& Name);

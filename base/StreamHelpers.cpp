@@ -341,10 +341,11 @@ std::unique_ptr<TFileStream> CreateOrTruncateFileStream(const std::string& FileN
     }
 }
 
-TDateTime GetFileDate(const THandleStream& Stream)
+TDateTime GetFileDate(THandleStream& Stream)
 {
     struct stat Info {};
-    if (Stream.Handle() < 0 || fstat(Stream.Handle(), &Info) != 0)
+    const int Handle = Stream.Handle();
+    if (Handle < 0 || fstat(Handle, &Info) != 0)
         return 0;
     std::tm Local{};
     const std::time_t Time = Info.st_mtime;

@@ -122,6 +122,6 @@ std::unique_ptr<TFileStream> CreateOrTruncateFileStream(const std::string& FileN
                                                         std::uint16_t Mode);
 /// Last-write time of the open file in local time, in two-second steps; 0
 /// when it cannot be read or converted.
-TDateTime GetFileDate(const THandleStream& Stream);
+TDateTime GetFileDate(THandleStream& Stream);
 
 } // namespace ovl

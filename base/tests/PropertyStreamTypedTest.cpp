@@ -219,16 +219,29 @@ TEST(PropertyStreamTyped, StringLists)
                   {"Count", pitInteger}, {"Value_0", pitString}, {"Value_2", pitString}}));
 }
 
-TEST(PropertyStreamTyped, StringListWithAnImpossibleCountIsRefused)
+// Empty lines take no item, but a count far beyond the items present is
+// damage: reading it would cost time and memory out of all proportion.
+TEST(PropertyStreamTyped, StringListCountIsBoundedByTheItemsPresent)
 {
     auto S = WrittenAndReopened([](TPropertyStream& S) {
-        S.CreateDir("list");
-        S.WriteInteger("Count", 2000000000, 0);
-        S.Close();
+        for (const auto& [Name, Count] :
+             {std::pair{"huge", 2000000000}, {"many", 16777216}, {"blank", 65537}}) {
+            S.CreateDir(Name);
+            S.WriteInteger("Count", Count, 0);
+            S.WriteString("Value_0", "x", "");
+            S.Close();
+        }
     });
     TStringList L;
-    EXPECT_THROW(S->ReadStrings("list", &L), EPropertyStreamError);
-    EXPECT_FALSE(S->Close()); // the list's directory was left
+    for (const char* Name : {"huge", "many"}) {
+        EXPECT_THROW(S->ReadStrings(Name, &L), EPropertyStreamError) << Name;
+        EXPECT_FALSE(S->Close()); // the list's directory was left
+        S->OpenRoot();
+    }
+    ASSERT_TRUE(S->ReadStrings("blank", &L));
+    EXPECT_EQ(L.Count(), 65537);
+    EXPECT_EQ(L.Strings(0), "x");
+    EXPECT_EQ(L.Strings(65536), "");
 }
 
 TEST(PropertyStreamTyped, Fonts)

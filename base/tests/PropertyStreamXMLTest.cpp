@@ -20,6 +20,7 @@
 #include <limits>
 #include <map>
 #include <unistd.h>
+#include <vector>
 
 namespace ovl::test {
 namespace {
@@ -127,11 +128,42 @@ TEST(PropertyStreamXML, NamesBeginningWithADigitGetALetterInvalidNamesAreRefused
     TPropertyItemType Type;
     std::string Name;
     ASSERT_TRUE(S.GetItem(0, Type, Name));
-    EXPECT_EQ(Name, "A1st");
+    EXPECT_EQ(Name, "1st");
+    EXPECT_NE(S.XMLText().find("<A1st "), std::string::npos);
     for (const char* Bad : {"", "a b", "x~", "a:b", "<", "-x"})
         EXPECT_THROW(S.WriteInteger(Bad, 1, 0), EPropertyStreamError) << Bad;
     S.WriteInteger("Имя", 4, 0); // letters of any script
     EXPECT_EQ(S.ReadInteger("Имя", 0), 4);
+}
+
+TEST(PropertyStreamXML, NamesOfLettersAndADigitStayApartFromDigitNames)
+{
+    const std::vector<std::string> Names = {"A1", "1", "AA1", "A", "AB1", "1A"};
+    TBytesStream Data;
+    {
+        TPropertyStreamXML W(BorrowStream(Data), "");
+        for (std::size_t I = 0; I < Names.size(); ++I)
+            W.WriteInteger(Names[I], static_cast<int>(I) + 1, 0);
+    }
+    Data.SetPosition(0);
+    TPropertyStreamXML R(BorrowStream(Data), "");
+    ASSERT_EQ(R.GetCount(), static_cast<int>(Names.size()));
+    for (std::size_t I = 0; I < Names.size(); ++I) {
+        EXPECT_EQ(R.ReadInteger(Names[I], 0), static_cast<int>(I) + 1) << Names[I];
+        TPropertyItemType Type;
+        std::string Name;
+        ASSERT_TRUE(R.GetItem(static_cast<int>(I), Type, Name));
+        EXPECT_EQ(Name, Names[I]);
+    }
+
+    // Files written before kept "A1" as it stands.
+    const std::string Old = "<?xml version=\"1.0\"?><PropertyStream><A1 Value=\"5\"/>"
+                            "<AA2 Value=\"6\"/></PropertyStream>";
+    TPropertyStreamXML Earlier(
+        std::make_unique<TBytesStream>(std::vector<std::uint8_t>(Old.begin(), Old.end())), "");
+    EXPECT_EQ(Earlier.ReadInteger("A1", 0), 5);
+    EXPECT_EQ(Earlier.ReadInteger("1", 0), 5);
+    EXPECT_EQ(Earlier.ReadInteger("AA2", 0), 6);
 }
 
 TEST(PropertyStreamXML, AttributesOfPointsAndTheirKinds)
@@ -229,21 +261,62 @@ TEST(PropertyStreamXML, StringsKeepTheirLineBreaksAsCRLF)
     S.WriteString("crlf", "a\r\nb", "");
     S.WriteString("lf", "a\nb", "");
     S.WriteString("quote", "<\"&'>", "");
-    EXPECT_THROW(S.WriteString("ctl", std::string("a\x01", 2), ""), EPropertyStreamError);
-    EXPECT_THROW(S.WriteString("utf", "\xC0", ""), EPropertyStreamError);
     TBytesStream Data;
     {
         TPropertyStreamXML W(BorrowStream(Data), "");
         W.WriteString("crlf", "a\r\nb", "");
         W.WriteString("lf", "a\nb", "");
+        W.WriteString("cr", "a\rb\r\r\nc\r", "");
         W.WriteString("quote", "<\"&'>", "");
     }
     Data.SetPosition(0);
     TPropertyStreamXML R(BorrowStream(Data), "");
     EXPECT_EQ(R.ReadString("crlf", ""), "a\r\nb");
     EXPECT_EQ(R.ReadString("lf", ""), "a\r\nb");
+    EXPECT_EQ(R.ReadString("cr", ""), "a\rb\r\r\nc\r");
     EXPECT_EQ(R.ReadString("quote", ""), "<\"&'>");
     EXPECT_EQ(R.ReadString("absent", "def"), "def");
+}
+
+// One text XML cannot hold would lose the whole document when it is read.
+TEST(PropertyStreamXML, TextsXMLCannotHoldAreRefusedAndTheRestReadsBack)
+{
+    const struct {
+        const char* Text;
+        const char* Cause;
+    } Cases[] = {
+        {"a\x01", "U+0001 (байт 1)"},
+        {"\xEF\xBF\xBE", "U+FFFE"},
+        {"x\xEF\xBF\xBF", "U+FFFF (байт 1)"},
+        {"\xED\xA0\x80", "суррогатный код U+D800"},
+        {"\xED\xBF\xBF", "U+DFFF"},
+        {"\xC0\xAF", "избыточная"},
+        {"\xE0\x80\xAF", "избыточная"},
+        {"\xF0\x80\x80\xAF", "избыточная"},
+        {"\xF4\x90\x80\x80", "U+10FFFF"},
+        {"\xF7\xBF\xBF\xBF", "U+10FFFF"},
+        {"\xC3", "неверная последовательность"},
+        {"\x80", "неверная последовательность"},
+        {"\xF8\x88\x80\x80\x80", "неверная последовательность"},
+    };
+    TBytesStream Data;
+    {
+        TPropertyStreamXML W(BorrowStream(Data), "");
+        for (const auto& Case : Cases) {
+            try {
+                W.WriteString("Bad", Case.Text, "");
+                ADD_FAILURE() << "accepted " << Case.Cause;
+            } catch (const EPropertyStreamError& E) {
+                EXPECT_NE(E.Message().find(Case.Cause), std::string::npos) << E.Message();
+                EXPECT_NE(E.Message().find("\"Bad\""), std::string::npos);
+            }
+        }
+        W.WriteString("Good", "\t\xEF\xBF\xBD\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", "");
+    }
+    Data.SetPosition(0);
+    TPropertyStreamXML R(BorrowStream(Data), "");
+    EXPECT_EQ(R.GetCount(), 1);
+    EXPECT_EQ(R.ReadString("Good", ""), "\t\xEF\xBF\xBD\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF");
 }
 
 TEST(PropertyStreamXML, DirectoriesCloseAndTheIndexSeesNewElements)

@@ -1,10 +1,14 @@
 #include "platform/io/FileStream.h"
 
+#include "platform/io/StreamPosition.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace ovl {
@@ -17,6 +21,9 @@ constexpr const char* kSharingViolation = "the file is in use (sharing violation
 
 // One system call moves at most this much; larger transfers loop.
 constexpr int64_t kMaxTransfer = int64_t(1) << 30;
+// Bytes a file stream buffers; transfers of this size or more go straight
+// to the file.
+constexpr int64_t kBufferSize = 64 * 1024;
 
 // Share modes live as shared read locks on four bytes far beyond any real
 // data. Each open marks the accesses it has and the accesses it denies; a
@@ -78,6 +85,28 @@ bool AcquireShare(int fd, const ShareRequest& r)
     return true;
 }
 
+// Moves `count` bytes in system calls of at most kMaxTransfer bytes:
+// `call(done, n)` makes one. Interrupted calls are repeated; a call that moves
+// nothing ends the transfer; a failure raises E with the system's cause.
+template <class E, class Call> int64_t Transfer(int64_t count, Call call)
+{
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = call(done, static_cast<size_t>(std::min(count - done, kMaxTransfer)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw E(std::is_same_v<E, EReadError>
+                        ? "Stream read error: " + SysErrorMessage(errno)
+                        : "Stream write error: " + SysErrorMessage(errno));
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 void CloseQuietly(int& fd)
 {
     if (fd >= 0)
@@ -99,40 +128,24 @@ THandleStream::~THandleStream()
         CloseQuietly(FHandle);
 }
 
+int THandleStream::Handle()
+{
+    Flush();
+    return FHandle;
+}
+
 int64_t THandleStream::Read(void* buffer, int64_t count)
 {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(FHandle, static_cast<char*>(buffer) + done,
-                                 static_cast<size_t>(std::min(count - done, kMaxTransfer)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EReadError("Stream read error: " + SysErrorMessage(errno));
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
+    return Transfer<EReadError>(count, [&](int64_t done, size_t n) {
+        return ::read(FHandle, static_cast<char*>(buffer) + done, n);
+    });
 }
 
 int64_t THandleStream::Write(const void* buffer, int64_t count)
 {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(FHandle, static_cast<const char*>(buffer) + done,
-                                  static_cast<size_t>(std::min(count - done, kMaxTransfer)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EWriteError("Stream write error: " + SysErrorMessage(errno));
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
+    return Transfer<EWriteError>(count, [&](int64_t done, size_t n) {
+        return ::write(FHandle, static_cast<const char*>(buffer) + done, n);
+    });
 }
 
 int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin)
@@ -252,6 +265,9 @@ TFileStream::TFileStream(std::string fileName, uint16_t mode) : FFileName(std::m
         }
         if (create && ::ftruncate(FHandle, 0) != 0)
             fail(errno);
+        FSize = create ? 0 : st.st_size;
+        if (share.denyWrite)
+            FCaching = share.denyRead ? fcReadsAndWrites : fcReads;
     } catch (...) {
         CloseQuietly(FLockHandle);
         CloseQuietly(FHandle);
@@ -261,7 +277,146 @@ TFileStream::TFileStream(std::string fileName, uint16_t mode) : FFileName(std::m
 
 TFileStream::~TFileStream()
 {
+    try {
+        Flush();
+    } catch (...) {
+        // A destructor cannot report; Flush is the way to see errors.
+    }
     CloseQuietly(FLockHandle);
+}
+
+uint8_t* TFileStream::Buffer()
+{
+    if (!FBuffer)
+        FBuffer = std::make_unique<uint8_t[]>(kBufferSize);
+    return FBuffer.get();
+}
+
+int64_t TFileStream::ReadAt(void* buffer, int64_t count, int64_t offset)
+{
+    return Transfer<EReadError>(count, [&](int64_t done, size_t n) {
+        return ::pread(FHandle, static_cast<char*>(buffer) + done, n, offset + done);
+    });
+}
+
+void TFileStream::WriteAt(const void* buffer, int64_t count, int64_t offset)
+{
+    const int64_t done = Transfer<EWriteError>(count, [&](int64_t done, size_t n) {
+        return ::pwrite(FHandle, static_cast<const char*>(buffer) + done, n, offset + done);
+    });
+    if (done < count)
+        throw EWriteError("Stream write error: " + SysErrorMessage(ENOSPC));
+    FSize = std::max(FSize, offset + count);
+}
+
+void TFileStream::Flush()
+{
+    if (!FDirty)
+        return;
+    // Whatever happens, the bytes are not kept for another try: a failed
+    // write is reported once, here.
+    FDirty = false;
+    try {
+        WriteAt(FBuffer.get(), FBufferLength, FBufferStart);
+    } catch (...) {
+        FBufferLength = 0;
+        throw;
+    }
+}
+
+int64_t TFileStream::Read(void* buffer, int64_t count)
+{
+    if (FCaching == fcNone)
+        return THandleStream::Read(buffer, count);
+    if (count <= 0)
+        return 0;
+    Flush();
+    auto* out = static_cast<uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        if (FPosition >= FBufferStart && FPosition < FBufferStart + FBufferLength) {
+            const int64_t n = std::min(count - done, FBufferStart + FBufferLength - FPosition);
+            std::memcpy(out + done, Buffer() + (FPosition - FBufferStart), static_cast<size_t>(n));
+            FPosition += n;
+            done += n;
+            continue;
+        }
+        if (count - done >= kBufferSize) {
+            const int64_t n = ReadAt(out + done, count - done, FPosition);
+            FPosition += n;
+            done += n;
+            break;
+        }
+        FBufferStart = FPosition;
+        FBufferLength = 0;
+        FBufferLength = ReadAt(Buffer(), kBufferSize, FPosition);
+        if (FBufferLength == 0)
+            break;
+    }
+    return done;
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count)
+{
+    if (FCaching == fcNone)
+        return THandleStream::Write(buffer, count);
+    if (count <= 0)
+        return 0;
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    if (FCaching == fcReads || count >= kBufferSize) {
+        Flush();
+        FBufferLength = 0; // the bytes read may be stale now
+        WriteAt(in, count, FPosition);
+        FPosition += count;
+        return count;
+    }
+    // Appends to or overwrites within the written bytes stay in the buffer;
+    // anything else starts it anew.
+    if (!FDirty || FPosition < FBufferStart || FPosition > FBufferStart + FBufferLength ||
+        FPosition + count > FBufferStart + kBufferSize) {
+        Flush();
+        FBufferStart = FPosition;
+        FBufferLength = 0;
+    }
+    const int64_t offset = FPosition - FBufferStart;
+    std::memcpy(Buffer() + offset, in, static_cast<size_t>(count));
+    FBufferLength = std::max(FBufferLength, offset + count);
+    FDirty = true;
+    FPosition += count;
+    return count;
+}
+
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    if (FCaching == fcNone)
+        return THandleStream::Seek(offset, origin);
+    FPosition = SeekTarget(offset, origin, FPosition, origin == soEnd ? Size() : 0);
+    return FPosition;
+}
+
+int64_t TFileStream::Size()
+{
+    if (FCaching == fcNone)
+        return THandleStream::Size();
+    return FDirty ? std::max(FSize, FBufferStart + FBufferLength) : FSize;
+}
+
+void TFileStream::SetSize(int64_t newSize)
+{
+    if (FCaching == fcNone) {
+        THandleStream::SetSize(newSize);
+        return;
+    }
+    if (newSize < 0)
+        throw EStreamError("Invalid stream size");
+    Flush();
+    FBufferLength = 0;
+    while (::ftruncate(FHandle, newSize) != 0) {
+        if (errno != EINTR)
+            throw EStreamError("Cannot change the stream size: " + SysErrorMessage(errno));
+    }
+    FSize = newSize;
+    FPosition = newSize;
 }
 
 bool FileWriteDenied(const std::string& fileName)

@@ -4,6 +4,7 @@
 #include "platform/io/Stream.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace ovl {
@@ -21,7 +22,7 @@ inline constexpr uint16_t fmShareDenyRead = 0x0030;  ///< others may write only
 inline constexpr uint16_t fmShareDenyNone = 0x0040;  ///< others may do anything
 
 /// A stream over an open file descriptor. The position is the descriptor's
-/// own file offset.
+/// own file offset (TFileStream may keep its own, see there).
 class THandleStream : public TStream {
 public:
     /// A stream over `handle`; with `ownsHandle` the stream closes it,
@@ -29,8 +30,10 @@ public:
     explicit THandleStream(int handle, bool ownsHandle = false);
     ~THandleStream() override;
 
-    /// The descriptor (-1 when none).
-    int Handle() const { return FHandle; }
+    /// The descriptor (-1 when none). Bytes the stream still buffers are
+    /// written first (raising EWriteError when that fails), so that whatever
+    /// is done through the descriptor sees them.
+    int Handle();
 
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
@@ -57,17 +60,51 @@ public:
     /// only once the share check has passed. Raises EFOpenError or (for
     /// fmCreate) EFCreateError naming the file and the cause, a sharing
     /// violation included; a folder is refused.
+    ///
+    /// While others may not write to the file (fmShareDenyWrite,
+    /// fmShareExclusive, fmCreate), the stream keeps the position and the
+    /// size itself and reads through a buffer; while others may not even
+    /// read it (fmShareExclusive, fmCreate), writes are buffered too and
+    /// reach the file on Flush, Handle, SetSize, a read, or destruction.
     TFileStream(std::string fileName, uint16_t mode);
+    /// Writes what is still buffered; errors there are dropped (call Flush
+    /// first to see them).
     ~TFileStream() override;
 
     /// The file name as given.
     const std::string& FileName() const { return FFileName; }
 
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() override;
+    void SetSize(int64_t newSize) override;
+    void Flush() override;
+
 private:
+    /// What the stream may keep to itself, by what others may do.
+    enum TCaching { fcNone, fcReads, fcReadsAndWrites };
+
+    /// Reads exactly up to `count` bytes at `offset` (fewer at the end).
+    int64_t ReadAt(void* buffer, int64_t count, int64_t offset);
+    /// Writes all `count` bytes at `offset`.
+    void WriteAt(const void* buffer, int64_t count, int64_t offset);
+    uint8_t* Buffer();
+
     std::string FFileName;
     // A second descriptor on the same file that holds the share locks
     // when the main one was opened write-only (read locks need read access).
     int FLockHandle = -1;
+    TCaching FCaching = fcNone;
+    std::unique_ptr<uint8_t[]> FBuffer;
+    /// File offset of FBuffer[0] and the bytes held there: read from the
+    /// file, or written and not yet in the file when FDirty.
+    int64_t FBufferStart = 0;
+    int64_t FBufferLength = 0;
+    bool FDirty = false;
+    int64_t FPosition = 0;
+    /// Size of the file as written so far (buffered bytes aside).
+    int64_t FSize = 0;
 };
 
 /// True when a file stream of this or another process holds `fileName` open

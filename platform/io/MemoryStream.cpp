@@ -1,6 +1,7 @@
 #include "platform/io/MemoryStream.h"
 
 #include "platform/io/FileStream.h"
+#include "platform/io/StreamPosition.h"
 
 #include <cstring>
 #include <limits>
@@ -13,7 +14,6 @@ namespace ovl {
 namespace {
 
 constexpr const char* kOutOfMemory = "Out of memory while expanding memory stream";
-constexpr const char* kInvalidPosition = "Invalid stream position";
 constexpr const char* kInvalidSize = "Invalid stream size";
 
 // Resizes `data` to `size` bytes, turning every allocation failure into the
@@ -70,23 +70,7 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count)
 
 int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
 {
-    int64_t base = 0;
-    switch (origin) {
-    case soBeginning:
-        break;
-    case soCurrent:
-        base = FPosition;
-        break;
-    case soEnd:
-        base = static_cast<int64_t>(FData.size());
-        break;
-    default:
-        throw EStreamError(kInvalidPosition);
-    }
-    if ((offset < 0 && base + offset < 0) ||
-        (offset > 0 && offset > std::numeric_limits<int64_t>::max() - base))
-        throw EStreamError(kInvalidPosition);
-    FPosition = base + offset;
+    FPosition = SeekTarget(offset, origin, FPosition, static_cast<int64_t>(FData.size()));
     return FPosition;
 }
 
@@ -130,6 +114,7 @@ void TMemoryStream::SaveToFile(const std::string& fileName)
 {
     TFileStream file(fileName, fmCreate);
     SaveToStream(file);
+    file.Flush(); // so that a failed write is reported, not dropped on close
 }
 
 TBytesStream::TBytesStream(std::vector<uint8_t> bytes) : TMemoryStream(std::move(bytes)) {}

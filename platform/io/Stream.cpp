@@ -1,6 +1,9 @@
 #include "platform/io/Stream.h"
 
+#include "platform/io/StreamPosition.h"
+
 #include <algorithm>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -12,6 +15,7 @@ constexpr const char* kReadError = "Stream read error";
 constexpr const char* kWriteError = "Stream write error";
 constexpr const char* kNoResize = "Stream size cannot be changed";
 constexpr const char* kNegativeCount = "Negative byte count for stream copy";
+constexpr const char* kInvalidPosition = "Invalid stream position";
 
 // Copy in chunks so that a large copy needs no buffer of its full size.
 constexpr int64_t kCopyChunk = 64 * 1024;
@@ -23,6 +27,27 @@ std::string FileMessage(const char* verb, const std::string& fileName, int osErr
 }
 
 } // namespace
+
+int64_t SeekTarget(int64_t offset, TSeekOrigin origin, int64_t position, int64_t size)
+{
+    int64_t base = 0;
+    switch (origin) {
+    case soBeginning:
+        break;
+    case soCurrent:
+        base = position;
+        break;
+    case soEnd:
+        base = size;
+        break;
+    default:
+        throw EStreamError(kInvalidPosition);
+    }
+    if ((offset < 0 && base + offset < 0) ||
+        (offset > 0 && offset > std::numeric_limits<int64_t>::max() - base))
+        throw EStreamError(kInvalidPosition);
+    return base + offset;
+}
 
 EReadError::EReadError() : EStreamError(kReadError) {}
 

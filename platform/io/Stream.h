@@ -97,6 +97,9 @@ public:
 
     /// Length in bytes. The default seeks to the end and back.
     virtual int64_t Size();
+    /// Writes the bytes the stream still buffers to where they belong;
+    /// nothing for an unbuffered stream. Raises EWriteError with the cause.
+    virtual void Flush() {}
     /// Cuts or extends (with zero bytes) the stream to `newSize` bytes.
     /// Raises EStreamError for a negative size or a stream that cannot be
     /// resized (the default).

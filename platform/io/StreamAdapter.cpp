@@ -38,6 +38,11 @@ void TStreamAdapter::SetSize(int64_t newSize)
     FStream->SetSize(newSize);
 }
 
+void TStreamAdapter::Flush()
+{
+    FStream->Flush();
+}
+
 std::unique_ptr<TStream> BorrowStream(TStream& stream)
 {
     return std::make_unique<TStreamAdapter>(stream);

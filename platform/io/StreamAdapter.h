@@ -34,6 +34,7 @@ public:
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Size() override;
     void SetSize(int64_t newSize) override;
+    void Flush() override;
 
 private:
     TStream* FStream;

@@ -19,7 +19,7 @@ constexpr const char* kSInvalidRegType = "Invalid data type for '%s'";
     throw ERegistryException(message);
 }
 
-int DwordValue(const RegistryValue& v)
+int DwordValue(const TRegistryValue& v)
 {
     std::uint32_t bits = 0;
     for (int i = 3; i >= 0; --i)
@@ -27,11 +27,11 @@ int DwordValue(const RegistryValue& v)
     return static_cast<int>(bits);
 }
 
-bool IsDword(const RegistryValue& v)
+bool IsDword(const TRegistryValue& v)
 {
     return v.Type == REG_DWORD && v.Data.size() == 4;
 }
-bool IsText(const RegistryValue& v)
+bool IsText(const TRegistryValue& v)
 {
     return v.Type == REG_SZ || v.Type == REG_EXPAND_SZ;
 }
@@ -67,7 +67,7 @@ std::optional<std::string> TRegIniFile::SectionKey(const std::string& section) c
     return key;
 }
 
-const RegistryKey* TRegIniFile::SectionAt(const std::string& section)
+const TRegistryKey* TRegIniFile::SectionAt(const std::string& section)
 {
     const auto key = SectionKey(section);
     return key ? FindKeyAt(*key) : nullptr;
@@ -76,8 +76,8 @@ const RegistryKey* TRegIniFile::SectionAt(const std::string& section)
 std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident,
                                     const std::string& defaultValue)
 {
-    const RegistryKey* k = SectionAt(section);
-    const RegistryValue* v = k ? k->FindValue(ident) : nullptr;
+    const TRegistryKey* k = SectionAt(section);
+    const TRegistryValue* v = k ? k->FindValue(ident) : nullptr;
     if (!v)
         return defaultValue;
     if (!IsText(*v))
@@ -96,8 +96,8 @@ void TRegIniFile::WriteString(const std::string& section, const std::string& ide
 
 int TRegIniFile::ReadInteger(const std::string& section, const std::string& ident, int defaultValue)
 {
-    const RegistryKey* k = SectionAt(section);
-    const RegistryValue* v = k ? k->FindValue(ident) : nullptr;
+    const TRegistryKey* k = SectionAt(section);
+    const TRegistryValue* v = k ? k->FindValue(ident) : nullptr;
     if (!v)
         return defaultValue;
     if (IsText(*v))
@@ -125,25 +125,25 @@ void TRegIniFile::WriteBool(const std::string& section, const std::string& ident
 std::vector<std::string> TRegIniFile::ReadSection(const std::string& section)
 {
     std::vector<std::string> names;
-    if (const RegistryKey* k = SectionAt(section))
-        for (const RegistryValue& v : k->Values())
+    if (const TRegistryKey* k = SectionAt(section))
+        for (const TRegistryValue& v : k->Values())
             names.push_back(v.Name);
     return names;
 }
 
 std::vector<std::string> TRegIniFile::ReadSections()
 {
-    const RegistryKey* k = SectionAt({});
+    const TRegistryKey* k = SectionAt({});
     return k ? k->ChildNames() : std::vector<std::string>{};
 }
 
 std::vector<std::string> TRegIniFile::ReadSectionValues(const std::string& section)
 {
     std::vector<std::string> lines;
-    const RegistryKey* k = SectionAt(section);
+    const TRegistryKey* k = SectionAt(section);
     if (!k)
         return lines;
-    for (const RegistryValue& v : k->Values()) {
+    for (const TRegistryValue& v : k->Values()) {
         if (IsText(v))
             lines.push_back(v.Name + '=' + v.Data);
         else if (IsDword(v))

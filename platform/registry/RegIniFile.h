@@ -75,7 +75,7 @@ public:
 
 private:
     std::optional<std::string> SectionKey(const std::string& section) const;
-    const RegistryKey* SectionAt(const std::string& section);
+    const TRegistryKey* SectionAt(const std::string& section);
 
     std::string FFileName;
 };

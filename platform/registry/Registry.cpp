@@ -59,15 +59,16 @@ void TRegistry::SetRootKey(HKEY root)
     CloseKey();
     FRootKey = root;
     FHiveFile.reset();
+    FFound = false;
 }
 
-RegistryHiveFile* TRegistry::HiveFile()
+TRegistryHiveFile* TRegistry::HiveFile()
 {
     if (!FHiveFile) {
         if (FRootKey == HKEY_CURRENT_USER)
-            FHiveFile = std::make_unique<RegistryHiveFile>(RegistryScope::User);
+            FHiveFile = std::make_unique<TRegistryHiveFile>(TRegistryScope::User);
         else if (FRootKey == HKEY_LOCAL_MACHINE)
-            FHiveFile = std::make_unique<RegistryHiveFile>(RegistryScope::Machine);
+            FHiveFile = std::make_unique<TRegistryHiveFile>(TRegistryScope::Machine);
     }
     return FHiveFile.get();
 }
@@ -84,6 +85,7 @@ std::optional<std::vector<std::string>> TRegistry::Resolve(const std::string& ke
 
 void TRegistry::OpenResolved(std::vector<std::string> path, bool writable)
 {
+    FFound = false;
     FCurrentPath = JoinRegistryPath(path);
     FCurrentKey = std::move(path);
     FKeyOpen = true;
@@ -93,7 +95,7 @@ void TRegistry::OpenResolved(std::vector<std::string> path, bool writable)
 bool TRegistry::OpenKey(const std::string& key, bool canCreate)
 {
     auto path = Resolve(key);
-    RegistryHiveFile* hive = HiveFile();
+    TRegistryHiveFile* hive = HiveFile();
     if (!path || !hive)
         return false;
     const bool writable = WantsWrite(FAccess);
@@ -103,7 +105,7 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate)
     } else {
         if (!canCreate)
             return false;
-        const bool created = hive->Modify([&](RegistryHive& h) {
+        const bool created = hive->Modify([&](TRegistryHive& h) {
             h.CreateKey(*path);
             return true;
         });
@@ -117,7 +119,7 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate)
 bool TRegistry::OpenKeyReadOnly(const std::string& key)
 {
     auto path = Resolve(key);
-    RegistryHiveFile* hive = HiveFile();
+    TRegistryHiveFile* hive = HiveFile();
     if (!path || !hive || !hive->Hive().FindKey(*path))
         return false;
     OpenResolved(std::move(*path), false);
@@ -126,6 +128,7 @@ bool TRegistry::OpenKeyReadOnly(const std::string& key)
 
 void TRegistry::CloseKey()
 {
+    FFound = false;
     FKeyOpen = false;
     FKeyWritable = false;
     FCurrentKey.clear();
@@ -135,9 +138,9 @@ void TRegistry::CloseKey()
 bool TRegistry::CreateKey(const std::string& key)
 {
     auto path = Resolve(key);
-    RegistryHiveFile* hive = HiveFile();
+    TRegistryHiveFile* hive = HiveFile();
     const bool refused = !path || !hive || (FKeyOpen && !FKeyWritable && !IsAbsolute(key));
-    if (refused || !hive->Modify([&](RegistryHive& h) {
+    if (refused || !hive->Modify([&](TRegistryHive& h) {
             const bool missing = h.FindKey(*path) == nullptr;
             h.CreateKey(*path);
             return missing;
@@ -149,11 +152,11 @@ bool TRegistry::CreateKey(const std::string& key)
 bool TRegistry::DeleteKey(const std::string& key)
 {
     auto path = Resolve(key);
-    RegistryHiveFile* hive = HiveFile();
+    TRegistryHiveFile* hive = HiveFile();
     if (!path || path->empty() || !hive)
         return false;
     bool deleted = false;
-    return hive->Modify([&](RegistryHive& h) { return deleted = h.DeleteKey(*path); }) && deleted;
+    return hive->Modify([&](TRegistryHive& h) { return deleted = h.DeleteKey(*path); }) && deleted;
 }
 
 bool TRegistry::KeyExists(const std::string& key)
@@ -165,37 +168,37 @@ void TRegistry::MoveKey(const std::string& oldName, const std::string& newName, 
 {
     auto from = Resolve(oldName);
     auto to = Resolve(newName);
-    RegistryHiveFile* hive = HiveFile();
+    TRegistryHiveFile* hive = HiveFile();
     if (!from || !to || !hive)
         return;
-    const RegistryHive& current = hive->Hive();
+    const TRegistryHive& current = hive->Hive();
     if (!current.FindKey(*from) || current.FindKey(*to) || !hive->Writable())
         return;
-    if (!hive->Modify([&](RegistryHive& h) { return h.MoveKey(*from, *to, deleteOld); }))
+    if (!hive->Modify([&](TRegistryHive& h) { return h.MoveKey(*from, *to, deleteOld); }))
         Raise(kSRegCreateFailed, newName, hive->Problem());
 }
 
-const RegistryKey* TRegistry::FindKeyAt(const std::string& key)
+const TRegistryKey* TRegistry::FindKeyAt(const std::string& key)
 {
     auto path = Resolve(key);
-    RegistryHiveFile* hive = HiveFile();
+    TRegistryHiveFile* hive = HiveFile();
     return path && hive ? hive->Hive().FindKey(*path) : nullptr;
 }
 
-const RegistryValue* TRegistry::FindValueAt(const std::string& key, const std::string& name)
+const TRegistryValue* TRegistry::FindValueAt(const std::string& key, const std::string& name)
 {
-    const RegistryKey* k = FindKeyAt(key);
+    const TRegistryKey* k = FindKeyAt(key);
     return k ? k->FindValue(name) : nullptr;
 }
 
-void TRegistry::WriteValueAt(const std::string& key, RegistryValue value)
+void TRegistry::WriteValueAt(const std::string& key, TRegistryValue value)
 {
     if (!IsValidValueName(value.Name))
         Raise(kSRegSetDataFailed, value.Name);
     auto path = Resolve(key);
-    RegistryHiveFile* hive = HiveFile();
+    TRegistryHiveFile* hive = HiveFile();
     const bool refused = !path || !hive || (FKeyOpen && !FKeyWritable && !IsAbsolute(key));
-    if (refused || !hive->Modify([&](RegistryHive& h) {
+    if (refused || !hive->Modify([&](TRegistryHive& h) {
             h.CreateKey(*path).SetValue(std::move(value));
             return true;
         }))
@@ -205,37 +208,45 @@ void TRegistry::WriteValueAt(const std::string& key, RegistryValue value)
 bool TRegistry::DeleteValueAt(const std::string& key, const std::string& name)
 {
     auto path = Resolve(key);
-    RegistryHiveFile* hive = HiveFile();
+    TRegistryHiveFile* hive = HiveFile();
     if (!path || !hive || (FKeyOpen && !FKeyWritable && !IsAbsolute(key)))
         return false;
     bool removed = false;
-    return hive->Modify([&](RegistryHive& h) {
-        RegistryKey* k = h.FindKey(*path);
+    return hive->Modify([&](TRegistryHive& h) {
+        TRegistryKey* k = h.FindKey(*path);
         return removed = k && k->RemoveValue(name);
     }) && removed;
 }
 
-const RegistryKey* TRegistry::CurrentKey()
+const TRegistryKey* TRegistry::CurrentKey()
 {
-    RegistryHiveFile* hive = FKeyOpen ? HiveFile() : nullptr;
-    return hive ? hive->Hive().FindKey(FCurrentKey) : nullptr;
+    TRegistryHiveFile* hive = FKeyOpen ? HiveFile() : nullptr;
+    if (!hive)
+        return nullptr;
+    const TRegistryHive& h = hive->Hive();
+    if (!FFound || FFoundGeneration != hive->Generation()) {
+        FFoundKey = h.FindKey(FCurrentKey);
+        FFoundGeneration = hive->Generation();
+        FFound = true;
+    }
+    return FFoundKey;
 }
 
-const RegistryValue* TRegistry::CurrentValue(const std::string& name)
+const TRegistryValue* TRegistry::CurrentValue(const std::string& name)
 {
-    const RegistryKey* k = CurrentKey();
+    const TRegistryKey* k = CurrentKey();
     return k ? k->FindValue(name) : nullptr;
 }
 
-void TRegistry::WriteCurrentValue(RegistryValue value)
+void TRegistry::WriteCurrentValue(TRegistryValue value)
 {
-    RegistryHiveFile* hive = HiveFile();
+    TRegistryHiveFile* hive = HiveFile();
     if (!FKeyOpen || !FKeyWritable || !hive || !IsValidValueName(value.Name))
         Raise(kSRegSetDataFailed, value.Name);
     const std::string name = value.Name;
     bool found = false;
-    const bool ok = hive->Modify([&](RegistryHive& h) {
-        RegistryKey* k = h.FindKey(FCurrentKey);
+    const bool ok = hive->Modify([&](TRegistryHive& h) {
+        TRegistryKey* k = h.FindKey(FCurrentKey);
         if (!k)
             return false; // deleted meanwhile: a closed handle on Windows
         found = true;
@@ -256,15 +267,15 @@ bool TRegistry::DeleteValue(const std::string& name)
     if (!FKeyOpen || !FKeyWritable)
         return false;
     bool removed = false;
-    return HiveFile()->Modify([&](RegistryHive& h) {
-        RegistryKey* k = h.FindKey(FCurrentKey);
+    return HiveFile()->Modify([&](TRegistryHive& h) {
+        TRegistryKey* k = h.FindKey(FCurrentKey);
         return removed = k && k->RemoveValue(name);
     }) && removed;
 }
 
 void TRegistry::RenameValue(const std::string& oldName, const std::string& newName)
 {
-    const RegistryValue* old = CurrentValue(oldName);
+    const TRegistryValue* old = CurrentValue(oldName);
     if (!old || old->Name == newName)
         return;
     const bool caseOnly = FoldRegistryName(oldName) == FoldRegistryName(newName);
@@ -272,13 +283,13 @@ void TRegistry::RenameValue(const std::string& oldName, const std::string& newNa
         return;
     if (!FKeyOpen || !FKeyWritable || !IsValidValueName(newName))
         Raise(kSRegSetDataFailed, newName);
-    RegistryHiveFile* hive = HiveFile();
-    const bool ok = hive->Modify([&](RegistryHive& h) {
-        RegistryKey* k = h.FindKey(FCurrentKey);
-        const RegistryValue* v = k ? k->FindValue(oldName) : nullptr;
+    TRegistryHiveFile* hive = HiveFile();
+    const bool ok = hive->Modify([&](TRegistryHive& h) {
+        TRegistryKey* k = h.FindKey(FCurrentKey);
+        const TRegistryValue* v = k ? k->FindValue(oldName) : nullptr;
         if (!v || (!caseOnly && k->FindValue(newName)))
             return false;
-        RegistryValue renamed = *v;
+        TRegistryValue renamed = *v;
         renamed.Name = newName;
         k->RemoveValue(oldName);
         k->SetValue(std::move(renamed));
@@ -290,15 +301,15 @@ void TRegistry::RenameValue(const std::string& oldName, const std::string& newNa
 
 std::vector<std::string> TRegistry::GetKeyNames()
 {
-    const RegistryKey* k = CurrentKey();
+    const TRegistryKey* k = CurrentKey();
     return k ? k->ChildNames() : std::vector<std::string>{};
 }
 
 std::vector<std::string> TRegistry::GetValueNames()
 {
     std::vector<std::string> names;
-    if (const RegistryKey* k = CurrentKey())
-        for (const RegistryValue& v : k->Values())
+    if (const TRegistryKey* k = CurrentKey())
+        for (const TRegistryValue& v : k->Values())
             names.push_back(v.Name);
     return names;
 }
@@ -324,7 +335,7 @@ void TRegistry::GetValueNames(TStrings& strings)
 
 std::string TRegistry::ReadString(const std::string& name)
 {
-    const RegistryValue* v = CurrentValue(name);
+    const TRegistryValue* v = CurrentValue(name);
     if (!v)
         return {};
     if (v->Type != REG_SZ && v->Type != REG_EXPAND_SZ)
@@ -339,7 +350,7 @@ void TRegistry::WriteString(const std::string& name, const std::string& value)
 
 int TRegistry::ReadInteger(const std::string& name)
 {
-    const RegistryValue* v = CurrentValue(name);
+    const TRegistryValue* v = CurrentValue(name);
     if (!v)
         Raise(kSRegGetDataFailed, name);
     if (v->Type != REG_DWORD || v->Data.size() != 4)
@@ -371,7 +382,7 @@ void TRegistry::WriteBool(const std::string& name, bool value)
 
 int TRegistry::ReadBinaryData(const std::string& name, void* buffer, int bufSize)
 {
-    const RegistryValue* v = CurrentValue(name);
+    const TRegistryValue* v = CurrentValue(name);
     if (!v)
         return 0;
     const TRegDataType type = GetDataType(name);
@@ -395,7 +406,7 @@ void TRegistry::WriteBinaryData(const std::string& name, const void* buffer, int
 
 TRegDataType TRegistry::GetDataType(const std::string& name)
 {
-    const RegistryValue* v = CurrentValue(name);
+    const TRegistryValue* v = CurrentValue(name);
     if (!v)
         return rdUnknown;
     switch (v->Type) {
@@ -414,7 +425,7 @@ TRegDataType TRegistry::GetDataType(const std::string& name)
 
 int TRegistry::GetDataSize(const std::string& name)
 {
-    const RegistryValue* v = CurrentValue(name);
+    const TRegistryValue* v = CurrentValue(name);
     if (!v)
         return -1;
     if (v->Type == REG_SZ || v->Type == REG_EXPAND_SZ)

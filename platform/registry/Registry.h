@@ -1,6 +1,6 @@
 #pragma once
 // Delphi-like access to the two registry hives kept in files (see
-// RegistryHiveFile): a current key opened below a root, typed values in it.
+// TRegistryHiveFile): a current key opened below a root, typed values in it.
 
 #include "platform/rtl/Exception.h"
 
@@ -12,10 +12,10 @@
 
 namespace ovl {
 
-class RegistryHiveFile;
-class RegistryKey;
+class TRegistryHiveFile;
+class TRegistryKey;
 class TStrings;
-struct RegistryValue;
+struct TRegistryValue;
 
 /// A root key of the registry. Only the two predefined roots below exist.
 using HKEY = std::uint32_t;
@@ -49,7 +49,7 @@ public:
 /// when none is open). Names of keys and values ignore letter case; the empty
 /// value name is the key's default value.
 ///
-/// A hive that cannot be written (see RegistryHiveFile::Writable) behaves as a
+/// A hive that cannot be written (see TRegistryHiveFile::Writable) behaves as a
 /// hive without the user's rights: keys open only without write access, and
 /// writes fail. Changes go to the file at once.
 class TRegistry {
@@ -152,27 +152,27 @@ protected:
     bool KeyWritable() const { return FKeyWritable; }
     /// The key at a path taken as OpenKey takes it, or nullptr. Valid until
     /// the next call on this object.
-    const RegistryKey* FindKeyAt(const std::string& key);
+    const TRegistryKey* FindKeyAt(const std::string& key);
     /// A value of the key at a path, or nullptr. Valid until the next call.
-    const RegistryValue* FindValueAt(const std::string& key, const std::string& name);
+    const TRegistryValue* FindValueAt(const std::string& key, const std::string& name);
     /// Creates the key at a path when missing and stores the value there, in
     /// one change of the file. Raises ERegistryException ("Failed to create
     /// key ...") when the hive or, for a relative path, the current key is not
     /// open for writing.
-    void WriteValueAt(const std::string& key, RegistryValue value);
+    void WriteValueAt(const std::string& key, TRegistryValue value);
     /// Deletes a value of the key at a path; false when missing or refused.
     bool DeleteValueAt(const std::string& key, const std::string& name);
     /// Hive file of the root; nullptr for a root that does not exist here.
-    RegistryHiveFile* HiveFile();
+    TRegistryHiveFile* HiveFile();
 
     /// Replaces the items of strings by names.
     static void Fill(TStrings& strings, const std::vector<std::string>& names);
 
 private:
     std::optional<std::vector<std::string>> Resolve(const std::string& key) const;
-    const RegistryKey* CurrentKey();
-    const RegistryValue* CurrentValue(const std::string& name);
-    void WriteCurrentValue(RegistryValue value);
+    const TRegistryKey* CurrentKey();
+    const TRegistryValue* CurrentValue(const std::string& name);
+    void WriteCurrentValue(TRegistryValue value);
     void OpenResolved(std::vector<std::string> path, bool writable);
 
     HKEY FRootKey = HKEY_CURRENT_USER;
@@ -182,7 +182,11 @@ private:
     bool FKeyWritable = false;
     std::vector<std::string> FCurrentKey; // names below the root
     std::string FCurrentPath;
-    std::unique_ptr<RegistryHiveFile> FHiveFile; // of FRootKey, made on first use
+    // The current key as last found, while the hive's generation is unchanged.
+    const TRegistryKey* FFoundKey = nullptr;
+    unsigned long long FFoundGeneration = 0;
+    bool FFound = false;
+    std::unique_ptr<TRegistryHiveFile> FHiveFile; // of FRootKey, made on first use
 };
 
 } // namespace ovl

@@ -144,7 +144,7 @@ void AppendHexBytes(std::string& out, std::string_view bytes)
     }
 }
 
-std::string FormatData(const RegistryValue& v)
+std::string FormatData(const TRegistryValue& v)
 {
     std::string out;
     char buf[32];
@@ -171,13 +171,13 @@ std::string FormatData(const RegistryValue& v)
     return out;
 }
 
-void FormatKey(std::string& out, const RegistryKey& key, const std::string& path, bool isRoot)
+void FormatKey(std::string& out, const TRegistryKey& key, const std::string& path, bool isRoot)
 {
     if (!isRoot || !key.Values().empty()) {
         out += '[';
         out += path;
         out += "]\n";
-        for (const RegistryValue& v : key.Values()) {
+        for (const TRegistryValue& v : key.Values()) {
             if (v.Name.empty())
                 out += '@';
             else
@@ -188,17 +188,17 @@ void FormatKey(std::string& out, const RegistryKey& key, const std::string& path
         }
         out += '\n';
     }
-    for (const RegistryKey* child : key.Children())
+    for (const TRegistryKey* child : key.Children())
         FormatKey(out, *child, path + '\\' + child->Name(), false);
 }
 
 // Reads the data part of a value line (after '='); may take continuation
 // lines of hex data, advancing index.
-std::optional<RegistryValue> ParseData(std::string_view data,
-                                       const std::vector<std::string_view>& lines,
-                                       std::size_t& index, std::string& why)
+std::optional<TRegistryValue> ParseData(std::string_view data,
+                                        const std::vector<std::string_view>& lines,
+                                        std::size_t& index, std::string& why)
 {
-    RegistryValue v;
+    TRegistryValue v;
     if (!data.empty() && data.front() == '"') {
         std::size_t pos = 0;
         auto text = Unescape(data, pos, why);
@@ -290,32 +290,32 @@ std::string FoldRegistryName(std::string_view name)
 }
 
 // ---------------------------------------------------------------------------
-// RegistryKey
+// TRegistryKey
 
-RegistryKey::RegistryKey(std::string name) : FName(std::move(name)) {}
+TRegistryKey::TRegistryKey(std::string name) : FName(std::move(name)) {}
 
-RegistryKey::~RegistryKey() = default;
+TRegistryKey::~TRegistryKey() = default;
 
-RegistryKey* RegistryKey::FindChild(std::string_view name)
+TRegistryKey* TRegistryKey::FindChild(std::string_view name)
 {
     const auto it = FChildren.find(FoldRegistryName(name));
     return it == FChildren.end() ? nullptr : it->second.get();
 }
 
-const RegistryKey* RegistryKey::FindChild(std::string_view name) const
+const TRegistryKey* TRegistryKey::FindChild(std::string_view name) const
 {
-    return const_cast<RegistryKey*>(this)->FindChild(name);
+    return const_cast<TRegistryKey*>(this)->FindChild(name);
 }
 
-RegistryKey& RegistryKey::AddChild(std::string_view name)
+TRegistryKey& TRegistryKey::AddChild(std::string_view name)
 {
     auto& slot = FChildren[FoldRegistryName(name)];
     if (!slot)
-        slot = std::make_unique<RegistryKey>(std::string(name));
+        slot = std::make_unique<TRegistryKey>(std::string(name));
     return *slot;
 }
 
-std::unique_ptr<RegistryKey> RegistryKey::TakeChild(std::string_view name)
+std::unique_ptr<TRegistryKey> TRegistryKey::TakeChild(std::string_view name)
 {
     const auto it = FChildren.find(FoldRegistryName(name));
     if (it == FChildren.end())
@@ -325,7 +325,7 @@ std::unique_ptr<RegistryKey> RegistryKey::TakeChild(std::string_view name)
     return child;
 }
 
-bool RegistryKey::AdoptChild(std::unique_ptr<RegistryKey> child)
+bool TRegistryKey::AdoptChild(std::unique_ptr<TRegistryKey> child)
 {
     auto& slot = FChildren[FoldRegistryName(child->Name())];
     if (slot)
@@ -334,7 +334,7 @@ bool RegistryKey::AdoptChild(std::unique_ptr<RegistryKey> child)
     return true;
 }
 
-std::vector<std::string> RegistryKey::ChildNames() const
+std::vector<std::string> TRegistryKey::ChildNames() const
 {
     std::vector<std::string> names;
     names.reserve(FChildren.size());
@@ -343,50 +343,54 @@ std::vector<std::string> RegistryKey::ChildNames() const
     return names;
 }
 
-std::vector<const RegistryKey*> RegistryKey::Children() const
+std::vector<const TRegistryKey*> TRegistryKey::Children() const
 {
-    std::vector<const RegistryKey*> children;
+    std::vector<const TRegistryKey*> children;
     children.reserve(FChildren.size());
     for (const auto& [folded, child] : FChildren)
         children.push_back(child.get());
     return children;
 }
 
-const RegistryValue* RegistryKey::FindValue(std::string_view name) const
+std::size_t TRegistryKey::IndexOfValue(std::string_view name) const
 {
     const std::string folded = FoldRegistryName(name);
-    for (const RegistryValue& v : FValues)
-        if (FoldRegistryName(v.Name) == folded)
-            return &v;
-    return nullptr;
+    return static_cast<std::size_t>(std::find(FFolded.begin(), FFolded.end(), folded) -
+                                    FFolded.begin());
 }
 
-void RegistryKey::SetValue(RegistryValue value)
+const TRegistryValue* TRegistryKey::FindValue(std::string_view name) const
 {
-    if (auto* existing = const_cast<RegistryValue*>(FindValue(value.Name))) {
+    const std::size_t i = IndexOfValue(name);
+    return i < FValues.size() ? &FValues[i] : nullptr;
+}
+
+void TRegistryKey::SetValue(TRegistryValue value)
+{
+    if (auto* existing = const_cast<TRegistryValue*>(FindValue(value.Name))) {
         existing->Type = value.Type;
         existing->Data = std::move(value.Data);
         return;
     }
+    FFolded.push_back(FoldRegistryName(value.Name));
     FValues.push_back(std::move(value));
 }
 
-bool RegistryKey::RemoveValue(std::string_view name)
+bool TRegistryKey::RemoveValue(std::string_view name)
 {
-    const std::string folded = FoldRegistryName(name);
-    const auto it = std::find_if(FValues.begin(), FValues.end(), [&](const RegistryValue& v) {
-        return FoldRegistryName(v.Name) == folded;
-    });
-    if (it == FValues.end())
+    const std::size_t i = IndexOfValue(name);
+    if (i >= FValues.size())
         return false;
-    FValues.erase(it);
+    FValues.erase(FValues.begin() + static_cast<std::ptrdiff_t>(i));
+    FFolded.erase(FFolded.begin() + static_cast<std::ptrdiff_t>(i));
     return true;
 }
 
-std::unique_ptr<RegistryKey> RegistryKey::Clone(std::string name) const
+std::unique_ptr<TRegistryKey> TRegistryKey::Clone(std::string name) const
 {
-    auto copy = std::make_unique<RegistryKey>(std::move(name));
+    auto copy = std::make_unique<TRegistryKey>(std::move(name));
     copy->FValues = FValues;
+    copy->FFolded = FFolded;
     for (const auto& [folded, child] : FChildren)
         copy->FChildren.emplace(folded, child->Clone(child->Name()));
     return copy;
@@ -430,16 +434,16 @@ std::string JoinRegistryPath(const std::vector<std::string>& names)
 }
 
 // ---------------------------------------------------------------------------
-// RegistryHive
+// TRegistryHive
 
-RegistryHive::RegistryHive(std::string rootName)
-    : FRootName(std::move(rootName)), FRoot(std::make_unique<RegistryKey>())
+TRegistryHive::TRegistryHive(std::string rootName)
+    : FRootName(std::move(rootName)), FRoot(std::make_unique<TRegistryKey>())
 {
 }
 
-RegistryKey* RegistryHive::FindKey(const std::vector<std::string>& path)
+TRegistryKey* TRegistryHive::FindKey(const std::vector<std::string>& path)
 {
-    RegistryKey* key = FRoot.get();
+    TRegistryKey* key = FRoot.get();
     for (const std::string& name : path) {
         key = key->FindChild(name);
         if (!key)
@@ -448,31 +452,31 @@ RegistryKey* RegistryHive::FindKey(const std::vector<std::string>& path)
     return key;
 }
 
-const RegistryKey* RegistryHive::FindKey(const std::vector<std::string>& path) const
+const TRegistryKey* TRegistryHive::FindKey(const std::vector<std::string>& path) const
 {
-    return const_cast<RegistryHive*>(this)->FindKey(path);
+    return const_cast<TRegistryHive*>(this)->FindKey(path);
 }
 
-RegistryKey& RegistryHive::CreateKey(const std::vector<std::string>& path)
+TRegistryKey& TRegistryHive::CreateKey(const std::vector<std::string>& path)
 {
-    RegistryKey* key = FRoot.get();
+    TRegistryKey* key = FRoot.get();
     for (const std::string& name : path)
         key = &key->AddChild(name);
     return *key;
 }
 
-bool RegistryHive::DeleteKey(const std::vector<std::string>& path)
+bool TRegistryHive::DeleteKey(const std::vector<std::string>& path)
 {
     if (path.empty())
         return false;
-    RegistryKey* parent = FindKey({path.begin(), path.end() - 1});
+    TRegistryKey* parent = FindKey({path.begin(), path.end() - 1});
     return parent && parent->TakeChild(path.back()) != nullptr;
 }
 
-bool RegistryHive::MoveKey(const std::vector<std::string>& from, const std::vector<std::string>& to,
-                           bool deleteSource)
+bool TRegistryHive::MoveKey(const std::vector<std::string>& from,
+                            const std::vector<std::string>& to, bool deleteSource)
 {
-    const RegistryKey* source = from.empty() ? nullptr : FindKey(from);
+    const TRegistryKey* source = from.empty() ? nullptr : FindKey(from);
     if (!source || to.empty() || FindKey(to))
         return false;
     // A target below the source would copy into itself.
@@ -488,10 +492,10 @@ bool RegistryHive::MoveKey(const std::vector<std::string>& from, const std::vect
     return true;
 }
 
-RegistryHive RegistryHive::Parse(std::string_view text, std::string rootName,
-                                 RegistryParseError& error)
+TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
+                                   TRegistryParseError& error)
 {
-    RegistryHive hive(std::move(rootName));
+    TRegistryHive hive(std::move(rootName));
     error = {};
     auto fail = [&error](std::size_t index, std::string message) {
         if (!error)
@@ -512,7 +516,7 @@ RegistryHive RegistryHive::Parse(std::string_view text, std::string rootName,
     }
 
     bool headerSeen = false;
-    RegistryKey* current = nullptr;
+    TRegistryKey* current = nullptr;
     bool skipSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = Trim(lines[i]);
@@ -595,7 +599,7 @@ RegistryHive RegistryHive::Parse(std::string_view text, std::string rootName,
     return hive;
 }
 
-std::string RegistryHive::Format() const
+std::string TRegistryHive::Format() const
 {
     std::string out(kHeader);
     out += "\n\n";

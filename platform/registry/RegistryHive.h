@@ -24,7 +24,7 @@ inline constexpr std::uint32_t REG_MULTI_SZ = 7;
 inline constexpr std::uint32_t REG_QWORD = 11;
 
 /// One named value of a key. An empty name is the key's default value.
-struct RegistryValue {
+struct TRegistryValue {
     /// Name as written by its creator (case preserved; lookups ignore case).
     std::string Name;
     /// REG_* kind.
@@ -33,7 +33,7 @@ struct RegistryValue {
     /// bytes for every other kind (REG_DWORD: four bytes, little-endian).
     std::string Data;
 
-    friend bool operator==(const RegistryValue&, const RegistryValue&) = default;
+    friend bool operator==(const TRegistryValue&, const TRegistryValue&) = default;
 };
 
 /// Upper-case fold under which key and value names compare equal (Latin and
@@ -42,50 +42,56 @@ std::string FoldRegistryName(std::string_view name);
 
 /// A key: its values in creation order and its subkeys ordered by folded name.
 /// Owns its subkeys.
-class RegistryKey {
+class TRegistryKey {
 public:
-    explicit RegistryKey(std::string name = {});
-    ~RegistryKey();
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
+    explicit TRegistryKey(std::string name = {});
+    ~TRegistryKey();
+    TRegistryKey(const TRegistryKey&) = delete;
+    TRegistryKey& operator=(const TRegistryKey&) = delete;
 
     /// Name as created (case preserved); empty for a hive root.
     const std::string& Name() const { return FName; }
 
     /// The subkey of that name (case ignored), or nullptr.
-    RegistryKey* FindChild(std::string_view name);
-    const RegistryKey* FindChild(std::string_view name) const;
+    TRegistryKey* FindChild(std::string_view name);
+    const TRegistryKey* FindChild(std::string_view name) const;
     /// The subkey of that name, created when missing (keeps the existing case).
-    RegistryKey& AddChild(std::string_view name);
+    TRegistryKey& AddChild(std::string_view name);
     /// Removes the subkey with all below it and hands it over; nullptr when missing.
-    std::unique_ptr<RegistryKey> TakeChild(std::string_view name);
+    std::unique_ptr<TRegistryKey> TakeChild(std::string_view name);
     /// Inserts a detached key as subkey; false (and nothing changes) when a
     /// subkey of that name exists.
-    bool AdoptChild(std::unique_ptr<RegistryKey> child);
+    bool AdoptChild(std::unique_ptr<TRegistryKey> child);
     /// Subkey names in enumeration order (case ignored, ascending).
     std::vector<std::string> ChildNames() const;
     /// Subkeys in enumeration order.
-    std::vector<const RegistryKey*> Children() const;
+    std::vector<const TRegistryKey*> Children() const;
     bool HasChildren() const { return !FChildren.empty(); }
 
     /// The value of that name (case ignored), or nullptr.
-    const RegistryValue* FindValue(std::string_view name) const;
+    const TRegistryValue* FindValue(std::string_view name) const;
     /// Stores the value: replaces one of the same name in place (the stored
     /// name keeps its case), else appends.
-    void SetValue(RegistryValue value);
+    void SetValue(TRegistryValue value);
     /// Removes the value; false when it was missing.
     bool RemoveValue(std::string_view name);
     /// Values in creation order.
-    const std::vector<RegistryValue>& Values() const { return FValues; }
+    const std::vector<TRegistryValue>& Values() const { return FValues; }
 
     /// Deep copy under another name.
-    std::unique_ptr<RegistryKey> Clone(std::string name) const;
+    std::unique_ptr<TRegistryKey> Clone(std::string name) const;
 
 private:
+    /// Index of the value of that name (case ignored); Values().size() when
+    /// there is none.
+    std::size_t IndexOfValue(std::string_view name) const;
+
     std::string FName;
-    std::vector<RegistryValue> FValues;
+    std::vector<TRegistryValue> FValues;
+    /// FoldRegistryName of each value's name, in the same order.
+    std::vector<std::string> FFolded;
     // Keyed by FoldRegistryName of the child's name.
-    std::map<std::string, std::unique_ptr<RegistryKey>> FChildren;
+    std::map<std::string, std::unique_ptr<TRegistryKey>> FChildren;
 };
 
 /// A key path as a list of names below the hive root. Leading and trailing
@@ -97,7 +103,7 @@ std::optional<std::vector<std::string>> SplitRegistryPath(std::string_view path)
 std::string JoinRegistryPath(const std::vector<std::string>& names);
 
 /// Outcome of reading a hive's text.
-struct RegistryParseError {
+struct TRegistryParseError {
     /// 1-based line of the first fault; 0 when the text is clean.
     int Line = 0;
     /// What is wrong there; empty when the text is clean.
@@ -106,20 +112,20 @@ struct RegistryParseError {
 };
 
 /// One hive: a root key named after the hive (e.g. "HKEY_CURRENT_USER").
-class RegistryHive {
+class TRegistryHive {
 public:
     /// An empty hive whose text sections start with rootName.
-    explicit RegistryHive(std::string rootName);
+    explicit TRegistryHive(std::string rootName);
 
     const std::string& RootName() const { return FRootName; }
-    RegistryKey& Root() { return *FRoot; }
-    const RegistryKey& Root() const { return *FRoot; }
+    TRegistryKey& Root() { return *FRoot; }
+    const TRegistryKey& Root() const { return *FRoot; }
 
     /// The key at that path (case ignored), or nullptr.
-    RegistryKey* FindKey(const std::vector<std::string>& path);
-    const RegistryKey* FindKey(const std::vector<std::string>& path) const;
+    TRegistryKey* FindKey(const std::vector<std::string>& path);
+    const TRegistryKey* FindKey(const std::vector<std::string>& path) const;
     /// The key at that path, creating every missing key on the way.
-    RegistryKey& CreateKey(const std::vector<std::string>& path);
+    TRegistryKey& CreateKey(const std::vector<std::string>& path);
     /// Deletes the key with its subkeys; false for a missing key or the root.
     bool DeleteKey(const std::vector<std::string>& path);
     /// Copies a key with its values and subkeys to a new path and, when
@@ -132,15 +138,15 @@ public:
     /// Reads the text of a hive file. Lines that cannot be understood are
     /// skipped (with the values of a section whose header is bad) and the
     /// first one is reported in error; everything else is kept.
-    static RegistryHive Parse(std::string_view text, std::string rootName,
-                              RegistryParseError& error);
+    static TRegistryHive Parse(std::string_view text, std::string rootName,
+                               TRegistryParseError& error);
     /// The text of the hive: header, then one section per key (depth first,
     /// subkeys in enumeration order), values in creation order.
     std::string Format() const;
 
 private:
     std::string FRootName;
-    std::unique_ptr<RegistryKey> FRoot;
+    std::unique_ptr<TRegistryKey> FRoot;
 };
 
 } // namespace ovl

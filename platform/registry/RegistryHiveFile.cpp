@@ -105,7 +105,7 @@ private:
 
 } // namespace
 
-struct RegistryHiveFile::Signature {
+struct TRegistryHiveFile::Signature {
     bool Exists = false;
     dev_t Dev = 0;
     ino_t Ino = 0;
@@ -125,12 +125,12 @@ struct RegistryHiveFile::Signature {
     }
 };
 
-std::string RegistryHiveFile::DefaultPath(RegistryScope scope)
+std::string TRegistryHiveFile::DefaultPath(TRegistryScope scope)
 {
-    const char* file = scope == RegistryScope::User ? "user.reg" : "machine.reg";
+    const char* file = scope == TRegistryScope::User ? "user.reg" : "machine.reg";
     if (const char* dir = std::getenv("OVL_REGISTRY_DIR"); dir && *dir)
         return std::string(dir) + '/' + file;
-    if (scope == RegistryScope::Machine)
+    if (scope == TRegistryScope::Machine)
         return std::string("/etc/ostravelin/") + file;
     std::string config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
@@ -140,37 +140,37 @@ std::string RegistryHiveFile::DefaultPath(RegistryScope scope)
     return config + "/ostravelin/" + file;
 }
 
-const char* RegistryHiveFile::RootName(RegistryScope scope)
+const char* TRegistryHiveFile::RootName(TRegistryScope scope)
 {
-    return scope == RegistryScope::User ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
+    return scope == TRegistryScope::User ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
 }
 
-RegistryHiveFile::RegistryHiveFile(RegistryScope scope, std::string path)
+TRegistryHiveFile::TRegistryHiveFile(TRegistryScope scope, std::string path)
     : FScope(scope), FPath(std::move(path))
 {
 }
 
-RegistryHiveFile::RegistryHiveFile(RegistryScope scope)
-    : RegistryHiveFile(scope, DefaultPath(scope))
+TRegistryHiveFile::TRegistryHiveFile(TRegistryScope scope)
+    : TRegistryHiveFile(scope, DefaultPath(scope))
 {
 }
 
-RegistryHiveFile::~RegistryHiveFile() = default;
+TRegistryHiveFile::~TRegistryHiveFile() = default;
 
-const RegistryHive& RegistryHiveFile::Hive()
+const TRegistryHive& TRegistryHiveFile::Hive()
 {
     Refresh();
     return *FHive;
 }
 
-void RegistryHiveFile::Refresh()
+void TRegistryHiveFile::Refresh()
 {
     if (FHive && FSignature && *FSignature == CurrentSignature())
         return;
     Load();
 }
 
-RegistryHiveFile::Signature RegistryHiveFile::CurrentSignature() const
+TRegistryHiveFile::Signature TRegistryHiveFile::CurrentSignature() const
 {
     struct stat st {};
     Signature now;
@@ -181,9 +181,10 @@ RegistryHiveFile::Signature RegistryHiveFile::CurrentSignature() const
     return now;
 }
 
-void RegistryHiveFile::Load()
+void TRegistryHiveFile::Load()
 {
-    FHive = std::make_unique<RegistryHive>(RootName(FScope));
+    ++FGeneration;
+    FHive = std::make_unique<TRegistryHive>(RootName(FScope));
     FDamage.clear();
     FSignature = std::make_unique<Signature>(CurrentSignature());
     const int fd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -214,8 +215,8 @@ void RegistryHiveFile::Load()
         if (ok) {
             // The signature of what was read, should the file have been replaced meanwhile.
             *FSignature = Signature::Of(st);
-            RegistryParseError error;
-            *FHive = RegistryHive::Parse(text, RootName(FScope), error);
+            TRegistryParseError error;
+            *FHive = TRegistryHive::Parse(text, RootName(FScope), error);
             if (error)
                 FDamage = "registry file " + FPath + " is damaged at line " +
                           std::to_string(error.Line) + " (" + error.Message +
@@ -226,7 +227,7 @@ void RegistryHiveFile::Load()
         std::fprintf(stderr, "ovl: %s\n", FDamage.c_str());
 }
 
-std::string RegistryHiveFile::TargetPath() const
+std::string TRegistryHiveFile::TargetPath() const
 {
     // A linked hive (e.g. kept with the user's other settings) stays linked:
     // the file it points to, existing or not yet, is the one replaced.
@@ -245,7 +246,7 @@ std::string RegistryHiveFile::TargetPath() const
     return {}; // a loop of links
 }
 
-bool RegistryHiveFile::PathWritable() const
+bool TRegistryHiveFile::PathWritable() const
 {
     const std::string target = TargetPath();
     if (target.empty())
@@ -264,13 +265,13 @@ bool RegistryHiveFile::PathWritable() const
     return S_ISDIR(st.st_mode) && CanWrite(existing);
 }
 
-bool RegistryHiveFile::Writable()
+bool TRegistryHiveFile::Writable()
 {
     Refresh();
     return FDamage.empty() && PathWritable();
 }
 
-bool RegistryHiveFile::Modify(const std::function<bool(RegistryHive&)>& change)
+bool TRegistryHiveFile::Modify(const std::function<bool(TRegistryHive&)>& change)
 {
     FProblem.clear();
     if (!Writable()) {
@@ -278,7 +279,7 @@ bool RegistryHiveFile::Modify(const std::function<bool(RegistryHive&)>& change)
         return false;
     }
     const std::string folder = FolderOf(FPath);
-    if (!MakeFolders(folder, FScope == RegistryScope::User ? 0700 : 0755)) {
+    if (!MakeFolders(folder, FScope == TRegistryScope::User ? 0700 : 0755)) {
         FProblem = "folder " + folder + " cannot be created: " + ErrnoText(errno);
         return false;
     }
@@ -307,7 +308,7 @@ bool RegistryHiveFile::Modify(const std::function<bool(RegistryHive&)>& change)
     return true;
 }
 
-bool RegistryHiveFile::WriteFile(const std::string& text, const std::string& target, int dirFd)
+bool TRegistryHiveFile::WriteFile(const std::string& text, const std::string& target, int dirFd)
 {
     const std::string folder = FolderOf(target);
     const std::size_t slash = target.rfind('/');
@@ -319,7 +320,7 @@ bool RegistryHiveFile::WriteFile(const std::string& text, const std::string& tar
         return false;
     }
     struct stat old {};
-    mode_t mode = FScope == RegistryScope::User ? 0600 : 0644;
+    mode_t mode = FScope == TRegistryScope::User ? 0600 : 0644;
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
     if (hadOld)
         mode = old.st_mode & 07777;

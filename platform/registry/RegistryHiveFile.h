@@ -8,38 +8,41 @@
 
 namespace ovl {
 
-class RegistryHive;
+class TRegistryHive;
 
 /// The two hives: the current user's and the machine's (all users').
-enum class RegistryScope { User, Machine };
+enum class TRegistryScope { User, Machine };
 
 /// The file of one hive as seen by one client. Not shared between threads;
 /// several objects (in one process or many) may work on the same file.
-class RegistryHiveFile {
+class TRegistryHiveFile {
 public:
     /// The file of a scope: "user.reg" / "machine.reg" in $OVL_REGISTRY_DIR when
     /// that is set; otherwise $XDG_CONFIG_HOME (or ~/.config)/ostravelin/user.reg
     /// and /etc/ostravelin/machine.reg.
-    static std::string DefaultPath(RegistryScope scope);
+    static std::string DefaultPath(TRegistryScope scope);
     /// The name of the hive's root in the file's key headers.
-    static const char* RootName(RegistryScope scope);
+    static const char* RootName(TRegistryScope scope);
 
     /// A hive file at path; nothing is read until first used.
-    RegistryHiveFile(RegistryScope scope, std::string path);
+    TRegistryHiveFile(TRegistryScope scope, std::string path);
     /// The hive file of the scope at its DefaultPath.
-    explicit RegistryHiveFile(RegistryScope scope);
-    ~RegistryHiveFile();
-    RegistryHiveFile(const RegistryHiveFile&) = delete;
-    RegistryHiveFile& operator=(const RegistryHiveFile&) = delete;
+    explicit TRegistryHiveFile(TRegistryScope scope);
+    ~TRegistryHiveFile();
+    TRegistryHiveFile(const TRegistryHiveFile&) = delete;
+    TRegistryHiveFile& operator=(const TRegistryHiveFile&) = delete;
 
-    RegistryScope Scope() const { return FScope; }
+    TRegistryScope Scope() const { return FScope; }
     const std::string& Path() const { return FPath; }
 
     /// The hive as the file holds it now; the file is read again when it
     /// changed since the last look. A missing file is an empty hive. The
     /// reference is valid until the next call on this object.
-    const RegistryHive& Hive();
+    const TRegistryHive& Hive();
 
+    /// A number that changes whenever the hive Hive() answers is read again
+    /// or changed: what was found in it stays valid while this stays equal.
+    unsigned long long Generation() const { return FGeneration; }
     /// Whether a change may be written: the file was read cleanly, and the
     /// file and its folder (for a missing file: the nearest existing folder)
     /// are writable by access(2) and have a write bit in their mode (so a file
@@ -54,7 +57,7 @@ public:
     /// change returns true, replaces the file atomically (temporary file in
     /// the same folder, fsync, rename). False when the hive is not Writable or
     /// the write failed; the file is then as it was.
-    bool Modify(const std::function<bool(RegistryHive&)>& change);
+    bool Modify(const std::function<bool(TRegistryHive&)>& change);
 
 private:
     struct Signature;
@@ -66,12 +69,13 @@ private:
     bool PathWritable() const;
     bool WriteFile(const std::string& text, const std::string& target, int dirFd);
 
-    RegistryScope FScope;
+    TRegistryScope FScope;
     std::string FPath;
-    std::unique_ptr<RegistryHive> FHive;
+    std::unique_ptr<TRegistryHive> FHive;
     std::unique_ptr<Signature> FSignature; // of the file FHive was read from
     std::string FDamage;                   // why the file's content cannot be trusted
     std::string FProblem;
+    unsigned long long FGeneration = 0;
 };
 
 } // namespace ovl

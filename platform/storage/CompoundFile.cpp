@@ -13,19 +13,54 @@ namespace ovl {
 
 namespace stg_detail {
 
+/// A run of a stream's bytes in the committed bytes of its document.
+struct TExtent {
+    std::uint64_t Offset; ///< where the run starts in the committed bytes
+    std::uint64_t Start;  ///< where it starts in the stream
+    std::uint64_t Length;
+};
+
 /// One element of the tree. Children are kept in enumeration order.
 struct TNode {
     std::u16string Name;
+    /// Name in upper case: the sort key of the format's order.
+    std::u16string Key;
     TStgType Type = stgtyStorage;
     TGUID ClassId;
     std::uint32_t StateBits = 0;
+    /// A stream's bytes once read or written; until then they are read from
+    /// the committed bytes as they are asked for (Extents, LazySize).
     std::vector<std::uint8_t> Data;
+    bool Loaded = true;
+    std::vector<TExtent> Extents;
+    std::uint64_t LazySize = 0;
+    /// The bytes are those of the committed bytes: after a commit they may
+    /// be read from there again instead of being held.
+    bool Unchanged = false;
     std::vector<std::shared_ptr<TNode>> Children;
     // Set once the element was destroyed or replaced: handles on it are dead.
     bool Reverted = false;
+
+    std::uint64_t StreamSize() const { return Loaded ? Data.size() : LazySize; }
 };
 
-std::vector<std::uint8_t> Encode(const TNode& Root);
+struct TDocument;
+
+/// Where an encoded stream's bytes lie in the encoded document.
+struct TPlacement {
+    TNode* Node;
+    std::uint64_t Offset;
+};
+
+/// The bytes of the tree under Root; Placements (when given) receives where
+/// every unchanged stream lies in them.
+std::vector<std::uint8_t> Encode(TDocument& Doc, TNode& Root,
+                                 std::vector<TPlacement>* Placements = nullptr);
+/// Count bytes of a stream from Position on (which the stream must hold).
+void ReadNode(TDocument& Doc, const TNode& Node, std::uint64_t Position, std::uint8_t* Out,
+              std::size_t Count);
+/// Reads a stream's bytes into its Data.
+void Load(TDocument& Doc, TNode& Node);
 
 /// The state shared by a compound file and every handle into it.
 struct TDocument {
@@ -37,12 +72,58 @@ struct TDocument {
     bool ReadOnly = false;
     bool Dirty = false;
 
+    /// Size of the committed bytes.
+    std::uint64_t CommittedSize()
+    {
+        return InMemory ? Image.size() : static_cast<std::uint64_t>(File->Size());
+    }
+
+    /// Count committed bytes at Offset; those beyond the end read as zeros.
+    void ReadCommitted(std::uint64_t Offset, std::uint8_t* Out, std::size_t Count)
+    {
+        std::size_t Got = 0;
+        if (InMemory) {
+            if (Offset < Image.size()) {
+                Got =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(Count, Image.size() - Offset));
+                std::memcpy(Out, Image.data() + Offset, Got);
+            }
+        } else {
+            try {
+                File->SetPosition(static_cast<int64_t>(Offset));
+                Got = static_cast<std::size_t>(File->Read(Out, static_cast<int64_t>(Count)));
+            } catch (const EStreamError& E) {
+                throw EStgError(STG_E_READFAULT, E.Message());
+            }
+        }
+        std::memset(Out + Got, 0, Count - Got);
+    }
+
+    /// Lets the unchanged streams be read from where the last encoding put
+    /// them instead of being held.
+    static void Repoint(const std::vector<TPlacement>& Placements)
+    {
+        for (const TPlacement& P : Placements) {
+            P.Node->LazySize = P.Node->StreamSize();
+            P.Node->Extents = {{P.Offset, 0, P.Node->LazySize}};
+            P.Node->Loaded = false;
+            P.Node->Data.clear();
+            P.Node->Data.shrink_to_fit();
+        }
+    }
+
     void Flush()
     {
-        std::vector<std::uint8_t> Bytes = Encode(*Root);
+        std::vector<TPlacement> Placements;
         if (InMemory) {
+            std::vector<std::uint8_t> Bytes = Encode(*this, *Root, &Placements);
             Image = std::move(Bytes);
+            Repoint(Placements);
         } else {
+            // The file is rewritten in place: what is still only in it is
+            // read first, so that a failed write loses nothing held here.
+            LoadAll(*Root);
+            std::vector<std::uint8_t> Bytes = Encode(*this, *Root, &Placements);
             try {
                 File->SetPosition(0);
                 File->WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
@@ -50,8 +131,17 @@ struct TDocument {
             } catch (const EStreamError& E) {
                 throw EStgError(STG_E_WRITEFAULT, E.Message());
             }
+            Repoint(Placements);
         }
         Dirty = false;
+    }
+
+    /// Loads every stream still held only by the committed bytes.
+    void LoadAll(TNode& Node)
+    {
+        Load(*this, Node);
+        for (auto& Child : Node.Children)
+            LoadAll(*Child);
     }
 
     ~TDocument()
@@ -69,8 +159,10 @@ struct TDocument {
 
 } // namespace stg_detail
 
+using stg_detail::ReadNode;
 using stg_detail::TDocument;
 using stg_detail::TNode;
+using stg_detail::TPlacement;
 
 namespace {
 
@@ -113,18 +205,28 @@ void Put32(std::uint8_t* p, std::uint32_t v)
         p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+/// The sort key of a name: its code units in upper case.
+std::u16string NameKey(const std::u16string& Name)
+{
+    std::u16string Key(Name.size(), u'\0');
+    for (std::size_t i = 0; i < Name.size(); ++i)
+        Key[i] = static_cast<char16_t>(AnsiUpperChar(Name[i]));
+    return Key;
+}
+
 /// The format's order of names: shorter first, then by upper-case units.
-int CompareNames(const std::u16string& A, const std::u16string& B)
+int CompareKeys(const std::u16string& A, const std::u16string& B)
 {
     if (A.size() != B.size())
         return A.size() < B.size() ? -1 : 1;
-    for (std::size_t i = 0; i < A.size(); ++i) {
-        const char32_t a = AnsiUpperChar(A[i]);
-        const char32_t b = AnsiUpperChar(B[i]);
-        if (a != b)
-            return a < b ? -1 : 1;
-    }
-    return 0;
+    const int C = A.compare(B);
+    return C < 0 ? -1 : C > 0 ? 1 : 0;
+}
+
+void SetName(TNode& Node, std::u16string Name)
+{
+    Node.Key = NameKey(Name);
+    Node.Name = std::move(Name);
 }
 
 std::u16string CheckedName(const std::string& Name)
@@ -147,30 +249,54 @@ void RevertTree(TNode& Node)
         RevertTree(*Child);
 }
 
-/// Index of the child named Name, or -1.
+/// The range of children whose names equal Key without regard to case.
+std::pair<std::size_t, std::size_t> EqualRange(const TNode& Parent, const std::u16string& Key)
+{
+    const auto& C = Parent.Children;
+    const auto Lo = std::lower_bound(C.begin(), C.end(), Key,
+                                     [](const std::shared_ptr<TNode>& A, const std::u16string& K) {
+                                         return CompareKeys(A->Key, K) < 0;
+                                     });
+    const auto Hi = std::upper_bound(Lo, C.end(), Key,
+                                     [](const std::u16string& K, const std::shared_ptr<TNode>& A) {
+                                         return CompareKeys(K, A->Key) < 0;
+                                     });
+    return {static_cast<std::size_t>(Lo - C.begin()), static_cast<std::size_t>(Hi - C.begin())};
+}
+
+/// Index of the child named Name: the exact name first, then the first that
+/// differs only in case; -1 when there is none. Other writers store names
+/// that differ only in case side by side, so both must stay reachable.
 int FindChild(const TNode& Parent, const std::u16string& Name)
 {
-    for (std::size_t i = 0; i < Parent.Children.size(); ++i)
-        if (CompareNames(Parent.Children[i]->Name, Name) == 0)
+    const auto [Lo, Hi] = EqualRange(Parent, NameKey(Name));
+    for (std::size_t i = Lo; i < Hi; ++i)
+        if (Parent.Children[i]->Name == Name)
             return static_cast<int>(i);
-    return -1;
+    return Lo < Hi ? static_cast<int>(Lo) : -1;
+}
+
+/// Index of the child with exactly this name, or -1.
+int FindExactChild(const TNode& Parent, const std::u16string& Name)
+{
+    const int At = FindChild(Parent, Name);
+    return At >= 0 && Parent.Children[static_cast<std::size_t>(At)]->Name == Name ? At : -1;
 }
 
 void InsertChild(TNode& Parent, std::shared_ptr<TNode> Child)
 {
-    auto At =
-        std::lower_bound(Parent.Children.begin(), Parent.Children.end(), Child,
-                         [](const std::shared_ptr<TNode>& A, const std::shared_ptr<TNode>& B) {
-                             return CompareNames(A->Name, B->Name) < 0;
-                         });
-    Parent.Children.insert(At, std::move(Child));
+    const std::size_t At = EqualRange(Parent, Child->Key).second;
+    Parent.Children.insert(Parent.Children.begin() + static_cast<std::ptrdiff_t>(At),
+                           std::move(Child));
 }
 
 // ---- reading ----
 
+/// Reads the tree of the committed bytes of a document. Small streams are
+/// read whole; the others are only located, and read as they are asked for.
 class TDecoder {
 public:
-    explicit TDecoder(const std::vector<std::uint8_t>& Bytes) : B(Bytes) {}
+    explicit TDecoder(TDocument& Doc) : FDoc(Doc), FFileSize(Doc.CommittedSize()) {}
 
     std::shared_ptr<TNode> Decode()
     {
@@ -202,47 +328,55 @@ public:
 private:
     void ReadHeader()
     {
-        if (B.size() < 512 || std::memcmp(B.data(), Signature, 8) != 0)
+        if (FFileSize < 512)
             throw EStgError(STG_E_INVALIDHEADER, "Not a compound file");
-        const std::uint16_t Major = Get16(&B[26]);
-        const std::uint16_t Shift = Get16(&B[30]);
-        if (Get16(&B[28]) != 0xFFFE ||
-            !((Major == 3 && Shift == 9) || (Major == 4 && Shift == 12)) || Get16(&B[32]) != 6)
+        FDoc.ReadCommitted(0, FHeader, 512);
+        const std::uint8_t* H = FHeader;
+        if (std::memcmp(H, Signature, 8) != 0)
+            throw EStgError(STG_E_INVALIDHEADER, "Not a compound file");
+        const std::uint16_t Major = Get16(H + 26);
+        const std::uint16_t Shift = Get16(H + 30);
+        if (Get16(H + 28) != 0xFFFE ||
+            !((Major == 3 && Shift == 9) || (Major == 4 && Shift == 12)) || Get16(H + 32) != 6)
             throw EStgError(STG_E_INVALIDHEADER, "Unsupported compound file header");
         FMajor = Major;
         FSectorSize = 1u << Shift;
         FSectorCount =
-            B.size() <= FSectorSize ? 0 : (B.size() - FSectorSize + FSectorSize - 1) / FSectorSize;
-        if (Get32(&B[56]) != MiniStreamCutoff)
+            FFileSize <= FSectorSize ? 0 : static_cast<std::size_t>((FFileSize - 1) / FSectorSize);
+        if (Get32(H + 56) != MiniStreamCutoff)
             Corrupt("mini stream cutoff");
-        FFatCount = Get32(&B[44]);
-        FFirstDir = Get32(&B[48]);
-        FFirstMiniFat = Get32(&B[60]);
-        FHeaderMiniFatCount = Get32(&B[64]);
-        FFirstDifat = Get32(&B[68]);
-        FDifatCount = Get32(&B[72]);
+        FFatCount = Get32(H + 44);
+        FFirstDir = Get32(H + 48);
+        FFirstMiniFat = Get32(H + 60);
+        FHeaderMiniFatCount = Get32(H + 64);
+        FFirstDifat = Get32(H + 68);
+        FDifatCount = Get32(H + 72);
         if (FFatCount > FSectorCount || FDifatCount > FSectorCount)
             Corrupt("sector counts beyond the file's end");
     }
 
-    /// Bytes of sector S (the last one may be short in the file: padded).
-    const std::uint8_t* Sector(std::uint32_t S)
+    /// Where sector S starts in the file.
+    std::uint64_t SectorOffset(std::uint32_t S) const
     {
         if (S >= FSectorCount)
             Corrupt("sector beyond the file's end");
-        const std::size_t Offset = (static_cast<std::size_t>(S) + 1) * FSectorSize;
-        if (Offset + FSectorSize <= B.size())
-            return B.data() + Offset;
-        FPadded.assign(FSectorSize, 0);
-        std::memcpy(FPadded.data(), B.data() + Offset, B.size() - Offset);
-        return FPadded.data();
+        return (static_cast<std::uint64_t>(S) + 1) * FSectorSize;
+    }
+
+    /// Bytes of sector S (the last one may be short in the file: padded);
+    /// valid until the next call.
+    const std::uint8_t* Sector(std::uint32_t S)
+    {
+        FSector.resize(FSectorSize);
+        FDoc.ReadCommitted(SectorOffset(S), FSector.data(), FSectorSize);
+        return FSector.data();
     }
 
     void ReadFat()
     {
         std::vector<std::uint32_t> FatSectors;
         for (std::uint32_t i = 0; i < 109 && FatSectors.size() < FFatCount; ++i)
-            FatSectors.push_back(Get32(&B[76 + 4 * i]));
+            FatSectors.push_back(Get32(FHeader + 76 + 4 * i));
         std::uint32_t Next = FFirstDifat;
         const std::uint32_t PerSector = FSectorSize / 4 - 1;
         for (std::uint32_t n = 0; n < FDifatCount && FatSectors.size() < FFatCount; ++n) {
@@ -261,22 +395,39 @@ private:
         }
     }
 
+    /// Walks the chain from Start (of the mini stream with Mini), calling
+    /// Unit(sector) for each; with Size > 0 until Size bytes are covered,
+    /// which the chain must hold.
+    template <class F>
+    std::uint64_t WalkChain(std::uint32_t Start, std::uint64_t Size, bool Mini, F Unit)
+    {
+        const std::vector<std::uint32_t>& Table = Mini ? FMiniFat : FFat;
+        const std::uint32_t UnitSize = Mini ? MiniSectorSize : FSectorSize;
+        const std::uint64_t Limit = Mini ? FMiniStream.size() : FFileSize;
+        if (Size > Limit)
+            Corrupt("stream larger than its file");
+        std::uint64_t Covered = 0;
+        std::uint32_t S = Start;
+        std::size_t Steps = 0;
+        while (S != EndOfChain && (Size == 0 || Covered < Size)) {
+            if (S > MaxRegSect || S >= Table.size() || ++Steps > Table.size())
+                Corrupt("broken sector chain");
+            Unit(S);
+            Covered += UnitSize;
+            S = Table[S];
+        }
+        if (Covered < Size)
+            Corrupt("stream shorter than its size");
+        return Covered;
+    }
+
     /// The bytes of the chain from Start (of the mini stream with Mini);
     /// with Size > 0 exactly Size bytes, which the chain must hold.
     std::vector<std::uint8_t> ReadChain(std::uint32_t Start, std::uint64_t Size, bool Mini)
     {
-        const std::vector<std::uint32_t>& Table = Mini ? FMiniFat : FFat;
-        const std::uint32_t Unit = Mini ? MiniSectorSize : FSectorSize;
-        const std::uint64_t Limit = Mini ? FMiniStream.size() : B.size();
-        if (Size > Limit)
-            Corrupt("stream larger than its file");
         std::vector<std::uint8_t> Out;
         Out.reserve(static_cast<std::size_t>(Size));
-        std::uint32_t S = Start;
-        std::size_t Steps = 0;
-        while (S != EndOfChain && (Size == 0 || Out.size() < Size)) {
-            if (S > MaxRegSect || S >= Table.size() || ++Steps > Table.size())
-                Corrupt("broken sector chain");
+        WalkChain(Start, Size, Mini, [&](std::uint32_t S) {
             if (Mini) {
                 const std::size_t Offset = static_cast<std::size_t>(S) * MiniSectorSize;
                 if (Offset + MiniSectorSize > FMiniStream.size())
@@ -285,15 +436,31 @@ private:
                            FMiniStream.begin() + Offset + MiniSectorSize);
             } else {
                 const std::uint8_t* P = Sector(S);
-                Out.insert(Out.end(), P, P + Unit);
+                Out.insert(Out.end(), P, P + FSectorSize);
             }
-            S = Table[S];
-        }
-        if (Out.size() < Size)
-            Corrupt("stream shorter than its size");
+        });
         if (Size > 0)
             Out.resize(static_cast<std::size_t>(Size));
         return Out;
+    }
+
+    /// Locates a large stream's bytes without reading them.
+    void LocateChain(TNode& Node, std::uint32_t Start, std::uint64_t Size)
+    {
+        std::uint64_t At = 0;
+        WalkChain(Start, Size, false, [&](std::uint32_t S) {
+            const std::uint64_t Offset = SectorOffset(S);
+            const std::uint64_t Length = std::min<std::uint64_t>(FSectorSize, Size - At);
+            if (!Node.Extents.empty() &&
+                Node.Extents.back().Offset + Node.Extents.back().Length == Offset)
+                Node.Extents.back().Length += Length;
+            else
+                Node.Extents.push_back({Offset, At, Length});
+            At += Length;
+        });
+        Node.Loaded = false;
+        Node.LazySize = Size;
+        Node.Unchanged = true;
     }
 
     void ReadDirectory()
@@ -350,8 +517,10 @@ private:
         if (NameBytes < 4 || NameBytes > 64 || NameBytes % 2 != 0)
             Corrupt("element name length");
         auto Node = std::make_shared<TNode>();
+        std::u16string Name;
         for (std::uint16_t i = 0; i + 2 < NameBytes; i += 2)
-            Node->Name.push_back(static_cast<char16_t>(Get16(E + i)));
+            Name.push_back(static_cast<char16_t>(Get16(E + i)));
+        SetName(*Node, std::move(Name));
         Node->Type = Type == EntryStorage ? stgtyStorage : stgtyStream;
         Node->StateBits = Get32(E + 96);
         if (Node->Type == stgtyStorage) {
@@ -359,23 +528,28 @@ private:
             ReadChildren(*Node, Get32(E + 76), Depth + 1);
         } else {
             const std::uint64_t Size = EntrySize(E);
-            if (Size > 0)
-                Node->Data = ReadChain(Get32(E + 116), Size, Size < MiniStreamCutoff);
+            if (Size >= MiniStreamCutoff)
+                LocateChain(*Node, Get32(E + 116), Size);
+            else if (Size > 0)
+                Node->Data = ReadChain(Get32(E + 116), Size, true);
         }
-        // Another writer's tree may be out of order or repeat a name: keep
-        // our order and the first of equal names.
-        if (FindChild(Parent, Node->Name) < 0)
+        // Another writer's tree may be out of order, repeat a name or hold
+        // names that differ only in case: keep our order, every name that
+        // differs in any way, and the first of exactly equal names.
+        if (FindExactChild(Parent, Node->Name) < 0)
             InsertChild(Parent, std::move(Node));
     }
 
-    const std::vector<std::uint8_t>& B;
+    TDocument& FDoc;
+    const std::uint64_t FFileSize;
+    std::uint8_t FHeader[512] = {};
     std::uint16_t FMajor = 3;
     std::uint32_t FSectorSize = 512;
     std::size_t FSectorCount = 0;
     std::uint32_t FFatCount = 0, FFirstDir = 0, FFirstMiniFat = 0, FHeaderMiniFatCount = 0;
     std::uint32_t FFirstDifat = 0, FDifatCount = 0;
     std::vector<std::uint32_t> FFat, FMiniFat;
-    std::vector<std::uint8_t> FDirectory, FMiniStream, FPadded;
+    std::vector<std::uint8_t> FDirectory, FMiniStream, FSector;
     std::size_t FEntryCount = 0;
     std::vector<bool> FVisited;
 };
@@ -383,7 +557,7 @@ private:
 // ---- writing ----
 
 struct TOutEntry {
-    const TNode* Node;
+    TNode* Node;
     std::uint32_t Left = NoStream, Right = NoStream, Child = NoStream;
     std::uint32_t Start = EndOfChain;
     std::uint64_t Size = 0;
@@ -392,13 +566,15 @@ struct TOutEntry {
 
 class TEncoder {
 public:
-    std::vector<std::uint8_t> Encode(const TNode& Root)
+    explicit TEncoder(TDocument& Doc) : FDoc(Doc) {}
+
+    std::vector<std::uint8_t> Encode(TNode& Root, std::vector<TPlacement>* Placements)
     {
         FEntries.push_back({&Root});
         FEntries[0].Root = true;
         FEntries[0].Child = AddChildren(Root);
         Layout();
-        return Write();
+        return Write(Placements);
     }
 
 private:
@@ -406,7 +582,7 @@ private:
     static constexpr std::uint32_t PerSector = SectorSize / 4;
 
     /// Adds the children of Node as a balanced sibling tree; its top.
-    std::uint32_t AddChildren(const TNode& Node)
+    std::uint32_t AddChildren(TNode& Node)
     {
         std::vector<std::uint32_t> Indexes;
         for (const auto& Child : Node.Children) {
@@ -447,7 +623,7 @@ private:
         for (auto& E : FEntries) {
             if (E.Root || E.Node->Type != stgtyStream)
                 continue;
-            E.Size = E.Node->Data.size();
+            E.Size = E.Node->StreamSize();
             if (E.Size == 0) {
                 E.Start = EndOfChain;
             } else if (E.Size < MiniStreamCutoff) {
@@ -484,7 +660,7 @@ private:
         return FOut.data() + (static_cast<std::size_t>(S) + 1) * SectorSize;
     }
 
-    std::vector<std::uint8_t> Write()
+    std::vector<std::uint8_t> Write(std::vector<TPlacement>* Placements)
     {
         FOut.assign((static_cast<std::size_t>(FTotal) + 1) * SectorSize, 0);
         FFat.assign(static_cast<std::size_t>(FFatSectors) * PerSector, FreeSect);
@@ -509,17 +685,19 @@ private:
         for (auto& E : FEntries) {
             if (E.Root || E.Node->Type != stgtyStream || E.Size == 0)
                 continue;
-            const auto& Data = E.Node->Data;
+            std::uint8_t* To = nullptr;
             if (E.Size < MiniStreamCutoff) {
-                std::memcpy(At(MiniStream) + static_cast<std::size_t>(E.Start) * MiniSectorSize,
-                            Data.data(), Data.size());
+                To = At(MiniStream) + static_cast<std::size_t>(E.Start) * MiniSectorSize;
             } else {
                 const std::uint32_t N = Sectors(E.Size, SectorSize);
                 E.Start = Next;
                 Chain(Next, N);
-                std::memcpy(At(Next), Data.data(), Data.size());
+                To = At(Next);
                 Next += N;
             }
+            ReadNode(FDoc, *E.Node, 0, To, static_cast<std::size_t>(E.Size));
+            if (Placements && E.Node->Unchanged)
+                Placements->push_back({E.Node, static_cast<std::uint64_t>(To - FOut.data())});
         }
         // The mini stream's sectors are consecutive, so it can be copied as one.
         for (std::size_t i = 0; i < FMiniFat.size(); ++i)
@@ -588,6 +766,7 @@ private:
         return std::move(FOut);
     }
 
+    TDocument& FDoc;
     std::vector<TOutEntry> FEntries;
     std::vector<std::uint32_t> FMiniFat, FFat;
     std::uint32_t FDirSectors = 0, FMiniFatSectors = 0, FMiniStreamSectors = 0;
@@ -635,10 +814,48 @@ std::vector<std::uint8_t> ReadAll(TStream& Stream)
 } // namespace
 
 namespace stg_detail {
-std::vector<std::uint8_t> Encode(const TNode& Root)
+
+std::vector<std::uint8_t> Encode(TDocument& Doc, TNode& Root, std::vector<TPlacement>* Placements)
 {
-    return TEncoder().Encode(Root);
+    return TEncoder(Doc).Encode(Root, Placements);
 }
+
+void ReadNode(TDocument& Doc, const TNode& Node, std::uint64_t Position, std::uint8_t* Out,
+              std::size_t Count)
+{
+    if (Node.Loaded) {
+        std::memcpy(Out, Node.Data.data() + Position, Count);
+        return;
+    }
+    // The extent holding Position, then on through the following ones.
+    auto It = std::upper_bound(Node.Extents.begin(), Node.Extents.end(), Position,
+                               [](std::uint64_t P, const TExtent& E) { return P < E.Start; });
+    if (It != Node.Extents.begin())
+        --It;
+    for (; Count > 0 && It != Node.Extents.end(); ++It) {
+        const std::uint64_t Into = Position - It->Start;
+        if (Into >= It->Length)
+            continue;
+        const auto N = static_cast<std::size_t>(std::min<std::uint64_t>(Count, It->Length - Into));
+        Doc.ReadCommitted(It->Offset + Into, Out, N);
+        Out += N;
+        Count -= N;
+        Position += N;
+    }
+    std::memset(Out, 0, Count);
+}
+
+void Load(TDocument& Doc, TNode& Node)
+{
+    if (Node.Loaded)
+        return;
+    std::vector<std::uint8_t> Data(static_cast<std::size_t>(Node.LazySize));
+    ReadNode(Doc, Node, 0, Data.data(), Data.size());
+    Node.Data = std::move(Data);
+    Node.Loaded = true;
+    Node.Extents.clear();
+}
+
 } // namespace stg_detail
 
 EStgError::EStgError(HRESULT code, std::string message)
@@ -685,7 +902,7 @@ std::shared_ptr<TNode> ReplaceChild(TNode& Parent, const std::string& Name, TStg
         Parent.Children.erase(Parent.Children.begin() + Old);
     }
     auto Node = std::make_shared<TNode>();
-    Node->Name = std::move(W);
+    SetName(*Node, std::move(W));
     Node->Type = Type;
     InsertChild(Parent, Node);
     return Node;
@@ -736,7 +953,7 @@ std::vector<TStatStg> TStgStorage::EnumElements() const
     std::vector<TStatStg> Out;
     for (const auto& Child : Live().Children)
         Out.push_back({Utf16ToUtf8(Child->Name), Child->Type,
-                       static_cast<std::int64_t>(Child->Data.size()), Child->ClassId});
+                       static_cast<std::int64_t>(Child->StreamSize()), Child->ClassId});
     return Out;
 }
 
@@ -776,7 +993,7 @@ void TStgStorage::RenameElement(const std::string& Name, const std::string& NewN
         throw EStgError(STG_E_FILEALREADYEXISTS, "Element \"" + NewName + "\" exists");
     auto Child = Node.Children[static_cast<std::size_t>(At)];
     Node.Children.erase(Node.Children.begin() + At);
-    Child->Name = std::move(W);
+    SetName(*Child, std::move(W));
     InsertChild(Node, std::move(Child));
     FDoc->Dirty = true;
 }
@@ -812,28 +1029,38 @@ TNode& TStgStream::Live() const
 
 int64_t TStgStream::Read(void* Buffer, int64_t Count)
 {
-    const auto& Data = Live().Data;
-    const int64_t Size = static_cast<int64_t>(Data.size());
+    const TNode& Node = Live();
+    const auto Size = static_cast<int64_t>(Node.StreamSize());
     if (Count <= 0 || FPosition >= Size)
         return 0;
     const int64_t N = std::min(Count, Size - FPosition);
-    std::memcpy(Buffer, Data.data() + FPosition, static_cast<std::size_t>(N));
+    ReadNode(*FDoc, Node, static_cast<std::uint64_t>(FPosition), static_cast<std::uint8_t*>(Buffer),
+             static_cast<std::size_t>(N));
     FPosition += N;
     return N;
 }
 
-int64_t TStgStream::Write(const void* Buffer, int64_t Count)
+std::vector<std::uint8_t>& TStgStream::Changing()
 {
-    auto& Data = Live().Data;
-    if (Count <= 0)
-        return 0;
+    TNode& Node = Live();
     if (FDoc->ReadOnly)
         throw EWriteError("The compound file is open read-only");
+    stg_detail::Load(*FDoc, Node);
+    Node.Unchanged = false;
+    FDoc->Dirty = true;
+    return Node.Data;
+}
+
+int64_t TStgStream::Write(const void* Buffer, int64_t Count)
+{
+    Live();
+    if (Count <= 0)
+        return 0;
+    auto& Data = Changing();
     if (FPosition + Count > static_cast<int64_t>(Data.size()))
         Data.resize(static_cast<std::size_t>(FPosition + Count));
     std::memcpy(Data.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
     FPosition += Count;
-    FDoc->Dirty = true;
     return Count;
 }
 
@@ -843,7 +1070,7 @@ int64_t TStgStream::Seek(int64_t Offset, TSeekOrigin Origin)
     if (Origin == soCurrent)
         Base = FPosition;
     else if (Origin == soEnd)
-        Base = static_cast<int64_t>(Live().Data.size());
+        Base = static_cast<int64_t>(Live().StreamSize());
     if (Base + Offset < 0)
         throw EStreamError("Seek before the start of a stream");
     FPosition = Base + Offset;
@@ -852,18 +1079,15 @@ int64_t TStgStream::Seek(int64_t Offset, TSeekOrigin Origin)
 
 int64_t TStgStream::Size()
 {
-    return static_cast<int64_t>(Live().Data.size());
+    return static_cast<int64_t>(Live().StreamSize());
 }
 
 void TStgStream::SetSize(int64_t NewSize)
 {
-    auto& Data = Live().Data;
+    Live();
     if (NewSize < 0)
         throw EStreamError("Negative stream size");
-    if (FDoc->ReadOnly)
-        throw EWriteError("The compound file is open read-only");
-    Data.resize(static_cast<std::size_t>(NewSize));
-    FDoc->Dirty = true;
+    Changing().resize(static_cast<std::size_t>(NewSize));
 }
 
 // ---- TCompoundFile ----
@@ -890,7 +1114,7 @@ std::unique_ptr<TCompoundFile> TCompoundFile::Open(const std::string& FileName, 
     auto Doc = std::make_shared<TDocument>();
     Doc->File = OpenShared(FileName, ReadOnly ? fmOpenRead | fmShareDenyWrite
                                               : fmOpenReadWrite | fmShareExclusive);
-    Doc->Root = TDecoder(ReadAll(*Doc->File)).Decode();
+    Doc->Root = TDecoder(*Doc).Decode();
     Doc->FileName = FileName;
     Doc->ReadOnly = ReadOnly;
     return std::unique_ptr<TCompoundFile>(new TCompoundFile(std::move(Doc)));
@@ -908,9 +1132,9 @@ std::unique_ptr<TCompoundFile> TCompoundFile::CreateInMemory()
 std::unique_ptr<TCompoundFile> TCompoundFile::OpenInMemory(std::vector<std::uint8_t> Bytes)
 {
     auto Doc = std::make_shared<TDocument>();
-    Doc->Root = TDecoder(Bytes).Decode();
     Doc->InMemory = true;
     Doc->Image = std::move(Bytes);
+    Doc->Root = TDecoder(*Doc).Decode();
     return std::unique_ptr<TCompoundFile>(new TCompoundFile(std::move(Doc)));
 }
 
@@ -933,7 +1157,8 @@ void TCompoundFile::SwitchToFile(const std::string& NewFileName)
         Commit();
         return;
     }
-    const std::vector<std::uint8_t> Bytes = stg_detail::Encode(*FDoc->Root);
+    std::vector<TPlacement> Placements;
+    const std::vector<std::uint8_t> Bytes = stg_detail::Encode(*FDoc, *FDoc->Root, &Placements);
     try {
         SafeReplaceFile(
             NewFileName,
@@ -948,6 +1173,7 @@ void TCompoundFile::SwitchToFile(const std::string& NewFileName)
                         E.Message());
     }
     FDoc->File = OpenShared(NewFileName, fmOpenReadWrite | fmShareExclusive);
+    TDocument::Repoint(Placements);
     FDoc->FileName = NewFileName;
     FDoc->ReadOnly = false;
     FDoc->Dirty = false;

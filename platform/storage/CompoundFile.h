@@ -141,6 +141,9 @@ private:
     friend class TStgStorage;
     TStgStream(std::shared_ptr<stg_detail::TDocument> Doc, std::shared_ptr<stg_detail::TNode> Node);
     stg_detail::TNode& Live() const;
+    /// The stream's bytes, loaded and marked changed; raises on a read-only
+    /// file.
+    std::vector<std::uint8_t>& Changing();
 
     std::shared_ptr<stg_detail::TDocument> FDoc;
     std::shared_ptr<stg_detail::TNode> FNode;

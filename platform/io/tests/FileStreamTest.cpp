@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <random>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ovl::test {
 namespace {
@@ -75,10 +79,117 @@ TEST(FileStream, WritingAReadOnlyStreamRaisesWithTheCause)
 {
     TestFolder dir;
     WriteText(dir / "f", "data");
-    TFileStream s(dir / "f", fmOpenRead | fmShareDenyNone);
-    EXPECT_THROW(s.WriteBuffer("x", 1), EWriteError);
-    EXPECT_THROW(s.SetSize(0), EStreamError);
-    EXPECT_EQ(ReadText(dir / "f"), "data");
+    for (uint16_t share : {fmShareDenyNone, fmShareDenyWrite, fmShareExclusive}) {
+        TFileStream s(dir / "f", fmOpenRead | share);
+        try {
+            s.WriteBuffer("x", 1);
+            s.Flush();
+            ADD_FAILURE() << "wrote, share " << share;
+        } catch (const EWriteError& e) {
+            EXPECT_NE(e.Message().find("Bad file descriptor"), std::string::npos) << e.Message();
+        }
+        EXPECT_THROW(s.SetSize(0), EStreamError);
+        EXPECT_EQ(ReadText(dir / "f"), "data");
+    }
+}
+
+// Every share mode buffers differently; each must behave as the plain
+// stream of bytes a memory stream is.
+TEST(FileStream, AnyMixOfOperationsMatchesAMemoryStream)
+{
+    TestFolder dir;
+    for (uint16_t mode : {uint16_t(fmCreate), uint16_t(fmOpenReadWrite | fmShareDenyWrite),
+                          uint16_t(fmOpenReadWrite | fmShareDenyNone)}) {
+        WriteText(dir / "f", "");
+        std::vector<uint8_t> model;
+        int64_t at = 0;
+        std::mt19937 random(mode);
+        {
+            TFileStream s(dir / "f", mode);
+            for (int step = 0; step < 3000; ++step) {
+                // Mostly small transfers, now and then one above the buffer.
+                const int64_t count =
+                    random() % 50 == 0 ? 70000 + random() % 100000 : random() % 300;
+                switch (random() % 6) {
+                case 0:
+                case 1: {
+                    std::vector<uint8_t> data(static_cast<size_t>(count));
+                    for (auto& b : data)
+                        b = static_cast<uint8_t>(random());
+                    s.WriteBuffer(data.data(), count);
+                    if (model.size() < static_cast<size_t>(at + count))
+                        model.resize(static_cast<size_t>(at + count));
+                    std::copy(data.begin(), data.end(), model.begin() + at);
+                    at += count;
+                    break;
+                }
+                case 2: {
+                    std::vector<uint8_t> got(static_cast<size_t>(count));
+                    const int64_t n = s.Read(got.data(), count);
+                    const int64_t expected =
+                        std::clamp<int64_t>(static_cast<int64_t>(model.size()) - at, 0, count);
+                    ASSERT_EQ(n, expected) << "step " << step;
+                    ASSERT_TRUE(std::equal(got.begin(), got.begin() + n, model.begin() + at));
+                    at += n;
+                    break;
+                }
+                case 3:
+                    at = s.Seek(static_cast<int64_t>(random() % (model.size() + 500)), soBeginning);
+                    break;
+                case 4:
+                    if (random() % 20 == 0) {
+                        model.resize(random() % (model.size() + 1000));
+                        s.SetSize(static_cast<int64_t>(model.size()));
+                        at = static_cast<int64_t>(model.size());
+                    }
+                    break;
+                default:
+                    ASSERT_EQ(s.Size(), static_cast<int64_t>(model.size()));
+                    ASSERT_EQ(s.Position(), at);
+                    ASSERT_EQ(s.Seek(0, soEnd), static_cast<int64_t>(model.size()));
+                    at = s.Seek(-static_cast<int64_t>(random() % (model.size() + 1)), soEnd);
+                }
+            }
+        }
+        EXPECT_EQ(ReadText(dir / "f"), std::string(model.begin(), model.end())) << mode;
+    }
+}
+
+TEST(FileStream, BufferedBytesReachTheFileForOtherReaders)
+{
+    TestFolder dir;
+    {
+        TFileStream s(dir / "f", fmCreate);
+        s.WriteBuffer("abc", 3);
+        EXPECT_EQ(s.Size(), 3);
+        // Whatever works on the descriptor sees the bytes.
+        struct stat st {};
+        ASSERT_EQ(::fstat(s.Handle(), &st), 0);
+        EXPECT_EQ(st.st_size, 3);
+        s.WriteBuffer("d", 1);
+    }
+    EXPECT_EQ(ReadText(dir / "f"), "abcd");
+
+    // Others may read while this stream writes: they see each write at once.
+    TFileStream w(dir / "f", fmOpenReadWrite | fmShareDenyWrite);
+    w.Seek(0, soEnd);
+    w.WriteBuffer("e", 1);
+    EXPECT_EQ(ReadText(dir / "f"), "abcde");
+}
+
+TEST(FileStream, AFailedFlushRaisesWithTheCause)
+{
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    TFileStream s("/dev/full", fmOpenWrite | fmShareExclusive);
+    s.WriteBuffer("x", 1);
+    try {
+        s.Flush();
+        FAIL() << "flushed";
+    } catch (const EWriteError& e) {
+        EXPECT_NE(e.Message().find("No space left on device"), std::string::npos) << e.Message();
+    }
+    EXPECT_THROW(s.WriteBuffer(std::string(100000, 'x').data(), 100000), EWriteError);
 }
 
 TEST(FileStream, ShareModesBetweenTwoStreamsOnOneFile)

@@ -7,10 +7,10 @@ namespace {
 
 constexpr const char* kUser = "HKEY_CURRENT_USER";
 
-RegistryHive ParseClean(const std::string& text)
+TRegistryHive ParseClean(const std::string& text)
 {
-    RegistryParseError error;
-    RegistryHive hive = RegistryHive::Parse(text, kUser, error);
+    TRegistryParseError error;
+    TRegistryHive hive = TRegistryHive::Parse(text, kUser, error);
     EXPECT_FALSE(error) << "line " << error.Line << ": " << error.Message;
     return hive;
 }
@@ -23,10 +23,10 @@ std::string Dword(std::uint32_t v)
     return s;
 }
 
-TEST(RegistryHive, FormatsTheExportLayout)
+TEST(TRegistryHive, FormatsTheExportLayout)
 {
-    RegistryHive hive(kUser);
-    RegistryKey& key = hive.CreateKey({"Software", "Trelvanex"});
+    TRegistryHive hive(kUser);
+    TRegistryKey& key = hive.CreateKey({"Software", "Trelvanex"});
     key.SetValue({"", REG_SZ, "default"});
     key.SetValue({"Path", REG_SZ, "C:\\Maps\\\"new\""});
     key.SetValue({"Count", REG_DWORD, Dword(10)});
@@ -45,9 +45,9 @@ TEST(RegistryHive, FormatsTheExportLayout)
 
 // Every value kind comes back from its text unchanged, including those that
 // cannot be written as a quoted string.
-TEST(RegistryHive, ValuesSurviveARoundTrip)
+TEST(TRegistryHive, ValuesSurviveARoundTrip)
 {
-    const std::vector<RegistryValue> values = {
+    const std::vector<TRegistryValue> values = {
         {"", REG_SZ, "default value"},
         {"@", REG_SZ, "a value named @, not the default"},
         {"Пусто", REG_SZ, ""},
@@ -63,24 +63,24 @@ TEST(RegistryHive, ValuesSurviveARoundTrip)
         {"Multi", REG_MULTI_SZ, std::string("a\0\0b\0\0\0\0", 8)},
         {"None", REG_NONE, ""},
     };
-    RegistryHive hive(kUser);
-    RegistryKey& key = hive.CreateKey({"K"});
-    for (const RegistryValue& v : values)
+    TRegistryHive hive(kUser);
+    TRegistryKey& key = hive.CreateKey({"K"});
+    for (const TRegistryValue& v : values)
         key.SetValue(v);
     const std::string text = hive.Format();
-    const RegistryHive back = ParseClean(text);
-    const RegistryKey* k = back.FindKey({"K"});
+    const TRegistryHive back = ParseClean(text);
+    const TRegistryKey* k = back.FindKey({"K"});
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->Values(), values) << text;
     EXPECT_EQ(back.Format(), text);
 }
 
-TEST(RegistryHive, NamesIgnoreCaseAndKeepTheirs)
+TEST(TRegistryHive, NamesIgnoreCaseAndKeepTheirs)
 {
-    RegistryHive hive(kUser);
+    TRegistryHive hive(kUser);
     hive.CreateKey({"Шрифты", "ExFonts"});
     EXPECT_EQ(&hive.CreateKey({"ШРИФТЫ", "exfonts"}), hive.FindKey({"шрифты", "EXFONTS"}));
-    RegistryKey& key = *hive.FindKey({"шрифты"});
+    TRegistryKey& key = *hive.FindKey({"шрифты"});
     EXPECT_EQ(key.ChildNames(), std::vector<std::string>{"ExFonts"});
 
     key.SetValue({"Имя", REG_SZ, "1"});
@@ -90,22 +90,22 @@ TEST(RegistryHive, NamesIgnoreCaseAndKeepTheirs)
     EXPECT_EQ(key.FindValue("имя")->Data, "2");
 }
 
-TEST(RegistryHive, SubkeysEnumerateAlphabeticallyValuesInCreationOrder)
+TEST(TRegistryHive, SubkeysEnumerateAlphabeticallyValuesInCreationOrder)
 {
-    RegistryHive hive(kUser);
-    RegistryKey& key = hive.CreateKey({"K"});
+    TRegistryHive hive(kUser);
+    TRegistryKey& key = hive.CreateKey({"K"});
     for (const char* name : {"beta", "Alpha", "gamma"}) {
         key.AddChild(name);
         key.SetValue({name, REG_SZ, ""});
     }
     EXPECT_EQ(key.ChildNames(), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
     std::vector<std::string> values;
-    for (const RegistryValue& v : key.Values())
+    for (const TRegistryValue& v : key.Values())
         values.push_back(v.Name);
     EXPECT_EQ(values, (std::vector<std::string>{"beta", "Alpha", "gamma"}));
 }
 
-TEST(RegistryHive, ReadsWhatTheRegistryEditorWrites)
+TEST(TRegistryHive, ReadsWhatTheRegistryEditorWrites)
 {
     // BOM, CRLF, comments, wrapped hex data, upper-case digits, the root's own section.
     const std::string text = "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
@@ -118,19 +118,19 @@ TEST(RegistryHive, ReadsWhatTheRegistryEditorWrites)
                              "\"Bin\"=hex:01,02,\\\r\n"
                              "  03,0A\r\n"
                              "\"Text\"=hex(1):41,00,42,00,00,00\r\n";
-    const RegistryHive hive = ParseClean(text);
+    const TRegistryHive hive = ParseClean(text);
     EXPECT_EQ(hive.Root().FindValue("AtRoot")->Data, Dword(255));
-    const RegistryKey* b = hive.FindKey({"A", "B"});
+    const TRegistryKey* b = hive.FindKey({"A", "B"});
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->FindValue("Bin")->Data, std::string("\x01\x02\x03\x0a", 4));
     EXPECT_EQ(b->FindValue("Text")->Type, REG_SZ);
     EXPECT_EQ(b->FindValue("Text")->Data, "AB");
 }
 
-TEST(RegistryHive, EmptyTextIsAnEmptyHiveAndEmptyKeysPersist)
+TEST(TRegistryHive, EmptyTextIsAnEmptyHiveAndEmptyKeysPersist)
 {
     EXPECT_FALSE(ParseClean("").Root().HasChildren());
-    RegistryHive hive(kUser);
+    TRegistryHive hive(kUser);
     hive.CreateKey({"Empty", "Leaf"});
     EXPECT_NE(ParseClean(hive.Format()).FindKey({"Empty", "Leaf"}), nullptr);
 }
@@ -148,8 +148,8 @@ TEST_P(RegistryHiveDamagedTest, ReportsTheFirstBadLine)
     const std::string text =
         std::string("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n") +
         GetParam().body;
-    RegistryParseError error;
-    RegistryHive::Parse(text, kUser, error);
+    TRegistryParseError error;
+    TRegistryHive::Parse(text, kUser, error);
     EXPECT_EQ(error.Line, GetParam().line) << error.Message;
     EXPECT_FALSE(error.Message.empty());
 }
@@ -181,39 +181,39 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(RegistryHive, RefusesTextWithoutTheHeader)
+TEST(TRegistryHive, RefusesTextWithoutTheHeader)
 {
-    RegistryParseError error;
-    const RegistryHive hive =
-        RegistryHive::Parse("[HKEY_CURRENT_USER\\K]\n\"a\"=\"b\"\n", kUser, error);
+    TRegistryParseError error;
+    const TRegistryHive hive =
+        TRegistryHive::Parse("[HKEY_CURRENT_USER\\K]\n\"a\"=\"b\"\n", kUser, error);
     EXPECT_EQ(error.Line, 1);
     EXPECT_EQ(hive.FindKey({"K"}), nullptr);
 }
 
-TEST(RegistryHive, KeepsWhatItUnderstandsAroundADamagedLine)
+TEST(TRegistryHive, KeepsWhatItUnderstandsAroundADamagedLine)
 {
-    RegistryParseError error;
-    const RegistryHive hive = RegistryHive::Parse("Windows Registry Editor Version 5.00\n"
-                                                  "[HKEY_CURRENT_USER\\Good]\n"
-                                                  "\"a\"=\"1\"\n"
-                                                  "\"bad\"=\"C:\\x\"\n"
-                                                  "\"b\"=\"2\"\n"
-                                                  "[HKEY_LOCAL_MACHINE\\Elsewhere]\n"
-                                                  "\"c\"=\"must not land in Good\"\n"
-                                                  "[HKEY_CURRENT_USER\\Next]\n"
-                                                  "\"d\"=\"4\"\n",
-                                                  kUser, error);
+    TRegistryParseError error;
+    const TRegistryHive hive = TRegistryHive::Parse("Windows Registry Editor Version 5.00\n"
+                                                    "[HKEY_CURRENT_USER\\Good]\n"
+                                                    "\"a\"=\"1\"\n"
+                                                    "\"bad\"=\"C:\\x\"\n"
+                                                    "\"b\"=\"2\"\n"
+                                                    "[HKEY_LOCAL_MACHINE\\Elsewhere]\n"
+                                                    "\"c\"=\"must not land in Good\"\n"
+                                                    "[HKEY_CURRENT_USER\\Next]\n"
+                                                    "\"d\"=\"4\"\n",
+                                                    kUser, error);
     EXPECT_EQ(error.Line, 4);
-    const RegistryKey* good = hive.FindKey({"Good"});
+    const TRegistryKey* good = hive.FindKey({"Good"});
     ASSERT_NE(good, nullptr);
     EXPECT_EQ(good->Values().size(), 2u);
     EXPECT_EQ(good->FindValue("c"), nullptr);
     EXPECT_NE(hive.FindKey({"Next"})->FindValue("d"), nullptr);
 }
 
-TEST(RegistryHive, MoveKeyCopiesTheSubtree)
+TEST(TRegistryHive, MoveKeyCopiesTheSubtree)
 {
-    RegistryHive hive(kUser);
+    TRegistryHive hive(kUser);
     hive.CreateKey({"A", "Sub"}).SetValue({"v", REG_SZ, "x"});
     hive.FindKey({"A"})->SetValue({"top", REG_DWORD, Dword(1)});
 
@@ -228,9 +228,9 @@ TEST(RegistryHive, MoveKeyCopiesTheSubtree)
     EXPECT_NE(hive.FindKey({"C", "Sub"}), nullptr);
 }
 
-TEST(RegistryHive, MoveKeyRefusals)
+TEST(TRegistryHive, MoveKeyRefusals)
 {
-    RegistryHive hive(kUser);
+    TRegistryHive hive(kUser);
     hive.CreateKey({"A", "Sub"});
     hive.CreateKey({"B"});
     const std::string before = hive.Format();

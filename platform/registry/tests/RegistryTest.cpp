@@ -363,6 +363,9 @@ TEST_F(RegistryTest, TwoClientsSeeAndKeepEachOthersChanges)
     ASSERT_TRUE(c.DeleteKey("\\K"));
     EXPECT_THROW(a.WriteString("late", "x"), ERegistryException);
     EXPECT_FALSE(c.KeyExists("\\K"));
+    // Nothing found in the hive before is used once it was read again.
+    EXPECT_EQ(b.ReadString("fromB"), "");
+    EXPECT_EQ(c.ReadString("fromA"), "");
 }
 
 // Writers in several processes: every change re-reads the file under the

@@ -121,6 +121,35 @@ TEST(CompoundFile, NamesAreFoundWithoutCaseAndCheckedForForm)
     EXPECT_NO_THROW(Root->CreateStream(std::string(31, 'x')));
 }
 
+// Other writers store names that differ only in case side by side.
+TEST(CompoundFile, NamesDifferingOnlyInCaseStayApart)
+{
+    auto File = TCompoundFile::CreateInMemory();
+    WriteAll(*File->Root()->CreateStream("data"), {1});
+    WriteAll(*File->Root()->CreateStream("datb"), {2});
+    File->Commit();
+    std::vector<std::uint8_t> Bytes = File->Bytes();
+    const std::u16string From = u"datb", To = u"DATA";
+    const auto At =
+        std::search(Bytes.begin(), Bytes.end(), reinterpret_cast<const char*>(From.data()),
+                    reinterpret_cast<const char*>(From.data() + From.size()));
+    ASSERT_NE(At, Bytes.end());
+    std::memcpy(&*At, To.data(), To.size() * 2);
+
+    auto Both = TCompoundFile::OpenInMemory(Bytes);
+    auto Root = Both->Root();
+    EXPECT_EQ(Root->ElementCount(), 2u);
+    EXPECT_EQ(ReadAllOf(*Root->OpenStream("data")), std::vector<std::uint8_t>{1});
+    EXPECT_EQ(ReadAllOf(*Root->OpenStream("DATA")), std::vector<std::uint8_t>{2});
+    EXPECT_NO_THROW(Root->OpenStream("Data"));
+    Both->Commit();
+    WriteAll(*Root->OpenStream("DATA"), {3});
+    Both->Commit();
+    auto Again = TCompoundFile::OpenInMemory(Both->Bytes())->Root();
+    EXPECT_EQ(ReadAllOf(*Again->OpenStream("data")), std::vector<std::uint8_t>{1});
+    EXPECT_EQ(ReadAllOf(*Again->OpenStream("DATA")), std::vector<std::uint8_t>{3});
+}
+
 TEST(CompoundFile, ElementOperationsReportTheirFailures)
 {
     auto File = TCompoundFile::CreateInMemory();
@@ -190,6 +219,48 @@ TEST(CompoundFile, SwitchToFileLeavesTheOldFileAsCommitted)
               std::vector<std::string>{"First"});
     EXPECT_EQ(Names(*TCompoundFile::Open(Dir / "b.map", true)->Root()),
               (std::vector<std::string>{"First", "Third", "Second"}));
+}
+
+// Large streams are read from the file as they are asked for: a stream
+// handle must go on reading the same bytes across commits that move them,
+// a switch to another file, and changes of other streams.
+TEST(CompoundFile, StreamsReadFromTheFileSurviveCommitsAndSwitches)
+{
+    test::TestFolder Dir;
+    const std::vector<std::uint8_t> Big = Pattern(100000, 9), Other = Pattern(5000, 4);
+    {
+        auto File = TCompoundFile::Create(Dir / "a.map");
+        WriteAll(*File->Root()->CreateStream("Big"), Big);
+        WriteAll(*File->Root()->CreateStream("Other"), Other);
+    }
+    auto File = TCompoundFile::Open(Dir / "a.map", false);
+    auto Root = File->Root();
+    auto Handle = Root->OpenStream("Big");
+    Handle->SetPosition(99990);
+    std::uint8_t Tail[10];
+    Handle->ReadBuffer(Tail, 10);
+    EXPECT_TRUE(std::equal(Tail, Tail + 10, Big.end() - 10));
+
+    Root->DestroyElement("Other"); // Big moves when the tree is written again
+    Root->CreateStorage("New");
+    File->Commit();
+    EXPECT_EQ(ReadAllOf(*Handle), Big);
+    File->SwitchToFile(Dir / "b.map");
+    EXPECT_EQ(ReadAllOf(*Handle), Big);
+    Handle->SetPosition(1);
+    Handle->WriteBuffer("x", 1);
+    File->Commit();
+    Handle.reset(); // every handle holds the file open
+    Root.reset();
+    File.reset();
+
+    std::vector<std::uint8_t> Changed = Big;
+    Changed[1] = 'x';
+    EXPECT_EQ(ReadAllOf(*TCompoundFile::Open(Dir / "b.map", true)->Root()->OpenStream("Big")),
+              Changed);
+    auto Old = TCompoundFile::Open(Dir / "a.map", true)->Root();
+    EXPECT_EQ(ReadAllOf(*Old->OpenStream("Big")), Big);
+    EXPECT_EQ(Names(*Old), (std::vector<std::string>{"Big", "New"}));
 }
 
 TEST(CompoundFile, LargeStreamNeedsAnExtendedAllocationList)

@@ -1,0 +1,391 @@
+#include "base/PropertyStreamXMLReader.h"
+
+#include <cstring>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+namespace {
+
+/// Deeper nesting is refused by libxml2; left to it.
+constexpr std::size_t MaxDepth = 256;
+/// libxml2 reports longer runs of blanks in pieces and may keep them as
+/// text; left to it.
+constexpr std::size_t MaxBlankRun = 256;
+constexpr std::size_t MaxNameLength = 50000;
+
+/// Thrown for anything this reader leaves to libxml2.
+struct TNotPlain {};
+
+bool IsBlank(std::uint8_t C)
+{
+    return C == ' ' || C == '\t' || C == '\n' || C == '\r';
+}
+
+bool IsNameStart(char32_t C)
+{
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_' ||
+           (C >= 0xC0 && C <= 0xD6) || (C >= 0xD8 && C <= 0xF6) || (C >= 0xF8 && C <= 0x2FF) ||
+           (C >= 0x370 && C <= 0x37D) || (C >= 0x37F && C <= 0x1FFF) ||
+           (C >= 0x200C && C <= 0x200D) || (C >= 0x2070 && C <= 0x218F) ||
+           (C >= 0x2C00 && C <= 0x2FEF) || (C >= 0x3001 && C <= 0xD7FF) ||
+           (C >= 0xF900 && C <= 0xFDCF) || (C >= 0xFDF0 && C <= 0xFFFD) ||
+           (C >= 0x10000 && C <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t C)
+{
+    return IsNameStart(C) || (C >= '0' && C <= '9') || C == '-' || C == '.' || C == 0xB7 ||
+           (C >= 0x300 && C <= 0x36F) || (C >= 0x203F && C <= 0x2040);
+}
+
+bool IsXMLChar(char32_t C)
+{
+    return C == 0x9 || C == 0xA || C == 0xD || (C >= 0x20 && C <= 0xD7FF) ||
+           (C >= 0xE000 && C <= 0xFFFD) || (C >= 0x10000 && C <= 0x10FFFF);
+}
+
+class TPlainReader {
+public:
+    TPlainReader(const std::uint8_t* Data, std::size_t Size) : P(Data), End(Data + Size) {}
+
+    xmlDoc* Read()
+    {
+        xmlDoc* Doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+        if (!Doc)
+            return nullptr;
+        FDoc = Doc;
+        try {
+            ReadDocument(Doc);
+        } catch (const TNotPlain&) {
+            xmlFreeDoc(Doc);
+            return nullptr;
+        }
+        return Doc;
+    }
+
+private:
+    std::uint8_t Peek(std::size_t Ahead = 0) const
+    {
+        return static_cast<std::size_t>(End - P) > Ahead ? P[Ahead] : 0;
+    }
+
+    bool Skip(const char* Text)
+    {
+        const std::size_t N = std::strlen(Text);
+        if (static_cast<std::size_t>(End - P) < N || std::memcmp(P, Text, N) != 0)
+            return false;
+        P += N;
+        return true;
+    }
+
+    void Expect(const char* Text)
+    {
+        if (!Skip(Text))
+            throw TNotPlain();
+    }
+
+    /// Skips blanks; their number.
+    std::size_t SkipBlanks()
+    {
+        const std::uint8_t* From = P;
+        while (P < End && IsBlank(*P))
+            ++P;
+        return static_cast<std::size_t>(P - From);
+    }
+
+    /// One UTF-8 encoded character; only well-formed ones are accepted.
+    char32_t NextChar()
+    {
+        const std::uint8_t Lead = *P++;
+        if (Lead < 0x80)
+            return Lead;
+        const int Extra = Lead >= 0xF0 && Lead <= 0xF4   ? 3
+                          : Lead >= 0xE0 && Lead <= 0xEF ? 2
+                          : Lead >= 0xC2 && Lead <= 0xDF ? 1
+                                                         : 0;
+        if (Extra == 0 || End - P < Extra)
+            throw TNotPlain();
+        char32_t C = Lead & (0x3F >> Extra);
+        for (int I = 0; I < Extra; ++I) {
+            if ((*P & 0xC0) != 0x80)
+                throw TNotPlain();
+            C = C << 6 | (*P++ & 0x3F);
+        }
+        static const char32_t Least[4] = {0, 0x80, 0x800, 0x10000};
+        if (C < Least[Extra] || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF))
+            throw TNotPlain();
+        return C;
+    }
+
+    /// Steps over a name (no namespaces); its length in bytes.
+    std::size_t ScanName()
+    {
+        const std::uint8_t* From = P;
+        if (P >= End || !IsNameStart(NextChar()))
+            throw TNotPlain();
+        while (P < End) {
+            if (*P < 0x80) {
+                const std::uint8_t C = *P;
+                if ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') ||
+                    C == '_' || C == '-' || C == '.') {
+                    ++P;
+                    continue;
+                }
+                break;
+            }
+            const std::uint8_t* At = P;
+            if (!IsNameChar(NextChar())) {
+                P = At;
+                break;
+            }
+        }
+        const auto Length = static_cast<std::size_t>(P - From);
+        if (Length > MaxNameLength)
+            throw TNotPlain();
+        return Length;
+    }
+
+    /// A name as a new libxml2 string.
+    xmlChar* ReadName()
+    {
+        const std::uint8_t* From = P;
+        const std::size_t Length = ScanName();
+        return xmlStrndup(From, static_cast<int>(Length));
+    }
+
+    /// A quoted attribute value, references resolved and blanks normalised
+    /// as XML does for attributes of undeclared type.
+    void ReadValue(std::string& Value)
+    {
+        const std::uint8_t Quote = Peek();
+        if (Quote != '"' && Quote != '\'')
+            throw TNotPlain();
+        ++P;
+        Value.clear();
+        for (;;) {
+            if (P >= End)
+                throw TNotPlain();
+            const std::uint8_t C = *P;
+            if (C == Quote) {
+                ++P;
+                return;
+            }
+            if (C == '<')
+                throw TNotPlain();
+            if (C == '&') {
+                AppendReference(Value);
+            } else if (C == '\r') {
+                ++P;
+                if (Peek() == '\n')
+                    ++P;
+                Value += ' ';
+            } else if (C == '\n' || C == '\t') {
+                ++P;
+                Value += ' ';
+            } else if (C < 0x20) {
+                throw TNotPlain();
+            } else if (C < 0x80) {
+                ++P;
+                Value += static_cast<char>(C);
+            } else {
+                const std::uint8_t* From = P;
+                if (!IsXMLChar(NextChar()))
+                    throw TNotPlain();
+                Value.append(reinterpret_cast<const char*>(From),
+                             static_cast<std::size_t>(P - From));
+            }
+        }
+    }
+
+    void AppendReference(std::string& Value)
+    {
+        static const struct {
+            const char* Text;
+            char C;
+        } Predefined[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        for (const auto& E : Predefined)
+            if (Skip(E.Text)) {
+                Value += E.C;
+                return;
+            }
+        if (!Skip("&#"))
+            throw TNotPlain();
+        const bool Hex = Skip("x");
+        char32_t C = 0;
+        int Digits = 0;
+        for (; P < End && *P != ';'; ++P, ++Digits) {
+            int D = -1;
+            if (*P >= '0' && *P <= '9')
+                D = *P - '0';
+            else if (Hex && *P >= 'a' && *P <= 'f')
+                D = *P - 'a' + 10;
+            else if (Hex && *P >= 'A' && *P <= 'F')
+                D = *P - 'A' + 10;
+            if (D < 0 || Digits > 8)
+                throw TNotPlain();
+            C = C * (Hex ? 16 : 10) + static_cast<char32_t>(D);
+        }
+        Expect(";");
+        if (Digits == 0 || !IsXMLChar(C))
+            throw TNotPlain();
+        AppendUtf8(Value, C);
+    }
+
+    static void AppendUtf8(std::string& Out, char32_t C)
+    {
+        if (C < 0x80) {
+            Out += static_cast<char>(C);
+        } else if (C < 0x800) {
+            Out += static_cast<char>(0xC0 | C >> 6);
+            Out += static_cast<char>(0x80 | (C & 0x3F));
+        } else if (C < 0x10000) {
+            Out += static_cast<char>(0xE0 | C >> 12);
+            Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
+            Out += static_cast<char>(0x80 | (C & 0x3F));
+        } else {
+            Out += static_cast<char>(0xF0 | C >> 18);
+            Out += static_cast<char>(0x80 | (C >> 12 & 0x3F));
+            Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
+            Out += static_cast<char>(0x80 | (C & 0x3F));
+        }
+    }
+
+    /// The declaration, when there is one: version 1.0, UTF-8 only.
+    void ReadDeclaration()
+    {
+        const std::uint8_t* Start = P;
+        if (!(Skip("<?xml") && IsBlank(Peek()))) {
+            P = Start;
+            return;
+        }
+        const auto PseudoAttribute = [this](const char* Name, std::string& Value) {
+            const std::uint8_t* At = P;
+            if (SkipBlanks() == 0 || !Skip(Name)) {
+                P = At;
+                return false;
+            }
+            SkipBlanks();
+            Expect("=");
+            SkipBlanks();
+            ReadValue(Value);
+            return true;
+        };
+        std::string Value;
+        if (!PseudoAttribute("version", Value) || Value != "1.0")
+            throw TNotPlain();
+        if (PseudoAttribute("encoding", Value) && Value != "UTF-8" && Value != "utf-8")
+            throw TNotPlain();
+        if (PseudoAttribute("standalone", Value)) {
+            if (Value != "yes" && Value != "no")
+                throw TNotPlain();
+            FDoc->standalone = Value == "yes" ? 1 : 0;
+        }
+        SkipBlanks();
+        Expect("?>");
+    }
+
+    /// The start tag after its "<": the element appended to Parent (the
+    /// document for the root); true when it is empty ("/>").
+    bool ReadStartTag(xmlDoc* Doc, xmlNode* Parent, xmlNode*& Node)
+    {
+        Node = xmlNewDocNodeEatName(Doc, nullptr, ReadName(), nullptr);
+        if (!Node)
+            throw TNotPlain();
+        if (Parent)
+            xmlAddChild(Parent, Node);
+        else
+            xmlDocSetRootElement(Doc, Node);
+        std::string Value;
+        for (;;) {
+            const std::size_t Blanks = SkipBlanks();
+            if (Skip("/>"))
+                return true;
+            if (Skip(">"))
+                return false;
+            if (Blanks == 0)
+                throw TNotPlain();
+            xmlChar* Name = ReadName();
+            // Namespace declarations are left to libxml2.
+            const bool Taken = xmlHasProp(Node, Name) != nullptr ||
+                               xmlStrEqual(Name, reinterpret_cast<const xmlChar*>("xmlns"));
+            SkipBlanks();
+            if (Taken || !Skip("=")) {
+                xmlFree(Name);
+                throw TNotPlain();
+            }
+            SkipBlanks();
+            try {
+                ReadValue(Value);
+            } catch (...) {
+                xmlFree(Name);
+                throw;
+            }
+            xmlAttr* Attribute =
+                xmlNewProp(Node, Name, reinterpret_cast<const xmlChar*>(Value.c_str()));
+            xmlFree(Name);
+            if (!Attribute)
+                throw TNotPlain();
+        }
+    }
+
+    void ReadDocument(xmlDoc* Doc)
+    {
+        Skip("\xEF\xBB\xBF");
+        ReadDeclaration();
+        SkipBlanks();
+        Expect("<");
+        xmlNode* Root = nullptr;
+        std::vector<xmlNode*> Open;
+        if (!ReadStartTag(Doc, nullptr, Root))
+            Open.push_back(Root);
+        while (!Open.empty()) {
+            xmlNode* Current = Open.back();
+            const std::size_t Blanks = SkipBlanks();
+            if (Blanks > MaxBlankRun)
+                throw TNotPlain();
+            Expect("<");
+            if (Skip("/")) {
+                // Blanks alone in an element libxml2 keeps as its text.
+                if (Blanks > 0 && !Current->children)
+                    throw TNotPlain();
+                const std::uint8_t* From = P;
+                const std::size_t Length = ScanName();
+                if (Length != std::strlen(reinterpret_cast<const char*>(Current->name)) ||
+                    std::memcmp(From, Current->name, Length) != 0)
+                    throw TNotPlain();
+                SkipBlanks();
+                Expect(">");
+                Open.pop_back();
+                continue;
+            }
+            xmlNode* Child = nullptr;
+            if (!ReadStartTag(Doc, Current, Child)) {
+                if (Open.size() >= MaxDepth)
+                    throw TNotPlain();
+                Open.push_back(Child);
+            }
+        }
+        SkipBlanks();
+        if (P != End)
+            throw TNotPlain();
+    }
+
+    const std::uint8_t* P;
+    const std::uint8_t* End;
+    xmlDoc* FDoc = nullptr;
+};
+
+} // namespace
+
+_xmlDoc* ReadPlainXMLDocument(const std::uint8_t* Data, std::size_t Size)
+{
+    xmlInitParser();
+    return TPlainReader(Data, Size).Read();
+}
+
+} // namespace ovl
