@@ -21,6 +21,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -85,8 +86,23 @@ bool IsBinaryType(TFieldType type)
     return IsBlobType(type) && type != ftMemo && type != ftWideMemo && type != ftOraClob;
 }
 
-TFieldType TypeOf(const QSqlField& field)
+/// PostgreSQL's type numbers where Qt's value type says too little.
+enum : int { PgInt2 = 21, PgBpChar = 1042, PgNumeric = 1700 };
+
+TFieldType TypeOf(const QSqlField& field, TSqlDialect dialect)
 {
+    if (dialect == sdPostgreSQL) {
+        switch (field.typeID()) {
+        case PgInt2:
+            return ftSmallint;
+        case PgNumeric:
+            return ftBCD;
+        case PgBpChar:
+            return field.length() > 0 && field.length() <= MaxStringColumn ? ftFixedChar : ftMemo;
+        default:
+            break;
+        }
+    }
     switch (field.metaType().id()) {
     case QMetaType::Bool:
         return ftBoolean;
@@ -416,13 +432,17 @@ void TCustomADODataSet::ReadColumns(const QSqlQuery& query)
         const QSqlField f = record.field(i);
         TColumn column;
         column.Name = f.name().toStdString();
-        column.Type = TypeOf(f);
+        column.Type = TypeOf(f, FConnection->Dialect());
         column.Meta = f.metaType();
-        TFieldDef& def =
-            FieldDefs().Add(column.Name, column.Type, column.Type == ftString ? int(f.length()) : 0,
-                            f.requiredStatus() == QSqlField::Required);
-        if (f.precision() > 0 && column.Type == ftFloat)
-            def.Precision = f.precision();
+        int size = 0;
+        if (column.Type == ftString || column.Type == ftFixedChar)
+            size = int(f.length());
+        else if (column.Type == ftBCD)
+            size = std::clamp(int(f.precision()), 0, 32);
+        TFieldDef& def = FieldDefs().Add(column.Name, column.Type, size,
+                                         f.requiredStatus() == QSqlField::Required);
+        if (column.Type == ftBCD && f.length() > 0)
+            def.Precision = int(f.length());
         FColumns.push_back(std::move(column));
     }
     FieldDefs().SetUpdated(true);
@@ -492,7 +512,6 @@ void TCustomADODataSet::InternalOpen()
     if (!query.isSelect())
         throw EDatabaseError(SNoResultSet);
     ReadColumns(query);
-    ReadTableFacts();
     FRows.clear();
     const int count = int(FColumns.size());
     while (query.next()) {
@@ -503,6 +522,9 @@ void TCustomADODataSet::InternalOpen()
             row.Values.push_back(FromQt(query.value(i), FColumns[size_t(i)].Type));
         FRows.push_back(std::move(row));
     }
+    // Asked only after the rows are in: another statement on the connection
+    // would drop the rows still to come.
+    ReadTableFacts();
     FCurRec = -1;
     SetBookmarkSize(sizeof(int64_t));
     FCursorOpen = true;
@@ -877,9 +899,9 @@ std::vector<TFieldValue> TCustomADODataSet::InsertRow(const std::vector<TFieldVa
         params += (params.empty() ? ":" : ", :") + binds.back().Name;
     }
     const TSqlDialect dialect = FConnection->Dialect();
-    std::string sql = "INSERT INTO " + UpdateTable() +
-                      (names.empty() ? " DEFAULT VALUES"
-                                     : " (" + names + ") VALUES (" + params + ")");
+    std::string sql =
+        "INSERT INTO " + UpdateTable() +
+        (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + params + ")");
     if (dialect == sdPostgreSQL)
         sql += " RETURNING *";
     QSqlQuery query(db);
