@@ -7,15 +7,16 @@
 #include "platform/db/AdoQuery.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -77,12 +78,13 @@ bool PrepareRows(benchmark::State& state, int rows)
     q.exec("CREATE TABLE BenchRows (ID integer PRIMARY KEY, Code integer, Big bigint, "
            "Flag boolean, Real double precision, Money numeric(12,2), Day date, "
            "Stamp timestamp, Name varchar(40), Note varchar(200))");
-    if (!q.exec(QString("INSERT INTO BenchRows SELECT g, g % 1000, g * 100000, g % 2 = 0, "
+    if (!q.exec(QString("INSERT INTO BenchRows SELECT g, g % 1000, g::bigint * 100000, g % 2 = 0, "
                         "g / 7.0, g / 3.0, date '2000-01-01' + g % 5000, "
                         "timestamp '2000-01-01' + g * interval '1 minute', 'Имя ' || g, "
                         "repeat('x', g % 50) FROM generate_series(1, %1) g")
                     .arg(rows))) {
-        state.SkipWithError("cannot fill the table");
+        state.SkipWithError(
+            ("cannot fill the table: " + q.lastError().text().toStdString()).c_str());
         return false;
     }
     made = rows;
@@ -101,8 +103,7 @@ void WalkRows_ovl(benchmark::State& state)
         return;
     const TServer server = Server();
     ovl::TADOConnection connection("Provider=PostgreSQL.1;User ID=" + server.User +
-                                   ";Data Source=" + server.Host + ";Location=" +
-                                   server.Database);
+                                   ";Data Source=" + server.Host + ";Location=" + server.Database);
     connection.Open();
     double bytesPerRow = 0;
     for (auto _ : state) {
@@ -116,8 +117,8 @@ void WalkRows_ovl(benchmark::State& state)
             f[i] = &q.Fields(i);
         int64_t sum = 0;
         for (; !q.Eof(); q.Next()) {
-            sum += f[0]->AsInteger() + f[1]->AsInteger() + f[2]->AsLargeInt() +
-                   f[3]->AsBoolean() + int64_t(f[4]->AsFloat()) + int64_t(f[5]->AsFloat()) +
+            sum += f[0]->AsInteger() + f[1]->AsInteger() + f[2]->AsLargeInt() + f[3]->AsBoolean() +
+                   int64_t(f[4]->AsFloat()) + int64_t(f[5]->AsFloat()) +
                    int64_t(f[6]->AsDateTime()) + int64_t(f[7]->AsDateTime());
             sum += int64_t(f[8]->AsString().size() + f[9]->AsString().size());
         }

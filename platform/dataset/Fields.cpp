@@ -88,10 +88,14 @@ void TStringField::CheckTypeSize(int value) const
 
 bool TStringField::GetValue(std::string& value) const
 {
-    std::string buffer(size_t(DataSize()), '\0');
-    if (!GetData(buffer.data()))
+    // The native form is mostly far longer than the text: no zero-filling.
+    const size_t size = size_t(DataSize());
+    char small[256];
+    std::unique_ptr<char[]> large(size > sizeof small ? new char[size] : nullptr);
+    char* buffer = large ? large.get() : small;
+    if (!GetData(buffer))
         return false;
-    value.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
+    value.assign(buffer, strnlen(buffer, size));
     return true;
 }
 

@@ -290,7 +290,9 @@ void ToNative(const TFieldValue& value, const TField& field, void* buffer)
     } else {
         // A text: the field cut it to its size when it was written; a longer
         // server value is cut here on a character boundary.
-        const std::string text = ToText(value);
+        const std::string* stored = std::get_if<std::string>(&value.Data());
+        const std::string converted = stored ? std::string() : ToText(value);
+        const std::string& text = stored ? *stored : converted;
         const size_t room = size_t(field.DataSize());
         size_t n = std::min(text.size(), room - 1);
         while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80)
