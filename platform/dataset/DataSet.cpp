@@ -779,6 +779,8 @@ void TDataSet::BindFields(bool binding)
             field->FOffset = FCalcSize;
             FCalcSize += 1 + field->DataSize();
         }
+        if (field->FieldKind() == fkLookup && field->LookupCache())
+            field->RefreshLookupList();
     }
 }
 

@@ -386,13 +386,10 @@ TEST_F(DataSetTest, CalculatedAndLookupFieldsAreComputedPerRecord)
             if (!d.FieldByName("Amount").IsNull())
                 d.FieldByName("Twice").SetAsFloat(2 * d.FieldByName("Amount").AsFloat());
         };
-        if (cached) {
-            Ds.Open();
-            Ds.FieldByName("Region").RefreshLookupList();
-        } else {
+        if (cached)
+            Ds.Open(); // the cache is read on opening
+        else
             Fill();
-        }
-        Ds.First();
         EXPECT_FALSE(Ds.DefaultFields()) << "fields made before opening stay";
         std::vector<std::string> seen;
         for (; !Ds.Eof(); Ds.Next())

@@ -209,5 +209,28 @@ TEST_F(AdoDataSetTest, CommandDataSetIsEditableOnlyOverATable)
     EXPECT_FALSE(ds.Active());
 }
 
+TEST_F(AdoDataSetTest, DefinitionsWithoutOpeningAndRefreshKeepsThePosition)
+{
+    FConnection->Execute("INSERT INTO AdoKinds (ID, Name) VALUES (1, 'a'), (2, 'b'), (3, 'c')");
+    TADOTable t(*FConnection);
+    t.SetTableName("AdoKinds");
+    t.FieldDefs().Update();
+    EXPECT_FALSE(t.Active());
+    ASSERT_NE(t.FieldDefs().Find("name"), nullptr);
+    EXPECT_EQ(t.FieldDefs().Find("name")->DataType, ftString);
+    EXPECT_EQ(t.FieldDefs().Find("Checked")->DataType, ftInteger);
+
+    TADOQuery q(*FConnection);
+    q.SetSQL("SELECT ID, Name FROM AdoKinds ORDER BY ID");
+    q.Open();
+    q.SetRecNo(2);
+    FConnection->Execute("UPDATE AdoKinds SET Name = 'B' WHERE ID = 2");
+    FConnection->Execute("INSERT INTO AdoKinds (ID, Name) VALUES (4, 'd')");
+    EXPECT_EQ(q.FieldByName("Name").AsString(), "b");
+    q.Refresh();
+    EXPECT_EQ(q.FieldByName("Name").AsString(), "B");
+    EXPECT_EQ(q.RecordCount(), 4);
+}
+
 } // namespace
 } // namespace ovl::test
