@@ -3,6 +3,7 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/AdoConnection.h"
+#include "platform/db/SqlErrorText.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -38,12 +39,6 @@ const char* const SNotSupportedCommand = "Тип команды не подде�
 /// Longest text kept as a fixed-size string field; longer or unbounded texts
 /// are memos.
 constexpr int MaxStringColumn = 8192;
-
-std::string ErrorText(const QSqlError& e)
-{
-    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    return text.trimmed().toStdString();
-}
 
 QString ToQString(const std::string& s)
 {
@@ -416,13 +411,13 @@ void TCustomADODataSet::Execute(QSqlQuery& query, const std::string& text)
         ok = query.exec(sql);
     } else {
         if (!query.prepare(sql))
-            throw EDatabaseError(ErrorText(query.lastError()));
+            throw EDatabaseError(SqlErrorText(query.lastError()));
         for (const auto& [name, value] : FParams)
             query.bindValue(ToQString(":" + name), ToQt(value));
         ok = query.exec();
     }
     if (!ok)
-        throw EDatabaseError(ErrorText(query.lastError()));
+        throw EDatabaseError(SqlErrorText(query.lastError()));
 }
 
 void TCustomADODataSet::ReadColumns(const QSqlQuery& query)
@@ -871,13 +866,13 @@ void TCustomADODataSet::RunBound(QSqlQuery& query, const std::string& sql,
 {
     query.setForwardOnly(true);
     if (!query.prepare(ToQString(sql)))
-        throw EDatabaseError(ErrorText(query.lastError()));
+        throw EDatabaseError(SqlErrorText(query.lastError()));
     for (const TBind& bind : binds) {
         const TColumn& column = FColumns[bind.Column];
         query.bindValue(ToQString(":" + bind.Name), ToQt(*bind.Value, column.Type, column.Meta));
     }
     if (!query.exec())
-        throw EDatabaseError(ErrorText(query.lastError()));
+        throw EDatabaseError(SqlErrorText(query.lastError()));
 }
 
 void TCustomADODataSet::CheckRowFound(const QSqlQuery& query) const

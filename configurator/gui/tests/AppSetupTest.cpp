@@ -1,0 +1,38 @@
+#include "configurator/gui/AppSetup.h"
+
+#include "platform/ui/DialogService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace ovl {
+namespace {
+
+TEST(AppSetup, StandardButtonsSpeakRussianAndBoxesCarryTheTitle)
+{
+    ASSERT_TRUE(SetUpConfiguratorApplication(*qApp)) << "qt6-translations-l10n is missing";
+    EXPECT_EQ(QApplication::applicationDisplayName().toStdString(),
+              "Конфигуратор модели данных Ostravelin");
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&').toStdString(), "Да");
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&').toStdString(), "Нет");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&').toStdString(), "Отмена");
+
+    // A box of the program, as a failed action shows it.
+    std::string title;
+    QTimer::singleShot(0, [&] {
+        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = shown->windowTitle().toStdString();
+            shown->button(QMessageBox::Ok)->click();
+        }
+    });
+    EXPECT_EQ(MessageDlg("Не удалось.", mtError, mbOK), mrOk);
+    EXPECT_EQ(title, "Конфигуратор модели данных Ostravelin");
+}
+
+} // namespace
+} // namespace ovl
