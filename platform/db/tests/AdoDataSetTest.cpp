@@ -5,8 +5,8 @@
 #include "platform/db/AdoQuery.h"
 #include "platform/db/AdoTable.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/tests/TestDatabase.h"
 #include "platform/rtl/DateTime.h"
+#include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
