@@ -52,7 +52,7 @@ public:
     int Execute(std::string_view sql);
 
 private:
-    friend class TADOQuery;
+    friend class TCustomADODataSet;
     /// The Qt connection name; opens the connection when it is closed.
     const std::string& EnsureOpen();
 

@@ -1,16 +1,4 @@
 #pragma once
-// Failures of the data access layer: a connection that cannot be opened, a
-// statement the server refused, a field that is not there.
+// The data access layer raises the dataset framework's error.
 
-#include "platform/rtl/Exception.h"
-
-namespace ovl {
-
-/// Raised by the data access layer; the message is the driver's own text or
-/// one of ours, meant for the user.
-class EDatabaseError : public Exception {
-public:
-    using Exception::Exception;
-};
-
-} // namespace ovl
+#include "platform/dataset/DatabaseError.h"

@@ -51,7 +51,7 @@ TEST_F(AdoQueryTest, RowsAreReadByNameWithoutRegardToCase)
     EXPECT_EQ(q.FieldByName("Amount").AsInteger(), 0);
     q.Next();
     EXPECT_TRUE(q.Eof());
-    EXPECT_THROW(q.FieldByName("Name"), EDatabaseError);
+    EXPECT_EQ(q.FieldByName("Name").AsString(), "") << "the last record stays current";
     q.First();
     EXPECT_THROW(q.FieldByName("NoSuchField"), EDatabaseError);
 }

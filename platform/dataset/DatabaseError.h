@@ -1,0 +1,17 @@
+#pragma once
+// Failures of datasets and of the data access layer: a connection that cannot
+// be opened, a statement the server refused, a field that is not there, an
+// operation the dataset's state does not allow.
+
+#include "platform/rtl/Exception.h"
+
+namespace ovl {
+
+/// Raised by datasets and the data access layer; the message is the driver's
+/// own text or one of ours, meant for the user.
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+} // namespace ovl

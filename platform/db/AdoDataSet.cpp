@@ -1,0 +1,989 @@
+#include "platform/db/AdoDataSet.h"
+
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/AdoConnection.h"
+#include "platform/db/SqlErrorText.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ovl {
+
+namespace {
+
+const char* const SNoResultSet = "Запрос не вернул набора данных.";
+const char* const SRowChanged =
+    "Запись не найдена: её изменил или удалил другой пользователь (таблица %s).";
+const char* const SBookmarkNotFound = "Закладка не найдена";
+const char* const SNotSupportedCommand = "Тип команды не поддерживается: %d";
+
+/// Longest text kept as a fixed-size string field; longer or unbounded texts
+/// are memos.
+constexpr int MaxStringColumn = 8192;
+
+QString ToQString(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+bool IsIntegerType(TFieldType type)
+{
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftBoolean:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFloatType(TFieldType type)
+{
+    switch (type) {
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsBinaryType(TFieldType type)
+{
+    return IsBlobType(type) && type != ftMemo && type != ftWideMemo && type != ftOraClob;
+}
+
+/// PostgreSQL's type numbers where Qt's value type says too little.
+enum : int { PgInt2 = 21, PgBpChar = 1042, PgNumeric = 1700 };
+
+TFieldType TypeOf(const QSqlField& field, TSqlDialect dialect)
+{
+    if (dialect == sdPostgreSQL) {
+        switch (field.typeID()) {
+        case PgInt2:
+            return ftSmallint;
+        case PgNumeric:
+            return ftBCD;
+        case PgBpChar:
+            return field.length() > 0 && field.length() <= MaxStringColumn ? ftFixedChar : ftMemo;
+        default:
+            break;
+        }
+    }
+    switch (field.metaType().id()) {
+    case QMetaType::Bool:
+        return ftBoolean;
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return ftSmallint;
+    case QMetaType::Int:
+        return field.isAutoValue() ? ftAutoInc : ftInteger;
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return ftLargeint;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ftFloat;
+    case QMetaType::QDate:
+        return ftDate;
+    case QMetaType::QTime:
+        return ftTime;
+    case QMetaType::QDateTime:
+        return ftTimeStamp;
+    case QMetaType::QByteArray:
+        return ftBlob;
+    case QMetaType::QUuid:
+        return ftGuid;
+    case QMetaType::QString:
+        return field.length() > 0 && field.length() <= MaxStringColumn ? ftString : ftMemo;
+    default:
+        return ftMemo;
+    }
+}
+
+TDateTime FromQDate(const QDate& d)
+{
+    TDateTime result = 0;
+    return d.isValid() && TryEncodeDate(d.year(), d.month(), d.day(), result) ? result : 0.0;
+}
+
+TDateTime FromQTime(const QTime& t)
+{
+    return t.isValid() ? EncodeTime(t.hour(), t.minute(), t.second(), t.msec()) : 0.0;
+}
+
+/// A server value in the stored form of the column's type.
+TFieldValue FromQt(const QVariant& v, TFieldType type)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (IsIntegerType(type))
+        return TFieldValue(int64_t(v.typeId() == QMetaType::Bool ? v.toBool() : v.toLongLong()));
+    switch (type) {
+    case ftDate:
+        return TFieldValue(FromQDate(v.toDate()));
+    case ftTime:
+        return TFieldValue(FromQTime(v.toTime()));
+    case ftDateTime:
+    case ftTimeStamp: {
+        const QDateTime dt = v.toDateTime();
+        const TDateTime date = FromQDate(dt.date());
+        const TDateTime time = FromQTime(dt.time());
+        return TFieldValue(date < 0 ? date - time : date + time);
+    }
+    default:
+        break;
+    }
+    if (IsFloatType(type))
+        return TFieldValue(v.toDouble());
+    if (IsBinaryType(type)) {
+        const QByteArray b = v.toByteArray();
+        return TFieldValue(TFieldValue::TBytes(b.begin(), b.end()));
+    }
+    return TFieldValue(v.toString().toStdString());
+}
+
+QVariant ToQt(const TFieldValue::TData& v)
+{
+    struct Visitor {
+        QVariant operator()(std::monostate) const { return QVariant(); }
+        QVariant operator()(int64_t i) const { return QVariant(qlonglong(i)); }
+        QVariant operator()(double d) const { return QVariant(d); }
+        QVariant operator()(const std::string& s) const { return QVariant(ToQString(s)); }
+        QVariant operator()(const TFieldValue::TBytes& b) const
+        {
+            return QVariant(
+                QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())));
+        }
+    };
+    return std::visit(Visitor{}, v);
+}
+
+QDate ToQDate(TDateTime value)
+{
+    int y, m, d;
+    DecodeDate(value, y, m, d);
+    return QDate(y, m, d);
+}
+
+QTime ToQTime(TDateTime value)
+{
+    int h, mi, s, ms;
+    DecodeTime(value, h, mi, s, ms);
+    return QTime(h, mi, s, ms);
+}
+
+/// A stored value bound as the column's type wants it.
+QVariant ToQt(const TFieldValue& value, TFieldType type, QMetaType meta)
+{
+    if (value.IsNull())
+        return QVariant(meta);
+    if (const double* d = std::get_if<double>(&value.Data())) {
+        switch (type) {
+        case ftDate:
+            return QVariant(ToQDate(*d));
+        case ftTime:
+            return QVariant(ToQTime(*d));
+        case ftDateTime:
+        case ftTimeStamp:
+            return QVariant(QDateTime(ToQDate(*d), ToQTime(*d)));
+        default:
+            break;
+        }
+    }
+    if (type == ftBoolean)
+        if (const int64_t* i = std::get_if<int64_t>(&value.Data()))
+            return QVariant(*i != 0);
+    return ToQt(value.Data());
+}
+
+int64_t ToInteger(const TFieldValue& value)
+{
+    if (const int64_t* i = std::get_if<int64_t>(&value.Data()))
+        return *i;
+    if (const double* d = std::get_if<double>(&value.Data()))
+        return int64_t(std::nearbyint(*d));
+    if (const std::string* s = std::get_if<std::string>(&value.Data()))
+        return std::stoll(*s);
+    return 0;
+}
+
+double ToDouble(const TFieldValue& value)
+{
+    if (const double* d = std::get_if<double>(&value.Data()))
+        return *d;
+    if (const int64_t* i = std::get_if<int64_t>(&value.Data()))
+        return double(*i);
+    if (const std::string* s = std::get_if<std::string>(&value.Data()))
+        return std::stod(*s);
+    return 0;
+}
+
+std::string ToText(const TFieldValue& value)
+{
+    if (const std::string* s = std::get_if<std::string>(&value.Data()))
+        return *s;
+    if (const auto* b = std::get_if<TFieldValue::TBytes>(&value.Data()))
+        return std::string(b->begin(), b->end());
+    if (const int64_t* i = std::get_if<int64_t>(&value.Data()))
+        return std::to_string(*i);
+    if (const double* d = std::get_if<double>(&value.Data()))
+        return Format("%g", *d);
+    return {};
+}
+
+/// Writes a stored value into a field's native buffer.
+void ToNative(const TFieldValue& value, const TField& field, void* buffer)
+{
+    const TFieldType type = field.DataType();
+    if (type == ftBoolean) {
+        const int16_t b = ToInteger(value) != 0 ? 1 : 0;
+        std::memcpy(buffer, &b, sizeof b);
+    } else if (type == ftLargeint) {
+        const int64_t i = ToInteger(value);
+        std::memcpy(buffer, &i, sizeof i);
+    } else if (IsIntegerType(type)) {
+        const int32_t i = int32_t(ToInteger(value));
+        std::memcpy(buffer, &i, sizeof i);
+    } else if (IsFloatType(type)) {
+        const double d = ToDouble(value);
+        std::memcpy(buffer, &d, sizeof d);
+    } else {
+        // A text: the field cut it to its size when it was written; a longer
+        // server value is cut here on a character boundary.
+        const std::string* stored = std::get_if<std::string>(&value.Data());
+        const std::string converted = stored ? std::string() : ToText(value);
+        const std::string& text = stored ? *stored : converted;
+        const size_t room = size_t(field.DataSize());
+        size_t n = std::min(text.size(), room - 1);
+        while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80)
+            --n;
+        std::memcpy(buffer, text.data(), n);
+        static_cast<char*>(buffer)[n] = '\0';
+    }
+}
+
+/// A field's native buffer as a stored value.
+TFieldValue FromNative(const TField& field, const void* buffer)
+{
+    const TFieldType type = field.DataType();
+    if (type == ftBoolean) {
+        int16_t b;
+        std::memcpy(&b, buffer, sizeof b);
+        return TFieldValue(int64_t(b != 0));
+    }
+    if (type == ftLargeint) {
+        int64_t i;
+        std::memcpy(&i, buffer, sizeof i);
+        return TFieldValue(i);
+    }
+    if (IsIntegerType(type)) {
+        int32_t i;
+        std::memcpy(&i, buffer, sizeof i);
+        return TFieldValue(int64_t(i));
+    }
+    if (IsFloatType(type)) {
+        double d;
+        std::memcpy(&d, buffer, sizeof d);
+        return TFieldValue(d);
+    }
+    const char* text = static_cast<const char*>(buffer);
+    return TFieldValue(std::string(text, strnlen(text, size_t(field.DataSize()))));
+}
+
+} // namespace
+
+/// What the server said about a column.
+struct TCustomADODataSet::TColumn {
+    std::string Name;
+    TFieldType Type = ftUnknown;
+    QMetaType Meta;
+    bool Key = false;
+    bool AutoInc = false;
+};
+
+/// A record buffer: the row it shows, or its own values while edited or new.
+struct TCustomADODataSet::TRecord {
+    int Index = -1;
+    int64_t Id = 0;
+    TBookmarkFlag Flag = bfCurrent;
+    bool Own = false;
+    std::vector<TFieldValue> Values;
+};
+
+/// A blob of the active record in memory; a writing stream stores its bytes
+/// into the record when it is destroyed.
+class TCustomADODataSet::TBlobStream : public TMemoryStream {
+public:
+    TBlobStream(TCustomADODataSet& dataSet, TField& field, bool writing)
+        : FDataSet(dataSet), FField(field), FWriting(writing)
+    {
+    }
+    ~TBlobStream() override
+    {
+        if (!FWriting)
+            return;
+        try {
+            FDataSet.StoreBlob(FField, std::vector<uint8_t>(Memory(), Memory() + Size()));
+        } catch (const Exception&) {
+            // The bytes are stored before any handler runs; a failing handler
+            // of the change event cannot be reported from here.
+        }
+    }
+
+private:
+    TCustomADODataSet& FDataSet;
+    TField& FField;
+    bool FWriting;
+};
+
+TCustomADODataSet::TCustomADODataSet(TADOConnection& connection) : FConnection(&connection) {}
+
+TCustomADODataSet::~TCustomADODataSet()
+{
+    try {
+        Close();
+    } catch (const Exception&) {
+        // An event handler of closing failed; the dataset goes anyway.
+    }
+}
+
+void TCustomADODataSet::SetParameter(const std::string& name, TParamValue value)
+{
+    for (auto& p : FParams)
+        if (p.first == name) {
+            p.second = std::move(value);
+            return;
+        }
+    FParams.emplace_back(name, std::move(value));
+}
+
+bool TCustomADODataSet::CanModify() const
+{
+    return Active() && !FReadOnly && !UpdateTable().empty();
+}
+
+const std::string& TCustomADODataSet::QtConnectionName() const
+{
+    return FConnection->EnsureOpen();
+}
+
+void TCustomADODataSet::Execute(QSqlQuery& query, const std::string& text)
+{
+    query.setForwardOnly(true);
+    const QString sql = ToQString(text);
+    bool ok;
+    if (FParams.empty()) {
+        ok = query.exec(sql);
+    } else {
+        if (!query.prepare(sql))
+            throw EDatabaseError(SqlErrorText(query.lastError()));
+        for (const auto& [name, value] : FParams)
+            query.bindValue(ToQString(":" + name), ToQt(value));
+        ok = query.exec();
+    }
+    if (!ok)
+        throw EDatabaseError(SqlErrorText(query.lastError()));
+}
+
+void TCustomADODataSet::ReadColumns(const QSqlQuery& query)
+{
+    const QSqlRecord record = query.record();
+    FColumns.clear();
+    FieldDefs().Clear();
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        TColumn column;
+        column.Name = f.name().toStdString();
+        column.Type = TypeOf(f, FConnection->Dialect());
+        column.Meta = f.metaType();
+        int size = 0;
+        if (column.Type == ftString || column.Type == ftFixedChar)
+            size = int(f.length());
+        else if (column.Type == ftBCD)
+            size = std::clamp(int(f.precision()), 0, 32);
+        TFieldDef& def = FieldDefs().Add(column.Name, column.Type, size,
+                                         f.requiredStatus() == QSqlField::Required);
+        if (column.Type == ftBCD && f.length() > 0)
+            def.Precision = int(f.length());
+        FColumns.push_back(std::move(column));
+    }
+    FieldDefs().SetUpdated(true);
+}
+
+void TCustomADODataSet::ReadTableFacts()
+{
+    const std::string table = UpdateTable();
+    if (table.empty())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(ToQString(QtConnectionName()), false);
+    const QSqlIndex key = db.primaryIndex(ToQString(table));
+    const QSqlRecord columns = db.record(ToQString(table));
+    for (TColumn& column : FColumns) {
+        const QString name = ToQString(column.Name);
+        column.Key = key.contains(name);
+        const int i = columns.indexOf(name);
+        if (i >= 0 && columns.field(i).requiredStatus() == QSqlField::Required) {
+            const int d = FieldDefs().IndexOf(column.Name);
+            if (d >= 0 && columns.field(i).defaultValue().isNull())
+                FieldDefs()[d].Attributes |= faRequired;
+        }
+        column.AutoInc = i >= 0 && columns.field(i).isAutoValue();
+    }
+    if (FConnection->Dialect() == sdPostgreSQL) {
+        // Identity and serial columns: the server numbers them.
+        QSqlQuery query(db);
+        query.prepare("SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass(?) "
+                      "AND a.attnum > 0 AND NOT a.attisdropped AND (a.attidentity <> '' OR "
+                      "pg_get_serial_sequence(?, a.attname) IS NOT NULL)");
+        query.addBindValue(ToQString(table));
+        query.addBindValue(ToQString(table));
+        if (query.exec())
+            while (query.next())
+                for (TColumn& column : FColumns)
+                    if (QString::compare(ToQString(column.Name), query.value(0).toString(),
+                                         Qt::CaseInsensitive) == 0)
+                        column.AutoInc = true;
+    }
+    for (TColumn& column : FColumns)
+        if (column.AutoInc) {
+            const int d = FieldDefs().IndexOf(column.Name);
+            if (d >= 0) {
+                FieldDefs()[d].Attributes &= ~TFieldAttributes(faRequired);
+                if (column.Type == ftInteger)
+                    FieldDefs()[d].DataType = column.Type = ftAutoInc;
+            }
+        }
+}
+
+void TCustomADODataSet::InternalInitFieldDefs()
+{
+    if (FCursorOpen)
+        return;
+    QSqlQuery query(QSqlDatabase::database(ToQString(QtConnectionName()), false));
+    Execute(query, SelectText());
+    if (!query.isSelect())
+        throw EDatabaseError(SNoResultSet);
+    ReadColumns(query);
+    ReadTableFacts();
+}
+
+void TCustomADODataSet::InternalOpen()
+{
+    QSqlQuery query(QSqlDatabase::database(ToQString(QtConnectionName()), false));
+    Execute(query, SelectText());
+    if (!query.isSelect())
+        throw EDatabaseError(SNoResultSet);
+    ReadColumns(query);
+    FRows.clear();
+    const int count = int(FColumns.size());
+    while (query.next()) {
+        TRow row;
+        row.Id = FNextId++;
+        row.Values.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            row.Values.push_back(FromQt(query.value(i), FColumns[size_t(i)].Type));
+        FRows.push_back(std::move(row));
+    }
+    // Asked only after the rows are in: another statement on the connection
+    // would drop the rows still to come.
+    ReadTableFacts();
+    FCurRec = -1;
+    SetBookmarkSize(sizeof(int64_t));
+    FCursorOpen = true;
+}
+
+void TCustomADODataSet::InternalClose()
+{
+    FRows.clear();
+    FRows.shrink_to_fit();
+    FCurRec = -1;
+    FCursorOpen = false;
+}
+
+void TCustomADODataSet::InternalRefresh()
+{
+    // The bookmark of the active row dies with the old rows: find the row again
+    // by its position.
+    const int position = FCurRec;
+    InternalClose();
+    InternalOpen();
+    FCurRec = std::min(position, int(FRows.size()));
+}
+
+TRecordBuffer TCustomADODataSet::AllocRecordBuffer()
+{
+    return reinterpret_cast<TRecordBuffer>(new TRecord);
+}
+
+void TCustomADODataSet::FreeRecordBuffer(TRecordBuffer& buffer)
+{
+    delete AsRecord(buffer);
+    buffer = nullptr;
+}
+
+int TCustomADODataSet::GetRecordSize() const
+{
+    return int(sizeof(TRecord));
+}
+
+void TCustomADODataSet::InternalInitRecord(TRecordBuffer buffer)
+{
+    TRecord& record = *AsRecord(buffer);
+    record.Id = 0;
+    record.Own = true;
+    record.Values.assign(FColumns.size(), TFieldValue());
+}
+
+TGetResult TCustomADODataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck)
+{
+    const int count = int(FRows.size());
+    for (;;) {
+        switch (mode) {
+        case gmNext:
+            if (FCurRec >= count - 1) {
+                FCurRec = count;
+                return grEOF;
+            }
+            ++FCurRec;
+            break;
+        case gmPrior:
+            if (FCurRec <= 0) {
+                FCurRec = -1;
+                return grBOF;
+            }
+            FCurRec = std::min(FCurRec, count) - 1;
+            break;
+        case gmCurrent:
+            if (FCurRec < 0 || FCurRec >= count) {
+                if (doCheck)
+                    throw EDatabaseError(SBookmarkNotFound);
+                return grError;
+            }
+            break;
+        }
+        TRecord& record = *AsRecord(buffer);
+        record.Index = FCurRec;
+        record.Id = FRows[size_t(FCurRec)].Id;
+        record.Flag = bfCurrent;
+        record.Own = false;
+        record.Values.clear();
+        if (!Filtered() || FilterRecord(buffer))
+            return grOK;
+        if (mode == gmCurrent)
+            return grError;
+    }
+}
+
+TBookmarkFlag TCustomADODataSet::GetBookmarkFlag(TRecordBuffer buffer) const
+{
+    return AsRecord(buffer)->Flag;
+}
+
+void TCustomADODataSet::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag value)
+{
+    AsRecord(buffer)->Flag = value;
+}
+
+void TCustomADODataSet::GetBookmarkData(TRecordBuffer buffer, void* data) const
+{
+    std::memcpy(data, &AsRecord(buffer)->Id, sizeof(int64_t));
+}
+
+void TCustomADODataSet::SetBookmarkData(TRecordBuffer buffer, const void* data)
+{
+    std::memcpy(&AsRecord(buffer)->Id, data, sizeof(int64_t));
+}
+
+int TCustomADODataSet::IndexOfId(int64_t id) const
+{
+    for (size_t i = 0; i < FRows.size(); ++i)
+        if (FRows[i].Id == id)
+            return int(i);
+    return -1;
+}
+
+void TCustomADODataSet::InternalGotoBookmark(const void* bookmark)
+{
+    int64_t id;
+    std::memcpy(&id, bookmark, sizeof id);
+    const int index = IndexOfId(id);
+    if (index < 0)
+        throw EDatabaseError(SBookmarkNotFound);
+    FCurRec = index;
+}
+
+void TCustomADODataSet::InternalSetToRecord(TRecordBuffer buffer)
+{
+    const TRecord& record = *AsRecord(buffer);
+    if (record.Flag == bfInserted) {
+        FCurRec = record.Index;
+    } else if (record.Index >= 0 && record.Index < int(FRows.size()) &&
+               FRows[size_t(record.Index)].Id == record.Id) {
+        FCurRec = record.Index;
+    } else {
+        TDataSet::InternalSetToRecord(buffer);
+    }
+}
+
+int TCustomADODataSet::PositionOf(const TBookmark& bookmark) const
+{
+    if (bookmark.size() != sizeof(int64_t))
+        return -1;
+    int64_t id;
+    std::memcpy(&id, bookmark.data(), sizeof id);
+    return IndexOfId(id);
+}
+
+int TCustomADODataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
+{
+    const int pa = PositionOf(a), pb = PositionOf(b);
+    return pa < pb ? -1 : pa > pb ? 1 : 0;
+}
+
+bool TCustomADODataSet::BookmarkValid(const TBookmark& bookmark)
+{
+    return FCursorOpen && PositionOf(bookmark) >= 0;
+}
+
+int TCustomADODataSet::GetRecNo() const
+{
+    const TRecord* record = HasRecord() ? AsRecord(ActiveBuffer()) : nullptr;
+    if (!record || record->Flag != bfCurrent)
+        return -1;
+    return record->Index + 1;
+}
+
+void TCustomADODataSet::SetRecNo(int value)
+{
+    CheckBrowseMode();
+    if (value < 1 || value > int(FRows.size()) || value == RecNo())
+        return;
+    Fire(BeforeScroll);
+    FCurRec = value - 1;
+    Resync();
+    Fire(AfterScroll);
+}
+
+TCustomADODataSet::TRecord* TCustomADODataSet::RecordOfState() const
+{
+    switch (State()) {
+    case dsCalcFields:
+        return AsRecord(CalcBuffer());
+    case dsFilter:
+        return AsRecord(FilterBuffer());
+    case dsInactive:
+    case dsOpening:
+        return nullptr;
+    default:
+        return HasRecord() ? AsRecord(ActiveBuffer()) : nullptr;
+    }
+}
+
+const std::vector<TFieldValue>& TCustomADODataSet::ValuesOf(const TRecord& record) const
+{
+    return record.Own ? record.Values : FRows[size_t(record.Index)].Values;
+}
+
+bool TCustomADODataSet::GetFieldData(const TField& field, void* buffer, bool nativeFormat)
+{
+    if (field.FieldKind() != fkData)
+        return TDataSet::GetFieldData(field, buffer, nativeFormat);
+    const TRecord* record = RecordOfState();
+    const int column = field.FieldNo() - 1;
+    if (!record || column < 0 || (!record->Own && record->Index < 0))
+        return false;
+    const TFieldValue& value = ValuesOf(*record)[size_t(column)];
+    if (value.IsNull())
+        return false;
+    if (buffer && !field.IsBlob())
+        ToNative(value, field, buffer);
+    return true;
+}
+
+void TCustomADODataSet::SetFieldData(TField& field, const void* buffer, bool nativeFormat)
+{
+    if (field.FieldKind() != fkData) {
+        TDataSet::SetFieldData(field, buffer, nativeFormat);
+        return;
+    }
+    CheckFieldWrite(field);
+    TRecord* record = RecordOfState();
+    const int column = field.FieldNo() - 1;
+    if (!record || !record->Own || column < 0)
+        return;
+    record->Values[size_t(column)] = buffer ? FromNative(field, buffer) : TFieldValue();
+    FieldWritten(field);
+}
+
+std::unique_ptr<TStream> TCustomADODataSet::CreateBlobStream(TField& field, TBlobStreamMode mode)
+{
+    const bool writing = mode != bmRead;
+    if (writing)
+        CheckFieldWrite(field);
+    auto stream = std::make_unique<TBlobStream>(*this, field, writing);
+    const TRecord* record = RecordOfState();
+    const int column = field.FieldNo() - 1;
+    if (mode != bmWrite && record && column >= 0 && (record->Own || record->Index >= 0)) {
+        const TFieldValue& value = ValuesOf(*record)[size_t(column)];
+        if (const auto* bytes = std::get_if<TFieldValue::TBytes>(&value.Data()))
+            stream->WriteBuffer(bytes->data(), int64_t(bytes->size()));
+        else if (const auto* text = std::get_if<std::string>(&value.Data()))
+            stream->WriteBuffer(text->data(), int64_t(text->size()));
+        stream->SetPosition(0);
+    }
+    return stream;
+}
+
+void TCustomADODataSet::StoreBlob(TField& field, std::vector<uint8_t> bytes)
+{
+    TRecord* record = RecordOfState();
+    const int column = field.FieldNo() - 1;
+    if (!record || !record->Own || column < 0)
+        return;
+    TFieldValue& value = record->Values[size_t(column)];
+    if (IsBinaryType(FColumns[size_t(column)].Type))
+        value = TFieldValue(std::move(bytes));
+    else
+        value = TFieldValue(std::string(bytes.begin(), bytes.end()));
+    FieldWritten(field);
+}
+
+// --- Posting ----------------------------------------------------------------------
+
+void TCustomADODataSet::InternalEdit()
+{
+    TRecord& record = *AsRecord(ActiveBuffer());
+    record.Values = FRows[size_t(record.Index)].Values;
+    record.Own = true;
+}
+
+void TCustomADODataSet::InternalInsert()
+{
+    TRecord& record = *AsRecord(ActiveBuffer());
+    record.Index = record.Flag == bfEOF ? int(FRows.size()) : std::max(FCurRec, 0);
+}
+
+void TCustomADODataSet::InternalCancel()
+{
+    TRecord& record = *AsRecord(ActiveBuffer());
+    record.Own = false;
+    record.Values.clear();
+}
+
+void TCustomADODataSet::InternalPost()
+{
+    TDataSet::InternalPost();
+    TRecord& record = *AsRecord(ActiveBuffer());
+    if (State() == dsEdit) {
+        TRow& row = FRows[size_t(record.Index)];
+        UpdateRow(row.Values, record.Values);
+        row.Values = record.Values;
+        FCurRec = record.Index;
+        return;
+    }
+    TRow row;
+    row.Values = InsertRow(record.Values);
+    row.Id = FNextId++;
+    const int position = std::clamp(record.Index, 0, int(FRows.size()));
+    FRows.insert(FRows.begin() + position, std::move(row));
+    FCurRec = position;
+}
+
+void TCustomADODataSet::InternalDelete()
+{
+    const TRecord& record = *AsRecord(ActiveBuffer());
+    DeleteRow(FRows[size_t(record.Index)].Values);
+    FRows.erase(FRows.begin() + record.Index);
+    FCurRec = record.Index;
+}
+
+std::string TCustomADODataSet::QuotedColumn(size_t column) const
+{
+    const QSqlDatabase db = QSqlDatabase::database(ToQString(QtConnectionName()), false);
+    return db.driver()
+        ->escapeIdentifier(ToQString(FColumns[column].Name), QSqlDriver::FieldName)
+        .toStdString();
+}
+
+std::string TCustomADODataSet::WhereClause(const std::vector<TFieldValue>& old,
+                                           std::vector<TBind>& binds) const
+{
+    bool hasKey = false;
+    for (const TColumn& column : FColumns)
+        hasKey = hasKey || column.Key;
+    std::string where;
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        if (hasKey ? !FColumns[i].Key : IsBlobType(FColumns[i].Type))
+            continue;
+        where += (where.empty() ? " WHERE " : " AND ") + QuotedColumn(i);
+        if (old[i].IsNull()) {
+            where += " IS NULL";
+        } else {
+            binds.push_back({"k" + std::to_string(i), i, &old[i]});
+            where += " = :" + binds.back().Name;
+        }
+    }
+    return where;
+}
+
+void TCustomADODataSet::RunBound(QSqlQuery& query, const std::string& sql,
+                                 const std::vector<TBind>& binds)
+{
+    query.setForwardOnly(true);
+    if (!query.prepare(ToQString(sql)))
+        throw EDatabaseError(SqlErrorText(query.lastError()));
+    for (const TBind& bind : binds) {
+        const TColumn& column = FColumns[bind.Column];
+        query.bindValue(ToQString(":" + bind.Name), ToQt(*bind.Value, column.Type, column.Meta));
+    }
+    if (!query.exec())
+        throw EDatabaseError(SqlErrorText(query.lastError()));
+}
+
+void TCustomADODataSet::CheckRowFound(const QSqlQuery& query) const
+{
+    if (query.numRowsAffected() == 0)
+        throw EDatabaseError(Format(SRowChanged, UpdateTable()));
+}
+
+std::vector<TFieldValue> TCustomADODataSet::InsertRow(const std::vector<TFieldValue>& values)
+{
+    QSqlDatabase db = QSqlDatabase::database(ToQString(QtConnectionName()), false);
+    std::string names, params;
+    std::vector<TBind> binds;
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        // Unset columns are left out, so that the server fills its defaults
+        // and identities.
+        if (values[i].IsNull())
+            continue;
+        binds.push_back({"v" + std::to_string(i), i, &values[i]});
+        names += (names.empty() ? "" : ", ") + QuotedColumn(i);
+        params += (params.empty() ? ":" : ", :") + binds.back().Name;
+    }
+    const TSqlDialect dialect = FConnection->Dialect();
+    std::string sql =
+        "INSERT INTO " + UpdateTable() +
+        (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + params + ")");
+    if (dialect == sdPostgreSQL)
+        sql += " RETURNING *";
+    QSqlQuery query(db);
+    RunBound(query, sql, binds);
+    std::vector<TFieldValue> result = values;
+    if (dialect == sdPostgreSQL && query.next()) {
+        const QSqlRecord record = query.record();
+        for (size_t i = 0; i < FColumns.size(); ++i) {
+            const int at = record.indexOf(ToQString(FColumns[i].Name));
+            if (at >= 0)
+                result[i] = FromQt(query.value(at), FColumns[i].Type);
+        }
+    } else if (dialect == sdSqlServer) {
+        QSqlQuery identity(db);
+        if (identity.exec("SELECT CAST(SCOPE_IDENTITY() AS bigint)") && identity.next())
+            for (size_t i = 0; i < FColumns.size(); ++i)
+                if (FColumns[i].AutoInc && result[i].IsNull())
+                    result[i] = FromQt(identity.value(0), FColumns[i].Type);
+    }
+    return result;
+}
+
+void TCustomADODataSet::UpdateRow(const std::vector<TFieldValue>& old,
+                                  const std::vector<TFieldValue>& values)
+{
+    std::string assignments;
+    std::vector<TBind> binds;
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        if (values[i].Data() == old[i].Data())
+            continue;
+        binds.push_back({"v" + std::to_string(i), i, &values[i]});
+        assignments +=
+            (assignments.empty() ? "" : ", ") + QuotedColumn(i) + " = :" + binds.back().Name;
+    }
+    if (assignments.empty())
+        return;
+    const std::string where = WhereClause(old, binds);
+    QSqlQuery query(QSqlDatabase::database(ToQString(QtConnectionName()), false));
+    RunBound(query, "UPDATE " + UpdateTable() + " SET " + assignments + where, binds);
+    CheckRowFound(query);
+}
+
+void TCustomADODataSet::DeleteRow(const std::vector<TFieldValue>& old)
+{
+    std::vector<TBind> binds;
+    const std::string where = WhereClause(old, binds);
+    QSqlQuery query(QSqlDatabase::database(ToQString(QtConnectionName()), false));
+    RunBound(query, "DELETE FROM " + UpdateTable() + where, binds);
+    CheckRowFound(query);
+}
+
+// --- TADODataSet -------------------------------------------------------------------------
+
+TADODataSet::~TADODataSet() = default;
+
+void TADODataSet::SetCommandText(std::string value)
+{
+    Close();
+    FCommandText = std::move(value);
+}
+
+void TADODataSet::SetCommandType(TCommandType value)
+{
+    Close();
+    FCommandType = value;
+}
+
+std::string TADODataSet::SelectText() const
+{
+    switch (FCommandType) {
+    case cmdUnknown:
+    case cmdText:
+        return FCommandText;
+    case cmdTable:
+    case cmdTableDirect:
+        return "SELECT * FROM " + FCommandText;
+    default:
+        throw EDatabaseError(Format(SNotSupportedCommand, int(FCommandType)));
+    }
+}
+
+std::string TADODataSet::UpdateTable() const
+{
+    return FCommandType == cmdTable || FCommandType == cmdTableDirect ? FCommandText
+                                                                      : std::string();
+}
+
+} // namespace ovl

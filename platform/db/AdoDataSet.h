@@ -1,0 +1,188 @@
+#pragma once
+// Datasets over a TADOConnection: the rows of a statement held in memory,
+// shown through the dataset framework; editable when they come from one table.
+
+#include "platform/dataset/DataSet.h"
+// Callers read values straight from FieldByName: the field class must be complete.
+#include "platform/dataset/Field.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+class QSqlQuery;
+
+namespace ovl {
+
+class TADOConnection;
+
+/// One value of a fetched row: integers (and Booleans) as int64, floating,
+/// currency, date and time values as double (dates as TDateTime), texts as
+/// UTF-8, binary values as bytes.
+class TFieldValue {
+public:
+    using TBytes = std::vector<uint8_t>;
+    using TData = std::variant<std::monostate, int64_t, double, std::string, TBytes>;
+
+    TFieldValue() = default;
+    explicit TFieldValue(TData data) : FData(std::move(data)) {}
+    bool IsNull() const { return std::holds_alternative<std::monostate>(FData); }
+    const TData& Data() const { return FData; }
+    TData& Data() { return FData; }
+
+private:
+    TData FData;
+};
+
+/// The kind of text a TADODataSet runs.
+enum TCommandType : int {
+    cmdUnknown,     ///< an SQL statement
+    cmdText,        ///< an SQL statement
+    cmdTable,       ///< a table name: all its rows, editable
+    cmdStoredProc,  ///< a stored procedure (not supported here)
+    cmdFile,        ///< a saved recordset (not supported here)
+    cmdTableDirect, ///< as cmdTable
+};
+
+/// Base of the SQL datasets: runs its statement on open, fetches every row and
+/// offers them as records. With an update table (a table dataset) records can
+/// be inserted, edited and deleted: each post is one statement with bound
+/// parameters, rows found by the table's primary key (or, without one, by all
+/// their old values); a new row is read back from the server with what it
+/// filled (its identity, its defaults). Failures raise EDatabaseError with the
+/// server's text and keep the edit.
+class TCustomADODataSet : public TDataSet {
+public:
+    using TParamValue = TFieldValue::TData;
+
+    explicit TCustomADODataSet(TADOConnection& connection);
+    ~TCustomADODataSet() override;
+
+    TADOConnection& Connection() const { return *FConnection; }
+
+    /// Binds a named parameter (":Name" in the text) to a value; NULL by
+    /// monostate. Kept until ClearParameters.
+    void SetParameter(const std::string& name, TParamValue value);
+    void ClearParameters() { FParams.clear(); }
+
+    /// Records cannot be changed (a table dataset only).
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value) { FReadOnly = value; }
+    bool CanModify() const override;
+    bool IsSequenced() const override { return !Filtered(); }
+    std::unique_ptr<TStream> CreateBlobStream(TField& field, TBlobStreamMode mode) override;
+    int CompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
+    bool BookmarkValid(const TBookmark& bookmark) override;
+    void SetRecNo(int value) override;
+    bool GetFieldData(const TField& field, void* buffer, bool nativeFormat = true) override;
+    void SetFieldData(TField& field, const void* buffer, bool nativeFormat = true) override;
+
+protected:
+    /// The statement that gives the rows.
+    virtual std::string SelectText() const = 0;
+    /// The table whose rows the records are; empty for a read-only result.
+    virtual std::string UpdateTable() const { return {}; }
+
+    /// Runs a statement with the bound parameters; raises EDatabaseError with
+    /// the server's text.
+    void Execute(QSqlQuery& query, const std::string& text);
+    /// The Qt name of the open connection (opening it when closed).
+    const std::string& QtConnectionName() const;
+
+    void InternalOpen() override;
+    void InternalClose() override;
+    bool IsCursorOpen() const override { return FCursorOpen; }
+    void InternalInitFieldDefs() override;
+    void InternalRefresh() override;
+    TRecordBuffer AllocRecordBuffer() override;
+    void FreeRecordBuffer(TRecordBuffer& buffer) override;
+    int GetRecordSize() const override;
+    void InternalInitRecord(TRecordBuffer buffer) override;
+    TGetResult GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) override;
+    TBookmarkFlag GetBookmarkFlag(TRecordBuffer buffer) const override;
+    void SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag value) override;
+    void GetBookmarkData(TRecordBuffer buffer, void* data) const override;
+    void SetBookmarkData(TRecordBuffer buffer, const void* data) override;
+    void InternalGotoBookmark(const void* bookmark) override;
+    void InternalSetToRecord(TRecordBuffer buffer) override;
+    void InternalFirst() override { FCurRec = -1; }
+    void InternalLast() override { FCurRec = int(FRows.size()); }
+    int GetRecordCount() const override { return int(FRows.size()); }
+    int GetRecNo() const override;
+    void InternalEdit() override;
+    void InternalInsert() override;
+    void InternalPost() override;
+    void InternalCancel() override;
+    void InternalDelete() override;
+
+private:
+    struct TRow {
+        int64_t Id = 0; ///< the bookmark: stays while rows come and go
+        std::vector<TFieldValue> Values;
+    };
+    struct TRecord;
+    struct TColumn;
+    class TBlobStream;
+
+    static TRecord* AsRecord(TRecordBuffer buffer) { return reinterpret_cast<TRecord*>(buffer); }
+    void ReadColumns(const QSqlQuery& query);
+    void ReadTableFacts();
+    TRecord* RecordOfState() const;
+    const std::vector<TFieldValue>& ValuesOf(const TRecord& record) const;
+    int IndexOfId(int64_t id) const;
+    int PositionOf(const TBookmark& bookmark) const;
+    void StoreBlob(TField& field, std::vector<uint8_t> bytes);
+    std::vector<TFieldValue> InsertRow(const std::vector<TFieldValue>& values);
+    void UpdateRow(const std::vector<TFieldValue>& old, const std::vector<TFieldValue>& values);
+    void DeleteRow(const std::vector<TFieldValue>& old);
+    /// A parameter of a change statement: ":<Name>" holds the value of a column.
+    struct TBind {
+        std::string Name;
+        size_t Column;
+        const TFieldValue* Value;
+    };
+    std::string QuotedColumn(size_t column) const;
+    /// " WHERE ..." finding the row of the old values, adding its parameters.
+    std::string WhereClause(const std::vector<TFieldValue>& old, std::vector<TBind>& binds) const;
+    /// Runs a change statement; raises EDatabaseError with the server's text.
+    void RunBound(QSqlQuery& query, const std::string& sql, const std::vector<TBind>& binds);
+    /// Raises when a change statement found no row.
+    void CheckRowFound(const QSqlQuery& query) const;
+
+    TADOConnection* FConnection;
+    std::vector<std::pair<std::string, TParamValue>> FParams;
+    std::vector<TColumn> FColumns;
+    std::vector<TRow> FRows;
+    int64_t FNextId = 1;
+    int FCurRec = -1;
+    bool FCursorOpen = false;
+    bool FReadOnly = false;
+};
+
+/// A dataset over a command text: an SQL statement, or a table name with
+/// cmdTable (then editable).
+class TADODataSet : public TCustomADODataSet {
+public:
+    using TCustomADODataSet::TCustomADODataSet;
+    ~TADODataSet() override;
+
+    const std::string& CommandText() const { return FCommandText; }
+    /// Closes the dataset.
+    void SetCommandText(std::string value);
+    TCommandType CommandType() const { return FCommandType; }
+    /// Closes the dataset.
+    void SetCommandType(TCommandType value);
+
+protected:
+    std::string SelectText() const override;
+    std::string UpdateTable() const override;
+
+private:
+    std::string FCommandText;
+    TCommandType FCommandType = cmdText;
+};
+
+} // namespace ovl
