@@ -5,7 +5,7 @@
 #include "platform/dataset/FieldType.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
-#include "platform/ui/ControlTypes.h"
+#include "platform/rtl/ControlTypes.h"
 
 #include <cstdint>
 #include <string>
