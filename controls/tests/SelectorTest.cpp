@@ -1,5 +1,6 @@
 #include "WidgetDriver.h"
 #include "base/gui/Storage.h"
+#include "controls/ColorDialog.h"
 #include "controls/ColorSelector.h"
 #include "controls/PictureSelectors.h"
 #include "platform/gdi/Bitmap.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PopupWindow.h"
 
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
@@ -148,9 +148,9 @@ public:
     int ExecDialog(QDialog& dialog) override
     {
         ++Runs;
-        if (auto* colors = qobject_cast<QColorDialog*>(&dialog)) {
-            Initial = TColor(FromQColor(colors->currentColor()));
-            colors->setCurrentColor(ToQColor(COLORREF(FColor)));
+        if (auto* colors = dynamic_cast<TColorSelectDlg*>(&dialog)) {
+            Initial = colors->NewColor();
+            colors->SetNewColor(FColor);
         }
         return FResult;
     }
