@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
@@ -449,4 +449,4 @@ TEST(PropertyStreamTyped, FormattedDirectoryNames)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

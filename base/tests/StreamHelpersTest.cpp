@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 std::vector<std::uint8_t> Bytes(TBytesStream& S)
@@ -228,7 +228,7 @@ TEST(StreamHelpers, TaggedVariants)
     EXPECT_EQ(VarArrayGet(V, 1).AsInteger(), 0x42);
 }
 
-class StreamHelpersFiles : public ::testing::Test {
+class StreamHelpersFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -242,7 +242,7 @@ protected:
     std::filesystem::path FDir;
 };
 
-TEST_F(StreamHelpersFiles, CreateOrTruncateEmptiesAFileOthersHoldOpen)
+TEST_F(StreamHelpersFilesTest, CreateOrTruncateEmptiesAFileOthersHoldOpen)
 {
     const std::string Name = Path("held.bin");
     {
@@ -260,7 +260,7 @@ TEST_F(StreamHelpersFiles, CreateOrTruncateEmptiesAFileOthersHoldOpen)
     EXPECT_THROW(CreateOrTruncateFileStream(Path("missing.bin"), fmOpenRead), EFOpenError);
 }
 
-TEST_F(StreamHelpersFiles, FileDateIsLocalInTwoSecondSteps)
+TEST_F(StreamHelpersFilesTest, FileDateIsLocalInTwoSecondSteps)
 {
     TFileStream F(Path("dated.bin"), fmCreate);
     WriteStreamInteger(F, 1);
@@ -281,4 +281,4 @@ TEST(StreamHelpers, TemporaryFileStreamWorksAndLeavesNoName)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test
