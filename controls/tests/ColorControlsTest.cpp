@@ -3,8 +3,8 @@
 
 #include "controls/ColorControls.h"
 
-#include "WidgetDriver.h"
 #include "base/gui/ComboEdit.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include "controls/ColorDialog.h"
 
-#include "WidgetDriver.h"
 #include "controls/NumericEdit.h"
 #include "controls/TextEdit.h"
 #include "platform/ui/DialogService.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QPushButton>
 #include <QTabBar>

@@ -1,10 +1,10 @@
 // The colour gallery: its named colours, images and groups, and the standard
 // drop-down opened and answered with real clicks.
 
-#include "WidgetDriver.h"
 #include "base/gui/ImageList.h"
 #include "controls/ColorGalleryPopup.h"
 #include "controls/ColorSelector.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

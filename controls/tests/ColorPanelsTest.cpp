@@ -3,7 +3,7 @@
 
 #include "controls/ColorPanels.h"
 
-#include "WidgetDriver.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QWheelEvent>
 #include <gtest/gtest.h>
