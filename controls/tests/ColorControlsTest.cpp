@@ -6,6 +6,7 @@
 #include "base/gui/ComboEdit.h"
 #include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace ovl::test {

@@ -8,6 +8,7 @@
 #include "platform/ui/DialogService.h"
 #include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ TEST(ColorDialogTest, TypedCodeSetsTheColour)
 {
     TRun run;
     TExColorDialog dialog;
+    dialog.SetActivePage(cdpRGB3DAdditive); // a page that keeps any colour exactly
     run.Service->Script = [](TColorSelectDlg& form) {
         form.TextEdit->setFocus();
         form.TextEdit->selectAll();

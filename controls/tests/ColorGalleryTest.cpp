@@ -6,6 +6,7 @@
 #include "controls/ColorSelector.h"
 #include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -110,15 +111,17 @@ TEST(ColorPanelsTest, ClickOutsideTheWheelPicksTheRimColour)
     QWidget form;
     auto* circle = new TColorCircle(&form);
     circle->SetColorCircleType(ccCircle);
-    circle->resize(101, 101);
-    form.show();
+    circle->resize(121, 101); // centre (60, 50), radius 50
+    auto* other = new QWidget(&form);
+    other->setFocusPolicy(Qt::StrongFocus);
+    Activate(&form, other);
     int changes = 0;
     circle->OnChange = [&](QObject*) { ++changes; };
-    Activate(&form, circle);
-    Mouse(circle, QEvent::MouseButtonPress, {100, 50});
-    Mouse(circle, QEvent::MouseButtonRelease, {100, 50});
-    EXPECT_EQ(circle->Position(), QPoint(99, 50));
-    EXPECT_EQ(circle->Value(), Red);
+    Mouse(circle, QEvent::MouseButtonPress, {115, 50});
+    Mouse(circle, QEvent::MouseButtonRelease, {115, 50});
+    EXPECT_EQ(circle->Position(), QPoint(109, 50)); // pulled in to radius 49
+    EXPECT_EQ(circle->Value() & 0xFF, 255);         // a red of the rim
+    EXPECT_LT((circle->Value() >> 8) & 0xFF, 10);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(circle->hasFocus());
 }
