@@ -202,15 +202,19 @@ void TColorControls::WireChildren()
     };
     FColorBar->OnChange = [this](QObject*) {
         const bool was = std::exchange(FUpdating, true);
-        SetColorValue(SetColorSaturationBrightness(FColorCircle2->Value(), FColorBar->Saturation(),
-                                                   FColorBar->Brightness()));
+        // A colour being pushed in stays as given: the square's rounding would change it.
+        if (!was)
+            SetColorValue(SetColorSaturationBrightness(
+                FColorCircle2->Value(), FColorBar->Saturation(), FColorBar->Brightness()));
         FUpdating = was;
     };
     FColorCircle2->OnChange = [this](QObject*) {
         const bool was = std::exchange(FUpdating, true);
         FColorBar->SetValue(FColorCircle2->Value());
-        SetColorValue(SetColorSaturationBrightness(FColorCircle2->Value(), FColorBar->Saturation(),
-                                                   FColorBar->Brightness()));
+        // A colour being pushed in stays as given: the square's rounding would change it.
+        if (!was)
+            SetColorValue(SetColorSaturationBrightness(
+                FColorCircle2->Value(), FColorBar->Saturation(), FColorBar->Brightness()));
         FUpdating = was;
     };
     FColorCube->OnChange = [this](QObject*) {

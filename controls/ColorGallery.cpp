@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cctype>
 #include <memory>
 
 namespace ovl {
@@ -105,7 +106,10 @@ std::vector<TGalleryColor> GetShadeColors(int level)
 
 std::string GalleryCaption(const std::string& name, TColor color)
 {
-    return Format("%s (RGB = %.6x)", name, int(SwapRedBlue(uint32_t(color) & 0xFFFFFF)));
+    std::string hex = Format("%.6x", int(SwapRedBlue(uint32_t(color) & 0xFFFFFF)));
+    for (char& c : hex)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return Format("%s (RGB = %s)", name, hex);
 }
 
 TImageList& GetColorGalleryImages()

@@ -45,6 +45,18 @@ TEST(ColorControlsTest, EqualColourAndPageSwitchesReportNothing)
     }
 }
 
+TEST(ColorControlsTest, ASetColourStaysExactOnEveryPage)
+{
+    for (int page : {ctHSBHue, ctHSBBrightness, ctHSBWheel, ct3DAdditive, ct3DSubtractive}) {
+        TControlsForm f;
+        f.Controls->SetColorControlType(page);
+        f.Changes = 0;
+        f.Controls->SetColorValue(0x123456);
+        EXPECT_EQ(f.Controls->ColorValue(), 0x123456) << page;
+        EXPECT_EQ(f.Changes, 1) << page;
+    }
+}
+
 TEST(ColorControlsTest, PickersReachTheColour)
 {
     TControlsForm f;

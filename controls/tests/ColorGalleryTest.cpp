@@ -148,8 +148,8 @@ TEST(ColorGalleryTest, StandardDropDownPicksAClickedColour)
     TColor color = Red;
     bool refused = false;
     OnPopup([&](TColorGalleryPopup* popup) {
-        EXPECT_GE(popup->y(), under.bottom() + 1); // the rectangle stays uncovered
-        EXPECT_EQ(popup->x(), under.left());
+        EXPECT_GE(popup->y(), under.bottom() + 1);  // the rectangle stays uncovered
+        EXPECT_NEAR(popup->x(), under.left(), 2);   // the platform may add a frame
         EXPECT_EQ(popup->EntryRect(1).height(), 0); // no "Нет" without AllowNone
         TColor other = Red;
         refused = !DropDownStandardColors(other, true, under);
