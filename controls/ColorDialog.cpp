@@ -6,6 +6,7 @@
 #include "platform/ui/DialogService.h"
 
 #include <QConicalGradient>
+#include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -116,11 +117,16 @@ TColorSelectDlg::TColorSelectDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(Q(SColorDialogTitle));
     setFixedSize(441, 341);
+    // The layout is measured for a small sans face of 11 pixels.
+    QFont face(QStringLiteral("Liberation Sans"));
+    face.setPixelSize(11);
+    setFont(face);
 
     TabControl = new QWidget(this);
     TabControl->setGeometry(8, 8, 310, 297);
     TabBar = new QTabBar(TabControl);
-    TabBar->setStyleSheet("QTabBar::tab { width: 21px; }");
+    TabBar->setExpanding(false);
+    TabBar->setIconSize(QSize(16, 16));
     for (int page = cdpHSBHue; page <= cdpPalettes; ++page)
         TabBar->addTab(PageIcon(page), QString());
     TabBar->setGeometry(0, 0, 310, 24);
