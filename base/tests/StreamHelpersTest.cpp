@@ -214,8 +214,9 @@ TEST(StreamHelpers, TaggedVariants)
         Variant V;
         ReadStreamVariant(S, V);
         EXPECT_EQ(V.VarType(), C.Type) << int(C.Data[0]);
-        if (C.Text)
+        if (C.Text) {
             EXPECT_EQ(V.AsString(), C.Text) << int(C.Data[0]);
+        }
         EXPECT_EQ(S.Position(), C.End) << int(C.Data[0]);
     }
 
