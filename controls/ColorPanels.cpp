@@ -343,8 +343,8 @@ void TColorCircle::MoveMarkerToValue()
 bool TColorCircle::UpdateColor()
 {
     bool valid = false;
-    const TColor color =
-        ColorAt(FCurentPosition.x() + rr.left(), FCurentPosition.y() + rr.top(), valid);
+    const TColor color = ColorAt(FCurentPosition.x() + FPickRect.left(),
+                                 FCurentPosition.y() + FPickRect.top(), valid);
     if (valid)
         FValue = color;
     return valid;
@@ -352,16 +352,16 @@ bool TColorCircle::UpdateColor()
 
 void TColorCircle::UpdateGeometry()
 {
-    rr = FWithControl ? rect().adjusted(5, 5, -5, -5) : rect();
-    h = rr.height();
-    w = rr.width();
-    if (h <= 0 || w <= 0)
+    FPickRect = FWithControl ? rect().adjusted(5, 5, -5, -5) : rect();
+    FPickHeight = FPickRect.height();
+    FPickWidth = FPickRect.width();
+    if (FPickHeight <= 0 || FPickWidth <= 0)
         return;
-    FKoefX = 360.0 / w;
-    FKoefY = 255.0 / h;
-    c = QPoint(w / 2, h / 2);
-    m = std::min(w, h) / 2;
-    k = m == 0 ? 255 : 255.0 / m;
+    FKoefX = 360.0 / FPickWidth;
+    FKoefY = 255.0 / FPickHeight;
+    FCentre = QPoint(FPickWidth / 2, FPickHeight / 2);
+    FRadius = std::min(FPickWidth, FPickHeight) / 2;
+    FSatFactor = FRadius == 0 ? 255 : 255.0 / FRadius;
     MarkerFromValue();
     if (FColorMultiplier)
         FColorMultiplier->SetMultiColor(FValue);
@@ -373,15 +373,15 @@ void TColorCircle::MarkerFromValue()
     const THSB hsb = HSBOf(FValue);
     switch (FColorCircleType) {
     case ccVerticalBar:
-        FCurentPosition = QPoint(width() / 2, Nearest(hsb.Hue / 360.0 * h));
+        FCurentPosition = QPoint(width() / 2, Nearest(hsb.Hue / 360.0 * FPickHeight));
         break;
     case ccHorizontalBar:
-        FCurentPosition =
-            QPoint(Nearest(hsb.Hue / 360.0 * w), h - Nearest(hsb.Saturation / 255.0 * h));
+        FCurentPosition = QPoint(Nearest(hsb.Hue / 360.0 * FPickWidth),
+                                 FPickHeight - Nearest(hsb.Saturation / 255.0 * FPickHeight));
         break;
     case ccCircle: {
-        const int hw = w / 2;
-        const int hh = h / 2;
+        const int hw = FPickWidth / 2;
+        const int hh = FPickHeight / 2;
         const double g = hsb.Saturation / 255.0 * std::min(hw, hh);
         FCurentPosition = QPoint(Nearest(std::cos(hsb.Hue * Deg) * g + hw),
                                  Nearest(hh - g * std::sin(hsb.Hue * Deg)));
@@ -399,15 +399,15 @@ void TColorCircle::GetPixelColor(int X, int Y, uint8_t& blue, uint8_t& green, ui
                                  bool& valid) const
 {
     blue = green = red = 0;
-    const int x = X - rr.left();
-    const int y = Y - rr.top();
-    valid = x >= 0 && y >= 0 && x <= w && y <= h;
-    if (!valid || w <= 0 || h <= 0)
+    const int x = X - FPickRect.left();
+    const int y = Y - FPickRect.top();
+    valid = x >= 0 && y >= 0 && x <= FPickWidth && y <= FPickHeight;
+    if (!valid || FPickWidth <= 0 || FPickHeight <= 0)
         return;
     const int b = FColorMultiplier ? Nearest(FColorMultiplier->Value() * 255) : 255;
     switch (FColorCircleType) {
     case ccVerticalBar:
-        HSBPixel(Nearest(double(y) / h * 360), 255, 255, blue, green, red);
+        HSBPixel(Nearest(double(y) / FPickHeight * 360), 255, 255, blue, green, red);
         return;
     case ccHorizontalBar: {
         const int s = FKoefY == 1 ? 255 - y : 255 - Nearest(y * FKoefY);
@@ -415,10 +415,10 @@ void TColorCircle::GetPixelColor(int X, int Y, uint8_t& blue, uint8_t& green, ui
         return;
     }
     case ccCircle: {
-        const int dx = x - c.x();
-        const int dy = c.y() - y;
+        const int dx = x - FCentre.x();
+        const int dy = FCentre.y() - y;
         const double d = std::hypot(double(dx), double(dy));
-        valid = FInsideRadius <= d && d <= m;
+        valid = FInsideRadius <= d && d <= FRadius;
         if (!valid)
             return;
         int hue = 0;
@@ -427,7 +427,7 @@ void TColorCircle::GetPixelColor(int X, int Y, uint8_t& blue, uint8_t& green, ui
         else
             hue = Nearest(std::atan2(double(dy), double(dx)) / Deg);
         hue = ((hue % 360) + 360) % 360;
-        HSBPixel(hue, Nearest(d * k), b, blue, green, red);
+        HSBPixel(hue, Nearest(d * FSatFactor), b, blue, green, red);
         return;
     }
     }
@@ -436,25 +436,25 @@ void TColorCircle::GetPixelColor(int X, int Y, uint8_t& blue, uint8_t& green, ui
 void TColorCircle::PaintBuffer()
 {
     PaintBackground();
-    if (w <= 0 || h <= 0)
+    if (FPickWidth <= 0 || FPickHeight <= 0)
         return;
     uint8_t blue = 0, green = 0, red = 0;
     bool valid = false;
-    const int left = rr.left();
-    const int top = rr.top();
+    const int left = FPickRect.left();
+    const int top = FPickRect.top();
     switch (FColorCircleType) {
     case ccVerticalBar:
-        for (int y = top; y <= top + h; ++y) {
+        for (int y = top; y <= top + FPickHeight; ++y) {
             GetPixelColor(left, y, blue, green, red, valid);
-            for (int x = left; x < left + w; ++x)
+            for (int x = left; x < left + FPickWidth; ++x)
                 SetPixel(FBuffer, x, y, red, green, blue);
         }
         return;
     case ccHorizontalBar:
-        for (int x = left; x <= left + w; ++x) {
+        for (int x = left; x <= left + FPickWidth; ++x) {
             if (!FDecLightness)
                 GetPixelColor(x, top, blue, green, red, valid);
-            for (int y = top; y < top + h; ++y) {
+            for (int y = top; y < top + FPickHeight; ++y) {
                 if (FDecLightness)
                     GetPixelColor(x, y, blue, green, red, valid);
                 SetPixel(FBuffer, x, y, red, green, blue);
@@ -462,15 +462,16 @@ void TColorCircle::PaintBuffer()
         }
         return;
     case ccCircle: {
-        const double v = std::min(w / 2, h / 2);
-        for (int y = top; y <= top + h; ++y) {
+        const double v = std::min(FPickWidth / 2, FPickHeight / 2);
+        for (int y = top; y <= top + FPickHeight; ++y) {
             if (y >= FBuffer.height())
                 break;
-            for (int x = left; x <= left + w; ++x) {
+            for (int x = left; x <= left + FPickWidth; ++x) {
                 GetPixelColor(x, y, blue, green, red, valid);
                 if (!valid || x >= FBuffer.width())
                     continue;
-                const double d = std::hypot(double(x - left - w / 2), double(y - top - h / 2));
+                const double d = std::hypot(double(x - left - FPickWidth / 2),
+                                            double(y - top - FPickHeight / 2));
                 if (d >= v - 1 && d <= v) {
                     // Smooth the rim against the background already there.
                     const double t = std::abs(v - d - 1);
@@ -491,8 +492,8 @@ void TColorCircle::PaintMarker(QImage& frame)
 {
     if (!FWithControl)
         return;
-    const int x = FCurentPosition.x() + rr.left();
-    const int y = FCurentPosition.y() + rr.top();
+    const int x = FCurentPosition.x() + FPickRect.left();
+    const int y = FCurentPosition.y() + FPickRect.top();
     if (FColorCircleType == ccVerticalBar)
         InvertFrame(frame, 1, y - 4, width() - 1, y + 4);
     else
@@ -504,13 +505,13 @@ void TColorCircle::SetPosition(int x, int y)
     FCurentRadius = -1;
     FCurentAngle = -1000;
     if (FColorCircleType == ccCircle) {
-        const int hw = w / 2;
-        const int hh = h / 2;
+        const int hw = FPickWidth / 2;
+        const int hh = FPickHeight / 2;
         const int e = std::min(hw, hh);
         if (std::hypot(double(x - hw), double(y - hh)) > e) {
             if (std::abs(x - hw) < 0.1) {
                 x = hw;
-                y = y < h / 2.0 ? hh - (e - 1) : hh + (e - 1);
+                y = y < FPickHeight / 2.0 ? hh - (e - 1) : hh + (e - 1);
             } else {
                 const double theta = std::atan2(double(x - hw), double(hh - y));
                 x = Nearest(std::sin(theta) * (e - 1) + hw);
@@ -518,14 +519,14 @@ void TColorCircle::SetPosition(int x, int y)
             }
         }
     } else {
-        x = std::clamp(x, 0, std::max(w, 0));
-        y = std::clamp(y, 0, std::max(h, 0));
+        x = std::clamp(x, 0, std::max(FPickWidth, 0));
+        y = std::clamp(y, 0, std::max(FPickHeight, 0));
     }
     if (QPoint(x, y) == FCurentPosition)
         return;
     FCurentPosition = QPoint(x, y);
     bool valid = false;
-    const TColor color = ColorAt(x + rr.left(), y + rr.top(), valid);
+    const TColor color = ColorAt(x + FPickRect.left(), y + FPickRect.top(), valid);
     if (valid)
         SetValueKeepPosition(color);
     update();
@@ -550,8 +551,8 @@ bool TColorCircle::KeyDown(int key, Qt::KeyboardModifiers shift)
         SetPosition(x, y);
         return true;
     }
-    const int hw = w / 2;
-    const int hh = h / 2;
+    const int hw = FPickWidth / 2;
+    const int hh = FPickHeight / 2;
     const double dx = FCurentPosition.x() - hw;
     const double dy = hh - FCurentPosition.y();
     double r = FCurentRadius < 0 ? std::hypot(dx, dy) : FCurentRadius;
@@ -583,14 +584,14 @@ void TColorCircle::mousePressEvent(QMouseEvent* e)
 {
     setFocus(Qt::MouseFocusReason);
     const QPoint pt = e->position().toPoint();
-    SetPosition(pt.x() - rr.left(), pt.y() - rr.top());
+    SetPosition(pt.x() - FPickRect.left(), pt.y() - FPickRect.top());
     FPanning = true;
     SetColorSelectCursor(true);
 }
 
 void TColorCircle::mouseMoveEvent(QMouseEvent* e)
 {
-    const QPoint pt = e->position().toPoint() - rr.topLeft();
+    const QPoint pt = e->position().toPoint() - FPickRect.topLeft();
     if (FPanning) {
         SetPosition(pt.x(), pt.y());
     } else {
@@ -713,8 +714,8 @@ double SideFactor(int side)
 
 TColorBar::TColorBar(QWidget* parent) : TColorPanel(parent)
 {
-    FkoeffX = SideFactor(width());
-    FkoeffY = SideFactor(height());
+    FKoeffX = SideFactor(width());
+    FKoeffY = SideFactor(height());
 }
 
 void TColorBar::SetValue(TColor value)
@@ -750,8 +751,8 @@ int TColorBar::Brightness() const
 
 void TColorBar::SyncFactors()
 {
-    FkoeffX = SideFactor(width());
-    FkoeffY = SideFactor(height());
+    FKoeffX = SideFactor(width());
+    FKoeffY = SideFactor(height());
 }
 
 void TColorBar::SetPosition(int x, int y)
@@ -770,8 +771,8 @@ void TColorBar::GetPixelColor(int x, int y, uint8_t& blue, uint8_t& green, uint8
                               bool& valid) const
 {
     valid = true;
-    const int s = FkoeffX == 1 ? x : Nearest(FkoeffX * x);
-    const int b = FkoeffY == 1 ? 255 - y : 255 - Nearest(FkoeffY * y);
+    const int s = FKoeffX == 1 ? x : Nearest(FKoeffX * x);
+    const int b = FKoeffY == 1 ? 255 - y : 255 - Nearest(FKoeffY * y);
     HSBPixel(FHue, s, b, blue, green, red);
 }
 
@@ -797,11 +798,11 @@ void TColorBar::PaintMarker(QImage& frame)
 void TColorBar::resizeEvent(QResizeEvent* e)
 {
     TColorPanel::resizeEvent(e);
-    const double oldX = FkoeffX;
-    const double oldY = FkoeffY;
+    const double oldX = FKoeffX;
+    const double oldY = FKoeffY;
     SyncFactors();
-    SetPosition(Nearest(FCurentPosition.x() * oldX / FkoeffX),
-                Nearest(FCurentPosition.y() * oldY / FkoeffY));
+    SetPosition(Nearest(FCurentPosition.x() * oldX / FKoeffX),
+                Nearest(FCurentPosition.y() * oldY / FKoeffY));
 }
 
 void TColorBar::mousePressEvent(QMouseEvent* e)
@@ -870,13 +871,13 @@ void TColorCube::UpdateGeometry()
     const int r = FMinRadius;
     for (int i = 0; i < 6; ++i) {
         const double a = 60 * i * Deg;
-        P[i] =
+        FCorners[i] =
             QPoint(Nearest(std::sin(a) * r) + FCenter.x(), Nearest(std::cos(a) * r) + FCenter.y());
     }
-    P[2].ry() += 1;
-    P[4].rx() += 1;
-    P[5].rx() += 1;
-    RGN = QRegion(QPolygon(QList<QPoint>(P.begin(), P.end())), Qt::WindingFill);
+    FCorners[2].ry() += 1;
+    FCorners[4].rx() += 1;
+    FCorners[5].rx() += 1;
+    FRegion = QRegion(QPolygon(QList<QPoint>(FCorners.begin(), FCorners.end())), Qt::WindingFill);
     NeedRepaint();
 }
 
@@ -887,9 +888,9 @@ void TColorCube::SetValue(TColor value)
     FValue = value;
     const int red = RedOf(value), green = GreenOf(value), blue = BlueOf(value);
     const int top = std::max({red, green, blue});
-    fr = top == 0 ? 0 : double(red) / top;
-    fg = top == 0 ? 0 : double(green) / top;
-    fb = top == 0 ? 0 : double(blue) / top;
+    FRatioRed = top == 0 ? 0 : double(red) / top;
+    FRatioGreen = top == 0 ? 0 : double(green) / top;
+    FRatioBlue = top == 0 ? 0 : double(blue) / top;
     FireChange();
     update();
 }
@@ -899,8 +900,8 @@ void TColorCube::ReSetValue()
     if (!FColorMultiplier)
         return;
     const double v = FColorMultiplier->Value() * 255;
-    FValue = TColor((Nearest(fr * v) & 0xFF) | ((Nearest(fg * v) & 0xFF) << 8) |
-                    ((Nearest(fb * v) & 0xFF) << 16));
+    FValue = TColor((Nearest(FRatioRed * v) & 0xFF) | ((Nearest(FRatioGreen * v) & 0xFF) << 8) |
+                    ((Nearest(FRatioBlue * v) & 0xFF) << 16));
     update();
 }
 
@@ -916,7 +917,7 @@ void TColorCube::GetPixelColor(int x, int y, uint8_t& blue, uint8_t& green, uint
                                bool& valid) const
 {
     blue = green = red = 0;
-    valid = RGN.contains(QPoint(x, y));
+    valid = FRegion.contains(QPoint(x, y));
     if (!valid)
         return;
     const uint8_t invert = FDecremental ? 0xFF : 0;
@@ -1000,7 +1001,7 @@ void TColorCube::PaintBuffer()
     PaintBackground();
     uint8_t blue = 0, green = 0, red = 0;
     bool valid = false;
-    const QRect box = RGN.boundingRect().intersected(rect());
+    const QRect box = FRegion.boundingRect().intersected(rect());
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x) {
             GetPixelColor(x, y, blue, green, red, valid);
@@ -1010,10 +1011,10 @@ void TColorCube::PaintBuffer()
     if (!FBuffer.valid(FCenter))
         return;
     const QColor edge = FBuffer.pixelColor(FCenter);
-    SmoothLine(FBuffer, P[0], P[1], edge);
-    SmoothLine(FBuffer, P[2], P[3], edge);
-    SmoothLine(FBuffer, P[3], P[4], edge);
-    SmoothLine(FBuffer, P[5], P[0], edge);
+    SmoothLine(FBuffer, FCorners[0], FCorners[1], edge);
+    SmoothLine(FBuffer, FCorners[2], FCorners[3], edge);
+    SmoothLine(FBuffer, FCorners[3], FCorners[4], edge);
+    SmoothLine(FBuffer, FCorners[5], FCorners[0], edge);
 }
 
 void TColorCube::PaintMarker(QImage& frame)

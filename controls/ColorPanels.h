@@ -140,7 +140,7 @@ public:
     /// The marker relative to the picking area.
     QPoint Position() const { return FCurentPosition; }
     /// The picking area in client coordinates.
-    QRect PickingRect() const { return rr; }
+    QRect PickingRect() const { return FPickRect; }
 
     bool KeyDown(int key, Qt::KeyboardModifiers shift) override;
 
@@ -160,18 +160,18 @@ private:
     TColorCircleType FColorCircleType = ccVerticalBar;
     int FInsideRadius = 0;
     bool FWithControl = false;
-    QRect rr;
-    int h = 0;
-    int w = 0;
+    QRect FPickRect; // the picking area
+    int FPickHeight = 0;
+    int FPickWidth = 0;
     TColor FValue = clBlack;
     bool FDecLightness = false;
     TColorMultiplier* FColorMultiplier = nullptr;
     QPoint FCurentPosition;
     double FKoefX = 0;
     double FKoefY = 0;
-    QPoint c;
-    int m = 0;
-    double k = 255;
+    QPoint FCentre;          // of the picking area, relative to it
+    int FRadius = 0;         // of the wheel
+    double FSatFactor = 255; // saturation per pixel of radius
     double FCurentRadius = -1;
     double FCurentAngle = -1000;
 };
@@ -246,8 +246,8 @@ private:
 
     int FHue = 0;
     QPoint FCurentPosition;
-    double FkoeffX = 255;
-    double FkoeffY = 255;
+    double FKoeffX = 255;
+    double FKoeffY = 255;
 };
 
 /// An isometric cube whose visible faces show the RGB (or CMY) colour space.
@@ -291,14 +291,14 @@ private:
     TColor FValue = clBlack;
     QPoint FCenter;
     int FMinRadius = 0;
-    QRegion RGN;
-    double fr = 0;
-    double fg = 0;
-    double fb = 0;
+    QRegion FRegion;
+    double FRatioRed = 0; // each channel over the largest
+    double FRatioGreen = 0;
+    double FRatioBlue = 0;
     bool FDecremental = false;
     int FPaningNumber = -1;
     TColorMultiplier* FColorMultiplier = nullptr;
-    std::array<QPoint, 6> P{};
+    std::array<QPoint, 6> FCorners{};
 };
 
 } // namespace ovl
