@@ -1,13 +1,12 @@
 #include "controls/ColorSelector.h"
 
 #include "base/gui/Storage.h"
+#include "controls/ColorDialog.h"
 #include "controls/SelectorGlyphs.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/DialogService.h"
-
-#include <QColorDialog>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,11 +46,6 @@ thread_local TColorSelectorDropDownHook DropDownHook;
 COLORREF Rgb(TColor color)
 {
     return COLORREF(ColorToRGB(color));
-}
-
-QColor ToDialogColor(TColor color)
-{
-    return ToQColor(Rgb(color) & 0xFFFFFF);
 }
 
 } // namespace
@@ -169,15 +163,12 @@ TBitmap& GetOtherColorBitmap()
 bool ExecuteOtherColorDialog(TColor initial, TColor& chosen)
 {
     TCustomColors& custom = CustomColors();
-    QColorDialog dialog;
-    for (int k = 0; k < CustomColorCount; ++k)
-        QColorDialog::setCustomColor(k, ToDialogColor(GetCustomColor(k)));
-    dialog.setCurrentColor(ToDialogColor(initial));
-    const bool confirmed = DialogService().ExecDialog(dialog) == mrOk;
+    TExColorDialog dialog;
+    dialog.SetColor(TColor(Rgb(initial) & 0xFFFFFF));
     chosen = initial;
-    if (!confirmed)
+    if (!dialog.Execute())
         return false; // a cancelled dialog leaves the custom colours as they were
-    chosen = TColor(FromQColor(dialog.currentColor()));
+    chosen = dialog.Color();
     custom.MoveToFront(chosen);
     custom.Save();
     return true;

@@ -521,6 +521,25 @@ TCursorTable& ScreenCursors()
     return *table;
 }
 
+void InstallColorSelectCursor(TCursorTable& table)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // A pipette from the lower-left tip up to its bulb at the upper right.
+    p.setPen(QPen(Qt::white, 3));
+    p.drawLine(0, 31, 14, 17);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(0, 31, 14, 17);
+    p.setBrush(Qt::black);
+    p.setPen(QPen(Qt::white, 1));
+    p.drawEllipse(QRect(13, 8, 10, 10));
+    p.drawRect(QRect(11, 14, 7, 7));
+    p.end();
+    table.Install(crColorSelect, QCursor(QPixmap::fromImage(image), 0, 31));
+}
+
 void AddCursorsUnit(TStartupList& list, TCursorTable& table)
 {
     list.AddUnit("Cursors", [&list, &table] {

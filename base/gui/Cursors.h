@@ -51,6 +51,8 @@ inline constexpr int crSelect = 110;
 inline constexpr int crSelectPlus = 111;
 inline constexpr int crSelectMinus = 112;
 inline constexpr int crSelectXor = 113;
+/// The colour pickers' cursor (a drawn pipette).
+inline constexpr int crColorSelect = 139;
 /// The index of the composite cursor.
 inline constexpr int crComposite = 999;
 
@@ -147,6 +149,10 @@ private:
 /// The application's cursor table (made on first use, dropped with the
 /// application object). GUI thread only.
 TCursorTable& ScreenCursors();
+
+/// Installs the drawn colour-select cursor (a pipette, hot spot at its tip)
+/// under crColorSelect in table.
+void InstallColorSelectCursor(TCursorTable& table);
 
 /// Adds the cursor unit to the start-up list: its start-up procedure
 /// (order 0) runs RegisterCursors on table.

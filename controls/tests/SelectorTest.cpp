@@ -1,4 +1,5 @@
 #include "base/gui/Storage.h"
+#include "controls/ColorDialog.h"
 #include "controls/ColorSelector.h"
 #include "controls/PictureSelectors.h"
 #include "platform/gdi/Bitmap.h"
@@ -8,7 +9,6 @@
 #include "testsupport/RegistryDirTest.h"
 #include "testsupport/gui/WidgetDriver.h"
 
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
@@ -146,9 +146,9 @@ public:
     int ExecDialog(QDialog& dialog) override
     {
         ++Runs;
-        if (auto* colors = qobject_cast<QColorDialog*>(&dialog)) {
-            Initial = TColor(FromQColor(colors->currentColor()));
-            colors->setCurrentColor(ToQColor(COLORREF(FColor)));
+        if (auto* colors = dynamic_cast<TColorSelectDlg*>(&dialog)) {
+            Initial = colors->NewColor();
+            colors->SetNewColor(FColor);
         }
         return FResult;
     }

@@ -77,6 +77,19 @@ TEST(Cursors, StartUpListInstallsThem)
     EXPECT_TRUE(table.IsInstalled(crZoomIn));
 }
 
+TEST(Cursors, ColorSelectCursorIsDrawn)
+{
+    TCursorTable table;
+    EXPECT_FALSE(table.IsInstalled(crColorSelect));
+    InstallColorSelectCursor(table);
+    ASSERT_TRUE(table.IsInstalled(crColorSelect));
+    const QCursor cursor = table.Cursor(crColorSelect);
+    const QImage image = cursor.pixmap().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(cursor.hotSpot(), QPoint(0, 31));
+    EXPECT_NE(image.pixelColor(cursor.hotSpot()).alpha(), 0); // the tip is drawn
+}
+
 TEST(Cursors, CompositeCursor)
 {
     TCursorTable table;
