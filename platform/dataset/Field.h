@@ -3,9 +3,9 @@
 // dataset's record buffers in the field's native form.
 
 #include "platform/dataset/FieldType.h"
+#include "platform/rtl/ControlTypes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
-#include "platform/rtl/ControlTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -8,6 +8,9 @@ Exception::~Exception() = default;
 
 EAbort::EAbort() : Exception("Operation aborted") {}
 
-void Abort() { throw EAbort(); }
+void Abort()
+{
+    throw EAbort();
+}
 
 } // namespace ovl

@@ -38,7 +38,6 @@ std::string S(const QString& s)
     return s.toStdString();
 }
 
-
 // Both registry hives in a folder of this test; boxes answered by a script.
 class DBConMgrFormTest : public ::testing::Test {
 protected:
