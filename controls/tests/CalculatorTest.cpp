@@ -1,20 +1,16 @@
 #include "controls/Calculator.h"
 
-#include "WidgetDriver.h"
 #include "controls/FloatEdit.h"
 #include "controls/NumericEdit.h"
 #include "platform/rtl/FormatSettings.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QLineEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
-using test::Key;
-using test::Type;
 
 // Runs a script of keys through the calculator's key map and arithmetic;
 // answers the text and whether every step could be computed.
@@ -198,7 +194,26 @@ protected:
         ++MoreRuns;
         CloseUp(false);
     }
+    bool HasMoreCalculator() const override { return true; }
 };
+
+TEST(CalculatorPopup, MoreIsOfferedOnlyWhenTheEditHasIt)
+{
+    QWidget form;
+    auto* plain = new TIntegerEdit(&form);
+    auto* more = new TMoreEdit(&form);
+    test::Activate(&form, plain);
+    for (TNumericEdit* edit :
+         {static_cast<TNumericEdit*>(plain), static_cast<TNumericEdit*>(more)}) {
+        edit->DropDown();
+        Drain();
+        auto* panel = dynamic_cast<TCalculatorPanel*>(edit->PopupControl());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->ButtonByCaption(SCalculatorMore) != nullptr, edit == more);
+        EXPECT_NE(panel->ButtonByCaption(SCalculatorClear), nullptr);
+        edit->CloseUp(false);
+    }
+}
 
 TEST(CalculatorPopup, MoreRunsAfterTheClickHasFinished)
 {
@@ -217,4 +232,4 @@ TEST(CalculatorPopup, MoreRunsAfterTheClickHasFinished)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test
