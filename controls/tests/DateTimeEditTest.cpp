@@ -1,20 +1,17 @@
 #include "controls/DateTimeEdit.h"
 
-#include "WidgetDriver.h"
+#include "controls/tests/ModifyLog.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Key;
-using test::TEvents;
-using test::Type;
 
 // A form with a date and time edit and a plain edit to leave to.
 struct TForm {
-    test::TModifyLog Log;
+    TModifyLog Log;
     QWidget Form;
     TTimeEdit* Edit = new TTimeEdit(&Form);
     QLineEdit* Other = new QLineEdit(&Form);
@@ -26,7 +23,7 @@ struct TForm {
         Other->setGeometry(10, 50, 150, 21);
         Edit->SetClock([] { return EncodeDateTime(2001, 3, 15, 10, 20, 30, 0); });
         Log.Attach(Edit);
-        test::Activate(&Form, Edit);
+        Activate(&Form, Edit);
     }
 };
 
@@ -62,7 +59,7 @@ TEST(DateTimeEditTest, TypedDigitsFillTheFieldsAndReadOnCommit)
     Type(f.Edit, "31a02-2001");
     EXPECT_EQ("31-02-2001", f.Edit->Text());
     f.Other->setFocus();
-    test::Drain();
+    Drain();
     EXPECT_EQ("28-02-2001", f.Edit->Text());
     EXPECT_EQ(TEvents({{mrExit, "28-02-2001"}}), f.Log.Events);
 }
@@ -117,7 +114,7 @@ TEST(DateTimeEditTest, NoneIsAnEmptyEdit)
     Key(f.Edit, Qt::Key_Delete);
     EXPECT_TRUE(f.Edit->GetNone());
     f.Other->setFocus();
-    test::Drain();
+    Drain();
     EXPECT_EQ(TEvents({{mrExit, ""}}), f.Log.Events);
 
     // A digit ends None and is typed into the first field.
@@ -144,4 +141,4 @@ TEST(DateTimeEditTest, JumpSetsNow)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -1,20 +1,17 @@
 #include "controls/DateTimePopups.h"
 
-#include "WidgetDriver.h"
 #include "controls/DateTimeEdit.h"
 #include "controls/DateTimePicking.h"
+#include "controls/tests/ModifyLog.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QMenu>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
-using test::Key;
-using test::Mouse;
 
 std::string DateText(TDateTime v)
 {
@@ -98,7 +95,7 @@ TEST(DateTimePickingTest, ClockTakesTheNearerHalfOfTheDay)
 
 // A form with a date and time edit whose clock stands at 15-03-2001 10:20:30.
 struct TPopupForm {
-    test::TModifyLog Log;
+    TModifyLog Log;
     QWidget Form;
     TTimeEdit* Edit = new TTimeEdit(&Form);
 
@@ -109,7 +106,7 @@ struct TPopupForm {
         Edit->SetClock([] { return EncodeDateTime(2001, 3, 15, 10, 20, 30, 0); });
         Edit->SetButtonShow(true);
         Log.Attach(Edit);
-        test::Activate(&Form, Edit);
+        Activate(&Form, Edit);
     }
     template <class T> T* Open()
     {
@@ -250,4 +247,4 @@ TEST(DateTimePopupsTest, ClockDragsAcrossTwelveAndButtonsClose)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

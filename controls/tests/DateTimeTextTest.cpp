@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TDateTime D(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0)
@@ -140,4 +140,4 @@ TEST(DateTimeTextTest, MasksKeepTheFieldPositions)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -1,15 +1,12 @@
 #include "controls/EditMask.h"
 
-#include "WidgetDriver.h"
 #include "controls/TextEdit.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Key;
-using test::Type;
 
 const char* const DateTimeMask = "99\\-99\\-9999\\ 99\\:99\\:99\\.9;0;0";
 
@@ -89,7 +86,7 @@ TEST(EditMaskTest, ComplexEditKeepsFieldsInPlace)
     form.resize(300, 60);
     auto* edit = new TTextEdit(&form);
     edit->setGeometry(10, 10, 200, 21);
-    test::Activate(&form, edit);
+    Activate(&form, edit);
     edit->SetText("1234");
     edit->SetEditMask("99\\-99\\-9999;0;0");
     EXPECT_EQ("12-34-0000", edit->Text());
@@ -116,4 +113,4 @@ TEST(EditMaskTest, ComplexEditKeepsFieldsInPlace)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test
