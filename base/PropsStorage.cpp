@@ -1,6 +1,7 @@
 #include "base/PropsStorage.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
@@ -12,6 +13,9 @@
 namespace ovl {
 
 namespace {
+
+constexpr const char* SPropHasNoObject = "Свойство %s не имеет объекта";
+constexpr const char* SPropNotReadable = "Свойство %s нельзя прочитать";
 
 // Sets hold at most 32 members: every one of them is written.
 constexpr int kSetBits = 32;
@@ -90,9 +94,9 @@ std::string PropertyValueText(const TReflected& object, const TPropInfo& prop)
     void* o = object.Object;
     const TTypeInfo* type = prop.Type;
     if (!o || !type)
-        throw Exception("Свойство " + prop.Name + " не имеет объекта");
+        throw Exception(Format(SPropHasNoObject, prop.Name));
     if (IsOrdinalKind(type->Kind) && !prop.GetOrd)
-        throw Exception("Свойство " + prop.Name + " нельзя прочитать");
+        throw Exception(Format(SPropNotReadable, prop.Name));
     switch (type->Kind) {
     case tkInteger:
         return IntToStr(prop.GetOrd(o));
@@ -112,7 +116,7 @@ std::string PropertyValueText(const TReflected& object, const TPropInfo& prop)
         return SetText(*type, prop.GetOrd(o));
     case tkFloat:
         if (!prop.GetFloat)
-            throw Exception("Свойство " + prop.Name + " нельзя прочитать");
+            throw Exception(Format(SPropNotReadable, prop.Name));
         return FloatToStrF(prop.GetFloat(o), ffGeneral, FloatDigits(type->FloatType), 0,
                            FormatSettingsInvariant());
     case tkString:
@@ -120,7 +124,7 @@ std::string PropertyValueText(const TReflected& object, const TPropInfo& prop)
     case tkWString:
     case tkUString:
         if (!prop.GetStr)
-            throw Exception("Свойство " + prop.Name + " нельзя прочитать");
+            throw Exception(Format(SPropNotReadable, prop.Name));
         return prop.GetStr(o);
     default:
         return {};
@@ -221,7 +225,7 @@ std::unique_ptr<TPropsStorage> TPropsStorage::SubStorage(const TPropInfo& prop)
 {
     const TReflected sub = prop.GetObject ? prop.GetObject(FObject.Object) : TReflected{};
     if (!sub)
-        throw Exception("Свойство " + prop.Name + " не имеет объекта");
+        throw Exception(Format(SPropHasNoObject, prop.Name));
     std::unique_ptr<TPropsStorage> storage = CreateStorage();
     storage->SetObject(sub);
     storage->SetPrefix(FPrefix + prop.Name);

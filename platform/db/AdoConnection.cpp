@@ -2,6 +2,7 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/SqlErrorText.h"
+#include "platform/qt/QtString.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -18,11 +19,6 @@ const char* const SNoDriver = "Драйвер базы данных не уст�
 const char* const SConnectionLost = "Подключение к серверу потеряно; начатая транзакция отменена.";
 const char* const STransactionStarted = "Транзакция уже начата.";
 const char* const SNoTransaction = "Нет начатой транзакции.";
-
-QString Q(const std::string& s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 std::string NewConnectionName()
 {
@@ -56,26 +52,26 @@ void TADOConnection::Open()
         return;
     Close(); // a connection the driver has lost
     const TDriverParams params = DriverParamsFromConnectionString(FConnectionString);
-    if (!QSqlDatabase::isDriverAvailable(Q(params.Driver)))
+    if (!QSqlDatabase::isDriverAvailable(ToQString(params.Driver)))
         throw EDatabaseError(SNoDriver + params.Driver);
 
     const std::string name = NewConnectionName();
     std::string failure;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(Q(params.Driver), Q(name));
-        db.setHostName(Q(params.HostName));
+        QSqlDatabase db = QSqlDatabase::addDatabase(ToQString(params.Driver), ToQString(name));
+        db.setHostName(ToQString(params.HostName));
         if (params.Port > 0)
             db.setPort(params.Port);
-        db.setDatabaseName(Q(params.DatabaseName));
-        db.setUserName(Q(params.UserName));
-        db.setPassword(Q(params.Password));
+        db.setDatabaseName(ToQString(params.DatabaseName));
+        db.setUserName(ToQString(params.UserName));
+        db.setPassword(ToQString(params.Password));
         if (params.Driver == "QPSQL")
             db.setConnectOptions("connect_timeout=15");
         if (!db.open() || !db.isOpen())
             failure = SqlErrorText(db.lastError());
     }
     if (!failure.empty()) {
-        QSqlDatabase::removeDatabase(Q(name));
+        QSqlDatabase::removeDatabase(ToQString(name));
         throw EDatabaseError(failure);
     }
     FQtName = name;
@@ -87,12 +83,12 @@ void TADOConnection::Close()
     if (FQtName.empty())
         return;
     {
-        QSqlDatabase db = QSqlDatabase::database(Q(FQtName), false);
+        QSqlDatabase db = QSqlDatabase::database(ToQString(FQtName), false);
         if (FInTransaction)
             db.rollback();
         db.close();
     }
-    QSqlDatabase::removeDatabase(Q(FQtName));
+    QSqlDatabase::removeDatabase(ToQString(FQtName));
     FQtName.clear();
     FInTransaction = false;
 }
@@ -102,7 +98,7 @@ bool TADOConnection::Connected() const
     if (FQtName.empty())
         return false;
     // The driver closes its side when the server has gone away.
-    const QSqlDatabase db = QSqlDatabase::database(Q(FQtName), false);
+    const QSqlDatabase db = QSqlDatabase::database(ToQString(FQtName), false);
     return db.isOpen() && !db.isOpenError();
 }
 
@@ -126,7 +122,7 @@ const std::string& TADOConnection::EnsureOpen()
 
 void TADOConnection::BeginTrans()
 {
-    QSqlDatabase db = QSqlDatabase::database(Q(EnsureOpen()), false);
+    QSqlDatabase db = QSqlDatabase::database(ToQString(EnsureOpen()), false);
     if (FInTransaction)
         throw EDatabaseError(STransactionStarted);
     if (!db.transaction())
@@ -138,7 +134,7 @@ void TADOConnection::CommitTrans()
 {
     if (!FInTransaction)
         throw EDatabaseError(SNoTransaction);
-    QSqlDatabase db = QSqlDatabase::database(Q(FQtName), false);
+    QSqlDatabase db = QSqlDatabase::database(ToQString(FQtName), false);
     FInTransaction = false;
     if (!db.commit())
         throw EDatabaseError(SqlErrorText(db.lastError()));
@@ -148,7 +144,7 @@ void TADOConnection::RollbackTrans()
 {
     if (!FInTransaction)
         throw EDatabaseError(SNoTransaction);
-    QSqlDatabase db = QSqlDatabase::database(Q(FQtName), false);
+    QSqlDatabase db = QSqlDatabase::database(ToQString(FQtName), false);
     FInTransaction = false;
     if (!db.rollback())
         throw EDatabaseError(SqlErrorText(db.lastError()));
@@ -156,9 +152,9 @@ void TADOConnection::RollbackTrans()
 
 int TADOConnection::Execute(std::string_view sql)
 {
-    QSqlDatabase db = QSqlDatabase::database(Q(EnsureOpen()), false);
+    QSqlDatabase db = QSqlDatabase::database(ToQString(EnsureOpen()), false);
     QSqlQuery query(db);
-    if (!query.exec(QString::fromUtf8(sql.data(), qsizetype(sql.size()))))
+    if (!query.exec(ToQString(sql)))
         throw EDatabaseError(SqlErrorText(query.lastError()));
     return query.numRowsAffected();
 }

@@ -3,6 +3,7 @@
 #include "platform/db/AdoConnection.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/SqlErrorText.h"
+#include "platform/qt/QtString.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCase.h"
 
@@ -64,7 +65,7 @@ QVariant ToQt(const TADOQuery::TParamValue& v)
         QVariant operator()(double d) const { return QVariant(d); }
         QVariant operator()(const std::string& s) const
         {
-            return QVariant(QString::fromUtf8(s.data(), qsizetype(s.size())));
+            return QVariant(ToQString(s));
         }
         QVariant operator()(const TFieldValue::TBytes& b) const
         {
@@ -188,10 +189,10 @@ void TADOQuery::Run(bool wantRows, int* rowsAffected)
 {
     Close();
     const std::string& name = FConnection->EnsureOpen();
-    QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(name), false);
+    QSqlDatabase db = QSqlDatabase::database(ToQString(name), false);
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    const QString text = QString::fromUtf8(FSQL.data(), qsizetype(FSQL.size()));
+    const QString text = ToQString(FSQL);
     bool ok;
     if (FParams.empty()) {
         ok = query.exec(text);
@@ -199,7 +200,7 @@ void TADOQuery::Run(bool wantRows, int* rowsAffected)
         if (!query.prepare(text))
             throw EDatabaseError(SqlErrorText(query.lastError()));
         for (const auto& [pname, value] : FParams)
-            query.bindValue(QString::fromStdString(":" + pname), ToQt(value));
+            query.bindValue(ToQString(":" + pname), ToQt(value));
         ok = query.exec();
     }
     if (!ok)

@@ -1,5 +1,7 @@
 #include "platform/db/SqlErrorText.h"
 
+#include "platform/qt/QtString.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 
@@ -19,7 +21,7 @@ std::string TidyServerText(std::string text)
     static const QRegularExpression emptyCode(R"(\s*\(\s*\)\s*$)");
     static const QRegularExpression blanks(" {2,}");
     static const QRegularExpression lineBreak(R"(\s*\n\s*)");
-    QString t = QString::fromStdString(text);
+    QString t = ToQString(text);
     t.replace(QLatin1Char('\t'), QLatin1Char(' '));
     t.remove(emptyCode);
     t.replace(blanks, " ");
