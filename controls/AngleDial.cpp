@@ -2,6 +2,7 @@
 
 #include "base/Colors.h"
 #include "controls/AngleEdit.h"
+#include "controls/SoftPixels.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -16,31 +17,6 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr const char* DialFontFamily = "MS Sans Serif";
-
-TColor PixelColor(const QImage& image, int x, int y)
-{
-    const QRgb p = image.pixel(x, y);
-    return TColor(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
-}
-
-void Blend(QImage& image, int x, int y, TColor color, double w)
-{
-    if (w <= 0)
-        return;
-    w = std::min(w, 1.0);
-    const TColor c = MixColorsFloat(color, PixelColor(image, x, y), w, 1 - w);
-    image.setPixel(x, y, qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-}
-
-/// Distance of p from the segment a..b.
-double SegmentDistance(double px, double py, double ax, double ay, double bx, double by)
-{
-    const double dx = bx - ax, dy = by - ay;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
-}
 
 struct TDialLabel {
     int Value;
@@ -136,21 +112,21 @@ void TAngleSelector::PaintDial(QImage& image, const TDialState& state)
             const double d = std::hypot(px - cx, py - cy);
             // Rim.
             if (d >= r - 1 && d <= r + 2)
-                Blend(image, x, y, shadow, d < r ? d - r + 1 : d <= r + 1 ? 1 : r + 2 - d);
+                BlendPixel(image, x, y, shadow, d < r ? d - r + 1 : d <= r + 1 ? 1 : r + 2 - d);
             // Centre disc.
-            Blend(image, x, y, shadow, 5 - d);
+            BlendPixel(image, x, y, shadow, 5 - d);
             if (!state.None) {
-                Blend(image, x, y, clBlack, 3 - d);
+                BlendPixel(image, x, y, clBlack, 3 - d);
                 const double needle =
                     SegmentDistance(px, py, cx, cy, cx + nx * (r - 6), cy + ny * (r - 6));
-                Blend(image, x, y, clBlack, 2 - needle);
+                BlendPixel(image, x, y, clBlack, 2 - needle);
             }
             for (int i = ticks.First; i <= ticks.Last; ++i) {
                 const auto [tx, ty] = unit(i * 15.0);
                 const double inner = (i % 2 != 0) ? r - 1 : r - 3;
                 const double t = SegmentDistance(px, py, cx + tx * inner, cy + ty * inner,
                                                  cx + tx * (r + 1), cy + ty * (r + 1));
-                Blend(image, x, y, clBlack, 1 - t);
+                BlendPixel(image, x, y, clBlack, 1 - t);
             }
         }
 

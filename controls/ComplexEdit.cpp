@@ -60,6 +60,10 @@ char32_t CharOfKey(const QKeyEvent* e)
     return c >= 32 ? c : 0;
 }
 
+// Qt's blank of the edit masks: a blank that a slot accepts (a "0" in a
+// digit slot) would be taken for an empty slot by Qt's own editing.
+constexpr char32_t QtMaskBlank = ' ';
+
 // Clears a flag on every way out of a scope.
 class TFlagScope {
 public:
@@ -96,7 +100,32 @@ TCustomComplexEdit::~TCustomComplexEdit()
 
 std::string TCustomComplexEdit::Text() const
 {
-    return text().toStdString();
+    if (FEditMask.IsEmpty())
+        return text().toStdString();
+    // QLineEdit::text() drops blanks, which would shift the mask's fields;
+    // Qt shows empty slots as spaces, the mask reads them as its blank.
+    std::u32string shown = displayText().toStdU32String();
+    const std::vector<TMaskPosition>& positions = FEditMask.Positions();
+    for (std::size_t i = 0; i < shown.size() && i < positions.size(); ++i)
+        if (positions[i].Kind != mckLiteral && shown[i] == QtMaskBlank)
+            shown[i] = FEditMask.BlankChar();
+    return QString::fromStdU32String(shown).toStdString();
+}
+
+std::string TCustomComplexEdit::SavedText() const
+{
+    return FEditMask.Saved(Text());
+}
+
+void TCustomComplexEdit::SetEditMask(const std::string& value)
+{
+    const std::string text = Text();
+    FEditMask = TEditMask(value, static_cast<unsigned char>(FFormatSettings.TimeSeparator),
+                          static_cast<unsigned char>(FFormatSettings.DateSeparator));
+    TFlagScope updating(FUpdating);
+    setInputMask(ToQString(FEditMask.ToInputMask(QtMaskBlank)));
+    setText(ToQString(FEditMask.Apply(text)));
+    update();
 }
 
 void TCustomComplexEdit::SetText(const std::string& value)
@@ -108,7 +137,7 @@ void TCustomComplexEdit::SetText(const std::string& value)
 void TCustomComplexEdit::SetTextSilently(const std::string& value)
 {
     TFlagScope updating(FUpdating);
-    setText(ToQString(value));
+    setText(ToQString(FEditMask.Apply(value)));
     update();
 }
 
@@ -120,7 +149,7 @@ void TCustomComplexEdit::WithUpdating(const std::function<void()>& action)
 
 void TCustomComplexEdit::SetTextNotify(const std::string& value)
 {
-    setText(ToQString(value));
+    setText(ToQString(FEditMask.Apply(value)));
     update();
 }
 

@@ -6,6 +6,7 @@
 // instead of on every keystroke.
 
 #include "controls/ComplexEditTypes.h"
+#include "controls/EditMask.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <QLineEdit>
@@ -61,7 +62,8 @@ public:
     explicit TCustomComplexEdit(QWidget* parent = nullptr);
     ~TCustomComplexEdit() override;
 
-    /// The edit text (UTF-8).
+    /// The edit text (UTF-8); under an edit mask as shown, with literals and
+    /// the blank character in empty slots.
     std::string Text() const;
     /// Sets the text as a program does: no OnChange, no OnModify, and the text
     /// counts as committed.
@@ -146,6 +148,16 @@ public:
     /// The inner text area of a multi-line edit (owned by the edit; nullptr
     /// while it is single-line).
     QPlainTextEdit* MultilineFace() const { return FMultilineFace; }
+
+    /// Edit mask in the masked-edit syntax (see TEditMask); empty for free
+    /// text. The fields keep fixed positions: typing overwrites a slot and
+    /// skips the literals, deleting blanks a slot. The current text is laid
+    /// out on the new mask.
+    const std::string& EditMask() const { return FEditMask.Mask(); }
+    void SetEditMask(const std::string& value);
+    /// The text as saved: Text() without the mask's literals when the mask
+    /// does not save them, empty slots trimmed (Text() itself without a mask).
+    std::string SavedText() const;
 
     /// Separators of the number texts the edit reads and writes (and of its presets).
     const TFormatSettings& FormatSettings() const { return FFormatSettings; }
@@ -345,6 +357,7 @@ private:
     bool FModifying = false; // the commit is running
     bool FStepping = false;  // a step runs with OnChange and OnModify held back
     TFormatSettings FFormatSettings = FormatSettingsInvariant();
+    TEditMask FEditMask;
 };
 
 } // namespace ovl
