@@ -11,8 +11,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ovl {
@@ -23,6 +25,7 @@ namespace {
 const char* const kNoMessage = "\x01";
 const char* const kLineEnd = "\r\n";
 const char* const kStampFormat = "dd.mm.yyyy hh:nn:ss.zzz";
+const char* const kLogFolderName = "ostravelin";
 
 /// Makes sure `fileName` exists without ever emptying a file that another
 /// writer created meanwhile.
@@ -127,7 +130,30 @@ bool TLogFile::LastWriteFailed() const
 std::string TLogFile::DefaultFileName()
 {
     const std::string program = CurrentProduct::ProductFileName();
-    return program.empty() ? std::string() : ChangeFileExt(program, ".log");
+    if (program.empty())
+        return {};
+    const std::string folder = LogFolder(ExtractFilePath(program));
+    return folder.empty() ? std::string()
+                          : folder + ChangeFileExt(ExtractFileName(program), ".log");
+}
+
+std::string TLogFile::LogFolder(const std::string& programFolder)
+{
+    if (!programFolder.empty() && ::access(programFolder.c_str(), W_OK | X_OK) == 0)
+        return IncludeTrailingPathDelimiter(programFolder);
+    std::string state;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/')
+        state = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        state = std::string(home) + "/.local/state";
+    else
+        return {};
+    const std::string folder = state + "/" + kLogFolderName;
+    if (!DirectoryExists(state))
+        ForceDirectories(state);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return folder + "/";
 }
 
 std::string TLogFile::FormatLine(TDateTime Stamp, const std::string& Text, int RepeatCount)

@@ -1,5 +1,6 @@
 #pragma once
-// The program's text log: one file beside the program, written in
+// The program's text log: one file beside the program (or in the user's
+// state folder when the program's folder is not writable), written in
 // Windows-1251, one message per line, a burst of equal messages kept as one
 // line with a repeat count. Callable from any thread.
 
@@ -81,8 +82,15 @@ public:
     /// True when the last attempt to write the file failed.
     bool LastWriteFailed() const;
 
-    /// The program file's name with the extension ".log".
+    /// The program file's name with the extension ".log", in LogFolder of
+    /// the program's folder; empty when neither can be had.
     static std::string DefaultFileName();
+    /// Where the log of a program in `programFolder` goes, with a trailing
+    /// "/": that folder when this process may write there (a developer
+    /// tree), else $XDG_STATE_HOME/ostravelin/ (by default
+    /// ~/.local/state/ostravelin/), created readable by the user alone.
+    /// Empty when no folder can be had.
+    static std::string LogFolder(const std::string& programFolder);
     /// The line of `Text` as it is stored, without the line end:
     /// "<stamp>: <Text>", plus the repeat suffix when RepeatCount > 1.
     static std::string FormatLine(TDateTime Stamp, const std::string& Text, int RepeatCount);
@@ -92,7 +100,7 @@ private:
     std::unique_ptr<TState> FState;
 };
 
-/// The program's log (the file beside the program unless redirected).
+/// The program's log (DefaultFileName unless redirected).
 TLogFile& ProcessLog();
 
 /// ProcessLog().Write(Text, Level, DebugOnly).

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -180,6 +182,52 @@ TEST(LogPrecision, CaptionsAndTheDefaultFileBesideTheProgram)
     EXPECT_EQ(LogPrecisionCaption(lpNone), "Журнал детализации не вести");
     EXPECT_EQ(LogPrecisionCaption(lpDetails), "Журналировать все сообщения");
     EXPECT_EQ(LogPrecisionCaption(static_cast<TLogPrecision>(7)), "");
+}
+
+// Sets or clears an environment variable for a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : FName(name)
+    {
+        if (const char* old = std::getenv(name))
+            FOld = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+TEST(LogFolder, BesideAWritableProgramElseInTheUserStateFolder)
+{
+    TestFolder folder;
+    const std::string home = folder / "home";
+    const std::string state = folder / "state";
+    const std::string missing = folder / "no-such-program-folder";
+    struct Case {
+        const char* what;
+        std::string programFolder;
+        const char* xdgStateHome; // null: unset
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a developer tree", folder.Path(), state.c_str(), folder.Path() + "/"},
+        {"XDG_STATE_HOME", missing, state.c_str(), state + "/ostravelin/"},
+        {"no XDG_STATE_HOME", missing, nullptr, home + "/.local/state/ostravelin/"},
+        {"a relative XDG_STATE_HOME is ignored", missing, "rel",
+         home + "/.local/state/ostravelin/"},
+    };
+    ScopedEnv homeEnv("HOME", home.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv xdg("XDG_STATE_HOME", c.xdgStateHome);
+        EXPECT_EQ(TLogFile::LogFolder(c.programFolder), c.expected);
+    }
+    for (const std::string& made : {state + "/ostravelin", home + "/.local/state/ostravelin"})
+        EXPECT_EQ(std::filesystem::status(made).permissions(), std::filesystem::perms::owner_all)
+            << made;
 }
 
 TEST(DebugErrorTest, RaisesInDeveloperModeAndIsAlwaysLoggedOtherwise)

@@ -2,6 +2,7 @@
 
 #include "base/gui/Cursors.h"
 #include "base/gui/SystemColors.h"
+#include "configurator/gui/AppSetup.h"
 #include "configurator/gui/ConfigDataModule.h"
 #include "configurator/gui/ConfiguratorDialogs.h"
 #include "configurator/gui/MainForm.h"
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
 {
     using namespace ovl;
     QApplication app(argc, argv);
-    app.setApplicationName("OstravelinModelConfig");
+    SetUpConfiguratorApplication(app);
 
     TStartupList startup;
     AddCursorsUnit(startup, ScreenCursors());

@@ -162,6 +162,20 @@ std::string TADOConnectionSet::BuildConnectionString(bool runtime) const
              ";ParadoxNetStyle=4.x;ParadoxUserName=admin;SafeTransactions=0;Threads=3;"
              "UID=admin;UserCommitSync=Yes;\";Initial Catalog=" +
              FDBName;
+    } else {
+        // No layout of its own (no server type chosen yet): what was typed is
+        // kept under the common names, so that saving loses none of it.
+        auto add = [&s](const char* name, const std::string& value) {
+            if (!value.empty())
+                s += (s.empty() ? "" : ";") + std::string(name) + "=" + value;
+        };
+        add("Data Source", Plain(FServerName));
+        add("Initial Catalog", Plain(FDBName));
+        add("User ID", Plain(FUserName));
+        if (withPassword && !FPassword.empty())
+            add("Password", QuotedConnectionValue(FPassword));
+        add("Persist Security Info", FSavePassword ? "True" : "");
+        add("Integrated Security", FNTAuthorization ? "SSPI" : "");
     }
     return s;
 }

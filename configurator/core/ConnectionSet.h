@@ -79,6 +79,13 @@ private:
 /// The value of parameter `name` in a connection string, found anywhere in it
 /// without regard to case (the last occurrence followed by a ";" wins); a
 /// double-quoted value is read whole, with doubled quotes as one.
+///
+/// This is not TOleDbConnectionString (platform/db), and on purpose: the sets
+/// read their parameters by these looser rules, which find a name also inside
+/// another value (the Paradox layout keeps "ParadoxNetPath" and "DefaultDir"
+/// within its quoted "Extended Properties"), so that strings stored by other
+/// programs keep reading as they always did. Opening a connection needs the
+/// strict reading of the top-level pairs, which the data access layer does.
 std::string GetConnectionStringParam(std::string_view connectionString, std::string_view name);
 
 /// Same provider, server, database, user and password (exact) and NT flag.

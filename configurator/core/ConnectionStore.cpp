@@ -71,6 +71,10 @@ bool TConnectionSetStore::Load(TADOConnectionSets& sets, const std::string& curr
     const bool machineWritable = LoadFromRoot(sets, true);
     LoadFromRoot(sets, false);
 
+    // Without a current string nothing is in use: a set with nothing typed
+    // in it must not count as its match.
+    if (currentConnectionString.empty())
+        return machineWritable;
     TADOConnectionSet current;
     current.SetConnectionString(currentConnectionString);
     current.ParamsFromConnectionString();
@@ -79,7 +83,7 @@ bool TConnectionSetStore::Load(TADOConnectionSets& sets, const std::string& curr
             sets.SetCurrentConnectionSet(&sets.Connections(i));
             return machineWritable;
         }
-    if (!currentConnectionString.empty() && confirmCreate && confirmCreate())
+    if (confirmCreate && confirmCreate())
         sets.SetCurrentConnectionSet(
             &AddConnectionSet(sets, currentConnectionString, SMyConnectionName, false, true));
     return machineWritable;

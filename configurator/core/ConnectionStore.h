@@ -28,9 +28,10 @@ public:
     bool LoadFromRoot(TADOConnectionSets& sets, bool forAll) const;
 
     /// Loads the all-users sets, then the current user's, and applies the
-    /// first whose parameters equal those of `currentConnectionString`. When
-    /// none does and the string is not empty, `confirmCreate` is asked whether
-    /// to add it as "Моё подключение" for the current user (then applied).
+    /// first whose parameters equal those of `currentConnectionString` (an
+    /// empty string applies none). When none does and the string is not
+    /// empty, `confirmCreate` is asked whether to add it as "Моё подключение"
+    /// for the current user (then applied).
     /// Answers whether the machine hive is writable.
     bool Load(TADOConnectionSets& sets, const std::string& currentConnectionString,
               const std::function<bool()>& confirmCreate) const;

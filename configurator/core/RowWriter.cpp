@@ -40,224 +40,254 @@ std::string JoinLines(const std::vector<std::string>& lines)
 
 } // namespace
 
-TObjModifyQuery::TObjModifyQuery(TADOConnection& connection, int aID, std::string aIDFieldName,
+TObjModifyQuery::TObjModifyQuery(TADOConnection& Connection, int aID, std::string aIDFieldName,
                                  std::string aTableName)
-    : FConnection(&connection), ObjectModifyQuery(std::make_unique<TADOQuery>(connection)), ID(aID),
-      TableName(std::move(aTableName)), IDFieldName(std::move(aIDFieldName))
+    : FConnection(&Connection), FObjectModifyQuery(std::make_unique<TADOQuery>(Connection)),
+      FID(aID), FTableName(std::move(aTableName)), FIDFieldName(std::move(aIDFieldName))
 {
 }
 
 TObjModifyQuery::~TObjModifyQuery() = default;
 
-void TObjModifyQuery::AddAttribute(std::string name, std::string value)
+void TObjModifyQuery::AddAttribute(std::string Name, std::string Value)
 {
-    Attributes.push_back({std::move(name), std::move(value), nullptr});
+    FAttributes.push_back({std::move(Name), std::move(Value), nullptr});
 }
 
-void TObjModifyQuery::AddStrAttribute(std::string name, std::string_view value)
+void TObjModifyQuery::AddStrAttribute(std::string Name, std::string_view Value)
 {
-    if (value.empty())
-        AddAttribute(std::move(name), "NULL");
+    if (Value.empty())
+        AddAttribute(std::move(Name), "NULL");
     else
-        AddAttribute(std::move(name), "'" + RegexReplaceAll("'", value, "''") + "'");
+        AddAttribute(std::move(Name), "'" + RegexReplaceAll("'", Value, "''") + "'");
 }
 
-void TObjModifyQuery::AddIntAttribute(std::string name, int64_t value)
+void TObjModifyQuery::AddIntAttribute(std::string Name, int64_t Value)
 {
-    AddAttribute(std::move(name), std::to_string(value));
+    AddAttribute(std::move(Name), std::to_string(Value));
 }
 
-void TObjModifyQuery::AddFKAttribute(std::string name, int64_t value)
+void TObjModifyQuery::AddFKAttribute(std::string Name, int64_t Value)
 {
-    AddAttribute(std::move(name), value <= 0 ? std::string("NULL") : std::to_string(value));
+    AddAttribute(std::move(Name), Value <= 0 ? std::string("NULL") : std::to_string(Value));
 }
 
-void TObjModifyQuery::AddBoolAttribute(std::string name, bool value)
+void TObjModifyQuery::AddBoolAttribute(std::string Name, bool Value)
 {
-    AddAttribute(std::move(name), value ? "true" : "false");
+    AddAttribute(std::move(Name), Value ? "true" : "false");
 }
 
-void TObjModifyQuery::AddFloatAttribute(std::string name, double value)
+void TObjModifyQuery::AddFloatAttribute(std::string Name, double Value)
 {
-    std::string text = FloatToStrF(value, ffGeneral, 15, 0, FormatSettingsInvariant());
+    std::string text = FloatToStrF(Value, ffGeneral, 15, 0, FormatSettingsInvariant());
     std::replace(text.begin(), text.end(), ',', '.');
-    AddAttribute(std::move(name), std::move(text));
+    AddAttribute(std::move(Name), std::move(text));
 }
 
-void TObjModifyQuery::AddDateTimeAttribute(std::string name, double value)
+void TObjModifyQuery::AddDateTimeAttribute(std::string Name, double Value)
 {
-    AddAttribute(std::move(name), value <= 0 ? std::string("NULL") : DateTimeToSQL(value));
+    AddAttribute(std::move(Name), Value <= 0 ? std::string("NULL") : DateTimeToSQL(Value));
 }
 
-void TObjModifyQuery::AddBlobAttribute(std::string name, std::vector<uint8_t> data)
+void TObjModifyQuery::AddBlobAttribute(std::string Name, std::vector<uint8_t> bytes)
 {
-    Attributes.push_back(
-        {std::move(name), std::string(), std::make_unique<std::vector<uint8_t>>(std::move(data))});
+    FAttributes.push_back(
+        {std::move(Name), std::string(), std::make_unique<std::vector<uint8_t>>(std::move(bytes))});
 }
 
-void TObjModifyQuery::DeleteAttribute(std::string_view name)
+void TObjModifyQuery::DeleteAttribute(std::string_view Name)
 {
-    auto it = std::find_if(Attributes.begin(), Attributes.end(),
-                           [&](const TEntry& e) { return e.Name == name; });
-    if (it != Attributes.end())
-        Attributes.erase(it);
+    auto it = std::find_if(FAttributes.begin(), FAttributes.end(),
+                           [&](const TEntry& e) { return e.Name == Name; });
+    if (it != FAttributes.end())
+        FAttributes.erase(it);
 }
 
-std::string TObjModifyQuery::GetAttribute(std::string_view name) const
+std::string TObjModifyQuery::GetAttribute(std::string_view Name) const
 {
-    for (const auto& e : Attributes)
-        if (e.Name == name)
+    for (const auto& e : FAttributes)
+        if (e.Name == Name)
             return e.Value;
     return {};
 }
 
-bool TObjModifyQuery::HasAttribute(std::string_view name) const
+bool TObjModifyQuery::HasAttribute(std::string_view Name) const
 {
-    return std::any_of(Attributes.begin(), Attributes.end(),
-                       [&](const TEntry& e) { return e.Name == name; });
+    return std::any_of(FAttributes.begin(), FAttributes.end(),
+                       [&](const TEntry& e) { return e.Name == Name; });
 }
 
 std::string TObjModifyQuery::GetAttributeNames() const
 {
     std::string out;
-    for (size_t i = 0; i < Attributes.size(); ++i)
-        out += (i ? ";" : "") + Attributes[i].Name;
+    for (size_t i = 0; i < FAttributes.size(); ++i)
+        out += (i ? ";" : "") + FAttributes[i].Name;
     return out;
 }
 
 std::string TObjModifyQuery::GetAttributeValues() const
 {
     std::string out;
-    for (size_t i = 0; i < Attributes.size(); ++i)
-        out += (i ? ";" : "") + Attributes[i].Value;
+    for (size_t i = 0; i < FAttributes.size(); ++i)
+        out += (i ? ";" : "") + FAttributes[i].Value;
     return out;
 }
 
 std::string TObjModifyQuery::StatementText(bool newRow, TSqlDialect dialect, bool returnId) const
 {
     std::vector<std::string> lines;
-    auto value = [&](const TEntry& e) { return e.MS ? std::string(EmptyBlob(dialect)) : e.Value; };
+    auto value = [&](const TEntry& e) {
+        return e.Blob ? std::string(EmptyBlob(dialect)) : e.Value;
+    };
     if (newRow) {
         if (returnId && dialect == sdSqlServer)
             lines.push_back("SET NOCOUNT ON");
-        lines.push_back("INSERT INTO " + TableName + " (");
-        for (size_t i = 0; i < Attributes.size(); ++i) {
+        lines.push_back("INSERT INTO " + FTableName + " (");
+        for (size_t i = 0; i < FAttributes.size(); ++i) {
             if (i)
                 lines.push_back(", ");
-            lines.push_back(Attributes[i].Name);
+            lines.push_back(FAttributes[i].Name);
         }
         lines.push_back(") VALUES (");
-        for (size_t i = 0; i < Attributes.size(); ++i) {
+        for (size_t i = 0; i < FAttributes.size(); ++i) {
             if (i)
                 lines.push_back(", ");
-            lines.push_back(value(Attributes[i]));
+            lines.push_back(value(FAttributes[i]));
         }
         lines.push_back(")");
         if (returnId && dialect == sdPostgreSQL)
-            lines.push_back("RETURNING " + IDFieldName);
+            lines.push_back("RETURNING " + FIDFieldName);
         if (returnId && dialect == sdSqlServer)
-            lines.push_back("SELECT CAST(SCOPE_IDENTITY() AS int) AS " + IDFieldName);
+            lines.push_back("SELECT CAST(SCOPE_IDENTITY() AS int) AS " + FIDFieldName);
     } else {
-        lines.push_back("UPDATE " + TableName + " SET ");
-        for (size_t i = 0; i < Attributes.size(); ++i) {
+        lines.push_back("UPDATE " + FTableName + " SET ");
+        for (size_t i = 0; i < FAttributes.size(); ++i) {
             if (i)
                 lines.push_back(", ");
-            lines.push_back(Attributes[i].Name + " = " + value(Attributes[i]));
+            lines.push_back(FAttributes[i].Name + " = " + value(FAttributes[i]));
         }
-        lines.push_back(" WHERE " + IDFieldName + " = " + std::to_string(ID));
+        lines.push_back(" WHERE " + FIDFieldName + " = " + std::to_string(FID));
     }
     return JoinLines(lines);
+}
+
+std::string TObjModifyQuery::ExistsStatementText() const
+{
+    return "SELECT * FROM " + FTableName + "  WHERE " + FIDFieldName + " = " + std::to_string(FID);
 }
 
 bool TObjModifyQuery::RowExists() const
 {
     TADOQuery probe(*FConnection);
-    probe.SetSQL("SELECT * FROM " + TableName + "  WHERE " + IDFieldName + " = " +
-                 std::to_string(ID));
+    probe.SetSQL(ExistsStatementText());
     probe.Open();
     return !probe.IsEmpty();
 }
 
 int TObjModifyQuery::Exec(bool ForcedNewObj, bool UseIdentity)
 {
-    ObjectModifyQuery->ClearSQL();
+    FObjectModifyQuery->ClearSQL();
     const TSqlDialect dialect = FConnection->Dialect();
-    const bool newRow = ForcedNewObj || ID < 1 || !RowExists();
-    int result = ID;
+    const bool newRow = ForcedNewObj || FID < 1 || !RowExists();
+    int result = FID;
     if (newRow && !ForcedNewObj && UseIdentity) {
         if (dialect == sdOdbc) {
             // No way to ask the driver for the id it gave: predict it.
-            result = GetNewRowID(*FConnection, TableName, IDFieldName);
-            ObjectModifyQuery->SetSQL(StatementText(true, dialect, false));
-            ObjectModifyQuery->ExecSQL();
+            result = GetNewRowID(*FConnection, FTableName, FIDFieldName);
+            FObjectModifyQuery->SetSQL(StatementText(true, dialect, false));
+            FObjectModifyQuery->ExecSQL();
         } else {
-            ObjectModifyQuery->SetSQL(StatementText(true, dialect, true));
-            ObjectModifyQuery->Open();
-            if (ObjectModifyQuery->IsEmpty() ||
-                ObjectModifyQuery->FieldByName(IDFieldName).IsNull())
-                throw EDatabaseError(Format(SNoNextval, TableName, IDFieldName));
-            result = int(ObjectModifyQuery->FieldByName(IDFieldName).AsInteger());
+            FObjectModifyQuery->SetSQL(StatementText(true, dialect, true));
+            FObjectModifyQuery->Open();
+            if (FObjectModifyQuery->IsEmpty() ||
+                FObjectModifyQuery->FieldByName(FIDFieldName).IsNull())
+                throw EDatabaseError(Format(SNoNextval, FTableName, FIDFieldName));
+            result = int(FObjectModifyQuery->FieldByName(FIDFieldName).AsInteger());
         }
     } else {
-        ObjectModifyQuery->SetSQL(StatementText(newRow, dialect, false));
-        ObjectModifyQuery->ExecSQL();
+        FObjectModifyQuery->SetSQL(StatementText(newRow, dialect, false));
+        FObjectModifyQuery->ExecSQL();
     }
     WriteBlobs(result);
     return result;
 }
 
-void TObjModifyQuery::WriteBlobs(int id)
+std::pair<std::string, std::vector<std::string>> TObjModifyQuery::BlobStatementText(int id) const
 {
     std::string assignments;
-    TADOQuery blobs(*FConnection);
-    for (size_t i = 0; i < Attributes.size(); ++i) {
-        const TEntry& e = Attributes[i];
-        if (!e.MS)
+    std::vector<std::string> params;
+    for (size_t i = 0; i < FAttributes.size(); ++i) {
+        const TEntry& e = FAttributes[i];
+        if (!e.Blob)
             continue;
-        const std::string param = "BlobAttrib" + std::to_string(i);
-        blobs.SetParameter(param, *e.MS);
+        params.push_back("BlobAttrib" + std::to_string(i));
         assignments +=
-            (assignments.empty() ? "" : ",") + std::string(" ") + e.Name + " = :" + param;
+            (assignments.empty() ? "" : ",") + std::string(" ") + e.Name + " = :" + params.back();
     }
-    if (assignments.empty())
+    if (params.empty())
+        return {};
+    return {"UPDATE " + FTableName + " SET " + assignments + " WHERE " + FIDFieldName + " = " +
+                std::to_string(id),
+            params};
+}
+
+void TObjModifyQuery::WriteBlobs(int id)
+{
+    const auto [text, params] = BlobStatementText(id);
+    if (params.empty())
         return;
-    blobs.SetSQL("UPDATE " + TableName + " SET " + assignments + " WHERE " + IDFieldName + " = " +
-                 std::to_string(id));
+    TADOQuery blobs(*FConnection);
+    size_t next = 0;
+    for (const TEntry& e : FAttributes)
+        if (e.Blob)
+            blobs.SetParameter(params[next++], *e.Blob);
+    blobs.SetSQL(text);
     try {
         blobs.ExecSQL();
     } catch (const EDatabaseError& e) {
-        throw EDatabaseError(SBlobFailed + TableName + ": " + e.Message());
+        throw EDatabaseError(SBlobFailed + FTableName + ": " + e.Message());
     }
 }
 
-int GetNewRowID(TADOConnection& connection, const std::string& tableName,
-                const std::string& idFieldName)
+std::pair<std::string, std::string> NewRowIDStatements(TSqlDialect dialect,
+                                                       const std::string& TableName,
+                                                       const std::string& IDFieldName)
 {
-    TADOQuery query(connection);
-    if (connection.Dialect() == sdPostgreSQL) {
+    std::string counter;
+    if (dialect == sdPostgreSQL) {
         // The sequence behind a serial or identity column, without consuming a value.
-        query.SetSQL("select coalesce(s.last_value + s.increment_by, s.start_value) as seqval "
-                     "from pg_sequences s where (quote_ident(s.schemaname) || '.' || "
-                     "quote_ident(s.sequencename))::regclass = pg_get_serial_sequence('" +
-                     tableName + "', '" + LowerCase(idFieldName) + "')::regclass");
+        counter = "select coalesce(s.last_value + s.increment_by, s.start_value) as seqval "
+                  "from pg_sequences s where (quote_ident(s.schemaname) || '.' || "
+                  "quote_ident(s.sequencename))::regclass = pg_get_serial_sequence('" +
+                  TableName + "', '" + LowerCase(IDFieldName) + "')::regclass";
     } else {
-        query.SetSQL("select IDENT_CURRENT('" + tableName + "')+IDENT_INCR('" + tableName +
-                     "') as seqval");
+        counter =
+            "select IDENT_CURRENT('" + TableName + "')+IDENT_INCR('" + TableName + "') as seqval";
     }
+    return {counter, "select max(" + IDFieldName + ") as max_value from " + TableName};
+}
+
+int GetNewRowID(TADOConnection& Connection, const std::string& TableName,
+                const std::string& IDFieldName)
+{
+    const auto [counter, largest] =
+        NewRowIDStatements(Connection.Dialect(), TableName, IDFieldName);
+    TADOQuery query(Connection);
+    query.SetSQL(counter);
     query.Open();
     if (query.IsEmpty() || query.FieldByName("seqval").IsNull())
-        throw EDatabaseError(Format(SNoNextval, tableName, idFieldName));
+        throw EDatabaseError(Format(SNoNextval, TableName, IDFieldName));
     const int64_t seqval = query.FieldByName("seqval").AsInteger();
-    query.SetSQL("select max(" + idFieldName + ") as max_value from " + tableName);
+    query.SetSQL(largest);
     query.Open();
     const int64_t next = (query.IsEmpty() ? 0 : query.FieldByName("max_value").AsInteger()) + 1;
     return int(std::max(seqval, next));
 }
 
-std::string DateTimeToSQL(double value)
+std::string DateTimeToSQL(double Value)
 {
     int y, mo, d, h, mi, s, ms;
-    DecodeDateTime(value, y, mo, d, h, mi, s, ms);
+    DecodeDateTime(Value, y, mo, d, h, mi, s, ms);
     return "'" + std::to_string(y) + "-" + std::to_string(mo) + "-" + std::to_string(d) + " " +
            std::to_string(h) + ":" + std::to_string(mi) + ":" + std::to_string(s) + "'";
 }

@@ -4,6 +4,7 @@
 #include "configurator/gui/FormFont.h"
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 
@@ -20,35 +21,38 @@ namespace {
 const char* const SBoundTwice =
     "Записывать FAttribute в TAttributeEditor можно только один раз, и он уже был использован";
 
-QString Q(const char* s)
-{
-    return QString::fromUtf8(s);
-}
+const char* const SLabelLogicalName = "Наименование:";
+const char* const SLabelPhysicalName = "Служебное наименование:";
+const char* const SLabelDataType = "Тип данных:";
+const char* const SIsNotNullable = "Является обязательным";
+const char* const SOK = "OK";
+const char* const SCancel = "Отмена";
+// Item i is the value type code i.
+const char* const SValueTypes[] = {"целое число", "число с плавающей точкой", "строка"};
 
 } // namespace
 
 TAttributeEditorForm::TAttributeEditorForm(QWidget* parent) : QDialog(parent)
 {
-    setWindowFlag(Qt::WindowTitleHint, false);
     SetConfiguratorFont(*this);
     resize(562, 315);
 
     FLogicalName = new TTextEdit(this);
     FPhysicalName = new TTextEdit(this);
     FDataType = new TComboSelector(this);
-    for (const char* item : {"целое число", "число с плавающей точкой", "строка"})
+    for (const char* item : SValueTypes)
         FDataType->Items().Add(item);
-    FIsNotNullable = new QCheckBox(Q("Является обязательным"), this);
-    FOK = new QPushButton(Q("OK"), this);
+    FIsNotNullable = new QCheckBox(ToQString(SIsNotNullable), this);
+    FOK = new QPushButton(ToQString(SOK), this);
     FOK->setDefault(true);
-    FCancel = new QPushButton(Q("Отмена"), this);
+    FCancel = new QPushButton(ToQString(SCancel), this);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(Q("Наименование:"), this), 0, 0);
+    grid->addWidget(new QLabel(ToQString(SLabelLogicalName), this), 0, 0);
     grid->addWidget(FLogicalName, 0, 1);
-    grid->addWidget(new QLabel(Q("Служебное наименование:"), this), 1, 0);
+    grid->addWidget(new QLabel(ToQString(SLabelPhysicalName), this), 1, 0);
     grid->addWidget(FPhysicalName, 1, 1);
-    grid->addWidget(new QLabel(Q("Тип данных:"), this), 2, 0);
+    grid->addWidget(new QLabel(ToQString(SLabelDataType), this), 2, 0);
     grid->addWidget(FDataType, 2, 1);
     grid->addWidget(FIsNotNullable, 3, 1);
     auto* buttons = new QHBoxLayout;

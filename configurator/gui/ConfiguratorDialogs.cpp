@@ -11,12 +11,14 @@ namespace ovl {
 TMainFormDialogs ConfiguratorDialogs()
 {
     TMainFormDialogs dialogs;
-    dialogs.ChooseConnection = [](const std::string& baseKey, const std::string& current) {
-        return ChooseDBConnection(baseKey, current);
+    dialogs.ChooseConnection = [](const std::string& baseKey) {
+        return ChooseDBConnection(baseKey, std::string());
     };
-    dialogs.EditDataType = [](TDataType& type, TConfigDataModule& data) {
+    dialogs.EditDataType = [](TDataType& type, TConfigDataModule& data,
+                              const std::function<void()>& post) {
         TDataTypeEditorForm editor(data.ADOConnection);
         editor.SetDataType(&type);
+        editor.SetOnPost(post);
         return DialogService().ExecDialog(editor) == mrOk;
     };
     return dialogs;

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,7 +59,6 @@ const char* const SHintWarning = "Сообщение об ошибке...";
 const char* const SApply = "Применить";
 const char* const SHintApply = "Использовать выбранное подключение";
 const char* const SClose = "Закрыть";
-const char* const SRemoveQuestion = "Удалить подключение ";
 
 // Images of the shared small image list.
 constexpr int KImageAdd = 290;
@@ -76,8 +76,6 @@ constexpr int KPostgreSQL = 1;
 constexpr int KOracle = 2;
 constexpr int KOracleOra = 3;
 constexpr int KParadox = 4;
-
-constexpr int KSetRole = Qt::UserRole + 1;
 
 QIcon SmallImage(int index)
 {
@@ -103,11 +101,9 @@ TTextLabel* MakeLabel(QWidget* parent, const char* caption, QWidget* focusContro
 
 } // namespace
 
-const char* const TDBConMgrForm::ProviderItems[ProviderCount] = {
+const char* const TDBConMgrForm::ProviderItems[KProviderCount] = {
     "MS SQL Server (SQLOLEDB.1)", "PostgreSQL (PostgreSQL.1)", "Oracle (MSDAORA.1)",
     "Oracle (OraOLEDB.Oracle.1)", "Таблицы Paradox (MSDASQL.1)"};
-const char* const TDBConMgrForm::ProviderIds[ProviderCount] = {
-    SProviderSqlServer, SProviderPostgreSQL, SProviderOracle, SProviderOracleOra, SProviderParadox};
 
 /// Sets the edit lock for a handler's run and releases it when it returns
 /// (also by an exception).
@@ -122,9 +118,18 @@ private:
     TDBConMgrForm& FForm;
 };
 
+template <class F> void TDBConMgrForm::EditSelected(F&& edit, bool checkWarning)
+{
+    if (FStopEdit || !FMgr.Selected())
+        return;
+    edit(FMgr);
+    if (checkWarning)
+        CheckWarning();
+}
+
 TDBConMgrForm::TDBConMgrForm(const std::string& baseKey, const std::string& currentConnectionString,
                              QWidget* parent)
-    : QDialog(parent), FStore(baseKey), FConnectionString(currentConnectionString)
+    : QDialog(parent), FMgr(baseKey, currentConnectionString)
 {
     CreateControls();
     ConnectHandlers();
@@ -138,8 +143,9 @@ TDBConMgrForm::~TDBConMgrForm() = default;
 void TDBConMgrForm::CreateControls()
 {
     setWindowTitle(ToQString(SDBConMgrCaption));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    // The system menu and the close button only: no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     SetConfiguratorFont(*this, "MS Sans Serif");
 
     // Connections: tool bar over the list.
@@ -190,7 +196,10 @@ void TDBConMgrForm::CreateControls()
     FLabelDBName = MakeLabel(props, SLabelDatabase, FDBNameEdit);
     FDBFolderEdit = new TFolderEdit(props);
     FDBFolderEdit->SetButtonHint(SHintFolder);
-    FDBFolderEdit->SetOnChange([this](TCustomComplexEdit*) { DBFolderEditChange(); });
+    // The edit makes its text its directory once this handler has returned.
+    FDBFolderEdit->SetOnChange([this](TCustomComplexEdit*) {
+        EditSelected([this](TDBConMgr& m) { m.SetDBName(FDBFolderEdit->Text()); }, true);
+    });
     FDBFolderWidget = FDBFolderEdit;
     FNTAuthorizationButton = new QRadioButton(ToQString(SNTAuthorization), props);
     FSQLAuthorizationButton = new QRadioButton(ToQString(SSQLAuthorization), props);
@@ -269,28 +278,46 @@ void TDBConMgrForm::ConnectHandlers()
 {
     // Only the user's choice of a line runs the click handler; the form's own
     // selections go through SelectLine.
-    connect(FListBoxConnections, &QListWidget::currentRowChanged, this,
-            [this] { ListBoxConnectionsClick(); });
+    connect(FListBoxConnections, &QListWidget::currentRowChanged, this, [this](int row) {
+        FMgr.Select(row);
+        ListBoxConnectionsClick();
+    });
     connect(FToolButtonAdd, &QToolButton::clicked, this, [this] { ToolButtonAddClick(); });
     connect(FToolButtonAddCopy, &QToolButton::clicked, this, [this] { ToolButtonAddCopyClick(); });
     connect(FToolButtonRemove, &QToolButton::clicked, this, [this] { ToolButtonRemoveClick(); });
     connect(FConnectionUp, &QAction::triggered, this, [this] { ConnectionUpExecute(); });
     connect(FConnectionDown, &QAction::triggered, this, [this] { ConnectionDownExecute(); });
+    // A click beside the lines would drop the highlight while the panel still
+    // edits the selected set.
+    FListBoxConnections->viewport()->installEventFilter(this);
     connect(FNameEdit, &QLineEdit::textChanged, this, [this] { NameEditChange(); });
     FNameEdit->installEventFilter(this);
     FProviderEdit->OnChange = [this] { ProviderEditChange(); };
-    connect(FServerEdit, &QLineEdit::textChanged, this, [this] { ServerEditChange(); });
-    connect(FDBNameEdit, &QLineEdit::textChanged, this, [this] { DBNameEditChange(); });
+    auto text = [](QLineEdit* edit) { return FromQString(edit->text()); };
+    connect(FServerEdit, &QLineEdit::textChanged, this, [=, this] {
+        EditSelected([&](TDBConMgr& m) { m.SetServerName(text(FServerEdit)); }, true);
+    });
+    connect(FDBNameEdit, &QLineEdit::textChanged, this, [=, this] {
+        EditSelected([&](TDBConMgr& m) { m.SetDBName(text(FDBNameEdit)); }, true);
+    });
     // A radio button reports when it becomes checked, by the user or not.
     for (QRadioButton* button : {FNTAuthorizationButton, FSQLAuthorizationButton})
         connect(button, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
                 NTAuthorizationButtonClick();
         });
-    connect(FUserNameEdit, &QLineEdit::textChanged, this, [this] { UserNameEditChange(); });
-    connect(FPasswordEdit, &QLineEdit::textChanged, this, [this] { PasswordEditChange(); });
-    connect(FCheckBoxSavePass, &QCheckBox::toggled, this, [this] { CheckBoxSavePassClick(); });
-    connect(FCheckBoxForAll, &QCheckBox::toggled, this, [this] { CheckBoxForAllClick(); });
+    connect(FUserNameEdit, &QLineEdit::textChanged, this, [=, this] {
+        EditSelected([&](TDBConMgr& m) { m.SetUserName(text(FUserNameEdit)); }, true);
+    });
+    connect(FPasswordEdit, &QLineEdit::textChanged, this, [=, this] {
+        EditSelected([&](TDBConMgr& m) { m.SetPassword(text(FPasswordEdit)); }, false);
+    });
+    connect(FCheckBoxSavePass, &QCheckBox::toggled, this, [this](bool checked) {
+        EditSelected([&](TDBConMgr& m) { m.SetSavePassword(checked); }, false);
+    });
+    connect(FCheckBoxForAll, &QCheckBox::toggled, this, [this](bool checked) {
+        EditSelected([&](TDBConMgr& m) { m.SetConnectionForAll(checked); }, false);
+    });
     connect(FToolButtonMaster, &QToolButton::clicked, this, [this] { ToolButtonMasterClick(); });
     connect(FToolButtonCheckConnection, &QToolButton::clicked, this,
             [this] { ToolButtonCheckConnectionClick(); });
@@ -314,58 +341,32 @@ void TDBConMgrForm::FormCreate()
 void TDBConMgrForm::Prepare()
 {
     FStopEdit = true;
-    LoadConnectionSets();
+    FMgr.Load(
+        [] { return MessageDlg(SDBConMgrCreateCurrent, mtConfirmation, mbYes | mbNo) == mrYes; });
     FillConnectionList();
-    int row = FConnSets.IndexOf(FConnSets.CurrentConnectionSet());
-    if (row < 0 && FConnSets.Count() > 0)
-        row = 0;
-    SelectLine(row);
+    SelectLine(FMgr.SelectedIndex());
     ListBoxConnectionsClick();
     ConnectionUpUpdate();
-}
-
-void TDBConMgrForm::LoadConnectionSets()
-{
-    FHKLM_Enable = FStore.Load(FConnSets, FConnectionString, [] {
-        return MessageDlg(SDBConMgrCreateCurrent, mtConfirmation, mbYes | mbNo) == mrYes;
-    });
-}
-
-TADOConnectionSet& TDBConMgrForm::AddConnectionSet(const std::string& connectionString,
-                                                   const std::string& name, bool forAll,
-                                                   bool canModify)
-{
-    return ovl::AddConnectionSet(FConnSets, connectionString, name, forAll, canModify);
 }
 
 void TDBConMgrForm::FillConnectionList()
 {
     const QSignalBlocker block(FListBoxConnections);
     FListBoxConnections->clear();
-    for (int i = 0; i < FConnSets.Count(); ++i) {
-        TADOConnectionSet& set = FConnSets.Connections(i);
-        auto* item = new QListWidgetItem(ToQString(set.Name()), FListBoxConnections);
-        item->setData(KSetRole, QVariant::fromValue(reinterpret_cast<quintptr>(&set)));
-    }
+    for (int i = 0; i < FMgr.ConnSets().Count(); ++i)
+        new QListWidgetItem(ToQString(FMgr.ConnSets().Connections(i).Name()), FListBoxConnections);
 }
 
 void TDBConMgrForm::SaveConnectionSets()
 {
-    FStore.Save(FConnSets);
-}
-
-TADOConnectionSet* TDBConMgrForm::SelectedConnectionSet() const
-{
-    const QListWidgetItem* item = FListBoxConnections->currentItem();
-    if (!item)
-        return nullptr;
-    return reinterpret_cast<TADOConnectionSet*>(item->data(KSetRole).value<quintptr>());
+    FMgr.Save();
 }
 
 void TDBConMgrForm::SelectLine(int row)
 {
+    FMgr.Select(row);
     const QSignalBlocker block(FListBoxConnections);
-    FListBoxConnections->setCurrentRow(row);
+    FListBoxConnections->setCurrentRow(FMgr.SelectedIndex());
 }
 
 std::string TDBConMgrForm::ProviderComboText() const
@@ -385,25 +386,14 @@ void TDBConMgrForm::SetAuthorizationButtons(bool nt, bool sql)
         b->setAutoExclusive(true);
 }
 
-void TDBConMgrForm::RebuildSelected(bool checkWarning)
-{
-    if (TADOConnectionSet* set = SelectedConnectionSet())
-        set->ConnectionStringFromParams();
-    if (checkWarning)
-        CheckWarning();
-}
-
 void TDBConMgrForm::ListBoxConnectionsClick()
 {
     {
         TEditLock lock(*this);
-        if (TADOConnectionSet* set = SelectedConnectionSet()) {
+        if (TADOConnectionSet* set = FMgr.Selected()) {
             FToolBarConnection->setEnabled(true);
             FNameEdit->setText(ToQString(set->Name()));
-            int index = -1;
-            for (int i = 0; i < ProviderCount; ++i)
-                if (set->Provider() == ProviderIds[i])
-                    index = i;
+            const int index = ProviderIndex(set->Provider());
             if (index >= 0) {
                 FProviderEdit->setCurrentIndex(index);
             } else {
@@ -437,9 +427,12 @@ void TDBConMgrForm::ListBoxConnectionsClick()
 
 void TDBConMgrForm::ParamsNamesByProvider()
 {
-    TADOConnectionSet* set = SelectedConnectionSet();
+    TADOConnectionSet* set = FMgr.Selected();
     if (!set)
         return;
+    // Only the view changes here: what a provider takes from a set the
+    // manager did when the provider was chosen.
+    TEditLock lock(*this);
     const bool canModify = set->CanModify();
     FLabelServName->SetCaption(SLabelServer);
     FLabelDBName->SetCaption(SLabelDatabase);
@@ -448,6 +441,7 @@ void TDBConMgrForm::ParamsNamesByProvider()
     FCheckBoxSavePass->setChecked(set->SavePassword());
     FDBFolderWidget->hide();
     FDBNameEdit->show();
+    bool authorizationEnabled = false;
     switch (FProviderEdit->currentIndex()) {
     case KSqlServer:
     case KPostgreSQL:
@@ -455,16 +449,13 @@ void TDBConMgrForm::ParamsNamesByProvider()
         FDBNameEdit->setEnabled(canModify);
         FDBNameEdit->setText(ToQString(set->DBName()));
         SetAuthorizationButtons(set->NTAuthorization(), !set->NTAuthorization());
-        FNTAuthorizationButton->setEnabled(canModify);
-        FSQLAuthorizationButton->setEnabled(canModify);
+        authorizationEnabled = canModify;
         break;
     case KOracle:
     case KOracleOra:
         FLabelDBName->setEnabled(false);
         FDBNameEdit->setEnabled(false);
         FDBNameEdit->clear();
-        FNTAuthorizationButton->setEnabled(false);
-        FSQLAuthorizationButton->setEnabled(false);
         SetAuthorizationButtons(false, true);
         break;
     case KParadox:
@@ -475,217 +466,136 @@ void TDBConMgrForm::ParamsNamesByProvider()
         FDBFolderWidget->show();
         FDBFolderWidget->setEnabled(canModify);
         FDBFolderEdit->SetDirectory(set->DBName());
-        FNTAuthorizationButton->setEnabled(false);
-        FSQLAuthorizationButton->setEnabled(false);
         SetAuthorizationButtons(false, false);
         FUserNameEdit->clear();
         FPasswordEdit->clear();
         FCheckBoxSavePass->setChecked(false);
         break;
     default:
-        // The buttons show this set's own flag, not the one left by the set
-        // shown before (the click below writes it into the set).
+        // The editors show this set's own values, not those left by the set
+        // shown before.
+        FLabelDBName->setEnabled(canModify);
+        FDBNameEdit->setEnabled(canModify);
+        FDBNameEdit->setText(ToQString(set->DBName()));
         SetAuthorizationButtons(set->NTAuthorization(), !set->NTAuthorization());
         break;
     }
+    FNTAuthorizationButton->setEnabled(authorizationEnabled);
+    FSQLAuthorizationButton->setEnabled(authorizationEnabled);
     NTAuthorizationButtonClick();
 }
 
 void TDBConMgrForm::NTAuthorizationButtonClick()
 {
-    TADOConnectionSet* set = SelectedConnectionSet();
+    TADOConnectionSet* set = FMgr.Selected();
     const bool login = FSQLAuthorizationButton->isChecked() && set && set->CanModify();
     for (QWidget* w : std::initializer_list<QWidget*>{FUserNameEdit, FLabelUserName, FPasswordEdit,
                                                       FLabelPass, FCheckBoxSavePass})
         w->setEnabled(login);
-    if (set) {
-        set->SetNTAuthorization(FNTAuthorizationButton->isChecked());
-        set->ConnectionStringFromParams();
-    }
+    FMgr.SetNTAuthorization(FNTAuthorizationButton->isChecked());
     CheckWarning();
 }
 
 void TDBConMgrForm::CheckWarning()
 {
-    FWarning = ovl::CheckWarning(FConnSets, SelectedConnectionSet());
+    FWarning = FMgr.Warning();
     FButtonWarning->setVisible(!FWarning.empty());
 }
 
 void TDBConMgrForm::NameEditChange()
 {
-    TADOConnectionSet* set = SelectedConnectionSet();
-    if (FStopEdit || !set)
-        return;
-    set->SetName(FromQString(FNameEdit->text()));
-    if (QListWidgetItem* item = FListBoxConnections->currentItem())
-        item->setText(FNameEdit->text());
+    EditSelected(
+        [this](TDBConMgr& m) {
+            m.SetName(FromQString(FNameEdit->text()));
+            if (QListWidgetItem* item = FListBoxConnections->currentItem())
+                item->setText(FNameEdit->text());
+        },
+        false);
 }
 
 void TDBConMgrForm::ProviderEditChange()
 {
-    TADOConnectionSet* set = SelectedConnectionSet();
-    if (FStopEdit || !set)
+    if (FStopEdit || !FMgr.Selected())
         return;
-    const int index = FProviderEdit->currentIndex();
-    set->SetProvider(index >= 0 && index < ProviderCount ? std::string(ProviderIds[index])
-                                                         : ProviderComboText());
+    FMgr.SetProvider(FProviderEdit->currentIndex(), ProviderComboText());
     ParamsNamesByProvider();
-    RebuildSelected(true);
-}
-
-void TDBConMgrForm::ServerEditChange()
-{
-    TADOConnectionSet* set = SelectedConnectionSet();
-    if (FStopEdit || !set)
-        return;
-    set->SetServerName(FromQString(FServerEdit->text()));
-    RebuildSelected(true);
-}
-
-void TDBConMgrForm::DBNameEditChange()
-{
-    TADOConnectionSet* set = SelectedConnectionSet();
-    if (FStopEdit || !set)
-        return;
-    set->SetDBName(FromQString(FDBNameEdit->text()));
-    RebuildSelected(true);
-}
-
-void TDBConMgrForm::DBFolderEditChange()
-{
-    TADOConnectionSet* set = SelectedConnectionSet();
-    if (FStopEdit || !set)
-        return;
-    // The edit makes its text its directory once this handler has returned.
-    set->SetDBName(FDBFolderEdit->Text());
-    RebuildSelected(true);
-}
-
-void TDBConMgrForm::UserNameEditChange()
-{
-    TADOConnectionSet* set = SelectedConnectionSet();
-    if (FStopEdit || !set)
-        return;
-    set->SetUserName(FromQString(FUserNameEdit->text()));
-    RebuildSelected(true);
-}
-
-void TDBConMgrForm::PasswordEditChange()
-{
-    TADOConnectionSet* set = SelectedConnectionSet();
-    if (FStopEdit || !set)
-        return;
-    set->SetPassword(FromQString(FPasswordEdit->text()));
-    RebuildSelected(false);
-}
-
-void TDBConMgrForm::CheckBoxSavePassClick()
-{
-    TADOConnectionSet* set = SelectedConnectionSet();
-    if (FStopEdit || !set)
-        return;
-    set->SetSavePassword(FCheckBoxSavePass->isChecked());
-    RebuildSelected(false);
-}
-
-void TDBConMgrForm::CheckBoxForAllClick()
-{
-    TADOConnectionSet* set = SelectedConnectionSet();
-    if (FStopEdit || !set)
-        return;
-    set->SetConnectionForAll(FCheckBoxForAll->isChecked());
 }
 
 void TDBConMgrForm::ToolButtonAddClick()
 {
-    if (TADOConnectionSet* selected = SelectedConnectionSet(); selected && selected->Name().empty())
-        selected->SetName(SDBConMgrNoName);
     TEditLock lock(*this);
-    AddConnectionSet(std::string(), SDBConMgrNewConnection, false, true)
-        .ConnectionStringFromParams();
+    FMgr.AddNew();
     FillConnectionList();
-    SelectLine(FConnSets.Count() - 1);
+    SelectLine(FMgr.SelectedIndex());
     FProviderEdit->setCurrentIndex(-1);
     ListBoxConnectionsClick();
 }
 
 void TDBConMgrForm::ToolButtonAddCopyClick()
 {
-    TADOConnectionSet* selected = SelectedConnectionSet();
-    if (!selected)
+    if (!FMgr.Selected())
         return;
-    if (selected->Name().empty()) {
-        NameEditExit();
-        return;
+    bool added = false;
+    {
+        TEditLock lock(*this);
+        added = FMgr.AddCopy();
+        if (added) {
+            FillConnectionList();
+            SelectLine(FMgr.SelectedIndex());
+            ListBoxConnectionsClick();
+        }
     }
-    TEditLock lock(*this);
-    // Read before the list grows.
-    const std::string name = SDBConMgrCopyOf + selected->Name();
-    const std::string connectionString = selected->ConnectionString();
-    AddConnectionSet(connectionString, name, false, true);
-    FillConnectionList();
-    SelectLine(FConnSets.Count() - 1);
-    ListBoxConnectionsClick();
+    if (!added)
+        NameEditExit();
 }
 
 void TDBConMgrForm::ToolButtonRemoveClick()
 {
-    TADOConnectionSet* selected = SelectedConnectionSet();
-    if (!selected)
-        return;
     TEditLock lock(*this);
-    const std::string question = SRemoveQuestion + ("\"" + selected->Name() + "\"?");
-    if (MessageDlg(question, mtConfirmation, mbYes | mbNo) != mrYes)
+    const bool removed = FMgr.Remove([](const std::string& question) {
+        return MessageDlg(question, mtConfirmation, mbYes | mbNo) == mrYes;
+    });
+    if (!removed)
         return;
-    const int index = FConnSets.IndexOf(selected);
-    FConnSets.DeleteConnection(index); // no longer applied, if it was
     FillConnectionList();
-    SelectLine(std::min(index, FConnSets.Count() - 1));
+    SelectLine(FMgr.SelectedIndex());
     ListBoxConnectionsClick();
 }
 
 void TDBConMgrForm::ConnectionUpExecute()
 {
-    const int row = FListBoxConnections->currentRow();
-    if (row <= 0 || row >= FConnSets.Count())
-        return;
-    FConnSets.MoveConnection(row, row - 1);
+    FMgr.MoveUp();
     FillConnectionList();
-    SelectLine(row - 1);
+    SelectLine(FMgr.SelectedIndex());
 }
 
 void TDBConMgrForm::ConnectionDownExecute()
 {
-    const int row = FListBoxConnections->currentRow();
-    if (row < 0 || row >= FConnSets.Count() - 1)
-        return;
-    FConnSets.MoveConnection(row, row + 1);
+    FMgr.MoveDown();
     FillConnectionList();
-    SelectLine(row + 1);
+    SelectLine(FMgr.SelectedIndex());
 }
 
 void TDBConMgrForm::ButtonApplyClick()
 {
-    FConnSets.SetCurrentConnectionSet(SelectedConnectionSet());
+    FMgr.Apply();
     CheckWarning();
 }
 
 void TDBConMgrForm::ToolButtonMasterClick()
 {
-    TADOConnectionSet* selected = SelectedConnectionSet();
+    TADOConnectionSet* selected = FMgr.Selected();
     if (!selected)
         return;
     RunGuarded([&] {
-        const std::string edited = PromptDataSource(this, selected->ConnectionString());
-        selected->SetConnectionString(edited);
-        selected->ParamsFromConnectionString();
+        FMgr.SetConnectionString(PromptDataSource(this, selected->ConnectionString()));
         ListBoxConnectionsClick();
     });
 }
 
 void TDBConMgrForm::ToolButtonCheckConnectionClick()
 {
-    TADOConnectionSet* selected = SelectedConnectionSet();
+    TADOConnectionSet* selected = FMgr.Selected();
     if (!selected)
         return;
     // The typed password counts even when it is not remembered.
@@ -716,6 +626,13 @@ void TDBConMgrForm::NameEditExit()
 
 bool TDBConMgrForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == FListBoxConnections->viewport() &&
+        (event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseMove)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!FListBoxConnections->indexAt(mouse->position().toPoint()).isValid())
+            return true;
+    }
     if (watched == FNameEdit && event->type() == QEvent::FocusOut) {
         // Only a move to another control of the form is an exit; the check
         // runs once the focus has arrived there.
@@ -728,27 +645,23 @@ bool TDBConMgrForm::eventFilter(QObject* watched, QEvent* event)
 
 void TDBConMgrForm::ConnectionUpUpdate()
 {
-    const int row = FListBoxConnections->currentRow();
-    const int count = FListBoxConnections->count();
-    const bool selected = row >= 0 && row < count;
-    TADOConnectionSet* set = SelectedConnectionSet();
-    FConnectionUp->setEnabled(selected && row > 0);
-    FConnectionDown->setEnabled(selected && row < count - 1);
-    FButtonApply->setEnabled(count > 0 && set != FConnSets.CurrentConnectionSet());
-    FToolButtonAddCopy->setEnabled(selected);
-    FToolButtonCheckConnection->setEnabled(selected);
-    FToolButtonRemove->setEnabled(selected && set && set->CanModify());
-    FToolButtonMaster->setEnabled(selected && set && set->CanModify());
-    FCheckBoxForAll->setEnabled(selected && FHKLM_Enable);
-    const bool applied = FConnSets.CurrentConnectionSet() != nullptr;
-    FButtonClose->setText(ToQString(applied ? SDBConMgrOk : SDBConMgrCancel));
-    FButtonCloseResult = applied ? mrOk : mrCancel;
+    const TDBConMgrActions a = FMgr.Actions();
+    FConnectionUp->setEnabled(a.Up);
+    FConnectionDown->setEnabled(a.Down);
+    FButtonApply->setEnabled(a.Apply);
+    FToolButtonAddCopy->setEnabled(a.Copy);
+    FToolButtonCheckConnection->setEnabled(a.Check);
+    FToolButtonRemove->setEnabled(a.Remove);
+    FToolButtonMaster->setEnabled(a.Master);
+    FCheckBoxForAll->setEnabled(a.ForAll);
+    FButtonClose->setText(ToQString(a.CloseIsOk ? SDBConMgrOk : SDBConMgrCancel));
+    FButtonCloseResult = a.CloseIsOk ? mrOk : mrCancel;
 }
 
 void TDBConMgrForm::FormCloseQuery()
 {
-    if (SelectedConnectionSet() && FNameEdit->text().isEmpty())
-        FNameEdit->setText(ToQString(SDBConMgrNoName));
+    if (FMgr.Selected() && FNameEdit->text().isEmpty())
+        FNameEdit->setText(ToQString(TDBConMgr::SNoName));
 }
 
 void TDBConMgrForm::done(int result)

@@ -3,8 +3,7 @@
 // tests and applies a named database connection, kept in the registry for all
 // users or for the current user.
 
-#include "configurator/core/ConnectionSet.h"
-#include "configurator/core/ConnectionStore.h"
+#include "configurator/core/ConnectionManager.h"
 
 #include <QDialog>
 
@@ -34,91 +33,52 @@ class TTextLabel;
 inline constexpr const char* SDBConMgrCaption = "Менеджер подключений к базам данных";
 inline constexpr const char* SDBConMgrOk = "ОК"; // Cyrillic letters
 inline constexpr const char* SDBConMgrCancel = "Отмена";
-inline constexpr const char* SDBConMgrNewConnection = "Новое подключение";
-inline constexpr const char* SDBConMgrNoName = "<без имени>";
-inline constexpr const char* SDBConMgrCopyOf = "Копия ";
 inline constexpr const char* SDBConMgrCreateCurrent =
     "Подключения с текущими параметрами нет в списке. Создать?";
 inline constexpr const char* SDBConMgrConnected = "Подключение успешно.";
 inline constexpr const char* SDBConMgrNotConnected = "Подключение отсутствует.";
 inline constexpr const char* SDBConMgrNameRequired = "Необходимо указать название подключения.";
 
-/// The dialog. It owns its list of sets; the store under the caller's base key
-/// reads and writes them. The editors' change handlers write into the selected
-/// set except while the edit lock is set (while the editors are filled from a
-/// set). Handlers are public so that the flow can be driven as the user would.
+/// The dialog: the window of a TDBConMgr, which owns the sets and does the
+/// work. The form shows the manager's state in its controls and turns the
+/// user's input into the manager's calls; while it fills its editors from a
+/// set (the edit lock) their change signals write nothing back.
 class TDBConMgrForm : public QDialog {
 public:
-    /// Provider combo items and their ids, in combo order.
-    static constexpr int ProviderCount = 5;
-    static const char* const ProviderItems[ProviderCount];
-    static const char* const ProviderIds[ProviderCount];
+    /// Provider combo items, in the order of KProviderIds.
+    static const char* const ProviderItems[KProviderCount];
 
-    /// A dialog for the sets under `baseKey` + "\DBConnections"; the caller uses
-    /// `currentConnectionString` now. The list is empty and the lock set until
-    /// Prepare.
+    /// A dialog for the sets under `baseKey` + "\DBConnections"; the caller
+    /// uses `currentConnectionString` now. The list is empty and the lock set
+    /// until Prepare.
     TDBConMgrForm(const std::string& baseKey, const std::string& currentConnectionString,
                   QWidget* parent = nullptr);
     ~TDBConMgrForm() override;
 
-    /// Loads the sets, fills the list, selects the applied set's line (else
-    /// the first) and shows it: the steps before the dialog is shown.
+    /// Loads the sets (offering to create "Моё подключение" for a current
+    /// string no set has), fills the list, selects the applied set's line
+    /// (else the first) and shows it: the steps before the dialog is shown.
     void Prepare();
-
-    /// Loads both hives (all users first) and applies the set matching the
-    /// current string, offering to create "Моё подключение" when none does.
-    void LoadConnectionSets();
-    /// Appends a parsed set; the list owns it.
-    TADOConnectionSet& AddConnectionSet(const std::string& connectionString,
-                                        const std::string& name, bool forAll, bool canModify);
-    /// One list line per set, in list order.
-    void FillConnectionList();
     /// Saves every named set to its hive and replaces both stores.
     void SaveConnectionSets();
-    /// The set of the selected line; null when no line is selected.
-    TADOConnectionSet* SelectedConnectionSet() const;
-    /// Labels and editors for the provider chosen in the combo.
-    void ParamsNamesByProvider();
-    /// Puts the first missing parameter in Warning() and shows the warning
-    /// button exactly when there is one.
-    void CheckWarning();
     /// The idle update of the actions and buttons, and of the close button's
     /// caption and modal result.
     void ConnectionUpUpdate();
 
-    // Handlers, as the controls call them.
-    void ListBoxConnectionsClick();
-    void ToolButtonAddClick();
-    void ToolButtonAddCopyClick();
-    void ToolButtonRemoveClick();
-    void ConnectionUpExecute();
-    void ConnectionDownExecute();
-    void NameEditChange();
-    void NameEditExit();
-    void ProviderEditChange();
-    void ServerEditChange();
-    void DBNameEditChange();
-    void DBFolderEditChange();
-    void UserNameEditChange();
-    void PasswordEditChange();
-    void NTAuthorizationButtonClick();
-    void CheckBoxSavePassClick();
-    void CheckBoxForAllClick();
-    void ToolButtonMasterClick();
-    void ToolButtonCheckConnectionClick();
-    void ButtonWarningClick();
-    void ButtonApplyClick();
-
     /// Runs the close query, then closes with `result`.
     void done(int result) override;
 
+    /// The logic behind the window.
+    TDBConMgr& Manager() { return FMgr; }
     /// The sets of this run and the applied one.
-    TADOConnectionSets& ConnSets() { return FConnSets; }
+    TADOConnectionSets& ConnSets() { return FMgr.ConnSets(); }
     /// The registry key of the sets.
-    const std::string& RegKey() const { return FStore.RegKey(); }
-    const std::string& ConnectionString() const { return FConnectionString; }
+    const std::string& RegKey() const { return FMgr.RegKey(); }
+    const std::string& ConnectionString() const { return FMgr.ConnectionString(); }
     /// The all-users hive could be opened for writing.
-    bool HKLMEnable() const { return FHKLM_Enable; }
+    bool HKLMEnable() const { return FMgr.HKLMEnable(); }
+    /// The set of the selected line; null when no line is selected.
+    TADOConnectionSet* SelectedConnectionSet() const { return FMgr.Selected(); }
     /// The edit lock.
     bool StopEdit() const { return FStopEdit; }
     /// The first missing parameter; empty when none.
@@ -126,6 +86,7 @@ public:
     /// The modal result the close button gives (mrOk or mrCancel).
     int ButtonCloseResult() const { return FButtonCloseResult; }
 
+    // The controls, for the tests that play the user's part.
     TGroupPanel* GroupPanelConnections() const { return FGroupPanelConnections; }
     QListWidget* ListBoxConnections() const { return FListBoxConnections; }
     QToolBar* ToolBarConnection() const { return FToolBarConnection; }
@@ -173,20 +134,42 @@ private:
     void CreateControls();
     void ConnectHandlers();
     void FormCloseQuery();
-    /// Selects line `row` (-1: none) without running the click handler.
+    /// One list line per set, in list order.
+    void FillConnectionList();
+    /// Selects line `row` (-1: none) in the list and the manager without
+    /// running the click handler.
     void SelectLine(int row);
     /// The provider id the combo shows (its text when no item is chosen).
     std::string ProviderComboText() const;
     /// Checks the radio buttons as given; both may be unchecked.
     void SetAuthorizationButtons(bool nt, bool sql);
-    /// Rebuilds the selected set's string and checks the warning.
-    void RebuildSelected(bool checkWarning);
+    /// Labels and editors for the provider chosen in the combo.
+    void ParamsNamesByProvider();
+    /// Puts the first missing parameter in Warning() and shows the warning
+    /// button exactly when there is one.
+    void CheckWarning();
 
-    TConnectionSetStore FStore;
-    TADOConnectionSets FConnSets;
+    // Handlers of the controls.
+    void ListBoxConnectionsClick();
+    void ToolButtonAddClick();
+    void ToolButtonAddCopyClick();
+    void ToolButtonRemoveClick();
+    void ConnectionUpExecute();
+    void ConnectionDownExecute();
+    void NameEditChange();
+    void NameEditExit();
+    void ProviderEditChange();
+    void NTAuthorizationButtonClick();
+    void ToolButtonMasterClick();
+    void ToolButtonCheckConnectionClick();
+    void ButtonWarningClick();
+    void ButtonApplyClick();
+    /// Runs `edit` on the manager unless the edit lock is set, then checks
+    /// the warning when `checkWarning`.
+    template <class F> void EditSelected(F&& edit, bool checkWarning);
+
+    TDBConMgr FMgr;
     bool FStopEdit = true;
-    std::string FConnectionString;
-    bool FHKLM_Enable = false;
     std::string FWarning;
     int FButtonCloseResult = 0;
     std::unique_ptr<TIdleService> FIdle;

@@ -2,14 +2,17 @@
 
 #include "configurator/core/DataType.h"
 #include "configurator/gui/AttributeEditorForm.h"
+#include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
 #include "platform/db/AdoQuery.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DialogService.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +20,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -26,10 +31,37 @@ namespace {
 
 const char* const SBoundTwice =
     "Записывать FDataType в TDataTypeEditor можно только один раз, и он уже был использован";
+const char* const SPostFailed = "Не удалось записать тип данных в базу данных.";
+const char* const SLabelLogicalName = "Наименование:";
+const char* const SLabelPhysicalName = "Служебное наименование:";
+const char* const SLabelParentType = "Родительский тип данных:";
+const char* const SLabelAttributes = "Атрибуты:";
+const char* const SAdd = "Добавить...";
+const char* const SDelete = "Удалить";
+const char* const SOK = "OK";
+const char* const SCancel = "Отмена";
+const char* const SNullable = "нет";
+const char* const SNotNullable = "да";
+const char* const SSelectTypes = "SELECT * FROM DictObjectTypes ORDER BY ID";
 
-QString Q(const std::string& s)
+struct TColumn {
+    const char* Caption;
+    int Width;
+};
+constexpr TColumn KColumns[] = {{"Наименование", 150},
+                                {"Тип данных", 100},
+                                {"Служебное наименование", 150},
+                                {"Является обязательным", 150},
+                                {"Код атрибута", 150}};
+
+// The widths the layout gives, widened where a caption would be cut.
+void SetColumnWidths(QTreeWidget& list)
 {
-    return QString::fromStdString(s);
+    const QFontMetrics metrics(list.header()->font());
+    for (int i = 0; i < int(std::size(KColumns)); ++i) {
+        const int needed = metrics.horizontalAdvance(ToQString(KColumns[i].Caption)) + 16;
+        list.setColumnWidth(i, std::max(KColumns[i].Width, needed));
+    }
 }
 
 // The type itself and every type below it: choosing one of them as the
@@ -57,7 +89,6 @@ std::set<int> SelfAndDescendants(int id, const std::multimap<int, int>& children
 TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* parent)
     : QDialog(parent), FConnection(connection)
 {
-    setWindowFlag(Qt::WindowTitleHint, false);
     SetConfiguratorFont(*this);
     resize(562, 344);
 
@@ -66,24 +97,24 @@ TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* pa
     FParentType = new TComboSelector(this);
     FAttributes = new QTreeWidget(this);
     FAttributes->setRootIsDecorated(false);
-    FAttributes->setHeaderLabels({Q("Наименование"), Q("Тип данных"), Q("Служебное наименование"),
-                                  Q("Является обязательным"), Q("Код атрибута")});
-    const int widths[] = {150, 100, 150, 150, 150};
-    for (int i = 0; i < 5; ++i)
-        FAttributes->setColumnWidth(i, widths[i]);
-    FAdd = new QPushButton(Q("Добавить..."), this);
-    FDelete = new QPushButton(Q("Удалить"), this);
+    QStringList captions;
+    for (const TColumn& column : KColumns)
+        captions << ToQString(column.Caption);
+    FAttributes->setHeaderLabels(captions);
+    SetColumnWidths(*FAttributes);
+    FAdd = new QPushButton(ToQString(SAdd), this);
+    FDelete = new QPushButton(ToQString(SDelete), this);
     FDelete->setEnabled(false); // no action behind it
-    FOK = new QPushButton(Q("OK"), this);
+    FOK = new QPushButton(ToQString(SOK), this);
     FOK->setDefault(true);
-    FCancel = new QPushButton(Q("Отмена"), this);
+    FCancel = new QPushButton(ToQString(SCancel), this);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(Q("Наименование:"), this), 0, 0);
+    grid->addWidget(new QLabel(ToQString(SLabelLogicalName), this), 0, 0);
     grid->addWidget(FLogicalName, 0, 1);
-    grid->addWidget(new QLabel(Q("Служебное наименование:"), this), 1, 0);
+    grid->addWidget(new QLabel(ToQString(SLabelPhysicalName), this), 1, 0);
     grid->addWidget(FPhysicalName, 1, 1);
-    grid->addWidget(new QLabel(Q("Родительский тип данных:"), this), 2, 0);
+    grid->addWidget(new QLabel(ToQString(SLabelParentType), this), 2, 0);
     grid->addWidget(FParentType, 2, 1);
     auto* listButtons = new QVBoxLayout;
     listButtons->addWidget(FAdd);
@@ -98,7 +129,7 @@ TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* pa
     buttons->addWidget(FCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(new QLabel(Q("Атрибуты:"), this));
+    layout->addWidget(new QLabel(ToQString(SLabelAttributes), this));
     layout->addLayout(list, 1);
     layout->addLayout(buttons);
 
@@ -122,8 +153,9 @@ void TDataTypeEditorForm::SetDataType(TDataType* value)
 
 void TDataTypeEditorForm::AddAttributeRow(const TAttribute& a, bool withId)
 {
-    QStringList cells{Q(a.LogicalName()), QString::number(a.DataTypeID()), Q(a.PhysicalName()),
-                      Q(a.IsNullable() ? "нет" : "да")};
+    QStringList cells{ToQString(a.LogicalName()), QString::number(a.DataTypeID()),
+                      ToQString(a.PhysicalName()),
+                      ToQString(a.IsNullable() ? SNullable : SNotNullable)};
     if (withId)
         cells << QString::number(a.ID());
     new QTreeWidgetItem(FAttributes, cells);
@@ -138,7 +170,7 @@ void TDataTypeEditorForm::showEvent(QShowEvent* event)
 void TDataTypeEditorForm::FormShow()
 {
     TADOQuery query(FConnection);
-    query.SetSQL("SELECT * FROM DictObjectTypes");
+    query.SetSQL(SSelectTypes);
     query.Open();
     std::vector<std::pair<int, std::string>> rows;
     std::multimap<int, int> children;
@@ -180,11 +212,27 @@ void TDataTypeEditorForm::btnAddClick()
 void TDataTypeEditorForm::btnOKClick()
 {
     if (FDataType) {
+        const std::string logicalName = FDataType->LogicalName();
+        const std::string physicalName = FDataType->PhysicalName();
+        const int parentTypeID = FDataType->ParentTypeID();
         FDataType->SetLogicalName(FLogicalName->Text());
         FDataType->SetPhysicalName(FPhysicalName->Text());
         const int index = FParentType->ItemIndex();
         if (index >= 0 && index < int(FParentIDs.size()))
             FDataType->SetParentTypeID(FParentIDs[size_t(index)]);
+        if (FOnPost) {
+            try {
+                ExplainFailure(SPostFailed, FOnPost);
+            } catch (const std::exception& e) {
+                // The type keeps what it had; the editors keep what was typed.
+                FDataType->SetLogicalName(logicalName);
+                FDataType->SetPhysicalName(physicalName);
+                FDataType->SetParentTypeID(parentTypeID);
+                if (!dynamic_cast<const EAbort*>(&e))
+                    MessageDlg(e.what(), mtError, mbOK);
+                return;
+            }
+        }
     }
     accept();
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
 class QPushButton;
@@ -29,11 +30,15 @@ public:
     /// Binds the type and shows its names and attributes; raises when one is
     /// already bound.
     void SetDataType(TDataType* value);
+    /// What OK runs once the typed values are in the type (writing it): when
+    /// it raises, the type gets its values back, the error is shown and the
+    /// editor stays open with everything typed.
+    void SetOnPost(std::function<void()> post) { FOnPost = std::move(post); }
     /// Fills the parent type selector from DictObjectTypes; runs when shown.
     void FormShow();
     /// Adds an attribute through the attribute editor.
     void btnAddClick();
-    /// Copies the editors into the type and closes with OK.
+    /// Copies the editors into the type, posts it and closes with OK.
     void btnOKClick();
 
     TTextEdit* eLogicalName() const { return FLogicalName; }
@@ -55,6 +60,7 @@ private:
 
     TADOConnection& FConnection;
     TDataType* FDataType = nullptr;
+    std::function<void()> FOnPost;
     std::vector<int> FParentIDs;
     TTextEdit* FLogicalName;
     TTextEdit* FPhysicalName;

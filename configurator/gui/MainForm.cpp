@@ -1,9 +1,12 @@
 #include "configurator/gui/MainForm.h"
 
 #include "configurator/core/DataType.h"
+#include "configurator/gui/AppSetup.h"
 #include "configurator/gui/ConfigDataModule.h"
+#include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
 #include "platform/db/AdoQuery.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/DialogService.h"
 
@@ -17,7 +20,6 @@ namespace ovl {
 
 namespace {
 
-const char* const SCaption = "Конфигуратор модели данных Ostravelin";
 const char* const SRootNode = "Все типы";
 const char* const SDBSetup = "Настройка подключения";
 const char* const SDataTypes = "Типы данных";
@@ -25,11 +27,10 @@ const char* const SEdit = "Редактировать...";
 const char* const SAdd = "Добавить...";
 const char* const SDelete = "Удалить";
 const char* const SExit = "Выход";
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+const char* const SConnectFailed = "Не удалось подключиться к базе данных.";
+const char* const SLoadFailed = "Не удалось прочитать типы данных из базы данных.";
+const char* const SRefreshFailed = "Не удалось прочитать тип данных из базы данных.";
+const char* const SSelectTypes = "SELECT * FROM DictObjectTypes ORDER BY ID";
 
 // Nodes carry the index of their type in the form's list.
 constexpr int KTypeRole = Qt::UserRole + 1;
@@ -39,20 +40,20 @@ constexpr int KTypeRole = Qt::UserRole + 1;
 TMainForm::TMainForm(TConfigDataModule& data, TMainFormDialogs dialogs, QWidget* parent)
     : QWidget(parent), FData(data), FDialogs(std::move(dialogs))
 {
-    setWindowTitle(Q(SCaption));
+    setWindowTitle(ToQString(SConfiguratorTitle));
     resize(293, 362);
     SetConfiguratorFont(*this);
 
-    FDBSetup = new QPushButton(Q(SDBSetup), this);
-    FGroup = new QGroupBox(Q(SDataTypes), this);
+    FDBSetup = new QPushButton(ToQString(SDBSetup), this);
+    FGroup = new QGroupBox(ToQString(SDataTypes), this);
     FTree = new QTreeWidget(FGroup);
     FTree->setHeaderHidden(true);
     FTree->setIndentation(19);
-    FEdit = new QPushButton(Q(SEdit), FGroup);
-    FAdd = new QPushButton(Q(SAdd), this);
-    FDelete = new QPushButton(Q(SDelete), this);
+    FEdit = new QPushButton(ToQString(SEdit), FGroup);
+    FAdd = new QPushButton(ToQString(SAdd), this);
+    FDelete = new QPushButton(ToQString(SDelete), this);
     FDelete->setEnabled(false); // no action behind it
-    FExit = new QPushButton(Q(SExit), this);
+    FExit = new QPushButton(ToQString(SExit), this);
 
     auto* groupLayout = new QVBoxLayout(FGroup);
     groupLayout->addWidget(FTree);
@@ -90,47 +91,54 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::btnDBSetupClick()
 {
-    TADOConnection& connection = FData.ADOConnection;
-    const std::string current = connection.ConnectionString();
-    std::optional<std::string> chosen;
-    if (FDialogs.ChooseConnection)
-        chosen = FDialogs.ChooseConnection(SConfiguratorBaseKey, current);
-    // Cancelling keeps the connection in use.
-    if (!chosen || (*chosen == current && connection.Connected()))
+    if (!FDialogs.ChooseConnection)
         return;
+    // The manager gets no current string: the running one carries the typed
+    // password, which must never reach the registry.
+    const std::optional<std::string> chosen = FDialogs.ChooseConnection(SConfiguratorBaseKey);
+    if (!chosen)
+        return; // cancelling keeps the connection in use
     // Types read from the old database must not be edited or written against the new one.
     FTree->clear();
     FRootNode = nullptr;
     FDataTypes.clear();
     UpdateButtons();
+    TADOConnection& connection = FData.ADOConnection;
     connection.Close();
     connection.SetConnectionString(*chosen);
-    connection.Open();
+    ExplainFailure(SConnectFailed, [&] { connection.Open(); });
     LoadDataTypes();
 }
 
 void TMainForm::LoadDataTypes()
 {
     FTree->clear();
+    FRootNode = nullptr;
     FDataTypes.clear();
-    FRootNode = new QTreeWidgetItem(FTree, QStringList(Q(SRootNode)));
-    TADOQuery query(FData.ADOConnection);
-    query.SetSQL("SELECT * FROM DictObjectTypes");
-    query.Open();
-    for (; !query.Eof(); query.Next()) {
-        auto type = std::make_unique<TDataType>();
-        type->SetID(int(query.FieldByName("ID").AsInteger()));
-        type->ReadFields(query);
-        FDataTypes.push_back(std::move(type));
-        AddTypeNode(*FDataTypes.back());
-    }
+    UpdateButtons();
+    ExplainFailure(SLoadFailed, [this] {
+        TADOQuery query(FData.ADOConnection);
+        query.SetSQL(SSelectTypes);
+        query.Open();
+        std::vector<std::unique_ptr<TDataType>> types;
+        for (; !query.Eof(); query.Next()) {
+            auto type = std::make_unique<TDataType>();
+            type->SetID(int(query.FieldByName("ID").AsInteger()));
+            type->ReadFields(query);
+            types.push_back(std::move(type));
+        }
+        FDataTypes = std::move(types);
+    });
+    FRootNode = new QTreeWidgetItem(FTree, QStringList(ToQString(SRootNode)));
+    for (const auto& type : FDataTypes)
+        AddTypeNode(*type);
     FRootNode->setExpanded(true);
     UpdateButtons();
 }
 
 QTreeWidgetItem* TMainForm::AddTypeNode(TDataType& type)
 {
-    auto* node = new QTreeWidgetItem(FRootNode, QStringList(Q(type.LogicalName())));
+    auto* node = new QTreeWidgetItem(FRootNode, QStringList(ToQString(type.LogicalName())));
     for (size_t i = 0; i < FDataTypes.size(); ++i)
         if (FDataTypes[i].get() == &type)
             node->setData(0, KTypeRole, qulonglong(i));
@@ -155,12 +163,11 @@ void TMainForm::btnAddDataTypeClick()
     auto type = std::make_unique<TDataType>();
     if (TDataType* selected = NodeType(FTree->currentItem()))
         type->SetParentTypeID(selected->ID());
-    if (!FDialogs.EditDataType(*type, FData))
+    TDataType& edited = *type;
+    if (!FDialogs.EditDataType(edited, FData, [&] { edited.Post(FData.ADOConnection); }))
         return;
     FDataTypes.push_back(std::move(type));
-    TDataType& added = *FDataTypes.back();
-    FTree->setCurrentItem(AddTypeNode(added));
-    added.Post(FData.ADOConnection);
+    FTree->setCurrentItem(AddTypeNode(edited));
 }
 
 void TMainForm::btnEditDataTypeClick()
@@ -169,11 +176,10 @@ void TMainForm::btnEditDataTypeClick()
     TDataType* type = NodeType(node);
     if (!type || !FDialogs.EditDataType)
         return;
-    type->Refresh(FData.ADOConnection);
-    if (!FDialogs.EditDataType(*type, FData))
+    ExplainFailure(SRefreshFailed, [&] { type->Refresh(FData.ADOConnection); });
+    if (!FDialogs.EditDataType(*type, FData, [&] { type->Post(FData.ADOConnection); }))
         return;
-    node->setText(0, Q(type->LogicalName()));
-    type->Post(FData.ADOConnection);
+    node->setText(0, ToQString(type->LogicalName()));
 }
 
 void TMainForm::btnExitClick()

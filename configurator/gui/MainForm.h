@@ -25,13 +25,15 @@ class TDataType;
 /// The dialogs the main window opens; the program passes the real ones, tests
 /// their stand-ins.
 struct TMainFormDialogs {
-    /// Runs the connection manager for the base key with the current string;
-    /// answers the string to use, or nothing when the user cancelled.
-    std::function<std::optional<std::string>(const std::string& baseKey,
-                                             const std::string& current)>
-        ChooseConnection;
-    /// Shows the type editor for `type` modally; answers whether it ended with OK.
-    std::function<bool(TDataType& type, TConfigDataModule& data)> EditDataType;
+    /// Runs the connection manager for the base key; answers the string to
+    /// connect with, or nothing when the user cancelled.
+    std::function<std::optional<std::string>(const std::string& baseKey)> ChooseConnection;
+    /// Shows the type editor for `type` modally. On OK the editor takes the
+    /// typed values into the type and runs `post`; when that raises, the
+    /// editor shows the error and stays open with everything typed. Answers
+    /// whether it ended with OK, that is with `post` done.
+    std::function<bool(TDataType& type, TConfigDataModule& data, const std::function<void()>& post)>
+        EditDataType;
 };
 
 class TMainForm : public QWidget {
@@ -40,11 +42,13 @@ public:
     TMainForm(TConfigDataModule& data, TMainFormDialogs dialogs, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    /// Lets the user choose the connection, opens it and (re)loads the types.
+    /// Lets the user choose the connection; a chosen one is opened afresh
+    /// (even the same, which may have been lost) and the types are reloaded.
     void btnDBSetupClick();
-    /// Fills the tree from DictObjectTypes.
+    /// Fills the tree from DictObjectTypes, in id order.
     void LoadDataTypes();
-    /// Adds a type under the selected one through the type editor and posts it.
+    /// Adds a type under the selected one through the type editor, which posts
+    /// it; only a posted type joins the tree.
     void btnAddDataTypeClick();
     /// Re-reads the selected type, edits it and posts it.
     void btnEditDataTypeClick();
@@ -55,6 +59,7 @@ public:
     QTreeWidget* tvDataTypes() const { return FTree; }
     /// The root node; null until the types have been loaded.
     QTreeWidgetItem* RootNode() const { return FRootNode; }
+    QPushButton* btnDBSetup() const { return FDBSetup; }
     QPushButton* btnAddDataType() const { return FAdd; }
     QPushButton* btnEditDataType() const { return FEdit; }
     QPushButton* btnDeleteDataType() const { return FDelete; }

@@ -87,19 +87,32 @@ TEST(ConnectionString, LayoutPerProviderAndFlags)
          "DriverId=538;FIL=Paradox 5.X;MaxBufferSize=2048;MaxScanRows=8;PageTimeout=600;"
          "ParadoxNetPath=srv;ParadoxNetStyle=4.x;ParadoxUserName=admin;SafeTransactions=0;"
          "Threads=3;UID=admin;UserCommitSync=Yes;\";Initial Catalog=model"},
-        {"Microsoft.Jet.OLEDB.4.0", false, true, "Provider=Microsoft.Jet.OLEDB.4.0"},
-        {"", false, true, ""},
+        // without a layout of its own, what was typed is kept under the common names
+        {"Microsoft.Jet.OLEDB.4.0", false, true,
+         "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=srv;Initial Catalog=model;User ID=ivan;"
+         "Password=\"secret\";Persist Security Info=True"},
+        {"", true, false,
+         "Data Source=srv;Initial Catalog=model;User ID=ivan;"
+         "Integrated Security=SSPI"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MakeSet(c).ConnectionString(), c.stored) << c.provider << c.nt << c.save;
+    TADOConnectionSet empty;
+    empty.ConnectionStringFromParams();
+    EXPECT_EQ(empty.ConnectionString(), "");
 }
 
 TEST(ConnectionString, StoredStringsParseBackToTheirParameters)
 {
     const LayoutCase cases[] = {
-        {"SQLOLEDB.1", true, false, nullptr},    {"SQLOLEDB.1", false, true, nullptr},
-        {"SQLOLEDB.1", false, false, nullptr},   {"PostgreSQL.1", false, true, nullptr},
-        {"PostgreSQL.1", false, false, nullptr}, {"MSDAORA.1", false, true, nullptr},
+        {"SQLOLEDB.1", true, false, nullptr},
+        {"SQLOLEDB.1", false, true, nullptr},
+        {"SQLOLEDB.1", false, false, nullptr},
+        {"PostgreSQL.1", false, true, nullptr},
+        {"PostgreSQL.1", false, false, nullptr},
+        {"MSDAORA.1", false, true, nullptr},
+        {"", false, true, nullptr},
+        {"", false, false, nullptr},
     };
     for (const auto& c : cases) {
         const TADOConnectionSet original = MakeSet(c);

@@ -121,6 +121,16 @@ TEST_F(ConnectionStoreTest, CurrentStringIsAppliedOrOfferedAsMyConnection)
     EXPECT_EQ(b.CurrentConnectionSet(), nullptr);
     EXPECT_EQ(b.Count(), 1);
 
+    // The main window passes no string: a set with nothing typed in it is no match.
+    TADOConnectionSets blank;
+    AddConnectionSet(blank, "", "Пустое", false, true);
+    store.Save(blank);
+    TADOConnectionSets none;
+    store.Load(none, "", [] { return true; });
+    EXPECT_EQ(none.CurrentConnectionSet(), nullptr);
+    EXPECT_EQ(none.Count(), 1);
+    store.Save(sets);
+
     TADOConnectionSets c;
     store.Load(c, other, [] { return true; });
     ASSERT_EQ(c.Count(), 2);

@@ -63,6 +63,29 @@ TEST(RowWriter, StatementTexts)
               "SELECT CAST(SCOPE_IDENTITY() AS int) AS ID");
 }
 
+TEST(RowWriter, ProbeBlobAndNewIdStatementTexts)
+{
+    TADOConnection c("Provider=SQLOLEDB.1;Data Source=s;Initial Catalog=d;User ID=u");
+    TObjModifyQuery w(c, 5, "ID", "Attribute");
+    EXPECT_EQ(w.ExistsStatementText(), "SELECT * FROM Attribute  WHERE ID = 5");
+    EXPECT_EQ(w.BlobStatementText(5).first, ""); // no BLOB entry, no second statement
+
+    // Parameters are numbered by the entry's index among all entries.
+    w.AddStrAttribute("LogicalName", "a");
+    w.AddBlobAttribute("Picture", {1});
+    w.AddIntAttribute("IsNullable", 1);
+    w.AddBlobAttribute("Thumb", {2});
+    const auto [text, params] = w.BlobStatementText(7);
+    EXPECT_EQ(text, "UPDATE Attribute SET  Picture = :BlobAttrib1, Thumb = :BlobAttrib3 "
+                    "WHERE ID = 7");
+    EXPECT_EQ(params, (std::vector<std::string>{"BlobAttrib1", "BlobAttrib3"}));
+
+    const auto [counter, largest] = NewRowIDStatements(sdSqlServer, "DictObjectTypes", "ID");
+    EXPECT_EQ(counter, "select IDENT_CURRENT('DictObjectTypes')+IDENT_INCR('DictObjectTypes') "
+                       "as seqval");
+    EXPECT_EQ(largest, "select max(ID) as max_value from DictObjectTypes");
+}
+
 TEST(RowWriter, DateTimeLiteralHasNoLeadingZeros)
 {
     EXPECT_EQ(DateTimeToSQL(EncodeDateTime(2010, 9, 7, 14, 5, 3, 0)), "'2010-9-7 14:5:3'");
@@ -114,6 +137,19 @@ TEST_F(RowWriterDb, BlobsAreWrittenOrTheFailureRaises)
     EXPECT_EQ(q.FieldByName("Picture").AsBytes(), (std::vector<uint8_t>{0, 10, 255}));
     EXPECT_EQ(q.FieldByName("Created").AsString().substr(0, 19), "2010-09-07T14:05:03");
 
+    // Two BLOB columns apart from each other both get their bytes.
+    FConnection->Execute("ALTER TABLE Attribute ADD Thumb bytea");
+    TObjModifyQuery two(*FConnection, id, "ID", "Attribute");
+    two.AddStrAttribute("PhysicalName", "pic");
+    two.AddBlobAttribute("Picture", {7});
+    two.AddIntAttribute("ObjectTypeID", 1);
+    two.AddBlobAttribute("Thumb", {8, 9});
+    EXPECT_EQ(two.Exec(false, true), id);
+    q.SetSQL("SELECT Picture, Thumb FROM Attribute WHERE ID = " + std::to_string(id));
+    q.Open();
+    EXPECT_EQ(q.FieldByName("Picture").AsBytes(), (std::vector<uint8_t>{7}));
+    EXPECT_EQ(q.FieldByName("Thumb").AsBytes(), (std::vector<uint8_t>{8, 9}));
+
     TObjModifyQuery bad(*FConnection, id, "ID", "Attribute");
     bad.AddBlobAttribute("NoSuchColumn", {1});
     EXPECT_THROW(bad.Exec(false, true), EDatabaseError);
@@ -126,6 +162,9 @@ TEST_F(RowWriterDb, NewRowIdPredictionTakesTheLargerOfCounterAndMax)
     EXPECT_EQ(GetNewRowID(*FConnection, "DictObjectTypes", "ID"), 3);
     FConnection->Execute("INSERT INTO DictObjectTypes (ID) VALUES (12)");
     EXPECT_EQ(GetNewRowID(*FConnection, "DictObjectTypes", "ID"), 13);
+    // A counter ahead of the largest id wins.
+    FConnection->Execute("SELECT setval(pg_get_serial_sequence('dictobjecttypes', 'id'), 13)");
+    EXPECT_EQ(GetNewRowID(*FConnection, "DictObjectTypes", "ID"), 14);
     EXPECT_THROW(GetNewRowID(*FConnection, "NoTable", "ID"), EDatabaseError);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/AdoConnection.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/SqlErrorText.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -14,6 +15,9 @@ namespace ovl {
 namespace {
 
 const char* const SNoDriver = "Драйвер базы данных не установлен: ";
+const char* const SConnectionLost = "Подключение к серверу потеряно; начатая транзакция отменена.";
+const char* const STransactionStarted = "Транзакция уже начата.";
+const char* const SNoTransaction = "Нет начатой транзакции.";
 
 QString Q(const std::string& s)
 {
@@ -24,14 +28,6 @@ std::string NewConnectionName()
 {
     static std::atomic<unsigned> counter{0};
     return "ovl-ado-" + std::to_string(++counter);
-}
-
-std::string ErrorText(const QSqlError& e)
-{
-    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    if (text.isEmpty())
-        text = e.driverText();
-    return text.trimmed().toStdString();
 }
 
 } // namespace
@@ -58,6 +54,7 @@ void TADOConnection::Open()
 {
     if (Connected())
         return;
+    Close(); // a connection the driver has lost
     const TDriverParams params = DriverParamsFromConnectionString(FConnectionString);
     if (!QSqlDatabase::isDriverAvailable(Q(params.Driver)))
         throw EDatabaseError(SNoDriver + params.Driver);
@@ -74,12 +71,12 @@ void TADOConnection::Open()
         db.setPassword(Q(params.Password));
         if (params.Driver == "QPSQL")
             db.setConnectOptions("connect_timeout=15");
-        if (!db.open())
-            failure = ErrorText(db.lastError());
+        if (!db.open() || !db.isOpen())
+            failure = SqlErrorText(db.lastError());
     }
-    if (!failure.empty() || !QSqlDatabase::database(Q(name), false).isOpen()) {
+    if (!failure.empty()) {
         QSqlDatabase::removeDatabase(Q(name));
-        throw EDatabaseError(failure.empty() ? "Не удалось подключиться к базе данных." : failure);
+        throw EDatabaseError(failure);
     }
     FQtName = name;
     FDialect = params.Dialect;
@@ -102,7 +99,11 @@ void TADOConnection::Close()
 
 bool TADOConnection::Connected() const
 {
-    return !FQtName.empty();
+    if (FQtName.empty())
+        return false;
+    // The driver closes its side when the server has gone away.
+    const QSqlDatabase db = QSqlDatabase::database(Q(FQtName), false);
+    return db.isOpen() && !db.isOpenError();
 }
 
 TSqlDialect TADOConnection::Dialect() const
@@ -114,6 +115,11 @@ TSqlDialect TADOConnection::Dialect() const
 
 const std::string& TADOConnection::EnsureOpen()
 {
+    if (FInTransaction && !Connected()) {
+        // Reopening would run the rest of the transaction's statements on their own.
+        Close();
+        throw EDatabaseError(SConnectionLost);
+    }
     Open();
     return FQtName;
 }
@@ -122,30 +128,30 @@ void TADOConnection::BeginTrans()
 {
     QSqlDatabase db = QSqlDatabase::database(Q(EnsureOpen()), false);
     if (FInTransaction)
-        throw EDatabaseError("Транзакция уже начата.");
+        throw EDatabaseError(STransactionStarted);
     if (!db.transaction())
-        throw EDatabaseError(ErrorText(db.lastError()));
+        throw EDatabaseError(SqlErrorText(db.lastError()));
     FInTransaction = true;
 }
 
 void TADOConnection::CommitTrans()
 {
     if (!FInTransaction)
-        throw EDatabaseError("Нет начатой транзакции.");
+        throw EDatabaseError(SNoTransaction);
     QSqlDatabase db = QSqlDatabase::database(Q(FQtName), false);
     FInTransaction = false;
     if (!db.commit())
-        throw EDatabaseError(ErrorText(db.lastError()));
+        throw EDatabaseError(SqlErrorText(db.lastError()));
 }
 
 void TADOConnection::RollbackTrans()
 {
     if (!FInTransaction)
-        throw EDatabaseError("Нет начатой транзакции.");
+        throw EDatabaseError(SNoTransaction);
     QSqlDatabase db = QSqlDatabase::database(Q(FQtName), false);
     FInTransaction = false;
     if (!db.rollback())
-        throw EDatabaseError(ErrorText(db.lastError()));
+        throw EDatabaseError(SqlErrorText(db.lastError()));
 }
 
 int TADOConnection::Execute(std::string_view sql)
@@ -153,7 +159,7 @@ int TADOConnection::Execute(std::string_view sql)
     QSqlDatabase db = QSqlDatabase::database(Q(EnsureOpen()), false);
     QSqlQuery query(db);
     if (!query.exec(QString::fromUtf8(sql.data(), qsizetype(sql.size()))))
-        throw EDatabaseError(ErrorText(query.lastError()));
+        throw EDatabaseError(SqlErrorText(query.lastError()));
     return query.numRowsAffected();
 }
 

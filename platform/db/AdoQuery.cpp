@@ -2,6 +2,7 @@
 
 #include "platform/db/AdoConnection.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/SqlErrorText.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TextCase.h"
 
@@ -24,12 +25,6 @@ const char* const SNoResultSet = "Запрос не вернул набора д
 const char* const SFieldNotFound = "Поле не найдено: ";
 const char* const SNoCurrentRow = "Нет текущей записи.";
 const char* const SNotInteger = "Значение не является целым числом: ";
-
-std::string ErrorText(const QSqlError& e)
-{
-    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    return text.trimmed().toStdString();
-}
 
 TFieldValue FromQt(const QVariant& v)
 {
@@ -202,13 +197,13 @@ void TADOQuery::Run(bool wantRows, int* rowsAffected)
         ok = query.exec(text);
     } else {
         if (!query.prepare(text))
-            throw EDatabaseError(ErrorText(query.lastError()));
+            throw EDatabaseError(SqlErrorText(query.lastError()));
         for (const auto& [pname, value] : FParams)
             query.bindValue(QString::fromStdString(":" + pname), ToQt(value));
         ok = query.exec();
     }
     if (!ok)
-        throw EDatabaseError(ErrorText(query.lastError()));
+        throw EDatabaseError(SqlErrorText(query.lastError()));
     if (rowsAffected)
         *rowsAffected = query.numRowsAffected();
     if (!wantRows)

@@ -16,6 +16,7 @@ struct TConnectionParam {
 
 /// A parsed OLE DB connection string. Names compare without regard to ASCII
 /// case; values are unquoted ("..." or '...' with the quote doubled inside).
+/// Only the top-level pairs count: a name inside a quoted value is not found.
 class TOleDbConnectionString {
 public:
     /// Parses `text`; raises EDatabaseError on an unterminated quote.

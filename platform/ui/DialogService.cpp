@@ -3,8 +3,8 @@
 #include "platform/gdi/QtBridge.h"
 #include "platform/rtl/Exception.h"
 
-#include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -48,7 +48,7 @@ public:
     int MessageBox(const TMessageRequest& r) override
     {
         QString caption =
-            r.Caption.empty() ? QCoreApplication::applicationName() : ToQString(r.Caption);
+            r.Caption.empty() ? QGuiApplication::applicationDisplayName() : ToQString(r.Caption);
         QMessageBox box(IconOf(r.Type), caption, ToQString(r.Text));
         for (const TButtonMap& b : kButtons)
             if (r.Buttons & b.Button)

@@ -39,7 +39,7 @@ inline constexpr int mrNo = 7;
 
 /// What a message box asks.
 struct TMessageRequest {
-    std::string Caption; ///< empty: the application's name
+    std::string Caption; ///< empty: the application's display name (its title)
     std::string Text;
     TMsgDlgType Type = mtInformation;
     TMsgDlgButtons Buttons = mbOK;

@@ -3,8 +3,11 @@
 #include "base/gui/ComboEdit.h"
 #include "base/gui/TextLabel.h"
 #include "configurator/gui/DataLinkForm.h"
+#include "configurator/gui/tests/ScratchRegistry.h"
+#include "configurator/gui/tests/ScriptedDialogs.h"
 #include "controls/FileDirEdit.h"
 #include "controls/GroupPanel.h"
+#include "controls/tests/WidgetDriver.h"
 #include "platform/db/tests/TestDatabase.h"
 #include "platform/ui/DialogService.h"
 
@@ -21,18 +24,11 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace ovl {
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* const kBase = "\\Software\\Trelvanex\\Ostravelin";
 const char* const kNoApplied = "Необходимо указать какое подключение использовать.";
@@ -42,32 +38,17 @@ std::string S(const QString& s)
     return s.toStdString();
 }
 
-/// Answers boxes from a queue and runs `Dialog` (when set) on each modal
-/// dialog, whose result it returns.
-class TScriptedDialogs : public TAnsweringDialogService {
-public:
-    std::function<int(QDialog&)> Dialog;
-    int ExecDialog(QDialog& dialog) override
-    {
-        if (!Dialog)
-            return TAnsweringDialogService::ExecDialog(dialog);
-        return Dialog(dialog);
-    }
-};
+using testing::TScratchRegistry;
+using testing::TScriptedDialogs;
 
 // Both registry hives in a folder of this test; boxes answered by a script.
 class DBConMgrFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FDir = fs::temp_directory_path() /
-               ("ovl-dbconmgr-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(FDir);
-        fs::create_directories(FDir);
-        if (const char* old = std::getenv("OVL_REGISTRY_DIR"))
-            FOld = old;
-        ::setenv("OVL_REGISTRY_DIR", FDir.c_str(), 1);
+        FRegistry = std::make_unique<TScratchRegistry>(
+            std::string("dbconmgr-") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         auto dialogs = std::make_unique<TScriptedDialogs>();
         FDialogs = dialogs.get();
         FScope = std::make_unique<TScopedDialogService>(std::move(dialogs));
@@ -76,11 +57,7 @@ protected:
     {
         FForm.reset();
         FScope.reset();
-        if (FOld.empty())
-            ::unsetenv("OVL_REGISTRY_DIR");
-        else
-            ::setenv("OVL_REGISTRY_DIR", FOld.c_str(), 1);
-        fs::remove_all(FDir);
+        FRegistry.reset();
     }
 
     /// Stores sets (name, connection string, for all users) in the hives.
@@ -98,13 +75,7 @@ protected:
         FForm->Prepare();
         return *FForm;
     }
-    std::string Hive(const char* file) const
-    {
-        std::ifstream in(FDir / file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Hive(const char* file) const { return FRegistry->Hive(file); }
     /// The sets stored in the hives now, all users first.
     std::vector<std::string> StoredNames() const
     {
@@ -132,8 +103,7 @@ protected:
     }
     std::string CloseCaption() const { return S(FForm->ButtonClose()->text()); }
 
-    fs::path FDir;
-    std::string FOld;
+    std::unique_ptr<TScratchRegistry> FRegistry;
     TScriptedDialogs* FDialogs = nullptr;
     std::unique_ptr<TScopedDialogService> FScope;
     std::unique_ptr<TDBConMgrForm> FForm;
@@ -252,6 +222,55 @@ TEST_F(DBConMgrFormTest, AddNamesAnUnnamedSelectionAndShowsAnEmptyNewSet)
     EXPECT_NE(added.ConnectionString().find("Data Source=srv"), std::string::npos);
 }
 
+TEST_F(DBConMgrFormTest, ANewSetShowsNothingOfThePreviousOneAndKeepsWhatIsTyped)
+{
+    Store({{"A", kPg, false}});
+    TDBConMgrForm& form = Open();
+    ASSERT_EQ(S(form.DBNameEdit()->text()), "model");
+    form.ToolButtonAdd()->click();
+    for (QLineEdit* edit :
+         {form.ServerEdit(), form.DBNameEdit(), form.UserNameEdit(), form.PasswordEdit()})
+        EXPECT_EQ(S(edit->text()), "");
+
+    // Typed before a server type is chosen, saved and read back.
+    form.ServerEdit()->setText("srv");
+    form.DBNameEdit()->setText("db");
+    form.UserNameEdit()->setText("ivan");
+    form.SaveConnectionSets();
+    TADOConnectionSets stored;
+    TConnectionSetStore(kBase).LoadFromRoot(stored, false);
+    ASSERT_EQ(stored.Count(), 2);
+    const TADOConnectionSet& added = stored.Connections(1);
+    EXPECT_EQ(added.Name(), "Новое подключение");
+    EXPECT_EQ(added.Provider(), "");
+    EXPECT_EQ(added.ServerName(), "srv");
+    EXPECT_EQ(added.DBName(), "db");
+    EXPECT_EQ(added.UserName(), "ivan");
+}
+
+TEST_F(DBConMgrFormTest, SystemMenuOnlyAndAClickBesideTheLinesKeepsTheHighlight)
+{
+    Store({{"A", kPg, false}});
+    TDBConMgrForm& form = Open();
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)); // else the window manager adds all
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    test::Activate(&form, form.ListBoxConnections());
+    QWidget* viewport = form.ListBoxConnections()->viewport();
+    const QPoint below(5, viewport->height() - 3);
+    ASSERT_FALSE(form.ListBoxConnections()->indexAt(below).isValid());
+    test::Mouse(viewport, QEvent::MouseButtonPress, below);
+    test::Mouse(viewport, QEvent::MouseButtonRelease, below);
+    EXPECT_EQ(form.ListBoxConnections()->selectedItems().size(), 1);
+    EXPECT_EQ(form.SelectedConnectionSet(), &form.ConnSets().Connections(0));
+    EXPECT_EQ(S(form.NameEdit()->text()), "A");
+    form.hide();
+}
+
 TEST_F(DBConMgrFormTest, CopyDuplicatesTheSelectedSetUnlessItHasNoName)
 {
     Store({{"Общее", kPg2, true}});
@@ -314,7 +333,8 @@ TEST_F(DBConMgrFormTest, UpAndDownMoveTheSelectedSetWithinTheEnds)
     form.ConnectionUpUpdate();
     EXPECT_FALSE(form.ConnectionDown()->isEnabled());
     EXPECT_TRUE(form.ConnectionUp()->isEnabled());
-    form.ConnectionDownExecute(); // at the end: nothing
+    form.Manager().MoveDown(); // at the end: nothing
+    form.ConnectionUpUpdate();
     EXPECT_EQ(ListLines(), (std::vector<std::string>{"B", "C", "A"}));
     form.ConnectionUp()->trigger();
     EXPECT_EQ(ListLines(), (std::vector<std::string>{"B", "A", "C"}));
@@ -420,8 +440,9 @@ TEST_F(DBConMgrFormTest, ShowingASetWritesNothingBack)
         EXPECT_EQ(set.Name(), cases[row].Name);
         EXPECT_FALSE(form.StopEdit());
     }
-    // A provider without a layout keeps only its id, shown in the combo.
-    EXPECT_EQ(form.ConnSets().Connections(2).ConnectionString(), "Provider=Foo.1");
+    // A provider without a layout keeps its id and the common parameters.
+    EXPECT_EQ(form.ConnSets().Connections(2).ConnectionString(),
+              "Provider=Foo.1;Data Source=srv;User ID=x;Integrated Security=SSPI");
     form.ListBoxConnections()->setCurrentRow(2);
     EXPECT_EQ(form.ProviderEdit()->currentIndex(), -1);
     EXPECT_EQ(S(form.ProviderEdit()->placeholderText()), "Foo.1");
@@ -455,7 +476,7 @@ TEST_F(DBConMgrFormTest, AuthorizationButtonsEnableTheLogin)
 TEST_F(DBConMgrFormTest, ReadOnlyAllUsersSetsCannotBeEdited)
 {
     Store({{"Общее", kPg2, true}, {"Личное", kPg, false}});
-    ::chmod((FDir / "machine.reg").c_str(), 0444);
+    ::chmod((FRegistry->Dir() / "machine.reg").c_str(), 0444);
     TDBConMgrForm& form = Open();
     EXPECT_FALSE(form.HKLMEnable());
     ASSERT_EQ(S(form.NameEdit()->text()), "Общее");
@@ -562,21 +583,23 @@ TEST_F(DBConMgrFormTest, EmptyNameOnExitIsReported)
 {
     Store({{"A", kPg, false}});
     TDBConMgrForm& form = Open();
-    form.NameEditExit();
-    EXPECT_TRUE(FDialogs->Asked().empty());
-    form.NameEdit()->setText("");
-    form.NameEditExit();
-    ASSERT_EQ(FDialogs->Asked().size(), 1u);
-    EXPECT_EQ(FDialogs->Asked()[0].Text, "Необходимо указать название подключения.");
-
     // Leaving the editor for another control checks it once the focus has moved;
     // the window losing the focus (to that very message) does not.
     form.show();
     QApplication::setActiveWindow(&form);
-    form.NameEdit()->setFocus(Qt::OtherFocusReason);
-    form.ServerEdit()->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    auto leaveName = [&] {
+        form.NameEdit()->setFocus(Qt::OtherFocusReason);
+        form.ServerEdit()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    leaveName();
+    EXPECT_TRUE(FDialogs->Asked().empty());
+    form.NameEdit()->setText("");
+    leaveName();
+    ASSERT_EQ(FDialogs->Asked().size(), 1u);
+    EXPECT_EQ(FDialogs->Asked()[0].Text, "Необходимо указать название подключения.");
+    leaveName();
     ASSERT_EQ(FDialogs->Asked().size(), 2u);
     EXPECT_TRUE(form.NameEdit()->hasFocus());
     QFocusEvent deactivated(QEvent::FocusOut, Qt::ActiveWindowFocusReason);

@@ -4,6 +4,7 @@
 #include "configurator/gui/ConfiguratorDialogs.h"
 #include "configurator/gui/DataTypeEditorForm.h"
 #include "configurator/gui/MainForm.h"
+#include "configurator/gui/tests/ScriptedDialogs.h"
 #include "configurator/tests/ModelDatabase.h"
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
@@ -22,27 +23,8 @@
 namespace ovl {
 namespace {
 
-// Dialogs are answered by scripted steps that play the user's part.
-class TScriptedDialogs : public TDialogService {
-public:
-    std::deque<std::function<int(QDialog&)>> Steps;
-    std::vector<TMessageRequest> Messages;
-
-    int MessageBox(const TMessageRequest& request) override
-    {
-        Messages.push_back(request);
-        return mrOk;
-    }
-    bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
-    int ExecDialog(QDialog& dialog) override
-    {
-        if (Steps.empty())
-            return mrCancel;
-        auto step = std::move(Steps.front());
-        Steps.pop_front();
-        return step(dialog);
-    }
-};
+using testing::ResultOf;
+using testing::TScriptedDialogs;
 
 // The user fills an attribute editor and presses OK.
 std::function<int(QDialog&)> FillAttribute(const char* logical, const char* physical, int type,
@@ -55,7 +37,7 @@ std::function<int(QDialog&)> FillAttribute(const char* logical, const char* phys
         form.cbDataType()->SetItemIndex(type);
         form.cbIsNotNullable()->setChecked(mandatory);
         form.btnOK()->click();
-        return dialog.result() == QDialog::Accepted ? mrOk : mrCancel;
+        return ResultOf(dialog);
     };
 }
 
@@ -135,7 +117,39 @@ TEST(EditorForms, AttributeListShowsFiveCellsAndAddedRowsFour)
     EXPECT_FALSE(form.btnDelete()->isEnabled());
 }
 
-using EditorFormsDb = testing::ModelDatabaseTest;
+// The test database, and the program's main window on it with the real
+// editors, whose dialogs are played by `steps`.
+class EditorFormsDb : public testing::ModelDatabaseTest {
+protected:
+    void TearDown() override
+    {
+        if (FMain)
+            FMain->close();
+        FMain.reset();
+        FData.ADOConnection.Close();
+        FScope.reset();
+        ModelDatabaseTest::TearDown();
+    }
+    TMainForm& StartProgram()
+    {
+        TMainFormDialogs dialogs = ConfiguratorDialogs();
+        const std::string connection = FConnectionString;
+        dialogs.ChooseConnection = [connection](const std::string&) {
+            return std::optional<std::string>(connection);
+        };
+        auto script = std::make_unique<TScriptedDialogs>();
+        FSteps = script.get();
+        FScope = std::make_unique<TScopedDialogService>(std::move(script));
+        FMain = std::make_unique<TMainForm>(FData, dialogs);
+        FMain->show();
+        return *FMain;
+    }
+
+    TScriptedDialogs* FSteps = nullptr;
+    TConfigDataModule FData;
+    std::unique_ptr<TScopedDialogService> FScope;
+    std::unique_ptr<TMainForm> FMain;
+};
 
 TEST_F(EditorFormsDb, ParentChoiceLeavesOutTheTypeAndItsDescendants)
 {
@@ -173,34 +187,24 @@ TEST_F(EditorFormsDb, TheProgramsOwnDialogsAddATypeWithItsAttributes)
 {
     FConnection->Execute("INSERT INTO DictObjectTypes (LogicalName, ParentTypeID) VALUES "
                          "('Дорога', 0)");
-    TConfigDataModule data;
-    TMainFormDialogs dialogs = ConfiguratorDialogs();
-    const std::string connection = FConnectionString;
-    dialogs.ChooseConnection = [connection](const std::string&, const std::string&) {
-        return std::optional<std::string>(connection);
-    };
-    auto script = std::make_unique<TScriptedDialogs>();
-    TScriptedDialogs* steps = script.get();
-    TScopedDialogService scoped(std::move(script));
-    TMainForm main(data, dialogs);
-    main.show();
+    TMainForm& main = StartProgram();
     ASSERT_NE(main.RootNode(), nullptr);
     main.tvDataTypes()->setCurrentItem(main.RootNode()->child(0));
 
-    steps->Steps.push_back([steps](QDialog& dialog) {
+    FSteps->Steps.push_back([this](QDialog& dialog) {
         auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
         form.FormShow();
         form.eLogicalName()->SetText("Мост");
         form.ePhysicalName()->SetText("Bridge");
-        steps->Steps.push_back(FillAttribute("Длина", "Length", 1, true));
-        steps->Steps.push_back(FillAttribute("Материал", "Material", 2, false));
+        FSteps->Steps.push_back(FillAttribute("Длина", "Length", 1, true));
+        FSteps->Steps.push_back(FillAttribute("Материал", "Material", 2, false));
         form.btnAddClick();
         form.btnAddClick();
         form.btnOKClick();
-        return mrOk;
+        return ResultOf(dialog);
     });
     main.btnAddDataTypeClick();
-    EXPECT_TRUE(steps->Messages.empty());
+    EXPECT_TRUE(FSteps->Asked().empty());
     const int64_t road = Scalar("SELECT ID FROM DictObjectTypes WHERE LogicalName = 'Дорога'");
     EXPECT_EQ(Scalar("SELECT ParentTypeID FROM DictObjectTypes WHERE PhysicalName = 'Bridge'"),
               road);
@@ -209,8 +213,45 @@ TEST_F(EditorFormsDb, TheProgramsOwnDialogsAddATypeWithItsAttributes)
     EXPECT_EQ(Scalar("SELECT IsNullable FROM Attribute WHERE PhysicalName = 'Length'"), 0);
     EXPECT_LT(Scalar("SELECT ID FROM Attribute WHERE PhysicalName = 'Length'"),
               Scalar("SELECT ID FROM Attribute WHERE PhysicalName = 'Material'"));
-    main.close();
-    data.ADOConnection.Close();
+}
+
+TEST_F(EditorFormsDb, AFailedSaveKeepsTheEditorOpenWithEverythingTyped)
+{
+    TMainForm& main = StartProgram();
+    ASSERT_NE(main.RootNode(), nullptr);
+
+    const std::string tooLong(300, 'x'); // the column holds 255
+    FSteps->Steps.push_back([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
+        form.eLogicalName()->SetText(tooLong);
+        form.ePhysicalName()->SetText("Bridge");
+        FSteps->Steps.push_back(FillAttribute("Длина", "Length", 1, true));
+        form.btnAddClick();
+        form.btnOK()->click();
+        // Refused: the error is shown, the editor stays with all that was typed.
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(form.eLogicalName()->Text(), tooLong);
+        EXPECT_EQ(form.lvAttributes()->topLevelItemCount(), 1);
+        EXPECT_EQ(main.RootNode()->childCount(), 0);
+        form.eLogicalName()->SetText("Мост");
+        form.btnOK()->click();
+        return ResultOf(dialog);
+    });
+    main.btnAddDataTypeClick();
+    ASSERT_EQ(FSteps->Asked().size(), 1u);
+    const std::string error = FSteps->Asked()[0].Text;
+    EXPECT_EQ(FSteps->Asked()[0].Type, mtError);
+    EXPECT_EQ(error.substr(0, error.find('\n')), "Не удалось записать тип данных в базу данных.");
+    EXPECT_EQ(error.find('\t'), std::string::npos);
+    EXPECT_EQ(error.find("()"), std::string::npos);
+    EXPECT_GT(error.size(), error.find('\n') + 1); // the server's reason follows
+
+    ASSERT_EQ(main.RootNode()->childCount(), 1);
+    EXPECT_EQ(main.RootNode()->child(0)->text(0).toStdString(), "Мост");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes"), 1);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Attribute a JOIN DictObjectTypes t ON "
+                     "a.ObjectTypeID = t.ID WHERE t.PhysicalName = 'Bridge'"),
+              1);
 }
 
 } // namespace

@@ -28,17 +28,19 @@ protected:
         // The form's own connection must see the test schema.
         FChosen = FConnectionString;
         TMainFormDialogs dialogs;
-        dialogs.ChooseConnection =
-            [this](const std::string& key,
-                   const std::string& current) -> std::optional<std::string> {
+        dialogs.ChooseConnection = [this](const std::string& key) -> std::optional<std::string> {
             FAskedKey = key;
             if (!FChosen)
                 return std::nullopt;
             return *FChosen;
         };
-        dialogs.EditDataType = [this](TDataType& type, TConfigDataModule&) {
+        dialogs.EditDataType = [this](TDataType& type, TConfigDataModule&,
+                                      const std::function<void()>& post) {
             ++FEdits;
-            return FEditor ? FEditor(type) : false;
+            if (!FEditor || !FEditor(type))
+                return false;
+            post();
+            return true;
         };
         FForm = std::make_unique<TMainForm>(FData, std::move(dialogs));
         FScopedDialogs =
@@ -81,6 +83,17 @@ TEST_F(MainFormTest, StartShowsTheRootWithOneChildPerRow)
     EXPECT_EQ(FForm->NodeType(FForm->RootNode()), nullptr);
     EXPECT_FALSE(FForm->btnDeleteDataType()->isEnabled());
     EXPECT_TRUE(FForm->btnAddDataType()->isEnabled());
+}
+
+TEST_F(MainFormTest, TypesAreListedInIdOrderAfterEdits)
+{
+    // The server returns an updated row last unless asked for an order.
+    FConnection->Execute("UPDATE DictObjectTypes SET PhysicalName = 'Changed' WHERE "
+                         "PhysicalName = 'Building'");
+    Start();
+    ASSERT_EQ(FForm->RootNode()->childCount(), 3);
+    EXPECT_EQ(FForm->NodeType(Child(0))->PhysicalName(), "Changed");
+    EXPECT_EQ(FForm->NodeType(Child(2))->PhysicalName(), "Building2");
 }
 
 TEST_F(MainFormTest, AddingUnderASelectedTypeWritesItWithThatParent)
@@ -190,6 +203,12 @@ TEST_F(MainFormTest, AFailingConnectionIsReportedAndLeavesNoModel)
     FForm->show();
     ASSERT_EQ(service->Asked().size(), 1u);
     EXPECT_EQ(service->Asked()[0].Type, mtError);
+    // What failed, then the server's words, tidied.
+    const std::string text = service->Asked()[0].Text;
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Не удалось подключиться к базе данных.");
+    EXPECT_NE(text.find("/nonexistent"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\t'), std::string::npos) << text;
+    EXPECT_EQ(text.find("()"), std::string::npos) << text;
     EXPECT_EQ(FForm->RootNode(), nullptr);
 }
 
