@@ -231,9 +231,18 @@ void TAngleEdit::SetAngleNotify(double x)
         CommitModify(mrManual);
 }
 
+void TAngleEdit::SetAsProgram(const std::function<void()>& set)
+{
+    const auto fields = [this] { return FMinutes->Text() + " " + FSeconds->Text(); };
+    const std::string before = fields();
+    WithUpdating(set);
+    if (!GetNone() && fields() != before)
+        DoModify(mrManual);
+}
+
 void TAngleEdit::SetAngle(double x)
 {
-    WithUpdating([&] { ShowAngle(x); });
+    SetAsProgram([&] { ShowAngle(x); });
 }
 
 double TAngleEdit::Radians() const
@@ -251,7 +260,7 @@ void TAngleEdit::SetRadiansNotify(double x)
 
 void TAngleEdit::SetRadians(double x)
 {
-    WithUpdating([&] { SetRadiansNotify(x); });
+    SetAsProgram([&] { SetRadiansNotify(x); });
 }
 
 double TAngleEdit::ExtendedValue() const
@@ -518,7 +527,7 @@ void TAngleEdit::ArrangeControls()
     FSignDegree->setGeometry(0, top, wd, labelHeight);
     int x = wd + 1;
     if (FPrecision != apDegrees) {
-        FMinutes->setGeometry(x, 0, v, height);
+        FMinutes->setGeometry(x, top, v, height - top);
         x += v;
         FSignMinutes->setGeometry(x, top, wm, labelHeight);
         x += wm + 1;
@@ -527,7 +536,7 @@ void TAngleEdit::ArrangeControls()
         FSignMinutes->move(-1000, top);
     }
     if (FPrecision == apDegreesMinutesSeconds) {
-        FSeconds->setGeometry(x, 0, v + r, height);
+        FSeconds->setGeometry(x, top, v + r, height - top);
         x += v + r;
         FSignSeconds->setGeometry(x, top, ws, labelHeight);
     } else {

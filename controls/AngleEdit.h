@@ -67,12 +67,15 @@ public:
     /// Brings x into the range, shows it and commits with mrManual; NaN or
     /// the undefined value sets None.
     void SetAngleNotify(double x);
-    /// Shows x silently (the text counts as committed).
+    /// Shows x as a program does: the degree text counts as committed, but a
+    /// change of the minute or second text is reported (mrManual), as those
+    /// fields commit their own values.
     void SetAngle(double x);
     void SetValue(double x) { SetAngle(x); }
     /// Angle in radians.
     double Radians() const;
     void SetRadiansNotify(double x);
+    /// As SetAngle, in radians.
     void SetRadians(double x);
     /// The undefined value (1.7e308) while None, else Angle / Radians.
     double ExtendedValue() const;
@@ -141,6 +144,8 @@ private:
 
     /// Shows x brought into the range; no commit.
     void ShowAngle(double x);
+    /// Runs set with the edit updating; reports a changed minute or second text.
+    void SetAsProgram(const std::function<void()>& set);
     void ApplyEnabled();
     void ApplyLeadingZeros();
     void FocusField(QLineEdit* field, bool caretAtEnd);

@@ -322,12 +322,14 @@ constexpr int CButtonMargin = 1;
 
 } // namespace
 
-TCalculatorPanel::TCalculatorPanel(THandler handler, QWidget* parent)
+TCalculatorPanel::TCalculatorPanel(THandler handler, bool showMore, QWidget* parent)
     : QWidget(parent), FHandler(std::move(handler))
 {
     setFixedSize(163, 138);
     setFocusPolicy(Qt::NoFocus);
     for (const TButtonDesign& d : CButtons) {
+        if (d.Action == cakMore && !showMore)
+            continue;
         auto* b = new QToolButton(this);
         b->setText(QString::fromUtf8(d.Caption));
         b->setFocusPolicy(Qt::NoFocus);

@@ -96,7 +96,8 @@ bool CalculatorKeyAction(char32_t key, TCalculatorAction& action, char& digit, s
 class TCalculatorPanel : public QWidget {
 public:
     using THandler = std::function<void(TCalculatorAction action, char digit)>;
-    TCalculatorPanel(THandler handler, QWidget* parent = nullptr);
+    /// showMore: the "Ещё..." button is there (only when something answers cakMore).
+    TCalculatorPanel(THandler handler, bool showMore = false, QWidget* parent = nullptr);
 
     /// The button with this caption (nullptr when none).
     QToolButton* ButtonByCaption(const std::string& caption) const;

@@ -2,6 +2,7 @@
 
 #include "base/gui/Storage.h"
 #include "controls/SelectorGlyphs.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/DialogService.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace ovl {
@@ -125,12 +127,51 @@ void TCustomColors::Save()
                                     FColors[std::size_t(k)]);
 }
 
+TColor GetCustomColor(int k)
+{
+    return CustomColors().Get(k);
+}
+
+void SetCustomColor(int k, TColor color)
+{
+    CustomColors().Set(k, color);
+}
+
+TBitmap& GetOtherColorBitmap()
+{
+    thread_local std::unique_ptr<TBitmap> bitmap;
+    if (bitmap)
+        return *bitmap;
+    bitmap = std::make_unique<TBitmap>(OtherColorButtonWidth,
+                                       OtherColorButtonHeight + OtherColorDigitHeight);
+    bitmap->SetTransparentColor(RGB(255, 255, 255));
+    TCanvas& canvas = bitmap->Canvas();
+    canvas.Brush().SetColor(RGB(255, 255, 255));
+    canvas.FillRect({0, 0, bitmap->Width(), bitmap->Height()});
+    canvas.Brush().SetStyle(bsClear);
+    canvas.Font().SetColor(Rgb(clBtnText));
+    canvas.Font().SetHeight(-9);
+    const int captionWidth = canvas.TextWidth(SOtherColors);
+    canvas.TextOut(std::max(0, (OtherColorButtonWidth - captionWidth) / 2),
+                   (OtherColorButtonHeight - 1) / 2, SOtherColors);
+    canvas.Font().SetHeight(-OtherColorDigitHeight);
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    for (int i = 0; i < OtherColorBlankDigit; ++i) {
+        const TRect cell{i * OtherColorDigitWidth, OtherColorButtonHeight,
+                         (i + 1) * OtherColorDigitWidth,
+                         OtherColorButtonHeight + OtherColorDigitHeight};
+        canvas.TextRect(cell, cell.Left, cell.Top, std::string(1, Digits[i]));
+    }
+    canvas.Brush().SetStyle(bsSolid);
+    return *bitmap;
+}
+
 bool ExecuteOtherColorDialog(TColor initial, TColor& chosen)
 {
     TCustomColors& custom = CustomColors();
     QColorDialog dialog;
     for (int k = 0; k < CustomColorCount; ++k)
-        QColorDialog::setCustomColor(k, ToDialogColor(custom.Get(k)));
+        QColorDialog::setCustomColor(k, ToDialogColor(GetCustomColor(k)));
     dialog.setCurrentColor(ToDialogColor(initial));
     const bool confirmed = DialogService().ExecDialog(dialog) == mrOk;
     chosen = initial;
@@ -182,7 +223,7 @@ TColor TColorSelector::PaletteColorAt(int col, int row)
 {
     const int r = PaletteRowOf(row);
     if (r >= 14 && col >= 0 && col < 8)
-        return CustomColors().Get(col + (r - 14) * 8);
+        return GetCustomColor(col + (r - 14) * 8);
     return StandardPaletteColor(col, r);
 }
 
@@ -301,27 +342,30 @@ void TColorSelector::PaintCell(TCanvas& canvas, const TRect& r, int col, int row
         canvas.FrameRect({b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1});
         canvas.Brush().SetColor(Rgb(clBtnFace));
         canvas.FillRect(b);
-        canvas.Font().SetHeight(-9);
-        canvas.Font().SetColor(Rgb(clBtnText));
-        canvas.Brush().SetStyle(bsClear);
-        TRect caption{b.Left, b.Top + (b.Height() - 1) / 2, b.Right, b.Bottom};
-        const int tw = canvas.TextWidth(SOtherColors);
-        canvas.TextRect(caption, b.Left + std::max(0, (b.Width() - tw) / 2), caption.Top,
-                        SOtherColors);
+        // White is the picture's transparent colour: AND leaves the face there.
+        TBitmap& picture = GetOtherColorBitmap();
+        const uint32_t copyMode = canvas.CopyMode();
+        canvas.SetCopyMode(SRCAND);
+        canvas.CopyRect(b, picture.Canvas(), {0, 0, b.Width(), b.Height()});
         if (LastCol() >= 0 && !InOtherColorsArea(LastCol(), LastRow())) {
             // The hot colour as red, green, blue hexadecimal digits.
             const bool none = FAllowNone && LastCol() == 14 && LastRow() == 0;
-            if (!none) {
-                const COLORREF c = Rgb(PaletteColorAt(LastCol(), LastRow()));
-                char digits[8];
-                std::snprintf(digits, sizeof digits, "%02X%02X%02X", GetRValue(c), GetGValue(c),
-                              GetBValue(c));
-                for (int i = 0; i < 6; ++i)
-                    canvas.TextOut(b.Left + 28 + 6 * i + 7 * (i / 2), b.Top + 1,
-                                   std::string(1, digits[i]));
+            const COLORREF c = Rgb(PaletteColorAt(LastCol(), LastRow()));
+            const int channels[] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+            for (int i = 0; i < 6; ++i) {
+                const int digit =
+                    none ? OtherColorBlankDigit : (channels[i / 2] >> (i % 2 == 0 ? 4 : 0)) & 0xF;
+                const int x = b.Left + 28 + 6 * i + 7 * (i / 2);
+                const TRect glyph{x, b.Top + 2, x + OtherColorDigitWidth,
+                                  b.Top + 2 + OtherColorDigitHeight};
+                canvas.FillRect(glyph);
+                const int sx = digit * OtherColorDigitWidth;
+                canvas.CopyRect(glyph, picture.Canvas(),
+                                {sx, OtherColorButtonHeight, sx + OtherColorDigitWidth,
+                                 OtherColorButtonHeight + OtherColorDigitHeight});
             }
         }
-        canvas.Brush().SetStyle(bsSolid);
+        canvas.SetCopyMode(copyMode);
         return;
     }
     const TColor color = PaletteColorAt(col, row);

@@ -10,6 +10,7 @@
 
 namespace ovl {
 
+class TBitmap;
 class TColorSelector;
 
 /// Settings section and value-name prefix of the custom colours.
@@ -58,6 +59,24 @@ private:
 
 /// The custom colours of the thread (the GUI thread).
 TCustomColors& CustomColors();
+/// Custom colour k (0..15) of the thread's set, loaded on first use; 0 for
+/// another index.
+TColor GetCustomColor(int k);
+/// Stores custom colour k with the top byte cleared; other indexes are ignored.
+void SetCustomColor(int k, TColor color);
+
+/// Size of the other-colours button and of the digit glyphs.
+inline constexpr int OtherColorButtonWidth = 87;
+inline constexpr int OtherColorButtonHeight = 22;
+inline constexpr int OtherColorDigitWidth = 5;
+inline constexpr int OtherColorDigitHeight = 8;
+/// Glyph index of the blank digit.
+inline constexpr int OtherColorBlankDigit = 16;
+/// The picture of the other-colours button, white where nothing is drawn (its
+/// transparent colour): the caption over the button's size, and below it, at
+/// y = OtherColorButtonHeight, the strip of digit glyphs 0..F and the blank
+/// one, each OtherColorDigitWidth wide. Made once per thread.
+TBitmap& GetOtherColorBitmap();
 
 /// Shows the colour dialog with initial; chosen is the dialog's colour, or
 /// initial when cancelled. A confirmed colour moves to the front of the custom

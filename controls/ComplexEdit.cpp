@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -125,9 +126,21 @@ void TCustomComplexEdit::SetTextNotify(const std::string& value)
 
 void TCustomComplexEdit::OnTextChanged()
 {
+    if (FMultilineFace && !FSyncingFace && FMultilineFace->toPlainText() != text()) {
+        TFlagScope syncing(FSyncingFace);
+        FMultilineFace->setPlainText(text());
+    }
     if (FUpdating)
         return;
     Change();
+}
+
+void TCustomComplexEdit::SyncTextFromFace()
+{
+    if (FSyncingFace)
+        return;
+    TFlagScope syncing(FSyncingFace);
+    setText(FMultilineFace->toPlainText()); // a user change: OnChange and the timer run
 }
 
 void TCustomComplexEdit::Change()
@@ -212,7 +225,74 @@ void TCustomComplexEdit::SetReadOnly(bool value)
 {
     FReadOnly = value;
     setReadOnly(value);
+    if (FMultilineFace)
+        FMultilineFace->setReadOnly(value);
     RefreshButtons();
+}
+
+void TCustomComplexEdit::SetMultiline(bool value)
+{
+    if (value == FMultiline)
+        return;
+    FMultiline = value;
+    ApplyMultiline();
+}
+
+void TCustomComplexEdit::SetScrollBars(TScrollStyle value)
+{
+    FScrollBars = value;
+    ApplyMultiline();
+}
+
+void TCustomComplexEdit::SetWordWrap(bool value)
+{
+    FWordWrap = value;
+    ApplyMultiline();
+}
+
+// A multi-line edit types into a text area over its own text: the edit keeps
+// the text (and so every rule of the single-line edit), the area shows it.
+void TCustomComplexEdit::ApplyMultiline()
+{
+    if (!FMultiline) {
+        if (FMultilineFace) {
+            setFocusProxy(nullptr);
+            delete FMultilineFace;
+            FMultilineFace = nullptr;
+            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            AdjustHeight();
+            ArrangeControls();
+        }
+        return;
+    }
+    if (!FMultilineFace) {
+        FMultilineFace = new QPlainTextEdit(this);
+        FMultilineFace->setFrameShape(QFrame::NoFrame);
+        FMultilineFace->setTabChangesFocus(true);
+        FMultilineFace->setPlainText(text());
+        FMultilineFace->installEventFilter(this);
+        connect(FMultilineFace, &QPlainTextEdit::textChanged, this, [this] { SyncTextFromFace(); });
+        setFocusProxy(FMultilineFace);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        FMultilineFace->show();
+    }
+    FMultilineFace->setReadOnly(FReadOnly);
+    FMultilineFace->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth
+                                              : QPlainTextEdit::NoWrap);
+    const bool horizontal = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+    const bool vertical = FScrollBars == ssVertical || FScrollBars == ssBoth;
+    FMultilineFace->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn
+                                                            : Qt::ScrollBarAlwaysOff);
+    FMultilineFace->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn
+                                                        : Qt::ScrollBarAlwaysOff);
+    QTextOption option = FMultilineFace->document()->defaultTextOption();
+    option.setAlignment(FAlignment == taRightJustify ? Qt::AlignRight
+                        : FAlignment == taCenter     ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft);
+    FMultilineFace->document()->setDefaultTextOption(option);
+    ArrangeControls();
 }
 
 void TCustomComplexEdit::SetEnabled(bool value)
@@ -284,6 +364,7 @@ void TCustomComplexEdit::SetAlignment(TAlignment value)
     else if (value == taCenter)
         a = Qt::AlignHCenter;
     setAlignment(a | Qt::AlignVCenter);
+    ApplyMultiline();
     update();
 }
 
@@ -300,7 +381,7 @@ void TCustomComplexEdit::SetAutoSize(bool value)
 
 void TCustomComplexEdit::AdjustHeight()
 {
-    if (!FAutoSize)
+    if (!FAutoSize || FMultiline)
         return;
     setFixedHeight(ScreenPixelsPerInch(this) * 21 / 96 - (hasFrame() ? 0 : 4));
 }
@@ -406,6 +487,9 @@ void TCustomComplexEdit::ArrangeControls()
     if (FPostfixControl)
         place(FPostfixControl, layout.Postfix);
     setTextMargins(layout.LeftMargin, 0, layout.RightMargin, 0);
+    if (FMultilineFace)
+        FMultilineFace->setGeometry(
+            rect().adjusted(frame + layout.LeftMargin, frame, -frame - layout.RightMargin, -frame));
 }
 
 void TCustomComplexEdit::resizeEvent(QResizeEvent* e)
@@ -443,6 +527,19 @@ void TCustomComplexEdit::PaintPostfix(TCanvas& canvas, const TRect& rect)
 
 void TCustomComplexEdit::paintEvent(QPaintEvent* e)
 {
+    if (FMultilineFace) {
+        // The text area shows the text; an empty unfocused edit shows its
+        // display value (None's text) there in grey.
+        QPainter p(this);
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &p, this);
+        const QString placeholder =
+            text().isEmpty() && !hasFocus() ? ToQString(GetDisplayValue()) : QString();
+        if (FMultilineFace->placeholderText() != placeholder)
+            FMultilineFace->setPlaceholderText(placeholder);
+        return;
+    }
     if (hasFocus() && !GetNone()) {
         QLineEdit::paintEvent(e);
         return;
@@ -492,17 +589,19 @@ TEditKeyContext TCustomComplexEdit::KeyContext() const
 
 // Keys the edit acts on are claimed before the window's shortcuts see them;
 // Enter and Escape only while the edit has a use for them.
+bool TCustomComplexEdit::ClaimsShortcut(const QKeyEvent* e) const
+{
+    const TShortCut shortCut = ShortCutOfKey(e->key(), e->modifiers());
+    const TShortCut vk = shortCut & 0xFF;
+    return MapEditKey(shortCut, KeyContext()).Kind != ekNone ||
+           (vk == VK_RETURN && (FModifyByReturn != mbrNone || IsDroppedDown() ||
+                                (FMultiline && (shortCut & scCtrl)))) ||
+           (vk == VK_ESCAPE && IsDroppedDown());
+}
+
 bool TCustomComplexEdit::event(QEvent* e)
 {
-    if (e->type() != QEvent::ShortcutOverride)
-        return QLineEdit::event(e);
-    auto* key = static_cast<QKeyEvent*>(e);
-    const TShortCut shortCut = ShortCutOfKey(key->key(), key->modifiers());
-    const TShortCut vk = shortCut & 0xFF;
-    const bool wanted = MapEditKey(shortCut, KeyContext()).Kind != ekNone ||
-                        (vk == VK_RETURN && (FModifyByReturn != mbrNone || IsDroppedDown())) ||
-                        (vk == VK_ESCAPE && IsDroppedDown());
-    if (wanted) {
+    if (e->type() == QEvent::ShortcutOverride && ClaimsShortcut(static_cast<QKeyEvent*>(e))) {
         e->accept();
         return true;
     }
@@ -511,19 +610,67 @@ bool TCustomComplexEdit::event(QEvent* e)
 
 void TCustomComplexEdit::keyPressEvent(QKeyEvent* e)
 {
+    if (!HandleKey(e))
+        QLineEdit::keyPressEvent(e);
+}
+
+// The edit's own part of a key press; false leaves the key to the text
+// control. A key the edit ignored goes on to the form as a dialog key.
+bool TCustomComplexEdit::HandleKey(QKeyEvent* e)
+{
     e->accept();
     const TShortCut key = ShortCutOfKey(e->key(), e->modifiers());
+    if (FMultilineFace && (key & 0xFF) == VK_RETURN && (key & scCtrl)) {
+        if (CanEdit() && FEditorEnabled)
+            FMultilineFace->insertPlainText(QStringLiteral("\n"));
+        return true;
+    }
     if (KeyDown(e, key))
-        return;
+        return true;
     const char32_t ch = CharOfKey(e);
     if (ch != 0 && KeyPress(e, ch))
-        return;
+        return true;
     if (ch >= 32 && !CanEdit())
-        return;
-    if ((e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste)) &&
-        !(CanEdit() && FEditorEnabled))
-        return;
-    QLineEdit::keyPressEvent(e);
+        return true;
+    return (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste)) &&
+           !(CanEdit() && FEditorEnabled);
+}
+
+// Events of the multi-line text area that are the edit's own; true when the
+// edit took the event.
+bool TCustomComplexEdit::FaceEvent(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::ShortcutOverride:
+        if (ClaimsShortcut(static_cast<QKeyEvent*>(e))) {
+            e->accept();
+            return true;
+        }
+        return false;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (!HandleKey(key))
+            return false;
+        // A dialog key goes on to the form from the edit's parent, not
+        // through the edit a second time.
+        if (!key->isAccepted() && parentWidget()) {
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QApplication::sendEvent(parentWidget(), &copy);
+        }
+        key->accept();
+        return true;
+    }
+    case QEvent::FocusIn:
+        FFocused = true;
+        update();
+        return false;
+    case QEvent::FocusOut:
+        LeaveFocus(static_cast<QFocusEvent*>(e)->reason());
+        update();
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool TCustomComplexEdit::KeyDown(QKeyEvent* e, TShortCut key)
@@ -666,17 +813,22 @@ bool TCustomComplexEdit::KeepsPopupOpen(QWidget* focused) const
 
 void TCustomComplexEdit::focusOutEvent(QFocusEvent* e)
 {
+    LeaveFocus(e->reason());
+    QLineEdit::focusOutEvent(e);
+    update();
+}
+
+void TCustomComplexEdit::LeaveFocus(Qt::FocusReason reason)
+{
     // The commit checks the value; the popup closes on the focus change itself.
     QWidget* now = QApplication::focusWidget();
     const bool inside = now && (now == this || isAncestorOf(now));
     // Leaving the window is no exit: the edit keeps its place in the form.
     const bool windowChange =
-        e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+        reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
     if (!inside && !windowChange)
         CommitModify(mrExit);
     FFocused = false;
-    QLineEdit::focusOutEvent(e);
-    update();
 }
 
 // --- Popup
@@ -822,6 +974,8 @@ bool TCustomComplexEdit::IsPartOfEdit(QObject* object) const
 
 bool TCustomComplexEdit::eventFilter(QObject* watched, QEvent* e)
 {
+    if (FMultilineFace && watched == FMultilineFace)
+        return FaceEvent(e) || QLineEdit::eventFilter(watched, e);
     // A press anywhere else cancels the popup, as a cancel-mode notice would.
     if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
         !IsPartOfEdit(watched) && IsDroppedDown())

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+class QPlainTextEdit;
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -128,13 +130,22 @@ public:
     virtual bool GetNone() const;
     virtual void SetNone(bool value);
 
-    /// Stored only: this edit shows a single line.
+    /// Several lines of text: an inner text area (MultilineFace) takes the
+    /// typing, Ctrl+Enter starts a new line (Enter still commits or goes to
+    /// the form, as ModifyByReturn says), the steps by key are off, and the
+    /// edit keeps the height it is given instead of the automatic one.
     bool Multiline() const { return FMultiline; }
-    void SetMultiline(bool value) { FMultiline = value; }
+    void SetMultiline(bool value);
+    /// Scroll bars of a multi-line edit, shown always (none: the text still
+    /// scrolls with the caret).
     TScrollStyle ScrollBars() const { return FScrollBars; }
-    void SetScrollBars(TScrollStyle value) { FScrollBars = value; }
+    void SetScrollBars(TScrollStyle value);
+    /// Long lines of a multi-line edit wrap at its right edge.
     bool WordWrap() const { return FWordWrap; }
-    void SetWordWrap(bool value) { FWordWrap = value; }
+    void SetWordWrap(bool value);
+    /// The inner text area of a multi-line edit (owned by the edit; nullptr
+    /// while it is single-line).
+    QPlainTextEdit* MultilineFace() const { return FMultilineFace; }
 
     /// Separators of the number texts the edit reads and writes (and of its presets).
     const TFormatSettings& FormatSettings() const { return FFormatSettings; }
@@ -267,6 +278,12 @@ private:
 
     void OnTextChanged();
     TEditKeyContext KeyContext() const;
+    bool ClaimsShortcut(const QKeyEvent* e) const;
+    bool HandleKey(QKeyEvent* e);
+    void LeaveFocus(Qt::FocusReason reason);
+    void ApplyMultiline();
+    void SyncTextFromFace();
+    bool FaceEvent(QEvent* e);
     void RestartModifyTimer();
     void StepWrapper(TUpDownDirection direction);
     void ButtonClickWrapper();
@@ -305,6 +322,8 @@ private:
     TScrollStyle FScrollBars = ssNone;
     bool FWordWrap = false;
     bool FMultiline = false;
+    QPlainTextEdit* FMultilineFace = nullptr;
+    bool FSyncingFace = false; // the text and the face are being matched
     QPointer<TPopupWindow> FPopupWindow;
     QPointer<QWidget> FPopupControl;
     QPointer<QWidget> FPopupControlParent;

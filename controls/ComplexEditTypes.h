@@ -32,7 +32,6 @@ enum TUpDownDirection { uddUp, uddDown, uddLargeUp, uddLargeDown, uddSmallUp, ud
 /// Scroll bars of a multi-line edit.
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
-
 /// A keyboard shortcut: the virtual-key code in the low byte plus the
 /// modifier bits below.
 using TShortCut = uint16_t;

@@ -599,17 +599,27 @@ void TCustomExTreeView::mousePressEvent(QMouseEvent* event)
 
 void TCustomExTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton)
+        return;
     const QPoint p = event->position().toPoint();
-    TTreeNode* node = GetNodeAt(p.x(), p.y());
-    if (!node || event->button() != Qt::LeftButton)
-        return;
-    const THitTests hit = GetHitTestInfoAt(p.x(), p.y());
-    if (FExpandByDblClick && node->HasChildren() && (hit & htOnLabel)) {
-        node->SetExpanded(!node->Expanded());
-        return;
+    if (TTreeNode* node = GetNodeAt(p.x(), p.y())) {
+        const THitTests hit = GetHitTestInfoAt(p.x(), p.y());
+        if (FExpandByDblClick && node->HasChildren() && (hit & htOnLabel)) {
+            node->SetExpanded(!node->Expanded());
+            return;
+        }
+        if (hit & (htOnButton | htOnIndent | htOnStateIcon | htToLeft)) {
+            mousePressEvent(event);
+            return;
+        }
     }
-    if (hit & (htOnButton | htOnIndent | htOnStateIcon | htToLeft))
-        mousePressEvent(event);
+    DblClick();
+}
+
+void TCustomExTreeView::DblClick()
+{
+    if (OnDblClick)
+        OnDblClick(this);
 }
 
 void TCustomExTreeView::mouseMoveEvent(QMouseEvent* event)

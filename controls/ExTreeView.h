@@ -165,6 +165,8 @@ public:
     void SetHorizontalScroller(bool value);
     bool ShowScrollers() const { return FShowScrollers; }
     void SetShowScrollers(bool value);
+    /// A double click on the label of a node with children toggles it
+    /// (default); off, it reaches DblClick like any other.
     bool ExpandByDblClick() const { return FExpandByDblClick; }
     void SetExpandByDblClick(bool value) { FExpandByDblClick = value; }
     /// Images and text align to the row's top instead of its middle.
@@ -198,6 +200,8 @@ public:
     TGetNodeStateEvent OnGetNodeState;
     TGetNodeStatusEvent OnGetNodeStatus;
     TSetAutoSizeEvent OnSetAutoSize;
+    /// A left double click that neither toggled a node nor acted as a press.
+    std::function<void(TCustomExTreeView* sender)> OnDblClick;
 
     // Hooks, public so that owners and tests can ask them.
 
@@ -250,6 +254,8 @@ public:
     int NodeIndentPixels(const TTreeNode* node) const override;
 
 protected:
+    /// Raises OnDblClick.
+    virtual void DblClick();
     void Added(TTreeNode* node) override;
     void Deleting(TTreeNode* node) override;
     void Expand(TTreeNode* node) override;

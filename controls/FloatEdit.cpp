@@ -217,26 +217,13 @@ bool TCustomFloatEdit::IsValidChar(char32_t key)
     }
 }
 
-void TCustomFloatEdit::UpDown(TUpDownDirection direction)
+void TCustomFloatEdit::StepValue(TUpDownDirection direction)
 {
-    if (!CanEdit())
-        return;
-    try {
-        if (GetNone()) {
-            InternalSetValue(0);
-            return;
-        }
-        TStepRule rule;
-        rule.Style = StepStyle();
-        rule.Step = FStep;
-        rule.LargeStep = LargeStep();
-        rule.SmallStep = SmallStep();
-        rule.Precision = FPrecision;
-        rule.RoundUpDown = RoundUpDown();
-        InternalSetValue(SteppedValue(Value(), direction, rule));
-    } catch (...) {
-        // A failed step leaves the value as it was.
-    }
+    if (GetNone())
+        InternalSetValue(0);
+    else
+        InternalSetValue(SteppedValue(Value(), direction,
+                                      StepRule(FStep, LargeStep(), SmallStep(), FPrecision)));
 }
 
 void TCustomFloatEdit::JumpToValue(int kind)

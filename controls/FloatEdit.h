@@ -66,7 +66,7 @@ protected:
 
     void CheckValue() override;
     bool IsValidChar(char32_t key) override;
-    void UpDown(TUpDownDirection direction) override;
+    void StepValue(TUpDownDirection direction) override;
     void JumpToValue(int kind) override;
 
 private:

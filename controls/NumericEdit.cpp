@@ -57,7 +57,30 @@ void TNumericEdit::DropDown()
 QWidget* TNumericEdit::CreatePopupControl()
 {
     return new TCalculatorPanel(
-        [this](TCalculatorAction action, char digit) { RunCalculator(action, digit); });
+        [this](TCalculatorAction action, char digit) { RunCalculator(action, digit); },
+        HasMoreCalculator());
+}
+
+void TNumericEdit::UpDown(TUpDownDirection direction)
+{
+    if (!CanEdit())
+        return;
+    try {
+        StepValue(direction);
+    } catch (...) {
+        // A failed step leaves the value as it was.
+    }
+}
+
+TStepRule TNumericEdit::StepRule(double step, double largeStep, double smallStep,
+                                 double precision) const
+{
+    return {.Style = FStepStyle,
+            .Step = step,
+            .LargeStep = largeStep,
+            .SmallStep = smallStep,
+            .Precision = precision,
+            .RoundUpDown = FRoundUpDown};
 }
 
 void TNumericEdit::RunCalculator(TCalculatorAction action, char digit)
@@ -240,28 +263,16 @@ bool TCustomIntegerEdit::IsValidChar(char32_t key)
     return key >= '0' && key <= '9';
 }
 
-void TCustomIntegerEdit::UpDown(TUpDownDirection direction)
+void TCustomIntegerEdit::StepValue(TUpDownDirection direction)
 {
-    if (!CanEdit())
+    TStepRule rule = StepRule(FStep, LargeStep(), SmallStep(), FPrecision);
+    rule.Integer = true;
+    double next = SteppedValue(Value(), direction, rule);
+    if (!std::isfinite(next))
         return;
-    try {
-        TStepRule rule;
-        rule.Style = StepStyle();
-        rule.Step = FStep;
-        rule.LargeStep = LargeStep();
-        rule.SmallStep = SmallStep();
-        rule.Precision = FPrecision;
-        rule.RoundUpDown = RoundUpDown();
-        rule.Integer = true;
-        double next = SteppedValue(Value(), direction, rule);
-        if (!std::isfinite(next))
-            return;
-        next = std::clamp(next, double(std::numeric_limits<int>::min()),
-                          double(std::numeric_limits<int>::max()));
-        SetTextNotify(ValueText(int(next)));
-    } catch (...) {
-        // A failed step leaves the value as it was.
-    }
+    next = std::clamp(next, double(std::numeric_limits<int>::min()),
+                      double(std::numeric_limits<int>::max()));
+    SetTextNotify(ValueText(int(next)));
 }
 
 void TCustomIntegerEdit::JumpToValue(int kind)

@@ -49,7 +49,17 @@ public:
 protected:
     /// The calculator's "more" action.
     virtual void MoreCalculator() {}
+    /// Whether MoreCalculator opens anything: the calculator shows its
+    /// "Ещё..." button only then (false here).
+    virtual bool HasMoreCalculator() const { return false; }
     QWidget* CreatePopupControl() override;
+    /// A step: nothing when the edit cannot be edited; a failing step leaves
+    /// the value as it was.
+    void UpDown(TUpDownDirection direction) override;
+    /// Moves the value one step in direction (UpDown guards it).
+    virtual void StepValue(TUpDownDirection direction) {}
+    /// This edit's step style and rounding with the given amounts.
+    TStepRule StepRule(double step, double largeStep, double smallStep, double precision) const;
     bool KeyDown(QKeyEvent* e, TShortCut key) override;
     bool KeyPress(QKeyEvent* e, char32_t key) override;
     /// A popup made for this drop-down (calculator, presets) is open.
@@ -106,7 +116,7 @@ public:
 protected:
     void CheckValue() override;
     bool IsValidChar(char32_t key) override;
-    void UpDown(TUpDownDirection direction) override;
+    void StepValue(TUpDownDirection direction) override;
     void JumpToValue(int kind) override;
 
 private:

@@ -247,14 +247,14 @@ TPopupTreeView::~TPopupTreeView()
     FPopupOwner = nullptr;
 }
 
-bool TPopupTreeView::BorderSingle() const
+TBorderStyle TPopupTreeView::BorderStyle() const
 {
-    return frameShape() != QFrame::NoFrame;
+    return frameShape() != QFrame::NoFrame ? bsSingle : bsNone;
 }
 
-void TPopupTreeView::SetBorderSingle(bool value)
+void TPopupTreeView::SetBorderStyle(TBorderStyle value)
 {
-    setFrameShape(value ? QFrame::StyledPanel : QFrame::NoFrame);
+    setFrameShape(value == bsSingle ? QFrame::StyledPanel : QFrame::NoFrame);
 }
 
 bool TPopupTreeView::InGripZone(const QPoint& global) const

@@ -5,6 +5,7 @@
 // size grip and popup-style mouse and key handling.
 
 #include "controls/ExTreeView.h"
+#include "platform/ui/ControlTypes.h"
 
 #include <QPoint>
 #include <QSize>
@@ -140,9 +141,9 @@ public:
     /// Set while the owner's popup closes: selection changes are not reported.
     bool ClosingUp() const { return FClosingUp; }
     void SetClosingUp(bool value) { FClosingUp = value; }
-    /// bsNone (no frame) or bsSingle.
-    bool BorderSingle() const;
-    void SetBorderSingle(bool value);
+    /// bsNone (no frame, the default) or bsSingle.
+    TBorderStyle BorderStyle() const;
+    void SetBorderStyle(TBorderStyle value);
 
     /// Whether global (screen pixels) lies in the grip zone.
     bool InGripZone(const QPoint& global) const;

@@ -103,6 +103,15 @@ protected:
     void leaveEvent(QEvent*) override { update(); }
 };
 
+// ---- arrow button
+
+TComboButton::TComboButton(QWidget* parent) : QToolButton(parent)
+{
+    setArrowType(Qt::DownArrow);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoRaise(true);
+}
+
 // ---- popup image
 
 TPopupImage::TPopupImage(TCustomSelector* selector, QWidget* parent)
@@ -141,10 +150,7 @@ TCustomSelector::TCustomSelector(QWidget* parent) : QWidget(parent)
     resize(ppi * 64 / 96, ppi * 21 / 96);
     FSelectorImage = new TSelectorImage(this);
     FButton = new QWidget(this);
-    FSpdButton = new QToolButton(FButton);
-    FSpdButton->setArrowType(Qt::DownArrow);
-    FSpdButton->setFocusPolicy(Qt::NoFocus);
-    FSpdButton->setAutoRaise(true);
+    FSpdButton = new TComboButton(FButton);
     QObject::connect(FSpdButton, &QToolButton::clicked, this, [this] { ButtonClick(); });
     FPopupWindow = new TPopupWindow(this);
     FPopupWindow->hide();
@@ -226,8 +232,7 @@ void TCustomSelector::SetAutoHeight(bool value)
 {
     if (value != FAutoHeight) {
         FAutoHeight = value;
-        if (value)
-            AdjustSize();
+        AdjustSize();
     }
 }
 
@@ -276,14 +281,33 @@ void TCustomSelector::SetGridRowCount(int value)
 
 // ---- layout
 
+int TCustomSelector::AutoHeightValue() const
+{
+    return SelectorPixelsPerInch(this) * 21 / 96 - (FBorderStyle == bsNone ? 4 : 0);
+}
+
 void TCustomSelector::AdjustSize()
 {
+    setSizePolicy(QSizePolicy::Preferred,
+                  FAutoHeight ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    updateGeometry();
     if (FAutoHeight) {
-        const int h = SelectorPixelsPerInch(this) * 21 / 96 - (FBorderStyle == bsNone ? 4 : 0);
+        const int h = AutoHeightValue();
         if (h != height())
             resize(width(), h); // lays out the button
     }
     LayoutButton();
+}
+
+QSize TCustomSelector::sizeHint() const
+{
+    return {SelectorPixelsPerInch(this) * 64 / 96, AutoHeightValue()};
+}
+
+QSize TCustomSelector::minimumSizeHint() const
+{
+    const int arrow = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return {arrow + 16, FAutoHeight ? AutoHeightValue() : 8};
 }
 
 void TCustomSelector::LayoutButton()

@@ -5,14 +5,14 @@
 
 #include "base/Colors.h"
 #include "platform/gdi/Types.h"
+#include "platform/ui/ControlTypes.h"
 
 #include <QPointer>
+#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QToolButton;
 
 namespace ovl {
 
@@ -26,8 +26,11 @@ class TRecordingDC;
 /// that re-applies the current value and only the arrow drops the popup.
 enum TSelectorStyle { ssSimple, ssDropDown };
 
-/// The box's frame: bsSingle a sunken box, bsNone none.
-enum TBorderStyle { bsNone, bsSingle };
+/// The selector's drop-down arrow button; never takes the focus.
+class TComboButton : public QToolButton {
+public:
+    explicit TComboButton(QWidget* parent);
+};
 
 /// The popup control of the standard grid: paints the cells and turns the first
 /// mouse release after each drop-down into a choice. Owned by the popup window.
@@ -76,9 +79,14 @@ public:
     virtual void SetNone(bool value);
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle value);
-    /// The height follows the screen resolution: pixels per inch * 21 / 96.
+    /// The height follows the screen resolution: pixels per inch * 21 / 96
+    /// (4 less without a frame); layouts then keep that height.
     bool AutoHeight() const { return FAutoHeight; }
     void SetAutoHeight(bool value);
+    /// The designed size: pixels per inch * 64 / 96 wide, the automatic height.
+    QSize sizeHint() const override;
+    /// As narrow as the arrow and a little of the value box, as high as the hint.
+    QSize minimumSizeHint() const override;
     bool ShowFocusRect() const { return FShowFocusRect; }
     void SetShowFocusRect(bool value);
     bool AutoValueGraying() const { return FAutoValueGraying; }
@@ -116,7 +124,7 @@ public:
     TCanvas& GetCanvas();
     /// The value box and the arrow button.
     QWidget* ValueBox() const { return FSelectorImage; }
-    QToolButton* ArrowButton() const { return FSpdButton; }
+    TComboButton* ArrowButton() const { return FSpdButton; }
 
     TPaintCellEvent OnPaintCell;
     TPaintCellEvent OnPaintValue;
@@ -163,6 +171,7 @@ private:
     friend class TPopupImage;
     friend class TSelectorImage;
     void AdjustSize();
+    int AutoHeightValue() const;
     void LayoutButton();
     bool OwnsWidget(const QObject* object) const;
     void ValueBoxPress();
@@ -181,7 +190,7 @@ private:
     QWidget* FPopupImage = nullptr;
     QWidget* FSelectorImage = nullptr;
     QWidget* FButton = nullptr;
-    QToolButton* FSpdButton = nullptr;
+    TComboButton* FSpdButton = nullptr;
     int FCurCol = 0;
     int FCurRow = 0;
     bool FAutoHeight = true;

@@ -5,6 +5,7 @@
 // it; the undo item owns the buffer until it is restored. Restoring calls the
 // setter and frees the buffer, also when the setter fails.
 
+#include "geometry/records/GeometryArrays.h"
 #include "model/UndoTypes.h"
 #include "platform/rtl/Object.h"
 
@@ -83,5 +84,14 @@ public:
     /// The setter restoring calls.
     TUndoSetterIndexed<A> UndoMethod;
 };
+
+// The buffers by element type: TEDynArrayBuffer, TEDynArrayIndexedBuffer and
+// TEDynMatrixBuffer for each E of OVL_UNDO_ARRAY_TYPES.
+#define OVL_NAME_ARRAY_BUFFERS(E)                                                                  \
+    using T##E##DynArrayBuffer = TDynArrayBuffer<T##E##DynArray>;                                  \
+    using T##E##DynArrayIndexedBuffer = TDynArrayIndexedBuffer<T##E##DynArray>;                    \
+    using T##E##DynMatrixBuffer = TDynArrayBuffer<T##E##DynMatrix>;
+OVL_UNDO_ARRAY_TYPES(OVL_NAME_ARRAY_BUFFERS)
+#undef OVL_NAME_ARRAY_BUFFERS
 
 } // namespace ovl

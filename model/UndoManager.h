@@ -102,160 +102,16 @@ public:
     // off. With no level open the item gets a block of its own named
     // UndoCaption. An empty UndoMethod raises EUndoException SUndoNoMethod.
 
-    void RememberGuid(const TGUID& Value, TUndoSetter<TGUID> UndoMethod,
-                      const TUndoCaption& UndoCaption);
-    void RememberGuidIndexed(std::int32_t Index, const TGUID& Value,
-                             TUndoSetterIndexed<TGUID> UndoMethod, const TUndoCaption& UndoCaption);
-    void RememberGuidIndexed2(std::int32_t Index1, std::int32_t Index2, const TGUID& Value,
-                              TUndoSetterIndexed2<TGUID> UndoMethod,
-                              const TUndoCaption& UndoCaption);
-    void RememberBoolean(bool Value, TUndoSetter<bool> UndoMethod, const TUndoCaption& UndoCaption);
-    void RememberBooleanIndexed(std::int32_t Index, bool Value, TUndoSetterIndexed<bool> UndoMethod,
-                                const TUndoCaption& UndoCaption);
-    void RememberBooleanIndexed2(std::int32_t Index1, std::int32_t Index2, bool Value,
-                                 TUndoSetterIndexed2<bool> UndoMethod,
-                                 const TUndoCaption& UndoCaption);
-    void RememberByte(std::uint8_t Value, TUndoSetter<std::uint8_t> UndoMethod,
-                      const TUndoCaption& UndoCaption);
-    void RememberByteIndexed(std::int32_t Index, std::uint8_t Value,
-                             TUndoSetterIndexed<std::uint8_t> UndoMethod,
-                             const TUndoCaption& UndoCaption);
-    void RememberByteIndexed2(std::int32_t Index1, std::int32_t Index2, std::uint8_t Value,
-                              TUndoSetterIndexed2<std::uint8_t> UndoMethod,
-                              const TUndoCaption& UndoCaption);
-    void RememberInteger(std::int32_t Value, TUndoSetter<std::int32_t> UndoMethod,
-                         const TUndoCaption& UndoCaption);
-    void RememberIntegerIndexed(std::int32_t Index, std::int32_t Value,
-                                TUndoSetterIndexed<std::int32_t> UndoMethod,
-                                const TUndoCaption& UndoCaption);
-    void RememberIntegerIndexed2(std::int32_t Index1, std::int32_t Index2, std::int32_t Value,
-                                 TUndoSetterIndexed2<std::int32_t> UndoMethod,
-                                 const TUndoCaption& UndoCaption);
-    void RememberCardinal(std::uint32_t Value, TUndoSetter<std::uint32_t> UndoMethod,
-                          const TUndoCaption& UndoCaption);
-    void RememberCardinalIndexed(std::int32_t Index, std::uint32_t Value,
-                                 TUndoSetterIndexed<std::uint32_t> UndoMethod,
-                                 const TUndoCaption& UndoCaption);
-    void RememberCardinalIndexed2(std::int32_t Index1, std::int32_t Index2, std::uint32_t Value,
-                                  TUndoSetterIndexed2<std::uint32_t> UndoMethod,
+#define OVL_DECLARE_VALUE_RECORDERS(Plain, Stem, T, Param)                                         \
+    void Remember##Plain(Param Value, TUndoSetter<T> UndoMethod, const TUndoCaption& UndoCaption); \
+    void Remember##Stem##Indexed(std::int32_t Index, Param Value,                                  \
+                                 TUndoSetterIndexed<T> UndoMethod,                                 \
+                                 const TUndoCaption& UndoCaption);                                 \
+    void Remember##Stem##Indexed2(std::int32_t Index1, std::int32_t Index2, Param Value,           \
+                                  TUndoSetterIndexed2<T> UndoMethod,                               \
                                   const TUndoCaption& UndoCaption);
-    void RememberColor(TColor Value, TUndoSetter<TColor> UndoMethod,
-                       const TUndoCaption& UndoCaption);
-    void RememberColorIndexed(std::int32_t Index, TColor Value,
-                              TUndoSetterIndexed<TColor> UndoMethod,
-                              const TUndoCaption& UndoCaption);
-    void RememberColorIndexed2(std::int32_t Index1, std::int32_t Index2, TColor Value,
-                               TUndoSetterIndexed2<TColor> UndoMethod,
-                               const TUndoCaption& UndoCaption);
-    void RememberSingle(float Value, TUndoSetter<float> UndoMethod,
-                        const TUndoCaption& UndoCaption);
-    void RememberSingleIndexed(std::int32_t Index, float Value,
-                               TUndoSetterIndexed<float> UndoMethod,
-                               const TUndoCaption& UndoCaption);
-    void RememberSingleIndexed2(std::int32_t Index1, std::int32_t Index2, float Value,
-                                TUndoSetterIndexed2<float> UndoMethod,
-                                const TUndoCaption& UndoCaption);
-    void RememberDouble(double Value, TUndoSetter<double> UndoMethod,
-                        const TUndoCaption& UndoCaption);
-    void RememberDoubleIndexed(std::int32_t Index, double Value,
-                               TUndoSetterIndexed<double> UndoMethod,
-                               const TUndoCaption& UndoCaption);
-    void RememberDoubleIndexed2(std::int32_t Index1, std::int32_t Index2, double Value,
-                                TUndoSetterIndexed2<double> UndoMethod,
-                                const TUndoCaption& UndoCaption);
-    void RememberString(const std::string& Value, TUndoSetter<std::string> UndoMethod,
-                        const TUndoCaption& UndoCaption);
-    void RememberStringIndexed(std::int32_t Index, const std::string& Value,
-                               TUndoSetterIndexed<std::string> UndoMethod,
-                               const TUndoCaption& UndoCaption);
-    void RememberStringIndexed2(std::int32_t Index1, std::int32_t Index2, const std::string& Value,
-                                TUndoSetterIndexed2<std::string> UndoMethod,
-                                const TUndoCaption& UndoCaption);
-    void RememberChar(char16_t Value, TUndoSetter<char16_t> UndoMethod,
-                      const TUndoCaption& UndoCaption);
-    void RememberCharIndexed(std::int32_t Index, char16_t Value,
-                             TUndoSetterIndexed<char16_t> UndoMethod,
-                             const TUndoCaption& UndoCaption);
-    void RememberCharIndexed2(std::int32_t Index1, std::int32_t Index2, char16_t Value,
-                              TUndoSetterIndexed2<char16_t> UndoMethod,
-                              const TUndoCaption& UndoCaption);
-    void RememberFontStyle(std::uint8_t Value, TUndoSetter<std::uint8_t> UndoMethod,
-                           const TUndoCaption& UndoCaption);
-    void RememberFontStylesIndexed(std::int32_t Index, std::uint8_t Value,
-                                   TUndoSetterIndexed<std::uint8_t> UndoMethod,
-                                   const TUndoCaption& UndoCaption);
-    void RememberFontStylesIndexed2(std::int32_t Index1, std::int32_t Index2, std::uint8_t Value,
-                                    TUndoSetterIndexed2<std::uint8_t> UndoMethod,
-                                    const TUndoCaption& UndoCaption);
-    void RememberFontCharset(std::uint8_t Value, TUndoSetter<std::uint8_t> UndoMethod,
-                             const TUndoCaption& UndoCaption);
-    void RememberFontCharsetIndexed(std::int32_t Index, std::uint8_t Value,
-                                    TUndoSetterIndexed<std::uint8_t> UndoMethod,
-                                    const TUndoCaption& UndoCaption);
-    void RememberFontCharsetIndexed2(std::int32_t Index1, std::int32_t Index2, std::uint8_t Value,
-                                     TUndoSetterIndexed2<std::uint8_t> UndoMethod,
-                                     const TUndoCaption& UndoCaption);
-    void RememberPoint(const TPoint& Value, TUndoSetter<TPoint> UndoMethod,
-                       const TUndoCaption& UndoCaption);
-    void RememberPointIndexed(std::int32_t Index, const TPoint& Value,
-                              TUndoSetterIndexed<TPoint> UndoMethod,
-                              const TUndoCaption& UndoCaption);
-    void RememberPointIndexed2(std::int32_t Index1, std::int32_t Index2, const TPoint& Value,
-                               TUndoSetterIndexed2<TPoint> UndoMethod,
-                               const TUndoCaption& UndoCaption);
-    void RememberModelPoint(const TModelPoint& Value, TUndoSetter<TModelPoint> UndoMethod,
-                            const TUndoCaption& UndoCaption);
-    void RememberModelPointIndexed(std::int32_t Index, const TModelPoint& Value,
-                                   TUndoSetterIndexed<TModelPoint> UndoMethod,
-                                   const TUndoCaption& UndoCaption);
-    void RememberModelPointIndexed2(std::int32_t Index1, std::int32_t Index2,
-                                    const TModelPoint& Value,
-                                    TUndoSetterIndexed2<TModelPoint> UndoMethod,
-                                    const TUndoCaption& UndoCaption);
-    void RememberDoublePoint3D(const TDoublePoint3D& Value, TUndoSetter<TDoublePoint3D> UndoMethod,
-                               const TUndoCaption& UndoCaption);
-    void RememberDoublePoint3DIndexed(std::int32_t Index, const TDoublePoint3D& Value,
-                                      TUndoSetterIndexed<TDoublePoint3D> UndoMethod,
-                                      const TUndoCaption& UndoCaption);
-    void RememberDoublePoint3DIndexed2(std::int32_t Index1, std::int32_t Index2,
-                                       const TDoublePoint3D& Value,
-                                       TUndoSetterIndexed2<TDoublePoint3D> UndoMethod,
-                                       const TUndoCaption& UndoCaption);
-    void RememberRect(const TRect& Value, TUndoSetter<TRect> UndoMethod,
-                      const TUndoCaption& UndoCaption);
-    void RememberRectIndexed(std::int32_t Index, const TRect& Value,
-                             TUndoSetterIndexed<TRect> UndoMethod, const TUndoCaption& UndoCaption);
-    void RememberRectIndexed2(std::int32_t Index1, std::int32_t Index2, const TRect& Value,
-                              TUndoSetterIndexed2<TRect> UndoMethod,
-                              const TUndoCaption& UndoCaption);
-    void RememberModelRect(const TModelRect& Value, TUndoSetter<TModelRect> UndoMethod,
-                           const TUndoCaption& UndoCaption);
-    void RememberModelRectIndexed(std::int32_t Index, const TModelRect& Value,
-                                  TUndoSetterIndexed<TModelRect> UndoMethod,
-                                  const TUndoCaption& UndoCaption);
-    void RememberModelRectIndexed2(std::int32_t Index1, std::int32_t Index2,
-                                   const TModelRect& Value,
-                                   TUndoSetterIndexed2<TModelRect> UndoMethod,
-                                   const TUndoCaption& UndoCaption);
-    void RememberParallelogram(const TParallelogram& Value, TUndoSetter<TParallelogram> UndoMethod,
-                               const TUndoCaption& UndoCaption);
-    void RememberParallelogramIndexed(std::int32_t Index, const TParallelogram& Value,
-                                      TUndoSetterIndexed<TParallelogram> UndoMethod,
-                                      const TUndoCaption& UndoCaption);
-    void RememberParallelogramIndexed2(std::int32_t Index1, std::int32_t Index2,
-                                       const TParallelogram& Value,
-                                       TUndoSetterIndexed2<TParallelogram> UndoMethod,
-                                       const TUndoCaption& UndoCaption);
-    void RememberModelParallelogram(const TModelParallelogram& Value,
-                                    TUndoSetter<TModelParallelogram> UndoMethod,
-                                    const TUndoCaption& UndoCaption);
-    void RememberModelParallelogramIndexed(std::int32_t Index, const TModelParallelogram& Value,
-                                           TUndoSetterIndexed<TModelParallelogram> UndoMethod,
-                                           const TUndoCaption& UndoCaption);
-    void RememberModelParallelogramIndexed2(std::int32_t Index1, std::int32_t Index2,
-                                            const TModelParallelogram& Value,
-                                            TUndoSetterIndexed2<TModelParallelogram> UndoMethod,
-                                            const TUndoCaption& UndoCaption);
+    OVL_UNDO_VALUE_TYPES(OVL_DECLARE_VALUE_RECORDERS)
+#undef OVL_DECLARE_VALUE_RECORDERS
 
     // -- Other recorders ------------------------------------------------------
 
@@ -299,109 +155,18 @@ public:
     // not reach it) and hands it to UndoMethod on restore. The copy's bytes
     // count in the memory estimate.
 
-    void RememberBooleanDynArray(const TBooleanDynArray& Value,
-                                 TUndoSetter<TBooleanDynArray> UndoMethod,
-                                 const TUndoCaption& UndoCaption);
-    void RememberBooleanDynArrayIndexed(std::int32_t Index, const TBooleanDynArray& Value,
-                                        TUndoSetterIndexed<TBooleanDynArray> UndoMethod,
-                                        const TUndoCaption& UndoCaption);
-    void RememberBooleanDynMatrix(const TBooleanDynMatrix& Value,
-                                  TUndoSetter<TBooleanDynMatrix> UndoMethod,
-                                  const TUndoCaption& UndoCaption);
-    void RememberByteDynArray(const TByteDynArray& Value, TUndoSetter<TByteDynArray> UndoMethod,
-                              const TUndoCaption& UndoCaption);
-    void RememberByteDynArrayIndexed(std::int32_t Index, const TByteDynArray& Value,
-                                     TUndoSetterIndexed<TByteDynArray> UndoMethod,
-                                     const TUndoCaption& UndoCaption);
-    void RememberByteDynMatrix(const TByteDynMatrix& Value, TUndoSetter<TByteDynMatrix> UndoMethod,
-                               const TUndoCaption& UndoCaption);
-    void RememberIntegerDynArray(const TIntegerDynArray& Value,
-                                 TUndoSetter<TIntegerDynArray> UndoMethod,
-                                 const TUndoCaption& UndoCaption);
-    void RememberIntegerDynArrayIndexed(std::int32_t Index, const TIntegerDynArray& Value,
-                                        TUndoSetterIndexed<TIntegerDynArray> UndoMethod,
-                                        const TUndoCaption& UndoCaption);
-    void RememberIntegerDynMatrix(const TIntegerDynMatrix& Value,
-                                  TUndoSetter<TIntegerDynMatrix> UndoMethod,
-                                  const TUndoCaption& UndoCaption);
-    void RememberCardinalDynArray(const TCardinalDynArray& Value,
-                                  TUndoSetter<TCardinalDynArray> UndoMethod,
-                                  const TUndoCaption& UndoCaption);
-    void RememberCardinalDynArrayIndexed(std::int32_t Index, const TCardinalDynArray& Value,
-                                         TUndoSetterIndexed<TCardinalDynArray> UndoMethod,
-                                         const TUndoCaption& UndoCaption);
-    void RememberCardinalDynMatrix(const TCardinalDynMatrix& Value,
-                                   TUndoSetter<TCardinalDynMatrix> UndoMethod,
-                                   const TUndoCaption& UndoCaption);
-    void RememberColorDynArray(const TColorDynArray& Value, TUndoSetter<TColorDynArray> UndoMethod,
-                               const TUndoCaption& UndoCaption);
-    void RememberColorDynArrayIndexed(std::int32_t Index, const TColorDynArray& Value,
-                                      TUndoSetterIndexed<TColorDynArray> UndoMethod,
-                                      const TUndoCaption& UndoCaption);
-    void RememberColorDynMatrix(const TColorDynMatrix& Value,
-                                TUndoSetter<TColorDynMatrix> UndoMethod,
+#define OVL_DECLARE_ARRAY_RECORDERS(E)                                                             \
+    void Remember##E##DynArray(const T##E##DynArray& Value,                                        \
+                               TUndoSetter<T##E##DynArray> UndoMethod,                             \
+                               const TUndoCaption& UndoCaption);                                   \
+    void Remember##E##DynArrayIndexed(std::int32_t Index, const T##E##DynArray& Value,             \
+                                      TUndoSetterIndexed<T##E##DynArray> UndoMethod,               \
+                                      const TUndoCaption& UndoCaption);                            \
+    void Remember##E##DynMatrix(const T##E##DynMatrix& Value,                                      \
+                                TUndoSetter<T##E##DynMatrix> UndoMethod,                           \
                                 const TUndoCaption& UndoCaption);
-    void RememberSingleDynArray(const TSingleDynArray& Value,
-                                TUndoSetter<TSingleDynArray> UndoMethod,
-                                const TUndoCaption& UndoCaption);
-    void RememberSingleDynArrayIndexed(std::int32_t Index, const TSingleDynArray& Value,
-                                       TUndoSetterIndexed<TSingleDynArray> UndoMethod,
-                                       const TUndoCaption& UndoCaption);
-    void RememberSingleDynMatrix(const TSingleDynMatrix& Value,
-                                 TUndoSetter<TSingleDynMatrix> UndoMethod,
-                                 const TUndoCaption& UndoCaption);
-    void RememberDoubleDynArray(const TDoubleDynArray& Value,
-                                TUndoSetter<TDoubleDynArray> UndoMethod,
-                                const TUndoCaption& UndoCaption);
-    void RememberDoubleDynArrayIndexed(std::int32_t Index, const TDoubleDynArray& Value,
-                                       TUndoSetterIndexed<TDoubleDynArray> UndoMethod,
-                                       const TUndoCaption& UndoCaption);
-    void RememberDoubleDynMatrix(const TDoubleDynMatrix& Value,
-                                 TUndoSetter<TDoubleDynMatrix> UndoMethod,
-                                 const TUndoCaption& UndoCaption);
-    void RememberStringDynArray(const TStringDynArray& Value,
-                                TUndoSetter<TStringDynArray> UndoMethod,
-                                const TUndoCaption& UndoCaption);
-    void RememberStringDynArrayIndexed(std::int32_t Index, const TStringDynArray& Value,
-                                       TUndoSetterIndexed<TStringDynArray> UndoMethod,
-                                       const TUndoCaption& UndoCaption);
-    void RememberStringDynMatrix(const TStringDynMatrix& Value,
-                                 TUndoSetter<TStringDynMatrix> UndoMethod,
-                                 const TUndoCaption& UndoCaption);
-    void RememberCharDynArray(const TCharDynArray& Value, TUndoSetter<TCharDynArray> UndoMethod,
-                              const TUndoCaption& UndoCaption);
-    void RememberCharDynArrayIndexed(std::int32_t Index, const TCharDynArray& Value,
-                                     TUndoSetterIndexed<TCharDynArray> UndoMethod,
-                                     const TUndoCaption& UndoCaption);
-    void RememberCharDynMatrix(const TCharDynMatrix& Value, TUndoSetter<TCharDynMatrix> UndoMethod,
-                               const TUndoCaption& UndoCaption);
-    void RememberPointDynArray(const TPointDynArray& Value, TUndoSetter<TPointDynArray> UndoMethod,
-                               const TUndoCaption& UndoCaption);
-    void RememberPointDynArrayIndexed(std::int32_t Index, const TPointDynArray& Value,
-                                      TUndoSetterIndexed<TPointDynArray> UndoMethod,
-                                      const TUndoCaption& UndoCaption);
-    void RememberPointDynMatrix(const TPointDynMatrix& Value,
-                                TUndoSetter<TPointDynMatrix> UndoMethod,
-                                const TUndoCaption& UndoCaption);
-    void RememberModelPointDynArray(const TModelPointDynArray& Value,
-                                    TUndoSetter<TModelPointDynArray> UndoMethod,
-                                    const TUndoCaption& UndoCaption);
-    void RememberModelPointDynArrayIndexed(std::int32_t Index, const TModelPointDynArray& Value,
-                                           TUndoSetterIndexed<TModelPointDynArray> UndoMethod,
-                                           const TUndoCaption& UndoCaption);
-    void RememberModelPointDynMatrix(const TModelPointDynMatrix& Value,
-                                     TUndoSetter<TModelPointDynMatrix> UndoMethod,
-                                     const TUndoCaption& UndoCaption);
-    void RememberDoublePoint3DDynArray(const TDoublePoint3DDynArray& Value,
-                                       TUndoSetter<TDoublePoint3DDynArray> UndoMethod,
-                                       const TUndoCaption& UndoCaption);
-    void RememberDoublePoint3DDynArrayIndexed(std::int32_t Index,
-                                              const TDoublePoint3DDynArray& Value,
-                                              TUndoSetterIndexed<TDoublePoint3DDynArray> UndoMethod,
-                                              const TUndoCaption& UndoCaption);
-    void RememberDoublePoint3DDynMatrix(const TDoublePoint3DDynMatrix& Value,
-                                        TUndoSetter<TDoublePoint3DDynMatrix> UndoMethod,
-                                        const TUndoCaption& UndoCaption);
+    OVL_UNDO_ARRAY_TYPES(OVL_DECLARE_ARRAY_RECORDERS)
+#undef OVL_DECLARE_ARRAY_RECORDERS
 
     // -- List recorders (a nullptr List records nothing) ----------------------
 
@@ -443,11 +208,20 @@ public:
     /// True when the redo stack is not empty and no level is open.
     bool CanRedo() const;
     /// True while undoing or redoing.
-    bool IsRestoring() const { return FState != 0; }
+    bool IsRestoring() const
+    {
+        return FState != 0;
+    }
     /// Blocks on the undo stack.
-    int GetUndoCount() const { return static_cast<int>(FUndoBlocks.size()); }
+    int GetUndoCount() const
+    {
+        return static_cast<int>(FUndoBlocks.size());
+    }
     /// Blocks on the redo stack.
-    int GetRedoCount() const { return static_cast<int>(FRedoBlocks.size()); }
+    int GetRedoCount() const
+    {
+        return static_cast<int>(FRedoBlocks.size());
+    }
     /// Caption of the undo block at Index (0 the oldest); EListError outside.
     std::string GetUndoCaption(int Index) const;
     /// Caption of the redo block at Index (0 the oldest); EListError outside.
@@ -456,28 +230,58 @@ public:
     // -- Switches -------------------------------------------------------------
 
     /// Locks recording (no limit on nesting).
-    void Lock() { ++FLockCount; }
+    void Lock()
+    {
+        ++FLockCount;
+    }
     /// Undoes one Lock; EUndoException SUndoUnlockWithoutLock when not locked.
     void Unlock();
     /// True when recording is on: enabled and not locked.
-    bool GetEnabled() const { return FEnabled && FLockCount == 0; }
+    bool GetEnabled() const
+    {
+        return FEnabled && FLockCount == 0;
+    }
     /// Allows or forbids recording.
-    void SetEnabled(bool Value) { FEnabled = Value; }
+    void SetEnabled(bool Value)
+    {
+        FEnabled = Value;
+    }
     /// Whether Undo and Redo take a whole run of equally named blocks.
-    bool GetGroupActions() const { return FGroupActions; }
-    void SetGroupActions(bool Value) { FGroupActions = Value; }
+    bool GetGroupActions() const
+    {
+        return FGroupActions;
+    }
+    void SetGroupActions(bool Value)
+    {
+        FGroupActions = Value;
+    }
     /// Called with the manager after an Undo or Redo that restored a step.
-    const TNotifyEvent& GetOnAfterRestore() const { return FOnAfterRestore; }
-    void SetOnAfterRestore(TNotifyEvent Value) { FOnAfterRestore = std::move(Value); }
+    const TNotifyEvent& GetOnAfterRestore() const
+    {
+        return FOnAfterRestore;
+    }
+    void SetOnAfterRestore(TNotifyEvent Value)
+    {
+        FOnAfterRestore = std::move(Value);
+    }
     /// View-state keeper (not owned; must outlive the manager or be reset to
     /// nullptr); nullptr for none.
-    void SetViewManager(IUndoViewManager* ViewManager) { FViewManager = ViewManager; }
+    void SetViewManager(IUndoViewManager* ViewManager)
+    {
+        FViewManager = ViewManager;
+    }
     /// Limit of the undo stack's memory estimate; values below
     /// MinUndoMemoryLimit are raised to it; a lower limit trims at once.
     void SetMemoryLimit(std::int64_t Value);
-    std::int64_t GetMemoryLimit() const { return FMemoryLimit; }
+    std::int64_t GetMemoryLimit() const
+    {
+        return FMemoryLimit;
+    }
     /// Sum of the estimates of the blocks on the undo stack.
-    std::int64_t GetMemoryUsage() const { return FMemoryUsage; }
+    std::int64_t GetMemoryUsage() const
+    {
+        return FMemoryUsage;
+    }
 
     // -- Marks ----------------------------------------------------------------
 
@@ -489,7 +293,10 @@ public:
     /// made with the same Name and Obj. Undo and Redo clear the mark.
     bool IsMarked(const std::string& Name, const void* Obj) const;
     /// Replaces the millisecond tick source of marks (tests inject one).
-    void SetTickSource(TUndoTickSource Source) { FTickSource = std::move(Source); }
+    void SetTickSource(TUndoTickSource Source)
+    {
+        FTickSource = std::move(Source);
+    }
 
 private:
     using TBlockStack = std::vector<std::unique_ptr<TUndoBlock>>;

@@ -102,6 +102,50 @@ enum TUndoDataType : std::uint8_t {
     udtComString,
 };
 
+/// The value types of the typed recorders, one entry a type. X(Plain, Stem,
+/// T, Param) stands for RememberPlain, RememberStemIndexed and
+/// RememberStemIndexed2, which record a T (passed as Param) with the kinds
+/// udtStem, udtStemIndexed and udtStemIndexed2.
+#define OVL_UNDO_VALUE_TYPES(X)                                                                    \
+    X(Guid, Guid, TGUID, const TGUID&)                                                             \
+    X(Boolean, Boolean, bool, bool)                                                                \
+    X(Byte, Byte, std::uint8_t, std::uint8_t)                                                      \
+    X(Integer, Integer, std::int32_t, std::int32_t)                                                \
+    X(Cardinal, Cardinal, std::uint32_t, std::uint32_t)                                            \
+    X(Color, Color, TColor, TColor)                                                                \
+    X(Single, Single, float, float)                                                                \
+    X(Double, Double, double, double)                                                              \
+    X(String, String, std::string, const std::string&)                                             \
+    X(Char, Char, char16_t, char16_t)                                                              \
+    X(FontStyle, FontStyles, std::uint8_t, std::uint8_t)                                           \
+    X(FontCharset, FontCharset, std::uint8_t, std::uint8_t)                                        \
+    X(Point, Point, TPoint, const TPoint&)                                                         \
+    X(ModelPoint, ModelPoint, TModelPoint, const TModelPoint&)                                     \
+    X(DoublePoint3D, DoublePoint3D, TDoublePoint3D, const TDoublePoint3D&)                         \
+    X(Rect, Rect, TRect, const TRect&)                                                             \
+    X(ModelRect, ModelRect, TModelRect, const TModelRect&)                                         \
+    X(Parallelogram, Parallelogram, TParallelogram, const TParallelogram&)                         \
+    X(ModelParallelogram, ModelParallelogram, TModelParallelogram, const TModelParallelogram&)
+
+/// The element types of the array and matrix recorders. X(E) stands for the
+/// arrays TEDynArray and matrices TEDynMatrix, their recorders
+/// RememberEDynArray, RememberEDynArrayIndexed and RememberEDynMatrix, and
+/// their copy buffers TEDynArrayBuffer, TEDynArrayIndexedBuffer and
+/// TEDynMatrixBuffer.
+#define OVL_UNDO_ARRAY_TYPES(X)                                                                    \
+    X(Boolean)                                                                                     \
+    X(Byte)                                                                                        \
+    X(Integer)                                                                                     \
+    X(Cardinal)                                                                                    \
+    X(Color)                                                                                       \
+    X(Single)                                                                                      \
+    X(Double)                                                                                      \
+    X(String)                                                                                      \
+    X(Char)                                                                                        \
+    X(Point)                                                                                       \
+    X(ModelPoint)                                                                                  \
+    X(DoublePoint3D)
+
 /// True for the kinds that count as content of a level (all but 1 to 3).
 constexpr bool IsUndoContent(TUndoDataType Kind)
 {

@@ -4,6 +4,7 @@
 
 #include "model/UndoTypes.h"
 #include "model/UpdatableObject.h"
+#include "model/UpdateBracket.h"
 #include "platform/rtl/Object.h"
 
 #include <cstdint>
@@ -32,13 +33,13 @@ public:
     void EndUpdate();
     /// Asks the closing outermost EndUpdate to undo the changes at once; wins
     /// over AbortAfterUpdated.
-    void RollbackAfterUpdated() { FUpdateFlags |= 0x40000000u; }
+    void RollbackAfterUpdated() { FUpdateFlags |= RollbackBit; }
     /// Asks the closing outermost EndUpdate to record no undo step.
-    void AbortAfterUpdated() { FUpdateFlags |= 0x80000000u; }
+    void AbortAfterUpdated() { FUpdateFlags |= AbortBit; }
     /// True while an update is open.
     bool IsUpdating() const { return GetUpdateCount() != 0; }
     /// Open update levels, 0 to 65535.
-    int GetUpdateCount() const { return FUpdateFlags & 0xFFFF; }
+    int GetUpdateCount() const { return UpdateCountOf(FUpdateFlags); }
     /// Marks the component as being destroyed: nothing is reported from now.
     void BeforeDestruction() { FDestroying = true; }
     /// True once BeforeDestruction ran.
@@ -52,7 +53,7 @@ protected:
     /// Forgets the collected changes (base: nothing).
     virtual void ResetChanges() {}
 
-    void SetUpdateCount(int Value);
+    void SetUpdateCount(int Value) { SetUpdateCountOf(FUpdateFlags, Value); }
     /// Changed, unless the component is being destroyed.
     void NotifyChanges();
     void RestoreBeginUpdate() { BeginUpdate(std::string()); }

@@ -3,13 +3,11 @@
 #include "base/DebugError.h"
 #include "model/UndoManager.h"
 
-#include <exception>
 #include <span>
 
 namespace ovl {
 
 namespace {
-constexpr int MaxUpdateCount = 0xFFFF;
 constexpr int MaxNotificationLockCount = 0xFF;
 } // namespace
 
@@ -17,13 +15,7 @@ TCustomUpdatableObject::~TCustomUpdatableObject() = default;
 
 TUndoFinishMode TCustomUpdatableObject::FinishMode() const
 {
-    // A rollback puts the old values back and records nothing, so it covers
-    // what an abort asks for as well.
-    if (FUpdateFlags & RollbackBit)
-        return ufmRollback;
-    if (FUpdateFlags & AbortBit)
-        return ufmAbort;
-    return ufmCommit;
+    return UpdateFinishModeOf(FUpdateFlags);
 }
 
 void TCustomUpdatableObject::BeginUpdate(const TUndoCaption& UndoCaption)
@@ -39,38 +31,19 @@ void TCustomUpdatableObject::BeginUpdate(std::string_view Pattern,
 
 void TCustomUpdatableObject::DoBeginUpdate(const TUndoCaption& UndoCaption)
 {
-    const int Count = GetUpdateCount();
-    if (Count == MaxUpdateCount)
-        throw EUndoException(STooManyBeginUpdate);
-    if (Count == 0) {
-        FUpdateFlags &= ~(RollbackBit | AbortBit);
-        StartChanges();
-        if (TUndoManager* Manager = GetUndoManager())
-            Manager->Start(UndoCaption, [this] { RestoreEndUpdate(); });
-    }
-    SetUpdateCount(Count + 1);
+    BeginUpdateLevel(
+        *this, FUpdateFlags, UndoCaption, [this] { StartChanges(); },
+        [this] { RestoreEndUpdate(); });
 }
 
 void TCustomUpdatableObject::EndUpdate()
 {
-    const int Count = GetUpdateCount();
-    if (Count == 0)
-        throw EUndoException(SEndUpdateWithoutBeginUpdate);
-    SetUpdateCount(Count - 1);
-    if (Count > 1)
-        return;
-    std::exception_ptr Failure;
-    if (TUndoManager* Manager = GetUndoManager()) {
-        try {
-            Manager->Finish(FinishMode(), [this] { RestoreBeginUpdate(); });
-        } catch (...) {
-            Failure = std::current_exception();
-        }
-    }
-    EndChanges();
-    NotifyChanges();
-    if (Failure)
-        std::rethrow_exception(Failure);
+    EndUpdateLevel(
+        *this, FUpdateFlags, [this] { RestoreBeginUpdate(); },
+        [this] {
+            EndChanges();
+            NotifyChanges();
+        });
 }
 
 void TCustomUpdatableObject::StartChanges()
@@ -91,11 +64,6 @@ void TCustomUpdatableObject::NotifyChanges()
         Changed();
 }
 
-void TCustomUpdatableObject::SetUpdateCount(int Value)
-{
-    FUpdateFlags = (FUpdateFlags & ~0xFFFFu) | (static_cast<std::uint32_t>(Value) & 0xFFFF);
-}
-
 void TCustomUpdatableObject::SetNotificationLockCount(int Value)
 {
     if (Value > MaxNotificationLockCount) {
@@ -103,7 +71,8 @@ void TCustomUpdatableObject::SetNotificationLockCount(int Value)
         Value = MaxNotificationLockCount;
     }
     FUpdateFlags =
-        (FUpdateFlags & ~0x00FF0000u) | ((static_cast<std::uint32_t>(Value) & 0xFF) << 16);
+        (FUpdateFlags & ~NotificationLockMask) |
+        ((static_cast<std::uint32_t>(Value) << NotificationLockShift) & NotificationLockMask);
 }
 
 void TCustomUpdatableObject::LockNotifications()

@@ -4,6 +4,7 @@
 // mode chosen during an update.
 
 #include "model/UndoTypes.h"
+#include "model/UpdateBracket.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Object.h"
 
@@ -107,15 +108,14 @@ public:
     virtual bool CanModify() { return true; }
 
     /// Open update levels, 0 to 65535.
-    int GetUpdateCount() const { return FUpdateFlags & 0xFFFF; }
+    int GetUpdateCount() const { return UpdateCountOf(FUpdateFlags); }
     /// Notification locks, 0 to 255.
-    int GetNotificationLockCount() const { return (FUpdateFlags >> 16) & 0xFF; }
+    int GetNotificationLockCount() const
+    {
+        return static_cast<int>((FUpdateFlags & NotificationLockMask) >> NotificationLockShift);
+    }
 
 protected:
-    static constexpr std::uint32_t DestroyingBit = 0x20000000;
-    static constexpr std::uint32_t RollbackBit = 0x40000000;
-    static constexpr std::uint32_t AbortBit = 0x80000000;
-
     /// Reports the change set to the owner (base: nothing).
     virtual void NotifyOwner() {}
     /// Runs at the start of an outermost update: CheckCanModify, then
@@ -130,7 +130,7 @@ protected:
     /// Forgets the collected changes.
     virtual void ResetChanges() = 0;
 
-    void SetUpdateCount(int Value);
+    void SetUpdateCount(int Value) { SetUpdateCountOf(FUpdateFlags, Value); }
     void SetNotificationLockCount(int Value);
     /// Raises Exception SObjectCannotBeModified when CanModify is false.
     void CheckCanModify();

@@ -142,7 +142,7 @@ TStorage::~TStorage()
 {
     if (FForm) {
         FForm->removeEventFilter(this);
-        if (FActive && FRestored && !FSaved) {
+        if (FActive && !FSaved) {
             try {
                 SaveFormPlacement();
             } catch (...) {
@@ -250,6 +250,7 @@ void TStorage::SaveFormPlacement()
     QWidget* form = Form();
     if (!form)
         return;
+    NoteStatePositions(*form);
     const Qt::WindowStates state = form->windowState();
     int flags = 0;
     if ((state & Qt::WindowMinimized) && (state & Qt::WindowMaximized))
@@ -264,8 +265,8 @@ void TStorage::SaveFormPlacement()
     TStorageValues& values = Values();
     values.WriteInteger(SStorageFlags, flags);
     values.WriteInteger(SStorageShowCmd, showCmd);
-    // A desktop without minimised icons has no minimised or maximised spot.
-    values.WriteString(SStorageMinMaxPos, "-1,-1,-1,-1");
+    values.WriteString(SStorageMinMaxPos, Format("%d,%d,%d,%d", FMinPosition.X, FMinPosition.Y,
+                                                 FMaxPosition.X, FMaxPosition.Y));
     values.WriteString(SStorageNormPos,
                        Format("%d,%d,%d,%d", normal.left(), normal.top(),
                               normal.left() + normal.width(), normal.top() + normal.height()));
@@ -282,7 +283,8 @@ void TStorage::SaveFormPlacement()
 bool TStorage::RestorePosition(QWidget& form)
 {
     TStorageValues& values = Values();
-    values.ReadInteger(SStorageFlags, 0); // no minimised positions to apply here
+    const int flags = values.ReadInteger(SStorageFlags, 0);
+    const std::string minMaxText = values.ReadString(SStorageMinMaxPos, "");
     const std::string normText = values.ReadString(SStorageNormPos, "");
     if (normText.empty())
         return false;
@@ -293,9 +295,25 @@ bool TStorage::RestorePosition(QWidget& form)
     }
     if (norm[0] >= norm[2])
         return false;
+    FPlacementFlags = flags;
+    if (!minMaxText.empty()) {
+        const std::array<int, 4> minMax = FourIntegers(minMaxText);
+        FMinPosition = {minMax[0], minMax[1]};
+        FMaxPosition = {minMax[2], minMax[3]};
+    }
     // Client coordinates, as SaveFormPlacement writes them.
     form.setGeometry(norm[0], norm[1], norm[2] - norm[0], norm[3] - norm[1]);
     return true;
+}
+
+void TStorage::NoteStatePositions(const QWidget& form)
+{
+    const Qt::WindowStates state = form.windowState();
+    const QPoint at = form.frameGeometry().topLeft();
+    if (state & Qt::WindowMinimized)
+        FMinPosition = {at.x(), at.y()};
+    else if (state & Qt::WindowMaximized)
+        FMaxPosition = {at.x(), at.y()};
 }
 
 TRect TStorage::ReferenceArea(QWidget& form) const
@@ -347,9 +365,12 @@ void TStorage::RestoreState(QWidget& form)
     else if (showCmd == kShowMaximized)
         state = swsMaximized;
     Qt::WindowStates states = form.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
-    if (state == swsMinimized)
+    if (state == swsMinimized) {
         states |= Qt::WindowMinimized;
-    else if (state == swsMaximized)
+        // Un-minimising then brings the form back maximised.
+        if (FPlacementFlags & kRestoreToMaximized)
+            states |= Qt::WindowMaximized;
+    } else if (state == swsMaximized)
         states |= Qt::WindowMaximized;
     form.setWindowState(states);
 }
@@ -360,7 +381,7 @@ void TStorage::RestoreFormPlacement()
     FSaved = false;
     if (!form)
         return;
-    FRestored = true;
+    FPlacementFlags = 0;
     if (FOptions & (soState | soPosition)) {
         if ((FOptions & soPosition) && !RestorePosition(*form))
             ApplyDefaultPosition(*form);
@@ -442,7 +463,12 @@ void TStorage::Restore()
 
 bool TStorage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != FForm || event->spontaneous())
+    if (watched != FForm)
+        return false;
+    // The window system reports where a minimised or maximised form went.
+    if (event->type() == QEvent::Move || event->type() == QEvent::WindowStateChange)
+        NoteStatePositions(*FForm);
+    if (event->spontaneous())
         return false;
     try {
         switch (event->type()) {
@@ -461,7 +487,7 @@ bool TStorage::eventFilter(QObject* watched, QEvent* event)
                 SaveFormPlacement();
             return true;
         case QEvent::Hide:
-            if (FActive && FRestored && !FSaved)
+            if (FActive && !FSaved)
                 SaveFormPlacement();
             return false;
         default:

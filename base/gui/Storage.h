@@ -182,6 +182,7 @@ private:
     TStorageValues& Values();
     void CloseValues();
     bool RestorePosition(QWidget& form);
+    void NoteStatePositions(const QWidget& form);
     void ApplyDefaultPosition(QWidget& form);
     void RestoreState(QWidget& form);
     TRect ReferenceArea(QWidget& form) const;
@@ -196,9 +197,12 @@ private:
     std::string FOwnerClassName;
     std::string FRegistryPath;
     bool FSaved = false;
-    /// Placement is saved only after it was restored once: a form that was
-    /// never shown must not overwrite what the user's last session kept.
-    bool FRestored = false;
+    /// Top-left corners the form had when last minimised and maximised
+    /// ({-1, -1}: never seen, nor stored).
+    TPoint FMinPosition{-1, -1};
+    TPoint FMaxPosition{-1, -1};
+    /// Placement flags read with the stored position.
+    int FPlacementFlags = 0;
     bool FLoaded = false;
     QPointer<QWidget> FForm;
     std::unique_ptr<TStorageValues> FValues;

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -90,7 +91,6 @@ TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* pa
     : QDialog(parent), FConnection(connection)
 {
     SetConfiguratorFont(*this);
-    resize(562, 344);
 
     FLogicalName = new TTextEdit(this);
     FPhysicalName = new TTextEdit(this);
@@ -132,6 +132,14 @@ TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* pa
     layout->addWidget(new QLabel(ToQString(SLabelAttributes), this));
     layout->addLayout(list, 1);
     layout->addLayout(buttons);
+    // The columns are wider together than the form of 562 x 344: widen it so
+    // that no caption is cut at the list's edge.
+    const QMargins margins = layout->contentsMargins();
+    const int listWidth = FAttributes->header()->length() + 2 * FAttributes->frameWidth() +
+                          FAttributes->verticalScrollBar()->sizeHint().width();
+    resize(std::max(562, margins.left() + listWidth + list->spacing() + FAdd->sizeHint().width() +
+                             margins.right()),
+           344);
 
     connect(FAdd, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAddClick(); }); });
     connect(FOK, &QPushButton::clicked, this, [this] { btnOKClick(); });

@@ -126,14 +126,12 @@ TEST(ConnectionString, StoredStringsParseBackToTheirParameters)
         EXPECT_EQ(parsed.SavePassword(), c.save);
         // a password not remembered is not in the stored string
         EXPECT_EQ(parsed.Password(), c.save ? "secret" : "");
-        if (!c.nt)
-            EXPECT_EQ(parsed.UserName(), "ivan");
-        else
-            EXPECT_EQ(parsed.UserName(), "");
+        EXPECT_EQ(parsed.UserName(), c.nt ? "" : "ivan");
         // the running program connects with the typed password all the same
-        if (!c.nt)
+        if (!c.nt) {
             EXPECT_EQ(GetConnectionStringParam(original.RuntimeConnectionString(), "Password"),
                       "secret");
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "controls/AngleDial.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,33 @@ TEST(AngleEditTest, ShowsDegreesMinutesSecondsAndReadsThemBack)
         EXPECT_NEAR(f.Edit->Angle(), c.ReadBack, 1e-9);
         EXPECT_NEAR(f.Edit->Radians(), c.ReadBack * M_PI / 180, 1e-12);
     }
+}
+
+TEST(AngleEditTest, ProgramSetReportsOnlyMinuteAndSecondChanges)
+{
+    TAngleForm f;
+    f.Edit->SetAngle(5); // degrees only
+    f.Edit->SetAngle(5); // nothing changes
+    EXPECT_TRUE(f.Log.Events.empty());
+    f.Edit->SetAngle(5.25);
+    f.Edit->SetRadians(6.25 * M_PI / 180); // minutes unchanged
+    f.Edit->SetAngle(6.2505);              // seconds change
+    ASSERT_EQ(f.Log.Events.size(), 2u);
+    EXPECT_EQ(f.Log.Events[0].first, mrManual);
+    EXPECT_EQ(f.Log.Events[1].first, mrManual);
+    f.Edit->SetAllowNone(true);
+    f.Edit->SetAngle(NAN); // None is no value to report
+    EXPECT_EQ(f.Log.Events.size(), 2u);
+}
+
+TEST(AngleEditTest, FieldsShareTheTopOfTheSigns)
+{
+    TAngleForm f;
+    const int top = f.Edit->MinutesField()->y();
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(f.Edit->SecondsField()->y(), top);
+    for (QLabel* sign : f.Edit->PostfixControl()->findChildren<QLabel*>())
+        EXPECT_EQ(sign->y(), top);
 }
 
 TEST(AngleEditTest, NotifiesOnlyForPublishedSetters)

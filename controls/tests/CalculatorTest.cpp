@@ -198,7 +198,26 @@ protected:
         ++MoreRuns;
         CloseUp(false);
     }
+    bool HasMoreCalculator() const override { return true; }
 };
+
+TEST(CalculatorPopup, MoreIsOfferedOnlyWhenTheEditHasIt)
+{
+    QWidget form;
+    auto* plain = new TIntegerEdit(&form);
+    auto* more = new TMoreEdit(&form);
+    test::Activate(&form, plain);
+    for (TNumericEdit* edit :
+         {static_cast<TNumericEdit*>(plain), static_cast<TNumericEdit*>(more)}) {
+        edit->DropDown();
+        Drain();
+        auto* panel = dynamic_cast<TCalculatorPanel*>(edit->PopupControl());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->ButtonByCaption(SCalculatorMore) != nullptr, edit == more);
+        EXPECT_NE(panel->ButtonByCaption(SCalculatorClear), nullptr);
+        edit->CloseUp(false);
+    }
+}
 
 TEST(CalculatorPopup, MoreRunsAfterTheClickHasFinished)
 {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -649,6 +650,105 @@ TEST(ComplexEdit, ClaimsItsKeysBeforeTheWindowsShortcuts)
     EXPECT_TRUE(claims(Qt::Key_Return, Qt::NoModifier));
     f.Edit->SetReadOnly(true);
     EXPECT_FALSE(claims(Qt::Key_F4, Qt::NoModifier));
+}
+
+} // namespace
+} // namespace ovl
+
+namespace ovl {
+namespace {
+
+// A dialog with a multi-line text edit, its default button and an edit to leave to.
+struct TMultilineDialog {
+    test::TModifyLog Log;
+    QDialog Dialog;
+    TTextEdit* Edit = new TTextEdit(&Dialog);
+    QPushButton* Ok = new QPushButton("OK", &Dialog);
+    QLineEdit* Other = new QLineEdit(&Dialog);
+    int Pressed = 0;
+    int Changes = 0;
+
+    TMultilineDialog()
+    {
+        Dialog.resize(300, 160);
+        Edit->SetMultiline(true);
+        Edit->setGeometry(10, 10, 200, 80);
+        Ok->setGeometry(10, 100, 80, 25);
+        Ok->setDefault(true);
+        Other->setGeometry(100, 100, 100, 21);
+        QObject::connect(Ok, &QPushButton::clicked, [this] { ++Pressed; });
+        Edit->SetOnChange([this](TCustomComplexEdit*) { ++Changes; });
+        Log.Attach(Edit);
+        test::Activate(&Dialog, Edit);
+    }
+    QWidget* Focused() const { return QApplication::focusWidget(); }
+};
+
+TEST(ComplexEdit, AMultilineEditTypesLinesAndCommitsAsAnEdit)
+{
+    TMultilineDialog d;
+    d.Edit->SetText("a\nb");
+    ASSERT_NE(d.Edit->MultilineFace(), nullptr);
+    EXPECT_EQ(d.Edit->MultilineFace()->toPlainText(), "a\nb");
+    ASSERT_EQ(d.Focused(), d.Edit->MultilineFace());
+    EXPECT_EQ(d.Edit->height(), 80); // not the automatic single-line height
+
+    Key(d.Focused(), Qt::Key_End, Qt::ControlModifier);
+    Type(d.Focused(), "c");
+    Key(d.Focused(), Qt::Key_Return, Qt::ControlModifier);
+    Type(d.Focused(), "d");
+    EXPECT_EQ(d.Edit->Text(), "a\nbc\nd");
+    EXPECT_EQ(d.Changes, 3);
+
+    Key(d.Focused(), Qt::Key_Return); // mbrNone: the default button, no new line
+    EXPECT_EQ(d.Pressed, 1);
+    EXPECT_EQ(d.Edit->Text(), "a\nbc\nd");
+    d.Edit->SetModifyByReturn(mbrDisableDialogEnter);
+    Key(d.Focused(), Qt::Key_Return);
+    EXPECT_EQ(d.Pressed, 1);
+    EXPECT_EQ(d.Log.Events, (TEvents{{mrEnter, "a\nbc\nd"}}));
+
+    Type(d.Focused(), "e");
+    d.Other->setFocus(Qt::OtherFocusReason);
+    Drain();
+    EXPECT_EQ(d.Log.Events.back(), std::make_pair(mrExit, std::string("a\nbc\nde")));
+}
+
+TEST(ComplexEdit, MultilineTakesScrollBarsAndWrappingAndCanBeUndone)
+{
+    struct TCase {
+        TScrollStyle Bars;
+        bool Wrap;
+        Qt::ScrollBarPolicy Horizontal, Vertical;
+        QPlainTextEdit::LineWrapMode Mode;
+    };
+    const TCase cases[] = {
+        {ssNone, false, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff, QPlainTextEdit::NoWrap},
+        {ssVertical, true, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOn,
+         QPlainTextEdit::WidgetWidth},
+        {ssBoth, false, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOn, QPlainTextEdit::NoWrap},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.Bars));
+        TMultilineDialog d;
+        d.Edit->SetScrollBars(c.Bars);
+        d.Edit->SetWordWrap(c.Wrap);
+        QPlainTextEdit* face = d.Edit->MultilineFace();
+        EXPECT_EQ(face->horizontalScrollBarPolicy(), c.Horizontal);
+        EXPECT_EQ(face->verticalScrollBarPolicy(), c.Vertical);
+        EXPECT_EQ(face->lineWrapMode(), c.Mode);
+    }
+
+    TMultilineDialog d;
+    d.Edit->SetNone(true);
+    d.Other->setFocus(Qt::OtherFocusReason);
+    Drain();
+    d.Edit->grab();
+    EXPECT_EQ(d.Edit->MultilineFace()->placeholderText(), "(нет)");
+
+    d.Edit->SetMultiline(false);
+    EXPECT_EQ(d.Edit->MultilineFace(), nullptr);
+    EXPECT_EQ(d.Edit->height(), d.Edit->logicalDpiY() * 21 / 96);
 }
 
 } // namespace

@@ -135,6 +135,32 @@ TEST_F(ExTreeFixture, DefaultsAfterCreation)
     EXPECT_TRUE(FTree->CustomPainting());
 }
 
+TEST_F(ExTreeFixture, DoubleClickOnALabelTogglesOrReachesDblClick)
+{
+    struct TCase {
+        bool ExpandByDblClick;
+        bool OnParent;
+        bool Toggles;
+    };
+    const TCase cases[] = {
+        {true, true, true},   // the tree's own toggle
+        {false, true, false}, // the program's double click
+        {true, false, false}, // nothing to toggle
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ExpandByDblClick << c.OnParent);
+        FRoot->SetExpanded(false);
+        FTree->SetExpandByDblClick(c.ExpandByDblClick);
+        int dblClicks = 0;
+        FTree->OnDblClick = [&](TCustomExTreeView*) { ++dblClicks; };
+        const TRect text = FTree->DisplayRect(c.OnParent ? FRoot : FSecond, true);
+        test::Mouse(FTree->viewport(), QEvent::MouseButtonDblClick,
+                    {(text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2});
+        EXPECT_EQ(FRoot->Expanded(), c.Toggles && c.OnParent);
+        EXPECT_EQ(dblClicks, c.Toggles ? 0 : 1);
+    }
+}
+
 TEST_F(ExTreeFixture, DrawOptionsDefaultTo191AndHookAdjustsThem)
 {
     EXPECT_EQ(DefaultTreeDrawOptions, tdoDrawVertLines | tdoDrawHorzLine | tdoDrawStateImage |
@@ -416,9 +442,11 @@ TEST_F(ExTreeFixture, PaintsEveryRowWithItsTextRectangleAndGridLines)
     ASSERT_EQ(drawn.size(), 4u);
     // The state glyph takes room before the text of the checked node.
     const TRect plain = FTree->DisplayRect(FChild, true);
-    for (auto& [node, text] : drawn)
-        if (node == FChild)
+    for (auto& [node, text] : drawn) {
+        if (node == FChild) {
             EXPECT_EQ(text.Left, plain.Left + 16);
+        }
+    }
     // Silver grid line along the last pixel line of the first row.
     const TRect row = FTree->DisplayRect(FRoot, false);
     EXPECT_EQ(ArgbToColorRef(image.pixel(150, row.Bottom - 1)), COLORREF(0xC0C0C0));

@@ -109,8 +109,9 @@ TEST(GroupPanelTest, EmptyCaptionHasNoGap)
     panel.PaintTo(canvas);
     for (const TRecordedCall& c : dc.Calls()) {
         EXPECT_NE(c.Call.Kind, TDrawCall::dcText);
-        if (c.Call.Kind == TDrawCall::dcFrameRect && c.State.Clip)
+        if (c.Call.Kind == TDrawCall::dcFrameRect && c.State.Clip) {
             EXPECT_TRUE(c.State.Clip->Contains({10, layout.FrameTop}));
+        }
     }
 }
 

@@ -208,7 +208,7 @@ TEST(PopupTreeView, StartsAsAPopupTree)
     EXPECT_TRUE(tree.HotTrack());
     EXPECT_FALSE(tree.HideSelection());
     EXPECT_TRUE(tree.PermanentSelection());
-    EXPECT_FALSE(tree.BorderSingle());
+    EXPECT_EQ(tree.BorderStyle(), bsNone);
 }
 
 TEST(PopupTreeView, EscapeClosesWithoutChoosingAndEnterTogglesAParent)

@@ -2,13 +2,18 @@
 #include "base/gui/Storage.h"
 #include "controls/ColorSelector.h"
 #include "controls/PictureSelectors.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/tests/registry/RegistryFixture.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PopupWindow.h"
 
 #include <QColorDialog>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -250,6 +255,31 @@ TEST_F(ColorSelectorFixture, CustomColoursMoveToTheFront)
     EXPECT_EQ(custom.Get(0), 7);
     EXPECT_EQ(custom.Get(1), 103);
     EXPECT_EQ(custom.Get(15), 114);
+}
+
+TEST(ColorSelectorPicture, OtherColoursPictureHoldsTheCaptionAndTheDigits)
+{
+    TBitmap& picture = GetOtherColorBitmap();
+    EXPECT_EQ(&picture, &GetOtherColorBitmap());
+    ASSERT_EQ(picture.Width(), OtherColorButtonWidth);
+    ASSERT_EQ(picture.Height(), OtherColorButtonHeight + OtherColorDigitHeight);
+    const QImage image = picture.ToImage();
+    const auto inked = [&](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                count += qGray(image.pixel(x, y)) < 160;
+        return count;
+    };
+    EXPECT_GT(inked(0, 0, OtherColorButtonWidth, OtherColorButtonHeight), 20); // the caption
+    for (int digit = 0; digit < OtherColorBlankDigit; ++digit) {
+        const int x = digit * OtherColorDigitWidth;
+        EXPECT_GT(inked(x, OtherColorButtonHeight, x + OtherColorDigitWidth, picture.Height()), 0)
+            << digit;
+    }
+    const int blank = OtherColorBlankDigit * OtherColorDigitWidth;
+    EXPECT_EQ(inked(blank, OtherColorButtonHeight, blank + OtherColorDigitWidth, picture.Height()),
+              0);
 }
 
 TEST_F(ColorSelectorFixture, CustomColourIndexesOutsideTheSetAreIgnored)
@@ -555,6 +585,41 @@ TEST(SelectorBase, DefaultsAndPropertyRules)
     selector.SetGridRowCount(1);
     EXPECT_EQ(selector.CurCol(), 1);
     EXPECT_EQ(selector.CurRow(), 0);
+}
+
+TEST(SelectorBase, SelectingTheCurrentCellLeavesNoneOnce)
+{
+    TCustomSelector selector;
+    int changes = 0;
+    selector.OnChange = [&](TCustomSelector*) { ++changes; };
+    selector.SelectCell(2, 1);
+    selector.SetNone(true);
+    changes = 0;
+    selector.SelectCell(2, 1);
+    EXPECT_FALSE(selector.GetNone());
+    EXPECT_EQ(changes, 1);
+    selector.SelectCell(2, 1); // already current, with a value
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(SelectorBase, LayoutsKeepTheDesignedHeight)
+{
+    for (const TBorderStyle border : {bsSingle, bsNone}) {
+        QWidget form;
+        auto* layout = new QGridLayout(&form);
+        auto* selector = new TBrushSelector;
+        selector->SetBorderStyle(border);
+        layout->addWidget(new QLabel("Тип данных"), 0, 0);
+        layout->addWidget(selector, 0, 1);
+        layout->addWidget(new QListWidget, 1, 0, 1, 2);
+        form.resize(300, 400);
+        form.show();
+        const int expected = SelectorPixelsPerInch(selector) * 21 / 96 - (border == bsNone ? 4 : 0);
+        EXPECT_EQ(selector->height(), expected) << border;
+        EXPECT_GE(selector->width(), selector->sizeHint().width()) << border;
+        form.resize(300, 10); // squeezed: the layout's minimum still holds the selector
+        EXPECT_GE(form.minimumSizeHint().height(), expected) << border;
+    }
 }
 
 TEST(TextAlignSelector, LocationsMapToCells)

@@ -117,6 +117,20 @@ TEST_F(TUndoManagerTest, NestedLevelsJoinTheOuterBlockAndEmptyOnesLeaveNoTrace)
     EXPECT_EQ(AfterUndoRuns, 0);
 }
 
+TEST_F(TUndoManagerTest, EmptyNestedLevelAfterContentIsAborted)
+{
+    int AfterUndoRuns = 0;
+    Manager.Start("Шаг");
+    Value.Set(1);
+    Manager.Start("Вложенный", [&] { ++AfterUndoRuns; }); // starts past the first item
+    Manager.Finish();
+    Manager.Finish();
+
+    Manager.Undo(1);
+    EXPECT_EQ(Value.Value, 0);
+    EXPECT_EQ(AfterUndoRuns, 0);
+}
+
 TEST_F(TUndoManagerTest, SystemMethodsRunAroundTheStepOnUndo)
 {
     std::vector<std::string> Log;

@@ -6,6 +6,9 @@ namespace ovl {
 /// Horizontal alignment of a control's text.
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
+/// A control's frame: bsSingle a sunken box, bsNone none.
+enum TBorderStyle { bsNone, bsSingle };
+
 /// State bits of an owner-drawn list or combo row (bit = 1 << order).
 enum TOwnerDrawStateFlag : unsigned {
     odSelected = 1u << 0,

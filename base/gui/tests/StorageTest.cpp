@@ -80,7 +80,8 @@ TEST_F(StorageTest, ClosingSavesOnceUnderTheFormsClassAndShowingRestores)
     EXPECT_EQ(UserValue("TPlacedForm", "NormPos"), "40,50,360,290");
     EXPECT_EQ(UserValue("TPlacedForm", "ShowCmd"), "1");
     EXPECT_EQ(UserValue("TPlacedForm", "Flags"), "0");
-    EXPECT_EQ(UserValue("TPlacedForm", "MinMaxPos"), "-1,-1,-1,-1");
+    EXPECT_EQ(UserValue("TPlacedForm", "MinMaxPos"),
+              "-1,-1,-1,-1"); // never minimised nor maximised
     EXPECT_EQ(UserValue("TPlacedForm", "EditQuality_value"), "77");
 
     TPlacedForm again;
@@ -102,13 +103,48 @@ TEST_F(StorageTest, RefusedCloseDoesNotSave)
     EXPECT_EQ(form.Saves, 1);
 }
 
-TEST_F(StorageTest, FormNeverShownDoesNotOverwriteItsPlacement)
+TEST_F(StorageTest, FormNeverShownSavesItsPlacementWhenDestroyed)
 {
     PutUser("TPlacedForm", "NormPos", "1,2,301,202");
     {
         TPlacedForm form;
+        form.setGeometry(10, 20, 300, 200);
     }
-    EXPECT_EQ(UserValue("TPlacedForm", "NormPos"), "1,2,301,202");
+    EXPECT_EQ(UserValue("TPlacedForm", "NormPos"), "10,20,310,220");
+}
+
+TEST_F(StorageTest, MinMaxPositionsAreTheFormsOwnAndSurviveARestore)
+{
+    {
+        TPlacedForm form;
+        form.show();
+        form.setWindowState(Qt::WindowMaximized);
+        QApplication::processEvents();
+        const QPoint maxAt = form.frameGeometry().topLeft();
+        form.close();
+        EXPECT_EQ(UserValue("TPlacedForm", "MinMaxPos"),
+                  QString("-1,-1,%1,%2").arg(maxAt.x()).arg(maxAt.y()).toStdString());
+    }
+    PutUser("TPlacedForm", "MinMaxPos", "5,6,7,8");
+    PutUser("TPlacedForm", "ShowCmd", "1");
+    TPlacedForm form;
+    form.show();
+    form.close();
+    EXPECT_EQ(UserValue("TPlacedForm", "MinMaxPos"), "5,6,7,8");
+}
+
+TEST_F(StorageTest, MinimisedFormWithRestoreToMaximizedComesBackMaximised)
+{
+    PutUser("TPlacedForm", "NormPos", "40,50,360,290");
+    PutUser("TPlacedForm", "ShowCmd", "2");
+    for (const int flags : {0, 2}) {
+        PutUser("TPlacedForm", "Flags", std::to_string(flags));
+        TPlacedForm form;
+        form.show();
+        EXPECT_TRUE(form.windowState() & Qt::WindowMinimized) << flags;
+        EXPECT_EQ(bool(form.windowState() & Qt::WindowMaximized), flags == 2) << flags;
+        form.Storage->SetActive(false);
+    }
 }
 
 TEST_F(StorageTest, FixedSizeDialogKeepsItsDesignedSize)

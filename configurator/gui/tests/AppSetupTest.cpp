@@ -1,8 +1,11 @@
 #include "configurator/gui/AppSetup.h"
 
+#include "platform/ui/DialogService.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace ovl {
@@ -18,6 +21,17 @@ TEST(AppSetup, StandardButtonsSpeakRussianAndBoxesCarryTheTitle)
     EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&').toStdString(), "Да");
     EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&').toStdString(), "Нет");
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&').toStdString(), "Отмена");
+
+    // A box of the program, as a failed action shows it.
+    std::string title;
+    QTimer::singleShot(0, [&] {
+        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = shown->windowTitle().toStdString();
+            shown->button(QMessageBox::Ok)->click();
+        }
+    });
+    EXPECT_EQ(MessageDlg("Не удалось.", mtError, mbOK), mrOk);
+    EXPECT_EQ(title, "Конфигуратор модели данных Ostravelin");
 }
 
 } // namespace

@@ -8,12 +8,16 @@
 #include "configurator/tests/ModelDatabase.h"
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
+#include "controls/tests/WidgetDriver.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DialogService.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -115,6 +119,17 @@ TEST(EditorForms, AttributeListShowsFiveCellsAndAddedRowsFour)
     EXPECT_EQ(RowCells(form.lvAttributes(), 2),
               (std::vector<std::string>{"Площадь", "-1", "Area", "да"}));
     EXPECT_FALSE(form.btnDelete()->isEnabled());
+    // Every caption fits its column, and every column the list.
+    const QFontMetrics metrics(form.lvAttributes()->header()->font());
+    for (int i = 0; i < form.lvAttributes()->columnCount(); ++i) {
+        const QString caption = form.lvAttributes()->headerItem()->text(i);
+        EXPECT_GT(form.lvAttributes()->columnWidth(i), metrics.horizontalAdvance(caption))
+            << caption.toStdString();
+    }
+    form.show();
+    test::Drain();
+    EXPECT_EQ(form.lvAttributes()->horizontalScrollBar()->maximum(), 0);
+    form.hide();
 }
 
 // The test database, and the program's main window on it with the real

@@ -231,7 +231,9 @@ TEST_F(FirstRunTest, ManagerApplyAddFailStopStartReconnect)
     ASSERT_EQ(FDialogs->Asked().size(), 2u);
     EXPECT_EQ(LastBox().Type, mtError);
     EXPECT_EQ(FirstLine(LastBox().Text), "Не удалось прочитать тип данных из базы данных.");
-    EXPECT_GT(LastBox().Text.size(), FirstLine(LastBox().Text).size() + 1);
+    EXPECT_GT(LastBox().Text.size(), FirstLine(LastBox().Text).size() + 1) << LastBox().Text;
+    EXPECT_EQ(LastBox().Text.find('\t'), std::string::npos) << LastBox().Text;
+    EXPECT_EQ(LastBox().Text.find("()"), std::string::npos) << LastBox().Text;
     EXPECT_TRUE(FDialogs->Steps.empty()); // no editor on a type that could not be read
 
     // It comes back; applying the same set again opens it afresh.

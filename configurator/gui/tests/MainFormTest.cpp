@@ -181,7 +181,7 @@ TEST_F(MainFormTest, ChangingTheConnectionReloadsTheTree)
     const std::string other = testing::TestConnectionString();
     {
         TADOConnection c(other);
-        c.Execute("DROP TABLE IF EXISTS DictObjectTypes");
+        c.Execute("DROP TABLE IF EXISTS Attribute, DictObjectTypes");
         c.Execute("CREATE TABLE DictObjectTypes (ID integer, LogicalName varchar(50), "
                   "PhysicalName varchar(50), ParentTypeID integer)");
         c.Execute("INSERT INTO DictObjectTypes VALUES (1, 'Чужой', 'Foreign', 0)");
