@@ -7,7 +7,7 @@
 // the top byte 0xFF is a system colour (its low byte is the system colour index)
 // and is resolved to RGB before it is mixed or converted.
 
-#include "platform/gdi/Color.h"
+#include "platform/rtl/Color.h"
 
 #include <cstdint>
 #include <string>

@@ -124,7 +124,7 @@ public:
     TPropInfo& AddOrdinal(std::string name, const TTypeInfo* type, V (T::*get)() const,
                           void (T::*set)(S))
     {
-        TPropInfo p = NewProp(std::move(name), type);
+        TPropInfo p = Described(std::move(name), type);
         p.GetOrd = [get](void* o) {
             return static_cast<std::int64_t>((static_cast<T*>(o)->*get)());
         };
@@ -139,7 +139,7 @@ public:
     TPropInfo& AddFloat(std::string name, const TTypeInfo* type, V (T::*get)() const,
                         void (T::*set)(S))
     {
-        TPropInfo p = NewProp(std::move(name), type);
+        TPropInfo p = Described(std::move(name), type);
         p.GetFloat = [get](void* o) {
             return static_cast<long double>((static_cast<T*>(o)->*get)());
         };
@@ -153,7 +153,7 @@ public:
     template <class T, class V, class S>
     TPropInfo& AddString(std::string name, V (T::*get)() const, void (T::*set)(S))
     {
-        TPropInfo p = NewProp(std::move(name), TypeInfoString());
+        TPropInfo p = Described(std::move(name), TypeInfoString());
         p.GetStr = [get](void* o) { return std::string((static_cast<T*>(o)->*get)()); };
         if (set)
             p.SetStr = [set](void* o, const std::string& v) { (static_cast<T*>(o)->*set)(v); };
@@ -163,7 +163,7 @@ public:
     template <class T, class U>
     TPropInfo& AddObject(std::string name, const TTypeInfo* type, U* (T::*get)() const)
     {
-        TPropInfo p = NewProp(std::move(name), type);
+        TPropInfo p = Described(std::move(name), type);
         const TClassInfo* cls = type->ClassType;
         p.GetObject = [get, cls](void* o) {
             return TReflected{static_cast<void*>((static_cast<T*>(o)->*get)()), cls};
@@ -172,9 +172,8 @@ public:
     }
 
 private:
-    // Named field by field: a braced list leaving the accessors out draws
-    // missing-initializer warnings from clang.
-    static TPropInfo NewProp(std::string name, const TTypeInfo* type)
+    /// A property named `name` of type `type`, without accessors yet.
+    static TPropInfo Described(std::string name, const TTypeInfo* type)
     {
         TPropInfo p;
         p.Name = std::move(name);

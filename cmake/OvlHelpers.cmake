@@ -24,14 +24,17 @@ function(ovl_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# ovl_tests(<target> DIRS <dir>... DEPS <target>... [MAIN <file>])
+# ovl_tests(<target> DIRS <dir>... DEPS <target>... [APP CORE|GUI] [MAIN <file>])
 # One GoogleTest binary from the *.cpp files of the given folders, registered
-# with ctest as one test. Without MAIN, GTest's own main is used.
+# with ctest as one test. The entry is GTest's own main, or with APP one that
+# makes a QCoreApplication (CORE) or a QApplication on the offscreen platform
+# (GUI) first, or with MAIN the binary's own file. Every binary links the test
+# support library.
 function(ovl_tests target)
   if(NOT OVL_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "MAIN" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;APP" "DIRS;DEPS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -47,13 +50,20 @@ function(ovl_tests target)
   endforeach()
   if(ARG_MAIN)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_MAIN})
-    add_executable(${target} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_MAIN})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+    list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_MAIN})
+    set(entry)
+  elseif(ARG_APP STREQUAL "CORE")
+    set(entry test_main_core)
+  elseif(ARG_APP STREQUAL "GUI")
+    set(entry test_main_gui)
+  elseif(ARG_APP)
+    message(FATAL_ERROR "ovl_tests(${target}): APP is CORE or GUI, not ${ARG_APP}")
   else()
-    add_executable(${target} ${sources})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock
-                                            GTest::gtest_main)
+    set(entry GTest::gtest_main)
   endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock
+                                          ${entry})
   # One ctest entry per binary: a process per test case costs too much under
   # the sanitizers.
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)

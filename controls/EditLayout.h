@@ -3,7 +3,7 @@
 // the right edge, prefix and postfix controls, the text margins; and where its
 // popup opens on the screen. Pure functions of sizes.
 
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 
 namespace ovl {
 

@@ -6,7 +6,7 @@
 
 #include "base/Colors.h"
 #include "geometry/records/PointRecords.h"
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 
 #include <array>
 #include <cstdint>

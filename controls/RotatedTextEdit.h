@@ -9,7 +9,7 @@
 #include "base/Colors.h"
 #include "controls/TextPlacement.h"
 #include "geometry/records/PointRecords.h"
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 
 #include <QLineEdit>
 

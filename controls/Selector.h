@@ -4,7 +4,7 @@
 // selector popup is open at a time: opening one closes the other.
 
 #include "base/Colors.h"
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 #include "platform/ui/ControlTypes.h"
 
 #include <QPointer>

@@ -7,7 +7,7 @@
 // The caches belong to the thread that uses them (the GUI thread).
 
 #include "controls/TextPlacement.h"
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 
 #include <cstdint>
 #include <string>

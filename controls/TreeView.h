@@ -6,7 +6,7 @@
 #include "base/Colors.h"
 #include "controls/TreeNodes.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 
 #include <QAbstractScrollArea>
 #include <QFontMetrics>

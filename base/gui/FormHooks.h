@@ -4,7 +4,7 @@
 // dialogs on the window that was active when they were opened, kept on the
 // screen.
 
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 
 #include <QObject>
 #include <QPointer>

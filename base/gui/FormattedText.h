@@ -10,7 +10,7 @@
 
 #include "base/Colors.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 #include "platform/ui/ControlTypes.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 
 #include "base/StorageValues.h"
 #include "base/gui/StoredProps.h"
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 
 #include <QObject>
 #include <QPointer>

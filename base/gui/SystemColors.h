@@ -2,7 +2,7 @@
 // System colours taken from the application's palette, so that controls follow
 // the desktop's colour scheme.
 
-#include "platform/gdi/Color.h"
+#include "platform/rtl/Color.h"
 
 namespace ovl {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(AccelKeysTest, HotKeyOfCaption)
@@ -43,4 +43,4 @@ TEST(AccelKeysTest, AcceleratorInBothLayouts)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

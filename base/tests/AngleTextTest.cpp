@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 constexpr double Deg = std::numbers::pi / 180;
@@ -136,4 +136,4 @@ TEST(AngleText, ParseDMSAngle)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

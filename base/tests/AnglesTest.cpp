@@ -8,7 +8,7 @@
 #include <limits>
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 constexpr double Pi = std::numbers::pi;
@@ -146,4 +146,4 @@ TEST(MainDirection, RotatedRectangleAndDegenerateInput)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

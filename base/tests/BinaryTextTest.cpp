@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -89,4 +89,4 @@ TEST(BinaryText, CompressedTextRoundTripsOnlyToItsExactSize)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

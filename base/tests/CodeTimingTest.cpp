@@ -1,12 +1,12 @@
 #include "base/CodeTiming.h"
 
-#include "platform/tests/io/TestFolder.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 /// A context on a tick counter the test moves by hand, and a log whose lines
@@ -137,4 +137,4 @@ TEST(CodeTimingSlotsTest, FinalizeReportsFilledSlotsAndFreesThem)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

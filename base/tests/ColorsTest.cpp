@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 // Colours below are written 0xRRGGBB for reading; the functions speak TColor.
@@ -199,4 +199,4 @@ TEST(ColorConversion, FlashColourAlternates)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

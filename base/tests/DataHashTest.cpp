@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 using Digest = std::array<std::uint8_t, 16>;
@@ -86,4 +86,4 @@ TEST(DataHash, StringHashModCountsUtf16Units)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 /// Counts the change reports.
@@ -155,4 +155,4 @@ TEST(Depository, StorageStreamRoundTripsAndAFailureRaises)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -20,7 +20,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 /// The three formats, in their detection order.
@@ -458,4 +458,4 @@ TEST(DepotNames, ColonNamesAreDatabaseDepotsThatCannotBeMadeHere)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

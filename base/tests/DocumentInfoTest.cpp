@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 const TPropertyStreamClass* const kFormats[] = {
@@ -94,4 +94,4 @@ TEST(DocumentInfo, LandXMLHeaderKeepsBothMakerItemsInEveryFormat)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 bool AllZero(const void* P, int Size)
@@ -109,4 +109,4 @@ TEST(LocalHeap, IsPieceStartRecognisesOnlyHandedOutPieces)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -3,7 +3,7 @@
 #include "base/DebugError.h"
 #include "base/ProductFacts.h"
 #include "platform/rtl/DeveloperMode.h"
-#include "platform/tests/io/TestFolder.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,8 @@
 #include <thread>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::ReadText;
-using test::TestFolder;
-using test::WriteText;
 
 /// A log on a file of its own with a clock that advances one second and one
 /// millisecond per message from 12.12.2026 02:34:05.007.
@@ -254,4 +250,4 @@ TEST(DebugErrorTest, RaisesInDeveloperModeAndIsAlwaysLoggedOtherwise)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 struct TTracked : TObject {
@@ -160,4 +160,4 @@ TEST(ObjectPack, OwnedKeyMayLookAtThePackWhileDying)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 std::vector<std::int32_t> Values(const TIntegerPack& pack)
@@ -87,4 +87,4 @@ TEST(PackSelection, ObjectCombinationsAddWithoutDuplicates)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

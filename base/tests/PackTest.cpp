@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 // Counts destructions so that ownership can be checked.
@@ -361,4 +361,4 @@ TEST(Pack, HasNodeRefusesForeignNodes)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(PasswordScramblerTest, RoundTripsLatinCyrillicAndEveryByte)
@@ -18,8 +18,9 @@ TEST(PasswordScramblerTest, RoundTripsLatinCyrillicAndEveryByte)
         const std::string scrambled = ScrambleString(s);
         EXPECT_EQ(UnscrambleString(scrambled), s) << s;
         EXPECT_EQ(Utf8ToCp1251(scrambled).size(), Utf8ToCp1251(s).size()) << s;
-        if (!s.empty())
+        if (!s.empty()) {
             EXPECT_NE(scrambled, s);
+        }
     }
 }
 
@@ -38,4 +39,4 @@ TEST(PasswordScramblerTest, CharacterOutsideCodePageBecomesQuestionMark)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -2,13 +2,13 @@
 
 #include "base/IdentifierDictionary.h"
 #include "platform/io/MemoryStream.h"
-#include "platform/tests/io/TestFolder.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(PathNames, RelativeOrAbsolute)
@@ -153,4 +153,4 @@ TEST(Dictionary, FileLoadKeepsAtMostTheLongestTranslationAndMissingFilesGiveNoth
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -2,14 +2,15 @@
 
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/FormatSettings.h"
-#include "platform/tests/io/TestFolder.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(ProductFacts, RegistryBranchOfAProgramFile)
@@ -101,9 +102,10 @@ TEST(ProductFacts, CommandLineSwitches)
 TEST(ProductFacts, SpecialAndProductFolders)
 {
     const char* home = std::getenv("HOME");
-    if (home && *home == '/')
+    if (home && *home == '/') {
         EXPECT_EQ(GetSpecialFolderPath(CSIDL_PROFILE | 0x8000, true),
                   std::string(home) + (std::string(home) == "/" ? "" : "/"));
+    }
     try {
         GetSpecialFolderPath(0x63, false);
         ADD_FAILURE() << "an unknown folder must raise";
@@ -121,4 +123,4 @@ TEST(ProductFacts, SpecialAndProductFolders)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

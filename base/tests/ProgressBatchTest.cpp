@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 /// A clock that never moves, so that only the steps decide the refreshes.
@@ -64,4 +64,4 @@ TEST(ProgressBatch, PassesFillTheirRangesAndAbortsEndWhatTheySay)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

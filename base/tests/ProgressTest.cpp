@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 /// A platform whose clock the test moves and whose Escape key it presses.
@@ -209,4 +209,4 @@ TEST(ProgressServiceTest, FreeCallsUseTheThreadsService)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

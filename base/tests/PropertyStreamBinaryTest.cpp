@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
@@ -744,4 +744,4 @@ TEST(PropertyStreamBinary, DescriptorRecognisesTheSignature)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 /// A stand-in format that accepts data starting with its one-byte mark and
@@ -139,7 +139,7 @@ TEST(PropertyStreamFormats, OpenPropertyStream)
     EXPECT_EQ(Memory->StreamType(), "T");
 }
 
-class PropertyStreamFiles : public ::testing::Test {
+class PropertyStreamFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -155,7 +155,7 @@ protected:
     TPropertyStreamFormats FFormats{TPropertyStreamBinary::Class()};
 };
 
-TEST_F(PropertyStreamFiles, CreateWriteAndReopen)
+TEST_F(PropertyStreamFilesTest, CreateWriteAndReopen)
 {
     const std::string Name = Path("doc.bin");
     {
@@ -179,7 +179,7 @@ TEST_F(PropertyStreamFiles, CreateWriteAndReopen)
     EXPECT_FALSE(S->ItemExistsDirect("title"));
 }
 
-TEST_F(PropertyStreamFiles, Refusals)
+TEST_F(PropertyStreamFilesTest, Refusals)
 {
     const std::string Foreign = Path("foreign.txt");
     {
@@ -206,4 +206,4 @@ TEST_F(PropertyStreamFiles, Refusals)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

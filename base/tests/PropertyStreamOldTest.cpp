@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -383,4 +383,4 @@ TEST(PropertyStreamOld, IsTheDefaultFormatOfTheRegistry)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

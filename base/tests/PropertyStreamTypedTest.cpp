@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
@@ -287,8 +287,9 @@ TEST(PropertyStreamTyped, VariantsRoundTrip)
     for (std::size_t I = 0; I < Values.size(); ++I) {
         const Variant Back = S->ReadVariant("v" + std::to_string(I));
         EXPECT_EQ(Back.VarType(), Values[I].VarType()) << I;
-        if (!Values[I].IsNull())
+        if (!Values[I].IsNull()) {
             EXPECT_TRUE(Back == Values[I]) << I;
+        }
     }
     EXPECT_TRUE(S->ReadVariant("empty").IsEmpty());
     EXPECT_FALSE(S->ItemExists("empty_VarDataType"));
@@ -449,4 +450,4 @@ TEST(PropertyStreamTyped, FormattedDirectoryNames)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -21,7 +21,7 @@
 #include <map>
 #include <unistd.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 std::string Text(const TBytesStream& Data)
@@ -500,4 +500,4 @@ TEST(PropertyStreamCopy, EveryValueSurvivesEachFormatAndCopiesBetweenThem)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -6,7 +6,7 @@
 
 #include <map>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 enum TAlign { alLeft, alRight, alCenter };
@@ -213,4 +213,4 @@ TEST_F(PropsStorageTest, PropInfoListSortsFindsAndIntersects)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

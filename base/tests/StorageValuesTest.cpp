@@ -1,17 +1,17 @@
 #include "base/StorageValues.h"
 
 #include "platform/registry/RegIniFile.h"
-#include "platform/tests/registry/RegistryFixture.h"
+#include "testsupport/RegistryDirTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
-class StorageValuesTest : public test::RegistryDirTest {
+class StorageValuesTest : public RegistryDirTest {
 protected:
     static constexpr const char* kPath = "Software\\Company\\Product\\Forms";
 
@@ -157,4 +157,4 @@ TEST(StorageBranchTest, BadPartsAreRefusedAndKeepTheOldValue)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

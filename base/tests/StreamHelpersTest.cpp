@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 std::vector<std::uint8_t> Bytes(TBytesStream& S)
@@ -214,8 +214,9 @@ TEST(StreamHelpers, TaggedVariants)
         Variant V;
         ReadStreamVariant(S, V);
         EXPECT_EQ(V.VarType(), C.Type) << int(C.Data[0]);
-        if (C.Text)
+        if (C.Text) {
             EXPECT_EQ(V.AsString(), C.Text) << int(C.Data[0]);
+        }
         EXPECT_EQ(S.Position(), C.End) << int(C.Data[0]);
     }
 
@@ -228,7 +229,7 @@ TEST(StreamHelpers, TaggedVariants)
     EXPECT_EQ(VarArrayGet(V, 1).AsInteger(), 0x42);
 }
 
-class StreamHelpersFiles : public ::testing::Test {
+class StreamHelpersFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -242,7 +243,7 @@ protected:
     std::filesystem::path FDir;
 };
 
-TEST_F(StreamHelpersFiles, CreateOrTruncateEmptiesAFileOthersHoldOpen)
+TEST_F(StreamHelpersFilesTest, CreateOrTruncateEmptiesAFileOthersHoldOpen)
 {
     const std::string Name = Path("held.bin");
     {
@@ -260,7 +261,7 @@ TEST_F(StreamHelpersFiles, CreateOrTruncateEmptiesAFileOthersHoldOpen)
     EXPECT_THROW(CreateOrTruncateFileStream(Path("missing.bin"), fmOpenRead), EFOpenError);
 }
 
-TEST_F(StreamHelpersFiles, FileDateIsLocalInTwoSecondSteps)
+TEST_F(StreamHelpersFilesTest, FileDateIsLocalInTwoSecondSteps)
 {
     TFileStream F(Path("dated.bin"), fmCreate);
     WriteStreamInteger(F, 1);
@@ -281,4 +282,4 @@ TEST(StreamHelpers, TemporaryFileStreamWorksAndLeavesNoName)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

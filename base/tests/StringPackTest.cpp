@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 std::vector<std::string> Entries(const TStringPack& Pack)
@@ -273,4 +273,4 @@ TEST(NameValuePack, OrderAndValues)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -2,7 +2,7 @@
 
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Exception.h"
-#include "platform/tests/io/TestFolder.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TestFolder;
 
 /// Points the system temporary folder at a fresh folder for one test.
 class TemporalTest : public ::testing::Test {
@@ -151,4 +150,4 @@ TEST_F(TemporalTest, ClearingWaitsForOtherRunningPrograms)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

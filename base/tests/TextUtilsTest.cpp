@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(DelimitedFields, CountGetAndSet)
@@ -136,4 +136,4 @@ TEST(ByteFormat, HexDumpLines)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

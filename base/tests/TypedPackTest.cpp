@@ -11,7 +11,7 @@
 #include <limits>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -252,4 +252,4 @@ TEST(GuidPacks, ByteOrderAndSignedHalves)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

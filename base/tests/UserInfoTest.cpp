@@ -1,14 +1,14 @@
 #include "base/UserInfo.h"
 
 #include "platform/registry/Registry.h"
-#include "platform/tests/io/TestFolder.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(UserInfo, OrganisationFromTheMachineHive)
@@ -36,4 +36,4 @@ TEST(UserInfo, OrganisationFromTheMachineHive)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

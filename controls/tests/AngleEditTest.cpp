@@ -1,7 +1,8 @@
 #include "controls/AngleEdit.h"
 
-#include "WidgetDriver.h"
 #include "controls/AngleDial.h"
+#include "controls/tests/ModifyLog.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QImage>
 #include <QLabel>
@@ -11,11 +12,8 @@
 #include <cmath>
 #include <limits>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
-using test::Key;
 
 struct TSplitCase {
     double Angle;
@@ -316,4 +314,4 @@ TEST(AngleDialTest, DraggingPicksInRangeAndReleaseCloses)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

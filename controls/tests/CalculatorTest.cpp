@@ -1,20 +1,16 @@
 #include "controls/Calculator.h"
 
-#include "WidgetDriver.h"
 #include "controls/FloatEdit.h"
 #include "controls/NumericEdit.h"
 #include "platform/rtl/FormatSettings.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QLineEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
-using test::Key;
-using test::Type;
 
 // Runs a script of keys through the calculator's key map and arithmetic;
 // answers the text and whether every step could be computed.
@@ -236,4 +232,4 @@ TEST(CalculatorPopup, MoreRunsAfterTheClickHasFinished)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -1,18 +1,14 @@
 #include "controls/ChainageEdit.h"
 
-#include "WidgetDriver.h"
+#include "controls/tests/ModifyLog.h"
 #include "geometry/NumberTexts.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
-using test::Key;
-using test::TEvents;
-using test::Type;
 
 struct TChainageForm {
     test::TModifyLog Log;
@@ -181,4 +177,4 @@ TEST(PicketEdit, ChangingTheFormRewritesTheSameValue)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

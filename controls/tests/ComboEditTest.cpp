@@ -1,22 +1,22 @@
-#include "WidgetDriver.h"
 #include "controls/ComboList.h"
 #include "controls/FloatEdit.h"
 #include "controls/NumericEdit.h"
 #include "controls/TextEdit.h"
+#include "controls/tests/ModifyLog.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
+#include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
-using test::Key;
 
 std::vector<std::string> ShownRows(TCustomComplexEdit* edit)
 {
@@ -238,4 +238,4 @@ TEST(ComboEdit, OwnerDrawnRowsGoUnchangedToTheHandler)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

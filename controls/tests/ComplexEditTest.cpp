@@ -1,26 +1,27 @@
-#include "WidgetDriver.h"
 #include "controls/ComboList.h"
 #include "controls/NumericEdit.h"
 #include "controls/TextEdit.h"
+#include "controls/tests/ModifyLog.h"
+#include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
-using test::Key;
-using test::TEvents;
-using test::Type;
 
 // A form with a complex edit and a plain edit to leave to.
 struct TForm {
@@ -482,9 +483,9 @@ TEST(TextEdit, NoneShowsItsPlaceholderInGreyUntilTyping)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(ComplexEdit, AFormClosedWithItsPopupOpenGivesTheOwnersControlBack)
@@ -504,11 +505,11 @@ TEST(ComplexEdit, AFormClosedWithItsPopupOpenGivesTheOwnersControlBack)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test
 
 #include "controls/ComplexEditParts.h"
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 // The part of type T among the edit's children (the parts have no meta-object
@@ -627,9 +628,9 @@ TEST(ComplexEdit, DestroyingAnEditCommitsItsPendingChange)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(ComplexEdit, ClaimsItsKeysBeforeTheWindowsShortcuts)
@@ -653,9 +654,9 @@ TEST(ComplexEdit, ClaimsItsKeysBeforeTheWindowsShortcuts)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 // A dialog with a multi-line text edit, its default button and an edit to leave to.
@@ -752,4 +753,4 @@ TEST(ComplexEdit, MultilineTakesScrollBarsAndWrappingAndCanBeUndone)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEditKeyAction StepTo(TUpDownDirection d)
@@ -199,4 +199,4 @@ TEST(EditLayout, ButtonArrowsAndPostfixFillTheRightEdge)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

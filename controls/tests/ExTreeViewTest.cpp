@@ -1,6 +1,6 @@
 #include "controls/ExTreeView.h"
 
-#include "WidgetDriver.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -12,10 +12,8 @@
 #include <memory>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
 
 TEST(TreeNodeState, StateIndexMapsToGlyphAndImage)
 {
@@ -88,7 +86,7 @@ TEST(TreeImageList, SharedListHoldsTwentyFourGlyphs)
     EXPECT_EQ(list.Height(), 16);
 }
 
-class ExTreeFixture : public testing::Test {
+class ExTreeViewTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -120,7 +118,7 @@ protected:
     TTreeNode* FSecond = nullptr;
 };
 
-TEST_F(ExTreeFixture, DefaultsAfterCreation)
+TEST_F(ExTreeViewTest, DefaultsAfterCreation)
 {
     EXPECT_FALSE(FTree->GridLines());
     EXPECT_TRUE(FTree->ShowLines());
@@ -135,7 +133,7 @@ TEST_F(ExTreeFixture, DefaultsAfterCreation)
     EXPECT_TRUE(FTree->CustomPainting());
 }
 
-TEST_F(ExTreeFixture, DoubleClickOnALabelTogglesOrReachesDblClick)
+TEST_F(ExTreeViewTest, DoubleClickOnALabelTogglesOrReachesDblClick)
 {
     struct TCase {
         bool ExpandByDblClick;
@@ -161,7 +159,7 @@ TEST_F(ExTreeFixture, DoubleClickOnALabelTogglesOrReachesDblClick)
     }
 }
 
-TEST_F(ExTreeFixture, DrawOptionsDefaultTo191AndHookAdjustsThem)
+TEST_F(ExTreeViewTest, DrawOptionsDefaultTo191AndHookAdjustsThem)
 {
     EXPECT_EQ(DefaultTreeDrawOptions, tdoDrawVertLines | tdoDrawHorzLine | tdoDrawStateImage |
                                           tdoDrawImage | tdoDrawText | tdoDrawCustomArea |
@@ -176,7 +174,7 @@ TEST_F(ExTreeFixture, DrawOptionsDefaultTo191AndHookAdjustsThem)
     EXPECT_EQ(FTree->GetNodeDrawOptions(FChild), (191u & ~tdoDrawText) | tdoNoGridLines);
 }
 
-TEST_F(ExTreeFixture, NodeStateComesFromStateIndexThenTheHook)
+TEST_F(ExTreeViewTest, NodeStateComesFromStateIndexThenTheHook)
 {
     FChild->SetStateIndex(1583);
     EXPECT_EQ(FTree->GetNodeState(FChild), tnsCheckUncheckedNormal);
@@ -188,7 +186,7 @@ TEST_F(ExTreeFixture, NodeStateComesFromStateIndexThenTheHook)
     EXPECT_EQ(FTree->GetNodeState(FChild), tnsRadioCheckedNormal);
 }
 
-TEST_F(ExTreeFixture, NestedLockDrawSuppressesPaintingUntilTheLastUnlock)
+TEST_F(ExTreeViewTest, NestedLockDrawSuppressesPaintingUntilTheLastUnlock)
 {
     int drawn = 0;
     FTree->OnDrawNode = [&](TCustomExTreeView*, TCanvas&, const TRect&, const TRect&, TTreeNode*,
@@ -212,7 +210,7 @@ TEST_F(ExTreeFixture, NestedLockDrawSuppressesPaintingUntilTheLastUnlock)
     EXPECT_FALSE(FTree->IsLockedDraw());
 }
 
-TEST_F(ExTreeFixture, MeasuredHeightFactorsSetRowHeights)
+TEST_F(ExTreeViewTest, MeasuredHeightFactorsSetRowHeights)
 {
     int factor = 3;
     FTree->OnMeasureNode = [&](TCustomExTreeView*, TTreeNode* node, int&, int& heightFactor, int&,
@@ -236,11 +234,11 @@ TEST_F(ExTreeFixture, MeasuredHeightFactorsSetRowHeights)
     EXPECT_EQ(FRoot->HeightFactor(), 2);
 }
 
-class ResizeFixture : public ExTreeFixture {
+class ExTreeViewResizeTest : public ExTreeViewTest {
 protected:
     void SetUp() override
     {
-        ExTreeFixture::SetUp();
+        ExTreeViewTest::SetUp();
         FTree->OnMeasureNode = [this](TCustomExTreeView*, TTreeNode* node, int&, int& factor,
                                       int& minFactor, int& maxFactor, bool& resizable) {
             if (node != FRoot)
@@ -268,7 +266,7 @@ protected:
     std::vector<int> FResized;
 };
 
-TEST_F(ResizeFixture, DraggingStopsAtTheLargestFactor)
+TEST_F(ExTreeViewResizeTest, DraggingStopsAtTheLargestFactor)
 {
     QWidget* vp = FTree->viewport();
     test::Mouse(vp, QEvent::MouseButtonPress, InZone());
@@ -284,7 +282,7 @@ TEST_F(ResizeFixture, DraggingStopsAtTheLargestFactor)
     EXPECT_EQ(FTree->DisplayRect(FRoot, false).Height(), 5 * FTree->ItemHeight());
 }
 
-TEST_F(ResizeFixture, ReleaseWithoutMovingChangesNothing)
+TEST_F(ExTreeViewResizeTest, ReleaseWithoutMovingChangesNothing)
 {
     QWidget* vp = FTree->viewport();
     test::Mouse(vp, QEvent::MouseButtonPress, InZone());
@@ -294,7 +292,7 @@ TEST_F(ResizeFixture, ReleaseWithoutMovingChangesNothing)
     EXPECT_EQ(FRoot->HeightFactor(), 3);
 }
 
-TEST_F(ResizeFixture, PressAboveTheZoneSelectsInsteadOfResizing)
+TEST_F(ExTreeViewResizeTest, PressAboveTheZoneSelectsInsteadOfResizing)
 {
     const TRect text = FTree->DisplayRect(FRoot, true);
     const TRect row = FTree->DisplayRect(FRoot, false);
@@ -303,7 +301,7 @@ TEST_F(ResizeFixture, PressAboveTheZoneSelectsInsteadOfResizing)
     EXPECT_EQ(FTree->Selected(), FRoot);
 }
 
-TEST_F(ExTreeFixture, AutoSizeFollowsVisibleRows)
+TEST_F(ExTreeViewTest, AutoSizeFollowsVisibleRows)
 {
     std::vector<std::pair<int, int>> sizes;
     FTree->OnSetAutoSize = [&](TCustomExTreeView*, int w, int h, bool& handled) {
@@ -330,7 +328,7 @@ TEST_F(ExTreeFixture, AutoSizeFollowsVisibleRows)
     EXPECT_EQ(sizes.back().second, 16 * 3);
 }
 
-TEST_F(ExTreeFixture, AutoSizeTakesTheSizeUnlessHandled)
+TEST_F(ExTreeViewTest, AutoSizeTakesTheSizeUnlessHandled)
 {
     FTree->SetShowRoot(false);
     FTree->SetAutoSize(true);
@@ -338,7 +336,7 @@ TEST_F(ExTreeFixture, AutoSizeTakesTheSizeUnlessHandled)
     EXPECT_GT(FTree->width(), 5);
 }
 
-TEST_F(ExTreeFixture, PermanentSelectionKeepsTheFocusedHighlight)
+TEST_F(ExTreeViewTest, PermanentSelectionKeepsTheFocusedHighlight)
 {
     FTree->SetSelected(FSecond);
     FOther->setFocus();
@@ -356,7 +354,7 @@ TEST_F(ExTreeFixture, PermanentSelectionKeepsTheFocusedHighlight)
     EXPECT_EQ(FTree->RowDrawState(FRoot) & cdsSelected, 0u);
 }
 
-TEST_F(ExTreeFixture, HiddenSelectionWithoutFocusUsesNoHighlight)
+TEST_F(ExTreeViewTest, HiddenSelectionWithoutFocusUsesNoHighlight)
 {
     FTree->SetSelected(FSecond);
     FOther->setFocus();
@@ -367,7 +365,7 @@ TEST_F(ExTreeFixture, HiddenSelectionWithoutFocusUsesNoHighlight)
               COLORREF(ColorToRGB(clHighlight)));
 }
 
-TEST_F(ExTreeFixture, LeftOnAnExpandedNodeCollapsesItOrGoesToTheParent)
+TEST_F(ExTreeViewTest, LeftOnAnExpandedNodeCollapsesItOrGoesToTheParent)
 {
     FRoot->Expand(false);
     FChild->Expand(false);
@@ -383,7 +381,7 @@ TEST_F(ExTreeFixture, LeftOnAnExpandedNodeCollapsesItOrGoesToTheParent)
     EXPECT_EQ(FTree->Selected(), FRoot);
 }
 
-TEST_F(ExTreeFixture, DisableCollapseOptionRefusesCollapsing)
+TEST_F(ExTreeViewTest, DisableCollapseOptionRefusesCollapsing)
 {
     FRoot->Expand(false);
     FTree->OnGetNodeDrawOptions = [this](TCustomExTreeView*, TTreeNode* node,
@@ -423,7 +421,7 @@ TEST(ExTreeOnDemand, RightArrowOnAForcedChildlessNodeAsksForChildren)
     EXPECT_EQ(tree->Asked, std::vector<TTreeNode*>{forced});
 }
 
-TEST_F(ExTreeFixture, PaintsEveryRowWithItsTextRectangleAndGridLines)
+TEST_F(ExTreeViewTest, PaintsEveryRowWithItsTextRectangleAndGridLines)
 {
     FRoot->Expand(true);
     FChild->SetStateIndex(1581);
@@ -453,9 +451,9 @@ TEST_F(ExTreeFixture, PaintsEveryRowWithItsTextRectangleAndGridLines)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(TreeNodes, InsertDeleteAndPositionsStayConsistent)
@@ -518,7 +516,7 @@ TEST(TreeNodes, CollapsingMovesAHiddenSelectionUp)
     EXPECT_EQ(tree.RowIndexOf(child), -1);
 }
 
-TEST_F(ExTreeFixture, FollowMouseSelectsTheRowUnderThePointer)
+TEST_F(ExTreeViewTest, FollowMouseSelectsTheRowUnderThePointer)
 {
     FTree->SetFollowMouse(true);
     const TRect second = FTree->DisplayRect(FSecond, true);
@@ -552,12 +550,12 @@ TEST(ExTreeAutoTrack, ScrollingParentFollowsTheSelectedRow)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
-TEST_F(ExTreeFixture, HitTestsAcrossARow)
+TEST_F(ExTreeViewTest, HitTestsAcrossARow)
 {
     TImageList images;
     FTree->SetImages(&images);
@@ -592,4 +590,4 @@ TEST_F(ExTreeFixture, HitTestsAcrossARow)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -3,10 +3,11 @@
 
 #include "controls/FileDirEdit.h"
 
-#include "WidgetDriver.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/DialogService.h"
+#include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -19,7 +20,7 @@
 
 #include <functional>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 std::vector<std::string> Names(const TStrings& list)
@@ -335,4 +336,4 @@ TEST_F(FileDirEditTest, FolderEdit)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(GroupPanelTest, LayoutTable)
@@ -134,4 +134,4 @@ TEST(GroupPanelTest, WideCaptionEndsInEllipsis)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

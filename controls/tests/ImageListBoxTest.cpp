@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 std::unique_ptr<TImageList> RedList()
@@ -105,4 +105,4 @@ TEST(ImageListBoxTest, ForgetsAListThatGoes)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

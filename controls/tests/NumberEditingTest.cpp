@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(NumberEditing, IntegerTextsReadTheirWholePart)
@@ -210,4 +210,4 @@ TEST(ComboList, PresetsBecomeRowsAndTheTextPreselects)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

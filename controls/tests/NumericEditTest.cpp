@@ -1,7 +1,8 @@
 #include "controls/NumericEdit.h"
 
-#include "WidgetDriver.h"
 #include "controls/FloatEdit.h"
+#include "controls/tests/ModifyLog.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -9,13 +10,8 @@
 #include <cmath>
 #include <limits>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
-using test::Key;
-using test::TEvents;
-using test::Type;
 
 template <class TEdit> struct TNumberForm {
     test::TModifyLog Log;
@@ -289,4 +285,4 @@ TEST(FloatEdit, ARangeChangeClipsTheValueAndReportsIt)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -1,16 +1,16 @@
 #include "controls/PasswordDialog.h"
 
-#include "WidgetDriver.h"
 #include "base/DataHash.h"
 #include "controls/TextEdit.h"
 #include "platform/ui/DialogService.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
 
 #include <deque>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 // Answers each showing of the password dialog from a script: a text to type
@@ -172,4 +172,4 @@ TEST(AskPassword, PlaceholderFailsAndEmptyMatchesEmpty)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -14,7 +14,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 /// A w x h bitmap whose pixel (x, y) has red x*40 and green y*40.
@@ -259,4 +259,4 @@ TEST(PictureDrawingTest, ColorCell)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

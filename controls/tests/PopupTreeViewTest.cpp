@@ -1,6 +1,6 @@
 #include "controls/PopupTreeView.h"
 
-#include "WidgetDriver.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -8,12 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
-using test::Key;
-using test::Mouse;
 
 // ---- two-column view
 
@@ -269,4 +265,4 @@ TEST(PopupTreeView, SizeGripKeepsAtLeast100By30)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -3,10 +3,11 @@
 
 #include "controls/RotatedTextEdit.h"
 
-#include "WidgetDriver.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
+#include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QTimer>
@@ -15,7 +16,7 @@
 
 #include <functional>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 struct TEditFixture {
@@ -187,4 +188,4 @@ TEST(RotatedTextEditTest, ClickInsideMovesTheCaretAndDrawsTheText)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

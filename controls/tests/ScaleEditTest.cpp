@@ -1,7 +1,7 @@
 #include "controls/ScaleEdit.h"
 
-#include "WidgetDriver.h"
 #include "controls/ComboList.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -9,12 +9,8 @@
 #include <cmath>
 #include <limits>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
-using test::Key;
-using test::Type;
 
 TEST(ScaleText, WritesRatiosInTheirShortestRoundedForm)
 {
@@ -261,4 +257,4 @@ TEST(ScaleEdit, AChosenRowGoesIntoTheTextAndIsReadWithoutItsShortcut)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 std::array<uint8_t, 8> Rows(TBitmap& b)
@@ -139,4 +139,4 @@ TEST(SelectorGlyphsTest, FontFamiliesAndCharsets)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

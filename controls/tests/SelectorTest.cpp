@@ -1,12 +1,12 @@
-#include "WidgetDriver.h"
 #include "base/gui/Storage.h"
 #include "controls/ColorSelector.h"
 #include "controls/PictureSelectors.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/QtBridge.h"
-#include "platform/tests/registry/RegistryFixture.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PopupWindow.h"
+#include "testsupport/RegistryDirTest.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QColorDialog>
 #include <QGridLayout>
@@ -20,10 +20,8 @@
 #include <string>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
 
 // ---- grid geometry of the colour selector
 
@@ -162,7 +160,7 @@ private:
     TColor FColor;
 };
 
-class ColorSelectorFixture : public test::RegistryDirTest {
+class ColorSelectorTest : public RegistryDirTest {
 protected:
     void SetUp() override
     {
@@ -190,7 +188,7 @@ protected:
     int FChanges = 0;
 };
 
-TEST_F(ColorSelectorFixture, NoneUndefinedAndAllowNoneRules)
+TEST_F(ColorSelectorTest, NoneUndefinedAndAllowNoneRules)
 {
     struct TCase {
         const char* Name;
@@ -231,7 +229,7 @@ TEST_F(ColorSelectorFixture, NoneUndefinedAndAllowNoneRules)
     }
 }
 
-TEST_F(ColorSelectorFixture, SettingTheColourNotifiesOnlyOnChange)
+TEST_F(ColorSelectorTest, SettingTheColourNotifiesOnlyOnChange)
 {
     EXPECT_EQ(FSelector->Color(), clBlack);
     FSelector->SetColor(clRed);
@@ -239,7 +237,7 @@ TEST_F(ColorSelectorFixture, SettingTheColourNotifiesOnlyOnChange)
     EXPECT_EQ(FChanges, 1);
 }
 
-TEST_F(ColorSelectorFixture, CustomColoursMoveToTheFront)
+TEST_F(ColorSelectorTest, CustomColoursMoveToTheFront)
 {
     TCustomColors& custom = CustomColors();
     for (int k = 0; k < CustomColorCount; ++k)
@@ -282,7 +280,7 @@ TEST(ColorSelectorPicture, OtherColoursPictureHoldsTheCaptionAndTheDigits)
               0);
 }
 
-TEST_F(ColorSelectorFixture, CustomColourIndexesOutsideTheSetAreIgnored)
+TEST_F(ColorSelectorTest, CustomColourIndexesOutsideTheSetAreIgnored)
 {
     TCustomColors& custom = CustomColors();
     EXPECT_EQ(custom.Get(0), clWhite); // white until set
@@ -296,7 +294,7 @@ TEST_F(ColorSelectorFixture, CustomColourIndexesOutsideTheSetAreIgnored)
         EXPECT_NE(custom.Get(k), clRed);
 }
 
-TEST_F(ColorSelectorFixture, CustomColoursAreSavedAndLoadedThroughSettings)
+TEST_F(ColorSelectorTest, CustomColoursAreSavedAndLoadedThroughSettings)
 {
     TCustomColors& custom = CustomColors();
     custom.Set(0, 0x010203);
@@ -313,7 +311,7 @@ TEST_F(ColorSelectorFixture, CustomColoursAreSavedAndLoadedThroughSettings)
     EXPECT_EQ(TColorSelector::PaletteColorAt(7, 17), 0x0A0B0C);
 }
 
-TEST_F(ColorSelectorFixture, ConfirmedDialogSetsTheColourAndRemembersIt)
+TEST_F(ColorSelectorTest, ConfirmedDialogSetsTheColourAndRemembersIt)
 {
     TScopedDialogService answer(std::make_unique<TColorAnswer>(mrOk, 0x123456));
     FSelector->SetColor(clRed);
@@ -326,7 +324,7 @@ TEST_F(ColorSelectorFixture, ConfirmedDialogSetsTheColourAndRemembersIt)
     EXPECT_EQ(Stored(0), 0x123456);
 }
 
-TEST_F(ColorSelectorFixture, CancelledDialogChangesAndSavesNothing)
+TEST_F(ColorSelectorTest, CancelledDialogChangesAndSavesNothing)
 {
     auto service = std::make_unique<TColorAnswer>(mrCancel, 0x123456);
     TColorAnswer* dialog = service.get();
@@ -342,7 +340,7 @@ TEST_F(ColorSelectorFixture, CancelledDialogChangesAndSavesNothing)
     EXPECT_EQ(Stored(0), -7); // nothing written
 }
 
-TEST_F(ColorSelectorFixture, BoxShowsTheColourAndTheGridMarksIt)
+TEST_F(ColorSelectorTest, BoxShowsTheColourAndTheGridMarksIt)
 {
     FSelector->resize(80, 21);
     FSelector->SetColor(clRed);
@@ -368,7 +366,7 @@ TEST_F(ColorSelectorFixture, BoxShowsTheColourAndTheGridMarksIt)
     EXPECT_EQ(centre(plain), COLORREF(ColorToRGB(StandardPaletteColor(6, 2))));
 }
 
-TEST_F(ColorSelectorFixture, HookReplacesTheGridPopup)
+TEST_F(ColorSelectorTest, HookReplacesTheGridPopup)
 {
     QWidget form;
     auto* selector = new TColorSelector(&form);
@@ -395,7 +393,7 @@ TEST_F(ColorSelectorFixture, HookReplacesTheGridPopup)
 
 // ---- selector base through the picture selectors
 
-class SelectorFixture : public testing::Test {
+class SelectorTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -433,7 +431,7 @@ protected:
     std::vector<std::string> FLog;
 };
 
-TEST_F(SelectorFixture, F4OpensAndEscapeClosesWithoutAChange)
+TEST_F(SelectorTest, F4OpensAndEscapeClosesWithoutAChange)
 {
     FFirst->SetBrushIndex(5);
     FLog.clear();
@@ -447,7 +445,7 @@ TEST_F(SelectorFixture, F4OpensAndEscapeClosesWithoutAChange)
     EXPECT_EQ(FLog, std::vector<std::string>{"first closeup 0"});
 }
 
-TEST_F(SelectorFixture, ClickOnACellClosesUpBeforeTheChange)
+TEST_F(SelectorTest, ClickOnACellClosesUpBeforeTheChange)
 {
     test::Key(FFirst, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(FFirst->IsDroppedDown());
@@ -460,7 +458,7 @@ TEST_F(SelectorFixture, ClickOnACellClosesUpBeforeTheChange)
     EXPECT_EQ(FLog, (std::vector<std::string>{"first closeup 1", "first change"}));
 }
 
-TEST_F(SelectorFixture, DragFromTheBoxChoosesWhereItEnds)
+TEST_F(SelectorTest, DragFromTheBoxChoosesWhereItEnds)
 {
     QWidget* box = FFirst->ValueBox();
     test::Mouse(box, QEvent::MouseButtonPress, {5, 5});
@@ -478,7 +476,7 @@ TEST_F(SelectorFixture, DragFromTheBoxChoosesWhereItEnds)
     EXPECT_EQ(FFirst->BrushIndex(), 0);
 }
 
-TEST_F(SelectorFixture, SecondDropDownClosesTheFirst)
+TEST_F(SelectorTest, SecondDropDownClosesTheFirst)
 {
     FFirst->DropDown();
     ASSERT_TRUE(FFirst->IsDroppedDown());
@@ -491,7 +489,7 @@ TEST_F(SelectorFixture, SecondDropDownClosesTheFirst)
     EXPECT_FALSE(FSecond->IsDroppedDown());
 }
 
-TEST_F(SelectorFixture, PressElsewhereOrFocusLossClosesThePopup)
+TEST_F(SelectorTest, PressElsewhereOrFocusLossClosesThePopup)
 {
     FFirst->DropDown();
     test::Mouse(FOther, QEvent::MouseButtonPress, {2, 2});
@@ -503,7 +501,7 @@ TEST_F(SelectorFixture, PressElsewhereOrFocusLossClosesThePopup)
     EXPECT_FALSE(FFirst->IsDroppedDown());
 }
 
-TEST_F(SelectorFixture, DestroyingAnOpenSelectorClearsTheRecord)
+TEST_F(SelectorTest, DestroyingAnOpenSelectorClearsTheRecord)
 {
     FSecond->DropDown();
     ASSERT_EQ(TCustomSelector::OpenSelector(), FSecond);
@@ -515,7 +513,7 @@ TEST_F(SelectorFixture, DestroyingAnOpenSelectorClearsTheRecord)
     FFirst->CloseUp(false);
 }
 
-TEST_F(SelectorFixture, ValueBoxPressDropsDownInSimpleStyle)
+TEST_F(SelectorTest, ValueBoxPressDropsDownInSimpleStyle)
 {
     test::Mouse(FFirst->ValueBox(), QEvent::MouseButtonPress, {5, 5});
     EXPECT_TRUE(FFirst->IsDroppedDown());
@@ -530,7 +528,7 @@ TEST_F(SelectorFixture, ValueBoxPressDropsDownInSimpleStyle)
     EXPECT_EQ(FLog, std::vector<std::string>{"first change"});
 }
 
-TEST_F(SelectorFixture, CellsAreClampedAndBrushIndexesPastTheLastIgnored)
+TEST_F(SelectorTest, CellsAreClampedAndBrushIndexesPastTheLastIgnored)
 {
     struct TCase {
         int Col, Row, ExpectCol, ExpectRow;
@@ -547,7 +545,7 @@ TEST_F(SelectorFixture, CellsAreClampedAndBrushIndexesPastTheLastIgnored)
     EXPECT_EQ(FFirst->BrushIndex(), 65);
 }
 
-TEST_F(SelectorFixture, PopupIsSizedToTheGrid)
+TEST_F(SelectorTest, PopupIsSizedToTheGrid)
 {
     FFirst->DropDown();
     TRect r;
@@ -646,9 +644,9 @@ TEST(TextAlignSelector, LocationsMapToCells)
 
 // The colour selector reads and saves its custom colours: keep them in the
 // test's own hives.
-class PictureSelectors : public test::RegistryDirTest {};
+class PictureSelectorsTest : public RegistryDirTest {};
 
-TEST_F(PictureSelectors, PaintEveryCellAndValue)
+TEST_F(PictureSelectorsTest, PaintEveryCellAndValue)
 {
     TBrushSelector brush;
     TTextAlignSelector align;
@@ -665,4 +663,4 @@ TEST_F(PictureSelectors, PaintEveryCellAndValue)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -6,12 +6,12 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
-class StatusBarFixture : public testing::Test {
+class StatusBarTest : public testing::Test {
 protected:
-    StatusBarFixture()
+    StatusBarTest()
     {
         Window.resize(400, 100);
         Bar = new TExStatusBar(&Window);
@@ -32,7 +32,7 @@ protected:
     TExStatusBar* Bar; // owned by Window
 };
 
-TEST_F(StatusBarFixture, PanelSettersKeepTheirInvariants)
+TEST_F(StatusBarTest, PanelSettersKeepTheirInvariants)
 {
     TExStatusPanel& a = Bar->Panels().Add();
     TExStatusPanel& b = Bar->Panels().Add();
@@ -68,7 +68,7 @@ struct TGranularityCase {
     int Expected;
 };
 
-TEST_F(StatusBarFixture, AutoSizeWithGranularity)
+TEST_F(StatusBarTest, AutoSizeWithGranularity)
 {
     TExStatusPanel& p = Bar->Panels().Add();
     p.SetText("");
@@ -89,7 +89,7 @@ TEST_F(StatusBarFixture, AutoSizeWithGranularity)
     }
 }
 
-TEST_F(StatusBarFixture, AutoSizeFollowsTheText)
+TEST_F(StatusBarTest, AutoSizeFollowsTheText)
 {
     TExStatusPanel& p = Bar->Panels().Add();
     p.SetAutoSize(true);
@@ -99,7 +99,7 @@ TEST_F(StatusBarFixture, AutoSizeFollowsTheText)
     EXPECT_EQ(p.Width(), 300);
 }
 
-TEST_F(StatusBarFixture, FloatPanelTakesTheWidthLeft)
+TEST_F(StatusBarTest, FloatPanelTakesTheWidthLeft)
 {
     TExStatusPanel& fixed = Bar->Panels().Add();
     fixed.SetWidth(33); // neither flag: not counted
@@ -118,7 +118,7 @@ TEST_F(StatusBarFixture, FloatPanelTakesTheWidthLeft)
     EXPECT_EQ(rest.Width(), 0);
 }
 
-TEST_F(StatusBarFixture, NoLayoutWhileTheSimpleTextShows)
+TEST_F(StatusBarTest, NoLayoutWhileTheSimpleTextShows)
 {
     TExStatusPanel& p = Bar->Panels().Add();
     Bar->SetSimplePanel(true);
@@ -140,7 +140,7 @@ int RedPixels(const QImage& image)
     return n;
 }
 
-TEST_F(StatusBarFixture, MarkedUpTextDrawnFormattedOrPlain)
+TEST_F(StatusBarTest, MarkedUpTextDrawnFormattedOrPlain)
 {
     Window.show();
     QApplication::processEvents();
@@ -157,7 +157,7 @@ TEST_F(StatusBarFixture, MarkedUpTextDrawnFormattedOrPlain)
     EXPECT_GT(RedPixels(Bar->grab().toImage()), 10);
 }
 
-TEST_F(StatusBarFixture, OwnerDrawnPanel)
+TEST_F(StatusBarTest, OwnerDrawnPanel)
 {
     Window.show();
     QApplication::processEvents();
@@ -181,4 +181,4 @@ TEST_F(StatusBarFixture, OwnerDrawnPanel)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 const std::string Face = "Arial";
@@ -148,4 +148,4 @@ TEST(TextBlocksTest, ShiftToBaseline)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TTextDrawStyle Style(double size = 12)
@@ -171,4 +171,4 @@ TEST(TextDrawingTest, DefaultFace)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

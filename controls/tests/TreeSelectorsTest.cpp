@@ -1,12 +1,14 @@
 #include "controls/TreeSelectors.h"
 
-#include "WidgetDriver.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/PopupWindow.h"
+#include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -14,11 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::Drain;
-using test::Key;
 
 // The texts drawn when painting the selector's value box.
 std::vector<std::string> DrawnTexts(TCustomSelector& selector)
@@ -434,9 +433,9 @@ TEST(TreeEdit, PopupMenuStyleBuildsMenusFromTheTree)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(TreeControls, DestroyedWhileOpenWithoutTouchingFreedParts)
@@ -474,4 +473,4 @@ TEST(TreeControls, DestroyedWhileOpenWithoutTouchingFreedParts)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

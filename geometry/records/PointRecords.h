@@ -6,7 +6,7 @@
 // All are plain values copied by assignment.
 
 #include "geometry/records/Tolerance.h"
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 
 #include <cstdint>
 

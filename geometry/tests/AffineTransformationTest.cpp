@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 constexpr double Pi = std::numbers::pi;
@@ -292,4 +292,4 @@ TEST(SystemAxes, Angles)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

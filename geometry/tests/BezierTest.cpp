@@ -9,7 +9,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 constexpr double Pi = std::numbers::pi;
@@ -278,4 +278,4 @@ TEST(Bezier, PathDataToChains)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(Chainage, PicketOffsetAndFoot)
@@ -107,4 +107,4 @@ TEST(Chainage, InterpolateValue)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 constexpr double Pi = std::numbers::pi;
@@ -257,4 +257,4 @@ TEST(Clothoids, PolygonTests)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -7,11 +7,8 @@
 
 #include <memory>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::TShiftStep;
-using test::TTestTransformator;
 
 TEST(CoordinateConvertors, AffineConvertorLetters)
 {
@@ -74,4 +71,4 @@ TEST(CoordinateConvertors, TransformatorConvertors)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -10,12 +10,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::TBendStep;
-using test::TShiftStep;
-using test::TTestTransformator;
 
 TEST(CoordinateTransformator, BaseViewRoundsHalfToEvenAndFlipsY)
 {
@@ -336,4 +332,4 @@ TEST(CoordinateTransformator, ViewModelRectAndParallelogram)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 constexpr double Pi = std::numbers::pi;
@@ -254,4 +254,4 @@ TEST(CurveFlattening, PolygonTests)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(SegmentDistance, NegativeOnTheLeftAndCollinearPositive)
@@ -164,4 +164,4 @@ TEST(NearestPoint, FirstOfEqualDistancesWins)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

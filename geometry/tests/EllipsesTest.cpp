@@ -9,7 +9,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 constexpr double Pi = std::numbers::pi;
@@ -196,4 +196,4 @@ TEST(Ellipses, ArcAgainstPolygons)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(Tolerance, SameDoubleIsRelativeToTheSmallerMagnitudeWithAnAbsoluteFloor)
@@ -71,4 +71,4 @@ TEST(GeometryTypes, ParallelLinesIsASilentAbortWithItsMessage)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

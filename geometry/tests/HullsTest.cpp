@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 void ExpectPoints(const TModelPointDynArray& actual, const TModelPointDynArray& expected)
@@ -68,4 +68,4 @@ TEST(StarHull, SortsByDirectionFromTheCentre)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -7,7 +7,7 @@
 
 #include <limits>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(SegmentTests, CrossMeetAndTouch)
@@ -200,4 +200,4 @@ TEST(CrossingTests, SegmentsAndRectanglesAgainstAPolygon)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

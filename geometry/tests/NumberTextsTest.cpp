@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(NumberTexts, FloatToStrNoZeros)
@@ -116,4 +116,4 @@ TEST(PicketTexts, Reading)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -9,7 +9,7 @@
 #include <limits>
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 constexpr double Pi = std::numbers::pi;
@@ -193,4 +193,4 @@ TEST(AngleSnap, PolylinePointOnlyWithShift)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

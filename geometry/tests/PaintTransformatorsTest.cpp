@@ -6,11 +6,8 @@
 
 #include <memory>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::TShiftStep;
-using test::TTestTransformator;
 
 TEST(PaintTransformators, FlatTransformatorHasNoSteps)
 {
@@ -97,4 +94,4 @@ TEST(PaintTransformators, SetDeviceRectChangesOnlyTheRectangle)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

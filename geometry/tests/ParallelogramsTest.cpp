@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 constexpr double Pi = std::numbers::pi;
@@ -110,4 +110,4 @@ TEST(Parallelogram, CornersBoundsAndPoints)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -6,7 +6,7 @@
 
 #include <thread>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 const TModelPoint Five[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
@@ -95,4 +95,4 @@ TEST(ScratchBuffers, GrowInStepsOf128AndNeverShrink)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

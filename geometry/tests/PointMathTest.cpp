@@ -8,7 +8,7 @@
 #include <limits>
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 constexpr double Pi = std::numbers::pi;
@@ -116,4 +116,4 @@ TEST(PointMath, ConvertorScaleKeepsTheSignOfTheStep)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

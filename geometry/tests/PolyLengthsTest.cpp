@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(PolyLengths, OpenAndClosedSums)
@@ -41,4 +41,4 @@ TEST(PolyLengths, LongestSegmentFirstOfEquals)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -7,12 +7,8 @@
 #include <cmath>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using test::TBendStep;
-using test::TShiftStep;
-using test::TTestTransformator;
 
 // A view of 2e6 flat units square around the test figures.
 void WideView(TTestTransformator& t)
@@ -200,4 +196,4 @@ TEST(PolySubdivision, UndefinedPointsAreNotSubdivided)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

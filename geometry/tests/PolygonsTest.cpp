@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 const TModelPointDynArray ClockwiseSquare = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -113,4 +113,4 @@ TEST(NearlyRectangular, OnlyClockwiseQuadranglesMeasureInteriorAngles)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -8,7 +8,7 @@
 #include <limits>
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 using Roots = TDoubleDynArray;
@@ -147,4 +147,4 @@ TEST(Integration, GaussKronrodRule)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 void ExpectRect(const TRect& r, const TRect& e)
@@ -157,4 +157,4 @@ TEST(DoubleRect, DistanceToTheOutline)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

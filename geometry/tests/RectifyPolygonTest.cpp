@@ -6,7 +6,7 @@
 
 #include <numbers>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(RectifyPolygon, NearlyRectangularRingBecomesARectangle)
@@ -74,4 +74,4 @@ TEST(RectifyPolygon, FarFromRightAnglesRaisesAndKeepsTheRing)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 void ExpectPoint(const TModelPoint& actual, const TModelPoint& expected, double tol = 1e-12)
@@ -230,4 +230,4 @@ TEST(Snapping, HeightAtPoint)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(UndoArrayBuffers, ArraysAreCopiedAtRecording)
@@ -96,4 +96,4 @@ TEST(UndoArrayBuffers, EstimateCountsTheElements)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -10,15 +10,12 @@
 #include <functional>
 #include <string>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using testing::TManualClock;
-using testing::TUndoableValue;
 
 constexpr TResStringRec SMoveCaption{"Перемещение"};
 
-struct TUndoManagerTest : ::testing::Test {
+struct UndoManagerTest : ::testing::Test {
     TUndoManager Manager;
     TUndoableValue Value{Manager};
 
@@ -49,7 +46,7 @@ struct TFinishCase {
     std::int32_t Value; // value afterwards (5 before the level)
 };
 
-TEST_F(TUndoManagerTest, FinishOutcomes)
+TEST_F(UndoManagerTest, FinishOutcomes)
 {
     const TFinishCase Cases[] = {
         {"commit", ufmCommit, true, 2, false, 7},
@@ -77,7 +74,7 @@ TEST_F(TUndoManagerTest, FinishOutcomes)
     }
 }
 
-TEST_F(TUndoManagerTest, RollbackOfNestedLevelRestoresNewestFirstWithRecordingLocked)
+TEST_F(UndoManagerTest, RollbackOfNestedLevelRestoresNewestFirstWithRecordingLocked)
 {
     Manager.Start("Внешний");
     Value.Set(1);
@@ -99,7 +96,7 @@ TEST_F(TUndoManagerTest, RollbackOfNestedLevelRestoresNewestFirstWithRecordingLo
     EXPECT_EQ(Value.Value, 1);
 }
 
-TEST_F(TUndoManagerTest, NestedLevelsJoinTheOuterBlockAndEmptyOnesLeaveNoTrace)
+TEST_F(UndoManagerTest, NestedLevelsJoinTheOuterBlockAndEmptyOnesLeaveNoTrace)
 {
     int AfterUndoRuns = 0;
     Manager.Start("Шаг");
@@ -117,7 +114,7 @@ TEST_F(TUndoManagerTest, NestedLevelsJoinTheOuterBlockAndEmptyOnesLeaveNoTrace)
     EXPECT_EQ(AfterUndoRuns, 0);
 }
 
-TEST_F(TUndoManagerTest, EmptyNestedLevelAfterContentIsAborted)
+TEST_F(UndoManagerTest, EmptyNestedLevelAfterContentIsAborted)
 {
     int AfterUndoRuns = 0;
     Manager.Start("Шаг");
@@ -131,7 +128,7 @@ TEST_F(TUndoManagerTest, EmptyNestedLevelAfterContentIsAborted)
     EXPECT_EQ(AfterUndoRuns, 0);
 }
 
-TEST_F(TUndoManagerTest, SystemMethodsRunAroundTheStepOnUndo)
+TEST_F(UndoManagerTest, SystemMethodsRunAroundTheStepOnUndo)
 {
     std::vector<std::string> Log;
     Manager.Start("Шаг", [&] { Log.push_back("after"); });
@@ -143,7 +140,7 @@ TEST_F(TUndoManagerTest, SystemMethodsRunAroundTheStepOnUndo)
     EXPECT_EQ(Log, (std::vector<std::string>{"before", "after"}));
 }
 
-TEST_F(TUndoManagerTest, AppendReopensTheNewestBlock)
+TEST_F(UndoManagerTest, AppendReopensTheNewestBlock)
 {
     Step("Первый", 1);
     Step("Второй", 2);
@@ -169,7 +166,7 @@ TEST_F(TUndoManagerTest, AppendReopensTheNewestBlock)
     EXPECT_EQ(Manager.GetUndoCount(), 0);
 }
 
-TEST_F(TUndoManagerTest, AppendOnAnEmptyStackMakesANewBlock)
+TEST_F(UndoManagerTest, AppendOnAnEmptyStackMakesANewBlock)
 {
     Manager.Append("Новый");
     Value.Set(1);
@@ -177,7 +174,7 @@ TEST_F(TUndoManagerTest, AppendOnAnEmptyStackMakesANewBlock)
     EXPECT_EQ(UndoCaptions(), (std::vector<std::string>{"Новый"}));
 }
 
-TEST_F(TUndoManagerTest, RecorderOutsideALevelMakesABlockOfItsOwn)
+TEST_F(UndoManagerTest, RecorderOutsideALevelMakesABlockOfItsOwn)
 {
     Step("Шаг", 1);
     Manager.Undo(1);
@@ -191,7 +188,7 @@ TEST_F(TUndoManagerTest, RecorderOutsideALevelMakesABlockOfItsOwn)
     EXPECT_EQ(Restored, 2.5);
 }
 
-TEST_F(TUndoManagerTest, MisuseIsRefusedWithItsMessage)
+TEST_F(UndoManagerTest, MisuseIsRefusedWithItsMessage)
 {
     try {
         Manager.Finish();
@@ -219,7 +216,7 @@ TEST_F(TUndoManagerTest, MisuseIsRefusedWithItsMessage)
     EXPECT_THROW(Manager.GetUndoCaption(0), EListError);
 }
 
-TEST_F(TUndoManagerTest, UnnamedBlockIsRefusedOnlyInDeveloperMode)
+TEST_F(UndoManagerTest, UnnamedBlockIsRefusedOnlyInDeveloperMode)
 {
     {
         TDeveloperModeScope Developer(true);
@@ -236,7 +233,7 @@ TEST_F(TUndoManagerTest, UnnamedBlockIsRefusedOnlyInDeveloperMode)
     EXPECT_EQ(UndoCaptions(), (std::vector<std::string>{""}));
 }
 
-TEST_F(TUndoManagerTest, LockedOrDisabledManagerRecordsNothing)
+TEST_F(UndoManagerTest, LockedOrDisabledManagerRecordsNothing)
 {
     Manager.Lock();
     Step("Шаг", 1);
@@ -247,7 +244,7 @@ TEST_F(TUndoManagerTest, LockedOrDisabledManagerRecordsNothing)
     EXPECT_FALSE(Manager.GetEnabled());
 }
 
-TEST_F(TUndoManagerTest, ALockTakenInsideALevelDropsTheBlock)
+TEST_F(UndoManagerTest, ALockTakenInsideALevelDropsTheBlock)
 {
     Manager.Start("Шаг");
     Value.Set(1);
@@ -259,7 +256,7 @@ TEST_F(TUndoManagerTest, ALockTakenInsideALevelDropsTheBlock)
 
 // -- Undo and redo --------------------------------------------------------------
 
-TEST_F(TUndoManagerTest, UndoAndRedoAlternate)
+TEST_F(UndoManagerTest, UndoAndRedoAlternate)
 {
     Step("Шаг 1", 1);
     Step("Шаг 2", 2);
@@ -280,7 +277,7 @@ TEST_F(TUndoManagerTest, UndoAndRedoAlternate)
     EXPECT_FALSE(Manager.CanRedo());
 }
 
-TEST_F(TUndoManagerTest, UndoCountIsClampedAndReportedOnce)
+TEST_F(UndoManagerTest, UndoCountIsClampedAndReportedOnce)
 {
     int Events = 0;
     Manager.SetOnAfterRestore([&](TObject* Sender) {
@@ -306,7 +303,7 @@ TEST_F(TUndoManagerTest, UndoCountIsClampedAndReportedOnce)
     EXPECT_FALSE(Manager.IsMarked("Метка", nullptr));
 }
 
-TEST_F(TUndoManagerTest, UndoAndRedoRefusedWhenNotAvailable)
+TEST_F(UndoManagerTest, UndoAndRedoRefusedWhenNotAvailable)
 {
     auto Expect = [](const std::function<void()>& Action, const char* Message) {
         try {
@@ -324,7 +321,7 @@ TEST_F(TUndoManagerTest, UndoAndRedoRefusedWhenNotAvailable)
     Manager.Finish();
 }
 
-TEST_F(TUndoManagerTest, GroupingTakesRunsOfEqualCaptions)
+TEST_F(UndoManagerTest, GroupingTakesRunsOfEqualCaptions)
 {
     Manager.SetGroupActions(true);
     Step("A", 1);
@@ -343,7 +340,7 @@ TEST_F(TUndoManagerTest, GroupingTakesRunsOfEqualCaptions)
     EXPECT_EQ(Value.Value, 1);
 }
 
-TEST_F(TUndoManagerTest, FailingSetterEmptiesBothStacks)
+TEST_F(UndoManagerTest, FailingSetterEmptiesBothStacks)
 {
     for (bool Redo : {false, true}) {
         SCOPED_TRACE(Redo ? "redo" : "undo");
@@ -371,7 +368,7 @@ TEST_F(TUndoManagerTest, FailingSetterEmptiesBothStacks)
     }
 }
 
-TEST_F(TUndoManagerTest, SetterThatLeavesALevelOpenDoesNotJamTheManager)
+TEST_F(UndoManagerTest, SetterThatLeavesALevelOpenDoesNotJamTheManager)
 {
     Manager.RememberMethod(
         [&] {
@@ -384,7 +381,7 @@ TEST_F(TUndoManagerTest, SetterThatLeavesALevelOpenDoesNotJamTheManager)
     EXPECT_TRUE(Manager.CanUndo());
 }
 
-TEST_F(TUndoManagerTest, FailingRollbackIsReportedAndClearsTheHistory)
+TEST_F(UndoManagerTest, FailingRollbackIsReportedAndClearsTheHistory)
 {
     Step("Раньше", 1);
     Manager.Start("Внешний");
@@ -411,13 +408,13 @@ TEST_F(TUndoManagerTest, FailingRollbackIsReportedAndClearsTheHistory)
 
 // -- Memory -------------------------------------------------------------------
 
-TEST_F(TUndoManagerTest, MemoryLimitHasAFloor)
+TEST_F(UndoManagerTest, MemoryLimitHasAFloor)
 {
     Manager.SetMemoryLimit(100);
     EXPECT_EQ(Manager.GetMemoryLimit(), 1024);
 }
 
-TEST_F(TUndoManagerTest, TrimmingDropsOldestBlocksButNeverTheNewest)
+TEST_F(UndoManagerTest, TrimmingDropsOldestBlocksButNeverTheNewest)
 {
     Manager.SetMemoryLimit(1024);
     const std::string Big(5000, 'x');
@@ -441,7 +438,7 @@ TEST_F(TUndoManagerTest, TrimmingDropsOldestBlocksButNeverTheNewest)
     EXPECT_LT(Manager.GetMemoryUsage(), 1024);
 }
 
-TEST_F(TUndoManagerTest, LoweringTheLimitTrimsAndEmptiesTheRedoStack)
+TEST_F(UndoManagerTest, LoweringTheLimitTrimsAndEmptiesTheRedoStack)
 {
     for (int I = 1; I <= 20; ++I)
         Step("Шаг", I);
@@ -457,7 +454,7 @@ TEST_F(TUndoManagerTest, LoweringTheLimitTrimsAndEmptiesTheRedoStack)
     EXPECT_EQ(Manager.GetUndoCount(), 0);
 }
 
-TEST_F(TUndoManagerTest, ArraySnapshotsCountTheirElements)
+TEST_F(UndoManagerTest, ArraySnapshotsCountTheirElements)
 {
     Step("Малый", 1);
     const std::int64_t Small = Manager.GetMemoryUsage();
@@ -469,7 +466,7 @@ TEST_F(TUndoManagerTest, ArraySnapshotsCountTheirElements)
 
 // -- Marks --------------------------------------------------------------------
 
-TEST_F(TUndoManagerTest, MarksExpireAndNameTheirObject)
+TEST_F(UndoManagerTest, MarksExpireAndNameTheirObject)
 {
     TManualClock Clock;
     Manager.SetTickSource(Clock.Source());
@@ -490,7 +487,7 @@ TEST_F(TUndoManagerTest, MarksExpireAndNameTheirObject)
     EXPECT_TRUE(Manager.IsMarked("Сдвиг", &A));
 }
 
-TEST_F(TUndoManagerTest, MarksAreFalseDuringAndAfterUndo)
+TEST_F(UndoManagerTest, MarksAreFalseDuringAndAfterUndo)
 {
     TManualClock Clock;
     Manager.SetTickSource(Clock.Source());
@@ -507,7 +504,7 @@ TEST_F(TUndoManagerTest, MarksAreFalseDuringAndAfterUndo)
     EXPECT_FALSE(Manager.IsMarked("М", nullptr));
 }
 
-TEST_F(TUndoManagerTest, MarkNeedsANameOrAnObjectAndIsSkippedWhileLocked)
+TEST_F(UndoManagerTest, MarkNeedsANameOrAnObjectAndIsSkippedWhileLocked)
 {
     try {
         Manager.Mark("", nullptr, 10);
@@ -544,7 +541,7 @@ public:
     bool FailSave = false;
 };
 
-TEST_F(TUndoManagerTest, EachStepRestoresTheViewItWasMadeIn)
+TEST_F(UndoManagerTest, EachStepRestoresTheViewItWasMadeIn)
 {
     TViewKeeper Keeper;
     Manager.SetViewManager(&Keeper);
@@ -569,4 +566,4 @@ TEST_F(TUndoManagerTest, EachStepRestoresTheViewItWasMadeIn)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

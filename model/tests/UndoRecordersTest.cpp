@@ -10,10 +10,8 @@
 #include <string>
 #include <type_traits>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using testing::TCountedObject;
 
 template <class T> bool SameValue(const T& A, const T& B)
 {
@@ -268,7 +266,7 @@ TEST(UndoRecorders, IndexedObjectsHandBackTheirIndexes)
 
 // -- List records ---------------------------------------------------------------
 
-struct TListFixture : ::testing::Test {
+struct UndoListTest : ::testing::Test {
     int Live = 0;
     TUndoManager M;
     std::vector<TCountedObject*> List;
@@ -293,7 +291,7 @@ struct TListFixture : ::testing::Test {
     }
 };
 
-TEST_F(TListFixture, EditsUndoAndRedo)
+TEST_F(UndoListTest, EditsUndoAndRedo)
 {
     const std::vector<int> Start = Tags();
     M.SetGroupActions(false);
@@ -319,7 +317,7 @@ TEST_F(TListFixture, EditsUndoAndRedo)
     EXPECT_EQ(Tags(), Start);
 }
 
-TEST_F(TListFixture, ClearingIsUndoneAndRedone)
+TEST_F(UndoListTest, ClearingIsUndoneAndRedone)
 {
     const std::vector<int> Start = Tags();
     M.RememberListClearing(&List, true, "Очистка");
@@ -333,7 +331,7 @@ TEST_F(TListFixture, ClearingIsUndoneAndRedone)
     EXPECT_EQ(Live, 0);
 }
 
-TEST_F(TListFixture, DroppedDeletionFreesItsObject)
+TEST_F(UndoListTest, DroppedDeletionFreesItsObject)
 {
     M.RememberListDeleting(&List, 2, true, "Удаление");
     List.erase(List.begin() + 2);
@@ -342,7 +340,7 @@ TEST_F(TListFixture, DroppedDeletionFreesItsObject)
     EXPECT_EQ(Live, 3);
 }
 
-TEST_F(TListFixture, NilListRecordsNothing)
+TEST_F(UndoListTest, NilListRecordsNothing)
 {
     M.RememberListClearing<TCountedObject>(nullptr, true, "Очистка");
     M.RememberListInserted<TCountedObject>(nullptr, 0, true, "Вставка");
@@ -350,4 +348,4 @@ TEST_F(TListFixture, NilListRecordsNothing)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

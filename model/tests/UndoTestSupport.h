@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace ovl::testing {
+namespace ovl::test {
 
 /// An integer with an undoable setter; every call of the setter is logged.
 class TUndoableValue {
@@ -50,4 +50,4 @@ struct TManualClock {
     }
 };
 
-} // namespace ovl::testing
+} // namespace ovl::test

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 constexpr TResStringRec SSetValue{"Изменение значения"};
@@ -58,12 +58,12 @@ public:
     bool Writable = true;
 };
 
-struct TUpdatableObjectTest : ::testing::Test {
+struct UpdatableObjectTest : ::testing::Test {
     TOwner Owner;
     TThing Thing{&Owner};
 };
 
-TEST_F(TUpdatableObjectTest, OutermostUpdateFormsOneNamedStepAndReportsOnce)
+TEST_F(UpdatableObjectTest, OutermostUpdateFormsOneNamedStepAndReportsOnce)
 {
     Thing.BeginUpdate("Перенос %d", {3});
     Thing.SetValue(1);
@@ -83,7 +83,7 @@ TEST_F(TUpdatableObjectTest, OutermostUpdateFormsOneNamedStepAndReportsOnce)
     EXPECT_EQ(Thing.GetChanges(), 0x00010000u);
 }
 
-TEST_F(TUpdatableObjectTest, UndoRestoresInsideOneUpdateAndReportsOnce)
+TEST_F(UpdatableObjectTest, UndoRestoresInsideOneUpdateAndReportsOnce)
 {
     Thing.BeginUpdate("Шаг");
     Thing.SetValue(1);
@@ -102,7 +102,7 @@ TEST_F(TUpdatableObjectTest, UndoRestoresInsideOneUpdateAndReportsOnce)
     EXPECT_EQ(Owner.Reports.size(), 2u);
 }
 
-TEST_F(TUpdatableObjectTest, ChangesOutsideAnUpdateAreReportedAtOnce)
+TEST_F(UpdatableObjectTest, ChangesOutsideAnUpdateAreReportedAtOnce)
 {
     Thing.AddChanges(ChangeLook);
     ASSERT_EQ(Owner.Reports.size(), 1u);
@@ -110,7 +110,7 @@ TEST_F(TUpdatableObjectTest, ChangesOutsideAnUpdateAreReportedAtOnce)
     EXPECT_EQ(Thing.GetChanges(), 0u);
 }
 
-TEST_F(TUpdatableObjectTest, LockedNotificationsDropTheChanges)
+TEST_F(UpdatableObjectTest, LockedNotificationsDropTheChanges)
 {
     Thing.LockNotifications();
     Thing.SetValue(1);
@@ -131,7 +131,7 @@ struct TModeCase {
     std::int32_t Value;
 };
 
-TEST_F(TUpdatableObjectTest, FinishModeChosenDuringTheUpdate)
+TEST_F(UpdatableObjectTest, FinishModeChosenDuringTheUpdate)
 {
     const TModeCase Cases[] = {
         {"commit", false, false, 1, 5},
@@ -160,7 +160,7 @@ TEST_F(TUpdatableObjectTest, FinishModeChosenDuringTheUpdate)
     }
 }
 
-TEST_F(TUpdatableObjectTest, ReadOnlyObjectRefusesOnlyTheOutermostUpdate)
+TEST_F(UpdatableObjectTest, ReadOnlyObjectRefusesOnlyTheOutermostUpdate)
 {
     Thing.Writable = false;
     try {
@@ -184,7 +184,7 @@ TEST_F(TUpdatableObjectTest, ReadOnlyObjectRefusesOnlyTheOutermostUpdate)
     EXPECT_EQ(Thing.Value, 1);
 }
 
-TEST_F(TUpdatableObjectTest, MisuseMessages)
+TEST_F(UpdatableObjectTest, MisuseMessages)
 {
     try {
         Thing.EndUpdate();
@@ -205,7 +205,7 @@ TEST_F(TUpdatableObjectTest, MisuseMessages)
     EXPECT_EQ(Thing.GetUpdateCount(), 65535);
 }
 
-TEST_F(TUpdatableObjectTest, NotificationLockMisuseIsAnInternalError)
+TEST_F(UpdatableObjectTest, NotificationLockMisuseIsAnInternalError)
 {
     {
         TDeveloperModeScope Developer(true);
@@ -238,7 +238,7 @@ TEST_F(TUpdatableObjectTest, NotificationLockMisuseIsAnInternalError)
     EXPECT_EQ(Owner.Reports.size(), 1u);
 }
 
-TEST_F(TUpdatableObjectTest, DestroyingObjectClosesItsLevelSilently)
+TEST_F(UpdatableObjectTest, DestroyingObjectClosesItsLevelSilently)
 {
     Thing.BeginUpdate("Шаг");
     Thing.SetValue(1);
@@ -249,7 +249,7 @@ TEST_F(TUpdatableObjectTest, DestroyingObjectClosesItsLevelSilently)
     EXPECT_TRUE(Thing.IsDestroying());
 }
 
-TEST_F(TUpdatableObjectTest, WithoutManagerNothingIsRecordedButChangesAreReported)
+TEST_F(UpdatableObjectTest, WithoutManagerNothingIsRecordedButChangesAreReported)
 {
     Owner.HasManager = false;
     Thing.SetValue(1);
@@ -261,7 +261,7 @@ TEST_F(TUpdatableObjectTest, WithoutManagerNothingIsRecordedButChangesAreReporte
     EXPECT_EQ(Free.Value, 2);
 }
 
-TEST_F(TUpdatableObjectTest, FailingRollbackIsRaisedAfterTheReport)
+TEST_F(UpdatableObjectTest, FailingRollbackIsRaisedAfterTheReport)
 {
     Thing.BeginUpdate("Шаг");
     Thing.SetValue(1);
@@ -318,4 +318,4 @@ TEST(UpdatableComponent, OutermostUpdateFormsOneStep)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

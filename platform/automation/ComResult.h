@@ -4,6 +4,7 @@
 // value or an HRESULT-style code with the message of the failure.
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/HResult.h"
 
 #include <concepts>
 #include <cstdint>
@@ -13,17 +14,7 @@
 
 namespace ovl {
 
-/// Status code of an automation call: negative means failure.
-using HRESULT = std::int32_t;
-
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
-inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001);
-inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002);
-inline constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003);
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
-inline constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFF);
-inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
+// Failures of late binding and of connection points.
 inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = static_cast<HRESULT>(0x80020003);
 inline constexpr HRESULT DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005);
 inline constexpr HRESULT DISP_E_UNKNOWNNAME = static_cast<HRESULT>(0x80020006);
@@ -31,15 +22,6 @@ inline constexpr HRESULT DISP_E_BADPARAMCOUNT = static_cast<HRESULT>(0x8002000E)
 inline constexpr HRESULT CONNECT_E_NOCONNECTION = static_cast<HRESULT>(0x80040200);
 inline constexpr HRESULT CONNECT_E_ADVISELIMIT = static_cast<HRESULT>(0x80040201);
 inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = static_cast<HRESULT>(0x80040202);
-
-inline constexpr bool Succeeded(HRESULT code)
-{
-    return code >= 0;
-}
-inline constexpr bool Failed(HRESULT code)
-{
-    return code < 0;
-}
 
 /// A failed automation call seen by its caller: the code and the message of
 /// the callee's failure.

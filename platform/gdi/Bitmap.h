@@ -2,8 +2,8 @@
 // Bitmaps: pixels in the layout of the pixel format, reachable row by row, with
 // a canvas that draws on them. Rows are top-down and padded to 4 bytes.
 
-#include "platform/gdi/Color.h"
 #include "platform/gdi/Graphic.h"
+#include "platform/rtl/Color.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Region.h"
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 
 #include <optional>
 #include <span>

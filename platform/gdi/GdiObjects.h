@@ -2,7 +2,7 @@
 // Logical pens, brushes and fonts: plain values that a device context selects.
 // The numeric codes are those that stored data and callers already use.
 
-#include "platform/gdi/Color.h"
+#include "platform/rtl/Color.h"
 
 #include <array>
 #include <cstdint>

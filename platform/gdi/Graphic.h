@@ -2,7 +2,7 @@
 // The picture family: anything that can draw itself into a rectangle of a canvas
 // and travel as bytes in its file form.
 
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 
 #include <memory>
 #include <string>

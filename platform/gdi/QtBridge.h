@@ -1,19 +1,17 @@
 #pragma once
 // Conversions between the drawing layer's values and Qt's. For the drawing layer's
 // own sources (and widgets that paint through it); public headers never include it.
+// The string conversions come with it.
 
-#include "platform/gdi/Color.h"
 #include "platform/gdi/GdiObjects.h"
-#include "platform/gdi/Types.h"
+#include "platform/qt/QtString.h"
+#include "platform/rtl/Color.h"
+#include "platform/rtl/Types.h"
 
 #include <QColor>
 #include <QFont>
 #include <QPoint>
 #include <QRect>
-#include <QString>
-
-#include <string>
-#include <string_view>
 
 namespace ovl {
 
@@ -37,14 +35,6 @@ inline QRect ToQRect(const TRect& r)
 inline TRect FromQRect(const QRect& r)
 {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-inline QString ToQString(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-inline std::string FromQString(const QString& s)
-{
-    return s.toStdString();
 }
 
 /// The Qt font that draws a logical font: substituted face, pixel size from

@@ -1,7 +1,7 @@
 #pragma once
 // Regions: sets of device pixels, as clip regions and hit areas use them.
 
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 
 #include <memory>
 #include <span>

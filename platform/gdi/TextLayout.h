@@ -2,7 +2,7 @@
 // Line layout of formatted text (DT_* formats): line breaking, prefixes, ellipses
 // and alignment in a rectangle. Pure measuring; drawing is the caller's.
 
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 
 #include <string>
 #include <string_view>

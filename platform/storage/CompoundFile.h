@@ -15,6 +15,7 @@
 #include "platform/io/Stream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Guid.h"
+#include "platform/rtl/HResult.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,13 +26,8 @@ namespace ovl {
 
 class TFileStream;
 
-/// Result code of a storage operation (negative: failure).
-using HRESULT = std::int32_t;
-
-inline constexpr HRESULT E_PENDING = static_cast<HRESULT>(0x8000000A);
-inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
 /// The generic failure (E_FAIL).
-inline constexpr HRESULT StgEFail = static_cast<HRESULT>(0x80004005);
+inline constexpr HRESULT StgEFail = E_FAIL;
 inline constexpr HRESULT STG_E_INVALIDFUNCTION = static_cast<HRESULT>(0x80030001);
 inline constexpr HRESULT STG_E_FILENOTFOUND = static_cast<HRESULT>(0x80030002);
 inline constexpr HRESULT STG_E_TOOMANYOPENFILES = static_cast<HRESULT>(0x80030004);

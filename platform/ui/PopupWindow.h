@@ -2,7 +2,7 @@
 // Popup windows that never take the focus (drop-down lists, selectors, colour
 // grids), and where to put them next to the control that opens them.
 
-#include "platform/gdi/Types.h"
+#include "platform/rtl/Types.h"
 
 #include <QWidget>
 

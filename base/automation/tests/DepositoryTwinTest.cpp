@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 std::vector<std::string> Names(const TDepository& d)
@@ -173,4 +173,4 @@ TEST(DepositoryTwinDispatch, ReachesMembersByName)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 class IProbe : public IDispatch {
@@ -65,4 +65,4 @@ TEST(DocObject, WithoutAnEventInterfaceHasNoPoint)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -13,7 +13,7 @@
 #include <numeric>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 std::unique_ptr<TPropertyStream> MemoryStream(const TPropertyStreamClass& format)
@@ -23,9 +23,9 @@ std::unique_ptr<TPropertyStream> MemoryStream(const TPropertyStreamClass& format
 
 const TGUID SomeGuid{0x600F0003, 0x170B, 0x11D7, {0xA1, 0x3A, 0x00, 0x50, 0xBF, 0x5A, 0x90, 0x3A}};
 
-class PropertyStreamTwin : public ::testing::TestWithParam<const TPropertyStreamClass*> {};
+class PropertyStreamTwinTest : public ::testing::TestWithParam<const TPropertyStreamClass*> {};
 
-TEST_P(PropertyStreamTwin, ReadsWhatTheStreamWrote)
+TEST_P(PropertyStreamTwinTest, ReadsWhatTheStreamWrote)
 {
     auto stream = MemoryStream(*GetParam());
     stream->CreateDir("Dir");
@@ -69,7 +69,7 @@ TEST_P(PropertyStreamTwin, ReadsWhatTheStreamWrote)
     EXPECT_EQ(SafeArrayToBytes(data), block);
 }
 
-TEST_P(PropertyStreamTwin, WritesWhatTheStreamReads)
+TEST_P(PropertyStreamTwinTest, WritesWhatTheStreamReads)
 {
     auto stream = MemoryStream(*GetParam());
     ComPtr<IPropertyStream> twin = Com(*stream);
@@ -103,7 +103,7 @@ TEST_P(PropertyStreamTwin, WritesWhatTheStreamReads)
     EXPECT_TRUE(stream->ReadBinary("Head", back.data(), 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PropertyStreamTwin,
+INSTANTIATE_TEST_SUITE_P(Formats, PropertyStreamTwinTest,
                          ::testing::Values(&TPropertyStreamBinary::Class(),
                                            &TPropertyStreamOld::Class()));
 
@@ -191,4 +191,4 @@ TEST(PropertyStreamTwinDispatch, ReachesMembersByName)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -11,14 +11,14 @@
 
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 const std::string LongItem = "Очень длинное значение, которое не помещается в поле";
 
-class ComboEditFixture : public testing::Test {
+class ComboEditTest : public testing::Test {
 protected:
-    ComboEditFixture()
+    ComboEditTest()
     {
         Window.resize(400, 300);
         Combo = new TComboEdit(&Window);
@@ -27,7 +27,7 @@ protected:
         Combo->AddItem("Два");
         Combo->AddItem(LongItem);
     }
-    ~ComboEditFixture() override { Combo->hidePopup(); }
+    ~ComboEditTest() override { Combo->hidePopup(); }
 
     void Show()
     {
@@ -45,7 +45,7 @@ protected:
     TComboEdit* Combo; // owned by Window
 };
 
-TEST_F(ComboEditFixture, NoneStateShowsThePlaceholderUntilAValueComes)
+TEST_F(ComboEditTest, NoneStateShowsThePlaceholderUntilAValueComes)
 {
     EXPECT_EQ(Combo->NoneText(), "(нет)");
     Combo->setCurrentIndex(1);
@@ -72,7 +72,7 @@ TEST_F(ComboEditFixture, NoneStateShowsThePlaceholderUntilAValueComes)
     EXPECT_FALSE(Combo->None());
 }
 
-TEST_F(ComboEditFixture, NoneStateOfTheListStyle)
+TEST_F(ComboEditTest, NoneStateOfTheListStyle)
 {
     Combo->SetStyle(csDropDownList);
     Combo->setCurrentIndex(2);
@@ -84,7 +84,7 @@ TEST_F(ComboEditFixture, NoneStateOfTheListStyle)
     EXPECT_EQ(Combo->placeholderText(), QString());
 }
 
-TEST_F(ComboEditFixture, DroppedWidthSettings)
+TEST_F(ComboEditTest, DroppedWidthSettings)
 {
     Combo->SetDroppedWidth(-3);
     EXPECT_EQ(Combo->DroppedWidth(), 0);
@@ -99,7 +99,7 @@ TEST_F(ComboEditFixture, DroppedWidthSettings)
     EXPECT_EQ(Combo->DropDownWidth(), 120);
 }
 
-TEST_F(ComboEditFixture, OpenedListIsAsWideAsTheLongestItem)
+TEST_F(ComboEditTest, OpenedListIsAsWideAsTheLongestItem)
 {
     Show();
     Combo->SetAutoDroppedWidth(true);
@@ -117,7 +117,7 @@ TEST_F(ComboEditFixture, OpenedListIsAsWideAsTheLongestItem)
     EXPECT_EQ(Combo->DropDownWidth(), Combo->width());
 }
 
-TEST_F(ComboEditFixture, ListOpensAtTheControlWidthForSmallDroppedWidth)
+TEST_F(ComboEditTest, ListOpensAtTheControlWidthForSmallDroppedWidth)
 {
     Show();
     Combo->SetDroppedWidth(3);
@@ -132,7 +132,7 @@ struct THintCase {
     std::string Hint;
 };
 
-TEST_F(ComboEditFixture, AutoHint)
+TEST_F(ComboEditTest, AutoHint)
 {
     Show();
     Combo->SetAutoHint(true);
@@ -161,7 +161,7 @@ TEST_F(ComboEditFixture, AutoHint)
     EXPECT_EQ(Combo->Hint(), "");
 }
 
-TEST_F(ComboEditFixture, ColoursFollowTheEnabledState)
+TEST_F(ComboEditTest, ColoursFollowTheEnabledState)
 {
     EXPECT_EQ(Combo->Color(), clWindow);
     Combo->setEnabled(false);
@@ -177,7 +177,7 @@ TEST_F(ComboEditFixture, ColoursFollowTheEnabledState)
               COLORREF(ColorToRGB(clWindow)));
 }
 
-TEST_F(ComboEditFixture, OwnerDrawnItems)
+TEST_F(ComboEditTest, OwnerDrawnItems)
 {
     Combo->SetStyle(csOwnerDrawVariable);
     Combo->OnMeasureItem = [](int index, int& height) { height = 10 + 5 * index; };
@@ -243,4 +243,4 @@ TEST(AutoSizeComboBox, BaseClassKeepsItsItems)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

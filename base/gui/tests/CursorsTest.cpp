@@ -8,7 +8,7 @@
 
 #include <set>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(Cursors, SelectionCursorByModifierKeys)
@@ -125,4 +125,4 @@ TEST(Cursors, ScreenTableIsOnePerApplication)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 bool ProcessUntil(const std::function<bool()>& done, int ms = 2000)
@@ -144,4 +144,4 @@ TEST(FormHooksTest, ModalDialogIsCentredOnTheActiveToolWindowAndKeptOnScreen)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

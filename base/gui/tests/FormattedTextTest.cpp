@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 // One drawn character as the device saw it.
@@ -23,9 +23,9 @@ struct TGlyph {
 };
 
 // Draws through a recording device with the label font and returns the glyphs.
-class FormattedTextFixture : public testing::Test {
+class FormattedTextTest : public testing::Test {
 protected:
-    FormattedTextFixture() : Canvas(&Dc)
+    FormattedTextTest() : Canvas(&Dc)
     {
         Canvas.Font().SetName("Tahoma");
         Canvas.Font().SetHeight(-11);
@@ -84,7 +84,7 @@ struct TRunCase {
     const char* Levels;
 };
 
-TEST_F(FormattedTextFixture, RunsLevelsAndSigns)
+TEST_F(FormattedTextTest, RunsLevelsAndSigns)
 {
     const TRunCase cases[] = {
         {"м$2", U"м2", "NR"},
@@ -116,7 +116,7 @@ TEST_F(FormattedTextFixture, RunsLevelsAndSigns)
     }
 }
 
-TEST_F(FormattedTextFixture, EmptyRunDoesNotMoveThePenButTheDotMarkDoes)
+TEST_F(FormattedTextTest, EmptyRunDoesNotMoveThePenButTheDotMarkDoes)
 {
     const int a = Width("a");
     auto plain = Draw("ab");
@@ -135,7 +135,7 @@ struct TColorCase {
     COLORREF Expected; // of the last glyph
 };
 
-TEST_F(FormattedTextFixture, Colours)
+TEST_F(FormattedTextTest, Colours)
 {
     Canvas.Font().SetColor(RGB(1, 2, 3));
     const COLORREF grey = COLORREF(ColorToRGB(clGrayText));
@@ -159,7 +159,7 @@ TEST_F(FormattedTextFixture, Colours)
     }
 }
 
-TEST_F(FormattedTextFixture, StylesSwitchOnAndOff)
+TEST_F(FormattedTextTest, StylesSwitchOnAndOff)
 {
     const auto glyphs = Draw("$+ba$+ib$*bc$*i$+ud$*u$+se");
     ASSERT_EQ(glyphs.size(), 5u);
@@ -170,7 +170,7 @@ TEST_F(FormattedTextFixture, StylesSwitchOnAndOff)
     EXPECT_TRUE(glyphs[4].Font.StrikeOut && !glyphs[4].Font.Underline);
 }
 
-TEST_F(FormattedTextFixture, AcceleratorIsUnderlinedOverItself)
+TEST_F(FormattedTextTest, AcceleratorIsUnderlinedOverItself)
 {
     const auto shown = Draw("a&bc", {10, 20, 500, 100}, taLeftJustify, false, true, true);
     ASSERT_EQ(Chars(shown), U"abcb");
@@ -182,7 +182,7 @@ TEST_F(FormattedTextFixture, AcceleratorIsUnderlinedOverItself)
     EXPECT_EQ(Chars(Draw("ab&", {10, 20, 500, 100}, taLeftJustify, false, true, true)), U"ab");
 }
 
-TEST_F(FormattedTextFixture, EndEllipsisKeepsClearOfTheRightEdge)
+TEST_F(FormattedTextTest, EndEllipsisKeepsClearOfTheRightEdge)
 {
     const TRect rect{0, 0, 80, 20};
     const auto glyphs = Draw("Длинный текст, который не помещается", rect, taLeftJustify, true);
@@ -197,7 +197,7 @@ TEST_F(FormattedTextFixture, EndEllipsisKeepsClearOfTheRightEdge)
               U'…');
 }
 
-TEST_F(FormattedTextFixture, AlignmentAndMeasuring)
+TEST_F(FormattedTextTest, AlignmentAndMeasuring)
 {
     const TSize size = MeasureFormattedText(Canvas, "abc", false, nullptr);
     EXPECT_EQ(size.cx, Width("abc") + 2); // one pixel after the run, one for the pen
@@ -209,7 +209,7 @@ TEST_F(FormattedTextFixture, AlignmentAndMeasuring)
     EXPECT_EQ(Draw("abc", {10, 20, 12, 60}, taRightJustify)[0].X, 10);
 }
 
-TEST_F(FormattedTextFixture, LinesAndOffsets)
+TEST_F(FormattedTextTest, LinesAndOffsets)
 {
     const int h = Canvas.TextHeight("Gg");
     const TSize two = MeasureFormattedText(Canvas, "ab\rcdef\n", false, nullptr);
@@ -230,7 +230,7 @@ TEST_F(FormattedTextFixture, LinesAndOffsets)
     EXPECT_EQ(raised[2].Y, 27);
 }
 
-TEST_F(FormattedTextFixture, DrawsRealPixelsInTheMarkedColour)
+TEST_F(FormattedTextTest, DrawsRealPixelsInTheMarkedColour)
 {
     TBitmap bmp(120, 30, pf32bit);
     bmp.Canvas().Brush().SetColor(RGB(255, 255, 255));
@@ -327,4 +327,4 @@ TEST(HighlightFoundText, Table)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

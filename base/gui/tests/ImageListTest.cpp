@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 // A 48 x 32 picture of six 16 x 16 cells, cell i filled with grey 10 * (i + 1),
@@ -151,4 +151,4 @@ TEST(SmallImages, StandardIndexesShowImages)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 /// A window with buttons "&Открыть" and "&Join", a button without hot key
@@ -96,4 +96,4 @@ TEST_F(LayoutAcceleratorsTest, KeysWithoutAltOrWithCtrlAreLeftAlone)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

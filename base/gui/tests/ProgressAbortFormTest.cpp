@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 /// What the abort dialog showed.
@@ -112,4 +112,4 @@ TEST_F(ProgressAbortFormTest, AnswersBecomeTheAbortExceptions)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

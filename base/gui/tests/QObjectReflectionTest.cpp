@@ -14,7 +14,7 @@
 
 #include <map>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 /// A widget without a meta-object of its own that describes its property.
@@ -116,4 +116,4 @@ TEST(QtProgressPlatformTest, EscapeIsSeenAndOtherInputIsHeldOff)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

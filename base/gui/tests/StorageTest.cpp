@@ -2,7 +2,7 @@
 
 #include "base/gui/StorageManager.h"
 #include "platform/registry/RegIniFile.h"
-#include "platform/tests/registry/RegistryFixture.h"
+#include "testsupport/RegistryDirTest.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,7 +14,7 @@
 
 #include <memory>
 
-namespace ovl {
+namespace ovl::test {
 
 /// A form class of its own, so that its values have a section of its own.
 class TPlacedForm : public QWidget {
@@ -50,7 +50,7 @@ public:
 
 namespace {
 
-class StorageTest : public test::RegistryDirTest {
+class StorageTest : public RegistryDirTest {
 protected:
     static constexpr const char* kForms = "Software\\Company\\Product\\Forms";
 
@@ -309,4 +309,4 @@ TEST_F(StorageTest, ManagerNamesItsBranchAndStorageFindsIt)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -11,7 +11,7 @@
 
 #include <climits>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 void ShowAndActivate(QWidget& window)
@@ -78,9 +78,9 @@ TEST(LabelText, AcceleratorTest)
     EXPECT_FALSE(IsAccel(U'a', "abc&"));
 }
 
-class TextLabelFixture : public testing::Test {
+class TextLabelTest : public testing::Test {
 protected:
-    TextLabelFixture()
+    TextLabelTest()
     {
         Window.resize(300, 100);
         Label = new TTextLabel(&Window);
@@ -98,7 +98,7 @@ protected:
     TTextLabel* Label; // owned by Window
 };
 
-TEST_F(TextLabelFixture, DefaultsAndAutoSize)
+TEST_F(TextLabelTest, DefaultsAndAutoSize)
 {
     EXPECT_EQ(Label->size(), QSize(65, 17));
     EXPECT_EQ(Label->Style(), tlsFormattedEndEllipsis);
@@ -114,7 +114,7 @@ TEST_F(TextLabelFixture, DefaultsAndAutoSize)
 
 // In a layout the label gets its text's room, so an editor beside it never
 // covers the caption.
-TEST_F(TextLabelFixture, LayoutsGiveTheLabelItsMeasuredSize)
+TEST_F(TextLabelTest, LayoutsGiveTheLabelItsMeasuredSize)
 {
     Label->SetCaption("Имя базы данных:");
     auto* edit = new QLineEdit(&Window);
@@ -129,7 +129,7 @@ TEST_F(TextLabelFixture, LayoutsGiveTheLabelItsMeasuredSize)
     EXPECT_GE(edit->x(), Label->x() + wanted.cx);
 }
 
-TEST_F(TextLabelFixture, HintShowsThePlainTextWhenItDoesNotFit)
+TEST_F(TextLabelTest, HintShowsThePlainTextWhenItDoesNotFit)
 {
     ShowAndActivate(Window); // a hidden widget hears of its resizing only when shown
     Label->SetAutoSize(false);
@@ -143,7 +143,7 @@ TEST_F(TextLabelFixture, HintShowsThePlainTextWhenItDoesNotFit)
     EXPECT_EQ(Label->Hint(), "угол 45$g и длинный $ic$+bхвост");
 }
 
-TEST_F(TextLabelFixture, AdjustsAtFirstPaintWhenTheParentHadNoWindow)
+TEST_F(TextLabelTest, AdjustsAtFirstPaintWhenTheParentHadNoWindow)
 {
     Label->SetCaption("Текст подписи, что длиннее исходного размера");
     EXPECT_EQ(Label->size(), QSize(65, 17));
@@ -152,7 +152,7 @@ TEST_F(TextLabelFixture, AdjustsAtFirstPaintWhenTheParentHadNoWindow)
     EXPECT_EQ(Label->width(), Wanted("Текст подписи, что длиннее исходного размера").cx);
 }
 
-TEST_F(TextLabelFixture, AcceleratorAndClickFocusTheControl)
+TEST_F(TextLabelTest, AcceleratorAndClickFocusTheControl)
 {
     auto* edit = new QLineEdit(&Window);
     ShowAndActivate(Window);
@@ -176,7 +176,7 @@ TEST_F(TextLabelFixture, AcceleratorAndClickFocusTheControl)
     EXPECT_EQ(Label->FocusControl(), nullptr);
 }
 
-TEST_F(TextLabelFixture, OpaqueLabelPaintsItsColour)
+TEST_F(TextLabelTest, OpaqueLabelPaintsItsColour)
 {
     ShowAndActivate(Window);
     Label->SetCaption("");
@@ -189,4 +189,4 @@ TEST_F(TextLabelFixture, OpaqueLabelPaintsItsColour)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

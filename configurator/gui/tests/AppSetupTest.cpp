@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(AppSetup, StandardButtonsSpeakRussianAndBoxesCarryTheTitle)
@@ -35,4 +35,4 @@ TEST(AppSetup, StandardButtonsSpeakRussianAndBoxesCarryTheTitle)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

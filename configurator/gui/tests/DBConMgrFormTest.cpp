@@ -7,9 +7,9 @@
 #include "configurator/gui/tests/ScriptedDialogs.h"
 #include "controls/FileDirEdit.h"
 #include "controls/GroupPanel.h"
-#include "controls/tests/WidgetDriver.h"
-#include "platform/db/tests/TestDatabase.h"
 #include "platform/ui/DialogService.h"
+#include "testsupport/TestDatabase.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +27,7 @@
 #include <functional>
 #include <sys/stat.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 const char* const kBase = "\\Software\\Trelvanex\\Ostravelin";
@@ -38,8 +38,6 @@ std::string S(const QString& s)
     return s.toStdString();
 }
 
-using testing::TScratchRegistry;
-using testing::TScriptedDialogs;
 
 // Both registry hives in a folder of this test; boxes answered by a script.
 class DBConMgrFormTest : public ::testing::Test {
@@ -666,4 +664,4 @@ TEST_F(DBConMgrFormTest, ConnectionTestOpensTheSelectedSet)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

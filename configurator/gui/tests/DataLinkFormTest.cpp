@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(JoinConnectionParamsTest, QuotesWhatTheReaderWouldCutOrTrim)
@@ -123,4 +123,4 @@ TEST(DataLinkFormTest, PromptAnswersTheEditedStringOnOkAndTheStartOnCancel)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -5,13 +5,13 @@
 #include "configurator/gui/DataTypeEditorForm.h"
 #include "configurator/gui/MainForm.h"
 #include "configurator/gui/tests/ScriptedDialogs.h"
-#include "configurator/tests/ModelDatabase.h"
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
-#include "controls/tests/WidgetDriver.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DialogService.h"
+#include "testsupport/db/ModelDatabaseTest.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -24,11 +24,8 @@
 #include <deque>
 #include <functional>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using testing::ResultOf;
-using testing::TScriptedDialogs;
 
 // The user fills an attribute editor and presses OK.
 std::function<int(QDialog&)> FillAttribute(const char* logical, const char* physical, int type,
@@ -134,7 +131,7 @@ TEST(EditorForms, AttributeListShowsFiveCellsAndAddedRowsFour)
 
 // The test database, and the program's main window on it with the real
 // editors, whose dialogs are played by `steps`.
-class EditorFormsDb : public testing::ModelDatabaseTest {
+class EditorFormsDbTest : public ModelDatabaseTest {
 protected:
     void TearDown() override
     {
@@ -166,7 +163,7 @@ protected:
     std::unique_ptr<TMainForm> FMain;
 };
 
-TEST_F(EditorFormsDb, ParentChoiceLeavesOutTheTypeAndItsDescendants)
+TEST_F(EditorFormsDbTest, ParentChoiceLeavesOutTheTypeAndItsDescendants)
 {
     FConnection->Execute("INSERT INTO DictObjectTypes (ID, LogicalName, ParentTypeID) VALUES "
                          "(1, 'Сооружение', 0), (2, 'Мост', 1), (3, 'Виадук', 2), "
@@ -198,7 +195,7 @@ TEST_F(EditorFormsDb, ParentChoiceLeavesOutTheTypeAndItsDescendants)
     EXPECT_EQ(second.cbParentType()->ItemIndex(), -1);
 }
 
-TEST_F(EditorFormsDb, TheProgramsOwnDialogsAddATypeWithItsAttributes)
+TEST_F(EditorFormsDbTest, TheProgramsOwnDialogsAddATypeWithItsAttributes)
 {
     FConnection->Execute("INSERT INTO DictObjectTypes (LogicalName, ParentTypeID) VALUES "
                          "('Дорога', 0)");
@@ -230,7 +227,7 @@ TEST_F(EditorFormsDb, TheProgramsOwnDialogsAddATypeWithItsAttributes)
               Scalar("SELECT ID FROM Attribute WHERE PhysicalName = 'Material'"));
 }
 
-TEST_F(EditorFormsDb, AFailedSaveKeepsTheEditorOpenWithEverythingTyped)
+TEST_F(EditorFormsDbTest, AFailedSaveKeepsTheEditorOpenWithEverythingTyped)
 {
     TMainForm& main = StartProgram();
     ASSERT_NE(main.RootNode(), nullptr);
@@ -270,4 +267,4 @@ TEST_F(EditorFormsDb, AFailedSaveKeepsTheEditorOpenWithEverythingTyped)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -10,10 +10,12 @@
 #include "configurator/gui/MainForm.h"
 #include "configurator/gui/tests/ScratchRegistry.h"
 #include "configurator/gui/tests/ScriptedDialogs.h"
-#include "configurator/tests/ModelDatabase.h"
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
-#include "controls/tests/WidgetDriver.h"
+#include "platform/db/AdoQuery.h"
+#include "testsupport/TestDatabase.h"
+#include "testsupport/db/ModelDatabaseTest.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -25,12 +27,8 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
-
-using testing::ResultOf;
-using testing::TScratchRegistry;
-using testing::TScriptedDialogs;
 
 /// A PostgreSQL cluster in a folder of its own, started at once.
 class TOwnCluster {
@@ -119,7 +117,7 @@ protected:
         FConnectionString = FCluster->ConnectionString();
         ASSERT_FALSE(FConnectionString.empty()) << "the test's own server did not start";
         TADOConnection admin(FConnectionString);
-        testing::CreateModelTables(admin);
+        CreateModelTables(admin);
         // The user's one connection set, as a colleague set it up: no password kept.
         TADOConnectionSets sets;
         AddConnectionSet(sets, FConnectionString, "Тестовая база", false, true);
@@ -269,4 +267,4 @@ TEST_F(FirstRunTest, ManagerApplyAddFailStopStartReconnect)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

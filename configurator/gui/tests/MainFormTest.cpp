@@ -2,20 +2,21 @@
 
 #include "configurator/core/DataType.h"
 #include "configurator/gui/ConfigDataModule.h"
-#include "configurator/tests/ModelDatabase.h"
 #include "platform/db/AdoQuery.h"
 #include "platform/ui/DialogService.h"
+#include "testsupport/TestDatabase.h"
+#include "testsupport/db/ModelDatabaseTest.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 
 namespace {
 
 // The main window on the test database, with scripted dialogs.
-class MainFormTest : public testing::ModelDatabaseTest {
+class MainFormTest : public ModelDatabaseTest {
 protected:
     void SetUp() override
     {
@@ -178,7 +179,7 @@ TEST_F(MainFormTest, ChangingTheConnectionReloadsTheTree)
     Start();
     ASSERT_EQ(FForm->RootNode()->childCount(), 3);
     // Another database: the test server's own, where the model is empty.
-    const std::string other = testing::TestConnectionString();
+    const std::string other = TestConnectionString();
     {
         TADOConnection c(other);
         c.Execute("DROP TABLE IF EXISTS Attribute, DictObjectTypes");
@@ -213,4 +214,4 @@ TEST_F(MainFormTest, AFailingConnectionIsReportedAndLeavesNoModel)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace ovl::testing {
+namespace ovl::test {
 
 class TScratchRegistry {
 public:
@@ -50,4 +50,4 @@ private:
     std::string FOld;
 };
 
-} // namespace ovl::testing
+} // namespace ovl::test

@@ -10,7 +10,7 @@
 #include <deque>
 #include <functional>
 
-namespace ovl::testing {
+namespace ovl::test {
 
 class TScriptedDialogs : public TAnsweringDialogService {
 public:
@@ -40,4 +40,4 @@ inline int ResultOf(const QDialog& dialog)
                                                 : mrCancel;
 }
 
-} // namespace ovl::testing
+} // namespace ovl::test

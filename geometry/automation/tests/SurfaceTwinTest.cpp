@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <memory>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
-class SurfaceTwin : public ::testing::Test {
+class SurfaceTwinTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -27,7 +27,7 @@ protected:
     ComPtr<ICustomSurface> twin;
 };
 
-TEST_F(SurfaceTwin, DrawsTheEllipseInscribedInTheGivenRectangle)
+TEST_F(SurfaceTwinTest, DrawsTheEllipseInscribedInTheGivenRectangle)
 {
     twin->DrawEllipse(0, 0, 10, 5).Check();
     ASSERT_EQ(Calls().size(), 1u);
@@ -39,7 +39,7 @@ TEST_F(SurfaceTwin, DrawsTheEllipseInscribedInTheGivenRectangle)
     EXPECT_EQ(std::max(r.Top, r.Bottom), 5);
 }
 
-TEST_F(SurfaceTwin, DrawsPointArrays)
+TEST_F(SurfaceTwinTest, DrawsPointArrays)
 {
     const Variant points =
         VarArrayOf({Variant(1), Variant(2), Variant(3.6), Variant(4), Variant(9)});
@@ -57,7 +57,7 @@ TEST_F(SurfaceTwin, DrawsPointArrays)
     EXPECT_EQ(Calls().size(), 1u);
 }
 
-TEST_F(SurfaceTwin, ConvertsPointsToPixels)
+TEST_F(SurfaceTwinTest, ConvertsPointsToPixels)
 {
     Variant device;
     twin->PointsToDevice(VarArrayOf({Variant(1.5), Variant(2.5), Variant(-0.5), Variant(7)}),
@@ -73,7 +73,7 @@ TEST_F(SurfaceTwin, ConvertsPointsToPixels)
     EXPECT_EQ(y, 6);
 }
 
-TEST_F(SurfaceTwin, RefusesWhatCannotCrossAsAnAddress)
+TEST_F(SurfaceTwinTest, RefusesWhatCannotCrossAsAnAddress)
 {
     EXPECT_EQ(twin->Canvas().Code(), E_NOTIMPL);
     EXPECT_EQ(twin->NeedDevicePoints(4).Code(), E_NOTIMPL);
@@ -87,7 +87,7 @@ TEST_F(SurfaceTwin, RefusesWhatCannotCrossAsAnAddress)
     EXPECT_EQ(none.Message(), SSurfaceNoDC);
 }
 
-TEST_F(SurfaceTwin, ReachedByNameWithTheModelMembersAfterTheCommonOnes)
+TEST_F(SurfaceTwinTest, ReachedByNameWithTheModelMembersAfterTheCommonOnes)
 {
     ComPtr<IDispatch> disp = twin.As<IDispatch>();
     ASSERT_TRUE(CallByName(*disp, "DrawLine", {Variant(0), Variant(0), Variant(5), Variant(5)})
@@ -97,7 +97,7 @@ TEST_F(SurfaceTwin, ReachedByNameWithTheModelMembersAfterTheCommonOnes)
     EXPECT_EQ(disp->GetIDOfName("AttachWindow").Value(), 27);
 }
 
-TEST_F(SurfaceTwin, DoesNothingOnceTheSurfaceIsGone)
+TEST_F(SurfaceTwinTest, DoesNothingOnceTheSurfaceIsGone)
 {
     surface.reset();
     EXPECT_TRUE(twin->DrawRectangle(0, 0, 5, 5).Succeeded());
@@ -118,4 +118,4 @@ TEST(SurfaceTwinOwn, MadeWithoutASurfaceOwnsADetachedOne)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 /// A view of scale 2 whose device origin shows flat (10, 20).
@@ -93,4 +93,4 @@ TEST(TransformatorTwin, GoingFirstLeavesTheTransformatorFree)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 template <class T> struct Recorder {
@@ -99,7 +99,7 @@ TEST(ValueWrappers, ConversionOfANullInterfaceFails)
     EXPECT_THROW(IntfToModelRect(nullptr), EOleException);
 }
 
-class Parallelogram : public ::testing::Test {
+class ParallelogramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -115,7 +115,7 @@ protected:
     }
 };
 
-TEST_F(Parallelogram, FourthCornerIsADetachedCopy)
+TEST_F(ParallelogramTest, FourthCornerIsADetachedCopy)
 {
     ComPtr<IModelPoint> fourth = q->Points(3).Value();
     EXPECT_EQ(fourth->X().Value(), 2);
@@ -125,7 +125,7 @@ TEST_F(Parallelogram, FourthCornerIsADetachedCopy)
     EXPECT_TRUE(changes.values.empty());
 }
 
-TEST_F(Parallelogram, ACornerMovedThroughItsPointMovesTheParallelogram)
+TEST_F(ParallelogramTest, ACornerMovedThroughItsPointMovesTheParallelogram)
 {
     ComPtr<IModelPoint> corner = q->Points(2).Value();
     q.reset(); // the corner keeps its parallelogram alive
@@ -135,7 +135,7 @@ TEST_F(Parallelogram, ACornerMovedThroughItsPointMovesTheParallelogram)
     EXPECT_EQ(changes.data[0], &tag);
 }
 
-TEST_F(Parallelogram, CornerIndexOutOfRangeFails)
+TEST_F(ParallelogramTest, CornerIndexOutOfRangeFails)
 {
     EXPECT_EQ(q->Points(4).Message(), SParallelogramPointIndex);
     EXPECT_EQ(q->Points(-1).Message(), SParallelogramPointIndex);
@@ -144,7 +144,7 @@ TEST_F(Parallelogram, CornerIndexOutOfRangeFails)
     EXPECT_TRUE(changes.values.empty());
 }
 
-TEST_F(Parallelogram, ReportsEveryChange)
+TEST_F(ParallelogramTest, ReportsEveryChange)
 {
     q->SetBasePoint(MakeModelPointIntf(TModelPoint{0, -1})).Check();
     q->SetWidth(4).Check();
@@ -161,7 +161,7 @@ TEST_F(Parallelogram, ReportsEveryChange)
         EXPECT_EQ(d, &tag);
 }
 
-TEST_F(Parallelogram, ReachedByName)
+TEST_F(ParallelogramTest, ReachedByName)
 {
     ComPtr<IDispatch> disp = q.As<IDispatch>();
     EXPECT_DOUBLE_EQ(CallByName(*disp, "Area").Value().AsDouble(), 2);
@@ -230,4 +230,4 @@ TEST(SafeArrayReaders, NumbersOfTheTypesEachReaderTakes)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

@@ -11,11 +11,11 @@
 
 #include <functional>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 // Draws through a recording device context in one mode.
-class ModelSurfaceModes : public testing::TestWithParam<bool> {
+class ModelSurfaceModesTest : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override { Surface.AttachDC(&DC, GdiPlus()); }
     bool GdiPlus() const { return GetParam(); }
@@ -25,7 +25,7 @@ protected:
     TModelSurface Surface;
 };
 
-TEST_P(ModelSurfaceModes, RoundsToDevicePixelsWithPenBrushAndFont)
+TEST_P(ModelSurfaceModesTest, RoundsToDevicePixelsWithPenBrushAndFont)
 {
     Surface.PenSelect(clRed, psSolid, 3.4, LineCapRound);
     Surface.BrushSelect(clBlue, bsSolid);
@@ -54,7 +54,7 @@ TEST_P(ModelSurfaceModes, RoundsToDevicePixelsWithPenBrushAndFont)
     EXPECT_GT(h, 0);
 }
 
-TEST_P(ModelSurfaceModes, FilledFiguresUseTheBrush)
+TEST_P(ModelSurfaceModesTest, FilledFiguresUseTheBrush)
 {
     Surface.PenSelect(clBlack, psSolid, 1, LineCapFlat);
     Surface.BrushSelect(clRed, bsSolid);
@@ -90,7 +90,7 @@ TEST_P(ModelSurfaceModes, FilledFiguresUseTheBrush)
     EXPECT_EQ(Calls().front().Call.Points, (std::vector<TPoint>{{1, 4}, {3, 4}, {3, 2}, {1, 2}}));
 }
 
-TEST_P(ModelSurfaceModes, DegenerateInputsDrawNothing)
+TEST_P(ModelSurfaceModesTest, DegenerateInputsDrawNothing)
 {
     Surface.DrawBeziers(std::vector<TModelPoint>{{0, 0}, {1, 1}, {2, 2}});
     Surface.DrawPolyline({});
@@ -102,7 +102,7 @@ TEST_P(ModelSurfaceModes, DegenerateInputsDrawNothing)
     EXPECT_EQ(Calls()[0].Call.Kind, TDrawCall::dcBezier);
 }
 
-TEST_P(ModelSurfaceModes, EllipseBoxIsNormalised)
+TEST_P(ModelSurfaceModesTest, EllipseBoxIsNormalised)
 {
     // Device positions: Ymax is the lower edge.
     Surface.DrawEllipse(DoubleRect(10, 20, 30, 60));
@@ -115,8 +115,8 @@ TEST_P(ModelSurfaceModes, EllipseBoxIsNormalised)
     EXPECT_EQ(std::max(r.Top, r.Bottom), 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gdi, ModelSurfaceModes, testing::Values(false));
-INSTANTIATE_TEST_SUITE_P(GdiPlus, ModelSurfaceModes, testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(Gdi, ModelSurfaceModesTest, testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(GdiPlus, ModelSurfaceModesTest, testing::Values(true));
 
 TEST(ModelSurface, ErrorsBeforeAttachAndOutsideTheMode)
 {
@@ -370,4 +370,4 @@ TEST(ModelSurface, DrawsOnAWindowWhileItPaints)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

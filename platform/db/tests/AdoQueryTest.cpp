@@ -2,11 +2,11 @@
 
 #include "platform/db/AdoConnection.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/tests/TestDatabase.h"
+#include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 class AdoQueryTest : public ::testing::Test {
@@ -101,4 +101,4 @@ TEST(AdoConnection, UnreachableServerRaises)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

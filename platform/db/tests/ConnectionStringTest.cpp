@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(OleDbConnectionString, ParsesQuotedAndPlainValues)
@@ -91,4 +91,4 @@ TEST(DriverParams, RefusesWhatCannotConnectHere)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

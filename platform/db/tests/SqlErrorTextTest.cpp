@@ -3,7 +3,7 @@
 #include <QSqlError>
 #include <gtest/gtest.h>
 
-namespace ovl {
+namespace ovl::test {
 namespace {
 
 TEST(SqlErrorText, ServerTextsAreTidiedAndNeverEmpty)
@@ -34,4 +34,4 @@ TEST(SqlErrorText, ServerTextsAreTidiedAndNeverEmpty)
 }
 
 } // namespace
-} // namespace ovl
+} // namespace ovl::test

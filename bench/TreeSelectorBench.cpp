@@ -1,0 +1,73 @@
+// The combo selector: filling its items one by one (every change renews the
+// nodes) and all at once, and opening its popup.
+
+#include "controls/TreeSelectors.h"
+#include "platform/rtl/StringList.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "TreeSelectorBench";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static QApplication app(argc, argv);
+    }
+}
+
+void BM_ComboItemsAddedOneByOne(benchmark::State& state)
+{
+    EnsureApplication();
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        ovl::TComboSelector combo;
+        for (int i = 0; i < n; ++i)
+            combo.Items().Add("item " + std::to_string(i));
+        benchmark::DoNotOptimize(combo.ItemIndex()); // the nodes are made here
+        benchmark::DoNotOptimize(combo.TreeView()->Items().Count());
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_ComboItemsAddedOneByOne)->RangeMultiplier(4)->Range(16, 4096)->Complexity();
+
+void BM_ComboSetItems(benchmark::State& state)
+{
+    EnsureApplication();
+    const int n = int(state.range(0));
+    ovl::TStringList items;
+    for (int i = 0; i < n; ++i)
+        items.Add("item " + std::to_string(i));
+    for (auto _ : state) {
+        ovl::TComboSelector combo;
+        combo.SetItems(items);
+        benchmark::DoNotOptimize(combo.TreeView()->Items().Count());
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_ComboSetItems)->RangeMultiplier(4)->Range(16, 4096)->Complexity();
+
+void BM_ComboDropDown(benchmark::State& state)
+{
+    EnsureApplication();
+    QWidget form;
+    auto* combo = new ovl::TComboSelector(&form);
+    for (int i = 0; i < int(state.range(0)); ++i)
+        combo->Items().Add("item " + std::to_string(i));
+    form.show();
+    for (auto _ : state) {
+        combo->DropDown();
+        combo->CloseUp(false);
+    }
+}
+BENCHMARK(BM_ComboDropDown)->Arg(12)->Arg(1000);
+
+} // namespace

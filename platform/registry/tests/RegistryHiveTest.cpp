@@ -1,0 +1,265 @@
+#include "platform/registry/RegistryHive.h"
+
+#include <gtest/gtest.h>
+
+namespace ovl::test {
+namespace {
+
+constexpr const char* kUser = "HKEY_CURRENT_USER";
+
+RegistryHive ParseClean(const std::string& text)
+{
+    RegistryParseError error;
+    RegistryHive hive = RegistryHive::Parse(text, kUser, error);
+    EXPECT_FALSE(error) << "line " << error.Line << ": " << error.Message;
+    return hive;
+}
+
+std::string Dword(std::uint32_t v)
+{
+    std::string s;
+    for (int i = 0; i < 4; ++i)
+        s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+TEST(RegistryHive, FormatsTheExportLayout)
+{
+    RegistryHive hive(kUser);
+    RegistryKey& key = hive.CreateKey({"Software", "Trelvanex"});
+    key.SetValue({"", REG_SZ, "default"});
+    key.SetValue({"Path", REG_SZ, "C:\\Maps\\\"new\""});
+    key.SetValue({"Count", REG_DWORD, Dword(10)});
+    key.SetValue({"Data", REG_BINARY, std::string("\x01\xff", 2)});
+    EXPECT_EQ(hive.Format(), "Windows Registry Editor Version 5.00\n"
+                             "\n"
+                             "[HKEY_CURRENT_USER\\Software]\n"
+                             "\n"
+                             "[HKEY_CURRENT_USER\\Software\\Trelvanex]\n"
+                             "@=\"default\"\n"
+                             "\"Path\"=\"C:\\\\Maps\\\\\\\"new\\\"\"\n"
+                             "\"Count\"=dword:0000000a\n"
+                             "\"Data\"=hex:01,ff\n"
+                             "\n");
+}
+
+// Every value kind comes back from its text unchanged, including those that
+// cannot be written as a quoted string.
+TEST(RegistryHive, ValuesSurviveARoundTrip)
+{
+    const std::vector<RegistryValue> values = {
+        {"", REG_SZ, "default value"},
+        {"@", REG_SZ, "a value named @, not the default"},
+        {"Пусто", REG_SZ, ""},
+        {"Escapes \\ \"", REG_SZ, "back\\slash \"quoted\" \\\\"},
+        {"Cyrillic", REG_SZ, "Менеджер подключений"},
+        {"Lines", REG_SZ, "first\r\nsecond\n"},
+        {"Null", REG_SZ, std::string("a\0b", 3)},
+        {"Expand", REG_EXPAND_SZ, "%HOME%/maps 𝄞"},
+        {"Minus one", REG_DWORD, Dword(0xFFFFFFFF)},
+        {"Empty binary", REG_BINARY, ""},
+        {"Long binary", REG_BINARY, std::string(300, '\x5a')},
+        {"Qword", REG_QWORD, std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8)},
+        {"Multi", REG_MULTI_SZ, std::string("a\0\0b\0\0\0\0", 8)},
+        {"None", REG_NONE, ""},
+    };
+    RegistryHive hive(kUser);
+    RegistryKey& key = hive.CreateKey({"K"});
+    for (const RegistryValue& v : values)
+        key.SetValue(v);
+    const std::string text = hive.Format();
+    const RegistryHive back = ParseClean(text);
+    const RegistryKey* k = back.FindKey({"K"});
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->Values(), values) << text;
+    EXPECT_EQ(back.Format(), text);
+}
+
+TEST(RegistryHive, NamesIgnoreCaseAndKeepTheirs)
+{
+    RegistryHive hive(kUser);
+    hive.CreateKey({"Шрифты", "ExFonts"});
+    EXPECT_EQ(&hive.CreateKey({"ШРИФТЫ", "exfonts"}), hive.FindKey({"шрифты", "EXFONTS"}));
+    RegistryKey& key = *hive.FindKey({"шрифты"});
+    EXPECT_EQ(key.ChildNames(), std::vector<std::string>{"ExFonts"});
+
+    key.SetValue({"Имя", REG_SZ, "1"});
+    key.SetValue({"ИМЯ", REG_SZ, "2"});
+    ASSERT_EQ(key.Values().size(), 1u);
+    EXPECT_EQ(key.Values()[0].Name, "Имя");
+    EXPECT_EQ(key.FindValue("имя")->Data, "2");
+}
+
+TEST(RegistryHive, SubkeysEnumerateAlphabeticallyValuesInCreationOrder)
+{
+    RegistryHive hive(kUser);
+    RegistryKey& key = hive.CreateKey({"K"});
+    for (const char* name : {"beta", "Alpha", "gamma"}) {
+        key.AddChild(name);
+        key.SetValue({name, REG_SZ, ""});
+    }
+    EXPECT_EQ(key.ChildNames(), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+    std::vector<std::string> values;
+    for (const RegistryValue& v : key.Values())
+        values.push_back(v.Name);
+    EXPECT_EQ(values, (std::vector<std::string>{"beta", "Alpha", "gamma"}));
+}
+
+TEST(RegistryHive, ReadsWhatTheRegistryEditorWrites)
+{
+    // BOM, CRLF, comments, wrapped hex data, upper-case digits, the root's own section.
+    const std::string text = "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+                             "\r\n"
+                             "; exported\r\n"
+                             "[HKEY_CURRENT_USER]\r\n"
+                             "\"AtRoot\"=dword:FF\r\n"
+                             "\r\n"
+                             "[hkey_current_user\\A\\B]\r\n"
+                             "\"Bin\"=hex:01,02,\\\r\n"
+                             "  03,0A\r\n"
+                             "\"Text\"=hex(1):41,00,42,00,00,00\r\n";
+    const RegistryHive hive = ParseClean(text);
+    EXPECT_EQ(hive.Root().FindValue("AtRoot")->Data, Dword(255));
+    const RegistryKey* b = hive.FindKey({"A", "B"});
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->FindValue("Bin")->Data, std::string("\x01\x02\x03\x0a", 4));
+    EXPECT_EQ(b->FindValue("Text")->Type, REG_SZ);
+    EXPECT_EQ(b->FindValue("Text")->Data, "AB");
+}
+
+TEST(RegistryHive, EmptyTextIsAnEmptyHiveAndEmptyKeysPersist)
+{
+    EXPECT_FALSE(ParseClean("").Root().HasChildren());
+    RegistryHive hive(kUser);
+    hive.CreateKey({"Empty", "Leaf"});
+    EXPECT_NE(ParseClean(hive.Format()).FindKey({"Empty", "Leaf"}), nullptr);
+}
+
+struct DamagedCase {
+    const char* what;
+    const char* body; // after the header line
+    int line;
+};
+
+class RegistryHiveDamagedTest : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(RegistryHiveDamagedTest, ReportsTheFirstBadLine)
+{
+    const std::string text =
+        std::string("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n") +
+        GetParam().body;
+    RegistryParseError error;
+    RegistryHive::Parse(text, kUser, error);
+    EXPECT_EQ(error.Line, GetParam().line) << error.Message;
+    EXPECT_FALSE(error.Message.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RegistryHiveDamagedTest,
+    ::testing::Values(DamagedCase{"unknown escape", "\"a\"=\"C:\\Temp\"\n", 4},
+                      DamagedCase{"unclosed text", "\"a\"=\"open\n", 4},
+                      DamagedCase{"text after the quote", "\"a\"=\"x\" y\n", 4},
+                      DamagedCase{"no equals sign", "\"a\" \"x\"\n", 4},
+                      DamagedCase{"dword too long", "\"a\"=dword:123456789\n", 4},
+                      DamagedCase{"dword not hex", "\"a\"=dword:12g4\n", 4},
+                      DamagedCase{"hex not bytes", "\"a\"=hex:1,234\n", 4},
+                      DamagedCase{"hex trailing comma", "\"a\"=hex:01,\n", 4},
+                      DamagedCase{"continuation at the end", "\"a\"=hex:01,\\\n", 4},
+                      DamagedCase{"odd UTF-16 text", "\"a\"=hex(1):41\n", 4},
+                      DamagedCase{"unknown data", "\"a\"=qword:1\n", 4},
+                      DamagedCase{"deletion syntax", "\"a\"=-\n", 4},
+                      DamagedCase{"other hive", "\n[HKEY_LOCAL_MACHINE\\K]\n", 5},
+                      DamagedCase{"key deletion", "[-HKEY_CURRENT_USER\\K]\n", 4},
+                      DamagedCase{"empty key name", "[HKEY_CURRENT_USER\\A\\\\B]\n", 4},
+                      DamagedCase{"unclosed header", "[HKEY_CURRENT_USER\\A\n", 4},
+                      DamagedCase{"stray text", "hello\n", 4}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(RegistryHive, RefusesTextWithoutTheHeader)
+{
+    RegistryParseError error;
+    const RegistryHive hive =
+        RegistryHive::Parse("[HKEY_CURRENT_USER\\K]\n\"a\"=\"b\"\n", kUser, error);
+    EXPECT_EQ(error.Line, 1);
+    EXPECT_EQ(hive.FindKey({"K"}), nullptr);
+}
+
+TEST(RegistryHive, KeepsWhatItUnderstandsAroundADamagedLine)
+{
+    RegistryParseError error;
+    const RegistryHive hive = RegistryHive::Parse("Windows Registry Editor Version 5.00\n"
+                                                  "[HKEY_CURRENT_USER\\Good]\n"
+                                                  "\"a\"=\"1\"\n"
+                                                  "\"bad\"=\"C:\\x\"\n"
+                                                  "\"b\"=\"2\"\n"
+                                                  "[HKEY_LOCAL_MACHINE\\Elsewhere]\n"
+                                                  "\"c\"=\"must not land in Good\"\n"
+                                                  "[HKEY_CURRENT_USER\\Next]\n"
+                                                  "\"d\"=\"4\"\n",
+                                                  kUser, error);
+    EXPECT_EQ(error.Line, 4);
+    const RegistryKey* good = hive.FindKey({"Good"});
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->Values().size(), 2u);
+    EXPECT_EQ(good->FindValue("c"), nullptr);
+    EXPECT_NE(hive.FindKey({"Next"})->FindValue("d"), nullptr);
+}
+
+TEST(RegistryHive, MoveKeyCopiesTheSubtree)
+{
+    RegistryHive hive(kUser);
+    hive.CreateKey({"A", "Sub"}).SetValue({"v", REG_SZ, "x"});
+    hive.FindKey({"A"})->SetValue({"top", REG_DWORD, Dword(1)});
+
+    ASSERT_TRUE(hive.MoveKey({"A"}, {"B", "A2"}, false));
+    EXPECT_NE(hive.FindKey({"A", "Sub"}), nullptr);
+    EXPECT_EQ(hive.FindKey({"B", "A2", "Sub"})->FindValue("v")->Data, "x");
+    EXPECT_NE(hive.FindKey({"B", "A2"})->FindValue("top"), nullptr);
+    EXPECT_EQ(hive.FindKey({"B", "A2"})->Name(), "A2");
+
+    ASSERT_TRUE(hive.MoveKey({"a"}, {"C"}, true));
+    EXPECT_EQ(hive.FindKey({"A"}), nullptr);
+    EXPECT_NE(hive.FindKey({"C", "Sub"}), nullptr);
+}
+
+TEST(RegistryHive, MoveKeyRefusals)
+{
+    RegistryHive hive(kUser);
+    hive.CreateKey({"A", "Sub"});
+    hive.CreateKey({"B"});
+    const std::string before = hive.Format();
+    EXPECT_FALSE(hive.MoveKey({"Missing"}, {"X"}, true));
+    EXPECT_FALSE(hive.MoveKey({"A"}, {"b"}, true));             // target exists
+    EXPECT_FALSE(hive.MoveKey({"A"}, {"a", "Sub", "X"}, true)); // into itself
+    EXPECT_FALSE(hive.MoveKey({}, {"X"}, true));                // the root
+    EXPECT_FALSE(hive.DeleteKey({}));
+    EXPECT_EQ(hive.Format(), before);
+}
+
+TEST(RegistryPath, Split)
+{
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* path;
+        std::optional<Names> names;
+    } cases[] = {
+        {"", Names{}},
+        {"\\", Names{}},
+        {"Software", Names{"Software"}},
+        {"\\Software\\Trelvanex\\", Names{"Software", "Trelvanex"}},
+        {"A\\\\B", std::nullopt},
+        {"\\\\A", std::nullopt},
+        {"A\nB", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitRegistryPath(c.path), c.names) << c.path;
+}
+
+} // namespace
+} // namespace ovl::test

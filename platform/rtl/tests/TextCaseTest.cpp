@@ -1,0 +1,117 @@
+#include "platform/rtl/TextCase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+namespace {
+
+TEST(TextCase, AsciiFoldingLeavesEverythingElseAlone)
+{
+    EXPECT_EQ(UpperCase("abz_AZ 09 ёжÄ"), "ABZ_AZ 09 ёжÄ");
+    EXPECT_EQ(LowerCase("ABZ_az ЁЖ"), "abz_az ЁЖ");
+}
+
+TEST(TextCase, CompareTextFoldsOnlyAsciiToUpper)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"abc", "ABC", 0}, {"abc", "abd", -1}, {"ab", "abc", -1},
+        {"", "", 0},       {"_", "a", 1}, // folded to upper, '_' (0x5F) is above 'A'..'Z'
+        {"ёж", "ЁЖ", 1},                  // Cyrillic is not folded: compared as bytes
+        {"Z", "a", 1},
+    };
+    for (const auto& c : cases) {
+        const int r = CompareText(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+        EXPECT_EQ(SameText(c.a, c.b), c.sign == 0) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(TextCase, AnsiFoldingCoversLatinAndCyrillic)
+{
+    struct Case {
+        const char* lower;
+        const char* upper;
+    };
+    const Case cases[] = {
+        {"абвгдеёжзийклмнопрстуфхцчшщъыьэюя", "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"},
+        {"ґєіїўђѓѕјљњћќџ", "ҐЄІЇЎЂЃЅЈЉЊЋЌЏ"},
+        {"abcxyz àéöøþ", "ABCXYZ ÀÉÖØÞ"},
+        {"łńśźżčř", "ŁŃŚŹŻČŘ"},
+        {"12 №-_ ×÷ ß", "12 №-_ ×÷ ß"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AnsiUpperCase(c.lower), c.upper);
+        EXPECT_EQ(AnsiLowerCase(c.upper), c.lower);
+    }
+    EXPECT_EQ(AnsiUpperCase("ÿ"), "Ÿ");
+}
+
+TEST(TextCase, AnsiFoldingKeepsMalformedBytes)
+{
+    const std::string bad = std::string("a\xFF") + "ж\xD0" + "b";
+    EXPECT_EQ(AnsiUpperCase(bad), std::string("A\xFF") + "Ж\xD0" + "B");
+    EXPECT_EQ(AnsiLowerCase("\xE2\x82"), "\xE2\x82");
+}
+
+TEST(TextCase, AnsiCompareTextOrdersAsRussianDictionary)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"Москва", "москва", 0},
+        {"ЁЖ", "ёж", 0},
+        {"еж", "ёж", -1}, // ё after е when all else is
+                          // equal
+        {"ёа", "еб", -1}, // ...but ё is not a letter after я
+        {"ёж", "жук", -1},
+        {"я", "ё", 1},
+        {"z", "а", -1}, // Latin before Cyrillic
+        {"9", "a", -1}, // digits before letters
+        {"-", "0", -1}, // symbols before digits
+        {"Дом", "дома", -1},
+        {"é", "f", -1}, // accented letters sort with their base letter
+        {"e", "é", -1},
+        {"ґ", "д", -1},
+        {"і", "й", -1},
+        {"", "а", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AnsiCompareText(c.a, c.b), c.sign) << c.a << " vs " << c.b;
+        EXPECT_EQ(AnsiCompareText(c.b, c.a), -c.sign) << c.b << " vs " << c.a;
+        EXPECT_EQ(AnsiSameText(c.a, c.b), c.sign == 0) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(TextCase, AnsiCompareStrPutsLowerCaseFirstOnlyAsTieBreak)
+{
+    EXPECT_EQ(AnsiCompareStr("абв", "абв"), 0);
+    EXPECT_EQ(AnsiCompareStr("а", "А"), -1);
+    EXPECT_EQ(AnsiCompareStr("Аб", "аВ"), -1); // letters decide before case
+    EXPECT_EQ(AnsiCompareStr("ёж", "Еж"), 1);  // accent decides before case
+}
+
+TEST(TextCase, AnsiSortMatchesDictionary)
+{
+    std::vector<std::string> words = {"Яблоко", "ёлка", "Ель", "ель",  "apple",
+                                      "Zebra",  "10",   "_x",  "ель2", "\xFF"};
+    std::sort(words.begin(), words.end(),
+              [](const std::string& a, const std::string& b) { return AnsiCompareStr(a, b) < 0; });
+    const std::vector<std::string> expected = {"_x",  "10",  "apple", "Zebra",  "ёлка",
+                                               "ель", "Ель", "ель2",  "Яблоко", "\xFF"};
+    EXPECT_EQ(words, expected);
+}
+
+} // namespace
+} // namespace ovl::test

@@ -1,0 +1,17 @@
+// GoogleTest entry for tests that make widgets, fonts or pixmaps: a
+// QApplication must exist first, and it needs a platform plugin (offscreen
+// unless QT_QPA_PLATFORM names another). The SQL drivers need it to be found.
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
