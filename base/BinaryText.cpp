@@ -118,8 +118,16 @@ std::string CompressToText(const void* Data, std::size_t Count)
     return EncodeBinaryText(packed.data(), packedSize);
 }
 
+std::size_t MaxDecompressedSize(std::size_t TextLength)
+{
+    constexpr std::size_t MaxDeflateRatio = 1032;
+    return ByteCount(TextLength) * MaxDeflateRatio;
+}
+
 bool DecompressFromText(std::string_view Text, void* Buffer, std::size_t Size)
 {
+    if (Size > MaxDecompressedSize(Text.size()))
+        return false;
     std::vector<std::uint8_t> packed(ByteCount(Text.size()));
     if (!DecodeBinaryText(Text, packed.data(), packed.size()))
         return false;

@@ -24,9 +24,14 @@ bool DecodeBinaryText(std::string_view Text, void* Buffer, std::size_t Count);
 /// EncodeBinaryText of the bytes deflated by zlib at the highest level.
 /// Raises std::bad_alloc when memory runs out.
 std::string CompressToText(const void* Data, std::size_t Count);
+/// The most bytes a compressed text of `TextLength` characters can inflate
+/// to (deflate expands at most 1032 times): a larger size claimed for such a
+/// text is false.
+std::size_t MaxDecompressedSize(std::size_t TextLength);
 /// Decodes `Text`, inflates it and copies the result into `Buffer`. False,
 /// with `Buffer` untouched, when the text is not valid or does not inflate
-/// to exactly `Size` bytes.
+/// to exactly `Size` bytes (more than MaxDecompressedSize is refused before
+/// anything is allocated).
 bool DecompressFromText(std::string_view Text, void* Buffer, std::size_t Size);
 
 } // namespace ovl

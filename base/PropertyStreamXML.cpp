@@ -92,6 +92,19 @@ bool Get(xmlNode* Node, const char* Attribute, std::string& Text)
     return true;
 }
 
+/// The byte count of a compressed block ("Size") and its text ("Data"); 0
+/// when either is missing or the count is not positive or more than the text
+/// can inflate to, so that damaged data never make a reader allocate it.
+int CompressedBlockSize(xmlNode* Node, std::string& Text)
+{
+    std::string Count;
+    int Size = 0;
+    if (!Get(Node, "Size", Count) || !TryStrToInt(Count, Size) || Size <= 0 ||
+        !Get(Node, "Data", Text))
+        return 0;
+    return static_cast<std::size_t>(Size) <= MaxDecompressedSize(Text.size()) ? Size : 0;
+}
+
 bool GetNumber(xmlNode* Node, const char* Attribute, double& Value)
 {
     std::string Text;
@@ -548,10 +561,8 @@ int TPropertyStreamXML::GetItemSizeDirect(const std::string& Name)
     if (!Node)
         return 0;
     std::string Text;
-    if (Get(Node, "Size", Text)) {
-        int Size = 0;
-        return TryStrToInt(Text, Size) && Size > 0 ? Size : 0;
-    }
+    if (Has(Node, "Size"))
+        return CompressedBlockSize(Node, Text);
     if (Get(Node, "Data", Text))
         return static_cast<int>(Text.size() / 2);
     const std::vector<std::uint8_t> Block = BlockOf(Node);
@@ -857,12 +868,10 @@ bool TPropertyStreamXML::ReadBinaryDirect(const std::string& Name, void* Data, i
     xmlNode* Node = FindItemNode(Name);
     if (!Node || Size <= 0)
         return false;
-    std::string Text, Count;
-    if (Get(Node, "Size", Count)) {
-        int Bytes = 0;
-        return TryStrToInt(Count, Bytes) && Bytes == Size && Get(Node, "Data", Text) &&
+    std::string Text;
+    if (Has(Node, "Size"))
+        return CompressedBlockSize(Node, Text) == Size &&
                DecompressFromText(Text, Data, static_cast<std::size_t>(Size));
-    }
     if (Get(Node, "Data", Text))
         return ReadHex(Text, static_cast<std::uint8_t*>(Data), Size);
     const std::vector<std::uint8_t> Block = BlockOf(Node);
@@ -889,10 +898,9 @@ void TPropertyStreamXML::WriteImage(const std::string& Name, const TStreamPictur
 bool TPropertyStreamXML::ReadImage(const std::string& Name, TStreamPicture* GR)
 {
     xmlNode* Node = FindItemNode(Name);
-    std::string Count, Text;
-    int Size = 0;
-    if (!GR || !Node || !Get(Node, "Size", Count) || !TryStrToInt(Count, Size) || Size <= 0 ||
-        !Get(Node, "Data", Text))
+    std::string Text;
+    const int Size = Node ? CompressedBlockSize(Node, Text) : 0;
+    if (!GR || Size == 0)
         return false;
     TMemoryStream Bytes;
     Bytes.SetSize(Size);

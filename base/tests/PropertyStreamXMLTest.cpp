@@ -232,6 +232,24 @@ TEST(PropertyStreamXML, BlocksUpTo16BytesAreHexLargerOnesCompressed)
     EXPECT_EQ(Type, pitImage);
 }
 
+// A size that no compressed text of that length could hold is damage: the
+// block reads as absent and nothing of that size is allocated.
+TEST(PropertyStreamXML, CompressedBlocksClaimingMoreThanTheirTextHoldsAreRefused)
+{
+    const std::string Xml = "<?xml version=\"1.0\"?><PropertyStream>"
+                            "<big Size=\"2000000000\" Data=\"AAAAAA\"/>"
+                            "<pic ImageClass=\"Bitmap\" Size=\"2000000000\" Data=\"AAAAAA\"/>"
+                            "</PropertyStream>";
+    TBytesStream Data(std::vector<std::uint8_t>(Xml.begin(), Xml.end()));
+    TPropertyStreamXML S(BorrowStream(Data), "");
+    EXPECT_EQ(S.GetItemSize("big"), 0);
+    TMemoryStream Memory;
+    EXPECT_FALSE(S.ReadStream("big", &Memory));
+    EXPECT_EQ(Memory.Size(), 0);
+    TPictureBytes Picture;
+    EXPECT_FALSE(S.ReadImage("pic", &Picture));
+}
+
 TEST(PropertyStreamXML, RectanglesAndParallelograms)
 {
     TPropertyStreamXML S("");
