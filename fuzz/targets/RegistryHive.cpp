@@ -12,7 +12,7 @@ namespace ovl::fuzz {
 
 namespace {
 
-const std::string RootName = RegistryHiveFile::RootName(RegistryScope::User);
+const std::string RootName = TRegistryHiveFile::RootName(TRegistryScope::User);
 
 std::string Dword(std::uint32_t Value)
 {
@@ -27,20 +27,20 @@ std::string Dword(std::uint32_t Value)
 void FuzzRegistryHive(TFuzzInput Data)
 {
     const TFuzzBytes Bytes(Data);
-    RegistryParseError Error;
-    const RegistryHive Hive = RegistryHive::Parse(Bytes.RestText(), RootName, Error);
+    TRegistryParseError Error;
+    const TRegistryHive Hive = TRegistryHive::Parse(Bytes.RestText(), RootName, Error);
     const std::string Text = Hive.Format();
 
-    RegistryParseError AgainError;
-    const RegistryHive Again = RegistryHive::Parse(Text, RootName, AgainError);
+    TRegistryParseError AgainError;
+    const TRegistryHive Again = TRegistryHive::Parse(Text, RootName, AgainError);
     FuzzCheck(!AgainError, "the text of a hive does not read back cleanly");
     FuzzCheck(Again.Format() == Text, "the text of a hive reads back otherwise");
 }
 
 void SeedRegistryHive(TFuzzSeeds& Seeds)
 {
-    RegistryHive Hive(RootName);
-    RegistryKey& Key = Hive.CreateKey({"Software", "Ostravelin", "Подключения"});
+    TRegistryHive Hive(RootName);
+    TRegistryKey& Key = Hive.CreateKey({"Software", "Ostravelin", "Подключения"});
     Key.SetValue({"", REG_SZ, "default"});
     Key.SetValue({"Path", REG_SZ, "C:\\Maps\\\"new\""});
     Key.SetValue({"Lines", REG_SZ, "first\r\nsecond\n"});
@@ -53,7 +53,7 @@ void SeedRegistryHive(TFuzzSeeds& Seeds)
     Key.SetValue({"Other", 0x1234, "kept by number"});
     Hive.CreateKey({"Software", "Empty"});
     Seeds.Add("hive", Hive.Format());
-    Seeds.Add("empty", RegistryHive(RootName).Format());
+    Seeds.Add("empty", TRegistryHive(RootName).Format());
 }
 
 } // namespace ovl::fuzz
