@@ -3,6 +3,7 @@
 
 #include "controls/ModeBarButtons.h"
 #include "controls/Verbs.h"
+#include "controls/tests/FakeModeView.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/IdleService.h"
 #include "platform/ui/ImageCatalogue.h"
@@ -56,35 +57,6 @@ const TContainerModeClass& DrawModeClass()
     return cls;
 }
 
-class TView : public TModeContainer {
-public:
-    TContainerModeHandler* GetRegisteredMode(const TContainerModeClass* cls, void* data,
-                                             bool forceCreate) override
-    {
-        if (!FHandler && forceCreate && cls)
-            FHandler = cls->Create(this, data);
-        return FHandler.get();
-    }
-    const TContainerModeClass* GetActiveModeClass() const override
-    {
-        return FActive ? &FActive->ModeClass() : nullptr;
-    }
-    TContainerModeHandler* ActiveMode() const override { return FActive; }
-    bool SelectMode(const TContainerModeClass* cls, void* data, int group, int index) override
-    {
-        FActive = cls ? GetRegisteredMode(cls, data, true) : nullptr;
-        if (FActive && group >= 0)
-            FActive->FSubModeGroup = group;
-        if (FActive && index >= 0)
-            FActive->FSubModeIndex = index;
-        return true;
-    }
-
-private:
-    std::unique_ptr<TContainerModeHandler> FHandler;
-    TContainerModeHandler* FActive = nullptr;
-};
-
 void Click(QWidget* button)
 {
     const QPoint at = button->rect().center() - QPoint(button->width() / 4, 0);
@@ -101,7 +73,7 @@ TEST(BarWidgets, VerbContainerAndModeButtonOnAToolBar)
     TImageCatalogue catalogue;
     TBarManager manager(&idle);
     manager.SetImages([&](int index, int size) { return catalogue.Image(index, size); });
-    TView view;
+    TFakeView view;
     TModeContainer* current = &view;
 
     TVerbs verbs;

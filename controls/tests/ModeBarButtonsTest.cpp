@@ -1,5 +1,6 @@
 #include "controls/ModeBarButtons.h"
 
+#include "controls/tests/FakeModeView.h"
 #include "platform/rtl/Startup.h"
 #include "platform/ui/BarManager.h"
 
@@ -10,7 +11,7 @@
 namespace ovl::test {
 
 /// What a test mode describes; handed to the mode as its data.
-struct TModeSpec {
+struct TModeProfile {
     std::string Caption;
     int Image = 10;
     bool Enabled = true;
@@ -21,30 +22,30 @@ struct TModeSpec {
 class TTestMode : public TContainerModeHandler {
 public:
     using TContainerModeHandler::TContainerModeHandler;
-    const TModeSpec& Spec() const { return *static_cast<const TModeSpec*>(FData); }
+    const TModeProfile& Profile() const { return *static_cast<const TModeProfile*>(FData); }
 
     void GetModeDefinition(std::string& caption, std::string& description, std::string& hint,
                            TImageIndex& imageIndex, bool& enabled, TShortCut& shortCut) override
     {
-        caption = Spec().Caption;
+        caption = Profile().Caption;
         description = "описание";
-        hint = "Подсказка: " + Spec().Caption;
-        imageIndex = Spec().Image;
-        enabled = Spec().Enabled;
+        hint = "Подсказка: " + Profile().Caption;
+        imageIndex = Profile().Image;
+        enabled = Profile().Enabled;
         shortCut = scCtrl | 'M';
     }
-    int GetSubModeGroupNumber() override { return static_cast<int>(Spec().Groups.size()); }
+    int GetSubModeGroupNumber() override { return static_cast<int>(Profile().Groups.size()); }
     void GetSubModeGroupDefinition(int group, std::string& name, int& number,
                                    TImageIndex& image) override
     {
         name = "Группа " + std::to_string(group);
-        number = static_cast<int>(Spec().Groups.at(group).size());
+        number = static_cast<int>(Profile().Groups.at(group).size());
         image = 100 + group;
     }
     void GetSubModeDefinition(int group, int index, std::string& caption, TImageIndex& image,
                               bool& enabled, TShortCut& shortCut) override
     {
-        caption = Spec().Groups.at(group).at(index);
+        caption = Profile().Groups.at(group).at(index);
         image = 200 + index;
         enabled = true;
         shortCut = 0;
@@ -66,42 +67,6 @@ const TContainerModeClass& OtherModeClass()
     });
     return cls;
 }
-
-/// A map view that only keeps its modes.
-class TFakeView : public TModeContainer {
-public:
-    TContainerModeHandler* GetRegisteredMode(const TContainerModeClass* cls, void* data,
-                                             bool forceCreate) override
-    {
-        for (const auto& handler : FHandlers)
-            if (&handler->ModeClass() == cls && handler->FData == data)
-                return handler.get();
-        if (!forceCreate || !cls)
-            return nullptr;
-        FHandlers.push_back(cls->Create(this, data));
-        return FHandlers.back().get();
-    }
-    const TContainerModeClass* GetActiveModeClass() const override
-    {
-        return FActive ? &FActive->ModeClass() : nullptr;
-    }
-    TContainerModeHandler* ActiveMode() const override { return FActive; }
-    bool SelectMode(const TContainerModeClass* cls, void* data, int group, int index) override
-    {
-        ++Selections;
-        FActive = cls ? GetRegisteredMode(cls, data, true) : nullptr;
-        if (FActive && group >= 0)
-            FActive->FSubModeGroup = group;
-        if (FActive && index >= 0)
-            FActive->FSubModeIndex = index;
-        return true;
-    }
-    int Selections = 0;
-
-private:
-    std::vector<std::unique_ptr<TContainerModeHandler>> FHandlers;
-    TContainerModeHandler* FActive = nullptr;
-};
 
 struct ModeButtons : testing::Test {
     TFakeView View;
@@ -139,7 +104,7 @@ struct ModeButtons : testing::Test {
 TEST_F(ModeButtons, SetupChoosesPlainOrDropDown)
 {
     struct {
-        TModeSpec Spec;
+        TModeProfile Profile;
         TBarButtonStyle Style;
         int Image;
         std::vector<std::string> Shown;
@@ -157,13 +122,13 @@ TEST_F(ModeButtons, SetupChoosesPlainOrDropDown)
     };
     for (auto& c : cases) {
         TContainerModeBarButton button(&Manager);
-        button.Setup(&TestModeClass(), GetView(), &c.Spec);
-        EXPECT_EQ(button.ButtonStyle(), c.Style) << c.Spec.Caption;
-        EXPECT_EQ(button.Caption(), c.Spec.Caption);
-        EXPECT_EQ(button.ImageIndex(), c.Image) << c.Spec.Caption;
-        EXPECT_EQ(button.FDefaultHint, "Подсказка: " + c.Spec.Caption);
+        button.Setup(&TestModeClass(), GetView(), &c.Profile);
+        EXPECT_EQ(button.ButtonStyle(), c.Style) << c.Profile.Caption;
+        EXPECT_EQ(button.Caption(), c.Profile.Caption);
+        EXPECT_EQ(button.ImageIndex(), c.Image) << c.Profile.Caption;
+        EXPECT_EQ(button.FDefaultHint, "Подсказка: " + c.Profile.Caption);
         EXPECT_FALSE(button.ShowCaption());
-        EXPECT_EQ(DropDown(button), c.Shown) << c.Spec.Caption;
+        EXPECT_EQ(DropDown(button), c.Shown) << c.Profile.Caption;
         if (button.FPopupContainer) {
             EXPECT_EQ(button.FPopupContainer->Caption(), "Режим TestMode");
             EXPECT_EQ(button.FPopupMenu->Name(), "ModeBarButton_DropDownMenu_TTestMode");
@@ -173,19 +138,19 @@ TEST_F(ModeButtons, SetupChoosesPlainOrDropDown)
 
 TEST_F(ModeButtons, WithoutClassOrViewSourceTheButtonKeepsNoMode)
 {
-    TModeSpec spec{"Режим", 10, true, {}};
+    TModeProfile profile{"Режим", 10, true, {}};
     TContainerModeBarButton noClass(&Manager);
-    noClass.Setup(nullptr, GetView(), &spec);
+    noClass.Setup(nullptr, GetView(), &profile);
     EXPECT_EQ(noClass.FModeClass, nullptr);
     TContainerModeBarButton noSource(&Manager);
-    noSource.Setup(&TestModeClass(), {}, &spec);
+    noSource.Setup(&TestModeClass(), {}, &profile);
     EXPECT_EQ(noSource.FModeClass, nullptr);
 }
 
 TEST_F(ModeButtons, DownOnlyForTheActiveClassAndData)
 {
-    TModeSpec mine{"Мой", 10, true, {}};
-    TModeSpec other{"Другой", 11, true, {}};
+    TModeProfile mine{"Мой", 10, true, {}};
+    TModeProfile other{"Другой", 11, true, {}};
     TContainerModeBarButton button(&Manager);
     button.Setup(&TestModeClass(), GetView(), &mine);
 
@@ -222,9 +187,9 @@ TEST_F(ModeButtons, DownOnlyForTheActiveClassAndData)
 
 TEST_F(ModeButtons, DropDownFollowsTheCurrentSubModeAndIsRebuiltAtEachOpening)
 {
-    TModeSpec spec{"Рисование", 10, true, {{"Линия", "Дуга", "Круг"}}};
+    TModeProfile profile{"Рисование", 10, true, {{"Линия", "Дуга", "Круг"}}};
     TContainerModeBarButton button(&Manager);
-    button.Setup(&TestModeClass(), GetView(), &spec);
+    button.Setup(&TestModeClass(), GetView(), &profile);
     ASSERT_EQ(DropDown(button), (std::vector<std::string>{"Линия", "Дуга", "Круг"}));
     TBarItem* firstBuild = button.FPopupContainer->ItemLinks().Items(1)->Item();
     auto* arc = dynamic_cast<TSubModeBarButton*>(firstBuild);
@@ -243,7 +208,7 @@ TEST_F(ModeButtons, DropDownFollowsTheCurrentSubModeAndIsRebuiltAtEachOpening)
         dynamic_cast<TSubModeBarButton*>(button.FPopupContainer->ItemLinks().Items(0)->Item());
     EXPECT_FALSE(line->Down());
 
-    spec.Groups[0].push_back("Эллипс");
+    profile.Groups[0].push_back("Эллипс");
     EXPECT_EQ(DropDown(button), (std::vector<std::string>{"Линия", "Дуга", "Круг", "Эллипс"}));
     EXPECT_EQ(button.FPopupContainer->ComponentCount(), 4); // the old buttons were freed
     Current = nullptr;
