@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace ovl {
@@ -32,6 +33,23 @@ void RemoveItemAt(TRectNode* Node, int Index)
 {
     std::copy(Node->Items + Index + 1, Node->Items + Node->ItemCount, Node->Items + Index);
     --Node->ItemCount;
+}
+
+// X < Y, or X and Y the same within SameDouble's tolerance; written out so
+// that it inlines, as it runs for every child of every node searched.
+inline bool BelowOrSame(double X, double Y)
+{
+    if (X < Y)
+        return true;
+    const double AX = std::fabs(X), AY = std::fabs(Y);
+    return X - Y <= std::max(std::min(AX, AY) * GeometryEpsilon, GeometryEpsilon);
+}
+
+// The rectangles overlap or touch: ModelRectsIntersect with touching.
+inline bool Meets(const TModelRect& A, const TModelRect& B)
+{
+    return BelowOrSame(A.Xmin, B.Xmax) && BelowOrSame(B.Xmin, A.Xmax) &&
+           BelowOrSame(B.Ymin, A.Ymax) && BelowOrSame(A.Ymin, B.Ymax);
 }
 
 [[noreturn]] void RaiseInternalError()
@@ -413,7 +431,7 @@ bool TRectTree::SearchNode(const TRectNode* Node, int Level, const TModelRect& R
     if (Level > 1) {
         for (int i = 0; i < Node->ItemCount; ++i) {
             const TRectNode* Child = ChildAt(Node, i);
-            if (ModelRectsIntersect(Child->BoundsRect, Region, true) &&
+            if (Meets(Child->BoundsRect, Region) &&
                 SearchNode(Child, Level - 1, Region, RectInRectMode, ConditionFunc, ConditionData,
                            Found))
                 return true;
@@ -438,7 +456,7 @@ void TRectTree::RegionSearchCustom(const TModelRect& Region, TFoundProc FoundPro
     if (!FoundProc)
         return;
     InsertQueuedShapes();
-    if (FRoot->ItemCount == 0 || !ModelRectsIntersect(FRoot->BoundsRect, Region, true))
+    if (FRoot->ItemCount == 0 || !Meets(FRoot->BoundsRect, Region))
         return;
     auto Found = [&](void* Shape) {
         FoundProc(Shape, FoundData);
@@ -451,7 +469,7 @@ bool TRectTree::ExistsInRegion(const TModelRect& Region, TRectInRectMode RectInR
                                TConditionFunc ConditionFunc, void* ConditionData)
 {
     InsertQueuedShapes();
-    if (FRoot->ItemCount == 0 || !ModelRectsIntersect(FRoot->BoundsRect, Region, true))
+    if (FRoot->ItemCount == 0 || !Meets(FRoot->BoundsRect, Region))
         return false;
     auto Found = [](void*) { return true; };
     return SearchNode(FRoot, FLevelNumber, Region, RectInRectMode, ConditionFunc, ConditionData,
