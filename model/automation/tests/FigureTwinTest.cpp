@@ -1,8 +1,8 @@
 #include "model/automation/FigureTwin.h"
 
 #include "base/StreamHelpers.h"
-#include "geometry/records/GeometryTypes.h"
 #include "geometry/automation/ValueWrappers.h"
+#include "geometry/records/GeometryTypes.h"
 #include "model/Figure.h"
 #include "model/UndoManager.h"
 #include "platform/automation/SafeArrays.h"
