@@ -62,6 +62,7 @@ QImage ThemedGlyph(int width, int height, TCheckBoxState state, bool radio,
     image.fill(Qt::transparent);
     QStyleOptionButton option;
     option.rect = QRect(0, 0, width, height);
+    option.palette = QApplication::palette();
     option.state = look.Locked ? QStyle::State_None : QStyle::State_Enabled;
     if (!look.Locked && look.Pressed)
         option.state |= QStyle::State_Sunken;
