@@ -457,6 +457,7 @@ void TEditableFigureSet::Remove(TFigure* Figure)
     TUndoManager* Manager = GetUndoManager();
     const bool Keep = FState == fssNormal && Manager && Manager->GetEnabled();
     if (!Keep) {
+        ForgetHistory(Manager);
         TakeOut(*Figure);
         TValueSwitch<TFigureSetState> Destroying(FState, fssDestroying);
         FreeFigure(Figure);

@@ -90,7 +90,8 @@ public:
     /// Adds a free figure at the end; the set owns it then (base: the set
     /// error).
     virtual void Add(TFigure* Figure);
-    /// Takes Figure out; it is freed, or kept by the undo record (base: the
+    /// Takes Figure out; it is kept by the undo record, or, while the set
+    /// does not record, freed after the undo history was emptied (base: the
     /// set error).
     virtual void Remove(TFigure* Figure);
     /// Moves the figure at CurIndex to NewIndex (base: the set error).

@@ -153,14 +153,23 @@ TEST_F(FigureSetTest, ClearIsOneStepAndEarlierRecordsFindTheirFigures)
     ExpectIndicesArePositions();
 }
 
-TEST_F(FigureSetTest, ClearWithoutRecordingEmptiesTheHistory)
+TEST_F(FigureSetTest, FreeingWithoutRecordsEmptiesTheHistory)
 {
-    Before[1]->SetShadow(true);
-    Base.Undo().Lock();
-    List.Clear();
-    Base.Undo().Unlock();
-    EXPECT_EQ(List.Count(), 0);
-    EXPECT_FALSE(Base.Undo().CanUndo()) << "its records referred to freed figures";
+    const std::pair<const char*, std::function<void(TBoxList&)>> Cases[] = {
+        {"remove", [](TBoxList& L) { L.Delete(1); }},
+        {"clear", [](TBoxList& L) { L.Clear(); }},
+    };
+    for (const auto& [Name, Free] : Cases) {
+        SCOPED_TRACE(Name);
+        TBoxBase Own;
+        TBoxList& L = Own.List();
+        L.AddBox(0, 0, 1, 1);
+        L.AddBox(1, 1, 2, 2)->SetShadow(true);
+        Own.Undo().Lock();
+        Free(L);
+        Own.Undo().Unlock();
+        EXPECT_FALSE(Own.Undo().CanUndo()) << "its records referred to freed figures";
+    }
 }
 
 TEST_F(FigureSetTest, EdgeCases)
