@@ -28,9 +28,9 @@ constexpr int ComboDropDownCount = 32;
 constexpr int ComboEditItemHeight = 11;
 
 /// A picture an item shows, owned by the rows that list it.
-class TPictureItem : public TObject {
+class PictureItem : public TObject {
 public:
-    explicit TPictureItem(std::unique_ptr<TGraphic> graphic) : Graphic(std::move(graphic)) {}
+    explicit PictureItem(std::unique_ptr<TGraphic> graphic) : Graphic(std::move(graphic)) {}
     std::unique_ptr<TGraphic> Graphic;
 };
 
@@ -214,6 +214,7 @@ void TPropertyIntComboCustom::ShowEditor(QWidget* parent, const TRect& rect, boo
         FEdit = new TComboEditInProperty(this);
         FEdit->OnDrawItem = [this](int index, TCanvas& canvas, const QRect& r,
                                    TOwnerDrawState state) {
+            canvas.Font().SetColor(ListTextColor(state));
             DrawItem(index, canvas, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, state,
                      false);
         };
@@ -361,14 +362,14 @@ const TGraphic* TPropertyIntComboPictures::ItemPicture(int index) const
 {
     if (index < 0 || index >= ItemCount())
         return nullptr;
-    auto* item = dynamic_cast<const TPictureItem*>(ItemObject(index));
+    auto* item = dynamic_cast<const PictureItem*>(ItemObject(index));
     return item ? item->Graphic.get() : nullptr;
 }
 
 void TPropertyIntComboPictures::AddPictureItem(const TGraphic* picture)
 {
     if (picture)
-        AddOwnedItem({}, std::make_shared<TPictureItem>(picture->Clone()));
+        AddOwnedItem({}, std::make_shared<PictureItem>(picture->Clone()));
     else
         AddItem({});
 }

@@ -21,6 +21,8 @@ class TPropertyTextCustom;
 /// backwards), or of Enter when withEnter, hands the keyboard back to row's
 /// tree. True when e was such a key and was consumed.
 bool EditorKeyReturnsToTree(QEvent* e, const TProperty* row, bool withEnter);
+/// Text colour of a drop-down item drawn in state.
+COLORREF ListTextColor(TOwnerDrawState state);
 
 /// The complex edit of a text row.
 class TComplexEditInProperty : public TComplexEdit {

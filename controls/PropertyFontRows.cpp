@@ -22,9 +22,9 @@ const TPropertyClassInfo TPropertyFontCharset::ClassInfo = MakePropertyClass<TPr
 namespace {
 
 /// A charset an item stands for.
-class TCharsetItem : public TObject {
+class CharsetItem : public TObject {
 public:
-    explicit TCharsetItem(uint8_t charset) : Charset(charset) {}
+    explicit CharsetItem(uint8_t charset) : Charset(charset) {}
     uint8_t Charset;
 };
 
@@ -108,7 +108,7 @@ uint8_t TPropertyFontCharset::ItemCharset(int index) const
 {
     if (index < 0 || index >= ItemCount())
         return 1;
-    auto* item = dynamic_cast<const TCharsetItem*>(ItemObject(index));
+    auto* item = dynamic_cast<const CharsetItem*>(ItemObject(index));
     return item ? item->Charset : 1;
 }
 
@@ -148,7 +148,7 @@ void TPropertyFontCharset::FontNameChanged()
     std::vector<TFontCharset> charsets;
     GetFontCharsets(FFontName, &charsets);
     for (const TFontCharset& charset : charsets)
-        AddOwnedItem(charset.Name, std::make_shared<TCharsetItem>(charset.Charset));
+        AddOwnedItem(charset.Name, std::make_shared<CharsetItem>(charset.Charset));
     Invalidate();
 }
 

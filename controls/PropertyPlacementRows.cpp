@@ -5,6 +5,11 @@
 #include "controls/SelectorGlyphs.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/PainterDC.h"
+#include "platform/gdi/QtBridge.h"
+
+#include <QColor>
+#include <QImage>
 
 #include <array>
 
@@ -123,8 +128,21 @@ void TPropertyLineText::DrawItemPicture(int index, TCanvas& canvas, const TRect&
     if (index < 0 || index > ltpBottomRight)
         return;
     const TBitmap& bitmap = GetLineTextBitmap(TLineTextPlacement(index));
-    DrawBitmapEnabled(canvas.Handle(), rect.Left, (rect.Top + rect.Bottom - bitmap.Height()) / 2,
-                      bitmap, enabled);
+    // The glyph's transparent colour is left out, the rest faded when disabled.
+    QImage image = bitmap.ToImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb clear = ToQColor(bitmap.TransparentColor()).rgb();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (clear & 0xFFFFFF))
+                image.setPixel(x, y, 0);
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    TPainterDC source(image);
+    TBlendFunction blend;
+    blend.SourceConstantAlpha = FadeAlpha(enabled);
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    canvas.Handle().AlphaBlend(rect.Left, (rect.Top + rect.Bottom - image.height()) / 2,
+                               image.width(), image.height(), source, 0, 0, image.width(),
+                               image.height(), blend);
 }
 
 void TPropertyLineText::EditChange(int index)

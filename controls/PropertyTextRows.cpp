@@ -56,6 +56,11 @@ void ReturnToPropertyTree(const TProperty& row, bool backwards)
     });
 }
 
+COLORREF ListTextColor(TOwnerDrawState state)
+{
+    return COLORREF(ColorToRGB(state & odSelected ? clHighlightText : clWindowText));
+}
+
 bool EditorKeyReturnsToTree(QEvent* e, const TProperty* row, bool withEnter)
 {
     if (!row || e->type() != QEvent::KeyPress)
@@ -229,6 +234,7 @@ void TPropertyText::ShowEditor(QWidget* parent, const TRect& rect, bool focus)
         });
         FEdit->SetOnComboDraw(
             [this](TCustomComplexEdit*, TCanvas& canvas, int index, const TRect& r, unsigned st) {
+                canvas.Font().SetColor(ListTextColor(st));
                 if (FEdit)
                     DrawItem(FEdit->Items, index, canvas, r, st, false);
             });

@@ -3,12 +3,12 @@
 
 #include "controls/PropertyEditors.h"
 #include "controls/PropertyTree.h"
+#include "controls/tests/RowEditorFixture.h"
 #include "platform/dataset/Fields.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"
 #include "testsupport/gui/WidgetDriver.h"
 
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,19 +19,19 @@ namespace ovl::test {
 namespace {
 
 /// Fields with canned values, standing for a dataset's current record.
-class TCannedBlobField : public TBlobField {
+class CannedBlobField : public TBlobField {
 public:
     std::vector<uint8_t> Bytes;
     std::vector<uint8_t> AsBytes() const override { return Bytes; }
     std::string AsString() const override { return "not read as text"; }
 };
-class TCannedMemoField : public TMemoField {
+class CannedMemoField : public TMemoField {
 public:
     std::string Text;
     std::vector<uint8_t> AsBytes() const override { return {'x', 0}; }
     std::string AsString() const override { return Text; }
 };
-class TCannedStringField : public TStringField {
+class CannedStringField : public TStringField {
 public:
     std::string Text;
     std::string AsString() const override { return Text; }
@@ -163,13 +163,13 @@ TEST(PropertyMemo, RowsAndMerge)
 
 TEST(PropertyMemo, TextFromFields)
 {
-    TCannedMemoField memo;
+    CannedMemoField memo;
     memo.Text = "Заметка";
-    TCannedStringField text;
+    CannedStringField text;
     text.Text = "строка";
-    TCannedBlobField blob;
+    CannedBlobField blob;
     blob.Bytes = {0x1F, 0x04, 0x40, 0x04, 'i', 0, '!'}; // "Пр" "i" and a stray byte
-    TCannedBlobField empty;
+    CannedBlobField empty;
     struct TCase {
         const char* Name;
         const TField* Field;
@@ -204,39 +204,7 @@ TEST(PropertyMemo, PaintsWordWrapped)
 
 // ---- editors in a tree
 
-namespace {
-
-class PropertyTextEditorTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        form.resize(420, 320);
-        auto* layout = new QVBoxLayout(&form);
-        layout->setContentsMargins(0, 0, 0, 0);
-        tree = new TPropertyTree(&form);
-        layout->addWidget(tree);
-        tree->SetSourceWidth(150);
-        tree->OnPropertyChange = [this](TPropertyTree*, TProperty* prop, bool) {
-            changes.push_back(prop->AsString());
-        };
-        Activate(&form, tree);
-    }
-
-    template <class F> void Fill(F fill)
-    {
-        Rows().BeginUpdate();
-        Rows().Clear();
-        fill(Rows());
-        Rows().EndUpdate();
-    }
-    TTreeProperties& Rows() { return tree->Properties(); }
-
-    QWidget form;
-    TPropertyTree* tree = nullptr;
-    std::vector<std::string> changes;
-};
-
-} // namespace
+using PropertyTextEditorTest = RowEditorTest;
 
 TEST_F(PropertyTextEditorTest, EditorLifeCycle)
 {

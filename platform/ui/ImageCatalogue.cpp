@@ -25,7 +25,7 @@ struct TStandardImage {
 };
 
 /// An image drawn here, for meanings no icon theme has.
-using TImagePainter = QImage (*)(int index, int size);
+using ImagePainter = QImage (*)(int index, int size);
 
 QImage BlankImage(int size)
 {
@@ -77,24 +77,24 @@ QImage PointTextSample(int index, int size)
     return img;
 }
 
-struct TDrawnImage {
+struct DrawnImageRange {
     int First;
     int Last;
-    TImagePainter Painter;
+    ImagePainter Painter;
 };
 
-const std::vector<TDrawnImage>& DrawnImages()
+const std::vector<DrawnImageRange>& DrawnImages()
 {
-    static const std::vector<TDrawnImage> table = {
+    static const std::vector<DrawnImageRange> table = {
         {3127, 3135, PointTextSample}, // text placements of a point
         {3648, 3662, LineStyleSample}, // line styles
     };
     return table;
 }
 
-TImagePainter DrawnImage(int index)
+ImagePainter DrawnImage(int index)
 {
-    for (const TDrawnImage& d : DrawnImages())
+    for (const DrawnImageRange& d : DrawnImages())
         if (index >= d.First && index <= d.Last)
             return d.Painter;
     return nullptr;
@@ -232,7 +232,7 @@ QImage TImageCatalogue::Image(int index, int size) const
                            .convertToFormat(QImage::Format_ARGB32);
         break;
     }
-    TImagePainter painter = result.isNull() ? DrawnImage(index) : nullptr;
+    ImagePainter painter = result.isNull() ? DrawnImage(index) : nullptr;
     if (painter)
         result = painter(index, size);
     if (result.isNull())
