@@ -2,7 +2,6 @@
 
 #include "base/gui/ImageList.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/Rounding.h"
 
 #include <QImage>
 #include <QPainter>
@@ -130,42 +129,6 @@ TImageList& GetColorGalleryImages()
         return list;
     }();
     return *images;
-}
-
-QImage ColorButtonGlyph(const QImage& image, TColor color)
-{
-    const QColor fuchsia(255, 0, 255);
-    const QSize size = image.isNull() ? QSize(16, 16) : image.size();
-    QImage glyph(size, QImage::Format_ARGB32);
-    glyph.fill(fuchsia);
-    QPainter p(&glyph);
-    if (!image.isNull())
-        p.drawImage(0, 0, image);
-    const int w = size.width();
-    const int h = size.height();
-    const int s = int(Round(h * 3 / 4.0)); // a multiply-divide rounds to nearest
-    const bool hollow = color == clNone || color == -1;
-    if (hollow) {
-        p.fillRect(QRect(QPoint(1, s + 1), QPoint(w - 2, h - 2)), fuchsia);
-        p.setPen(QColor(128, 128, 128));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(0, s, w - 1, h - s - 1);
-    } else {
-        p.fillRect(QRect(0, s, w, h - s),
-                   QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-    }
-    p.end();
-    const QRgb key = fuchsia.rgb();
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(glyph.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if ((hollow || y < s) && (line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
-                line[x] = 0;
-            else if (!hollow && y >= s)
-                line[x] |= 0xFF000000;
-        }
-    }
-    return glyph;
 }
 
 void FillColorGallery(TColorGallery& gallery)

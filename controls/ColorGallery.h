@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-class QImage;
-
 namespace ovl {
 
 class TImageList;
@@ -43,11 +41,6 @@ std::string GalleryCaption(const std::string& name, TColor color);
 /// silver so that the darker rows, the base row and the lighter rows each form
 /// one framed block. Made on first use; GUI thread only.
 TImageList& GetColorGalleryImages();
-
-/// The colour button's glyph: image (16 x 16 transparent when null) with a
-/// stripe of color over its bottom quarter; clNone and -1 give a hollow grey
-/// frame there instead.
-QImage ColorButtonGlyph(const QImage& image, TColor color);
 
 /// One colour item: its colour (Tag), caption, image and selection.
 struct TColorGalleryItem {

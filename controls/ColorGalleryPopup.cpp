@@ -101,8 +101,9 @@ QRect TColorGalleryPopup::EntryRect(int entry) const
     return FEntryRects.at(size_t(entry));
 }
 
-void TColorGalleryPopup::Popup(const QRect& rect)
+bool TColorGalleryPopup::Exec(const QRect& rect)
 {
+    FChosen = nullptr;
     Relayout();
     QScreen* screen = QGuiApplication::screenAt(rect.center());
     if (!screen)
@@ -113,7 +114,23 @@ void TColorGalleryPopup::Popup(const QRect& rect)
         {width(), height()},
         {avail.left(), avail.top(), avail.left() + avail.width(), avail.top() + avail.height()});
     move(at.X, at.Y);
+    QEventLoop loop;
+    FOnClose = [&loop] { loop.quit(); };
     show();
+    if (isVisible())
+        loop.exec();
+    FOnClose = nullptr;
+    const std::function<void()> chosen = std::move(FChosen);
+    FChosen = nullptr;
+    if (chosen)
+        chosen();
+    return bool(chosen);
+}
+
+void TColorGalleryPopup::Choose(std::function<void()> chosen)
+{
+    FChosen = std::move(chosen);
+    hide();
 }
 
 void TColorGalleryPopup::paintEvent(QPaintEvent*)
@@ -203,17 +220,19 @@ void TColorGalleryPopup::mouseReleaseEvent(QMouseEvent* e)
         for (size_t i = 0; i < FItemRects[g].size(); ++i)
             if (FItemRects[g][i].contains(pt)) {
                 const TColor tag = Gallery.Groups[g].Items[i].Tag;
-                hide();
-                if (OnItemClick)
-                    OnItemClick(tag);
+                Choose([this, tag] {
+                    if (OnItemClick)
+                        OnItemClick(tag);
+                });
                 return;
             }
     for (size_t k = 0; k < FEntryRects.size(); ++k)
         if (Entries[k].Visible && FEntryRects[k].contains(pt)) {
             const std::function<void()> action = Entries[k].OnClick;
-            hide();
-            if (action)
-                action();
+            Choose([action] {
+                if (action)
+                    action();
+            });
             return;
         }
 }
@@ -230,8 +249,8 @@ void TColorGalleryPopup::keyPressEvent(QKeyEvent* e)
 void TColorGalleryPopup::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
-    if (OnClose)
-        OnClose();
+    if (FOnClose)
+        FOnClose();
 }
 
 bool DropDownStandardColors(TColor& color, bool allowNone, const QRect& rect)
@@ -264,13 +283,7 @@ bool DropDownStandardColors(TColor& color, bool allowNone, const QRect& rect)
         stored = tag;
         chosen = true;
     };
-    QEventLoop loop;
-    popup.OnClose = [&] { loop.quit(); };
-    popup.Popup(rect);
-    if (popup.isVisible())
-        loop.exec();
-    // Entries act after the popup has closed: let their dialogs finish first.
-    popup.OnClose = nullptr;
+    popup.Exec(rect);
     if (chosen)
         color = stored;
     return chosen;

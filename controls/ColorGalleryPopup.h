@@ -33,15 +33,16 @@ public:
         std::function<void()> OnClick;
     };
     std::vector<TEntry> Entries;
-    /// Called with the item's colour when an item is clicked (the popup closes).
+    /// Called with the item's colour when an item was clicked.
     std::function<void(TColor)> OnItemClick;
-    /// Called whenever the popup closes.
-    std::function<void()> OnClose;
 
     /// Lays the popup out for its groups and entries.
     void Relayout();
-    /// Shows the popup below (or above) screen rectangle rect, never covering it.
-    void Popup(const QRect& rect);
+    /// Shows the popup below (or above) screen rectangle rect, never covering it,
+    /// and returns when it has closed; then runs what was clicked (OnItemClick
+    /// or the entry's OnClick), so that a dialog it opens finds the popup gone.
+    /// True when an item or an entry was clicked.
+    bool Exec(const QRect& rect);
     /// The item rectangle of group g, item i, in popup coordinates.
     QRect ItemRect(int group, int item) const;
     /// The rectangle of entry e (invisible entries have an empty one).
@@ -55,12 +56,17 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    /// Chooses what runs once the popup has closed, and closes it.
+    void Choose(std::function<void()> chosen);
+
     std::vector<std::vector<QRect>> FItemRects;
     std::vector<int> FHeaderTops;
     std::vector<QRect> FEntryRects;
     int FHotGroup = -1;
     int FHotItem = -1;
     int FHotEntry = -1;
+    std::function<void()> FChosen;
+    std::function<void()> FOnClose;
 };
 
 /// Drops the standard colour gallery down under screen rectangle rect with color

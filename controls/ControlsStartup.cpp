@@ -1,9 +1,14 @@
 #include "controls/ControlsStartup.h"
 
 #include "base/gui/Cursors.h"
+#include "controls/BarColorButton.h"
 #include "controls/ColorGalleryPopup.h"
 #include "controls/ColorSelector.h"
+#include "controls/ModeBarButtons.h"
+#include "controls/PropertyIdTable.h"
+#include "controls/Verbs.h"
 #include "platform/rtl/Startup.h"
+#include "platform/ui/BarManager.h"
 
 namespace ovl {
 
@@ -15,11 +20,28 @@ void AddColorComponentsUnit(TStartupList& list, TCursorTable& table)
     });
 }
 
-void AddBarUtilitiesUnit(TStartupList& list)
+void AddBarUtilitiesUnit(TStartupList& list, TBarItemRegistry& registry)
 {
     list.AddUnit(
-        "ComUtilsDx", [] { SetColorSelectorDropDownHook(ShowBarColorPopup); },
+        "ComUtilsDx",
+        [&registry] {
+            registry.Register({"TdxBarColorButton",
+                               [](TBarComponent* owner) { return new TdxBarColorButton(owner); },
+                               bckOwnDropDown, true});
+            SetColorSelectorDropDownHook(ShowBarColorPopup);
+        },
         [] { SetColorSelectorDropDownHook(nullptr); });
+}
+
+void AddControlsUnits(TStartupList& list, TBarItemRegistry& registry, TCursorTable& cursors,
+                      TPropertyIdTable& ids)
+{
+    AddFolderDialogsUnit(list, ids);
+    AddVerbsUnit(list, registry);
+    // The mode buttons share the bar utilities' unit: their kinds come first.
+    AddModeBarButtonsUnit(list, registry);
+    AddBarUtilitiesUnit(list, registry);
+    AddColorComponentsUnit(list, cursors);
 }
 
 } // namespace ovl

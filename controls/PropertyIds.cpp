@@ -43,13 +43,6 @@ int CompareIds(const TPropertyIds& a, const TPropertyIds& b)
     return Sign(a.Id4, b.Id4);
 }
 
-int32_t NewPropertyId()
-{
-    // Handed out at start-up and while rows are built, both on the GUI thread.
-    static int32_t counter = 1000000000;
-    return ++counter;
-}
-
 TRowNumberRange RowNumberRange(int32_t minRowNumber, int32_t maxRowNumber)
 {
     return {minRowNumber, maxRowNumber};

@@ -3,6 +3,7 @@
 // rebuilds, the process-wide id counter, the range records the builder takes
 // and the sorted id packs that remember expansion and row heights per id set.
 
+#include "base/PropertyIdCounter.h"
 #include "base/RecordPack.h"
 
 #include <cstdint>
@@ -23,9 +24,6 @@ struct TPropertyIds {
 
 /// Order of ids: by Id, Id2, Id3, Id4 as signed numbers; exactly -1, 0 or 1.
 int CompareIds(const TPropertyIds& a, const TPropertyIds& b);
-
-/// A fresh process-unique id; the first is 1000000001. GUI thread only.
-int32_t NewPropertyId();
 
 /// Allowed heights of a row in text lines.
 struct TRowNumberRange {

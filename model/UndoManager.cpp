@@ -190,7 +190,7 @@ void TUndoManager::PushCommitted(std::unique_ptr<TUndoBlock> Block)
 
 bool TUndoManager::AddUndoItem(TUndoDataType Kind, TBytes Buffer, const TUndoCaption& Caption,
                                std::function<void(TUndoItem&)> UndoMethod,
-                               std::function<void(TUndoItem&)> FreeMethod)
+                               std::function<void(TUndoItem&)> FreeMethod, std::int32_t Cookie)
 {
     if (!GetEnabled())
         return false;
@@ -203,6 +203,7 @@ bool TUndoManager::AddUndoItem(TUndoDataType Kind, TBytes Buffer, const TUndoCap
     try {
         TUndoItem Item;
         Item.DataType = Kind;
+        Item.Cookie = Cookie;
         Item.Buffer = std::move(Buffer);
         Item.UndoMethod = std::move(UndoMethod);
         Item.FreeMethod = std::move(FreeMethod);
@@ -215,6 +216,26 @@ bool TUndoManager::AddUndoItem(TUndoDataType Kind, TBytes Buffer, const TUndoCap
     if (OwnBlock)
         Finish(ufmCommit);
     return true;
+}
+
+bool TUndoManager::RememberComItem(TUndoDataType Kind, TBytes Buffer, std::int32_t Cookie,
+                                   TUndoComMethod Restore, TUndoComMethod Release,
+                                   const TUndoCaption& UndoCaption)
+{
+    if (!GetEnabled())
+        return false;
+    if (!Restore)
+        throw EUndoException(SUndoNoMethod);
+    std::function<void(TUndoItem&)> Free;
+    if (Release)
+        Free = [Method = std::move(Release)](TUndoItem& Item) { Method(Item.Buffer, Item.Cookie); };
+    return AddUndoItem(
+        Kind, std::move(Buffer), UndoCaption,
+        [Method = std::move(Restore)](TUndoItem& Item) {
+            Method(Item.Buffer, Item.Cookie);
+            Item.FreeMethod = nullptr;
+        },
+        std::move(Free), Cookie);
 }
 
 // -- Undo and redo -----------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "geometry/records/GeometryArrays.h"
 #include "geometry/records/RectRecords.h"
 #include "model/UndoTypes.h"
+#include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Object.h"
 
 #include <cstdint>
@@ -168,6 +169,16 @@ public:
     OVL_UNDO_ARRAY_TYPES(OVL_DECLARE_ARRAY_RECORDERS)
 #undef OVL_DECLARE_ARRAY_RECORDERS
 
+    /// Records an item of one of the automation kinds (udtComMethod ..
+    /// udtComString) for the recorders of the automation layer: Buffer and
+    /// Cookie are handed to Restore on undo and to Release (may be empty)
+    /// when the item is dropped unrestored, never to both. False, with
+    /// nothing taken over, while recording is off. An empty Restore raises
+    /// EUndoException SUndoNoMethod.
+    bool RememberComItem(TUndoDataType Kind, TBytes Buffer, std::int32_t Cookie,
+                         TUndoComMethod Restore, TUndoComMethod Release,
+                         const TUndoCaption& UndoCaption);
+
     // -- List recorders (a nullptr List records nothing) ----------------------
 
     /// Called after (*List)[Index] was inserted: undo deletes it again.
@@ -283,6 +294,12 @@ public:
         return FMemoryUsage;
     }
 
+    /// The link to the automation twins (the manager's own is the first).
+    TTwinSlot& ComSlot()
+    {
+        return FCom;
+    }
+
     // -- Marks ----------------------------------------------------------------
 
     /// Remembers that the action Name on Obj (may be nullptr) just happened,
@@ -307,7 +324,7 @@ private:
     // open). False when recording is off; then nothing was taken over.
     bool AddUndoItem(TUndoDataType Kind, TBytes Buffer, const TUndoCaption& Caption,
                      std::function<void(TUndoItem&)> UndoMethod,
-                     std::function<void(TUndoItem&)> FreeMethod = nullptr);
+                     std::function<void(TUndoItem&)> FreeMethod = nullptr, std::int32_t Cookie = 0);
     std::unique_ptr<TUndoBlock> MakeBlock(const TUndoCaption& Caption);
     void PushCommitted(std::unique_ptr<TUndoBlock> Block);
     void RestoreBlocks(int Count);
@@ -353,6 +370,7 @@ private:
     std::int64_t FMemoryLimit = DefaultUndoMemoryLimit;
     std::int64_t FMemoryUsage = 0;
     TUndoTickSource FTickSource;
+    TTwinSlot FCom;
 };
 
 } // namespace ovl

@@ -224,6 +224,9 @@ using TUndoMethodObject = std::function<void(TObject* Value)>;
 using TUndoMethodObjectIndexed = std::function<void(std::int32_t Index, TObject* Value)>;
 using TUndoMethodObjectIndexed2 =
     std::function<void(std::int32_t Index1, std::int32_t Index2, TObject* Value)>;
+/// Restores or releases an automation item: its recorded bytes and the
+/// client's cookie.
+using TUndoComMethod = std::function<void(const TBytes& Buffer, std::int32_t Cookie)>;
 /// Tick source of marks in milliseconds; must not go backwards.
 using TUndoTickSource = std::function<std::uint64_t()>;
 

@@ -99,17 +99,7 @@ void TUpdatableObject::AddChanges(std::uint32_t Changes)
 
 void TUpdatableObject::Changed()
 {
-    if (FChanges == 0)
-        return;
-    try {
-        ProcessChanges(FChanges);
-        if (FChanges != 0 && !IsNotificationsLocked())
-            NotifyOwner();
-    } catch (...) {
-        ResetChanges();
-        throw;
-    }
-    ResetChanges();
+    ReportChanges(FChanges, [this](std::uint32_t& Changes) { ProcessChanges(Changes); });
 }
 
 TUndoManager* TOwnedObject::GetUndoManager()

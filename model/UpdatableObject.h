@@ -136,6 +136,24 @@ protected:
     void CheckCanModify();
     /// Changed, unless the object is being destroyed.
     void NotifyChanges();
+    /// The report of a change set: nothing for an empty set; else
+    /// Process(Changes), then NotifyOwner unless the set became empty or
+    /// notifications are locked; ResetChanges in any case.
+    template <class TChanges, class TProcess>
+    void ReportChanges(TChanges& Changes, TProcess&& Process)
+    {
+        if (!Changes)
+            return;
+        try {
+            Process(Changes);
+            if (Changes && !IsNotificationsLocked())
+                NotifyOwner();
+        } catch (...) {
+            ResetChanges();
+            throw;
+        }
+        ResetChanges();
+    }
     /// Opens an update from an undo step (empty caption).
     void RestoreBeginUpdate() { BeginUpdate(TUndoCaption()); }
     /// Closes the update that RestoreBeginUpdate opened.

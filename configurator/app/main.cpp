@@ -6,7 +6,10 @@
 #include "configurator/gui/ConfigDataModule.h"
 #include "configurator/gui/ConfiguratorDialogs.h"
 #include "configurator/gui/MainForm.h"
+#include "controls/ControlsStartup.h"
+#include "controls/PropertyIdTable.h"
 #include "platform/rtl/Startup.h"
+#include "platform/ui/BarManager.h"
 
 #include <QApplication>
 
@@ -16,8 +19,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetUpConfiguratorApplication(app);
 
+    TBarItemRegistry barItems;
+    TPropertyIdTable propertyIds;
     TStartupList startup;
     AddCursorsUnit(startup, ScreenCursors());
+    AddControlsUnits(startup, barItems, ScreenCursors(), propertyIds);
     startup.Initialize();
     UsePaletteSystemColors();
 

@@ -103,29 +103,6 @@ TEST(ColorGalleryTest, ImagesAndTheirFrames)
     EXPECT_EQ(images.Image(3).pixelColor(6, 6), QColor(0, 0, 255));
 }
 
-TEST(ColorGalleryTest, ButtonGlyphStripe)
-{
-    QImage icon(16, 16, QImage::Format_ARGB32);
-    icon.fill(QColor(10, 20, 30));
-    const struct {
-        TColor color;
-        QColor inside; // inside the stripe
-        QColor frame;  // at its left edge
-    } cases[] = {
-        {Red, QColor(255, 0, 0), QColor(255, 0, 0)},
-        {clNone, QColor(0, 0, 0, 0), QColor(128, 128, 128)},
-        {-1, QColor(0, 0, 0, 0), QColor(128, 128, 128)},
-    };
-    for (const auto& c : cases) {
-        const QImage glyph = ColorButtonGlyph(QImage(), c.color);
-        ASSERT_EQ(glyph.size(), QSize(16, 16));
-        EXPECT_EQ(glyph.pixelColor(7, 14), c.inside) << c.color;
-        EXPECT_EQ(glyph.pixelColor(0, 12), c.frame) << c.color;
-        EXPECT_EQ(glyph.pixelColor(7, 5).alpha(), 0) << c.color; // no image: clear
-        EXPECT_EQ(ColorButtonGlyph(icon, c.color).pixelColor(7, 5), QColor(10, 20, 30));
-    }
-}
-
 // Runs action on the open popup once the drop-down is showing.
 void OnPopup(std::function<void(TColorGalleryPopup*)> action)
 {

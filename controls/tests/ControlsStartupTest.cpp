@@ -3,29 +3,77 @@
 #include "controls/ControlsStartup.h"
 
 #include "base/gui/Cursors.h"
+#include "controls/ColorGalleryPopup.h"
 #include "controls/ColorSelector.h"
+#include "controls/PropertyIdTable.h"
+#include "controls/PropertyIds.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"
+#include "platform/ui/BarItems.h"
+#include "platform/ui/BarManager.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace ovl::test {
 namespace {
 
-TEST(ControlsStartupTest, ColourCursorAndSelectorHook)
+using TPopupRoutine = void (*)(TColorSelector*);
+
+TEST(ControlsStartupTest, EveryUnitInForceAfterTheList)
 {
-    TCursorTable table;
+    TCursorTable cursors;
+    TBarItemRegistry registry;
+    TPropertyIdTable ids;
     {
         TStartupList list;
-        AddColorComponentsUnit(list, table);
-        AddBarUtilitiesUnit(list);
-        EXPECT_FALSE(table.IsInstalled(crColorSelect));
+        AddControlsUnits(list, registry, cursors, ids);
+        EXPECT_FALSE(ids.Filled());
+        EXPECT_TRUE(registry.ClassNames().empty());
         EXPECT_FALSE(ColorSelectorDropDownHook());
+        EXPECT_FALSE(cursors.IsInstalled(crColorSelect));
+
+        const int32_t before = NewPropertyId();
         list.Initialize();
-        EXPECT_TRUE(table.IsInstalled(crColorSelect));
-        EXPECT_TRUE(ColorSelectorDropDownHook());
+        // The block is the next 153 ids, in order, and nobody else took one.
+        for (int i = 0; i < TPropertyIdTable::Count; ++i)
+            ASSERT_EQ(ids.Id(i), before + 1 + i) << i;
+        EXPECT_EQ(NewPropertyId(), before + 1 + TPropertyIdTable::Count);
+
+        const std::vector<std::string> kinds = {"TContainerModeBarButton",
+                                                "TContainerModeBarLargeButton", "TSubModeBarButton",
+                                                "TVerbBarButton", "TdxBarColorButton"};
+        EXPECT_EQ(registry.ClassNames(), kinds);
+        for (const std::string& name : kinds) {
+            std::unique_ptr<TBarItem> item(registry.CreateItem(name, nullptr));
+            ASSERT_NE(item, nullptr) << name;
+            EXPECT_EQ(item->ClassName(), name);
+            EXPECT_TRUE(registry.Find(name)->VisibleToUser) << name;
+        }
+        EXPECT_EQ(registry.Find("TdxBarColorButton")->Control, bckOwnDropDown);
+
+        // One routine serves every selector: the bar utilities' popup.
+        const TPopupRoutine* hook = ColorSelectorDropDownHook().target<TPopupRoutine>();
+        ASSERT_NE(hook, nullptr);
+        EXPECT_EQ(*hook, &ShowBarColorPopup);
+        EXPECT_TRUE(cursors.IsInstalled(crColorSelect));
         list.Finalize();
     }
     EXPECT_FALSE(ColorSelectorDropDownHook());
+}
+
+TEST(ControlsStartupTest, IdTableRefusesMisuse)
+{
+    TPropertyIdTable ids;
+    EXPECT_THROW(ids.Id(0), EListError); // not filled yet
+    ids.Fill();
+    EXPECT_THROW(ids.Fill(), EListError);
+    EXPECT_THROW(ids.Id(-1), EListError);
+    EXPECT_THROW(ids.Id(TPropertyIdTable::Count), EListError);
+    EXPECT_EQ(ids.Id(TPropertyIdTable::Count - 1), ids.Id(0) + TPropertyIdTable::Count - 1);
 }
 
 } // namespace

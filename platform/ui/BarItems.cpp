@@ -1,5 +1,6 @@
 #include "platform/ui/BarItems.h"
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/Action.h"
 #include "platform/ui/BarManager.h"
 
@@ -113,6 +114,11 @@ void TBarItem::SetAction(TAction* action)
             FAction = nullptr;
     });
     ActionChanged(*FAction, TAction::acAll);
+}
+
+void TBarItem::SetGlyph(const TBitmap* glyph)
+{
+    FGlyph = glyph ? std::make_unique<TBitmap>(*glyph) : nullptr;
 }
 
 void TBarItem::ActionChanged(const TAction& action, unsigned changes)

@@ -5,6 +5,7 @@
 // linked action, or carry their own state and click handler.
 
 #include "platform/rtl/ShortCut.h"
+#include "platform/rtl/Types.h"
 #include "platform/ui/BarComponent.h"
 #include "platform/ui/PostedCall.h"
 
@@ -18,6 +19,7 @@ namespace ovl {
 class TAction;
 class TBarItem;
 class TBarManager;
+class TBitmap;
 
 /// When an item is shown.
 enum TBarItemVisible { ivNever, ivInCustomizing, ivAlways };
@@ -25,6 +27,10 @@ enum TBarItemVisible { ivNever, ivInCustomizing, ivAlways };
 /// How a button behaves: plain, pressed state kept (checked), with a drop-down
 /// arrow, or both.
 enum TBarButtonStyle { bsDefault, bsChecked, bsDropDown, bsCheckedDropDown };
+
+/// Where the control of an item with a drop-down of its own opens it on a bar:
+/// none, the arrow of a split button, or the whole button.
+enum TBarOwnDropDown { odNone, odArrow, odWhole };
 
 class TBarItemLinks;
 
@@ -123,6 +129,19 @@ public:
     /// click executes it.
     void SetAction(TAction* action);
 
+    /// The item's own picture (32 bits, alpha used), shown instead of the image
+    /// of ImageIndex; null when it has none. Owned by the item.
+    const TBitmap* Glyph() const { return FGlyph.get(); }
+    /// Takes a copy of glyph; null clears it.
+    void SetGlyph(const TBitmap* glyph);
+
+    /// How the item's own drop-down (DropDown) opens from its control on a bar;
+    /// odNone for items without one (menus of links are the bar's own work).
+    virtual TBarOwnDropDown OwnDropDown() const { return odNone; }
+    /// Shows the item's own drop-down under screenRect (its control, in screen
+    /// pixels) and returns when it has closed. Does nothing in the base.
+    virtual void DropDown(const TRect& screenRect) { (void)screenRect; }
+
     /// Runs when the item is clicked and has no action; sender is the item.
     TNotifyEvent OnClick;
     /// What a click does: the action's Execute, else OnClick.
@@ -150,6 +169,7 @@ private:
     TAction* FAction = nullptr;
     int FActionClient = 0;
     std::vector<TBarItemLink*> FLinks; // links that show the item
+    std::unique_ptr<TBitmap> FGlyph;
     TLifeGuard FGuard;
 };
 

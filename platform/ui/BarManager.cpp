@@ -1,5 +1,6 @@
 #include "platform/ui/BarManager.h"
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/ui/Action.h"
 #include "platform/ui/IdleService.h"
@@ -11,8 +12,11 @@
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -109,9 +113,12 @@ void CollectShown(const TBarItemLinks& links, bool group, std::vector<TShownLink
     }
 }
 
-QIcon IconOf(const TBarManager* manager, int index)
+/// The item's glyph when it has one, else the manager's image of its index.
+QIcon ItemIcon(const TBarItem& item, const TBarManager* manager)
 {
-    return manager ? manager->Icon(index) : QIcon();
+    if (const TBitmap* glyph = item.Glyph())
+        return QIcon(QPixmap::fromImage(glyph->ToImage()));
+    return manager ? manager->Icon(item.ImageIndex()) : QIcon();
 }
 
 void RunClickLater(TBarItem* item)
@@ -124,7 +131,7 @@ void FillLinksMenu(QMenu& menu, const TBarItemLinks& links, const TBarManager* m
 void AddDropDownMenu(QMenu& parent, TBarItem& item, const TBarItemLinks& links,
                      const TBarManager* manager)
 {
-    QMenu* sub = parent.addMenu(IconOf(manager, item.ImageIndex()), ToQString(item.Caption()));
+    QMenu* sub = parent.addMenu(ItemIcon(item, manager), ToQString(item.Caption()));
     sub->setEnabled(item.Enabled());
     const std::weak_ptr<const void> token = item.Token();
     const TBarItemLinks* source = &links;
@@ -147,8 +154,7 @@ void FillLinksMenu(QMenu& menu, const TBarItemLinks& links, const TBarManager* m
             AddDropDownMenu(menu, item, *dropDown, manager);
             continue;
         }
-        QAction* action =
-            menu.addAction(IconOf(manager, item.ImageIndex()), ToQString(item.Caption()));
+        QAction* action = menu.addAction(ItemIcon(item, manager), ToQString(item.Caption()));
         action->setEnabled(item.Enabled());
         action->setCheckable(IsChecked(item));
         if (const auto* button = dynamic_cast<const TBarButton*>(&item))
@@ -191,7 +197,14 @@ struct TBar::TImpl {
         QAction* Action;
     };
     QPointer<QToolBar> ToolBar;
-    std::vector<std::pair<const TBarItem*, bool>> Shown; // what the tool bar was built from
+    /// What a control was built from: the item, its group line and how it drops down.
+    struct TShape {
+        const TBarItem* Item;
+        bool BeginGroup;
+        TBarOwnDropDown OwnDropDown;
+        bool operator==(const TShape&) const = default;
+    };
+    std::vector<TShape> Shown; // what the tool bar was built from
     std::vector<TControl> Controls;
 };
 
@@ -224,7 +237,7 @@ void SyncAction(QAction& action, const TBarItem& item, const TBarManager& manage
 {
     action.setText(ToQString(item.Caption()));
     action.setToolTip(ToQString(item.Hint().empty() ? item.Caption() : item.Hint()));
-    action.setIcon(manager.Icon(item.ImageIndex()));
+    action.setIcon(ItemIcon(item, &manager));
     action.setEnabled(item.Enabled());
     action.setCheckable(IsChecked(item));
     if (const auto* button = dynamic_cast<const TBarButton*>(&item))
@@ -244,6 +257,62 @@ Qt::ToolButtonStyle ButtonStyleOf(const TBarItem& item, const QIcon& icon)
     return Qt::ToolButtonTextBesideIcon;
 }
 
+/// The arrow part of a split tool button.
+QRect ArrowRect(const QToolButton& button)
+{
+    QStyleOptionToolButton option;
+    option.initFrom(&button);
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    option.features = QStyleOptionToolButton::MenuButtonPopup;
+    option.toolButtonStyle = button.toolButtonStyle();
+    return button.style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu,
+                                          &button);
+}
+
+/// Opens an item's own drop-down from its tool button on a press of the arrow
+/// (or anywhere, for odWhole); other presses reach the button. The drop-down
+/// runs after the press, so that the bar may be rebuilt meanwhile.
+class TOwnDropDownFilter : public QObject {
+public:
+    TOwnDropDownFilter(TBarItem* item, QToolButton* button)
+        : QObject(button), FItem(item), FToken(item->Token()), FButton(button)
+    {
+        // An empty menu makes the style draw the arrow; it is never shown.
+        button->setMenu(new QMenu(button));
+        button->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != FButton || (event->type() != QEvent::MouseButtonPress &&
+                                   event->type() != QEvent::MouseButtonDblClick))
+            return false;
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || FToken.expired() || !FItem->Enabled())
+            return false;
+        const TBarOwnDropDown kind = FItem->OwnDropDown();
+        if (kind == odNone ||
+            (kind == odArrow && !ArrowRect(*FButton).contains(mouse->position().toPoint())))
+            return false;
+        const QPoint at = FButton->mapToGlobal(QPoint(0, 0));
+        const TRect rect{at.x(), at.y(), at.x() + FButton->width(), at.y() + FButton->height()};
+        QPointer<QToolButton> button = FButton;
+        TBarItem* item = FItem;
+        button->setDown(true);
+        PostCall(qApp, FToken, [item, rect, button] {
+            item->DropDown(rect);
+            if (button)
+                button->setDown(false);
+        });
+        return true;
+    }
+
+private:
+    TBarItem* FItem;
+    std::weak_ptr<const void> FToken;
+    QToolButton* FButton;
+};
+
 } // namespace
 
 void TBar::SyncControl()
@@ -253,9 +322,9 @@ void TBar::SyncControl()
         return;
     std::vector<TShownLink> shown;
     CollectShown(FItemLinks, false, shown);
-    std::vector<std::pair<const TBarItem*, bool>> signature;
+    std::vector<TImpl::TShape> signature;
     for (const TShownLink& entry : shown)
-        signature.emplace_back(entry.Item, entry.BeginGroup);
+        signature.push_back({entry.Item, entry.BeginGroup, entry.Item->OwnDropDown()});
     const bool stale = std::any_of(F->Controls.begin(), F->Controls.end(),
                                    [](const TImpl::TControl& c) { return c.Token.expired(); });
 
@@ -299,6 +368,12 @@ void TBar::SyncControl()
                                                  ? QToolButton::InstantPopup
                                                  : QToolButton::MenuButtonPopup);
                 }
+            } else if (const TBarOwnDropDown own = item->OwnDropDown(); own != odNone) {
+                if (auto* toolButton = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+                    new TOwnDropDownFilter(item, toolButton);
+                    toolButton->setPopupMode(own == odWhole ? QToolButton::InstantPopup
+                                                            : QToolButton::MenuButtonPopup);
+                }
             }
             F->Controls.push_back({item, token, action});
         }
@@ -328,11 +403,16 @@ TBarManager::~TBarManager()
     DestroyComponents();
 }
 
-QIcon TBarManager::Icon(int index) const
+QImage TBarManager::Image(int index) const
 {
     if (index < 0 || !FImages)
         return {};
-    const QImage image = FImages(index, 16);
+    return FImages(index, 16);
+}
+
+QIcon TBarManager::Icon(int index) const
+{
+    const QImage image = Image(index);
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 

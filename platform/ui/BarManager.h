@@ -21,8 +21,9 @@ namespace ovl {
 
 class TIdleService;
 
-/// The kind of control that shows an item on a bar.
-enum TBarControlKind { bckButton, bckLargeButton, bckSubItem, bckContainer };
+/// The kind of control that shows an item on a bar (bckOwnDropDown: a button
+/// that opens a drop-down of the item's own).
+enum TBarControlKind { bckButton, bckLargeButton, bckSubItem, bckContainer, bckOwnDropDown };
 
 /// Item kinds by class name: how to make one and which control shows it. The
 /// program owns one registry; units register their kinds at start-up.
@@ -91,6 +92,8 @@ public:
     ~TBarManager() override;
 
     void SetImages(TImageSource images) { FImages = std::move(images); }
+    /// The image of an index (16 x 16); a null image for none.
+    QImage Image(int index) const;
     /// The icon of an image index; a null icon for none.
     QIcon Icon(int index) const;
 

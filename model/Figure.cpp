@@ -1,0 +1,437 @@
+#include "model/Figure.h"
+
+#include "base/NumberPacks.h"
+#include "base/StreamHelpers.h"
+#include "geometry/CoordinateConvertors.h"
+#include "model/FigureGui.h"
+#include "model/UndoManager.h"
+#include "platform/io/MemoryStream.h"
+
+#include <vector>
+
+namespace ovl {
+
+namespace {
+
+constexpr std::int32_t FigureStreamVersion = 1;
+constexpr int DefaultAdjustPointCursor = 104;
+// Twins and data objects are counted at the size of their bases: their
+// classes are not known here.
+constexpr std::uint32_t TwinSizeEstimate = 64;
+
+} // namespace
+
+std::unique_ptr<TFigure> TFigureClassInfo::Create(IFigureEvents* AEvents) const
+{
+    if (!FConstructor)
+        throw Exception(FClassName + ": " + SAbstractFigureClass);
+    return FConstructor(AEvents);
+}
+
+TFigure::TFigure(IFigureEvents* AEvents) : FEvents(AEvents) {}
+
+TFigure::~TFigure()
+{
+    BeforeDestruction();
+    // Leaving the owning set is finished with the figure sets; the twins
+    // are told by FCom's destructor.
+    if (OwnDataObject())
+        delete std::exchange(FDataObject, nullptr);
+}
+
+const TFigureClassInfo& TFigure::StaticClass()
+{
+    static const TFigureClassInfo Info("TFigure", nullptr, nullptr);
+    return Info;
+}
+
+// -- Flags --------------------------------------------------------------------
+
+bool TFigure::ChangeFlag(std::uint32_t Bit, bool Value)
+{
+    if (((FFlags & Bit) != 0) == Value)
+        return false;
+    FFlags = Value ? FFlags | Bit : FFlags & ~Bit;
+    return true;
+}
+
+void TFigure::SetSelected(bool Value)
+{
+    if (ChangeFlag(FigureFlagSelected, Value))
+        AddChanges(fctSelected);
+}
+
+void TFigure::SetVisible(bool Value)
+{
+    if (ChangeFlag(FigureFlagHidden, !Value))
+        AddChanges(fctVisible);
+}
+
+void TFigure::SetReadOnly(bool Value)
+{
+    if (ChangeFlag(FigureFlagReadOnly, Value))
+        AddChanges(fctReadOnly);
+}
+
+void TFigure::SetShadow(bool Value)
+{
+    if (GetShadow() == Value)
+        return;
+    if (TUndoManager* Manager = GetUndoManager())
+        Manager->RememberBoolean(
+            GetShadow(), [this](bool Old) { SetShadow(Old); }, &SShadowVisibilityChange);
+    ChangeFlag(FigureFlagShadow, Value);
+    AddChanges(fctShadow);
+}
+
+void TFigure::SetOwnDataObject(bool Value)
+{
+    ChangeFlag(FigureFlagOwnDataObject, Value);
+}
+
+void TFigure::SetOwnPointObjects(bool Value)
+{
+    if (ChangeFlag(FigureFlagOwnPointObjects, Value))
+        OwnPointObjectsChanged();
+}
+
+void TFigure::SetOwnPartObjects(bool Value)
+{
+    if (ChangeFlag(FigureFlagOwnPartObjects, Value))
+        OwnPartObjectsChanged();
+}
+
+void TFigure::SetMarkedForDeletion(bool Value)
+{
+    ChangeFlag(FigureFlagMarkedForDeletion, Value);
+}
+
+// -- Owner, set and companion ----------------------------------------------------
+
+TFigureSet* TFigure::FigureSet() const
+{
+    auto* Holder = dynamic_cast<IFigureSetHolder*>(FEvents);
+    return Holder ? Holder->GetFigureSet() : nullptr;
+}
+
+void* TFigure::UserData() const
+{
+    // The user-data blocks are kept by the views of a set; a free figure
+    // has none.
+    return nullptr;
+}
+
+TFigureGui& TFigure::Gui()
+{
+    if (!FGui)
+        FGui = FindFigureGuiClass(ClassType())->Create(*this);
+    return *FGui;
+}
+
+TUndoManager* TFigure::GetUndoManager()
+{
+    return FEvents ? FEvents->GetUndoManager() : nullptr;
+}
+
+bool TFigure::CanModify()
+{
+    // Only an editable set that is not read-only lets its figures change;
+    // the sets answer that once they exist.
+    return FigureSet() == nullptr;
+}
+
+std::string TFigure::GetFigureAttrs() const
+{
+    return {};
+}
+
+void TFigure::SetFigureAttrs(const std::string&) {}
+
+void TFigure::Delete()
+{
+    // A figure in a set leaves through the set's Remove once sets exist.
+    delete this;
+}
+
+// -- Changes ----------------------------------------------------------------------
+
+void TFigure::AddChanges(TFigureChanges Changes)
+{
+    FChanges |= Changes;
+    if (GetUpdateCount() == 0)
+        NotifyChanges();
+}
+
+void TFigure::FigureChanged(TFigure*, TFigureChanges Changes)
+{
+    AddChanges(Changes);
+}
+
+void TFigure::CheckNotReadOnly() const
+{
+    if (ReadOnly())
+        throw Exception(SFigureReadOnly);
+}
+
+void TFigure::ProcessChanges(TFigureChanges& Changes)
+{
+    if (Changes & fctXY) {
+        ResetCached(FigureCacheBounds);
+        ResetCached(FigureCacheUserData);
+    }
+    if (Changes & fctZ)
+        ResetCached(FigureCacheZRange);
+    if (Changes & fctM)
+        ResetCached(FigureCacheMRange);
+}
+
+void TFigure::Changed()
+{
+    ReportChanges(FChanges, [this](TFigureChanges& Changes) { ProcessChanges(Changes); });
+}
+
+void TFigure::NotifyOwner()
+{
+    if (FEvents)
+        FEvents->FigureChanged(this, FChanges);
+}
+
+std::string TFigure::GetCaption()
+{
+    return SFigureCaption;
+}
+
+// -- Copies and snapshots -------------------------------------------------------------
+
+void TFigure::Assign(TFigure* Source)
+{
+    if (!Source)
+        return;
+    CheckNotReadOnly();
+    if (Source->ClassType() != ClassType())
+        throw Exception(SFigureAssignOtherClass);
+    BeginUpdate(&SFigureCopyParameters);
+    try {
+        TMemoryStream Stream;
+        Source->SaveToStream(Stream);
+        Stream.SetPosition(0);
+        LoadFromStream(Stream);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+TFigure* TFigure::Clone(bool AddToFigures)
+{
+    // Joining the set (inside the set's update "Создание копии фигуры") is
+    // finished with the figure sets; a free copy goes to the caller.
+    (void)AddToFigures;
+    std::unique_ptr<TFigure> Copy = ClassType()->Create(nullptr);
+    Copy->Assign(this);
+    return Copy.release();
+}
+
+std::unique_ptr<TFigure> TFigure::CloneEmpty(IFigureEvents* NewOwner) const
+{
+    return ClassType()->Create(NewOwner);
+}
+
+std::unique_ptr<TMemoryStream> TFigure::RememberState()
+{
+    auto State = std::make_unique<TMemoryStream>();
+    SaveToStream(*State);
+    return State;
+}
+
+void TFigure::RestoreState(std::unique_ptr<TStream> State)
+{
+    auto* Snapshot = dynamic_cast<TMemoryStream*>(State.get());
+    if (!Snapshot)
+        throw Exception(SFigureRestoreState);
+    Snapshot->SetPosition(0);
+    LoadFromStream(*Snapshot);
+}
+
+// -- Streams ------------------------------------------------------------------------------
+
+void TFigure::SaveTo(TPropertyStream&) {}
+
+void TFigure::LoadFrom(TPropertyStream&)
+{
+    CheckNotReadOnly();
+}
+
+void TFigure::SaveToStream(TStream& S)
+{
+    WriteStreamVersion(S, FigureStreamVersion);
+    WriteStreamCardinal(S, FFlags);
+}
+
+void TFigure::LoadFromStream(TStream& S)
+{
+    CheckNotReadOnly();
+    std::int32_t Version = 0;
+    ReadStreamVersion(S, Version, FigureStreamVersion, SFigureTypeName);
+    const std::uint32_t StoredFlags = ReadStreamCardinal(S);
+    SetVisible((StoredFlags & FigureFlagHidden) == 0);
+}
+
+// -- Geometry -------------------------------------------------------------------------------
+
+void TFigure::TransformCoordinates(ICoordinateConvertor&) {}
+
+void TFigure::TransformCoordinates(std::shared_ptr<ICoordinateTransformer> Transformer)
+{
+    CheckNotReadOnly();
+    TTransformerConvertor Convertor(std::move(Transformer));
+    TransformCoordinates(Convertor);
+}
+
+void TFigure::TransformCoordinates(double A, double B, double C, double D, double E, double F)
+{
+    CheckNotReadOnly();
+    TAffineConvertor Convertor(A, B, C, D, E, F);
+    TransformCoordinates(Convertor);
+}
+
+void TFigure::ModelToFlat(TCoordinateTransformator* Transformator)
+{
+    if (!Transformator || !Transformator->HasModelFlatSteps())
+        return;
+    TModelToFlatConvertor Convertor(*Transformator);
+    TransformCoordinates(Convertor);
+}
+
+void TFigure::FlatToModel(TCoordinateTransformator* Transformator)
+{
+    if (!Transformator || !Transformator->HasModelFlatSteps())
+        return;
+    TFlatToModelConvertor Convertor(*Transformator);
+    TransformCoordinates(Convertor);
+}
+
+void TFigure::MoveDelta(double Dx, double Dy)
+{
+    TransformCoordinates(1, 0, Dx, 0, 1, Dy);
+}
+
+double TFigure::DistanceTo(const TModelPoint&, double)
+{
+    return UndefinedValue;
+}
+
+std::uint32_t TFigure::Memory()
+{
+    std::uint32_t Size = sizeof(TFigure);
+    if (FCom.First())
+        Size += TwinSizeEstimate;
+    if (FDataObject)
+        Size += sizeof(TObject);
+    if (FGui)
+        Size += sizeof(TFigureGui);
+    return Size;
+}
+
+// -- Edit handles and contacts --------------------------------------------------------------
+
+int TFigure::GetAdjustPointCount()
+{
+    return 0;
+}
+
+TAdjustPoint TFigure::GetAdjustPoint(int, TCoordinateTransformator*)
+{
+    return {TModelPoint{0, 0}, atHidden, false};
+}
+
+double TFigure::ZByAdjustPointIndex(int)
+{
+    return 0;
+}
+
+void TFigure::GetAdjustPoints(TAdjustPointDynArray& Points, TCoordinateTransformator* Transformator)
+{
+    const int Count = GetAdjustPointCount();
+    Points.assign(static_cast<std::size_t>(std::max(Count, 0)), TAdjustPoint{});
+    for (int I = 0; I < Count; ++I)
+        Points[I] = GetAdjustPoint(I, Transformator);
+}
+
+void TFigure::GetAdjustPoints(TModelPointDynArray& Points, TCoordinateTransformator* Transformator)
+{
+    TAdjustPointDynArray Handles;
+    GetAdjustPoints(Handles, Transformator);
+    Points.clear();
+    Points.reserve(Handles.size());
+    for (const TAdjustPoint& Handle : Handles)
+        Points.push_back(Handle.Position);
+}
+
+int TFigure::GetAdjustPointCursor(int, TCoordinateTransformator*)
+{
+    return DefaultAdjustPointCursor;
+}
+
+std::string TFigure::GetAdjustPointCursorText(int, bool)
+{
+    return {};
+}
+
+void TFigure::MoveAdjustPoint(int, const TModelPoint&, const TModelPoint&, TMoveAdjustPointPhase,
+                              TCanvas*, TCoordinateTransformator*)
+{
+}
+
+void TFigure::MoveAdjustPointByZ(int, double) {}
+
+bool TFigure::DeleteAdjustPoints(std::span<const int>)
+{
+    return false;
+}
+
+void TFigure::DrawAdjustLines(TCanvas&, TCoordinateTransformator*) {}
+
+void TFigure::MoveAdjustPointTo(int AdjustPointIndex, const TModelPoint& Pos,
+                                TCoordinateTransformator* Transformator)
+{
+    CheckNotReadOnly();
+    const TModelPoint Prev = GetAdjustPoint(AdjustPointIndex, Transformator).Position;
+    MoveAdjustPoint(AdjustPointIndex, Prev, Pos, mppSimple, nullptr, nullptr);
+}
+
+bool TFigure::DeleteAdjustPoints(const TIntegerPack* AdjustPointIndices)
+{
+    if (!AdjustPointIndices || AdjustPointIndices->Count() == 0)
+        return false;
+    CheckNotReadOnly();
+    std::vector<int> Indices;
+    Indices.reserve(AdjustPointIndices->Count());
+    for (int I = 0; I < AdjustPointIndices->Count(); ++I)
+        Indices.push_back(AdjustPointIndices->ValueByIndex(I));
+    return DeleteAdjustPoints(std::span<const int>(Indices));
+}
+
+int TFigure::GetContactCount()
+{
+    return 0;
+}
+
+TModelPoint TFigure::GetContactPos(int)
+{
+    return {0, 0};
+}
+
+// -- Inspector ------------------------------------------------------------------------------
+
+bool TFigure::SetProperty(IContainer*, TProperty&)
+{
+    return false;
+}
+
+void TFigure::GetProperties(IContainer*, TProperties&, TGetPropertiesOptions) {}
+
+void TFigure::FlashProperty(IContainer*, TProperty&) {}
+
+} // namespace ovl

@@ -1,0 +1,89 @@
+#pragma once
+// Class references of figures: a descriptor per figure class with its name,
+// its parent class and its virtual constructor, and a map from figure
+// classes to values that answers for a class the value of its nearest
+// registered ancestor.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ovl {
+
+class IFigureEvents;
+class TFigure;
+class TFigureClassInfo;
+
+/// A figure class; descriptors compare by identity. nullptr is no class.
+using TFigureClass = const TFigureClassInfo*;
+
+/// The descriptor of one figure class. Every figure class keeps one for the
+/// life of the program (a function-local constant) and answers it from
+/// ClassType.
+class TFigureClassInfo {
+public:
+    /// Makes a free figure of the class with the owner AEvents (may be
+    /// nullptr); the caller owns it.
+    using TConstructor = std::function<std::unique_ptr<TFigure>(IFigureEvents* AEvents)>;
+
+    /// AParent: the class it derives from (nullptr only for TFigure);
+    /// AConstructor: empty for an abstract class.
+    TFigureClassInfo(std::string AClassName, TFigureClass AParent, TConstructor AConstructor)
+        : FClassName(std::move(AClassName)), FParent(AParent), FConstructor(std::move(AConstructor))
+    {
+    }
+    TFigureClassInfo(const TFigureClassInfo&) = delete;
+    TFigureClassInfo& operator=(const TFigureClassInfo&) = delete;
+
+    /// The class name, with its T prefix.
+    const std::string& ClassName() const { return FClassName; }
+    /// The parent class; nullptr for TFigure itself.
+    TFigureClass ClassParent() const { return FParent; }
+    /// True when the class is AClass or derives from it.
+    bool InheritsFrom(TFigureClass AClass) const
+    {
+        for (TFigureClass c = this; c; c = c->FParent)
+            if (c == AClass)
+                return true;
+        return false;
+    }
+    /// True when Create can make figures of the class.
+    bool IsCreatable() const { return static_cast<bool>(FConstructor); }
+    /// A new free figure of the class; raises Exception for an abstract class.
+    std::unique_ptr<TFigure> Create(IFigureEvents* AEvents) const;
+
+private:
+    std::string FClassName;
+    TFigureClass FParent;
+    TConstructor FConstructor;
+};
+
+/// Values registered per figure class. Find answers, for a class, the value
+/// of the first registration of the class itself, else of its parent, and
+/// so on up the chain.
+template <class TValue> class TFigureClassMap {
+public:
+    /// Appends a registration; a null class is ignored.
+    void Register(TFigureClass FigureClass, TValue Value)
+    {
+        if (FigureClass)
+            FEntries.emplace_back(FigureClass, std::move(Value));
+    }
+    /// The value of the nearest registered class on FigureClass's chain, or
+    /// nullptr when none is registered.
+    const TValue* Find(TFigureClass FigureClass) const
+    {
+        for (TFigureClass c = FigureClass; c; c = c->ClassParent())
+            for (const auto& [Registered, Value] : FEntries)
+                if (Registered == c)
+                    return &Value;
+        return nullptr;
+    }
+
+private:
+    std::vector<std::pair<TFigureClass, TValue>> FEntries;
+};
+
+} // namespace ovl

@@ -1,0 +1,73 @@
+#include "model/FigureGui.h"
+
+#include "model/Figure.h"
+
+namespace ovl {
+
+const TFigureGuiClassInfo& TFigureGui::StaticClass()
+{
+    static const TFigureGuiClassInfo Info(
+        "TFigureGui", [](TFigure& AFigure) { return std::make_unique<TFigureGui>(AFigure); });
+    return Info;
+}
+
+void TFigureGui::GetProperties(TProperties&, bool) {}
+
+void TFigureGui::SetProperty(TProperty&, bool) {}
+
+int TFigureGui::GetVerbCount()
+{
+    return 0;
+}
+
+TMenuVerb TFigureGui::GetVerb(int, const TModelPoint&, TCoordinateTransformator*)
+{
+    return TMenuVerb{};
+}
+
+void TFigureGui::ExecuteVerb(int, const TModelPoint&, TCoordinateTransformator*) {}
+
+void TFigureGui::BeginUpdate(const TUndoCaption& UndoCaption)
+{
+    FFigure.BeginUpdate(UndoCaption);
+}
+
+void TFigureGui::EndUpdate()
+{
+    FFigure.EndUpdate();
+}
+
+void TFigureGui::RollbackAfterUpdated()
+{
+    FFigure.RollbackAfterUpdated();
+}
+
+void TFigureGuiRegistry::Register(TFigureClass FigureClass, TFigureGuiClass FigureGuiClass)
+{
+    if (FigureGuiClass)
+        FClasses.Register(FigureClass, FigureGuiClass);
+}
+
+TFigureGuiClass TFigureGuiRegistry::Find(TFigureClass FigureClass) const
+{
+    const TFigureGuiClass* Found = FClasses.Find(FigureClass);
+    return Found ? *Found : &TFigureGui::StaticClass();
+}
+
+TFigureGuiRegistry& FigureGuiRegistry()
+{
+    static TFigureGuiRegistry Registry;
+    return Registry;
+}
+
+void RegisterFigureGui(TFigureClass FigureClass, TFigureGuiClass FigureGuiClass)
+{
+    FigureGuiRegistry().Register(FigureClass, FigureGuiClass);
+}
+
+TFigureGuiClass FindFigureGuiClass(TFigureClass FigureClass)
+{
+    return FigureGuiRegistry().Find(FigureClass);
+}
+
+} // namespace ovl

@@ -1,0 +1,575 @@
+#include "model/RectTree.h"
+
+#include "base/ObjectPack.h"
+#include "geometry/RectMath.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <boost/geometry.hpp>
+#include <deque>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace ovl::test {
+namespace {
+
+// Values are the addresses of their own rectangles, so a test moves a value
+// by writing to it.
+class TBoxTree : public TRectTree {
+public:
+    using TRectTree::TRectTree;
+
+    // Leaves an empty root at a level above the leaves, as no operation
+    // does, so that the next insertion meets inconsistent nodes.
+    void BreakRoot() { FLevelNumber = 2; }
+
+protected:
+    void GetShapeRect(void* Shape, TModelRect& Rect) const override
+    {
+        Rect = *static_cast<const TModelRect*>(Shape);
+    }
+};
+
+struct TBox : TObject {
+    explicit TBox(const TModelRect& R) : Rect(R) {}
+    TModelRect Rect;
+};
+
+struct TTreeShape {
+    int Height = 0;
+    std::multiset<void*> Values;
+    std::vector<int> LeafCounts;
+};
+
+// Walks the tree and checks what holds after every operation: at most 15
+// entries a node, parents linked, leaves all at level 1, bounds the union of
+// the entries; with MinFill, every node but the root has at least that many
+// entries.
+void WalkNode(const TRectNode* Node, const TRectNode* Parent, int Level, const TRectTree& Tree,
+              int MinFill, TTreeShape& Shape)
+{
+    ASSERT_EQ(Node->Parent, Parent);
+    ASSERT_LE(Node->ItemCount, RectNodeMaxItems);
+    if (Parent) {
+        ASSERT_GE(Node->ItemCount, MinFill);
+    }
+    TModelRect Bounds = EmptyModelRect;
+    for (int i = 0; i < Node->ItemCount; ++i) {
+        if (Level == 1) {
+            Shape.Values.insert(Node->Items[i]);
+            Bounds = UnionModelRect(Bounds, *static_cast<const TModelRect*>(Node->Items[i]));
+        } else {
+            const auto* Child = static_cast<const TRectNode*>(Node->Items[i]);
+            WalkNode(Child, Node, Level - 1, Tree, MinFill, Shape);
+            Bounds = UnionModelRect(Bounds, Child->BoundsRect);
+        }
+    }
+    if (Level == 1)
+        Shape.LeafCounts.push_back(Node->ItemCount);
+    ASSERT_TRUE(IsEmptyModelRect(Bounds) ? IsEmptyModelRect(Node->BoundsRect)
+                                         : SameModelRect(Bounds, Node->BoundsRect));
+}
+
+TTreeShape Walk(TRectTree& Tree, int MinFill = 0)
+{
+    Tree.GetBoundsRect(); // carries out the queue
+    TTreeShape Shape;
+    Shape.Height = Tree.LevelNumber();
+    WalkNode(Tree.Root(), nullptr, Tree.LevelNumber(), Tree, MinFill, Shape);
+    return Shape;
+}
+
+std::vector<void*> Search(TRectTree& Tree, const TModelRect& Region,
+                          TRectInRectMode Mode = rrmTouch)
+{
+    std::vector<void*> Found;
+    Tree.RegionSearch(Region, Found, Mode);
+    std::sort(Found.begin(), Found.end());
+    return Found;
+}
+
+const TModelRect Everything = ModelRect(-1e9, -1e9, 1e9, 1e9);
+
+TEST(RectTree, QueuedValuesAreCountedAtOnceAndFoundAfterTheQueueRuns)
+{
+    TBoxTree Tree;
+    TModelRect A = ModelRect(0, 0, 1, 1);
+    EXPECT_TRUE(Tree.Insert(&A, tomAllowOverlay));
+    EXPECT_TRUE(Tree.Insert(&A, tomAllowOverlay)) << "queued twice";
+    EXPECT_EQ(Tree.GetCount(), 1);
+    EXPECT_EQ(Tree.Root()->ItemCount, 0) << "still queued";
+    EXPECT_EQ(Search(Tree, Everything), std::vector<void*>{&A});
+    EXPECT_EQ(Tree.Root()->ItemCount, 1);
+    EXPECT_FALSE(Tree.Insert(&A, tomAllowOverlay)) << "already stored";
+    EXPECT_FALSE(Tree.Insert(nullptr, tomAllowOverlay));
+    EXPECT_EQ(Tree.GetCount(), 1);
+    EXPECT_TRUE(SameModelRect(Tree.GetBoundsRect(), A));
+}
+
+TEST(RectTree, OverlayModesRefuseWhatMeetsAStoredValue)
+{
+    struct TCase {
+        const char* Name;
+        TModelRect Rect;
+        bool AllowOverlay, DisableOverlay, DisableAny;
+    };
+    const TCase Cases[] = {
+        {"overlapping", ModelRect(5, 5, 15, 15), true, false, false},
+        {"same rectangle", ModelRect(0, 0, 10, 10), true, false, false},
+        {"touching a side", ModelRect(10, 0, 20, 10), true, true, false},
+        {"touching a corner", ModelRect(10, 10, 20, 20), true, true, false},
+        {"apart", ModelRect(10.5, 0, 20, 10), true, true, true},
+    };
+    for (const TCase& C : Cases) {
+        const std::pair<TTreeOverlayMode, bool> Modes[] = {{tomAllowOverlay, C.AllowOverlay},
+                                                           {tomDisableOverlay, C.DisableOverlay},
+                                                           {tomDisableAny, C.DisableAny}};
+        for (const auto& [Mode, Accepted] : Modes) {
+            TBoxTree Tree;
+            TModelRect Stored = ModelRect(0, 0, 10, 10);
+            TModelRect Candidate = C.Rect;
+            Tree.Insert(&Stored, tomAllowOverlay);
+            EXPECT_EQ(Tree.Insert(&Candidate, Mode), Accepted) << C.Name << ", mode " << Mode;
+            EXPECT_EQ(Tree.GetCount(), Accepted ? 2 : 1);
+        }
+    }
+}
+
+TEST(RectTree, SearchModesRelateValuesToTheRegion)
+{
+    struct TCase {
+        const char* Name;
+        TModelRect Rect;
+        bool Inside, InsideStrong, Intersect, Touch;
+    };
+    // The region is (0, 0) - (10, 10).
+    const TCase Cases[] = {
+        {"strictly inside", ModelRect(2, 2, 8, 8), true, true, true, true},
+        {"inside on the border", ModelRect(0, 2, 8, 10), true, false, true, true},
+        {"the region itself", ModelRect(0, 0, 10, 10), true, false, true, true},
+        {"overlapping", ModelRect(5, 5, 15, 15), false, false, true, true},
+        {"covering", ModelRect(-1, -1, 11, 11), false, false, true, true},
+        {"touching", ModelRect(10, 3, 12, 4), false, false, false, true},
+        {"a point on the border", ModelRect(10, 10, 10, 10), true, false, false, true},
+        {"apart", ModelRect(11, 3, 12, 4), false, false, false, false},
+    };
+    std::deque<TModelRect> Rects;
+    TBoxTree Tree;
+    for (const TCase& C : Cases) {
+        Rects.push_back(C.Rect);
+        Tree.Insert(&Rects.back(), tomAllowOverlay);
+    }
+    const TModelRect Region = ModelRect(0, 0, 10, 10);
+    const std::pair<TRectInRectMode, bool TCase::*> Modes[] = {
+        {rrmInside, &TCase::Inside},
+        {rrmInsideStrong, &TCase::InsideStrong},
+        {rrmIntersect, &TCase::Intersect},
+        {rrmTouch, &TCase::Touch}};
+    for (const auto& [Mode, Expected] : Modes) {
+        const std::vector<void*> Found = Search(Tree, Region, Mode);
+        for (std::size_t i = 0; i < Rects.size(); ++i) {
+            const bool WasFound = std::binary_search(Found.begin(), Found.end(), &Rects[i]);
+            EXPECT_EQ(WasFound, Cases[i].*Expected) << Cases[i].Name << ", mode " << Mode;
+        }
+    }
+}
+
+TEST(RectTree, ConditionAndResultKinds)
+{
+    std::deque<TModelRect> Rects;
+    TBoxTree RectTree;
+    for (int i = 0; i < 40; ++i) {
+        Rects.push_back(ModelRect(i, 0, i + 0.5, 1));
+        RectTree.Insert(&Rects.back(), tomAllowOverlay);
+    }
+
+    auto EvenX = [](void* Shape, void* Data) {
+        const auto* R = static_cast<const TModelRect*>(Shape);
+        return static_cast<int>(R->Xmin) % 2 == *static_cast<int*>(Data);
+    };
+    int Parity = 0;
+    std::vector<void*> Found;
+    RectTree.RegionSearch(ModelRect(10, 0, 20, 1), Found, rrmInside, EvenX, &Parity);
+    EXPECT_EQ(Found.size(), 5u) << "10, 12, 14, 16, 18";
+    EXPECT_FALSE(RectTree.ExistsInRegion(ModelRect(10.6, 0, 10.9, 1), rrmTouch));
+
+    TPointerPack Pointers(false, false);
+    RectTree.RegionSearch(ModelRect(0, 0, 2, 1), Pointers, rrmInside);
+    RectTree.RegionSearch(ModelRect(0, 0, 2, 1), Pointers, rrmInside);
+    EXPECT_EQ(Pointers.Count(), 4) << "duplicates allowed";
+
+    int Calls = 0;
+    RectTree.RegionSearchCustom(Everything, nullptr, &Calls, rrmTouch);
+    RectTree.RegionSearchCustom(
+        Everything, [](void*, void* Data) { ++*static_cast<int*>(Data); }, &Calls, rrmTouch);
+    EXPECT_EQ(Calls, 40);
+}
+
+// Values that are TObjects go into an object pack without duplicates.
+class TObjectBoxTree : public TRectTree {
+protected:
+    void GetShapeRect(void* Shape, TModelRect& Rect) const override
+    {
+        Rect = static_cast<TBox*>(static_cast<TObject*>(Shape))->Rect;
+    }
+};
+
+TEST(RectTree, ObjectPackResultHoldsEachObjectOnce)
+{
+    TBox A(ModelRect(0, 0, 1, 1)), B(ModelRect(5, 5, 6, 6));
+    TObjectBoxTree Tree;
+    Tree.Insert(static_cast<TObject*>(&A), tomAllowOverlay);
+    Tree.Insert(static_cast<TObject*>(&B), tomAllowOverlay);
+    TObjectPack Pack(false, false, false);
+    Tree.RegionSearch(ModelRect(0, 0, 1, 1), Pack, rrmTouch);
+    Tree.RegionSearch(Everything, Pack, rrmTouch);
+    EXPECT_EQ(Pack.Count(), 2);
+    EXPECT_TRUE(Pack.Exists(&A));
+    EXPECT_TRUE(Pack.Exists(&B));
+}
+
+std::deque<TModelRect> RowOfRects(int Count, bool AlongX, bool Same = false)
+{
+    std::deque<TModelRect> Rects;
+    for (int i = 0; i < Count; ++i) {
+        const double At = Same ? 0 : i * 3;
+        Rects.push_back(AlongX ? ModelRect(At, 0, At + 1, 1) : ModelRect(0, At, 1, At + 1));
+    }
+    return Rects;
+}
+
+TEST(RectTree, SixteenthEntrySplitsTheRootIntoTwoNodesOfAtLeastSeven)
+{
+    struct TCase {
+        const char* Name;
+        bool AlongX, Same;
+    };
+    for (const TCase& C : {TCase{"along X", true, false}, TCase{"along Y", false, false},
+                           TCase{"all the same rectangle", true, true}}) {
+        std::deque<TModelRect> Rects = RowOfRects(16, C.AlongX, C.Same);
+        TBoxTree Tree;
+        for (int i = 0; i < 15; ++i)
+            Tree.Insert(&Rects[i], tomAllowOverlay);
+        EXPECT_EQ(Walk(Tree).Height, 1) << C.Name;
+        Tree.Insert(&Rects[15], tomAllowOverlay);
+        const TTreeShape Shape = Walk(Tree);
+        EXPECT_EQ(Shape.Height, 2) << C.Name;
+        ASSERT_EQ(Shape.LeafCounts.size(), 2u) << C.Name;
+        EXPECT_GE(Shape.LeafCounts[0], RectNodeMinSplitItems) << C.Name;
+        EXPECT_GE(Shape.LeafCounts[1], RectNodeMinSplitItems) << C.Name;
+        EXPECT_EQ(Shape.Values.size(), 16u) << C.Name;
+    }
+}
+
+TEST(RectTree, SplitSeparatesARowAtItsWidestGap)
+{
+    // Two clusters along X, far apart: the split keeps each cluster whole.
+    std::deque<TModelRect> Rects;
+    for (int i = 0; i < 8; ++i)
+        Rects.push_back(ModelRect(i, 0, i + 1, 1));
+    for (int i = 0; i < 8; ++i)
+        Rects.push_back(ModelRect(1000 + i, 0, 1001 + i, 1));
+    TBoxTree Tree;
+    for (TModelRect& R : Rects)
+        Tree.Insert(&R, tomAllowOverlay);
+    Walk(Tree);
+    const TRectNode* Root = Tree.Root();
+    ASSERT_EQ(Root->ItemCount, 2);
+    for (int i = 0; i < 2; ++i) {
+        const auto* Leaf = static_cast<const TRectNode*>(Root->Items[i]);
+        EXPECT_EQ(Leaf->ItemCount, 8);
+        EXPECT_LT(FlatRectWidth(Leaf->BoundsRect), 10);
+    }
+}
+
+TEST(RectTree, LeafSplitBelowTheRootKeepsTheHeight)
+{
+    std::deque<TModelRect> Rects = RowOfRects(40, true);
+    TBoxTree Tree;
+    for (TModelRect& R : Rects)
+        Tree.Insert(&R, tomAllowOverlay);
+    const TTreeShape Shape = Walk(Tree);
+    EXPECT_EQ(Shape.Height, 2);
+    EXPECT_GE(Shape.LeafCounts.size(), 3u);
+    EXPECT_EQ(Shape.Values.size(), 40u);
+}
+
+// The partition of a split of 16 equal rectangles, whose seeds are drawn.
+std::vector<int> EqualRectsSplit(std::uint32_t Seed)
+{
+    std::deque<TModelRect> Rects = RowOfRects(16, true, true);
+    TBoxTree Tree;
+    Tree.SetRandomSeed(Seed);
+    for (TModelRect& R : Rects)
+        Tree.Insert(&R, tomAllowOverlay);
+    Walk(Tree);
+    std::vector<int> Groups;
+    for (int g = 0; g < 2; ++g) {
+        const auto* Leaf = static_cast<const TRectNode*>(Tree.Root()->Items[g]);
+        for (int i = 0; i < Leaf->ItemCount; ++i)
+            Groups.push_back(
+                static_cast<int>(static_cast<TModelRect*>(Leaf->Items[i]) - &Rects[0]) + 16 * g);
+    }
+    return Groups;
+}
+
+TEST(RectTree, SeedDrawsReproduceWithTheSameSeed)
+{
+    EXPECT_EQ(EqualRectsSplit(7), EqualRectsSplit(7));
+    std::set<std::vector<int>> Partitions;
+    for (std::uint32_t Seed = 0; Seed < 8; ++Seed)
+        Partitions.insert(EqualRectsSplit(Seed));
+    EXPECT_GT(Partitions.size(), 1u) << "the seed chooses the seeds";
+}
+
+class RectTreeDeleteTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        Tree.SetFullDelete(GetParam());
+        Rects = RowOfRects(50, true);
+        for (TModelRect& R : Rects)
+            Tree.Insert(&R, tomAllowOverlay);
+        Walk(Tree);
+    }
+
+    TBoxTree Tree;
+    std::deque<TModelRect> Rects;
+};
+
+TEST_P(RectTreeDeleteTest, DeletesStoredQueuedAndMovedValues)
+{
+    TModelRect Queued = ModelRect(500, 500, 501, 501);
+    TModelRect Absent = ModelRect(0, 0, 1, 1);
+    Tree.Insert(&Queued, tomAllowOverlay);
+    EXPECT_EQ(Tree.GetCount(), 51);
+    EXPECT_TRUE(Tree.Delete(&Queued));
+    EXPECT_FALSE(Tree.Delete(&Queued));
+    EXPECT_FALSE(Tree.Delete(&Absent));
+    EXPECT_EQ(Tree.GetCount(), 50);
+
+    EXPECT_TRUE(Tree.Delete(&Rects[3]));
+    EXPECT_EQ(Search(Tree, Rects[3], rrmInside), std::vector<void*>{});
+
+    // A value moved far away since it was inserted is still found and removed.
+    Rects[10] = ModelRect(-900, -900, -899, -899);
+    EXPECT_TRUE(Tree.Delete(&Rects[10]));
+    EXPECT_EQ(Tree.GetCount(), 48);
+    const TTreeShape Shape = Walk(Tree);
+    EXPECT_EQ(Shape.Values.size(), 48u);
+    EXPECT_EQ(Shape.Values.count(&Rects[10]), 0u);
+}
+
+TEST_P(RectTreeDeleteTest, DeletingEveryValueLeavesNothingToFind)
+{
+    for (TModelRect& R : Rects)
+        EXPECT_TRUE(Tree.Delete(&R));
+    EXPECT_EQ(Tree.GetCount(), 0);
+    EXPECT_TRUE(IsEmptyModelRect(Tree.GetBoundsRect()));
+    EXPECT_EQ(Search(Tree, Everything), std::vector<void*>{});
+    EXPECT_FALSE(Tree.ExistsInRegion(Everything, rrmTouch));
+    // The emptied tree takes values again.
+    EXPECT_TRUE(Tree.Insert(&Rects[0], tomAllowOverlay));
+    EXPECT_EQ(Search(Tree, Everything), std::vector<void*>{&Rects[0]});
+}
+
+TEST_P(RectTreeDeleteTest, RefusesNullAndDisabledDeletion)
+{
+    try {
+        Tree.Delete(nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), SRectTreeDeleteNil);
+    }
+    Tree.SetDisableDeleting(true);
+    try {
+        Tree.Delete(&Rects[0]);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), SRectTreeDeleteDisabled);
+    }
+    EXPECT_EQ(Tree.GetCount(), 50);
+}
+
+TEST_P(RectTreeDeleteTest, UnderfullLeavesStayOrDissolve)
+{
+    // 16 values split the root into two leaves; emptying one leaf below 7
+    // entries dissolves it only when deletion condenses.
+    std::deque<TModelRect> Row = RowOfRects(16, true);
+    TBoxTree Small;
+    Small.SetFullDelete(GetParam());
+    for (TModelRect& R : Row)
+        Small.Insert(&R, tomAllowOverlay);
+    Walk(Small);
+    const auto* Leaf = static_cast<const TRectNode*>(Small.Root()->Items[0]);
+    std::vector<void*> Victims(Leaf->Items, Leaf->Items + Leaf->ItemCount - 6);
+    for (void* V : Victims)
+        ASSERT_TRUE(Small.Delete(V));
+    EXPECT_EQ(Small.GetCount(), 16 - static_cast<int>(Victims.size()));
+    const TTreeShape Shape = Walk(Small);
+    EXPECT_EQ(Shape.Values.size(), 16 - Victims.size());
+    if (GetParam()) {
+        EXPECT_EQ(Shape.Height, 1) << "the root gave way to the remaining leaf";
+    } else {
+        EXPECT_EQ(Shape.Height, 2);
+        EXPECT_EQ(Shape.LeafCounts.size(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CondenseModes, RectTreeDeleteTest, ::testing::Values(false, true),
+                         [](const auto& Info) { return Info.param ? "Full" : "Keep"; });
+
+TEST(RectTree, InconsistentNodesRaiseTheInternalErrorAndEmptyTheQueue)
+{
+    TBoxTree Tree;
+    TModelRect A = ModelRect(0, 0, 1, 1), B = ModelRect(2, 2, 3, 3);
+    Tree.BreakRoot();
+    Tree.Insert(&A, tomAllowOverlay);
+    Tree.Insert(&B, tomAllowOverlay);
+    try {
+        Tree.GetBoundsRect();
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), SRectTreeInternalError);
+    }
+    EXPECT_EQ(Tree.GetCount(), 0);
+    Tree.Clear();
+    EXPECT_TRUE(Tree.Insert(&A, tomAllowOverlay));
+    EXPECT_EQ(Search(Tree, Everything), std::vector<void*>{&A});
+}
+
+class TPointValueTree : public TPointTree {
+protected:
+    void GetShapePoint(void* Shape, TModelPoint& Point) const override
+    {
+        Point = *static_cast<const TModelPoint*>(Shape);
+    }
+};
+
+TEST(PointTree, PointsAreDegenerateRectangles)
+{
+    TModelPoint OnBorder{10, 5}, Inside{5, 5}, Outside{11, 5};
+    TPointValueTree Tree;
+    for (TModelPoint* P : {&OnBorder, &Inside, &Outside})
+        Tree.Insert(P, tomAllowOverlay);
+    const TModelRect Region = ModelRect(0, 0, 10, 10);
+    EXPECT_EQ(Search(Tree, Region, rrmInside).size(), 2u);
+    EXPECT_EQ(Search(Tree, Region, rrmInsideStrong), std::vector<void*>{&Inside});
+    TModelPoint Twin = OnBorder;
+    EXPECT_FALSE(Tree.Insert(&Twin, tomDisableAny));
+    EXPECT_TRUE(Tree.Insert(&Twin, tomDisableOverlay)) << "points have no interior";
+    EXPECT_TRUE(SameModelRect(Tree.GetBoundsRect(), ModelRect(5, 5, 11, 5)));
+}
+
+// Random inserts and deletes against a brute-force scan and Boost.Geometry's
+// R-tree, in both condense modes.
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using TBoostPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using TBoostBox = bg::model::box<TBoostPoint>;
+using TBoostValue = std::pair<TBoostBox, int>;
+
+TBoostBox BoostBox(const TModelRect& R)
+{
+    return TBoostBox(TBoostPoint(R.Xmin, R.Ymin), TBoostPoint(R.Xmax, R.Ymax));
+}
+
+TModelRect RandomRect(std::mt19937& Random)
+{
+    std::uniform_real_distribution<double> At(0, 1000), Size(0, 30);
+    std::uniform_int_distribution<int> Kind(0, 19);
+    switch (Kind(Random)) {
+    case 0:
+        return ModelRect(100, 100, 110, 110); // many equal rectangles
+    case 1: {
+        const double X = At(Random), Y = At(Random);
+        return ModelRect(X, Y, X, Y); // points
+    }
+    default: {
+        const double X = std::round(At(Random)), Y = std::round(At(Random));
+        return ModelRect(X, Y, X + std::round(Size(Random)), Y + std::round(Size(Random)));
+    }
+    }
+}
+
+class RectTreeRandomTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RectTreeRandomTest, MatchesBruteForceAndBoost)
+{
+    constexpr int Pool = 4000;
+    constexpr int Operations = 100000;
+    std::mt19937 Random(GetParam() ? 11 : 12);
+    std::vector<TModelRect> Rects(Pool);
+    std::vector<bool> Live(Pool, false);
+    std::vector<int> LiveIds;
+    for (TModelRect& R : Rects)
+        R = RandomRect(Random);
+
+    TBoxTree Tree;
+    Tree.SetFullDelete(GetParam());
+    bgi::rtree<TBoostValue, bgi::quadratic<16>> Boost;
+    std::uniform_int_distribution<int> Pick(0, Pool - 1), Percent(0, 99);
+    std::uniform_real_distribution<double> At(-50, 1000), Size(0, 120);
+
+    for (int Op = 1; Op <= Operations; ++Op) {
+        // Grow towards half the pool, then hover there.
+        const bool Add = LiveIds.empty() || Percent(Random) < (LiveIds.size() < Pool / 2 ? 70 : 45);
+        if (Add) {
+            int Id = Pick(Random);
+            if (Live[Id])
+                continue;
+            ASSERT_TRUE(Tree.Insert(&Rects[Id], tomAllowOverlay));
+            Boost.insert({BoostBox(Rects[Id]), Id});
+            Live[Id] = true;
+            LiveIds.push_back(Id);
+        } else {
+            std::uniform_int_distribution<std::size_t> Which(0, LiveIds.size() - 1);
+            const std::size_t At_ = Which(Random);
+            const int Id = LiveIds[At_];
+            LiveIds[At_] = LiveIds.back();
+            LiveIds.pop_back();
+            ASSERT_TRUE(Tree.Delete(&Rects[Id]));
+            ASSERT_EQ(Boost.remove(TBoostValue{BoostBox(Rects[Id]), Id}), 1u);
+            Live[Id] = false;
+        }
+        ASSERT_EQ(Tree.GetCount(), static_cast<int>(LiveIds.size()));
+
+        if (Op % 50 == 0) {
+            const double X = At(Random), Y = At(Random);
+            const TModelRect Region = ModelRect(X, Y, X + Size(Random), Y + Size(Random));
+            for (TRectInRectMode Mode : {rrmInside, rrmInsideStrong, rrmIntersect, rrmTouch}) {
+                std::vector<void*> Expected;
+                for (int Id : LiveIds) {
+                    if (RectInRectMode(Rects[Id], Region, Mode))
+                        Expected.push_back(&Rects[Id]);
+                }
+                std::sort(Expected.begin(), Expected.end());
+                ASSERT_EQ(Search(Tree, Region, Mode), Expected) << "operation " << Op;
+                ASSERT_EQ(Tree.ExistsInRegion(Region, Mode), !Expected.empty());
+                if (Mode == rrmTouch) {
+                    std::vector<void*> FromBoost;
+                    for (auto It = Boost.qbegin(bgi::intersects(BoostBox(Region)));
+                         It != Boost.qend(); ++It)
+                        FromBoost.push_back(&Rects[It->second]);
+                    std::sort(FromBoost.begin(), FromBoost.end());
+                    ASSERT_EQ(FromBoost, Expected) << "operation " << Op;
+                }
+            }
+        }
+        if (Op % 2000 == 0 || Op == Operations) {
+            const TTreeShape Shape = Walk(Tree, GetParam() ? RectNodeMinSplitItems : 0);
+            ASSERT_FALSE(HasFatalFailure()) << "operation " << Op;
+            ASSERT_EQ(Shape.Values.size(), LiveIds.size());
+            for (int Id : LiveIds)
+                ASSERT_EQ(Shape.Values.count(&Rects[Id]), 1u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CondenseModes, RectTreeRandomTest, ::testing::Values(false, true),
+                         [](const auto& Info) { return Info.param ? "Full" : "Keep"; });
+
+} // namespace
+} // namespace ovl::test
