@@ -5,13 +5,16 @@
 // rows, and the root list of a property tree that keeps the tree's nodes in
 // step with the rows across rebuilds.
 
+#include "controls/AngleRanges.h"
 #include "controls/Property.h"
 #include "controls/PropertyComboRows.h"
+#include "controls/PropertyControlRows.h"
 #include "controls/PropertyFontRows.h"
 #include "controls/PropertyLabelRows.h"
 #include "controls/PropertyPlacementRows.h"
 #include "controls/PropertyTextRows.h"
-#include "platform/rtl/Exception.h"
+#include "controls/ScaleText.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <functional>
@@ -29,6 +32,16 @@ class TField;
 class TGraphic;
 class TRootProperties;
 class TTreeProperties;
+class TPropertyAngle;
+class TPropertyBoolean;
+class TPropertyDateTime;
+class TPropertyDouble;
+class TPropertyInteger;
+class TPropertyPoint;
+class TPropertyPoint3D;
+class TPropertyScale;
+struct TScaleRange;
+enum TCheckBoxState : uint8_t;
 
 /// Messages of Add.
 inline constexpr const char* SPropertyClassMissing = "Класс свойства не задан";
@@ -156,9 +169,7 @@ public:
     T* AddOf(TPropertyClass cls, const std::string& name, std::initializer_list<int32_t> ids,
              int index)
     {
-        if (cls && !cls->InheritsFrom(&T::ClassInfo))
-            throw Exception(SPropertyClassMissing);
-        return static_cast<T*>(Add(cls ? cls : &T::ClassInfo, name, ids, index));
+        return static_cast<T*>(AddRowOf(*this, &T::ClassInfo, cls, name, ids, index));
     }
     /// A progress row (ppmNone until the object switches its mode).
     TPropertyProgress* AddProgress(const std::string& name, std::initializer_list<int32_t> ids,
@@ -259,6 +270,58 @@ public:
     TPropertyFontCharset* AddFontCharset(const std::string& name, const std::string& fontName,
                                          uint8_t charset, std::initializer_list<int32_t> ids,
                                          TPropertyClass cls = nullptr, int index = -1);
+
+    // ---- check, number, date and point rows
+
+    /// A check box, checked for true.
+    TPropertyBoolean* AddBoolean(const std::string& name, bool value,
+                                 std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                 int index = -1);
+    TPropertyBoolean* AddBoolean(const std::string& name, TCheckBoxState state,
+                                 std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                 int index = -1);
+    TPropertyInteger* AddInteger(const std::string& name, int32_t value,
+                                 std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                 int index = -1);
+    /// Minimum, maximum and step copied from range without checks.
+    TPropertyInteger* AddInteger(const std::string& name, int32_t value, const TIntegerRange& range,
+                                 std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                 int index = -1);
+    TPropertyDouble* AddDouble(const std::string& name, double value,
+                               std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                               int index = -1);
+    TPropertyDouble* AddDouble(const std::string& name, double value, const TDoubleRange& range,
+                               std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                               int index = -1);
+    /// Date and time, date only and time only rows.
+    TPropertyDateTime* AddDateTime(const std::string& name, TDateTime value,
+                                   std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                   int index = -1);
+    TPropertyDateTime* AddDate(const std::string& name, TDateTime value,
+                               std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                               int index = -1);
+    TPropertyDateTime* AddTime(const std::string& name, TDateTime value,
+                               std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                               int index = -1);
+    /// A map scale within range, offering the presets of scaleRow.
+    TPropertyScale* AddScale(const std::string& name, double scale, const TScaleRange& range,
+                             TScaleRow scaleRow, std::initializer_list<int32_t> ids,
+                             TPropertyClass cls = nullptr, int index = -1);
+    /// A point in view coordinates; step: of both editors.
+    TPropertyPoint* AddPoint(const std::string& name, const TViewPoint& point, double step,
+                             std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                             int index = -1);
+    TPropertyPoint3D* AddPoint3D(const std::string& name, const TViewPoint3D& point, double step,
+                                 std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                 int index = -1);
+    /// An angle in radians.
+    TPropertyAngle* AddAngle(const std::string& name, double radians,
+                             std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                             int index = -1);
+    TPropertyAngle* AddAngle(const std::string& name, double radians, TAnglePrecision precision,
+                             TAngleRange range, TAngleOrigin origin,
+                             std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                             int index = -1);
 
     /// Brings the tree's nodes of this level (and below) in step with the rows.
     void UpdateNodes();

@@ -2,10 +2,12 @@
 
 #include "base/gui/ImageList.h"
 #include "controls/Properties.h"
+#include "controls/PropertyControlRows.h"
 #include "controls/PropertyEditors.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Graphic.h"
 #include "platform/qt/QtString.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 
 #include <QAbstractItemView>
@@ -48,23 +50,21 @@ std::unique_ptr<TProperty> AbstractPropertyClass(TProperties*)
 
 // ---- editor
 
-TComboEditInProperty::TComboEditInProperty(TPropertyIntComboCustom* prop) : FProperty(prop)
+TComboEditInProperty::TComboEditInProperty(TProperty* prop, QWidget* parent)
+    : TComboEdit(parent), TInPropertyLink(prop)
 {
     SetStyle(csOwnerDrawVariable);
     setMaxVisibleItems(ComboDropDownCount);
 }
 
-TComboEditInProperty::~TComboEditInProperty()
-{
-    if (FProperty)
-        FProperty->FEdit = nullptr;
-}
-
 bool TComboEditInProperty::event(QEvent* e)
 {
-    if (EditorKeyReturnsToTree(e, FProperty, true))
-        return true;
-    return TComboEdit::event(e);
+    const QKeyEvent* key = MoveOnKey(e, true);
+    if (!key)
+        return TComboEdit::event(e);
+    e->accept();
+    MoveOn(IsBackwardKey(*key));
+    return true;
 }
 
 // ---- items
@@ -79,7 +79,7 @@ TPropertyIntComboCustom::~TPropertyIntComboCustom()
 {
     if (FEdit) {
         DetachEditor();
-        TPropertyIntComboCustom::HideEditor();
+        FreeEditor(FEdit);
     }
 }
 
@@ -211,7 +211,8 @@ void TPropertyIntComboCustom::ShowEditor(QWidget* parent, const TRect& rect, boo
     if (ReadOnly())
         return;
     if (!FEdit) {
-        FEdit = new TComboEditInProperty(this);
+        FEdit = new TComboEditInProperty(this, parent);
+        FEdit->FOnDestroy = [this] { FEdit = nullptr; };
         FEdit->OnDrawItem = [this](int index, TCanvas& canvas, const QRect& r,
                                    TOwnerDrawState state) {
             canvas.Font().SetColor(ListTextColor(state));
@@ -225,8 +226,6 @@ void TPropertyIntComboCustom::ShowEditor(QWidget* parent, const TRect& rect, boo
     } else {
         DetachEditor();
     }
-    if (FEdit->parentWidget() != parent)
-        FEdit->setParent(parent);
     if (FEdit->count() == ItemCount()) {
         for (int i = 0; i < ItemCount(); ++i) {
             const QString text = ToQString(ItemText(i));
@@ -241,12 +240,7 @@ void TPropertyIntComboCustom::ShowEditor(QWidget* parent, const TRect& rect, boo
             FEdit->addItem(ToQString(ItemText(i)), ObjectData(ItemObject(i)));
     }
     FEdit->setCurrentIndex(ItemIndex() < FEdit->count() ? ItemIndex() : -1);
-    const int width = FControlWidth > 0 ? std::min(FControlWidth, rect.Width()) : rect.Width();
-    FEdit->setGeometry(rect.Left, rect.Top, width, rect.Height());
-    FEdit->show();
-    if (focus)
-        FEdit->setFocus(Qt::OtherFocusReason);
-    FEdit->repaint();
+    PlaceEditor(*FEdit, parent, ControlBounds(FControlWidth, rect), focus);
     AttachEditor();
 }
 
@@ -254,11 +248,8 @@ void TPropertyIntComboCustom::HideEditor()
 {
     if (!FEdit)
         return;
-    TComboEditInProperty* edit = FEdit;
     DetachEditor();
-    edit->FProperty = nullptr;
-    FEdit = nullptr;
-    delete edit;
+    FreeEditor(FEdit);
 }
 
 bool TPropertyIntComboCustom::MergeWith(TProperty* other)
@@ -268,10 +259,7 @@ bool TPropertyIntComboCustom::MergeWith(TProperty* other)
     auto* row = static_cast<TPropertyIntComboCustom*>(other);
     if (!FItems->Equals(*row->FItems))
         Clear();
-    if (FControlWidth != row->FControlWidth)
-        FControlWidth = FControlWidth != 0 && row->FControlWidth != 0
-                            ? std::max(FControlWidth, row->FControlWidth)
-                            : 0;
+    FControlWidth = MergeControlWidth(FControlWidth, row->FControlWidth);
     return true;
 }
 

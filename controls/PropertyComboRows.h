@@ -102,7 +102,6 @@ public:
     void SyncEditor();
 
 protected:
-    friend class TComboEditInProperty;
     /// The editor chose item index (-1: none).
     virtual void EditChange(int index) = 0;
 

@@ -1,68 +1,249 @@
 #pragma once
-// The in-place editors of the text, memo and list-choice rows. Each knows
-// its row and clears the row's reference when it goes; Tab (and Enter, except
-// in a memo) hands the keyboard back to the property tree, which moves on to
-// the next row.
+// The in-place editors of inspector rows: the edits of the controls library
+// that know their row, take Tab and Enter themselves (on to the next editor of
+// the row, or back to the tree, which then moves to the next row) and make
+// their row forget them when they go. The helpers here are the steps every
+// editor row shares: make once, place by the width rule, attach the change
+// event the row asked for.
 
 #include "base/gui/ComboEdit.h"
+#include "controls/AngleEdit.h"
+#include "controls/ChainageEdit.h"
+#include "controls/DateTimeEdit.h"
+#include "controls/FloatEdit.h"
+#include "controls/NumericEdit.h"
+#include "controls/ScaleEdit.h"
 #include "controls/TextEdit.h"
 #include "platform/rtl/StringList.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+
+#include <functional>
 
 namespace ovl {
 
 class TProperty;
-class TPropertyIntComboCustom;
-class TPropertyMemo;
-class TPropertyTextCustom;
+struct TRect;
 
-/// The key protocol of the in-place editors: a key press of Tab (with Shift:
-/// backwards), or of Enter when withEnter, hands the keyboard back to row's
-/// tree. True when e was such a key and was consumed.
-bool EditorKeyReturnsToTree(QEvent* e, const TProperty* row, bool withEnter);
+/// Gives the focus to the tree of prop and posts it a Tab (Shift+Tab when
+/// backward), so that the tree moves to the next (previous) row.
+void ReturnToTree(TProperty* prop, bool backward);
+
+/// What an in-place editor knows of its row.
+class TInPropertyLink {
+public:
+    explicit TInPropertyLink(TProperty* prop) : FProperty(prop) {}
+    /// Makes the row forget this editor.
+    virtual ~TInPropertyLink();
+    TInPropertyLink(const TInPropertyLink&) = delete;
+    TInPropertyLink& operator=(const TInPropertyLink&) = delete;
+
+    /// The row that owns the editor.
+    TProperty* FProperty;
+    /// Clears the row's reference to the editor (set by the row).
+    std::function<void()> FOnDestroy;
+    /// The editor Tab (backward: Shift+Tab) leads to; nullptr or an empty
+    /// function: back to the tree.
+    std::function<QWidget*(bool backward)> FNeighbour;
+
+protected:
+    /// Where Tab or Enter goes from this editor.
+    virtual void MoveOn(bool backward);
+};
+
+/// Whether e is Tab or Backtab without Ctrl and Alt.
+bool IsTabKey(const QKeyEvent& e);
+/// Whether e is Enter (either key) without Ctrl and Alt.
+bool IsEnterKey(const QKeyEvent& e);
+/// Shift+Tab, Backtab or Shift+Enter.
+bool IsBackwardKey(const QKeyEvent& e);
+
+/// An edit of class TEdit placed over a row's value column. It wants Tab:
+/// Tab and Enter (after the edit committed it) move on.
+template <class TEdit> class TInPropertyEdit : public TEdit, public TInPropertyLink {
+public:
+    TInPropertyEdit(TProperty* prop, QWidget* parent) : TEdit(parent), TInPropertyLink(prop) {}
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return TEdit::event(e);
+        auto* key = static_cast<QKeyEvent*>(e);
+        const bool tab = IsTabKey(*key);
+        if (!tab && !IsEnterKey(*key))
+            return TEdit::event(e);
+        if (!tab) {
+            // Enter commits first; in an open list it only chooses.
+            const bool dropped = this->IsDroppedDown();
+            TEdit::event(e);
+            if (dropped)
+                return true;
+        }
+        e->accept();
+        MoveOn(IsBackwardKey(*key));
+        return true;
+    }
+};
+
+/// Editor of integer rows.
+class TIntegerEditInProperty : public TInPropertyEdit<TIntegerEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+};
+
+/// Editor of floating rows, and of their paired value.
+class TFloatEditInProperty : public TInPropertyEdit<TFloatEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+};
+
+class TFloatEditInPropertyPaired : public TFloatEditInProperty {
+public:
+    using TFloatEditInProperty::TFloatEditInProperty;
+};
+
+/// Editor of floating rows shown as chainage.
+class TPicketEditInProperty : public TInPropertyEdit<TPicketEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+};
+
+/// Editor of scale rows.
+class TScaleEditInProperty : public TInPropertyEdit<TScaleEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+};
+
+/// Editor of date and time rows.
+class TTimeEditInProperty : public TInPropertyEdit<TTimeEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+};
+
+/// Coordinate editors of point rows; FNeighbour leads between them.
+class TFloatPoint1InProperty : public TInPropertyEdit<TFloatEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+};
+class TPicketPoint1InProperty : public TInPropertyEdit<TPicketEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+};
+class TFloatPoint2InProperty : public TInPropertyEdit<TFloatEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+};
+class TFloatPoint3D1InProperty : public TInPropertyEdit<TFloatEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+};
+class TFloatPoint3D2InProperty : public TInPropertyEdit<TFloatEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+};
+class TFloatPoint3D3InProperty : public TInPropertyEdit<TFloatEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+};
+
+/// Editor of angle rows: Tab and Enter go from the degrees to the minutes
+/// (back to the tree at whole degrees); leaving the last field goes back to
+/// the tree.
+class TAngleEditInProperty : public TInPropertyEdit<TAngleEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+    void FocusNextControl() override;
+
+protected:
+    void MoveOn(bool backward) override;
+};
+
+/// Editor of text rows; Items: the drop-down items as the row gave them
+/// (with their objects).
+class TComplexEditInProperty : public TInPropertyEdit<TComplexEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+    /// Commits a change typed since the last commit (OnModify, mrExit).
+    void Commit() { CommitModify(mrExit); }
+
+    TStringList Items;
+};
+
+/// e as a key press that moves on from an editor (Tab, and Enter when
+/// withEnter), else nullptr.
+const QKeyEvent* MoveOnKey(QEvent* e, bool withEnter);
+
+/// The memo of memo rows: Enter makes a new line, Tab moves on.
+class TMemoInProperty : public QPlainTextEdit, public TInPropertyLink {
+public:
+    /// A vertical scroll bar always shown.
+    TMemoInProperty(TProperty* prop, QWidget* parent);
+
+protected:
+    bool event(QEvent* e) override;
+};
+
+/// The owner-drawn combo box of the list-choice rows: Tab and Enter move on.
+class TComboEditInProperty : public TComboEdit, public TInPropertyLink {
+public:
+    TComboEditInProperty(TProperty* prop, QWidget* parent);
+
+protected:
+    bool event(QEvent* e) override;
+};
+
 /// Text colour of a drop-down item drawn in state.
 COLORREF ListTextColor(TOwnerDrawState state);
 
-/// The complex edit of a text row.
-class TComplexEditInProperty : public TComplexEdit {
-public:
-    /// Belongs to prop (which keeps a pointer to it); no parent yet.
-    explicit TComplexEditInProperty(TPropertyTextCustom* prop);
-    ~TComplexEditInProperty() override;
+/// Hides and frees an editor. A focused editor commits what was typed while
+/// it hides, so its row still takes it.
+template <class E> void FreeEditor(E*& slot)
+{
+    if (!slot)
+        return;
+    slot->hide();
+    E* editor = slot;
+    slot = nullptr;
+    delete editor;
+}
+/// Makes editor E of row once into slot (which the editor clears when it
+/// goes) with AutoSize off; an editor of another class there is freed first,
+/// an existing one of class E has its change events detached. Answers the
+/// editor; made tells whether it is new.
+template <class E, class S>
+E* MakeInPropertyEditor(S*& slot, TProperty* row, QWidget* parent, bool* made = nullptr)
+{
+    if (slot && !dynamic_cast<E*>(slot))
+        FreeEditor(slot);
+    if (made)
+        *made = !slot;
+    if (!slot) {
+        auto* editor = new E(row, parent);
+        editor->FOnDestroy = [&slot] { slot = nullptr; };
+        editor->SetAutoSize(false);
+        slot = editor;
+        return editor;
+    }
+    auto* editor = static_cast<E*>(slot);
+    editor->SetOnChange(nullptr);
+    editor->SetOnModify(nullptr);
+    return editor;
+}
 
-    /// The row, nullptr once the row let go of the editor.
-    TPropertyTextCustom* FProperty;
-    /// The drop-down items as the row gave them (with their objects).
-    TStringList Items;
-
-protected:
-    bool event(QEvent* e) override;
-};
-
-/// The memo of a memo row: Enter makes a new line, Tab goes back to the tree.
-class TMemoInProperty : public QPlainTextEdit {
-public:
-    /// Belongs to prop; a vertical scroll bar always shown.
-    explicit TMemoInProperty(TPropertyMemo* prop);
-    ~TMemoInProperty() override;
-
-    TPropertyMemo* FProperty;
-
-protected:
-    bool event(QEvent* e) override;
-};
-
-/// The owner-drawn combo box of the list-choice rows.
-class TComboEditInProperty : public TComboEdit {
-public:
-    explicit TComboEditInProperty(TPropertyIntComboCustom* prop);
-    ~TComboEditInProperty() override;
-
-    TPropertyIntComboCustom* FProperty;
-
-protected:
-    bool event(QEvent* e) override;
-};
+/// ModifyByUpDown on and Enter committing and reaching the tree.
+void SetInPropertyModify(TCustomComplexEdit& edit);
+/// Puts editor at bounds of parent, shows it and repaints it at once; with
+/// focus it takes the focus.
+void PlaceEditor(QWidget& editor, QWidget* parent, const TRect& bounds, bool focus);
+/// Attaches handler to OnChange (interactive) or OnModify.
+void AttachEditorChange(TCustomComplexEdit& edit, bool interactive,
+                        const std::function<void()>& handler);
+/// Runs set, which gives the editor a value; when it raises, runs fallback.
+void SetEditorValue(const std::function<void()>& set, const std::function<void()>& fallback);
+/// A typed key that may begin a value: focuses editor (when not focused),
+/// posts it the key and consumes it (key := 0).
+void ForwardKeyToEditor(QWidget* editor, int& key, Qt::KeyboardModifiers modifiers);
 
 } // namespace ovl

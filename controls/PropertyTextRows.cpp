@@ -1,6 +1,7 @@
 #include "controls/PropertyTextRows.h"
 
 #include "controls/Properties.h"
+#include "controls/PropertyControlRows.h"
 #include "controls/PropertyEditors.h"
 #include "controls/PropertyTree.h"
 #include "platform/dataset/Field.h"
@@ -36,81 +37,36 @@ constexpr int EditorDropDownCount = 32;
 
 } // namespace
 
-int MergeMaxLength(int a, int b)
-{
-    if (a == b)
-        return a;
-    return a != 0 && b != 0 ? std::max(a, b) : 0;
-}
-
-void ReturnToPropertyTree(const TProperty& row, bool backwards)
-{
-    TPropertyTree* tree = row.GetTree();
-    if (!tree)
-        return;
-    tree->setFocus(Qt::TabFocusReason);
-    PostCall(tree, [tree, backwards] {
-        QKeyEvent tab(QEvent::KeyPress, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
-                      backwards ? Qt::ShiftModifier : Qt::NoModifier);
-        QApplication::sendEvent(tree, &tab);
-    });
-}
-
 COLORREF ListTextColor(TOwnerDrawState state)
 {
     return COLORREF(ColorToRGB(state & odSelected ? clHighlightText : clWindowText));
 }
 
-bool EditorKeyReturnsToTree(QEvent* e, const TProperty* row, bool withEnter)
+const QKeyEvent* MoveOnKey(QEvent* e, bool withEnter)
 {
-    if (!row || e->type() != QEvent::KeyPress)
-        return false;
+    if (e->type() != QEvent::KeyPress)
+        return nullptr;
     auto* key = static_cast<QKeyEvent*>(e);
-    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (!tab && !(enter && withEnter))
-        return false;
-    const bool backwards = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-    key->accept();
-    ReturnToPropertyTree(*row, backwards);
-    return true;
+    return IsTabKey(*key) || (withEnter && IsEnterKey(*key)) ? key : nullptr;
 }
 
 // ---- editors
 
-TComplexEditInProperty::TComplexEditInProperty(TPropertyTextCustom* prop) : FProperty(prop) {}
-
-TComplexEditInProperty::~TComplexEditInProperty()
-{
-    if (FProperty)
-        FProperty->FEdit = nullptr;
-}
-
-bool TComplexEditInProperty::event(QEvent* e)
-{
-    // Enter in an open list chooses its item; otherwise it leaves the edit.
-    if (EditorKeyReturnsToTree(e, FProperty, !IsDroppedDown()))
-        return true;
-    return TComplexEdit::event(e);
-}
-
-TMemoInProperty::TMemoInProperty(TPropertyMemo* prop) : FProperty(prop)
+TMemoInProperty::TMemoInProperty(TProperty* prop, QWidget* parent)
+    : QPlainTextEdit(parent), TInPropertyLink(prop)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFrameShape(QFrame::NoFrame);
 }
 
-TMemoInProperty::~TMemoInProperty()
-{
-    if (FProperty)
-        FProperty->FMemo = nullptr;
-}
-
 bool TMemoInProperty::event(QEvent* e)
 {
-    if (EditorKeyReturnsToTree(e, FProperty, false))
-        return true;
-    return QPlainTextEdit::event(e);
+    const QKeyEvent* key = MoveOnKey(e, false);
+    if (!key)
+        return QPlainTextEdit::event(e);
+    e->accept();
+    MoveOn(IsBackwardKey(*key));
+    return true;
 }
 
 // ---- text rows
@@ -121,7 +77,7 @@ TPropertyText::~TPropertyText()
 {
     if (FEdit) {
         DetachEditor();
-        TPropertyText::HideEditor();
+        FreeEditor(FEdit);
     }
 }
 
@@ -182,18 +138,14 @@ bool TPropertyText::MergeWith(TProperty* other)
         FText.clear();
         FDisplayText.clear();
     }
-    FMaxLength = MergeMaxLength(FMaxLength, row->FMaxLength);
+    FMaxLength = MergeControlWidth(FMaxLength, row->FMaxLength);
     return true;
 }
 
 void TPropertyText::AttachEditor()
 {
-    if (!FEdit)
-        return;
-    if (FInteractive)
-        FEdit->SetOnChange([this](TCustomComplexEdit*) { EditChanged(); });
-    else
-        FEdit->SetOnModify([this](TCustomComplexEdit*, TModifyReason) { EditChanged(); });
+    if (FEdit)
+        AttachEditorChange(*FEdit, FInteractive, [this] { EditChanged(); });
 }
 
 void TPropertyText::DetachEditor()
@@ -217,14 +169,15 @@ void TPropertyText::ShowEditor(QWidget* parent, const TRect& rect, bool focus)
 {
     if (ReadOnly())
         return;
-    if (!FEdit) {
-        FEdit = new TComplexEditInProperty(this);
-        FEdit->SetAutoSize(false);
-        FEdit->SetArrowsShow(false);
-        FEdit->SetModifyByReturn(mbrEnableDialogEnter);
-        FEdit->SetComboDropDownCount(EditorDropDownCount);
-        FEdit->SetComboItemHeight(TextComboItemHeight);
-        FEdit->SetOnComboMeasure([this](TCustomComplexEdit*, TCanvas&, int index, int& height) {
+    bool made = false;
+    TComplexEditInProperty* edit =
+        MakeInPropertyEditor<TComplexEditInProperty>(FEdit, this, parent, &made);
+    if (made) {
+        edit->SetArrowsShow(false);
+        edit->SetModifyByReturn(mbrEnableDialogEnter);
+        edit->SetComboDropDownCount(EditorDropDownCount);
+        edit->SetComboItemHeight(TextComboItemHeight);
+        edit->SetOnComboMeasure([this](TCustomComplexEdit*, TCanvas&, int index, int& height) {
             if (index < 0) {
                 height = TextComboEditHeight;
                 return;
@@ -232,36 +185,28 @@ void TPropertyText::ShowEditor(QWidget* parent, const TRect& rect, bool focus)
             height = TextComboItemHeight;
             MeasureItem(index, height);
         });
-        FEdit->SetOnComboDraw(
+        edit->SetOnComboDraw(
             [this](TCustomComplexEdit*, TCanvas& canvas, int index, const TRect& r, unsigned st) {
                 canvas.Font().SetColor(ListTextColor(st));
                 if (FEdit)
                     DrawItem(FEdit->Items, index, canvas, r, st, false);
             });
-    } else {
-        DetachEditor();
     }
-    FEdit->SetAlignment(FAlignment);
-    FEdit->SetEditMask(FEditMask);
-    if (FEdit->Text() != FText)
-        FEdit->SetText(FText);
-    FEdit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
-    FEdit->Items.Clear();
-    GetItems(FEdit->Items);
+    edit->SetAlignment(FAlignment);
+    edit->SetEditMask(FEditMask);
+    if (edit->Text() != FText)
+        edit->SetText(FText);
+    edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+    edit->Items.Clear();
+    GetItems(edit->Items);
     std::vector<std::string> texts;
-    for (int i = 0; i < FEdit->Items.Count(); ++i)
-        texts.push_back(FEdit->Items.Strings(i));
+    for (int i = 0; i < edit->Items.Count(); ++i)
+        texts.push_back(edit->Items.Strings(i));
     const bool hasItems = !texts.empty();
-    FEdit->SetComboItems(std::move(texts));
-    FEdit->SetComboMode(hasItems);
-    FEdit->SetButtonShow(hasItems);
-    if (FEdit->parentWidget() != parent)
-        FEdit->setParent(parent);
-    FEdit->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
-    FEdit->show();
-    if (focus)
-        FEdit->setFocus(Qt::OtherFocusReason);
-    FEdit->repaint();
+    edit->SetComboItems(std::move(texts));
+    edit->SetComboMode(hasItems);
+    edit->SetButtonShow(hasItems);
+    PlaceEditor(*edit, parent, rect, focus);
     AttachEditor();
 }
 
@@ -269,16 +214,10 @@ void TPropertyText::HideEditor()
 {
     if (!FEdit)
         return;
-    // What was typed and not yet committed is the row's value now.
-    if (FEdit->Text() != FText)
-        EditChanged();
-    if (!FEdit)
-        return;
-    TComplexEditInProperty* edit = FEdit;
+    // A change typed since the last commit is the row's value now.
+    FEdit->Commit();
     DetachEditor();
-    edit->FProperty = nullptr;
-    FEdit = nullptr;
-    delete edit;
+    FreeEditor(FEdit);
 }
 
 // ---- text with suggestions
@@ -371,7 +310,7 @@ bool TPropertyMemo::MergeWith(TProperty* other)
     auto* row = static_cast<TPropertyMemo*>(other);
     if (FText != row->FText)
         FText.clear();
-    FMaxLength = MergeMaxLength(FMaxLength, row->FMaxLength);
+    FMaxLength = MergeControlWidth(FMaxLength, row->FMaxLength);
     return true;
 }
 
@@ -397,19 +336,15 @@ void TPropertyMemo::ShowEditor(QWidget* parent, const TRect& rect, bool focus)
 {
     if (ReadOnly())
         return;
-    if (!FMemo)
-        FMemo = new TMemoInProperty(this);
-    else
+    if (!FMemo) {
+        FMemo = new TMemoInProperty(this, parent);
+        FMemo->FOnDestroy = [this] { FMemo = nullptr; };
+    } else {
         FMemo->disconnect(FMemo, nullptr, nullptr, nullptr);
+    }
     if (FromQString(FMemo->toPlainText()) != FText)
         FMemo->setPlainText(ToQString(FText));
-    if (FMemo->parentWidget() != parent)
-        FMemo->setParent(parent);
-    FMemo->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
-    FMemo->show();
-    if (focus)
-        FMemo->setFocus(Qt::OtherFocusReason);
-    FMemo->repaint();
+    PlaceEditor(*FMemo, parent, rect, focus);
     QObject::connect(FMemo, &QPlainTextEdit::textChanged, FMemo, [this] { MemoChanged(); });
 }
 
@@ -417,11 +352,8 @@ void TPropertyMemo::HideEditor()
 {
     if (!FMemo)
         return;
-    TMemoInProperty* memo = FMemo;
-    memo->disconnect(memo, nullptr, nullptr, nullptr);
-    memo->FProperty = nullptr;
-    FMemo = nullptr;
-    delete memo;
+    FMemo->disconnect(FMemo, nullptr, nullptr, nullptr);
+    FreeEditor(FMemo);
 }
 
 // ---- builder

@@ -35,7 +35,6 @@ public:
     TComplexEditInProperty* Edit() const { return FEdit; }
 
 protected:
-    friend class TComplexEditInProperty;
     TComplexEditInProperty* FEdit = nullptr;
 };
 
@@ -79,7 +78,7 @@ public:
     /// Also text, display text, mask, maximum length, interactivity and
     /// alignment of a text row.
     void Assign(const TProperty* source) override;
-    /// Texts that differ give ""; maximum lengths by the length rule.
+    /// Texts that differ give ""; maximum lengths as control widths merge.
     bool MergeWith(TProperty* other) override;
     void ShowEditor(QWidget* parent, const TRect& rect, bool focus) override;
     /// Commits what was typed, then frees the editor.
@@ -161,27 +160,18 @@ public:
     void PaintValueText(TCanvas& canvas, const TRect& rect, unsigned flags) override;
     /// Also text and maximum length.
     void Assign(const TProperty* source) override;
-    /// Multi-line merge; texts that differ give ""; lengths by the length rule.
+    /// Multi-line merge; texts that differ give ""; maximum lengths as
+    /// control widths merge.
     bool MergeWith(TProperty* other) override;
     void ShowEditor(QWidget* parent, const TRect& rect, bool focus) override;
     void HideEditor() override;
 
 private:
-    friend class TMemoInProperty;
     void MemoChanged();
 
     std::string FText;
     int FMaxLength = 0;
     TMemoInProperty* FMemo = nullptr;
 };
-
-/// Maximum lengths of merged rows: equal stay, two limits give the larger,
-/// otherwise unlimited (0).
-int MergeMaxLength(int a, int b);
-
-/// Gives the keyboard focus back to row's tree and posts it a Tab (backwards:
-/// Shift+Tab), so that the tree moves to the next (previous) row. Nothing
-/// when the row is shown by no tree.
-void ReturnToPropertyTree(const TProperty& row, bool backwards);
 
 } // namespace ovl

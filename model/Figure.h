@@ -278,10 +278,12 @@ public:
 
     // -- Edit handles (adjust points) and contacts ----------------------------------
 
+    /// Number of edit handles (base: 0).
     virtual int GetAdjustPointCount();
     /// Handle Index (base: hidden, not selectable, at (0, 0)).
     virtual TAdjustPoint GetAdjustPoint(int AdjustPointIndex,
                                         TCoordinateTransformator* Transformator);
+    /// The height at handle Index (base: 0).
     virtual double ZByAdjustPointIndex(int AdjustPointIndex);
     /// One entry per handle, from GetAdjustPoint.
     virtual void GetAdjustPoints(TAdjustPointDynArray& Points,
@@ -290,16 +292,19 @@ public:
     void GetAdjustPoints(TModelPointDynArray& Points, TCoordinateTransformator* Transformator);
     /// The cursor index over handle Index (base: 104).
     virtual int GetAdjustPointCursor(int AdjustPointIndex, TCoordinateTransformator* Transformator);
+    /// The hint beside the cursor over handle Index (base: empty).
     virtual std::string GetAdjustPointCursorText(int AdjustPointIndex, bool Moving);
     /// Moves handle Index from PrevPos to CurPos in a drag phase; Canvas and
     /// Transformator may be nullptr (base: nothing).
     virtual void MoveAdjustPoint(int AdjustPointIndex, const TModelPoint& PrevPos,
                                  const TModelPoint& CurPos, TMoveAdjustPointPhase Phase,
                                  TCanvas* Canvas, TCoordinateTransformator* Transformator);
+    /// Raises handle Index by Delta (base: nothing).
     virtual void MoveAdjustPointByZ(int AdjustPointIndex, double Delta);
     /// Deletes the handles (indices ascending); true when something went
     /// (base: false).
     virtual bool DeleteAdjustPoints(std::span<const int> Indices);
+    /// Draws the guide lines between the handles (base: nothing).
     virtual void DrawAdjustLines(TCanvas& Canvas, TCoordinateTransformator* Transformator);
     /// CheckNotReadOnly, then a simple move of handle Index from its present
     /// position to Pos.
@@ -308,7 +313,9 @@ public:
     /// False for a missing or empty pack; otherwise CheckNotReadOnly and
     /// DeleteAdjustPoints with the pack's values.
     bool DeleteAdjustPoints(const TIntegerPack* AdjustPointIndices);
+    /// Number of contacts, the points where other figures may join (base: 0).
     virtual int GetContactCount();
+    /// Contact Index (base: (0, 0)).
     virtual TModelPoint GetContactPos(int ContactIndex);
 
     // -- Inspector (rows are the controls' types, taken by reference) ----------------
@@ -343,6 +350,7 @@ protected:
 
     /// The caption (base: SFigureCaption).
     virtual std::string GetCaption();
+    /// The bounds (getter of Bounds).
     virtual TModelRect GetBounds() = 0;
     /// Edits the change set before it is reported: the base clears the
     /// cache marks that the changes spoil.

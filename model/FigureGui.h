@@ -36,6 +36,7 @@ public:
     TFigureGuiClassInfo(const TFigureGuiClassInfo&) = delete;
     TFigureGuiClassInfo& operator=(const TFigureGuiClassInfo&) = delete;
 
+    /// The class name, with its T prefix.
     const std::string& ClassName() const { return FClassName; }
     /// A new companion of AFigure.
     std::unique_ptr<TFigureGui> Create(TFigure& AFigure) const { return FConstructor(AFigure); }
@@ -75,7 +76,8 @@ public:
     virtual void ExecuteVerb(int Index, const TModelPoint& Position,
                              TCoordinateTransformator* Transformator);
 
-    /// The figure's update bracket, for the property pages.
+    /// The figure's update bracket, for the property pages: BeginUpdate,
+    /// EndUpdate and RollbackAfterUpdated of the figure.
     void BeginUpdate(const TUndoCaption& UndoCaption);
     void EndUpdate();
     void RollbackAfterUpdated();

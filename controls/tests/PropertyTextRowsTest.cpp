@@ -4,7 +4,6 @@
 #include "controls/PropertyEditors.h"
 #include "controls/PropertyTree.h"
 #include "controls/tests/RowEditorFixture.h"
-#include "platform/dataset/Fields.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"
 #include "testsupport/gui/WidgetDriver.h"
@@ -15,29 +14,6 @@
 #include <vector>
 
 namespace ovl::test {
-
-namespace {
-
-/// Fields with canned values, standing for a dataset's current record.
-class CannedBlobField : public TBlobField {
-public:
-    std::vector<uint8_t> Bytes;
-    std::vector<uint8_t> AsBytes() const override { return Bytes; }
-    std::string AsString() const override { return "not read as text"; }
-};
-class CannedMemoField : public TMemoField {
-public:
-    std::string Text;
-    std::vector<uint8_t> AsBytes() const override { return {'x', 0}; }
-    std::string AsString() const override { return Text; }
-};
-class CannedStringField : public TStringField {
-public:
-    std::string Text;
-    std::string AsString() const override { return Text; }
-};
-
-} // namespace
 
 TEST(PropertyText, ValuesAndAssign)
 {
@@ -159,31 +135,6 @@ TEST(PropertyMemo, RowsAndMerge)
     auto* merged = static_cast<TPropertyMemo*>(a.Properties(0));
     EXPECT_EQ(merged->Text(), "");
     EXPECT_EQ(merged->MaxLength(), 20);
-}
-
-TEST(PropertyMemo, TextFromFields)
-{
-    CannedMemoField memo;
-    memo.Text = "Заметка";
-    CannedStringField text;
-    text.Text = "строка";
-    CannedBlobField blob;
-    blob.Bytes = {0x1F, 0x04, 0x40, 0x04, 'i', 0, '!'}; // "Пр" "i" and a stray byte
-    CannedBlobField empty;
-    struct TCase {
-        const char* Name;
-        const TField* Field;
-        std::string Text;
-    } cases[] = {
-        {"memo field gives its text", &memo, "Заметка"},
-        {"string field", &text, "строка"},
-        {"binary blob as UTF-16", &blob, "Прi"},
-        {"empty blob", &empty, ""},
-    };
-    for (const auto& c : cases) {
-        TProperties list(nullptr);
-        EXPECT_EQ(list.AddMemo("m", *c.Field, 3, {1})->Text(), c.Text) << c.Name;
-    }
 }
 
 TEST(PropertyMemo, PaintsWordWrapped)
