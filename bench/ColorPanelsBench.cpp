@@ -1,5 +1,7 @@
 // The colour pickers: repainting each picker's buffer at 266 x 266, against
-// filling an image of that size pixel by pixel with Qt's own HSV colours.
+// filling an image of that size pixel by pixel with Qt's own HSV colours. Each
+// picker is a case of its own with the same peer beside it, so that the report
+// gives each picker's ratio.
 
 #include "controls/ColorPanels.h"
 
@@ -9,6 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -21,7 +26,8 @@ void EnsureApplication()
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QApplication app(argc, argv);
+        // Never destroyed: at exit Qt's own statics may already be gone.
+        new QApplication(argc, argv);
     }
 }
 
@@ -30,13 +36,17 @@ void Repaint(benchmark::State& state, ovl::TColorPanel& panel)
     panel.resize(Side, Side);
     panel.show();
     QApplication::processEvents();
+    if (panel.Buffer().size() != QSize(Side, Side)) {
+        state.SkipWithError("the picker's buffer is not 266 x 266");
+        return;
+    }
     for (auto _ : state) {
         panel.NeedRepaint();
         benchmark::DoNotOptimize(panel.Buffer().constBits());
     }
 }
 
-void BM_QImageFromHsv(benchmark::State& state)
+void QImageFromHsv(benchmark::State& state)
 {
     QImage image(Side, Side, QImage::Format_RGB888);
     for (auto _ : state) {
@@ -47,42 +57,51 @@ void BM_QImageFromHsv(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_QImageFromHsv);
 
-void BM_ColorCircle(benchmark::State& state)
+std::unique_ptr<ovl::TColorPanel> CircleOf(ovl::TColorCircleType type)
 {
-    EnsureApplication();
-    ovl::TColorCircle circle;
-    circle.SetColorCircleType(ovl::TColorCircleType(state.range(0)));
-    circle.SetDecLightness(true);
-    Repaint(state, circle);
+    auto circle = std::make_unique<ovl::TColorCircle>();
+    circle->SetColorCircleType(type);
+    circle->SetDecLightness(true);
+    return circle;
 }
-BENCHMARK(BM_ColorCircle)->Arg(ovl::ccVerticalBar)->Arg(ovl::ccHorizontalBar)->Arg(ovl::ccCircle);
 
-void BM_ColorBar(benchmark::State& state)
-{
-    EnsureApplication();
-    ovl::TColorBar bar;
-    bar.SetValue(0x0000FF);
-    Repaint(state, bar);
-}
-BENCHMARK(BM_ColorBar);
+struct TPicker {
+    const char* Name;
+    std::function<std::unique_ptr<ovl::TColorPanel>()> Make;
+};
 
-void BM_ColorMultiplier(benchmark::State& state)
-{
-    EnsureApplication();
-    ovl::TColorMultiplier bar;
-    bar.SetMultiColor(0x0000FF);
-    Repaint(state, bar);
-}
-BENCHMARK(BM_ColorMultiplier);
+const TPicker Pickers[] = {
+    {"CircleVerticalBar", [] { return CircleOf(ovl::ccVerticalBar); }},
+    {"CircleHorizontalBar", [] { return CircleOf(ovl::ccHorizontalBar); }},
+    {"Circle", [] { return CircleOf(ovl::ccCircle); }},
+    {"Bar",
+     [] {
+         auto bar = std::make_unique<ovl::TColorBar>();
+         bar->SetValue(0x0000FF);
+         return std::unique_ptr<ovl::TColorPanel>(std::move(bar));
+     }},
+    {"Multiplier",
+     [] {
+         auto bar = std::make_unique<ovl::TColorMultiplier>();
+         bar->SetMultiColor(0x0000FF);
+         return std::unique_ptr<ovl::TColorPanel>(std::move(bar));
+     }},
+    {"Cube", [] { return std::unique_ptr<ovl::TColorPanel>(std::make_unique<ovl::TColorCube>()); }},
+};
 
-void BM_ColorCube(benchmark::State& state)
-{
-    EnsureApplication();
-    ovl::TColorCube cube;
-    Repaint(state, cube);
-}
-BENCHMARK(BM_ColorCube);
+const bool Registered = [] {
+    for (const TPicker& picker : Pickers) {
+        const std::string suffix = std::string("/") + picker.Name;
+        benchmark::RegisterBenchmark(("PickerRepaint/ovl" + suffix).c_str(),
+                                     [&picker](benchmark::State& state) {
+                                         EnsureApplication();
+                                         const auto panel = picker.Make();
+                                         Repaint(state, *panel);
+                                     });
+        benchmark::RegisterBenchmark(("PickerRepaint/qimagehsv" + suffix).c_str(), QImageFromHsv);
+    }
+    return true;
+}();
 
 } // namespace

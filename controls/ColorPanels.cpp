@@ -918,8 +918,12 @@ void TColorCube::GetPixelColor(int x, int y, uint8_t& blue, uint8_t& green, uint
 {
     blue = green = red = 0;
     valid = FRegion.contains(QPoint(x, y));
-    if (!valid)
-        return;
+    if (valid)
+        FaceColor(x, y, blue, green, red);
+}
+
+void TColorCube::FaceColor(int x, int y, uint8_t& blue, uint8_t& green, uint8_t& red) const
+{
     const uint8_t invert = FDecremental ? 0xFF : 0;
     const double dx = x - FCenter.x();
     const double dy = y - FCenter.y();
@@ -999,15 +1003,17 @@ int TColorCube::HitMarker(QPoint pt) const
 void TColorCube::PaintBuffer()
 {
     PaintBackground();
-    uint8_t blue = 0, green = 0, red = 0;
-    bool valid = false;
-    const QRect box = FRegion.boundingRect().intersected(rect());
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) {
-            GetPixelColor(x, y, blue, green, red, valid);
-            if (valid)
-                SetPixel(FBuffer, x, y, red, green, blue);
+    // The region's own bands: no membership test per pixel.
+    for (const QRect& band : FRegion) {
+        const QRect r = band.intersected(FBuffer.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            uint8_t* line = FBuffer.scanLine(y);
+            for (int x = r.left(); x <= r.right(); ++x) {
+                uint8_t* rgb = line + 3 * x;
+                FaceColor(x, y, rgb[2], rgb[1], rgb[0]);
+            }
         }
+    }
     if (!FBuffer.valid(FCenter))
         return;
     const QColor edge = FBuffer.pixelColor(FCenter);

@@ -287,6 +287,8 @@ protected:
 private:
     void UpdateGeometry();
     void DragTo(QPoint pt);
+    /// The colour at (x, y), taken to lie inside the hexagon.
+    void FaceColor(int x, int y, uint8_t& blue, uint8_t& green, uint8_t& red) const;
 
     TColor FValue = clBlack;
     QPoint FCenter;

@@ -266,6 +266,29 @@ TEST(ColorPanelsTest, CubeRimStaysBright)
         }
 }
 
+TEST(ColorPanelsTest, CubeBufferShowsItsColours)
+{
+    for (const bool cmy : {false, true}) {
+        TColorCube cube;
+        cube.resize(270, 266);
+        cube.show();
+        cube.SetDecremental(cmy);
+        const QImage& buffer = cube.Buffer();
+        // Inside the rim, away from the smoothed edges.
+        for (int y = 0; y < cube.height(); ++y)
+            for (int x = 0; x < cube.width(); ++x) {
+                if (std::hypot(x - 135.0, y - 133.0) > 0.8 * cube.Radius())
+                    continue;
+                bool valid = false;
+                const TColor expected = cube.ColorAt(x, y, valid);
+                ASSERT_TRUE(valid) << x << "," << y;
+                const QColor shown = buffer.pixelColor(x, y);
+                ASSERT_EQ(TColor(shown.red() | shown.green() << 8 | shown.blue() << 16), expected)
+                    << x << "," << y << (cmy ? " CMY" : "");
+            }
+    }
+}
+
 TEST(ColorPanelsTest, CmyCube)
 {
     QWidget form;
