@@ -208,6 +208,22 @@ template <class E> void FreeEditor(E*& slot)
     slot = nullptr;
     delete editor;
 }
+/// Detaches the change events of an editor (nothing for nullptr).
+template <class E> void DetachEditor(E* editor)
+{
+    if (editor) {
+        editor->SetOnChange(nullptr);
+        editor->SetOnModify(nullptr);
+    }
+}
+
+/// Frees an editor without its row hearing a last commit: for rows that go.
+template <class E> void DiscardEditor(E*& slot)
+{
+    DetachEditor(slot);
+    FreeEditor(slot);
+}
+
 /// Makes editor E of row once into slot (which the editor clears when it
 /// goes) with AutoSize off; an editor of another class there is freed first,
 /// an existing one of class E has its change events detached. Answers the
@@ -227,8 +243,7 @@ E* MakeInPropertyEditor(S*& slot, TProperty* row, QWidget* parent, bool* made = 
         return editor;
     }
     auto* editor = static_cast<E*>(slot);
-    editor->SetOnChange(nullptr);
-    editor->SetOnModify(nullptr);
+    DetachEditor(editor);
     return editor;
 }
 
@@ -240,6 +255,14 @@ void PlaceEditor(QWidget& editor, QWidget* parent, const TRect& bounds, bool foc
 /// Attaches handler to OnChange (interactive) or OnModify.
 void AttachEditorChange(TCustomComplexEdit& edit, bool interactive,
                         const std::function<void()>& handler);
+/// The editor side of a row's SetNone: with none allowed, the editor shows
+/// none (showValue puts the value back when it is cleared), or the row
+/// repaints without an editor.
+void ShowRowNone(TProperty& row, TCustomComplexEdit* editor, bool allowNone, bool none,
+                 const std::function<void()>& showValue);
+/// The editor side of a row's SetAllowNone switched off: the editor takes
+/// the row's none state, or the row repaints without an editor.
+void HandNoneToEditor(TProperty& row, TCustomComplexEdit* editor, bool none);
 /// Runs set, which gives the editor a value; when it raises, runs fallback.
 void SetEditorValue(const std::function<void()>& set, const std::function<void()>& fallback);
 /// A typed key that may begin a value: focuses editor (when not focused),

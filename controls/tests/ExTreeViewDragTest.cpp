@@ -250,6 +250,31 @@ TEST_F(ExTreeViewDragTest, ADropBelowTheLastNodeRaisesOnlyOnDragDrop)
     EXPECT_EQ(Dropped, (std::vector<TDragControl*>{FTree}));
 }
 
+TEST_F(ExTreeViewDragTest, TheMarkFollowsTheMouseAndGoesWhenItLeavesTheTree)
+{
+    // With the insert line the window marks the place; without it the drop target.
+    for (bool insertLine : {true, false}) {
+        SCOPED_TRACE(insertLine);
+        FTree->SetDragInsertLine(insertLine);
+        auto marked = [&]() -> TTreeNode* {
+            if (insertLine)
+                return FTree->DragDestWindow() ? FTree->DragInsertLineNode() : nullptr;
+            return FTree->DropTarget();
+        };
+        std::vector<TTreeNode*> seen;
+        Script()
+            .Move(Row(20))
+            .Then([&] { seen.push_back(marked()); })
+            .Move({350, 20}) // beside the tree, at A1's height
+            .Then([&] { seen.push_back(marked()); })
+            .Then([&] { seen.push_back(FTree->DragDestNode()); })
+            .Release({350, 20})
+            .Press(Row(70));
+        EXPECT_EQ(seen, (std::vector<TTreeNode*>{FA1, nullptr, nullptr}));
+        EXPECT_TRUE(Completed.empty());
+    }
+}
+
 TEST_F(ExTreeViewDragTest, EscapeMovesNothing)
 {
     // The application moves nodes as they are dropped.

@@ -223,6 +223,51 @@ TEST_F(RowEditingTest, AngleRowEditedAndOpenedEmptyWhenNone)
     EXPECT_TRUE(mixed->Editor()->GetNone());
 }
 
+TEST_F(RowEditingTest, AngleTabRunsThroughItsFieldsThenBackToTheTree)
+{
+    TPropertyAngle* row = nullptr;
+    TPropertyAngle* next = nullptr;
+    Fill([&](TProperties& p) {
+        p.AddInteger("До", 0, {1});
+        row = p.AddAngle("Угол", 0.5, {2});
+        next = p.AddAngle("Следующий", 0.5, apDegrees, arUnlimited, aoRightCCW, {3});
+    });
+    Open(row);
+    ASSERT_TRUE(row->Editor());
+    EXPECT_TRUE(row->Editor()->hasFocus());
+    Key(row->Editor(), Qt::Key_Tab);
+    EXPECT_TRUE(row->Editor()->MinutesField()->hasFocus());
+    Key(row->Editor()->MinutesField(), Qt::Key_Tab);
+    EXPECT_TRUE(row->Editor()->SecondsField()->hasFocus());
+    Key(row->Editor()->SecondsField(), Qt::Key_Tab);
+    Drain();
+    EXPECT_EQ(tree->Current(), next);
+    EXPECT_TRUE(tree->hasFocus());
+
+    // At whole degrees Tab leaves at once; Shift+Tab goes back a row.
+    Open(next);
+    Key(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    Drain();
+    EXPECT_EQ(tree->Current(), row);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RowEditingTest, InteractiveRowReportsEveryChange)
+{
+    TPropertyDouble* row = nullptr;
+    Fill([&](TProperties& p) {
+        row = p.AddDouble("Длина", 1, {1});
+        row->SetInteractive(true);
+    });
+    Open(row);
+    Retype("3");
+    Drain();
+    EXPECT_EQ(log, TLog{"Длина=3.00"});
+    Type(QApplication::focusWidget(), "5");
+    Drain();
+    EXPECT_EQ(log, (TLog{"Длина=3.00", "Длина=35.00"}));
+}
+
 TEST_F(RowEditingTest, DateRowEditedAndClearedToNone)
 {
     TPropertyDateTime* row = nullptr;
