@@ -54,6 +54,34 @@ TEST(PropertyIntCombo, ValuesByIndex)
     }
 }
 
+TEST(PropertyRowValues, ByClass)
+{
+    TProperties list(nullptr);
+    struct TCase {
+        const char* Name;
+        TProperty* Row;
+        std::string Text;
+        int Integer;
+        double Double;
+        bool Boolean;
+    } cases[] = {
+        {"text", list.AddText("t", "2.5", {1}), "2.5", 0, 2.5, true},
+        {"memo", list.AddMemo("m", "0", 3, {2}), "0", 0, 0, false},
+        {"point text", list.AddPointText("p", ptpCenter, {3}), "По центру", 4, 4, true},
+        {"line text", list.AddLineText("l", ltpTopCopy, {4}), "Над линией с повторами", 0, 0, true},
+        {"line style", list.AddLineStyle("s", lsClear, {5}), "Нет линии", 0, 0, true},
+        {"font name", list.AddFontName("f", "Нет такого", {6}), "Нет такого", 0, 0, true},
+        {"charset", list.AddFontCharset("c", "Нет такого", 204, {7}), SDefaultCharsetName, 204, 204,
+         true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.Row->AsString(), c.Text) << c.Name;
+        EXPECT_EQ(c.Row->AsInteger(), c.Integer) << c.Name;
+        EXPECT_DOUBLE_EQ(c.Row->AsDouble(), c.Double) << c.Name;
+        EXPECT_EQ(c.Row->AsBoolean(), c.Boolean) << c.Name;
+    }
+}
+
 TEST(PropertyIntCombo, ImagesMustMatchTheItems)
 {
     TProperties list(nullptr);

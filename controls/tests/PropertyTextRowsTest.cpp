@@ -179,9 +179,15 @@ TEST_F(PropertyTextEditorTest, EditorLifeCycle)
     Drain();
     EXPECT_TRUE(changes.empty());
 
-    tree->SetCurrent(Rows().Properties(1));
+    auto* b = static_cast<TPropertyText*>(Rows().Properties(1));
+    tree->SetCurrent(b);
     EXPECT_FALSE(a->Edit());
-    EXPECT_TRUE(static_cast<TPropertyText*>(Rows().Properties(1))->Edit());
+    EXPECT_TRUE(b->Edit());
+
+    tree->SetCurrent(a);
+    b->SetReadOnly(true);
+    tree->SetCurrent(b);
+    EXPECT_FALSE(b->Edit()); // a read-only row is not edited
 }
 
 TEST_F(PropertyTextEditorTest, InteractiveReportsEachKeystroke)
@@ -261,10 +267,15 @@ TEST_F(PropertyTextEditorTest, DropDownItems)
     TCanvas canvas(&dc);
     edit->OnComboDraw()(edit, canvas, 1, TRect{0, 0, 100, 14}, 0);
     bool separator = false;
-    for (const auto& call : dc.Calls())
+    std::string text;
+    for (const auto& call : dc.Calls()) {
         separator = separator ||
                     (call.Call.Kind == TDrawCall::dcPolyline && call.Call.Points.at(0).Y == 12);
+        if (call.Call.Kind == TDrawCall::dcText)
+            text += call.Call.Text;
+    }
     EXPECT_TRUE(separator);
+    EXPECT_EQ(text, "два"); // the mark itself is not shown
     int height = 0;
     edit->OnComboMeasure()(edit, canvas, -1, height);
     EXPECT_EQ(height, 11);
