@@ -82,7 +82,7 @@ struct TDragControlObject::TImpl {
 };
 
 TDragControlObject::TDragControlObject(TDragControl* control)
-    : F(std::make_unique<TImpl>(TImpl{control, control ? control->DragWidget() : nullptr}))
+    : FImpl(std::make_unique<TImpl>(TImpl{control, control ? control->DragWidget() : nullptr}))
 {
 }
 
@@ -90,7 +90,7 @@ TDragControlObject::~TDragControlObject() = default;
 
 TDragControl* TDragControlObject::Control() const
 {
-    return F->Widget ? F->Control : nullptr;
+    return FImpl->Widget ? FImpl->Control : nullptr;
 }
 
 int TDragControlObject::GetDragCursor(bool accepted, int x, int y)

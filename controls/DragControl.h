@@ -64,7 +64,7 @@ public:
 
 private:
     struct TImpl;
-    std::unique_ptr<TImpl> F;
+    std::unique_ptr<TImpl> FImpl;
 };
 
 /// The control drag object that the drag layer makes for a control whose drag

@@ -6,14 +6,19 @@
 // editor row shares: make once, place by the width rule, attach the change
 // event the row asked for.
 
+#include "base/ShiftState.h"
+#include "base/gui/ComboEdit.h"
 #include "controls/AngleEdit.h"
 #include "controls/ChainageEdit.h"
 #include "controls/DateTimeEdit.h"
 #include "controls/FloatEdit.h"
 #include "controls/NumericEdit.h"
 #include "controls/ScaleEdit.h"
+#include "controls/TextEdit.h"
+#include "platform/rtl/StringList.h"
 
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 
 #include <functional>
 
@@ -156,6 +161,43 @@ protected:
     void MoveOn(bool backward) override;
 };
 
+/// Editor of text rows; Items: the drop-down items as the row gave them
+/// (with their objects).
+class TComplexEditInProperty : public TInPropertyEdit<TComplexEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+    /// Commits a change typed since the last commit (OnModify, mrExit).
+    void Commit() { CommitModify(mrExit); }
+
+    TStringList Items;
+};
+
+/// e as a key press that moves on from an editor (Tab, and Enter when
+/// withEnter), else nullptr.
+const QKeyEvent* MoveOnKey(QEvent* e, bool withEnter);
+
+/// The memo of memo rows: Enter makes a new line, Tab moves on.
+class TMemoInProperty : public QPlainTextEdit, public TInPropertyLink {
+public:
+    /// A vertical scroll bar always shown.
+    TMemoInProperty(TProperty* prop, QWidget* parent);
+
+protected:
+    bool event(QEvent* e) override;
+};
+
+/// The owner-drawn combo box of the list-choice rows: Tab and Enter move on.
+class TComboEditInProperty : public TComboEdit, public TInPropertyLink {
+public:
+    TComboEditInProperty(TProperty* prop, QWidget* parent);
+
+protected:
+    bool event(QEvent* e) override;
+};
+
+/// Text colour of a drop-down item drawn in state.
+COLORREF ListTextColor(TOwnerDrawState state);
+
 /// Hides and frees an editor. A focused editor commits what was typed while
 /// it hides, so its row still takes it.
 template <class E> void FreeEditor(E*& slot)
@@ -224,8 +266,12 @@ void ShowRowNone(TProperty& row, TCustomComplexEdit* editor, bool allowNone, boo
 void HandNoneToEditor(TProperty& row, TCustomComplexEdit* editor, bool none);
 /// Runs set, which gives the editor a value; when it raises, runs fallback.
 void SetEditorValue(const std::function<void()>& set, const std::function<void()>& fallback);
+/// A digit key (Qt key code).
+bool IsDigitKey(int key);
+/// A digit, "." or "," key: what may begin a floating value.
+bool IsNumberKey(int key);
 /// A typed key that may begin a value: focuses editor (when not focused),
 /// posts it the key and consumes it (key := 0).
-void ForwardKeyToEditor(QWidget* editor, int& key, Qt::KeyboardModifiers modifiers);
+void ForwardKeyToEditor(QWidget* editor, int& key, TShiftState shift);
 
 } // namespace ovl
