@@ -168,9 +168,11 @@ namespace {
 /// raises EProjectionError when either leaves nothing to divide by.
 void AuthalicFactors(double r0, double phi0, double& kx, double& ky)
 {
+    // cos(90 degrees) is 6e-17, not 0: a parallel at a pole leaves a
+    // degenerate cylinder rather than a failed division.
     const double c = std::cos(phi0 * DegToRad);
     kx = r0 * c;
-    if (c == 0 || kx == 0)
+    if (std::fabs(c) < 1e-12 || kx == 0)
         throw EProjectionError(SBadStandardParallel);
     ky = r0 / c;
 }

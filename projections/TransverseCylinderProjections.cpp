@@ -153,8 +153,13 @@ void TGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint
             bigN * c * l *
             (1 + c2 * l2 * (1 - t2 + eta2) / 6 +
              c2 * c2 * l2 * l2 * (5 - 18 * t2 + t2 * t2 + 14 * eta2 - 58 * t2 * eta2) / 120);
+        // The l^6 term keeps the series within a millimetre of the exact
+        // transverse Mercator 3 degrees off the meridian (without it 2.5 mm).
         const double y =
-            arc + bigN * s * c * l2 * (0.5 + c2 * l2 * (5 - t2 + 9 * eta2 + 4 * eta2 * eta2) / 24);
+            arc +
+            bigN * s * c * l2 *
+                (0.5 + c2 * l2 * (5 - t2 + 9 * eta2 + 4 * eta2 * eta2) / 24 +
+                 c2 * c2 * l2 * l2 * (61 - 58 * t2 + t2 * t2 + 270 * eta2 - 330 * t2 * eta2) / 720);
         flat[i] = {k0 * x + FOriginX, k0 * y + FOriginY};
     }
 }

@@ -26,6 +26,8 @@ constexpr double InverseTolerance = 1e-4;
 constexpr int InverseIterationLimit = 100;
 /// Step of the numeric derivatives, degrees.
 constexpr double DerivativeStep = 1e-6;
+/// Longest Newton step of the iterative inverse, degrees.
+constexpr double MaxInverseStep = 10;
 
 /// Samples of r for GetFlatExtent in the given mode.
 std::vector<TModelPoint> ExtentSamples(const TModelRect& r, TFlatExtentMode mode)
@@ -124,15 +126,23 @@ TModelPoint TWorldProjection::InvertByIteration(const TFlatPoint& flat)
 {
     // Each round projects the point and its two neighbours along the axes in
     // one call: the residual and a numeric Jacobian for a Newton step, which
-    // is halved until the residual shrinks.
+    // is halved until the residual shrinks. Where the projection is flat (a
+    // limited longitude, a pole) the Jacobian is singular: the point then
+    // falls back half way to the last good one.
     TModelPoint p{FCentralMeridian, 0};
+    TModelPoint last = p;
     std::array<TModelPoint, 3> in;
     std::array<TFlatPoint, 3> out;
+    const auto residualAt = [&](const TModelPoint& q, double& rx, double& ry) {
+        TFlatPoint f;
+        Project(1, &q, &f);
+        rx = f.X - flat.X;
+        ry = f.Y - flat.Y;
+        return std::hypot(rx, ry);
+    };
     try {
-        Project(1, &p, out.data());
-        double rx = out[0].X - flat.X;
-        double ry = out[0].Y - flat.Y;
-        double residual = std::hypot(rx, ry);
+        double rx, ry;
+        double residual = residualAt(p, rx, ry);
         for (int iteration = 0; iteration <= InverseIterationLimit; ++iteration) {
             if (residual < InverseTolerance)
                 return p;
@@ -145,20 +155,28 @@ TModelPoint TWorldProjection::InvertByIteration(const TFlatPoint& flat)
             const double j12 = (out[2].X - out[0].X) / hy;
             const double j22 = (out[2].Y - out[0].Y) / hy;
             const double det = j11 * j22 - j12 * j21;
-            if (det == 0 || !std::isfinite(det))
-                break;
+            if (det == 0 || !std::isfinite(det)) {
+                if (p.X == last.X && p.Y == last.Y)
+                    break;
+                p = {(p.X + last.X) / 2, (p.Y + last.Y) / 2};
+                residual = residualAt(p, rx, ry);
+                continue;
+            }
             double dx = (-rx * j22 + ry * j12) / det;
             double dy = (-ry * j11 + rx * j21) / det;
+            const double longest = std::max(std::fabs(dx), std::fabs(dy));
+            if (longest > MaxInverseStep) {
+                dx *= MaxInverseStep / longest;
+                dy *= MaxInverseStep / longest;
+            }
             bool improved = false;
-            for (int halving = 0; halving < 30 && !improved; ++halving) {
+            for (int halving = 0; halving < 40 && !improved; ++halving) {
                 const TModelPoint q{std::clamp(p.X + dx, -180.0, 180.0),
                                     std::clamp(p.Y + dy, -90.0, 90.0)};
-                TFlatPoint f;
-                Project(1, &q, &f);
-                const double qx = f.X - flat.X;
-                const double qy = f.Y - flat.Y;
-                const double next = std::hypot(qx, qy);
+                double qx, qy;
+                const double next = residualAt(q, qx, qy);
                 if (next < residual) {
+                    last = p;
                     p = q;
                     rx = qx;
                     ry = qy;
