@@ -77,138 +77,156 @@ void FinishPropertyStream(TPropertyStream& Stream)
 class TImageItemFilter : public TPropertyStream {
 public:
     explicit TImageItemFilter(TPropertyStream& Target)
-        : TPropertyStream(Target.StreamType()), T(Target)
+        : TPropertyStream(Target.StreamType()), FTarget(Target)
     {
     }
 
-    int GetCount() override { return T.GetCount(); }
-    int GetItemSizeDirect(const std::string& N) override { return T.GetItemSizeDirect(N); }
-    bool ItemExistsDirect(const std::string& N) override { return T.ItemExistsDirect(N); }
+    int GetCount() override { return FTarget.GetCount(); }
+    int GetItemSizeDirect(const std::string& N) override { return FTarget.GetItemSizeDirect(N); }
+    bool ItemExistsDirect(const std::string& N) override { return FTarget.ItemExistsDirect(N); }
     void OpenRoot() override
     {
-        T.OpenRoot();
+        FTarget.OpenRoot();
         FDepth = 0;
     }
     void CreateDir(const std::string& N) override
     {
-        T.CreateDir(N);
+        FTarget.CreateDir(N);
         ++FDepth;
     }
     bool OpenDir(const std::string& N) override
     {
-        const bool Opened = T.OpenDir(N);
+        const bool Opened = FTarget.OpenDir(N);
         FDepth += Opened ? 1 : 0;
         return Opened;
     }
     bool Close() override
     {
         FDepth = FDepth > 0 ? FDepth - 1 : 0;
-        return T.Close();
+        return FTarget.Close();
     }
-    void Clear() override { T.Clear(); }
+    void Clear() override { FTarget.Clear(); }
     void WriteInteger(const std::string& N, std::int32_t V, std::int32_t D) override
     {
         if (!(FDepth == 0 && N == SItemType))
-            T.WriteInteger(N, V, D);
+            FTarget.WriteInteger(N, V, D);
     }
     std::int32_t ReadInteger(const std::string& N, std::int32_t D) override
     {
-        return T.ReadInteger(N, D);
+        return FTarget.ReadInteger(N, D);
     }
     void WriteInt64(const std::string& N, std::int64_t V, std::int64_t D) override
     {
-        T.WriteInt64(N, V, D);
+        FTarget.WriteInt64(N, V, D);
     }
     std::int64_t ReadInt64(const std::string& N, std::int64_t D) override
     {
-        return T.ReadInt64(N, D);
+        return FTarget.ReadInt64(N, D);
     }
-    void WriteBoolean(const std::string& N, bool V, bool D) override { T.WriteBoolean(N, V, D); }
-    bool ReadBoolean(const std::string& N, bool D) override { return T.ReadBoolean(N, D); }
+    void WriteBoolean(const std::string& N, bool V, bool D) override
+    {
+        FTarget.WriteBoolean(N, V, D);
+    }
+    bool ReadBoolean(const std::string& N, bool D) override { return FTarget.ReadBoolean(N, D); }
     void WriteString(const std::string& N, const std::string& V, const std::string& D) override
     {
         if (!(FDepth == 0 && N == SItemName))
-            T.WriteString(N, V, D);
+            FTarget.WriteString(N, V, D);
     }
     std::string ReadString(const std::string& N, const std::string& D) override
     {
-        return T.ReadString(N, D);
+        return FTarget.ReadString(N, D);
     }
-    void WriteDoubleDirect(const std::string& N, double V) override { T.WriteDoubleDirect(N, V); }
-    double ReadDouble(const std::string& N, double D) override { return T.ReadDouble(N, D); }
-    void WriteImage(const std::string& N, const TStreamPicture* P) override { T.WriteImage(N, P); }
-    bool ReadImage(const std::string& N, TStreamPicture* P) override { return T.ReadImage(N, P); }
+    void WriteDoubleDirect(const std::string& N, double V) override
+    {
+        FTarget.WriteDoubleDirect(N, V);
+    }
+    double ReadDouble(const std::string& N, double D) override { return FTarget.ReadDouble(N, D); }
+    void WriteImage(const std::string& N, const TStreamPicture* P) override
+    {
+        FTarget.WriteImage(N, P);
+    }
+    bool ReadImage(const std::string& N, TStreamPicture* P) override
+    {
+        return FTarget.ReadImage(N, P);
+    }
     void WriteBinaryDirect(const std::string& N, const void* Data, int Size) override
     {
-        T.WriteBinaryDirect(N, Data, Size);
+        FTarget.WriteBinaryDirect(N, Data, Size);
     }
     bool ReadBinaryDirect(const std::string& N, void* Data, int Size) override
     {
-        return T.ReadBinaryDirect(N, Data, Size);
+        return FTarget.ReadBinaryDirect(N, Data, Size);
     }
-    void WriteGUID(const std::string& N, const TGUID& V) override { T.WriteGUID(N, V); }
-    bool ReadGUID(const std::string& N, TGUID& V) override { return T.ReadGUID(N, V); }
-    void WriteXY(const std::string& N, double X, double Y) override { T.WriteXY(N, X, Y); }
-    bool ReadXY(const std::string& N, double& X, double& Y) override { return T.ReadXY(N, X, Y); }
+    void WriteGUID(const std::string& N, const TGUID& V) override { FTarget.WriteGUID(N, V); }
+    bool ReadGUID(const std::string& N, TGUID& V) override { return FTarget.ReadGUID(N, V); }
+    void WriteXY(const std::string& N, double X, double Y) override { FTarget.WriteXY(N, X, Y); }
+    bool ReadXY(const std::string& N, double& X, double& Y) override
+    {
+        return FTarget.ReadXY(N, X, Y);
+    }
     void WriteXYZ(const std::string& N, double X, double Y, double Z) override
     {
-        T.WriteXYZ(N, X, Y, Z);
+        FTarget.WriteXYZ(N, X, Y, Z);
     }
     bool ReadXYZ(const std::string& N, double& X, double& Y, double& Z) override
     {
-        return T.ReadXYZ(N, X, Y, Z);
+        return FTarget.ReadXYZ(N, X, Y, Z);
     }
     void WriteXYZM(const std::string& N, double X, double Y, double Z, double M) override
     {
-        T.WriteXYZM(N, X, Y, Z, M);
+        FTarget.WriteXYZM(N, X, Y, Z, M);
     }
     bool ReadXYZM(const std::string& N, double& X, double& Y, double& Z, double& M) override
     {
-        return T.ReadXYZM(N, X, Y, Z, M);
+        return FTarget.ReadXYZM(N, X, Y, Z, M);
     }
     void WriteIdXY(const std::string& N, std::int32_t I, double X, double Y) override
     {
-        T.WriteIdXY(N, I, X, Y);
+        FTarget.WriteIdXY(N, I, X, Y);
     }
     bool ReadIdXY(const std::string& N, std::int32_t& I, double& X, double& Y) override
     {
-        return T.ReadIdXY(N, I, X, Y);
+        return FTarget.ReadIdXY(N, I, X, Y);
     }
     void WriteIdXYZ(const std::string& N, std::int32_t I, double X, double Y, double Z) override
     {
-        T.WriteIdXYZ(N, I, X, Y, Z);
+        FTarget.WriteIdXYZ(N, I, X, Y, Z);
     }
     bool ReadIdXYZ(const std::string& N, std::int32_t& I, double& X, double& Y, double& Z) override
     {
-        return T.ReadIdXYZ(N, I, X, Y, Z);
+        return FTarget.ReadIdXYZ(N, I, X, Y, Z);
     }
     void WriteIdXYZM(const std::string& N, std::int32_t I, double X, double Y, double Z,
                      double M) override
     {
-        T.WriteIdXYZM(N, I, X, Y, Z, M);
+        FTarget.WriteIdXYZM(N, I, X, Y, Z, M);
     }
     bool ReadIdXYZM(const std::string& N, std::int32_t& I, double& X, double& Y, double& Z,
                     double& M) override
     {
-        return T.ReadIdXYZM(N, I, X, Y, Z, M);
+        return FTarget.ReadIdXYZM(N, I, X, Y, Z, M);
     }
     void WriteDate(const std::string& N, TDateTime V, TDateTime D) override
     {
-        T.WriteDate(N, V, D);
+        FTarget.WriteDate(N, V, D);
     }
-    TDateTime ReadDate(const std::string& N, TDateTime D) override { return T.ReadDate(N, D); }
+    TDateTime ReadDate(const std::string& N, TDateTime D) override
+    {
+        return FTarget.ReadDate(N, D);
+    }
     void WriteXYint(const std::string& N, std::int32_t X, std::int32_t Y) override
     {
-        T.WriteXYint(N, X, Y);
+        FTarget.WriteXYint(N, X, Y);
     }
     bool ReadXYint(const std::string& N, std::int32_t& X, std::int32_t& Y) override
     {
-        return T.ReadXYint(N, X, Y);
+        return FTarget.ReadXYint(N, X, Y);
     }
-    std::unique_ptr<TEnumerator> GetEnumerator() override { return T.GetEnumerator(); }
+    std::unique_ptr<TEnumerator> GetEnumerator() override { return FTarget.GetEnumerator(); }
 
 private:
-    TPropertyStream& T;
+    TPropertyStream& FTarget;
     int FDepth = 0;
 };
 

@@ -50,7 +50,7 @@ bool IsXMLChar(char32_t C)
 
 class TPlainReader {
 public:
-    TPlainReader(const std::uint8_t* Data, std::size_t Size) : P(Data), End(Data + Size) {}
+    TPlainReader(const std::uint8_t* Data, std::size_t Size) : FPos(Data), FEnd(Data + Size) {}
 
     xmlDoc* Read()
     {
@@ -70,15 +70,15 @@ public:
 private:
     std::uint8_t Peek(std::size_t Ahead = 0) const
     {
-        return static_cast<std::size_t>(End - P) > Ahead ? P[Ahead] : 0;
+        return static_cast<std::size_t>(FEnd - FPos) > Ahead ? FPos[Ahead] : 0;
     }
 
     bool Skip(const char* Text)
     {
         const std::size_t N = std::strlen(Text);
-        if (static_cast<std::size_t>(End - P) < N || std::memcmp(P, Text, N) != 0)
+        if (static_cast<std::size_t>(FEnd - FPos) < N || std::memcmp(FPos, Text, N) != 0)
             return false;
-        P += N;
+        FPos += N;
         return true;
     }
 
@@ -91,29 +91,29 @@ private:
     /// Skips blanks; their number.
     std::size_t SkipBlanks()
     {
-        const std::uint8_t* From = P;
-        while (P < End && IsBlank(*P))
-            ++P;
-        return static_cast<std::size_t>(P - From);
+        const std::uint8_t* From = FPos;
+        while (FPos < FEnd && IsBlank(*FPos))
+            ++FPos;
+        return static_cast<std::size_t>(FPos - From);
     }
 
     /// One UTF-8 encoded character; only well-formed ones are accepted.
     char32_t NextChar()
     {
-        const std::uint8_t Lead = *P++;
+        const std::uint8_t Lead = *FPos++;
         if (Lead < 0x80)
             return Lead;
         const int Extra = Lead >= 0xF0 && Lead <= 0xF4   ? 3
                           : Lead >= 0xE0 && Lead <= 0xEF ? 2
                           : Lead >= 0xC2 && Lead <= 0xDF ? 1
                                                          : 0;
-        if (Extra == 0 || End - P < Extra)
+        if (Extra == 0 || FEnd - FPos < Extra)
             throw TNotPlain();
         char32_t C = Lead & (0x3F >> Extra);
         for (int I = 0; I < Extra; ++I) {
-            if ((*P & 0xC0) != 0x80)
+            if ((*FPos & 0xC0) != 0x80)
                 throw TNotPlain();
-            C = C << 6 | (*P++ & 0x3F);
+            C = C << 6 | (*FPos++ & 0x3F);
         }
         static const char32_t Least[4] = {0, 0x80, 0x800, 0x10000};
         if (C < Least[Extra] || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF))
@@ -124,26 +124,26 @@ private:
     /// Steps over a name (no namespaces); its length in bytes.
     std::size_t ScanName()
     {
-        const std::uint8_t* From = P;
-        if (P >= End || !IsNameStart(NextChar()))
+        const std::uint8_t* From = FPos;
+        if (FPos >= FEnd || !IsNameStart(NextChar()))
             throw TNotPlain();
-        while (P < End) {
-            if (*P < 0x80) {
-                const std::uint8_t C = *P;
+        while (FPos < FEnd) {
+            if (*FPos < 0x80) {
+                const std::uint8_t C = *FPos;
                 if ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') ||
                     C == '_' || C == '-' || C == '.') {
-                    ++P;
+                    ++FPos;
                     continue;
                 }
                 break;
             }
-            const std::uint8_t* At = P;
+            const std::uint8_t* At = FPos;
             if (!IsNameChar(NextChar())) {
-                P = At;
+                FPos = At;
                 break;
             }
         }
-        const auto Length = static_cast<std::size_t>(P - From);
+        const auto Length = static_cast<std::size_t>(FPos - From);
         if (Length > MaxNameLength)
             throw TNotPlain();
         return Length;
@@ -152,7 +152,7 @@ private:
     /// A name as a new libxml2 string.
     xmlChar* ReadName()
     {
-        const std::uint8_t* From = P;
+        const std::uint8_t* From = FPos;
         const std::size_t Length = ScanName();
         return xmlStrndup(From, static_cast<int>(Length));
     }
@@ -164,14 +164,14 @@ private:
         const std::uint8_t Quote = Peek();
         if (Quote != '"' && Quote != '\'')
             throw TNotPlain();
-        ++P;
+        ++FPos;
         Value.clear();
         for (;;) {
-            if (P >= End)
+            if (FPos >= FEnd)
                 throw TNotPlain();
-            const std::uint8_t C = *P;
+            const std::uint8_t C = *FPos;
             if (C == Quote) {
-                ++P;
+                ++FPos;
                 return;
             }
             if (C == '<')
@@ -179,24 +179,24 @@ private:
             if (C == '&') {
                 AppendReference(Value);
             } else if (C == '\r') {
-                ++P;
+                ++FPos;
                 if (Peek() == '\n')
-                    ++P;
+                    ++FPos;
                 Value += ' ';
             } else if (C == '\n' || C == '\t') {
-                ++P;
+                ++FPos;
                 Value += ' ';
             } else if (C < 0x20) {
                 throw TNotPlain();
             } else if (C < 0x80) {
-                ++P;
+                ++FPos;
                 Value += static_cast<char>(C);
             } else {
-                const std::uint8_t* From = P;
+                const std::uint8_t* From = FPos;
                 if (!IsXMLChar(NextChar()))
                     throw TNotPlain();
                 Value.append(reinterpret_cast<const char*>(From),
-                             static_cast<std::size_t>(P - From));
+                             static_cast<std::size_t>(FPos - From));
             }
         }
     }
@@ -218,14 +218,14 @@ private:
         const bool Hex = Skip("x");
         char32_t C = 0;
         int Digits = 0;
-        for (; P < End && *P != ';'; ++P, ++Digits) {
+        for (; FPos < FEnd && *FPos != ';'; ++FPos, ++Digits) {
             int D = -1;
-            if (*P >= '0' && *P <= '9')
-                D = *P - '0';
-            else if (Hex && *P >= 'a' && *P <= 'f')
-                D = *P - 'a' + 10;
-            else if (Hex && *P >= 'A' && *P <= 'F')
-                D = *P - 'A' + 10;
+            if (*FPos >= '0' && *FPos <= '9')
+                D = *FPos - '0';
+            else if (Hex && *FPos >= 'a' && *FPos <= 'f')
+                D = *FPos - 'a' + 10;
+            else if (Hex && *FPos >= 'A' && *FPos <= 'F')
+                D = *FPos - 'A' + 10;
             if (D < 0 || Digits > 8)
                 throw TNotPlain();
             C = C * (Hex ? 16 : 10) + static_cast<char32_t>(D);
@@ -258,15 +258,15 @@ private:
     /// The declaration, when there is one: version 1.0, UTF-8 only.
     void ReadDeclaration()
     {
-        const std::uint8_t* Start = P;
+        const std::uint8_t* Start = FPos;
         if (!(Skip("<?xml") && IsBlank(Peek()))) {
-            P = Start;
+            FPos = Start;
             return;
         }
         const auto PseudoAttribute = [this](const char* Name, std::string& Value) {
-            const std::uint8_t* At = P;
+            const std::uint8_t* At = FPos;
             if (SkipBlanks() == 0 || !Skip(Name)) {
-                P = At;
+                FPos = At;
                 return false;
             }
             SkipBlanks();
@@ -353,7 +353,7 @@ private:
                 // Blanks alone in an element libxml2 keeps as its text.
                 if (Blanks > 0 && !Current->children)
                     throw TNotPlain();
-                const std::uint8_t* From = P;
+                const std::uint8_t* From = FPos;
                 const std::size_t Length = ScanName();
                 if (Length != std::strlen(reinterpret_cast<const char*>(Current->name)) ||
                     std::memcmp(From, Current->name, Length) != 0)
@@ -371,12 +371,12 @@ private:
             }
         }
         SkipBlanks();
-        if (P != End)
+        if (FPos != FEnd)
             throw TNotPlain();
     }
 
-    const std::uint8_t* P;
-    const std::uint8_t* End;
+    const std::uint8_t* FPos;
+    const std::uint8_t* FEnd;
     xmlDoc* FDoc = nullptr;
 };
 

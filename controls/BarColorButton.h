@@ -74,7 +74,9 @@ public:
     /// line. The links are the button's; the items are not.
     TBarItemLinks& ItemLinks() { return FItemLinks; }
 
+    /// Asked on every update of the button's action (in the idle pass).
     TRibbonGalleryUpdateEvent OnUpdate;
+    /// A colour was chosen in the drop-down, or the split face was pressed.
     TRibbonGalleryColorSelectedEvent OnColorSelected;
 
     /// The drop-down's entries: "Другие цвета...", the no-colour entry and, as

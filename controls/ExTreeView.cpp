@@ -442,6 +442,7 @@ void TCustomExTreeView::Added(TTreeNode* node)
 
 void TCustomExTreeView::Deleting(TTreeNode* node)
 {
+    ForgetDragNode(node);
     if (node == FResizeNode) {
         FResizeMode1 = -1;
         FResizeNode = nullptr;
@@ -490,17 +491,26 @@ void TCustomExTreeView::RowsChanged()
         ViewChanged();
 }
 
+QScrollArea* TCustomExTreeView::ParentScrollBox() const
+{
+    // The view is a scroll area's widget, or sits in its content widget.
+    for (QWidget* content :
+         {static_cast<QWidget*>(const_cast<TCustomExTreeView*>(this)), parentWidget()}) {
+        QWidget* clip = content ? content->parentWidget() : nullptr;
+        auto* area = clip ? qobject_cast<QScrollArea*>(clip->parentWidget()) : nullptr;
+        if (area && area->widget() == content)
+            return area;
+    }
+    return nullptr;
+}
+
 void TCustomExTreeView::TrackInParent()
 {
-    // The view sits in a scroll area's content widget.
-    QWidget* content = parentWidget();
-    auto* area = content ? qobject_cast<QScrollArea*>(content->parentWidget()
-                                                          ? content->parentWidget()->parentWidget()
-                                                          : nullptr)
-                         : nullptr;
+    QScrollArea* area = ParentScrollBox();
     const TRect row = DisplayRect(Selected(), false);
-    if (!area || area->widget() != content || row.Height() == 0)
+    if (!area || row.Height() == 0)
         return;
+    QWidget* content = area->widget();
     QScrollBar* bar = area->verticalScrollBar();
     const int top = mapTo(content, QPoint(0, row.Top + viewport()->y())).y();
     const int bottom = top + row.Height();
@@ -592,9 +602,10 @@ void TCustomExTreeView::mousePressEvent(QMouseEvent* event)
     if (RowSelect() && node && node != Selected()) {
         BeforeRowSelect(event->button(), event->modifiers(), p.x(), p.y());
         SetSelected(node);
-        return;
-    }
-    TCustomTreeView::mousePressEvent(event);
+    } else
+        TCustomTreeView::mousePressEvent(event);
+    if (DragMode() == dmAutomatic)
+        StartAutoDrag(p, event->globalPosition().toPoint());
 }
 
 void TCustomExTreeView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -3,12 +3,15 @@
 // (tree lines, expand buttons, check-box and radio state glyphs, images, plain
 // or formatted text, backgrounds, grid lines, focus frame), rows several item
 // heights high that the mouse can resize, automatic size, and drawing hooks as
-// virtual operations and events.
+// virtual operations and events; nodes dragged within the tree, with an insert
+// line where they would land.
 
 #include "base/gui/ImageList.h"
 #include "controls/TreeView.h"
 
 #include <QPointer>
+
+class QScrollArea;
 
 #include <functional>
 #include <memory>
@@ -17,6 +20,9 @@
 namespace ovl {
 
 class TCustomExTreeView;
+
+/// Where a dragged node would land relative to the destination node.
+enum TNodeDragDestination { nddBefore, nddAfter, nddInside };
 
 /// Per-row drawing options (bits 0..11 in this order; a set is TTreeDrawOptions).
 enum TTreeDrawOption : unsigned {
@@ -120,6 +126,15 @@ public:
                                                    bool forLayerIcon, bool& enabled, bool& keyed)>;
     using TSetAutoSizeEvent =
         std::function<void(TCustomExTreeView* sender, int width, int height, bool& handled)>;
+    /// Decides where a drag at (x, y) of the viewport would land: may change the
+    /// destination or clear destNode to refuse.
+    using TDragNodeValidateEvent =
+        std::function<void(TCustomExTreeView* sender, int x, int y, TTreeNode*& destNode,
+                           TNodeDragDestination& destination)>;
+    /// A dragged node was dropped at (x, y) on destNode (never nullptr).
+    using TDragNodeCompleteEvent =
+        std::function<void(TCustomExTreeView* sender, int x, int y, TTreeNode* destNode,
+                           TNodeDragDestination destination)>;
 
     explicit TCustomExTreeView(QWidget* parent = nullptr);
     ~TCustomExTreeView() override;
@@ -187,6 +202,34 @@ public:
     bool CustomPainting() const { return FCustomPainting; }
     void SetCustomPainting(bool value);
 
+    /// Only the dragged node's siblings are valid destinations (default off).
+    bool DragSameLevel() const { return FDragSameLevel; }
+    void SetDragSameLevel(bool value) { FDragSameLevel = value; }
+    /// An insert line shows where a dragged node would land (default on).
+    bool DragInsertLine() const { return FDragInsertLine; }
+    void SetDragInsertLine(bool value) { FDragInsertLine = value; }
+    /// Without the insert line, the destination is shown as the drop target
+    /// (default on).
+    bool ShowDropTarget() const { return FShowDropTarget; }
+    void SetShowDropTarget(bool value) { FShowDropTarget = value; }
+    /// The node being dragged, nullptr when none (or when it was deleted).
+    TTreeNode* DragNode() const { return FDragNode; }
+    /// The node under the mouse while dragging, nullptr when not accepted.
+    TTreeNode* DragDestNode() const { return FDragDestNode; }
+    TNodeDragDestination DragDestDestination() const { return FDragDestDestination; }
+    /// What the insert line shows (nullptr: no line).
+    TTreeNode* DragInsertLineNode() const { return FDragInsertLineNode; }
+    TNodeDragDestination DragInsertLineDestination() const { return FDragInsertLineDestination; }
+    /// The insert-line window (owned by the view) while a line shows, else nullptr.
+    QWidget* DragDestWindow() const { return FDragDestWindow; }
+    /// Shows the insert line at destination of destNode; nullptr, or a node
+    /// inside a collapsed branch, removes it.
+    void SetDragInsertLine(TTreeNode* destNode, TNodeDragDestination destination);
+    /// The row of node (viewport pixels) extended down over its visible
+    /// children: to the next sibling's top, or to the bottom of the last
+    /// visible descendant. Empty for a node that is not visible.
+    TRect DisplayRectWithChildren(const TTreeNode* node) const;
+
     TDrawNodeEvent OnDrawNode;
     TBeforeDrawNodeEvent OnBeforeDrawNode;
     TGetNodeDrawOptionsEvent OnGetNodeDrawOptions;
@@ -200,6 +243,9 @@ public:
     TGetNodeStateEvent OnGetNodeState;
     TGetNodeStatusEvent OnGetNodeStatus;
     TSetAutoSizeEvent OnSetAutoSize;
+    /// Replaces the default validation of drag destinations when set.
+    TDragNodeValidateEvent OnDragNodeValidate;
+    TDragNodeCompleteEvent OnDragNodeComplete;
     /// A left double click that neither toggled a node nor acted as a press.
     std::function<void(TCustomExTreeView* sender)> OnDblClick;
 
@@ -249,6 +295,27 @@ public:
     /// Color(), then OnGetNodeBackground.
     virtual TColor GetNodeBackground(TTreeNode* node);
     virtual bool CanDragNode(TTreeNode* node) { return true; }
+    /// Validates the destination of a drag at (x, y): OnDragNodeValidate when
+    /// set; otherwise, with DragSameLevel, a destination under another parent
+    /// than the dragged node's is refused (destNode nullptr, nddAfter).
+    virtual void DragNodeValidate(int x, int y, TNodeDragDestination& destination,
+                                  TTreeNode*& destNode);
+    /// Raises OnDragNodeComplete.
+    virtual void DragNodeComplete(int x, int y, TNodeDragDestination destination,
+                                  TTreeNode* destNode);
+
+    /// Finds the destination node and place under the mouse, moves the insert
+    /// line, then OnDragOver; accepts while a destination remains.
+    void DragOver(const TDragSource& source, int x, int y, TDragState state, bool& accept) override;
+    /// DragNodeComplete when a destination remains at (x, y); OnDragDrop always.
+    void DragDrop(const TDragSource& source, int x, int y) override;
+    /// A cancel only ends the drag: the line goes and nothing is dropped.
+    void DragCanceled() override;
+    /// The dragged node is the one under the mouse where the drag started; the
+    /// drag object is a TCustomExTreeViewDragObject unless OnStartDrag gave one.
+    void DoStartDrag(std::unique_ptr<TDragObject>& dragObject) override;
+    /// Removes the insert line and the drop target, then OnEndDrag.
+    void DoEndDrag(TDragControl* target, int x, int y) override;
 
     /// One level more with ShowRoot when lines or buttons show.
     int NodeIndentPixels(const TTreeNode* node) const override;
@@ -280,9 +347,15 @@ private:
     void DrawExpandButton(TCanvas& canvas, TTreeNode* node, const TRowPaint& p);
     int DrawStateGlyph(TCanvas& canvas, TTreeNode* node, const TRowPaint& p, int x);
     bool InResizeZone(TTreeNode* node, int y);
+    /// The scroll area whose content the view is, or nullptr.
+    QScrollArea* ParentScrollBox() const;
     void TrackInParent();
     void UpdateScrollerPolicies();
     void UpdateCursor(int x, int y);
+    void StartAutoDrag(const QPoint& at, const QPoint& globalAt);
+    TTreeNode* DragNodeAt(int x, int y) const;
+    TNodeDragDestination DestinationAt(const TTreeNode* node, int y) const;
+    void ForgetDragNode(const TTreeNode* node);
 
     bool FUpdating = false;
     bool FGridLines = false;
@@ -308,6 +381,24 @@ private:
     bool FCustomPainting = true;
     bool FDestroying = false;
     int FLastMouseY = -1;
+    bool FDragSameLevel = false;
+    bool FDragInsertLine = true;
+    bool FShowDropTarget = true;
+    TTreeNode* FDragNode = nullptr;
+    TTreeNode* FDragDestNode = nullptr;
+    TNodeDragDestination FDragDestDestination = nddBefore;
+    TTreeNode* FDragInsertLineNode = nullptr;
+    TNodeDragDestination FDragInsertLineDestination = nddBefore;
+    QPointer<QWidget> FDragDestWindow;
+};
+
+/// The drag object of a tree whose drag started without one of its own.
+class TCustomExTreeViewDragObject : public TDragControlObjectEx {
+public:
+    explicit TCustomExTreeViewDragObject(TCustomExTreeView* tree);
+    /// crNoDrop while the tree has no destination node, crArrow over the
+    /// dragged node itself, else the tree's DragCursor.
+    int GetDragCursor(bool accepted, int x, int y) override;
 };
 
 /// The extended tree view as forms use it.

@@ -104,6 +104,13 @@ TCustomFloatEdit::TCustomFloatEdit(QWidget* parent) : TNumericEdit(parent)
     });
 }
 
+void TCustomFloatEdit::Change()
+{
+    if (!FKeepOrgValue)
+        FOrgValid = false;
+    TNumericEdit::Change();
+}
+
 void TCustomFloatEdit::Reapply()
 {
     if (!GetNone())

@@ -65,6 +65,9 @@ protected:
     bool HasExactValue() const { return FOrgValid; }
 
     void CheckValue() override;
+    /// Ends the exact value before OnChange runs, so that its handler reads
+    /// the new text.
+    void Change() override;
     bool IsValidChar(char32_t key) override;
     void StepValue(TUpDownDirection direction) override;
     void JumpToValue(int kind) override;

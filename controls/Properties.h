@@ -7,6 +7,12 @@
 
 #include "controls/AngleRanges.h"
 #include "controls/Property.h"
+#include "controls/PropertyComboRows.h"
+#include "controls/PropertyControlRows.h"
+#include "controls/PropertyFontRows.h"
+#include "controls/PropertyLabelRows.h"
+#include "controls/PropertyPlacementRows.h"
+#include "controls/PropertyTextRows.h"
 #include "controls/ScaleText.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
@@ -22,6 +28,8 @@ namespace ovl {
 
 class IGeometryFlasher;
 class IPropertiesCoordinates;
+class TField;
+class TGraphic;
 class TRootProperties;
 class TTreeProperties;
 class TPropertyAngle;
@@ -152,6 +160,116 @@ public:
     TPropertyLabel* AddLabel(const std::string& name, TPropertyLabelStyle style,
                              std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
                              int index = -1);
+
+    // ---- text, list and label rows
+
+    /// Add with cls (nullptr: T) checked to descend from T; raises
+    /// Exception(SPropertyClassMissing) for another class.
+    template <class T>
+    T* AddOf(TPropertyClass cls, const std::string& name, std::initializer_list<int32_t> ids,
+             int index)
+    {
+        return static_cast<T*>(AddRowOf(*this, &T::ClassInfo, cls, name, ids, index));
+    }
+    /// A progress row (ppmNone until the object switches its mode).
+    TPropertyProgress* AddProgress(const std::string& name, std::initializer_list<int32_t> ids,
+                                   TPropertyClass cls = nullptr, int index = -1);
+    /// A progress row whose value onGetProgress gives at every paint.
+    TPropertyProgress* AddProgress(const std::string& name,
+                                   const TGetProgressFunction& onGetProgress,
+                                   std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                   int index = -1);
+    /// A row the object paints: rowNumber lines within range.
+    TPropertyCustom* AddCustom(const std::string& name, int rowNumber, TRowNumberRange range,
+                               const TPropertyPaintEvent& onPaint,
+                               std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                               int index = -1);
+    /// sourcePaint: the object paints the whole row, name column included.
+    TPropertyCustom* AddCustom(const std::string& name, int rowNumber, TRowNumberRange range,
+                               bool sourcePaint, const TPropertyPaintEvent& onPaint,
+                               std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                               int index = -1);
+    /// A one-line text edited in place.
+    TPropertyText* AddText(const std::string& name, const std::string& text,
+                           std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                           int index = -1);
+    /// A memo of rowCount lines (resizable from min(rowCount, 2) to 20).
+    TPropertyMemo* AddMemo(const std::string& name, const std::string& text, int rowCount,
+                           std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                           int index = -1);
+    /// A memo with the text of field: the text of a memo or other field, a
+    /// binary BLOB read as UTF-16. A read error passes on; nothing is added.
+    TPropertyMemo* AddMemo(const std::string& name, const TField& field, int rowCount,
+                           std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                           int index = -1);
+    /// A text with a drop-down of suggestions.
+    TPropertyTextCombo* AddTextCombo(const std::string& name, const std::string& text,
+                                     std::span<const std::string> items,
+                                     std::initializer_list<int32_t> ids,
+                                     TPropertyClass cls = nullptr, int index = -1);
+    TPropertyTextCombo* AddTextCombo(const std::string& name, const std::string& text,
+                                     std::initializer_list<std::string> items,
+                                     std::initializer_list<int32_t> ids,
+                                     TPropertyClass cls = nullptr, int index = -1);
+    /// Items copied with their objects.
+    TPropertyTextCombo* AddTextCombo(const std::string& name, const std::string& text,
+                                     const TStrings& items, std::initializer_list<int32_t> ids,
+                                     TPropertyClass cls = nullptr, int index = -1);
+    /// A text whose suggestions onGetItems gives at each opening of the editor.
+    TPropertyTextComboUser* AddTextComboUser(const std::string& name, const std::string& text,
+                                             const TOnGetComboItems& onGetItems,
+                                             std::initializer_list<int32_t> ids,
+                                             TPropertyClass cls = nullptr, int index = -1);
+    /// A choice of one item; value is the item index (-1: none).
+    TPropertyIntCombo* AddIntCombo(const std::string& name, int value,
+                                   std::span<const std::string> items,
+                                   std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                   int index = -1);
+    TPropertyIntCombo* AddIntCombo(const std::string& name, int value,
+                                   std::initializer_list<std::string> items,
+                                   std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                   int index = -1);
+    /// Items with the list's objects (not owned: the caller keeps them alive
+    /// while the row exists).
+    TPropertyIntCombo* AddIntCombo(const std::string& name, int value, const TStrings& items,
+                                   std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                   int index = -1);
+    /// Item i with small image imageIndices[i]; raises
+    /// Exception(SIntComboImagesMismatch) before adding when the lengths differ.
+    TPropertyIntCombo* AddIntComboImages(const std::string& name, int value,
+                                         std::span<const std::string> items,
+                                         std::span<const int> imageIndices,
+                                         std::initializer_list<int32_t> ids,
+                                         TPropertyClass cls = nullptr, int index = -1);
+    /// Pictures as items (copied): "<нет>" first with allowNone, the loaded
+    /// file and the load command last with allowPictureLoad.
+    TPropertyIntComboPictures* AddIntComboPictures(const std::string& name, int value,
+                                                   std::span<const TGraphic* const> pictures,
+                                                   bool allowNone, bool allowPictureLoad,
+                                                   const std::string& loadedPictureFileName,
+                                                   std::initializer_list<int32_t> ids,
+                                                   TPropertyClass cls = nullptr, int index = -1);
+    /// Where a label stands relative to a point.
+    TPropertyPointText* AddPointText(const std::string& name, TPointTextPlacement placement,
+                                     std::initializer_list<int32_t> ids,
+                                     TPropertyClass cls = nullptr, int index = -1);
+    /// Where a label stands along a line.
+    TPropertyLineText* AddLineText(const std::string& name, TLineTextPlacement placement,
+                                   std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                   int index = -1);
+    /// A line style; the list runs from lsClear to maxLineStyle.
+    TPropertyLineStyle* AddLineStyle(const std::string& name, TLineStyle lineStyle,
+                                     std::initializer_list<int32_t> ids,
+                                     TLineStyle maxLineStyle = lsSolid10,
+                                     TPropertyClass cls = nullptr, int index = -1);
+    /// One of the installed scalable font families.
+    TPropertyFontName* AddFontName(const std::string& name, const std::string& fontName,
+                                   std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                   int index = -1);
+    /// One of the character sets of fontName.
+    TPropertyFontCharset* AddFontCharset(const std::string& name, const std::string& fontName,
+                                         uint8_t charset, std::initializer_list<int32_t> ids,
+                                         TPropertyClass cls = nullptr, int index = -1);
 
     // ---- check, number, date and point rows
 

@@ -124,9 +124,11 @@ void TProperty::DrawItemText(const TStrings& items, int index, TCanvas& canvas, 
 {
     if (index < 0 || index >= items.Count())
         return;
+    std::string text = items.Strings(index);
+    if (!text.empty() && text.back() == '\x01') // the separator mark is not shown
+        text.pop_back();
     TRect r = rect;
-    canvas.TextRectFormatted(r, items.Strings(index),
-                             DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    canvas.TextRectFormatted(r, text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
 }
 
 void TProperty::DrawComboItem(const TStrings& items, int index, TCanvas& canvas, const TRect& rect,

@@ -2,6 +2,7 @@
 
 #include "controls/ExTreeView.h"
 #include "controls/Properties.h"
+#include "geometry/records/Tolerance.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/rtl/Exception.h"
@@ -61,6 +62,7 @@ QImage ThemedGlyph(int width, int height, TCheckBoxState state, bool radio,
     image.fill(Qt::transparent);
     QStyleOptionButton option;
     option.rect = QRect(0, 0, width, height);
+    option.palette = QApplication::palette();
     option.state = look.Locked ? QStyle::State_None : QStyle::State_Enabled;
     if (!look.Locked && look.Pressed)
         option.state |= QStyle::State_Sunken;
@@ -143,6 +145,37 @@ void DrawTextAfterControl(const TProperty& prop, TCanvas& canvas, const TRect& r
     }
     canvas.Font().SetColor(0);
     DrawValueText(text, canvas, band);
+}
+
+namespace {
+
+template <class T, class F>
+bool TakeReading(bool editorNone, T editorValue, T& value, bool& none, F same)
+{
+    if (editorNone) {
+        if (none)
+            return false;
+        none = true;
+        return true;
+    }
+    if (!none && same(editorValue, value))
+        return false;
+    value = editorValue;
+    none = false;
+    return true;
+}
+
+} // namespace
+
+bool TakeEditorValue(bool editorNone, double editorValue, double& value, bool& none)
+{
+    return TakeReading(editorNone, editorValue, value, none, SameDouble);
+}
+
+bool TakeEditorValue(bool editorNone, int32_t editorValue, int32_t& value, bool& none)
+{
+    return TakeReading(editorNone, editorValue, value, none,
+                       [](int32_t a, int32_t b) { return a == b; });
 }
 
 // ---- check-box row

@@ -60,6 +60,12 @@ TRect ControlBounds(int controlWidth, const TRect& rect);
 void DrawTextAfterControl(const TProperty& prop, TCanvas& canvas, const TRect& rect, int left,
                           const std::string& text);
 
+/// Takes an editor's reading into a row's value and none flag; false when
+/// neither changed, so that an unchanged value reports nothing. Floating
+/// values compare with the tolerance.
+bool TakeEditorValue(bool editorNone, double editorValue, double& value, bool& none);
+bool TakeEditorValue(bool editorNone, int32_t editorValue, int32_t& value, bool& none);
+
 /// A check box (or radio button) row; the box toggles on a click or Space.
 class TPropertyBoolean : public TProperty {
 public:

@@ -79,11 +79,7 @@ TPropertyDateTime::TPropertyDateTime(TProperties* owner)
 
 TPropertyDateTime::~TPropertyDateTime()
 {
-    if (FEdit) {
-        FEdit->SetOnChange(nullptr);
-        FEdit->SetOnModify(nullptr);
-    }
-    FreeEditor(FEdit);
+    DiscardEditor(FEdit);
 }
 
 void TPropertyDateTime::SetDateTime(TDateTime value)
@@ -100,26 +96,14 @@ void TPropertyDateTime::SetDateTime(TDateTime value)
 void TPropertyDateTime::SetNone(bool value)
 {
     FNone = value;
-    if (!FAllowNone)
-        return;
-    if (!FEdit) {
-        Invalidate();
-        return;
-    }
-    FEdit->SetNone(value);
-    if (!value)
-        FEdit->SetValue(FDateTime);
+    ShowRowNone(*this, FEdit, FAllowNone, value, [this] { FEdit->SetValue(FDateTime); });
 }
 
 void TPropertyDateTime::SetAllowNone(bool value)
 {
     FAllowNone = value;
-    if (value)
-        return;
-    if (FEdit)
-        FEdit->SetNone(FNone);
-    else
-        Invalidate();
+    if (!value)
+        HandNoneToEditor(*this, FEdit, FNone);
 }
 
 void TPropertyDateTime::SetStyle(TDateTimeStyle value)

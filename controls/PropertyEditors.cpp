@@ -94,6 +94,28 @@ void AttachEditorChange(TCustomComplexEdit& edit, bool interactive,
         edit.SetOnModify([handler](TCustomComplexEdit*, TModifyReason) { handler(); });
 }
 
+void ShowRowNone(TProperty& row, TCustomComplexEdit* editor, bool allowNone, bool none,
+                 const std::function<void()>& showValue)
+{
+    if (!allowNone)
+        return;
+    if (!editor) {
+        row.Invalidate();
+        return;
+    }
+    editor->SetNone(none);
+    if (!none)
+        showValue();
+}
+
+void HandNoneToEditor(TProperty& row, TCustomComplexEdit* editor, bool none)
+{
+    if (editor)
+        editor->SetNone(none);
+    else
+        row.Invalidate();
+}
+
 void SetEditorValue(const std::function<void()>& set, const std::function<void()>& fallback)
 {
     try {

@@ -6,14 +6,18 @@
 // editor row shares: make once, place by the width rule, attach the change
 // event the row asked for.
 
+#include "base/gui/ComboEdit.h"
 #include "controls/AngleEdit.h"
 #include "controls/ChainageEdit.h"
 #include "controls/DateTimeEdit.h"
 #include "controls/FloatEdit.h"
 #include "controls/NumericEdit.h"
 #include "controls/ScaleEdit.h"
+#include "controls/TextEdit.h"
+#include "platform/rtl/StringList.h"
 
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 
 #include <functional>
 
@@ -156,6 +160,43 @@ protected:
     void MoveOn(bool backward) override;
 };
 
+/// Editor of text rows; Items: the drop-down items as the row gave them
+/// (with their objects).
+class TComplexEditInProperty : public TInPropertyEdit<TComplexEdit> {
+public:
+    using TInPropertyEdit::TInPropertyEdit;
+    /// Commits a change typed since the last commit (OnModify, mrExit).
+    void Commit() { CommitModify(mrExit); }
+
+    TStringList Items;
+};
+
+/// e as a key press that moves on from an editor (Tab, and Enter when
+/// withEnter), else nullptr.
+const QKeyEvent* MoveOnKey(QEvent* e, bool withEnter);
+
+/// The memo of memo rows: Enter makes a new line, Tab moves on.
+class TMemoInProperty : public QPlainTextEdit, public TInPropertyLink {
+public:
+    /// A vertical scroll bar always shown.
+    TMemoInProperty(TProperty* prop, QWidget* parent);
+
+protected:
+    bool event(QEvent* e) override;
+};
+
+/// The owner-drawn combo box of the list-choice rows: Tab and Enter move on.
+class TComboEditInProperty : public TComboEdit, public TInPropertyLink {
+public:
+    TComboEditInProperty(TProperty* prop, QWidget* parent);
+
+protected:
+    bool event(QEvent* e) override;
+};
+
+/// Text colour of a drop-down item drawn in state.
+COLORREF ListTextColor(TOwnerDrawState state);
+
 /// Hides and frees an editor. A focused editor commits what was typed while
 /// it hides, so its row still takes it.
 template <class E> void FreeEditor(E*& slot)
@@ -167,6 +208,22 @@ template <class E> void FreeEditor(E*& slot)
     slot = nullptr;
     delete editor;
 }
+/// Detaches the change events of an editor (nothing for nullptr).
+template <class E> void DetachEditor(E* editor)
+{
+    if (editor) {
+        editor->SetOnChange(nullptr);
+        editor->SetOnModify(nullptr);
+    }
+}
+
+/// Frees an editor without its row hearing a last commit: for rows that go.
+template <class E> void DiscardEditor(E*& slot)
+{
+    DetachEditor(slot);
+    FreeEditor(slot);
+}
+
 /// Makes editor E of row once into slot (which the editor clears when it
 /// goes) with AutoSize off; an editor of another class there is freed first,
 /// an existing one of class E has its change events detached. Answers the
@@ -186,8 +243,7 @@ E* MakeInPropertyEditor(S*& slot, TProperty* row, QWidget* parent, bool* made = 
         return editor;
     }
     auto* editor = static_cast<E*>(slot);
-    editor->SetOnChange(nullptr);
-    editor->SetOnModify(nullptr);
+    DetachEditor(editor);
     return editor;
 }
 
@@ -199,6 +255,14 @@ void PlaceEditor(QWidget& editor, QWidget* parent, const TRect& bounds, bool foc
 /// Attaches handler to OnChange (interactive) or OnModify.
 void AttachEditorChange(TCustomComplexEdit& edit, bool interactive,
                         const std::function<void()>& handler);
+/// The editor side of a row's SetNone: with none allowed, the editor shows
+/// none (showValue puts the value back when it is cleared), or the row
+/// repaints without an editor.
+void ShowRowNone(TProperty& row, TCustomComplexEdit* editor, bool allowNone, bool none,
+                 const std::function<void()>& showValue);
+/// The editor side of a row's SetAllowNone switched off: the editor takes
+/// the row's none state, or the row repaints without an editor.
+void HandNoneToEditor(TProperty& row, TCustomComplexEdit* editor, bool none);
 /// Runs set, which gives the editor a value; when it raises, runs fallback.
 void SetEditorValue(const std::function<void()>& set, const std::function<void()>& fallback);
 /// A typed key that may begin a value: focuses editor (when not focused),

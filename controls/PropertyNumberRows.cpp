@@ -111,11 +111,7 @@ TPropertyInteger::TPropertyInteger(TProperties* owner) : TPropertyNumber(owner) 
 
 TPropertyInteger::~TPropertyInteger()
 {
-    if (FEdit) {
-        FEdit->SetOnChange(nullptr);
-        FEdit->SetOnModify(nullptr);
-    }
-    FreeEditor(FEdit);
+    DiscardEditor(FEdit);
 }
 
 void TPropertyInteger::SetValue(int32_t value)
@@ -132,26 +128,14 @@ void TPropertyInteger::SetValue(int32_t value)
 void TPropertyInteger::SetNone(bool value)
 {
     FNone = value;
-    if (!FAllowNone)
-        return;
-    if (!FEdit) {
-        Invalidate();
-        return;
-    }
-    FEdit->SetNone(value);
-    if (!value)
-        FEdit->SetValue(FValue);
+    ShowRowNone(*this, FEdit, FAllowNone, value, [this] { FEdit->SetValue(FValue); });
 }
 
 void TPropertyInteger::SetAllowNone(bool value)
 {
     FAllowNone = value;
-    if (value)
-        return;
-    if (FEdit)
-        FEdit->SetNone(FNone);
-    else
-        Invalidate();
+    if (!value)
+        HandNoneToEditor(*this, FEdit, FNone);
 }
 
 QWidget* TPropertyInteger::Control() const
@@ -195,19 +179,8 @@ void TPropertyInteger::HideEditor()
 
 void TPropertyInteger::EditorChanged()
 {
-    if (!FEdit)
+    if (!FEdit || !TakeEditorValue(FEdit->GetNone(), FEdit->Value(), FValue, FNone))
         return;
-    if (FEdit->GetNone()) {
-        if (FNone)
-            return;
-        FNone = true;
-    } else {
-        const int32_t value = FEdit->Value();
-        if (value == FValue && !FNone)
-            return;
-        FValue = value;
-        FNone = false;
-    }
     Invalidate();
     Changed(false);
 }
@@ -260,14 +233,9 @@ TPropertyDouble::TPropertyDouble(TProperties* owner) : TPropertyNumber(owner) {}
 
 TPropertyDouble::~TPropertyDouble()
 {
-    for (TCustomFloatEdit* edit : {Editor(), static_cast<TCustomFloatEdit*>(FEditPaired)})
-        if (edit) {
-            edit->SetOnChange(nullptr);
-            edit->SetOnModify(nullptr);
-        }
-    FreeEditor(FEditPaired);
-    FreeEditor(FFloatEdit);
-    FreeEditor(FPicketEdit);
+    DiscardEditor(FEditPaired);
+    DiscardEditor(FFloatEdit);
+    DiscardEditor(FPicketEdit);
 }
 
 TCustomFloatEdit* TPropertyDouble::Editor() const
@@ -447,19 +415,8 @@ void TPropertyDouble::HideEditor()
 void TPropertyDouble::EditorChanged()
 {
     TCustomFloatEdit* edit = Editor();
-    if (!edit)
+    if (!edit || !TakeEditorValue(edit->GetNone(), edit->Value(), FValue, FNone))
         return;
-    if (edit->GetNone()) {
-        if (FNone)
-            return;
-        FNone = true;
-    } else {
-        const double value = edit->Value();
-        if (SameDouble(value, FValue) && !FNone)
-            return;
-        FValue = value;
-        FNone = false;
-    }
     if (FEditPaired) {
         FEditPaired->SetNone(FNone);
         if (!FNone)
@@ -571,11 +528,7 @@ TPropertyScale::TPropertyScale(TProperties* owner)
 
 TPropertyScale::~TPropertyScale()
 {
-    if (FEdit) {
-        FEdit->SetOnChange(nullptr);
-        FEdit->SetOnModify(nullptr);
-    }
-    FreeEditor(FEdit);
+    DiscardEditor(FEdit);
 }
 
 TStrings& TPropertyScale::Scales() const
@@ -702,11 +655,7 @@ TPropertyAngle::TPropertyAngle(TProperties* owner) : TProperty(owner) {}
 
 TPropertyAngle::~TPropertyAngle()
 {
-    if (FEdit) {
-        FEdit->SetOnChange(nullptr);
-        FEdit->SetOnModify(nullptr);
-    }
-    FreeEditor(FEdit);
+    DiscardEditor(FEdit);
 }
 
 void TPropertyAngle::SetRadians(double value)
@@ -719,8 +668,7 @@ void TPropertyAngle::SetRadians(double value)
         return;
     }
     // Setting the angle reports changed minute and second texts.
-    FEdit->SetOnChange(nullptr);
-    FEdit->SetOnModify(nullptr);
+    DetachEditor(FEdit);
     FEdit->SetRadians(value);
     AttachEditor();
 }
@@ -728,29 +676,18 @@ void TPropertyAngle::SetRadians(double value)
 void TPropertyAngle::SetNone(bool value)
 {
     FNone = value;
-    if (!FAllowNone)
-        return;
-    if (!FEdit) {
-        Invalidate();
-        return;
-    }
-    FEdit->SetOnChange(nullptr);
-    FEdit->SetOnModify(nullptr);
-    FEdit->SetNone(value);
-    if (!value)
-        FEdit->SetRadians(FRadians);
-    AttachEditor();
+    // Setting the angle reports changed minute and second texts.
+    DetachEditor(FEdit);
+    ShowRowNone(*this, FEdit, FAllowNone, value, [this] { FEdit->SetRadians(FRadians); });
+    if (FEdit)
+        AttachEditor();
 }
 
 void TPropertyAngle::SetAllowNone(bool value)
 {
     FAllowNone = value;
-    if (value)
-        return;
-    if (FEdit)
-        FEdit->SetNone(FNone);
-    else
-        Invalidate();
+    if (!value)
+        HandNoneToEditor(*this, FEdit, FNone);
 }
 
 void TPropertyAngle::ShowEditor(QWidget* parent, const TRect& rect, bool focus)
@@ -791,19 +728,8 @@ void TPropertyAngle::HideEditor()
 
 void TPropertyAngle::EditorChanged()
 {
-    if (!FEdit)
+    if (!FEdit || !TakeEditorValue(FEdit->GetNone(), FEdit->Radians(), FRadians, FNone))
         return;
-    if (FEdit->GetNone()) {
-        if (FNone)
-            return;
-        FNone = true;
-    } else {
-        const double radians = FEdit->Radians();
-        if (SameDouble(radians, FRadians) && !FNone)
-            return;
-        FRadians = radians;
-        FNone = false;
-    }
     Invalidate();
     Changed(false);
 }

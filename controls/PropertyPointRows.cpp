@@ -44,10 +44,7 @@ TPropertyCoordinates::~TPropertyCoordinates()
 void TPropertyCoordinates::DetachEditors()
 {
     for (TCustomFloatEdit* edit : FEdits)
-        if (edit) {
-            edit->SetOnChange(nullptr);
-            edit->SetOnModify(nullptr);
-        }
+        DetachEditor(edit);
 }
 
 int TPropertyCoordinates::ShownDigits(TAxis axis) const
@@ -81,16 +78,8 @@ void TPropertyCoordinates::SetValues(const std::array<double, 3>& values)
 void TPropertyCoordinates::SetNone(TAxis axis, bool value)
 {
     FNone[axis] = value;
-    if (!FAllowNone)
-        return;
-    TCustomFloatEdit* edit = FEdits[axis];
-    if (!edit) {
-        Invalidate();
-        return;
-    }
-    edit->SetNone(value);
-    if (!value)
-        edit->SetValue(FValue[axis]);
+    ShowRowNone(*this, FEdits[axis], FAllowNone, value,
+                [this, axis] { FEdits[axis]->SetValue(FValue[axis]); });
 }
 
 void TPropertyCoordinates::SetAllowNone(bool value)
@@ -171,19 +160,8 @@ void TPropertyCoordinates::HideEditor()
 void TPropertyCoordinates::EditorChanged(TAxis axis)
 {
     TCustomFloatEdit* edit = FEdits[axis];
-    if (!edit)
+    if (!edit || !TakeEditorValue(edit->GetNone(), edit->Value(), FValue[axis], FNone[axis]))
         return;
-    if (edit->GetNone()) {
-        if (FNone[axis])
-            return;
-        FNone[axis] = true;
-    } else {
-        const double value = edit->Value();
-        if (SameDouble(value, FValue[axis]) && !FNone[axis])
-            return;
-        FValue[axis] = value;
-        FNone[axis] = false;
-    }
     Invalidate();
     Changed(false);
 }

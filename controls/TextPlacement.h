@@ -23,6 +23,27 @@ enum TLineStyle {
     lsSolid10
 };
 
+/// Captions of the line styles, in TLineStyle order.
+inline constexpr const char* LineStyleCaptions[] = {
+    "Нет линии",
+    "Штриховая",
+    "Пунктирная",
+    "Штрих-пунктирная",
+    "Штрих-штрих-пунктирная",
+    "Сплошная (толщина 1)",
+    "Сплошная (толщина 2)",
+    "Сплошная (толщина 3)",
+    "Сплошная (толщина 4)",
+    "Сплошная (толщина 5)",
+    "Сплошная (толщина 6)",
+    "Сплошная (толщина 7)",
+    "Сплошная (толщина 8)",
+    "Сплошная (толщина 9)",
+    "Сплошная (толщина 10)",
+};
+/// Caption of the one solid style of a list that offers no thicker ones.
+inline constexpr const char* SSolidLineStyle = "Сплошная";
+
 /// Where a text stands relative to its point. Values 0, 3, 6 put the text's
 /// right end at the point, 1, 4, 7 its centre and 2, 5, 8 its left end; values
 /// 0 to 2 put the point at the bottom of the text block, 3 to 5 at its middle

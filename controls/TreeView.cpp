@@ -17,7 +17,8 @@
 
 namespace ovl {
 
-TCustomTreeView::TCustomTreeView(QWidget* parent) : QAbstractScrollArea(parent), FItems(this)
+TCustomTreeView::TCustomTreeView(QWidget* parent)
+    : QAbstractScrollArea(parent), TDragControl(this), FItems(this)
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -401,6 +402,11 @@ void TCustomTreeView::InvalidateNode(const TTreeNode* node)
 }
 
 // ---- hit tests
+
+QWidget* TCustomTreeView::DragClient() const
+{
+    return viewport();
+}
 
 TTreeNode* TCustomTreeView::GetNodeAt(int x, int y) const
 {

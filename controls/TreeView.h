@@ -4,6 +4,7 @@
 // rows several item heights high. Derived views paint rows themselves.
 
 #include "base/Colors.h"
+#include "controls/DragControl.h"
 #include "controls/TreeNodes.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Types.h"
@@ -61,7 +62,8 @@ struct TTreeRow {
     int Height = 0;
 };
 
-class TCustomTreeView : public QAbstractScrollArea {
+/// A tree view; it takes part in drags with its viewport's pixels.
+class TCustomTreeView : public QAbstractScrollArea, public TDragControl {
 public:
     using TNodeEvent = std::function<void(TCustomTreeView* sender, TTreeNode* node)>;
     using TNodeAllowEvent =
@@ -125,6 +127,8 @@ public:
     THitTests GetHitTestInfoAt(int x, int y) const;
     /// The node of the row at y (viewport pixels), or nullptr.
     TTreeNode* GetNodeAt(int x, int y) const;
+    /// The viewport: drag points are its pixels.
+    QWidget* DragClient() const override;
     /// The row of node in viewport pixels; with textOnly the label only. Empty
     /// for a node that is not visible.
     TRect DisplayRect(const TTreeNode* node, bool textOnly) const;

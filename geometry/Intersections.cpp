@@ -43,10 +43,10 @@ bool Straddle(double a, double b)
 struct ScaledPair {
     TModelPoint a2, b1, b2;
 
-    ScaledPair(const TModelPoint& a1, const TModelPoint& a2_, const TModelPoint& b1_,
-               const TModelPoint& b2_)
-        : a2{a2_.X - a1.X, a2_.Y - a1.Y}, b1{b1_.X - a1.X, b1_.Y - a1.Y}, b2{b2_.X - a1.X,
-                                                                             b2_.Y - a1.Y}
+    ScaledPair(const TModelPoint& a1, const TModelPoint& a2Point, const TModelPoint& b1Point,
+               const TModelPoint& b2Point)
+        : a2{a2Point.X - a1.X, a2Point.Y - a1.Y}, b1{b1Point.X - a1.X, b1Point.Y - a1.Y},
+          b2{b2Point.X - a1.X, b2Point.Y - a1.Y}
     {
         const double m = std::fmax(std::fmax(std::fmax(std::fabs(a2.X), std::fabs(a2.Y)),
                                              std::fmax(std::fabs(b1.X), std::fabs(b1.Y))),

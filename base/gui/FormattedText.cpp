@@ -305,7 +305,7 @@ struct TLayoutParams {
 class TLineLayout {
 public:
     TLineLayout(TTextRenderer& renderer, const TLayoutParams& params, int lineTop)
-        : R(renderer), P(params), FLineTop(lineTop),
+        : FRenderer(renderer), FParams(params), FLineTop(lineTop),
           FColor(params.Enabled ? renderer.InitialColor() : COLORREF(ColorToRGB(clGrayText))),
           FStyle(renderer.InitialStyle()), FPenX(params.StartX)
     {
@@ -314,8 +314,8 @@ public:
     /// Lays out one line; answers its width.
     int Run(std::u32string_view s)
     {
-        if (P.EndEllipsis)
-            FReserve = R.EllipsisWidth() + 10;
+        if (FParams.EndEllipsis)
+            FReserve = FRenderer.EllipsisWidth() + 10;
         std::size_t pos = 0;
         while (HasRoom() && pos < s.size() && !FOverflow) {
             const std::size_t d = s.find(U'$', pos);
@@ -330,17 +330,17 @@ public:
             pos = mark.End;
         }
         DrawRun(FLevel);
-        if (P.EndEllipsis && (pos < s.size() || FOverflow)) {
+        if (FParams.EndEllipsis && (pos < s.size() || FOverflow)) {
             FReserve = 0;
             FOverflow = false;
             FRun = Ellipsis;
             DrawRun(lvNormal);
         }
-        return int(int64_t(FPenX) - P.StartX + 1);
+        return int(int64_t(FPenX) - FParams.StartX + 1);
     }
 
 private:
-    bool HasRoom() const { return int64_t(FPenX) + FReserve < P.Rect.Right; }
+    bool HasRoom() const { return int64_t(FPenX) + FReserve < FParams.Rect.Right; }
 
     void Apply(const TMark& m)
     {
@@ -383,13 +383,13 @@ private:
             break;
         case mkColor:
             DrawRun(FLevel);
-            if (P.Enabled)
+            if (FParams.Enabled)
                 FColor = m.Color;
             break;
         case mkColorIndex:
             DrawRun(FLevel);
-            if (P.Enabled)
-                FColor = IndexColor(m.Char, R.InitialColor());
+            if (FParams.Enabled)
+                FColor = IndexColor(m.Char, FRenderer.InitialColor());
             break;
         case mkStyleOn:
             DrawRun(FLevel);
@@ -409,7 +409,7 @@ private:
         run.swap(FRun);
         if (run.empty() || FOverflow)
             return;
-        const std::size_t amp = P.ShowAccelChar ? run.find(U'&') : std::u32string::npos;
+        const std::size_t amp = FParams.ShowAccelChar ? run.find(U'&') : std::u32string::npos;
         if (amp == std::u32string::npos) {
             PlaceChars(level, run, FStyle, nullptr);
             ++FPenX;
@@ -432,11 +432,11 @@ private:
     void PlaceChars(TLevel level, std::u32string_view chars, TFontStyles style,
                     std::vector<int>* xs)
     {
-        R.SelectRunFont(style, FColor, level != lvNormal);
-        const int dy = level == lvNormal   ? P.TopIndexOffset - 2
+        FRenderer.SelectRunFont(style, FColor, level != lvNormal);
+        const int dy = level == lvNormal   ? FParams.TopIndexOffset - 2
                        : level == lvRaised ? -2
-                                           : P.TopIndexOffset + P.BottomIndexOffset - 2;
-        const TRect clip{P.Rect.Left, FLineTop, P.Rect.Right, P.Rect.Bottom};
+                                           : FParams.TopIndexOffset + FParams.BottomIndexOffset - 2;
+        const TRect clip{FParams.Rect.Left, FLineTop, FParams.Rect.Right, FParams.Rect.Bottom};
         for (char32_t ch : chars) {
             if (!HasRoom()) {
                 FOverflow = true;
@@ -444,15 +444,15 @@ private:
             }
             if (xs)
                 xs->push_back(FPenX);
-            const int advance = R.Advance(ch);
-            if (P.Drawing)
-                R.DrawChar(FPenX, FLineTop + dy, ch, clip);
+            const int advance = FRenderer.Advance(ch);
+            if (FParams.Drawing)
+                FRenderer.DrawChar(FPenX, FLineTop + dy, ch, clip);
             FPenX += advance;
         }
     }
 
-    TTextRenderer& R;
-    const TLayoutParams& P;
+    TTextRenderer& FRenderer;
+    const TLayoutParams& FParams;
     int FLineTop;
     COLORREF FColor;
     TFontStyles FStyle;

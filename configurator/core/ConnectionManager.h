@@ -119,7 +119,7 @@ private:
     TConnectionSetStore FStore;
     TADOConnectionSets FConnSets;
     std::string FConnectionString;
-    bool FHKLM_Enable = false;
+    bool FHKLM_Enable = false; // NOLINT(readability-identifier-naming): the data model's name
     int FSelected = -1;
 };
 

@@ -223,6 +223,51 @@ TEST_F(RowEditingTest, AngleRowEditedAndOpenedEmptyWhenNone)
     EXPECT_TRUE(mixed->Editor()->GetNone());
 }
 
+TEST_F(RowEditingTest, AngleTabRunsThroughItsFieldsThenBackToTheTree)
+{
+    TPropertyAngle* row = nullptr;
+    TPropertyAngle* next = nullptr;
+    Fill([&](TProperties& p) {
+        p.AddInteger("До", 0, {1});
+        row = p.AddAngle("Угол", 0.5, {2});
+        next = p.AddAngle("Следующий", 0.5, apDegrees, arUnlimited, aoRightCCW, {3});
+    });
+    Open(row);
+    ASSERT_TRUE(row->Editor());
+    EXPECT_TRUE(row->Editor()->hasFocus());
+    Key(row->Editor(), Qt::Key_Tab);
+    EXPECT_TRUE(row->Editor()->MinutesField()->hasFocus());
+    Key(row->Editor()->MinutesField(), Qt::Key_Tab);
+    EXPECT_TRUE(row->Editor()->SecondsField()->hasFocus());
+    Key(row->Editor()->SecondsField(), Qt::Key_Tab);
+    Drain();
+    EXPECT_EQ(tree->Current(), next);
+    EXPECT_TRUE(tree->hasFocus());
+
+    // At whole degrees Tab leaves at once; Shift+Tab goes back a row.
+    Open(next);
+    Key(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    Drain();
+    EXPECT_EQ(tree->Current(), row);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RowEditingTest, InteractiveRowReportsEveryChange)
+{
+    TPropertyDouble* row = nullptr;
+    Fill([&](TProperties& p) {
+        row = p.AddDouble("Длина", 1, {1});
+        row->SetInteractive(true);
+    });
+    Open(row);
+    Retype("3");
+    Drain();
+    EXPECT_EQ(log, TLog{"Длина=3.00"});
+    Type(QApplication::focusWidget(), "5");
+    Drain();
+    EXPECT_EQ(log, (TLog{"Длина=3.00", "Длина=35.00"}));
+}
+
 TEST_F(RowEditingTest, DateRowEditedAndClearedToNone)
 {
     TPropertyDateTime* row = nullptr;
@@ -295,18 +340,72 @@ TEST_F(RowEditingTest, PointEditorsSplitTheWidthAndTabThroughThem)
     EXPECT_TRUE(space->Editor(A::axY)->hasFocus());
 }
 
-TEST_F(RowEditingTest, PointWidthsInANarrowColumn)
+TEST_F(RowEditingTest, EditorWidthsFollowTheRule)
 {
+    TPropertyInteger* whole = nullptr;
+    TPropertyInteger* fixed = nullptr;
     TPropertyPoint* flat = nullptr;
-    Fill([&](TProperties& p) { flat = p.AddPoint("Точка", {1, 2}, 1, {1}); });
-    const TRect column{10, 0, 161, 18};
+    Fill([&](TProperties& p) {
+        whole = p.AddInteger("Вся", 1, {1});
+        whole->SetControlWidth(0);
+        fixed = p.AddInteger("Сто", 1, {2});
+        flat = p.AddPoint("Точка", {1, 2}, 1, {3});
+    });
     QWidget* parent = tree->viewport();
-    flat->ShowEditor(parent, column, false);
+    const TRect narrow{10, 0, 70, 18};
+    whole->ShowEditor(parent, {10, 0, 90, 18}, false);
+    EXPECT_EQ(whole->Editor()->geometry(), QRect(10, 0, 80, 18));
+    fixed->ShowEditor(parent, narrow, false);
+    EXPECT_EQ(fixed->Editor()->width(), 60);
+
+    flat->ShowEditor(parent, {10, 0, 161, 18}, false);
     EXPECT_EQ(flat->Editor(TPropertyCoordinates::axX)->width(), 75);
     EXPECT_EQ(flat->Editor(TPropertyCoordinates::axY)->width(), 76);
     EXPECT_EQ(flat->Editor(TPropertyCoordinates::axY)->x(), 85);
     flat->HideEditor();
     EXPECT_EQ(flat->Editor(TPropertyCoordinates::axX), nullptr);
+
+    // A read-only row opens nothing.
+    fixed->HideEditor();
+    fixed->SetReadOnly(true);
+    fixed->ShowEditor(parent, narrow, false);
+    EXPECT_EQ(fixed->Editor(), nullptr);
+}
+
+TEST_F(RowEditingTest, EditorFreedByItsParentIsForgotten)
+{
+    TPropertyDouble* row = nullptr;
+    Fill([&](TProperties& p) {
+        row = p.AddDouble("Длина", 1, {1});
+        row->SetPaired(2);
+    });
+    auto* parent = new QWidget(&form);
+    row->ShowEditor(parent, {0, 0, 100, 18}, false);
+    ASSERT_TRUE(row->Editor() && row->PairedEditor());
+    delete parent;
+    EXPECT_EQ(row->Editor(), nullptr);
+    EXPECT_EQ(row->PairedEditor(), nullptr);
+    tree->SetCurrent(row);
+    ASSERT_TRUE(row->Editor());
+    EXPECT_EQ(row->Editor()->parentWidget(), tree->viewport());
+}
+
+TEST_F(RowEditingTest, OpenRowTakesTheRebuiltSettings)
+{
+    TPropertyDouble* row = nullptr;
+    Fill([&](TProperties& p) { row = p.AddDouble("Пикет", 1205.5, {1}); });
+    Open(row);
+    ASSERT_TRUE(row->Editor());
+    EXPECT_EQ(row->Editor()->Text(), "1205.50");
+    Fill([&](TProperties& p) {
+        TPropertyDouble* fresh = p.AddDouble("Пикет", 1310, {1});
+        fresh->SetPicketPlusDigits(2);
+        fresh->SetPicketDecimal(1);
+    });
+    EXPECT_EQ(tree->Current(), row);
+    ASSERT_TRUE(row->Editor());
+    EXPECT_EQ(row->Editor()->Text(), "13+10.0");
+    EXPECT_EQ(row->AsString(), "13+10.0");
 }
 
 TEST_F(RowEditingTest, CustomScaleRowOffersItsPresets)

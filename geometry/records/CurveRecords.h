@@ -108,9 +108,9 @@ struct TDoublePoint3DLink {
 /// Piece i of a flattened polynomial curve between parameters t1 and t2 and
 /// their points P1 and P2.
 struct TDoublePoint3DPolynomSegment {
-    TDoublePoint3DPolynomSegment(int i_, double t1_, double t2_, const TDoublePoint3D& p1,
+    TDoublePoint3DPolynomSegment(int index, double start, double end, const TDoublePoint3D& p1,
                                  const TDoublePoint3D& p2)
-        : i(i_), t1(t1_), t2(t2_), P1(p1), P2(p2)
+        : i(index), t1(start), t2(end), P1(p1), P2(p2)
     {
     }
     int i;

@@ -526,9 +526,9 @@ TEST_P(RectTreeRandomTest, MatchesBruteForceAndBoost)
             LiveIds.push_back(Id);
         } else {
             std::uniform_int_distribution<std::size_t> Which(0, LiveIds.size() - 1);
-            const std::size_t At_ = Which(Random);
-            const int Id = LiveIds[At_];
-            LiveIds[At_] = LiveIds.back();
+            const std::size_t Slot = Which(Random);
+            const int Id = LiveIds[Slot];
+            LiveIds[Slot] = LiveIds.back();
             LiveIds.pop_back();
             ASSERT_TRUE(Tree.Delete(&Rects[Id]));
             ASSERT_EQ(Boost.remove(TBoostValue{BoostBox(Rects[Id]), Id}), 1u);

@@ -229,7 +229,7 @@ void TBitmap::TImpl::Settle()
     Surface.reset();
 }
 
-TBitmap::TBitmap() : F(std::make_unique<TImpl>()) {}
+TBitmap::TBitmap() : FImpl(std::make_unique<TImpl>()) {}
 
 TBitmap::TBitmap(int width, int height, TPixelFormat format) : TBitmap()
 {
@@ -237,7 +237,7 @@ TBitmap::TBitmap(int width, int height, TPixelFormat format) : TBitmap()
     SetSize(width, height);
 }
 
-TBitmap::TBitmap(const TBitmap& other) : TGraphic(other), F(std::make_unique<TImpl>())
+TBitmap::TBitmap(const TBitmap& other) : TGraphic(other), FImpl(std::make_unique<TImpl>())
 {
     *this = other;
 }
@@ -246,68 +246,68 @@ TBitmap& TBitmap::operator=(const TBitmap& other)
 {
     if (this == &other)
         return *this;
-    other.F->Settle();
-    F->Settle();
+    other.FImpl->Settle();
+    FImpl->Settle();
     TGraphic::operator=(other);
-    F->Width = other.F->Width;
-    F->Height = other.F->Height;
-    F->Format = other.F->Format;
-    F->Alpha = other.F->Alpha;
-    F->Bits = other.F->Bits;
-    F->Palette = other.F->Palette;
-    F->TransparentColor = other.F->TransparentColor;
+    FImpl->Width = other.FImpl->Width;
+    FImpl->Height = other.FImpl->Height;
+    FImpl->Format = other.FImpl->Format;
+    FImpl->Alpha = other.FImpl->Alpha;
+    FImpl->Bits = other.FImpl->Bits;
+    FImpl->Palette = other.FImpl->Palette;
+    FImpl->TransparentColor = other.FImpl->TransparentColor;
     return *this;
 }
 
 TBitmap::~TBitmap()
 {
     // The canvas's painter must end before the pixels go.
-    F->Canvas.reset();
+    FImpl->Canvas.reset();
 }
 
 int TBitmap::Width() const
 {
-    return F->Width;
+    return FImpl->Width;
 }
 int TBitmap::Height() const
 {
-    return F->Height;
+    return FImpl->Height;
 }
 TPixelFormat TBitmap::PixelFormat() const
 {
-    return F->Format;
+    return FImpl->Format;
 }
 TAlphaFormat TBitmap::AlphaFormat() const
 {
-    return F->Alpha;
+    return FImpl->Alpha;
 }
 void TBitmap::SetAlphaFormat(TAlphaFormat format)
 {
-    F->Alpha = format;
+    FImpl->Alpha = format;
 }
 int TBitmap::BytesPerScanLine() const
 {
-    return F->Stride();
+    return FImpl->Stride();
 }
 
 void TBitmap::SetSize(int width, int height)
 {
     if (!BmpSizeFits(width, height))
         throw EGdiError(kBadSize);
-    if (width == F->Width && height == F->Height)
+    if (width == FImpl->Width && height == FImpl->Height)
         return;
-    F->Settle();
-    const int oldStride = F->Stride();
-    const int oldHeight = F->Height;
-    std::vector<uint8_t> old = std::move(F->Bits);
-    F->Width = width;
-    F->Height = height;
-    const int stride = F->Stride();
-    F->Bits.assign(size_t(stride) * size_t(height), 0);
+    FImpl->Settle();
+    const int oldStride = FImpl->Stride();
+    const int oldHeight = FImpl->Height;
+    std::vector<uint8_t> old = std::move(FImpl->Bits);
+    FImpl->Width = width;
+    FImpl->Height = height;
+    const int stride = FImpl->Stride();
+    FImpl->Bits.assign(size_t(stride) * size_t(height), 0);
     // Rows keep their leading bytes; a narrower row is cut, a wider one padded black.
     const int keep = std::min(stride, oldStride);
     for (int y = 0; y < std::min(height, oldHeight); ++y)
-        std::memcpy(&F->Bits[size_t(y) * size_t(stride)], &old[size_t(y) * size_t(oldStride)],
+        std::memcpy(&FImpl->Bits[size_t(y) * size_t(stride)], &old[size_t(y) * size_t(oldStride)],
                     size_t(keep));
 }
 
@@ -315,81 +315,83 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
 {
     if (format == pfCustom)
         throw EGdiError(kBadFormat);
-    if (format == F->Format)
+    if (format == FImpl->Format)
         return;
-    F->Settle();
+    FImpl->Settle();
     QImage pixels = ToImage();
-    F->Format = format;
-    F->Palette = DefaultPalette(format);
-    F->Bits.assign(size_t(F->Stride()) * size_t(F->Height), 0);
-    if (F->Width > 0 && F->Height > 0)
+    FImpl->Format = format;
+    FImpl->Palette = DefaultPalette(format);
+    FImpl->Bits.assign(size_t(FImpl->Stride()) * size_t(FImpl->Height), 0);
+    if (FImpl->Width > 0 && FImpl->Height > 0)
         AssignImage(pixels, format);
 }
 
 uint8_t* TBitmap::ScanLine(int row)
 {
-    if (row < 0 || row >= F->Height)
+    if (row < 0 || row >= FImpl->Height)
         throw EGdiError(kBadRow);
     // Drawing on a palette bitmap happens on a copy: bring it back first.
-    if (F->SurfaceIsCopy)
-        F->Settle();
-    return F->Bits.data() + size_t(row) * size_t(F->Stride());
+    if (FImpl->SurfaceIsCopy)
+        FImpl->Settle();
+    return FImpl->Bits.data() + size_t(row) * size_t(FImpl->Stride());
 }
 
 const uint8_t* TBitmap::ScanLine(int row) const
 {
-    if (row < 0 || row >= F->Height)
+    if (row < 0 || row >= FImpl->Height)
         throw EGdiError(kBadRow);
-    if (F->SurfaceIsCopy)
-        F->Settle();
-    return F->Bits.data() + size_t(row) * size_t(F->Stride());
+    if (FImpl->SurfaceIsCopy)
+        FImpl->Settle();
+    return FImpl->Bits.data() + size_t(row) * size_t(FImpl->Stride());
 }
 
 std::vector<COLORREF> TBitmap::Palette() const
 {
     std::vector<COLORREF> out;
-    for (uint32_t c : F->Palette)
+    for (uint32_t c : FImpl->Palette)
         out.push_back(ArgbToColorRef(c));
     return out;
 }
 
 void TBitmap::SetPalette(std::span<const COLORREF> colors)
 {
-    F->Settle();
-    for (size_t i = 0; i < colors.size() && i < F->Palette.size(); ++i)
-        F->Palette[i] = ColorRefToArgb(colors[i]);
+    FImpl->Settle();
+    for (size_t i = 0; i < colors.size() && i < FImpl->Palette.size(); ++i)
+        FImpl->Palette[i] = ColorRefToArgb(colors[i]);
 }
 
 COLORREF TBitmap::TransparentColor() const
 {
-    if (F->TransparentColor)
-        return *F->TransparentColor;
-    if (F->Width == 0 || F->Height == 0)
+    if (FImpl->TransparentColor)
+        return *FImpl->TransparentColor;
+    if (FImpl->Width == 0 || FImpl->Height == 0)
         return 0;
-    return ArgbToColorRef(ToImage().pixel(0, F->Height - 1));
+    return ArgbToColorRef(ToImage().pixel(0, FImpl->Height - 1));
 }
 
 void TBitmap::SetTransparentColor(COLORREF color)
 {
-    F->TransparentColor = color & 0xFFFFFF;
+    FImpl->TransparentColor = color & 0xFFFFFF;
 }
 
 TCanvas& TBitmap::Canvas()
 {
-    if (!F->Canvas)
-        F->Canvas = std::make_unique<TBitmapCanvas>(*F);
-    return *F->Canvas;
+    if (!FImpl->Canvas)
+        FImpl->Canvas = std::make_unique<TBitmapCanvas>(*FImpl);
+    return *FImpl->Canvas;
 }
 
 QImage TBitmap::ToImage() const
 {
-    if (F->Width == 0 || F->Height == 0)
+    if (FImpl->Width == 0 || FImpl->Height == 0)
         return QImage();
-    if (F->Surface && F->SurfaceIsCopy)
-        return F->Surface->copy();
-    if (auto direct = DirectFormat(F->Format))
-        return Checked(QImage(F->Bits.data(), F->Width, F->Height, F->Stride(), *direct).copy());
-    return F->IndexedToImage();
+    if (FImpl->Surface && FImpl->SurfaceIsCopy)
+        return FImpl->Surface->copy();
+    if (auto direct = DirectFormat(FImpl->Format))
+        return Checked(
+            QImage(FImpl->Bits.data(), FImpl->Width, FImpl->Height, FImpl->Stride(), *direct)
+                .copy());
+    return FImpl->IndexedToImage();
 }
 
 void TBitmap::AssignImage(const QImage& image, TPixelFormat format)
@@ -403,21 +405,22 @@ void TBitmap::AssignImage(const QImage& image, TPixelFormat format)
     QImage converted;
     if (!image.isNull())
         converted = Checked(image.convertToFormat(direct ? *direct : QImage::Format_ARGB32));
-    F->Settle();
-    if (format != F->Format) {
-        F->Format = format;
-        F->Palette = DefaultPalette(format);
+    FImpl->Settle();
+    if (format != FImpl->Format) {
+        FImpl->Format = format;
+        FImpl->Palette = DefaultPalette(format);
     }
-    F->Width = converted.width();
-    F->Height = converted.height();
-    const int stride = F->Stride();
-    F->Bits.assign(size_t(stride) * size_t(F->Height), 0);
+    FImpl->Width = converted.width();
+    FImpl->Height = converted.height();
+    const int stride = FImpl->Stride();
+    FImpl->Bits.assign(size_t(stride) * size_t(FImpl->Height), 0);
     if (direct) {
-        const size_t rowBytes = size_t(F->Width) * size_t(BitCount(format) / 8);
-        for (int y = 0; y < F->Height; ++y)
-            std::memcpy(&F->Bits[size_t(y) * size_t(stride)], converted.constScanLine(y), rowBytes);
+        const size_t rowBytes = size_t(FImpl->Width) * size_t(BitCount(format) / 8);
+        for (int y = 0; y < FImpl->Height; ++y)
+            std::memcpy(&FImpl->Bits[size_t(y) * size_t(stride)], converted.constScanLine(y),
+                        rowBytes);
     } else if (!converted.isNull()) {
-        F->ImageToIndexed(converted);
+        FImpl->ImageToIndexed(converted);
     }
 }
 
@@ -425,15 +428,15 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const
 {
     if (Empty())
         return;
-    F->Settle();
+    FImpl->Settle();
     // A memory device over the pixels is the blit source.
     QImage source = ToImage();
-    if (F->Alpha == afDefined && (F->Format == pf32bit || F->Format == pfDevice))
+    if (FImpl->Alpha == afDefined && (FImpl->Format == pf32bit || FImpl->Format == pfDevice))
         source = Checked(source.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     TPainterDC sourceDC(source);
     TDeviceContext& dc = canvas.Handle();
     const int w = rect.Width(), h = rect.Height();
-    if (F->Alpha != afIgnored && (F->Format == pf32bit || F->Format == pfDevice)) {
+    if (FImpl->Alpha != afIgnored && (FImpl->Format == pf32bit || FImpl->Format == pfDevice)) {
         dc.AlphaBlend(rect.Left, rect.Top, w, h, sourceDC, 0, 0, Width(), Height(),
                       {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
     } else if (Transparent()) {
@@ -481,26 +484,26 @@ void TBitmap::LoadFromStream(TStream& stream)
         format = pf32bit;
         break;
     }
-    F->Settle();
-    F->Format = format;
-    F->Width = px.Width;
-    F->Height = px.Height;
-    F->Bits = std::move(px.Bits);
-    F->Palette = std::move(px.Palette);
+    FImpl->Settle();
+    FImpl->Format = format;
+    FImpl->Width = px.Width;
+    FImpl->Height = px.Height;
+    FImpl->Bits = std::move(px.Bits);
+    FImpl->Palette = std::move(px.Palette);
     if (!IsIndexed(format))
-        F->Palette.clear();
+        FImpl->Palette.clear();
 }
 
 void TBitmap::SaveToStream(TStream& stream) const
 {
-    F->Settle();
+    FImpl->Settle();
     TBmpPixels px;
-    px.Width = F->Width;
-    px.Height = F->Height;
-    px.BitCount = BitCount(F->Format);
-    px.Rgb565 = F->Format == pf16bit;
-    px.Palette = F->Palette;
-    px.Bits = F->Bits;
+    px.Width = FImpl->Width;
+    px.Height = FImpl->Height;
+    px.BitCount = BitCount(FImpl->Format);
+    px.Rgb565 = FImpl->Format == pf16bit;
+    px.Palette = FImpl->Palette;
+    px.Bits = FImpl->Bits;
     std::vector<uint8_t> bytes = WriteBmp(px);
     stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
 }

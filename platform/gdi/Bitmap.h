@@ -92,7 +92,7 @@ public:
 private:
     struct TImpl;
     class TBitmapCanvas;
-    std::unique_ptr<TImpl> F;
+    std::unique_ptr<TImpl> FImpl;
 };
 
 } // namespace ovl

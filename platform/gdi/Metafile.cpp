@@ -28,9 +28,9 @@ struct TMetafileDC::TImpl {
 
 TMetafileDC::TMetafileDC(TMetafile& target)
     : TDeviceContext(TDeviceKind::dkMetafile, TSize{target.Width(), target.Height()}),
-      F(std::make_unique<TImpl>())
+      FImpl(std::make_unique<TImpl>())
 {
-    F->Target = &target;
+    FImpl->Target = &target;
     // A metafile without a frame records anything: the frame is only its scale.
     if (target.Width() == 0 || target.Height() == 0)
         SetDeviceSize({1 << 20, 1 << 20});
@@ -43,9 +43,9 @@ TMetafileDC::~TMetafileDC()
 
 void TMetafileDC::Commit()
 {
-    auto& records = F->Target->FRecords;
-    records.insert(records.end(), F->Pending.begin(), F->Pending.end());
-    F->Pending.clear();
+    auto& records = FImpl->Target->FRecords;
+    records.insert(records.end(), FImpl->Pending.begin(), FImpl->Pending.end());
+    FImpl->Pending.clear();
 }
 
 void TMetafileDC::Render(const TDrawCall& call)
@@ -53,7 +53,7 @@ void TMetafileDC::Render(const TDrawCall& call)
     auto record = std::make_shared<TMetafile::TRecord>();
     record->Call = call;
     record->State = State();
-    F->Pending.push_back(std::move(record));
+    FImpl->Pending.push_back(std::move(record));
 }
 
 bool TMetafileDC::RenderBlit(const TBlitCall& call, const QImage* source)
@@ -71,7 +71,7 @@ bool TMetafileDC::RenderBlit(const TBlitCall& call, const QImage* source)
         record->Blit.Source = {s.Left - part.left(), s.Top - part.top(), s.Right - part.left(),
                                s.Bottom - part.top()};
     }
-    F->Pending.push_back(std::move(record));
+    FImpl->Pending.push_back(std::move(record));
     return true;
 }
 

@@ -29,7 +29,7 @@ protected:
 
 private:
     struct TImpl;
-    std::unique_ptr<TImpl> F;
+    std::unique_ptr<TImpl> FImpl;
 };
 
 /// A canvas that records into a metafile (through a TMetafileDC it owns).

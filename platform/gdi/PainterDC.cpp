@@ -512,72 +512,73 @@ int DeviceDpi(QPaintDevice& d)
 } // namespace
 
 TPainterDC::TPainterDC(QImage& image, TDeviceKind kind)
-    : TDeviceContext(kind, TSize{image.width(), image.height()}, 96), F(std::make_unique<TImpl>())
+    : TDeviceContext(kind, TSize{image.width(), image.height()}, 96),
+      FImpl(std::make_unique<TImpl>())
 {
-    F->Device = &image;
-    F->Image = &image;
-    if (!F->Painter.begin(&image))
+    FImpl->Device = &image;
+    FImpl->Image = &image;
+    if (!FImpl->Painter.begin(&image))
         throw EGdiError(kCannotPaint);
-    F->Painter.setRenderHint(QPainter::Antialiasing, false);
+    FImpl->Painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 TPainterDC::TPainterDC(QPaintDevice& device, TDeviceKind kind)
     : TDeviceContext(kind, TSize{device.width(), device.height()}, DeviceDpi(device)),
-      F(std::make_unique<TImpl>())
+      FImpl(std::make_unique<TImpl>())
 {
-    F->Device = &device;
+    FImpl->Device = &device;
     if (device.devType() == QInternal::Image)
-        F->Image = static_cast<QImage*>(&device);
-    if (!F->Painter.begin(&device))
+        FImpl->Image = static_cast<QImage*>(&device);
+    if (!FImpl->Painter.begin(&device))
         throw EGdiError(kCannotPaint);
-    F->Painter.setRenderHint(QPainter::Antialiasing, false);
+    FImpl->Painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 TPainterDC::~TPainterDC()
 {
-    if (F->Painter.isActive())
-        F->Painter.end();
+    if (FImpl->Painter.isActive())
+        FImpl->Painter.end();
 }
 
 const QImage* TPainterDC::SourceImage() const
 {
-    return F->Image;
+    return FImpl->Image;
 }
 
 void TPainterDC::StateChanged()
 {
-    F->ClipDirty = true;
+    FImpl->ClipDirty = true;
 }
 
 COLORREF TPainterDC::GetPixel(int x, int y) const
 {
-    if (!F->Image)
+    if (!FImpl->Image)
         return CLR_INVALID;
     TPoint d = LPtoDP(TPoint{x, y});
     if (!VisibleRegion().Contains(d))
         return CLR_INVALID;
-    return ArgbToColorRef(F->Image->pixel(d.X, d.Y));
+    return ArgbToColorRef(FImpl->Image->pixel(d.X, d.Y));
 }
 
 void TPainterDC::Render(const TDrawCall& c)
 {
-    QPainter& p = F->Painter;
+    QPainter& p = FImpl->Painter;
     if (!p.isActive())
         return;
     const TDCState& st = State();
     p.setRenderHint(QPainter::Antialiasing, st.Antialias);
     p.setRenderHint(QPainter::TextAntialiasing, st.Antialias);
-    if (F->ClipDirty) {
+    if (FImpl->ClipDirty) {
         if (st.Clip)
             p.setClipRegion(st.Clip->Qt());
         else
             p.setClipping(false);
-        F->ClipDirty = false;
+        FImpl->ClipDirty = false;
     }
     auto forEachVisible = [&](const QRegion& area, auto&& fn) {
-        if (!F->Image)
+        if (!FImpl->Image)
             return;
-        TPixels px(*F->Image);
+        TPixels px(*FImpl->Image);
         const QRegion visible = VisibleRegion().Qt().intersected(area);
         for (const QRect& r : visible)
             for (int y = r.top(); y <= r.bottom(); ++y)
@@ -682,19 +683,20 @@ void TPainterDC::Render(const TDrawCall& c)
     int rop = st.Rop2;
     if (rop == R2_NOP)
         return;
-    if (rop == R2_COPYPEN || !F->Image) {
+    if (rop == R2_COPYPEN || !FImpl->Image) {
         PaintShape(p, c, st);
         return;
     }
     if (CombineThinOutline(c, st, rop))
         return;
-    QRect bounds = Bounds(c, st.Pen.Width) & QRect(0, 0, F->Image->width(), F->Image->height());
+    QRect bounds =
+        Bounds(c, st.Pen.Width) & QRect(0, 0, FImpl->Image->width(), FImpl->Image->height());
     if (bounds.isEmpty())
         return;
-    if (F->Scratch.size() != F->Image->size())
-        F->Scratch = QImage(F->Image->size(), QImage::Format_ARGB32);
+    if (FImpl->Scratch.size() != FImpl->Image->size())
+        FImpl->Scratch = QImage(FImpl->Image->size(), QImage::Format_ARGB32);
     {
-        QPainter sp(&F->Scratch);
+        QPainter sp(&FImpl->Scratch);
         sp.setCompositionMode(QPainter::CompositionMode_Source);
         sp.fillRect(bounds, Qt::transparent);
         sp.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -703,7 +705,7 @@ void TPainterDC::Render(const TDrawCall& c)
             sp.setClipRegion(st.Clip->Qt());
         PaintShape(sp, c, st);
     }
-    const QImage& scratch = F->Scratch;
+    const QImage& scratch = FImpl->Scratch;
     forEachVisible(QRegion(bounds), [&](TPixels& px, int x, int y) {
         uint32_t s = RawPixel(scratch, x, y);
         if (qAlpha(s) == 0)
@@ -744,7 +746,7 @@ bool TPainterDC::CombineThinOutline(const TDrawCall& c, const TDCState& st, int 
     const QRegion visible = VisibleRegion().Qt();
     const bool simple = visible.rectCount() == 1;
     const QRect box = visible.boundingRect();
-    TPixels px(*F->Image);
+    TPixels px(*FImpl->Image);
     auto apply = [&](const QPolygon& pixels, COLORREF color) {
         const uint32_t pen = ColorRefToArgb(color) & 0xFFFFFF;
         for (const QPoint& q : pixels) {
@@ -765,16 +767,16 @@ bool TPainterDC::CombineThinOutline(const TDrawCall& c, const TDCState& st, int 
 
 bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
 {
-    QPainter& p = F->Painter;
+    QPainter& p = FImpl->Painter;
     if (!p.isActive())
         return false;
     const TDCState& st = State();
-    if (F->ClipDirty) {
+    if (FImpl->ClipDirty) {
         if (st.Clip)
             p.setClipRegion(st.Clip->Qt());
         else
             p.setClipping(false);
-        F->ClipDirty = false;
+        FImpl->ClipDirty = false;
     }
     TRect d = call.Dest;
     bool mirrorX = d.Width() < 0, mirrorY = d.Height() < 0;
@@ -805,7 +807,7 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
             src = src.mirrored(mirrorX, mirrorY);
     }
 
-    if (!F->Image) {
+    if (!FImpl->Image) {
         // No pixels to combine with: copy, key out or fade through the painter.
         if (src.isNull()) {
             if (call.Rop == PATCOPY)
@@ -839,7 +841,7 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
         return qAlpha(t) ? t & 0xFFFFFF : ColorRefToArgb(st.BkColor) & 0xFFFFFF;
     };
 
-    TPixels px(*F->Image);
+    TPixels px(*FImpl->Image);
     const QRegion visible = VisibleRegion().Qt().intersected(dest);
     const uint8_t sca = call.Blend.SourceConstantAlpha;
     const bool perPixel = call.Blend.AlphaFormat & AC_SRC_ALPHA;

@@ -35,7 +35,7 @@ private:
     bool CombineThinOutline(const TDrawCall& call, const TDCState& state, int rop);
 
     struct TImpl;
-    std::unique_ptr<TImpl> F;
+    std::unique_ptr<TImpl> FImpl;
 };
 
 /// Result of a binary raster operation (R2_*) on 0x..RRGGBB pixels; the top byte

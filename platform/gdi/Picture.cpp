@@ -38,13 +38,13 @@ struct TEncodedImage::TImpl {
     QImage Pixels;
 };
 
-TEncodedImage::TEncodedImage(const char* format) : F(std::make_unique<TImpl>())
+TEncodedImage::TEncodedImage(const char* format) : FImpl(std::make_unique<TImpl>())
 {
-    F->Format = format;
+    FImpl->Format = format;
 }
 
 TEncodedImage::TEncodedImage(const TEncodedImage& other)
-    : TGraphic(other), F(std::make_unique<TImpl>(*other.F))
+    : TGraphic(other), FImpl(std::make_unique<TImpl>(*other.FImpl))
 {
 }
 
@@ -52,22 +52,22 @@ TEncodedImage::~TEncodedImage() = default;
 
 int TEncodedImage::Width() const
 {
-    return F->Pixels.width();
+    return FImpl->Pixels.width();
 }
 int TEncodedImage::Height() const
 {
-    return F->Pixels.height();
+    return FImpl->Pixels.height();
 }
 QImage TEncodedImage::Image() const
 {
-    return F->Pixels;
+    return FImpl->Pixels;
 }
 
 void TEncodedImage::Draw(TCanvas& canvas, const TRect& rect) const
 {
     if (Empty())
         return;
-    QImage premultiplied = F->Pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage premultiplied = FImpl->Pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     TPainterDC source(premultiplied);
     canvas.Handle().AlphaBlend(rect.Left, rect.Top, rect.Width(), rect.Height(), source, 0, 0,
                                Width(), Height(), {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
@@ -77,9 +77,9 @@ void TEncodedImage::LoadFromStream(TStream& stream)
 {
     std::vector<uint8_t> data = ReadRest(stream);
     QImage image;
-    if (!image.loadFromData(data.data(), int(data.size()), F->Format))
+    if (!image.loadFromData(data.data(), int(data.size()), FImpl->Format))
         throw EGdiError(kBadPicture);
-    F->Pixels = image.convertToFormat(QImage::Format_ARGB32);
+    FImpl->Pixels = image.convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage TEncodedImage::PrepareForSave(const QImage& image) const
@@ -92,27 +92,27 @@ void TEncodedImage::SaveToStream(TStream& stream) const
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, F->Format);
+    QImageWriter writer(&buffer, FImpl->Format);
     if (SaveQuality() >= 0)
         writer.setQuality(SaveQuality());
-    if (!writer.write(PrepareForSave(F->Pixels)))
+    if (!writer.write(PrepareForSave(FImpl->Pixels)))
         throw EGdiError(kCannotSave);
     stream.WriteBuffer(bytes.constData(), bytes.size());
 }
 
 void TEncodedImage::Assign(const TBitmap& bitmap)
 {
-    F->Pixels = bitmap.ToImage().convertToFormat(QImage::Format_ARGB32);
+    FImpl->Pixels = bitmap.ToImage().convertToFormat(QImage::Format_ARGB32);
     if (bitmap.AlphaFormat() == afIgnored)
-        F->Pixels =
-            F->Pixels.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32);
+        FImpl->Pixels = FImpl->Pixels.convertToFormat(QImage::Format_RGB32)
+                            .convertToFormat(QImage::Format_ARGB32);
 }
 
 std::unique_ptr<TBitmap> TEncodedImage::ToBitmap() const
 {
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->AssignImage(F->Pixels, pf32bit);
-    if (F->Pixels.hasAlphaChannel())
+    bitmap->AssignImage(FImpl->Pixels, pf32bit);
+    if (FImpl->Pixels.hasAlphaChannel())
         bitmap->SetAlphaFormat(afDefined);
     return bitmap;
 }

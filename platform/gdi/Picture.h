@@ -42,7 +42,7 @@ protected:
 
 private:
     struct TImpl;
-    std::unique_ptr<TImpl> F;
+    std::unique_ptr<TImpl> FImpl;
 };
 
 /// A PNG picture (alpha kept).

@@ -209,7 +209,7 @@ struct TBar::TImpl {
 };
 
 TBar::TBar(TBarManager* manager)
-    : TBarComponent(manager), FManager(manager), F(std::make_unique<TImpl>())
+    : TBarComponent(manager), FManager(manager), FImpl(std::make_unique<TImpl>())
 {
     FManager->FBars.push_back(this);
 }
@@ -218,17 +218,17 @@ TBar::~TBar()
 {
     auto& bars = FManager->FBars;
     bars.erase(std::remove(bars.begin(), bars.end(), this), bars.end());
-    delete F->ToolBar.data();
+    delete FImpl->ToolBar.data();
 }
 
 QToolBar* TBar::Control(QWidget* parent)
 {
-    if (!F->ToolBar) {
-        F->ToolBar = new QToolBar(ToQString(FCaption), parent);
-        F->Shown.clear();
+    if (!FImpl->ToolBar) {
+        FImpl->ToolBar = new QToolBar(ToQString(FCaption), parent);
+        FImpl->Shown.clear();
         SyncControl();
     }
-    return F->ToolBar;
+    return FImpl->ToolBar;
 }
 
 namespace {
@@ -317,7 +317,7 @@ private:
 
 void TBar::SyncControl()
 {
-    QToolBar* bar = F->ToolBar;
+    QToolBar* bar = FImpl->ToolBar;
     if (!bar)
         return;
     std::vector<TShownLink> shown;
@@ -325,16 +325,16 @@ void TBar::SyncControl()
     std::vector<TImpl::TShape> signature;
     for (const TShownLink& entry : shown)
         signature.push_back({entry.Item, entry.BeginGroup, entry.Item->OwnDropDown()});
-    const bool stale = std::any_of(F->Controls.begin(), F->Controls.end(),
+    const bool stale = std::any_of(FImpl->Controls.begin(), FImpl->Controls.end(),
                                    [](const TImpl::TControl& c) { return c.Token.expired(); });
 
-    if (signature != F->Shown || stale) {
+    if (signature != FImpl->Shown || stale) {
         for (QAction* action : bar->actions()) {
             bar->removeAction(action);
             if (action->parent() == bar)
                 delete action;
         }
-        F->Controls.clear();
+        FImpl->Controls.clear();
         for (const TShownLink& entry : shown) {
             TBarItem* item = entry.Item;
             if (entry.BeginGroup && !bar->actions().isEmpty())
@@ -342,7 +342,7 @@ void TBar::SyncControl()
             auto* action = new QAction(bar);
             bar->addAction(action);
             const std::weak_ptr<const void> token = item->Token();
-            TImpl* impl = F.get();
+            TImpl* impl = FImpl.get();
             QObject::connect(action, &QAction::triggered, action, [item, token, action, impl] {
                 if (token.expired())
                     return;
@@ -375,12 +375,12 @@ void TBar::SyncControl()
                                                             : QToolButton::MenuButtonPopup);
                 }
             }
-            F->Controls.push_back({item, token, action});
+            FImpl->Controls.push_back({item, token, action});
         }
-        F->Shown = std::move(signature);
+        FImpl->Shown = std::move(signature);
     }
 
-    for (const TImpl::TControl& control : F->Controls) {
+    for (const TImpl::TControl& control : FImpl->Controls) {
         SyncAction(*control.Action, *control.Item, *FManager);
         if (auto* toolButton = qobject_cast<QToolButton*>(bar->widgetForAction(control.Action)))
             toolButton->setToolButtonStyle(ButtonStyleOf(*control.Item, control.Action->icon()));

@@ -78,7 +78,7 @@ private:
     TBarManager* FManager;
     std::string FCaption;
     TBarItemLinks FItemLinks;
-    std::unique_ptr<TImpl> F;
+    std::unique_ptr<TImpl> FImpl;
 };
 
 class TBarManager : public TBarComponent {

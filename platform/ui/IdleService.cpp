@@ -76,94 +76,95 @@ struct TIdleService::TImpl : QObject {
     }
 };
 
-TIdleService::TIdleService(QCoreApplication* app) : F(std::make_unique<TImpl>())
+TIdleService::TIdleService(QCoreApplication* app) : FImpl(std::make_unique<TImpl>())
 {
     if (!app)
         app = QCoreApplication::instance();
     // A zero timer fires once the events queued now have been handled.
-    F->Idle.setSingleShot(true);
-    F->Idle.setInterval(0);
-    QObject::connect(&F->Idle, &QTimer::timeout, F.get(), [this] {
-        if (F->Pending) {
-            F->Pending = false;
+    FImpl->Idle.setSingleShot(true);
+    FImpl->Idle.setInterval(0);
+    QObject::connect(&FImpl->Idle, &QTimer::timeout, FImpl.get(), [this] {
+        if (FImpl->Pending) {
+            FImpl->Pending = false;
             RunUpdatePass();
         }
     });
     if (app)
-        app->installEventFilter(F.get());
+        app->installEventFilter(FImpl.get());
 }
 
 TIdleService::~TIdleService() = default;
 
 void TIdleService::RegisterQuietTimer(QTimer* timer)
 {
-    if (timer && !F->IsQuiet(timer))
-        F->Quiet.emplace_back(timer);
+    if (timer && !FImpl->IsQuiet(timer))
+        FImpl->Quiet.emplace_back(timer);
 }
 
 void TIdleService::UnregisterQuietTimer(QTimer* timer)
 {
-    std::erase_if(F->Quiet, [timer](const QPointer<QTimer>& t) { return t == timer || !t; });
+    std::erase_if(FImpl->Quiet, [timer](const QPointer<QTimer>& t) { return t == timer || !t; });
 }
 
 bool TIdleService::IsQuietTimer(const QTimer* timer) const
 {
-    return F->IsQuiet(timer);
+    return FImpl->IsQuiet(timer);
 }
 
 void TIdleService::AddQuietMessage(QObject* receiver, int eventType)
 {
-    if (receiver && !F->IsQuietEvent(receiver, eventType))
-        F->QuietPairs.emplace_back(receiver, eventType);
+    if (receiver && !FImpl->IsQuietEvent(receiver, eventType))
+        FImpl->QuietPairs.emplace_back(receiver, eventType);
 }
 
 void TIdleService::RemoveQuietMessage(QObject* receiver, int eventType)
 {
-    std::erase_if(F->QuietPairs, [&](const auto& p) {
+    std::erase_if(FImpl->QuietPairs, [&](const auto& p) {
         return !p.first || (p.first == receiver && p.second == eventType);
     });
 }
 
 void TIdleService::AddQuietMessageId(int eventType)
 {
-    if (std::find(F->QuietTypes.begin(), F->QuietTypes.end(), eventType) == F->QuietTypes.end())
-        F->QuietTypes.push_back(eventType);
+    if (std::find(FImpl->QuietTypes.begin(), FImpl->QuietTypes.end(), eventType) ==
+        FImpl->QuietTypes.end())
+        FImpl->QuietTypes.push_back(eventType);
 }
 
 bool TIdleService::IsQuietMessage(const QObject* receiver, int eventType) const
 {
-    return F->IsQuietEvent(receiver, eventType);
+    return FImpl->IsQuietEvent(receiver, eventType);
 }
 
 int TIdleService::AddUpdateHandler(std::function<void()> handler)
 {
-    int id = F->NextId++;
-    F->Handlers.emplace(id, std::move(handler));
+    int id = FImpl->NextId++;
+    FImpl->Handlers.emplace(id, std::move(handler));
     return id;
 }
 
 void TIdleService::RemoveUpdateHandler(int id)
 {
-    F->Handlers.erase(id);
+    FImpl->Handlers.erase(id);
 }
 
 void TIdleService::RunUpdatePass()
 {
-    ++F->Passes;
+    ++FImpl->Passes;
     // A handler may remove handlers: walk a snapshot of the ids.
     std::vector<int> ids;
-    for (const auto& [id, h] : F->Handlers)
+    for (const auto& [id, h] : FImpl->Handlers)
         ids.push_back(id);
     for (int id : ids) {
-        auto it = F->Handlers.find(id);
-        if (it != F->Handlers.end() && it->second)
+        auto it = FImpl->Handlers.find(id);
+        if (it != FImpl->Handlers.end() && it->second)
             it->second();
     }
 }
 
 int TIdleService::UpdatePassCount() const
 {
-    return F->Passes;
+    return FImpl->Passes;
 }
 
 } // namespace ovl

@@ -49,7 +49,7 @@ public:
 
 private:
     struct TImpl;
-    std::unique_ptr<TImpl> F;
+    std::unique_ptr<TImpl> FImpl;
 };
 
 } // namespace ovl

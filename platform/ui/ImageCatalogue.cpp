@@ -8,7 +8,10 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace ovl {
 
@@ -20,6 +23,82 @@ struct TStandardImage {
     int Index;
     std::vector<std::string> Names;
 };
+
+/// An image drawn here, for meanings no icon theme has.
+using ImagePainter = QImage (*)(int index, int size);
+
+QImage BlankImage(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+// A sample of a line style: lsClear (index 3648) a faint dotted frame, then
+// dash, dot, dash-dot, dash-dot-dot, and solid lines 1 to 10 pixels thick.
+QImage LineStyleSample(int index, int size)
+{
+    QImage img = BlankImage(size);
+    QPainter p(&img);
+    const int style = index - 3648;
+    const qreal mid = size / 2.0;
+    if (style == 0) {
+        p.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
+        p.drawRect(1, 1, size - 3, size - 3);
+        return img;
+    }
+    static const Qt::PenStyle dashed[] = {Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                          Qt::DashDotDotLine};
+    const bool solid = style >= 5;
+    QPen pen(Qt::black, solid ? std::min(style - 4, size - 2) : 1,
+             solid ? Qt::SolidLine : dashed[style - 1], Qt::FlatCap);
+    p.setPen(pen);
+    p.drawLine(QPointF(0, mid), QPointF(size, mid));
+    return img;
+}
+
+// A point and a text block placed as point-text placement index - 3127
+// (0: the text above left of the point ... 8: below right).
+QImage PointTextSample(int index, int size)
+{
+    QImage img = BlankImage(size);
+    QPainter p(&img);
+    const int placement = index - 3127;
+    const int column = placement % 3; // point at the text's right, centre, left
+    const int row = placement / 3;    // point at the text's bottom, middle, top
+    const int w = size / 2;
+    const int h = size / 4;
+    const int px = size / 2;
+    const int py = size / 2;
+    const int left = column == 0 ? px - w - 1 : (column == 1 ? px - w / 2 : px + 2);
+    const int top = row == 0 ? py - h - 1 : (row == 1 ? py - h / 2 : py + 2);
+    p.fillRect(left, top, w, h, QColor(64, 96, 192));
+    p.fillRect(px - 1, py - 1, 3, 3, Qt::red);
+    return img;
+}
+
+struct DrawnImageRange {
+    int First;
+    int Last;
+    ImagePainter Painter;
+};
+
+const std::vector<DrawnImageRange>& DrawnImages()
+{
+    static const std::vector<DrawnImageRange> table = {
+        {3127, 3135, PointTextSample}, // text placements of a point
+        {3648, 3662, LineStyleSample}, // line styles
+    };
+    return table;
+}
+
+ImagePainter DrawnImage(int index)
+{
+    for (const DrawnImageRange& d : DrawnImages())
+        if (index >= d.First && index <= d.Last)
+            return d.Painter;
+    return nullptr;
+}
 
 const std::vector<TStandardImage>& StandardImages()
 {
@@ -153,6 +232,9 @@ QImage TImageCatalogue::Image(int index, int size) const
                            .convertToFormat(QImage::Format_ARGB32);
         break;
     }
+    ImagePainter painter = result.isNull() ? DrawnImage(index) : nullptr;
+    if (painter)
+        result = painter(index, size);
     if (result.isNull())
         result = Placeholder(size);
     FCache.emplace(key, result);

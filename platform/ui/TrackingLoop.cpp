@@ -69,39 +69,39 @@ struct TTrackingLoop::TImpl : QObject {
     }
 };
 
-TTrackingLoop::TTrackingLoop(QWidget* target) : F(std::make_unique<TImpl>())
+TTrackingLoop::TTrackingLoop(QWidget* target) : FImpl(std::make_unique<TImpl>())
 {
-    F->Target = target;
+    FImpl->Target = target;
 }
 
 TTrackingLoop::~TTrackingLoop() = default;
 
 TTrackResult TTrackingLoop::Run(THandler handler)
 {
-    F->Handler = std::move(handler);
-    F->Outcome = TTrackAction::taContinue;
-    F->Error = nullptr;
-    if (!F->Target)
+    FImpl->Handler = std::move(handler);
+    FImpl->Outcome = TTrackAction::taContinue;
+    FImpl->Error = nullptr;
+    if (!FImpl->Target)
         return TTrackResult::trTargetDestroyed;
-    QObject::connect(F->Target, &QObject::destroyed, &F->Loop, &QEventLoop::quit);
-    QCoreApplication::instance()->installEventFilter(F.get());
-    F->Running = true;
-    if (F->Outcome == TTrackAction::taContinue)
-        F->Loop.exec();
-    F->Running = false;
-    QCoreApplication::instance()->removeEventFilter(F.get());
-    if (F->Error)
-        std::rethrow_exception(F->Error);
-    if (!F->Target)
+    QObject::connect(FImpl->Target, &QObject::destroyed, &FImpl->Loop, &QEventLoop::quit);
+    QCoreApplication::instance()->installEventFilter(FImpl.get());
+    FImpl->Running = true;
+    if (FImpl->Outcome == TTrackAction::taContinue)
+        FImpl->Loop.exec();
+    FImpl->Running = false;
+    QCoreApplication::instance()->removeEventFilter(FImpl.get());
+    if (FImpl->Error)
+        std::rethrow_exception(FImpl->Error);
+    if (!FImpl->Target)
         return TTrackResult::trTargetDestroyed;
-    return F->Outcome == TTrackAction::taFinish ? TTrackResult::trFinished
-                                                : TTrackResult::trCancelled;
+    return FImpl->Outcome == TTrackAction::taFinish ? TTrackResult::trFinished
+                                                    : TTrackResult::trCancelled;
 }
 
 void TTrackingLoop::Finish(TTrackAction how)
 {
     if (how != TTrackAction::taContinue)
-        F->End(how);
+        FImpl->End(how);
 }
 
 } // namespace ovl

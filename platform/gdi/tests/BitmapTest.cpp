@@ -394,7 +394,8 @@ TEST(Picture, RecognisesFileFormsByTheirFirstBytes)
         TBytesStream s(Saved(*c.Graphic));
         TPicture pic;
         pic.LoadFromStream(s);
-        EXPECT_EQ(typeid(*pic.Graphic()), typeid(*c.Graphic));
+        const TGraphic& loaded = *pic.Graphic();
+        EXPECT_EQ(typeid(loaded), typeid(*c.Graphic));
         EXPECT_EQ(pic.Width(), 6);
         TBitmap& asBitmap = pic.Bitmap();
         COLORREF px = asBitmap.Canvas().Pixel(3, 2);

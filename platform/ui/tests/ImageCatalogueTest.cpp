@@ -5,6 +5,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace ovl::test {
 namespace {
 
@@ -22,6 +24,36 @@ TEST(ImageCatalogue, StandardIndexesShowThemeIconsAndOthersAPlaceholder)
     EXPECT_TRUE(catalogue.IsPlaceholder(99999));
     EXPECT_TRUE(catalogue.Image(-1).isNull());
     EXPECT_EQ(catalogue.Image(16, 24).size(), QSize(24, 24));
+}
+
+TEST(ImageCatalogue, DrawnSamplesOfLineStylesAndPlacements)
+{
+    TImageCatalogue catalogue;
+    auto ink = [&](int index) {
+        const QImage img = catalogue.Image(index);
+        int count = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                count += qAlpha(img.pixel(x, y)) > 0;
+        return count;
+    };
+    std::vector<QImage> seen;
+    for (int index = 3127; index <= 3135; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(catalogue.IsPlaceholder(index));
+        seen.push_back(catalogue.Image(index));
+    }
+    for (int index = 3648; index <= 3662; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(catalogue.IsPlaceholder(index));
+        EXPECT_GT(ink(index), 0);
+        for (const QImage& other : seen)
+            EXPECT_NE(catalogue.Image(index), other);
+        seen.push_back(catalogue.Image(index));
+    }
+    // Solid lines thicken from one pixel (3653) to ten (3662).
+    for (int index = 3654; index <= 3662; ++index)
+        EXPECT_GT(ink(index), ink(index - 1)) << index;
 }
 
 TEST(ImageCatalogue, LaterRegistrationsExtendAndReplaceTheTable)
