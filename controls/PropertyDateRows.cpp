@@ -170,10 +170,10 @@ void TPropertyDateTime::EditorChanged()
     Changed(false);
 }
 
-void TPropertyDateTime::KeyDown(int& key, TShiftState)
+void TPropertyDateTime::KeyDown(int& key, TShiftState shift)
 {
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Period)
-        ForwardKeyToEditor(FEdit, key, Qt::NoModifier);
+    if (IsDigitKey(key) || key == Qt::Key_Period)
+        ForwardKeyToEditor(FEdit, key, shift);
 }
 
 bool TPropertyDateTime::MergeWith(TProperty* other)

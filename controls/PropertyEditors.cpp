@@ -125,8 +125,25 @@ void SetEditorValue(const std::function<void()>& set, const std::function<void()
     }
 }
 
-void ForwardKeyToEditor(QWidget* editor, int& key, Qt::KeyboardModifiers modifiers)
+bool IsDigitKey(int key)
 {
+    return key >= Qt::Key_0 && key <= Qt::Key_9;
+}
+
+bool IsNumberKey(int key)
+{
+    return IsDigitKey(key) || key == Qt::Key_Period || key == Qt::Key_Comma;
+}
+
+void ForwardKeyToEditor(QWidget* editor, int& key, TShiftState shift)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (shift & ssShift)
+        modifiers |= Qt::ShiftModifier;
+    if (shift & ssCtrl)
+        modifiers |= Qt::ControlModifier;
+    if (shift & ssAlt)
+        modifiers |= Qt::AltModifier;
     if (!editor || !editor->isVisible())
         return;
     if (!editor->hasFocus())

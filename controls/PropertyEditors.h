@@ -6,6 +6,7 @@
 // editor row shares: make once, place by the width rule, attach the change
 // event the row asked for.
 
+#include "base/ShiftState.h"
 #include "base/gui/ComboEdit.h"
 #include "controls/AngleEdit.h"
 #include "controls/ChainageEdit.h"
@@ -265,8 +266,12 @@ void ShowRowNone(TProperty& row, TCustomComplexEdit* editor, bool allowNone, boo
 void HandNoneToEditor(TProperty& row, TCustomComplexEdit* editor, bool none);
 /// Runs set, which gives the editor a value; when it raises, runs fallback.
 void SetEditorValue(const std::function<void()>& set, const std::function<void()>& fallback);
+/// A digit key (Qt key code).
+bool IsDigitKey(int key);
+/// A digit, "." or "," key: what may begin a floating value.
+bool IsNumberKey(int key);
 /// A typed key that may begin a value: focuses editor (when not focused),
 /// posts it the key and consumes it (key := 0).
-void ForwardKeyToEditor(QWidget* editor, int& key, Qt::KeyboardModifiers modifiers);
+void ForwardKeyToEditor(QWidget* editor, int& key, TShiftState shift);
 
 } // namespace ovl

@@ -28,28 +28,6 @@ namespace {
 
 constexpr double DegreesPerRadian = 57.29577951308232;
 
-bool IsDigitKey(int key)
-{
-    return key >= Qt::Key_0 && key <= Qt::Key_9;
-}
-
-bool IsNumberKey(int key)
-{
-    return IsDigitKey(key) || key == Qt::Key_Period || key == Qt::Key_Comma;
-}
-
-Qt::KeyboardModifiers ModifiersOf(TShiftState shift)
-{
-    Qt::KeyboardModifiers m;
-    if (shift & ssShift)
-        m |= Qt::ShiftModifier;
-    if (shift & ssCtrl)
-        m |= Qt::ControlModifier;
-    if (shift & ssAlt)
-        m |= Qt::AltModifier;
-    return m;
-}
-
 std::vector<std::string> StringsOf(const TStrings& strings)
 {
     std::vector<std::string> result;
@@ -188,7 +166,7 @@ void TPropertyInteger::EditorChanged()
 void TPropertyInteger::KeyDown(int& key, TShiftState shift)
 {
     if (IsDigitKey(key))
-        ForwardKeyToEditor(FEdit, key, ModifiersOf(shift));
+        ForwardKeyToEditor(FEdit, key, shift);
 }
 
 bool TPropertyInteger::MergeWith(TProperty* other)
@@ -456,7 +434,7 @@ void TPropertyDouble::PairedChanged()
 void TPropertyDouble::KeyDown(int& key, TShiftState shift)
 {
     if (IsNumberKey(key))
-        ForwardKeyToEditor(Editor(), key, ModifiersOf(shift));
+        ForwardKeyToEditor(Editor(), key, shift);
 }
 
 bool TPropertyDouble::MergeWith(TProperty* other)
@@ -603,7 +581,7 @@ void TPropertyScale::EditorChanged()
 void TPropertyScale::KeyDown(int& key, TShiftState shift)
 {
     if (IsDigitKey(key) || key == Qt::Key_Colon)
-        ForwardKeyToEditor(FEdit, key, ModifiersOf(shift));
+        ForwardKeyToEditor(FEdit, key, shift);
 }
 
 bool TPropertyScale::MergeWith(TProperty* other)
@@ -737,7 +715,7 @@ void TPropertyAngle::EditorChanged()
 void TPropertyAngle::KeyDown(int& key, TShiftState shift)
 {
     if (IsDigitKey(key))
-        ForwardKeyToEditor(FEdit, key, ModifiersOf(shift));
+        ForwardKeyToEditor(FEdit, key, shift);
 }
 
 bool TPropertyAngle::MergeWith(TProperty* other)

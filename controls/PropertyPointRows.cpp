@@ -171,8 +171,7 @@ void TPropertyCoordinates::KeyDown(int& key, TShiftState shift)
     const bool number =
         (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Period || key == Qt::Key_Comma;
     if (number)
-        ForwardKeyToEditor(FEdits[axX], key,
-                           (shift & ssShift) ? Qt::ShiftModifier : Qt::NoModifier);
+        ForwardKeyToEditor(FEdits[axX], key, shift);
 }
 
 bool TPropertyCoordinates::MergeWith(TProperty* other)
