@@ -27,7 +27,7 @@ constexpr int InverseIterationLimit = 100;
 /// Step of the numeric derivatives, degrees.
 constexpr double DerivativeStep = 1e-6;
 /// Longest Newton step of the iterative inverse, degrees.
-constexpr double MaxInverseStep = 10;
+constexpr double MaxInverseStep = 60;
 
 /// Samples of r for GetFlatExtent in the given mode.
 std::vector<TModelPoint> ExtentSamples(const TModelRect& r, TFlatExtentMode mode)
@@ -122,72 +122,105 @@ void TWorldProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* mod
         model[i] = InvertByIteration(flat[i]);
 }
 
+namespace {
+
+/// The 2 x 2 Jacobian of a projection at a point, by columns (d/dlon,
+/// d/dlat).
+struct TJacobian {
+    double J11 = 0, J21 = 0, J12 = 0, J22 = 0;
+    double Det() const { return J11 * J22 - J12 * J21; }
+};
+
+} // namespace
+
 TModelPoint TWorldProjection::InvertByIteration(const TFlatPoint& flat)
 {
-    // Each round projects the point and its two neighbours along the axes in
-    // one call: the residual and a numeric Jacobian for a Newton step, which
+    // Newton steps on both coordinates. The Jacobian is taken numerically
+    // once and then kept up to date by Broyden's rank-one update from each
+    // step; it is taken afresh when a step fails. A fresh step that fails
     // is halved until the residual shrinks. Where the projection is flat (a
     // limited longitude, a pole) the Jacobian is singular: the point then
     // falls back half way to the last good one.
     TModelPoint p{FCentralMeridian, 0};
     TModelPoint last = p;
-    std::array<TModelPoint, 3> in;
-    std::array<TFlatPoint, 3> out;
-    const auto residualAt = [&](const TModelPoint& q, double& rx, double& ry) {
-        TFlatPoint f;
-        Project(1, &q, &f);
-        rx = f.X - flat.X;
-        ry = f.Y - flat.Y;
-        return std::hypot(rx, ry);
+    TFlatPoint f;
+    const auto residualAt = [&](const TModelPoint& q, TFlatPoint& r) {
+        Project(1, &q, &r);
+        r.X -= flat.X;
+        r.Y -= flat.Y;
+        return r.X * r.X + r.Y * r.Y; // squared: no root needed to compare
+    };
+    const auto jacobianAt = [&](const TModelPoint& q, const TFlatPoint& r) {
+        const double hx = q.X + DerivativeStep > 180 ? -DerivativeStep : DerivativeStep;
+        const double hy = q.Y + DerivativeStep > 90 ? -DerivativeStep : DerivativeStep;
+        const std::array<TModelPoint, 2> in{TModelPoint{q.X + hx, q.Y}, TModelPoint{q.X, q.Y + hy}};
+        std::array<TFlatPoint, 2> out;
+        Project(2, in.data(), out.data());
+        return TJacobian{(out[0].X - flat.X - r.X) / hx, (out[0].Y - flat.Y - r.Y) / hx,
+                         (out[1].X - flat.X - r.X) / hy, (out[1].Y - flat.Y - r.Y) / hy};
     };
     try {
-        double rx, ry;
-        double residual = residualAt(p, rx, ry);
+        double residual = residualAt(p, f);
+        TJacobian j = jacobianAt(p, f);
+        bool fresh = true;
         for (int iteration = 0; iteration <= InverseIterationLimit; ++iteration) {
-            if (residual < InverseTolerance)
+            if (residual < InverseTolerance * InverseTolerance)
                 return p;
-            const double hx = p.X + DerivativeStep > 180 ? -DerivativeStep : DerivativeStep;
-            const double hy = p.Y + DerivativeStep > 90 ? -DerivativeStep : DerivativeStep;
-            in = {p, TModelPoint{p.X + hx, p.Y}, TModelPoint{p.X, p.Y + hy}};
-            Project(3, in.data(), out.data());
-            const double j11 = (out[1].X - out[0].X) / hx;
-            const double j21 = (out[1].Y - out[0].Y) / hx;
-            const double j12 = (out[2].X - out[0].X) / hy;
-            const double j22 = (out[2].Y - out[0].Y) / hy;
-            const double det = j11 * j22 - j12 * j21;
+            const double det = j.Det();
             if (det == 0 || !std::isfinite(det)) {
-                if (p.X == last.X && p.Y == last.Y)
-                    break;
-                p = {(p.X + last.X) / 2, (p.Y + last.Y) / 2};
-                residual = residualAt(p, rx, ry);
+                if (fresh) {
+                    if (p.X == last.X && p.Y == last.Y)
+                        break;
+                    p = {(p.X + last.X) / 2, (p.Y + last.Y) / 2};
+                    residual = residualAt(p, f);
+                }
+                j = jacobianAt(p, f);
+                fresh = true;
                 continue;
             }
-            double dx = (-rx * j22 + ry * j12) / det;
-            double dy = (-ry * j11 + rx * j21) / det;
+            double dx = (-f.X * j.J22 + f.Y * j.J12) / det;
+            double dy = (-f.Y * j.J11 + f.X * j.J21) / det;
             const double longest = std::max(std::fabs(dx), std::fabs(dy));
             if (longest > MaxInverseStep) {
                 dx *= MaxInverseStep / longest;
                 dy *= MaxInverseStep / longest;
             }
             bool improved = false;
-            for (int halving = 0; halving < 40 && !improved; ++halving) {
+            const int halvings = fresh ? 40 : 1;
+            for (int halving = 0; halving < halvings && !improved; ++halving) {
                 const TModelPoint q{std::clamp(p.X + dx, -180.0, 180.0),
                                     std::clamp(p.Y + dy, -90.0, 90.0)};
-                double qx, qy;
-                const double next = residualAt(q, qx, qy);
+                TFlatPoint fq;
+                const double next = residualAt(q, fq);
                 if (next < residual) {
+                    // Broyden: J += (dF - J dp) dp^T / (dp^T dp).
+                    const double sx = q.X - p.X;
+                    const double sy = q.Y - p.Y;
+                    const double ss = sx * sx + sy * sy;
+                    if (ss > 0) {
+                        const double ux = (fq.X - f.X - (j.J11 * sx + j.J12 * sy)) / ss;
+                        const double uy = (fq.Y - f.Y - (j.J21 * sx + j.J22 * sy)) / ss;
+                        j.J11 += ux * sx;
+                        j.J12 += ux * sy;
+                        j.J21 += uy * sx;
+                        j.J22 += uy * sy;
+                    }
                     last = p;
                     p = q;
-                    rx = qx;
-                    ry = qy;
+                    f = fq;
                     residual = next;
                     improved = true;
+                    fresh = false;
                 }
                 dx /= 2;
                 dy /= 2;
             }
-            if (!improved)
-                break;
+            if (!improved) {
+                if (fresh)
+                    break;
+                j = jacobianAt(p, f);
+                fresh = true;
+            }
         }
     } catch (const EMathError&) {
     }
