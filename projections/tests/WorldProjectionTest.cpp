@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace ovl::test {
@@ -102,7 +103,10 @@ TEST_F(WorldProjectionTest, EarthModelChecks)
                           {6378245, 6356863, true},
                           {6356863, 6378245, false},
                           {6378245, 0, false},
-                          {6378245, -1, false}};
+                          {6378245, -1, false},
+                          {std::numeric_limits<long double>::quiet_NaN(), 6356863, false},
+                          {6378245, std::numeric_limits<long double>::quiet_NaN(), false},
+                          {std::numeric_limits<long double>::infinity(), 6356863, false}};
     for (const Case& c : cases) {
         TGaussKrugerProjection p;
         p.SetEllipsoid(c.A, c.B);
@@ -114,6 +118,8 @@ TEST_F(WorldProjectionTest, EarthModelChecks)
         }
     }
     TCassiniCylinderProjection sphere;
+    sphere.SetSphere(std::numeric_limits<long double>::quiet_NaN());
+    EXPECT_THROW(sphere.PointProject({0, 0}), EProjectionError);
     sphere.SetSphere(0);
     EXPECT_THROW(sphere.PointProject({0, 0}), EProjectionError);
     EXPECT_THROW(sphere.GetFlatExtent(EmptyModelRect), EProjectionError);
@@ -210,7 +216,7 @@ TEST_F(WorldProjectionTest, IterativeInverseReturnsTheProjectedPoint)
         for (double centralMeridian : {0.0, 27.0}) {
             p->SetCentralMeridian(centralMeridian);
             p->SetOrigin(500000, -100000);
-            const TModelPoint start{centralMeridian + 3, 45};
+            const TModelPoint start{30, 45};
             const TModelPoint back = p->PointUnproject(p->PointProject(start));
             EXPECT_NEAR(back.X, start.X, 1e-8) << p->ClassType()->ClassName();
             EXPECT_NEAR(back.Y, start.Y, 1e-8) << p->ClassType()->ClassName();
