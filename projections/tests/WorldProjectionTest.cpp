@@ -149,6 +149,38 @@ TEST_F(WorldProjectionTest, StoresOnlyWhatDiffersFromTheDefaults)
     EXPECT_EQ(sphere.Sphere(), 6370997);
 }
 
+TEST_F(WorldProjectionTest, EveryUsedParameterIsStoredAndCopied)
+{
+    AllParametersProjection p;
+    p.SetEllipsoid(6378245, 6356863.0188);
+    p.SetCentralMeridian(27);
+    p.SetScaleFactor(0.9996);
+    p.SetStandardParallel(50);
+    p.SetStandardParallels(20, 60);
+    p.SetPolarRadius(6000000);
+    p.SetRotation(15);
+    p.SetKs(3, 4);
+    p.SetPole(70, -40);
+    p.SetOrigin(1, 2);
+    EXPECT_EQ(StoredItemCount(p), 15);
+    std::unique_ptr<TProjection> made = p.Copy();
+    const auto& c = static_cast<const AllParametersProjection&>(*made);
+    EXPECT_EQ(c.EllipsoidB(), p.EllipsoidB());
+    EXPECT_EQ(c.CentralMeridian(), 27);
+    EXPECT_EQ(c.ScaleFactor(), 0.9996);
+    EXPECT_EQ(c.StandardParallel(), 50);
+    EXPECT_EQ(c.StandardParallel1(), 20);
+    EXPECT_EQ(c.StandardParallel2(), 60);
+    EXPECT_EQ(c.PolarRadius(), 6000000);
+    EXPECT_EQ(c.Rotation(), 15);
+    EXPECT_EQ(c.K1(), 3);
+    EXPECT_EQ(c.K2(), 4);
+    EXPECT_EQ(c.PoleLatitude(), 70);
+    EXPECT_EQ(c.PoleLongitude(), -40);
+    EXPECT_EQ(c.OriginY(), 2);
+    EXPECT_TRUE(c.IsEqualTo(&p));
+}
+
 TEST_F(WorldProjectionTest, SetPropertyAppliesAndRemembers)
 {
     const double radians = 30 * DegToRad;
