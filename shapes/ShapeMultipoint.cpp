@@ -1,7 +1,11 @@
 #include "shapes/ShapeMultipoint.h"
 
 #include "base/StreamHelpers.h"
+#include "geometry/Bezier.h"
 #include "geometry/CoordinateConvertors.h"
+#include "geometry/CurveFlattening.h"
+#include "geometry/Distances.h"
+#include "geometry/PolyLengths.h"
 #include "geometry/records/Tolerance.h"
 #include "model/UndoManager.h"
 #include "platform/io/Stream.h"
@@ -889,6 +893,68 @@ bool TShapeMultipoint::DeleteSelectedAdjustPoints(bool& DeleteFigure)
                 DeletePoint(i);
     });
     return true;
+}
+
+// -- Linestrings ------------------------------------------------------------------------------
+
+double LinestringLength(const TModelPointDynArray& Points, bool AsBeziers)
+{
+    return AsBeziers ? BezierChainLength(Points) : ArrayPolylineLength(Points);
+}
+
+void ShortenLinestring(TShapeMultipoint& Line, double Length)
+{
+    if (Length <= 0) {
+        Line.SetPointNumber(0);
+        return;
+    }
+    const TModelPointDynArray& Points = Line.GetAllPoints();
+    double Before = 0;
+    for (std::size_t i = 0; i + 1 < Points.size(); ++i) {
+        const TModelPoint A = Points[i];
+        const TModelPoint B = Points[i + 1];
+        const double Segment = Distance(A, B);
+        if (Before + Segment > Length) {
+            const double t = Segment > 0 ? (Length - Before) / Segment : 0;
+            Line.CheckNotReadOnly();
+            Line.BeginUpdate(&SShapeChangeCoordinates);
+            try {
+                Line.SetPointNumber(static_cast<int>(i) + 2);
+                Line.SetPoint(static_cast<int>(i) + 1,
+                              {A.X + t * (B.X - A.X), A.Y + t * (B.Y - A.Y)});
+            } catch (...) {
+                Line.EndUpdate();
+                throw;
+            }
+            Line.EndUpdate();
+            return;
+        }
+        Before += Segment;
+    }
+}
+
+double LinestringDistance(const TModelPointDynArray& Points, const TModelPoint& Point,
+                          bool AsBeziers, bool AbsValue)
+{
+    constexpr double BezierPrecision = 0.1;
+    const TModelPointDynArray Flat =
+        AsBeziers ? FlattenBezierChain(Points.data(), static_cast<int>(Points.size()),
+                                       BezierPrecision, MaxFlattenPoints, false)
+                  : Points;
+    return PolylineDistance(Point, Flat.data(), static_cast<int>(Flat.size()), AbsValue);
+}
+
+double LinestringNearest(const TModelPointDynArray& Points, const TModelPoint& Point,
+                         int* NearestRib, bool* NearestIsVertex)
+{
+    TNearestElement Nearest;
+    const double D =
+        PolylineDistance(Point, Points.data(), static_cast<int>(Points.size()), true, &Nearest);
+    if (NearestRib)
+        *NearestRib = Nearest.Index;
+    if (NearestIsVertex)
+        *NearestIsVertex = Nearest.IsVertex;
+    return D;
 }
 
 } // namespace ovl
