@@ -9,8 +9,10 @@
 #include "model/Figure.h"
 #include "model/RectTree.h"
 
+#include <deque>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ovl {
@@ -104,7 +106,16 @@ private:
     std::optional<std::vector<void*>> FDatas;
 };
 
-/// The R-tree of the figures' bounds; it never frees a figure.
+/// What the spatial index stores per figure: the figure and its bounds as
+/// they stood when it was last inserted.
+struct TFigureIndexEntry {
+    TModelRect Rect;
+    TFigure* Figure;
+};
+
+/// The R-tree of the figures' bounds. Its values are the index's entries,
+/// whose rectangles it reads without asking the figures; it never frees a
+/// figure.
 class TFiguresRectTree : public TRectTree {
 protected:
     void GetShapeRect(void* Shape, TModelRect& Rect) const override;
@@ -144,9 +155,24 @@ private:
     void Rebuild();
     void Search(const TModelRect& Region, TFigurePack& Result, TFigureFilterProc Filter,
                 void* FilterData);
+    /// The distance along the farther axis from Position to the nearest
+    /// figure that Filter accepts; infinity when there is none.
+    double ChebyshevReach(const TModelPoint& Position, TFigureFilterProc Filter, void* FilterData);
+    /// ChebyshevReach within Node of level Level, lowering Best.
+    void ReachIn(const TRectNode& Node, int Level, const TModelPoint& Position,
+                 TFigureFilterProc Filter, void* FilterData, double& Best);
+    /// A new entry for Figure with its present bounds.
+    TFigureIndexEntry* MakeEntry(TFigure& Figure);
+    /// Takes Figure's entry out of the tree; nullptr when it has none.
+    TFigureIndexEntry* TakeEntry(const TFigure& Figure);
 
     TFiguresRectTree FRectTree;
     bool FValidRTree = false;
+    /// Entries of the figures in the tree, stable in memory; the free ones
+    /// are reused.
+    std::deque<TFigureIndexEntry> FEntries;
+    std::vector<TFigureIndexEntry*> FFreeEntries;
+    std::unordered_map<const TFigure*, TFigureIndexEntry*> FEntryOf;
 };
 
 /// The packed attribute values of every figure, by index.
