@@ -957,4 +957,33 @@ double LinestringNearest(const TModelPointDynArray& Points, const TModelPoint& P
     return D;
 }
 
+double LinestringLength3D(const TModelPointDynArray& Points, const TDoubleDynArray& Zs)
+{
+    return Points.size() == Zs.size() ? ArrayPolylineLength3D(Points, Zs) : 0;
+}
+
+bool LinestringZByPosition(const TModelPointDynArray& Points, const TDoubleDynArray& Zs,
+                           const TModelPoint& Position, double& Z)
+{
+    if (Points.empty() || Zs.size() != Points.size())
+        return false;
+    double Best = Distance(Points[0], Position);
+    Z = Zs[0];
+    for (std::size_t i = 0; i + 1 < Points.size(); ++i) {
+        const TModelPoint& A = Points[i];
+        const TModelPoint& B = Points[i + 1];
+        const double Dx = B.X - A.X, Dy = B.Y - A.Y;
+        const double L2 = Dx * Dx + Dy * Dy;
+        const double t =
+            L2 > 0 ? std::clamp(((Position.X - A.X) * Dx + (Position.Y - A.Y) * Dy) / L2, 0.0, 1.0)
+                   : 0.0;
+        const double D = Distance({A.X + t * Dx, A.Y + t * Dy}, Position);
+        if (D < Best) {
+            Best = D;
+            Z = Zs[i] + t * (Zs[i + 1] - Zs[i]);
+        }
+    }
+    return true;
+}
+
 } // namespace ovl

@@ -273,6 +273,13 @@ double LinestringDistance(const TModelPointDynArray& Points, const TModelPoint& 
                           bool AsBeziers, bool AbsValue);
 double LinestringNearest(const TModelPointDynArray& Points, const TModelPoint& Point,
                          int* NearestRib, bool* NearestIsVertex);
+/// The length counting height differences; 0 when the arrays differ in
+/// length.
+double LinestringLength3D(const TModelPointDynArray& Points, const TDoubleDynArray& Zs);
+/// The height at the place of the polyline nearest to Position,
+/// interpolated along its segment; false for a line without points.
+bool LinestringZByPosition(const TModelPointDynArray& Points, const TDoubleDynArray& Zs,
+                           const TModelPoint& Position, double& Z);
 
 /// The operations of the linestrings, over the multipoint class TBase of
 /// their dimension: the points read as one open polyline.
@@ -320,6 +327,14 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 32; }
+    /// The length counting height differences.
+    double Length3D() const { return LinestringLength3D(GetAllPoints(), GetAllZs()); }
+    /// The height at the place of the line nearest to Position; false when
+    /// there is none.
+    bool ZByPosition(const TModelPoint& Position, double& Z) const
+    {
+        return LinestringZByPosition(GetAllPoints(), GetAllZs(), Position, Z);
+    }
 };
 
 class TShapeLinestringM : public TShapeLinestringOf<TShapeMultipointM> {
@@ -336,6 +351,14 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 12; }
+    /// The length counting height differences.
+    double Length3D() const { return LinestringLength3D(GetAllPoints(), GetAllZs()); }
+    /// The height at the place of the line nearest to Position; false when
+    /// there is none.
+    bool ZByPosition(const TModelPoint& Position, double& Z) const
+    {
+        return LinestringZByPosition(GetAllPoints(), GetAllZs(), Position, Z);
+    }
 };
 
 } // namespace ovl

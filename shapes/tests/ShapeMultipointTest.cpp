@@ -429,6 +429,14 @@ TEST(ShapeLinestring, Distances)
     EXPECT_DOUBLE_EQ(Line.CustomDistanceToPoint({12, 5}, &Rib, &IsVertex), 2);
     EXPECT_EQ(Rib, 1);
     EXPECT_FALSE(IsVertex);
+    TShapeLinestringMZ Raised(nullptr);
+    Raised.SetAllPointsMZ({{0, 0}, {3, 4}}, {}, {0, 12});
+    EXPECT_DOUBLE_EQ(Raised.Length3D(), 13);
+    double Z = -1;
+    EXPECT_TRUE(Raised.ZByPosition({1.5 + 4, 2 - 3}, Z)); // beside the middle
+    EXPECT_DOUBLE_EQ(Z, 6);
+    Raised.Clear();
+    EXPECT_FALSE(Raised.ZByPosition({0, 0}, Z));
     // The vertex distance of the figure itself is not the line's.
     EXPECT_DOUBLE_EQ(Line.DistanceTo({5, 2}, 0), std::hypot(5, 2));
 }
