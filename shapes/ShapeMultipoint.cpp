@@ -188,40 +188,33 @@ double TShapeMultipoint::GetPointM(int Index) const
     return Ms ? (*Ms)[static_cast<std::size_t>(Index)] : 0;
 }
 
-void TShapeMultipoint::SetPointZ(int Index, double Z)
+void TShapeMultipoint::SetPointValue(TDoubleDynArray* Values, int Index, double Value,
+                                     const TUndoCaption& Caption, TFigureChanges Change,
+                                     void (TShapeMultipoint::*Setter)(int, double))
 {
     CheckPointIndex(Index);
-    TDoubleDynArray* Zs = ZsRef();
-    if (!Zs || SameDouble((*Zs)[static_cast<std::size_t>(Index)], Z))
+    if (!Values || SameDouble((*Values)[static_cast<std::size_t>(Index)], Value))
         return;
     CheckNotReadOnly();
-    InUpdate(&SMultipointSetPointZ, [&] {
-        double& Current = (*Zs)[static_cast<std::size_t>(Index)];
+    InUpdate(Caption, [&] {
+        double& Current = (*Values)[static_cast<std::size_t>(Index)];
         if (TUndoManager* Manager = GetUndoManager())
             Manager->RememberDoubleIndexed(
-                Index, Current, [this](std::int32_t i, double Old) { SetPointZ(i, Old); },
-                &SMultipointSetPointZ);
-        Current = Z;
-        AddChanges(fctZ);
+                Index, Current,
+                [this, Setter](std::int32_t i, double Old) { (this->*Setter)(i, Old); }, Caption);
+        Current = Value;
+        AddChanges(Change);
     });
+}
+
+void TShapeMultipoint::SetPointZ(int Index, double Z)
+{
+    SetPointValue(ZsRef(), Index, Z, &SMultipointSetPointZ, fctZ, &TShapeMultipoint::SetPointZ);
 }
 
 void TShapeMultipoint::SetPointM(int Index, double M)
 {
-    CheckPointIndex(Index);
-    TDoubleDynArray* Ms = MsRef();
-    if (!Ms || SameDouble((*Ms)[static_cast<std::size_t>(Index)], M))
-        return;
-    CheckNotReadOnly();
-    InUpdate(&SMultipointSetPointM, [&] {
-        double& Current = (*Ms)[static_cast<std::size_t>(Index)];
-        if (TUndoManager* Manager = GetUndoManager())
-            Manager->RememberDoubleIndexed(
-                Index, Current, [this](std::int32_t i, double Old) { SetPointM(i, Old); },
-                &SMultipointSetPointM);
-        Current = M;
-        AddChanges(fctM);
-    });
+    SetPointValue(MsRef(), Index, M, &SMultipointSetPointM, fctM, &TShapeMultipoint::SetPointM);
 }
 
 bool TShapeMultipoint::GetPointSelected(int Index) const
@@ -523,38 +516,34 @@ void TShapeMultipoint::InsertPoints(int Index, int NewPointNumber)
     });
 }
 
-void TShapeMultipoint::InsertPointZ(int Index, const TModelPoint& Point, double Z)
+void TShapeMultipoint::InsertPointWith(int Index, const TModelPoint& Point, const double* M,
+                                       const double* Z)
 {
     CheckNotReadOnly();
     if (Index < 0 || Index > PointNumber())
         Index = PointNumber();
     InUpdate(&SMultipointInsertPoint, [&] {
         InsertPoint(Index, Point);
-        SetPointZ(Index, Z);
+        if (M)
+            SetPointM(Index, *M);
+        if (Z)
+            SetPointZ(Index, *Z);
     });
+}
+
+void TShapeMultipoint::InsertPointZ(int Index, const TModelPoint& Point, double Z)
+{
+    InsertPointWith(Index, Point, nullptr, &Z);
 }
 
 void TShapeMultipoint::InsertPointM(int Index, const TModelPoint& Point, double M)
 {
-    CheckNotReadOnly();
-    if (Index < 0 || Index > PointNumber())
-        Index = PointNumber();
-    InUpdate(&SMultipointInsertPoint, [&] {
-        InsertPoint(Index, Point);
-        SetPointM(Index, M);
-    });
+    InsertPointWith(Index, Point, &M, nullptr);
 }
 
 void TShapeMultipoint::InsertPointMZ(int Index, const TModelPoint& Point, double M, double Z)
 {
-    CheckNotReadOnly();
-    if (Index < 0 || Index > PointNumber())
-        Index = PointNumber();
-    InUpdate(&SMultipointInsertPoint, [&] {
-        InsertPoint(Index, Point);
-        SetPointM(Index, M);
-        SetPointZ(Index, Z);
-    });
+    InsertPointWith(Index, Point, &M, &Z);
 }
 
 void TShapeMultipoint::DeletePoint(int Index)

@@ -220,6 +220,14 @@ private:
     /// Puts back what StoreRemove returned.
     void RestoreDeleted(TDeletedPoints& Deleted);
     void ComputeRanges();
+    /// The undoable setter of point Index's value in Values (nothing for
+    /// nullptr).
+    void SetPointValue(TDoubleDynArray* Values, int Index, double Value,
+                       const TUndoCaption& Caption, TFigureChanges Change,
+                       void (TShapeMultipoint::*Setter)(int, double));
+    /// InsertPoint, then the given values (M and Z may be nullptr), in one
+    /// update.
+    void InsertPointWith(int Index, const TModelPoint& Point, const double* M, const double* Z);
 
     TModelPointDynArray FPoints;
     TBooleanDynArray FPointSelecteds;
