@@ -36,12 +36,12 @@ TFigure::~TFigure()
 {
     BeforeDestruction();
     // A figure freed directly still leaves its set; the twins are told by
-    // FCom's destructor.
-    if (TFigureSet* Set = FigureSet()) {
-        if (Set->State() != fssDestroying && FIndex >= 0 && FIndex < Set->Count() &&
-            Set->GetItem(FIndex) == this)
-            Set->FigureDestroying(*this);
-    }
+    // FCom's destructor. A figure without an index is in no set, and its
+    // owner may be gone already.
+    TFigureSet* Set = FIndex >= 0 ? FigureSet() : nullptr;
+    if (Set && Set->State() != fssDestroying && FIndex < Set->Count() &&
+        Set->GetItem(FIndex) == this)
+        Set->FigureDestroying(*this);
     if (OwnDataObject())
         delete std::exchange(FDataObject, nullptr);
 }

@@ -18,30 +18,6 @@ namespace ovl {
 
 namespace {
 
-// The entry operations that both per-figure lists share.
-
-template <class T> void ListMove(std::vector<T>& List, int CurIndex, int NewIndex)
-{
-    T Entry = std::move(List.at(CurIndex));
-    List.erase(List.begin() + CurIndex);
-    List.insert(List.begin() + NewIndex, std::move(Entry));
-}
-
-template <class T> void ListReorder(std::vector<T>& List, const std::vector<int>& Order)
-{
-    std::vector<T> Sorted;
-    Sorted.reserve(List.size());
-    for (int From : Order)
-        Sorted.push_back(std::move(List.at(From)));
-    List = std::move(Sorted);
-}
-
-template <class T> void ListDelete(std::vector<T>& List, int Index)
-{
-    if (Index >= 0 && Index < static_cast<int>(List.size()))
-        List.erase(List.begin() + Index);
-}
-
 TFigure* FigureOf(void* Shape)
 {
     return static_cast<TFigureIndexEntry*>(Shape)->Figure;
@@ -174,7 +150,7 @@ void TFiguresUserDatas::SetSize(int Value)
 
 void TFiguresUserDatas::DropBlocks()
 {
-    FDatas.reset();
+    FEntries.reset();
     FHeap.Clear();
 }
 
@@ -182,9 +158,9 @@ void* TFiguresUserDatas::GetUserData(const TFigure& Figure)
 {
     if (FSize == 0 || !FigureSet() || Figure.Index() < 0)
         return nullptr;
-    if (!FDatas)
-        FDatas.emplace(static_cast<std::size_t>(FigureSet()->Count()), nullptr);
-    void*& Block = FDatas->at(Figure.Index());
+    if (!FEntries)
+        FEntries.emplace(static_cast<std::size_t>(FigureSet()->Count()), nullptr);
+    void*& Block = FEntries->at(Figure.Index());
     auto& Target = const_cast<TFigure&>(Figure);
     if (!Block)
         Block = FHeap.GetMem(FSize);
@@ -200,47 +176,10 @@ void TFiguresUserDatas::Cleared()
     DropBlocks();
 }
 
-void TFiguresUserDatas::FigureAdded(TFigure&)
-{
-    if (FDatas)
-        FDatas->push_back(nullptr);
-}
-
-void TFiguresUserDatas::FigureMoved(int CurIndex, int NewIndex)
-{
-    if (FDatas)
-        ListMove(*FDatas, CurIndex, NewIndex);
-}
-
-void TFiguresUserDatas::FiguresExchanged(int Index1, int Index2)
-{
-    if (FDatas)
-        std::swap(FDatas->at(Index1), FDatas->at(Index2));
-}
-
-void TFiguresUserDatas::FigureDeleted(TFigure& Figure)
-{
-    // The block stays in the heap until the heap is cleared.
-    if (FDatas)
-        ListDelete(*FDatas, Figure.Index());
-}
-
-void TFiguresUserDatas::FigureShifted(int ToIndex, int FromIndex)
-{
-    if (FDatas)
-        FDatas->at(ToIndex) = FDatas->at(FromIndex);
-}
-
 void TFiguresUserDatas::CountChanged(int Count)
 {
-    if (FDatas)
-        FDatas->resize(static_cast<std::size_t>(std::max(Count, 0)), nullptr);
-}
-
-void TFiguresUserDatas::FiguresReordered(const std::vector<int>& Order)
-{
-    if (FDatas)
-        ListReorder(*FDatas, Order);
+    if (FEntries)
+        FEntries->resize(static_cast<std::size_t>(std::max(Count, 0)), nullptr);
 }
 
 // -- TFiguresSpatialIndex ---------------------------------------------------------------
@@ -492,67 +431,31 @@ void TFiguresSpatialIndex::CountChanged(int)
 
 void TFiguresAttrStorages::Make(int Count)
 {
-    if (!FStorages)
-        FStorages.emplace(static_cast<std::size_t>(std::max(Count, 0)));
+    if (!FEntries)
+        FEntries.emplace(static_cast<std::size_t>(std::max(Count, 0)));
 }
 
 std::string TFiguresAttrStorages::Get(int Index) const
 {
-    if (!FStorages || Index < 0 || Index >= static_cast<int>(FStorages->size()))
+    if (!FEntries || Index < 0 || Index >= static_cast<int>(FEntries->size()))
         return {};
-    return (*FStorages)[Index];
+    return (*FEntries)[Index];
 }
 
 void TFiguresAttrStorages::Put(int Index, const std::string& Value)
 {
-    FStorages.value().at(Index) = Value;
+    FEntries.value().at(Index) = Value;
 }
 
 void TFiguresAttrStorages::Cleared()
 {
-    FStorages.reset();
-}
-
-void TFiguresAttrStorages::FigureAdded(TFigure&)
-{
-    if (FStorages)
-        FStorages->emplace_back();
-}
-
-void TFiguresAttrStorages::FigureMoved(int CurIndex, int NewIndex)
-{
-    if (FStorages)
-        ListMove(*FStorages, CurIndex, NewIndex);
-}
-
-void TFiguresAttrStorages::FiguresExchanged(int Index1, int Index2)
-{
-    if (FStorages)
-        std::swap(FStorages->at(Index1), FStorages->at(Index2));
-}
-
-void TFiguresAttrStorages::FigureDeleted(TFigure& Figure)
-{
-    if (FStorages)
-        ListDelete(*FStorages, Figure.Index());
-}
-
-void TFiguresAttrStorages::FigureShifted(int ToIndex, int FromIndex)
-{
-    if (FStorages)
-        FStorages->at(ToIndex) = FStorages->at(FromIndex);
+    FEntries.reset();
 }
 
 void TFiguresAttrStorages::CountChanged(int Count)
 {
-    if (FStorages && Count >= 0 && Count < static_cast<int>(FStorages->size()))
-        FStorages->resize(static_cast<std::size_t>(Count));
-}
-
-void TFiguresAttrStorages::FiguresReordered(const std::vector<int>& Order)
-{
-    if (FStorages)
-        ListReorder(*FStorages, Order);
+    if (FEntries && Count >= 0 && Count < static_cast<int>(FEntries->size()))
+        FEntries->resize(static_cast<std::size_t>(Count));
 }
 
 } // namespace ovl
