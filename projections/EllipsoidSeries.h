@@ -23,6 +23,8 @@ double AuthalicAreaFunction(double A, double B, double Lat);
 double MeridianArcLength(double A, double B, double Lat);
 /// The same for a latitude in radians.
 double MeridianArcLengthRad(double A, double B, double phi);
+/// The same for a latitude in radians whose sine and cosine are at hand.
+double MeridianArcLengthSinCos(double A, double B, double phi, double sinPhi, double cosPhi);
 
 /// The end of the geodesic that leaves (Lon1, Lat1) with Azimuth1 (degrees
 /// clockwise from north) and runs Distance metres: Lon2 in [-180, 180),

@@ -50,9 +50,9 @@ constexpr const char* SComboDescription =
     "изображениями.";
 
 constexpr double Pi = std::numbers::pi;
-/// Iterations of the ellipsoidal Mercator inverse; it settles in fewer than
-/// ten on every reference ellipsoid.
-constexpr int MercatorIterationLimit = 30;
+/// Iterations of the ellipsoidal Mercator inverse; it settles in three on
+/// every reference ellipsoid.
+constexpr int MercatorIterationLimit = 10;
 
 double LongitudeFrom(double x, double scale)
 {
@@ -92,25 +92,42 @@ void TConformalCylinderProjection::Project(int n, const TModelPoint* model, TFla
     const double yhi = FOriginY + 10 * r0;
     for (int i = 0; i < n; ++i) {
         const double phi = model[i].Y * DegToRad;
-        const double x = r0 * model[i].X * DegToRad + FOriginX;
-        double y;
-        try {
-            const double t = std::fabs(std::tan(Pi / 4 + phi / 2));
-            try {
-                if (e == 0)
-                    throw EMathError();
-                const double psi = checked::Asin(e * std::sin(phi));
-                y = r0 * checked::Ln(checked::Div(t, checked::Pow(std::tan(Pi / 4 + psi / 2), e))) +
-                    FOriginY;
-            } catch (const EMathError&) {
-                y = r0 * checked::Ln(t) + FOriginY;
-            }
-        } catch (const EMathError&) {
-            y = ylo;
-        }
-        flat[i] = {x, std::clamp(y, ylo, yhi)};
+        // ln(tan(pi/4 + phi/2) / tan(pi/4 + psi/2)^e) with sin psi = e sin phi,
+        // whose second logarithm is e atanh(e sin phi). Only the south pole,
+        // where the tangent is 0, has no value: it takes the lower limit.
+        const double t = std::fabs(std::tan(Pi / 4 + phi / 2));
+        double y = ylo;
+        if (t > 0 && std::isfinite(t))
+            y = r0 * (std::log(t) - e * std::atanh(e * std::sin(phi))) + FOriginY;
+        flat[i] = {r0 * model[i].X * DegToRad + FOriginX, std::clamp(y, ylo, yhi)};
     }
 }
+
+namespace {
+
+/// tan phi from tan chi of the conformal latitude chi (Newton's method in
+/// tan phi; three steps reach full precision on the Earth's ellipsoids).
+double TanLatitudeFromConformal(double taup, double e)
+{
+    const double e2m = 1 - e * e;
+    double tau = taup / e2m;
+    // Convergence is quadratic: a change below 1.5e-9 leaves an error far
+    // below the last bit.
+    const double tolerance = 1.5e-9 * std::max(1.0, std::fabs(taup));
+    for (int i = 0; i < MercatorIterationLimit; ++i) {
+        const double tau1 = std::sqrt(1 + tau * tau);
+        const double sig = std::sinh(e * std::atanh(e * tau / tau1));
+        const double taupa = std::sqrt(1 + sig * sig) * tau - sig * tau1;
+        const double dtau =
+            (taup - taupa) * (1 + e2m * tau * tau) / (e2m * tau1 * std::sqrt(1 + taupa * taupa));
+        tau += dtau;
+        if (!(std::fabs(dtau) >= tolerance))
+            break;
+    }
+    return tau;
+}
+
+} // namespace
 
 void TConformalCylinderProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
 {
@@ -118,30 +135,18 @@ void TConformalCylinderProjection::Unproject(int n, const TFlatPoint* flat, TMod
     const double r0 = ParallelRadius(A(), B(), FStandardParallel);
     const double e = FirstEccentricity(A(), B());
     for (int i = 0; i < n; ++i) {
-        double lat = -90;
-        try {
-            const double lon = checked::Div(flat[i].X - FOriginX, r0) * RadToDeg;
-            model[i].X = std::clamp(lon, -180.0, 180.0);
-        } catch (const EMathError&) {
-            model[i].X = -180;
+        if (r0 == 0) {
+            model[i] = {0, -90};
+            continue;
         }
-        try {
-            const double t = checked::Exp(-checked::Div(flat[i].Y - FOriginY, r0));
-            double phi = Pi / 2 - 2 * std::atan(t);
-            for (int k = 0; k < MercatorIterationLimit && e != 0; ++k) {
-                const double es = e * std::sin(phi);
-                const double next =
-                    Pi / 2 - 2 * std::atan(t * std::pow((1 - es) / (1 + es), e / 2));
-                const bool settled = std::fabs(next - phi) < 1e-15;
-                phi = next;
-                if (settled)
-                    break;
-            }
-            lat = phi * RadToDeg;
-        } catch (const EMathError&) {
-            lat = -90;
-        }
-        model[i].Y = lat;
+        const double lon = (flat[i].X - FOriginX) / r0 * RadToDeg;
+        const double taup = std::sinh((flat[i].Y - FOriginY) / r0);
+        double lat;
+        if (!std::isfinite(taup))
+            lat = taup > 0 ? 90 : -90;
+        else
+            lat = std::atan(e == 0 ? taup : TanLatitudeFromConformal(taup, e)) * RadToDeg;
+        model[i] = {std::clamp(lon, -180.0, 180.0), lat};
     }
 }
 

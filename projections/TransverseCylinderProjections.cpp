@@ -146,7 +146,7 @@ void TGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint
         const double bigN = a / w;
         const double bigM = a * (1 - e2) / (w * w * w);
         const double eta2 = bigN / bigM - 1;
-        const double arc = MeridianArcLengthRad(a, b, phi);
+        const double arc = MeridianArcLengthSinCos(a, b, phi, s, c);
         const double l2 = l * l;
         const double c2 = c * c;
         const double x =

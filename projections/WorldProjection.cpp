@@ -27,7 +27,7 @@ constexpr int InverseIterationLimit = 100;
 /// Step of the numeric derivatives, degrees.
 constexpr double DerivativeStep = 1e-6;
 /// Longest Newton step of the iterative inverse, degrees.
-constexpr double MaxInverseStep = 10;
+constexpr double MaxInverseStep = 60;
 
 /// Samples of r for GetFlatExtent in the given mode.
 std::vector<TModelPoint> ExtentSamples(const TModelRect& r, TFlatExtentMode mode)
@@ -118,80 +118,239 @@ void TWorldProjection::CheckEarthModel() const
 void TWorldProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
 {
     CheckEarthModel();
-    for (int i = 0; i < n; ++i)
-        model[i] = InvertByIteration(flat[i]);
+    InvertByIteration(n, flat, model);
 }
+
+namespace {
+
+/// The 2 x 2 Jacobian of a projection at a point, by columns (d/dlon,
+/// d/dlat).
+struct TJacobian {
+    double J11 = 0, J21 = 0, J12 = 0, J22 = 0;
+    double Det() const { return J11 * J22 - J12 * J21; }
+};
+
+/// Points inverted together: their evaluations go to Project in one call,
+/// so that the work of independent points overlaps.
+constexpr int InverseBatch = 64;
+
+/// Where the inversion of one point stands.
+struct TInverseState {
+    enum TPhase { ipStart, ipJacobian, ipTrial, ipDone };
+    TFlatPoint Target;
+    TModelPoint P;
+    TModelPoint Last;
+    /// Projection of P minus the target, and its squared length.
+    TFlatPoint F;
+    double Residual = 0;
+    TJacobian J;
+    /// J was taken numerically at P (not updated from steps).
+    bool Fresh = false;
+    int Iteration = 0;
+    int Halvings = 0;
+    double Dx = 0;
+    double Dy = 0;
+    TPhase Phase = ipStart;
+    TModelPoint Result = UndefinedModelPoint;
+    /// Derivative steps of the current Jacobian.
+    double Hx = 0;
+    double Hy = 0;
+
+    void Finish(const TModelPoint& result)
+    {
+        Result = result;
+        Phase = ipDone;
+    }
+    TModelPoint TrialPoint() const
+    {
+        return {std::clamp(P.X + Dx, -180.0, 180.0), std::clamp(P.Y + Dy, -90.0, 90.0)};
+    }
+    /// The next Newton step from J, or the fall-backs of a singular J.
+    void PrepareStep()
+    {
+        if (++Iteration > InverseIterationLimit + 1) {
+            Phase = ipDone;
+            return;
+        }
+        const double det = J.Det();
+        if (det == 0 || !std::isfinite(det)) {
+            if (!Fresh) {
+                Phase = ipJacobian;
+            } else if (P.X == Last.X && P.Y == Last.Y) {
+                Phase = ipDone;
+            } else {
+                P = {(P.X + Last.X) / 2, (P.Y + Last.Y) / 2};
+                Phase = ipStart;
+            }
+            return;
+        }
+        Dx = (-F.X * J.J22 + F.Y * J.J12) / det;
+        Dy = (-F.Y * J.J11 + F.X * J.J21) / det;
+        const double longest = std::max(std::fabs(Dx), std::fabs(Dy));
+        if (longest > MaxInverseStep) {
+            Dx *= MaxInverseStep / longest;
+            Dy *= MaxInverseStep / longest;
+        }
+        Halvings = 0;
+        Phase = ipTrial;
+    }
+    /// Takes the residual at P.
+    void Started(const TFlatPoint& projected)
+    {
+        F = {projected.X - Target.X, projected.Y - Target.Y};
+        Residual = F.X * F.X + F.Y * F.Y;
+        if (Residual < InverseTolerance * InverseTolerance)
+            Finish(P);
+        else
+            Phase = ipJacobian;
+    }
+    /// Takes the projections of P moved by Hx and by Hy.
+    void Differentiated(const TFlatPoint& alongX, const TFlatPoint& alongY)
+    {
+        J = {(alongX.X - Target.X - F.X) / Hx, (alongX.Y - Target.Y - F.Y) / Hx,
+             (alongY.X - Target.X - F.X) / Hy, (alongY.Y - Target.Y - F.Y) / Hy};
+        Fresh = true;
+        PrepareStep();
+    }
+    /// Takes the projection of the trial point: accepts it when the residual
+    /// shrinks (Broyden's update J += (dF - J dp) dp^T / (dp^T dp)), else
+    /// halves a fresh step or takes the Jacobian afresh.
+    void Tried(const TFlatPoint& projected)
+    {
+        const TModelPoint q = TrialPoint();
+        const TFlatPoint fq{projected.X - Target.X, projected.Y - Target.Y};
+        const double next = fq.X * fq.X + fq.Y * fq.Y;
+        if (next < Residual) {
+            const double sx = q.X - P.X;
+            const double sy = q.Y - P.Y;
+            const double ss = sx * sx + sy * sy;
+            if (ss > 0) {
+                const double ux = (fq.X - F.X - (J.J11 * sx + J.J12 * sy)) / ss;
+                const double uy = (fq.Y - F.Y - (J.J21 * sx + J.J22 * sy)) / ss;
+                J.J11 += ux * sx;
+                J.J12 += ux * sy;
+                J.J21 += uy * sx;
+                J.J22 += uy * sy;
+            }
+            Last = P;
+            P = q;
+            F = fq;
+            Residual = next;
+            Fresh = false;
+            if (Residual < InverseTolerance * InverseTolerance)
+                Finish(P);
+            else
+                PrepareStep();
+            return;
+        }
+        if (!Fresh) {
+            Phase = ipJacobian;
+        } else if (++Halvings < 40) {
+            Dx /= 2;
+            Dy /= 2;
+        } else {
+            Phase = ipDone;
+        }
+    }
+};
+
+} // namespace
 
 TModelPoint TWorldProjection::InvertByIteration(const TFlatPoint& flat)
 {
-    // Each round projects the point and its two neighbours along the axes in
-    // one call: the residual and a numeric Jacobian for a Newton step, which
-    // is halved until the residual shrinks. Where the projection is flat (a
-    // limited longitude, a pole) the Jacobian is singular: the point then
-    // falls back half way to the last good one.
-    TModelPoint p{FCentralMeridian, 0};
-    TModelPoint last = p;
-    std::array<TModelPoint, 3> in;
-    std::array<TFlatPoint, 3> out;
-    const auto residualAt = [&](const TModelPoint& q, double& rx, double& ry) {
-        TFlatPoint f;
-        Project(1, &q, &f);
-        rx = f.X - flat.X;
-        ry = f.Y - flat.Y;
-        return std::hypot(rx, ry);
-    };
-    try {
-        double rx, ry;
-        double residual = residualAt(p, rx, ry);
-        for (int iteration = 0; iteration <= InverseIterationLimit; ++iteration) {
-            if (residual < InverseTolerance)
-                return p;
-            const double hx = p.X + DerivativeStep > 180 ? -DerivativeStep : DerivativeStep;
-            const double hy = p.Y + DerivativeStep > 90 ? -DerivativeStep : DerivativeStep;
-            in = {p, TModelPoint{p.X + hx, p.Y}, TModelPoint{p.X, p.Y + hy}};
-            Project(3, in.data(), out.data());
-            const double j11 = (out[1].X - out[0].X) / hx;
-            const double j21 = (out[1].Y - out[0].Y) / hx;
-            const double j12 = (out[2].X - out[0].X) / hy;
-            const double j22 = (out[2].Y - out[0].Y) / hy;
-            const double det = j11 * j22 - j12 * j21;
-            if (det == 0 || !std::isfinite(det)) {
-                if (p.X == last.X && p.Y == last.Y)
-                    break;
-                p = {(p.X + last.X) / 2, (p.Y + last.Y) / 2};
-                residual = residualAt(p, rx, ry);
-                continue;
-            }
-            double dx = (-rx * j22 + ry * j12) / det;
-            double dy = (-ry * j11 + rx * j21) / det;
-            const double longest = std::max(std::fabs(dx), std::fabs(dy));
-            if (longest > MaxInverseStep) {
-                dx *= MaxInverseStep / longest;
-                dy *= MaxInverseStep / longest;
-            }
-            bool improved = false;
-            for (int halving = 0; halving < 40 && !improved; ++halving) {
-                const TModelPoint q{std::clamp(p.X + dx, -180.0, 180.0),
-                                    std::clamp(p.Y + dy, -90.0, 90.0)};
-                double qx, qy;
-                const double next = residualAt(q, qx, qy);
-                if (next < residual) {
-                    last = p;
-                    p = q;
-                    rx = qx;
-                    ry = qy;
-                    residual = next;
-                    improved = true;
-                }
-                dx /= 2;
-                dy /= 2;
-            }
-            if (!improved)
-                break;
+    TModelPoint result;
+    InvertByIteration(1, &flat, &result);
+    return result;
+}
+
+void TWorldProjection::InvertByIteration(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    // Newton steps on both coordinates from (central meridian, 0). The
+    // Jacobian is taken numerically once and then kept up to date by
+    // Broyden's rank-one update from each step; it is taken afresh when a
+    // step fails, and a fresh step that fails is halved until the residual
+    // shrinks. Where the projection is flat (a limited longitude, a pole)
+    // the Jacobian is singular: the point then falls back half way to the
+    // last good one. The points of a batch advance in rounds, each round one
+    // call of Project for all of them.
+    std::array<TInverseState, InverseBatch> states;
+    std::array<TModelPoint, 2 * InverseBatch> in;
+    std::array<TFlatPoint, 2 * InverseBatch> out;
+    for (int first = 0; first < n; first += InverseBatch) {
+        const int count = std::min(InverseBatch, n - first);
+        for (int i = 0; i < count; ++i) {
+            states[i] = TInverseState();
+            states[i].Target = flat[first + i];
+            states[i].P = states[i].Last = {FCentralMeridian, 0};
+            if (IsUndefinedValue(flat[first + i].X) || IsUndefinedValue(flat[first + i].Y))
+                states[i].Phase = TInverseState::ipDone;
         }
+        for (bool active = true; active;) {
+            int k = 0;
+            for (int i = 0; i < count; ++i) {
+                TInverseState& s = states[i];
+                switch (s.Phase) {
+                case TInverseState::ipStart:
+                    in[k++] = s.P;
+                    break;
+                case TInverseState::ipJacobian:
+                    s.Hx = s.P.X + DerivativeStep > 180 ? -DerivativeStep : DerivativeStep;
+                    s.Hy = s.P.Y + DerivativeStep > 90 ? -DerivativeStep : DerivativeStep;
+                    in[k++] = {s.P.X + s.Hx, s.P.Y};
+                    in[k++] = {s.P.X, s.P.Y + s.Hy};
+                    break;
+                case TInverseState::ipTrial:
+                    in[k++] = s.TrialPoint();
+                    break;
+                case TInverseState::ipDone:
+                    break;
+                }
+            }
+            active = k > 0;
+            if (!active)
+                break;
+            ProjectEach(k, in.data(), out.data());
+            k = 0;
+            for (int i = 0; i < count; ++i) {
+                TInverseState& s = states[i];
+                const bool failed = s.Phase != TInverseState::ipDone && IsUndefinedValue(out[k].X);
+                switch (s.Phase) {
+                case TInverseState::ipStart:
+                    s.Started(out[k++]);
+                    break;
+                case TInverseState::ipJacobian:
+                    s.Differentiated(out[k], out[k + 1]);
+                    k += 2;
+                    break;
+                case TInverseState::ipTrial:
+                    s.Tried(out[k++]);
+                    break;
+                case TInverseState::ipDone:
+                    break;
+                }
+                if (failed)
+                    s.Finish(UndefinedModelPoint);
+            }
+        }
+        for (int i = 0; i < count; ++i)
+            model[first + i] = states[i].Result;
+    }
+}
+
+void TWorldProjection::ProjectEach(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    try {
+        Project(n, model, flat);
+        return;
     } catch (const EMathError&) {
     }
-    return UndefinedModelPoint;
+    for (int i = 0; i < n; ++i) {
+        try {
+            Project(1, model + i, flat + i);
+        } catch (const EMathError&) {
+            flat[i] = UndefinedFlatPoint;
+        }
+    }
 }
 
 TFlatRect TWorldProjection::GetFlatExtent(const TModelRect& modelRect)

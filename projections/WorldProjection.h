@@ -50,8 +50,11 @@ public:
 
     /// The model point whose projection is flat: Newton steps on both
     /// coordinates from (central meridian, 0) until the projected point is
-    /// within 0.1 mm; UndefinedModelPoint when that is not reached.
+    /// within 0.1 mm; UndefinedModelPoint when that is not reached (also for
+    /// an undefined flat point).
     TModelPoint InvertByIteration(const TFlatPoint& flat);
+    /// InvertByIteration of n points; the arrays may be one memory.
+    void InvertByIteration(int n, const TFlatPoint* flat, TModelPoint* model);
 
     /// Raises EProjectionError unless A >= B > 0.
     void CheckEllipsoid() const;
@@ -143,6 +146,11 @@ protected:
     double B() const { return static_cast<double>(FEllipsoidB); }
     /// R as a double.
     double R() const { return static_cast<double>(FSphere); }
+
+private:
+    /// Project, point by point where the whole call fails on arithmetic;
+    /// a failed point becomes UndefinedFlatPoint.
+    void ProjectEach(int n, const TModelPoint* model, TFlatPoint* flat);
 };
 
 } // namespace ovl

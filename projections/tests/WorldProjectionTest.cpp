@@ -230,6 +230,41 @@ TEST_F(WorldProjectionTest, IterativeInverseReportsAPointItCannotReach)
     EXPECT_TRUE(IsUndefinedValue(outside.Y));
 }
 
+TEST_F(WorldProjectionTest, IterativeInverseOfABatchKeepsEachPointApart)
+{
+    // More points than one round takes, with unreachable and undefined ones
+    // among them: each comes back on its own.
+    TGaussKrugerProjection gk;
+    gk.SetEllipsoid(6378245, 6356863.0188);
+    gk.SetCentralMeridian(39);
+    const double edge = gk.PointProject({84, 0}).X;
+    std::vector<TModelPoint> model(150);
+    std::vector<TFlatPoint> flat(model.size());
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        model[i] = {36 + 0.04 * static_cast<double>(i), -75.0 + static_cast<double>(i)};
+        flat[i] = gk.PointProject(model[i]);
+        if (i % 7 == 3)
+            flat[i] = {edge * 2, 0};
+        if (i % 11 == 5)
+            flat[i] = UndefinedFlatPoint;
+    }
+    std::vector<TModelPoint> back(model.size());
+    gk.Unproject(static_cast<int>(flat.size()), flat.data(), back.data());
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        if (i % 7 == 3 || i % 11 == 5) {
+            EXPECT_TRUE(IsUndefinedValue(back[i].X)) << i;
+            continue;
+        }
+        EXPECT_NEAR(back[i].X, model[i].X, 1e-8) << i;
+        EXPECT_NEAR(back[i].Y, model[i].Y, 1e-8) << i;
+    }
+    // The same memory for both sides.
+    std::vector<TFlatPoint> inPlace{flat[0], flat[1]};
+    gk.Unproject(2, inPlace.data(), reinterpret_cast<TModelPoint*>(inPlace.data()));
+    EXPECT_NEAR(inPlace[1].X, model[1].X, 1e-8);
+    EXPECT_NEAR(inPlace[1].Y, model[1].Y, 1e-8);
+}
+
 TEST_F(WorldProjectionTest, FlatExtentSamplesIncludeEveryCorner)
 {
     struct Case {
