@@ -114,11 +114,6 @@ TShapeMultipoint::~TShapeMultipoint()
             delete Object;
 }
 
-void TShapeMultipoint::InitEmpty(int PointNumber)
-{
-    SetPointNumber(PointNumber);
-}
-
 const TFigureClassInfo& TShapeMultipoint::StaticClass()
 {
     static const TFigureClassInfo Info("TShapeMultipoint", &TShapeNonpoint::StaticClass(),
