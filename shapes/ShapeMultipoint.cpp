@@ -7,6 +7,7 @@
 #include "geometry/Distances.h"
 #include "geometry/PolyLengths.h"
 #include "geometry/records/Tolerance.h"
+#include "model/GeometryCollector.h"
 #include "model/UndoManager.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Format.h"
@@ -823,6 +824,16 @@ void TShapeMultipoint::TransformCoordinates(ICoordinateConvertor& Convertor)
             P = Convertor.Convert(P);
         AddChanges(fctXY);
     });
+}
+
+void TShapeMultipoint::CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode)
+{
+    if (GetBaseShapeType() == stLinestring) {
+        Collector.AddPoly(FPoints, false, "", nullptr);
+        return;
+    }
+    for (const TModelPoint& P : FPoints)
+        Collector.AddPoint(P, nullptr);
 }
 
 int TShapeMultipoint::GetAdjustPointCount()

@@ -203,6 +203,9 @@ public:
     /// A newer version raises the version error naming "многоточечная фигура".
     void LoadFromStream(TStream& S) override;
     void TransformCoordinates(ICoordinateConvertor& Convertor) override;
+    /// A linestring's points as one open polyline; a multipoint's as separate
+    /// points.
+    void CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode Mode) override;
     using TFigure::TransformCoordinates;
     int GetAdjustPointCount() override;
     TAdjustPoint GetAdjustPoint(int AdjustPointIndex,
