@@ -351,6 +351,22 @@ double TFigure::DistanceTo(const TModelPoint&, double)
     return UndefinedValue;
 }
 
+void TFigure::CollectGeometry(TGeometryCollector&, TGeometryCollectingMode) {}
+
+bool TFigure::IsInsidePolygon(const TModelPointDynArray& Polygon, bool StrongInside)
+{
+    TGeometryAnalyser Analyser;
+    CollectGeometry(Analyser, gcmShape);
+    return Analyser.IsInsidePolygon(Polygon, StrongInside);
+}
+
+bool TFigure::ContactsWithPolygon(const TModelPointDynArray& Polygon, bool AllowTouch)
+{
+    TGeometryAnalyser Analyser;
+    CollectGeometry(Analyser, gcmShape);
+    return Analyser.ContactsWithPolygon(Polygon, AllowTouch);
+}
+
 std::uint32_t TFigure::Memory()
 {
     std::uint32_t Size = sizeof(TFigure);

@@ -97,13 +97,14 @@ std::string TWorldProjection::GetProjectionProps()
 
 void TWorldProjection::CheckEllipsoid() const
 {
-    if (FEllipsoidA < FEllipsoidB || !(FEllipsoidB > 0))
+    // Written so that NaN fails too; a stored infinity is no Earth either.
+    if (!(FEllipsoidA >= FEllipsoidB) || !(FEllipsoidB > 0) || !std::isfinite(A()))
         throw EProjectionError(SBadEllipsoid);
 }
 
 void TWorldProjection::CheckSphere() const
 {
-    if (!(FSphere > 0))
+    if (!(FSphere > 0) || !std::isfinite(R()))
         throw EProjectionError(SBadSphere);
 }
 

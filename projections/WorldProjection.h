@@ -56,9 +56,9 @@ public:
     /// InvertByIteration of n points; the arrays may be one memory.
     void InvertByIteration(int n, const TFlatPoint* flat, TModelPoint* model);
 
-    /// Raises EProjectionError unless A >= B > 0.
+    /// Raises EProjectionError unless A >= B > 0 (and A finite).
     void CheckEllipsoid() const;
-    /// Raises EProjectionError unless R > 0.
+    /// Raises EProjectionError unless R > 0 (and finite).
     void CheckSphere() const;
     /// CheckSphere or CheckEllipsoid, by the model the class uses.
     void CheckEarthModel() const;

@@ -2,6 +2,7 @@
 #include "geometry/CoordinateTransformator.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
+#include "platform/rtl/Startup.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionConvertors.h"
 #include "projections/ProjectionRegistry.h"
@@ -25,6 +26,17 @@ public:
     {
         list.insert(list.end(), Steps.begin(), Steps.end());
     }
+};
+
+/// A projection whose parameters never read.
+class UnreadableProjection : public TProjection {
+public:
+    static constexpr std::string_view TypeName = "UnreadableProjection";
+    TProjectionClass ClassType() const override
+    {
+        return ProjectionClassOf<UnreadableProjection>();
+    }
+    void LoadFrom(TPropertyStream&) override { throw EProjectionError("unreadable"); }
 };
 
 std::unique_ptr<TGaussKrugerProjection> GaussKruger(double centralMeridian)
@@ -62,6 +74,20 @@ TEST(ProjectionRegistry, SecondRegistrationIsIgnored)
     registry.RegisterProjection(ProjectionClassOf<TUTMProjection>());
     registry.RegisterProjection(nullptr);
     EXPECT_EQ(registry.Count(), count);
+}
+
+TEST(ProjectionRegistry, StartupUnitFillsTheRegistryAndTakesTheIds)
+{
+    TStartupList list;
+    AddProjectionsUnit(list);
+    list.Initialize();
+    EXPECT_EQ(ProjectionClasses().Count(), static_cast<int>(BuiltInProjectionClasses().size()));
+    const auto& ids = ProjectionPropertyIds();
+    for (std::size_t i = 1; i < ids.size(); ++i)
+        EXPECT_EQ(ids[i], ids[i - 1] + 1) << "one run of ids";
+    EXPECT_EQ(ProjectionPropertyIndex(ids[ppCentralMeridian]), ppCentralMeridian);
+    EXPECT_EQ(ProjectionPropertyIndex(0), -1);
+    list.Finalize();
 }
 
 TEST(ProjectionRegistry, ClassDataAndVirtualConstructor)
@@ -230,6 +256,23 @@ TEST_F(ProjectionBaseTest, SaveAndLoadByClassName)
         EXPECT_TRUE(loaded->IsEqualTo(GaussKruger(27).get()));
         EXPECT_EQ(stream.ReadInteger("Other", 0), 1); // the directory was closed
     }
+}
+
+TEST_F(ProjectionBaseTest, LoadThatFailsKeepsTheProjection)
+{
+    TProjectionRegistry registry;
+    registry.RegisterProjection(ProjectionClassOf<UnreadableProjection>());
+    TBytesStream bytes;
+    {
+        TPropertyStreamBinary stream(BorrowStream(bytes), "");
+        stream.WriteString("Name", "UnreadableProjection", "");
+    }
+    bytes.SetPosition(0);
+    TPropertyStreamBinary stream(BorrowStream(bytes), "");
+    std::unique_ptr<TProjection> kept = std::make_unique<TUTMProjection>();
+    TProjection* before = kept.get();
+    EXPECT_THROW(TProjection::Load(stream, kept, "", registry), EProjectionError);
+    EXPECT_EQ(kept.get(), before);
 }
 
 TEST_F(ProjectionBaseTest, LoadLeavesTheProjectionWhenNothingFits)

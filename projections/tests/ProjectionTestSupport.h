@@ -4,6 +4,7 @@
 
 #include "geometry/records/PointRecords.h"
 #include "projections/ProjectionParameters.h"
+#include "projections/WorldProjection.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,23 @@ class RememberedValuesTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetProjectionRememberedValues(); }
     void TearDown() override { ResetProjectionRememberedValues(); }
+};
+
+/// An Earth projection that uses every common parameter; with hidden, the
+/// pole and the control coefficients are used but not shown.
+class AllParametersProjection : public TWorldProjection {
+public:
+    static constexpr std::string_view TypeName = "AllParametersProjection";
+    explicit AllParametersProjection(bool hidden = false)
+    {
+        FPolarRadiusUse = FStandardParallelUse = FStandardParallelsUse = true;
+        FCentralMeridianUse = FScaleFactorUse = FRotationUse = FKsUse = FPoleUse = true;
+        FKsNoShow = FPoleNoShow = hidden;
+    }
+    TProjectionClass ClassType() const override
+    {
+        return ProjectionClassOf<AllParametersProjection>();
+    }
 };
 
 /// One PROJ operation given as a "+proj=..." definition; degrees in, metres

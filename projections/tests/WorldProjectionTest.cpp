@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace ovl::test {
@@ -102,7 +103,10 @@ TEST_F(WorldProjectionTest, EarthModelChecks)
                           {6378245, 6356863, true},
                           {6356863, 6378245, false},
                           {6378245, 0, false},
-                          {6378245, -1, false}};
+                          {6378245, -1, false},
+                          {std::numeric_limits<long double>::quiet_NaN(), 6356863, false},
+                          {6378245, std::numeric_limits<long double>::quiet_NaN(), false},
+                          {std::numeric_limits<long double>::infinity(), 6356863, false}};
     for (const Case& c : cases) {
         TGaussKrugerProjection p;
         p.SetEllipsoid(c.A, c.B);
@@ -114,6 +118,8 @@ TEST_F(WorldProjectionTest, EarthModelChecks)
         }
     }
     TCassiniCylinderProjection sphere;
+    sphere.SetSphere(std::numeric_limits<long double>::quiet_NaN());
+    EXPECT_THROW(sphere.PointProject({0, 0}), EProjectionError);
     sphere.SetSphere(0);
     EXPECT_THROW(sphere.PointProject({0, 0}), EProjectionError);
     EXPECT_THROW(sphere.GetFlatExtent(EmptyModelRect), EProjectionError);
@@ -141,6 +147,38 @@ TEST_F(WorldProjectionTest, StoresOnlyWhatDiffersFromTheDefaults)
     sphere.SetSphere(6371000);
     sphere.LoadFrom(stream);
     EXPECT_EQ(sphere.Sphere(), 6370997);
+}
+
+TEST_F(WorldProjectionTest, EveryUsedParameterIsStoredAndCopied)
+{
+    AllParametersProjection p;
+    p.SetEllipsoid(6378245, 6356863.0188);
+    p.SetCentralMeridian(27);
+    p.SetScaleFactor(0.9996);
+    p.SetStandardParallel(50);
+    p.SetStandardParallels(20, 60);
+    p.SetPolarRadius(6000000);
+    p.SetRotation(15);
+    p.SetKs(3, 4);
+    p.SetPole(70, -40);
+    p.SetOrigin(1, 2);
+    EXPECT_EQ(StoredItemCount(p), 15);
+    std::unique_ptr<TProjection> made = p.Copy();
+    const auto& c = static_cast<const AllParametersProjection&>(*made);
+    EXPECT_EQ(c.EllipsoidB(), p.EllipsoidB());
+    EXPECT_EQ(c.CentralMeridian(), 27);
+    EXPECT_EQ(c.ScaleFactor(), 0.9996);
+    EXPECT_EQ(c.StandardParallel(), 50);
+    EXPECT_EQ(c.StandardParallel1(), 20);
+    EXPECT_EQ(c.StandardParallel2(), 60);
+    EXPECT_EQ(c.PolarRadius(), 6000000);
+    EXPECT_EQ(c.Rotation(), 15);
+    EXPECT_EQ(c.K1(), 3);
+    EXPECT_EQ(c.K2(), 4);
+    EXPECT_EQ(c.PoleLatitude(), 70);
+    EXPECT_EQ(c.PoleLongitude(), -40);
+    EXPECT_EQ(c.OriginY(), 2);
+    EXPECT_TRUE(c.IsEqualTo(&p));
 }
 
 TEST_F(WorldProjectionTest, SetPropertyAppliesAndRemembers)
@@ -210,7 +248,7 @@ TEST_F(WorldProjectionTest, IterativeInverseReturnsTheProjectedPoint)
         for (double centralMeridian : {0.0, 27.0}) {
             p->SetCentralMeridian(centralMeridian);
             p->SetOrigin(500000, -100000);
-            const TModelPoint start{centralMeridian + 3, 45};
+            const TModelPoint start{30, 45};
             const TModelPoint back = p->PointUnproject(p->PointProject(start));
             EXPECT_NEAR(back.X, start.X, 1e-8) << p->ClassType()->ClassName();
             EXPECT_NEAR(back.Y, start.Y, 1e-8) << p->ClassType()->ClassName();

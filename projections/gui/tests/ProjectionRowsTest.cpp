@@ -7,6 +7,7 @@
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/TransverseCylinderProjections.h"
+#include "projections/WorldProjection.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,28 @@ std::vector<std::string> Headings(const TProperties& properties)
     return result;
 }
 
+/// An Earth projection that uses every common parameter; with hidden, the
+/// pole and the control coefficients are used but not shown.
+class AllParametersProjection : public TWorldProjection {
+public:
+    explicit AllParametersProjection(bool hidden)
+    {
+        FPolarRadiusUse = FStandardParallelUse = FStandardParallelsUse = true;
+        FCentralMeridianUse = FScaleFactorUse = FRotationUse = FKsUse = FPoleUse = true;
+        FKsNoShow = FPoleNoShow = hidden;
+    }
+};
+
+/// The captions of the rows under a heading.
+std::vector<std::string> Children(const TProperties& properties, const std::string& heading)
+{
+    for (int i = 0; i < properties.Count(); ++i)
+        if (properties.Properties(i)->Name() == heading)
+            if (TProperties* sub = properties.Properties(i)->SubPropertiesIfAny())
+                return Headings(*sub);
+    return {};
+}
+
 class ProjectionRowsTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetProjectionRememberedValues(); }
@@ -71,6 +94,46 @@ TEST_F(ProjectionRowsTest, EllipsoidProjectionShowsItsModelAndMeridian)
     EXPECT_EQ(FindRow(FRows, ppStandardParallel), nullptr);
     EXPECT_EQ(FindRow(FRows, ppSphereType), nullptr);
     EXPECT_EQ(FindRow(FRows, ppK1), nullptr);
+}
+
+TEST_F(ProjectionRowsTest, RowsFollowTheParametersInUse)
+{
+    AllParametersProjection shown(false);
+    shown.SetPole(60, 100);
+    shown.SetRotation(-30);
+    GetProjectionProperties(shown, FRows);
+    EXPECT_EQ(Headings(FRows),
+              (std::vector<std::string>{"Начало координат", "Референц-эллипсоид",
+                                        "Координаты нового полюса", "Параметры проекции",
+                                        "Управляющие коэффициенты"}));
+    EXPECT_EQ(Children(FRows, "Параметры проекции"),
+              (std::vector<std::string>{"Полярный радиус", "Стандартная параллель",
+                                        "Северная параллель", "Южная параллель", "Осевой меридиан",
+                                        "Коэффициент растяжения", "Поворот изображения"}));
+    EXPECT_EQ(Children(FRows, "Координаты нового полюса"),
+              (std::vector<std::string>{"Широта", "Долгота"}));
+    struct Case {
+        TProjectionPropertyIndex Index;
+        double Degrees;
+        TAngleRange Range;
+    };
+    const Case angles[] = {{ppPoleLatitude, 60, ar90_90},
+                           {ppPoleLongitude, 100, ar180_180},
+                           {ppStandardParallel2, 80, ar90_90},
+                           {ppRotation, -30, ar180_180}};
+    for (const Case& c : angles) {
+        auto* row = dynamic_cast<TPropertyAngle*>(FindRow(FRows, c.Index));
+        ASSERT_NE(row, nullptr) << c.Index;
+        EXPECT_NEAR(row->Radians(), c.Degrees * DegToRad, 1e-15) << c.Index;
+        EXPECT_EQ(row->Range(), c.Range) << c.Index;
+    }
+
+    TProperties hiddenRows(nullptr);
+    AllParametersProjection hidden(true);
+    GetProjectionProperties(hidden, hiddenRows);
+    EXPECT_EQ(
+        Headings(hiddenRows),
+        (std::vector<std::string>{"Начало координат", "Референц-эллипсоид", "Параметры проекции"}));
 }
 
 TEST_F(ProjectionRowsTest, SphereProjectionWithItsOwnRows)
