@@ -220,6 +220,14 @@ private:
     /// Puts back what StoreRemove returned.
     void RestoreDeleted(TDeletedPoints& Deleted);
     void ComputeRanges();
+    /// The undoable setter of point Index's value in Values (nothing for
+    /// nullptr).
+    void SetPointValue(TDoubleDynArray* Values, int Index, double Value,
+                       const TUndoCaption& Caption, TFigureChanges Change,
+                       void (TShapeMultipoint::*Setter)(int, double));
+    /// InsertPoint, then the given values (M and Z may be nullptr), in one
+    /// update.
+    void InsertPointWith(int Index, const TModelPoint& Point, const double* M, const double* Z);
 
     TModelPointDynArray FPoints;
     TBooleanDynArray FPointSelecteds;
@@ -266,37 +274,99 @@ private:
     TDoubleDynArray FZs;
 };
 
-/// The linestrings (codes 2, 32, 22, 12): the points as one open polyline.
-class TShapeLinestring : public TShapeMultipoint {
+/// The routines behind TShapeLinestringOf.
+double LinestringLength(const TModelPointDynArray& Points, bool AsBeziers);
+void ShortenLinestring(TShapeMultipoint& Line, double Length);
+double LinestringDistance(const TModelPointDynArray& Points, const TModelPoint& Point,
+                          bool AsBeziers, bool AbsValue);
+double LinestringNearest(const TModelPointDynArray& Points, const TModelPoint& Point,
+                         int* NearestRib, bool* NearestIsVertex);
+/// The length counting height differences; 0 when the arrays differ in
+/// length.
+double LinestringLength3D(const TModelPointDynArray& Points, const TDoubleDynArray& Zs);
+/// The height at the place of the polyline nearest to Position,
+/// interpolated along its segment; false for a line without points.
+bool LinestringZByPosition(const TModelPointDynArray& Points, const TDoubleDynArray& Zs,
+                           const TModelPoint& Position, double& Z);
+
+/// The operations of the linestrings, over the multipoint class TBase of
+/// their dimension: the points read as one open polyline.
+template <class TBase> class TShapeLinestringOf : public TBase {
 public:
-    using TShapeMultipoint::TShapeMultipoint;
+    using TBase::TBase;
+    /// The length of the polyline; with AsBeziers of the cubic Bezier chain
+    /// whose control points the points are.
+    double Length(bool AsBeziers = false) const
+    {
+        return LinestringLength(this->GetAllPoints(), AsBeziers);
+    }
+    /// Cuts the line at Length from its start (Length <= 0 empties it);
+    /// nothing when it is not longer.
+    void Shorten(double Length) { ShortenLinestring(*this, Length); }
+    /// Distance to the polyline (flattened with precision 0.1 when
+    /// AsBeziers), signed by the side of the nearest segment unless
+    /// AbsValue.
+    double DistanceToPoint(const TModelPoint& Point, bool AsBeziers, bool AbsValue) const
+    {
+        return LinestringDistance(this->GetAllPoints(), Point, AsBeziers, AbsValue);
+    }
+    /// The absolute distance; NearestRib and NearestIsVertex (may be
+    /// nullptr) receive the nearest segment and whether the nearest place is
+    /// a vertex.
+    double CustomDistanceToPoint(const TModelPoint& Point, int* NearestRib,
+                                 bool* NearestIsVertex) const
+    {
+        return LinestringNearest(this->GetAllPoints(), Point, NearestRib, NearestIsVertex);
+    }
+};
+
+/// The linestrings (codes 2, 32, 22, 12): the points as one open polyline.
+class TShapeLinestring : public TShapeLinestringOf<TShapeMultipoint> {
+public:
+    using TShapeLinestringOf::TShapeLinestringOf;
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return stLinestring; }
 };
 
-class TShapeLinestring_Z : public TShapeMultipoint_Z {
+class TShapeLinestring_Z : public TShapeLinestringOf<TShapeMultipoint_Z> {
 public:
-    using TShapeMultipoint_Z::TShapeMultipoint_Z;
+    using TShapeLinestringOf::TShapeLinestringOf;
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 32; }
+    /// The length counting height differences.
+    double Length3D() const { return LinestringLength3D(GetAllPoints(), GetAllZs()); }
+    /// The height at the place of the line nearest to Position; false when
+    /// there is none.
+    bool ZByPosition(const TModelPoint& Position, double& Z) const
+    {
+        return LinestringZByPosition(GetAllPoints(), GetAllZs(), Position, Z);
+    }
 };
 
-class TShapeLinestringM : public TShapeMultipointM {
+class TShapeLinestringM : public TShapeLinestringOf<TShapeMultipointM> {
 public:
-    using TShapeMultipointM::TShapeMultipointM;
+    using TShapeLinestringOf::TShapeLinestringOf;
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 22; }
 };
 
-class TShapeLinestringMZ : public TShapeMultipointMZ {
+class TShapeLinestringMZ : public TShapeLinestringOf<TShapeMultipointMZ> {
 public:
-    using TShapeMultipointMZ::TShapeMultipointMZ;
+    using TShapeLinestringOf::TShapeLinestringOf;
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 12; }
+    /// The length counting height differences.
+    double Length3D() const { return LinestringLength3D(GetAllPoints(), GetAllZs()); }
+    /// The height at the place of the line nearest to Position; false when
+    /// there is none.
+    bool ZByPosition(const TModelPoint& Position, double& Z) const
+    {
+        return LinestringZByPosition(GetAllPoints(), GetAllZs(), Position, Z);
+    }
 };
 
 } // namespace ovl

@@ -91,6 +91,10 @@ protected:
     /// Stores a measure / height without undo (constructors).
     void StoreM(double Value);
     void StoreZ(double Value);
+    /// The compound setter: nothing when the position and the given values
+    /// (M and Z may be nullptr) are unchanged; else SetPosition, SetZ and
+    /// SetM in one update ("Изменение координат фигуры").
+    void SetupPoint(const TModelPoint& Position, const double* M, const double* Z);
     /// The undoable setter of the value at Field.
     void SetValue(double* Field, double Value, const TUndoCaption& Caption, TFigureChanges Change,
                   void (TShapePoint::*Setter)(double));
