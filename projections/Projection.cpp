@@ -236,9 +236,10 @@ void TProjection::Load(TPropertyStream& stream, std::unique_ptr<TProjection>& pr
     const TProjectionClass found = registry.FindProjectionClass(stream.ReadString("Name", ""));
     if (!found)
         return;
-    projection.reset();
-    projection = found->Create();
-    projection->LoadFrom(stream);
+    // Loaded aside first: a stream that fails to read keeps the old one.
+    std::unique_ptr<TProjection> loaded = found->Create();
+    loaded->LoadFrom(stream);
+    projection = std::move(loaded);
 }
 
 std::unique_ptr<TProjection> TProjection::Copy() const

@@ -194,7 +194,7 @@ public:
     void Save(TPropertyStream& stream, const std::string& dirName) const;
     /// Replaces projection by the one stored by Save when its class is in
     /// registry; leaves it unchanged for a missing directory or an unknown
-    /// class name.
+    /// class name, and when reading raises (the error passes on).
     static void Load(TPropertyStream& stream, std::unique_ptr<TProjection>& projection,
                      const std::string& dirName, const TProjectionRegistry& registry);
     /// A new projection of the same class and parameters.

@@ -276,6 +276,20 @@ bool TShapeFigure::IsEqualTo(TShapeFigure* Figure, double Precision)
     return AllNear(Own, *Figure) && AllNear(Other, *this);
 }
 
+bool TShapeFigure::IsInside(TShapeFigure* Figure, double Precision)
+{
+    TModelPointDynArray Own;
+    if (!Figure || !PointsOf(*this, Own) || Own.empty())
+        return false;
+    return std::all_of(Own.begin(), Own.end(),
+                       [&](const TModelPoint& P) { return Figure->DistanceTo(P, 0) <= Precision; });
+}
+
+bool TShapeFigure::IsIntersectedWith(TShapeFigure* Figure, double Precision)
+{
+    return IsInside(Figure, Precision);
+}
+
 // -- Parameters ----------------------------------------------------------------------
 
 void TShapeFigure::Assign(TFigure* Source)

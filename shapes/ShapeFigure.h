@@ -92,6 +92,13 @@ public:
     /// point of each lies within Precision (a negative one counts as 0) of
     /// the other.
     bool IsEqualTo(TShapeFigure* Figure, double Precision);
+    /// Whether this point or multipoint (with points) lies inside Figure
+    /// (may be nullptr): every point within Precision of it. False for the
+    /// other kinds until their tests are built.
+    bool IsInside(TShapeFigure* Figure, double Precision);
+    /// For a point or multipoint, IsInside; false for the other kinds until
+    /// their tests are built.
+    bool IsIntersectedWith(TShapeFigure* Figure, double Precision);
 
     // -- Parameters ---------------------------------------------------------
 

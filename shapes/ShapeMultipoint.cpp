@@ -1,8 +1,13 @@
 #include "shapes/ShapeMultipoint.h"
 
 #include "base/StreamHelpers.h"
+#include "geometry/Bezier.h"
 #include "geometry/CoordinateConvertors.h"
+#include "geometry/CurveFlattening.h"
+#include "geometry/Distances.h"
+#include "geometry/PolyLengths.h"
 #include "geometry/records/Tolerance.h"
+#include "model/GeometryCollector.h"
 #include "model/UndoManager.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Format.h"
@@ -110,11 +115,6 @@ TShapeMultipoint::~TShapeMultipoint()
             delete Object;
 }
 
-void TShapeMultipoint::InitEmpty(int PointNumber)
-{
-    SetPointNumber(PointNumber);
-}
-
 const TFigureClassInfo& TShapeMultipoint::StaticClass()
 {
     static const TFigureClassInfo Info("TShapeMultipoint", &TShapeNonpoint::StaticClass(),
@@ -184,40 +184,33 @@ double TShapeMultipoint::GetPointM(int Index) const
     return Ms ? (*Ms)[static_cast<std::size_t>(Index)] : 0;
 }
 
-void TShapeMultipoint::SetPointZ(int Index, double Z)
+void TShapeMultipoint::SetPointValue(TDoubleDynArray* Values, int Index, double Value,
+                                     const TUndoCaption& Caption, TFigureChanges Change,
+                                     void (TShapeMultipoint::*Setter)(int, double))
 {
     CheckPointIndex(Index);
-    TDoubleDynArray* Zs = ZsRef();
-    if (!Zs || SameDouble((*Zs)[static_cast<std::size_t>(Index)], Z))
+    if (!Values || SameDouble((*Values)[static_cast<std::size_t>(Index)], Value))
         return;
     CheckNotReadOnly();
-    InUpdate(&SMultipointSetPointZ, [&] {
-        double& Current = (*Zs)[static_cast<std::size_t>(Index)];
+    InUpdate(Caption, [&] {
+        double& Current = (*Values)[static_cast<std::size_t>(Index)];
         if (TUndoManager* Manager = GetUndoManager())
             Manager->RememberDoubleIndexed(
-                Index, Current, [this](std::int32_t i, double Old) { SetPointZ(i, Old); },
-                &SMultipointSetPointZ);
-        Current = Z;
-        AddChanges(fctZ);
+                Index, Current,
+                [this, Setter](std::int32_t i, double Old) { (this->*Setter)(i, Old); }, Caption);
+        Current = Value;
+        AddChanges(Change);
     });
+}
+
+void TShapeMultipoint::SetPointZ(int Index, double Z)
+{
+    SetPointValue(ZsRef(), Index, Z, &SMultipointSetPointZ, fctZ, &TShapeMultipoint::SetPointZ);
 }
 
 void TShapeMultipoint::SetPointM(int Index, double M)
 {
-    CheckPointIndex(Index);
-    TDoubleDynArray* Ms = MsRef();
-    if (!Ms || SameDouble((*Ms)[static_cast<std::size_t>(Index)], M))
-        return;
-    CheckNotReadOnly();
-    InUpdate(&SMultipointSetPointM, [&] {
-        double& Current = (*Ms)[static_cast<std::size_t>(Index)];
-        if (TUndoManager* Manager = GetUndoManager())
-            Manager->RememberDoubleIndexed(
-                Index, Current, [this](std::int32_t i, double Old) { SetPointM(i, Old); },
-                &SMultipointSetPointM);
-        Current = M;
-        AddChanges(fctM);
-    });
+    SetPointValue(MsRef(), Index, M, &SMultipointSetPointM, fctM, &TShapeMultipoint::SetPointM);
 }
 
 bool TShapeMultipoint::GetPointSelected(int Index) const
@@ -519,38 +512,34 @@ void TShapeMultipoint::InsertPoints(int Index, int NewPointNumber)
     });
 }
 
-void TShapeMultipoint::InsertPointZ(int Index, const TModelPoint& Point, double Z)
+void TShapeMultipoint::InsertPointWith(int Index, const TModelPoint& Point, const double* M,
+                                       const double* Z)
 {
     CheckNotReadOnly();
     if (Index < 0 || Index > PointNumber())
         Index = PointNumber();
     InUpdate(&SMultipointInsertPoint, [&] {
         InsertPoint(Index, Point);
-        SetPointZ(Index, Z);
+        if (M)
+            SetPointM(Index, *M);
+        if (Z)
+            SetPointZ(Index, *Z);
     });
+}
+
+void TShapeMultipoint::InsertPointZ(int Index, const TModelPoint& Point, double Z)
+{
+    InsertPointWith(Index, Point, nullptr, &Z);
 }
 
 void TShapeMultipoint::InsertPointM(int Index, const TModelPoint& Point, double M)
 {
-    CheckNotReadOnly();
-    if (Index < 0 || Index > PointNumber())
-        Index = PointNumber();
-    InUpdate(&SMultipointInsertPoint, [&] {
-        InsertPoint(Index, Point);
-        SetPointM(Index, M);
-    });
+    InsertPointWith(Index, Point, &M, nullptr);
 }
 
 void TShapeMultipoint::InsertPointMZ(int Index, const TModelPoint& Point, double M, double Z)
 {
-    CheckNotReadOnly();
-    if (Index < 0 || Index > PointNumber())
-        Index = PointNumber();
-    InUpdate(&SMultipointInsertPoint, [&] {
-        InsertPoint(Index, Point);
-        SetPointM(Index, M);
-        SetPointZ(Index, Z);
-    });
+    InsertPointWith(Index, Point, &M, &Z);
 }
 
 void TShapeMultipoint::DeletePoint(int Index)
@@ -837,6 +826,16 @@ void TShapeMultipoint::TransformCoordinates(ICoordinateConvertor& Convertor)
     });
 }
 
+void TShapeMultipoint::CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode)
+{
+    if (GetBaseShapeType() == stLinestring) {
+        Collector.AddPoly(FPoints, false, "", nullptr);
+        return;
+    }
+    for (const TModelPoint& P : FPoints)
+        Collector.AddPoint(P, nullptr);
+}
+
 int TShapeMultipoint::GetAdjustPointCount()
 {
     return ReadOnly() ? 0 : PointNumber();
@@ -888,6 +887,97 @@ bool TShapeMultipoint::DeleteSelectedAdjustPoints(bool& DeleteFigure)
             if (GetPointSelected(i))
                 DeletePoint(i);
     });
+    return true;
+}
+
+// -- Linestrings ------------------------------------------------------------------------------
+
+double LinestringLength(const TModelPointDynArray& Points, bool AsBeziers)
+{
+    return AsBeziers ? BezierChainLength(Points) : ArrayPolylineLength(Points);
+}
+
+void ShortenLinestring(TShapeMultipoint& Line, double Length)
+{
+    if (Length <= 0) {
+        Line.SetPointNumber(0);
+        return;
+    }
+    const TModelPointDynArray& Points = Line.GetAllPoints();
+    double Before = 0;
+    for (std::size_t i = 0; i + 1 < Points.size(); ++i) {
+        const TModelPoint A = Points[i];
+        const TModelPoint B = Points[i + 1];
+        const double Segment = Distance(A, B);
+        if (Before + Segment > Length) {
+            const double t = Segment > 0 ? (Length - Before) / Segment : 0;
+            Line.CheckNotReadOnly();
+            Line.BeginUpdate(&SShapeChangeCoordinates);
+            try {
+                Line.SetPointNumber(static_cast<int>(i) + 2);
+                Line.SetPoint(static_cast<int>(i) + 1,
+                              {A.X + t * (B.X - A.X), A.Y + t * (B.Y - A.Y)});
+            } catch (...) {
+                Line.EndUpdate();
+                throw;
+            }
+            Line.EndUpdate();
+            return;
+        }
+        Before += Segment;
+    }
+}
+
+double LinestringDistance(const TModelPointDynArray& Points, const TModelPoint& Point,
+                          bool AsBeziers, bool AbsValue)
+{
+    constexpr double BezierPrecision = 0.1;
+    const TModelPointDynArray Flat =
+        AsBeziers ? FlattenBezierChain(Points.data(), static_cast<int>(Points.size()),
+                                       BezierPrecision, MaxFlattenPoints, false)
+                  : Points;
+    return PolylineDistance(Point, Flat.data(), static_cast<int>(Flat.size()), AbsValue);
+}
+
+double LinestringNearest(const TModelPointDynArray& Points, const TModelPoint& Point,
+                         int* NearestRib, bool* NearestIsVertex)
+{
+    TNearestElement Nearest;
+    const double D =
+        PolylineDistance(Point, Points.data(), static_cast<int>(Points.size()), true, &Nearest);
+    if (NearestRib)
+        *NearestRib = Nearest.Index;
+    if (NearestIsVertex)
+        *NearestIsVertex = Nearest.IsVertex;
+    return D;
+}
+
+double LinestringLength3D(const TModelPointDynArray& Points, const TDoubleDynArray& Zs)
+{
+    return Points.size() == Zs.size() ? ArrayPolylineLength3D(Points, Zs) : 0;
+}
+
+bool LinestringZByPosition(const TModelPointDynArray& Points, const TDoubleDynArray& Zs,
+                           const TModelPoint& Position, double& Z)
+{
+    if (Points.empty() || Zs.size() != Points.size())
+        return false;
+    double Best = Distance(Points[0], Position);
+    Z = Zs[0];
+    for (std::size_t i = 0; i + 1 < Points.size(); ++i) {
+        const TModelPoint& A = Points[i];
+        const TModelPoint& B = Points[i + 1];
+        const double Dx = B.X - A.X, Dy = B.Y - A.Y;
+        const double L2 = Dx * Dx + Dy * Dy;
+        const double t =
+            L2 > 0 ? std::clamp(((Position.X - A.X) * Dx + (Position.Y - A.Y) * Dy) / L2, 0.0, 1.0)
+                   : 0.0;
+        const double D = Distance({A.X + t * Dx, A.Y + t * Dy}, Position);
+        if (D < Best) {
+            Best = D;
+            Z = Zs[i] + t * (Zs[i + 1] - Zs[i]);
+        }
+    }
     return true;
 }
 

@@ -50,8 +50,30 @@ public:
     /// One point (0, 0), reporting to AEvents (may be nullptr).
     explicit TShapeMultipoint(IFigureEvents* AEvents);
     ~TShapeMultipoint() override;
-    /// N points (0, 0).
-    void InitEmpty(int PointNumber);
+
+    /// A free figure of class T (this class or a descendant) with N points
+    /// (0, 0).
+    template <class T = TShapeMultipoint> static std::unique_ptr<T> CreateEmpty(int PointNumber)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetPointNumber(PointNumber);
+        return Figure;
+    }
+    /// A free figure of class T with the points (a matrix's parts joined).
+    template <class T = TShapeMultipoint>
+    static std::unique_ptr<T> CreateNew(const TModelPointDynArray& Points)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPoints(Points);
+        return Figure;
+    }
+    template <class T = TShapeMultipoint>
+    static std::unique_ptr<T> CreateNew(const TModelPointDynMatrix& Points)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPoints(Points);
+        return Figure;
+    }
 
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
@@ -181,6 +203,9 @@ public:
     /// A newer version raises the version error naming "многоточечная фигура".
     void LoadFromStream(TStream& S) override;
     void TransformCoordinates(ICoordinateConvertor& Convertor) override;
+    /// A linestring's points as one open polyline; a multipoint's as separate
+    /// points.
+    void CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode Mode) override;
     using TFigure::TransformCoordinates;
     int GetAdjustPointCount() override;
     TAdjustPoint GetAdjustPoint(int AdjustPointIndex,
@@ -220,6 +245,14 @@ private:
     /// Puts back what StoreRemove returned.
     void RestoreDeleted(TDeletedPoints& Deleted);
     void ComputeRanges();
+    /// The undoable setter of point Index's value in Values (nothing for
+    /// nullptr).
+    void SetPointValue(TDoubleDynArray* Values, int Index, double Value,
+                       const TUndoCaption& Caption, TFigureChanges Change,
+                       void (TShapeMultipoint::*Setter)(int, double));
+    /// InsertPoint, then the given values (M and Z may be nullptr), in one
+    /// update.
+    void InsertPointWith(int Index, const TModelPoint& Point, const double* M, const double* Z);
 
     TModelPointDynArray FPoints;
     TBooleanDynArray FPointSelecteds;
@@ -234,6 +267,16 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 38; }
+    /// A free figure of class T with the points and their heights (arrays of
+    /// other lengths raise the count error).
+    template <class T = TShapeMultipoint_Z>
+    static std::unique_ptr<T> CreateNewZ(const TModelPointDynArray& Points,
+                                         const TDoubleDynArray& Zs)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPointsZ(Points, Zs);
+        return Figure;
+    }
     TDoubleDynArray* ZsRef() override { return &FZs; }
 
 private:
@@ -247,6 +290,15 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 28; }
+    /// A free figure of class T with the points and their measures.
+    template <class T = TShapeMultipointM>
+    static std::unique_ptr<T> CreateNewM(const TModelPointDynArray& Points,
+                                         const TDoubleDynArray& Ms)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPointsM(Points, Ms);
+        return Figure;
+    }
     TDoubleDynArray* MsRef() override { return &FMs; }
 
 private:
@@ -260,43 +312,123 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 18; }
+    /// A free figure of class T with the points, measures and heights.
+    template <class T = TShapeMultipointMZ>
+    static std::unique_ptr<T> CreateNewMZ(const TModelPointDynArray& Points,
+                                          const TDoubleDynArray& Ms, const TDoubleDynArray& Zs)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPointsMZ(Points, Ms, Zs);
+        return Figure;
+    }
+    /// The same with heights only (the measures stay 0).
+    template <class T = TShapeMultipointMZ>
+    static std::unique_ptr<T> CreateNewZ(const TModelPointDynArray& Points,
+                                         const TDoubleDynArray& Zs)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPointsZ(Points, Zs);
+        return Figure;
+    }
     TDoubleDynArray* ZsRef() override { return &FZs; }
 
 private:
     TDoubleDynArray FZs;
 };
 
-/// The linestrings (codes 2, 32, 22, 12): the points as one open polyline.
-class TShapeLinestring : public TShapeMultipoint {
+/// The routines behind TShapeLinestringOf.
+double LinestringLength(const TModelPointDynArray& Points, bool AsBeziers);
+void ShortenLinestring(TShapeMultipoint& Line, double Length);
+double LinestringDistance(const TModelPointDynArray& Points, const TModelPoint& Point,
+                          bool AsBeziers, bool AbsValue);
+double LinestringNearest(const TModelPointDynArray& Points, const TModelPoint& Point,
+                         int* NearestRib, bool* NearestIsVertex);
+/// The length counting height differences; 0 when the arrays differ in
+/// length.
+double LinestringLength3D(const TModelPointDynArray& Points, const TDoubleDynArray& Zs);
+/// The height at the place of the polyline nearest to Position,
+/// interpolated along its segment; false for a line without points.
+bool LinestringZByPosition(const TModelPointDynArray& Points, const TDoubleDynArray& Zs,
+                           const TModelPoint& Position, double& Z);
+
+/// The operations of the linestrings, over the multipoint class TBase of
+/// their dimension: the points read as one open polyline.
+template <class TBase> class TShapeLinestringOf : public TBase {
 public:
-    using TShapeMultipoint::TShapeMultipoint;
+    using TBase::TBase;
+    /// The length of the polyline; with AsBeziers of the cubic Bezier chain
+    /// whose control points the points are.
+    double Length(bool AsBeziers = false) const
+    {
+        return LinestringLength(this->GetAllPoints(), AsBeziers);
+    }
+    /// Cuts the line at Length from its start (Length <= 0 empties it);
+    /// nothing when it is not longer.
+    void Shorten(double Length) { ShortenLinestring(*this, Length); }
+    /// Distance to the polyline (flattened with precision 0.1 when
+    /// AsBeziers), signed by the side of the nearest segment unless
+    /// AbsValue.
+    double DistanceToPoint(const TModelPoint& Point, bool AsBeziers, bool AbsValue) const
+    {
+        return LinestringDistance(this->GetAllPoints(), Point, AsBeziers, AbsValue);
+    }
+    /// The absolute distance; NearestRib and NearestIsVertex (may be
+    /// nullptr) receive the nearest segment and whether the nearest place is
+    /// a vertex.
+    double CustomDistanceToPoint(const TModelPoint& Point, int* NearestRib,
+                                 bool* NearestIsVertex) const
+    {
+        return LinestringNearest(this->GetAllPoints(), Point, NearestRib, NearestIsVertex);
+    }
+};
+
+/// The linestrings (codes 2, 32, 22, 12): the points as one open polyline.
+class TShapeLinestring : public TShapeLinestringOf<TShapeMultipoint> {
+public:
+    using TShapeLinestringOf::TShapeLinestringOf;
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return stLinestring; }
 };
 
-class TShapeLinestring_Z : public TShapeMultipoint_Z {
+class TShapeLinestring_Z : public TShapeLinestringOf<TShapeMultipoint_Z> {
 public:
-    using TShapeMultipoint_Z::TShapeMultipoint_Z;
+    using TShapeLinestringOf::TShapeLinestringOf;
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 32; }
+    /// The length counting height differences.
+    double Length3D() const { return LinestringLength3D(GetAllPoints(), GetAllZs()); }
+    /// The height at the place of the line nearest to Position; false when
+    /// there is none.
+    bool ZByPosition(const TModelPoint& Position, double& Z) const
+    {
+        return LinestringZByPosition(GetAllPoints(), GetAllZs(), Position, Z);
+    }
 };
 
-class TShapeLinestringM : public TShapeMultipointM {
+class TShapeLinestringM : public TShapeLinestringOf<TShapeMultipointM> {
 public:
-    using TShapeMultipointM::TShapeMultipointM;
+    using TShapeLinestringOf::TShapeLinestringOf;
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 22; }
 };
 
-class TShapeLinestringMZ : public TShapeMultipointMZ {
+class TShapeLinestringMZ : public TShapeLinestringOf<TShapeMultipointMZ> {
 public:
-    using TShapeMultipointMZ::TShapeMultipointMZ;
+    using TShapeLinestringOf::TShapeLinestringOf;
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 12; }
+    /// The length counting height differences.
+    double Length3D() const { return LinestringLength3D(GetAllPoints(), GetAllZs()); }
+    /// The height at the place of the line nearest to Position; false when
+    /// there is none.
+    bool ZByPosition(const TModelPoint& Position, double& Z) const
+    {
+        return LinestringZByPosition(GetAllPoints(), GetAllZs(), Position, Z);
+    }
 };
 
 } // namespace ovl

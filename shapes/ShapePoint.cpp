@@ -3,6 +3,7 @@
 #include "base/StreamHelpers.h"
 #include "geometry/CoordinateConvertors.h"
 #include "geometry/records/Tolerance.h"
+#include "model/GeometryCollector.h"
 #include "model/UndoManager.h"
 
 #include <cmath>
@@ -90,6 +91,21 @@ void TShapePoint::StoreZ(double Value)
         *const_cast<double*>(Z) = Value;
 }
 
+void TShapePoint::SetupPoint(const TModelPoint& Position, const double* M, const double* Z)
+{
+    if (SameModelPoint(Position, FPosition) && (!M || SameDouble(*M, GetM())) &&
+        (!Z || SameDouble(*Z, GetZ())))
+        return;
+    CheckNotReadOnly();
+    InUpdate(&SShapeChangeCoordinates, [&] {
+        SetPosition(Position);
+        if (Z)
+            SetZ(*Z);
+        if (M)
+            SetM(*M);
+    });
+}
+
 bool TShapePoint::KeptBelow(const TModelPoint& P, double CutLine, bool ExclusiveBorder)
 {
     return ExclusiveBorder ? P.Y < CutLine : P.Y <= CutLine;
@@ -170,6 +186,11 @@ void TShapePoint::TransformCoordinates(ICoordinateConvertor& Convertor)
     InUpdate(&SShapeTransformCoordinates, [&] { SetPosition(Convertor.Convert(FPosition)); });
 }
 
+void TShapePoint::CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode)
+{
+    Collector.AddPoint(FPosition, nullptr);
+}
+
 int TShapePoint::GetAdjustPointCount()
 {
     return ReadOnly() ? 0 : 1;
@@ -211,13 +232,7 @@ const TFigureClassInfo& TShapePoint_Z::StaticClass()
 
 void TShapePoint_Z::SetupPointZ(const TModelPoint& Position, double Z)
 {
-    if (SameModelPoint(Position, FPosition) && SameDouble(Z, FZ))
-        return;
-    CheckNotReadOnly();
-    InUpdate(&SShapeChangeCoordinates, [&] {
-        SetPosition(Position);
-        SetZ(Z);
-    });
+    SetupPoint(Position, nullptr, &Z);
 }
 
 double TShapePoint_Z::ZByAdjustPointIndex(int AdjustPointIndex)
@@ -249,13 +264,7 @@ const TFigureClassInfo& TShapePointM::StaticClass()
 
 void TShapePointM::SetupPointM(const TModelPoint& Position, double M)
 {
-    if (SameModelPoint(Position, FPosition) && SameDouble(M, FM))
-        return;
-    CheckNotReadOnly();
-    InUpdate(&SShapeChangeCoordinates, [&] {
-        SetPosition(Position);
-        SetM(M);
-    });
+    SetupPoint(Position, &M, nullptr);
 }
 
 std::unique_ptr<TShapePointMZ> TShapePointMZ::CreateNewZ(const TModelPoint& Position, double Z)
@@ -282,25 +291,12 @@ const TFigureClassInfo& TShapePointMZ::StaticClass()
 
 void TShapePointMZ::SetupPointZ(const TModelPoint& Position, double Z)
 {
-    if (SameModelPoint(Position, FPosition) && SameDouble(Z, FZ))
-        return;
-    CheckNotReadOnly();
-    InUpdate(&SShapeChangeCoordinates, [&] {
-        SetPosition(Position);
-        SetZ(Z);
-    });
+    SetupPoint(Position, nullptr, &Z);
 }
 
 void TShapePointMZ::SetupPointMZ(const TModelPoint& Position, double M, double Z)
 {
-    if (SameModelPoint(Position, FPosition) && SameDouble(M, GetM()) && SameDouble(Z, FZ))
-        return;
-    CheckNotReadOnly();
-    InUpdate(&SShapeChangeCoordinates, [&] {
-        SetPosition(Position);
-        SetZ(Z);
-        SetM(M);
-    });
+    SetupPoint(Position, &M, &Z);
 }
 
 } // namespace ovl

@@ -66,6 +66,8 @@ public:
     /// a newer version raises the version error naming "точечная фигура".
     void LoadFromStream(TStream& S) override;
     void TransformCoordinates(ICoordinateConvertor& Convertor) override;
+    /// The position as one point, in every mode.
+    void CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode Mode) override;
     using TFigure::TransformCoordinates;
     /// 0 for a read-only point, else 1.
     int GetAdjustPointCount() override;
@@ -91,6 +93,10 @@ protected:
     /// Stores a measure / height without undo (constructors).
     void StoreM(double Value);
     void StoreZ(double Value);
+    /// The compound setter: nothing when the position and the given values
+    /// (M and Z may be nullptr) are unchanged; else SetPosition, SetZ and
+    /// SetM in one update ("Изменение координат фигуры").
+    void SetupPoint(const TModelPoint& Position, const double* M, const double* Z);
     /// The undoable setter of the value at Field.
     void SetValue(double* Field, double Value, const TUndoCaption& Caption, TFigureChanges Change,
                   void (TShapePoint::*Setter)(double));

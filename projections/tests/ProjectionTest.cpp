@@ -28,6 +28,17 @@ public:
     }
 };
 
+/// A projection whose parameters never read.
+class UnreadableProjection : public TProjection {
+public:
+    static constexpr std::string_view TypeName = "UnreadableProjection";
+    TProjectionClass ClassType() const override
+    {
+        return ProjectionClassOf<UnreadableProjection>();
+    }
+    void LoadFrom(TPropertyStream&) override { throw EProjectionError("unreadable"); }
+};
+
 std::unique_ptr<TGaussKrugerProjection> GaussKruger(double centralMeridian)
 {
     auto p = std::make_unique<TGaussKrugerProjection>();
@@ -245,6 +256,23 @@ TEST_F(ProjectionBaseTest, SaveAndLoadByClassName)
         EXPECT_TRUE(loaded->IsEqualTo(GaussKruger(27).get()));
         EXPECT_EQ(stream.ReadInteger("Other", 0), 1); // the directory was closed
     }
+}
+
+TEST_F(ProjectionBaseTest, LoadThatFailsKeepsTheProjection)
+{
+    TProjectionRegistry registry;
+    registry.RegisterProjection(ProjectionClassOf<UnreadableProjection>());
+    TBytesStream bytes;
+    {
+        TPropertyStreamBinary stream(BorrowStream(bytes), "");
+        stream.WriteString("Name", "UnreadableProjection", "");
+    }
+    bytes.SetPosition(0);
+    TPropertyStreamBinary stream(BorrowStream(bytes), "");
+    std::unique_ptr<TProjection> kept = std::make_unique<TUTMProjection>();
+    TProjection* before = kept.get();
+    EXPECT_THROW(TProjection::Load(stream, kept, "", registry), EProjectionError);
+    EXPECT_EQ(kept.get(), before);
 }
 
 TEST_F(ProjectionBaseTest, LoadLeavesTheProjectionWhenNothingFits)

@@ -381,3 +381,91 @@ TEST(ShapeMultipoint, BoundsFollowThePoints)
 
 } // namespace
 } // namespace ovl::test
+
+namespace ovl::test {
+namespace {
+
+TEST(ShapeLinestring, ShortenAndLength)
+{
+    struct TCase {
+        const char* Name;
+        double Length;
+        TModelPointDynArray Expected;
+    } const Cases[] = {
+        {"longer than the line", 20, {{0, 0}, {3, 4}, {3, 10}}},
+        {"exactly the line", 11, {{0, 0}, {3, 4}, {3, 10}}},
+        {"inside the first segment", 2.5, {{0, 0}, {1.5, 2}}},
+        {"inside the second segment", 7, {{0, 0}, {3, 4}, {3, 6}}},
+        {"zero", 0, {}},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TShapeOwner Owner;
+        TShapeLinestringM Line(&Owner);
+        Line.SetAllPointsM({{0, 0}, {3, 4}, {3, 10}}, {1, 2, 3});
+        Owner.Manager.Clear();
+        EXPECT_DOUBLE_EQ(Line.Length(), 11);
+        Line.Shorten(c.Length);
+        ASSERT_EQ(Line.PointNumber(), static_cast<int>(c.Expected.size()));
+        for (int i = 0; i < Line.PointNumber(); ++i) {
+            EXPECT_DOUBLE_EQ(Line.GetPoint(i).X, c.Expected[static_cast<std::size_t>(i)].X);
+            EXPECT_DOUBLE_EQ(Line.GetPoint(i).Y, c.Expected[static_cast<std::size_t>(i)].Y);
+        }
+        EXPECT_EQ(Line.GetAllMs().size(), c.Expected.size());
+        EXPECT_LE(Owner.Manager.GetUndoCount(), 1);
+    }
+}
+
+TEST(ShapeLinestring, Distances)
+{
+    TShapeLinestring Line(nullptr);
+    Line.SetAllPoints(TModelPointDynArray{{0, 0}, {10, 0}, {10, 10}});
+    EXPECT_DOUBLE_EQ(Line.DistanceToPoint({5, 2}, false, true), 2);
+    EXPECT_DOUBLE_EQ(std::abs(Line.DistanceToPoint({5, -2}, false, false)), 2);
+    EXPECT_NE(Line.DistanceToPoint({5, 2}, false, false),
+              Line.DistanceToPoint({5, -2}, false, false));
+    int Rib = -1;
+    bool IsVertex = true;
+    EXPECT_DOUBLE_EQ(Line.CustomDistanceToPoint({12, 5}, &Rib, &IsVertex), 2);
+    EXPECT_EQ(Rib, 1);
+    EXPECT_FALSE(IsVertex);
+    TShapeLinestringMZ Raised(nullptr);
+    Raised.SetAllPointsMZ({{0, 0}, {3, 4}}, {}, {0, 12});
+    EXPECT_DOUBLE_EQ(Raised.Length3D(), 13);
+    double Z = -1;
+    EXPECT_TRUE(Raised.ZByPosition({1.5 + 4, 2 - 3}, Z)); // beside the middle
+    EXPECT_DOUBLE_EQ(Z, 6);
+    Raised.Clear();
+    EXPECT_FALSE(Raised.ZByPosition({0, 0}, Z));
+    // The vertex distance of the figure itself is not the line's.
+    EXPECT_DOUBLE_EQ(Line.DistanceTo({5, 2}, 0), std::hypot(5, 2));
+}
+
+} // namespace
+} // namespace ovl::test
+
+namespace ovl::test {
+namespace {
+
+TEST(ShapeMultipoint, Factories)
+{
+    EXPECT_EQ(TShapeMultipoint::CreateEmpty(3)->PointNumber(), 3);
+    EXPECT_EQ(TShapeMultipoint(nullptr).PointNumber(), 1);
+    auto Line = TShapeMultipoint::CreateNew<TShapeLinestring>(
+        TModelPointDynMatrix{{{0, 0}, {1, 1}}, {{2, 2}}});
+    EXPECT_EQ(Line->GetShapeType(), 2);
+    EXPECT_EQ(Line->PointNumber(), 3);
+    auto Raised = TShapeMultipoint_Z::CreateNewZ<TShapeLinestring_Z>({{0, 0}, {1, 1}}, {5, 6});
+    EXPECT_EQ(Raised->GetShapeType(), 32);
+    EXPECT_EQ(Raised->GetPointZ(1), 6);
+    auto Both = TShapeMultipointMZ::CreateNewZ({{0, 0}}, {5});
+    EXPECT_EQ(Both->GetPointZ(0), 5);
+    EXPECT_EQ(Both->GetPointM(0), 0);
+    EXPECT_EQ(ErrorOf([] {
+                  TShapeMultipointM::CreateNewM({{0, 0}}, {1, 2});
+              }),
+              SShapePointsMsMismatch);
+}
+
+} // namespace
+} // namespace ovl::test
