@@ -9,6 +9,7 @@
 #include "controls/Property.h"
 #include "controls/PropertyComboRows.h"
 #include "controls/PropertyControlRows.h"
+#include "controls/PropertyFlagRows.h"
 #include "controls/PropertyFontRows.h"
 #include "controls/PropertyLabelRows.h"
 #include "controls/PropertyPlacementRows.h"
@@ -34,12 +35,15 @@ class TRootProperties;
 class TTreeProperties;
 class TPropertyAngle;
 class TPropertyBoolean;
+class TPropertyColor;
 class TPropertyDateTime;
 class TPropertyDouble;
 class TPropertyInteger;
+class TPropertyPatternStyle;
 class TPropertyPoint;
 class TPropertyPoint3D;
 class TPropertyScale;
+class TPropertyTextLocation;
 struct TScaleRange;
 enum TCheckBoxState : uint8_t;
 
@@ -322,6 +326,41 @@ public:
                              TAngleRange range, TAngleOrigin origin,
                              std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
                              int index = -1);
+
+    // ---- flag, style, file and picture rows
+
+    /// Flags shown as toggle buttons, one per image index, each with its
+    /// small image (the same images when read-only).
+    TPropertyFlags* AddFlags(const std::string& name, uint32_t flags,
+                             std::span<const int> imageIndices, std::initializer_list<int32_t> ids,
+                             TPropertyClass cls = nullptr, int index = -1);
+    /// As many flags as the longer array (1..32); a flag past an array's end
+    /// has image 0 there.
+    TPropertyFlags* AddFlags(const std::string& name, uint32_t flags,
+                             std::span<const int> imageIndices,
+                             std::span<const int> readOnlyImageIndices,
+                             std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                             int index = -1);
+    /// The four font styles and outline.
+    TPropertyFontStyle* AddFontStyle(const std::string& name, TFontStyles fontStyle, bool outline,
+                                     std::initializer_list<int32_t> ids,
+                                     TPropertyClass cls = nullptr, int index = -1);
+    TPropertyFontStyle* AddFontStyle(const std::string& name, TExtendedFontStyles style,
+                                     std::initializer_list<int32_t> ids,
+                                     TPropertyClass cls = nullptr, int index = -1);
+    /// A colour picked from the colour selector.
+    TPropertyColor* AddColor(const std::string& name, TColor color,
+                             std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                             int index = -1);
+    /// Where a label stands relative to its point.
+    TPropertyTextLocation* AddTextLocation(const std::string& name, TTextLocation textLocation,
+                                           std::initializer_list<int32_t> ids,
+                                           TPropertyClass cls = nullptr, int index = -1);
+    /// A fill pattern (index 0..65) in its foreground and background colours.
+    TPropertyPatternStyle* AddPatternStyle(const std::string& name, uint8_t patternStyle,
+                                           TColor fillColor, TColor fillBackColor,
+                                           std::initializer_list<int32_t> ids,
+                                           TPropertyClass cls = nullptr, int index = -1);
 
     /// Brings the tree's nodes of this level (and below) in step with the rows.
     void UpdateNodes();
