@@ -257,7 +257,7 @@ void TCustomDateTimeEdit::UpDown(TUpDownDirection direction)
     if (!CanEdit())
         return;
     const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
-    const TDateTimeField field = FieldAtCaret(FStyle, caret);
+    const TDateTimePart field = FieldAtCaret(FStyle, caret);
     const TDateTime v = StepDateTime(Value(), field, direction);
     ShowText(DateTimeValueText(v, FStyle, FTimeView, AllowNone()), true);
     const TFieldSpan span = FieldSpan(FStyle, field);

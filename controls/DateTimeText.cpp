@@ -179,7 +179,7 @@ std::string DateTimeValueText(TDateTime x, TDateTimeStyle style, TTimeViewStyle 
     return DateText(p) + " " + TimeText(p, view);
 }
 
-TDateTimeField FieldAtCaret(TDateTimeStyle style, int pos)
+TDateTimePart FieldAtCaret(TDateTimeStyle style, int pos)
 {
     static const int dateTimeEnds[] = {2, 5, 10, 13, 16, 19};
     static const int timeEnds[] = {2, 5, 8};
@@ -187,12 +187,12 @@ TDateTimeField FieldAtCaret(TDateTimeStyle style, int pos)
     case dtDateTime:
         for (int i = 0; i < 6; ++i)
             if (pos <= dateTimeEnds[i])
-                return TDateTimeField(dtfDay + i);
+                return TDateTimePart(dtfDay + i);
         return dtfTenths;
     case dtTime:
         for (int i = 0; i < 3; ++i)
             if (pos <= timeEnds[i])
-                return TDateTimeField(dtfHour + i);
+                return TDateTimePart(dtfHour + i);
         return dtfTenths;
     case dtDate:
         break;
@@ -200,7 +200,7 @@ TDateTimeField FieldAtCaret(TDateTimeStyle style, int pos)
     return pos <= 2 ? dtfDay : pos <= 5 ? dtfMonth : dtfYear;
 }
 
-TFieldSpan FieldSpan(TDateTimeStyle style, TDateTimeField field)
+TFieldSpan FieldSpan(TDateTimeStyle style, TDateTimePart field)
 {
     static const TFieldSpan spans[] = {{0, 2}, {3, 2}, {6, 4}, {11, 2}, {14, 2}, {17, 2}, {20, 1}};
     TFieldSpan span = spans[field];
@@ -252,7 +252,7 @@ TDateTime WithMSecond(TDateTime value, int msecond)
     return WithTimePart(value, &TParts::MSecond, msecond, 1000);
 }
 
-TDateTime StepDateTime(TDateTime value, TDateTimeField field, TUpDownDirection direction)
+TDateTime StepDateTime(TDateTime value, TDateTimePart field, TUpDownDirection direction)
 {
     const bool large = direction == uddLargeUp || direction == uddLargeDown;
     const bool up = direction == uddUp || direction == uddLargeUp || direction == uddSmallUp;

@@ -16,8 +16,8 @@ enum TDateTimeStyle { dtDateTime, dtTime, dtDate };
 /// How much of the time of day is shown.
 enum TTimeViewStyle { dtHourMin, dtHourMinSec, dtHourMinSecMil };
 
-/// A field of the layouts.
-enum TDateTimeField { dtfDay, dtfMonth, dtfYear, dtfHour, dtfMinute, dtfSecond, dtfTenths };
+/// A part (field) of the layouts; not a dataset field.
+enum TDateTimePart { dtfDay, dtfMonth, dtfYear, dtfHour, dtfMinute, dtfSecond, dtfTenths };
 
 /// Where a field stands in the text of a style (characters from 0).
 struct TFieldSpan {
@@ -47,9 +47,9 @@ std::string DateTimeValueText(TDateTime x, TDateTimeStyle style, TTimeViewStyle 
                               bool allowNone);
 
 /// The field that caret position pos (from 0) stands in.
-TDateTimeField FieldAtCaret(TDateTimeStyle style, int pos);
+TDateTimePart FieldAtCaret(TDateTimeStyle style, int pos);
 /// Where field stands in the text of style.
-TFieldSpan FieldSpan(TDateTimeStyle style, TDateTimeField field);
+TFieldSpan FieldSpan(TDateTimeStyle style, TDateTimePart field);
 
 /// The part setters: each wraps its part into range ((v + 12) mod 12 style),
 /// limits the day to the month and keeps the other parts.
@@ -64,6 +64,6 @@ TDateTime WithMSecond(TDateTime value, int msecond);
 /// value stepped in field: by one (tenths: 100 ms) or, for the large
 /// directions, by 10 years, 3 months, 10 days, 6 hours, 10 minutes, 10
 /// seconds or 500 ms. Months carry into the year.
-TDateTime StepDateTime(TDateTime value, TDateTimeField field, TUpDownDirection direction);
+TDateTime StepDateTime(TDateTime value, TDateTimePart field, TUpDownDirection direction);
 
 } // namespace ovl

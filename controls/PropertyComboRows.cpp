@@ -27,7 +27,6 @@ const TPropertyClassInfo TPropertyIntComboPictures::ClassInfo =
 namespace {
 
 constexpr int ComboDropDownCount = 32;
-constexpr int ComboEditItemHeight = 11;
 
 /// A picture an item shows, owned by the rows that list it.
 class PictureItem : public TObject {

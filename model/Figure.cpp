@@ -4,6 +4,8 @@
 #include "base/StreamHelpers.h"
 #include "geometry/CoordinateConvertors.h"
 #include "model/FigureGui.h"
+#include "model/FigureSet.h"
+#include "model/FigureView.h"
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 
@@ -33,8 +35,13 @@ TFigure::TFigure(IFigureEvents* AEvents) : FEvents(AEvents) {}
 TFigure::~TFigure()
 {
     BeforeDestruction();
-    // Leaving the owning set is finished with the figure sets; the twins
-    // are told by FCom's destructor.
+    // A figure freed directly still leaves its set; the twins are told by
+    // FCom's destructor.
+    if (TFigureSet* Set = FigureSet()) {
+        if (Set->State() != fssDestroying && FIndex >= 0 && FIndex < Set->Count() &&
+            Set->GetItem(FIndex) == this)
+            Set->FigureDestroying(*this);
+    }
     if (OwnDataObject())
         delete std::exchange(FDataObject, nullptr);
 }
@@ -116,9 +123,8 @@ TFigureSet* TFigure::FigureSet() const
 
 void* TFigure::UserData() const
 {
-    // The user-data blocks are kept by the views of a set; a free figure
-    // has none.
-    return nullptr;
+    TFigureSet* Set = FigureSet();
+    return Set ? Set->UserDatas().GetUserData(*this) : nullptr;
 }
 
 TFigureGui& TFigure::Gui()
@@ -135,22 +141,33 @@ TUndoManager* TFigure::GetUndoManager()
 
 bool TFigure::CanModify()
 {
-    // Only an editable set that is not read-only lets its figures change;
-    // the sets answer that once they exist.
-    return FigureSet() == nullptr;
+    TFigureSet* Set = FigureSet();
+    if (!Set)
+        return true;
+    auto* Editable = dynamic_cast<TEditableFigureSet*>(Set);
+    return Editable && !Editable->ReadOnly();
 }
 
 std::string TFigure::GetFigureAttrs() const
 {
-    return {};
+    std::string Attrs;
+    if (auto* Set = dynamic_cast<TEditableFigureSet*>(FigureSet()))
+        Set->GetFigureAttrs(*this, Attrs);
+    return Attrs;
 }
 
-void TFigure::SetFigureAttrs(const std::string&) {}
+void TFigure::SetFigureAttrs(const std::string& Value)
+{
+    if (auto* Set = dynamic_cast<TEditableFigureSet*>(FigureSet()))
+        Set->SetFigureAttrs(*this, Value);
+}
 
 void TFigure::Delete()
 {
-    // A figure in a set leaves through the set's Remove once sets exist.
-    delete this;
+    if (TFigureSet* Set = FigureSet())
+        Set->Remove(this);
+    else
+        delete this;
 }
 
 // -- Changes ----------------------------------------------------------------------
@@ -225,12 +242,24 @@ void TFigure::Assign(TFigure* Source)
 
 TFigure* TFigure::Clone(bool AddToFigures)
 {
-    // Joining the set (inside the set's update "Создание копии фигуры") is
-    // finished with the figure sets; a free copy goes to the caller.
-    (void)AddToFigures;
-    std::unique_ptr<TFigure> Copy = ClassType()->Create(nullptr);
-    Copy->Assign(this);
-    return Copy.release();
+    TFigureSet* Set = AddToFigures ? FigureSet() : nullptr;
+    if (!Set) {
+        std::unique_ptr<TFigure> Copy = ClassType()->Create(nullptr);
+        Copy->Assign(this);
+        return Copy.release();
+    }
+    Set->BeginUpdate(&SFigureCreateCopy);
+    try {
+        std::unique_ptr<TFigure> Owned = ClassType()->Create(nullptr);
+        Set->Add(Owned.get());
+        TFigure* Copy = Owned.release();
+        Copy->Assign(this);
+        Set->EndUpdate();
+        return Copy;
+    } catch (...) {
+        Set->EndUpdate();
+        throw;
+    }
 }
 
 std::unique_ptr<TFigure> TFigure::CloneEmpty(IFigureEvents* NewOwner) const

@@ -121,7 +121,7 @@ TEST(DateTimeTextTest, StepsTheFieldUnderTheCaret)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Text) + " @" + std::to_string(c.Caret));
-        const TDateTimeField field = FieldAtCaret(c.Style, c.Caret);
+        const TDateTimePart field = FieldAtCaret(c.Style, c.Caret);
         const TDateTime v = StepDateTime(ReadDateTimeText(c.Text, c.Style), field, c.Direction);
         EXPECT_EQ(c.Expected, Shown(v, c.Style, dtHourMinSecMil));
         const TFieldSpan span = FieldSpan(c.Style, field);

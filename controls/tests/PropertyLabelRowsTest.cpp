@@ -1,8 +1,10 @@
 // Progress, multi-line and custom rows: values, limits, merges and the
 // classic bar through the recording device.
 
+#include "base/gui/ImageList.h"
 #include "controls/ExTreeView.h"
 #include "controls/Properties.h"
+#include "controls/tests/RowEditorFixture.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"
 
@@ -211,6 +213,57 @@ TEST(PropertyCustom, PaintFocusAndMerge)
     EXPECT_FALSE(row->FOnPaint);
     EXPECT_TRUE(row->SourcePaint());
     EXPECT_FALSE(second->SourcePaint());
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+using PropertyLabelRowsTreeTest = RowEditorTest;
+
+TEST_F(PropertyLabelRowsTreeTest, SourcePaintSpansTheNameColumn)
+{
+    std::vector<TRect> painted;
+    Fill([&](TProperties& p) {
+        TPropertyLabel* group = p.AddLabel("Группа", {1});
+        group->SetExpanded(true);
+        group->GetSubProperties()->AddCustom(
+            "Рисунок", 2, RowNumberRange(1, 4), true,
+            [&](TProperty*, TCanvas&, const TRect& r, unsigned) { painted.push_back(r); }, {2});
+    });
+    TProperty* custom = Rows().Properties(0)->GetSubProperties()->Properties(0);
+    ASSERT_TRUE(custom->Node());
+    TRecordingDC dc;
+    TCanvas canvas(&dc);
+    custom->PaintValueText(canvas, {200, 0, 400, 32}, 0);
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].Left, tree->DisplayRect(custom->Node(), true).Left - 1);
+    EXPECT_EQ(painted[0].Right, 400);
+
+    // Under a parent with an image the row reaches one indent further left.
+    TImageList images;
+    images.Add(QImage(16, 16, QImage::Format_ARGB32));
+    tree->SetImages(&images);
+    Rows().Properties(0)->SetImageIndex(0);
+    custom->PaintValueText(canvas, {200, 0, 400, 32}, 0);
+    ASSERT_EQ(painted.size(), 2u);
+    EXPECT_EQ(painted[1].Left, tree->DisplayRect(custom->Node(), true).Left - 1 - tree->Indent());
+    tree->SetImages(nullptr);
+}
+
+TEST_F(PropertyLabelRowsTreeTest, ThemedBarInATree)
+{
+    Fill([](TProperties& p) {
+        TPropertyProgress* row = p.AddProgress("Загрузка", {1});
+        row->SetProgressMode(ppmDefined);
+        row->SetProgress(0.5);
+    });
+    TRecordingDC dc;
+    TCanvas canvas(&dc);
+    Rows().Properties(0)->PaintValueText(canvas, {10, 0, 210, 16}, 0);
+    // The tree's style draws the bar, which lands as one picture.
+    ASSERT_EQ(dc.Blits().size(), 1u);
+    EXPECT_EQ(dc.Blits()[0].Call.Dest.Left, 10);
 }
 
 } // namespace ovl::test

@@ -5,6 +5,8 @@
 #include "geometry/CoordinateConvertors.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "model/Figure.h"
+#include "model/FigureSet.h"
+#include "model/automation/FigureSetTwin.h"
 #include "model/automation/FigureTwin.h"
 #include "platform/automation/SafeArrays.h"
 #include "platform/io/MemoryStream.h"
@@ -38,8 +40,10 @@ template <class TIntf> void TCFigureImpl<TIntf>::Initialize()
 
 template <class TIntf> ComResult<ComPtr<IDispatch>> TCFigureImpl<TIntf>::GetFigureSet()
 {
-    // The set's twin joins with the figure sets; a free figure has none.
-    return FFigure.Call(ComPtr<IDispatch>(), [](auto&) { return ComPtr<IDispatch>(); });
+    return FFigure.Call(ComPtr<IDispatch>(), [](auto& f) {
+        TFigureSet* Set = f.FigureSet();
+        return Set ? ComPtr<IDispatch>(Com(*Set)) : ComPtr<IDispatch>();
+    });
 }
 
 template <class TIntf> ComResult<std::int32_t> TCFigureImpl<TIntf>::GetIndex()
@@ -197,10 +201,9 @@ template <class TIntf> ComResult<ComPtr<IFigure>> TCFigureImpl<TIntf>::Clone(boo
 template <class TIntf>
 ComResult<ComPtr<IFigure>> TCFigureImpl<TIntf>::CloneEmpty(const ComPtr<IDispatch>& NewOwner)
 {
-    // Sets join later; until then every new owner is none.
-    (void)NewOwner;
-    return FFigure.Call(ComPtr<IFigure>(),
-                        [&](auto& f) { return OwningTwin(f.CloneEmpty(nullptr)); });
+    return FFigure.Call(ComPtr<IFigure>(), [&](auto& f) {
+        return OwningTwin(f.CloneEmpty(FigureSetOfIntf(NewOwner)));
+    });
 }
 
 template <class TIntf> ComResult<void> TCFigureImpl<TIntf>::Delete()

@@ -426,7 +426,9 @@ private:
     std::vector<std::uint8_t> ReadChain(std::uint32_t Start, std::uint64_t Size, bool Mini)
     {
         std::vector<std::uint8_t> Out;
-        Out.reserve(static_cast<std::size_t>(Size));
+        // A stored size is only a claim until the walk has checked it.
+        const std::uint64_t Limit = Mini ? FMiniStream.size() : FFileSize;
+        Out.reserve(static_cast<std::size_t>(std::min(Size, Limit)));
         WalkChain(Start, Size, Mini, [&](std::uint32_t S) {
             if (Mini) {
                 const std::size_t Offset = static_cast<std::size_t>(S) * MiniSectorSize;

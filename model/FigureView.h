@@ -1,0 +1,179 @@
+#pragma once
+// Views of a figure set: objects that mirror the set entry by entry and hear
+// every structural change, so that data kept per figure stays aligned. The
+// spatial index answers searches; the user-data view keeps a block of bytes
+// per figure; the attribute storages keep the packed values per figure.
+
+#include "base/LocalHeap.h"
+#include "geometry/records/RectRecords.h"
+#include "model/Figure.h"
+#include "model/RectTree.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+class TFigurePack;
+class TFigureSet;
+
+/// Message: a view made without a set.
+inline constexpr const char* SFigureViewNoSet =
+    "TFigureView не может быть создан с пустым аргументом";
+
+/// Base of the views. A view registers with its set when made and leaves it
+/// when freed; once the set is gone, FigureSet() is nullptr.
+class TFigureView {
+public:
+    /// Registers with AFigureSet; Exception SFigureViewNoSet for nullptr.
+    explicit TFigureView(TFigureSet* AFigureSet);
+    /// Unregisters while still attached.
+    virtual ~TFigureView();
+    TFigureView(const TFigureView&) = delete;
+    TFigureView& operator=(const TFigureView&) = delete;
+
+    /// The set mirrored; nullptr once it is gone.
+    TFigureSet* FigureSet() const { return FFigureSet; }
+
+    /// The set was emptied.
+    virtual void Cleared() = 0;
+    /// Figure was appended at the end.
+    virtual void FigureAdded(TFigure& Figure) = 0;
+    /// The entry at CurIndex moves to NewIndex.
+    virtual void FigureMoved(int CurIndex, int NewIndex) {}
+    /// Two entries swap.
+    virtual void FiguresExchanged(int Index1, int Index2) {}
+    /// Figure leaves; it still carries its old index and later figures are
+    /// not yet renumbered.
+    virtual void FigureDeleted(TFigure& Figure) {}
+    /// Figure's coordinates changed.
+    virtual void FigureChanged(TFigure& Figure) {}
+    /// Compaction: the entry of FromIndex now lives at ToIndex.
+    virtual void FigureShifted(int ToIndex, int FromIndex) {}
+    /// Compaction ended with Count figures.
+    virtual void CountChanged(int Count) = 0;
+    /// The set was reordered: new position i holds the entry of old position
+    /// Order[i].
+    virtual void FiguresReordered(const std::vector<int>& Order) {}
+
+private:
+    friend class TFigureSet;
+    TFigureSet* FFigureSet;
+};
+
+/// A view that keeps data of its own per figure.
+class TFigureDataView : public TFigureView {
+public:
+    using TFigureView::TFigureView;
+};
+
+/// A block of Size zeroed bytes per figure for a client's own use. Blocks
+/// are made on first request and re-initialised after the figure's
+/// coordinates changed.
+class TFiguresUserDatas : public TFigureDataView {
+public:
+    using TFigureDataView::TFigureDataView;
+
+    /// Bytes per figure; 0 means no user data. A negative value counts as 0;
+    /// growing the size or setting 0 drops every block, shrinking keeps them.
+    int Size() const { return FSize; }
+    void SetSize(int Value);
+    /// Figure's block, valid until the size grows or the set is emptied;
+    /// nullptr while the size is 0 or for a figure without an index.
+    void* GetUserData(const TFigure& Figure);
+
+    void Cleared() override;
+    void FigureAdded(TFigure& Figure) override;
+    void FigureMoved(int CurIndex, int NewIndex) override;
+    void FiguresExchanged(int Index1, int Index2) override;
+    void FigureDeleted(TFigure& Figure) override;
+    void FigureShifted(int ToIndex, int FromIndex) override;
+    void CountChanged(int Count) override;
+    void FiguresReordered(const std::vector<int>& Order) override;
+
+protected:
+    /// Fills a fresh or outdated block (base: nothing).
+    virtual void InitUserData(TFigure& Figure, void* Data) {}
+
+private:
+    void DropBlocks();
+
+    TLocalHeap FHeap;
+    int FSize = 0;
+    std::optional<std::vector<void*>> FDatas;
+};
+
+/// The R-tree of the figures' bounds; it never frees a figure.
+class TFiguresRectTree : public TRectTree {
+protected:
+    void GetShapeRect(void* Shape, TModelRect& Rect) const override;
+};
+
+/// Searches over the set's figures by their bounds. The tree is built on
+/// the first search and kept current by the notifications.
+class TFiguresSpatialIndex : public TFigureView {
+public:
+    using TFigureView::TFigureView;
+
+    /// Empties Result and fills it with the figures whose bounds touch
+    /// Region and that Filter accepts (every one without a filter); nothing
+    /// when Result is nullptr.
+    void FindFiguresAt(const TModelRect& Region, TFigurePack* Result, TFigureFilterProc Filter,
+                       void* FilterData);
+    /// The same at one point.
+    void FindFiguresAt(const TModelPoint& Position, TFigurePack* Result, TFigureFilterProc Filter,
+                       void* FilterData);
+    /// The figure nearest to Position by DistanceTo, at most MaxDistance
+    /// away, among those Filter accepts; nullptr when there is none. Among
+    /// equal distances the one at the higher address wins.
+    TFigure* FindNearestFigureAt(const TModelPoint& Position, double MaxDistance,
+                                 TFigureFilterProc Filter, void* FilterData);
+    /// Union of every figure's bounds; EmptyModelRect for an empty set.
+    TModelRect Bounds();
+    /// Empties the tree; the next search rebuilds it.
+    void Invalidate();
+
+    void Cleared() override;
+    void FigureAdded(TFigure& Figure) override;
+    void FigureDeleted(TFigure& Figure) override;
+    void FigureChanged(TFigure& Figure) override;
+    void CountChanged(int Count) override;
+
+private:
+    void Rebuild();
+    void Search(const TModelRect& Region, TFigurePack& Result, TFigureFilterProc Filter,
+                void* FilterData);
+
+    TFiguresRectTree FRectTree;
+    bool FValidRTree = false;
+};
+
+/// The packed attribute values of every figure, by index.
+class TFiguresAttrStorages : public TFigureView {
+public:
+    using TFigureView::TFigureView;
+
+    /// The storage exists (Make) or not (before Make, after Cleared).
+    bool Exists() const { return FStorages.has_value(); }
+    /// Makes the storage with Count empty entries when missing.
+    void Make(int Count);
+    /// Entry Index; "" while no storage exists.
+    std::string Get(int Index) const;
+    /// Writes entry Index (Make first).
+    void Put(int Index, const std::string& Value);
+
+    void Cleared() override;
+    void FigureAdded(TFigure& Figure) override;
+    void FigureMoved(int CurIndex, int NewIndex) override;
+    void FiguresExchanged(int Index1, int Index2) override;
+    void FigureDeleted(TFigure& Figure) override;
+    void FigureShifted(int ToIndex, int FromIndex) override;
+    void CountChanged(int Count) override;
+    void FiguresReordered(const std::vector<int>& Order) override;
+
+private:
+    std::optional<std::vector<std::string>> FStorages;
+};
+
+} // namespace ovl
