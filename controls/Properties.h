@@ -31,15 +31,21 @@ class IGeometryFlasher;
 class IPropertiesCoordinates;
 class TField;
 class TGraphic;
+class TPicture;
 class TRootProperties;
 class TTreeProperties;
 class TPropertyAngle;
+class TPropertyBinary;
 class TPropertyBoolean;
 class TPropertyColor;
+class TPropertyComputer;
 class TPropertyDateTime;
 class TPropertyDouble;
+class TPropertyFileName;
+class TPropertyFolder;
 class TPropertyInteger;
 class TPropertyPatternStyle;
+class TPropertyPicture;
 class TPropertyPoint;
 class TPropertyPoint3D;
 class TPropertyScale;
@@ -361,6 +367,46 @@ public:
                                            TColor fillColor, TColor fillBackColor,
                                            std::initializer_list<int32_t> ids,
                                            TPropertyClass cls = nullptr, int index = -1);
+
+    /// A file name chosen in an open dialog with title, filter and default
+    /// extension.
+    TPropertyFileName* AddFileName(const std::string& name, const std::string& fileName,
+                                   const std::string& dialogTitle, const std::string& filter,
+                                   const std::string& defaultExt,
+                                   std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                   int index = -1);
+    /// A folder; its dialog's tree starts at root with instruction above it.
+    TPropertyFolder* AddFolder(const std::string& name, const std::string& folder,
+                               const std::string& root, const std::string& instruction,
+                               std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                               int index = -1);
+    /// A computer's name; instruction is the prompt of its dialog.
+    TPropertyComputer* AddComputer(const std::string& name, const std::string& computer,
+                                   const std::string& instruction,
+                                   std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                   int index = -1);
+    /// A picture (a copy of graphic; none for nullptr) rowCount lines high
+    /// (resizable as memos are).
+    TPropertyPicture* AddPicture(const std::string& name, const TGraphic* graphic, int rowCount,
+                                 std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                 int index = -1);
+    TPropertyPicture* AddPicture(const std::string& name, const TPicture* picture, int rowCount,
+                                 std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                 int index = -1);
+    /// The bitmap a byte BLOB field holds after its 8-byte header; none for
+    /// anything else.
+    TPropertyPicture* AddPicture(const std::string& name, const TField& field, int rowCount,
+                                 std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                 int index = -1);
+    /// A copy of data shown as a hexadecimal dump.
+    TPropertyBinary* AddBinary(const std::string& name, std::span<const uint8_t> data, int rowCount,
+                               std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                               int index = -1);
+    /// The bytes of a byte BLOB field, else the UTF-16 bytes of its text
+    /// (nothing on a read error).
+    TPropertyBinary* AddBinary(const std::string& name, const TField& field, int rowCount,
+                               std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                               int index = -1);
 
     /// Brings the tree's nodes of this level (and below) in step with the rows.
     void UpdateNodes();
