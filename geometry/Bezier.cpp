@@ -323,14 +323,17 @@ bool BezierLineIntersections(const TModelBezier3Segment& s, const TModelPoint& a
     return found;
 }
 
-void PolyDrawToBezierParts(const TPointDynArray& points, const TByteDynArray& types,
-                           TPointDynArray& chains, TIntegerDynArray& partCounts)
+namespace {
+
+template <class TPointArray>
+void PolyDrawToChains(const TPointArray& points, const TByteDynArray& types, TPointArray& chains,
+                      TIntegerDynArray& partCounts)
 {
     chains.clear();
     partCounts.clear();
     if (points.empty() || points.size() != types.size())
         return;
-    auto append = [&](const TPoint& p, int times) {
+    auto append = [&](const typename TPointArray::value_type& p, int times) {
         if (partCounts.empty()) {
             partCounts.push_back(0);
             times = 1;
@@ -357,6 +360,20 @@ void PolyDrawToBezierParts(const TPointDynArray& points, const TByteDynArray& ty
             break;
         }
     }
+}
+
+} // namespace
+
+void PolyDrawToBezierParts(const TPointDynArray& points, const TByteDynArray& types,
+                           TPointDynArray& chains, TIntegerDynArray& partCounts)
+{
+    PolyDrawToChains(points, types, chains, partCounts);
+}
+
+void PolyDrawToBezierParts(const TModelPointDynArray& points, const TByteDynArray& types,
+                           TModelPointDynArray& chains, TIntegerDynArray& partCounts)
+{
+    PolyDrawToChains(points, types, chains, partCounts);
 }
 
 } // namespace ovl

@@ -83,5 +83,8 @@ bool BezierLineIntersections(const TModelBezier3Segment& s, const TModelPoint& a
 /// the arrays are empty or differ in length.
 void PolyDrawToBezierParts(const TPointDynArray& points, const TByteDynArray& types,
                            TPointDynArray& chains, TIntegerDynArray& partCounts);
+/// The same for path data in model coordinates.
+void PolyDrawToBezierParts(const TModelPointDynArray& points, const TByteDynArray& types,
+                           TModelPointDynArray& chains, TIntegerDynArray& partCounts);
 
 } // namespace ovl

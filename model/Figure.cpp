@@ -36,12 +36,12 @@ TFigure::~TFigure()
 {
     BeforeDestruction();
     // A figure freed directly still leaves its set; the twins are told by
-    // FCom's destructor.
-    if (TFigureSet* Set = FigureSet()) {
-        if (Set->State() != fssDestroying && FIndex >= 0 && FIndex < Set->Count() &&
-            Set->GetItem(FIndex) == this)
-            Set->FigureDestroying(*this);
-    }
+    // FCom's destructor. A figure without an index is in no set, and its
+    // owner may be gone already.
+    TFigureSet* Set = FIndex >= 0 ? FigureSet() : nullptr;
+    if (Set && Set->State() != fssDestroying && FIndex < Set->Count() &&
+        Set->GetItem(FIndex) == this)
+        Set->FigureDestroying(*this);
     if (OwnDataObject())
         delete std::exchange(FDataObject, nullptr);
 }
@@ -349,6 +349,22 @@ void TFigure::MoveDelta(double Dx, double Dy)
 double TFigure::DistanceTo(const TModelPoint&, double)
 {
     return UndefinedValue;
+}
+
+void TFigure::CollectGeometry(TGeometryCollector&, TGeometryCollectingMode) {}
+
+bool TFigure::IsInsidePolygon(const TModelPointDynArray& Polygon, bool StrongInside)
+{
+    TGeometryAnalyser Analyser;
+    CollectGeometry(Analyser, gcmShape);
+    return Analyser.IsInsidePolygon(Polygon, StrongInside);
+}
+
+bool TFigure::ContactsWithPolygon(const TModelPointDynArray& Polygon, bool AllowTouch)
+{
+    TGeometryAnalyser Analyser;
+    CollectGeometry(Analyser, gcmShape);
+    return Analyser.ContactsWithPolygon(Polygon, AllowTouch);
 }
 
 std::uint32_t TFigure::Memory()

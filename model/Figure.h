@@ -10,6 +10,7 @@
 #include "geometry/records/GeometryArrays.h"
 #include "geometry/records/RectRecords.h"
 #include "model/FigureClass.h"
+#include "model/GeometryCollector.h"
 #include "model/UpdatableObject.h"
 #include "platform/automation/TwinSlot.h"
 
@@ -273,6 +274,15 @@ public:
     /// Distance from Point; InsideDistance answers a point inside an area
     /// (base: UndefinedValue).
     virtual double DistanceTo(const TModelPoint& Point, double InsideDistance);
+    /// Feeds the figure's primitives to Collector: its outline for gcmShape,
+    /// its snap targets for gcmSnap (base: nothing).
+    virtual void CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode Mode);
+    /// Whether the figure's outline lies inside the ring Polygon; false for a
+    /// figure that collects nothing. StrongInside changes nothing.
+    bool IsInsidePolygon(const TModelPointDynArray& Polygon, bool StrongInside);
+    /// Whether the figure's outline meets the ring Polygon; false for a figure
+    /// that collects nothing. AllowTouch changes nothing.
+    bool ContactsWithPolygon(const TModelPointDynArray& Polygon, bool AllowTouch);
     /// The model size of the figure and its parts in bytes (an estimate).
     virtual std::uint32_t Memory();
 

@@ -5,46 +5,22 @@
 #include "model/FigureSet.h"
 #include "platform/rtl/Exception.h"
 
+#include <queue>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <utility>
 
 namespace ovl {
 
 namespace {
 
-// The entry operations that both per-figure lists share.
-
-template <class T> void ListMove(std::vector<T>& List, int CurIndex, int NewIndex)
-{
-    T Entry = std::move(List.at(CurIndex));
-    List.erase(List.begin() + CurIndex);
-    List.insert(List.begin() + NewIndex, std::move(Entry));
-}
-
-template <class T> void ListReorder(std::vector<T>& List, const std::vector<int>& Order)
-{
-    std::vector<T> Sorted;
-    Sorted.reserve(List.size());
-    for (int From : Order)
-        Sorted.push_back(std::move(List.at(From)));
-    List = std::move(Sorted);
-}
-
-template <class T> void ListDelete(std::vector<T>& List, int Index)
-{
-    if (Index >= 0 && Index < static_cast<int>(List.size()))
-        List.erase(List.begin() + Index);
-}
-
 TFigure* FigureOf(void* Shape)
 {
-    return static_cast<TFigure*>(static_cast<TObject*>(Shape));
-}
-
-void* ShapeOf(TFigure& Figure)
-{
-    return static_cast<TObject*>(&Figure);
+    return static_cast<TFigureIndexEntry*>(Shape)->Figure;
 }
 
 // A figure filter in the tree's condition form.
@@ -58,6 +34,11 @@ struct TFilterThunk {
         return Self->Filter(FigureOf(Shape), Self->Data);
     }
 };
+
+void AddFound(void* Shape, void* Pack)
+{
+    static_cast<TFigurePack*>(Pack)->Add(FigureOf(Shape), false);
+}
 
 bool Accepts(TFigure* Figure, TFigureFilterProc Filter, void* FilterData)
 {
@@ -80,6 +61,61 @@ TFigure* NearestOf(const TFigurePack& Candidates, const TModelPoint& Position, d
     return Result;
 }
 
+// The position of Point along a Hilbert curve of 2^16 x 2^16 cells over
+// Extent; points outside or without extent map to the curve's ends.
+std::uint64_t HilbertKey(const TModelPoint& Point, const TModelRect& Extent)
+{
+    constexpr std::uint32_t Side = 1u << 16;
+    auto Cell = [](double V, double Min, double Max) -> std::uint32_t {
+        if (!(Max > Min))
+            return 0;
+        const double T = (V - Min) / (Max - Min) * (Side - 1);
+        return static_cast<std::uint32_t>(std::clamp(T, 0.0, double(Side - 1)));
+    };
+    std::uint32_t X = Cell(Point.X, Extent.Xmin, Extent.Xmax);
+    std::uint32_t Y = Cell(Point.Y, Extent.Ymin, Extent.Ymax);
+    std::uint64_t Key = 0;
+    for (std::uint32_t S = Side / 2; S > 0; S /= 2) {
+        const std::uint32_t Rx = (X & S) ? 1 : 0;
+        const std::uint32_t Ry = (Y & S) ? 1 : 0;
+        Key += std::uint64_t(S) * S * ((3 * Rx) ^ Ry);
+        if (Ry == 0) {
+            if (Rx == 1) {
+                X = Side - 1 - X;
+                Y = Side - 1 - Y;
+            }
+            std::swap(X, Y);
+        }
+    }
+    return Key;
+}
+
+TModelPoint CentreOf(const TModelRect& R)
+{
+    return {(R.Xmin + R.Xmax) / 2, (R.Ymin + R.Ymax) / 2};
+}
+
+// The distance from P to R along the farther axis; 0 inside.
+double ChebyshevDistance(const TModelRect& R, const TModelPoint& P)
+{
+    return std::max({R.Xmin - P.X, P.X - R.Xmax, R.Ymin - P.Y, P.Y - R.Ymax, 0.0});
+}
+
+// How far Region reaches from P on its nearest side.
+double HalfSideAround(const TModelRect& Region, const TModelPoint& P)
+{
+    return std::min({P.X - Region.Xmin, Region.Xmax - P.X, Region.Ymax - P.Y, P.Y - Region.Ymin});
+}
+
+// Whether Outer holds Inner whole.
+bool Holds(const TModelRect& Outer, const TModelRect& Inner)
+{
+    return Outer.Xmin <= Inner.Xmin && Outer.Xmax >= Inner.Xmax && Outer.Ymin <= Inner.Ymin &&
+           Outer.Ymax >= Inner.Ymax;
+}
+
+// Relative margin that covers the tolerance of the region test.
+constexpr double ReachSlack = 1e-9;
 constexpr double NearestEpsilon = 1e-12;
 constexpr int NearestGrowthPasses = 32;
 constexpr double NearestStepDivisor = 2147483648.0;
@@ -114,7 +150,7 @@ void TFiguresUserDatas::SetSize(int Value)
 
 void TFiguresUserDatas::DropBlocks()
 {
-    FDatas.reset();
+    FEntries.reset();
     FHeap.Clear();
 }
 
@@ -122,9 +158,9 @@ void* TFiguresUserDatas::GetUserData(const TFigure& Figure)
 {
     if (FSize == 0 || !FigureSet() || Figure.Index() < 0)
         return nullptr;
-    if (!FDatas)
-        FDatas.emplace(static_cast<std::size_t>(FigureSet()->Count()), nullptr);
-    void*& Block = FDatas->at(Figure.Index());
+    if (!FEntries)
+        FEntries.emplace(static_cast<std::size_t>(FigureSet()->Count()), nullptr);
+    void*& Block = FEntries->at(Figure.Index());
     auto& Target = const_cast<TFigure&>(Figure);
     if (!Block)
         Block = FHeap.GetMem(FSize);
@@ -140,70 +176,81 @@ void TFiguresUserDatas::Cleared()
     DropBlocks();
 }
 
-void TFiguresUserDatas::FigureAdded(TFigure&)
-{
-    if (FDatas)
-        FDatas->push_back(nullptr);
-}
-
-void TFiguresUserDatas::FigureMoved(int CurIndex, int NewIndex)
-{
-    if (FDatas)
-        ListMove(*FDatas, CurIndex, NewIndex);
-}
-
-void TFiguresUserDatas::FiguresExchanged(int Index1, int Index2)
-{
-    if (FDatas)
-        std::swap(FDatas->at(Index1), FDatas->at(Index2));
-}
-
-void TFiguresUserDatas::FigureDeleted(TFigure& Figure)
-{
-    // The block stays in the heap until the heap is cleared.
-    if (FDatas)
-        ListDelete(*FDatas, Figure.Index());
-}
-
-void TFiguresUserDatas::FigureShifted(int ToIndex, int FromIndex)
-{
-    if (FDatas)
-        FDatas->at(ToIndex) = FDatas->at(FromIndex);
-}
-
 void TFiguresUserDatas::CountChanged(int Count)
 {
-    if (FDatas)
-        FDatas->resize(static_cast<std::size_t>(std::max(Count, 0)), nullptr);
-}
-
-void TFiguresUserDatas::FiguresReordered(const std::vector<int>& Order)
-{
-    if (FDatas)
-        ListReorder(*FDatas, Order);
+    if (FEntries)
+        FEntries->resize(static_cast<std::size_t>(std::max(Count, 0)), nullptr);
 }
 
 // -- TFiguresSpatialIndex ---------------------------------------------------------------
 
 void TFiguresRectTree::GetShapeRect(void* Shape, TModelRect& Rect) const
 {
-    Rect = FigureOf(Shape)->Bounds();
+    Rect = static_cast<const TFigureIndexEntry*>(Shape)->Rect;
+}
+
+TFigureIndexEntry* TFiguresSpatialIndex::MakeEntry(TFigure& Figure)
+{
+    TFigureIndexEntry* Entry;
+    if (FFreeEntries.empty()) {
+        Entry = &FEntries.emplace_back();
+    } else {
+        Entry = FFreeEntries.back();
+        FFreeEntries.pop_back();
+    }
+    *Entry = {Figure.Bounds(), &Figure};
+    FEntryOf[&Figure] = Entry;
+    return Entry;
+}
+
+TFigureIndexEntry* TFiguresSpatialIndex::TakeEntry(const TFigure& Figure)
+{
+    const auto Found = FEntryOf.find(&Figure);
+    if (Found == FEntryOf.end())
+        return nullptr;
+    TFigureIndexEntry* Entry = Found->second;
+    FRectTree.Delete(Entry);
+    return Entry;
 }
 
 void TFiguresSpatialIndex::Rebuild()
 {
     if (FValidRTree || !FigureSet())
         return;
+    Invalidate();
     FValidRTree = true;
-    FRectTree.Clear();
+    // Neighbours inserted one after the other make compact nodes: the
+    // figures go in along a Hilbert curve through their centres, each
+    // carried out before the next is queued (the queue would reorder them).
     const int Count = FigureSet()->Count();
-    for (int I = 0; I < Count; ++I)
-        FRectTree.Insert(ShapeOf(*FigureSet()->GetItem(I)), tomAllowOverlay);
+    std::vector<TFigureIndexEntry> Made;
+    Made.reserve(static_cast<std::size_t>(Count));
+    TModelRect Extent = EmptyModelRect;
+    for (int I = 0; I < Count; ++I) {
+        TFigure* Figure = FigureSet()->GetItem(I);
+        Made.push_back({Figure->Bounds(), Figure});
+        Extent = IncludeModelPoint(Extent, CentreOf(Made.back().Rect));
+    }
+    std::vector<std::pair<std::uint64_t, std::size_t>> Keyed;
+    Keyed.reserve(Made.size());
+    for (std::size_t I = 0; I < Made.size(); ++I)
+        Keyed.emplace_back(HilbertKey(CentreOf(Made[I].Rect), Extent), I);
+    std::stable_sort(Keyed.begin(), Keyed.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& [Key, I] : Keyed) {
+        TFigureIndexEntry* Entry = &FEntries.emplace_back(Made[I]);
+        FEntryOf[Entry->Figure] = Entry;
+        FRectTree.Insert(Entry, tomAllowOverlay);
+        FRectTree.GetBoundsRect();
+    }
 }
 
 void TFiguresSpatialIndex::Invalidate()
 {
     FRectTree.Clear();
+    FEntryOf.clear();
+    FFreeEntries.clear();
+    FEntries.clear();
     FValidRTree = false;
 }
 
@@ -211,8 +258,8 @@ void TFiguresSpatialIndex::Search(const TModelRect& Region, TFigurePack& Result,
                                   TFigureFilterProc Filter, void* FilterData)
 {
     TFilterThunk Thunk{Filter, FilterData};
-    FRectTree.RegionSearch(Region, Result, rrmTouch, Filter ? &TFilterThunk::Accept : nullptr,
-                           &Thunk);
+    FRectTree.RegionSearchCustom(Region, &AddFound, &Result, rrmTouch,
+                                 Filter ? &TFilterThunk::Accept : nullptr, &Thunk);
 }
 
 void TFiguresSpatialIndex::FindFiguresAt(const TModelRect& Region, TFigurePack* Result,
@@ -244,6 +291,9 @@ TFigure* TFiguresSpatialIndex::FindNearestFigureAt(const TModelPoint& Position, 
         return nullptr;
     }
     TFigurePack Candidates;
+    // The region the candidates came from (all accepted figures: Everyone).
+    TModelRect Searched = EmptyModelRect;
+    bool Everyone = false;
     const TModelRect Extent = IncludeModelPoint(Bounds(), Position);
     double Step =
         std::max(Extent.Xmax - Extent.Xmin, Extent.Ymax - Extent.Ymin) / NearestStepDivisor;
@@ -253,13 +303,22 @@ TFigure* TFiguresSpatialIndex::FindNearestFigureAt(const TModelPoint& Position, 
             if (Accepts(Figure, Filter, FilterData))
                 Candidates.Add(Figure, false);
         }
+        Everyone = true;
     } else {
         Rebuild();
+        // A pass whose region cannot yet reach the nearest accepted figure
+        // would find nothing: it only grows the region.
+        const double Reach = ChebyshevReach(Position, Filter, FilterData);
+        const double Slack = ReachSlack * std::max({1.0, std::fabs(Position.X),
+                                                    std::fabs(Position.Y), std::fabs(Reach)});
         TModelRect Region = ModelPointToRect(Position);
         for (int Pass = 0; Pass < NearestGrowthPasses; ++Pass) {
-            Search(Region, Candidates, Filter, FilterData);
-            if (Candidates.Count() > 0)
+            if (HalfSideAround(Region, Position) + Slack >= Reach)
+                Search(Region, Candidates, Filter, FilterData);
+            if (Candidates.Count() > 0) {
+                Searched = Region;
                 break;
+            }
             Region = InflateModelRect(Region, Step);
             if (Step > 2 * MaxDistance)
                 break;
@@ -272,13 +331,55 @@ TFigure* TFiguresSpatialIndex::FindNearestFigureAt(const TModelPoint& Position, 
     TFigure* Result = NearestOf(Candidates, Position, Best);
     if (Best <= NearestEpsilon)
         return Result;
+    // A figure lies within its bounds, so every one as near as Best touches
+    // the square; when the candidates' region holds the square, they are a
+    // superset of what a search of it finds, and the answer stands.
+    const TModelRect Square = ModelPointSquare(Position, Best * NearestSquareMargin);
+    if (Everyone || Holds(Searched, Square))
+        return Result;
     TFigurePack Around;
     Rebuild();
-    Search(ModelPointSquare(Position, Best * NearestSquareMargin), Around, Filter, FilterData);
+    Search(Square, Around, Filter, FilterData);
     double SecondBest = MaxDistance;
     if (TFigure* Closer = NearestOf(Around, Position, SecondBest))
         Result = Closer;
     return Result;
+}
+
+double TFiguresSpatialIndex::ChebyshevReach(const TModelPoint& Position, TFigureFilterProc Filter,
+                                            void* FilterData)
+{
+    FRectTree.GetBoundsRect(); // carries out the queue
+    double Best = std::numeric_limits<double>::infinity();
+    const TRectNode* Root = FRectTree.Root();
+    if (Root && Root->ItemCount > 0)
+        ReachIn(*Root, FRectTree.LevelNumber(), Position, Filter, FilterData, Best);
+    return Best;
+}
+
+void TFiguresSpatialIndex::ReachIn(const TRectNode& Node, int Level, const TModelPoint& Position,
+                                   TFigureFilterProc Filter, void* FilterData, double& Best)
+{
+    if (Level == 1) {
+        for (int I = 0; I < Node.ItemCount; ++I) {
+            const auto* Entry = static_cast<const TFigureIndexEntry*>(Node.Items[I]);
+            const double D = ChebyshevDistance(Entry->Rect, Position);
+            if (D < Best && Accepts(Entry->Figure, Filter, FilterData))
+                Best = D;
+        }
+        return;
+    }
+    // Nearer children first, so that farther ones are cut off.
+    std::pair<double, const TRectNode*> Children[RectNodeMaxItems + 2];
+    int Count = 0;
+    for (int I = 0; I < Node.ItemCount; ++I) {
+        const auto* Child = static_cast<const TRectNode*>(Node.Items[I]);
+        Children[Count++] = {ChebyshevDistance(Child->BoundsRect, Position), Child};
+    }
+    std::sort(Children, Children + Count,
+              [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (int I = 0; I < Count && Children[I].first < Best; ++I)
+        ReachIn(*Children[I].second, Level - 1, Position, Filter, FilterData, Best);
 }
 
 TModelRect TFiguresSpatialIndex::Bounds()
@@ -289,25 +390,36 @@ TModelRect TFiguresSpatialIndex::Bounds()
 
 void TFiguresSpatialIndex::Cleared()
 {
-    FRectTree.Clear();
+    // An emptied set needs no rebuild.
+    const bool Valid = FValidRTree;
+    Invalidate();
+    FValidRTree = Valid;
 }
 
 void TFiguresSpatialIndex::FigureAdded(TFigure& Figure)
 {
     if (FValidRTree)
-        FRectTree.Insert(ShapeOf(Figure), tomAllowOverlay);
+        FRectTree.Insert(MakeEntry(Figure), tomAllowOverlay);
 }
 
 void TFiguresSpatialIndex::FigureDeleted(TFigure& Figure)
 {
-    if (FValidRTree)
-        FRectTree.Delete(ShapeOf(Figure));
+    if (!FValidRTree)
+        return;
+    if (TFigureIndexEntry* Entry = TakeEntry(Figure)) {
+        FEntryOf.erase(&Figure);
+        FFreeEntries.push_back(Entry);
+    }
 }
 
 void TFiguresSpatialIndex::FigureChanged(TFigure& Figure)
 {
-    if (FValidRTree)
-        FRectTree.Reinsert(ShapeOf(Figure));
+    if (!FValidRTree)
+        return;
+    if (TFigureIndexEntry* Entry = TakeEntry(Figure)) {
+        Entry->Rect = Figure.Bounds();
+        FRectTree.Insert(Entry, tomAllowOverlay);
+    }
 }
 
 void TFiguresSpatialIndex::CountChanged(int)
@@ -319,67 +431,31 @@ void TFiguresSpatialIndex::CountChanged(int)
 
 void TFiguresAttrStorages::Make(int Count)
 {
-    if (!FStorages)
-        FStorages.emplace(static_cast<std::size_t>(std::max(Count, 0)));
+    if (!FEntries)
+        FEntries.emplace(static_cast<std::size_t>(std::max(Count, 0)));
 }
 
 std::string TFiguresAttrStorages::Get(int Index) const
 {
-    if (!FStorages || Index < 0 || Index >= static_cast<int>(FStorages->size()))
+    if (!FEntries || Index < 0 || Index >= static_cast<int>(FEntries->size()))
         return {};
-    return (*FStorages)[Index];
+    return (*FEntries)[Index];
 }
 
 void TFiguresAttrStorages::Put(int Index, const std::string& Value)
 {
-    FStorages.value().at(Index) = Value;
+    FEntries.value().at(Index) = Value;
 }
 
 void TFiguresAttrStorages::Cleared()
 {
-    FStorages.reset();
-}
-
-void TFiguresAttrStorages::FigureAdded(TFigure&)
-{
-    if (FStorages)
-        FStorages->emplace_back();
-}
-
-void TFiguresAttrStorages::FigureMoved(int CurIndex, int NewIndex)
-{
-    if (FStorages)
-        ListMove(*FStorages, CurIndex, NewIndex);
-}
-
-void TFiguresAttrStorages::FiguresExchanged(int Index1, int Index2)
-{
-    if (FStorages)
-        std::swap(FStorages->at(Index1), FStorages->at(Index2));
-}
-
-void TFiguresAttrStorages::FigureDeleted(TFigure& Figure)
-{
-    if (FStorages)
-        ListDelete(*FStorages, Figure.Index());
-}
-
-void TFiguresAttrStorages::FigureShifted(int ToIndex, int FromIndex)
-{
-    if (FStorages)
-        FStorages->at(ToIndex) = FStorages->at(FromIndex);
+    FEntries.reset();
 }
 
 void TFiguresAttrStorages::CountChanged(int Count)
 {
-    if (FStorages && Count >= 0 && Count < static_cast<int>(FStorages->size()))
-        FStorages->resize(static_cast<std::size_t>(Count));
-}
-
-void TFiguresAttrStorages::FiguresReordered(const std::vector<int>& Order)
-{
-    if (FStorages)
-        ListReorder(*FStorages, Order);
+    if (FEntries && Count >= 0 && Count < static_cast<int>(FEntries->size()))
+        FEntries->resize(static_cast<std::size_t>(Count));
 }
 
 } // namespace ovl

@@ -9,8 +9,11 @@
 #include "model/Figure.h"
 #include "model/RectTree.h"
 
+#include <deque>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ovl {
@@ -68,12 +71,64 @@ public:
     using TFigureView::TFigureView;
 };
 
+/// A view on TBase that keeps one entry of type T per figure, by index, once
+/// it has made its list; the entries follow every structural change. What
+/// the set's emptying and compaction leave is up to the view.
+template <class TBase, class T> class TFigureEntryList : public TBase {
+public:
+    using TBase::TBase;
+
+    void FigureAdded(TFigure&) override
+    {
+        if (FEntries)
+            FEntries->emplace_back();
+    }
+    void FigureMoved(int CurIndex, int NewIndex) override
+    {
+        if (!FEntries)
+            return;
+        T Entry = std::move(FEntries->at(CurIndex));
+        FEntries->erase(FEntries->begin() + CurIndex);
+        FEntries->insert(FEntries->begin() + NewIndex, std::move(Entry));
+    }
+    void FiguresExchanged(int Index1, int Index2) override
+    {
+        if (FEntries)
+            std::swap(FEntries->at(Index1), FEntries->at(Index2));
+    }
+    void FigureDeleted(TFigure& Figure) override
+    {
+        const int Index = Figure.Index();
+        if (FEntries && Index >= 0 && Index < static_cast<int>(FEntries->size()))
+            FEntries->erase(FEntries->begin() + Index);
+    }
+    void FigureShifted(int ToIndex, int FromIndex) override
+    {
+        if (FEntries)
+            FEntries->at(ToIndex) = FEntries->at(FromIndex);
+    }
+    void FiguresReordered(const std::vector<int>& Order) override
+    {
+        if (!FEntries)
+            return;
+        std::vector<T> Sorted;
+        Sorted.reserve(FEntries->size());
+        for (int From : Order)
+            Sorted.push_back(std::move(FEntries->at(From)));
+        *FEntries = std::move(Sorted);
+    }
+
+protected:
+    /// The entries by figure index; none until the view makes them.
+    std::optional<std::vector<T>> FEntries;
+};
+
 /// A block of Size zeroed bytes per figure for a client's own use. Blocks
 /// are made on first request and re-initialised after the figure's
 /// coordinates changed.
-class TFiguresUserDatas : public TFigureDataView {
+class TFiguresUserDatas : public TFigureEntryList<TFigureDataView, void*> {
 public:
-    using TFigureDataView::TFigureDataView;
+    using TFigureEntryList::TFigureEntryList;
 
     /// Bytes per figure; 0 means no user data. A negative value counts as 0;
     /// growing the size or setting 0 drops every block, shrinking keeps them.
@@ -83,14 +138,10 @@ public:
     /// nullptr while the size is 0 or for a figure without an index.
     void* GetUserData(const TFigure& Figure);
 
+    /// Drops every block.
     void Cleared() override;
-    void FigureAdded(TFigure& Figure) override;
-    void FigureMoved(int CurIndex, int NewIndex) override;
-    void FiguresExchanged(int Index1, int Index2) override;
-    void FigureDeleted(TFigure& Figure) override;
-    void FigureShifted(int ToIndex, int FromIndex) override;
+    /// Cuts or pads the list to Count entries.
     void CountChanged(int Count) override;
-    void FiguresReordered(const std::vector<int>& Order) override;
 
 protected:
     /// Fills a fresh or outdated block (base: nothing).
@@ -101,10 +152,18 @@ private:
 
     TLocalHeap FHeap;
     int FSize = 0;
-    std::optional<std::vector<void*>> FDatas;
 };
 
-/// The R-tree of the figures' bounds; it never frees a figure.
+/// What the spatial index stores per figure: the figure and its bounds as
+/// they stood when it was last inserted.
+struct TFigureIndexEntry {
+    TModelRect Rect;
+    TFigure* Figure;
+};
+
+/// The R-tree of the figures' bounds. Its values are the index's entries,
+/// whose rectangles it reads without asking the figures; it never frees a
+/// figure.
 class TFiguresRectTree : public TRectTree {
 protected:
     void GetShapeRect(void* Shape, TModelRect& Rect) const override;
@@ -144,18 +203,33 @@ private:
     void Rebuild();
     void Search(const TModelRect& Region, TFigurePack& Result, TFigureFilterProc Filter,
                 void* FilterData);
+    /// The distance along the farther axis from Position to the nearest
+    /// figure that Filter accepts; infinity when there is none.
+    double ChebyshevReach(const TModelPoint& Position, TFigureFilterProc Filter, void* FilterData);
+    /// ChebyshevReach within Node of level Level, lowering Best.
+    void ReachIn(const TRectNode& Node, int Level, const TModelPoint& Position,
+                 TFigureFilterProc Filter, void* FilterData, double& Best);
+    /// A new entry for Figure with its present bounds.
+    TFigureIndexEntry* MakeEntry(TFigure& Figure);
+    /// Takes Figure's entry out of the tree; nullptr when it has none.
+    TFigureIndexEntry* TakeEntry(const TFigure& Figure);
 
     TFiguresRectTree FRectTree;
     bool FValidRTree = false;
+    /// Entries of the figures in the tree, stable in memory; the free ones
+    /// are reused.
+    std::deque<TFigureIndexEntry> FEntries;
+    std::vector<TFigureIndexEntry*> FFreeEntries;
+    std::unordered_map<const TFigure*, TFigureIndexEntry*> FEntryOf;
 };
 
 /// The packed attribute values of every figure, by index.
-class TFiguresAttrStorages : public TFigureView {
+class TFiguresAttrStorages : public TFigureEntryList<TFigureView, std::string> {
 public:
-    using TFigureView::TFigureView;
+    using TFigureEntryList::TFigureEntryList;
 
     /// The storage exists (Make) or not (before Make, after Cleared).
-    bool Exists() const { return FStorages.has_value(); }
+    bool Exists() const { return FEntries.has_value(); }
     /// Makes the storage with Count empty entries when missing.
     void Make(int Count);
     /// Entry Index; "" while no storage exists.
@@ -163,17 +237,10 @@ public:
     /// Writes entry Index (Make first).
     void Put(int Index, const std::string& Value);
 
+    /// Forgets the storage.
     void Cleared() override;
-    void FigureAdded(TFigure& Figure) override;
-    void FigureMoved(int CurIndex, int NewIndex) override;
-    void FiguresExchanged(int Index1, int Index2) override;
-    void FigureDeleted(TFigure& Figure) override;
-    void FigureShifted(int ToIndex, int FromIndex) override;
+    /// Drops entries from the end until Count remain.
     void CountChanged(int Count) override;
-    void FiguresReordered(const std::vector<int>& Order) override;
-
-private:
-    std::optional<std::vector<std::string>> FStorages;
 };
 
 } // namespace ovl

@@ -21,8 +21,11 @@ namespace {
 /// Deeper trees than this are not walked: the stack of a reader is not
 /// what the targets test.
 constexpr int MaxWalkDepth = 48;
-/// Blocks up to this size are read whole.
-constexpr int MaxBlockSize = 16 << 20;
+/// Blocks up to this size are read whole, in every way a program reads them.
+/// A few kilobytes of packed data may stand for megabytes, and reading each
+/// such block five ways outruns the fuzzer's timeout without telling more
+/// than small ones do; the size check itself still runs on every block.
+constexpr int MaxBlockSize = 1 << 20;
 
 void WriteValues(TPropertyStream& S, int Set)
 {
@@ -148,7 +151,9 @@ void ReadTyped(TPropertyStream& S, const std::string& Name)
 void ReadBlocks(TPropertyStream& S, const std::string& Name)
 {
     const int Size = S.GetItemSize(Name);
-    if (Size > 0 && Size <= MaxBlockSize) {
+    if (Size > MaxBlockSize)
+        return;
+    if (Size > 0) {
         std::vector<std::uint8_t> Block(static_cast<std::size_t>(Size));
         S.ReadBinary(Name, Block.data(), Size);
         S.ReadBinaryDirect(Name, Block.data(), Size);

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QtGlobal>
 
+#include <cstdint>
+
 namespace ovl::fuzz {
 
 namespace {
@@ -17,6 +19,8 @@ void QuietQt(QtMsgType, const QMessageLogContext&, const QString&)
 {
     // Qt's codecs complain about every damaged file; the answer is what counts.
 }
+
+constexpr std::int64_t MaxRoundTripPixels = std::int64_t(1) << 22;
 
 TPicture Load(std::vector<std::uint8_t> Bytes)
 {
@@ -40,6 +44,11 @@ void FuzzPicture(TFuzzInput Data)
     qInstallMessageHandler(QuietQt);
     TPicture Picture = Load(std::vector(Data.begin(), Data.end()));
     if (Picture.Empty())
+        return;
+    // A few bytes of run-length code may describe a picture of hundreds of
+    // megabytes, which the reader allows; converting and saving one takes
+    // longer than the fuzzer waits, and tells nothing that small ones do not.
+    if (std::int64_t(Picture.Width()) * Picture.Height() > MaxRoundTripPixels)
         return;
     TBitmap& Bitmap = Picture.Bitmap();
     Bitmap.ToImage();

@@ -449,6 +449,44 @@ TEST_F(FigureTest, BaseOperationsAreNeutral)
     EXPECT_FALSE(Verb.Checked || Verb.Default || Verb.Disabled || Verb.RadioItem);
 }
 
+// A figure whose outline is the segment from its point to End.
+class TSegmentFigure : public TPointFigure {
+public:
+    using TPointFigure::TPointFigure;
+    void CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode Mode) override
+    {
+        if (Mode == gcmShape)
+            Collector.AddSegment(P, End, nullptr);
+    }
+    TModelPoint End{0, 0};
+};
+
+TEST_F(FigureTest, PolygonTestsAnalyseTheCollectedOutline)
+{
+    const TModelPointDynArray Square{{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    struct {
+        const char* Name;
+        TModelPoint A, B;
+        bool Inside, Contacts;
+    } const Cases[] = {
+        {"inside", {2, 2}, {8, 8}, true, true},
+        {"one end outside", {2, 2}, {20, 2}, false, true},
+        {"crossing", {-5, 5}, {15, 5}, false, true},
+        {"apart", {20, 20}, {30, 30}, false, false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TSegmentFigure Segment(nullptr);
+        Segment.P = Case.A;
+        Segment.End = Case.B;
+        EXPECT_EQ(Segment.IsInsidePolygon(Square, true), Case.Inside);
+        EXPECT_EQ(Segment.ContactsWithPolygon(Square, false), Case.Contacts);
+    }
+    // The base figure collects nothing: never inside, never touching.
+    EXPECT_FALSE(Figure.IsInsidePolygon(Square, false));
+    EXPECT_FALSE(Figure.ContactsWithPolygon(Square, true));
+}
+
 TEST_F(FigureTest, DeleteAdjustPointsWithoutIndicesSkipsTheReadOnlyCheck)
 {
     Figure.SetReadOnly(true);

@@ -242,6 +242,7 @@ std::vector<uint8_t> WriteBmp(const TBmpPixels& px)
         out.push_back(uint8_t(c >> 16));
         out.push_back(0);
     }
+    out.reserve(out.size() + size_t(px.Height) * stride);
     for (int y = px.Height - 1; y >= 0; --y)
         out.insert(out.end(), px.Bits.begin() + ptrdiff_t(size_t(y) * stride),
                    px.Bits.begin() + ptrdiff_t(size_t(y + 1) * stride));

@@ -8,6 +8,8 @@ Exception::~Exception() = default;
 
 EAbort::EAbort() : Exception("Operation aborted") {}
 
+EAbstractError::EAbstractError() : Exception("Abstract Error") {}
+
 void Abort()
 {
     throw EAbort();

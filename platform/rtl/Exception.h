@@ -49,6 +49,14 @@ public:
     using Exception::Exception;
 };
 
+/// A virtual method that a class leaves unimplemented was called.
+class EAbstractError : public Exception {
+public:
+    using Exception::Exception;
+    /// With the message "Abstract Error".
+    EAbstractError();
+};
+
 /// Raises EAbort (the silent exception).
 [[noreturn]] void Abort();
 

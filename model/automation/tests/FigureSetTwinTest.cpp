@@ -138,6 +138,16 @@ TEST(FigureSetTwin, TwinsTurnNeutralWhenTheirObjectsDie)
     EXPECT_EQ(BaseTwin->GetCaption().Value(), "");
 }
 
+TEST(FigureSetTwin, EmptyCloneMayOutliveItsSet)
+{
+    auto Base = std::make_unique<TCellBase>();
+    ComPtr<IFigure> Empty =
+        Com(*Base->List->Add())->CloneEmpty(ComPtr<IDispatch>(Com(*Base->List))).Value();
+    Base.reset();
+    EXPECT_EQ(Empty->GetIndex().Value(), -1);
+    Empty = nullptr; // frees the clone without asking the freed set
+}
+
 TEST(FigureSetTwin, BaseTwinOwnsOnlyWhatItMade)
 {
     {

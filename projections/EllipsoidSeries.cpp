@@ -1,0 +1,203 @@
+#include "projections/EllipsoidSeries.h"
+
+#include "projections/CheckedMath.h"
+#include "projections/ProjectionParameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace ovl {
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+/// Iterations after which the geodesic's series is taken as unsettled.
+constexpr int GeodesicIterationLimit = 200;
+
+/// x brought into [low, low + period) by a floating modulus.
+double Wrap(double x, double low, double period)
+{
+    double r = std::fmod(x - low, period);
+    if (r < 0)
+        r += period;
+    return r + low;
+}
+
+} // namespace
+
+double FirstEccentricity(double A, double B)
+{
+    return std::sqrt(FirstEccentricitySqr(A, B));
+}
+
+double FirstEccentricitySqr(double A, double B)
+{
+    const double q = B / A;
+    return 1 - q * q;
+}
+
+double PrimeVerticalRadius(double A, double B, double Lat)
+{
+    const double s = std::sin(Lat * DegToRad);
+    return A / std::sqrt(1 - s * s * FirstEccentricitySqr(A, B));
+}
+
+double ParallelRadius(double A, double B, double Lat)
+{
+    return std::cos(Lat * DegToRad) * PrimeVerticalRadius(A, B, Lat);
+}
+
+double IsometricLatitudeFactor(double A, double B, double Lat)
+{
+    const double phi = Lat * DegToRad;
+    const double e = FirstEccentricity(A, B);
+    const double psi = std::asin(e * std::sin(phi));
+    return std::tan(Pi / 4 + phi / 2) / std::pow(std::tan(Pi / 4 + psi / 2), e);
+}
+
+double AuthalicAreaFunction(double A, double B, double Lat)
+{
+    const double s = std::sin(Lat * DegToRad);
+    const double e2 = FirstEccentricitySqr(A, B);
+    const double s2 = s * s;
+    return B * B *
+           (s +
+            s * s2 * (2.0 / 3.0 * e2 + s2 * (3.0 / 5.0 * e2 * e2 + s2 * 4.0 / 7.0 * e2 * e2 * e2)));
+}
+
+double MeridianArcLength(double A, double B, double Lat)
+{
+    return MeridianArcLengthRad(A, B, Lat * DegToRad);
+}
+
+double MeridianArcLengthRad(double A, double B, double phi)
+{
+    return MeridianArcLengthSinCos(A, B, phi, std::sin(phi), std::cos(phi));
+}
+
+double MeridianArcLengthSinCos(double A, double B, double phi, double sinPhi, double cosPhi)
+{
+    const double n = (A - B) / (A + B);
+    const double n2 = n * n;
+    const double n3 = n2 * n;
+    const double n4 = n2 * n2;
+    // sin 2phi, 4phi and 6phi from sin phi and cos phi.
+    const double s2 = 2 * sinPhi * cosPhi;
+    const double c2 = cosPhi * cosPhi - sinPhi * sinPhi;
+    const double s4 = 2 * s2 * c2;
+    const double s6 = s4 * c2 + (c2 * c2 - s2 * s2) * s2;
+    return A / (1 + n) *
+           ((1 + n2 / 4 + n4 / 64) * phi - (1.5 * n - 0.1875 * n3) * s2 +
+            (0.9375 * n2 - 0.234375 * n4) * s4 - 35.0 / 48.0 * n3 * s6);
+}
+
+bool SolveGeodesicDirect(double& Lon2, double& Lat2, double& BackAzimuth, double A, double B,
+                         double Lon1, double Lat1, double Azimuth1, double Distance)
+{
+    if (Distance == 0) {
+        Lon2 = Lon1;
+        Lat2 = Lat1;
+        BackAzimuth = 0;
+        return true;
+    }
+    if (!(A > 0) || !(B > 0))
+        return false;
+    const double f = (A - B) / A;
+    const double phi1 = Lat1 * DegToRad;
+    const double lambda1 = Lon1 * DegToRad;
+    const double alpha1 = Azimuth1 * DegToRad;
+    const double sinAlpha1 = std::sin(alpha1);
+    const double cosAlpha1 = std::cos(alpha1);
+
+    const double tanU1 = (1 - f) * std::tan(phi1);
+    const double sigma1 = std::atan2(tanU1, cosAlpha1);
+    const double u1 = std::atan(tanU1);
+    const double sinU1 = std::sin(u1);
+    const double cosU1 = std::cos(u1);
+    const double sinAlpha = cosU1 * sinAlpha1;
+    const double cos2Alpha = 1 - sinAlpha * sinAlpha;
+    const double uSq = cos2Alpha * (A * A - B * B) / (B * B);
+    const double bigA = 1 + uSq / 16384 * (4096 + uSq * (-768 + uSq * (320 - 175 * uSq)));
+    const double bigB = uSq / 1024 * (256 + uSq * (-128 + uSq * (74 - 47 * uSq)));
+
+    const double sigma0 = Distance / (B * bigA);
+    double sigma = sigma0;
+    double cos2SigmaM = 0;
+    bool settled = false;
+    for (int i = 0; i < GeodesicIterationLimit; ++i) {
+        cos2SigmaM = std::cos(2 * sigma1 + sigma);
+        const double sinSigma = std::sin(sigma);
+        const double deltaSigma =
+            bigB * sinSigma *
+            (cos2SigmaM + bigB / 4 *
+                              (std::cos(sigma) * (2 * cos2SigmaM * cos2SigmaM - 1) -
+                               bigB / 6 * cos2SigmaM * (4 * sinSigma * sinSigma - 3) *
+                                   (4 * cos2SigmaM * cos2SigmaM - 3)));
+        const double next = sigma0 + deltaSigma;
+        const bool close = std::fabs(next - sigma) <= 5e-14;
+        sigma = next;
+        if (close) {
+            settled = true;
+            break;
+        }
+    }
+    if (!settled || !std::isfinite(sigma))
+        return false;
+    cos2SigmaM = std::cos(2 * sigma1 + sigma);
+    const double sinSigma = std::sin(sigma);
+    const double cosSigma = std::cos(sigma);
+    const double tmp = sinU1 * sinSigma - cosU1 * cosSigma * cosAlpha1;
+    const double phi2 = std::atan2(sinU1 * cosSigma + cosU1 * sinSigma * cosAlpha1,
+                                   (1 - f) * std::sqrt(sinAlpha * sinAlpha + tmp * tmp));
+    const double lambda =
+        std::atan2(sinSigma * sinAlpha1, cosU1 * cosSigma - sinU1 * sinSigma * cosAlpha1);
+    const double c = f / 16 * cos2Alpha * (4 + f * (4 - 3 * cos2Alpha));
+    const double l =
+        lambda - (1 - c) * f * sinAlpha *
+                     (sigma + c * sinSigma *
+                                  (cos2SigmaM + c * cosSigma * (2 * cos2SigmaM * cos2SigmaM - 1)));
+    const double lambda2 = lambda1 + l;
+    const double alpha2 =
+        Wrap(std::atan2(sinAlpha, cosU1 * cosSigma * cosAlpha1 - sinU1 * sinSigma), 0, 2 * Pi);
+
+    Lat2 = Wrap(phi2, -Pi / 2, Pi) * RadToDeg;
+    Lon2 = Wrap(lambda2, -Pi, 2 * Pi) * RadToDeg;
+    double back = (alpha2 - Pi) * RadToDeg;
+    if (back < 0)
+        back += 360;
+    else if (back >= 360)
+        back -= 360;
+    BackAzimuth = back;
+    return true;
+}
+
+void PolePolarCoordinates(double& Z, double& Azimuth, double Lon, double Lat, double PoleLon,
+                          double PoleLat, double K)
+{
+    const double phi = Lat * DegToRad;
+    const double phi0 = PoleLat * DegToRad;
+    const double delta = (Lon - PoleLon) * DegToRad;
+    const double sinPhi = std::sin(phi);
+    const double cosPhi = std::cos(phi);
+    const double sinPhi0 = std::sin(phi0);
+    const double cosPhi0 = std::cos(phi0);
+    const double north = sinPhi * cosPhi0 - cosPhi * sinPhi0 * std::cos(delta);
+    const double east = cosPhi * std::sin(delta);
+    const double c = sinPhi * sinPhi0 + cosPhi * cosPhi0 * std::cos(delta);
+    const double d = sinPhi - sinPhi0;
+    const double c1 = c + K * d * (sinPhi * c - sinPhi0);
+    const double north1 = north + K * d * (sinPhi * north - cosPhi0);
+    const double east1 = (1 + K * d * sinPhi) * east;
+    Z = std::acos(std::clamp(c1, -1.0, 1.0));
+    Azimuth = 0;
+    try {
+        const double s = checked::Sqrt(1 - c1 * c1);
+        if (std::fabs(s) > 1e-12)
+            Azimuth = std::atan2(checked::Div(east1, s), checked::Div(north1, s));
+    } catch (const EMathError&) {
+        Azimuth = 0;
+    }
+}
+
+} // namespace ovl

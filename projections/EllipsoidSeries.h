@@ -1,0 +1,44 @@
+#pragma once
+// Quantities of a reference ellipsoid at a latitude, the direct geodesic
+// problem and polar coordinates about a displaced pole. A and B are the
+// semi-major and semi-minor axes in metres (A >= B > 0 unless said);
+// latitudes and longitudes are in degrees. No state.
+
+namespace ovl {
+
+/// e = sqrt(1 - (B/A)^2).
+double FirstEccentricity(double A, double B);
+/// e^2 = 1 - (B/A)^2.
+double FirstEccentricitySqr(double A, double B);
+/// Radius of curvature in the prime vertical, N, metres.
+double PrimeVerticalRadius(double A, double B, double Lat);
+/// Radius of the parallel, N cos(Lat), metres.
+double ParallelRadius(double A, double B, double Lat);
+/// U = tan(pi/4 + phi/2) / tan(pi/4 + psi/2)^e with psi = asin(e sin phi).
+double IsometricLatitudeFactor(double A, double B, double Lat);
+/// Area function S = B^2 (s + 2/3 e^2 s^3 + 3/5 e^4 s^5 + 4/7 e^6 s^7), s =
+/// sin(Lat).
+double AuthalicAreaFunction(double A, double B, double Lat);
+/// Length of the meridian arc from the equator to Lat, metres (signed).
+double MeridianArcLength(double A, double B, double Lat);
+/// The same for a latitude in radians.
+double MeridianArcLengthRad(double A, double B, double phi);
+/// The same for a latitude in radians whose sine and cosine are at hand.
+double MeridianArcLengthSinCos(double A, double B, double phi, double sinPhi, double cosPhi);
+
+/// The end of the geodesic that leaves (Lon1, Lat1) with Azimuth1 (degrees
+/// clockwise from north) and runs Distance metres: Lon2 in [-180, 180),
+/// Lat2, and the azimuth at the end back to the start in [0, 360). A
+/// distance of 0 answers the start and back azimuth 0. False, writing
+/// nothing, when A or B is not positive or when the iteration does not
+/// settle (near-antipodal ends).
+bool SolveGeodesicDirect(double& Lon2, double& Lat2, double& BackAzimuth, double A, double B,
+                         double Lon1, double Lat1, double Azimuth1, double Distance);
+
+/// Angular distance Z of (Lon, Lat) from a pole at (PoleLon, PoleLat) and
+/// the point's azimuth seen from the pole, both in radians, with the
+/// correction coefficient K (0: the plain spherical values).
+void PolePolarCoordinates(double& Z, double& Azimuth, double Lon, double Lat, double PoleLon,
+                          double PoleLat, double K);
+
+} // namespace ovl

@@ -1,0 +1,533 @@
+#include "projections/NormalCylinderProjections.h"
+
+#include "base/PropertyStream.h"
+#include "projections/CheckedMath.h"
+#include "projections/EllipsoidSeries.h"
+#include "projections/ProjectionParameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* SConformalName = "Равноугольная";
+constexpr const char* SConformalDescription =
+    "Равноугольная цилиндрическая проекция. Проекция известна также как проекция Меркатора. "
+    "Широко применяется для составления морских и аэронавигационных карт.";
+constexpr const char* SAuthalicName = "Равновеликая";
+constexpr const char* SAuthalicDescription =
+    "Равновеликая цилиндрическая проекция. Используется при создании мелкомасштабных обзорных "
+    "карт.";
+constexpr const char* SIsoName = "Изоцилиндрическая";
+constexpr const char* SIsoDescription =
+    "Изоцилиндрическая проекция. Является равновеликой цилиндрической проекцией, сохраняющей "
+    "длину экватора.";
+constexpr const char* SEquidistantName = "Равнопромежуточная по меридианам";
+constexpr const char* SEquidistantDescription =
+    "Равнопромежуточная по меридианам цилиндрическая проекция.";
+constexpr const char* SSquareName = "Квадратная";
+constexpr const char* SSquareDescription =
+    "Квадратная равнопромежуточная по меридианам цилиндрическая проекция. Является обычной "
+    "равнопромежуточная по меридианам, когда стандартная параллель установлена в 0.";
+constexpr const char* SUrmaevName = "Прямая Урмаева";
+constexpr const char* SUrmaevDescription =
+    "Произвольная прямая цилиндрическая проекция Н.А.Урмаева. На параллелях с широтами 0°, 60° и "
+    "80° имеет частные масштабы длин соответственно 1.0, 1.5 и 2.0.";
+constexpr const char* SWetchName = "Уэтча";
+constexpr const char* SWetchDescription = "Перспективно-цилиндрическая проекция Уэтча.";
+constexpr const char* SBrownName = "Брауна";
+constexpr const char* SBrownDescription = "Перспективно-цилиндрическая проекция Брауна.";
+constexpr const char* SHollName = "Голла";
+constexpr const char* SHollDescription =
+    "Перспективно-цилиндрическая проекция Голла. При значении стандартной параллели 30° "
+    "применялась в Большом Советском атласе Мира (БСАМ).";
+constexpr const char* SComboName = "Комбинированная";
+constexpr const char* SComboDescription =
+    "Комбинированная перспективно-цилиндрическая проекция с негативным и позитивным "
+    "изображениями.";
+
+constexpr double Pi = std::numbers::pi;
+/// Iterations of the ellipsoidal Mercator inverse; it settles in three on
+/// every reference ellipsoid.
+constexpr int MercatorIterationLimit = 10;
+
+double LongitudeFrom(double x, double scale)
+{
+    return std::clamp(x / scale * RadToDeg, -180.0, 180.0);
+}
+
+double ClampLatitude(double lat)
+{
+    return std::clamp(lat, -90.0, 90.0);
+}
+
+} // namespace
+
+// ---- Mercator
+
+TConformalCylinderProjection::TConformalCylinderProjection()
+{
+    FStandardParallelUse = true;
+}
+
+TProjectionClass TConformalCylinderProjection::ClassType() const
+{
+    return ProjectionClassOf<TConformalCylinderProjection>();
+}
+
+TProjectionInfo TConformalCylinderProjection::GetInfo()
+{
+    return {SConformalName, SConformalDescription, 1492};
+}
+
+void TConformalCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double r0 = ParallelRadius(A(), B(), FStandardParallel);
+    const double e = FirstEccentricity(A(), B());
+    const double ylo = FOriginY - 10 * r0;
+    const double yhi = FOriginY + 10 * r0;
+    for (int i = 0; i < n; ++i) {
+        const double phi = model[i].Y * DegToRad;
+        // ln(tan(pi/4 + phi/2) / tan(pi/4 + psi/2)^e) with sin psi = e sin phi,
+        // whose second logarithm is e atanh(e sin phi). Only the south pole,
+        // where the tangent is 0, has no value: it takes the lower limit.
+        const double t = std::fabs(std::tan(Pi / 4 + phi / 2));
+        double y = ylo;
+        if (t > 0 && std::isfinite(t))
+            y = r0 * (std::log(t) - e * std::atanh(e * std::sin(phi))) + FOriginY;
+        flat[i] = {r0 * model[i].X * DegToRad + FOriginX, std::clamp(y, ylo, yhi)};
+    }
+}
+
+namespace {
+
+/// tan phi from tan chi of the conformal latitude chi (Newton's method in
+/// tan phi; three steps reach full precision on the Earth's ellipsoids).
+double TanLatitudeFromConformal(double taup, double e)
+{
+    const double e2m = 1 - e * e;
+    double tau = taup / e2m;
+    // Convergence is quadratic: a change below 1.5e-9 leaves an error far
+    // below the last bit.
+    const double tolerance = 1.5e-9 * std::max(1.0, std::fabs(taup));
+    for (int i = 0; i < MercatorIterationLimit; ++i) {
+        const double tau1 = std::sqrt(1 + tau * tau);
+        const double sig = std::sinh(e * std::atanh(e * tau / tau1));
+        const double taupa = std::sqrt(1 + sig * sig) * tau - sig * tau1;
+        const double dtau =
+            (taup - taupa) * (1 + e2m * tau * tau) / (e2m * tau1 * std::sqrt(1 + taupa * taupa));
+        tau += dtau;
+        if (!(std::fabs(dtau) >= tolerance))
+            break;
+    }
+    return tau;
+}
+
+} // namespace
+
+void TConformalCylinderProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckEllipsoid();
+    const double r0 = ParallelRadius(A(), B(), FStandardParallel);
+    const double e = FirstEccentricity(A(), B());
+    for (int i = 0; i < n; ++i) {
+        if (r0 == 0) {
+            model[i] = {0, -90};
+            continue;
+        }
+        const double lon = (flat[i].X - FOriginX) / r0 * RadToDeg;
+        const double taup = std::sinh((flat[i].Y - FOriginY) / r0);
+        double lat;
+        if (!std::isfinite(taup))
+            lat = taup > 0 ? 90 : -90;
+        else
+            lat = std::atan(e == 0 ? taup : TanLatitudeFromConformal(taup, e)) * RadToDeg;
+        model[i] = {std::clamp(lon, -180.0, 180.0), lat};
+    }
+}
+
+// ---- equal-area on the ellipsoid
+
+TAuthalicCylinderProjection::TAuthalicCylinderProjection()
+{
+    FStandardParallelUse = true;
+}
+
+TProjectionClass TAuthalicCylinderProjection::ClassType() const
+{
+    return ProjectionClassOf<TAuthalicCylinderProjection>();
+}
+
+TProjectionInfo TAuthalicCylinderProjection::GetInfo()
+{
+    return {SAuthalicName, SAuthalicDescription, 1493};
+}
+
+namespace {
+
+/// kx = r0 cos phi0 and ky = r0 / cos phi0 of the equal-area cylinder;
+/// raises EProjectionError when either leaves nothing to divide by.
+void AuthalicFactors(double r0, double phi0, double& kx, double& ky)
+{
+    // cos(90 degrees) is 6e-17, not 0: a parallel at a pole leaves a
+    // degenerate cylinder rather than a failed division.
+    const double c = std::cos(phi0 * DegToRad);
+    kx = r0 * c;
+    if (std::fabs(c) < 1e-12 || kx == 0)
+        throw EProjectionError(SBadStandardParallel);
+    ky = r0 / c;
+}
+
+} // namespace
+
+void TAuthalicCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    double kx, ky;
+    AuthalicFactors(ParallelRadius(A(), B(), FStandardParallel), FStandardParallel, kx, ky);
+    for (int i = 0; i < n; ++i)
+        flat[i] = {kx * model[i].X * DegToRad + FOriginX,
+                   ky * std::sin(model[i].Y * DegToRad) + FOriginY};
+}
+
+void TAuthalicCylinderProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckEllipsoid();
+    double kx, ky;
+    AuthalicFactors(ParallelRadius(A(), B(), FStandardParallel), FStandardParallel, kx, ky);
+    for (int i = 0; i < n; ++i)
+        model[i] = {LongitudeFrom(flat[i].X - FOriginX, kx),
+                    std::asin(std::clamp((flat[i].Y - FOriginY) / ky, -1.0, 1.0)) * RadToDeg};
+}
+
+// ---- equal-area on the sphere
+
+TIsoCylinderProjection::TIsoCylinderProjection()
+{
+    FSphereUse = true;
+}
+
+TProjectionClass TIsoCylinderProjection::ClassType() const
+{
+    return ProjectionClassOf<TIsoCylinderProjection>();
+}
+
+TProjectionInfo TIsoCylinderProjection::GetInfo()
+{
+    return {SIsoName, SIsoDescription, 1493};
+}
+
+void TIsoCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i)
+        flat[i] = {r * model[i].X * DegToRad + FOriginX,
+                   r * std::sin(model[i].Y * DegToRad) + FOriginY};
+}
+
+void TIsoCylinderProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i)
+        model[i] = {LongitudeFrom(flat[i].X - FOriginX, r),
+                    std::asin(std::clamp((flat[i].Y - FOriginY) / r, -1.0, 1.0)) * RadToDeg};
+}
+
+// ---- equidistant along the meridians
+
+TEquidistantCylinderProjection::TEquidistantCylinderProjection()
+{
+    FStandardParallelUse = true;
+}
+
+TProjectionClass TEquidistantCylinderProjection::ClassType() const
+{
+    return ProjectionClassOf<TEquidistantCylinderProjection>();
+}
+
+TProjectionInfo TEquidistantCylinderProjection::GetInfo()
+{
+    return {SEquidistantName, SEquidistantDescription, 1491};
+}
+
+void TEquidistantCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double r0 = ParallelRadius(A(), B(), FStandardParallel);
+    for (int i = 0; i < n; ++i)
+        flat[i] = {r0 * model[i].X * DegToRad + FOriginX,
+                   MeridianArcLength(A(), B(), model[i].Y) + FOriginY};
+}
+
+// ---- plate carree
+
+TSquareEquidistantCylinderProjection::TSquareEquidistantCylinderProjection()
+{
+    FSphereUse = true;
+}
+
+TProjectionClass TSquareEquidistantCylinderProjection::ClassType() const
+{
+    return ProjectionClassOf<TSquareEquidistantCylinderProjection>();
+}
+
+TProjectionInfo TSquareEquidistantCylinderProjection::GetInfo()
+{
+    return {SSquareName, SSquareDescription, 1491};
+}
+
+void TSquareEquidistantCylinderProjection::Project(int n, const TModelPoint* model,
+                                                   TFlatPoint* flat)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i)
+        flat[i] = {r * model[i].X * DegToRad + FOriginX, r * model[i].Y * DegToRad + FOriginY};
+}
+
+void TSquareEquidistantCylinderProjection::Unproject(int n, const TFlatPoint* flat,
+                                                     TModelPoint* model)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i)
+        model[i] = {LongitudeFrom(flat[i].X - FOriginX, r),
+                    ClampLatitude((flat[i].Y - FOriginY) / r * RadToDeg)};
+}
+
+// ---- Urmaev
+
+TUrmaevCylinderProjection::TUrmaevCylinderProjection()
+{
+    FSphereUse = true;
+}
+
+TProjectionClass TUrmaevCylinderProjection::ClassType() const
+{
+    return ProjectionClassOf<TUrmaevCylinderProjection>();
+}
+
+TProjectionInfo TUrmaevCylinderProjection::GetInfo()
+{
+    return {SUrmaevName, SUrmaevDescription, 1492};
+}
+
+void TUrmaevCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i) {
+        const double u = model[i].Y * 0.17453292519943295;
+        const double u2 = u * u;
+        const double y =
+            r * u * (1 + u2 * (0.0038855820105820104 + 1.240079365079365e-05 * u2)) / 10;
+        flat[i] = {r * model[i].X * DegToRad + FOriginX, y + FOriginY};
+    }
+}
+
+// ---- Wetch
+
+TWetchCylinderProjection::TWetchCylinderProjection()
+{
+    FSphereUse = true;
+}
+
+TProjectionClass TWetchCylinderProjection::ClassType() const
+{
+    return ProjectionClassOf<TWetchCylinderProjection>();
+}
+
+TProjectionInfo TWetchCylinderProjection::GetInfo()
+{
+    return {SWetchName, SWetchDescription, 1492};
+}
+
+void TWetchCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i) {
+        const double phi = std::clamp(model[i].Y, -89.9, 89.9) * DegToRad;
+        const double y =
+            std::clamp(r * std::tan(phi) + FOriginY, FOriginY - 20 * r, FOriginY + 20 * r);
+        flat[i] = {r * model[i].X * DegToRad + FOriginX, y};
+    }
+}
+
+void TWetchCylinderProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i)
+        model[i] = {LongitudeFrom(flat[i].X - FOriginX, r),
+                    ClampLatitude(std::atan((flat[i].Y - FOriginY) / r) * RadToDeg)};
+}
+
+// ---- Braun
+
+TBrownCylinderProjection::TBrownCylinderProjection()
+{
+    FSphereUse = true;
+}
+
+TProjectionClass TBrownCylinderProjection::ClassType() const
+{
+    return ProjectionClassOf<TBrownCylinderProjection>();
+}
+
+TProjectionInfo TBrownCylinderProjection::GetInfo()
+{
+    return {SBrownName, SBrownDescription, 1491};
+}
+
+void TBrownCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i) {
+        const double phi = std::clamp(model[i].Y, -89.99999, 89.99999) * DegToRad;
+        flat[i] = {r * model[i].X * DegToRad + FOriginX, 2 * r * std::tan(phi / 2) + FOriginY};
+    }
+}
+
+void TBrownCylinderProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i)
+        model[i] = {LongitudeFrom(flat[i].X - FOriginX, r),
+                    ClampLatitude(2 * std::atan((flat[i].Y - FOriginY) / (2 * r)) * RadToDeg)};
+}
+
+// ---- Gall
+
+THollCylinderProjection::THollCylinderProjection()
+{
+    FSphereUse = true;
+    FStandardParallelUse = true;
+}
+
+TProjectionClass THollCylinderProjection::ClassType() const
+{
+    return ProjectionClassOf<THollCylinderProjection>();
+}
+
+TProjectionInfo THollCylinderProjection::GetInfo()
+{
+    return {SHollName, SHollDescription, 1491};
+}
+
+void THollCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckSphere();
+    const double c0 = std::cos(FStandardParallel * DegToRad);
+    const double r = R();
+    for (int i = 0; i < n; ++i) {
+        const double phi = std::clamp(model[i].Y, -89.99999, 89.99999) * DegToRad;
+        flat[i] = {r * c0 * model[i].X * DegToRad + FOriginX,
+                   r * (1 + c0) * std::tan(phi / 2) + FOriginY};
+    }
+}
+
+void THollCylinderProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckSphere();
+    const double c0 = std::cos(FStandardParallel * DegToRad);
+    const double r = R();
+    for (int i = 0; i < n; ++i) {
+        const double lon = c0 != 0 ? LongitudeFrom(flat[i].X - FOriginX, r * c0) : 0;
+        model[i] = {
+            lon, ClampLatitude(2 * std::atan((flat[i].Y - FOriginY) / (r * (1 + c0))) * RadToDeg)};
+    }
+}
+
+// ---- combined perspective
+
+TComboPerspectiveCylinderProjection::TComboPerspectiveCylinderProjection()
+{
+    FSphereUse = true;
+    FStandardParallelUse = true;
+    const TProjectionRememberedValues& r = ProjectionRememberedValues();
+    FK1 = r.K1;
+    FK2 = r.K2;
+    FC = r.C;
+    FD = r.D;
+}
+
+TProjectionClass TComboPerspectiveCylinderProjection::ClassType() const
+{
+    return ProjectionClassOf<TComboPerspectiveCylinderProjection>();
+}
+
+TProjectionInfo TComboPerspectiveCylinderProjection::GetInfo()
+{
+    return {SComboName, SComboDescription, 1493};
+}
+
+void TComboPerspectiveCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckSphere();
+    const double b = R() * std::cos(FStandardParallel * DegToRad);
+    for (int i = 0; i < n; ++i) {
+        const double phi = model[i].Y * DegToRad;
+        const double s = std::sin(phi);
+        const double c = std::cos(phi);
+        try {
+            const double front = checked::Div(FK1 * b * s * (b + FD), b * c + FC);
+            const double rear = checked::Div(FK2 * b * s * (FD - b), FC - b * c);
+            flat[i] = {b * model[i].X * DegToRad + FOriginX,
+                       checked::Div(front + rear, FK1 + FK2) + FOriginY};
+        } catch (const EMathError&) {
+            flat[i] = UndefinedFlatPoint;
+        }
+    }
+}
+
+void TComboPerspectiveCylinderProjection::SetPoints(double c, double d)
+{
+    FC = c;
+    FD = d;
+}
+
+void TComboPerspectiveCylinderProjection::SetProperty(std::int32_t id, double value)
+{
+    switch (ProjectionPropertyIndex(id)) {
+    case ppFrontPoint:
+        RememberProjectionProperty(id, value);
+        FC = value;
+        break;
+    case ppRearPoint:
+        RememberProjectionProperty(id, value);
+        FD = value;
+        break;
+    default:
+        TWorldProjection::SetProperty(id, value);
+        break;
+    }
+}
+
+void TComboPerspectiveCylinderProjection::SaveTo(TPropertyStream& stream) const
+{
+    TWorldProjection::SaveTo(stream);
+    stream.WriteDouble("K1", FK1, 0);
+    stream.WriteDouble("K2", FK2, 0);
+    stream.WriteDouble("C", FC, 0);
+    stream.WriteDouble("D", FD, 0);
+}
+
+void TComboPerspectiveCylinderProjection::LoadFrom(TPropertyStream& stream)
+{
+    TWorldProjection::LoadFrom(stream);
+    FK1 = stream.ReadDouble("K1", 0);
+    FK2 = stream.ReadDouble("K2", 0);
+    FC = stream.ReadDouble("C", 0);
+    FD = stream.ReadDouble("D", 0);
+}
+
+} // namespace ovl

@@ -1,0 +1,74 @@
+#include "projections/ProjectionRegistry.h"
+
+#include "platform/rtl/Startup.h"
+#include "projections/NormalCylinderProjections.h"
+#include "projections/ProjectionParameters.h"
+#include "projections/TransverseCylinderProjections.h"
+
+#include <algorithm>
+#include <array>
+
+namespace ovl {
+
+void TProjectionRegistry::RegisterProjection(TProjectionClass projectionClass)
+{
+    if (projectionClass &&
+        std::find(FClasses.begin(), FClasses.end(), projectionClass) == FClasses.end())
+        FClasses.push_back(projectionClass);
+}
+
+void TProjectionRegistry::RegisterProjections(std::span<const TProjectionClass> classes)
+{
+    for (TProjectionClass c : classes)
+        RegisterProjection(c);
+}
+
+TProjectionClass TProjectionRegistry::FindProjectionClass(std::string_view name) const
+{
+    for (TProjectionClass c : FClasses)
+        if (c->ClassName() == name)
+            return c;
+    return nullptr;
+}
+
+std::span<const TProjectionClass> BuiltInProjectionClasses()
+{
+    static const std::array<TProjectionClass, 15> classes{
+        ProjectionClassOf<TCassiniCylinderProjection>(),
+        ProjectionClassOf<TTransverseCylinderProjection>(),
+        ProjectionClassOf<TGaussKrugerProjection>(),
+        ProjectionClassOf<TWideGaussKrugerProjection>(),
+        ProjectionClassOf<TUTMProjection>(),
+        ProjectionClassOf<TConformalCylinderProjection>(),
+        ProjectionClassOf<TAuthalicCylinderProjection>(),
+        ProjectionClassOf<TIsoCylinderProjection>(),
+        ProjectionClassOf<TEquidistantCylinderProjection>(),
+        ProjectionClassOf<TSquareEquidistantCylinderProjection>(),
+        ProjectionClassOf<TUrmaevCylinderProjection>(),
+        ProjectionClassOf<TWetchCylinderProjection>(),
+        ProjectionClassOf<TBrownCylinderProjection>(),
+        ProjectionClassOf<THollCylinderProjection>(),
+        ProjectionClassOf<TComboPerspectiveCylinderProjection>(),
+    };
+    return classes;
+}
+
+TProjectionRegistry& ProjectionClasses()
+{
+    static TProjectionRegistry registry = [] {
+        TProjectionRegistry r;
+        r.RegisterProjections(BuiltInProjectionClasses());
+        return r;
+    }();
+    return registry;
+}
+
+void AddProjectionsUnit(TStartupList& list)
+{
+    list.AddUnit("Projections", [] {
+        ProjectionClasses();
+        ProjectionPropertyIds();
+    });
+}
+
+} // namespace ovl

@@ -1,0 +1,64 @@
+#pragma once
+// Projections on a cylinder touching the central meridian: Cassini-Soldner
+// and Gauss-Lambert on the sphere, Gauss-Krueger (classic series), its
+// wide-zone form and UTM on the ellipsoid. x is the easting, y the northing;
+// the origin serves as false easting and northing. Longitude differences
+// from the central meridian are limited to 45 degrees (60 in the wide-zone
+// form); the inverse is the iterative one of TWorldProjection.
+
+#include "projections/WorldProjection.h"
+
+namespace ovl {
+
+/// Cassini-Soldner on the sphere.
+class TCassiniCylinderProjection : public TWorldProjection {
+public:
+    static constexpr std::string_view TypeName = "TCassiniCylinderProjection";
+    TCassiniCylinderProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+};
+
+/// Transverse Mercator of the sphere (Gauss-Lambert).
+class TTransverseCylinderProjection : public TWorldProjection {
+public:
+    static constexpr std::string_view TypeName = "TTransverseCylinderProjection";
+    TTransverseCylinderProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+};
+
+/// Gauss-Krueger by the series in the longitude difference.
+class TGaussKrugerProjection : public TWorldProjection {
+public:
+    static constexpr std::string_view TypeName = "TGaussKrugerProjection";
+    TGaussKrugerProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    /// Scale on the central meridian: 1.
+    virtual double GetMeridianScale() const { return 1; }
+};
+
+/// Gauss-Krueger by the series in the third flattening, for wide zones (no
+/// scale on the central meridian).
+class TWideGaussKrugerProjection : public TGaussKrugerProjection {
+public:
+    static constexpr std::string_view TypeName = "TWideGaussKrugerProjection";
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+};
+
+/// Gauss-Krueger with the scale 0.9996 on the central meridian.
+class TUTMProjection : public TGaussKrugerProjection {
+public:
+    static constexpr std::string_view TypeName = "TUTMProjection";
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    double GetMeridianScale() const override { return 0.9996; }
+};
+
+} // namespace ovl

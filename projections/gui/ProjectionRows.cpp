@@ -1,0 +1,172 @@
+#include "projections/gui/ProjectionRows.h"
+
+#include "controls/Properties.h"
+#include "controls/Property.h"
+#include "controls/PropertyComboRows.h"
+#include "controls/PropertyNumberRows.h"
+#include "projections/NormalCylinderProjections.h"
+#include "projections/ProjectionParameters.h"
+#include "projections/ReferenceEllipsoids.h"
+#include "projections/WorldProjection.h"
+
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* SOriginMain = "Начало координат";
+constexpr const char* SOriginX = "Смещение по горизонтали";
+constexpr const char* SOriginY = "Смещение по вертикали";
+constexpr const char* SSphereMain = "Референц-сфера";
+constexpr const char* SEllipsoidMain = "Референц-эллипсоид";
+constexpr const char* SModelType = "Тип";
+constexpr const char* SRadius = "Радиус";
+constexpr const char* SSemiMajor = "Большая полуось";
+constexpr const char* SSemiMinor = "Малая полуось";
+constexpr const char* SPoleMain = "Координаты нового полюса";
+constexpr const char* SLatitude = "Широта";
+constexpr const char* SLongitude = "Долгота";
+constexpr const char* SParametersMain = "Параметры проекции";
+constexpr const char* SPolarRadius = "Полярный радиус";
+constexpr const char* SStandardParallel = "Стандартная параллель";
+constexpr const char* SNorthParallel = "Северная параллель";
+constexpr const char* SSouthParallel = "Южная параллель";
+constexpr const char* SCentralMeridian = "Осевой меридиан";
+constexpr const char* SScaleFactor = "Коэффициент растяжения";
+constexpr const char* SRotation = "Поворот изображения";
+constexpr const char* SKsMain = "Управляющие коэффициенты";
+constexpr const char* SK1 = "K(1)";
+constexpr const char* SK2 = "K(2)";
+constexpr const char* SPointsMain = "Точки проецирования";
+constexpr const char* SFrontPoint = "Передняя точка";
+constexpr const char* SRearPoint = "Задняя точка";
+
+constexpr double MaxLength = 1.7e308;
+
+std::int32_t Id(TProjectionPropertyIndex index)
+{
+    return ProjectionPropertyId(index);
+}
+
+/// A heading row; the rows under it go into the returned list.
+TProperties& AddHeading(TProperties& properties, const char* caption,
+                        TProjectionPropertyIndex index)
+{
+    return *properties.AddMain(caption, {Id(index)})->GetSubProperties();
+}
+
+void AddLength(TProperties& properties, const char* caption, double value,
+               TProjectionPropertyIndex index)
+{
+    properties.AddDouble(caption, value, DoubleRange(0, MaxLength, 1), {Id(index)});
+}
+
+void AddLatitude(TProperties& properties, const char* caption, double degrees,
+                 TProjectionPropertyIndex index)
+{
+    properties.AddAngle(caption, degrees * DegToRad, apDegreesMinutesSeconds, ar90_90, aoRightCCW,
+                        {Id(index)});
+}
+
+void AddLongitude(TProperties& properties, const char* caption, double degrees,
+                  TProjectionPropertyIndex index)
+{
+    properties.AddAngle(caption, degrees * DegToRad, apDegreesMinutesSeconds, ar180_180, aoTopCW,
+                        {Id(index)});
+}
+
+void AddOriginRows(const TProjection& projection, TProperties& properties)
+{
+    TProperties& rows = AddHeading(properties, SOriginMain, ppOriginMain);
+    rows.AddDouble(SOriginX, projection.OriginX(), {Id(ppOriginX)});
+    rows.AddDouble(SOriginY, projection.OriginY(), {Id(ppOriginY)});
+}
+
+void AddEarthModelRows(const TWorldProjection& p, TProperties& properties)
+{
+    if (p.SphereUse()) {
+        std::vector<std::string> names;
+        for (const TReferenceSphere& s : ReferenceSpheres())
+            names.emplace_back(s.Name);
+        TProperties& rows = AddHeading(properties, SSphereMain, ppSphereMain);
+        rows.AddIntCombo(SModelType, p.SphereIndex(), names, {Id(ppSphereType)});
+        AddLength(rows, SRadius, static_cast<double>(p.Sphere()), ppSphereRadius);
+        return;
+    }
+    std::vector<std::string> names;
+    for (const TReferenceEllipsoid& e : ReferenceEllipsoids())
+        names.emplace_back(e.Name);
+    TProperties& rows = AddHeading(properties, SEllipsoidMain, ppEllipsoidMain);
+    rows.AddIntCombo(SModelType, p.EllipsoidIndex(), names, {Id(ppEllipsoidType)});
+    AddLength(rows, SSemiMajor, static_cast<double>(p.EllipsoidA()), ppEllipsoidA);
+    AddLength(rows, SSemiMinor, static_cast<double>(p.EllipsoidB()), ppEllipsoidB);
+}
+
+void AddParameterRows(const TWorldProjection& p, TProperties& properties)
+{
+    if (!(p.PolarRadiusUse() || p.StandardParallelUse() || p.StandardParallelsUse() ||
+          p.CentralMeridianUse() || p.ScaleFactorUse() || p.RotationUse()))
+        return;
+    TProperties& rows = AddHeading(properties, SParametersMain, ppParametersMain);
+    if (p.PolarRadiusUse())
+        AddLength(rows, SPolarRadius, p.PolarRadius(), ppPolarRadius);
+    if (p.StandardParallelUse())
+        AddLatitude(rows, SStandardParallel, p.StandardParallel(), ppStandardParallel);
+    if (p.StandardParallelsUse()) {
+        AddLatitude(rows, SNorthParallel, p.StandardParallel2(), ppStandardParallel2);
+        AddLatitude(rows, SSouthParallel, p.StandardParallel1(), ppStandardParallel1);
+    }
+    if (p.CentralMeridianUse())
+        AddLongitude(rows, SCentralMeridian, p.CentralMeridian(), ppCentralMeridian);
+    if (p.ScaleFactorUse())
+        AddLength(rows, SScaleFactor, p.ScaleFactor(), ppScaleFactor);
+    if (p.RotationUse())
+        AddLongitude(rows, SRotation, p.Rotation(), ppRotation);
+}
+
+void AddWorldRows(const TWorldProjection& p, TProperties& properties)
+{
+    AddEarthModelRows(p, properties);
+    if (p.PoleUse() && !p.PoleNoShow()) {
+        TProperties& rows = AddHeading(properties, SPoleMain, ppPoleMain);
+        AddLatitude(rows, SLatitude, p.PoleLatitude(), ppPoleLatitude);
+        AddLongitude(rows, SLongitude, p.PoleLongitude(), ppPoleLongitude);
+    }
+    AddParameterRows(p, properties);
+    if (p.KsUse() && !p.KsNoShow()) {
+        TProperties& rows = AddHeading(properties, SKsMain, ppKsMain);
+        rows.AddDouble(SK1, p.K1(), {Id(ppK1)});
+        rows.AddDouble(SK2, p.K2(), {Id(ppK2)});
+    }
+}
+
+void AddComboPerspectiveRows(const TComboPerspectiveCylinderProjection& p, TProperties& properties)
+{
+    TProperties& points = AddHeading(properties, SPointsMain, ppComboPointsMain);
+    AddLength(points, SFrontPoint, p.C(), ppFrontPoint);
+    AddLength(points, SRearPoint, p.D(), ppRearPoint);
+    TProperties& ks = AddHeading(properties, SKsMain, ppComboKsMain);
+    AddLength(ks, SK1, p.K1(), ppK1);
+    AddLength(ks, SK2, p.K2(), ppK2);
+}
+
+} // namespace
+
+void GetProjectionProperties(TProjection& projection, TProperties& properties)
+{
+    AddOriginRows(projection, properties);
+    if (const auto* world = dynamic_cast<const TWorldProjection*>(&projection))
+        AddWorldRows(*world, properties);
+    if (const auto* combo = dynamic_cast<const TComboPerspectiveCylinderProjection*>(&projection))
+        AddComboPerspectiveRows(*combo, properties);
+}
+
+void SetProjectionProperty(TProjection& projection, const TProperty& prop)
+{
+    const bool isCombo = dynamic_cast<const TPropertyIntCombo*>(&prop) != nullptr;
+    projection.SetProperty(prop.Id(), isCombo ? prop.AsInteger() : prop.AsDouble());
+}
+
+} // namespace ovl

@@ -1,0 +1,188 @@
+#include "projections/gui/ProjectionRows.h"
+
+#include "controls/Properties.h"
+#include "controls/Property.h"
+#include "controls/PropertyComboRows.h"
+#include "controls/PropertyNumberRows.h"
+#include "projections/NormalCylinderProjections.h"
+#include "projections/ProjectionParameters.h"
+#include "projections/TransverseCylinderProjections.h"
+#include "projections/WorldProjection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+
+namespace {
+
+/// The row of a projection id anywhere in the list; nullptr when absent.
+TProperty* FindRow(const TProperties& properties, TProjectionPropertyIndex index)
+{
+    for (int i = 0; i < properties.Count(); ++i) {
+        TProperty* row = properties.Properties(i);
+        if (row->Id() == ProjectionPropertyId(index))
+            return row;
+        if (TProperties* sub = row->SubPropertiesIfAny())
+            if (TProperty* found = FindRow(*sub, index))
+                return found;
+    }
+    return nullptr;
+}
+
+/// The captions of the top-level rows.
+std::vector<std::string> Headings(const TProperties& properties)
+{
+    std::vector<std::string> result;
+    for (int i = 0; i < properties.Count(); ++i)
+        result.push_back(properties.Properties(i)->Name());
+    return result;
+}
+
+/// An Earth projection that uses every common parameter; with hidden, the
+/// pole and the control coefficients are used but not shown.
+class AllParametersProjection : public TWorldProjection {
+public:
+    explicit AllParametersProjection(bool hidden)
+    {
+        FPolarRadiusUse = FStandardParallelUse = FStandardParallelsUse = true;
+        FCentralMeridianUse = FScaleFactorUse = FRotationUse = FKsUse = FPoleUse = true;
+        FKsNoShow = FPoleNoShow = hidden;
+    }
+};
+
+/// The captions of the rows under a heading.
+std::vector<std::string> Children(const TProperties& properties, const std::string& heading)
+{
+    for (int i = 0; i < properties.Count(); ++i)
+        if (properties.Properties(i)->Name() == heading)
+            if (TProperties* sub = properties.Properties(i)->SubPropertiesIfAny())
+                return Headings(*sub);
+    return {};
+}
+
+class ProjectionRowsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProjectionRememberedValues(); }
+    void TearDown() override { ResetProjectionRememberedValues(); }
+    TProperties FRows{nullptr};
+};
+
+} // namespace
+
+TEST_F(ProjectionRowsTest, EllipsoidProjectionShowsItsModelAndMeridian)
+{
+    TGaussKrugerProjection gk;
+    gk.SetEllipsoid(6378137, 6356752.314245);
+    gk.SetCentralMeridian(27);
+    GetProjectionProperties(gk, FRows);
+    EXPECT_EQ(Headings(FRows), (std::vector<std::string>{"Начало координат", "Референц-эллипсоид",
+                                                         "Параметры проекции"}));
+    auto* type = dynamic_cast<TPropertyIntCombo*>(FindRow(FRows, ppEllipsoidType));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->Value(), 9);
+    auto* a = dynamic_cast<TPropertyDouble*>(FindRow(FRows, ppEllipsoidA));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Value(), 6378137);
+    auto* meridian = dynamic_cast<TPropertyAngle*>(FindRow(FRows, ppCentralMeridian));
+    ASSERT_NE(meridian, nullptr);
+    EXPECT_NEAR(meridian->Radians(), 27 * DegToRad, 1e-15);
+    EXPECT_EQ(meridian->Range(), ar180_180);
+    EXPECT_EQ(meridian->Origin(), aoTopCW);
+    EXPECT_EQ(FindRow(FRows, ppStandardParallel), nullptr);
+    EXPECT_EQ(FindRow(FRows, ppSphereType), nullptr);
+    EXPECT_EQ(FindRow(FRows, ppK1), nullptr);
+}
+
+TEST_F(ProjectionRowsTest, RowsFollowTheParametersInUse)
+{
+    AllParametersProjection shown(false);
+    shown.SetPole(60, 100);
+    shown.SetRotation(-30);
+    GetProjectionProperties(shown, FRows);
+    EXPECT_EQ(Headings(FRows),
+              (std::vector<std::string>{"Начало координат", "Референц-эллипсоид",
+                                        "Координаты нового полюса", "Параметры проекции",
+                                        "Управляющие коэффициенты"}));
+    EXPECT_EQ(Children(FRows, "Параметры проекции"),
+              (std::vector<std::string>{"Полярный радиус", "Стандартная параллель",
+                                        "Северная параллель", "Южная параллель", "Осевой меридиан",
+                                        "Коэффициент растяжения", "Поворот изображения"}));
+    EXPECT_EQ(Children(FRows, "Координаты нового полюса"),
+              (std::vector<std::string>{"Широта", "Долгота"}));
+    struct Case {
+        TProjectionPropertyIndex Index;
+        double Degrees;
+        TAngleRange Range;
+    };
+    const Case angles[] = {{ppPoleLatitude, 60, ar90_90},
+                           {ppPoleLongitude, 100, ar180_180},
+                           {ppStandardParallel2, 80, ar90_90},
+                           {ppRotation, -30, ar180_180}};
+    for (const Case& c : angles) {
+        auto* row = dynamic_cast<TPropertyAngle*>(FindRow(FRows, c.Index));
+        ASSERT_NE(row, nullptr) << c.Index;
+        EXPECT_NEAR(row->Radians(), c.Degrees * DegToRad, 1e-15) << c.Index;
+        EXPECT_EQ(row->Range(), c.Range) << c.Index;
+    }
+
+    TProperties hiddenRows(nullptr);
+    AllParametersProjection hidden(true);
+    GetProjectionProperties(hidden, hiddenRows);
+    EXPECT_EQ(
+        Headings(hiddenRows),
+        (std::vector<std::string>{"Начало координат", "Референц-эллипсоид", "Параметры проекции"}));
+}
+
+TEST_F(ProjectionRowsTest, SphereProjectionWithItsOwnRows)
+{
+    TComboPerspectiveCylinderProjection combo;
+    GetProjectionProperties(combo, FRows);
+    EXPECT_EQ(Headings(FRows),
+              (std::vector<std::string>{"Начало координат", "Референц-сфера", "Параметры проекции",
+                                        "Точки проецирования", "Управляющие коэффициенты"}));
+    auto* sphere = dynamic_cast<TPropertyIntCombo*>(FindRow(FRows, ppSphereType));
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(sphere->Value(), 2);
+    auto* parallel = dynamic_cast<TPropertyAngle*>(FindRow(FRows, ppStandardParallel));
+    ASSERT_NE(parallel, nullptr);
+    EXPECT_NEAR(parallel->Radians(), 45 * DegToRad, 1e-15);
+    EXPECT_EQ(parallel->Range(), ar90_90);
+    EXPECT_EQ(parallel->Origin(), aoRightCCW);
+    ASSERT_NE(FindRow(FRows, ppFrontPoint), nullptr);
+    EXPECT_EQ(FindRow(FRows, ppFrontPoint)->AsDouble(), 19112991);
+    EXPECT_EQ(FindRow(FRows, ppK2)->AsDouble(), 2);
+}
+
+TEST_F(ProjectionRowsTest, EditedRowsReachTheProjectionInDegrees)
+{
+    TGaussKrugerProjection gk;
+    GetProjectionProperties(gk, FRows);
+    auto* meridian = dynamic_cast<TPropertyAngle*>(FindRow(FRows, ppCentralMeridian));
+    ASSERT_NE(meridian, nullptr);
+    meridian->SetRadians(0.5);
+    SetProjectionProperty(gk, *meridian);
+    EXPECT_NEAR(gk.CentralMeridian(), 0.5 * RadToDeg, 1e-12);
+
+    auto* type = dynamic_cast<TPropertyIntCombo*>(FindRow(FRows, ppEllipsoidType));
+    ASSERT_NE(type, nullptr);
+    type->SetValue(3);
+    SetProjectionProperty(gk, *type);
+    EXPECT_EQ(gk.EllipsoidA(), 6378245);
+
+    auto* originX = FindRow(FRows, ppOriginX);
+    ASSERT_NE(originX, nullptr);
+    static_cast<TPropertyDouble*>(originX)->SetValue(7500000);
+    SetProjectionProperty(gk, *originX);
+    EXPECT_EQ(gk.OriginX(), 7500000);
+
+    // The next projection starts from what was entered.
+    TUTMProjection next;
+    EXPECT_NEAR(next.CentralMeridian(), 0.5 * RadToDeg, 1e-12);
+    EXPECT_EQ(next.EllipsoidA(), 6378245);
+    EXPECT_EQ(next.OriginX(), 7500000);
+}
+
+} // namespace ovl::test

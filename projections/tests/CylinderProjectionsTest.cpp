@@ -1,0 +1,271 @@
+#include "projections/EllipsoidSeries.h"
+#include "projections/NormalCylinderProjections.h"
+#include "projections/ProjectionRegistry.h"
+#include "projections/TransverseCylinderProjections.h"
+#include "projections/tests/ProjectionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+
+namespace ovl::test {
+
+namespace {
+
+constexpr double KrasovskyA = 6378245;
+constexpr double KrasovskyB = 6356863.0188;
+constexpr double Wgs84A = 6378137;
+constexpr double Wgs84B = 6356752.314245;
+constexpr double Nominal = 6370997;
+constexpr double Pi = std::numbers::pi;
+
+template <class T> std::unique_ptr<T> OnEllipsoid(double a, double b)
+{
+    auto p = std::make_unique<T>();
+    p->SetEllipsoid(a, b);
+    return p;
+}
+
+} // namespace
+
+using CylinderProjectionsTest = RememberedValuesTest;
+
+// ---- transverse
+
+TEST_F(CylinderProjectionsTest, GaussKrugerKnownPoints)
+{
+    auto gk = OnEllipsoid<TGaussKrugerProjection>(KrasovskyA, KrasovskyB);
+    const TFlatPoint p = gk->PointProject({3, 45});
+    EXPECT_NEAR(p.X, 236544.59, 0.005);
+    EXPECT_NEAR(p.Y, 4989413.22, 0.005);
+    EXPECT_EQ(gk->PointProject({0, 0}).Y, 0);
+    EXPECT_NEAR(gk->PointProject({0, 90}).Y, 10002137.50, 0.005);
+
+    auto wide = OnEllipsoid<TWideGaussKrugerProjection>(KrasovskyA, KrasovskyB);
+    for (double lat : {-70.0, 0.0, 45.0, 80.0})
+        for (double lon : {-3.0, 1.0, 3.0}) {
+            const TFlatPoint a = gk->PointProject({lon, lat});
+            const TFlatPoint b = wide->PointProject({lon, lat});
+            EXPECT_NEAR(a.X, b.X, 0.01) << lon << " " << lat;
+            EXPECT_NEAR(a.Y, b.Y, 0.01) << lon << " " << lat;
+        }
+}
+
+TEST_F(CylinderProjectionsTest, CentralMeridianIsTheScaledArc)
+{
+    auto gk = OnEllipsoid<TGaussKrugerProjection>(KrasovskyA, KrasovskyB);
+    auto utm = OnEllipsoid<TUTMProjection>(KrasovskyA, KrasovskyB);
+    for (auto* p : {static_cast<TGaussKrugerProjection*>(gk.get()),
+                    static_cast<TGaussKrugerProjection*>(utm.get())}) {
+        p->SetCentralMeridian(33);
+        p->SetOrigin(500000, 100);
+        const TFlatPoint f = p->PointProject({33, 55});
+        EXPECT_EQ(f.X, 500000);
+        EXPECT_NEAR(
+            f.Y, p->GetMeridianScale() * MeridianArcLength(KrasovskyA, KrasovskyB, 55) + 100, 1e-6);
+    }
+    EXPECT_EQ(utm->GetMeridianScale(), 0.9996);
+}
+
+TEST_F(CylinderProjectionsTest, LongitudeDifferencesAreLimited)
+{
+    // 50 degrees from the meridian is taken as 45 by the narrow forms and as
+    // itself by the wide one (limit 60).
+    std::unique_ptr<TWorldProjection> narrow[] = {
+        std::make_unique<TCassiniCylinderProjection>(),
+        std::make_unique<TTransverseCylinderProjection>(),
+        OnEllipsoid<TGaussKrugerProjection>(KrasovskyA, KrasovskyB),
+        OnEllipsoid<TUTMProjection>(KrasovskyA, KrasovskyB),
+    };
+    for (auto& p : narrow) {
+        p->SetCentralMeridian(10);
+        const TFlatPoint at50 = p->PointProject({60, 30});
+        const TFlatPoint at45 = p->PointProject({55, 30});
+        EXPECT_EQ(at50.X, at45.X) << p->ClassType()->ClassName();
+        EXPECT_EQ(at50.Y, at45.Y) << p->ClassType()->ClassName();
+    }
+    auto wide = OnEllipsoid<TWideGaussKrugerProjection>(KrasovskyA, KrasovskyB);
+    EXPECT_GT(wide->PointProject({50, 30}).X, wide->PointProject({45, 30}).X + 1000);
+    EXPECT_EQ(wide->PointProject({70, 30}).X, wide->PointProject({60, 30}).X);
+}
+
+// ---- normal
+
+TEST_F(CylinderProjectionsTest, MercatorLimitsAndInverse)
+{
+    auto sphere = OnEllipsoid<TConformalCylinderProjection>(Nominal, Nominal);
+    sphere->SetStandardParallel(0);
+    sphere->SetOrigin(1000, 2000);
+    EXPECT_EQ(sphere->PointProject({0, 0}).X, 1000);
+    EXPECT_NEAR(sphere->PointProject({0, 0}).Y, 2000, 1e-9);
+    EXPECT_NEAR(sphere->PointProject({0, 90}).Y, 2000 + 10 * Nominal, 1e-6);
+    EXPECT_NEAR(sphere->PointProject({0, -90}).Y, 2000 - 10 * Nominal, 1e-6);
+    EXPECT_NEAR(sphere->PointUnproject({12345, 2000}).Y, 0, 1e-12);
+
+    // The inverse takes the eccentricity into account.
+    auto ellipsoid = OnEllipsoid<TConformalCylinderProjection>(KrasovskyA, KrasovskyB);
+    for (double lat : {-60.0, 30.0, 45.0, 60.0, 84.0})
+        EXPECT_NEAR(ellipsoid->PointUnproject(ellipsoid->PointProject({20, lat})).Y, lat, 1e-10);
+}
+
+TEST_F(CylinderProjectionsTest, NormalFamilyKnownValues)
+{
+    TIsoCylinderProjection iso;
+    EXPECT_NEAR(iso.PointProject({0, 90}).Y, Nominal, 1e-6);
+    EXPECT_EQ(iso.PointUnproject({0, 2 * Nominal}).Y, 90);
+
+    auto equidistant = OnEllipsoid<TEquidistantCylinderProjection>(Nominal, Nominal);
+    equidistant->SetStandardParallel(60);
+    const TFlatPoint e = equidistant->PointProject({10, 10});
+    EXPECT_NEAR(e.X, Nominal * 0.5 * 10 * Pi / 180, 1e-6);
+    EXPECT_NEAR(e.Y, Nominal * 10 * Pi / 180, 1e-6);
+
+    TUrmaevCylinderProjection urmaev;
+    EXPECT_NEAR(urmaev.PointProject({0, 60}).Y / Nominal, 1.649578, 5e-7);
+
+    TWetchCylinderProjection wetch;
+    EXPECT_NEAR(wetch.PointProject({0, 89.95}).Y, 20 * Nominal, 1e-6);
+    TBrownCylinderProjection braun;
+    EXPECT_TRUE(std::isfinite(braun.PointProject({0, 90}).Y));
+}
+
+TEST_F(CylinderProjectionsTest, AuthalicNeedsAParallelOffThePole)
+{
+    for (double parallel : {90.0, -90.0}) {
+        auto p = OnEllipsoid<TAuthalicCylinderProjection>(KrasovskyA, KrasovskyB);
+        p->SetStandardParallel(parallel);
+        EXPECT_THROW(p->PointProject({0, 0}), EProjectionError);
+        EXPECT_THROW(p->PointUnproject({0, 0}), EProjectionError);
+    }
+}
+
+TEST_F(CylinderProjectionsTest, ComboPerspectiveUndefinedWithoutWeights)
+{
+    TComboPerspectiveCylinderProjection combo;
+    combo.SetKs(1, -1);
+    const TFlatPoint p = combo.PointProject({10, 10});
+    EXPECT_TRUE(IsUndefinedValue(p.X));
+    EXPECT_TRUE(IsUndefinedValue(p.Y));
+}
+
+TEST_F(CylinderProjectionsTest, ComboPerspectiveStoresItsOwnCoefficients)
+{
+    TComboPerspectiveCylinderProjection combo;
+    combo.SetKs(3, 4);
+    combo.SetPoints(1e7, 2e7);
+    std::unique_ptr<TProjection> copy = combo.Copy();
+    auto& c = static_cast<TComboPerspectiveCylinderProjection&>(*copy);
+    EXPECT_EQ(c.K1(), 3);
+    EXPECT_EQ(c.K2(), 4);
+    EXPECT_EQ(c.C(), 1e7);
+    EXPECT_EQ(c.D(), 2e7);
+    combo.SetProperty(ProjectionPropertyId(ppFrontPoint), 5e6);
+    EXPECT_EQ(combo.C(), 5e6);
+    EXPECT_EQ(TComboPerspectiveCylinderProjection().C(), 5e6);
+}
+
+// ---- every class
+
+TEST_F(CylinderProjectionsTest, EveryClassRoundTripsThroughItsInverse)
+{
+    for (TProjectionClass c : BuiltInProjectionClasses()) {
+        for (double centralMeridian : {0.0, 27.0}) {
+            std::unique_ptr<TProjection> made = c->Create();
+            auto* p = dynamic_cast<TWorldProjection*>(made.get());
+            ASSERT_NE(p, nullptr) << c->ClassName();
+            p->SetEllipsoid(KrasovskyA, KrasovskyB);
+            p->SetStandardParallel(30);
+            p->SetOrigin(-3000, 5000);
+            const double lon0 = p->CentralMeridianUse() ? centralMeridian : 0;
+            p->SetCentralMeridian(lon0);
+            for (double dLon : {-40.0, -3.0, 0.0, 2.5, 35.0})
+                for (double lat : {-75.0, -10.0, 0.0, 33.0, 70.0}) {
+                    const TModelPoint start{lon0 + dLon, lat};
+                    const TModelPoint back = p->PointUnproject(p->PointProject(start));
+                    EXPECT_NEAR(back.X, start.X, 1e-7)
+                        << c->ClassName() << " " << dLon << " " << lat;
+                    EXPECT_NEAR(back.Y, start.Y, 1e-7)
+                        << c->ClassName() << " " << dLon << " " << lat;
+                }
+        }
+    }
+}
+
+// ---- against PROJ
+
+TEST_F(CylinderProjectionsTest, AgreesWithProj)
+{
+    struct Case {
+        const char* Name;
+        std::function<std::unique_ptr<TWorldProjection>()> Make;
+        const char* Definition;
+        double LonRange;
+        double LatRange;
+    };
+    const Case cases[] = {
+        {"Gauss-Krueger",
+         [] {
+             auto p = OnEllipsoid<TGaussKrugerProjection>(KrasovskyA, KrasovskyB);
+             p->SetCentralMeridian(39);
+             return p;
+         },
+         "+proj=tmerc +ellps=krass +lon_0=39 +k_0=1", 3, 80},
+        {"UTM",
+         [] {
+             auto p = OnEllipsoid<TUTMProjection>(Wgs84A, Wgs84B);
+             p->SetCentralMeridian(-75);
+             return p;
+         },
+         "+proj=tmerc +ellps=WGS84 +lon_0=-75 +k_0=0.9996", 3, 80},
+        {"Mercator",
+         [] {
+             auto p = OnEllipsoid<TConformalCylinderProjection>(Wgs84A, Wgs84B);
+             p->SetStandardParallel(0);
+             return p;
+         },
+         "+proj=merc +ellps=WGS84", 180, 85},
+        {"Mercator true at 45",
+         [] { return OnEllipsoid<TConformalCylinderProjection>(Wgs84A, Wgs84B); },
+         "+proj=merc +ellps=WGS84 +lat_ts=45", 180, 85},
+        {"Cassini",
+         [] {
+             auto p = std::make_unique<TCassiniCylinderProjection>();
+             p->SetCentralMeridian(15);
+             return p;
+         },
+         "+proj=cass +R=6370997 +lon_0=15", 40, 80},
+        {"Gauss-Lambert", [] { return std::make_unique<TTransverseCylinderProjection>(); },
+         "+proj=tmerc +R=6370997", 40, 80},
+        {"square", [] { return std::make_unique<TSquareEquidistantCylinderProjection>(); },
+         "+proj=eqc +R=6370997", 180, 90},
+    };
+    for (const Case& c : cases) {
+        ProjOracle oracle(c.Definition);
+        ASSERT_TRUE(oracle.Valid()) << c.Definition;
+        std::unique_ptr<TWorldProjection> p = c.Make();
+        const double lon0 = p->CentralMeridianUse() ? p->CentralMeridian() : 0;
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j) {
+                // Off the equator itself, where PROJ's spherical transverse
+                // Mercator loses a decimetre to a cancellation.
+                const double lat = j == 4 ? 0.5 : -c.LatRange + c.LatRange * j / 4;
+                const TModelPoint model{lon0 - c.LonRange + c.LonRange * i / 4, lat};
+                const TFlatPoint ours = p->PointProject(model);
+                const TFlatPoint theirs = oracle.Forward(model);
+                EXPECT_NEAR(ours.X, theirs.X, 1e-3) << c.Name << " " << model.X << " " << model.Y;
+                EXPECT_NEAR(ours.Y, theirs.Y, 1e-3) << c.Name << " " << model.X << " " << model.Y;
+                // 1e-8 degrees is about a millimetre on the ground.
+                const TModelPoint back = p->PointUnproject(theirs);
+                const TModelPoint theirsBack = oracle.Inverse(theirs);
+                EXPECT_NEAR(back.X, theirsBack.X, 1e-8)
+                    << c.Name << " " << model.X << " " << model.Y;
+                EXPECT_NEAR(back.Y, theirsBack.Y, 1e-8)
+                    << c.Name << " " << model.X << " " << model.Y;
+            }
+    }
+}
+
+} // namespace ovl::test

@@ -1,0 +1,123 @@
+#include "projections/EllipsoidSeries.h"
+
+#include "projections/ProjectionParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace ovl::test {
+
+namespace {
+
+constexpr double Krasovsky[2] = {6378245, 6356863.0188};
+constexpr double Pi = std::numbers::pi;
+
+} // namespace
+
+TEST(EllipsoidSeries, OnASphere)
+{
+    const double r = 6370997;
+    for (double lat : {-60.0, 0.0, 30.0, 89.0}) {
+        const double phi = lat * DegToRad;
+        EXPECT_EQ(FirstEccentricity(r, r), 0);
+        EXPECT_DOUBLE_EQ(PrimeVerticalRadius(r, r, lat), r);
+        EXPECT_NEAR(ParallelRadius(r, r, lat), r * std::cos(phi), 1e-6);
+        EXPECT_NEAR(IsometricLatitudeFactor(r, r, lat), std::tan(Pi / 4 + phi / 2), 1e-12);
+        EXPECT_NEAR(AuthalicAreaFunction(r, r, lat), r * r * std::sin(phi), 1e-3);
+        EXPECT_NEAR(MeridianArcLength(r, r, lat), r * phi, 1e-6);
+    }
+}
+
+TEST(EllipsoidSeries, OnKrasovsky)
+{
+    const auto [a, b] = Krasovsky;
+    EXPECT_NEAR(FirstEccentricitySqr(a, b), 0.0066934216, 1e-10);
+    EXPECT_NEAR(MeridianArcLength(a, b, 90), 10002137.50, 0.005);
+    EXPECT_NEAR(MeridianArcLength(a, b, -90), -10002137.50, 0.005);
+    // One degree of latitude at 45 degrees is about 111.1 km.
+    EXPECT_NEAR(MeridianArcLength(a, b, 45.5) - MeridianArcLength(a, b, 44.5), 111136, 5);
+    EXPECT_NEAR(PrimeVerticalRadius(a, b, 0), a, 1e-6);
+    EXPECT_GT(PrimeVerticalRadius(a, b, 90), a);
+}
+
+TEST(GeodesicDirect, SpecialCases)
+{
+    double lon = 1, lat = 2, back = 3;
+    EXPECT_TRUE(SolveGeodesicDirect(lon, lat, back, 0, 0, 10, 20, 45, 0));
+    EXPECT_EQ(lon, 10);
+    EXPECT_EQ(lat, 20);
+    EXPECT_EQ(back, 0);
+
+    lon = lat = back = 7;
+    EXPECT_FALSE(SolveGeodesicDirect(lon, lat, back, 0, 6356863, 10, 20, 45, 1000));
+    EXPECT_FALSE(SolveGeodesicDirect(lon, lat, back, 6378245, -1, 10, 20, 45, 1000));
+    EXPECT_EQ(lon, 7);
+    EXPECT_EQ(lat, 7);
+    EXPECT_EQ(back, 7);
+}
+
+TEST(GeodesicDirect, KnownEnds)
+{
+    struct Case {
+        const char* Name;
+        double A, B, Lon1, Lat1, Azimuth, Distance;
+        double Lon2, Lat2, Back;
+        double Tolerance;
+    };
+    const double r = 6370997;
+    const auto [ka, kb] = Krasovsky;
+    const Case cases[] = {
+        {"quarter equator", r, r, 0, 0, 90, r * Pi / 2, 90, 0, 270, 1e-9},
+        {"north along a meridian", ka, kb, 30, 0, 0, MeridianArcLength(ka, kb, 60), 30, 60, 180,
+         1e-7},
+        {"along a meridian south", ka, kb, 30, 45, 180, MeridianArcLength(ka, kb, 45), 30, 0, 0,
+         1e-7},
+        {"westwards on the equator", r, r, 10, 0, 270, r * Pi / 18, 0, 0, 90, 1e-9},
+    };
+    for (const Case& c : cases) {
+        double lon = 0, lat = 0, back = 0;
+        ASSERT_TRUE(
+            SolveGeodesicDirect(lon, lat, back, c.A, c.B, c.Lon1, c.Lat1, c.Azimuth, c.Distance))
+            << c.Name;
+        EXPECT_NEAR(lon, c.Lon2, c.Tolerance) << c.Name;
+        EXPECT_NEAR(lat, c.Lat2, c.Tolerance) << c.Name;
+        EXPECT_NEAR(back, c.Back, 1e-6) << c.Name;
+    }
+}
+
+TEST(GeodesicDirect, NearAntipodalEndsTerminate)
+{
+    // Half the equator on the ellipsoid runs past the antipode; whatever the
+    // series does there, the routine answers (settled or not) and a settled
+    // answer is a point on the globe.
+    const auto [a, b] = Krasovsky;
+    for (double distance : {20003931.0, 20015000.0, 20037000.0}) {
+        double lon = 0, lat = 0, back = 0;
+        if (SolveGeodesicDirect(lon, lat, back, a, b, 0, 0.5, 90, distance)) {
+            EXPECT_GE(lon, -180);
+            EXPECT_LT(lon, 180);
+            EXPECT_GE(back, 0);
+            EXPECT_LT(back, 360);
+        }
+    }
+}
+
+TEST(PolePolarCoordinates, PoleAndNorthPole)
+{
+    double z = 1, azimuth = 1;
+    PolePolarCoordinates(z, azimuth, 40, 50, 40, 50, 0);
+    EXPECT_NEAR(z, 0, 1e-7);
+    EXPECT_EQ(azimuth, 0);
+
+    for (double lon : {-120.0, 0.0, 30.0, 170.0}) {
+        const double lat = 35;
+        PolePolarCoordinates(z, azimuth, lon, lat, 10, 90, 0);
+        const double delta = (lon - 10) * DegToRad;
+        EXPECT_NEAR(z, (90 - lat) * DegToRad, 1e-12) << lon;
+        EXPECT_NEAR(azimuth, std::atan2(std::sin(delta), -std::cos(delta)), 1e-12) << lon;
+    }
+}
+
+} // namespace ovl::test

@@ -1,0 +1,149 @@
+#pragma once
+// The shape figure: abstract base of every vector shape (points,
+// multipoints, linestrings, polylines, polygons, collections), each with
+// optional heights (Z) and measures (M). It adds the shape type code to the
+// figure and the operations that work on any shape by dispatching on it.
+
+#include "model/Figure.h"
+#include "shapes/ShapeTypes.h"
+
+#include <functional>
+
+namespace ovl {
+
+class TShapeFigure;
+
+/// Undo captions shared by the shape classes.
+inline constexpr TResStringRec SShapeMoveAdjustPoint{"Перемещение точки настройки"};
+inline constexpr TResStringRec SShapeTransformCoordinates{"Преобразование координат фигуры"};
+inline constexpr TResStringRec SShapeChangeCoordinates{"Изменение координат фигуры"};
+
+/// Kind tests: true only for a figure (may be nullptr) of that base kind.
+bool IsPoint(const TFigure* Figure);
+bool IsLinestring(const TFigure* Figure);
+bool IsPolyline(const TFigure* Figure);
+bool IsPolygon(const TFigure* Figure);
+bool IsMultipoint(const TFigure* Figure);
+
+/// Base of every shape. Totals and geometry visit the points, multipoints
+/// and linestrings here; the multipart and collection kinds join as they are
+/// built (until then they count as kinds without points).
+class TShapeFigure : public TFigure {
+public:
+    using TFigure::TFigure;
+
+    /// The descriptor of TShapeFigure (abstract).
+    static const TFigureClassInfo& StaticClass();
+    TFigureClass ClassType() const override { return &StaticClass(); }
+
+    /// The shape type code (below 128).
+    virtual TShapeType GetShapeType() const = 0;
+    /// The mean measure (base and points: 0).
+    virtual double AverageM() { return 0; }
+    /// The mean height (base and points: 0).
+    virtual double AverageZ() { return 0; }
+
+    /// ShapeBaseType of the code.
+    TShapeType GetBaseShapeType() const { return ShapeBaseType(GetShapeType()); }
+    /// Whether the figure carries measures / heights.
+    bool HasM() const { return ShapeTypeHasM(GetShapeType()); }
+    bool HasZ() const { return ShapeTypeHasZ(GetShapeType()); }
+
+    // -- Totals -------------------------------------------------------------
+
+    /// Points of the figure: 1 for a point, the point count of a multipoint
+    /// or linestring, 0 for a kind without points.
+    int TotalPointNumber();
+    /// Parts: 1 for a point, multipoint or linestring.
+    int TotalPartNumber();
+    /// Points that carry measures / heights.
+    int TotalMPointNumber();
+    int TotalZPointNumber();
+    /// Every point in one array; Ms and Zs (may be nullptr) get one value per
+    /// point, 0 where the figure carries none.
+    void GetTotalPoints(TModelPointDynArray& TotalPoints, TDoubleDynArray* TotalMs,
+                        TDoubleDynArray* TotalZs);
+    /// One row per part: a point gives 2 copies of itself (3 with
+    /// PolygonParts); a multipoint or linestring its points, a single one
+    /// doubled, closed by the first point again with PolygonParts (an empty
+    /// one: nothing, or one point (0, 0) with PolygonParts). Ms and Zs (may be
+    /// nullptr) run parallel, 0 where the figure carries none.
+    void GetTotalParts(bool PolygonParts, TModelPointDynMatrix& TotalPoints,
+                       TDoubleDynMatrix* TotalMs, TDoubleDynMatrix* TotalZs);
+
+    // -- Geometry -----------------------------------------------------------
+
+    /// The mean of the points (a point's position); UndefinedModelPoint for a
+    /// kind without points.
+    TModelPoint Centroid();
+    /// Distance from Point: to a point's position, to the nearest vertex of
+    /// a multipoint or linestring; UndefinedValue for an empty figure.
+    double DistanceTo(const TModelPoint& Point, double InsideDistance) override;
+    /// Distance between two shapes (UndefinedValue for nullptr or when
+    /// either has no points).
+    double DistanceTo(TShapeFigure* Figure);
+    /// The point or vertex nearest to P within MaxDistance (P itself when
+    /// none is). M, Z and Snapped (each may be nullptr) receive the snapped
+    /// place's measure and height where the figure carries them, and whether
+    /// it snapped.
+    TModelPoint SnapPoint(const TModelPoint& P, double MaxDistance, double* M, double* Z,
+                          bool* Snapped);
+    /// True when Figure (may be nullptr) is of the same base kind and every
+    /// point of each lies within Precision (a negative one counts as 0) of
+    /// the other.
+    bool IsEqualTo(TShapeFigure* Figure, double Precision);
+    /// Whether this point or multipoint (with points) lies inside Figure
+    /// (may be nullptr): every point within Precision of it. False for the
+    /// other kinds until their tests are built.
+    bool IsInside(TShapeFigure* Figure, double Precision);
+    /// For a point or multipoint, IsInside; false for the other kinds until
+    /// their tests are built.
+    bool IsIntersectedWith(TShapeFigure* Figure, double Precision);
+
+    // -- Parameters ---------------------------------------------------------
+
+    /// Copies the geometry of a shape of the same code through the compact
+    /// stream in one update ("Копирование параметров фигуры"); other figures
+    /// are ignored. A shape of another code raises EShapeError
+    /// SShapeUnsupportedFormat until the conversions are built.
+    void Assign(TFigure* Source) override;
+
+protected:
+    /// The name of the figure's code.
+    std::string GetCaption() override;
+
+    /// Runs Change inside one update named Caption (closed also on a
+    /// failure).
+    void InUpdate(const TUndoCaption& Caption, const std::function<void()>& Change);
+    /// A drag of one edit handle: the cross markers drawn in not mode at the
+    /// previous and the current place (when Canvas and Transformator are
+    /// given), and for mppSimple and mppMoved the move through Apply in one
+    /// update ("Перемещение точки настройки"). Raises the read-only error
+    /// first.
+    void DragHandle(const TModelPoint& PrevPos, const TModelPoint& CurPos,
+                    TMoveAdjustPointPhase Phase, TCanvas* Canvas,
+                    TCoordinateTransformator* Transformator, const std::function<void()>& Apply);
+};
+
+/// The figure as a shape; nullptr for nullptr and other figures.
+TShapeFigure* AsShape(TFigure* Figure);
+
+/// Cuts: what of Figure (may be nullptr) lies on the kept side of a line,
+/// or nullptr when nothing does. CutBottom keeps what lies above Y =
+/// CutLine, CutTop below it, CutLeft right of X = CutLine, CutRight left of
+/// it, CutByLine left of the direction P1 to P2; ExclusiveBorder drops what
+/// lies on the line. On return Copy tells whether the result is a new figure
+/// the caller owns. A point is kept as itself (Copy false); the other kinds
+/// give nullptr until their cuts are built.
+TShapeFigure* CutBottom(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder);
+TShapeFigure* CutTop(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder);
+TShapeFigure* CutLeft(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder);
+TShapeFigure* CutRight(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder);
+TShapeFigure* CutByLine(TShapeFigure* Figure, const TModelPoint& P1, const TModelPoint& P2,
+                        bool& Copy, bool ExclusiveBorder);
+/// What of Figure lies in CutRect. A point is tested against the rectangle
+/// and kept as itself with Copy false.
+TShapeFigure* CutByRect(TShapeFigure* Figure, const TModelRect& CutRect, bool& Copy,
+                        bool ExclusiveBorder);
+
+} // namespace ovl

@@ -1,0 +1,73 @@
+#pragma once
+// Fixtures shared by the shape tests.
+
+#include "model/Figure.h"
+#include "model/UndoManager.h"
+#include "platform/io/MemoryStream.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+
+/// An owner with its own undo manager that counts what its figures report.
+class TShapeOwner : public IFigureEvents {
+public:
+    TUndoManager* GetUndoManager() override { return &Manager; }
+    void FigureChanged(TFigure*, TFigureChanges Changes) override
+    {
+        ++Reports;
+        Last = Changes;
+    }
+
+    TUndoManager Manager;
+    int Reports = 0;
+    TFigureChanges Last = 0;
+};
+
+/// Little-endian bytes of values, to spell out golden streams.
+class TBytesBuilder {
+public:
+    TBytesBuilder& I32(std::int32_t v) { return Raw(&v, sizeof v); }
+    TBytesBuilder& U32(std::uint32_t v) { return Raw(&v, sizeof v); }
+    TBytesBuilder& F64(double v) { return Raw(&v, sizeof v); }
+    std::vector<std::uint8_t> Bytes;
+
+private:
+    TBytesBuilder& Raw(const void* p, std::size_t n)
+    {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        Bytes.insert(Bytes.end(), b, b + n);
+        return *this;
+    }
+};
+
+/// The compact stream of Figure.
+inline std::vector<std::uint8_t> CompactBytes(TFigure& Figure)
+{
+    TBytesStream Stream;
+    Figure.SaveToStream(Stream);
+    return Stream.Bytes();
+}
+
+/// Loads Bytes into Figure.
+inline void LoadBytes(TFigure& Figure, const std::vector<std::uint8_t>& Bytes)
+{
+    TBytesStream Stream(Bytes);
+    Figure.LoadFromStream(Stream);
+}
+
+/// The message of what Action raises; "" when it raises nothing.
+template <class F> std::string ErrorOf(F&& Action)
+{
+    try {
+        Action();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+} // namespace ovl::test
