@@ -7,6 +7,7 @@
 #include "geometry/Distances.h"
 #include "geometry/PolyLengths.h"
 #include "geometry/records/Tolerance.h"
+#include "model/GeometryCollector.h"
 #include "model/UndoManager.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Format.h"
@@ -112,11 +113,6 @@ TShapeMultipoint::~TShapeMultipoint()
     if (FPointObjects && OwnPointObjects())
         for (TObject* Object : *FPointObjects)
             delete Object;
-}
-
-void TShapeMultipoint::InitEmpty(int PointNumber)
-{
-    SetPointNumber(PointNumber);
 }
 
 const TFigureClassInfo& TShapeMultipoint::StaticClass()
@@ -828,6 +824,16 @@ void TShapeMultipoint::TransformCoordinates(ICoordinateConvertor& Convertor)
             P = Convertor.Convert(P);
         AddChanges(fctXY);
     });
+}
+
+void TShapeMultipoint::CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode)
+{
+    if (GetBaseShapeType() == stLinestring) {
+        Collector.AddPoly(FPoints, false, "", nullptr);
+        return;
+    }
+    for (const TModelPoint& P : FPoints)
+        Collector.AddPoint(P, nullptr);
 }
 
 int TShapeMultipoint::GetAdjustPointCount()

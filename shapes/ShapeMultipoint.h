@@ -50,8 +50,30 @@ public:
     /// One point (0, 0), reporting to AEvents (may be nullptr).
     explicit TShapeMultipoint(IFigureEvents* AEvents);
     ~TShapeMultipoint() override;
-    /// N points (0, 0).
-    void InitEmpty(int PointNumber);
+
+    /// A free figure of class T (this class or a descendant) with N points
+    /// (0, 0).
+    template <class T = TShapeMultipoint> static std::unique_ptr<T> CreateEmpty(int PointNumber)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetPointNumber(PointNumber);
+        return Figure;
+    }
+    /// A free figure of class T with the points (a matrix's parts joined).
+    template <class T = TShapeMultipoint>
+    static std::unique_ptr<T> CreateNew(const TModelPointDynArray& Points)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPoints(Points);
+        return Figure;
+    }
+    template <class T = TShapeMultipoint>
+    static std::unique_ptr<T> CreateNew(const TModelPointDynMatrix& Points)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPoints(Points);
+        return Figure;
+    }
 
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
@@ -181,6 +203,9 @@ public:
     /// A newer version raises the version error naming "многоточечная фигура".
     void LoadFromStream(TStream& S) override;
     void TransformCoordinates(ICoordinateConvertor& Convertor) override;
+    /// A linestring's points as one open polyline; a multipoint's as separate
+    /// points.
+    void CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode Mode) override;
     using TFigure::TransformCoordinates;
     int GetAdjustPointCount() override;
     TAdjustPoint GetAdjustPoint(int AdjustPointIndex,
@@ -242,6 +267,16 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 38; }
+    /// A free figure of class T with the points and their heights (arrays of
+    /// other lengths raise the count error).
+    template <class T = TShapeMultipoint_Z>
+    static std::unique_ptr<T> CreateNewZ(const TModelPointDynArray& Points,
+                                         const TDoubleDynArray& Zs)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPointsZ(Points, Zs);
+        return Figure;
+    }
     TDoubleDynArray* ZsRef() override { return &FZs; }
 
 private:
@@ -255,6 +290,15 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 28; }
+    /// A free figure of class T with the points and their measures.
+    template <class T = TShapeMultipointM>
+    static std::unique_ptr<T> CreateNewM(const TModelPointDynArray& Points,
+                                         const TDoubleDynArray& Ms)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPointsM(Points, Ms);
+        return Figure;
+    }
     TDoubleDynArray* MsRef() override { return &FMs; }
 
 private:
@@ -268,6 +312,24 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 18; }
+    /// A free figure of class T with the points, measures and heights.
+    template <class T = TShapeMultipointMZ>
+    static std::unique_ptr<T> CreateNewMZ(const TModelPointDynArray& Points,
+                                          const TDoubleDynArray& Ms, const TDoubleDynArray& Zs)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPointsMZ(Points, Ms, Zs);
+        return Figure;
+    }
+    /// The same with heights only (the measures stay 0).
+    template <class T = TShapeMultipointMZ>
+    static std::unique_ptr<T> CreateNewZ(const TModelPointDynArray& Points,
+                                         const TDoubleDynArray& Zs)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPointsZ(Points, Zs);
+        return Figure;
+    }
     TDoubleDynArray* ZsRef() override { return &FZs; }
 
 private:

@@ -3,6 +3,7 @@
 #include "base/StreamHelpers.h"
 #include "geometry/CoordinateConvertors.h"
 #include "geometry/records/Tolerance.h"
+#include "model/GeometryCollector.h"
 #include "model/UndoManager.h"
 
 #include <cmath>
@@ -183,6 +184,11 @@ void TShapePoint::TransformCoordinates(ICoordinateConvertor& Convertor)
 {
     CheckNotReadOnly();
     InUpdate(&SShapeTransformCoordinates, [&] { SetPosition(Convertor.Convert(FPosition)); });
+}
+
+void TShapePoint::CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode)
+{
+    Collector.AddPoint(FPosition, nullptr);
 }
 
 int TShapePoint::GetAdjustPointCount()

@@ -66,6 +66,8 @@ public:
     /// a newer version raises the version error naming "точечная фигура".
     void LoadFromStream(TStream& S) override;
     void TransformCoordinates(ICoordinateConvertor& Convertor) override;
+    /// The position as one point, in every mode.
+    void CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode Mode) override;
     using TFigure::TransformCoordinates;
     /// 0 for a read-only point, else 1.
     int GetAdjustPointCount() override;

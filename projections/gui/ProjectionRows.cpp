@@ -4,6 +4,7 @@
 #include "controls/Property.h"
 #include "controls/PropertyComboRows.h"
 #include "controls/PropertyNumberRows.h"
+#include "projections/ConicProjections.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/ReferenceEllipsoids.h"
@@ -42,6 +43,10 @@ constexpr const char* SK2 = "K(2)";
 constexpr const char* SPointsMain = "Точки проецирования";
 constexpr const char* SFrontPoint = "Передняя точка";
 constexpr const char* SRearPoint = "Задняя точка";
+constexpr const char* SConicMain = "Управляющий коэффициент";
+constexpr const char* SConicK = "K";
+constexpr const char* SPerspectiveMain = "Перспектива";
+constexpr const char* SDistance = "Расстояние до точки проектирования";
 
 constexpr double MaxLength = 1.7e308;
 
@@ -152,6 +157,19 @@ void AddComboPerspectiveRows(const TComboPerspectiveCylinderProjection& p, TProp
     AddLength(ks, SK2, p.K2(), ppK2);
 }
 
+void AddConicRows(const TProjection& projection, TProperties& properties)
+{
+    if (const auto* p = dynamic_cast<const TEquidistortion2ConformalConicProjection*>(&projection);
+        p && !p->NoParams()) {
+        TProperties& rows = AddHeading(properties, SConicMain, ppConicMain);
+        rows.AddDouble(SConicK, p->ControlCoefficient(), {Id(ppK1)});
+    }
+    if (const auto* p = dynamic_cast<const TPerspectiveConicProjection*>(&projection)) {
+        TProperties& rows = AddHeading(properties, SPerspectiveMain, ppPerspectiveMain);
+        rows.AddDouble(SDistance, p->Distance(), {Id(ppDistance)});
+    }
+}
+
 } // namespace
 
 void GetProjectionProperties(TProjection& projection, TProperties& properties)
@@ -161,6 +179,7 @@ void GetProjectionProperties(TProjection& projection, TProperties& properties)
         AddWorldRows(*world, properties);
     if (const auto* combo = dynamic_cast<const TComboPerspectiveCylinderProjection*>(&projection))
         AddComboPerspectiveRows(*combo, properties);
+    AddConicRows(projection, properties);
 }
 
 void SetProjectionProperty(TProjection& projection, const TProperty& prop)

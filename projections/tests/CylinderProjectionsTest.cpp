@@ -1,3 +1,4 @@
+#include "projections/ConicProjections.h"
 #include "projections/EllipsoidSeries.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionRegistry.h"
@@ -176,6 +177,10 @@ TEST_F(CylinderProjectionsTest, EveryClassRoundTripsThroughItsInverse)
             std::unique_ptr<TProjection> made = c->Create();
             auto* p = dynamic_cast<TWorldProjection*>(made.get());
             ASSERT_NE(p, nullptr) << c->ClassName();
+            // The default coefficients of the meridian-equidistant cone
+            // (C = 0) fold the equator onto the pole image.
+            if (c->ClassName() == TEquidistantConicProjection::TypeName)
+                p->SetKs(10000000, 50);
             p->SetEllipsoid(KrasovskyA, KrasovskyB);
             p->SetStandardParallel(30);
             p->SetOrigin(-3000, 5000);

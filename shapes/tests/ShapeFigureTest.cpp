@@ -143,6 +143,23 @@ TEST(ShapeFigure, CutByRectOfAPoint)
     }
 }
 
+// The shapes hand their geometry to the collector that the figure's
+// polygon test reads.
+TEST(ShapeFigure, CollectedGeometryLiesInsideAPolygon)
+{
+    const TModelPointDynArray Square{{0, 0}, {0, 2}, {2, 2}, {2, 0}};
+    auto Point = TShapePoint::CreateNew({1, 1});
+    auto Outside = TShapePoint::CreateNew({3, 1});
+    auto Line = TShapeMultipoint::CreateNew<TShapeLinestring>({{0.5, 0.5}, {1.5, 1.5}});
+    auto Crossing = TShapeMultipoint::CreateNew<TShapeLinestring>({{1, 1}, {3, 1}});
+    auto Scattered = TShapeMultipoint::CreateNew({{1, 1}, {3, 1}});
+    EXPECT_TRUE(Point->IsInsidePolygon(Square, false));
+    EXPECT_FALSE(Outside->IsInsidePolygon(Square, false));
+    EXPECT_TRUE(Line->IsInsidePolygon(Square, false));
+    EXPECT_FALSE(Crossing->IsInsidePolygon(Square, false));
+    EXPECT_FALSE(Scattered->IsInsidePolygon(Square, false));
+}
+
 TEST(ShapeFigure, AssignCopiesShapesOfTheSameCode)
 {
     TShapeOwner Owner;

@@ -443,3 +443,29 @@ TEST(ShapeLinestring, Distances)
 
 } // namespace
 } // namespace ovl::test
+
+namespace ovl::test {
+namespace {
+
+TEST(ShapeMultipoint, Factories)
+{
+    EXPECT_EQ(TShapeMultipoint::CreateEmpty(3)->PointNumber(), 3);
+    EXPECT_EQ(TShapeMultipoint(nullptr).PointNumber(), 1);
+    auto Line = TShapeMultipoint::CreateNew<TShapeLinestring>(
+        TModelPointDynMatrix{{{0, 0}, {1, 1}}, {{2, 2}}});
+    EXPECT_EQ(Line->GetShapeType(), 2);
+    EXPECT_EQ(Line->PointNumber(), 3);
+    auto Raised = TShapeMultipoint_Z::CreateNewZ<TShapeLinestring_Z>({{0, 0}, {1, 1}}, {5, 6});
+    EXPECT_EQ(Raised->GetShapeType(), 32);
+    EXPECT_EQ(Raised->GetPointZ(1), 6);
+    auto Both = TShapeMultipointMZ::CreateNewZ({{0, 0}}, {5});
+    EXPECT_EQ(Both->GetPointZ(0), 5);
+    EXPECT_EQ(Both->GetPointM(0), 0);
+    EXPECT_EQ(ErrorOf([] {
+                  TShapeMultipointM::CreateNewM({{0, 0}}, {1, 2});
+              }),
+              SShapePointsMsMismatch);
+}
+
+} // namespace
+} // namespace ovl::test

@@ -4,6 +4,7 @@
 #include "controls/Property.h"
 #include "controls/PropertyComboRows.h"
 #include "controls/PropertyNumberRows.h"
+#include "projections/ConicProjections.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/TransverseCylinderProjections.h"
@@ -183,6 +184,37 @@ TEST_F(ProjectionRowsTest, EditedRowsReachTheProjectionInDegrees)
     EXPECT_NEAR(next.CentralMeridian(), 0.5 * RadToDeg, 1e-12);
     EXPECT_EQ(next.EllipsoidA(), 6378245);
     EXPECT_EQ(next.OriginX(), 7500000);
+}
+
+TEST_F(ProjectionRowsTest, ConicOwnRowsAreEditedButNotRemembered)
+{
+    TEquidistortion2ConformalConicProjection cone;
+    GetProjectionProperties(cone, FRows);
+    EXPECT_EQ(Children(FRows, "Управляющий коэффициент"), (std::vector<std::string>{"K"}));
+    TProperty* k = FindRow(FRows, ppK1);
+    ASSERT_NE(k, nullptr);
+    static_cast<TPropertyDouble*>(k)->SetValue(4.5);
+    SetProjectionProperty(cone, *k);
+    EXPECT_EQ(cone.ControlCoefficient(), 4.5);
+    EXPECT_EQ(TEquidistortion2ConformalConicProjection().ControlCoefficient(), 7);
+
+    TProperties rectRows{nullptr};
+    TEquidistortion2RectConformalConicProjection rect;
+    GetProjectionProperties(rect, rectRows);
+    EXPECT_EQ(FindRow(rectRows, ppConicMain), nullptr);
+
+    TProperties perspectiveRows{nullptr};
+    TPerspectiveConicProjection perspective;
+    GetProjectionProperties(perspective, perspectiveRows);
+    EXPECT_EQ(Children(perspectiveRows, "Перспектива"),
+              (std::vector<std::string>{"Расстояние до точки проектирования"}));
+    TProperty* distance = FindRow(perspectiveRows, ppDistance);
+    ASSERT_NE(distance, nullptr);
+    EXPECT_EQ(distance->AsDouble(), 10000000);
+    static_cast<TPropertyDouble*>(distance)->SetValue(8000000);
+    SetProjectionProperty(perspective, *distance);
+    EXPECT_EQ(perspective.Distance(), 8000000);
+    EXPECT_EQ(TPerspectiveConicProjection().Distance(), 10000000);
 }
 
 } // namespace ovl::test

@@ -1,0 +1,159 @@
+#include "triangulation/TrnModel.h"
+
+#include <algorithm>
+
+namespace ovl {
+
+namespace {
+
+template <class T> TFigureClassInfo::TConstructor MakeConstructor()
+{
+    return [](IFigureEvents* AEvents) -> std::unique_ptr<TFigure> {
+        return std::make_unique<T>(AEvents);
+    };
+}
+
+void SetBit(std::uint8_t& Options, std::uint8_t Bit, bool Value)
+{
+    Options = Value ? (Options | Bit) : (Options & ~Bit);
+}
+
+TModelRect GridBox(std::initializer_list<const TTrnNode*> Nodes)
+{
+    TModelRect Box{1e308, -1e308, -1e308, 1e308};
+    for (const TTrnNode* N : Nodes) {
+        if (!N)
+            continue;
+        Box.Xmin = std::min(Box.Xmin, double(N->FX));
+        Box.Xmax = std::max(Box.Xmax, double(N->FX));
+        Box.Ymin = std::min(Box.Ymin, double(N->FY));
+        Box.Ymax = std::max(Box.Ymax, double(N->FY));
+    }
+    return Box;
+}
+
+} // namespace
+
+const TFigureClassInfo& TTrnFigure::StaticClass()
+{
+    static const TFigureClassInfo Info("TTrnFigure", &TFigure::StaticClass(), {});
+    return Info;
+}
+
+const TFigureClassInfo& TTrnNode::StaticClass()
+{
+    static const TFigureClassInfo Info("TTrnNode", &TTrnFigure::StaticClass(),
+                                       MakeConstructor<TTrnNode>());
+    return Info;
+}
+
+TModelRect TTrnNode::GetBounds()
+{
+    return GridBox({this});
+}
+
+const TFigureClassInfo& TTrnRib::StaticClass()
+{
+    static const TFigureClassInfo Info("TTrnRib", &TTrnFigure::StaticClass(),
+                                       MakeConstructor<TTrnRib>());
+    return Info;
+}
+
+void TTrnRib::SetSmooth(bool Value)
+{
+    SetBit(FOptions, TrnRibSmooth, Value);
+}
+
+void TTrnRib::SetCutOff(bool Value)
+{
+    SetBit(FOptions, TrnRibCutOff, Value);
+}
+
+TTrnElementList& TTrnRib::NeedStructs()
+{
+    if (!FStructs)
+        FStructs = std::make_unique<TTrnElementList>();
+    return *FStructs;
+}
+
+TModelRect TTrnRib::GetBounds()
+{
+    return GridBox({P[0], P[1]});
+}
+
+const TFigureClassInfo& TTrnTriangle::StaticClass()
+{
+    static const TFigureClassInfo Info("TTrnTriangle", &TTrnFigure::StaticClass(),
+                                       MakeConstructor<TTrnTriangle>());
+    return Info;
+}
+
+void TTrnTriangle::SetKind(TTriangleKind Value)
+{
+    FOptions = static_cast<std::uint8_t>((FOptions & ~TriangleKindMask) |
+                                         (static_cast<std::uint8_t>(Value) & TriangleKindMask));
+}
+
+void TTrnTriangle::SetDeletedFlag(bool Value)
+{
+    SetBit(FOptions, TriangleDeleted, Value);
+}
+
+void TTrnTriangle::SetSkipIsolines(bool Value)
+{
+    SetBit(FOptions, TriangleNoIsolines, Value);
+}
+
+bool TTrnTriangle::IsOnBorder() const
+{
+    return std::any_of(T.begin(), T.end(),
+                       [](const TTrnTriangle* N) { return !N || N->DeletedFlag(); });
+}
+
+int TTrnTriangle::NeighbourIndex(const TTrnTriangle* Neighbour) const
+{
+    for (int i = 0; i < 3; ++i)
+        if (T[i] == Neighbour)
+            return i;
+    return -1;
+}
+
+int TTrnTriangle::NodeIndex(const TTrnNode* Node) const
+{
+    for (int i = 0; i < 3; ++i)
+        if (P[i] == Node)
+            return i;
+    return -1;
+}
+
+void TTrnTriangle::InterpolateWeights(double InterX, double InterY, double& W0, double& W1,
+                                      double& W2) const
+{
+    const double Dx = InterX - P[0]->FX;
+    const double Dy = InterY - P[0]->FY;
+    const double E1x = double(P[1]->FX) - P[0]->FX;
+    const double E1y = double(P[1]->FY) - P[0]->FY;
+    const double E2x = double(P[2]->FX) - P[0]->FX;
+    const double E2y = double(P[2]->FY) - P[0]->FY;
+    const double D = E2y * E1x - E2x * E1y;
+    W1 = (Dx * E2y - E2x * Dy) / D;
+    W2 = -(Dx * E1y - Dy * E1x) / D;
+    W0 = 1 - W1 - W2;
+}
+
+double TTrnTriangle::InterpolateHeight(double InterX, double InterY) const
+{
+    double W0 = 0;
+    double W1 = 0;
+    double W2 = 0;
+    InterpolateWeights(InterX, InterY, W0, W1, W2);
+    const double Z0 = P[0]->FZ;
+    return Z0 + W1 * (P[1]->FZ - Z0) + W2 * (P[2]->FZ - Z0);
+}
+
+TModelRect TTrnTriangle::GetBounds()
+{
+    return GridBox({P[0], P[1], P[2]});
+}
+
+} // namespace ovl

@@ -1,0 +1,102 @@
+#include "triangulation/TrnGridMapping.h"
+
+#include "platform/rtl/Rounding.h"
+#include "triangulation/TrnExceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace ovl::test {
+
+TEST(TrnGridMapping, OneScaleForBothAxes)
+{
+    TTrnGridMapping M;
+    M.SetupMapping({0, 0, 100, 1000, 10, 200, true});
+    struct TCase {
+        double Model;
+        std::int32_t Grid;
+        char Axis;
+    };
+    const TCase Cases[] = {
+        {0, -500000000, 'X'},
+        {1000, 500000000, 'X'},
+        {500, 0, 'X'},
+        {10, -490000000, 'Y'},
+        {0, -500000000, 'Y'},
+        {1000, 500000000, 'Y'},
+        {100, -500000000, 'Z'},
+        {200, 500000000, 'Z'},
+        {150, 0, 'Z'},
+        // Far outside the box the grid saturates instead of wrapping.
+        {1e12, 2147483647, 'X'},
+        {-1e300, -2147483647 - 1, 'Y'},
+    };
+    for (const TCase& c : Cases) {
+        const std::int32_t Grid = c.Axis == 'X'   ? M.ModelToIntX(c.Model)
+                                  : c.Axis == 'Y' ? M.ModelToIntY(c.Model)
+                                                  : M.ModelToIntZ(c.Model);
+        EXPECT_EQ(Grid, c.Grid) << c.Axis << " " << c.Model;
+    }
+    EXPECT_DOUBLE_EQ(M.IntToModelY(-490000000), 10);
+    EXPECT_DOUBLE_EQ(M.GridToModelX(M.ModelToGridX(123.456)), 123.456);
+    EXPECT_DOUBLE_EQ(M.FModelMaxY, 1000);
+    EXPECT_EQ(M.FMinX, TrnGridMin);
+    EXPECT_EQ(M.FMaxZ, TrnGridMax);
+    EXPECT_THROW(M.ModelToIntX(std::nan("")), EInvalidOp);
+
+    // One model unit per grid unit: halves go to the even neighbour.
+    M.SetupMapping({0, 0, 0, 1e9, 1e9, 0, false});
+    EXPECT_EQ(M.ModelToIntX(2.5), TrnGridMin + 2);
+    EXPECT_EQ(M.ModelToIntX(3.5), TrnGridMin + 4);
+    EXPECT_EQ(M.ModelToIntY(-0.5), TrnGridMin);
+}
+
+TEST(TrnGridMapping, NoPlanExtentRaisesAndNoHeightsMapToTheOrigin)
+{
+    TTrnGridMapping M;
+    EXPECT_THROW(M.SetupMapping({5, 7, 0, 5, 7, 3, true}), ETrnNeedAtLeast3DifferentPoint);
+    EXPECT_EQ(M.FIMScaleX, 0);
+    EXPECT_EQ(M.FIMScaleY, 0);
+    // Within the relative tolerance of 1e-12 the extent counts as none.
+    EXPECT_THROW(M.SetupMapping({1e6, 0, 0, 1e6 + 1e-7, 1e-7, 0, false}),
+                 ETrnNeedAtLeast3DifferentPoint);
+    EXPECT_THROW(M.SetupMapping({-1e308, 0, 0, 1e308, 0, 0, false}),
+                 ETrnNeedAtLeast3DifferentPoint);
+
+    M.SetupMapping({0, 0, 17, 10, 10, 99, false});
+    EXPECT_EQ(M.FModelOrgZ, 0);
+    EXPECT_EQ(M.FModelMaxZ, 0);
+    EXPECT_EQ(M.FIMScaleZ, 0);
+    for (double Z : {0.0, 17.0, -1e6, 1e9})
+        EXPECT_EQ(M.ModelToIntZ(Z), TrnGridMin);
+    EXPECT_EQ(M.IntToModelZ(TrnGridMin), 0);
+}
+
+TEST(TrnGridMapping, IntegerFormatIsTheModel)
+{
+    TTrnGridMapping M;
+    M.FDataFormat = tfInteger;
+    EXPECT_EQ(M.ModelToIntX(2.5), 2);
+    EXPECT_EQ(M.ModelToIntY(-3.5), -4);
+    EXPECT_EQ(M.ModelToIntZ(1e10), 2147483647);
+    EXPECT_EQ(M.IntToModelX(1500000000), 1500000000.0);
+    EXPECT_EQ(M.ModelToGridX(0.25), 0.25);
+    EXPECT_EQ(M.GridStepX(), 1.0);
+}
+
+TEST(TrnGridMapping, FlatRounding)
+{
+    TTrnGridMapping M;
+    EXPECT_EQ(M.FRoundFlatDigits, -21);
+    EXPECT_EQ(M.RoundFlat(1.23456), 1.23456);
+    M.SetRoundFlatDigits(-3);
+    EXPECT_DOUBLE_EQ(M.RoundFlat(1.23456), 1.235);
+    EXPECT_DOUBLE_EQ(M.RoundFlat(2.0004), 2.0);
+    M.SetRoundFlatDigits(2);
+    EXPECT_DOUBLE_EQ(M.RoundFlat(1250), 1200);
+    M.SetRoundFlatDigits(40);
+    EXPECT_EQ(M.FRoundFlatDigits, 20);
+}
+
+} // namespace ovl::test

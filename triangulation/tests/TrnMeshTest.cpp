@@ -1,0 +1,452 @@
+#include "triangulation/TrnMesh.h"
+
+#include "triangulation/TrnExceptions.h"
+#include "triangulation/TrnPredicates.h"
+#include "triangulation/tests/TrnTestMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <pthread.h>
+#include <random>
+
+namespace ovl::test {
+
+namespace {
+
+using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using TDelaunay = CGAL::Delaunay_triangulation_2<TKernel>;
+
+// A mesh of the unit box 0..100 with the corners (0,0), (0,100), (100,0) and
+// (100,100); the diagonal runs (0,100)–(100,0).
+class MeshTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Mesh.Start({0, 0}, {0, 100}, {100, 0});
+        Far = Mesh.Insert(100, 100);
+        ASSERT_EQ(Mesh.TriangleCount(), 2);
+    }
+    TTrnNode& Node(std::int32_t X, std::int32_t Y)
+    {
+        for (auto& N : Mesh.FNodes)
+            if (N->FX == X && N->FY == Y && N->FKind != tpkDuplicate && N->Tag() != 2)
+                return *N;
+        throw std::runtime_error("no node");
+    }
+
+    TTestMesh Mesh;
+    TTrnNode* Far = nullptr;
+};
+
+std::vector<std::array<std::int64_t, 6>> CgalKeys(const TDelaunay& D)
+{
+    std::vector<std::array<std::int64_t, 6>> Keys;
+    for (auto F = D.finite_faces_begin(); F != D.finite_faces_end(); ++F) {
+        std::array<std::array<std::int64_t, 2>, 3> C;
+        for (int i = 0; i < 3; ++i)
+            C[i] = {std::int64_t(F->vertex(i)->point().x()),
+                    std::int64_t(F->vertex(i)->point().y())};
+        std::sort(C.begin(), C.end());
+        Keys.push_back({C[0][0], C[0][1], C[1][0], C[1][1], C[2][0], C[2][1]});
+    }
+    std::sort(Keys.begin(), Keys.end());
+    return Keys;
+}
+
+// Runs Body on a thread with a small stack: a recursion as deep as the
+// model would not fit.
+void OnSmallStack(void (*Body)(void*), void* Data)
+{
+    struct TCall {
+        void (*Body)(void*);
+        void* Data;
+    } Call{Body, Data};
+    pthread_attr_t Attr;
+    pthread_attr_init(&Attr);
+    pthread_attr_setstacksize(&Attr, 1 << 20);
+    pthread_t Thread;
+    ASSERT_EQ(pthread_create(
+                  &Thread, &Attr,
+                  [](void* Arg) -> void* {
+                      auto* C = static_cast<TCall*>(Arg);
+                      C->Body(C->Data);
+                      return nullptr;
+                  },
+                  &Call),
+              0);
+    pthread_join(Thread, nullptr);
+    pthread_attr_destroy(&Attr);
+}
+
+} // namespace
+
+TEST_F(MeshTest, CoincidentNodesJoinTheExistingOne)
+{
+    TTrnNode* Inner = Mesh.Insert(40, 30);
+    const int Triangles = Mesh.TriangleCount();
+    struct TCase {
+        std::int32_t X, Y;
+        bool AllowDuplicates;
+        std::int32_t Precision;
+    };
+    const TCase Cases[] = {{40, 30, false, 0}, {40, 30, true, 0}, {43, 34, false, 5},
+                           {40, 30, true, 0},  {37, 30, true, 3}, {100, 100, false, 0}};
+    for (const TCase& c : Cases) {
+        TTrnNode& New = Mesh.AddNode(c.X, c.Y);
+        TTrnNode* Result = Mesh.InsertNode(New, c.AllowDuplicates, false, false, c.Precision);
+        EXPECT_EQ(Result, c.X == 100 ? Far : Inner) << c.X << "," << c.Y;
+        EXPECT_EQ(New.Tag(), c.AllowDuplicates ? 0 : 2);
+        EXPECT_EQ(New.FKind, c.AllowDuplicates ? tpkDuplicate : tpkNormal);
+        EXPECT_EQ(Mesh.TriangleCount(), Triangles);
+    }
+    // The duplicates form one chain in the order of their insertion.
+    int Chain = 0;
+    for (TTrnNode* N = Inner->FDuplicate; N; N = N->FDuplicate, ++Chain)
+        EXPECT_EQ(N->FKind, tpkDuplicate);
+    EXPECT_EQ(Chain, 3);
+    // A node just beyond the precision is a node of its own.
+    EXPECT_NE(Mesh.Insert(45, 30, false, 4), Inner);
+    Mesh.CheckAll();
+}
+
+TEST_F(MeshTest, NodeOnHardRibSplitsIt)
+{
+    struct TCase {
+        std::int32_t X, Y;           // the new node
+        std::int32_t AX, AY, BX, BY; // the rib's ends
+        int TrianglesAfter;
+    };
+    // The inner diagonal (two triangles to split) and a hull edge (one).
+    for (const TCase& c : {TCase{50, 50, 0, 100, 100, 0, 4}, TCase{0, 40, 0, 0, 0, 100, 3}}) {
+        TTestMesh M;
+        M.Start({0, 0}, {0, 100}, {100, 0});
+        M.Insert(100, 100);
+        TTrnNode& A = *std::find_if(M.FNodes.begin(), M.FNodes.end(), [&](auto& N) {
+                           return N->FX == c.AX && N->FY == c.AY;
+                       })->get();
+        TTrnNode& B = *std::find_if(M.FNodes.begin(), M.FNodes.end(), [&](auto& N) {
+                           return N->FX == c.BX && N->FY == c.BY;
+                       })->get();
+        TTrnRib& Rib = MakeHard(M, A, B);
+        Rib.SetSmooth(true);
+        Rib.SetCutOff(true);
+        TTrnNode Struct(nullptr);
+        Rib.NeedStructs().push_back(&Struct);
+
+        TTrnNode* New = M.Insert(c.X, c.Y);
+        M.CheckAll();
+        EXPECT_EQ(M.TriangleCount(), c.TrianglesAfter);
+        ASSERT_EQ(M.FRibs.size(), 2u);
+        for (TTrnNode* End : {&A, &B}) {
+            TTrnRib* Part = M.RibBetween(*New, *End);
+            ASSERT_NE(Part, nullptr);
+            EXPECT_TRUE(Part->Smooth());
+            ASSERT_EQ(Part->StructCount(), 1);
+            EXPECT_EQ((*Part->FStructs)[0], &Struct);
+        }
+        EXPECT_EQ(M.RibBetween(A, B), nullptr);
+        EXPECT_EQ(M.NonDelaunayEdges(), 0);
+    }
+}
+
+TEST(TrnMesh, OutsideNodeBecomesHullCornerSeeingEveryEdge)
+{
+    for (bool NoDelaunay : {false, true}) {
+        TTestMesh M;
+        M.Start({0, 0}, {200, 0}, {100, -50});
+        M.Insert(100, 300);
+        TTrnNode* New = M.Insert(100, -1000, false, 0, NoDelaunay);
+        M.CheckAll();
+        // The node sees the two lower hull edges and joins all three of
+        // their nodes; the hull edges at it end at (0,0) and (200,0).
+        EXPECT_EQ(M.TrianglesAround(*New), 2);
+        int HullEdges = 0;
+        for (auto& T : M.FTriangles)
+            for (int i = 0; i < 3; ++i)
+                if (!T->T[i] && T->NodeIndex(New) >= 0 && T->P[i] != New) {
+                    const TTrnNode* Other =
+                        T->P[(i + 1) % 3] == New ? T->P[(i + 2) % 3] : T->P[(i + 1) % 3];
+                    EXPECT_EQ(Other->FY, 0);
+                    ++HullEdges;
+                }
+        EXPECT_EQ(HullEdges, 2);
+        if (!NoDelaunay) {
+            EXPECT_EQ(M.NonDelaunayEdges(), 0);
+        }
+    }
+}
+
+TEST(TrnMesh, CocircularNodesKeepTheDiagonalTheyGot)
+{
+    struct TCase {
+        std::array<std::int32_t, 2> A, B, C, D; // a square: D inserted last
+        std::array<std::int32_t, 2> E1, E2;     // the diagonal that stays
+    };
+    // The square's fourth corner inside the first triangle's circle only
+    // touches it: no flip, whichever diagonal the first triangle gave.
+    for (const TCase& c : {TCase{{0, 0}, {0, 10}, {10, 0}, {10, 10}, {0, 10}, {10, 0}},
+                           TCase{{0, 0}, {10, 10}, {0, 10}, {10, 0}, {0, 0}, {10, 10}}}) {
+        TTestMesh M;
+        M.Start(c.A, c.B, c.C);
+        M.Insert(c.D[0], c.D[1]);
+        const auto Keys = M.TriangleKeys();
+        ASSERT_EQ(Keys.size(), 2u);
+        for (const auto& K : Keys) {
+            int Hits = 0;
+            for (int i = 0; i < 3; ++i)
+                Hits += (K[2 * i] == c.E1[0] && K[2 * i + 1] == c.E1[1]) ||
+                        (K[2 * i] == c.E2[0] && K[2 * i + 1] == c.E2[1]);
+            EXPECT_EQ(Hits, 2);
+        }
+    }
+}
+
+TEST(TrnMesh, LocationByModelPoint)
+{
+    TTestMesh M;
+    M.SetupMapping({0, 0, 0, 10, 10, 0, false});
+    auto Grid = [&](double X, double Y) { return M.GridOf(X, Y); };
+    M.Start(Grid(0, 0), Grid(10, 0), Grid(0, 10));
+    TTrnNode* Inner = M.Insert(Grid(2, 2)[0], Grid(2, 2)[1]);
+
+    EXPECT_EQ(M.GetTriangleAtPoint({1, 1}), nullptr); // not built yet
+    EXPECT_EQ(M.GetNodeAtPoint({2, 2}), nullptr);
+    M.SetBuilt(true);
+    EXPECT_NE(M.GetTriangleAtPoint({1, 1}), nullptr);
+    EXPECT_NE(M.GetTriangleAtPoint({5, 5}), nullptr);   // on the hull
+    EXPECT_EQ(M.GetTriangleAtPoint({10, 10}), nullptr); // in the box, outside the hull
+    EXPECT_EQ(M.GetTriangleAtPoint({-1, 1}), nullptr);  // outside the box
+    EXPECT_EQ(M.GetNodeAtPoint({2, 2}), Inner);
+
+    EXPECT_EQ(M.FindNodeModel({2, 2}, false), Inner);
+    EXPECT_EQ(M.FindNodeModel({3, 3}, false), nullptr);
+    EXPECT_EQ(M.FindNodeModel({2.4, 2.1}, true), Inner);
+    EXPECT_EQ(M.FindNodeInt(TrnGridMax + 1, 0, true), nullptr);
+}
+
+TEST(TrnMesh, EmptyModelHasNoTriangles)
+{
+    TTestMesh M;
+    EXPECT_THROW(M.FindTriangleInt(0, 0), ETrnNoTriangles);
+    EXPECT_THROW(M.FindTriangleGrid(0, 0, true), ETrnNoTriangles);
+    EXPECT_THROW(M.FirstLiveTriangle(), ETrnNoTriangles);
+    EXPECT_EQ(M.FindNodeInt(0, 0, true), nullptr);
+    EXPECT_EQ(M.GetTriangleAtPoint({0, 0}), nullptr);
+}
+
+TEST(TrnMesh, FlipsOfQuadrangles)
+{
+    struct TCase {
+        std::array<std::int32_t, 2> D; // the fourth corner beside (0,0), (0,10), (10,0)
+        bool Hard, DeleteRib, Flipped;
+    };
+    const TCase Cases[] = {
+        {{12, 12}, false, false, true}, {{12, 12}, true, false, false},
+        {{12, 12}, true, true, true},   {{4, 4}, false, false, false},
+        {{4, 4}, true, true, false},
+    };
+    for (const TCase& c : Cases) {
+        TTestMesh M;
+        // (4, 4) lies inside: build the concave quadrangle without flips.
+        M.Start({0, 0}, {0, 10}, {10, 0});
+        TTrnTriangle* T1 = M.TriangleAt(0);
+        if (c.D[0] == 4) {
+            // (0,10), (10,0) and (4,4) plus (0,0): a concave quadrangle
+            // (0,10), (4,4), (10,0) against (0,0)... made by hand.
+            M.FTriangles.clear();
+            M.FNodes.clear();
+            TTrnNode& A = M.AddNode(0, 0);
+            TTrnNode& B = M.AddNode(0, 10);
+            TTrnNode& C = M.AddNode(4, 4);
+            TTrnNode& D = M.AddNode(10, 0);
+            // (A, B, C) and (A, C, D) share A–C; the quadrangle A, B, C, D is
+            // concave at C.
+            TTrnTriangle& X = M.NewTriangle();
+            TTrnTriangle& Y = M.NewTriangle();
+            X.P = {&A, &B, &C};
+            Y.P = {&A, &C, &D};
+            X.T[1] = &Y;
+            Y.T[2] = &X;
+            M.StartCache(&X);
+            M.CheckAll();
+            T1 = &X;
+        } else {
+            M.Insert(c.D[0], c.D[1]);
+        }
+        TTrnTriangle* T2 = nullptr;
+        for (TTrnTriangle* N : T1->T)
+            if (N)
+                T2 = N;
+        ASSERT_NE(T2, nullptr);
+        const int K = T1->NeighbourIndex(T2);
+        TTrnNode* E1 = T1->P[(K + 1) % 3];
+        TTrnNode* E2 = T1->P[(K + 2) % 3];
+        if (c.Hard)
+            MakeHard(M, *E1, *E2);
+        const auto Before = M.TriangleKeys();
+        EXPECT_EQ(M.FlipTriangles(T1, T2, c.DeleteRib), c.Flipped);
+        M.CheckAll();
+        EXPECT_EQ(M.TriangleKeys() != Before, c.Flipped);
+        EXPECT_EQ(M.FRibs.size(), c.Hard && !c.Flipped ? 1u : 0u);
+        EXPECT_EQ(M.RibBetween(*E1, *E2) != nullptr, c.Hard && !c.Flipped);
+        // A convex quadrangle can flip back unless a rib stayed on it.
+        EXPECT_EQ(CanFlipTriangles(T1, T2), c.D[0] == 12 && !(c.Hard && !c.Flipped));
+    }
+}
+
+TEST(TrnMesh, ForcedFlipByModelQuadrangle)
+{
+    TTestMesh M;
+    M.SetupMapping({0, 0, 0, 100, 100, 0, false});
+    auto Grid = [&](double X, double Y) { return M.GridOf(X, Y); };
+    M.Start(Grid(0, 0), Grid(0, 100), Grid(100, 0));
+    M.Insert(Grid(90, 90)[0], Grid(90, 90)[1]);
+    // Delaunay made (0,0)–(90,90) the diagonal; the clockwise quadrangle
+    // asks for (0,100)–(100,0).
+    const TModelPoint Off[4] = {{0, 0}, {0, 100}, {90, 90}, {100, 0.01}};
+    EXPECT_FALSE(M.ApplyFlipQuadrangle(Off)); // (100, 0.01) is too far from its node
+    const double Near = 5 * M.FMIScaleX;      // within the tolerance of 20 grid steps
+    const TModelPoint Quad[4] = {{Near, 0}, {0, 100}, {90, 90}, {100, 0}};
+    EXPECT_TRUE(M.ApplyFlipQuadrangle(Quad));
+    M.CheckAll();
+    EXPECT_EQ(M.NonDelaunayEdges(), 2); // the new diagonal, seen from both sides
+    // The old diagonal is gone: asking again flips nothing.
+    EXPECT_FALSE(M.ApplyFlipQuadrangle(Quad));
+    const TModelPoint Back[4] = {{0, 100}, {90, 90}, {100, 0}, {0, 0}};
+    EXPECT_TRUE(M.ApplyFlipQuadrangle(Back));
+    EXPECT_EQ(M.NonDelaunayEdges(), 0);
+}
+
+TEST(TrnMesh, BrokenModelsRaiseInsteadOfLooping)
+{
+    // A back link that points elsewhere.
+    {
+        TTestMesh M;
+        M.Start({0, 0}, {0, 100}, {100, 0});
+        M.Insert(100, 100);
+        M.Insert(50, 20);
+        M.TriangleAt(1)->T = {nullptr, nullptr, nullptr};
+        EXPECT_THROW(
+            {
+                for (std::int32_t X = 0; X <= 100; X += 5)
+                    for (std::int32_t Y = 0; Y <= 100; Y += 5)
+                        M.FindTriangleInt(X, Y);
+            },
+            ETrnInternalError);
+    }
+    // Two triangles whose hull sides point at each other: a walk to the right
+    // would go round for ever.
+    {
+        TTestMesh M;
+        M.Start({0, 0}, {0, 100}, {100, 0});
+        M.Insert(100, 100);
+        for (auto& T : M.FTriangles)
+            for (TTrnTriangle*& N : T->T)
+                if (!N)
+                    N = T.get() == M.TriangleAt(0) ? M.TriangleAt(1) : M.TriangleAt(0);
+        EXPECT_THROW(M.FindTriangleInt(1000, 50), ETrnInternalError);
+        EXPECT_THROW(M.FindTriangleGrid(1000, 50, true), ETrnInternalError);
+        EXPECT_THROW(M.CheckAll(), ETrnInternalError);
+    }
+}
+
+TEST(TrnMesh, SeededInsertionStaysDelaunay)
+{
+    // Uniform points, points on a coarse grid (collinear and cocircular in
+    // plenty), short collinear runs and repeated points, in batches.
+    std::mt19937_64 Random(45);
+    std::uniform_int_distribution<std::int32_t> Any(TrnGridMin, TrnGridMax);
+    TTestMesh M;
+    M.Start({TrnGridMin, TrnGridMin}, {TrnGridMax, TrnGridMin}, {0, TrnGridMax});
+    std::vector<std::array<std::int32_t, 2>> Inserted;
+    constexpr int Batches = 10;
+    constexpr int BatchSize = 10000;
+    for (int Batch = 0; Batch < Batches; ++Batch) {
+        for (int i = 0; i < BatchSize; ++i) {
+            std::int32_t X = Any(Random);
+            std::int32_t Y = Any(Random);
+            switch (Random() % 4) {
+            case 0:
+                X = X / 50000000 * 50000000;
+                Y = Y / 50000000 * 50000000;
+                break;
+            case 1:
+                if (!Inserted.empty()) {
+                    const auto& P = Inserted[Random() % Inserted.size()];
+                    X = P[0];
+                    Y = P[1];
+                }
+                break;
+            case 2: {
+                const std::int32_t Step = std::int32_t(Random() % 1000) + 1;
+                X = X / 2 + Step * (i % 7);
+                Y = Y / 2 - Step * (i % 7);
+                break;
+            }
+            default:
+                break;
+            }
+            Inserted.push_back({X, Y});
+            M.Insert(X, Y, Random() % 2 == 0);
+        }
+        M.CheckAll();
+        EXPECT_EQ(M.NonDelaunayEdges(), 0) << "batch " << Batch;
+        EXPECT_LE(M.CacheSize(), TrnMaxCacheSize);
+    }
+    EXPECT_GT(M.CacheSize(), TrnInitialCacheSize);
+}
+
+TEST(TrnMesh, GeneralPositionGivesCgalsTriangles)
+{
+    std::mt19937_64 Random(2026);
+    std::uniform_int_distribution<std::int32_t> Any(TrnGridMin, TrnGridMax);
+    TTestMesh M;
+    TDelaunay D;
+    std::vector<std::array<std::int32_t, 2>> Points(20000);
+    for (auto& P : Points)
+        P = {Any(Random), Any(Random)};
+    M.Start(Points[0], Points[1], Points[2]);
+    for (const auto& P : Points) {
+        D.insert(TKernel::Point_2(P[0], P[1]));
+        if (&P - Points.data() >= 3)
+            M.Insert(P[0], P[1]);
+    }
+    M.CheckAll();
+    EXPECT_EQ(M.TriangleKeys(), CgalKeys(D));
+}
+
+TEST(TrnMesh, LongRunsNeedNoDeepStack)
+{
+    // Points along a line inside a large triangle leave long fans of thin
+    // triangles; each point of a circle around the line's middle then flips
+    // a long chain of them at once. All on a thread whose stack would not
+    // hold a recursion over such a chain.
+    OnSmallStack(
+        [](void*) {
+            TTestMesh M;
+            M.Start({-400000000, -400000000}, {400000000, -400000000}, {0, 400000000});
+            constexpr int LineCount = 200000;
+            for (int i = 0; i < LineCount; ++i)
+                M.Insert(-150000000 + std::int32_t(std::int64_t(i) * 300000000 / LineCount),
+                         -100000000 + std::int32_t(std::int64_t(i) * 100000000 / LineCount));
+            int LargestFan = 0;
+            for (int i = 0; i < 16; ++i) {
+                const double A = 2 * std::numbers::pi * i / 16;
+                TTrnNode* N =
+                    M.Insert(std::int32_t(std::lround(20000000 * std::cos(A))),
+                             -50000000 + std::int32_t(std::lround(20000000 * std::sin(A))));
+                LargestFan = std::max(LargestFan, M.TrianglesAround(*N));
+            }
+            M.CheckAll();
+            EXPECT_EQ(M.NonDelaunayEdges(), 0);
+            EXPECT_GT(LargestFan, LineCount / 10);
+        },
+        nullptr);
+}
+
+} // namespace ovl::test

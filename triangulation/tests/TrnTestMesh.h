@@ -1,0 +1,75 @@
+#pragma once
+// A model over plain owning vectors, for the kernel's tests, with helpers that
+// build a first triangle, insert points and check the whole model.
+
+#include "triangulation/TrnMesh.h"
+#include "triangulation/TrnModel.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace ovl::test {
+
+class TTestMesh : public TTrnMesh {
+public:
+    /// A floating-format grid: extent TrnGridMin .. TrnGridMax, heights too.
+    TTestMesh()
+    {
+        FDataFormat = tfDouble;
+        FMinX = FMinY = FMinZ = TrnGridMin;
+        FMaxX = FMaxY = FMaxZ = TrnGridMax;
+    }
+
+    int TriangleCount() const override { return int(FTriangles.size()); }
+    TTrnTriangle* TriangleAt(int Index) const override { return FTriangles.at(Index).get(); }
+    TTrnTriangle& NewTriangle() override
+    {
+        return *FTriangles.emplace_back(std::make_unique<TTrnTriangle>(nullptr));
+    }
+    TTrnRib& NewRib() override { return *FRibs.emplace_back(std::make_unique<TTrnRib>(nullptr)); }
+    void DeleteRib(TTrnRib& Rib) override
+    {
+        std::erase_if(FRibs, [&](const auto& R) { return R.get() == &Rib; });
+    }
+
+    /// A new node at (X, Y, Z), not inserted.
+    TTrnNode& AddNode(std::int32_t X, std::int32_t Y, std::int32_t Z = 0)
+    {
+        TTrnNode& N = *FNodes.emplace_back(std::make_unique<TTrnNode>(nullptr));
+        N.FX = X;
+        N.FY = Y;
+        N.FZ = Z;
+        return N;
+    }
+    /// The first triangle on three new nodes (turned clockwise) and the cache.
+    TTrnTriangle& Start(std::array<std::int32_t, 2> A, std::array<std::int32_t, 2> B,
+                        std::array<std::int32_t, 2> C);
+    /// The grid position of a model point.
+    std::array<std::int32_t, 2> GridOf(double X, double Y) const
+    {
+        return {ModelToIntX(X), ModelToIntY(Y)};
+    }
+    /// A new node inserted with the given options; the node that stands there.
+    TTrnNode* Insert(std::int32_t X, std::int32_t Y, bool AllowDuplicates = false,
+                     std::int32_t Precision = 0, bool NoDelaunay = false);
+    /// CheckTriangleEdge on every edge of every live triangle.
+    void CheckAll() const;
+    /// The soft edges that are not locally Delaunay.
+    int NonDelaunayEdges() const;
+    /// Every live triangle's corners as (X, Y) triples, each sorted, sorted.
+    std::vector<std::array<std::int64_t, 6>> TriangleKeys() const;
+    /// The rib on the edge A–B; nullptr when it is soft or missing.
+    TTrnRib* RibBetween(const TTrnNode& A, const TTrnNode& B) const;
+    /// The triangles that have Node as a corner.
+    int TrianglesAround(const TTrnNode& Node) const;
+
+    std::vector<std::unique_ptr<TTrnNode>> FNodes;
+    std::vector<std::unique_ptr<TTrnTriangle>> FTriangles;
+    std::vector<std::unique_ptr<TTrnRib>> FRibs;
+};
+
+/// A hard rib on the common edge of the two triangles at Node1–Node2.
+TTrnRib& MakeHard(TTestMesh& Mesh, TTrnNode& Node1, TTrnNode& Node2);
+
+} // namespace ovl::test
