@@ -120,8 +120,7 @@ TEST_F(AffineProjectionsTest, StoredKeysAndRememberedMatrix)
     TBytesStream bytes;
     TPropertyStreamBinary stream(BorrowStream(bytes), "");
     r.SaveTo(stream);
-    EXPECT_EQ(StoredNames(stream),
-              (std::vector<std::string>{"Angle", "P11", "P12", "P21", "P22"}));
+    EXPECT_EQ(StoredNames(stream), (std::vector<std::string>{"Angle", "P11", "P12", "P21", "P22"}));
     TRotateProjection loaded;
     stream.OpenRoot();
     loaded.LoadFrom(stream);
