@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,7 +123,11 @@ void BM_HiveParsePlain(benchmark::State& state)
     const std::string text = MakeHive(static_cast<int>(state.range(0))).Format();
     for (auto _ : state)
         benchmark::DoNotOptimize(ParsePlain(text));
-    if (ParsePlain(text).size() != static_cast<std::size_t>(state.range(0)))
+    // The text also names every ancestor key, each without values.
+    const TPlainHive parsed = ParsePlain(text);
+    const auto withValues = std::count_if(parsed.begin(), parsed.end(),
+                                          [](const auto& key) { return !key.second.empty(); });
+    if (withValues != state.range(0))
         state.SkipWithError("the peer read another hive");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
