@@ -1,6 +1,8 @@
 #include "projections/ProjectionRegistry.h"
 
 #include "platform/rtl/Startup.h"
+#include "projections/AffineProjections.h"
+#include "projections/AzimuthalProjections.h"
 #include "projections/ConicProjections.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionParameters.h"
@@ -34,7 +36,9 @@ TProjectionClass TProjectionRegistry::FindProjectionClass(std::string_view name)
 
 std::span<const TProjectionClass> BuiltInProjectionClasses()
 {
-    static const std::array<TProjectionClass, 36> classes{
+    static const std::array<TProjectionClass, 50> classes{
+        ProjectionClassOf<TAffineProjection>(),
+        ProjectionClassOf<TRotateProjection>(),
         ProjectionClassOf<TCassiniCylinderProjection>(),
         ProjectionClassOf<TTransverseCylinderProjection>(),
         ProjectionClassOf<TGaussKrugerProjection>(),
@@ -71,6 +75,18 @@ std::span<const TProjectionClass> BuiltInProjectionClasses()
         ProjectionClassOf<TEquidistant4ConicProjection>(),
         ProjectionClassOf<TEquidistant5ConicProjection>(),
         ProjectionClassOf<TPerspectiveConicProjection>(),
+        ProjectionClassOf<TAzimuthalProjection>(),
+        ProjectionClassOf<TAzimuthal1Projection>(),
+        ProjectionClassOf<TPoleConformalAzimuthalProjection>(),
+        ProjectionClassOf<TOvalConformalAzimuthalProjection>(),
+        ProjectionClassOf<TEllipsoidConformalAzimuthalProjection>(),
+        ProjectionClassOf<TSphereConformalAzimuthalProjection>(),
+        ProjectionClassOf<TAuthalicAzimuthalProjection>(),
+        ProjectionClassOf<TAuthalic1AzimuthalProjection>(),
+        ProjectionClassOf<TGnomonicAzimuthalProjection>(),
+        ProjectionClassOf<TStereographicAzimuthalProjection>(),
+        ProjectionClassOf<TOrthographicAzimuthalProjection>(),
+        ProjectionClassOf<TLairAzimuthalProjection>(),
     };
     return classes;
 }

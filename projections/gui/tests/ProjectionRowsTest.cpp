@@ -4,6 +4,7 @@
 #include "controls/Property.h"
 #include "controls/PropertyComboRows.h"
 #include "controls/PropertyNumberRows.h"
+#include "projections/AffineProjections.h"
 #include "projections/ConicProjections.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionParameters.h"
@@ -215,6 +216,36 @@ TEST_F(ProjectionRowsTest, ConicOwnRowsAreEditedButNotRemembered)
     SetProjectionProperty(perspective, *distance);
     EXPECT_EQ(perspective.Distance(), 8000000);
     EXPECT_EQ(TPerspectiveConicProjection().Distance(), 10000000);
+}
+
+TEST_F(ProjectionRowsTest, PlaneTransformRows)
+{
+    TAffineProjection affine;
+    affine.SetOrigin(5, 6);
+    GetProjectionProperties(affine, FRows);
+    EXPECT_EQ(Headings(FRows), (std::vector<std::string>{"Матрица преобразования"}));
+    EXPECT_EQ(Children(FRows, "Матрица преобразования"),
+              (std::vector<std::string>{"P[1,1]", "P[1,2]", "P[1,3]", "P[2,1]", "P[2,2]", "P[2,3]",
+                                        "P[3,1]", "P[3,2]", "P[3,3]"}));
+    EXPECT_EQ(FindRow(FRows, ppOriginY)->AsDouble(), 6);
+    TProperty* p33 = FindRow(FRows, ppP33);
+    ASSERT_NE(p33, nullptr);
+    static_cast<TPropertyDouble*>(p33)->SetValue(2);
+    SetProjectionProperty(affine, *p33);
+    EXPECT_EQ(affine.P33(), 2);
+
+    TProperties rotateRows{nullptr};
+    TRotateProjection rotate;
+    GetProjectionProperties(rotate, rotateRows);
+    EXPECT_EQ(Headings(rotateRows), (std::vector<std::string>{"Начало координат", "Вращение"}));
+    // The heading and the angle row share one id.
+    TProperties* rotation = rotateRows.Properties(1)->SubPropertiesIfAny();
+    ASSERT_NE(rotation, nullptr);
+    auto* angle = dynamic_cast<TPropertyAngle*>(rotation->Properties(0));
+    ASSERT_NE(angle, nullptr);
+    angle->SetRadians(0.5);
+    SetProjectionProperty(rotate, *angle);
+    EXPECT_NEAR(rotate.Angle(), 0.5 * RadToDeg, 1e-12);
 }
 
 } // namespace ovl::test
