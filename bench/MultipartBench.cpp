@@ -27,7 +27,8 @@ public:
 
 std::size_t HeapInUse()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 Info = mallinfo2();
+    return Info.uordblks + Info.hblkhd;
 }
 
 std::unique_ptr<ovl::TShapePolygonMZ> MakePolygon(ovl::IFigureEvents* Owner)
