@@ -134,6 +134,11 @@ TColor ColorToRGB(TColor color);
 /// The colour as GDI+ ARGB (0xAARRGGBB) with alpha 255; system colours resolved.
 uint32_t ColorToARGB(TColor color);
 
+/// The colour as the VCL writes it: the name of a colour constant ("clRed",
+/// "clBtnFace", "clNone", ...), else "$" and eight upper-case hex digits of
+/// the value ("$00804020"; -1 gives "$FFFFFFFF").
+std::string ColorToString(TColor color);
+
 /// Exchanges the low and the third byte of a 24-bit value (0x00BBGGRR <-> 0x00RRGGBB);
 /// the top byte is kept.
 uint32_t SwapRedBlue(uint32_t value);

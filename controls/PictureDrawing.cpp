@@ -173,6 +173,34 @@ void AlphaDrawBitmap(TDeviceContext& dc, int x, int y, const TBitmap& bitmap, ui
     AlphaDrawBitmapRect(dc, {x, y, x + bitmap.Width(), y + bitmap.Height()}, bitmap, alpha);
 }
 
+void PaintBlended(TCanvas& canvas, const TRect& r, uint8_t alpha,
+                  const std::function<void(TCanvas& surface)>& paint)
+{
+    if (IsEmpty(r))
+        return;
+    QImage image(r.Width(), r.Height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        TPainterDC surfaceDC(image);
+        TCanvas surface(&surfaceDC);
+        paint(surface);
+    }
+    BlendImage(canvas, r.Left, r.Top, image, alpha);
+}
+
+void BlendImage(TCanvas& canvas, int x, int y, const QImage& image, uint8_t alpha)
+{
+    if (image.isNull())
+        return;
+    QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    TPainterDC source(pixels);
+    TBlendFunction blend;
+    blend.SourceConstantAlpha = alpha;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    canvas.Handle().AlphaBlend(x, y, pixels.width(), pixels.height(), source, 0, 0, pixels.width(),
+                               pixels.height(), blend);
+}
+
 void AlphaDrawImage(TDeviceContext& dc, int x, int y, const TImageList& list, int index,
                     uint8_t alpha)
 {

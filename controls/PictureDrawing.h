@@ -10,7 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+
+class QImage;
 
 namespace ovl {
 
@@ -47,6 +50,14 @@ void AlphaDrawBitmap(TDeviceContext& dc, int x, int y, const TBitmap& bitmap, ui
 /// Image index of list at (x, y) with a constant alpha over its own alpha.
 void AlphaDrawImage(TDeviceContext& dc, int x, int y, const TImageList& list, int index,
                     uint8_t alpha);
+/// Blends image (premultiplied alpha) onto canvas at (x, y) with a constant
+/// alpha over the image's own.
+void BlendImage(TCanvas& canvas, int x, int y, const QImage& image, uint8_t alpha);
+/// Runs paint on a transparent 32-bit surface of r's size (its own
+/// coordinates, from 0) and blends the result onto canvas at r's top-left
+/// corner with a constant alpha over the painted pixels' own alpha.
+void PaintBlended(TCanvas& canvas, const TRect& r, uint8_t alpha,
+                  const std::function<void(TCanvas& surface)>& paint);
 /// Alpha 255 when enabled, 128 when not.
 uint8_t FadeAlpha(bool enabled);
 void DrawBitmapEnabled(TDeviceContext& dc, int x, int y, const TBitmap& bitmap, bool enabled);

@@ -80,7 +80,14 @@ TBitmap* TBrushSelector::GetBrushBitmap() const
 
 void TBrushSelector::PaintPattern(TCanvas& canvas, const TRect& r, int col, int row)
 {
-    const TBitmap* pattern = GetBrushPatternBitmap(row * GridColCount() + col);
+    DrawBrushPattern(canvas, {r.Left, r.Top, r.Right + 1, r.Bottom + 1}, row * GridColCount() + col,
+                     FBrushForeColor, FBrushBackColor);
+}
+
+void DrawBrushPattern(TCanvas& canvas, const TRect& r, int index, TColor foreColor,
+                      TColor backColor)
+{
+    const TBitmap* pattern = GetBrushPatternBitmap(index);
     if (!pattern)
         return;
     std::array<uint8_t, 8> rows{};
@@ -88,9 +95,9 @@ void TBrushSelector::PaintPattern(TCanvas& canvas, const TRect& r, int col, int 
         rows[std::size_t(y)] = pattern->ScanLine(y)[0];
     canvas.Pen().SetStyle(psClear);
     canvas.Brush().SetPattern(rows);
-    canvas.Font().SetColor(Rgb(FBrushForeColor));
-    canvas.Brush().SetColor(Rgb(FBrushBackColor));
-    canvas.FillRect({r.Left, r.Top, r.Right + 1, r.Bottom + 1});
+    canvas.Font().SetColor(Rgb(foreColor));
+    canvas.Brush().SetColor(Rgb(backColor));
+    canvas.FillRect(r);
     canvas.Brush().ClearPattern();
     canvas.Brush().SetStyle(bsSolid);
     canvas.Pen().SetStyle(psSolid);

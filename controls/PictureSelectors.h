@@ -36,6 +36,11 @@ private:
     TColor FBrushBackColor = 0x808000;
 };
 
+/// Fills r with pattern index (0..65) in foreColor (clear bits) and
+/// backColor (set bits); nothing for another index.
+void DrawBrushPattern(TCanvas& canvas, const TRect& r, int index, TColor foreColor,
+                      TColor backColor);
+
 class TTextAlignSelector : public TCustomSelector {
 public:
     explicit TTextAlignSelector(QWidget* parent = nullptr);

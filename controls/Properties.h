@@ -9,6 +9,7 @@
 #include "controls/Property.h"
 #include "controls/PropertyComboRows.h"
 #include "controls/PropertyControlRows.h"
+#include "controls/PropertyFlagRows.h"
 #include "controls/PropertyFontRows.h"
 #include "controls/PropertyLabelRows.h"
 #include "controls/PropertyPlacementRows.h"
@@ -30,16 +31,25 @@ class IGeometryFlasher;
 class IPropertiesCoordinates;
 class TField;
 class TGraphic;
+class TPicture;
 class TRootProperties;
 class TTreeProperties;
 class TPropertyAngle;
+class TPropertyBinary;
 class TPropertyBoolean;
+class TPropertyColor;
+class TPropertyComputer;
 class TPropertyDateTime;
 class TPropertyDouble;
+class TPropertyFileName;
+class TPropertyFolder;
 class TPropertyInteger;
+class TPropertyPatternStyle;
+class TPropertyPicture;
 class TPropertyPoint;
 class TPropertyPoint3D;
 class TPropertyScale;
+class TPropertyTextLocation;
 struct TScaleRange;
 enum TCheckBoxState : uint8_t;
 
@@ -322,6 +332,81 @@ public:
                              TAngleRange range, TAngleOrigin origin,
                              std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
                              int index = -1);
+
+    // ---- flag, style, file and picture rows
+
+    /// Flags shown as toggle buttons, one per image index, each with its
+    /// small image (the same images when read-only).
+    TPropertyFlags* AddFlags(const std::string& name, uint32_t flags,
+                             std::span<const int> imageIndices, std::initializer_list<int32_t> ids,
+                             TPropertyClass cls = nullptr, int index = -1);
+    /// As many flags as the longer array (1..32); a flag past an array's end
+    /// has image 0 there.
+    TPropertyFlags* AddFlags(const std::string& name, uint32_t flags,
+                             std::span<const int> imageIndices,
+                             std::span<const int> readOnlyImageIndices,
+                             std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                             int index = -1);
+    /// The four font styles and outline.
+    TPropertyFontStyle* AddFontStyle(const std::string& name, TFontStyles fontStyle, bool outline,
+                                     std::initializer_list<int32_t> ids,
+                                     TPropertyClass cls = nullptr, int index = -1);
+    TPropertyFontStyle* AddFontStyle(const std::string& name, TExtendedFontStyles style,
+                                     std::initializer_list<int32_t> ids,
+                                     TPropertyClass cls = nullptr, int index = -1);
+    /// A colour picked from the colour selector.
+    TPropertyColor* AddColor(const std::string& name, TColor color,
+                             std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                             int index = -1);
+    /// Where a label stands relative to its point.
+    TPropertyTextLocation* AddTextLocation(const std::string& name, TTextLocation textLocation,
+                                           std::initializer_list<int32_t> ids,
+                                           TPropertyClass cls = nullptr, int index = -1);
+    /// A fill pattern (index 0..65) in its foreground and background colours.
+    TPropertyPatternStyle* AddPatternStyle(const std::string& name, uint8_t patternStyle,
+                                           TColor fillColor, TColor fillBackColor,
+                                           std::initializer_list<int32_t> ids,
+                                           TPropertyClass cls = nullptr, int index = -1);
+
+    /// A file name chosen in an open dialog with title, filter and default
+    /// extension.
+    TPropertyFileName* AddFileName(const std::string& name, const std::string& fileName,
+                                   const std::string& dialogTitle, const std::string& filter,
+                                   const std::string& defaultExt,
+                                   std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                   int index = -1);
+    /// A folder; its dialog's tree starts at root with instruction above it.
+    TPropertyFolder* AddFolder(const std::string& name, const std::string& folder,
+                               const std::string& root, const std::string& instruction,
+                               std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                               int index = -1);
+    /// A computer's name; instruction is the prompt of its dialog.
+    TPropertyComputer* AddComputer(const std::string& name, const std::string& computer,
+                                   const std::string& instruction,
+                                   std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                   int index = -1);
+    /// A picture (a copy of graphic; none for nullptr) rowCount lines high
+    /// (resizable as memos are).
+    TPropertyPicture* AddPicture(const std::string& name, const TGraphic* graphic, int rowCount,
+                                 std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                 int index = -1);
+    TPropertyPicture* AddPicture(const std::string& name, const TPicture* picture, int rowCount,
+                                 std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                 int index = -1);
+    /// The bitmap a byte BLOB field holds after its 8-byte header; none for
+    /// anything else.
+    TPropertyPicture* AddPicture(const std::string& name, const TField& field, int rowCount,
+                                 std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                                 int index = -1);
+    /// A copy of data shown as a hexadecimal dump.
+    TPropertyBinary* AddBinary(const std::string& name, std::span<const uint8_t> data, int rowCount,
+                               std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                               int index = -1);
+    /// The bytes of a byte BLOB field, else the UTF-16 bytes of its text
+    /// (nothing on a read error).
+    TPropertyBinary* AddBinary(const std::string& name, const TField& field, int rowCount,
+                               std::initializer_list<int32_t> ids, TPropertyClass cls = nullptr,
+                               int index = -1);
 
     /// Brings the tree's nodes of this level (and below) in step with the rows.
     void UpdateNodes();

@@ -214,6 +214,13 @@ TPropertyMultirow::TPropertyMultirow(TProperties* owner) : TProperty(owner)
     FRowNumber = 3;
 }
 
+void SetMultirowRows(TPropertyMultirow& row, int rowCount)
+{
+    row.SetMinRowNumber(rowCount < 3 ? std::max(rowCount, 1) : 2);
+    row.SetMaxRowNumber(MaxPropertyRowNumber);
+    row.SetRowNumber(std::clamp(rowCount, row.MinRowNumber(), row.MaxRowNumber()));
+}
+
 void TPropertyMultirow::FitRowNumber()
 {
     SetRowNumber(Clamp(FRowNumber, FMinRowNumber, FMaxRowNumber));

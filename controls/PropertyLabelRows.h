@@ -111,6 +111,10 @@ private:
     void FitRowNumber();
 };
 
+/// The lines of a multi-line row made by the builder: rowCount lines,
+/// resizable from rowCount (below 3, at least 1; else 2) to 20.
+void SetMultirowRows(TPropertyMultirow& row, int rowCount);
+
 /// A row the object paints through FOnPaint.
 class TPropertyCustom : public TPropertyMultirow {
 public:

@@ -356,6 +356,14 @@ void TPropertyMemo::HideEditor()
     FreeEditor(FMemo);
 }
 
+bool IsByteBlobField(const TField& field)
+{
+    const TFieldType type = field.DataType();
+    const bool textBlob =
+        type == ftMemo || type == ftFmtMemo || type == ftWideMemo || type == ftOraClob;
+    return field.IsBlob() && !textBlob;
+}
+
 // ---- builder
 
 namespace {
@@ -363,23 +371,13 @@ namespace {
 /// A memo field gives its text; a binary BLOB holds UTF-16 characters.
 std::string MemoTextOf(const TField& field)
 {
-    const TFieldType type = field.DataType();
-    const bool textBlob =
-        type == ftMemo || type == ftFmtMemo || type == ftWideMemo || type == ftOraClob;
-    if (!field.IsBlob() || textBlob)
+    if (!IsByteBlobField(field))
         return field.AsString();
     const std::vector<uint8_t> bytes = field.AsBytes();
     std::u16string text(bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < text.size(); ++i)
         text[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
     return Utf16ToUtf8(text);
-}
-
-void SetMemoRows(TPropertyMemo* row, int rowCount)
-{
-    row->SetMinRowNumber(rowCount < 3 ? std::max(rowCount, 1) : 2);
-    row->SetMaxRowNumber(MaxPropertyRowNumber);
-    row->SetRowNumber(std::clamp(rowCount, row->MinRowNumber(), row->MaxRowNumber()));
 }
 
 } // namespace
@@ -399,7 +397,7 @@ TPropertyMemo* TProperties::AddMemo(const std::string& name, const std::string& 
 {
     TPropertyMemo* row = AddOf<TPropertyMemo>(cls, name, ids, index);
     row->SetText(text);
-    SetMemoRows(row, rowCount);
+    SetMultirowRows(*row, rowCount);
     return row;
 }
 

@@ -13,12 +13,16 @@
 namespace ovl {
 
 class TComplexEditInProperty;
+class TField;
 class TMemoInProperty;
 class TStringList;
 class TStrings;
 
 /// Fills the drop-down items of a text-combo-user row.
 using TOnGetComboItems = std::function<void(TProperty* prop, TStrings& items)>;
+
+/// A BLOB field that holds bytes, not text (memo BLOBs hold text).
+bool IsByteBlobField(const TField& field);
 
 /// Height of a drop-down item of the text rows and of their edit part, pixels.
 inline constexpr int TextComboItemHeight = 14;

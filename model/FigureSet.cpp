@@ -3,6 +3,7 @@
 #include "base/NumberPacks.h"
 #include "base/Progress.h"
 #include "geometry/RectMath.h"
+#include "model/FigureAttrs.h"
 #include "model/FigureBase.h"
 #include "model/FigurePack.h"
 #include "model/FigureView.h"
@@ -335,6 +336,7 @@ TEditableFigureSet::TEditableFigureSet(TFigureBase* AFigureBase) : TFigureSet(AF
 TEditableFigureSet::~TEditableFigureSet()
 {
     BeforeDestruction();
+    FAttrs.reset();
     FAttrStorages.reset();
 }
 
@@ -654,10 +656,30 @@ void TEditableFigureSet::SetFigureAttrs(const TFigure& Figure, const std::string
     FAttrStorages->Put(Figure.Index(), Attrs);
 }
 
-bool TEditableFigureSet::SetFieldData(TField*, TFigure*, const void*)
+TFigureAttrs& TEditableFigureSet::Attrs()
+{
+    if (!FSupportAttrs)
+        throw Exception(SFigureAttrsNotSupported);
+    if (!FAttrs)
+        FAttrs = std::make_unique<TFigureSetAttrs>(this);
+    return *FAttrs;
+}
+
+void TEditableFigureSet::CreateFields(TDataSet* Dataset)
+{
+    if (FSupportAttrs)
+        Attrs().CreateFields(Dataset);
+}
+
+bool TEditableFigureSet::GetFieldData(TField* Field, TFigure* Item, void* Buffer)
+{
+    return FSupportAttrs && Attrs().GetFieldData(Field, Item, Buffer);
+}
+
+bool TEditableFigureSet::SetFieldData(TField* Field, TFigure* Item, const void* Buffer)
 {
     CheckNotReadOnly();
-    return false;
+    return FSupportAttrs && Attrs().SetFieldData(Field, Item, Buffer);
 }
 
 void TEditableFigureSet::DoClear()

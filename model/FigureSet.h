@@ -18,9 +18,11 @@ namespace ovl {
 class ICoordinateConvertor;
 class TDataSet;
 class TField;
+class TFigureAttrs;
 class TFigureBase;
 class TFigurePack;
 class TFigureView;
+class TFigureSetAttrs;
 class TFiguresAttrStorages;
 class TFiguresSpatialIndex;
 class TFiguresUserDatas;
@@ -275,7 +277,15 @@ public:
     virtual void SetFigureAttrs(const TFigure& Figure, const std::string& Attrs);
     /// The attribute storage; nullptr until made.
     TFiguresAttrStorages* AttrStorages() const { return FAttrStorages.get(); }
-    /// Read-only check; false while no attribute list exists.
+    /// The user attributes of the set, made on first use; raises
+    /// SFigureAttrsNotSupported without attributes.
+    TFigureAttrs& Attrs();
+    /// With attributes: one field per attribute (nothing otherwise).
+    void CreateFields(TDataSet* Dataset) override;
+    /// With attributes: the attribute value of Field for Item.
+    bool GetFieldData(TField* Field, TFigure* Item, void* Buffer) override;
+    /// Refuses a read-only set; with attributes writes the attribute value
+    /// of Field for Item, else false.
     virtual bool SetFieldData(TField* Field, TFigure* Item, const void* Buffer);
 
 protected:
@@ -325,6 +335,7 @@ private:
     bool FReadOnly = false;
     bool FModified = false;
     std::unique_ptr<TFiguresAttrStorages> FAttrStorages;
+    std::unique_ptr<TFigureSetAttrs> FAttrs;
 };
 
 /// An editable set whose figures live in a list that owns them.

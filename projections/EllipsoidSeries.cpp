@@ -189,7 +189,9 @@ void PolePolarCoordinates(double& Z, double& Azimuth, double Lon, double Lat, do
     const double c1 = c + K * d * (sinPhi * c - sinPhi0);
     const double north1 = north + K * d * (sinPhi * north - cosPhi0);
     const double east1 = (1 + K * d * sinPhi) * east;
-    Z = std::acos(std::clamp(c1, -1.0, 1.0));
+    // acos near 1 cannot tell distances below about 10 cm apart; without a
+    // correction the sine is at hand and atan2 keeps every digit.
+    Z = K == 0 ? std::atan2(std::hypot(north, east), c) : std::acos(std::clamp(c1, -1.0, 1.0));
     Azimuth = 0;
     try {
         const double s = checked::Sqrt(1 - c1 * c1);

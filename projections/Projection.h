@@ -8,6 +8,7 @@
 #include "base/ModelUnit.h"
 #include "geometry/records/PointRecords.h"
 #include "geometry/records/RectRecords.h"
+#include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Guid.h"
 
@@ -205,11 +206,15 @@ public:
     /// MD5 of the class name and the stored parameters.
     TGUID CalcHash() const;
 
+    /// The automation twins' link; the twin learns when this projection goes.
+    TTwinSlot& ComSlot() { return FCom; }
+
 protected:
     double FOriginX = 0;
     double FOriginY = 0;
 
 private:
+    TTwinSlot FCom;
     std::shared_ptr<TProjection*> FSelf;
     std::shared_ptr<ICoordinateConvertor> FProjectConvertor;
     std::shared_ptr<ICoordinateConvertor> FUnprojectConvertor;

@@ -1,6 +1,9 @@
 #include "projections/ProjectionRegistry.h"
 
 #include "platform/rtl/Startup.h"
+#include "projections/AffineProjections.h"
+#include "projections/AzimuthalProjections.h"
+#include "projections/ConicProjections.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/TransverseCylinderProjections.h"
@@ -33,7 +36,9 @@ TProjectionClass TProjectionRegistry::FindProjectionClass(std::string_view name)
 
 std::span<const TProjectionClass> BuiltInProjectionClasses()
 {
-    static const std::array<TProjectionClass, 15> classes{
+    static const std::array<TProjectionClass, 50> classes{
+        ProjectionClassOf<TAffineProjection>(),
+        ProjectionClassOf<TRotateProjection>(),
         ProjectionClassOf<TCassiniCylinderProjection>(),
         ProjectionClassOf<TTransverseCylinderProjection>(),
         ProjectionClassOf<TGaussKrugerProjection>(),
@@ -49,6 +54,39 @@ std::span<const TProjectionClass> BuiltInProjectionClasses()
         ProjectionClassOf<TBrownCylinderProjection>(),
         ProjectionClassOf<THollCylinderProjection>(),
         ProjectionClassOf<TComboPerspectiveCylinderProjection>(),
+        ProjectionClassOf<TConformalConicProjection>(),
+        ProjectionClassOf<TLambertConformalConicProjection>(),
+        ProjectionClassOf<TConeConformalConicProjection>(),
+        ProjectionClassOf<TEquidistortionConformalConicProjection>(),
+        ProjectionClassOf<TEquidistortion1ConformalConicProjection>(),
+        ProjectionClassOf<TEquidistortion2ConformalConicProjection>(),
+        ProjectionClassOf<TEquidistortion2RectConformalConicProjection>(),
+        ProjectionClassOf<TEquidistortion2OvalConformalConicProjection>(),
+        ProjectionClassOf<TEquidistortion2RhombConformalConicProjection>(),
+        ProjectionClassOf<TEquidistortion2MinConformalConicProjection>(),
+        ProjectionClassOf<TAuthalicConicProjection>(),
+        ProjectionClassOf<TAuthalic1ConicProjection>(),
+        ProjectionClassOf<TAuthalic2ConicProjection>(),
+        ProjectionClassOf<TAuthalic3ConicProjection>(),
+        ProjectionClassOf<TEquidistantConicProjection>(),
+        ProjectionClassOf<TEquidistant1ConicProjection>(),
+        ProjectionClassOf<TEquidistant2ConicProjection>(),
+        ProjectionClassOf<TEquidistant3ConicProjection>(),
+        ProjectionClassOf<TEquidistant4ConicProjection>(),
+        ProjectionClassOf<TEquidistant5ConicProjection>(),
+        ProjectionClassOf<TPerspectiveConicProjection>(),
+        ProjectionClassOf<TAzimuthalProjection>(),
+        ProjectionClassOf<TAzimuthal1Projection>(),
+        ProjectionClassOf<TPoleConformalAzimuthalProjection>(),
+        ProjectionClassOf<TOvalConformalAzimuthalProjection>(),
+        ProjectionClassOf<TEllipsoidConformalAzimuthalProjection>(),
+        ProjectionClassOf<TSphereConformalAzimuthalProjection>(),
+        ProjectionClassOf<TAuthalicAzimuthalProjection>(),
+        ProjectionClassOf<TAuthalic1AzimuthalProjection>(),
+        ProjectionClassOf<TGnomonicAzimuthalProjection>(),
+        ProjectionClassOf<TStereographicAzimuthalProjection>(),
+        ProjectionClassOf<TOrthographicAzimuthalProjection>(),
+        ProjectionClassOf<TLairAzimuthalProjection>(),
     };
     return classes;
 }

@@ -80,6 +80,20 @@ struct TMixCase {
     uint32_t Int, Float; // 0xRRGGBB of MixColors and MixColorsFloat
 };
 
+TEST(ColorText, NamesElseDollarAndEightHexDigits)
+{
+    const struct {
+        TColor Color;
+        const char* Text;
+    } cases[] = {
+        {clRed, "clRed"},           {clNone, "clNone"},      {clBtnFace, "clBtnFace"},
+        {0xC0DCC0, "clMoneyGreen"}, {0x804020, "$00804020"}, {-1, "$FFFFFFFF"},
+        {0x0000FE, "$000000FE"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ColorToString(c.Color), c.Text) << c.Text;
+}
+
 TEST(ColorMixing, WeightedChannels)
 {
     const TMixCase cases[] = {

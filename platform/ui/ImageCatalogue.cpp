@@ -5,9 +5,11 @@
 #include "platform/gdi/QtBridge.h"
 
 #include <QFileInfo>
+#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QStandardPaths>
 
@@ -77,6 +79,42 @@ QImage PointTextSample(int index, int size)
     return img;
 }
 
+// A letter for each font style (bold, italic, underline, strike-out, outline),
+// grey from index 2986 on for a read-only row.
+QImage FontStyleSample(int index, int size)
+{
+    static const char* const Letters[] = {"Ж", "К", "Ч", "З", "О"};
+    const int style = (index - 2981) % 5;
+    const bool readOnly = index >= 2986;
+    QImage img = BlankImage(size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(size * 3 / 4);
+    font.setBold(style == 0);
+    font.setItalic(style == 1);
+    font.setUnderline(style == 2);
+    font.setStrikeOut(style == 3);
+    const QColor ink = readOnly ? QColor(128, 128, 128) : QColor(0, 0, 0);
+    const QRect box(0, 0, size, size);
+    if (style == 4) {
+        QPainterPath path;
+        font.setBold(true);
+        path.addText(0, 0, font, QString::fromUtf8(Letters[style]));
+        const QRectF r = path.boundingRect();
+        path.translate((size - r.width()) / 2 - r.left(), (size - r.height()) / 2 - r.top());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+        return img;
+    }
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(box, Qt::AlignCenter, QString::fromUtf8(Letters[style]));
+    return img;
+}
+
 struct DrawnImageRange {
     int First;
     int Last;
@@ -88,6 +126,7 @@ const std::vector<DrawnImageRange>& DrawnImages()
     static const std::vector<DrawnImageRange> table = {
         {3127, 3135, PointTextSample}, // text placements of a point
         {3648, 3662, LineStyleSample}, // line styles
+        {2981, 2990, FontStyleSample}, // font styles, then read-only
     };
     return table;
 }

@@ -4,6 +4,9 @@
 #include "controls/Property.h"
 #include "controls/PropertyComboRows.h"
 #include "controls/PropertyNumberRows.h"
+#include "platform/rtl/Format.h"
+#include "projections/AffineProjections.h"
+#include "projections/ConicProjections.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/ReferenceEllipsoids.h"
@@ -42,6 +45,14 @@ constexpr const char* SK2 = "K(2)";
 constexpr const char* SPointsMain = "Точки проецирования";
 constexpr const char* SFrontPoint = "Передняя точка";
 constexpr const char* SRearPoint = "Задняя точка";
+constexpr const char* SMatrixMain = "Матрица преобразования";
+constexpr const char* SMatrixCell = "P[%d,%d]";
+constexpr const char* SRotationMain = "Вращение";
+constexpr const char* SRotationAngle = "Угол поворота";
+constexpr const char* SConicMain = "Управляющий коэффициент";
+constexpr const char* SConicK = "K";
+constexpr const char* SPerspectiveMain = "Перспектива";
+constexpr const char* SDistance = "Расстояние до точки проектирования";
 
 constexpr double MaxLength = 1.7e308;
 
@@ -152,15 +163,59 @@ void AddComboPerspectiveRows(const TComboPerspectiveCylinderProjection& p, TProp
     AddLength(ks, SK2, p.K2(), ppK2);
 }
 
+void AddConicRows(const TProjection& projection, TProperties& properties)
+{
+    if (const auto* p = dynamic_cast<const TEquidistortion2ConformalConicProjection*>(&projection);
+        p && !p->NoParams()) {
+        TProperties& rows = AddHeading(properties, SConicMain, ppConicMain);
+        rows.AddDouble(SConicK, p->ControlCoefficient(), {Id(ppK1)});
+    }
+    if (const auto* p = dynamic_cast<const TPerspectiveConicProjection*>(&projection)) {
+        TProperties& rows = AddHeading(properties, SPerspectiveMain, ppPerspectiveMain);
+        rows.AddDouble(SDistance, p->Distance(), {Id(ppDistance)});
+    }
+}
+
+void AddMatrixRows(const TCustomAffineProjection& p, TProperties& properties)
+{
+    TProperties& rows = AddHeading(properties, SMatrixMain, ppMatrixMain);
+    const struct {
+        double Value;
+        TProjectionPropertyIndex Index;
+    } cells[3][3] = {
+        {{p.P11(), ppP11}, {p.P12(), TProjectionPropertyIndex(ppP11 + 1)}, {p.GetP13(), ppOriginX}},
+        {{p.P21(), TProjectionPropertyIndex(ppP11 + 2)},
+         {p.P22(), TProjectionPropertyIndex(ppP11 + 3)},
+         {p.GetP23(), ppOriginY}},
+        {{p.P31(), TProjectionPropertyIndex(ppP11 + 4)},
+         {p.P32(), TProjectionPropertyIndex(ppP11 + 5)},
+         {p.P33(), ppP33}},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            rows.AddDouble(Format(SMatrixCell, r + 1, c + 1), cells[r][c].Value,
+                           {Id(cells[r][c].Index)});
+}
+
 } // namespace
 
 void GetProjectionProperties(TProjection& projection, TProperties& properties)
 {
+    if (const auto* affine = dynamic_cast<const TAffineProjection*>(&projection)) {
+        AddMatrixRows(*affine, properties);
+        return;
+    }
     AddOriginRows(projection, properties);
+    if (const auto* rotate = dynamic_cast<const TRotateProjection*>(&projection)) {
+        TProperties& rows = AddHeading(properties, SRotationMain, ppAngle);
+        rows.AddAngle(SRotationAngle, rotate->Angle() * DegToRad, apDegreesMinutesSeconds,
+                      ar180_180, aoRightCCW, {Id(ppAngle)});
+    }
     if (const auto* world = dynamic_cast<const TWorldProjection*>(&projection))
         AddWorldRows(*world, properties);
     if (const auto* combo = dynamic_cast<const TComboPerspectiveCylinderProjection*>(&projection))
         AddComboPerspectiveRows(*combo, properties);
+    AddConicRows(projection, properties);
 }
 
 void SetProjectionProperty(TProjection& projection, const TProperty& prop)

@@ -4,6 +4,8 @@
 #include "controls/Property.h"
 #include "controls/PropertyComboRows.h"
 #include "controls/PropertyNumberRows.h"
+#include "projections/AffineProjections.h"
+#include "projections/ConicProjections.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/TransverseCylinderProjections.h"
@@ -183,6 +185,67 @@ TEST_F(ProjectionRowsTest, EditedRowsReachTheProjectionInDegrees)
     EXPECT_NEAR(next.CentralMeridian(), 0.5 * RadToDeg, 1e-12);
     EXPECT_EQ(next.EllipsoidA(), 6378245);
     EXPECT_EQ(next.OriginX(), 7500000);
+}
+
+TEST_F(ProjectionRowsTest, ConicOwnRowsAreEditedButNotRemembered)
+{
+    TEquidistortion2ConformalConicProjection cone;
+    GetProjectionProperties(cone, FRows);
+    EXPECT_EQ(Children(FRows, "Управляющий коэффициент"), (std::vector<std::string>{"K"}));
+    TProperty* k = FindRow(FRows, ppK1);
+    ASSERT_NE(k, nullptr);
+    static_cast<TPropertyDouble*>(k)->SetValue(4.5);
+    SetProjectionProperty(cone, *k);
+    EXPECT_EQ(cone.ControlCoefficient(), 4.5);
+    EXPECT_EQ(TEquidistortion2ConformalConicProjection().ControlCoefficient(), 7);
+
+    TProperties rectRows{nullptr};
+    TEquidistortion2RectConformalConicProjection rect;
+    GetProjectionProperties(rect, rectRows);
+    EXPECT_EQ(FindRow(rectRows, ppConicMain), nullptr);
+
+    TProperties perspectiveRows{nullptr};
+    TPerspectiveConicProjection perspective;
+    GetProjectionProperties(perspective, perspectiveRows);
+    EXPECT_EQ(Children(perspectiveRows, "Перспектива"),
+              (std::vector<std::string>{"Расстояние до точки проектирования"}));
+    TProperty* distance = FindRow(perspectiveRows, ppDistance);
+    ASSERT_NE(distance, nullptr);
+    EXPECT_EQ(distance->AsDouble(), 10000000);
+    static_cast<TPropertyDouble*>(distance)->SetValue(8000000);
+    SetProjectionProperty(perspective, *distance);
+    EXPECT_EQ(perspective.Distance(), 8000000);
+    EXPECT_EQ(TPerspectiveConicProjection().Distance(), 10000000);
+}
+
+TEST_F(ProjectionRowsTest, PlaneTransformRows)
+{
+    TAffineProjection affine;
+    affine.SetOrigin(5, 6);
+    GetProjectionProperties(affine, FRows);
+    EXPECT_EQ(Headings(FRows), (std::vector<std::string>{"Матрица преобразования"}));
+    EXPECT_EQ(Children(FRows, "Матрица преобразования"),
+              (std::vector<std::string>{"P[1,1]", "P[1,2]", "P[1,3]", "P[2,1]", "P[2,2]", "P[2,3]",
+                                        "P[3,1]", "P[3,2]", "P[3,3]"}));
+    EXPECT_EQ(FindRow(FRows, ppOriginY)->AsDouble(), 6);
+    TProperty* p33 = FindRow(FRows, ppP33);
+    ASSERT_NE(p33, nullptr);
+    static_cast<TPropertyDouble*>(p33)->SetValue(2);
+    SetProjectionProperty(affine, *p33);
+    EXPECT_EQ(affine.P33(), 2);
+
+    TProperties rotateRows{nullptr};
+    TRotateProjection rotate;
+    GetProjectionProperties(rotate, rotateRows);
+    EXPECT_EQ(Headings(rotateRows), (std::vector<std::string>{"Начало координат", "Вращение"}));
+    // The heading and the angle row share one id.
+    TProperties* rotation = rotateRows.Properties(1)->SubPropertiesIfAny();
+    ASSERT_NE(rotation, nullptr);
+    auto* angle = dynamic_cast<TPropertyAngle*>(rotation->Properties(0));
+    ASSERT_NE(angle, nullptr);
+    angle->SetRadians(0.5);
+    SetProjectionProperty(rotate, *angle);
+    EXPECT_NEAR(rotate.Angle(), 0.5 * RadToDeg, 1e-12);
 }
 
 } // namespace ovl::test

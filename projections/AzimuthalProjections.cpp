@@ -1,0 +1,351 @@
+#include "projections/AzimuthalProjections.h"
+
+#include "projections/CheckedMath.h"
+#include "projections/EllipsoidSeries.h"
+#include "projections/ProjectionParameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* SAzimuthalName = "Без искажений на полюсе";
+constexpr const char* SAzimuthalDescription =
+    "Равнопромежуточная вдоль вертикалов (меридианов) азимутальная проекция Постеля. Искажения "
+    "всех видов отсутствуют в точке полюса.";
+constexpr const char* SAzimuthal1Name = "Без искажений на параллели";
+constexpr const char* SAzimuthal1Description =
+    "Равнопромежуточная вдоль вертикалов (меридианов) азимутальная проекция Постеля. Искажения "
+    "отсутствуют вдоль стандартной параллели.";
+constexpr const char* SPoleConformalName = "Для полярных областей";
+constexpr const char* SPoleConformalDescription =
+    "Равноугольная азимутальная проекция для изображения полярных областей. На стандартной "
+    "параллели частный масштаб длин равен единице.";
+constexpr const char* SOvalName = "Для округлых областей";
+constexpr const char* SOvalDescription =
+    "Равноугольная азимутальная проекция для изображения территорий с округлыми очертаниями "
+    "(кроме полярных областей). В точке пересечений средних меридианов и параллелей частный "
+    "масштаб длин равен единице.";
+constexpr const char* SEllipsoidConformalName = "Без искажений на параллели";
+constexpr const char* SEllipsoidConformalDescription =
+    "Равноугольная азимутальная проекция, получаемая с использованием косой полярной "
+    "сфероидической системы координат. Кроме того, на стандартной параллели отсутствуют "
+    "искажения. Используется для картографирования в средних и крупных масштабах любых "
+    "территорий с границами округленных начертаний.";
+constexpr const char* SSphereConformalName = "Проекция шара";
+constexpr const char* SSphereConformalDescription =
+    "Равноугольная азимутальная проекция шара. Является единственной проекцией, в которой "
+    "окружности любого конечного радиуса на шаре изображаются на плоскости также окружностями, "
+    "но подобными, т.е. в этой проекции нет искажений форм.";
+constexpr const char* SAuthalicName = "Равновеликая";
+constexpr const char* SAuthalicDescription =
+    "Равновеликая азимутальная проекция шара Ламберта. Искажения отсутствуют на полюсе.";
+constexpr const char* SAuthalic1Name = "Без искажений на параллели";
+constexpr const char* SAuthalic1Description =
+    "Равновеликая азимутальная проекция шара Ламберта, в которой отсутствуют искажения на "
+    "заданной стандартной параллели.";
+constexpr const char* SGnomonicName = "Гномическая";
+constexpr const char* SGnomonicDescription =
+    "Гномическая проекция (перспективная азимутальная проекция с негативным изображением). Дуги "
+    "больших кругов (ортодромии) изображаются прямыми линиями, в связи с чем она применяется при "
+    "решении навигационнызх задач.";
+constexpr const char* SStereographicName = "Стереографическая";
+constexpr const char* SStereographicDescription =
+    "Стереографическая проекция (перспективная азимутальная проекция с негативным "
+    "изображением). Проекция равноугольная, в ней отсутствуют искажения форм - любая окружность "
+    "конечных размеров на сфере изображается в проекции также окружностью. Проекция "
+    "используется для графического решения задач сферической астрономии.";
+constexpr const char* SOrthographicName = "Ортографическая";
+constexpr const char* SOrthographicDescription =
+    "Ортографическая проекция (перспективная азимутальная проекция с негативным изображением). "
+    "Расстояния между альмункантаратами (параллелями) при удалении от центральной точки быстро "
+    "уменьшаются. Косая и поперечная ортографическая проекция хорошо передает эффект "
+    "сферичности. Также используется при создании карт небесных тел.";
+constexpr const char* SLairName = "Лаира";
+constexpr const char* SLairDescription =
+    "Проекция Лаира (перспективная азимутальная проекция с негативным изображением). В этой "
+    "проекции не сохраняются площади, она не равноугольна, но в ней очертания искажаются "
+    "меньше, величины искажения углов и площадей уравновешены. Используется для изображения "
+    "северого и южного полушарий.";
+
+constexpr int AzimuthalImageIndex = 1500;
+constexpr double Pi = std::numbers::pi;
+
+} // namespace
+
+double PoleIsometricFactor(double X, double E)
+{
+    try {
+        const double psi = checked::Asin(E * std::sin(X));
+        return checked::Div(checked::Tan(X / 2 + Pi / 4),
+                            checked::Pow(checked::Tan(psi / 2 + Pi / 4), E));
+    } catch (const EMathError&) {
+        return 1;
+    }
+}
+
+#define OVL_AZIMUTHAL_COMMON(ClassName, Name, Description)                                         \
+    TProjectionClass ClassName::ClassType() const                                                  \
+    {                                                                                              \
+        return ProjectionClassOf<ClassName>();                                                     \
+    }                                                                                              \
+    TProjectionInfo ClassName::GetInfo()                                                           \
+    {                                                                                              \
+        return {Name, Description, AzimuthalImageIndex};                                           \
+    }
+
+// ---- Postel
+
+OVL_AZIMUTHAL_COMMON(TAzimuthalProjection, SAzimuthalName, SAzimuthalDescription)
+
+TAzimuthalProjection::TAzimuthalProjection()
+{
+    FRotationUse = FPoleUse = true;
+    FFlatExtentMode = fem256Matrix;
+    FRotation = ProjectionRememberedValues().Rotation;
+}
+
+void TAzimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double rot = FRotation * DegToRad;
+    const double e2 = FirstEccentricitySqr(A(), B());
+    for (int i = 0; i < n; ++i) {
+        double z = 0, a = 0;
+        PolePolarCoordinates(z, a, model[i].X, model[i].Y, FPoleLongitude, FPoleLatitude, e2);
+        z = std::min(z, Pi / 2);
+        double rho = 0;
+        try {
+            rho = checked::Finite(GetRho(z));
+        } catch (const EMathError&) {
+            rho = 0;
+        }
+        flat[i] = {rho * std::sin(a + rot) + FOriginX, rho * std::cos(a + rot) + FOriginY};
+    }
+}
+
+double TAzimuthalProjection::GetRho(double Z)
+{
+    return R() * Z;
+}
+
+// ---- Postel true on the standard parallel
+
+OVL_AZIMUTHAL_COMMON(TAzimuthal1Projection, SAzimuthal1Name, SAzimuthal1Description)
+
+TAzimuthal1Projection::TAzimuthal1Projection()
+{
+    FStandardParallelUse = true;
+}
+
+void TAzimuthal1Projection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    const double z0 = (90 - FStandardParallel) * DegToRad;
+    try {
+        Fk = checked::Div(std::sin(z0), z0);
+    } catch (const EMathError&) {
+        Fk = 1;
+    }
+    TAzimuthalProjection::Project(n, model, flat);
+}
+
+double TAzimuthal1Projection::GetRho(double Z)
+{
+    return R() * Z * Fk;
+}
+
+// ---- conformal polar
+
+OVL_AZIMUTHAL_COMMON(TPoleConformalAzimuthalProjection, SPoleConformalName,
+                     SPoleConformalDescription)
+
+TPoleConformalAzimuthalProjection::TPoleConformalAzimuthalProjection()
+{
+    FPoleUse = FStandardParallelUse = true;
+}
+
+void TPoleConformalAzimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    Fe = FirstEccentricity(A(), B());
+    // The factor of the standard parallel's latitude, the same argument
+    // GetRho takes, keeps the parallel at its true length.
+    Fk = PoleIsometricFactor(FStandardParallel * DegToRad, Fe) *
+         ParallelRadius(A(), B(), FStandardParallel);
+    TAzimuthalProjection::Project(n, model, flat);
+}
+
+double TPoleConformalAzimuthalProjection::GetRho(double Z)
+{
+    return checked::Div(Fk, PoleIsometricFactor(Pi / 2 - Z, Fe));
+}
+
+// ---- conformal for round territories
+
+OVL_AZIMUTHAL_COMMON(TOvalConformalAzimuthalProjection, SOvalName, SOvalDescription)
+
+TOvalConformalAzimuthalProjection::TOvalConformalAzimuthalProjection()
+{
+    FStandardParallelUse = FCentralMeridianUse = true;
+}
+
+void TOvalConformalAzimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double lat0 = std::clamp(FStandardParallel, -89.999, 89.999);
+    const double phiS0 = 2 * std::atan(std::sin(lat0 * DegToRad));
+    double kk = 1;
+    try {
+        kk = checked::Div(checked::Tan(phiS0 / 2 + Pi / 4),
+                          checked::Finite(IsometricLatitudeFactor(A(), B(), lat0)));
+    } catch (const EMathError&) {
+        kk = 1;
+    }
+    double secant = 1;
+    try {
+        secant = 1 + checked::Div(1, std::cos(phiS0));
+    } catch (const EMathError&) {
+        secant = 1;
+    }
+    const double m = ParallelRadius(A(), B(), lat0) * secant;
+    for (int i = 0; i < n; ++i) {
+        double phiS = -Pi / 2;
+        try {
+            phiS = 2 *
+                   (std::atan(checked::Finite(kk * IsometricLatitudeFactor(A(), B(), model[i].Y))) -
+                    Pi / 4);
+        } catch (const EMathError&) {
+            phiS = -Pi / 2;
+        }
+        const double l = (model[i].X - FCentralMeridian) * DegToRad;
+        const double d = 1 + std::cos(phiS) * std::cos(l);
+        const double rho = std::fabs(d) <= 1e-12 ? m : m / d;
+        flat[i] = {rho * std::cos(phiS) * std::sin(l) + FOriginX, rho * std::sin(phiS) + FOriginY};
+    }
+}
+
+// ---- conformal in spheroidal polar coordinates
+
+OVL_AZIMUTHAL_COMMON(TEllipsoidConformalAzimuthalProjection, SEllipsoidConformalName,
+                     SEllipsoidConformalDescription)
+
+TEllipsoidConformalAzimuthalProjection::TEllipsoidConformalAzimuthalProjection()
+{
+    FStandardParallelUse = true;
+}
+
+void TEllipsoidConformalAzimuthalProjection::Project(int n, const TModelPoint* model,
+                                                     TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    // With rho = FConst tan(z/2) the scale on the circle z0 of a sphere of
+    // radius N is FConst / (2 N cos^2(z0/2)): 1 on the standard parallel.
+    const double half = (90 - FStandardParallel) / 2 * DegToRad;
+    FConst = 2 * PrimeVerticalRadius(A(), B(), FPoleLatitude) * std::cos(half) * std::cos(half);
+    TAzimuthalProjection::Project(n, model, flat);
+}
+
+double TEllipsoidConformalAzimuthalProjection::GetRho(double Z)
+{
+    return FConst * checked::Tan(Z / 2);
+}
+
+// ---- the sphere's classes
+
+OVL_AZIMUTHAL_COMMON(TSphereConformalAzimuthalProjection, SSphereConformalName,
+                     SSphereConformalDescription)
+
+TSphereConformalAzimuthalProjection::TSphereConformalAzimuthalProjection()
+{
+    FSphereUse = true;
+}
+
+double TSphereConformalAzimuthalProjection::GetRho(double Z)
+{
+    return 2 * R() * checked::Tan(Z / 2);
+}
+
+OVL_AZIMUTHAL_COMMON(TAuthalicAzimuthalProjection, SAuthalicName, SAuthalicDescription)
+
+TAuthalicAzimuthalProjection::TAuthalicAzimuthalProjection()
+{
+    FSphereUse = true;
+}
+
+double TAuthalicAzimuthalProjection::GetRho(double Z)
+{
+    return 2 * Fk * R() * std::sin(Z / 2);
+}
+
+OVL_AZIMUTHAL_COMMON(TAuthalic1AzimuthalProjection, SAuthalic1Name, SAuthalic1Description)
+
+TAuthalic1AzimuthalProjection::TAuthalic1AzimuthalProjection()
+{
+    FStandardParallelUse = true;
+}
+
+void TAuthalic1AzimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    Fk = std::max(std::cos((90 - FStandardParallel) / 2 * DegToRad), 1e-5);
+    TAuthalicAzimuthalProjection::Project(n, model, flat);
+}
+
+OVL_AZIMUTHAL_COMMON(TGnomonicAzimuthalProjection, SGnomonicName, SGnomonicDescription)
+
+TGnomonicAzimuthalProjection::TGnomonicAzimuthalProjection()
+{
+    FSphereUse = true;
+}
+
+double TGnomonicAzimuthalProjection::GetRho(double Z)
+{
+    return R() * checked::Tan(std::min(Z, Pi / 4));
+}
+
+OVL_AZIMUTHAL_COMMON(TStereographicAzimuthalProjection, SStereographicName,
+                     SStereographicDescription)
+
+TStereographicAzimuthalProjection::TStereographicAzimuthalProjection()
+{
+    FSphereUse = true;
+}
+
+double TStereographicAzimuthalProjection::GetRho(double Z)
+{
+    return 2 * R() * checked::Tan(Z / 2);
+}
+
+OVL_AZIMUTHAL_COMMON(TOrthographicAzimuthalProjection, SOrthographicName, SOrthographicDescription)
+
+TOrthographicAzimuthalProjection::TOrthographicAzimuthalProjection()
+{
+    FSphereUse = true;
+}
+
+double TOrthographicAzimuthalProjection::GetRho(double Z)
+{
+    return R() * std::sin(Z);
+}
+
+OVL_AZIMUTHAL_COMMON(TLairAzimuthalProjection, SLairName, SLairDescription)
+
+TLairAzimuthalProjection::TLairAzimuthalProjection()
+{
+    FSphereUse = true;
+}
+
+double TLairAzimuthalProjection::GetRho(double Z)
+{
+    try {
+        return checked::Div(R() * std::sin(Z), std::cos(Z) + 1 + std::sin(Pi / 4));
+    } catch (const EMathError&) {
+        return R();
+    }
+}
+
+#undef OVL_AZIMUTHAL_COMMON
+
+} // namespace ovl

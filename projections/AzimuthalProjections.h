@@ -1,0 +1,164 @@
+#pragma once
+// Azimuthal projections of the Earth about a chosen pole: a point's angular
+// distance z from the pole becomes the polar radius GetRho(z), its azimuth
+// the polar angle, turned by the rotation. Points farther than a quarter
+// circle from the pole land on the boundary circle. Every class inverts by
+// the iterative inverse of TWorldProjection.
+
+#include "projections/WorldProjection.h"
+
+namespace ovl {
+
+/// Postel's projection, equidistant along the verticals from the pole.
+/// New projections start with the last rotation entered anywhere.
+class TAzimuthalProjection : public TWorldProjection {
+public:
+    static constexpr std::string_view TypeName = "TAzimuthalProjection";
+    TAzimuthalProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    /// Raises EProjectionError for an invalid ellipsoid before any point;
+    /// a point whose radius fails arithmetically lands on the pole image.
+    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    /// The polar radius (metres) of the angular distance Z (radians,
+    /// 0..pi/2); may raise EMathError.
+    virtual double GetRho(double Z);
+};
+
+/// Postel's projection true to scale on the standard parallel.
+class TAzimuthal1Projection : public TAzimuthalProjection {
+public:
+    static constexpr std::string_view TypeName = "TAzimuthal1Projection";
+    TAzimuthal1Projection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    double GetRho(double Z) override;
+
+protected:
+    double Fk = 1; // NOLINT(readability-identifier-naming)
+};
+
+/// Conformal polar projection on the ellipsoid, true to scale on the
+/// standard parallel.
+class TPoleConformalAzimuthalProjection : public TAzimuthalProjection {
+public:
+    static constexpr std::string_view TypeName = "TPoleConformalAzimuthalProjection";
+    TPoleConformalAzimuthalProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    double GetRho(double Z) override;
+
+protected:
+    double Fk = 0; // NOLINT(readability-identifier-naming)
+    double Fe = 0; // NOLINT(readability-identifier-naming)
+};
+
+/// Conformal projection for round territories away from the poles, true to
+/// scale where the middle meridian and parallel cross; ignores the pole and
+/// the rotation.
+class TOvalConformalAzimuthalProjection : public TAzimuthalProjection {
+public:
+    static constexpr std::string_view TypeName = "TOvalConformalAzimuthalProjection";
+    TOvalConformalAzimuthalProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+};
+
+/// Conformal projection in oblique spheroidal polar coordinates, true to
+/// scale on the standard parallel.
+class TEllipsoidConformalAzimuthalProjection : public TAzimuthalProjection {
+public:
+    static constexpr std::string_view TypeName = "TEllipsoidConformalAzimuthalProjection";
+    TEllipsoidConformalAzimuthalProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    double GetRho(double Z) override;
+
+protected:
+    double FConst = 0;
+};
+
+/// Conformal (stereographic) projection of the sphere.
+class TSphereConformalAzimuthalProjection : public TAzimuthalProjection {
+public:
+    static constexpr std::string_view TypeName = "TSphereConformalAzimuthalProjection";
+    TSphereConformalAzimuthalProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    double GetRho(double Z) override;
+};
+
+/// Lambert's equal-area projection of the sphere with the scale Fk of its
+/// radius (1 here).
+class TAuthalicAzimuthalProjection : public TAzimuthalProjection {
+public:
+    static constexpr std::string_view TypeName = "TAuthalicAzimuthalProjection";
+    TAuthalicAzimuthalProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    double GetRho(double Z) override;
+
+protected:
+    double Fk = 1; // NOLINT(readability-identifier-naming)
+};
+
+/// Lambert's equal-area projection true to scale on the standard parallel.
+class TAuthalic1AzimuthalProjection : public TAuthalicAzimuthalProjection {
+public:
+    static constexpr std::string_view TypeName = "TAuthalic1AzimuthalProjection";
+    TAuthalic1AzimuthalProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+};
+
+/// Gnomonic projection of the sphere; points 45 degrees or more from the
+/// pole land on the circle of radius R.
+class TGnomonicAzimuthalProjection : public TAzimuthalProjection {
+public:
+    static constexpr std::string_view TypeName = "TGnomonicAzimuthalProjection";
+    TGnomonicAzimuthalProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    double GetRho(double Z) override;
+};
+
+/// Stereographic projection of the sphere.
+class TStereographicAzimuthalProjection : public TAzimuthalProjection {
+public:
+    static constexpr std::string_view TypeName = "TStereographicAzimuthalProjection";
+    TStereographicAzimuthalProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    double GetRho(double Z) override;
+};
+
+/// Orthographic projection of the sphere.
+class TOrthographicAzimuthalProjection : public TAzimuthalProjection {
+public:
+    static constexpr std::string_view TypeName = "TOrthographicAzimuthalProjection";
+    TOrthographicAzimuthalProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    double GetRho(double Z) override;
+};
+
+/// La Hire's perspective projection of the sphere.
+class TLairAzimuthalProjection : public TAzimuthalProjection {
+public:
+    static constexpr std::string_view TypeName = "TLairAzimuthalProjection";
+    TLairAzimuthalProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+    double GetRho(double Z) override;
+};
+
+/// tan(X/2 + pi/4) / tan(psi/2 + pi/4)^E with sin psi = E sin X (X in
+/// radians); 1 when it cannot be computed.
+double PoleIsometricFactor(double X, double E);
+
+} // namespace ovl

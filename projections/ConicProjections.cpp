@@ -1,0 +1,795 @@
+#include "projections/ConicProjections.h"
+
+#include "base/PropertyStream.h"
+#include "projections/CheckedMath.h"
+#include "projections/EllipsoidSeries.h"
+#include "projections/ProjectionParameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* SConformalName = "Равноугольная";
+constexpr const char* SConformalDescription = "Равноугольная коническая проекция.";
+constexpr const char* SLambertName = "Ламберта";
+constexpr const char* SLambertDescription = "Равноугольная коническая проекция Ламберта.";
+constexpr const char* SConeName = "На касательном конусе";
+constexpr const char* SConeDescription =
+    "Равноугольная коническая проекция на касательном конусе. Имеет наименьший частный масштаб "
+    "длин, равный единице на стандартной параллели.";
+constexpr const char* SEquidistortionName = "С одинаковыми искажениями";
+constexpr const char* SEquidistortionDescription =
+    "Равноугольная коническая проекция c одинаковыми искажениями на крайних параллелях. Имеет "
+    "наименьший частный масштаб длин, равный единице.";
+constexpr const char* SEquidistortion1Name = "Эквидистантная на главной параллели";
+constexpr const char* SEquidistortion1Description =
+    "Равноугольная коническая проекция c одинаковыми искажениями на крайних параллелях и "
+    "сохраняющая длины на главной параллели.";
+constexpr const char* SEquidistortion2Name = "Эквидистантная на двух главных параллелях";
+#define OVL_EQUIDISTORTION2_FORMULAS                                                                                                                                       \
+    "Равноугольная коническая проекция c одинаковыми искажениями на двух главных параллелях. " \
+    "Широты главных параллелей вычисляются на основании северной и южной широт проекции по "     \
+    "формулам: Fi[1]=Fi[Южная]+(Fi[Северная]-Fi[Южная])/K[1]; "                                                                                  \
+    "Fi[2]=Fi[Южная]-(Fi[Северная]-Fi[Южная])/K[1]."
+constexpr const char* SEquidistortion2Description =
+    OVL_EQUIDISTORTION2_FORMULAS " Значением управляющего коэффициента зависит от конфигурации "
+                                 "изображаемой территории.";
+constexpr const char* SRectName = "Для прямоугольной территории";
+constexpr const char* SRectDescription =
+    OVL_EQUIDISTORTION2_FORMULAS " Управляющий коэффициент K выбран равным 5.";
+constexpr const char* SOvalName = "Для овальной территории";
+constexpr const char* SOvalDescription =
+    OVL_EQUIDISTORTION2_FORMULAS " Управляющий коэффициент K выбран равным 4.";
+constexpr const char* SRhombName = "Для ромбовидной территории";
+constexpr const char* SRhombDescription =
+    OVL_EQUIDISTORTION2_FORMULAS " Управляющий коэффициент K выбран равным 3.";
+constexpr const char* SMinName = "Наименьшие искажения";
+constexpr const char* SMinDescription =
+    OVL_EQUIDISTORTION2_FORMULAS " Управляющий коэффициент K выбран равным 7.";
+#undef OVL_EQUIDISTORTION2_FORMULAS
+constexpr const char* SAuthalicName = "Равновеликая";
+constexpr const char* SAuthalicDescription =
+    "Равновеликая коническая проекция. Имеет два управляющих параметра.";
+constexpr const char* SAuthalic1Name = "С единичным масштабом на главной параллели";
+constexpr const char* SAuthalic1Description =
+    "Равновеликая коническая проекция с наименьшим масштабом на главной (стандартной) параллели.";
+constexpr const char* SAuthalic2Name = "Эквидистантная на двух параллелях";
+constexpr const char* SAuthalic2Description =
+    "Равновеликая коническая проекция, сохраняющая длины вдоль двух главных параллелей.";
+constexpr const char* SAuthalic3Name = "Эквидистантная на двух параллелях";
+constexpr const char* SAuthalic3Description =
+    "Равновеликая коническая проекция с равенством искажений на крайних и средней параллелях.";
+constexpr const char* SEquidistantName = "Равнопромежуточная вдоль меридианов";
+constexpr const char* SEquidistantDescription =
+    "Равнопромежуточная вдоль меридианов коническая проекция. Первый управляющий параметр K[1] "
+    "выражает изменение радиуса экватора в проекции. Второй параметр K[2] должен быть "
+    "0<K[2]<100.";
+constexpr const char* SEquidistant1Name = "Эквидистантная на стандартной параллели";
+constexpr const char* SEquidistant1Description =
+    "Равнопромежуточная вдоль меридианов коническая проекция с наименьшим масштабом, равным "
+    "единице, сохраняющимся на главной параллели.";
+constexpr const char* SEquidistant2Name = "С равными искажениями на крайних параллелях";
+constexpr const char* SEquidistant2Description =
+    "Равнопромежуточная вдоль меридианов коническая проекция с равенством искажений на крайних "
+    "параллелях и с наименьшим масштабом, равным единице, сохраняющимся на стандартной "
+    "параллели.";
+constexpr const char* SEquidistant3Name = "Равнопромежуточная на двух параллелях";
+constexpr const char* SEquidistant3Description =
+    "Равнопромежуточная вдоль меридианов коническая проекция, сохраняющимся длины на двух "
+    "заданных параллелях.";
+constexpr const char* SEquidistant4Name = "С равенством искажений на трех параллелях";
+constexpr const char* SEquidistant4Description =
+    "Равнопромежуточная вдоль меридианов коническая проекция с равенством абсолютных величин "
+    "искажений на крайних и средних параллелях.";
+constexpr const char* SEquidistant5Name = "Сохраняющая площадь";
+constexpr const char* SEquidistant5Description =
+    "Равнопромежуточная вдоль меридианов коническая проекция с равенством искажений на крайних "
+    "параллелях картографируемого пояса и сохраняющая её площадь. Для территории СССР получен "
+    "вариант с крайними параллелями 39°28'42\" и 73°28'42\".";
+constexpr const char* SPerspectiveName = "Перспективная";
+constexpr const char* SPerspectiveDescription =
+    "Перспективная коническая проекция с негативным изображением на касательном конусе. "
+    "Расстояние до точки проектирования должно быть больше большой полуоси "
+    "референц-эллипсоида.";
+
+constexpr int ConicImageIndex = 1500;
+constexpr double DefaultControlCoefficient = 7;
+constexpr double DefaultDistance = 10000000;
+
+/// f(), or fallback when one of its checked operations fails.
+template <class F> double Guarded(F f, double fallback)
+{
+    try {
+        return f();
+    } catch (const EMathError&) {
+        return fallback;
+    }
+}
+
+/// Cotangent of an angle in degrees.
+double Cot(double deg)
+{
+    return checked::Div(1, checked::Tan(deg * DegToRad));
+}
+
+/// A latitude of magnitude below 0.001 moved to +-0.001 (0 goes south).
+double Guard001(double lat)
+{
+    if (std::fabs(lat) < 0.001)
+        return lat > 0 ? 0.001 : -0.001;
+    return lat;
+}
+
+/// A half-spread of magnitude below 0.0001 made +0.0001.
+double Guard0001(double h)
+{
+    return std::fabs(h) < 0.0001 ? 0.0001 : h;
+}
+
+/// The common frame: the polar radius rho turned by the cone constant about
+/// the pole image at y0.
+class ConeFrame {
+public:
+    ConeFrame(double alpha, double y0, double lambda0, double originX, double originY)
+        : FAlpha(alpha), FY0(y0), FLambda0(lambda0), FOriginX(originX), FOriginY(originY)
+    {
+    }
+    TFlatPoint Point(double lon, double rho) const
+    {
+        const double delta = FAlpha * (lon - FLambda0) * DegToRad;
+        return {rho * std::sin(delta) + FOriginX, FY0 - rho * std::cos(delta) + FOriginY};
+    }
+
+private:
+    double FAlpha, FY0, FLambda0, FOriginX, FOriginY;
+};
+
+/// The conformal power law rho = c cot(45 + phi/2)^alpha shared by the cone
+/// and the equidistortion classes; northern tells the side of the pole image.
+class PowerLaw {
+public:
+    PowerLaw(double alpha, double c, bool northern)
+        : FAlpha(alpha), FC(c), FNorthern(northern),
+          FRhoMax(Guarded(
+              [&] { return c * checked::Pow(Cot(45 + (northern ? -85 : 85) / 2.0), alpha); }, 0))
+    {
+    }
+    double RhoMax() const { return FRhoMax; }
+    /// rho before the limit to RhoMax.
+    double Rho(double lat) const
+    {
+        const double phi = std::clamp(lat, -90.0, 90.0);
+        const double t = phi / 2 + 45;
+        if (t <= 1e-8)
+            return FRhoMax;
+        if (t > 89.999)
+            return 0;
+        const bool poleSide = FNorthern ? phi > 0 : phi < 0;
+        return Guarded([&] { return FC * checked::Pow(Cot(t), FAlpha); }, poleSide ? 0 : FRhoMax);
+    }
+
+private:
+    double FAlpha, FC;
+    bool FNorthern;
+    double FRhoMax;
+};
+
+/// Projects every point with rho(lat) in the given frame.
+template <class F>
+void ProjectCone(const ConeFrame& frame, int n, const TModelPoint* model, TFlatPoint* flat, F rho)
+{
+    for (int i = 0; i < n; ++i)
+        flat[i] = frame.Point(model[i].X, rho(model[i].Y));
+}
+
+/// Cone constant of two parallels that share distortion:
+/// (ln r(a) - ln r(b)) / (ln U(b) - ln U(a)).
+double EquidistortionAlpha(double A, double B, double a, double b, double fallback)
+{
+    return Guarded(
+        [&] {
+            return checked::Div(checked::Ln(ParallelRadius(A, B, a)) -
+                                    checked::Ln(ParallelRadius(A, B, b)),
+                                checked::Ln(IsometricLatitudeFactor(A, B, b)) -
+                                    checked::Ln(IsometricLatitudeFactor(A, B, a)));
+        },
+        fallback);
+}
+
+/// c = U(lat)^alpha r(lat) / divisor, r(lat) on failure.
+double PowerLawConstant(double A, double B, double lat, double alpha, double divisor,
+                        double fallback)
+{
+    return Guarded(
+        [&] {
+            return checked::Finite(checked::Div(
+                checked::Pow(IsometricLatitudeFactor(A, B, lat), alpha) * ParallelRadius(A, B, lat),
+                divisor));
+        },
+        fallback);
+}
+
+/// The guarded middle latitude and the parallels half the (guarded)
+/// spread either side of it.
+struct TwoParallels {
+    double Middle, South, North;
+};
+
+TwoParallels GuardedParallels(double lat1, double lat2, bool guardSpread)
+{
+    const double middle = Guard001((lat1 + lat2) / 2);
+    double h = (lat2 - lat1) / 2;
+    if (guardSpread)
+        h = Guard0001(h);
+    return {middle, middle - h, middle + h};
+}
+
+} // namespace
+
+#define OVL_CONIC_COMMON(ClassName, Name, Description)                                             \
+    TProjectionClass ClassName::ClassType() const                                                  \
+    {                                                                                              \
+        return ProjectionClassOf<ClassName>();                                                     \
+    }                                                                                              \
+    TProjectionInfo ClassName::GetInfo()                                                           \
+    {                                                                                              \
+        return {Name, Description, ConicImageIndex};                                               \
+    }
+
+// ---- conformal
+
+OVL_CONIC_COMMON(TConformalConicProjection, SConformalName, SConformalDescription)
+
+TConformalConicProjection::TConformalConicProjection()
+{
+    FPolarRadiusUse = FStandardParallelUse = FCentralMeridianUse = FScaleFactorUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TConformalConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    double lat0 = FStandardParallel;
+    if (lat0 <= 0)
+        lat0 = 45;
+    lat0 = std::min(lat0, 89.999);
+    const double alpha = std::sin(lat0 * DegToRad);
+    const double c = PrimeVerticalRadius(A(), B(), lat0) * FScaleFactor * std::cos(lat0 * DegToRad);
+    const double rhoMax = 4 * c;
+    const ConeFrame frame(alpha, FPolarRadius * FScaleFactor, FCentralMeridian, FOriginX, FOriginY);
+    ProjectCone(frame, n, model, flat, [&](double lat) {
+        const double phi = std::clamp(lat, -89.999, 89.999);
+        const double rho = Guarded([&] { return c * checked::Pow(Cot(45 + phi / 2), alpha); },
+                                   phi > 0 ? 0 : rhoMax);
+        return std::min(rho, rhoMax);
+    });
+}
+
+// ---- Lambert
+
+OVL_CONIC_COMMON(TLambertConformalConicProjection, SLambertName, SLambertDescription)
+
+TLambertConformalConicProjection::TLambertConformalConicProjection()
+{
+    FCentralMeridianUse = FStandardParallelUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TLambertConformalConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double lat0 = std::fabs(FStandardParallel) <= 0.001 ? 45 : FStandardParallel;
+    const double alpha = std::sin(lat0 * DegToRad);
+    const bool northern = lat0 > 0;
+    // The radius of the tangent cone, as in the cone class: the standard
+    // parallel keeps its length.
+    const double c = PowerLawConstant(A(), B(), lat0, alpha, alpha, 0);
+    const double rhoMax = Guarded(
+        [&] {
+            return checked::Finite(
+                c * checked::Pow(IsometricLatitudeFactor(A(), B(), northern ? -85 : 85), -alpha));
+        },
+        c);
+    const ConeFrame frame(alpha, c, FCentralMeridian, FOriginX, FOriginY);
+    ProjectCone(frame, n, model, flat, [&](double lat) {
+        const double u = IsometricLatitudeFactor(A(), B(), lat);
+        if (u < 1e-8)
+            return rhoMax;
+        if (std::fabs(u) > 1e12)
+            return 0.0;
+        const bool poleSide = northern ? lat > 0 : lat < 0;
+        const double rho =
+            Guarded([&] { return c * checked::Pow(u, -alpha); }, poleSide ? 0 : rhoMax);
+        return northern ? std::min(rho, rhoMax) : std::max(rho, rhoMax);
+    });
+}
+
+// ---- tangent cone
+
+OVL_CONIC_COMMON(TConeConformalConicProjection, SConeName, SConeDescription)
+
+TConeConformalConicProjection::TConeConformalConicProjection()
+{
+    FPolarRadiusUse = FStandardParallelUse = FCentralMeridianUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TConeConformalConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double lat0 = std::fabs(FStandardParallel) <= 0.001 ? 45 : FStandardParallel;
+    const double alpha = std::sin(lat0 * DegToRad);
+    const double c = PowerLawConstant(A(), B(), lat0, alpha, alpha, ParallelRadius(A(), B(), lat0));
+    const bool northern = lat0 > 0;
+    const PowerLaw law(alpha, c, northern);
+    const ConeFrame frame(alpha, FPolarRadius, FCentralMeridian, FOriginX, FOriginY);
+    ProjectCone(frame, n, model, flat, [&](double lat) {
+        const double rho = law.Rho(lat);
+        return northern ? std::min(rho, law.RhoMax()) : std::max(rho, law.RhoMax());
+    });
+}
+
+// ---- equidistortion
+
+namespace {
+
+/// The equidistortion classes' power law: limited to RhoMax, negated for a
+/// southern cone (mean latitude below 0).
+void ProjectEquidistortion(const TWorldProjection& p, double alpha, double c, double meanLat,
+                           double originX, double originY, int n, const TModelPoint* model,
+                           TFlatPoint* flat)
+{
+    const PowerLaw law(alpha, c, meanLat >= 0);
+    const ConeFrame frame(alpha, p.PolarRadius(), p.CentralMeridian(), originX, originY);
+    ProjectCone(frame, n, model, flat, [&](double lat) {
+        const double rho = std::min(law.Rho(lat), law.RhoMax());
+        return meanLat < 0 ? -rho : rho;
+    });
+}
+
+} // namespace
+
+OVL_CONIC_COMMON(TEquidistortionConformalConicProjection, SEquidistortionName,
+                 SEquidistortionDescription)
+
+TEquidistortionConformalConicProjection::TEquidistortionConformalConicProjection()
+{
+    FCentralMeridianUse = FPolarRadiusUse = FStandardParallelsUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TEquidistortionConformalConicProjection::Project(int n, const TModelPoint* model,
+                                                      TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double lat1 = FStandardParallel1, lat2 = FStandardParallel2;
+    const double alpha = EquidistortionAlpha(A(), B(), lat1, lat2, 0);
+    const double latN = std::asin(std::clamp(alpha, -1.0, 1.0)) * RadToDeg;
+    const double c = PowerLawConstant(A(), B(), latN, alpha, 2, ParallelRadius(A(), B(), latN));
+    ProjectEquidistortion(*this, alpha, c, (lat1 + lat2) / 2, FOriginX, FOriginY, n, model, flat);
+}
+
+OVL_CONIC_COMMON(TEquidistortion1ConformalConicProjection, SEquidistortion1Name,
+                 SEquidistortion1Description)
+
+TEquidistortion1ConformalConicProjection::TEquidistortion1ConformalConicProjection()
+{
+    FCentralMeridianUse = FPolarRadiusUse = FStandardParallelUse = FStandardParallelsUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TEquidistortion1ConformalConicProjection::Project(int n, const TModelPoint* model,
+                                                       TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double lat1 = FStandardParallel1, lat2 = FStandardParallel2;
+    const double alpha = EquidistortionAlpha(A(), B(), lat1, lat2, 1);
+    const double c = PowerLawConstant(A(), B(), FStandardParallel, alpha, 2,
+                                      ParallelRadius(A(), B(), FStandardParallel));
+    ProjectEquidistortion(*this, alpha, c, (lat1 + lat2) / 2, FOriginX, FOriginY, n, model, flat);
+}
+
+OVL_CONIC_COMMON(TEquidistortion2ConformalConicProjection, SEquidistortion2Name,
+                 SEquidistortion2Description)
+
+TEquidistortion2ConformalConicProjection::TEquidistortion2ConformalConicProjection()
+{
+    FCentralMeridianUse = FPolarRadiusUse = FStandardParallelsUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TEquidistortion2ConformalConicProjection::Project(int n, const TModelPoint* model,
+                                                       TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double lat1 = FStandardParallel1, lat2 = FStandardParallel2;
+    // A zero K gives infinite main parallels; the checked series below then
+    // fall back like any other failure.
+    const double latA = lat1 + (lat2 - lat1) / FK1;
+    const double latB = lat1 - (lat2 - lat1) / FK1;
+    const double alpha = EquidistortionAlpha(A(), B(), latA, latB, 0);
+    const double c = PowerLawConstant(A(), B(), latA, alpha, 2, 0);
+    ProjectEquidistortion(*this, alpha, c, (latA + latB) / 2, FOriginX, FOriginY, n, model, flat);
+}
+
+void TEquidistortion2ConformalConicProjection::SetProperty(std::int32_t id, double value)
+{
+    if (ProjectionPropertyIndex(id) == ppK1)
+        FK1 = value;
+    else
+        TWorldProjection::SetProperty(id, value);
+}
+
+void TEquidistortion2ConformalConicProjection::SaveTo(TPropertyStream& stream) const
+{
+    TWorldProjection::SaveTo(stream);
+    stream.WriteDouble("K1", FK1, DefaultControlCoefficient);
+}
+
+void TEquidistortion2ConformalConicProjection::LoadFrom(TPropertyStream& stream)
+{
+    TWorldProjection::LoadFrom(stream);
+    FK1 = stream.ReadDouble("K1", DefaultControlCoefficient);
+}
+
+#define OVL_EQUIDISTORTION2_SUBCLASS(ClassName, Name, Description, K)                              \
+    OVL_CONIC_COMMON(ClassName, Name, Description)                                                 \
+    ClassName::ClassName()                                                                         \
+    {                                                                                              \
+        FK1 = K;                                                                                   \
+        FNoParams = true;                                                                          \
+    }                                                                                              \
+    void ClassName::Project(int n, const TModelPoint* model, TFlatPoint* flat)                     \
+    {                                                                                              \
+        TEquidistortion2ConformalConicProjection::Project(n, model, flat);                         \
+    }
+
+OVL_EQUIDISTORTION2_SUBCLASS(TEquidistortion2RectConformalConicProjection, SRectName,
+                             SRectDescription, 5)
+OVL_EQUIDISTORTION2_SUBCLASS(TEquidistortion2OvalConformalConicProjection, SOvalName,
+                             SOvalDescription, 4)
+OVL_EQUIDISTORTION2_SUBCLASS(TEquidistortion2RhombConformalConicProjection, SRhombName,
+                             SRhombDescription, 3)
+OVL_EQUIDISTORTION2_SUBCLASS(TEquidistortion2MinConformalConicProjection, SMinName, SMinDescription,
+                             7)
+#undef OVL_EQUIDISTORTION2_SUBCLASS
+
+// ---- equal-area
+
+OVL_CONIC_COMMON(TAuthalicConicProjection, SAuthalicName, SAuthalicDescription)
+
+TAuthalicConicProjection::TAuthalicConicProjection()
+{
+    FCentralMeridianUse = FSphereUse = FPolarRadiusUse = FKsUse = true;
+    FK1 = 0.1;
+    FK2 = 2;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TAuthalicConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckSphere();
+    const double r = R();
+    const ConeFrame frame(FK1, FPolarRadius, FCentralMeridian, FOriginX, FOriginY);
+    ProjectCone(frame, n, model, flat, [&](double lat) {
+        return Guarded(
+            [&] {
+                return r *
+                       checked::Sqrt(checked::Div((FK2 - std::sin(lat / 2 * DegToRad)) * 2, FK1));
+            },
+            0);
+    });
+}
+
+namespace {
+
+/// The equal-area cones' rho = sqrt(2/alpha (C - S(lat))), negated for a
+/// southern cone.
+void ProjectAuthalic(const TWorldProjection& p, double alpha, double c, bool southern,
+                     double originX, double originY, int n, const TModelPoint* model,
+                     TFlatPoint* flat)
+{
+    const double a = static_cast<double>(p.EllipsoidA());
+    const double b = static_cast<double>(p.EllipsoidB());
+    const ConeFrame frame(alpha, p.PolarRadius(), p.CentralMeridian(), originX, originY);
+    ProjectCone(frame, n, model, flat, [&](double lat) {
+        const double rho = Guarded(
+            [&] {
+                return checked::Sqrt(
+                    checked::Div(2 * (c - AuthalicAreaFunction(a, b, lat)), alpha));
+            },
+            0);
+        return southern ? -rho : rho;
+    });
+}
+
+} // namespace
+
+OVL_CONIC_COMMON(TAuthalic1ConicProjection, SAuthalic1Name, SAuthalic1Description)
+
+TAuthalic1ConicProjection::TAuthalic1ConicProjection()
+{
+    FCentralMeridianUse = FPolarRadiusUse = FStandardParallelUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TAuthalic1ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double lat0 = Guard001(FStandardParallel);
+    const double alpha = std::sin(lat0 * DegToRad);
+    const double r0 = ParallelRadius(A(), B(), lat0);
+    const double s0 = AuthalicAreaFunction(A(), B(), lat0);
+    const double c = Guarded([&] { return checked::Div(r0 * r0, 2 * alpha) + s0; }, s0);
+    ProjectAuthalic(*this, alpha, c, lat0 < 0, FOriginX, FOriginY, n, model, flat);
+}
+
+OVL_CONIC_COMMON(TAuthalic2ConicProjection, SAuthalic2Name, SAuthalic2Description)
+
+TAuthalic2ConicProjection::TAuthalic2ConicProjection()
+{
+    FCentralMeridianUse = FPolarRadiusUse = FStandardParallelsUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TAuthalic2ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const TwoParallels lat = GuardedParallels(FStandardParallel1, FStandardParallel2, false);
+    const double rs = ParallelRadius(A(), B(), lat.South);
+    const double rn = ParallelRadius(A(), B(), lat.North);
+    const double ss = AuthalicAreaFunction(A(), B(), lat.South);
+    const double sn = AuthalicAreaFunction(A(), B(), lat.North);
+    const double alpha = Guarded([&] { return checked::Div(rs * rs - rn * rn, 2 * (sn - ss)); }, 0);
+    // rs^2 / (2 alpha) puts the southern parallel at its true length, as in
+    // the other equal-area cones.
+    const double c = Guarded([&] { return checked::Div(rs * rs, 2 * alpha) + ss; }, ss);
+    ProjectAuthalic(*this, alpha, c, lat.Middle < 0, FOriginX, FOriginY, n, model, flat);
+}
+
+OVL_CONIC_COMMON(TAuthalic3ConicProjection, SAuthalic3Name, SAuthalic3Description)
+
+TAuthalic3ConicProjection::TAuthalic3ConicProjection()
+{
+    FCentralMeridianUse = FPolarRadiusUse = FStandardParallelsUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TAuthalic3ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const TwoParallels lat = GuardedParallels(FStandardParallel1, FStandardParallel2, false);
+    const double rm = ParallelRadius(A(), B(), lat.Middle);
+    const double rs = ParallelRadius(A(), B(), lat.South);
+    const double rn = ParallelRadius(A(), B(), lat.North);
+    const double sm = AuthalicAreaFunction(A(), B(), lat.Middle);
+    const double ss = AuthalicAreaFunction(A(), B(), lat.South);
+    const double sn = AuthalicAreaFunction(A(), B(), lat.North);
+    const double rm2 = rm * rm, rs2 = rs * rs, rn2 = rn * rn;
+    const double alpha = Guarded(
+        [&] {
+            return checked::Div(rm2 * (rs2 - rn2),
+                                rn2 * (sm - ss) + rm2 * (sn - ss) + rs2 * (sn - sm));
+        },
+        1);
+    const double c = Guarded([&] { return checked::Div(rs2 * (sn - ss), rs2 - rn2) + ss; }, ss);
+    ProjectAuthalic(*this, alpha, c, lat.Middle < 0, FOriginX, FOriginY, n, model, flat);
+}
+
+// ---- equidistant along the meridians
+
+namespace {
+
+/// The meridian-equidistant cones' rho = C - M(lat); never negated.
+void ProjectEquidistant(const TWorldProjection& p, double alpha, double c, double originX,
+                        double originY, int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    const double a = static_cast<double>(p.EllipsoidA());
+    const double b = static_cast<double>(p.EllipsoidB());
+    const ConeFrame frame(alpha, p.PolarRadius(), p.CentralMeridian(), originX, originY);
+    ProjectCone(frame, n, model, flat, [&](double lat) {
+        return Guarded([&] { return checked::Finite(c - MeridianArcLength(a, b, lat)); }, c);
+    });
+}
+
+} // namespace
+
+OVL_CONIC_COMMON(TEquidistantConicProjection, SEquidistantName, SEquidistantDescription)
+
+TEquidistantConicProjection::TEquidistantConicProjection()
+{
+    FCentralMeridianUse = FPolarRadiusUse = FKsUse = true;
+    FK1 = 0;
+    FK2 = 0.5;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TEquidistantConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double c = MeridianArcLength(A(), B(), 0) + FK1;
+    ProjectEquidistant(*this, FK2 / 100, c, FOriginX, FOriginY, n, model, flat);
+}
+
+OVL_CONIC_COMMON(TEquidistant1ConicProjection, SEquidistant1Name, SEquidistant1Description)
+
+TEquidistant1ConicProjection::TEquidistant1ConicProjection()
+{
+    FCentralMeridianUse = FPolarRadiusUse = FStandardParallelUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TEquidistant1ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double lat0 = Guard001(FStandardParallel);
+    const double c = Guarded(
+        [&] {
+            return checked::Finite(MeridianArcLength(A(), B(), lat0) +
+                                   PrimeVerticalRadius(A(), B(), lat0) * Cot(lat0));
+        },
+        0);
+    ProjectEquidistant(*this, std::sin(lat0 * DegToRad), c, FOriginX, FOriginY, n, model, flat);
+}
+
+OVL_CONIC_COMMON(TEquidistant2ConicProjection, SEquidistant2Name, SEquidistant2Description)
+
+TEquidistant2ConicProjection::TEquidistant2ConicProjection()
+{
+    FCentralMeridianUse = FPolarRadiusUse = FStandardParallelUse = FStandardParallelsUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TEquidistant2ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const TwoParallels lat = GuardedParallels(FStandardParallel1, FStandardParallel2, false);
+    const double rs = ParallelRadius(A(), B(), lat.South);
+    const double rn = ParallelRadius(A(), B(), lat.North);
+    const double ms = MeridianArcLength(A(), B(), lat.South);
+    const double mn = MeridianArcLength(A(), B(), lat.North);
+    const double c = Guarded([&] { return checked::Div(mn * rs - ms * rn, rs - rn); }, 0);
+    ProjectEquidistant(*this, std::sin(FStandardParallel * DegToRad), c, FOriginX, FOriginY, n,
+                       model, flat);
+}
+
+OVL_CONIC_COMMON(TEquidistant3ConicProjection, SEquidistant3Name, SEquidistant3Description)
+
+TEquidistant3ConicProjection::TEquidistant3ConicProjection()
+{
+    FCentralMeridianUse = FPolarRadiusUse = FStandardParallelsUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TEquidistant3ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const TwoParallels lat = GuardedParallels(FStandardParallel1, FStandardParallel2, true);
+    const double rs = ParallelRadius(A(), B(), lat.South);
+    const double rn = ParallelRadius(A(), B(), lat.North);
+    const double ms = MeridianArcLength(A(), B(), lat.South);
+    const double mn = MeridianArcLength(A(), B(), lat.North);
+    const double alpha = Guarded([&] { return checked::Div(rs - rn, mn - ms); }, 1);
+    const double c = Guarded([&] { return checked::Div(rs, alpha) + ms; }, 0);
+    ProjectEquidistant(*this, alpha, c, FOriginX, FOriginY, n, model, flat);
+}
+
+OVL_CONIC_COMMON(TEquidistant4ConicProjection, SEquidistant4Name, SEquidistant4Description)
+
+TEquidistant4ConicProjection::TEquidistant4ConicProjection()
+{
+    FCentralMeridianUse = FPolarRadiusUse = FStandardParallelsUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TEquidistant4ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const TwoParallels lat = GuardedParallels(FStandardParallel1, FStandardParallel2, true);
+    const double rm = ParallelRadius(A(), B(), lat.Middle);
+    const double rs = ParallelRadius(A(), B(), lat.South);
+    const double rn = ParallelRadius(A(), B(), lat.North);
+    const double mm = MeridianArcLength(A(), B(), lat.Middle);
+    const double ms = MeridianArcLength(A(), B(), lat.South);
+    const double mn = MeridianArcLength(A(), B(), lat.North);
+    const double alpha = Guarded(
+        [&] {
+            return checked::Div(2 * rm * (rs - rn),
+                                (mm - ms) * rn + (mn - ms) * rm + (mn - mm) * rs);
+        },
+        0);
+    const double c = Guarded([&] { return checked::Div((mn - ms) * rs, rs - rn) + ms; }, 0);
+    ProjectEquidistant(*this, alpha, c, FOriginX, FOriginY, n, model, flat);
+}
+
+OVL_CONIC_COMMON(TEquidistant5ConicProjection, SEquidistant5Name, SEquidistant5Description)
+
+TEquidistant5ConicProjection::TEquidistant5ConicProjection()
+{
+    FCentralMeridianUse = FPolarRadiusUse = FStandardParallelsUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TEquidistant5ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const TwoParallels lat = GuardedParallels(FStandardParallel1, FStandardParallel2, true);
+    const double rs = ParallelRadius(A(), B(), lat.South);
+    const double rn = ParallelRadius(A(), B(), lat.North);
+    const double ss = AuthalicAreaFunction(A(), B(), lat.South);
+    const double sn = AuthalicAreaFunction(A(), B(), lat.North);
+    const double ms = MeridianArcLength(A(), B(), lat.South);
+    const double mn = MeridianArcLength(A(), B(), lat.North);
+    const double alpha = Guarded(
+        [&] { return checked::Div(2 * (sn - ss) * (rs - rn), (mn - ms) * (mn - ms) * (rs + rn)); },
+        0);
+    const double c = Guarded([&] { return checked::Div((mn - ms) * rs, rs - rn) + ms; }, 0);
+    ProjectEquidistant(*this, alpha, c, FOriginX, FOriginY, n, model, flat);
+}
+
+// ---- perspective
+
+OVL_CONIC_COMMON(TPerspectiveConicProjection, SPerspectiveName, SPerspectiveDescription)
+
+TPerspectiveConicProjection::TPerspectiveConicProjection()
+{
+    FCentralMeridianUse = FStandardParallelUse = true;
+    FFlatExtentMode = fem256Sides;
+}
+
+void TPerspectiveConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double lat0 = Guard001(FStandardParallel);
+    const double nc = PrimeVerticalRadius(A(), B(), lat0);
+    const double d = FDistance;
+    const double sin0 = std::sin(lat0 * DegToRad), cos0 = std::cos(lat0 * DegToRad);
+    const auto rhoOf = [&](double lat) {
+        return Guarded(
+            [&] {
+                const double s = std::sin(lat * DegToRad), c = std::cos(lat * DegToRad);
+                const double q = nc * c + d;
+                const double a = d * s * cos0 - q * Cot(lat0);
+                const double b = d * s * sin0 - q;
+                return checked::Div(nc * checked::Sqrt(a * a + b * b), q * cos0 + nc * s * sin0);
+            },
+            nc);
+    };
+    const double rho0 = rhoOf(lat0);
+    const double alpha = Guarded([&] { return checked::Div(nc * cos0, rho0); }, 0);
+    // The image is negative: a southern cone opens the other way.
+    const double sign = lat0 > 0 ? 1 : -1;
+    for (int i = 0; i < n; ++i) {
+        const double rho = rhoOf(model[i].Y);
+        const double delta = alpha * (model[i].X - FCentralMeridian) * DegToRad;
+        flat[i] = {rho * std::sin(delta) + FOriginX,
+                   FPolarRadius + FOriginY - sign * rho * std::cos(delta)};
+    }
+}
+
+void TPerspectiveConicProjection::SetProperty(std::int32_t id, double value)
+{
+    if (ProjectionPropertyIndex(id) == ppDistance)
+        FDistance = value;
+    else
+        TWorldProjection::SetProperty(id, value);
+}
+
+void TPerspectiveConicProjection::SaveTo(TPropertyStream& stream) const
+{
+    TWorldProjection::SaveTo(stream);
+    stream.WriteDouble("Distance", FDistance, DefaultDistance);
+}
+
+void TPerspectiveConicProjection::LoadFrom(TPropertyStream& stream)
+{
+    TWorldProjection::LoadFrom(stream);
+    FDistance = stream.ReadDouble("Distance", DefaultDistance);
+}
+
+#undef OVL_CONIC_COMMON
+
+} // namespace ovl

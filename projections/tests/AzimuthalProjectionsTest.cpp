@@ -1,0 +1,263 @@
+#include "projections/AzimuthalProjections.h"
+
+#include "projections/ProjectionParameters.h"
+#include "projections/tests/ProjectionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+
+namespace {
+
+constexpr double Nominal = 6370997;
+constexpr double KrasovskyA = 6378245;
+constexpr double KrasovskyB = 6356863.0188;
+constexpr long double PiL = 3.141592653589793238462643383279502884L;
+
+long double Rad(long double deg)
+{
+    return deg * PiL / 180;
+}
+
+template <class T> std::unique_ptr<T> AboutPole(double lat, double lon, double rotation = 0)
+{
+    auto p = std::make_unique<T>();
+    p->SetPole(lat, lon);
+    p->SetRotation(rotation);
+    p->SetOrigin(100, 200);
+    return p;
+}
+
+/// Angular distance and azimuth of a point from the pole on the sphere.
+struct PolarL {
+    long double Z, Azimuth;
+};
+
+PolarL PolarOf(const TModelPoint& m, long double poleLat, long double poleLon)
+{
+    const long double phi = Rad(m.Y), phi0 = Rad(poleLat), d = Rad(m.X - poleLon);
+    const long double c =
+        std::sin(phi) * std::sin(phi0) + std::cos(phi) * std::cos(phi0) * std::cos(d);
+    const long double east = std::cos(phi) * std::sin(d);
+    const long double north =
+        std::sin(phi) * std::cos(phi0) - std::cos(phi) * std::sin(phi0) * std::cos(d);
+    return {std::acos(std::clamp(c, -1.0L, 1.0L)), std::atan2(east, north)};
+}
+
+const std::vector<TModelPoint>& Points()
+{
+    static const std::vector<TModelPoint> points = {
+        {20, 60}, {20, 90},  {20, 0},   {180, 45}, {-160, 70},
+        {40, 30}, {-10, 55}, {100, 80}, {20, -30},
+    };
+    return points;
+}
+
+} // namespace
+
+using AzimuthalProjectionsTest = RememberedValuesTest;
+
+TEST_F(AzimuthalProjectionsTest, ForwardValuesFollowTheFormulas)
+{
+    const long double R = Nominal;
+    struct Case {
+        std::string Name;
+        std::function<std::unique_ptr<TAzimuthalProjection>()> Make;
+        std::function<long double(long double z)> Rho;
+    };
+    const long double z0 = Rad(90 - 40);
+    const std::vector<Case> cases = {
+        {"Postel", [] { return AboutPole<TAzimuthalProjection>(60, 20, 30); },
+         [=](long double z) { return R * z; }},
+        {"Postel on the parallel",
+         [] {
+             auto p = AboutPole<TAzimuthal1Projection>(60, 20, 30);
+             p->SetStandardParallel(40);
+             return p;
+         },
+         [=](long double z) { return R * z * std::sin(z0) / z0; }},
+        {"Lambert on the parallel",
+         [] {
+             auto p = AboutPole<TAuthalic1AzimuthalProjection>(60, 20, 30);
+             p->SetStandardParallel(40);
+             return p;
+         },
+         [=](long double z) { return 2 * std::cos(z0 / 2) * R * std::sin(z / 2); }},
+        {"La Hire", [] { return AboutPole<TLairAzimuthalProjection>(60, 20, 30); },
+         [=](long double z) { return R * std::sin(z) / (std::cos(z) + 1 + std::sin(PiL / 4)); }},
+        {"Spheroidal conformal",
+         [] {
+             auto p = AboutPole<TEllipsoidConformalAzimuthalProjection>(60, 20, 30);
+             p->SetStandardParallel(40);
+             return p;
+         },
+         // On the sphere N = R.
+         [=](long double z) {
+             return 2 * R * std::cos(z0 / 2) * std::cos(z0 / 2) * std::tan(z / 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto p = c.Make();
+        for (const TModelPoint& m : Points()) {
+            const PolarL pl = PolarOf(m, 60, 20);
+            const long double rho = c.Rho(std::min(pl.Z, PiL / 2));
+            const long double a = pl.Azimuth + Rad(30);
+            const TFlatPoint got = p->PointProject(m);
+            EXPECT_NEAR(got.X, static_cast<double>(rho * std::sin(a) + 100), 1e-6)
+                << m.X << " " << m.Y;
+            EXPECT_NEAR(got.Y, static_cast<double>(rho * std::cos(a) + 200), 1e-6)
+                << m.X << " " << m.Y;
+        }
+    }
+}
+
+TEST_F(AzimuthalProjectionsTest, SameProjectionsAsProj)
+{
+    struct Case {
+        std::string Name;
+        std::function<std::unique_ptr<TAzimuthalProjection>()> Make;
+        std::string Definition;
+        double Reach; // degrees from the pole that both map alike
+    };
+    const std::string pole = " +lat_0=60 +lon_0=20 +R=6370997";
+    const std::vector<Case> cases = {
+        {"Stereographic / stere",
+         [] { return AboutPole<TStereographicAzimuthalProjection>(60, 20); }, "+proj=stere" + pole,
+         89},
+        {"Sphere conformal / stere",
+         [] { return AboutPole<TSphereConformalAzimuthalProjection>(60, 20); },
+         "+proj=stere" + pole, 89},
+        {"Gnomonic / gnom", [] { return AboutPole<TGnomonicAzimuthalProjection>(60, 20); },
+         "+proj=gnom" + pole, 44},
+        {"Orthographic / ortho", [] { return AboutPole<TOrthographicAzimuthalProjection>(60, 20); },
+         "+proj=ortho" + pole, 85},
+        {"Equal-area / laea", [] { return AboutPole<TAuthalicAzimuthalProjection>(60, 20); },
+         "+proj=laea" + pole, 89},
+        {"Postel / aeqd", [] { return AboutPole<TAzimuthalProjection>(60, 20); },
+         "+proj=aeqd" + pole, 89},
+    };
+    // (20, 60.00001) lies 1 m from the pole.
+    const std::vector<TModelPoint> points = {{20, 60}, {35, 70},  {-10, 50},
+                                             {60, 40}, {100, 85}, {5, 30},
+                                             {20, 20}, {-60, 65}, {20, 60.00001}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name + ": " + c.Definition);
+        ProjOracle oracle(c.Definition);
+        ASSERT_TRUE(oracle.Valid());
+        auto p = c.Make();
+        p->SetOrigin(0, 0);
+        for (const TModelPoint& m : points) {
+            if (PolarOf(m, 60, 20).Z > Rad(c.Reach))
+                continue;
+            const TFlatPoint ours = p->PointProject(m);
+            const TFlatPoint theirs = oracle.Forward(m);
+            EXPECT_NEAR(ours.X, theirs.X, 1e-3) << m.X << " " << m.Y;
+            EXPECT_NEAR(ours.Y, theirs.Y, 1e-3) << m.X << " " << m.Y;
+            // The iterative inverse starts at (0, 0) and need not converge
+            // (never for the gnomonic, whose start lies on its boundary).
+            const TModelPoint back = p->PointUnproject(ours);
+            if (back.X == UndefinedModelPoint.X)
+                continue;
+            const TModelPoint theirsBack = oracle.Inverse(theirs);
+            EXPECT_NEAR(back.X, theirsBack.X, 1e-7) << m.X << " " << m.Y;
+            EXPECT_NEAR(back.Y, theirsBack.Y, 1e-7) << m.X << " " << m.Y;
+        }
+    }
+}
+
+TEST_F(AzimuthalProjectionsTest, BoundaryCircles)
+{
+    // The antipode is limited to a quarter circle; the gnomonic limits at 45.
+    const TModelPoint antipode{-160, -60};
+    struct Case {
+        std::string Name;
+        std::unique_ptr<TAzimuthalProjection> P;
+        double Radius;
+        TModelPoint Point;
+    };
+    Case cases[] = {
+        {"orthographic", AboutPole<TOrthographicAzimuthalProjection>(60, 20), Nominal, antipode},
+        {"stereographic", AboutPole<TStereographicAzimuthalProjection>(60, 20), 2 * Nominal,
+         antipode},
+        {"gnomonic at 45", AboutPole<TGnomonicAzimuthalProjection>(60, 20), Nominal, {20, 15}},
+        {"gnomonic beyond", AboutPole<TGnomonicAzimuthalProjection>(60, 20), Nominal, {20, -10}},
+    };
+    for (Case& c : cases) {
+        const TFlatPoint f = c.P->PointProject(c.Point);
+        EXPECT_NEAR(std::hypot(f.X - 100, f.Y - 200), c.Radius, 1e-6) << c.Name;
+    }
+}
+
+TEST_F(AzimuthalProjectionsTest, RaisedConstants)
+{
+    // Standard parallel -90: cos 90 is raised to 1e-5.
+    auto lambert = AboutPole<TAuthalic1AzimuthalProjection>(90, 0);
+    lambert->SetStandardParallel(-90);
+    const TFlatPoint f = lambert->PointProject({0, 0});
+    EXPECT_NEAR(std::hypot(f.X - 100, f.Y - 200), 2e-5 * Nominal * std::sin(Rad(45)), 1e-6);
+
+    // Standard parallel 90 (z0 = 0) falls back to Fk = 1: plain Postel.
+    auto postel1 = AboutPole<TAzimuthal1Projection>(90, 0);
+    postel1->SetStandardParallel(90);
+    auto postel = AboutPole<TAzimuthalProjection>(90, 0);
+    for (const TModelPoint& m : Points()) {
+        EXPECT_EQ(postel1->PointProject(m).X, postel->PointProject(m).X);
+        EXPECT_EQ(postel1->PointProject(m).Y, postel->PointProject(m).Y);
+    }
+}
+
+TEST_F(AzimuthalProjectionsTest, ConformalClassesKeepTheirParallel)
+{
+    // Both keep the standard parallel at its true length about the north
+    // pole of the sphere: its image is a circle of radius r(lat0).
+    for (const double lat0 : {70.0, 45.0}) {
+        auto polar = AboutPole<TPoleConformalAzimuthalProjection>(90, 0);
+        auto spheroidal = AboutPole<TEllipsoidConformalAzimuthalProjection>(90, 0);
+        for (TAzimuthalProjection* p : {static_cast<TAzimuthalProjection*>(polar.get()),
+                                        static_cast<TAzimuthalProjection*>(spheroidal.get())}) {
+            p->SetStandardParallel(lat0);
+            const TFlatPoint f = p->PointProject({33, lat0});
+            EXPECT_NEAR(std::hypot(f.X - 100, f.Y - 200), Nominal * std::cos(Rad(lat0)), 1e-3)
+                << p->ClassType()->ClassName() << " " << lat0;
+        }
+    }
+    // The round-territory class is true to scale at its centre: a short arc
+    // along the parallel keeps its length.
+    auto oval = std::make_unique<TOvalConformalAzimuthalProjection>();
+    oval->SetEllipsoid(KrasovskyA, KrasovskyB);
+    oval->SetStandardParallel(50);
+    oval->SetCentralMeridian(30);
+    const TFlatPoint centre = oval->PointProject({30, 50});
+    const TFlatPoint east = oval->PointProject({30.001, 50});
+    const double r50 = KrasovskyA * std::cos(Rad(50)) /
+                       std::sqrt(1 - (1 - (KrasovskyB / KrasovskyA) * (KrasovskyB / KrasovskyA)) *
+                                         std::sin(Rad(50)) * std::sin(Rad(50)));
+    EXPECT_NEAR(std::hypot(east.X - centre.X, east.Y - centre.Y), r50 * Rad(0.001), 1e-4);
+}
+
+TEST_F(AzimuthalProjectionsTest, RememberedRotationAndEarthModelCheck)
+{
+    RememberProjectionProperty(ProjectionPropertyId(ppRotation), Rad(25));
+    EXPECT_NEAR(TStereographicAzimuthalProjection().Rotation(), 25, 1e-12);
+    EXPECT_NEAR(TAzimuthalProjection().Rotation(), 25, 1e-12);
+
+    // Sphere classes check the ellipsoid as well, before writing.
+    TOrthographicAzimuthalProjection ortho;
+    ortho.SetEllipsoid(1, 2);
+    TFlatPoint out{1, 2};
+    const TModelPoint in{0, 10};
+    EXPECT_THROW(ortho.Project(1, &in, &out), EProjectionError);
+    EXPECT_EQ(out.X, 1);
+    TOvalConformalAzimuthalProjection oval;
+    oval.SetEllipsoid(0, 0);
+    EXPECT_THROW(oval.Project(1, &in, &out), EProjectionError);
+}
+
+} // namespace ovl::test

@@ -1,0 +1,470 @@
+#include "projections/ConicProjections.h"
+
+#include "base/PropertyStreamBinary.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/io/StreamAdapter.h"
+#include "projections/ProjectionParameters.h"
+#include "projections/tests/ProjectionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+
+namespace {
+
+constexpr double KrasovskyA = 6378245;
+constexpr double KrasovskyB = 6356863.0188;
+constexpr double Nominal = 6370997;
+constexpr long double PiL = 3.141592653589793238462643383279502884L;
+
+long double Rad(long double deg)
+{
+    return deg * PiL / 180;
+}
+
+/// The ellipsoid's quantities in long double, written from their textbook
+/// definitions rather than the series under test.
+struct EarthL {
+    long double A, B;
+    long double E2() const { return 1 - (B / A) * (B / A); }
+    long double N(long double lat) const
+    {
+        const long double s = std::sin(Rad(lat));
+        return A / std::sqrt(1 - E2() * s * s);
+    }
+    long double R(long double lat) const { return N(lat) * std::cos(Rad(lat)); }
+    long double U(long double lat) const
+    {
+        const long double e = std::sqrt(E2()), s = e * std::sin(Rad(lat));
+        return std::tan(PiL / 4 + Rad(lat) / 2) * std::pow((1 - s) / (1 + s), e / 2);
+    }
+    long double Cot(long double deg) const { return 1 / std::tan(Rad(deg)); }
+};
+
+/// The expected image of (lon, lat) in the common frame.
+TFlatPoint ConePoint(long double alpha, long double y0, long double lon0, long double rho,
+                     long double lon, const TFlatPoint& origin)
+{
+    const long double delta = alpha * Rad(lon - lon0);
+    return {static_cast<double>(rho * std::sin(delta) + origin.X),
+            static_cast<double>(y0 - rho * std::cos(delta) + origin.Y)};
+}
+
+template <class T> std::unique_ptr<T> Made(double a, double b)
+{
+    auto p = std::make_unique<T>();
+    p->SetEllipsoid(a, b);
+    p->SetSphere(a);
+    p->SetCentralMeridian(30);
+    p->SetPolarRadius(7000000);
+    p->SetOrigin(100, 200);
+    return p;
+}
+
+/// A class, its parameters and its formula evaluated independently.
+struct FormulaCase {
+    std::string Name;
+    std::function<std::unique_ptr<TWorldProjection>()> Make;
+    long double Alpha, Y0;
+    std::function<long double(long double lat)> Rho;
+};
+
+const std::vector<TModelPoint>& Points()
+{
+    static const std::vector<TModelPoint> points = {
+        {30, 90}, {30, -90}, {30, 0},     {180, 0},       {-180, 45}, {45, 20},   {10, 60},
+        {0, 50},  {60, 40},  {30, 0.001}, {-20, -0.0001}, {100, -60}, {-150, 75},
+    };
+    return points;
+}
+
+int StoredItemCount(const TProjection& p)
+{
+    TBytesStream bytes;
+    TPropertyStreamBinary stream(BorrowStream(bytes), "");
+    p.SaveTo(stream);
+    stream.OpenRoot();
+    return stream.Count();
+}
+
+} // namespace
+
+using ConicProjectionsTest = RememberedValuesTest;
+
+TEST_F(ConicProjectionsTest, ForwardValuesFollowTheFormulas)
+{
+    const EarthL kr{KrasovskyA, KrasovskyB};
+    const EarthL sp{Nominal, Nominal};
+    const long double R = Nominal;
+    std::vector<FormulaCase> cases;
+
+    {
+        // Scale factor and a standard parallel below 0 (taken as 45).
+        const long double a = std::sin(Rad(45)), c = kr.N(45) * 0.9996L * std::cos(Rad(45));
+        cases.push_back({"Conformal",
+                         [] {
+                             auto p = Made<TConformalConicProjection>(KrasovskyA, KrasovskyB);
+                             p->SetStandardParallel(-10);
+                             p->SetScaleFactor(0.9996);
+                             return p;
+                         },
+                         a, 7000000 * 0.9996L,
+                         [=](long double lat) {
+                             lat = std::clamp(lat, -89.999L, 89.999L);
+                             return std::min(c * std::pow(kr.Cot(45 + lat / 2), a), 4 * c);
+                         }});
+    }
+    {
+        const long double l1 = 20, l2 = 60;
+        const long double a =
+            (std::log(kr.R(l1)) - std::log(kr.R(l2))) / (std::log(kr.U(l2)) - std::log(kr.U(l1)));
+        const long double ln = std::asin(a) * 180 / PiL;
+        const long double c = std::pow(kr.U(ln), a) * kr.R(ln) / 2;
+        const long double rhoMax = c * std::pow(kr.Cot(45 - 42.5L), a);
+        const auto rho = [=](long double lat) -> long double {
+            const long double t = lat / 2 + 45;
+            if (t <= 1e-8L)
+                return rhoMax;
+            if (t > 89.999L)
+                return 0;
+            return std::min(c * std::pow(kr.Cot(t), a), rhoMax);
+        };
+        cases.push_back({"Equidistortion",
+                         [] {
+                             auto p = Made<TEquidistortionConformalConicProjection>(KrasovskyA,
+                                                                                    KrasovskyB);
+                             p->SetStandardParallels(20, 60);
+                             return p;
+                         },
+                         a, 7000000, rho});
+    }
+    {
+        // K = 4: main parallels 30 and 10 from the extreme parallels 20, 60.
+        const long double la = 30, lb = 10;
+        const long double a =
+            (std::log(kr.R(la)) - std::log(kr.R(lb))) / (std::log(kr.U(lb)) - std::log(kr.U(la)));
+        const long double c = std::pow(kr.U(la), a) * kr.R(la) / 2;
+        const long double rhoMax = c * std::pow(kr.Cot(2.5L), a);
+        cases.push_back({"Equidistortion2Oval",
+                         [] {
+                             auto p = Made<TEquidistortion2OvalConformalConicProjection>(
+                                 KrasovskyA, KrasovskyB);
+                             p->SetStandardParallels(20, 60);
+                             return p;
+                         },
+                         a, 7000000,
+                         [=](long double lat) -> long double {
+                             const long double t = lat / 2 + 45;
+                             if (t <= 1e-8L)
+                                 return rhoMax;
+                             if (t > 89.999L)
+                                 return 0;
+                             return std::min(c * std::pow(kr.Cot(t), a), rhoMax);
+                         }});
+    }
+    cases.push_back({"Authalic sphere",
+                     [] {
+                         auto p = Made<TAuthalicConicProjection>(Nominal, Nominal);
+                         p->SetKs(0.6, 1.5);
+                         return p;
+                     },
+                     0.6L, 7000000,
+                     [=](long double lat) {
+                         return R * std::sqrt((1.5L - std::sin(Rad(lat) / 2)) * 2 / 0.6L);
+                     }});
+    {
+        // On the sphere S = R^2 sin, M = R phi, r = R cos.
+        const auto S = [=](long double lat) { return R * R * std::sin(Rad(lat)); };
+        const auto M = [=](long double lat) { return R * Rad(lat); };
+        const long double m = 40, s = 20, n = 60;
+        const long double rm2 = sp.R(m) * sp.R(m), rs2 = sp.R(s) * sp.R(s), rn2 = sp.R(n) * sp.R(n);
+        const long double a3 =
+            rm2 * (rs2 - rn2) / (rn2 * (S(m) - S(s)) + rm2 * (S(n) - S(s)) + rs2 * (S(n) - S(m)));
+        const long double c3 = rs2 * (S(n) - S(s)) / (rs2 - rn2) + S(s);
+        const auto twoParallels = [](auto p) {
+            p->SetStandardParallels(20, 60);
+            return p;
+        };
+        cases.push_back(
+            {"Authalic3",
+             [=] { return twoParallels(Made<TAuthalic3ConicProjection>(Nominal, Nominal)); }, a3,
+             7000000, [=](long double lat) { return std::sqrt(2 / a3 * (c3 - S(lat))); }});
+        const long double rs = sp.R(s), rn = sp.R(n);
+        const long double c2 = (M(n) * rs - M(s) * rn) / (rs - rn);
+        cases.push_back({"Equidistant2",
+                         [=] {
+                             auto p =
+                                 twoParallels(Made<TEquidistant2ConicProjection>(Nominal, Nominal));
+                             p->SetStandardParallel(50);
+                             return p;
+                         },
+                         std::sin(Rad(50)), 7000000, [=](long double lat) { return c2 - M(lat); }});
+        const long double a4 = 2 * sp.R(m) * (rs - rn) /
+                               ((M(m) - M(s)) * rn + (M(n) - M(s)) * sp.R(m) + (M(n) - M(m)) * rs);
+        const long double c45 = (M(n) - M(s)) * rs / (rs - rn) + M(s);
+        cases.push_back(
+            {"Equidistant4",
+             [=] { return twoParallels(Made<TEquidistant4ConicProjection>(Nominal, Nominal)); }, a4,
+             7000000, [=](long double lat) { return c45 - M(lat); }});
+        const long double a5 =
+            2 * (S(n) - S(s)) * (rs - rn) / ((M(n) - M(s)) * (M(n) - M(s)) * (rs + rn));
+        cases.push_back(
+            {"Equidistant5",
+             [=] { return twoParallels(Made<TEquidistant5ConicProjection>(Nominal, Nominal)); }, a5,
+             7000000, [=](long double lat) { return c45 - M(lat); }});
+        // The defaults K1 = 0, K2 = 0.5: C = 0, alpha = 0.005, rho = -M.
+        cases.push_back({"Equidistant defaults",
+                         [=] { return Made<TEquidistantConicProjection>(Nominal, Nominal); },
+                         0.005L, 7000000, [=](long double lat) { return -M(lat); }});
+    }
+    for (const FormulaCase& fc : cases) {
+        SCOPED_TRACE(fc.Name);
+        auto p = fc.Make();
+        for (const TModelPoint& m : Points()) {
+            const TFlatPoint got = p->PointProject(m);
+            const TFlatPoint want = ConePoint(fc.Alpha, fc.Y0, 30, fc.Rho(m.Y), m.X, {100, 200});
+            EXPECT_NEAR(got.X, want.X, 1e-6 * std::max(1.0, std::fabs(want.X)))
+                << m.X << " " << m.Y;
+            EXPECT_NEAR(got.Y, want.Y, 1e-6 * std::max(1.0, std::fabs(want.Y)))
+                << m.X << " " << m.Y;
+        }
+    }
+}
+
+TEST_F(ConicProjectionsTest, PerspectiveConeFollowsItsFormula)
+{
+    const EarthL kr{KrasovskyA, KrasovskyB};
+    for (const double lat0 : {50.0, -40.0, 0.0}) {
+        SCOPED_TRACE(lat0);
+        auto p = Made<TPerspectiveConicProjection>(KrasovskyA, KrasovskyB);
+        p->SetStandardParallel(lat0);
+        p->SetDistance(12000000);
+        // 0 is guarded to -0.001, a southern cone.
+        const long double l0 = lat0 == 0 ? -0.001L : lat0;
+        const long double nc = kr.N(l0), d = 12000000;
+        const auto rho = [&](long double lat) {
+            const long double q = nc * std::cos(Rad(lat)) + d;
+            const long double a = d * std::sin(Rad(lat)) * std::cos(Rad(l0)) - q * kr.Cot(l0);
+            const long double b = d * std::sin(Rad(lat)) * std::sin(Rad(l0)) - q;
+            return nc * std::sqrt(a * a + b * b) /
+                   (q * std::cos(Rad(l0)) + nc * std::sin(Rad(lat)) * std::sin(Rad(l0)));
+        };
+        const long double alpha = nc * std::cos(Rad(l0)) / rho(l0);
+        const long double sign = l0 > 0 ? 1 : -1;
+        for (const TModelPoint& m : Points()) {
+            const TFlatPoint got = p->PointProject(m);
+            const long double delta = alpha * Rad(m.X - 30);
+            const long double r = rho(m.Y);
+            EXPECT_NEAR(got.X, static_cast<double>(r * std::sin(delta) + 100), 1e-3);
+            EXPECT_NEAR(got.Y, static_cast<double>(7000200 - sign * r * std::cos(delta)), 1e-3);
+        }
+    }
+}
+
+TEST_F(ConicProjectionsTest, SameProjectionsAsProj)
+{
+    struct ProjCase {
+        std::string Name;
+        std::function<std::unique_ptr<TWorldProjection>()> Make;
+        std::string Definition;
+    };
+    const std::vector<ProjCase> cases = {
+        {"Lambert / lcc",
+         [] {
+             auto p = Made<TLambertConformalConicProjection>(KrasovskyA, KrasovskyB);
+             p->SetStandardParallel(52);
+             p->SetOrigin(0, 0);
+             return p;
+         },
+         "+proj=lcc +lat_1=52 +lat_0=0 +lon_0=30 +a=6378245 +b=6356863.0188"},
+        {"Lambert south / lcc",
+         [] {
+             auto p = Made<TLambertConformalConicProjection>(KrasovskyA, KrasovskyB);
+             p->SetStandardParallel(-35);
+             p->SetOrigin(0, 0);
+             return p;
+         },
+         "+proj=lcc +lat_1=-35 +lat_0=0 +lon_0=30 +a=6378245 +b=6356863.0188"},
+        {"Cone / lcc",
+         [] {
+             // The power law's cot(45 + lat/2) is the sphere's isometric
+             // factor: the same projection as lcc on the sphere only.
+             auto p = Made<TConeConformalConicProjection>(Nominal, Nominal);
+             p->SetStandardParallel(60);
+             p->SetOrigin(0, 0);
+             return p;
+         },
+         "+proj=lcc +lat_1=60 +lat_0=90 +lon_0=30 +y_0=7000000 +R=6370997"},
+        {"Authalic1 / aea",
+         [] {
+             auto p = Made<TAuthalic1ConicProjection>(Nominal, Nominal);
+             p->SetStandardParallel(45);
+             p->SetOrigin(0, 0);
+             return p;
+         },
+         "+proj=aea +lat_1=45 +lat_2=45 +lat_0=0 +lon_0=30 +R=6370997"},
+        {"Authalic2 / aea",
+         [] {
+             auto p = Made<TAuthalic2ConicProjection>(Nominal, Nominal);
+             p->SetStandardParallels(30, 60);
+             p->SetOrigin(0, 0);
+             return p;
+         },
+         "+proj=aea +lat_1=30 +lat_2=60 +lat_0=0 +lon_0=30 +R=6370997"},
+        {"Equidistant1 / eqdc",
+         [] {
+             auto p = Made<TEquidistant1ConicProjection>(Nominal, Nominal);
+             p->SetStandardParallel(40);
+             p->SetOrigin(0, 0);
+             return p;
+         },
+         "+proj=eqdc +lat_1=40 +lat_2=40 +lat_0=0 +lon_0=30 +R=6370997"},
+        {"Equidistant3 / eqdc",
+         [] {
+             auto p = Made<TEquidistant3ConicProjection>(Nominal, Nominal);
+             p->SetStandardParallels(20, 60);
+             p->SetOrigin(0, 0);
+             return p;
+         },
+         "+proj=eqdc +lat_1=20 +lat_2=60 +lat_0=0 +lon_0=30 +R=6370997"},
+    };
+    // PROJ's origin is the equator's image on the central meridian; ours is
+    // fixed by the polar radius, so y is compared relative to that point.
+    const TModelPoint reference{30, 0};
+    const std::vector<TModelPoint> points = {{30, 45}, {10, 60},  {70, 20}, {-10, 75},
+                                             {60, 5},  {0, 50.5}, {45, 35}};
+    for (const ProjCase& pc : cases) {
+        SCOPED_TRACE(pc.Name + ": " + pc.Definition);
+        ProjOracle oracle(pc.Definition);
+        ASSERT_TRUE(oracle.Valid());
+        auto p = pc.Make();
+        const double ours0 = p->PointProject(reference).Y;
+        const double theirs0 = oracle.Forward(reference).Y;
+        for (TModelPoint m : points) {
+            if (p->StandardParallel() < 0 && pc.Name.find("south") != std::string::npos)
+                m.Y = -m.Y;
+            const TFlatPoint ours = p->PointProject(m);
+            const TFlatPoint theirs = oracle.Forward(m);
+            EXPECT_NEAR(ours.X, theirs.X, 1e-3) << m.X << " " << m.Y;
+            EXPECT_NEAR(ours.Y - ours0, theirs.Y - theirs0, 1e-3) << m.X << " " << m.Y;
+            // Both inverses come back to the point; 1 mm on the ground is
+            // about 1e-8 degrees.
+            const TModelPoint back = p->PointUnproject(ours);
+            const TModelPoint theirsBack = oracle.Inverse(theirs);
+            EXPECT_NEAR(back.X, theirsBack.X, 1e-7);
+            EXPECT_NEAR(back.Y, theirsBack.Y, 1e-7);
+        }
+    }
+}
+
+TEST_F(ConicProjectionsTest, LimitsAndPoleImages)
+{
+    // The tangent cone with parallel 0 works as with 45; 90 lands on the
+    // pole image and -90 on rhoMax.
+    auto cone = Made<TConeConformalConicProjection>(KrasovskyA, KrasovskyB);
+    auto cone45 = Made<TConeConformalConicProjection>(KrasovskyA, KrasovskyB);
+    cone->SetStandardParallel(0);
+    cone45->SetStandardParallel(45);
+    for (const TModelPoint& m : Points()) {
+        EXPECT_EQ(cone->PointProject(m).X, cone45->PointProject(m).X);
+        EXPECT_EQ(cone->PointProject(m).Y, cone45->PointProject(m).Y);
+    }
+    const TFlatPoint pole = cone->PointProject({70, 90});
+    EXPECT_NEAR(pole.X, 100, 1e-9);
+    EXPECT_NEAR(pole.Y, 7000200, 1e-9);
+    const EarthL kr{KrasovskyA, KrasovskyB};
+    const long double a = std::sin(Rad(45));
+    const long double c = std::pow(kr.U(45), a) * kr.R(45) / a;
+    const long double rhoMax = c * std::pow(kr.Cot(2.5L), a);
+    EXPECT_NEAR(cone->PointProject({30, -90}).Y, static_cast<double>(7000200 - rhoMax), 1e-3);
+    // Beyond rhoMax the image stays on it.
+    EXPECT_EQ(cone->PointProject({30, -89}).Y, cone->PointProject({30, -90}).Y);
+
+    // The conformal cone caps -90 at 4c.
+    auto conformal = Made<TConformalConicProjection>(KrasovskyA, KrasovskyB);
+    conformal->SetStandardParallel(0);
+    const double c4 = static_cast<double>(4 * kr.N(45) * std::cos(Rad(45)));
+    EXPECT_NEAR(conformal->PointProject({30, -90}).Y, 7000200 - c4, 1e-3);
+}
+
+TEST_F(ConicProjectionsTest, DegenerateParametersTakeTheFallbacks)
+{
+    // Equal extreme parallels leave alpha = 0/0: it falls back to 0, c to
+    // r(0)/2, and every point collapses onto one point below the pole image.
+    auto eq = Made<TEquidistortionConformalConicProjection>(KrasovskyA, KrasovskyB);
+    eq->SetStandardParallels(40, 40);
+    for (const TModelPoint& m : Points()) {
+        if (m.Y == 90)
+            continue; // the pole image itself
+        const TFlatPoint f = eq->PointProject(m);
+        EXPECT_NEAR(f.X, 100, 1e-6);
+        EXPECT_NEAR(f.Y, 7000200 - KrasovskyA / 2, 1e-6);
+    }
+    // A negative square root puts the point on the pole image.
+    auto authalic = Made<TAuthalicConicProjection>(Nominal, Nominal);
+    authalic->SetKs(0.5, 0.1);
+    const TFlatPoint f = authalic->PointProject({50, 60});
+    EXPECT_EQ(f.X, 100);
+    EXPECT_EQ(f.Y, 7000200);
+    // Standard parallel 0.0005 is guarded to 0.001.
+    auto e1 = Made<TEquidistant1ConicProjection>(Nominal, Nominal);
+    auto e1g = Made<TEquidistant1ConicProjection>(Nominal, Nominal);
+    e1->SetStandardParallel(0.0005);
+    e1g->SetStandardParallel(0.001);
+    EXPECT_EQ(e1->PointProject({40, 10}).X, e1g->PointProject({40, 10}).X);
+}
+
+TEST_F(ConicProjectionsTest, EarthModelCheckedBeforeAnyPoint)
+{
+    auto lambert = Made<TLambertConformalConicProjection>(6356000, 6378000);
+    TFlatPoint out{1, 2};
+    const TModelPoint in{10, 20};
+    EXPECT_THROW(lambert->Project(1, &in, &out), EProjectionError);
+    EXPECT_EQ(out.X, 1);
+    auto authalic = Made<TAuthalicConicProjection>(Nominal, Nominal);
+    authalic->SetSphere(0);
+    EXPECT_THROW(authalic->Project(1, &in, &out), EProjectionError);
+    EXPECT_EQ(out.Y, 2);
+    authalic->SetSphere(Nominal);
+    authalic->Project(0, &in, &out);
+    EXPECT_EQ(out.X, 1);
+}
+
+TEST_F(ConicProjectionsTest, OwnStoredKeys)
+{
+    TEquidistortion2RectConformalConicProjection rect;
+    EXPECT_TRUE(rect.NoParams());
+    EXPECT_EQ(rect.ControlCoefficient(), 5);
+    EXPECT_EQ(StoredItemCount(rect), 1); // "K1" = 5 differs from 7
+    EXPECT_EQ(StoredItemCount(TEquidistortion2MinConformalConicProjection()), 0);
+    TBytesStream empty;
+    TPropertyStreamBinary stream(BorrowStream(empty), "");
+    stream.OpenRoot();
+    rect.LoadFrom(stream);
+    EXPECT_EQ(rect.ControlCoefficient(), 7);
+
+    TEquidistortion2ConformalConicProjection k;
+    k.SetProperty(ProjectionPropertyId(ppK1), 3.5);
+    EXPECT_EQ(k.ControlCoefficient(), 3.5);
+    EXPECT_EQ(k.K1(), TEquidistortion2ConformalConicProjection().K1());
+    std::unique_ptr<TProjection> copy = k.Copy();
+    EXPECT_EQ(static_cast<TEquidistortion2ConformalConicProjection&>(*copy).ControlCoefficient(),
+              3.5);
+
+    TPerspectiveConicProjection perspective;
+    EXPECT_EQ(StoredItemCount(perspective), 0);
+    perspective.SetProperty(ProjectionPropertyId(ppDistance), 9000000);
+    EXPECT_EQ(StoredItemCount(perspective), 1);
+    copy = perspective.Copy();
+    EXPECT_EQ(static_cast<TPerspectiveConicProjection&>(*copy).Distance(), 9000000);
+    // Own rows are not remembered for new projections.
+    EXPECT_EQ(TPerspectiveConicProjection().Distance(), 10000000);
+}
+
+} // namespace ovl::test

@@ -1,0 +1,382 @@
+#pragma once
+// Multipart shapes: parts of model points read as open polylines or as
+// closed contours (the poly type decides which), with an optional height
+// and/or measure per point kept in step with the points by every operation.
+// A contour does not repeat its first point; the closing edge is implicit.
+
+#include "geometry/records/GeometryTypes.h"
+#include "shapes/ShapeMultipoint.h"
+
+#include <memory>
+#include <vector>
+
+namespace ovl {
+
+/// Messages of the multipart shapes.
+inline constexpr const char* SShapeBadPartIndex = "Недопустимый номер контура";
+inline constexpr const char* SShapeNegativePointNumber = "Отрицательное число точек недопустимо";
+inline constexpr const char* SShapeNegativePartCount =
+    "Отрицательное число точек в контуре недопустимо";
+inline constexpr const char* SShapePartCountsSumMismatch =
+    "Суммарное число точек в Points и сумма длин контуров в PartCounts разные";
+inline constexpr const char* SShapeZAccessNotAllowed =
+    "Вызов метода доступа к Z недопустим для данного класса";
+
+/// Undo captions of the multipart shapes.
+inline constexpr TResStringRec SMultipartSetAllPartCounts{"Изменение числа точек в контурах"};
+inline constexpr TResStringRec SMultipartSetPartPoints{"Изменение координат контура фигуры"};
+inline constexpr TResStringRec SMultipartSetPolyType{"Изменение типа многоконтурной фигуры"};
+inline constexpr TResStringRec SMultipartSetPartZs{"Изменение координаты Z точек контура фигуры"};
+inline constexpr TResStringRec SMultipartSetPartMs{"Изменение меры точек контура фигуры"};
+inline constexpr TResStringRec SMultipartSetPartNumber{"Изменение числа контуров фигуры"};
+inline constexpr TResStringRec SMultipartInsertPart{"Добавление нового контура"};
+inline constexpr TResStringRec SMultipartDeletePart{"Удаление контура фигуры"};
+inline constexpr TResStringRec SMultipartInsertPoints{"Добавление новых точек в фигуру"};
+
+/// Cache mark of the point count.
+inline constexpr int FigureCachePointNumber = 4;
+/// Cache mark of the polygon area.
+inline constexpr int FigureCachePolygonSquare = 5;
+
+/// The multipart shape (codes 3 and 5 by the poly type): every height and
+/// measure operation is here, reaching the values through MsRef / ZsRef,
+/// which the classes with heights and measures answer.
+class TShapeMultipart : public TShapeNonpoint {
+public:
+    /// One part of two points (0, 0), three for a polygon; values 0 where
+    /// the class carries them. Reports to AEvents (may be nullptr).
+    explicit TShapeMultipart(IFigureEvents* AEvents);
+    ~TShapeMultipart() override;
+
+    /// A free figure of class T with PartNumber empty parts.
+    template <class T = TShapeMultipart> static std::unique_ptr<T> CreateEmpty(int PartNumber)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetPartNumber(PartNumber);
+        return Figure;
+    }
+    /// A free figure of class T with parts of the counts, points (0, 0).
+    template <class T = TShapeMultipart>
+    static std::unique_ptr<T> CreateEmpty(const TIntegerDynArray& PartCounts)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPartCounts(PartCounts);
+        return Figure;
+    }
+    /// A free figure of class T with one part (none for no points).
+    template <class T = TShapeMultipart>
+    static std::unique_ptr<T> CreateNew(const TModelPointDynArray& Points)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPoints(Points);
+        return Figure;
+    }
+    /// A free figure of class T with the points cut into parts of the
+    /// counts (the checks of SetAllPoints).
+    template <class T = TShapeMultipart>
+    static std::unique_ptr<T> CreateNew(const TModelPointDynArray& Points,
+                                        const TIntegerDynArray& PartCounts)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPoints(Points, PartCounts);
+        return Figure;
+    }
+    /// A free figure of class T with one part per row.
+    template <class T = TShapeMultipart>
+    static std::unique_ptr<T> CreateNew(const TModelPointDynMatrix& Points)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPoints(Points);
+        return Figure;
+    }
+
+    static const TFigureClassInfo& StaticClass();
+    TFigureClass ClassType() const override { return &StaticClass(); }
+    /// 3 for a polyline, 5 for a polygon or contour, shifted by the class's
+    /// heights and measures (13/15, 23/25, 33/35).
+    TShapeType GetShapeType() const override;
+
+    /// The poly type a new figure starts with.
+    virtual TPolyType DefaultPolyType() const { return ptPolyline; }
+    TPolyType PolyType() const { return FPolyType; }
+    /// Undoable ("Изменение типа многоконтурной фигуры"), fctPolyType; it
+    /// switches the code between polyline and polygon.
+    void SetPolyType(TPolyType Value);
+
+    // -- Counts and points ----------------------------------------------------------
+    // A part index outside 0 .. PartNumber - 1 raises EShapeError
+    // SShapeBadPartIndex, a point index outside the part SShapeBadPointIndex,
+    // before anything changes.
+
+    int PartNumber() const { return static_cast<int>(FPoints.size()); }
+    /// Points of all parts (cached under mark 4).
+    int PointNumber();
+    int PartPointNumber(int PartIndex) const;
+    /// The longest part's count; 0 with no parts.
+    int MaxPartCount() const;
+    const TModelPoint& GetPoint(int PartIndex, int PointIndex) const;
+    /// Undoable ("Изменение координат точки фигуры"), fctXY.
+    void SetPoint(int PartIndex, int PointIndex, const TModelPoint& Point);
+    /// The point at a running index over all parts.
+    TModelPoint GetPlainPoint(int PointPlainIndex);
+    void SetPlainPoint(int PointPlainIndex, const TModelPoint& Point);
+    /// Converts a running index over all parts into part and point indexes;
+    /// false (and -1, -1) outside the points.
+    bool PlainIndexToIndices(int PointPlainIndex, int& PartIndex, int& PointIndex) const;
+    const TModelPointDynArray& GetPartPoints(int PartIndex) const;
+    const TModelPointDynMatrix& GetAllPoints() const { return FPoints; }
+    /// Every point in one array, parts in order; Parts (may be nullptr)
+    /// gets the count of each part.
+    TModelPointDynArray GetAllPointsFlat(TIntegerDynArray* Parts = nullptr) const;
+    /// The last point of the last part.
+    TModelPoint LastPoint() const;
+
+    // -- Whole geometry ---------------------------------------------------------------
+    // Each is one update; measures and heights of resized parts follow with
+    // values 0 for new points.
+
+    /// One part of the points; no points leave no part at all.
+    void SetAllPoints(const TModelPointDynArray& Points);
+    /// The points cut into parts of the counts: a negative count raises
+    /// SShapeNegativePartCount, counts not adding up to the points
+    /// SShapePartCountsSumMismatch.
+    void SetAllPoints(const TModelPointDynArray& Points, const TIntegerDynArray& PartCounts);
+    /// One part per row.
+    void SetAllPoints(const TModelPointDynMatrix& Points);
+    /// Parts of the counts ("Изменение числа точек в контурах"); existing
+    /// points within the counts stay, new ones are (0, 0).
+    void SetAllPartCounts(const TIntegerDynArray& PartCounts);
+    /// Replaces part PartIndex's points ("Изменение координат контура
+    /// фигуры").
+    void SetPartPoints(int PartIndex, const TModelPointDynArray& PartPoints);
+
+    // -- Parts and points -------------------------------------------------------------
+
+    /// Deletes the last parts or appends empty ones ("Изменение числа
+    /// контуров фигуры"); a negative Value counts as 0.
+    void SetPartNumber(int Value);
+    void Clear() { SetPartNumber(0); }
+    /// A new empty part at PartIndex (0 .. PartNumber, else
+    /// SShapeBadPartIndex); undoable.
+    void InsertPart(int PartIndex);
+    /// Deletes part PartIndex with everything it carries; undoable.
+    void DeletePart(int PartIndex);
+    /// Resizes part PartIndex: zero points appended or the tail deleted; a
+    /// negative Count counts as 0.
+    void SetPartPointNumber(int PartIndex, int Count);
+    /// Inserts N points (0, 0) with values 0 at PointIndex (0 .. count of
+    /// the part, else SShapeBadPointIndex) of part PartIndex; nothing for
+    /// N <= 0. Undoable.
+    void InsertPoints(int PartIndex, int PointIndex, int NewPointNumber);
+    /// Deletes Number points from StartPointIndex of part PartIndex with
+    /// their values, flags and objects; a range past the part's end or a
+    /// negative Number raises SShapeBadPointCount. Undoable.
+    void DeletePoints(int PartIndex, int StartPointIndex, int Number);
+
+    // -- Selection and objects ------------------------------------------------------------
+
+    /// Selection flag of a point (not undoable; fctPointSelected).
+    bool GetPointSelected(int PartIndex, int PointIndex) const;
+    void SetPointSelected(int PartIndex, int PointIndex, bool ASelected);
+    /// Attaches Object to part PartIndex (owned when OwnPartObjects; a
+    /// previous owned object is freed). Not undoable.
+    void SetPartObject(int PartIndex, TObject* Object);
+    TObject* GetPartObject(int PartIndex) const;
+    /// Attaches Object to a point (owned when OwnPointObjects).
+    void SetPointObject(int PartIndex, int PointIndex, TObject* Object);
+    TObject* GetPointObject(int PartIndex, int PointIndex) const;
+    /// Takes the object of a point out of its slot; the caller owns it.
+    TObject* ExtractPointObjects(int PartIndex, int PointIndex);
+
+    // -- Heights and measures ---------------------------------------------------------------
+    // The height operations on a class without heights report
+    // SShapeZAccessNotAllowed as an internal error and change nothing; the
+    // measure operations do nothing on a class without measures.
+
+    double GetZ(int PartIndex, int PointIndex) const;
+    /// Undoable ("Изменение координаты Z точки фигуры"), fctZ.
+    void SetZ(int PartIndex, int PointIndex, double Z);
+    double GetM(int PartIndex, int PointIndex) const;
+    /// Undoable ("Изменение меры точки фигуры"), fctM.
+    void SetM(int PartIndex, int PointIndex, double M);
+    /// The heights / measures (empty matrices where the class has none).
+    TDoubleDynMatrix GetAllZs() const;
+    TDoubleDynMatrix GetAllMs() const;
+    /// All heights / measures, parts in order.
+    TDoubleDynArray GetAllZsFlat() const;
+    TDoubleDynArray GetAllMsFlat() const;
+    /// The rows fix the number of parts and of their points ("Изменение
+    /// координат Z точек фигуры"): fewer rows delete parts.
+    void SetAllZs(const TDoubleDynMatrix& Zs);
+    /// One row.
+    void SetAllZs(const TDoubleDynArray& Zs) { SetAllZs(TDoubleDynMatrix{Zs}); }
+    /// The values split by the current part counts; another total raises
+    /// SShapePointsZsMismatch.
+    void SetAllZsFlat(const TDoubleDynArray& Zs);
+    /// The measure forms ("Изменение меры точек фигуры").
+    void SetAllMs(const TDoubleDynMatrix& Ms);
+    void SetAllMs(const TDoubleDynArray& Ms) { SetAllMs(TDoubleDynMatrix{Ms}); }
+    void SetAllMsFlat(const TDoubleDynArray& Ms);
+    /// Part PartIndex's heights / measures; the part takes their count.
+    TDoubleDynArray GetPartZs(int PartIndex) const;
+    TDoubleDynArray GetPartMs(int PartIndex) const;
+    void SetPartZs(int PartIndex, const TDoubleDynArray& PartZs);
+    void SetPartMs(int PartIndex, const TDoubleDynArray& PartMs);
+    /// Points with heights / measures in one update ("Изменение координат
+    /// фигуры"); an empty value matrix counts as not given, a given one must
+    /// have the rows of Points (SShapePointsZsMismatch /
+    /// SShapePointsMsMismatch) checked before anything changes.
+    void SetAllPointsMZ(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Ms,
+                        const TDoubleDynMatrix& Zs);
+    /// Flat forms: one part (no points: none); an empty value array counts as
+    /// not given, a given one must match the points.
+    void SetAllPointsMZ(const TModelPointDynArray& Points, const TDoubleDynArray& Ms,
+                        const TDoubleDynArray& Zs);
+    /// Flat forms cut into parts of the counts (the count checks of
+    /// SetAllPoints).
+    void SetAllPointsMZ(const TModelPointDynArray& Points, const TIntegerDynArray& PartCounts,
+                        const TDoubleDynArray& Ms, const TDoubleDynArray& Zs);
+    double AverageZ() override;
+    double AverageM() override;
+    /// Cached ranges of the heights / measures (0 and 0 without points).
+    double Zmin();
+    double Zmax();
+    double Mmin();
+    double Mmax();
+
+    /// The height / measure matrix of the class; nullptr when it has none.
+    virtual TDoubleDynMatrix* ZsRef() { return nullptr; }
+    virtual TDoubleDynMatrix* MsRef() { return nullptr; }
+    const TDoubleDynMatrix* ZsRef() const { return const_cast<TShapeMultipart*>(this)->ZsRef(); }
+    const TDoubleDynMatrix* MsRef() const { return const_cast<TShapeMultipart*>(this)->MsRef(); }
+
+    // -- Figure operations ----------------------------------------------------------------
+
+    /// Compact form: version 1, the figure's part, the number of parts, then
+    /// per part its count, points, measures and heights as the class carries
+    /// them. The poly type is not stored: a loading figure keeps its own.
+    void SaveToStream(TStream& S) override;
+    void LoadFromStream(TStream& S) override;
+    using TFigure::TransformCoordinates;
+    /// Converts every point in one update ("Преобразование координат
+    /// фигуры"); heights and measures stay.
+    void TransformCoordinates(ICoordinateConvertor& Convertor) override;
+    /// The parts as closed rings for a polygon, as open lines otherwise.
+    void CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode Mode) override;
+    std::uint32_t Memory() override;
+
+protected:
+    /// Stores DefaultPolyType and the default geometry (one part of two
+    /// points, three for a polygon, values 0); run by every constructor once
+    /// its value rows exist.
+    void InitPolyType();
+    TModelRect CalcBounds() override;
+    void ProcessChanges(TFigureChanges& Changes) override;
+    void CheckPartIndex(int PartIndex) const;
+    void CheckPointIndex(int PartIndex, int PointIndex) const;
+
+private:
+    class TDeletedPoints;
+    class TDeletedPart;
+    /// The part setter of Values' rows with its undo (nothing for nullptr).
+    void SetPartValues(TDoubleDynMatrix* Values, int PartIndex, const TDoubleDynArray& Row,
+                       const TUndoCaption& Caption, TFigureChanges Change,
+                       void (TShapeMultipart::*Setter)(int, const TDoubleDynArray&));
+    void SetAllValues(TDoubleDynMatrix* Values, const TDoubleDynMatrix& Rows,
+                      const TUndoCaption& Caption, TFigureChanges Change,
+                      void (TShapeMultipart::*Setter)(const TDoubleDynMatrix&));
+    void SetPointValue(TDoubleDynMatrix* Values, int PartIndex, int PointIndex, double Value,
+                       const TUndoCaption& Caption, TFigureChanges Change,
+                       void (TShapeMultipart::*Setter)(int, int, double));
+    /// Rows of Values cut by the current part counts.
+    TDoubleDynMatrix SplitByParts(const TDoubleDynArray& Values, const char* Mismatch);
+    /// Room in every row list for one more part.
+    void ReservePart();
+    /// Inserts an empty part with no checks, undo or update (after
+    /// ReservePart it cannot fail).
+    void StoreInsertPart(int PartIndex);
+    std::unique_ptr<TDeletedPart> StoreRemovePart(int PartIndex);
+    void RestorePart(TDeletedPart& Deleted);
+    void StoreInsertPoints(int PartIndex, int PointIndex, int Count);
+    std::unique_ptr<TDeletedPoints> StoreRemovePoints(int PartIndex, int Index, int Count);
+    void RestorePoints(TDeletedPoints& Deleted);
+    void FreePointObjects(std::vector<TObject*>& Objects) const;
+
+    TModelPointDynMatrix FPoints;
+    TBooleanDynMatrix FPointSelecteds;
+    int FPointNumber = 0;
+    double FPolygonSquare = 0;
+    std::unique_ptr<std::vector<TObject*>> FPartObjects;
+    std::unique_ptr<std::vector<std::vector<TObject*>>> FPointObjects;
+    TPolyType FPolyType = ptPolyline;
+    double FZmin = 0, FZmax = 0, FMmin = 0, FMmax = 0;
+};
+
+/// The polyline and polygon of each dimension: only the starting poly type
+/// differs.
+template <class TBase> class TShapePolylineOf : public TBase {
+public:
+    using TBase::TBase;
+};
+
+template <class TBase> class TShapePolygonOf : public TBase {
+public:
+    /// One part of three points (0, 0).
+    explicit TShapePolygonOf(IFigureEvents* AEvents) : TBase(AEvents) { this->InitPolyType(); }
+    TPolyType DefaultPolyType() const override { return ptPolygon; }
+};
+
+/// The multipart with heights (codes 33 / 35).
+class TShapeMultipart_Z : public TShapeMultipart {
+public:
+    explicit TShapeMultipart_Z(IFigureEvents* AEvents);
+    static const TFigureClassInfo& StaticClass();
+    TFigureClass ClassType() const override { return &StaticClass(); }
+    TDoubleDynMatrix* ZsRef() override { return &FZs; }
+
+private:
+    TDoubleDynMatrix FZs;
+};
+
+/// The multipart with measures (codes 23 / 25).
+class TShapeMultipartM : public TShapeMultipart {
+public:
+    explicit TShapeMultipartM(IFigureEvents* AEvents);
+    static const TFigureClassInfo& StaticClass();
+    TFigureClass ClassType() const override { return &StaticClass(); }
+    TDoubleDynMatrix* MsRef() override { return &FMs; }
+
+private:
+    TDoubleDynMatrix FMs;
+};
+
+/// The multipart with measures and heights (codes 13 / 15).
+class TShapeMultipartMZ : public TShapeMultipartM {
+public:
+    explicit TShapeMultipartMZ(IFigureEvents* AEvents);
+    static const TFigureClassInfo& StaticClass();
+    TFigureClass ClassType() const override { return &StaticClass(); }
+    TDoubleDynMatrix* ZsRef() override { return &FZs; }
+
+private:
+    TDoubleDynMatrix FZs;
+};
+
+#define OVL_DECLARE_POLY_CLASS(Class, Template, Base)                                              \
+    class Class : public Template<Base> {                                                          \
+    public:                                                                                        \
+        using Template<Base>::Template;                                                            \
+        static const TFigureClassInfo& StaticClass();                                              \
+        TFigureClass ClassType() const override { return &StaticClass(); }                         \
+    };
+OVL_DECLARE_POLY_CLASS(TShapePolyline, TShapePolylineOf, TShapeMultipart)
+OVL_DECLARE_POLY_CLASS(TShapePolyline_Z, TShapePolylineOf, TShapeMultipart_Z)
+OVL_DECLARE_POLY_CLASS(TShapePolylineM, TShapePolylineOf, TShapeMultipartM)
+OVL_DECLARE_POLY_CLASS(TShapePolylineMZ, TShapePolylineOf, TShapeMultipartMZ)
+OVL_DECLARE_POLY_CLASS(TShapePolygon, TShapePolygonOf, TShapeMultipart)
+OVL_DECLARE_POLY_CLASS(TShapePolygon_Z, TShapePolygonOf, TShapeMultipart_Z)
+OVL_DECLARE_POLY_CLASS(TShapePolygonM, TShapePolygonOf, TShapeMultipartM)
+OVL_DECLARE_POLY_CLASS(TShapePolygonMZ, TShapePolygonOf, TShapeMultipartMZ)
+#undef OVL_DECLARE_POLY_CLASS
+
+} // namespace ovl

@@ -1,0 +1,450 @@
+#include "shapes/ShapeMultipart.h"
+
+#include "geometry/CoordinateConvertors.h"
+#include "shapes/ShapeError.h"
+#include "shapes/tests/ShapeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace ovl::test {
+namespace {
+
+class TCountedObject : public TObject {
+public:
+    explicit TCountedObject(int& ALive) : Live(ALive) { ++Live; }
+    ~TCountedObject() override { --Live; }
+    int& Live;
+};
+
+using TMake = std::function<std::unique_ptr<TShapeMultipart>(IFigureEvents*)>;
+template <class T> TMake Make()
+{
+    return [](IFigureEvents* Events) { return std::make_unique<T>(Events); };
+}
+
+// Everything a multipart keeps per point, and its parts' objects.
+struct TState {
+    std::vector<std::vector<std::pair<double, double>>> Points;
+    TDoubleDynMatrix Ms, Zs;
+    std::vector<std::vector<bool>> Selected;
+    std::vector<std::vector<TObject*>> Objects;
+    std::vector<TObject*> PartObjects;
+
+    static TState Of(const TShapeMultipart& f)
+    {
+        TState s;
+        s.Ms = f.GetAllMs();
+        s.Zs = f.GetAllZs();
+        for (int i = 0; i < f.PartNumber(); ++i) {
+            s.Points.emplace_back();
+            s.Selected.emplace_back();
+            s.Objects.emplace_back();
+            s.PartObjects.push_back(f.GetPartObject(i));
+            for (int j = 0; j < f.PartPointNumber(i); ++j) {
+                s.Points.back().emplace_back(f.GetPoint(i, j).X, f.GetPoint(i, j).Y);
+                s.Selected.back().push_back(f.GetPointSelected(i, j));
+                s.Objects.back().push_back(f.GetPointObject(i, j));
+            }
+        }
+        return s;
+    }
+    bool operator==(const TState&) const = default;
+};
+
+void PrintTo(const TState& s, std::ostream* os)
+{
+    for (std::size_t i = 0; i < s.Points.size(); ++i) {
+        *os << "[";
+        for (std::size_t j = 0; j < s.Points[i].size(); ++j)
+            *os << "(" << s.Points[i][j].first << "," << s.Points[i][j].second
+                << (s.Ms.empty() ? "" : " m" + std::to_string(s.Ms[i][j]))
+                << (s.Zs.empty() ? "" : " z" + std::to_string(s.Zs[i][j]))
+                << (s.Selected[i][j] ? " sel" : "") << (s.Objects[i][j] ? " obj" : "") << ")";
+        *os << "] ";
+    }
+}
+
+TEST(ShapeMultipart, ConstructorsGiveTheirGeometry)
+{
+    struct TCase {
+        const char* Name;
+        TMake Make;
+        int Code, Points;
+    } const Cases[] = {
+        {"multipart", Make<TShapeMultipart>(), 3, 2},
+        {"polyline", Make<TShapePolyline>(), 3, 2},
+        {"polygon", Make<TShapePolygon>(), 5, 3},
+        {"polyline MZ", Make<TShapePolylineMZ>(), 13, 2},
+        {"polygon MZ", Make<TShapePolygonMZ>(), 15, 3},
+        {"polyline M", Make<TShapePolylineM>(), 23, 2},
+        {"polygon M", Make<TShapePolygonM>(), 25, 3},
+        {"polyline Z", Make<TShapePolyline_Z>(), 33, 2},
+        {"polygon Z", Make<TShapePolygon_Z>(), 35, 3},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        auto f = c.Make(nullptr);
+        EXPECT_EQ(f->GetShapeType(), c.Code);
+        ASSERT_EQ(f->PartNumber(), 1);
+        EXPECT_EQ(f->PointNumber(), c.Points);
+        const std::size_t Rows = 1;
+        EXPECT_EQ(f->GetAllMs().size(), f->HasM() ? Rows : 0);
+        EXPECT_EQ(f->GetAllZs().size(), f->HasZ() ? Rows : 0);
+        if (f->HasZ()) {
+            EXPECT_EQ(f->GetPartZs(0), TDoubleDynArray(static_cast<std::size_t>(c.Points), 0.0));
+        }
+    }
+
+    EXPECT_EQ(TShapeMultipart::CreateEmpty<TShapePolygon>(0)->PartNumber(), 0);
+    auto Counted = TShapeMultipart::CreateEmpty<TShapePolylineMZ>(TIntegerDynArray{2, 0, 3});
+    EXPECT_EQ(Counted->GetAllPointsFlat().size(), 5u);
+    EXPECT_EQ(Counted->GetAllZs(), (TDoubleDynMatrix{{0, 0}, {}, {0, 0, 0}}));
+    auto Cut = TShapeMultipart::CreateNew({{1, 1}, {2, 2}, {3, 3}}, TIntegerDynArray{1, 2});
+    EXPECT_EQ(Cut->PartPointNumber(1), 2);
+    EXPECT_EQ(Cut->GetPoint(1, 1).X, 3);
+    EXPECT_EQ(TShapeMultipart::CreateNew(TModelPointDynArray{})->PartNumber(), 0);
+    auto Rows = TShapeMultipart::CreateNew(TModelPointDynMatrix{{{1, 1}}, {}, {{2, 2}}});
+    EXPECT_EQ(Rows->PartNumber(), 3);
+    EXPECT_EQ(Rows->GetPlainPoint(1).X, 2);
+}
+
+// Every failing call names its fault and leaves the figure as it was.
+TEST(ShapeMultipart, ErrorsLeaveTheFigureUnchanged)
+{
+    using TOp = std::function<void(TShapeMultipartMZ&)>;
+    struct TCase {
+        const char* Name;
+        TOp Op;
+        const char* Message;
+    } const Cases[] = {
+        {"part index", [](auto& f) { f.GetPoint(2, 0); }, SShapeBadPartIndex},
+        {"negative part",
+         [](auto& f) {
+             f.SetPoint(-1, 0, {1, 1});
+         },
+         SShapeBadPartIndex},
+        {"point index",
+         [](auto& f) {
+             f.SetPoint(1, 1, {1, 1});
+         },
+         SShapeBadPointIndex},
+        {"plain index",
+         [](auto& f) {
+             f.SetPlainPoint(3, {1, 1});
+         },
+         SShapeBadPointIndex},
+        {"insert part", [](auto& f) { f.InsertPart(3); }, SShapeBadPartIndex},
+        {"delete part", [](auto& f) { f.DeletePart(2); }, SShapeBadPartIndex},
+        {"insert points", [](auto& f) { f.InsertPoints(0, 3, 1); }, SShapeBadPointIndex},
+        {"delete past the end", [](auto& f) { f.DeletePoints(0, 1, 2); }, SShapeBadPointCount},
+        {"delete negative", [](auto& f) { f.DeletePoints(0, 0, -1); }, SShapeBadPointCount},
+        {"negative count",
+         [](auto& f) {
+             f.SetAllPoints({{1, 1}}, TIntegerDynArray{2, -1});
+         },
+         SShapeNegativePartCount},
+        {"counts do not add up",
+         [](auto& f) {
+             f.SetAllPoints({{1, 1}}, TIntegerDynArray{2});
+         },
+         SShapePartCountsSumMismatch},
+        {"negative counts only", [](auto& f) { f.SetAllPartCounts({-1}); },
+         SShapeNegativePartCount},
+        {"heights short",
+         [](auto& f) {
+             f.SetAllPointsMZ(TModelPointDynArray{{1, 1}, {2, 2}}, {}, {1});
+         },
+         SShapePointsZsMismatch},
+        {"measures short",
+         [](auto& f) {
+             f.SetAllPointsMZ(TModelPointDynArray{{1, 1}}, {1, 2}, {});
+         },
+         SShapePointsMsMismatch},
+        {"height rows",
+         [](auto& f) {
+             f.SetAllPointsMZ(TModelPointDynMatrix{{{1, 1}}, {{2, 2}}}, {}, {{1}});
+         },
+         SShapePointsZsMismatch},
+        {"height row length",
+         [](auto& f) {
+             f.SetAllPointsMZ(TModelPointDynMatrix{{{1, 1}}}, {}, {{1, 2}});
+         },
+         SShapePointsZsMismatch},
+        {"flat heights by parts",
+         [](auto& f) {
+             f.SetAllZsFlat({1, 2});
+         },
+         SShapePointsZsMismatch},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TShapeOwner Owner;
+        TShapePolylineMZ f(&Owner);
+        f.SetAllPointsMZ(TModelPointDynMatrix{{{1, 2}, {3, 4}}, {{5, 6}}}, {{1, 2}, {3}},
+                         {{4, 5}, {6}});
+        const TState Before = TState::Of(f);
+        Owner.Manager.Clear();
+        EXPECT_EQ(ErrorOf([&] { c.Op(f); }), c.Message);
+        EXPECT_EQ(TState::Of(f), Before);
+        EXPECT_FALSE(Owner.Manager.CanUndo());
+    }
+}
+
+TEST(ShapeMultipart, WholeGeometrySetters)
+{
+    TShapeOwner Owner;
+    TShapePolygonMZ f(&Owner);
+    f.SetAllPoints(TModelPointDynArray{});
+    EXPECT_EQ(f.PartNumber(), 0); // no empty part left behind
+    EXPECT_EQ(f.PointNumber(), 0);
+
+    f.SetAllPointsMZ(TModelPointDynArray{{0, 0}, {4, 0}, {4, 3}, {9, 9}, {8, 9}},
+                     TIntegerDynArray{3, 2}, {1, 2, 3, 4, 5}, {6, 7, 8, 9, 10});
+    EXPECT_EQ(f.GetAllMs(), (TDoubleDynMatrix{{1, 2, 3}, {4, 5}}));
+    EXPECT_EQ(f.GetAllZsFlat(), (TDoubleDynArray{6, 7, 8, 9, 10}));
+    EXPECT_EQ(f.Bounds().Xmax, 9);
+    EXPECT_EQ(f.Zmax(), 10);
+    EXPECT_EQ(f.AverageM(), 3);
+
+    // Fewer height rows delete the extra parts; the rows fix the counts.
+    f.SetAllZs(TDoubleDynMatrix{{1, 2, 3, 4}});
+    EXPECT_EQ(f.PartNumber(), 1);
+    EXPECT_EQ(f.PointNumber(), 4);
+    EXPECT_EQ(f.GetPartMs(0), (TDoubleDynArray{1, 2, 3, 0}));
+    EXPECT_EQ(f.Bounds().Xmax, 4); // the bounds follow the deleted part
+
+    f.SetAllPartCounts({1, 2});
+    EXPECT_EQ(f.GetAllZs(), (TDoubleDynMatrix{{1}, {0, 0}}));
+    f.SetAllZsFlat({7, 8, 9});
+    EXPECT_EQ(f.GetAllZs(), (TDoubleDynMatrix{{7}, {8, 9}}));
+    f.SetPartPointNumber(1, 0);
+    EXPECT_EQ(f.PointNumber(), 1);
+
+    // Each setter is one step; undoing all of them returns the start.
+    while (Owner.Manager.CanUndo())
+        Owner.Manager.Undo(1);
+    EXPECT_EQ(f.PartNumber(), 1);
+    EXPECT_EQ(f.PointNumber(), 3);
+    EXPECT_EQ(f.GetAllZs(), (TDoubleDynMatrix{{0, 0, 0}}));
+}
+
+TEST(ShapeMultipart, HeightCallsOnAClassWithoutHeightsChangeNothing)
+{
+    TShapePolylineM f(nullptr);
+    f.SetZ(0, 0, 5);
+    f.SetAllZs(TDoubleDynMatrix{});
+    EXPECT_EQ(f.GetZ(0, 0), 0);
+    EXPECT_EQ(f.PartNumber(), 1);
+    EXPECT_EQ(f.AverageZ(), 0);
+}
+
+TEST(ShapeMultipart, PolyTypeSwitchesTheCodeInOneStep)
+{
+    struct TCase {
+        TMake Make;
+        int Line, Poly;
+    } const Cases[] = {
+        {Make<TShapePolyline>(), 3, 5},
+        {Make<TShapePolylineMZ>(), 13, 15},
+        {Make<TShapePolylineM>(), 23, 25},
+        {Make<TShapePolyline_Z>(), 33, 35},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Line);
+        TShapeOwner Owner;
+        auto f = c.Make(&Owner);
+        f->SetPolyType(ptPolygon);
+        EXPECT_EQ(f->GetShapeType(), c.Poly);
+        EXPECT_TRUE(IsPolygon(f.get()));
+        EXPECT_NE(Owner.Last & fctPolyType, 0u);
+        f->SetPolyType(ptContour);
+        EXPECT_EQ(f->GetShapeType(), c.Poly);
+        EXPECT_EQ(Owner.Manager.GetUndoCount(), 2);
+        Owner.Manager.Undo(2);
+        EXPECT_EQ(f->GetShapeType(), c.Line);
+        Owner.Manager.Redo(1);
+        EXPECT_EQ(f->PolyType(), ptPolygon);
+    }
+}
+
+// Golden compact bytes: version, the figure's part, the number of parts,
+// then per part its count, points, measures and heights.
+TEST(ShapeMultipart, CompactBytesRoundTrip)
+{
+    struct TCase {
+        int Code;
+        TMake Make;
+    } const Cases[] = {
+        {3, Make<TShapePolyline>()},    {5, Make<TShapePolygon>()},
+        {13, Make<TShapePolylineMZ>()}, {15, Make<TShapePolygonMZ>()},
+        {23, Make<TShapePolylineM>()},  {25, Make<TShapePolygonM>()},
+        {33, Make<TShapePolyline_Z>()}, {35, Make<TShapePolygon_Z>()},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Code);
+        auto f = c.Make(nullptr);
+        ASSERT_EQ(f->GetShapeType(), c.Code);
+        const bool M = f->HasM(), Z = f->HasZ();
+        f->SetAllPointsMZ(TModelPointDynArray{{1, 2}, {3, 4}, {5, 6}}, TIntegerDynArray{2, 1},
+                          M ? TDoubleDynArray{7, 8, 9} : TDoubleDynArray{},
+                          Z ? TDoubleDynArray{10, 11, 12} : TDoubleDynArray{});
+        TBytesBuilder Golden;
+        Golden.I32(1).I32(1).U32(0).I32(2);
+        Golden.I32(2).F64(1).F64(2).F64(3).F64(4);
+        if (M)
+            Golden.F64(7).F64(8);
+        if (Z)
+            Golden.F64(10).F64(11);
+        Golden.I32(1).F64(5).F64(6);
+        if (M)
+            Golden.F64(9);
+        if (Z)
+            Golden.F64(12);
+        ASSERT_EQ(CompactBytes(*f), Golden.Bytes);
+
+        // The poly type is not stored: the loading figure keeps its own.
+        auto Copy = c.Make(nullptr);
+        Copy->SetPolyType(Copy->PolyType() == ptPolyline ? ptPolygon : ptPolyline);
+        LoadBytes(*Copy, Golden.Bytes);
+        EXPECT_NE(Copy->GetShapeType(), c.Code);
+        EXPECT_EQ(TState::Of(*Copy), TState::Of(*f));
+    }
+}
+
+TEST(ShapeMultipart, DamagedStreamsAreRefused)
+{
+    TShapePolygon f(nullptr);
+    TBytesBuilder Newer, HugeParts, HugeCount;
+    Newer.I32(2).I32(1).U32(0).I32(0);
+    HugeParts.I32(1).I32(1).U32(0).I32(0x7FFFFFFF);
+    HugeCount.I32(1).I32(1).U32(0).I32(1).I32(0x10000000).F64(1);
+    const std::string Error = ErrorOf([&] { LoadBytes(f, Newer.Bytes); });
+    EXPECT_NE(Error.find("многоточечная фигура"), std::string::npos) << Error;
+    EXPECT_EQ(ErrorOf([&] { LoadBytes(f, HugeParts.Bytes); }), SShapeBadPointCount);
+    EXPECT_EQ(ErrorOf([&] { LoadBytes(f, HugeCount.Bytes); }), SShapeBadPointCount);
+    EXPECT_EQ(f.PointNumber(), 3);
+}
+
+// A polygon with heights, measures, a selected point and owned objects on
+// parts and points; part 1 is the one the edits work on.
+class ShapeMultipartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Figure = std::make_unique<TShapePolygonMZ>(&Owner);
+        Figure->SetOwnPointObjects(true);
+        Figure->SetOwnPartObjects(true);
+        Figure->SetAllPointsMZ(
+            TModelPointDynMatrix{{{0, 0}, {4, 0}, {4, 4}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}},
+            {{1, 2, 3}, {4, 5, 6, 7}}, {{10, 20, 30}, {40, 50, 60, 70}});
+        Figure->SetPointSelected(1, 2, true);
+        Figure->SetPartObject(1, new TCountedObject(Live));
+        for (int j = 0; j < 4; ++j)
+            Figure->SetPointObject(1, j, new TCountedObject(Live));
+        Owner.Manager.Clear();
+    }
+
+    TShapeOwner Owner;
+    int Live = 0;
+    std::unique_ptr<TShapePolygonMZ> Figure;
+};
+
+// Every edit is one undo step that undo and redo play exactly, values,
+// selection flags and objects included.
+TEST_F(ShapeMultipartTest, EditsUndoAndRedoExactly)
+{
+    using TOp = std::function<void(TShapePolygonMZ&)>;
+    struct TCase {
+        const char* Name;
+        TOp Op;
+    } const Cases[] = {
+        {"set point",
+         [](auto& f) {
+             f.SetPoint(1, 2, {9, 9});
+         }},
+        {"set plain point",
+         [](auto& f) {
+             f.SetPlainPoint(4, {9, 9});
+         }},
+        {"set height", [](auto& f) { f.SetZ(1, 0, 99); }},
+        {"set measure", [](auto& f) { f.SetM(0, 2, 99); }},
+        {"part count down", [](auto& f) { f.SetPartNumber(1); }},
+        {"part count up", [](auto& f) { f.SetPartNumber(4); }},
+        {"clear", [](auto& f) { f.Clear(); }},
+        {"insert part first", [](auto& f) { f.InsertPart(0); }},
+        {"delete part", [](auto& f) { f.DeletePart(1); }},
+        {"delete first part", [](auto& f) { f.DeletePart(0); }},
+        {"shrink part", [](auto& f) { f.SetPartPointNumber(1, 1); }},
+        {"grow part", [](auto& f) { f.SetPartPointNumber(1, 6); }},
+        {"insert points inside", [](auto& f) { f.InsertPoints(1, 1, 2); }},
+        {"delete points inside", [](auto& f) { f.DeletePoints(1, 1, 2); }},
+        {"part heights",
+         [](auto& f) {
+             f.SetPartZs(1, {1, 2});
+         }},
+        {"part measures",
+         [](auto& f) {
+             f.SetPartMs(0, {1, 2, 3, 4, 5});
+         }},
+        {"all heights", [](auto& f) { f.SetAllZs(TDoubleDynMatrix{{5}}); }},
+        {"all measures flat",
+         [](auto& f) {
+             f.SetAllMsFlat({0, 0, 0, 1, 1, 1, 1});
+         }},
+        {"part points",
+         [](auto& f) {
+             f.SetPartPoints(1, {{7, 7}});
+         }},
+        {"all points",
+         [](auto& f) {
+             f.SetAllPoints(TModelPointDynArray{{5, 5}, {6, 6}});
+         }},
+        {"poly type", [](auto& f) { f.SetPolyType(ptPolyline); }},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        const TState Before = TState::Of(*Figure);
+        const TShapeType Code = Figure->GetShapeType();
+        c.Op(*Figure);
+        const TState After = TState::Of(*Figure);
+        ASSERT_EQ(Owner.Manager.GetUndoCount(), 1);
+        EXPECT_EQ(Figure->PointNumber(), Figure->GetAllPointsFlat().size());
+        Owner.Manager.Undo(1);
+        EXPECT_EQ(TState::Of(*Figure), Before);
+        EXPECT_EQ(Figure->GetShapeType(), Code);
+        EXPECT_EQ(Live, 5);
+        Owner.Manager.Redo(1);
+        EXPECT_EQ(TState::Of(*Figure), After);
+        Owner.Manager.Clear();
+        Figure.reset();
+        EXPECT_EQ(Live, 0); // nothing leaked or freed twice
+    }
+}
+
+TEST_F(ShapeMultipartTest, PointNumberFollowsEdits)
+{
+    EXPECT_EQ(Figure->PointNumber(), 7);
+    Figure->InsertPoints(0, 3, 2);
+    EXPECT_EQ(Figure->PointNumber(), 9);
+    Figure->DeletePart(1);
+    EXPECT_EQ(Figure->PointNumber(), 5);
+    EXPECT_EQ(Figure->MaxPartCount(), 5);
+}
+
+TEST_F(ShapeMultipartTest, TransformConvertsPointsOnly)
+{
+    TAffineConvertor Shift(1, 0, 10, 0, 1, 0);
+    Figure->TransformCoordinates(Shift);
+    EXPECT_EQ(Figure->GetPoint(1, 3).X, 11);
+    EXPECT_EQ(Figure->GetZ(1, 3), 70);
+    EXPECT_EQ(Figure->Bounds().Xmin, 10);
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 1);
+}
+
+} // namespace
+} // namespace ovl::test
