@@ -211,8 +211,19 @@ void TPropertyFolderComputer::HideEditor()
     DiscardEditor(FEdit);
 }
 
-void TPropertyFolderComputer::ShowInEditor(const std::string& value)
+void TPropertyFolderComputer::ApplyText()
 {
+    if (!FEdit || FEdit->Text() == AsString())
+        return;
+    SetValue(FEdit->Text());
+    Changed(false);
+}
+
+void TPropertyFolderComputer::StoreValue(std::string& field, const std::string& value)
+{
+    if (value == field)
+        return;
+    field = value;
     if (!FEdit) {
         Invalidate();
         return;
@@ -229,18 +240,7 @@ TPropertyFolder::TPropertyFolder(TProperties* owner)
 
 void TPropertyFolder::SetFolder(const std::string& value)
 {
-    if (value == FFolder)
-        return;
-    FFolder = value;
-    ShowInEditor(value);
-}
-
-void TPropertyFolder::ApplyText()
-{
-    if (!FEdit || FEdit->Text() == FFolder)
-        return;
-    SetFolder(FEdit->Text());
-    Changed(false);
+    StoreValue(FFolder, value);
 }
 
 bool TPropertyFolder::Browse()
@@ -286,18 +286,7 @@ TPropertyComputer::TPropertyComputer(TProperties* owner)
 
 void TPropertyComputer::SetComputer(const std::string& value)
 {
-    if (value == FComputer)
-        return;
-    FComputer = value;
-    ShowInEditor(value);
-}
-
-void TPropertyComputer::ApplyText()
-{
-    if (!FEdit || FEdit->Text() == FComputer)
-        return;
-    SetComputer(FEdit->Text());
-    Changed(false);
+    StoreValue(FComputer, value);
 }
 
 bool TPropertyComputer::Browse()

@@ -114,11 +114,14 @@ protected:
     /// Adds the browse button with imageIndex.
     TPropertyFolderComputer(TProperties* owner, int imageIndex);
     /// Takes the editor's text when it differs and reports the change.
-    virtual void ApplyText() = 0;
+    virtual void ApplyText();
     /// Asks the user for a new value; true when one was confirmed.
     virtual bool Browse() = 0;
-    /// Shows value in an open editor without a report.
-    void ShowInEditor(const std::string& value);
+    /// Stores the row's value (the folder or the computer).
+    virtual void SetValue(const std::string& value) = 0;
+    /// Puts value into field and shows it in an open editor without a
+    /// report; nothing when equal.
+    void StoreValue(std::string& field, const std::string& value);
 };
 
 /// A folder chosen in the folder dialog or typed.
@@ -143,8 +146,8 @@ public:
     void Assign(const TProperty* source) override;
 
 protected:
-    void ApplyText() override;
     bool Browse() override;
+    void SetValue(const std::string& value) override { SetFolder(value); }
 
 private:
     std::string FFolder;
@@ -171,8 +174,8 @@ public:
     void Assign(const TProperty* source) override;
 
 protected:
-    void ApplyText() override;
     bool Browse() override;
+    void SetValue(const std::string& value) override { SetComputer(value); }
 
 private:
     std::string FComputer;

@@ -113,17 +113,51 @@ void TAzimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* 
     CheckEllipsoid();
     const double rot = FRotation * DegToRad;
     const double e2 = FirstEccentricitySqr(A(), B());
+    if (e2 == 0) {
+        ProjectOnSphere(n, model, flat);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         double z = 0, a = 0;
         PolePolarCoordinates(z, a, model[i].X, model[i].Y, FPoleLongitude, FPoleLatitude, e2);
-        z = std::min(z, Pi / 2);
-        double rho = 0;
-        try {
-            rho = checked::Finite(GetRho(z));
-        } catch (const EMathError&) {
-            rho = 0;
-        }
-        flat[i] = {rho * std::sin(a + rot) + FOriginX, rho * std::cos(a + rot) + FOriginY};
+        flat[i] = PolarPoint(z, std::sin(a + rot), std::cos(a + rot));
+    }
+}
+
+TFlatPoint TAzimuthalProjection::PolarPoint(double z, double sinA, double cosA)
+{
+    double rho = 0;
+    try {
+        rho = checked::Finite(GetRho(std::min(z, Pi / 2)));
+    } catch (const EMathError&) {
+        rho = 0;
+    }
+    return {rho * sinA + FOriginX, rho * cosA + FOriginY};
+}
+
+void TAzimuthalProjection::ProjectOnSphere(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    // The pole distance and azimuth without a correction, taken as
+    // PolePolarCoordinates takes them, but with the azimuth's sine and
+    // cosine straight from its components.
+    const double rot = FRotation * DegToRad;
+    const double sinRot = std::sin(rot), cosRot = std::cos(rot);
+    const double phi0 = FPoleLatitude * DegToRad;
+    const double sinPhi0 = std::sin(phi0), cosPhi0 = std::cos(phi0);
+    for (int i = 0; i < n; ++i) {
+        const double phi = model[i].Y * DegToRad;
+        const double delta = (model[i].X - FPoleLongitude) * DegToRad;
+        const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+        const double sinDelta = std::sin(delta), cosDelta = std::cos(delta);
+        const double north = sinPhi * cosPhi0 - cosPhi * sinPhi0 * cosDelta;
+        const double east = cosPhi * sinDelta;
+        const double c = sinPhi * sinPhi0 + cosPhi * cosPhi0 * cosDelta;
+        const double h = std::sqrt(north * north + east * east); // both within [-1, 1]
+        const double z = std::atan2(h, c);
+        // At the pole itself the azimuth is 0.
+        const double sinA = h > 1e-12 ? east / h : 0;
+        const double cosA = h > 1e-12 ? north / h : 1;
+        flat[i] = PolarPoint(z, sinA * cosRot + cosA * sinRot, cosA * cosRot - sinA * sinRot);
     }
 }
 

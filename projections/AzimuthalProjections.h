@@ -23,6 +23,14 @@ public:
     /// The polar radius (metres) of the angular distance Z (radians,
     /// 0..pi/2); may raise EMathError.
     virtual double GetRho(double Z);
+
+private:
+    /// The flat point at the distance z (limited to pi/2) from the pole in
+    /// the direction of the rotated azimuth; the pole image when GetRho
+    /// fails.
+    TFlatPoint PolarPoint(double z, double sinA, double cosA);
+    /// Project on a sphere (no eccentricity).
+    void ProjectOnSphere(int n, const TModelPoint* model, TFlatPoint* flat);
 };
 
 /// Postel's projection true to scale on the standard parallel.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace ovl {
 
@@ -96,6 +97,7 @@ constexpr const char* SPerspectiveDescription =
     "референц-эллипсоида.";
 
 constexpr int ConicImageIndex = 1500;
+constexpr double Pi = std::numbers::pi;
 constexpr double DefaultControlCoefficient = 7;
 constexpr double DefaultDistance = 10000000;
 
@@ -294,8 +296,13 @@ void TLambertConformalConicProjection::Project(int n, const TModelPoint* model, 
         },
         c);
     const ConeFrame frame(alpha, c, FCentralMeridian, FOriginX, FOriginY);
+    // U = tan(pi/4 + phi/2) ((1 - e sin phi) / (1 + e sin phi))^(e/2), the
+    // form of IsometricLatitudeFactor without its arc sine and tangent.
+    const double e = FirstEccentricity(A(), B());
     ProjectCone(frame, n, model, flat, [&](double lat) {
-        const double u = IsometricLatitudeFactor(A(), B(), lat);
+        const double phi = lat * DegToRad;
+        const double es = e * std::sin(phi);
+        const double u = std::tan(Pi / 4 + phi / 2) * std::pow((1 - es) / (1 + es), e / 2);
         if (u < 1e-8)
             return rhoMax;
         if (std::fabs(u) > 1e12)
