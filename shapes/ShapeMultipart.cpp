@@ -4,6 +4,7 @@
 #include "base/StreamHelpers.h"
 #include "geometry/CoordinateConvertors.h"
 #include "geometry/PointArrays.h"
+#include "geometry/Polygons.h"
 #include "geometry/RectMath.h"
 #include "model/GeometryCollector.h"
 #include "model/UndoManager.h"
@@ -629,6 +630,10 @@ void TShapeMultipart::InsertPoints(int PartIndex, int PointIndex, int NewPointNu
         throw EShapeError(SShapeBadPointIndex);
     if (NewPointNumber <= 0)
         return;
+    if (NewPointNumber == 1) {
+        InsertPoint(PartIndex, PointIndex, {0, 0});
+        return;
+    }
     CheckNotReadOnly();
     InUpdate(&SMultipartInsertPoints, [&] {
         if (TUndoManager* Manager = GetUndoManager())
@@ -724,6 +729,276 @@ void TShapeMultipart::DeletePoints(int PartIndex, int StartPointIndex, int Numbe
     });
 }
 
+void TShapeMultipart::AddPart(const TModelPointDynArray& Points)
+{
+    CheckNotReadOnly();
+    InUpdate(&SMultipartSetPartNumber, [&] {
+        SetPartNumber(PartNumber() + 1);
+        SetPartPoints(PartNumber() - 1, Points);
+    });
+}
+
+void TShapeMultipart::DeleteEmptyParts()
+{
+    const auto Empty = [](const TModelPointDynArray& Part) { return Part.empty(); };
+    if (std::none_of(FPoints.begin(), FPoints.end(), Empty))
+        return;
+    CheckNotReadOnly();
+    InUpdate(&SMultipartDeleteEmptyParts, [&] {
+        for (int i = PartNumber() - 1; i >= 0; --i)
+            if (FPoints[At(i)].empty())
+                DeletePart(i);
+    });
+}
+
+std::pair<int, int> TShapeMultipart::InsertPointAt(int PartIndex, int PointIndex,
+                                                   const TModelPoint& Point)
+{
+    CheckNotReadOnly();
+    InUpdate(&SMultipointInsertPoint, [&] {
+        if (PartIndex < 0 || PartIndex >= PartNumber()) {
+            if (PartNumber() == 0)
+                SetPartNumber(1);
+            PartIndex = PartNumber() - 1;
+        }
+        const int Count = PartPointNumber(PartIndex);
+        if (PointIndex < 0 || PointIndex > Count)
+            PointIndex = Count;
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberIntegerIndexed(
+                PartIndex, PointIndex,
+                [this](std::int32_t i, std::int32_t j) { DeletePoint(i, j); },
+                &SMultipointInsertPoint);
+        StoreInsertPoints(PartIndex, PointIndex, 1);
+        FPoints[At(PartIndex)][At(PointIndex)] = Point;
+        if (TDoubleDynMatrix* Zs = ZsRef()) {
+            // Between two points the mean of theirs; at the end the previous
+            // point's, its only neighbour; at the start nothing to go by.
+            TDoubleDynArray& Row = (*Zs)[At(PartIndex)];
+            const std::size_t j = At(PointIndex);
+            if (PointIndex > 0 && PointIndex < Count)
+                Row[j] = (Row[j - 1] + Row[j + 1]) / 2;
+            else if (PointIndex > 0)
+                Row[j] = Row[j - 1];
+        }
+    });
+    return {PartIndex, PointIndex};
+}
+
+void TShapeMultipart::InsertPoint(int PartIndex, int PointIndex, const TModelPoint& Point)
+{
+    InsertPointAt(PartIndex, PointIndex, Point);
+}
+
+void TShapeMultipart::AddPoints(const TModelPointDynArray& Points)
+{
+    if (Points.empty())
+        return;
+    CheckNotReadOnly();
+    InUpdate(&SMultipointInsertPoint, [&] {
+        for (const TModelPoint& P : Points)
+            AddPoint(P);
+    });
+}
+
+void TShapeMultipart::DeleteLastPoint()
+{
+    const int Part = PartNumber() - 1;
+    CheckPartIndex(Part);
+    DeletePoint(Part, PartPointNumber(Part) - 1);
+}
+
+void TShapeMultipart::InsertPointWith(int PartIndex, int PointIndex, const TModelPoint& Point,
+                                      const double* M, const double* Z)
+{
+    CheckNotReadOnly();
+    InUpdate(&SMultipointInsertPoint, [&] {
+        // The values go where the point went, not to the indexes asked for.
+        const auto [Part, Index] = InsertPointAt(PartIndex, PointIndex, Point);
+        if (M)
+            SetM(Part, Index, *M);
+        if (Z && ZsRef())
+            SetZ(Part, Index, *Z);
+    });
+}
+
+void TShapeMultipart::AddPointZ(const TModelPoint& P, double Z)
+{
+    InsertPointWith(-1, -1, P, nullptr, &Z);
+}
+
+void TShapeMultipart::AddPointM(const TModelPoint& P, double M)
+{
+    InsertPointWith(-1, -1, P, &M, nullptr);
+}
+
+void TShapeMultipart::AddPointMZ(const TModelPoint& P, double Z, double M)
+{
+    InsertPointWith(-1, -1, P, &M, &Z);
+}
+
+void TShapeMultipart::InsertPointZ(int PartIndex, int PointIndex, double Z, const TModelPoint& P)
+{
+    InsertPointWith(PartIndex, PointIndex, P, nullptr, &Z);
+}
+
+void TShapeMultipart::InsertPointM(int PartIndex, int PointIndex, double M, const TModelPoint& P)
+{
+    InsertPointWith(PartIndex, PointIndex, P, &M, nullptr);
+}
+
+void TShapeMultipart::InsertPointMZ(int PartIndex, int PointIndex, double Z, double M,
+                                    const TModelPoint& P)
+{
+    InsertPointWith(PartIndex, PointIndex, P, &M, &Z);
+}
+
+// -- Order ---------------------------------------------------------------------------------------
+
+bool TShapeMultipart::IsClockwisePointOrder() const
+{
+    return IsClockwiseParts(FPoints);
+}
+
+bool TShapeMultipart::IsClockwisePartPointOrder(int PartIndex) const
+{
+    CheckPartIndex(PartIndex);
+    return IsClockwiseParts(TModelPointDynMatrix{FPoints[At(PartIndex)]});
+}
+
+bool TShapeMultipart::CorrectPointOrder()
+{
+    if (IsClockwisePointOrder())
+        return false;
+    InvertPointOrder();
+    return true;
+}
+
+bool TShapeMultipart::CorrectPartPointOrder(int PartIndex)
+{
+    if (IsClockwisePartPointOrder(PartIndex))
+        return false;
+    InvertPartPointOrder(PartIndex);
+    return true;
+}
+
+void TShapeMultipart::StoreReversePart(int PartIndex)
+{
+    const auto Reverse = [PartIndex](auto& Rows) {
+        if (At(PartIndex) < Rows.size())
+            std::reverse(Rows[At(PartIndex)].begin(), Rows[At(PartIndex)].end());
+    };
+    Reverse(FPoints);
+    TFigureChanges Changes = fctXY;
+    if (TDoubleDynMatrix* Ms = MsRef()) {
+        Reverse(*Ms);
+        Changes |= fctM;
+    }
+    if (TDoubleDynMatrix* Zs = ZsRef()) {
+        Reverse(*Zs);
+        Changes |= fctZ;
+    }
+    if (!FPointSelecteds.empty()) {
+        Reverse(FPointSelecteds);
+        Changes |= fctPointSelected;
+    }
+    if (FPointObjects)
+        Reverse(*FPointObjects);
+    AddChanges(Changes);
+}
+
+void TShapeMultipart::StoreRotatePart(int PartIndex, bool Backward)
+{
+    const auto Rotate = [PartIndex, Backward](auto& Rows) {
+        if (At(PartIndex) >= Rows.size() || Rows[At(PartIndex)].size() < 2)
+            return;
+        auto& Row = Rows[At(PartIndex)];
+        if (Backward)
+            std::rotate(Row.rbegin(), Row.rbegin() + 1, Row.rend());
+        else
+            std::rotate(Row.begin(), Row.begin() + 1, Row.end());
+    };
+    Rotate(FPoints);
+    TFigureChanges Changes = fctXY;
+    if (TDoubleDynMatrix* Ms = MsRef()) {
+        Rotate(*Ms);
+        Changes |= fctM;
+    }
+    if (TDoubleDynMatrix* Zs = ZsRef()) {
+        Rotate(*Zs);
+        Changes |= fctZ;
+    }
+    if (!FPointSelecteds.empty()) {
+        Rotate(FPointSelecteds);
+        Changes |= fctPointSelected;
+    }
+    if (FPointObjects)
+        Rotate(*FPointObjects);
+    AddChanges(Changes);
+}
+
+void TShapeMultipart::InvertPointOrder()
+{
+    if (PartNumber() <= 1 && MaxPartCount() <= 1)
+        return;
+    CheckNotReadOnly();
+    InUpdate(&SMultipointInvertPointOrder, [&] {
+        // Undo is one more inversion.
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberMethod([this] { InvertPointOrder(); }, &SMultipointInvertPointOrder);
+        std::reverse(FPoints.begin(), FPoints.end());
+        for (TDoubleDynMatrix* Values : {MsRef(), ZsRef()})
+            if (Values)
+                std::reverse(Values->begin(), Values->end());
+        std::reverse(FPointSelecteds.begin(), FPointSelecteds.end());
+        if (FPartObjects)
+            std::reverse(FPartObjects->begin(), FPartObjects->end());
+        if (FPointObjects)
+            std::reverse(FPointObjects->begin(), FPointObjects->end());
+        for (int i = 0; i < PartNumber(); ++i)
+            StoreReversePart(i);
+    });
+}
+
+void TShapeMultipart::InvertPartPointOrder(int PartIndex)
+{
+    if (PartPointNumber(PartIndex) <= 1)
+        return;
+    CheckNotReadOnly();
+    InUpdate(&SMultipartInvertPartPointOrder, [&] {
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberInteger(
+                PartIndex, [this](std::int32_t i) { InvertPartPointOrder(i); },
+                &SMultipartInvertPartPointOrder);
+        StoreReversePart(PartIndex);
+    });
+}
+
+void TShapeMultipart::ShiftPoints(bool Backward)
+{
+    CheckNotReadOnly();
+    InUpdate(Backward ? &SMultipartShiftBackward : &SMultipartShiftForward, [&] {
+        for (int i = 0; i < PartNumber(); ++i)
+            ShiftPartPoints(i, Backward);
+    });
+}
+
+void TShapeMultipart::ShiftPartPoints(int PartIndex, bool Backward)
+{
+    if (PartPointNumber(PartIndex) < 2)
+        return;
+    CheckNotReadOnly();
+    const TUndoCaption Caption = Backward ? &SMultipartShiftBackward : &SMultipartShiftForward;
+    InUpdate(Caption, [&] {
+        // Undo is the shift the other way.
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberBooleanIndexed(
+                PartIndex, !Backward,
+                [this](std::int32_t i, bool Back) { ShiftPartPoints(i, Back); }, Caption);
+        StoreRotatePart(PartIndex, Backward);
+    });
+}
+
 // -- Selection and objects -----------------------------------------------------------------------
 
 bool TShapeMultipart::GetPointSelected(int PartIndex, int PointIndex) const
@@ -750,6 +1025,8 @@ void TShapeMultipart::SetPointSelected(int PartIndex, int PointIndex, bool ASele
 void TShapeMultipart::SetPartObject(int PartIndex, TObject* Object)
 {
     CheckPartIndex(PartIndex);
+    if (!Object && !FPartObjects)
+        return;
     if (!FPartObjects)
         FPartObjects = std::make_unique<std::vector<TObject*>>(FPoints.size(), nullptr);
     TObject*& Slot = (*FPartObjects)[At(PartIndex)];
@@ -767,6 +1044,8 @@ TObject* TShapeMultipart::GetPartObject(int PartIndex) const
 void TShapeMultipart::SetPointObject(int PartIndex, int PointIndex, TObject* Object)
 {
     CheckPointIndex(PartIndex, PointIndex);
+    if (!Object && !FPointObjects)
+        return;
     if (!FPointObjects)
         FPointObjects = std::make_unique<std::vector<std::vector<TObject*>>>(FPoints.size());
     std::vector<TObject*>& Row = (*FPointObjects)[At(PartIndex)];

@@ -8,6 +8,7 @@
 #include "shapes/ShapeMultipoint.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ovl {
@@ -32,6 +33,11 @@ inline constexpr TResStringRec SMultipartSetPartNumber{"Изменение чи�
 inline constexpr TResStringRec SMultipartInsertPart{"Добавление нового контура"};
 inline constexpr TResStringRec SMultipartDeletePart{"Удаление контура фигуры"};
 inline constexpr TResStringRec SMultipartInsertPoints{"Добавление новых точек в фигуру"};
+inline constexpr TResStringRec SMultipartDeleteEmptyParts{"Удаление пустых контуров фигуры"};
+inline constexpr TResStringRec SMultipartInvertPartPointOrder{
+    "Инвертирование порядка точек в контуре"};
+inline constexpr TResStringRec SMultipartShiftBackward{"Сдвиг точек назад в контуре фигуры"};
+inline constexpr TResStringRec SMultipartShiftForward{"Сдвиг точек вперёд в контуре фигуры"};
 
 /// Cache mark of the point count.
 inline constexpr int FigureCachePointNumber = 4;
@@ -172,6 +178,56 @@ public:
     /// their values, flags and objects; a range past the part's end or a
     /// negative Number raises SShapeBadPointCount. Undoable.
     void DeletePoints(int PartIndex, int StartPointIndex, int Number);
+    /// Appends an empty part.
+    void AddPart() { InsertPart(PartNumber()); }
+    /// Appends a part of the points ("Изменение числа контуров фигуры").
+    void AddPart(const TModelPointDynArray& Points);
+    /// Deletes every part without points ("Удаление пустых контуров
+    /// фигуры"); nothing when there is none.
+    void DeleteEmptyParts();
+    /// Inserts Point at PointIndex of part PartIndex ("Добавление точки в
+    /// фигуру"): a part index outside the parts means the last part (a first
+    /// one is made when there is none), a point index below 0 or past the
+    /// count appends. Its measure is 0; its height the mean of its
+    /// neighbours', the previous point's at the part's end, 0 at its start.
+    void InsertPoint(int PartIndex, int PointIndex, const TModelPoint& Point);
+    /// Appends Point to the last part.
+    void AddPoint(const TModelPoint& Point) { InsertPoint(-1, -1, Point); }
+    /// Appends the points in one update; nothing for none.
+    void AddPoints(const TModelPointDynArray& Points);
+    void DeletePoint(int PartIndex, int PointIndex) { DeletePoints(PartIndex, PointIndex, 1); }
+    /// Deletes the last point of the last part (SShapeBadPartIndex with no
+    /// part, SShapeBadPointIndex when it is empty).
+    void DeleteLastPoint();
+    /// AddPoint / InsertPoint, then the values at the place the point went
+    /// to, in one update; a value the class does not carry is dropped.
+    void AddPointZ(const TModelPoint& P, double Z);
+    void AddPointM(const TModelPoint& P, double M);
+    void AddPointMZ(const TModelPoint& P, double Z, double M);
+    void InsertPointZ(int PartIndex, int PointIndex, double Z, const TModelPoint& P);
+    void InsertPointM(int PartIndex, int PointIndex, double M, const TModelPoint& P);
+    void InsertPointMZ(int PartIndex, int PointIndex, double Z, double M, const TModelPoint& P);
+
+    // -- Order ------------------------------------------------------------------------------
+
+    /// Whether the signed area of the parts of three points or more, each
+    /// closed, is >= 0; an empty or degenerate figure counts as clockwise.
+    bool IsClockwisePointOrder() const;
+    bool IsClockwisePartPointOrder(int PartIndex) const;
+    /// Inverts the order when it is not clockwise; true when it inverted.
+    bool CorrectPointOrder();
+    bool CorrectPartPointOrder(int PartIndex);
+    /// Reverses the order of the parts and of the points in each, values,
+    /// flags and objects with them, as one undo step ("Инвертирование
+    /// порядка точек"); nothing for one part of at most one point.
+    void InvertPointOrder();
+    /// Reverses one part ("Инвертирование порядка точек в контуре");
+    /// nothing for at most one point.
+    void InvertPartPointOrder(int PartIndex);
+    /// Rotates every part by one place: Backward moves the last point to
+    /// the start, forward the first to the end.
+    void ShiftPoints(bool Backward);
+    void ShiftPartPoints(int PartIndex, bool Backward);
 
     // -- Selection and objects ------------------------------------------------------------
 
@@ -298,6 +354,16 @@ private:
     std::unique_ptr<TDeletedPart> StoreRemovePart(int PartIndex);
     void RestorePart(TDeletedPart& Deleted);
     void StoreInsertPoints(int PartIndex, int PointIndex, int Count);
+    /// InsertPoint answering the part and point the point went to.
+    std::pair<int, int> InsertPointAt(int PartIndex, int PointIndex, const TModelPoint& Point);
+    /// InsertPointAt, then the given values (each may be nullptr), in one
+    /// update.
+    void InsertPointWith(int PartIndex, int PointIndex, const TModelPoint& Point, const double* M,
+                         const double* Z);
+    /// Reverses / rotates part PartIndex's rows with no checks, undo or
+    /// update.
+    void StoreReversePart(int PartIndex);
+    void StoreRotatePart(int PartIndex, bool Backward);
     std::unique_ptr<TDeletedPoints> StoreRemovePoints(int PartIndex, int Index, int Count);
     void RestorePoints(TDeletedPoints& Deleted);
     void FreePointObjects(std::vector<TObject*>& Objects) const;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <random>
 
 namespace ovl::test {
 namespace {
@@ -404,6 +405,38 @@ TEST_F(ShapeMultipartTest, EditsUndoAndRedoExactly)
              f.SetAllPoints(TModelPointDynArray{{5, 5}, {6, 6}});
          }},
         {"poly type", [](auto& f) { f.SetPolyType(ptPolyline); }},
+        {"insert point at -1, -1",
+         [](auto& f) {
+             f.InsertPoint(-1, -1, {9, 9});
+         }},
+        {"insert point inside",
+         [](auto& f) {
+             f.InsertPoint(1, 1, {9, 9});
+         }},
+        {"insert one zero point", [](auto& f) { f.InsertPoints(1, 4, 1); }},
+        {"add point",
+         [](auto& f) {
+             f.AddPoint({9, 9});
+         }},
+        {"add points",
+         [](auto& f) {
+             f.AddPoints({{8, 8}, {9, 9}});
+         }},
+        {"insert with values",
+         [](auto& f) {
+             f.InsertPointMZ(0, 1, 5, 6, {9, 9});
+         }},
+        {"delete point", [](auto& f) { f.DeletePoint(1, 2); }},
+        {"delete last point", [](auto& f) { f.DeleteLastPoint(); }},
+        {"add part",
+         [](auto& f) {
+             f.AddPart({{8, 8}, {9, 9}});
+         }},
+        {"invert", [](auto& f) { f.InvertPointOrder(); }},
+        {"invert part", [](auto& f) { f.InvertPartPointOrder(1); }},
+        {"correct part order", [](auto& f) { f.CorrectPartPointOrder(1); }},
+        {"shift backward", [](auto& f) { f.ShiftPoints(true); }},
+        {"shift part forward", [](auto& f) { f.ShiftPartPoints(1, false); }},
     };
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
@@ -426,6 +459,108 @@ TEST_F(ShapeMultipartTest, EditsUndoAndRedoExactly)
     }
 }
 
+// The height a new point gets: the mean of its neighbours', the previous
+// point's at the part's end, 0 at its start; its measure is always 0.
+TEST(ShapeMultipart, HeightsOfInsertedPoints)
+{
+    using TOp = std::function<void(TShapePolylineMZ&)>;
+    struct TCase {
+        const char* Name;
+        TOp Op;
+        TDoubleDynArray Zs;
+    } const Cases[] = {
+        {"between",
+         [](auto& f) {
+             f.InsertPoint(0, 1, {5, 5});
+         },
+         {10, 15, 20}},
+        {"at the start",
+         [](auto& f) {
+             f.InsertPoint(0, 0, {5, 5});
+         },
+         {0, 10, 20}},
+        {"appended",
+         [](auto& f) {
+             f.AddPoint({5, 5});
+         },
+         {10, 20, 20}},
+        {"past the count",
+         [](auto& f) {
+             f.InsertPoint(0, 7, {5, 5});
+         },
+         {10, 20, 20}},
+        {"one zero point", [](auto& f) { f.InsertPoints(0, 1, 1); }, {10, 15, 20}},
+        {"several zero points", [](auto& f) { f.InsertPoints(0, 1, 2); }, {10, 0, 0, 20}},
+        {"given height",
+         [](auto& f) {
+             f.AddPointZ({5, 5}, 7);
+         },
+         {10, 20, 7}},
+        // The height goes where the point went, not to the index asked for.
+        {"given at a clamped index",
+         [](auto& f) {
+             f.InsertPointZ(4, 9, 7, {5, 5});
+         },
+         {10, 20, 7}},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        TShapePolylineMZ f(nullptr);
+        f.SetAllPointsMZ(TModelPointDynArray{{0, 0}, {1, 1}}, {1, 2}, {10, 20});
+        c.Op(f);
+        EXPECT_EQ(f.GetPartZs(0), c.Zs);
+        TDoubleDynArray Ms = f.GetPartMs(0);
+        std::erase(Ms, 1);
+        std::erase(Ms, 2);
+        EXPECT_EQ(Ms, TDoubleDynArray(c.Zs.size() - 2, 0.0));
+    }
+}
+
+TEST(ShapeMultipart, AddPointMakesAPartWhenThereIsNone)
+{
+    auto f = TShapeMultipart::CreateEmpty<TShapePolygon_Z>(0);
+    f->AddPointZ({3, 4}, 5);
+    ASSERT_EQ(f->PartNumber(), 1);
+    EXPECT_EQ(f->GetPoint(0, 0).Y, 4);
+    EXPECT_EQ(f->GetZ(0, 0), 5);
+    f->Clear();
+    EXPECT_EQ(ErrorOf([&] { f->DeleteLastPoint(); }), SShapeBadPartIndex);
+}
+
+TEST(ShapeMultipart, OrderOperations)
+{
+    TShapeOwner Owner;
+    TShapePolygonM f(&Owner);
+    f.SetAllPoints(TModelPointDynArray{{0, 0}});
+    Owner.Manager.Clear();
+    f.InvertPointOrder();
+    f.ShiftPoints(true);
+    EXPECT_FALSE(Owner.Manager.CanUndo()); // nothing to reorder, nothing recorded
+
+    f.Clear();
+    EXPECT_TRUE(f.IsClockwisePointOrder());
+    const TModelPointDynArray Anticlockwise{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    f.SetAllPointsMZ(Anticlockwise, {1, 2, 3, 4}, {});
+    const bool Clockwise = f.IsClockwisePointOrder();
+    EXPECT_EQ(f.CorrectPointOrder(), !Clockwise);
+    EXPECT_TRUE(f.IsClockwisePointOrder());
+    EXPECT_FALSE(f.CorrectPointOrder());
+
+    f.SetAllPointsMZ(Anticlockwise, {1, 2, 3, 4}, {});
+    f.ShiftPartPoints(0, true);
+    EXPECT_EQ(f.GetPartMs(0), (TDoubleDynArray{4, 1, 2, 3}));
+    EXPECT_EQ(f.GetPoint(0, 0).Y, 1);
+    f.ShiftPartPoints(0, false);
+    EXPECT_EQ(f.GetPartMs(0), (TDoubleDynArray{1, 2, 3, 4}));
+    f.AddPart({{5, 5}, {6, 6}});
+    f.InsertPart(1);
+    f.DeleteEmptyParts();
+    EXPECT_EQ(f.PartNumber(), 2);
+    f.InvertPointOrder();
+    EXPECT_EQ(f.GetPartMs(1), (TDoubleDynArray{4, 3, 2, 1}));
+    EXPECT_EQ(f.GetPoint(0, 0).X, 6);
+}
+
 TEST_F(ShapeMultipartTest, PointNumberFollowsEdits)
 {
     EXPECT_EQ(Figure->PointNumber(), 7);
@@ -444,6 +579,100 @@ TEST_F(ShapeMultipartTest, TransformConvertsPointsOnly)
     EXPECT_EQ(Figure->GetZ(1, 3), 70);
     EXPECT_EQ(Figure->Bounds().Xmin, 10);
     EXPECT_EQ(Owner.Manager.GetUndoCount(), 1);
+}
+
+// Random edits keep the height, measure and flag rows aligned with the
+// points, and undoing all of them gives back the start.
+TEST_F(ShapeMultipartTest, RandomEditsStayAlignedAndUndoToTheStart)
+{
+    // Selection is not undoable: the states compared leave it out.
+    const auto Plain = [](const TShapeMultipart& f) {
+        TState s = TState::Of(f);
+        for (auto& Row : s.Selected)
+            Row.assign(Row.size(), false);
+        return s;
+    };
+    std::vector<TState> History; // the state before each undo step
+    std::mt19937 Random(38);
+    const auto Pick = [&Random](int n) {
+        return std::uniform_int_distribution<int>(0, std::max(n - 1, 0))(Random);
+    };
+    TShapePolygonMZ& f = *Figure;
+    for (int Step = 0; Step < 600; ++Step) {
+        const int Part = Pick(f.PartNumber() + 1) - (Step % 7 == 0 ? 1 : 0);
+        const bool Valid = Part >= 0 && Part < f.PartNumber();
+        const int Count = Valid ? f.PartPointNumber(Part) : 0;
+        const TModelPoint P{double(Pick(100)), double(Pick(100))};
+        const int Steps = Owner.Manager.GetUndoCount();
+        TState Before = Plain(f);
+        switch (Pick(13)) {
+        case 0:
+            f.InsertPoint(Part, Pick(Count + 2) - 1, P);
+            break;
+        case 11:
+            f.InsertPointMZ(Part, Pick(Count + 2) - 1, 1 + Pick(50), 1 + Pick(50), P);
+            break;
+        case 1:
+            f.InsertPointMZ(Part, Pick(Count + 1), 1 + Pick(9), 1 + Pick(9), P);
+            break;
+        case 2:
+            if (Count > 0) {
+                const int From = Pick(Count);
+                f.DeletePoints(Part, From, 1 + Pick(Count - From));
+            }
+            break;
+        case 3:
+            if (Valid)
+                f.InsertPoints(Part, Pick(Count + 1), Pick(3));
+            break;
+        case 4:
+            f.InsertPart(Pick(f.PartNumber() + 1));
+            break;
+        case 5:
+            if (Valid)
+                f.DeletePart(Part);
+            break;
+        case 6:
+            if (Valid)
+                f.SetPartPointNumber(Part, Pick(6));
+            break;
+        case 7:
+            f.InvertPointOrder();
+            break;
+        case 8:
+            if (Valid)
+                f.ShiftPartPoints(Part, Pick(2) == 0);
+            break;
+        case 9:
+            if (Count > 0)
+                f.SetZ(Part, Pick(Count), Pick(50));
+            break;
+        case 10:
+            if (Count > 0)
+                f.SetPointSelected(Part, Pick(Count), true);
+            break;
+        default:
+            f.AddPointZ(P, Pick(9));
+            break;
+        }
+        const TState Now = TState::Of(f);
+        ASSERT_EQ(Now.Ms.size(), Now.Points.size());
+        ASSERT_EQ(Now.Zs.size(), Now.Points.size());
+        for (std::size_t i = 0; i < Now.Points.size(); ++i) {
+            ASSERT_EQ(Now.Ms[i].size(), Now.Points[i].size()) << Step;
+            ASSERT_EQ(Now.Zs[i].size(), Now.Points[i].size()) << Step;
+        }
+        ASSERT_EQ(f.PointNumber(), static_cast<int>(f.GetAllPointsFlat().size()));
+        ASSERT_LE(Owner.Manager.GetUndoCount(), Steps + 1) << Step;
+        if (Owner.Manager.GetUndoCount() > Steps)
+            History.push_back(std::move(Before));
+    }
+    ASSERT_EQ(Owner.Manager.GetUndoCount(), static_cast<int>(History.size()));
+    for (; !History.empty(); History.pop_back()) {
+        Owner.Manager.Undo(1);
+        ASSERT_EQ(Plain(f), History.back()) << History.size();
+    }
+    EXPECT_EQ(Live, 5);
 }
 
 } // namespace
