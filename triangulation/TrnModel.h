@@ -72,15 +72,15 @@ public:
     std::int32_t FX = 0;
     std::int32_t FY = 0;
     std::int32_t FZ = 0;
-    /// Next node of the duplicate chain (nodes at this X-Y position that
-    /// belong to no triangle); nullptr at the end. Not owned.
-    TTrnNode* FDuplicate = nullptr;
     /// Identifier of the input element the node comes from.
     std::int32_t FId = 0;
     /// Height error in grid units; 0 when not computed.
     std::int32_t FZError = 0;
     /// Origin of the node.
     TTrnNodeKind FKind = tpkNormal;
+    /// Next node of the duplicate chain (nodes at this X-Y position that
+    /// belong to no triangle); nullptr at the end. Not owned.
+    TTrnNode* FDuplicate = nullptr;
 
 protected:
     std::string GetCaption() override { return STrnNodeCaption; }

@@ -111,7 +111,7 @@ TEST_F(MeshTest, CoincidentNodesJoinTheExistingOne)
     EXPECT_EQ(Chain, 3);
     // A node just beyond the precision is a node of its own.
     EXPECT_NE(Mesh.Insert(45, 30, false, 4), Inner);
-    Mesh.CheckAll();
+    CheckAll(Mesh);
 }
 
 TEST_F(MeshTest, NodeOnHardRibSplitsIt)
@@ -139,7 +139,7 @@ TEST_F(MeshTest, NodeOnHardRibSplitsIt)
         Rib.NeedStructs().push_back(&Struct);
 
         TTrnNode* New = M.Insert(c.X, c.Y);
-        M.CheckAll();
+        CheckAll(M);
         EXPECT_EQ(M.TriangleCount(), c.TrianglesAfter);
         ASSERT_EQ(M.FRibs.size(), 2u);
         for (TTrnNode* End : {&A, &B}) {
@@ -150,7 +150,7 @@ TEST_F(MeshTest, NodeOnHardRibSplitsIt)
             EXPECT_EQ((*Part->FStructs)[0], &Struct);
         }
         EXPECT_EQ(M.RibBetween(A, B), nullptr);
-        EXPECT_EQ(M.NonDelaunayEdges(), 0);
+        EXPECT_EQ(NonDelaunayEdges(M), 0);
     }
 }
 
@@ -161,7 +161,7 @@ TEST(TrnMesh, OutsideNodeBecomesHullCornerSeeingEveryEdge)
         M.Start({0, 0}, {200, 0}, {100, -50});
         M.Insert(100, 300);
         TTrnNode* New = M.Insert(100, -1000, false, 0, NoDelaunay);
-        M.CheckAll();
+        CheckAll(M);
         // The node sees the two lower hull edges and joins all three of
         // their nodes; the hull edges at it end at (0,0) and (200,0).
         EXPECT_EQ(M.TrianglesAround(*New), 2);
@@ -176,7 +176,7 @@ TEST(TrnMesh, OutsideNodeBecomesHullCornerSeeingEveryEdge)
                 }
         EXPECT_EQ(HullEdges, 2);
         if (!NoDelaunay) {
-            EXPECT_EQ(M.NonDelaunayEdges(), 0);
+            EXPECT_EQ(NonDelaunayEdges(M), 0);
         }
     }
 }
@@ -273,7 +273,7 @@ TEST(TrnMesh, FlipsOfQuadrangles)
             X.T[1] = &Y;
             Y.T[2] = &X;
             M.StartCache(&X);
-            M.CheckAll();
+            CheckAll(M);
             T1 = &X;
         } else {
             M.Insert(c.D[0], c.D[1]);
@@ -290,7 +290,7 @@ TEST(TrnMesh, FlipsOfQuadrangles)
             MakeHard(M, *E1, *E2);
         const auto Before = M.TriangleKeys();
         EXPECT_EQ(M.FlipTriangles(T1, T2, c.DeleteRib), c.Flipped);
-        M.CheckAll();
+        CheckAll(M);
         EXPECT_EQ(M.TriangleKeys() != Before, c.Flipped);
         EXPECT_EQ(M.FRibs.size(), c.Hard && !c.Flipped ? 1u : 0u);
         EXPECT_EQ(M.RibBetween(*E1, *E2) != nullptr, c.Hard && !c.Flipped);
@@ -313,13 +313,13 @@ TEST(TrnMesh, ForcedFlipByModelQuadrangle)
     const double Near = 5 * M.FMIScaleX;      // within the tolerance of 20 grid steps
     const TModelPoint Quad[4] = {{Near, 0}, {0, 100}, {90, 90}, {100, 0}};
     EXPECT_TRUE(M.ApplyFlipQuadrangle(Quad));
-    M.CheckAll();
-    EXPECT_EQ(M.NonDelaunayEdges(), 2); // the new diagonal, seen from both sides
+    CheckAll(M);
+    EXPECT_EQ(NonDelaunayEdges(M), 2); // the new diagonal, seen from both sides
     // The old diagonal is gone: asking again flips nothing.
     EXPECT_FALSE(M.ApplyFlipQuadrangle(Quad));
     const TModelPoint Back[4] = {{0, 100}, {90, 90}, {100, 0}, {0, 0}};
     EXPECT_TRUE(M.ApplyFlipQuadrangle(Back));
-    EXPECT_EQ(M.NonDelaunayEdges(), 0);
+    EXPECT_EQ(NonDelaunayEdges(M), 0);
 }
 
 TEST(TrnMesh, BrokenModelsRaiseInsteadOfLooping)
@@ -351,7 +351,7 @@ TEST(TrnMesh, BrokenModelsRaiseInsteadOfLooping)
                     N = T.get() == M.TriangleAt(0) ? M.TriangleAt(1) : M.TriangleAt(0);
         EXPECT_THROW(M.FindTriangleInt(1000, 50), ETrnInternalError);
         EXPECT_THROW(M.FindTriangleGrid(1000, 50, true), ETrnInternalError);
-        EXPECT_THROW(M.CheckAll(), ETrnInternalError);
+        EXPECT_THROW(CheckAll(M), ETrnInternalError);
     }
 }
 
@@ -394,8 +394,8 @@ TEST(TrnMesh, SeededInsertionStaysDelaunay)
             Inserted.push_back({X, Y});
             M.Insert(X, Y, Random() % 2 == 0);
         }
-        M.CheckAll();
-        EXPECT_EQ(M.NonDelaunayEdges(), 0) << "batch " << Batch;
+        CheckAll(M);
+        EXPECT_EQ(NonDelaunayEdges(M), 0) << "batch " << Batch;
         EXPECT_LE(M.CacheSize(), TrnMaxCacheSize);
     }
     EXPECT_GT(M.CacheSize(), TrnInitialCacheSize);
@@ -416,7 +416,7 @@ TEST(TrnMesh, GeneralPositionGivesCgalsTriangles)
         if (&P - Points.data() >= 3)
             M.Insert(P[0], P[1]);
     }
-    M.CheckAll();
+    CheckAll(M);
     EXPECT_EQ(M.TriangleKeys(), CgalKeys(D));
 }
 
@@ -442,8 +442,8 @@ TEST(TrnMesh, LongRunsNeedNoDeepStack)
                              -50000000 + std::int32_t(std::lround(20000000 * std::sin(A))));
                 LargestFan = std::max(LargestFan, M.TrianglesAround(*N));
             }
-            M.CheckAll();
-            EXPECT_EQ(M.NonDelaunayEdges(), 0);
+            CheckAll(M);
+            EXPECT_EQ(NonDelaunayEdges(M), 0);
             EXPECT_GT(LargestFan, LineCount / 10);
         },
         nullptr);

@@ -26,24 +26,6 @@ TTrnNode* TTestMesh::Insert(std::int32_t X, std::int32_t Y, bool AllowDuplicates
     return InsertNode(AddNode(X, Y), AllowDuplicates, NoDelaunay, false, Precision);
 }
 
-void TTestMesh::CheckAll() const
-{
-    for (const auto& T : FTriangles)
-        if (!T->DeletedFlag())
-            for (int i = 0; i < 3; ++i)
-                CheckTriangleEdge(*T, i);
-}
-
-int TTestMesh::NonDelaunayEdges() const
-{
-    int Count = 0;
-    for (const auto& T : FTriangles)
-        for (int i = 0; i < 3; ++i)
-            if (const TTrnTriangle* N = T->T[i]; N && !T->R[i])
-                Count += !IsLocallyDelaunay(*T, i, *N->P[N->NeighbourIndex(T.get())]);
-    return Count;
-}
-
 std::vector<std::array<std::int64_t, 6>> TTestMesh::TriangleKeys() const
 {
     std::vector<std::array<std::int64_t, 6>> Keys;
@@ -78,13 +60,34 @@ int TTestMesh::TrianglesAround(const TTrnNode& Node) const
                              [&](const auto& T) { return T->NodeIndex(&Node) >= 0; }));
 }
 
-TTrnRib& MakeHard(TTestMesh& Mesh, TTrnNode& Node1, TTrnNode& Node2)
+void CheckAll(const TTrnMesh& Mesh)
+{
+    for (int t = 0; t < Mesh.TriangleCount(); ++t)
+        if (const TTrnTriangle* T = Mesh.TriangleAt(t); !T->DeletedFlag())
+            for (int i = 0; i < 3; ++i)
+                Mesh.CheckTriangleEdge(*T, i);
+}
+
+int NonDelaunayEdges(const TTrnMesh& Mesh)
+{
+    int Count = 0;
+    for (int t = 0; t < Mesh.TriangleCount(); ++t) {
+        const TTrnTriangle* T = Mesh.TriangleAt(t);
+        for (int i = 0; i < 3; ++i)
+            if (const TTrnTriangle* N = T->T[i]; N && !T->R[i])
+                Count += !IsLocallyDelaunay(*T, i, *N->P[N->NeighbourIndex(T)]);
+    }
+    return Count;
+}
+
+TTrnRib& MakeHard(TTrnMesh& Mesh, TTrnNode& Node1, TTrnNode& Node2)
 {
     TTrnRib& Rib = Mesh.NewRib();
     Rib.P = {&Node1, &Node2};
     int Found = 0;
-    for (const auto& T : Mesh.FTriangles)
+    for (int t = 0; t < Mesh.TriangleCount(); ++t)
         for (int i = 0; i < 3; ++i) {
+            TTrnTriangle* T = Mesh.TriangleAt(t);
             const TTrnNode* E1 = T->P[(i + 1) % 3];
             const TTrnNode* E2 = T->P[(i + 2) % 3];
             if ((E1 == &Node1 && E2 == &Node2) || (E1 == &Node2 && E2 == &Node1)) {

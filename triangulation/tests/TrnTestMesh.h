@@ -53,10 +53,6 @@ public:
     /// A new node inserted with the given options; the node that stands there.
     TTrnNode* Insert(std::int32_t X, std::int32_t Y, bool AllowDuplicates = false,
                      std::int32_t Precision = 0, bool NoDelaunay = false);
-    /// CheckTriangleEdge on every edge of every live triangle.
-    void CheckAll() const;
-    /// The soft edges that are not locally Delaunay.
-    int NonDelaunayEdges() const;
     /// Every live triangle's corners as (X, Y) triples, each sorted, sorted.
     std::vector<std::array<std::int64_t, 6>> TriangleKeys() const;
     /// The rib on the edge A–B; nullptr when it is soft or missing.
@@ -69,7 +65,12 @@ public:
     std::vector<std::unique_ptr<TTrnRib>> FRibs;
 };
 
-/// A hard rib on the common edge of the two triangles at Node1–Node2.
-TTrnRib& MakeHard(TTestMesh& Mesh, TTrnNode& Node1, TTrnNode& Node2);
+/// CheckTriangleEdge on every edge of every live triangle of Mesh.
+void CheckAll(const TTrnMesh& Mesh);
+/// The soft edge sides of Mesh that are not locally Delaunay (an edge counts
+/// from both of its triangles).
+int NonDelaunayEdges(const TTrnMesh& Mesh);
+/// A new hard rib of Mesh on the edge Node1–Node2.
+TTrnRib& MakeHard(TTrnMesh& Mesh, TTrnNode& Node1, TTrnNode& Node2);
 
 } // namespace ovl::test

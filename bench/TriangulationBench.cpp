@@ -1,0 +1,234 @@
+// Delaunay insertion of 10^6 uniform random points through InsertNode, one
+// after another in a shuffled order, next to CGAL's Delaunay_triangulation_2
+// (exact predicates, inexact constructions) inserting the same points in the
+// same order one by one, and CGAL's range insertion (which sorts the points
+// first); peak heap bytes per point for each. Also the run of points along a
+// line and then around a circle whose flip chains a recursion would not
+// survive.
+
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModel.h"
+#include "triangulation/TrnPredicates.h"
+
+#include <benchmark/benchmark.h>
+
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <malloc.h>
+#include <memory>
+#include <new>
+#include <numbers>
+#include <random>
+#include <vector>
+
+// Live and peak heap bytes of this process, for the memory per point.
+namespace {
+std::atomic<std::int64_t> LiveBytes{0};
+std::atomic<std::int64_t> PeakBytes{0};
+} // namespace
+
+void* operator new(std::size_t n)
+{
+    void* p = std::malloc(n ? n : 1);
+    if (!p)
+        throw std::bad_alloc();
+    const std::int64_t Now = LiveBytes += std::int64_t(malloc_usable_size(p));
+    std::int64_t Peak = PeakBytes.load();
+    while (Now > Peak && !PeakBytes.compare_exchange_weak(Peak, Now)) {
+    }
+    return p;
+}
+void operator delete(void* p) noexcept
+{
+    if (p)
+        LiveBytes -= std::int64_t(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+
+namespace {
+
+using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using TDelaunay = CGAL::Delaunay_triangulation_2<TKernel>;
+using TPoints = std::vector<std::array<std::int32_t, 2>>;
+
+constexpr int PointCount = 1'000'000;
+
+// Uniform points on the grid of a floating-format triangulation, in random
+// (that is shuffled) order; the first three are not collinear.
+const TPoints& RandomPoints()
+{
+    static const TPoints Points = [] {
+        std::mt19937_64 Random(45);
+        std::uniform_int_distribution<std::int32_t> Any(ovl::TrnGridMin, ovl::TrnGridMax);
+        TPoints P(PointCount);
+        for (auto& Point : P)
+            Point = {Any(Random), Any(Random)};
+        return P;
+    }();
+    return Points;
+}
+
+// Peak heap bytes per point of Body, from the live bytes before it.
+template <class F> double PeakPerPoint(std::size_t Points, F&& Body)
+{
+    const std::int64_t Before = LiveBytes.load();
+    PeakBytes = Before;
+    Body();
+    return double(PeakBytes.load() - Before) / double(Points);
+}
+
+ovl::TTrnNode& NewNodeAt(ovl::TTriangulation& Trn, std::int32_t X, std::int32_t Y)
+{
+    ovl::TTrnNode& N = Trn.NewNode();
+    N.FX = X;
+    N.FY = Y;
+    return N;
+}
+
+// A triangulation with its first triangle on the first three points.
+void StartModel(ovl::TTriangulation& Trn, const TPoints& Points)
+{
+    Trn.FMinX = Trn.FMinY = ovl::TrnGridMin;
+    Trn.FMaxX = Trn.FMaxY = ovl::TrnGridMax;
+    ovl::TTrnNode* U = &NewNodeAt(Trn, Points[0][0], Points[0][1]);
+    ovl::TTrnNode* V = &NewNodeAt(Trn, Points[1][0], Points[1][1]);
+    ovl::TTrnNode* W = &NewNodeAt(Trn, Points[2][0], Points[2][1]);
+    if (!ovl::IsClockwise(*U, *V, *W))
+        std::swap(V, W);
+    ovl::TTrnTriangle& T = Trn.NewTriangle();
+    T.P = {U, V, W};
+    Trn.StartCache(&T);
+}
+
+void InsertRandomOvl(benchmark::State& State)
+{
+    const TPoints& Points = RandomPoints();
+    int Triangles = 0;
+    double PerPoint = 0;
+    std::unique_ptr<ovl::TTriangulation> Kept; // freed outside the timing
+    for (auto _ : State) {
+        Kept = std::make_unique<ovl::TTriangulation>(nullptr);
+        ovl::TTriangulation& Trn = *Kept;
+        PerPoint = PeakPerPoint(Points.size(), [&] {
+            StartModel(Trn, Points);
+            for (std::size_t i = 3; i < Points.size(); ++i)
+                Trn.InsertNode(NewNodeAt(Trn, Points[i][0], Points[i][1]), false, false, false, 0);
+        });
+        Triangles = Trn.TriangleCount();
+    }
+    Kept.reset();
+    std::vector<TKernel::Point_2> Cgal;
+    for (const auto& P : Points)
+        Cgal.emplace_back(P[0], P[1]);
+    TDelaunay D(Cgal.begin(), Cgal.end());
+    if (Triangles != int(D.number_of_faces()))
+        State.SkipWithError("the triangle count differs from CGAL's");
+    State.counters["bytes_per_item"] = PerPoint;
+    State.SetItemsProcessed(State.iterations() * std::int64_t(Points.size()));
+}
+
+// CGAL's triangulation of the same points: one by one in their order, or by
+// its range insertion.
+void InsertRandomCgal(benchmark::State& State, bool Range)
+{
+    const TPoints& Points = RandomPoints();
+    std::vector<TKernel::Point_2> Cgal;
+    for (const auto& P : Points)
+        Cgal.emplace_back(P[0], P[1]);
+    double PerPoint = 0;
+    std::unique_ptr<TDelaunay> Kept;
+    for (auto _ : State) {
+        Kept = std::make_unique<TDelaunay>();
+        PerPoint = PeakPerPoint(Points.size(), [&] {
+            if (Range)
+                Kept->insert(Cgal.begin(), Cgal.end());
+            else
+                for (const auto& P : Cgal)
+                    Kept->insert(P);
+        });
+        benchmark::DoNotOptimize(Kept->number_of_faces());
+    }
+    Kept.reset();
+    State.counters["bytes_per_item"] = PerPoint;
+    State.SetItemsProcessed(State.iterations() * std::int64_t(Points.size()));
+}
+
+// Points along a line inside a large triangle, then 16 points around the
+// line's middle, each flipping a chain of thousands of thin triangles.
+TPoints LineThenCircle()
+{
+    TPoints P{{-400000000, -400000000}, {400000000, -400000000}, {0, 400000000}};
+    for (int i = 0; i < PointCount; ++i)
+        P.push_back({-150000000 + std::int32_t(std::int64_t(i) * 300000000 / PointCount),
+                     -100000000 + std::int32_t(std::int64_t(i) * 100000000 / PointCount)});
+    for (int i = 0; i < 16; ++i) {
+        const double A = 2 * std::numbers::pi * i / 16;
+        P.push_back({std::int32_t(std::lround(20000000 * std::cos(A))),
+                     -50000000 + std::int32_t(std::lround(20000000 * std::sin(A)))});
+    }
+    return P;
+}
+
+void InsertLineCircleOvl(benchmark::State& State)
+{
+    const TPoints Points = LineThenCircle();
+    int Triangles = 0;
+    std::unique_ptr<ovl::TTriangulation> Kept;
+    for (auto _ : State) {
+        Kept = std::make_unique<ovl::TTriangulation>(nullptr);
+        StartModel(*Kept, Points);
+        for (std::size_t i = 3; i < Points.size(); ++i)
+            Kept->InsertNode(NewNodeAt(*Kept, Points[i][0], Points[i][1]), false, false, false, 0);
+        Triangles = Kept->TriangleCount();
+    }
+    Kept.reset();
+    // Every point lies inside the first triangle: two triangles a point.
+    if (Triangles != 2 * int(Points.size() - 3) + 1)
+        State.SkipWithError("a point was lost");
+    State.SetItemsProcessed(State.iterations() * std::int64_t(Points.size()));
+}
+
+void InsertLineCircleCgal(benchmark::State& State)
+{
+    const TPoints Points = LineThenCircle();
+    std::unique_ptr<TDelaunay> Kept;
+    for (auto _ : State) {
+        Kept = std::make_unique<TDelaunay>();
+        for (const auto& P : Points)
+            Kept->insert(TKernel::Point_2(P[0], P[1]));
+        benchmark::DoNotOptimize(Kept->number_of_faces());
+    }
+    Kept.reset();
+    State.SetItemsProcessed(State.iterations() * std::int64_t(Points.size()));
+}
+
+} // namespace
+
+// Each case runs once: a build of 10^6 points is long enough to time.
+BENCHMARK(InsertRandomOvl)->Name("InsertRandom/ovl")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InsertRandomCgal, OneByOne, false)
+    ->Name("InsertRandom/cgal")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InsertRandomCgal, Range, true)
+    ->Name("InsertRandomRange/cgal")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertLineCircleOvl)
+    ->Name("InsertLineCircle/ovl")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertLineCircleCgal)
+    ->Name("InsertLineCircle/cgal")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,126 @@
+#pragma once
+// The triangulation: a figure base of five input sets that users edit and of
+// the built model (nodes, triangles, hard ribs) derived from them on the
+// integer grid, with the state that its build, files and analyses share.
+
+#include "base/Colors.h"
+#include "model/FigureBase.h"
+#include "triangulation/TrnMesh.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+class TStringList;
+class TTrnAreaSet;
+class TTrnBreakSet;
+class TTrnFlipSet;
+class TTrnModifierSet;
+class TTrnNode;
+class TTrnNodeSet;
+class TTrnRibSet;
+class TTrnSourceSet;
+class TTriangleSet;
+
+/// The caption of a triangulation.
+inline constexpr const char* STriangulationCaption = "Триангуляция";
+
+/// Compression of a triangulation file's body; None stores it plain.
+enum class TTrnCompressionLevel : std::uint8_t { None, Fastest, Default, Max };
+
+/// A triangulated irregular network. It owns its eight sets; the model sets
+/// are read-only for users and changed only by the model's operations.
+class TTriangulation : public TFigureBase, public TTrnMesh {
+public:
+    /// An empty, loaded, unbuilt triangulation of tfDouble reporting to
+    /// AEvents (not owned, may be nullptr).
+    explicit TTriangulation(IFigureBaseEvents* AEvents);
+    /// Frees the model and the input without recording undo.
+    ~TTriangulation() override;
+
+    /// The sets in field order: sources, structural lines, regions, flips,
+    /// modifiers, nodes, triangles, ribs.
+    int FigureSetCount() const override { return 8; }
+    TFigureSet* GetFigureSet(int Index) const override;
+    std::string Caption() const override { return STriangulationCaption; }
+
+    /// The sets.
+    TTrnSourceSet& GetSources() const { return *FSources; }
+    TTrnBreakSet& GetBreaks() const { return *FBreaks; }
+    TTrnAreaSet& GetAreas() const { return *FAreas; }
+    TTrnFlipSet& GetFlips() const { return *FFlips; }
+    TTrnModifierSet& GetModifiers() const { return *FModifiers; }
+    TTrnNodeSet& GetNodes() const { return *FNodes; }
+    TTriangleSet& GetTriangles() const { return *FTriangles; }
+    TTrnRibSet& GetRibs() const { return *FRibs; }
+
+    /// Empties the model: not built, no nodes, triangles or ribs, no cache,
+    /// no cached hashes. Records no undo.
+    void Reset();
+
+    /// A new node appended to the node set, which owns it.
+    TTrnNode& NewNode();
+    /// The model's storage: the triangle and rib sets.
+    int TriangleCount() const override;
+    TTrnTriangle* TriangleAt(int Index) const override;
+    TTrnTriangle& NewTriangle() override;
+    TTrnRib& NewRib() override;
+    void DeleteRib(TTrnRib& Rib) override;
+
+    /// The file the triangulation belongs to.
+    const std::string& GetFileName() const { return FFileName; }
+
+    /// The content of FFileName has been read.
+    bool FDataLoaded = true;
+    std::string FFileName;
+    /// Duration of the last build in milliseconds.
+    std::uint32_t FBuildTime = 0;
+    /// Compression of the file body.
+    TTrnCompressionLevel FCompressionLevel = TTrnCompressionLevel::None;
+    /// Long operations report progress.
+    bool FUseProgress = true;
+    /// Tolerances of point insertion, of structural line crossings and of
+    /// points on structural lines, in grid units.
+    std::int32_t FSourcePrecision = 0;
+    std::int32_t FCrossPrecision = 10;
+    std::int32_t FLinePrecision = 10;
+    /// Colour of every triangle after a full build.
+    TColor FDefaultColor = clNone;
+    /// Coincident points become duplicate nodes instead of being dropped.
+    bool FAllowNodeDuplicates = false;
+    /// Ribs do not record the structural elements they come from.
+    bool FIgnoreRibSourceLines = false;
+    /// Crossing structural lines raise ETrnStructCross.
+    bool FForbidStructCross = false;
+    /// Ribs keep their lists of structural elements after the build.
+    bool FPrepareRibStructs = false;
+    /// Cached hash state; zero whenever the model is cleared or rebuilt.
+    std::array<std::uint8_t, 256> FHashes{};
+    /// Work list of the Z-error analysis (not owned).
+    std::vector<TTrnNode*> FZErrorEnumNodes;
+    /// Preferred direction of soft ribs in degrees.
+    double FPreferredRibDirection = 135;
+    /// Tolerance of the preferred direction in percent; negative: off.
+    double FPreferredAnglePrecision = -1;
+    /// Computed profiles; the list owns its objects.
+    std::unique_ptr<TStringList> FProfileCache;
+    /// Work lists of interactive node deletion and their nesting.
+    std::vector<std::vector<TTrnNode*>> FDeletingLists;
+    std::int32_t FDeletingCount = 0;
+
+private:
+    std::unique_ptr<TTrnSourceSet> FSources;
+    std::unique_ptr<TTrnBreakSet> FBreaks;
+    std::unique_ptr<TTrnAreaSet> FAreas;
+    std::unique_ptr<TTrnFlipSet> FFlips;
+    std::unique_ptr<TTrnModifierSet> FModifiers;
+    std::unique_ptr<TTrnNodeSet> FNodes;
+    std::unique_ptr<TTriangleSet> FTriangles;
+    std::unique_ptr<TTrnRibSet> FRibs;
+};
+
+} // namespace ovl

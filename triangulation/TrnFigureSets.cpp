@@ -1,0 +1,120 @@
+#include "triangulation/TrnFigureSets.h"
+
+#include "model/FigureView.h"
+#include "model/UndoManager.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnModel.h"
+
+namespace ovl {
+
+namespace {
+
+// Sets a set's state for a scope and puts the old one back.
+class TStateSwitch {
+public:
+    TStateSwitch(TFigureSetState& State, TFigureSetState Temporary)
+        : FState(State), FSaved(std::exchange(State, Temporary))
+    {
+    }
+    ~TStateSwitch() { FState = FSaved; }
+    TStateSwitch(const TStateSwitch&) = delete;
+    TStateSwitch& operator=(const TStateSwitch&) = delete;
+
+private:
+    TFigureSetState& FState;
+    TFigureSetState FSaved;
+};
+
+// Lifts a set's read-only flag and locks its undo manager for a change of the
+// model, which is not undoable.
+class TModelChange {
+public:
+    explicit TModelChange(TEditableFigureSet& Set)
+        : FSet(Set), FManager(Set.GetUndoManager()), FWasReadOnly(Set.ReadOnly())
+    {
+        FSet.SetReadOnly(false);
+        if (FManager)
+            FManager->Lock();
+    }
+    ~TModelChange()
+    {
+        if (FManager)
+            FManager->Unlock();
+        FSet.SetReadOnly(FWasReadOnly);
+    }
+    TModelChange(const TModelChange&) = delete;
+    TModelChange& operator=(const TModelChange&) = delete;
+
+private:
+    TEditableFigureSet& FSet;
+    TUndoManager* FManager;
+    bool FWasReadOnly;
+};
+
+} // namespace
+
+TTrnFigureList::TTrnFigureList(TTriangulation* ATriangulation)
+    : TFigureList(ATriangulation), FTriangulation(ATriangulation)
+{
+}
+
+void TTrnFigureList::AddModelFigure(TFigure& Figure)
+{
+    TModelChange Change(*this);
+    Add(&Figure);
+}
+
+void TTrnFigureList::DeleteModelFigure(TFigure& Figure)
+{
+    TakeOut(Figure);
+    TStateSwitch Destroying(FState, fssDestroying);
+    delete &Figure;
+}
+
+void TTrnFigureList::ClearModel()
+{
+    if (Count() == 0)
+        return;
+    {
+        TStateSwitch Destroying(FState, fssDestroying);
+        ResetSelection();
+        DoClear();
+        ForEachView([](TFigureView& View) { View.Cleared(); });
+    }
+    AddChanges(fctDelete);
+}
+
+TTrnNodeSet::TTrnNodeSet(TTriangulation* ATriangulation) : TTrnFigureList(ATriangulation)
+{
+    SetFigureClass(&TTrnNode::StaticClass());
+    SetReadOnly(true);
+}
+
+TTrnNode* TTrnNodeSet::NodeAt(int Index) const
+{
+    return static_cast<TTrnNode*>(GetItem(Index));
+}
+
+TTriangleSet::TTriangleSet(TTriangulation* ATriangulation) : TTrnFigureList(ATriangulation)
+{
+    SetFigureClass(&TTrnTriangle::StaticClass());
+    SetReadOnly(true);
+}
+
+TTrnTriangle* TTriangleSet::TriangleAt(int Index) const
+{
+    return static_cast<TTrnTriangle*>(GetItem(Index));
+}
+
+TTrnRibSet::TTrnRibSet(TTriangulation* ATriangulation) : TTrnFigureList(ATriangulation)
+{
+    SetFigureClass(&TTrnRib::StaticClass());
+    SetReadOnly(true);
+}
+
+TTrnRib* TTrnRibSet::RibAt(int Index) const
+{
+    return static_cast<TTrnRib*>(GetItem(Index));
+}
+
+} // namespace ovl

@@ -1,0 +1,192 @@
+#include "triangulation/Triangulation.h"
+
+#include "model/FigureStartup.h"
+#include "model/UndoManager.h"
+#include "platform/rtl/Startup.h"
+#include "platform/rtl/StringList.h"
+#include "triangulation/TrnExceptions.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModel.h"
+#include "triangulation/TrnPredicates.h"
+#include "triangulation/TrnStartup.h"
+#include "triangulation/tests/TrnTestMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+namespace ovl::test {
+
+namespace {
+
+// A triangulation with its own undo manager, and a model of a few hundred
+// random points built through its sets.
+class TriangulationTest : public ::testing::Test {
+protected:
+    void SetUp() override { Trn.SetOwnUndoManager(true); }
+
+    void BuildModel(int Count)
+    {
+        std::mt19937 Random(11);
+        std::uniform_int_distribution<std::int32_t> Any(-1000000, 1000000);
+        Trn.FMinX = Trn.FMinY = TrnGridMin;
+        Trn.FMaxX = Trn.FMaxY = TrnGridMax;
+        TTrnNode* First[3];
+        const std::int32_t Corners[3][2] = {{0, 0}, {0, 2000000}, {2000000, 0}};
+        for (int i = 0; i < 3; ++i) {
+            First[i] = &Trn.NewNode();
+            First[i]->FX = Corners[i][0];
+            First[i]->FY = Corners[i][1];
+        }
+        TTrnTriangle& T = Trn.NewTriangle();
+        T.P = {First[0], First[1], First[2]};
+        Trn.StartCache(&T);
+        for (int i = 0; i < Count; ++i) {
+            TTrnNode& N = Trn.NewNode();
+            N.FX = Any(Random);
+            N.FY = Any(Random);
+            Trn.InsertNode(N, false, false, false, 0);
+        }
+    }
+
+    TTriangulation Trn{nullptr};
+};
+
+} // namespace
+
+TEST_F(TriangulationTest, StartsEmptyWithItsDefaults)
+{
+    EXPECT_EQ(Trn.Caption(), "Триангуляция");
+    EXPECT_TRUE(Trn.FDataLoaded);
+    EXPECT_FALSE(Trn.Built());
+    EXPECT_EQ(Trn.FDataFormat, tfDouble);
+    EXPECT_TRUE(Trn.FUseProgress);
+    EXPECT_EQ(Trn.FSourcePrecision, 0);
+    EXPECT_EQ(Trn.FCrossPrecision, 10);
+    EXPECT_EQ(Trn.FLinePrecision, 10);
+    EXPECT_FALSE(Trn.FAllowNodeDuplicates);
+    EXPECT_FALSE(Trn.FIgnoreRibSourceLines);
+    EXPECT_EQ(Trn.FDefaultColor, clNone);
+    EXPECT_EQ(Trn.FPreferredRibDirection, 135);
+    EXPECT_EQ(Trn.FPreferredAnglePrecision, -1);
+    EXPECT_EQ(Trn.FRoundFlatDigits, -21);
+    EXPECT_EQ(Trn.FCompressionLevel, TTrnCompressionLevel::None);
+    EXPECT_EQ(Trn.CacheSize(), 0);
+    EXPECT_EQ(Trn.FProfileCache->Count(), 0);
+
+    // The eight sets in field order; the model's three refuse users.
+    ASSERT_EQ(Trn.FigureSetCount(), 8);
+    const TFigureSet* Sets[] = {&Trn.GetSources(),   &Trn.GetBreaks(),    &Trn.GetAreas(),
+                                &Trn.GetFlips(),     &Trn.GetModifiers(), &Trn.GetNodes(),
+                                &Trn.GetTriangles(), &Trn.GetRibs()};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(Trn.GetFigureSet(i), Sets[i]);
+        EXPECT_EQ(Sets[i]->FigureBase(), &Trn);
+        EXPECT_EQ(static_cast<const TTrnFigureList*>(Sets[i])->Triangulation(), &Trn);
+        EXPECT_EQ(Sets[i]->Count(), 0);
+        EXPECT_EQ(static_cast<const TEditableFigureSet*>(Sets[i])->ReadOnly(), i >= 5);
+    }
+    EXPECT_EQ(Trn.GetFigureSet(8), nullptr);
+    EXPECT_EQ(Trn.GetNodes().FigureClass(), &TTrnNode::StaticClass());
+    EXPECT_EQ(Trn.GetTriangles().FigureClass(), &TTrnTriangle::StaticClass());
+    EXPECT_EQ(Trn.GetRibs().FigureClass(), &TTrnRib::StaticClass());
+    EXPECT_THROW(Trn.GetNodes().Add(), Exception);
+    EXPECT_THROW(Trn.GetTriangles().Add(), Exception);
+}
+
+TEST_F(TriangulationTest, InsertsThroughItsSets)
+{
+    BuildModel(500);
+    EXPECT_EQ(Trn.GetNodes().Count(), 503);
+    EXPECT_EQ(Trn.TriangleCount(), Trn.GetTriangles().Count());
+    for (int i = 0; i < Trn.TriangleCount(); ++i) {
+        EXPECT_EQ(Trn.TriangleAt(i)->FigureSet(), &Trn.GetTriangles());
+        for (int e = 0; e < 3; ++e)
+            Trn.CheckTriangleEdge(*Trn.TriangleAt(i), e);
+    }
+    EXPECT_EQ(NonDelaunayEdges(Trn), 0);
+    // The model is not undoable: nothing was recorded.
+    EXPECT_FALSE(Trn.UndoManager()->CanUndo());
+    EXPECT_TRUE(Trn.GetTriangles().ReadOnly());
+
+    // A hard rib removed by a forced flip leaves the rib set.
+    TTrnTriangle* T1 = nullptr;
+    TTrnTriangle* T2 = nullptr;
+    for (int i = 0; i < Trn.TriangleCount() && !T2; ++i)
+        for (TTrnTriangle* N : Trn.TriangleAt(i)->T)
+            if (N && CanFlipTriangles(Trn.TriangleAt(i), N)) {
+                T1 = Trn.TriangleAt(i);
+                T2 = N;
+                break;
+            }
+    ASSERT_NE(T2, nullptr);
+    const int K = T1->NeighbourIndex(T2);
+    TTrnRib& Rib = Trn.NewRib();
+    Rib.P = {T1->P[(K + 1) % 3], T1->P[(K + 2) % 3]};
+    T1->R[K] = &Rib;
+    T2->R[T2->NeighbourIndex(T1)] = &Rib;
+    EXPECT_EQ(Trn.GetRibs().Count(), 1);
+    EXPECT_TRUE(Trn.FlipTriangles(T1, T2, true));
+    EXPECT_EQ(Trn.GetRibs().Count(), 0);
+    EXPECT_TRUE(Trn.GetRibs().ReadOnly());
+}
+
+TEST_F(TriangulationTest, ResetEmptiesTheModelAndKeepsTheHistory)
+{
+    // One undoable edit of the input before the model is built.
+    Trn.GetSources().SetFigureClass(&TTrnNode::StaticClass());
+    Trn.GetSources().Add();
+    ASSERT_TRUE(Trn.UndoManager()->CanUndo());
+    BuildModel(100);
+    MakeHard(Trn, *Trn.TriangleAt(0)->P[0], *Trn.TriangleAt(0)->P[1]);
+    Trn.SetBuilt(true);
+    Trn.FHashes[7] = 1;
+
+    Trn.Reset();
+    EXPECT_FALSE(Trn.Built());
+    EXPECT_EQ(Trn.GetNodes().Count(), 0);
+    EXPECT_EQ(Trn.GetTriangles().Count(), 0);
+    EXPECT_EQ(Trn.GetRibs().Count(), 0);
+    EXPECT_EQ(Trn.CacheSize(), 0);
+    EXPECT_EQ(Trn.FHashes[7], 0);
+    EXPECT_TRUE(Trn.GetNodes().ReadOnly());
+    EXPECT_EQ(Trn.GetSources().Count(), 1);
+    EXPECT_TRUE(Trn.UndoManager()->CanUndo());
+    EXPECT_THROW(Trn.FindTriangleInt(0, 0), ETrnNoTriangles);
+}
+
+TEST_F(TriangulationTest, DestroysWithAModelAndUndoRecords)
+{
+    auto Owned = std::make_unique<TTriangulation>(nullptr);
+    Owned->SetOwnUndoManager(true);
+    Owned->GetSources().SetFigureClass(&TTrnNode::StaticClass());
+    Owned->GetSources().Add();
+    Owned->GetSources().Add();
+    Owned->GetSources().Delete(0); // an undo record that keeps a figure
+    TTrnNode& N = Owned->NewNode();
+    EXPECT_EQ(N.FigureSet(), &Owned->GetNodes());
+    Owned.reset(); // the sanitizers watch for leaks and stale references
+}
+
+TEST(TrnPropertyIds, ConsecutiveAndApartFromOtherUnits)
+{
+    TStartupList List;
+    AddFiguresUnit(List);
+    AddTriangulationUnit(List);
+    List.Initialize();
+    const TTrnPropertyIds& Ids = TrnPropertyIds();
+    const std::int32_t* First = &Ids.PropIdGeometry;
+    static_assert(sizeof(TTrnPropertyIds) == TrnPropertyIdCount * sizeof(std::int32_t));
+    for (int i = 1; i < TrnPropertyIdCount; ++i)
+        EXPECT_EQ(First[i], First[0] + i);
+    EXPECT_EQ(Ids.PropIdModifierKind, Ids.PropIdGeometry + 18);
+    const std::set<std::int32_t> Figures(FigurePropertyIds().begin(), FigurePropertyIds().end());
+    for (int i = 0; i < TrnPropertyIdCount; ++i)
+        EXPECT_EQ(Figures.count(First[i]), 0u);
+    EXPECT_GT(First[0], 0);
+    List.Finalize();
+}
+
+} // namespace ovl::test
