@@ -1,6 +1,7 @@
 // A million points through Gauss-Krueger and Mercator, ours next to PROJ
 // (tmerc, also with its +approx series, and merc), in both directions.
 
+#include "bench/ProjPeer.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/TransverseCylinderProjections.h"
 
@@ -8,7 +9,6 @@
 
 #include <cmath>
 #include <memory>
-#include <proj.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,36 +69,8 @@ std::unique_ptr<ovl::TWorldProjection> OurMercator()
 const std::string GaussKrugerDefinition = "+proj=tmerc +ellps=krass +lon_0=39 +k_0=1";
 const std::string MercatorDefinition = "+proj=merc +ellps=WGS84";
 
-/// PROJ's operation with its context.
-class Peer {
-public:
-    explicit Peer(const std::string& definition)
-        : FContext(proj_context_create()), FOperation(proj_create(FContext, definition.c_str()))
-    {
-    }
-    ~Peer()
-    {
-        if (FOperation)
-            proj_destroy(FOperation);
-        proj_context_destroy(FContext);
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-
-    PJ* Operation() const { return FOperation; }
-
-private:
-    PJ_CONTEXT* FContext;
-    PJ* FOperation;
-};
-
-/// Runs the points through PROJ in place: x and y as separate arrays.
-void TransGeneric(PJ* operation, PJ_DIRECTION direction, std::vector<double>& x,
-                  std::vector<double>& y)
-{
-    proj_trans_generic(operation, direction, x.data(), sizeof(double), x.size(), y.data(),
-                       sizeof(double), y.size(), nullptr, 0, 0, nullptr, 0, 0);
-}
+using ovl::bench::ProjPeer;
+using ovl::bench::TransGeneric;
 
 bool Close(double a, double b, double tolerance)
 {
@@ -115,7 +87,7 @@ void ProjectOurs(benchmark::State& state, std::unique_ptr<ovl::TWorldProjection>
         projection->Project(PointCount, points.data(), flat.data());
         benchmark::DoNotOptimize(flat.data());
     }
-    Peer peer(definition);
+    ProjPeer peer(definition);
     std::vector<double> x{proj_torad(points[0].X)}, y{proj_torad(points[0].Y)};
     TransGeneric(peer.Operation(), PJ_FWD, x, y);
     if (!Close(flat[0].X, x[0], 1e-3) || !Close(flat[0].Y, y[0], 1e-3))
@@ -126,7 +98,7 @@ void ProjectOurs(benchmark::State& state, std::unique_ptr<ovl::TWorldProjection>
 void ProjectPeer(benchmark::State& state, const std::vector<TModelPoint>& points,
                  const std::string& definition)
 {
-    Peer peer(definition);
+    ProjPeer peer(definition);
     if (!peer.Operation()) {
         state.SkipWithError("PROJ refused the definition");
         return;
@@ -171,7 +143,7 @@ void UnprojectOurs(benchmark::State& state, std::unique_ptr<ovl::TWorldProjectio
 void UnprojectPeer(benchmark::State& state, std::unique_ptr<ovl::TWorldProjection> projection,
                    const std::vector<TModelPoint>& points, const std::string& definition)
 {
-    Peer peer(definition);
+    ProjPeer peer(definition);
     if (!peer.Operation()) {
         state.SkipWithError("PROJ refused the definition");
         return;

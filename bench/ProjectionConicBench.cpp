@@ -2,6 +2,7 @@
 // to PROJ (lcc, aea, eqdc; stere, aeqd, laea, gnom, ortho), in both
 // directions. Our inverses are the iterative inverse.
 
+#include "bench/ProjPeer.h"
 #include "projections/AzimuthalProjections.h"
 #include "projections/ConicProjections.h"
 
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <proj.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,42 +116,15 @@ const std::vector<Case>& Cases()
     return cases;
 }
 
-/// PROJ's operation with its context.
-class Peer {
-public:
-    explicit Peer(const std::string& definition)
-        : FContext(proj_context_create()), FOperation(proj_create(FContext, definition.c_str()))
-    {
-    }
-    ~Peer()
-    {
-        if (FOperation)
-            proj_destroy(FOperation);
-        proj_context_destroy(FContext);
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-
-    PJ* Operation() const { return FOperation; }
-
-private:
-    PJ_CONTEXT* FContext;
-    PJ* FOperation;
-};
-
-void TransGeneric(PJ* operation, PJ_DIRECTION direction, std::vector<double>& x,
-                  std::vector<double>& y)
-{
-    proj_trans_generic(operation, direction, x.data(), sizeof(double), x.size(), y.data(),
-                       sizeof(double), y.size(), nullptr, 0, 0, nullptr, 0, 0);
-}
+using ovl::bench::ProjPeer;
+using ovl::bench::TransGeneric;
 
 /// PROJ's cones put the equator on the central meridian at y = 0, ours the
 /// pole image at the polar radius: y is compared between two points.
 bool AgreesWithPeer(const Case& c, const std::vector<TModelPoint>& points,
                     const std::vector<TFlatPoint>& flat)
 {
-    Peer peer(c.Definition);
+    ProjPeer peer(c.Definition);
     std::vector<double> x{proj_torad(points[0].X), proj_torad(points[1].X)};
     std::vector<double> y{proj_torad(points[0].Y), proj_torad(points[1].Y)};
     TransGeneric(peer.Operation(), PJ_FWD, x, y);
@@ -175,7 +148,7 @@ void ProjectOurs(benchmark::State& state, const Case& c)
 
 void ProjectPeer(benchmark::State& state, const Case& c)
 {
-    Peer peer(c.Definition);
+    ProjPeer peer(c.Definition);
     if (!peer.Operation()) {
         state.SkipWithError("PROJ refused the definition");
         return;
@@ -220,7 +193,7 @@ void UnprojectOurs(benchmark::State& state, const Case& c)
 
 void UnprojectPeer(benchmark::State& state, const Case& c)
 {
-    Peer peer(c.Definition);
+    ProjPeer peer(c.Definition);
     if (!peer.Operation()) {
         state.SkipWithError("PROJ refused the definition");
         return;
