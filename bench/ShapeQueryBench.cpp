@@ -4,40 +4,28 @@
 // and direction) and a smooth wavy circle. Both sides are warmed up by one
 // query before the timing, so that neither pays for its index in the loop.
 
+#include "bench/StarRings.h"
 #include "shapes/ShapeMultipart.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <geos_c.h>
 #include <map>
-#include <memory>
-#include <numbers>
 #include <random>
 #include <vector>
 
 namespace {
 
-enum TShape { Ragged, Smooth };
+using ovl::bench::Ragged;
+using ovl::bench::Smooth;
+using TShape = ovl::bench::TStarShape;
 
 constexpr int VertexCount = 10'000;
 constexpr int PointCount = 1'000'000;
 
-// Open ring, counter-clockwise, simple: every ray from the centre crosses it once.
 const ovl::TModelPointDynArray& Ring(TShape Shape)
 {
-    static std::map<int, ovl::TModelPointDynArray> Cache;
-    auto [It, Fresh] = Cache.try_emplace(int(Shape));
-    if (Fresh) {
-        std::mt19937 Random(42);
-        std::uniform_real_distribution<double> Radius(800, 1000);
-        for (int i = 0; i < VertexCount; ++i) {
-            const double a = 2 * std::numbers::pi * i / VertexCount;
-            const double r = Shape == Ragged ? Radius(Random) : 1000 + 50 * std::sin(7 * a);
-            It->second.push_back({r * std::cos(a), r * std::sin(a)});
-        }
-    }
-    return It->second;
+    return ovl::bench::StarRing(Shape, VertexCount);
 }
 
 // The points to test, spread over the ring's bounds.

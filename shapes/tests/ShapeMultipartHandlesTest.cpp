@@ -22,6 +22,20 @@ template <class T> std::unique_ptr<T> Shape(IFigureEvents* Owner, const TPoints&
     return Figure;
 }
 
+// A polygon or polyline of the points, made before Owner's history starts.
+std::unique_ptr<TShapeMultipart> Make(bool Polygon, const TPoints& Points,
+                                      TShapeOwner* Owner = nullptr)
+{
+    std::unique_ptr<TShapeMultipart> Figure;
+    if (Polygon)
+        Figure = Shape<TShapePolygon>(Owner, Points);
+    else
+        Figure = Shape<TShapePolyline>(Owner, Points);
+    if (Owner)
+        Owner->Manager.Clear();
+    return Figure;
+}
+
 // The points as plain pairs, to compare and print.
 std::vector<std::vector<std::pair<double, double>>> Rows(const TPoints& Points)
 {
@@ -85,11 +99,7 @@ TEST(ShapeMultipartHandles, ThreePointPartsHaveSevenHandles)
     TCoordinateTransformator View;
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
-        std::unique_ptr<TShapeMultipart> Figure;
-        if (c.Polygon)
-            Figure = Shape<TShapePolygon>(nullptr, {Corner});
-        else
-            Figure = Shape<TShapePolyline>(nullptr, {Corner});
+        auto Figure = Make(c.Polygon, {Corner});
         ASSERT_EQ(Figure->GetAdjustPointCount(), 7);
         for (int i = 0; i < 7; ++i) {
             SCOPED_TRACE(i);
@@ -224,12 +234,7 @@ TEST(ShapeMultipartHandles, RubberBandJoinsTheHandlesNeighbours)
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
         TShapeOwner Owner;
-        std::unique_ptr<TShapeMultipart> Figure;
-        if (c.Polygon)
-            Figure = Shape<TShapePolygon>(&Owner, {Corner});
-        else
-            Figure = Shape<TShapePolyline>(&Owner, {Corner});
-        Owner.Manager.Clear();
+        auto Figure = Make(c.Polygon, {Corner}, &Owner);
         TRecordingDC Dc;
         TCanvas Canvas(&Dc);
         Figure->MoveAdjustPoint(c.Handle, {3, 4}, {3, 4}, mppStart, &Canvas, &View);
@@ -318,12 +323,7 @@ TEST(ShapeMultipartHandles, DeletingHandlesDeletesVerticesAndSpentParts)
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
         TShapeOwner Owner;
-        std::unique_ptr<TShapeMultipart> Figure;
-        if (c.Polygon)
-            Figure = Shape<TShapePolygon>(&Owner, {Square, Square});
-        else
-            Figure = Shape<TShapePolyline>(&Owner, {Square, Square});
-        Owner.Manager.Clear();
+        auto Figure = Make(c.Polygon, {Square, Square}, &Owner);
         EXPECT_EQ(Figure->DeleteAdjustPoints(c.Handles), c.Result);
         EXPECT_EQ(Rows(Figure->GetAllPoints()), Rows(c.After));
         EXPECT_EQ(Owner.Manager.GetUndoCount(), c.Result ? 1 : 0);
@@ -383,11 +383,7 @@ TEST(ShapeMultipartHandles, DeletingSelectedPointsKeepsOrDropsParts)
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
         TShapeOwner Owner;
-        std::unique_ptr<TShapeMultipart> Figure;
-        if (c.Polygon)
-            Figure = Shape<TShapePolygon>(&Owner, {Square, Square});
-        else
-            Figure = Shape<TShapePolyline>(&Owner, {Square, Square});
+        auto Figure = Make(c.Polygon, {Square, Square}, &Owner);
         for (auto [Part, Point] : c.Selected)
             Figure->SetPointSelected(Part, Point, true);
         Owner.Manager.Clear();
@@ -579,12 +575,7 @@ TEST(ShapeMultipartHandles, InsertPointInsideDividesTheSegmentAsThePointDoes)
         SCOPED_TRACE(c.Name);
         for (bool CheckOnly : {true, false}) {
             TShapeOwner Owner;
-            std::unique_ptr<TShapeMultipart> Figure;
-            if (c.Polygon)
-                Figure = Shape<TShapePolygon>(&Owner, {Corner});
-            else
-                Figure = Shape<TShapePolyline>(&Owner, {Corner});
-            Owner.Manager.Clear();
+            auto Figure = Make(c.Polygon, {Corner}, &Owner);
             int Part = -7, Rib = -7;
             EXPECT_EQ(Figure->InsertPointInside(c.At, c.Precision, CheckOnly, &Part, &Rib),
                       c.Result);
