@@ -124,7 +124,7 @@ struct TPartRows {
     }
 };
 
-double PartLength(const TModelPointDynArray& P, int From, int To)
+double RunLength(const TModelPointDynArray& P, int From, int To)
 {
     double L = 0;
     for (int k = From; k < To; ++k)
@@ -311,7 +311,7 @@ void TShapeMultipart::PolygonRectifyAlong(double AlignDirecton)
 
 void TShapeMultipart::PolygonRectify()
 {
-    PolygonRectifyAlong(GetMainDirection(FPoints, IsClosed(*this)));
+    PolygonRectifyAlong(AverageAngle());
 }
 
 namespace {
@@ -837,7 +837,7 @@ void TShapeMultipart::ShortenPart(int PartIndex, double Length)
 {
     CheckPartIndex(PartIndex);
     TPartRows Rows = RowsOf(*this, PartIndex);
-    if (Length > 0 && Length >= PartLength(Rows.P, 0, Rows.Count() - 1))
+    if (Length > 0 && Length >= RunLength(Rows.P, 0, Rows.Count() - 1))
         return;
     CheckNotReadOnly();
     Rows.CutAtLength(Length);
@@ -867,8 +867,8 @@ void TShapeMultipart::PolylineCarve(int PartIndex, int PointIndex, const TModelP
         After.Append(Rows, k);
     After.AppendBetween(Rows, PointIndex, PointIndex + 1, T);
     const double Half = CarveGap / 2;
-    const double BeforeLength = PartLength(Before.P, 0, Before.Count() - 1);
-    const double AfterLength = PartLength(After.P, 0, After.Count() - 1);
+    const double BeforeLength = RunLength(Before.P, 0, Before.Count() - 1);
+    const double AfterLength = RunLength(After.P, 0, After.Count() - 1);
     Before.CutAtLength(BeforeLength - Half);
     After.CutAtLength(AfterLength - Half);
     After.Reverse();
