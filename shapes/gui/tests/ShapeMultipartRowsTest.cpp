@@ -33,12 +33,8 @@ public:
 
     template <class T> T& Make(const TModelPointDynMatrix& Parts)
     {
-        auto Shape = std::make_unique<T>(&Owner);
-        Shape->SetAllPoints(Parts);
-        Owner.Manager.Clear();
-        T& Result = *Shape;
-        Held = std::move(Shape);
-        return Result;
+        Held = MakeMultipart<T>(Owner, Parts);
+        return static_cast<T&>(*Held);
     }
     TProperties& List(TShapeMultipart& Shape, TPolyLinePropsKind Kind, bool SimpleLine = false)
     {
