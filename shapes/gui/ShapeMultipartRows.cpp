@@ -52,16 +52,6 @@ int NextVertex(const TShapeMultipart& Shape, int PartIndex, int PointIndex)
     return Shape.PolyType() == ptPolyline || N < 2 ? -1 : 0;
 }
 
-/// The edit handle of a vertex: two handles per vertex and one more per part
-/// before it.
-int VertexAdjustIndex(const TShapeMultipart& Shape, int PartIndex, int PointIndex)
-{
-    int Index = 2 * PointIndex;
-    for (int I = 0; I < PartIndex; ++I)
-        Index += 2 * Shape.PartPointNumber(I) + 1;
-    return Index;
-}
-
 TModelPoint ToAxes(TSystemAxes Axes, const TModelPoint& P)
 {
     const TDoublePoint Q = PointToSystemAxes(Axes, {P.X, P.Y});
@@ -242,7 +232,7 @@ void CustomGetPropertyList(TShapeMultipart& Shape, TSystemAxes ASystemAxes, TPro
     int Plain = 0;
     for (int I = 0; I < Shape.PartNumber(); ++I) {
         const int N = Shape.PartPointNumber(I);
-        const int FirstHandle = VertexAdjustIndex(Shape, I, 0);
+        const int FirstHandle = Shape.IndicesToAdjustIndex(I, 0);
         TProperties* Rows = &Main;
         if (Shape.PartNumber() > 1) {
             TProperty* Label = Main.AddLabel(Format(SMultipartRowsPart, I + 1), {Ids.PartLabel, I});
@@ -255,7 +245,7 @@ void CustomGetPropertyList(TShapeMultipart& Shape, TSystemAxes ASystemAxes, TPro
             ->SetAdjustPoint(FirstHandle);
         const TRibRows Ribs{*Rows, Ids, ASystemAxes, Kind, DXCoordName};
         for (int J = 0; J < N; ++J, ++Plain) {
-            const int Handle = VertexAdjustIndex(Shape, I, J);
+            const int Handle = Shape.IndicesToAdjustIndex(I, J);
             std::string Prefix;
             if (RibLabels)
                 Rows->AddLabel(Format(SMultipartRowsRib, J + 1), {Ids.RibLabel, J})
