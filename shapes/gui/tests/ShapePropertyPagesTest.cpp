@@ -376,6 +376,9 @@ TEST_F(ShapePropertyPagesTest, DeleteAndHighlightVerbsActOnTheirPartAndPoint)
     auto& Polygon =
         Make<TShapePolygon>({{{0, 0}, {4, 0}, {4, 3}, {0, 3}}, {{9, 9}, {9, 8}, {8, 8}}});
     Build(Polygon);
+    EXPECT_EQ(Verbs(Row(Ids.PartId, 1)),
+              (std::vector<TVerbView>{
+                  {"Подсветить контур", 390, true}, Separator, {"Удалить контур", 1398, true}}));
     Run(Row(Ids.PartId, 1), "Подсветить контур");
     ASSERT_EQ(View.Flashes.size(), 1u);
     EXPECT_EQ(View.Flashes[0].Points.size(), 3u);
