@@ -82,9 +82,19 @@ std::vector<int> NestingSigns(const TModelPointDynMatrix& Rings)
     return Signs;
 }
 
-/// The area of the even-odd region of rings that do not cross.
+/// The area inside the rings by the even-odd rule. Rings that meet are
+/// rebuilt first (crossings and overlaps resolved, outer rings clockwise and
+/// holes the other way, so that their signed areas add up); rings that do
+/// not are measured as they stand, which keeps their coordinates exact.
 double EvenOddArea(const TModelPointDynMatrix& Rings)
 {
+    if (SelfIntersects(Rings, true, true)) {
+        TShapeMultipart Simple(nullptr);
+        Simple.SetAllPoints(Rings);
+        Simple.SetPolyType(ptPolygon);
+        Simple.PolygonSimplify(true, false);
+        return PartsPolygonSignedArea(Simple.GetAllPoints(), true);
+    }
     const std::vector<int> Signs = NestingSigns(Rings);
     double Area = 0;
     for (std::size_t i = 0; i < Rings.size(); ++i)

@@ -69,6 +69,13 @@ TEST(ShapeMultipartMeasures, LengthsPerimetersAndAreasByPolyType)
          72,
          68},
         {"two apart", true, {Square(0, 0, 1, true), Square(5, 5, 2, false)}, 12, 12, 5},
+        {"bow tie",
+         true,
+         {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}},
+         4 + 4 * std::sqrt(2.0),
+         4 + 4 * std::sqrt(2.0),
+         2},
+        {"overlapping squares", true, {Square(0, 0, 2, true), Square(1, 1, 2, true)}, 16, 16, 6},
         {"parts too small for an area", true, {{{0, 0}, {3, 4}}, {{7, 7}}, {}}, 10, 10, 0},
         {"no parts", true, {}, 0, 0, 0},
     };
@@ -77,7 +84,7 @@ TEST(ShapeMultipartMeasures, LengthsPerimetersAndAreasByPolyType)
         auto Figure = c.Closed ? Polygon(c.Parts) : Shape(c.Parts);
         EXPECT_NEAR(Figure->Length(), c.Length, 1e-12);
         EXPECT_NEAR(Figure->Perimeter(), c.Perimeter, 1e-12);
-        EXPECT_NEAR(Figure->Square(), c.Square, 1e-12);
+        EXPECT_NEAR(Figure->Square(), c.Square, 1e-9);
     }
 }
 
