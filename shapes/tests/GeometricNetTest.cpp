@@ -521,7 +521,7 @@ double SlabEvenOddArea(const TRing& Ring)
         };
         std::vector<TSpan> Spans;
         for (std::size_t i = 0; i < N; ++i) {
-            const auto [A, B] = Edge(i);
+            const TModelPoint A = Ring[i], B = Ring[(i + 1) % N];
             if (std::min(A.X, B.X) < Xm && Xm < std::max(A.X, B.X)) {
                 auto At = [&](double X) { return A.Y + (X - A.X) * (B.Y - A.Y) / (B.X - A.X); };
                 Spans.push_back({At(Xm), At(X0), At(X1)});
