@@ -330,6 +330,34 @@ TEST(ShapeMultipart, DamagedStreamsAreRefused)
     EXPECT_EQ(f.PointNumber(), 3);
 }
 
+// The compact form carries no code, so a snapshot of another class would be
+// misread as this one's layout: it is refused before anything changes.
+TEST(ShapeMultipart, SnapshotsRestoreOnlyIntoTheirClass)
+{
+    struct TCase {
+        const char* Name;
+        TMake From, Into;
+    } const Cases[] = {
+        {"plain into heights and measures", Make<TShapePolyline>(), Make<TShapePolylineMZ>()},
+        {"measures into heights", Make<TShapePolygonM>(), Make<TShapePolygon_Z>()},
+        {"heights and measures into plain", Make<TShapePolygonMZ>(), Make<TShapePolygon>()},
+        {"polyline into polygon", Make<TShapePolyline_Z>(), Make<TShapePolygon_Z>()},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        auto From = c.From(nullptr);
+        From->SetAllPoints(TModelPointDynArray{{1, 2}, {3, 4}, {5, 6}, {7, 8}});
+        auto Into = c.Into(nullptr);
+        const TState Before = TState::Of(*Into);
+        EXPECT_EQ(ErrorOf([&] { Into->RestoreState(From->RememberState()); }), SFigureRestoreState);
+        EXPECT_EQ(TState::Of(*Into), Before);
+
+        auto Same = c.From(nullptr);
+        Same->RestoreState(From->RememberState());
+        EXPECT_EQ(TState::Of(*Same), TState::Of(*From));
+    }
+}
+
 // A polygon with heights, measures, a selected point and owned objects on
 // parts and points; part 1 is the one the edits work on.
 class ShapeMultipartTest : public ::testing::Test {
