@@ -1407,6 +1407,7 @@ void TShapeMultipart::ProcessChanges(TFigureChanges& Changes)
     if (Changes & fctXY) {
         ResetCached(FigureCachePolygonSquare);
         ResetCached(FigureCacheBounds);
+        FInsideIndex.reset();
     }
 }
 

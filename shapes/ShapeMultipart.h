@@ -5,6 +5,7 @@
 // A contour does not repeat its first point; the closing edge is implicit.
 
 #include "geometry/records/GeometryTypes.h"
+#include "shapes/ShapeMultipartQueries.h"
 #include "shapes/ShapeMultipoint.h"
 
 #include <memory>
@@ -387,6 +388,243 @@ private:
     std::unique_ptr<std::vector<std::vector<TObject*>>> FPointObjects;
     TPolyType FPolyType = ptPolyline;
     double FZmin = 0, FZmax = 0, FMmin = 0, FMmax = 0;
+
+    // Handles, measures and queries
+public:
+    // -- Edit handles ------------------------------------------------------------------
+    // A part of n points owns 2n + 1 handles after those of the parts before
+    // it: d = 2k is vertex k, d = 2k + 1 a new point after vertex k, d = 2n a
+    // new point before the first vertex (hidden on a closed part).
+
+    /// The part and vertex handle AdjustPointIndex names (both -1 when it
+    /// names no part); NewPoint tells a new-point handle, whose PointIndex
+    /// is the vertex it follows (-1 before the first). True when it names a
+    /// part.
+    bool AdjustIndexToIndices(int AdjustPointIndex, int& PartIndex, int& PointIndex,
+                              bool& NewPoint) const;
+    /// The handle of vertex PointIndex of part PartIndex (no range check).
+    int IndicesToAdjustIndex(int PartIndex, int PointIndex) const;
+    /// The running index of a vertex over all parts (no range check).
+    int IndicesToPlainIndex(int PartIndex, int PointIndex) const;
+    /// 2 * PointNumber + PartNumber; 0 for a read-only figure.
+    int GetAdjustPointCount() override;
+    /// Position, kind and selectability of a handle; the handles beyond an
+    /// open part's ends stand 11 device pixels out (the neutral view's 11
+    /// model units when Transformator is nullptr).
+    TAdjustPoint GetAdjustPoint(int AdjustPointIndex,
+                                TCoordinateTransformator* Transformator) override;
+    /// The hint of a handle ("" when it names no part); Moving is not used.
+    std::string GetAdjustPointCursorText(int AdjustPointIndex, bool Moving) override;
+    /// A drag of a handle: the rubber band to its neighbours in not mode
+    /// (when Canvas and Transformator are given), and on mppSimple and
+    /// mppMoved one update that moves the vertex or inserts the new point.
+    /// Nothing for an index that names no part or an empty part.
+    void MoveAdjustPoint(int AdjustPointIndex, const TModelPoint& PrevPos,
+                         const TModelPoint& CurPos, TMoveAdjustPointPhase Phase, TCanvas* Canvas,
+                         TCoordinateTransformator* Transformator) override;
+    /// Deletes the vertices the handles name (other handles are ignored) in
+    /// one update ("Удаление точек настройки"); a part left with at most 1
+    /// point (open) or 2 (closed) goes too. False when no vertex was named.
+    bool DeleteAdjustPoints(std::span<const int> Indices) override;
+    /// Whether the handle is a vertex whose selection flag is set.
+    bool GetAdjustPointSelected(int AdjustPointIndex) const;
+    /// Sets the selection flag of a vertex handle; others are ignored.
+    void SetAdjustPointSelected(int AdjustPointIndex, bool ASelected);
+    /// Number of set selection flags.
+    int GetSelectedAdjustPointCount() const;
+    /// Deletes the selected vertices in one update ("Удаление точек
+    /// настройки"), emptying and deleting each part left with fewer than 2
+    /// points (open) or 3 (closed). Every point selected: nothing is deleted,
+    /// DeleteFigure becomes true (the caller deletes the figure) and the
+    /// answer is false. CheckOnly changes nothing and answers false, setting
+    /// DeleteFigure when every part would be lost. DeleteFigure is never
+    /// cleared by CheckOnly.
+    bool DeleteSelectedAdjustPoints(bool& DeleteFigure, bool CheckOnly);
+    /// Converts every selected vertex in one update ("Преобразование
+    /// координат фигуры"); nothing when none is selected.
+    void ConvertSelectedAdjustPoints(ICoordinateConvertor& Convertor);
+    /// 2 * PartNumber for polylines (each part's ends), 0 for closed parts.
+    int GetContactCount() override;
+    /// The first (even index) or last (odd) vertex of part ContactIndex / 2;
+    /// (0, 0) outside the contacts or for an empty part.
+    TModelPoint GetContactPos(int ContactIndex) override;
+
+    // -- Picks (model units) -------------------------------------------------------------
+
+    /// The nearest vertex; true when it lies within MaxDistance.
+    bool FindNearestPoint(const TModelPoint& Point, double MaxDistance, int& PartIndex,
+                          int& PointIndex);
+    /// The nearest segment (closing segments of closed parts included); true
+    /// when it lies within MaxDistance. A part without a segment gives none.
+    bool FindNearestSegment(const TModelPoint& Point, double MaxDistance, int& PartIndex,
+                            int& SegmentIndex);
+    /// The nearest part when closer than MaxDistance, else the one part whose
+    /// ring alone holds the point; -1 and false otherwise.
+    bool FindNearestPart(const TModelPoint& Point, double MaxDistance, int& PartIndex);
+    /// The nearest first or last vertex of a polyline's parts within
+    /// MaxDistance (the earlier on ties); -1, -1 and false when none.
+    /// EShapeError SShapePolylinesOnly for a closed figure.
+    bool FindNearestPolylineEndPoint(const TModelPoint& Point, double MaxDistance, int& PartIndex,
+                                     int& PointIndex);
+    /// Deletes the vertex FindNearestPoint finds; whether there was one.
+    bool DeleteNearestPoint(const TModelPoint& Point, double MaxDistance);
+    /// Deletes the part FindNearestPart finds; whether there was one.
+    bool DeleteNearestPart(const TModelPoint& Point, double MaxDistance);
+    /// Whether Point lies closer than Precision to a segment (not at a
+    /// vertex); unless CheckOnly, the point of that segment dividing it as
+    /// Point does is inserted after the segment's start. PartIndex and
+    /// PointIndex (each may be nullptr) receive the part and the segment.
+    bool InsertPointInside(const TModelPoint& Point, double Precision, bool CheckOnly,
+                           int* PartIndex = nullptr, int* PointIndex = nullptr);
+
+    // -- Measures (AsBeziers reads each part as a chain of cubic Beziers) ---------------
+
+    /// Sum of the lengths of the parts as open lines.
+    double PolylineLength(bool AsBeziers = false) const;
+    /// Sum of the perimeters of the parts as closed rings.
+    double PolygonPerimeter(bool AsBeziers = false) const;
+    /// The perimeter of a closed figure, the length of an open one.
+    double Length(bool AsBeziers = false) const;
+    /// The perimeter of a closed figure; 0 for an open one.
+    double Perimeter(bool AsBeziers = false) const;
+    /// The area of a closed figure; 0 for an open one.
+    double Square(bool AsBeziers = false);
+    /// The area inside the rings by the even-odd rule (holes excluded),
+    /// cached under mark 5 for straight edges; Beziers are not cached.
+    double PolygonSquare(bool AsBeziers = false);
+    /// Length of a part as an open line / perimeter as a closed ring
+    /// (SShapeBadPartIndex outside the parts).
+    double PartPolylineLength(int PartIndex, bool AsBeziers = false) const;
+    double PartPolygonPerimeter(int PartIndex, bool AsBeziers = false) const;
+    /// The part's perimeter for a closed figure, its length otherwise.
+    double PartLength(int PartIndex, bool AsBeziers = false) const;
+    /// The part's perimeter for a closed figure, 0 otherwise.
+    double PartPerimeter(int PartIndex, bool AsBeziers = false) const;
+    /// The smallest distance between two distinct points of any parts;
+    /// UndefinedValue with fewer than two points.
+    double Diameter() const;
+    /// Length-weighted main direction of the segments modulo a quarter turn,
+    /// radians in [0, pi/2].
+    double AverageAngle() const;
+    /// The longest segment (closing segments of closed figures included);
+    /// false when there is none.
+    bool LargestSegment(int& PartIndex, int& SegmentIndex) const;
+
+    // -- Ribs: the segment from a vertex to the next (cyclic) ----------------------------
+    // A part of at most one point raises SShapeBadPointIndex; setters move
+    // the next vertex through SetPoint (undoable, read-only check).
+
+    double GetRibLength(int PartIndex, int PointIndex) const;
+    void SetRibLength(int PartIndex, int PointIndex, double Length);
+    /// Radians counter-clockwise from +X.
+    double GetRibDirection(int PartIndex, int PointIndex) const;
+    void SetRibDirection(int PartIndex, int PointIndex, double Direction);
+    /// The turn from the previous rib (cyclic) in (-pi, pi]; the first vertex
+    /// of an open part answers its rib's direction.
+    double GetRibTurn(int PartIndex, int PointIndex) const;
+    /// Turns the rib to the previous rib's direction plus Turn (a closed part
+    /// or an inner vertex needs more than 2 points); the first rib of an
+    /// open part to the direction Turn.
+    void SetRibTurn(int PartIndex, int PointIndex, double Turn);
+
+    // -- Positions along a polyline ------------------------------------------------------
+
+    /// The share of the polyline's length up to the place nearest to
+    /// Position, in [0, 1]; false for a closed figure or one without points.
+    /// A zero total length gives 0 and true.
+    bool RatioByPosition(const TModelPoint& Position, double& Ratio) const;
+    /// The point at the share Ratio of the length and the point one segment
+    /// beyond; false when Ratio is outside [0, 1]. Both stay as they were
+    /// when no segment has a length.
+    bool PositionByRatio(double Ratio, TModelPoint& Position, TModelPoint& LookAt) const;
+
+    // -- Distances and containment -------------------------------------------------------
+
+    /// Distance from Point in DistanceMode (mdmDefault follows the poly
+    /// type): InsideDistance inside for mdmPolygon; UndefinedValue for an
+    /// unknown mode or a figure without points. NearestPart, NearestRib and
+    /// NearestIsVertex (each may be nullptr) receive the nearest element.
+    double CustomDistanceTo(const TModelPoint& Point, TMultipartDistanceMode DistanceMode,
+                            int* NearestPart = nullptr, int* NearestRib = nullptr,
+                            bool* NearestIsVertex = nullptr, double InsideDistance = 0) const;
+    /// Distance to the parts read as PolyType, signed by side unless
+    /// AbsValue, InsideDistance inside a polygon; AsBeziers flattens each
+    /// part first.
+    double DistanceToPoly(const TModelPoint& Point, TPolyType PolyType, double InsideDistance,
+                          bool AsBeziers, bool AbsValue) const;
+    /// Even-odd test over all parts (the border may go either way); a large
+    /// figure answers from an index built on first use.
+    bool IsPointInsidePolygon(const TModelPoint& Point, bool AsBeziers = false);
+
+    // -- Quality tests ------------------------------------------------------------------
+
+    /// Some part has fewer / more points than ThresholdNumber.
+    bool HasPartCountLess(int ThresholdNumber) const;
+    bool HasPartCountMore(int ThresholdNumber) const;
+    /// Some segment (the closing ones of closed parts of more than 2 points
+    /// included) is shorter than ThresholdLength.
+    bool HasRibShorter(double ThresholdLength) const;
+    /// Some vertex between two neighbours has an angle (radians) below
+    /// ThresholdAngle; false for a negative threshold.
+    bool HasAngleLess(double ThresholdAngle) const;
+    /// Two segments cross (TouchAsCross: or touch).
+    bool IsSelfCross(bool TouchAsCross) const;
+    /// Two different points lie within Precision; false for a negative one.
+    bool HasCoincidentPoints(double Precision) const;
+    /// Some segment of this figure crosses some segment of Figure (closing
+    /// segments of closed figures included); false for nullptr.
+    bool CrossesMultipart(const TShapeMultipart* Figure) const;
+
+    // -- Crossings -----------------------------------------------------------------------
+
+    /// Every proper crossing of this figure's segments with Poly's, in the
+    /// order of this figure's parts, Poly's parts, this figure's segments and
+    /// Poly's; the angle is Poly's segment direction plus pi/2 (and pi with
+    /// ReversePoly). Nothing for nullptr arguments or apart bounds.
+    void FindIntersections(const TShapeMultipart* Poly, const TPolyCrossFoundProc& CrossFoundProc,
+                           bool ReversePoly);
+    /// Every crossing of the segments with the segment LineA-LineB
+    /// (LineIsSegment) or the line through them.
+    void FindLineIntersections(const TModelPoint& LineA, const TModelPoint& LineB,
+                               const TSegmentCrossFoundProc& CrossFoundProc, bool LineIsSegment);
+    /// The crossing nearest to Source (the later of equals); false and
+    /// Intersection unchanged when there is none.
+    bool FindNearestLineIntersection(const TModelPoint& Source, const TModelPoint& LineA,
+                                     const TModelPoint& LineB, TModelPoint& Intersection,
+                                     bool LineIsSegment);
+    /// The vertex seen from Source closest to BaseDirection (radians); with
+    /// SearchBackDirection also closest to its opposite, which sets
+    /// BackDirection. -1, -1 when there is no vertex.
+    void FindMinAnglePoint(const TModelPoint& Source, double BaseDirection, int& PartIndex,
+                           int& PointIndex, bool& BackDirection, bool SearchBackDirection) const;
+
+    // -- Vertex angles and snapping ------------------------------------------------------
+
+    /// One row per part of GetPartPointAngles.
+    void GetPointAngles(TPointAnglesDynMatrix& PointAngles) const;
+    /// The directions at each vertex of a part (SShapeBadPartIndex outside).
+    void GetPartPointAngles(int PartIndex, TPointAnglesDynArray& PartPointAngles) const;
+    /// Snaps a vertex (running index) so that its segment runs at a multiple
+    /// of SnapDegrees, through SetPoint (undoable, read-only check).
+    void SnapToAngle(int PointPlainIndex, int SnapDegrees, bool AllowBack);
+    void SnapToAngle(int PartIndex, int PointIndex, int SnapDegrees, bool AllowBack);
+    /// Moves P to the nearest place of the parts as open lines / closed rings
+    /// within Delta; M and Z (each may be nullptr) get the measure and
+    /// height there where the class carries them. False (P unchanged) when
+    /// nothing is within Delta.
+    bool SnapPointToPolyline(TModelPoint& P, double Delta, double* M = nullptr,
+                             double* Z = nullptr) const;
+    bool SnapPointToPolygon(TModelPoint& P, double Delta, double* M = nullptr,
+                            double* Z = nullptr) const;
+
+private:
+    /// The vertex flags the handles select, one row per part.
+    TBooleanDynMatrix MarkedVertices(std::span<const int> Indices) const;
+    bool IsClosedPart() const { return FPolyType != ptPolyline; }
+    void CheckRib(int PartIndex, int PointIndex) const;
+    bool SnapPointTo(TModelPoint& P, double Delta, double* M, double* Z, bool Closed) const;
+    /// The index of the rings for point tests, built on first use.
+    std::unique_ptr<RingBandIndex, RingBandIndexDeleter> FInsideIndex;
 };
 
 /// The polyline and polygon of each dimension: only the starting poly type
