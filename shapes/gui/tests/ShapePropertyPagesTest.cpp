@@ -427,6 +427,25 @@ TEST_F(ShapePropertyPagesTest, FewerPartsDropTheLastOnesInOneStep)
     EXPECT_EQ(Owner.Manager.GetUndoCount(), 1);
 }
 
+TEST_F(ShapePropertyPagesTest, RowsOutlivingTheirShapeDoNothing)
+{
+    auto& Polygon = Make<TShapePolygon>({{{0, 0}, {4, 0}, {4, 3}}, {{9, 9}, {9, 8}, {8, 8}}});
+    Build(Polygon);
+    Row(Ids.PartId, 1).ResetCollapsed();
+    Build(Polygon);
+    TProperty& Part = Row(Ids.PartId, 1);
+    TProperty& Point = Row(Ids.PointId, 0, 1);
+    Held.reset();
+    Expand(Part);
+    EXPECT_EQ(Part.SubPropertiesIfAny(), nullptr);
+    View.Track = {{1, 1}};
+    Run(Point, "Указать на чертеже");
+    Run(Point, "Удалить узел");
+    Run(Part, "Подсветить контур");
+    EXPECT_TRUE(View.Flashes.empty());
+    EXPECT_TRUE(View.Highlighted.empty());
+}
+
 TEST_F(ShapePropertyPagesTest, ListRowsFlashTheirHandlesAndParts)
 {
     auto& Polygon = Make<TShapePolygon>({{{0, 0}, {4, 0}, {4, 3}}, {{9, 9}, {9, 8}, {8, 8}}});
