@@ -725,6 +725,30 @@ public:
     bool SnapPointToPolygon(TModelPoint& P, double Delta, double* M = nullptr,
                             double* Z = nullptr) const;
 
+    // -- Containment and intersection with other shapes -------------------------------------
+
+    /// Whether Point lies inside Figure (may be nullptr): inside the rings of
+    /// a closed multipart (the border may go either way), within Precision
+    /// of an open one or of a figure of another kind.
+    static bool IsPointInside(TShapeFigure* Figure, const TModelPoint& Point, double Precision);
+    /// Whether this figure (with points) lies inside Figure (may be nullptr,
+    /// with points). In an open multipart: every vertex within Precision of
+    /// it and each of its vertices but the last of a part within Precision
+    /// of this figure. In a closed one: the first vertex inside, no crossing
+    /// of the two borders and, for a closed figure, no closing segment
+    /// crossing it. In another kind: every vertex within Precision of it.
+    bool IsInsideFigure(TShapeFigure* Figure, double Precision);
+    /// Whether this figure meets Figure (may be nullptr): a point or
+    /// multipoint inside this figure, or a multipart whose border crosses
+    /// this figure's (one polygon wholly inside another does not count).
+    /// False for other kinds.
+    bool IsIntersectedWithFigure(TShapeFigure* Figure, double Precision);
+    using TShapeFigure::IsIntersectedWith;
+    /// Whether the segment crosses a segment of the figure (the closing
+    /// segments of a closed figure included); Precision is not used.
+    bool IsIntersectedWith(const TModelPoint& Segment1, const TModelPoint& Segment2,
+                           double Precision);
+
 private:
     /// The vertex flags the handles select, one row per part.
     TBooleanDynMatrix MarkedVertices(std::span<const int> Indices) const;
