@@ -51,6 +51,23 @@ TShapePageIds& MutableShapePageIds()
     return Ids;
 }
 
+/// Distance of a default part from the bounds, model units.
+constexpr double DefaultPartDistance = 10;
+
+/// Drops the last parts, or adds default parts beyond the bounds, in one
+/// update.
+void SetPartCount(TShapeMultipart& Shape, int Value)
+{
+    if (Value == Shape.PartNumber())
+        return;
+    InFigureUpdate(Shape, &SMultipartSetPartNumber, [&] {
+        if (Value < Shape.PartNumber())
+            Shape.SetPartNumber(Value);
+        while (Shape.PartNumber() < Value)
+            Shape.Bifurcate(DefaultPartDistance);
+    });
+}
+
 /// Brings a into [Low, Low + 2 pi).
 double Wrap(double A, double Low)
 {
@@ -558,7 +575,7 @@ bool TShapeMultipartGui::SetPageProperty(TProperty& Prop)
     const int Part = Prop.Id2(), Point = Prop.Id3();
     const TProperties& Rows = *Prop.Owner();
     if (Id == Ids.PartCountId) {
-        SetMultipartPartCount(Shape, FContainer, Prop.AsInteger());
+        SetPartCount(Shape, Prop.AsInteger());
     } else if (Id == Ids.PointCountId) {
         SetMultipartPartPointCount(Shape, FContainer, Part, Prop.AsInteger());
     } else if (Id == Ids.PointId) {
