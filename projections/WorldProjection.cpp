@@ -372,6 +372,10 @@ struct TInverseState {
             }
             return;
         }
+        if (next < arrival) {
+            Finish(q);
+            return;
+        }
         if (next < Residual) {
             // Over a pole the step in degrees is no step on the map: the
             // Jacobian there is taken afresh.
@@ -386,9 +390,7 @@ struct TInverseState {
             Residual = next;
             Fresh = false;
             Seeded = false;
-            if (Residual < arrival)
-                Finish(P);
-            else if (jumped && !known)
+            if (jumped && !known)
                 Phase = ipJacobian;
             else
                 PrepareStep();
