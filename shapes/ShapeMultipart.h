@@ -791,8 +791,19 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TDoubleDynMatrix* ZsRef() override { return &FZs; }
+    /// The height of a vertex handle; of a new-point handle between two
+    /// vertices their mean, after the last vertex that vertex's; 0 for a
+    /// handle before the first vertex or of no part.
+    double ZByAdjustPointIndex(int AdjustPointIndex) override;
+    /// Raises the handle's vertex (a new-point handle's preceding vertex) by
+    /// Delta through SetZ; nothing for the other handles.
+    void MoveAdjustPointByZ(int AdjustPointIndex, double Delta) override;
 
 private:
+    /// The part and vertex whose height handle AdjustPointIndex reads;
+    /// false for none. NewPoint tells a new-point handle.
+    bool HeightHandle(int AdjustPointIndex, int& PartIndex, int& PointIndex, bool& NewPoint) const;
+
     TDoubleDynMatrix FZs;
 };
 
