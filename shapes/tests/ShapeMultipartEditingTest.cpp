@@ -680,6 +680,13 @@ TEST_F(ShapeMultipartEditingTest, ParallelCopiesKeepTheFullDistance)
         }
     }
     Line->MakeParallelPolylines(1, 1, 1, nullptr);
+
+    // A corner that nearly turns back is held to four times the step.
+    auto Spike = Make(Shape<TShapePolyline>({{{0, 0}, {4, 0}, {0, 0.1}}}));
+    Spike->MakeParallelPolylines(1, 1, 0, &Lines);
+    ASSERT_EQ(Lines.size(), 1u);
+    const TModelPoint Tip = Lines[0]->GetPoint(0, 1);
+    EXPECT_NEAR(std::hypot(Tip.X - 4, Tip.Y), 4, 1e-9);
 }
 
 TEST_F(ShapeMultipartEditingTest, ShortenAndCarveParts)
