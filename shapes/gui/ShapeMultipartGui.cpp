@@ -51,6 +51,23 @@ TShapePageIds& MutableShapePageIds()
     return Ids;
 }
 
+/// Distance of a default part from the bounds, model units.
+constexpr double DefaultPartDistance = 10;
+
+/// Drops the last parts, or adds default parts beyond the bounds, in one
+/// update.
+void SetPartCount(TShapeMultipart& Shape, int Value)
+{
+    if (Value == Shape.PartNumber())
+        return;
+    InFigureUpdate(Shape, &SMultipartSetPartNumber, [&] {
+        if (Value < Shape.PartNumber())
+            Shape.SetPartNumber(Value);
+        while (Shape.PartNumber() < Value)
+            Shape.Bifurcate(DefaultPartDistance);
+    });
+}
+
 /// Brings a into [Low, Low + 2 pi).
 double Wrap(double A, double Low)
 {
@@ -403,8 +420,9 @@ void TShapeMultipartGui::GetProperties(TProperties& Properties, bool)
         .AddInteger(SPagePartCount, Shape.PartNumber(), IntegerRange(1, PageMaxCount, 1),
                     {Ids.PartCountId})
         ->SetImageIndex(PartCountImage + Pt);
-    const TPropertyExpandEvent Expand = [this](TProperty* Row, IContainer*) {
-        AddPartChildren(Row, Row->Id2());
+    const TPropertyExpandEvent Expand = [Link = FSelf](TProperty* Row, IContainer*) {
+        if (auto* Gui = dynamic_cast<TShapeMultipartGui*>(*Link))
+            Gui->AddPartChildren(Row, Row->Id2());
     };
     if (Shape.PartNumber() == 1) {
         // The one part hangs its rows under "Контуры" itself.
@@ -457,8 +475,9 @@ void TShapeMultipartGui::AddPartChildren(TProperty* Row, int PartIndex)
     Rows.AddInteger(SPagePointCount, N, IntegerRange(MinPoints, PageMaxCount, 1),
                     {Ids.PointCountId, PartIndex})
         ->SetImageIndex(PointCountImage + Pt);
-    const TPropertyExpandEvent Expand = [this](TProperty* Point, IContainer*) {
-        AddPointChildren(Point, Point->Id2(), Point->Id3());
+    const TPropertyExpandEvent Expand = [Link = FSelf](TProperty* Point, IContainer*) {
+        if (auto* Gui = dynamic_cast<TShapeMultipartGui*>(*Link))
+            Gui->AddPointChildren(Point, Point->Id2(), Point->Id3());
     };
     for (int J = 0; J < N; ++J) {
         TPropertyPoint* Point = Rows.AddPoint(
@@ -556,7 +575,7 @@ bool TShapeMultipartGui::SetPageProperty(TProperty& Prop)
     const int Part = Prop.Id2(), Point = Prop.Id3();
     const TProperties& Rows = *Prop.Owner();
     if (Id == Ids.PartCountId) {
-        SetMultipartPartCount(Shape, FContainer, Prop.AsInteger());
+        SetPartCount(Shape, Prop.AsInteger());
     } else if (Id == Ids.PointCountId) {
         SetMultipartPartPointCount(Shape, FContainer, Part, Prop.AsInteger());
     } else if (Id == Ids.PointId) {
