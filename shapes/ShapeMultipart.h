@@ -765,6 +765,10 @@ private:
     TBooleanDynMatrix MarkedVertices(std::span<const int> Indices) const;
     bool IsClosedPart() const { return FPolyType != ptPolyline; }
     void CheckRib(int PartIndex, int PointIndex) const;
+    /// The ends of the rib from a vertex to the next one (cyclic), checked.
+    std::pair<TModelPoint, TModelPoint> Rib(int PartIndex, int PointIndex) const;
+    /// Moves the rib's end to Length from its start in Direction.
+    void SetRibEnd(int PartIndex, int PointIndex, double Direction, double Length);
     bool SnapPointTo(TModelPoint& P, double Delta, double* M, double* Z, bool Closed) const;
     /// The index of the rings for point tests, built on first use.
     std::unique_ptr<RingBandIndex, RingBandIndexDeleter> FInsideIndex;
