@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace ovl {
 
@@ -154,8 +155,8 @@ void DeletePart(TProperty*, TPropertyVerbProc* V)
     });
 }
 
-/// The frame of the interactive verbs: the view's tracking handler replaced
-/// by Live (which is handed the saved one) while Track runs inside an update
+/// The frame of the interactive verbs: while Track runs, the view's tracking
+/// handler is replaced by one that runs it and then Live, inside an update
 /// that is rolled back, so that the live changes leave no trace. The saved
 /// handler comes back in every case. False when the user cancelled.
 template <class FTrack>
@@ -166,9 +167,9 @@ bool TrackLive(TPropertyShapeVerb& Verb, IContainer& Container, TShapeMultipart&
     Verb.OldTrackingPos = Container.OnTracking();
     struct TRestore {
         IContainer& C;
-        TTrackingPosEvent Saved;
-        ~TRestore() { C.SetOnTracking(Saved); }
-    } Restore{Container, Verb.OldTrackingPos};
+        TPropertyShapeVerb& V;
+        ~TRestore() { C.SetOnTracking(std::exchange(V.OldTrackingPos, nullptr)); }
+    } Restore{Container, Verb};
     // Without an undo manager the live changes could not be taken back.
     const bool LiveChanges = Shape.GetUndoManager() != nullptr;
     Container.SetOnTracking([&Verb, &Container, Live, LiveChanges](
