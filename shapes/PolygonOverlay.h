@@ -1,0 +1,40 @@
+#pragma once
+// Boolean operations between two polygons on the geometric net: both
+// boundaries are poured into one planar net, each piece of boundary is kept
+// or dropped by where it lies against the other polygon, and the kept pieces
+// are traced into the rings of a new polygon.
+
+#include <memory>
+
+namespace ovl {
+
+class TShapeMultipart;
+
+/// Message: an operand of a polygon operation is not a polygon.
+inline constexpr const char* SShapeOnlyForPolygons =
+    "Данная операция может быть применена только для полигонов";
+
+/// The operation of PolygonOverlay.
+enum TOverlayOperation : int {
+    oopAnd,      ///< intersection
+    oopOr,       ///< union
+    oopDif,      ///< the first polygon minus the second
+    oopXor,      ///< symmetric difference
+    oopFragment, ///< the symmetric difference's parts followed by the intersection's
+};
+
+/// The overlay of polygons A and B (each may be nullptr; a present one must
+/// be of base shape type 5, else EShapeError SShapeOnlyForPolygons before
+/// anything is built). The result is a new polygon owned by the caller, or
+/// nullptr (see the operations: an intersection with a missing operand, a
+/// difference from a missing one, an operation value outside the enum). It
+/// has A's shape type when A and B share it, else it is a plain polygon
+/// (code 5), and keeps heights and measures where that class carries them;
+/// a missing operand gives a copy of the other one of its own class. Outer
+/// rings run clockwise (Y up), holes counter-clockwise. Precision is the
+/// coincidence tolerance in model units; 0 or less takes 1e-9 of the larger
+/// side of both bounds. Disjoint polygons intersect in a polygon of no parts.
+std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultipart* B,
+                                                TOverlayOperation Operation, double Precision = 0);
+
+} // namespace ovl

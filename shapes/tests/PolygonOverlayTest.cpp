@@ -1,0 +1,289 @@
+#include "shapes/PolygonOverlay.h"
+
+#include "shapes/ShapeError.h"
+#include "shapes/ShapeMultipart.h"
+#include "shapes/tests/GeosOracle.h"
+#include "shapes/tests/ShapeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+namespace {
+
+using TParts = TModelPointDynMatrix;
+
+TModelPointDynArray Square(double X0, double Y0, double X1, double Y1)
+{
+    return {{X0, Y0}, {X0, Y1}, {X1, Y1}, {X1, Y0}};
+}
+
+template <class T = TShapePolygon> std::unique_ptr<TShapeMultipart> Polygon(const TParts& Parts)
+{
+    return TShapeMultipart::CreateNew<T>(Parts);
+}
+
+/// Every ring runs clockwise when it is not inside another ring of Parts,
+/// counter-clockwise when it is (checked at its first vertex).
+void ExpectOrientation(const TParts& Parts)
+{
+    for (std::size_t i = 0; i < Parts.size(); ++i) {
+        int Depth = 0;
+        for (std::size_t j = 0; j < Parts.size(); ++j)
+            if (j != i && TShapeMultipart::CreateNew<TShapePolygon>(Parts[j])->IsPointInsidePolygon(
+                              Parts[i].front()))
+                ++Depth;
+        EXPECT_EQ(SignedArea(Parts[i]) < 0, Depth % 2 == 0) << "ring " << i;
+    }
+}
+
+struct TOperationCase {
+    const char* Name;
+    TOverlayOperation Operation;
+    double Area;
+    int Parts;
+};
+
+TEST(PolygonOverlay, HalfOverlappingSquares)
+{
+    auto A = Polygon({Square(0, 0, 1, 1)});
+    auto B = Polygon({Square(0.5, 0, 1.5, 1)});
+    const TOperationCase Cases[] = {
+        {"and", oopAnd, 0.5, 1},           {"or", oopOr, 1.5, 1},
+        {"dif", oopDif, 0.5, 1},           {"xor", oopXor, 1.0, 2},
+        {"fragment", oopFragment, 1.5, 3},
+    };
+    for (const TOperationCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Result = PolygonOverlay(A.get(), B.get(), Case.Operation);
+        ASSERT_TRUE(Result);
+        EXPECT_EQ(Result->PartNumber(), Case.Parts);
+        EXPECT_NEAR(ClockwiseArea(Result->GetAllPoints()), Case.Area, 1e-9);
+        ExpectOrientation(Result->GetAllPoints());
+    }
+    // The union is the bare rectangle: the nodes on its long sides go.
+    auto Union = PolygonOverlay(A.get(), B.get(), oopOr);
+    EXPECT_EQ(Union->PartPointNumber(0), 4);
+}
+
+TEST(PolygonOverlay, SquaresSharingAnEdge)
+{
+    auto A = Polygon({Square(0, 0, 1, 1)});
+    auto B = Polygon({Square(1, 0, 2, 1)});
+    auto Union = PolygonOverlay(A.get(), B.get(), oopOr);
+    ASSERT_EQ(Union->PartNumber(), 1);
+    EXPECT_EQ(Union->PartPointNumber(0), 4);
+    EXPECT_NEAR(ClockwiseArea(Union->GetAllPoints()), 2, 1e-9);
+    auto Both = PolygonOverlay(A.get(), B.get(), oopAnd);
+    ASSERT_TRUE(Both);
+    EXPECT_EQ(Both->PartNumber(), 0);
+    auto Rest = PolygonOverlay(A.get(), B.get(), oopDif);
+    EXPECT_NEAR(ClockwiseArea(Rest->GetAllPoints()), 1, 1e-9);
+}
+
+TEST(PolygonOverlay, HoleHoldingTheSubtrahendLeavesThePolygon)
+{
+    auto A = Polygon({Square(0, 0, 10, 10), Square(3, 3, 7, 7)});
+    auto B = Polygon({Square(4, 4, 6, 6)});
+    auto Result = PolygonOverlay(A.get(), B.get(), oopDif);
+    ASSERT_EQ(Result->PartNumber(), 2);
+    EXPECT_NEAR(ClockwiseArea(Result->GetAllPoints()), 84, 1e-9);
+    ExpectOrientation(Result->GetAllPoints());
+}
+
+TEST(PolygonOverlay, MissingOperands)
+{
+    auto A = Polygon({Square(0, 0, 1, 1)});
+    struct TCase {
+        const char* Name;
+        bool HasA, HasB;
+        TOverlayOperation Operation;
+        bool Result;
+    } Cases[] = {
+        {"and, no B", true, false, oopAnd, false},
+        {"and, no A", false, true, oopAnd, false},
+        {"or, no B", true, false, oopOr, true},
+        {"or, no A", false, true, oopOr, true},
+        {"dif, no B", true, false, oopDif, true},
+        {"dif, no A", false, true, oopDif, false},
+        {"xor, no B", true, false, oopXor, true},
+        {"xor, no A", false, true, oopXor, true},
+        {"fragment, no A", false, true, oopFragment, true},
+        {"none", false, false, oopOr, false},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Result = PolygonOverlay(Case.HasA ? A.get() : nullptr, Case.HasB ? A.get() : nullptr,
+                                     Case.Operation);
+        ASSERT_EQ(Result != nullptr, Case.Result);
+        if (Result) {
+            EXPECT_NE(Result.get(), A.get());
+            EXPECT_EQ(XY(Result->GetAllPoints()), XY(A->GetAllPoints()));
+        }
+    }
+    EXPECT_FALSE(PolygonOverlay(A.get(), A.get(), static_cast<TOverlayOperation>(7)));
+}
+
+TEST(PolygonOverlay, OperandsMustBePolygons)
+{
+    auto A = Polygon({Square(0, 0, 1, 1)});
+    auto Line = TShapeMultipart::CreateNew<TShapePolyline>(Square(0, 0, 1, 1));
+    EXPECT_EQ(ErrorOf([&] { PolygonOverlay(A.get(), Line.get(), oopAnd); }), SShapeOnlyForPolygons);
+    EXPECT_EQ(ErrorOf([&] { PolygonOverlay(Line.get(), nullptr, oopOr); }), SShapeOnlyForPolygons);
+}
+
+TEST(PolygonOverlay, ResultClassFollowsTheOperands)
+{
+    auto Z1 = Polygon<TShapePolygon_Z>({Square(0, 0, 1, 1)});
+    Z1->SetAllZs(TDoubleDynArray{1, 2, 3, 4});
+    auto Z2 = Polygon<TShapePolygon_Z>({Square(0.5, 0, 1.5, 1)});
+    auto Far = Polygon<TShapePolygon_Z>({Square(5, 5, 6, 6)});
+    auto Plain = Polygon({Square(0.5, 0, 1.5, 1)});
+    struct TCase {
+        const char* Name;
+        TShapeMultipart* B;
+        TOverlayOperation Operation;
+        TShapeType Type;
+    } Cases[] = {
+        {"same class on the net", Z2.get(), oopAnd, 35},
+        {"other class", Plain.get(), oopAnd, 5},
+        // Apart bounds take the same rule as the net.
+        {"same class apart", Far.get(), oopOr, 35},
+        {"fragment", Z2.get(), oopFragment, 35},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Result = PolygonOverlay(Z1.get(), Case.B, Case.Operation);
+        EXPECT_EQ(Result->GetShapeType(), Case.Type);
+    }
+    // Heights travel with the nodes.
+    auto Apart = PolygonOverlay(Z1.get(), Far.get(), oopOr);
+    EXPECT_EQ(Apart->GetAllZs().front(), (TDoubleDynArray{1, 2, 3, 4}));
+    auto Cut = PolygonOverlay(Z1.get(), Z2.get(), oopDif);
+    TDoubleDynArray Zs = Cut->GetAllZs().front();
+    std::sort(Zs.begin(), Zs.end());
+    EXPECT_EQ(Zs, (TDoubleDynArray{0, 0, 1, 2}));
+}
+
+// -- Against GEOS ----------------------------------------------------------------
+
+/// A polygon of cells of a 6 x 6 grid (their union: shared edges, vertices
+/// where cells touch at a corner, holes), bent by a shear so that no edge is
+/// axis-parallel.
+TParts CellPolygon(const TGeos& Geos, std::mt19937& Random, double Fill)
+{
+    std::bernoulli_distribution Take(Fill);
+    std::vector<GEOSGeometry*> Cells;
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 6; ++y)
+            if (Take(Random))
+                Cells.push_back(Geos.Ring(Square(x, y, x + 1, y + 1)).release());
+    if (Cells.empty())
+        Cells.push_back(Geos.Ring(Square(2, 2, 3, 3)).release());
+    auto Collection =
+        Geos.Own(GEOSGeom_createCollection_r(Geos.Context(), GEOS_GEOMETRYCOLLECTION, Cells.data(),
+                                             static_cast<unsigned>(Cells.size())));
+    auto Union = Geos.Own(GEOSUnaryUnion_r(Geos.Context(), Collection.get()));
+    TParts Parts = Geos.Rings(Union.get());
+    for (TModelPointDynArray& Part : Parts)
+        for (TModelPoint& P : Part)
+            P = {100 + 3 * P.X + 0.7 * P.Y, -40 + 0.4 * P.X + 2.5 * P.Y};
+    return Parts;
+}
+
+/// A star ring of n vertices round Centre.
+TModelPointDynArray Star(std::mt19937& Random, TModelPoint Centre, int n, double RMin, double RMax)
+{
+    std::uniform_real_distribution<double> Radius(RMin, RMax);
+    TModelPointDynArray Ring;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * 3.141592653589793 * i / n;
+        const double r = Radius(Random);
+        Ring.push_back({Centre.X + r * std::cos(a), Centre.Y + r * std::sin(a)});
+    }
+    return Ring;
+}
+
+TParts StarWithHoles(std::mt19937& Random, TModelPoint Centre)
+{
+    TParts Parts{Star(Random, Centre, 40, 8, 12)};
+    for (int h = 0; h < 3; ++h)
+        Parts.push_back(Star(Random, {Centre.X - 4 + 4 * h, Centre.Y}, 7, 0.8, 1.5));
+    return Parts;
+}
+
+void ExpectAgreesWithGeos(const TGeos& Geos, const TParts& PartsA, const TParts& PartsB)
+{
+    auto A = Polygon(PartsA);
+    auto B = Polygon(PartsB);
+    auto GA = Geos.Parts(PartsA);
+    auto GB = Geos.Parts(PartsB);
+    GEOSContextHandle_t C = Geos.Context();
+    auto And = Geos.Own(GEOSIntersection_r(C, GA.get(), GB.get()));
+    const double AndArea = Geos.Area(And.get());
+    const double Xor = Geos.Area(Geos.Own(GEOSSymDifference_r(C, GA.get(), GB.get())).get());
+    struct TExpected {
+        TOverlayOperation Operation;
+        double Area;
+    } Expected[] = {
+        {oopAnd, AndArea},
+        {oopOr, Geos.Area(Geos.Own(GEOSUnion_r(C, GA.get(), GB.get())).get())},
+        {oopDif, Geos.Area(Geos.Own(GEOSDifference_r(C, GA.get(), GB.get())).get())},
+        {oopXor, Xor},
+        {oopFragment, Xor + AndArea},
+    };
+    const double Scale = Geos.Area(GA.get()) + Geos.Area(GB.get());
+    for (const TExpected& E : Expected) {
+        SCOPED_TRACE(static_cast<int>(E.Operation));
+        auto Result = PolygonOverlay(A.get(), B.get(), E.Operation);
+        ASSERT_TRUE(Result);
+        EXPECT_NEAR(ClockwiseArea(Result->GetAllPoints()), E.Area, 1e-8 * Scale);
+        if (E.Operation != oopFragment) {
+            EXPECT_NEAR(Geos.Area(Geos.Parts(Result->GetAllPoints()).get()), E.Area, 1e-8 * Scale);
+        }
+    }
+}
+
+TEST(PolygonOverlayGeos, CellPolygonsWithSharedEdgesAndTouchingVertices)
+{
+    TGeos Geos;
+    std::mt19937 Random(4101);
+    for (int Case = 0; Case < 40; ++Case) {
+        SCOPED_TRACE(Case);
+        ExpectAgreesWithGeos(Geos, CellPolygon(Geos, Random, 0.55),
+                             CellPolygon(Geos, Random, 0.55));
+    }
+}
+
+TEST(PolygonOverlayGeos, StarsWithHolesCrossing)
+{
+    TGeos Geos;
+    std::mt19937 Random(4102);
+    std::uniform_real_distribution<double> Shift(-9, 9);
+    for (int Case = 0; Case < 40; ++Case) {
+        SCOPED_TRACE(Case);
+        ExpectAgreesWithGeos(Geos, StarWithHoles(Random, {0, 0}),
+                             StarWithHoles(Random, {Shift(Random), Shift(Random)}));
+    }
+}
+
+TEST(PolygonOverlayGeos, PolygonAgainstItsOwnCells)
+{
+    // B made of some of A's own cells: every edge of B lies on A's grid.
+    TGeos Geos;
+    std::mt19937 Random(4103);
+    for (int Case = 0; Case < 20; ++Case) {
+        SCOPED_TRACE(Case);
+        const TParts A = CellPolygon(Geos, Random, 0.8);
+        const TParts B = CellPolygon(Geos, Random, 0.3);
+        ExpectAgreesWithGeos(Geos, A, B);
+        ExpectAgreesWithGeos(Geos, A, A);
+    }
+}
+
+} // namespace
+} // namespace ovl::test
