@@ -6,6 +6,7 @@
 #include "shapes/ShapeFactories.h"
 #include "shapes/ShapeMultipart.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -219,7 +220,104 @@ std::unique_ptr<TShapeMultipart> OverlayBoth(TShapeMultipart& A, TShapeMultipart
     return nullptr;
 }
 
+/// The edges of rings filed by horizontal bands, for winding numbers.
+class TWindingIndex {
+public:
+    explicit TWindingIndex(const TModelPointDynMatrix& Rings)
+    {
+        for (const TModelPointDynArray& Ring : Rings)
+            for (std::size_t i = 0; Ring.size() >= 2 && i < Ring.size(); ++i)
+                FEdges.push_back({Ring[i], Ring[(i + 1) % Ring.size()]});
+        if (FEdges.empty())
+            return;
+        FYmin = FYmax = FEdges.front().A.Y;
+        for (const TEdge& E : FEdges) {
+            FYmin = std::min({FYmin, E.A.Y, E.B.Y});
+            FYmax = std::max({FYmax, E.A.Y, E.B.Y});
+        }
+        FBands = static_cast<int>(std::min<std::size_t>(FEdges.size(), 1 << 16));
+        FScale = FYmax > FYmin ? FBands / (FYmax - FYmin) : 0;
+        std::vector<std::vector<int>> Bands(static_cast<std::size_t>(FBands));
+        for (std::size_t e = 0; e < FEdges.size(); ++e) {
+            const TEdge& E = FEdges[e];
+            for (int b = BandOf(std::min(E.A.Y, E.B.Y)); b <= BandOf(std::max(E.A.Y, E.B.Y)); ++b)
+                Bands[static_cast<std::size_t>(b)].push_back(static_cast<int>(e));
+        }
+        FStarts.push_back(0);
+        for (const std::vector<int>& Band : Bands) {
+            FIndexes.insert(FIndexes.end(), Band.begin(), Band.end());
+            FStarts.push_back(static_cast<int>(FIndexes.size()));
+        }
+    }
+
+    /// How often the rings wind round P, counter-clockwise counted positive.
+    int Winding(const TModelPoint& P) const
+    {
+        if (FEdges.empty() || P.Y < FYmin || P.Y > FYmax)
+            return 0;
+        const int Band = BandOf(P.Y);
+        int W = 0;
+        for (int k = FStarts[static_cast<std::size_t>(Band)];
+             k < FStarts[static_cast<std::size_t>(Band) + 1]; ++k) {
+            const TEdge& E =
+                FEdges[static_cast<std::size_t>(FIndexes[static_cast<std::size_t>(k)])];
+            const double Side = (E.B.X - E.A.X) * (P.Y - E.A.Y) - (P.X - E.A.X) * (E.B.Y - E.A.Y);
+            if (E.A.Y <= P.Y && E.B.Y > P.Y && Side > 0)
+                ++W;
+            else if (E.B.Y <= P.Y && E.A.Y > P.Y && Side < 0)
+                --W;
+        }
+        return W;
+    }
+
+private:
+    struct TEdge {
+        TModelPoint A, B;
+    };
+    int BandOf(double Y) const
+    {
+        return std::clamp(static_cast<int>((Y - FYmin) * FScale), 0, FBands - 1);
+    }
+
+    std::vector<TEdge> FEdges;
+    std::vector<int> FIndexes;
+    std::vector<int> FStarts;
+    double FYmin = 0, FYmax = 0, FScale = 0;
+    int FBands = 0;
+};
+
 } // namespace
+
+std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline, double Precision)
+{
+    const TModelPointDynMatrix& Rings = Outline.GetAllPoints();
+    TGeometricNet Net(1);
+    if (Precision > 0)
+        Net.SetPrecision(Precision);
+    else
+        Net.SetPrecisionByBounds(ModelRectOfParts(Rings));
+    Net.InsertContours(Rings, 0, true);
+    Net.ProceedStack();
+    // A rib bounds the region when the rings wind round one side of it and
+    // not round the other; the sides are read a little off its midpoint.
+    const TWindingIndex Index(Rings);
+    for (int i = 0; i < Net.GetRibCount(); ++i) {
+        TGeomNetRib* Rib = Net.GetRib(i);
+        const TModelPoint& A = Rib->FromNode()->P();
+        const TModelPoint& B = Rib->ToNode()->P();
+        const TModelPoint C = Rib->Center();
+        const TModelPoint Off{-(B.Y - A.Y) * 1e-3, (B.X - A.X) * 1e-3};
+        const bool Left = Index.Winding({C.X + Off.X, C.Y + Off.Y}) != 0;
+        const bool Right = Index.Winding({C.X - Off.X, C.Y - Off.Y}) != 0;
+        Rib->SetUsage(0, Left != Right ? 1 : 0);
+    }
+    Net.BuildTopology();
+    Net.RemoveSuperfluousNodes();
+    TRings Result;
+    Net.ExtractPolygon(Result.Points, nullptr, nullptr, -1, false);
+    DropStraightVertices(Result, Net.Precision());
+    return TShapeMultipart::CreateNew<TShapePolygon>(Result.Points);
+}
 
 std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultipart* B,
                                                 TOverlayOperation Operation, double Precision)

@@ -37,4 +37,12 @@ enum TOverlayOperation : int {
 std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultipart* B,
                                                 TOverlayOperation Operation, double Precision = 0);
 
+/// The region of Outline's rings read with the non-zero winding rule (a
+/// point is inside when the rings wind round it at all), as a new plain
+/// polygon whose outer rings run clockwise and holes counter-clockwise; a
+/// polygon of no parts when nothing is inside. Precision as for
+/// PolygonOverlay.
+std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline,
+                                                double Precision = 0);
+
 } // namespace ovl

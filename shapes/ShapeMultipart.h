@@ -15,6 +15,7 @@
 namespace ovl {
 
 class TFigurePack;
+enum TOverlayOperation : int;
 
 /// Messages of the multipart shapes.
 inline constexpr const char* SShapeBadPartIndex = "Недопустимый номер контура";
@@ -772,6 +773,29 @@ private:
     bool SnapPointTo(TModelPoint& P, double Delta, double* M, double* Z, bool Closed) const;
     /// The index of the rings for point tests, built on first use.
     std::unique_ptr<RingBandIndex, RingBandIndexDeleter> FInsideIndex;
+
+public:
+    // Overlay
+    // The figure is the first polygon; results are new figures the caller
+    // owns, or nullptr (see the free functions of the same names).
+
+    /// PolygonOverlay (this, Polygon, Operation).
+    std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* Polygon,
+                                                    TOverlayOperation Operation);
+    /// Intersection, union and difference through a triangulation, with
+    /// its snapping digits (-20 and -4 in the system's own calls).
+    std::unique_ptr<TShapeMultipart> PolygonAnd(TShapeMultipart* Polygon, int NecessaryPrecision,
+                                                int MinimalPrecision);
+    std::unique_ptr<TShapeMultipart> PolygonOr(TShapeMultipart* Polygon, int NecessaryPrecision,
+                                               int MinimalPrecision);
+    std::unique_ptr<TShapeMultipart> PolygonDif(TShapeMultipart* Polygon, int NecessaryPrecision,
+                                                int MinimalPrecision);
+    /// PolygonOverlay with oopXor and oopFragment.
+    std::unique_ptr<TShapeMultipart> PolygonXor(TShapeMultipart* Polygon);
+    std::unique_ptr<TShapeMultipart> PolygonFragment(TShapeMultipart* Polygon);
+    /// The buffer of the parts at Distance (model units), a polygon's united
+    /// with the polygon.
+    std::unique_ptr<TShapeMultipart> MakeWindingBuffer(double Distance, int SegmentCount);
 };
 
 /// The polyline and polygon of each dimension: only the starting poly type

@@ -10,6 +10,8 @@
 namespace ovl {
 
 class TShapePolygon;
+class TShapeMultipart;
+enum TBufferApproximationMode : int;
 
 /// Undo captions and the object name of the compact stream's version error.
 inline constexpr TResStringRec SShapePointSetPosition{"Изменение координат точки фигуры"};
@@ -87,6 +89,11 @@ public:
     /// none.
     virtual const double* MRef() const { return nullptr; }
     virtual const double* ZRef() const { return nullptr; }
+
+    /// CreatePointBuffer round the position: a new plain polygon the caller
+    /// owns, nullptr for Distance <= 0.
+    std::unique_ptr<TShapeMultipart> MakeBuffer(double Distance, int SegmentCount,
+                                                TBufferApproximationMode Mode) const;
 
 protected:
     TModelRect GetBounds() override;

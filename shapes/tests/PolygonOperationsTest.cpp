@@ -1,0 +1,359 @@
+#include "shapes/PolygonOperations.h"
+
+#include "shapes/ShapeBuffers.h"
+#include "shapes/ShapeError.h"
+#include "shapes/ShapeMultipart.h"
+#include "shapes/tests/ShapeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+namespace {
+
+/// What the scripted triangulation does and what was done to it.
+struct TScript {
+    /// Builds that raise EOverlaySegmentsLoop before one completes.
+    int LoopFailures = 0;
+    /// Message of an Exception every build raises ("" for none).
+    std::string Failure;
+    /// A build that returns without completing.
+    bool Incomplete = false;
+    /// Per triangle the ids of the regions it lies in.
+    std::vector<std::vector<int>> Triangles;
+    /// Handed out by either extraction (may stay nullptr).
+    std::unique_ptr<TShapeMultipart> Outline;
+
+    std::vector<std::string> Log;
+    std::vector<int> Tags;
+    std::vector<TShapeMultipart*> Added;
+    /// The points of the added polygons, as they were when added.
+    std::vector<TModelPointDynMatrix> AddedPoints;
+    int Made = 0;
+    int Alive = 0;
+};
+
+class TScriptedTriangulation : public IOverlayTriangulation {
+public:
+    explicit TScriptedTriangulation(TScript& Script) : FScript(Script)
+    {
+        ++FScript.Made;
+        ++FScript.Alive;
+        FScript.Tags.assign(FScript.Triangles.size(), -1);
+    }
+    ~TScriptedTriangulation() override { --FScript.Alive; }
+
+    void Clear() override
+    {
+        FScript.Log.push_back("clear");
+        FScript.Added.clear();
+        FScript.AddedPoints.clear();
+    }
+    int AddPolygonFigure(TShapeMultipart& Polygon, bool WithZ) override
+    {
+        FScript.Log.push_back(std::string("add") + (WithZ ? " z" : ""));
+        FScript.Added.push_back(&Polygon);
+        FScript.AddedPoints.push_back(Polygon.GetAllPoints());
+        return static_cast<int>(FScript.Added.size()) - 1;
+    }
+    void SetAreaKind(int Area, TOverlayAreaKind Kind) override
+    {
+        FScript.Log.push_back("kind " + std::to_string(Area) +
+                              (Kind == oakRegionZ ? " region" : " boundary"));
+    }
+    void SetAreaId(int Area, int Id) override
+    {
+        FScript.Log.push_back("id " + std::to_string(Area) + "=" + std::to_string(Id));
+    }
+    void SetUseProgress(bool Value) override
+    {
+        FScript.Log.push_back(Value ? "progress on" : "progress off");
+    }
+    void SetRoundFlatDigits(int Digits) override
+    {
+        FScript.Log.push_back("digits " + std::to_string(Digits));
+    }
+    void Build() override
+    {
+        FScript.Log.push_back("build");
+        FBuilt = false;
+        if (!FScript.Failure.empty())
+            throw Exception(FScript.Failure);
+        if (FScript.LoopFailures > 0) {
+            --FScript.LoopFailures;
+            throw EOverlaySegmentsLoop("loop");
+        }
+        FBuilt = !FScript.Incomplete;
+    }
+    bool Built() const override { return FBuilt; }
+    int TriangleCount() const override { return static_cast<int>(FScript.Triangles.size()); }
+    int TriangleAreaCount(int Triangle) const override
+    {
+        return static_cast<int>(FScript.Triangles[static_cast<std::size_t>(Triangle)].size());
+    }
+    int TriangleAreaId(int Triangle, int AreaIndex) const override
+    {
+        return FScript
+            .Triangles[static_cast<std::size_t>(Triangle)][static_cast<std::size_t>(AreaIndex)];
+    }
+    void SetTriangleTag(int Triangle, int Tag) override
+    {
+        FScript.Tags[static_cast<std::size_t>(Triangle)] = Tag;
+    }
+    std::unique_ptr<TShapeMultipart> ExtractBorder(bool VisibleOnly) override
+    {
+        FScript.Log.push_back(std::string("border") + (VisibleOnly ? " visible" : ""));
+        return std::move(FScript.Outline);
+    }
+    std::unique_ptr<TShapeMultipart> ExtractPolygon(bool WithZ) override
+    {
+        FScript.Log.push_back(std::string("polygon") + (WithZ ? " z" : ""));
+        return std::move(FScript.Outline);
+    }
+
+private:
+    TScript& FScript;
+    bool FBuilt = false;
+};
+
+TOverlayTriangulationFactory FactoryOf(TScript& Script)
+{
+    return [&Script] { return std::make_unique<TScriptedTriangulation>(Script); };
+}
+
+TModelPointDynArray Square(double X0, double Y0, double X1, double Y1)
+{
+    return {{X0, Y0}, {X0, Y1}, {X1, Y1}, {X1, Y0}};
+}
+
+class PolygonOperationsTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TShapeMultipart> Run(TOverlayOperation Operation, int Necessary = -20,
+                                         int Minimal = -4)
+    {
+        return TriangulatedPolygonOverlay(A.get(), B.get(), Operation, Necessary, Minimal,
+                                          FactoryOf(Script));
+    }
+    std::vector<std::string> LogFrom(const std::string& Entry) const
+    {
+        std::vector<std::string> Rest;
+        for (const std::string& Line : Script.Log)
+            if (!Rest.empty() || Line == Entry)
+                Rest.push_back(Line);
+        return Rest;
+    }
+    std::vector<std::string> Digits() const
+    {
+        std::vector<std::string> Result;
+        for (const std::string& Line : Script.Log)
+            if (Line.rfind("digits", 0) == 0)
+                Result.push_back(Line);
+        return Result;
+    }
+
+    std::unique_ptr<TShapeMultipart> A =
+        TShapeMultipart::CreateNew<TShapePolygon>(Square(0, 0, 2, 2));
+    std::unique_ptr<TShapeMultipart> B =
+        TShapeMultipart::CreateNew<TShapePolygon>(Square(1, 1, 3, 3));
+    TScript Script;
+};
+
+TEST_F(PolygonOperationsTest, RegionsAndExtractionPerOperation)
+{
+    using TLog = std::vector<std::string>;
+    struct TCase {
+        const char* Name;
+        TOverlayOperation Operation;
+        TLog Log;
+    } Cases[] = {
+        {"and",
+         oopAnd,
+         {"clear", "add", "kind 0 boundary", "add", "kind 1 boundary", "progress off", "build",
+          "border visible"}},
+        {"or",
+         oopOr,
+         {"clear", "add", "kind 0 region", "id 0=1", "add", "kind 1 region", "id 1=2",
+          "progress off", "build", "polygon"}},
+        {"dif",
+         oopDif,
+         {"clear", "add", "kind 0 region", "id 0=1", "add", "kind 1 region", "id 1=2",
+          "progress off", "build", "polygon"}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Script = {};
+        auto Expected = TShapeMultipart::CreateNew<TShapePolygon>(Square(5, 5, 6, 6));
+        TShapeMultipart* Outline = Expected.get();
+        Script.Outline = std::move(Expected);
+        auto Result = Run(Case.Operation);
+        EXPECT_EQ(Result.get(), Outline);
+        EXPECT_EQ(Script.Log, Case.Log);
+        EXPECT_EQ(Script.Added, (std::vector<TShapeMultipart*>{A.get(), B.get()}));
+        EXPECT_EQ(Script.Alive, 0);
+    }
+    // Heights go in with a polygon that has them.
+    Script = {};
+    auto High = TShapeMultipart::CreateNew<TShapePolygon_Z>(Square(0, 0, 2, 2));
+    TriangulatedPolygonOverlay(High.get(), B.get(), oopOr, -20, -4, FactoryOf(Script));
+    EXPECT_EQ(Script.Log[1], "add z");
+    EXPECT_EQ(Script.Log[4], "add");
+}
+
+TEST_F(PolygonOperationsTest, TagsPerOperation)
+{
+    const std::vector<std::vector<int>> Triangles{{}, {1}, {2}, {1, 2}, {2, 1}};
+    struct TCase {
+        const char* Name;
+        TOverlayOperation Operation;
+        std::vector<int> Tags;
+    } Cases[] = {
+        {"or: in any region", oopOr, {0, 1, 1, 1, 1}},
+        {"dif: only in the first", oopDif, {0, 1, 0, 0, 0}},
+        {"and tags nothing", oopAnd, {-1, -1, -1, -1, -1}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Script = {};
+        Script.Triangles = Triangles;
+        // Nothing to extract: the answer is nil, not an error.
+        EXPECT_FALSE(Run(Case.Operation));
+        EXPECT_EQ(Script.Tags, Case.Tags);
+    }
+}
+
+TEST_F(PolygonOperationsTest, RetriesSnapCoarserUpToTheMinimalPrecision)
+{
+    std::vector<std::string> AllDigits;
+    for (int d = -19; d <= -3; ++d)
+        AllDigits.push_back("digits " + std::to_string(d));
+    struct TCase {
+        const char* Name;
+        int Failures;
+        int Necessary, Minimal;
+        bool Succeeds;
+        std::size_t Retries;
+    } Cases[] = {
+        {"first build", 0, -20, -4, true, 0},
+        {"two retries", 2, -20, -4, true, 2},
+        {"last retry at minimal + 1", 17, -20, -4, true, 17},
+        {"exhausted", 18, -20, -4, false, 17},
+        {"necessary above minimal: no retry", 1, -2, -4, false, 0},
+        {"equal: one retry", 1, -4, -4, true, 1},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Script = {};
+        Script.LoopFailures = Case.Failures;
+        Script.Outline = TShapeMultipart::CreateNew<TShapePolygon>(Square(0, 0, 1, 1));
+        if (Case.Succeeds) {
+            EXPECT_TRUE(Run(oopOr, Case.Necessary, Case.Minimal));
+        } else {
+            const std::string Error = ErrorOf([&] { Run(oopOr, Case.Necessary, Case.Minimal); });
+            EXPECT_EQ(Error.rfind(SPolygonTriangulationFailed, 0), 0u) << Error;
+        }
+        const std::vector<std::string> Seen = Digits();
+        ASSERT_EQ(Seen.size(), Case.Retries);
+        for (std::size_t i = 0; i < Seen.size(); ++i)
+            EXPECT_EQ(Seen[i],
+                      "digits " + std::to_string(Case.Necessary + 1 + static_cast<int>(i)));
+        EXPECT_EQ(Script.Made, 1);
+        EXPECT_EQ(Script.Alive, 0);
+    }
+    // Every retry starts afresh: cleared and both regions added again.
+    Script = {};
+    Script.LoopFailures = 1;
+    Run(oopAnd);
+    EXPECT_EQ(
+        LogFrom("digits -19"),
+        (std::vector<std::string>{"digits -19", "clear", "add", "kind 0 boundary", "add",
+                                  "kind 1 boundary", "progress off", "build", "border visible"}));
+}
+
+TEST_F(PolygonOperationsTest, OtherFailuresRaiseAtOnce)
+{
+    struct TCase {
+        const char* Name;
+        std::string Failure;
+        bool Incomplete;
+        std::string Message;
+    } Cases[] = {
+        {"an error of the build", "Полигон не задан", false,
+         std::string(SPolygonTriangulationFailed) + ": Полигон не задан"},
+        {"a build that does not complete", "", true, SPolygonTriangulationFailed},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Script = {};
+        Script.Failure = Case.Failure;
+        Script.Incomplete = Case.Incomplete;
+        bool Raised = false;
+        try {
+            Run(oopDif);
+        } catch (const EShapeError& E) {
+            Raised = true;
+            EXPECT_EQ(E.Message(), Case.Message);
+        }
+        EXPECT_TRUE(Raised);
+        EXPECT_TRUE(Digits().empty());
+        EXPECT_EQ(Script.Alive, 0);
+    }
+}
+
+TEST_F(PolygonOperationsTest, MissingOperandsGoToTheOverlayEngine)
+{
+    for (TOverlayOperation Operation : {oopAnd, oopOr, oopDif}) {
+        SCOPED_TRACE(static_cast<int>(Operation));
+        for (bool SelfMissing : {true, false}) {
+            auto Result = TriangulatedPolygonOverlay(SelfMissing ? nullptr : A.get(),
+                                                     SelfMissing ? A.get() : nullptr, Operation,
+                                                     -20, -4, FactoryOf(Script));
+            auto Expected = PolygonOverlay(SelfMissing ? nullptr : A.get(),
+                                           SelfMissing ? A.get() : nullptr, Operation);
+            ASSERT_EQ(Result != nullptr, Expected != nullptr);
+            if (Result) {
+                EXPECT_EQ(XY(Result->GetAllPoints()), XY(Expected->GetAllPoints()));
+            }
+        }
+    }
+    EXPECT_EQ(Script.Made, 0);
+}
+
+TEST_F(PolygonOperationsTest, RegisteredFactoryServesTheMembers)
+{
+    // None registered: the overlay engine answers.
+    RegisterOverlayTriangulation({});
+    auto Overlap = A->PolygonAnd(B.get(), -20, -4);
+    ASSERT_TRUE(Overlap);
+    EXPECT_EQ(Overlap->PartNumber(), 1);
+    EXPECT_EQ(Script.Made, 0);
+
+    RegisterOverlayTriangulation(FactoryOf(Script));
+    A->PolygonAnd(B.get(), -20, -4);
+    A->PolygonOr(B.get(), -20, -4);
+    A->PolygonDif(B.get(), -20, -4);
+    EXPECT_EQ(Script.Made, 3);
+    // The symmetric difference and the fragments stay with the engine.
+    EXPECT_EQ(A->PolygonXor(B.get())->PartNumber(), 2);
+    EXPECT_EQ(A->PolygonFragment(B.get())->PartNumber(), 3);
+    EXPECT_EQ(Script.Made, 3);
+
+    // A polygon's winding buffer is united with it through the triangulation;
+    // without a buffer the union with nothing is the engine's copy.
+    Script.Log.clear();
+    Script.Outline = TShapeMultipart::CreateNew<TShapePolygon>(Square(0, 0, 1, 1));
+    auto United = A->MakeWindingBuffer(0.5, 8);
+    EXPECT_EQ(Script.Made, 4);
+    ASSERT_EQ(Script.Added.size(), 2u);
+    EXPECT_EQ(Script.Added[0], A.get());
+    EXPECT_EQ(XY(Script.AddedPoints[1]),
+              XY(CreateContoursBuffer(A->GetAllPoints(), true, 8, 0.5)->GetAllPoints()));
+    auto Copy = A->MakeWindingBuffer(0, 8);
+    EXPECT_EQ(XY(Copy->GetAllPoints()), XY(A->GetAllPoints()));
+    EXPECT_EQ(Script.Made, 4);
+    RegisterOverlayTriangulation({});
+}
+
+} // namespace
+} // namespace ovl::test

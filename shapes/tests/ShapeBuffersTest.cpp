@@ -1,0 +1,282 @@
+#include "shapes/ShapeBuffers.h"
+
+#include "shapes/PolygonOperations.h"
+#include "shapes/PolygonOverlay.h"
+#include "shapes/ShapeMultipart.h"
+#include "shapes/ShapePoint.h"
+#include "shapes/tests/GeosOracle.h"
+#include "shapes/tests/ShapeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace ovl::test {
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+double Distance(const TModelPoint& A, const TModelPoint& B)
+{
+    return std::hypot(A.X - B.X, A.Y - B.Y);
+}
+
+bool Finite(const TModelPointDynArray& Ring)
+{
+    for (const TModelPoint& P : Ring)
+        if (!std::isfinite(P.X) || !std::isfinite(P.Y))
+            return false;
+    return true;
+}
+
+TEST(ShapeBuffers, PointBufferVertices)
+{
+    const TModelPoint C{10, 20};
+    struct TCase {
+        const char* Name;
+        int SegmentCount;
+        TBufferApproximationMode Mode;
+        double D;
+        int Points;
+        double Radius;
+    } Cases[] = {
+        {"two segments make a triangle", 2, bamInternal, 1, 3, 1},
+        {"a thousand are cut to 256", 1000, bamInternal, 1, 256, 1},
+        {"external square", 4, bamExternal, 1, 4, std::sqrt(2.0)},
+        {"equal area", 90, bamEqualArea, 2, 90, 2 * std::sqrt(Pi / (90 * std::tan(Pi / 90)))},
+        {"unknown mode is equal area", 6, static_cast<TBufferApproximationMode>(9), 1, 6,
+         std::sqrt(Pi / (6 * std::tan(Pi / 6)))},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Buffer = CreatePointBuffer(C, Case.SegmentCount, Case.Mode, Case.D);
+        ASSERT_TRUE(Buffer);
+        EXPECT_EQ(Buffer->GetShapeType(), stPolygon);
+        ASSERT_EQ(Buffer->PartNumber(), 1);
+        const TModelPointDynArray& Ring = Buffer->GetAllPoints().front();
+        ASSERT_EQ(static_cast<int>(Ring.size()), Case.Points);
+        for (const TModelPoint& P : Ring)
+            EXPECT_NEAR(Distance(P, C), Case.Radius, 1e-12);
+        EXPECT_NEAR(Ring.front().X, C.X, 1e-12);
+        EXPECT_GT(Ring.front().Y, C.Y);
+        EXPECT_LT(SignedArea(Ring), 0);
+    }
+    EXPECT_FALSE(CreatePointBuffer(C, 8, bamInternal, 0));
+    EXPECT_FALSE(CreatePointBuffer(C, 8, bamInternal, -1));
+}
+
+TEST(ShapeBuffers, PointMakeBufferIsThePointBuffer)
+{
+    auto Point = TShapePoint::CreateNew({3, 4});
+    auto Buffer = Point->MakeBuffer(2, 12, bamExternal);
+    EXPECT_EQ(XY(Buffer->GetAllPoints()),
+              XY(CreatePointBuffer({3, 4}, 12, bamExternal, 2)->GetAllPoints()));
+    EXPECT_FALSE(Point->MakeBuffer(0, 12, bamExternal));
+}
+
+TEST(ShapeBuffers, SegmentOutline)
+{
+    auto Buffer = CreatePolylineBuffer({{0, 0}, {10, 0}}, false, 8, 1);
+    ASSERT_TRUE(Buffer);
+    const TModelPointDynArray& Ring = Buffer->GetAllPoints().front();
+    ASSERT_EQ(Ring.size(), 10u);
+    const double H = std::sqrt(0.5);
+    const TModelPointDynArray Expected{{0, -1}, {-H, -H},    {-1, 0}, {-H, H},      {0, 1},
+                                       {10, 1}, {10 + H, H}, {11, 0}, {10 + H, -H}, {10, -1}};
+    for (std::size_t i = 0; i < Ring.size(); ++i) {
+        EXPECT_NEAR(Ring[i].X, Expected[i].X, 1e-12) << i;
+        EXPECT_NEAR(Ring[i].Y, Expected[i].Y, 1e-12) << i;
+    }
+    EXPECT_LT(SignedArea(Ring), 0);
+}
+
+TEST(ShapeBuffers, SequenceOutlineCounts)
+{
+    struct TCase {
+        const char* Name;
+        TModelPointDynArray Points;
+        bool Closed;
+        int SegmentCount;
+        int Count;
+    } Cases[] = {
+        // Caps of 5 each, the outer join F + 2 = 6, the inner corner 2.
+        {"right angle to the right", {{0, 0}, {10, 0}, {10, -10}}, false, 8, 18},
+        {"right angle to the left", {{0, 0}, {10, 0}, {10, 10}}, false, 8, 18},
+        {"nearly straight", {{0, 0}, {10, 0}, {20, 1e-9}}, false, 8, 12},
+        {"repeats and near points dropped",
+         {{0, 0}, {0, 0}, {1e-4, 0}, {10, 0}, {10, 1e-4}},
+         false,
+         8,
+         10},
+        {"one point", {{5, 5}}, false, 8, 8},
+        {"all within the near distance", {{5, 5}, {5, 5.0001}}, false, 8, 8},
+        // Below three segments the count is three: caps of two points.
+        {"one segment count", {{0, 0}, {10, 0}}, false, 1, 4},
+        {"two segment count", {{0, 0}, {10, 0}}, false, 2, 4},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Buffer = CreatePolylineBuffer(Case.Points, Case.Closed, Case.SegmentCount, 1);
+        ASSERT_TRUE(Buffer);
+        const TModelPointDynArray& Ring = Buffer->GetAllPoints().front();
+        EXPECT_EQ(static_cast<int>(Ring.size()), Case.Count);
+        EXPECT_TRUE(Finite(Ring));
+        EXPECT_LT(SignedArea(Ring), 0);
+    }
+    EXPECT_FALSE(CreatePolylineBuffer({}, false, 8, 1));
+    EXPECT_FALSE(CreatePolylineBuffer({{0, 0}, {1, 0}}, false, 8, 0));
+}
+
+TEST(ShapeBuffers, ReversingPathGetsARoundCap)
+{
+    auto Buffer = CreatePolylineBuffer({{0, 0}, {10, 0}, {0, 0}}, false, 8, 1);
+    const TModelPointDynArray& Ring = Buffer->GetAllPoints().front();
+    ASSERT_TRUE(Finite(Ring));
+    // Every point stays within the distance of the path and the far end is
+    // rounded: points go round in front of it.
+    double Front = 0;
+    for (const TModelPoint& P : Ring) {
+        EXPECT_LE(std::abs(P.Y), 1 + 1e-12);
+        EXPECT_LE(P.X, 11 + 1e-12);
+        EXPECT_GE(P.X, -1 - 1e-12);
+        Front = std::max(Front, P.X);
+    }
+    EXPECT_GT(Front, 10 + std::cos(Pi / 9));
+}
+
+TEST(ShapeBuffers, ContoursBuffer)
+{
+    const TModelPointDynArray A{{0, 0}, {10, 0}};
+    const TModelPointDynArray B{{0, 20}, {10, 20}, {10, 30}};
+    auto One = CreateContoursBuffer({A}, false, 8, 1);
+    EXPECT_EQ(XY(One->GetAllPoints()), XY(CreatePolylineBuffer(A, false, 8, 1)->GetAllPoints()));
+    // An empty contour has no buffer; the others keep theirs.
+    auto Two = CreateContoursBuffer({A, {}, B}, false, 8, 1);
+    ASSERT_EQ(Two->PartNumber(), 2);
+    EXPECT_EQ(XY(Two->GetAllPoints()[1]),
+              XY(CreatePolylineBuffer(B, false, 8, 1)->GetAllPoints()[0]));
+    EXPECT_EQ(Two->GetShapeType(), stPolygon);
+    EXPECT_FALSE(CreateContoursBuffer({}, false, 8, 1));
+    EXPECT_FALSE(CreateContoursBuffer({{}, {}}, false, 8, 1));
+    EXPECT_FALSE(CreateContoursBuffer({A}, false, 8, 0));
+    EXPECT_EQ(XY(MakePartsBuffer({A, B}, true, 8, 1)->GetAllPoints()),
+              XY(CreateContoursBuffer({A, B}, true, 8, 1)->GetAllPoints()));
+}
+
+// -- Against GEOS ------------------------------------------------------------------
+
+/// What an arc of SegmentCount vertices a full circle loses against the
+/// circle of radius D, per full turn.
+double ChordLoss(double D, int SegmentCount)
+{
+    return Pi * D * D - 0.5 * SegmentCount * D * D * std::sin(2 * Pi / SegmentCount);
+}
+
+TEST(ShapeBuffersGeos, WanderingPathsAgree)
+{
+    TGeos Geos;
+    std::mt19937 Random(4104);
+    std::uniform_real_distribution<double> Turn(-Pi / 2, Pi / 2), Step(6, 15);
+    for (int Case = 0; Case < 30; ++Case) {
+        SCOPED_TRACE(Case);
+        const int SegmentCount = 8 * (1 + Case % 4);
+        // Headings kept within +-60 degrees of east: the outline never meets
+        // itself but at the inner corners.
+        TModelPointDynArray Path{{0, 0}};
+        double Heading = 0, TotalTurn = 0;
+        for (int i = 0; i < 8; ++i) {
+            const double Next = std::clamp(Heading + Turn(Random), -Pi / 3, Pi / 3);
+            TotalTurn += std::abs(Next - Heading);
+            Heading = Next;
+            const double L = Step(Random);
+            Path.push_back(
+                {Path.back().X + L * std::cos(Heading), Path.back().Y + L * std::sin(Heading)});
+        }
+        auto Buffer = CreatePolylineBuffer(Path, false, SegmentCount, 1);
+        const TModelPointDynArray& Ring = Buffer->GetAllPoints().front();
+        auto Ours = Geos.Ring(Ring);
+        ASSERT_TRUE(GEOSisValid_r(Geos.Context(), Ours.get()));
+        const unsigned n = static_cast<unsigned>(Path.size());
+        GEOSCoordSequence* Sequence = GEOSCoordSeq_create_r(Geos.Context(), n, 2);
+        for (unsigned i = 0; i < n; ++i)
+            GEOSCoordSeq_setXY_r(Geos.Context(), Sequence, i, Path[i].X, Path[i].Y);
+        auto Line = Geos.Own(GEOSGeom_createLineString_r(Geos.Context(), Sequence));
+        auto Peer = Geos.Own(GEOSBuffer_r(Geos.Context(), Line.get(), 1, SegmentCount / 4));
+        const double Tolerance = ChordLoss(1, SegmentCount) * (1 + TotalTurn / (2 * Pi));
+        EXPECT_NEAR(-SignedArea(Ring), Geos.Area(Peer.get()), Tolerance);
+        EXPECT_NEAR(Geos.Area(Ours.get()), -SignedArea(Ring), 1e-9);
+    }
+}
+
+TEST(ShapeBuffersGeos, WindingBufferOfAPolygon)
+{
+    TGeos Geos;
+    const TModelPointDynMatrix Parts{{{0, 0}, {0, 10}, {10, 10}, {10, 0}}};
+    auto Square = TShapeMultipart::CreateNew<TShapePolygon>(Parts);
+    for (int SegmentCount : {8, 16, 32}) {
+        SCOPED_TRACE(SegmentCount);
+        auto Buffer = Square->MakeWindingBuffer(1, SegmentCount);
+        ASSERT_TRUE(Buffer);
+        auto Peer =
+            Geos.Own(GEOSBuffer_r(Geos.Context(), Geos.Parts(Parts).get(), 1, SegmentCount / 4));
+        EXPECT_NEAR(ClockwiseArea(Buffer->GetAllPoints()), Geos.Area(Peer.get()),
+                    ChordLoss(1, SegmentCount) * 2);
+    }
+    // An inlet narrower than twice the distance: the outlines of its two
+    // sides overlap there and the whole inlet is buffer.
+    const TModelPointDynMatrix U{
+        {{0, 0}, {0, 10}, {4, 10}, {4, 2}, {5, 2}, {5, 10}, {9, 10}, {9, 0}}};
+    auto Inlet = TShapeMultipart::CreateNew<TShapePolygon>(U);
+    auto Filled = Inlet->MakeWindingBuffer(1, 32);
+    auto Peer = Geos.Own(GEOSBuffer_r(Geos.Context(), Geos.Parts(U).get(), 1, 8));
+    EXPECT_NEAR(ClockwiseArea(Filled->GetAllPoints()), Geos.Area(Peer.get()), ChordLoss(1, 32) * 2);
+    EXPECT_EQ(Filled->PartNumber(), 1);
+
+    // No buffer: a polygon unites with nothing into its own copy, a
+    // polyline has none.
+    auto Copy = Square->MakeWindingBuffer(0, 8);
+    ASSERT_TRUE(Copy);
+    EXPECT_EQ(XY(Copy->GetAllPoints()), XY(Parts));
+    auto Line = TShapeMultipart::CreateNew<TShapePolyline>(Parts.front());
+    EXPECT_FALSE(Line->MakeWindingBuffer(0, 8));
+    auto LineBuffer = Line->MakeWindingBuffer(1, 8);
+    EXPECT_EQ(XY(LineBuffer->GetAllPoints()),
+              XY(CreatePolylineBuffer(Parts.front(), false, 8, 1)->GetAllPoints()));
+}
+
+TEST(WindingPolygon, FillsWhereTheRingsWindAtAll)
+{
+    TGeos Geos;
+    const TModelPointDynArray A{{0, 0}, {0, 2}, {2, 2}, {2, 0}};
+    const TModelPointDynArray B{{1, 1}, {1, 3}, {3, 3}, {3, 1}};
+    TModelPointDynArray BReversed(B.rbegin(), B.rend());
+    // A ring that runs round twice, and a figure eight whose loops turn
+    // opposite ways.
+    TModelPointDynArray Twice = A;
+    Twice.insert(Twice.end(), A.begin(), A.end());
+    const TModelPointDynArray Eight{{0, 0}, {0, 2}, {2, 0}, {2, 2}};
+    struct TCase {
+        const char* Name;
+        TModelPointDynMatrix Rings;
+        double Area;
+        int Parts;
+    } Cases[] = {
+        {"same turn: union", {A, B}, 7, 1},
+        {"opposite turns cancel in the overlap", {A, BReversed}, 6, 2},
+        {"twice round", {Twice}, 4, 1},
+        {"figure eight", {Eight}, 2, 2},
+        {"nothing", {}, 0, 0},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto Result = WindingPolygon(*TShapeMultipart::CreateNew<TShapePolygon>(Case.Rings));
+        EXPECT_EQ(Result->GetShapeType(), stPolygon);
+        EXPECT_EQ(Result->PartNumber(), Case.Parts);
+        EXPECT_NEAR(ClockwiseArea(Result->GetAllPoints()), Case.Area, 1e-9);
+    }
+}
+
+} // namespace
+} // namespace ovl::test
