@@ -270,7 +270,9 @@ TEST_F(TrnElementsTest, NewerStreamVersionsAreRefusedByName)
     TTrnBreak& L = AddLine({{0, 0, 0}, {1, 1, 1}});
     const std::pair<TTrnFigure*, const char*> Cases[] = {{&S, "исходная точка"},
                                                          {&L, "структурная линия"}};
-    for (const auto& [Element, Name] : Cases) {
+    for (const auto& Case : Cases) {
+        TTrnFigure* Element = Case.first;
+        const char* Name = Case.second;
         TBytes Bytes = StreamOf(*Element);
         const TBytes Before = Bytes;
         Bytes[0] = 2;
