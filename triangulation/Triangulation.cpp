@@ -50,22 +50,28 @@ void TTriangulation::Clear()
     FProfileCache->Clear();
     if (FDataLoaded) {
         Reset();
-        BeginUpdate(&STrnClear);
-        try {
-            FSources->Clear();
-            FBreaks->Clear();
-            FAreas->Clear();
-            FFlips->Clear();
-            FModifiers->Clear();
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        ClearInput(&STrnClear);
     } else {
         FDataLoaded = true;
     }
     Invalidate();
+}
+
+void TTriangulation::ClearInput(const TUndoCaption& Caption)
+{
+    BeginUpdate(Caption);
+    try {
+        for (TTrnFigureList* Set : {static_cast<TTrnFigureList*>(FSources.get()),
+                                    static_cast<TTrnFigureList*>(FBreaks.get()),
+                                    static_cast<TTrnFigureList*>(FAreas.get()),
+                                    static_cast<TTrnFigureList*>(FFlips.get()),
+                                    static_cast<TTrnFigureList*>(FModifiers.get())})
+            Set->Clear();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
 }
 
 void TTriangulation::Invalidate()
@@ -82,19 +88,12 @@ void TTriangulation::Invalidate()
 void TTriangulation::RemoveSources()
 {
     const bool WasBuilt = Built();
-    BeginUpdate(&STrnRemoveSources);
     try {
-        FSources->Clear();
-        FBreaks->Clear();
-        FAreas->Clear();
-        FFlips->Clear();
-        FModifiers->Clear();
+        ClearInput(&STrnRemoveSources);
     } catch (...) {
         SetBuilt(WasBuilt);
-        EndUpdate();
         throw;
     }
-    EndUpdate();
     SetBuilt(WasBuilt);
 }
 

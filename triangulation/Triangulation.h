@@ -144,6 +144,9 @@ public:
     std::int32_t FDeletingCount = 0;
 
 private:
+    /// Empties the five input sets in one undo step named Caption.
+    void ClearInput(const TUndoCaption& Caption);
+
     std::unique_ptr<TTrnSourceSet> FSources;
     std::unique_ptr<TTrnBreakSet> FBreaks;
     std::unique_ptr<TTrnAreaSet> FAreas;

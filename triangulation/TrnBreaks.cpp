@@ -5,7 +5,6 @@
 #include "geometry/Distances.h"
 #include "geometry/PointMath.h"
 #include "platform/io/Stream.h"
-#include "platform/rtl/Rounding.h"
 #include "shapes/ShapeFigure.h"
 #include "shapes/ShapeMultipart.h"
 #include "triangulation/TrnExceptions.h"
@@ -47,10 +46,10 @@ void StoreValue(std::uint8_t* P, TTriangulationFormat Format, double Value)
 {
     switch (Format) {
     case tfInteger:
-        Store(P, static_cast<std::int32_t>(Round(Value)));
+        Store(P, TrnStoredValue<std::int32_t>(Value));
         break;
     case tfSingle:
-        Store(P, static_cast<float>(Value));
+        Store(P, TrnStoredValue<float>(Value));
         break;
     default:
         Store(P, Value);

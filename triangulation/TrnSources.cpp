@@ -22,12 +22,6 @@ template <class T> TFigureClassInfo::TConstructor MakeConstructor()
     };
 }
 
-std::int32_t RoundToInt32(double Value)
-{
-    CheckTrnValueStorable(Value, tfInteger);
-    return static_cast<std::int32_t>(Round(Value));
-}
-
 } // namespace
 
 bool TrnValueStorable(double Value, TTriangulationFormat Format)
@@ -47,6 +41,21 @@ void CheckTrnValueStorable(double Value, TTriangulationFormat Format)
 {
     if (!TrnValueStorable(Value, Format))
         throw ETrnCoordinateRange();
+}
+
+template <> std::int32_t TrnStoredValue<std::int32_t>(double Value)
+{
+    return static_cast<std::int32_t>(Round(Value));
+}
+
+template <> float TrnStoredValue<float>(double Value)
+{
+    return static_cast<float>(Value);
+}
+
+template <> double TrnStoredValue<double>(double Value)
+{
+    return Value;
 }
 
 // -- Classes ------------------------------------------------------------------------------
@@ -76,31 +85,6 @@ const TFigureClassInfo& TTrnDblSource::StaticClass()
     static const TFigureClassInfo Info("TTrnDblSource", &TTrnSource::StaticClass(),
                                        MakeConstructor<TTrnDblSource>());
     return Info;
-}
-
-void TTrnIntSource::DoSetX(double Value)
-{
-    FX = RoundToInt32(Value);
-}
-
-void TTrnIntSource::DoSetY(double Value)
-{
-    FY = RoundToInt32(Value);
-}
-
-void TTrnIntSource::DoSetZ(double Value)
-{
-    FZ = RoundToInt32(Value);
-}
-
-void TTrnIntSource::CheckStorable(double Value) const
-{
-    CheckTrnValueStorable(Value, tfInteger);
-}
-
-void TTrnSglSource::CheckStorable(double Value) const
-{
-    CheckTrnValueStorable(Value, tfSingle);
 }
 
 // -- Edits ----------------------------------------------------------------------------------

@@ -23,6 +23,12 @@ inline constexpr TResStringRec SSourceChangePosition{"Изменение коо�
 inline constexpr TResStringRec SSourceChangeId{"Изменение идентификатора исходной точки"};
 inline constexpr TResStringRec SSourceChangeWithoutZ{"Изменение признака точки без высоты"};
 
+/// Whether Value fits the storage of Format (finite and in range for the
+/// integer and single formats).
+bool TrnValueStorable(double Value, TTriangulationFormat Format);
+/// Raises ETrnCoordinateRange unless TrnValueStorable.
+void CheckTrnValueStorable(double Value, TTriangulationFormat Format);
+
 /// A source point. Coordinates are model units; a value that the storage
 /// cannot hold raises ETrnCoordinateRange and stores nothing.
 class TTrnSource : public TTrnFigure {
@@ -100,73 +106,54 @@ private:
     template <class TChange> void Change(const TUndoCaption& Caption, TChange&& Body);
 };
 
-/// A source with 32-bit integer coordinates; values are rounded half to even.
-class TTrnIntSource : public TTrnSource {
+/// Value as the storage type T keeps it: rounded half to even for
+/// integers, narrowed for singles (checked by CheckTrnValueStorable first).
+template <class T> T TrnStoredValue(double Value);
+template <> std::int32_t TrnStoredValue<std::int32_t>(double Value);
+template <> float TrnStoredValue<float>(double Value);
+template <> double TrnStoredValue<double>(double Value);
+
+/// The three coordinates of a source in storage type T of Format.
+template <class T, TTriangulationFormat Format> class TTrnSourceOf : public TTrnSource {
 public:
     using TTrnSource::TTrnSource;
-    static const TFigureClassInfo& StaticClass();
-    TFigureClass ClassType() const override { return &StaticClass(); }
     double GetX() const override { return FX; }
     double GetY() const override { return FY; }
     double GetZ() const override { return FZ; }
 
-    std::int32_t FX = 0;
-    std::int32_t FY = 0;
-    std::int32_t FZ = 0;
+    T FX = 0;
+    T FY = 0;
+    T FZ = 0;
 
 protected:
-    void DoSetX(double Value) override;
-    void DoSetY(double Value) override;
-    void DoSetZ(double Value) override;
-    void CheckStorable(double Value) const override;
+    void DoSetX(double Value) override { FX = TrnStoredValue<T>(Value); }
+    void DoSetY(double Value) override { FY = TrnStoredValue<T>(Value); }
+    void DoSetZ(double Value) override { FZ = TrnStoredValue<T>(Value); }
+    void CheckStorable(double Value) const override { CheckTrnValueStorable(Value, Format); }
+};
+
+/// A source with 32-bit integer coordinates.
+class TTrnIntSource : public TTrnSourceOf<std::int32_t, tfInteger> {
+public:
+    using TTrnSourceOf::TTrnSourceOf;
+    static const TFigureClassInfo& StaticClass();
+    TFigureClass ClassType() const override { return &StaticClass(); }
 };
 
 /// A source with single-precision coordinates.
-class TTrnSglSource : public TTrnSource {
+class TTrnSglSource : public TTrnSourceOf<float, tfSingle> {
 public:
-    using TTrnSource::TTrnSource;
+    using TTrnSourceOf::TTrnSourceOf;
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
-    double GetX() const override { return FX; }
-    double GetY() const override { return FY; }
-    double GetZ() const override { return FZ; }
-
-    float FX = 0;
-    float FY = 0;
-    float FZ = 0;
-
-protected:
-    void DoSetX(double Value) override { FX = static_cast<float>(Value); }
-    void DoSetY(double Value) override { FY = static_cast<float>(Value); }
-    void DoSetZ(double Value) override { FZ = static_cast<float>(Value); }
-    void CheckStorable(double Value) const override;
 };
 
 /// A source with double-precision coordinates.
-class TTrnDblSource : public TTrnSource {
+class TTrnDblSource : public TTrnSourceOf<double, tfDouble> {
 public:
-    using TTrnSource::TTrnSource;
+    using TTrnSourceOf::TTrnSourceOf;
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
-    double GetX() const override { return FX; }
-    double GetY() const override { return FY; }
-    double GetZ() const override { return FZ; }
-
-    double FX = 0;
-    double FY = 0;
-    double FZ = 0;
-
-protected:
-    void DoSetX(double Value) override { FX = Value; }
-    void DoSetY(double Value) override { FY = Value; }
-    void DoSetZ(double Value) override { FZ = Value; }
-    void CheckStorable(double) const override {}
 };
-
-/// Whether Value fits the storage of Format (finite and in range for the
-/// integer and single formats).
-bool TrnValueStorable(double Value, TTriangulationFormat Format);
-/// Raises ETrnCoordinateRange unless TrnValueStorable.
-void CheckTrnValueStorable(double Value, TTriangulationFormat Format);
 
 } // namespace ovl
