@@ -14,6 +14,8 @@
 
 namespace ovl {
 
+class TFigurePack;
+
 /// Messages of the multipart shapes.
 inline constexpr const char* SShapeBadPartIndex = "Недопустимый номер контура";
 inline constexpr const char* SShapeNegativePointNumber = "Отрицательное число точек недопустимо";
@@ -378,6 +380,123 @@ private:
     TPolyType FPolyType = ptPolyline;
     double FZmin = 0, FZmax = 0, FMmin = 0, FMmax = 0;
 
+    // Geometric editing
+public:
+    // Each command that changes the figure is one update with its own undo
+    // caption, preceded by the read-only check; a CheckOnly run only tells
+    // whether the command would change something. New figures belong to the
+    // caller.
+
+    /// A list of multiparts that owns them.
+    using TMultipartList = std::vector<std::unique_ptr<TShapeMultipart>>;
+    /// Rebuilds the contours of a polygon or contour figure through a
+    /// geometric net when they cross or overlap, or always with ForceOrder
+    /// ("Упрощение структуры полигона"): outer contours clockwise, holes
+    /// counter-clockwise; RemoveExcessPoints drops nodes lying on a straight
+    /// run. True when rebuilt. A polyline stays unchanged (false).
+    bool PolygonSimplify(bool ForceOrder, bool RemoveExcessPoints);
+    /// Parts receives new polygons of one outer contour each with the holes
+    /// inside it; a figure of one part gives its clone. Measures and heights
+    /// are kept where the class carries them.
+    void PolygonBreak(TMultipartList& Parts);
+    /// Straightens the corners of every part to right angles along
+    /// AlignDirecton (radians) ("Выпрямление углов полигона"); raises
+    /// Exception, changing nothing, when a part's corners are too far from
+    /// right angles.
+    void PolygonRectifyAlong(double AlignDirecton);
+    /// PolygonRectifyAlong(AverageAngle).
+    void PolygonRectify();
+    /// The largest fillet radius at a vertex with two neighbours (any vertex
+    /// of a closed part of three points or more, an inner one of a
+    /// polyline); 0 otherwise, for a straight vertex and for a bad index or
+    /// a side of length 0.
+    double GetMaxFilletRadius(int PartIndex, int PointIndex) const;
+    /// Replaces the vertex by an arc of FilletPointNumber points (at least
+    /// 2) of radius min(Radius, GetMaxFilletRadius) tangent to both sides
+    /// ("Скругление угла фигуры"); the arc points take the vertex's measure
+    /// and height. False when the radius is not positive or the arc fails.
+    bool MakeFillet(int PartIndex, int PointIndex, int FilletPointNumber, double Radius);
+    /// Inserts trunc(length / MaxRibLength) evenly spaced points on every
+    /// segment longer than MaxRibLength ("Вставка промежуточных точек"),
+    /// values interpolated. With MaxRibLength <= 0 it is the length (the
+    /// perimeter when closed) divided by MaxPointNumber; a figure of more
+    /// than MaxPointNumber (> 0) points is left alone, and a MaxRibLength
+    /// too short for MaxPointNumber grows to length / (MaxPointNumber + 1).
+    /// True when points were inserted.
+    bool Intermediate(double MaxRibLength, int MaxPointNumber);
+    /// Removes points lying within Precision of the line through their kept
+    /// neighbours, then, when there was none, DeleteClosePoints ("Удаление
+    /// лишних точек"); parts keep at least 2 points (3 for closed parts).
+    bool DeleteExcessPoints(double Precision, bool CheckOnly);
+    /// Removes points within Precision of the next kept point ("Удаление
+    /// близких точек"), with the same minimum counts.
+    bool DeleteClosePoints(double Precision, bool CheckOnly);
+    /// Appends a default part Distance beyond the upper right corner of the
+    /// bounds ("Добавление нового контура по умолчанию"): two points for a
+    /// polyline, a square of side Distance otherwise.
+    void Bifurcate(double Distance);
+    /// Whether SplitPolyline would split this polyline at Point: its nearest
+    /// place within Delta, other than the very first or very last point.
+    bool CanSplitPolyline(const TModelPoint& Point, double Delta) const;
+    /// Two new figures of this class: the parts before and after the nearest
+    /// place to Point (within Delta), with their values; the place's values
+    /// are interpolated. False (both nullptr) when it cannot split. The
+    /// figure itself is unchanged.
+    bool SplitPolyline(const TModelPoint& Point, double Delta,
+                       std::unique_ptr<TShapeMultipart>& NewLine1,
+                       std::unique_ptr<TShapeMultipart>& NewLine2);
+    /// The split in which this figure keeps the first half ("Расщепление
+    /// полилинии") and NewLine receives the second.
+    bool SplitPolyline(const TModelPoint& Point, double Delta,
+                       std::unique_ptr<TShapeMultipart>& NewLine);
+    /// Joins parts of this polyline whose ends lie within MaxDistance
+    /// ("Объединение контуров полилинии"); EShapeError for other poly types;
+    /// false for a negative MaxDistance. True when parts were (or would be)
+    /// joined.
+    bool UnitePolylineContoursByEnds(double MaxDistance, bool CheckOnly);
+    /// Whether an end of this polyline and one of Figure (may be nullptr)
+    /// lie within MaxDistance; unless CheckOnly, takes Figure's parts in and
+    /// joins them in one update.
+    bool UnitePolylinesByEnds(TShapeMultipart* Figure, double MaxDistance, bool CheckOnly);
+    /// NewLines (nothing when nullptr) receives RightLineNumber copies at
+    /// Step, 2 Step, ... to the right of the travel direction, then
+    /// LeftLineNumber to the left; corners keep the full distance (mitred,
+    /// limited at very sharp corners).
+    void MakeParallelPolylines(double Step, int RightLineNumber, int LeftLineNumber,
+                               TMultipartList* NewLines) const;
+    /// Cuts part PartIndex at Length along it (the end's values
+    /// interpolated; exactly at a vertex the part ends there); a Length of 0
+    /// or less empties the part, one not shorter than the part changes
+    /// nothing.
+    void ShortenPart(int PartIndex, double Length);
+    /// Cuts a gap of CarveGap into part PartIndex centred on the foot of
+    /// CutPoint on segment PointIndex (0 .. count - 2, else
+    /// SShapeBadPointIndex): the part splits in two, keeps one side, or
+    /// goes when the gap covers it.
+    void PolylineCarve(int PartIndex, int PointIndex, const TModelPoint& CutPoint, double CarveGap);
+    /// Appends the parts of A (may be nullptr).
+    void CombineFrom(TShapeMultipart* A);
+    /// The pack form with A and B; nullptr ones are left out.
+    void CombineFrom(TShapeMultipart* A, TShapeMultipart* B, bool ClearExistingParts);
+    /// The parts become (none with ClearExistingParts, else the current
+    /// ones) followed by those of every figure in pack order, with measures
+    /// and heights where both sides carry them ("Создание фигуры из других").
+    /// A nullptr item or one not a multipart raises EShapeError before
+    /// anything changes.
+    void CombineFrom(const TFigurePack& Figures, bool ClearExistingParts);
+    /// The list form (nothing for nullptr), in list order.
+    void CombineFrom(const std::vector<TFigure*>* Figures, bool ClearExistingParts);
+    /// Appends the parts of A, values 0.
+    void CombineFrom(const TModelPointDynMatrix& A);
+    /// The parts become (none with ClearExistingParts, else the current
+    /// ones) followed by A's and B's, values 0 for the new parts.
+    void CombineFrom(const TModelPointDynMatrix& A, const TModelPointDynMatrix& B,
+                     bool ClearExistingParts);
+    /// NewFigures is emptied and receives one new figure of this class and
+    /// poly type per part, reporting to NewOwner (may be nullptr), with the
+    /// part's values. A nullptr list raises EShapeError.
+    void UncombineTo(TMultipartList* NewFigures, IFigureEvents* NewOwner) const;
+
     // Handles, measures and queries
 public:
     // -- Edit handles ------------------------------------------------------------------
@@ -605,6 +724,30 @@ public:
                              double* Z = nullptr) const;
     bool SnapPointToPolygon(TModelPoint& P, double Delta, double* M = nullptr,
                             double* Z = nullptr) const;
+
+    // -- Containment and intersection with other shapes -------------------------------------
+
+    /// Whether Point lies inside Figure (may be nullptr): inside the rings of
+    /// a closed multipart (the border may go either way), within Precision
+    /// of an open one or of a figure of another kind.
+    static bool IsPointInside(TShapeFigure* Figure, const TModelPoint& Point, double Precision);
+    /// Whether this figure (with points) lies inside Figure (may be nullptr,
+    /// with points). In an open multipart: every vertex within Precision of
+    /// it and each of its vertices but the last of a part within Precision
+    /// of this figure. In a closed one: the first vertex inside, no crossing
+    /// of the two borders and, for a closed figure, no closing segment
+    /// crossing it. In another kind: every vertex within Precision of it.
+    bool IsInsideFigure(TShapeFigure* Figure, double Precision);
+    /// Whether this figure meets Figure (may be nullptr): a point or
+    /// multipoint inside this figure, or a multipart whose border crosses
+    /// this figure's (one polygon wholly inside another does not count).
+    /// False for other kinds.
+    bool IsIntersectedWithFigure(TShapeFigure* Figure, double Precision);
+    using TShapeFigure::IsIntersectedWith;
+    /// Whether the segment crosses a segment of the figure (the closing
+    /// segments of a closed figure included); Precision is not used.
+    bool IsIntersectedWith(const TModelPoint& Segment1, const TModelPoint& Segment2,
+                           double Precision);
 
 private:
     /// The vertex flags the handles select, one row per part.

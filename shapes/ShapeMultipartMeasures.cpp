@@ -82,9 +82,19 @@ std::vector<int> NestingSigns(const TModelPointDynMatrix& Rings)
     return Signs;
 }
 
-/// The area of the even-odd region of rings that do not cross.
+/// The area inside the rings by the even-odd rule. Rings that meet are
+/// rebuilt first (crossings and overlaps resolved, outer rings clockwise and
+/// holes the other way, so that their signed areas add up); rings that do
+/// not are measured as they stand, which keeps their coordinates exact.
 double EvenOddArea(const TModelPointDynMatrix& Rings)
 {
+    if (SelfIntersects(Rings, true, true)) {
+        TShapeMultipart Simple(nullptr);
+        Simple.SetAllPoints(Rings);
+        Simple.SetPolyType(ptPolygon);
+        Simple.PolygonSimplify(true, false);
+        return PartsPolygonSignedArea(Simple.GetAllPoints(), true);
+    }
     const std::vector<int> Signs = NestingSigns(Rings);
     double Area = 0;
     for (std::size_t i = 0; i < Rings.size(); ++i)
@@ -616,6 +626,82 @@ bool TShapeMultipart::SnapPointToPolyline(TModelPoint& P, double Delta, double* 
 bool TShapeMultipart::SnapPointToPolygon(TModelPoint& P, double Delta, double* M, double* Z) const
 {
     return SnapPointTo(P, Delta, M, Z, true);
+}
+
+// -- Containment and intersection with other shapes ------------------------------------------
+
+bool TShapeMultipart::IsPointInside(TShapeFigure* Figure, const TModelPoint& Point,
+                                    double Precision)
+{
+    if (!Figure)
+        return false;
+    if (auto* Multipart = dynamic_cast<TShapeMultipart*>(Figure)) {
+        if (Multipart->IsClosedPart())
+            return Multipart->IsPointInsidePolygon(Point);
+        return Multipart->CustomDistanceTo(Point, mdmPolyline) <= Precision;
+    }
+    return Figure->DistanceTo(Point, 0) <= Precision;
+}
+
+bool TShapeMultipart::IsInsideFigure(TShapeFigure* Figure, double Precision)
+{
+    const auto First = std::find_if(FPoints.begin(), FPoints.end(),
+                                    [](const TModelPointDynArray& Part) { return !Part.empty(); });
+    if (!Figure || First == FPoints.end())
+        return false;
+    const auto EveryVertex = [&](const TModelPointDynMatrix& Parts, bool SkipLast, auto&& Near) {
+        for (const TModelPointDynArray& Part : Parts)
+            for (std::size_t k = 0; k + (SkipLast ? 1 : 0) < Part.size(); ++k)
+                if (!Near(Part[k]))
+                    return false;
+        return true;
+    };
+    auto* Multipart = dynamic_cast<TShapeMultipart*>(Figure);
+    if (!Multipart)
+        // A container of another kind: every vertex near it.
+        return EveryVertex(FPoints, false, [&](const TModelPoint& P) {
+            return Figure->DistanceTo(P, 0) <= Precision;
+        });
+    if (Multipart->PointNumber() == 0)
+        return false;
+    if (!Multipart->IsClosedPart())
+        return EveryVertex(FPoints, false,
+                           [&](const TModelPoint& P) {
+                               return Multipart->CustomDistanceTo(P, mdmPolyline) <= Precision;
+                           }) &&
+               EveryVertex(Multipart->FPoints, true, [&](const TModelPoint& P) {
+                   return CustomDistanceTo(P, mdmDefault, nullptr, nullptr, nullptr, 0) <=
+                          Precision;
+               });
+    if (!Multipart->IsPointInsidePolygon(First->front()) || CrossesMultipart(Multipart))
+        return false;
+    if (!IsClosedPart())
+        return true;
+    // A closing edge may leave the container where no open edge does.
+    if (std::any_of(FPoints.begin(), FPoints.end(), [&](const TModelPointDynArray& Part) {
+            return Part.size() > 1 && Multipart->IsIntersectedWith(Part.back(), Part.front(), 0);
+        }))
+        return false;
+    // Nor is a polygon inside that holds a hole of the container.
+    return std::none_of(Multipart->FPoints.begin(), Multipart->FPoints.end(),
+                        [&](const TModelPointDynArray& Ring) {
+                            return Ring.size() > 2 && IsPointInsidePolygon(Ring.front());
+                        });
+}
+
+bool TShapeMultipart::IsIntersectedWithFigure(TShapeFigure* Figure, double Precision)
+{
+    if (IsPoint(Figure) || IsMultipoint(Figure))
+        return Figure->IsInside(this, Precision);
+    if (auto* Multipart = dynamic_cast<TShapeMultipart*>(Figure))
+        return CrossesMultipart(Multipart);
+    return false;
+}
+
+bool TShapeMultipart::IsIntersectedWith(const TModelPoint& Segment1, const TModelPoint& Segment2,
+                                        double)
+{
+    return SegmentCrossesMatrix(Segment1, Segment2, FPoints, IsClosedPart());
 }
 
 } // namespace ovl

@@ -5,6 +5,7 @@
 #include "platform/rtl/Startup.h"
 #include "shapes/ShapeMultipoint.h"
 #include "shapes/ShapePoint.h"
+#include "shapes/gui/ShapeFigureGui.h"
 #include "shapes/gui/ShapeMultipointGui.h"
 #include "shapes/gui/ShapePointGui.h"
 
@@ -30,6 +31,7 @@ void AddShapesUnit(TStartupList& List)
     List.AddUnit("Shapes", [] {
         for (std::int32_t& Id : MutableShapePropertyIds())
             Id = NewPropertyId();
+        RegisterFigureGui(&TShapeFigure::StaticClass(), &TShapeFigureGui::StaticClass());
         RegisterFigureGui(&TShapePoint::StaticClass(), &TShapePointGui::StaticClass());
         RegisterFigureGui(&TShapeMultipoint::StaticClass(), &TShapeMultipointGui::StaticClass());
     });

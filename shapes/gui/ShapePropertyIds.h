@@ -38,7 +38,7 @@ inline std::int32_t ShapePropertyId(TShapePropertyIdIndex Index)
 
 /// Adds the shapes unit: its initialisation takes the ten ids from
 /// NewPropertyId, in table order, and registers the inspector companions of
-/// the point and multipoint classes.
+/// the shapes, the points and the multipoints.
 void AddShapesUnit(TStartupList& List);
 
 } // namespace ovl

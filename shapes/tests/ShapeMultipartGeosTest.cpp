@@ -76,6 +76,15 @@ public:
     GeosPolygon& operator=(const GeosPolygon&) = delete;
 
     bool Valid() const { return GEOSisValid_r(FContext, FPolygon) == 1; }
+    /// The area of the polygon made valid (its crossings resolved).
+    double MadeValidArea() const
+    {
+        GEOSGeometry* Made = GEOSMakeValid_r(FContext, FPolygon);
+        double a = 0;
+        GEOSArea_r(FContext, Made, &a);
+        GEOSGeom_destroy_r(FContext, Made);
+        return a;
+    }
     double Area() const
     {
         double a = 0;
@@ -132,6 +141,23 @@ TEST_F(ShapeMultipartGeosTest, RandomPolygonsWithHolesAgree)
             Inside += Expected;
         }
         EXPECT_GT(Inside, 0);
+    }
+}
+
+TEST_F(ShapeMultipartGeosTest, AreaOfCrossingContoursIsThatOfTheValidPolygon)
+{
+    std::mt19937 Random(5);
+    std::uniform_real_distribution<double> Coordinate(-100, 100);
+    for (int Case = 0; Case < 40; ++Case) {
+        SCOPED_TRACE(Case);
+        TModelPointDynArray Ring(static_cast<std::size_t>(5 + Case % 20));
+        for (TModelPoint& P : Ring)
+            P = {Coordinate(Random), Coordinate(Random)};
+        const GeosPolygon Peer(Context, {Ring});
+        TShapePolygon Figure(nullptr);
+        Figure.SetAllPoints(Ring);
+        const double Expected = Peer.MadeValidArea();
+        EXPECT_NEAR(Figure.Square(), Expected, 1e-9 * Expected);
     }
 }
 

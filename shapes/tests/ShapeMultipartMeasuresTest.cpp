@@ -1,6 +1,7 @@
 #include "geometry/Polygons.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeMultipart.h"
+#include "shapes/ShapePoint.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,13 @@ TEST(ShapeMultipartMeasures, LengthsPerimetersAndAreasByPolyType)
          72,
          68},
         {"two apart", true, {Square(0, 0, 1, true), Square(5, 5, 2, false)}, 12, 12, 5},
+        {"bow tie",
+         true,
+         {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}},
+         4 + 4 * std::sqrt(2.0),
+         4 + 4 * std::sqrt(2.0),
+         2},
+        {"overlapping squares", true, {Square(0, 0, 2, true), Square(1, 1, 2, true)}, 16, 16, 6},
         {"parts too small for an area", true, {{{0, 0}, {3, 4}}, {{7, 7}}, {}}, 10, 10, 0},
         {"no parts", true, {}, 0, 0, 0},
     };
@@ -76,7 +84,7 @@ TEST(ShapeMultipartMeasures, LengthsPerimetersAndAreasByPolyType)
         auto Figure = c.Closed ? Polygon(c.Parts) : Shape(c.Parts);
         EXPECT_NEAR(Figure->Length(), c.Length, 1e-12);
         EXPECT_NEAR(Figure->Perimeter(), c.Perimeter, 1e-12);
-        EXPECT_NEAR(Figure->Square(), c.Square, 1e-12);
+        EXPECT_NEAR(Figure->Square(), c.Square, 1e-9);
     }
 }
 
@@ -550,6 +558,88 @@ TEST(ShapeMultipartMeasures, MinAnglePoint)
     EXPECT_EQ(Part, -1);
     EXPECT_EQ(Point, -1);
     EXPECT_FALSE(Back);
+}
+
+// -- Containment and intersection with other shapes -------------------------------------------
+
+TEST(ShapeMultipartMeasures, ContainmentInOtherShapes)
+{
+    // A 10 x 10 polygon with a 2 x 2 hole in its middle.
+    auto Holed = Polygon({Square(0, 0, 10, true), Square(4, 4, 2, false)});
+    auto Base = Shape({{{0, 0}, {10, 0}}});
+    auto Dots = std::make_unique<TShapeMultipoint>(nullptr);
+    Dots->SetAllPoints(TModelPointDynArray{{1, 1}, {2, 1}});
+    auto Empty = Polygon({});
+    struct TCase {
+        const char* Name;
+        std::unique_ptr<TShapeMultipart> Self;
+        TShapeFigure* Container;
+        double Precision;
+        bool Inside;
+    };
+    TCase Cases[] = {
+        {"line in a polygon", Shape({{{1, 1}, {8, 1}, {8, 8}}}), Holed.get(), 0, true},
+        {"line across the border", Shape({{{5, 1}, {15, 1}}}), Holed.get(), 0, false},
+        {"line across a hole", Shape({{{1, 5}, {9, 5}}}), Holed.get(), 0, false},
+        {"line in a hole", Shape({{{4.5, 4.5}, {5.5, 5.5}}}), Holed.get(), 0, false},
+        {"polygon beside the hole", Polygon({Square(1, 1, 2, true)}), Holed.get(), 0, true},
+        {"polygon holding the hole", Polygon({Square(3, 3, 4, true)}), Holed.get(), 0, false},
+        {"polygon whose closing side crosses the hole", Polygon({{{1, 5}, {1, 1}, {9, 1}, {9, 5}}}),
+         Holed.get(), 0, false},
+        {"polygon outside", Polygon({Square(20, 20, 1, true)}), Holed.get(), 0, false},
+        {"part of a line", Shape({{{2, 0.05}, {5, 0}}}), Base.get(), 0.1, false},
+        {"a line along it", Shape({{{0, 0.05}, {10, 0}}}), Base.get(), 0.1, true},
+        {"a longer line", Shape({{{0, 0}, {12, 0}}}), Base.get(), 0.1, false},
+        {"on the points of a multipoint", Shape({{{1, 1}, {2, 1}}}), Dots.get(), 0, true},
+        {"off them", Shape({{{1, 1}, {3, 1}}}), Dots.get(), 0.5, false},
+        {"no container", Shape({{{1, 1}}}), nullptr, 0, false},
+        {"container without points", Shape({{{1, 1}}}), Empty.get(), 100, false},
+        {"nothing to hold", Shape({{}}), Holed.get(), 0, false},
+    };
+    for (TCase& c : Cases)
+        EXPECT_EQ(c.Self->IsInside(c.Container, c.Precision), c.Inside) << c.Name;
+}
+
+TEST(ShapeMultipartMeasures, PointsInsideAndIntersectionsOfShapes)
+{
+    auto Holed = Polygon({Square(0, 0, 10, true), Square(4, 4, 2, false)});
+    auto Line = Shape({{{0, 0}, {10, 0}}});
+    auto Crossing = Shape({{{5, 1}, {15, 1}}});
+    auto Inner = Polygon({Square(1, 1, 2, true)});
+    TShapePoint In(nullptr), InHole(nullptr), Near(nullptr);
+    In.SetPosition({2, 5});
+    InHole.SetPosition({5, 5});
+    Near.SetPosition({5, 0.05});
+    EXPECT_TRUE(In.IsInside(Holed.get(), 0));
+    EXPECT_FALSE(InHole.IsInside(Holed.get(), 0));
+    EXPECT_TRUE(Near.IsInside(Line.get(), 0.1));
+    EXPECT_FALSE(Near.IsInside(Line.get(), 0.01));
+
+    struct TCase {
+        const char* Name;
+        TShapeFigure* A;
+        TShapeFigure* B;
+        bool Meet;
+    } const Cases[] = {
+        {"borders cross", Crossing.get(), Holed.get(), true},
+        {"the other way", Holed.get(), Crossing.get(), true},
+        {"one wholly inside the other", Inner.get(), Holed.get(), false},
+        {"a point inside", Holed.get(), &In, true},
+        {"a point in the hole", Holed.get(), &InHole, false},
+        {"the point asks", &In, Holed.get(), true},
+        {"nothing", Holed.get(), nullptr, false},
+    };
+    for (const TCase& c : Cases)
+        EXPECT_EQ(c.A->IsIntersectedWith(c.B, 0), c.Meet) << c.Name;
+
+    EXPECT_TRUE(Holed->IsIntersectedWith(TModelPoint{5, 1}, TModelPoint{15, 1}, 0));
+    EXPECT_TRUE(Holed->IsIntersectedWith(TModelPoint{4.5, 1}, TModelPoint{4.5, 9}, 0));
+    EXPECT_FALSE(Holed->IsIntersectedWith(TModelPoint{1, 1}, TModelPoint{2, 2}, 0));
+    // The closing side of a polygon takes part; an open line has none.
+    EXPECT_TRUE(Polygon({{{0, 0}, {2, 0}, {2, 2}}})
+                    ->IsIntersectedWith(TModelPoint{0.5, 1}, TModelPoint{1, 0.5}, 0));
+    EXPECT_FALSE(Shape({{{0, 0}, {2, 0}, {2, 2}}})
+                     ->IsIntersectedWith(TModelPoint{0.5, 1}, TModelPoint{1, 0.5}, 0));
 }
 
 // -- Vertex angles and snapping --------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "model/Figure.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Exception.h"
+#include "shapes/ShapeMultipart.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,17 @@ public:
 
     TUndoManager Manager;
 };
+
+/// A multipart of class T with Parts, reporting to Owner, whose undo
+/// history is then emptied.
+template <class T>
+std::unique_ptr<T> MakeMultipart(TShapeGuiOwner& Owner, const TModelPointDynMatrix& Parts)
+{
+    auto Shape = std::make_unique<T>(&Owner);
+    Shape->SetAllPoints(Parts);
+    Owner.Manager.Clear();
+    return Shape;
+}
 
 /// Runs the start-up of the shapes' units once per process.
 void StartShapeGuiUnits();

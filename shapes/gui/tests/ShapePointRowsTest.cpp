@@ -269,6 +269,8 @@ TEST(ShapesUnit, TakesItsIdsAndBindsTheCompanions)
     TShapeLinestring_Z Line(nullptr);
     EXPECT_NE(dynamic_cast<TShapePointGui*>(&Point.Gui()), nullptr);
     EXPECT_NE(dynamic_cast<TShapeMultipointGui*>(&Line.Gui()), nullptr);
+    // Shapes without rows of their own still flash their vertex rows.
+    EXPECT_EQ(FindFigureGuiClass(&TShapeFigure::StaticClass()), &TShapeFigureGui::StaticClass());
 }
 
 } // namespace ovl::test
