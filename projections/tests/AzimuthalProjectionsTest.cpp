@@ -227,6 +227,36 @@ TEST_F(AzimuthalProjectionsTest, GnomonicInverseReachesTheEdgeOfItsCircle)
     }
 }
 
+TEST_F(AzimuthalProjectionsTest, PolarConformalAtAndNearThePoleAsProj)
+{
+    // On the ellipsoid about a geographic pole the conformal polar class is
+    // PROJ's polar stereographic; a millimetre from the pole the distance
+    // to it must not be lost to rounding.
+    for (const double pole : {90.0, -90.0}) {
+        const std::string definition = "+proj=stere +lat_0=" + std::to_string(pole) +
+                                       " +lat_ts=" + std::to_string(pole * 7 / 9) +
+                                       " +lon_0=25 +a=6378245 +b=6356863.0188";
+        SCOPED_TRACE(definition);
+        ProjOracle oracle(definition);
+        ASSERT_TRUE(oracle.Valid());
+        auto p = AboutPole<TPoleConformalAzimuthalProjection>(pole, 25);
+        p->SetEllipsoid(KrasovskyA, KrasovskyB);
+        p->SetStandardParallel(pole * 7 / 9);
+        p->SetOrigin(0, 0);
+        // Degrees from the pole: none, a millimetre, a centimetre, a metre,
+        // a kilometre and ten.
+        for (const double away : {0.0, 9e-9, 9e-8, 9e-6, 9e-3, 9e-2}) {
+            for (const double lon : {25.0, -60.0, 130.0}) {
+                const TModelPoint m{lon, pole > 0 ? pole - away : pole + away};
+                const TFlatPoint ours = p->PointProject(m);
+                const TFlatPoint theirs = oracle.Forward(m);
+                EXPECT_NEAR(ours.X, theirs.X, 1e-3) << away << " " << lon;
+                EXPECT_NEAR(ours.Y, theirs.Y, 1e-3) << away << " " << lon;
+            }
+        }
+    }
+}
+
 TEST_F(AzimuthalProjectionsTest, BoundaryCircles)
 {
     // The antipode is limited to a quarter circle; the gnomonic limits at 45.
