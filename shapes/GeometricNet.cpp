@@ -654,8 +654,11 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
     std::vector<TGeomNetNode*> Chain;
     std::vector<std::pair<std::size_t, std::size_t>> Contours; // start and count in Chain
     std::vector<TModelRect> ContourBounds;
-    for (const auto& Owned : FNodes) {
-        TGeomNetNode* Start = Owned.get();
+    // A node goes on starting contours while it has ribs, so that every
+    // contour starts at its leftmost node: the ribs of the nodes before it
+    // are all traced.
+    for (std::size_t s = 0; s < FNodes.size(); s += FNodes[s]->FRibs.empty() ? 1 : 0) {
+        TGeomNetNode* Start = FNodes[s].get();
         if (Start->FRibs.empty())
             continue;
         TGeomNetRib* Rib = Start->FRibs.front();
@@ -681,10 +684,10 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
         TGeomNetNode* Current = Start;
         while (true) {
             TGeomNetNode* Next = OtherEnd(Rib, Current);
-            if (NormalizePolygonIndex >= 0 && (Rib->FFromNode == Current) != Hole) {
-                const int C = Rib->GetUsage(NormalizePolygonIndex);
-                Rib->SetUsage(NormalizePolygonIndex, -C - 2);
-            }
+            // Counts of ribs that will run along the contour as it is
+            // returned become -c - 2.
+            if (NormalizePolygonIndex >= 0 && (Rib->FFromNode == Current) != Hole)
+                Rib->SetUsage(NormalizePolygonIndex, -Rib->GetUsage(NormalizePolygonIndex) - 2);
             EraseValue(Current->FRibs, Rib);
             EraseValue(Next->FRibs, Rib);
             if (Next == Start)

@@ -218,7 +218,7 @@ public:
     void NormalizeRibs(int NormalizePolygonIndex, bool RemoveDoubleRibs);
     /// Traces the closed contours of the ribs used an odd number of times by
     /// polygon NormalizePolygonIndex (by all polygons together when it is
-    /// negative): one row of Points per contour, starting at its lowest-left
+    /// negative): one row of Points per contour, starting at its leftmost (then lowest)
     /// node, outer contours clockwise and holes reversed; Ms and Zs (may be
     /// nullptr) get the nodes' measures and heights. A contour does not
     /// repeat its first node. RemoveDoubleRibs has no effect.

@@ -403,8 +403,9 @@ void TShapeMultipartGui::GetProperties(TProperties& Properties, bool)
         .AddInteger(SPagePartCount, Shape.PartNumber(), IntegerRange(1, PageMaxCount, 1),
                     {Ids.PartCountId})
         ->SetImageIndex(PartCountImage + Pt);
-    const TPropertyExpandEvent Expand = [this](TProperty* Row, IContainer*) {
-        AddPartChildren(Row, Row->Id2());
+    const TPropertyExpandEvent Expand = [Link = FSelf](TProperty* Row, IContainer*) {
+        if (auto* Gui = dynamic_cast<TShapeMultipartGui*>(*Link))
+            Gui->AddPartChildren(Row, Row->Id2());
     };
     if (Shape.PartNumber() == 1) {
         // The one part hangs its rows under "Контуры" itself.
@@ -457,8 +458,9 @@ void TShapeMultipartGui::AddPartChildren(TProperty* Row, int PartIndex)
     Rows.AddInteger(SPagePointCount, N, IntegerRange(MinPoints, PageMaxCount, 1),
                     {Ids.PointCountId, PartIndex})
         ->SetImageIndex(PointCountImage + Pt);
-    const TPropertyExpandEvent Expand = [this](TProperty* Point, IContainer*) {
-        AddPointChildren(Point, Point->Id2(), Point->Id3());
+    const TPropertyExpandEvent Expand = [Link = FSelf](TProperty* Point, IContainer*) {
+        if (auto* Gui = dynamic_cast<TShapeMultipartGui*>(*Link))
+            Gui->AddPointChildren(Point, Point->Id2(), Point->Id3());
     };
     for (int J = 0; J < N; ++J) {
         TPropertyPoint* Point = Rows.AddPoint(

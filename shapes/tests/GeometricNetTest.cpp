@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <geos_c.h>
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ovl::test {
 namespace {
@@ -296,6 +299,10 @@ TEST(GeometricNet, ContoursAreTracedFromTheirLowestLeftNode)
          -1,
          {"0,0 0,2 2,2 2,0", "5,0 5,1 6,1 6,0"}},
         {"a contour poured twice vanishes", {Square, Square}, 0, {}},
+        {"two triangles sharing their leftmost node run clockwise both",
+         {{{0, 1}, {2, 3}, {2, 2}, {0, 1}, {2, 0}, {2, -1}}},
+         0,
+         {"0,1 2,3 2,2", "0,1 2,0 2,-1"}},
     };
     for (const TCase& Case : Cases) {
         TNetBuilder B(1);
@@ -479,22 +486,86 @@ double GeosMakeValidArea(const TRing& Ring)
     return Area;
 }
 
-TEST(GeometricNet, AreaOfCrossingContoursAgreesWithGeosMakeValid)
+/// Area of the even-odd region of one ring by vertical slabs: between two
+/// neighbouring x of the vertices and crossings no edges cross, so the edges
+/// over a slab, sorted by height, bound the inside pairwise as trapezoids.
+/// Edges running along each other pair off with nothing between them.
+double SlabEvenOddArea(const TRing& Ring)
 {
-    std::mt19937 Random(7);
-    std::uniform_real_distribution<double> Coordinate(-100, 100);
-    for (int Round = 0; Round < 40; ++Round) {
-        TRing Ring(static_cast<std::size_t>(5 + Round % 20));
-        for (TModelPoint& P : Ring)
-            P = {Coordinate(Random), Coordinate(Random)};
-        TGeometricNet Net(1);
-        Net.SetPrecisionByBounds(ModelRectOfPoints(Ring.data(), static_cast<int>(Ring.size())));
-        Net.InsertContour(Ring, 0, true);
-        Net.ProceedStack();
-        Net.BuildTopology();
-        const double Ours = PartsPolygonSignedArea(Extract(Net), false);
-        const double Theirs = GeosMakeValidArea(Ring);
-        EXPECT_NEAR(Ours, Theirs, 1e-9 * Theirs) << "round " << Round;
+    const std::size_t N = Ring.size();
+    auto Edge = [&](std::size_t i) { return std::pair(Ring[i], Ring[(i + 1) % N]); };
+    std::vector<double> Xs;
+    for (std::size_t i = 0; i < N; ++i) {
+        Xs.push_back(Ring[i].X);
+        for (std::size_t j = i + 1; j < N; ++j) {
+            const auto [A, B] = Edge(i);
+            const auto [C, D] = Edge(j);
+            const double Den = (B.X - A.X) * (D.Y - C.Y) - (B.Y - A.Y) * (D.X - C.X);
+            if (Den == 0)
+                continue;
+            const double T = ((C.X - A.X) * (D.Y - C.Y) - (C.Y - A.Y) * (D.X - C.X)) / Den;
+            const double U = ((C.X - A.X) * (B.Y - A.Y) - (C.Y - A.Y) * (B.X - A.X)) / Den;
+            if (T > 0 && T < 1 && U > 0 && U < 1)
+                Xs.push_back(A.X + T * (B.X - A.X));
+        }
+    }
+    std::sort(Xs.begin(), Xs.end());
+    double Area = 0;
+    for (std::size_t k = 0; k + 1 < Xs.size(); ++k) {
+        const double X0 = Xs[k], X1 = Xs[k + 1];
+        if (!(X1 > X0))
+            continue;
+        const double Xm = (X0 + X1) / 2;
+        struct TSpan {
+            double Mid, Y0, Y1;
+        };
+        std::vector<TSpan> Spans;
+        for (std::size_t i = 0; i < N; ++i) {
+            const TModelPoint A = Ring[i], B = Ring[(i + 1) % N];
+            if (std::min(A.X, B.X) < Xm && Xm < std::max(A.X, B.X)) {
+                auto At = [&](double X) { return A.Y + (X - A.X) * (B.Y - A.Y) / (B.X - A.X); };
+                Spans.push_back({At(Xm), At(X0), At(X1)});
+            }
+        }
+        std::sort(Spans.begin(), Spans.end(),
+                  [](const TSpan& L, const TSpan& R) { return L.Mid < R.Mid; });
+        for (std::size_t i = 0; i + 1 < Spans.size(); i += 2)
+            Area +=
+                ((Spans[i + 1].Y0 - Spans[i].Y0) + (Spans[i + 1].Y1 - Spans[i].Y1)) / 2 * (X1 - X0);
+    }
+    return Area;
+}
+
+TEST(GeometricNet, AreaOfCrossingContoursAgreesWithOracles)
+{
+    // Free coordinates cross anywhere, against make-valid; coordinates on a
+    // small grid also touch, run along each other (where make-valid draws
+    // an edge run twice once) and through each other's vertices, against
+    // the even-odd region by slabs.
+    struct TCase {
+        const char* Name;
+        bool OnGrid;
+        double (*Oracle)(const TRing&);
+    } const Cases[] = {{"free", false, GeosMakeValidArea}, {"on a grid", true, SlabEvenOddArea}};
+    for (const TCase& Case : Cases) {
+        std::mt19937 Random(7);
+        std::uniform_real_distribution<double> Coordinate(-100, 100);
+        std::uniform_int_distribution<int> Node(0, 6);
+        for (int Round = 0; Round < 300; ++Round) {
+            TRing Ring(static_cast<std::size_t>(5 + Round % 20));
+            for (TModelPoint& P : Ring)
+                P = Case.OnGrid ? TModelPoint{double(Node(Random)), double(Node(Random))}
+                                : TModelPoint{Coordinate(Random), Coordinate(Random)};
+            TGeometricNet Net(1);
+            Net.SetPrecisionByBounds(ModelRectOfPoints(Ring.data(), static_cast<int>(Ring.size())));
+            Net.InsertContour(Ring, 0, true);
+            Net.ProceedStack();
+            Net.BuildTopology();
+            const double Ours = PartsPolygonSignedArea(Extract(Net), false);
+            const double Theirs = Case.Oracle(Ring);
+            EXPECT_NEAR(Ours, Theirs, 1e-9 * std::max(Theirs, 1.0))
+                << Case.Name << ", round " << Round << ": " << Text(Ring);
+        }
     }
 }
 

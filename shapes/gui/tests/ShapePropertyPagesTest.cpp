@@ -394,6 +394,58 @@ TEST_F(ShapePropertyPagesTest, DeleteAndHighlightVerbsActOnTheirPartAndPoint)
     EXPECT_EQ(Owner.Manager.GetUndoCount(), 2);
 }
 
+TEST_F(ShapePropertyPagesTest, PointAndSegmentVerbsShowWhatTheRowStandsFor)
+{
+    auto& Polygon = Make<TShapePolygon>({{{0, 0}, {4, 0}, {4, 3}}});
+    Build(Polygon);
+    Run(Row(Ids.PointId, 0, 1), "Подсветить точку");
+    ASSERT_EQ(View.Highlighted.size(), 1u);
+    EXPECT_TRUE(SamePoint(View.Highlighted[0], {4, 0}));
+
+    Expand(Row(Ids.PointId, 0, 1));
+    EXPECT_EQ(Verbs(Row(Ids.RibLengthId, 0, 1)),
+              (std::vector<TVerbView>{{"Подсветить отрезок", 389, true}}));
+    Run(Row(Ids.RibLengthId, 0, 1), "Подсветить отрезок");
+    Run(Row(Ids.RibTurnId, 0, 1), "Подсветить угол");
+    ASSERT_EQ(View.Flashes.size(), 2u);
+    EXPECT_EQ(View.Flashes[0].Points.size(), 2u);
+    EXPECT_TRUE(SamePoint(View.Flashes[0].Points[1], {4, 3}));
+    ASSERT_EQ(View.Flashes[1].Points.size(), 3u);
+    EXPECT_TRUE(SamePoint(View.Flashes[1].Points[0], {0, 0}));
+    EXPECT_TRUE(SamePoint(View.Flashes[1].Points[2], {4, 3}));
+}
+
+TEST_F(ShapePropertyPagesTest, FewerPartsDropTheLastOnesInOneStep)
+{
+    auto& Line = Make<TShapePolyline>({{{0, 0}, {1, 0}}, {{2, 0}, {3, 0}}, {{4, 0}, {5, 0}}});
+    Build(Line);
+    auto& Count = Row<TPropertyInteger>(Ids.PartCountId);
+    Count.SetValue(1);
+    EXPECT_TRUE(Apply(Line, Count));
+    EXPECT_EQ(Line.PartNumber(), 1);
+    EXPECT_TRUE(SamePoint(Line.GetPoint(0, 1), {1, 0}));
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 1);
+}
+
+TEST_F(ShapePropertyPagesTest, RowsOutlivingTheirShapeDoNothing)
+{
+    auto& Polygon = Make<TShapePolygon>({{{0, 0}, {4, 0}, {4, 3}}, {{9, 9}, {9, 8}, {8, 8}}});
+    Build(Polygon);
+    Row(Ids.PartId, 1).ResetCollapsed();
+    Build(Polygon);
+    TProperty& Part = Row(Ids.PartId, 1);
+    TProperty& Point = Row(Ids.PointId, 0, 1);
+    Held.reset();
+    Expand(Part);
+    EXPECT_EQ(Part.SubPropertiesIfAny(), nullptr);
+    View.Track = {{1, 1}};
+    Run(Point, "Указать на чертеже");
+    Run(Point, "Удалить узел");
+    Run(Part, "Подсветить контур");
+    EXPECT_TRUE(View.Flashes.empty());
+    EXPECT_TRUE(View.Highlighted.empty());
+}
+
 TEST_F(ShapePropertyPagesTest, ListRowsFlashTheirHandlesAndParts)
 {
     auto& Polygon = Make<TShapePolygon>({{{0, 0}, {4, 0}, {4, 3}}, {{9, 9}, {9, 8}, {8, 8}}});
