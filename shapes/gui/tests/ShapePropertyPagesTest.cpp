@@ -371,6 +371,30 @@ TEST_F(ShapePropertyPagesTest, ADrawnPartIsAppendedInOneStep)
     EXPECT_EQ(Owner.Manager.GetUndoCount(), 0);
 }
 
+TEST_F(ShapePropertyPagesTest, AShapeWithoutUndoIsChangedOnlyByTheResult)
+{
+    // Live changes could not be taken back: they are left out.
+    auto Polygon =
+        TShapeMultipart::CreateNew<TShapePolygon>(TModelPointDynMatrix{{{0, 0}, {4, 0}, {4, 3}}});
+    Polygon->GetProperties(&View, Root, 0);
+    std::vector<TModelPoint> Seen;
+    std::vector<int> Parts;
+    View.Observe = [&] {
+        Seen.push_back(Polygon->GetPoint(0, 1));
+        Parts.push_back(Polygon->PartNumber());
+    };
+    View.Track = {{5, 1}, {6, 2}, {7, 3}};
+    Run(Row(Ids.PointId, 0, 1), "Указать на чертеже");
+    for (const TModelPoint& P : Seen)
+        EXPECT_TRUE(SamePoint(P, {4, 0}));
+    EXPECT_TRUE(SamePoint(Polygon->GetPoint(0, 1), {7, 3}));
+
+    Run(Row(Ids.PartsId), "Создать новый контур");
+    EXPECT_EQ(Parts, (std::vector<int>{1, 1, 1, 1, 1, 1}));
+    ASSERT_EQ(Polygon->PartNumber(), 2);
+    EXPECT_EQ(Polygon->PartPointNumber(1), 3);
+}
+
 TEST_F(ShapePropertyPagesTest, DeleteAndHighlightVerbsActOnTheirPartAndPoint)
 {
     auto& Polygon =
