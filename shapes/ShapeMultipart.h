@@ -276,6 +276,14 @@ public:
     void SetAllMs(const TDoubleDynMatrix& Ms);
     void SetAllMs(const TDoubleDynArray& Ms) { SetAllMs(TDoubleDynMatrix{Ms}); }
     void SetAllMsFlat(const TDoubleDynArray& Ms);
+    /// The matrix form of rows cut from Ms by PartCounts, so each part takes
+    /// its count: a negative count raises SShapeNegativePartCount, counts
+    /// adding up to another total than Ms SShapePointsMsMismatch.
+    void SetAllMs(const TDoubleDynArray& Ms, const TIntegerDynArray& PartCounts);
+    /// The measure of the last point of the last part (the index errors of
+    /// GetM / SetM when there is none).
+    double GetLastM() const;
+    void SetLastM(double M);
     /// Part PartIndex's heights / measures; the part takes their count.
     TDoubleDynArray GetPartZs(int PartIndex) const;
     TDoubleDynArray GetPartMs(int PartIndex) const;

@@ -181,6 +181,16 @@ TEST(ShapeMultipart, ErrorsLeaveTheFigureUnchanged)
              f.SetAllZsFlat({1, 2});
          },
          SShapePointsZsMismatch},
+        {"measure counts negative",
+         [](auto& f) {
+             f.SetAllMs({1, 2}, {3, -1});
+         },
+         SShapeNegativePartCount},
+        {"measure counts beyond the values",
+         [](auto& f) {
+             f.SetAllMs({1, 2}, {2, 1});
+         },
+         SShapePointsMsMismatch},
     };
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
@@ -225,6 +235,13 @@ TEST(ShapeMultipart, WholeGeometrySetters)
     EXPECT_EQ(f.GetAllZs(), (TDoubleDynMatrix{{7}, {8, 9}}));
     f.SetPartPointNumber(1, 0);
     EXPECT_EQ(f.PointNumber(), 1);
+    // Measures cut by counts of their own resize the parts to them.
+    f.SetAllMs({1, 2, 3, 4, 5}, {2, 3});
+    EXPECT_EQ(f.GetAllMs(), (TDoubleDynMatrix{{1, 2}, {3, 4, 5}}));
+    EXPECT_EQ(f.PointNumber(), 5);
+    f.SetLastM(9);
+    EXPECT_EQ(f.GetM(1, 2), 9);
+    EXPECT_EQ(f.GetLastM(), 9);
 
     // Each setter is one step; undoing all of them returns the start.
     while (Owner.Manager.CanUndo())
