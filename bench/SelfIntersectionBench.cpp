@@ -2,36 +2,22 @@
 // star (edges of every length and direction) and a smooth wavy circle, at
 // 10^4 and 10^5 vertices.
 
+#include "bench/StarRings.h"
 #include "geometry/Intersections.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <geos_c.h>
-#include <map>
-#include <numbers>
-#include <random>
-#include <utility>
 
 namespace {
 
-enum TShape { Ragged, Smooth };
+using ovl::bench::Ragged;
+using ovl::bench::Smooth;
+using TShape = ovl::bench::TStarShape;
 
-// Open ring, counter-clockwise, simple: every ray from the centre crosses it once.
 const ovl::TModelPointDynArray& Ring(TShape shape, int n)
 {
-    static std::map<std::pair<int, int>, ovl::TModelPointDynArray> cache;
-    auto [it, fresh] = cache.try_emplace({int(shape), n});
-    if (fresh) {
-        std::mt19937 random(42);
-        std::uniform_real_distribution<double> radius(800, 1000);
-        for (int i = 0; i < n; ++i) {
-            const double a = 2 * std::numbers::pi * i / n;
-            const double r = shape == Ragged ? radius(random) : 1000 + 50 * std::sin(7 * a);
-            it->second.push_back({r * std::cos(a), r * std::sin(a)});
-        }
-    }
-    return it->second;
+    return ovl::bench::StarRing(shape, n);
 }
 
 template <TShape Shape> void Ours(benchmark::State& state)

@@ -4,7 +4,9 @@
 // same order one by one, and CGAL's range insertion (which sorts the points
 // first); peak heap bytes per point for each. Also the run of points along a
 // line and then around a circle whose flip chains a recursion would not
-// survive.
+// survive, and ordered inputs as scanners deliver them (a line then points
+// off it, grid rows, a growing spiral), where most points land outside the
+// hull next to the one before.
 
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnFigureSets.h"
@@ -95,11 +97,18 @@ ovl::TTrnNode& NewNodeAt(ovl::TTriangulation& Trn, std::int32_t X, std::int32_t 
     return N;
 }
 
-// A triangulation with its first triangle on the first three points.
+// A triangulation over the points' extent, as a build takes it, with its
+// first triangle on the first three points.
 void StartModel(ovl::TTriangulation& Trn, const TPoints& Points)
 {
-    Trn.FMinX = Trn.FMinY = ovl::TrnGridMin;
-    Trn.FMaxX = Trn.FMaxY = ovl::TrnGridMax;
+    Trn.FMinX = Trn.FMinY = ovl::TrnGridMax;
+    Trn.FMaxX = Trn.FMaxY = ovl::TrnGridMin;
+    for (const auto& [X, Y] : Points) {
+        Trn.FMinX = std::min(Trn.FMinX, X);
+        Trn.FMaxX = std::max(Trn.FMaxX, X);
+        Trn.FMinY = std::min(Trn.FMinY, Y);
+        Trn.FMaxY = std::max(Trn.FMaxY, Y);
+    }
     ovl::TTrnNode* U = &NewNodeAt(Trn, Points[0][0], Points[0][1]);
     ovl::TTrnNode* V = &NewNodeAt(Trn, Points[1][0], Points[1][1]);
     ovl::TTrnNode* W = &NewNodeAt(Trn, Points[2][0], Points[2][1]);
@@ -110,12 +119,13 @@ void StartModel(ovl::TTriangulation& Trn, const TPoints& Points)
     Trn.StartCache(&T);
 }
 
-void InsertRandomOvl(benchmark::State& State)
+// Builds the triangulation of Points through InsertNode in every iteration
+// and frees it outside the timing: the triangle count and the peak heap
+// bytes per point.
+int BuildOvl(benchmark::State& State, const TPoints& Points, double& PerPoint)
 {
-    const TPoints& Points = RandomPoints();
     int Triangles = 0;
-    double PerPoint = 0;
-    std::unique_ptr<ovl::TTriangulation> Kept; // freed outside the timing
+    std::unique_ptr<ovl::TTriangulation> Kept;
     for (auto _ : State) {
         Kept = std::make_unique<ovl::TTriangulation>(nullptr);
         ovl::TTriangulation& Trn = *Kept;
@@ -126,7 +136,14 @@ void InsertRandomOvl(benchmark::State& State)
         });
         Triangles = Trn.TriangleCount();
     }
-    Kept.reset();
+    return Triangles;
+}
+
+void InsertRandomOvl(benchmark::State& State)
+{
+    const TPoints& Points = RandomPoints();
+    double PerPoint = 0;
+    const int Triangles = BuildOvl(State, Points, PerPoint);
     std::vector<TKernel::Point_2> Cgal;
     for (const auto& P : Points)
         Cgal.emplace_back(P[0], P[1]);
@@ -182,19 +199,12 @@ TPoints LineThenCircle()
 void InsertLineCircleOvl(benchmark::State& State)
 {
     const TPoints Points = LineThenCircle();
-    int Triangles = 0;
-    std::unique_ptr<ovl::TTriangulation> Kept;
-    for (auto _ : State) {
-        Kept = std::make_unique<ovl::TTriangulation>(nullptr);
-        StartModel(*Kept, Points);
-        for (std::size_t i = 3; i < Points.size(); ++i)
-            Kept->InsertNode(NewNodeAt(*Kept, Points[i][0], Points[i][1]), false, false, false, 0);
-        Triangles = Kept->TriangleCount();
-    }
-    Kept.reset();
+    double PerPoint = 0;
+    const int Triangles = BuildOvl(State, Points, PerPoint);
     // Every point lies inside the first triangle: two triangles a point.
     if (Triangles != 2 * int(Points.size() - 3) + 1)
         State.SkipWithError("a point was lost");
+    State.counters["bytes_per_item"] = PerPoint;
     State.SetItemsProcessed(State.iterations() * std::int64_t(Points.size()));
 }
 
@@ -208,6 +218,102 @@ void InsertLineCircleCgal(benchmark::State& State)
             Kept->insert(TKernel::Point_2(P[0], P[1]));
         benchmark::DoNotOptimize(Kept->number_of_faces());
     }
+    Kept.reset();
+    State.SetItemsProcessed(State.iterations() * std::int64_t(Points.size()));
+}
+
+// Ordered inputs of Count points; the first three are never collinear.
+enum TOrder { oLineThenOff, oGridRows, oSpiral };
+
+// A survey line: points in order along it, with one point below its middle
+// to start from, then as many points off the line in random order.
+TPoints LineThenOff(int Count)
+{
+    constexpr std::int32_t Step = 1000;
+    const int Line = Count / 2;
+    TPoints P{{Line / 2 * Step, -Step * 100}};
+    for (int i = 0; i < Line; ++i)
+        P.push_back({i * Step, 0});
+    std::mt19937_64 Random(7);
+    std::uniform_int_distribution<std::int32_t> X(0, (Line - 1) * Step);
+    std::uniform_int_distribution<std::int32_t> Y(-Step * 100, Step * 100);
+    while (int(P.size()) < Count)
+        P.push_back({X(Random), Y(Random)});
+    return P;
+}
+
+// A square grid read row by row; the first point of the second row comes
+// third so that the first triangle is not flat.
+TPoints GridRows(int Count)
+{
+    constexpr std::int32_t Step = 1000;
+    const int Side = int(std::lround(std::sqrt(double(Count))));
+    TPoints P;
+    for (int Row = 0; Row < Side; ++Row)
+        for (int Column = 0; Column < Side; ++Column)
+            P.push_back({Column * Step, Row * Step});
+    std::rotate(P.begin() + 2, P.begin() + Side, P.begin() + Side + 1);
+    return P;
+}
+
+// An Archimedean spiral from its centre outwards, evenly spaced along the
+// curve: every point lands just outside the hull of those before.
+TPoints Spiral(int Count)
+{
+    constexpr double Spacing = 1000;
+    TPoints P;
+    for (int i = 0; i < Count; ++i) {
+        const double A = std::sqrt(4 * std::numbers::pi * (i + 1));
+        const double R = Spacing * A / (2 * std::numbers::pi);
+        P.push_back({std::int32_t(std::lround(R * std::cos(A))),
+                     std::int32_t(std::lround(R * std::sin(A)))});
+    }
+    return P;
+}
+
+TPoints OrderedPoints(TOrder Order, int Count)
+{
+    switch (Order) {
+    case oLineThenOff:
+        return LineThenOff(Count);
+    case oGridRows:
+        return GridRows(Count);
+    default:
+        return Spiral(Count);
+    }
+}
+
+// Faces of CGAL's triangulation of the points inserted one by one in their
+// order, each located from the face of the point before.
+int CgalOrderedFaces(const TPoints& Points, std::unique_ptr<TDelaunay>& Kept)
+{
+    Kept = std::make_unique<TDelaunay>();
+    TDelaunay::Vertex_handle Last;
+    for (const auto& P : Points)
+        Last = Last == TDelaunay::Vertex_handle()
+                   ? Kept->insert(TKernel::Point_2(P[0], P[1]))
+                   : Kept->insert(TKernel::Point_2(P[0], P[1]), Last->face());
+    return int(Kept->number_of_faces());
+}
+
+void InsertOrderedOvl(benchmark::State& State, TOrder Order)
+{
+    const TPoints Points = OrderedPoints(Order, int(State.range(0)));
+    double PerPoint = 0;
+    const int Triangles = BuildOvl(State, Points, PerPoint);
+    std::unique_ptr<TDelaunay> Cgal;
+    if (Triangles != CgalOrderedFaces(Points, Cgal))
+        State.SkipWithError("the triangle count differs from CGAL's");
+    State.counters["bytes_per_item"] = PerPoint;
+    State.SetItemsProcessed(State.iterations() * std::int64_t(Points.size()));
+}
+
+void InsertOrderedCgal(benchmark::State& State, TOrder Order)
+{
+    const TPoints Points = OrderedPoints(Order, int(State.range(0)));
+    std::unique_ptr<TDelaunay> Kept;
+    for (auto _ : State)
+        benchmark::DoNotOptimize(CgalOrderedFaces(Points, Kept));
     Kept.reset();
     State.SetItemsProcessed(State.iterations() * std::int64_t(Points.size()));
 }
@@ -232,3 +338,26 @@ BENCHMARK(InsertLineCircleCgal)
     ->Name("InsertLineCircle/cgal")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Ordered inputs at two sizes: a cost that grows faster than the count shows
+// in the time per point. Each case runs once.
+static void OrderedSizes(benchmark::internal::Benchmark* B)
+{
+    B->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK_CAPTURE(InsertOrderedOvl, LineThenOff, oLineThenOff)
+    ->Name("InsertLineThenOff/ovl")
+    ->Apply(OrderedSizes);
+BENCHMARK_CAPTURE(InsertOrderedCgal, LineThenOff, oLineThenOff)
+    ->Name("InsertLineThenOff/cgal")
+    ->Apply(OrderedSizes);
+BENCHMARK_CAPTURE(InsertOrderedOvl, GridRows, oGridRows)
+    ->Name("InsertGridRows/ovl")
+    ->Apply(OrderedSizes);
+BENCHMARK_CAPTURE(InsertOrderedCgal, GridRows, oGridRows)
+    ->Name("InsertGridRows/cgal")
+    ->Apply(OrderedSizes);
+BENCHMARK_CAPTURE(InsertOrderedOvl, Spiral, oSpiral)->Name("InsertSpiral/ovl")->Apply(OrderedSizes);
+BENCHMARK_CAPTURE(InsertOrderedCgal, Spiral, oSpiral)
+    ->Name("InsertSpiral/cgal")
+    ->Apply(OrderedSizes);

@@ -35,7 +35,7 @@ void TCustomPropTreeView::SetParamWidth(int value)
 {
     value = std::max(value, FMinParamWidth);
     const int client = viewport()->width();
-    if (!FShowExtraArea && client < FMinParamWidth + FSourceWidth)
+    if (FLaidOut && !FShowExtraArea && client < FMinParamWidth + FSourceWidth)
         SetSourceWidth(client - FMinParamWidth);
     if (value != FParamWidth) {
         FParamWidth = value;
@@ -46,7 +46,9 @@ void TCustomPropTreeView::SetParamWidth(int value)
 
 void TCustomPropTreeView::SetSourceWidth(int value)
 {
-    if (!FShowExtraArea)
+    // A hidden view's client is Qt's placeholder size, which would squeeze a
+    // width set while a form is being built down to the minimum.
+    if (FLaidOut && !FShowExtraArea)
         value = std::min(value, viewport()->width() - FMinParamWidth);
     value = std::max(value, FMinSourceWidth);
     if (value == FSourceWidth)
@@ -85,6 +87,16 @@ void TCustomPropTreeView::resizeEvent(QResizeEvent* event)
 {
     TExTreeView::resizeEvent(event);
     SetParamWidth(ParamWidth());
+}
+
+void TCustomPropTreeView::showEvent(QShowEvent* event)
+{
+    TExTreeView::showEvent(event);
+    if (!FLaidOut) {
+        FLaidOut = true;
+        SetSourceWidth(FSourceWidth);
+        SetParamWidth(ParamWidth());
+    }
 }
 
 void TCustomPropTreeView::DrawCustomArea(TCanvas& canvas, const TRect& rect, TCustomDrawState state,

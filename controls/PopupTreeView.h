@@ -29,7 +29,9 @@ public:
     /// both minimums takes the room from the name column.
     void SetParamWidth(int value);
     /// Width of the name column: at least MinSourceWidth and, without
-    /// ShowExtraArea, at most the client width less MinParamWidth.
+    /// ShowExtraArea, at most the client width less MinParamWidth. Before the
+    /// view is first shown its client size is not known yet, so the upper
+    /// limit is applied when it is.
     int SourceWidth() const { return FSourceWidth; }
     void SetSourceWidth(int value);
     /// Negative values count as 0; both widths are re-applied.
@@ -77,6 +79,7 @@ protected:
     void Change(TTreeNode* node) override;
     void Deleting(TTreeNode* node) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -96,6 +99,8 @@ private:
     int FResizeStartWidth = 0;
     TTreeNode* FLastNode = nullptr;
     bool FAllowSourceResizing = true;
+    /// The client width is real: the view has been shown at least once.
+    bool FLaidOut = false;
 };
 
 class TPopupTreeView;

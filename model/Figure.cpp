@@ -470,13 +470,21 @@ TModelPoint TFigure::GetContactPos(int)
 
 // -- Inspector ------------------------------------------------------------------------------
 
-bool TFigure::SetProperty(IContainer*, TProperty&)
+// The rows live beside the widgets, in the companion of the figure's class.
+bool TFigure::SetProperty(IContainer* Container, TProperty& Prop)
 {
-    return false;
+    return Gui().SetFigureProperty(Container, Prop);
 }
 
-void TFigure::GetProperties(IContainer*, TProperties&, TGetPropertiesOptions) {}
+void TFigure::GetProperties(IContainer* Container, TProperties& Properties,
+                            TGetPropertiesOptions Options)
+{
+    Gui().GetFigureProperties(Container, Properties, Options);
+}
 
-void TFigure::FlashProperty(IContainer*, TProperty&) {}
+void TFigure::FlashProperty(IContainer* Container, TProperty& Prop)
+{
+    Gui().FlashFigureProperty(Container, Prop);
+}
 
 } // namespace ovl

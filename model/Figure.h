@@ -330,13 +330,13 @@ public:
 
     // -- Inspector (rows are the controls' types, taken by reference) ----------------
 
-    /// Applies a changed row; true when the figure took its value (base:
-    /// nothing, false). Container may be nullptr.
+    /// Applies a changed row; true when the figure took its value. Container
+    /// may be nullptr. The base hands these three to the companion (Gui).
     virtual bool SetProperty(IContainer* Container, TProperty& Prop);
-    /// Adds the figure's rows (base: none).
+    /// Adds the figure's rows.
     virtual void GetProperties(IContainer* Container, TProperties& Properties,
                                TGetPropertiesOptions Options);
-    /// Shows on the map what a row stands for (base: nothing).
+    /// Shows on the map what a row stands for.
     virtual void FlashProperty(IContainer* Container, TProperty& Prop);
 
     // -- Set-dependent operations ------------------------------------------------------

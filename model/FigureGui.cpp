@@ -15,6 +15,15 @@ void TFigureGui::GetProperties(TProperties&, bool) {}
 
 void TFigureGui::SetProperty(TProperty&, bool) {}
 
+void TFigureGui::GetFigureProperties(IContainer*, TProperties&, TGetPropertiesOptions) {}
+
+bool TFigureGui::SetFigureProperty(IContainer*, TProperty&)
+{
+    return false;
+}
+
+void TFigureGui::FlashFigureProperty(IContainer*, TProperty&) {}
+
 int TFigureGui::GetVerbCount()
 {
     return 0;

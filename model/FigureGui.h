@@ -14,11 +14,15 @@
 
 namespace ovl {
 
+class IContainer;
 class TCoordinateTransformator;
 class TFigureGui;
 class TFigureGuiClassInfo;
 class TProperties;
 class TProperty;
+
+/// Options of a request for rows (the bits of the controls' TGetPropertiesOption).
+using TGetPropertiesOptions = unsigned;
 
 /// A companion class; descriptors compare by identity.
 using TFigureGuiClass = const TFigureGuiClassInfo*;
@@ -66,6 +70,14 @@ public:
     virtual void GetProperties(TProperties& Properties, bool MultiSelection);
     /// Applies a changed row (base: nothing).
     virtual void SetProperty(TProperty& Prop, bool StateClicked);
+    /// The figure's own inspector operations (TFigure::GetProperties,
+    /// SetProperty, FlashProperty), which the figure hands to its companion;
+    /// Container (may be nullptr) is the map view. Base: no rows, nothing
+    /// taken (false), nothing shown.
+    virtual void GetFigureProperties(IContainer* Container, TProperties& Properties,
+                                     TGetPropertiesOptions Options);
+    virtual bool SetFigureProperty(IContainer* Container, TProperty& Prop);
+    virtual void FlashFigureProperty(IContainer* Container, TProperty& Prop);
     /// Number of verbs (base: 0).
     virtual int GetVerbCount();
     /// Verb Index at a model position (base: an empty, visible verb without

@@ -205,10 +205,11 @@ void TPoleConformalAzimuthalProjection::Project(int n, const TModelPoint* model,
 {
     CheckEllipsoid();
     Fe = FirstEccentricity(A(), B());
-    // The factor of the standard parallel's latitude, the same argument
-    // GetRho takes, keeps the parallel at its true length.
-    Fk = PoleIsometricFactor(FStandardParallel * DegToRad, Fe) *
-         ParallelRadius(A(), B(), FStandardParallel);
+    // The factor of the argument GetRho takes on the standard parallel keeps
+    // the parallel at its true length: its latitude, seen from a southern
+    // pole with the sign turned.
+    const double parallel = FPoleLatitude < 0 ? -FStandardParallel : FStandardParallel;
+    Fk = PoleIsometricFactor(parallel * DegToRad, Fe) * ParallelRadius(A(), B(), FStandardParallel);
     TAzimuthalProjection::Project(n, model, flat);
 }
 

@@ -184,17 +184,26 @@ void PolePolarCoordinates(double& Z, double& Azimuth, double Lon, double Lat, do
     const double cosPhi0 = std::cos(phi0);
     const double north = sinPhi * cosPhi0 - cosPhi * sinPhi0 * std::cos(delta);
     const double east = cosPhi * std::sin(delta);
-    const double c = sinPhi * sinPhi0 + cosPhi * cosPhi0 * std::cos(delta);
-    const double d = sinPhi - sinPhi0;
-    const double c1 = c + K * d * (sinPhi * c - sinPhi0);
+    // Near the pole c and c' lie next to 1, where their own digits are lost:
+    // 1 - c by the haversine and the difference of the sines as a product
+    // keep every digit of the distance and of the sine of Z.
+    const double halfDPhi = std::sin((phi - phi0) / 2);
+    const double halfDelta = std::sin(delta / 2);
+    const double h0 = 2 * (halfDPhi * halfDPhi + cosPhi * cosPhi0 * halfDelta * halfDelta);
+    const double d = 2 * std::cos((phi + phi0) / 2) * halfDPhi;
+    // 1 - c' with c' = c + K d (sin phi c - sin phi0).
+    const double h = h0 - K * d * (d - sinPhi * h0);
     const double north1 = north + K * d * (sinPhi * north - cosPhi0);
     const double east1 = (1 + K * d * sinPhi) * east;
-    // acos near 1 cannot tell distances below about 10 cm apart; without a
-    // correction the sine is at hand and atan2 keeps every digit.
-    Z = K == 0 ? std::atan2(std::hypot(north, east), c) : std::acos(std::clamp(c1, -1.0, 1.0));
+    const double c = sinPhi * sinPhi0 + cosPhi * cosPhi0 * std::cos(delta);
+    // Z = acos(c'), from 1 - c' so that it keeps its digits near the pole;
+    // without a correction the sine is at hand for atan2.
+    Z = K == 0 ? std::atan2(std::hypot(north, east), c)
+               : 2 * std::asin(std::sqrt(std::clamp(h / 2, 0.0, 1.0)));
     Azimuth = 0;
     try {
-        const double s = checked::Sqrt(1 - c1 * c1);
+        // sqrt(1 - c'^2).
+        const double s = checked::Sqrt(h * (2 - h));
         if (std::fabs(s) > 1e-12)
             Azimuth = std::atan2(checked::Div(east1, s), checked::Div(north1, s));
     } catch (const EMathError&) {

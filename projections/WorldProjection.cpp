@@ -3,12 +3,14 @@
 #include "base/PropertyStream.h"
 #include "geometry/RectMath.h"
 #include "projections/CheckedMath.h"
+#include "projections/InverseSeeds.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/ReferenceEllipsoids.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace ovl {
@@ -24,8 +26,11 @@ constexpr double DefaultRadius = 6370997;
 /// Flat distance at which the iterative inverse has arrived, flat units.
 constexpr double InverseTolerance = 1e-4;
 constexpr int InverseIterationLimit = 100;
-/// Step of the numeric derivatives, degrees.
-constexpr double DerivativeStep = 1e-6;
+/// Spacing of the grid of start points of the iterative inverse, degrees;
+/// the fine grid serves calls of at least FineGridPoints points.
+constexpr int CoarseGridStep = 5;
+constexpr int FineGridStep = 1;
+constexpr int FineGridPoints = 32768;
 /// Longest Newton step of the iterative inverse, degrees.
 constexpr double MaxInverseStep = 60;
 
@@ -124,29 +129,49 @@ void TWorldProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* mod
 
 namespace {
 
-/// The 2 x 2 Jacobian of a projection at a point, by columns (d/dlon,
-/// d/dlat).
-struct TJacobian {
-    double J11 = 0, J21 = 0, J12 = 0, J22 = 0;
-    double Det() const { return J11 * J22 - J12 * J21; }
-};
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+/// A step longer than this, degrees, is solved again with the grid's
+/// Jacobian half way along it.
+constexpr double LongStep = 1e-3;
 
 /// Points inverted together: their evaluations go to Project in one call,
 /// so that the work of independent points overlaps.
 constexpr int InverseBatch = 64;
+
+/// The Newton step d with J d = -f; false for a singular J.
+bool NewtonStep(const TJacobian& j, const TFlatPoint& f, double& dx, double& dy)
+{
+    if (IsSingular(j))
+        return false;
+    const double inverse = 1 / j.Det();
+    dx = (f.Y * j.J12 - f.X * j.J22) * inverse;
+    dy = (f.X * j.J21 - f.Y * j.J11) * inverse;
+    return true;
+}
 
 /// Where the inversion of one point stands.
 struct TInverseState {
     enum TPhase { ipStart, ipJacobian, ipTrial, ipDone };
     TFlatPoint Target;
     TModelPoint P;
-    TModelPoint Last;
+    /// The last point where a Jacobian was known to be regular: where to
+    /// fall back to from a flat part of the map.
+    TModelPoint Good;
     /// Projection of P minus the target, and its squared length.
     TFlatPoint F;
     double Residual = 0;
     TJacobian J;
+    /// The grid whose Jacobians the steps use, until a step fails.
+    const TInverseSeeds* Grid = nullptr;
     /// J was taken numerically at P (not updated from steps).
     bool Fresh = false;
+    /// F and J are a seed's, not yet seen from this projection.
+    bool Seeded = false;
+    /// The step passes a pole, and the pole itself was tried.
+    bool PoleTried = false;
+    /// The steps may start again at Fallback when they fail.
+    bool Retry = false;
+    TModelPoint Fallback;
     int Iteration = 0;
     int Halvings = 0;
     double Dx = 0;
@@ -154,45 +179,147 @@ struct TInverseState {
     TPhase Phase = ipStart;
     TModelPoint Result = UndefinedModelPoint;
     /// Derivative steps of the current Jacobian.
-    double Hx = 0;
-    double Hy = 0;
+    TModelPoint H;
 
     void Finish(const TModelPoint& result)
     {
         Result = result;
         Phase = ipDone;
     }
-    TModelPoint TrialPoint() const
+    /// Starts at the grid's seed nearest to the target with its image and
+    /// Jacobian, or at p when there is none; p is also where the steps start
+    /// again when they fail from the seed.
+    void Begin(const TFlatPoint& target, const TInverseSeeds* grid, const TModelPoint& p)
     {
-        return {std::clamp(P.X + Dx, -180.0, 180.0), std::clamp(P.Y + Dy, -90.0, 90.0)};
-    }
-    /// The next Newton step from J, or the fall-backs of a singular J.
-    void PrepareStep()
-    {
-        if (++Iteration > InverseIterationLimit + 1) {
+        // Field by field: resetting the whole state costs more than a step.
+        Target = target;
+        Fallback = p;
+        Grid = nullptr;
+        Fresh = Seeded = Retry = false;
+        Iteration = Halvings = 0;
+        Phase = ipStart;
+        Result = UndefinedModelPoint;
+        if (IsUndefinedPoint(target)) {
             Phase = ipDone;
             return;
         }
-        const double det = J.Det();
-        if (det == 0 || !std::isfinite(det)) {
+        TInverseSeed seed;
+        if (!grid || !grid->Near(target, seed)) {
+            P = Good = p;
+            return;
+        }
+        Grid = grid;
+        P = Good = seed.P;
+        F = {seed.Image.X - Target.X, seed.Image.Y - Target.Y};
+        Residual = F.X * F.X + F.Y * F.Y;
+        J = seed.J;
+        Seeded = Retry = true;
+        // Arrival is only believed from this projection's own image.
+        if (Residual < InverseTolerance * InverseTolerance)
+            Phase = ipStart;
+        else
+            PrepareStep();
+    }
+    /// True when the step from P passes a pole.
+    bool OverPole() const { return std::fabs(P.Y + Dy) > 90; }
+    /// True when the trial point is not P moved by the step: the step passes
+    /// a pole or the antimeridian.
+    bool Jumps() const { return OverPole() || std::fabs(P.X + Dx) > 180; }
+    /// P moved by the step, kept on the world: a step past a pole stops on
+    /// the pole first and then goes on over it, down the opposite meridian;
+    /// longitudes wrap around.
+    TModelPoint TrialPoint() const
+    {
+        double lon = P.X + Dx;
+        double lat = P.Y + Dy;
+        if (OverPole() && !PoleTried)
+            return {P.X, lat > 0 ? 90.0 : -90.0};
+        if (OverPole()) {
+            lat = std::clamp(lat > 0 ? 180 - lat : -180 - lat, -90.0, 90.0);
+            lon += 180;
+        }
+        if (std::fabs(lon) > 180)
+            lon -= 360 * std::floor((lon + 180) / 360);
+        return {lon, lat};
+    }
+    /// Puts the points this phase needs projected at in[k...]; the next k.
+    int Ask(TModelPoint* in, int k)
+    {
+        switch (Phase) {
+        case ipStart:
+            in[k++] = P;
+            break;
+        case ipJacobian:
+            H = JacobianSteps(P);
+            in[k++] = {P.X + H.X, P.Y};
+            in[k++] = {P.X, P.Y + H.Y};
+            break;
+        case ipTrial:
+            in[k++] = TrialPoint();
+            break;
+        case ipDone:
+            break;
+        }
+        return k;
+    }
+    /// Takes the projections of what Ask put at in[k...]; the next k. A
+    /// point whose own projection or derivative fails has no inverse.
+    int Answer(const TFlatPoint* out, int k)
+    {
+        // Most images are ordinary numbers, far below the undefined value.
+        const bool failed =
+            Phase != ipTrial && !(std::fabs(out[k].X) < 1e300) && IsUndefinedValue(out[k].X);
+        switch (Phase) {
+        case ipStart:
+            Started(out[k++]);
+            break;
+        case ipJacobian:
+            Differentiated(out[k], out[k + 1]);
+            k += 2;
+            break;
+        case ipTrial:
+            Tried(out[k++]);
+            break;
+        case ipDone:
+            return k;
+        }
+        if (failed)
+            Fail();
+        return k;
+    }
+    /// The next Newton step from J, or the fall-backs of a singular J. With
+    /// the grid a long step is solved again with the Jacobian half way along
+    /// it, which the grid gives without projecting.
+    void PrepareStep()
+    {
+        if (++Iteration > InverseIterationLimit + 1) {
+            Fail();
+            return;
+        }
+        if (!NewtonStep(J, F, Dx, Dy)) {
             if (!Fresh) {
                 Phase = ipJacobian;
-            } else if (P.X == Last.X && P.Y == Last.Y) {
-                Phase = ipDone;
+            } else if (P.X == Good.X && P.Y == Good.Y) {
+                Fail();
             } else {
-                P = {(P.X + Last.X) / 2, (P.Y + Last.Y) / 2};
+                P = {(P.X + Good.X) / 2, (P.Y + Good.Y) / 2};
                 Phase = ipStart;
             }
             return;
         }
-        Dx = (-F.X * J.J22 + F.Y * J.J12) / det;
-        Dy = (-F.Y * J.J11 + F.X * J.J21) / det;
-        const double longest = std::max(std::fabs(Dx), std::fabs(Dy));
+        double longest = std::max(std::fabs(Dx), std::fabs(Dy));
+        TJacobian middle;
+        if (Grid && longest > LongStep && Grid->JacobianAt({P.X + Dx / 2, P.Y + Dy / 2}, middle) &&
+            NewtonStep(middle, F, Dx, Dy)) {
+            J = middle;
+            longest = std::max(std::fabs(Dx), std::fabs(Dy));
+        }
         if (longest > MaxInverseStep) {
             Dx *= MaxInverseStep / longest;
             Dy *= MaxInverseStep / longest;
         }
         Halvings = 0;
+        PoleTried = false;
         Phase = ipTrial;
     }
     /// Takes the residual at P.
@@ -200,62 +327,117 @@ struct TInverseState {
     {
         F = {projected.X - Target.X, projected.Y - Target.Y};
         Residual = F.X * F.X + F.Y * F.Y;
+        Seeded = false;
         if (Residual < InverseTolerance * InverseTolerance)
             Finish(P);
         else
             Phase = ipJacobian;
     }
-    /// Takes the projections of P moved by Hx and by Hy.
+    /// Takes the projections of P moved by H.X and by H.Y.
     void Differentiated(const TFlatPoint& alongX, const TFlatPoint& alongY)
     {
-        J = {(alongX.X - Target.X - F.X) / Hx, (alongX.Y - Target.Y - F.Y) / Hx,
-             (alongY.X - Target.X - F.X) / Hy, (alongY.Y - Target.Y - F.Y) / Hy};
+        const TFlatPoint image{F.X + Target.X, F.Y + Target.Y};
+        J = JacobianOf(image, alongX, alongY, H);
         Fresh = true;
+        if (IsSingular(J, JacobianNoise(image, H)))
+            J = {};
+        else
+            Good = P;
         PrepareStep();
     }
     /// Takes the projection of the trial point: accepts it when the residual
-    /// shrinks (Broyden's update J += (dF - J dp) dp^T / (dp^T dp)), else
-    /// halves a fresh step or takes the Jacobian afresh.
+    /// shrinks, with the grid's Jacobian there or else Broyden's update
+    /// J += (dF - J dp) dp^T / (dp^T dp); else leaves the grid, and halves a
+    /// fresh step or takes the Jacobian afresh (from P's own image when P
+    /// is a seed).
     void Tried(const TFlatPoint& projected)
     {
         const TModelPoint q = TrialPoint();
         const TFlatPoint fq{projected.X - Target.X, projected.Y - Target.Y};
-        const double next = fq.X * fq.X + fq.Y * fq.Y;
-        if (next < Residual) {
-            const double sx = q.X - P.X;
-            const double sy = q.Y - P.Y;
-            const double ss = sx * sx + sy * sy;
-            if (ss > 0) {
-                const double ux = (fq.X - F.X - (J.J11 * sx + J.J12 * sy)) / ss;
-                const double uy = (fq.Y - F.Y - (J.J21 * sx + J.J22 * sy)) / ss;
-                J.J11 += ux * sx;
-                J.J12 += ux * sy;
-                J.J21 += uy * sx;
-                J.J22 += uy * sy;
+        // A trial point the projection cannot map is a step too far.
+        const double next = IsUndefinedPoint(projected) ? Infinity : fq.X * fq.X + fq.Y * fq.Y;
+        const double arrival = InverseTolerance * InverseTolerance;
+        // The pole itself is taken only when it is the answer: there every
+        // longitude is the same point, and the steps would stay stuck.
+        if (OverPole() && !PoleTried) {
+            if (next < arrival) {
+                Finish(q);
+            } else {
+                PoleTried = true;
             }
-            Last = P;
+            return;
+        }
+        if (next < Residual) {
+            // Over a pole the step in degrees is no step on the map: the
+            // Jacobian there is taken afresh.
+            const bool jumped = Jumps();
+            const bool known = Grid && Grid->JacobianAt(q, J);
+            if (known)
+                Good = q;
+            else if (!jumped)
+                UpdateJacobian(q, fq);
             P = q;
             F = fq;
             Residual = next;
             Fresh = false;
-            if (Residual < InverseTolerance * InverseTolerance)
+            Seeded = false;
+            if (Residual < arrival)
                 Finish(P);
+            else if (jumped && !known)
+                Phase = ipJacobian;
             else
                 PrepareStep();
             return;
         }
-        if (!Fresh) {
+        Grid = nullptr;
+        if (Seeded) {
+            Seeded = false;
+            Phase = ipStart;
+        } else if (!Fresh) {
             Phase = ipJacobian;
         } else if (++Halvings < 40) {
             Dx /= 2;
             Dy /= 2;
         } else {
-            Phase = ipDone;
+            Fail();
         }
+    }
+    /// Gives up this start: the steps begin once more at the fallback start
+    /// when they began at a seed, else the point has no inverse.
+    void Fail()
+    {
+        if (!Retry) {
+            Finish(UndefinedModelPoint);
+            return;
+        }
+        Retry = false;
+        P = Good = Fallback;
+        Grid = nullptr;
+        Fresh = Seeded = false;
+        Iteration = Halvings = 0;
+        Phase = ipStart;
+    }
+    /// Broyden's update of J for the step from P to q, where the residual
+    /// became fq.
+    void UpdateJacobian(const TModelPoint& q, const TFlatPoint& fq)
+    {
+        const double sx = q.X - P.X;
+        const double sy = q.Y - P.Y;
+        const double ss = sx * sx + sy * sy;
+        if (ss == 0)
+            return;
+        const double ux = (fq.X - F.X - (J.J11 * sx + J.J12 * sy)) / ss;
+        const double uy = (fq.Y - F.Y - (J.J21 * sx + J.J22 * sy)) / ss;
+        J.J11 += ux * sx;
+        J.J12 += ux * sy;
+        J.J21 += uy * sx;
+        J.J22 += uy * sy;
     }
 };
 
 } // namespace
+
+TWorldProjection::~TWorldProjection() = default;
 
 TModelPoint TWorldProjection::InvertByIteration(const TFlatPoint& flat)
 {
@@ -264,74 +446,59 @@ TModelPoint TWorldProjection::InvertByIteration(const TFlatPoint& flat)
     return result;
 }
 
+const TInverseSeeds* TWorldProjection::InverseSeeds(int n)
+{
+    const TSeedProjector project = [this](int count, const TModelPoint* model, TFlatPoint* flat) {
+        ProjectEach(count, model, flat);
+    };
+    // A fine grid costs about as much as inverting 30000 points, and saves
+    // about one projection a point over the coarse one.
+    const int step = n < FineGridPoints ? CoarseGridStep : FineGridStep;
+    if (!FInverseSeeds || FInverseSeeds->Step() > step || !FInverseSeeds->Matches(project))
+        FInverseSeeds = std::make_unique<TInverseSeeds>(project, step);
+    return FInverseSeeds->Empty() ? nullptr : FInverseSeeds.get();
+}
+
 void TWorldProjection::InvertByIteration(int n, const TFlatPoint* flat, TModelPoint* model)
 {
-    // Newton steps on both coordinates from (central meridian, 0). The
-    // Jacobian is taken numerically once and then kept up to date by
-    // Broyden's rank-one update from each step; it is taken afresh when a
-    // step fails, and a fresh step that fails is halved until the residual
-    // shrinks. Where the projection is flat (a limited longitude, a pole)
-    // the Jacobian is singular: the point then falls back half way to the
-    // last good one. The points of a batch advance in rounds, each round one
-    // call of Project for all of them.
+    // Newton steps on both coordinates from the grid node whose image lies
+    // nearest, with the Jacobians the grid interpolates. Where the grid has
+    // none, or once a step from it fails, the Jacobian is kept up to date by
+    // Broyden's rank-one update from each step; it is taken afresh
+    // numerically when a step fails, and a fresh step that fails is halved
+    // until the residual shrinks. Where the projection is flat (a limited
+    // longitude, a pole) the Jacobian is singular: the point then falls
+    // back half way to the last point with a regular Jacobian. The points of a batch advance in
+    // rounds, each round one call of Project for all of them.
+    if (n <= 0)
+        return;
+    const TInverseSeeds* seeds = InverseSeeds(n);
     std::array<TInverseState, InverseBatch> states;
+    std::array<int, InverseBatch> active;
     std::array<TModelPoint, 2 * InverseBatch> in;
     std::array<TFlatPoint, 2 * InverseBatch> out;
     for (int first = 0; first < n; first += InverseBatch) {
         const int count = std::min(InverseBatch, n - first);
+        int m = 0;
         for (int i = 0; i < count; ++i) {
-            states[i] = TInverseState();
-            states[i].Target = flat[first + i];
-            states[i].P = states[i].Last = {FCentralMeridian, 0};
-            if (IsUndefinedValue(flat[first + i].X) || IsUndefinedValue(flat[first + i].Y))
-                states[i].Phase = TInverseState::ipDone;
+            states[i].Begin(flat[first + i], seeds, {FCentralMeridian, 0});
+            if (states[i].Phase != TInverseState::ipDone)
+                active[m++] = i;
         }
-        for (bool active = true; active;) {
+        while (m > 0) {
             int k = 0;
-            for (int i = 0; i < count; ++i) {
-                TInverseState& s = states[i];
-                switch (s.Phase) {
-                case TInverseState::ipStart:
-                    in[k++] = s.P;
-                    break;
-                case TInverseState::ipJacobian:
-                    s.Hx = s.P.X + DerivativeStep > 180 ? -DerivativeStep : DerivativeStep;
-                    s.Hy = s.P.Y + DerivativeStep > 90 ? -DerivativeStep : DerivativeStep;
-                    in[k++] = {s.P.X + s.Hx, s.P.Y};
-                    in[k++] = {s.P.X, s.P.Y + s.Hy};
-                    break;
-                case TInverseState::ipTrial:
-                    in[k++] = s.TrialPoint();
-                    break;
-                case TInverseState::ipDone:
-                    break;
-                }
-            }
-            active = k > 0;
-            if (!active)
-                break;
+            for (int a = 0; a < m; ++a)
+                k = states[active[a]].Ask(in.data(), k);
             ProjectEach(k, in.data(), out.data());
             k = 0;
-            for (int i = 0; i < count; ++i) {
-                TInverseState& s = states[i];
-                const bool failed = s.Phase != TInverseState::ipDone && IsUndefinedValue(out[k].X);
-                switch (s.Phase) {
-                case TInverseState::ipStart:
-                    s.Started(out[k++]);
-                    break;
-                case TInverseState::ipJacobian:
-                    s.Differentiated(out[k], out[k + 1]);
-                    k += 2;
-                    break;
-                case TInverseState::ipTrial:
-                    s.Tried(out[k++]);
-                    break;
-                case TInverseState::ipDone:
-                    break;
-                }
-                if (failed)
-                    s.Finish(UndefinedModelPoint);
+            int kept = 0;
+            for (int a = 0; a < m; ++a) {
+                TInverseState& s = states[active[a]];
+                k = s.Answer(out.data(), k);
+                if (s.Phase != TInverseState::ipDone)
+                    active[kept++] = active[a];
             }
+            m = kept;
         }
         for (int i = 0; i < count; ++i)
             model[first + i] = states[i].Result;

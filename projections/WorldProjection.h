@@ -6,7 +6,11 @@
 
 #include "projections/Projection.h"
 
+#include <memory>
+
 namespace ovl {
+
+class TInverseSeeds;
 
 /// Message of invalid ellipsoid axes.
 inline constexpr const char* SBadEllipsoid = "Параметры референц-эллипсоида заданы неверно";
@@ -26,6 +30,7 @@ public:
 
     /// The parameters from the remembered values; no parameter is used.
     TWorldProjection();
+    ~TWorldProjection() override;
     TProjectionClass ClassType() const override;
 
     static std::string GetProjectionClass();
@@ -49,9 +54,12 @@ public:
     double GetHorzScaleAt(const TModelPoint& p) override { return GetMainScale(); }
 
     /// The model point whose projection is flat: Newton steps on both
-    /// coordinates from (central meridian, 0) until the projected point is
-    /// within 0.1 mm; UndefinedModelPoint when that is not reached (also for
-    /// an undefined flat point).
+    /// coordinates until the projected point is within 0.1 mm;
+    /// UndefinedModelPoint when that is not reached (also for an undefined
+    /// flat point). The steps start from the grid node whose image lies
+    /// nearest (the grid is made on the first call and again after the
+    /// projection changed), or from (central meridian, 0) when no node is
+    /// usable.
     TModelPoint InvertByIteration(const TFlatPoint& flat);
     /// InvertByIteration of n points; the arrays may be one memory.
     void InvertByIteration(int n, const TFlatPoint* flat, TModelPoint* model);
@@ -148,9 +156,15 @@ protected:
     double R() const { return static_cast<double>(FSphere); }
 
 private:
+    /// Start points of the iterative inverse, made on demand.
+    std::unique_ptr<TInverseSeeds> FInverseSeeds;
+
     /// Project, point by point where the whole call fails on arithmetic;
     /// a failed point becomes UndefinedFlatPoint.
     void ProjectEach(int n, const TModelPoint* model, TFlatPoint* flat);
+    /// The seeds of the current parameters for a call of n points, made
+    /// anew when stale or too coarse for n; nullptr when no node is usable.
+    const TInverseSeeds* InverseSeeds(int n);
 };
 
 } // namespace ovl

@@ -5,6 +5,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
 #include "shapes/ShapeError.h"
+#include "shapes/ShapeMultipart.h"
 #include "shapes/ShapeMultipoint.h"
 #include "shapes/ShapePoint.h"
 
@@ -278,15 +279,20 @@ bool TShapeFigure::IsEqualTo(TShapeFigure* Figure, double Precision)
 
 bool TShapeFigure::IsInside(TShapeFigure* Figure, double Precision)
 {
+    if (auto* Multipart = dynamic_cast<TShapeMultipart*>(this))
+        return Multipart->IsInsideFigure(Figure, Precision);
     TModelPointDynArray Own;
     if (!Figure || !PointsOf(*this, Own) || Own.empty())
         return false;
-    return std::all_of(Own.begin(), Own.end(),
-                       [&](const TModelPoint& P) { return Figure->DistanceTo(P, 0) <= Precision; });
+    return std::all_of(Own.begin(), Own.end(), [&](const TModelPoint& P) {
+        return TShapeMultipart::IsPointInside(Figure, P, Precision);
+    });
 }
 
 bool TShapeFigure::IsIntersectedWith(TShapeFigure* Figure, double Precision)
 {
+    if (auto* Multipart = dynamic_cast<TShapeMultipart*>(this))
+        return Multipart->IsIntersectedWithFigure(Figure, Precision);
     return IsInside(Figure, Precision);
 }
 

@@ -92,12 +92,13 @@ public:
     /// point of each lies within Precision (a negative one counts as 0) of
     /// the other.
     bool IsEqualTo(TShapeFigure* Figure, double Precision);
-    /// Whether this point or multipoint (with points) lies inside Figure
-    /// (may be nullptr): every point within Precision of it. False for the
-    /// other kinds until their tests are built.
+    /// Whether this figure (with points) lies inside Figure (may be
+    /// nullptr): a point or multipoint when every point lies inside a
+    /// polygon's rings or within Precision of another kind; a multipart by
+    /// TShapeMultipart::IsInsideFigure. False for the other kinds.
     bool IsInside(TShapeFigure* Figure, double Precision);
-    /// For a point or multipoint, IsInside; false for the other kinds until
-    /// their tests are built.
+    /// For a point or multipoint, IsInside; for a multipart,
+    /// TShapeMultipart::IsIntersectedWithFigure; false for the other kinds.
     bool IsIntersectedWith(TShapeFigure* Figure, double Precision);
 
     // -- Parameters ---------------------------------------------------------

@@ -1377,6 +1377,7 @@ void TShapeMultipart::ProcessChanges(TFigureChanges& Changes)
     if (Changes & fctXY) {
         ResetCached(FigureCachePolygonSquare);
         ResetCached(FigureCacheBounds);
+        FInsideIndex.reset();
     }
 }
 

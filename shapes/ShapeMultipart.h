@@ -5,6 +5,7 @@
 // A contour does not repeat its first point; the closing edge is implicit.
 
 #include "geometry/records/GeometryTypes.h"
+#include "shapes/ShapeMultipartQueries.h"
 #include "shapes/ShapeMultipoint.h"
 
 #include <memory>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace ovl {
+
+class TFigurePack;
 
 /// Messages of the multipart shapes.
 inline constexpr const char* SShapeBadPartIndex = "Недопустимый номер контура";
@@ -376,6 +379,384 @@ private:
     std::unique_ptr<std::vector<std::vector<TObject*>>> FPointObjects;
     TPolyType FPolyType = ptPolyline;
     double FZmin = 0, FZmax = 0, FMmin = 0, FMmax = 0;
+
+    // Geometric editing
+public:
+    // Each command that changes the figure is one update with its own undo
+    // caption, preceded by the read-only check; a CheckOnly run only tells
+    // whether the command would change something. New figures belong to the
+    // caller.
+
+    /// A list of multiparts that owns them.
+    using TMultipartList = std::vector<std::unique_ptr<TShapeMultipart>>;
+    /// Rebuilds the contours of a polygon or contour figure through a
+    /// geometric net when they cross or overlap, or always with ForceOrder
+    /// ("Упрощение структуры полигона"): outer contours clockwise, holes
+    /// counter-clockwise; RemoveExcessPoints drops nodes lying on a straight
+    /// run. True when rebuilt. A polyline stays unchanged (false).
+    bool PolygonSimplify(bool ForceOrder, bool RemoveExcessPoints);
+    /// Parts receives new polygons of one outer contour each with the holes
+    /// inside it; a figure of one part gives its clone. Measures and heights
+    /// are kept where the class carries them.
+    void PolygonBreak(TMultipartList& Parts);
+    /// Straightens the corners of every part to right angles along
+    /// AlignDirecton (radians) ("Выпрямление углов полигона"); raises
+    /// Exception, changing nothing, when a part's corners are too far from
+    /// right angles.
+    void PolygonRectifyAlong(double AlignDirecton);
+    /// PolygonRectifyAlong(AverageAngle).
+    void PolygonRectify();
+    /// The largest fillet radius at a vertex with two neighbours (any vertex
+    /// of a closed part of three points or more, an inner one of a
+    /// polyline); 0 otherwise, for a straight vertex and for a bad index or
+    /// a side of length 0.
+    double GetMaxFilletRadius(int PartIndex, int PointIndex) const;
+    /// Replaces the vertex by an arc of FilletPointNumber points (at least
+    /// 2) of radius min(Radius, GetMaxFilletRadius) tangent to both sides
+    /// ("Скругление угла фигуры"); the arc points take the vertex's measure
+    /// and height. False when the radius is not positive or the arc fails.
+    bool MakeFillet(int PartIndex, int PointIndex, int FilletPointNumber, double Radius);
+    /// Inserts trunc(length / MaxRibLength) evenly spaced points on every
+    /// segment longer than MaxRibLength ("Вставка промежуточных точек"),
+    /// values interpolated. With MaxRibLength <= 0 it is the length (the
+    /// perimeter when closed) divided by MaxPointNumber; a figure of more
+    /// than MaxPointNumber (> 0) points is left alone, and a MaxRibLength
+    /// too short for MaxPointNumber grows to length / (MaxPointNumber + 1).
+    /// True when points were inserted.
+    bool Intermediate(double MaxRibLength, int MaxPointNumber);
+    /// Removes points lying within Precision of the line through their kept
+    /// neighbours, then, when there was none, DeleteClosePoints ("Удаление
+    /// лишних точек"); parts keep at least 2 points (3 for closed parts).
+    bool DeleteExcessPoints(double Precision, bool CheckOnly);
+    /// Removes points within Precision of the next kept point ("Удаление
+    /// близких точек"), with the same minimum counts.
+    bool DeleteClosePoints(double Precision, bool CheckOnly);
+    /// Appends a default part Distance beyond the upper right corner of the
+    /// bounds ("Добавление нового контура по умолчанию"): two points for a
+    /// polyline, a square of side Distance otherwise.
+    void Bifurcate(double Distance);
+    /// Whether SplitPolyline would split this polyline at Point: its nearest
+    /// place within Delta, other than the very first or very last point.
+    bool CanSplitPolyline(const TModelPoint& Point, double Delta) const;
+    /// Two new figures of this class: the parts before and after the nearest
+    /// place to Point (within Delta), with their values; the place's values
+    /// are interpolated. False (both nullptr) when it cannot split. The
+    /// figure itself is unchanged.
+    bool SplitPolyline(const TModelPoint& Point, double Delta,
+                       std::unique_ptr<TShapeMultipart>& NewLine1,
+                       std::unique_ptr<TShapeMultipart>& NewLine2);
+    /// The split in which this figure keeps the first half ("Расщепление
+    /// полилинии") and NewLine receives the second.
+    bool SplitPolyline(const TModelPoint& Point, double Delta,
+                       std::unique_ptr<TShapeMultipart>& NewLine);
+    /// Joins parts of this polyline whose ends lie within MaxDistance
+    /// ("Объединение контуров полилинии"); EShapeError for other poly types;
+    /// false for a negative MaxDistance. True when parts were (or would be)
+    /// joined.
+    bool UnitePolylineContoursByEnds(double MaxDistance, bool CheckOnly);
+    /// Whether an end of this polyline and one of Figure (may be nullptr)
+    /// lie within MaxDistance; unless CheckOnly, takes Figure's parts in and
+    /// joins them in one update.
+    bool UnitePolylinesByEnds(TShapeMultipart* Figure, double MaxDistance, bool CheckOnly);
+    /// NewLines (nothing when nullptr) receives RightLineNumber copies at
+    /// Step, 2 Step, ... to the right of the travel direction, then
+    /// LeftLineNumber to the left; corners keep the full distance (mitred,
+    /// limited at very sharp corners).
+    void MakeParallelPolylines(double Step, int RightLineNumber, int LeftLineNumber,
+                               TMultipartList* NewLines) const;
+    /// Cuts part PartIndex at Length along it (the end's values
+    /// interpolated; exactly at a vertex the part ends there); a Length of 0
+    /// or less empties the part, one not shorter than the part changes
+    /// nothing.
+    void ShortenPart(int PartIndex, double Length);
+    /// Cuts a gap of CarveGap into part PartIndex centred on the foot of
+    /// CutPoint on segment PointIndex (0 .. count - 2, else
+    /// SShapeBadPointIndex): the part splits in two, keeps one side, or
+    /// goes when the gap covers it.
+    void PolylineCarve(int PartIndex, int PointIndex, const TModelPoint& CutPoint, double CarveGap);
+    /// Appends the parts of A (may be nullptr).
+    void CombineFrom(TShapeMultipart* A);
+    /// The pack form with A and B; nullptr ones are left out.
+    void CombineFrom(TShapeMultipart* A, TShapeMultipart* B, bool ClearExistingParts);
+    /// The parts become (none with ClearExistingParts, else the current
+    /// ones) followed by those of every figure in pack order, with measures
+    /// and heights where both sides carry them ("Создание фигуры из других").
+    /// A nullptr item or one not a multipart raises EShapeError before
+    /// anything changes.
+    void CombineFrom(const TFigurePack& Figures, bool ClearExistingParts);
+    /// The list form (nothing for nullptr), in list order.
+    void CombineFrom(const std::vector<TFigure*>* Figures, bool ClearExistingParts);
+    /// Appends the parts of A, values 0.
+    void CombineFrom(const TModelPointDynMatrix& A);
+    /// The parts become (none with ClearExistingParts, else the current
+    /// ones) followed by A's and B's, values 0 for the new parts.
+    void CombineFrom(const TModelPointDynMatrix& A, const TModelPointDynMatrix& B,
+                     bool ClearExistingParts);
+    /// NewFigures is emptied and receives one new figure of this class and
+    /// poly type per part, reporting to NewOwner (may be nullptr), with the
+    /// part's values. A nullptr list raises EShapeError.
+    void UncombineTo(TMultipartList* NewFigures, IFigureEvents* NewOwner) const;
+
+    // Handles, measures and queries
+public:
+    // -- Edit handles ------------------------------------------------------------------
+    // A part of n points owns 2n + 1 handles after those of the parts before
+    // it: d = 2k is vertex k, d = 2k + 1 a new point after vertex k, d = 2n a
+    // new point before the first vertex (hidden on a closed part).
+
+    /// The part and vertex handle AdjustPointIndex names (both -1 when it
+    /// names no part); NewPoint tells a new-point handle, whose PointIndex
+    /// is the vertex it follows (-1 before the first). True when it names a
+    /// part.
+    bool AdjustIndexToIndices(int AdjustPointIndex, int& PartIndex, int& PointIndex,
+                              bool& NewPoint) const;
+    /// The handle of vertex PointIndex of part PartIndex (no range check).
+    int IndicesToAdjustIndex(int PartIndex, int PointIndex) const;
+    /// The running index of a vertex over all parts (no range check).
+    int IndicesToPlainIndex(int PartIndex, int PointIndex) const;
+    /// 2 * PointNumber + PartNumber; 0 for a read-only figure.
+    int GetAdjustPointCount() override;
+    /// Position, kind and selectability of a handle; the handles beyond an
+    /// open part's ends stand 11 device pixels out (the neutral view's 11
+    /// model units when Transformator is nullptr).
+    TAdjustPoint GetAdjustPoint(int AdjustPointIndex,
+                                TCoordinateTransformator* Transformator) override;
+    /// The hint of a handle ("" when it names no part); Moving is not used.
+    std::string GetAdjustPointCursorText(int AdjustPointIndex, bool Moving) override;
+    /// A drag of a handle: the rubber band to its neighbours in not mode
+    /// (when Canvas and Transformator are given), and on mppSimple and
+    /// mppMoved one update that moves the vertex or inserts the new point.
+    /// Nothing for an index that names no part or an empty part.
+    void MoveAdjustPoint(int AdjustPointIndex, const TModelPoint& PrevPos,
+                         const TModelPoint& CurPos, TMoveAdjustPointPhase Phase, TCanvas* Canvas,
+                         TCoordinateTransformator* Transformator) override;
+    /// Deletes the vertices the handles name (other handles are ignored) in
+    /// one update ("Удаление точек настройки"); a part left with at most 1
+    /// point (open) or 2 (closed) goes too. False when no vertex was named.
+    bool DeleteAdjustPoints(std::span<const int> Indices) override;
+    /// Whether the handle is a vertex whose selection flag is set.
+    bool GetAdjustPointSelected(int AdjustPointIndex) const;
+    /// Sets the selection flag of a vertex handle; others are ignored.
+    void SetAdjustPointSelected(int AdjustPointIndex, bool ASelected);
+    /// Number of set selection flags.
+    int GetSelectedAdjustPointCount() const;
+    /// Deletes the selected vertices in one update ("Удаление точек
+    /// настройки"), emptying and deleting each part left with fewer than 2
+    /// points (open) or 3 (closed). Every point selected: nothing is deleted,
+    /// DeleteFigure becomes true (the caller deletes the figure) and the
+    /// answer is false. CheckOnly changes nothing and answers false, setting
+    /// DeleteFigure when every part would be lost. DeleteFigure is never
+    /// cleared by CheckOnly.
+    bool DeleteSelectedAdjustPoints(bool& DeleteFigure, bool CheckOnly);
+    /// Converts every selected vertex in one update ("Преобразование
+    /// координат фигуры"); nothing when none is selected.
+    void ConvertSelectedAdjustPoints(ICoordinateConvertor& Convertor);
+    /// 2 * PartNumber for polylines (each part's ends), 0 for closed parts.
+    int GetContactCount() override;
+    /// The first (even index) or last (odd) vertex of part ContactIndex / 2;
+    /// (0, 0) outside the contacts or for an empty part.
+    TModelPoint GetContactPos(int ContactIndex) override;
+
+    // -- Picks (model units) -------------------------------------------------------------
+
+    /// The nearest vertex; true when it lies within MaxDistance.
+    bool FindNearestPoint(const TModelPoint& Point, double MaxDistance, int& PartIndex,
+                          int& PointIndex);
+    /// The nearest segment (closing segments of closed parts included); true
+    /// when it lies within MaxDistance. A part without a segment gives none.
+    bool FindNearestSegment(const TModelPoint& Point, double MaxDistance, int& PartIndex,
+                            int& SegmentIndex);
+    /// The nearest part when closer than MaxDistance, else the one part whose
+    /// ring alone holds the point; -1 and false otherwise.
+    bool FindNearestPart(const TModelPoint& Point, double MaxDistance, int& PartIndex);
+    /// The nearest first or last vertex of a polyline's parts within
+    /// MaxDistance (the earlier on ties); -1, -1 and false when none.
+    /// EShapeError SShapePolylinesOnly for a closed figure.
+    bool FindNearestPolylineEndPoint(const TModelPoint& Point, double MaxDistance, int& PartIndex,
+                                     int& PointIndex);
+    /// Deletes the vertex FindNearestPoint finds; whether there was one.
+    bool DeleteNearestPoint(const TModelPoint& Point, double MaxDistance);
+    /// Deletes the part FindNearestPart finds; whether there was one.
+    bool DeleteNearestPart(const TModelPoint& Point, double MaxDistance);
+    /// Whether Point lies closer than Precision to a segment (not at a
+    /// vertex); unless CheckOnly, the point of that segment dividing it as
+    /// Point does is inserted after the segment's start. PartIndex and
+    /// PointIndex (each may be nullptr) receive the part and the segment.
+    bool InsertPointInside(const TModelPoint& Point, double Precision, bool CheckOnly,
+                           int* PartIndex = nullptr, int* PointIndex = nullptr);
+
+    // -- Measures (AsBeziers reads each part as a chain of cubic Beziers) ---------------
+
+    /// Sum of the lengths of the parts as open lines.
+    double PolylineLength(bool AsBeziers = false) const;
+    /// Sum of the perimeters of the parts as closed rings.
+    double PolygonPerimeter(bool AsBeziers = false) const;
+    /// The perimeter of a closed figure, the length of an open one.
+    double Length(bool AsBeziers = false) const;
+    /// The perimeter of a closed figure; 0 for an open one.
+    double Perimeter(bool AsBeziers = false) const;
+    /// The area of a closed figure; 0 for an open one.
+    double Square(bool AsBeziers = false);
+    /// The area inside the rings by the even-odd rule (holes excluded),
+    /// cached under mark 5 for straight edges; Beziers are not cached.
+    double PolygonSquare(bool AsBeziers = false);
+    /// Length of a part as an open line / perimeter as a closed ring
+    /// (SShapeBadPartIndex outside the parts).
+    double PartPolylineLength(int PartIndex, bool AsBeziers = false) const;
+    double PartPolygonPerimeter(int PartIndex, bool AsBeziers = false) const;
+    /// The part's perimeter for a closed figure, its length otherwise.
+    double PartLength(int PartIndex, bool AsBeziers = false) const;
+    /// The part's perimeter for a closed figure, 0 otherwise.
+    double PartPerimeter(int PartIndex, bool AsBeziers = false) const;
+    /// The smallest distance between two distinct points of any parts;
+    /// UndefinedValue with fewer than two points.
+    double Diameter() const;
+    /// Length-weighted main direction of the segments modulo a quarter turn,
+    /// radians in [0, pi/2].
+    double AverageAngle() const;
+    /// The longest segment (closing segments of closed figures included);
+    /// false when there is none.
+    bool LargestSegment(int& PartIndex, int& SegmentIndex) const;
+
+    // -- Ribs: the segment from a vertex to the next (cyclic) ----------------------------
+    // A part of at most one point raises SShapeBadPointIndex; setters move
+    // the next vertex through SetPoint (undoable, read-only check).
+
+    double GetRibLength(int PartIndex, int PointIndex) const;
+    void SetRibLength(int PartIndex, int PointIndex, double Length);
+    /// Radians counter-clockwise from +X.
+    double GetRibDirection(int PartIndex, int PointIndex) const;
+    void SetRibDirection(int PartIndex, int PointIndex, double Direction);
+    /// The turn from the previous rib (cyclic) in (-pi, pi]; the first vertex
+    /// of an open part answers its rib's direction.
+    double GetRibTurn(int PartIndex, int PointIndex) const;
+    /// Turns the rib to the previous rib's direction plus Turn (a closed part
+    /// or an inner vertex needs more than 2 points); the first rib of an
+    /// open part to the direction Turn.
+    void SetRibTurn(int PartIndex, int PointIndex, double Turn);
+
+    // -- Positions along a polyline ------------------------------------------------------
+
+    /// The share of the polyline's length up to the place nearest to
+    /// Position, in [0, 1]; false for a closed figure or one without points.
+    /// A zero total length gives 0 and true.
+    bool RatioByPosition(const TModelPoint& Position, double& Ratio) const;
+    /// The point at the share Ratio of the length and the point one segment
+    /// beyond; false when Ratio is outside [0, 1]. Both stay as they were
+    /// when no segment has a length.
+    bool PositionByRatio(double Ratio, TModelPoint& Position, TModelPoint& LookAt) const;
+
+    // -- Distances and containment -------------------------------------------------------
+
+    /// Distance from Point in DistanceMode (mdmDefault follows the poly
+    /// type): InsideDistance inside for mdmPolygon; UndefinedValue for an
+    /// unknown mode or a figure without points. NearestPart, NearestRib and
+    /// NearestIsVertex (each may be nullptr) receive the nearest element.
+    double CustomDistanceTo(const TModelPoint& Point, TMultipartDistanceMode DistanceMode,
+                            int* NearestPart = nullptr, int* NearestRib = nullptr,
+                            bool* NearestIsVertex = nullptr, double InsideDistance = 0) const;
+    /// Distance to the parts read as PolyType, signed by side unless
+    /// AbsValue, InsideDistance inside a polygon; AsBeziers flattens each
+    /// part first.
+    double DistanceToPoly(const TModelPoint& Point, TPolyType PolyType, double InsideDistance,
+                          bool AsBeziers, bool AbsValue) const;
+    /// Even-odd test over all parts (the border may go either way); a large
+    /// figure answers from an index built on first use.
+    bool IsPointInsidePolygon(const TModelPoint& Point, bool AsBeziers = false);
+
+    // -- Quality tests ------------------------------------------------------------------
+
+    /// Some part has fewer / more points than ThresholdNumber.
+    bool HasPartCountLess(int ThresholdNumber) const;
+    bool HasPartCountMore(int ThresholdNumber) const;
+    /// Some segment (the closing ones of closed parts of more than 2 points
+    /// included) is shorter than ThresholdLength.
+    bool HasRibShorter(double ThresholdLength) const;
+    /// Some vertex between two neighbours has an angle (radians) below
+    /// ThresholdAngle; false for a negative threshold.
+    bool HasAngleLess(double ThresholdAngle) const;
+    /// Two segments cross (TouchAsCross: or touch).
+    bool IsSelfCross(bool TouchAsCross) const;
+    /// Two different points lie within Precision; false for a negative one.
+    bool HasCoincidentPoints(double Precision) const;
+    /// Some segment of this figure crosses some segment of Figure (closing
+    /// segments of closed figures included); false for nullptr.
+    bool CrossesMultipart(const TShapeMultipart* Figure) const;
+
+    // -- Crossings -----------------------------------------------------------------------
+
+    /// Every proper crossing of this figure's segments with Poly's, in the
+    /// order of this figure's parts, Poly's parts, this figure's segments and
+    /// Poly's; the angle is Poly's segment direction plus pi/2 (and pi with
+    /// ReversePoly). Nothing for nullptr arguments or apart bounds.
+    void FindIntersections(const TShapeMultipart* Poly, const TPolyCrossFoundProc& CrossFoundProc,
+                           bool ReversePoly);
+    /// Every crossing of the segments with the segment LineA-LineB
+    /// (LineIsSegment) or the line through them.
+    void FindLineIntersections(const TModelPoint& LineA, const TModelPoint& LineB,
+                               const TSegmentCrossFoundProc& CrossFoundProc, bool LineIsSegment);
+    /// The crossing nearest to Source (the later of equals); false and
+    /// Intersection unchanged when there is none.
+    bool FindNearestLineIntersection(const TModelPoint& Source, const TModelPoint& LineA,
+                                     const TModelPoint& LineB, TModelPoint& Intersection,
+                                     bool LineIsSegment);
+    /// The vertex seen from Source closest to BaseDirection (radians); with
+    /// SearchBackDirection also closest to its opposite, which sets
+    /// BackDirection. -1, -1 when there is no vertex.
+    void FindMinAnglePoint(const TModelPoint& Source, double BaseDirection, int& PartIndex,
+                           int& PointIndex, bool& BackDirection, bool SearchBackDirection) const;
+
+    // -- Vertex angles and snapping ------------------------------------------------------
+
+    /// One row per part of GetPartPointAngles.
+    void GetPointAngles(TPointAnglesDynMatrix& PointAngles) const;
+    /// The directions at each vertex of a part (SShapeBadPartIndex outside).
+    void GetPartPointAngles(int PartIndex, TPointAnglesDynArray& PartPointAngles) const;
+    /// Snaps a vertex (running index) so that its segment runs at a multiple
+    /// of SnapDegrees, through SetPoint (undoable, read-only check).
+    void SnapToAngle(int PointPlainIndex, int SnapDegrees, bool AllowBack);
+    void SnapToAngle(int PartIndex, int PointIndex, int SnapDegrees, bool AllowBack);
+    /// Moves P to the nearest place of the parts as open lines / closed rings
+    /// within Delta; M and Z (each may be nullptr) get the measure and
+    /// height there where the class carries them. False (P unchanged) when
+    /// nothing is within Delta.
+    bool SnapPointToPolyline(TModelPoint& P, double Delta, double* M = nullptr,
+                             double* Z = nullptr) const;
+    bool SnapPointToPolygon(TModelPoint& P, double Delta, double* M = nullptr,
+                            double* Z = nullptr) const;
+
+    // -- Containment and intersection with other shapes -------------------------------------
+
+    /// Whether Point lies inside Figure (may be nullptr): inside the rings of
+    /// a closed multipart (the border may go either way), within Precision
+    /// of an open one or of a figure of another kind.
+    static bool IsPointInside(TShapeFigure* Figure, const TModelPoint& Point, double Precision);
+    /// Whether this figure (with points) lies inside Figure (may be nullptr,
+    /// with points). In an open multipart: every vertex within Precision of
+    /// it and each of its vertices but the last of a part within Precision
+    /// of this figure. In a closed one: the first vertex inside, no crossing
+    /// of the two borders and, for a closed figure, no closing segment
+    /// crossing it. In another kind: every vertex within Precision of it.
+    bool IsInsideFigure(TShapeFigure* Figure, double Precision);
+    /// Whether this figure meets Figure (may be nullptr): a point or
+    /// multipoint inside this figure, or a multipart whose border crosses
+    /// this figure's (one polygon wholly inside another does not count).
+    /// False for other kinds.
+    bool IsIntersectedWithFigure(TShapeFigure* Figure, double Precision);
+    using TShapeFigure::IsIntersectedWith;
+    /// Whether the segment crosses a segment of the figure (the closing
+    /// segments of a closed figure included); Precision is not used.
+    bool IsIntersectedWith(const TModelPoint& Segment1, const TModelPoint& Segment2,
+                           double Precision);
+
+private:
+    /// The vertex flags the handles select, one row per part.
+    TBooleanDynMatrix MarkedVertices(std::span<const int> Indices) const;
+    bool IsClosedPart() const { return FPolyType != ptPolyline; }
+    void CheckRib(int PartIndex, int PointIndex) const;
+    bool SnapPointTo(TModelPoint& P, double Delta, double* M, double* Z, bool Closed) const;
+    /// The index of the rings for point tests, built on first use.
+    std::unique_ptr<RingBandIndex, RingBandIndexDeleter> FInsideIndex;
 };
 
 /// The polyline and polygon of each dimension: only the starting poly type

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace ovl {
@@ -21,6 +22,18 @@ constexpr int Prev(int i)
 {
     return i == 0 ? 2 : i - 1;
 }
+// Turning around the corner j of a triangle, side 0 goes from the edge at
+// P[Prev(j)] to the one at P[Next(j)] and leaves across the edge opposite
+// P[Prev(j)]; side 1 goes the other way.
+constexpr int TurnEdge(int j, int Side)
+{
+    return Side == 0 ? Prev(j) : Next(j);
+}
+
+// Slots per side of the hull hints: a few hundred hull nodes in reach of
+// the insertions under way are plenty.
+constexpr std::size_t HullHintBits = 8;
+constexpr std::size_t HullHintSlots = std::size_t(1) << HullHintBits;
 
 // Visit stamps stay clear of the small tags (marks, record indices) that the
 // other algorithms leave in FTag.
@@ -100,6 +113,8 @@ void TTrnMesh::StartCache(TTrnTriangle* First)
 {
     FCacheSize = TrnInitialCacheSize;
     FCache.assign(std::size_t(FCacheSize) * FCacheSize, First);
+    FLastInsertion = nullptr;
+    FHullHints.clear();
 }
 
 void TTrnMesh::ResetCache()
@@ -107,6 +122,9 @@ void TTrnMesh::ResetCache()
     FCacheSize = 0;
     FCache.clear();
     FCache.shrink_to_fit();
+    FLastInsertion = nullptr;
+    FHullHints.clear();
+    FHullHints.shrink_to_fit();
 }
 
 int TTrnMesh::CacheCellOf(std::int32_t X, std::int32_t Y) const
@@ -163,6 +181,11 @@ void TTrnMesh::RefreshCache(int Cell, TTrnTriangle* Found)
 
 TTrnTriangle* TTrnMesh::FindTriangleInt(std::int32_t X, std::int32_t Y)
 {
+    return FindTriangleNear(X, Y, nullptr);
+}
+
+TTrnTriangle* TTrnMesh::FindTriangleNear(std::int32_t X, std::int32_t Y, TTrnTriangle* Near)
+{
     const int Count = TriangleCount();
     if (Count == 0)
         throw ETrnNoTriangles();
@@ -171,6 +194,17 @@ TTrnTriangle* TTrnMesh::FindTriangleInt(std::int32_t X, std::int32_t Y)
         return nullptr;
     const int Cell = CacheCellOf(X, Y);
     TTrnTriangle* Current = WalkStart(Cell);
+    // Points in scan order lie next to the one before, which a cell of the
+    // cache, filled long ago, may not.
+    if (Near && Near != Current && !Near->DeletedFlag()) {
+        auto Distance = [X, Y](const TTrnTriangle& T) {
+            const double Dx = double(T.P[0]->FX) - X;
+            const double Dy = double(T.P[0]->FY) - Y;
+            return Dx * Dx + Dy * Dy;
+        };
+        if (Distance(*Near) < Distance(*Current))
+            Current = Near;
+    }
     // The walk depends only on the triangle it stands in: passing more
     // triangles than there are means it goes round in a circle.
     for (int Steps = 0;; ++Steps) {
@@ -339,9 +373,10 @@ TTrnTriangle& TTrnMesh::NewTriangleLike(const TTrnTriangle& From)
 TTrnNode* TTrnMesh::InsertNode(TTrnNode& Node, bool AllowDuplicates, bool NoDelaunay,
                                bool InterpolateZ, std::int32_t Precision)
 {
-    TTrnTriangle* Located = FindTriangleInt(Node.FX, Node.FY);
+    TTrnTriangle* Located = FindTriangleNear(Node.FX, Node.FY, FLastInsertion);
     if (!Located)
         return &Node;
+    FLastInsertion = Located;
     for (TTrnNode* Corner : Located->P)
         if (SameNodePosition(*Corner, Node))
             return TakeCoincident(Node, *Corner, AllowDuplicates);
@@ -472,7 +507,8 @@ void TTrnMesh::InsertOutside(TTrnNode& Node, TTrnTriangle& Located, bool NoDelau
     First.R = {Located.R[i], nullptr, nullptr};
     Located.T[i] = &First;
 
-    std::vector<std::pair<TTrnTriangle*, TTrnTriangle*>> Inner{{&First, &Located}};
+    std::vector<std::pair<TTrnTriangle*, TTrnTriangle*>>& Inner = FOutsidePairs;
+    Inner.assign(1, {&First, &Located});
     const int Limit = TriangleCount();
     // Side 0 follows the hull from V: the next hull edge V→W is found by
     // turning around V, and the new triangle is (Node, W, V). Side 1 follows
@@ -483,30 +519,12 @@ void TTrnMesh::InsertOutside(TTrnNode& Node, TTrnTriangle& Located, bool NoDelau
         for (int Guard = 0;; ++Guard) {
             if (Guard > Limit)
                 RaiseTrnInternalError();
-            // Rotate around Pivot from the fan triangle's old neighbour to the
-            // triangle with the hull edge at Pivot on the far side.
-            TTrnTriangle* Cur = Fan->T[0];
-            int Steps = 0;
-            TTrnNode* Far = nullptr;
-            TTrnTriangle* Hull = nullptr;
-            int HullEdge = -1;
-            while (true) {
-                if (++Steps > Limit)
-                    RaiseTrnInternalError();
-                const int j = Cur->NodeIndex(Pivot);
-                if (j < 0)
-                    RaiseTrnInternalError();
-                // Side 0 turns from the edge Pivot–Prev to Pivot–Next.
-                const int Edge = Side == 0 ? Prev(j) : Next(j);
-                TTrnTriangle* Across = Cur->T[Edge];
-                if (!Across) {
-                    Hull = Cur;
-                    HullEdge = Edge;
-                    Far = Cur->P[Side == 0 ? Next(j) : Prev(j)];
-                    break;
-                }
-                Cur = Across;
-            }
+            // The triangle with the hull edge at Pivot on the far side of the
+            // fan triangle's old neighbour.
+            TTrnTriangle* Hull = HullTriangleAt(Pivot, Side, Fan->T[0]);
+            const int j = Hull->NodeIndex(Pivot);
+            const int HullEdge = TurnEdge(j, Side);
+            TTrnNode* Far = Hull->P[Side == 0 ? Next(j) : Prev(j)];
             TTrnNode* NA = Side == 0 ? Far : Pivot;
             TTrnNode* NB = Side == 0 ? Pivot : Far;
             if (!IsClockwise(Node, *NA, *NB))
@@ -529,6 +547,44 @@ void TTrnMesh::InsertOutside(TTrnNode& Node, TTrnTriangle& Located, bool NoDelau
         return;
     for (auto& [T1, T2] : Inner)
         LegalizeEdge(T1, T2);
+}
+
+TTrnMesh::THullHint& TTrnMesh::HullHint(const TTrnNode* Node, int Side)
+{
+    if (FHullHints.empty())
+        FHullHints.assign(2 * HullHintSlots, THullHint{nullptr, nullptr});
+    // Fibonacci hashing of the address; the low bits are alignment.
+    const std::uint64_t Key = reinterpret_cast<std::uintptr_t>(Node) >> 4;
+    const std::size_t Slot = std::size_t((Key * 0x9E3779B97F4A7C15ull) >> (64 - HullHintBits));
+    return FHullHints[std::size_t(Side) * HullHintSlots + Slot];
+}
+
+TTrnTriangle* TTrnMesh::HullTriangleAt(TTrnNode* Pivot, int Side, TTrnTriangle* From)
+{
+    // A hull node's triangles form one fan with a hull edge at each end, so
+    // a hint that still holds the edge is the triangle the turn would reach;
+    // turning around a corner that many points joined is what it saves.
+    THullHint& Hint = HullHint(Pivot, Side);
+    if (Hint.Node == Pivot) {
+        const int j = Hint.Triangle->NodeIndex(Pivot);
+        if (j >= 0 && !Hint.Triangle->T[TurnEdge(j, Side)])
+            return Hint.Triangle;
+    }
+    const int Limit = TriangleCount();
+    TTrnTriangle* Cur = From;
+    for (int Steps = 1;; ++Steps) {
+        if (Steps > Limit)
+            RaiseTrnInternalError();
+        const int j = Cur->NodeIndex(Pivot);
+        if (j < 0)
+            RaiseTrnInternalError();
+        TTrnTriangle* Across = Cur->T[TurnEdge(j, Side)];
+        if (!Across)
+            break;
+        Cur = Across;
+    }
+    Hint = {Pivot, Cur};
+    return Cur;
 }
 
 TTrnNode* TTrnMesh::FindNearNode(TTrnTriangle* Start, std::int32_t X, std::int32_t Y,

@@ -10,6 +10,7 @@
 #include "triangulation/TrnGridMapping.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ovl {
@@ -66,9 +67,10 @@ public:
     /// Cell (ix, iy) of the cache (both below CacheSize).
     TTrnTriangle* CacheCell(int ix, int iy) const { return FCache[ix + iy * FCacheSize]; }
     /// Starts the cache of a new build: side TrnInitialCacheSize, every cell
-    /// on First.
+    /// on First; forgets the insertion's own hints.
     void StartCache(TTrnTriangle* First);
-    /// Empties the cache.
+    /// Empties the cache and the insertion's hints. Due whenever triangles
+    /// are freed: both name triangles of the model.
     void ResetCache();
 
     // -- Point location -------------------------------------------------------------
@@ -145,9 +147,23 @@ private:
         TTrnTriangle* Triangle;
         int Next;
     };
+    /// A hull triangle last seen at Node: its hull edge leaves Node (side 0)
+    /// or ends at it (side 1), corners taken clockwise.
+    struct THullHint {
+        const TTrnNode* Node;
+        TTrnTriangle* Triangle;
+    };
 
     /// Start cell of a walk: the cached triangle, made live.
     TTrnTriangle* WalkStart(int Cell);
+    /// FindTriangleInt starting from Near instead when that lies nearer to
+    /// the point than the cached start (Near may be nullptr or deleted).
+    TTrnTriangle* FindTriangleNear(std::int32_t X, std::int32_t Y, TTrnTriangle* Near);
+    /// The hull triangle at Pivot on Side (as THullHint), found by turning
+    /// around Pivot from From, a triangle at it; remembered for the next time.
+    TTrnTriangle* HullTriangleAt(TTrnNode* Pivot, int Side, TTrnTriangle* From);
+    /// The hint slot of Node on Side.
+    THullHint& HullHint(const TTrnNode* Node, int Side);
     /// Stores Found in Cell and doubles the cache when it is too coarse.
     void RefreshCache(int Cell, TTrnTriangle* Found);
     /// The cell of the grid point (X, Y); -1 without a cache.
@@ -178,6 +194,13 @@ private:
     std::int32_t FVisitStamp = 0;
     std::vector<TLegalizeFrame> FLegalizeStack;
     std::vector<TFloodFrame> FFloodStack;
+    /// Pairs of triangles that an outside insertion passes to legalization.
+    std::vector<std::pair<TTrnTriangle*, TTrnTriangle*>> FOutsidePairs;
+    /// A triangle at the node inserted last: ordered input goes on from it.
+    TTrnTriangle* FLastInsertion = nullptr;
+    /// Hull triangles by node, a small table that forgets on collisions;
+    /// empty until an insertion outside the hull needs it.
+    std::vector<THullHint> FHullHints;
 };
 
 } // namespace ovl

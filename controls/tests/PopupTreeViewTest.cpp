@@ -67,6 +67,34 @@ TEST(PropTreeView, NarrowingTheViewTakesRoomFromTheNameColumn)
     EXPECT_EQ(reported, 1);
 }
 
+// A width set while a form is still being built holds against the real
+// client, not Qt's placeholder size of a hidden widget.
+TEST(PropTreeView, WidthSetBeforeShowIsLimitedByTheShownClient)
+{
+    struct TCase {
+        const char* Name;
+        int ClientWidth, Source, ExpectSource;
+    };
+    const TCase cases[] = {
+        {"room for both columns", 500, 250, 250},
+        {"too narrow for the name column", 300, 250, 200},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget form;
+        auto* view = new TCustomPropTreeView(&form);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->SetSourceWidth(c.Source);
+        EXPECT_EQ(view->SourceWidth(), c.Source);
+        view->resize(c.ClientWidth, 200);
+        form.show();
+        Drain();
+        EXPECT_EQ(view->SourceWidth(), c.ExpectSource);
+        EXPECT_EQ(view->TreeWidth(), c.ClientWidth);
+    }
+}
+
 TEST(PropTreeView, ExtraAreaKeepsTheStoredValueWidth)
 {
     TColumnsFixture f;

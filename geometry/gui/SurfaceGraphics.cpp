@@ -30,9 +30,27 @@ std::vector<TPoint> ToDevice(std::span<const TSinglePoint> points)
     return r;
 }
 
-int DashToPenStyle(TDashStyle dash, TPenAlignment alignment)
+// The device's styled pens by their dash lengths in pixels.
+int CustomDashToPenStyle(const TGraphicsPen& pen)
 {
-    switch (dash) {
+    std::vector<long> pixels;
+    for (float v : pen.DashPattern)
+        pixels.push_back(std::lround(double(v) * std::max(pen.Width, 1.0f)));
+    const std::vector<long> dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
+    if (pixels == dot)
+        return PS_DOT;
+    if (pixels == dashDot)
+        return PS_DASHDOT;
+    if (pixels == dashDotDot)
+        return PS_DASHDOTDOT;
+    return PS_DASH;
+}
+
+int DashToPenStyle(const TGraphicsPen& pen)
+{
+    switch (pen.Dash) {
+    case DashStyleCustom:
+        return CustomDashToPenStyle(pen);
     case DashStyleDash:
         return PS_DASH;
     case DashStyleDot:
@@ -42,7 +60,7 @@ int DashToPenStyle(TDashStyle dash, TPenAlignment alignment)
     case DashStyleDashDotDot:
         return PS_DASHDOTDOT;
     default:
-        return alignment == PenAlignmentInset ? PS_INSIDEFRAME : PS_SOLID;
+        return pen.Alignment == PenAlignmentInset ? PS_INSIDEFRAME : PS_SOLID;
     }
 }
 
@@ -52,7 +70,8 @@ class TStateGuard {
 public:
     TStateGuard(TDeviceContext& dc, TSmoothingMode smoothing) : FDC(dc), FLevel(dc.SaveDC())
     {
-        dc.SetAntialias(smoothing == SmoothingModeHighQuality);
+        dc.SetAntialias(smoothing == SmoothingModeHighQuality ||
+                        smoothing == SmoothingModeAntiAlias);
     }
     ~TStateGuard() { FDC.RestoreDC(FLevel); }
     TStateGuard(const TStateGuard&) = delete;
@@ -70,7 +89,7 @@ TSurfaceGraphics::TSurfaceGraphics(TDeviceContext& dc) : FDC(dc) {}
 void TSurfaceGraphics::SelectPen(const TGraphicsPen& pen)
 {
     const int width = std::max<std::int64_t>(Round(std::clamp<double>(pen.Width, 0, 1e6)), 1);
-    FDC.SelectPen({DashToPenStyle(pen.Dash, pen.Alignment), int(width), ArgbToColorRef(pen.Argb)});
+    FDC.SelectPen({DashToPenStyle(pen), int(width), ArgbToColorRef(pen.Argb)});
     FDC.SelectBrush(NullBrush());
 }
 

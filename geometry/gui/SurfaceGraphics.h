@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovl {
 
@@ -29,6 +30,8 @@ enum TDashStyle : std::uint8_t {
     DashStyleDot,
     DashStyleDashDot,
     DashStyleDashDotDot,
+    /// The pen's own DashPattern.
+    DashStyleCustom,
 };
 
 /// Where a pen's width lies relative to the outline.
@@ -47,9 +50,13 @@ enum THatchStyle : std::uint8_t {
 enum TSmoothingMode : std::uint8_t {
     SmoothingModeDefault = 0,
     SmoothingModeHighQuality = 2,
+    SmoothingModeAntiAlias = 4,
 };
 
-/// A graphics pen. Argb is 0xAARRGGBB; Width in device pixels.
+/// A graphics pen. Argb is 0xAARRGGBB; Width in device pixels. A custom
+/// DashPattern gives dash and gap lengths in pen widths; the device draws it
+/// with its styled pen of the same lengths (3, 3 dots; 18, 6 dashes; 9, 6,
+/// 3, 6 and 9, 3, 3, 3, 3, 3 the dash-dot styles), any other as dashes.
 struct TGraphicsPen {
     std::uint32_t Argb = 0xFF000000;
     float Width = 1;
@@ -57,6 +64,7 @@ struct TGraphicsPen {
     TLineCap EndCap = LineCapFlat;
     TDashStyle Dash = DashStyleSolid;
     TPenAlignment Alignment = PenAlignmentCenter;
+    std::vector<float> DashPattern;
     friend bool operator==(const TGraphicsPen&, const TGraphicsPen&) = default;
 };
 

@@ -14,6 +14,9 @@ class TFigure;
 
 /// Message: a copy twin of no figure.
 inline constexpr const char* SFigureNotAssigned = "Фигура не задана";
+/// Delete asked of a free figure that the program, not the twin, holds.
+inline constexpr const char* SFigureNotDeletable =
+    "Фигура не входит в набор и принадлежит программе: удалить её нельзя";
 
 /// What every figure twin answers about its figure, whatever its interface.
 class TFigureTwinBase {

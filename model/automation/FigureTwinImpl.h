@@ -208,7 +208,13 @@ ComResult<ComPtr<IFigure>> TCFigureImpl<TIntf>::CloneEmpty(const ComPtr<IDispatc
 
 template <class TIntf> ComResult<void> TCFigureImpl<TIntf>::Delete()
 {
-    return FFigure.Do([](auto& f) { f.Delete(); });
+    // A free figure only a link points to is held by program code; freeing
+    // it here would leave that code with a dangling pointer.
+    return FFigure.Do([this](auto& f) {
+        if (!f.FigureSet() && !FFigure.Owns())
+            throw Exception(SFigureNotDeletable);
+        f.Delete();
+    });
 }
 
 template <class TIntf> ComResult<Variant> TCFigureImpl<TIntf>::RememberState()

@@ -160,14 +160,99 @@ TEST_F(AzimuthalProjectionsTest, SameProjectionsAsProj)
             const TFlatPoint theirs = oracle.Forward(m);
             EXPECT_NEAR(ours.X, theirs.X, 1e-3) << m.X << " " << m.Y;
             EXPECT_NEAR(ours.Y, theirs.Y, 1e-3) << m.X << " " << m.Y;
-            // The iterative inverse starts at (0, 0) and need not converge
-            // (never for the gnomonic, whose start lies on its boundary).
             const TModelPoint back = p->PointUnproject(ours);
-            if (back.X == UndefinedModelPoint.X)
-                continue;
             const TModelPoint theirsBack = oracle.Inverse(theirs);
             EXPECT_NEAR(back.X, theirsBack.X, 1e-7) << m.X << " " << m.Y;
             EXPECT_NEAR(back.Y, theirsBack.Y, 1e-7) << m.X << " " << m.Y;
+        }
+    }
+}
+
+/// Distance between two model points on the sphere of radius Nominal, metres.
+double Apart(const TModelPoint& a, const TModelPoint& b)
+{
+    const long double dPhi = Rad(b.Y - a.Y), dLambda = Rad(b.X - a.X);
+    const long double h =
+        std::sin(dPhi / 2) * std::sin(dPhi / 2) +
+        std::cos(Rad(a.Y)) * std::cos(Rad(b.Y)) * std::sin(dLambda / 2) * std::sin(dLambda / 2);
+    return static_cast<double>(2 * Nominal * std::asin(std::sqrt(h)));
+}
+
+TEST_F(AzimuthalProjectionsTest, GnomonicInverseReachesTheEdgeOfItsCircle)
+{
+    // Points up to a hair inside the circle of radius R come back to where
+    // PROJ puts them, about any pole, turned or not, one at a time and all
+    // in one call; a point outside the circle has no model point.
+    struct Case {
+        double PoleLat, PoleLon, Rotation;
+    };
+    const Case cases[] = {{60, 20, 0}, {90, 0, 0}, {-90, 0, 0}, {0, 0, 0}, {-35, 140, 30}};
+    const double distances[] = {0.5, 20, 44, 44.9, 44.99};
+    const double azimuths[] = {0, 75, 180, 250};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "pole " << c.PoleLat << " " << c.PoleLon << " turned " << c.Rotation);
+        const std::string definition = "+proj=gnom +lat_0=" + std::to_string(c.PoleLat) +
+                                       " +lon_0=" + std::to_string(c.PoleLon) + " +R=6370997";
+        ProjOracle oracle(definition);
+        ASSERT_TRUE(oracle.Valid());
+        auto p = AboutPole<TGnomonicAzimuthalProjection>(c.PoleLat, c.PoleLon, c.Rotation);
+        std::vector<TFlatPoint> targets;
+        std::vector<TModelPoint> expected;
+        for (const double z : distances) {
+            for (const double a : azimuths) {
+                const double rho = Nominal * std::tan(static_cast<double>(Rad(z)));
+                const double along = static_cast<double>(Rad(a));
+                const double turned = static_cast<double>(Rad(a + c.Rotation));
+                const TFlatPoint theirs{rho * std::sin(along), rho * std::cos(along)};
+                targets.push_back({rho * std::sin(turned) + 100, rho * std::cos(turned) + 200});
+                expected.push_back(oracle.Inverse(theirs));
+                const TModelPoint back = p->PointUnproject(targets.back());
+                EXPECT_LT(Apart(back, expected.back()), 1e-3) << z << " " << a;
+            }
+        }
+        const TModelPoint outside = p->PointUnproject({100 + 1.01 * Nominal, 200});
+        EXPECT_TRUE(IsUndefinedPoint(outside));
+        if (c.PoleLat != 90)
+            continue;
+        // A call large enough for the fine grid of start points.
+        const std::size_t n = 40000;
+        std::vector<TFlatPoint> many(n);
+        for (std::size_t i = 0; i < n; ++i)
+            many[i] = targets[i % targets.size()];
+        std::vector<TModelPoint> back(n);
+        p->Unproject(static_cast<int>(n), many.data(), back.data());
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            EXPECT_LT(Apart(back[n - 1 - i], expected[(n - 1 - i) % targets.size()]), 1e-3) << i;
+    }
+}
+
+TEST_F(AzimuthalProjectionsTest, PolarConformalAtAndNearThePoleAsProj)
+{
+    // On the ellipsoid about a geographic pole the conformal polar class is
+    // PROJ's polar stereographic; a millimetre from the pole the distance
+    // to it must not be lost to rounding.
+    for (const double pole : {90.0, -90.0}) {
+        const std::string definition = "+proj=stere +lat_0=" + std::to_string(pole) +
+                                       " +lat_ts=" + std::to_string(pole * 7 / 9) +
+                                       " +lon_0=25 +a=6378245 +b=6356863.0188";
+        SCOPED_TRACE(definition);
+        ProjOracle oracle(definition);
+        ASSERT_TRUE(oracle.Valid());
+        auto p = AboutPole<TPoleConformalAzimuthalProjection>(pole, 25);
+        p->SetEllipsoid(KrasovskyA, KrasovskyB);
+        p->SetStandardParallel(pole * 7 / 9);
+        p->SetOrigin(0, 0);
+        // Degrees from the pole: none, a millimetre, a centimetre, a metre,
+        // a kilometre and ten.
+        for (const double away : {0.0, 9e-9, 9e-8, 9e-6, 9e-3, 9e-2}) {
+            for (const double lon : {25.0, -60.0, 130.0}) {
+                const TModelPoint m{lon, pole > 0 ? pole - away : pole + away};
+                const TFlatPoint ours = p->PointProject(m);
+                const TFlatPoint theirs = oracle.Forward(m);
+                EXPECT_NEAR(ours.X, theirs.X, 1e-3) << away << " " << lon;
+                EXPECT_NEAR(ours.Y, theirs.Y, 1e-3) << away << " " << lon;
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <geodesic.h>
 #include <numbers>
 
 namespace ovl::test {
@@ -117,6 +118,44 @@ TEST(PolePolarCoordinates, PoleAndNorthPole)
         const double delta = (lon - 10) * DegToRad;
         EXPECT_NEAR(z, (90 - lat) * DegToRad, 1e-12) << lon;
         EXPECT_NEAR(azimuth, std::atan2(std::sin(delta), -std::cos(delta)), 1e-12) << lon;
+    }
+}
+
+TEST(PolePolarCoordinates, OnTheEllipsoidNearThePoleFollowTheGeodesic)
+{
+    // With K = e^2 the distance Z N(pole) and the azimuth are those of the
+    // geodesic from the pole to first order in e^2: within a millimetre of
+    // PROJ's geodesic for points up to ten metres away, also a centimetre
+    // and a millimetre away, where 1 - cos Z is lost to rounding.
+    const auto [a, b] = Krasovsky;
+    geod_geodesic g;
+    geod_init(&g, a, 1 - b / a);
+    const double e2 = FirstEccentricitySqr(a, b);
+    for (const double poleLat : {90.0, 61.5, 0.0, -45.0, -90.0}) {
+        const double poleLon = 37.5;
+        double z = 1, azimuth = 1;
+        PolePolarCoordinates(z, azimuth, poleLon, poleLat, poleLon, poleLat, e2);
+        EXPECT_EQ(z, 0) << poleLat;
+        EXPECT_EQ(azimuth, 0) << poleLat;
+        const double n = PrimeVerticalRadius(a, b, poleLat);
+        for (const double distance : {1e-3, 1e-2, 1.0, 10.0}) {
+            for (const double toward : {0.0, 45.0, 170.0, 260.0}) {
+                double lat = 0, lon = 0, back = 0;
+                geod_direct(&g, poleLat, poleLon, toward, distance, &lat, &lon, &back);
+                // At a geographic pole the azimuth is the direction of the
+                // point's meridian (atan2(sin dLon, -cos dLon) on the north
+                // pole, dLon on the south one).
+                const double dLon = (lon - poleLon) * DegToRad;
+                const double expected = poleLat == 90 ? std::atan2(std::sin(dLon), -std::cos(dLon))
+                                        : poleLat == -90 ? dLon
+                                                         : toward * DegToRad;
+                PolePolarCoordinates(z, azimuth, lon, lat, poleLon, poleLat, e2);
+                const double dx = z * n * std::sin(azimuth) - distance * std::sin(expected);
+                const double dy = z * n * std::cos(azimuth) - distance * std::cos(expected);
+                EXPECT_LT(std::hypot(dx, dy), 1e-3)
+                    << poleLat << " " << distance << " m toward " << toward;
+            }
+        }
     }
 }
 

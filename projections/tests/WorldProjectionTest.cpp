@@ -1,6 +1,8 @@
 #include "base/PropertyStreamBinary.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
+#include "projections/AzimuthalProjections.h"
+#include "projections/ConicProjections.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ReferenceEllipsoids.h"
 #include "projections/TransverseCylinderProjections.h"
@@ -8,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace ovl::test {
@@ -301,6 +305,79 @@ TEST_F(WorldProjectionTest, IterativeInverseOfABatchKeepsEachPointApart)
     gk.Unproject(2, inPlace.data(), reinterpret_cast<TModelPoint*>(inPlace.data()));
     EXPECT_NEAR(inPlace[1].X, model[1].X, 1e-8);
     EXPECT_NEAR(inPlace[1].Y, model[1].Y, 1e-8);
+}
+
+TEST_F(WorldProjectionTest, IterativeInverseFollowsChangedParameters)
+{
+    // What the inverse learnt of the projection in one call must not mislead
+    // the next one after a parameter changed.
+    struct Case {
+        std::string Name;
+        std::function<void(TWorldProjection&)> Change;
+    };
+    const Case cases[] = {
+        {"central meridian", [](TWorldProjection& p) { p.SetCentralMeridian(40); }},
+        {"origin", [](TWorldProjection& p) { p.SetOrigin(-700000, 3000000); }},
+        {"ellipsoid", [](TWorldProjection& p) { p.SetEllipsoid(6378137, 6356752.314245); }},
+        {"pole", [](TWorldProjection& p) { p.SetPole(-50, 120); }},
+    };
+    const std::vector<TModelPoint> points = {{30, 45}, {-20, -30}, {150, 70}, {5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStereographicAzimuthalProjection polar;
+        polar.SetPole(40, 10);
+        TGaussKrugerProjection gk;
+        gk.SetEllipsoid(6378245, 6356863.0188);
+        for (TWorldProjection* p :
+             {static_cast<TWorldProjection*>(&polar), static_cast<TWorldProjection*>(&gk)}) {
+            for (const bool before : {false, true}) {
+                if (before) // the same object, inverted once before the change
+                    c.Change(*p);
+                for (const TModelPoint& m : points) {
+                    const TFlatPoint f = p->PointProject(m);
+                    if (IsUndefinedPoint(f) || p->GetVertScaleAt(m) == 0)
+                        continue;
+                    const TFlatPoint back = p->PointProject(p->PointUnproject(f));
+                    EXPECT_NEAR(back.X, f.X, 1e-4) << p->ClassType()->ClassName() << " " << m.X;
+                    EXPECT_NEAR(back.Y, f.Y, 1e-4) << p->ClassType()->ClassName() << " " << m.X;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(WorldProjectionTest, IterativeInverseAtAndNearTheGeographicPoles)
+{
+    // About a geographic pole longitude means little and the steps must not
+    // get stuck on the pole itself; the pole's own image comes back to it.
+    for (const double pole : {90.0, -90.0}) {
+        TStereographicAzimuthalProjection polar;
+        polar.SetPole(pole, 0);
+        TLambertConformalConicProjection cone;
+        cone.SetEllipsoid(6378245, 6356863.0188);
+        cone.SetStandardParallel(60);
+        std::vector<TWorldProjection*> projections{&polar};
+        if (pole > 0) // the cone's apex
+            projections.push_back(&cone);
+        for (TWorldProjection* p : projections) {
+            SCOPED_TRACE(testing::Message() << p->ClassType()->ClassName() << " " << pole);
+            std::vector<TModelPoint> model;
+            for (const double away : {0.5, 0.01, 1e-5})
+                for (const double lon : {-170.0, -30.0, 0.0, 75.0, 180.0})
+                    if (p != &cone || lon != 180) // a metre from the apex on the cut
+                        model.push_back({lon, pole > 0 ? pole - away : pole + away});
+            model.push_back({0, pole});
+            std::vector<TFlatPoint> flat(model.size());
+            p->Project(static_cast<int>(model.size()), model.data(), flat.data());
+            for (std::size_t i = 0; i < model.size(); ++i) {
+                const TModelPoint back = p->PointUnproject(flat[i]);
+                EXPECT_NEAR(back.Y, model[i].Y, 1e-8) << model[i].X << " " << model[i].Y;
+                const TFlatPoint again = p->PointProject(back);
+                EXPECT_NEAR(again.X, flat[i].X, 1e-4) << model[i].X << " " << model[i].Y;
+                EXPECT_NEAR(again.Y, flat[i].Y, 1e-4) << model[i].X << " " << model[i].Y;
+            }
+        }
+    }
 }
 
 TEST_F(WorldProjectionTest, FlatExtentSamplesIncludeEveryCorner)

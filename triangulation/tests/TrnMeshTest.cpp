@@ -58,6 +58,23 @@ std::vector<std::array<std::int64_t, 6>> CgalKeys(const TDelaunay& D)
     return Keys;
 }
 
+// Inner edges whose far corners lie on one circle with the triangle: either
+// diagonal would do there, so the triangulation is not the only one.
+int AmbiguousEdges(const TTrnMesh& Mesh)
+{
+    auto Point = [](const TTrnNode* N) { return TKernel::Point_2(N->FX, N->FY); };
+    int Count = 0;
+    for (int t = 0; t < Mesh.TriangleCount(); ++t) {
+        const TTrnTriangle* T = Mesh.TriangleAt(t);
+        for (int i = 0; i < 3; ++i)
+            if (const TTrnTriangle* N = T->T[i])
+                Count += CGAL::side_of_oriented_circle(
+                             Point(T->P[0]), Point(T->P[1]), Point(T->P[2]),
+                             Point(N->P[N->NeighbourIndex(T)])) == CGAL::ON_ORIENTED_BOUNDARY;
+    }
+    return Count;
+}
+
 // Runs Body on a thread with a small stack: a recursion as deep as the
 // model would not fit.
 void OnSmallStack(void (*Body)(void*), void* Data)
@@ -418,6 +435,90 @@ TEST(TrnMesh, GeneralPositionGivesCgalsTriangles)
     }
     CheckAll(M);
     EXPECT_EQ(M.TriangleKeys(), CgalKeys(D));
+}
+
+// Inputs as scanners deliver them, in the order they come: most points land
+// just outside the hull, next to the point before. Each set has one Delaunay
+// triangulation (checked), so any order of insertion must give it.
+TEST(TrnMesh, OrderedInputGivesTheTriangulationOfAnyOrder)
+{
+    using TPoints = std::vector<std::array<std::int32_t, 2>>;
+    std::mt19937_64 Random(103);
+    auto Jitter = [&Random](std::int32_t Range) {
+        return std::uniform_int_distribution<std::int32_t>(-Range, Range)(Random);
+    };
+    struct TCase {
+        const char* Name;
+        TPoints Points; // the first three not collinear
+    };
+    std::vector<TCase> Cases;
+    {
+        // A line walked away from one corner that every point joins, then
+        // points off the line; and the same with the line walked backwards.
+        for (int Way : {1, -1}) {
+            TPoints P{{0, -700000}};
+            for (int i = 0; i < 1500; ++i)
+                P.push_back({Way * i * 1000, 0});
+            for (int i = 0; i < 1500; ++i)
+                P.push_back({Way * (i * 1000 + 500 + Jitter(400)), Jitter(300000)});
+            Cases.push_back({Way > 0 ? "line then off" : "line backwards then off", P});
+        }
+    }
+    {
+        // Rows of a grid, each point a little off its place.
+        TPoints P;
+        for (int Row = 0; Row < 60; ++Row)
+            for (int Column = 0; Column < 60; ++Column)
+                P.push_back({Column * 1000 + Jitter(100), Row * 1000 + Jitter(100)});
+        Cases.push_back({"grid rows", P});
+        // The same rows read back and forth.
+        for (int Row = 1; Row < 60; Row += 2)
+            std::reverse(P.begin() + Row * 60, P.begin() + Row * 60 + 60);
+        Cases.push_back({"grid rows back and forth", P});
+    }
+    {
+        // A spiral growing outwards, turns and points about 1000 apart.
+        TPoints P;
+        for (int i = 1; i <= 4000; ++i) {
+            const double A = std::sqrt(4 * std::numbers::pi * i);
+            const double R = 1000 * A / (2 * std::numbers::pi);
+            P.push_back({std::int32_t(std::lround(R * std::cos(A))) + Jitter(50),
+                         std::int32_t(std::lround(R * std::sin(A))) + Jitter(50)});
+        }
+        Cases.push_back({"spiral", P});
+    }
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        auto Build = [](const TPoints& Points, TTestMesh& M) {
+            M.Start(Points[0], Points[1], Points[2]);
+            for (std::size_t i = 3; i < Points.size(); ++i)
+                M.Insert(Points[i][0], Points[i][1]);
+            CheckAll(M);
+        };
+        TPoints Shuffled = c.Points;
+        do
+            std::shuffle(Shuffled.begin(), Shuffled.end(), Random);
+        while (Orient(Shuffled[0][0], Shuffled[0][1], Shuffled[1][0], Shuffled[1][1],
+                      Shuffled[2][0], Shuffled[2][1]) == 0);
+        TTestMesh Any;
+        Build(Shuffled, Any);
+        EXPECT_EQ(AmbiguousEdges(Any), 0) << "the set has more than one triangulation";
+
+        // The ordered build runs in a mesh started anew after another build:
+        // nothing of the first may lead it.
+        TTestMesh Ordered;
+        Build(Shuffled, Ordered);
+        Ordered.FTriangles.clear();
+        Ordered.FNodes.clear();
+        Build(c.Points, Ordered);
+        EXPECT_EQ(NonDelaunayEdges(Ordered), 0);
+        EXPECT_EQ(Ordered.TriangleKeys(), Any.TriangleKeys());
+
+        TDelaunay D;
+        for (const auto& P : c.Points)
+            D.insert(TKernel::Point_2(P[0], P[1]));
+        EXPECT_EQ(Ordered.TriangleKeys(), CgalKeys(D));
+    }
 }
 
 TEST(TrnMesh, LongRunsNeedNoDeepStack)

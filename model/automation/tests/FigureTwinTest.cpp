@@ -267,6 +267,14 @@ TEST_F(FigureTwinTest, DeleteFreesAFigureOnlyItsTwinHolds)
     EXPECT_EQ(Copy->GetIndex().Value(), -1);
 }
 
+TEST_F(FigureTwinTest, DeleteRefusesAFreeFigureTheProgramHolds)
+{
+    const int Before = TDotFigure::Live;
+    EXPECT_EQ(Twin->Delete().Message(), SFigureNotDeletable);
+    EXPECT_EQ(TDotFigure::Live, Before);
+    EXPECT_EQ(Twin->GetSelected().Value(), Figure.Selected());
+}
+
 TEST(FigureTwin, AnswersNeutrallyOnceItsFigureIsGone)
 {
     ComPtr<IFigure> Twin;
