@@ -12,29 +12,38 @@
 #include <geos_c.h>
 #include <map>
 #include <numbers>
+#include <random>
+#include <utility>
 
 namespace {
 
-// A wavy ring run round twice with the waves shifted between the laps, so
-// the laps cross each other some hundred times.
-const ovl::TModelPointDynArray& Ring(int n)
+enum TShape { Wavy, Ragged };
+
+// A ring run round twice. Wavy: smooth waves shifted between the laps, which
+// cross some hundred times. Ragged: every vertex at a random radius, so the
+// laps cross every few vertices.
+const ovl::TModelPointDynArray& Ring(TShape shape, int n)
 {
-    static std::map<int, ovl::TModelPointDynArray> cache;
-    auto [it, fresh] = cache.try_emplace(n);
+    static std::map<std::pair<int, int>, ovl::TModelPointDynArray> cache;
+    auto [it, fresh] = cache.try_emplace({int(shape), n});
     if (fresh) {
+        std::mt19937 random(42);
+        std::uniform_real_distribution<double> noise(-20, 20);
         for (int i = 0; i < n; ++i) {
             const double a = 4 * std::numbers::pi * i / n;
             const double lap = i < n / 2 ? 0 : 1;
-            const double r = 1000 + 60 * std::sin(37 * a + lap) + 5 * std::sin(1013 * a);
+            const double r = shape == Wavy
+                                 ? 1000 + 60 * std::sin(37 * a + lap) + 5 * std::sin(1013 * a)
+                                 : 1000 + 10 * lap + noise(random);
             it->second.push_back({r * std::cos(a), r * std::sin(a)});
         }
     }
     return it->second;
 }
 
-void Ours(benchmark::State& state)
+template <TShape Shape> void Ours(benchmark::State& state)
 {
-    const ovl::TModelPointDynArray& ring = Ring(int(state.range(0)));
+    const ovl::TModelPointDynArray& ring = Ring(Shape, int(state.range(0)));
     double area = 0;
     for (auto _ : state) {
         ovl::TGeometricNet net(1);
@@ -51,9 +60,9 @@ void Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void Geos(benchmark::State& state)
+template <TShape Shape> void Geos(benchmark::State& state)
 {
-    const ovl::TModelPointDynArray& ring = Ring(int(state.range(0)));
+    const ovl::TModelPointDynArray& ring = Ring(Shape, int(state.range(0)));
     GEOSContextHandle_t h = GEOS_init_r();
     const unsigned n = unsigned(ring.size());
     double area = 0;
@@ -79,7 +88,10 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(Ours)->Name("SimplifySelfCrossing/ovl")->Apply(Sizes);
-BENCHMARK(Geos)->Name("SimplifySelfCrossing/geos")->Apply(Sizes);
+BENCHMARK(Ours<Wavy>)->Name("SimplifyWavy/ovl")->Apply(Sizes);
+BENCHMARK(Geos<Wavy>)->Name("SimplifyWavy/geos")->Apply(Sizes);
+// GEOS takes the better part of a minute on the ragged ring of 100,000.
+BENCHMARK(Ours<Ragged>)->Name("SimplifyRagged/ovl")->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Geos<Ragged>)->Name("SimplifyRagged/geos")->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -270,6 +270,9 @@ std::unique_ptr<TFigure> TFigure::CloneEmpty(IFigureEvents* NewOwner) const
 std::unique_ptr<TMemoryStream> TFigure::RememberState()
 {
     auto State = std::make_unique<TMemoryStream>();
+    // The compact form carries no class; the name keeps a snapshot from
+    // being misread by a figure of another layout.
+    WriteStreamString(*State, ClassType()->ClassName());
     SaveToStream(*State);
     return State;
 }
@@ -280,6 +283,13 @@ void TFigure::RestoreState(std::unique_ptr<TStream> State)
     if (!Snapshot)
         throw Exception(SFigureRestoreState);
     Snapshot->SetPosition(0);
+    bool OwnClass = false;
+    try {
+        OwnClass = CheckStreamSignature(*Snapshot, ClassType()->ClassName());
+    } catch (const Exception&) {
+    }
+    if (!OwnClass)
+        throw Exception(SFigureRestoreState);
     LoadFromStream(*Snapshot);
 }
 

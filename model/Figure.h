@@ -234,10 +234,11 @@ public:
     /// A new figure of the same class reporting to NewOwner (may be nullptr),
     /// not added to any set; the caller owns it.
     std::unique_ptr<TFigure> CloneEmpty(IFigureEvents* NewOwner) const;
-    /// The figure's compact stream in a new memory stream.
+    /// The figure's class name and compact stream in a new memory stream.
     std::unique_ptr<TMemoryStream> RememberState();
-    /// Loads a snapshot of RememberState; raises SFigureRestoreState for
-    /// anything else (nullptr included). The snapshot is freed in any case.
+    /// Loads a snapshot of RememberState; raises SFigureRestoreState, before
+    /// anything changes, for anything else (nullptr included) and for a
+    /// snapshot of another class. The snapshot is freed in any case.
     void RestoreState(std::unique_ptr<TStream> State);
 
     // -- Streams ------------------------------------------------------------------

@@ -73,6 +73,8 @@ constexpr const char* SLairDescription =
 
 constexpr int AzimuthalImageIndex = 1500;
 constexpr double Pi = std::numbers::pi;
+/// sin(pi/4) = cos(pi/4).
+constexpr double SqrtHalf = std::numbers::sqrt2 / 2;
 
 } // namespace
 
@@ -152,6 +154,13 @@ void TAzimuthalProjection::ProjectOnSphere(int n, const TModelPoint* model, TFla
         const double north = sinPhi * cosPhi0 - cosPhi * sinPhi0 * cosDelta;
         const double east = cosPhi * sinDelta;
         const double c = sinPhi * sinPhi0 + cosPhi * cosPhi0 * cosDelta;
+        // rho sin(a + rot) = (rho / sin z) (east cos rot + north sin rot).
+        double k = 0;
+        if (c >= 0 && GetRhoPerSine(c, k) && std::isfinite(k)) {
+            flat[i] = {k * (east * cosRot + north * sinRot) + FOriginX,
+                       k * (north * cosRot - east * sinRot) + FOriginY};
+            continue;
+        }
         const double h = std::sqrt(north * north + east * east); // both within [-1, 1]
         const double z = std::atan2(h, c);
         // At the pole itself the azimuth is 0.
@@ -303,6 +312,13 @@ double TSphereConformalAzimuthalProjection::GetRho(double Z)
     return 2 * R() * checked::Tan(Z / 2);
 }
 
+bool TSphereConformalAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
+{
+    // 2R tan(z/2) = 2R sin z / (1 + cos z).
+    k = 2 * R() / (1 + cosZ);
+    return true;
+}
+
 OVL_AZIMUTHAL_COMMON(TAuthalicAzimuthalProjection, SAuthalicName, SAuthalicDescription)
 
 TAuthalicAzimuthalProjection::TAuthalicAzimuthalProjection()
@@ -313,6 +329,13 @@ TAuthalicAzimuthalProjection::TAuthalicAzimuthalProjection()
 double TAuthalicAzimuthalProjection::GetRho(double Z)
 {
     return 2 * Fk * R() * std::sin(Z / 2);
+}
+
+bool TAuthalicAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
+{
+    // 2 Fk R sin(z/2) = Fk R sin z / cos(z/2).
+    k = Fk * R() * std::sqrt(2 / (1 + cosZ));
+    return true;
 }
 
 OVL_AZIMUTHAL_COMMON(TAuthalic1AzimuthalProjection, SAuthalic1Name, SAuthalic1Description)
@@ -340,6 +363,15 @@ double TGnomonicAzimuthalProjection::GetRho(double Z)
     return R() * checked::Tan(std::min(Z, Pi / 4));
 }
 
+bool TGnomonicAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
+{
+    // R tan z = R sin z / cos z, before the limit at 45 degrees.
+    if (cosZ < SqrtHalf)
+        return false;
+    k = R() / cosZ;
+    return true;
+}
+
 OVL_AZIMUTHAL_COMMON(TStereographicAzimuthalProjection, SStereographicName,
                      SStereographicDescription)
 
@@ -353,6 +385,12 @@ double TStereographicAzimuthalProjection::GetRho(double Z)
     return 2 * R() * checked::Tan(Z / 2);
 }
 
+bool TStereographicAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
+{
+    k = 2 * R() / (1 + cosZ);
+    return true;
+}
+
 OVL_AZIMUTHAL_COMMON(TOrthographicAzimuthalProjection, SOrthographicName, SOrthographicDescription)
 
 TOrthographicAzimuthalProjection::TOrthographicAzimuthalProjection()
@@ -363,6 +401,12 @@ TOrthographicAzimuthalProjection::TOrthographicAzimuthalProjection()
 double TOrthographicAzimuthalProjection::GetRho(double Z)
 {
     return R() * std::sin(Z);
+}
+
+bool TOrthographicAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
+{
+    k = R();
+    return true;
 }
 
 OVL_AZIMUTHAL_COMMON(TLairAzimuthalProjection, SLairName, SLairDescription)
@@ -379,6 +423,12 @@ double TLairAzimuthalProjection::GetRho(double Z)
     } catch (const EMathError&) {
         return R();
     }
+}
+
+bool TLairAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
+{
+    k = R() / (cosZ + 1 + SqrtHalf);
+    return true;
 }
 
 #undef OVL_AZIMUTHAL_COMMON

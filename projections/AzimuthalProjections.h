@@ -24,6 +24,13 @@ public:
     /// 0..pi/2); may raise EMathError.
     virtual double GetRho(double Z);
 
+protected:
+    /// GetRho(z) / sin z where cos z = cosZ (0..1, z up to a quarter
+    /// circle), for a class that has it without z itself: the projection
+    /// then needs neither z nor the azimuth. False where the class has no
+    /// such form (GetRho is then asked).
+    virtual bool GetRhoPerSine(double cosZ, double& k) { return false; }
+
 private:
     /// The flat point at the distance z (limited to pi/2) from the pole in
     /// the direction of the rotated azimuth; the pole image when GetRho
@@ -98,6 +105,9 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     double GetRho(double Z) override;
+
+protected:
+    bool GetRhoPerSine(double cosZ, double& k) override;
 };
 
 /// Lambert's equal-area projection of the sphere with the scale Fk of its
@@ -111,6 +121,7 @@ public:
     double GetRho(double Z) override;
 
 protected:
+    bool GetRhoPerSine(double cosZ, double& k) override;
     double Fk = 1; // NOLINT(readability-identifier-naming)
 };
 
@@ -133,6 +144,9 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     double GetRho(double Z) override;
+
+protected:
+    bool GetRhoPerSine(double cosZ, double& k) override;
 };
 
 /// Stereographic projection of the sphere.
@@ -143,6 +157,9 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     double GetRho(double Z) override;
+
+protected:
+    bool GetRhoPerSine(double cosZ, double& k) override;
 };
 
 /// Orthographic projection of the sphere.
@@ -153,6 +170,9 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     double GetRho(double Z) override;
+
+protected:
+    bool GetRhoPerSine(double cosZ, double& k) override;
 };
 
 /// La Hire's perspective projection of the sphere.
@@ -163,6 +183,9 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     double GetRho(double Z) override;
+
+protected:
+    bool GetRhoPerSine(double cosZ, double& k) override;
 };
 
 /// tan(X/2 + pi/4) / tan(psi/2 + pi/4)^E with sin psi = E sin X (X in

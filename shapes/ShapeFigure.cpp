@@ -1,10 +1,13 @@
 #include "shapes/ShapeFigure.h"
 
 #include "geometry/CoordinateTransformator.h"
+#include "geometry/Distances.h"
+#include "geometry/Snapping.h"
 #include "geometry/records/Tolerance.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
 #include "shapes/ShapeError.h"
+#include "shapes/ShapeFactories.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/ShapeMultipoint.h"
 #include "shapes/ShapePoint.h"
@@ -34,18 +37,43 @@ double Distance(const TModelPoint& A, const TModelPoint& B)
     return std::hypot(A.X - B.X, A.Y - B.Y);
 }
 
-// The points of a point, multipoint or linestring; false for other kinds.
-bool PointsOf(TShapeFigure& Figure, TModelPointDynArray& Points)
+// Values one per point: Source, or zeros where the figure carries none.
+void FillValues(TDoubleDynArray* Values, TDoubleDynArray Source, std::size_t Count)
+{
+    if (!Values)
+        return;
+    if (Source.size() != Count)
+        Source.assign(Count, 0.0);
+    *Values = std::move(Source);
+}
+
+// Every point of a point, multipoint, linestring or multipart (parts in
+// order) with its measure and height (each may be nullptr; 0 where the
+// figure carries none); false for other kinds.
+bool FlatPointsOf(TShapeFigure& Figure, TModelPointDynArray& Points, TDoubleDynArray* Ms,
+                  TDoubleDynArray* Zs)
 {
     if (auto* Point = dynamic_cast<TShapePoint*>(&Figure)) {
         Points.assign(1, Point->Position());
-        return true;
-    }
-    if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(&Figure)) {
+        FillValues(Ms, {Point->GetM()}, 1);
+        FillValues(Zs, {Point->GetZ()}, 1);
+    } else if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(&Figure)) {
         Points = Multipoint->GetAllPoints();
-        return true;
+        FillValues(Ms, Ms ? Multipoint->GetAllMs() : TDoubleDynArray{}, Points.size());
+        FillValues(Zs, Zs ? Multipoint->GetAllZs() : TDoubleDynArray{}, Points.size());
+    } else if (auto* Multipart = dynamic_cast<TShapeMultipart*>(&Figure)) {
+        Points = Multipart->GetAllPointsFlat();
+        FillValues(Ms, Ms ? Multipart->GetAllMsFlat() : TDoubleDynArray{}, Points.size());
+        FillValues(Zs, Zs ? Multipart->GetAllZsFlat() : TDoubleDynArray{}, Points.size());
+    } else {
+        return false;
     }
-    return false;
+    return true;
+}
+
+bool PointsOf(TShapeFigure& Figure, TModelPointDynArray& Points)
+{
+    return FlatPointsOf(Figure, Points, nullptr, nullptr);
 }
 
 // Measure and height of point Index of a point or multipoint (0 where the
@@ -62,10 +90,79 @@ void ValuesOf(TShapeFigure& Figure, int Index, double& M, double& Z)
     }
 }
 
+// Rows of Values, or rows of zeros shaped as Parts where the figure
+// carries none.
+TDoubleDynMatrix RowsOrZeros(TDoubleDynMatrix Values, const TModelPointDynMatrix& Parts)
+{
+    if (Values.size() == Parts.size())
+        return Values;
+    Values.resize(Parts.size());
+    for (std::size_t i = 0; i < Parts.size(); ++i)
+        Values[i].assign(Parts[i].size(), 0.0);
+    return Values;
+}
+
+// The parts of a multipart; a polyline's non-empty parts closed by their
+// first point again with PolygonParts.
+void MultipartParts(const TShapeMultipart& Figure, bool PolygonParts, TModelPointDynMatrix& Points,
+                    TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs)
+{
+    Points = Figure.GetAllPoints();
+    TDoubleDynMatrix AllMs = RowsOrZeros(Ms ? Figure.GetAllMs() : TDoubleDynMatrix{}, Points);
+    TDoubleDynMatrix AllZs = RowsOrZeros(Zs ? Figure.GetAllZs() : TDoubleDynMatrix{}, Points);
+    if (PolygonParts && !IsPolygon(&Figure))
+        for (std::size_t i = 0; i < Points.size(); ++i)
+            if (!Points[i].empty()) {
+                Points[i].push_back(Points[i].front());
+                AllMs[i].push_back(AllMs[i].front());
+                AllZs[i].push_back(AllZs[i].front());
+            }
+    if (Ms)
+        *Ms = std::move(AllMs);
+    if (Zs)
+        *Zs = std::move(AllZs);
+}
+
+// Distance from P to the outline of a multipart: its open parts, or its
+// closed contours for a polygon.
+double OutlineDistance(const TShapeMultipart& Figure, const TModelPoint& P)
+{
+    return IsPolygon(&Figure) ? ContourMatrixDistance(P, Figure.GetAllPoints(), true)
+                              : PolylineMatrixDistance(P, Figure.GetAllPoints(), true);
+}
+
+// The smallest distance from Points to Figure.
+double SmallestDistance(const TModelPointDynArray& Points, TShapeFigure& Figure)
+{
+    double Best = UndefinedValue;
+    for (const TModelPoint& P : Points)
+        Best = std::min(Best, Figure.DistanceTo(P, 0));
+    return Best;
+}
+
 bool IsOfBase(const TFigure* Figure, TShapeType Base)
 {
     auto* Shape = dynamic_cast<const TShapeFigure*>(Figure);
     return Shape && Shape->GetBaseShapeType() == Base;
+}
+
+// The nearest vertex or edge point of a multipart within MaxDistance (its
+// contours closed for a polygon), with the values interpolated there.
+TModelPoint SnapToMultipart(TShapeMultipart& Figure, const TModelPoint& P, double MaxDistance,
+                            double* M, double* Z, bool* Snapped)
+{
+    const TNearestPolyPoint Nearest = NearestPolyMatrixPoint(
+        P, Figure.GetAllPoints(), IsPolygon(&Figure), MaxDistance, Figure.MsRef(), Figure.ZsRef());
+    const bool Found = Nearest.Part >= 0;
+    if (Snapped)
+        *Snapped = Found;
+    if (!Found)
+        return P;
+    if (M && Figure.HasM())
+        *M = Nearest.Value1;
+    if (Z && Figure.HasZ())
+        *Z = Nearest.Value2;
+    return Nearest.Point;
 }
 
 } // namespace
@@ -111,12 +208,16 @@ std::string TShapeFigure::GetCaption()
 
 int TShapeFigure::TotalPointNumber()
 {
+    if (auto* Multipart = dynamic_cast<TShapeMultipart*>(this))
+        return Multipart->PointNumber();
     TModelPointDynArray Points;
     return PointsOf(*this, Points) ? static_cast<int>(Points.size()) : 0;
 }
 
 int TShapeFigure::TotalPartNumber()
 {
+    if (auto* Multipart = dynamic_cast<TShapeMultipart*>(this))
+        return Multipart->PartNumber();
     TModelPointDynArray Points;
     return PointsOf(*this, Points) ? 1 : 0;
 }
@@ -135,19 +236,11 @@ void TShapeFigure::GetTotalPoints(TModelPointDynArray& TotalPoints, TDoubleDynAr
                                   TDoubleDynArray* TotalZs)
 {
     TotalPoints.clear();
-    PointsOf(*this, TotalPoints);
-    const std::size_t N = TotalPoints.size();
-    if (TotalMs)
-        TotalMs->assign(N, 0.0);
-    if (TotalZs)
-        TotalZs->assign(N, 0.0);
-    for (std::size_t i = 0; i < N; ++i) {
-        double M = 0, Z = 0;
-        ValuesOf(*this, static_cast<int>(i), M, Z);
+    if (!FlatPointsOf(*this, TotalPoints, TotalMs, TotalZs)) {
         if (TotalMs)
-            (*TotalMs)[i] = M;
+            TotalMs->clear();
         if (TotalZs)
-            (*TotalZs)[i] = Z;
+            TotalZs->clear();
     }
 }
 
@@ -159,11 +252,14 @@ void TShapeFigure::GetTotalParts(bool PolygonParts, TModelPointDynMatrix& TotalP
         TotalMs->clear();
     if (TotalZs)
         TotalZs->clear();
+    if (auto* Multipart = dynamic_cast<TShapeMultipart*>(this)) {
+        MultipartParts(*Multipart, PolygonParts, TotalPoints, TotalMs, TotalZs);
+        return;
+    }
     TModelPointDynArray Points;
     TDoubleDynArray Ms, Zs;
-    if (!PointsOf(*this, Points))
+    if (!FlatPointsOf(*this, Points, &Ms, &Zs))
         return;
-    GetTotalPoints(Points, &Ms, &Zs);
     if (IsPoint(this)) {
         // A point is a degenerate part of two (a contour of three) copies.
         const std::size_t Copies = PolygonParts ? 3 : 2;
@@ -213,6 +309,10 @@ TModelPoint TShapeFigure::Centroid()
 
 double TShapeFigure::DistanceTo(const TModelPoint& Point, double InsideDistance)
 {
+    if (auto* Multipart = dynamic_cast<TShapeMultipart*>(this))
+        return IsPolygon(this)
+                   ? PolygonMatrixDistance(Point, Multipart->GetAllPoints(), InsideDistance)
+                   : PolylineMatrixDistance(Point, Multipart->GetAllPoints(), true);
     TModelPointDynArray Points;
     PointsOf(*this, Points);
     double Best = UndefinedValue;
@@ -228,9 +328,13 @@ double TShapeFigure::DistanceTo(TShapeFigure* Figure)
     TModelPointDynArray Own, Other;
     if (!PointsOf(*this, Own) || !PointsOf(*Figure, Other))
         return UndefinedValue;
-    double Best = UndefinedValue;
-    for (const TModelPoint& P : Own)
-        Best = std::min(Best, Figure->DistanceTo(P, 0));
+    if (IsPoint(Figure) || IsMultipoint(Figure) || IsLinestring(Figure))
+        if (!IsPoint(this) && !IsMultipoint(this) && !IsLinestring(this))
+            return SmallestDistance(Other, *this);
+    const double Best = SmallestDistance(Own, *Figure);
+    // Two multiparts: a vertex of either may be the nearest place.
+    if (dynamic_cast<TShapeMultipart*>(this) && dynamic_cast<TShapeMultipart*>(Figure))
+        return std::min(Best, SmallestDistance(Other, *this));
     return Best;
 }
 
@@ -248,6 +352,8 @@ TModelPoint TShapeFigure::SnapPoint(const TModelPoint& P, double MaxDistance, do
         Found = Multipoint->FindNearestPoint(P, MaxDistance);
         if (Found >= 0)
             Result = Multipoint->GetPoint(Found);
+    } else if (auto* Multipart = dynamic_cast<TShapeMultipart*>(this)) {
+        return SnapToMultipart(*Multipart, P, MaxDistance, M, Z, Snapped);
     }
     if (Snapped)
         *Snapped = Found >= 0;
@@ -271,10 +377,28 @@ bool TShapeFigure::IsEqualTo(TShapeFigure* Figure, double Precision)
     if (!PointsOf(*this, Own) || !PointsOf(*Figure, Other))
         return false;
     const auto AllNear = [Precision](const TModelPointDynArray& Points, TShapeFigure& To) {
-        return std::all_of(Points.begin(), Points.end(),
-                           [&](const TModelPoint& P) { return To.DistanceTo(P, 0) <= Precision; });
+        // A vertex is measured to the other's outline, not taken as near
+        // for lying inside a polygon.
+        auto* Outline = dynamic_cast<TShapeMultipart*>(&To);
+        return std::all_of(Points.begin(), Points.end(), [&](const TModelPoint& P) {
+            return (Outline ? OutlineDistance(*Outline, P) : To.DistanceTo(P, 0)) <= Precision;
+        });
     };
     return AllNear(Own, *Figure) && AllNear(Other, *this);
+}
+
+std::unique_ptr<TShapePolygon> TShapeFigure::ConvexHull(int Mode)
+{
+    TModelPointDynArray Points;
+    PointsOf(*this, Points);
+    return CreateConvexHullPolygon(Points, Mode);
+}
+
+std::unique_ptr<TShapePolygon> TShapeFigure::StarHull(int Mode)
+{
+    TModelPointDynArray Points;
+    PointsOf(*this, Points);
+    return CreateStarHullPolygon(Points, Mode);
 }
 
 bool TShapeFigure::IsInside(TShapeFigure* Figure, double Precision)

@@ -8,10 +8,12 @@
 #include "shapes/ShapeTypes.h"
 
 #include <functional>
+#include <memory>
 
 namespace ovl {
 
 class TShapeFigure;
+class TShapePolygon;
 
 /// Undo captions shared by the shape classes.
 inline constexpr TResStringRec SShapeMoveAdjustPoint{"Перемещение точки настройки"};
@@ -25,8 +27,8 @@ bool IsPolyline(const TFigure* Figure);
 bool IsPolygon(const TFigure* Figure);
 bool IsMultipoint(const TFigure* Figure);
 
-/// Base of every shape. Totals and geometry visit the points, multipoints
-/// and linestrings here; the multipart and collection kinds join as they are
+/// Base of every shape. Totals and geometry visit the points, multipoints,
+/// linestrings and multiparts here; the collection kinds join as they are
 /// built (until then they count as kinds without points).
 class TShapeFigure : public TFigure {
 public:
@@ -52,45 +54,62 @@ public:
     // -- Totals -------------------------------------------------------------
 
     /// Points of the figure: 1 for a point, the point count of a multipoint
-    /// or linestring, 0 for a kind without points.
+    /// or linestring, the points of all parts of a multipart, 0 for a kind
+    /// without points.
     int TotalPointNumber();
-    /// Parts: 1 for a point, multipoint or linestring.
+    /// Parts: 1 for a point, multipoint or linestring, the part count of a
+    /// multipart.
     int TotalPartNumber();
     /// Points that carry measures / heights.
     int TotalMPointNumber();
     int TotalZPointNumber();
-    /// Every point in one array; Ms and Zs (may be nullptr) get one value per
-    /// point, 0 where the figure carries none.
+    /// Every point in one array (a multipart's parts in order); Ms and Zs
+    /// (may be nullptr) get one value per point, 0 where the figure carries
+    /// none.
     void GetTotalPoints(TModelPointDynArray& TotalPoints, TDoubleDynArray* TotalMs,
                         TDoubleDynArray* TotalZs);
     /// One row per part: a point gives 2 copies of itself (3 with
     /// PolygonParts); a multipoint or linestring its points, a single one
     /// doubled, closed by the first point again with PolygonParts (an empty
-    /// one: nothing, or one point (0, 0) with PolygonParts). Ms and Zs (may be
-    /// nullptr) run parallel, 0 where the figure carries none.
+    /// one: nothing, or one point (0, 0) with PolygonParts); a multipart its
+    /// parts, those of a polyline closed by their first point again with
+    /// PolygonParts. Ms and Zs (may be nullptr) run parallel, 0 where the
+    /// figure carries none.
     void GetTotalParts(bool PolygonParts, TModelPointDynMatrix& TotalPoints,
                        TDoubleDynMatrix* TotalMs, TDoubleDynMatrix* TotalZs);
 
     // -- Geometry -----------------------------------------------------------
 
-    /// The mean of the points (a point's position); UndefinedModelPoint for a
-    /// kind without points.
+    /// The mean of the points (a point's position; every vertex of a
+    /// multipart, not its area's centre); UndefinedModelPoint for a figure
+    /// or kind without points.
     TModelPoint Centroid();
+    /// The convex hull / star-shaped ring of the figure's points as a new
+    /// plain polygon (Mode is handed on to CreateConvexHullPolygon /
+    /// CreateStarHullPolygon); a figure without points raises Exception.
+    std::unique_ptr<TShapePolygon> ConvexHull(int Mode = 0);
+    std::unique_ptr<TShapePolygon> StarHull(int Mode = 0);
     /// Distance from Point: to a point's position, to the nearest vertex of
-    /// a multipoint or linestring; UndefinedValue for an empty figure.
+    /// a multipoint or linestring, to the nearest vertex or edge of a
+    /// polyline, InsideDistance inside a polygon and else to its closed
+    /// contours; UndefinedValue for an empty figure.
     double DistanceTo(const TModelPoint& Point, double InsideDistance) override;
     /// Distance between two shapes (UndefinedValue for nullptr or when
-    /// either has no points).
+    /// either has no points): the smallest distance of the other over the
+    /// points of a point, multipoint or linestring side, over the vertices of
+    /// both sides for two multiparts.
     double DistanceTo(TShapeFigure* Figure);
     /// The point or vertex nearest to P within MaxDistance (P itself when
-    /// none is). M, Z and Snapped (each may be nullptr) receive the snapped
-    /// place's measure and height where the figure carries them, and whether
-    /// it snapped.
+    /// none is); on a multipart the nearest vertex or edge point (contours
+    /// closed for a polygon). M, Z and Snapped (each may be nullptr) receive
+    /// the snapped place's measure and height where the figure carries them
+    /// (interpolated along a multipart's edge), and whether it snapped.
     TModelPoint SnapPoint(const TModelPoint& P, double MaxDistance, double* M, double* Z,
                           bool* Snapped);
     /// True when Figure (may be nullptr) is of the same base kind and every
     /// point of each lies within Precision (a negative one counts as 0) of
-    /// the other.
+    /// the other (of a multipart's outline: a vertex inside a polygon is not
+    /// near for that).
     bool IsEqualTo(TShapeFigure* Figure, double Precision);
     /// Whether this figure (with points) lies inside Figure (may be
     /// nullptr): a point or multipoint when every point lies inside a

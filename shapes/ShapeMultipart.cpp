@@ -4,8 +4,10 @@
 #include "base/StreamHelpers.h"
 #include "geometry/CoordinateConvertors.h"
 #include "geometry/PointArrays.h"
+#include "geometry/PolyLengths.h"
 #include "geometry/Polygons.h"
 #include "geometry/RectMath.h"
+#include "geometry/Snapping.h"
 #include "model/GeometryCollector.h"
 #include "model/UndoManager.h"
 #include "platform/io/Stream.h"
@@ -1362,6 +1364,34 @@ double TShapeMultipart::Mmax()
 {
     Mmin();
     return FMmax;
+}
+
+double TShapeMultipart::PolylineLength3D() const
+{
+    const TDoubleDynMatrix* Zs = ZsRef();
+    return Zs ? PartsPolylineLength3D(FPoints, *Zs) : PartsPolylineLength(FPoints);
+}
+
+double TShapeMultipart::PolygonPerimeter3D() const
+{
+    const TDoubleDynMatrix* Zs = ZsRef();
+    return Zs ? PartsPolygonPerimeter3D(FPoints, *Zs) : PartsPolygonPerimeter(FPoints);
+}
+
+double TShapeMultipart::Length3D() const
+{
+    return IsPolygonShapeType(GetShapeType()) ? PolygonPerimeter3D() : PolylineLength3D();
+}
+
+double TShapeMultipart::Perimeter3D() const
+{
+    return IsPolygonShapeType(GetShapeType()) ? PolygonPerimeter3D() : 0;
+}
+
+bool TShapeMultipart::ZByPosition(const TModelPoint& Position, double& Z) const
+{
+    const TDoubleDynMatrix* Zs = ZsRef();
+    return Zs && PartsZAtPoint(FPoints, *Zs, Position, Z);
 }
 
 // -- Figure operations ----------------------------------------------------------------------------

@@ -302,6 +302,17 @@ public:
     double Zmax();
     double Mmin();
     double Mmax();
+    /// Lengths in space (in the plane where the class has no heights): of
+    /// the parts as open lines, of the parts as closed rings.
+    double PolylineLength3D() const;
+    double PolygonPerimeter3D() const;
+    /// The perimeter in space for a polygon, else the length in space.
+    double Length3D() const;
+    /// The perimeter in space for a polygon, else 0.
+    double Perimeter3D() const;
+    /// The height at the place of the parts nearest to Position,
+    /// interpolated along its segment; false without heights or points.
+    bool ZByPosition(const TModelPoint& Position, double& Z) const;
 
     /// The height / measure matrix of the class; nullptr when it has none.
     virtual TDoubleDynMatrix* ZsRef() { return nullptr; }

@@ -35,4 +35,60 @@ const TDispatchTable& IShapePoint::DispatchTable()
     return table;
 }
 
+namespace {
+
+// A property that is only written.
+template <class P> TDispMember DispPut(std::string Name, P Put)
+{
+    return {std::move(Name), {}, DispInvoker(Put), {}};
+}
+
+} // namespace
+
+const TDispatchTable& IShapeMultipoint::DispatchTable()
+{
+    using I = IShapeMultipoint;
+    static const TDispatchTable table{
+        IShapeFigure::DispatchTable(),
+        {
+            DispProp("PointNumber", &I::GetPointNumber, &I::SetPointNumber),
+            DispPut("Points", &I::SetPoints),
+            DispProp("Point", &I::GetPoint, &I::SetPoint, &I::SetPointRef),
+            DispProp("Z", &I::GetZ, &I::SetZ),
+            DispProp("M", &I::GetM, &I::SetM),
+            DispMethod("AddPoint", &I::AddPoint),
+            DispMethod("AddPointM", &I::AddPointM),
+            DispMethod("AddPointZM", &I::AddPointZM),
+            DispMethod("InsertPoint", &I::InsertPoint),
+            DispMethod("InsertPointM", &I::InsertPointM),
+            DispMethod("InsertPointZM", &I::InsertPointZM),
+        }};
+    return table;
+}
+
+const TDispatchTable& IShapeMultipart::DispatchTable()
+{
+    using I = IShapeMultipart;
+    static const TDispatchTable table{
+        IShapeFigure::DispatchTable(),
+        {
+            DispProp("PointNumber", &I::GetPointNumber),
+            DispProp("PartNumber", &I::GetPartNumber, &I::SetPartNumber),
+            DispProp("PartPointNumber", &I::GetPartPointNumber, &I::SetPartPointNumber),
+            DispPut("PartCounts", &I::SetPartCounts),
+            DispPut("PartPoints", &I::SetPartPoints),
+            DispPut("Points", &I::SetPoints),
+            DispProp("Point", &I::GetPoint, &I::SetPoint, &I::SetPointRef),
+            DispProp("Z", &I::GetZ, &I::SetZ),
+            DispProp("M", &I::GetM, &I::SetM),
+            DispMethod("AddPoint", &I::AddPoint),
+            DispMethod("AddPointM", &I::AddPointM),
+            DispMethod("AddPointZM", &I::AddPointZM),
+            DispMethod("InsertPoint", &I::InsertPoint),
+            DispMethod("InsertPointM", &I::InsertPointM),
+            DispMethod("InsertPointZM", &I::InsertPointZM),
+        }};
+    return table;
+}
+
 } // namespace ovl

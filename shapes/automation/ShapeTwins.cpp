@@ -1,16 +1,25 @@
 #include "shapes/automation/ShapeTwins.h"
 
+#include "geometry/automation/SafeArrayReaders.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "model/automation/FigureTwinImpl.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Startup.h"
+#include "shapes/ShapeError.h"
+#include "shapes/ShapeFactories.h"
 #include "shapes/ShapeFigure.h"
+#include "shapes/ShapeMultipart.h"
 #include "shapes/ShapeMultipoint.h"
 #include "shapes/ShapePoint.h"
+
+#include <algorithm>
 
 namespace ovl {
 
 template class TCFigureImpl<IShapeFigure>;
 template class TCFigureImpl<IShapePoint>;
+template class TCFigureImpl<IShapeMultipoint>;
+template class TCFigureImpl<IShapeMultipart>;
 
 namespace {
 
@@ -25,6 +34,32 @@ TShapeFigure* ShapeOfArgument(const ComPtr<IDispatch>& Figure)
 template <class TTwin> ComPtr<IFigure> MakeTwin(TFigure* AFigure, bool Owns)
 {
     return ComPtr<IFigure>(CreateComObject<TTwin>(AFigure, Owns));
+}
+
+// Runs Fn on the twin's figure as a TFig, or answers Neutral once it is
+// gone.
+template <class TFig, class R, class F>
+ComResult<R> OnFigure(const TFigureTwinBase& Twin, R Neutral, F&& Fn)
+{
+    return SafeCall([&]() -> R {
+        auto* Figure = dynamic_cast<TFig*>(Twin.Figure());
+        return Figure ? R(Fn(*Figure)) : Neutral;
+    });
+}
+
+template <class TFig, class F> ComResult<void> WithFigure(const TFigureTwinBase& Twin, F&& Fn)
+{
+    return SafeCall([&] {
+        if (auto* Figure = dynamic_cast<TFig*>(Twin.Figure()))
+            Fn(*Figure);
+    });
+}
+
+// The points of an array of alternating X and Y numbers; false, so that
+// nothing changes, for an array that does not convert or holds no point.
+bool ReadPoints(const Variant& Array, TModelPointDynArray& Points)
+{
+    return SafeArrayToModelPointDynArray(Array, Points) && !Points.empty();
 }
 
 } // namespace
@@ -116,26 +151,21 @@ ComResult<double> TCShapeFigureImpl<TIntf>::DistanceToShape(const ComPtr<IDispat
 
 template class TCShapeFigureImpl<IShapeFigure>;
 template class TCShapeFigureImpl<IShapePoint>;
+template class TCShapeFigureImpl<IShapeMultipoint>;
+template class TCShapeFigureImpl<IShapeMultipart>;
 
 // -- Points ----------------------------------------------------------------------------------
 
 namespace {
 
-// Runs Fn on the twin's point, or answers Neutral once it is gone.
 template <class R, class F> ComResult<R> OnPoint(const TCShapePoint& Twin, R Neutral, F&& Fn)
 {
-    return SafeCall([&]() -> R {
-        auto* Point = dynamic_cast<TShapePoint*>(Twin.Figure());
-        return Point ? R(Fn(*Point)) : Neutral;
-    });
+    return OnFigure<TShapePoint>(Twin, Neutral, std::forward<F>(Fn));
 }
 
 template <class F> ComResult<void> WithPoint(const TCShapePoint& Twin, F&& Fn)
 {
-    return SafeCall([&] {
-        if (auto* Point = dynamic_cast<TShapePoint*>(Twin.Figure()))
-            Fn(*Point);
-    });
+    return WithFigure<TShapePoint>(Twin, std::forward<F>(Fn));
 }
 
 } // namespace
@@ -221,6 +251,409 @@ TFigureClass TCShapePointMZ::TwinObjectClass() const
     return &TShapePointMZ::StaticClass();
 }
 
+// -- Multipoints ---------------------------------------------------------------------------
+
+namespace {
+
+template <class R, class F>
+ComResult<R> OnMultipoint(const TCShapeMultipoint& Twin, R Neutral, F&& Fn)
+{
+    return OnFigure<TShapeMultipoint>(Twin, Neutral, std::forward<F>(Fn));
+}
+
+template <class F> ComResult<void> WithMultipoint(const TCShapeMultipoint& Twin, F&& Fn)
+{
+    return WithFigure<TShapeMultipoint>(Twin, std::forward<F>(Fn));
+}
+
+void CheckListIndex(const TShapeMultipoint& Figure, int Index)
+{
+    if (Index < 0 || Index >= Figure.PointNumber())
+        throw EShapeError(Format(SShapeListIndexOutOfBounds, Index));
+}
+
+} // namespace
+
+TFigureClass TCShapeMultipoint::TwinObjectClass() const
+{
+    return &TShapeMultipoint::StaticClass();
+}
+
+ComResult<std::int32_t> TCShapeMultipoint::GetPointNumber()
+{
+    return OnMultipoint(*this, 0, [](TShapeMultipoint& f) { return f.PointNumber(); });
+}
+
+ComResult<void> TCShapeMultipoint::SetPointNumber(std::int32_t Value)
+{
+    return WithMultipoint(*this, [&](TShapeMultipoint& f) {
+        if (std::max(Value, 1) != f.PointNumber())
+            f.SetPointNumber(std::max(Value, 1));
+    });
+}
+
+ComResult<void> TCShapeMultipoint::SetPoints(const Variant& Points)
+{
+    return WithMultipoint(*this, [&](TShapeMultipoint& f) {
+        TModelPointDynArray Read;
+        if (ReadPoints(Points, Read))
+            f.SetAllPoints(Read);
+    });
+}
+
+ComResult<ComPtr<IModelPoint>> TCShapeMultipoint::GetPoint(std::int32_t Index)
+{
+    // The value holds the twin, which knows whether the figure still lives.
+    ComPtr<TCShapeMultipoint> Self(this);
+    return OnMultipoint(*this, ComPtr<IModelPoint>(), [&](TShapeMultipoint& f) {
+        CheckListIndex(f, Index);
+        return MakeModelPointIntf(f.GetPoint(Index), nullptr,
+                                  [Self, Index](const TModelPoint& Value, void*) {
+                                      WithMultipoint(*Self, [&](TShapeMultipoint& Figure) {
+                                          CheckListIndex(Figure, Index);
+                                          Figure.SetPoint(Index, Value);
+                                      }).Check();
+                                  });
+    });
+}
+
+ComResult<void> TCShapeMultipoint::SetPoint(std::int32_t Index, const ComPtr<IModelPoint>& Value)
+{
+    return WithMultipoint(*this,
+                          [&](TShapeMultipoint& f) { f.SetPoint(Index, IntfToModelPoint(Value)); });
+}
+
+ComResult<void> TCShapeMultipoint::SetPointRef(std::int32_t Index, const ComPtr<IModelPoint>& Value)
+{
+    return SetPoint(Index, Value);
+}
+
+ComResult<double> TCShapeMultipoint::GetZ(std::int32_t Index)
+{
+    return OnMultipoint(*this, 0.0,
+                        [&](TShapeMultipoint& f) { return f.HasZ() ? f.GetPointZ(Index) : 0.0; });
+}
+
+ComResult<void> TCShapeMultipoint::SetZ(std::int32_t Index, double Value)
+{
+    return WithMultipoint(*this, [&](TShapeMultipoint& f) {
+        if (f.HasZ())
+            f.SetPointZ(Index, Value);
+    });
+}
+
+ComResult<double> TCShapeMultipoint::GetM(std::int32_t Index)
+{
+    return OnMultipoint(*this, 0.0,
+                        [&](TShapeMultipoint& f) { return f.HasM() ? f.GetPointM(Index) : 0.0; });
+}
+
+ComResult<void> TCShapeMultipoint::SetM(std::int32_t Index, double Value)
+{
+    return WithMultipoint(*this, [&](TShapeMultipoint& f) {
+        if (f.HasM())
+            f.SetPointM(Index, Value);
+    });
+}
+
+ComResult<void> TCShapeMultipoint::AddPoint(double X, double Y)
+{
+    return WithMultipoint(*this, [&](TShapeMultipoint& f) { f.AddPoint({X, Y}); });
+}
+
+ComResult<void> TCShapeMultipoint::AddPointM(double X, double Y, double M)
+{
+    return WithMultipoint(*this, [&](TShapeMultipoint& f) { f.AddPointM({X, Y}, M); });
+}
+
+ComResult<void> TCShapeMultipoint::AddPointZM(double X, double Y, double Z, double M)
+{
+    return WithMultipoint(*this, [&](TShapeMultipoint& f) { f.AddPointMZ({X, Y}, M, Z); });
+}
+
+ComResult<void> TCShapeMultipoint::InsertPoint(std::int32_t Index, double X, double Y)
+{
+    return WithMultipoint(*this, [&](TShapeMultipoint& f) { f.InsertPoint(Index, {X, Y}); });
+}
+
+ComResult<void> TCShapeMultipoint::InsertPointM(std::int32_t Index, double X, double Y, double M)
+{
+    return WithMultipoint(*this, [&](TShapeMultipoint& f) { f.InsertPointM(Index, {X, Y}, M); });
+}
+
+ComResult<void> TCShapeMultipoint::InsertPointZM(std::int32_t Index, double X, double Y, double Z,
+                                                 double M)
+{
+    return WithMultipoint(*this, [&](TShapeMultipoint& f) {
+        f.InsertPointMZ(Index, {X, Y}, M, Z);
+    });
+}
+
+TFigureClass TCShapeMultipoint_Z::TwinObjectClass() const
+{
+    return &TShapeMultipoint_Z::StaticClass();
+}
+
+TFigureClass TCShapeMultipointM::TwinObjectClass() const
+{
+    return &TShapeMultipointM::StaticClass();
+}
+
+TFigureClass TCShapeMultipointMZ::TwinObjectClass() const
+{
+    return &TShapeMultipointMZ::StaticClass();
+}
+
+// -- Multiparts ----------------------------------------------------------------------------
+
+namespace {
+
+template <class R, class F>
+ComResult<R> OnMultipart(const TCShapeMultipart& Twin, R Neutral, F&& Fn)
+{
+    return OnFigure<TShapeMultipart>(Twin, Neutral, std::forward<F>(Fn));
+}
+
+template <class F> ComResult<void> WithMultipart(const TCShapeMultipart& Twin, F&& Fn)
+{
+    return WithFigure<TShapeMultipart>(Twin, std::forward<F>(Fn));
+}
+
+} // namespace
+
+TFigureClass TCShapeMultipart::TwinObjectClass() const
+{
+    return &TShapeMultipart::StaticClass();
+}
+
+ComResult<std::int32_t> TCShapeMultipart::GetPointNumber()
+{
+    return OnMultipart(*this, 0, [](TShapeMultipart& f) { return f.PointNumber(); });
+}
+
+ComResult<std::int32_t> TCShapeMultipart::GetPartNumber()
+{
+    return OnMultipart(*this, 0, [](TShapeMultipart& f) { return f.PartNumber(); });
+}
+
+ComResult<void> TCShapeMultipart::SetPartNumber(std::int32_t Value)
+{
+    return WithMultipart(*this, [&](TShapeMultipart& f) { f.SetPartNumber(Value); });
+}
+
+ComResult<std::int32_t> TCShapeMultipart::GetPartPointNumber(std::int32_t PartIndex)
+{
+    return OnMultipart(*this, 0, [&](TShapeMultipart& f) { return f.PartPointNumber(PartIndex); });
+}
+
+ComResult<void> TCShapeMultipart::SetPartPointNumber(std::int32_t PartIndex, std::int32_t Value)
+{
+    return WithMultipart(*this,
+                         [&](TShapeMultipart& f) { f.SetPartPointNumber(PartIndex, Value); });
+}
+
+ComResult<void> TCShapeMultipart::SetPartCounts(const Variant& Counts)
+{
+    return WithMultipart(*this, [&](TShapeMultipart& f) {
+        TIntegerDynArray Read;
+        if (SafeArrayToIntegerDynArray(Counts, Read))
+            f.SetAllPartCounts(Read);
+    });
+}
+
+ComResult<void> TCShapeMultipart::SetPartPoints(std::int32_t PartIndex, const Variant& Points)
+{
+    return WithMultipart(*this, [&](TShapeMultipart& f) {
+        TModelPointDynArray Read;
+        if (ReadPoints(Points, Read))
+            f.SetPartPoints(PartIndex, Read);
+    });
+}
+
+ComResult<void> TCShapeMultipart::SetPoints(const Variant& Points)
+{
+    return WithMultipart(*this, [&](TShapeMultipart& f) {
+        TModelPointDynArray Read;
+        if (ReadPoints(Points, Read))
+            f.SetAllPoints(Read);
+    });
+}
+
+ComResult<ComPtr<IModelPoint>> TCShapeMultipart::GetPoint(std::int32_t PartIndex,
+                                                          std::int32_t PointIndex)
+{
+    ComPtr<TCShapeMultipart> Self(this);
+    return OnMultipart(*this, ComPtr<IModelPoint>(), [&](TShapeMultipart& f) {
+        return MakeModelPointIntf(f.GetPoint(PartIndex, PointIndex), nullptr,
+                                  [Self, PartIndex, PointIndex](const TModelPoint& Value, void*) {
+                                      WithMultipart(*Self, [&](TShapeMultipart& Figure) {
+                                          Figure.SetPoint(PartIndex, PointIndex, Value);
+                                      }).Check();
+                                  });
+    });
+}
+
+ComResult<void> TCShapeMultipart::SetPoint(std::int32_t PartIndex, std::int32_t PointIndex,
+                                           const ComPtr<IModelPoint>& Value)
+{
+    return WithMultipart(*this, [&](TShapeMultipart& f) {
+        f.SetPoint(PartIndex, PointIndex, IntfToModelPoint(Value));
+    });
+}
+
+ComResult<void> TCShapeMultipart::SetPointRef(std::int32_t PartIndex, std::int32_t PointIndex,
+                                              const ComPtr<IModelPoint>& Value)
+{
+    return SetPoint(PartIndex, PointIndex, Value);
+}
+
+ComResult<double> TCShapeMultipart::GetZ(std::int32_t PartIndex, std::int32_t PointIndex)
+{
+    return OnMultipart(*this, 0.0, [&](TShapeMultipart& f) {
+        return f.HasZ() ? f.GetZ(PartIndex, PointIndex) : 0.0;
+    });
+}
+
+ComResult<void> TCShapeMultipart::SetZ(std::int32_t PartIndex, std::int32_t PointIndex,
+                                       double Value)
+{
+    return WithMultipart(*this, [&](TShapeMultipart& f) {
+        if (f.HasZ())
+            f.SetZ(PartIndex, PointIndex, Value);
+    });
+}
+
+ComResult<double> TCShapeMultipart::GetM(std::int32_t PartIndex, std::int32_t PointIndex)
+{
+    return OnMultipart(*this, 0.0, [&](TShapeMultipart& f) {
+        return f.HasM() ? f.GetM(PartIndex, PointIndex) : 0.0;
+    });
+}
+
+ComResult<void> TCShapeMultipart::SetM(std::int32_t PartIndex, std::int32_t PointIndex,
+                                       double Value)
+{
+    return WithMultipart(*this, [&](TShapeMultipart& f) {
+        if (f.HasM())
+            f.SetM(PartIndex, PointIndex, Value);
+    });
+}
+
+ComResult<void> TCShapeMultipart::AddPoint(double X, double Y)
+{
+    return WithMultipart(*this, [&](TShapeMultipart& f) { f.AddPoint({X, Y}); });
+}
+
+ComResult<void> TCShapeMultipart::AddPointM(double X, double Y, double M)
+{
+    return WithMultipart(*this, [&](TShapeMultipart& f) { f.AddPointM({X, Y}, M); });
+}
+
+ComResult<void> TCShapeMultipart::AddPointZM(double X, double Y, double Z, double M)
+{
+    return WithMultipart(*this, [&](TShapeMultipart& f) { f.AddPointMZ({X, Y}, Z, M); });
+}
+
+ComResult<void> TCShapeMultipart::InsertPoint(std::int32_t PartIndex, std::int32_t PointIndex,
+                                              double X, double Y)
+{
+    return WithMultipart(*this, [&](TShapeMultipart& f) {
+        f.InsertPoint(PartIndex, PointIndex, {X, Y});
+    });
+}
+
+ComResult<void> TCShapeMultipart::InsertPointM(std::int32_t PartIndex, std::int32_t PointIndex,
+                                               double X, double Y, double M)
+{
+    return WithMultipart(*this, [&](TShapeMultipart& f) {
+        f.InsertPointM(PartIndex, PointIndex, M, {X, Y});
+    });
+}
+
+ComResult<void> TCShapeMultipart::InsertPointZM(std::int32_t PartIndex, std::int32_t PointIndex,
+                                                double X, double Y, double Z, double M)
+{
+    return WithMultipart(*this, [&](TShapeMultipart& f) {
+        f.InsertPointMZ(PartIndex, PointIndex, Z, M, {X, Y});
+    });
+}
+
+// -- Shapes from interfaces --------------------------------------------------------------------
+
+namespace {
+
+// Interface I of Shape; a shape without it cannot tell its geometry.
+template <class I> ComPtr<I> Require(const ComPtr<IShapeFigure>& Shape)
+{
+    ComPtr<I> Intf = Shape.template As<I>();
+    if (!Intf)
+        throw EShapeError(SShapeUnsupportedFormat);
+    return Intf;
+}
+
+void ReadPoint(TShapePoint& Figure, const ComPtr<IShapeFigure>& Shape, bool M, bool Z)
+{
+    const ComPtr<IShapePoint> Point = Require<IShapePoint>(Shape);
+    Figure.SetPosition({Point->GetX().Value(), Point->GetY().Value()});
+    if (M)
+        Figure.SetM(Point->GetM().Value());
+    if (Z)
+        Figure.SetZ(Point->GetZ().Value());
+}
+
+void ReadMultipoint(TShapeMultipoint& Figure, const ComPtr<IShapeFigure>& Shape, bool M, bool Z)
+{
+    const ComPtr<IShapeMultipoint> Multipoint = Require<IShapeMultipoint>(Shape);
+    const int Count = Multipoint->GetPointNumber().Value();
+    TModelPointDynArray Points;
+    TDoubleDynArray Ms, Zs;
+    for (int i = 0; i < Count; ++i) {
+        Points.push_back(IntfToModelPoint(Multipoint->GetPoint(i).Value()));
+        if (M)
+            Ms.push_back(Multipoint->GetM(i).Value());
+        if (Z)
+            Zs.push_back(Multipoint->GetZ(i).Value());
+    }
+    Figure.SetAllPointsMZ(Points, Ms, Zs);
+}
+
+void ReadMultipart(TShapeMultipart& Figure, const ComPtr<IShapeFigure>& Shape, bool M, bool Z)
+{
+    const ComPtr<IShapeMultipart> Multipart = Require<IShapeMultipart>(Shape);
+    const int Parts = Multipart->GetPartNumber().Value();
+    TModelPointDynMatrix Points(std::max(Parts, 0));
+    TDoubleDynMatrix Ms(M ? Points.size() : 0), Zs(Z ? Points.size() : 0);
+    for (int i = 0; i < Parts; ++i) {
+        const int Count = Multipart->GetPartPointNumber(i).Value();
+        for (int j = 0; j < Count; ++j) {
+            Points[i].push_back(IntfToModelPoint(Multipart->GetPoint(i, j).Value()));
+            if (M)
+                Ms[i].push_back(Multipart->GetM(i, j).Value());
+            if (Z)
+                Zs[i].push_back(Multipart->GetZ(i, j).Value());
+        }
+    }
+    Figure.SetAllPointsMZ(Points, Ms, Zs);
+}
+
+} // namespace
+
+std::unique_ptr<TShapeFigure> ShapeFromInterface(const ComPtr<IShapeFigure>& Shape)
+{
+    if (!Shape)
+        return nullptr;
+    const auto Code = static_cast<TShapeType>(Shape->GetShapeType().Value());
+    std::unique_ptr<TShapeFigure> Figure = CreateShapeByType(Code, nullptr);
+    const bool M = ShapeTypeHasM(Code), Z = ShapeTypeHasZ(Code);
+    if (auto* Point = dynamic_cast<TShapePoint*>(Figure.get()))
+        ReadPoint(*Point, Shape, M, Z);
+    else if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(Figure.get()))
+        ReadMultipoint(*Multipoint, Shape, M, Z);
+    else
+        ReadMultipart(dynamic_cast<TShapeMultipart&>(*Figure), Shape, M, Z);
+    return Figure;
+}
+
 void AddShapeTwinsUnit(TStartupList& List)
 {
     List.AddUnit("ShapeTwins", [] {
@@ -229,6 +662,11 @@ void AddShapeTwinsUnit(TStartupList& List)
         RegisterFigureTwinClass(&TShapePoint_Z::StaticClass(), &MakeTwin<TCShapePoint_Z>);
         RegisterFigureTwinClass(&TShapePointM::StaticClass(), &MakeTwin<TCShapePointM>);
         RegisterFigureTwinClass(&TShapePointMZ::StaticClass(), &MakeTwin<TCShapePointMZ>);
+        RegisterFigureTwinClass(&TShapeMultipoint::StaticClass(), &MakeTwin<TCShapeMultipoint>);
+        RegisterFigureTwinClass(&TShapeMultipoint_Z::StaticClass(), &MakeTwin<TCShapeMultipoint_Z>);
+        RegisterFigureTwinClass(&TShapeMultipointM::StaticClass(), &MakeTwin<TCShapeMultipointM>);
+        RegisterFigureTwinClass(&TShapeMultipointMZ::StaticClass(), &MakeTwin<TCShapeMultipointMZ>);
+        RegisterFigureTwinClass(&TShapeMultipart::StaticClass(), &MakeTwin<TCShapeMultipart>);
     });
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // The automation twins of shape figures: TCShapeFigure answers IShapeFigure
-// for every shape, TCShapePoint and its forms IShapePoint. Each concrete
-// twin only names the figure class it creates when a client makes one.
+// for every shape, TCShapePoint and its forms IShapePoint, TCShapeMultipoint
+// and its forms IShapeMultipoint, TCShapeMultipart IShapeMultipart. Each
+// concrete twin only names the figure class it creates when a client makes
+// one. ShapeFromInterface makes a figure of what such interfaces tell.
 
 #include "model/automation/FigureTwin.h"
 #include "typelibs/ShapesIntf.h"
+
+#include <memory>
 
 namespace ovl {
 
@@ -33,6 +37,8 @@ public:
 
 extern template class TCShapeFigureImpl<IShapeFigure>;
 extern template class TCShapeFigureImpl<IShapePoint>;
+extern template class TCShapeFigureImpl<IShapeMultipoint>;
+extern template class TCShapeFigureImpl<IShapeMultipart>;
 
 /// The twin of shapes whose family has no interface of its own.
 using TCShapeFigure = TCShapeFigureImpl<IShapeFigure>;
@@ -73,6 +79,94 @@ public:
     using TCShapePoint::TCShapePoint;
     TFigureClass TwinObjectClass() const override;
 };
+
+/// Message: a point index outside a multipoint's points (with the index).
+inline constexpr const char* SShapeListIndexOutOfBounds = "Индекс списка слишком велик (%d)";
+
+/// The twin of the multipoints and linestrings.
+class TCShapeMultipoint : public TCShapeFigureImpl<IShapeMultipoint> {
+public:
+    using TCShapeFigureImpl<IShapeMultipoint>::TCShapeFigureImpl;
+    TFigureClass TwinObjectClass() const override;
+
+    ComResult<std::int32_t> GetPointNumber() override;
+    ComResult<void> SetPointNumber(std::int32_t Value) override;
+    ComResult<void> SetPoints(const Variant& Points) override;
+    ComResult<ComPtr<IModelPoint>> GetPoint(std::int32_t Index) override;
+    ComResult<void> SetPoint(std::int32_t Index, const ComPtr<IModelPoint>& Value) override;
+    ComResult<void> SetPointRef(std::int32_t Index, const ComPtr<IModelPoint>& Value) override;
+    ComResult<double> GetZ(std::int32_t Index) override;
+    ComResult<void> SetZ(std::int32_t Index, double Value) override;
+    ComResult<double> GetM(std::int32_t Index) override;
+    ComResult<void> SetM(std::int32_t Index, double Value) override;
+    ComResult<void> AddPoint(double X, double Y) override;
+    ComResult<void> AddPointM(double X, double Y, double M) override;
+    ComResult<void> AddPointZM(double X, double Y, double Z, double M) override;
+    ComResult<void> InsertPoint(std::int32_t Index, double X, double Y) override;
+    ComResult<void> InsertPointM(std::int32_t Index, double X, double Y, double M) override;
+    ComResult<void> InsertPointZM(std::int32_t Index, double X, double Y, double Z,
+                                  double M) override;
+};
+
+class TCShapeMultipoint_Z : public TCShapeMultipoint {
+public:
+    using TCShapeMultipoint::TCShapeMultipoint;
+    TFigureClass TwinObjectClass() const override;
+};
+
+class TCShapeMultipointM : public TCShapeMultipoint {
+public:
+    using TCShapeMultipoint::TCShapeMultipoint;
+    TFigureClass TwinObjectClass() const override;
+};
+
+class TCShapeMultipointMZ : public TCShapeMultipoint {
+public:
+    using TCShapeMultipoint::TCShapeMultipoint;
+    TFigureClass TwinObjectClass() const override;
+};
+
+/// The twin of the polylines and polygons of every dimension.
+class TCShapeMultipart : public TCShapeFigureImpl<IShapeMultipart> {
+public:
+    using TCShapeFigureImpl<IShapeMultipart>::TCShapeFigureImpl;
+    TFigureClass TwinObjectClass() const override;
+
+    ComResult<std::int32_t> GetPointNumber() override;
+    ComResult<std::int32_t> GetPartNumber() override;
+    ComResult<void> SetPartNumber(std::int32_t Value) override;
+    ComResult<std::int32_t> GetPartPointNumber(std::int32_t PartIndex) override;
+    ComResult<void> SetPartPointNumber(std::int32_t PartIndex, std::int32_t Value) override;
+    ComResult<void> SetPartCounts(const Variant& Counts) override;
+    ComResult<void> SetPartPoints(std::int32_t PartIndex, const Variant& Points) override;
+    ComResult<void> SetPoints(const Variant& Points) override;
+    ComResult<ComPtr<IModelPoint>> GetPoint(std::int32_t PartIndex,
+                                            std::int32_t PointIndex) override;
+    ComResult<void> SetPoint(std::int32_t PartIndex, std::int32_t PointIndex,
+                             const ComPtr<IModelPoint>& Value) override;
+    ComResult<void> SetPointRef(std::int32_t PartIndex, std::int32_t PointIndex,
+                                const ComPtr<IModelPoint>& Value) override;
+    ComResult<double> GetZ(std::int32_t PartIndex, std::int32_t PointIndex) override;
+    ComResult<void> SetZ(std::int32_t PartIndex, std::int32_t PointIndex, double Value) override;
+    ComResult<double> GetM(std::int32_t PartIndex, std::int32_t PointIndex) override;
+    ComResult<void> SetM(std::int32_t PartIndex, std::int32_t PointIndex, double Value) override;
+    ComResult<void> AddPoint(double X, double Y) override;
+    ComResult<void> AddPointM(double X, double Y, double M) override;
+    ComResult<void> AddPointZM(double X, double Y, double Z, double M) override;
+    ComResult<void> InsertPoint(std::int32_t PartIndex, std::int32_t PointIndex, double X,
+                                double Y) override;
+    ComResult<void> InsertPointM(std::int32_t PartIndex, std::int32_t PointIndex, double X,
+                                 double Y, double M) override;
+    ComResult<void> InsertPointZM(std::int32_t PartIndex, std::int32_t PointIndex, double X,
+                                  double Y, double Z, double M) override;
+};
+
+/// A new free figure of Shape's code (CreateShapeByType) with the points,
+/// measures and heights that Shape's interfaces give (IShapePoint,
+/// IShapeMultipoint, IShapeMultipart by the base kind); nullptr for
+/// nullptr. A code without a class, a missing interface or a failing
+/// member raises, and nothing is made.
+std::unique_ptr<TShapeFigure> ShapeFromInterface(const ComPtr<IShapeFigure>& Shape);
 
 /// Registers the shape twins for their figure classes at start-up.
 void AddShapeTwinsUnit(TStartupList& List);

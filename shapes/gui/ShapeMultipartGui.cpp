@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace ovl {
 
@@ -49,6 +50,23 @@ TShapePageIds& MutableShapePageIds()
 {
     static TShapePageIds Ids;
     return Ids;
+}
+
+/// Distance of a default part from the bounds, model units.
+constexpr double DefaultPartDistance = 10;
+
+/// Drops the last parts, or adds default parts beyond the bounds, in one
+/// update.
+void SetPartCount(TShapeMultipart& Shape, int Value)
+{
+    if (Value == Shape.PartNumber())
+        return;
+    InFigureUpdate(Shape, &SMultipartSetPartNumber, [&] {
+        if (Value < Shape.PartNumber())
+            Shape.SetPartNumber(Value);
+        while (Shape.PartNumber() < Value)
+            Shape.Bifurcate(DefaultPartDistance);
+    });
 }
 
 /// Brings a into [Low, Low + 2 pi).
@@ -137,8 +155,8 @@ void DeletePart(TProperty*, TPropertyVerbProc* V)
     });
 }
 
-/// The frame of the interactive verbs: the view's tracking handler replaced
-/// by Live (which is handed the saved one) while Track runs inside an update
+/// The frame of the interactive verbs: while Track runs, the view's tracking
+/// handler is replaced by one that runs it and then Live, inside an update
 /// that is rolled back, so that the live changes leave no trace. The saved
 /// handler comes back in every case. False when the user cancelled.
 template <class FTrack>
@@ -149,9 +167,9 @@ bool TrackLive(TPropertyShapeVerb& Verb, IContainer& Container, TShapeMultipart&
     Verb.OldTrackingPos = Container.OnTracking();
     struct TRestore {
         IContainer& C;
-        TTrackingPosEvent Saved;
-        ~TRestore() { C.SetOnTracking(Saved); }
-    } Restore{Container, Verb.OldTrackingPos};
+        TPropertyShapeVerb& V;
+        ~TRestore() { C.SetOnTracking(std::exchange(V.OldTrackingPos, nullptr)); }
+    } Restore{Container, Verb};
     // Without an undo manager the live changes could not be taken back.
     const bool LiveChanges = Shape.GetUndoManager() != nullptr;
     Container.SetOnTracking([&Verb, &Container, Live, LiveChanges](
@@ -403,8 +421,9 @@ void TShapeMultipartGui::GetProperties(TProperties& Properties, bool)
         .AddInteger(SPagePartCount, Shape.PartNumber(), IntegerRange(1, PageMaxCount, 1),
                     {Ids.PartCountId})
         ->SetImageIndex(PartCountImage + Pt);
-    const TPropertyExpandEvent Expand = [this](TProperty* Row, IContainer*) {
-        AddPartChildren(Row, Row->Id2());
+    const TPropertyExpandEvent Expand = [Link = FSelf](TProperty* Row, IContainer*) {
+        if (auto* Gui = dynamic_cast<TShapeMultipartGui*>(*Link))
+            Gui->AddPartChildren(Row, Row->Id2());
     };
     if (Shape.PartNumber() == 1) {
         // The one part hangs its rows under "Контуры" itself.
@@ -457,8 +476,9 @@ void TShapeMultipartGui::AddPartChildren(TProperty* Row, int PartIndex)
     Rows.AddInteger(SPagePointCount, N, IntegerRange(MinPoints, PageMaxCount, 1),
                     {Ids.PointCountId, PartIndex})
         ->SetImageIndex(PointCountImage + Pt);
-    const TPropertyExpandEvent Expand = [this](TProperty* Point, IContainer*) {
-        AddPointChildren(Point, Point->Id2(), Point->Id3());
+    const TPropertyExpandEvent Expand = [Link = FSelf](TProperty* Point, IContainer*) {
+        if (auto* Gui = dynamic_cast<TShapeMultipartGui*>(*Link))
+            Gui->AddPointChildren(Point, Point->Id2(), Point->Id3());
     };
     for (int J = 0; J < N; ++J) {
         TPropertyPoint* Point = Rows.AddPoint(
@@ -556,7 +576,7 @@ bool TShapeMultipartGui::SetPageProperty(TProperty& Prop)
     const int Part = Prop.Id2(), Point = Prop.Id3();
     const TProperties& Rows = *Prop.Owner();
     if (Id == Ids.PartCountId) {
-        SetMultipartPartCount(Shape, FContainer, Prop.AsInteger());
+        SetPartCount(Shape, Prop.AsInteger());
     } else if (Id == Ids.PointCountId) {
         SetMultipartPartPointCount(Shape, FContainer, Part, Prop.AsInteger());
     } else if (Id == Ids.PointId) {

@@ -104,7 +104,8 @@ struct TShapePageIds {
 /// The ids; all 0 until the pages' unit was initialised.
 const TShapePageIds& ShapePageIds();
 
-/// The inspector companion of TShapeMultipart and its classes.
+/// The inspector companion of TShapeMultipart and its classes. Its rows may
+/// outlive it: their verbs and their expansion then do nothing.
 class TShapeMultipartGui : public TShapeFigureGui, public IShapeMultipartPropertiesSupport {
 public:
     explicit TShapeMultipartGui(TFigure& AFigure);

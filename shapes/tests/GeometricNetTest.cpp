@@ -342,6 +342,41 @@ TEST(GeometricNet, TracingCarriesHeightsAndMeasures)
     EXPECT_EQ(Refusing.GetNodeCount(), 0);
 }
 
+TEST(GeometricNet, FlatPartsGoInLikeRows)
+{
+    // A square with a hole, its values running on across the parts.
+    const TModelPointDynMatrix Rows{{{0, 0}, {0, 4}, {4, 4}, {4, 0}},
+                                    {{1, 1}, {1, 2}, {2, 2}, {2, 1}}};
+    const TDoubleDynMatrix Ms{{1, 2, 3, 4}, {5, 6, 7, 8}};
+    TModelPointDynArray Flat;
+    TDoubleDynArray FlatMs;
+    for (std::size_t i = 0; i < Rows.size(); ++i) {
+        Flat.insert(Flat.end(), Rows[i].begin(), Rows[i].end());
+        FlatMs.insert(FlatMs.end(), Ms[i].begin(), Ms[i].end());
+    }
+    const int Counts[] = {4, 4};
+    TGeometricNet FromRows(1), FromFlat(1);
+    FromRows.InsertContours(Rows, &Ms, 0, true);
+    FromFlat.InsertContours(2, Counts, Flat.data(), FlatMs.data(), nullptr, 0, true);
+    TModelPointDynMatrix Points[2];
+    TDoubleDynMatrix OutMs[2];
+    TGeometricNet* Nets[] = {&FromRows, &FromFlat};
+    for (int k = 0; k < 2; ++k) {
+        Nets[k]->ProceedStack();
+        Nets[k]->BuildTopology();
+        Nets[k]->ExtractPolygon(Points[k], &OutMs[k], nullptr, 0, false);
+    }
+    EXPECT_EQ(Text(Points[1][0]) + "|" + Text(Points[1][1]), "0,0 0,4 4,4 4,0|1,1 2,1 2,2 1,2");
+    EXPECT_EQ(Text(Points[0][0]) + "|" + Text(Points[0][1]),
+              Text(Points[1][0]) + "|" + Text(Points[1][1]));
+    EXPECT_EQ(OutMs[1], (TDoubleDynMatrix{{1, 2, 3, 4}, {5, 8, 7, 6}}));
+    EXPECT_EQ(OutMs[0], OutMs[1]);
+    // Missing arrays insert nothing.
+    FromFlat.InsertContours(2, nullptr, Flat.data(), nullptr, nullptr, 0, true);
+    FromFlat.InsertContours(2, Counts, nullptr, nullptr, nullptr, 0, true);
+    EXPECT_EQ(FromFlat.GetNodeCount(), 8);
+}
+
 TEST(GeometricNet, NormalizeRewritesTheCountsOfRibsRunningWithTheTrace)
 {
     // Outer contours are traced clockwise: a rib poured that way has its

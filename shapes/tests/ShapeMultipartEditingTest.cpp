@@ -300,22 +300,39 @@ TEST_F(ShapeMultipartEditingTest, SimplifyRebuildsCrossingContoursKeepingValues)
     struct TCase {
         const char* Name;
         TMaker Maker;
+        bool ForceOrder, RemoveExcessPoints;
         std::string Points;
         TDoubleDynMatrix Zs;
     } const Cases[] = {
         {"a bow tie with heights",
          Shape<TShapePolygon_Z>(BowTie, {}, {{1, 2, 3, 4}}),
+         false,
+         true,
          "0,0 0,2 1,1|1,1 2,2 2,0",
          {{1, 4, 2.5}, {2.5, 2, 3}}},
         {"two overlapping squares lose the shared area",
          Shape<TShapePolygon>({{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, {{1, 1}, {1, 3}, {3, 3}, {3, 1}}}),
+         false,
+         true,
          "0,0 0,2 1,2 1,1 2,1 2,0|1,2 1,3 3,3 3,1 2,1 2,2",
+         {}},
+        {"forced order turns a counter-clockwise square and drops its straight point",
+         Shape<TShapePolygon>({{{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}}),
+         true,
+         true,
+         "0,0 0,2 2,2 2,0",
+         {}},
+        {"forced order keeps a straight point unless asked",
+         Shape<TShapePolygon>({{{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}}),
+         true,
+         false,
+         "0,0 0,2 2,2 2,0 1,0",
          {}},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         auto F = Make(Case.Maker);
-        EXPECT_TRUE(F->PolygonSimplify(false, true));
+        EXPECT_TRUE(F->PolygonSimplify(Case.ForceOrder, Case.RemoveExcessPoints));
         EXPECT_EQ(Text(F->GetAllPoints()), Case.Points);
         EXPECT_EQ(F->GetAllZs(), Case.Zs);
     }
@@ -422,6 +439,45 @@ TEST_F(ShapeMultipartEditingTest, FilletsAreTangentArcs)
     for (int k = 1; k <= 5; ++k) {
         EXPECT_NEAR(std::hypot(P[k].X - 2, P[k].Y), 2, 1e-12) << k;
         EXPECT_EQ(F->GetM(0, k), 2);
+    }
+
+    // Turns either way and of any angle: the arc starts and ends on the two
+    // sides at R / tan(t / 2) from the vertex, and its points keep R from
+    // one centre on the inner side of the turn.
+    struct TArcCase {
+        const char* Name;
+        TModelPointDynArray Corner; // previous point, vertex, next point
+    } const Arcs[] = {
+        {"a right angle to the left", {{0, 0}, {2, 0}, {2, 2}}},
+        {"a right angle to the right", {{0, 0}, {2, 0}, {2, -2}}},
+        {"an obtuse left turn", {{0, 0}, {2, 0}, {4, 2}}},
+        {"a sharp right turn", {{0, 0}, {4, 0}, {0, -1}}},
+        {"heading west", {{4, 4}, {0, 4}, {-1, 0}}},
+    };
+    for (const TArcCase& Case : Arcs) {
+        SCOPED_TRACE(Case.Name);
+        auto Line = Make(Shape<TShapePolyline>({Case.Corner}));
+        const double R = std::min(0.5, Line->GetMaxFilletRadius(0, 1));
+        ASSERT_TRUE(Line->MakeFillet(0, 1, 7, 0.5));
+        const TModelPointDynArray& Q = Line->GetPartPoints(0);
+        ASSERT_EQ(Q.size(), 9u);
+        const TModelPoint &Prev = Case.Corner[0], &V = Case.Corner[1], &Next = Case.Corner[2];
+        const double T = std::acos(
+            ((V.X - Prev.X) * (V.X - Next.X) + (V.Y - Prev.Y) * (V.Y - Next.Y)) /
+            (std::hypot(V.X - Prev.X, V.Y - Prev.Y) * std::hypot(V.X - Next.X, V.Y - Next.Y)));
+        const double Tangent = R / std::tan(T / 2);
+        EXPECT_NEAR(ModelLineDistance(Q[1], Prev, V, true), 0, 1e-9);
+        EXPECT_NEAR(std::hypot(Q[1].X - V.X, Q[1].Y - V.Y), Tangent, 1e-9);
+        EXPECT_NEAR(ModelLineDistance(Q[7], V, Next, true), 0, 1e-9);
+        EXPECT_NEAR(std::hypot(Q[7].X - V.X, Q[7].Y - V.Y), Tangent, 1e-9);
+        // The centre lies R from the first tangent point, across the
+        // incoming side towards the turn.
+        const double Dx = (V.X - Prev.X) / std::hypot(V.X - Prev.X, V.Y - Prev.Y);
+        const double Dy = (V.Y - Prev.Y) / std::hypot(V.X - Prev.X, V.Y - Prev.Y);
+        const bool Left = (V.X - Prev.X) * (Next.Y - V.Y) - (V.Y - Prev.Y) * (Next.X - V.X) > 0;
+        const TModelPoint C{Q[1].X + (Left ? -Dy : Dy) * R, Q[1].Y + (Left ? Dx : -Dx) * R};
+        for (int k = 1; k <= 7; ++k)
+            EXPECT_NEAR(std::hypot(Q[k].X - C.X, Q[k].Y - C.Y), R, 1e-9) << k;
     }
 }
 
@@ -624,6 +680,13 @@ TEST_F(ShapeMultipartEditingTest, ParallelCopiesKeepTheFullDistance)
         }
     }
     Line->MakeParallelPolylines(1, 1, 1, nullptr);
+
+    // A corner that nearly turns back is held to four times the step.
+    auto Spike = Make(Shape<TShapePolyline>({{{0, 0}, {4, 0}, {0, 0.1}}}));
+    Spike->MakeParallelPolylines(1, 1, 0, &Lines);
+    ASSERT_EQ(Lines.size(), 1u);
+    const TModelPoint Tip = Lines[0]->GetPoint(0, 1);
+    EXPECT_NEAR(std::hypot(Tip.X - 4, Tip.Y), 4, 1e-9);
 }
 
 TEST_F(ShapeMultipartEditingTest, ShortenAndCarveParts)

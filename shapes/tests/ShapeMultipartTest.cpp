@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -328,6 +329,84 @@ TEST(ShapeMultipart, DamagedStreamsAreRefused)
     EXPECT_EQ(ErrorOf([&] { LoadBytes(f, HugeParts.Bytes); }), SShapeBadPointCount);
     EXPECT_EQ(ErrorOf([&] { LoadBytes(f, HugeCount.Bytes); }), SShapeBadPointCount);
     EXPECT_EQ(f.PointNumber(), 3);
+}
+
+// The closing segment counts for polygons only; heights lengthen the
+// segments where the class carries them.
+TEST(ShapeMultipart, LengthsInSpace)
+{
+    const TModelPointDynArray Triangle{{0, 0}, {3, 0}, {3, 4}};
+    const TDoubleDynArray Flat{0, 0, 0}, Raised{0, 4, 4};
+    struct TCase {
+        const char* Name;
+        TMake Make;
+        TDoubleDynArray Zs;
+        double Polyline, Polygon, Length, Perimeter;
+    } const Cases[] = {
+        {"flat polygon", Make<TShapePolygon_Z>(), Flat, 7, 12, 12, 12},
+        {"flat polyline", Make<TShapePolyline_Z>(), Flat, 7, 12, 7, 0},
+        {"raised polyline", Make<TShapePolylineMZ>(), Raised, 9, 9 + std::sqrt(41.0), 9, 0},
+        {"raised polygon", Make<TShapePolygonMZ>(), Raised, 9, 9 + std::sqrt(41.0),
+         9 + std::sqrt(41.0), 9 + std::sqrt(41.0)},
+        {"plain polygon", Make<TShapePolygon>(), {}, 7, 12, 12, 12},
+        {"measures only", Make<TShapePolylineM>(), {}, 7, 12, 7, 0},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        auto f = c.Make(nullptr);
+        f->SetAllPointsMZ(Triangle, TDoubleDynArray{}, c.Zs);
+        EXPECT_DOUBLE_EQ(f->PolylineLength3D(), c.Polyline);
+        EXPECT_DOUBLE_EQ(f->PolygonPerimeter3D(), c.Polygon);
+        EXPECT_DOUBLE_EQ(f->Length3D(), c.Length);
+        EXPECT_DOUBLE_EQ(f->Perimeter3D(), c.Perimeter);
+    }
+}
+
+TEST(ShapeMultipart, HeightByPosition)
+{
+    TShapePolyline_Z Line(nullptr);
+    Line.SetAllPointsMZ(TModelPointDynArray{{0, 0}, {4, 0}}, TDoubleDynArray{},
+                        TDoubleDynArray{0, 8});
+    double Z = -1;
+    EXPECT_TRUE(Line.ZByPosition({1, 1}, Z));
+    EXPECT_DOUBLE_EQ(Z, 2);
+    EXPECT_TRUE(Line.ZByPosition({9, 0}, Z));
+    EXPECT_DOUBLE_EQ(Z, 8);
+
+    TShapePolyline Plain(nullptr);
+    Z = -1;
+    EXPECT_FALSE(Plain.ZByPosition({0, 0}, Z));
+    EXPECT_EQ(Z, -1);
+    Line.Clear();
+    EXPECT_FALSE(Line.ZByPosition({0, 0}, Z));
+}
+
+// The compact form carries no code, so a snapshot of another class would be
+// misread as this one's layout: it is refused before anything changes.
+TEST(ShapeMultipart, SnapshotsRestoreOnlyIntoTheirClass)
+{
+    struct TCase {
+        const char* Name;
+        TMake From, Into;
+    } const Cases[] = {
+        {"plain into heights and measures", Make<TShapePolyline>(), Make<TShapePolylineMZ>()},
+        {"measures into heights", Make<TShapePolygonM>(), Make<TShapePolygon_Z>()},
+        {"heights and measures into plain", Make<TShapePolygonMZ>(), Make<TShapePolygon>()},
+        {"polyline into polygon", Make<TShapePolyline_Z>(), Make<TShapePolygon_Z>()},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        auto From = c.From(nullptr);
+        From->SetAllPoints(TModelPointDynArray{{1, 2}, {3, 4}, {5, 6}, {7, 8}});
+        auto Into = c.Into(nullptr);
+        const TState Before = TState::Of(*Into);
+        EXPECT_EQ(ErrorOf([&] { Into->RestoreState(From->RememberState()); }), SFigureRestoreState);
+        EXPECT_EQ(TState::Of(*Into), Before);
+
+        auto Same = c.From(nullptr);
+        Same->RestoreState(From->RememberState());
+        EXPECT_EQ(TState::Of(*Same), TState::Of(*From));
+    }
 }
 
 // A polygon with heights, measures, a selected point and owned objects on

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovl::test {
@@ -57,6 +58,27 @@ inline void LoadBytes(TFigure& Figure, const std::vector<std::uint8_t>& Bytes)
 {
     TBytesStream Stream(Bytes);
     Figure.LoadFromStream(Stream);
+}
+
+/// Points as pairs, which compare and print.
+using TXY = std::pair<double, double>;
+inline TXY XY(const TModelPoint& P)
+{
+    return {P.X, P.Y};
+}
+inline std::vector<TXY> XY(const TModelPointDynArray& Points)
+{
+    std::vector<TXY> Pairs;
+    for (const TModelPoint& P : Points)
+        Pairs.push_back(XY(P));
+    return Pairs;
+}
+inline std::vector<std::vector<TXY>> XY(const TModelPointDynMatrix& Parts)
+{
+    std::vector<std::vector<TXY>> Pairs;
+    for (const TModelPointDynArray& Part : Parts)
+        Pairs.push_back(XY(Part));
+    return Pairs;
 }
 
 /// The message of what Action raises; "" when it raises nothing.

@@ -1,12 +1,18 @@
 #include "shapes/automation/ShapeTwins.h"
 
 #include "geometry/automation/ValueWrappers.h"
+#include "model/UndoManager.h"
+#include "platform/io/MemoryStream.h"
 #include "platform/rtl/Startup.h"
+#include "shapes/ShapeError.h"
+#include "shapes/ShapeFactories.h"
+#include "shapes/ShapeMultipart.h"
 #include "shapes/ShapeMultipoint.h"
 #include "shapes/ShapePoint.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace ovl::test {
@@ -136,6 +142,238 @@ TEST_F(ShapeTwinsTest, ClientMadeTwinsCreateTheirClass)
     EXPECT_EQ(Twin->GetShapeType().Value(), 31);
     Twin->SetZ(3).Check();
     EXPECT_EQ(Twin->GetZ().Value(), 3);
+}
+
+class TOwner : public IFigureEvents {
+public:
+    TUndoManager* GetUndoManager() override { return &Manager; }
+    void FigureChanged(TFigure*, TFigureChanges) override {}
+    TUndoManager Manager;
+};
+
+std::vector<std::uint8_t> CompactBytes(TFigure& Figure)
+{
+    TBytesStream Stream;
+    Figure.SaveToStream(Stream);
+    return Stream.Bytes();
+}
+
+std::string ErrorOf(const ComResult<void>& Result)
+{
+    return Result.Failed() ? Result.Message() : "";
+}
+
+TEST_F(ShapeTwinsTest, MultipointAnswersThroughTheInterfaceAndByName)
+{
+    TOwner Owner;
+    TShapeMultipointMZ Figure(&Owner);
+    ComPtr<IShapeMultipoint> Twin = Com(Figure).As<IShapeMultipoint>();
+    ASSERT_TRUE(Twin);
+    PutByName(*Twin, "Points", {VarArrayOf({0, 0, 1, 2, 3, 4})}).Check();
+    EXPECT_EQ(Twin->GetPointNumber().Value(), 3);
+    EXPECT_EQ(CallByName(*Twin, "PointNumber").Value().AsInteger(), 3);
+    // Arrays that do not convert change nothing.
+    for (const Variant& Bad : {Variant(), Variant(5), VarArrayOf({}), VarArrayOf({1})}) {
+        Twin->SetPoints(Bad).Check();
+        EXPECT_EQ(Figure.PointNumber(), 3);
+    }
+
+    ComPtr<IModelPoint> P = Twin->GetPoint(1).Value();
+    EXPECT_EQ(IntfToModelPoint(P).Y, 2);
+    Owner.Manager.Clear();
+    P->SetX(9).Check();
+    EXPECT_EQ(Figure.GetPoint(1).X, 9);
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 1);
+    EXPECT_EQ(Twin->GetPoint(3).Message(), "Индекс списка слишком велик (3)");
+    EXPECT_EQ(Twin->GetPoint(-1).Message(), "Индекс списка слишком велик (-1)");
+
+    Twin->SetZ(2, 7).Check();
+    PutByName(*Twin, "M", {Variant(2), Variant(8.0)}).Check();
+    EXPECT_EQ(Figure.GetPointZ(2), 7);
+    EXPECT_EQ(CallByName(*Twin, "M", {Variant(2)}).Value().AsDouble(), 8);
+    Twin->SetPoint(0, MakeModelPointIntf({5, 6})).Check();
+    EXPECT_EQ(Figure.GetPoint(0).Y, 6);
+
+    Twin->SetPointNumber(-4).Check();
+    EXPECT_EQ(Figure.PointNumber(), 1);
+}
+
+// A value goes in only where the figure carries it, heights on the
+// height-only classes included.
+TEST_F(ShapeTwinsTest, AddedPointsKeepTheValuesTheFigureCarries)
+{
+    struct TCase {
+        int Code;
+        double M, Z;
+    } const Cases[] = {{8, 0, 0}, {18, 4, 3}, {28, 4, 0}, {38, 0, 3},
+                       {3, 0, 0}, {13, 4, 3}, {25, 4, 0}, {35, 0, 3}};
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Code);
+        std::unique_ptr<TShapeFigure> Figure = CreateShapeByType(c.Code, nullptr);
+        ComPtr<IDispatch> Twin = Com(*Figure);
+        // Multipoints take a point index, multiparts a part and a point.
+        const bool Parts = !IsMultipoint(Figure.get());
+        const auto At = [&](int Index) {
+            return Parts ? std::vector<Variant>{Variant(0), Variant(Index)}
+                         : std::vector<Variant>{Variant(Index)};
+        };
+        const auto Values = [](std::vector<Variant> Args, std::initializer_list<double> More) {
+            for (double v : More)
+                Args.push_back(Variant(v));
+            return Args;
+        };
+        CallByName(*Twin, "AddPointZM", Values({}, {1, 2, 3, 4})).Check();
+        CallByName(*Twin, "InsertPointZM", Values(At(0), {5, 6, 3, 4})).Check();
+        CallByName(*Twin, "AddPointM", Values({}, {7, 8, 9})).Check();
+        const int Last = Figure->TotalPointNumber() - 1;
+        for (int i : {0, Last - 1}) {
+            EXPECT_EQ(CallByName(*Twin, "M", At(i)).Value().AsDouble(), c.M) << i;
+            EXPECT_EQ(CallByName(*Twin, "Z", At(i)).Value().AsDouble(), c.Z) << i;
+        }
+        EXPECT_EQ(CallByName(*Twin, "M", At(Last)).Value().AsDouble(), c.M ? 9 : 0);
+    }
+}
+
+TEST_F(ShapeTwinsTest, MultipartAnswersThroughTheInterfaceAndByName)
+{
+    TOwner Owner;
+    TShapePolylineMZ Figure(&Owner);
+    ComPtr<IShapeMultipart> Twin = Com(Figure).As<IShapeMultipart>();
+    ASSERT_TRUE(Twin);
+    EXPECT_EQ(Twin->GetShapeType().Value(), 13);
+
+    PutByName(*Twin, "Points", {VarArrayOf({0, 0, 1, 2, 3, 4})}).Check();
+    EXPECT_EQ(Twin->GetPartNumber().Value(), 1);
+    EXPECT_EQ(Twin->GetPartPointNumber(0).Value(), 3);
+    for (const Variant& Bad : {Variant(), VarArrayOf({}), VarArrayOf({"x"})}) {
+        Twin->SetPoints(Bad).Check();
+        Twin->SetPartPoints(0, Bad).Check();
+        EXPECT_EQ(Figure.PointNumber(), 3);
+    }
+    Twin->SetPartCounts(VarArrayOf({})).Check();
+    EXPECT_EQ(Figure.PointNumber(), 3);
+    PutByName(*Twin, "PartCounts", {VarArrayOf({1, 2})}).Check();
+    EXPECT_EQ(Figure.PartNumber(), 2);
+    EXPECT_EQ(CallByName(*Twin, "PartPointNumber", {Variant(1)}).Value().AsInteger(), 2);
+    PutByName(*Twin, "PartPoints", {Variant(1), VarArrayOf({5, 5, 6, 6, 7, 7})}).Check();
+    EXPECT_EQ(Twin->GetPointNumber().Value(), 4);
+
+    // The returned value moves its vertex in one undo step.
+    ComPtr<IModelPoint> P = Twin->GetPoint(1, 2).Value();
+    EXPECT_EQ(IntfToModelPoint(P).X, 7);
+    Owner.Manager.Clear();
+    P->SetX(-1).Check();
+    EXPECT_EQ(Figure.GetPoint(1, 2).X, -1);
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 1);
+
+    Twin->SetZ(1, 0, 11).Check();
+    Twin->SetM(1, 0, 12).Check();
+    EXPECT_EQ(CallByName(*Twin, "Z", {Variant(1), Variant(0)}).Value().AsDouble(), 11);
+    EXPECT_EQ(Figure.GetM(1, 0), 12);
+    Twin->SetPoint(0, 0, MakeModelPointIntf({8, 9})).Check();
+    EXPECT_EQ(Figure.GetPoint(0, 0).Y, 9);
+    Twin->SetPartNumber(1).Check();
+    EXPECT_EQ(Figure.PartNumber(), 1);
+
+    // The figure's index errors come back as error results.
+    EXPECT_EQ(Twin->GetPoint(3, 0).Message(), SShapeBadPartIndex);
+    EXPECT_EQ(ErrorOf(Twin->SetZ(0, 5, 1)), SShapeBadPointIndex);
+    EXPECT_EQ(Twin->GetPartPointNumber(-1).Message(), SShapeBadPartIndex);
+
+    // A plain polyline answers 0 for heights and ignores them.
+    TShapePolyline Plain(nullptr);
+    ComPtr<IShapeMultipart> PlainTwin = Com(Plain).As<IShapeMultipart>();
+    PlainTwin->SetZ(0, 0, 5).Check();
+    EXPECT_EQ(PlainTwin->GetZ(0, 0).Value(), 0);
+    EXPECT_EQ(PlainTwin->GetM(0, 1).Value(), 0);
+}
+
+TEST_F(ShapeTwinsTest, DetachedMultiTwinsAnswerNeutrally)
+{
+    auto Multipoint = std::make_unique<TShapeMultipointMZ>(nullptr);
+    auto Multipart = std::make_unique<TShapePolygonMZ>(nullptr);
+    ComPtr<IShapeMultipoint> PointsTwin = Com(*Multipoint).As<IShapeMultipoint>();
+    ComPtr<IShapeMultipart> PartsTwin = Com(*Multipart).As<IShapeMultipart>();
+    Multipoint.reset();
+    Multipart.reset();
+
+    EXPECT_EQ(PointsTwin->GetPointNumber().Value(), 0);
+    EXPECT_FALSE(PointsTwin->GetPoint(0).Value());
+    EXPECT_EQ(PointsTwin->GetZ(0).Value(), 0);
+    for (const ComResult<void>& r :
+         {PointsTwin->SetPointNumber(3), PointsTwin->SetPoints(VarArrayOf({1, 2})),
+          PointsTwin->AddPointZM(1, 2, 3, 4), PointsTwin->InsertPoint(0, 1, 1),
+          PointsTwin->SetM(0, 1)})
+        EXPECT_TRUE(r.Succeeded());
+
+    EXPECT_EQ(PartsTwin->GetPointNumber().Value(), 0);
+    EXPECT_EQ(PartsTwin->GetPartNumber().Value(), 0);
+    EXPECT_EQ(PartsTwin->GetPartPointNumber(0).Value(), 0);
+    EXPECT_FALSE(PartsTwin->GetPoint(0, 0).Value());
+    EXPECT_EQ(PartsTwin->GetM(0, 0).Value(), 0);
+    for (const ComResult<void>& r :
+         {PartsTwin->SetPartNumber(3), PartsTwin->SetPartCounts(VarArrayOf({1})),
+          PartsTwin->SetPoints(VarArrayOf({1, 2})), PartsTwin->AddPointZM(1, 2, 3, 4),
+          PartsTwin->InsertPointM(0, 0, 1, 1, 1), PartsTwin->SetZ(0, 0, 1)})
+        EXPECT_TRUE(r.Succeeded());
+}
+
+TEST_F(ShapeTwinsTest, ClientMadeMultiTwinsCreateTheirClass)
+{
+    struct TCase {
+        std::function<ComPtr<IShapeFigure>()> Make;
+        int Code;
+    } const Cases[] = {
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipoint>()); }, 8},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipointMZ>()); }, 18},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipointM>()); }, 28},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipoint_Z>()); }, 38},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipart>()); }, 3},
+    };
+    for (const TCase& c : Cases)
+        EXPECT_EQ(c.Make()->GetShapeType().Value(), c.Code);
+}
+
+// A figure read back through its own twin's interfaces is the same figure.
+TEST_F(ShapeTwinsTest, ShapeFromInterfaceCopiesEveryKind)
+{
+    for (int Code : {1, 11, 21, 31, 8, 18, 28, 38, 3, 5, 13, 15, 23, 25, 33, 35}) {
+        SCOPED_TRACE(Code);
+        std::unique_ptr<TShapeFigure> Source = CreateShapeByType(Code, nullptr);
+        const bool M = Source->HasM(), Z = Source->HasZ();
+        if (auto* Point = dynamic_cast<TShapePoint*>(Source.get())) {
+            Point->SetPosition({1, 2});
+            Point->SetM(3);
+            Point->SetZ(4);
+        } else if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(Source.get())) {
+            Multipoint->SetAllPointsMZ({{1, 2}, {3, 4}},
+                                       M ? TDoubleDynArray{5, 6} : TDoubleDynArray{},
+                                       Z ? TDoubleDynArray{7, 8} : TDoubleDynArray{});
+        } else {
+            auto& Multipart = dynamic_cast<TShapeMultipart&>(*Source);
+            Multipart.SetAllPointsMZ(TModelPointDynMatrix{{{1, 2}, {3, 4}, {5, 6}}, {}, {{7, 8}}},
+                                     M ? TDoubleDynMatrix{{1, 2, 3}, {}, {4}} : TDoubleDynMatrix{},
+                                     Z ? TDoubleDynMatrix{{5, 6, 7}, {}, {8}} : TDoubleDynMatrix{});
+        }
+        std::unique_ptr<TShapeFigure> Copy = ShapeFromInterface(Com(*Source).As<IShapeFigure>());
+        ASSERT_TRUE(Copy);
+        EXPECT_EQ(Copy->ClassType(), Source->ClassType());
+        EXPECT_EQ(Copy->GetShapeType(), Code);
+        EXPECT_EQ(Copy->GetUndoManager(), nullptr);
+        EXPECT_EQ(CompactBytes(*Copy), CompactBytes(*Source));
+    }
+    EXPECT_FALSE(ShapeFromInterface(nullptr));
+
+    // A detached twin tells no code: nothing is made.
+    auto Gone = std::make_unique<TShapePolygon>(nullptr);
+    ComPtr<IShapeFigure> Twin = Com(*Gone).As<IShapeFigure>();
+    Gone.reset();
+    try {
+        ShapeFromInterface(Twin);
+        ADD_FAILURE() << "no exception";
+    } catch (const EShapeError& E) {
+        EXPECT_STREQ(E.what(), SShapeUnsupportedFormat);
+    }
 }
 
 } // namespace

@@ -371,6 +371,30 @@ TEST_F(ShapePropertyPagesTest, ADrawnPartIsAppendedInOneStep)
     EXPECT_EQ(Owner.Manager.GetUndoCount(), 0);
 }
 
+TEST_F(ShapePropertyPagesTest, AShapeWithoutUndoIsChangedOnlyByTheResult)
+{
+    // Live changes could not be taken back: they are left out.
+    auto Polygon =
+        TShapeMultipart::CreateNew<TShapePolygon>(TModelPointDynMatrix{{{0, 0}, {4, 0}, {4, 3}}});
+    Polygon->GetProperties(&View, Root, 0);
+    std::vector<TModelPoint> Seen;
+    std::vector<int> Parts;
+    View.Observe = [&] {
+        Seen.push_back(Polygon->GetPoint(0, 1));
+        Parts.push_back(Polygon->PartNumber());
+    };
+    View.Track = {{5, 1}, {6, 2}, {7, 3}};
+    Run(Row(Ids.PointId, 0, 1), "Указать на чертеже");
+    for (const TModelPoint& P : Seen)
+        EXPECT_TRUE(SamePoint(P, {4, 0}));
+    EXPECT_TRUE(SamePoint(Polygon->GetPoint(0, 1), {7, 3}));
+
+    Run(Row(Ids.PartsId), "Создать новый контур");
+    EXPECT_EQ(Parts, (std::vector<int>{1, 1, 1, 1, 1, 1}));
+    ASSERT_EQ(Polygon->PartNumber(), 2);
+    EXPECT_EQ(Polygon->PartPointNumber(1), 3);
+}
+
 TEST_F(ShapePropertyPagesTest, DeleteAndHighlightVerbsActOnTheirPartAndPoint)
 {
     auto& Polygon =
@@ -392,6 +416,58 @@ TEST_F(ShapePropertyPagesTest, DeleteAndHighlightVerbsActOnTheirPartAndPoint)
     Run(Row(Ids.PartId, 1), "Удалить контур");
     EXPECT_EQ(Polygon.PartNumber(), 1);
     EXPECT_EQ(Owner.Manager.GetUndoCount(), 2);
+}
+
+TEST_F(ShapePropertyPagesTest, PointAndSegmentVerbsShowWhatTheRowStandsFor)
+{
+    auto& Polygon = Make<TShapePolygon>({{{0, 0}, {4, 0}, {4, 3}}});
+    Build(Polygon);
+    Run(Row(Ids.PointId, 0, 1), "Подсветить точку");
+    ASSERT_EQ(View.Highlighted.size(), 1u);
+    EXPECT_TRUE(SamePoint(View.Highlighted[0], {4, 0}));
+
+    Expand(Row(Ids.PointId, 0, 1));
+    EXPECT_EQ(Verbs(Row(Ids.RibLengthId, 0, 1)),
+              (std::vector<TVerbView>{{"Подсветить отрезок", 389, true}}));
+    Run(Row(Ids.RibLengthId, 0, 1), "Подсветить отрезок");
+    Run(Row(Ids.RibTurnId, 0, 1), "Подсветить угол");
+    ASSERT_EQ(View.Flashes.size(), 2u);
+    EXPECT_EQ(View.Flashes[0].Points.size(), 2u);
+    EXPECT_TRUE(SamePoint(View.Flashes[0].Points[1], {4, 3}));
+    ASSERT_EQ(View.Flashes[1].Points.size(), 3u);
+    EXPECT_TRUE(SamePoint(View.Flashes[1].Points[0], {0, 0}));
+    EXPECT_TRUE(SamePoint(View.Flashes[1].Points[2], {4, 3}));
+}
+
+TEST_F(ShapePropertyPagesTest, FewerPartsDropTheLastOnesInOneStep)
+{
+    auto& Line = Make<TShapePolyline>({{{0, 0}, {1, 0}}, {{2, 0}, {3, 0}}, {{4, 0}, {5, 0}}});
+    Build(Line);
+    auto& Count = Row<TPropertyInteger>(Ids.PartCountId);
+    Count.SetValue(1);
+    EXPECT_TRUE(Apply(Line, Count));
+    EXPECT_EQ(Line.PartNumber(), 1);
+    EXPECT_TRUE(SamePoint(Line.GetPoint(0, 1), {1, 0}));
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 1);
+}
+
+TEST_F(ShapePropertyPagesTest, RowsOutlivingTheirShapeDoNothing)
+{
+    auto& Polygon = Make<TShapePolygon>({{{0, 0}, {4, 0}, {4, 3}}, {{9, 9}, {9, 8}, {8, 8}}});
+    Build(Polygon);
+    Row(Ids.PartId, 1).ResetCollapsed();
+    Build(Polygon);
+    TProperty& Part = Row(Ids.PartId, 1);
+    TProperty& Point = Row(Ids.PointId, 0, 1);
+    Held.reset();
+    Expand(Part);
+    EXPECT_EQ(Part.SubPropertiesIfAny(), nullptr);
+    View.Track = {{1, 1}};
+    Run(Point, "Указать на чертеже");
+    Run(Point, "Удалить узел");
+    Run(Part, "Подсветить контур");
+    EXPECT_TRUE(View.Flashes.empty());
+    EXPECT_TRUE(View.Highlighted.empty());
 }
 
 TEST_F(ShapePropertyPagesTest, ListRowsFlashTheirHandlesAndParts)
