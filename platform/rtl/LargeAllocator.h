@@ -5,6 +5,7 @@
 // of one per 4 KB. Smaller requests go to the general allocator.
 
 #include <cstddef>
+#include <string>
 
 namespace ovl {
 
@@ -30,5 +31,8 @@ template <class T> struct TLargeAllocator {
 
     template <class U> bool operator==(const TLargeAllocator<U>&) const noexcept { return true; }
 };
+
+/// A string whose long texts live on TLargeAllocator's memory.
+using TLargeString = std::basic_string<char, std::char_traits<char>, TLargeAllocator<char>>;
 
 } // namespace ovl
