@@ -111,20 +111,22 @@ std::string Escape(std::string_view s)
 std::optional<std::string> Unescape(std::string_view s, std::size_t& pos, std::string& why)
 {
     std::string out;
-    for (std::size_t i = pos + 1; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '"') {
-            pos = i + 1;
+    // Runs without a quote or backslash are copied whole.
+    for (std::size_t i = pos + 1; i < s.size();) {
+        const std::size_t special = s.find_first_of("\\\"", i);
+        if (special == std::string_view::npos)
+            break;
+        out.append(s, i, special - i);
+        if (s[special] == '"') {
+            pos = special + 1;
             return out;
         }
-        if (c == '\\') {
-            if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"')) {
-                why = "a backslash must be followed by \\ or \"";
-                return std::nullopt;
-            }
-            ++i;
+        if (special + 1 >= s.size() || (s[special + 1] != '\\' && s[special + 1] != '"')) {
+            why = "a backslash must be followed by \\ or \"";
+            return std::nullopt;
         }
-        out += s[i];
+        out += s[special + 1];
+        i = special + 2;
     }
     why = "the closing quote is missing";
     return std::nullopt;
