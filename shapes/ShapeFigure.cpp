@@ -428,8 +428,13 @@ void TShapeFigure::Assign(TFigure* Source)
     if (!Shape)
         return;
     CheckNotReadOnly();
-    if (Shape->GetShapeType() != GetShapeType())
-        throw EShapeError(SShapeUnsupportedFormat);
+    std::unique_ptr<TShapeFigure> Converted;
+    if (Shape->GetShapeType() != GetShapeType()) {
+        Converted = Shape->CloneAs(GetShapeType());
+        if (!Converted)
+            throw EShapeError(SShapeUnsupportedFormat);
+        Shape = Converted.get();
+    }
     InUpdate(&SFigureCopyParameters, [&] {
         TMemoryStream Stream;
         Shape->SaveToStream(Stream);
