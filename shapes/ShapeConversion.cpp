@@ -1,5 +1,6 @@
 #include "shapes/ShapeConversion.h"
 
+#include "shapes/ShapeCollection.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeFactories.h"
 #include "shapes/ShapeMultipart.h"
@@ -146,6 +147,87 @@ std::unique_ptr<TShapeFigure> MakeFromRows(const TRows& Rows, TShapeType Source,
     return Figure;
 }
 
+bool IsCollectionBase(TShapeType Base)
+{
+    return Base == stMultiPolygon || Base == stCollection;
+}
+
+// The point target of a collection: the centroid with the mean values;
+// a collection of any shapes gives its measures and heights to the codes
+// that carry them.
+std::unique_ptr<TShapeFigure> CollectionToPoint(TShapeFigure& Source, TShapeType Target)
+{
+    const bool Any = Source.GetShapeType() == stCollectionAny;
+    auto Figure = CreateShapeByType(Target, nullptr);
+    auto& Point = static_cast<TShapePoint&>(*Figure);
+    Point.SetPosition(Source.Centroid());
+    if (Any || Source.HasM())
+        Point.SetM(Source.AverageM());
+    if (Any || Source.HasZ())
+        Point.SetZ(Source.AverageZ());
+    return Figure;
+}
+
+// A collection flattened into a figure of another kind.
+std::unique_ptr<TShapeFigure> FlattenCollection(TShapeFigure& Source, TShapeType Target)
+{
+    const TShapeType TargetBase = ShapeBaseType(Target);
+    if (TargetBase == stPoint)
+        return CollectionToPoint(Source, Target);
+    if (Source.GetShapeType() == stCollectionAny)
+        return nullptr;
+    TRows Rows;
+    if (TargetBase == stLinestring || TargetBase == stMultipoint) {
+        Rows.Points.emplace_back();
+        Rows.Ms.emplace_back();
+        Rows.Zs.emplace_back();
+        Source.GetTotalPoints(Rows.Points[0], &Rows.Ms[0], &Rows.Zs[0]);
+    } else {
+        Source.GetTotalParts(TargetBase == stPolygon, Rows.Points, &Rows.Ms, &Rows.Zs);
+    }
+    return MakeFromRows(Rows, Source.GetShapeType(), Target);
+}
+
+// Every member converted for the collection of Target: to polygons for a
+// multipolygon, to Target's dimension for a collection, as they are for
+// 40. A member that does not convert leaves no result.
+std::unique_ptr<TShapeFigure> ConvertMembers(TShapeCollection& Source, TShapeType Target)
+{
+    TShapeList Members;
+    for (TShapeFigure* Member : Source.GetAllShapes()) {
+        if (ShapeBaseType(Target) == stMultiPolygon)
+            Members.push_back(Member->CloneAsPolygon(Target));
+        else if (Target == stCollectionAny)
+            Members.push_back(Member->CloneSame());
+        else
+            Members.push_back(Member->CloneAsDimension(Target));
+        if (!Members.back())
+            return nullptr;
+    }
+    auto Figure = CreateShapeByType(Target, nullptr);
+    static_cast<TShapeCollection&>(*Figure).AddShapes(std::move(Members));
+    return Figure;
+}
+
+// A figure that is no collection as the one member of a collection of
+// Target: a polygon of Target's dimension (of its own for 40), but a plain
+// point stays a point.
+std::unique_ptr<TShapeFigure> WrapAsMember(TShapeFigure& Source, TShapeType Target)
+{
+    const TShapeType Own = Source.GetShapeType();
+    TShapeType MemberCode = PolygonShapeTypeFor(Target, Own);
+    if (Own == stPoint && Target == stCollectionAny)
+        MemberCode = stPoint;
+    else if (Own == stPoint && ShapeBaseType(Target) == stCollection)
+        MemberCode = ShapeTypeOf(stPoint, ShapeTypeDimension(Target));
+    auto Member = Source.CloneAs(MemberCode);
+    if (!Member)
+        return nullptr;
+    auto Figure = CreateShapeByType(Target, nullptr);
+    static_cast<TShapeCollection&>(*Figure).AddShape(std::move(Member));
+    return Figure;
+}
+
 bool IsSimpleBase(TShapeType Base)
 {
     return Base == stPoint || Base == stLinestring || Base == stPolyline || Base == stPolygon ||
@@ -183,11 +265,17 @@ std::unique_ptr<TShapeFigure> TShapeFigure::CloneAs(TShapeType ShapeType)
     const TShapeType Target = ShapeType & CodeMask;
     const TShapeType SourceBase = ShapeBaseType(Source);
     const TShapeType TargetBase = ShapeBaseType(Target);
-    // The collection kinds have no classes here yet: nothing converts to or
-    // from them.
-    if (ShapeTypeDimension(Target) == ShapeDimensionUnknown || !IsSimpleBase(SourceBase) ||
-        !IsSimpleBase(TargetBase))
+    if (ShapeTypeDimension(Target) == ShapeDimensionUnknown)
         return nullptr;
+    if (auto* Collection = dynamic_cast<TShapeCollection*>(this)) {
+        if (IsCollectionBase(TargetBase))
+            return ConvertMembers(*Collection, Target);
+        return FlattenCollection(*this, Target);
+    }
+    if (IsCollectionBase(TargetBase))
+        return WrapAsMember(*this, Target);
+    if (!IsSimpleBase(SourceBase))
+        throw EShapeError(SShapeUnsupportedFormat);
     if (TargetBase == stPoint)
         return MakePoint(*this, Target);
     TRows Rows;

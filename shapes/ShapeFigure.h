@@ -150,6 +150,14 @@ protected:
     /// The name of the figure's code.
     std::string GetCaption() override;
 
+    // Collections
+    /// Makes Member report to Events (may be nullptr): a collection taking
+    /// or giving up a member.
+    static void SetMemberEvents(TShapeFigure& Member, IFigureEvents* Events)
+    {
+        Member.FEvents = Events;
+    }
+
     /// Runs Change inside one update named Caption (closed also on a
     /// failure).
     void InUpdate(const TUndoCaption& Caption, const std::function<void()>& Change);

@@ -1,5 +1,6 @@
 #include "shapes/ShapeConversion.h"
 
+#include "shapes/ShapeCollection.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeFactories.h"
 #include "shapes/ShapeMultipart.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace ovl::test {
@@ -32,6 +34,7 @@ TDoubleDynMatrix ValueRows(double First)
     return {Values(First, 3), Values(First + 3, 3)};
 }
 
+// A collection comes empty.
 std::unique_ptr<TShapeFigure> MakeSource(TShapeType Code)
 {
     auto Figure = CreateShapeByType(Code, nullptr);
@@ -44,10 +47,9 @@ std::unique_ptr<TShapeFigure> MakeSource(TShapeType Code)
     } else if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(Figure.get())) {
         Multipoint->SetAllPointsMZ(LinePoints, M ? Values(10, 3) : TDoubleDynArray{},
                                    Z ? Values(100, 3) : TDoubleDynArray{});
-    } else {
-        static_cast<TShapeMultipart&>(*Figure).SetAllPointsMZ(
-            PartPoints, M ? ValueRows(10) : TDoubleDynMatrix{},
-            Z ? ValueRows(100) : TDoubleDynMatrix{});
+    } else if (auto* Multipart = dynamic_cast<TShapeMultipart*>(Figure.get())) {
+        Multipart->SetAllPointsMZ(PartPoints, M ? ValueRows(10) : TDoubleDynMatrix{},
+                                  Z ? ValueRows(100) : TDoubleDynMatrix{});
     }
     return Figure;
 }
@@ -180,6 +182,148 @@ TEST(ShapeConversion, EverySourceToEveryTarget)
                 EXPECT_EQ(Got.Zs, Want.Zs);
             }
         }
+    }
+}
+
+// Collections: members of the source's kinds and values.
+std::unique_ptr<TShapeFigure> MakeCollection(TShapeType Code, std::vector<int> MemberCodes)
+{
+    auto Figure = CreateShapeByType(Code, nullptr);
+    for (int Member : MemberCodes)
+        static_cast<TShapeCollection&>(*Figure).AddShape(
+            MakeSource(static_cast<TShapeType>(Member)));
+    return Figure;
+}
+
+std::vector<int> MemberCodesOf(TShapeFigure& Figure)
+{
+    std::vector<int> Codes;
+    for (TShapeFigure* Member : static_cast<TShapeCollection&>(Figure).GetAllShapes())
+        Codes.push_back(Member->GetShapeType());
+    return Codes;
+}
+
+// Collections convert member by member into collections, and flatten into
+// the other kinds; the other kinds become the one member of a collection.
+TEST(ShapeConversion, CollectionsAndMembers)
+{
+    struct TCase {
+        int Source;
+        std::vector<int> SourceMembers; // empty: MakeSource(Source)
+        int Target;
+        std::vector<int> Members; // of the result, when it is a collection
+    } const Cases[] = {
+        {6, {5, 5}, 29, {25, 25}},
+        {6, {5, 5}, 16, {15, 15}},
+        {6, {5}, 40, {5}},
+        {9, {1, 3, 8}, 40, {1, 3, 8}},
+        {9, {1, 3}, 6, {5, 5}},
+        {9, {1, 9}, 39, {31, 39}},
+        {19, {11, 13}, 39, {31, 33}},
+        {40, {21, 35, 40}, 9, {1, 5, 9}},
+        {40, {21, 35}, 6, {5, 5}},
+        {40, {21, 35}, 40, {21, 35}},
+        {1, {}, 9, {1}},
+        {1, {}, 19, {11}},
+        {1, {}, 40, {1}},
+        {11, {}, 9, {5}},
+        {31, {}, 40, {35}},
+        {11, {}, 36, {35}},
+        {22, {}, 6, {5}},
+        {22, {}, 29, {25}},
+        {22, {}, 40, {25}},
+        {15, {}, 36, {35}},
+        {15, {}, 40, {15}},
+        {8, {}, 39, {35}},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(testing::Message() << c.Source << " -> " << c.Target);
+        auto Source = c.SourceMembers.empty()
+                          ? MakeSource(static_cast<TShapeType>(c.Source))
+                          : MakeCollection(static_cast<TShapeType>(c.Source), c.SourceMembers);
+        auto Result = Source->CloneAs(static_cast<TShapeType>(c.Target));
+        ASSERT_TRUE(Result);
+        EXPECT_EQ(Result->GetShapeType(), c.Target);
+        EXPECT_EQ(MemberCodesOf(*Result), c.Members);
+    }
+    // A member's values follow it where both codes carry them.
+    auto Line = MakeSource(23);
+    auto Wrapped = Line->CloneAs(26);
+    auto* Member =
+        static_cast<TShapeMultipart*>(static_cast<TShapeCollection&>(*Wrapped).GetShape(0));
+    EXPECT_EQ(XY(Member->GetAllPoints()), XY(PartPoints));
+    EXPECT_EQ(Member->GetAllMs(), ValueRows(10));
+    // A member without a conversion leaves no result.
+    EXPECT_EQ(MakeCollection(40, {40})->CloneAs(6), nullptr);
+}
+
+TEST(ShapeConversion, CollectionsFlattened)
+{
+    struct TCase {
+        int Source;
+        std::vector<int> Members;
+        int Target;
+        TModelPointDynMatrix Points;
+        TDoubleDynMatrix Ms; // compared when the target carries measures
+    } const Cases[] = {
+        // Point (2, 3) M 10; line (0, 0) M 10, (4, 0) M 11, (4, 2) M 12.
+        {9, {1, 2}, 2, {{{2, 3}, {0, 0}, {4, 0}, {4, 2}}}, {}},
+        {9, {1, 2}, 8, {{{2, 3}, {0, 0}, {4, 0}, {4, 2}}}, {}},
+        {29, {21, 22}, 22, {{{2, 3}, {0, 0}, {4, 0}, {4, 2}}}, {{10, 10, 11, 12}}},
+        {29, {21, 22}, 32, {{{2, 3}, {0, 0}, {4, 0}, {4, 2}}}, {}},
+        {9, {1, 2}, 3, {{{2, 3}, {2, 3}}, {{0, 0}, {4, 0}, {4, 2}}}, {}},
+        {9, {1, 2}, 5, {{{2, 3}, {2, 3}, {2, 3}}, {{0, 0}, {4, 0}, {4, 2}, {0, 0}}}, {}},
+        {29,
+         {21, 22},
+         25,
+         {{{2, 3}, {2, 3}, {2, 3}}, {{0, 0}, {4, 0}, {4, 2}, {0, 0}}},
+         {{10, 10, 10}, {10, 11, 12, 10}}},
+        {6, {5}, 3, {{{0, 0}, {4, 0}, {4, 2}}, {{10, 10}, {12, 10}, {12, 12}}}, {}},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(testing::Message() << c.Source << " -> " << c.Target);
+        auto Source = MakeCollection(static_cast<TShapeType>(c.Source), c.Members);
+        auto Result = Source->CloneAs(static_cast<TShapeType>(c.Target));
+        ASSERT_TRUE(Result);
+        EXPECT_EQ(Result->GetShapeType(), c.Target);
+        const TRowsOf Got = RowsOf(*Result);
+        EXPECT_EQ(XY(Got.Points), XY(c.Points));
+        if (Result->HasM()) {
+            EXPECT_EQ(Got.Ms, c.Ms);
+        }
+    }
+}
+
+// Points from collections: the centroid with the mean values; a collection
+// of any shapes gives points only.
+TEST(ShapeConversion, CollectionsToPoints)
+{
+    auto Any = MakeCollection(40, {18, 25});
+    for (int Code : {2, 3, 5, 8}) {
+        SCOPED_TRACE(Code);
+        EXPECT_EQ(Any->CloneAs(static_cast<TShapeType>(Code)), nullptr);
+    }
+    struct TCase {
+        int Source;
+        std::vector<int> Members;
+        int Target;
+        double M, Z;
+    } const Cases[] = {
+        // Three points M 10..12, Z 100..102, and six vertices M 10..15
+        // (and Z 100..105 for code 13): nine points round (50 / 9, 4).
+        {40, {18, 25}, 11, 12, 101}, {40, {18, 25}, 31, 0, 101},  {40, {18, 25}, 1, 0, 0},
+        {19, {18, 13}, 21, 12, 0},   {19, {18, 13}, 11, 12, 102}, {9, {8, 3}, 11, 0, 0},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(testing::Message() << c.Source << " -> " << c.Target);
+        auto Source = MakeCollection(static_cast<TShapeType>(c.Source), c.Members);
+        auto Result = Source->CloneAs(static_cast<TShapeType>(c.Target));
+        ASSERT_TRUE(Result);
+        auto& Point = static_cast<TShapePoint&>(*Result);
+        EXPECT_DOUBLE_EQ(Point.PositionX(), 50.0 / 9);
+        EXPECT_DOUBLE_EQ(Point.PositionY(), 4);
+        EXPECT_DOUBLE_EQ(Point.GetM(), c.M);
+        EXPECT_DOUBLE_EQ(Point.GetZ(), c.Z);
     }
 }
 
