@@ -88,6 +88,24 @@ const TFigureClassInfo& TTrnTriangle::StaticClass()
     return Info;
 }
 
+TTrnRibSlots& TTrnRibSlots::operator=(const TTrnRibTriple& Ribs)
+{
+    if (!Ribs[0] && !Ribs[1] && !Ribs[2])
+        FRibs.reset();
+    else if (FRibs)
+        *FRibs = Ribs;
+    else
+        FRibs = std::make_unique<TTrnRibTriple>(Ribs);
+    return *this;
+}
+
+void TTrnRibSlots::Set(int i, TTrnRib* Rib)
+{
+    TTrnRibTriple Ribs = Triple();
+    Ribs[i] = Rib;
+    *this = Ribs;
+}
+
 void TTrnTriangle::SetKind(TTriangleKind Value)
 {
     FOptions = static_cast<std::uint8_t>((FOptions & ~TriangleKindMask) |

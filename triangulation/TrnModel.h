@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ovl {
@@ -48,6 +49,47 @@ using TTrnTriangleTriple = std::array<TTrnTriangle*, 3>;
 using TTrnRibTriple = std::array<TTrnRib*, 3>;
 /// A list of structural elements or regions (not owned).
 using TTrnElementList = std::vector<TTrnFigure*>;
+
+/// The hard ribs on a triangle's three edges: R[i] lies across the edge
+/// opposite P[i], nullptr for a soft edge. Most edges are soft, so the three
+/// pointers are held apart, and only while one of them is set.
+class TTrnRibSlots {
+public:
+    /// One edge's slot: reads as its rib and takes a rib or nullptr.
+    class TSlot {
+    public:
+        operator TTrnRib*() const { return std::as_const(FOwner)[FIndex]; }
+        TSlot& operator=(TTrnRib* Rib)
+        {
+            FOwner.Set(FIndex, Rib);
+            return *this;
+        }
+        TSlot& operator=(const TSlot& Other) { return *this = static_cast<TTrnRib*>(Other); }
+
+    private:
+        friend class TTrnRibSlots;
+        TSlot(TTrnRibSlots& Owner, int Index) : FOwner(Owner), FIndex(Index) {}
+        TTrnRibSlots& FOwner;
+        int FIndex;
+    };
+
+    TTrnRibSlots() = default;
+    TTrnRibSlots(const TTrnRibSlots& Other) { *this = Other.Triple(); }
+    TTrnRibSlots& operator=(const TTrnRibSlots& Other) { return *this = Other.Triple(); }
+    /// Sets all three slots.
+    TTrnRibSlots& operator=(const TTrnRibTriple& Ribs);
+    /// The rib across the edge opposite corner i (0..2); nullptr when soft.
+    TTrnRib* operator[](int i) const { return FRibs ? (*FRibs)[i] : nullptr; }
+    TSlot operator[](int i) { return TSlot(*this, i); }
+    /// The three slots as values.
+    TTrnRibTriple Triple() const { return FRibs ? *FRibs : TTrnRibTriple{}; }
+
+private:
+    void Set(int i, TTrnRib* Rib);
+
+    /// nullptr while every edge is soft.
+    std::unique_ptr<TTrnRibTriple> FRibs;
+};
 
 /// Base of every element of a triangulation.
 class TTrnFigure : public TFigure {
@@ -155,7 +197,7 @@ public:
     /// Neighbours across the edges opposite the corners; nullptr on the hull.
     TTrnTriangleTriple T{};
     /// Hard ribs on those edges; nullptr for soft edges.
-    TTrnRibTriple R{};
+    TTrnRibSlots R;
     /// Regions of the plain kinds that contain the triangle (not owned);
     /// nullptr while empty.
     std::unique_ptr<TTrnElementList> FAreas;

@@ -1,12 +1,12 @@
 #include "shapes/render/DrawingPrimitives.h"
 
 #include "platform/gdi/DeviceContext.h"
-#include "platform/rtl/Rounding.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace ovl {
@@ -18,13 +18,28 @@ constexpr double ShortestDash = 1.99;
 /// Lines up to this long get no arrow heads.
 constexpr double ShortestArrowLine = 8;
 
-/// The nearest device pixel of a position.
-TPoint Nearest(double X, double Y)
+/// The nearest whole coordinate, halves to even as Round, inlined for the
+/// dash walk, which rounds every dash end; a value beyond the int range is
+/// clamped, NaN counts as 0.
+inline int NearestCoordinate(double V)
 {
-    auto Coordinate = [](double V) {
-        return static_cast<int>(Round(std::clamp(V, double(INT_MIN), double(INT_MAX))));
-    };
-    return {Coordinate(X), Coordinate(Y)};
+    if (!(V >= double(INT_MIN)))
+        return V < 0 ? INT_MIN : 0;
+    if (V >= double(INT_MAX))
+        return INT_MAX;
+    const auto Whole = static_cast<std::int64_t>(V);
+    const std::int64_t Below = Whole - static_cast<std::int64_t>(double(Whole) > V);
+    const double Rest = V - double(Below);
+    // Without branches: the fractions of dash ends fall either way at random.
+    const auto Up = static_cast<std::int64_t>(Rest > 0.5) |
+                    (static_cast<std::int64_t>(Rest == 0.5) & (Below & 1));
+    return static_cast<int>(Below + Up);
+}
+
+/// The nearest device pixel of a position.
+inline TPoint Nearest(double X, double Y)
+{
+    return {NearestCoordinate(X), NearestCoordinate(Y)};
 }
 
 /// Whether the counts are non-negative and fit in the points.
@@ -105,19 +120,23 @@ void WalkDashes(std::span<const TPoint> Points, bool Closed, std::span<const dou
     for (size_t E = 0; E < Edges; ++E) {
         const TPoint A = Points[E], B = Points[(E + 1) % N];
         const double DX = B.X - A.X, DY = B.Y - A.Y;
-        const double Length = std::hypot(DX, DY);
+        const double Length = std::sqrt(DX * DX + DY * DY);
         double Position = 0;
-        while (Remaining <= Length - Position) {
-            Position += Remaining;
-            const double T = Position / Length;
-            const TPoint P = Nearest(A.X + DX * T, A.Y + DY * T);
-            if (Dash)
-                EndDash(P);
-            else
-                DashStart = P;
-            Dash = !Dash;
-            Entry = (Entry + 1) % Pattern.size();
-            Remaining = Pattern[Entry] * Scale;
+        if (Remaining <= Length) {
+            // Unit steps along the edge, once per edge rather than per dash end.
+            const double UX = DX / Length, UY = DY / Length;
+            while (Remaining <= Length - Position) {
+                Position += Remaining;
+                const TPoint P = Nearest(A.X + UX * Position, A.Y + UY * Position);
+                if (Dash)
+                    EndDash(P);
+                else
+                    DashStart = P;
+                Dash = !Dash;
+                if (++Entry == Pattern.size())
+                    Entry = 0;
+                Remaining = Pattern[Entry] * Scale;
+            }
         }
         Remaining -= Length - Position;
         if (E + 1 == Edges) {
