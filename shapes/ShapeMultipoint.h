@@ -261,7 +261,8 @@ private:
 };
 
 /// The multipoint with heights (code 38).
-class TShapeMultipoint_Z : public TShapeMultipoint {
+class TShapeMultipoint_Z // NOLINT(readability-identifier-naming)
+    : public TShapeMultipoint {
 public:
     explicit TShapeMultipoint_Z(IFigureEvents* AEvents) : TShapeMultipoint(AEvents), FZs(1, 0.0) {}
     static const TFigureClassInfo& StaticClass();
@@ -391,7 +392,8 @@ public:
     TShapeType GetShapeType() const override { return stLinestring; }
 };
 
-class TShapeLinestring_Z : public TShapeLinestringOf<TShapeMultipoint_Z> {
+class TShapeLinestring_Z // NOLINT(readability-identifier-naming)
+    : public TShapeLinestringOf<TShapeMultipoint_Z> {
 public:
     using TShapeLinestringOf::TShapeLinestringOf;
     static const TFigureClassInfo& StaticClass();
