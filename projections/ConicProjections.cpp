@@ -594,11 +594,13 @@ namespace {
 void ProjectEquidistant(const TWorldProjection& p, double alpha, double c, double originX,
                         double originY, int n, const TModelPoint* model, TFlatPoint* flat)
 {
-    const double a = static_cast<double>(p.EllipsoidA());
-    const double b = static_cast<double>(p.EllipsoidB());
+    const TMeridianArc arc(static_cast<double>(p.EllipsoidA()),
+                           static_cast<double>(p.EllipsoidB()));
     const ConeFrame frame(alpha, p.PolarRadius(), p.CentralMeridian(), originX, originY);
     ProjectCone(frame, n, model, flat, [&](double lat) {
-        return Guarded([&] { return checked::Finite(c - MeridianArcLength(a, b, lat)); }, c);
+        const double phi = lat * DegToRad;
+        return Guarded(
+            [&] { return checked::Finite(c - arc.Length(phi, std::sin(phi), std::cos(phi))); }, c);
     });
 }
 

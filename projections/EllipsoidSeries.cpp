@@ -78,18 +78,30 @@ double MeridianArcLengthRad(double A, double B, double phi)
 
 double MeridianArcLengthSinCos(double A, double B, double phi, double sinPhi, double cosPhi)
 {
+    return TMeridianArc(A, B).Length(phi, sinPhi, cosPhi);
+}
+
+TMeridianArc::TMeridianArc(double A, double B)
+{
     const double n = (A - B) / (A + B);
     const double n2 = n * n;
     const double n3 = n2 * n;
     const double n4 = n2 * n2;
+    FScale = A / (1 + n);
+    FC0 = 1 + n2 / 4 + n4 / 64;
+    FC2 = 1.5 * n - 0.1875 * n3;
+    FC4 = 0.9375 * n2 - 0.234375 * n4;
+    FC6 = 35.0 / 48.0 * n3;
+}
+
+double TMeridianArc::Length(double phi, double sinPhi, double cosPhi) const
+{
     // sin 2phi, 4phi and 6phi from sin phi and cos phi.
     const double s2 = 2 * sinPhi * cosPhi;
     const double c2 = cosPhi * cosPhi - sinPhi * sinPhi;
     const double s4 = 2 * s2 * c2;
     const double s6 = s4 * c2 + (c2 * c2 - s2 * s2) * s2;
-    return A / (1 + n) *
-           ((1 + n2 / 4 + n4 / 64) * phi - (1.5 * n - 0.1875 * n3) * s2 +
-            (0.9375 * n2 - 0.234375 * n4) * s4 - 35.0 / 48.0 * n3 * s6);
+    return FScale * (FC0 * phi - FC2 * s2 + FC4 * s4 - FC6 * s6);
 }
 
 bool SolveGeodesicDirect(double& Lon2, double& Lat2, double& BackAzimuth, double A, double B,

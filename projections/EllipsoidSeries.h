@@ -26,6 +26,21 @@ double MeridianArcLengthRad(double A, double B, double phi);
 /// The same for a latitude in radians whose sine and cosine are at hand.
 double MeridianArcLengthSinCos(double A, double B, double phi, double sinPhi, double cosPhi);
 
+/// The meridian arc of one ellipsoid with the coefficients of its series
+/// taken once, for loops over many points; the same values as
+/// MeridianArcLengthSinCos.
+class TMeridianArc {
+public:
+    TMeridianArc(double A, double B);
+    /// Length of the meridian arc from the equator to phi (radians) whose
+    /// sine and cosine are given, metres (signed).
+    double Length(double phi, double sinPhi, double cosPhi) const;
+
+private:
+    double FScale;
+    double FC0, FC2, FC4, FC6;
+};
+
 /// The end of the geodesic that leaves (Lon1, Lat1) with Azimuth1 (degrees
 /// clockwise from north) and runs Distance metres: Lon2 in [-180, 180),
 /// Lat2, and the azimuth at the end back to the start in [0, 360). A

@@ -29,12 +29,6 @@ constexpr int BucketsPerSeed = 2;
 /// Rounding of an image, in units of the last place, that a numeric
 /// derivative may see.
 constexpr double NoiseUlps = 64;
-/// Squared ratio of the columns of a Jacobian below which the shorter one
-/// counts as nothing: on a pole itself, where longitude means nothing.
-constexpr double ShortColumn = 1e-24;
-/// Squared sine of the angle between the columns below which they are taken
-/// as parallel: the map is flat across them.
-constexpr double ParallelColumns = 1e-12;
 
 bool Usable(const TFlatPoint& p)
 {
@@ -76,16 +70,6 @@ std::vector<TFlatPoint> ProbeImages(const TSeedProjector& project)
 }
 
 } // namespace
-
-bool IsSingular(const TJacobian& j, double noise)
-{
-    const double col1 = j.J11 * j.J11 + j.J21 * j.J21;
-    const double col2 = j.J12 * j.J12 + j.J22 * j.J22;
-    const double det = j.Det();
-    return !std::isfinite(det) || !(std::min(col1, col2) > noise * noise) ||
-           !(std::min(col1, col2) > ShortColumn * std::max(col1, col2)) ||
-           !(det * det > ParallelColumns * col1 * col2);
-}
 
 double JacobianNoise(const TFlatPoint& f, const TModelPoint& h)
 {

@@ -9,6 +9,7 @@
 
 #include "geometry/records/PointRecords.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,11 +27,29 @@ struct TJacobian {
     double Det() const { return J11 * J22 - J12 * J21; }
 };
 
+/// Squared ratio of the columns of a Jacobian below which the shorter one
+/// counts as nothing: on a pole itself, where longitude means nothing.
+inline constexpr double ShortColumn = 1e-24;
+/// Squared sine of the angle between the columns of a Jacobian below which
+/// they are taken as parallel: the map is flat across them.
+inline constexpr double ParallelColumns = 1e-12;
+
 /// True where J cannot be solved with: not finite, a column no longer than
 /// noise or than 1e-12 of the other, or the columns within a millionth of a
 /// radian of parallel (a flat part of the map, where a numeric derivative
 /// only sees rounding).
-bool IsSingular(const TJacobian& j, double noise = 0);
+inline bool IsSingular(const TJacobian& j, double noise = 0)
+{
+    const double col1 = j.J11 * j.J11 + j.J21 * j.J21;
+    const double col2 = j.J12 * j.J12 + j.J22 * j.J22;
+    const double shorter = col1 < col2 ? col1 : col2;
+    const double longer = col1 < col2 ? col2 : col1;
+    const double det = j.Det();
+    // Written so that NaN is singular too.
+    return !(shorter > noise * noise && shorter > ShortColumn * longer &&
+             det * det > ParallelColumns * col1 * col2) ||
+           !std::isfinite(det);
+}
 
 /// What rounding may put into a column of a Jacobian taken numerically at
 /// an image f with the steps h.

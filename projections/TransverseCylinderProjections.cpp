@@ -135,6 +135,7 @@ void TGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint
     const double a = A();
     const double b = B();
     const double e2 = FirstEccentricitySqr(a, b);
+    const TMeridianArc meridian(a, b);
     for (int i = 0; i < n; ++i) {
         const double l = MeridianDifference(model[i].X, FCentralMeridian, Pi / 4);
         const double phi = LatitudeRad(model[i].Y);
@@ -146,7 +147,7 @@ void TGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint
         const double bigN = a / w;
         const double bigM = a * (1 - e2) / (w * w * w);
         const double eta2 = bigN / bigM - 1;
-        const double arc = MeridianArcLengthSinCos(a, b, phi, s, c);
+        const double arc = meridian.Length(phi, s, c);
         const double l2 = l * l;
         const double c2 = c * c;
         const double x =

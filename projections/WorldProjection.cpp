@@ -138,6 +138,13 @@ constexpr double LongStep = 1e-3;
 /// so that the work of independent points overlaps.
 constexpr int InverseBatch = 64;
 
+/// IsUndefinedPoint, quicker for the ordinary numbers far below the
+/// undefined value that most points are.
+bool Undefined(const TFlatPoint& p)
+{
+    return !(std::fabs(p.X) < 1e300 && std::fabs(p.Y) < 1e300) && IsUndefinedPoint(p);
+}
+
 /// The Newton step d with J d = -f; false for a singular J.
 bool NewtonStep(const TJacobian& j, const TFlatPoint& f, double& dx, double& dy)
 {
@@ -199,7 +206,7 @@ struct TInverseState {
         Iteration = Halvings = 0;
         Phase = ipStart;
         Result = UndefinedModelPoint;
-        if (IsUndefinedPoint(target)) {
+        if (Undefined(target)) {
             Phase = ipDone;
             return;
         }
@@ -266,9 +273,7 @@ struct TInverseState {
     /// point whose own projection or derivative fails has no inverse.
     int Answer(const TFlatPoint* out, int k)
     {
-        // Most images are ordinary numbers, far below the undefined value.
-        const bool failed =
-            Phase != ipTrial && !(std::fabs(out[k].X) < 1e300) && IsUndefinedValue(out[k].X);
+        const bool failed = Phase != ipTrial && Undefined(out[k]);
         switch (Phase) {
         case ipStart:
             Started(out[k++]);
@@ -355,7 +360,7 @@ struct TInverseState {
         const TModelPoint q = TrialPoint();
         const TFlatPoint fq{projected.X - Target.X, projected.Y - Target.Y};
         // A trial point the projection cannot map is a step too far.
-        const double next = IsUndefinedPoint(projected) ? Infinity : fq.X * fq.X + fq.Y * fq.Y;
+        const double next = Undefined(projected) ? Infinity : fq.X * fq.X + fq.Y * fq.Y;
         const double arrival = InverseTolerance * InverseTolerance;
         // The pole itself is taken only when it is the answer: there every
         // longitude is the same point, and the steps would stay stuck.
@@ -365,6 +370,10 @@ struct TInverseState {
             } else {
                 PoleTried = true;
             }
+            return;
+        }
+        if (next < arrival) {
+            Finish(q);
             return;
         }
         if (next < Residual) {
@@ -381,9 +390,7 @@ struct TInverseState {
             Residual = next;
             Fresh = false;
             Seeded = false;
-            if (Residual < arrival)
-                Finish(P);
-            else if (jumped && !known)
+            if (jumped && !known)
                 Phase = ipJacobian;
             else
                 PrepareStep();

@@ -40,6 +40,21 @@ std::unique_ptr<TShapeFigure> CreatePointByType(TShapeType Code, IFigureEvents* 
     Unsupported();
 }
 
+std::unique_ptr<TShapeFigure> CreateLinestringByType(TShapeType Code, IFigureEvents* Events)
+{
+    switch (Code) {
+    case 2:
+        return Make<TShapeLinestring>(Events);
+    case 12:
+        return Make<TShapeLinestringMZ>(Events);
+    case 22:
+        return Make<TShapeLinestringM>(Events);
+    case 32:
+        return Make<TShapeLinestring_Z>(Events);
+    }
+    Unsupported();
+}
+
 // A polyline at Ring's points, closed by its first point again, or a
 // polygon at them, of Code.
 std::unique_ptr<TShapeMultipart> MakeOutline(TModelPointDynArray Ring, TShapeType Code,
@@ -92,6 +107,8 @@ std::unique_ptr<TShapeFigure> CreateShapeByType(TShapeType Code, IFigureEvents* 
     switch (ShapeBaseType(Code)) {
     case stPoint:
         return CreatePointByType(Code, Events);
+    case stLinestring:
+        return CreateLinestringByType(Code, Events);
     case stPolyline:
     case stPolygon:
         return CreateMultipartByType(Code, Events);

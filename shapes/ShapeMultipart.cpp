@@ -174,6 +174,34 @@ TShapeMultipart_Z::TShapeMultipart_Z(IFigureEvents* AEvents) : TShapeMultipart(A
     InitPolyType();
 }
 
+bool TShapeMultipart_Z::HeightHandle(int AdjustPointIndex, int& PartIndex, int& PointIndex,
+                                     bool& NewPoint) const
+{
+    AdjustIndexToIndices(AdjustPointIndex, PartIndex, PointIndex, NewPoint);
+    return PartIndex >= 0 && PointIndex >= 0 && PointIndex < PartPointNumber(PartIndex);
+}
+
+double TShapeMultipart_Z::ZByAdjustPointIndex(int AdjustPointIndex)
+{
+    int Part = -1, Point = -1;
+    bool NewPoint = false;
+    if (!HeightHandle(AdjustPointIndex, Part, Point, NewPoint))
+        return 0;
+    const TDoubleDynArray& Row = FZs[Part];
+    if (NewPoint && Point + 1 < static_cast<int>(Row.size()))
+        return (Row[Point] + Row[Point + 1]) / 2;
+    return Row[Point];
+}
+
+void TShapeMultipart_Z::MoveAdjustPointByZ(int AdjustPointIndex, double Delta)
+{
+    TShapeMultipart::MoveAdjustPointByZ(AdjustPointIndex, Delta);
+    int Part = -1, Point = -1;
+    bool NewPoint = false;
+    if (HeightHandle(AdjustPointIndex, Part, Point, NewPoint))
+        SetZ(Part, Point, GetZ(Part, Point) + Delta);
+}
+
 TShapeMultipartM::TShapeMultipartM(IFigureEvents* AEvents) : TShapeMultipart(AEvents)
 {
     InitPolyType();

@@ -765,6 +765,10 @@ private:
     TBooleanDynMatrix MarkedVertices(std::span<const int> Indices) const;
     bool IsClosedPart() const { return FPolyType != ptPolyline; }
     void CheckRib(int PartIndex, int PointIndex) const;
+    /// The ends of the rib from a vertex to the next one (cyclic), checked.
+    std::pair<TModelPoint, TModelPoint> Rib(int PartIndex, int PointIndex) const;
+    /// Moves the rib's end to Length from its start in Direction.
+    void SetRibEnd(int PartIndex, int PointIndex, double Direction, double Length);
     bool SnapPointTo(TModelPoint& P, double Delta, double* M, double* Z, bool Closed) const;
     /// The index of the rings for point tests, built on first use.
     std::unique_ptr<RingBandIndex, RingBandIndexDeleter> FInsideIndex;
@@ -820,8 +824,19 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TDoubleDynMatrix* ZsRef() override { return &FZs; }
+    /// The height of a vertex handle; of a new-point handle between two
+    /// vertices their mean, after the last vertex that vertex's; 0 for a
+    /// handle before the first vertex or of no part.
+    double ZByAdjustPointIndex(int AdjustPointIndex) override;
+    /// Raises the handle's vertex (a new-point handle's preceding vertex) by
+    /// Delta through SetZ; nothing for the other handles.
+    void MoveAdjustPointByZ(int AdjustPointIndex, double Delta) override;
 
 private:
+    /// The part and vertex whose height handle AdjustPointIndex reads;
+    /// false for none. NewPoint tells a new-point handle.
+    bool HeightHandle(int AdjustPointIndex, int& PartIndex, int& PointIndex, bool& NewPoint) const;
+
     TDoubleDynMatrix FZs;
 };
 

@@ -196,34 +196,39 @@ void TShapeMultipart::CheckRib(int PartIndex, int PointIndex) const
     CheckPointIndex(PartIndex, PointIndex);
 }
 
-double TShapeMultipart::GetRibLength(int PartIndex, int PointIndex) const
+std::pair<TModelPoint, TModelPoint> TShapeMultipart::Rib(int PartIndex, int PointIndex) const
 {
     CheckRib(PartIndex, PointIndex);
     const TModelPointDynArray& P = FPoints[At(PartIndex)];
-    return ModelDistance(P[At(PointIndex)], P[(At(PointIndex) + 1) % P.size()]);
+    return {P[At(PointIndex)], P[(At(PointIndex) + 1) % P.size()]};
+}
+
+void TShapeMultipart::SetRibEnd(int PartIndex, int PointIndex, double Direction, double Length)
+{
+    SetPoint(PartIndex, (PointIndex + 1) % PartPointNumber(PartIndex),
+             PolarPoint(GetPoint(PartIndex, PointIndex), Direction, Length));
+}
+
+double TShapeMultipart::GetRibLength(int PartIndex, int PointIndex) const
+{
+    const auto [A, B] = Rib(PartIndex, PointIndex);
+    return ModelDistance(A, B);
 }
 
 void TShapeMultipart::SetRibLength(int PartIndex, int PointIndex, double Length)
 {
-    const double Direction = GetRibDirection(PartIndex, PointIndex);
-    const int n = PartPointNumber(PartIndex);
-    SetPoint(PartIndex, (PointIndex + 1) % n,
-             PolarPoint(GetPoint(PartIndex, PointIndex), Direction, Length));
+    SetRibEnd(PartIndex, PointIndex, GetRibDirection(PartIndex, PointIndex), Length);
 }
 
 double TShapeMultipart::GetRibDirection(int PartIndex, int PointIndex) const
 {
-    CheckRib(PartIndex, PointIndex);
-    const TModelPointDynArray& P = FPoints[At(PartIndex)];
-    return GetSegmentAngle(P[At(PointIndex)], P[(At(PointIndex) + 1) % P.size()]);
+    const auto [A, B] = Rib(PartIndex, PointIndex);
+    return GetSegmentAngle(A, B);
 }
 
 void TShapeMultipart::SetRibDirection(int PartIndex, int PointIndex, double Direction)
 {
-    const double Length = GetRibLength(PartIndex, PointIndex);
-    const int n = PartPointNumber(PartIndex);
-    SetPoint(PartIndex, (PointIndex + 1) % n,
-             PolarPoint(GetPoint(PartIndex, PointIndex), Direction, Length));
+    SetRibEnd(PartIndex, PointIndex, Direction, GetRibLength(PartIndex, PointIndex));
 }
 
 double TShapeMultipart::GetRibTurn(int PartIndex, int PointIndex) const

@@ -30,6 +30,8 @@ TEST(ShapeFactories, CreateShapeByTypeMakesTheClassOfTheLowBits)
         {35, "TShapePolygon_Z", 35},   {8, "TShapeMultipoint", 8},
         {0x88, "TShapeMultipoint", 8}, {18, "TShapeMultipointMZ", 18},
         {28, "TShapeMultipointM", 28}, {38, "TShapeMultipoint_Z", 38},
+        {2, "TShapeLinestring", 2},    {12, "TShapeLinestringMZ", 12},
+        {22, "TShapeLinestringM", 22}, {0xA0, "TShapeLinestring_Z", 32},
     };
     TShapeOwner Owner;
     for (const TCase& c : Cases) {
@@ -40,7 +42,7 @@ TEST(ShapeFactories, CreateShapeByTypeMakesTheClassOfTheLowBits)
         EXPECT_EQ(Figure->GetShapeType(), c.ShapeType);
         EXPECT_EQ(Figure->GetUndoManager(), &Owner.Manager);
     }
-    for (int Code : {0, 2, 4, 6, 9, 12, 16, 19, 22, 26, 29, 32, 36, 39, 40, 41, 0x82, 0xFF}) {
+    for (int Code : {0, 4, 6, 9, 16, 19, 26, 29, 36, 39, 40, 41, 0x86, 0xFF}) {
         SCOPED_TRACE(Code);
         EXPECT_EQ(ErrorOf([&] { CreateShapeByType(static_cast<TShapeType>(Code), nullptr); }),
                   SShapeUnsupportedFormat);

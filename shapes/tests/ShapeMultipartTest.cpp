@@ -381,6 +381,43 @@ TEST(ShapeMultipart, HeightByPosition)
     EXPECT_FALSE(Line.ZByPosition({0, 0}, Z));
 }
 
+// Handles of a part of n vertices: 2k vertex k, 2k + 1 the new point after
+// it, 2n the new point before the first vertex.
+TEST(ShapeMultipart, HeightsOfHandles)
+{
+    const TModelPointDynMatrix Points{{{0, 0}, {1, 0}, {2, 0}}, {{5, 5}}};
+    const TDoubleDynMatrix Zs{{10, 20, 40}, {7}};
+    struct TCase {
+        int Handle;
+        double Z;
+    } const Cases[] = {{0, 10}, {1, 15}, {2, 20}, {3, 30}, {4, 40}, {5, 40},
+                       {6, 0},  {7, 7},  {8, 7},  {9, 0},  {10, 0}, {-1, 0}};
+    for (const TMake& Make : {Make<TShapePolyline_Z>(), Make<TShapePolygon_Z>()}) {
+        auto f = Make(nullptr);
+        f->SetAllPointsMZ(Points, {}, Zs);
+        SCOPED_TRACE(f->GetShapeType());
+        for (const TCase& c : Cases)
+            EXPECT_EQ(f->ZByAdjustPointIndex(c.Handle), c.Z) << c.Handle;
+    }
+    // The class with measures and heights keeps the figure's neutral answer.
+    TShapePolylineMZ Both(nullptr);
+    Both.SetAllPointsMZ(Points, {}, Zs);
+    EXPECT_EQ(Both.ZByAdjustPointIndex(0), 0);
+
+    TShapeOwner Owner;
+    TShapePolyline_Z f(&Owner);
+    f.SetAllPointsMZ(Points, {}, Zs);
+    Owner.Manager.Clear();
+    f.MoveAdjustPointByZ(3, 5);
+    f.MoveAdjustPointByZ(7, -2);
+    EXPECT_EQ(f.GetAllZs(), (TDoubleDynMatrix{{10, 25, 40}, {5}}));
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 2);
+    for (int Handle : {6, 9, 10, -1})
+        f.MoveAdjustPointByZ(Handle, 100);
+    EXPECT_EQ(f.GetAllZs(), (TDoubleDynMatrix{{10, 25, 40}, {5}}));
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 2);
+}
+
 // The compact form carries no code, so a snapshot of another class would be
 // misread as this one's layout: it is refused before anything changes.
 TEST(ShapeMultipart, SnapshotsRestoreOnlyIntoTheirClass)

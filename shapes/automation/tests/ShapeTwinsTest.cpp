@@ -337,7 +337,7 @@ TEST_F(ShapeTwinsTest, ClientMadeMultiTwinsCreateTheirClass)
 // A figure read back through its own twin's interfaces is the same figure.
 TEST_F(ShapeTwinsTest, ShapeFromInterfaceCopiesEveryKind)
 {
-    for (int Code : {1, 11, 21, 31, 8, 18, 28, 38, 3, 5, 13, 15, 23, 25, 33, 35}) {
+    for (int Code : {1, 11, 21, 31, 2, 12, 22, 32, 8, 18, 28, 38, 3, 5, 13, 15, 23, 25, 33, 35}) {
         SCOPED_TRACE(Code);
         std::unique_ptr<TShapeFigure> Source = CreateShapeByType(Code, nullptr);
         const bool M = Source->HasM(), Z = Source->HasZ();
