@@ -404,6 +404,26 @@ TFigureClass TCShapeMultipointMZ::TwinObjectClass() const
     return &TShapeMultipointMZ::StaticClass();
 }
 
+TFigureClass TCShapeLinestring::TwinObjectClass() const
+{
+    return &TShapeLinestring::StaticClass();
+}
+
+TFigureClass TCShapeLinestring_Z::TwinObjectClass() const
+{
+    return &TShapeLinestring_Z::StaticClass();
+}
+
+TFigureClass TCShapeLinestringM::TwinObjectClass() const
+{
+    return &TShapeLinestringM::StaticClass();
+}
+
+TFigureClass TCShapeLinestringMZ::TwinObjectClass() const
+{
+    return &TShapeLinestringMZ::StaticClass();
+}
+
 // -- Multiparts ----------------------------------------------------------------------------
 
 namespace {
@@ -666,6 +686,10 @@ void AddShapeTwinsUnit(TStartupList& List)
         RegisterFigureTwinClass(&TShapeMultipoint_Z::StaticClass(), &MakeTwin<TCShapeMultipoint_Z>);
         RegisterFigureTwinClass(&TShapeMultipointM::StaticClass(), &MakeTwin<TCShapeMultipointM>);
         RegisterFigureTwinClass(&TShapeMultipointMZ::StaticClass(), &MakeTwin<TCShapeMultipointMZ>);
+        RegisterFigureTwinClass(&TShapeLinestring::StaticClass(), &MakeTwin<TCShapeLinestring>);
+        RegisterFigureTwinClass(&TShapeLinestring_Z::StaticClass(), &MakeTwin<TCShapeLinestring_Z>);
+        RegisterFigureTwinClass(&TShapeLinestringM::StaticClass(), &MakeTwin<TCShapeLinestringM>);
+        RegisterFigureTwinClass(&TShapeLinestringMZ::StaticClass(), &MakeTwin<TCShapeLinestringMZ>);
         RegisterFigureTwinClass(&TShapeMultipart::StaticClass(), &MakeTwin<TCShapeMultipart>);
     });
 }

@@ -126,6 +126,31 @@ public:
     TFigureClass TwinObjectClass() const override;
 };
 
+/// The twins of the linestrings: the multipoint twin naming its class.
+class TCShapeLinestring : public TCShapeMultipoint {
+public:
+    using TCShapeMultipoint::TCShapeMultipoint;
+    TFigureClass TwinObjectClass() const override;
+};
+
+class TCShapeLinestring_Z : public TCShapeLinestring {
+public:
+    using TCShapeLinestring::TCShapeLinestring;
+    TFigureClass TwinObjectClass() const override;
+};
+
+class TCShapeLinestringM : public TCShapeLinestring {
+public:
+    using TCShapeLinestring::TCShapeLinestring;
+    TFigureClass TwinObjectClass() const override;
+};
+
+class TCShapeLinestringMZ : public TCShapeLinestring {
+public:
+    using TCShapeLinestring::TCShapeLinestring;
+    TFigureClass TwinObjectClass() const override;
+};
+
 /// The twin of the polylines and polygons of every dimension.
 class TCShapeMultipart : public TCShapeFigureImpl<IShapeMultipart> {
 public:

@@ -198,6 +198,21 @@ TEST_F(ShapeTwinsTest, MultipointAnswersThroughTheInterfaceAndByName)
     EXPECT_EQ(Figure.PointNumber(), 1);
 }
 
+TEST_F(ShapeTwinsTest, LinestringAnswersAsMultipointThroughItsOwnTwin)
+{
+    TShapeLinestringM Line(nullptr);
+    ComPtr<IShapeMultipoint> Twin = Com(Line).As<IShapeMultipoint>();
+    ASSERT_TRUE(Twin);
+    PutByName(*Twin, "Points", {VarArrayOf({0, 0, 3, 4})}).Check();
+    CallByName(*Twin, "AddPointZM", {Variant(6.0), Variant(8.0), Variant(1.0), Variant(2.0)})
+        .Check();
+    EXPECT_EQ(CallByName(*Twin, "PointNumber").Value().AsInteger(), 3);
+    EXPECT_EQ(Line.GetPointM(2), 2);
+    EXPECT_EQ(Twin->GetZ(2).Value(), 0);
+    EXPECT_EQ(Twin->GetShapeType().Value(), 22);
+    EXPECT_NEAR(Line.Length(false), 10, 1e-12);
+}
+
 // A value goes in only where the figure carries it, heights on the
 // height-only classes included.
 TEST_F(ShapeTwinsTest, AddedPointsKeepTheValuesTheFigureCarries)
@@ -328,6 +343,10 @@ TEST_F(ShapeTwinsTest, ClientMadeMultiTwinsCreateTheirClass)
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipointMZ>()); }, 18},
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipointM>()); }, 28},
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipoint_Z>()); }, 38},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeLinestring>()); }, 2},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeLinestringMZ>()); }, 12},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeLinestringM>()); }, 22},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeLinestring_Z>()); }, 32},
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipart>()); }, 3},
     };
     for (const TCase& c : Cases)
