@@ -818,7 +818,7 @@ public:
 };
 
 /// The multipart with heights (codes 33 / 35).
-class TShapeMultipart_Z : public TShapeMultipart {
+class TShapeMultipart_Z : public TShapeMultipart { // NOLINT(readability-identifier-naming)
 public:
     explicit TShapeMultipart_Z(IFigureEvents* AEvents);
     static const TFigureClassInfo& StaticClass();

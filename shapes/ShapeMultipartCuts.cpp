@@ -249,35 +249,41 @@ void ContourChains(const TChain& Contour, const TBottomCut& Cut, TChains& Chains
     std::size_t Start = 0;
     while (Cut.Height(Contour[Start]) > c)
         ++Start;
-    TChain* Open = nullptr;
-    for (std::size_t k = 1; k <= n; ++k) {
-        const TModelPointMZ& Prev = Contour[(Start + k - 1) % n];
-        const TModelPointMZ& Cur = Contour[(Start + k) % n];
-        const bool Above = Cut.Height(Cur) > c;
-        if (Above && !Open) {
-            Chains.emplace_back();
-            Open = &Chains.back();
-            Open->push_back(Cut.Crossing(Prev, Cur));
-        } else if (!Above && Open) {
-            Open->push_back(Cut.Crossing(Prev, Cur));
-            Open = nullptr;
+    // Step k of the walk is at vertex Start + k, cyclically; the last step
+    // comes back to Start, which is not above.
+    const auto At = [&](std::size_t k) -> const TModelPointMZ& { return Contour[(Start + k) % n]; };
+    std::size_t k = 1;
+    while (k <= n) {
+        if (!(Cut.Height(At(k)) > c)) {
+            ++k;
+            continue;
         }
-        if (Above)
-            Open->push_back(Cur);
+        const std::size_t First = k;
+        while (Cut.Height(At(k)) > c)
+            ++k;
+        TChain& Chain = Chains.emplace_back();
+        Chain.reserve(k - First + 2);
+        Chain.push_back(Cut.Crossing(At(First - 1), At(First)));
+        // The run as at most two pieces of the array.
+        const std::size_t From = (Start + First) % n, Count = k - First;
+        const std::size_t Head = std::min(Count, n - From);
+        const auto Begin = Contour.begin();
+        Chain.insert(Chain.end(), Begin + static_cast<std::ptrdiff_t>(From),
+                     Begin + static_cast<std::ptrdiff_t>(From + Head));
+        Chain.insert(Chain.end(), Begin, Begin + static_cast<std::ptrdiff_t>(Count - Head));
+        Chain.push_back(Cut.Crossing(At(k - 1), At(k)));
     }
 }
 
-void AppendChain(TChain& Contour, const TChain& Chain, bool Reversed)
-{
-    if (Reversed)
-        Contour.insert(Contour.end(), Chain.rbegin(), Chain.rend());
-    else
-        Contour.insert(Contour.end(), Chain.begin(), Chain.end());
-}
+// A chain in a contour, maybe walked backwards.
+struct TChainStep {
+    std::size_t Chain;
+    bool Reversed;
+};
 
 // Joins the chains into contours along the line: their ends sorted along it
 // pair up into edges on the line.
-void CloseChains(const TChains& Chains, const TBottomCut& Cut, TChains& Contours)
+void CloseChains(TChains& Chains, const TBottomCut& Cut, TChains& Contours)
 {
     std::vector<TChainEnd> Ends;
     Ends.reserve(2 * Chains.size());
@@ -293,27 +299,41 @@ void CloseChains(const TChains& Chains, const TBottomCut& Cut, TChains& Contours
     for (std::size_t k = 0; k < Ends.size(); ++k)
         Position[static_cast<std::size_t>(Ends[k].Chain)][Ends[k].First ? 0 : 1] = k;
     std::vector<bool> Used(Chains.size(), false);
+    std::vector<TChainStep> Steps;
     for (const TChainEnd& StartEnd : Ends) {
         const auto StartChain = static_cast<std::size_t>(StartEnd.Chain);
         if (Used[StartChain])
             continue;
-        TChain Contour;
         // Walking on from the first chain's last point copies the chains of
         // consistently turning rings forward: the contours keep the turn of
         // the rings they come from, also in a mirrored frame.
-        AppendChain(Contour, Chains[StartChain], false);
+        Steps.assign(1, {StartChain, false});
         Used[StartChain] = true;
+        std::size_t Size = Chains[StartChain].size();
         std::size_t At = Position[StartChain][1];
         for (;;) {
             const TChainEnd& Next = Ends[At ^ 1];
             const auto NextChain = static_cast<std::size_t>(Next.Chain);
             if (Used[NextChain])
                 break;
-            AppendChain(Contour, Chains[NextChain], !Next.First);
+            Steps.push_back({NextChain, !Next.First});
             Used[NextChain] = true;
+            Size += Chains[NextChain].size();
             At = Position[NextChain][Next.First ? 1 : 0];
         }
-        Contours.push_back(std::move(Contour));
+        if (Steps.size() == 1) {
+            Contours.push_back(std::move(Chains[StartChain]));
+            continue;
+        }
+        TChain& Contour = Contours.emplace_back();
+        Contour.reserve(Size);
+        for (const TChainStep& Step : Steps) {
+            const TChain& Chain = Chains[Step.Chain];
+            if (Step.Reversed)
+                Contour.insert(Contour.end(), Chain.rbegin(), Chain.rend());
+            else
+                Contour.insert(Contour.end(), Chain.begin(), Chain.end());
+        }
     }
 }
 
@@ -369,15 +389,19 @@ std::unique_ptr<TShapeMultipart> MakeFigure(TShapeType Code, const TChains& Part
     TDoubleDynMatrix Zs(WithZ ? Parts.size() : 0), Ms(WithM ? Parts.size() : 0);
     for (std::size_t p = 0; p < Parts.size(); ++p) {
         const TChain& Part = Parts[p];
-        Points[p].reserve(Part.size());
-        for (const TModelPointMZ& P : Part)
-            Points[p].push_back({P.X, P.Y});
-        if (WithZ)
-            for (const TModelPointMZ& P : Part)
-                Zs[p].push_back(P.Z);
-        if (WithM)
-            for (const TModelPointMZ& P : Part)
-                Ms[p].push_back(P.M);
+        Points[p].resize(Part.size());
+        for (std::size_t i = 0; i < Part.size(); ++i)
+            Points[p][i] = {Part[i].X, Part[i].Y};
+        if (WithZ) {
+            Zs[p].resize(Part.size());
+            for (std::size_t i = 0; i < Part.size(); ++i)
+                Zs[p][i] = Part[i].Z;
+        }
+        if (WithM) {
+            Ms[p].resize(Part.size());
+            for (std::size_t i = 0; i < Part.size(); ++i)
+                Ms[p][i] = Part[i].M;
+        }
     }
     Figure->SetAllPointsMZ(Points, Ms, Zs);
     return Figure;
@@ -416,6 +440,66 @@ TShapeMultipart* CutInFrame(TShapeMultipart& Figure, const TCutFrame& Frame, boo
                             bool ExclusiveBorder)
 {
     return CutInFrames(Figure, std::span<const TCutFrame>(&Frame, 1), Copy, ExclusiveBorder);
+}
+
+// Whether the segment A-B has a point in the closed rectangle.
+bool SegmentMeetsRect(const TModelPoint& A, const TModelPoint& B, const TModelRect& R)
+{
+    if ((A.X < R.Xmin && B.X < R.Xmin) || (A.X > R.Xmax && B.X > R.Xmax) ||
+        (A.Y < R.Ymin && B.Y < R.Ymin) || (A.Y > R.Ymax && B.Y > R.Ymax))
+        return false;
+    double t0 = 0, t1 = 1;
+    // Narrows [t0, t1] to where p * t <= q holds.
+    const auto Clip = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    const double dx = B.X - A.X, dy = B.Y - A.Y;
+    return Clip(-dx, A.X - R.Xmin) && Clip(dx, R.Xmax - A.X) && Clip(-dy, A.Y - R.Ymin) &&
+           Clip(dy, R.Ymax - A.Y);
+}
+
+enum class TRectPlace { Touched, Inside, Outside };
+
+// Where no contour comes into the rectangle, the cuts leave all of it or
+// nothing, by whether its centre lies inside the contours (even-odd).
+TRectPlace RectPlace(const TModelPointDynMatrix& Parts, const TModelRect& R)
+{
+    const TModelPoint Centre{(R.Xmin + R.Xmax) / 2, (R.Ymin + R.Ymax) / 2};
+    bool Inside = false;
+    for (const TModelPointDynArray& Part : Parts)
+        for (std::size_t i = 0, j = Part.size() - 1; i < Part.size(); j = i++) {
+            const TModelPoint& A = Part[j];
+            const TModelPoint& B = Part[i];
+            if (SegmentMeetsRect(A, B, R))
+                return TRectPlace::Touched;
+            if ((A.Y > Centre.Y) != (B.Y > Centre.Y) &&
+                Centre.X < A.X + (Centre.Y - A.Y) * (B.X - A.X) / (B.Y - A.Y))
+                Inside = !Inside;
+        }
+    return Inside ? TRectPlace::Inside : TRectPlace::Outside;
+}
+
+// The rectangle as a contour turning like the figure's first one.
+TChains RectContour(const TModelPointDynMatrix& Parts, const TModelRect& R)
+{
+    double Twice = 0;
+    const TModelPointDynArray& First = Parts.front();
+    for (std::size_t i = 0, j = First.size() - 1; i < First.size(); j = i++)
+        Twice += (First[j].X - First[i].X) * (First[j].Y + First[i].Y);
+    TChain Corners{{R.Xmin, R.Ymin, 0, 0},
+                   {R.Xmax, R.Ymin, 0, 0},
+                   {R.Xmax, R.Ymax, 0, 0},
+                   {R.Xmin, R.Ymax, 0, 0}};
+    if (Twice < 0)
+        std::reverse(Corners.begin(), Corners.end());
+    return {Corners};
 }
 
 } // namespace
@@ -465,6 +549,19 @@ TShapeMultipart* TShapeMultipart::CutByRect(const TModelRect& CutRect, bool& Cop
                                           TCutFrame::Axis(TCutFrame::Top, CutRect.Ymax),
                                           TCutFrame::Axis(TCutFrame::Left, CutRect.Xmin),
                                           TCutFrame::Axis(TCutFrame::Right, CutRect.Xmax)};
+    // A window into a large polygon need not walk its border four times.
+    const bool Plain = !HasZ() && !HasM() && IsPolygonShapeType(GetShapeType());
+    if (Plain && PartNumber() > 0 && TotalPointNumber() > 0) {
+        const TModelRect B = Bounds();
+        const bool Within = CutRect.Xmin <= B.Xmin && B.Xmax <= CutRect.Xmax &&
+                            CutRect.Ymin <= B.Ymin && B.Ymax <= CutRect.Ymax;
+        const TRectPlace Place = Within ? TRectPlace::Touched : RectPlace(FPoints, CutRect);
+        if (Place != TRectPlace::Touched) {
+            Copy = Place == TRectPlace::Inside;
+            return Copy ? MakeFigure(GetShapeType(), RectContour(FPoints, CutRect)).release()
+                        : nullptr;
+        }
+    }
     return CutInFrames(*this, Frames, Copy, ExclusiveBorder);
 }
 

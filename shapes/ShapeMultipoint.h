@@ -314,7 +314,7 @@ public:
 };
 
 /// The multipoint with heights (code 38).
-class TShapeMultipoint_Z : public TShapeMultipoint {
+class TShapeMultipoint_Z : public TShapeMultipoint { // NOLINT(readability-identifier-naming)
 public:
     explicit TShapeMultipoint_Z(IFigureEvents* AEvents) : TShapeMultipoint(AEvents), FZs(1, 0.0) {}
     static const TFigureClassInfo& StaticClass();
@@ -444,6 +444,7 @@ public:
     TShapeType GetShapeType() const override { return stLinestring; }
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming)
 class TShapeLinestring_Z : public TShapeLinestringOf<TShapeMultipoint_Z> {
 public:
     using TShapeLinestringOf::TShapeLinestringOf;

@@ -62,7 +62,7 @@ public:
     ComResult<void> SetM(double Value) override;
 };
 
-class TCShapePoint_Z : public TCShapePoint {
+class TCShapePoint_Z : public TCShapePoint { // NOLINT(readability-identifier-naming)
 public:
     using TCShapePoint::TCShapePoint;
     TFigureClass TwinObjectClass() const override;
@@ -108,7 +108,7 @@ public:
                                   double M) override;
 };
 
-class TCShapeMultipoint_Z : public TCShapeMultipoint {
+class TCShapeMultipoint_Z : public TCShapeMultipoint { // NOLINT(readability-identifier-naming)
 public:
     using TCShapeMultipoint::TCShapeMultipoint;
     TFigureClass TwinObjectClass() const override;
@@ -133,7 +133,7 @@ public:
     TFigureClass TwinObjectClass() const override;
 };
 
-class TCShapeLinestring_Z : public TCShapeLinestring {
+class TCShapeLinestring_Z : public TCShapeLinestring { // NOLINT(readability-identifier-naming)
 public:
     using TCShapeLinestring::TCShapeLinestring;
     TFigureClass TwinObjectClass() const override;

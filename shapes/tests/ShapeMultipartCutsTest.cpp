@@ -379,6 +379,41 @@ TEST(ShapeMultipartCutsTest, ByRectangle)
     }
 }
 
+// A window that no contour enters holds all or nothing of the polygon: the
+// same with and without heights.
+TEST(ShapeMultipartCutsTest, WindowsThatNoContourEnters)
+{
+    struct TCase {
+        std::string Name;
+        TModelRect Rect;
+        TPoints Expected;
+    };
+    const std::vector<TCase> Cases = {
+        {"in the solid part",
+         Rect(0.2, 0.2, 0.8, 0.6),
+         {{{0.2, 0.2}, {0.8, 0.2}, {0.8, 0.6}, {0.2, 0.6}}}},
+        {"in the hole", Rect(1.5, 1.5, 2.5, 2.5), {}},
+        {"in the small hole", Rect(0.6, 3.3, 0.8, 3.7), {}},
+        {"beside the polygon", Rect(5, 0, 6, 4), {}},
+    };
+    for (TShapeType Code : {stPolygon, TShapeType(35)})
+        for (const TCase& Case : Cases) {
+            SCOPED_TRACE(Case.Name + ", code " + std::to_string(Code));
+            auto Figure = CreateMultipartByType(Code, nullptr);
+            Figure->SetAllPoints(Holed);
+            bool Copy = false;
+            std::unique_ptr<TShapeMultipart> Result(Figure->CutByRect(Case.Rect, Copy, false));
+            EXPECT_EQ(Copy, !Case.Expected.empty());
+            if (Case.Expected.empty()) {
+                EXPECT_EQ(Result, nullptr);
+                continue;
+            }
+            ASSERT_NE(Result, nullptr);
+            EXPECT_EQ(Result->GetShapeType(), Code);
+            EXPECT_TRUE(SameParts(Result->GetAllPoints(), Case.Expected, true));
+        }
+}
+
 TEST(ShapeMultipartCutsTest, TheFigureStaysUnchanged)
 {
     TShapeOwner Owner;

@@ -315,8 +315,8 @@ TEST(ShapeMultipointCombineTest, ListsAndPointArrays)
         {{A.get(), nullptr}, SNilFigureInList},
         {{A.get(), &Point}, SNotAFigureInList},
     };
-    for (const auto& [List, Message] : Bad) {
-        EXPECT_EQ(ErrorOf([&] { Target.CombineFrom(&List, true); }), Message);
+    for (const auto& Case : Bad) {
+        EXPECT_EQ(ErrorOf([&] { Target.CombineFrom(&Case.first, true); }), Case.second);
         EXPECT_EQ(Xs(&Target), (std::vector<double>{7, 8, 9, 1}));
     }
 }
