@@ -23,8 +23,9 @@ struct TLocalBlock {
 /// Hands out zero-filled pieces carved one after another from large blocks.
 /// A piece given back with FreeMem() is handed out again for a request of the
 /// same rounded size, so memory follows the most pieces alive at once; blocks
-/// go by Clear() or with the heap. Not thread-safe; a heap belongs to the
-/// object that created it.
+/// go by Clear() or with the heap. Blocks of 8192 bytes that go are kept (up
+/// to 8 MB per thread) for the next heap of the same thread. Not thread-safe;
+/// a heap belongs to the object that created it.
 class TLocalHeap {
 public:
     /// Every piece starts at a multiple of this many bytes, so doubles and

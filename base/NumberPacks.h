@@ -11,6 +11,7 @@ namespace ovl {
 /// Ascending order of numbers: negative, zero or positive.
 template <class T> struct TNaturalOrder {
     int operator()(const T& A, const T& B) const { return (B < A) - (A < B); }
+    static bool Less(const T& A, const T& B) { return A < B; }
 };
 
 /// Doubles ascending, NaN after every number and equal to NaN.
@@ -21,6 +22,7 @@ struct TDoubleOrder {
             return (A != A) - (B != B);
         return (B < A) - (A < B);
     }
+    static bool Less(double A, double B) { return A < B || (B != B && A == A); }
 };
 
 /// Addresses ascending as signed integers.
@@ -29,6 +31,10 @@ struct TAddressOrder {
     {
         return TNaturalOrder<std::intptr_t>()(reinterpret_cast<std::intptr_t>(A),
                                               reinterpret_cast<std::intptr_t>(B));
+    }
+    static bool Less(void* A, void* B)
+    {
+        return reinterpret_cast<std::intptr_t>(A) < reinterpret_cast<std::intptr_t>(B);
     }
 };
 

@@ -520,7 +520,7 @@ int TCustomPack::ValueIndex(const void* Value) const
 
 void TCustomPack::FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft) const
 {
-    DescendToInsertion([&](const void* Other) { return CompareValues(Value, Other); }, Parent,
+    DescendToInsertion([&](const void* Other) { return CompareValues(Value, Other) < 0; }, Parent,
                        GoLeft);
 }
 

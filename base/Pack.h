@@ -150,7 +150,8 @@ protected:
     /// Deletes the entry found for Value, or every equal entry; true when one
     /// was deleted.
     bool RemoveValue(const void* Value, bool DeleteAllDuplicates);
-    bool ValueExists(const void* Value) const { return FindEqualNode(Value) != nullptr; }
+    /// Whether an entry equal to Value exists; FindEqualNode by default.
+    virtual bool ValueExists(const void* Value) const { return FindEqualNode(Value) != nullptr; }
     /// The entry equal to Value; with FindNearest and no equal entry, the
     /// nearer of the two entries around Value (a tie goes to the one the
     /// descent did not end at); nullptr when empty.
@@ -161,9 +162,9 @@ protected:
     /// parent (nullptr for an empty pack) and whether it hangs on the left.
     virtual void FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft) const;
 
-    /// The descents of FindEqualNode, ValueIndex and FindInsertion with the
-    /// order given inline: Compare(NodeValue) is the order of the sought value
-    /// against a node's value. For packs whose order is known at compile time.
+    /// The descents of FindEqualNode, ValueIndex and FindInsertion with one
+    /// three-way comparison per node: Compare(NodeValue) is the order of the
+    /// sought value against a node's value.
     template <class Compare> TPackNode DescendToEqual(const Compare& C) const
     {
         for (TPackNode N = FRoot; N != Nil();) {
@@ -174,7 +175,6 @@ protected:
         }
         return nullptr;
     }
-    /// Sorted position of the node DescendToEqual finds, -1 when none.
     template <class Compare> int DescendToIndex(const Compare& C) const
     {
         int Rank = 0;
@@ -191,14 +191,63 @@ protected:
         }
         return -1;
     }
-    template <class Compare>
-    void DescendToInsertion(const Compare& C, TPackNode& Parent, bool& GoLeft) const
+    /// The same descents for packs whose order is known at compile time:
+    /// Below(NodeValue) tells whether the sought value sorts before a node's
+    /// value, Above(NodeValue) whether after it. They walk down to a leaf as
+    /// a lower bound does, one comparison per node, which lets the processor
+    /// run ahead on the likelier side; the equal node the three-way descent
+    /// would have stopped at is then found a step or two above the bound.
+    template <class TBelow, class TAbove>
+    TPackNode DescendToEqual(const TBelow& Below, const TAbove& Above) const
+    {
+        const TPackNode First = DescendToFirstEqual(Below, Above);
+        return First ? HighestEqualAbove(First, Below) : nullptr;
+    }
+    /// The first entry equal to the sought value in sorted order, or nullptr.
+    template <class TBelow, class TAbove>
+    TPackNode DescendToFirstEqual(const TBelow& Below, const TAbove& Above) const
+    {
+        TPackNode Bound = Nil();
+        for (TPackNode N = FRoot; N != Nil();) {
+            if (!Above(NodeValue(N))) {
+                Bound = N;
+                N = N->Left;
+            } else {
+                N = N->Right;
+            }
+        }
+        return Bound == Nil() || Below(NodeValue(Bound)) ? nullptr : Bound;
+    }
+    /// Sorted position of the node DescendToEqual finds, -1 when none.
+    template <class TBelow, class TAbove>
+    int DescendToIndex(const TBelow& Below, const TAbove& Above) const
+    {
+        TPackNode Bound = Nil();
+        int Rank = 0;
+        int BoundRank = 0;
+        for (TPackNode N = FRoot; N != Nil();) {
+            if (!Above(NodeValue(N))) {
+                Bound = N;
+                BoundRank = Rank + N->Left->Size;
+                N = N->Left;
+            } else {
+                Rank += N->Left->Size + 1;
+                N = N->Right;
+            }
+        }
+        if (Bound == Nil() || Below(NodeValue(Bound)))
+            return -1;
+        const TPackNode Found = HighestEqualAbove(Bound, Below);
+        return Found == Bound ? BoundRank : NodeIndex(Found);
+    }
+    template <class TBelow>
+    void DescendToInsertion(const TBelow& Below, TPackNode& Parent, bool& GoLeft) const
     {
         TPackNode Last = nullptr;
         bool Left = false;
         for (TPackNode N = FRoot; N != Nil();) {
             Last = N;
-            Left = C(NodeValue(N)) < 0;
+            Left = Below(NodeValue(N));
             N = Left ? N->Left : N->Right;
         }
         Parent = Last;
@@ -221,6 +270,23 @@ protected:
     static void* NodeValue(TPackNode Node)
     {
         return reinterpret_cast<std::byte*>(Node) + ValueOffset;
+    }
+    /// The highest ancestor of First (or First itself) whose value equals
+    /// First's, where First is the first entry of its value in sorted order;
+    /// Below(NodeValue) as for DescendToEqual. An equal ancestor has First in
+    /// its left subtree, and going up such ancestors the values never
+    /// decrease, so the walk ends at the first greater one.
+    template <class TBelow> TPackNode HighestEqualAbove(TPackNode First, const TBelow& Below) const
+    {
+        TPackNode Result = First;
+        for (TPackNode N = First, P = N->Parent; P != Nil(); N = P, P = P->Parent) {
+            if (N != P->Left)
+                continue;
+            if (Below(NodeValue(P)))
+                break;
+            Result = P;
+        }
+        return Result;
     }
     /// Where value slots start, so 8-byte values are aligned (heap pieces are).
     static constexpr int ValueOffset = (sizeof(TPackNodeRec) + 7) / 8 * 8;

@@ -88,18 +88,107 @@ struct TProgressScope {
 
 // ---- TPropertyStreamCache ----
 
-bool TPropertyStreamCache::Add(const std::string& Name, std::uint8_t Typ, std::int32_t Offset)
+namespace {
+
+constexpr std::uint64_t SlotIndexMask = 0xFFFFFFFFu;
+
+std::uint64_t SlotTag(std::uint32_t Hash)
 {
-    const bool Added = FRecords.try_emplace(Name, TSSCacheRecord{Typ, Offset}).second;
-    if (Added)
-        FAllStrings.clear();
-    return Added;
+    return std::uint64_t{Hash} << 32;
 }
 
-const TSSCacheRecord* TPropertyStreamCache::Find(const std::string& Name) const
+std::uint32_t NameHash(std::string_view Name)
 {
-    const auto It = FRecords.find(Name);
-    return It == FRecords.end() ? nullptr : &It->second;
+    const std::size_t Hash = std::hash<std::string_view>()(Name);
+    return static_cast<std::uint32_t>(Hash ^ (Hash >> 32));
+}
+
+} // namespace
+
+bool TPropertyStreamCache::Add(const std::string& Name, std::uint8_t Typ, std::int32_t Offset)
+{
+    const TProbe Where = Probe(Name);
+    if (Where.Record)
+        return false;
+    Insert(Where, Name, Typ, Offset);
+    return true;
+}
+
+TPropertyStreamCache::TProbe TPropertyStreamCache::Probe(const std::string& Name) const
+{
+    TProbe Result;
+    Result.Hash = NameHash(Name);
+    if (FSlots.empty())
+        return Result;
+    const std::size_t Mask = FSlots.size() - 1;
+    const std::uint64_t Tag = SlotTag(Result.Hash);
+    for (std::size_t Slot = Result.Hash & Mask;; Slot = (Slot + 1) & Mask) {
+        const std::uint64_t Taken = FSlots[Slot];
+        if (Taken == 0) {
+            Result.Slot = Slot;
+            return Result;
+        }
+        if ((Taken & ~SlotIndexMask) != Tag)
+            continue;
+        const TEntry& Entry = FEntries[(Taken & SlotIndexMask) - 1];
+        if (NameOf(Entry) == Name) {
+            Result.Slot = Slot;
+            Result.Record = &Entry.Record;
+            return Result;
+        }
+    }
+}
+
+void TPropertyStreamCache::Insert(const TProbe& Where, const std::string& Name, std::uint8_t Typ,
+                                  std::int32_t Offset)
+{
+    // What may fail comes first, so that a failure leaves the cache as it was
+    // (a name's bytes at the end of the buffer that no entry points at).
+    std::size_t Slot = Where.Slot;
+    if ((FEntries.size() + 1) * 2 > FSlots.size()) {
+        Grow();
+        Slot = FreeSlot(Where.Hash);
+    }
+    const auto NameAt = static_cast<std::uint32_t>(FNames.size());
+    FNames.insert(FNames.end(), Name.begin(), Name.end());
+    FEntries.push_back(
+        {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size())});
+    FAllStrings.clear();
+    FSlots[Slot] = SlotTag(Where.Hash) | FEntries.size();
+}
+
+std::size_t TPropertyStreamCache::FreeSlot(std::uint32_t Hash) const
+{
+    const std::size_t Mask = FSlots.size() - 1;
+    std::size_t Slot = Hash & Mask;
+    while (FSlots[Slot] != 0)
+        Slot = (Slot + 1) & Mask;
+    return Slot;
+}
+
+void TPropertyStreamCache::Reserve(std::size_t Count)
+{
+    if (Count * 2 <= FSlots.size())
+        return;
+    FEntries.reserve(Count);
+    std::size_t Size = 16;
+    while (Size < Count * 2)
+        Size *= 2;
+    Rehash(Size);
+}
+
+void TPropertyStreamCache::Grow()
+{
+    Rehash(std::max<std::size_t>(16, FSlots.size() * 2));
+}
+
+void TPropertyStreamCache::Rehash(std::size_t Size)
+{
+    std::vector<std::uint64_t, TLargeAllocator<std::uint64_t>> Old(Size, 0);
+    Old.swap(FSlots);
+    for (const std::uint64_t Taken : Old)
+        if (Taken != 0)
+            FSlots[FreeSlot(static_cast<std::uint32_t>(Taken >> 32))] = Taken;
 }
 
 const TSSCacheRecord* TPropertyStreamCache::Item(int Index, std::string& Name)
@@ -107,20 +196,25 @@ const TSSCacheRecord* TPropertyStreamCache::Item(int Index, std::string& Name)
     Name.clear();
     if (Index < 0 || Index >= Count())
         return nullptr;
-    if (FAllStrings.size() != FRecords.size()) {
-        std::vector<std::pair<std::u32string, const std::string*>> Keys;
-        Keys.reserve(FRecords.size());
-        for (const auto& Entry : FRecords)
-            Keys.emplace_back(FoldedName(Entry.first), &Entry.first);
-        std::sort(Keys.begin(), Keys.end(), [](const auto& A, const auto& B) {
-            return A.first != B.first ? A.first < B.first : *A.second < *B.second;
+    if (FAllStrings.size() != FEntries.size()) {
+        std::vector<std::pair<std::u32string, std::int32_t>> Keys;
+        Keys.reserve(FEntries.size());
+        for (std::size_t I = 0; I < FEntries.size(); ++I)
+            Keys.emplace_back(FoldedName(std::string(NameOf(FEntries[I]))),
+                              static_cast<std::int32_t>(I));
+        std::sort(Keys.begin(), Keys.end(), [this](const auto& A, const auto& B) {
+            return A.first != B.first ? A.first < B.first
+                                      : NameOf(FEntries[static_cast<std::size_t>(A.second)]) <
+                                            NameOf(FEntries[static_cast<std::size_t>(B.second)]);
         });
         FAllStrings.clear();
         for (const auto& Key : Keys)
             FAllStrings.push_back(Key.second);
     }
-    Name = *FAllStrings[static_cast<std::size_t>(Index)];
-    return Find(Name);
+    const TEntry& Entry =
+        FEntries[static_cast<std::size_t>(FAllStrings[static_cast<std::size_t>(Index)])];
+    Name = NameOf(Entry);
+    return &Entry.Record;
 }
 
 // ---- TPropertyStreamOld ----
@@ -283,6 +377,10 @@ void TPropertyStreamOld::ScanDirectory()
     }
     std::int64_t Position = FLD.LocalRoot;
     std::string Name;
+    // A damaged count must not make the table huge: no item takes less than
+    // two bytes.
+    Cache.Reserve(
+        static_cast<std::size_t>(std::min<std::int64_t>(FLD.Count, (End - Position) / 2)));
     for (std::int32_t I = 0; I < FLD.Count; ++I) {
         if (Progress.Open && I % ProgressSteps == 0)
             SetProgressPosition(I);
@@ -368,7 +466,10 @@ void TPropertyStreamOld::CheckNewItem(const std::string& Name)
 
 void TPropertyStreamOld::BeginItem(const std::string& Name, TPropertyItemType Type)
 {
-    CheckNewItem(Name);
+    const TPropertyStreamCache::TProbe Where =
+        FHasLevel ? FLD.Cache2->Probe(Name) : TPropertyStreamCache::TProbe{};
+    if (Where.Record)
+        throw EPropertyStreamError(Format(SPropertyStreamDuplicateItem, Name));
     TSSStackElement& Level = WritableDirectory();
     const bool Ascii = std::all_of(Name.begin(), Name.end(),
                                    [](char C) { return static_cast<unsigned char>(C) < 0x80; });
@@ -380,17 +481,18 @@ void TPropertyStreamOld::BeginItem(const std::string& Name, TPropertyItemType Ty
     const std::int64_t Position = std::int64_t{Level.LocalRoot} + Level.Cache2->eoCache;
     S.SetPosition(Position);
     // Type, name length, name, and for a directory its zero size and count.
-    std::array<std::uint8_t, 2 + MaxNameBytes + 8> Head{};
+    std::array<std::uint8_t, 2 + MaxNameBytes + 8> Head;
     Head[0] = static_cast<std::uint8_t>(Type);
     Head[1] = static_cast<std::uint8_t>(Bytes.size());
     std::memcpy(Head.data() + 2, Bytes.data(), Bytes.size());
+    std::memset(Head.data() + 2 + Bytes.size(), 0, 8);
     const std::size_t HeadSize = 2 + Bytes.size() + (Type == pitDirectory ? 8 : 0);
     S.WriteBuffer(Head.data(), static_cast<std::int64_t>(HeadSize));
     // The count is written when the directory closes, with its size.
     ++Level.Count;
     Level.NeedUpdateSeekTo = true;
-    Level.Cache2->Add(Name, static_cast<std::uint8_t>(Type),
-                      static_cast<std::int32_t>(Position + 2 + Bytes.size()));
+    Level.Cache2->Insert(Where, Name, static_cast<std::uint8_t>(Type),
+                         static_cast<std::int32_t>(Position + 2 + Bytes.size()));
 }
 
 void TPropertyStreamOld::EndItem()

@@ -16,11 +16,12 @@
 // opened on existing data takes new items only while its items end the data.
 
 #include "base/PropertyStream.h"
+#include "platform/rtl/LargeAllocator.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace ovl {
@@ -51,15 +52,34 @@ struct TSSCacheRecord {
 };
 
 /// The items of one open directory by name: built once when the directory is
-/// opened, extended by every write. Names are compared exactly.
+/// opened, extended by every write. Names are compared exactly. Names lie end
+/// to end in one buffer and are found through an open-addressing table, so a
+/// directory of a million items costs no allocation per item.
 class TPropertyStreamCache {
 public:
+    /// Where a name stands in the table, from Probe().
+    struct TProbe {
+        std::uint32_t Hash = 0;
+        std::size_t Slot = 0;
+        /// The name's record, or nullptr when the name is absent.
+        const TSSCacheRecord* Record = nullptr;
+    };
+
     /// Stores the record unless the name is already there; false then.
     bool Add(const std::string& Name, std::uint8_t Typ, std::int32_t Offset);
-    /// The record of Name, or nullptr.
-    const TSSCacheRecord* Find(const std::string& Name) const;
+    /// Looks Name up once for a Find and a later Insert.
+    TProbe Probe(const std::string& Name) const;
+    /// Stores the record of a name that Probe() found absent; the probe must
+    /// be the latest one and nothing may have been added since.
+    void Insert(const TProbe& Where, const std::string& Name, std::uint8_t Typ,
+                std::int32_t Offset);
+    /// The record of Name, or nullptr. Valid until the next addition.
+    const TSSCacheRecord* Find(const std::string& Name) const { return Probe(Name).Record; }
     /// Number of names.
-    int Count() const { return static_cast<int>(FRecords.size()); }
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    /// Makes room for Count names in all, so that they go in without the
+    /// table growing on the way.
+    void Reserve(std::size_t Count);
     /// The Index-th name in enumeration order (letter case folded first,
     /// then exact) and its record; nullptr outside 0 .. Count() - 1.
     const TSSCacheRecord* Item(int Index, std::string& Name);
@@ -69,9 +89,35 @@ public:
     std::int32_t eoCache = 0;
 
 private:
-    std::unordered_map<std::string, TSSCacheRecord> FRecords;
-    /// Every name in enumeration order; rebuilt after an addition.
-    std::vector<const std::string*> FAllStrings;
+    struct TEntry {
+        TSSCacheRecord Record;
+        std::uint32_t NameAt;
+        std::uint32_t NameSize;
+    };
+    std::string_view NameOf(const TEntry& Entry) const
+    {
+        return std::string_view(FNames.data() + Entry.NameAt, Entry.NameSize);
+    }
+    /// Doubles the table and puts every entry back.
+    void Grow();
+    /// The first free slot from the home slot of Hash on.
+    std::size_t FreeSlot(std::uint32_t Hash) const;
+    /// Makes the table Size slots long (a power of two) and puts every entry
+    /// back.
+    void Rehash(std::size_t Size);
+
+    /// Every name, end to end.
+    std::vector<char, TLargeAllocator<char>> FNames;
+    /// The records in the order they were added.
+    std::vector<TEntry, TLargeAllocator<TEntry>> FEntries;
+    /// Per slot the entry index + 1 in the low half (0: a free slot) and a
+    /// 32-bit hash of the name in the high half, whose low bits choose the
+    /// slot: a probe passes other names without reading their entries, and
+    /// the table grows without hashing the names again. A power of two
+    /// long, at most half full.
+    std::vector<std::uint64_t, TLargeAllocator<std::uint64_t>> FSlots;
+    /// Entry indexes in enumeration order; rebuilt after an addition.
+    std::vector<std::int32_t> FAllStrings;
 };
 
 /// One open level: a directory, or a binary block while it is written.

@@ -183,7 +183,7 @@ void TPropertyStreamTable::Rehash(std::size_t Slots)
 void TPropertyStreamTable::Grow()
 {
     // The names held are distinct: each goes to the first free slot.
-    std::vector<TSlot> Old(std::max<std::size_t>(16, FIndex.size() * 2));
+    std::vector<TSlot, TLargeAllocator<TSlot>> Old(std::max<std::size_t>(16, FIndex.size() * 2));
     Old.swap(FIndex);
     const std::size_t Mask = FIndex.size() - 1;
     for (const TSlot& S : Old) {
@@ -312,7 +312,7 @@ bool TPropertyStreamTable::ReadPacked(std::uint32_t& Value)
     return true;
 }
 
-const std::vector<std::uint32_t>& TPropertyStreamTable::Order()
+const std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>& TPropertyStreamTable::Order()
 {
     if (!FOrderValid) {
         FOrder.resize(FEntries.size());
@@ -336,11 +336,11 @@ bool TPropertyStreamTable::GetItem(int Index, TPropertyItemType& ItemType, std::
     return true;
 }
 
-std::string TPropertyStreamTable::CommaText()
+TLargeString TPropertyStreamTable::CommaText()
 {
     if (FEntries.empty())
         return "\"\"";
-    std::string Text;
+    TLargeString Text;
     Text.reserve(FNamesTextLength);
     bool First = true;
     for (std::uint32_t I : Order()) {
@@ -415,24 +415,31 @@ TPropertyStreamTable::SplitCommaText(std::string_view Text)
 
 void TPropertyStreamTable::Save(TStream& Stream)
 {
-    std::vector<std::uint8_t> Out;
-    const std::string Names = CommaText();
-    Out.reserve(Names.size() + FValues.size() + FEntries.size() * 4 + 16);
-    AppendPackedNumber(Out, static_cast<std::uint32_t>(FEntries.size()));
-    AppendPackedNumber(Out, static_cast<std::uint32_t>(Names.size()));
-    Out.insert(Out.end(), Names.begin(), Names.end());
+    // The parts go to the stream one after the other rather than being
+    // gathered first: the names and offsets of a large directory are tens of
+    // megabytes.
+    const TLargeString Names = CommaText();
+    std::vector<std::uint8_t> Head;
+    AppendPackedNumber(Head, static_cast<std::uint32_t>(FEntries.size()));
+    AppendPackedNumber(Head, static_cast<std::uint32_t>(Names.size()));
     std::uint32_t MaxOffset = 0;
     for (const TEntry& E : FEntries)
         MaxOffset = std::max(MaxOffset, E.Offset);
     const std::uint8_t Width = MaxOffset < 256 ? 1 : MaxOffset < 65536 ? 2 : 4;
-    Out.push_back(Width);
+    std::vector<std::uint8_t, TLargeAllocator<std::uint8_t>> Offsets;
+    Offsets.reserve(1 + FEntries.size() * Width);
+    Offsets.push_back(Width);
     for (std::uint32_t I : Order()) {
         const std::uint32_t Offset = FEntries[I].Offset;
         for (int B = 0; B < Width; ++B)
-            Out.push_back(static_cast<std::uint8_t>(Offset >> (8 * B)));
+            Offsets.push_back(static_cast<std::uint8_t>(Offset >> (8 * B)));
     }
-    AppendPackedNumber(Out, static_cast<std::uint32_t>(FValues.size()));
-    Stream.WriteBuffer(Out.data(), static_cast<std::int64_t>(Out.size()));
+    std::vector<std::uint8_t> ValuesSize;
+    AppendPackedNumber(ValuesSize, static_cast<std::uint32_t>(FValues.size()));
+    Stream.WriteBuffer(Head.data(), static_cast<std::int64_t>(Head.size()));
+    Stream.WriteBuffer(Names.data(), static_cast<std::int64_t>(Names.size()));
+    Stream.WriteBuffer(Offsets.data(), static_cast<std::int64_t>(Offsets.size()));
+    Stream.WriteBuffer(ValuesSize.data(), static_cast<std::int64_t>(ValuesSize.size()));
     Stream.WriteBuffer(FValues.data(), static_cast<std::int64_t>(FValues.size()));
 }
 
@@ -456,7 +463,7 @@ void TPropertyStreamTable::Load(TStream& Stream)
     }
     if (L > Remaining(Stream))
         Damaged();
-    std::string Text(L, '\0');
+    TLargeString Text(L, '\0');
     ReadExact(Stream, Text.data(), L);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> Names;
     FNames.reserve(L);
@@ -471,7 +478,8 @@ void TPropertyStreamTable::Load(TStream& Stream)
         Damaged();
     if (static_cast<std::int64_t>(N) * Width > Remaining(Stream))
         Damaged();
-    std::vector<std::uint8_t> Offsets(static_cast<std::size_t>(N) * Width);
+    std::vector<std::uint8_t, TLargeAllocator<std::uint8_t>> Offsets(static_cast<std::size_t>(N) *
+                                                                     Width);
     ReadExact(Stream, Offsets.data(), static_cast<std::int64_t>(Offsets.size()));
     const std::uint32_t V = ReadPackedNumber(Stream);
     if (V > Remaining(Stream))

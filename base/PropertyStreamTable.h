@@ -10,6 +10,7 @@
 // by the entry's value.
 
 #include "base/PropertyStream.h"
+#include "platform/rtl/LargeAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -120,22 +121,22 @@ private:
     /// Doubles the index.
     void Grow();
     /// Entries in name order (sorted once after changes).
-    const std::vector<std::uint32_t>& Order();
+    const std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>& Order();
     /// Stored length of Name in the comma text, quotes included.
     static std::size_t QuotedLength(std::string_view Name);
-    std::string CommaText();
+    TLargeString CommaText();
     /// Splits the stored comma text into FNames and name ranges.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> SplitCommaText(std::string_view Text);
 
     bool FWritingMode;
-    std::vector<TEntry> FEntries;
+    std::vector<TEntry, TLargeAllocator<TEntry>> FEntries;
     /// Every name's bytes, end to end.
-    std::string FNames;
+    TLargeString FNames;
     /// The value block.
-    std::vector<std::uint8_t> FValues;
+    std::vector<std::uint8_t, TLargeAllocator<std::uint8_t>> FValues;
     /// Open-addressing index of the first entry of every name; at most half full.
-    std::vector<TSlot> FIndex;
-    std::vector<std::uint32_t> FOrder;
+    std::vector<TSlot, TLargeAllocator<TSlot>> FIndex;
+    std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>> FOrder;
     bool FOrderValid = true;
     /// Length of the comma text the entries make.
     std::size_t FNamesTextLength = 0;

@@ -444,10 +444,13 @@ _xmlNode* TPropertyStreamXML::FindElement(const std::string& Element)
     if (!FCurrent.Node)
         return nullptr;
     if (!FCurrent.Names) {
-        FCurrent.Names = std::make_unique<std::unordered_map<std::string, xmlNode*>>();
+        // The keys are the elements' own names, which live as long as the
+        // elements do.
+        FCurrent.Names = std::make_unique<std::unordered_map<std::string_view, xmlNode*>>();
+        FCurrent.Names->reserve(static_cast<std::size_t>(GetCount()));
         for (xmlNode* Child = FCurrent.Node->children; Child; Child = Child->next)
             if (IsElement(Child))
-                FCurrent.Names->try_emplace(NameOf(Child), Child);
+                FCurrent.Names->try_emplace(reinterpret_cast<const char*>(Child->name), Child);
     }
     const auto It = FCurrent.Names->find(Element);
     return It == FCurrent.Names->end() ? nullptr : It->second;
@@ -475,7 +478,7 @@ _xmlNode* TPropertyStreamXML::AddItemNode(const std::string& Name)
     if (!Node)
         throw EPropertyStreamError(SPropertyStreamWriteError);
     if (FCurrent.Names)
-        FCurrent.Names->try_emplace(Element, Node);
+        FCurrent.Names->try_emplace(reinterpret_cast<const char*>(Node->name), Node);
     if (FCurrent.Count >= 0)
         ++FCurrent.Count;
     FModified = true;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -181,7 +182,7 @@ private:
         _xmlNode* Node = nullptr;
         /// Element name to its first child of that name; built on the first
         /// lookup, kept current by every addition.
-        std::unique_ptr<std::unordered_map<std::string, _xmlNode*>> Names;
+        std::unique_ptr<std::unordered_map<std::string_view, _xmlNode*>> Names;
         /// Number of child elements; -1 until counted, then kept current.
         int Count = -1;
         /// The child element last asked for by index, so that walking the

@@ -199,18 +199,37 @@ protected:
     TPackNode FindEqualNode(const void* Value) const final
     {
         const T V = Load(Value);
-        return this->DescendToEqual([&V](const void* Other) { return TOrder()(V, Load(Other)); });
+        return this->DescendToEqual([&V](const void* Other) { return Less(V, Load(Other)); },
+                                    [&V](const void* Other) { return Less(Load(Other), V); });
+    }
+    bool ValueExists(const void* Value) const final
+    {
+        const T V = Load(Value);
+        return this->DescendToFirstEqual([&V](const void* Other) { return Less(V, Load(Other)); },
+                                         [&V](const void* Other) { return Less(Load(Other), V); });
     }
     int ValueIndex(const void* Value) const final
     {
         const T V = Load(Value);
-        return this->DescendToIndex([&V](const void* Other) { return TOrder()(V, Load(Other)); });
+        return this->DescendToIndex([&V](const void* Other) { return Less(V, Load(Other)); },
+                                    [&V](const void* Other) { return Less(Load(Other), V); });
     }
     void FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft) const final
     {
         const T V = Load(Value);
-        this->DescendToInsertion([&V](const void* Other) { return TOrder()(V, Load(Other)); },
-                                 Parent, GoLeft);
+        this->DescendToInsertion([&V](const void* Other) { return Less(V, Load(Other)); }, Parent,
+                                 GoLeft);
+    }
+
+private:
+    /// Whether A sorts before B: the order's own Less when it has one (one
+    /// comparison instead of two), its sign otherwise.
+    static bool Less(const T& A, const T& B)
+    {
+        if constexpr (requires { TOrder::Less(A, B); })
+            return TOrder::Less(A, B);
+        else
+            return TOrder()(A, B) < 0;
     }
 };
 

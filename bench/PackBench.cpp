@@ -20,6 +20,7 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <thread>
 #include <vector>
 
 // Live heap bytes of this process, for the memory per entry.
@@ -179,32 +180,39 @@ template <class C> void Delete(benchmark::State& state)
 }
 
 // Alternating inserts and deletes around 10^4 live keys; then half of them go.
-// Memory is what the process holds per live entry after each phase.
+// Memory is what the process holds per live entry after each phase. Each run
+// is a thread of its own, so that no memory a container kept from an earlier
+// run (in the allocator or a heap's pool of blocks) hides what this one takes.
+template <class C>
+void ChurnOnce(int live, const TKeys& keys, double& churnBytes, double& halfBytes)
+{
+    const std::int64_t before = LiveBytes;
+    auto c = std::make_unique<C>();
+    for (int i = 0; i < live; ++i)
+        c->Insert(keys.Insert[std::size_t(i)]);
+    // Each round takes a live key out and puts a fresh one in.
+    for (int round = 0; round < 100; ++round)
+        for (int i = 0; i < live; ++i) {
+            const std::size_t out = std::size_t((round * live + i) % (2 * live));
+            const std::size_t in = std::size_t((round * live + i + live) % (2 * live));
+            c->Erase(keys.Insert[out]);
+            c->Insert(keys.Insert[in]);
+        }
+    churnBytes = double(LiveBytes - before) / live;
+    const std::size_t start = std::size_t((100 * live) % (2 * live));
+    for (int i = 0; i < live / 2; ++i)
+        c->Erase(keys.Insert[(start + std::size_t(i)) % std::size_t(2 * live)]);
+    halfBytes = double(LiveBytes - before) / (live - live / 2);
+    benchmark::DoNotOptimize(c.get());
+}
+
 template <class C> void Churn(benchmark::State& state)
 {
     const int live = int(state.range(0));
     const TKeys& keys = Keys(live * 2);
     double churnBytes = 0, halfBytes = 0;
-    for (auto _ : state) {
-        const std::int64_t before = LiveBytes;
-        auto c = std::make_unique<C>();
-        for (int i = 0; i < live; ++i)
-            c->Insert(keys.Insert[std::size_t(i)]);
-        // Each round takes a live key out and puts a fresh one in.
-        for (int round = 0; round < 100; ++round)
-            for (int i = 0; i < live; ++i) {
-                const std::size_t out = std::size_t((round * live + i) % (2 * live));
-                const std::size_t in = std::size_t((round * live + i + live) % (2 * live));
-                c->Erase(keys.Insert[out]);
-                c->Insert(keys.Insert[in]);
-            }
-        churnBytes = double(LiveBytes - before) / live;
-        const std::size_t start = std::size_t((100 * live) % (2 * live));
-        for (int i = 0; i < live / 2; ++i)
-            c->Erase(keys.Insert[(start + std::size_t(i)) % std::size_t(2 * live)]);
-        halfBytes = double(LiveBytes - before) / (live - live / 2);
-        benchmark::DoNotOptimize(c.get());
-    }
+    for (auto _ : state)
+        std::thread([&] { ChurnOnce<C>(live, keys, churnBytes, halfBytes); }).join();
     state.SetItemsProcessed(state.iterations() * std::int64_t(live) * 200);
     state.counters["bytes_per_item"] = churnBytes;
     state.counters["bytes_per_item_after_half"] = halfBytes;

@@ -165,10 +165,12 @@ public:
     {
         const double phi = std::clamp(lat, -90.0, 90.0);
         const double t = phi / 2 + 45;
+        // At a pole the cot overflows: its own pole is the apex, the other
+        // lies at the limit, whichever hemisphere the cone is in.
         if (t <= 1e-8)
-            return FRhoMax;
+            return FNorthern ? FRhoMax : 0;
         if (t > 89.999)
-            return 0;
+            return FNorthern ? 0 : FRhoMax;
         const bool poleSide = FNorthern ? phi > 0 : phi < 0;
         return Guarded([&] { return FC * checked::Pow(Cot(t), FAlpha); }, poleSide ? 0 : FRhoMax);
     }
@@ -304,9 +306,9 @@ void TLambertConformalConicProjection::Project(int n, const TModelPoint* model, 
         const double es = e * std::sin(phi);
         const double u = std::tan(Pi / 4 + phi / 2) * std::pow((1 - es) / (1 + es), e / 2);
         if (u < 1e-8)
-            return rhoMax;
+            return northern ? rhoMax : 0.0;
         if (std::fabs(u) > 1e12)
-            return 0.0;
+            return northern ? 0.0 : rhoMax;
         const bool poleSide = northern ? lat > 0 : lat < 0;
         const double rho =
             Guarded([&] { return c * checked::Pow(u, -alpha); }, poleSide ? 0 : rhoMax);

@@ -1250,6 +1250,26 @@ void TShapeMultipart::SetAllMsFlat(const TDoubleDynArray& Ms)
     SetAllMs(SplitByParts(Ms, SShapePointsMsMismatch));
 }
 
+void TShapeMultipart::SetAllMs(const TDoubleDynArray& Ms, const TIntegerDynArray& PartCounts)
+{
+    CheckPartCounts(PartCounts);
+    if (SumOf(PartCounts) != static_cast<std::int64_t>(Ms.size()))
+        throw EShapeError(SShapePointsMsMismatch);
+    SetAllMs(CutRows(Ms, PartCounts));
+}
+
+double TShapeMultipart::GetLastM() const
+{
+    const int Part = PartNumber() - 1;
+    return GetM(Part, Part >= 0 ? PartPointNumber(Part) - 1 : 0);
+}
+
+void TShapeMultipart::SetLastM(double M)
+{
+    const int Part = PartNumber() - 1;
+    SetM(Part, Part >= 0 ? PartPointNumber(Part) - 1 : 0, M);
+}
+
 TDoubleDynArray TShapeMultipart::GetPartZs(int PartIndex) const
 {
     CheckPartIndex(PartIndex);

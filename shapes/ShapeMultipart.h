@@ -98,6 +98,68 @@ public:
         Figure->SetAllPoints(Points);
         return Figure;
     }
+    /// Free figures of class T with points and their heights (CreateNewZ),
+    /// measures (CreateNewM) or both (CreateNewMZ, heights first): one part
+    /// of flat arrays (none for no points), flat arrays cut by part counts,
+    /// or one part per row. The checks of SetAllPointsMZ: an empty value
+    /// array or matrix counts as not given (values 0).
+    template <class T>
+    static std::unique_ptr<T> CreateNewZ(const TModelPointDynArray& Points,
+                                         const TDoubleDynArray& Zs)
+    {
+        return CreateWith<T>(Points, TDoubleDynArray{}, Zs);
+    }
+    template <class T>
+    static std::unique_ptr<T> CreateNewZ(const TModelPointDynArray& Points,
+                                         const TIntegerDynArray& PartCounts,
+                                         const TDoubleDynArray& Zs)
+    {
+        return CreateWith<T>(Points, PartCounts, TDoubleDynArray{}, Zs);
+    }
+    template <class T>
+    static std::unique_ptr<T> CreateNewZ(const TModelPointDynMatrix& Points,
+                                         const TDoubleDynMatrix& Zs)
+    {
+        return CreateWith<T>(Points, TDoubleDynMatrix{}, Zs);
+    }
+    template <class T>
+    static std::unique_ptr<T> CreateNewM(const TModelPointDynArray& Points,
+                                         const TDoubleDynArray& Ms)
+    {
+        return CreateWith<T>(Points, Ms, TDoubleDynArray{});
+    }
+    template <class T>
+    static std::unique_ptr<T> CreateNewM(const TModelPointDynArray& Points,
+                                         const TIntegerDynArray& PartCounts,
+                                         const TDoubleDynArray& Ms)
+    {
+        return CreateWith<T>(Points, PartCounts, Ms, TDoubleDynArray{});
+    }
+    template <class T>
+    static std::unique_ptr<T> CreateNewM(const TModelPointDynMatrix& Points,
+                                         const TDoubleDynMatrix& Ms)
+    {
+        return CreateWith<T>(Points, Ms, TDoubleDynMatrix{});
+    }
+    template <class T>
+    static std::unique_ptr<T> CreateNewMZ(const TModelPointDynArray& Points,
+                                          const TDoubleDynArray& Zs, const TDoubleDynArray& Ms)
+    {
+        return CreateWith<T>(Points, Ms, Zs);
+    }
+    template <class T>
+    static std::unique_ptr<T> CreateNewMZ(const TModelPointDynArray& Points,
+                                          const TIntegerDynArray& PartCounts,
+                                          const TDoubleDynArray& Zs, const TDoubleDynArray& Ms)
+    {
+        return CreateWith<T>(Points, PartCounts, Ms, Zs);
+    }
+    template <class T>
+    static std::unique_ptr<T> CreateNewMZ(const TModelPointDynMatrix& Points,
+                                          const TDoubleDynMatrix& Zs, const TDoubleDynMatrix& Ms)
+    {
+        return CreateWith<T>(Points, Ms, Zs);
+    }
 
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
@@ -276,6 +338,14 @@ public:
     void SetAllMs(const TDoubleDynMatrix& Ms);
     void SetAllMs(const TDoubleDynArray& Ms) { SetAllMs(TDoubleDynMatrix{Ms}); }
     void SetAllMsFlat(const TDoubleDynArray& Ms);
+    /// The matrix form of rows cut from Ms by PartCounts, so each part takes
+    /// its count: a negative count raises SShapeNegativePartCount, counts
+    /// adding up to another total than Ms SShapePointsMsMismatch.
+    void SetAllMs(const TDoubleDynArray& Ms, const TIntegerDynArray& PartCounts);
+    /// The measure of the last point of the last part (the index errors of
+    /// GetM / SetM when there is none).
+    double GetLastM() const;
+    void SetLastM(double M);
     /// Part PartIndex's heights / measures; the part takes their count.
     TDoubleDynArray GetPartZs(int PartIndex) const;
     TDoubleDynArray GetPartMs(int PartIndex) const;
@@ -295,6 +365,33 @@ public:
     /// SetAllPoints).
     void SetAllPointsMZ(const TModelPointDynArray& Points, const TIntegerDynArray& PartCounts,
                         const TDoubleDynArray& Ms, const TDoubleDynArray& Zs);
+    /// SetAllPointsMZ with heights only / measures only.
+    void SetAllPointsZ(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Zs)
+    {
+        SetAllPointsMZ(Points, TDoubleDynMatrix{}, Zs);
+    }
+    void SetAllPointsZ(const TModelPointDynArray& Points, const TDoubleDynArray& Zs)
+    {
+        SetAllPointsMZ(Points, TDoubleDynArray{}, Zs);
+    }
+    void SetAllPointsZ(const TModelPointDynArray& Points, const TIntegerDynArray& PartCounts,
+                       const TDoubleDynArray& Zs)
+    {
+        SetAllPointsMZ(Points, PartCounts, TDoubleDynArray{}, Zs);
+    }
+    void SetAllPointsM(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Ms)
+    {
+        SetAllPointsMZ(Points, Ms, TDoubleDynMatrix{});
+    }
+    void SetAllPointsM(const TModelPointDynArray& Points, const TDoubleDynArray& Ms)
+    {
+        SetAllPointsMZ(Points, Ms, TDoubleDynArray{});
+    }
+    void SetAllPointsM(const TModelPointDynArray& Points, const TIntegerDynArray& PartCounts,
+                       const TDoubleDynArray& Ms)
+    {
+        SetAllPointsMZ(Points, PartCounts, Ms, TDoubleDynArray{});
+    }
     double AverageZ() override;
     double AverageM() override;
     /// Cached ranges of the heights / measures (0 and 0 without points).
@@ -336,6 +433,13 @@ public:
     std::uint32_t Memory() override;
 
 protected:
+    /// A free figure of class T given its geometry by SetAllPointsMZ(Args).
+    template <class T, class... TArgs> static std::unique_ptr<T> CreateWith(const TArgs&... Args)
+    {
+        auto Figure = std::make_unique<T>(nullptr);
+        Figure->SetAllPointsMZ(Args...);
+        return Figure;
+    }
     /// Stores DefaultPolyType and the default geometry (one part of two
     /// points, three for a polygon, values 0); run by every constructor once
     /// its value rows exist.

@@ -1,8 +1,10 @@
 #include "triangulation/Triangulation.h"
 
 #include "platform/rtl/StringList.h"
+#include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnSources.h"
 
 namespace ovl {
 
@@ -40,6 +42,149 @@ void TTriangulation::Reset()
     FTriangles->ClearModel();
     FNodes->ClearModel();
     ResetCache();
+}
+
+void TTriangulation::Clear()
+{
+    FHashes.fill(0);
+    FProfileCache->Clear();
+    if (FDataLoaded) {
+        Reset();
+        ClearInput(&STrnClear);
+    } else {
+        FDataLoaded = true;
+    }
+    Invalidate();
+}
+
+void TTriangulation::ClearInput(const TUndoCaption& Caption)
+{
+    BeginUpdate(Caption);
+    try {
+        for (TTrnFigureList* Set : {static_cast<TTrnFigureList*>(FSources.get()),
+                                    static_cast<TTrnFigureList*>(FBreaks.get()),
+                                    static_cast<TTrnFigureList*>(FAreas.get()),
+                                    static_cast<TTrnFigureList*>(FFlips.get()),
+                                    static_cast<TTrnFigureList*>(FModifiers.get())})
+            Set->Clear();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TTriangulation::Invalidate()
+{
+    if (!Built())
+        return;
+    SetBuilt(false);
+    for (int i = 0; i < FRibs->Count(); ++i)
+        FRibs->RibAt(i)->FStructs.reset();
+    for (int i = 0; i < FTriangles->Count(); ++i)
+        FTriangles->TriangleAt(i)->FAreas.reset();
+}
+
+void TTriangulation::RemoveSources()
+{
+    const bool WasBuilt = Built();
+    try {
+        ClearInput(&STrnRemoveSources);
+    } catch (...) {
+        SetBuilt(WasBuilt);
+        throw;
+    }
+    SetBuilt(WasBuilt);
+}
+
+void TTriangulation::SetDataFormat(TTriangulationFormat Value)
+{
+    if (Value > tfDouble || Value == FDataFormat)
+        return;
+    Clear();
+    FDataFormat = Value;
+    FSources->UpdateFigureClass();
+}
+
+void TTriangulation::SetSourcePrecision(std::int32_t Value)
+{
+    FSourcePrecision = std::max(Value, 0);
+}
+
+void TTriangulation::SetCrossPrecision(std::int32_t Value)
+{
+    FCrossPrecision = std::max(Value, 0);
+}
+
+void TTriangulation::SetLinePrecision(std::int32_t Value)
+{
+    FLinePrecision = std::max(Value, 0);
+}
+
+namespace {
+
+void SetSource(TTrnSource& Source, std::int32_t Id, double X, double Y, double Z, bool WithoutZ)
+{
+    Source.BeginUpdate(&SSourceChangePosition);
+    try {
+        Source.SetPosition3D({X, Y, Z});
+        Source.SetId(Id);
+        Source.SetWithoutZ(WithoutZ);
+    } catch (...) {
+        Source.EndUpdate();
+        throw;
+    }
+    Source.EndUpdate();
+}
+
+} // namespace
+
+void TTriangulation::SetSourceInt(int Index, std::int32_t X, std::int32_t Y, std::int32_t Z,
+                                  std::int32_t Id, bool WithoutZ)
+{
+    CheckIntegerFormat();
+    Invalidate();
+    SetSource(*FSources->SourceAt(Index), Id, X, Y, Z, WithoutZ);
+}
+
+void TTriangulation::SetSourceSgl(int Index, std::int32_t Id, float X, float Y, float Z,
+                                  bool WithoutZ)
+{
+    CheckSingleFormat();
+    Invalidate();
+    SetSource(*FSources->SourceAt(Index), Id, X, Y, Z, WithoutZ);
+}
+
+void TTriangulation::SetSourceDbl(int Index, std::int32_t Id, double X, double Y, double Z,
+                                  bool WithoutZ)
+{
+    CheckDoubleFormat();
+    Invalidate();
+    SetSource(*FSources->SourceAt(Index), Id, X, Y, Z, WithoutZ);
+}
+
+void TTriangulation::TrimProfileCache(int Count)
+{
+    while (FProfileCache->Count() > std::max(Count, 0))
+        FProfileCache->Delete(FProfileCache->Count() - 1);
+}
+
+void TTriangulation::CheckIntegerFormat() const
+{
+    if (FDataFormat != tfInteger)
+        throw ETrnException(STrnCheckIntegerFormat);
+}
+
+void TTriangulation::CheckSingleFormat() const
+{
+    if (FDataFormat != tfSingle)
+        throw ETrnException(STrnCheckSingleFormat);
+}
+
+void TTriangulation::CheckDoubleFormat() const
+{
+    if (FDataFormat != tfDouble)
+        throw ETrnException(STrnCheckDoubleFormat);
 }
 
 int TTriangulation::TriangleCount() const

@@ -28,6 +28,9 @@ class TTriangleSet;
 
 /// The caption of a triangulation.
 inline constexpr const char* STriangulationCaption = "Триангуляция";
+/// Undo captions of the triangulation's own steps.
+inline constexpr TResStringRec STrnClear{"Очистка триангуляции"};
+inline constexpr TResStringRec STrnRemoveSources{"Удаление исходных данных"};
 
 /// Compression of a triangulation file's body; None stores it plain.
 enum class TTrnCompressionLevel : std::uint8_t { None, Fastest, Default, Max };
@@ -61,6 +64,34 @@ public:
     /// Empties the model: not built, no nodes, triangles or ribs, no cache,
     /// no cached hashes. Records no undo.
     void Reset();
+    /// Drops the hashes and profiles, the model and (as one undo step) all
+    /// input; a pending file read is dropped instead of done.
+    void Clear();
+    /// Drops the built state: not built, the ribs' structural lists and the
+    /// triangles' region lists freed; nodes and triangles stay.
+    void Invalidate();
+    /// Empties the five input sets in one undo step; the built state stays
+    /// as it was.
+    void RemoveSources();
+    /// Clears the triangulation and takes the new storage format; nothing
+    /// for the present format or a value outside the enumeration.
+    void SetDataFormat(TTriangulationFormat Value);
+    /// The tolerances; negative values store 0.
+    void SetSourcePrecision(std::int32_t Value);
+    void SetCrossPrecision(std::int32_t Value);
+    void SetLinePrecision(std::int32_t Value);
+    /// Sets source Index (position, height, id, no-height flag) after the
+    /// format check of the named format; drops the built state.
+    void SetSourceInt(int Index, std::int32_t X, std::int32_t Y, std::int32_t Z, std::int32_t Id,
+                      bool WithoutZ);
+    void SetSourceSgl(int Index, std::int32_t Id, float X, float Y, float Z, bool WithoutZ);
+    void SetSourceDbl(int Index, std::int32_t Id, double X, double Y, double Z, bool WithoutZ);
+    /// Deletes profile-cache entries from the end until at most Count stay.
+    void TrimProfileCache(int Count);
+    /// ETrnException unless the format is tfInteger, tfSingle, tfDouble.
+    void CheckIntegerFormat() const;
+    void CheckSingleFormat() const;
+    void CheckDoubleFormat() const;
 
     /// A new node appended to the node set, which owns it.
     TTrnNode& NewNode();
@@ -113,6 +144,9 @@ public:
     std::int32_t FDeletingCount = 0;
 
 private:
+    /// Empties the five input sets in one undo step named Caption.
+    void ClearInput(const TUndoCaption& Caption);
+
     std::unique_ptr<TTrnSourceSet> FSources;
     std::unique_ptr<TTrnBreakSet> FBreaks;
     std::unique_ptr<TTrnAreaSet> FAreas;

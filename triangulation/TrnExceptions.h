@@ -26,6 +26,10 @@ inline constexpr const char* STrnCheckSingleFormat =
 inline constexpr const char* STrnCheckDoubleFormat =
     "Данная операция допустима только для триангуляции с двойной точности вещественными "
     "входными данными";
+inline constexpr const char* STrnCoordinateRange =
+    "Значение координаты не может быть сохранено в формате хранения триангуляции";
+inline constexpr const char* STrnBreakMinPoints =
+    "Структурная линия не может содержать меньше двух точек";
 
 /// Base of the triangulation's exceptions; raised itself for the format checks
 /// and the saving errors.
@@ -80,6 +84,13 @@ public:
 class ETrnInsertingSegmentsInfiniteLoop : public ETrnException {
 public:
     ETrnInsertingSegmentsInfiniteLoop() : ETrnException(STrnInsertingSegmentsInfiniteLoop) {}
+};
+
+/// A coordinate that the integer or single storage cannot hold (NaN, an
+/// infinity or out of range); nothing was stored.
+class ETrnCoordinateRange : public ETrnException {
+public:
+    ETrnCoordinateRange() : ETrnException(STrnCoordinateRange) {}
 };
 
 /// Raises ETrnInternalError.

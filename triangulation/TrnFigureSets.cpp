@@ -3,7 +3,9 @@
 #include "model/FigureView.h"
 #include "model/UndoManager.h"
 #include "triangulation/Triangulation.h"
+#include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnSources.h"
 
 namespace ovl {
 
@@ -82,6 +84,55 @@ void TTrnFigureList::ClearModel()
         ForEachView([](TFigureView& View) { View.Cleared(); });
     }
     AddChanges(fctDelete);
+}
+
+void TTrnInputList::ProcessChanges(TFiguresChanges& Changes)
+{
+    TTrnFigureList::ProcessChanges(Changes);
+    if (Triangulation())
+        Triangulation()->Invalidate();
+}
+
+TTrnSourceSet::TTrnSourceSet(TTriangulation* ATriangulation) : TTrnInputList(ATriangulation)
+{
+    UpdateFigureClass();
+}
+
+TTrnSource* TTrnSourceSet::SourceAt(int Index) const
+{
+    return static_cast<TTrnSource*>(GetItem(Index));
+}
+
+std::unique_ptr<TTrnSource> TTrnSourceSet::NewSource()
+{
+    std::unique_ptr<TFigure> Figure = FigureClass()->Create(this);
+    return std::unique_ptr<TTrnSource>(static_cast<TTrnSource*>(Figure.release()));
+}
+
+void TTrnSourceSet::UpdateFigureClass()
+{
+    const TTriangulationFormat Format = Triangulation() ? Triangulation()->FDataFormat : tfDouble;
+    switch (Format) {
+    case tfSingle:
+        SetFigureClass(&TTrnSglSource::StaticClass());
+        break;
+    case tfDouble:
+        SetFigureClass(&TTrnDblSource::StaticClass());
+        break;
+    default:
+        SetFigureClass(&TTrnIntSource::StaticClass());
+        break;
+    }
+}
+
+TTrnBreakSet::TTrnBreakSet(TTriangulation* ATriangulation) : TTrnInputList(ATriangulation)
+{
+    SetFigureClass(&TTrnBreak::StaticClass());
+}
+
+TTrnBreak* TTrnBreakSet::BreakAt(int Index) const
+{
+    return static_cast<TTrnBreak*>(GetItem(Index));
 }
 
 TTrnNodeSet::TTrnNodeSet(TTriangulation* ATriangulation) : TTrnFigureList(ATriangulation)

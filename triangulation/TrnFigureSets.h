@@ -5,10 +5,14 @@
 
 #include "model/FigureSet.h"
 
+#include <memory>
+
 namespace ovl {
 
 class TTriangulation;
+class TTrnBreak;
 class TTrnNode;
+class TTrnSource;
 class TTrnRib;
 class TTrnTriangle;
 
@@ -33,30 +37,49 @@ private:
     TTriangulation* FTriangulation;
 };
 
-/// Source points (their elements come with the input Parts).
-class TTrnSourceSet : public TTrnFigureList {
+/// A set of input elements: every change of the set drops the built model.
+class TTrnInputList : public TTrnFigureList {
 public:
     using TTrnFigureList::TTrnFigureList;
+
+protected:
+    /// Marks the set and the triangulation modified, then invalidates it.
+    void ProcessChanges(TFiguresChanges& Changes) override;
+};
+
+/// Source points, of the storage class that the triangulation's format asks.
+class TTrnSourceSet : public TTrnInputList {
+public:
+    explicit TTrnSourceSet(TTriangulation* ATriangulation);
+    /// Source Index; EListError out of range.
+    TTrnSource* SourceAt(int Index) const;
+    /// A new source of the set's class reporting to the set but not listed
+    /// in it (Index -1); the caller owns it.
+    std::unique_ptr<TTrnSource> NewSource();
+    /// Picks the source class of the triangulation's format.
+    void UpdateFigureClass();
 };
 /// Structural lines.
-class TTrnBreakSet : public TTrnFigureList {
+class TTrnBreakSet : public TTrnInputList {
 public:
-    using TTrnFigureList::TTrnFigureList;
+    explicit TTrnBreakSet(TTriangulation* ATriangulation);
+    /// Line Index; EListError out of range.
+    TTrnBreak* BreakAt(int Index) const;
 };
 /// Regions.
-class TTrnAreaSet : public TTrnFigureList {
+class TTrnAreaSet : public TTrnInputList {
 public:
-    using TTrnFigureList::TTrnFigureList;
+    using TTrnInputList::TTrnInputList;
 };
 /// Forced rib flips.
-class TTrnFlipSet : public TTrnFigureList {
+class TTrnFlipSet : public TTrnInputList {
 public:
-    using TTrnFigureList::TTrnFigureList;
+    using TTrnInputList::TTrnInputList;
 };
 /// Modifiers.
-class TTrnModifierSet : public TTrnFigureList {
+class TTrnModifierSet : public TTrnInputList {
 public:
-    using TTrnFigureList::TTrnFigureList;
+    using TTrnInputList::TTrnInputList;
 };
 
 /// Model nodes: read-only for users.

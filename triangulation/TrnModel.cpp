@@ -18,16 +18,18 @@ void SetBit(std::uint8_t& Options, std::uint8_t Bit, bool Value)
     Options = Value ? (Options | Bit) : (Options & ~Bit);
 }
 
+// The box of the nodes' model positions.
 TModelRect GridBox(std::initializer_list<const TTrnNode*> Nodes)
 {
     TModelRect Box{1e308, -1e308, -1e308, 1e308};
     for (const TTrnNode* N : Nodes) {
         if (!N)
             continue;
-        Box.Xmin = std::min(Box.Xmin, double(N->FX));
-        Box.Xmax = std::max(Box.Xmax, double(N->FX));
-        Box.Ymin = std::min(Box.Ymin, double(N->FY));
-        Box.Ymax = std::max(Box.Ymax, double(N->FY));
+        const TModelPoint Pos = N->ModelPos();
+        Box.Xmin = std::min(Box.Xmin, Pos.X);
+        Box.Xmax = std::max(Box.Xmax, Pos.X);
+        Box.Ymin = std::min(Box.Ymin, Pos.Y);
+        Box.Ymax = std::max(Box.Ymax, Pos.Y);
     }
     return Box;
 }
@@ -86,6 +88,24 @@ const TFigureClassInfo& TTrnTriangle::StaticClass()
     static const TFigureClassInfo Info("TTrnTriangle", &TTrnFigure::StaticClass(),
                                        MakeConstructor<TTrnTriangle>());
     return Info;
+}
+
+TTrnRibSlots& TTrnRibSlots::operator=(const TTrnRibTriple& Ribs)
+{
+    if (!Ribs[0] && !Ribs[1] && !Ribs[2])
+        FRibs.reset();
+    else if (FRibs)
+        *FRibs = Ribs;
+    else
+        FRibs = std::make_unique<TTrnRibTriple>(Ribs);
+    return *this;
+}
+
+void TTrnRibSlots::Set(int i, TTrnRib* Rib)
+{
+    TTrnRibTriple Ribs = Triple();
+    Ribs[i] = Rib;
+    *this = Ribs;
 }
 
 void TTrnTriangle::SetKind(TTriangleKind Value)

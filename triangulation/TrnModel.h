@@ -5,17 +5,25 @@
 // have no rib. The algorithms use the figures' tag as scratch storage.
 
 #include "base/Colors.h"
+#include "geometry/records/GeometryTypes.h"
 #include "model/Figure.h"
 #include "triangulation/TrnTypes.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ovl {
 
+class TShapeFigure;
+class TStream;
+class TTrnArea;
 class TTrnFigure;
+class TTrnGridMapping;
+class TTriangulation;
 class TTrnNode;
 class TTrnRib;
 class TTrnTriangle;
@@ -49,7 +57,49 @@ using TTrnRibTriple = std::array<TTrnRib*, 3>;
 /// A list of structural elements or regions (not owned).
 using TTrnElementList = std::vector<TTrnFigure*>;
 
-/// Base of every element of a triangulation.
+/// The hard ribs on a triangle's three edges: R[i] lies across the edge
+/// opposite P[i], nullptr for a soft edge. Most edges are soft, so the three
+/// pointers are held apart, and only while one of them is set.
+class TTrnRibSlots {
+public:
+    /// One edge's slot: reads as its rib and takes a rib or nullptr.
+    class TSlot {
+    public:
+        operator TTrnRib*() const { return std::as_const(FOwner)[FIndex]; }
+        TSlot& operator=(TTrnRib* Rib)
+        {
+            FOwner.Set(FIndex, Rib);
+            return *this;
+        }
+        TSlot& operator=(const TSlot& Other) { return *this = static_cast<TTrnRib*>(Other); }
+
+    private:
+        friend class TTrnRibSlots;
+        TSlot(TTrnRibSlots& Owner, int Index) : FOwner(Owner), FIndex(Index) {}
+        TTrnRibSlots& FOwner;
+        int FIndex;
+    };
+
+    TTrnRibSlots() = default;
+    TTrnRibSlots(const TTrnRibSlots& Other) { *this = Other.Triple(); }
+    TTrnRibSlots& operator=(const TTrnRibSlots& Other) { return *this = Other.Triple(); }
+    /// Sets all three slots.
+    TTrnRibSlots& operator=(const TTrnRibTriple& Ribs);
+    /// The rib across the edge opposite corner i (0..2); nullptr when soft.
+    TTrnRib* operator[](int i) const { return FRibs ? (*FRibs)[i] : nullptr; }
+    TSlot operator[](int i) { return TSlot(*this, i); }
+    /// The three slots as values.
+    TTrnRibTriple Triple() const { return FRibs ? *FRibs : TTrnRibTriple{}; }
+
+private:
+    void Set(int i, TTrnRib* Rib);
+
+    /// nullptr while every edge is soft.
+    std::unique_ptr<TTrnRibTriple> FRibs;
+};
+
+/// Base of every element of a triangulation. Input elements record their
+/// whole state (the element stream) for undo once per outermost update.
 class TTrnFigure : public TFigure {
 public:
     using TFigure::TFigure;
@@ -58,6 +108,70 @@ public:
     TFigureClass ClassType() const override { return &StaticClass(); }
     /// The element's kind code (TrnKindSource .. TrnKindModifier).
     virtual int KindCode() const = 0;
+    /// A new shape with the element's geometry in model units; the caller
+    /// owns it.
+    virtual std::unique_ptr<TShapeFigure> AsShape() = 0;
+
+    /// The triangulation of the set that holds the element; nullptr when the
+    /// element belongs to no set of one.
+    TTriangulation* GetTriangulation() const;
+    /// Drops the built state of the triangulation when the element is listed
+    /// in one; nothing for a free element.
+    void InvalidateOwner();
+    /// Copies what the element stream holds from Source; nothing, and no
+    /// error, unless Source is an element of the same kind.
+    void Assign(TFigure* Source) override;
+
+protected:
+    /// The storage format of the owner's records (tfDouble without one).
+    TTriangulationFormat DataFormat() const;
+    /// The grid mapping of the owner; nullptr without one (grid = model).
+    const TTrnGridMapping* Mapping() const;
+    /// Runs Change inside the update Caption after recording the state for
+    /// undo; the update closes even when Change raises. The read-only test
+    /// is the caller's.
+    template <class TChange> void Edit(const TUndoCaption& Caption, TChange&& Change)
+    {
+        BeginUpdate(Caption);
+        try {
+            RememberElementState(Caption);
+            Change();
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+    }
+    /// Records the element stream for undo, once per outermost update and
+    /// only for a listed element whose manager records.
+    void RememberElementState(const TUndoCaption& Caption);
+    /// Reads the element stream (header and fields) without the read-only
+    /// test or an update; the input elements override it (base: nothing).
+    virtual void LoadElement(TStream& S) {}
+    /// The common header of the element stream: version 1 and the base state.
+    void WriteElementHeader(TStream& S);
+    /// Reads the header; a version above 1 raises EVersionMismatch naming
+    /// TypeName.
+    void ReadElementHeader(TStream& S, const char* TypeName);
+    void StartChanges() override;
+    /// The feedback half of a handle drag: with a canvas and a transformator
+    /// and Phase not mppSimple, sets the not-mode 1-pixel pen and calls Band
+    /// for PrevPos (unless mppStart), which erases the band drawn before, and
+    /// for CurPos on mppMoving. True when the element is to change (mppSimple
+    /// or mppMoved).
+    static bool DragFeedback(TMoveAdjustPointPhase Phase, TCanvas* Canvas,
+                             TCoordinateTransformator* Transformator, const TModelPoint& PrevPos,
+                             const TModelPoint& CurPos,
+                             const std::function<void(const TModelPoint& Pos)>& Band);
+    /// Draws the device segment A–B as a two-point polyline.
+    static void DrawBandSegment(TCanvas& Canvas, const TPoint& A, const TPoint& B);
+
+private:
+    /// The undo of RememberElementState: records the present state for redo,
+    /// then reads the stored one.
+    void RestoreElementState(TStream& S);
+
+    bool FStateRecorded = false;
 };
 
 /// A model node: a grid position with a height.
@@ -67,6 +181,24 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     int KindCode() const override { return TrnKindNode; }
+    /// A point shape at ModelPos; the caller owns it.
+    std::unique_ptr<TShapeFigure> AsShape() override;
+    /// Plan distance from Point to ModelPos.
+    double DistanceTo(const TModelPoint& Point, double InsideDistance) override;
+
+    /// The position and height in model units, by the owner's grid mapping
+    /// (the grid values themselves without an owner).
+    double ModelX() const;
+    double ModelY() const;
+    double ModelZ() const;
+    /// Stores Value (model units) as the grid height, rounded to the grid.
+    void SetModelZ(double Value);
+    TModelPoint ModelPos() const { return {ModelX(), ModelY()}; }
+    TDoublePoint3D ModelPos3D() const { return {ModelX(), ModelY(), ModelZ()}; }
+    /// The height error in model units (scaled, no origin).
+    double ModelZError() const;
+    /// The grid position.
+    TPoint GridXY() const { return {FX, FY}; }
 
     /// Grid position and height.
     std::int32_t FX = 0;
@@ -95,6 +227,10 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     int KindCode() const override { return TrnKindRib; }
+    /// A two-point polyline from P[0] to P[1]; the caller owns it.
+    std::unique_ptr<TShapeFigure> AsShape() override;
+    /// Unsigned plan distance from Point to the segment P[0]–P[1].
+    double DistanceTo(const TModelPoint& Point, double InsideDistance) override;
 
     /// The rib lies on a smooth structural line.
     bool Smooth() const { return (FOptions & TrnRibSmooth) != 0; }
@@ -106,6 +242,9 @@ public:
     int StructCount() const { return FStructs ? static_cast<int>(FStructs->size()) : 0; }
     /// Creates the empty list of structural elements when there is none.
     TTrnElementList& NeedStructs();
+    /// Structural element Index; EListError when the rib has no list or
+    /// Index lies outside it.
+    TTrnFigure* Structs(int Index) const;
 
     /// The structural elements (not owned); nullptr while empty.
     std::unique_ptr<TTrnElementList> FStructs;
@@ -127,6 +266,12 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     int KindCode() const override { return TrnKindTriangle; }
+    /// A polygon of the three corners (the first not repeated); the caller
+    /// owns it.
+    std::unique_ptr<TShapeFigure> AsShape() override;
+    /// Distance from Point to the ring of the corners; InsideDistance is
+    /// answered for a point inside.
+    double DistanceTo(const TModelPoint& Point, double InsideDistance) override;
 
     /// Bits 0-1 of the options; the setter keeps the others.
     TTriangleKind Kind() const { return static_cast<TTriangleKind>(FOptions & TriangleKindMask); }
@@ -150,12 +295,83 @@ public:
     /// triangle, in grid units.
     double InterpolateHeight(double InterX, double InterY) const;
 
+    /// Number of regions in FAreas (0 without a list).
+    int RegionCount() const { return FAreas ? static_cast<int>(FAreas->size()) : 0; }
+    /// Region Index; Exception without a list, EListError outside it.
+    TTrnFigure* Regions(int Index) const;
+    /// Appends Region (not owned) to FAreas, making the list first.
+    void AddRegion(TTrnFigure* Region);
+
+    // -- Measures. Corner i is P[i]; side i lies opposite it. Results are in
+    // model units; ZStretching multiplies every height first. Corner and side
+    // indices are taken modulo 3. --
+
+    /// The grid centroid rounded as (sum + 2) div 3, summed in 64 bits.
+    void CentroidInt(std::int32_t& X, std::int32_t& Y) const;
+    /// The grid centroid, not rounded.
+    void Centroid(double& X, double& Y) const;
+    /// The centroid in model units.
+    TModelPoint ModelCentroid() const;
+    /// Centre and radius of the circle through the corners' plan positions.
+    void CircumCircle(double& X, double& Y, double& Radius) const;
+    /// The point at Distance from the middle of side RibIndex along its
+    /// normal to the left; a side of zero length gives a non-finite point.
+    TModelPoint Perpendicular(int RibIndex, double Distance) const;
+    /// Whether this triangle and its neighbour TT make a nearly rectangular
+    /// quadrilateral within MaxAngleDeviation (radians); Deviation gets the
+    /// largest deviation (pi when they are no neighbours).
+    bool IsAlmostSquareWith(const TTrnTriangle* TT, double& Deviation, int& DirectTrnLink,
+                            int& BackTrnLink, double MaxAngleDeviation) const;
+    /// (Q2 − Q0) × (Q1 − Q0) with heights stretched: upwards for clockwise
+    /// corners; with Normalize a unit vector ((0, 0, 0) when degenerate).
+    TDoublePoint3D Normal(bool Normalize, double ZStretching) const;
+    /// Slope in radians; 0 for a horizontal triangle.
+    double SlopeAngle() const;
+    /// Slope in percent, at most Infinity; 0 for a horizontal triangle.
+    double SlopePercent(double Infinity) const;
+    /// The exposition (radians) when the slope exceeds MinSlope (0 when
+    /// negative) in MinSlopeMode; false, with Exp 0, otherwise.
+    bool Exposition(double& Exp, double MinSlope, TSlopeMode MinSlopeMode) const;
+    /// The plan unit vector of steepest ascent; false, with (0, 0), for a
+    /// horizontal triangle.
+    bool Direction(TModelPoint& Dir) const;
+    /// The light intensity of the unit normal.
+    double Intensity(double ZStretching) const;
+    /// Where the line P1–P2 crosses the sides: up to two hits, the one
+    /// nearer P1 first; RibIndex1 and RibIndex2 (may be nullptr) get their
+    /// sides (-1 for none).
+    void LineIntersection(const TModelPoint& P1, const TModelPoint& P2, int& IntersectionCount,
+                          TDoublePoint3D& Intersection1, TDoublePoint3D& Intersection2,
+                          int* RibIndex1, int* RibIndex2) const;
+    /// Where the line P1–P2 meets side RibIndex, with the side's height.
+    bool RibIntersection(int RibIndex, const TModelPoint& P1, const TModelPoint& P2,
+                         TDoublePoint3D& Intersection) const;
+    /// Volumes and areas of the prism below and above Level.
+    void PrismVolume(double Level, double& BelowVolume, double& BelowSquare, double& AboveVolume,
+                     double& AboveSquare) const;
+    /// Plan and spatial lengths of side RibIndex.
+    double RibLength(int RibIndex) const;
+    double SpaceRibLength(int RibIndex, double ZStretching) const;
+    /// Plan and spatial perimeters.
+    double Perimeter() const;
+    double SpacePerimeter(double ZStretching) const;
+    /// Plan and spatial areas.
+    double Square() const;
+    double SpaceSquare(double ZStretching) const;
+    /// Cosine of the spatial angle at corner NodeIndex (0 for a degenerate
+    /// corner) and the angle in radians.
+    double SpaceCosAngle(int NodeIndex, double ZStretching) const;
+    double SpaceAngle(int NodeIndex, double ZStretching) const;
+    /// Model positions of corner i (taken modulo 3), plan and with heights.
+    TModelPoint CornerPos(int i) const;
+    TDoublePoint3D CornerPos3D(int i, double ZStretching = 1) const;
+
     /// Corners, clockwise (not owned).
     TTrnNodeTriple P{};
     /// Neighbours across the edges opposite the corners; nullptr on the hull.
     TTrnTriangleTriple T{};
     /// Hard ribs on those edges; nullptr for soft edges.
-    TTrnRibTriple R{};
+    TTrnRibSlots R;
     /// Regions of the plain kinds that contain the triangle (not owned);
     /// nullptr while empty.
     std::unique_ptr<TTrnElementList> FAreas;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -118,6 +120,80 @@ TEST(Pack, RandomizedInsertDeleteKeepsTreeAndOrderStatistics)
         for (int V = -1; V <= std::min(Case.Range, 300); ++V)
             EXPECT_EQ(Pack.Exists(V), Model.count(V) > 0) << V;
     }
+}
+
+// The same values through the generic three-way comparison, the path every
+// pack without a compile-time order takes.
+template <class T, class TOrder> class TThreeWayPack : public TPack<T> {
+public:
+    TThreeWayPack() : TPack<T>(false, false) {}
+    using TPack<T>::FindNode;
+
+protected:
+    int CompareItems(const T& A, const T& B) const override { return TOrder()(A, B); }
+};
+
+// Builds both packs by the same steps (same shapes), then asks both for
+// every value: the fast descents of the ordered packs must pick the same
+// entry among duplicates as the three-way descent (the highest equal node on
+// the path), since Remove and FindNode act on that entry.
+template <class TOrdered, class T, class TOrder>
+void ExpectSameChoices(const std::vector<T>& Adds, const std::vector<T>& Asks)
+{
+    TOrdered Fast(false, false);
+    TThreeWayPack<T, TOrder> Slow;
+    for (const T& V : Adds) {
+        const bool Fresh = Fast.Add(V, true) != nullptr;
+        ASSERT_EQ(Slow.Add(V, true) != nullptr, Fresh);
+    }
+    for (const T& V : Asks) {
+        SCOPED_TRACE(V);
+        EXPECT_EQ(Fast.NodeIndex(Fast.FindNode(V)), Slow.NodeIndex(Slow.FindNode(V)));
+        EXPECT_EQ(Fast.IndexOf(V), Slow.IndexOf(V));
+        EXPECT_EQ(Fast.Exists(V), Slow.Exists(V));
+    }
+    // Removing one entry at a time takes the same entry out of both.
+    for (const T& V : Asks) {
+        EXPECT_EQ(Fast.Remove(V, false), Slow.Remove(V, false));
+        ASSERT_EQ(Fast.Count(), Slow.Count());
+        for (int I = 0; I < Fast.Count(); ++I)
+            ASSERT_EQ(Fast.NodeIndex(Fast.FindNode(Fast.NodeValue(Fast.NodeByIndex(I)))),
+                      Slow.NodeIndex(Slow.FindNode(Slow.NodeValue(Slow.NodeByIndex(I)))));
+    }
+    CheckTree(Fast);
+}
+
+TEST(Pack, OrderedDescentsPickTheEntriesOfTheThreeWayDescent)
+{
+    struct TCase {
+        unsigned Seed;
+        int Count;
+        int Range; // small ranges give long runs of duplicates
+    };
+    for (const TCase& Case : {TCase{5, 400, 7}, TCase{6, 400, 60}, TCase{7, 300, 100000}}) {
+        SCOPED_TRACE(Case.Seed);
+        std::mt19937 Random(Case.Seed);
+        std::vector<std::int32_t> Adds, Asks;
+        for (int I = 0; I < Case.Count; ++I)
+            Adds.push_back(static_cast<std::int32_t>(Random() % Case.Range));
+        for (int V = -1; V <= std::min(Case.Range, 80); ++V)
+            Asks.push_back(V);
+        Asks.insert(Asks.end(), Adds.begin(), Adds.begin() + 40);
+        ExpectSameChoices<TIntegerPack, std::int32_t, TNaturalOrder<std::int32_t>>(Adds, Asks);
+    }
+}
+
+TEST(Pack, DoubleDescentsKeepNaNAfterNumbers)
+{
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> Values = {2.5, NaN, -1.0, 2.5, NaN, 0.0, -0.0, 7.0, NaN, 2.5};
+    ExpectSameChoices<TDoublePack, double, TDoubleOrder>(Values, {NaN, 2.5, 0.0, 3.0, -1.0});
+    TDoublePack Pack(false, false);
+    for (double V : Values)
+        Pack.Add(V, true);
+    EXPECT_EQ(Pack.IndexOf(7.0), 6);
+    EXPECT_TRUE(std::isnan(Pack.MaxValue()));
+    EXPECT_GE(Pack.IndexOf(NaN), 7);
 }
 
 TEST(Pack, DuplicatesAndOrder)

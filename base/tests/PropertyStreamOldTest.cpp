@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -230,6 +231,50 @@ TEST(PropertyStreamOld, RepeatedNamesRaiseAndCreateDirOpensAnExistingDirectory)
     EXPECT_THROW(S.CreateDir("n"), EPropertyStreamError);
     EXPECT_EQ(S.Count(), 5);
     EXPECT_THROW(S.WriteInteger(std::string(256, 'x'), 1, 0), EPropertyStreamError);
+}
+
+// Directories of many names, written and then reopened: every name is found
+// again, none may be written twice, and the enumeration lists each one once.
+TEST(PropertyStreamOld, ManyNamesAreFoundAndKeptUnique)
+{
+    for (const int Items : {7, 9, 3000}) {
+        SCOPED_TRACE(Items);
+        const auto NameOf = [](int I) {
+            return (I % 3 == 0 ? "Значение_" : "Value_") + std::to_string(I);
+        };
+        TBytesStream Data;
+        {
+            TPropertyStreamOld S(BorrowStream(Data), "");
+            S.CreateDir("d");
+            for (int I = 0; I < Items; ++I)
+                S.WriteInteger(NameOf(I), I, -1);
+            for (int I = 0; I < Items; I += 97) {
+                EXPECT_THROW(S.WriteInteger(NameOf(I), 0, -1), EPropertyStreamError);
+                EXPECT_EQ(S.ReadInteger(NameOf(I), -2), I);
+            }
+            EXPECT_EQ(S.ReadInteger("Value_" + std::to_string(Items), -2), -2);
+        }
+        TPropertyStreamOld S(BorrowStream(Data), "");
+        ASSERT_TRUE(S.OpenDir("d"));
+        ASSERT_EQ(S.Count(), Items);
+        for (int I = Items - 1; I >= 0; --I)
+            ASSERT_EQ(S.ReadInteger(NameOf(I), -2), I);
+        EXPECT_THROW(S.WriteInteger(NameOf(Items - 1), 0, -1), EPropertyStreamError);
+        std::vector<std::string> Listed;
+        for (int I = 0; I < Items; ++I) {
+            TPropertyItemType Type = pitUnknown;
+            std::string Name;
+            ASSERT_TRUE(S.GetItem(I, Type, Name));
+            EXPECT_EQ(Type, pitInteger);
+            Listed.push_back(Name);
+        }
+        std::vector<std::string> Expected;
+        for (int I = 0; I < Items; ++I)
+            Expected.push_back(NameOf(I));
+        std::sort(Expected.begin(), Expected.end());
+        std::sort(Listed.begin(), Listed.end());
+        EXPECT_EQ(Listed, Expected);
+    }
 }
 
 TEST(PropertyStreamOld, AppendingKeepsTheStructureSound)

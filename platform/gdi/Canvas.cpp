@@ -170,6 +170,16 @@ void TCanvas::Polygon(std::span<const TPoint> points)
     RequiredState(true, true, false).Polygon(points);
 }
 
+void TCanvas::PolyPolyline(std::span<const TPoint> points, std::span<const int> counts)
+{
+    RequiredState(true, true, false).PolyPolyline(points, counts);
+}
+
+void TCanvas::PolyPolygon(std::span<const TPoint> points, std::span<const int> counts)
+{
+    RequiredState(true, true, false).PolyPolygon(points, counts);
+}
+
 void TCanvas::PolyBezier(std::span<const TPoint> points)
 {
     RequiredState(true, true, false).PolyBezier(points);

@@ -156,6 +156,9 @@ public:
     /// The device context; made on demand. Raises EGdiError when the canvas has
     /// none and cannot make one.
     TDeviceContext& Handle();
+    /// The device context with the canvas's pen, brush and font selected, for
+    /// drawing on it directly as the canvas would.
+    TDeviceContext& SelectedHandle() { return RequiredState(true, true, true); }
     bool HandleAllocated() const { return FHandle != nullptr; }
     /// Borrows dc (nullptr detaches); an owned device context is dropped first.
     void SetHandle(TDeviceContext* dc);
@@ -182,6 +185,12 @@ public:
     void Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
     void Polyline(std::span<const TPoint> points);
     void Polygon(std::span<const TPoint> points);
+    /// Open line chains of counts[i] points each, in one call; nothing when
+    /// a count is below 2 or the counts need more points than there are.
+    void PolyPolyline(std::span<const TPoint> points, std::span<const int> counts);
+    /// Polygons of counts[i] points each, filled together by the fill mode;
+    /// nothing for counts that do not fit, as PolyPolyline.
+    void PolyPolygon(std::span<const TPoint> points, std::span<const int> counts);
     /// Bezier chain of 1 + 3k points; other counts draw nothing.
     void PolyBezier(std::span<const TPoint> points);
     /// Fills r with the brush (no outline).

@@ -111,20 +111,22 @@ std::string Escape(std::string_view s)
 std::optional<std::string> Unescape(std::string_view s, std::size_t& pos, std::string& why)
 {
     std::string out;
-    for (std::size_t i = pos + 1; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '"') {
-            pos = i + 1;
+    // Runs without a quote or backslash are copied whole.
+    for (std::size_t i = pos + 1; i < s.size();) {
+        const std::size_t special = s.find_first_of("\\\"", i);
+        if (special == std::string_view::npos)
+            break;
+        out.append(s, i, special - i);
+        if (s[special] == '"') {
+            pos = special + 1;
             return out;
         }
-        if (c == '\\') {
-            if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"')) {
-                why = "a backslash must be followed by \\ or \"";
-                return std::nullopt;
-            }
-            ++i;
+        if (special + 1 >= s.size() || (s[special + 1] != '\\' && s[special + 1] != '"')) {
+            why = "a backslash must be followed by \\ or \"";
+            return std::nullopt;
         }
-        out += s[i];
+        out += s[special + 1];
+        i = special + 2;
     }
     why = "the closing quote is missing";
     return std::nullopt;
@@ -286,7 +288,15 @@ std::optional<TRegistryValue> ParseData(std::string_view data,
 
 std::string FoldRegistryName(std::string_view name)
 {
-    return AnsiUpperCase(name);
+    // Most names are plain ASCII, which folds without decoding.
+    std::string folded(name);
+    for (char& c : folded) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return AnsiUpperCase(name);
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return folded;
 }
 
 // ---------------------------------------------------------------------------
@@ -354,7 +364,11 @@ std::vector<const TRegistryKey*> TRegistryKey::Children() const
 
 std::size_t TRegistryKey::IndexOfValue(std::string_view name) const
 {
-    const std::string folded = FoldRegistryName(name);
+    return IndexOfFolded(FoldRegistryName(name));
+}
+
+std::size_t TRegistryKey::IndexOfFolded(const std::string& folded) const
+{
     return static_cast<std::size_t>(std::find(FFolded.begin(), FFolded.end(), folded) -
                                     FFolded.begin());
 }
@@ -367,12 +381,13 @@ const TRegistryValue* TRegistryKey::FindValue(std::string_view name) const
 
 void TRegistryKey::SetValue(TRegistryValue value)
 {
-    if (auto* existing = const_cast<TRegistryValue*>(FindValue(value.Name))) {
-        existing->Type = value.Type;
-        existing->Data = std::move(value.Data);
+    std::string folded = FoldRegistryName(value.Name);
+    if (const std::size_t i = IndexOfFolded(folded); i < FValues.size()) {
+        FValues[i].Type = value.Type;
+        FValues[i].Data = std::move(value.Data);
         return;
     }
-    FFolded.push_back(FoldRegistryName(value.Name));
+    FFolded.push_back(std::move(folded));
     FValues.push_back(std::move(value));
 }
 

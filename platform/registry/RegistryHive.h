@@ -85,6 +85,8 @@ private:
     /// Index of the value of that name (case ignored); Values().size() when
     /// there is none.
     std::size_t IndexOfValue(std::string_view name) const;
+    /// Index of the value whose folded name is folded; FValues.size() when none.
+    std::size_t IndexOfFolded(const std::string& folded) const;
 
     std::string FName;
     std::vector<TRegistryValue> FValues;

@@ -420,6 +420,47 @@ TEST_F(ConicProjectionsTest, DegenerateParametersTakeTheFallbacks)
     EXPECT_EQ(e1->PointProject({40, 10}).X, e1g->PointProject({40, 10}).X);
 }
 
+// A southern cone has its apex at the south pole and the north pole at its
+// limit radius: the pole images must continue the images next to them.
+TEST_F(ConicProjectionsTest, SouthernConformalConesMapPolesToTheirOwnSide)
+{
+    struct TCase {
+        const char* Name;
+        std::function<std::unique_ptr<TWorldProjection>()> Make;
+    };
+    const TCase cases[] = {
+        {"Lambert",
+         [] {
+             auto p = Made<TLambertConformalConicProjection>(KrasovskyA, KrasovskyB);
+             p->SetStandardParallel(-60);
+             return p;
+         }},
+        {"Cone",
+         [] {
+             auto p = Made<TConeConformalConicProjection>(Nominal, Nominal);
+             p->SetStandardParallel(-50);
+             return p;
+         }},
+        {"Equidistortion",
+         [] {
+             auto p = Made<TEquidistortionConformalConicProjection>(Nominal, Nominal);
+             p->SetStandardParallels(-60, -30);
+             return p;
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto p = c.Make();
+        const TFlatPoint apex = p->PointProject({30, -90});
+        const TFlatPoint nearApex = p->PointProject({30, -89.9999999});
+        EXPECT_LT(std::hypot(apex.X - nearApex.X, apex.Y - nearApex.Y), 10);
+        const TFlatPoint farPole = p->PointProject({30, 90});
+        const TFlatPoint nearFarPole = p->PointProject({30, 89.99});
+        EXPECT_NEAR(farPole.X, nearFarPole.X, 1e-6);
+        EXPECT_NEAR(farPole.Y, nearFarPole.Y, 1e-6);
+    }
+}
+
 TEST_F(ConicProjectionsTest, EarthModelCheckedBeforeAnyPoint)
 {
     auto lambert = Made<TLambertConformalConicProjection>(6356000, 6378000);

@@ -181,6 +181,16 @@ TEST(ShapeMultipart, ErrorsLeaveTheFigureUnchanged)
              f.SetAllZsFlat({1, 2});
          },
          SShapePointsZsMismatch},
+        {"measure counts negative",
+         [](auto& f) {
+             f.SetAllMs({1, 2}, {3, -1});
+         },
+         SShapeNegativePartCount},
+        {"measure counts beyond the values",
+         [](auto& f) {
+             f.SetAllMs({1, 2}, {2, 1});
+         },
+         SShapePointsMsMismatch},
     };
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
@@ -225,6 +235,13 @@ TEST(ShapeMultipart, WholeGeometrySetters)
     EXPECT_EQ(f.GetAllZs(), (TDoubleDynMatrix{{7}, {8, 9}}));
     f.SetPartPointNumber(1, 0);
     EXPECT_EQ(f.PointNumber(), 1);
+    // Measures cut by counts of their own resize the parts to them.
+    f.SetAllMs({1, 2, 3, 4, 5}, {2, 3});
+    EXPECT_EQ(f.GetAllMs(), (TDoubleDynMatrix{{1, 2}, {3, 4, 5}}));
+    EXPECT_EQ(f.PointNumber(), 5);
+    f.SetLastM(9);
+    EXPECT_EQ(f.GetM(1, 2), 9);
+    EXPECT_EQ(f.GetLastM(), 9);
 
     // Each setter is one step; undoing all of them returns the start.
     while (Owner.Manager.CanUndo())
@@ -232,6 +249,59 @@ TEST(ShapeMultipart, WholeGeometrySetters)
     EXPECT_EQ(f.PartNumber(), 1);
     EXPECT_EQ(f.PointNumber(), 3);
     EXPECT_EQ(f.GetAllZs(), (TDoubleDynMatrix{{0, 0, 0}}));
+}
+
+// The named constructors and setters put each array where their names say:
+// heights first in CreateNewMZ, measures first in SetAllPointsMZ.
+TEST(ShapeMultipart, NamedConstructorsAndSetters)
+{
+    using T = TShapeMultipart;
+    const TModelPointDynArray P{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    const TModelPointDynMatrix Rows{{{0, 0}}, {{1, 0}, {2, 0}, {3, 0}}};
+    const TDoubleDynArray V{1, 2, 3, 4}, W{5, 6, 7, 8}, None(4, 0.0);
+    const TDoubleDynMatrix VRows{{1}, {2, 3, 4}}, WRows{{5}, {6, 7, 8}};
+    const TIntegerDynArray Counts{1, 3};
+    struct TCase {
+        const char* Name;
+        std::function<std::unique_ptr<TShapeMultipart>()> Make;
+        TDoubleDynArray Zs, Ms;
+        int Parts;
+    } const Cases[] = {
+        {"Z flat", [&] { return T::CreateNewZ<TShapePolyline_Z>(P, V); }, V, {}, 1},
+        {"Z by counts", [&] { return T::CreateNewZ<TShapePolygon_Z>(P, Counts, V); }, V, {}, 2},
+        {"Z rows", [&] { return T::CreateNewZ<TShapePolyline_Z>(Rows, VRows); }, V, {}, 2},
+        {"M flat", [&] { return T::CreateNewM<TShapePolylineM>(P, W); }, {}, W, 1},
+        {"M by counts", [&] { return T::CreateNewM<TShapePolygonM>(P, Counts, W); }, {}, W, 2},
+        {"M rows", [&] { return T::CreateNewM<TShapePolylineM>(Rows, WRows); }, {}, W, 2},
+        {"MZ flat", [&] { return T::CreateNewMZ<TShapePolylineMZ>(P, V, W); }, V, W, 1},
+        {"MZ without measures", [&] { return T::CreateNewMZ<TShapePolylineMZ>(P, V, {}); }, V, None,
+         1},
+        {"MZ by counts", [&] { return T::CreateNewMZ<TShapePolygonMZ>(P, Counts, V, W); }, V, W, 2},
+        {"MZ rows", [&] { return T::CreateNewMZ<TShapePolygonMZ>(Rows, VRows, WRows); }, V, W, 2},
+        {"heights of MZ", [&] { return T::CreateNewZ<TShapePolygonMZ>(P, V); }, V, None, 1},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        auto f = c.Make();
+        EXPECT_EQ(f->PartNumber(), c.Parts);
+        EXPECT_EQ(f->PointNumber(), 4);
+        EXPECT_EQ(f->GetAllZsFlat(), c.Zs);
+        EXPECT_EQ(f->GetAllMsFlat(), c.Ms);
+    }
+    EXPECT_EQ(ErrorOf([&] { T::CreateNewZ<TShapePolyline_Z>(P, {1, 2}); }), SShapePointsZsMismatch);
+    EXPECT_EQ(ErrorOf([&] {
+                  T::CreateNewM<TShapePolylineM>(P, {1, 3}, {1});
+              }),
+              SShapePointsMsMismatch);
+
+    TShapeOwner Owner;
+    TShapePolylineMZ f(&Owner);
+    f.SetAllPointsZ(P, V);
+    f.SetAllPointsM(P, Counts, W);
+    EXPECT_EQ(f.GetAllMs(), WRows);
+    f.SetAllPointsZ(Rows, VRows);
+    EXPECT_EQ(f.GetAllZs(), VRows);
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 3);
 }
 
 TEST(ShapeMultipart, HeightCallsOnAClassWithoutHeightsChangeNothing)

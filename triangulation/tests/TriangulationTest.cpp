@@ -189,4 +189,43 @@ TEST(TrnPropertyIds, ConsecutiveAndApartFromOtherUnits)
     List.Finalize();
 }
 
+TEST(TrnRibSlots, HoldRibsByEdge)
+{
+    TTrnRib A(nullptr);
+    TTrnRib B(nullptr);
+    struct TStep {
+        int Index;   // the slot written; -1 for the whole triple
+        TTrnRib* To; // what it takes
+        TTrnRibTriple Expected;
+    };
+    const TStep Steps[] = {
+        {1, nullptr, {nullptr, nullptr, nullptr}},
+        {2, &A, {nullptr, nullptr, &A}},
+        {0, &B, {&B, nullptr, &A}},
+        {2, nullptr, {&B, nullptr, nullptr}},
+        {0, nullptr, {nullptr, nullptr, nullptr}},
+        {-1, &A, {&A, &A, &A}},
+        {1, &B, {&A, &B, &A}},
+    };
+    TTrnTriangle T(nullptr);
+    for (const TStep& s : Steps) {
+        if (s.Index < 0)
+            T.R = {s.To, s.To, s.To};
+        else
+            T.R[s.Index] = s.To;
+        EXPECT_EQ(T.R.Triple(), s.Expected) << s.Index;
+        const TTrnTriangle& Read = T;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Read.R[i], s.Expected[i]);
+    }
+    // A slot passes its rib, not itself; a copy of the slots holds its own.
+    T.R[0] = T.R[1];
+    T.R[1] = nullptr;
+    EXPECT_EQ(T.R.Triple(), (TTrnRibTriple{&B, nullptr, &A}));
+    TTrnRibSlots Copy = T.R;
+    T.R = {nullptr, nullptr, nullptr};
+    EXPECT_EQ(Copy.Triple(), (TTrnRibTriple{&B, nullptr, &A}));
+    EXPECT_EQ(T.R.Triple(), TTrnRibTriple{});
+}
+
 } // namespace ovl::test

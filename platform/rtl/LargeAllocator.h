@@ -1,0 +1,38 @@
+#pragma once
+// Memory for large tables that grow with the data (indexes of a million
+// items): requests from 2 MB up are aligned to 2 MB and offered to the kernel
+// for huge pages, so that filling them costs one page fault per 2 MB instead
+// of one per 4 KB. Smaller requests go to the general allocator.
+
+#include <cstddef>
+#include <string>
+
+namespace ovl {
+
+/// Size from which requests are aligned and advised for huge pages, bytes.
+inline constexpr std::size_t LargeAllocationSize = std::size_t{2} << 20;
+
+/// Size bytes of uninitialised memory (at least one byte); raises
+/// std::bad_alloc when memory is exhausted. Released with FreeLarge.
+void* AllocateLarge(std::size_t Size);
+/// Releases memory from AllocateLarge; nullptr does nothing.
+void FreeLarge(void* P) noexcept;
+
+/// Standard allocator over AllocateLarge, for std::vector and its kin.
+template <class T> struct TLargeAllocator {
+    using value_type = T;
+
+    TLargeAllocator() noexcept = default;
+    template <class U> TLargeAllocator(const TLargeAllocator<U>&) noexcept {}
+
+    /// Room for N values; raises std::bad_alloc.
+    T* allocate(std::size_t N) { return static_cast<T*>(AllocateLarge(N * sizeof(T))); }
+    void deallocate(T* P, std::size_t) noexcept { FreeLarge(P); }
+
+    template <class U> bool operator==(const TLargeAllocator<U>&) const noexcept { return true; }
+};
+
+/// A string whose long texts live on TLargeAllocator's memory.
+using TLargeString = std::basic_string<char, std::char_traits<char>, TLargeAllocator<char>>;
+
+} // namespace ovl

@@ -1,0 +1,279 @@
+#include "triangulation/gui/TrnElementGuis.h"
+
+#include "controls/Properties.h"
+#include "controls/PropertyComboRows.h"
+#include "controls/PropertyNumberRows.h"
+#include "controls/PropertyPointRows.h"
+#include "controls/PropertyStyleRows.h"
+#include "geometry/CoordinateTransformator.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Startup.h"
+#include "shapes/gui/ShapeFigureGui.h"
+#include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnModel.h"
+#include "triangulation/TrnSources.h"
+#include "triangulation/TrnStartup.h"
+
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+namespace {
+
+template <class TGui> const TFigureGuiClassInfo& GuiClassOf(const char* Name)
+{
+    static const TFigureGuiClassInfo Info(
+        Name, [](TFigure& AFigure) { return std::make_unique<TGui>(AFigure); });
+    return Info;
+}
+
+const TTrnPropertyIds& Ids()
+{
+    return TrnPropertyIds();
+}
+
+TProperties& Group(TProperties& Properties, const char* Caption, std::int32_t Id)
+{
+    return *Properties.AddMain(Caption, {Id})->GetSubProperties();
+}
+
+TViewPoint3D View3D(const TProperties& Rows, const TDoublePoint3D& P)
+{
+    const TViewPoint V = Rows.PointModelToView({P.X, P.Y});
+    return {V.X, V.Y, P.Z};
+}
+
+TDoublePoint3D Model3D(const TProperties& Rows, const TViewPoint3D& V)
+{
+    const TModelPoint P = Rows.PointViewToModel({V.X, V.Y});
+    return {P.X, P.Y, V.Z};
+}
+
+// Adds a read-only 3-D position row.
+void AddPosition3D(TProperties& Rows, const std::string& Caption, const TDoublePoint3D& P,
+                   std::int32_t Id)
+{
+    Rows.AddPoint3D(Caption, View3D(Rows, P), 1.0, {Id})->SetReadOnly(true);
+}
+
+std::vector<std::string> Captions(std::span<const char* const> Texts)
+{
+    return {Texts.begin(), Texts.end()};
+}
+
+} // namespace
+
+// -- Model elements ------------------------------------------------------------------------
+
+const TFigureGuiClassInfo& TTrnNodeGui::StaticClass()
+{
+    return GuiClassOf<TTrnNodeGui>("TTrnNodeGui");
+}
+
+void TTrnNodeGui::GetFigureProperties(IContainer* Container, TProperties& Properties,
+                                      TGetPropertiesOptions Options)
+{
+    if (Options & gpoNewObject)
+        return;
+    const auto& Node = static_cast<const TTrnNode&>(FFigure);
+    TViewTransformator T(Container);
+    TProperties& Geometry = Group(Properties, STrnGeometry, Ids().PropIdGeometry);
+    AddPosition3D(Geometry,
+                  T->XCoordNameFull() + ", " + T->YCoordNameShort() + ", " + T->ZCoordNameShort(),
+                  Node.ModelPos3D(), Ids().PropIdPoint0);
+    TProperties& Parameters = Group(Properties, STrnParameters, Ids().PropIdParameters);
+    Parameters.AddDouble(STrnZError, Node.ModelZError(), {Ids().PropIdZError})->SetReadOnly(true);
+    const std::vector<std::string> Kinds = Captions(STrnNodeKindCaptions);
+    Parameters
+        .AddIntCombo(STrnNodeKind, Node.FKind, std::span<const std::string>(Kinds),
+                     {Ids().PropIdKind})
+        ->SetReadOnly(true);
+}
+
+const TFigureGuiClassInfo& TTrnRibGui::StaticClass()
+{
+    return GuiClassOf<TTrnRibGui>("TTrnRibGui");
+}
+
+void TTrnRibGui::GetFigureProperties(IContainer*, TProperties& Properties,
+                                     TGetPropertiesOptions Options)
+{
+    if (Options & gpoNewObject)
+        return;
+    const auto& Rib = static_cast<const TTrnRib&>(FFigure);
+    TProperties& Parameters = Group(Properties, STrnParameters, Ids().PropIdParameters);
+    Parameters.AddBoolean(STrnCutOff, Rib.CutOff(), {Ids().PropIdCutOff})->SetReadOnly(true);
+    Parameters.AddBoolean(STrnSmooth, Rib.Smooth(), {Ids().PropIdSmooth})->SetReadOnly(true);
+    TProperties& Geometry = Group(Properties, STrnGeometry, Ids().PropIdGeometry);
+    AddPosition3D(Geometry, STrnRibStart, Rib.P[0]->ModelPos3D(), Ids().PropIdPoint0);
+    AddPosition3D(Geometry, STrnRibEnd, Rib.P[1]->ModelPos3D(), Ids().PropIdPoint1);
+}
+
+const TFigureGuiClassInfo& TTrnTriangleGui::StaticClass()
+{
+    return GuiClassOf<TTrnTriangleGui>("TTrnTriangleGui");
+}
+
+void TTrnTriangleGui::GetFigureProperties(IContainer*, TProperties& Properties,
+                                          TGetPropertiesOptions Options)
+{
+    if (Options & gpoNewObject)
+        return;
+    const auto& T = static_cast<const TTrnTriangle&>(FFigure);
+    const bool Flat = T.Kind() == trkEqualZ;
+    TProperties& Parameters = Group(Properties, STrnParameters, Ids().PropIdParameters);
+    const std::vector<std::string> Kinds = Captions(STriangleKindCaptions);
+    Parameters
+        .AddIntCombo(STrnTriangleKind, T.Kind(), std::span<const std::string>(Kinds),
+                     {Ids().PropIdKind})
+        ->SetReadOnly(true);
+    if (Flat)
+        Parameters.AddDouble(STrnCommonZ, T.P[0]->ModelZ(), {Ids().PropIdCommonZ})
+            ->SetReadOnly(true);
+    Parameters.AddBoolean(STrnNoIsolines, T.SkipIsolines(), {Ids().PropIdNoIsolines})
+        ->SetReadOnly(true);
+    Parameters.AddColor(STrnColor, T.FColor, {Ids().PropIdColor})->SetReadOnly(true);
+
+    TProperties& Geometry = Group(Properties, STrnGeometry, Ids().PropIdGeometry);
+    const std::int32_t PointIds[3] = {Ids().PropIdPoint0, Ids().PropIdPoint1, Ids().PropIdPoint2};
+    for (int i = 0; i < 3; ++i) {
+        const std::string Caption = Format(STrnVertex, i);
+        if (Flat)
+            Geometry
+                .AddPoint(Caption, Geometry.PointModelToView(T.CornerPos(i)), 1.0, {PointIds[i]})
+                ->SetReadOnly(true);
+        else
+            AddPosition3D(Geometry, Caption, T.CornerPos3D(i), PointIds[i]);
+    }
+}
+
+// -- Source points ----------------------------------------------------------------------------
+
+const TFigureGuiClassInfo& TTrnSourceGui::StaticClass()
+{
+    return GuiClassOf<TTrnSourceGui>("TTrnSourceGui");
+}
+
+void TTrnSourceGui::GetFigureProperties(IContainer* Container, TProperties& Properties,
+                                        TGetPropertiesOptions Options)
+{
+    if (Options & gpoNewObject)
+        return;
+    const auto& S = static_cast<const TTrnSource&>(FFigure);
+    TViewTransformator T(Container);
+    TProperties& Geometry = Group(Properties, STrnGeometry, Ids().PropIdGeometry);
+    Geometry.AddPoint(T->XCoordNameFull() + ", " + T->YCoordNameShort(),
+                      Geometry.PointModelToView(S.GetPosition()), 1.0, {Ids().PropIdPoint0});
+    Geometry.AddBoolean(STrnNoHeight, S.WithoutZ(), {Ids().PropIdNoHeight});
+    if (!S.WithoutZ())
+        Geometry.AddDouble(T->ZCoordNameFull(), S.GetZ(), {Ids().PropIdPoint2});
+}
+
+bool TTrnSourceGui::SetFigureProperty(IContainer*, TProperty& Prop)
+{
+    auto& S = static_cast<TTrnSource&>(FFigure);
+    const std::int32_t Id = Prop.Id();
+    if (Id == Ids().PropIdNoHeight) {
+        S.SetWithoutZ(Prop.AsBoolean());
+    } else if (Id == Ids().PropIdPoint0) {
+        auto* Row = dynamic_cast<TPropertyPoint*>(&Prop);
+        if (!Row)
+            return false;
+        const TProperties& Rows = *Prop.Owner();
+        const TModelPoint P =
+            Rows.PointViewToModel(Row->SetupPoint(Rows.PointModelToView(S.GetPosition())));
+        InFigureUpdate(S, &SSourceChangePosition, [&] {
+            S.SetX(P.X);
+            S.SetY(P.Y);
+        });
+    } else if (Id == Ids().PropIdPoint1) {
+        S.SetY(Prop.AsDouble());
+    } else if (Id == Ids().PropIdPoint2) {
+        S.SetZ(Prop.AsDouble());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// -- Structural lines ---------------------------------------------------------------------------
+
+const TFigureGuiClassInfo& TTrnBreakGui::StaticClass()
+{
+    return GuiClassOf<TTrnBreakGui>("TTrnBreakGui");
+}
+
+void TTrnBreakGui::GetFigureProperties(IContainer* Container, TProperties& Properties,
+                                       TGetPropertiesOptions Options)
+{
+    if (Options & gpoNewObject)
+        return;
+    const auto& L = static_cast<const TTrnBreak&>(FFigure);
+    TViewTransformator T(Container);
+    TProperties& Parameters = Group(Properties, STrnParameters, Ids().PropIdParameters);
+    Parameters.AddBoolean(STrnSmooth, L.Smooth(), {Ids().PropIdSmooth});
+    Parameters.AddBoolean(STrnCutTriangles, L.CutTriangles(), {Ids().PropIdCutTriangles});
+    Parameters.AddBoolean(STrnNoHeight, L.WithoutZ(), {Ids().PropIdNoHeight});
+
+    TProperties& Geometry = Group(Properties, STrnGeometry, Ids().PropIdGeometry);
+    const int n = L.GetPointCount();
+    Geometry.AddInteger(STrnPointCount, n, IntegerRange(2, 2147483647, 1),
+                        {Ids().PropIdPointCount});
+    std::string Pattern =
+        std::string(STrnPointPrefix) + ": " + T->XCoordNameShort() + ", " + T->YCoordNameShort();
+    if (!L.WithoutZ())
+        Pattern += ", " + T->ZCoordNameShort();
+    for (int i = 0; i < n; ++i) {
+        const std::string Caption = Format(Pattern, i + 1);
+        if (L.WithoutZ())
+            Geometry.AddPoint(Caption, Geometry.PointModelToView(L.GetPointXY(i)), 1.0,
+                              {Ids().PropIdPoint0, i});
+        else
+            Geometry.AddPoint3D(Caption, View3D(Geometry, L.GetPoint3D(i)), 1.0,
+                                {Ids().PropIdPoint0, i});
+    }
+}
+
+bool TTrnBreakGui::SetFigureProperty(IContainer*, TProperty& Prop)
+{
+    auto& L = static_cast<TTrnBreak&>(FFigure);
+    const std::int32_t Id = Prop.Id();
+    if (Id == Ids().PropIdPointCount) {
+        L.SetNewPointCount(Prop.AsInteger());
+    } else if (Id == Ids().PropIdSmooth) {
+        L.SetSmooth(Prop.AsBoolean());
+    } else if (Id == Ids().PropIdNoHeight) {
+        L.SetWithoutZ(Prop.AsBoolean());
+    } else if (Id == Ids().PropIdCutTriangles) {
+        L.SetCutTriangles(Prop.AsBoolean());
+    } else if (Id == Ids().PropIdPoint0) {
+        const int i = Prop.Id2();
+        if (i < 0 || i >= L.GetPointCount())
+            return false;
+        const TProperties& Rows = *Prop.Owner();
+        if (auto* Row = dynamic_cast<TPropertyPoint*>(&Prop))
+            L.SetPointXY(
+                i, Rows.PointViewToModel(Row->SetupPoint(Rows.PointModelToView(L.GetPointXY(i)))));
+        else if (auto* Row3D = dynamic_cast<TPropertyPoint3D*>(&Prop))
+            L.SetPoint3D(i, Model3D(Rows, Row3D->SetupPoint(View3D(Rows, L.GetPoint3D(i)))));
+        else
+            return false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void AddTriangulationGuiUnit(TStartupList& List)
+{
+    List.AddUnit("TriangulationGui", [] {
+        RegisterFigureGui(&TTrnNode::StaticClass(), &TTrnNodeGui::StaticClass());
+        RegisterFigureGui(&TTrnRib::StaticClass(), &TTrnRibGui::StaticClass());
+        RegisterFigureGui(&TTrnTriangle::StaticClass(), &TTrnTriangleGui::StaticClass());
+        RegisterFigureGui(&TTrnSource::StaticClass(), &TTrnSourceGui::StaticClass());
+        RegisterFigureGui(&TTrnBreak::StaticClass(), &TTrnBreakGui::StaticClass());
+    });
+}
+
+} // namespace ovl

@@ -1,0 +1,270 @@
+// The inspector rows of the triangulation's elements: which rows, their
+// captions from the map view's axis names, their ids, read-only model rows
+// and the edits that the source and line rows make.
+
+#include "triangulation/gui/TrnElementGuis.h"
+
+#include "controls/Properties.h"
+#include "controls/PropertyComboRows.h"
+#include "controls/PropertyContainer.h"
+#include "controls/PropertyControlRows.h"
+#include "controls/PropertyNumberRows.h"
+#include "controls/PropertyPointRows.h"
+#include "geometry/CoordinateTransformator.h"
+#include "model/FigureStartup.h"
+#include "model/UndoManager.h"
+#include "platform/rtl/Startup.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModel.h"
+#include "triangulation/TrnSources.h"
+#include "triangulation/TrnStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+
+namespace {
+
+void StartUnits()
+{
+    static TStartupList List;
+    static const bool Started = [] {
+        AddFiguresUnit(List);
+        AddTriangulationUnit(List);
+        AddTriangulationGuiUnit(List);
+        List.Initialize();
+        return true;
+    }();
+    (void)Started;
+}
+
+// A transformator of a degree model, so that the captions show its axis names.
+class TDegreeTransformator : public TCoordinateTransformator {
+public:
+    TModelUnit ModelUnit() override { return muDegrees; }
+};
+
+// A map view that offers only its transformator.
+class TFakeContainer : public IContainer {
+public:
+    void HighlightModelPoint(const TModelPoint&, const void*) override {}
+    void FlashModelPoints(std::span<const TModelPoint>, const void*, bool, TFlashDrawProc,
+                          const void*, TFlashPointsMode) override
+    {
+    }
+    TCoordinateTransformator* CurrentTransformator(const void*) override { return &Transformator; }
+    int Cursor() override { return 0; }
+    TModelPoint TrackModelPoint(const void*) override { return {}; }
+    void SetCursor(int) override {}
+
+    TDegreeTransformator Transformator;
+};
+
+struct TRow {
+    std::string Name;
+    std::int32_t Id;
+    bool ReadOnly;
+    friend bool operator==(const TRow&, const TRow&) = default;
+};
+
+std::ostream& operator<<(std::ostream& S, const TRow& R)
+{
+    return S << R.Name << " #" << R.Id << (R.ReadOnly ? " ro" : "");
+}
+
+// Every row, group rows followed by their sub-rows.
+std::vector<TRow> RowsOf(const TProperties& Rows)
+{
+    std::vector<TRow> Result;
+    for (int i = 0; i < Rows.Count(); ++i) {
+        TProperty* P = Rows.Properties(i);
+        Result.push_back({P->Name(), P->Id(), P->ReadOnly()});
+        if (P->HasSubProperties())
+            for (const TRow& Sub : RowsOf(*P->GetSubProperties()))
+                Result.push_back(Sub);
+    }
+    return Result;
+}
+
+class TrnElementGuisTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartUnits();
+        Trn.SetOwnUndoManager(true);
+    }
+    TProperty& Row(TRootProperties& Root, std::int32_t Id, std::int32_t Id2 = 0)
+    {
+        TProperty* P = Root.Find(TPropertyIds{Id, Id2}, nullptr, false, true);
+        EXPECT_NE(P, nullptr) << Id;
+        return *P;
+    }
+    TTrnNode& Node(std::int32_t X, std::int32_t Y, std::int32_t Z)
+    {
+        TTrnNode& N = Trn.NewNode();
+        N.FX = X;
+        N.FY = Y;
+        N.FZ = Z;
+        return N;
+    }
+
+    const TTrnPropertyIds& Id = TrnPropertyIds();
+    TFakeContainer View;
+    TTriangulation Trn{nullptr};
+};
+
+} // namespace
+
+TEST_F(TrnElementGuisTest, ModelRowsAreReadOnlyAndNamedByTheView)
+{
+    Trn.FDataFormat = tfInteger;
+    TTrnNode& A = Node(0, 0, 1);
+    TTrnNode& B = Node(0, 4, 2);
+    TTrnNode& C = Node(3, 0, 3);
+    A.FKind = tpkBoundary;
+    TTrnRib& Rib = Trn.NewRib();
+    Rib.P = {&A, &B};
+    Rib.SetSmooth(true);
+    TTrnTriangle& T = Trn.NewTriangle();
+    T.P = {&A, &B, &C};
+
+    TRootProperties NodeRows;
+    A.GetProperties(&View, NodeRows, 0);
+    EXPECT_EQ(RowsOf(NodeRows), (std::vector<TRow>{{"Геометрия", Id.PropIdGeometry, false},
+                                                   {"Долгота, Шир, Выс", Id.PropIdPoint0, true},
+                                                   {"Параметры", Id.PropIdParameters, false},
+                                                   {"Ошибка Z", Id.PropIdZError, true},
+                                                   {"Тип узла", Id.PropIdKind, true}}));
+    EXPECT_EQ(Row(NodeRows, Id.PropIdKind).AsInteger(), tpkBoundary);
+    EXPECT_EQ(static_cast<TPropertyPoint3D&>(Row(NodeRows, Id.PropIdPoint0)).Point().Z, 1);
+
+    TRootProperties RibRows;
+    Rib.GetProperties(&View, RibRows, 0);
+    EXPECT_EQ(RowsOf(RibRows), (std::vector<TRow>{{"Параметры", Id.PropIdParameters, false},
+                                                  {"Отсечено", Id.PropIdCutOff, true},
+                                                  {"Сохраняет гладкость", Id.PropIdSmooth, true},
+                                                  {"Геометрия", Id.PropIdGeometry, false},
+                                                  {"Положение начала", Id.PropIdPoint0, true},
+                                                  {"Положение конца", Id.PropIdPoint1, true}}));
+    EXPECT_TRUE(Row(RibRows, Id.PropIdSmooth).AsBoolean());
+
+    // A flat triangle shows its common height and plan corners.
+    for (TTriangleKind Kind : {trkNormal, trkEqualZ}) {
+        T.SetKind(Kind);
+        TRootProperties Rows;
+        T.GetProperties(&View, Rows, 0);
+        std::vector<TRow> Want = {{"Параметры", Id.PropIdParameters, false},
+                                  {"Тип треугольника", Id.PropIdKind, true}};
+        if (Kind == trkEqualZ)
+            Want.push_back({"Общая высота", Id.PropIdCommonZ, true});
+        Want.push_back({"Не строить изолинии", Id.PropIdNoIsolines, true});
+        Want.push_back({"Цвет", Id.PropIdColor, true});
+        Want.push_back({"Геометрия", Id.PropIdGeometry, false});
+        Want.push_back({"Положение вершины 0", Id.PropIdPoint0, true});
+        Want.push_back({"Положение вершины 1", Id.PropIdPoint1, true});
+        Want.push_back({"Положение вершины 2", Id.PropIdPoint2, true});
+        EXPECT_EQ(RowsOf(Rows), Want);
+        TProperty& Corner = Row(Rows, Id.PropIdPoint2);
+        EXPECT_EQ(dynamic_cast<TPropertyPoint3D*>(&Corner) != nullptr, Kind != trkEqualZ);
+        EXPECT_EQ(Row(Rows, Id.PropIdKind).AsInteger(), Kind);
+    }
+}
+
+TEST_F(TrnElementGuisTest, NewObjectsGetNoRows)
+{
+    auto& S = *static_cast<TTrnSource*>(Trn.GetSources().Add());
+    auto& L = *static_cast<TTrnBreak*>(Trn.GetBreaks().Add());
+    TTrnNode& N = Node(0, 0, 0);
+    TRootProperties Rows;
+    for (TFigure* F : std::initializer_list<TFigure*>{&S, &L, &N})
+        F->GetProperties(&View, Rows, gpoNewObject);
+    EXPECT_EQ(Rows.Count(), 0);
+}
+
+TEST_F(TrnElementGuisTest, SourceRowsEditThePoint)
+{
+    auto& S = *static_cast<TTrnSource*>(Trn.GetSources().Add());
+    S.SetPosition3D({3, 4, 5});
+    TRootProperties Rows;
+    S.GetProperties(&View, Rows, 0);
+    EXPECT_EQ(RowsOf(Rows), (std::vector<TRow>{{"Геометрия", Id.PropIdGeometry, false},
+                                               {"Долгота, Шир", Id.PropIdPoint0, false},
+                                               {"Высота не задана", Id.PropIdNoHeight, false},
+                                               {"Высота", Id.PropIdPoint2, false}}));
+    Trn.UndoManager()->Clear();
+
+    auto& Position = static_cast<TPropertyPoint&>(Row(Rows, Id.PropIdPoint0));
+    Position.SetPoint({7, 8});
+    EXPECT_TRUE(S.SetProperty(&View, Position));
+    EXPECT_EQ(S.GetX(), 7);
+    EXPECT_EQ(S.GetY(), 8);
+    EXPECT_EQ(Trn.UndoManager()->GetUndoCount(), 1);
+    auto& Height = static_cast<TPropertyDouble&>(Row(Rows, Id.PropIdPoint2));
+    Height.SetValue(-2);
+    EXPECT_TRUE(S.SetProperty(&View, Height));
+    EXPECT_EQ(S.GetZ(), -2);
+    auto& NoHeight = static_cast<TPropertyBoolean&>(Row(Rows, Id.PropIdNoHeight));
+    NoHeight.SetState(cbChecked);
+    Trn.SetBuilt(true);
+    EXPECT_TRUE(S.SetProperty(&View, NoHeight));
+    EXPECT_TRUE(S.WithoutZ());
+    EXPECT_FALSE(Trn.Built());
+    EXPECT_FALSE(S.SetProperty(&View, Row(Rows, Id.PropIdGeometry)));
+
+    // Without a height the height row goes.
+    TRootProperties NoZ;
+    S.GetProperties(&View, NoZ, 0);
+    EXPECT_EQ(NoZ.Find(TPropertyIds{Id.PropIdPoint2}, nullptr, false, true), nullptr);
+    EXPECT_NE(NoZ.Find(TPropertyIds{Id.PropIdNoHeight}, nullptr, false, true), nullptr);
+}
+
+TEST_F(TrnElementGuisTest, LineRowsEditOptionsCountAndPoints)
+{
+    auto& L = *static_cast<TTrnBreak*>(Trn.GetBreaks().Add());
+    L.SetAllPoints(std::vector<TDoublePoint3D>{{0, 0, 0}, {10, 0, 10}});
+    TRootProperties Rows;
+    L.GetProperties(&View, Rows, 0);
+    EXPECT_EQ(RowsOf(Rows),
+              (std::vector<TRow>{{"Параметры", Id.PropIdParameters, false},
+                                 {"Сохраняет гладкость", Id.PropIdSmooth, false},
+                                 {"Разбивать треугольники", Id.PropIdCutTriangles, false},
+                                 {"Высота не задана", Id.PropIdNoHeight, false},
+                                 {"Геометрия", Id.PropIdGeometry, false},
+                                 {"Число точек", Id.PropIdPointCount, false},
+                                 {"Точка 1: Дол, Шир, Выс", Id.PropIdPoint0, false},
+                                 {"Точка 2: Дол, Шир, Выс", Id.PropIdPoint0, false}}));
+
+    auto& Second = static_cast<TPropertyPoint3D&>(Row(Rows, Id.PropIdPoint0, 1));
+    Second.SetPoint({4, 5, 6});
+    EXPECT_TRUE(L.SetProperty(&View, Second));
+    EXPECT_EQ(L.GetPoint3D(1).Z, 6);
+    auto& Count = static_cast<TPropertyInteger&>(Row(Rows, Id.PropIdPointCount));
+    Count.SetValue(3);
+    EXPECT_TRUE(L.SetProperty(&View, Count));
+    EXPECT_EQ(L.GetPointCount(), 3);
+    EXPECT_EQ(L.GetPoint3D(1).X, 2); // the last segment divided
+    for (std::int32_t Option : {Id.PropIdSmooth, Id.PropIdCutTriangles, Id.PropIdNoHeight}) {
+        auto& Check = static_cast<TPropertyBoolean&>(Row(Rows, Option));
+        Check.SetState(cbChecked);
+        EXPECT_TRUE(L.SetProperty(&View, Check));
+    }
+    EXPECT_TRUE(L.Smooth() && L.CutTriangles() && L.WithoutZ());
+
+    // Without heights the point rows are plan rows.
+    TRootProperties Plan;
+    L.GetProperties(&View, Plan, 0);
+    auto* First = dynamic_cast<TPropertyPoint*>(&Row(Plan, Id.PropIdPoint0, 0));
+    ASSERT_NE(First, nullptr);
+    EXPECT_EQ(First->Name(), "Точка 1: Дол, Шир");
+    First->SetPoint({-1, -2});
+    EXPECT_TRUE(L.SetProperty(&View, *First));
+    EXPECT_EQ(L.GetPointXY(0).Y, -2);
+    EXPECT_EQ(L.GetPoint3D(0).Z, 0);
+}
+
+} // namespace ovl::test
