@@ -922,7 +922,8 @@ public:
 };
 
 /// The multipart with heights (codes 33 / 35).
-class TShapeMultipart_Z : public TShapeMultipart { // NOLINT(readability-identifier-naming)
+class TShapeMultipart_Z // NOLINT(readability-identifier-naming)
+    : public TShapeMultipart {
 public:
     explicit TShapeMultipart_Z(IFigureEvents* AEvents);
     static const TFigureClassInfo& StaticClass();

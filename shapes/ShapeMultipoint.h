@@ -314,7 +314,8 @@ public:
 };
 
 /// The multipoint with heights (code 38).
-class TShapeMultipoint_Z : public TShapeMultipoint { // NOLINT(readability-identifier-naming)
+class TShapeMultipoint_Z // NOLINT(readability-identifier-naming)
+    : public TShapeMultipoint {
 public:
     explicit TShapeMultipoint_Z(IFigureEvents* AEvents) : TShapeMultipoint(AEvents), FZs(1, 0.0) {}
     static const TFigureClassInfo& StaticClass();
@@ -444,8 +445,8 @@ public:
     TShapeType GetShapeType() const override { return stLinestring; }
 };
 
-// NOLINTNEXTLINE(readability-identifier-naming)
-class TShapeLinestring_Z : public TShapeLinestringOf<TShapeMultipoint_Z> {
+class TShapeLinestring_Z // NOLINT(readability-identifier-naming)
+    : public TShapeLinestringOf<TShapeMultipoint_Z> {
 public:
     using TShapeLinestringOf::TShapeLinestringOf;
     static const TFigureClassInfo& StaticClass();

@@ -105,7 +105,8 @@ protected:
 };
 
 /// The point with a height (code 31).
-class TShapePoint_Z : public TShapePoint {
+class TShapePoint_Z // NOLINT(readability-identifier-naming)
+    : public TShapePoint {
 public:
     using TShapePoint::TShapePoint;
     static std::unique_ptr<TShapePoint_Z> CreateNewZ(const TModelPoint& Position, double Z);

@@ -63,12 +63,18 @@ void TTrnFigure::Assign(TFigure* Source)
 void TTrnFigure::StartChanges()
 {
     TFigure::StartChanges();
-    FStateRecorded = false;
+    ResetCached(StateRecordedMark);
+}
+
+void TTrnFigure::EndChanges()
+{
+    ResetCached(StateRecordedMark);
+    TFigure::EndChanges();
 }
 
 void TTrnFigure::RememberElementState(const TUndoCaption& Caption)
 {
-    if (FStateRecorded || Index() < 0)
+    if (IsCached(StateRecordedMark) || Index() < 0)
         return;
     TUndoManager* Manager = GetUndoManager();
     if (!Manager || !Manager->GetEnabled())
@@ -78,7 +84,7 @@ void TTrnFigure::RememberElementState(const TUndoCaption& Caption)
     if (!Blob)
         return;
     SaveToStream(*Blob);
-    FStateRecorded = true;
+    SetCached(StateRecordedMark);
 }
 
 void TTrnFigure::RestoreElementState(TStream& S)
@@ -99,7 +105,9 @@ void TTrnFigure::RestoreElementState(TStream& S)
 void TTrnFigure::WriteElementHeader(TStream& S)
 {
     WriteStreamVersion(S, ElementStreamVersion);
-    TFigure::SaveToStream(S);
+    // The base state of TFigure::SaveToStream, without the update's own mark.
+    WriteStreamVersion(S, 1);
+    WriteStreamCardinal(S, Flags() & ~(0x80u >> StateRecordedMark));
 }
 
 void TTrnFigure::ReadElementHeader(TStream& S, const char* TypeName)

@@ -153,7 +153,9 @@ protected:
     /// Reads the header; a version above 1 raises EVersionMismatch naming
     /// TypeName.
     void ReadElementHeader(TStream& S, const char* TypeName);
+    /// Both forget that the state of this update was recorded.
     void StartChanges() override;
+    void EndChanges() override;
     /// The feedback half of a handle drag: with a canvas and a transformator
     /// and Phase not mppSimple, sets the not-mode 1-pixel pen and calls Band
     /// for PrevPos (unless mppStart), which erases the band drawn before, and
@@ -171,7 +173,9 @@ private:
     /// then reads the stored one.
     void RestoreElementState(TStream& S);
 
-    bool FStateRecorded = false;
+    /// The cache mark that tells, during an update, that the state is
+    /// recorded (a mark rather than a field: nodes stay small).
+    static constexpr int StateRecordedMark = 7;
 };
 
 /// A model node: a grid position with a height.

@@ -62,7 +62,8 @@ public:
     ComResult<void> SetM(double Value) override;
 };
 
-class TCShapePoint_Z : public TCShapePoint { // NOLINT(readability-identifier-naming)
+class TCShapePoint_Z // NOLINT(readability-identifier-naming)
+    : public TCShapePoint {
 public:
     using TCShapePoint::TCShapePoint;
     TFigureClass TwinObjectClass() const override;
@@ -108,7 +109,8 @@ public:
                                   double M) override;
 };
 
-class TCShapeMultipoint_Z : public TCShapeMultipoint { // NOLINT(readability-identifier-naming)
+class TCShapeMultipoint_Z // NOLINT(readability-identifier-naming)
+    : public TCShapeMultipoint {
 public:
     using TCShapeMultipoint::TCShapeMultipoint;
     TFigureClass TwinObjectClass() const override;
@@ -133,7 +135,8 @@ public:
     TFigureClass TwinObjectClass() const override;
 };
 
-class TCShapeLinestring_Z : public TCShapeLinestring { // NOLINT(readability-identifier-naming)
+class TCShapeLinestring_Z // NOLINT(readability-identifier-naming)
+    : public TCShapeLinestring {
 public:
     using TCShapeLinestring::TCShapeLinestring;
     TFigureClass TwinObjectClass() const override;
