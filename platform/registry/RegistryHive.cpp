@@ -113,8 +113,10 @@ std::optional<std::string> Unescape(std::string_view s, std::size_t& pos, std::s
     std::string out;
     // Runs without a quote or backslash are copied whole.
     for (std::size_t i = pos + 1; i < s.size();) {
-        const std::size_t special = s.find_first_of("\\\"", i);
-        if (special == std::string_view::npos)
+        std::size_t special = i;
+        while (special < s.size() && s[special] != '"' && s[special] != '\\')
+            ++special;
+        if (special == s.size())
             break;
         out.append(s, i, special - i);
         if (s[special] == '"') {

@@ -1,6 +1,7 @@
 #include "shapes/render/Splines.h"
 
 #include "shapes/ShapeError.h"
+#include "shapes/ShapeFactories.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/ShapeTypes.h"
 
@@ -113,31 +114,6 @@ std::unique_ptr<TShapeMultipart> EmptyCloneOf(const TShapeMultipart& Figure)
     std::unique_ptr<TShapeMultipart> Result(static_cast<TShapeMultipart*>(Clone.release()));
     Result->SetPolyType(Figure.PolyType());
     return Result;
-}
-
-/// A free multipart of a multipart shape code.
-std::unique_ptr<TShapeMultipart> NewMultipartOfType(TShapeType Code)
-{
-    switch (Code) {
-    case 3:
-        return std::make_unique<TShapePolyline>(nullptr);
-    case 13:
-        return std::make_unique<TShapePolylineMZ>(nullptr);
-    case 23:
-        return std::make_unique<TShapePolylineM>(nullptr);
-    case 33:
-        return std::make_unique<TShapePolyline_Z>(nullptr);
-    case 5:
-        return std::make_unique<TShapePolygon>(nullptr);
-    case 15:
-        return std::make_unique<TShapePolygonMZ>(nullptr);
-    case 25:
-        return std::make_unique<TShapePolygonM>(nullptr);
-    case 35:
-        return std::make_unique<TShapePolygon_Z>(nullptr);
-    default:
-        throw EShapeError(SShapeUnsupportedFormat);
-    }
 }
 
 /// How far the inner control points stray beyond the box of the ends.
@@ -360,7 +336,7 @@ std::unique_ptr<TShapeMultipart> CurveToBeziers(const TShapeMultipart& Figure, T
 {
     const bool Spline = Kind == skBSpline || Kind == skCatmullRom;
     std::unique_ptr<TShapeMultipart> Result =
-        Spline ? NewMultipartOfType(Figure.GetShapeType()) : EmptyCloneOf(Figure);
+        Spline ? CreateMultipartByType(Figure.GetShapeType(), nullptr) : EmptyCloneOf(Figure);
     const bool HasM = Result->MsRef() != nullptr, HasZ = Result->ZsRef() != nullptr;
     const TDoubleDynMatrix* Ms = Figure.MsRef();
     const TDoubleDynMatrix* Zs = Figure.ZsRef();
