@@ -9,7 +9,9 @@
 #include "platform/rtl/Exception.h"
 #include "shapes/ShapeFigure.h"
 #include "shapes/ShapeMultipart.h"
+#include "triangulation/Triangulation.h"
 #include "triangulation/TrnExceptions.h"
+#include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnSources.h"
 
 #include <algorithm>
@@ -604,6 +606,73 @@ bool TTrnArea::DeleteAdjustPoints(std::span<const int> Indices)
             }
     });
     return Deleted;
+}
+
+// -- Inside test of the build -------------------------------------------------------------------
+
+void TTrnArea::CalcRibBounds()
+{
+    FBounds = TRect{};
+    if (!FRibs || FRibs->empty())
+        return;
+    const TTrnNode& First = *FRibs->front()->P[0];
+    FBounds = {First.FX, First.FY, First.FX, First.FY};
+    for (const TTrnRib* Rib : *FRibs)
+        for (const TTrnNode* N : Rib->P) {
+            FBounds.Left = std::min(FBounds.Left, N->FX);
+            FBounds.Top = std::min(FBounds.Top, N->FY);
+            FBounds.Right = std::max(FBounds.Right, N->FX);
+            FBounds.Bottom = std::max(FBounds.Bottom, N->FY);
+        }
+}
+
+bool TTrnArea::ContainsTriplePoint(std::int64_t X3, std::int64_t Y3) const
+{
+    if (X3 < 3 * std::int64_t(FBounds.Left) || X3 > 3 * std::int64_t(FBounds.Right) ||
+        Y3 < 3 * std::int64_t(FBounds.Top) || Y3 > 3 * std::int64_t(FBounds.Bottom))
+        return false;
+    if (!FRibs)
+        return false;
+    // Integer grids of the integer format reach 2^31: the products are held
+    // in 128 bits so that they stay exact there too.
+    using TWide = __int128;
+    bool Inside = false;
+    for (const TTrnRib* Rib : *FRibs) {
+        const TTrnNode& A = *Rib->P[0];
+        const TTrnNode& B = *Rib->P[1];
+        if (A.FY == B.FY || (Y3 > 3 * std::int64_t(A.FY)) == (Y3 > 3 * std::int64_t(B.FY)))
+            continue;
+        TWide t = TWide(3 * std::int64_t(A.FY) - Y3) * (std::int64_t(B.FX) - A.FX);
+        TWide d = std::int64_t(A.FY) - B.FY;
+        if (d < 0) {
+            t = -t;
+            d = -d;
+        }
+        if (TWide(X3 - 3 * std::int64_t(A.FX)) * d > t)
+            Inside = !Inside;
+    }
+    return Inside;
+}
+
+void TTrnArea::CalcSquares(double& ASquare, double& ASpaceSquare) const
+{
+    ASquare = 0;
+    ASpaceSquare = 0;
+    const TTriangulation* Owner = GetTriangulation();
+    if (!Owner)
+        return;
+    const TTriangleSet& Triangles = Owner->GetTriangles();
+    for (int i = 0; i < Triangles.Count(); ++i) {
+        const TTrnTriangle& T = *Triangles.TriangleAt(i);
+        const int Kind = T.FOptions & TriangleKindMask;
+        if ((Kind != trkNormal && Kind != trkEqualZ) || !T.FAreas ||
+            (T.FOptions & TriangleDeleted) != 0)
+            continue;
+        if (std::find(T.FAreas->begin(), T.FAreas->end(), this) == T.FAreas->end())
+            continue;
+        ASquare += T.Square();
+        ASpaceSquare += T.SpaceSquare(1);
+    }
 }
 
 } // namespace ovl

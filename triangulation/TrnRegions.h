@@ -3,6 +3,7 @@
 // holes, flatten plateaus or colour the triangles inside.
 
 #include "base/Colors.h"
+#include "platform/rtl/Types.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnTypes.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace ovl {
 
@@ -171,6 +173,20 @@ public:
     /// a contour went.
     bool DeleteAdjustPoints(std::span<const int> Indices) override;
 
+    /// The grid rectangle of the end nodes of FRibs; empty (all 0) without
+    /// ribs.
+    void CalcRibBounds();
+    /// True when the grid point (X3/3, Y3/3) lies inside the contours that
+    /// FRibs traces (even-odd; a point at a rib's height counts as above
+    /// it). X3 and Y3 are three times grid coordinates, such as the sums of
+    /// a triangle's corners, so that the test stays exact. False without
+    /// ribs.
+    bool ContainsTriplePoint(std::int64_t X3, std::int64_t Y3) const;
+    /// Plan and spatial areas (model units) of the normal and plateau
+    /// triangles of the owner whose region list holds this region; 0 and 0
+    /// before a build.
+    void CalcSquares(double& ASquare, double& ASpaceSquare) const;
+
     /// One packed record array per contour.
     TByteDynMatrix FPoints;
     std::int32_t FId = 0;
@@ -181,6 +197,12 @@ public:
     /// Bits 0-4 the kind, then TrnAreaNoIsolines, TrnAreaCutTriangles,
     /// TrnAreaSmooth.
     std::uint8_t FOptions = 0;
+    /// The model's hard ribs on the contours (not owned); set by the build
+    /// while it classifies triangles, nullptr otherwise.
+    std::unique_ptr<std::vector<TTrnRib*>> FRibs;
+    /// CalcRibBounds' grid rectangle: Left, Top the minimum X, Y; Right,
+    /// Bottom the maximum.
+    TRect FBounds{};
 
 protected:
     std::string GetCaption() override { return STrnAreaCaption; }

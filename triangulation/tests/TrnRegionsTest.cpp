@@ -8,11 +8,15 @@
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModel.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -464,6 +468,157 @@ TEST_F(TrnRegionsTest, BoundsDistanceAndShape)
     ASSERT_NE(Polygon, nullptr);
     EXPECT_EQ(Polygon->PartNumber(), 2);
     EXPECT_EQ(Polygon->PointNumber(), 8);
+}
+
+// -- Inside test of the build ------------------------------------------------------------------
+
+namespace {
+
+using TGridRing = std::vector<std::array<std::int32_t, 2>>;
+
+// Gives Area ribs along Rings, on new nodes of its (integer) triangulation.
+void SetRibs(TTriangulation& Trn, TTrnArea& Area, const std::vector<TGridRing>& Rings)
+{
+    Area.FRibs = std::make_unique<std::vector<TTrnRib*>>();
+    for (const TGridRing& Ring : Rings) {
+        std::vector<TTrnNode*> Nodes;
+        for (const auto& [X, Y] : Ring) {
+            TTrnNode& N = Trn.NewNode();
+            N.FX = X;
+            N.FY = Y;
+            Nodes.push_back(&N);
+        }
+        for (std::size_t i = 0; i < Nodes.size(); ++i) {
+            TTrnRib& Rib = Trn.NewRib();
+            Rib.P = {Nodes[i], Nodes[(i + 1) % Nodes.size()]};
+            Area.FRibs->push_back(&Rib);
+        }
+    }
+    Area.CalcRibBounds();
+}
+
+// Even-odd by the crossings right of the point, in exact rational terms;
+// nullopt when the point lies on an edge.
+std::optional<bool> BruteInside(const std::vector<TGridRing>& Rings, std::int64_t X3,
+                                std::int64_t Y3)
+{
+    bool Inside = false;
+    for (const TGridRing& Ring : Rings)
+        for (std::size_t i = 0; i < Ring.size(); ++i) {
+            const std::int64_t ax = 3 * std::int64_t(Ring[i][0]), ay = 3 * std::int64_t(Ring[i][1]);
+            const auto& B = Ring[(i + 1) % Ring.size()];
+            const std::int64_t bx = 3 * std::int64_t(B[0]), by = 3 * std::int64_t(B[1]);
+            const std::int64_t Cross = (bx - ax) * (Y3 - ay) - (by - ay) * (X3 - ax);
+            if (Cross == 0 && std::min(ax, bx) <= X3 && X3 <= std::max(ax, bx) &&
+                std::min(ay, by) <= Y3 && Y3 <= std::max(ay, by))
+                return std::nullopt;
+            if ((ay > Y3) == (by > Y3))
+                continue;
+            // The crossing lies left of the point when the point is on the
+            // side of the edge that faces +X.
+            if ((by > ay ? Cross : -Cross) < 0)
+                Inside = !Inside;
+        }
+    return Inside;
+}
+
+} // namespace
+
+TEST_F(TrnRegionsTest, InsideTestCountsRibsLeftOfThePoint)
+{
+    Trn.FDataFormat = tfInteger;
+    TTrnArea& Area = AddArea({Square4});
+    SetRibs(Trn, Area, {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}});
+    EXPECT_EQ(Area.FBounds.Left, 0);
+    EXPECT_EQ(Area.FBounds.Top, 0);
+    EXPECT_EQ(Area.FBounds.Right, 10);
+    EXPECT_EQ(Area.FBounds.Bottom, 10);
+    const struct {
+        std::int64_t X3, Y3;
+        bool Inside;
+    } Cases[] = {{6, 6, true},   {36, 6, false}, {-1, 6, false}, {15, 29, true},
+                 {15, 30, true}, {15, 0, false}, {0, 15, false}, {30, 15, true}};
+    for (const auto& C : Cases)
+        EXPECT_EQ(Area.ContainsTriplePoint(C.X3, C.Y3), C.Inside) << C.X3 << "," << C.Y3;
+
+    TTrnArea& Empty = AddArea({Square4});
+    Empty.FRibs = std::make_unique<std::vector<TTrnRib*>>();
+    Empty.CalcRibBounds();
+    EXPECT_FALSE(Empty.ContainsTriplePoint(0, 0));
+    EXPECT_FALSE(Empty.ContainsTriplePoint(3, 0));
+    Empty.FRibs.reset();
+    Empty.CalcRibBounds();
+    EXPECT_FALSE(Empty.ContainsTriplePoint(0, 0));
+}
+
+TEST_F(TrnRegionsTest, InsideTestMatchesBruteForceOnRandomPolygons)
+{
+    Trn.FDataFormat = tfInteger;
+    std::mt19937 Random(47);
+    std::uniform_int_distribution<std::int32_t> Coord(-20, 20);
+    for (int Round = 0; Round < 40; ++Round) {
+        std::vector<TGridRing> Rings(1 + Round % 3);
+        for (TGridRing& Ring : Rings) {
+            Ring.resize(3 + Random() % 8);
+            for (auto& P : Ring)
+                P = {Coord(Random), Coord(Random)};
+        }
+        TTrnArea& Area = AddArea({Square4});
+        SetRibs(Trn, Area, Rings);
+        for (int t = 0; t < 200; ++t) {
+            std::int64_t X3 = 0, Y3 = 0;
+            for (int c = 0; c < 3; ++c) {
+                X3 += Coord(Random);
+                Y3 += Coord(Random);
+            }
+            const std::optional<bool> Expected = BruteInside(Rings, X3, Y3);
+            if (Expected) {
+                ASSERT_EQ(Area.ContainsTriplePoint(X3, Y3), *Expected)
+                    << "round " << Round << " at " << X3 << "," << Y3;
+            }
+        }
+    }
+    // Far coordinates of the integer format keep the products exact.
+    TTrnArea& Far = AddArea({Square4});
+    const std::int32_t M = 2000000000;
+    SetRibs(Trn, Far, {{{-M, -M}, {M, M}, {-M, M}}});
+    EXPECT_TRUE(Far.ContainsTriplePoint(0, 3000));
+    EXPECT_FALSE(Far.ContainsTriplePoint(3000, 0));
+    EXPECT_TRUE(Far.ContainsTriplePoint(-3 * std::int64_t(M) + 3, 3 * std::int64_t(M) - 3));
+}
+
+TEST_F(TrnRegionsTest, SquaresCountTheRegionsTriangles)
+{
+    Trn.FDataFormat = tfInteger;
+    TTrnArea& Area = AddArea({Square4});
+    TTrnArea& Other = AddArea({Square4b});
+    double Square = 7, Space = 7;
+    Area.CalcSquares(Square, Space);
+    EXPECT_EQ(Square, 0);
+    EXPECT_EQ(Space, 0);
+
+    const auto Make = [&](std::array<std::array<std::int32_t, 3>, 3> Corners, TTriangleKind Kind,
+                          std::initializer_list<TTrnArea*> Regions) {
+        TTrnTriangle& T = Trn.NewTriangle();
+        for (int i = 0; i < 3; ++i) {
+            TTrnNode& N = Trn.NewNode();
+            N.FX = Corners[i][0];
+            N.FY = Corners[i][1];
+            N.FZ = Corners[i][2];
+            T.P[i] = &N;
+        }
+        T.FOptions = Kind;
+        for (TTrnArea* R : Regions)
+            T.AddRegion(R);
+    };
+    Make({{{0, 0, 0}, {0, 4, 0}, {3, 0, 0}}}, trkNormal, {&Area});
+    Make({{{0, 0, 0}, {0, 2, 0}, {2, 0, 2}}}, trkEqualZ, {&Other, &Area});
+    Make({{{0, 0, 0}, {0, 4, 0}, {3, 0, 0}}}, trkExternal, {&Area});
+    Make({{{0, 0, 0}, {0, 4, 0}, {3, 0, 0}}}, trkNormal, {&Other});
+    Make({{{0, 0, 0}, {0, 4, 0}, {3, 0, 0}}}, trkNormal, {});
+    Area.CalcSquares(Square, Space);
+    EXPECT_DOUBLE_EQ(Square, 6 + 2);
+    EXPECT_DOUBLE_EQ(Space, 6 + 2 * std::sqrt(2.0));
 }
 
 } // namespace ovl::test
