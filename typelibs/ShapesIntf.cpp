@@ -91,4 +91,28 @@ const TDispatchTable& IShapeMultipart::DispatchTable()
     return table;
 }
 
+const TDispatchTable& IShapePolyline::DispatchTable()
+{
+    using I = IShapePolyline;
+    static const TDispatchTable table{IShapeMultipart::DispatchTable(),
+                                      {
+                                          DispProp("Length", &I::GetLength),
+                                          DispProp("Length3D", &I::GetLength3D),
+                                      }};
+    return table;
+}
+
+const TDispatchTable& IShapePolygon::DispatchTable()
+{
+    using I = IShapePolygon;
+    static const TDispatchTable table{IShapeMultipart::DispatchTable(),
+                                      {
+                                          DispProp("Perimeter", &I::GetPerimeter),
+                                          DispProp("Perimeter3D", &I::GetPerimeter3D),
+                                          DispProp("Square", &I::GetSquare),
+                                          DispMethod("Simplify", &I::Simplify),
+                                      }};
+    return table;
+}
+
 } // namespace ovl

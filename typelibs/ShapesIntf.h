@@ -146,4 +146,39 @@ public:
                                           double Y, double Z, double M) = 0;
 };
 
+/// A polyline: a multipart with its lengths.
+class IShapePolyline : public IShapeMultipart {
+public:
+    static constexpr TGUID IID{
+        0x6010000F, 0x170B, 0x11D7, {0xA1, 0x3A, 0x00, 0x50, 0xBF, 0x5A, 0x90, 0x3A}};
+    using TParent = IShapeMultipart;
+    static const TDispatchTable& DispatchTable();
+
+    /// The length of the parts in model units.
+    virtual ComResult<double> GetLength() = 0;
+    /// The length in space where the figure carries heights, else the
+    /// plane length.
+    virtual ComResult<double> GetLength3D() = 0;
+};
+
+/// A polygon: a multipart with its perimeter and area.
+class IShapePolygon : public IShapeMultipart {
+public:
+    static constexpr TGUID IID{
+        0x60100013, 0x170B, 0x11D7, {0xA1, 0x3A, 0x00, 0x50, 0xBF, 0x5A, 0x90, 0x3A}};
+    using TParent = IShapeMultipart;
+    static const TDispatchTable& DispatchTable();
+
+    /// The perimeter of the rings in model units.
+    virtual ComResult<double> GetPerimeter() = 0;
+    /// The perimeter in space where the figure carries heights, else the
+    /// plane perimeter.
+    virtual ComResult<double> GetPerimeter3D() = 0;
+    /// The area in square model units.
+    virtual ComResult<double> GetSquare() = 0;
+    /// Orders the rings and drops excess points; true when the figure
+    /// changed.
+    virtual ComResult<bool> Simplify() = 0;
+};
+
 } // namespace ovl

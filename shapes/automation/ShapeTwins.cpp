@@ -20,6 +20,8 @@ template class TCFigureImpl<IShapeFigure>;
 template class TCFigureImpl<IShapePoint>;
 template class TCFigureImpl<IShapeMultipoint>;
 template class TCFigureImpl<IShapeMultipart>;
+template class TCFigureImpl<IShapePolyline>;
+template class TCFigureImpl<IShapePolygon>;
 
 namespace {
 
@@ -153,6 +155,8 @@ template class TCShapeFigureImpl<IShapeFigure>;
 template class TCShapeFigureImpl<IShapePoint>;
 template class TCShapeFigureImpl<IShapeMultipoint>;
 template class TCShapeFigureImpl<IShapeMultipart>;
+template class TCShapeFigureImpl<IShapePolyline>;
+template class TCShapeFigureImpl<IShapePolygon>;
 
 // -- Points ----------------------------------------------------------------------------------
 
@@ -408,51 +412,55 @@ TFigureClass TCShapeMultipointMZ::TwinObjectClass() const
 
 namespace {
 
-template <class R, class F>
-ComResult<R> OnMultipart(const TCShapeMultipart& Twin, R Neutral, F&& Fn)
+template <class R, class F> ComResult<R> OnMultipart(const TFigureTwinBase& Twin, R Neutral, F&& Fn)
 {
     return OnFigure<TShapeMultipart>(Twin, Neutral, std::forward<F>(Fn));
 }
 
-template <class F> ComResult<void> WithMultipart(const TCShapeMultipart& Twin, F&& Fn)
+template <class F> ComResult<void> WithMultipart(const TFigureTwinBase& Twin, F&& Fn)
 {
     return WithFigure<TShapeMultipart>(Twin, std::forward<F>(Fn));
 }
 
 } // namespace
 
-TFigureClass TCShapeMultipart::TwinObjectClass() const
+template <class TIntf> TFigureClass TCShapeMultipartImpl<TIntf>::TwinObjectClass() const
 {
     return &TShapeMultipart::StaticClass();
 }
 
-ComResult<std::int32_t> TCShapeMultipart::GetPointNumber()
+template <class TIntf> ComResult<std::int32_t> TCShapeMultipartImpl<TIntf>::GetPointNumber()
 {
     return OnMultipart(*this, 0, [](TShapeMultipart& f) { return f.PointNumber(); });
 }
 
-ComResult<std::int32_t> TCShapeMultipart::GetPartNumber()
+template <class TIntf> ComResult<std::int32_t> TCShapeMultipartImpl<TIntf>::GetPartNumber()
 {
     return OnMultipart(*this, 0, [](TShapeMultipart& f) { return f.PartNumber(); });
 }
 
-ComResult<void> TCShapeMultipart::SetPartNumber(std::int32_t Value)
+template <class TIntf>
+ComResult<void> TCShapeMultipartImpl<TIntf>::SetPartNumber(std::int32_t Value)
 {
     return WithMultipart(*this, [&](TShapeMultipart& f) { f.SetPartNumber(Value); });
 }
 
-ComResult<std::int32_t> TCShapeMultipart::GetPartPointNumber(std::int32_t PartIndex)
+template <class TIntf>
+ComResult<std::int32_t> TCShapeMultipartImpl<TIntf>::GetPartPointNumber(std::int32_t PartIndex)
 {
     return OnMultipart(*this, 0, [&](TShapeMultipart& f) { return f.PartPointNumber(PartIndex); });
 }
 
-ComResult<void> TCShapeMultipart::SetPartPointNumber(std::int32_t PartIndex, std::int32_t Value)
+template <class TIntf>
+ComResult<void> TCShapeMultipartImpl<TIntf>::SetPartPointNumber(std::int32_t PartIndex,
+                                                                std::int32_t Value)
 {
     return WithMultipart(*this,
                          [&](TShapeMultipart& f) { f.SetPartPointNumber(PartIndex, Value); });
 }
 
-ComResult<void> TCShapeMultipart::SetPartCounts(const Variant& Counts)
+template <class TIntf>
+ComResult<void> TCShapeMultipartImpl<TIntf>::SetPartCounts(const Variant& Counts)
 {
     return WithMultipart(*this, [&](TShapeMultipart& f) {
         TIntegerDynArray Read;
@@ -461,7 +469,9 @@ ComResult<void> TCShapeMultipart::SetPartCounts(const Variant& Counts)
     });
 }
 
-ComResult<void> TCShapeMultipart::SetPartPoints(std::int32_t PartIndex, const Variant& Points)
+template <class TIntf>
+ComResult<void> TCShapeMultipartImpl<TIntf>::SetPartPoints(std::int32_t PartIndex,
+                                                           const Variant& Points)
 {
     return WithMultipart(*this, [&](TShapeMultipart& f) {
         TModelPointDynArray Read;
@@ -470,7 +480,7 @@ ComResult<void> TCShapeMultipart::SetPartPoints(std::int32_t PartIndex, const Va
     });
 }
 
-ComResult<void> TCShapeMultipart::SetPoints(const Variant& Points)
+template <class TIntf> ComResult<void> TCShapeMultipartImpl<TIntf>::SetPoints(const Variant& Points)
 {
     return WithMultipart(*this, [&](TShapeMultipart& f) {
         TModelPointDynArray Read;
@@ -479,10 +489,11 @@ ComResult<void> TCShapeMultipart::SetPoints(const Variant& Points)
     });
 }
 
-ComResult<ComPtr<IModelPoint>> TCShapeMultipart::GetPoint(std::int32_t PartIndex,
-                                                          std::int32_t PointIndex)
+template <class TIntf>
+ComResult<ComPtr<IModelPoint>> TCShapeMultipartImpl<TIntf>::GetPoint(std::int32_t PartIndex,
+                                                                     std::int32_t PointIndex)
 {
-    ComPtr<TCShapeMultipart> Self(this);
+    ComPtr<TCShapeMultipartImpl> Self(this);
     return OnMultipart(*this, ComPtr<IModelPoint>(), [&](TShapeMultipart& f) {
         return MakeModelPointIntf(f.GetPoint(PartIndex, PointIndex), nullptr,
                                   [Self, PartIndex, PointIndex](const TModelPoint& Value, void*) {
@@ -493,29 +504,35 @@ ComResult<ComPtr<IModelPoint>> TCShapeMultipart::GetPoint(std::int32_t PartIndex
     });
 }
 
-ComResult<void> TCShapeMultipart::SetPoint(std::int32_t PartIndex, std::int32_t PointIndex,
-                                           const ComPtr<IModelPoint>& Value)
+template <class TIntf>
+ComResult<void> TCShapeMultipartImpl<TIntf>::SetPoint(std::int32_t PartIndex,
+                                                      std::int32_t PointIndex,
+                                                      const ComPtr<IModelPoint>& Value)
 {
     return WithMultipart(*this, [&](TShapeMultipart& f) {
         f.SetPoint(PartIndex, PointIndex, IntfToModelPoint(Value));
     });
 }
 
-ComResult<void> TCShapeMultipart::SetPointRef(std::int32_t PartIndex, std::int32_t PointIndex,
-                                              const ComPtr<IModelPoint>& Value)
+template <class TIntf>
+ComResult<void> TCShapeMultipartImpl<TIntf>::SetPointRef(std::int32_t PartIndex,
+                                                         std::int32_t PointIndex,
+                                                         const ComPtr<IModelPoint>& Value)
 {
-    return SetPoint(PartIndex, PointIndex, Value);
+    return this->SetPoint(PartIndex, PointIndex, Value);
 }
 
-ComResult<double> TCShapeMultipart::GetZ(std::int32_t PartIndex, std::int32_t PointIndex)
+template <class TIntf>
+ComResult<double> TCShapeMultipartImpl<TIntf>::GetZ(std::int32_t PartIndex, std::int32_t PointIndex)
 {
     return OnMultipart(*this, 0.0, [&](TShapeMultipart& f) {
         return f.HasZ() ? f.GetZ(PartIndex, PointIndex) : 0.0;
     });
 }
 
-ComResult<void> TCShapeMultipart::SetZ(std::int32_t PartIndex, std::int32_t PointIndex,
-                                       double Value)
+template <class TIntf>
+ComResult<void> TCShapeMultipartImpl<TIntf>::SetZ(std::int32_t PartIndex, std::int32_t PointIndex,
+                                                  double Value)
 {
     return WithMultipart(*this, [&](TShapeMultipart& f) {
         if (f.HasZ())
@@ -523,15 +540,17 @@ ComResult<void> TCShapeMultipart::SetZ(std::int32_t PartIndex, std::int32_t Poin
     });
 }
 
-ComResult<double> TCShapeMultipart::GetM(std::int32_t PartIndex, std::int32_t PointIndex)
+template <class TIntf>
+ComResult<double> TCShapeMultipartImpl<TIntf>::GetM(std::int32_t PartIndex, std::int32_t PointIndex)
 {
     return OnMultipart(*this, 0.0, [&](TShapeMultipart& f) {
         return f.HasM() ? f.GetM(PartIndex, PointIndex) : 0.0;
     });
 }
 
-ComResult<void> TCShapeMultipart::SetM(std::int32_t PartIndex, std::int32_t PointIndex,
-                                       double Value)
+template <class TIntf>
+ComResult<void> TCShapeMultipartImpl<TIntf>::SetM(std::int32_t PartIndex, std::int32_t PointIndex,
+                                                  double Value)
 {
     return WithMultipart(*this, [&](TShapeMultipart& f) {
         if (f.HasM())
@@ -539,44 +558,117 @@ ComResult<void> TCShapeMultipart::SetM(std::int32_t PartIndex, std::int32_t Poin
     });
 }
 
-ComResult<void> TCShapeMultipart::AddPoint(double X, double Y)
+template <class TIntf> ComResult<void> TCShapeMultipartImpl<TIntf>::AddPoint(double X, double Y)
 {
     return WithMultipart(*this, [&](TShapeMultipart& f) { f.AddPoint({X, Y}); });
 }
 
-ComResult<void> TCShapeMultipart::AddPointM(double X, double Y, double M)
+template <class TIntf>
+ComResult<void> TCShapeMultipartImpl<TIntf>::AddPointM(double X, double Y, double M)
 {
     return WithMultipart(*this, [&](TShapeMultipart& f) { f.AddPointM({X, Y}, M); });
 }
 
-ComResult<void> TCShapeMultipart::AddPointZM(double X, double Y, double Z, double M)
+template <class TIntf>
+ComResult<void> TCShapeMultipartImpl<TIntf>::AddPointZM(double X, double Y, double Z, double M)
 {
     return WithMultipart(*this, [&](TShapeMultipart& f) { f.AddPointMZ({X, Y}, Z, M); });
 }
 
-ComResult<void> TCShapeMultipart::InsertPoint(std::int32_t PartIndex, std::int32_t PointIndex,
-                                              double X, double Y)
+template <class TIntf>
+ComResult<void> TCShapeMultipartImpl<TIntf>::InsertPoint(std::int32_t PartIndex,
+                                                         std::int32_t PointIndex, double X,
+                                                         double Y)
 {
     return WithMultipart(*this, [&](TShapeMultipart& f) {
         f.InsertPoint(PartIndex, PointIndex, {X, Y});
     });
 }
 
-ComResult<void> TCShapeMultipart::InsertPointM(std::int32_t PartIndex, std::int32_t PointIndex,
-                                               double X, double Y, double M)
+template <class TIntf>
+ComResult<void> TCShapeMultipartImpl<TIntf>::InsertPointM(std::int32_t PartIndex,
+                                                          std::int32_t PointIndex, double X,
+                                                          double Y, double M)
 {
     return WithMultipart(*this, [&](TShapeMultipart& f) {
         f.InsertPointM(PartIndex, PointIndex, M, {X, Y});
     });
 }
 
-ComResult<void> TCShapeMultipart::InsertPointZM(std::int32_t PartIndex, std::int32_t PointIndex,
-                                                double X, double Y, double Z, double M)
+template <class TIntf>
+ComResult<void> TCShapeMultipartImpl<TIntf>::InsertPointZM(std::int32_t PartIndex,
+                                                           std::int32_t PointIndex, double X,
+                                                           double Y, double Z, double M)
 {
     return WithMultipart(*this, [&](TShapeMultipart& f) {
         f.InsertPointMZ(PartIndex, PointIndex, Z, M, {X, Y});
     });
 }
+
+template class TCShapeMultipartImpl<IShapeMultipart>;
+template class TCShapeMultipartImpl<IShapePolyline>;
+template class TCShapeMultipartImpl<IShapePolygon>;
+
+// -- Polylines and polygons -------------------------------------------------------------------
+
+TFigureClass TCShapePolyline::TwinObjectClass() const
+{
+    return &TShapePolyline::StaticClass();
+}
+
+ComResult<double> TCShapePolyline::GetLength()
+{
+    return OnMultipart(*this, 0.0, [](TShapeMultipart& f) { return f.Length(false); });
+}
+
+// Heights count wherever the figure carries them, not only with measures.
+ComResult<double> TCShapePolyline::GetLength3D()
+{
+    return OnMultipart(*this, 0.0, [](TShapeMultipart& f) {
+        return f.HasZ() ? f.PolylineLength3D() : f.Length(false);
+    });
+}
+
+TFigureClass TCShapePolygon::TwinObjectClass() const
+{
+    return &TShapePolygon::StaticClass();
+}
+
+ComResult<double> TCShapePolygon::GetPerimeter()
+{
+    return OnMultipart(*this, 0.0, [](TShapeMultipart& f) { return f.Perimeter(false); });
+}
+
+ComResult<double> TCShapePolygon::GetPerimeter3D()
+{
+    return OnMultipart(*this, 0.0, [](TShapeMultipart& f) {
+        return f.HasZ() ? f.PolygonPerimeter3D() : f.Perimeter(false);
+    });
+}
+
+ComResult<double> TCShapePolygon::GetSquare()
+{
+    return OnMultipart(*this, 0.0, [](TShapeMultipart& f) { return f.Square(false); });
+}
+
+ComResult<bool> TCShapePolygon::Simplify()
+{
+    return OnMultipart(*this, false,
+                       [](TShapeMultipart& f) { return f.PolygonSimplify(false, true); });
+}
+
+#define OVL_TWIN_CLASS(Twin, Class)                                                                \
+    TFigureClass Twin::TwinObjectClass() const                                                     \
+    {                                                                                              \
+        return &Class::StaticClass();                                                              \
+    }
+OVL_TWIN_CLASS(TCShapePolyline_Z, TShapePolyline_Z)
+OVL_TWIN_CLASS(TCShapePolylineM, TShapePolylineM)
+OVL_TWIN_CLASS(TCShapePolylineMZ, TShapePolylineMZ)
+OVL_TWIN_CLASS(TCShapePolygon_Z, TShapePolygon_Z)
+OVL_TWIN_CLASS(TCShapePolygonM, TShapePolygonM)
+OVL_TWIN_CLASS(TCShapePolygonMZ, TShapePolygonMZ)
+#undef OVL_TWIN_CLASS
 
 // -- Shapes from interfaces --------------------------------------------------------------------
 
@@ -667,6 +759,14 @@ void AddShapeTwinsUnit(TStartupList& List)
         RegisterFigureTwinClass(&TShapeMultipointM::StaticClass(), &MakeTwin<TCShapeMultipointM>);
         RegisterFigureTwinClass(&TShapeMultipointMZ::StaticClass(), &MakeTwin<TCShapeMultipointMZ>);
         RegisterFigureTwinClass(&TShapeMultipart::StaticClass(), &MakeTwin<TCShapeMultipart>);
+        RegisterFigureTwinClass(&TShapePolyline::StaticClass(), &MakeTwin<TCShapePolyline>);
+        RegisterFigureTwinClass(&TShapePolyline_Z::StaticClass(), &MakeTwin<TCShapePolyline_Z>);
+        RegisterFigureTwinClass(&TShapePolylineM::StaticClass(), &MakeTwin<TCShapePolylineM>);
+        RegisterFigureTwinClass(&TShapePolylineMZ::StaticClass(), &MakeTwin<TCShapePolylineMZ>);
+        RegisterFigureTwinClass(&TShapePolygon::StaticClass(), &MakeTwin<TCShapePolygon>);
+        RegisterFigureTwinClass(&TShapePolygon_Z::StaticClass(), &MakeTwin<TCShapePolygon_Z>);
+        RegisterFigureTwinClass(&TShapePolygonM::StaticClass(), &MakeTwin<TCShapePolygonM>);
+        RegisterFigureTwinClass(&TShapePolygonMZ::StaticClass(), &MakeTwin<TCShapePolygonMZ>);
     });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The automation twins of shape figures: TCShapeFigure answers IShapeFigure
 // for every shape, TCShapePoint and its forms IShapePoint, TCShapeMultipoint
-// and its forms IShapeMultipoint, TCShapeMultipart IShapeMultipart. Each
+// and its forms IShapeMultipoint, TCShapeMultipart IShapeMultipart,
+// TCShapePolyline and TCShapePolygon with their forms IShapePolyline and
+// IShapePolygon. Each
 // concrete twin only names the figure class it creates when a client makes
 // one. ShapeFromInterface makes a figure of what such interfaces tell.
 
@@ -39,6 +41,8 @@ extern template class TCShapeFigureImpl<IShapeFigure>;
 extern template class TCShapeFigureImpl<IShapePoint>;
 extern template class TCShapeFigureImpl<IShapeMultipoint>;
 extern template class TCShapeFigureImpl<IShapeMultipart>;
+extern template class TCShapeFigureImpl<IShapePolyline>;
+extern template class TCShapeFigureImpl<IShapePolygon>;
 
 /// The twin of shapes whose family has no interface of its own.
 using TCShapeFigure = TCShapeFigureImpl<IShapeFigure>;
@@ -128,10 +132,11 @@ public:
     TFigureClass TwinObjectClass() const override;
 };
 
-/// The twin of the polylines and polygons of every dimension.
-class TCShapeMultipart : public TCShapeFigureImpl<IShapeMultipart> {
+/// The members of IShapeMultipart over a multipart, for a twin whose
+/// interface TIntf is IShapeMultipart or derives from it.
+template <class TIntf> class TCShapeMultipartImpl : public TCShapeFigureImpl<TIntf> {
 public:
-    using TCShapeFigureImpl<IShapeMultipart>::TCShapeFigureImpl;
+    using TCShapeFigureImpl<TIntf>::TCShapeFigureImpl;
     TFigureClass TwinObjectClass() const override;
 
     ComResult<std::int32_t> GetPointNumber() override;
@@ -161,6 +166,73 @@ public:
                                  double Y, double M) override;
     ComResult<void> InsertPointZM(std::int32_t PartIndex, std::int32_t PointIndex, double X,
                                   double Y, double Z, double M) override;
+};
+
+extern template class TCShapeMultipartImpl<IShapeMultipart>;
+extern template class TCShapeMultipartImpl<IShapePolyline>;
+extern template class TCShapeMultipartImpl<IShapePolygon>;
+
+/// The twin of multiparts that are neither polylines nor polygons.
+using TCShapeMultipart = TCShapeMultipartImpl<IShapeMultipart>;
+
+/// The twin of the polylines of every dimension.
+class TCShapePolyline : public TCShapeMultipartImpl<IShapePolyline> {
+public:
+    using TCShapeMultipartImpl<IShapePolyline>::TCShapeMultipartImpl;
+    TFigureClass TwinObjectClass() const override;
+
+    ComResult<double> GetLength() override;
+    ComResult<double> GetLength3D() override;
+};
+
+class TCShapePolyline_Z // NOLINT(readability-identifier-naming)
+    : public TCShapePolyline {
+public:
+    using TCShapePolyline::TCShapePolyline;
+    TFigureClass TwinObjectClass() const override;
+};
+
+class TCShapePolylineM : public TCShapePolyline {
+public:
+    using TCShapePolyline::TCShapePolyline;
+    TFigureClass TwinObjectClass() const override;
+};
+
+class TCShapePolylineMZ : public TCShapePolyline {
+public:
+    using TCShapePolyline::TCShapePolyline;
+    TFigureClass TwinObjectClass() const override;
+};
+
+/// The twin of the polygons of every dimension.
+class TCShapePolygon : public TCShapeMultipartImpl<IShapePolygon> {
+public:
+    using TCShapeMultipartImpl<IShapePolygon>::TCShapeMultipartImpl;
+    TFigureClass TwinObjectClass() const override;
+
+    ComResult<double> GetPerimeter() override;
+    ComResult<double> GetPerimeter3D() override;
+    ComResult<double> GetSquare() override;
+    ComResult<bool> Simplify() override;
+};
+
+class TCShapePolygon_Z // NOLINT(readability-identifier-naming)
+    : public TCShapePolygon {
+public:
+    using TCShapePolygon::TCShapePolygon;
+    TFigureClass TwinObjectClass() const override;
+};
+
+class TCShapePolygonM : public TCShapePolygon {
+public:
+    using TCShapePolygon::TCShapePolygon;
+    TFigureClass TwinObjectClass() const override;
+};
+
+class TCShapePolygonMZ : public TCShapePolygon {
+public:
+    using TCShapePolygon::TCShapePolygon;
+    TFigureClass TwinObjectClass() const override;
 };
 
 /// A new free figure of Shape's code (CreateShapeByType) with the points,

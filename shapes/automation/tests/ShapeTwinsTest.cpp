@@ -329,9 +329,123 @@ TEST_F(ShapeTwinsTest, ClientMadeMultiTwinsCreateTheirClass)
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipointM>()); }, 28},
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipoint_Z>()); }, 38},
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipart>()); }, 3},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapePolyline>()); }, 3},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapePolylineMZ>()); }, 13},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapePolylineM>()); }, 23},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapePolyline_Z>()); }, 33},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapePolygon>()); }, 5},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapePolygonMZ>()); }, 15},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapePolygonM>()); }, 25},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapePolygon_Z>()); }, 35},
     };
     for (const TCase& c : Cases)
         EXPECT_EQ(c.Make()->GetShapeType().Value(), c.Code);
+}
+
+TEST_F(ShapeTwinsTest, PolylineAndPolygonAnswerThroughTheInterfaceAndByName)
+{
+    TShapePolyline Line(nullptr);
+    Line.SetAllPoints(TModelPointDynArray{{0, 0}, {3, 4}, {3, 10}});
+    ComPtr<IShapePolyline> LineTwin = Com(Line).As<IShapePolyline>();
+    ASSERT_TRUE(LineTwin);
+    EXPECT_FALSE(Com(Line).As<IShapePolygon>());
+    EXPECT_DOUBLE_EQ(LineTwin->GetLength().Value(), 11);
+    EXPECT_DOUBLE_EQ(CallByName(*LineTwin, "Length").Value().AsDouble(), 11);
+    EXPECT_DOUBLE_EQ(CallByName(*LineTwin, "Length3D").Value().AsDouble(), 11);
+    // The multipart members come along by name.
+    EXPECT_EQ(CallByName(*LineTwin, "PointNumber").Value().AsInteger(), 3);
+
+    TOwner Owner;
+    TShapePolygon Square(&Owner);
+    Square.SetAllPoints(TModelPointDynArray{{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    ComPtr<IShapePolygon> Twin = Com(Square).As<IShapePolygon>();
+    ASSERT_TRUE(Twin);
+    EXPECT_FALSE(Com(Square).As<IShapePolyline>());
+    EXPECT_DOUBLE_EQ(Twin->GetSquare().Value(), 100);
+    EXPECT_DOUBLE_EQ(CallByName(*Twin, "Perimeter").Value().AsDouble(), 40);
+    EXPECT_DOUBLE_EQ(CallByName(*Twin, "Perimeter3D").Value().AsDouble(), 40);
+    EXPECT_DOUBLE_EQ(CallByName(*Twin, "Square").Value().AsDouble(), 100);
+
+    // A square is already simple; a crossing ring is rebuilt.
+    const auto Before = CompactBytes(Square);
+    EXPECT_FALSE(CallByName(*Twin, "Simplify").Value().AsBoolean());
+    EXPECT_EQ(CompactBytes(Square), Before);
+    Twin->SetPoints(VarArrayOf({0, 0, 10, 10, 10, 0, 0, 10})).Check();
+    EXPECT_TRUE(Twin->Simplify().Value());
+    EXPECT_EQ(Square.PartNumber(), 2);
+    EXPECT_DOUBLE_EQ(Twin->GetSquare().Value(), 50);
+}
+
+// Heights count in the 3D lengths wherever the figure carries them, and the
+// appenders keep every value the figure carries.
+TEST_F(ShapeTwinsTest, HeightsAndMeasuresFollowTheFigureClass)
+{
+    struct TCase {
+        int Code;
+        double Length3D;
+    } const Lines[] = {{3, 8}, {13, 10}, {23, 8}, {33, 10}},
+            Rings[] = {{5, 16}, {15, 18}, {25, 16}, {35, 18}};
+    for (const TCase& c : Lines) {
+        SCOPED_TRACE(c.Code);
+        auto Figure = CreateShapeByType(c.Code, nullptr);
+        auto& Line = dynamic_cast<TShapeMultipart&>(*Figure);
+        Line.SetAllPointsMZ(TModelPointDynMatrix{{{0, 0}, {4, 0}, {8, 0}}}, TDoubleDynMatrix{},
+                            Line.HasZ() ? TDoubleDynMatrix{{0, 3, 0}} : TDoubleDynMatrix{});
+        ComPtr<IShapePolyline> Twin = Com(Line).As<IShapePolyline>();
+        ASSERT_TRUE(Twin);
+        EXPECT_DOUBLE_EQ(Twin->GetLength().Value(), 8);
+        EXPECT_DOUBLE_EQ(Twin->GetLength3D().Value(), c.Length3D);
+    }
+    for (const TCase& c : Rings) {
+        SCOPED_TRACE(c.Code);
+        auto Figure = CreateShapeByType(c.Code, nullptr);
+        auto& Ring = dynamic_cast<TShapeMultipart&>(*Figure);
+        Ring.SetAllPointsMZ(TModelPointDynMatrix{{{0, 0}, {0, 4}, {4, 4}, {4, 0}}},
+                            TDoubleDynMatrix{},
+                            Ring.HasZ() ? TDoubleDynMatrix{{0, 3, 3, 0}} : TDoubleDynMatrix{});
+        ComPtr<IShapePolygon> Twin = Com(Ring).As<IShapePolygon>();
+        ASSERT_TRUE(Twin);
+        EXPECT_DOUBLE_EQ(Twin->GetPerimeter().Value(), 16);
+        EXPECT_DOUBLE_EQ(Twin->GetPerimeter3D().Value(), c.Length3D);
+    }
+
+    for (int Code : {3, 13, 23, 33, 5, 15, 25, 35}) {
+        SCOPED_TRACE(Code);
+        auto Figure = CreateShapeByType(Code, nullptr);
+        auto& Parts = dynamic_cast<TShapeMultipart&>(*Figure);
+        const double Z = Parts.HasZ() ? 7 : 0, M = Parts.HasM() ? 8 : 0;
+        ComPtr<IShapeMultipart> Twin = Com(Parts).As<IShapeMultipart>();
+        const int Last = Parts.PartPointNumber(0);
+        Twin->AddPointZM(9, 9, 7, 8).Check();
+        EXPECT_EQ(Twin->GetZ(0, Last).Value(), Z);
+        EXPECT_EQ(Twin->GetM(0, Last).Value(), M);
+        Twin->InsertPointZM(0, 0, 1, 1, 7, 8).Check();
+        EXPECT_EQ(Parts.GetPoint(0, 0).X, 1);
+        EXPECT_EQ(Twin->GetZ(0, 0).Value(), Z);
+        EXPECT_EQ(Twin->GetM(0, 0).Value(), M);
+        Twin->AddPointM(5, 5, 6).Check();
+        EXPECT_EQ(Twin->GetM(0, Last + 2).Value(), Parts.HasM() ? 6 : 0);
+    }
+}
+
+TEST_F(ShapeTwinsTest, DetachedPolylineAndPolygonTwinsAnswerNeutrally)
+{
+    auto Line = std::make_unique<TShapePolylineMZ>(nullptr);
+    auto Ring = std::make_unique<TShapePolygon_Z>(nullptr);
+    ComPtr<IShapePolyline> LineTwin = Com(*Line).As<IShapePolyline>();
+    ComPtr<IShapePolygon> RingTwin = Com(*Ring).As<IShapePolygon>();
+    Line.reset();
+    Ring.reset();
+
+    for (const ComResult<double>& r :
+         {LineTwin->GetLength(), LineTwin->GetLength3D(), RingTwin->GetPerimeter(),
+          RingTwin->GetPerimeter3D(), RingTwin->GetSquare()}) {
+        ASSERT_TRUE(r.Succeeded());
+        EXPECT_EQ(r.Value(), 0);
+    }
+    EXPECT_FALSE(RingTwin->Simplify().Value());
+    EXPECT_TRUE(RingTwin->InsertPointZM(0, 0, 1, 1, 1, 1).Succeeded());
+    EXPECT_EQ(CallByName(*LineTwin, "Length").Value().AsDouble(), 0);
 }
 
 // A figure read back through its own twin's interfaces is the same figure.
