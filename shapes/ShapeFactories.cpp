@@ -1,6 +1,7 @@
 #include "shapes/ShapeFactories.h"
 
 #include "geometry/Hulls.h"
+#include "shapes/ShapeCollection.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/ShapeMultipoint.h"
@@ -51,6 +52,31 @@ std::unique_ptr<TShapeFigure> CreateLinestringByType(TShapeType Code, IFigureEve
         return Make<TShapeLinestringM>(Events);
     case 32:
         return Make<TShapeLinestring_Z>(Events);
+    }
+    Unsupported();
+}
+
+std::unique_ptr<TShapeFigure> CreateCollectionByType(TShapeType Code, IFigureEvents* Events)
+{
+    switch (Code) {
+    case 6:
+        return Make<TShapeMultiPolygon>(Events);
+    case 16:
+        return Make<TShapeMultiPolygonMZ>(Events);
+    case 26:
+        return Make<TShapeMultiPolygonM>(Events);
+    case 36:
+        return Make<TShapeMultiPolygon_Z>(Events);
+    case 9:
+        return Make<TShapeCollection>(Events);
+    case 19:
+        return Make<TShapeCollectionMZ>(Events);
+    case 29:
+        return Make<TShapeCollectionM>(Events);
+    case 39:
+        return Make<TShapeCollection_Z>(Events);
+    case stCollectionAny:
+        return Make<TShapeCollectionAny>(Events);
     }
     Unsupported();
 }
@@ -114,6 +140,9 @@ std::unique_ptr<TShapeFigure> CreateShapeByType(TShapeType Code, IFigureEvents* 
         return CreateMultipartByType(Code, Events);
     case stMultipoint:
         return CreateMultipointByType(Code, Events);
+    case stMultiPolygon:
+    case stCollection:
+        return CreateCollectionByType(Code, Events);
     }
     Unsupported();
 }

@@ -21,8 +21,8 @@ class TShapePolygon;
 inline constexpr int DefaultEllipsePointCount = 90;
 
 /// A new empty figure of the class of Code's low 7 bits, reporting to
-/// Events (may be nullptr). Codes without a class here (multipolygons,
-/// collections, unknown codes) raise EShapeError SShapeUnsupportedFormat.
+/// Events (may be nullptr): every code from 1 to 40 that names a kind.
+/// Other codes raise EShapeError SShapeUnsupportedFormat.
 std::unique_ptr<TShapeFigure> CreateShapeByType(TShapeType Code, IFigureEvents* Events);
 /// A new multipoint for the whole byte 8, 18, 28 or 38; else EShapeError
 /// SShapeUnsupportedFormat.

@@ -6,6 +6,7 @@
 #include "geometry/records/Tolerance.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
+#include "shapes/ShapeCollection.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeFactories.h"
 #include "shapes/ShapeMultipart.h"
@@ -65,10 +66,42 @@ bool FlatPointsOf(TShapeFigure& Figure, TModelPointDynArray& Points, TDoubleDynA
         Points = Multipart->GetAllPointsFlat();
         FillValues(Ms, Ms ? Multipart->GetAllMsFlat() : TDoubleDynArray{}, Points.size());
         FillValues(Zs, Zs ? Multipart->GetAllZsFlat() : TDoubleDynArray{}, Points.size());
+    } else if (auto* Collection = dynamic_cast<TShapeCollection*>(&Figure)) {
+        Points.clear();
+        FillValues(Ms, {}, 0);
+        FillValues(Zs, {}, 0);
+        for (TShapeFigure* Member : Collection->GetAllShapes()) {
+            TModelPointDynArray MemberPoints;
+            TDoubleDynArray MemberMs, MemberZs;
+            FlatPointsOf(*Member, MemberPoints, Ms ? &MemberMs : nullptr, Zs ? &MemberZs : nullptr);
+            Points.insert(Points.end(), MemberPoints.begin(), MemberPoints.end());
+            if (Ms)
+                Ms->insert(Ms->end(), MemberMs.begin(), MemberMs.end());
+            if (Zs)
+                Zs->insert(Zs->end(), MemberZs.begin(), MemberZs.end());
+        }
     } else {
         return false;
     }
     return true;
+}
+
+// Sum of Count over the members of a collection.
+template <class F> int SumOverMembers(TShapeCollection& Collection, F&& Count)
+{
+    int Sum = 0;
+    for (TShapeFigure* Member : Collection.GetAllShapes())
+        Sum += Count(*Member);
+    return Sum;
+}
+
+// The smallest Distance over the members of a collection.
+template <class F> double MinOverMembers(TShapeCollection& Collection, F&& Distance)
+{
+    double Best = UndefinedValue;
+    for (TShapeFigure* Member : Collection.GetAllShapes())
+        Best = std::min(Best, Distance(*Member));
+    return Best;
 }
 
 bool PointsOf(TShapeFigure& Figure, TModelPointDynArray& Points)
@@ -129,6 +162,21 @@ double OutlineDistance(const TShapeMultipart& Figure, const TModelPoint& P)
 {
     return IsPolygon(&Figure) ? ContourMatrixDistance(P, Figure.GetAllPoints(), true)
                               : PolylineMatrixDistance(P, Figure.GetAllPoints(), true);
+}
+
+// Distance from P to Figure's outline: a vertex is measured to it, not
+// taken as near for lying inside a polygon.
+double FigureOutlineDistance(TShapeFigure& Figure, const TModelPoint& P)
+{
+    if (auto* Multipart = dynamic_cast<TShapeMultipart*>(&Figure))
+        return OutlineDistance(*Multipart, P);
+    if (auto* Collection = dynamic_cast<TShapeCollection*>(&Figure)) {
+        double Best = UndefinedValue;
+        for (TShapeFigure* Member : Collection->GetAllShapes())
+            Best = std::min(Best, FigureOutlineDistance(*Member, P));
+        return Best;
+    }
+    return Figure.DistanceTo(P, 0);
 }
 
 // The smallest distance from Points to Figure.
@@ -216,6 +264,8 @@ int TShapeFigure::TotalPointNumber()
 
 int TShapeFigure::TotalPartNumber()
 {
+    if (auto* Collection = dynamic_cast<TShapeCollection*>(this))
+        return SumOverMembers(*Collection, [](TShapeFigure& M) { return M.TotalPartNumber(); });
     if (auto* Multipart = dynamic_cast<TShapeMultipart*>(this))
         return Multipart->PartNumber();
     TModelPointDynArray Points;
@@ -224,11 +274,17 @@ int TShapeFigure::TotalPartNumber()
 
 int TShapeFigure::TotalMPointNumber()
 {
+    auto* Collection = dynamic_cast<TShapeCollection*>(this);
+    if (Collection && GetShapeType() == stCollectionAny)
+        return SumOverMembers(*Collection, [](TShapeFigure& M) { return M.TotalMPointNumber(); });
     return HasM() ? TotalPointNumber() : 0;
 }
 
 int TShapeFigure::TotalZPointNumber()
 {
+    auto* Collection = dynamic_cast<TShapeCollection*>(this);
+    if (Collection && GetShapeType() == stCollectionAny)
+        return SumOverMembers(*Collection, [](TShapeFigure& M) { return M.TotalZPointNumber(); });
     return HasZ() ? TotalPointNumber() : 0;
 }
 
@@ -254,6 +310,20 @@ void TShapeFigure::GetTotalParts(bool PolygonParts, TModelPointDynMatrix& TotalP
         TotalZs->clear();
     if (auto* Multipart = dynamic_cast<TShapeMultipart*>(this)) {
         MultipartParts(*Multipart, PolygonParts, TotalPoints, TotalMs, TotalZs);
+        return;
+    }
+    if (auto* Collection = dynamic_cast<TShapeCollection*>(this)) {
+        for (TShapeFigure* Member : Collection->GetAllShapes()) {
+            TModelPointDynMatrix Points;
+            TDoubleDynMatrix Ms, Zs;
+            Member->GetTotalParts(PolygonParts, Points, TotalMs ? &Ms : nullptr,
+                                  TotalZs ? &Zs : nullptr);
+            std::move(Points.begin(), Points.end(), std::back_inserter(TotalPoints));
+            if (TotalMs)
+                std::move(Ms.begin(), Ms.end(), std::back_inserter(*TotalMs));
+            if (TotalZs)
+                std::move(Zs.begin(), Zs.end(), std::back_inserter(*TotalZs));
+        }
         return;
     }
     TModelPointDynArray Points;
@@ -309,6 +379,9 @@ TModelPoint TShapeFigure::Centroid()
 
 double TShapeFigure::DistanceTo(const TModelPoint& Point, double InsideDistance)
 {
+    if (auto* Collection = dynamic_cast<TShapeCollection*>(this))
+        return MinOverMembers(*Collection,
+                              [&](TShapeFigure& M) { return M.DistanceTo(Point, InsideDistance); });
     if (auto* Multipart = dynamic_cast<TShapeMultipart*>(this))
         return IsPolygon(this)
                    ? PolygonMatrixDistance(Point, Multipart->GetAllPoints(), InsideDistance)
@@ -325,6 +398,10 @@ double TShapeFigure::DistanceTo(TShapeFigure* Figure)
 {
     if (!Figure)
         return UndefinedValue;
+    if (auto* Collection = dynamic_cast<TShapeCollection*>(this))
+        return MinOverMembers(*Collection, [&](TShapeFigure& M) { return M.DistanceTo(Figure); });
+    if (auto* Collection = dynamic_cast<TShapeCollection*>(Figure))
+        return MinOverMembers(*Collection, [&](TShapeFigure& M) { return DistanceTo(&M); });
     TModelPointDynArray Own, Other;
     if (!PointsOf(*this, Own) || !PointsOf(*Figure, Other))
         return UndefinedValue;
@@ -377,11 +454,8 @@ bool TShapeFigure::IsEqualTo(TShapeFigure* Figure, double Precision)
     if (!PointsOf(*this, Own) || !PointsOf(*Figure, Other))
         return false;
     const auto AllNear = [Precision](const TModelPointDynArray& Points, TShapeFigure& To) {
-        // A vertex is measured to the other's outline, not taken as near
-        // for lying inside a polygon.
-        auto* Outline = dynamic_cast<TShapeMultipart*>(&To);
         return std::all_of(Points.begin(), Points.end(), [&](const TModelPoint& P) {
-            return (Outline ? OutlineDistance(*Outline, P) : To.DistanceTo(P, 0)) <= Precision;
+            return FigureOutlineDistance(To, P) <= Precision;
         });
     };
     return AllNear(Own, *Figure) && AllNear(Other, *this);
@@ -403,6 +477,21 @@ std::unique_ptr<TShapePolygon> TShapeFigure::StarHull(int Mode)
 
 bool TShapeFigure::IsInside(TShapeFigure* Figure, double Precision)
 {
+    // A collection lies inside when each member does; a figure lies inside
+    // a collection when each of its points lies inside some member.
+    if (auto* Collection = dynamic_cast<TShapeCollection*>(this)) {
+        const auto Members = Collection->GetAllShapes();
+        return !Members.empty() && std::all_of(Members.begin(), Members.end(), [&](auto* M) {
+            return M->IsInside(Figure, Precision);
+        });
+    }
+    if (dynamic_cast<TShapeCollection*>(Figure)) {
+        TModelPointDynArray Own;
+        PointsOf(*this, Own);
+        return !Own.empty() && std::all_of(Own.begin(), Own.end(), [&](const TModelPoint& P) {
+            return TShapeMultipart::IsPointInside(Figure, P, Precision);
+        });
+    }
     if (auto* Multipart = dynamic_cast<TShapeMultipart*>(this))
         return Multipart->IsInsideFigure(Figure, Precision);
     TModelPointDynArray Own;
@@ -415,6 +504,16 @@ bool TShapeFigure::IsInside(TShapeFigure* Figure, double Precision)
 
 bool TShapeFigure::IsIntersectedWith(TShapeFigure* Figure, double Precision)
 {
+    if (auto* Collection = dynamic_cast<TShapeCollection*>(this)) {
+        const auto Members = Collection->GetAllShapes();
+        return std::any_of(Members.begin(), Members.end(),
+                           [&](auto* M) { return M->IsIntersectedWith(Figure, Precision); });
+    }
+    if (auto* Collection = dynamic_cast<TShapeCollection*>(Figure)) {
+        const auto Members = Collection->GetAllShapes();
+        return std::any_of(Members.begin(), Members.end(),
+                           [&](auto* M) { return IsIntersectedWith(M, Precision); });
+    }
     if (auto* Multipart = dynamic_cast<TShapeMultipart*>(this))
         return Multipart->IsIntersectedWithFigure(Figure, Precision);
     return IsInside(Figure, Precision);
@@ -428,8 +527,13 @@ void TShapeFigure::Assign(TFigure* Source)
     if (!Shape)
         return;
     CheckNotReadOnly();
-    if (Shape->GetShapeType() != GetShapeType())
-        throw EShapeError(SShapeUnsupportedFormat);
+    std::unique_ptr<TShapeFigure> Converted;
+    if (Shape->GetShapeType() != GetShapeType()) {
+        Converted = Shape->CloneAs(GetShapeType());
+        if (!Converted)
+            throw EShapeError(SShapeUnsupportedFormat);
+        Shape = Converted.get();
+    }
     InUpdate(&SFigureCopyParameters, [&] {
         TMemoryStream Stream;
         Shape->SaveToStream(Stream);

@@ -120,17 +120,43 @@ public:
     /// TShapeMultipart::IsIntersectedWithFigure; false for the other kinds.
     bool IsIntersectedWith(TShapeFigure* Figure, double Precision);
 
+    // Conversion
+    /// A new free figure of code ShapeType made from this one, which stays
+    /// unchanged; heights and measures carry over where both codes hold
+    /// them, other values are 0. nullptr for a target this figure's kind
+    /// does not produce; an own code without a class raises EShapeError
+    /// SShapeUnsupportedFormat. The caller owns the result.
+    std::unique_ptr<TShapeFigure> CloneAs(TShapeType ShapeType);
+    /// CloneAs of the figure's own code: a deep copy.
+    std::unique_ptr<TShapeFigure> CloneSame() { return CloneAs(GetShapeType()); }
+    /// The figure's own kind with the dimension of ShapeType: nullptr for
+    /// a code without a kind, CloneSame for 40 or the figure's own
+    /// dimension.
+    std::unique_ptr<TShapeFigure> CloneAsDimension(TShapeType ShapeType);
+    /// CloneAs of the polygon code of ShapeType's dimension (for 40: of the
+    /// figure's own); nullptr for a code without a kind.
+    std::unique_ptr<TShapeFigure> CloneAsPolygon(TShapeType ShapeType);
+
     // -- Parameters ---------------------------------------------------------
 
-    /// Copies the geometry of a shape of the same code through the compact
-    /// stream in one update ("Копирование параметров фигуры"); other figures
-    /// are ignored. A shape of another code raises EShapeError
-    /// SShapeUnsupportedFormat until the conversions are built.
+    /// Copies the geometry of a shape through the compact stream in one
+    /// update ("Копирование параметров фигуры"), a shape of another code
+    /// converted by CloneAs first; other figures are ignored. A shape that
+    /// does not convert to this code raises EShapeError
+    /// SShapeUnsupportedFormat and changes nothing.
     void Assign(TFigure* Source) override;
 
 protected:
     /// The name of the figure's code.
     std::string GetCaption() override;
+
+    // Collections
+    /// Makes Member report to Events (may be nullptr): a collection taking
+    /// or giving up a member.
+    static void SetMemberEvents(TShapeFigure& Member, IFigureEvents* Events)
+    {
+        Member.FEvents = Events;
+    }
 
     /// Runs Change inside one update named Caption (closed also on a
     /// failure).

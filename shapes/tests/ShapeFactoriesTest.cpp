@@ -21,17 +21,39 @@ TEST(ShapeFactories, CreateShapeByTypeMakesTheClassOfTheLowBits)
         const char* ClassName;
         int ShapeType;
     } const Cases[] = {
-        {1, "TShapePoint", 1},         {11, "TShapePointMZ", 11},
-        {21, "TShapePointM", 21},      {31, "TShapePoint_Z", 31},
-        {3, "TShapePolyline", 3},      {0x83, "TShapePolyline", 3},
-        {5, "TShapePolygon", 5},       {13, "TShapePolylineMZ", 13},
-        {15, "TShapePolygonMZ", 15},   {23, "TShapePolylineM", 23},
-        {25, "TShapePolygonM", 25},    {33, "TShapePolyline_Z", 33},
-        {35, "TShapePolygon_Z", 35},   {8, "TShapeMultipoint", 8},
-        {0x88, "TShapeMultipoint", 8}, {18, "TShapeMultipointMZ", 18},
-        {28, "TShapeMultipointM", 28}, {38, "TShapeMultipoint_Z", 38},
-        {2, "TShapeLinestring", 2},    {12, "TShapeLinestringMZ", 12},
-        {22, "TShapeLinestringM", 22}, {0xA0, "TShapeLinestring_Z", 32},
+        {1, "TShapePoint", 1},
+        {11, "TShapePointMZ", 11},
+        {21, "TShapePointM", 21},
+        {31, "TShapePoint_Z", 31},
+        {3, "TShapePolyline", 3},
+        {0x83, "TShapePolyline", 3},
+        {5, "TShapePolygon", 5},
+        {13, "TShapePolylineMZ", 13},
+        {15, "TShapePolygonMZ", 15},
+        {23, "TShapePolylineM", 23},
+        {25, "TShapePolygonM", 25},
+        {33, "TShapePolyline_Z", 33},
+        {35, "TShapePolygon_Z", 35},
+        {8, "TShapeMultipoint", 8},
+        {0x88, "TShapeMultipoint", 8},
+        {18, "TShapeMultipointMZ", 18},
+        {28, "TShapeMultipointM", 28},
+        {38, "TShapeMultipoint_Z", 38},
+        {2, "TShapeLinestring", 2},
+        {12, "TShapeLinestringMZ", 12},
+        {22, "TShapeLinestringM", 22},
+        {32, "TShapeLinestring_Z", 32},
+        {6, "TShapeMultiPolygon", 6},
+        {16, "TShapeMultiPolygonMZ", 16},
+        {26, "TShapeMultiPolygonM", 26},
+        {36, "TShapeMultiPolygon_Z", 36},
+        {9, "TShapeCollection", 9},
+        {19, "TShapeCollectionMZ", 19},
+        {29, "TShapeCollectionM", 29},
+        {39, "TShapeCollection_Z", 39},
+        {40, "TShapeCollectionAny", 40},
+        {0xA8, "TShapeCollectionAny", 40},
+        {0xA0, "TShapeLinestring_Z", 32},
     };
     TShapeOwner Owner;
     for (const TCase& c : Cases) {
@@ -42,7 +64,7 @@ TEST(ShapeFactories, CreateShapeByTypeMakesTheClassOfTheLowBits)
         EXPECT_EQ(Figure->GetShapeType(), c.ShapeType);
         EXPECT_EQ(Figure->GetUndoManager(), &Owner.Manager);
     }
-    for (int Code : {0, 4, 6, 9, 16, 19, 26, 29, 36, 39, 40, 41, 0x86, 0xFF}) {
+    for (int Code : {0, 4, 7, 10, 14, 17, 20, 24, 27, 30, 34, 37, 41, 0x80, 0x84, 0xFF}) {
         SCOPED_TRACE(Code);
         EXPECT_EQ(ErrorOf([&] { CreateShapeByType(static_cast<TShapeType>(Code), nullptr); }),
                   SShapeUnsupportedFormat);

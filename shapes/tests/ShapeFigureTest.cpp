@@ -412,7 +412,7 @@ TEST(ShapeFigure, CollectedGeometryLiesInsideAPolygon)
     EXPECT_FALSE(Scattered->IsInsidePolygon(Square, false));
 }
 
-TEST(ShapeFigure, AssignCopiesShapesOfTheSameCode)
+TEST(ShapeFigure, AssignCopiesShapesThroughTheCompactStream)
 {
     TShapeOwner Owner;
     TShapeMultipointM Target(&Owner);
@@ -424,10 +424,14 @@ TEST(ShapeFigure, AssignCopiesShapesOfTheSameCode)
     Owner.Manager.Undo(1);
     EXPECT_EQ(Target.PointNumber(), 1);
 
+    // Another code is converted first: measures the source lacks are 0.
     TShapeMultipoint Other(nullptr);
-    EXPECT_EQ(ErrorOf([&] { Target.Assign(&Other); }), SShapeUnsupportedFormat);
+    Other.SetAllPoints(TModelPointDynArray{{5, 6}, {7, 8}});
+    Target.Assign(&Other);
+    EXPECT_EQ(XY(Target.GetAllPoints()), (std::vector<TXY>{{5, 6}, {7, 8}}));
+    EXPECT_EQ(Target.GetAllMs(), (TDoubleDynArray{0, 0}));
     Target.Assign(nullptr);
-    EXPECT_EQ(Target.PointNumber(), 1);
+    EXPECT_EQ(Target.PointNumber(), 2);
 }
 
 } // namespace
