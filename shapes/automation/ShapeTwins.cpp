@@ -5,6 +5,7 @@
 #include "model/automation/FigureTwinImpl.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Startup.h"
+#include "shapes/ShapeCollection.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeFactories.h"
 #include "shapes/ShapeFigure.h"
@@ -741,9 +742,16 @@ std::unique_ptr<TShapeFigure> ShapeFromInterface(const ComPtr<IShapeFigure>& Sha
         ReadPoint(*Point, Shape, M, Z);
     else if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(Figure.get()))
         ReadMultipoint(*Multipoint, Shape, M, Z);
+    else if (auto* Multipart = dynamic_cast<TShapeMultipart*>(Figure.get()))
+        ReadMultipart(*Multipart, Shape, M, Z);
     else
-        ReadMultipart(dynamic_cast<TShapeMultipart&>(*Figure), Shape, M, Z);
+        throw EShapeError(SShapeUnsupportedFormat);
     return Figure;
+}
+
+TFigureClass TCShapeCollection::TwinObjectClass() const
+{
+    return &TShapeCollection::StaticClass();
 }
 
 void AddShapeTwinsUnit(TStartupList& List)
@@ -759,6 +767,7 @@ void AddShapeTwinsUnit(TStartupList& List)
         RegisterFigureTwinClass(&TShapeMultipointM::StaticClass(), &MakeTwin<TCShapeMultipointM>);
         RegisterFigureTwinClass(&TShapeMultipointMZ::StaticClass(), &MakeTwin<TCShapeMultipointMZ>);
         RegisterFigureTwinClass(&TShapeMultipart::StaticClass(), &MakeTwin<TCShapeMultipart>);
+        RegisterFigureTwinClass(&TShapeCollection::StaticClass(), &MakeTwin<TCShapeCollection>);
         RegisterFigureTwinClass(&TShapePolyline::StaticClass(), &MakeTwin<TCShapePolyline>);
         RegisterFigureTwinClass(&TShapePolyline_Z::StaticClass(), &MakeTwin<TCShapePolyline_Z>);
         RegisterFigureTwinClass(&TShapePolylineM::StaticClass(), &MakeTwin<TCShapePolylineM>);

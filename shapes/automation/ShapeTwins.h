@@ -235,11 +235,20 @@ public:
     TFigureClass TwinObjectClass() const override;
 };
 
+/// The twin of the collections and multipolygons of every code: the
+/// members of IShapeFigure only.
+class TCShapeCollection : public TCShapeFigureImpl<IShapeFigure> {
+public:
+    using TCShapeFigureImpl<IShapeFigure>::TCShapeFigureImpl;
+    TFigureClass TwinObjectClass() const override;
+};
+
 /// A new free figure of Shape's code (CreateShapeByType) with the points,
 /// measures and heights that Shape's interfaces give (IShapePoint,
 /// IShapeMultipoint, IShapeMultipart by the base kind); nullptr for
-/// nullptr. A code without a class, a missing interface or a failing
-/// member raises, and nothing is made.
+/// nullptr. A code without a class, a collection's code (its members do
+/// not reach automation), a missing interface or a failing member raises,
+/// and nothing is made.
 std::unique_ptr<TShapeFigure> ShapeFromInterface(const ComPtr<IShapeFigure>& Shape);
 
 /// Registers the shape twins for their figure classes at start-up.

@@ -4,6 +4,7 @@
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Startup.h"
+#include "shapes/ShapeCollection.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeFactories.h"
 #include "shapes/ShapeMultipart.h"
@@ -449,6 +450,29 @@ TEST_F(ShapeTwinsTest, DetachedPolylineAndPolygonTwinsAnswerNeutrally)
 }
 
 // A figure read back through its own twin's interfaces is the same figure.
+// Every collection class answers through the collection twin.
+TEST_F(ShapeTwinsTest, CollectionAnswersThroughTheInterfaceAndByName)
+{
+    for (int Code : {6, 9, 16, 19, 26, 29, 36, 39, 40}) {
+        SCOPED_TRACE(Code);
+        std::unique_ptr<TShapeFigure> Figure = CreateShapeByType(Code, nullptr);
+        auto& Collection = static_cast<TShapeCollection&>(*Figure);
+        Collection.AddShape(
+            CreateShapeByType(ShapeTypeOf(stPolygon, ShapeTypeDimension(Code) % 4), nullptr));
+        ComPtr<IShapeFigure> Twin = Com(*Figure).As<IShapeFigure>();
+        ASSERT_TRUE(Twin);
+        EXPECT_EQ(Twin->GetShapeType().Value(), Code);
+        EXPECT_EQ(CallByName(*Twin, "ShapeType").Value().AsInteger(), Code);
+        EXPECT_EQ(Twin->GetHasZ().Value(), Figure->HasZ());
+
+        ComPtr<IShapeFigure> Copy = Twin->CloneShape().Value();
+        ASSERT_TRUE(Copy);
+        EXPECT_EQ(Copy->GetShapeType().Value(), Code);
+    }
+    ComPtr<IShapeFigure> Made = CreateComObject<TCShapeCollection>();
+    EXPECT_EQ(Made->GetShapeType().Value(), 9);
+}
+
 TEST_F(ShapeTwinsTest, ShapeFromInterfaceCopiesEveryKind)
 {
     for (int Code : {1, 11, 21, 31, 2, 12, 22, 32, 8, 18, 28, 38, 3, 5, 13, 15, 23, 25, 33, 35}) {
@@ -477,6 +501,15 @@ TEST_F(ShapeTwinsTest, ShapeFromInterfaceCopiesEveryKind)
         EXPECT_EQ(CompactBytes(*Copy), CompactBytes(*Source));
     }
     EXPECT_FALSE(ShapeFromInterface(nullptr));
+
+    // A collection's members do not reach automation: nothing is made.
+    auto Collection = std::make_unique<TShapeCollection>(nullptr);
+    try {
+        ShapeFromInterface(Com(*Collection).As<IShapeFigure>());
+        ADD_FAILURE() << "no exception";
+    } catch (const EShapeError& E) {
+        EXPECT_STREQ(E.what(), SShapeUnsupportedFormat);
+    }
 
     // A detached twin tells no code: nothing is made.
     auto Gone = std::make_unique<TShapePolygon>(nullptr);
