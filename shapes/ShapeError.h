@@ -17,6 +17,12 @@ inline constexpr const char* SShapePointsMsMismatch =
     "Количество точек и соответствующих им мер различно";
 /// Message: a code that no shape class answers.
 inline constexpr const char* SShapeUnsupportedFormat = "Фигура имеет неподдерживаемый формат";
+/// Messages of the combining of figures: a nullptr item, an item of
+/// another kind, no list for the new figures.
+inline constexpr const char* SNilFigureInList = "В список фигур не могут входит пустые фигуры";
+inline constexpr const char* SNotAFigureInList =
+    "Заданный в списке фигур объект не является фигурой";
+inline constexpr const char* SNoListForNewFigures = "Список для помещения новых фигур не задан";
 
 /// An error of a shape figure's data or arguments.
 class EShapeError : public Exception {

@@ -578,10 +578,15 @@ void TShapeFigure::DragHandle(const TModelPoint& PrevPos, const TModelPoint& Cur
 
 namespace {
 
-// The cut of a point by Kept; other kinds have no cut yet.
-TShapeFigure* CutPoint(TShapeFigure* Figure, bool& Copy,
-                       const std::function<bool(const TModelPoint&)>& Kept)
+// A point stays as itself when Kept keeps it; multipoints, linestrings,
+// polylines and polygons answer Cut; other kinds have no cut.
+template <class TKept, class TCut>
+TShapeFigure* DispatchCut(TShapeFigure* Figure, bool& Copy, TKept&& Kept, TCut&& Cut)
 {
+    if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(Figure))
+        return Cut(*Multipoint);
+    if (auto* Multipart = dynamic_cast<TShapeMultipart*>(Figure))
+        return Cut(*Multipart);
     Copy = false;
     auto* Point = dynamic_cast<TShapePoint*>(Figure);
     return Point && Kept(Point->Position()) ? Point : nullptr;
@@ -591,46 +596,62 @@ TShapeFigure* CutPoint(TShapeFigure* Figure, bool& Copy,
 
 TShapeFigure* CutBottom(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder)
 {
-    return CutPoint(Figure, Copy, [&](const TModelPoint& P) {
-        return TShapePoint::KeptAbove(P, CutLine, ExclusiveBorder);
-    });
+    return DispatchCut(
+        Figure, Copy,
+        [&](const TModelPoint& P) { return TShapePoint::KeptAbove(P, CutLine, ExclusiveBorder); },
+        [&](auto& Shape) -> TShapeFigure* {
+            return Shape.CutBottom(CutLine, Copy, ExclusiveBorder);
+        });
 }
 
 TShapeFigure* CutTop(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder)
 {
-    return CutPoint(Figure, Copy, [&](const TModelPoint& P) {
-        return TShapePoint::KeptBelow(P, CutLine, ExclusiveBorder);
-    });
+    return DispatchCut(
+        Figure, Copy,
+        [&](const TModelPoint& P) { return TShapePoint::KeptBelow(P, CutLine, ExclusiveBorder); },
+        [&](auto& Shape) -> TShapeFigure* { return Shape.CutTop(CutLine, Copy, ExclusiveBorder); });
 }
 
 TShapeFigure* CutLeft(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder)
 {
-    return CutPoint(Figure, Copy, [&](const TModelPoint& P) {
-        return TShapePoint::KeptRight(P, CutLine, ExclusiveBorder);
-    });
+    return DispatchCut(
+        Figure, Copy,
+        [&](const TModelPoint& P) { return TShapePoint::KeptRight(P, CutLine, ExclusiveBorder); },
+        [&](auto& Shape) -> TShapeFigure* {
+            return Shape.CutLeft(CutLine, Copy, ExclusiveBorder);
+        });
 }
 
 TShapeFigure* CutRight(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder)
 {
-    return CutPoint(Figure, Copy, [&](const TModelPoint& P) {
-        return TShapePoint::KeptLeft(P, CutLine, ExclusiveBorder);
-    });
+    return DispatchCut(
+        Figure, Copy,
+        [&](const TModelPoint& P) { return TShapePoint::KeptLeft(P, CutLine, ExclusiveBorder); },
+        [&](auto& Shape) -> TShapeFigure* {
+            return Shape.CutRight(CutLine, Copy, ExclusiveBorder);
+        });
 }
 
 TShapeFigure* CutByLine(TShapeFigure* Figure, const TModelPoint& P1, const TModelPoint& P2,
                         bool& Copy, bool ExclusiveBorder)
 {
-    return CutPoint(Figure, Copy, [&](const TModelPoint& P) {
-        return TShapePoint::KeptByLine(P, P1, P2, ExclusiveBorder);
-    });
+    return DispatchCut(
+        Figure, Copy,
+        [&](const TModelPoint& P) { return TShapePoint::KeptByLine(P, P1, P2, ExclusiveBorder); },
+        [&](auto& Shape) -> TShapeFigure* {
+            return Shape.CutByLine(P1, P2, Copy, ExclusiveBorder);
+        });
 }
 
 TShapeFigure* CutByRect(TShapeFigure* Figure, const TModelRect& CutRect, bool& Copy,
                         bool ExclusiveBorder)
 {
-    return CutPoint(Figure, Copy, [&](const TModelPoint& P) {
-        return TShapePoint::KeptInRect(P, CutRect, ExclusiveBorder);
-    });
+    return DispatchCut(
+        Figure, Copy,
+        [&](const TModelPoint& P) { return TShapePoint::KeptInRect(P, CutRect, ExclusiveBorder); },
+        [&](auto& Shape) -> TShapeFigure* {
+            return Shape.CutByRect(CutRect, Copy, ExclusiveBorder);
+        });
 }
 
 } // namespace ovl

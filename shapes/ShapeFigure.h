@@ -179,16 +179,20 @@ TShapeFigure* AsShape(TFigure* Figure);
 /// CutLine, CutTop below it, CutLeft right of X = CutLine, CutRight left of
 /// it, CutByLine left of the direction P1 to P2; ExclusiveBorder drops what
 /// lies on the line. On return Copy tells whether the result is a new figure
-/// the caller owns. A point is kept as itself (Copy false); the other kinds
-/// give nullptr until their cuts are built.
+/// the caller owns; on entry it asks multiparts for a copy even when
+/// nothing is cut away. A kept point is the point itself (Copy false);
+/// multipoints, linestrings, polylines and polygons are cut by their own
+/// cuts; other kinds give nullptr (Copy false).
 TShapeFigure* CutBottom(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder);
 TShapeFigure* CutTop(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder);
 TShapeFigure* CutLeft(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder);
 TShapeFigure* CutRight(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder);
 TShapeFigure* CutByLine(TShapeFigure* Figure, const TModelPoint& P1, const TModelPoint& P2,
                         bool& Copy, bool ExclusiveBorder);
-/// What of Figure lies in CutRect. A point is tested against the rectangle
-/// and kept as itself with Copy false.
+/// What of Figure lies in CutRect: a point is kept as itself (Copy false);
+/// other figures are cut at the four sides in turn (bottom, top, left,
+/// right). When nothing was cut away, Copy true on entry gives a clone
+/// (Copy stays true), else the figure itself comes with Copy false.
 TShapeFigure* CutByRect(TShapeFigure* Figure, const TModelRect& CutRect, bool& Copy,
                         bool ExclusiveBorder);
 

@@ -878,7 +878,35 @@ private:
     /// The index of the rings for point tests, built on first use.
     std::unique_ptr<RingBandIndex, RingBandIndexDeleter> FInsideIndex;
 
+    // Cuts
 public:
+    // What of the figure lies on the kept side of a line. Polygons (codes
+    // 5, 15, 25, 35) are cut as areas: their pieces are closed again along
+    // the line, a vertex on the line counts as cut away and ExclusiveBorder
+    // does not apply. Polylines are split into pieces; ExclusiveBorder drops
+    // their vertices on the line. Copy asks on entry for a new figure even
+    // when nothing is cut away; on return it tells whether the result is a
+    // new figure of this figure's code family that the caller owns. The
+    // result is nullptr (Copy false) when nothing remains and this figure
+    // (Copy false) when all remains and no copy was asked for. The figure
+    // itself never changes.
+
+    /// Keeps what lies above Y = CutLine.
+    TShapeMultipart* CutBottom(double CutLine, bool& Copy, bool ExclusiveBorder);
+    /// Keeps what lies below Y = CutLine.
+    TShapeMultipart* CutTop(double CutLine, bool& Copy, bool ExclusiveBorder);
+    /// Keeps what lies right of X = CutLine.
+    TShapeMultipart* CutLeft(double CutLine, bool& Copy, bool ExclusiveBorder);
+    /// Keeps what lies left of X = CutLine.
+    TShapeMultipart* CutRight(double CutLine, bool& Copy, bool ExclusiveBorder);
+    /// Keeps what lies left of the direction from P1 to P2; a line along an
+    /// axis is that axis cut. P1 = P2 gives no direction: all remains.
+    TShapeMultipart* CutByLine(const TModelPoint& P1, const TModelPoint& P2, bool& Copy,
+                               bool ExclusiveBorder);
+    /// Keeps what lies inside CutRect: the bottom cut at Ymin, then the top
+    /// cut at Ymax, the left cut at Xmin and the right cut at Xmax.
+    TShapeMultipart* CutByRect(const TModelRect& CutRect, bool& Copy, bool ExclusiveBorder);
+
     // Overlay
     // The figure is the first polygon; results are new figures the caller
     // owns, or nullptr (see the free functions of the same names).

@@ -22,9 +22,6 @@ namespace {
 
 constexpr const char* SOnlyForPolylines =
     "Данная операция может быть применена только для полилиний";
-constexpr const char* SNilFigureInList = "В список фигур не могут входит пустые фигуры";
-constexpr const char* SNotAFigureInList = "Заданный в списке фигур объект не является фигурой";
-constexpr const char* SNoListForNewFigures = "Список для помещения новых фигур не задан";
 
 constexpr TResStringRec SCombineFigures{"Создание фигуры из других"};
 constexpr TResStringRec SPolygonSimplify{"Упрощение структуры полигона"};

@@ -12,6 +12,8 @@
 
 namespace ovl {
 
+class TFigurePack;
+
 /// Undo captions and the object name of the compact stream's version error.
 inline constexpr TResStringRec SMultipointSetPoint{"Изменение координат точки фигуры"};
 inline constexpr TResStringRec SMultipointSetPointZ{"Изменение координаты Z точки фигуры"};
@@ -25,6 +27,7 @@ inline constexpr TResStringRec SMultipointInsertPoints{"Добавление н�
 inline constexpr TResStringRec SMultipointDeletePoint{"Удаление точки в фигуре"};
 inline constexpr TResStringRec SMultipointDeleteClosePoints{"Удаление близких точек"};
 inline constexpr TResStringRec SMultipointInvertPointOrder{"Инвертирование порядка точек"};
+inline constexpr TResStringRec SMultipointCombine{"Создание мультиточки из других"};
 inline constexpr const char* SMultipointTypeName = "многоточечная фигура";
 inline constexpr const char* SMultipointCursorText = "Перемещение точки %d мультиточки";
 
@@ -258,6 +261,56 @@ private:
     TBooleanDynArray FPointSelecteds;
     std::unique_ptr<std::vector<TObject*>> FPointObjects;
     double FZmin = 0, FZmax = 0, FMmin = 0;
+
+    // Cuts and combining
+public:
+    // The cuts keep the points that a point shape would keep (the
+    // TShapePoint::Kept* tests). None kept: nullptr, Copy false. All kept:
+    // this figure, Copy false. Else a new multipoint of this code family
+    // (Copy true) with the kept points in order and their values. A
+    // linestring is cut as a polyline of its code family: the result is a
+    // new polyline (Copy true) or nullptr. The figure itself never changes.
+
+    /// Keeps what lies above Y = CutLine.
+    TShapeFigure* CutBottom(double CutLine, bool& Copy, bool ExclusiveBorder);
+    /// Keeps what lies below Y = CutLine.
+    TShapeFigure* CutTop(double CutLine, bool& Copy, bool ExclusiveBorder);
+    /// Keeps what lies right of X = CutLine.
+    TShapeFigure* CutLeft(double CutLine, bool& Copy, bool ExclusiveBorder);
+    /// Keeps what lies left of X = CutLine.
+    TShapeFigure* CutRight(double CutLine, bool& Copy, bool ExclusiveBorder);
+    /// Keeps what lies left of the direction from P1 to P2.
+    TShapeFigure* CutByLine(const TModelPoint& P1, const TModelPoint& P2, bool& Copy,
+                            bool ExclusiveBorder);
+    /// Keeps what lies in CutRect; when all is kept, Copy true on entry
+    /// gives a clone (Copy stays true).
+    TShapeFigure* CutByRect(const TModelRect& CutRect, bool& Copy, bool ExclusiveBorder);
+
+    /// Appends the points of A (may be nullptr).
+    void CombineFrom(TShapeMultipoint* A);
+    /// The list form with A and B; nullptr ones are left out.
+    void CombineFrom(TShapeMultipoint* A, TShapeMultipoint* B, bool ClearExistingParts);
+    /// The pack form in the pack's order.
+    void CombineFrom(const TFigurePack& Figures, bool ClearExistingParts);
+    /// In one update ("Создание мультиточки из других") the points become
+    /// (none with ClearExistingParts, else the current ones with their
+    /// values) followed by those of every figure in list order, with their
+    /// measures and heights where both sides carry them (else 0). A nullptr
+    /// item or one that is not a multipoint or linestring raises EShapeError
+    /// before anything changes; a nullptr list does nothing.
+    void CombineFrom(const std::vector<TFigure*>* Figures, bool ClearExistingParts);
+    /// Appends the points of A (values 0).
+    void CombineFrom(const TModelPointDynArray& A);
+    /// The points become (none with ClearExistingParts, else the current
+    /// ones) followed by A and B, in one update with the checks of
+    /// SetAllPoints.
+    void CombineFrom(const TModelPointDynArray& A, const TModelPointDynArray& B,
+                     bool ClearExistingParts);
+    using TMultipointList = std::vector<std::unique_ptr<TShapeMultipoint>>;
+    /// NewFigures is emptied and receives, per point, a new one-point figure
+    /// of this class reporting to NewOwner (may be nullptr) with the point's
+    /// measure and height. A nullptr list raises EShapeError.
+    void UncombineTo(TMultipointList* NewFigures, IFigureEvents* NewOwner) const;
 };
 
 /// The multipoint with heights (code 38).

@@ -64,6 +64,25 @@ int TrnPointSize(TTriangulationFormat Format)
     return Format == tfDouble ? 24 : 12;
 }
 
+TDoublePoint3D TrnPackedPoint(const TByteDynArray& Points, int i, TTriangulationFormat Format)
+{
+    const int Size = TrnPointSize(Format);
+    const std::uint8_t* P = Points.data() + static_cast<std::size_t>(i) * Size;
+    return {LoadValue(P, Format), LoadValue(P + Size / 3, Format),
+            LoadValue(P + 2 * (Size / 3), Format)};
+}
+
+void TrnStorePackedPoint(TByteDynArray& Points, int i, TTriangulationFormat Format, double X,
+                         double Y, const double* Z)
+{
+    const int Size = TrnPointSize(Format);
+    std::uint8_t* P = Points.data() + static_cast<std::size_t>(i) * Size;
+    StoreValue(P, Format, X);
+    StoreValue(P + Size / 3, Format, Y);
+    if (Z)
+        StoreValue(P + 2 * (Size / 3), Format, *Z);
+}
+
 const TFigureClassInfo& TTrnStruct::StaticClass()
 {
     static const TFigureClassInfo Info("TTrnStruct", &TTrnFigure::StaticClass(), {});
@@ -88,11 +107,7 @@ int TTrnBreak::GetPointCount() const
 
 TDoublePoint3D TTrnBreak::GetPoint3D(int i) const
 {
-    const TTriangulationFormat Format = DataFormat();
-    const int Size = TrnPointSize(Format);
-    const std::uint8_t* P = FPoints.data() + static_cast<std::size_t>(i) * Size;
-    return {LoadValue(P, Format), LoadValue(P + Size / 3, Format),
-            LoadValue(P + 2 * (Size / 3), Format)};
+    return TrnPackedPoint(FPoints, i, DataFormat());
 }
 
 TModelPoint TTrnBreak::GetPointXY(int i) const
@@ -110,13 +125,7 @@ void TTrnBreak::CheckStorable(std::initializer_list<double> Values) const
 
 void TTrnBreak::StorePoint(int i, double X, double Y, const double* Z)
 {
-    const TTriangulationFormat Format = DataFormat();
-    const int Size = TrnPointSize(Format);
-    std::uint8_t* P = FPoints.data() + static_cast<std::size_t>(i) * Size;
-    StoreValue(P, Format, X);
-    StoreValue(P + Size / 3, Format, Y);
-    if (Z)
-        StoreValue(P + 2 * (Size / 3), Format, *Z);
+    TrnStorePackedPoint(FPoints, i, DataFormat(), X, Y, Z);
 }
 
 void TTrnBreak::ResizePoints(int Count)

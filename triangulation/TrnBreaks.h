@@ -37,6 +37,11 @@ inline constexpr std::uint8_t TrnBreakIsoline = 0x08;
 
 /// Size of a packed point record of Format in bytes (12 or 24).
 int TrnPointSize(TTriangulationFormat Format);
+/// Record i of the packed records Points of Format, widened to doubles.
+TDoublePoint3D TrnPackedPoint(const TByteDynArray& Points, int i, TTriangulationFormat Format);
+/// Stores X, Y and, when given, Z into record i (values already checked).
+void TrnStorePackedPoint(TByteDynArray& Points, int i, TTriangulationFormat Format, double X,
+                         double Y, const double* Z);
 
 /// Common base of structural lines and regions.
 class TTrnStruct : public TTrnFigure {

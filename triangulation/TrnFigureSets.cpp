@@ -5,6 +5,7 @@
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
 
 namespace ovl {
@@ -133,6 +134,16 @@ TTrnBreakSet::TTrnBreakSet(TTriangulation* ATriangulation) : TTrnInputList(ATria
 TTrnBreak* TTrnBreakSet::BreakAt(int Index) const
 {
     return static_cast<TTrnBreak*>(GetItem(Index));
+}
+
+TTrnAreaSet::TTrnAreaSet(TTriangulation* ATriangulation) : TTrnInputList(ATriangulation)
+{
+    SetFigureClass(&TTrnArea::StaticClass());
+}
+
+TTrnArea* TTrnAreaSet::AreaAt(int Index) const
+{
+    return static_cast<TTrnArea*>(GetItem(Index));
 }
 
 TTrnNodeSet::TTrnNodeSet(TTriangulation* ATriangulation) : TTrnFigureList(ATriangulation)

@@ -10,6 +10,7 @@
 namespace ovl {
 
 class TTriangulation;
+class TTrnArea;
 class TTrnBreak;
 class TTrnNode;
 class TTrnSource;
@@ -69,7 +70,9 @@ public:
 /// Regions.
 class TTrnAreaSet : public TTrnInputList {
 public:
-    using TTrnInputList::TTrnInputList;
+    explicit TTrnAreaSet(TTriangulation* ATriangulation);
+    /// Region Index; EListError out of range.
+    TTrnArea* AreaAt(int Index) const;
 };
 /// Forced rib flips.
 class TTrnFlipSet : public TTrnInputList {

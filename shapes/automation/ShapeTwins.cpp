@@ -5,6 +5,7 @@
 #include "model/automation/FigureTwinImpl.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Startup.h"
+#include "shapes/ShapeCollection.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeFactories.h"
 #include "shapes/ShapeFigure.h"
@@ -408,6 +409,26 @@ TFigureClass TCShapeMultipointMZ::TwinObjectClass() const
     return &TShapeMultipointMZ::StaticClass();
 }
 
+TFigureClass TCShapeLinestring::TwinObjectClass() const
+{
+    return &TShapeLinestring::StaticClass();
+}
+
+TFigureClass TCShapeLinestring_Z::TwinObjectClass() const
+{
+    return &TShapeLinestring_Z::StaticClass();
+}
+
+TFigureClass TCShapeLinestringM::TwinObjectClass() const
+{
+    return &TShapeLinestringM::StaticClass();
+}
+
+TFigureClass TCShapeLinestringMZ::TwinObjectClass() const
+{
+    return &TShapeLinestringMZ::StaticClass();
+}
+
 // -- Multiparts ----------------------------------------------------------------------------
 
 namespace {
@@ -741,9 +762,16 @@ std::unique_ptr<TShapeFigure> ShapeFromInterface(const ComPtr<IShapeFigure>& Sha
         ReadPoint(*Point, Shape, M, Z);
     else if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(Figure.get()))
         ReadMultipoint(*Multipoint, Shape, M, Z);
+    else if (auto* Multipart = dynamic_cast<TShapeMultipart*>(Figure.get()))
+        ReadMultipart(*Multipart, Shape, M, Z);
     else
-        ReadMultipart(dynamic_cast<TShapeMultipart&>(*Figure), Shape, M, Z);
+        throw EShapeError(SShapeUnsupportedFormat);
     return Figure;
+}
+
+TFigureClass TCShapeCollection::TwinObjectClass() const
+{
+    return &TShapeCollection::StaticClass();
 }
 
 void AddShapeTwinsUnit(TStartupList& List)
@@ -758,7 +786,12 @@ void AddShapeTwinsUnit(TStartupList& List)
         RegisterFigureTwinClass(&TShapeMultipoint_Z::StaticClass(), &MakeTwin<TCShapeMultipoint_Z>);
         RegisterFigureTwinClass(&TShapeMultipointM::StaticClass(), &MakeTwin<TCShapeMultipointM>);
         RegisterFigureTwinClass(&TShapeMultipointMZ::StaticClass(), &MakeTwin<TCShapeMultipointMZ>);
+        RegisterFigureTwinClass(&TShapeLinestring::StaticClass(), &MakeTwin<TCShapeLinestring>);
+        RegisterFigureTwinClass(&TShapeLinestring_Z::StaticClass(), &MakeTwin<TCShapeLinestring_Z>);
+        RegisterFigureTwinClass(&TShapeLinestringM::StaticClass(), &MakeTwin<TCShapeLinestringM>);
+        RegisterFigureTwinClass(&TShapeLinestringMZ::StaticClass(), &MakeTwin<TCShapeLinestringMZ>);
         RegisterFigureTwinClass(&TShapeMultipart::StaticClass(), &MakeTwin<TCShapeMultipart>);
+        RegisterFigureTwinClass(&TShapeCollection::StaticClass(), &MakeTwin<TCShapeCollection>);
         RegisterFigureTwinClass(&TShapePolyline::StaticClass(), &MakeTwin<TCShapePolyline>);
         RegisterFigureTwinClass(&TShapePolyline_Z::StaticClass(), &MakeTwin<TCShapePolyline_Z>);
         RegisterFigureTwinClass(&TShapePolylineM::StaticClass(), &MakeTwin<TCShapePolylineM>);

@@ -132,6 +132,32 @@ public:
     TFigureClass TwinObjectClass() const override;
 };
 
+/// The twins of the linestrings: the multipoint twin naming its class.
+class TCShapeLinestring : public TCShapeMultipoint {
+public:
+    using TCShapeMultipoint::TCShapeMultipoint;
+    TFigureClass TwinObjectClass() const override;
+};
+
+class TCShapeLinestring_Z // NOLINT(readability-identifier-naming)
+    : public TCShapeLinestring {
+public:
+    using TCShapeLinestring::TCShapeLinestring;
+    TFigureClass TwinObjectClass() const override;
+};
+
+class TCShapeLinestringM : public TCShapeLinestring {
+public:
+    using TCShapeLinestring::TCShapeLinestring;
+    TFigureClass TwinObjectClass() const override;
+};
+
+class TCShapeLinestringMZ : public TCShapeLinestring {
+public:
+    using TCShapeLinestring::TCShapeLinestring;
+    TFigureClass TwinObjectClass() const override;
+};
+
 /// The members of IShapeMultipart over a multipart, for a twin whose
 /// interface TIntf is IShapeMultipart or derives from it.
 template <class TIntf> class TCShapeMultipartImpl : public TCShapeFigureImpl<TIntf> {
@@ -235,11 +261,20 @@ public:
     TFigureClass TwinObjectClass() const override;
 };
 
+/// The twin of the collections and multipolygons of every code: the
+/// members of IShapeFigure only.
+class TCShapeCollection : public TCShapeFigureImpl<IShapeFigure> {
+public:
+    using TCShapeFigureImpl<IShapeFigure>::TCShapeFigureImpl;
+    TFigureClass TwinObjectClass() const override;
+};
+
 /// A new free figure of Shape's code (CreateShapeByType) with the points,
 /// measures and heights that Shape's interfaces give (IShapePoint,
 /// IShapeMultipoint, IShapeMultipart by the base kind); nullptr for
-/// nullptr. A code without a class, a missing interface or a failing
-/// member raises, and nothing is made.
+/// nullptr. A code without a class, a collection's code (its members do
+/// not reach automation), a missing interface or a failing member raises,
+/// and nothing is made.
 std::unique_ptr<TShapeFigure> ShapeFromInterface(const ComPtr<IShapeFigure>& Shape);
 
 /// Registers the shape twins for their figure classes at start-up.

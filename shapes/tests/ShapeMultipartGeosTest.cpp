@@ -1,5 +1,5 @@
-// Areas, perimeters and point tests of random polygons with holes, against
-// GEOS.
+// Areas, perimeters, point tests and rectangle cuts of random polygons with
+// holes, against GEOS.
 
 #include "shapes/ShapeMultipart.h"
 
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <geos_c.h>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -97,6 +98,16 @@ public:
         GEOSLength_r(FContext, FPolygon, &l);
         return l;
     }
+    /// The area of the part in the rectangle.
+    double ClippedArea(const TModelRect& R) const
+    {
+        GEOSGeometry* Clipped =
+            GEOSClipByRect_r(FContext, FPolygon, R.Xmin, R.Ymin, R.Xmax, R.Ymax);
+        double a = 0;
+        GEOSArea_r(FContext, Clipped, &a);
+        GEOSGeom_destroy_r(FContext, Clipped);
+        return a;
+    }
     bool Contains(const TModelPoint& P) const
     {
         GEOSGeometry* Point = GEOSGeom_createPointFromXY_r(FContext, P.X, P.Y);
@@ -141,6 +152,32 @@ TEST_F(ShapeMultipartGeosTest, RandomPolygonsWithHolesAgree)
             Inside += Expected;
         }
         EXPECT_GT(Inside, 0);
+    }
+}
+
+TEST_F(ShapeMultipartGeosTest, RectangleCutsKeepTheAreaThatGeosClips)
+{
+    std::mt19937 Random(17);
+    std::uniform_real_distribution<double> X(880, 1120), Y(-620, -380), Size(5, 160);
+    for (int Case = 0; Case < 60; ++Case) {
+        SCOPED_TRACE(Case);
+        const TModelPointDynMatrix Parts = PolygonWithHoles(Random);
+        const GeosPolygon Peer(Context, Parts);
+        TShapePolygon Figure(nullptr);
+        Figure.SetAllPoints(Parts);
+        for (int k = 0; k < 10; ++k) {
+            const double x = X(Random), y = Y(Random);
+            const TModelRect Rect{
+                .Xmin = x, .Ymax = y + Size(Random), .Xmax = x + Size(Random), .Ymin = y};
+            bool Copy = false;
+            TShapeFigure* Result = CutByRect(&Figure, Rect, Copy, false);
+            std::unique_ptr<TShapeFigure> Owned(Copy ? Result : nullptr);
+            auto* Cut = dynamic_cast<TShapeMultipart*>(Result);
+            const double Area = Cut ? Cut->Square() : 0;
+            const double Expected = Peer.ClippedArea(Rect);
+            EXPECT_NEAR(Area, Expected, 1e-9 * std::max(Expected, 1.0))
+                << Rect.Xmin << " " << Rect.Ymin << " " << Rect.Xmax << " " << Rect.Ymax;
+        }
     }
 }
 

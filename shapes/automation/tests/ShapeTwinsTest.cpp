@@ -4,6 +4,7 @@
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Startup.h"
+#include "shapes/ShapeCollection.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeFactories.h"
 #include "shapes/ShapeMultipart.h"
@@ -198,6 +199,21 @@ TEST_F(ShapeTwinsTest, MultipointAnswersThroughTheInterfaceAndByName)
     EXPECT_EQ(Figure.PointNumber(), 1);
 }
 
+TEST_F(ShapeTwinsTest, LinestringAnswersAsMultipointThroughItsOwnTwin)
+{
+    TShapeLinestringM Line(nullptr);
+    ComPtr<IShapeMultipoint> Twin = Com(Line).As<IShapeMultipoint>();
+    ASSERT_TRUE(Twin);
+    PutByName(*Twin, "Points", {VarArrayOf({0, 0, 3, 4})}).Check();
+    CallByName(*Twin, "AddPointZM", {Variant(6.0), Variant(8.0), Variant(1.0), Variant(2.0)})
+        .Check();
+    EXPECT_EQ(CallByName(*Twin, "PointNumber").Value().AsInteger(), 3);
+    EXPECT_EQ(Line.GetPointM(2), 2);
+    EXPECT_EQ(Twin->GetZ(2).Value(), 0);
+    EXPECT_EQ(Twin->GetShapeType().Value(), 22);
+    EXPECT_NEAR(Line.Length(false), 10, 1e-12);
+}
+
 // A value goes in only where the figure carries it, heights on the
 // height-only classes included.
 TEST_F(ShapeTwinsTest, AddedPointsKeepTheValuesTheFigureCarries)
@@ -328,6 +344,10 @@ TEST_F(ShapeTwinsTest, ClientMadeMultiTwinsCreateTheirClass)
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipointMZ>()); }, 18},
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipointM>()); }, 28},
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipoint_Z>()); }, 38},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeLinestring>()); }, 2},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeLinestringMZ>()); }, 12},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeLinestringM>()); }, 22},
+        {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeLinestring_Z>()); }, 32},
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapeMultipart>()); }, 3},
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapePolyline>()); }, 3},
         {[] { return ComPtr<IShapeFigure>(CreateComObject<TCShapePolylineMZ>()); }, 13},
@@ -449,6 +469,29 @@ TEST_F(ShapeTwinsTest, DetachedPolylineAndPolygonTwinsAnswerNeutrally)
 }
 
 // A figure read back through its own twin's interfaces is the same figure.
+// Every collection class answers through the collection twin.
+TEST_F(ShapeTwinsTest, CollectionAnswersThroughTheInterfaceAndByName)
+{
+    for (int Code : {6, 9, 16, 19, 26, 29, 36, 39, 40}) {
+        SCOPED_TRACE(Code);
+        std::unique_ptr<TShapeFigure> Figure = CreateShapeByType(Code, nullptr);
+        auto& Collection = static_cast<TShapeCollection&>(*Figure);
+        Collection.AddShape(
+            CreateShapeByType(ShapeTypeOf(stPolygon, ShapeTypeDimension(Code) % 4), nullptr));
+        ComPtr<IShapeFigure> Twin = Com(*Figure).As<IShapeFigure>();
+        ASSERT_TRUE(Twin);
+        EXPECT_EQ(Twin->GetShapeType().Value(), Code);
+        EXPECT_EQ(CallByName(*Twin, "ShapeType").Value().AsInteger(), Code);
+        EXPECT_EQ(Twin->GetHasZ().Value(), Figure->HasZ());
+
+        ComPtr<IShapeFigure> Copy = Twin->CloneShape().Value();
+        ASSERT_TRUE(Copy);
+        EXPECT_EQ(Copy->GetShapeType().Value(), Code);
+    }
+    ComPtr<IShapeFigure> Made = CreateComObject<TCShapeCollection>();
+    EXPECT_EQ(Made->GetShapeType().Value(), 9);
+}
+
 TEST_F(ShapeTwinsTest, ShapeFromInterfaceCopiesEveryKind)
 {
     for (int Code : {1, 11, 21, 31, 2, 12, 22, 32, 8, 18, 28, 38, 3, 5, 13, 15, 23, 25, 33, 35}) {
@@ -477,6 +520,15 @@ TEST_F(ShapeTwinsTest, ShapeFromInterfaceCopiesEveryKind)
         EXPECT_EQ(CompactBytes(*Copy), CompactBytes(*Source));
     }
     EXPECT_FALSE(ShapeFromInterface(nullptr));
+
+    // A collection's members do not reach automation: nothing is made.
+    auto Collection = std::make_unique<TShapeCollection>(nullptr);
+    try {
+        ShapeFromInterface(Com(*Collection).As<IShapeFigure>());
+        ADD_FAILURE() << "no exception";
+    } catch (const EShapeError& E) {
+        EXPECT_STREQ(E.what(), SShapeUnsupportedFormat);
+    }
 
     // A detached twin tells no code: nothing is made.
     auto Gone = std::make_unique<TShapePolygon>(nullptr);
