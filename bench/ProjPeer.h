@@ -2,11 +2,30 @@
 // PROJ on the other side of the projection benchmarks: one operation with its
 // own context, and the batch call that moves separate x and y arrays in place.
 
+#include "geometry/records/PointRecords.h"
+
 #include <proj.h>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace ovl::bench {
+
+/// Number of points every projection case converts.
+constexpr int PointCount = 1000000;
+
+/// PointCount points spread evenly at random (fixed seed) over the given
+/// longitudes and latitudes, in degrees.
+inline std::vector<TModelPoint> Points(double lon0, double lon1, double lat0, double lat1)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> lon(lon0, lon1);
+    std::uniform_real_distribution<double> lat(lat0, lat1);
+    std::vector<TModelPoint> points(PointCount);
+    for (TModelPoint& p : points)
+        p = {lon(rng), lat(rng)};
+    return points;
+}
 
 /// PROJ's operation for a definition ("+proj=..."), with its context. The
 /// operation is nullptr when PROJ refuses the definition.

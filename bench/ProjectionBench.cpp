@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,25 +16,14 @@ namespace {
 
 using ovl::TFlatPoint;
 using ovl::TModelPoint;
+using ovl::bench::PointCount;
+using ovl::bench::Points;
 
-constexpr int PointCount = 1000000;
 constexpr double KrasovskyA = 6378245;
 constexpr double KrasovskyB = 6356863.0188;
 constexpr double Wgs84A = 6378137;
 constexpr double Wgs84B = 6356752.314245;
 constexpr double CentralMeridian = 39;
-
-/// n points spread over the given longitudes and latitudes.
-std::vector<TModelPoint> Points(double lon0, double lon1, double lat0, double lat1)
-{
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> lon(lon0, lon1);
-    std::uniform_real_distribution<double> lat(lat0, lat1);
-    std::vector<TModelPoint> points(PointCount);
-    for (TModelPoint& p : points)
-        p = {lon(rng), lat(rng)};
-    return points;
-}
 
 const std::vector<TModelPoint>& ZonePoints()
 {

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,21 +19,11 @@ namespace {
 using ovl::TFlatPoint;
 using ovl::TModelPoint;
 using ovl::TWorldProjection;
+using ovl::bench::PointCount;
+using ovl::bench::Points;
 
-constexpr int PointCount = 1000000;
 constexpr double KrasovskyA = 6378245;
 constexpr double KrasovskyB = 6356863.0188;
-
-std::vector<TModelPoint> Points(double lon0, double lon1, double lat0, double lat1)
-{
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> lon(lon0, lon1);
-    std::uniform_real_distribution<double> lat(lat0, lat1);
-    std::vector<TModelPoint> points(PointCount);
-    for (TModelPoint& p : points)
-        p = {lon(rng), lat(rng)};
-    return points;
-}
 
 /// Mid latitudes around the central meridian 30.
 const std::vector<TModelPoint>& ConePoints()
