@@ -6,18 +6,26 @@
 #include "base/Colors.h"
 #include "model/FigureBase.h"
 #include "triangulation/TrnMesh.h"
+#include "typelibs/DataFileIntf.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace ovl {
 
+class TShapeMultipart;
+class TStream;
 class TStringList;
+class TTrnArea;
+class TTrnBreak;
+class TTrnSource;
 class TTrnAreaSet;
 class TTrnBreakSet;
+class TTrnFigureList;
 class TTrnFlipSet;
 class TTrnModifierSet;
 class TTrnNode;
@@ -31,13 +39,29 @@ inline constexpr const char* STriangulationCaption = "Триангуляция";
 /// Undo captions of the triangulation's own steps.
 inline constexpr TResStringRec STrnClear{"Очистка триангуляции"};
 inline constexpr TResStringRec STrnRemoveSources{"Удаление исходных данных"};
+inline constexpr TResStringRec STrnLoading{"Загрузка триангуляции"};
+inline constexpr TResStringRec STrnToSources{"Преобразование в исходные данные"};
+inline constexpr TResStringRec STrnToBreaks{"Преобразование в структурные линии"};
+inline constexpr TResStringRec STrnAddSource{"Добавление новой исходной точки"};
+inline constexpr TResStringRec STrnAddArea{"Добавление нового региона"};
+inline constexpr TResStringRec STrnAddAreas{"Добавление новых регионов"};
+inline constexpr TResStringRec STrnAddBreak{"Добавление новой структурной линии"};
+inline constexpr TResStringRec STrnAddBreaks{"Добавление новых структурных линий"};
+/// Raised by the figure forms of the adding methods for a missing figure.
+inline constexpr const char* STrnNoPolygon = "Полигон не задан";
+inline constexpr const char* STrnNoPolyline = "Полилиния не задана";
+/// The image of a triangulation client in the standard image list.
+inline constexpr std::int32_t TrnImageIndex = 1304;
 
 /// Compression of a triangulation file's body; None stores it plain.
 enum class TTrnCompressionLevel : std::uint8_t { None, Fastest, Default, Max };
 
 /// A triangulated irregular network. It owns its eight sets; the model sets
 /// are read-only for users and changed only by the model's operations.
-class TTriangulation : public TFigureBase, public TTrnMesh {
+class TTriangulation : public TFigureBase,
+                       public TTrnMesh,
+                       public IDataFile,
+                       public ILayerData {
 public:
     /// An empty, loaded, unbuilt triangulation of tfDouble reporting to
     /// AEvents (not owned, may be nullptr).
@@ -51,15 +75,112 @@ public:
     TFigureSet* GetFigureSet(int Index) const override;
     std::string Caption() const override { return STriangulationCaption; }
 
-    /// The sets.
-    TTrnSourceSet& GetSources() const { return *FSources; }
-    TTrnBreakSet& GetBreaks() const { return *FBreaks; }
-    TTrnAreaSet& GetAreas() const { return *FAreas; }
-    TTrnFlipSet& GetFlips() const { return *FFlips; }
-    TTrnModifierSet& GetModifiers() const { return *FModifiers; }
-    TTrnNodeSet& GetNodes() const { return *FNodes; }
-    TTriangleSet& GetTriangles() const { return *FTriangles; }
-    TTrnRibSet& GetRibs() const { return *FRibs; }
+    /// The sets; a triangulation made from a file reads it first.
+    TTrnSourceSet& GetSources() const { return EnsureDataLoaded(), *FSources; }
+    TTrnBreakSet& GetBreaks() const { return EnsureDataLoaded(), *FBreaks; }
+    TTrnAreaSet& GetAreas() const { return EnsureDataLoaded(), *FAreas; }
+    TTrnFlipSet& GetFlips() const { return EnsureDataLoaded(), *FFlips; }
+    TTrnModifierSet& GetModifiers() const { return EnsureDataLoaded(), *FModifiers; }
+    TTrnNodeSet& GetNodes() const { return EnsureDataLoaded(), *FNodes; }
+    TTriangleSet& GetTriangles() const { return EnsureDataLoaded(), *FTriangles; }
+    TTrnRibSet& GetRibs() const { return EnsureDataLoaded(), *FRibs; }
+    /// Reads FFileName when it has not been read yet (the undo history is
+    /// emptied and locked meanwhile), then calls DataLoaded.
+    void EnsureDataLoaded() const;
+
+    // -- Streams and files -------------------------------------------------------
+
+    /// Writes the triangulation (input, model or both, by SaveMode) at the
+    /// stream's position in the triangulation file format.
+    void SaveToStream(TStream& AStream, TTriangulationSaveMode SaveMode);
+    /// Replaces the whole content from the stream's position as one undo
+    /// step. A stream of the old format is read with LoadFromOldStream. A
+    /// foreign signature raises ETrnInvalidSignature and a newer version
+    /// EVersionMismatch, both before anything changed; a damaged or cut body
+    /// raises ETrnFileError and leaves the triangulation empty.
+    void LoadFromStream(TStream& AStream);
+    /// Reads the old format (source points only) and builds the model; any
+    /// error after the signature leaves the triangulation empty and passes.
+    void LoadFromOldStream(TStream& AStream);
+
+    /// A copy of ATriangulation, input and model, without owner events.
+    static std::unique_ptr<TTriangulation> CreateCopy(TTriangulation& ATriangulation);
+    /// A triangulation read from S, without owner events.
+    static std::unique_ptr<TTriangulation> CreateFromStream(TStream& S);
+    /// An empty triangulation whose file AFileName is written at once.
+    static std::unique_ptr<TTriangulation> CreateNewFile(const std::string& AFileName);
+    /// A triangulation of the file AFileName, read at the first access to a
+    /// set.
+    static std::unique_ptr<TTriangulation> CreateFromFile(const std::string& AFileName);
+    /// A new triangulation (no events) holding what SaveMode saves of this.
+    std::unique_ptr<TTriangulation> MakeCopy(TTriangulationSaveMode SaveMode);
+
+    /// Reads the file AFileName when NeedLoadItems (nothing otherwise); the
+    /// triangulation is unmodified afterwards.
+    void LoadFromFile(const std::string& AFileName, bool NeedLoadItems);
+    /// Writes the whole triangulation to AFileName in place.
+    void SaveToFile(const std::string& AFileName);
+    /// Writes a copy to AFileName safely: a temporary ".t~~" first, which
+    /// replaces the old file only when complete; a stale ".tr~" goes. On
+    /// failure the old file stays and no temporary is left. FFileName stays.
+    void SaveCopyTo(const std::string& AFileName) override;
+    /// SaveCopyTo, then AFileName becomes the triangulation's file.
+    void SaveAsToFile(const std::string& AFileName) override;
+    /// SaveAsToFile to the triangulation's own file.
+    void Save() override;
+
+    // -- Conversions of the model into input --------------------------------------
+
+    /// Replaces the input by one source per node (model position, height,
+    /// id), in one undo step.
+    void TrnToSources();
+    /// Replaces the input by one two-point structural line per triangle
+    /// edge (with VisibleOnly only of visible surface triangles), in one undo
+    /// step.
+    void TrnToBreaks(bool VisibleOnly);
+
+    // -- Adding input elements ---------------------------------------------------------
+    // X and Y of sources, lines and regions pass the flat rounding. Points
+    // and PartCounts hold all parts one after another; Zs, when not empty,
+    // one height per point (EqualZ otherwise). Each call is one undo step.
+
+    /// A new source at Pos (flat-rounded in place) with height AZ.
+    TTrnSource* AddSource(TModelPoint& Pos, double AZ, std::int32_t AId, bool WithoutZ);
+    /// A new region of PartNumber contours; nullptr for a negative
+    /// PartNumber. A point the storage cannot hold raises after the step
+    /// closed, the points before it stored.
+    TTrnArea* AddPolygon(std::span<const TModelPoint> Points, std::span<const int> PartCounts,
+                         int PartNumber, double EqualZ, std::span<const double> Zs);
+    /// One structural line per part; the last one (nullptr for no part or a
+    /// negative PartNumber). Raises as AddPolygon.
+    TTrnBreak* AddPolyline(std::span<const TModelPoint> Points, std::span<const int> PartCounts,
+                           int PartNumber, bool Smooth, double EqualZ,
+                           std::span<const double> Zs);
+    /// The single-part forms.
+    TTrnArea* AddPolygon(std::span<const TModelPoint> Points, double EqualZ,
+                         std::span<const double> Zs);
+    TTrnBreak* AddPolyline(std::span<const TModelPoint> Points, bool Smooth, double EqualZ,
+                           std::span<const double> Zs);
+    /// The figure forms, with the figure's heights when it has them;
+    /// ETrnException STrnNoPolygon / STrnNoPolyline for nullptr. With
+    /// AddToAreaList False the region belongs to no set: the caller owns it.
+    TTrnArea* AddPolygonFigure(TShapeMultipart* Polygon, double EqualZ, bool AddToAreaList);
+    TTrnBreak* AddPolylineFigure(TShapeMultipart* Polyline, bool Smooth, double EqualZ);
+
+    // -- The data-client interfaces -------------------------------------------------------
+
+    /// Both interfaces, without reference counting (AddRef and Release
+    /// answer -1).
+    HRESULT QueryInterface(const TGUID& iid, void** object) override;
+    std::uint32_t AddRef() override { return 0xFFFFFFFFu; }
+    std::uint32_t Release() override { return 0xFFFFFFFFu; }
+    void SaveToStream(TStream& Stream) override;
+    std::int32_t ImageIndex() override { return TrnImageIndex; }
+    std::string GetFileName() override { return FFileName; }
+    bool GetModified() override { return Modified(); }
+    void SetModified(bool Value) override { TFigureBase::SetModified(Value); }
+    /// NotifyDataClientChanged with the triangulation.
+    void NotifyChanged() override;
 
     /// Empties the model: not built, no nodes, triangles or ribs, no cache,
     /// no cached hashes. Records no undo.
@@ -143,7 +264,21 @@ public:
     std::vector<std::vector<TTrnNode*>> FDeletingLists;
     std::int32_t FDeletingCount = 0;
 
+protected:
+    /// Runs after the file of a file-based triangulation was read (base:
+    /// nothing).
+    virtual void DataLoaded() {}
+
 private:
+    /// The worker of AddPolygon: the region is listed in the area set only
+    /// with AddToAreaList.
+    TTrnArea* AddArea(std::span<const TModelPoint> Points, std::span<const int> PartCounts,
+                      bool AddToAreaList, std::span<const double> Zs, double EqualZ,
+                      int PartNumber);
+    /// The eight sets in field order.
+    std::array<TTrnFigureList*, 8> AllSets() const;
+    /// The build that follows reading the old format.
+    void RebuildAfterOldLoad();
     /// Empties the five input sets in one undo step named Caption.
     void ClearInput(const TUndoCaption& Caption);
 

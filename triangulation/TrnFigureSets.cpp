@@ -87,6 +87,32 @@ void TTrnFigureList::ClearModel()
     AddChanges(fctDelete);
 }
 
+void TTrnFigureList::AddLoadedFigure(TFigure& Figure)
+{
+    AttachFigure(Figure, this, Count());
+    try {
+        DoAdd(&Figure);
+    } catch (...) {
+        AttachFigure(Figure, nullptr, -1);
+        throw;
+    }
+    if (ViewCount() > 0)
+        ForEachView([&](TFigureView& View) { View.FigureAdded(Figure); });
+}
+
+void TTrnFigureList::BeginLoading()
+{
+    FStateBeforeLoading = std::exchange(FState, fssLoading);
+    FCountBeforeLoading = Count();
+}
+
+void TTrnFigureList::EndLoading()
+{
+    FState = FStateBeforeLoading;
+    if (Count() > FCountBeforeLoading)
+        AddChanges(fctAdd);
+}
+
 void TTrnInputList::ProcessChanges(TFiguresChanges& Changes)
 {
     TTrnFigureList::ProcessChanges(Changes);

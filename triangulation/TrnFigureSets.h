@@ -33,9 +33,19 @@ public:
     void DeleteModelFigure(TFigure& Figure);
     /// Frees every figure the same way.
     void ClearModel();
+    /// Appends Figure while the triangulation reads its file: no undo, no
+    /// read-only test, no change report of its own (one fctAdd follows with
+    /// EndLoading). The set owns the figure once this returned.
+    void AddLoadedFigure(TFigure& Figure);
+    /// Puts the set into its loading state (records no undo) and back to
+    /// the state it had; EndLoading reports one fctAdd when figures came.
+    void BeginLoading();
+    void EndLoading();
 
 private:
     TTriangulation* FTriangulation;
+    TFigureSetState FStateBeforeLoading = fssNormal;
+    int FCountBeforeLoading = 0;
 };
 
 /// A set of input elements: every change of the set drops the built model.

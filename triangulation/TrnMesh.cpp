@@ -127,6 +127,13 @@ void TTrnMesh::ResetCache()
     FHullHints.shrink_to_fit();
 }
 
+void TTrnMesh::SetCache(int Size, std::vector<TTrnTriangle*> Cells)
+{
+    ResetCache();
+    FCacheSize = Size;
+    FCache = std::move(Cells);
+}
+
 int TTrnMesh::CacheCellOf(std::int32_t X, std::int32_t Y) const
 {
     if (FCacheSize <= 0)

@@ -72,6 +72,9 @@ public:
     /// Empties the cache and the insertion's hints. Due whenever triangles
     /// are freed: both name triangles of the model.
     void ResetCache();
+    /// Takes a stored cache: Size × Size cells, row by row (cell ix + iy ×
+    /// Size), nullptr allowed; Cells must hold Size × Size entries.
+    void SetCache(int Size, std::vector<TTrnTriangle*> Cells);
 
     // -- Point location -------------------------------------------------------------
 

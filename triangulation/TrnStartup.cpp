@@ -1,7 +1,9 @@
 #include "triangulation/TrnStartup.h"
 
 #include "base/PropertyIdCounter.h"
+#include "geometry/SurfaceNormals.h"
 #include "platform/rtl/Startup.h"
+#include "triangulation/TrnCreator.h"
 
 namespace ovl {
 
@@ -13,7 +15,18 @@ TTrnPropertyIds& MutableTrnPropertyIds()
     return Ids;
 }
 
+int& MutableTriangulationFileType()
+{
+    static int FileType = -1;
+    return FileType;
+}
+
 } // namespace
+
+int TriangulationFileType()
+{
+    return MutableTriangulationFileType();
+}
 
 const TTrnPropertyIds& TrnPropertyIds()
 {
@@ -23,6 +36,10 @@ const TTrnPropertyIds& TrnPropertyIds()
 void AddTriangulationUnit(TStartupList& List)
 {
     List.AddUnit("Triangulation", [] {
+        MutableTriangulationFileType() =
+            RegisterFileType(&TriangulationCreator(), STrnFileName, STrnFileNames,
+                             STrnDialogTitle, TrnFileSavePrefix, TrnFileExt);
+        SetLightDirection(135, 45);
         TTrnPropertyIds& Ids = MutableTrnPropertyIds();
         // Taken one by one in field order: the fields' order is the ids' order.
         for (std::int32_t* Id :

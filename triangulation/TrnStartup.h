@@ -36,8 +36,12 @@ inline constexpr int TrnPropertyIdCount = 19;
 /// The ids; all 0 until the unit was initialised.
 const TTrnPropertyIds& TrnPropertyIds();
 
-/// Adds the triangulation unit: its initialisation takes the 19 ids from
-/// NewPropertyId, in field order.
+/// The file type index of ".trn"; -1 until the unit was initialised.
+int TriangulationFileType();
+
+/// Adds the triangulation unit: its initialisation registers the ".trn"
+/// file type, sets the shading light to azimuth 135 and elevation 45 and
+/// takes the 19 ids from NewPropertyId, in field order.
 void AddTriangulationUnit(TStartupList& List);
 
 } // namespace ovl

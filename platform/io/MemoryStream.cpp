@@ -35,6 +35,19 @@ void Resize(std::vector<uint8_t>& data, int64_t size)
 
 } // namespace
 
+void TMemoryStream::SetCapacity(int64_t capacity)
+{
+    if (capacity <= static_cast<int64_t>(FData.capacity()))
+        return;
+    if (static_cast<uint64_t>(capacity) > FData.max_size())
+        throw EStreamError(kOutOfMemory);
+    try {
+        FData.reserve(static_cast<size_t>(capacity));
+    } catch (const std::bad_alloc&) {
+        throw EStreamError(kOutOfMemory);
+    }
+}
+
 TMemoryStream::TMemoryStream(std::vector<uint8_t> data) : FData(std::move(data)) {}
 
 TMemoryStream::~TMemoryStream() = default;

@@ -28,6 +28,12 @@ public:
     /// call that changes the size; nullptr may be returned for an empty one.
     uint8_t* Memory() { return FData.data(); }
     const uint8_t* Memory() const { return FData.data(); }
+    /// Reserves room for `capacity` bytes so that writing up to there does
+    /// not reallocate; never shrinks. Raises EStreamError when the memory
+    /// cannot be had.
+    void SetCapacity(int64_t capacity);
+    /// The bytes the stream holds room for.
+    int64_t Capacity() const { return static_cast<int64_t>(FData.capacity()); }
     /// Empties the stream and sets the position to 0.
     void Clear();
 

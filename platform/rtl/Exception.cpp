@@ -10,6 +10,8 @@ EAbort::EAbort() : Exception("Operation aborted") {}
 
 EAbstractError::EAbstractError() : Exception("Abstract Error") {}
 
+EInvalidCast::EInvalidCast() : Exception(SInvalidCast) {}
+
 void Abort()
 {
     throw EAbort();

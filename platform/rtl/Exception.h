@@ -43,6 +43,16 @@ public:
     using Exception::Exception;
 };
 
+/// An object is not of the class an operation asks for.
+class EInvalidCast : public Exception {
+public:
+    using Exception::Exception;
+    /// With the message SInvalidCast.
+    EInvalidCast();
+};
+/// Message of EInvalidCast.
+inline constexpr const char* SInvalidCast = "Недопустимое приведение типа";
+
 /// Operating-system call failed; the message carries the cause.
 class EOSError : public Exception {
 public:

@@ -1,0 +1,176 @@
+#include "base/ZStreams.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace ovl {
+
+namespace {
+
+constexpr std::size_t ChunkSize = 65536;
+
+// The largest piece zlib takes or gives in one go.
+uInt ChunkOf(int64_t Count)
+{
+    return static_cast<uInt>(std::min<int64_t>(Count, std::numeric_limits<uInt>::max()));
+}
+
+} // namespace
+
+struct TZCompressionStream::TState {
+    z_stream Z{};
+    std::array<Bytef, ChunkSize> Out{};
+};
+
+TZCompressionStream::TZCompressionStream(TStream& Dest, TZCompressionLevel Level)
+    : FDest(Dest), FState(std::make_unique<TState>())
+{
+    if (deflateInit(&FState->Z, static_cast<int>(Level)) != Z_OK)
+        throw EZLibError("zlib: " + std::string(FState->Z.msg ? FState->Z.msg : "deflateInit"));
+}
+
+TZCompressionStream::~TZCompressionStream()
+{
+    try {
+        Finish();
+    } catch (...) {
+        // The destructor may run while another exception passes.
+    }
+    deflateEnd(&FState->Z);
+}
+
+int64_t TZCompressionStream::Read(void*, int64_t)
+{
+    throw EStreamError("Invalid stream operation");
+}
+
+void TZCompressionStream::Pump(int Flush)
+{
+    z_stream& Z = FState->Z;
+    int Rc = Z_OK;
+    do {
+        Z.next_out = FState->Out.data();
+        Z.avail_out = static_cast<uInt>(FState->Out.size());
+        Rc = deflate(&Z, Flush);
+        if (Rc == Z_STREAM_ERROR)
+            throw EZLibError("zlib: deflate");
+        FDest.WriteBuffer(FState->Out.data(),
+                          static_cast<int64_t>(FState->Out.size() - Z.avail_out));
+    } while (Z.avail_out == 0 || (Flush == Z_FINISH && Rc != Z_STREAM_END));
+}
+
+int64_t TZCompressionStream::Write(const void* buffer, int64_t count)
+{
+    if (FFinished)
+        throw EStreamError("Invalid stream operation");
+    const auto* In = static_cast<const Bytef*>(buffer);
+    int64_t Left = count;
+    while (Left > 0) {
+        const uInt Piece = ChunkOf(Left);
+        FState->Z.next_in = const_cast<Bytef*>(In);
+        FState->Z.avail_in = Piece;
+        Pump(Z_NO_FLUSH);
+        In += Piece;
+        Left -= Piece;
+    }
+    FTotalIn += std::max<int64_t>(count, 0);
+    return std::max<int64_t>(count, 0);
+}
+
+int64_t TZCompressionStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    if (offset == 0 && origin != soBeginning)
+        return FTotalIn;
+    throw EStreamError("Invalid stream operation");
+}
+
+void TZCompressionStream::Finish()
+{
+    if (FFinished)
+        return;
+    FFinished = true;
+    FState->Z.next_in = nullptr;
+    FState->Z.avail_in = 0;
+    Pump(Z_FINISH);
+}
+
+struct TZDecompressionStream::TState {
+    z_stream Z{};
+    std::array<Bytef, ChunkSize> In{};
+};
+
+TZDecompressionStream::TZDecompressionStream(TStream& Source)
+    : FSource(Source), FState(std::make_unique<TState>())
+{
+    if (inflateInit(&FState->Z) != Z_OK)
+        throw EZLibError("zlib: " + std::string(FState->Z.msg ? FState->Z.msg : "inflateInit"));
+}
+
+TZDecompressionStream::~TZDecompressionStream()
+{
+    inflateEnd(&FState->Z);
+}
+
+int64_t TZDecompressionStream::Read(void* buffer, int64_t count)
+{
+    z_stream& Z = FState->Z;
+    auto* Out = static_cast<Bytef*>(buffer);
+    int64_t Done = 0;
+    while (Done < count && !FEnded) {
+        if (Z.avail_in == 0) {
+            const int64_t Got =
+                FSource.Read(FState->In.data(), static_cast<int64_t>(FState->In.size()));
+            if (Got <= 0)
+                break; // the source ended early: a short read
+            Z.next_in = FState->In.data();
+            Z.avail_in = static_cast<uInt>(Got);
+        }
+        Z.next_out = Out + Done;
+        Z.avail_out = ChunkOf(count - Done);
+        const uInt Asked = Z.avail_out;
+        const int Rc = inflate(&Z, Z_NO_FLUSH);
+        Done += Asked - Z.avail_out;
+        if (Rc == Z_STREAM_END) {
+            FEnded = true;
+            // Give back what was read beyond the zlib stream.
+            if (Z.avail_in > 0)
+                FSource.Seek(-static_cast<int64_t>(Z.avail_in), soCurrent);
+            Z.avail_in = 0;
+        } else if (Rc != Z_OK && !(Rc == Z_BUF_ERROR && Z.avail_in == 0)) {
+            throw EZLibError(SZDataError);
+        }
+    }
+    FTotalOut += Done;
+    return Done;
+}
+
+int64_t TZDecompressionStream::Write(const void*, int64_t)
+{
+    throw EStreamError("Invalid stream operation");
+}
+
+int64_t TZDecompressionStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    if (origin == soBeginning && offset >= FTotalOut)
+        offset -= FTotalOut;
+    else if (origin != soCurrent || offset < 0)
+        throw EStreamError("Invalid stream operation");
+    std::array<Bytef, 4096> Scratch{};
+    while (offset > 0) {
+        const int64_t Got = Read(Scratch.data(), std::min<int64_t>(offset, Scratch.size()));
+        if (Got <= 0)
+            break;
+        offset -= Got;
+    }
+    return FTotalOut;
+}
+
+int64_t TZDecompressionStream::Size()
+{
+    throw EStreamError("Invalid stream operation");
+}
+
+} // namespace ovl

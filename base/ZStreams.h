@@ -1,0 +1,79 @@
+#pragma once
+// Streams that deflate what is written to another stream and inflate what is
+// read from one, in the zlib format.
+
+#include "platform/io/Stream.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ovl {
+
+/// Damaged or unfinished compressed data, or a failure of zlib itself.
+class EZLibError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+
+/// Message of damaged compressed data.
+inline constexpr const char* SZDataError = "Ошибка в сжатых данных";
+
+/// Compression level of a compression stream: 0 (none) to 9 (the highest).
+enum class TZCompressionLevel : std::int8_t { None = 0, Fastest = 1, Default = 6, Max = 9 };
+
+/// Writes what it is given, deflated, to a destination stream (not owned,
+/// must outlive it). Reading and seeking raise EStreamError; the position
+/// counts the bytes written so far.
+class TZCompressionStream : public TStream {
+public:
+    TZCompressionStream(TStream& Dest, TZCompressionLevel Level);
+    /// Finishes the zlib stream unless Finish ran; write errors are dropped
+    /// here (call Finish to see them).
+    ~TZCompressionStream() override;
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    /// Writes the end of the zlib stream to the destination; later writes
+    /// raise EStreamError. Raises EWriteError when the destination fails.
+    void Finish();
+
+private:
+    struct TState;
+    void Pump(int Flush);
+
+    TStream& FDest;
+    std::unique_ptr<TState> FState;
+    int64_t FTotalIn = 0;
+    bool FFinished = false;
+};
+
+/// Reads a zlib stream from a source stream (not owned, must outlive it) and
+/// answers the inflated bytes. Damaged data raise EZLibError SZDataError; a
+/// source that ends before the zlib stream does reads short. At the end of
+/// the zlib stream the source is put back right after it. Seeking forward
+/// from the position skips bytes; any other seek raises EStreamError.
+class TZDecompressionStream : public TStream {
+public:
+    explicit TZDecompressionStream(TStream& Source);
+    /// Releases zlib's state in every case.
+    ~TZDecompressionStream() override;
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    /// EStreamError: the inflated size is not known in advance.
+    int64_t Size() override;
+    /// The zlib stream ended (its checksum was read and agreed).
+    bool Ended() const { return FEnded; }
+
+private:
+    struct TState;
+
+    TStream& FSource;
+    std::unique_ptr<TState> FState;
+    int64_t FTotalOut = 0;
+    bool FEnded = false;
+};
+
+} // namespace ovl

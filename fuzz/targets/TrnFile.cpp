@@ -1,0 +1,86 @@
+// Triangulation files from untrusted bytes: read, then walked over by saving
+// them again and by a few point locations on the model read.
+
+#include "fuzz/support/FuzzTarget.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/Exception.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModel.h"
+
+namespace ovl::fuzz {
+
+namespace {
+
+// A small model with sources, a line, a region, a hard rib, two triangles
+// and a cache, saved as Mode and Level ask.
+std::vector<std::uint8_t> Sample(TTriangulationSaveMode Mode, TTrnCompressionLevel Level)
+{
+    TTriangulation T(nullptr);
+    T.FUseProgress = false;
+    T.SetDataFormat(tfInteger);
+    const TModelPoint Square[] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    for (TModelPoint P : Square)
+        T.AddSource(P, P.X + P.Y, 3, false);
+    T.AddPolyline(Square, false, 1, {});
+    T.AddPolygon(Square, 2, {});
+    TTrnNode* N[4];
+    for (int i = 0; i < 4; ++i) {
+        N[i] = &T.NewNode();
+        N[i]->FX = static_cast<std::int32_t>(Square[i].X);
+        N[i]->FY = static_cast<std::int32_t>(Square[i].Y);
+    }
+    T.FMaxX = T.FMaxY = 10;
+    TTrnRib& R = T.NewRib();
+    R.P = {N[0], N[2]};
+    TTrnTriangle& A = T.NewTriangle();
+    TTrnTriangle& B = T.NewTriangle();
+    A.P = {N[0], N[1], N[2]};
+    B.P = {N[0], N[2], N[3]};
+    A.T[1] = &B;
+    A.R[1] = &R;
+    B.T[2] = &A;
+    B.R[2] = &R;
+    T.SetCache(2, {&A, &B, &A, &B});
+    T.SetBuilt(true);
+    T.FCompressionLevel = Level;
+    TBytesStream S;
+    T.SaveToStream(S, Mode);
+    return S.TakeBytes();
+}
+
+} // namespace
+
+void FuzzTrnFile(TFuzzInput Data)
+{
+    TTriangulation T(nullptr);
+    T.FUseProgress = false;
+    TBytesStream S(std::vector<std::uint8_t>(Data.begin(), Data.end()));
+    try {
+        T.LoadFromStream(S);
+    } catch (const Exception&) {
+        return;
+    }
+    TBytesStream Again;
+    T.SaveToStream(Again, tsmNormal);
+    // Point location walks the neighbours the file gave; a broken topology
+    // must raise, never loop.
+    if (T.TriangleCount() > 0) {
+        for (std::int32_t X : {T.FMinX, T.FMaxX, (T.FMinX / 2) + (T.FMaxX / 2)}) {
+            try {
+                T.FindTriangleInt(X, X);
+            } catch (const Exception&) {
+            }
+        }
+    }
+}
+
+void SeedTrnFile(TFuzzSeeds& Seeds)
+{
+    Seeds.Add("plain.trn", Sample(tsmNormal, TTrnCompressionLevel::None));
+    Seeds.Add("compressed.trn", Sample(tsmNormal, TTrnCompressionLevel::Max));
+    Seeds.Add("sources.trn", Sample(tsmSourceOnly, TTrnCompressionLevel::None));
+    Seeds.Add("model.trn", Sample(tsmModelOnly, TTrnCompressionLevel::None));
+}
+
+} // namespace ovl::fuzz

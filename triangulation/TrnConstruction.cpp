@@ -1,0 +1,230 @@
+// Construction of triangulations from copies, streams and files, saving to
+// files, the conversions of the model back into input, load on demand and
+// the data-client interfaces.
+
+#include "model/DataClientCreator.h"
+#include "model/UndoManager.h"
+#include "platform/io/FileStream.h"
+#include "platform/io/FileUtils.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/Format.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnFile.h"
+#include "triangulation/TrnModel.h"
+#include "triangulation/TrnSources.h"
+
+namespace ovl {
+
+namespace {
+
+// Locks the undo manager of T (when it has one) for a scope.
+class TUndoLock {
+public:
+    explicit TUndoLock(TTriangulation& T, bool ClearFirst) : FManager(T.GetUndoManager())
+    {
+        if (!FManager)
+            return;
+        if (ClearFirst)
+            FManager->Clear();
+        FManager->Lock();
+    }
+    ~TUndoLock()
+    {
+        if (FManager)
+            FManager->Unlock();
+    }
+    TUndoLock(const TUndoLock&) = delete;
+    TUndoLock& operator=(const TUndoLock&) = delete;
+
+private:
+    TUndoManager* FManager;
+};
+
+// Runs Body inside the update Caption; the update closes on every exit.
+template <class TBody> void InUpdate(TTriangulation& T, const TUndoCaption& Caption, TBody&& Body)
+{
+    T.BeginUpdate(Caption);
+    try {
+        Body();
+    } catch (...) {
+        T.EndUpdate();
+        throw;
+    }
+    T.EndUpdate();
+}
+
+} // namespace
+
+// -- Construction ----------------------------------------------------------------------
+
+std::unique_ptr<TTriangulation> TTriangulation::CreateCopy(TTriangulation& ATriangulation)
+{
+    auto Copy = std::make_unique<TTriangulation>(nullptr);
+    TMemoryStream S;
+    ATriangulation.SaveToStream(S, tsmNormal);
+    TUndoLock Lock(*Copy, true);
+    S.SetPosition(0);
+    Copy->LoadFromStream(S);
+    return Copy;
+}
+
+std::unique_ptr<TTriangulation> TTriangulation::CreateFromStream(TStream& S)
+{
+    auto T = std::make_unique<TTriangulation>(nullptr);
+    TUndoLock Lock(*T, true);
+    T->LoadFromStream(S);
+    return T;
+}
+
+std::unique_ptr<TTriangulation> TTriangulation::CreateNewFile(const std::string& AFileName)
+{
+    auto T = std::make_unique<TTriangulation>(nullptr);
+    T->SaveAsToFile(AFileName);
+    return T;
+}
+
+std::unique_ptr<TTriangulation> TTriangulation::CreateFromFile(const std::string& AFileName)
+{
+    auto T = std::make_unique<TTriangulation>(nullptr);
+    T->FFileName = AFileName;
+    T->FDataLoaded = false;
+    if (TUndoManager* Manager = T->GetUndoManager())
+        Manager->Clear();
+    return T;
+}
+
+std::unique_ptr<TTriangulation> TTriangulation::MakeCopy(TTriangulationSaveMode SaveMode)
+{
+    auto Copy = std::make_unique<TTriangulation>(nullptr);
+    TMemoryStream S;
+    SaveToStream(S, SaveMode);
+    S.SetPosition(0);
+    Copy->LoadFromStream(S);
+    return Copy;
+}
+
+// -- Load on demand ---------------------------------------------------------------------
+
+void TTriangulation::EnsureDataLoaded() const
+{
+    if (FDataLoaded)
+        return;
+    auto& Self = const_cast<TTriangulation&>(*this);
+    // Set first: the set accessors used while reading must not come back.
+    Self.FDataLoaded = true;
+    {
+        TUndoLock Lock(Self, true);
+        Self.LoadFromFile(FFileName, true);
+    }
+    Self.DataLoaded();
+}
+
+// -- Files --------------------------------------------------------------------------------
+
+void TTriangulation::LoadFromFile(const std::string& AFileName, bool NeedLoadItems)
+{
+    if (!NeedLoadItems)
+        return;
+    TFileStream S(AFileName, fmOpenRead | fmShareDenyWrite);
+    FDataLoaded = true;
+    LoadFromStream(S);
+    TFigureBase::SetModified(false);
+}
+
+void TTriangulation::SaveToFile(const std::string& AFileName)
+{
+    TFileStream S(AFileName, fmCreate | fmShareDenyWrite);
+    SaveToStream(S, tsmNormal);
+}
+
+void TTriangulation::SaveCopyTo(const std::string& AFileName)
+{
+    const std::string Temporary = ChangeFileExt(AFileName, ".t~~");
+    try {
+        TFileStream S(Temporary, fmCreate | fmShareDenyWrite);
+        SaveToStream(S, tsmNormal);
+    } catch (...) {
+        DeleteFile(Temporary);
+        throw;
+    }
+    // The complete new file replaces the old one in one step, so the old
+    // file stays whole until the new one is in place.
+    try {
+        SafeReplaceFile(AFileName, Temporary, false);
+    } catch (const EStreamError& E) {
+        DeleteFile(Temporary);
+        throw ETrnException(Format(STrnSaveFileError, AFileName) + "\r(" + E.Message() + ")");
+    }
+    DeleteFile(ChangeFileExt(AFileName, ".tr~"));
+}
+
+void TTriangulation::SaveAsToFile(const std::string& AFileName)
+{
+    SaveCopyTo(AFileName);
+    FFileName = AFileName;
+}
+
+void TTriangulation::Save()
+{
+    SaveAsToFile(FFileName);
+}
+
+// -- Conversions ----------------------------------------------------------------------------
+
+void TTriangulation::TrnToSources()
+{
+    InUpdate(*this, &STrnToSources, [this] {
+        RemoveSources();
+        TTrnNodeSet& Nodes = GetNodes();
+        for (int i = 0; i < Nodes.Count(); ++i) {
+            const TTrnNode& N = *Nodes.NodeAt(i);
+            TModelPoint Pos = N.ModelPos();
+            AddSource(Pos, N.ModelZ(), N.FId, false);
+        }
+    });
+}
+
+void TTriangulation::TrnToBreaks(bool VisibleOnly)
+{
+    InUpdate(*this, &STrnToBreaks, [this, VisibleOnly] {
+        RemoveSources();
+        TTriangleSet& Triangles = GetTriangles();
+        for (int i = 0; i < Triangles.Count(); ++i) {
+            TTrnTriangle& T = *Triangles.TriangleAt(i);
+            if (VisibleOnly && !IsVisibleSurfaceTriangle(T))
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                const TDoublePoint3D Ends[] = {T.P[(k + 1) % 3]->ModelPos3D(),
+                                               T.P[(k + 2) % 3]->ModelPos3D()};
+                auto* Line = static_cast<TTrnBreak*>(GetBreaks().Add());
+                Line->SetAllPoints(Ends);
+            }
+        }
+    });
+}
+
+// -- The data-client interfaces ------------------------------------------------------------------
+
+HRESULT TTriangulation::QueryInterface(const TGUID& iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (iid == IUnknown::IID || iid == IDataFile::IID)
+        *object = static_cast<IDataFile*>(this);
+    else if (iid == ILayerData::IID)
+        *object = static_cast<ILayerData*>(this);
+    else {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    return S_OK;
+}
+
+void TTriangulation::NotifyChanged()
+{
+    NotifyDataClientChanged(this);
+}
+
+} // namespace ovl

@@ -1,0 +1,1201 @@
+#include "triangulation/TrnFile.h"
+
+#include "base/Progress.h"
+#include "base/StreamHelpers.h"
+#include "base/ZStreams.h"
+#include "model/UndoManager.h"
+#include "platform/io/FileStream.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/Format.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModel.h"
+#include "triangulation/TrnRegions.h"
+#include "triangulation/TrnSources.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace ovl {
+
+static_assert(std::endian::native == std::endian::little,
+              "the file's little-endian fields are copied as they lie in memory");
+
+namespace {
+
+// Flag bits of the records.
+constexpr std::uint8_t FlagHidden = 0x02;
+constexpr std::uint8_t SourceWithoutZ = 0x40;
+constexpr std::uint8_t SourceHasId = 0x80;
+constexpr std::uint8_t NodeHasId = 0x20;
+constexpr std::uint8_t NodeHasDuplicate = 0x40;
+constexpr std::uint8_t NodeHasZError = 0x80;
+constexpr std::uint16_t TriangleHasRegions = 0x0100;
+constexpr std::uint16_t TriangleNoIsolinesBit = 0x0200;
+// T[i] follows at bit 12 - i, R[i] at bit 15 - i.
+constexpr std::uint16_t TriangleHasT(int i)
+{
+    return static_cast<std::uint16_t>(0x1000u >> i);
+}
+constexpr std::uint16_t TriangleHasR(int i)
+{
+    return static_cast<std::uint16_t>(0x8000u >> i);
+}
+
+constexpr std::uint8_t KindFlags(int Kind, bool Hidden)
+{
+    return static_cast<std::uint8_t>((Kind << 2) | (Hidden ? FlagHidden : 0));
+}
+
+constexpr int PlainChunk = 1 << 16;
+// Progress is stepped in batches; its display has 150 steps anyway.
+constexpr int ProgressBatch = 256;
+
+// Index of an element by the record index its tag holds; -1 for nullptr.
+std::int32_t TagOf(const TFigure* Figure)
+{
+    return Figure ? Figure->Tag() : -1;
+}
+
+// One progress operation when the triangulation asks for progress, stepped
+// in batches, closed on every exit.
+class TProgressGuard {
+public:
+    TProgressGuard(bool Use, std::int64_t Total, const char* Caption) : FUse(Use && Total > 0)
+    {
+        if (FUse)
+            BeginProgress(static_cast<int>(std::min<std::int64_t>(Total, INT32_MAX)), Caption, 150);
+    }
+    ~TProgressGuard()
+    {
+        if (FUse)
+            EndProgress();
+    }
+    TProgressGuard(const TProgressGuard&) = delete;
+    TProgressGuard& operator=(const TProgressGuard&) = delete;
+    void Step()
+    {
+        if (FUse && ++FPending == ProgressBatch)
+            Flush();
+    }
+    void Flush()
+    {
+        if (FUse && FPending > 0)
+            StepProgress(std::exchange(FPending, 0));
+    }
+
+private:
+    bool FUse;
+    int FPending = 0;
+};
+
+// Buffered little-endian writing of a body.
+class TBodyWriter {
+public:
+    explicit TBodyWriter(TStream& Out) : FOut(Out) {}
+    TBodyWriter(const TBodyWriter&) = delete;
+    TBodyWriter& operator=(const TBodyWriter&) = delete;
+
+    template <class T> void Put(T Value) { Bytes(&Value, sizeof Value); }
+    void Bytes(const void* Data, std::size_t Size)
+    {
+        if (FUsed + Size > FBuffer.size()) {
+            Flush();
+            if (Size > FBuffer.size()) {
+                FOut.WriteBuffer(Data, static_cast<int64_t>(Size));
+                return;
+            }
+        }
+        std::memcpy(FBuffer.data() + FUsed, Data, Size);
+        FUsed += Size;
+    }
+    // The first Width bytes of Value: -1 becomes all ones of that width.
+    void Index(std::int32_t Value, int Width) { Bytes(&Value, static_cast<std::size_t>(Width)); }
+    void Flush()
+    {
+        if (FUsed > 0)
+            FOut.WriteBuffer(FBuffer.data(), static_cast<int64_t>(FUsed));
+        FUsed = 0;
+    }
+
+private:
+    TStream& FOut;
+    std::array<std::uint8_t, PlainChunk> FBuffer{};
+    std::size_t FUsed = 0;
+};
+
+// Buffered reading of a body that knows how many bytes are left, so that
+// every count is checked before anything is allocated. Any shortfall raises
+// ETrnFileError. Finish gives unread buffered bytes back to the stream.
+class TBodyReader {
+public:
+    TBodyReader(TStream& In, std::int64_t Left) : FIn(In), FStreamLeft(Left) {}
+    TBodyReader(const TBodyReader&) = delete;
+    TBodyReader& operator=(const TBodyReader&) = delete;
+
+    std::int64_t Remaining() const { return FStreamLeft + (FEnd - FPos); }
+    // Raises unless Count records of Size bytes can still follow.
+    void Need(std::int64_t Count, std::int64_t Size) const
+    {
+        if (Count < 0 || (Count > 0 && Count > Remaining() / Size))
+            throw ETrnFileError();
+    }
+    template <class T> T Get()
+    {
+        T Value;
+        Bytes(&Value, sizeof Value);
+        return Value;
+    }
+    void Bytes(void* Data, std::size_t Size)
+    {
+        auto* Out = static_cast<std::uint8_t*>(Data);
+        while (Size > 0) {
+            if (FPos == FEnd)
+                Fill();
+            const std::size_t Piece = std::min(Size, FEnd - FPos);
+            std::memcpy(Out, FBuffer.data() + FPos, Piece);
+            FPos += Piece;
+            Out += Piece;
+            Size -= Piece;
+        }
+    }
+    void Skip(std::size_t Size)
+    {
+        while (Size > 0) {
+            if (FPos == FEnd)
+                Fill();
+            const std::size_t Piece = std::min(Size, FEnd - FPos);
+            FPos += Piece;
+            Size -= Piece;
+        }
+    }
+    // An index of Width bytes; all ones of a narrow width is -1.
+    std::int32_t Index(int Width)
+    {
+        std::uint32_t Value = 0;
+        Bytes(&Value, static_cast<std::size_t>(Width));
+        if (Width < 4 && Value == (1u << (8 * Width)) - 1)
+            return -1;
+        return static_cast<std::int32_t>(Value);
+    }
+    void Finish()
+    {
+        if (FEnd > FPos)
+            FIn.Seek(-static_cast<int64_t>(FEnd - FPos), soCurrent);
+        FPos = FEnd = 0;
+    }
+
+private:
+    void Fill()
+    {
+        const std::int64_t Want = std::min<std::int64_t>(FStreamLeft, PlainChunk);
+        if (Want <= 0)
+            throw ETrnFileError();
+        FIn.ReadBuffer(FBuffer.data(), Want);
+        FStreamLeft -= Want;
+        FPos = 0;
+        FEnd = static_cast<std::size_t>(Want);
+    }
+
+    TStream& FIn;
+    std::int64_t FStreamLeft;
+    std::array<std::uint8_t, PlainChunk> FBuffer{};
+    std::size_t FPos = 0;
+    std::size_t FEnd = 0;
+};
+
+// An index into a section of Count records: -1 only where nil may stand.
+std::int32_t CheckedIndex(std::int32_t Index, std::int64_t Count, bool NilAllowed)
+{
+    if (Index == -1 && NilAllowed)
+        return -1;
+    if (Index < 0 || Index >= Count)
+        throw ETrnFileError();
+    return Index;
+}
+
+// Puts every set into its loading state and the model sets out of their
+// read-only state for the time of a load.
+class TLoadingSets {
+public:
+    explicit TLoadingSets(const std::array<TTrnFigureList*, 8>& Sets) : FSets(Sets)
+    {
+        for (TTrnFigureList* Set : FSets) {
+            FReadOnly[Index(Set)] = Set->ReadOnly();
+            Set->SetReadOnly(false);
+            Set->BeginLoading();
+        }
+    }
+    ~TLoadingSets()
+    {
+        for (auto It = FSets.rbegin(); It != FSets.rend(); ++It) {
+            (*It)->EndLoading();
+            (*It)->SetReadOnly(FReadOnly[Index(*It)]);
+        }
+    }
+    TLoadingSets(const TLoadingSets&) = delete;
+    TLoadingSets& operator=(const TLoadingSets&) = delete;
+
+private:
+    std::size_t Index(const TTrnFigureList* Set) const
+    {
+        return static_cast<std::size_t>(std::find(FSets.begin(), FSets.end(), Set) - FSets.begin());
+    }
+    std::array<TTrnFigureList*, 8> FSets;
+    std::array<bool, 8> FReadOnly{};
+};
+
+// Raw bytes of a value's memory.
+template <class T> const void* RawOf(const T& Value)
+{
+    return &Value;
+}
+
+} // namespace
+
+// -- Writing -----------------------------------------------------------------------
+
+namespace {
+
+// Writes the body; sizes it first when it goes plain into a memory stream.
+class TTrnWriter {
+public:
+    TTrnWriter(TTriangulation& T, TTriangulationSaveMode Mode) : FT(T), FMode(Mode)
+    {
+        FInput = Mode != tsmModelOnly;
+        FModel = Mode != tsmSourceOnly;
+    }
+
+    void Write(TStream& Out)
+    {
+        const bool Compressed = FT.FCompressionLevel != TTrnCompressionLevel::None;
+        WriteStreamInteger(Out, TrnFileSignature);
+        WriteStreamInteger(Out, TrnFileVersion);
+        WriteStreamByte(Out, static_cast<std::uint8_t>(FT.FCompressionLevel));
+        Prepare();
+        if (Compressed) {
+            TZCompressionStream Z(Out, TZCompressionLevel::Max);
+            WriteBody(Z);
+            Z.Finish();
+        } else {
+            if (auto* Memory = dynamic_cast<TMemoryStream*>(&Out))
+                Memory->SetCapacity(Out.Position() + BodySize());
+            WriteBody(Out);
+        }
+    }
+
+private:
+    // The tags of the referenced elements and the index widths.
+    void Prepare()
+    {
+        const auto& Breaks = FT.GetBreaks();
+        const auto& Areas = FT.GetAreas();
+        const auto& Nodes = FT.GetNodes();
+        const auto& Ribs = FT.GetRibs();
+        const auto& Triangles = FT.GetTriangles();
+        for (int i = 0; i < Breaks.Count(); ++i)
+            Breaks.GetItem(i)->SetTag(i);
+        for (int i = 0; i < Areas.Count(); ++i)
+            Areas.GetItem(i)->SetTag(i);
+        for (int i = 0; i < Nodes.Count(); ++i)
+            Nodes.GetItem(i)->SetTag(i);
+        for (int i = 0; i < Ribs.Count(); ++i)
+            Ribs.GetItem(i)->SetTag(i);
+        for (int i = 0; i < Triangles.Count(); ++i)
+            Triangles.GetItem(i)->SetTag(i);
+        FWn = TrnIndexWidth(Nodes.Count());
+        FWr = TrnIndexWidth(Ribs.Count());
+        FWt = TrnIndexWidth(Triangles.Count());
+    }
+
+    int InputCount(int Count) const { return FInput ? Count : 0; }
+    int ModelCount(int Count) const { return FModel ? Count : 0; }
+
+    std::int64_t BodySize() const
+    {
+        const int Xyz = TrnPointSize(FT.FDataFormat);
+        std::int64_t Size = 1 + 1 + 4 + 6 * 4;
+        if (FT.FDataFormat != tfInteger)
+            Size += 3 * 4 + 12 * 8;
+        Size += 8 * 4;
+        if (FInput) {
+            const auto& Sources = FT.GetSources();
+            for (int i = 0; i < Sources.Count(); ++i)
+                Size += 1 + (Sources.SourceAt(i)->FId != 0 ? 4 : 0) + Xyz;
+            const auto& Breaks = FT.GetBreaks();
+            for (int i = 0; i < Breaks.Count(); ++i)
+                Size += 4 + 1 + 1 + 32 + 4 +
+                        static_cast<std::int64_t>(Breaks.BreakAt(i)->FPoints.size());
+            const auto& Areas = FT.GetAreas();
+            for (int i = 0; i < Areas.Count(); ++i) {
+                Size += 4 + 1 + 1 + 4 + 32 + 8 + 4;
+                for (const TByteDynArray& Part : Areas.AreaAt(i)->FPoints)
+                    Size += 4 + static_cast<std::int64_t>(Part.size());
+            }
+        }
+        if (FModel) {
+            const auto& Nodes = FT.GetNodes();
+            for (int i = 0; i < Nodes.Count(); ++i) {
+                const TTrnNode& N = *Nodes.NodeAt(i);
+                Size += 13 + (N.FZError != 0 ? 4 : 0) + (N.FDuplicate ? 4 : 0) + (N.FId != 0 ? 4 : 0);
+            }
+            const auto& Ribs = FT.GetRibs();
+            for (int i = 0; i < Ribs.Count(); ++i)
+                Size += 8 + 4 + 4 + 1 + 1 + (FInput ? 4 * RibLines(*Ribs.RibAt(i)) +
+                                                          8 * RibRegions(*Ribs.RibAt(i))
+                                                    : 0);
+            const auto& Triangles = FT.GetTriangles();
+            for (int i = 0; i < Triangles.Count(); ++i) {
+                const TTrnTriangle& T = *Triangles.TriangleAt(i);
+                Size += 4 + 3 * FWn + 2;
+                for (int k = 0; k < 3; ++k)
+                    Size += (T.R[k] ? FWr : 0) + (T.T[k] ? FWt : 0);
+                if (FInput && T.RegionCount() > 0)
+                    Size += 4 * (T.RegionCount() + 1);
+            }
+        }
+        Size += 4;
+        if (FModel)
+            Size += std::int64_t(FT.CacheSize()) * FT.CacheSize() * FWt;
+        return Size;
+    }
+
+    static int RibLines(const TTrnRib& Rib)
+    {
+        int Count = 0;
+        for (int i = 0; i < Rib.StructCount(); ++i)
+            Count += Rib.Structs(i)->KindCode() == TrnKindBreak;
+        return Count;
+    }
+    static int RibRegions(const TTrnRib& Rib)
+    {
+        int Count = 0;
+        for (int i = 0; i < Rib.StructCount(); ++i)
+            Count += Rib.Structs(i)->KindCode() == TrnKindArea;
+        return Count;
+    }
+
+    void WriteBody(TStream& Out)
+    {
+        TBodyWriter W(Out);
+        auto& Sources = FT.GetSources();
+        auto& Breaks = FT.GetBreaks();
+        auto& Areas = FT.GetAreas();
+        auto& Flips = FT.GetFlips();
+        auto& Modifiers = FT.GetModifiers();
+        auto& Nodes = FT.GetNodes();
+        auto& Ribs = FT.GetRibs();
+        auto& Triangles = FT.GetTriangles();
+
+        W.Put<std::uint8_t>(FT.FDataFormat);
+        W.Put<std::uint8_t>(FT.Built() ? 1 : 0);
+        W.Put<std::int32_t>(static_cast<std::int32_t>(FT.FDefaultColor));
+        for (std::int32_t V : {FT.FMinX, FT.FMaxX, FT.FMinY, FT.FMaxY, FT.FMinZ, FT.FMaxZ})
+            W.Put(V);
+        if (FT.FDataFormat != tfInteger) {
+            for (std::int32_t V : {FT.FIntOrgX, FT.FIntOrgY, FT.FIntOrgZ})
+                W.Put(V);
+            for (double V : {FT.FModelOrgX, FT.FModelOrgY, FT.FModelOrgZ, FT.FModelMaxX,
+                             FT.FModelMaxY, FT.FModelMaxZ, FT.FMIScaleX, FT.FMIScaleY,
+                             FT.FMIScaleZ, FT.FIMScaleX, FT.FIMScaleY, FT.FIMScaleZ})
+                W.Put(V);
+        }
+        const int SourceCount = InputCount(Sources.Count());
+        const int BreakCount = InputCount(Breaks.Count());
+        const int AreaCount = InputCount(Areas.Count());
+        const int FlipCount = 0 * InputCount(Flips.Count());
+        const int ModifierCount = 0 * InputCount(Modifiers.Count());
+        const int NodeCount = ModelCount(Nodes.Count());
+        const int RibCount = ModelCount(Ribs.Count());
+        const int TriangleCount = ModelCount(Triangles.Count());
+        for (std::int32_t V : {SourceCount, BreakCount, AreaCount, FlipCount, ModifierCount,
+                               NodeCount, RibCount, TriangleCount})
+            W.Put(V);
+
+        TProgressGuard Progress(FT.FUseProgress,
+                                std::int64_t(SourceCount) + BreakCount + AreaCount + FlipCount +
+                                    ModifierCount + NodeCount + RibCount + TriangleCount,
+                                STrnSavingProgress);
+        const int Xyz = TrnPointSize(FT.FDataFormat);
+        for (int i = 0; i < SourceCount; ++i) {
+            const TTrnSource& S = *Sources.SourceAt(i);
+            W.Put<std::uint8_t>(KindFlags(TrnKindSource, !S.Visible()) |
+                                (S.FWithoutZ ? SourceWithoutZ : 0) |
+                                (S.FId != 0 ? SourceHasId : 0));
+            if (S.FId != 0)
+                W.Put(S.FId);
+            PutXyz(W, S);
+            Progress.Step();
+        }
+        for (int i = 0; i < BreakCount; ++i) {
+            TTrnBreak& B = *Breaks.BreakAt(i);
+            W.Put(B.FId);
+            W.Put<std::uint8_t>(KindFlags(TrnKindBreak, !B.Visible()));
+            W.Put(B.FOptions);
+            const TModelRect Bounds = B.Bounds();
+            W.Bytes(RawOf(Bounds), sizeof Bounds);
+            W.Put<std::int32_t>(static_cast<std::int32_t>(B.FPoints.size() / Xyz));
+            W.Bytes(B.FPoints.data(), B.FPoints.size());
+            Progress.Step();
+        }
+        for (int i = 0; i < AreaCount; ++i) {
+            TTrnArea& A = *Areas.AreaAt(i);
+            W.Put(A.FId);
+            W.Put<std::uint8_t>(KindFlags(A.GetKind(), !A.Visible()));
+            W.Put(A.FOptions);
+            W.Put<std::int32_t>(static_cast<std::int32_t>(A.FColor));
+            const TModelRect Bounds = A.Bounds();
+            W.Bytes(RawOf(Bounds), sizeof Bounds);
+            W.Put(A.FCommonZ);
+            W.Put<std::int32_t>(A.GetPartNumber());
+            for (const TByteDynArray& Part : A.FPoints) {
+                W.Put<std::int32_t>(static_cast<std::int32_t>(Part.size() / Xyz));
+                W.Bytes(Part.data(), Part.size());
+            }
+            Progress.Step();
+        }
+        for (int i = 0; i < NodeCount; ++i) {
+            const TTrnNode& N = *Nodes.NodeAt(i);
+            W.Put(N.FX);
+            W.Put(N.FY);
+            W.Put(N.FZ);
+            W.Put<std::uint8_t>(KindFlags(N.FKind, !N.Visible()) | (N.FId != 0 ? NodeHasId : 0) |
+                                (N.FDuplicate ? NodeHasDuplicate : 0) |
+                                (N.FZError != 0 ? NodeHasZError : 0));
+            if (N.FZError != 0)
+                W.Put(N.FZError);
+            if (N.FDuplicate)
+                W.Put(TagOf(N.FDuplicate));
+            if (N.FId != 0)
+                W.Put(N.FId);
+            Progress.Step();
+        }
+        for (int i = 0; i < RibCount; ++i) {
+            const TTrnRib& R = *Ribs.RibAt(i);
+            W.Put(TagOf(R.P[0]));
+            W.Put(TagOf(R.P[1]));
+            W.Put<std::int32_t>(FInput ? RibLines(R) : 0);
+            if (FInput)
+                for (int k = 0; k < R.StructCount(); ++k)
+                    if (R.Structs(k)->KindCode() == TrnKindBreak)
+                        W.Put(R.Structs(k)->Tag());
+            W.Put<std::int32_t>(FInput ? RibRegions(R) : 0);
+            if (FInput)
+                for (int k = 0; k < R.StructCount(); ++k)
+                    if (R.Structs(k)->KindCode() == TrnKindArea) {
+                        W.Put(R.Structs(k)->Tag());
+                        W.Put<std::int32_t>(0);
+                    }
+            W.Put(R.FOptions);
+            W.Put<std::uint8_t>(KindFlags(TrnKindRib, !R.Visible()));
+            Progress.Step();
+        }
+        for (int i = 0; i < TriangleCount; ++i) {
+            const TTrnTriangle& T = *Triangles.TriangleAt(i);
+            W.Put<std::int32_t>(static_cast<std::int32_t>(T.FColor));
+            for (int k = 0; k < 3; ++k)
+                W.Index(TagOf(T.P[k]), FWn);
+            const bool Regions = FInput && T.RegionCount() > 0;
+            std::uint16_t Flags = static_cast<std::uint16_t>((T.Kind() << 2) |
+                                                             (T.Visible() ? 0 : FlagHidden));
+            if (Regions)
+                Flags |= TriangleHasRegions;
+            if (T.SkipIsolines())
+                Flags |= TriangleNoIsolinesBit;
+            for (int k = 0; k < 3; ++k) {
+                if (T.T[k])
+                    Flags |= TriangleHasT(k);
+                if (T.R[k])
+                    Flags |= TriangleHasR(k);
+            }
+            W.Put(Flags);
+            for (int k = 0; k < 3; ++k)
+                if (T.R[k])
+                    W.Index(TagOf(T.R[k]), FWr);
+            for (int k = 0; k < 3; ++k)
+                if (T.T[k])
+                    W.Index(TagOf(T.T[k]), FWt);
+            if (Regions) {
+                for (int k = 0; k < T.RegionCount(); ++k)
+                    W.Put(T.Regions(k)->Tag());
+                W.Put<std::int32_t>(-1);
+            }
+            Progress.Step();
+        }
+        const int S = FModel ? FT.CacheSize() : 0;
+        W.Put<std::int32_t>(S);
+        for (int iy = 0; iy < S; ++iy)
+            for (int ix = 0; ix < S; ++ix)
+                W.Index(TagOf(FT.CacheCell(ix, iy)), FWt);
+        W.Flush();
+        Progress.Flush();
+    }
+
+    void PutXyz(TBodyWriter& W, const TTrnSource& S) const
+    {
+        switch (FT.FDataFormat) {
+        case tfInteger:
+            for (double V : {S.GetX(), S.GetY(), S.GetZ()})
+                W.Put(static_cast<std::int32_t>(V));
+            break;
+        case tfSingle:
+            for (double V : {S.GetX(), S.GetY(), S.GetZ()})
+                W.Put(static_cast<float>(V));
+            break;
+        case tfDouble:
+            for (double V : {S.GetX(), S.GetY(), S.GetZ()})
+                W.Put(V);
+            break;
+        }
+    }
+
+    TTriangulation& FT;
+    TTriangulationSaveMode FMode;
+    bool FInput = true;
+    bool FModel = true;
+    int FWn = 2;
+    int FWr = 2;
+    int FWt = 2;
+};
+
+} // namespace
+
+void TTriangulation::SaveToStream(TStream& AStream, TTriangulationSaveMode SaveMode)
+{
+    TTrnWriter(*this, SaveMode).Write(AStream);
+}
+
+void TTriangulation::SaveToStream(TStream& Stream)
+{
+    SaveToStream(Stream, tsmNormal);
+}
+
+// -- Reading -------------------------------------------------------------------------
+
+namespace {
+
+// Reads a body of Version into an emptied triangulation.
+class TTrnReader {
+public:
+    TTrnReader(TTriangulation& T, TBodyReader& R, std::int32_t Version)
+        : FT(T), FR(R), FV(Version)
+    {
+    }
+
+    void Read()
+    {
+        const std::uint8_t Format = FR.Get<std::uint8_t>();
+        if (Format > tfDouble)
+            throw ETrnFileError();
+        FT.FDataFormat = static_cast<TTriangulationFormat>(Format);
+        FT.GetSources().UpdateFigureClass();
+        FBuilt = FR.Get<std::uint8_t>() != 0;
+        if (FV >= 3)
+            FT.FDefaultColor = static_cast<TColor>(FR.Get<std::int32_t>());
+        for (std::int32_t* V : {&FT.FMinX, &FT.FMaxX, &FT.FMinY, &FT.FMaxY, &FT.FMinZ, &FT.FMaxZ})
+            *V = FR.Get<std::int32_t>();
+        if (FT.FDataFormat != tfInteger) {
+            for (std::int32_t* V : {&FT.FIntOrgX, &FT.FIntOrgY, &FT.FIntOrgZ})
+                *V = FR.Get<std::int32_t>();
+            for (double* V : {&FT.FModelOrgX, &FT.FModelOrgY, &FT.FModelOrgZ, &FT.FModelMaxX,
+                              &FT.FModelMaxY, &FT.FModelMaxZ, &FT.FMIScaleX, &FT.FMIScaleY,
+                              &FT.FMIScaleZ, &FT.FIMScaleX, &FT.FIMScaleY, &FT.FIMScaleZ})
+                *V = FR.Get<double>();
+        }
+        FSourceCount = FR.Get<std::int32_t>();
+        FBreakCount = FR.Get<std::int32_t>();
+        FAreaCount = FR.Get<std::int32_t>();
+        FFlipCount = FV >= 2 ? FR.Get<std::int32_t>() : 0;
+        FModifierCount = FV >= 7 ? FR.Get<std::int32_t>() : 0;
+        FNodeCount = FR.Get<std::int32_t>();
+        FRibCount = FR.Get<std::int32_t>();
+        FTriangleCount = FR.Get<std::int32_t>();
+        FWn = TrnIndexWidth(FNodeCount);
+        FWr = TrnIndexWidth(FRibCount);
+        FWt = TrnIndexWidth(FTriangleCount);
+        CheckCounts();
+
+        TProgressGuard Progress(FT.FUseProgress,
+                                std::int64_t(FSourceCount) + FBreakCount + FAreaCount +
+                                    FFlipCount + FModifierCount + FNodeCount + FRibCount +
+                                    FTriangleCount,
+                                STrnLoadingProgress);
+        FProgress = &Progress;
+        ReadSources();
+        ReadBreaks();
+        ReadAreas();
+        ReadFlips();
+        ReadModifiers();
+        CreateModel();
+        ReadNodes();
+        ReadRibs();
+        ReadTriangles();
+        ReadCache();
+        Progress.Flush();
+    }
+
+    bool Built() const { return FBuilt; }
+
+private:
+    int XyzSize() const { return TrnPointSize(FT.FDataFormat); }
+
+    // Every count against the bytes its smallest records take.
+    void CheckCounts() const
+    {
+        const std::int64_t Counts[] = {FSourceCount, FBreakCount,    FAreaCount,
+                                       FFlipCount,   FModifierCount, FNodeCount,
+                                       FRibCount,    FTriangleCount};
+        const std::int64_t Sizes[] = {
+            1 + XyzSize(),
+            4 + 1 + 1 + 32 + 4,
+            4 + 1 + 1 + (FV >= 3 && FV < 6 ? 1 : 0) + (FV >= 3 ? 4 : 0) + 32 + 8 + 4,
+            1 + 64 + 1 + 4,
+            1 + (FV >= 8 ? 1 : 0) + 4 + 4 + 4,
+            13,
+            8 + 4 + (FV >= 5 ? 4 : 0) + 1 + 1,
+            (FV >= 3 ? 4 : 0) + 3 * FWn + 2};
+        std::int64_t Total = 4; // the cache size
+        for (int i = 0; i < 8; ++i) {
+            FR.Need(Counts[i], Sizes[i]);
+            Total += Counts[i] * Sizes[i];
+        }
+        FR.Need(1, Total);
+    }
+
+    void ReadSources()
+    {
+        TTrnSourceSet& Sources = FT.GetSources();
+        Sources.ReserveCapacity(FSourceCount);
+        for (int i = 0; i < FSourceCount; ++i) {
+            std::unique_ptr<TTrnSource> S = Sources.NewSource();
+            const std::uint8_t Flags = FR.Get<std::uint8_t>();
+            S->FId = (Flags & SourceHasId) ? FR.Get<std::int32_t>() : 0;
+            S->FWithoutZ = FV >= 4 && (Flags & SourceWithoutZ) != 0;
+            ReadXyz(*S);
+            if (Flags & FlagHidden)
+                S->SetVisible(false);
+            Sources.AddLoadedFigure(*S);
+            S.release();
+            FProgress->Step();
+        }
+    }
+
+    void ReadXyz(TTrnSource& S)
+    {
+        switch (FT.FDataFormat) {
+        case tfInteger: {
+            auto& P = static_cast<TTrnIntSource&>(S);
+            P.FX = FR.Get<std::int32_t>();
+            P.FY = FR.Get<std::int32_t>();
+            P.FZ = FR.Get<std::int32_t>();
+            break;
+        }
+        case tfSingle: {
+            auto& P = static_cast<TTrnSglSource&>(S);
+            P.FX = FR.Get<float>();
+            P.FY = FR.Get<float>();
+            P.FZ = FR.Get<float>();
+            break;
+        }
+        case tfDouble: {
+            auto& P = static_cast<TTrnDblSource&>(S);
+            P.FX = FR.Get<double>();
+            P.FY = FR.Get<double>();
+            P.FZ = FR.Get<double>();
+            break;
+        }
+        }
+    }
+
+    // Point records of Count × the format's size into Points.
+    void ReadPacked(TByteDynArray& Points)
+    {
+        const std::int32_t Count = FR.Get<std::int32_t>();
+        FR.Need(Count, XyzSize());
+        Points.resize(static_cast<std::size_t>(Count) * XyzSize());
+        FR.Bytes(Points.data(), Points.size());
+    }
+
+    void ReadBreaks()
+    {
+        TTrnBreakSet& Breaks = FT.GetBreaks();
+        FBreaks.reserve(static_cast<std::size_t>(FBreakCount));
+        for (int i = 0; i < FBreakCount; ++i) {
+            auto B = std::make_unique<TTrnBreak>(&Breaks);
+            B->FId = FR.Get<std::int32_t>();
+            const std::uint8_t Flags = FR.Get<std::uint8_t>();
+            B->FOptions = FR.Get<std::uint8_t>();
+            FR.Skip(sizeof(TModelRect)); // recomputed on demand
+            ReadPacked(B->FPoints);
+            if (Flags & FlagHidden)
+                B->SetVisible(false);
+            B->SetTag(i);
+            Breaks.AddLoadedFigure(*B);
+            FBreaks.push_back(B.release());
+            FProgress->Step();
+        }
+    }
+
+    void ReadAreas()
+    {
+        TTrnAreaSet& Areas = FT.GetAreas();
+        FAreas.reserve(static_cast<std::size_t>(FAreaCount));
+        for (int i = 0; i < FAreaCount; ++i) {
+            auto A = std::make_unique<TTrnArea>(&Areas);
+            A->FId = FR.Get<std::int32_t>();
+            const std::uint8_t Flags = FR.Get<std::uint8_t>();
+            std::uint8_t Kind = 0;
+            if (FV >= 6) {
+                Kind = Flags >> 2;
+                A->FOptions = FR.Get<std::uint8_t>() & ~TrnAreaKindMask;
+            } else {
+                Kind = FR.Get<std::uint8_t>();
+                A->FOptions = 0;
+                if (FV >= 3 && FR.Get<std::uint8_t>() != 0)
+                    A->FOptions |= TrnAreaCutTriangles;
+            }
+            if (Kind > takEqualZ)
+                throw ETrnFileError();
+            A->FOptions |= Kind;
+            if (FV >= 3)
+                A->FColor = static_cast<TColor>(FR.Get<std::int32_t>());
+            FR.Bytes(&A->FBoundsRect, sizeof(TModelRect));
+            A->SetCached(FigureCacheBounds);
+            A->FCommonZ = FR.Get<double>();
+            const std::int32_t Parts = FR.Get<std::int32_t>();
+            FR.Need(Parts, 4);
+            A->FPoints.resize(static_cast<std::size_t>(Parts));
+            for (TByteDynArray& Part : A->FPoints)
+                ReadPacked(Part);
+            if (Flags & FlagHidden)
+                A->SetVisible(false);
+            A->SetTag(i);
+            Areas.AddLoadedFigure(*A);
+            FAreas.push_back(A.release());
+            FProgress->Step();
+        }
+    }
+
+    void ReadFlips()
+    {
+        if (FFlipCount > 0)
+            throw ETrnFileError();
+    }
+    void ReadModifiers()
+    {
+        if (FModifierCount > 0)
+            throw ETrnFileError();
+    }
+
+    // The model's elements exist before their records are read: records
+    // refer forwards.
+    void CreateModel()
+    {
+        TTrnNodeSet& Nodes = FT.GetNodes();
+        TTrnRibSet& Ribs = FT.GetRibs();
+        TTriangleSet& Triangles = FT.GetTriangles();
+        Nodes.ReserveCapacity(FNodeCount);
+        Ribs.ReserveCapacity(FRibCount);
+        Triangles.ReserveCapacity(FTriangleCount);
+        FNodes.reserve(static_cast<std::size_t>(FNodeCount));
+        FRibs.reserve(static_cast<std::size_t>(FRibCount));
+        FTriangles.reserve(static_cast<std::size_t>(FTriangleCount));
+        for (int i = 0; i < FNodeCount; ++i) {
+            auto N = std::make_unique<TTrnNode>(nullptr);
+            Nodes.AddLoadedFigure(*N);
+            FNodes.push_back(N.release());
+        }
+        for (int i = 0; i < FRibCount; ++i) {
+            auto R = std::make_unique<TTrnRib>(nullptr);
+            Ribs.AddLoadedFigure(*R);
+            FRibs.push_back(R.release());
+        }
+        for (int i = 0; i < FTriangleCount; ++i) {
+            auto T = std::make_unique<TTrnTriangle>(nullptr);
+            Triangles.AddLoadedFigure(*T);
+            FTriangles.push_back(T.release());
+        }
+    }
+
+    void ReadNodes()
+    {
+        for (int i = 0; i < FNodeCount; ++i) {
+            TTrnNode& N = *FNodes[i];
+            N.FX = FR.Get<std::int32_t>();
+            N.FY = FR.Get<std::int32_t>();
+            N.FZ = FR.Get<std::int32_t>();
+            const std::uint8_t Flags = FR.Get<std::uint8_t>();
+            const int Kind = (Flags >> 2) & 7;
+            if (Kind > tpkThickness)
+                throw ETrnFileError();
+            N.FKind = static_cast<TTrnNodeKind>(Kind);
+            if (Flags & NodeHasZError)
+                N.FZError = FR.Get<std::int32_t>();
+            if (Flags & NodeHasDuplicate) {
+                const std::int32_t D = CheckedIndex(FR.Get<std::int32_t>(), FNodeCount, true);
+                N.FDuplicate = D >= 0 ? FNodes[D] : nullptr;
+            }
+            if (Flags & NodeHasId)
+                N.FId = FR.Get<std::int32_t>();
+            if (Flags & FlagHidden)
+                N.SetVisible(false);
+            FProgress->Step();
+        }
+    }
+
+    void ReadRibs()
+    {
+        for (int i = 0; i < FRibCount; ++i) {
+            TTrnRib& R = *FRibs[i];
+            for (int k = 0; k < 2; ++k)
+                R.P[k] = FNodes[CheckedIndex(FR.Get<std::int32_t>(), FNodeCount, false)];
+            const std::int32_t Lines = FR.Get<std::int32_t>();
+            FR.Need(Lines, 4);
+            if (Lines > 0) {
+                TTrnElementList& Structs = R.NeedStructs();
+                Structs.reserve(static_cast<std::size_t>(Lines));
+                for (int k = 0; k < Lines; ++k)
+                    Structs.push_back(
+                        FBreaks[CheckedIndex(FR.Get<std::int32_t>(), FBreakCount, false)]);
+            }
+            if (FV >= 5) {
+                const std::int32_t Regions = FR.Get<std::int32_t>();
+                FR.Need(Regions, 8);
+                if (Regions > 0) {
+                    TTrnElementList& Structs = R.NeedStructs();
+                    for (int k = 0; k < Regions; ++k) {
+                        Structs.push_back(
+                            FAreas[CheckedIndex(FR.Get<std::int32_t>(), FAreaCount, false)]);
+                        FR.Get<std::int32_t>(); // written 0, not used
+                    }
+                }
+            }
+            if (FV >= 6)
+                R.FOptions = FR.Get<std::uint8_t>();
+            else
+                R.FOptions = FR.Get<std::uint8_t>() != 0 ? TrnRibCutOff : 0;
+            if (FR.Get<std::uint8_t>() & FlagHidden)
+                R.SetVisible(false);
+            FProgress->Step();
+        }
+    }
+
+    void ReadTriangles()
+    {
+        for (int i = 0; i < FTriangleCount; ++i) {
+            TTrnTriangle& T = *FTriangles[i];
+            if (FV >= 3)
+                T.FColor = static_cast<TColor>(FR.Get<std::int32_t>());
+            for (int k = 0; k < 3; ++k)
+                T.P[k] = FNodes[CheckedIndex(FR.Index(FWn), FNodeCount, false)];
+            const std::uint16_t Flags = FR.Get<std::uint16_t>();
+            const int Kind = (Flags >> 2) & 7;
+            if (Kind > trkEqualZ)
+                throw ETrnFileError();
+            T.SetKind(static_cast<TTriangleKind>(Kind));
+            T.SetSkipIsolines((Flags & TriangleNoIsolinesBit) != 0);
+            TTrnRibTriple Ribs{};
+            for (int k = 0; k < 3; ++k)
+                if (Flags & TriangleHasR(k)) {
+                    const std::int32_t Rib = CheckedIndex(FR.Index(FWr), FRibCount, true);
+                    Ribs[k] = Rib >= 0 ? FRibs[Rib] : nullptr;
+                }
+            T.R = Ribs;
+            for (int k = 0; k < 3; ++k)
+                if (Flags & TriangleHasT(k)) {
+                    const std::int32_t N = CheckedIndex(FR.Index(FWt), FTriangleCount, true);
+                    T.T[k] = N >= 0 ? FTriangles[N] : nullptr;
+                }
+            if (Flags & TriangleHasRegions) {
+                for (;;) {
+                    const std::int32_t Region = FR.Get<std::int32_t>();
+                    if (Region < 0)
+                        break;
+                    T.AddRegion(FAreas[CheckedIndex(Region, FAreaCount, false)]);
+                }
+            }
+            if (Flags & FlagHidden)
+                T.SetVisible(false);
+            FProgress->Step();
+        }
+    }
+
+    void ReadCache()
+    {
+        const std::int32_t Size = FR.Get<std::int32_t>();
+        if (Size < 0)
+            throw ETrnFileError();
+        FR.Need(std::int64_t(Size) * Size, FWt);
+        std::vector<TTrnTriangle*> Cells(static_cast<std::size_t>(Size) * Size);
+        for (TTrnTriangle*& Cell : Cells) {
+            const std::int32_t T = CheckedIndex(FR.Index(FWt), FTriangleCount, true);
+            Cell = T >= 0 ? FTriangles[T] : nullptr;
+        }
+        if (Size > 0)
+            FT.SetCache(Size, std::move(Cells));
+    }
+
+    TTriangulation& FT;
+    TBodyReader& FR;
+    std::int32_t FV;
+    TProgressGuard* FProgress = nullptr;
+    bool FBuilt = false;
+    std::int32_t FSourceCount = 0;
+    std::int32_t FBreakCount = 0;
+    std::int32_t FAreaCount = 0;
+    std::int32_t FFlipCount = 0;
+    std::int32_t FModifierCount = 0;
+    std::int32_t FNodeCount = 0;
+    std::int32_t FRibCount = 0;
+    std::int32_t FTriangleCount = 0;
+    int FWn = 2;
+    int FWr = 2;
+    int FWt = 2;
+    std::vector<TTrnBreak*> FBreaks;
+    std::vector<TTrnArea*> FAreas;
+    std::vector<TTrnNode*> FNodes;
+    std::vector<TTrnRib*> FRibs;
+    std::vector<TTrnTriangle*> FTriangles;
+};
+
+// The bytes left in a stream from its position; -1 when it cannot tell.
+std::int64_t BytesLeft(TStream& S)
+{
+    try {
+        return std::max<std::int64_t>(S.Size() - S.Position(), 0);
+    } catch (const EStreamError&) {
+        return -1;
+    }
+}
+
+// Reads the body, plain or compressed, through a reader that knows the bytes
+// left; returns the stored built state.
+bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, bool Compressed)
+{
+    std::int64_t Left = Compressed ? -1 : BytesLeft(In);
+    TBytesStream Whole;
+    TStream* Source = &In;
+    if (Left < 0) {
+        // A compressed body is inflated whole first, so that its counts can
+        // be checked against its real size.
+        std::unique_ptr<TZDecompressionStream> Z;
+        TStream* From = &In;
+        if (Compressed) {
+            Z = std::make_unique<TZDecompressionStream>(In);
+            From = Z.get();
+        }
+        std::vector<std::uint8_t> Chunk(PlainChunk);
+        for (;;) {
+            const int64_t Got = From->Read(Chunk.data(), PlainChunk);
+            if (Got <= 0)
+                break;
+            Whole.WriteBuffer(Chunk.data(), Got);
+        }
+        if (Z && !Z->Ended())
+            throw ETrnFileError();
+        Whole.SetPosition(0);
+        Source = &Whole;
+        Left = Whole.Size();
+    }
+    TBodyReader R(*Source, Left);
+    TTrnReader Reader(T, R, Version);
+    Reader.Read();
+    R.Finish();
+    return Reader.Built();
+}
+
+// Opens the update of a load with its undo blob (the content before) and
+// locks the undo manager; undone in reverse on every exit.
+class TLoadUpdate {
+public:
+    explicit TLoadUpdate(TTriangulation& T, bool Open) : FT(T), FOpen(Open)
+    {
+        if (!FOpen)
+            return;
+        FT.BeginUpdate(&STrnLoading);
+        FManager = FT.GetUndoManager();
+        try {
+            if (FManager && FManager->GetEnabled()) {
+                TTriangulation* Self = &FT;
+                if (THandleStream* Blob = FManager->RememberBlob(
+                        [Self](THandleStream& S) { Self->LoadFromStream(S); }, &STrnLoading))
+                    FT.SaveToStream(*Blob, tsmNormal);
+            }
+            if (FManager)
+                FManager->Lock();
+        } catch (...) {
+            FT.EndUpdate();
+            throw;
+        }
+    }
+    ~TLoadUpdate() noexcept(false)
+    {
+        if (!FOpen)
+            return;
+        if (FManager)
+            FManager->Unlock();
+        if (std::uncaught_exceptions() > FUncaught) {
+            try {
+                FT.EndUpdate();
+            } catch (...) {
+                // The exception that passes says more.
+            }
+        } else {
+            FT.EndUpdate();
+        }
+    }
+    TLoadUpdate(const TLoadUpdate&) = delete;
+    TLoadUpdate& operator=(const TLoadUpdate&) = delete;
+
+private:
+    TTriangulation& FT;
+    bool FOpen;
+    TUndoManager* FManager = nullptr;
+    int FUncaught = std::uncaught_exceptions();
+};
+
+[[noreturn]] void RaiseVersion(const std::string& Name)
+{
+    throw EVersionMismatch(Format(
+        "Необходимо обновить версию программы, т.к. произошла ошибка версии при считывании %s",
+        Name));
+}
+
+} // namespace
+
+std::array<TTrnFigureList*, 8> TTriangulation::AllSets() const
+{
+    return {FSources.get(), FBreaks.get(), FAreas.get(),     FFlips.get(),
+            FModifiers.get(), FNodes.get(), FTriangles.get(), FRibs.get()};
+}
+
+void TTriangulation::LoadFromStream(TStream& AStream)
+{
+    TLoadUpdate Update(*this, FNodes->State() != fssLoading);
+    std::int32_t Signature = 0;
+    try {
+        Signature = ReadStreamInteger(AStream);
+    } catch (const EStreamError&) {
+        throw ETrnInvalidSignature(); // too short to be any triangulation
+    }
+    if (Signature != TrnFileSignature && Signature != TrnFileOtherSignature) {
+        AStream.Seek(-4, soCurrent);
+        LoadFromOldStream(AStream);
+        return;
+    }
+    std::int32_t Version = 0;
+    if (Signature == TrnFileSignature) {
+        ReadStreamVersion(AStream, Version, TrnFileVersion, STrnTypeName);
+        if (Version < 1)
+            throw ETrnFileError();
+    } else {
+        Version = ReadStreamInteger(AStream);
+        if (Version != TrnFileOtherSignatureVersion)
+            RaiseVersion(STrnTypeName);
+    }
+    const bool Compressed = ReadStreamByte(AStream) != 0;
+    Clear();
+    bool Built = false;
+    try {
+        TLoadingSets Loading(AllSets());
+        Built = ReadBody(*this, AStream, Version, Compressed);
+    } catch (const EStreamError&) {
+        // Cut or damaged: a short read of the stream or bad zlib data.
+        Clear();
+        throw ETrnFileError();
+    } catch (...) {
+        Clear();
+        throw;
+    }
+    // Set after the sets reported their new figures, which drops it.
+    SetBuilt(Built);
+}
+
+namespace {
+
+// Moves N bytes on; ETrnFileError when the stream holds fewer.
+void SkipChecked(TStream& S, std::int64_t N)
+{
+    const std::int64_t Left = BytesLeft(S);
+    if (N < 0 || (Left >= 0 && N > Left))
+        throw ETrnFileError();
+    SkipStreamBytes(S, N);
+}
+
+} // namespace
+
+void TTriangulation::RebuildAfterOldLoad()
+{
+}
+
+void TTriangulation::LoadFromOldStream(TStream& AStream)
+{
+    std::string Signature;
+    try {
+        Signature = ReadStreamString(AStream);
+    } catch (const EStreamError&) {
+        throw ETrnInvalidSignature();
+    }
+    if (Signature != TrnOldFileSignature)
+        throw ETrnInvalidSignature();
+    std::int32_t Version = 0;
+    ReadStreamVersion(AStream, Version, TrnOldFileVersion, STrnOldTypeName);
+    Clear();
+    if (FDataFormat == tfInteger) {
+        FDataFormat = tfDouble;
+        FSources->UpdateFigureClass();
+    }
+    const bool WasLoaded = FDataLoaded;
+    FDataLoaded = true;
+    try {
+        const std::int64_t Old = Version < 3 ? 4 : 0;
+        ReadStreamBoolean(AStream);
+        SkipChecked(AStream, Old + 32 + Old + 32 + 16 + Old);
+        const std::int32_t Count = ReadStreamInteger(AStream);
+        const std::int64_t Left = BytesLeft(AStream);
+        if (Count < 0 || (Left >= 0 && Count > Left / 24))
+            throw ETrnFileError();
+        {
+            TLoadingSets Loading(AllSets());
+            TProgressGuard Progress(FUseProgress, Count, STrnLoadingProgress);
+            TBodyReader R(AStream, Left >= 0 ? Left : std::int64_t(Count) * 24);
+            FSources->ReserveCapacity(Count);
+            for (int i = 0; i < Count; ++i) {
+                std::unique_ptr<TTrnSource> S = FSources->NewSource();
+                auto& P = static_cast<TTrnDblSource&>(*S);
+                P.FX = R.Get<double>();
+                P.FY = R.Get<double>();
+                P.FZ = R.Get<double>();
+                FSources->AddLoadedFigure(*S);
+                S.release();
+                Progress.Step();
+            }
+            R.Finish();
+            Progress.Flush();
+        }
+        // The rest is only passed over.
+        const std::int32_t N = ReadStreamInteger(AStream);
+        SkipChecked(AStream, std::int64_t(N) * (Version >= 3 ? 27 : 24));
+        if (Version >= 2) {
+            const std::int32_t M = ReadStreamInteger(AStream);
+            if (M < 0)
+                throw ETrnFileError();
+            SkipChecked(AStream, std::int64_t(M) * M * 4);
+        }
+        RebuildAfterOldLoad();
+    } catch (const EStreamError&) {
+        FDataLoaded = WasLoaded;
+        Clear();
+        throw ETrnFileError();
+    } catch (...) {
+        FDataLoaded = WasLoaded;
+        Clear();
+        throw;
+    }
+}
+
+} // namespace ovl

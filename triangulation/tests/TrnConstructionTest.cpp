@@ -1,0 +1,303 @@
+#include "triangulation/TrnCreator.h"
+
+#include "base/Progress.h"
+#include "model/DataClientCreator.h"
+#include "model/UndoManager.h"
+#include "platform/io/FileStream.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/Startup.h"
+#include "testsupport/TestFolder.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnFile.h"
+#include "triangulation/TrnModel.h"
+#include "triangulation/TrnSources.h"
+#include "triangulation/TrnStartup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ovl::test {
+namespace {
+
+// A triangulation of Count sources and a model of two triangles.
+void FillSmall(TTriangulation& T, int Count = 3)
+{
+    T.FUseProgress = false;
+    T.SetDataFormat(tfInteger); // the grid is the model
+    for (int i = 0; i < Count; ++i) {
+        TModelPoint Pos{double(i), double(i * i % 7)};
+        T.AddSource(Pos, i * 0.5, i + 1, false);
+    }
+    TTrnNode* N[4];
+    const std::int32_t Xy[4][3] = {{0, 0, 1}, {0, 10, 2}, {10, 10, 3}, {10, 0, 4}};
+    for (int i = 0; i < 4; ++i) {
+        N[i] = &T.NewNode();
+        N[i]->FX = Xy[i][0];
+        N[i]->FY = Xy[i][1];
+        N[i]->FZ = Xy[i][2];
+        N[i]->FId = 100 + i;
+    }
+    TTrnTriangle& A = T.NewTriangle();
+    TTrnTriangle& B = T.NewTriangle();
+    A.P = {N[0], N[1], N[2]};
+    B.P = {N[0], N[2], N[3]};
+    A.T[1] = &B;
+    B.T[2] = &A;
+    B.SetKind(trkExternal);
+}
+
+std::vector<std::uint8_t> Bytes(TTriangulation& T)
+{
+    TBytesStream S;
+    T.SaveToStream(S, tsmNormal);
+    return S.Bytes();
+}
+
+TEST(TrnFiles, SaveCopyToReplacesSafely)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "surface.trn";
+    TTriangulation T(nullptr);
+    FillSmall(T);
+    WriteText(Dir / "surface.tr~", "stale companion");
+    T.SaveCopyTo(Name);
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"surface.trn"});
+    EXPECT_TRUE(T.GetFileName().empty());
+
+    TTriangulation Back(nullptr);
+    Back.LoadFromFile(Name, true);
+    EXPECT_EQ(Bytes(Back), Bytes(T));
+    EXPECT_FALSE(Back.Modified());
+
+    // Saving over it again keeps one file with the new content.
+    TModelPoint Pos{50, 50};
+    T.AddSource(Pos, 1, 0, false);
+    T.SaveAsToFile(Name);
+    EXPECT_EQ(T.GetFileName(), Name);
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"surface.trn"});
+    Back.LoadFromFile(Name, true);
+    EXPECT_EQ(Back.GetSources().Count(), 4);
+}
+
+TEST(TrnFiles, FailedSaveLeavesTheOldFileAndNoHalfFile)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "surface.trn";
+    WriteText(Name, "old contents");
+    TTriangulation T(nullptr);
+    FillSmall(T, 2000);
+
+    // A writer that raises half way (the user aborts the progress).
+    T.FUseProgress = true;
+    ProgressService().OnProgressPosition = [](int Position) {
+        if (Position > 0)
+            throw EProgressAbortCur();
+    };
+    EXPECT_THROW(T.SaveCopyTo(Name), EProgressAbortCur);
+    ProgressService().OnProgressPosition = nullptr;
+    EXPECT_EQ(ReadText(Name), "old contents");
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"surface.trn"});
+
+    // A target that cannot be replaced.
+    T.FUseProgress = false;
+    std::filesystem::create_directory(Dir / "folder.trn");
+    EXPECT_THROW(T.SaveCopyTo(Dir / "folder.trn"), ETrnException);
+    EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"folder.trn", "surface.trn"}));
+
+    // A folder that may not be written.
+    if (::geteuid() != 0) {
+        ::chmod(Dir.Path().c_str(), 0555);
+        EXPECT_ANY_THROW(T.SaveCopyTo(Name));
+        ::chmod(Dir.Path().c_str(), 0755);
+        EXPECT_EQ(ReadText(Name), "old contents");
+        EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"folder.trn", "surface.trn"}));
+    }
+}
+
+TEST(TrnFiles, FileBasedTriangulationReadsAtFirstAccess)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "lazy.trn";
+    {
+        TTriangulation T(nullptr);
+        FillSmall(T);
+        T.SaveToFile(Name);
+    }
+    std::unique_ptr<TTriangulation> T = TTriangulation::CreateFromFile(Name);
+    EXPECT_EQ(T->GetFileName(), Name);
+    EXPECT_FALSE(T->FDataLoaded);
+    // Nothing is read before: the file may even go away meanwhile.
+    const std::string Kept = ReadText(Name);
+    std::filesystem::remove(Name);
+    EXPECT_THROW(T->GetSources(), EFOpenError);
+    WriteText(Name, Kept);
+
+    std::unique_ptr<TTriangulation> Fresh = TTriangulation::CreateFromFile(Name);
+    EXPECT_EQ(Fresh->GetNodes().Count(), 4);
+    EXPECT_TRUE(Fresh->FDataLoaded);
+    EXPECT_EQ(Fresh->GetSources().Count(), 3);
+
+    // Clearing an unread triangulation drops the read instead.
+    std::unique_ptr<TTriangulation> Cleared = TTriangulation::CreateFromFile(Name);
+    std::filesystem::remove(Name);
+    Cleared->Clear();
+    EXPECT_EQ(Cleared->GetSources().Count(), 0);
+}
+
+TEST(TrnFiles, NewFileAndCopies)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "new.trn";
+    std::unique_ptr<TTriangulation> New = TTriangulation::CreateNewFile(Name);
+    EXPECT_EQ(New->GetFileName(), Name);
+    std::unique_ptr<TTriangulation> Read = TTriangulation::CreateFromFile(Name);
+    EXPECT_EQ(Read->GetSources().Count() + Read->GetNodes().Count(), 0);
+
+    TTriangulation T(nullptr);
+    FillSmall(T);
+    T.SetBuilt(true);
+    std::unique_ptr<TTriangulation> Copy = TTriangulation::CreateCopy(T);
+    EXPECT_EQ(Bytes(*Copy), Bytes(T));
+    TBytesStream S(Bytes(T));
+    EXPECT_EQ(Bytes(*TTriangulation::CreateFromStream(S)), Bytes(T));
+
+    // A copy that fails to read frees itself and lets the error pass.
+    TBytesStream Bad(std::vector<std::uint8_t>{'T', 'R', 'N', 'G', 9, 0, 0, 0, 0, 2});
+    EXPECT_THROW(TTriangulation::CreateFromStream(Bad), ETrnFileError);
+}
+
+TEST(TrnFiles, ConversionsOfTheModelIntoInput)
+{
+    TTriangulation T(nullptr);
+    FillSmall(T);
+    T.SetOwnUndoManager(true);
+    T.TrnToSources();
+    ASSERT_EQ(T.GetSources().Count(), 4);
+    const TTrnSource& S = *T.GetSources().SourceAt(2);
+    EXPECT_EQ(S.GetPosition3D().X, 10);
+    EXPECT_EQ(S.GetPosition3D().Z, 3);
+    EXPECT_EQ(S.FId, 102);
+    const TUndoManager& M = *T.UndoManager();
+    EXPECT_EQ(M.GetUndoCaption(M.GetUndoCount() - 1), "Преобразование в исходные данные");
+
+    struct TCase {
+        bool VisibleOnly;
+        int Lines;
+    };
+    for (const TCase& C : {TCase{false, 6}, TCase{true, 3}}) {
+        SCOPED_TRACE(C.VisibleOnly);
+        T.TrnToBreaks(C.VisibleOnly);
+        ASSERT_EQ(T.GetBreaks().Count(), C.Lines);
+        EXPECT_EQ(T.GetSources().Count(), 0);
+        const TTrnBreak& L = *T.GetBreaks().BreakAt(0);
+        ASSERT_EQ(L.GetPointCount(), 2);
+        // The first edge of the first triangle runs from P[1] to P[2].
+        EXPECT_EQ(L.GetPoint3D(0).Y, 10);
+        EXPECT_EQ(L.GetPoint3D(1).Z, 3);
+    }
+}
+
+TEST(TrnRegistration, StartupRegistersTheFileType)
+{
+    TStartupList List;
+    AddTriangulationUnit(List);
+    List.Initialize();
+    const TFileType Type = TriangulationFileType();
+    const TFileTypeRegistration* R = FileTypeRegistry().Registration(Type);
+    ASSERT_NE(R, nullptr);
+    EXPECT_EQ(R->ClientCreator, &TriangulationCreator());
+    EXPECT_EQ(R->FileName, "Файл триангуляции");
+    EXPECT_EQ(R->FileNames, "Триангуляции");
+    EXPECT_EQ(R->DialogTitle, "Выбор файла триангуляции");
+    EXPECT_EQ(R->FileSavePrefix, "Triangulation");
+    EXPECT_EQ(FileTypeExtension(Type), ".trn");
+    EXPECT_EQ(FileTypeClientCreator(Type), &TriangulationCreator());
+    EXPECT_EQ(FileTypeClientCreator(-1), nullptr);
+    EXPECT_EQ(FileTypeExtension(FileTypeRegistry().Count()), "");
+}
+
+TEST(TrnRegistration, CreatorMakesEveryKindOfClient)
+{
+    TestFolder Dir;
+    const TDataClientCreator& C = TriangulationCreator();
+    const std::string Name = Dir / "a.trn";
+
+    std::unique_ptr<TObject> New = C.CreateNewFile(Name, nullptr);
+    auto* NewTrn = dynamic_cast<TTriangulation*>(New.get());
+    ASSERT_NE(NewTrn, nullptr);
+    FillSmall(*NewTrn);
+    NewTrn->Save();
+
+    std::unique_ptr<TObject> Opened = C.CreateFromFile(Name, "/root/path");
+    auto* OpenedTrn = dynamic_cast<TTriangulation*>(Opened.get());
+    ASSERT_NE(OpenedTrn, nullptr);
+    EXPECT_EQ(OpenedTrn->GetFileName(), Name);
+    EXPECT_FALSE(OpenedTrn->FDataLoaded);
+    EXPECT_EQ(OpenedTrn->GetSources().Count(), 3);
+
+    std::unique_ptr<TObject> Copy = C.CreateCopy(OpenedTrn, "");
+    EXPECT_EQ(Bytes(*dynamic_cast<TTriangulation*>(Copy.get())), Bytes(*OpenedTrn));
+
+    std::unique_ptr<TObject> Memory = C.CreateInMemory(nullptr);
+    auto* MemoryTrn = dynamic_cast<TTriangulation*>(Memory.get());
+    ASSERT_NE(MemoryTrn, nullptr);
+    EXPECT_TRUE(MemoryTrn->GetFileName().empty());
+    EXPECT_EQ(MemoryTrn->Events(), nullptr);
+
+    TBytesStream S(Bytes(*OpenedTrn));
+    std::unique_ptr<TObject> Streamed = C.CreateFromStream(S, "");
+    EXPECT_EQ(dynamic_cast<TTriangulation*>(Streamed.get())->GetSources().Count(), 3);
+
+    TObject Other;
+    EXPECT_THROW(C.CreateCopy(&Other, ""), EInvalidCast);
+    EXPECT_THROW(C.CreateCopy(nullptr, ""), EInvalidCast);
+    EXPECT_EQ(C.LoadClientVariantFromStream(S, ""), nullptr);
+}
+
+TEST(TrnRegistration, AnswersTheDataFileInterface)
+{
+    TestFolder Dir;
+    TTriangulation T(nullptr);
+    FillSmall(T);
+    IDataFile* File = DataInterface<IDataFile>(&T);
+    ASSERT_NE(File, nullptr);
+    EXPECT_NE(DataInterface<ILayerData>(&T), nullptr);
+    EXPECT_EQ(DataInterface<IDataClientVariant>(&T), nullptr);
+
+    void* Got = nullptr;
+    EXPECT_EQ(File->QueryInterface(ILayerData::IID, &Got), S_OK);
+    EXPECT_EQ(Got, static_cast<ILayerData*>(&T));
+    EXPECT_EQ(File->QueryInterface(IDataClientVariant::IID, &Got), E_NOINTERFACE);
+    EXPECT_EQ(File->AddRef(), 0xFFFFFFFFu);
+    EXPECT_EQ(File->Release(), 0xFFFFFFFFu);
+
+    EXPECT_EQ(File->ImageIndex(), 1304);
+    EXPECT_TRUE(File->GetModified());
+    File->SetModified(false);
+    EXPECT_FALSE(T.Modified());
+
+    File->SaveAsToFile(Dir / "as.trn");
+    EXPECT_EQ(File->GetFileName(), Dir / "as.trn");
+    File->SaveCopyTo(Dir / "copy.trn");
+    EXPECT_EQ(File->GetFileName(), Dir / "as.trn");
+    File->Save();
+    TBytesStream S;
+    File->SaveToStream(S);
+    EXPECT_EQ(S.Bytes(), Bytes(T));
+    EXPECT_EQ(ReadText(Dir / "copy.trn"), ReadText(Dir / "as.trn"));
+
+    TObject* Told = nullptr;
+    File->NotifyChanged(); // no hook yet: nothing happens
+    SetNotifyDataClientChangedHook([&](TObject* Data) { Told = Data; });
+    File->NotifyChanged();
+    SetNotifyDataClientChangedHook(nullptr);
+    EXPECT_EQ(Told, &T);
+}
+
+} // namespace
+} // namespace ovl::test

@@ -1,0 +1,773 @@
+#include "triangulation/TrnFile.h"
+
+#include "base/StreamHelpers.h"
+#include "base/ZStreams.h"
+#include "model/UndoManager.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/Cp1251.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModel.h"
+#include "triangulation/TrnRegions.h"
+#include "triangulation/TrnSources.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace ovl::test {
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+using TXyz = std::array<double, 3>;
+
+// A triangulation described field by field, as the file's tables list them.
+struct TSpec {
+    std::uint8_t Format = tfDouble;
+    bool Built = true;
+    std::int32_t DefaultColor = 0x00123456;
+    std::array<std::int32_t, 6> Extent{-500000000, 500000000, -500000000, 500000000, 0, 1000};
+    std::array<std::int32_t, 3> Org{1, 2, 3};
+    std::array<double, 12> Map{10, 20, 0, 110, 120, 5, 1e-7, 1e-7, 0.01, 1e7, 1e7, 100};
+
+    struct TSource {
+        bool Hidden = false;
+        bool WithoutZ = false;
+        std::int32_t Id = 0;
+        TXyz P{};
+    };
+    struct TLine {
+        std::int32_t Id = 0;
+        bool Hidden = false;
+        std::uint8_t Options = 0;
+        std::vector<TXyz> Points;
+    };
+    struct TRegion {
+        std::int32_t Id = 0;
+        bool Hidden = false;
+        std::uint8_t Kind = 0;
+        std::uint8_t Options = 0; // without the kind
+        std::int32_t Color = clNone;
+        double CommonZ = 0;
+        std::vector<std::vector<TXyz>> Parts;
+    };
+    struct TNode {
+        std::int32_t X = 0, Y = 0, Z = 0;
+        std::uint8_t Kind = 0;
+        bool Hidden = false;
+        std::int32_t ZError = 0;
+        std::int32_t Duplicate = -1;
+        std::int32_t Id = 0;
+    };
+    struct TRib {
+        std::array<std::int32_t, 2> P{};
+        std::vector<std::int32_t> Lines;
+        std::vector<std::int32_t> Regions;
+        std::uint8_t Options = 0;
+        bool Hidden = false;
+    };
+    struct TTriangle {
+        std::int32_t Color = clNone;
+        std::array<std::int32_t, 3> P{};
+        std::uint8_t Kind = 0;
+        bool Hidden = false;
+        bool NoIsolines = false;
+        std::array<std::int32_t, 3> R{-1, -1, -1};
+        std::array<std::int32_t, 3> T{-1, -1, -1};
+        std::vector<std::int32_t> Regions;
+    };
+    std::vector<TSource> Sources;
+    std::vector<TLine> Lines;
+    std::vector<TRegion> Regions;
+    std::vector<TNode> Nodes;
+    std::vector<TRib> Ribs;
+    std::vector<TTriangle> Triangles;
+    std::int32_t CacheSize = 0;
+    std::vector<std::int32_t> Cache;
+};
+
+// Little-endian fields appended one by one.
+class TByteWriter {
+public:
+    template <class T> void Put(T V)
+    {
+        std::uint8_t B[sizeof V];
+        std::memcpy(B, &V, sizeof V);
+        Bytes.insert(Bytes.end(), B, B + sizeof V);
+    }
+    void Index(std::int32_t V, int Width)
+    {
+        for (int i = 0; i < Width; ++i)
+            Bytes.push_back(static_cast<std::uint8_t>(std::uint32_t(V) >> (8 * i)));
+    }
+    void Xyz(const TXyz& P, std::uint8_t Format)
+    {
+        for (double V : P) {
+            if (Format == tfInteger)
+                Put(static_cast<std::int32_t>(V));
+            else if (Format == tfSingle)
+                Put(static_cast<float>(V));
+            else
+                Put(V);
+        }
+    }
+    void Rect(const std::vector<TXyz>& Points)
+    {
+        double Xmin = 1e300, Ymax = -1e300, Xmax = -1e300, Ymin = 1e300;
+        for (const TXyz& P : Points) {
+            Xmin = std::min(Xmin, P[0]);
+            Xmax = std::max(Xmax, P[0]);
+            Ymin = std::min(Ymin, P[1]);
+            Ymax = std::max(Ymax, P[1]);
+        }
+        for (double V : {Xmin, Ymax, Xmax, Ymin})
+            Put(V);
+    }
+    TBytes Bytes;
+};
+
+int Width(std::size_t Count)
+{
+    return Count >= 16777215 ? 4 : Count >= 65535 ? 3 : 2;
+}
+
+// The body of Spec as version V writes it.
+TBytes Body(const TSpec& S, int V)
+{
+    TByteWriter W;
+    W.Put(S.Format);
+    W.Put<std::uint8_t>(S.Built);
+    if (V >= 3)
+        W.Put(S.DefaultColor);
+    for (std::int32_t E : S.Extent)
+        W.Put(E);
+    if (S.Format != tfInteger) {
+        for (std::int32_t O : S.Org)
+            W.Put(O);
+        for (double M : S.Map)
+            W.Put(M);
+    }
+    W.Put<std::int32_t>(S.Sources.size());
+    W.Put<std::int32_t>(S.Lines.size());
+    W.Put<std::int32_t>(S.Regions.size());
+    if (V >= 2)
+        W.Put<std::int32_t>(0); // flips
+    if (V >= 7)
+        W.Put<std::int32_t>(0); // modifiers
+    W.Put<std::int32_t>(S.Nodes.size());
+    W.Put<std::int32_t>(S.Ribs.size());
+    W.Put<std::int32_t>(S.Triangles.size());
+    for (const auto& Src : S.Sources) {
+        W.Put<std::uint8_t>(0x04 | (Src.Hidden ? 0x02 : 0) | (Src.WithoutZ ? 0x40 : 0) |
+                            (Src.Id ? 0x80 : 0));
+        if (Src.Id)
+            W.Put(Src.Id);
+        W.Xyz(Src.P, S.Format);
+    }
+    for (const auto& L : S.Lines) {
+        W.Put(L.Id);
+        W.Put<std::uint8_t>(0x08 | (L.Hidden ? 0x02 : 0));
+        W.Put(L.Options);
+        W.Rect(L.Points);
+        W.Put<std::int32_t>(L.Points.size());
+        for (const TXyz& P : L.Points)
+            W.Xyz(P, S.Format);
+    }
+    for (const auto& R : S.Regions) {
+        W.Put(R.Id);
+        W.Put<std::uint8_t>((R.Kind << 2) | (R.Hidden ? 0x02 : 0));
+        if (V >= 6) {
+            W.Put<std::uint8_t>(R.Options | R.Kind);
+        } else {
+            W.Put(R.Kind);
+            if (V >= 3)
+                W.Put<std::uint8_t>((R.Options & TrnAreaCutTriangles) != 0);
+        }
+        if (V >= 3)
+            W.Put(R.Color);
+        std::vector<TXyz> All;
+        for (const auto& Part : R.Parts)
+            All.insert(All.end(), Part.begin(), Part.end());
+        W.Rect(All);
+        W.Put(R.CommonZ);
+        W.Put<std::int32_t>(R.Parts.size());
+        for (const auto& Part : R.Parts) {
+            W.Put<std::int32_t>(Part.size());
+            for (const TXyz& P : Part)
+                W.Xyz(P, S.Format);
+        }
+    }
+    for (const auto& N : S.Nodes) {
+        W.Put(N.X);
+        W.Put(N.Y);
+        W.Put(N.Z);
+        W.Put<std::uint8_t>((N.Kind << 2) | (N.Hidden ? 0x02 : 0) | (N.Id ? 0x20 : 0) |
+                            (N.Duplicate >= 0 ? 0x40 : 0) | (N.ZError ? 0x80 : 0));
+        if (N.ZError)
+            W.Put(N.ZError);
+        if (N.Duplicate >= 0)
+            W.Put(N.Duplicate);
+        if (N.Id)
+            W.Put(N.Id);
+    }
+    for (const auto& R : S.Ribs) {
+        W.Put(R.P[0]);
+        W.Put(R.P[1]);
+        W.Put<std::int32_t>(R.Lines.size());
+        for (std::int32_t L : R.Lines)
+            W.Put(L);
+        if (V >= 5) {
+            W.Put<std::int32_t>(R.Regions.size());
+            for (std::int32_t A : R.Regions) {
+                W.Put(A);
+                W.Put<std::int32_t>(0);
+            }
+        }
+        if (V >= 6)
+            W.Put(R.Options);
+        else
+            W.Put<std::uint8_t>((R.Options & TrnRibCutOff) != 0);
+        W.Put<std::uint8_t>(0x14 | (R.Hidden ? 0x02 : 0));
+    }
+    const int Wn = Width(S.Nodes.size());
+    const int Wr = Width(S.Ribs.size());
+    const int Wt = Width(S.Triangles.size());
+    for (const auto& T : S.Triangles) {
+        if (V >= 3)
+            W.Put(T.Color);
+        for (std::int32_t P : T.P)
+            W.Index(P, Wn);
+        std::uint16_t Flags = (T.Kind << 2) | (T.Hidden ? 0x02 : 0) |
+                              (T.Regions.empty() ? 0 : 0x0100) | (T.NoIsolines ? 0x0200 : 0);
+        for (int k = 0; k < 3; ++k) {
+            if (T.T[k] >= 0)
+                Flags |= 0x1000 >> k;
+            if (T.R[k] >= 0)
+                Flags |= 0x8000 >> k;
+        }
+        W.Put(Flags);
+        for (std::int32_t R : T.R)
+            if (R >= 0)
+                W.Index(R, Wr);
+        for (std::int32_t N : T.T)
+            if (N >= 0)
+                W.Index(N, Wt);
+        if (!T.Regions.empty()) {
+            for (std::int32_t A : T.Regions)
+                W.Put(A);
+            W.Put<std::int32_t>(-1);
+        }
+    }
+    W.Put(S.CacheSize);
+    for (std::int32_t C : S.Cache)
+        W.Index(C, Wt);
+    return W.Bytes;
+}
+
+TBytes File(const TSpec& S, int V, std::int32_t Signature = TrnFileSignature)
+{
+    TByteWriter W;
+    W.Put(Signature);
+    W.Put<std::int32_t>(V);
+    W.Put<std::uint8_t>(0);
+    TBytes B = W.Bytes;
+    const TBytes Rest = Body(S, V);
+    B.insert(B.end(), Rest.begin(), Rest.end());
+    return B;
+}
+
+// What a file of version V keeps of S, as the current version writes it.
+TSpec Project(TSpec S, int V)
+{
+    if (V < 3) {
+        S.DefaultColor = clNone;
+        for (auto& T : S.Triangles)
+            T.Color = clNone;
+        for (auto& R : S.Regions) {
+            R.Color = clNone;
+            R.Options = 0;
+        }
+    }
+    if (V < 4)
+        for (auto& Src : S.Sources)
+            Src.WithoutZ = false;
+    if (V < 5)
+        for (auto& R : S.Ribs)
+            R.Regions.clear();
+    if (V < 6) {
+        for (auto& R : S.Regions)
+            R.Options &= TrnAreaCutTriangles;
+        for (auto& R : S.Ribs)
+            R.Options &= TrnRibCutOff;
+    }
+    return S;
+}
+
+// A small model with every record kind and flag: a hard rib with a line and
+// a region, smooth and cut-off ribs, a boundary triangle, a region list, a
+// duplicate chain, a Z error, ids, hidden elements and a 2×2 cache.
+TSpec SmallModel()
+{
+    TSpec S;
+    S.Sources = {{true, false, 77, {1.5, 2.5, 3.5}}, {false, true, 0, {4, 5, 0}}};
+    S.Lines = {{12, false, TrnBreakSmooth | TrnBreakIsoline, {{0, 0, 1}, {10, 10, 2}}}};
+    S.Regions = {{5, true, takBoundaryZ, TrnAreaCutTriangles | TrnAreaSmooth, 0x00FF00, 7.25,
+                  {{{0, 0, 1}, {10, 0, 2}, {10, 10, 3}}}}};
+    S.Nodes = {{0, 0, 10, tpkBoundary, false, 0, 4, 0},
+               {0, 1000, 20, tpkNormal, false, 3, -1, 9},
+               {1000, 1000, 30, tpkStructure, true, 0, -1, 0},
+               {1000, 0, 40, tpkNormal, false, 0, -1, 0},
+               {0, 0, 11, tpkDuplicate, false, 0, -1, 0}};
+    S.Ribs = {{{0, 2}, {0}, {0}, TrnRibSmooth, false}, {{2, 3}, {}, {}, TrnRibCutOff, true}};
+    S.Triangles = {{0x0000FF, {0, 1, 2}, trkNormal, false, false, {0, -1, -1}, {1, -1, -1}, {0}},
+                   {clNone, {0, 2, 3}, trkExternal, true, true, {1, -1, 0}, {-1, 0, -1}, {}}};
+    S.CacheSize = 2;
+    S.Cache = {0, 1, -1, 0};
+    return S;
+}
+
+// Builds Spec's content into T through its own operations.
+void Fill(TTriangulation& T, const TSpec& S)
+{
+    T.SetDataFormat(static_cast<TTriangulationFormat>(S.Format));
+    T.FDefaultColor = S.DefaultColor;
+    T.FMinX = S.Extent[0];
+    T.FMaxX = S.Extent[1];
+    T.FMinY = S.Extent[2];
+    T.FMaxY = S.Extent[3];
+    T.FMinZ = S.Extent[4];
+    T.FMaxZ = S.Extent[5];
+    T.FIntOrgX = S.Org[0];
+    T.FIntOrgY = S.Org[1];
+    T.FIntOrgZ = S.Org[2];
+    double* Map[] = {&T.FModelOrgX, &T.FModelOrgY, &T.FModelOrgZ, &T.FModelMaxX,
+                     &T.FModelMaxY, &T.FModelMaxZ, &T.FMIScaleX,  &T.FMIScaleY,
+                     &T.FMIScaleZ,  &T.FIMScaleX,  &T.FIMScaleY,  &T.FIMScaleZ};
+    for (int i = 0; i < 12; ++i)
+        *Map[i] = S.Map[i];
+    for (const auto& Src : S.Sources) {
+        TModelPoint Pos{Src.P[0], Src.P[1]};
+        TTrnSource* Source = T.AddSource(Pos, Src.P[2], Src.Id, Src.WithoutZ);
+        Source->SetVisible(!Src.Hidden);
+    }
+    std::vector<TTrnBreak*> Lines;
+    for (const auto& L : S.Lines) {
+        auto* Line = static_cast<TTrnBreak*>(T.GetBreaks().Add());
+        std::vector<TDoublePoint3D> Points;
+        for (const TXyz& P : L.Points)
+            Points.push_back({P[0], P[1], P[2]});
+        Line->SetAllPoints(Points);
+        Line->FOptions = L.Options;
+        Line->FId = L.Id;
+        Line->SetVisible(!L.Hidden);
+        Lines.push_back(Line);
+    }
+    std::vector<TTrnArea*> Regions;
+    for (const auto& R : S.Regions) {
+        auto* Area = static_cast<TTrnArea*>(T.GetAreas().Add());
+        Area->SetPartNumber(static_cast<int>(R.Parts.size()));
+        for (int p = 0; p < static_cast<int>(R.Parts.size()); ++p) {
+            Area->SetPartPointCount(p, static_cast<int>(R.Parts[p].size()));
+            for (int i = 0; i < static_cast<int>(R.Parts[p].size()); ++i)
+                Area->SetPoint3D(p, i, {R.Parts[p][i][0], R.Parts[p][i][1], R.Parts[p][i][2]});
+        }
+        Area->FOptions = R.Options | R.Kind;
+        Area->FColor = R.Color;
+        Area->FCommonZ = R.CommonZ;
+        Area->FId = R.Id;
+        Area->SetVisible(!R.Hidden);
+        Regions.push_back(Area);
+    }
+    std::vector<TTrnNode*> Nodes;
+    for (const auto& N : S.Nodes) {
+        TTrnNode& Node = T.NewNode();
+        Node.FX = N.X;
+        Node.FY = N.Y;
+        Node.FZ = N.Z;
+        Node.FKind = static_cast<TTrnNodeKind>(N.Kind);
+        Node.FZError = N.ZError;
+        Node.FId = N.Id;
+        Node.SetVisible(!N.Hidden);
+        Nodes.push_back(&Node);
+    }
+    for (std::size_t i = 0; i < S.Nodes.size(); ++i)
+        if (S.Nodes[i].Duplicate >= 0)
+            Nodes[i]->FDuplicate = Nodes[S.Nodes[i].Duplicate];
+    std::vector<TTrnRib*> Ribs;
+    for (const auto& R : S.Ribs) {
+        TTrnRib& Rib = T.NewRib();
+        Rib.P = {Nodes[R.P[0]], Nodes[R.P[1]]};
+        for (std::int32_t L : R.Lines)
+            Rib.NeedStructs().push_back(Lines[L]);
+        for (std::int32_t A : R.Regions)
+            Rib.NeedStructs().push_back(Regions[A]);
+        Rib.FOptions = R.Options;
+        Rib.SetVisible(!R.Hidden);
+        Ribs.push_back(&Rib);
+    }
+    std::vector<TTrnTriangle*> Triangles;
+    for (std::size_t i = 0; i < S.Triangles.size(); ++i)
+        Triangles.push_back(&T.NewTriangle());
+    for (std::size_t i = 0; i < S.Triangles.size(); ++i) {
+        const auto& Spec = S.Triangles[i];
+        TTrnTriangle& Tri = *Triangles[i];
+        Tri.FColor = Spec.Color;
+        for (int k = 0; k < 3; ++k) {
+            Tri.P[k] = Nodes[Spec.P[k]];
+            Tri.T[k] = Spec.T[k] >= 0 ? Triangles[Spec.T[k]] : nullptr;
+            Tri.R[k] = Spec.R[k] >= 0 ? Ribs[Spec.R[k]] : nullptr;
+        }
+        Tri.SetKind(static_cast<TTriangleKind>(Spec.Kind));
+        Tri.SetSkipIsolines(Spec.NoIsolines);
+        for (std::int32_t A : Spec.Regions)
+            Tri.AddRegion(Regions[A]);
+        Tri.SetVisible(!Spec.Hidden);
+    }
+    std::vector<TTrnTriangle*> Cells;
+    for (std::int32_t C : S.Cache)
+        Cells.push_back(C >= 0 ? Triangles[C] : nullptr);
+    if (S.CacheSize > 0)
+        T.SetCache(S.CacheSize, Cells);
+    T.SetBuilt(S.Built);
+}
+
+TBytes Saved(TTriangulation& T, TTriangulationSaveMode Mode = tsmNormal)
+{
+    TBytesStream S;
+    T.SaveToStream(S, Mode);
+    return S.Bytes();
+}
+
+void Load(TTriangulation& T, const TBytes& Bytes)
+{
+    TBytesStream S(Bytes);
+    T.LoadFromStream(S);
+}
+
+class TrnFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { Trn.FUseProgress = false; }
+    TTriangulation Trn{nullptr};
+};
+
+TEST_F(TrnFileTest, WritesTheTablesExactlyAndReadsThemBack)
+{
+    const TSpec S = SmallModel();
+    Fill(Trn, S);
+    const TBytes Expected = File(S, 9);
+    EXPECT_EQ(Saved(Trn), Expected);
+
+    TTriangulation Back(nullptr);
+    Back.FUseProgress = false;
+    Load(Back, Expected);
+    EXPECT_EQ(Saved(Back), Expected);
+    EXPECT_TRUE(Back.Built());
+    // References come back as the objects they named.
+    const TTrnNodeSet& Nodes = Back.GetNodes();
+    EXPECT_EQ(Nodes.NodeAt(0)->FDuplicate, Nodes.NodeAt(4));
+    EXPECT_FALSE(Nodes.NodeAt(2)->Visible());
+    const TTrnRib& Hard = *Back.GetRibs().RibAt(0);
+    ASSERT_EQ(Hard.StructCount(), 2);
+    EXPECT_EQ(Hard.Structs(0), Back.GetBreaks().BreakAt(0));
+    EXPECT_EQ(Hard.Structs(1), Back.GetAreas().AreaAt(0));
+    const TTrnTriangle& Boundary = *Back.GetTriangles().TriangleAt(1);
+    EXPECT_EQ(Boundary.T[0], nullptr);
+    EXPECT_EQ(Boundary.T[1], Back.GetTriangles().TriangleAt(0));
+    EXPECT_EQ(Back.CacheCell(0, 1), nullptr);
+    EXPECT_EQ(Back.CacheCell(1, 0), Back.GetTriangles().TriangleAt(1));
+    EXPECT_EQ(Back.GetAreas().AreaAt(0)->GetKind(), takBoundaryZ);
+    EXPECT_TRUE(Back.GetSources().SourceAt(1)->WithoutZ());
+}
+
+TEST_F(TrnFileTest, OlderVersionsFollowTheirConditions)
+{
+    const TSpec S = SmallModel();
+    for (int V = 2; V <= 8; ++V) {
+        SCOPED_TRACE(V);
+        TTriangulation T(nullptr);
+        T.FUseProgress = false;
+        Load(T, File(S, V));
+        EXPECT_EQ(Saved(T), File(Project(S, V), 9));
+    }
+    // The other signature stands for version 8 only.
+    TTriangulation T(nullptr);
+    Load(T, File(S, 8, TrnFileOtherSignature));
+    EXPECT_EQ(Saved(T), File(Project(S, 8), 9));
+    for (int V : {7, 9}) {
+        SCOPED_TRACE(V);
+        EXPECT_THROW(Load(T, File(S, V, TrnFileOtherSignature)), EVersionMismatch);
+    }
+}
+
+TEST_F(TrnFileTest, SaveModesOmitTheirHalf)
+{
+    const TSpec S = SmallModel();
+    Fill(Trn, S);
+
+    TSpec SourceOnly = S;
+    SourceOnly.Nodes.clear();
+    SourceOnly.Ribs.clear();
+    SourceOnly.Triangles.clear();
+    SourceOnly.CacheSize = 0;
+    SourceOnly.Cache.clear();
+    EXPECT_EQ(Saved(Trn, tsmSourceOnly), File(SourceOnly, 9));
+
+    TSpec ModelOnly = S;
+    ModelOnly.Sources.clear();
+    ModelOnly.Lines.clear();
+    ModelOnly.Regions.clear();
+    for (auto& R : ModelOnly.Ribs) {
+        R.Lines.clear();
+        R.Regions.clear();
+    }
+    for (auto& T : ModelOnly.Triangles)
+        T.Regions.clear();
+    EXPECT_EQ(Saved(Trn, tsmModelOnly), File(ModelOnly, 9));
+
+    // A source-only copy has no model but keeps the built flag.
+    for (bool Built : {true, false}) {
+        Trn.SetBuilt(Built);
+        std::unique_ptr<TTriangulation> Copy = Trn.MakeCopy(tsmSourceOnly);
+        EXPECT_EQ(Copy->GetNodes().Count(), 0);
+        EXPECT_EQ(Copy->GetSources().Count(), 2);
+        EXPECT_EQ(Copy->Built(), Built);
+    }
+}
+
+TEST_F(TrnFileTest, CompressedBodyInflatesToThePlainOne)
+{
+    const TSpec S = SmallModel();
+    Fill(Trn, S);
+    Trn.FCompressionLevel = TTrnCompressionLevel::Max;
+    const TBytes Packed = Saved(Trn);
+    ASSERT_GT(Packed.size(), 9u);
+    EXPECT_EQ(Packed[8], static_cast<std::uint8_t>(TTrnCompressionLevel::Max));
+
+    TBytesStream Rest(TBytes(Packed.begin() + 9, Packed.end()));
+    TZDecompressionStream Z(Rest);
+    const TBytes Plain = Body(S, 9);
+    TBytes Inflated(Plain.size());
+    Z.ReadBuffer(Inflated.data(), static_cast<int64_t>(Inflated.size()));
+    EXPECT_EQ(Inflated, Plain);
+
+    TTriangulation Back(nullptr);
+    Load(Back, Packed);
+    Back.FCompressionLevel = TTrnCompressionLevel::None;
+    EXPECT_EQ(Saved(Back), File(S, 9));
+}
+
+TEST_F(TrnFileTest, IndexWidthFollowsTheCounts)
+{
+    for (int Count : {65534, 65535}) {
+        SCOPED_TRACE(Count);
+        TSpec S;
+        S.Format = tfInteger;
+        S.Built = false;
+        S.Nodes.resize(static_cast<std::size_t>(Count));
+        S.Triangles = {{clNone, {0, 1, Count - 1}}};
+        TTriangulation T(nullptr);
+        T.FUseProgress = false;
+        Fill(T, S);
+        const TBytes Bytes = Saved(T);
+        EXPECT_EQ(Bytes, File(S, 9));
+        // The triangle's last corner sits before its flag word and the
+        // 4-byte cache size: 2 bytes wide, then 3.
+        const int W = Count == 65534 ? 2 : 3;
+        std::int32_t Last = 0;
+        std::memcpy(&Last, Bytes.data() + Bytes.size() - 4 - 2 - W, static_cast<std::size_t>(W));
+        EXPECT_EQ(Last, Count - 1);
+    }
+}
+
+TEST_F(TrnFileTest, IntegerFormatKeepsEverySource)
+{
+    Trn.SetDataFormat(tfInteger);
+    const std::int32_t Values[][3] = {{-2147483647 - 1, 2147483647, 0}, {5, -6, 123456789}};
+    for (const auto& V : Values) {
+        TModelPoint Pos{double(V[0]), double(V[1])};
+        Trn.AddSource(Pos, V[2], 0, false);
+    }
+    TTriangulation Back(nullptr);
+    Load(Back, Saved(Trn));
+    ASSERT_EQ(Back.FDataFormat, tfInteger);
+    ASSERT_EQ(Back.GetSources().Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const TTrnSource& S = *Back.GetSources().SourceAt(i);
+        EXPECT_EQ(S.GetX(), Values[i][0]);
+        EXPECT_EQ(S.GetY(), Values[i][1]);
+        EXPECT_EQ(S.GetZ(), Values[i][2]);
+    }
+}
+
+TEST_F(TrnFileTest, RefusalsBeforeReadingLeaveTheContent)
+{
+    Fill(Trn, SmallModel());
+    const TBytes Before = Saved(Trn);
+    struct TCase {
+        const char* Name;
+        TBytes Bytes;
+        bool Signature; // ETrnInvalidSignature, else EVersionMismatch
+    };
+    TByteWriter Newer;
+    Newer.Put(TrnFileSignature);
+    Newer.Put<std::int32_t>(10);
+    Newer.Put<std::uint8_t>(0);
+    TByteWriter OldNewer;
+    OldNewer.Put<std::int32_t>(39);
+    for (char C : std::string(TrnOldFileSignature))
+        OldNewer.Put(C);
+    OldNewer.Put<std::int32_t>(4);
+    const TCase Cases[] = {
+        {"version 10", Newer.Bytes, false},
+        {"old format version 4", OldNewer.Bytes, false},
+        {"foreign text", TBytes{'P', 'K', 3, 4, 20, 0, 0, 0, 'x'}, true},
+        {"huge string count", TBytes{0xFF, 0xFF, 0xFF, 0x7F, 0}, true},
+        {"empty", TBytes{}, true},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        if (C.Signature)
+            EXPECT_THROW(Load(Trn, C.Bytes), ETrnInvalidSignature);
+        else
+            EXPECT_THROW(Load(Trn, C.Bytes), EVersionMismatch);
+        EXPECT_EQ(Saved(Trn), Before);
+    }
+}
+
+TEST_F(TrnFileTest, CutOrDamagedBodiesRaiseAndLeaveItEmpty)
+{
+    Fill(Trn, SmallModel());
+    const TBytes Good = Saved(Trn);
+    // Cut after the header at every offset.
+    for (std::size_t Size = 9; Size < Good.size(); ++Size) {
+        SCOPED_TRACE(Size);
+        TTriangulation T(nullptr);
+        T.FUseProgress = false;
+        EXPECT_THROW(Load(T, TBytes(Good.begin(), Good.begin() + Size)), ETrnFileError);
+        EXPECT_EQ(T.GetSources().Count() + T.GetNodes().Count() + T.GetTriangles().Count(), 0);
+    }
+    // Counts and indices that point nowhere.
+    struct TCase {
+        const char* Name;
+        std::size_t Offset;
+        std::vector<std::uint8_t> Bytes;
+    };
+    const std::size_t Counts = 9 + 2 + 4 + 24 + 12 + 96; // the source count
+    const TCase Cases[] = {
+        {"negative source count", Counts, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"huge node count", Counts + 20, {0xFF, 0xFF, 0xFF, 0x7F}},
+        {"format 3", 9, {3}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TBytes Bad = Good;
+        std::copy(C.Bytes.begin(), C.Bytes.end(), Bad.begin() + C.Offset);
+        TTriangulation T(nullptr);
+        EXPECT_THROW(Load(T, Bad), ETrnFileError);
+    }
+    // The triangle's second corner names node 7 of 5.
+    TSpec S = SmallModel();
+    S.Triangles[0].P[1] = 7;
+    TTriangulation T(nullptr);
+    EXPECT_THROW(Load(T, File(S, 9)), ETrnFileError);
+    S = SmallModel();
+    S.Ribs[0].Lines = {3};
+    EXPECT_THROW(Load(T, File(S, 9)), ETrnFileError);
+    S = SmallModel();
+    S.Triangles[0].Regions = {1};
+    EXPECT_THROW(Load(T, File(S, 9)), ETrnFileError);
+}
+
+TEST_F(TrnFileTest, RandomFlipsNeverCrash)
+{
+    Fill(Trn, SmallModel());
+    const TBytes Good = Saved(Trn);
+    std::mt19937 Random(5);
+    for (int Round = 0; Round < 2000; ++Round) {
+        TBytes Bad = Good;
+        const int Flips = 1 + Round % 4;
+        for (int i = 0; i < Flips; ++i)
+            Bad[9 + Random() % (Bad.size() - 9)] ^= static_cast<std::uint8_t>(1 + Random() % 255);
+        TTriangulation T(nullptr);
+        T.FUseProgress = false;
+        try {
+            Load(T, Bad);
+            Saved(T);
+        } catch (const Exception&) {
+        }
+    }
+}
+
+TEST_F(TrnFileTest, UndoAfterALoadRestoresTheContent)
+{
+    Trn.SetOwnUndoManager(true);
+    TModelPoint Pos{1, 2};
+    Trn.AddSource(Pos, 3, 0, false);
+    const TBytes Before = Saved(Trn);
+    Load(Trn, File(SmallModel(), 9));
+    EXPECT_EQ(Trn.GetSources().Count(), 2);
+    Trn.UndoManager()->Undo(1);
+    EXPECT_EQ(Saved(Trn), Before);
+    Trn.UndoManager()->Redo(1);
+    EXPECT_EQ(Saved(Trn), File(SmallModel(), 9));
+
+    // A failed load leaves it empty, and undo brings the content back.
+    TBytes Cut = File(SmallModel(), 9);
+    Cut.resize(Cut.size() - 3);
+    EXPECT_THROW(Load(Trn, Cut), ETrnFileError);
+    EXPECT_EQ(Trn.GetSources().Count(), 0);
+    Trn.UndoManager()->Undo(1);
+    EXPECT_EQ(Saved(Trn), File(SmallModel(), 9));
+}
+
+TEST_F(TrnFileTest, ReadsTheOldFormat)
+{
+    TByteWriter W;
+    const std::string Signature = TrnOldFileSignature;
+    W.Put<std::int32_t>(static_cast<std::int32_t>(Signature.size()));
+    for (char C : Signature)
+        W.Put(C);
+    W.Put<std::int32_t>(3);
+    W.Put<std::uint8_t>(1);
+    for (int i = 0; i < 32 + 32 + 16; ++i)
+        W.Put<std::uint8_t>(0xEE);
+    W.Put<std::int32_t>(4);
+    const double Points[4][3] = {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {10, 10, 4}};
+    for (const auto& P : Points)
+        for (double V : P)
+            W.Put(V);
+    W.Put<std::int32_t>(1);
+    for (int i = 0; i < 27; ++i)
+        W.Put<std::uint8_t>(0);
+    W.Put<std::int32_t>(1);
+    W.Put<std::int32_t>(0);
+    W.Put<std::int32_t>(0x5A5A5A5A); // what follows stays for the next reader
+
+    Trn.SetDataFormat(tfInteger);
+    TBytesStream S(W.Bytes);
+    Trn.LoadFromStream(S);
+    EXPECT_EQ(S.Position(), static_cast<int64_t>(W.Bytes.size()) - 4);
+    EXPECT_EQ(Trn.FDataFormat, tfDouble);
+    ASSERT_EQ(Trn.GetSources().Count(), 4);
+    EXPECT_EQ(Trn.GetSources().SourceAt(3)->GetPosition3D().Z, 4);
+
+    // Cut inside the points: an error, and nothing stays.
+    TBytes Cut(W.Bytes.begin(), W.Bytes.begin() + 4 + 39 + 4 + 1 + 80 + 4 + 40);
+    EXPECT_THROW(Load(Trn, Cut), ETrnFileError);
+    EXPECT_EQ(Trn.GetSources().Count(), 0);
+}
+
+TEST_F(TrnFileTest, PlainSaveIntoMemoryIsSizedExactly)
+{
+    Fill(Trn, SmallModel());
+    TMemoryStream S;
+    Trn.SaveToStream(S, tsmNormal);
+    EXPECT_EQ(S.Capacity(), S.Size());
+}
+
+} // namespace
+} // namespace ovl::test
