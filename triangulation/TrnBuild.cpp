@@ -260,8 +260,9 @@ void TBuildPassRunner::MapModelBox()
         for (int p = 0; p < Area->GetPartNumber(); ++p)
             for (int i = 0; i < Area->GetPartPointCount(p); ++i) {
                 const TDoublePoint3D P = Area->GetPoint3D(p, i);
-                const double* Z = !TrnAreaKindHasZ(Kind) ? nullptr : HasVertexZ(Kind) ? &P.Z
-                                                                                       : &Common;
+                const double* Z = !TrnAreaKindHasZ(Kind) ? nullptr
+                                  : HasVertexZ(Kind)     ? &P.Z
+                                                         : &Common;
                 Add(P.X, P.Y, Z);
             }
     }

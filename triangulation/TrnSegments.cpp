@@ -91,10 +91,9 @@ int TSegmentPack::CompareItems(TTrnSegment* const& A, TTrnSegment* const& B) con
     const TTrnNode& B1 = *B->First;
     const TTrnNode& A2 = *A->Second;
     const TTrnNode& B2 = *B->Second;
-    return Compare(std::make_tuple(A1.FX, A2.FX, A2.FY, A1.FY, A->CutTriangles, A->Smooth,
-                                   A->StructCount),
-                   std::make_tuple(B1.FX, B2.FX, B2.FY, B1.FY, B->CutTriangles, B->Smooth,
-                                   B->StructCount));
+    return Compare(
+        std::make_tuple(A1.FX, A2.FX, A2.FY, A1.FY, A->CutTriangles, A->Smooth, A->StructCount),
+        std::make_tuple(B1.FX, B2.FX, B2.FY, B1.FY, B->CutTriangles, B->Smooth, B->StructCount));
 }
 
 // -- Queueing -------------------------------------------------------------------------

@@ -2,8 +2,8 @@
 // Forcing structural segments into a triangulation as hard ribs: the segment
 // records of a build, their queue and the insertion of one segment, either by
 // flipping away the edges it crosses (constrained Delaunay insertion) or, in
-// cut-triangles mode, by a node wherever it crosses an edge. Segments that cross hard ribs are split
-// at the crossing; segments that pass close by a node bend through it.
+// cut-triangles mode, by a node wherever it crosses an edge. Segments that cross hard ribs are
+// split at the crossing; segments that pass close by a node bend through it.
 
 #include "base/ValuePack.h"
 

@@ -82,16 +82,31 @@ TEST_F(BuildTest, PointSetsGiveTheirModelsOrTheirErrors)
         const char* Error;
     };
     const TCase Cases[] = {
-        {"three collinear and one off", {{0, 0, 1}, {10, 0, 2}, {20, 0, 3}, {10, 10, 4}}, false,
-         4, 2, nullptr},
-        {"three collinear alone", {{0, 0, 1}, {10, 0, 2}, {20, 0, 3}}, false, 0, 0,
-         STrnNeedAtLeast3DifferentPoint},
-        {"one position three times", {{5, 5, 1}, {5, 5, 2}, {5, 5, 3}}, false, 0, 0,
-         STrnNeedAtLeast3DifferentPoint},
-        {"a duplicate dropped", {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {0, 10, 4}}, false, 3, 1,
+        {"three collinear and one off",
+         {{0, 0, 1}, {10, 0, 2}, {20, 0, 3}, {10, 10, 4}},
+         false,
+         4,
+         2,
          nullptr},
-        {"a duplicate kept", {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {0, 10, 4}}, true, 4, 1,
+        {"three collinear alone",
+         {{0, 0, 1}, {10, 0, 2}, {20, 0, 3}},
+         false,
+         0,
+         0,
+         STrnNeedAtLeast3DifferentPoint},
+        {"one position three times",
+         {{5, 5, 1}, {5, 5, 2}, {5, 5, 3}},
+         false,
+         0,
+         0,
+         STrnNeedAtLeast3DifferentPoint},
+        {"a duplicate dropped",
+         {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {0, 10, 4}},
+         false,
+         3,
+         1,
          nullptr},
+        {"a duplicate kept", {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {0, 10, 4}}, true, 4, 1, nullptr},
     };
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
@@ -251,9 +266,9 @@ TEST_F(BuildTest, RandomConstraintsGiveTheConstrainedDelaunayTriangles)
                 Free = false;
         }
         for (const auto& P : Points)
-            if (P != A && P != B && Side(A, B, P) == 0 &&
-                std::min(A[0], B[0]) <= P[0] && P[0] <= std::max(A[0], B[0]) &&
-                std::min(A[1], B[1]) <= P[1] && P[1] <= std::max(A[1], B[1]))
+            if (P != A && P != B && Side(A, B, P) == 0 && std::min(A[0], B[0]) <= P[0] &&
+                P[0] <= std::max(A[0], B[0]) && std::min(A[1], B[1]) <= P[1] &&
+                P[1] <= std::max(A[1], B[1]))
                 Free = false;
         if (!Free)
             continue;
@@ -269,6 +284,70 @@ TEST_F(BuildTest, RandomConstraintsGiveTheConstrainedDelaunayTriangles)
         EXPECT_TRUE(RibAt(S[0], S[1], S[2], S[3])) << S[0] << "," << S[1];
 }
 
+TEST_F(BuildTest, RegionsClassifyTheTrianglesTheyHold)
+{
+    Trn.FLinePrecision = 0;
+    Trn.FPrepareRibStructs = true;
+    Grid(5, 1000);
+    auto Square = [](double X0, double Y0, double X1, double Y1) {
+        return std::vector<std::vector<TModelPoint>>{{{X0, Y0}, {X1, Y0}, {X1, Y1}, {X0, Y1}}};
+    };
+    Area(takBoundary, Square(100, 100, 900, 900));
+    Area(takHole, Square(400, 400, 600, 600)).SetNoIsolines(true);
+    Area(takEqualZ, Square(150, 600, 300, 850), 7);
+    TTrnArea& Plain = Area(takRegion, Square(650, 650, 850, 850));
+    Plain.SetColor(clRed);
+    Line({{20, 30, 20}, {80, 30, 80}});
+    Trn.FDefaultColor = clBlue;
+    Trn.Build(false);
+    ASSERT_TRUE(Trn.Built());
+    CheckModel(false);
+
+    auto In = [](double X, double Y, double X0, double Y0, double X1, double Y1) {
+        return X > X0 && X < X1 && Y > Y0 && Y < Y1;
+    };
+    int Counts[4] = {};
+    for (int t = 0; t < Trn.TriangleCount(); ++t) {
+        const TTrnTriangle& T = *Trn.TriangleAt(t);
+        double X = 0, Y = 0;
+        T.Centroid(X, Y);
+        SCOPED_TRACE(testing::Message() << X << "," << Y);
+        const TTriangleKind Kind = !In(X, Y, 100, 100, 900, 900)  ? trkExternal
+                                   : In(X, Y, 400, 400, 600, 600) ? trkInternal
+                                   : In(X, Y, 150, 600, 300, 850) ? trkEqualZ
+                                                                  : trkNormal;
+        ++Counts[Kind];
+        EXPECT_EQ(T.Kind(), Kind);
+        EXPECT_EQ(T.SkipIsolines(), Kind == trkInternal);
+        const bool InPlain = Kind == trkNormal && In(X, Y, 650, 650, 850, 850);
+        EXPECT_EQ(T.RegionCount(), InPlain ? 1 : 0);
+        if (InPlain) {
+            EXPECT_EQ(T.Regions(0), &Plain);
+        }
+        EXPECT_EQ(T.FColor, InPlain ? clRed : clBlue);
+        for (const TTrnNode* N : T.P)
+            if (Kind == trkEqualZ) {
+                EXPECT_EQ(N->FZ, 7);
+            }
+    }
+    for (int Count : Counts)
+        EXPECT_GT(Count, 0);
+    // Nodes and ribs that no surface triangle uses (outside the boundary or
+    // inside the hole) are cut off.
+    for (int i = 0; i < Trn.GetNodes().Count(); ++i) {
+        const TTrnNode& N = *Trn.GetNodes().NodeAt(i);
+        const bool Outside = N.FX < 100 || N.FX > 900 || N.FY < 100 || N.FY > 900 ||
+                             In(N.FX, N.FY, 400, 400, 600, 600);
+        EXPECT_EQ(N.FKind == tpkExternal, Outside) << N.FX << "," << N.FY;
+    }
+    ASSERT_TRUE(RibAt(20, 30, 80, 30));
+    EXPECT_TRUE(RibAt(20, 30, 80, 30)->CutOff());
+    for (int r = 0; r < Trn.GetRibs().Count(); ++r)
+        if (TTrnRib* Rib = Trn.GetRibs().RibAt(r); Rib->P[0]->FX >= 100) {
+            EXPECT_FALSE(Rib->CutOff()) << Rib->P[0]->FX << "," << Rib->P[0]->FY;
+        }
+}
+
 TEST_F(BuildTest, SoftRibsTurnToThePreferredDirection)
 {
     struct TCase {
@@ -278,9 +357,8 @@ TEST_F(BuildTest, SoftRibsTurnToThePreferredDirection)
     };
     // The square's two diagonals are equally good: the preferred one wins.
     // On the flat rhombus the short diagonal is far better and stays.
-    const TCase Cases[] = {{45, 0, {0, 0, 100, 100}},
-                           {135, 0, {100, 0, 0, 100}},
-                           {-135, 0, {0, 0, 100, 100}}};
+    const TCase Cases[] = {
+        {45, 0, {0, 0, 100, 100}}, {135, 0, {100, 0, 0, 100}}, {-135, 0, {0, 0, 100, 100}}};
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Direction);
         for (bool Rhombus : {false, true}) {
