@@ -116,7 +116,8 @@ void TTrnFigureList::EndLoading()
 void TTrnInputList::ProcessChanges(TFiguresChanges& Changes)
 {
     TTrnFigureList::ProcessChanges(Changes);
-    if (Triangulation())
+    // The shadow marks are the build's own notes on the elements it took.
+    if (Triangulation() && (Changes & ~TFiguresChanges(fctShadow)) != 0)
         Triangulation()->Invalidate();
 }
 
