@@ -1,10 +1,9 @@
 #include "base/ZStreams.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <zlib.h>
 
 namespace ovl {
 

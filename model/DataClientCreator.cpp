@@ -19,7 +19,8 @@ TFileType TFileTypeRegistry::RegisterFileType(TDataClientCreatorClass ClientCrea
                                               const std::string& FileSavePrefix,
                                               const std::string& FileExt)
 {
-    FFileTypes.push_back({ClientCreator, FileName, FileNames, DialogTitle, FileExt, FileSavePrefix});
+    FFileTypes.push_back(
+        {ClientCreator, FileName, FileNames, DialogTitle, FileExt, FileSavePrefix});
     return Count() - 1;
 }
 

@@ -58,10 +58,7 @@ enum class TTrnCompressionLevel : std::uint8_t { None, Fastest, Default, Max };
 
 /// A triangulated irregular network. It owns its eight sets; the model sets
 /// are read-only for users and changed only by the model's operations.
-class TTriangulation : public TFigureBase,
-                       public TTrnMesh,
-                       public IDataFile,
-                       public ILayerData {
+class TTriangulation : public TFigureBase, public TTrnMesh, public IDataFile, public ILayerData {
 public:
     /// An empty, loaded, unbuilt triangulation of tfDouble reporting to
     /// AEvents (not owned, may be nullptr).
@@ -154,8 +151,7 @@ public:
     /// One structural line per part; the last one (nullptr for no part or a
     /// negative PartNumber). Raises as AddPolygon.
     TTrnBreak* AddPolyline(std::span<const TModelPoint> Points, std::span<const int> PartCounts,
-                           int PartNumber, bool Smooth, double EqualZ,
-                           std::span<const double> Zs);
+                           int PartNumber, bool Smooth, double EqualZ, std::span<const double> Zs);
     /// The single-part forms.
     TTrnArea* AddPolygon(std::span<const TModelPoint> Points, double EqualZ,
                          std::span<const double> Zs);

@@ -341,13 +341,14 @@ private:
             const auto& Nodes = FT.GetNodes();
             for (int i = 0; i < Nodes.Count(); ++i) {
                 const TTrnNode& N = *Nodes.NodeAt(i);
-                Size += 13 + (N.FZError != 0 ? 4 : 0) + (N.FDuplicate ? 4 : 0) + (N.FId != 0 ? 4 : 0);
+                Size +=
+                    13 + (N.FZError != 0 ? 4 : 0) + (N.FDuplicate ? 4 : 0) + (N.FId != 0 ? 4 : 0);
             }
             const auto& Ribs = FT.GetRibs();
             for (int i = 0; i < Ribs.Count(); ++i)
-                Size += 8 + 4 + 4 + 1 + 1 + (FInput ? 4 * RibLines(*Ribs.RibAt(i)) +
-                                                          8 * RibRegions(*Ribs.RibAt(i))
-                                                    : 0);
+                Size +=
+                    8 + 4 + 4 + 1 + 1 +
+                    (FInput ? 4 * RibLines(*Ribs.RibAt(i)) + 8 * RibRegions(*Ribs.RibAt(i)) : 0);
             const auto& Triangles = FT.GetTriangles();
             for (int i = 0; i < Triangles.Count(); ++i) {
                 const TTrnTriangle& T = *Triangles.TriangleAt(i);
@@ -400,8 +401,8 @@ private:
             for (std::int32_t V : {FT.FIntOrgX, FT.FIntOrgY, FT.FIntOrgZ})
                 W.Put(V);
             for (double V : {FT.FModelOrgX, FT.FModelOrgY, FT.FModelOrgZ, FT.FModelMaxX,
-                             FT.FModelMaxY, FT.FModelMaxZ, FT.FMIScaleX, FT.FMIScaleY,
-                             FT.FMIScaleZ, FT.FIMScaleX, FT.FIMScaleY, FT.FIMScaleZ})
+                             FT.FModelMaxY, FT.FModelMaxZ, FT.FMIScaleX, FT.FMIScaleY, FT.FMIScaleZ,
+                             FT.FIMScaleX, FT.FIMScaleY, FT.FIMScaleZ})
                 W.Put(V);
         }
         const int SourceCount = InputCount(Sources.Count());
@@ -500,8 +501,8 @@ private:
             for (int k = 0; k < 3; ++k)
                 W.Index(TagOf(T.P[k]), FWn);
             const bool Regions = FInput && T.RegionCount() > 0;
-            std::uint16_t Flags = static_cast<std::uint16_t>((T.Kind() << 2) |
-                                                             (T.Visible() ? 0 : FlagHidden));
+            std::uint16_t Flags =
+                static_cast<std::uint16_t>((T.Kind() << 2) | (T.Visible() ? 0 : FlagHidden));
             if (Regions)
                 Flags |= TriangleHasRegions;
             if (T.SkipIsolines())
@@ -581,8 +582,7 @@ namespace {
 // Reads a body of Version into an emptied triangulation.
 class TTrnReader {
 public:
-    TTrnReader(TTriangulation& T, TBodyReader& R, std::int32_t Version)
-        : FT(T), FR(R), FV(Version)
+    TTrnReader(TTriangulation& T, TBodyReader& R, std::int32_t Version) : FT(T), FR(R), FV(Version)
     {
     }
 
@@ -620,9 +620,8 @@ public:
         CheckCounts();
 
         TProgressGuard Progress(FT.FUseProgress,
-                                std::int64_t(FSourceCount) + FBreakCount + FAreaCount +
-                                    FFlipCount + FModifierCount + FNodeCount + FRibCount +
-                                    FTriangleCount,
+                                std::int64_t(FSourceCount) + FBreakCount + FAreaCount + FFlipCount +
+                                    FModifierCount + FNodeCount + FRibCount + FTriangleCount,
                                 STrnLoadingProgress);
         FProgress = &Progress;
         ReadSources();
@@ -646,18 +645,17 @@ private:
     // Every count against the bytes its smallest records take.
     void CheckCounts() const
     {
-        const std::int64_t Counts[] = {FSourceCount, FBreakCount,    FAreaCount,
-                                       FFlipCount,   FModifierCount, FNodeCount,
-                                       FRibCount,    FTriangleCount};
-        const std::int64_t Sizes[] = {
-            1 + XyzSize(),
-            4 + 1 + 1 + 32 + 4,
-            4 + 1 + 1 + (FV >= 3 && FV < 6 ? 1 : 0) + (FV >= 3 ? 4 : 0) + 32 + 8 + 4,
-            1 + 64 + 1 + 4,
-            1 + (FV >= 8 ? 1 : 0) + 4 + 4 + 4,
-            13,
-            8 + 4 + (FV >= 5 ? 4 : 0) + 1 + 1,
-            (FV >= 3 ? 4 : 0) + 3 * FWn + 2};
+        const std::int64_t Counts[] = {FSourceCount,   FBreakCount, FAreaCount, FFlipCount,
+                                       FModifierCount, FNodeCount,  FRibCount,  FTriangleCount};
+        const std::int64_t Sizes[] = {1 + XyzSize(),
+                                      4 + 1 + 1 + 32 + 4,
+                                      4 + 1 + 1 + (FV >= 3 && FV < 6 ? 1 : 0) + (FV >= 3 ? 4 : 0) +
+                                          32 + 8 + 4,
+                                      1 + 64 + 1 + 4,
+                                      1 + (FV >= 8 ? 1 : 0) + 4 + 4 + 4,
+                                      13,
+                                      8 + 4 + (FV >= 5 ? 4 : 0) + 1 + 1,
+                                      (FV >= 3 ? 4 : 0) + 3 * FWn + 2};
         std::int64_t Total = 4; // the cache size
         for (int i = 0; i < 8; ++i) {
             FR.Need(Counts[i], Sizes[i]);
@@ -1069,8 +1067,8 @@ private:
 
 std::array<TTrnFigureList*, 8> TTriangulation::AllSets() const
 {
-    return {FSources.get(), FBreaks.get(), FAreas.get(),     FFlips.get(),
-            FModifiers.get(), FNodes.get(), FTriangles.get(), FRibs.get()};
+    return {FSources.get(),   FBreaks.get(), FAreas.get(),     FFlips.get(),
+            FModifiers.get(), FNodes.get(),  FTriangles.get(), FRibs.get()};
 }
 
 void TTriangulation::LoadFromStream(TStream& AStream)
@@ -1130,6 +1128,7 @@ void SkipChecked(TStream& S, std::int64_t N)
 
 void TTriangulation::RebuildAfterOldLoad()
 {
+    Build(false);
 }
 
 void TTriangulation::LoadFromOldStream(TStream& AStream)

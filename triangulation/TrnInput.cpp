@@ -119,8 +119,8 @@ TTrnArea* TTriangulation::AddArea(std::span<const TModelPoint> Points,
 }
 
 TTrnArea* TTriangulation::AddPolygon(std::span<const TModelPoint> Points,
-                                     std::span<const int> PartCounts, int PartNumber,
-                                     double EqualZ, std::span<const double> Zs)
+                                     std::span<const int> PartCounts, int PartNumber, double EqualZ,
+                                     std::span<const double> Zs)
 {
     return AddArea(Points, PartCounts, true, Zs, EqualZ, PartNumber);
 }
@@ -133,8 +133,8 @@ TTrnArea* TTriangulation::AddPolygon(std::span<const TModelPoint> Points, double
 }
 
 TTrnBreak* TTriangulation::AddPolyline(std::span<const TModelPoint> Points,
-                                       std::span<const int> PartCounts, int PartNumber,
-                                       bool Smooth, double EqualZ, std::span<const double> Zs)
+                                       std::span<const int> PartCounts, int PartNumber, bool Smooth,
+                                       double EqualZ, std::span<const double> Zs)
 {
     if (PartNumber < 0)
         return nullptr;

@@ -37,8 +37,8 @@ void AddTriangulationUnit(TStartupList& List)
 {
     List.AddUnit("Triangulation", [] {
         MutableTriangulationFileType() =
-            RegisterFileType(&TriangulationCreator(), STrnFileName, STrnFileNames,
-                             STrnDialogTitle, TrnFileSavePrefix, TrnFileExt);
+            RegisterFileType(&TriangulationCreator(), STrnFileName, STrnFileNames, STrnDialogTitle,
+                             TrnFileSavePrefix, TrnFileExt);
         SetLightDirection(135, 45);
         TTrnPropertyIds& Ids = MutableTrnPropertyIds();
         // Taken one by one in field order: the fields' order is the ids' order.

@@ -3,10 +3,10 @@
 #include "platform/io/MemoryStream.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <numeric>
 #include <vector>
+#include <zlib.h>
 
 namespace ovl::test {
 namespace {
@@ -40,8 +40,8 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& Data, TZCompr
 
 TEST(ZStreams, RoundTripAgreesWithZlib)
 {
-    for (std::size_t Size : {std::size_t{0}, std::size_t{1}, std::size_t{65536},
-                             std::size_t{300001}}) {
+    for (std::size_t Size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{300001}}) {
         SCOPED_TRACE(Size);
         const auto Data = Sample(Size);
         const auto Packed = Deflate(Data, TZCompressionLevel::Max);
@@ -83,7 +83,9 @@ TEST(ZStreams, DamagedAndCutDataFailClearly)
     Flipped[Flipped.size() - 2] ^= 0xFF; // the checksum at least is wrong
     TBytesStream Bad(Flipped);
     TZDecompressionStream BadZ(Bad);
-    EXPECT_ANY_THROW(BadZ.ReadBuffer(Back.data(), static_cast<int64_t>(Back.size())));
+    // Reading on to the end reaches the checksum at the latest.
+    EXPECT_THROW(while (BadZ.Read(Back.data(), static_cast<int64_t>(Back.size())) > 0){},
+                 EZLibError);
 
     const std::vector<std::uint8_t> Cut(Packed.begin(), Packed.begin() + Packed.size() / 3);
     TBytesStream Short(Cut);

@@ -1,5 +1,3 @@
-#include "triangulation/TrnCreator.h"
-
 #include "base/Progress.h"
 #include "model/DataClientCreator.h"
 #include "model/UndoManager.h"
@@ -9,6 +7,7 @@
 #include "testsupport/TestFolder.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnCreator.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnFile.h"
 #include "triangulation/TrnModel.h"

@@ -315,7 +315,12 @@ TSpec SmallModel()
     TSpec S;
     S.Sources = {{true, false, 77, {1.5, 2.5, 3.5}}, {false, true, 0, {4, 5, 0}}};
     S.Lines = {{12, false, TrnBreakSmooth | TrnBreakIsoline, {{0, 0, 1}, {10, 10, 2}}}};
-    S.Regions = {{5, true, takBoundaryZ, TrnAreaCutTriangles | TrnAreaSmooth, 0x00FF00, 7.25,
+    S.Regions = {{5,
+                  true,
+                  takBoundaryZ,
+                  TrnAreaCutTriangles | TrnAreaSmooth,
+                  0x00FF00,
+                  7.25,
                   {{{0, 0, 1}, {10, 0, 2}, {10, 10, 3}}}}};
     S.Nodes = {{0, 0, 10, tpkBoundary, false, 0, 4, 0},
                {0, 1000, 20, tpkNormal, false, 3, -1, 9},
@@ -562,13 +567,14 @@ TEST_F(TrnFileTest, CompressedBodyInflatesToThePlainOne)
 
 TEST_F(TrnFileTest, IndexWidthFollowsTheCounts)
 {
-    for (int Count : {65534, 65535}) {
+    for (std::size_t Count : {std::size_t{65534}, std::size_t{65535}}) {
         SCOPED_TRACE(Count);
         TSpec S;
         S.Format = tfInteger;
         S.Built = false;
-        S.Nodes.resize(static_cast<std::size_t>(Count));
-        S.Triangles = {{clNone, {0, 1, Count - 1}}};
+        S.Nodes.resize(Count);
+        S.Triangles.resize(1);
+        S.Triangles[0].P = {0, 1, static_cast<std::int32_t>(Count) - 1};
         TTriangulation T(nullptr);
         T.FUseProgress = false;
         Fill(T, S);
@@ -579,7 +585,7 @@ TEST_F(TrnFileTest, IndexWidthFollowsTheCounts)
         const int W = Count == 65534 ? 2 : 3;
         std::int32_t Last = 0;
         std::memcpy(&Last, Bytes.data() + Bytes.size() - 4 - 2 - W, static_cast<std::size_t>(W));
-        EXPECT_EQ(Last, Count - 1);
+        EXPECT_EQ(Last, static_cast<std::int32_t>(Count) - 1);
     }
 }
 
@@ -717,7 +723,7 @@ TEST_F(TrnFileTest, UndoAfterALoadRestoresTheContent)
 
     // A failed load leaves it empty, and undo brings the content back.
     TBytes Cut = File(SmallModel(), 9);
-    Cut.resize(Cut.size() - 3);
+    Cut.erase(Cut.end() - 3, Cut.end());
     EXPECT_THROW(Load(Trn, Cut), ETrnFileError);
     EXPECT_EQ(Trn.GetSources().Count(), 0);
     Trn.UndoManager()->Undo(1);
@@ -754,6 +760,10 @@ TEST_F(TrnFileTest, ReadsTheOldFormat)
     EXPECT_EQ(Trn.FDataFormat, tfDouble);
     ASSERT_EQ(Trn.GetSources().Count(), 4);
     EXPECT_EQ(Trn.GetSources().SourceAt(3)->GetPosition3D().Z, 4);
+    // It is built after reading.
+    EXPECT_TRUE(Trn.Built());
+    EXPECT_EQ(Trn.GetNodes().Count(), 4);
+    EXPECT_EQ(Trn.GetTriangles().Count(), 2);
 
     // Cut inside the points: an error, and nothing stays.
     TBytes Cut(W.Bytes.begin(), W.Bytes.begin() + 4 + 39 + 4 + 1 + 80 + 4 + 40);

@@ -1,7 +1,6 @@
-#include "triangulation/Triangulation.h"
-
 #include "model/UndoManager.h"
 #include "shapes/ShapeMultipart.h"
+#include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"

@@ -1,0 +1,252 @@
+// Triangulation files: a model of a million points (sources, nodes and two
+// million triangles with their neighbours) saved and loaded, plain against
+// fwrite / fread of a buffer of the same size on a file, compressed against
+// zlib's own level-9 compress2 / uncompress of the same body in memory.
+// Bytes per second are the file's (plain) or the body's (compressed).
+
+#include "platform/io/MemoryStream.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+using namespace ovl;
+
+constexpr int Side = 1000; // Side × Side points
+
+// A grid of Side × Side sources and the model over it: two triangles per
+// cell, corners clockwise, neighbours linked.
+std::unique_ptr<TTriangulation> MakeModel()
+{
+    auto T = std::make_unique<TTriangulation>(nullptr);
+    T->FUseProgress = false;
+    T->SetDataFormat(tfInteger);
+    TTrnSourceSet& Sources = T->GetSources();
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x) {
+            TModelPoint Pos{double(x * 10), double(y * 10)};
+            T->AddSource(Pos, (x * 7 + y * 13) % 100, 0, false);
+        }
+    std::vector<TTrnNode*> Nodes;
+    Nodes.reserve(std::size_t(Side) * Side);
+    for (int i = 0; i < Sources.Count(); ++i) {
+        TTrnNode& N = T->NewNode();
+        const TDoublePoint3D P = Sources.SourceAt(i)->GetPosition3D();
+        N.FX = static_cast<std::int32_t>(P.X);
+        N.FY = static_cast<std::int32_t>(P.Y);
+        N.FZ = static_cast<std::int32_t>(P.Z);
+        Nodes.push_back(&N);
+    }
+    const auto At = [&](int x, int y) { return Nodes[std::size_t(y) * Side + x]; };
+    const int Cells = Side - 1;
+    std::vector<TTrnTriangle*> Lower, Upper; // per cell
+    for (int y = 0; y < Cells; ++y)
+        for (int x = 0; x < Cells; ++x) {
+            // Lower right: (x,y) (x+1,y+1) (x+1,y) clockwise; upper left:
+            // (x,y) (x,y+1) (x+1,y+1).
+            TTrnTriangle& L = T->NewTriangle();
+            L.P = {At(x, y), At(x + 1, y + 1), At(x + 1, y)};
+            TTrnTriangle& U = T->NewTriangle();
+            U.P = {At(x, y), At(x, y + 1), At(x + 1, y + 1)};
+            Lower.push_back(&L);
+            Upper.push_back(&U);
+        }
+    const auto Cell = [&](int x, int y) { return std::size_t(y) * Cells + x; };
+    for (int y = 0; y < Cells; ++y)
+        for (int x = 0; x < Cells; ++x) {
+            TTrnTriangle& L = *Lower[Cell(x, y)];
+            TTrnTriangle& U = *Upper[Cell(x, y)];
+            // L: opposite P0 the right side, P1 the bottom, P2 the diagonal.
+            L.T[0] = x + 1 < Cells ? Upper[Cell(x + 1, y)] : nullptr;
+            L.T[1] = y > 0 ? Upper[Cell(x, y - 1)] : nullptr;
+            L.T[2] = &U;
+            // U: opposite P0 the top, P1 the diagonal, P2 the left side.
+            U.T[0] = y + 1 < Cells ? Lower[Cell(x, y + 1)] : nullptr;
+            U.T[1] = &L;
+            U.T[2] = x > 0 ? Lower[Cell(x - 1, y)] : nullptr;
+        }
+    T->FMaxX = T->FMaxY = (Side - 1) * 10;
+    T->SetCache(2, {Lower.front(), Lower.back(), Upper.front(), Upper.back()});
+    T->SetBuilt(true);
+    return T;
+}
+
+TTriangulation& Model()
+{
+    static std::unique_ptr<TTriangulation> T = MakeModel();
+    return *T;
+}
+
+// The body as the file holds it, plain, after the 9 header bytes.
+const std::vector<std::uint8_t>& PlainFile()
+{
+    static const std::vector<std::uint8_t> Bytes = [] {
+        TBytesStream S;
+        Model().SaveToStream(S, tsmNormal);
+        return S.TakeBytes();
+    }();
+    return Bytes;
+}
+
+class TScratchFile {
+public:
+    TScratchFile()
+    {
+        std::string Pattern =
+            (std::filesystem::temp_directory_path() / "ovl-trnbench-XXXXXX").string();
+        const int Fd = ::mkstemp(Pattern.data());
+        if (Fd >= 0)
+            ::close(Fd);
+        FName = Pattern;
+    }
+    ~TScratchFile() { std::remove(FName.c_str()); }
+    const std::string& Name() const { return FName; }
+
+private:
+    std::string FName;
+};
+
+void Done(benchmark::State& State, std::int64_t Bytes)
+{
+    State.SetBytesProcessed(State.iterations() * Bytes);
+    State.counters["MB"] = double(Bytes) / 1e6;
+}
+
+void BM_TrnSavePlain_ovl(benchmark::State& State)
+{
+    TScratchFile File;
+    for (auto _ : State)
+        Model().SaveToFile(File.Name());
+    if (std::filesystem::file_size(File.Name()) != PlainFile().size())
+        State.SkipWithError("the file is not the plain body");
+    Done(State, std::int64_t(PlainFile().size()));
+}
+
+void BM_TrnSavePlain_stdio(benchmark::State& State)
+{
+    TScratchFile File;
+    const auto& Bytes = PlainFile();
+    for (auto _ : State) {
+        std::FILE* F = std::fopen(File.Name().c_str(), "wb");
+        std::fwrite(Bytes.data(), 1, Bytes.size(), F);
+        std::fclose(F);
+    }
+    Done(State, std::int64_t(Bytes.size()));
+}
+
+void BM_TrnLoadPlain_ovl(benchmark::State& State)
+{
+    TScratchFile File;
+    Model().SaveToFile(File.Name());
+    TTriangulation T(nullptr);
+    T.FUseProgress = false;
+    for (auto _ : State)
+        T.LoadFromFile(File.Name(), true);
+    if (T.GetTriangles().Count() != Model().GetTriangles().Count())
+        State.SkipWithError("the model did not come back");
+    Done(State, std::int64_t(PlainFile().size()));
+}
+
+void BM_TrnLoadPlain_stdio(benchmark::State& State)
+{
+    TScratchFile File;
+    Model().SaveToFile(File.Name());
+    std::vector<std::uint8_t> Buffer(PlainFile().size());
+    for (auto _ : State) {
+        std::FILE* F = std::fopen(File.Name().c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(Buffer.data(), 1, Buffer.size(), F));
+        std::fclose(F);
+    }
+    Done(State, std::int64_t(Buffer.size()));
+}
+
+std::int64_t BodySize()
+{
+    return std::int64_t(PlainFile().size()) - 9;
+}
+
+void BM_TrnSaveCompressed_ovl(benchmark::State& State)
+{
+    Model().FCompressionLevel = TTrnCompressionLevel::Max;
+    for (auto _ : State) {
+        TBytesStream S;
+        Model().SaveToStream(S, tsmNormal);
+        benchmark::DoNotOptimize(S.Size());
+    }
+    Model().FCompressionLevel = TTrnCompressionLevel::None;
+    Done(State, BodySize());
+}
+
+void BM_TrnSaveCompressed_zlib(benchmark::State& State)
+{
+    const auto& Plain = PlainFile();
+    std::vector<Bytef> Out(compressBound(Plain.size() - 9));
+    for (auto _ : State) {
+        uLongf Size = Out.size();
+        compress2(Out.data(), &Size, Plain.data() + 9, Plain.size() - 9, 9);
+        benchmark::DoNotOptimize(Size);
+    }
+    Done(State, BodySize());
+}
+
+const std::vector<std::uint8_t>& CompressedFile()
+{
+    static const std::vector<std::uint8_t> Bytes = [] {
+        Model().FCompressionLevel = TTrnCompressionLevel::Max;
+        TBytesStream S;
+        Model().SaveToStream(S, tsmNormal);
+        Model().FCompressionLevel = TTrnCompressionLevel::None;
+        return S.TakeBytes();
+    }();
+    return Bytes;
+}
+
+void BM_TrnLoadCompressed_ovl(benchmark::State& State)
+{
+    TTriangulation T(nullptr);
+    T.FUseProgress = false;
+    for (auto _ : State) {
+        TBytesStream S(CompressedFile());
+        T.LoadFromStream(S);
+    }
+    if (T.GetTriangles().Count() != Model().GetTriangles().Count())
+        State.SkipWithError("the model did not come back");
+    Done(State, BodySize());
+}
+
+void BM_TrnLoadCompressed_zlib(benchmark::State& State)
+{
+    const auto& Packed = CompressedFile();
+    std::vector<Bytef> Out(std::size_t(BodySize()));
+    for (auto _ : State) {
+        // The copy stands for the one the file's bytes take into memory.
+        std::vector<std::uint8_t> In(Packed);
+        uLongf Size = Out.size();
+        if (uncompress(Out.data(), &Size, In.data() + 9, In.size() - 9) != Z_OK)
+            State.SkipWithError("zlib could not inflate the body");
+    }
+    Done(State, BodySize());
+}
+
+} // namespace
+
+BENCHMARK(BM_TrnSavePlain_ovl)->Name("TrnSavePlain/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnSavePlain_stdio)->Name("TrnSavePlain/stdio")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnLoadPlain_ovl)->Name("TrnLoadPlain/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnLoadPlain_stdio)->Name("TrnLoadPlain/stdio")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnSaveCompressed_ovl)->Name("TrnSaveCompressed/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnSaveCompressed_zlib)->Name("TrnSaveCompressed/zlib")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnLoadCompressed_ovl)->Name("TrnLoadCompressed/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnLoadCompressed_zlib)->Name("TrnLoadCompressed/zlib")->Unit(benchmark::kMillisecond);
