@@ -139,13 +139,12 @@ void TAnamorphousProjection::Project(int n, const TModelPoint* model, TFlatPoint
     const double h = FArea.Ymax - FArea.Ymin;
     const int countY = GetCountY();
     const bool degenerate = !(w > 1e-30 && h > 1e-30);
-    const TModelRect work =
-        degenerate ? FArea : InflateModelRectXY(FArea, w / FCountX, h / countY);
+    const TModelRect work = degenerate ? FArea : InflateModelRectXY(FArea, w / FCountX, h / countY);
     for (int i = 0; i < n; ++i) {
         const TModelPoint p = model[i];
         // Written so that a NaN coordinate counts as outside.
-        if (degenerate || !(p.X >= work.Xmin && p.X <= work.Xmax && p.Y >= work.Ymin &&
-                            p.Y <= work.Ymax)) {
+        if (degenerate ||
+            !(p.X >= work.Xmin && p.X <= work.Xmax && p.Y >= work.Ymin && p.Y <= work.Ymax)) {
             flat[i] = {p.X, p.Y};
             continue;
         }
@@ -230,7 +229,8 @@ void TAnamorphousProjection::SaveTo(TPropertyStream& stream) const
     stream.WriteInteger("CountY", GetCountY(), DefaultCountY);
     for (int r = 0; r <= GetCountY(); ++r)
         for (int c = 0; c <= FCountX; ++c) {
-            const TModelPoint& o = FOffsets[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            const TModelPoint& o =
+                FOffsets[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
             stream.WriteXY(OffsetKey(r, c), o.X, o.Y);
         }
 }

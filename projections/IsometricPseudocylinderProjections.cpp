@@ -34,7 +34,8 @@ constexpr const char* SEkkertName = "Эккерта (IV)";
 constexpr const char* SEkkertDescription =
     "Равновеликая эллиптическая псевдоцилиндрическая проекция Эккерта (IV).";
 constexpr const char* SHoyovekName = "Хойовека";
-constexpr const char* SHoyovekDescription = "Равновеликая псевдоцилиндрическая проекция В.Хойовека.";
+constexpr const char* SHoyovekDescription =
+    "Равновеликая псевдоцилиндрическая проекция В.Хойовека.";
 constexpr const char* SComboName = "Комбинированная";
 constexpr const char* SComboDescription =
     "Комбинированная равновеликая псевдоцилиндрическая проекция. Обычно управляющие параметры "
@@ -78,8 +79,8 @@ double PseudocylinderSeriesStart(double v)
 
 // ---- sinusoidal, poles as points
 
-OVL_WORLD_PROJECTION_INFO(TPointSinusoidalIsometricPseudocylinderProjection,
-                          SPointSinusoidalName, SPointSinusoidalDescription, 1498)
+OVL_WORLD_PROJECTION_INFO(TPointSinusoidalIsometricPseudocylinderProjection, SPointSinusoidalName,
+                          SPointSinusoidalDescription, 1498)
 
 TPointSinusoidalIsometricPseudocylinderProjection::
     TPointSinusoidalIsometricPseudocylinderProjection()
@@ -318,16 +319,16 @@ void TComboIsometricPseudocylinderProjection::Project(int n, const TModelPoint* 
     }
 }
 
-OVL_WORLD_PROJECTION_INFO(TCombo1IsometricPseudocylinderProjection, SCombo1Name,
-                          SCombo1Description, 1496)
+OVL_WORLD_PROJECTION_INFO(TCombo1IsometricPseudocylinderProjection, SCombo1Name, SCombo1Description,
+                          1496)
 
 TCombo1IsometricPseudocylinderProjection::TCombo1IsometricPseudocylinderProjection()
 {
     FKsNoShow = true;
 }
 
-OVL_WORLD_PROJECTION_INFO(TCombo2IsometricPseudocylinderProjection, SCombo2Name,
-                          SCombo2Description, 1496)
+OVL_WORLD_PROJECTION_INFO(TCombo2IsometricPseudocylinderProjection, SCombo2Name, SCombo2Description,
+                          1496)
 
 TCombo2IsometricPseudocylinderProjection::TCombo2IsometricPseudocylinderProjection()
 {

@@ -110,25 +110,26 @@ void TBonnPseudoconicProjection::Project(int n, const TModelPoint* model, TFlatP
     const double a = A(), b = B();
     const double e2 = FirstEccentricitySqr(a, b);
     const double lat0 = FStandardParallel;
-    const double c = std::fabs(lat0) <= Zero
-                         ? a * b
-                         : Guarded(
-                               [&] {
-                                   return checked::Finite(
-                                       MeridianArcLength(a, b, lat0) +
-                                       PrimeVerticalRadius(a, b, lat0) *
-                                           checked::Div(1, checked::Tan(lat0 * DegToRad)));
-                               },
-                               a * b);
+    const double c =
+        std::fabs(lat0) <= Zero
+            ? a * b
+            : Guarded(
+                  [&] {
+                      return checked::Finite(MeridianArcLength(a, b, lat0) +
+                                             PrimeVerticalRadius(a, b, lat0) *
+                                                 checked::Div(1, checked::Tan(lat0 * DegToRad)));
+                  },
+                  a * b);
     const TMeridianArc arc(a, b);
     const double y0 = FPolarRadius + FOriginY;
     for (int i = 0; i < n; ++i) {
         const double phi = model[i].Y * DegToRad;
         const double s = std::sin(phi), co = std::cos(phi);
         const double rho = c - arc.Length(phi, s, co);
-        const double delta = std::fabs(rho) <= Zero ? 0
-                                                    : PrimeVertical(a, e2, s) * co / rho *
-                                                          (model[i].X - FCentralMeridian) * DegToRad;
+        const double delta =
+            std::fabs(rho) <= Zero
+                ? 0
+                : PrimeVertical(a, e2, s) * co / rho * (model[i].X - FCentralMeridian) * DegToRad;
         flat[i] = {rho * std::sin(delta) + FOriginX, y0 - rho * std::cos(delta)};
     }
 }
@@ -152,8 +153,9 @@ void THeartPseudoconicProjection::Project(int n, const TModelPoint* model, TFlat
         const double phi = model[i].Y * DegToRad;
         const double z = Pi / 2 - phi;
         const double rho = r * z;
-        const double delta =
-            std::fabs(z) <= Zero ? 0 : std::cos(phi) * (model[i].X - FCentralMeridian) * DegToRad / z;
+        const double delta = std::fabs(z) <= Zero
+                                 ? 0
+                                 : std::cos(phi) * (model[i].X - FCentralMeridian) * DegToRad / z;
         flat[i] = {rho * std::sin(delta) + FOriginX, -rho * std::cos(delta) + FOriginY};
     }
 }
@@ -191,16 +193,15 @@ void TLagrangePolyconicProjection::Project(int n, const TModelPoint* model, TFla
     for (int i = 0; i < n; ++i) {
         const double phiS = Guarded(
             [&] {
-                return 2 * (std::atan(checked::Pow(IsometricLatitudeFactor(a, b, model[i].Y),
-                                                   alpha) *
-                                      c) -
-                            Pi / 4);
+                return 2 *
+                       (std::atan(checked::Pow(IsometricLatitudeFactor(a, b, model[i].Y), alpha) *
+                                  c) -
+                        Pi / 4);
             },
             -Pi / 2);
         const double l = alpha * (model[i].X - FCentralMeridian) * DegToRad;
         const double cosPhiS = std::cos(phiS);
-        const double rho =
-            Guarded([&] { return checked::Div(m, 1 + cosPhiS * std::cos(l)); }, m);
+        const double rho = Guarded([&] { return checked::Div(m, 1 + cosPhiS * std::cos(l)); }, m);
         flat[i] = {rho * cosPhiS * std::sin(l) + FOriginX, rho * std::sin(phiS) + FOriginY};
     }
 }
@@ -381,8 +382,7 @@ void TGinzburgPseudoazimuthalProjection::Project(int n, const TModelPoint* model
     const double r = R();
     for (int i = 0; i < n; ++i) {
         double z = 0, azimuth = 0;
-        PolePolarCoordinates(z, azimuth, model[i].X, model[i].Y, FPoleLongitude, FPoleLatitude,
-                             e2);
+        PolePolarCoordinates(z, azimuth, model[i].X, model[i].Y, FPoleLongitude, FPoleLatitude, e2);
         const double rho = order * r * std::sin(z / order);
         flat[i] = {rho * std::sin(azimuth) + FOriginX, rho * std::cos(azimuth) + FOriginY};
     }

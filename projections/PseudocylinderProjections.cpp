@@ -98,8 +98,8 @@ double MichailovK(double k, double fallback)
 
 // ---- Kavraisky's elliptic
 
-OVL_WORLD_PROJECTION_INFO(TKavraiEllipticPseudocylinderProjection, SKavraiName,
-                          SKavraiDescription, 1496)
+OVL_WORLD_PROJECTION_INFO(TKavraiEllipticPseudocylinderProjection, SKavraiName, SKavraiDescription,
+                          1496)
 
 TKavraiEllipticPseudocylinderProjection::TKavraiEllipticPseudocylinderProjection()
 {
@@ -116,8 +116,8 @@ void TKavraiEllipticPseudocylinderProjection::Project(int n, const TModelPoint* 
     double cu = 0;
     bool valid = true;
     try {
-        cu = checked::Div(c, checked::Div(checked::Sqrt((Pi * Pi - 3 * phi0 * phi0) / 3),
-                                          std::cos(phi0)));
+        cu = checked::Div(
+            c, checked::Div(checked::Sqrt((Pi * Pi - 3 * phi0 * phi0) / 3), std::cos(phi0)));
     } catch (const EMathError&) {
         valid = false;
     }
@@ -176,8 +176,7 @@ void TGinzburgPseudocylinderProjection::Project(int n, const TModelPoint* model,
     }
 }
 
-void TGinzburgPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat,
-                                                  TModelPoint* model)
+void TGinzburgPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
 {
     CheckSphere();
     const double r = R();
@@ -288,8 +287,8 @@ void TUrmaevPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat, T
 
 // ---- Michailov
 
-OVL_WORLD_PROJECTION_INFO(TMichailovPseudocylinderProjection, SMichailovName,
-                          SMichailovDescription, 1496)
+OVL_WORLD_PROJECTION_INFO(TMichailovPseudocylinderProjection, SMichailovName, SMichailovDescription,
+                          1496)
 
 TMichailovPseudocylinderProjection::TMichailovPseudocylinderProjection()
 {
@@ -330,8 +329,8 @@ void TMichailovPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat
     const double c = R() * std::cos(FStandardParallel * DegToRad);
     TDoubleDynArray roots;
     for (int i = 0; i < n; ++i) {
-        const double phi =
-            LeastRoot(SolveQuadratic(0.006 * c * k2, 2 * c * k1, FOriginY - flat[i].Y, roots), roots);
+        const double phi = LeastRoot(
+            SolveQuadratic(0.006 * c * k2, 2 * c * k1, FOriginY - flat[i].Y, roots), roots);
         const double g = 2 * phi * (k1 + 0.003 * k2 * phi) / (k2 * Pi);
         const double lon = checked::Guarded(
             [&] {
@@ -345,8 +344,8 @@ void TMichailovPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat
 
 // ---- trapezoidal
 
-OVL_WORLD_PROJECTION_INFO(TTrapezoidPseudocylinderProjection, STrapezoidName,
-                          STrapezoidDescription, 1496)
+OVL_WORLD_PROJECTION_INFO(TTrapezoidPseudocylinderProjection, STrapezoidName, STrapezoidDescription,
+                          1496)
 
 TTrapezoidPseudocylinderProjection::TTrapezoidPseudocylinderProjection()
 {

@@ -1,4 +1,5 @@
 #include "projections/AnamorphousProjection.h"
+
 #include "projections/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +41,8 @@ TEST_F(AnamorphousProjectionTest, ZeroOffsetsAndDegenerateAreasAreTheIdentity)
     TAnamorphousProjection p;
     EXPECT_EQ(p.GetCountX(), 36);
     EXPECT_EQ(p.GetCountY(), 18);
-    const std::vector<TModelPoint> points = {
-        {0, 0}, {-180, -90}, {180, 90}, {-190, 95}, {37.5, -12.25}, {500, 1}, {179.9, 0}};
+    const std::vector<TModelPoint> points = {{0, 0},         {-180, -90}, {180, 90}, {-190, 95},
+                                             {37.5, -12.25}, {500, 1},    {179.9, 0}};
     std::vector<TFlatPoint> out(points.size());
     p.Project(static_cast<int>(points.size()), points.data(), out.data());
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -50,8 +51,8 @@ TEST_F(AnamorphousProjectionTest, ZeroOffsetsAndDegenerateAreasAreTheIdentity)
     }
 
     p.SetOffset(3, 3, {7, 7});
-    for (const TModelRect& area : {TModelRect{0, 5, 0, 0}, TModelRect{0, 5, 10, 5},
-                                   TModelRect{10, 5, 0, 0}}) {
+    for (const TModelRect& area :
+         {TModelRect{0, 5, 0, 0}, TModelRect{0, 5, 10, 5}, TModelRect{10, 5, 0, 0}}) {
         p.SetArea(area);
         const TFlatPoint f = p.PointProject({0, 0});
         EXPECT_EQ(f.X, 0);

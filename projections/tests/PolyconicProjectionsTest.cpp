@@ -1,4 +1,5 @@
 #include "projections/PolyconicProjections.h"
+
 #include "projections/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@ const EarthL Kr{KrasovskyA, KrasovskyB};
 std::vector<TModelPoint> Points(bool poles)
 {
     std::vector<TModelPoint> points = {
-        {30, 0},     {-150, 0},  {210, 0},  {180, 45},  {-180, -60}, {60, 20},      {-70, 70},
-        {75, -35},   {40, 89.9}, {0, 1e-6}, {-60, -89.9}, {120, -0.00005}, {30, 45},
+        {30, 0},   {-150, 0},  {210, 0},  {180, 45},    {-180, -60},     {60, 20}, {-70, 70},
+        {75, -35}, {40, 89.9}, {0, 1e-6}, {-60, -89.9}, {120, -0.00005}, {30, 45},
     };
     if (poles)
         points.insert(points.end(), {{30, 90}, {30, -90}, {100, 90}, {-60, -90}});
@@ -71,8 +72,7 @@ FlatL Bonne(long double c, long double lon, long double lat)
     return Shifted(rho * std::sin(delta), 7000000 - rho * std::cos(delta));
 }
 
-FlatL Lagrange(long double lat0, long double k, long double alpha, long double lon,
-               long double lat)
+FlatL Lagrange(long double lat0, long double k, long double alpha, long double lon, long double lat)
 {
     const long double phiS0 = 2 * std::atan(std::sin(Rad(lat0)) / alpha);
     const long double c = std::pow(Kr.U(lat0), -alpha) * std::tan(phiS0 / 2 + PiL / 4);
@@ -133,12 +133,13 @@ TEST_F(PolyconicProjectionsTest, ForwardValuesFollowTheFormulas)
              const long double r1 = Kr.R(40), r2 = Kr.R(60), m1 = Kr.M(40), m2 = Kr.M(60);
              const long double f1 = Rad(40), f2 = Rad(60), l = Rad(lon - Lon0);
              const long double d = Rad(lat - 40) / 4, c = std::cos(Rad(lat));
-             const long double x = l * r1 - f1 * f1 * (l * l * l / 6) * r1 +
-                                   ((r2 - r1) * l - (f2 * f2 * r2 - f1 * f1 * r1) * (l * l * l / 6)) * d;
+             const long double x =
+                 l * r1 - f1 * f1 * (l * l * l / 6) * r1 +
+                 ((r2 - r1) * l - (f2 * f2 * r2 - f1 * f1 * r1) * (l * l * l / 6)) * d;
              const long double y =
-                 0.9L * ((l * l / 2) * r1 * f1 +
-                         ((m2 - m1) - c * c * (m2 - m1) * 0.0006092L + (f2 * r2 - f1 * r1) * (l * l / 2)) *
-                             d);
+                 0.9L * ((l * l / 2) * r1 * f1 + ((m2 - m1) - c * c * (m2 - m1) * 0.0006092L +
+                                                  (f2 * r2 - f1 * r1) * (l * l / 2)) *
+                                                     d);
              return Shifted(x, y);
          },
          1e-3},
@@ -164,28 +165,28 @@ TEST_F(PolyconicProjectionsTest, ForwardValuesFollowTheFormulas)
     for (const TModelPoint& m : Points(true))
         if (std::fabs(m.Y) > 1)
             offEquator.push_back(m);
-    ExpectFormulas({
-        {"Authalic polyconic", Made<TAuthalicPolyconicProjection>,
-         [](long double lon, long double lat) {
-             const long double l = Rad(lon - Lon0);
-             lat = GuardedLatitude(lat, 0.0001L);
-             const long double s = std::sin(Rad(lat)), c2 = std::cos(Rad(lat)) * std::cos(Rad(lat));
-             const long double e2 = Kr.E2();
-             const long double a0 = s * s * s * l / (1 + e2 * c2 * c2);
-             const long double q = (1 + e2 * c2) * c2 / (1 + e2 * c2 * c2);
-             long double delta = a0;
-             for (int i = 0; i < 10; ++i) {
-                 const long double slope = 1 - q * std::cos(delta);
-                 if (std::fabs(slope) <= 1e-12L)
-                     break;
-                 const long double step = (delta - q * std::sin(delta) - a0) / slope;
-                 if (std::fabs(step) <= 1e-12L)
-                     break;
-                 delta -= step;
-             }
-             return Polyconic(lat, Kr.Cot(lat), delta);
-         },
-         1e-3}},
+    ExpectFormulas({{"Authalic polyconic", Made<TAuthalicPolyconicProjection>,
+                     [](long double lon, long double lat) {
+                         const long double l = Rad(lon - Lon0);
+                         lat = GuardedLatitude(lat, 0.0001L);
+                         const long double s = std::sin(Rad(lat)),
+                                           c2 = std::cos(Rad(lat)) * std::cos(Rad(lat));
+                         const long double e2 = Kr.E2();
+                         const long double a0 = s * s * s * l / (1 + e2 * c2 * c2);
+                         const long double q = (1 + e2 * c2) * c2 / (1 + e2 * c2 * c2);
+                         long double delta = a0;
+                         for (int i = 0; i < 10; ++i) {
+                             const long double slope = 1 - q * std::cos(delta);
+                             if (std::fabs(slope) <= 1e-12L)
+                                 break;
+                             const long double step = (delta - q * std::sin(delta) - a0) / slope;
+                             if (std::fabs(step) <= 1e-12L)
+                                 break;
+                             delta -= step;
+                         }
+                         return Polyconic(lat, Kr.Cot(lat), delta);
+                     },
+                     1e-3}},
                    offEquator);
 
     // Ginzburg's pseudoazimuthal projections about a displaced pole (on the
@@ -223,8 +224,7 @@ TEST_F(PolyconicProjectionsTest, ForwardValuesFollowTheFormulas)
          [](long double lon, long double lat) { return Lagrange(40, 1, 0.5L, lon, lat); }, 1e-3},
         {"Lagrange K2 0 works as 0.0001", lagrange(1, 0),
          // 1 + sec(phiS0) cancels to 5e-8 of itself: 1e-8 of x and y is noise.
-         [](long double lon, long double lat) { return Lagrange(40, 1, 0.0001L, lon, lat); },
-         0.1},
+         [](long double lon, long double lat) { return Lagrange(40, 1, 0.0001L, lon, lat); }, 0.1},
         {"Lagrange K1 0 works as 1e-10", lagrange(0, 1),
          [](long double lon, long double lat) { return Lagrange(40, 1e-10L, 1, lon, lat); }, 1e-3},
     };

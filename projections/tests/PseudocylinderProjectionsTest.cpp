@@ -1,5 +1,6 @@
-#include "projections/IsometricPseudocylinderProjections.h"
 #include "projections/PseudocylinderProjections.h"
+
+#include "projections/IsometricPseudocylinderProjections.h"
 #include "projections/tests/ProjectionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,9 @@ constexpr long double OX = 100, OY = 200;
 const std::vector<TModelPoint>& Points()
 {
     static const std::vector<TModelPoint> points = {
-        {0, 0},     {180, 0},    {-180, 0},  {0, 90},    {0, -90},  {120, 90},  {-75, -90},
-        {180, 45},  {-180, -60}, {30, 20},   {-100, 70}, {45, -35}, {10, 89.9}, {-170, -89.5},
-        {90, 0.01}, {-90, 60},
+        {0, 0},     {180, 0},      {-180, 0},   {0, 90},   {0, -90},   {120, 90},
+        {-75, -90}, {180, 45},     {-180, -60}, {30, 20},  {-100, 70}, {45, -35},
+        {10, 89.9}, {-170, -89.5}, {90, 0.01},  {-90, 60},
     };
     return points;
 }
@@ -88,7 +89,8 @@ FlatL Urmaev(long double k1, long double k2, long double lon, long double lat)
 {
     const long double p = Rad(lat);
     const long double psi = std::asin(std::clamp(k2 * std::sin(p), -1.0L, 1.0L));
-    return Shifted(k1 * R * Rad(lon) * std::cos(p), R * psi * (psi * psi / 3 + 2.0L / 3) / (k1 * k2));
+    return Shifted(k1 * R * Rad(lon) * std::cos(p),
+                   R * psi * (psi * psi / 3 + 2.0L / 3) / (k1 * k2));
 }
 
 FlatL Michailov(long double k1, long double k2, long double lat0, long double lon, long double lat)
@@ -104,8 +106,8 @@ long double Guarded(long double v)
     return std::fabs(v) < 0.001L ? (v <= 0 ? -0.001L : 0.001L) : v;
 }
 
-FlatL Trapezoid(long double lat1, long double lat2, long double m1, long double m2,
-                long double lon, long double lat)
+FlatL Trapezoid(long double lat1, long double lat2, long double m1, long double m2, long double lon,
+                long double lat)
 {
     const EarthL kr{KrasovskyA, KrasovskyB};
     const long double phiM = Guarded((lat1 + lat2) / 2), h = (lat2 - lat1) / 2;
@@ -344,8 +346,8 @@ TEST_F(PseudocylinderProjectionsTest, InverseLimitsAndFailures)
     // With the defaults the pole lies where the formula puts it.
     urmaev->SetKs(0.9, 0.8);
     const double psi = std::asin(0.8);
-    EXPECT_NEAR(urmaev->PointProject({0, 90}).Y - 200, Nominal * psi * (psi * psi / 3 + 2.0 / 3) / 0.72,
-                1e-6);
+    EXPECT_NEAR(urmaev->PointProject({0, 90}).Y - 200,
+                Nominal * psi * (psi * psi / 3 + 2.0 / 3) / 0.72, 1e-6);
     EXPECT_NEAR(urmaev->PointProject({60, 0}).Y, 200, 1e-9);
 }
 
