@@ -29,6 +29,7 @@ TTriangulation::~TTriangulation()
 
 TFigureSet* TTriangulation::GetFigureSet(int Index) const
 {
+    EnsureDataLoaded();
     const TFigureSet* Sets[] = {FSources.get(),   FBreaks.get(), FAreas.get(),     FFlips.get(),
                                 FModifiers.get(), FNodes.get(),  FTriangles.get(), FRibs.get()};
     return Index >= 0 && Index < 8 ? const_cast<TFigureSet*>(Sets[Index]) : nullptr;

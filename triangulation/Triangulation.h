@@ -26,6 +26,8 @@ class TTrnSource;
 class TTrnAreaSet;
 class TTrnBreakSet;
 class TTrnFigureList;
+class TTrnModifier;
+enum TTrnModifierKind : std::uint8_t;
 class TTrnFlipSet;
 class TTrnModifierSet;
 class TTrnNode;
@@ -157,11 +159,20 @@ public:
                          std::span<const double> Zs);
     TTrnBreak* AddPolyline(std::span<const TModelPoint> Points, bool Smooth, double EqualZ,
                            std::span<const double> Zs);
+    /// One modifier per part (points not rounded, kind and colour stored
+    /// as given); the last one. nullptr, with no undo step, for no part.
+    /// ETrnException for a kind outside TTrnModifierKind, before anything
+    /// changes; a failing point raises after the step closed.
+    TTrnModifier* AddModifier(std::span<const TModelPoint> Points, std::span<const int> PartCounts,
+                              int PartNumber, TTrnModifierKind Kind, TColor Color);
+    TTrnModifier* AddModifier(std::span<const TModelPoint> Points, TTrnModifierKind Kind,
+                              TColor Color);
     /// The figure forms, with the figure's heights when it has them;
     /// ETrnException STrnNoPolygon / STrnNoPolyline for nullptr. With
     /// AddToAreaList False the region belongs to no set: the caller owns it.
     TTrnArea* AddPolygonFigure(TShapeMultipart* Polygon, double EqualZ, bool AddToAreaList);
     TTrnBreak* AddPolylineFigure(TShapeMultipart* Polyline, bool Smooth, double EqualZ);
+    TTrnModifier* AddModifierFigure(TShapeMultipart* Polyline, TTrnModifierKind Kind, TColor Color);
 
     // -- The data-client interfaces -------------------------------------------------------
 

@@ -10,7 +10,9 @@
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnFlips.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
 
@@ -336,6 +338,11 @@ private:
                 for (const TByteDynArray& Part : Areas.AreaAt(i)->FPoints)
                     Size += 4 + static_cast<std::int64_t>(Part.size());
             }
+            Size += std::int64_t(FT.GetFlips().Count()) * (1 + 64 + 1 + 4);
+            const auto& Modifiers = FT.GetModifiers();
+            for (int i = 0; i < Modifiers.Count(); ++i)
+                Size += 1 + 1 + 4 + 4 + 4 +
+                        16 * static_cast<std::int64_t>(Modifiers.ModifierAt(i)->FPoints.size());
         }
         if (FModel) {
             const auto& Nodes = FT.GetNodes();
@@ -408,8 +415,8 @@ private:
         const int SourceCount = InputCount(Sources.Count());
         const int BreakCount = InputCount(Breaks.Count());
         const int AreaCount = InputCount(Areas.Count());
-        const int FlipCount = 0 * InputCount(Flips.Count());
-        const int ModifierCount = 0 * InputCount(Modifiers.Count());
+        const int FlipCount = InputCount(Flips.Count());
+        const int ModifierCount = InputCount(Modifiers.Count());
         const int NodeCount = ModelCount(Nodes.Count());
         const int RibCount = ModelCount(Ribs.Count());
         const int TriangleCount = ModelCount(Triangles.Count());
@@ -457,6 +464,24 @@ private:
                 W.Put<std::int32_t>(static_cast<std::int32_t>(Part.size() / Xyz));
                 W.Bytes(Part.data(), Part.size());
             }
+            Progress.Step();
+        }
+        for (int i = 0; i < FlipCount; ++i) {
+            const TTrnFlip& F = *Flips.FlipAt(i);
+            W.Put<std::uint8_t>(KindFlags(TrnKindFlip, !F.Visible()));
+            W.Bytes(F.FQuadrangle.data(), sizeof(TModelPoint) * 4);
+            W.Put<std::uint8_t>(F.FApplied ? 1 : 0);
+            W.Put(F.Tag());
+            Progress.Step();
+        }
+        for (int i = 0; i < ModifierCount; ++i) {
+            const TTrnModifier& M = *Modifiers.ModifierAt(i);
+            W.Put<std::uint8_t>(KindFlags(TrnKindModifier, !M.Visible()));
+            W.Put<std::uint8_t>(M.FKind);
+            W.Put<std::int32_t>(static_cast<std::int32_t>(M.FColor));
+            W.Put(M.Tag());
+            W.Put<std::int32_t>(static_cast<std::int32_t>(M.FPoints.size()));
+            W.Bytes(M.FPoints.data(), M.FPoints.size() * sizeof(TModelPoint));
             Progress.Step();
         }
         for (int i = 0; i < NodeCount; ++i) {
@@ -780,13 +805,43 @@ private:
 
     void ReadFlips()
     {
-        if (FFlipCount > 0)
-            throw ETrnFileError();
+        TTrnFlipSet& Flips = FT.GetFlips();
+        for (int i = 0; i < FFlipCount; ++i) {
+            auto F = std::make_unique<TTrnFlip>(&Flips);
+            const std::uint8_t Flags = FR.Get<std::uint8_t>();
+            FR.Bytes(F->FQuadrangle.data(), sizeof(TModelPoint) * 4);
+            F->FApplied = FR.Get<std::uint8_t>() != 0;
+            F->SetTag(FR.Get<std::int32_t>());
+            if (Flags & FlagHidden)
+                F->SetVisible(false);
+            Flips.AddLoadedFigure(*F);
+            F.release();
+            FProgress->Step();
+        }
     }
+
     void ReadModifiers()
     {
-        if (FModifierCount > 0)
-            throw ETrnFileError();
+        TTrnModifierSet& Modifiers = FT.GetModifiers();
+        for (int i = 0; i < FModifierCount; ++i) {
+            auto M = std::make_unique<TTrnModifier>(&Modifiers);
+            const std::uint8_t Flags = FR.Get<std::uint8_t>();
+            const std::uint8_t Kind = FV >= 8 ? FR.Get<std::uint8_t>() : 0;
+            if (Kind > tmkBergstrich)
+                throw ETrnFileError();
+            M->FKind = static_cast<TTrnModifierKind>(Kind);
+            M->FColor = static_cast<TColor>(FR.Get<std::int32_t>());
+            M->SetTag(FR.Get<std::int32_t>());
+            const std::int32_t Count = FR.Get<std::int32_t>();
+            FR.Need(Count, sizeof(TModelPoint));
+            M->FPoints.resize(static_cast<std::size_t>(Count));
+            FR.Bytes(M->FPoints.data(), M->FPoints.size() * sizeof(TModelPoint));
+            if (Flags & FlagHidden)
+                M->SetVisible(false);
+            Modifiers.AddLoadedFigure(*M);
+            M.release();
+            FProgress->Step();
+        }
     }
 
     // The model's elements exist before their records are read: records

@@ -6,15 +6,29 @@
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
 
-#include <numeric>
+#include <array>
 
 namespace ovl {
 
 namespace {
 
+/// Undo captions of AddModifier by kind: one part, several parts.
+constexpr std::array<std::array<TResStringRec, 2>, 5> STrnAddModifiers{{
+    {TResStringRec{"Добавление новой красящей линии"},
+     TResStringRec{"Добавление новых красящих линий"}},
+    {TResStringRec{"Добавление новой отсекающей линии"},
+     TResStringRec{"Добавление новых отсекающих линий"}},
+    {TResStringRec{"Добавление новой линии, запрещающей изолинии"},
+     TResStringRec{"Добавление новых линий, запрещающих изолинии"}},
+    {TResStringRec{"Добавление новой линии, расставляющей высотные отметки на изолиниях"},
+     TResStringRec{"Добавление новых линий, расставляющих высотные отметки на изолиниях"}},
+    {TResStringRec{"Добавление новой линии, расставляющей бергштрихи на изолиниях"},
+     TResStringRec{"Добавление новых линий, расставляющих бергштрихи на изолиниях"}},
+}};
 /// Raised when the arrays hold fewer entries than the counts ask.
 constexpr const char* STrnInputIndexTooLarge = "Индекс списка слишком велик (%d)";
 
@@ -163,6 +177,38 @@ TTrnBreak* TTriangulation::AddPolyline(std::span<const TModelPoint> Points, bool
     return AddPolyline(Points, std::span<const int>(&Count, 1), 1, Smooth, EqualZ, Zs);
 }
 
+TTrnModifier* TTriangulation::AddModifier(std::span<const TModelPoint> Points,
+                                          std::span<const int> PartCounts, int PartNumber,
+                                          TTrnModifierKind Kind, TColor Color)
+{
+    if (PartNumber <= 0)
+        return nullptr;
+    if (Kind > tmkBergstrich)
+        throw ETrnException(STrnModifierBadKind);
+    CheckInputArrays(Points, PartCounts, PartNumber, {});
+    Invalidate();
+    TTrnModifier* Modifier = nullptr;
+    InUpdate(*this, &STrnAddModifiers[Kind][PartNumber == 1 ? 0 : 1], [&] {
+        std::size_t k = 0;
+        for (int j = 0; j < PartNumber; ++j) {
+            Modifier = static_cast<TTrnModifier*>(GetModifiers().Add());
+            Modifier->SetPointCount(PartCounts[j]);
+            Modifier->FKind = Kind;
+            Modifier->FColor = Color;
+            for (int i = 0; i < PartCounts[j]; ++i, ++k)
+                Modifier->SetPoint(i, Points[k]);
+        }
+    });
+    return Modifier;
+}
+
+TTrnModifier* TTriangulation::AddModifier(std::span<const TModelPoint> Points,
+                                          TTrnModifierKind Kind, TColor Color)
+{
+    const int Count = static_cast<int>(Points.size());
+    return AddModifier(Points, std::span<const int>(&Count, 1), 1, Kind, Color);
+}
+
 TTrnArea* TTriangulation::AddPolygonFigure(TShapeMultipart* Polygon, double EqualZ,
                                            bool AddToAreaList)
 {
@@ -180,6 +226,15 @@ TTrnBreak* TTriangulation::AddPolylineFigure(TShapeMultipart* Polyline, bool Smo
     const TFigureArrays A = ArraysOf(*Polyline, true);
     return AddPolyline(A.Points, A.PartCounts, static_cast<int>(A.PartCounts.size()), Smooth,
                        EqualZ, A.Zs);
+}
+
+TTrnModifier* TTriangulation::AddModifierFigure(TShapeMultipart* Polyline, TTrnModifierKind Kind,
+                                                TColor Color)
+{
+    if (!Polyline)
+        throw ETrnException(STrnNoPolyline);
+    const TFigureArrays A = ArraysOf(*Polyline, false);
+    return AddModifier(A.Points, A.PartCounts, static_cast<int>(A.PartCounts.size()), Kind, Color);
 }
 
 } // namespace ovl

@@ -8,7 +8,9 @@
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnFlips.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
 
@@ -55,6 +57,19 @@ struct TSpec {
         double CommonZ = 0;
         std::vector<std::vector<TXyz>> Parts;
     };
+    struct TFlip {
+        bool Hidden = false;
+        std::array<double, 8> Quadrangle{};
+        bool Applied = false;
+        std::int32_t Tag = 0;
+    };
+    struct TModifier {
+        bool Hidden = false;
+        std::uint8_t Kind = 0;
+        std::int32_t Color = 0;
+        std::int32_t Tag = 0;
+        std::vector<std::array<double, 2>> Points;
+    };
     struct TNode {
         std::int32_t X = 0, Y = 0, Z = 0;
         std::uint8_t Kind = 0;
@@ -83,6 +98,8 @@ struct TSpec {
     std::vector<TSource> Sources;
     std::vector<TLine> Lines;
     std::vector<TRegion> Regions;
+    std::vector<TFlip> Flips;
+    std::vector<TModifier> Modifiers;
     std::vector<TNode> Nodes;
     std::vector<TRib> Ribs;
     std::vector<TTriangle> Triangles;
@@ -155,9 +172,9 @@ TBytes Body(const TSpec& S, int V)
     W.Put<std::int32_t>(S.Lines.size());
     W.Put<std::int32_t>(S.Regions.size());
     if (V >= 2)
-        W.Put<std::int32_t>(0); // flips
+        W.Put<std::int32_t>(S.Flips.size());
     if (V >= 7)
-        W.Put<std::int32_t>(0); // modifiers
+        W.Put<std::int32_t>(S.Modifiers.size());
     W.Put<std::int32_t>(S.Nodes.size());
     W.Put<std::int32_t>(S.Ribs.size());
     W.Put<std::int32_t>(S.Triangles.size());
@@ -199,6 +216,25 @@ TBytes Body(const TSpec& S, int V)
             W.Put<std::int32_t>(Part.size());
             for (const TXyz& P : Part)
                 W.Xyz(P, S.Format);
+        }
+    }
+    for (const auto& F : V >= 2 ? S.Flips : std::vector<TSpec::TFlip>{}) {
+        W.Put<std::uint8_t>(0x1C | (F.Hidden ? 0x02 : 0));
+        for (double C : F.Quadrangle)
+            W.Put(C);
+        W.Put<std::uint8_t>(F.Applied);
+        W.Put(F.Tag);
+    }
+    for (const auto& M : V >= 7 ? S.Modifiers : std::vector<TSpec::TModifier>{}) {
+        W.Put<std::uint8_t>(0x20 | (M.Hidden ? 0x02 : 0));
+        if (V >= 8)
+            W.Put(M.Kind);
+        W.Put(M.Color);
+        W.Put(M.Tag);
+        W.Put<std::int32_t>(M.Points.size());
+        for (const auto& P : M.Points) {
+            W.Put(P[0]);
+            W.Put(P[1]);
         }
     }
     for (const auto& N : S.Nodes) {
@@ -283,6 +319,13 @@ TBytes File(const TSpec& S, int V, std::int32_t Signature = TrnFileSignature)
 // What a file of version V keeps of S, as the current version writes it.
 TSpec Project(TSpec S, int V)
 {
+    if (V < 2)
+        S.Flips.clear();
+    if (V < 7)
+        S.Modifiers.clear();
+    if (V < 8)
+        for (auto& M : S.Modifiers)
+            M.Kind = tmkPainter;
     if (V < 3) {
         S.DefaultColor = clNone;
         for (auto& T : S.Triangles)
@@ -307,8 +350,8 @@ TSpec Project(TSpec S, int V)
     return S;
 }
 
-// A small model with every record kind and flag: a hard rib with a line and
-// a region, smooth and cut-off ribs, a boundary triangle, a region list, a
+// A small model with every record kind and flag: a flip, a modifier, a hard
+// rib with a line and a region, smooth and cut-off ribs, a boundary triangle, a region list, a
 // duplicate chain, a Z error, ids, hidden elements and a 2×2 cache.
 TSpec SmallModel()
 {
@@ -322,6 +365,8 @@ TSpec SmallModel()
                   0x00FF00,
                   7.25,
                   {{{0, 0, 1}, {10, 0, 2}, {10, 10, 3}}}}};
+    S.Flips = {{false, {0, 0, 0, 10, 10, 10, 10, 0}, true, 6}};
+    S.Modifiers = {{true, tmkNoIsoline, 0x0A0B0C, -3, {{1, 1}, {9.5, 9.25}}}};
     S.Nodes = {{0, 0, 10, tpkBoundary, false, 0, 4, 0},
                {0, 1000, 20, tpkNormal, false, 3, -1, 9},
                {1000, 1000, 30, tpkStructure, true, 0, -1, 0},
@@ -386,6 +431,23 @@ void Fill(TTriangulation& T, const TSpec& S)
         Area->FId = R.Id;
         Area->SetVisible(!R.Hidden);
         Regions.push_back(Area);
+    }
+    for (const auto& F : S.Flips) {
+        auto* Flip = static_cast<TTrnFlip*>(T.GetFlips().Add());
+        for (int i = 0; i < 4; ++i)
+            Flip->FQuadrangle[i] = {F.Quadrangle[2 * i], F.Quadrangle[2 * i + 1]};
+        Flip->FApplied = F.Applied;
+        Flip->SetTag(F.Tag);
+        Flip->SetVisible(!F.Hidden);
+    }
+    for (const auto& M : S.Modifiers) {
+        auto* Modifier = static_cast<TTrnModifier*>(T.GetModifiers().Add());
+        for (const auto& P : M.Points)
+            Modifier->FPoints.push_back({P[0], P[1]});
+        Modifier->FKind = static_cast<TTrnModifierKind>(M.Kind);
+        Modifier->FColor = M.Color;
+        Modifier->SetTag(M.Tag);
+        Modifier->SetVisible(!M.Hidden);
     }
     std::vector<TTrnNode*> Nodes;
     for (const auto& N : S.Nodes) {
@@ -486,6 +548,14 @@ TEST_F(TrnFileTest, WritesTheTablesExactlyAndReadsThemBack)
     EXPECT_EQ(Back.CacheCell(1, 0), Back.GetTriangles().TriangleAt(1));
     EXPECT_EQ(Back.GetAreas().AreaAt(0)->GetKind(), takBoundaryZ);
     EXPECT_TRUE(Back.GetSources().SourceAt(1)->WithoutZ());
+    const TTrnFlip& Flip = *Back.GetFlips().FlipAt(0);
+    EXPECT_TRUE(Flip.FApplied);
+    EXPECT_EQ(Flip.Tag(), 6);
+    EXPECT_EQ(Flip.FQuadrangle[2].X, 10);
+    const TTrnModifier& Modifier = *Back.GetModifiers().ModifierAt(0);
+    EXPECT_EQ(Modifier.FKind, tmkNoIsoline);
+    EXPECT_FALSE(Modifier.Visible());
+    EXPECT_EQ(Modifier.FPoints[1].Y, 9.25);
 }
 
 TEST_F(TrnFileTest, OlderVersionsFollowTheirConditions)
@@ -525,6 +595,8 @@ TEST_F(TrnFileTest, SaveModesOmitTheirHalf)
     ModelOnly.Sources.clear();
     ModelOnly.Lines.clear();
     ModelOnly.Regions.clear();
+    ModelOnly.Flips.clear();
+    ModelOnly.Modifiers.clear();
     for (auto& R : ModelOnly.Ribs) {
         R.Lines.clear();
         R.Regions.clear();

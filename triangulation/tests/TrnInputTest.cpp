@@ -4,6 +4,7 @@
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
 
@@ -44,6 +45,44 @@ TEST_F(TrnInputTest, AddSourceRoundsFlatAndIsOneStep)
     TModelPoint Far{1e39, 0};
     EXPECT_THROW(Trn.AddSource(Far, 0, 0, false), ETrnCoordinateRange);
     EXPECT_EQ(Trn.GetSources().Count(), 0);
+}
+
+TEST_F(TrnInputTest, AddModifierKeepsPointsUnroundedWithTheKindsCaption)
+{
+    Trn.SetRoundFlatDigits(-3);
+    const std::vector<TModelPoint> Points{{1.23456, 2.0004}, {3, 4}, {5, 6}, {7, 8}};
+    const std::vector<int> Counts{2, 2};
+    struct TCase {
+        TTrnModifierKind Kind;
+        int Parts;
+        const char* Step;
+    };
+    const TCase Cases[] = {
+        {tmkPainter, 1, "Добавление новой красящей линии"},
+        {tmkCutter, 2, "Добавление новых отсекающих линий"},
+        {tmkNoIsoline, 1, "Добавление новой линии, запрещающей изолинии"},
+        {tmkIsolineLabel, 2, "Добавление новых линий, расставляющих высотные отметки на изолиниях"},
+        {tmkBergstrich, 1, "Добавление новой линии, расставляющей бергштрихи на изолиниях"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Step);
+        const int Before = Trn.GetModifiers().Count();
+        TTrnModifier* M = Trn.AddModifier(Points, Counts, C.Parts, C.Kind, 0x123);
+        ASSERT_EQ(Trn.GetModifiers().Count(), Before + C.Parts);
+        EXPECT_EQ(M, Trn.GetModifiers().ModifierAt(Before + C.Parts - 1));
+        EXPECT_EQ(M->FKind, C.Kind);
+        EXPECT_EQ(M->FColor, 0x123);
+        EXPECT_EQ(LastStep(), C.Step);
+    }
+    EXPECT_EQ(Trn.GetModifiers().ModifierAt(0)->GetPoint(0).X, 1.23456);
+
+    const int Steps = Undo().GetUndoCount();
+    EXPECT_EQ(Trn.AddModifier(Points, Counts, 0, tmkPainter, 0), nullptr);
+    EXPECT_THROW(Trn.AddModifier(Points, static_cast<TTrnModifierKind>(5), 0), ETrnException);
+    auto Line = TShapeMultipart::CreateNew<TShapePolyline>(Square);
+    EXPECT_EQ(Trn.AddModifierFigure(Line.get(), tmkCutter, 1)->GetPointCount(), 4);
+    EXPECT_THROW(Trn.AddModifierFigure(nullptr, tmkCutter, 1), ETrnException);
+    EXPECT_EQ(Undo().GetUndoCount(), Steps + 1);
 }
 
 TEST_F(TrnInputTest, AddPolygonTakesPartsHeightsAndCaptions)
