@@ -8,6 +8,7 @@
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamOld.h"
 #include "base/PropertyStreamXML.h"
+#include "bench/ScratchFile.h"
 #include "platform/io/FileStream.h"
 
 #include <QDataStream>
@@ -46,28 +47,10 @@ double ValueOf(int I)
     return I * 0.5 + 0.25;
 }
 
-/// A scratch file, removed afterwards.
-class TScratchFile {
+/// A scratch file of this benchmark.
+class TScratchFile : public ovl::bench::TScratchFile {
 public:
-    TScratchFile()
-    {
-        std::string Pattern =
-            (std::filesystem::temp_directory_path() / "ovl-propbench-XXXXXX").string();
-        const int Fd = ::mkstemp(Pattern.data());
-        if (Fd >= 0)
-            ::close(Fd);
-        FName = Pattern;
-    }
-    ~TScratchFile() { std::remove(FName.c_str()); }
-    const std::string& Name() const { return FName; }
-    std::int64_t Size() const
-    {
-        std::error_code Error;
-        return static_cast<std::int64_t>(std::filesystem::file_size(FName, Error));
-    }
-
-private:
-    std::string FName;
+    TScratchFile() : ovl::bench::TScratchFile("ovl-propbench") {}
 };
 
 enum TFormat { fOld, fBinary, fXML };

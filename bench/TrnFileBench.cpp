@@ -4,6 +4,7 @@
 // zlib's own level-9 compress2 / uncompress of the same body in memory.
 // Bytes per second are the file's (plain) or the body's (compressed).
 
+#include "bench/ScratchFile.h"
 #include "platform/io/MemoryStream.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnFigureSets.h"
@@ -100,22 +101,9 @@ const std::vector<std::uint8_t>& PlainFile()
     return Bytes;
 }
 
-class TScratchFile {
+class TScratchFile : public ovl::bench::TScratchFile {
 public:
-    TScratchFile()
-    {
-        std::string Pattern =
-            (std::filesystem::temp_directory_path() / "ovl-trnbench-XXXXXX").string();
-        const int Fd = ::mkstemp(Pattern.data());
-        if (Fd >= 0)
-            ::close(Fd);
-        FName = Pattern;
-    }
-    ~TScratchFile() { std::remove(FName.c_str()); }
-    const std::string& Name() const { return FName; }
-
-private:
-    std::string FName;
+    TScratchFile() : ovl::bench::TScratchFile("ovl-trnbench") {}
 };
 
 void Done(benchmark::State& State, std::int64_t Bytes)

@@ -373,6 +373,30 @@ private:
     TTwinSlot FCom;
 };
 
+/// Locks a manager (nothing for nullptr) for a scope, with ClearFirst after
+/// emptying its history; unlocks on every exit.
+class TUndoManagerLock {
+public:
+    explicit TUndoManagerLock(TUndoManager* Manager, bool ClearFirst = false) : FManager(Manager)
+    {
+        if (!FManager)
+            return;
+        if (ClearFirst)
+            FManager->Clear();
+        FManager->Lock();
+    }
+    ~TUndoManagerLock()
+    {
+        if (FManager)
+            FManager->Unlock();
+    }
+    TUndoManagerLock(const TUndoManagerLock&) = delete;
+    TUndoManagerLock& operator=(const TUndoManagerLock&) = delete;
+
+private:
+    TUndoManager* FManager;
+};
+
 } // namespace ovl
 
 #include "model/UndoListRecorders.h"

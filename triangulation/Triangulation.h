@@ -311,6 +311,18 @@ private:
     TTrnArea* AddArea(std::span<const TModelPoint> Points, std::span<const int> PartCounts,
                       bool AddToAreaList, std::span<const double> Zs, double EqualZ,
                       int PartNumber);
+    /// Runs Body inside the update Caption; the update closes on every exit.
+    template <class TBody> void InUpdate(const TUndoCaption& Caption, TBody&& Body)
+    {
+        BeginUpdate(Caption);
+        try {
+            Body();
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+    }
     /// The eight sets in field order.
     std::array<TTrnFigureList*, 8> AllSets() const;
     /// The build that follows reading the old format.

@@ -17,46 +17,6 @@
 
 namespace ovl {
 
-namespace {
-
-// Locks the undo manager of T (when it has one) for a scope.
-class TUndoLock {
-public:
-    explicit TUndoLock(TTriangulation& T, bool ClearFirst) : FManager(T.GetUndoManager())
-    {
-        if (!FManager)
-            return;
-        if (ClearFirst)
-            FManager->Clear();
-        FManager->Lock();
-    }
-    ~TUndoLock()
-    {
-        if (FManager)
-            FManager->Unlock();
-    }
-    TUndoLock(const TUndoLock&) = delete;
-    TUndoLock& operator=(const TUndoLock&) = delete;
-
-private:
-    TUndoManager* FManager;
-};
-
-// Runs Body inside the update Caption; the update closes on every exit.
-template <class TBody> void InUpdate(TTriangulation& T, const TUndoCaption& Caption, TBody&& Body)
-{
-    T.BeginUpdate(Caption);
-    try {
-        Body();
-    } catch (...) {
-        T.EndUpdate();
-        throw;
-    }
-    T.EndUpdate();
-}
-
-} // namespace
-
 // -- Construction ----------------------------------------------------------------------
 
 std::unique_ptr<TTriangulation> TTriangulation::CreateCopy(TTriangulation& ATriangulation)
@@ -64,7 +24,7 @@ std::unique_ptr<TTriangulation> TTriangulation::CreateCopy(TTriangulation& ATria
     auto Copy = std::make_unique<TTriangulation>(nullptr);
     TMemoryStream S;
     ATriangulation.SaveToStream(S, tsmNormal);
-    TUndoLock Lock(*Copy, true);
+    TUndoManagerLock Lock(Copy->GetUndoManager(), true);
     S.SetPosition(0);
     Copy->LoadFromStream(S);
     return Copy;
@@ -73,7 +33,7 @@ std::unique_ptr<TTriangulation> TTriangulation::CreateCopy(TTriangulation& ATria
 std::unique_ptr<TTriangulation> TTriangulation::CreateFromStream(TStream& S)
 {
     auto T = std::make_unique<TTriangulation>(nullptr);
-    TUndoLock Lock(*T, true);
+    TUndoManagerLock Lock(T->GetUndoManager(), true);
     T->LoadFromStream(S);
     return T;
 }
@@ -115,7 +75,7 @@ void TTriangulation::EnsureDataLoaded() const
     // Set first: the set accessors used while reading must not come back.
     Self.FDataLoaded = true;
     {
-        TUndoLock Lock(Self, true);
+        TUndoManagerLock Lock(Self.GetUndoManager(), true);
         Self.LoadFromFile(FFileName, true);
     }
     Self.DataLoaded();
@@ -175,7 +135,7 @@ void TTriangulation::Save()
 
 void TTriangulation::TrnToSources()
 {
-    InUpdate(*this, &STrnToSources, [this] {
+    InUpdate(&STrnToSources, [this] {
         RemoveSources();
         TTrnNodeSet& Nodes = GetNodes();
         for (int i = 0; i < Nodes.Count(); ++i) {
@@ -188,7 +148,7 @@ void TTriangulation::TrnToSources()
 
 void TTriangulation::TrnToBreaks(bool VisibleOnly)
 {
-    InUpdate(*this, &STrnToBreaks, [this, VisibleOnly] {
+    InUpdate(&STrnToBreaks, [this, VisibleOnly] {
         RemoveSources();
         TTriangleSet& Triangles = GetTriangles();
         for (int i = 0; i < Triangles.Count(); ++i) {

@@ -52,19 +52,6 @@ void CheckInputArrays(std::span<const TModelPoint> Points, std::span<const int> 
         throw EListError(Format(STrnInputIndexTooLarge, static_cast<int>(Zs.size())));
 }
 
-// Runs Body inside the update Caption of T; the update closes on every exit.
-template <class TBody> void InUpdate(TTriangulation& T, const TUndoCaption& Caption, TBody&& Body)
-{
-    T.BeginUpdate(Caption);
-    try {
-        Body();
-    } catch (...) {
-        T.EndUpdate();
-        throw;
-    }
-    T.EndUpdate();
-}
-
 // The figure's points as flat arrays, with its heights when it has them.
 struct TFigureArrays {
     TModelPointDynArray Points;
@@ -90,7 +77,7 @@ TTrnSource* TTriangulation::AddSource(TModelPoint& Pos, double AZ, std::int32_t 
     for (double V : {Pos.X, Pos.Y, AZ})
         CheckTrnValueStorable(V, FDataFormat);
     TTrnSource* Source = nullptr;
-    InUpdate(*this, &STrnAddSource, [&] {
+    InUpdate(&STrnAddSource, [&] {
         Source = static_cast<TTrnSource*>(GetSources().Add());
         Source->SetPosition3D({Pos.X, Pos.Y, AZ});
         Source->FId = AId;
@@ -109,7 +96,7 @@ TTrnArea* TTriangulation::AddArea(std::span<const TModelPoint> Points,
     Invalidate();
     TTrnArea* Area = nullptr;
     std::unique_ptr<TTrnArea> Free;
-    InUpdate(*this, PartNumber == 1 ? &STrnAddArea : &STrnAddAreas, [&] {
+    InUpdate(PartNumber == 1 ? &STrnAddArea : &STrnAddAreas, [&] {
         if (AddToAreaList) {
             Area = static_cast<TTrnArea*>(GetAreas().Add());
         } else {
@@ -155,7 +142,7 @@ TTrnBreak* TTriangulation::AddPolyline(std::span<const TModelPoint> Points,
     CheckInputArrays(Points, PartCounts, PartNumber, Zs);
     Invalidate();
     TTrnBreak* Line = nullptr;
-    InUpdate(*this, PartNumber == 1 ? &STrnAddBreak : &STrnAddBreaks, [&] {
+    InUpdate(PartNumber == 1 ? &STrnAddBreak : &STrnAddBreaks, [&] {
         std::size_t k = 0;
         for (int j = 0; j < PartNumber; ++j) {
             Line = static_cast<TTrnBreak*>(GetBreaks().Add());
@@ -188,7 +175,7 @@ TTrnModifier* TTriangulation::AddModifier(std::span<const TModelPoint> Points,
     CheckInputArrays(Points, PartCounts, PartNumber, {});
     Invalidate();
     TTrnModifier* Modifier = nullptr;
-    InUpdate(*this, &STrnAddModifiers[Kind][PartNumber == 1 ? 0 : 1], [&] {
+    InUpdate(&STrnAddModifiers[Kind][PartNumber == 1 ? 0 : 1], [&] {
         std::size_t k = 0;
         for (int j = 0; j < PartNumber; ++j) {
             Modifier = static_cast<TTrnModifier*>(GetModifiers().Add());
