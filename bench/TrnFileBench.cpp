@@ -9,6 +9,7 @@
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnSources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -217,10 +218,10 @@ void BM_TrnLoadCompressed_ovl(benchmark::State& State)
 void BM_TrnLoadCompressed_zlib(benchmark::State& State)
 {
     const auto& Packed = CompressedFile();
-    std::vector<Bytef> Out(std::size_t(BodySize()));
+    std::vector<Bytef> Out(static_cast<std::size_t>(BodySize()));
     for (auto _ : State) {
         // The copy stands for the one the file's bytes take into memory.
-        std::vector<std::uint8_t> In(Packed);
+        std::vector<std::uint8_t> In = Packed;
         uLongf Size = Out.size();
         if (uncompress(Out.data(), &Size, In.data() + 9, In.size() - 9) != Z_OK)
             State.SkipWithError("zlib could not inflate the body");
