@@ -266,10 +266,9 @@ namespace {
 // Writes the body; sizes it first when it goes plain into a memory stream.
 class TTrnWriter {
 public:
-    TTrnWriter(TTriangulation& T, TTriangulationSaveMode Mode) : FT(T), FMode(Mode)
+    TTrnWriter(TTriangulation& T, TTriangulationSaveMode Mode)
+        : FT(T), FInput(Mode != tsmModelOnly), FModel(Mode != tsmSourceOnly)
     {
-        FInput = Mode != tsmModelOnly;
-        FModel = Mode != tsmSourceOnly;
     }
 
     void Write(TStream& Out)
@@ -580,9 +579,8 @@ private:
     }
 
     TTriangulation& FT;
-    TTriangulationSaveMode FMode;
-    bool FInput = true;
-    bool FModel = true;
+    bool FInput;
+    bool FModel;
     int FWn = 2;
     int FWr = 2;
     int FWt = 2;
