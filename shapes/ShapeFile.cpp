@@ -73,6 +73,17 @@ bool IsIdentifier(const std::string& Name)
                        [&](char C) { return Letter(C) || (C >= '0' && C <= '9'); });
 }
 
+// Deletes the triple of FileName with the backups its saves kept.
+void DeleteTriple(const std::string& FileName)
+{
+    DeleteFile(FileName);
+    for (const char* Extension : {".shx", ".dbf", ".sh~", ".sx~", ".db~"}) {
+        const std::string Sibling = FindSiblingFile(FileName, Extension);
+        if (!Sibling.empty())
+            DeleteFile(Sibling);
+    }
+}
+
 } // namespace
 
 // -- TShapeSet ---------------------------------------------------------------------------
@@ -313,10 +324,7 @@ std::unique_ptr<TShapeFile> TShapeFile::CreateInMemory(TShapeType ShapeType, boo
 std::unique_ptr<TShapeFile> TShapeFile::CreateCopy(TShapeFile& Source)
 {
     const std::string Name = GetTempFileName({}, CopyPrefix, CopyExtension);
-    auto Cleanup = [&] {
-        for (const char* Extension : {".shp", ".shx", ".dbf"})
-            DeleteFile(ChangeFileExt(Name, Extension));
-    };
+    auto Cleanup = [&] { DeleteTriple(Name); };
     try {
         Source.SaveCopyTo(Name);
         auto File = CreateFromFile(Name);
@@ -335,12 +343,7 @@ TFigureSet* TShapeFile::GetFigureSet(int Index) const
 
 void TShapeFile::RemoveTemporaryFiles()
 {
-    DeleteFile(FFileName);
-    for (const char* Extension : {".shx", ".dbf"}) {
-        const std::string Sibling = FindSiblingFile(FFileName, Extension);
-        if (!Sibling.empty())
-            DeleteFile(Sibling);
-    }
+    DeleteTriple(FFileName);
 }
 
 void TShapeFile::Close()
