@@ -346,9 +346,29 @@ void TShapeFile::RemoveTemporaryFiles()
     DeleteTriple(FFileName);
 }
 
+void TShapeFile::WithoutUndo(const std::function<void()>& Change)
+{
+    TUndoManager* Manager = GetUndoManager();
+    if (Manager)
+        Manager->Lock();
+    try {
+        Change();
+    } catch (...) {
+        if (Manager) {
+            Manager->Unlock();
+            Manager->Clear();
+        }
+        throw;
+    }
+    if (Manager) {
+        Manager->Unlock();
+        Manager->Clear();
+    }
+}
+
 void TShapeFile::Close()
 {
-    FShapes->Clear();
+    WithoutUndo([this] { FShapes->Clear(); });
     FFields.clear();
     FShapes->SetStore(nullptr, 0, 0);
     FShapes->FDbfIndexes.reset();
@@ -555,6 +575,8 @@ TShapeField* TShapeFile::AddField(const std::string& AName, TShapeFieldKind Kind
     }
     Set.SetStore(std::move(Store), NewFirst, NewLength);
     FFields.push_back(std::move(Field));
+    // Records change their layout: what was recorded before no longer fits.
+    WithoutUndo([] {});
     return FFields.back().get();
 }
 
@@ -580,6 +602,7 @@ void TShapeFile::DeleteAllFields()
     Set.SetStore(std::move(Store), First, 1);
     Set.FDbfIndexes.reset();
     FFields.clear();
+    WithoutUndo([] {});
 }
 
 bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& ADefs)
@@ -599,32 +622,34 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& ADefs)
                   (Def.FieldKind == fkNumeric && Field.Scale() != Def.Scale);
     }
     bool Changed = false;
-    if (Differs) {
-        auto Copy = CreateInMemory(FShapeType, false);
-        for (const auto& Field : FFields)
-            Copy->AddField(Field->Name(), Field->FieldKind(), Field->Size(), Field->Scale(), true,
-                           true);
-        Copy->CopyFigures(*this, false);
-        DeleteAllFields();
-        for (const TShapeFileFieldDef& Def : Defs)
-            AddField(Def.Name, Def.FieldKind, Def.Size, Def.Scale, false, true);
-        FShapes->Clear();
-        CopyFigures(*Copy, true);
-        Changed = true;
-    } else {
-        for (std::size_t I = 0; I < Defs.size(); ++I) {
-            TShapeField& Field = *FFields[I];
-            if (Field.Name() == Defs[I].Name)
-                continue;
-            Field.FName = Defs[I].Name;
-            std::uint8_t Bytes[11]{};
-            const std::string Ansi = Utf8ToCp1251(Field.FName);
-            std::memcpy(Bytes, Ansi.data(), std::min<std::size_t>(Ansi.size(), MaxNameLength));
-            FShapes->FDbfStream->Write(DbfHeaderSize + std::int64_t{DbfDescriptorSize} * I, Bytes,
-                                       sizeof Bytes);
+    WithoutUndo([&] {
+        if (Differs) {
+            auto Copy = CreateInMemory(FShapeType, false);
+            for (const auto& Field : FFields)
+                Copy->AddField(Field->Name(), Field->FieldKind(), Field->Size(), Field->Scale(),
+                               true, true);
+            Copy->CopyFigures(*this, false);
+            DeleteAllFields();
+            for (const TShapeFileFieldDef& Def : Defs)
+                AddField(Def.Name, Def.FieldKind, Def.Size, Def.Scale, false, true);
+            FShapes->Clear();
+            CopyFigures(*Copy, true);
             Changed = true;
+        } else {
+            for (std::size_t I = 0; I < Defs.size(); ++I) {
+                TShapeField& Field = *FFields[I];
+                if (Field.Name() == Defs[I].Name)
+                    continue;
+                Field.FName = Defs[I].Name;
+                std::uint8_t Bytes[11]{};
+                const std::string Ansi = Utf8ToCp1251(Field.FName);
+                std::memcpy(Bytes, Ansi.data(), std::min<std::size_t>(Ansi.size(), MaxNameLength));
+                FShapes->FDbfStream->Write(DbfHeaderSize + std::int64_t{DbfDescriptorSize} * I,
+                                           Bytes, sizeof Bytes);
+                Changed = true;
+            }
         }
-    }
+    });
     return Changed;
 }
 

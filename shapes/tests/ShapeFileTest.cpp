@@ -277,6 +277,13 @@ TEST(ShapeFileRows, UndoBringsBackValuesAndRemovedFiguresWithTheirRecords)
         return WriteTriple(Read).Dbf;
     }());
 
+    // A change of the columns cannot be undone, nor what came before it.
+    File->SetCurrent(0);
+    File->Fields(0)->SetAsString("y");
+    File->CreateNewField("More", fkString, 2, 0);
+    EXPECT_FALSE(Undo.CanUndo());
+    EXPECT_EQ(Names(*File), "yxc");
+
     File->Shapes().Shapes(0)->SetReadOnly(true);
     File->SetCurrent(0);
     EXPECT_EQ(ErrorOf([&] { File->Fields(0)->SetAsString("z"); }), SFigureReadOnly);
