@@ -11,6 +11,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ovl {
@@ -224,6 +225,11 @@ public:
     /// repeat its first node. RemoveDoubleRibs has no effect.
     void ExtractPolygon(TModelPointDynMatrix& Points, TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs,
                         int NormalizePolygonIndex, bool RemoveDoubleRibs);
+    /// Writes the ribs to a new polyline shape file FileName, one two-point
+    /// figure per rib in list order with "ID" (the rib's index),
+    /// "From_Node" and "To_Node" (node indexes) and one use count column
+    /// "Usages_<k>" per polygon k.
+    void SaveRibsToShapeFile(const std::string& FileName);
 
 private:
     /// A queued segment, a piece of FHeap.

@@ -13,6 +13,7 @@
 namespace ovl {
 
 class TShapeFigure;
+class TShapeFile;
 class TShapePolygon;
 
 /// Undo captions shared by the shape classes.
@@ -136,6 +137,16 @@ public:
     /// CloneAs of the polygon code of ShapeType's dimension (for 40: of the
     /// figure's own); nullptr for a code without a kind.
     std::unique_ptr<TShapeFigure> CloneAsPolygon(TShapeType ShapeType);
+
+    // -- Shape files ----------------------------------------------------------
+
+    /// The shape file whose set holds the figure; nullptr for others.
+    TShapeFile* FindShapeFile();
+    /// Copies Source's attribute values (nothing for nullptr or when either
+    /// figure is in no shape file) into this figure's record: every column
+    /// in order within one file, the columns of equal names between two.
+    /// Raises the read-only error first.
+    void CopyFieldsFrom(TShapeFigure* Source);
 
     // -- Parameters ---------------------------------------------------------
 

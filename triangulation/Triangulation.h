@@ -88,6 +88,33 @@ public:
     void SetSourceDbl(int Index, std::int32_t Id, double X, double Y, double Z, bool WithoutZ);
     /// Deletes profile-cache entries from the end until at most Count stay.
     void TrimProfileCache(int Count);
+
+    // -- Building (TrnBuild.cpp) --------------------------------------------------
+
+    /// Builds the model from every input element: the sources in a shuffled
+    /// order drawn from FSourceOrderSeed, then CustomBuild(New, Delaunay,
+    /// progress, no forced cut, regions classified). With CatchExceptions a
+    /// failure is written to the log and leaves an empty, unbuilt model;
+    /// otherwise it is raised.
+    void Build(bool CatchExceptions);
+    /// As Build without region classification; failures are raised.
+    void BuildNoAreaClassify();
+    /// The two build passes over the given elements (each list may be
+    /// nullptr): first the elements with heights (New, NoDeloneTest,
+    /// AllRibHard, NoAreaClassify and NeedProgress as given, with the
+    /// flips), then, on that surface, the elements the first pass did not
+    /// take, with interpolated heights and cut triangles (with the
+    /// modifiers). A first pass that finds fewer than three points with
+    /// heights leaves the second pass out. Leaves the undo history as it was;
+    /// a failing pass leaves an empty model and raises.
+    void CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress, bool AllRibHard,
+                     bool NoAreaClassify, std::vector<TFigure*>* WorkSources,
+                     std::vector<TFigure*>* WorkLines, std::vector<TFigure*>* WorkAreas,
+                     std::vector<TFigure*>* WorkFlips, std::vector<TFigure*>* WorkModifiers);
+    /// Flips soft ribs towards FPreferredRibDirection while the smallest
+    /// angles of the two triangles stay within FPreferredAnglePrecision;
+    /// nothing while the precision is negative.
+    void ApplyPreferredRibDirection();
     /// ETrnException unless the format is tfInteger, tfSingle, tfDouble.
     void CheckIntegerFormat() const;
     void CheckSingleFormat() const;
@@ -110,6 +137,8 @@ public:
     std::string FFileName;
     /// Duration of the last build in milliseconds.
     std::uint32_t FBuildTime = 0;
+    /// Seed of the source order of Build: one input always gives one model.
+    std::uint64_t FSourceOrderSeed = 0x9E3779B97F4A7C15ull;
     /// Compression of the file body.
     TTrnCompressionLevel FCompressionLevel = TTrnCompressionLevel::None;
     /// Long operations report progress.

@@ -90,7 +90,8 @@ void TTrnFigureList::ClearModel()
 void TTrnInputList::ProcessChanges(TFiguresChanges& Changes)
 {
     TTrnFigureList::ProcessChanges(Changes);
-    if (Triangulation())
+    // The shadow marks are the build's own notes on the elements it took.
+    if (Triangulation() && (Changes & ~TFiguresChanges(fctShadow)) != 0)
         Triangulation()->Invalidate();
 }
 

@@ -1,0 +1,113 @@
+#pragma once
+// An attribute column of a shape file: where its value lies in a record of
+// the table and how the value's text reads and writes as a string, number,
+// date or logical value of the file's current figure.
+
+#include "platform/dataset/FieldType.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Object.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ovl {
+
+class TPropertyStream;
+class TShapeSet;
+
+/// The kinds of attribute columns (the dataset's TFieldKind is another
+/// thing: where a field's value comes from).
+enum TShapeFieldKind : std::uint8_t { fkNumeric, fkDate, fkString, fkBoolean };
+
+/// The decimal separator of the Russian user locale: the default of the
+/// number texts of fields.
+inline constexpr char ShapeFieldDecimalSeparator = ',';
+
+/// Undo caption of a value write (formatted with the field name).
+inline constexpr const char* SShapeFieldChange = "Изменение атрибута \"%s\"";
+
+/// A column definition for TShapeFile::SetupFields.
+struct TShapeFileFieldDef {
+    TShapeFieldKind FieldKind = fkString;
+    std::string Name;
+    int Size = 10;
+    std::uint8_t Scale = 0;
+};
+
+/// One attribute column of a shape file. Values are read and written in the
+/// record of the file's current figure; the text is Windows-1251 in the
+/// table and UTF-8 here.
+class TShapeField : public TObject {
+public:
+    /// A field of Shapes (not owned; the file owns its fields).
+    explicit TShapeField(TShapeSet* Shapes);
+    TShapeField(TShapeSet* Shapes, TShapeFieldKind Kind, std::string Name, int Offset, int Size,
+                std::uint8_t Scale);
+
+    /// The kind, name (at most 10 characters), byte offset in the record
+    /// (the status byte is 0), width in bytes and decimal count.
+    TShapeFieldKind FieldKind() const { return FFieldKind; }
+    const std::string& Name() const { return FName; }
+    int Offset() const { return FOffset; }
+    int Size() const { return FSize; }
+    std::uint8_t Scale() const { return FScale; }
+    /// The dataset type: ftFloat (numeric with decimals), ftInteger, ftDate,
+    /// ftString, ftBoolean.
+    TFieldType FieldType() const;
+    /// Position in the file's fields; -1 when the file does not hold it.
+    int Index() const;
+
+    /// The value's text up to the first zero byte without trailing blanks;
+    /// "" when the current record cannot be read.
+    std::string AsRaw() const;
+    /// Writes the value's text (blank-padded, cut to the width) into the
+    /// current record as one undo step; nothing when the record cannot be
+    /// read; a read-only current figure raises its error.
+    void SetAsRaw(const std::string& Value);
+    /// The text; without leading blanks except for strings, a number's
+    /// first "." as DecimalSeparator.
+    std::string AsString(char DecimalSeparator = ShapeFieldDecimalSeparator) const;
+    /// Strings, dates and logical values take Value as it is; a number's
+    /// first DecimalSeparator or "," becomes "." and the text is written
+    /// with the field's decimals, right-aligned; a text that is no number
+    /// clears the field.
+    void SetAsString(const std::string& Value, char DecimalSeparator = ShapeFieldDecimalSeparator);
+    /// The digits before the first "."; 0 when they are no number.
+    std::int64_t AsInteger() const;
+    /// Decimal text right-aligned to the width.
+    void SetAsInteger(std::int64_t Value);
+    /// The text as a real ("," read as "."); 0 when it is no number.
+    double AsDouble() const;
+    /// Fixed text with the field's decimals, right-aligned.
+    void SetAsDouble(double Value);
+    /// The date of "YYYYMMDD"; 0 for a text that is no valid date.
+    TDateTime AsDate() const;
+    /// "YYYYMMDD" (the year modulo 10000).
+    void SetAsDate(TDateTime Value);
+    /// True when the text starts with "Y", "y", "T" or "t".
+    bool AsBoolean() const;
+    /// "Y" or "N".
+    void SetAsBoolean(bool Value);
+
+    /// The definition as "Name", "Kind", "Size" (default 10; numbers and
+    /// strings only) and "Scale" (default 6; numbers only).
+    void SaveTo(TPropertyStream& Stream) const;
+    /// Reads them back; a kind above 3 reads as logical.
+    void LoadFrom(TPropertyStream& Stream);
+
+private:
+    friend class TShapeFile;
+
+    TShapeSet* FShapes;
+    TShapeFieldKind FFieldKind = fkString;
+    std::string FName;
+    int FOffset = 1;
+    int FSize = 10;
+    std::uint8_t FScale = 0;
+};
+
+/// Text shorter than Width preceded by blanks up to it; a longer one cut to
+/// its first Width characters.
+std::string PadFieldText(const std::string& Text, int Width);
+
+} // namespace ovl

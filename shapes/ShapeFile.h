@@ -1,0 +1,290 @@
+#pragma once
+// The shape file: a document holding shapes of one type code with an
+// attribute record per figure. The records live in a working copy of the
+// dBASE table (a temporary file) that the fields read and write in place;
+// the ESRI triple (".shp", ".shx", ".dbf") is read and written whole.
+
+#include "model/FigureBase.h"
+#include "model/FigureSet.h"
+#include "platform/rtl/DateTime.h"
+#include "shapes/ShapeField.h"
+#include "shapes/ShapeTypes.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+class TDbfWorkingStore;
+class TShapeFigure;
+class TShapeFile;
+class TStream;
+
+/// Messages of the shape file.
+inline constexpr const char* SShapeFileNoName = "Имя шейп-файла не задано";
+inline constexpr const char* SShapeFileNotOpen = "Шейп-файл не открыт";
+inline constexpr const char* SShapeFileUnsupportedType = "Неподдерживаемый тип шейп-файла";
+inline constexpr const char* SShapeFieldExists = "Атрибут \"%s\" уже существует";
+inline constexpr const char* SShapeFieldBadName = "Название атрибута \"%s\" не допустимо";
+inline constexpr const char* SShapeFileNoFields = "Шейп-должен иметь хотя бы один атрибут";
+inline constexpr const char* SShapeFileOnlyPolylines =
+    "Данная операция может быть применена только для полилиний";
+inline constexpr const char* SShapeFileNotFound = "Шейп-файл \"%s\" не найден";
+inline constexpr const char* SShapeFileIndexFormatMismatch =
+    "Шейп-файл и его индексная составляющая рассогласованы (несоответствие форматов)";
+inline constexpr const char* SShapeFileIndexSizeMismatch =
+    "Шейп-файл и его индексная составляющая рассогласованы (неверный размер записи)";
+inline constexpr const char* SShapeFileBadRecordNumber =
+    "Неверный номер записи в шейп-файле (шейп-файл поврежден)";
+inline constexpr const char* SShapeFileReadError = "Ошибка чтения данных из шейп-файла";
+inline constexpr const char* SShapeFileRecordCountMismatch =
+    "Атрибутная составляющая шейп-файла (DBF-файл) имеет число записей, отличающееся от "
+    "главного SHP-файла";
+inline constexpr const char* SShapeFileSaveError = "Произошла ошибка при сохранении \"%s\"%s";
+/// Message: a column that would make records longer than the format holds.
+inline constexpr const char* SShapeFileRecordTooLong =
+    "Слишком длинная запись DBF-составляющей шейп-файла";
+/// Progress captions.
+inline constexpr const char* SShapeFileLoading = "Загрузка \"%s\"...";
+inline constexpr const char* SShapeFileSaving = "Сохранение \"%s\"...";
+inline constexpr const char* SShapeFileConverting = "Конвертирование \"%s\"...";
+inline constexpr const char* SShapeFileSavingTo = "Сохранение в \"%s\"...";
+inline constexpr const char* SShapeFileConvertingTo = "Конвертирование в \"%s\"...";
+inline constexpr const char* SShapeFileCopyingAttrs = "Копирование атрибутов...";
+/// Captions.
+inline constexpr const char* SShapeSetCaption = "Шейп-фигуры";
+inline constexpr TResStringRec SUnitePolylines{"Объединение близких полилиний"};
+
+/// The figures of a shape file with the working copy of its table. Figure i
+/// uses record RecordIndexOf(i): i itself until a figure is deleted or moved,
+/// then the entry of the row map.
+class TShapeSet : public TFigureList {
+public:
+    /// What a removal's undo record keeps besides the figure: its record.
+    class TShapeFigureUndoData : public TFigureUndoData {
+    public:
+        std::vector<std::uint8_t> FieldValues;
+    };
+
+    /// The set of AShapeFile (not owned).
+    explicit TShapeSet(TShapeFile* AShapeFile);
+    ~TShapeSet() override;
+
+    std::string Caption() const override { return SShapeSetCaption; }
+    /// A new figure with the geometry of Figure, as one undo step.
+    TShapeFigure* Append(TShapeFigure* Figure);
+    /// Frees the row map and removes every figure.
+    void Clear() override;
+
+    /// Bytes of one record (the status byte included); 0 without a table.
+    int RecordSize() const;
+    /// Reads the record of figure Index into Buffer (resized to the record
+    /// length); false, and Buffer blank, when there is none.
+    bool ReadRecord(int Index, std::vector<std::uint8_t>& Buffer);
+    /// Writes Buffer (of the record length) as the record of figure Index;
+    /// false when there is none.
+    bool WriteRecord(int Index, const std::vector<std::uint8_t>& Buffer);
+    /// The record of the file's current figure, into / from RecordBuffer.
+    bool ReadCurrentRecord();
+    bool WriteCurrentRecord();
+    /// The buffer of ReadCurrentRecord and WriteCurrentRecord.
+    std::vector<std::uint8_t>& RecordBuffer() { return FDbfRecord; }
+    /// The record number of figure Index.
+    int RecordIndexOf(int Index) const;
+    /// The owning file.
+    TShapeFile* ShapeFile() const { return FShapeFile; }
+    /// Figure I as a shape.
+    TShapeFigure* Shapes(int I) const;
+
+protected:
+    std::unique_ptr<TFigureUndoData> MakeUndoData(std::unique_ptr<TFigure> Figure) override;
+    void RestoreFigure(TFigureUndoData& UndoData) override;
+    void DoAdd(TFigure* Figure) override;
+    void DoMove(int CurIndex, int NewIndex) override;
+    void DoExchange(int Index1, int Index2) override;
+    void DoDelete(int Index) override;
+    void DoPut(int Index, int FromIndex) override;
+    void DoSetCount(int Count) override;
+
+private:
+    friend class TShapeFile;
+    friend class TShapefileReader;
+
+    /// Makes the identity row map when there is none.
+    void EnsureRowMap();
+    std::int64_t RecordOffset(int Record) const;
+    /// Records the store holds.
+    int StoredRecordCount();
+
+    TShapeFile* FShapeFile;
+    std::unique_ptr<TDbfWorkingStore> FDbfStream;
+    std::vector<std::uint8_t> FDbfRecord;
+    int FDbfFirstRecord = 0;
+    std::optional<std::vector<int>> FDbfIndexes;
+};
+
+/// A shape file in memory. Closed after construction; InitNewFile,
+/// OpenFromFile and their callers open it.
+class TShapeFile : public TFigureBase {
+public:
+    /// A closed file reporting to AEvents (may be nullptr).
+    explicit TShapeFile(IFigureBaseEvents* AEvents = nullptr);
+    /// Closes the file.
+    ~TShapeFile() override;
+
+    /// A file read from FileName (the ESRI triple).
+    static std::unique_ptr<TShapeFile> CreateFromFile(const std::string& FileName);
+    /// A new file of ShapeType named FileName (nothing is written before a
+    /// save), with a numeric column "ID" when WithID.
+    static std::unique_ptr<TShapeFile> CreateNewFile(const std::string& FileName,
+                                                     TShapeType ShapeType, bool WithID);
+    /// A new file under a temporary name that is deleted on close.
+    static std::unique_ptr<TShapeFile> CreateInMemory(TShapeType ShapeType, bool WithID);
+    /// A copy of Source made through a temporary triple, which is deleted.
+    static std::unique_ptr<TShapeFile> CreateCopy(TShapeFile& Source);
+
+    /// Empties the file: figures, fields, table, name; deletes the triple
+    /// of a temporary file.
+    void Close();
+    /// InitNewFile.
+    void CreateNew(const std::string& FileName, TShapeType ShapeType, bool WithID);
+    /// CreateNew under a temporary name that is deleted on close.
+    void CreateNewTemporal(TShapeType ShapeType, bool WithID);
+    /// A new file without "ID" and with the columns of Source.
+    void CreateNewLike(const std::string& FileName, TShapeType ShapeType, TShapeFile& Source);
+
+    // -- Columns -------------------------------------------------------------------------
+
+    /// Leaves the table without columns (the records stay, one blank byte).
+    void DeleteAllFields();
+    /// AddField with records copied and no invented name.
+    TShapeField* CreateNewField(const std::string& Name, TShapeFieldKind Kind, int Width,
+                                int Scale);
+    /// Appends a column: Width raised to 1 and limited by kind (numbers 20,
+    /// dates 8, strings 254, logical 1), Scale limited to the width and 0
+    /// unless numeric. With InventName an invalid or taken name becomes the
+    /// first free "ATTR<n>"; without, it raises. A table that would hold
+    /// more than 255 columns or records longer than 65535 bytes is refused
+    /// before anything changes.
+    TShapeField* AddField(const std::string& Name, TShapeFieldKind Kind, int Width, int Scale,
+                          bool CopyRecords, bool InventName);
+    /// Gives the table the columns of Defs, keeping the values of columns
+    /// that keep their names; true when anything changed.
+    bool SetupFields(const std::vector<TShapeFileFieldDef>& Defs);
+    /// The first column named Name ignoring case; nullptr when none is.
+    TShapeField* FieldByName(const std::string& Name) const;
+    int FieldCount() const { return static_cast<int>(FFields.size()); }
+    TShapeField* Fields(int I) const { return FFields.at(static_cast<std::size_t>(I)).get(); }
+
+    // -- Figures --------------------------------------------------------------------------
+
+    /// Appends clones of the figures of Source with their values (this set
+    /// emptied first with ClearBeforeCopy).
+    void CopyFigures(TShapeFile& Source, bool ClearBeforeCopy);
+    /// Copies the values of Source's current record into this file's
+    /// current record, column by column of equal names.
+    void CopyAttrValues(TShapeFile& Source);
+    /// The current figure's index, clamped to the figures (-1 without any).
+    int Current() const;
+    void SetCurrent(int Value);
+    /// The current figure (nullptr without any); setting a figure assigns
+    /// its geometry to the current one.
+    TShapeFigure* CurrentShape() const;
+    void SetCurrentShape(TShapeFigure* Figure);
+    /// A new free figure of the file's type.
+    std::unique_ptr<TShapeFigure> CreateAloneShape() const;
+    /// Joins polylines whose ends lie within Precision of each other, as
+    /// one undo step: the figures near Position, or those of Figures; true
+    /// when a pair was (with CheckOnly: could be) joined. Only for polyline
+    /// files.
+    bool UniteClosePolylines(const TModelPoint& Position, double Precision, bool CheckOnly);
+    bool UniteClosePolylines(std::vector<TFigure*>& Figures, double Precision, bool CheckOnly);
+
+    // -- Type and names --------------------------------------------------------------------
+
+    /// The type code of all figures (0 before one was set).
+    TShapeType ShapeType() const { return FShapeType; }
+    /// One of the twelve shape file types, else SShapeFileUnsupportedType; a
+    /// change closes the file first unless it is loading.
+    void SetShapeType(TShapeType Code);
+    TShapeType BaseShapeType() const { return ShapeBaseType(FShapeType); }
+    bool HasM() const { return ShapeTypeHasM(FShapeType); }
+    bool HasZ() const { return ShapeTypeHasZ(FShapeType); }
+    int ImageIndex() const { return ShapeTypeImageIndex(FShapeType); }
+    /// The explicit caption, else one made of the file name.
+    std::string Caption() const override;
+    void SetCaption(const std::string& Value) { FCaption = Value; }
+    /// Writes "ShapeType" (the client variant).
+    void SaveClientVariant(TPropertyStream& Stream) const;
+    const std::string& FileName() const { return FFileName; }
+    /// Whether reading goes through the ".shx" index (false by default).
+    bool UseIndexFile() const { return FUseIndexFile; }
+    void SetUseIndexFile(bool Value) { FUseIndexFile = Value; }
+    /// Damaged records dropped by the last read with the index, and records
+    /// of the main file that the table has no row for.
+    int LastOpenErrorCount() const { return FLastOpenErrorCount; }
+    /// Whether a save keeps the previous triple as ".sh~", ".sx~", ".db~"
+    /// (true by default).
+    bool KeepShapeFileBackups() const { return FKeepBackups; }
+    void SetKeepShapeFileBackups(bool Value) { FKeepBackups = Value; }
+    /// The clock that dates new tables (Date by default).
+    void SetClock(std::function<TDateTime()> Clock) { FClock = std::move(Clock); }
+    TShapeSet& Shapes() const { return *FShapes; }
+
+    int FigureSetCount() const override { return 1; }
+    TFigureSet* GetFigureSet(int Index) const override;
+
+    // -- The ESRI triple -------------------------------------------------------------------
+
+    /// Closes the file and reads the triple of FileName (siblings found
+    /// ignoring letter case).
+    void OpenFromFile(const std::string& FileName);
+    /// Reads the triple from open streams (Index is used only with
+    /// UseIndexFile; may be nullptr otherwise); FileName names the file.
+    void ReadFrom(TStream& Main, TStream* Index, TStream& Table, const std::string& FileName);
+    /// Writes the figures and records to the triple of FileName, in the
+    /// file's type or in ShapeType (figures converted). The three files are
+    /// complete on disk before any old one is replaced; a failure leaves
+    /// the old triple.
+    void SaveCopyTo(const std::string& FileName);
+    void SaveCopyTo(const std::string& FileName, TShapeType ShapeType);
+    /// Writes the three files to open streams.
+    void WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeType ShapeType);
+    /// SaveCopyTo of the file's own name.
+    void Save();
+    /// Takes FileName (no longer temporary) and saves to it.
+    void SaveAsToFile(const std::string& FileName);
+    /// Saves to FileName in ShapeType and opens the result.
+    void SaveAsToFile(const std::string& FileName, TShapeType ShapeType);
+
+private:
+    friend class TShapeSet;
+    friend class TShapeField;
+
+    void InitNewFile(const std::string& FileName, TShapeType ShapeType, bool WithID);
+    /// A new empty working store in a temporary file.
+    std::unique_ptr<TDbfWorkingStore> NewStore();
+    void CheckOpen() const;
+    /// The date bytes of a new table.
+    void Today(std::uint8_t Date[3]) const;
+    /// The first "ATTR<n>" that no column has.
+    std::string InventFieldName() const;
+    void RemoveTemporaryFiles();
+
+    std::unique_ptr<TShapeSet> FShapes;
+    TShapeType FShapeType = 0;
+    std::vector<std::unique_ptr<TShapeField>> FFields;
+    std::string FCaption;
+    std::string FFileName;
+    bool FUseIndexFile = false;
+    int FLastOpenErrorCount = 0;
+    bool FTemporal = false;
+    bool FKeepBackups = true;
+    int FCurrent = -1;
+    std::function<TDateTime()> FClock;
+};
+
+} // namespace ovl

@@ -1,0 +1,506 @@
+// Reading and writing the ESRI triple of a shape file.
+
+#include "base/Progress.h"
+#include "model/UndoManager.h"
+#include "platform/io/FileStream.h"
+#include "platform/io/FileUtils.h"
+#include "platform/rtl/Cp1251.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/TextCase.h"
+#include "shapes/DbfTable.h"
+#include "shapes/ShapeError.h"
+#include "shapes/ShapeFactories.h"
+#include "shapes/ShapeFigure.h"
+#include "shapes/ShapeFile.h"
+#include "shapes/ShapefileRecords.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ovl {
+
+namespace {
+
+constexpr int LoadProgressCount = 100;
+constexpr int LoadProgressTable = 5;
+constexpr int LoadProgressIndex = 10;
+constexpr int LoadProgressRecords = 90;
+constexpr int ProgressSteps = 100;
+constexpr std::size_t WriteChunk = 1 << 16;
+
+std::int32_t GetBigEndian(const std::uint8_t* P)
+{
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(P[0]) << 24) | (P[1] << 16) |
+                                     (P[2] << 8) | P[3]);
+}
+
+void PutBigEndian(std::vector<std::uint8_t>& Out, std::int32_t Value)
+{
+    const auto U = static_cast<std::uint32_t>(Value);
+    for (int Shift = 24; Shift >= 0; Shift -= 8)
+        Out.push_back(static_cast<std::uint8_t>(U >> Shift));
+}
+
+TShapeFieldKind KindOfLetter(char Letter)
+{
+    switch (Letter) {
+    case 'N':
+        return fkNumeric;
+    case 'D':
+        return fkDate;
+    case 'L':
+        return fkBoolean;
+    default:
+        return fkString;
+    }
+}
+
+// The extension Extension (lower case, with its dot) in the letter case of
+// FileName's extension: peers look for "a.shx" beside "a.shp" and for
+// "A.SHX" beside "A.SHP".
+std::string SiblingExtension(const std::string& FileName, const std::string& Extension)
+{
+    const std::string Own = ExtractFileExt(FileName);
+    const bool Upper = !Own.empty() && Own == AnsiUpperCase(Own) && Own != AnsiLowerCase(Own);
+    return Upper ? AnsiUpperCase(Extension) : Extension;
+}
+
+std::string SiblingName(const std::string& FileName, const std::string& Extension)
+{
+    return ChangeFileExt(FileName, SiblingExtension(FileName, Extension));
+}
+
+// Locks a figure base's undo manager while a file is read into it.
+class TUndoLock {
+public:
+    explicit TUndoLock(TUndoManager* Manager) : FManager(Manager)
+    {
+        if (FManager)
+            FManager->Lock();
+    }
+    ~TUndoLock()
+    {
+        if (FManager)
+            FManager->Unlock();
+    }
+    TUndoLock(const TUndoLock&) = delete;
+    TUndoLock& operator=(const TUndoLock&) = delete;
+
+private:
+    TUndoManager* FManager;
+};
+
+// Closes a progress operation on every exit.
+class TProgressScope {
+public:
+    TProgressScope(int Count, const std::string& Caption)
+    {
+        BeginProgress(Count, Caption, ProgressSteps);
+    }
+    ~TProgressScope() { EndProgress(); }
+    TProgressScope(const TProgressScope&) = delete;
+    TProgressScope& operator=(const TProgressScope&) = delete;
+};
+
+// Buffers the bytes of one output file and writes them in large pieces.
+class TChunkWriter {
+public:
+    explicit TChunkWriter(TStream& Stream) : FStream(Stream) { FBuffer.reserve(WriteChunk * 2); }
+    std::vector<std::uint8_t>& Buffer() { return FBuffer; }
+    void Written()
+    {
+        if (FBuffer.size() >= WriteChunk)
+            Flush();
+    }
+    void Flush()
+    {
+        FStream.WriteBuffer(FBuffer.data(), static_cast<std::int64_t>(FBuffer.size()));
+        FTotal += static_cast<std::int64_t>(FBuffer.size());
+        FBuffer.clear();
+    }
+    std::int64_t Position() const { return FTotal + static_cast<std::int64_t>(FBuffer.size()); }
+
+private:
+    TStream& FStream;
+    std::vector<std::uint8_t> FBuffer;
+    std::int64_t FTotal = 0;
+};
+
+// The first failure's system text, as "\r(<text>)".
+void AppendLastSystemError(std::string& Text, int Error)
+{
+    if (Text.empty() && Error > 0)
+        Text = "\r(" + std::string(std::strerror(Error)) + ")";
+}
+
+void SyncFile(const std::string& FileName)
+{
+    const int Handle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Handle < 0 || ::fsync(Handle) != 0) {
+        const int Error = errno;
+        if (Handle >= 0)
+            ::close(Handle);
+        throw EWriteError("Stream write error: " + SysErrorMessage(Error));
+    }
+    ::close(Handle);
+}
+
+} // namespace
+
+// -- Reading -----------------------------------------------------------------------------
+
+void TShapeFile::OpenFromFile(const std::string& FileName)
+{
+    Close();
+    FLastOpenErrorCount = 0;
+    if (FileName.empty())
+        throw EShapeError(SShapeFileNoName);
+    if (!FileExists(FileName))
+        throw EShapeError(Format(SShapeFileNotFound, FileName));
+    auto Sibling = [&](const std::string& Extension) {
+        const std::string Found = FindSiblingFile(FileName, Extension);
+        return Found.empty() ? SiblingName(FileName, Extension) : Found;
+    };
+    TFileStream Table(Sibling(".dbf"), fmOpenRead | fmShareDenyWrite);
+    std::unique_ptr<TFileStream> Index;
+    if (FUseIndexFile)
+        Index = std::make_unique<TFileStream>(Sibling(".shx"), fmOpenRead | fmShareDenyWrite);
+    TFileStream Main(FileName, fmOpenRead | fmShareDenyWrite);
+    ReadFrom(Main, Index.get(), Table, FileName);
+}
+
+void TShapeFile::ReadFrom(TStream& Main, TStream* Index, TStream& Table,
+                          const std::string& FileName)
+{
+    Close();
+    FLastOpenErrorCount = 0;
+    TShapeSet& Set = *FShapes;
+    try {
+        FFileName = FileName;
+        const TFigureSetState SavedState = Set.FState;
+        Set.FState = fssLoading;
+        TUndoLock Lock(GetUndoManager());
+        try {
+            TProgressScope Progress(LoadProgressCount, Format(SShapeFileLoading, Caption()));
+
+            auto Store = NewStore();
+            Table.SetPosition(0);
+            Store->Stream().CopyFrom(Table, 0);
+            SetProgressPosition(LoadProgressTable);
+            const TDbfLayout Layout = ReadDbfLayout(Store->Stream());
+            if (Store->Size() <
+                Layout.HeaderLength + std::int64_t{Layout.RecordCount} * Layout.RecordLength)
+                throw EShapeError(SDbfBadFormat);
+            FFields.clear();
+            for (const TDbfFieldDescriptor& Field : Layout.Fields)
+                FFields.push_back(std::make_unique<TShapeField>(
+                    &Set, KindOfLetter(Field.Type), Cp1251ToUtf8(Field.Name), Field.Offset,
+                    Field.Size, static_cast<std::uint8_t>(Field.Scale)));
+            Set.FDbfStream = std::move(Store);
+            Set.FDbfRecord.assign(static_cast<std::size_t>(Layout.RecordLength), ' ');
+            Set.FDbfFirstRecord = Layout.HeaderLength;
+
+            const bool UseIndex = FUseIndexFile && Index;
+            std::vector<std::uint8_t> Entries;
+            TShapeType IndexType = 0;
+            if (UseIndex) {
+                const TShapefileHeader Header = ReadShapefileHeader(*Index);
+                SetShapeType(Header.ShapeType);
+                IndexType = Header.ShapeType;
+                const std::int64_t Size = Index->Size() - ShpHeaderSize;
+                Entries.resize(static_cast<std::size_t>(Size / ShxEntrySize * ShxEntrySize));
+                Index->SetPosition(ShpHeaderSize);
+                Index->ReadBuffer(Entries.data(), static_cast<std::int64_t>(Entries.size()));
+            }
+            SetProgressPosition(LoadProgressIndex);
+            Set.ReserveCapacity(Layout.RecordCount);
+
+            const TShapefileHeader Header = ReadShapefileHeader(Main);
+            if (UseIndex && Header.ShapeType != IndexType)
+                throw EShapeError(SShapeFileIndexFormatMismatch);
+            SetShapeType(Header.ShapeType);
+            const std::int64_t MainSize = Main.Size();
+            const auto EntryCount = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
+
+            std::vector<std::uint8_t> Content;
+            std::int64_t Position = ShpHeaderSize;
+            for (std::int64_t Number = 1; Number <= Layout.RecordCount; ++Number) {
+                if (UseIndex && Number > EntryCount)
+                    break;
+                std::unique_ptr<TShapeFigure> Figure;
+                try {
+                    std::int32_t IndexLength = 0;
+                    if (UseIndex) {
+                        const std::uint8_t* Entry = Entries.data() + (Number - 1) * ShxEntrySize;
+                        Position = std::int64_t{GetBigEndian(Entry)} * 2;
+                        IndexLength = GetBigEndian(Entry + 4);
+                    }
+                    std::uint8_t RecordHeader[ShpRecordHeaderSize];
+                    Main.SetPosition(Position);
+                    const std::int64_t Got = Main.Read(RecordHeader, ShpRecordHeaderSize);
+                    if (Got == 0 && !UseIndex)
+                        break;
+                    if (Got != ShpRecordHeaderSize)
+                        throw EShapeError(SShpBadShape);
+                    if (GetBigEndian(RecordHeader) != Number)
+                        throw EShapeError(SShapeFileBadRecordNumber);
+                    const std::int32_t Length = GetBigEndian(RecordHeader + 4);
+                    if (UseIndex && IndexLength != Length)
+                        throw EShapeError(SShapeFileIndexSizeMismatch);
+                    const std::int64_t Bytes = std::int64_t{Length} * 2;
+                    if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
+                        throw EShapeError(SShapeFileReadError);
+                    if (Content.size() < static_cast<std::size_t>(Bytes))
+                        Content.resize(static_cast<std::size_t>(Bytes));
+                    Main.ReadBuffer(Content.data(), Bytes);
+                    Position += ShpRecordHeaderSize + Bytes;
+                    Figure = CreateShapeByType(FShapeType, nullptr);
+                    DecodeShapeRecord(Content.data(), Bytes, FShapeType, *Figure);
+                } catch (const Exception&) {
+                    if (!UseIndex)
+                        throw;
+                    // The record's row stays mapped to its place: the figure
+                    // is dropped with the row map following.
+                    Figure = CreateShapeByType(FShapeType, nullptr);
+                    Figure->SetMarkedForDeletion(true);
+                    ++FLastOpenErrorCount;
+                }
+                Set.Add(Figure.release());
+                SetProgressPosition(
+                    static_cast<int>(Set.Count() * LoadProgressRecords /
+                                     std::max<std::int64_t>(Layout.RecordCount, 1)) +
+                    LoadProgressIndex);
+            }
+
+            // Records of the main file that the table has no row for.
+            if (UseIndex) {
+                FLastOpenErrorCount +=
+                    static_cast<int>(std::max<std::int64_t>(EntryCount - Layout.RecordCount, 0));
+            } else if (Set.Count() == Layout.RecordCount) {
+                std::uint8_t RecordHeader[ShpRecordHeaderSize];
+                while (Position + ShpRecordHeaderSize <= MainSize) {
+                    Main.SetPosition(Position);
+                    Main.ReadBuffer(RecordHeader, ShpRecordHeaderSize);
+                    const std::int64_t Bytes = std::int64_t{GetBigEndian(RecordHeader + 4)} * 2;
+                    if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
+                        break;
+                    ++FLastOpenErrorCount;
+                    Position += ShpRecordHeaderSize + Bytes;
+                }
+            }
+            SetProgressPosition(LoadProgressCount);
+            if (UseIndex)
+                Set.DeleteMarkedFigures();
+            else if (Set.Count() != Layout.RecordCount)
+                throw EShapeError(SShapeFileRecordCountMismatch);
+        } catch (...) {
+            Set.FState = SavedState;
+            throw;
+        }
+        Set.FState = SavedState;
+        SetModified(false);
+        Set.SetModified(false);
+        FCurrent = Set.Count() > 0 ? 0 : -1;
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+// -- Writing -----------------------------------------------------------------------------
+
+void TShapeFile::WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeType ShapeType)
+{
+    TShapeSet& Set = *FShapes;
+    const int Total = Set.Count();
+    TShapefileHeader Header;
+    Header.ShapeType = ShapeType;
+    const std::vector<std::uint8_t> Placeholder = ShapefileHeaderBytes(Header);
+    TChunkWriter MainOut(Main);
+    TChunkWriter IndexOut(Index);
+    MainOut.Buffer() = Placeholder;
+    IndexOut.Buffer() = Placeholder;
+
+    std::vector<std::uint8_t> Content;
+    for (int I = 0; I < Total; ++I) {
+        SetProgressPosition(I);
+        TShapeFigure* Figure = Set.Shapes(I);
+        std::unique_ptr<TShapeFigure> Converted;
+        if (ShapeType != FShapeType) {
+            Converted = Figure->CloneAs(ShapeType);
+            if (!Converted)
+                throw EShapeError(SShapeUnsupportedFormat);
+            Figure = Converted.get();
+        }
+        Content.clear();
+        EncodeShapeRecord(*Figure, ShapeType, Content, Header);
+        const auto Words = static_cast<std::int32_t>(Content.size() / 2);
+        const auto Offset = static_cast<std::int32_t>(MainOut.Position() / 2);
+        std::vector<std::uint8_t>& Out = MainOut.Buffer();
+        PutBigEndian(Out, I + 1);
+        PutBigEndian(Out, Words);
+        Out.insert(Out.end(), Content.begin(), Content.end());
+        MainOut.Written();
+        PutBigEndian(IndexOut.Buffer(), Offset);
+        PutBigEndian(IndexOut.Buffer(), Words);
+        IndexOut.Written();
+    }
+    const std::int64_t MainSize = MainOut.Position();
+    const std::int64_t IndexSize = IndexOut.Position();
+    MainOut.Flush();
+    IndexOut.Flush();
+    if (!Header.BoundsSet)
+        Header.Bounds = TModelRect{};
+    Header.FileLength = static_cast<std::int32_t>(MainSize / 2);
+    Main.SetPosition(0);
+    Main.WriteBuffer(ShapefileHeaderBytes(Header).data(), ShpHeaderSize);
+    Header.FileLength = static_cast<std::int32_t>(IndexSize / 2);
+    Index.SetPosition(0);
+    Index.WriteBuffer(ShapefileHeaderBytes(Header).data(), ShpHeaderSize);
+
+    TDbfWorkingStore& Store = *Set.FDbfStream;
+    std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Set.FDbfFirstRecord));
+    Store.Read(0, Bytes.data(), static_cast<int>(Bytes.size()));
+    const std::int32_t Records = Total;
+    for (int Shift = 0; Shift < 32; Shift += 8)
+        Bytes[DbfRecordCountOffset + Shift / 8] = static_cast<std::uint8_t>(Records >> Shift);
+    TChunkWriter TableOut(Table);
+    TableOut.Buffer() = Bytes;
+    std::vector<std::uint8_t> Record;
+    for (int I = 0; I < Total; ++I) {
+        Set.ReadRecord(I, Record);
+        TableOut.Buffer().insert(TableOut.Buffer().end(), Record.begin(), Record.end());
+        TableOut.Written();
+        SetProgressPosition(Total + I);
+    }
+    TableOut.Flush();
+}
+
+void TShapeFile::SaveCopyTo(const std::string& FileName)
+{
+    SaveCopyTo(FileName, FShapeType);
+}
+
+void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
+{
+    CheckOpen();
+    if (!IsShapefileType(ShapeType))
+        throw EShapeError(SShapeFileUnsupportedType);
+    const bool SameFile =
+        !FFileName.empty() && ExpandFileName(FileName) == ExpandFileName(FFileName);
+    const bool SameType = ShapeType == FShapeType;
+    const char* Caption = SameFile ? (SameType ? SShapeFileSaving : SShapeFileConverting)
+                                   : (SameType ? SShapeFileSavingTo : SShapeFileConvertingTo);
+    TProgressScope Progress(std::max(FShapes->Count() * 2, 1), Format(Caption, FileName));
+
+    // New files, temporaries and backups take the case of the main file's
+    // extension; old siblings are found whatever their case.
+    const std::string Extensions[3] = {".shp", ".shx", ".dbf"};
+    const std::string Temporaries[3] = {".sh$", ".sx$", ".db$"};
+    const std::string Backups[3] = {".sh~", ".sx~", ".db~"};
+    std::string Targets[3], Temporary[3], Backup[3], Old[3];
+    for (int I = 0; I < 3; ++I) {
+        Targets[I] = I == 0 ? FileName : SiblingName(FileName, Extensions[I]);
+        Temporary[I] = SiblingName(FileName, Temporaries[I]);
+        Backup[I] = SiblingName(FileName, Backups[I]);
+        Old[I] = I == 0 ? (FileExists(FileName) ? FileName : std::string())
+                        : FindSiblingFile(FileName, Extensions[I]);
+    }
+
+    {
+        TFileStream Main(Temporary[0], fmCreate);
+        TFileStream Index(Temporary[1], fmCreate);
+        TFileStream Table(Temporary[2], fmCreate);
+        WriteTo(Main, Index, Table, ShapeType);
+        Main.Flush();
+        Index.Flush();
+        Table.Flush();
+    }
+    for (const std::string& Name : Temporary)
+        SyncFile(Name);
+
+    for (int I = 0; I < 3; ++I) {
+        const std::string Found = FindSiblingFile(FileName, Backups[I]);
+        if (!Found.empty())
+            DeleteFile(Found);
+    }
+
+    // The old files stay under their names until the new ones are in place:
+    // each is first linked (or copied) to its backup name, then replaced by
+    // a rename, so a failure can put every old file back.
+    std::string ErrorText;
+    bool Failed = false;
+    bool Backed[3] = {false, false, false};
+    for (int I = 0; I < 3 && !Failed; ++I) {
+        if (Old[I].empty())
+            continue;
+        if (::link(Old[I].c_str(), Backup[I].c_str()) != 0) {
+            try {
+                TFileStream In(Old[I], fmOpenRead | fmShareDenyNone);
+                TFileStream Out(Backup[I], fmCreate);
+                Out.CopyFrom(In, 0);
+                Out.Flush();
+            } catch (const Exception&) {
+                AppendLastSystemError(ErrorText, errno);
+                Failed = true;
+                DeleteFile(Backup[I]);
+                break;
+            }
+        }
+        Backed[I] = true;
+    }
+    int Replaced = 0;
+    for (; !Failed && Replaced < 3; ++Replaced) {
+        if (::rename(Temporary[Replaced].c_str(), Targets[Replaced].c_str()) != 0) {
+            AppendLastSystemError(ErrorText, errno);
+            Failed = true;
+            break;
+        }
+    }
+    if (Failed) {
+        // Put back what was replaced, and leave the other old files as they
+        // were.
+        for (int I = 0; I < 3; ++I) {
+            if (I < Replaced && Backed[I] && Old[I] == Targets[I])
+                ::rename(Backup[I].c_str(), Targets[I].c_str());
+            else if (I < Replaced)
+                DeleteFile(Targets[I]);
+            if (Backed[I])
+                DeleteFile(Backup[I]);
+        }
+        if (ErrorText.empty())
+            ErrorText = "\r()";
+        throw EShapeError(Format(SShapeFileSaveError, FileName, ErrorText));
+    }
+    for (int I = 0; I < 3; ++I) {
+        // An old sibling in another letter case is replaced by the new one.
+        if (!Old[I].empty() && Old[I] != Targets[I])
+            DeleteFile(Old[I]);
+        if (Backed[I] && !FKeepBackups)
+            DeleteFile(Backup[I]);
+    }
+}
+
+void TShapeFile::Save()
+{
+    SaveCopyTo(FFileName);
+}
+
+void TShapeFile::SaveAsToFile(const std::string& FileName)
+{
+    FTemporal = false;
+    FFileName = FileName;
+    SaveCopyTo(FileName);
+}
+
+void TShapeFile::SaveAsToFile(const std::string& FileName, TShapeType ShapeType)
+{
+    FTemporal = false;
+    SaveCopyTo(FileName, ShapeType);
+    OpenFromFile(FileName);
+}
+
+} // namespace ovl

@@ -1,0 +1,440 @@
+// The shape file as a document: columns, values of the current record, the
+// row map behind deletions and reorderings, undo, and saving the triple.
+
+#include "shapes/ShapeFile.h"
+
+#include "model/UndoManager.h"
+#include "platform/io/FileUtils.h"
+#include "shapes/DbfTable.h"
+#include "shapes/GeometricNet.h"
+#include "shapes/ShapeError.h"
+#include "shapes/ShapeMultipart.h"
+#include "shapes/tests/ShapefileTestSupport.h"
+#include "testsupport/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace ovl::test {
+
+namespace {
+
+std::string ErrorOf(const std::function<void()>& Action)
+{
+    try {
+        Action();
+    } catch (const Exception& E) {
+        return E.Message();
+    }
+    return {};
+}
+
+// A file of three points with the string column "NAME" holding "a", "b",
+// "c", undo recorded by its own manager.
+std::unique_ptr<TShapeFile> ThreeNames()
+{
+    auto File = SampleFile(stPoint);
+    File->SetOwnUndoManager(true);
+    File->CreateNewField("Name", fkString, 5, 0);
+    File->Shapes().Add();
+    File->Shapes().Add();
+    for (int I = 0; I < 3; ++I) {
+        File->SetCurrent(I);
+        File->Fields(0)->SetAsString(std::string(1, static_cast<char>('a' + I)));
+    }
+    File->UndoManager()->Clear();
+    return File;
+}
+
+std::string Names(TShapeFile& File)
+{
+    std::string Text;
+    for (int I = 0; I < File.Shapes().Count(); ++I) {
+        File.SetCurrent(I);
+        Text += File.FieldByName("NAME")->AsString();
+    }
+    return Text;
+}
+
+} // namespace
+
+TEST(ShapeFileColumns, WidthsAndScalesAreLimitedByKind)
+{
+    struct TCase {
+        TShapeFieldKind Kind;
+        int Width, Scale;
+        int WantWidth, WantScale;
+        TFieldType Type;
+    };
+    const TCase Cases[] = {
+        {fkNumeric, 30, 40, 20, 30, ftFloat}, {fkNumeric, 10, 40, 10, 10, ftFloat},
+        {fkNumeric, 0, 0, 1, 0, ftInteger},   {fkString, 255, 3, 254, 0, ftString},
+        {fkDate, 3, 2, 8, 0, ftDate},         {fkBoolean, 5, 1, 1, 0, ftBoolean},
+    };
+    auto File = SampleFile(stPoint);
+    for (const TCase& Case : Cases) {
+        TShapeField* Field = File->AddField("x", Case.Kind, Case.Width, Case.Scale, true, true);
+        EXPECT_EQ(Field->Size(), Case.WantWidth) << Case.Width;
+        EXPECT_EQ(Field->Scale(), Case.WantScale) << Case.Width;
+        EXPECT_EQ(Field->FieldType(), Case.Type) << Case.Width;
+    }
+}
+
+TEST(ShapeFileColumns, NamesAreCheckedOrInvented)
+{
+    auto File = SampleFile(stPoint, true);
+    EXPECT_EQ(ErrorOf([&] { File->CreateNewField("id", fkString, 5, 0); }),
+              "Атрибут \"id\" уже существует");
+    EXPECT_EQ(ErrorOf([&] { File->CreateNewField("1st", fkString, 5, 0); }),
+              "Название атрибута \"1st\" не допустимо");
+    EXPECT_EQ(ErrorOf([&] { File->CreateNewField("Имя", fkString, 5, 0); }),
+              "Название атрибута \"Имя\" не допустимо");
+    EXPECT_EQ(File->AddField("Attr1", fkString, 5, 0, true, false)->Name(), "ATTR1");
+    EXPECT_EQ(File->AddField("1st", fkString, 5, 0, true, true)->Name(), "ATTR2");
+    EXPECT_EQ(File->AddField("long_name_cut", fkString, 5, 0, true, true)->Name(), "LONG_NAME_");
+    EXPECT_EQ(File->FieldByName("long_NAME_"), File->Fields(3));
+    EXPECT_EQ(File->FieldByName("none"), nullptr);
+
+    File->Close();
+    EXPECT_EQ(ErrorOf([&] { File->CreateNewField("a", fkString, 5, 0); }), SShapeFileNotOpen);
+    EXPECT_EQ(ErrorOf([&] { File->SetShapeType(4); }), SShapeFileUnsupportedType);
+    EXPECT_EQ(ErrorOf([&] { File->CreateNew("", stPoint, false); }), SShapeFileNoName);
+}
+
+TEST(ShapeFileColumns, ValuesReadAndWriteAsTheirKindsText)
+{
+    struct TCase {
+        const char* What;
+        TShapeFieldKind Kind;
+        int Width, Scale;
+        std::function<void(TShapeField&)> Write;
+        std::string Raw;
+        std::function<void(TShapeField&)> Check;
+    };
+    const TCase Cases[] = {
+        {"double", fkNumeric, 6, 1, [](TShapeField& F) { F.SetAsDouble(12.5); }, "  12.5",
+         [](TShapeField& F) {
+             EXPECT_EQ(F.AsInteger(), 12);
+             EXPECT_EQ(F.AsString(), "12,5");
+             EXPECT_EQ(F.AsString('.'), "12.5");
+             EXPECT_EQ(F.AsDouble(), 12.5);
+         }},
+        {"string with comma", fkNumeric, 8, 2, [](TShapeField& F) { F.SetAsString(" 3,756 "); },
+         "    3.76", [](TShapeField& F) { EXPECT_EQ(F.AsDouble(), 3.76); }},
+        {"not a number clears", fkNumeric, 6, 0,
+         [](TShapeField& F) {
+             F.SetAsInteger(5);
+             F.SetAsString("abc");
+         },
+         "", [](TShapeField& F) { EXPECT_EQ(F.AsInteger(), 0); }},
+        {"too wide", fkNumeric, 3, 0, [](TShapeField& F) { F.SetAsInteger(123456); }, "123",
+         nullptr},
+        {"date", fkDate, 8, 0, [](TShapeField& F) { F.SetAsRaw("20100907"); }, "20100907",
+         [](TShapeField& F) { EXPECT_EQ(F.AsDate(), EncodeDate(2010, 9, 7)); }},
+        {"year alone", fkDate, 8, 0, [](TShapeField& F) { F.SetAsRaw("2010"); }, "2010",
+         [](TShapeField& F) { EXPECT_EQ(F.AsDate(), 0); }},
+        {"no such day", fkDate, 8, 0, [](TShapeField& F) { F.SetAsRaw("20100231"); }, "20100231",
+         [](TShapeField& F) { EXPECT_EQ(F.AsDate(), 0); }},
+        {"year 12345", fkDate, 8, 0, [](TShapeField& F) { F.SetAsDate(EncodeDate(9999, 1, 2)); },
+         "99990102", nullptr},
+        {"true", fkBoolean, 1, 0, [](TShapeField& F) { F.SetAsBoolean(true); }, "Y",
+         [](TShapeField& F) { EXPECT_TRUE(F.AsBoolean()); }},
+        {"t", fkBoolean, 1, 0, [](TShapeField& F) { F.SetAsRaw("t"); }, "t",
+         [](TShapeField& F) { EXPECT_TRUE(F.AsBoolean()); }},
+        {"false", fkBoolean, 1, 0, [](TShapeField& F) { F.SetAsBoolean(false); }, "N",
+         [](TShapeField& F) { EXPECT_FALSE(F.AsBoolean()); }},
+        {"string keeps leading blanks", fkString, 6, 0,
+         [](TShapeField& F) { F.SetAsString("  ab  "); }, "  ab",
+         [](TShapeField& F) { EXPECT_EQ(F.AsString(), "  ab"); }},
+        {"Cyrillic cut to the width", fkString, 3, 0,
+         [](TShapeField& F) { F.SetAsString("Привет"); }, "При", nullptr},
+    };
+    for (const TCase& Case : Cases) {
+        auto File = SampleFile(stPoint);
+        TShapeField* Field = File->CreateNewField("V", Case.Kind, Case.Width, Case.Scale);
+        Case.Write(*Field);
+        EXPECT_EQ(Field->AsRaw(), Case.Raw) << Case.What;
+        if (Case.Check)
+            Case.Check(*Field);
+    }
+}
+
+TEST(ShapeFileColumns, NoRecordReadsEmptyAndWritesNothing)
+{
+    auto File = SampleFile(stPoint);
+    TShapeField* Field = File->CreateNewField("V", fkNumeric, 5, 0);
+    File->Shapes().Clear();
+    Field->SetAsInteger(5);
+    EXPECT_EQ(Field->AsRaw(), "");
+    EXPECT_EQ(Field->AsDouble(), 0);
+}
+
+TEST(ShapeFileColumns, CurrentIsClampedToTheFigures)
+{
+    auto File = ThreeNames();
+    const std::pair<int, int> Cases[] = {{10, 2}, {-5, 0}, {1, 1}};
+    for (const auto& [Set, Want] : Cases) {
+        File->SetCurrent(Set);
+        EXPECT_EQ(File->Current(), Want) << Set;
+    }
+    EXPECT_EQ(File->CurrentShape(), File->Shapes().Shapes(1));
+    File->Shapes().Clear();
+    File->SetCurrent(3);
+    EXPECT_EQ(File->Current(), -1);
+    EXPECT_EQ(File->CurrentShape(), nullptr);
+}
+
+TEST(ShapeFileRows, FiguresKeepTheirValuesThroughDeletesMovesAndAdds)
+{
+    auto File = ThreeNames();
+    File->Shapes().Delete(0);
+    File->Shapes().Exchange(0, 1);
+    EXPECT_EQ(Names(*File), "cb");
+    // A new figure takes a record of its own, never another figure's.
+    File->Shapes().Add();
+    File->Fields(0)->SetAsString("d");
+    File->Shapes().Move(2, 0);
+    EXPECT_EQ(Names(*File), "dcb");
+
+    const TTriple Triple = WriteTriple(*File);
+    TShapeFile Read;
+    ReadTriple(Read, Triple);
+    EXPECT_EQ(Names(Read), "dcb");
+}
+
+TEST(ShapeFileRows, UndoBringsBackValuesAndRemovedFiguresWithTheirRecords)
+{
+    auto File = ThreeNames();
+    TUndoManager& Undo = *File->UndoManager();
+    File->SetCurrent(1);
+    File->Fields(0)->SetAsString("x");
+    EXPECT_EQ(Names(*File), "axc");
+    Undo.Undo(1);
+    EXPECT_EQ(Names(*File), "abc");
+    Undo.Redo(1);
+    EXPECT_EQ(Names(*File), "axc");
+
+    File->Shapes().Delete(1);
+    File->Shapes().Delete(0);
+    EXPECT_EQ(Names(*File), "c");
+    Undo.Undo(2);
+    EXPECT_EQ(Names(*File), "axc");
+    EXPECT_EQ(WriteTriple(*File).Dbf, [&] {
+        TShapeFile Read;
+        ReadTriple(Read, WriteTriple(*File));
+        return WriteTriple(Read).Dbf;
+    }());
+
+    File->Shapes().Shapes(0)->SetReadOnly(true);
+    File->SetCurrent(0);
+    EXPECT_EQ(ErrorOf([&] { File->Fields(0)->SetAsString("z"); }), SFigureReadOnly);
+}
+
+TEST(ShapeFileRows, SetupFieldsKeepsValuesByName)
+{
+    auto File = ThreeNames();
+    File->CreateNewField("Num", fkNumeric, 6, 1);
+    File->SetCurrent(2);
+    File->FieldByName("NUM")->SetAsDouble(2.5);
+
+    // Only a name changed: that descriptor's name bytes alone change.
+    std::vector<TShapeFileFieldDef> Defs{{fkString, "Title", 5, 0}, {fkNumeric, "Num", 6, 1}};
+    const std::vector<std::uint8_t> Before = WriteTriple(*File).Dbf;
+    EXPECT_TRUE(File->SetupFields(Defs));
+    const std::vector<std::uint8_t> After = WriteTriple(*File).Dbf;
+    ASSERT_EQ(Before.size(), After.size());
+    for (std::size_t I = 0; I < Before.size(); ++I) {
+        if (I < 32 || I >= 32 + 11) {
+            EXPECT_EQ(Before[I], After[I]) << I;
+        }
+    }
+    EXPECT_EQ(File->Fields(0)->Name(), "TITLE");
+    EXPECT_FALSE(File->SetupFields(Defs));
+
+    // Another structure: columns of kept names keep their values.
+    Defs = {{fkNumeric, "Num", 8, 2}, {fkBoolean, "Flag", 1, 0}};
+    EXPECT_TRUE(File->SetupFields(Defs));
+    ASSERT_EQ(File->FieldCount(), 2);
+    EXPECT_EQ(File->Fields(0)->Size(), 8);
+    File->SetCurrent(2);
+    EXPECT_EQ(File->Fields(0)->AsRaw(), "    2.50");
+    EXPECT_EQ(File->Shapes().Count(), 3);
+    EXPECT_EQ(ErrorOf([&] { File->SetupFields({}); }), SShapeFileNoFields);
+
+    File->DeleteAllFields();
+    EXPECT_EQ(File->FieldCount(), 0);
+    EXPECT_EQ(File->Shapes().RecordSize(), 1);
+    EXPECT_EQ(WriteTriple(*File).Dbf.size(), 33u + 3u);
+}
+
+TEST(ShapeFileRows, CopyFieldsFromWithinAndBetweenFiles)
+{
+    auto File = ThreeNames();
+    auto* First = File->Shapes().Shapes(0);
+    EXPECT_EQ(First->FindShapeFile(), File.get());
+    File->Shapes().Shapes(2)->CopyFieldsFrom(First);
+    EXPECT_EQ(Names(*File), "aba");
+
+    auto Other = SampleFile(stPoint);
+    Other->CreateNewField("Other", fkString, 3, 0);
+    Other->CreateNewField("name", fkString, 3, 0);
+    Other->SetCurrent(0);
+    Other->FieldByName("NAME")->SetAsString("q");
+    File->Shapes().Shapes(1)->CopyFieldsFrom(Other->Shapes().Shapes(0));
+    EXPECT_EQ(Names(*File), "aqa");
+
+    auto Free = File->CreateAloneShape();
+    EXPECT_EQ(Free->FindShapeFile(), nullptr);
+    Free->CopyFieldsFrom(First);
+    File->Shapes().Shapes(1)->CopyFieldsFrom(Free.get());
+    EXPECT_EQ(Names(*File), "aqa");
+}
+
+TEST(ShapeFileRows, CopyFiguresAndNewFilesLikeOthers)
+{
+    auto Source = ThreeNames();
+    TestFolder Folder;
+    auto Copy = TShapeFile::CreateNewFile(Folder / "copy.shp", stPoint, false);
+    Copy->CreateNewLike(Folder / "copy.shp", stPoint, *Source);
+    Copy->CopyFigures(*Source, true);
+    EXPECT_EQ(Names(*Copy), "abc");
+    auto Again = TShapeFile::CreateCopy(*Source);
+    EXPECT_EQ(Names(*Again), "abc");
+    EXPECT_EQ(Again->ShapeType(), stPoint);
+}
+
+class ShapeFileSaveTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string& Name) { return Folder / Name; }
+
+    TestFolder Folder;
+};
+
+TEST_F(ShapeFileSaveTest, SiblingsTakeTheCaseOfTheMainFile)
+{
+    for (const std::string& Name :
+         {std::string("a.shp"), std::string("B.SHP"), std::string("c.Shp")}) {
+        auto File = ThreeNames();
+        File->SaveCopyTo(Path(Name));
+        const std::string Ext = ExtractFileExt(Name);
+        const bool Upper = Ext == ".SHP";
+        const std::string Stem = ChangeFileExt(Name, "");
+        EXPECT_TRUE(FileExists(Path(Stem + (Upper ? ".SHX" : ".shx")))) << Name;
+        EXPECT_TRUE(FileExists(Path(Stem + (Upper ? ".DBF" : ".dbf")))) << Name;
+        TShapeFile Read;
+        Read.SetUseIndexFile(true);
+        Read.OpenFromFile(Path(Name));
+        EXPECT_EQ(Names(Read), "abc");
+        EXPECT_EQ(Read.FileName(), Path(Name));
+        EXPECT_FALSE(Read.Modified());
+    }
+    // Siblings of another case are found, and replaced by a save.
+    ASSERT_TRUE(RenameFile(Path("a.dbf"), Path("a.DBF")));
+    TShapeFile Mixed;
+    Mixed.OpenFromFile(Path("a.shp"));
+    EXPECT_EQ(Names(Mixed), "abc");
+    Mixed.Save();
+    EXPECT_TRUE(FileExists(Path("a.dbf")));
+    EXPECT_FALSE(FileExists(Path("a.DBF")));
+    EXPECT_EQ(ErrorOf([&] { Mixed.OpenFromFile(Path("none.shp")); }),
+              "Шейп-файл \"" + Path("none.shp") + "\" не найден");
+    EXPECT_EQ(ErrorOf([&] { Mixed.OpenFromFile(""); }), SShapeFileNoName);
+}
+
+TEST_F(ShapeFileSaveTest, SavingOverTheFileKeepsThePreviousTriple)
+{
+    auto File = ThreeNames();
+    File->SaveAsToFile(Path("a.shp"));
+    const std::vector<std::uint8_t> OldShp = FileBytes(Path("a.shp"));
+    const std::vector<std::uint8_t> OldDbf = FileBytes(Path("a.dbf"));
+    File->Shapes().Delete(0);
+    File->Save();
+    EXPECT_EQ(FileBytes(Path("a.sh~")), OldShp);
+    EXPECT_EQ(FileBytes(Path("a.db~")), OldDbf);
+    EXPECT_TRUE(FileExists(Path("a.sx~")));
+    TShapeFile Read;
+    Read.OpenFromFile(Path("a.shp"));
+    EXPECT_EQ(Names(Read), "bc");
+
+    File->SetKeepShapeFileBackups(false);
+    File->Save();
+    for (const char* Backup : {"a.sh~", "a.sx~", "a.db~", "a.sh$", "a.sx$", "a.db$"})
+        EXPECT_FALSE(FileExists(Path(Backup))) << Backup;
+}
+
+TEST_F(ShapeFileSaveTest, AFailedSaveLeavesTheOldTriple)
+{
+    auto File = ThreeNames();
+    File->SaveCopyTo(Path("a.shp"));
+    const std::vector<std::uint8_t> OldShp = FileBytes(Path("a.shp"));
+    const std::vector<std::uint8_t> OldDbf = FileBytes(Path("a.dbf"));
+    // The index cannot take its name: a folder stands there.
+    ASSERT_TRUE(DeleteFile(Path("a.shx")));
+    ASSERT_EQ(::mkdir(Path("a.shx").c_str(), 0700), 0);
+    File->Shapes().Delete(0);
+    const std::string Error = ErrorOf([&] { File->SaveCopyTo(Path("a.shp")); });
+    EXPECT_EQ(Error.rfind("Произошла ошибка при сохранении \"" + Path("a.shp") + "\"\r(", 0), 0u)
+        << Error;
+    EXPECT_EQ(FileBytes(Path("a.shp")), OldShp);
+    EXPECT_EQ(FileBytes(Path("a.dbf")), OldDbf);
+    EXPECT_EQ(File->Shapes().Count(), 2);
+}
+
+TEST_F(ShapeFileSaveTest, CopiesInAnotherTypeConvertEveryFigure)
+{
+    auto File = SampleFile(stPolyline);
+    File->Shapes().Add();
+    File->SaveCopyTo(Path("z.shp"), 13);
+    auto Read = TShapeFile::CreateFromFile(Path("z.shp"));
+    EXPECT_EQ(Read->ShapeType(), 13);
+    ASSERT_EQ(Read->Shapes().Count(), 2);
+    EXPECT_EQ(Coordinates(GeometryOf(*Read->Shapes().Shapes(0)).Parts),
+              Coordinates(SampleGeometry(stPolyline).Parts));
+    EXPECT_EQ(ErrorOf([&] { File->SaveCopyTo(Path("y.shp"), 31); }), SShapeFileUnsupportedType);
+
+    File->SaveAsToFile(Path("w.shp"), 23);
+    EXPECT_EQ(File->ShapeType(), 23);
+    EXPECT_EQ(File->FileName(), Path("w.shp"));
+}
+
+TEST_F(ShapeFileSaveTest, TemporaryFilesGoWithTheirFile)
+{
+    auto File = TShapeFile::CreateInMemory(stPoint, true);
+    const std::string Name = File->FileName();
+    EXPECT_EQ(ExtractFileExt(Name), ".SHP");
+    File->Save();
+    EXPECT_TRUE(FileExists(Name));
+    EXPECT_TRUE(FileExists(ChangeFileExt(Name, ".SHX")));
+    File.reset();
+    EXPECT_FALSE(FileExists(Name));
+    EXPECT_FALSE(FileExists(ChangeFileExt(Name, ".DBF")));
+}
+
+TEST_F(ShapeFileSaveTest, RibsOfANetGetOneUsageColumnPerPolygon)
+{
+    for (const int Polygons : {1, 2}) {
+        TGeometricNet Net(Polygons);
+        Net.SetPrecision(1e-9);
+        Net.InsertContour(TModelPointDynArray{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 0, true);
+        if (Polygons == 2)
+            Net.InsertContour(TModelPointDynArray{{2, 0}, {4, 0}, {4, 2}, {2, 2}}, 1, true);
+        Net.ProceedStack();
+        const std::string Name = Path("ribs" + std::to_string(Polygons) + ".shp");
+        Net.SaveRibsToShapeFile(Name);
+        auto Read = TShapeFile::CreateFromFile(Name);
+        ASSERT_EQ(Read->Shapes().Count(), Net.GetRibCount());
+        EXPECT_EQ(Read->FieldCount(), 3 + Polygons);
+        EXPECT_EQ(Read->FieldByName("USAGES_1") != nullptr, Polygons == 2);
+        for (int I = 0; I < Net.GetRibCount(); ++I) {
+            Read->SetCurrent(I);
+            EXPECT_EQ(Read->FieldByName("ID")->AsInteger(), I);
+            EXPECT_EQ(Read->FieldByName("From_Node")->AsInteger() >= 0, true);
+            for (int K = 0; K < Polygons; ++K)
+                EXPECT_EQ(Read->FieldByName("Usages_" + std::to_string(K))->AsInteger(),
+                          Net.GetRib(I)->GetUsage(K));
+        }
+    }
+}
+
+} // namespace ovl::test

@@ -1,0 +1,709 @@
+// The build of a triangulation: the input elements become nodes, a Delaunay
+// triangulation of them, hard ribs along lines and contours, and classified
+// regions, in two passes (elements with heights, then those without on top).
+
+#include "base/LocalHeap.h"
+#include "base/Log.h"
+#include "base/Progress.h"
+#include "geometry/NumericUtils.h"
+#include "model/UndoManager.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnExceptions.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModel.h"
+#include "triangulation/TrnPredicates.h"
+#include "triangulation/TrnRegions.h"
+#include "triangulation/TrnSegments.h"
+#include "triangulation/TrnSources.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace ovl {
+
+/// Progress captions of the build.
+inline constexpr const char* SBuildInsertingPoints = "Триангулирование (включение точек)...";
+inline constexpr const char* SBuildInsertingLines =
+    "Триангулирование (включение структурных линий)...";
+inline constexpr const char* SBuildApplyingFlips =
+    "Триангулирование (применение перебросок рёбер)...";
+inline constexpr const char* SBuildApplyingModifiers =
+    "Триангулирование (применение модификаторов)...";
+/// Log text of a failed silent build.
+inline constexpr const char* SBuildFailed = "Триангуляция не построена: ";
+
+namespace {
+
+constexpr int Next(int i)
+{
+    return i == 2 ? 0 : i + 1;
+}
+constexpr int Prev(int i)
+{
+    return i == 0 ? 2 : i - 1;
+}
+
+bool IsBoundaryKind(TTrnAreaKind Kind)
+{
+    return Kind == takBoundary || Kind == takBoundaryZ || Kind == takBoundaryComZ;
+}
+bool IsHoleKind(TTrnAreaKind Kind)
+{
+    return Kind == takHole || Kind == takHoleZ || Kind == takHoleComZ;
+}
+bool IsPlainKind(TTrnAreaKind Kind)
+{
+    return Kind == takRegion || Kind == takRegionZ || Kind == takRegionComZ;
+}
+// Kinds whose contour vertices carry heights of their own.
+bool HasVertexZ(TTrnAreaKind Kind)
+{
+    return Kind == takRegionZ || Kind == takBoundaryZ || Kind == takHoleZ;
+}
+
+std::uint32_t TickCount()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Locks the undo manager of a build pass and unlocks it on every exit.
+class TUndoLock {
+public:
+    explicit TUndoLock(TUndoManager* Manager) : FManager(Manager)
+    {
+        if (FManager)
+            FManager->Lock();
+    }
+    ~TUndoLock()
+    {
+        if (FManager)
+            FManager->Unlock();
+    }
+    TUndoLock(const TUndoLock&) = delete;
+    TUndoLock& operator=(const TUndoLock&) = delete;
+
+private:
+    TUndoManager* FManager;
+};
+
+// Closes a progress operation on every exit when one was opened.
+class TProgressScope {
+public:
+    TProgressScope() = default;
+    ~TProgressScope()
+    {
+        if (FOpen)
+            EndProgress();
+    }
+    TProgressScope(const TProgressScope&) = delete;
+    TProgressScope& operator=(const TProgressScope&) = delete;
+    void Begin(int Count, const char* Caption)
+    {
+        BeginProgress(Count, Caption, 150);
+        FOpen = true;
+    }
+    void Step()
+    {
+        if (FOpen)
+            StepProgress(1);
+    }
+    void Text(const char* Caption)
+    {
+        if (FOpen)
+            SetProgressText(Caption);
+    }
+    bool Open() const { return FOpen; }
+
+private:
+    bool FOpen = false;
+};
+
+// The elements of a work list as their class (the list may be nullptr).
+template <class T> std::vector<T*> Elements(const std::vector<TFigure*>* List)
+{
+    std::vector<T*> Result;
+    if (List)
+        for (TFigure* F : *List)
+            Result.push_back(static_cast<T*>(F));
+    return Result;
+}
+
+// The smallest interior angle of the plan triangle A, B, C (radians).
+double MinAngle(const TModelPoint& A, const TModelPoint& B, const TModelPoint& C)
+{
+    auto Angle = [](const TModelPoint& At, const TModelPoint& P, const TModelPoint& Q) {
+        const double X1 = P.X - At.X;
+        const double Y1 = P.Y - At.Y;
+        const double X2 = Q.X - At.X;
+        const double Y2 = Q.Y - At.Y;
+        return std::abs(std::atan2(X1 * Y2 - Y1 * X2, X1 * X2 + Y1 * Y2));
+    };
+    return std::min({Angle(A, B, C), Angle(B, C, A), Angle(C, A, B)});
+}
+
+// How far the direction From→To lies from Preferred, folded into 0..pi/2.
+double Deviation(const TModelPoint& From, const TModelPoint& To, double Preferred)
+{
+    double D = std::atan2(To.Y - From.Y, To.X - From.X) - Preferred;
+    D = std::remainder(D, 2 * std::numbers::pi);
+    D = std::abs(D);
+    return D > std::numbers::pi / 2 ? std::numbers::pi - D : D;
+}
+
+// One pass of a build.
+struct TBuildPass {
+    bool New = false;
+    bool NoDeloneTest = false;
+    bool WithZOnly = false;
+    bool AllRibHard = false;
+    bool NoAreaClassify = false;
+    bool NeedProgress = false;
+    std::vector<TTrnSource*> Sources;
+    std::vector<TTrnBreak*> Lines;
+    std::vector<TTrnArea*> Areas;
+    std::vector<TFigure*> Flips;
+    std::vector<TFigure*> Modifiers;
+};
+
+class TBuildPassRunner {
+public:
+    TBuildPassRunner(TTriangulation& Model, const TBuildPass& Pass) : M(Model), FPass(Pass) {}
+    void Run();
+
+private:
+    bool Takes(const TTrnArea& Area) const
+    {
+        return !FPass.WithZOnly || TrnAreaKindHasZ(Area.GetKind());
+    }
+    bool Takes(const TTrnBreak& Line) const { return !FPass.WithZOnly || !Line.WithoutZ(); }
+    bool Takes(const TTrnSource& Source) const { return !FPass.WithZOnly || !Source.WithoutZ(); }
+    void StartProgress();
+    void MapModelBox();
+    TTrnNode& AddNode(double X, double Y, double Z, std::int32_t Id, TTrnNodeKind Kind, int Tag);
+    void CreateNodes();
+    void SetIntegerExtent();
+    void StartTriangle();
+    void InsertNodes();
+    void DeleteDroppedNodes();
+    void InsertSegments();
+    void ClassifyRegions();
+
+    TTriangulation& M;
+    const TBuildPass& FPass;
+    TProgressScope FProgress;
+    int FFirstNew = 0;
+};
+
+void TBuildPassRunner::StartProgress()
+{
+    if (!FPass.NeedProgress || !M.FUseProgress || IsProgressRunning())
+        return;
+    std::int64_t s = 0;
+    for (TTrnBreak* Line : FPass.Lines)
+        s += std::max(Line->GetPointCount() - 1, 0);
+    for (TTrnArea* Area : FPass.Areas)
+        s += Area->GetPointNumber();
+    std::int64_t q = s + std::int64_t(FPass.Sources.size()) + std::int64_t(FPass.Lines.size());
+    if (!FPass.Areas.empty() && !FPass.NoAreaClassify)
+        q *= 3;
+    std::int64_t Total = 2 * q + 2 * s + std::int64_t(FPass.Modifiers.size()) +
+                         std::int64_t(FPass.Lines.size()) + std::int64_t(FPass.Areas.size());
+    if (!FPass.NoDeloneTest)
+        Total += std::int64_t(FPass.Flips.size());
+    FProgress.Begin(int(std::min<std::int64_t>(Total, std::numeric_limits<int>::max())),
+                    SBuildInsertingPoints);
+}
+
+void TBuildPassRunner::MapModelBox()
+{
+    TTrnInputBox Box;
+    bool Any = false;
+    auto Add = [&](double X, double Y, const double* Z) {
+        if (!Any) {
+            Box.MinX = Box.MaxX = X;
+            Box.MinY = Box.MaxY = Y;
+            Any = true;
+        } else {
+            Box.MinX = std::min(Box.MinX, X);
+            Box.MaxX = std::max(Box.MaxX, X);
+            Box.MinY = std::min(Box.MinY, Y);
+            Box.MaxY = std::max(Box.MaxY, Y);
+        }
+        if (!Z)
+            return;
+        if (!Box.HasZ) {
+            Box.MinZ = Box.MaxZ = *Z;
+            Box.HasZ = true;
+        } else {
+            Box.MinZ = std::min(Box.MinZ, *Z);
+            Box.MaxZ = std::max(Box.MaxZ, *Z);
+        }
+    };
+    for (TTrnSource* Source : FPass.Sources) {
+        const double Z = Source->GetZ();
+        Add(Source->GetX(), Source->GetY(), Source->WithoutZ() ? nullptr : &Z);
+    }
+    for (TTrnBreak* Line : FPass.Lines)
+        for (int i = 0; i < Line->GetPointCount(); ++i) {
+            const TDoublePoint3D P = Line->GetPoint3D(i);
+            Add(P.X, P.Y, Line->WithoutZ() ? nullptr : &P.Z);
+        }
+    for (TTrnArea* Area : FPass.Areas) {
+        const TTrnAreaKind Kind = Area->GetKind();
+        const double Common = Area->CommonZ();
+        for (int p = 0; p < Area->GetPartNumber(); ++p)
+            for (int i = 0; i < Area->GetPartPointCount(p); ++i) {
+                const TDoublePoint3D P = Area->GetPoint3D(p, i);
+                const double* Z = !TrnAreaKindHasZ(Kind) ? nullptr
+                                  : HasVertexZ(Kind)     ? &P.Z
+                                                         : &Common;
+                Add(P.X, P.Y, Z);
+            }
+    }
+    if (!Any)
+        throw ETrnNeedAtLeast3Point();
+    M.SetupMapping(Box);
+}
+
+TTrnNode& TBuildPassRunner::AddNode(double X, double Y, double Z, std::int32_t Id,
+                                    TTrnNodeKind Kind, int Tag)
+{
+    TTrnNode& Node = M.NewNode();
+    Node.FX = M.ModelToIntX(X);
+    Node.FY = M.ModelToIntY(Y);
+    Node.FZ = M.ModelToIntZ(Z);
+    Node.FId = Id;
+    Node.FKind = Kind;
+    Node.SetTag(Tag);
+    return Node;
+}
+
+void TBuildPassRunner::CreateNodes()
+{
+    for (TTrnArea* Area : FPass.Areas) {
+        if (!Takes(*Area))
+            continue;
+        const TTrnAreaKind Kind = Area->GetKind();
+        const bool WithZ = TrnAreaKindHasZ(Kind);
+        for (int p = 0; p < Area->GetPartNumber(); ++p)
+            for (int i = 0; i < Area->GetPartPointCount(p); ++i) {
+                const TDoublePoint3D P = Area->GetPoint3D(p, i);
+                const double Z = !WithZ ? 0 : HasVertexZ(Kind) ? P.Z : Area->CommonZ();
+                AddNode(P.X, P.Y, Z, Area->Id(), tpkBoundary, WithZ ? 0 : 1);
+            }
+        Area->SetShadow(true);
+        FProgress.Step();
+    }
+    for (TTrnBreak* Line : FPass.Lines) {
+        if (!Takes(*Line))
+            continue;
+        for (int i = 0; i < Line->GetPointCount(); ++i) {
+            const TDoublePoint3D P = Line->GetPoint3D(i);
+            AddNode(P.X, P.Y, Line->WithoutZ() ? 0 : P.Z, Line->Id(), tpkStructure,
+                    Line->WithoutZ() ? 1 : 0);
+        }
+        Line->SetShadow(true);
+        FProgress.Step();
+    }
+    for (TTrnSource* Source : FPass.Sources) {
+        if (!Takes(*Source))
+            continue;
+        AddNode(Source->GetX(), Source->GetY(), Source->WithoutZ() ? 0 : Source->GetZ(),
+                Source->Id(), tpkNormal, Source->WithoutZ() ? 1 : 0);
+        Source->SetShadow(true);
+        FProgress.Step();
+    }
+}
+
+void TBuildPassRunner::SetIntegerExtent()
+{
+    TTrnNodeSet& Nodes = M.GetNodes();
+    if (M.FDataFormat != tfInteger) {
+        M.FMinX = M.FMinY = M.FMinZ = TrnGridMin;
+        M.FMaxX = M.FMaxY = M.FMaxZ = TrnGridMax;
+        return;
+    }
+    TTrnNode* First = Nodes.NodeAt(0);
+    std::int32_t MinX = First->FX, MaxX = First->FX, MinY = First->FY, MaxY = First->FY;
+    std::int32_t MinZ = 0, MaxZ = 0;
+    bool AnyZ = false;
+    for (int i = 0; i < Nodes.Count(); ++i) {
+        const TTrnNode& N = *Nodes.NodeAt(i);
+        MinX = std::min(MinX, N.FX);
+        MaxX = std::max(MaxX, N.FX);
+        MinY = std::min(MinY, N.FY);
+        MaxY = std::max(MaxY, N.FY);
+        if (N.Tag() != 0)
+            continue;
+        MinZ = AnyZ ? std::min(MinZ, N.FZ) : N.FZ;
+        MaxZ = AnyZ ? std::max(MaxZ, N.FZ) : N.FZ;
+        AnyZ = true;
+    }
+    if (std::int64_t(MaxX) - MinX >= 2147483648LL || std::int64_t(MaxY) - MinY >= 2147483648LL)
+        throw ETrnInvalidXYRange();
+    M.FMinX = MinX;
+    M.FMaxX = MaxX;
+    M.FMinY = MinY;
+    M.FMaxY = MaxY;
+    M.FMinZ = MinZ;
+    M.FMaxZ = MaxZ;
+}
+
+void TBuildPassRunner::StartTriangle()
+{
+    TTrnNodeSet& Nodes = M.GetNodes();
+    for (int Round = 0; Round < 2; ++Round) {
+        auto Candidate = [&](const TTrnNode& N) { return Round == 1 || N.Tag() == 0; };
+        TTrnNode* U = nullptr;
+        TTrnNode* V = nullptr;
+        TTrnNode* W = nullptr;
+        for (int i = 0; i < Nodes.Count() && !W; ++i) {
+            TTrnNode* N = Nodes.NodeAt(i);
+            if (!Candidate(*N))
+                continue;
+            if (!U)
+                U = N;
+            else if (!V) {
+                if (!SameNodePosition(*U, *N))
+                    V = N;
+            } else if (!IsCollinear(*U, *V, *N))
+                W = N;
+        }
+        if (!W)
+            continue;
+        for (TTrnNode* N : {U, V, W})
+            N->SetTag(-1);
+        TTrnTriangle& T = M.NewTriangle();
+        T.P = IsClockwise(*U, *V, *W) ? TTrnNodeTriple{U, V, W} : TTrnNodeTriple{U, W, V};
+        M.StartCache(&T);
+        return;
+    }
+    throw ETrnNeedAtLeast3DifferentPoint();
+}
+
+void TBuildPassRunner::InsertNodes()
+{
+    TTrnNodeSet& Nodes = M.GetNodes();
+    const int Count = Nodes.Count();
+    for (int Group = 0; Group < 2; ++Group)
+        for (int i = FFirstNew; i < Count; ++i) {
+            TTrnNode& Node = *Nodes.NodeAt(i);
+            if (Node.Tag() != Group)
+                continue;
+            M.InsertNode(Node, M.FAllowNodeDuplicates, FPass.NoDeloneTest, Group == 1,
+                         M.FSourcePrecision);
+            FProgress.Step();
+        }
+}
+
+void TBuildPassRunner::DeleteDroppedNodes()
+{
+    if (M.FAllowNodeDuplicates)
+        return;
+    TTrnNodeSet& Nodes = M.GetNodes();
+    for (int i = Nodes.Count() - 1; i >= FFirstNew; --i)
+        if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == 2)
+            Nodes.DeleteModelFigure(*Node);
+}
+
+void TBuildPassRunner::InsertSegments()
+{
+    if (FPass.Lines.empty() && FPass.Areas.empty())
+        return;
+    for (int i = 0; i < M.TriangleCount(); ++i)
+        M.TriangleAt(i)->SetTag(0);
+    FProgress.Text(SBuildInsertingLines);
+    TLocalHeap Heap;
+    TTrnSegmentInserter Inserter(M, Heap, FPass.NoDeloneTest);
+    for (TTrnArea* Area : FPass.Areas)
+        if (Takes(*Area))
+            Inserter.AddAreaSegments(*Area, FPass.AllRibHard);
+    for (TTrnBreak* Line : FPass.Lines)
+        Inserter.AddBreakSegments(*Line, FPass.AllRibHard);
+    Inserter.ProcessQueues([this] { FProgress.Step(); });
+}
+
+void TBuildPassRunner::ClassifyRegions()
+{
+    std::vector<TTrnArea*> Areas;
+    for (TTrnArea* Area : FPass.Areas)
+        if (Takes(*Area))
+            Areas.push_back(Area);
+    if (Areas.empty())
+        return;
+    std::vector<TTrnArea*> Boundaries, Holes, Flats, Plains;
+    for (TTrnArea* Area : Areas) {
+        Area->FRibs = std::make_unique<std::vector<TTrnRib*>>();
+        const TTrnAreaKind Kind = Area->GetKind();
+        (IsBoundaryKind(Kind) ? Boundaries
+         : IsHoleKind(Kind)   ? Holes
+         : IsPlainKind(Kind)  ? Plains
+                              : Flats)
+            .push_back(Area);
+    }
+    TTrnRibSet& Ribs = M.GetRibs();
+    for (int r = 0; r < Ribs.Count(); ++r) {
+        TTrnRib* Rib = Ribs.RibAt(r);
+        if (!Rib->FStructs)
+            continue;
+        for (TTrnFigure* Element : *Rib->FStructs)
+            if (Element->KindCode() == TrnKindArea)
+                if (auto* Area = static_cast<TTrnArea*>(Element); Area->FRibs)
+                    Area->FRibs->push_back(Rib);
+    }
+    for (TTrnArea* Area : Areas)
+        Area->CalcRibBounds();
+
+    // Colour clNone means no colour: a region without one keeps the
+    // triangles' own.
+    auto Paint = [](TTrnTriangle& T, const TTrnArea& Area) {
+        if (Area.Color() != clNone)
+            T.FColor = Area.Color();
+        T.SetSkipIsolines(Area.NoIsolines());
+    };
+    for (int t = 0; t < M.TriangleCount(); ++t) {
+        TTrnTriangle& T = *M.TriangleAt(t);
+        if (T.Kind() != trkNormal && T.Kind() != trkEqualZ)
+            continue;
+        FProgress.Step();
+        const std::int64_t X3 = std::int64_t(T.P[0]->FX) + T.P[1]->FX + T.P[2]->FX;
+        const std::int64_t Y3 = std::int64_t(T.P[0]->FY) + T.P[1]->FY + T.P[2]->FY;
+        for (TTrnArea* Area : Boundaries) {
+            if (!Area->ContainsTriplePoint(X3, Y3)) {
+                T.SetKind(trkExternal);
+                break;
+            }
+            Paint(T, *Area);
+        }
+        if (T.Kind() == trkNormal)
+            for (TTrnArea* Area : Holes)
+                if (Area->ContainsTriplePoint(X3, Y3)) {
+                    T.SetKind(trkInternal);
+                    T.SetSkipIsolines(Area->NoIsolines());
+                    break;
+                }
+        if (T.Kind() == trkNormal)
+            for (TTrnArea* Area : Flats)
+                if (Area->ContainsTriplePoint(X3, Y3)) {
+                    T.SetKind(trkEqualZ);
+                    const std::int32_t Z = M.ModelToIntZ(Area->CommonZ());
+                    for (TTrnNode* Corner : T.P)
+                        Corner->FZ = Z;
+                    Paint(T, *Area);
+                    break;
+                }
+        if (T.Kind() == trkNormal)
+            for (TTrnArea* Area : Plains)
+                if (Area->ContainsTriplePoint(X3, Y3)) {
+                    T.AddRegion(Area);
+                    Paint(T, *Area);
+                }
+    }
+    for (TTrnArea* Area : Areas)
+        Area->FRibs.reset();
+    if (Boundaries.empty() && Holes.empty())
+        return;
+
+    // Nodes and ribs outside every surface triangle are cut off; the tags
+    // keep the answer (1 inside).
+    TTrnNodeSet& Nodes = M.GetNodes();
+    for (int i = 0; i < Nodes.Count(); ++i)
+        Nodes.NodeAt(i)->SetTag(0);
+    for (int r = 0; r < Ribs.Count(); ++r)
+        Ribs.RibAt(r)->SetTag(0);
+    for (int t = 0; t < M.TriangleCount(); ++t) {
+        TTrnTriangle& T = *M.TriangleAt(t);
+        if (T.Kind() != trkNormal && T.Kind() != trkEqualZ)
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            T.P[i]->SetTag(1);
+            if (TTrnRib* Rib = T.R[i])
+                Rib->SetTag(1);
+        }
+    }
+    for (int i = 0; i < Nodes.Count(); ++i)
+        if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == 0 && Node->FKind != tpkDuplicate)
+            Node->FKind = tpkExternal;
+    for (int r = 0; r < Ribs.Count(); ++r)
+        if (TTrnRib* Rib = Ribs.RibAt(r); Rib->Tag() == 0)
+            Rib->SetCutOff(true);
+}
+
+void TBuildPassRunner::Run()
+{
+    TUndoLock Lock(M.GetUndoManager());
+    try {
+        M.SetBuilt(false);
+        M.FBuildTime = 0;
+        const std::uint32_t Start = TickCount();
+        M.FHashes.fill(0);
+        if (FPass.New)
+            M.Reset();
+        FFirstNew = M.GetNodes().Count();
+        StartProgress();
+        if (FPass.New && M.FDataFormat != tfInteger)
+            MapModelBox();
+        for (int i = 0; i < FFirstNew; ++i)
+            M.GetNodes().NodeAt(i)->SetTag(-1);
+        CreateNodes();
+        if (FPass.New) {
+            if (M.GetNodes().Count() < 3)
+                throw ETrnNeedAtLeast3Point();
+            SetIntegerExtent();
+            StartTriangle();
+        }
+        InsertNodes();
+        DeleteDroppedNodes();
+        InsertSegments();
+        if (FPass.New)
+            for (int t = 0; t < M.TriangleCount(); ++t)
+                M.TriangleAt(t)->FColor = M.FDefaultColor;
+        if (!FPass.NoDeloneTest)
+            M.ApplyPreferredRibDirection();
+        if (!FPass.Areas.empty() && !FPass.NoAreaClassify)
+            ClassifyRegions();
+        if (!M.FPrepareRibStructs)
+            for (int r = 0; r < M.GetRibs().Count(); ++r)
+                M.GetRibs().RibAt(r)->FStructs.reset();
+        M.FBuildTime = TickCount() - Start;
+    } catch (...) {
+        M.Reset();
+        throw;
+    }
+    M.SetBuilt(true);
+}
+
+} // namespace
+
+void TTriangulation::Build(bool CatchExceptions)
+{
+    auto Sources = GetSources().CreateFigureList();
+    std::mt19937_64 Generator(FSourceOrderSeed);
+    ShuffleList(*Sources, Generator);
+    auto Modifiers = GetModifiers().CreateFigureList();
+    auto Flips = GetFlips().CreateFigureList();
+    auto Lines = GetBreaks().CreateFigureList();
+    auto Areas = GetAreas().CreateFigureList();
+    try {
+        CustomBuild(true, false, true, false, false, Sources.get(), Lines.get(), Areas.get(),
+                    Flips.get(), Modifiers.get());
+    } catch (const std::exception& E) {
+        if (!CatchExceptions)
+            throw;
+        WriteToLog(std::string(SBuildFailed) + E.what(), lpMain);
+    }
+}
+
+void TTriangulation::BuildNoAreaClassify()
+{
+    auto Sources = GetSources().CreateFigureList();
+    std::mt19937_64 Generator(FSourceOrderSeed);
+    ShuffleList(*Sources, Generator);
+    auto Modifiers = GetModifiers().CreateFigureList();
+    auto Flips = GetFlips().CreateFigureList();
+    auto Lines = GetBreaks().CreateFigureList();
+    auto Areas = GetAreas().CreateFigureList();
+    CustomBuild(true, false, true, false, true, Sources.get(), Lines.get(), Areas.get(),
+                Flips.get(), Modifiers.get());
+}
+
+void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress, bool AllRibHard,
+                                 bool NoAreaClassify, std::vector<TFigure*>* WorkSources,
+                                 std::vector<TFigure*>* WorkLines, std::vector<TFigure*>* WorkAreas,
+                                 std::vector<TFigure*>* WorkFlips,
+                                 std::vector<TFigure*>* WorkModifiers)
+{
+    {
+        // The marks are the build's scratch notes: no undo step of their own.
+        TUndoLock Lock(GetUndoManager());
+        for (std::vector<TFigure*>* List : {WorkSources, WorkLines, WorkAreas})
+            if (List)
+                for (TFigure* F : *List)
+                    F->SetShadow(false);
+    }
+    TBuildPass Pass1;
+    Pass1.New = New;
+    Pass1.NoDeloneTest = NoDeloneTest;
+    Pass1.WithZOnly = true;
+    Pass1.AllRibHard = AllRibHard;
+    Pass1.NoAreaClassify = NoAreaClassify;
+    Pass1.NeedProgress = NeedProgress;
+    Pass1.Sources = Elements<TTrnSource>(WorkSources);
+    Pass1.Lines = Elements<TTrnBreak>(WorkLines);
+    Pass1.Areas = Elements<TTrnArea>(WorkAreas);
+    if (WorkFlips)
+        Pass1.Flips = *WorkFlips;
+    try {
+        TBuildPassRunner(*this, Pass1).Run();
+    } catch (const ETrnNeedAtLeast3Point&) {
+        return;
+    }
+
+    TBuildPass Pass2;
+    Pass2.NoDeloneTest = true;
+    Pass2.AllRibHard = true;
+    Pass2.NoAreaClassify = NoAreaClassify;
+    Pass2.NeedProgress = NeedProgress;
+    auto Untaken = [](std::vector<TFigure*>* List) {
+        if (List)
+            std::erase_if(*List, [](TFigure* F) { return F->GetShadow(); });
+    };
+    for (std::vector<TFigure*>* List : {WorkSources, WorkLines, WorkAreas})
+        Untaken(List);
+    Pass2.Sources = Elements<TTrnSource>(WorkSources);
+    Pass2.Lines = Elements<TTrnBreak>(WorkLines);
+    Pass2.Areas = Elements<TTrnArea>(WorkAreas);
+    if (WorkModifiers)
+        Pass2.Modifiers = *WorkModifiers;
+    TBuildPassRunner(*this, Pass2).Run();
+}
+
+void TTriangulation::ApplyPreferredRibDirection()
+{
+    if (FPreferredAnglePrecision < 0)
+        return;
+    const double Preferred = FPreferredRibDirection * std::numbers::pi / 180;
+    const double Factor =
+        FPreferredAnglePrecision == 0 ? 1.00000000001 : FPreferredAnglePrecision / 100 + 1;
+    const int Count = TriangleCount();
+    for (int t = 0; t < Count; ++t)
+        TriangleAt(t)->SetTag(0);
+    for (bool Flipped = true; Flipped;) {
+        Flipped = false;
+        for (int t = 0; t < Count; ++t) {
+            TTrnTriangle* T = TriangleAt(t);
+            if (T->Tag() != 0 || T->DeletedFlag())
+                continue;
+            T->SetTag(1);
+            for (int i = 0; i < 3; ++i) {
+                TTrnTriangle* N = T->T[i];
+                if (!N || N->Tag() != 0 || !CanFlipTriangles(T, N))
+                    continue;
+                const TModelPoint A = T->P[i]->ModelPos();
+                const TModelPoint B = T->P[Next(i)]->ModelPos();
+                const TModelPoint C = T->P[Prev(i)]->ModelPos();
+                const TModelPoint D = N->P[N->NeighbourIndex(T)]->ModelPos();
+                if ((MinAngle(A, B, D) + MinAngle(D, C, B)) * Factor <
+                    MinAngle(A, B, C) + MinAngle(C, D, B))
+                    continue;
+                if (!(Deviation(D, A, Preferred) < Deviation(B, C, Preferred)))
+                    continue;
+                if (!FlipTriangles(T, N, false))
+                    continue;
+                Flipped = true;
+                for (TTrnTriangle* X : {T, N})
+                    for (TTrnTriangle* Around : X->T)
+                        if (Around)
+                            Around->SetTag(0);
+            }
+        }
+    }
+}
+
+} // namespace ovl

@@ -1,0 +1,397 @@
+#include "base/Log.h"
+#include "model/UndoManager.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnExceptions.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModel.h"
+#include "triangulation/TrnPredicates.h"
+#include "triangulation/TrnRegions.h"
+#include "triangulation/TrnSources.h"
+#include "triangulation/tests/TrnBuildSupport.h"
+#include "triangulation/tests/TrnTestMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <algorithm>
+#include <random>
+#include <set>
+
+namespace ovl::test {
+
+namespace {
+
+using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using TTriangleKeys = std::vector<std::array<std::int64_t, 6>>;
+
+template <class TFaces> TTriangleKeys KeysOf(TFaces Begin, TFaces End)
+{
+    TTriangleKeys Keys;
+    for (auto F = Begin; F != End; ++F) {
+        std::array<std::array<std::int64_t, 2>, 3> C;
+        for (int i = 0; i < 3; ++i)
+            C[i] = {std::int64_t(F->vertex(i)->point().x()),
+                    std::int64_t(F->vertex(i)->point().y())};
+        std::sort(C.begin(), C.end());
+        Keys.push_back({C[0][0], C[0][1], C[1][0], C[1][1], C[2][0], C[2][1]});
+    }
+    std::sort(Keys.begin(), Keys.end());
+    return Keys;
+}
+
+TTriangleKeys KeysOf(const TTriangulation& Trn)
+{
+    TTriangleKeys Keys;
+    for (int t = 0; t < Trn.TriangleCount(); ++t) {
+        const TTrnTriangle& T = *Trn.TriangleAt(t);
+        std::array<std::array<std::int64_t, 2>, 3> C;
+        for (int i = 0; i < 3; ++i)
+            C[i] = {T.P[i]->FX, T.P[i]->FY};
+        std::sort(C.begin(), C.end());
+        Keys.push_back({C[0][0], C[0][1], C[1][0], C[1][1], C[2][0], C[2][1]});
+    }
+    std::sort(Keys.begin(), Keys.end());
+    return Keys;
+}
+
+// The corners of every triangle and the position of every node, in order.
+std::vector<std::int32_t> ModelOrder(const TTriangulation& Trn)
+{
+    std::vector<std::int32_t> Order;
+    for (int i = 0; i < Trn.GetNodes().Count(); ++i)
+        Order.insert(Order.end(), {Trn.GetNodes().NodeAt(i)->FX, Trn.GetNodes().NodeAt(i)->FY});
+    for (int t = 0; t < Trn.TriangleCount(); ++t)
+        for (const TTrnNode* N : Trn.TriangleAt(t)->P)
+            Order.push_back(N->Index());
+    return Order;
+}
+
+} // namespace
+
+TEST_F(BuildTest, PointSetsGiveTheirModelsOrTheirErrors)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<TDoublePoint3D> Points;
+        bool AllowDuplicates;
+        int Nodes;
+        int Triangles;
+        const char* Error;
+    };
+    const TCase Cases[] = {
+        {"three collinear and one off",
+         {{0, 0, 1}, {10, 0, 2}, {20, 0, 3}, {10, 10, 4}},
+         false,
+         4,
+         2,
+         nullptr},
+        {"three collinear alone",
+         {{0, 0, 1}, {10, 0, 2}, {20, 0, 3}},
+         false,
+         0,
+         0,
+         STrnNeedAtLeast3DifferentPoint},
+        {"one position three times",
+         {{5, 5, 1}, {5, 5, 2}, {5, 5, 3}},
+         false,
+         0,
+         0,
+         STrnNeedAtLeast3DifferentPoint},
+        {"a duplicate dropped",
+         {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {0, 10, 4}},
+         false,
+         3,
+         1,
+         nullptr},
+        {"a duplicate kept", {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {0, 10, 4}}, true, 4, 1, nullptr},
+    };
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        Trn.Clear();
+        Trn.FAllowNodeDuplicates = c.AllowDuplicates;
+        for (const TDoublePoint3D& P : c.Points)
+            Source(P.X, P.Y, P.Z);
+        if (c.Error) {
+            try {
+                Trn.Build(false);
+                ADD_FAILURE() << "no error";
+            } catch (const ETrnException& E) {
+                EXPECT_EQ(E.Message(), c.Error);
+            }
+        } else {
+            Trn.Build(false);
+            CheckModel();
+        }
+        EXPECT_EQ(Trn.Built(), c.Error == nullptr);
+        EXPECT_EQ(Trn.GetNodes().Count(), c.Nodes);
+        EXPECT_EQ(LiveTriangles(), c.Triangles);
+    }
+    // The kept duplicate waits in the chain of the node it coincides with.
+    TTrnNode* Corner = NodeAt(0, 10);
+    ASSERT_TRUE(Corner && Corner->FDuplicate);
+    EXPECT_EQ(Corner->FDuplicate->FKind, tpkDuplicate);
+    EXPECT_EQ(Corner->FDuplicate->FZ, Corner->FZ == 3 ? 4 : 3);
+}
+
+TEST_F(BuildTest, TooFewPointsWithHeightsLeaveAnEmptyModelSilently)
+{
+    struct TCase {
+        const char* Name;
+        int WithZ;
+        int WithoutZ;
+    };
+    for (const TCase& c : {TCase{"two points", 2, 0}, TCase{"three without heights", 0, 3},
+                           TCase{"two and one without", 2, 1}}) {
+        SCOPED_TRACE(c.Name);
+        Trn.Clear();
+        for (int i = 0; i < c.WithZ + c.WithoutZ; ++i)
+            Source(10 * i, i * i, i, i >= c.WithZ);
+        EXPECT_NO_THROW(Trn.Build(false));
+        EXPECT_NO_THROW(Trn.Build(true));
+        EXPECT_FALSE(Trn.Built());
+        EXPECT_EQ(Trn.TriangleCount(), 0);
+        EXPECT_EQ(Trn.GetNodes().Count(), 0);
+        EXPECT_EQ(Trn.FBuildTime, 0u);
+    }
+}
+
+TEST_F(BuildTest, SilentBuildLogsWhatWentWrong)
+{
+    Source(0, 0, 0);
+    Source(10, 0, 0);
+    Source(20, 0, 0);
+    std::vector<std::string> Logged;
+    ProcessLog().SetHook([&](const std::string& Text, TLogPrecision) { Logged.push_back(Text); });
+    EXPECT_NO_THROW(Trn.Build(true));
+    ProcessLog().SetHook({});
+    EXPECT_FALSE(Trn.Built());
+    EXPECT_EQ(Logged, std::vector<std::string>{std::string("Триангуляция не построена: ") +
+                                               STrnNeedAtLeast3DifferentPoint});
+    EXPECT_THROW(Trn.Build(false), ETrnNeedAtLeast3DifferentPoint);
+    EXPECT_THROW(Trn.BuildNoAreaClassify(), ETrnNeedAtLeast3DifferentPoint);
+}
+
+TEST_F(BuildTest, PointsWithoutHeightsTakeTheSurfaceHeight)
+{
+    Grid(3, 100); // the plane Z = X
+    Source(30, 60, 999, true);
+    Source(70, 10, -999, true);
+    Trn.Build(false);
+    ASSERT_TRUE(Trn.Built());
+    CheckModel(false);
+    EXPECT_EQ(Trn.GetNodes().Count(), 11);
+    for (int i = 0; i < Trn.GetNodes().Count(); ++i) {
+        const TTrnNode& N = *Trn.GetNodes().NodeAt(i);
+        EXPECT_EQ(N.FZ, N.FX) << N.FX << "," << N.FY;
+    }
+}
+
+TEST_F(BuildTest, OneInputGivesOneModelAndNoUndoStep)
+{
+    std::mt19937 Random(5);
+    std::uniform_int_distribution<int> Any(0, 100000);
+    for (int i = 0; i < 300; ++i)
+        Source(Any(Random), Any(Random), Any(Random));
+    Line({{-10, -10, 0}, {100010, 100010, 0}});
+    TTriangulation Other(nullptr);
+    Other.SetDataFormat(tfInteger);
+    for (int i = 0; i < Trn.GetSources().Count(); ++i)
+        Other.GetSources().Add()->Assign(Trn.GetSources().SourceAt(i));
+    Other.GetBreaks().Add()->Assign(Trn.GetBreaks().BreakAt(0));
+
+    TUndoManager& Undo = *Trn.UndoManager();
+    const int Steps = Undo.GetUndoCount();
+    Trn.Build(false);
+    Other.Build(false);
+    EXPECT_EQ(ModelOrder(Trn), ModelOrder(Other));
+    Trn.Build(false);
+    EXPECT_EQ(ModelOrder(Trn), ModelOrder(Other));
+    EXPECT_EQ(Undo.GetUndoCount(), Steps);
+    EXPECT_TRUE(Trn.Built());
+    CheckModel();
+}
+
+TEST_F(BuildTest, RandomPointsGiveTheDelaunayTriangles)
+{
+    std::mt19937 Random(17);
+    std::uniform_int_distribution<int> Any(-1000000, 1000000);
+    std::vector<TKernel::Point_2> Points;
+    for (int i = 0; i < 3000; ++i) {
+        const int X = Any(Random);
+        const int Y = Any(Random);
+        Source(X, Y, 0);
+        Points.emplace_back(X, Y);
+    }
+    Trn.Build(false);
+    CheckModel();
+    CGAL::Delaunay_triangulation_2<TKernel> Oracle(Points.begin(), Points.end());
+    EXPECT_EQ(KeysOf(Trn), KeysOf(Oracle.finite_faces_begin(), Oracle.finite_faces_end()));
+}
+
+TEST_F(BuildTest, RandomConstraintsGiveTheConstrainedDelaunayTriangles)
+{
+    using TCdt = CGAL::Constrained_Delaunay_triangulation_2<TKernel>;
+    std::mt19937 Random(23);
+    std::uniform_int_distribution<int> Any(0, 1000000);
+    Trn.FLinePrecision = 0;
+    TCdt Oracle;
+    std::vector<std::array<int, 2>> Points;
+    for (int i = 0; i < 600; ++i) {
+        Points.push_back({Any(Random), Any(Random)});
+        Source(Points.back()[0], Points.back()[1], 0);
+        Oracle.insert(TCdt::Point(Points.back()[0], Points.back()[1]));
+    }
+    // Segments between random points that cross no segment taken before and
+    // pass through no other point.
+    std::vector<std::array<int, 4>> Taken;
+    auto Side = [](const std::array<int, 2>& A, const std::array<int, 2>& B,
+                   const std::array<int, 2>& C) {
+        return Orient(A[0], A[1], B[0], B[1], C[0], C[1]);
+    };
+    std::uniform_int_distribution<std::size_t> Pick(0, Points.size() - 1);
+    while (Taken.size() < 150) {
+        const auto A = Points[Pick(Random)];
+        const auto B = Points[Pick(Random)];
+        if (A == B || std::abs(A[0] - B[0]) > 200000 || std::abs(A[1] - B[1]) > 200000)
+            continue;
+        bool Free = true;
+        for (const auto& S : Taken) {
+            const std::array<int, 2> C{S[0], S[1]};
+            const std::array<int, 2> D{S[2], S[3]};
+            const bool Shared = A == C || A == D || B == C || B == D;
+            if (!Shared && Side(A, B, C) * Side(A, B, D) <= 0 && Side(C, D, A) * Side(C, D, B) <= 0)
+                Free = false;
+        }
+        for (const auto& P : Points)
+            if (P != A && P != B && Side(A, B, P) == 0 && std::min(A[0], B[0]) <= P[0] &&
+                P[0] <= std::max(A[0], B[0]) && std::min(A[1], B[1]) <= P[1] &&
+                P[1] <= std::max(A[1], B[1]))
+                Free = false;
+        if (!Free)
+            continue;
+        Taken.push_back({A[0], A[1], B[0], B[1]});
+        Line({{double(A[0]), double(A[1]), 0}, {double(B[0]), double(B[1]), 0}});
+        Oracle.insert_constraint(TCdt::Point(A[0], A[1]), TCdt::Point(B[0], B[1]));
+    }
+    Trn.Build(false);
+    CheckModel();
+    EXPECT_EQ(KeysOf(Trn), KeysOf(Oracle.finite_faces_begin(), Oracle.finite_faces_end()));
+    EXPECT_EQ(Trn.GetRibs().Count(), int(Taken.size()));
+    for (const auto& S : Taken)
+        EXPECT_TRUE(RibAt(S[0], S[1], S[2], S[3])) << S[0] << "," << S[1];
+}
+
+TEST_F(BuildTest, RegionsClassifyTheTrianglesTheyHold)
+{
+    Trn.FLinePrecision = 0;
+    Trn.FPrepareRibStructs = true;
+    Grid(5, 1000);
+    auto Square = [](double X0, double Y0, double X1, double Y1) {
+        return std::vector<std::vector<TModelPoint>>{{{X0, Y0}, {X1, Y0}, {X1, Y1}, {X0, Y1}}};
+    };
+    Area(takBoundary, Square(100, 100, 900, 900));
+    Area(takHole, Square(400, 400, 600, 600)).SetNoIsolines(true);
+    Area(takEqualZ, Square(150, 600, 300, 850), 7);
+    TTrnArea& Plain = Area(takRegion, Square(650, 650, 850, 850));
+    Plain.SetColor(clRed);
+    Line({{20, 30, 20}, {80, 30, 80}});
+    Trn.FDefaultColor = clBlue;
+    Trn.Build(false);
+    ASSERT_TRUE(Trn.Built());
+    CheckModel(false);
+
+    auto In = [](double X, double Y, double X0, double Y0, double X1, double Y1) {
+        return X > X0 && X < X1 && Y > Y0 && Y < Y1;
+    };
+    int Counts[4] = {};
+    for (int t = 0; t < Trn.TriangleCount(); ++t) {
+        const TTrnTriangle& T = *Trn.TriangleAt(t);
+        double X = 0, Y = 0;
+        T.Centroid(X, Y);
+        SCOPED_TRACE(testing::Message() << X << "," << Y);
+        const TTriangleKind Kind = !In(X, Y, 100, 100, 900, 900)  ? trkExternal
+                                   : In(X, Y, 400, 400, 600, 600) ? trkInternal
+                                   : In(X, Y, 150, 600, 300, 850) ? trkEqualZ
+                                                                  : trkNormal;
+        ++Counts[Kind];
+        EXPECT_EQ(T.Kind(), Kind);
+        EXPECT_EQ(T.SkipIsolines(), Kind == trkInternal);
+        const bool InPlain = Kind == trkNormal && In(X, Y, 650, 650, 850, 850);
+        EXPECT_EQ(T.RegionCount(), InPlain ? 1 : 0);
+        if (InPlain) {
+            EXPECT_EQ(T.Regions(0), &Plain);
+        }
+        EXPECT_EQ(T.FColor, InPlain ? clRed : clBlue);
+        for (const TTrnNode* N : T.P)
+            if (Kind == trkEqualZ) {
+                EXPECT_EQ(N->FZ, 7);
+            }
+    }
+    for (int Count : Counts)
+        EXPECT_GT(Count, 0);
+    // Nodes and ribs that no surface triangle uses (outside the boundary or
+    // inside the hole) are cut off.
+    for (int i = 0; i < Trn.GetNodes().Count(); ++i) {
+        const TTrnNode& N = *Trn.GetNodes().NodeAt(i);
+        const bool Outside = N.FX < 100 || N.FX > 900 || N.FY < 100 || N.FY > 900 ||
+                             In(N.FX, N.FY, 400, 400, 600, 600);
+        EXPECT_EQ(N.FKind == tpkExternal, Outside) << N.FX << "," << N.FY;
+    }
+    ASSERT_TRUE(RibAt(20, 30, 80, 30));
+    EXPECT_TRUE(RibAt(20, 30, 80, 30)->CutOff());
+    for (int r = 0; r < Trn.GetRibs().Count(); ++r)
+        if (TTrnRib* Rib = Trn.GetRibs().RibAt(r); Rib->P[0]->FX >= 100) {
+            EXPECT_FALSE(Rib->CutOff()) << Rib->P[0]->FX << "," << Rib->P[0]->FY;
+        }
+}
+
+TEST_F(BuildTest, SoftRibsTurnToThePreferredDirection)
+{
+    struct TCase {
+        double Direction;
+        double Precision;
+        std::array<std::int32_t, 4> Diagonal;
+    };
+    // The square's two diagonals are equally good: the preferred one wins.
+    // On the flat rhombus the short diagonal is far better and stays.
+    const TCase Cases[] = {
+        {45, 0, {0, 0, 100, 100}}, {135, 0, {100, 0, 0, 100}}, {-135, 0, {0, 0, 100, 100}}};
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Direction);
+        for (bool Rhombus : {false, true}) {
+            Trn.Clear();
+            Trn.FPreferredRibDirection = c.Direction;
+            Trn.FPreferredAnglePrecision = c.Precision;
+            if (Rhombus) {
+                Source(0, 0, 0);
+                Source(300, 0, 0);
+                Source(150, 20, 0);
+                Source(150, -20, 0);
+            } else {
+                Source(0, 0, 0);
+                Source(100, 0, 0);
+                Source(100, 100, 0);
+                Source(0, 100, 0);
+            }
+            Trn.Build(false);
+            ASSERT_EQ(LiveTriangles(), 2);
+            const TTrnTriangle& T = *Trn.TriangleAt(0);
+            const int k = T.NeighbourIndex(Trn.TriangleAt(1));
+            ASSERT_GE(k, 0);
+            std::array<std::int32_t, 4> Shared{T.P[(k + 1) % 3]->FX, T.P[(k + 1) % 3]->FY,
+                                               T.P[(k + 2) % 3]->FX, T.P[(k + 2) % 3]->FY};
+            if (Shared[0] > Shared[2] || (Shared[0] == Shared[2] && Shared[1] > Shared[3]))
+                Shared = {Shared[2], Shared[3], Shared[0], Shared[1]};
+            std::array<std::int32_t, 4> Expected =
+                Rhombus ? std::array<std::int32_t, 4>{150, -20, 150, 20} : c.Diagonal;
+            if (Expected[0] > Expected[2])
+                Expected = {Expected[2], Expected[3], Expected[0], Expected[1]};
+            EXPECT_EQ(Shared, Expected) << (Rhombus ? "rhombus" : "square");
+        }
+    }
+}
+
+} // namespace ovl::test
