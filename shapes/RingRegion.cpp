@@ -631,8 +631,7 @@ private:
                 const int Pos = FPos[static_cast<std::size_t>(Twin)];
                 int Found = -1;
                 for (int Step = 1; Step <= Degree && Found < 0; ++Step) {
-                    const int G = FAround[static_cast<std::size_t>(
-                        Start + (Pos + Step) % Degree)];
+                    const int G = FAround[static_cast<std::size_t>(Start + (Pos + Step) % Degree)];
                     if (Bound[static_cast<std::size_t>(G)] != 0)
                         Found = G;
                 }
