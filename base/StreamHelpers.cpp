@@ -18,7 +18,6 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SStreamReadError = "Ошибка чтения из потока";
 constexpr const char* SVersionMismatch =
     "Необходимо обновить версию программы, т.к. произошла ошибка версии при считывании %s";
 constexpr const char* SVersionObject = "объекта";

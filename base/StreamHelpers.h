@@ -37,6 +37,9 @@ public:
     using Exception::Exception;
 };
 
+/// Message of EReadError: a short read, or a count the data cannot hold.
+inline constexpr const char* SStreamReadError = "Ошибка чтения из потока";
+
 // Writers raise EWriteError on a short write; readers raise EReadError on a
 // short read (the position then stays where the failing read left it).
 

@@ -7,16 +7,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using ovl::TFlatPoint;
 using ovl::TModelPoint;
-using ovl::bench::PointCount;
+using ovl::TWorldProjection;
+using ovl::bench::Case;
 using ovl::bench::Points;
 
 constexpr double KrasovskyA = 6378245;
@@ -38,7 +37,7 @@ const std::vector<TModelPoint>& WorldPoints()
     return points;
 }
 
-std::unique_ptr<ovl::TWorldProjection> OurGaussKruger()
+std::unique_ptr<TWorldProjection> OurGaussKruger()
 {
     auto p = std::make_unique<ovl::TGaussKrugerProjection>();
     p->SetEllipsoid(KrasovskyA, KrasovskyB);
@@ -46,7 +45,7 @@ std::unique_ptr<ovl::TWorldProjection> OurGaussKruger()
     return p;
 }
 
-std::unique_ptr<ovl::TWorldProjection> OurMercator()
+std::unique_ptr<TWorldProjection> OurMercator()
 {
     auto p = std::make_unique<ovl::TConformalCylinderProjection>();
     p->SetEllipsoid(Wgs84A, Wgs84B);
@@ -54,163 +53,34 @@ std::unique_ptr<ovl::TWorldProjection> OurMercator()
     return p;
 }
 
-const std::string GaussKrugerDefinition = "+proj=tmerc +ellps=krass +lon_0=39 +k_0=1";
-const std::string MercatorDefinition = "+proj=merc +ellps=WGS84";
-
-using ovl::bench::ProjPeer;
-using ovl::bench::TransGeneric;
-
-bool Close(double a, double b, double tolerance)
+const std::vector<Case>& Cases()
 {
-    return std::fabs(a - b) <= tolerance;
+    static const std::vector<Case> cases = {
+        {"GaussKruger/proj", &OurGaussKruger, "+proj=tmerc +ellps=krass +lon_0=39 +k_0=1",
+         &ZonePoints},
+        {"Mercator/proj", &OurMercator, "+proj=merc +ellps=WGS84", &WorldPoints},
+    };
+    return cases;
 }
 
-// ---- forward
-
-void ProjectOurs(benchmark::State& state, std::unique_ptr<ovl::TWorldProjection> projection,
-                 const std::vector<TModelPoint>& points, const std::string& definition)
+/// PROJ's Gauss-Krueger with its faster series.
+const Case& ApproxCase()
 {
-    std::vector<TFlatPoint> flat(points.size());
-    for (auto _ : state) {
-        projection->Project(PointCount, points.data(), flat.data());
-        benchmark::DoNotOptimize(flat.data());
-    }
-    ProjPeer peer(definition);
-    std::vector<double> x{proj_torad(points[0].X)}, y{proj_torad(points[0].Y)};
-    TransGeneric(peer.Operation(), PJ_FWD, x, y);
-    if (!Close(flat[0].X, x[0], 1e-3) || !Close(flat[0].Y, y[0], 1e-3))
-        state.SkipWithError("ours and PROJ disagree");
-    state.SetItemsProcessed(state.iterations() * PointCount);
+    static const Case approx{"GaussKruger/projapprox", &OurGaussKruger,
+                             Cases()[0].Definition + " +approx", &ZonePoints};
+    return approx;
 }
 
-void ProjectPeer(benchmark::State& state, const std::vector<TModelPoint>& points,
-                 const std::string& definition)
-{
-    ProjPeer peer(definition);
-    if (!peer.Operation()) {
-        state.SkipWithError("PROJ refused the definition");
-        return;
-    }
-    std::vector<double> lon(points.size()), lat(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        lon[i] = proj_torad(points[i].X);
-        lat[i] = proj_torad(points[i].Y);
-    }
-    std::vector<double> x, y;
-    for (auto _ : state) {
-        state.PauseTiming();
-        x = lon;
-        y = lat;
-        state.ResumeTiming();
-        TransGeneric(peer.Operation(), PJ_FWD, x, y);
-        benchmark::DoNotOptimize(x.data());
-    }
-    state.SetItemsProcessed(state.iterations() * PointCount);
-}
-
-// ---- inverse
-
-void UnprojectOurs(benchmark::State& state, std::unique_ptr<ovl::TWorldProjection> projection,
-                   const std::vector<TModelPoint>& points)
-{
-    std::vector<TFlatPoint> flat(points.size());
-    projection->Project(PointCount, points.data(), flat.data());
-    std::vector<TModelPoint> back(points.size());
-    for (auto _ : state) {
-        projection->Unproject(PointCount, flat.data(), back.data());
-        benchmark::DoNotOptimize(back.data());
-    }
-    for (std::size_t i = 0; i < points.size(); i += 9973)
-        if (!Close(back[i].X, points[i].X, 1e-7) || !Close(back[i].Y, points[i].Y, 1e-7)) {
-            state.SkipWithError("the inverse does not return the points");
-            break;
-        }
-    state.SetItemsProcessed(state.iterations() * PointCount);
-}
-
-void UnprojectPeer(benchmark::State& state, std::unique_ptr<ovl::TWorldProjection> projection,
-                   const std::vector<TModelPoint>& points, const std::string& definition)
-{
-    ProjPeer peer(definition);
-    if (!peer.Operation()) {
-        state.SkipWithError("PROJ refused the definition");
-        return;
-    }
-    std::vector<TFlatPoint> flat(points.size());
-    projection->Project(PointCount, points.data(), flat.data());
-    std::vector<double> east(points.size()), north(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        east[i] = flat[i].X;
-        north[i] = flat[i].Y;
-    }
-    std::vector<double> x, y;
-    for (auto _ : state) {
-        state.PauseTiming();
-        x = east;
-        y = north;
-        state.ResumeTiming();
-        TransGeneric(peer.Operation(), PJ_INV, x, y);
-        benchmark::DoNotOptimize(x.data());
-    }
-    state.SetItemsProcessed(state.iterations() * PointCount);
-}
-
-void ProjectGaussKrugerOvl(benchmark::State& state)
-{
-    ProjectOurs(state, OurGaussKruger(), ZonePoints(), GaussKrugerDefinition);
-}
-void ProjectGaussKrugerProj(benchmark::State& state)
-{
-    ProjectPeer(state, ZonePoints(), GaussKrugerDefinition);
-}
-void ProjectGaussKrugerProjApprox(benchmark::State& state)
-{
-    ProjectPeer(state, ZonePoints(), GaussKrugerDefinition + " +approx");
-}
-void UnprojectGaussKrugerOvl(benchmark::State& state)
-{
-    UnprojectOurs(state, OurGaussKruger(), ZonePoints());
-}
-void UnprojectGaussKrugerProj(benchmark::State& state)
-{
-    UnprojectPeer(state, OurGaussKruger(), ZonePoints(), GaussKrugerDefinition);
-}
-void UnprojectGaussKrugerProjApprox(benchmark::State& state)
-{
-    UnprojectPeer(state, OurGaussKruger(), ZonePoints(), GaussKrugerDefinition + " +approx");
-}
-void ProjectMercatorOvl(benchmark::State& state)
-{
-    ProjectOurs(state, OurMercator(), WorldPoints(), MercatorDefinition);
-}
-void ProjectMercatorProj(benchmark::State& state)
-{
-    ProjectPeer(state, WorldPoints(), MercatorDefinition);
-}
-void UnprojectMercatorOvl(benchmark::State& state)
-{
-    UnprojectOurs(state, OurMercator(), WorldPoints());
-}
-void UnprojectMercatorProj(benchmark::State& state)
-{
-    UnprojectPeer(state, OurMercator(), WorldPoints(), MercatorDefinition);
-}
+/// Registers the four runs of every case, and PROJ's series on its own.
+[[maybe_unused]] const bool Registered = [] {
+    ovl::bench::RegisterCases(Cases());
+    benchmark::RegisterBenchmark("ProjectGaussKruger/projapprox", ovl::bench::ProjectPeer,
+                                 ApproxCase())
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("UnprojectGaussKruger/projapprox", ovl::bench::UnprojectPeer,
+                                 ApproxCase())
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace
-
-BENCHMARK(ProjectGaussKrugerOvl)->Name("ProjectGaussKruger/ovl")->Unit(benchmark::kMillisecond);
-BENCHMARK(ProjectGaussKrugerProj)->Name("ProjectGaussKruger/proj")->Unit(benchmark::kMillisecond);
-BENCHMARK(ProjectGaussKrugerProjApprox)
-    ->Name("ProjectGaussKruger/projapprox")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(UnprojectGaussKrugerOvl)->Name("UnprojectGaussKruger/ovl")->Unit(benchmark::kMillisecond);
-BENCHMARK(UnprojectGaussKrugerProj)
-    ->Name("UnprojectGaussKruger/proj")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(UnprojectGaussKrugerProjApprox)
-    ->Name("UnprojectGaussKruger/projapprox")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(ProjectMercatorOvl)->Name("ProjectMercator/ovl")->Unit(benchmark::kMillisecond);
-BENCHMARK(ProjectMercatorProj)->Name("ProjectMercator/proj")->Unit(benchmark::kMillisecond);
-BENCHMARK(UnprojectMercatorOvl)->Name("UnprojectMercator/ovl")->Unit(benchmark::kMillisecond);
-BENCHMARK(UnprojectMercatorProj)->Name("UnprojectMercator/proj")->Unit(benchmark::kMillisecond);

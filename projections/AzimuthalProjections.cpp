@@ -90,14 +90,7 @@ double PoleIsometricFactor(double X, double E)
 }
 
 #define OVL_AZIMUTHAL_COMMON(ClassName, Name, Description)                                         \
-    TProjectionClass ClassName::ClassType() const                                                  \
-    {                                                                                              \
-        return ProjectionClassOf<ClassName>();                                                     \
-    }                                                                                              \
-    TProjectionInfo ClassName::GetInfo()                                                           \
-    {                                                                                              \
-        return {Name, Description, AzimuthalImageIndex};                                           \
-    }
+    OVL_WORLD_PROJECTION_INFO(ClassName, Name, Description, AzimuthalImageIndex)
 
 // ---- Postel
 

@@ -42,6 +42,16 @@ double Tan(double x);
 /// base^exponent; raises for a NaN or infinite result.
 double Pow(double base, double exponent);
 
+/// f(), or fallback when one of its checked operations fails.
+template <class F> double Guarded(F f, double fallback)
+{
+    try {
+        return f();
+    } catch (const EMathError&) {
+        return fallback;
+    }
+}
+
 } // namespace checked
 
 } // namespace ovl

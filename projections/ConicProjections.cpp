@@ -96,20 +96,12 @@ constexpr const char* SPerspectiveDescription =
     "Расстояние до точки проектирования должно быть больше большой полуоси "
     "референц-эллипсоида.";
 
+using checked::Guarded;
+
 constexpr int ConicImageIndex = 1500;
 constexpr double Pi = std::numbers::pi;
 constexpr double DefaultControlCoefficient = 7;
 constexpr double DefaultDistance = 10000000;
-
-/// f(), or fallback when one of its checked operations fails.
-template <class F> double Guarded(F f, double fallback)
-{
-    try {
-        return f();
-    } catch (const EMathError&) {
-        return fallback;
-    }
-}
 
 /// Cotangent of an angle in degrees.
 double Cot(double deg)
@@ -234,14 +226,7 @@ TwoParallels GuardedParallels(double lat1, double lat2, bool guardSpread)
 } // namespace
 
 #define OVL_CONIC_COMMON(ClassName, Name, Description)                                             \
-    TProjectionClass ClassName::ClassType() const                                                  \
-    {                                                                                              \
-        return ProjectionClassOf<ClassName>();                                                     \
-    }                                                                                              \
-    TProjectionInfo ClassName::GetInfo()                                                           \
-    {                                                                                              \
-        return {Name, Description, ConicImageIndex};                                               \
-    }
+    OVL_WORLD_PROJECTION_INFO(ClassName, Name, Description, ConicImageIndex)
 
 // ---- conformal
 

@@ -11,13 +11,7 @@
 namespace ovl {
 
 /// Declares the members every conic class has.
-#define OVL_CONIC_MEMBERS(ClassName)                                                               \
-public:                                                                                            \
-    static constexpr std::string_view TypeName = #ClassName;                                       \
-    ClassName();                                                                                   \
-    TProjectionClass ClassType() const override;                                                   \
-    static TProjectionInfo GetInfo();                                                              \
-    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+#define OVL_CONIC_MEMBERS(ClassName) OVL_WORLD_PROJECTION_MEMBERS(ClassName)
 
 /// Conformal cone on the ellipsoid with scale factor k; standard parallels
 /// at or below 0 are taken as 45, the pole image sits at P k.

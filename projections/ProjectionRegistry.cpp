@@ -2,10 +2,14 @@
 
 #include "platform/rtl/Startup.h"
 #include "projections/AffineProjections.h"
+#include "projections/AnamorphousProjection.h"
 #include "projections/AzimuthalProjections.h"
 #include "projections/ConicProjections.h"
+#include "projections/IsometricPseudocylinderProjections.h"
 #include "projections/NormalCylinderProjections.h"
+#include "projections/PolyconicProjections.h"
 #include "projections/ProjectionParameters.h"
+#include "projections/PseudocylinderProjections.h"
 #include "projections/TransverseCylinderProjections.h"
 
 #include <algorithm>
@@ -36,7 +40,7 @@ TProjectionClass TProjectionRegistry::FindProjectionClass(std::string_view name)
 
 std::span<const TProjectionClass> BuiltInProjectionClasses()
 {
-    static const std::array<TProjectionClass, 50> classes{
+    static const std::array<TProjectionClass, 77> classes{
         ProjectionClassOf<TAffineProjection>(),
         ProjectionClassOf<TRotateProjection>(),
         ProjectionClassOf<TCassiniCylinderProjection>(),
@@ -54,6 +58,22 @@ std::span<const TProjectionClass> BuiltInProjectionClasses()
         ProjectionClassOf<TBrownCylinderProjection>(),
         ProjectionClassOf<THollCylinderProjection>(),
         ProjectionClassOf<TComboPerspectiveCylinderProjection>(),
+        ProjectionClassOf<TPointSinusoidalIsometricPseudocylinderProjection>(),
+        ProjectionClassOf<TLineSinusoidalIsometricPseudocylinderProjection>(),
+        ProjectionClassOf<TKavraiSinusoidalIsometricPseudocylinderProjection>(),
+        ProjectionClassOf<TPointEllipticIsometricPseudocylinderProjection>(),
+        ProjectionClassOf<TLineEllipticIsometricPseudocylinderProjection>(),
+        ProjectionClassOf<TEkkertEllipticIsometricPseudocylinderProjection>(),
+        ProjectionClassOf<THoyovekIsometricPseudocylinderProjection>(),
+        ProjectionClassOf<TComboIsometricPseudocylinderProjection>(),
+        ProjectionClassOf<TCombo1IsometricPseudocylinderProjection>(),
+        ProjectionClassOf<TCombo2IsometricPseudocylinderProjection>(),
+        ProjectionClassOf<TKavraiEllipticPseudocylinderProjection>(),
+        ProjectionClassOf<TGinzburgPseudocylinderProjection>(),
+        ProjectionClassOf<TUrmaevSinusoidalPseudocylinderProjection>(),
+        ProjectionClassOf<TUrmaevPseudocylinderProjection>(),
+        ProjectionClassOf<TMichailovPseudocylinderProjection>(),
+        ProjectionClassOf<TTrapezoidPseudocylinderProjection>(),
         ProjectionClassOf<TConformalConicProjection>(),
         ProjectionClassOf<TLambertConformalConicProjection>(),
         ProjectionClassOf<TConeConformalConicProjection>(),
@@ -75,6 +95,13 @@ std::span<const TProjectionClass> BuiltInProjectionClasses()
         ProjectionClassOf<TEquidistant4ConicProjection>(),
         ProjectionClassOf<TEquidistant5ConicProjection>(),
         ProjectionClassOf<TPerspectiveConicProjection>(),
+        ProjectionClassOf<TBonnPseudoconicProjection>(),
+        ProjectionClassOf<THeartPseudoconicProjection>(),
+        ProjectionClassOf<TLagrangePolyconicProjection>(),
+        ProjectionClassOf<TSimplePolyconicProjection>(),
+        ProjectionClassOf<TModifiedPolyconicProjection>(),
+        ProjectionClassOf<TAuthalicPolyconicProjection>(),
+        ProjectionClassOf<TOrthogonalPolyconicProjection>(),
         ProjectionClassOf<TAzimuthalProjection>(),
         ProjectionClassOf<TAzimuthal1Projection>(),
         ProjectionClassOf<TPoleConformalAzimuthalProjection>(),
@@ -87,6 +114,10 @@ std::span<const TProjectionClass> BuiltInProjectionClasses()
         ProjectionClassOf<TStereographicAzimuthalProjection>(),
         ProjectionClassOf<TOrthographicAzimuthalProjection>(),
         ProjectionClassOf<TLairAzimuthalProjection>(),
+        ProjectionClassOf<TVihelPseudoazimuthalProjection>(),
+        ProjectionClassOf<TGinzburgPseudoazimuthalProjection>(),
+        ProjectionClassOf<TGinzburg1PseudoazimuthalProjection>(),
+        ProjectionClassOf<TAnamorphousProjection>(),
     };
     return classes;
 }

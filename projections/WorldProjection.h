@@ -17,6 +17,28 @@ inline constexpr const char* SBadEllipsoid = "Параметры референ�
 /// Message of an invalid sphere radius.
 inline constexpr const char* SBadSphere = "Параметры референц-сферы заданы неверно";
 
+/// Declares the members every concrete Earth projection class has: its
+/// class name, constructor, class, class-level data and Project.
+#define OVL_WORLD_PROJECTION_MEMBERS(ClassName)                                                    \
+public:                                                                                            \
+    static constexpr std::string_view TypeName = #ClassName;                                       \
+    ClassName();                                                                                   \
+    TProjectionClass ClassType() const override;                                                   \
+    static TProjectionInfo GetInfo();                                                              \
+    void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+
+/// Defines ClassType and GetInfo of a class declared with
+/// OVL_WORLD_PROJECTION_MEMBERS.
+#define OVL_WORLD_PROJECTION_INFO(ClassName, Name, Description, ImageIndex)                        \
+    TProjectionClass ClassName::ClassType() const                                                  \
+    {                                                                                              \
+        return ProjectionClassOf<ClassName>();                                                     \
+    }                                                                                              \
+    TProjectionInfo ClassName::GetInfo()                                                           \
+    {                                                                                              \
+        return {Name, Description, ImageIndex};                                                    \
+    }
+
 /// How GetFlatExtent samples the model rectangle: its corners, 3 points a
 /// side, 65 points a side, or a 16 x 16 grid; every mode includes both ends
 /// of each side.

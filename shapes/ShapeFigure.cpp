@@ -12,6 +12,7 @@
 #include "shapes/ShapeMultipart.h"
 #include "shapes/ShapeMultipoint.h"
 #include "shapes/ShapePoint.h"
+#include "shapes/ShapeStreams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -540,6 +541,17 @@ void TShapeFigure::Assign(TFigure* Source)
         Stream.SetPosition(0);
         LoadFromStream(Stream);
     });
+}
+
+void TShapeFigure::SaveTo(TPropertyStream& Stream)
+{
+    SaveShapeFigureTo(Stream, *this, false, true);
+}
+
+void TShapeFigure::LoadFrom(TPropertyStream& Stream)
+{
+    TFigure::LoadFrom(Stream);
+    LoadShapeFigureFrom(Stream, *this, false, true);
 }
 
 void TShapeFigure::InUpdate(const TUndoCaption& Caption, const std::function<void()>& Change)

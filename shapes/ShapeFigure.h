@@ -156,6 +156,12 @@ public:
     /// does not convert to this code raises EShapeError
     /// SShapeUnsupportedFormat and changes nothing.
     void Assign(TFigure* Source) override;
+    /// The geometry as property-stream items inside the directory of the
+    /// code's key, without "ShapeType" (SaveShapeFigureTo).
+    void SaveTo(TPropertyStream& Stream) override;
+    /// Reads that form back in one update (LoadShapeFigureFrom); raises the
+    /// read-only error first.
+    void LoadFrom(TPropertyStream& Stream) override;
 
 protected:
     /// The name of the figure's code.

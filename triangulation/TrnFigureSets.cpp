@@ -4,7 +4,9 @@
 #include "model/UndoManager.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnFlips.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
 
@@ -145,6 +147,26 @@ TTrnAreaSet::TTrnAreaSet(TTriangulation* ATriangulation) : TTrnInputList(ATriang
 TTrnArea* TTrnAreaSet::AreaAt(int Index) const
 {
     return static_cast<TTrnArea*>(GetItem(Index));
+}
+
+TTrnFlipSet::TTrnFlipSet(TTriangulation* ATriangulation) : TTrnInputList(ATriangulation)
+{
+    SetFigureClass(&TTrnFlip::StaticClass());
+}
+
+TTrnFlip* TTrnFlipSet::FlipAt(int Index) const
+{
+    return static_cast<TTrnFlip*>(GetItem(Index));
+}
+
+TTrnModifierSet::TTrnModifierSet(TTriangulation* ATriangulation) : TTrnInputList(ATriangulation)
+{
+    SetFigureClass(&TTrnModifier::StaticClass());
+}
+
+TTrnModifier* TTrnModifierSet::ModifierAt(int Index) const
+{
+    return static_cast<TTrnModifier*>(GetItem(Index));
 }
 
 TTrnNodeSet::TTrnNodeSet(TTriangulation* ATriangulation) : TTrnFigureList(ATriangulation)

@@ -12,6 +12,8 @@ namespace ovl {
 class TTriangulation;
 class TTrnArea;
 class TTrnBreak;
+class TTrnFlip;
+class TTrnModifier;
 class TTrnNode;
 class TTrnSource;
 class TTrnRib;
@@ -77,12 +79,16 @@ public:
 /// Forced rib flips.
 class TTrnFlipSet : public TTrnInputList {
 public:
-    using TTrnInputList::TTrnInputList;
+    explicit TTrnFlipSet(TTriangulation* ATriangulation);
+    /// Flip Index; EListError out of range.
+    TTrnFlip* FlipAt(int Index) const;
 };
 /// Modifiers.
 class TTrnModifierSet : public TTrnInputList {
 public:
-    using TTrnInputList::TTrnInputList;
+    explicit TTrnModifierSet(TTriangulation* ATriangulation);
+    /// Modifier Index; EListError out of range.
+    TTrnModifier* ModifierAt(int Index) const;
 };
 
 /// Model nodes: read-only for users.

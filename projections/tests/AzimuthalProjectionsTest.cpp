@@ -18,13 +18,6 @@ namespace {
 constexpr double Nominal = 6370997;
 constexpr double KrasovskyA = 6378245;
 constexpr double KrasovskyB = 6356863.0188;
-constexpr long double PiL = 3.141592653589793238462643383279502884L;
-
-long double Rad(long double deg)
-{
-    return deg * PiL / 180;
-}
-
 template <class T> std::unique_ptr<T> AboutPole(double lat, double lon, double rotation = 0)
 {
     auto p = std::make_unique<T>();
@@ -32,22 +25,6 @@ template <class T> std::unique_ptr<T> AboutPole(double lat, double lon, double r
     p->SetRotation(rotation);
     p->SetOrigin(100, 200);
     return p;
-}
-
-/// Angular distance and azimuth of a point from the pole on the sphere.
-struct PolarL {
-    long double Z, Azimuth;
-};
-
-PolarL PolarOf(const TModelPoint& m, long double poleLat, long double poleLon)
-{
-    const long double phi = Rad(m.Y), phi0 = Rad(poleLat), d = Rad(m.X - poleLon);
-    const long double c =
-        std::sin(phi) * std::sin(phi0) + std::cos(phi) * std::cos(phi0) * std::cos(d);
-    const long double east = std::cos(phi) * std::sin(d);
-    const long double north =
-        std::sin(phi) * std::cos(phi0) - std::cos(phi) * std::sin(phi0) * std::cos(d);
-    return {std::acos(std::clamp(c, -1.0L, 1.0L)), std::atan2(east, north)};
 }
 
 const std::vector<TModelPoint>& Points()

@@ -21,32 +21,6 @@ namespace {
 constexpr double KrasovskyA = 6378245;
 constexpr double KrasovskyB = 6356863.0188;
 constexpr double Nominal = 6370997;
-constexpr long double PiL = 3.141592653589793238462643383279502884L;
-
-long double Rad(long double deg)
-{
-    return deg * PiL / 180;
-}
-
-/// The ellipsoid's quantities in long double, written from their textbook
-/// definitions rather than the series under test.
-struct EarthL {
-    long double A, B;
-    long double E2() const { return 1 - (B / A) * (B / A); }
-    long double N(long double lat) const
-    {
-        const long double s = std::sin(Rad(lat));
-        return A / std::sqrt(1 - E2() * s * s);
-    }
-    long double R(long double lat) const { return N(lat) * std::cos(Rad(lat)); }
-    long double U(long double lat) const
-    {
-        const long double e = std::sqrt(E2()), s = e * std::sin(Rad(lat));
-        return std::tan(PiL / 4 + Rad(lat) / 2) * std::pow((1 - s) / (1 + s), e / 2);
-    }
-    long double Cot(long double deg) const { return 1 / std::tan(Rad(deg)); }
-};
-
 /// The expected image of (lon, lat) in the common frame.
 TFlatPoint ConePoint(long double alpha, long double y0, long double lon0, long double rho,
                      long double lon, const TFlatPoint& origin)
@@ -68,7 +42,7 @@ template <class T> std::unique_ptr<T> Made(double a, double b)
 }
 
 /// A class, its parameters and its formula evaluated independently.
-struct FormulaCase {
+struct ConeCase {
     std::string Name;
     std::function<std::unique_ptr<TWorldProjection>()> Make;
     long double Alpha, Y0;
@@ -84,15 +58,6 @@ const std::vector<TModelPoint>& Points()
     return points;
 }
 
-int StoredItemCount(const TProjection& p)
-{
-    TBytesStream bytes;
-    TPropertyStreamBinary stream(BorrowStream(bytes), "");
-    p.SaveTo(stream);
-    stream.OpenRoot();
-    return stream.Count();
-}
-
 } // namespace
 
 using ConicProjectionsTest = RememberedValuesTest;
@@ -102,7 +67,7 @@ TEST_F(ConicProjectionsTest, ForwardValuesFollowTheFormulas)
     const EarthL kr{KrasovskyA, KrasovskyB};
     const EarthL sp{Nominal, Nominal};
     const long double R = Nominal;
-    std::vector<FormulaCase> cases;
+    std::vector<ConeCase> cases;
 
     {
         // Scale factor and a standard parallel below 0 (taken as 45).
@@ -223,7 +188,7 @@ TEST_F(ConicProjectionsTest, ForwardValuesFollowTheFormulas)
                          [=] { return Made<TEquidistantConicProjection>(Nominal, Nominal); },
                          0.005L, 7000000, [=](long double lat) { return -M(lat); }});
     }
-    for (const FormulaCase& fc : cases) {
+    for (const ConeCase& fc : cases) {
         SCOPED_TRACE(fc.Name);
         auto p = fc.Make();
         for (const TModelPoint& m : Points()) {

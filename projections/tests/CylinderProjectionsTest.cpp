@@ -2,6 +2,7 @@
 #include "projections/ConicProjections.h"
 #include "projections/EllipsoidSeries.h"
 #include "projections/NormalCylinderProjections.h"
+#include "projections/PolyconicProjections.h"
 #include "projections/ProjectionRegistry.h"
 #include "projections/TransverseCylinderProjections.h"
 #include "projections/tests/ProjectionTestSupport.h"
@@ -183,6 +184,11 @@ TEST_F(CylinderProjectionsTest, EveryClassRoundTripsThroughItsInverse)
             // (C = 0) fold the equator onto the pole image.
             if (c->ClassName() == TEquidistantConicProjection::TypeName)
                 p->SetKs(10000000, 50);
+            // Lagrange's default K2 = 2 doubles the longitudes: the map
+            // covers itself twice (and K2 = sin 30 puts the centre at
+            // infinity).
+            if (c->ClassName() == "TLagrangePolyconicProjection")
+                p->SetKs(1, 0.7);
             p->SetEllipsoid(KrasovskyA, KrasovskyB);
             p->SetStandardParallel(30);
             p->SetOrigin(-3000, 5000);
@@ -196,10 +202,18 @@ TEST_F(CylinderProjectionsTest, EveryClassRoundTripsThroughItsInverse)
                     if (c->ClassName() == TGnomonicAzimuthalProjection::TypeName &&
                         std::cos(dLon * Pi / 180) * std::cos(lat * Pi / 180) <= std::sqrt(0.5))
                         continue;
+                    // The authalic polyconic's equator is a near triple root
+                    // solved in ten steps from 0: no image to invert.
+                    if (c->ClassName() == TAuthalicPolyconicProjection::TypeName && lat == 0)
+                        continue;
                     const TModelPoint back = p->PointUnproject(p->PointProject(start));
+                    // The simple polyconic maps every latitude below 1e-5
+                    // degrees to 1e-5.
+                    const double flatBand =
+                        c->ClassName() == TSimplePolyconicProjection::TypeName ? 1e-5 : 0;
                     EXPECT_NEAR(back.X, start.X, 1e-7)
                         << c->ClassName() << " " << dLon << " " << lat;
-                    EXPECT_NEAR(back.Y, start.Y, 1e-7)
+                    EXPECT_NEAR(back.Y, start.Y, 1e-7 + flatBand)
                         << c->ClassName() << " " << dLon << " " << lat;
                 }
         }

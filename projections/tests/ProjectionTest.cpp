@@ -65,6 +65,95 @@ TEST(ProjectionRegistry, FindsExactNamesOnly)
         EXPECT_EQ(registry.FindProjectionClass(c->ClassName()), c) << c->ClassName();
 }
 
+TEST(ProjectionRegistry, HoldsEveryClassInOrder)
+{
+    const char* const names[] = {
+        "TAffineProjection",
+        "TRotateProjection",
+        "TCassiniCylinderProjection",
+        "TTransverseCylinderProjection",
+        "TGaussKrugerProjection",
+        "TWideGaussKrugerProjection",
+        "TUTMProjection",
+        "TConformalCylinderProjection",
+        "TAuthalicCylinderProjection",
+        "TIsoCylinderProjection",
+        "TEquidistantCylinderProjection",
+        "TSquareEquidistantCylinderProjection",
+        "TUrmaevCylinderProjection",
+        "TWetchCylinderProjection",
+        "TBrownCylinderProjection",
+        "THollCylinderProjection",
+        "TComboPerspectiveCylinderProjection",
+        "TPointSinusoidalIsometricPseudocylinderProjection",
+        "TLineSinusoidalIsometricPseudocylinderProjection",
+        "TKavraiSinusoidalIsometricPseudocylinderProjection",
+        "TPointEllipticIsometricPseudocylinderProjection",
+        "TLineEllipticIsometricPseudocylinderProjection",
+        "TEkkertEllipticIsometricPseudocylinderProjection",
+        "THoyovekIsometricPseudocylinderProjection",
+        "TComboIsometricPseudocylinderProjection",
+        "TCombo1IsometricPseudocylinderProjection",
+        "TCombo2IsometricPseudocylinderProjection",
+        "TKavraiEllipticPseudocylinderProjection",
+        "TGinzburgPseudocylinderProjection",
+        "TUrmaevSinusoidalPseudocylinderProjection",
+        "TUrmaevPseudocylinderProjection",
+        "TMichailovPseudocylinderProjection",
+        "TTrapezoidPseudocylinderProjection",
+        "TConformalConicProjection",
+        "TLambertConformalConicProjection",
+        "TConeConformalConicProjection",
+        "TEquidistortionConformalConicProjection",
+        "TEquidistortion1ConformalConicProjection",
+        "TEquidistortion2ConformalConicProjection",
+        "TEquidistortion2RectConformalConicProjection",
+        "TEquidistortion2OvalConformalConicProjection",
+        "TEquidistortion2RhombConformalConicProjection",
+        "TEquidistortion2MinConformalConicProjection",
+        "TAuthalicConicProjection",
+        "TAuthalic1ConicProjection",
+        "TAuthalic2ConicProjection",
+        "TAuthalic3ConicProjection",
+        "TEquidistantConicProjection",
+        "TEquidistant1ConicProjection",
+        "TEquidistant2ConicProjection",
+        "TEquidistant3ConicProjection",
+        "TEquidistant4ConicProjection",
+        "TEquidistant5ConicProjection",
+        "TPerspectiveConicProjection",
+        "TBonnPseudoconicProjection",
+        "THeartPseudoconicProjection",
+        "TLagrangePolyconicProjection",
+        "TSimplePolyconicProjection",
+        "TModifiedPolyconicProjection",
+        "TAuthalicPolyconicProjection",
+        "TOrthogonalPolyconicProjection",
+        "TAzimuthalProjection",
+        "TAzimuthal1Projection",
+        "TPoleConformalAzimuthalProjection",
+        "TOvalConformalAzimuthalProjection",
+        "TEllipsoidConformalAzimuthalProjection",
+        "TSphereConformalAzimuthalProjection",
+        "TAuthalicAzimuthalProjection",
+        "TAuthalic1AzimuthalProjection",
+        "TGnomonicAzimuthalProjection",
+        "TStereographicAzimuthalProjection",
+        "TOrthographicAzimuthalProjection",
+        "TLairAzimuthalProjection",
+        "TVihelPseudoazimuthalProjection",
+        "TGinzburgPseudoazimuthalProjection",
+        "TGinzburg1PseudoazimuthalProjection",
+        "TAnamorphousProjection",
+    };
+    const TProjectionRegistry& registry = ProjectionClasses();
+    ASSERT_EQ(registry.Count(), 77);
+    for (int i = 0; i < registry.Count(); ++i) {
+        EXPECT_EQ(registry.Classes()[static_cast<std::size_t>(i)]->ClassName(), names[i]) << i;
+        EXPECT_FALSE(registry.Classes()[static_cast<std::size_t>(i)]->GetName().empty()) << i;
+    }
+}
+
 TEST(ProjectionRegistry, SecondRegistrationIsIgnored)
 {
     TProjectionRegistry registry;
@@ -305,6 +394,38 @@ TEST_F(ProjectionBaseTest, LoadLeavesTheProjectionWhenNothingFits)
         TProjection* before = kept.get();
         TProjection::Load(stream, kept, "Layer", ProjectionClasses());
         EXPECT_EQ(kept.get(), before) << c.Name;
+    }
+}
+
+TEST_F(ProjectionBaseTest, EveryClassStoresLoadsAndCopiesItsParameters)
+{
+    TBytesStream empty;
+    TPropertyStreamBinary emptyStream(BorrowStream(empty), "");
+    for (TProjectionClass c : ProjectionClasses().Classes()) {
+        SCOPED_TRACE(c->ClassName());
+        std::unique_ptr<TProjection> p =
+            ProjectionClasses().FindProjectionClass(c->ClassName())->Create();
+        ASSERT_EQ(p->ClassType(), c);
+        // Every row the inspector could edit, each with a value of its own
+        // that no parameter has by default.
+        for (int i = 0; i < ProjectionPropertyIdCount; ++i)
+            p->SetProperty(ProjectionPropertyIds()[static_cast<std::size_t>(i)], 0.125 + 0.01 * i);
+        const int stored = StoredItemCount(*p);
+        EXPECT_GT(stored, 0);
+        std::unique_ptr<TProjection> copy = p->Copy();
+        EXPECT_EQ(copy->ClassType(), c);
+        EXPECT_TRUE(copy->IsEqualTo(p.get()));
+        EXPECT_EQ(StoredItemCount(*copy), stored);
+
+        emptyStream.OpenRoot();
+        p->LoadFrom(emptyStream);
+        if (c->ClassName() == "TAnamorphousProjection") {
+            // The grid is always stored: 64 x 32 cells after an empty load.
+            EXPECT_EQ(StoredItemCount(*p), 1 + 65 * 33);
+        } else {
+            EXPECT_EQ(StoredItemCount(*p), 0);
+        }
+        ResetProjectionRememberedValues();
     }
 }
 

@@ -2,16 +2,129 @@
 // What the projection tests share: a fixture that starts and ends every test
 // with the remembered values of a fresh process, and PROJ as the oracle.
 
+#include "base/PropertyStreamBinary.h"
 #include "geometry/records/PointRecords.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/io/StreamAdapter.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/WorldProjection.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <proj.h>
 #include <string>
+#include <vector>
 
 namespace ovl::test {
+
+inline constexpr long double PiL = 3.141592653589793238462643383279502884L;
+
+/// Degrees to radians in extended precision.
+inline long double Rad(long double deg)
+{
+    return deg * PiL / 180;
+}
+
+/// Number of stored items in the root of what SaveTo writes.
+inline int StoredItemCount(const TProjection& p)
+{
+    TBytesStream bytes;
+    TPropertyStreamBinary stream(BorrowStream(bytes), "");
+    p.SaveTo(stream);
+    stream.OpenRoot();
+    return stream.Count();
+}
+
+/// The ellipsoid's quantities in long double, written from their textbook
+/// definitions rather than the series under test.
+struct EarthL {
+    long double A, B;
+    long double E2() const { return 1 - (B / A) * (B / A); }
+    long double N(long double lat) const
+    {
+        const long double s = std::sin(Rad(lat));
+        return A / std::sqrt(1 - E2() * s * s);
+    }
+    long double R(long double lat) const { return N(lat) * std::cos(Rad(lat)); }
+    long double U(long double lat) const
+    {
+        const long double e = std::sqrt(E2()), s = e * std::sin(Rad(lat));
+        return std::tan(PiL / 4 + Rad(lat) / 2) * std::pow((1 - s) / (1 + s), e / 2);
+    }
+    long double Cot(long double deg) const { return 1 / std::tan(Rad(deg)); }
+    /// The meridian arc from the equator, by Simpson's rule on the
+    /// meridian's radius of curvature.
+    long double M(long double lat) const
+    {
+        constexpr int steps = 2000;
+        const long double phi = Rad(lat), h = phi / steps;
+        const auto rho = [&](long double t) {
+            const long double s = std::sin(t);
+            return A * (1 - E2()) / std::pow(1 - E2() * s * s, 1.5L);
+        };
+        long double sum = rho(0) + rho(phi);
+        for (int i = 1; i < steps; ++i)
+            sum += (i % 2 ? 4 : 2) * rho(i * h);
+        return sum * h / 3;
+    }
+};
+
+/// Angular distance and azimuth of a point from the pole on the sphere.
+struct PolarL {
+    long double Z, Azimuth;
+};
+
+inline PolarL PolarOf(const TModelPoint& m, long double poleLat, long double poleLon)
+{
+    const long double phi = Rad(m.Y), phi0 = Rad(poleLat), d = Rad(m.X - poleLon);
+    const long double c =
+        std::sin(phi) * std::sin(phi0) + std::cos(phi) * std::cos(phi0) * std::cos(d);
+    const long double east = std::cos(phi) * std::sin(d);
+    const long double north =
+        std::sin(phi) * std::cos(phi0) - std::cos(phi) * std::sin(phi0) * std::cos(d);
+    return {std::acos(std::clamp(c, -1.0L, 1.0L)), std::atan2(east, north)};
+}
+
+/// A flat point in extended precision.
+struct FlatL {
+    long double X, Y;
+};
+
+/// A projection as a test makes it, and its formula evaluated independently
+/// (origin included).
+struct FormulaCase {
+    std::string Name;
+    std::function<std::unique_ptr<TWorldProjection>()> Make;
+    std::function<FlatL(long double lon, long double lat)> Expected;
+    /// Largest accepted difference, flat units.
+    double Tolerance = 1e-6;
+};
+
+/// Checks every case at every point, one point a call and all points in one
+/// call.
+inline void ExpectFormulas(const std::vector<FormulaCase>& cases,
+                           const std::vector<TModelPoint>& points)
+{
+    for (const FormulaCase& fc : cases) {
+        SCOPED_TRACE(fc.Name);
+        auto p = fc.Make();
+        std::vector<TFlatPoint> all(points.size());
+        p->Project(static_cast<int>(points.size()), points.data(), all.data());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const TModelPoint& m = points[i];
+            const TFlatPoint got = p->PointProject(m);
+            const FlatL want = fc.Expected(m.X, m.Y);
+            EXPECT_NEAR(got.X, static_cast<double>(want.X), fc.Tolerance) << m.X << " " << m.Y;
+            EXPECT_NEAR(got.Y, static_cast<double>(want.Y), fc.Tolerance) << m.X << " " << m.Y;
+            EXPECT_EQ(all[i].X, got.X);
+            EXPECT_EQ(all[i].Y, got.Y);
+        }
+    }
+}
 
 /// Resets the remembered projection values around each test.
 class RememberedValuesTest : public ::testing::Test {

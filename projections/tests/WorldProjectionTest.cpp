@@ -38,16 +38,6 @@ bool Contains(const std::vector<TModelPoint>& points, double x, double y)
     return false;
 }
 
-/// Number of stored items in the root of what SaveTo writes.
-int StoredItemCount(const TProjection& p)
-{
-    TBytesStream bytes;
-    TPropertyStreamBinary stream(BorrowStream(bytes), "");
-    p.SaveTo(stream);
-    stream.OpenRoot();
-    return stream.Count();
-}
-
 } // namespace
 
 using WorldProjectionTest = RememberedValuesTest;

@@ -1,0 +1,429 @@
+#include "projections/IsometricPseudocylinderProjections.h"
+
+#include "projections/ProjectionParameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* SPointSinusoidalName = "С полюсами в виде точек";
+constexpr const char* SPointSinusoidalDescription =
+    "Равновеликая синусоидальная псевдоцилиндрическая проекция Сансона с полюсами в виде точек. "
+    "Проекция Сансона применялась в атласах для мелкомасштабных карт мира. Долгое время "
+    "считалась одной из наилучших проекций, предназначенных для этих карт.";
+constexpr const char* SLineSinusoidalName = "С полярной линией";
+constexpr const char* SLineSinusoidalDescription =
+    "Равновеликая синусоидальная псевдоцилиндрическая проекция с полярной линией. Широко "
+    "использовалась в довоенных изданиях советских географических атласов";
+constexpr const char* SKavraiName = "Каврайского";
+constexpr const char* SKavraiDescription =
+    "Равновеликая синусоидальная псевдоцилиндрическая проекция Каврайского. Также как и "
+    "предыдущая проекция имеет полюса в виде полярной линии, при этом кривизна меридианов "
+    "меняется медленнее.";
+constexpr const char* SPointEllipticName = "С полюсами в виде точек";
+constexpr const char* SPointEllipticDescription =
+    "Равновеликая эллиптическая псевдоцилиндрическая проекция с полюсами в виде точек.";
+constexpr const char* SLineEllipticName = "С полярной линией";
+constexpr const char* SLineEllipticDescription =
+    "Равновеликая эллиптическая псевдоцилиндрическая проекция с полярной линией.";
+constexpr const char* SEkkertName = "Эккерта (IV)";
+constexpr const char* SEkkertDescription =
+    "Равновеликая эллиптическая псевдоцилиндрическая проекция Эккерта (IV).";
+constexpr const char* SHoyovekName = "Хойовека";
+constexpr const char* SHoyovekDescription =
+    "Равновеликая псевдоцилиндрическая проекция В.Хойовека.";
+constexpr const char* SComboName = "Комбинированная";
+constexpr const char* SComboDescription =
+    "Комбинированная равновеликая псевдоцилиндрическая проекция. Обычно управляющие параметры "
+    "больше нуля и их сумма не превышает единицы. Имеет ряд преимуществ по сравнению с другими "
+    "равновеликими псевдоцилиндрическими проекциями.";
+constexpr const char* SCombo1Name = "Вариант 1";
+constexpr const char* SCombo1Description =
+    "Вариант комбинированной равновеликой псевдоцилиндрической проекции при k1=0.5, k2=0.4.";
+constexpr const char* SCombo2Name = "Вариант 2";
+constexpr const char* SCombo2Description =
+    "Вариант комбинированной равновеликой псевдоцилиндрической проекции при k1=0.4, k2=0.5.";
+
+constexpr double Pi = std::numbers::pi;
+constexpr int NewtonSteps = 10;
+
+/// A step below this, radians, is rounding: the auxiliary angles are at
+/// most pi, where one unit in the last place is 4.4e-16.
+constexpr double RoundingStep = 4.5e-16;
+/// Newton's error squares from step to step, times f'' / 2f', which stays
+/// below 60 for both auxiliary equations where f' is above 0.1: a step below
+/// 1e-9 leaves the next one below rounding.
+constexpr double QuadraticStep = 1e-9;
+constexpr double QuadraticSlope = 0.1;
+
+/// sin and cos of theta - d from those of theta by the difference formulas,
+/// with the series of sin d and cos d while d is small (to 1e-20 below
+/// 0.1): the steps need no sine or cosine of their own once they are short.
+void StepBack(double& s, double& c, double d)
+{
+    double sd, cd;
+    if (std::fabs(d) < 0.1) {
+        // Taylor coefficients 1/n! with alternating signs.
+        const double d2 = d * d;
+        sd = d *
+             (1 +
+              d2 * (-1.6666666666666666667e-1 +
+                    d2 * (8.3333333333333333333e-3 +
+                          d2 * (-1.9841269841269841270e-4 +
+                                d2 * (2.7557319223985890653e-6 - d2 * 2.5052108385441718775e-8)))));
+        cd = 1 +
+             d2 * (-0.5 +
+                   d2 * (4.1666666666666666667e-2 +
+                         d2 * (-1.3888888888888888889e-3 +
+                               d2 * (2.4801587301587301587e-5 - d2 * 2.7557319223985890653e-7))));
+    } else {
+        sd = std::sin(d);
+        cd = std::cos(d);
+    }
+    const double s1 = s * cd - c * sd;
+    c = c * cd + s * sd;
+    s = s1;
+}
+
+/// An auxiliary angle with its sine and cosine, and the right-hand side of
+/// its equation.
+struct TAuxiliaryAngle {
+    double Theta, Sin, Cos, Target;
+};
+
+/// Angles solved side by side: their chains of dependent operations
+/// overlap.
+constexpr int NewtonLanes = 4;
+
+/// Each angle after the fixed Newton steps on f (given theta, its sine and
+/// cosine and the target) from its start; a step that divides by 0 ends
+/// them. Once the steps are down to rounding they only move theta between
+/// neighbouring doubles, so they stop there. At most NewtonLanes angles.
+template <class F> void TenNewtonSteps(TAuxiliaryAngle* angles, int count, F f)
+{
+    bool active[NewtonLanes];
+    for (int k = 0; k < count; ++k) {
+        angles[k].Sin = std::sin(angles[k].Theta);
+        angles[k].Cos = std::cos(angles[k].Theta);
+        active[k] = true;
+    }
+    for (int i = 0; i < NewtonSteps; ++i) {
+        bool any = false;
+        for (int k = 0; k < count; ++k) {
+            if (!active[k])
+                continue;
+            TAuxiliaryAngle& a = angles[k];
+            double value = 0, slope = 0;
+            f(a, value, slope);
+            if (slope == 0) {
+                active[k] = false;
+                continue;
+            }
+            const double step = value / slope;
+            a.Theta -= step;
+            StepBack(a.Sin, a.Cos, step);
+            const double size = std::fabs(step);
+            active[k] = !(size <= RoundingStep ||
+                          (size < QuadraticStep && std::fabs(slope) > QuadraticSlope));
+            any = any || active[k];
+        }
+        if (!any)
+            break;
+    }
+}
+
+/// Projects the points in groups of NewtonLanes: start(lat) gives an angle's
+/// start and target, f its equation, put(point, angle) the flat point.
+template <class Start, class F, class Put>
+void ProjectByNewton(int n, const TModelPoint* model, TFlatPoint* flat, Start start, F f, Put put)
+{
+    TAuxiliaryAngle angles[NewtonLanes];
+    for (int first = 0; first < n; first += NewtonLanes) {
+        const int count = std::min(NewtonLanes, n - first);
+        for (int k = 0; k < count; ++k)
+            angles[k] = start(model[first + k].Y);
+        TenNewtonSteps(angles, count, f);
+        for (int k = 0; k < count; ++k)
+            flat[first + k] = put(model[first + k], angles[k]);
+    }
+}
+
+} // namespace
+
+double PseudocylinderSeriesStart(double v)
+{
+    const double v2 = v * v;
+    return v * (0.5 + v2 * (0.072916666666666666664 + v2 / 1920));
+}
+
+// ---- sinusoidal, poles as points
+
+OVL_WORLD_PROJECTION_INFO(TPointSinusoidalIsometricPseudocylinderProjection, SPointSinusoidalName,
+                          SPointSinusoidalDescription, 1498)
+
+TPointSinusoidalIsometricPseudocylinderProjection::
+    TPointSinusoidalIsometricPseudocylinderProjection()
+{
+    FSphereUse = true;
+}
+
+void TPointSinusoidalIsometricPseudocylinderProjection::Project(int n, const TModelPoint* model,
+                                                                TFlatPoint* flat)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i) {
+        const double phi = model[i].Y * DegToRad;
+        flat[i] = {r * model[i].X * DegToRad * std::cos(phi) + FOriginX, r * phi + FOriginY};
+    }
+}
+
+void TPointSinusoidalIsometricPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat,
+                                                                  TModelPoint* model)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i) {
+        const double lat = std::clamp((flat[i].Y - FOriginY) / r * RadToDeg, -90.0, 90.0);
+        // cos of 90 degrees is 6e-17, never 0: the pole spreads to +-180.
+        const double lon = (flat[i].X - FOriginX) / (r * std::cos(lat * DegToRad)) * RadToDeg;
+        model[i] = {std::clamp(lon, -180.0, 180.0), lat};
+    }
+}
+
+// ---- sinusoidal with a pole line
+
+OVL_WORLD_PROJECTION_INFO(TLineSinusoidalIsometricPseudocylinderProjection, SLineSinusoidalName,
+                          SLineSinusoidalDescription, 1499)
+
+TLineSinusoidalIsometricPseudocylinderProjection::TLineSinusoidalIsometricPseudocylinderProjection()
+{
+    FSphereUse = true;
+}
+
+void TLineSinusoidalIsometricPseudocylinderProjection::Project(int n, const TModelPoint* model,
+                                                               TFlatPoint* flat)
+{
+    CheckSphere();
+    const double g = 2 * R() / std::sqrt(Pi + 2);
+    for (int i = 0; i < n; ++i) {
+        const double theta =
+            PseudocylinderSeriesStart(2.5707963267948966191 * std::sin(model[i].Y * DegToRad));
+        const double c = std::cos(theta / 2);
+        flat[i] = {g * model[i].X * DegToRad * c * c + FOriginX, g * theta + FOriginY};
+    }
+}
+
+// ---- Kavraisky's sinusoidal
+
+OVL_WORLD_PROJECTION_INFO(TKavraiSinusoidalIsometricPseudocylinderProjection, SKavraiName,
+                          SKavraiDescription, 1496)
+
+TKavraiSinusoidalIsometricPseudocylinderProjection::
+    TKavraiSinusoidalIsometricPseudocylinderProjection()
+{
+    FSphereUse = true;
+}
+
+namespace {
+
+constexpr double HalfSqrt3 = 0.86602540378443864676;
+
+} // namespace
+
+void TKavraiSinusoidalIsometricPseudocylinderProjection::Project(int n, const TModelPoint* model,
+                                                                 TFlatPoint* flat)
+{
+    CheckSphere();
+    const double b = R() * std::pow(3.0, 0.25);
+    for (int i = 0; i < n; ++i) {
+        const double theta = std::asin(std::sin(model[i].Y * DegToRad) * HalfSqrt3);
+        flat[i] = {2.0 / 3 * b * model[i].X * DegToRad * std::cos(theta) + FOriginX,
+                   b * theta + FOriginY};
+    }
+}
+
+void TKavraiSinusoidalIsometricPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat,
+                                                                   TModelPoint* model)
+{
+    CheckSphere();
+    const double b = R() * std::pow(3.0, 0.25);
+    for (int i = 0; i < n; ++i) {
+        const double theta = (flat[i].Y - FOriginY) / b;
+        const double width = 2.0 / 3 * b * std::cos(theta);
+        if (width == 0) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        model[i] = {(flat[i].X - FOriginX) / width * RadToDeg,
+                    std::asin(std::clamp(std::sin(theta) / HalfSqrt3, -1.0, 1.0)) * RadToDeg};
+    }
+}
+
+// ---- elliptic, poles as points
+
+OVL_WORLD_PROJECTION_INFO(TPointEllipticIsometricPseudocylinderProjection, SPointEllipticName,
+                          SPointEllipticDescription, 1496)
+
+TPointEllipticIsometricPseudocylinderProjection::TPointEllipticIsometricPseudocylinderProjection()
+{
+    FSphereUse = true;
+}
+
+void TPointEllipticIsometricPseudocylinderProjection::Project(int n, const TModelPoint* model,
+                                                              TFlatPoint* flat)
+{
+    CheckSphere();
+    const double b = R() * std::numbers::sqrt2;
+    // At the poles the root is triple: the steps approach it slowly.
+    ProjectByNewton(
+        n, model, flat,
+        [](double lat) {
+            const double p = Pi * std::sin(lat * DegToRad);
+            return TAuxiliaryAngle{2.0 / 3 * PseudocylinderSeriesStart(p), 0, 0, p};
+        },
+        [](const TAuxiliaryAngle& a, double& value, double& slope) {
+            value = a.Theta + a.Sin - a.Target;
+            slope = a.Cos + 1;
+        },
+        [&](const TModelPoint& m, const TAuxiliaryAngle& a) {
+            return TFlatPoint{2 / Pi * b * m.X * DegToRad * std::cos(a.Theta / 2) + FOriginX,
+                              b * std::sin(a.Theta / 2) + FOriginY};
+        });
+}
+
+// ---- elliptic with a pole line
+
+OVL_WORLD_PROJECTION_INFO(TLineEllipticIsometricPseudocylinderProjection, SLineEllipticName,
+                          SLineEllipticDescription, 1496)
+
+TLineEllipticIsometricPseudocylinderProjection::TLineEllipticIsometricPseudocylinderProjection()
+{
+    FSphereUse = true;
+}
+
+void TLineEllipticIsometricPseudocylinderProjection::Project(int n, const TModelPoint* model,
+                                                             TFlatPoint* flat)
+{
+    CheckSphere();
+    const double b = R() * std::numbers::sqrt2;
+    for (int i = 0; i < n; ++i) {
+        const double theta = PseudocylinderSeriesStart(Pi * std::sin(model[i].Y * DegToRad)) / 3;
+        flat[i] = {2 / Pi * b * model[i].X * DegToRad * std::cos(theta) + FOriginX,
+                   b * std::sin(theta) + FOriginY};
+    }
+}
+
+// ---- Eckert IV
+
+OVL_WORLD_PROJECTION_INFO(TEkkertEllipticIsometricPseudocylinderProjection, SEkkertName,
+                          SEkkertDescription, 1496)
+
+TEkkertEllipticIsometricPseudocylinderProjection::TEkkertEllipticIsometricPseudocylinderProjection()
+{
+    FSphereUse = true;
+}
+
+void TEkkertEllipticIsometricPseudocylinderProjection::Project(int n, const TModelPoint* model,
+                                                               TFlatPoint* flat)
+{
+    CheckSphere();
+    const double b = 2 * R() * std::sqrt(Pi / (4 + Pi));
+    const double bx = b / Pi;
+    ProjectByNewton(
+        n, model, flat,
+        [](double lat) {
+            const double sinPhi = std::sin(lat * DegToRad);
+            return TAuxiliaryAngle{PseudocylinderSeriesStart(Pi * sinPhi) / 3, 0, 0,
+                                   (4 + Pi) * sinPhi};
+        },
+        // sin 2t = 2 s c and 2 + 2 cos 2t = 4 c^2.
+        [](const TAuxiliaryAngle& a, double& value, double& slope) {
+            value = 2 * a.Sin * a.Cos + 2 * a.Theta + 4 * a.Sin - a.Target;
+            slope = 4 * a.Cos * (1 + a.Cos);
+        },
+        [&](const TModelPoint& m, const TAuxiliaryAngle& a) {
+            return TFlatPoint{bx * m.X * DegToRad * (1 + a.Cos) + FOriginX, b * a.Sin + FOriginY};
+        });
+}
+
+// ---- Hoyovek
+
+OVL_WORLD_PROJECTION_INFO(THoyovekIsometricPseudocylinderProjection, SHoyovekName,
+                          SHoyovekDescription, 1496)
+
+THoyovekIsometricPseudocylinderProjection::THoyovekIsometricPseudocylinderProjection()
+{
+    FSphereUse = true;
+    FKsUse = true;
+    FK1 = 1;
+    FK2 = 1;
+}
+
+void THoyovekIsometricPseudocylinderProjection::Project(int n, const TModelPoint* model,
+                                                        TFlatPoint* flat)
+{
+    CheckSphere();
+    const double r = R();
+    const bool none = FK1 == 0 && FK2 == 0;
+    const double k1 = none ? 1 : FK1;
+    const double k2 = none ? 1 : FK2;
+    for (int i = 0; i < n; ++i) {
+        const double phi = model[i].Y * DegToRad;
+        const double q = k1 + k2 * phi * phi;
+        const double x = r * model[i].X * DegToRad * std::cos(phi);
+        flat[i] = {(q == 0 ? x : x / q) + FOriginX, r * phi * (k1 + k2 * phi * phi / 3) + FOriginY};
+    }
+}
+
+// ---- combined
+
+OVL_WORLD_PROJECTION_INFO(TComboIsometricPseudocylinderProjection, SComboName, SComboDescription,
+                          1496)
+
+TComboIsometricPseudocylinderProjection::TComboIsometricPseudocylinderProjection()
+{
+    FSphereUse = true;
+    FKsUse = true;
+    FK1 = 0.5;
+    FK2 = 0.4;
+}
+
+void TComboIsometricPseudocylinderProjection::Project(int n, const TModelPoint* model,
+                                                      TFlatPoint* flat)
+{
+    CheckSphere();
+    const double r = R();
+    const double m = 1 - FK1 - FK2;
+    for (int i = 0; i < n; ++i) {
+        const double phi = model[i].Y * DegToRad;
+        const double q = FK1 * std::cos(phi / 2) + FK2 + m * std::cos(phi);
+        const double x = r * model[i].X * DegToRad * std::cos(phi);
+        flat[i] = {(q == 0 ? x : x / q) + FOriginX,
+                   r * (2 * FK1 * std::sin(phi / 2) + FK2 * phi + m * std::sin(phi)) + FOriginY};
+    }
+}
+
+OVL_WORLD_PROJECTION_INFO(TCombo1IsometricPseudocylinderProjection, SCombo1Name, SCombo1Description,
+                          1496)
+
+TCombo1IsometricPseudocylinderProjection::TCombo1IsometricPseudocylinderProjection()
+{
+    FKsNoShow = true;
+}
+
+OVL_WORLD_PROJECTION_INFO(TCombo2IsometricPseudocylinderProjection, SCombo2Name, SCombo2Description,
+                          1496)
+
+TCombo2IsometricPseudocylinderProjection::TCombo2IsometricPseudocylinderProjection()
+{
+    FK1 = 0.4;
+    FK2 = 0.5;
+    FKsNoShow = true;
+}
+
+} // namespace ovl

@@ -1,0 +1,399 @@
+#include "projections/PolyconicProjections.h"
+
+#include "projections/CheckedMath.h"
+#include "projections/EllipsoidSeries.h"
+#include "projections/ProjectionParameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* SBonnName = "Бонна";
+constexpr const char* SBonnDescription = "Равновеликая псевдоконическая проекция Бонна.";
+constexpr const char* SHeartName = "Штаба-Вернера";
+constexpr const char* SHeartDescription =
+    "Псевдоконическая проекция Штаба-Вернера (серцевидная). Отсутствуют искажения на среднем "
+    "меридиане и северном полюсе. При удалении от них искажения сильно возрастают, достигая "
+    "наибольших значений на параллели, близкой к южному полярному кругу.";
+constexpr const char* SLagrangeName = "Лагранжа";
+constexpr const char* SLagrangeDescription =
+    "Равноугольная поликоническая проекция Лагранжа, в которой параллели и меридианы являются "
+    "окружностями. Проекция имеет два свободных параметры. Параметр K[1] определяет частный "
+    "масштаб длин в центральной точке (обычно =1). Второй параметр K[2] влияет на форму изоколы: "
+    "<1 - овалы, вытянутые вболь параллелей, >1 - овалы вытянутые вдоль меридианов, =1 - "
+    "окружностями (получается стереографическая проекция), =0 - параллельные линии (получается "
+    "цилиндрическая проекция).";
+constexpr const char* SSimpleName = "Простая";
+constexpr const char* SSimpleDescription =
+    "Простая поликоническая проекция (поликоническая проекция \"в узком смысле\"), сохраняющая "
+    "длины вдоль среднего меридиана.";
+constexpr const char* SModifiedName = "Видоизмененная простая";
+constexpr const char* SModifiedDescription =
+    "Видоизмененная простая поликоническая проекция (поликоническая проекция \"в узком "
+    "смысле\").";
+constexpr const char* SAuthalicName = "Равновеликая";
+constexpr const char* SAuthalicDescription = "Равновеликая поликоническая проекция.";
+constexpr const char* SOrthogonalName = "Ортогональная";
+constexpr const char* SOrthogonalDescription = "Ортогональная поликоническая проекция.";
+constexpr const char* SVihelName = "Вихеля";
+constexpr const char* SVihelDescription = "Псевдоазимутальная проекция Вихеля.";
+constexpr const char* SGinzburgName = "Гинзбурга";
+constexpr const char* SGinzburgDescription = "Псевдоазимутальная проекция Гинзбурга.";
+constexpr const char* SGinzburg1Name = "Гинзбурга (выпуклая)";
+constexpr const char* SGinzburg1Description =
+    "Псевдоазимутальная проекция Гинзбурга с эффектом выпуклости (сферичности).";
+
+constexpr int ImageIndex = 1500;
+constexpr double Pi = std::numbers::pi;
+/// A value of at most this magnitude counts as zero.
+constexpr double Zero = 1e-12;
+
+using checked::Guarded;
+
+/// A latitude limited to +-89.999 and kept at least guard away from 0
+/// (0 goes north).
+double GuardLatitude(double lat, double guard)
+{
+    lat = std::clamp(lat, -89.999, 89.999);
+    if (std::fabs(lat) < guard)
+        return lat >= 0 ? guard : -guard;
+    return lat;
+}
+
+/// Prime vertical radius from sin phi, metres.
+double PrimeVertical(double a, double e2, double sinPhi)
+{
+    return a / std::sqrt(1 - e2 * sinPhi * sinPhi);
+}
+
+/// 1 - cos(x), without cancelling to 0 for small x (where the polyconic
+/// radii are largest).
+double Versine(double x)
+{
+    const double s = std::sin(x / 2);
+    return 2 * s * s;
+}
+
+/// The polyconic image N cot(phi) (sin delta, 1 - cos delta) above the
+/// meridian arc; (0, 0) when it cannot be computed.
+TFlatPoint PolyconicPoint(double n, double cot, double delta, double arc, double originX,
+                          double originY)
+{
+    const double rho = n * cot;
+    const TFlatPoint p{rho * std::sin(delta) + originX, rho * Versine(delta) + arc + originY};
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+        return {0, 0};
+    return p;
+}
+
+} // namespace
+
+// ---- Bonne
+
+OVL_WORLD_PROJECTION_INFO(TBonnPseudoconicProjection, SBonnName, SBonnDescription, ImageIndex)
+
+TBonnPseudoconicProjection::TBonnPseudoconicProjection()
+{
+    FStandardParallelUse = true;
+    FCentralMeridianUse = true;
+    FPolarRadiusUse = true;
+    FFlatExtentMode = fem256Matrix;
+}
+
+void TBonnPseudoconicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double a = A(), b = B();
+    const double e2 = FirstEccentricitySqr(a, b);
+    const double lat0 = FStandardParallel;
+    const double c =
+        std::fabs(lat0) <= Zero
+            ? a * b
+            : Guarded(
+                  [&] {
+                      return checked::Finite(MeridianArcLength(a, b, lat0) +
+                                             PrimeVerticalRadius(a, b, lat0) *
+                                                 checked::Div(1, checked::Tan(lat0 * DegToRad)));
+                  },
+                  a * b);
+    const TMeridianArc arc(a, b);
+    const double y0 = FPolarRadius + FOriginY;
+    for (int i = 0; i < n; ++i) {
+        const double phi = model[i].Y * DegToRad;
+        const double s = std::sin(phi), co = std::cos(phi);
+        const double rho = c - arc.Length(phi, s, co);
+        const double delta =
+            std::fabs(rho) <= Zero
+                ? 0
+                : PrimeVertical(a, e2, s) * co / rho * (model[i].X - FCentralMeridian) * DegToRad;
+        flat[i] = {rho * std::sin(delta) + FOriginX, y0 - rho * std::cos(delta)};
+    }
+}
+
+// ---- Stab-Werner
+
+OVL_WORLD_PROJECTION_INFO(THeartPseudoconicProjection, SHeartName, SHeartDescription, ImageIndex)
+
+THeartPseudoconicProjection::THeartPseudoconicProjection()
+{
+    FSphereUse = true;
+    FCentralMeridianUse = true;
+    FFlatExtentMode = fem256Matrix;
+}
+
+void THeartPseudoconicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i) {
+        const double phi = model[i].Y * DegToRad;
+        const double z = Pi / 2 - phi;
+        const double rho = r * z;
+        const double delta = std::fabs(z) <= Zero
+                                 ? 0
+                                 : std::cos(phi) * (model[i].X - FCentralMeridian) * DegToRad / z;
+        flat[i] = {rho * std::sin(delta) + FOriginX, -rho * std::cos(delta) + FOriginY};
+    }
+}
+
+// ---- Lagrange
+
+OVL_WORLD_PROJECTION_INFO(TLagrangePolyconicProjection, SLagrangeName, SLagrangeDescription,
+                          ImageIndex)
+
+TLagrangePolyconicProjection::TLagrangePolyconicProjection()
+{
+    FStandardParallelUse = true;
+    FCentralMeridianUse = true;
+    FKsUse = true;
+    FFlatExtentMode = fem256Matrix;
+}
+
+void TLagrangePolyconicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double a = A(), b = B();
+    const double lat0 = std::clamp(FStandardParallel, -89.999, 89.999);
+    const double k = std::max(FK1, 1e-10);
+    const double alpha = std::max(FK2, 0.0001);
+    const double phiS0 = 2 * std::atan(std::sin(lat0 * DegToRad) / alpha);
+    const double c = Guarded(
+        [&] {
+            return checked::Pow(IsometricLatitudeFactor(a, b, lat0), -alpha) *
+                   checked::Tan(phiS0 / 2 + Pi / 4);
+        },
+        1);
+    const double m =
+        ParallelRadius(a, b, lat0) * k *
+        Guarded([&] { return checked::Div(1 + checked::Div(1, std::cos(phiS0)), alpha); }, 1);
+    for (int i = 0; i < n; ++i) {
+        const double phiS = Guarded(
+            [&] {
+                return 2 *
+                       (std::atan(checked::Pow(IsometricLatitudeFactor(a, b, model[i].Y), alpha) *
+                                  c) -
+                        Pi / 4);
+            },
+            -Pi / 2);
+        const double l = alpha * (model[i].X - FCentralMeridian) * DegToRad;
+        const double cosPhiS = std::cos(phiS);
+        const double rho = Guarded([&] { return checked::Div(m, 1 + cosPhiS * std::cos(l)); }, m);
+        flat[i] = {rho * cosPhiS * std::sin(l) + FOriginX, rho * std::sin(phiS) + FOriginY};
+    }
+}
+
+// ---- simple polyconic
+
+OVL_WORLD_PROJECTION_INFO(TSimplePolyconicProjection, SSimpleName, SSimpleDescription, ImageIndex)
+
+TSimplePolyconicProjection::TSimplePolyconicProjection()
+{
+    FCentralMeridianUse = true;
+    FFlatExtentMode = fem256Matrix;
+}
+
+void TSimplePolyconicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double a = A(), b = B();
+    const double e2 = FirstEccentricitySqr(a, b);
+    const TMeridianArc arc(a, b);
+    for (int i = 0; i < n; ++i) {
+        const double phi = GuardLatitude(model[i].Y, 1e-5) * DegToRad;
+        const double s = std::sin(phi), c = std::cos(phi);
+        const double delta = s * (model[i].X - FCentralMeridian) * DegToRad;
+        // The guarded latitude keeps sin phi away from 0: the cotangent
+        // cannot fail.
+        const double rho = PrimeVertical(a, e2, s) * c / s;
+        flat[i] = {rho * std::sin(delta) + FOriginX,
+                   rho * Versine(delta) + arc.Length(phi, s, c) + FOriginY};
+    }
+}
+
+// ---- modified simple polyconic
+
+OVL_WORLD_PROJECTION_INFO(TModifiedPolyconicProjection, SModifiedName, SModifiedDescription,
+                          ImageIndex)
+
+TModifiedPolyconicProjection::TModifiedPolyconicProjection()
+{
+    FCentralMeridianUse = true;
+    FStandardParallelsUse = true;
+    FScaleFactorUse = true;
+    FFlatExtentMode = fem256Matrix;
+}
+
+void TModifiedPolyconicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double a = A(), b = B();
+    const double kk = std::max(FScaleFactor, 1e-10);
+    const double r1 = ParallelRadius(a, b, FStandardParallel1);
+    const double r2 = ParallelRadius(a, b, FStandardParallel2);
+    const double m1 = MeridianArcLength(a, b, FStandardParallel1);
+    const double m2 = MeridianArcLength(a, b, FStandardParallel2);
+    const double f1 = FStandardParallel1 * DegToRad, f2 = FStandardParallel2 * DegToRad;
+    for (int i = 0; i < n; ++i) {
+        const double l = (model[i].X - FCentralMeridian) * DegToRad;
+        const double d = (model[i].Y - FStandardParallel1) * DegToRad / 4;
+        const double l2 = l * l / 2, l3 = l * l * l / 6;
+        const double c = std::cos(model[i].Y * DegToRad);
+        const double x =
+            l * r1 - f1 * f1 * l3 * r1 + ((r2 - r1) * l - (f2 * f2 * r2 - f1 * f1 * r1) * l3) * d;
+        const double y =
+            kk * (l2 * r1 * f1 +
+                  ((m2 - m1) - c * c * (m2 - m1) * 0.0006092 + (f2 * r2 - f1 * r1) * l2) * d);
+        flat[i] = {x + FOriginX, y + FOriginY};
+    }
+}
+
+// ---- equal-area polyconic
+
+OVL_WORLD_PROJECTION_INFO(TAuthalicPolyconicProjection, SAuthalicName, SAuthalicDescription,
+                          ImageIndex)
+
+TAuthalicPolyconicProjection::TAuthalicPolyconicProjection()
+{
+    FCentralMeridianUse = true;
+    FFlatExtentMode = fem256Matrix;
+}
+
+void TAuthalicPolyconicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double a = A(), b = B();
+    const double e2 = FirstEccentricitySqr(a, b);
+    const TMeridianArc arc(a, b);
+    for (int i = 0; i < n; ++i) {
+        const double l = (model[i].X - FCentralMeridian) * DegToRad;
+        const double phi = GuardLatitude(model[i].Y, 0.0001) * DegToRad;
+        const double s = std::sin(phi), c = std::cos(phi), c2 = c * c;
+        const double a0 = s * s * s * l / (1 + e2 * c2 * c2);
+        const double q = (1 + e2 * c2) * c2 / (1 + e2 * c2 * c2);
+        // Ten Newton steps at most on delta - q sin delta = a0.
+        double delta = a0;
+        for (int step = 0; step < 10; ++step) {
+            const double slope = 1 - q * std::cos(delta);
+            if (std::fabs(slope) <= Zero)
+                break;
+            const double d = (delta - q * std::sin(delta) - a0) / slope;
+            if (std::fabs(d) <= Zero || !std::isfinite(d))
+                break;
+            delta -= d;
+        }
+        const double cot = std::fabs(s) <= 1e-16 ? 1 : c / s;
+        flat[i] = PolyconicPoint(PrimeVertical(a, e2, s), cot, delta, arc.Length(phi, s, c),
+                                 FOriginX, FOriginY);
+    }
+}
+
+// ---- orthogonal polyconic
+
+OVL_WORLD_PROJECTION_INFO(TOrthogonalPolyconicProjection, SOrthogonalName, SOrthogonalDescription,
+                          ImageIndex)
+
+TOrthogonalPolyconicProjection::TOrthogonalPolyconicProjection()
+{
+    FCentralMeridianUse = true;
+    FFlatExtentMode = fem256Matrix;
+}
+
+void TOrthogonalPolyconicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double a = A(), b = B();
+    const double e2 = FirstEccentricitySqr(a, b);
+    const TMeridianArc arc(a, b);
+    for (int i = 0; i < n; ++i) {
+        const double l = std::clamp(model[i].X - FCentralMeridian, -179.999, 179.999) * DegToRad;
+        const double phi = GuardLatitude(model[i].Y, 1e-20) * DegToRad;
+        const double s = std::sin(phi), c = std::cos(phi);
+        const double delta = 2 * std::atan(l / 2 * s);
+        flat[i] = PolyconicPoint(PrimeVertical(a, e2, s), c / s, delta, arc.Length(phi, s, c),
+                                 FOriginX, FOriginY);
+    }
+}
+
+// ---- Wiechel
+
+OVL_WORLD_PROJECTION_INFO(TVihelPseudoazimuthalProjection, SVihelName, SVihelDescription,
+                          ImageIndex)
+
+TVihelPseudoazimuthalProjection::TVihelPseudoazimuthalProjection()
+{
+    FSphereUse = true;
+    FFlatExtentMode = fem256Matrix;
+}
+
+void TVihelPseudoazimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckSphere();
+    const double r = R();
+    for (int i = 0; i < n; ++i) {
+        const double lambda = model[i].X * DegToRad, phi = model[i].Y * DegToRad;
+        const double sl = std::sin(lambda), cl = std::cos(lambda);
+        const double sp = std::sin(phi), cp = std::cos(phi);
+        flat[i] = {r * (-cl * cp - (1 - sp) * sl) + FOriginX,
+                   r * (sl * cp - (1 - sp) * cl) + FOriginY};
+    }
+}
+
+// ---- Ginzburg's pseudoazimuthal
+
+OVL_WORLD_PROJECTION_INFO(TGinzburgPseudoazimuthalProjection, SGinzburgName, SGinzburgDescription,
+                          ImageIndex)
+
+TGinzburgPseudoazimuthalProjection::TGinzburgPseudoazimuthalProjection()
+{
+    FSphereUse = true;
+    FPoleUse = true;
+    FFlatExtentMode = fem256Matrix;
+}
+
+void TGinzburgPseudoazimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckSphere();
+    const double e2 = FirstEccentricitySqr(A(), B());
+    const double order = FSpherical ? 2 : 3;
+    const double r = R();
+    for (int i = 0; i < n; ++i) {
+        double z = 0, azimuth = 0;
+        PolePolarCoordinates(z, azimuth, model[i].X, model[i].Y, FPoleLongitude, FPoleLatitude, e2);
+        const double rho = order * r * std::sin(z / order);
+        flat[i] = {rho * std::sin(azimuth) + FOriginX, rho * std::cos(azimuth) + FOriginY};
+    }
+}
+
+OVL_WORLD_PROJECTION_INFO(TGinzburg1PseudoazimuthalProjection, SGinzburg1Name,
+                          SGinzburg1Description, ImageIndex)
+
+TGinzburg1PseudoazimuthalProjection::TGinzburg1PseudoazimuthalProjection()
+{
+    FSpherical = true;
+}
+
+} // namespace ovl

@@ -1,0 +1,82 @@
+#pragma once
+// Pseudoconic, polyconic and pseudoazimuthal projections of the Earth. None
+// has a closed inverse: all use the iterative inverse of TWorldProjection.
+// Project raises EProjectionError for an invalid Earth model before writing
+// any point; other arithmetic failures take the fallback constants of each
+// formula, so degenerate parameters collapse parts of the map rather than
+// failing.
+
+#include "projections/WorldProjection.h"
+
+namespace ovl {
+
+/// Bonne's equal-area pseudoconic projection about the standard parallel;
+/// parallel 0 takes the radius A B (nearly straight parallels).
+class TBonnPseudoconicProjection : public TWorldProjection {
+    OVL_WORLD_PROJECTION_MEMBERS(TBonnPseudoconicProjection)
+};
+
+/// Stab-Werner's heart-shaped projection of the sphere; the north pole is
+/// the flat origin.
+class THeartPseudoconicProjection : public TWorldProjection {
+    OVL_WORLD_PROJECTION_MEMBERS(THeartPseudoconicProjection)
+};
+
+/// Lagrange's conformal polyconic projection: K1 is the scale at the centre
+/// (at least 1e-10), K2 the shape of the isocols (at least 0.0001).
+class TLagrangePolyconicProjection : public TWorldProjection {
+    OVL_WORLD_PROJECTION_MEMBERS(TLagrangePolyconicProjection)
+};
+
+/// The simple (American) polyconic projection, true to scale along the
+/// central meridian and the parallels.
+class TSimplePolyconicProjection : public TWorldProjection {
+    OVL_WORLD_PROJECTION_MEMBERS(TSimplePolyconicProjection)
+};
+
+/// The modified simple polyconic projection: a series in the longitude
+/// difference about two standard parallels; only y is scaled by k.
+class TModifiedPolyconicProjection : public TWorldProjection {
+    OVL_WORLD_PROJECTION_MEMBERS(TModifiedPolyconicProjection)
+};
+
+/// The equal-area polyconic projection; a point whose computation fails
+/// outside its guarded steps is (0, 0).
+class TAuthalicPolyconicProjection : public TWorldProjection {
+    OVL_WORLD_PROJECTION_MEMBERS(TAuthalicPolyconicProjection)
+};
+
+/// The orthogonal polyconic projection; longitude differences are limited
+/// to +-179.999 degrees; a point whose computation fails outside its
+/// guarded steps is (0, 0).
+class TOrthogonalPolyconicProjection : public TWorldProjection {
+    OVL_WORLD_PROJECTION_MEMBERS(TOrthogonalPolyconicProjection)
+};
+
+/// Wiechel's pseudoazimuthal projection of the sphere about the north pole;
+/// longitudes are taken as they are.
+class TVihelPseudoazimuthalProjection : public TWorldProjection {
+    OVL_WORLD_PROJECTION_MEMBERS(TVihelPseudoazimuthalProjection)
+};
+
+/// Ginzburg's pseudoazimuthal projection of the sphere about the pole point.
+class TGinzburgPseudoazimuthalProjection : public TWorldProjection {
+    OVL_WORLD_PROJECTION_MEMBERS(TGinzburgPseudoazimuthalProjection)
+
+    /// True for the convex variant.
+    bool Spherical() const { return FSpherical; }
+
+protected:
+    bool FSpherical = false;
+};
+
+/// Ginzburg's pseudoazimuthal projection with the effect of convexity.
+class TGinzburg1PseudoazimuthalProjection : public TGinzburgPseudoazimuthalProjection {
+public:
+    static constexpr std::string_view TypeName = "TGinzburg1PseudoazimuthalProjection";
+    TGinzburg1PseudoazimuthalProjection();
+    TProjectionClass ClassType() const override;
+    static TProjectionInfo GetInfo();
+};
+
+} // namespace ovl

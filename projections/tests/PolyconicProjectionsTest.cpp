@@ -1,0 +1,295 @@
+#include "projections/PolyconicProjections.h"
+
+#include "projections/tests/ProjectionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace ovl::test {
+
+namespace {
+
+constexpr double Nominal = 6370997;
+constexpr double KrasovskyA = 6378245;
+constexpr double KrasovskyB = 6356863.0188;
+constexpr long double R = Nominal;
+constexpr long double OX = 100, OY = 200;
+constexpr long double Lon0 = 30;
+const EarthL Kr{KrasovskyA, KrasovskyB};
+
+/// Poles, equator, the antimeridian of the central meridian 30 and points
+/// between.
+std::vector<TModelPoint> Points(bool poles)
+{
+    std::vector<TModelPoint> points = {
+        {30, 0},   {-150, 0},  {210, 0},  {180, 45},    {-180, -60},     {60, 20}, {-70, 70},
+        {75, -35}, {40, 89.9}, {0, 1e-6}, {-60, -89.9}, {120, -0.00005}, {30, 45},
+    };
+    if (poles)
+        points.insert(points.end(), {{30, 90}, {30, -90}, {100, 90}, {-60, -90}});
+    return points;
+}
+
+template <class T> std::unique_ptr<T> Made()
+{
+    auto p = std::make_unique<T>();
+    p->SetSphere(Nominal);
+    p->SetEllipsoid(KrasovskyA, KrasovskyB);
+    p->SetCentralMeridian(Lon0);
+    p->SetPolarRadius(7000000);
+    p->SetOrigin(100, 200);
+    return p;
+}
+
+FlatL Shifted(long double x, long double y)
+{
+    return {x + OX, y + OY};
+}
+
+long double GuardedLatitude(long double lat, long double guard)
+{
+    lat = std::clamp(lat, -89.999L, 89.999L);
+    if (std::fabs(lat) < guard)
+        return lat >= 0 ? guard : -guard;
+    return lat;
+}
+
+/// N cot(phi) (sin delta, 1 - cos delta) above the meridian arc.
+FlatL Polyconic(long double lat, long double cot, long double delta)
+{
+    const long double rho = Kr.N(lat) * cot;
+    return Shifted(rho * std::sin(delta), rho * (1 - std::cos(delta)) + Kr.M(lat));
+}
+
+FlatL Bonne(long double c, long double lon, long double lat)
+{
+    const long double rho = c - Kr.M(lat);
+    const long double delta = Kr.R(lat) / rho * Rad(lon - Lon0);
+    return Shifted(rho * std::sin(delta), 7000000 - rho * std::cos(delta));
+}
+
+FlatL Lagrange(long double lat0, long double k, long double alpha, long double lon, long double lat)
+{
+    const long double phiS0 = 2 * std::atan(std::sin(Rad(lat0)) / alpha);
+    const long double c = std::pow(Kr.U(lat0), -alpha) * std::tan(phiS0 / 2 + PiL / 4);
+    const long double m = Kr.R(lat0) * k * (1 + 1 / std::cos(phiS0)) / alpha;
+    const long double phiS = 2 * (std::atan(std::pow(Kr.U(lat), alpha) * c) - PiL / 4);
+    const long double l = alpha * Rad(lon - Lon0);
+    const long double rho = m / (1 + std::cos(phiS) * std::cos(l));
+    return Shifted(rho * std::cos(phiS) * std::sin(l), rho * std::sin(phiS));
+}
+
+} // namespace
+
+using PolyconicProjectionsTest = RememberedValuesTest;
+
+TEST_F(PolyconicProjectionsTest, ForwardValuesFollowTheFormulas)
+{
+    const std::vector<FormulaCase> cases = {
+        {"Bonne",
+         [] {
+             auto p = Made<TBonnPseudoconicProjection>();
+             p->SetStandardParallel(50);
+             return p;
+         },
+         [](long double lon, long double lat) {
+             return Bonne(Kr.M(50) + Kr.N(50) * Kr.Cot(50), lon, lat);
+         },
+         1e-3},
+        {"Bonne at parallel 0",
+         [] {
+             auto p = Made<TBonnPseudoconicProjection>();
+             p->SetStandardParallel(0);
+             return p;
+         },
+         [](long double lon, long double lat) {
+             return Bonne(static_cast<long double>(KrasovskyA) * KrasovskyB, lon, lat);
+         },
+         0.05},
+        {"Stab-Werner", Made<THeartPseudoconicProjection>,
+         [](long double lon, long double lat) {
+             const long double z = PiL / 2 - Rad(lat), rho = R * z;
+             const long double delta = z == 0 ? 0 : std::cos(Rad(lat)) * Rad(lon - Lon0) / z;
+             return Shifted(rho * std::sin(delta), -rho * std::cos(delta));
+         }},
+        {"Simple polyconic", Made<TSimplePolyconicProjection>,
+         [](long double lon, long double lat) {
+             lat = GuardedLatitude(lat, 1e-5L);
+             return Polyconic(lat, Kr.Cot(lat), std::sin(Rad(lat)) * Rad(lon - Lon0));
+         },
+         1e-3},
+        {"Modified polyconic",
+         [] {
+             auto p = Made<TModifiedPolyconicProjection>();
+             p->SetStandardParallels(40, 60);
+             p->SetScaleFactor(0.9);
+             return p;
+         },
+         [](long double lon, long double lat) {
+             const long double r1 = Kr.R(40), r2 = Kr.R(60), m1 = Kr.M(40), m2 = Kr.M(60);
+             const long double f1 = Rad(40), f2 = Rad(60), l = Rad(lon - Lon0);
+             const long double d = Rad(lat - 40) / 4, c = std::cos(Rad(lat));
+             const long double x =
+                 l * r1 - f1 * f1 * (l * l * l / 6) * r1 +
+                 ((r2 - r1) * l - (f2 * f2 * r2 - f1 * f1 * r1) * (l * l * l / 6)) * d;
+             const long double y =
+                 0.9L * ((l * l / 2) * r1 * f1 + ((m2 - m1) - c * c * (m2 - m1) * 0.0006092L +
+                                                  (f2 * r2 - f1 * r1) * (l * l / 2)) *
+                                                     d);
+             return Shifted(x, y);
+         },
+         1e-3},
+        {"Orthogonal polyconic", Made<TOrthogonalPolyconicProjection>,
+         [](long double lon, long double lat) {
+             const long double l = Rad(std::clamp(lon - Lon0, -179.999L, 179.999L));
+             lat = GuardedLatitude(lat, 1e-20L);
+             return Polyconic(lat, Kr.Cot(lat), 2 * std::atan(l / 2 * std::sin(Rad(lat))));
+         },
+         1e-3},
+        {"Wiechel", Made<TVihelPseudoazimuthalProjection>,
+         [](long double lon, long double lat) {
+             const long double l = Rad(lon), p = Rad(lat);
+             return Shifted(R * (-std::cos(l) * std::cos(p) - (1 - std::sin(p)) * std::sin(l)),
+                            R * (std::sin(l) * std::cos(p) - (1 - std::sin(p)) * std::cos(l)));
+         }},
+    };
+    ExpectFormulas(cases, Points(true));
+
+    // Near the equator the authalic class solves a nearly triple root from
+    // a start close to 0 in ten steps: there its image is noise.
+    std::vector<TModelPoint> offEquator;
+    for (const TModelPoint& m : Points(true))
+        if (std::fabs(m.Y) > 1)
+            offEquator.push_back(m);
+    ExpectFormulas({{"Authalic polyconic", Made<TAuthalicPolyconicProjection>,
+                     [](long double lon, long double lat) {
+                         const long double l = Rad(lon - Lon0);
+                         lat = GuardedLatitude(lat, 0.0001L);
+                         const long double s = std::sin(Rad(lat)),
+                                           c2 = std::cos(Rad(lat)) * std::cos(Rad(lat));
+                         const long double e2 = Kr.E2();
+                         const long double a0 = s * s * s * l / (1 + e2 * c2 * c2);
+                         const long double q = (1 + e2 * c2) * c2 / (1 + e2 * c2 * c2);
+                         long double delta = a0;
+                         for (int i = 0; i < 10; ++i) {
+                             const long double slope = 1 - q * std::cos(delta);
+                             if (std::fabs(slope) <= 1e-12L)
+                                 break;
+                             const long double step = (delta - q * std::sin(delta) - a0) / slope;
+                             if (std::fabs(step) <= 1e-12L)
+                                 break;
+                             delta -= step;
+                         }
+                         return Polyconic(lat, Kr.Cot(lat), delta);
+                     },
+                     1e-3}},
+                   offEquator);
+
+    // Ginzburg's pseudoazimuthal projections about a displaced pole (on the
+    // sphere, so without the ellipsoid's correction), and Lagrange's, whose
+    // isometric factor at a pole is infinite in exact arithmetic.
+    const auto ginzburg = [](long double order) {
+        return [=](long double lon, long double lat) {
+            const PolarL polar = PolarOf({double(lon), double(lat)}, 60, 20);
+            const long double rho = order * R * std::sin(polar.Z / order);
+            return Shifted(rho * std::sin(polar.Azimuth), rho * std::cos(polar.Azimuth));
+        };
+    };
+    const auto aboutPole = []<class T>(T*) {
+        return [] {
+            auto p = Made<T>();
+            p->SetEllipsoid(Nominal, Nominal);
+            p->SetPole(60, 20);
+            return std::unique_ptr<TWorldProjection>(std::move(p));
+        };
+    };
+    const auto lagrange = [](double k1, double k2) {
+        return [=] {
+            auto p = Made<TLagrangePolyconicProjection>();
+            p->SetStandardParallel(40);
+            p->SetKs(k1, k2);
+            return std::unique_ptr<TWorldProjection>(std::move(p));
+        };
+    };
+    const std::vector<FormulaCase> offPole = {
+        {"Ginzburg", aboutPole(static_cast<TGinzburgPseudoazimuthalProjection*>(nullptr)),
+         ginzburg(3)},
+        {"Ginzburg convex", aboutPole(static_cast<TGinzburg1PseudoazimuthalProjection*>(nullptr)),
+         ginzburg(2)},
+        {"Lagrange", lagrange(1, 0.5),
+         [](long double lon, long double lat) { return Lagrange(40, 1, 0.5L, lon, lat); }, 1e-3},
+        {"Lagrange K2 0 works as 0.0001", lagrange(1, 0),
+         // 1 + sec(phiS0) cancels to 5e-8 of itself: 1e-8 of x and y is noise.
+         [](long double lon, long double lat) { return Lagrange(40, 1, 0.0001L, lon, lat); }, 0.1},
+        {"Lagrange K1 0 works as 1e-10", lagrange(0, 1),
+         [](long double lon, long double lat) { return Lagrange(40, 1e-10L, 1, lon, lat); }, 1e-3},
+    };
+    ExpectFormulas(offPole, Points(false));
+}
+
+TEST_F(PolyconicProjectionsTest, SpecialPointsAndGuards)
+{
+    // Stab-Werner: the north pole is the origin.
+    auto heart = Made<THeartPseudoconicProjection>();
+    for (const double lon : {-120.0, 30.0, 170.0}) {
+        const TFlatPoint pole = heart->PointProject({lon, 90});
+        EXPECT_EQ(pole.X, 100);
+        EXPECT_NEAR(pole.Y, 200, 1e-9);
+    }
+
+    // Bonne at parallel 0: nearly straight parallels, y dominated by P - C.
+    auto bonne = Made<TBonnPseudoconicProjection>();
+    bonne->SetStandardParallel(0);
+    const double c = KrasovskyA * KrasovskyB;
+    EXPECT_NEAR(bonne->PointProject({30, 0}).Y, 7000200 - c, 0.1);
+    EXPECT_NEAR(bonne->PointProject({120, 0}).Y, bonne->PointProject({-60, 0}).Y, 1e-3);
+
+    // The simple polyconic keeps the equator's length.
+    auto simple = Made<TSimplePolyconicProjection>();
+    EXPECT_NEAR(simple->PointProject({120, 0}).X - 100, KrasovskyA * std::numbers::pi / 2, 1e-3);
+
+    // The orthogonal polyconic treats 200 degrees east as 179.999.
+    auto orthogonal = Made<TOrthogonalPolyconicProjection>();
+    const TFlatPoint far = orthogonal->PointProject({230, 40});
+    const TFlatPoint limit = orthogonal->PointProject({209.999, 40});
+    EXPECT_EQ(far.X, limit.X);
+    EXPECT_EQ(far.Y, limit.Y);
+
+    // The modified polyconic scales only y by k.
+    auto modified = Made<TModifiedPolyconicProjection>();
+    auto scaled = Made<TModifiedPolyconicProjection>();
+    scaled->SetScaleFactor(2);
+    const TFlatPoint m1 = modified->PointProject({50, 60}), m2 = scaled->PointProject({50, 60});
+    EXPECT_EQ(m1.X, m2.X);
+    EXPECT_NEAR(m2.Y - 200, 2 * (m1.Y - 200), 1e-6);
+}
+
+TEST_F(PolyconicProjectionsTest, EarthModelCheckedBeforeAnyPoint)
+{
+    const std::vector<std::function<std::unique_ptr<TWorldProjection>()>> makers = {
+        [] { return std::unique_ptr<TWorldProjection>(Made<TBonnPseudoconicProjection>()); },
+        [] { return std::unique_ptr<TWorldProjection>(Made<THeartPseudoconicProjection>()); },
+        [] { return std::unique_ptr<TWorldProjection>(Made<TOrthogonalPolyconicProjection>()); },
+        [] {
+            return std::unique_ptr<TWorldProjection>(Made<TGinzburg1PseudoazimuthalProjection>());
+        },
+    };
+    for (const auto& make : makers) {
+        auto p = make();
+        SCOPED_TRACE(p->ClassType()->ClassName());
+        EXPECT_EQ(p->FlatExtentMode(), fem256Matrix);
+        p->SetEllipsoid(6356000, 6378000);
+        p->SetSphere(0);
+        TFlatPoint out{1, 2};
+        const TModelPoint in{10, 20};
+        EXPECT_THROW(p->Project(1, &in, &out), EProjectionError);
+        EXPECT_EQ(out.X, 1);
+        EXPECT_EQ(out.Y, 2);
+    }
+}
+
+} // namespace ovl::test
