@@ -147,20 +147,43 @@ bool TShapeSet::WriteRecord(int Index, const std::vector<std::uint8_t>& Buffer)
         return false;
     FDbfStream->Write(RecordOffset(RecordIndexOf(Index)), Buffer.data(),
                       static_cast<int>(Buffer.size()));
+    if (&Buffer != &FDbfRecord)
+        FDbfRecordOffset = -1;
     return true;
 }
 
 bool TShapeSet::ReadCurrentRecord()
 {
-    const int Size = static_cast<int>(FDbfRecord.size());
-    const bool Done = ReadRecord(FShapeFile->Current(), FDbfRecord);
-    FDbfRecord.resize(static_cast<std::size_t>(Size));
-    return Done;
+    const int Current = FShapeFile->Current();
+    if (Current < 0 || !FDbfStream || FDbfRecord.empty())
+        return false;
+    const std::int64_t Offset = RecordOffset(RecordIndexOf(Current));
+    if (Offset == FDbfRecordOffset)
+        return true;
+    FDbfRecordOffset = -1;
+    if (!FDbfStream->Read(Offset, FDbfRecord.data(), static_cast<int>(FDbfRecord.size()))) {
+        std::fill(FDbfRecord.begin(), FDbfRecord.end(), ' ');
+        return false;
+    }
+    FDbfRecordOffset = Offset;
+    return true;
 }
 
 bool TShapeSet::WriteCurrentRecord()
 {
-    return WriteRecord(FShapeFile->Current(), FDbfRecord);
+    const int Current = FShapeFile->Current();
+    if (!WriteRecord(Current, FDbfRecord))
+        return false;
+    FDbfRecordOffset = RecordOffset(RecordIndexOf(Current));
+    return true;
+}
+
+void TShapeSet::SetStore(std::unique_ptr<TDbfWorkingStore> Store, int FirstRecord, int RecordLength)
+{
+    FDbfStream = std::move(Store);
+    FDbfFirstRecord = FirstRecord;
+    FDbfRecord.assign(static_cast<std::size_t>(RecordLength), ' ');
+    FDbfRecordOffset = -1;
 }
 
 void TShapeSet::EnsureRowMap()
@@ -182,6 +205,7 @@ void TShapeSet::DoAdd(TFigure* Figure)
     if (State() == fssNormal && FDbfStream && !FDbfRecord.empty()) {
         const std::vector<std::uint8_t> Blank(FDbfRecord.size(), ' ');
         FDbfStream->Write(RecordOffset(Record), Blank.data(), static_cast<int>(Blank.size()));
+        FDbfRecordOffset = -1;
     }
     FShapeFile->FCurrent = Count() - 1;
 }
@@ -323,9 +347,7 @@ void TShapeFile::Close()
 {
     FShapes->Clear();
     FFields.clear();
-    FShapes->FDbfStream.reset();
-    FShapes->FDbfRecord.clear();
-    FShapes->FDbfFirstRecord = 0;
+    FShapes->SetStore(nullptr, 0, 0);
     FShapes->FDbfIndexes.reset();
     if (FTemporal && !FFileName.empty())
         RemoveTemporaryFiles();
@@ -424,9 +446,7 @@ void TShapeFile::InitNewFile(const std::string& FileName, TShapeType ShapeType, 
                                                             1, IdWidth, 0));
         }
         Store->Write(Layout.HeaderLength - 1, &DbfTerminator, 1);
-        FShapes->FDbfStream = std::move(Store);
-        FShapes->FDbfRecord.assign(static_cast<std::size_t>(Layout.RecordLength), ' ');
-        FShapes->FDbfFirstRecord = Layout.HeaderLength;
+        FShapes->SetStore(std::move(Store), Layout.HeaderLength, Layout.RecordLength);
     } catch (...) {
         Close();
         throw;
@@ -530,9 +550,7 @@ TShapeField* TShapeFile::AddField(const std::string& AName, TShapeFieldKind Kind
         // Figure i now uses record i.
         Set.FDbfIndexes.reset();
     }
-    Set.FDbfStream = std::move(Store);
-    Set.FDbfRecord.resize(static_cast<std::size_t>(NewLength), ' ');
-    Set.FDbfFirstRecord = NewFirst;
+    Set.SetStore(std::move(Store), NewFirst, NewLength);
     FFields.push_back(std::move(Field));
     return FFields.back().get();
 }
@@ -556,9 +574,7 @@ void TShapeFile::DeleteAllFields()
     const std::vector<std::uint8_t> Blanks(static_cast<std::size_t>(Set.Count()), ' ');
     if (!Blanks.empty())
         Store->Write(First, Blanks.data(), static_cast<int>(Blanks.size()));
-    Set.FDbfStream = std::move(Store);
-    Set.FDbfFirstRecord = First;
-    Set.FDbfRecord.assign(1, ' ');
+    Set.SetStore(std::move(Store), First, 1);
     Set.FDbfIndexes.reset();
     FFields.clear();
 }

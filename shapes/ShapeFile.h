@@ -113,6 +113,8 @@ private:
     friend class TShapeFile;
     friend class TShapefileReader;
 
+    /// Takes Store (nullptr: none) with its first record and record length.
+    void SetStore(std::unique_ptr<TDbfWorkingStore> Store, int FirstRecord, int RecordLength);
     /// Makes the identity row map when there is none.
     void EnsureRowMap();
     std::int64_t RecordOffset(int Record) const;
@@ -123,6 +125,8 @@ private:
     std::unique_ptr<TDbfWorkingStore> FDbfStream;
     std::vector<std::uint8_t> FDbfRecord;
     int FDbfFirstRecord = 0;
+    /// Store offset of the record FDbfRecord holds; -1 when it holds none.
+    std::int64_t FDbfRecordOffset = -1;
     std::optional<std::vector<int>> FDbfIndexes;
 };
 

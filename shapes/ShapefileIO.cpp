@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +92,27 @@ public:
 
 private:
     TUndoManager* FManager;
+};
+
+// One update of a set for a whole read: its changes are told once.
+class TUpdateScope {
+public:
+    explicit TUpdateScope(TShapeSet& Set) : FSet(Set) { FSet.BeginUpdate(&SAddFigure); }
+    ~TUpdateScope() noexcept(false)
+    {
+        try {
+            FSet.EndUpdate();
+        } catch (...) {
+            // A read that failed is already being reported.
+            if (std::uncaught_exceptions() == 0)
+                throw;
+        }
+    }
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+private:
+    TShapeSet& FSet;
 };
 
 // Closes a progress operation on every exit.
@@ -184,6 +206,7 @@ void TShapeFile::ReadFrom(TStream& Main, TStream* Index, TStream& Table,
         Set.FState = fssLoading;
         TUndoLock Lock(GetUndoManager());
         try {
+            TUpdateScope Update(Set);
             TProgressScope Progress(LoadProgressCount, Format(SShapeFileLoading, Caption()));
 
             auto Store = NewStore();
@@ -199,9 +222,7 @@ void TShapeFile::ReadFrom(TStream& Main, TStream* Index, TStream& Table,
                 FFields.push_back(std::make_unique<TShapeField>(
                     &Set, KindOfLetter(Field.Type), Cp1251ToUtf8(Field.Name), Field.Offset,
                     Field.Size, static_cast<std::uint8_t>(Field.Scale)));
-            Set.FDbfStream = std::move(Store);
-            Set.FDbfRecord.assign(static_cast<std::size_t>(Layout.RecordLength), ' ');
-            Set.FDbfFirstRecord = Layout.HeaderLength;
+            Set.SetStore(std::move(Store), Layout.HeaderLength, Layout.RecordLength);
 
             const bool UseIndex = FUseIndexFile && Index;
             std::vector<std::uint8_t> Entries;
