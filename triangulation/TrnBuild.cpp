@@ -12,8 +12,11 @@
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnFlips.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnPredicates.h"
+#include "triangulation/TrnProfiles.h"
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSegments.h"
 #include "triangulation/TrnSources.h"
@@ -689,10 +692,26 @@ void TBuildPassRunner::Run()
         if (FPass.New)
             for (int t = 0; t < M.TriangleCount(); ++t)
                 M.TriangleAt(t)->FColor = M.FDefaultColor;
-        if (!FPass.NoDeloneTest)
+        if (!FPass.NoDeloneTest) {
             M.ApplyPreferredRibDirection();
+            if (!FPass.Flips.empty())
+                FProgress.Text(SBuildApplyingFlips);
+            for (TFigure* Figure : FPass.Flips) {
+                auto& Flip = static_cast<TTrnFlip&>(*Figure);
+                const TModelQuadrangle& Q = Flip.GetQuadrangle();
+                const TModelPoint Corners[4] = {Q[0], Q[1], Q[2], Q[3]};
+                Flip.FApplied = M.ApplyFlipQuadrangle(Corners);
+                FProgress.Step();
+            }
+        }
         if (!FPass.Areas.empty() && !FPass.NoAreaClassify)
             ClassifyRegions();
+        if (!FPass.Modifiers.empty())
+            FProgress.Text(SBuildApplyingModifiers);
+        for (TFigure* Modifier : FPass.Modifiers) {
+            ApplyModifier(M, static_cast<TTrnModifier*>(Modifier));
+            FProgress.Step();
+        }
         if (!M.FPrepareRibStructs)
             for (int r = 0; r < M.GetRibs().Count(); ++r)
                 M.GetRibs().RibAt(r)->FStructs.reset();

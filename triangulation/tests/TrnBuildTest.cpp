@@ -4,6 +4,7 @@
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnFlips.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnPredicates.h"
 #include "triangulation/TrnRegions.h"
@@ -386,6 +387,35 @@ TEST_F(BuildTest, RandomBoundariesCutTheirOutsideAway)
                             : InHole      ? trkInternal
                                           : trkNormal)
             << X << "," << Y;
+    }
+}
+
+TEST_F(BuildTest, ForcedFlipsTurnTheirDiagonal)
+{
+    struct TCase {
+        TModelQuadrangle Quadrangle;
+        bool Applied;
+    };
+    // The flat rhombus's Delaunay diagonal is the short one, (150, ±20); a
+    // flip names the corners clockwise, its diagonal first.
+    const TCase Cases[] = {
+        {{{{150, -20}, {0, 0}, {150, 20}, {300, 0}}}, true},
+        {{{{0, 0}, {150, -20}, {300, 0}, {150, 20}}}, false},
+        {{{{150, -20}, {0, 0}, {150, 20}, {400, 400}}}, false},
+    };
+    for (const TCase& c : Cases) {
+        Trn.Clear();
+        for (auto [X, Y] : {std::pair{0, 0}, {300, 0}, {150, 20}, {150, -20}})
+            Source(X, Y, 0);
+        auto& Flip = *static_cast<TTrnFlip*>(Trn.GetFlips().Add());
+        Flip.SetQuadrangle(c.Quadrangle);
+        Trn.Build(false);
+        CheckAll(Trn);
+        EXPECT_EQ(Flip.FApplied, c.Applied);
+        const TTrnTriangle& T = *Trn.TriangleAt(0);
+        const int k = T.NeighbourIndex(Trn.TriangleAt(1));
+        ASSERT_GE(k, 0);
+        EXPECT_EQ(T.P[(k + 1) % 3]->FX == 150, !c.Applied);
     }
 }
 
