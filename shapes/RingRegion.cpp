@@ -1,0 +1,707 @@
+#include "shapes/RingRegion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+namespace ovl {
+namespace {
+
+/// Ids of distinct integer pairs by open addressing.
+class TPairIds {
+public:
+    explicit TPairIds(std::size_t Expected)
+    {
+        std::size_t Size = 64;
+        while (Size < Expected * 2)
+            Size *= 2;
+        FSlots.assign(Size, -1);
+        FKeys.reserve(Expected);
+    }
+
+    /// The id of (X, Y): the next free one when the pair is new (Fresh).
+    int Find(std::int64_t X, std::int64_t Y, bool& Fresh)
+    {
+        if ((FKeys.size() + 1) * 2 > FSlots.size())
+            Grow();
+        std::size_t Slot = Hash(X, Y) & (FSlots.size() - 1);
+        while (FSlots[Slot] >= 0) {
+            const TKey& K = FKeys[static_cast<std::size_t>(FSlots[Slot])];
+            if (K.X == X && K.Y == Y) {
+                Fresh = false;
+                return FSlots[Slot];
+            }
+            Slot = (Slot + 1) & (FSlots.size() - 1);
+        }
+        Fresh = true;
+        FSlots[Slot] = static_cast<int>(FKeys.size());
+        FKeys.push_back({X, Y});
+        return FSlots[Slot];
+    }
+
+private:
+    struct TKey {
+        std::int64_t X, Y;
+    };
+
+    static std::size_t Hash(std::int64_t X, std::int64_t Y)
+    {
+        std::uint64_t H = static_cast<std::uint64_t>(X) * 0x9E3779B97F4A7C15ULL;
+        H ^= static_cast<std::uint64_t>(Y) + 0x632BE59BD9B4E019ULL + (H << 6) + (H >> 2);
+        H ^= H >> 29;
+        H *= 0xBF58476D1CE4E5B9ULL;
+        return static_cast<std::size_t>(H ^ (H >> 32));
+    }
+
+    void Grow()
+    {
+        FSlots.assign(FSlots.size() * 2, -1);
+        for (std::size_t i = 0; i < FKeys.size(); ++i) {
+            std::size_t Slot = Hash(FKeys[i].X, FKeys[i].Y) & (FSlots.size() - 1);
+            while (FSlots[Slot] >= 0)
+                Slot = (Slot + 1) & (FSlots.size() - 1);
+            FSlots[Slot] = static_cast<int>(i);
+        }
+    }
+
+    std::vector<int> FSlots;
+    std::vector<TKey> FKeys;
+};
+
+struct TBox {
+    double Xmin, Ymin, Xmax, Ymax;
+
+    bool Meets(const TBox& B) const
+    {
+        return Xmin <= B.Xmax && B.Xmin <= Xmax && Ymin <= B.Ymax && B.Ymin <= Ymax;
+    }
+    TBox Grown(double D) const { return {Xmin - D, Ymin - D, Xmax + D, Ymax + D}; }
+    void Join(const TBox& B)
+    {
+        Xmin = std::min(Xmin, B.Xmin);
+        Ymin = std::min(Ymin, B.Ymin);
+        Xmax = std::max(Xmax, B.Xmax);
+        Ymax = std::max(Ymax, B.Ymax);
+    }
+};
+
+TBox BoxOf(const TModelPoint& A, const TModelPoint& B)
+{
+    return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
+}
+
+/// A static tree of boxes packed by sorted tiles, for the pairs of boxes
+/// that meet.
+class TBoxTree {
+public:
+    explicit TBoxTree(const std::vector<TBox>& Boxes)
+    {
+        std::vector<TEntry> Level(Boxes.size());
+        for (std::size_t i = 0; i < Boxes.size(); ++i)
+            Level[i] = {Boxes[i], static_cast<int>(i), 0};
+        FLevels.push_back(std::move(Level));
+        while (FLevels.back().size() > Fanout)
+            FLevels.push_back(Pack(FLevels.back()));
+    }
+
+    /// Calls Visit(item) for every box that meets R.
+    template <class TVisit> void Query(const TBox& R, TVisit&& Visit) const
+    {
+        const std::vector<TEntry>& Top = FLevels.back();
+        for (std::size_t i = 0; i < Top.size(); ++i)
+            Descend(FLevels.size() - 1, i, R, Visit);
+    }
+
+private:
+    static constexpr std::size_t Fanout = 8;
+
+    /// A box with its item (level 0) or its children in the level below.
+    struct TEntry {
+        TBox Box;
+        int First;
+        int Count;
+    };
+
+    template <class TVisit>
+    void Descend(std::size_t LevelIndex, std::size_t Index, const TBox& R, TVisit& Visit) const
+    {
+        const TEntry& E = FLevels[LevelIndex][Index];
+        if (!E.Box.Meets(R))
+            return;
+        if (LevelIndex == 0) {
+            Visit(E.First);
+            return;
+        }
+        for (int c = 0; c < E.Count; ++c)
+            Descend(LevelIndex - 1, static_cast<std::size_t>(E.First + c), R, Visit);
+    }
+
+    /// Sorts Level in tiles (by x, then by y within a slice) and makes one
+    /// parent per Fanout neighbours.
+    static std::vector<TEntry> Pack(std::vector<TEntry>& Level)
+    {
+        const auto CenterX = [](const TEntry& E) { return E.Box.Xmin + E.Box.Xmax; };
+        const auto CenterY = [](const TEntry& E) { return E.Box.Ymin + E.Box.Ymax; };
+        std::sort(Level.begin(), Level.end(),
+                  [&](const TEntry& L, const TEntry& R) { return CenterX(L) < CenterX(R); });
+        const std::size_t Parents = (Level.size() + Fanout - 1) / Fanout;
+        const auto Slices = static_cast<std::size_t>(std::ceil(std::sqrt(double(Parents))));
+        const std::size_t SliceSize = Slices * Fanout;
+        for (std::size_t s = 0; s < Level.size(); s += SliceSize)
+            std::sort(Level.begin() + static_cast<std::ptrdiff_t>(s),
+                      Level.begin() +
+                          static_cast<std::ptrdiff_t>(std::min(s + SliceSize, Level.size())),
+                      [&](const TEntry& L, const TEntry& R) { return CenterY(L) < CenterY(R); });
+        std::vector<TEntry> Up;
+        for (std::size_t i = 0; i < Level.size(); i += Fanout) {
+            const std::size_t End = std::min(i + Fanout, Level.size());
+            TEntry Parent{Level[i].Box, static_cast<int>(i), static_cast<int>(End - i)};
+            for (std::size_t j = i + 1; j < End; ++j)
+                Parent.Box.Join(Level[j].Box);
+            Up.push_back(Parent);
+        }
+        return Up;
+    }
+
+    std::vector<std::vector<TEntry>> FLevels;
+};
+
+double Cross(const TModelPoint& O, const TModelPoint& A, const TModelPoint& B)
+{
+    return (A.X - O.X) * (B.Y - O.Y) - (A.Y - O.Y) * (B.X - O.X);
+}
+
+/// A monotone order of directions counter-clockwise from +x, in [0, 4).
+double PseudoAngle(double DX, double DY)
+{
+    const double P = DX / (std::abs(DX) + std::abs(DY));
+    return DY < 0 ? 3 + P : 1 - P;
+}
+
+/// The arrangement of the rings and its faces.
+class TArrangement {
+public:
+    TArrangement(double Precision) : FPrecision(Precision), FGrid(Precision / 10), FIds(1024) {}
+
+    bool AddRings(const TModelPointDynMatrix& Rings, bool Winding)
+    {
+        for (const TModelPointDynArray& Ring : Rings) {
+            std::vector<int> Nodes;
+            Nodes.reserve(Ring.size());
+            for (const TModelPoint& P : Ring) {
+                const int Node = NodeAt(P);
+                if (Node < 0)
+                    return false;
+                if (Nodes.empty() || Nodes.back() != Node)
+                    Nodes.push_back(Node);
+            }
+            while (Nodes.size() > 1 && Nodes.back() == Nodes.front())
+                Nodes.pop_back();
+            if (Nodes.size() < 2)
+                continue;
+            const int RingIndex = static_cast<int>(FRingWinding.size());
+            FRingWinding.push_back(Winding);
+            for (std::size_t i = 0; i < Nodes.size(); ++i)
+                FSegments.push_back({Nodes[i], Nodes[(i + 1) % Nodes.size()], RingIndex});
+            FRingEnds.push_back(static_cast<int>(FSegments.size()));
+        }
+        return true;
+    }
+
+    /// Splits the segments where they meet and merges the pieces into edges.
+    void Node()
+    {
+        MakeChains();
+        std::vector<TBox> Boxes(FChains.size());
+        for (std::size_t c = 0; c < FChains.size(); ++c)
+            Boxes[c] = RangeBox(FChains[c].First, FChains[c].Last).Grown(FPrecision);
+        FChainTree = std::make_unique<TBoxTree>(Boxes);
+        for (std::size_t c = 0; c < FChains.size(); ++c)
+            FChainTree->Query(Boxes[c], [&](int d) {
+                if (static_cast<std::size_t>(d) > c)
+                    Overlap(FChains[c].First, FChains[c].Last,
+                            FChains[static_cast<std::size_t>(d)].First,
+                            FChains[static_cast<std::size_t>(d)].Last);
+            });
+        MakeEdges();
+    }
+
+    /// Traces the region's rings; false when the faces do not fit together.
+    bool Trace(TModelPointDynMatrix& Result)
+    {
+        return MakeFaces() && ValueFaces() && TraceBoundary(Result);
+    }
+
+private:
+    struct TSegment {
+        int A, B, Ring;
+    };
+    struct TChain {
+        int First, Last;
+    };
+    struct TSplit {
+        int Segment;
+        double T;
+        int Node;
+    };
+    struct TEdge {
+        int U, V;
+        /// The change of winding number from the right of U -> V to its left.
+        int W;
+        bool Odd;
+    };
+    struct TValue {
+        int Wind = 0;
+        bool Odd = false;
+        bool Known = false;
+        bool Inside() const { return Wind != 0 || Odd; }
+    };
+
+    int NodeAt(const TModelPoint& P)
+    {
+        const double QX = std::round(P.X / FGrid), QY = std::round(P.Y / FGrid);
+        // Beyond this the grid no longer holds the coordinates exactly.
+        if (!(std::abs(QX) < 1e15 && std::abs(QY) < 1e15))
+            return -1;
+        bool Fresh = false;
+        const int Id =
+            FIds.Find(static_cast<std::int64_t>(QX), static_cast<std::int64_t>(QY), Fresh);
+        if (Fresh)
+            FPoints.push_back({QX * FGrid, QY * FGrid});
+        return Id;
+    }
+
+    const TModelPoint& PointOf(int Node) const { return FPoints[static_cast<std::size_t>(Node)]; }
+    const TSegment& Segment(int S) const { return FSegments[static_cast<std::size_t>(S)]; }
+
+    /// The box of the segments First .. Last of one monotone chain.
+    TBox RangeBox(int First, int Last) const
+    {
+        return BoxOf(PointOf(Segment(First).A), PointOf(Segment(Last).B));
+    }
+
+    void MakeChains()
+    {
+        const auto Quadrant = [&](const TSegment& S) {
+            const TModelPoint& A = PointOf(S.A);
+            const TModelPoint& B = PointOf(S.B);
+            return (B.X >= A.X ? 0 : 1) | (B.Y >= A.Y ? 0 : 2);
+        };
+        int RingStart = 0;
+        for (int End : FRingEnds) {
+            int First = RingStart;
+            for (int s = RingStart + 1; s <= End; ++s)
+                if (s == End || Quadrant(Segment(s)) != Quadrant(Segment(First))) {
+                    FChains.push_back({First, s - 1});
+                    First = s;
+                }
+            RingStart = End;
+        }
+    }
+
+    /// Finds the meetings of the segments of two chain ranges by halving the
+    /// longer range while the boxes meet.
+    void Overlap(int S0, int E0, int S1, int E1)
+    {
+        if (!RangeBox(S0, E0).Grown(FPrecision).Meets(RangeBox(S1, E1)))
+            return;
+        if (S0 == E0 && S1 == E1) {
+            Intersect(S0, S1);
+            return;
+        }
+        if (E0 - S0 >= E1 - S1) {
+            const int M = S0 + (E0 - S0) / 2;
+            Overlap(S0, M, S1, E1);
+            Overlap(M + 1, E0, S1, E1);
+        } else {
+            const int M = S1 + (E1 - S1) / 2;
+            Overlap(S0, E0, S1, M);
+            Overlap(S0, E0, M + 1, E1);
+        }
+    }
+
+    /// Whether Q lies within the precision of A-B, strictly between its ends.
+    bool OnSegment(const TModelPoint& Q, const TModelPoint& A, const TModelPoint& B) const
+    {
+        const double DX = B.X - A.X, DY = B.Y - A.Y;
+        const double Length2 = DX * DX + DY * DY;
+        const double T = (Q.X - A.X) * DX + (Q.Y - A.Y) * DY;
+        if (T <= 0 || T >= Length2)
+            return false;
+        const double C = Cross(A, B, Q);
+        return C * C <= FPrecision * FPrecision * Length2;
+    }
+
+    void AddSplit(int S, int Node)
+    {
+        const TSegment& Seg = Segment(S);
+        if (Node == Seg.A || Node == Seg.B)
+            return;
+        const TModelPoint& A = PointOf(Seg.A);
+        const TModelPoint& B = PointOf(Seg.B);
+        const TModelPoint& P = PointOf(Node);
+        FSplits.push_back({S, (P.X - A.X) * (B.X - A.X) + (P.Y - A.Y) * (B.Y - A.Y), Node});
+    }
+
+    void Intersect(int S, int T)
+    {
+        const TSegment& Seg0 = Segment(S);
+        const TSegment& Seg1 = Segment(T);
+        const int A = Seg0.A, B = Seg0.B, C = Seg1.A, D = Seg1.B;
+        bool Touch = false;
+        const auto TryOn = [&](int Q, int Other, int E0, int E1) {
+            if (Q != E0 && Q != E1 && OnSegment(PointOf(Q), PointOf(E0), PointOf(E1))) {
+                AddSplit(Other, Q);
+                Touch = true;
+            }
+        };
+        TryOn(C, S, A, B);
+        TryOn(D, S, A, B);
+        TryOn(A, T, C, D);
+        TryOn(B, T, C, D);
+        if (Touch || A == C || A == D || B == C || B == D)
+            return;
+        const TModelPoint &PA = PointOf(A), &PB = PointOf(B), &PC = PointOf(C), &PD = PointOf(D);
+        const double O1 = Cross(PA, PB, PC), O2 = Cross(PA, PB, PD);
+        if (!((O1 > 0 && O2 < 0) || (O1 < 0 && O2 > 0)))
+            return;
+        const double O3 = Cross(PC, PD, PA), O4 = Cross(PC, PD, PB);
+        if (!((O3 > 0 && O4 < 0) || (O3 < 0 && O4 > 0)))
+            return;
+        const double U = O3 / (O3 - O4);
+        const int X = NodeAt({PA.X + (PB.X - PA.X) * U, PA.Y + (PB.Y - PA.Y) * U});
+        AddSplit(S, X);
+        AddSplit(T, X);
+    }
+
+    /// The pieces between the splits, merged by their ends into edges.
+    void MakeEdges()
+    {
+        std::sort(FSplits.begin(), FSplits.end(), [](const TSplit& L, const TSplit& R) {
+            return L.Segment < R.Segment || (L.Segment == R.Segment && L.T < R.T);
+        });
+        TPairIds EdgeIds(FSegments.size() + FSplits.size());
+        const auto AddPiece = [&](int From, int To, bool Winding) {
+            if (From == To)
+                return;
+            const int U = std::min(From, To), V = std::max(From, To);
+            bool Fresh = false;
+            const int Id = EdgeIds.Find(U, V, Fresh);
+            if (Fresh)
+                FEdges.push_back({U, V, 0, false});
+            TEdge& E = FEdges[static_cast<std::size_t>(Id)];
+            if (Winding)
+                E.W += From == U ? 1 : -1;
+            else
+                E.Odd = !E.Odd;
+        };
+        std::size_t k = 0;
+        for (std::size_t s = 0; s < FSegments.size(); ++s) {
+            const TSegment& Seg = FSegments[s];
+            const bool Winding = FRingWinding[static_cast<std::size_t>(Seg.Ring)];
+            int From = Seg.A;
+            for (; k < FSplits.size() && FSplits[k].Segment == static_cast<int>(s); ++k) {
+                AddPiece(From, FSplits[k].Node, Winding);
+                From = FSplits[k].Node;
+            }
+            AddPiece(From, Seg.B, Winding);
+        }
+        std::erase_if(FEdges, [](const TEdge& E) { return E.W == 0 && !E.Odd; });
+    }
+
+    int Origin(int H) const
+    {
+        const TEdge& E = FEdges[static_cast<std::size_t>(H / 2)];
+        return H % 2 == 0 ? E.U : E.V;
+    }
+    int Target(int H) const { return Origin(H ^ 1); }
+    /// The winding change from the right of half-edge H to its left.
+    int WindOf(int H) const
+    {
+        const int W = FEdges[static_cast<std::size_t>(H / 2)].W;
+        return H % 2 == 0 ? W : -W;
+    }
+    /// The half-edge after H round the face on H's left.
+    int Next(int H) const
+    {
+        const int Twin = H ^ 1;
+        const int V = Origin(Twin);
+        const int Start = FStart[static_cast<std::size_t>(V)];
+        const int Degree = FStart[static_cast<std::size_t>(V) + 1] - Start;
+        const int Pos = FPos[static_cast<std::size_t>(Twin)];
+        return FAround[static_cast<std::size_t>(Start + (Pos + Degree - 1) % Degree)];
+    }
+
+    int Find(std::vector<int>& Parent, int X)
+    {
+        while (Parent[static_cast<std::size_t>(X)] != X)
+            X = Parent[static_cast<std::size_t>(X)] =
+                Parent[static_cast<std::size_t>(Parent[static_cast<std::size_t>(X)])];
+        return X;
+    }
+
+    /// Half-edges sorted round their origins, the faces on their left, and
+    /// the connected parts; false when the faces do not form a plane map.
+    bool MakeFaces()
+    {
+        const std::size_t NodeCount = FPoints.size();
+        const int HalfCount = static_cast<int>(FEdges.size() * 2);
+        FStart.assign(NodeCount + 1, 0);
+        for (int H = 0; H < HalfCount; ++H)
+            ++FStart[static_cast<std::size_t>(Origin(H)) + 1];
+        std::partial_sum(FStart.begin(), FStart.end(), FStart.begin());
+        FAround.assign(static_cast<std::size_t>(HalfCount), 0);
+        std::vector<int> Fill(FStart.begin(), FStart.end() - 1);
+        for (int H = 0; H < HalfCount; ++H)
+            FAround[static_cast<std::size_t>(Fill[static_cast<std::size_t>(Origin(H))]++)] = H;
+        FPos.assign(static_cast<std::size_t>(HalfCount), 0);
+        std::vector<double> Angle(static_cast<std::size_t>(HalfCount));
+        for (std::size_t v = 0; v < NodeCount; ++v) {
+            const auto Begin = FAround.begin() + FStart[v];
+            const auto End = FAround.begin() + FStart[v + 1];
+            if (End - Begin > 2) {
+                for (auto It = Begin; It != End; ++It) {
+                    const TModelPoint& A = PointOf(Origin(*It));
+                    const TModelPoint& B = PointOf(Target(*It));
+                    Angle[static_cast<std::size_t>(*It)] = PseudoAngle(B.X - A.X, B.Y - A.Y);
+                }
+                std::sort(Begin, End, [&](int L, int R) {
+                    return Angle[static_cast<std::size_t>(L)] < Angle[static_cast<std::size_t>(R)];
+                });
+            }
+            for (auto It = Begin; It != End; ++It)
+                FPos[static_cast<std::size_t>(*It)] = static_cast<int>(It - Begin);
+        }
+
+        std::vector<int> Parent(NodeCount);
+        std::iota(Parent.begin(), Parent.end(), 0);
+        for (const TEdge& E : FEdges)
+            Parent[static_cast<std::size_t>(Find(Parent, E.U))] = Find(Parent, E.V);
+
+        // Areas are summed about a point of the region for fewer lost digits.
+        const TModelPoint O = FPoints.empty() ? TModelPoint{0, 0} : FPoints.front();
+        FFace.assign(static_cast<std::size_t>(HalfCount), -1);
+        for (int H = 0; H < HalfCount; ++H) {
+            if (FFace[static_cast<std::size_t>(H)] >= 0)
+                continue;
+            const int Face = static_cast<int>(FFaceFirst.size());
+            double Area = 0;
+            // Next is a permutation: the walk comes back to H.
+            for (int G = H; FFace[static_cast<std::size_t>(G)] < 0; G = Next(G)) {
+                FFace[static_cast<std::size_t>(G)] = Face;
+                Area += Cross(O, PointOf(Origin(G)), PointOf(Target(G)));
+            }
+            FFaceFirst.push_back(H);
+            FFaceArea.push_back(Area);
+        }
+        // Per part: nodes - edges + faces must be 2, and one face, the
+        // outer one, runs clockwise.
+        FComponent.assign(NodeCount, -1);
+        std::vector<int> Euler;
+        std::vector<int> PartOf(NodeCount, -1);
+        const auto PartIndex = [&](int Node) {
+            const int Root = Find(Parent, Node);
+            int& Part = PartOf[static_cast<std::size_t>(Root)];
+            if (Part < 0) {
+                Part = static_cast<int>(Euler.size());
+                Euler.push_back(0);
+                FOuterFace.push_back(-1);
+                FLowest.push_back(Node);
+            }
+            return Part;
+        };
+        for (std::size_t v = 0; v < NodeCount; ++v) {
+            if (FStart[v] == FStart[v + 1])
+                continue;
+            const int Part = PartIndex(static_cast<int>(v));
+            FComponent[v] = Part;
+            ++Euler[static_cast<std::size_t>(Part)];
+            int& Lowest = FLowest[static_cast<std::size_t>(Part)];
+            const TModelPoint& P = FPoints[v];
+            const TModelPoint& L = PointOf(Lowest);
+            if (P.X < L.X || (P.X == L.X && P.Y < L.Y))
+                Lowest = static_cast<int>(v);
+        }
+        for (const TEdge& E : FEdges)
+            --Euler[static_cast<std::size_t>(FComponent[static_cast<std::size_t>(E.U)])];
+        for (std::size_t f = 0; f < FFaceFirst.size(); ++f) {
+            const int Part = FComponent[static_cast<std::size_t>(Origin(FFaceFirst[f]))];
+            ++Euler[static_cast<std::size_t>(Part)];
+            int& Outer = FOuterFace[static_cast<std::size_t>(Part)];
+            if (Outer < 0 || FFaceArea[f] < FFaceArea[static_cast<std::size_t>(Outer)])
+                Outer = static_cast<int>(f);
+        }
+        for (std::size_t p = 0; p < Euler.size(); ++p)
+            if (Euler[p] != 2 || !(FFaceArea[static_cast<std::size_t>(FOuterFace[p])] < 0))
+                return false;
+        return true;
+    }
+
+    /// The winding number and parity that the edges of the other parts give
+    /// a point (no edge of its own part passes it): the edges crossed by the
+    /// ray from Q towards +x.
+    TValue ValueAt(const TModelPoint& Q, int Part) const
+    {
+        TValue V;
+        V.Known = true;
+        for (const TEdge& E : FEdges) {
+            const TModelPoint& A = PointOf(E.U);
+            const TModelPoint& B = PointOf(E.V);
+            const bool Up = A.Y <= Q.Y && B.Y > Q.Y;
+            const bool Down = B.Y <= Q.Y && A.Y > Q.Y;
+            if ((!Up && !Down) || FComponent[static_cast<std::size_t>(E.U)] == Part)
+                continue;
+            const double Side = Cross(A, B, Q);
+            if (Up && Side > 0) {
+                V.Wind += E.W;
+                V.Odd = V.Odd != E.Odd;
+            } else if (Down && Side < 0) {
+                V.Wind -= E.W;
+                V.Odd = V.Odd != E.Odd;
+            }
+        }
+        return V;
+    }
+
+    /// Every face's value, walking from the outer face of each part.
+    bool ValueFaces()
+    {
+        FValues.assign(FFaceFirst.size(), TValue{});
+        std::vector<int> Queue;
+        for (std::size_t p = 0; p < FOuterFace.size(); ++p) {
+            const int Outer = FOuterFace[p];
+            FValues[static_cast<std::size_t>(Outer)] =
+                ValueAt(PointOf(FLowest[p]), static_cast<int>(p));
+            Queue.assign(1, Outer);
+            while (!Queue.empty()) {
+                const int Face = Queue.back();
+                Queue.pop_back();
+                const TValue Here = FValues[static_cast<std::size_t>(Face)];
+                const int First = FFaceFirst[static_cast<std::size_t>(Face)];
+                int H = First;
+                do {
+                    const TEdge& E = FEdges[static_cast<std::size_t>(H / 2)];
+                    TValue There{Here.Wind - WindOf(H), Here.Odd != E.Odd, true};
+                    TValue& Other =
+                        FValues[static_cast<std::size_t>(FFace[static_cast<std::size_t>(H ^ 1)])];
+                    if (!Other.Known) {
+                        Other = There;
+                        Queue.push_back(FFace[static_cast<std::size_t>(H ^ 1)]);
+                    } else if (Other.Wind != There.Wind || Other.Odd != There.Odd) {
+                        return false;
+                    }
+                    H = Next(H);
+                } while (H != First);
+            }
+        }
+        return true;
+    }
+
+    /// The rings of the half-edges with the region on their right.
+    bool TraceBoundary(TModelPointDynMatrix& Result)
+    {
+        const int HalfCount = static_cast<int>(FEdges.size() * 2);
+        std::vector<char> Bound(static_cast<std::size_t>(HalfCount), 0);
+        for (int H = 0; H < HalfCount; ++H) {
+            // The face on the left of H is outside, the one on its right inside.
+            const bool Left =
+                FValues[static_cast<std::size_t>(FFace[static_cast<std::size_t>(H)])].Inside();
+            const bool Right =
+                FValues[static_cast<std::size_t>(FFace[static_cast<std::size_t>(H ^ 1)])].Inside();
+            Bound[static_cast<std::size_t>(H)] = !Left && Right;
+        }
+        for (int H0 = 0; H0 < HalfCount; ++H0) {
+            if (Bound[static_cast<std::size_t>(H0)] != 1)
+                continue;
+            TModelPointDynArray Ring;
+            int H = H0;
+            do {
+                Bound[static_cast<std::size_t>(H)] = 2;
+                Ring.push_back(PointOf(Origin(H)));
+                // The next boundary half-edge counter-clockwise from H's twin
+                // closes the inside sector that H opened: rings that touch
+                // at a node stay apart.
+                const int Twin = H ^ 1;
+                const int V = Origin(Twin);
+                const int Start = FStart[static_cast<std::size_t>(V)];
+                const int Degree = FStart[static_cast<std::size_t>(V) + 1] - Start;
+                const int Pos = FPos[static_cast<std::size_t>(Twin)];
+                int Found = -1;
+                for (int Step = 1; Step <= Degree && Found < 0; ++Step) {
+                    const int G = FAround[static_cast<std::size_t>(Start + (Pos + Step) % Degree)];
+                    if (Bound[static_cast<std::size_t>(G)] != 0)
+                        Found = G;
+                }
+                if (Found < 0 || (Bound[static_cast<std::size_t>(Found)] == 2 && Found != H0))
+                    return false;
+                H = Found;
+            } while (H != H0);
+            Result.push_back(std::move(Ring));
+        }
+        for (TModelPointDynArray& Ring : Result) {
+            const auto Lowest = std::min_element(Ring.begin(), Ring.end(),
+                                                 [](const TModelPoint& L, const TModelPoint& R) {
+                                                     return L.X < R.X || (L.X == R.X && L.Y < R.Y);
+                                                 });
+            std::rotate(Ring.begin(), Lowest, Ring.end());
+        }
+        std::sort(Result.begin(), Result.end(),
+                  [](const TModelPointDynArray& L, const TModelPointDynArray& R) {
+                      return L.front().X < R.front().X ||
+                             (L.front().X == R.front().X && L.front().Y < R.front().Y);
+                  });
+        return true;
+    }
+
+    double FPrecision;
+    double FGrid;
+    TPairIds FIds;
+    TModelPointDynArray FPoints;
+    std::vector<TSegment> FSegments;
+    /// Per ring: whether it counts by winding (else by parity), and the end
+    /// of its segments.
+    std::vector<bool> FRingWinding;
+    std::vector<int> FRingEnds;
+    std::vector<TChain> FChains;
+    std::unique_ptr<TBoxTree> FChainTree;
+    std::vector<TSplit> FSplits;
+    std::vector<TEdge> FEdges;
+    /// Half-edges by origin, sorted counter-clockwise: FAround[FStart[v] ..
+    /// FStart[v + 1]); FPos is each one's place there.
+    std::vector<int> FStart;
+    std::vector<int> FAround;
+    std::vector<int> FPos;
+    /// Per half-edge the face on its left; per face its first half-edge,
+    /// twice its area about a point and its value.
+    std::vector<int> FFace;
+    std::vector<int> FFaceFirst;
+    std::vector<double> FFaceArea;
+    std::vector<TValue> FValues;
+    /// Per node its part; per part its outer face and its leftmost node.
+    std::vector<int> FComponent;
+    std::vector<int> FOuterFace;
+    std::vector<int> FLowest;
+};
+
+} // namespace
+
+std::optional<TModelPointDynMatrix> TraceRingRegion(const TModelPointDynMatrix& WindingRings,
+                                                    const TModelPointDynMatrix& EvenOddRings,
+                                                    double Precision)
+{
+    if (!(Precision > 0))
+        return std::nullopt;
+    TArrangement Arrangement(Precision);
+    if (!Arrangement.AddRings(WindingRings, true) || !Arrangement.AddRings(EvenOddRings, false))
+        return std::nullopt;
+    Arrangement.Node();
+    TModelPointDynMatrix Result;
+    if (!Arrangement.Trace(Result))
+        return std::nullopt;
+    return Result;
+}
+
+} // namespace ovl
