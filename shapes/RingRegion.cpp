@@ -204,6 +204,16 @@ private:
         int W;
         bool Odd;
     };
+    struct TLink {
+        /// The range of its nodes in FLinkNodes, the first and last being
+        /// branch nodes.
+        int First, Count;
+        /// The winding change from its right to its left, forward.
+        int W;
+        bool Odd;
+        /// Twice the area it sweeps about FOrigin, forward.
+        double Area;
+    };
     struct TValue {
         int Wind = 0;
         bool Odd = false;
@@ -427,71 +437,139 @@ private:
         std::erase_if(FEdges, [](const TEdge& E) { return E.W == 0 && !E.Odd; });
     }
 
-    int Origin(int H) const
+    /// The links: runs of edges through nodes where only they meet, from a
+    /// branch node (a crossing, a shared vertex) to the next. Along a link
+    /// the winding change and the parity stay the same: what flows into a
+    /// node of two edges flows out.
+    void MakeLinks()
     {
-        const TEdge& E = FEdges[static_cast<std::size_t>(H / 2)];
-        return H % 2 == 0 ? E.U : E.V;
-    }
-    int Target(int H) const { return Origin(H ^ 1); }
-    /// The winding change from the right of half-edge H to its left.
-    int WindOf(int H) const
-    {
-        const int W = FEdges[static_cast<std::size_t>(H / 2)].W;
-        return H % 2 == 0 ? W : -W;
-    }
-    /// The half-edge after H round the face on H's left.
-    int Next(int H) const { return FNext[static_cast<std::size_t>(H)]; }
-    int NextAround(int H) const
-    {
-        const int Twin = H ^ 1;
-        const int V = Origin(Twin);
-        const int Start = FStart[static_cast<std::size_t>(V)];
-        const int Degree = FStart[static_cast<std::size_t>(V) + 1] - Start;
-        const int Pos = FPos[static_cast<std::size_t>(Twin)];
-        return FAround[static_cast<std::size_t>(Start + (Pos + Degree - 1) % Degree)];
+        const std::size_t NodeCount = FPoints.size();
+        // Edges round each node: FAround[FStart[v] .. FStart[v + 1]).
+        std::vector<int> Start(NodeCount + 1, 0);
+        for (const TEdge& E : FEdges) {
+            ++Start[static_cast<std::size_t>(E.U) + 1];
+            ++Start[static_cast<std::size_t>(E.V) + 1];
+        }
+        std::partial_sum(Start.begin(), Start.end(), Start.begin());
+        std::vector<int> Around(FEdges.size() * 2);
+        {
+            std::vector<int> Fill(Start.begin(), Start.end() - 1);
+            for (std::size_t e = 0; e < FEdges.size(); ++e) {
+                Around[static_cast<std::size_t>(Fill[static_cast<std::size_t>(FEdges[e].U)]++)] =
+                    static_cast<int>(e);
+                Around[static_cast<std::size_t>(Fill[static_cast<std::size_t>(FEdges[e].V)]++)] =
+                    static_cast<int>(e);
+            }
+        }
+        const auto Degree = [&](int V) {
+            return Start[static_cast<std::size_t>(V) + 1] - Start[static_cast<std::size_t>(V)];
+        };
+        std::vector<char> Branch(NodeCount, 0);
+        for (std::size_t v = 0; v < NodeCount; ++v)
+            Branch[v] = Degree(static_cast<int>(v)) != 2 && Degree(static_cast<int>(v)) > 0;
+        std::vector<char> Used(FEdges.size(), 0);
+        // Walks from Node along edge First to the next branch node.
+        const auto Walk = [&](int Node, int First) {
+            TLink Link{static_cast<int>(FLinkNodes.size()), 0, 0, false, 0};
+            const TEdge& E0 = FEdges[static_cast<std::size_t>(First)];
+            Link.W = E0.U == Node ? E0.W : -E0.W;
+            Link.Odd = E0.Odd;
+            FLinkNodes.push_back(Node);
+            int Edge = First;
+            while (true) {
+                Used[static_cast<std::size_t>(Edge)] = 1;
+                const TEdge& E = FEdges[static_cast<std::size_t>(Edge)];
+                const int Next = E.U == Node ? E.V : E.U;
+                Link.Area += Cross(FOrigin, PointOf(Node), PointOf(Next));
+                FLinkNodes.push_back(Next);
+                Node = Next;
+                if (Branch[static_cast<std::size_t>(Node)])
+                    break;
+                const int* Pair =
+                    &Around[static_cast<std::size_t>(Start[static_cast<std::size_t>(Node)])];
+                Edge = Pair[0] == Edge ? Pair[1] : Pair[0];
+            }
+            Link.Count = static_cast<int>(FLinkNodes.size()) - Link.First;
+            FLinks.push_back(Link);
+        };
+        FOrigin = FPoints.empty() ? TModelPoint{0, 0} : FPoints.front();
+        for (std::size_t v = 0; v < NodeCount; ++v)
+            if (Branch[v])
+                for (int k = Start[v]; k < Start[v + 1]; ++k)
+                    if (!Used[static_cast<std::size_t>(Around[static_cast<std::size_t>(k)])])
+                        Walk(static_cast<int>(v), Around[static_cast<std::size_t>(k)]);
+        // What is left are rings through no branch node: each gets one.
+        for (std::size_t e = 0; e < FEdges.size(); ++e)
+            if (!Used[e]) {
+                Branch[static_cast<std::size_t>(FEdges[e].U)] = 1;
+                Walk(FEdges[e].U, static_cast<int>(e));
+            }
     }
 
-    /// The part a half-edge belongs to.
-    int PartOfHalf(int H) const
+    const TLink& LinkOf(int H) const { return FLinks[static_cast<std::size_t>(H / 2)]; }
+    /// The node at place i of a link.
+    int LinkNode(const TLink& L, int i) const
     {
-        return FFacePart[static_cast<std::size_t>(FFace[static_cast<std::size_t>(H)])];
+        return FLinkNodes[static_cast<std::size_t>(L.First + i)];
     }
+    /// Half-edge 2k runs link k forward, 2k + 1 backward.
+    int Origin(int H) const
+    {
+        const TLink& L = LinkOf(H);
+        return LinkNode(L, H % 2 == 0 ? 0 : L.Count - 1);
+    }
+    /// The node after the origin along H.
+    int Second(int H) const
+    {
+        const TLink& L = LinkOf(H);
+        return LinkNode(L, H % 2 == 0 ? 1 : L.Count - 2);
+    }
+    /// The winding change from the right of half-edge H to its left.
+    int WindOf(int H) const { return H % 2 == 0 ? LinkOf(H).W : -LinkOf(H).W; }
+    /// The half-edge after H round the face on H's left.
+    int Next(int H) const { return FNext[static_cast<std::size_t>(H)]; }
 
     /// Half-edges sorted round their origins, the faces on their left, and
     /// the connected parts; false when the faces do not form a plane map.
     bool MakeFaces()
     {
-        const std::size_t NodeCount = FPoints.size();
-        const int HalfCount = static_cast<int>(FEdges.size() * 2);
-        FStart.assign(NodeCount + 1, 0);
-        for (int H = 0; H < HalfCount; ++H)
-            ++FStart[static_cast<std::size_t>(Origin(H)) + 1];
-        std::partial_sum(FStart.begin(), FStart.end(), FStart.begin());
-        FAround.assign(static_cast<std::size_t>(HalfCount), 0);
-        std::vector<int> Fill(FStart.begin(), FStart.end() - 1);
-        for (int H = 0; H < HalfCount; ++H)
-            FAround[static_cast<std::size_t>(Fill[static_cast<std::size_t>(Origin(H))]++)] = H;
-        FPos.assign(static_cast<std::size_t>(HalfCount), 0);
-        for (std::size_t v = 0; v < NodeCount; ++v) {
-            const auto Begin = FAround.begin() + FStart[v];
-            const auto End = FAround.begin() + FStart[v + 1];
-            if (End - Begin > 2) {
-                const TModelPoint& A = FPoints[v];
-                const auto AngleOf = [&](int H) {
-                    const TModelPoint& B = PointOf(Target(H));
-                    return PseudoAngle(B.X - A.X, B.Y - A.Y);
-                };
-                std::sort(Begin, End, [&](int L, int R) { return AngleOf(L) < AngleOf(R); });
-            }
-            for (auto It = Begin; It != End; ++It)
-                FPos[static_cast<std::size_t>(*It)] = static_cast<int>(It - Begin);
+        MakeLinks();
+        const int HalfCount = static_cast<int>(FLinks.size() * 2);
+        // Half-edges by origin, counter-clockwise round it.
+        std::vector<int> Order(static_cast<std::size_t>(HalfCount));
+        std::iota(Order.begin(), Order.end(), 0);
+        std::vector<double> Angle(static_cast<std::size_t>(HalfCount));
+        for (int H = 0; H < HalfCount; ++H) {
+            const TModelPoint& A = PointOf(Origin(H));
+            const TModelPoint& B = PointOf(Second(H));
+            Angle[static_cast<std::size_t>(H)] = PseudoAngle(B.X - A.X, B.Y - A.Y);
         }
+        std::sort(Order.begin(), Order.end(), [&](int L, int R) {
+            const int OL = Origin(L), OR = Origin(R);
+            return OL < OR || (OL == OR && Angle[static_cast<std::size_t>(L)] <
+                                               Angle[static_cast<std::size_t>(R)]);
+        });
+        FPos.assign(static_cast<std::size_t>(HalfCount), 0);
+        FGroupStart.assign(static_cast<std::size_t>(HalfCount), 0);
+        FGroupSize.assign(static_cast<std::size_t>(HalfCount), 0);
+        for (int i = 0; i < HalfCount;) {
+            int j = i;
+            while (j < HalfCount && Origin(Order[static_cast<std::size_t>(j)]) ==
+                                        Origin(Order[static_cast<std::size_t>(i)]))
+                ++j;
+            for (int k = i; k < j; ++k) {
+                const auto H = static_cast<std::size_t>(Order[static_cast<std::size_t>(k)]);
+                FPos[H] = k;
+                FGroupStart[H] = i;
+                FGroupSize[H] = j - i;
+            }
+            i = j;
+        }
+        FOrder = std::move(Order);
         FNext.resize(static_cast<std::size_t>(HalfCount));
         for (int H = 0; H < HalfCount; ++H)
-            FNext[static_cast<std::size_t>(H)] = NextAround(H);
+            FNext[static_cast<std::size_t>(H)] = Around(H ^ 1, -1);
 
-        // Areas are summed about a point of the region for fewer lost digits.
-        const TModelPoint O = FPoints.empty() ? TModelPoint{0, 0} : FPoints.front();
         FFace.assign(static_cast<std::size_t>(HalfCount), -1);
         for (int H = 0; H < HalfCount; ++H) {
             if (FFace[static_cast<std::size_t>(H)] >= 0)
@@ -501,7 +579,7 @@ private:
             // Next is a permutation: the walk comes back to H.
             for (int G = H; FFace[static_cast<std::size_t>(G)] < 0; G = Next(G)) {
                 FFace[static_cast<std::size_t>(G)] = Face;
-                Area += Cross(O, PointOf(Origin(G)), PointOf(Target(G)));
+                Area += G % 2 == 0 ? LinkOf(G).Area : -LinkOf(G).Area;
             }
             FFaceFirst.push_back(H);
             FFaceArea.push_back(Area);
@@ -540,48 +618,73 @@ private:
                 } while (H != First);
             }
         }
-        for (std::size_t v = 0; v < NodeCount; ++v) {
-            if (FStart[v] == FStart[v + 1])
+        // Branch nodes count once each, at the first half-edge leaving them.
+        for (int H = 0; H < HalfCount; ++H) {
+            if (FPos[static_cast<std::size_t>(H)] != FGroupStart[static_cast<std::size_t>(H)])
                 continue;
-            const auto Part =
-                static_cast<std::size_t>(PartOfHalf(FAround[static_cast<std::size_t>(FStart[v])]));
-            ++Euler[Part];
-            int& Lowest = FLowest[Part];
-            const TModelPoint& P = FPoints[v];
-            const TModelPoint& L = PointOf(Lowest);
-            if (P.X < L.X || (P.X == L.X && P.Y < L.Y))
-                Lowest = static_cast<int>(v);
+            ++Euler[static_cast<std::size_t>(PartOfHalf(H))];
         }
-        for (std::size_t e = 0; e < FEdges.size(); ++e)
-            --Euler[static_cast<std::size_t>(PartOfHalf(static_cast<int>(e * 2)))];
+        for (std::size_t k = 0; k < FLinks.size(); ++k) {
+            const TLink& L = FLinks[k];
+            const auto Part = static_cast<std::size_t>(PartOfHalf(static_cast<int>(k * 2)));
+            --Euler[Part];
+            // The leftmost node of a part lies on one of its links.
+            int& Lowest = FLowest[Part];
+            for (int i = 0; i < L.Count; ++i) {
+                const TModelPoint& P = PointOf(LinkNode(L, i));
+                const TModelPoint& Q = PointOf(Lowest);
+                if (P.X < Q.X || (P.X == Q.X && P.Y < Q.Y))
+                    Lowest = LinkNode(L, i);
+            }
+        }
         for (std::size_t p = 0; p < Euler.size(); ++p)
             if (Euler[p] != 2 || !(FFaceArea[static_cast<std::size_t>(FOuterFace[p])] < 0))
                 return false;
         return true;
     }
 
-    /// The winding number and parity that the edges of the other parts give
-    /// a point (no edge of its own part passes it): the edges crossed by the
-    /// ray from Q towards +x.
+    /// The half-edge Step places counter-clockwise from H round its origin.
+    int Around(int H, int Step) const
+    {
+        const auto I = static_cast<std::size_t>(H);
+        const int Size = FGroupSize[I];
+        const int Pos = FPos[I] - FGroupStart[I];
+        return FOrder[static_cast<std::size_t>(FGroupStart[I] +
+                                               ((Pos + Step) % Size + Size) % Size)];
+    }
+
+    /// The part a half-edge belongs to.
+    int PartOfHalf(int H) const
+    {
+        return FFacePart[static_cast<std::size_t>(FFace[static_cast<std::size_t>(H)])];
+    }
+
+    /// The winding number and parity that the links of the other parts give
+    /// a point (no link of its own part passes it): the pieces crossed by
+    /// the ray from Q towards +x.
     TValue ValueAt(const TModelPoint& Q, int Part) const
     {
         TValue V;
         V.Known = true;
-        for (std::size_t e = 0; e < FEdges.size(); ++e) {
-            const TEdge& E = FEdges[e];
-            const TModelPoint& A = PointOf(E.U);
-            const TModelPoint& B = PointOf(E.V);
-            const bool Up = A.Y <= Q.Y && B.Y > Q.Y;
-            const bool Down = B.Y <= Q.Y && A.Y > Q.Y;
-            if ((!Up && !Down) || PartOfHalf(static_cast<int>(e * 2)) == Part)
+        for (std::size_t k = 0; k < FLinks.size(); ++k) {
+            const TLink& L = FLinks[k];
+            if (PartOfHalf(static_cast<int>(k * 2)) == Part)
                 continue;
-            const double Side = Cross(A, B, Q);
-            if (Up && Side > 0) {
-                V.Wind += E.W;
-                V.Odd = V.Odd != E.Odd;
-            } else if (Down && Side < 0) {
-                V.Wind -= E.W;
-                V.Odd = V.Odd != E.Odd;
+            for (int i = 0; i + 1 < L.Count; ++i) {
+                const TModelPoint& A = PointOf(LinkNode(L, i));
+                const TModelPoint& B = PointOf(LinkNode(L, i + 1));
+                const bool Up = A.Y <= Q.Y && B.Y > Q.Y;
+                const bool Down = B.Y <= Q.Y && A.Y > Q.Y;
+                if (!Up && !Down)
+                    continue;
+                const double Side = Cross(A, B, Q);
+                if (Up && Side > 0) {
+                    V.Wind += L.W;
+                    V.Odd = V.Odd != L.Odd;
+                } else if (Down && Side < 0) {
+                    V.Wind -= L.W;
+                    V.Odd = V.Odd != L.Odd;
+                }
             }
         }
         return V;
@@ -604,13 +707,12 @@ private:
                 const int First = FFaceFirst[static_cast<std::size_t>(Face)];
                 int H = First;
                 do {
-                    const TEdge& E = FEdges[static_cast<std::size_t>(H / 2)];
-                    TValue There{Here.Wind - WindOf(H), Here.Odd != E.Odd, true};
-                    TValue& Other =
-                        FValues[static_cast<std::size_t>(FFace[static_cast<std::size_t>(H ^ 1)])];
+                    const TValue There{Here.Wind - WindOf(H), Here.Odd != LinkOf(H).Odd, true};
+                    const int OtherFace = FFace[static_cast<std::size_t>(H ^ 1)];
+                    TValue& Other = FValues[static_cast<std::size_t>(OtherFace)];
                     if (!Other.Known) {
                         Other = There;
-                        Queue.push_back(FFace[static_cast<std::size_t>(H ^ 1)]);
+                        Queue.push_back(OtherFace);
                     } else if (Other.Wind != There.Wind || Other.Odd != There.Odd) {
                         return false;
                     }
@@ -624,7 +726,7 @@ private:
     /// The rings of the half-edges with the region on their right.
     bool TraceBoundary(TModelPointDynMatrix& Result)
     {
-        const int HalfCount = static_cast<int>(FEdges.size() * 2);
+        const int HalfCount = static_cast<int>(FLinks.size() * 2);
         std::vector<char> Bound(static_cast<std::size_t>(HalfCount), 0);
         for (int H = 0; H < HalfCount; ++H) {
             // The face on the left of H is outside, the one on its right inside.
@@ -641,18 +743,17 @@ private:
             int H = H0;
             do {
                 Bound[static_cast<std::size_t>(H)] = 2;
-                Ring.push_back(PointOf(Origin(H)));
+                const TLink& L = LinkOf(H);
+                for (int i = 0; i + 1 < L.Count; ++i)
+                    Ring.push_back(PointOf(LinkNode(L, H % 2 == 0 ? i : L.Count - 1 - i)));
                 // The next boundary half-edge counter-clockwise from H's twin
                 // closes the inside sector that H opened: rings that touch
                 // at a node stay apart.
                 const int Twin = H ^ 1;
-                const int V = Origin(Twin);
-                const int Start = FStart[static_cast<std::size_t>(V)];
-                const int Degree = FStart[static_cast<std::size_t>(V) + 1] - Start;
-                const int Pos = FPos[static_cast<std::size_t>(Twin)];
+                const int Size = FGroupSize[static_cast<std::size_t>(Twin)];
                 int Found = -1;
-                for (int Step = 1; Step <= Degree && Found < 0; ++Step) {
-                    const int G = FAround[static_cast<std::size_t>(Start + (Pos + Step) % Degree)];
+                for (int Step = 1; Step <= Size && Found < 0; ++Step) {
+                    const int G = Around(Twin, Step);
                     if (Bound[static_cast<std::size_t>(G)] != 0)
                         Found = G;
                 }
@@ -691,11 +792,18 @@ private:
     std::unique_ptr<TBoxTree> FChainTree;
     std::vector<TSplit> FSplits;
     std::vector<TEdge> FEdges;
-    /// Half-edges by origin, sorted counter-clockwise: FAround[FStart[v] ..
-    /// FStart[v + 1]); FPos is each one's place there.
-    std::vector<int> FStart;
-    std::vector<int> FAround;
+    /// The links' nodes, each link a range of FLinkNodes; the point areas
+    /// are taken about.
+    std::vector<int> FLinkNodes;
+    std::vector<TLink> FLinks;
+    TModelPoint FOrigin{0, 0};
+    /// Half-edges sorted by origin and counter-clockwise round it: FOrder;
+    /// per half-edge its place there, the start and size of its origin's
+    /// run, and the next half-edge round the face on its left.
+    std::vector<int> FOrder;
     std::vector<int> FPos;
+    std::vector<int> FGroupStart;
+    std::vector<int> FGroupSize;
     std::vector<int> FNext;
     /// Per half-edge the face on its left; per face its first half-edge,
     /// twice its area about a point and its value.
