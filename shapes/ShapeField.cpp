@@ -129,7 +129,8 @@ void TShapeField::SetAsRaw(const std::string& Value)
                 [Shapes](std::int32_t Figure, std::int32_t Field, const std::string& Old) {
                     TShapeFile* Owner = Shapes->ShapeFile();
                     Owner->SetCurrent(Figure);
-                    Owner->Fields(Field)->SetAsRaw(Old);
+                    if (Field >= 0 && Field < Owner->FieldCount())
+                        Owner->Fields(Field)->SetAsRaw(Old);
                 },
                 Caption);
         }

@@ -73,6 +73,17 @@ bool IsIdentifier(const std::string& Name)
                        [&](char C) { return Letter(C) || (C >= '0' && C <= '9'); });
 }
 
+// Deletes the triple of FileName with the backups its saves kept.
+void DeleteTriple(const std::string& FileName)
+{
+    DeleteFile(FileName);
+    for (const char* Extension : {".shx", ".dbf", ".sh~", ".sx~", ".db~"}) {
+        const std::string Sibling = FindSiblingFile(FileName, Extension);
+        if (!Sibling.empty())
+            DeleteFile(Sibling);
+    }
+}
+
 } // namespace
 
 // -- TShapeSet ---------------------------------------------------------------------------
@@ -313,10 +324,7 @@ std::unique_ptr<TShapeFile> TShapeFile::CreateInMemory(TShapeType ShapeType, boo
 std::unique_ptr<TShapeFile> TShapeFile::CreateCopy(TShapeFile& Source)
 {
     const std::string Name = GetTempFileName({}, CopyPrefix, CopyExtension);
-    auto Cleanup = [&] {
-        for (const char* Extension : {".shp", ".shx", ".dbf"})
-            DeleteFile(ChangeFileExt(Name, Extension));
-    };
+    auto Cleanup = [&] { DeleteTriple(Name); };
     try {
         Source.SaveCopyTo(Name);
         auto File = CreateFromFile(Name);
@@ -335,17 +343,32 @@ TFigureSet* TShapeFile::GetFigureSet(int Index) const
 
 void TShapeFile::RemoveTemporaryFiles()
 {
-    DeleteFile(FFileName);
-    for (const char* Extension : {".shx", ".dbf"}) {
-        const std::string Sibling = FindSiblingFile(FFileName, Extension);
-        if (!Sibling.empty())
-            DeleteFile(Sibling);
+    DeleteTriple(FFileName);
+}
+
+void TShapeFile::WithoutUndo(const std::function<void()>& Change)
+{
+    TUndoManager* Manager = GetUndoManager();
+    if (Manager)
+        Manager->Lock();
+    try {
+        Change();
+    } catch (...) {
+        if (Manager) {
+            Manager->Unlock();
+            Manager->Clear();
+        }
+        throw;
+    }
+    if (Manager) {
+        Manager->Unlock();
+        Manager->Clear();
     }
 }
 
 void TShapeFile::Close()
 {
-    FShapes->Clear();
+    WithoutUndo([this] { FShapes->Clear(); });
     FFields.clear();
     FShapes->SetStore(nullptr, 0, 0);
     FShapes->FDbfIndexes.reset();
@@ -552,6 +575,8 @@ TShapeField* TShapeFile::AddField(const std::string& AName, TShapeFieldKind Kind
     }
     Set.SetStore(std::move(Store), NewFirst, NewLength);
     FFields.push_back(std::move(Field));
+    // Records change their layout: what was recorded before no longer fits.
+    WithoutUndo([] {});
     return FFields.back().get();
 }
 
@@ -577,6 +602,7 @@ void TShapeFile::DeleteAllFields()
     Set.SetStore(std::move(Store), First, 1);
     Set.FDbfIndexes.reset();
     FFields.clear();
+    WithoutUndo([] {});
 }
 
 bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& ADefs)
@@ -596,32 +622,34 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& ADefs)
                   (Def.FieldKind == fkNumeric && Field.Scale() != Def.Scale);
     }
     bool Changed = false;
-    if (Differs) {
-        auto Copy = CreateInMemory(FShapeType, false);
-        for (const auto& Field : FFields)
-            Copy->AddField(Field->Name(), Field->FieldKind(), Field->Size(), Field->Scale(), true,
-                           true);
-        Copy->CopyFigures(*this, false);
-        DeleteAllFields();
-        for (const TShapeFileFieldDef& Def : Defs)
-            AddField(Def.Name, Def.FieldKind, Def.Size, Def.Scale, false, true);
-        FShapes->Clear();
-        CopyFigures(*Copy, true);
-        Changed = true;
-    } else {
-        for (std::size_t I = 0; I < Defs.size(); ++I) {
-            TShapeField& Field = *FFields[I];
-            if (Field.Name() == Defs[I].Name)
-                continue;
-            Field.FName = Defs[I].Name;
-            std::uint8_t Bytes[11]{};
-            const std::string Ansi = Utf8ToCp1251(Field.FName);
-            std::memcpy(Bytes, Ansi.data(), std::min<std::size_t>(Ansi.size(), MaxNameLength));
-            FShapes->FDbfStream->Write(DbfHeaderSize + std::int64_t{DbfDescriptorSize} * I, Bytes,
-                                       sizeof Bytes);
+    WithoutUndo([&] {
+        if (Differs) {
+            auto Copy = CreateInMemory(FShapeType, false);
+            for (const auto& Field : FFields)
+                Copy->AddField(Field->Name(), Field->FieldKind(), Field->Size(), Field->Scale(),
+                               true, true);
+            Copy->CopyFigures(*this, false);
+            DeleteAllFields();
+            for (const TShapeFileFieldDef& Def : Defs)
+                AddField(Def.Name, Def.FieldKind, Def.Size, Def.Scale, false, true);
+            FShapes->Clear();
+            CopyFigures(*Copy, true);
             Changed = true;
+        } else {
+            for (std::size_t I = 0; I < Defs.size(); ++I) {
+                TShapeField& Field = *FFields[I];
+                if (Field.Name() == Defs[I].Name)
+                    continue;
+                Field.FName = Defs[I].Name;
+                std::uint8_t Bytes[11]{};
+                const std::string Ansi = Utf8ToCp1251(Field.FName);
+                std::memcpy(Bytes, Ansi.data(), std::min<std::size_t>(Ansi.size(), MaxNameLength));
+                FShapes->FDbfStream->Write(DbfHeaderSize + std::int64_t{DbfDescriptorSize} * I,
+                                           Bytes, sizeof Bytes);
+                Changed = true;
+            }
         }
-    }
+    });
     return Changed;
 }
 

@@ -269,6 +269,10 @@ private:
     friend class TShapeField;
 
     void InitNewFile(const std::string& FileName, TShapeType ShapeType, bool WithID);
+    /// Runs Change with undo recording locked, then empties the history:
+    /// for changes of the table's layout and of the whole file, which
+    /// earlier records no longer fit.
+    void WithoutUndo(const std::function<void()>& Change);
     /// A new empty working store in a temporary file.
     std::unique_ptr<TDbfWorkingStore> NewStore();
     void CheckOpen() const;

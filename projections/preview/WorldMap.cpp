@@ -84,15 +84,29 @@ void ReadShapes(TStream& stream, TWorldMap::TShapes& shapes)
         shapes.push_back(ReadMultipart(stream));
 }
 
+} // namespace
+
+/// Buffers reused by every shape drawn, so that drawing allocates nothing
+/// once they have grown.
+struct TWorldMap::TScratch {
+    std::vector<TPoint> Part;
+    std::vector<TPoint> Points;
+    std::vector<int> Counts;
+};
+
+namespace {
+
 /// The shape's points as device points in the scratch buffers, split where
 /// a point has no device position (a polygon just leaves it out); false
 /// when nothing is left to draw.
 bool DevicePoints(const TShapeMultipart& shape, TCoordinateTransformator& transformator,
-                  bool isPolygon, std::vector<TPoint>& points, std::vector<int>& counts)
+                  bool isPolygon, TWorldMap::TScratch& scratch)
 {
+    std::vector<TPoint>& points = scratch.Points;
+    std::vector<int>& counts = scratch.Counts;
+    std::vector<TPoint>& part = scratch.Part;
     points.clear();
     counts.clear();
-    std::vector<TPoint> part;
     for (const TModelPointDynArray& row : shape.GetAllPoints()) {
         part.resize(row.size());
         // Flat and model points share their layout.
@@ -123,7 +137,8 @@ bool DevicePoints(const TShapeMultipart& shape, TCoordinateTransformator& transf
 } // namespace
 
 TWorldMap::TWorldMap(std::span<const std::uint8_t> resource)
-    : FResource(resource.empty() ? WorldMapResource() : resource), FHash(NoChain)
+    : FResource(resource.empty() ? WorldMapResource() : resource), FHash(NoChain),
+      FScratch(std::make_unique<TScratch>())
 {
 }
 
@@ -214,16 +229,15 @@ void TWorldMap::Draw(TCanvas& canvas, TCoordinateTransformator* transformator,
         ReprojectWorldMap(*transformator);
         FHash = hash;
     }
-    std::vector<TPoint> points;
-    std::vector<int> counts;
+    TScratch& scratch = *FScratch;
     const auto draw = [&](const TShapeMultipart& shape, bool isPolygon) {
         try {
-            if (!DevicePoints(shape, *transformator, isPolygon, points, counts))
+            if (!DevicePoints(shape, *transformator, isPolygon, scratch))
                 return;
             if (isPolygon)
-                canvas.PolyPolygon(points, counts);
+                canvas.PolyPolygon(scratch.Points, scratch.Counts);
             else
-                canvas.PolyPolyline(points, counts);
+                canvas.PolyPolyline(scratch.Points, scratch.Counts);
         } catch (const Exception&) {
             // The shape is left out.
         }

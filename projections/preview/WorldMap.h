@@ -68,6 +68,8 @@ public:
     const TShapes& NetMain() const { return FNetMain; }
     const TShapes& NetSlave() const { return FNetSlave; }
 
+    struct TScratch;
+
 private:
     std::span<const std::uint8_t> FResource;
     /// The chain the shapes were last projected through; a value no chain
@@ -78,6 +80,7 @@ private:
     TShapes FIndicatrices;
     TShapes FNetMain;
     TShapes FNetSlave;
+    std::unique_ptr<TScratch> FScratch;
 };
 
 /// The process's world map, made on first use. One thread.

@@ -192,6 +192,21 @@ TEST(WorldMap, DamagedResourcesAreRefused)
     const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + whole.size() / 2);
     TWorldMap truncatedZlib(cut);
     EXPECT_THROW(truncatedZlib.LoadWorldMap(), EReadError);
+    // Drawing passes the error on, at every draw: the read is tried again.
+    CountingProjection plate;
+    PlateView view(plate);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_THROW(Drawn(truncatedZlib, view.Transformator(), false, 360, 180), EReadError);
+    // Without a transformator nothing is drawn or read.
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        TPainterDC dc(image);
+        TCanvas canvas(&dc);
+        truncatedZlib.Draw(canvas, nullptr, true);
+        DrawPreview(plate, canvas, nullptr, true);
+    }
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::black));
 
     const std::vector<std::uint8_t> shortBody = Compressed(bytes.substr(0, bytes.size() - 10));
     TWorldMap truncatedBody(shortBody);
