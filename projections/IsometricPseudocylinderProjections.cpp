@@ -51,22 +51,105 @@ constexpr const char* SCombo2Description =
 constexpr double Pi = std::numbers::pi;
 constexpr int NewtonSteps = 10;
 
-/// theta after the fixed Newton steps on f from the start; a step that
-/// divides by 0 ends them. Once a step is 0 every further step is 0 too, so
-/// stopping there gives the same theta as all ten.
-template <class F> double TenNewtonSteps(double theta, F f)
+/// A step below this, radians, is rounding: the auxiliary angles are at
+/// most pi, where one unit in the last place is 4.4e-16.
+constexpr double RoundingStep = 4.5e-16;
+/// Newton's error squares from step to step, times f'' / 2f', which stays
+/// below 60 for both auxiliary equations where f' is above 0.1: a step below
+/// 1e-9 leaves the next one below rounding.
+constexpr double QuadraticStep = 1e-9;
+constexpr double QuadraticSlope = 0.1;
+
+/// sin and cos of theta - d from those of theta by the difference formulas,
+/// with the series of sin d and cos d while d is small (to 1e-20 below
+/// 0.1): the steps need no sine or cosine of their own once they are short.
+void StepBack(double& s, double& c, double d)
 {
-    for (int i = 0; i < NewtonSteps; ++i) {
-        double value = 0, slope = 0;
-        f(theta, value, slope);
-        if (slope == 0)
-            break;
-        const double step = value / slope;
-        if (step == 0)
-            break;
-        theta -= step;
+    double sd, cd;
+    if (std::fabs(d) < 0.1) {
+        // Taylor coefficients 1/n! with alternating signs.
+        const double d2 = d * d;
+        sd = d *
+             (1 +
+              d2 * (-1.6666666666666666667e-1 +
+                    d2 * (8.3333333333333333333e-3 +
+                          d2 * (-1.9841269841269841270e-4 +
+                                d2 * (2.7557319223985890653e-6 - d2 * 2.5052108385441718775e-8)))));
+        cd = 1 +
+             d2 * (-0.5 +
+                   d2 * (4.1666666666666666667e-2 +
+                         d2 * (-1.3888888888888888889e-3 +
+                               d2 * (2.4801587301587301587e-5 - d2 * 2.7557319223985890653e-7))));
+    } else {
+        sd = std::sin(d);
+        cd = std::cos(d);
     }
-    return theta;
+    const double s1 = s * cd - c * sd;
+    c = c * cd + s * sd;
+    s = s1;
+}
+
+/// An auxiliary angle with its sine and cosine, and the right-hand side of
+/// its equation.
+struct TAuxiliaryAngle {
+    double Theta, Sin, Cos, Target;
+};
+
+/// Angles solved side by side: their chains of dependent operations
+/// overlap.
+constexpr int NewtonLanes = 4;
+
+/// Each angle after the fixed Newton steps on f (given theta, its sine and
+/// cosine and the target) from its start; a step that divides by 0 ends
+/// them. Once the steps are down to rounding they only move theta between
+/// neighbouring doubles, so they stop there. At most NewtonLanes angles.
+template <class F> void TenNewtonSteps(TAuxiliaryAngle* angles, int count, F f)
+{
+    bool active[NewtonLanes];
+    for (int k = 0; k < count; ++k) {
+        angles[k].Sin = std::sin(angles[k].Theta);
+        angles[k].Cos = std::cos(angles[k].Theta);
+        active[k] = true;
+    }
+    for (int i = 0; i < NewtonSteps; ++i) {
+        bool any = false;
+        for (int k = 0; k < count; ++k) {
+            if (!active[k])
+                continue;
+            TAuxiliaryAngle& a = angles[k];
+            double value = 0, slope = 0;
+            f(a, value, slope);
+            if (slope == 0) {
+                active[k] = false;
+                continue;
+            }
+            const double step = value / slope;
+            a.Theta -= step;
+            StepBack(a.Sin, a.Cos, step);
+            const double size = std::fabs(step);
+            active[k] = !(size <= RoundingStep ||
+                          (size < QuadraticStep && std::fabs(slope) > QuadraticSlope));
+            any = any || active[k];
+        }
+        if (!any)
+            break;
+    }
+}
+
+/// Projects the points in groups of NewtonLanes: start(lat) gives an angle's
+/// start and target, f its equation, put(point, angle) the flat point.
+template <class Start, class F, class Put>
+void ProjectByNewton(int n, const TModelPoint* model, TFlatPoint* flat, Start start, F f, Put put)
+{
+    TAuxiliaryAngle angles[NewtonLanes];
+    for (int first = 0; first < n; first += NewtonLanes) {
+        const int count = std::min(NewtonLanes, n - first);
+        for (int k = 0; k < count; ++k)
+            angles[k] = start(model[first + k].Y);
+        TenNewtonSteps(angles, count, f);
+        for (int k = 0; k < count; ++k)
+            flat[first + k] = put(model[first + k], angles[k]);
+    }
 }
 
 } // namespace
@@ -196,17 +279,21 @@ void TPointEllipticIsometricPseudocylinderProjection::Project(int n, const TMode
 {
     CheckSphere();
     const double b = R() * std::numbers::sqrt2;
-    for (int i = 0; i < n; ++i) {
-        const double p = Pi * std::sin(model[i].Y * DegToRad);
-        // At the poles the root is triple: the steps approach it slowly.
-        const double theta = TenNewtonSteps(2.0 / 3 * PseudocylinderSeriesStart(p),
-                                            [p](double t, double& value, double& slope) {
-                                                value = t + std::sin(t) - p;
-                                                slope = std::cos(t) + 1;
-                                            });
-        flat[i] = {2 / Pi * b * model[i].X * DegToRad * std::cos(theta / 2) + FOriginX,
-                   b * std::sin(theta / 2) + FOriginY};
-    }
+    // At the poles the root is triple: the steps approach it slowly.
+    ProjectByNewton(
+        n, model, flat,
+        [](double lat) {
+            const double p = Pi * std::sin(lat * DegToRad);
+            return TAuxiliaryAngle{2.0 / 3 * PseudocylinderSeriesStart(p), 0, 0, p};
+        },
+        [](const TAuxiliaryAngle& a, double& value, double& slope) {
+            value = a.Theta + a.Sin - a.Target;
+            slope = a.Cos + 1;
+        },
+        [&](const TModelPoint& m, const TAuxiliaryAngle& a) {
+            return TFlatPoint{2 / Pi * b * m.X * DegToRad * std::cos(a.Theta / 2) + FOriginX,
+                              b * std::sin(a.Theta / 2) + FOriginY};
+        });
 }
 
 // ---- elliptic with a pole line
@@ -247,19 +334,21 @@ void TEkkertEllipticIsometricPseudocylinderProjection::Project(int n, const TMod
     CheckSphere();
     const double b = 2 * R() * std::sqrt(Pi / (4 + Pi));
     const double bx = b / Pi;
-    for (int i = 0; i < n; ++i) {
-        const double sinPhi = std::sin(model[i].Y * DegToRad);
-        const double p = (4 + Pi) * sinPhi;
-        // sin 2t = 2 s c and 2 + 2 cos 2t = 4 c^2: one sine and cosine a step.
-        const double theta = TenNewtonSteps(PseudocylinderSeriesStart(Pi * sinPhi) / 3,
-                                            [p](double t, double& value, double& slope) {
-                                                const double s = std::sin(t), c = std::cos(t);
-                                                value = 2 * s * c + 2 * t + 4 * s - p;
-                                                slope = 4 * c * (1 + c);
-                                            });
-        flat[i] = {bx * model[i].X * DegToRad * (1 + std::cos(theta)) + FOriginX,
-                   b * std::sin(theta) + FOriginY};
-    }
+    ProjectByNewton(
+        n, model, flat,
+        [](double lat) {
+            const double sinPhi = std::sin(lat * DegToRad);
+            return TAuxiliaryAngle{PseudocylinderSeriesStart(Pi * sinPhi) / 3, 0, 0,
+                                   (4 + Pi) * sinPhi};
+        },
+        // sin 2t = 2 s c and 2 + 2 cos 2t = 4 c^2.
+        [](const TAuxiliaryAngle& a, double& value, double& slope) {
+            value = 2 * a.Sin * a.Cos + 2 * a.Theta + 4 * a.Sin - a.Target;
+            slope = 4 * a.Cos * (1 + a.Cos);
+        },
+        [&](const TModelPoint& m, const TAuxiliaryAngle& a) {
+            return TFlatPoint{bx * m.X * DegToRad * (1 + a.Cos) + FOriginX, b * a.Sin + FOriginY};
+        });
 }
 
 // ---- Hoyovek

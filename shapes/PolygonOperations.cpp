@@ -130,10 +130,10 @@ std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, doub
         CreateContoursBuffer(Figure.GetAllPoints(), Polygon, SegmentCount, Distance);
     if (!Polygon)
         return Buffer;
-    // The overlay engine reads rings even-odd: it gets the outline's
-    // winding region, where the outline overlaps itself, filled.
+    // The overlay engine reads rings even-odd: it unites the polygon with
+    // the outline's winding region, where the outline overlaps itself filled.
     if (Buffer && !OverlayTriangulationFactory())
-        Buffer = WindingPolygon(*Buffer);
+        return WindingUnion(*Buffer, Figure);
     return PolygonOr(&Figure, Buffer.get());
 }
 

@@ -2,6 +2,7 @@
 
 #include "geometry/RectMath.h"
 #include "shapes/GeometricNet.h"
+#include "shapes/RingRegion.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeFactories.h"
 #include "shapes/ShapeMultipart.h"
@@ -288,14 +289,15 @@ private:
 
 } // namespace
 
-std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline, double Precision)
+namespace {
+
+/// WindingPolygon on the geometric net, for arrangements too degenerate to
+/// trace directly.
+std::unique_ptr<TShapeMultipart> WindingPolygonByNet(const TModelPointDynMatrix& Rings,
+                                                     double Precision)
 {
-    const TModelPointDynMatrix& Rings = Outline.GetAllPoints();
     TGeometricNet Net(1);
-    if (Precision > 0)
-        Net.SetPrecision(Precision);
-    else
-        Net.SetPrecisionByBounds(ModelRectOfParts(Rings));
+    Net.SetPrecision(Precision);
     Net.InsertContours(Rings, 0, true);
     Net.ProceedStack();
     // A rib bounds the region when the rings wind round one side of it and
@@ -317,6 +319,53 @@ std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline, 
     Net.ExtractPolygon(Result.Points, nullptr, nullptr, -1, false);
     DropStraightVertices(Result, Net.Precision());
     return TShapeMultipart::CreateNew<TShapePolygon>(Result.Points);
+}
+
+/// The precision of the overlay for rings within Bounds.
+double PrecisionFor(const TModelRect& Bounds, double Precision)
+{
+    if (Precision > 0)
+        return Precision;
+    TGeometricNet Net(1);
+    Net.SetPrecisionByBounds(Bounds);
+    return Net.Precision();
+}
+
+/// A plain polygon of traced rings, straightened as the net's are.
+std::unique_ptr<TShapeMultipart> TracedPolygon(TModelPointDynMatrix Rings, double Precision)
+{
+    TRings Result{std::move(Rings), {}, {}};
+    DropStraightVertices(Result, Precision);
+    return TShapeMultipart::CreateNew<TShapePolygon>(Result.Points);
+}
+
+} // namespace
+
+std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline, double Precision)
+{
+    const TModelPointDynMatrix& Rings = Outline.GetAllPoints();
+    Precision = PrecisionFor(ModelRectOfParts(Rings), Precision);
+    if (auto Traced = TraceRingRegion(Rings, {}, Precision))
+        return TracedPolygon(std::move(*Traced), Precision);
+    return WindingPolygonByNet(Rings, Precision);
+}
+
+std::unique_ptr<TShapeMultipart> WindingUnion(const TShapeMultipart& Outline,
+                                              TShapeMultipart& Polygon, double Precision)
+{
+    CheckPolygon(&Polygon);
+    const TModelPointDynMatrix& Rings = Outline.GetAllPoints();
+    const TModelPointDynMatrix& Parts = Polygon.GetAllPoints();
+    Precision =
+        PrecisionFor(UnionModelRect(ModelRectOfParts(Rings), ModelRectOfParts(Parts)), Precision);
+    if (auto Traced = TraceRingRegion(Rings, Parts, Precision))
+        return TracedPolygon(std::move(*Traced), Precision);
+    std::unique_ptr<TShapeMultipart> Region = WindingPolygon(Outline, Precision);
+    std::unique_ptr<TShapeMultipart> United = PolygonOverlay(&Polygon, Region.get(), oopOr);
+    // The union keeps the polygon's class when the two share it.
+    if (United->GetShapeType() == stPolygon)
+        return United;
+    return TShapeMultipart::CreateNew<TShapePolygon>(United->GetAllPoints());
 }
 
 std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultipart* B,

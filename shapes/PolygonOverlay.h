@@ -45,4 +45,11 @@ std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultip
 std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline,
                                                 double Precision = 0);
 
+/// The union of WindingPolygon(Outline) with Polygon (of base shape type 5,
+/// else EShapeError SShapeOnlyForPolygons) in one pass, as a new plain
+/// polygon: outer rings clockwise, holes counter-clockwise. Precision as for
+/// PolygonOverlay, over the bounds of both.
+std::unique_ptr<TShapeMultipart> WindingUnion(const TShapeMultipart& Outline,
+                                              TShapeMultipart& Polygon, double Precision = 0);
+
 } // namespace ovl

@@ -138,6 +138,43 @@ TShapeFigure* TShapeCollection::GetShape(int Index) const
     return FShapes[static_cast<std::size_t>(Index)].get();
 }
 
+TShapeFigure* TShapeCollection::CutMembers(const TMemberCut& Cut, bool& Copy)
+{
+    const bool CopyAsked = Copy;
+    Copy = false;
+    // Per member: its new piece (nullptr when cut away), or the member itself
+    // when it stays whole.
+    std::vector<std::unique_ptr<TShapeFigure>> Pieces(FShapes.size());
+    std::vector<bool> Whole(FShapes.size(), false);
+    bool Changed = false;
+    bool AnyKept = false;
+    for (std::size_t i = 0; i < FShapes.size(); ++i) {
+        bool MemberCopy = false;
+        TShapeFigure* Piece = Cut(*FShapes[i], MemberCopy);
+        Whole[i] = Piece == FShapes[i].get();
+        // A piece that is not the member itself is new, whatever the flag says.
+        if (!Whole[i])
+            Pieces[i].reset(Piece);
+        Changed = Changed || !Whole[i];
+        AnyKept = AnyKept || Piece;
+    }
+    if (!AnyKept)
+        return nullptr;
+    if (!Changed && !CopyAsked)
+        return this;
+    TShapeList Kept;
+    for (std::size_t i = 0; i < FShapes.size(); ++i) {
+        if (Whole[i])
+            Pieces[i].reset(static_cast<TShapeFigure*>(FShapes[i]->Clone(false)));
+        if (Pieces[i])
+            Kept.push_back(std::move(Pieces[i]));
+    }
+    auto Result = CloneEmpty(nullptr);
+    static_cast<TShapeCollection&>(*Result).TakeShapes(std::move(Kept));
+    Copy = true;
+    return static_cast<TShapeFigure*>(Result.release());
+}
+
 void TShapeCollection::AddShape(std::unique_ptr<TShapeFigure> Shape)
 {
     if (Shape)

@@ -7,6 +7,7 @@
 #include "shapes/ShapeMultipoint.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,15 @@ public:
     std::vector<TShapeFigure*> GetAllShapes() const;
     /// Every member taken out in order: no undo, no report.
     TShapeList ExtractAllShapes();
+
+    /// What Cut (a cut of one shape, answering as CutBottom does) keeps of
+    /// every member, as a new free collection of this class (the caller
+    /// owns it, Copy true) holding the kept pieces in order; nullptr (Copy
+    /// false) when no member keeps anything. When no member lost anything,
+    /// the collection itself with Copy false, or a clone with Copy true when
+    /// Copy asked for one on entry.
+    using TMemberCut = std::function<TShapeFigure*(TShapeFigure& Member, bool& Copy)>;
+    TShapeFigure* CutMembers(const TMemberCut& Cut, bool& Copy);
 
     // -- Figure operations -------------------------------------------------------
 

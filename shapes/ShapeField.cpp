@@ -102,6 +102,9 @@ std::string TShapeField::AsRaw() const
     std::string_view Bytes(reinterpret_cast<const char*>(&*Begin), Zero - Begin);
     const std::size_t Last = Bytes.find_last_not_of(' ');
     Bytes = Last == std::string_view::npos ? std::string_view() : Bytes.substr(0, Last + 1);
+    // Most values are ASCII, which is the same in both encodings.
+    if (std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return (C & 0x80) == 0; }))
+        return std::string(Bytes);
     return Cp1251ToUtf8(Bytes);
 }
 
@@ -112,10 +115,12 @@ void TShapeField::SetAsRaw(const std::string& Value)
     TShapeFile* File = FShapes->ShapeFile();
     const int Current = File->Current();
     FShapes->Shapes(Current)->CheckNotReadOnly();
-    const std::string Caption = Format(SShapeFieldChange, FName);
+    TUndoManager* Manager = FShapes->GetUndoManager();
+    const TUndoCaption Caption =
+        Manager ? TUndoCaption(Format(SShapeFieldChange, FName)) : TUndoCaption();
     FShapes->BeginUpdate(Caption);
     try {
-        if (TUndoManager* Manager = FShapes->GetUndoManager()) {
+        if (Manager) {
             // Undo writes the old text back through this setter, so it can
             // be redone.
             TShapeSet* Shapes = FShapes;
@@ -124,12 +129,15 @@ void TShapeField::SetAsRaw(const std::string& Value)
                 [Shapes](std::int32_t Figure, std::int32_t Field, const std::string& Old) {
                     TShapeFile* Owner = Shapes->ShapeFile();
                     Owner->SetCurrent(Figure);
-                    Owner->Fields(Field)->SetAsRaw(Old);
+                    if (Field >= 0 && Field < Owner->FieldCount())
+                        Owner->Fields(Field)->SetAsRaw(Old);
                 },
                 Caption);
         }
         std::vector<std::uint8_t>& Record = FShapes->RecordBuffer();
-        const std::string Bytes = Utf8ToCp1251(Value);
+        const bool Ascii =
+            std::all_of(Value.begin(), Value.end(), [](char C) { return (C & 0x80) == 0; });
+        const std::string Bytes = Ascii ? Value : Utf8ToCp1251(Value);
         std::fill(Record.begin() + FOffset, Record.begin() + FOffset + FSize, ' ');
         std::memcpy(Record.data() + FOffset, Bytes.data(),
                     std::min<std::size_t>(Bytes.size(), FSize));

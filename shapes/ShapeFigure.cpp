@@ -591,14 +591,21 @@ void TShapeFigure::DragHandle(const TModelPoint& PrevPos, const TModelPoint& Cur
 namespace {
 
 // A point stays as itself when Kept keeps it; multipoints, linestrings,
-// polylines and polygons answer Cut; other kinds have no cut.
+// polylines and polygons answer Cut; a collection keeps what the same cut
+// keeps of its members; other kinds have no cut.
 template <class TKept, class TCut>
-TShapeFigure* DispatchCut(TShapeFigure* Figure, bool& Copy, TKept&& Kept, TCut&& Cut)
+TShapeFigure* DispatchCut(TShapeFigure* Figure, bool& Copy, const TKept& Kept, const TCut& Cut)
 {
     if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(Figure))
-        return Cut(*Multipoint);
+        return Cut(*Multipoint, Copy);
     if (auto* Multipart = dynamic_cast<TShapeMultipart*>(Figure))
-        return Cut(*Multipart);
+        return Cut(*Multipart, Copy);
+    if (auto* Collection = dynamic_cast<TShapeCollection*>(Figure))
+        return Collection->CutMembers(
+            [&](TShapeFigure& Member, bool& MemberCopy) {
+                return DispatchCut(&Member, MemberCopy, Kept, Cut);
+            },
+            Copy);
     Copy = false;
     auto* Point = dynamic_cast<TShapePoint*>(Figure);
     return Point && Kept(Point->Position()) ? Point : nullptr;
@@ -611,8 +618,8 @@ TShapeFigure* CutBottom(TShapeFigure* Figure, double CutLine, bool& Copy, bool E
     return DispatchCut(
         Figure, Copy,
         [&](const TModelPoint& P) { return TShapePoint::KeptAbove(P, CutLine, ExclusiveBorder); },
-        [&](auto& Shape) -> TShapeFigure* {
-            return Shape.CutBottom(CutLine, Copy, ExclusiveBorder);
+        [&](auto& Shape, bool& ShapeCopy) -> TShapeFigure* {
+            return Shape.CutBottom(CutLine, ShapeCopy, ExclusiveBorder);
         });
 }
 
@@ -621,7 +628,9 @@ TShapeFigure* CutTop(TShapeFigure* Figure, double CutLine, bool& Copy, bool Excl
     return DispatchCut(
         Figure, Copy,
         [&](const TModelPoint& P) { return TShapePoint::KeptBelow(P, CutLine, ExclusiveBorder); },
-        [&](auto& Shape) -> TShapeFigure* { return Shape.CutTop(CutLine, Copy, ExclusiveBorder); });
+        [&](auto& Shape, bool& ShapeCopy) -> TShapeFigure* {
+            return Shape.CutTop(CutLine, ShapeCopy, ExclusiveBorder);
+        });
 }
 
 TShapeFigure* CutLeft(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder)
@@ -629,8 +638,8 @@ TShapeFigure* CutLeft(TShapeFigure* Figure, double CutLine, bool& Copy, bool Exc
     return DispatchCut(
         Figure, Copy,
         [&](const TModelPoint& P) { return TShapePoint::KeptRight(P, CutLine, ExclusiveBorder); },
-        [&](auto& Shape) -> TShapeFigure* {
-            return Shape.CutLeft(CutLine, Copy, ExclusiveBorder);
+        [&](auto& Shape, bool& ShapeCopy) -> TShapeFigure* {
+            return Shape.CutLeft(CutLine, ShapeCopy, ExclusiveBorder);
         });
 }
 
@@ -639,8 +648,8 @@ TShapeFigure* CutRight(TShapeFigure* Figure, double CutLine, bool& Copy, bool Ex
     return DispatchCut(
         Figure, Copy,
         [&](const TModelPoint& P) { return TShapePoint::KeptLeft(P, CutLine, ExclusiveBorder); },
-        [&](auto& Shape) -> TShapeFigure* {
-            return Shape.CutRight(CutLine, Copy, ExclusiveBorder);
+        [&](auto& Shape, bool& ShapeCopy) -> TShapeFigure* {
+            return Shape.CutRight(CutLine, ShapeCopy, ExclusiveBorder);
         });
 }
 
@@ -650,8 +659,8 @@ TShapeFigure* CutByLine(TShapeFigure* Figure, const TModelPoint& P1, const TMode
     return DispatchCut(
         Figure, Copy,
         [&](const TModelPoint& P) { return TShapePoint::KeptByLine(P, P1, P2, ExclusiveBorder); },
-        [&](auto& Shape) -> TShapeFigure* {
-            return Shape.CutByLine(P1, P2, Copy, ExclusiveBorder);
+        [&](auto& Shape, bool& ShapeCopy) -> TShapeFigure* {
+            return Shape.CutByLine(P1, P2, ShapeCopy, ExclusiveBorder);
         });
 }
 
@@ -661,8 +670,8 @@ TShapeFigure* CutByRect(TShapeFigure* Figure, const TModelRect& CutRect, bool& C
     return DispatchCut(
         Figure, Copy,
         [&](const TModelPoint& P) { return TShapePoint::KeptInRect(P, CutRect, ExclusiveBorder); },
-        [&](auto& Shape) -> TShapeFigure* {
-            return Shape.CutByRect(CutRect, Copy, ExclusiveBorder);
+        [&](auto& Shape, bool& ShapeCopy) -> TShapeFigure* {
+            return Shape.CutByRect(CutRect, ShapeCopy, ExclusiveBorder);
         });
 }
 

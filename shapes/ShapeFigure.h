@@ -199,7 +199,9 @@ TShapeFigure* AsShape(TFigure* Figure);
 /// the caller owns; on entry it asks multiparts for a copy even when
 /// nothing is cut away. A kept point is the point itself (Copy false);
 /// multipoints, linestrings, polylines and polygons are cut by their own
-/// cuts; other kinds give nullptr (Copy false).
+/// cuts; a collection gives a new one of its class holding what the cut
+/// keeps of each member (TShapeCollection::CutMembers); other kinds give
+/// nullptr (Copy false).
 TShapeFigure* CutBottom(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder);
 TShapeFigure* CutTop(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder);
 TShapeFigure* CutLeft(TShapeFigure* Figure, double CutLine, bool& Copy, bool ExclusiveBorder);
@@ -208,8 +210,8 @@ TShapeFigure* CutByLine(TShapeFigure* Figure, const TModelPoint& P1, const TMode
                         bool& Copy, bool ExclusiveBorder);
 /// What of Figure lies in CutRect: a point is kept as itself (Copy false);
 /// other figures are cut at the four sides in turn (bottom, top, left,
-/// right). When nothing was cut away, Copy true on entry gives a clone
-/// (Copy stays true), else the figure itself comes with Copy false.
+/// right), a collection's members each on their own. When nothing was cut away, Copy true on entry
+/// gives a clone (Copy stays true), else the figure itself comes with Copy false.
 TShapeFigure* CutByRect(TShapeFigure* Figure, const TModelRect& CutRect, bool& Copy,
                         bool ExclusiveBorder);
 

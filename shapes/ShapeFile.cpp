@@ -73,6 +73,17 @@ bool IsIdentifier(const std::string& Name)
                        [&](char C) { return Letter(C) || (C >= '0' && C <= '9'); });
 }
 
+// Deletes the triple of FileName with the backups its saves kept.
+void DeleteTriple(const std::string& FileName)
+{
+    DeleteFile(FileName);
+    for (const char* Extension : {".shx", ".dbf", ".sh~", ".sx~", ".db~"}) {
+        const std::string Sibling = FindSiblingFile(FileName, Extension);
+        if (!Sibling.empty())
+            DeleteFile(Sibling);
+    }
+}
+
 } // namespace
 
 // -- TShapeSet ---------------------------------------------------------------------------
@@ -147,20 +158,43 @@ bool TShapeSet::WriteRecord(int Index, const std::vector<std::uint8_t>& Buffer)
         return false;
     FDbfStream->Write(RecordOffset(RecordIndexOf(Index)), Buffer.data(),
                       static_cast<int>(Buffer.size()));
+    if (&Buffer != &FDbfRecord)
+        FDbfRecordOffset = -1;
     return true;
 }
 
 bool TShapeSet::ReadCurrentRecord()
 {
-    const int Size = static_cast<int>(FDbfRecord.size());
-    const bool Done = ReadRecord(FShapeFile->Current(), FDbfRecord);
-    FDbfRecord.resize(static_cast<std::size_t>(Size));
-    return Done;
+    const int Current = FShapeFile->Current();
+    if (Current < 0 || !FDbfStream || FDbfRecord.empty())
+        return false;
+    const std::int64_t Offset = RecordOffset(RecordIndexOf(Current));
+    if (Offset == FDbfRecordOffset)
+        return true;
+    FDbfRecordOffset = -1;
+    if (!FDbfStream->Read(Offset, FDbfRecord.data(), static_cast<int>(FDbfRecord.size()))) {
+        std::fill(FDbfRecord.begin(), FDbfRecord.end(), ' ');
+        return false;
+    }
+    FDbfRecordOffset = Offset;
+    return true;
 }
 
 bool TShapeSet::WriteCurrentRecord()
 {
-    return WriteRecord(FShapeFile->Current(), FDbfRecord);
+    const int Current = FShapeFile->Current();
+    if (!WriteRecord(Current, FDbfRecord))
+        return false;
+    FDbfRecordOffset = RecordOffset(RecordIndexOf(Current));
+    return true;
+}
+
+void TShapeSet::SetStore(std::unique_ptr<TDbfWorkingStore> Store, int FirstRecord, int RecordLength)
+{
+    FDbfStream = std::move(Store);
+    FDbfFirstRecord = FirstRecord;
+    FDbfRecord.assign(static_cast<std::size_t>(RecordLength), ' ');
+    FDbfRecordOffset = -1;
 }
 
 void TShapeSet::EnsureRowMap()
@@ -182,6 +216,7 @@ void TShapeSet::DoAdd(TFigure* Figure)
     if (State() == fssNormal && FDbfStream && !FDbfRecord.empty()) {
         const std::vector<std::uint8_t> Blank(FDbfRecord.size(), ' ');
         FDbfStream->Write(RecordOffset(Record), Blank.data(), static_cast<int>(Blank.size()));
+        FDbfRecordOffset = -1;
     }
     FShapeFile->FCurrent = Count() - 1;
 }
@@ -289,10 +324,7 @@ std::unique_ptr<TShapeFile> TShapeFile::CreateInMemory(TShapeType ShapeType, boo
 std::unique_ptr<TShapeFile> TShapeFile::CreateCopy(TShapeFile& Source)
 {
     const std::string Name = GetTempFileName({}, CopyPrefix, CopyExtension);
-    auto Cleanup = [&] {
-        for (const char* Extension : {".shp", ".shx", ".dbf"})
-            DeleteFile(ChangeFileExt(Name, Extension));
-    };
+    auto Cleanup = [&] { DeleteTriple(Name); };
     try {
         Source.SaveCopyTo(Name);
         auto File = CreateFromFile(Name);
@@ -311,21 +343,34 @@ TFigureSet* TShapeFile::GetFigureSet(int Index) const
 
 void TShapeFile::RemoveTemporaryFiles()
 {
-    DeleteFile(FFileName);
-    for (const char* Extension : {".shx", ".dbf"}) {
-        const std::string Sibling = FindSiblingFile(FFileName, Extension);
-        if (!Sibling.empty())
-            DeleteFile(Sibling);
+    DeleteTriple(FFileName);
+}
+
+void TShapeFile::WithoutUndo(const std::function<void()>& Change)
+{
+    TUndoManager* Manager = GetUndoManager();
+    if (Manager)
+        Manager->Lock();
+    try {
+        Change();
+    } catch (...) {
+        if (Manager) {
+            Manager->Unlock();
+            Manager->Clear();
+        }
+        throw;
+    }
+    if (Manager) {
+        Manager->Unlock();
+        Manager->Clear();
     }
 }
 
 void TShapeFile::Close()
 {
-    FShapes->Clear();
+    WithoutUndo([this] { FShapes->Clear(); });
     FFields.clear();
-    FShapes->FDbfStream.reset();
-    FShapes->FDbfRecord.clear();
-    FShapes->FDbfFirstRecord = 0;
+    FShapes->SetStore(nullptr, 0, 0);
     FShapes->FDbfIndexes.reset();
     if (FTemporal && !FFileName.empty())
         RemoveTemporaryFiles();
@@ -424,9 +469,7 @@ void TShapeFile::InitNewFile(const std::string& FileName, TShapeType ShapeType, 
                                                             1, IdWidth, 0));
         }
         Store->Write(Layout.HeaderLength - 1, &DbfTerminator, 1);
-        FShapes->FDbfStream = std::move(Store);
-        FShapes->FDbfRecord.assign(static_cast<std::size_t>(Layout.RecordLength), ' ');
-        FShapes->FDbfFirstRecord = Layout.HeaderLength;
+        FShapes->SetStore(std::move(Store), Layout.HeaderLength, Layout.RecordLength);
     } catch (...) {
         Close();
         throw;
@@ -530,10 +573,10 @@ TShapeField* TShapeFile::AddField(const std::string& AName, TShapeFieldKind Kind
         // Figure i now uses record i.
         Set.FDbfIndexes.reset();
     }
-    Set.FDbfStream = std::move(Store);
-    Set.FDbfRecord.resize(static_cast<std::size_t>(NewLength), ' ');
-    Set.FDbfFirstRecord = NewFirst;
+    Set.SetStore(std::move(Store), NewFirst, NewLength);
     FFields.push_back(std::move(Field));
+    // Records change their layout: what was recorded before no longer fits.
+    WithoutUndo([] {});
     return FFields.back().get();
 }
 
@@ -556,11 +599,10 @@ void TShapeFile::DeleteAllFields()
     const std::vector<std::uint8_t> Blanks(static_cast<std::size_t>(Set.Count()), ' ');
     if (!Blanks.empty())
         Store->Write(First, Blanks.data(), static_cast<int>(Blanks.size()));
-    Set.FDbfStream = std::move(Store);
-    Set.FDbfFirstRecord = First;
-    Set.FDbfRecord.assign(1, ' ');
+    Set.SetStore(std::move(Store), First, 1);
     Set.FDbfIndexes.reset();
     FFields.clear();
+    WithoutUndo([] {});
 }
 
 bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& ADefs)
@@ -580,32 +622,34 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& ADefs)
                   (Def.FieldKind == fkNumeric && Field.Scale() != Def.Scale);
     }
     bool Changed = false;
-    if (Differs) {
-        auto Copy = CreateInMemory(FShapeType, false);
-        for (const auto& Field : FFields)
-            Copy->AddField(Field->Name(), Field->FieldKind(), Field->Size(), Field->Scale(), true,
-                           true);
-        Copy->CopyFigures(*this, false);
-        DeleteAllFields();
-        for (const TShapeFileFieldDef& Def : Defs)
-            AddField(Def.Name, Def.FieldKind, Def.Size, Def.Scale, false, true);
-        FShapes->Clear();
-        CopyFigures(*Copy, true);
-        Changed = true;
-    } else {
-        for (std::size_t I = 0; I < Defs.size(); ++I) {
-            TShapeField& Field = *FFields[I];
-            if (Field.Name() == Defs[I].Name)
-                continue;
-            Field.FName = Defs[I].Name;
-            std::uint8_t Bytes[11]{};
-            const std::string Ansi = Utf8ToCp1251(Field.FName);
-            std::memcpy(Bytes, Ansi.data(), std::min<std::size_t>(Ansi.size(), MaxNameLength));
-            FShapes->FDbfStream->Write(DbfHeaderSize + std::int64_t{DbfDescriptorSize} * I, Bytes,
-                                       sizeof Bytes);
+    WithoutUndo([&] {
+        if (Differs) {
+            auto Copy = CreateInMemory(FShapeType, false);
+            for (const auto& Field : FFields)
+                Copy->AddField(Field->Name(), Field->FieldKind(), Field->Size(), Field->Scale(),
+                               true, true);
+            Copy->CopyFigures(*this, false);
+            DeleteAllFields();
+            for (const TShapeFileFieldDef& Def : Defs)
+                AddField(Def.Name, Def.FieldKind, Def.Size, Def.Scale, false, true);
+            FShapes->Clear();
+            CopyFigures(*Copy, true);
             Changed = true;
+        } else {
+            for (std::size_t I = 0; I < Defs.size(); ++I) {
+                TShapeField& Field = *FFields[I];
+                if (Field.Name() == Defs[I].Name)
+                    continue;
+                Field.FName = Defs[I].Name;
+                std::uint8_t Bytes[11]{};
+                const std::string Ansi = Utf8ToCp1251(Field.FName);
+                std::memcpy(Bytes, Ansi.data(), std::min<std::size_t>(Ansi.size(), MaxNameLength));
+                FShapes->FDbfStream->Write(DbfHeaderSize + std::int64_t{DbfDescriptorSize} * I,
+                                           Bytes, sizeof Bytes);
+                Changed = true;
+            }
         }
-    }
+    });
     return Changed;
 }
 

@@ -113,6 +113,8 @@ private:
     friend class TShapeFile;
     friend class TShapefileReader;
 
+    /// Takes Store (nullptr: none) with its first record and record length.
+    void SetStore(std::unique_ptr<TDbfWorkingStore> Store, int FirstRecord, int RecordLength);
     /// Makes the identity row map when there is none.
     void EnsureRowMap();
     std::int64_t RecordOffset(int Record) const;
@@ -123,6 +125,8 @@ private:
     std::unique_ptr<TDbfWorkingStore> FDbfStream;
     std::vector<std::uint8_t> FDbfRecord;
     int FDbfFirstRecord = 0;
+    /// Store offset of the record FDbfRecord holds; -1 when it holds none.
+    std::int64_t FDbfRecordOffset = -1;
     std::optional<std::vector<int>> FDbfIndexes;
 };
 
@@ -265,6 +269,10 @@ private:
     friend class TShapeField;
 
     void InitNewFile(const std::string& FileName, TShapeType ShapeType, bool WithID);
+    /// Runs Change with undo recording locked, then empties the history:
+    /// for changes of the table's layout and of the whole file, which
+    /// earlier records no longer fit.
+    void WithoutUndo(const std::function<void()>& Change);
     /// A new empty working store in a temporary file.
     std::unique_ptr<TDbfWorkingStore> NewStore();
     void CheckOpen() const;

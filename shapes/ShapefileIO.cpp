@@ -1,7 +1,6 @@
 // Reading and writing the ESRI triple of a shape file.
 
 #include "base/Progress.h"
-#include "model/UndoManager.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Cp1251.h"
@@ -16,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,24 +73,25 @@ std::string SiblingName(const std::string& FileName, const std::string& Extensio
     return ChangeFileExt(FileName, SiblingExtension(FileName, Extension));
 }
 
-// Locks a figure base's undo manager while a file is read into it.
-class TUndoLock {
+// One update of a set for a whole read: its changes are told once.
+class TUpdateScope {
 public:
-    explicit TUndoLock(TUndoManager* Manager) : FManager(Manager)
+    explicit TUpdateScope(TShapeSet& Set) : FSet(Set) { FSet.BeginUpdate(&SAddFigure); }
+    ~TUpdateScope() noexcept(false)
     {
-        if (FManager)
-            FManager->Lock();
+        try {
+            FSet.EndUpdate();
+        } catch (...) {
+            // A read that failed is already being reported.
+            if (std::uncaught_exceptions() == 0)
+                throw;
+        }
     }
-    ~TUndoLock()
-    {
-        if (FManager)
-            FManager->Unlock();
-    }
-    TUndoLock(const TUndoLock&) = delete;
-    TUndoLock& operator=(const TUndoLock&) = delete;
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
 
 private:
-    TUndoManager* FManager;
+    TShapeSet& FSet;
 };
 
 // Closes a progress operation on every exit.
@@ -182,124 +183,125 @@ void TShapeFile::ReadFrom(TStream& Main, TStream* Index, TStream& Table,
         FFileName = FileName;
         const TFigureSetState SavedState = Set.FState;
         Set.FState = fssLoading;
-        TUndoLock Lock(GetUndoManager());
-        try {
-            TProgressScope Progress(LoadProgressCount, Format(SShapeFileLoading, Caption()));
+        WithoutUndo([&] {
+            try {
+                TUpdateScope Update(Set);
+                TProgressScope Progress(LoadProgressCount, Format(SShapeFileLoading, Caption()));
 
-            auto Store = NewStore();
-            Table.SetPosition(0);
-            Store->Stream().CopyFrom(Table, 0);
-            SetProgressPosition(LoadProgressTable);
-            const TDbfLayout Layout = ReadDbfLayout(Store->Stream());
-            if (Store->Size() <
-                Layout.HeaderLength + std::int64_t{Layout.RecordCount} * Layout.RecordLength)
-                throw EShapeError(SDbfBadFormat);
-            FFields.clear();
-            for (const TDbfFieldDescriptor& Field : Layout.Fields)
-                FFields.push_back(std::make_unique<TShapeField>(
-                    &Set, KindOfLetter(Field.Type), Cp1251ToUtf8(Field.Name), Field.Offset,
-                    Field.Size, static_cast<std::uint8_t>(Field.Scale)));
-            Set.FDbfStream = std::move(Store);
-            Set.FDbfRecord.assign(static_cast<std::size_t>(Layout.RecordLength), ' ');
-            Set.FDbfFirstRecord = Layout.HeaderLength;
+                auto Store = NewStore();
+                Table.SetPosition(0);
+                Store->Stream().CopyFrom(Table, 0);
+                SetProgressPosition(LoadProgressTable);
+                const TDbfLayout Layout = ReadDbfLayout(Store->Stream());
+                if (Store->Size() <
+                    Layout.HeaderLength + std::int64_t{Layout.RecordCount} * Layout.RecordLength)
+                    throw EShapeError(SDbfBadFormat);
+                FFields.clear();
+                for (const TDbfFieldDescriptor& Field : Layout.Fields)
+                    FFields.push_back(std::make_unique<TShapeField>(
+                        &Set, KindOfLetter(Field.Type), Cp1251ToUtf8(Field.Name), Field.Offset,
+                        Field.Size, static_cast<std::uint8_t>(Field.Scale)));
+                Set.SetStore(std::move(Store), Layout.HeaderLength, Layout.RecordLength);
 
-            const bool UseIndex = FUseIndexFile && Index;
-            std::vector<std::uint8_t> Entries;
-            TShapeType IndexType = 0;
-            if (UseIndex) {
-                const TShapefileHeader Header = ReadShapefileHeader(*Index);
+                const bool UseIndex = FUseIndexFile && Index;
+                std::vector<std::uint8_t> Entries;
+                TShapeType IndexType = 0;
+                if (UseIndex) {
+                    const TShapefileHeader Header = ReadShapefileHeader(*Index);
+                    SetShapeType(Header.ShapeType);
+                    IndexType = Header.ShapeType;
+                    const std::int64_t Size = Index->Size() - ShpHeaderSize;
+                    Entries.resize(static_cast<std::size_t>(Size / ShxEntrySize * ShxEntrySize));
+                    Index->SetPosition(ShpHeaderSize);
+                    Index->ReadBuffer(Entries.data(), static_cast<std::int64_t>(Entries.size()));
+                }
+                SetProgressPosition(LoadProgressIndex);
+                Set.ReserveCapacity(Layout.RecordCount);
+
+                const TShapefileHeader Header = ReadShapefileHeader(Main);
+                if (UseIndex && Header.ShapeType != IndexType)
+                    throw EShapeError(SShapeFileIndexFormatMismatch);
                 SetShapeType(Header.ShapeType);
-                IndexType = Header.ShapeType;
-                const std::int64_t Size = Index->Size() - ShpHeaderSize;
-                Entries.resize(static_cast<std::size_t>(Size / ShxEntrySize * ShxEntrySize));
-                Index->SetPosition(ShpHeaderSize);
-                Index->ReadBuffer(Entries.data(), static_cast<std::int64_t>(Entries.size()));
-            }
-            SetProgressPosition(LoadProgressIndex);
-            Set.ReserveCapacity(Layout.RecordCount);
+                const std::int64_t MainSize = Main.Size();
+                const auto EntryCount = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
 
-            const TShapefileHeader Header = ReadShapefileHeader(Main);
-            if (UseIndex && Header.ShapeType != IndexType)
-                throw EShapeError(SShapeFileIndexFormatMismatch);
-            SetShapeType(Header.ShapeType);
-            const std::int64_t MainSize = Main.Size();
-            const auto EntryCount = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
-
-            std::vector<std::uint8_t> Content;
-            std::int64_t Position = ShpHeaderSize;
-            for (std::int64_t Number = 1; Number <= Layout.RecordCount; ++Number) {
-                if (UseIndex && Number > EntryCount)
-                    break;
-                std::unique_ptr<TShapeFigure> Figure;
-                try {
-                    std::int32_t IndexLength = 0;
-                    if (UseIndex) {
-                        const std::uint8_t* Entry = Entries.data() + (Number - 1) * ShxEntrySize;
-                        Position = std::int64_t{GetBigEndian(Entry)} * 2;
-                        IndexLength = GetBigEndian(Entry + 4);
+                std::vector<std::uint8_t> Content;
+                std::int64_t Position = ShpHeaderSize;
+                for (std::int64_t Number = 1; Number <= Layout.RecordCount; ++Number) {
+                    if (UseIndex && Number > EntryCount)
+                        break;
+                    std::unique_ptr<TShapeFigure> Figure;
+                    try {
+                        std::int32_t IndexLength = 0;
+                        if (UseIndex) {
+                            const std::uint8_t* Entry =
+                                Entries.data() + (Number - 1) * ShxEntrySize;
+                            Position = std::int64_t{GetBigEndian(Entry)} * 2;
+                            IndexLength = GetBigEndian(Entry + 4);
+                        }
+                        std::uint8_t RecordHeader[ShpRecordHeaderSize];
+                        Main.SetPosition(Position);
+                        const std::int64_t Got = Main.Read(RecordHeader, ShpRecordHeaderSize);
+                        if (Got == 0 && !UseIndex)
+                            break;
+                        if (Got != ShpRecordHeaderSize)
+                            throw EShapeError(SShpBadShape);
+                        if (GetBigEndian(RecordHeader) != Number)
+                            throw EShapeError(SShapeFileBadRecordNumber);
+                        const std::int32_t Length = GetBigEndian(RecordHeader + 4);
+                        if (UseIndex && IndexLength != Length)
+                            throw EShapeError(SShapeFileIndexSizeMismatch);
+                        const std::int64_t Bytes = std::int64_t{Length} * 2;
+                        if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
+                            throw EShapeError(SShapeFileReadError);
+                        if (Content.size() < static_cast<std::size_t>(Bytes))
+                            Content.resize(static_cast<std::size_t>(Bytes));
+                        Main.ReadBuffer(Content.data(), Bytes);
+                        Position += ShpRecordHeaderSize + Bytes;
+                        Figure = CreateShapeByType(FShapeType, nullptr);
+                        DecodeShapeRecord(Content.data(), Bytes, FShapeType, *Figure);
+                    } catch (const Exception&) {
+                        if (!UseIndex)
+                            throw;
+                        // The record's row stays mapped to its place: the figure
+                        // is dropped with the row map following.
+                        Figure = CreateShapeByType(FShapeType, nullptr);
+                        Figure->SetMarkedForDeletion(true);
+                        ++FLastOpenErrorCount;
                     }
-                    std::uint8_t RecordHeader[ShpRecordHeaderSize];
-                    Main.SetPosition(Position);
-                    const std::int64_t Got = Main.Read(RecordHeader, ShpRecordHeaderSize);
-                    if (Got == 0 && !UseIndex)
-                        break;
-                    if (Got != ShpRecordHeaderSize)
-                        throw EShapeError(SShpBadShape);
-                    if (GetBigEndian(RecordHeader) != Number)
-                        throw EShapeError(SShapeFileBadRecordNumber);
-                    const std::int32_t Length = GetBigEndian(RecordHeader + 4);
-                    if (UseIndex && IndexLength != Length)
-                        throw EShapeError(SShapeFileIndexSizeMismatch);
-                    const std::int64_t Bytes = std::int64_t{Length} * 2;
-                    if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
-                        throw EShapeError(SShapeFileReadError);
-                    if (Content.size() < static_cast<std::size_t>(Bytes))
-                        Content.resize(static_cast<std::size_t>(Bytes));
-                    Main.ReadBuffer(Content.data(), Bytes);
-                    Position += ShpRecordHeaderSize + Bytes;
-                    Figure = CreateShapeByType(FShapeType, nullptr);
-                    DecodeShapeRecord(Content.data(), Bytes, FShapeType, *Figure);
-                } catch (const Exception&) {
-                    if (!UseIndex)
-                        throw;
-                    // The record's row stays mapped to its place: the figure
-                    // is dropped with the row map following.
-                    Figure = CreateShapeByType(FShapeType, nullptr);
-                    Figure->SetMarkedForDeletion(true);
-                    ++FLastOpenErrorCount;
+                    Set.Add(Figure.release());
+                    SetProgressPosition(
+                        static_cast<int>(Set.Count() * LoadProgressRecords /
+                                         std::max<std::int64_t>(Layout.RecordCount, 1)) +
+                        LoadProgressIndex);
                 }
-                Set.Add(Figure.release());
-                SetProgressPosition(
-                    static_cast<int>(Set.Count() * LoadProgressRecords /
-                                     std::max<std::int64_t>(Layout.RecordCount, 1)) +
-                    LoadProgressIndex);
-            }
 
-            // Records of the main file that the table has no row for.
-            if (UseIndex) {
-                FLastOpenErrorCount +=
-                    static_cast<int>(std::max<std::int64_t>(EntryCount - Layout.RecordCount, 0));
-            } else if (Set.Count() == Layout.RecordCount) {
-                std::uint8_t RecordHeader[ShpRecordHeaderSize];
-                while (Position + ShpRecordHeaderSize <= MainSize) {
-                    Main.SetPosition(Position);
-                    Main.ReadBuffer(RecordHeader, ShpRecordHeaderSize);
-                    const std::int64_t Bytes = std::int64_t{GetBigEndian(RecordHeader + 4)} * 2;
-                    if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
-                        break;
-                    ++FLastOpenErrorCount;
-                    Position += ShpRecordHeaderSize + Bytes;
+                // Records of the main file that the table has no row for.
+                if (UseIndex) {
+                    FLastOpenErrorCount += static_cast<int>(
+                        std::max<std::int64_t>(EntryCount - Layout.RecordCount, 0));
+                } else if (Set.Count() == Layout.RecordCount) {
+                    std::uint8_t RecordHeader[ShpRecordHeaderSize];
+                    while (Position + ShpRecordHeaderSize <= MainSize) {
+                        Main.SetPosition(Position);
+                        Main.ReadBuffer(RecordHeader, ShpRecordHeaderSize);
+                        const std::int64_t Bytes = std::int64_t{GetBigEndian(RecordHeader + 4)} * 2;
+                        if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
+                            break;
+                        ++FLastOpenErrorCount;
+                        Position += ShpRecordHeaderSize + Bytes;
+                    }
                 }
+                SetProgressPosition(LoadProgressCount);
+                if (UseIndex)
+                    Set.DeleteMarkedFigures();
+                else if (Set.Count() != Layout.RecordCount)
+                    throw EShapeError(SShapeFileRecordCountMismatch);
+            } catch (...) {
+                Set.FState = SavedState;
+                throw;
             }
-            SetProgressPosition(LoadProgressCount);
-            if (UseIndex)
-                Set.DeleteMarkedFigures();
-            else if (Set.Count() != Layout.RecordCount)
-                throw EShapeError(SShapeFileRecordCountMismatch);
-        } catch (...) {
-            Set.FState = SavedState;
-            throw;
-        }
+        });
         Set.FState = SavedState;
         SetModified(false);
         Set.SetModified(false);

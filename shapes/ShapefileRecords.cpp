@@ -131,6 +131,12 @@ void DecodeMultipoint(const TContentReader& Reader, TShapeType FileType,
     Multipoint.SetAllPointsMZ(Points, Ms, Zs);
 }
 
+// Equal, or the same bits (a ring closed on a point without a value).
+bool SamePoint(const TModelPoint& A, const TModelPoint& B)
+{
+    return (A.X == B.X && A.Y == B.Y) || std::memcmp(&A, &B, sizeof A) == 0;
+}
+
 void DecodeMultipart(const TContentReader& Reader, TShapeType FileType, TShapeMultipart& Figure)
 {
     const std::int64_t PartCount = Reader.At<std::int32_t>(36);
@@ -162,8 +168,7 @@ void DecodeMultipart(const TContentReader& Reader, TShapeType FileType, TShapeMu
         if (PartPoints > 0)
             Reader.Points(PointsAt + First * PointBytes, PartPoints, Row.data());
         // A ring repeats its first point at its end; we keep it once.
-        if (Polygon && PartPoints > 1 && Row.front().X == Row.back().X &&
-            Row.front().Y == Row.back().Y) {
+        if (Polygon && PartPoints > 1 && SamePoint(Row.front(), Row.back())) {
             --PartPoints;
             Row.pop_back();
         }

@@ -7,12 +7,16 @@
 #include "base/Progress.h"
 #include "geometry/NumericUtils.h"
 #include "model/UndoManager.h"
+#include "platform/rtl/StringList.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnFlips.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnPredicates.h"
+#include "triangulation/TrnProfiles.h"
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSegments.h"
 #include "triangulation/TrnSources.h"
@@ -154,6 +158,112 @@ double Deviation(const TModelPoint& From, const TModelPoint& To, double Preferre
     D = std::remainder(D, 2 * std::numbers::pi);
     D = std::abs(D);
     return D > std::numbers::pi / 2 ? std::numbers::pi - D : D;
+}
+
+// The position of the grid point (X, Y) along a Hilbert curve over the
+// whole 32-bit grid.
+std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y)
+{
+    std::uint64_t x = std::uint32_t(X) ^ 0x80000000u;
+    std::uint64_t y = std::uint32_t(Y) ^ 0x80000000u;
+    std::uint64_t Key = 0;
+    for (std::uint64_t s = std::uint64_t(1) << 31; s > 0; s >>= 1) {
+        const std::uint64_t rx = (x & s) ? 1 : 0;
+        const std::uint64_t ry = (y & s) ? 1 : 0;
+        Key += s * s * ((3 * rx) ^ ry);
+        if (ry == 0) {
+            if (rx == 1) {
+                x = s - 1 - (x & (s - 1));
+                y = s - 1 - (y & (s - 1));
+            } else {
+                x &= s - 1;
+                y &= s - 1;
+            }
+            std::swap(x, y);
+        } else {
+            x &= s - 1;
+            y &= s - 1;
+        }
+    }
+    return Key;
+}
+
+// Puts Nodes (in a random order already) into rounds of doubling size, each
+// sorted along a Hilbert curve: every round is a random sample of the rest,
+// and within a round each node lands next to the one before, which keeps
+// the walks short and the memory they touch close together.
+void OrderInRounds(std::vector<TTrnNode*>& Nodes)
+{
+    std::vector<std::pair<std::uint64_t, TTrnNode*>> Keyed;
+    Keyed.reserve(Nodes.size());
+    for (TTrnNode* N : Nodes)
+        Keyed.emplace_back(HilbertKey(N->FX, N->FY), N);
+    std::size_t Begin = 0;
+    for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
+         End = std::min(Keyed.size(), 2 * End)) {
+        std::stable_sort(Keyed.begin() + std::ptrdiff_t(Begin), Keyed.begin() + std::ptrdiff_t(End),
+                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        Begin = End;
+    }
+    for (std::size_t i = 0; i < Nodes.size(); ++i)
+        Nodes[i] = Keyed[i].second;
+}
+
+// Which triangles (by index) lie inside the contours that Ribs trace: the
+// parity of the ribs crossed on any way in from beyond the hull. Empty when
+// the ribs do not close (a node on an odd number of them), where the answer
+// would depend on the way; the ray test decides there.
+std::vector<std::int8_t> InsideByParity(TTriangulation& M, const std::vector<TTrnRib*>& Ribs)
+{
+    for (TTrnRib* Rib : Ribs)
+        for (TTrnNode* N : Rib->P)
+            N->SetTag(0);
+    for (TTrnRib* Rib : Ribs) {
+        Rib->SetTag(1);
+        for (TTrnNode* N : Rib->P)
+            N->SetTag(N->Tag() + 1);
+    }
+    bool Closed = true;
+    for (TTrnRib* Rib : Ribs)
+        for (TTrnNode* N : Rib->P)
+            Closed = Closed && N->Tag() % 2 == 0;
+    std::vector<std::int8_t> Inside;
+    if (Closed) {
+        const int Count = M.TriangleCount();
+        Inside.assign(std::size_t(Count), -1);
+        std::vector<TTrnTriangle*> Stack;
+        auto Crossing = [](const TTrnTriangle& T, int i) {
+            const TTrnRib* Rib = T.R[i];
+            return Rib && Rib->Tag() == 1 ? 1 : 0;
+        };
+        auto Visit = [&](TTrnTriangle* T, int Parity) {
+            std::int8_t& Mark = Inside[std::size_t(T->Index())];
+            if (Mark < 0) {
+                Mark = std::int8_t(Parity);
+                Stack.push_back(T);
+            }
+            return Mark == Parity;
+        };
+        for (int t = 0; t < Count && Closed; ++t) {
+            TTrnTriangle* T = M.TriangleAt(t);
+            for (int i = 0; i < 3 && Closed; ++i)
+                if (!T->T[i])
+                    Closed = Visit(T, Crossing(*T, i));
+        }
+        while (!Stack.empty() && Closed) {
+            TTrnTriangle* T = Stack.back();
+            Stack.pop_back();
+            const int Parity = Inside[std::size_t(T->Index())];
+            for (int i = 0; i < 3 && Closed; ++i)
+                if (TTrnTriangle* N = T->T[i])
+                    Closed = Visit(N, Parity ^ Crossing(*T, i));
+        }
+        if (!Closed)
+            Inside.clear();
+    }
+    for (TTrnRib* Rib : Ribs)
+        Rib->SetTag(0);
+    return Inside;
 }
 
 // One pass of a build.
@@ -390,16 +500,19 @@ void TBuildPassRunner::StartTriangle()
 void TBuildPassRunner::InsertNodes()
 {
     TTrnNodeSet& Nodes = M.GetNodes();
-    const int Count = Nodes.Count();
-    for (int Group = 0; Group < 2; ++Group)
-        for (int i = FFirstNew; i < Count; ++i) {
-            TTrnNode& Node = *Nodes.NodeAt(i);
-            if (Node.Tag() != Group)
-                continue;
-            M.InsertNode(Node, M.FAllowNodeDuplicates, FPass.NoDeloneTest, Group == 1,
+    std::vector<TTrnNode*> Group;
+    for (int g = 0; g < 2; ++g) {
+        Group.clear();
+        for (int i = FFirstNew; i < Nodes.Count(); ++i)
+            if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == g)
+                Group.push_back(Node);
+        OrderInRounds(Group);
+        for (TTrnNode* Node : Group) {
+            M.InsertNode(*Node, M.FAllowNodeDuplicates, FPass.NoDeloneTest, g == 1,
                          M.FSourcePrecision);
             FProgress.Step();
         }
+    }
 }
 
 void TBuildPassRunner::DeleteDroppedNodes()
@@ -457,8 +570,22 @@ void TBuildPassRunner::ClassifyRegions()
                 if (auto* Area = static_cast<TTrnArea*>(Element); Area->FRibs)
                     Area->FRibs->push_back(Rib);
     }
-    for (TTrnArea* Area : Areas)
+    for (int r = 0; r < Ribs.Count(); ++r)
+        Ribs.RibAt(r)->SetTag(0);
+    // The ray test of a region costs its rib count per triangle; the parity
+    // flood gives the same answers for closed contours in one sweep.
+    std::vector<std::vector<std::int8_t>> Parity;
+    for (TTrnArea* Area : Areas) {
         Area->CalcRibBounds();
+        Parity.push_back(InsideByParity(M, *Area->FRibs));
+        Area->SetTag(int(Parity.size()) - 1);
+    }
+    auto Contains = [&](const TTrnArea& Area, const TTrnTriangle& T, std::int64_t X3,
+                        std::int64_t Y3) {
+        const std::vector<std::int8_t>& Inside = Parity[std::size_t(Area.Tag())];
+        return Inside.empty() ? Area.ContainsTriplePoint(X3, Y3)
+                              : Inside[std::size_t(T.Index())] == 1;
+    };
 
     // Colour clNone means no colour: a region without one keeps the
     // triangles' own.
@@ -475,7 +602,7 @@ void TBuildPassRunner::ClassifyRegions()
         const std::int64_t X3 = std::int64_t(T.P[0]->FX) + T.P[1]->FX + T.P[2]->FX;
         const std::int64_t Y3 = std::int64_t(T.P[0]->FY) + T.P[1]->FY + T.P[2]->FY;
         for (TTrnArea* Area : Boundaries) {
-            if (!Area->ContainsTriplePoint(X3, Y3)) {
+            if (!Contains(*Area, T, X3, Y3)) {
                 T.SetKind(trkExternal);
                 break;
             }
@@ -483,14 +610,14 @@ void TBuildPassRunner::ClassifyRegions()
         }
         if (T.Kind() == trkNormal)
             for (TTrnArea* Area : Holes)
-                if (Area->ContainsTriplePoint(X3, Y3)) {
+                if (Contains(*Area, T, X3, Y3)) {
                     T.SetKind(trkInternal);
                     T.SetSkipIsolines(Area->NoIsolines());
                     break;
                 }
         if (T.Kind() == trkNormal)
             for (TTrnArea* Area : Flats)
-                if (Area->ContainsTriplePoint(X3, Y3)) {
+                if (Contains(*Area, T, X3, Y3)) {
                     T.SetKind(trkEqualZ);
                     const std::int32_t Z = M.ModelToIntZ(Area->CommonZ());
                     for (TTrnNode* Corner : T.P)
@@ -500,7 +627,7 @@ void TBuildPassRunner::ClassifyRegions()
                 }
         if (T.Kind() == trkNormal)
             for (TTrnArea* Area : Plains)
-                if (Area->ContainsTriplePoint(X3, Y3)) {
+                if (Contains(*Area, T, X3, Y3)) {
                     T.AddRegion(Area);
                     Paint(T, *Area);
                 }
@@ -543,6 +670,7 @@ void TBuildPassRunner::Run()
         M.FBuildTime = 0;
         const std::uint32_t Start = TickCount();
         M.FHashes.fill(0);
+        M.FProfileCache->Clear();
         if (FPass.New)
             M.Reset();
         FFirstNew = M.GetNodes().Count();
@@ -564,10 +692,26 @@ void TBuildPassRunner::Run()
         if (FPass.New)
             for (int t = 0; t < M.TriangleCount(); ++t)
                 M.TriangleAt(t)->FColor = M.FDefaultColor;
-        if (!FPass.NoDeloneTest)
+        if (!FPass.NoDeloneTest) {
             M.ApplyPreferredRibDirection();
+            if (!FPass.Flips.empty())
+                FProgress.Text(SBuildApplyingFlips);
+            for (TFigure* Figure : FPass.Flips) {
+                auto& Flip = static_cast<TTrnFlip&>(*Figure);
+                const TModelQuadrangle& Q = Flip.GetQuadrangle();
+                const TModelPoint Corners[4] = {Q[0], Q[1], Q[2], Q[3]};
+                Flip.FApplied = M.ApplyFlipQuadrangle(Corners);
+                FProgress.Step();
+            }
+        }
         if (!FPass.Areas.empty() && !FPass.NoAreaClassify)
             ClassifyRegions();
+        if (!FPass.Modifiers.empty())
+            FProgress.Text(SBuildApplyingModifiers);
+        for (TFigure* Modifier : FPass.Modifiers) {
+            ApplyModifier(M, static_cast<TTrnModifier*>(Modifier));
+            FProgress.Step();
+        }
         if (!M.FPrepareRibStructs)
             for (int r = 0; r < M.GetRibs().Count(); ++r)
                 M.GetRibs().RibAt(r)->FStructs.reset();

@@ -109,8 +109,8 @@ void SeedShapeStreams(TFuzzSeeds& Seeds)
         TDoubleDynArray{4, 5, 6}));
     TShapeList Members;
     Members.push_back(TShapePoint::CreateNew({3, 4}));
-    Members.push_back(TShapeMultipart::CreateNew<TShapePolygon>(
-        TModelPointDynArray{{0, 0}, {0, 1}, {1, 1}}));
+    Members.push_back(
+        TShapeMultipart::CreateNew<TShapePolygon>(TModelPointDynArray{{0, 0}, {0, 1}, {1, 1}}));
     Figures.push_back(TShapeCollection::CreateNew(std::move(Members)));
     for (const TSource Source : {srXML, srBinary}) {
         for (std::size_t i = 0; i < Figures.size(); ++i) {

@@ -4,11 +4,14 @@
 #include "controls/Property.h"
 #include "controls/PropertyComboRows.h"
 #include "controls/PropertyNumberRows.h"
+#include "geometry/NumberTexts.h"
 #include "platform/rtl/Format.h"
 #include "projections/AffineProjections.h"
+#include "projections/AnamorphousProjection.h"
 #include "projections/ConicProjections.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionParameters.h"
+#include "projections/PseudocylinderProjections.h"
 #include "projections/ReferenceEllipsoids.h"
 #include "projections/WorldProjection.h"
 
@@ -53,6 +56,19 @@ constexpr const char* SConicMain = "Управляющий коэффициен�
 constexpr const char* SConicK = "K";
 constexpr const char* SPerspectiveMain = "Перспектива";
 constexpr const char* SDistance = "Расстояние до точки проектирования";
+constexpr const char* SLeftMeridian = "Левый меридиан";
+constexpr const char* SRightMeridian = "Правый меридиан";
+constexpr const char* SAreaMain = "Область анаморфирования";
+constexpr const char* SDisplayMain = "Отображение";
+constexpr const char* SFlatInterpolation = "Линейная интерполяция";
+constexpr const char* SCountsMain = "Число ячеек анаморфизма";
+constexpr const char* SCountX = "По координате X";
+constexpr const char* SCountY = "По координате Y";
+constexpr const char* SVectorsMain = "Векторы анаморфизма";
+constexpr const char* SCalculate = "Рассчитать...";
+constexpr const char* SVectorRow = "Строка векторов %d (Y = %s)";
+constexpr const char* SVectorX = "X[%d,%d]";
+constexpr const char* SVectorY = "Y[%d,%d]";
 
 constexpr double MaxLength = 1.7e308;
 
@@ -197,9 +213,63 @@ void AddMatrixRows(const TCustomAffineProjection& p, TProperties& properties)
                            {Id(cells[r][c].Index)});
 }
 
+TProjectionPropertyIndex Index(int index)
+{
+    return static_cast<TProjectionPropertyIndex>(index);
+}
+
+void AddAnamorphousRows(TAnamorphousProjection& p, TProperties& properties, TObject* composition)
+{
+    const bool fixed = p.Fixed();
+    const TModelRect& area = p.Area();
+    TProperties& sides = AddHeading(properties, SAreaMain, ppAnamorphousMain1);
+    const struct {
+        const char* Caption;
+        double Value, Min, Max;
+    } rows[] = {{"Xmin", area.Xmin, -MaxLength, area.Xmax},
+                {"Xmax", area.Xmax, area.Xmin, MaxLength},
+                {"Ymin", area.Ymin, -MaxLength, area.Ymax},
+                {"Ymax", area.Ymax, area.Ymin, MaxLength}};
+    for (int i = 0; i < 4; ++i)
+        sides
+            .AddDouble(rows[i].Caption, rows[i].Value, DoubleRange(rows[i].Min, rows[i].Max, 1),
+                       {Id(Index(ppAreaXmin + i))})
+            ->SetReadOnly(fixed);
+    AddHeading(properties, SDisplayMain, Index(ppAnamorphousMain1 + 1))
+        .AddBoolean(SFlatInterpolation, p.FlatInterpolation(), {Id(ppFlatInterpolation)});
+    TProperties& counts = AddHeading(properties, SCountsMain, Index(ppAnamorphousMain1 + 2));
+    counts.AddInteger(SCountX, p.GetCountX(), IntegerRange(1, 1000, 1), {Id(ppCountX)})
+        ->SetReadOnly(fixed);
+    counts.AddInteger(SCountY, p.GetCountY(), IntegerRange(1, 1000, 1), {Id(ppCountY)})
+        ->SetReadOnly(fixed);
+    TPropertyLabel* vectorsMain =
+        properties.AddMain(SVectorsMain, {Id(Index(ppAnamorphousMain1 + 3))});
+    if (!fixed && composition)
+        vectorsMain->AddButton(SCalculate,
+                               [&p, composition](const TPropertyButtonClickData&, bool&) {
+                                   p.CalculateDialog(composition);
+                               });
+    TProperties& vectors = *vectorsMain->GetSubProperties();
+    for (int r = 0; r <= p.GetCountY(); ++r) {
+        const double y = area.Ymin + (area.Ymax - area.Ymin) * r / p.GetCountY();
+        TPropertyLabel* label = vectors.AddLabel(Format(SVectorRow, r, FloatToStrNoZeros(15, y)),
+                                                 {Id(Index(ppAnamorphousMain1 + 4)), r});
+        label->SetNameStyle(fsItalic);
+        TProperties& nodes = *label->GetSubProperties();
+        for (int c = 0; c <= p.GetCountX(); ++c) {
+            const TModelPoint offset = p.GetOffset(c, r);
+            const std::int32_t node = c + r * 65536;
+            nodes.AddDouble(Format(SVectorX, c, r), offset.X, {Id(ppOffsetX), node})
+                ->SetReadOnly(fixed);
+            nodes.AddDouble(Format(SVectorY, c, r), offset.Y, {Id(ppOffsetY), node})
+                ->SetReadOnly(fixed);
+        }
+    }
+}
+
 } // namespace
 
-void GetProjectionProperties(TProjection& projection, TProperties& properties)
+void GetProjectionProperties(TProjection& projection, TProperties& properties, TObject* composition)
 {
     if (const auto* affine = dynamic_cast<const TAffineProjection*>(&projection)) {
         AddMatrixRows(*affine, properties);
@@ -216,10 +286,28 @@ void GetProjectionProperties(TProjection& projection, TProperties& properties)
     if (const auto* combo = dynamic_cast<const TComboPerspectiveCylinderProjection*>(&projection))
         AddComboPerspectiveRows(*combo, properties);
     AddConicRows(projection, properties);
+    if (const auto* trapezoid =
+            dynamic_cast<const TTrapezoidPseudocylinderProjection*>(&projection)) {
+        AddLongitude(properties, SLeftMeridian, trapezoid->Meridian1(), ppMeridian1);
+        AddLongitude(properties, SRightMeridian, trapezoid->Meridian2(), ppMeridian2);
+    }
+    if (auto* anamorphous = dynamic_cast<TAnamorphousProjection*>(&projection))
+        AddAnamorphousRows(*anamorphous, properties, composition);
 }
 
 void SetProjectionProperty(TProjection& projection, const TProperty& prop)
 {
+    if (auto* anamorphous = dynamic_cast<TAnamorphousProjection*>(&projection)) {
+        const int index = ProjectionPropertyIndex(prop.Id());
+        if (index == ppOffsetX || index == ppOffsetY) {
+            anamorphous->SetOffsetProperty(prop.Id(), prop.Id2(), prop.AsDouble());
+            return;
+        }
+        if (index == ppFlatInterpolation) {
+            anamorphous->SetProperty(prop.Id(), prop.AsBoolean() ? 1 : 0);
+            return;
+        }
+    }
     const bool isCombo = dynamic_cast<const TPropertyIntCombo*>(&prop) != nullptr;
     projection.SetProperty(prop.Id(), isCombo ? prop.AsInteger() : prop.AsDouble());
 }

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
 namespace ovl::test {
 namespace {
 
@@ -345,4 +348,118 @@ TEST(ShapeCollection, LoadIsAllOrNothing)
 }
 
 } // namespace
+// -- Cuts ----------------------------------------------------------------------------------
+
+// A figure as "code[Xmin Ymin Xmax Ymax]", a collection as "code{members}".
+std::string Outline(TShapeFigure* Figure)
+{
+    if (!Figure)
+        return "nil";
+    std::ostringstream Text;
+    Text << int(Figure->GetShapeType());
+    if (auto* Collection = dynamic_cast<TShapeCollection*>(Figure)) {
+        Text << '{';
+        for (TShapeFigure* Member : Collection->GetAllShapes())
+            Text << Outline(Member) << ';';
+        Text << '}';
+        return Text.str();
+    }
+    const TModelRect B = Figure->Bounds();
+    Text << '[' << B.Xmin << ' ' << B.Ymin << ' ' << B.Xmax << ' ' << B.Ymax << ']';
+    return Text.str();
+}
+
+// Every cut reaches the members, nested collections included: pieces
+// replace the members that lost something, untouched members are copied,
+// members cut away are dropped, and the collection keeps its class.
+TEST(ShapeCollection, CutsRecurseOverMembers)
+{
+    using TCut = std::function<TShapeFigure*(TShapeFigure*, bool&)>;
+    struct TCase {
+        const char* Name;
+        TCut Cut;
+        bool CopyAsked;
+        std::string Want; // "self" for the collection itself
+        bool WantCopy;
+    };
+    const TCase Cases[] = {
+        {"bottom", [](TShapeFigure* F, bool& C) { return CutBottom(F, 5, C, false); }, false,
+         "6{5[0 5 10 10];5[20 5 30 15];}", true},
+        {"bottom exclusive drops the polygon touching the line from above",
+         [](TShapeFigure* F, bool& C) { return CutBottom(F, 10, C, true); }, false,
+         "6{5[20 10 30 15];}", true},
+        {"top", [](TShapeFigure* F, bool& C) { return CutTop(F, 0, C, false); }, false, "nil",
+         false},
+        {"left keeps everything", [](TShapeFigure* F, bool& C) { return CutLeft(F, -1, C, false); },
+         false, "self", false},
+        {"left keeps everything, a copy asked",
+         [](TShapeFigure* F, bool& C) { return CutLeft(F, -1, C, false); }, true,
+         "6{5[0 0 10 10];5[20 0 30 15];}", true},
+        {"right", [](TShapeFigure* F, bool& C) { return CutRight(F, 15, C, false); }, false,
+         "6{5[0 0 10 10];}", true},
+        {"by line (left of upwards at x = 25)",
+         [](TShapeFigure* F, bool& C) {
+             return CutByLine(F, {25, 0}, {25, 1}, C, false);
+         },
+         false, "6{5[0 0 10 10];5[20 0 25 15];}", true},
+        {"by rectangle",
+         [](TShapeFigure* F, bool& C) {
+             return CutByRect(F, {5, 12, 25, 2}, C, false);
+         },
+         false, "6{5[5 2 10 10];5[20 2 25 12];}", true},
+    };
+    const auto Polygon = [](double X0, double Y0, double X1, double Y1) {
+        return TShapeMultipart::CreateNew<TShapePolygon>(
+            TModelPointDynArray{{X0, Y0}, {X0, Y1}, {X1, Y1}, {X1, Y0}});
+    };
+    auto Multi = TShapeCollection::CreateNew<TShapeMultiPolygon>(
+        Shapes(Polygon(0, 0, 10, 10), Polygon(20, 0, 30, 15)));
+    const auto PointsOf = [](TShapeFigure& Figure) {
+        TModelPointDynArray Points;
+        Figure.GetTotalPoints(Points, nullptr, nullptr);
+        return XY(Points);
+    };
+    const auto Before = PointsOf(*Multi);
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        bool Copy = Case.CopyAsked;
+        TShapeFigure* Result = Case.Cut(Multi.get(), Copy);
+        std::unique_ptr<TShapeFigure> Owned(Copy ? Result : nullptr);
+        EXPECT_EQ(Result == Multi.get() ? "self" : Outline(Result), Case.Want);
+        EXPECT_EQ(Copy, Case.WantCopy);
+        EXPECT_EQ(PointsOf(*Multi), Before);
+    }
+}
+
+// Members of every kind inside nested collections: points kept as copies,
+// linestrings becoming polylines, heights interpolated at the cut.
+TEST(ShapeCollection, CutsOfMixedAndNestedMembers)
+{
+    auto Inner = TShapeCollection::CreateNew<TShapeCollection_Z>(
+        Shapes(TShapePoint_Z::CreateNewZ({1, 8}, 4), TShapePoint_Z::CreateNewZ({1, 1}, 5)));
+    auto Line = TShapeMultipart::CreateNewZ<TShapePolyline_Z>(TModelPointDynArray{{0, 0}, {0, 10}},
+                                                              TDoubleDynArray{0, 100});
+    auto Outer =
+        TShapeCollection::CreateNew<TShapeCollection_Z>(Shapes(std::move(Inner), std::move(Line)));
+
+    bool Copy = false;
+    std::unique_ptr<TShapeFigure> Cut(CutBottom(Outer.get(), 5, Copy, false));
+    ASSERT_TRUE(Copy);
+    EXPECT_EQ(Outline(Cut.get()), "39{39{31[1 8 1 8];};33[0 5 0 10];}");
+    auto& Result = static_cast<TShapeCollection&>(*Cut);
+    auto& KeptPoint = *static_cast<TShapeCollection&>(*Result.GetShape(0)).GetShape(0);
+    EXPECT_NE(&KeptPoint, Outer->GetShape(0)) << "a kept member is a copy";
+    EXPECT_EQ(static_cast<TShapePoint&>(KeptPoint).GetZ(), 4);
+    TDoubleDynArray Zs;
+    TModelPointDynArray Points;
+    Result.GetShape(1)->GetTotalPoints(Points, nullptr, &Zs);
+    EXPECT_EQ(Zs, (TDoubleDynArray{50, 100}));
+
+    // An empty collection keeps nothing.
+    TShapeCollection Empty(nullptr);
+    Copy = true;
+    EXPECT_EQ(CutByRect(&Empty, {0, 1, 1, 0}, Copy, false), nullptr);
+    EXPECT_FALSE(Copy);
+}
+
 } // namespace ovl::test

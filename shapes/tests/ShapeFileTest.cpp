@@ -3,6 +3,7 @@
 
 #include "shapes/ShapeFile.h"
 
+#include "base/PropertyStreamXML.h"
 #include "model/UndoManager.h"
 #include "platform/io/FileUtils.h"
 #include "shapes/DbfTable.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace ovl::test {
@@ -160,6 +162,55 @@ TEST(ShapeFileColumns, ValuesReadAndWriteAsTheirKindsText)
     }
 }
 
+TEST(ShapeFileColumns, DefinitionsAndTheClientVariantInPropertyStreams)
+{
+    auto File = SampleFile(stPolygon + 10);
+    File->CreateNewField("Num", fkNumeric, 12, 3);
+    File->CreateNewField("Text", fkString, 10, 0);
+    for (int I = 0; I < File->FieldCount(); ++I) {
+        TPropertyStreamXML Stream("");
+        File->Fields(I)->SaveTo(Stream);
+        TShapeField Read(nullptr);
+        Read.LoadFrom(Stream);
+        EXPECT_EQ(Read.Name(), File->Fields(I)->Name());
+        EXPECT_EQ(Read.FieldKind(), File->Fields(I)->FieldKind());
+        EXPECT_EQ(Read.Size(), File->Fields(I)->Size());
+        EXPECT_EQ(Read.FieldType(), File->Fields(I)->FieldType());
+        EXPECT_EQ(Stream.ReadString("Size", "none"), I == 1 ? "none" : "12") << I;
+    }
+    TPropertyStreamXML Stream("");
+    Stream.WriteInteger("Kind", 7, -1);
+    TShapeField Read(nullptr);
+    Read.LoadFrom(Stream);
+    EXPECT_EQ(Read.FieldKind(), fkBoolean);
+    EXPECT_EQ(Read.Scale(), 6);
+    File->SaveClientVariant(Stream);
+    EXPECT_EQ(Stream.ReadInteger("ShapeType", 0), 15);
+}
+
+TEST(ShapeFileColumns, ClosePolylinesUnite)
+{
+    auto File = SampleFile(stPolyline);
+    File->Shapes().Clear();
+    for (const TModelPointDynArray& Line :
+         {TModelPointDynArray{{0, 0}, {1, 0}}, TModelPointDynArray{{1.05, 0}, {2, 0}},
+          TModelPointDynArray{{10, 10}, {11, 10}}}) {
+        auto* Figure = static_cast<TShapeMultipart*>(File->Shapes().Add());
+        Figure->SetAllPoints(Line);
+    }
+    EXPECT_TRUE(File->UniteClosePolylines({1, 0}, 0.1, true));
+    EXPECT_EQ(File->Shapes().Count(), 3);
+    EXPECT_FALSE(File->UniteClosePolylines({10, 10}, 0.1, false));
+    EXPECT_TRUE(File->UniteClosePolylines({1, 0}, 0.1, false));
+    EXPECT_EQ(File->Shapes().Count(), 2);
+
+    auto Polygons = SampleFile(stPolygon);
+    EXPECT_EQ(ErrorOf([&] {
+                  Polygons->UniteClosePolylines({0, 0}, 1, true);
+              }),
+              SShapeFileOnlyPolylines);
+}
+
 TEST(ShapeFileColumns, NoRecordReadsEmptyAndWritesNothing)
 {
     auto File = SampleFile(stPoint);
@@ -225,6 +276,13 @@ TEST(ShapeFileRows, UndoBringsBackValuesAndRemovedFiguresWithTheirRecords)
         ReadTriple(Read, WriteTriple(*File));
         return WriteTriple(Read).Dbf;
     }());
+
+    // A change of the columns cannot be undone, nor what came before it.
+    File->SetCurrent(0);
+    File->Fields(0)->SetAsString("y");
+    File->CreateNewField("More", fkString, 2, 0);
+    EXPECT_FALSE(Undo.CanUndo());
+    EXPECT_EQ(Names(*File), "yxc");
 
     File->Shapes().Shapes(0)->SetReadOnly(true);
     File->SetCurrent(0);
@@ -400,15 +458,26 @@ TEST_F(ShapeFileSaveTest, CopiesInAnotherTypeConvertEveryFigure)
 
 TEST_F(ShapeFileSaveTest, TemporaryFilesGoWithTheirFile)
 {
-    auto File = TShapeFile::CreateInMemory(stPoint, true);
-    const std::string Name = File->FileName();
-    EXPECT_EQ(ExtractFileExt(Name), ".SHP");
-    File->Save();
-    EXPECT_TRUE(FileExists(Name));
-    EXPECT_TRUE(FileExists(ChangeFileExt(Name, ".SHX")));
-    File.reset();
-    EXPECT_FALSE(FileExists(Name));
-    EXPECT_FALSE(FileExists(ChangeFileExt(Name, ".DBF")));
+    // Temporary names are made in $TMPDIR: here, the test's folder.
+    const char* Saved = std::getenv("TMPDIR");
+    const std::string OldTmp = Saved ? Saved : "";
+    ::setenv("TMPDIR", Folder.Path().c_str(), 1);
+    {
+        auto File = TShapeFile::CreateInMemory(stPoint, true);
+        const std::string Name = File->FileName();
+        EXPECT_EQ(ExtractFileExt(Name), ".SHP");
+        File->Save();
+        File->Save();
+        EXPECT_TRUE(FileExists(ChangeFileExt(Name, ".SHX")));
+        EXPECT_TRUE(FileExists(ChangeFileExt(Name, ".SH~")));
+        auto Copy = TShapeFile::CreateCopy(*File);
+        EXPECT_EQ(Copy->FieldCount(), 1);
+    }
+    if (Saved)
+        ::setenv("TMPDIR", OldTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(Folder.Entries(), std::vector<std::string>{});
 }
 
 TEST_F(ShapeFileSaveTest, RibsOfANetGetOneUsageColumnPerPolygon)

@@ -22,9 +22,8 @@ namespace ovl::test {
 namespace {
 
 // Every code a figure class answers.
-constexpr TShapeType CreatableCodes[] = {1,  2,  3,  5,  6,  8,  9,  11, 12, 13,
-                                         15, 16, 18, 19, 21, 22, 23, 25, 26, 28,
-                                         29, 31, 32, 33, 35, 36, 38, 39, 40};
+constexpr TShapeType CreatableCodes[] = {1,  2,  3,  5,  6,  8,  9,  11, 12, 13, 15, 16, 18, 19, 21,
+                                         22, 23, 25, 26, 28, 29, 31, 32, 33, 35, 36, 38, 39, 40};
 
 // A small figure of Code: point i at (i + 1, -(i + 1)) with measure 10 + i
 // and height 20 + i where the code carries them; a multipart of one part of
@@ -88,8 +87,8 @@ std::string SavedItems(TShapeFigure& Figure, bool WriteShapeType = false, bool W
 // A stream over the XML text of the items.
 std::unique_ptr<TPropertyStreamXML> XmlOf(const std::string& ItemsText)
 {
-    const std::string Text = "<?xml version=\"1.0\"?><PropertyStream>" + ItemsText +
-                             "</PropertyStream>";
+    const std::string Text =
+        "<?xml version=\"1.0\"?><PropertyStream>" + ItemsText + "</PropertyStream>";
     auto Data = std::make_unique<TBytesStream>(std::vector<std::uint8_t>(Text.begin(), Text.end()));
     return std::make_unique<TPropertyStreamXML>(std::move(Data), "");
 }
@@ -235,8 +234,8 @@ TEST(ShapeStreams, EmptyFiguresWriteNothingAndReadBackEmpty)
         if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(Empty.get()))
             Multipoint->SetPointNumber(0);
         EXPECT_EQ(SavedItems(*Empty), "");
-        EXPECT_EQ(SavedItems(*Empty, true, false), "<ShapeType Value=\"" +
-                                                       std::to_string(Code) + "\"/>");
+        EXPECT_EQ(SavedItems(*Empty, true, false),
+                  "<ShapeType Value=\"" + std::to_string(Code) + "\"/>");
         for (bool SubDir : {false, true}) {
             TPropertyStreamXML S("");
             SaveShapeFigureTo(S, *Empty, false, SubDir);
@@ -251,9 +250,8 @@ TEST(ShapeStreams, EmptyFiguresWriteNothingAndReadBackEmpty)
 // figure that had other points there must not keep them.
 TEST(ShapeStreams, PointsLeftOutReadAsZero)
 {
-    auto Zero = TShapeMultipart::CreateNewMZ<TShapePolylineMZ>(TModelPointDynArray{{0, 0}, {5, 5}},
-                                                                TDoubleDynArray{0, 7},
-                                                                TDoubleDynArray{0, 8});
+    auto Zero = TShapeMultipart::CreateNewMZ<TShapePolylineMZ>(
+        TModelPointDynArray{{0, 0}, {5, 5}}, TDoubleDynArray{0, 7}, TDoubleDynArray{0, 8});
     TPropertyStreamXML S("");
     Zero->SaveTo(S);
     EXPECT_EQ(Items(S).find("Points_0"), std::string::npos);
@@ -436,7 +434,10 @@ TEST(ShapeRecords, EveryKindReadsItsLayout)
     const TModelPointDynArray Three = {{1, 2}, {3, 4}, {5, 6}};
     const TModelPointDynArray Two = {{1, 2}, {3, 4}};
     const TCase Cases[] = {
-        {"point", PointRecord(1, {}), [] { return TShapePoint::CreateNew({1, 2}); }},
+        {"point", PointRecord(1, {}),
+         [] {
+             return TShapePoint::CreateNew({1, 2});
+         }},
         {"point m", PointRecord(21, {7}),
          [] {
              auto P = std::make_unique<TShapePointM>(nullptr);
@@ -455,8 +456,7 @@ TEST(ShapeRecords, EveryKindReadsItsLayout)
              P->SetupPointMZ({1, 2}, 7, 8);
              return std::unique_ptr<TShapeFigure>(std::move(P));
          }},
-        {"multipoint", MultipointRecord(8, 0),
-         [&] { return TShapeMultipoint::CreateNew(Two); }},
+        {"multipoint", MultipointRecord(8, 0), [&] { return TShapeMultipoint::CreateNew(Two); }},
         {"multipoint z: the one block holds heights", MultipointRecord(38, 1),
          [&] {
              auto M = std::make_unique<TShapeMultipoint_Z>(nullptr);
@@ -536,8 +536,7 @@ TEST(ShapeRecords, DamagedRecordsRaiseAndChangeNothing)
     const TCase Cases[] = {
         {"part counts short of the points", MultipartRecord(5, {1, 1}, false, false),
          SShapePartCountsSumMismatch},
-        {"negative part count", MultipartRecord(5, {4, -1}, false, false),
-         SShapeNegativePartCount},
+        {"negative part count", MultipartRecord(5, {4, -1}, false, false), SShapeNegativePartCount},
         {"point count beyond the data", Huge, nullptr},
         {"negative point count", MultipartRecord(5, {}, false, false, -1), nullptr},
         {"code without a class", PointRecord(4, {}), SShapeUnsupportedFormat},

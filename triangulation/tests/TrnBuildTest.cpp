@@ -4,6 +4,7 @@
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnFlips.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnPredicates.h"
 #include "triangulation/TrnRegions.h"
@@ -17,6 +18,8 @@
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <random>
 #include <set>
 
@@ -346,6 +349,74 @@ TEST_F(BuildTest, RegionsClassifyTheTrianglesTheyHold)
         if (TTrnRib* Rib = Trn.GetRibs().RibAt(r); Rib->P[0]->FX >= 100) {
             EXPECT_FALSE(Rib->CutOff()) << Rib->P[0]->FX << "," << Rib->P[0]->FY;
         }
+}
+
+TEST_F(BuildTest, RandomBoundariesCutTheirOutsideAway)
+{
+    std::mt19937 Random(29);
+    std::uniform_int_distribution<int> Any(0, 100000);
+    Trn.FLinePrecision = 0;
+    for (int i = 0; i < 400; ++i)
+        Source(Any(Random), Any(Random), Any(Random));
+    // A star of 40 rays around the middle, and a hole in it.
+    std::uniform_real_distribution<double> Radius(5000, 45000);
+    std::vector<TModelPoint> Star;
+    for (int i = 0; i < 40; ++i) {
+        const double A = 2 * std::numbers::pi * i / 40;
+        const double R = Radius(Random);
+        Star.push_back({std::round(50000 + R * std::cos(A)), std::round(50000 + R * std::sin(A))});
+    }
+    Area(takBoundaryZ, {Star});
+    Area(takHoleComZ, {{{48000, 48000}, {52000, 48000}, {52000, 52000}, {48000, 52000}}}, 5);
+    Trn.Build(false);
+    CheckModel();
+    auto InStar = [&](double X, double Y) {
+        bool In = false;
+        for (std::size_t i = 0, j = Star.size() - 1; i < Star.size(); j = i++)
+            if ((Star[i].Y > Y) != (Star[j].Y > Y) &&
+                X < (Star[j].X - Star[i].X) * (Y - Star[i].Y) / (Star[j].Y - Star[i].Y) + Star[i].X)
+                In = !In;
+        return In;
+    };
+    for (int t = 0; t < Trn.TriangleCount(); ++t) {
+        const TTrnTriangle& T = *Trn.TriangleAt(t);
+        double X = 0, Y = 0;
+        T.Centroid(X, Y);
+        const bool InHole = X > 48000 && X < 52000 && Y > 48000 && Y < 52000;
+        EXPECT_EQ(T.Kind(), !InStar(X, Y) ? trkExternal
+                            : InHole      ? trkInternal
+                                          : trkNormal)
+            << X << "," << Y;
+    }
+}
+
+TEST_F(BuildTest, ForcedFlipsTurnTheirDiagonal)
+{
+    struct TCase {
+        TModelQuadrangle Quadrangle;
+        bool Applied;
+    };
+    // The flat rhombus's Delaunay diagonal is the short one, (150, ±20); a
+    // flip names the corners clockwise, its diagonal first.
+    const TCase Cases[] = {
+        {{{{150, -20}, {0, 0}, {150, 20}, {300, 0}}}, true},
+        {{{{0, 0}, {150, -20}, {300, 0}, {150, 20}}}, false},
+        {{{{150, -20}, {0, 0}, {150, 20}, {400, 400}}}, false},
+    };
+    for (const TCase& c : Cases) {
+        Trn.Clear();
+        for (auto [X, Y] : {std::pair{0, 0}, {300, 0}, {150, 20}, {150, -20}})
+            Source(X, Y, 0);
+        auto& Flip = *static_cast<TTrnFlip*>(Trn.GetFlips().Add());
+        Flip.SetQuadrangle(c.Quadrangle);
+        Trn.Build(false);
+        CheckAll(Trn);
+        EXPECT_EQ(Flip.FApplied, c.Applied);
+        const TTrnTriangle& T = *Trn.TriangleAt(0);
+        const int k = T.NeighbourIndex(Trn.TriangleAt(1));
+        ASSERT_GE(k, 0);
+        EXPECT_EQ(T.P[(k + 1) % 3]->FX == 150, !c.Applied);
+    }
 }
 
 TEST_F(BuildTest, SoftRibsTurnToThePreferredDirection)

@@ -5,9 +5,11 @@
 #include "controls/PropertyComboRows.h"
 #include "controls/PropertyNumberRows.h"
 #include "projections/AffineProjections.h"
+#include "projections/AnamorphousProjection.h"
 #include "projections/ConicProjections.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/ProjectionParameters.h"
+#include "projections/PseudocylinderProjections.h"
 #include "projections/TransverseCylinderProjections.h"
 #include "projections/WorldProjection.h"
 
@@ -246,6 +248,80 @@ TEST_F(ProjectionRowsTest, PlaneTransformRows)
     angle->SetRadians(0.5);
     SetProjectionProperty(rotate, *angle);
     EXPECT_NEAR(rotate.Angle(), 0.5 * RadToDeg, 1e-12);
+}
+
+TEST_F(ProjectionRowsTest, TrapezoidMeridianRows)
+{
+    TTrapezoidPseudocylinderProjection trapezoid;
+    GetProjectionProperties(trapezoid, FRows);
+    EXPECT_EQ(Headings(FRows), (std::vector<std::string>{"Начало координат", "Референц-эллипсоид",
+                                                         "Параметры проекции", "Левый меридиан",
+                                                         "Правый меридиан"}));
+    auto* right = dynamic_cast<TPropertyAngle*>(FindRow(FRows, ppMeridian2));
+    ASSERT_NE(right, nullptr);
+    EXPECT_NEAR(right->Radians(), 45 * DegToRad, 1e-15);
+    EXPECT_EQ(right->Range(), ar180_180);
+    right->SetRadians(0.25);
+    SetProjectionProperty(trapezoid, *right);
+    EXPECT_NEAR(trapezoid.Meridian2(), 0.25 * RadToDeg, 1e-12);
+    EXPECT_NEAR(TTrapezoidPseudocylinderProjection().Meridian2(), 0.25 * RadToDeg, 1e-12);
+}
+
+TEST_F(ProjectionRowsTest, AnamorphousGridRows)
+{
+    TAnamorphousProjection grid;
+    grid.SetCountX(2);
+    grid.SetCountY(1);
+    grid.SetArea({0, 5, 10, 0});
+    grid.SetOffset(2, 1, {1.5, -2});
+    GetProjectionProperties(grid, FRows);
+    EXPECT_EQ(Headings(FRows),
+              (std::vector<std::string>{"Начало координат", "Референц-эллипсоид",
+                                        "Область анаморфирования", "Отображение",
+                                        "Число ячеек анаморфизма", "Векторы анаморфизма"}));
+    EXPECT_EQ(Children(FRows, "Область анаморфирования"),
+              (std::vector<std::string>{"Xmin", "Xmax", "Ymin", "Ymax"}));
+    EXPECT_EQ(Children(FRows, "Векторы анаморфизма"),
+              (std::vector<std::string>{"Строка векторов 0 (Y = 0)", "Строка векторов 1 (Y = 5)"}));
+    // No composition, no calculate button.
+    EXPECT_EQ(FRows.Properties(5)->ActionCount(), 0);
+    TProperties* rows = FRows.Properties(5)->SubPropertiesIfAny();
+    ASSERT_NE(rows, nullptr);
+    TProperty* label = rows->Properties(1);
+    EXPECT_EQ(label->NameStyle(), fsItalic);
+    EXPECT_EQ(
+        Headings(*label->SubPropertiesIfAny()),
+        (std::vector<std::string>{"X[0,1]", "Y[0,1]", "X[1,1]", "Y[1,1]", "X[2,1]", "Y[2,1]"}));
+    auto* y21 = dynamic_cast<TPropertyDouble*>(label->SubPropertiesIfAny()->Properties(5));
+    ASSERT_NE(y21, nullptr);
+    EXPECT_EQ(y21->Value(), -2);
+    EXPECT_EQ(y21->Id2(), 2 + 65536);
+    y21->SetValue(3.25);
+    SetProjectionProperty(grid, *y21);
+    EXPECT_EQ(grid.GetOffset(2, 1).Y, 3.25);
+    EXPECT_EQ(grid.GetOffset(2, 1).X, 1.5);
+
+    auto* interpolation = dynamic_cast<TPropertyBoolean*>(FindRow(FRows, ppFlatInterpolation));
+    ASSERT_NE(interpolation, nullptr);
+    interpolation->SetValue(true);
+    SetProjectionProperty(grid, *interpolation);
+    EXPECT_TRUE(grid.FlatInterpolation());
+    auto* xmax = dynamic_cast<TPropertyDouble*>(
+        FindRow(FRows, static_cast<TProjectionPropertyIndex>(ppAreaXmin + 1)));
+    ASSERT_NE(xmax, nullptr);
+    EXPECT_EQ(xmax->MinValue(), 0) << "Xmax is limited to values from Xmin";
+
+    // A fixed grid is read-only; a composition brings the button.
+    TProperties fixedRows{nullptr};
+    grid.SetFixed(true);
+    GetProjectionProperties(grid, fixedRows, reinterpret_cast<TObject*>(&fixedRows));
+    EXPECT_TRUE(FindRow(fixedRows, ppCountX)->ReadOnly());
+    EXPECT_EQ(fixedRows.Properties(5)->ActionCount(), 0);
+    TProperties openRows{nullptr};
+    grid.SetFixed(false);
+    GetProjectionProperties(grid, openRows, reinterpret_cast<TObject*>(&openRows));
+    EXPECT_FALSE(FindRow(openRows, ppCountX)->ReadOnly());
+    EXPECT_EQ(openRows.Properties(5)->ActionCount(), 1);
 }
 
 } // namespace ovl::test

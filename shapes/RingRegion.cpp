@@ -1,0 +1,839 @@
+#include "shapes/RingRegion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+namespace ovl {
+namespace {
+
+struct TBox {
+    double Xmin, Ymin, Xmax, Ymax;
+
+    bool Meets(const TBox& B) const
+    {
+        return Xmin <= B.Xmax && B.Xmin <= Xmax && Ymin <= B.Ymax && B.Ymin <= Ymax;
+    }
+    TBox Grown(double D) const { return {Xmin - D, Ymin - D, Xmax + D, Ymax + D}; }
+    void Join(const TBox& B)
+    {
+        Xmin = std::min(Xmin, B.Xmin);
+        Ymin = std::min(Ymin, B.Ymin);
+        Xmax = std::max(Xmax, B.Xmax);
+        Ymax = std::max(Ymax, B.Ymax);
+    }
+};
+
+TBox BoxOf(const TModelPoint& A, const TModelPoint& B)
+{
+    return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
+}
+
+/// A static tree of boxes packed by sorted tiles, for the pairs of boxes
+/// that meet.
+class TBoxTree {
+public:
+    explicit TBoxTree(const std::vector<TBox>& Boxes)
+    {
+        std::vector<TEntry> Level(Boxes.size());
+        for (std::size_t i = 0; i < Boxes.size(); ++i)
+            Level[i] = {Boxes[i], static_cast<int>(i), 0};
+        FLevels.push_back(std::move(Level));
+        while (FLevels.back().size() > Fanout)
+            FLevels.push_back(Pack(FLevels.back()));
+    }
+
+    /// Calls Visit(item) for every box that meets R.
+    template <class TVisit> void Query(const TBox& R, TVisit&& Visit) const
+    {
+        const std::vector<TEntry>& Top = FLevels.back();
+        for (std::size_t i = 0; i < Top.size(); ++i)
+            Descend(FLevels.size() - 1, i, R, Visit);
+    }
+
+private:
+    static constexpr std::size_t Fanout = 8;
+
+    /// A box with its item (level 0) or its children in the level below.
+    struct TEntry {
+        TBox Box;
+        int First;
+        int Count;
+    };
+
+    template <class TVisit>
+    void Descend(std::size_t LevelIndex, std::size_t Index, const TBox& R, TVisit& Visit) const
+    {
+        const TEntry& E = FLevels[LevelIndex][Index];
+        if (!E.Box.Meets(R))
+            return;
+        if (LevelIndex == 0) {
+            Visit(E.First);
+            return;
+        }
+        for (int c = 0; c < E.Count; ++c)
+            Descend(LevelIndex - 1, static_cast<std::size_t>(E.First + c), R, Visit);
+    }
+
+    /// Sorts Level in tiles (by x, then by y within a slice) and makes one
+    /// parent per Fanout neighbours.
+    static std::vector<TEntry> Pack(std::vector<TEntry>& Level)
+    {
+        const auto CenterX = [](const TEntry& E) { return E.Box.Xmin + E.Box.Xmax; };
+        const auto CenterY = [](const TEntry& E) { return E.Box.Ymin + E.Box.Ymax; };
+        std::sort(Level.begin(), Level.end(),
+                  [&](const TEntry& L, const TEntry& R) { return CenterX(L) < CenterX(R); });
+        const std::size_t Parents = (Level.size() + Fanout - 1) / Fanout;
+        const auto Slices = static_cast<std::size_t>(std::ceil(std::sqrt(double(Parents))));
+        const std::size_t SliceSize = Slices * Fanout;
+        for (std::size_t s = 0; s < Level.size(); s += SliceSize)
+            std::sort(Level.begin() + static_cast<std::ptrdiff_t>(s),
+                      Level.begin() +
+                          static_cast<std::ptrdiff_t>(std::min(s + SliceSize, Level.size())),
+                      [&](const TEntry& L, const TEntry& R) { return CenterY(L) < CenterY(R); });
+        std::vector<TEntry> Up;
+        for (std::size_t i = 0; i < Level.size(); i += Fanout) {
+            const std::size_t End = std::min(i + Fanout, Level.size());
+            TEntry Parent{Level[i].Box, static_cast<int>(i), static_cast<int>(End - i)};
+            for (std::size_t j = i + 1; j < End; ++j)
+                Parent.Box.Join(Level[j].Box);
+            Up.push_back(Parent);
+        }
+        return Up;
+    }
+
+    std::vector<std::vector<TEntry>> FLevels;
+};
+
+double Cross(const TModelPoint& O, const TModelPoint& A, const TModelPoint& B)
+{
+    return (A.X - O.X) * (B.Y - O.Y) - (A.Y - O.Y) * (B.X - O.X);
+}
+
+/// A monotone order of directions counter-clockwise from +x, in [0, 4).
+double PseudoAngle(double DX, double DY)
+{
+    const double P = DX / (std::abs(DX) + std::abs(DY));
+    return DY < 0 ? 3 + P : 1 - P;
+}
+
+/// The arrangement of the rings and its faces.
+class TArrangement {
+public:
+    explicit TArrangement(double Precision) : FPrecision(Precision), FGrid(Precision / 10) {}
+
+    /// Appends the rings' points, rounded, and their segments; false for a
+    /// point beyond the grid. Nodes that coincide are joined while noding.
+    bool AddRings(const TModelPointDynMatrix& Rings, bool Winding)
+    {
+        std::size_t Total = FPoints.size();
+        for (const TModelPointDynArray& Ring : Rings)
+            Total += Ring.size();
+        FPoints.reserve(Total);
+        FSegments.reserve(Total);
+        for (const TModelPointDynArray& Ring : Rings) {
+            const std::size_t First = FPoints.size();
+            for (const TModelPoint& P : Ring) {
+                TModelPoint Q;
+                if (!Rounded(P, Q))
+                    return false;
+                if (FPoints.size() == First || !Same(FPoints.back(), Q))
+                    FPoints.push_back(Q);
+            }
+            while (FPoints.size() > First + 1 && Same(FPoints.back(), FPoints[First]))
+                FPoints.pop_back();
+            const int Count = static_cast<int>(FPoints.size() - First);
+            if (Count < 2) {
+                FPoints.resize(First);
+                continue;
+            }
+            const int RingIndex = static_cast<int>(FRingWinding.size());
+            FRingWinding.push_back(Winding);
+            const int Base = static_cast<int>(First);
+            for (int i = 0; i < Count; ++i)
+                FSegments.push_back({Base + i, Base + (i + 1) % Count, RingIndex});
+            FRingEnds.push_back(static_cast<int>(FSegments.size()));
+        }
+        return true;
+    }
+
+    /// Splits the segments where they meet and merges the pieces into edges.
+    void Node()
+    {
+        FAlias.resize(FPoints.size());
+        std::iota(FAlias.begin(), FAlias.end(), 0);
+        MakeChains();
+        std::vector<TBox> Boxes(FChains.size());
+        for (std::size_t c = 0; c < FChains.size(); ++c)
+            Boxes[c] = RangeBox(FChains[c].First, FChains[c].Last).Grown(FPrecision);
+        FChainTree = std::make_unique<TBoxTree>(Boxes);
+        for (std::size_t c = 0; c < FChains.size(); ++c)
+            FChainTree->Query(Boxes[c], [&](int d) {
+                if (static_cast<std::size_t>(d) > c)
+                    Overlap(FChains[c].First, FChains[c].Last,
+                            FChains[static_cast<std::size_t>(d)].First,
+                            FChains[static_cast<std::size_t>(d)].Last);
+            });
+        MakeEdges();
+    }
+
+    /// Traces the region's rings; false when the faces do not fit together.
+    bool Trace(TModelPointDynMatrix& Result)
+    {
+        return MakeFaces() && ValueFaces() && TraceBoundary(Result);
+    }
+
+private:
+    struct TSegment {
+        int A, B, Ring;
+    };
+    struct TChain {
+        int First, Last;
+    };
+    struct TSplit {
+        int Segment;
+        double T;
+        int Node;
+    };
+    struct TEdge {
+        int U, V;
+        /// The change of winding number from the right of U -> V to its left.
+        int W;
+        bool Odd;
+    };
+    struct TLink {
+        /// The range of its nodes in FLinkNodes, the first and last being
+        /// branch nodes.
+        int First, Count;
+        /// The winding change from its right to its left, forward.
+        int W;
+        bool Odd;
+        /// Twice the area it sweeps about FOrigin, forward.
+        double Area;
+    };
+    struct TValue {
+        int Wind = 0;
+        bool Odd = false;
+        bool Known = false;
+        bool Inside() const { return Wind != 0 || Odd; }
+    };
+
+    /// P on the grid; false when the grid no longer holds it exactly.
+    bool Rounded(const TModelPoint& P, TModelPoint& Q) const
+    {
+        const double QX = std::round(P.X / FGrid), QY = std::round(P.Y / FGrid);
+        if (!(std::abs(QX) < 1e15 && std::abs(QY) < 1e15))
+            return false;
+        Q = {QX * FGrid, QY * FGrid};
+        return true;
+    }
+    static bool Same(const TModelPoint& A, const TModelPoint& B)
+    {
+        return A.X == B.X && A.Y == B.Y;
+    }
+
+    /// A new node at a crossing.
+    int NewNode(const TModelPoint& P)
+    {
+        TModelPoint Q;
+        if (!Rounded(P, Q))
+            Q = P;
+        FPoints.push_back(Q);
+        FAlias.push_back(static_cast<int>(FAlias.size()));
+        return static_cast<int>(FPoints.size() - 1);
+    }
+
+    /// The node that Node was joined to (itself when it was not).
+    int Alias(int Node)
+    {
+        while (FAlias[static_cast<std::size_t>(Node)] != Node) {
+            int& Up = FAlias[static_cast<std::size_t>(Node)];
+            Up = FAlias[static_cast<std::size_t>(Up)];
+            Node = Up;
+        }
+        return Node;
+    }
+    /// Makes two nodes one, the older one standing for both.
+    void Join(int A, int B)
+    {
+        A = Alias(A);
+        B = Alias(B);
+        if (A != B)
+            FAlias[static_cast<std::size_t>(std::max(A, B))] = std::min(A, B);
+    }
+    bool Near(int A, int B) const
+    {
+        const TModelPoint& P = PointOf(A);
+        const TModelPoint& Q = PointOf(B);
+        const double DX = P.X - Q.X, DY = P.Y - Q.Y;
+        return DX * DX + DY * DY <= FPrecision * FPrecision;
+    }
+
+    const TModelPoint& PointOf(int Node) const { return FPoints[static_cast<std::size_t>(Node)]; }
+    const TSegment& Segment(int S) const { return FSegments[static_cast<std::size_t>(S)]; }
+
+    /// The box of the segments First .. Last of one monotone chain.
+    TBox RangeBox(int First, int Last) const
+    {
+        return BoxOf(PointOf(Segment(First).A), PointOf(Segment(Last).B));
+    }
+
+    void MakeChains()
+    {
+        const auto Quadrant = [&](const TSegment& S) {
+            const TModelPoint& A = PointOf(S.A);
+            const TModelPoint& B = PointOf(S.B);
+            return (B.X >= A.X ? 0 : 1) | (B.Y >= A.Y ? 0 : 2);
+        };
+        int RingStart = 0;
+        for (int End : FRingEnds) {
+            int First = RingStart;
+            for (int s = RingStart + 1; s <= End; ++s)
+                if (s == End || Quadrant(Segment(s)) != Quadrant(Segment(First))) {
+                    FChains.push_back({First, s - 1});
+                    First = s;
+                }
+            RingStart = End;
+        }
+    }
+
+    /// Finds the meetings of the segments of two chain ranges by halving the
+    /// longer range while the boxes meet.
+    void Overlap(int S0, int E0, int S1, int E1)
+    {
+        if (!RangeBox(S0, E0).Grown(FPrecision).Meets(RangeBox(S1, E1)))
+            return;
+        if (S0 == E0 && S1 == E1) {
+            Intersect(S0, S1);
+            return;
+        }
+        if (E0 - S0 >= E1 - S1) {
+            const int M = S0 + (E0 - S0) / 2;
+            Overlap(S0, M, S1, E1);
+            Overlap(M + 1, E0, S1, E1);
+        } else {
+            const int M = S1 + (E1 - S1) / 2;
+            Overlap(S0, E0, S1, M);
+            Overlap(S0, E0, M + 1, E1);
+        }
+    }
+
+    /// Whether Q lies within the precision of A-B, strictly between its ends.
+    bool OnSegment(const TModelPoint& Q, const TModelPoint& A, const TModelPoint& B) const
+    {
+        const double DX = B.X - A.X, DY = B.Y - A.Y;
+        const double Length2 = DX * DX + DY * DY;
+        const double T = (Q.X - A.X) * DX + (Q.Y - A.Y) * DY;
+        if (T <= 0 || T >= Length2)
+            return false;
+        const double C = Cross(A, B, Q);
+        return C * C <= FPrecision * FPrecision * Length2;
+    }
+
+    void AddSplit(int S, int Node)
+    {
+        const TSegment& Seg = Segment(S);
+        if (Node == Seg.A || Node == Seg.B)
+            return;
+        const TModelPoint& A = PointOf(Seg.A);
+        const TModelPoint& B = PointOf(Seg.B);
+        const TModelPoint& P = PointOf(Node);
+        FSplits.push_back({S, (P.X - A.X) * (B.X - A.X) + (P.Y - A.Y) * (B.Y - A.Y), Node});
+    }
+
+    void Intersect(int S, int T)
+    {
+        const TSegment& Seg0 = Segment(S);
+        const TSegment& Seg1 = Segment(T);
+        const int A = Seg0.A, B = Seg0.B, C = Seg1.A, D = Seg1.B;
+        bool Touch = false;
+        const auto TryOn = [&](int Q, int Other, int E0, int E1) {
+            if (Q != E0 && Q != E1 && OnSegment(PointOf(Q), PointOf(E0), PointOf(E1))) {
+                AddSplit(Other, Q);
+                Touch = true;
+            }
+        };
+        TryOn(C, S, A, B);
+        TryOn(D, S, A, B);
+        TryOn(A, T, C, D);
+        TryOn(B, T, C, D);
+        for (int E0 : {A, B})
+            for (int E1 : {C, D})
+                if (E0 == E1 || Near(E0, E1)) {
+                    Join(E0, E1);
+                    Touch = true;
+                }
+        if (Touch)
+            return;
+        const TModelPoint &PA = PointOf(A), &PB = PointOf(B), &PC = PointOf(C), &PD = PointOf(D);
+        const double O1 = Cross(PA, PB, PC), O2 = Cross(PA, PB, PD);
+        if (!((O1 > 0 && O2 < 0) || (O1 < 0 && O2 > 0)))
+            return;
+        const double O3 = Cross(PC, PD, PA), O4 = Cross(PC, PD, PB);
+        if (!((O3 > 0 && O4 < 0) || (O3 < 0 && O4 > 0)))
+            return;
+        const double U = O3 / (O3 - O4);
+        const int X = NewNode({PA.X + (PB.X - PA.X) * U, PA.Y + (PB.Y - PA.Y) * U});
+        AddSplit(S, X);
+        AddSplit(T, X);
+    }
+
+    /// Calls Visit(From, To, Segment) for every piece of the segments
+    /// between their splits, in order along each segment.
+    template <class TVisit> void ForEachPiece(TVisit&& Visit)
+    {
+        std::size_t k = 0;
+        for (std::size_t s = 0; s < FSegments.size(); ++s) {
+            const TSegment& Seg = FSegments[s];
+            int From = Seg.A;
+            for (; k < FSplits.size() && FSplits[k].Segment == static_cast<int>(s); ++k) {
+                Visit(From, FSplits[k].Node, Seg);
+                From = FSplits[k].Node;
+            }
+            Visit(From, Seg.B, Seg);
+        }
+    }
+
+    /// The pieces between the splits, their ends within the precision
+    /// joined, merged by their ends into edges.
+    void MakeEdges()
+    {
+        std::sort(FSplits.begin(), FSplits.end(), [](const TSplit& L, const TSplit& R) {
+            return L.Segment < R.Segment || (L.Segment == R.Segment && L.T < R.T);
+        });
+        ForEachPiece([&](int From, int To, const TSegment&) {
+            if (Alias(From) != Alias(To) && Near(From, To))
+                Join(From, To);
+        });
+        // Edges by their first node, each list linked through Link.
+        std::vector<int> Head(FPoints.size(), -1);
+        std::vector<int> Link;
+        Link.reserve(FSegments.size() + FSplits.size());
+        FEdges.reserve(FSegments.size() + FSplits.size());
+        ForEachPiece([&](int From, int To, const TSegment& Seg) {
+            From = Alias(From);
+            To = Alias(To);
+            if (From == To)
+                return;
+            const int U = std::min(From, To), V = std::max(From, To);
+            int Id = Head[static_cast<std::size_t>(U)];
+            while (Id >= 0 && FEdges[static_cast<std::size_t>(Id)].V != V)
+                Id = Link[static_cast<std::size_t>(Id)];
+            if (Id < 0) {
+                Id = static_cast<int>(FEdges.size());
+                FEdges.push_back({U, V, 0, false});
+                Link.push_back(Head[static_cast<std::size_t>(U)]);
+                Head[static_cast<std::size_t>(U)] = Id;
+            }
+            TEdge& E = FEdges[static_cast<std::size_t>(Id)];
+            if (FRingWinding[static_cast<std::size_t>(Seg.Ring)])
+                E.W += From == U ? 1 : -1;
+            else
+                E.Odd = !E.Odd;
+        });
+        std::erase_if(FEdges, [](const TEdge& E) { return E.W == 0 && !E.Odd; });
+    }
+
+    /// The links: runs of edges through nodes where only they meet, from a
+    /// branch node (a crossing, a shared vertex) to the next. Along a link
+    /// the winding change and the parity stay the same: what flows into a
+    /// node of two edges flows out.
+    void MakeLinks()
+    {
+        const std::size_t NodeCount = FPoints.size();
+        // Edges round each node: FAround[FStart[v] .. FStart[v + 1]).
+        std::vector<int> Start(NodeCount + 1, 0);
+        for (const TEdge& E : FEdges) {
+            ++Start[static_cast<std::size_t>(E.U) + 1];
+            ++Start[static_cast<std::size_t>(E.V) + 1];
+        }
+        std::partial_sum(Start.begin(), Start.end(), Start.begin());
+        std::vector<int> Around(FEdges.size() * 2);
+        {
+            std::vector<int> Fill(Start.begin(), Start.end() - 1);
+            for (std::size_t e = 0; e < FEdges.size(); ++e) {
+                Around[static_cast<std::size_t>(Fill[static_cast<std::size_t>(FEdges[e].U)]++)] =
+                    static_cast<int>(e);
+                Around[static_cast<std::size_t>(Fill[static_cast<std::size_t>(FEdges[e].V)]++)] =
+                    static_cast<int>(e);
+            }
+        }
+        const auto Degree = [&](int V) {
+            return Start[static_cast<std::size_t>(V) + 1] - Start[static_cast<std::size_t>(V)];
+        };
+        std::vector<char> Branch(NodeCount, 0);
+        for (std::size_t v = 0; v < NodeCount; ++v)
+            Branch[v] = Degree(static_cast<int>(v)) != 2 && Degree(static_cast<int>(v)) > 0;
+        std::vector<char> Used(FEdges.size(), 0);
+        // Walks from Node along edge First to the next branch node.
+        const auto Walk = [&](int Node, int First) {
+            TLink Link{static_cast<int>(FLinkNodes.size()), 0, 0, false, 0};
+            const TEdge& E0 = FEdges[static_cast<std::size_t>(First)];
+            Link.W = E0.U == Node ? E0.W : -E0.W;
+            Link.Odd = E0.Odd;
+            FLinkNodes.push_back(Node);
+            int Edge = First;
+            while (true) {
+                Used[static_cast<std::size_t>(Edge)] = 1;
+                const TEdge& E = FEdges[static_cast<std::size_t>(Edge)];
+                const int Next = E.U == Node ? E.V : E.U;
+                Link.Area += Cross(FOrigin, PointOf(Node), PointOf(Next));
+                FLinkNodes.push_back(Next);
+                Node = Next;
+                if (Branch[static_cast<std::size_t>(Node)])
+                    break;
+                const int* Pair =
+                    &Around[static_cast<std::size_t>(Start[static_cast<std::size_t>(Node)])];
+                Edge = Pair[0] == Edge ? Pair[1] : Pair[0];
+            }
+            Link.Count = static_cast<int>(FLinkNodes.size()) - Link.First;
+            FLinks.push_back(Link);
+        };
+        FOrigin = FPoints.empty() ? TModelPoint{0, 0} : FPoints.front();
+        for (std::size_t v = 0; v < NodeCount; ++v)
+            if (Branch[v])
+                for (int k = Start[v]; k < Start[v + 1]; ++k)
+                    if (!Used[static_cast<std::size_t>(Around[static_cast<std::size_t>(k)])])
+                        Walk(static_cast<int>(v), Around[static_cast<std::size_t>(k)]);
+        // What is left are rings through no branch node: each gets one.
+        for (std::size_t e = 0; e < FEdges.size(); ++e)
+            if (!Used[e]) {
+                Branch[static_cast<std::size_t>(FEdges[e].U)] = 1;
+                Walk(FEdges[e].U, static_cast<int>(e));
+            }
+    }
+
+    const TLink& LinkOf(int H) const { return FLinks[static_cast<std::size_t>(H / 2)]; }
+    /// The node at place i of a link.
+    int LinkNode(const TLink& L, int i) const
+    {
+        return FLinkNodes[static_cast<std::size_t>(L.First + i)];
+    }
+    /// Half-edge 2k runs link k forward, 2k + 1 backward.
+    int Origin(int H) const
+    {
+        const TLink& L = LinkOf(H);
+        return LinkNode(L, H % 2 == 0 ? 0 : L.Count - 1);
+    }
+    /// The node after the origin along H.
+    int Second(int H) const
+    {
+        const TLink& L = LinkOf(H);
+        return LinkNode(L, H % 2 == 0 ? 1 : L.Count - 2);
+    }
+    /// The winding change from the right of half-edge H to its left.
+    int WindOf(int H) const { return H % 2 == 0 ? LinkOf(H).W : -LinkOf(H).W; }
+    /// The half-edge after H round the face on H's left.
+    int Next(int H) const { return FNext[static_cast<std::size_t>(H)]; }
+
+    /// Half-edges sorted round their origins, the faces on their left, and
+    /// the connected parts; false when the faces do not form a plane map.
+    bool MakeFaces()
+    {
+        MakeLinks();
+        const int HalfCount = static_cast<int>(FLinks.size() * 2);
+        // Half-edges by origin, counter-clockwise round it.
+        std::vector<int> Order(static_cast<std::size_t>(HalfCount));
+        std::iota(Order.begin(), Order.end(), 0);
+        std::vector<double> Angle(static_cast<std::size_t>(HalfCount));
+        for (int H = 0; H < HalfCount; ++H) {
+            const TModelPoint& A = PointOf(Origin(H));
+            const TModelPoint& B = PointOf(Second(H));
+            Angle[static_cast<std::size_t>(H)] = PseudoAngle(B.X - A.X, B.Y - A.Y);
+        }
+        std::sort(Order.begin(), Order.end(), [&](int L, int R) {
+            const int OL = Origin(L), OR = Origin(R);
+            return OL < OR || (OL == OR && Angle[static_cast<std::size_t>(L)] <
+                                               Angle[static_cast<std::size_t>(R)]);
+        });
+        FPos.assign(static_cast<std::size_t>(HalfCount), 0);
+        FGroupStart.assign(static_cast<std::size_t>(HalfCount), 0);
+        FGroupSize.assign(static_cast<std::size_t>(HalfCount), 0);
+        for (int i = 0; i < HalfCount;) {
+            int j = i;
+            while (j < HalfCount && Origin(Order[static_cast<std::size_t>(j)]) ==
+                                        Origin(Order[static_cast<std::size_t>(i)]))
+                ++j;
+            for (int k = i; k < j; ++k) {
+                const auto H = static_cast<std::size_t>(Order[static_cast<std::size_t>(k)]);
+                FPos[H] = k;
+                FGroupStart[H] = i;
+                FGroupSize[H] = j - i;
+            }
+            i = j;
+        }
+        FOrder = std::move(Order);
+        FNext.resize(static_cast<std::size_t>(HalfCount));
+        for (int H = 0; H < HalfCount; ++H)
+            FNext[static_cast<std::size_t>(H)] = Around(H ^ 1, -1);
+
+        FFace.assign(static_cast<std::size_t>(HalfCount), -1);
+        for (int H = 0; H < HalfCount; ++H) {
+            if (FFace[static_cast<std::size_t>(H)] >= 0)
+                continue;
+            const int Face = static_cast<int>(FFaceFirst.size());
+            double Area = 0;
+            // Next is a permutation: the walk comes back to H.
+            for (int G = H; FFace[static_cast<std::size_t>(G)] < 0; G = Next(G)) {
+                FFace[static_cast<std::size_t>(G)] = Face;
+                Area += G % 2 == 0 ? LinkOf(G).Area : -LinkOf(G).Area;
+            }
+            FFaceFirst.push_back(H);
+            FFaceArea.push_back(Area);
+        }
+        // Parts: faces joined across their edges. Per part nodes - edges +
+        // faces must be 2, and one face, the outer one, runs clockwise.
+        FFacePart.assign(FFaceFirst.size(), -1);
+        std::vector<int> Euler;
+        std::vector<int> Stack;
+        for (std::size_t f0 = 0; f0 < FFaceFirst.size(); ++f0) {
+            if (FFacePart[f0] >= 0)
+                continue;
+            const int Part = static_cast<int>(Euler.size());
+            Euler.push_back(0);
+            FOuterFace.push_back(static_cast<int>(f0));
+            FLowest.push_back(Origin(FFaceFirst[f0]));
+            FFacePart[f0] = Part;
+            Stack.assign(1, static_cast<int>(f0));
+            while (!Stack.empty()) {
+                const auto Face = static_cast<std::size_t>(Stack.back());
+                Stack.pop_back();
+                ++Euler.back();
+                int& Outer = FOuterFace.back();
+                if (FFaceArea[Face] < FFaceArea[static_cast<std::size_t>(Outer)])
+                    Outer = static_cast<int>(Face);
+                const int First = FFaceFirst[Face];
+                int H = First;
+                do {
+                    const auto Other =
+                        static_cast<std::size_t>(FFace[static_cast<std::size_t>(H ^ 1)]);
+                    if (FFacePart[Other] < 0) {
+                        FFacePart[Other] = Part;
+                        Stack.push_back(static_cast<int>(Other));
+                    }
+                    H = Next(H);
+                } while (H != First);
+            }
+        }
+        // Branch nodes count once each, at the first half-edge leaving them.
+        for (int H = 0; H < HalfCount; ++H) {
+            if (FPos[static_cast<std::size_t>(H)] != FGroupStart[static_cast<std::size_t>(H)])
+                continue;
+            ++Euler[static_cast<std::size_t>(PartOfHalf(H))];
+        }
+        for (std::size_t k = 0; k < FLinks.size(); ++k) {
+            const TLink& L = FLinks[k];
+            const auto Part = static_cast<std::size_t>(PartOfHalf(static_cast<int>(k * 2)));
+            --Euler[Part];
+            // The leftmost node of a part lies on one of its links.
+            int& Lowest = FLowest[Part];
+            for (int i = 0; i < L.Count; ++i) {
+                const TModelPoint& P = PointOf(LinkNode(L, i));
+                const TModelPoint& Q = PointOf(Lowest);
+                if (P.X < Q.X || (P.X == Q.X && P.Y < Q.Y))
+                    Lowest = LinkNode(L, i);
+            }
+        }
+        for (std::size_t p = 0; p < Euler.size(); ++p)
+            if (Euler[p] != 2 || !(FFaceArea[static_cast<std::size_t>(FOuterFace[p])] < 0))
+                return false;
+        return true;
+    }
+
+    /// The half-edge Step places counter-clockwise from H round its origin.
+    int Around(int H, int Step) const
+    {
+        const auto I = static_cast<std::size_t>(H);
+        const int Size = FGroupSize[I];
+        const int Pos = FPos[I] - FGroupStart[I];
+        return FOrder[static_cast<std::size_t>(FGroupStart[I] +
+                                               ((Pos + Step) % Size + Size) % Size)];
+    }
+
+    /// The part a half-edge belongs to.
+    int PartOfHalf(int H) const
+    {
+        return FFacePart[static_cast<std::size_t>(FFace[static_cast<std::size_t>(H)])];
+    }
+
+    /// The winding number and parity that the links of the other parts give
+    /// a point (no link of its own part passes it): the pieces crossed by
+    /// the ray from Q towards +x.
+    TValue ValueAt(const TModelPoint& Q, int Part) const
+    {
+        TValue V;
+        V.Known = true;
+        for (std::size_t k = 0; k < FLinks.size(); ++k) {
+            const TLink& L = FLinks[k];
+            if (PartOfHalf(static_cast<int>(k * 2)) == Part)
+                continue;
+            for (int i = 0; i + 1 < L.Count; ++i) {
+                const TModelPoint& A = PointOf(LinkNode(L, i));
+                const TModelPoint& B = PointOf(LinkNode(L, i + 1));
+                const bool Up = A.Y <= Q.Y && B.Y > Q.Y;
+                const bool Down = B.Y <= Q.Y && A.Y > Q.Y;
+                if (!Up && !Down)
+                    continue;
+                const double Side = Cross(A, B, Q);
+                if (Up && Side > 0) {
+                    V.Wind += L.W;
+                    V.Odd = V.Odd != L.Odd;
+                } else if (Down && Side < 0) {
+                    V.Wind -= L.W;
+                    V.Odd = V.Odd != L.Odd;
+                }
+            }
+        }
+        return V;
+    }
+
+    /// Every face's value, walking from the outer face of each part.
+    bool ValueFaces()
+    {
+        FValues.assign(FFaceFirst.size(), TValue{});
+        std::vector<int> Queue;
+        for (std::size_t p = 0; p < FOuterFace.size(); ++p) {
+            const int Outer = FOuterFace[p];
+            FValues[static_cast<std::size_t>(Outer)] =
+                ValueAt(PointOf(FLowest[p]), static_cast<int>(p));
+            Queue.assign(1, Outer);
+            while (!Queue.empty()) {
+                const int Face = Queue.back();
+                Queue.pop_back();
+                const TValue Here = FValues[static_cast<std::size_t>(Face)];
+                const int First = FFaceFirst[static_cast<std::size_t>(Face)];
+                int H = First;
+                do {
+                    const TValue There{Here.Wind - WindOf(H), Here.Odd != LinkOf(H).Odd, true};
+                    const int OtherFace = FFace[static_cast<std::size_t>(H ^ 1)];
+                    TValue& Other = FValues[static_cast<std::size_t>(OtherFace)];
+                    if (!Other.Known) {
+                        Other = There;
+                        Queue.push_back(OtherFace);
+                    } else if (Other.Wind != There.Wind || Other.Odd != There.Odd) {
+                        return false;
+                    }
+                    H = Next(H);
+                } while (H != First);
+            }
+        }
+        return true;
+    }
+
+    /// The rings of the half-edges with the region on their right.
+    bool TraceBoundary(TModelPointDynMatrix& Result)
+    {
+        const int HalfCount = static_cast<int>(FLinks.size() * 2);
+        std::vector<char> Bound(static_cast<std::size_t>(HalfCount), 0);
+        for (int H = 0; H < HalfCount; ++H) {
+            // The face on the left of H is outside, the one on its right inside.
+            const bool Left =
+                FValues[static_cast<std::size_t>(FFace[static_cast<std::size_t>(H)])].Inside();
+            const bool Right =
+                FValues[static_cast<std::size_t>(FFace[static_cast<std::size_t>(H ^ 1)])].Inside();
+            Bound[static_cast<std::size_t>(H)] = !Left && Right;
+        }
+        for (int H0 = 0; H0 < HalfCount; ++H0) {
+            if (Bound[static_cast<std::size_t>(H0)] != 1)
+                continue;
+            TModelPointDynArray Ring;
+            int H = H0;
+            do {
+                Bound[static_cast<std::size_t>(H)] = 2;
+                const TLink& L = LinkOf(H);
+                for (int i = 0; i + 1 < L.Count; ++i)
+                    Ring.push_back(PointOf(LinkNode(L, H % 2 == 0 ? i : L.Count - 1 - i)));
+                // The next boundary half-edge counter-clockwise from H's twin
+                // closes the inside sector that H opened: rings that touch
+                // at a node stay apart.
+                const int Twin = H ^ 1;
+                const int Size = FGroupSize[static_cast<std::size_t>(Twin)];
+                int Found = -1;
+                for (int Step = 1; Step <= Size && Found < 0; ++Step) {
+                    const int G = Around(Twin, Step);
+                    if (Bound[static_cast<std::size_t>(G)] != 0)
+                        Found = G;
+                }
+                if (Found < 0 || (Bound[static_cast<std::size_t>(Found)] == 2 && Found != H0))
+                    return false;
+                H = Found;
+            } while (H != H0);
+            Result.push_back(std::move(Ring));
+        }
+        for (TModelPointDynArray& Ring : Result) {
+            const auto Lowest = std::min_element(Ring.begin(), Ring.end(),
+                                                 [](const TModelPoint& L, const TModelPoint& R) {
+                                                     return L.X < R.X || (L.X == R.X && L.Y < R.Y);
+                                                 });
+            std::rotate(Ring.begin(), Lowest, Ring.end());
+        }
+        std::sort(Result.begin(), Result.end(),
+                  [](const TModelPointDynArray& L, const TModelPointDynArray& R) {
+                      return L.front().X < R.front().X ||
+                             (L.front().X == R.front().X && L.front().Y < R.front().Y);
+                  });
+        return true;
+    }
+
+    double FPrecision;
+    double FGrid;
+    /// Node positions; FAlias joins nodes that coincide (see Alias).
+    TModelPointDynArray FPoints;
+    std::vector<int> FAlias;
+    std::vector<TSegment> FSegments;
+    /// Per ring: whether it counts by winding (else by parity), and the end
+    /// of its segments.
+    std::vector<bool> FRingWinding;
+    std::vector<int> FRingEnds;
+    std::vector<TChain> FChains;
+    std::unique_ptr<TBoxTree> FChainTree;
+    std::vector<TSplit> FSplits;
+    std::vector<TEdge> FEdges;
+    /// The links' nodes, each link a range of FLinkNodes; the point areas
+    /// are taken about.
+    std::vector<int> FLinkNodes;
+    std::vector<TLink> FLinks;
+    TModelPoint FOrigin{0, 0};
+    /// Half-edges sorted by origin and counter-clockwise round it: FOrder;
+    /// per half-edge its place there, the start and size of its origin's
+    /// run, and the next half-edge round the face on its left.
+    std::vector<int> FOrder;
+    std::vector<int> FPos;
+    std::vector<int> FGroupStart;
+    std::vector<int> FGroupSize;
+    std::vector<int> FNext;
+    /// Per half-edge the face on its left; per face its first half-edge,
+    /// twice its area about a point and its value.
+    std::vector<int> FFace;
+    std::vector<int> FFaceFirst;
+    std::vector<double> FFaceArea;
+    std::vector<TValue> FValues;
+    /// Per face its part (the faces joined across edges); per part its
+    /// outer face and its leftmost node.
+    std::vector<int> FFacePart;
+    std::vector<int> FOuterFace;
+    std::vector<int> FLowest;
+};
+
+} // namespace
+
+std::optional<TModelPointDynMatrix> TraceRingRegion(const TModelPointDynMatrix& WindingRings,
+                                                    const TModelPointDynMatrix& EvenOddRings,
+                                                    double Precision)
+{
+    if (!(Precision > 0))
+        return std::nullopt;
+    TArrangement Arrangement(Precision);
+    if (!Arrangement.AddRings(WindingRings, true) || !Arrangement.AddRings(EvenOddRings, false))
+        return std::nullopt;
+    Arrangement.Node();
+    TModelPointDynMatrix Result;
+    if (!Arrangement.Trace(Result))
+        return std::nullopt;
+    return Result;
+}
+
+} // namespace ovl
