@@ -76,26 +76,6 @@ std::uint32_t TickCount()
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// Locks the undo manager of a build pass and unlocks it on every exit.
-class TUndoLock {
-public:
-    explicit TUndoLock(TUndoManager* Manager) : FManager(Manager)
-    {
-        if (FManager)
-            FManager->Lock();
-    }
-    ~TUndoLock()
-    {
-        if (FManager)
-            FManager->Unlock();
-    }
-    TUndoLock(const TUndoLock&) = delete;
-    TUndoLock& operator=(const TUndoLock&) = delete;
-
-private:
-    TUndoManager* FManager;
-};
-
 // Closes a progress operation on every exit when one was opened.
 class TProgressScope {
 public:
@@ -664,7 +644,7 @@ void TBuildPassRunner::ClassifyRegions()
 
 void TBuildPassRunner::Run()
 {
-    TUndoLock Lock(FModel.GetUndoManager());
+    TUndoLockScope Lock(FModel.GetUndoManager());
     try {
         FModel.SetBuilt(false);
         FModel.FBuildTime = 0;
@@ -765,7 +745,7 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
 {
     {
         // The marks are the build's scratch notes: no undo step of their own.
-        TUndoLock Lock(GetUndoManager());
+        TUndoLockScope Lock(GetUndoManager());
         for (std::vector<TFigure*>* List : {WorkSources, WorkLines, WorkAreas})
             if (List)
                 for (TFigure* F : *List)
