@@ -3,73 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <vector>
 
 namespace ovl {
 namespace {
-
-/// Ids of distinct integer pairs by open addressing.
-class TPairIds {
-public:
-    explicit TPairIds(std::size_t Expected)
-    {
-        std::size_t Size = 64;
-        while (Size < Expected * 2)
-            Size *= 2;
-        FSlots.assign(Size, -1);
-        FKeys.reserve(Expected);
-    }
-
-    /// The id of (X, Y): the next free one when the pair is new (Fresh).
-    int Find(std::int64_t X, std::int64_t Y, bool& Fresh)
-    {
-        if ((FKeys.size() + 1) * 2 > FSlots.size())
-            Grow();
-        std::size_t Slot = Hash(X, Y) & (FSlots.size() - 1);
-        while (FSlots[Slot] >= 0) {
-            const TKey& K = FKeys[static_cast<std::size_t>(FSlots[Slot])];
-            if (K.X == X && K.Y == Y) {
-                Fresh = false;
-                return FSlots[Slot];
-            }
-            Slot = (Slot + 1) & (FSlots.size() - 1);
-        }
-        Fresh = true;
-        FSlots[Slot] = static_cast<int>(FKeys.size());
-        FKeys.push_back({X, Y});
-        return FSlots[Slot];
-    }
-
-private:
-    struct TKey {
-        std::int64_t X, Y;
-    };
-
-    static std::size_t Hash(std::int64_t X, std::int64_t Y)
-    {
-        std::uint64_t H = static_cast<std::uint64_t>(X) * 0x9E3779B97F4A7C15ULL;
-        H ^= static_cast<std::uint64_t>(Y) + 0x632BE59BD9B4E019ULL + (H << 6) + (H >> 2);
-        H ^= H >> 29;
-        H *= 0xBF58476D1CE4E5B9ULL;
-        return static_cast<std::size_t>(H ^ (H >> 32));
-    }
-
-    void Grow()
-    {
-        FSlots.assign(FSlots.size() * 2, -1);
-        for (std::size_t i = 0; i < FKeys.size(); ++i) {
-            std::size_t Slot = Hash(FKeys[i].X, FKeys[i].Y) & (FSlots.size() - 1);
-            while (FSlots[Slot] >= 0)
-                Slot = (Slot + 1) & (FSlots.size() - 1);
-            FSlots[Slot] = static_cast<int>(i);
-        }
-    }
-
-    std::vector<int> FSlots;
-    std::vector<TKey> FKeys;
-};
 
 struct TBox {
     double Xmin, Ymin, Xmax, Ymax;
@@ -184,28 +124,38 @@ double PseudoAngle(double DX, double DY)
 /// The arrangement of the rings and its faces.
 class TArrangement {
 public:
-    TArrangement(double Precision) : FPrecision(Precision), FGrid(Precision / 10), FIds(1024) {}
+    explicit TArrangement(double Precision) : FPrecision(Precision), FGrid(Precision / 10) {}
 
+    /// Appends the rings' points, rounded, and their segments; false for a
+    /// point beyond the grid. Nodes that coincide are joined while noding.
     bool AddRings(const TModelPointDynMatrix& Rings, bool Winding)
     {
+        std::size_t Total = FPoints.size();
+        for (const TModelPointDynArray& Ring : Rings)
+            Total += Ring.size();
+        FPoints.reserve(Total);
+        FSegments.reserve(Total);
         for (const TModelPointDynArray& Ring : Rings) {
-            std::vector<int> Nodes;
-            Nodes.reserve(Ring.size());
+            const std::size_t First = FPoints.size();
             for (const TModelPoint& P : Ring) {
-                const int Node = NodeAt(P);
-                if (Node < 0)
+                TModelPoint Q;
+                if (!Rounded(P, Q))
                     return false;
-                if (Nodes.empty() || Nodes.back() != Node)
-                    Nodes.push_back(Node);
+                if (FPoints.size() == First || !Same(FPoints.back(), Q))
+                    FPoints.push_back(Q);
             }
-            while (Nodes.size() > 1 && Nodes.back() == Nodes.front())
-                Nodes.pop_back();
-            if (Nodes.size() < 2)
+            while (FPoints.size() > First + 1 && Same(FPoints.back(), FPoints[First]))
+                FPoints.pop_back();
+            const int Count = static_cast<int>(FPoints.size() - First);
+            if (Count < 2) {
+                FPoints.resize(First);
                 continue;
+            }
             const int RingIndex = static_cast<int>(FRingWinding.size());
             FRingWinding.push_back(Winding);
-            for (std::size_t i = 0; i < Nodes.size(); ++i)
-                FSegments.push_back({Nodes[i], Nodes[(i + 1) % Nodes.size()], RingIndex});
+            const int Base = static_cast<int>(First);
+            for (int i = 0; i < Count; ++i)
+                FSegments.push_back({Base + i, Base + (i + 1) % Count, RingIndex});
             FRingEnds.push_back(static_cast<int>(FSegments.size()));
         }
         return true;
@@ -214,6 +164,8 @@ public:
     /// Splits the segments where they meet and merges the pieces into edges.
     void Node()
     {
+        FAlias.resize(FPoints.size());
+        std::iota(FAlias.begin(), FAlias.end(), 0);
         MakeChains();
         std::vector<TBox> Boxes(FChains.size());
         for (std::size_t c = 0; c < FChains.size(); ++c)
@@ -253,6 +205,20 @@ private:
         int W;
         bool Odd;
     };
+    struct TLink {
+        /// The range of its nodes in FLinkNodes, the first and last being
+        /// branch nodes.
+        int First, Count;
+        /// The winding change from its right to its left, forward.
+        int W;
+        bool Odd;
+        /// Twice the area it sweeps about FOrigin, forward.
+        double Area;
+    };
+    /// Pieces From .. To - 1 of a link.
+    struct TRun {
+        int Link, From, To;
+    };
     struct TValue {
         int Wind = 0;
         bool Odd = false;
@@ -260,18 +226,55 @@ private:
         bool Inside() const { return Wind != 0 || Odd; }
     };
 
-    int NodeAt(const TModelPoint& P)
+    /// P on the grid; false when the grid no longer holds it exactly.
+    bool Rounded(const TModelPoint& P, TModelPoint& Q) const
     {
         const double QX = std::round(P.X / FGrid), QY = std::round(P.Y / FGrid);
-        // Beyond this the grid no longer holds the coordinates exactly.
         if (!(std::abs(QX) < 1e15 && std::abs(QY) < 1e15))
-            return -1;
-        bool Fresh = false;
-        const int Id =
-            FIds.Find(static_cast<std::int64_t>(QX), static_cast<std::int64_t>(QY), Fresh);
-        if (Fresh)
-            FPoints.push_back({QX * FGrid, QY * FGrid});
-        return Id;
+            return false;
+        Q = {QX * FGrid, QY * FGrid};
+        return true;
+    }
+    static bool Same(const TModelPoint& A, const TModelPoint& B)
+    {
+        return A.X == B.X && A.Y == B.Y;
+    }
+
+    /// A new node at a crossing.
+    int NewNode(const TModelPoint& P)
+    {
+        TModelPoint Q;
+        if (!Rounded(P, Q))
+            Q = P;
+        FPoints.push_back(Q);
+        FAlias.push_back(static_cast<int>(FAlias.size()));
+        return static_cast<int>(FPoints.size() - 1);
+    }
+
+    /// The node that Node was joined to (itself when it was not).
+    int Alias(int Node)
+    {
+        while (FAlias[static_cast<std::size_t>(Node)] != Node) {
+            int& Up = FAlias[static_cast<std::size_t>(Node)];
+            Up = FAlias[static_cast<std::size_t>(Up)];
+            Node = Up;
+        }
+        return Node;
+    }
+    /// Makes two nodes one, the older one standing for both.
+    void Join(int A, int B)
+    {
+        A = Alias(A);
+        B = Alias(B);
+        if (A != B)
+            FAlias[static_cast<std::size_t>(std::max(A, B))] = std::min(A, B);
+    }
+    bool Near(int A, int B) const
+    {
+        const TModelPoint& P = PointOf(A);
+        const TModelPoint& Q = PointOf(B);
+        const double DX = P.X - Q.X, DY = P.Y - Q.Y;
+        return DX * DX + DY * DY <= FPrecision * FPrecision;
     }
 
     const TModelPoint& PointOf(int Node) const { return FPoints[static_cast<std::size_t>(Node)]; }
@@ -362,7 +365,13 @@ private:
         TryOn(D, S, A, B);
         TryOn(A, T, C, D);
         TryOn(B, T, C, D);
-        if (Touch || A == C || A == D || B == C || B == D)
+        for (int E0 : {A, B})
+            for (int E1 : {C, D})
+                if (E0 == E1 || Near(E0, E1)) {
+                    Join(E0, E1);
+                    Touch = true;
+                }
+        if (Touch)
             return;
         const TModelPoint &PA = PointOf(A), &PB = PointOf(B), &PC = PointOf(C), &PD = PointOf(D);
         const double O1 = Cross(PA, PB, PC), O2 = Cross(PA, PB, PD);
@@ -372,117 +381,200 @@ private:
         if (!((O3 > 0 && O4 < 0) || (O3 < 0 && O4 > 0)))
             return;
         const double U = O3 / (O3 - O4);
-        const int X = NodeAt({PA.X + (PB.X - PA.X) * U, PA.Y + (PB.Y - PA.Y) * U});
+        const int X = NewNode({PA.X + (PB.X - PA.X) * U, PA.Y + (PB.Y - PA.Y) * U});
         AddSplit(S, X);
         AddSplit(T, X);
     }
 
-    /// The pieces between the splits, merged by their ends into edges.
+    /// Calls Visit(From, To, Segment) for every piece of the segments
+    /// between their splits, in order along each segment.
+    template <class TVisit> void ForEachPiece(TVisit&& Visit)
+    {
+        std::size_t k = 0;
+        for (std::size_t s = 0; s < FSegments.size(); ++s) {
+            const TSegment& Seg = FSegments[s];
+            int From = Seg.A;
+            for (; k < FSplits.size() && FSplits[k].Segment == static_cast<int>(s); ++k) {
+                Visit(From, FSplits[k].Node, Seg);
+                From = FSplits[k].Node;
+            }
+            Visit(From, Seg.B, Seg);
+        }
+    }
+
+    /// The pieces between the splits, their ends within the precision
+    /// joined, merged by their ends into edges.
     void MakeEdges()
     {
         std::sort(FSplits.begin(), FSplits.end(), [](const TSplit& L, const TSplit& R) {
             return L.Segment < R.Segment || (L.Segment == R.Segment && L.T < R.T);
         });
-        TPairIds EdgeIds(FSegments.size() + FSplits.size());
-        const auto AddPiece = [&](int From, int To, bool Winding) {
+        ForEachPiece([&](int From, int To, const TSegment&) {
+            if (Alias(From) != Alias(To) && Near(From, To))
+                Join(From, To);
+        });
+        // Edges by their first node, each list linked through Link.
+        std::vector<int> Head(FPoints.size(), -1);
+        std::vector<int> Link;
+        Link.reserve(FSegments.size() + FSplits.size());
+        FEdges.reserve(FSegments.size() + FSplits.size());
+        ForEachPiece([&](int From, int To, const TSegment& Seg) {
+            From = Alias(From);
+            To = Alias(To);
             if (From == To)
                 return;
             const int U = std::min(From, To), V = std::max(From, To);
-            bool Fresh = false;
-            const int Id = EdgeIds.Find(U, V, Fresh);
-            if (Fresh)
+            int Id = Head[static_cast<std::size_t>(U)];
+            while (Id >= 0 && FEdges[static_cast<std::size_t>(Id)].V != V)
+                Id = Link[static_cast<std::size_t>(Id)];
+            if (Id < 0) {
+                Id = static_cast<int>(FEdges.size());
                 FEdges.push_back({U, V, 0, false});
+                Link.push_back(Head[static_cast<std::size_t>(U)]);
+                Head[static_cast<std::size_t>(U)] = Id;
+            }
             TEdge& E = FEdges[static_cast<std::size_t>(Id)];
-            if (Winding)
+            if (FRingWinding[static_cast<std::size_t>(Seg.Ring)])
                 E.W += From == U ? 1 : -1;
             else
                 E.Odd = !E.Odd;
-        };
-        std::size_t k = 0;
-        for (std::size_t s = 0; s < FSegments.size(); ++s) {
-            const TSegment& Seg = FSegments[s];
-            const bool Winding = FRingWinding[static_cast<std::size_t>(Seg.Ring)];
-            int From = Seg.A;
-            for (; k < FSplits.size() && FSplits[k].Segment == static_cast<int>(s); ++k) {
-                AddPiece(From, FSplits[k].Node, Winding);
-                From = FSplits[k].Node;
-            }
-            AddPiece(From, Seg.B, Winding);
-        }
+        });
         std::erase_if(FEdges, [](const TEdge& E) { return E.W == 0 && !E.Odd; });
     }
 
-    int Origin(int H) const
+    /// The links: runs of edges through nodes where only they meet, from a
+    /// branch node (a crossing, a shared vertex) to the next. Along a link
+    /// the winding change and the parity stay the same: what flows into a
+    /// node of two edges flows out.
+    void MakeLinks()
     {
-        const TEdge& E = FEdges[static_cast<std::size_t>(H / 2)];
-        return H % 2 == 0 ? E.U : E.V;
-    }
-    int Target(int H) const { return Origin(H ^ 1); }
-    /// The winding change from the right of half-edge H to its left.
-    int WindOf(int H) const
-    {
-        const int W = FEdges[static_cast<std::size_t>(H / 2)].W;
-        return H % 2 == 0 ? W : -W;
-    }
-    /// The half-edge after H round the face on H's left.
-    int Next(int H) const
-    {
-        const int Twin = H ^ 1;
-        const int V = Origin(Twin);
-        const int Start = FStart[static_cast<std::size_t>(V)];
-        const int Degree = FStart[static_cast<std::size_t>(V) + 1] - Start;
-        const int Pos = FPos[static_cast<std::size_t>(Twin)];
-        return FAround[static_cast<std::size_t>(Start + (Pos + Degree - 1) % Degree)];
+        const std::size_t NodeCount = FPoints.size();
+        // Edges round each node: FAround[FStart[v] .. FStart[v + 1]).
+        std::vector<int> Start(NodeCount + 1, 0);
+        for (const TEdge& E : FEdges) {
+            ++Start[static_cast<std::size_t>(E.U) + 1];
+            ++Start[static_cast<std::size_t>(E.V) + 1];
+        }
+        std::partial_sum(Start.begin(), Start.end(), Start.begin());
+        std::vector<int> Around(FEdges.size() * 2);
+        {
+            std::vector<int> Fill(Start.begin(), Start.end() - 1);
+            for (std::size_t e = 0; e < FEdges.size(); ++e) {
+                Around[static_cast<std::size_t>(Fill[static_cast<std::size_t>(FEdges[e].U)]++)] =
+                    static_cast<int>(e);
+                Around[static_cast<std::size_t>(Fill[static_cast<std::size_t>(FEdges[e].V)]++)] =
+                    static_cast<int>(e);
+            }
+        }
+        const auto Degree = [&](int V) {
+            return Start[static_cast<std::size_t>(V) + 1] - Start[static_cast<std::size_t>(V)];
+        };
+        std::vector<char> Branch(NodeCount, 0);
+        for (std::size_t v = 0; v < NodeCount; ++v)
+            Branch[v] = Degree(static_cast<int>(v)) != 2 && Degree(static_cast<int>(v)) > 0;
+        std::vector<char> Used(FEdges.size(), 0);
+        // Walks from Node along edge First to the next branch node.
+        const auto Walk = [&](int Node, int First) {
+            TLink Link{static_cast<int>(FLinkNodes.size()), 0, 0, false, 0};
+            const TEdge& E0 = FEdges[static_cast<std::size_t>(First)];
+            Link.W = E0.U == Node ? E0.W : -E0.W;
+            Link.Odd = E0.Odd;
+            FLinkNodes.push_back(Node);
+            int Edge = First;
+            while (true) {
+                Used[static_cast<std::size_t>(Edge)] = 1;
+                const TEdge& E = FEdges[static_cast<std::size_t>(Edge)];
+                const int Next = E.U == Node ? E.V : E.U;
+                Link.Area += Cross(FOrigin, PointOf(Node), PointOf(Next));
+                FLinkNodes.push_back(Next);
+                Node = Next;
+                if (Branch[static_cast<std::size_t>(Node)])
+                    break;
+                const int* Pair =
+                    &Around[static_cast<std::size_t>(Start[static_cast<std::size_t>(Node)])];
+                Edge = Pair[0] == Edge ? Pair[1] : Pair[0];
+            }
+            Link.Count = static_cast<int>(FLinkNodes.size()) - Link.First;
+            FLinks.push_back(Link);
+        };
+        FOrigin = FPoints.empty() ? TModelPoint{0, 0} : FPoints.front();
+        for (std::size_t v = 0; v < NodeCount; ++v)
+            if (Branch[v])
+                for (int k = Start[v]; k < Start[v + 1]; ++k)
+                    if (!Used[static_cast<std::size_t>(Around[static_cast<std::size_t>(k)])])
+                        Walk(static_cast<int>(v), Around[static_cast<std::size_t>(k)]);
+        // What is left are rings through no branch node: each gets one.
+        for (std::size_t e = 0; e < FEdges.size(); ++e)
+            if (!Used[e]) {
+                Branch[static_cast<std::size_t>(FEdges[e].U)] = 1;
+                Walk(FEdges[e].U, static_cast<int>(e));
+            }
     }
 
-    int Find(std::vector<int>& Parent, int X)
+    const TLink& LinkOf(int H) const { return FLinks[static_cast<std::size_t>(H / 2)]; }
+    /// The node at place i of a link.
+    int LinkNode(const TLink& L, int i) const
     {
-        while (Parent[static_cast<std::size_t>(X)] != X)
-            X = Parent[static_cast<std::size_t>(X)] =
-                Parent[static_cast<std::size_t>(Parent[static_cast<std::size_t>(X)])];
-        return X;
+        return FLinkNodes[static_cast<std::size_t>(L.First + i)];
     }
+    /// Half-edge 2k runs link k forward, 2k + 1 backward.
+    int Origin(int H) const
+    {
+        const TLink& L = LinkOf(H);
+        return LinkNode(L, H % 2 == 0 ? 0 : L.Count - 1);
+    }
+    /// The node after the origin along H.
+    int Second(int H) const
+    {
+        const TLink& L = LinkOf(H);
+        return LinkNode(L, H % 2 == 0 ? 1 : L.Count - 2);
+    }
+    /// The winding change from the right of half-edge H to its left.
+    int WindOf(int H) const { return H % 2 == 0 ? LinkOf(H).W : -LinkOf(H).W; }
+    /// The half-edge after H round the face on H's left.
+    int Next(int H) const { return FNext[static_cast<std::size_t>(H)]; }
 
     /// Half-edges sorted round their origins, the faces on their left, and
     /// the connected parts; false when the faces do not form a plane map.
     bool MakeFaces()
     {
-        const std::size_t NodeCount = FPoints.size();
-        const int HalfCount = static_cast<int>(FEdges.size() * 2);
-        FStart.assign(NodeCount + 1, 0);
-        for (int H = 0; H < HalfCount; ++H)
-            ++FStart[static_cast<std::size_t>(Origin(H)) + 1];
-        std::partial_sum(FStart.begin(), FStart.end(), FStart.begin());
-        FAround.assign(static_cast<std::size_t>(HalfCount), 0);
-        std::vector<int> Fill(FStart.begin(), FStart.end() - 1);
-        for (int H = 0; H < HalfCount; ++H)
-            FAround[static_cast<std::size_t>(Fill[static_cast<std::size_t>(Origin(H))]++)] = H;
-        FPos.assign(static_cast<std::size_t>(HalfCount), 0);
+        MakeLinks();
+        const int HalfCount = static_cast<int>(FLinks.size() * 2);
+        // Half-edges by origin, counter-clockwise round it.
+        std::vector<int> Order(static_cast<std::size_t>(HalfCount));
+        std::iota(Order.begin(), Order.end(), 0);
         std::vector<double> Angle(static_cast<std::size_t>(HalfCount));
-        for (std::size_t v = 0; v < NodeCount; ++v) {
-            const auto Begin = FAround.begin() + FStart[v];
-            const auto End = FAround.begin() + FStart[v + 1];
-            if (End - Begin > 2) {
-                for (auto It = Begin; It != End; ++It) {
-                    const TModelPoint& A = PointOf(Origin(*It));
-                    const TModelPoint& B = PointOf(Target(*It));
-                    Angle[static_cast<std::size_t>(*It)] = PseudoAngle(B.X - A.X, B.Y - A.Y);
-                }
-                std::sort(Begin, End, [&](int L, int R) {
-                    return Angle[static_cast<std::size_t>(L)] < Angle[static_cast<std::size_t>(R)];
-                });
-            }
-            for (auto It = Begin; It != End; ++It)
-                FPos[static_cast<std::size_t>(*It)] = static_cast<int>(It - Begin);
+        for (int H = 0; H < HalfCount; ++H) {
+            const TModelPoint& A = PointOf(Origin(H));
+            const TModelPoint& B = PointOf(Second(H));
+            Angle[static_cast<std::size_t>(H)] = PseudoAngle(B.X - A.X, B.Y - A.Y);
         }
+        std::sort(Order.begin(), Order.end(), [&](int L, int R) {
+            const int OL = Origin(L), OR = Origin(R);
+            return OL < OR || (OL == OR && Angle[static_cast<std::size_t>(L)] <
+                                               Angle[static_cast<std::size_t>(R)]);
+        });
+        FPos.assign(static_cast<std::size_t>(HalfCount), 0);
+        FGroupStart.assign(static_cast<std::size_t>(HalfCount), 0);
+        FGroupSize.assign(static_cast<std::size_t>(HalfCount), 0);
+        for (int i = 0; i < HalfCount;) {
+            int j = i;
+            while (j < HalfCount && Origin(Order[static_cast<std::size_t>(j)]) ==
+                                        Origin(Order[static_cast<std::size_t>(i)]))
+                ++j;
+            for (int k = i; k < j; ++k) {
+                const auto H = static_cast<std::size_t>(Order[static_cast<std::size_t>(k)]);
+                FPos[H] = k;
+                FGroupStart[H] = i;
+                FGroupSize[H] = j - i;
+            }
+            i = j;
+        }
+        FOrder = std::move(Order);
+        FNext.resize(static_cast<std::size_t>(HalfCount));
+        for (int H = 0; H < HalfCount; ++H)
+            FNext[static_cast<std::size_t>(H)] = Around(H ^ 1, -1);
 
-        std::vector<int> Parent(NodeCount);
-        std::iota(Parent.begin(), Parent.end(), 0);
-        for (const TEdge& E : FEdges)
-            Parent[static_cast<std::size_t>(Find(Parent, E.U))] = Find(Parent, E.V);
-
-        // Areas are summed about a point of the region for fewer lost digits.
-        const TModelPoint O = FPoints.empty() ? TModelPoint{0, 0} : FPoints.front();
         FFace.assign(static_cast<std::size_t>(HalfCount), -1);
         for (int H = 0; H < HalfCount; ++H) {
             if (FFace[static_cast<std::size_t>(H)] >= 0)
@@ -492,47 +584,63 @@ private:
             // Next is a permutation: the walk comes back to H.
             for (int G = H; FFace[static_cast<std::size_t>(G)] < 0; G = Next(G)) {
                 FFace[static_cast<std::size_t>(G)] = Face;
-                Area += Cross(O, PointOf(Origin(G)), PointOf(Target(G)));
+                Area += G % 2 == 0 ? LinkOf(G).Area : -LinkOf(G).Area;
             }
             FFaceFirst.push_back(H);
             FFaceArea.push_back(Area);
         }
-        // Per part: nodes - edges + faces must be 2, and one face, the
-        // outer one, runs clockwise.
-        FComponent.assign(NodeCount, -1);
+        // Parts: faces joined across their edges. Per part nodes - edges +
+        // faces must be 2, and one face, the outer one, runs clockwise.
+        FFacePart.assign(FFaceFirst.size(), -1);
         std::vector<int> Euler;
-        std::vector<int> PartOf(NodeCount, -1);
-        const auto PartIndex = [&](int Node) {
-            const int Root = Find(Parent, Node);
-            int& Part = PartOf[static_cast<std::size_t>(Root)];
-            if (Part < 0) {
-                Part = static_cast<int>(Euler.size());
-                Euler.push_back(0);
-                FOuterFace.push_back(-1);
-                FLowest.push_back(Node);
-            }
-            return Part;
-        };
-        for (std::size_t v = 0; v < NodeCount; ++v) {
-            if (FStart[v] == FStart[v + 1])
+        std::vector<int> Stack;
+        for (std::size_t f0 = 0; f0 < FFaceFirst.size(); ++f0) {
+            if (FFacePart[f0] >= 0)
                 continue;
-            const int Part = PartIndex(static_cast<int>(v));
-            FComponent[v] = Part;
-            ++Euler[static_cast<std::size_t>(Part)];
-            int& Lowest = FLowest[static_cast<std::size_t>(Part)];
-            const TModelPoint& P = FPoints[v];
-            const TModelPoint& L = PointOf(Lowest);
-            if (P.X < L.X || (P.X == L.X && P.Y < L.Y))
-                Lowest = static_cast<int>(v);
+            const int Part = static_cast<int>(Euler.size());
+            Euler.push_back(0);
+            FOuterFace.push_back(static_cast<int>(f0));
+            FLowest.push_back(Origin(FFaceFirst[f0]));
+            FFacePart[f0] = Part;
+            Stack.assign(1, static_cast<int>(f0));
+            while (!Stack.empty()) {
+                const auto Face = static_cast<std::size_t>(Stack.back());
+                Stack.pop_back();
+                ++Euler.back();
+                int& Outer = FOuterFace.back();
+                if (FFaceArea[Face] < FFaceArea[static_cast<std::size_t>(Outer)])
+                    Outer = static_cast<int>(Face);
+                const int First = FFaceFirst[Face];
+                int H = First;
+                do {
+                    const auto Other =
+                        static_cast<std::size_t>(FFace[static_cast<std::size_t>(H ^ 1)]);
+                    if (FFacePart[Other] < 0) {
+                        FFacePart[Other] = Part;
+                        Stack.push_back(static_cast<int>(Other));
+                    }
+                    H = Next(H);
+                } while (H != First);
+            }
         }
-        for (const TEdge& E : FEdges)
-            --Euler[static_cast<std::size_t>(FComponent[static_cast<std::size_t>(E.U)])];
-        for (std::size_t f = 0; f < FFaceFirst.size(); ++f) {
-            const int Part = FComponent[static_cast<std::size_t>(Origin(FFaceFirst[f]))];
-            ++Euler[static_cast<std::size_t>(Part)];
-            int& Outer = FOuterFace[static_cast<std::size_t>(Part)];
-            if (Outer < 0 || FFaceArea[f] < FFaceArea[static_cast<std::size_t>(Outer)])
-                Outer = static_cast<int>(f);
+        // Branch nodes count once each, at the first half-edge leaving them.
+        for (int H = 0; H < HalfCount; ++H) {
+            if (FPos[static_cast<std::size_t>(H)] != FGroupStart[static_cast<std::size_t>(H)])
+                continue;
+            ++Euler[static_cast<std::size_t>(PartOfHalf(H))];
+        }
+        for (std::size_t k = 0; k < FLinks.size(); ++k) {
+            const TLink& L = FLinks[k];
+            const auto Part = static_cast<std::size_t>(PartOfHalf(static_cast<int>(k * 2)));
+            --Euler[Part];
+            // The leftmost node of a part lies on one of its links.
+            int& Lowest = FLowest[Part];
+            for (int i = 0; i < L.Count; ++i) {
+                const TModelPoint& P = PointOf(LinkNode(L, i));
+                const TModelPoint& Q = PointOf(Lowest);
+                if (P.X < Q.X || (P.X == Q.X && P.Y < Q.Y))
+                    Lowest = LinkNode(L, i);
+            }
         }
         for (std::size_t p = 0; p < Euler.size(); ++p)
             if (Euler[p] != 2 || !(FFaceArea[static_cast<std::size_t>(FOuterFace[p])] < 0))
@@ -540,29 +648,91 @@ private:
         return true;
     }
 
-    /// The winding number and parity that the edges of the other parts give
-    /// a point (no edge of its own part passes it): the edges crossed by the
-    /// ray from Q towards +x.
+    /// The half-edge Step places counter-clockwise from H round its origin.
+    int Around(int H, int Step) const
+    {
+        const auto I = static_cast<std::size_t>(H);
+        const int Size = FGroupSize[I];
+        const int Pos = FPos[I] - FGroupStart[I];
+        return FOrder[static_cast<std::size_t>(FGroupStart[I] +
+                                               ((Pos + Step) % Size + Size) % Size)];
+    }
+
+    /// The part a half-edge belongs to.
+    int PartOfHalf(int H) const
+    {
+        return FFacePart[static_cast<std::size_t>(FFace[static_cast<std::size_t>(H)])];
+    }
+
+    /// Adds to V what the pieces From .. To - 1 of link K that cross the ray
+    /// from Q towards +x (towards -x when Leftward) give Q. A closed set of
+    /// links crosses the whole line as often upwards as downwards, so the
+    /// crossings on the left count with the opposite signs.
+    void AddCrossings(TValue& V, const TModelPoint& Q, int K, int From, int To, bool Leftward) const
+    {
+        const TLink& L = FLinks[static_cast<std::size_t>(K)];
+        const double Toward = Leftward ? -1 : 1;
+        for (int i = From; i < To; ++i) {
+            const TModelPoint& A = PointOf(LinkNode(L, i));
+            const TModelPoint& B = PointOf(LinkNode(L, i + 1));
+            const bool Up = A.Y <= Q.Y && B.Y > Q.Y;
+            const bool Down = B.Y <= Q.Y && A.Y > Q.Y;
+            if (!Up && !Down)
+                continue;
+            const double Side = Cross(A, B, Q) * Toward;
+            if (Up && Side > 0) {
+                V.Wind += Leftward ? -L.W : L.W;
+                V.Odd = V.Odd != L.Odd;
+            } else if (Down && Side < 0) {
+                V.Wind -= Leftward ? -L.W : L.W;
+                V.Odd = V.Odd != L.Odd;
+            }
+        }
+    }
+
+    /// Files the links' pieces in runs of a few under a box tree, for many
+    /// parts to be placed.
+    void IndexPieces()
+    {
+        constexpr int Run = 16;
+        std::vector<TBox> Boxes;
+        for (std::size_t k = 0; k < FLinks.size(); ++k) {
+            const TLink& L = FLinks[k];
+            for (int i = 0; i + 1 < L.Count; i += Run) {
+                const int To = std::min(i + Run, L.Count - 1);
+                TBox Box = BoxOf(PointOf(LinkNode(L, i)), PointOf(LinkNode(L, i + 1)));
+                for (int j = i + 1; j < To; ++j)
+                    Box.Join(BoxOf(PointOf(LinkNode(L, j)), PointOf(LinkNode(L, j + 1))));
+                FRuns.push_back({static_cast<int>(k), i, To});
+                FXmin = std::min(FXmin, Box.Xmin);
+                FXmax = std::max(FXmax, Box.Xmax);
+                Boxes.push_back(Box);
+            }
+        }
+        FRunTree = std::make_unique<TBoxTree>(Boxes);
+    }
+
+    /// The winding number and parity that the links of the other parts give
+    /// a point (no link of its own part passes it): the pieces crossed by
+    /// a ray from Q (towards the nearer side when the pieces are filed).
     TValue ValueAt(const TModelPoint& Q, int Part) const
     {
         TValue V;
         V.Known = true;
-        for (const TEdge& E : FEdges) {
-            const TModelPoint& A = PointOf(E.U);
-            const TModelPoint& B = PointOf(E.V);
-            const bool Up = A.Y <= Q.Y && B.Y > Q.Y;
-            const bool Down = B.Y <= Q.Y && A.Y > Q.Y;
-            if ((!Up && !Down) || FComponent[static_cast<std::size_t>(E.U)] == Part)
-                continue;
-            const double Side = Cross(A, B, Q);
-            if (Up && Side > 0) {
-                V.Wind += E.W;
-                V.Odd = V.Odd != E.Odd;
-            } else if (Down && Side < 0) {
-                V.Wind -= E.W;
-                V.Odd = V.Odd != E.Odd;
-            }
+        if (FRunTree) {
+            const bool Leftward = Q.X - FXmin < FXmax - Q.X;
+            const double Far = std::numeric_limits<double>::max();
+            const TBox Ray = Leftward ? TBox{-Far, Q.Y, Q.X, Q.Y} : TBox{Q.X, Q.Y, Far, Q.Y};
+            FRunTree->Query(Ray, [&](int r) {
+                const TRun& R = FRuns[static_cast<std::size_t>(r)];
+                if (PartOfHalf(R.Link * 2) != Part)
+                    AddCrossings(V, Q, R.Link, R.From, R.To, Leftward);
+            });
+            return V;
         }
+        for (std::size_t k = 0; k < FLinks.size(); ++k)
+            if (PartOfHalf(static_cast<int>(k * 2)) != Part)
+                AddCrossings(V, Q, static_cast<int>(k), 0, FLinks[k].Count - 1, false);
         return V;
     }
 
@@ -570,6 +740,9 @@ private:
     bool ValueFaces()
     {
         FValues.assign(FFaceFirst.size(), TValue{});
+        // A few parts are placed faster by reading every piece.
+        if (FOuterFace.size() > 8)
+            IndexPieces();
         std::vector<int> Queue;
         for (std::size_t p = 0; p < FOuterFace.size(); ++p) {
             const int Outer = FOuterFace[p];
@@ -583,13 +756,12 @@ private:
                 const int First = FFaceFirst[static_cast<std::size_t>(Face)];
                 int H = First;
                 do {
-                    const TEdge& E = FEdges[static_cast<std::size_t>(H / 2)];
-                    TValue There{Here.Wind - WindOf(H), Here.Odd != E.Odd, true};
-                    TValue& Other =
-                        FValues[static_cast<std::size_t>(FFace[static_cast<std::size_t>(H ^ 1)])];
+                    const TValue There{Here.Wind - WindOf(H), Here.Odd != LinkOf(H).Odd, true};
+                    const int OtherFace = FFace[static_cast<std::size_t>(H ^ 1)];
+                    TValue& Other = FValues[static_cast<std::size_t>(OtherFace)];
                     if (!Other.Known) {
                         Other = There;
-                        Queue.push_back(FFace[static_cast<std::size_t>(H ^ 1)]);
+                        Queue.push_back(OtherFace);
                     } else if (Other.Wind != There.Wind || Other.Odd != There.Odd) {
                         return false;
                     }
@@ -603,7 +775,7 @@ private:
     /// The rings of the half-edges with the region on their right.
     bool TraceBoundary(TModelPointDynMatrix& Result)
     {
-        const int HalfCount = static_cast<int>(FEdges.size() * 2);
+        const int HalfCount = static_cast<int>(FLinks.size() * 2);
         std::vector<char> Bound(static_cast<std::size_t>(HalfCount), 0);
         for (int H = 0; H < HalfCount; ++H) {
             // The face on the left of H is outside, the one on its right inside.
@@ -620,18 +792,17 @@ private:
             int H = H0;
             do {
                 Bound[static_cast<std::size_t>(H)] = 2;
-                Ring.push_back(PointOf(Origin(H)));
+                const TLink& L = LinkOf(H);
+                for (int i = 0; i + 1 < L.Count; ++i)
+                    Ring.push_back(PointOf(LinkNode(L, H % 2 == 0 ? i : L.Count - 1 - i)));
                 // The next boundary half-edge counter-clockwise from H's twin
                 // closes the inside sector that H opened: rings that touch
                 // at a node stay apart.
                 const int Twin = H ^ 1;
-                const int V = Origin(Twin);
-                const int Start = FStart[static_cast<std::size_t>(V)];
-                const int Degree = FStart[static_cast<std::size_t>(V) + 1] - Start;
-                const int Pos = FPos[static_cast<std::size_t>(Twin)];
+                const int Size = FGroupSize[static_cast<std::size_t>(Twin)];
                 int Found = -1;
-                for (int Step = 1; Step <= Degree && Found < 0; ++Step) {
-                    const int G = FAround[static_cast<std::size_t>(Start + (Pos + Step) % Degree)];
+                for (int Step = 1; Step <= Size && Found < 0; ++Step) {
+                    const int G = Around(Twin, Step);
                     if (Bound[static_cast<std::size_t>(G)] != 0)
                         Found = G;
                 }
@@ -658,8 +829,9 @@ private:
 
     double FPrecision;
     double FGrid;
-    TPairIds FIds;
+    /// Node positions; FAlias joins nodes that coincide (see Alias).
     TModelPointDynArray FPoints;
+    std::vector<int> FAlias;
     std::vector<TSegment> FSegments;
     /// Per ring: whether it counts by winding (else by parity), and the end
     /// of its segments.
@@ -669,19 +841,33 @@ private:
     std::unique_ptr<TBoxTree> FChainTree;
     std::vector<TSplit> FSplits;
     std::vector<TEdge> FEdges;
-    /// Half-edges by origin, sorted counter-clockwise: FAround[FStart[v] ..
-    /// FStart[v + 1]); FPos is each one's place there.
-    std::vector<int> FStart;
-    std::vector<int> FAround;
+    /// The links' nodes, each link a range of FLinkNodes; the point areas
+    /// are taken about.
+    std::vector<int> FLinkNodes;
+    std::vector<TLink> FLinks;
+    TModelPoint FOrigin{0, 0};
+    /// Half-edges sorted by origin and counter-clockwise round it: FOrder;
+    /// per half-edge its place there, the start and size of its origin's
+    /// run, and the next half-edge round the face on its left.
+    std::vector<int> FOrder;
     std::vector<int> FPos;
+    std::vector<int> FGroupStart;
+    std::vector<int> FGroupSize;
+    std::vector<int> FNext;
     /// Per half-edge the face on its left; per face its first half-edge,
     /// twice its area about a point and its value.
     std::vector<int> FFace;
     std::vector<int> FFaceFirst;
     std::vector<double> FFaceArea;
     std::vector<TValue> FValues;
-    /// Per node its part; per part its outer face and its leftmost node.
-    std::vector<int> FComponent;
+    /// Runs of pieces under a box tree, when many parts are placed.
+    std::vector<TRun> FRuns;
+    std::unique_ptr<TBoxTree> FRunTree;
+    double FXmin = std::numeric_limits<double>::max();
+    double FXmax = -std::numeric_limits<double>::max();
+    /// Per face its part (the faces joined across edges); per part its
+    /// outer face and its leftmost node.
+    std::vector<int> FFacePart;
     std::vector<int> FOuterFace;
     std::vector<int> FLowest;
 };

@@ -176,20 +176,23 @@ std::unique_ptr<TShapeMultipart> CreatePointBuffer(const TModelPoint& Center, in
     return PolygonOf(Ring);
 }
 
-std::unique_ptr<TShapeMultipart> CreatePolylineBuffer(const TModelPointDynArray& Points,
-                                                      bool Closed, int SegmentCount,
-                                                      double Distance)
+namespace {
+
+/// The outline ring of CreatePolylineBuffer (Points not empty, Distance > 0).
+TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Closed,
+                                    int SegmentCount, double Distance)
 {
-    if (Points.empty() || !(Distance > 0))
-        return nullptr;
     // Fewer than three segments would leave the caps without a step.
     const int N = std::max(SegmentCount, MinBufferSegmentCount);
     const TModelPointDynArray Walk = WalkPoints(Points, Closed, Distance / 1000);
     if (Walk.size() < 2)
-        return CreatePointBuffer(Walk.front(), N, bamEqualArea, Distance);
+        return CreatePointBuffer(Walk.front(), N, bamEqualArea, Distance)->GetAllPoints().front();
     const int K = N / 2;
 
     TOutline Outline;
+    // Most joins add two points a side.
+    Outline.Left.reserve(Walk.size() * 2);
+    Outline.Right.reserve(Walk.size() * 2);
     for (std::size_t i = 1; i + 1 < Walk.size(); ++i)
         AddJoin(Outline, Walk[i - 1], Walk[i], Walk[i + 1], N, Distance);
     const TModelPoint& First = Walk[0];
@@ -199,11 +202,23 @@ std::unique_ptr<TShapeMultipart> CreatePolylineBuffer(const TModelPointDynArray&
     const double EndDirection = std::atan2(Last.Y - BeforeLast.Y, Last.X - BeforeLast.X);
 
     TModelPointDynArray Ring = Cap(First, StartDirection, K, Distance, 1);
+    Ring.reserve(Outline.Left.size() + Outline.Right.size() + 2 * static_cast<std::size_t>(K) + 2);
     Ring.insert(Ring.end(), Outline.Left.begin(), Outline.Left.end());
     const TModelPointDynArray EndCap = Cap(Last, EndDirection, K, Distance, -1);
     Ring.insert(Ring.end(), EndCap.begin(), EndCap.end());
     Ring.insert(Ring.end(), Outline.Right.rbegin(), Outline.Right.rend());
-    return PolygonOf(Ring);
+    return Ring;
+}
+
+} // namespace
+
+std::unique_ptr<TShapeMultipart> CreatePolylineBuffer(const TModelPointDynArray& Points,
+                                                      bool Closed, int SegmentCount,
+                                                      double Distance)
+{
+    if (Points.empty() || !(Distance > 0))
+        return nullptr;
+    return PolygonOf(PolylineOutline(Points, Closed, SegmentCount, Distance));
 }
 
 std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix& Contours,
@@ -215,11 +230,8 @@ std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix
     TModelPointDynMatrix Parts;
     for (const TModelPointDynArray& Contour : Contours) {
         // An empty contour has no buffer; the others still do.
-        if (Contour.empty())
-            continue;
-        std::unique_ptr<TShapeMultipart> Buffer =
-            CreatePolylineBuffer(Contour, Closed, SegmentCount, Distance);
-        Parts.push_back(Buffer->GetAllPoints().front());
+        if (!Contour.empty())
+            Parts.push_back(PolylineOutline(Contour, Closed, SegmentCount, Distance));
     }
     if (Parts.empty())
         return nullptr;

@@ -470,17 +470,23 @@ void TShapeMultipart::SetPartNumber(int Value)
 
 void TShapeMultipart::ReservePart()
 {
+    // Room for one more row, grown by half: parts appended one by one
+    // (SetPartNumber) then cost linear time, not quadratic.
     const std::size_t Rows = FPoints.size() + 1;
-    FPoints.reserve(Rows);
+    const auto Reserve = [Rows](auto& Matrix) {
+        if (Matrix.capacity() < Rows)
+            Matrix.reserve(std::max(Rows, Matrix.capacity() + Matrix.capacity() / 2));
+    };
+    Reserve(FPoints);
     for (TDoubleDynMatrix* Values : {MsRef(), ZsRef()})
         if (Values)
-            Values->reserve(Rows);
+            Reserve(*Values);
     if (!FPointSelecteds.empty())
-        FPointSelecteds.reserve(Rows);
+        Reserve(FPointSelecteds);
     if (FPartObjects)
-        FPartObjects->reserve(Rows);
+        Reserve(*FPartObjects);
     if (FPointObjects)
-        FPointObjects->reserve(Rows);
+        Reserve(*FPointObjects);
 }
 
 void TShapeMultipart::StoreInsertPart(int PartIndex)

@@ -34,7 +34,7 @@ inline constexpr const char* SShapeStreamTooDeep = "Слишком глубок�
 inline constexpr int ShapeStreamMaxDepth = 64;
 /// How many points, parts or members one property-stream read may count
 /// beyond the items that are stored (the XML form omits points at (0, 0)).
-inline constexpr std::int64_t ShapeStreamMaxUnstoredItems = 1 << 20;
+inline constexpr std::int64_t ShapeStreamMaxUnstoredItems = 1 << 16;
 
 /// Writes Figure's geometry at Stream's current directory: "ShapeType" (a
 /// byte) first with WriteShapeType; a point as one item under its key; the

@@ -37,6 +37,7 @@ TFigureSet* TTriangulation::GetFigureSet(int Index) const
 void TTriangulation::Reset()
 {
     FHashes.fill(0);
+    FProfileCache->Clear();
     SetBuilt(false);
     FRibs->ClearModel();
     FTriangles->ClearModel();
@@ -79,6 +80,7 @@ void TTriangulation::Invalidate()
     if (!Built())
         return;
     SetBuilt(false);
+    FProfileCache->Clear();
     for (int i = 0; i < FRibs->Count(); ++i)
         FRibs->RibAt(i)->FStructs.reset();
     for (int i = 0; i < FTriangles->Count(); ++i)

@@ -62,13 +62,14 @@ public:
     TTrnRibSet& GetRibs() const { return *FRibs; }
 
     /// Empties the model: not built, no nodes, triangles or ribs, no cache,
-    /// no cached hashes. Records no undo.
+    /// no cached hashes or profiles. Records no undo.
     void Reset();
     /// Drops the hashes and profiles, the model and (as one undo step) all
     /// input; a pending file read is dropped instead of done.
     void Clear();
-    /// Drops the built state: not built, the ribs' structural lists and the
-    /// triangles' region lists freed; nodes and triangles stay.
+    /// Drops the built state: not built, the profiles forgotten, the ribs'
+    /// structural lists and the triangles' region lists freed; nodes and
+    /// triangles stay.
     void Invalidate();
     /// Empties the five input sets in one undo step; the built state stays
     /// as it was.

@@ -7,12 +7,16 @@
 #include "base/Progress.h"
 #include "geometry/NumericUtils.h"
 #include "model/UndoManager.h"
+#include "platform/rtl/StringList.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnFlips.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnPredicates.h"
+#include "triangulation/TrnProfiles.h"
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSegments.h"
 #include "triangulation/TrnSources.h"
@@ -71,26 +75,6 @@ std::uint32_t TickCount()
     return static_cast<std::uint32_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
-
-// Locks the undo manager of a build pass and unlocks it on every exit.
-class TUndoLock {
-public:
-    explicit TUndoLock(TUndoManager* Manager) : FManager(Manager)
-    {
-        if (FManager)
-            FManager->Lock();
-    }
-    ~TUndoLock()
-    {
-        if (FManager)
-            FManager->Unlock();
-    }
-    TUndoLock(const TUndoLock&) = delete;
-    TUndoLock& operator=(const TUndoLock&) = delete;
-
-private:
-    TUndoManager* FManager;
-};
 
 // Closes a progress operation on every exit when one was opened.
 class TProgressScope {
@@ -156,6 +140,112 @@ double Deviation(const TModelPoint& From, const TModelPoint& To, double Preferre
     return D > std::numbers::pi / 2 ? std::numbers::pi - D : D;
 }
 
+// The position of the grid point (X, Y) along a Hilbert curve over the
+// whole 32-bit grid.
+std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y)
+{
+    std::uint64_t x = std::uint32_t(X) ^ 0x80000000u;
+    std::uint64_t y = std::uint32_t(Y) ^ 0x80000000u;
+    std::uint64_t Key = 0;
+    for (std::uint64_t s = std::uint64_t(1) << 31; s > 0; s >>= 1) {
+        const std::uint64_t rx = (x & s) ? 1 : 0;
+        const std::uint64_t ry = (y & s) ? 1 : 0;
+        Key += s * s * ((3 * rx) ^ ry);
+        if (ry == 0) {
+            if (rx == 1) {
+                x = s - 1 - (x & (s - 1));
+                y = s - 1 - (y & (s - 1));
+            } else {
+                x &= s - 1;
+                y &= s - 1;
+            }
+            std::swap(x, y);
+        } else {
+            x &= s - 1;
+            y &= s - 1;
+        }
+    }
+    return Key;
+}
+
+// Puts Nodes (in a random order already) into rounds of doubling size, each
+// sorted along a Hilbert curve: every round is a random sample of the rest,
+// and within a round each node lands next to the one before, which keeps
+// the walks short and the memory they touch close together.
+void OrderInRounds(std::vector<TTrnNode*>& Nodes)
+{
+    std::vector<std::pair<std::uint64_t, TTrnNode*>> Keyed;
+    Keyed.reserve(Nodes.size());
+    for (TTrnNode* N : Nodes)
+        Keyed.emplace_back(HilbertKey(N->FX, N->FY), N);
+    std::size_t Begin = 0;
+    for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
+         End = std::min(Keyed.size(), 2 * End)) {
+        std::stable_sort(Keyed.begin() + std::ptrdiff_t(Begin), Keyed.begin() + std::ptrdiff_t(End),
+                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        Begin = End;
+    }
+    for (std::size_t i = 0; i < Nodes.size(); ++i)
+        Nodes[i] = Keyed[i].second;
+}
+
+// Which triangles (by index) lie inside the contours that Ribs trace: the
+// parity of the ribs crossed on any way in from beyond the hull. Empty when
+// the ribs do not close (a node on an odd number of them), where the answer
+// would depend on the way; the ray test decides there.
+std::vector<std::int8_t> InsideByParity(TTriangulation& Model, const std::vector<TTrnRib*>& Ribs)
+{
+    for (TTrnRib* Rib : Ribs)
+        for (TTrnNode* N : Rib->P)
+            N->SetTag(0);
+    for (TTrnRib* Rib : Ribs) {
+        Rib->SetTag(1);
+        for (TTrnNode* N : Rib->P)
+            N->SetTag(N->Tag() + 1);
+    }
+    bool Closed = true;
+    for (TTrnRib* Rib : Ribs)
+        for (TTrnNode* N : Rib->P)
+            Closed = Closed && N->Tag() % 2 == 0;
+    std::vector<std::int8_t> Inside;
+    if (Closed) {
+        const int Count = Model.TriangleCount();
+        Inside.assign(std::size_t(Count), -1);
+        std::vector<TTrnTriangle*> Stack;
+        auto Crossing = [](const TTrnTriangle& T, int i) {
+            const TTrnRib* Rib = T.R[i];
+            return Rib && Rib->Tag() == 1 ? 1 : 0;
+        };
+        auto Visit = [&](TTrnTriangle* T, int Parity) {
+            std::int8_t& Mark = Inside[std::size_t(T->Index())];
+            if (Mark < 0) {
+                Mark = std::int8_t(Parity);
+                Stack.push_back(T);
+            }
+            return Mark == Parity;
+        };
+        for (int t = 0; t < Count && Closed; ++t) {
+            TTrnTriangle* T = Model.TriangleAt(t);
+            for (int i = 0; i < 3 && Closed; ++i)
+                if (!T->T[i])
+                    Closed = Visit(T, Crossing(*T, i));
+        }
+        while (!Stack.empty() && Closed) {
+            TTrnTriangle* T = Stack.back();
+            Stack.pop_back();
+            const int Parity = Inside[std::size_t(T->Index())];
+            for (int i = 0; i < 3 && Closed; ++i)
+                if (TTrnTriangle* N = T->T[i])
+                    Closed = Visit(N, Parity ^ Crossing(*T, i));
+        }
+        if (!Closed)
+            Inside.clear();
+    }
+    for (TTrnRib* Rib : Ribs)
+        Rib->SetTag(0);
+    return Inside;
+}
+
 // One pass of a build.
 struct TBuildPass {
     bool New = false;
@@ -173,7 +263,7 @@ struct TBuildPass {
 
 class TBuildPassRunner {
 public:
-    TBuildPassRunner(TTriangulation& Model, const TBuildPass& Pass) : M(Model), FPass(Pass) {}
+    TBuildPassRunner(TTriangulation& Model, const TBuildPass& Pass) : FModel(Model), FPass(Pass) {}
     void Run();
 
 private:
@@ -194,7 +284,7 @@ private:
     void InsertSegments();
     void ClassifyRegions();
 
-    TTriangulation& M;
+    TTriangulation& FModel;
     const TBuildPass& FPass;
     TProgressScope FProgress;
     int FFirstNew = 0;
@@ -202,7 +292,7 @@ private:
 
 void TBuildPassRunner::StartProgress()
 {
-    if (!FPass.NeedProgress || !M.FUseProgress || IsProgressRunning())
+    if (!FPass.NeedProgress || !FModel.FUseProgress || IsProgressRunning())
         return;
     std::int64_t s = 0;
     for (TTrnBreak* Line : FPass.Lines)
@@ -268,16 +358,16 @@ void TBuildPassRunner::MapModelBox()
     }
     if (!Any)
         throw ETrnNeedAtLeast3Point();
-    M.SetupMapping(Box);
+    FModel.SetupMapping(Box);
 }
 
 TTrnNode& TBuildPassRunner::AddNode(double X, double Y, double Z, std::int32_t Id,
                                     TTrnNodeKind Kind, int Tag)
 {
-    TTrnNode& Node = M.NewNode();
-    Node.FX = M.ModelToIntX(X);
-    Node.FY = M.ModelToIntY(Y);
-    Node.FZ = M.ModelToIntZ(Z);
+    TTrnNode& Node = FModel.NewNode();
+    Node.FX = FModel.ModelToIntX(X);
+    Node.FY = FModel.ModelToIntY(Y);
+    Node.FZ = FModel.ModelToIntZ(Z);
     Node.FId = Id;
     Node.FKind = Kind;
     Node.SetTag(Tag);
@@ -323,10 +413,10 @@ void TBuildPassRunner::CreateNodes()
 
 void TBuildPassRunner::SetIntegerExtent()
 {
-    TTrnNodeSet& Nodes = M.GetNodes();
-    if (M.FDataFormat != tfInteger) {
-        M.FMinX = M.FMinY = M.FMinZ = TrnGridMin;
-        M.FMaxX = M.FMaxY = M.FMaxZ = TrnGridMax;
+    TTrnNodeSet& Nodes = FModel.GetNodes();
+    if (FModel.FDataFormat != tfInteger) {
+        FModel.FMinX = FModel.FMinY = FModel.FMinZ = TrnGridMin;
+        FModel.FMaxX = FModel.FMaxY = FModel.FMaxZ = TrnGridMax;
         return;
     }
     TTrnNode* First = Nodes.NodeAt(0);
@@ -347,17 +437,17 @@ void TBuildPassRunner::SetIntegerExtent()
     }
     if (std::int64_t(MaxX) - MinX >= 2147483648LL || std::int64_t(MaxY) - MinY >= 2147483648LL)
         throw ETrnInvalidXYRange();
-    M.FMinX = MinX;
-    M.FMaxX = MaxX;
-    M.FMinY = MinY;
-    M.FMaxY = MaxY;
-    M.FMinZ = MinZ;
-    M.FMaxZ = MaxZ;
+    FModel.FMinX = MinX;
+    FModel.FMaxX = MaxX;
+    FModel.FMinY = MinY;
+    FModel.FMaxY = MaxY;
+    FModel.FMinZ = MinZ;
+    FModel.FMaxZ = MaxZ;
 }
 
 void TBuildPassRunner::StartTriangle()
 {
-    TTrnNodeSet& Nodes = M.GetNodes();
+    TTrnNodeSet& Nodes = FModel.GetNodes();
     for (int Round = 0; Round < 2; ++Round) {
         auto Candidate = [&](const TTrnNode& N) { return Round == 1 || N.Tag() == 0; };
         TTrnNode* U = nullptr;
@@ -379,9 +469,9 @@ void TBuildPassRunner::StartTriangle()
             continue;
         for (TTrnNode* N : {U, V, W})
             N->SetTag(-1);
-        TTrnTriangle& T = M.NewTriangle();
+        TTrnTriangle& T = FModel.NewTriangle();
         T.P = IsClockwise(*U, *V, *W) ? TTrnNodeTriple{U, V, W} : TTrnNodeTriple{U, W, V};
-        M.StartCache(&T);
+        FModel.StartCache(&T);
         return;
     }
     throw ETrnNeedAtLeast3DifferentPoint();
@@ -389,24 +479,27 @@ void TBuildPassRunner::StartTriangle()
 
 void TBuildPassRunner::InsertNodes()
 {
-    TTrnNodeSet& Nodes = M.GetNodes();
-    const int Count = Nodes.Count();
-    for (int Group = 0; Group < 2; ++Group)
-        for (int i = FFirstNew; i < Count; ++i) {
-            TTrnNode& Node = *Nodes.NodeAt(i);
-            if (Node.Tag() != Group)
-                continue;
-            M.InsertNode(Node, M.FAllowNodeDuplicates, FPass.NoDeloneTest, Group == 1,
-                         M.FSourcePrecision);
+    TTrnNodeSet& Nodes = FModel.GetNodes();
+    std::vector<TTrnNode*> Group;
+    for (int g = 0; g < 2; ++g) {
+        Group.clear();
+        for (int i = FFirstNew; i < Nodes.Count(); ++i)
+            if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == g)
+                Group.push_back(Node);
+        OrderInRounds(Group);
+        for (TTrnNode* Node : Group) {
+            FModel.InsertNode(*Node, FModel.FAllowNodeDuplicates, FPass.NoDeloneTest, g == 1,
+                              FModel.FSourcePrecision);
             FProgress.Step();
         }
+    }
 }
 
 void TBuildPassRunner::DeleteDroppedNodes()
 {
-    if (M.FAllowNodeDuplicates)
+    if (FModel.FAllowNodeDuplicates)
         return;
-    TTrnNodeSet& Nodes = M.GetNodes();
+    TTrnNodeSet& Nodes = FModel.GetNodes();
     for (int i = Nodes.Count() - 1; i >= FFirstNew; --i)
         if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == 2)
             Nodes.DeleteModelFigure(*Node);
@@ -416,11 +509,11 @@ void TBuildPassRunner::InsertSegments()
 {
     if (FPass.Lines.empty() && FPass.Areas.empty())
         return;
-    for (int i = 0; i < M.TriangleCount(); ++i)
-        M.TriangleAt(i)->SetTag(0);
+    for (int i = 0; i < FModel.TriangleCount(); ++i)
+        FModel.TriangleAt(i)->SetTag(0);
     FProgress.Text(SBuildInsertingLines);
     TLocalHeap Heap;
-    TTrnSegmentInserter Inserter(M, Heap, FPass.NoDeloneTest);
+    TTrnSegmentInserter Inserter(FModel, Heap, FPass.NoDeloneTest);
     for (TTrnArea* Area : FPass.Areas)
         if (Takes(*Area))
             Inserter.AddAreaSegments(*Area, FPass.AllRibHard);
@@ -447,7 +540,7 @@ void TBuildPassRunner::ClassifyRegions()
                               : Flats)
             .push_back(Area);
     }
-    TTrnRibSet& Ribs = M.GetRibs();
+    TTrnRibSet& Ribs = FModel.GetRibs();
     for (int r = 0; r < Ribs.Count(); ++r) {
         TTrnRib* Rib = Ribs.RibAt(r);
         if (!Rib->FStructs)
@@ -457,8 +550,22 @@ void TBuildPassRunner::ClassifyRegions()
                 if (auto* Area = static_cast<TTrnArea*>(Element); Area->FRibs)
                     Area->FRibs->push_back(Rib);
     }
-    for (TTrnArea* Area : Areas)
+    for (int r = 0; r < Ribs.Count(); ++r)
+        Ribs.RibAt(r)->SetTag(0);
+    // The ray test of a region costs its rib count per triangle; the parity
+    // flood gives the same answers for closed contours in one sweep.
+    std::vector<std::vector<std::int8_t>> Parity;
+    for (TTrnArea* Area : Areas) {
         Area->CalcRibBounds();
+        Parity.push_back(InsideByParity(FModel, *Area->FRibs));
+        Area->SetTag(int(Parity.size()) - 1);
+    }
+    auto Contains = [&](const TTrnArea& Area, const TTrnTriangle& T, std::int64_t X3,
+                        std::int64_t Y3) {
+        const std::vector<std::int8_t>& Inside = Parity[std::size_t(Area.Tag())];
+        return Inside.empty() ? Area.ContainsTriplePoint(X3, Y3)
+                              : Inside[std::size_t(T.Index())] == 1;
+    };
 
     // Colour clNone means no colour: a region without one keeps the
     // triangles' own.
@@ -467,15 +574,15 @@ void TBuildPassRunner::ClassifyRegions()
             T.FColor = Area.Color();
         T.SetSkipIsolines(Area.NoIsolines());
     };
-    for (int t = 0; t < M.TriangleCount(); ++t) {
-        TTrnTriangle& T = *M.TriangleAt(t);
+    for (int t = 0; t < FModel.TriangleCount(); ++t) {
+        TTrnTriangle& T = *FModel.TriangleAt(t);
         if (T.Kind() != trkNormal && T.Kind() != trkEqualZ)
             continue;
         FProgress.Step();
         const std::int64_t X3 = std::int64_t(T.P[0]->FX) + T.P[1]->FX + T.P[2]->FX;
         const std::int64_t Y3 = std::int64_t(T.P[0]->FY) + T.P[1]->FY + T.P[2]->FY;
         for (TTrnArea* Area : Boundaries) {
-            if (!Area->ContainsTriplePoint(X3, Y3)) {
+            if (!Contains(*Area, T, X3, Y3)) {
                 T.SetKind(trkExternal);
                 break;
             }
@@ -483,16 +590,16 @@ void TBuildPassRunner::ClassifyRegions()
         }
         if (T.Kind() == trkNormal)
             for (TTrnArea* Area : Holes)
-                if (Area->ContainsTriplePoint(X3, Y3)) {
+                if (Contains(*Area, T, X3, Y3)) {
                     T.SetKind(trkInternal);
                     T.SetSkipIsolines(Area->NoIsolines());
                     break;
                 }
         if (T.Kind() == trkNormal)
             for (TTrnArea* Area : Flats)
-                if (Area->ContainsTriplePoint(X3, Y3)) {
+                if (Contains(*Area, T, X3, Y3)) {
                     T.SetKind(trkEqualZ);
-                    const std::int32_t Z = M.ModelToIntZ(Area->CommonZ());
+                    const std::int32_t Z = FModel.ModelToIntZ(Area->CommonZ());
                     for (TTrnNode* Corner : T.P)
                         Corner->FZ = Z;
                     Paint(T, *Area);
@@ -500,7 +607,7 @@ void TBuildPassRunner::ClassifyRegions()
                 }
         if (T.Kind() == trkNormal)
             for (TTrnArea* Area : Plains)
-                if (Area->ContainsTriplePoint(X3, Y3)) {
+                if (Contains(*Area, T, X3, Y3)) {
                     T.AddRegion(Area);
                     Paint(T, *Area);
                 }
@@ -512,13 +619,13 @@ void TBuildPassRunner::ClassifyRegions()
 
     // Nodes and ribs outside every surface triangle are cut off; the tags
     // keep the answer (1 inside).
-    TTrnNodeSet& Nodes = M.GetNodes();
+    TTrnNodeSet& Nodes = FModel.GetNodes();
     for (int i = 0; i < Nodes.Count(); ++i)
         Nodes.NodeAt(i)->SetTag(0);
     for (int r = 0; r < Ribs.Count(); ++r)
         Ribs.RibAt(r)->SetTag(0);
-    for (int t = 0; t < M.TriangleCount(); ++t) {
-        TTrnTriangle& T = *M.TriangleAt(t);
+    for (int t = 0; t < FModel.TriangleCount(); ++t) {
+        TTrnTriangle& T = *FModel.TriangleAt(t);
         if (T.Kind() != trkNormal && T.Kind() != trkEqualZ)
             continue;
         for (int i = 0; i < 3; ++i) {
@@ -537,23 +644,24 @@ void TBuildPassRunner::ClassifyRegions()
 
 void TBuildPassRunner::Run()
 {
-    TUndoLock Lock(M.GetUndoManager());
+    TUndoLockScope Lock(FModel.GetUndoManager());
     try {
-        M.SetBuilt(false);
-        M.FBuildTime = 0;
+        FModel.SetBuilt(false);
+        FModel.FBuildTime = 0;
         const std::uint32_t Start = TickCount();
-        M.FHashes.fill(0);
+        FModel.FHashes.fill(0);
+        FModel.FProfileCache->Clear();
         if (FPass.New)
-            M.Reset();
-        FFirstNew = M.GetNodes().Count();
+            FModel.Reset();
+        FFirstNew = FModel.GetNodes().Count();
         StartProgress();
-        if (FPass.New && M.FDataFormat != tfInteger)
+        if (FPass.New && FModel.FDataFormat != tfInteger)
             MapModelBox();
         for (int i = 0; i < FFirstNew; ++i)
-            M.GetNodes().NodeAt(i)->SetTag(-1);
+            FModel.GetNodes().NodeAt(i)->SetTag(-1);
         CreateNodes();
         if (FPass.New) {
-            if (M.GetNodes().Count() < 3)
+            if (FModel.GetNodes().Count() < 3)
                 throw ETrnNeedAtLeast3Point();
             SetIntegerExtent();
             StartTriangle();
@@ -562,21 +670,37 @@ void TBuildPassRunner::Run()
         DeleteDroppedNodes();
         InsertSegments();
         if (FPass.New)
-            for (int t = 0; t < M.TriangleCount(); ++t)
-                M.TriangleAt(t)->FColor = M.FDefaultColor;
-        if (!FPass.NoDeloneTest)
-            M.ApplyPreferredRibDirection();
+            for (int t = 0; t < FModel.TriangleCount(); ++t)
+                FModel.TriangleAt(t)->FColor = FModel.FDefaultColor;
+        if (!FPass.NoDeloneTest) {
+            FModel.ApplyPreferredRibDirection();
+            if (!FPass.Flips.empty())
+                FProgress.Text(SBuildApplyingFlips);
+            for (TFigure* Figure : FPass.Flips) {
+                auto& Flip = static_cast<TTrnFlip&>(*Figure);
+                const TModelQuadrangle& Q = Flip.GetQuadrangle();
+                const TModelPoint Corners[4] = {Q[0], Q[1], Q[2], Q[3]};
+                Flip.FApplied = FModel.ApplyFlipQuadrangle(Corners);
+                FProgress.Step();
+            }
+        }
         if (!FPass.Areas.empty() && !FPass.NoAreaClassify)
             ClassifyRegions();
-        if (!M.FPrepareRibStructs)
-            for (int r = 0; r < M.GetRibs().Count(); ++r)
-                M.GetRibs().RibAt(r)->FStructs.reset();
-        M.FBuildTime = TickCount() - Start;
+        if (!FPass.Modifiers.empty())
+            FProgress.Text(SBuildApplyingModifiers);
+        for (TFigure* Modifier : FPass.Modifiers) {
+            ApplyModifier(FModel, static_cast<TTrnModifier*>(Modifier));
+            FProgress.Step();
+        }
+        if (!FModel.FPrepareRibStructs)
+            for (int r = 0; r < FModel.GetRibs().Count(); ++r)
+                FModel.GetRibs().RibAt(r)->FStructs.reset();
+        FModel.FBuildTime = TickCount() - Start;
     } catch (...) {
-        M.Reset();
+        FModel.Reset();
         throw;
     }
-    M.SetBuilt(true);
+    FModel.SetBuilt(true);
 }
 
 } // namespace
@@ -621,7 +745,7 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
 {
     {
         // The marks are the build's scratch notes: no undo step of their own.
-        TUndoLock Lock(GetUndoManager());
+        TUndoLockScope Lock(GetUndoManager());
         for (std::vector<TFigure*>* List : {WorkSources, WorkLines, WorkAreas})
             if (List)
                 for (TFigure* F : *List)

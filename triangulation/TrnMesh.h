@@ -83,6 +83,13 @@ public:
     /// that passes more triangles than the model has). Refreshes and grows
     /// the cache.
     TTrnTriangle* FindTriangleInt(std::int32_t X, std::int32_t Y);
+    /// FindTriangleInt starting from Near instead of the cache when that
+    /// lies nearer to the point (Near may be nullptr or deleted): points in
+    /// a row are found in a few steps each.
+    TTrnTriangle* FindTriangleFrom(std::int32_t X, std::int32_t Y, TTrnTriangle* Near)
+    {
+        return FindTriangleNear(X, Y, Near);
+    }
     /// The triangle that contains the floating grid point; when the walk
     /// leaves the triangulation, nullptr, or with FallBack the triangle
     /// reached last. Raises as FindTriangleInt; does not touch the cache.

@@ -104,7 +104,8 @@ TTrnSegmentInserter::TTrnSegmentInserter(TTriangulation& Model, TLocalHeap& Heap
 }
 
 void TTrnSegmentInserter::AddSegment(TTrnFigure* const* Structs, int StructCount, TTrnNode* A,
-                                     TTrnNode* B, bool WithoutZ, bool Smooth, bool CutTriangles)
+                                     TTrnNode* B, bool WithoutZ, bool Smooth, bool CutTriangles,
+                                     TTrnTriangle* Hint)
 {
     if (!A || !B || A == B)
         return;
@@ -118,6 +119,7 @@ void TTrnSegmentInserter::AddSegment(TTrnFigure* const* Structs, int StructCount
     S->Smooth = Smooth;
     S->StructCount = std::max(StructCount, 0);
     S->Structs = nullptr;
+    S->Hint = Hint;
     if (S->StructCount > 0) {
         S->Structs = static_cast<TTrnFigure**>(
             FHeap.GetMem(static_cast<std::int32_t>(sizeof(TTrnFigure*) * S->StructCount)));
@@ -135,14 +137,15 @@ void TTrnSegmentInserter::AddAreaSegments(TTrnArea& Area, bool AllRibHard)
         const int n = Area.GetPartPointCount(p);
         if (n <= 2)
             continue;
-        TTrnNode* First = FModel.FindNodeModel(Area.GetPointXY(p, 0), false);
+        TTrnTriangle* Hint = nullptr;
+        TTrnNode* First = NodeAt(Area.GetPointXY(p, 0), Hint);
         TTrnNode* Last = First;
         for (int i = 1; i < n; ++i) {
-            TTrnNode* Node = FModel.FindNodeModel(Area.GetPointXY(p, i), false);
-            AddSegment(&Self, 1, Last, Node, WithoutZ, Area.Smooth(), Cut);
+            TTrnNode* Node = NodeAt(Area.GetPointXY(p, i), Hint);
+            AddSegment(&Self, 1, Last, Node, WithoutZ, Area.Smooth(), Cut, Hint);
             Last = Node;
         }
-        AddSegment(&Self, 1, Last, First, WithoutZ, Area.Smooth(), Cut);
+        AddSegment(&Self, 1, Last, First, WithoutZ, Area.Smooth(), Cut, Hint);
     }
 }
 
@@ -153,10 +156,11 @@ void TTrnSegmentInserter::AddBreakSegments(TTrnBreak& Line, bool AllRibHard)
     const int n = Line.GetPointCount();
     if (n <= 1)
         return;
-    TTrnNode* Last = FModel.FindNodeModel(Line.GetPointXY(0), false);
+    TTrnTriangle* Hint = nullptr;
+    TTrnNode* Last = NodeAt(Line.GetPointXY(0), Hint);
     for (int i = 1; i < n; ++i) {
-        TTrnNode* Node = FModel.FindNodeModel(Line.GetPointXY(i), false);
-        AddSegment(&Self, 1, Last, Node, Line.WithoutZ(), Line.Smooth(), Cut);
+        TTrnNode* Node = NodeAt(Line.GetPointXY(i), Hint);
+        AddSegment(&Self, 1, Last, Node, Line.WithoutZ(), Line.Smooth(), Cut, Hint);
         Last = Node;
     }
 }
@@ -182,7 +186,7 @@ void TTrnSegmentInserter::ProcessQueues(const std::function<void()>& Step)
             --Limit;
             TTrnSegment* S = FQueue1.TakeLast();
             InsertSegment(S->First, S->Second, S->StructCount, S->Smooth, S->CutTriangles,
-                          S->Structs);
+                          S->Structs, S->Hint);
             if (FQueue1.Count() < Lowest) {
                 Lowest = FQueue1.Count();
                 if (Step)
@@ -200,9 +204,21 @@ void TTrnSegmentInserter::Defer(TTrnNode* A, TTrnNode* B)
 
 // -- Insertion ----------------------------------------------------------------------------
 
+TTrnNode* TTrnSegmentInserter::NodeAt(const TModelPoint& Pos, TTrnTriangle*& Hint)
+{
+    const std::int32_t X = FModel.ModelToIntX(Pos.X);
+    const std::int32_t Y = FModel.ModelToIntY(Pos.Y);
+    Hint = FModel.FindTriangleFrom(X, Y, Hint);
+    if (Hint)
+        for (TTrnNode* Corner : Hint->P)
+            if (NodeAtGridPoint(X, Y, *Corner))
+                return Corner;
+    return nullptr;
+}
+
 void TTrnSegmentInserter::Locate(TTrnNode*& P, TTrnTriangle*& T, int& a)
 {
-    T = FModel.FindTriangleInt(P->FX, P->FY);
+    T = FModel.FindTriangleFrom(P->FX, P->FY, T);
     a = T ? CornerAt(*T, *P) : -1;
     if (a < 0)
         RaiseTrnInternalError();
@@ -311,14 +327,15 @@ TTrnNode* TTrnSegmentInserter::NearNode(const TTrnNode& P, const TTrnNode& U) co
 }
 
 void TTrnSegmentInserter::InsertSegment(TTrnNode* A, TTrnNode* B, int StructCount, bool Smooth,
-                                        bool CutTriangles, TTrnFigure* const* Structs)
+                                        bool CutTriangles, TTrnFigure* const* Structs,
+                                        TTrnTriangle* Hint)
 {
     FStructs = Structs;
     FStructCount = StructCount;
     FSmooth = Smooth;
     TTrnNode* P = A;
     TTrnNode* O = B;
-    TTrnTriangle* T = nullptr;
+    TTrnTriangle* T = Hint;
     int a = -1;
     Locate(P, T, a);
     const std::int64_t Precision = FModel.FLinePrecision;
@@ -362,7 +379,7 @@ void TTrnSegmentInserter::InsertSegment(TTrnNode* A, TTrnNode* B, int StructCoun
 
 bool TTrnSegmentInserter::FindEdge(TTrnNode& A, TTrnNode& B, TTrnTriangle*& T, int& k)
 {
-    T = FModel.FindTriangleInt(A.FX, A.FY);
+    T = FModel.FindTriangleFrom(A.FX, A.FY, T);
     int a = T ? T->NodeIndex(&A) : -1;
     if (a < 0)
         RaiseTrnInternalError();

@@ -6,6 +6,7 @@
 // split at the crossing; segments that pass close by a node bend through it.
 
 #include "base/ValuePack.h"
+#include "geometry/records/PointRecords.h"
 
 #include <array>
 #include <cstdint>
@@ -36,6 +37,8 @@ struct TTrnSegment {
     /// The structural elements (lines, regions) the segment lies on.
     std::int32_t StructCount;
     TTrnFigure** Structs;
+    /// A triangle near First to start looking from (may be nullptr).
+    TTrnTriangle* Hint;
 };
 
 /// The queue of segments. The greatest segment is the shortest; of two of
@@ -64,9 +67,10 @@ public:
 
     /// Queues the segment A–B of the StructCount elements Structs (copied):
     /// nothing when A or B is nullptr or A is B; ETrnInternalError when two
-    /// nodes share a position. WithoutZ selects the second queue.
+    /// nodes share a position. WithoutZ selects the second queue; Hint (may
+    /// be nullptr) is a triangle near A or B to start looking from.
     void AddSegment(TTrnFigure* const* Structs, int StructCount, TTrnNode* A, TTrnNode* B,
-                    bool WithoutZ, bool Smooth, bool CutTriangles);
+                    bool WithoutZ, bool Smooth, bool CutTriangles, TTrnTriangle* Hint = nullptr);
     /// Queues the contour segments of Area (closing ones included) between
     /// the nodes standing exactly at its vertices; AllRibHard cuts triangles.
     void AddAreaSegments(TTrnArea& Area, bool AllRibHard);
@@ -84,7 +88,7 @@ public:
     /// first queue. Raises ETrnStructCross for a crossed hard rib while
     /// crossings are forbidden, ETrnInternalError on broken topology.
     void InsertSegment(TTrnNode* A, TTrnNode* B, int StructCount, bool Smooth, bool CutTriangles,
-                       TTrnFigure* const* Structs);
+                       TTrnFigure* const* Structs, TTrnTriangle* Hint = nullptr);
     /// Makes edge i of Triangle (and of its neighbour there) a hard rib of
     /// the segment under insertion and toggles its elements in the rib.
     void MarkHardRib(TTrnTriangle& Triangle, int i);
@@ -100,9 +104,12 @@ private:
         int Index;
     };
 
-    /// The triangle with a corner at P's position and that corner's index;
-    /// P becomes the corner node.
+    /// The triangle with a corner at P's position and that corner's index,
+    /// looked for from T (may be nullptr); P becomes the corner node.
     void Locate(TTrnNode*& P, TTrnTriangle*& T, int& a);
+    /// The node standing exactly at a model point, looked for from Hint,
+    /// which becomes the triangle found there; nullptr when there is none.
+    TTrnNode* NodeAt(const TModelPoint& Pos, TTrnTriangle*& Hint);
     /// Turns around corner a of T until the direction to O lies in the
     /// corner's wedge.
     void TurnTowards(const TTrnNode& O, TTrnTriangle*& T, int& a) const;

@@ -27,55 +27,66 @@ double ClockwiseArea(const TModelPointDynMatrix& Rings)
     return Sum / 2;
 }
 
-/// The area where the winding rings wind at all or the even-odd rings
-/// enclose an odd number of times, summed over thin horizontal slabs at
-/// their mid-lines: the oracle the traced region is held against.
-double SlabArea(const TModelPointDynMatrix& Winding, const TModelPointDynMatrix& EvenOdd, int Slabs)
+/// The length inside the region along the line at height Y: where the
+/// winding rings wind at all or the even-odd rings cross an odd number of
+/// times.
+double InsideLength(const TModelPointDynMatrix& Winding, const TModelPointDynMatrix& EvenOdd,
+                    double Y)
 {
-    double Ymin = 1e300, Ymax = -1e300;
-    for (const auto* Set : {&Winding, &EvenOdd})
-        for (const TModelPointDynArray& Ring : *Set)
-            for (const TModelPoint& P : Ring) {
-                Ymin = std::min(Ymin, P.Y);
-                Ymax = std::max(Ymax, P.Y);
-            }
-    if (Ymin > Ymax)
-        return 0;
-    const double H = (Ymax - Ymin) / Slabs;
-    double Area = 0;
     struct TCrossing {
         double X;
         int Wind;
         bool Odd;
     };
     std::vector<TCrossing> Crossings;
-    for (int s = 0; s < Slabs; ++s) {
-        const double Y = Ymin + (s + 0.5) * H;
-        Crossings.clear();
-        for (const auto* Set : {&Winding, &EvenOdd})
-            for (const TModelPointDynArray& Ring : *Set)
-                for (std::size_t i = 0, n = Ring.size(); i < n; ++i) {
-                    const TModelPoint& A = Ring[i];
-                    const TModelPoint& B = Ring[(i + 1) % n];
-                    if ((A.Y <= Y) == (B.Y <= Y))
-                        continue;
-                    const double X = A.X + (B.X - A.X) * (Y - A.Y) / (B.Y - A.Y);
-                    // Left of an upward edge the winding number is one more.
-                    const int Up = B.Y > A.Y ? 1 : -1;
-                    Crossings.push_back({X, Set == &Winding ? Up : 0, Set == &EvenOdd});
-                }
-        std::sort(Crossings.begin(), Crossings.end(),
-                  [](const TCrossing& L, const TCrossing& R) { return L.X < R.X; });
-        // Sweeping from the left: crossing an edge upward-going changes the
-        // winding by -Up (counter-clockwise counted positive).
-        int Wind = 0;
-        bool Odd = false;
-        for (std::size_t i = 0; i + 1 < Crossings.size(); ++i) {
-            Wind -= Crossings[i].Wind;
-            Odd = Odd != Crossings[i].Odd;
-            if (Wind != 0 || Odd)
-                Area += (Crossings[i + 1].X - Crossings[i].X) * H;
-        }
+    for (const auto* Set : {&Winding, &EvenOdd})
+        for (const TModelPointDynArray& Ring : *Set)
+            for (std::size_t i = 0, n = Ring.size(); i < n; ++i) {
+                const TModelPoint& A = Ring[i];
+                const TModelPoint& B = Ring[(i + 1) % n];
+                if ((A.Y <= Y) == (B.Y <= Y))
+                    continue;
+                const double X = A.X + (B.X - A.X) * (Y - A.Y) / (B.Y - A.Y);
+                const int Up = B.Y > A.Y ? 1 : -1;
+                Crossings.push_back({X, Set == &Winding ? Up : 0, Set == &EvenOdd});
+            }
+    std::sort(Crossings.begin(), Crossings.end(),
+              [](const TCrossing& L, const TCrossing& R) { return L.X < R.X; });
+    // From the left, an upward edge lowers the winding number by one
+    // (counter-clockwise counted positive).
+    int Wind = 0;
+    bool Odd = false;
+    double Length = 0;
+    for (std::size_t i = 0; i + 1 < Crossings.size(); ++i) {
+        Wind -= Crossings[i].Wind;
+        Odd = Odd != Crossings[i].Odd;
+        if (Wind != 0 || Odd)
+            Length += Crossings[i + 1].X - Crossings[i].X;
+    }
+    return Length;
+}
+
+/// The region's area by the midpoint rule over thin slabs that never
+/// straddle a vertex's height (where the inside length may jump): the
+/// oracle the traced region is held against.
+double SlabArea(const TModelPointDynMatrix& Winding, const TModelPointDynMatrix& EvenOdd, int Slabs)
+{
+    std::vector<double> Heights;
+    for (const auto* Set : {&Winding, &EvenOdd})
+        for (const TModelPointDynArray& Ring : *Set)
+            for (const TModelPoint& P : Ring)
+                Heights.push_back(P.Y);
+    std::sort(Heights.begin(), Heights.end());
+    Heights.erase(std::unique(Heights.begin(), Heights.end()), Heights.end());
+    if (Heights.size() < 2)
+        return 0;
+    const double Total = Heights.back() - Heights.front();
+    double Area = 0;
+    for (std::size_t i = 0; i + 1 < Heights.size(); ++i) {
+        const double Span = Heights[i + 1] - Heights[i];
+        const int n = std::max(1, static_cast<int>(std::ceil(Slabs * Span / Total)));
+        for (int k = 0; k < n; ++k)
+            Area += InsideLength(Winding, EvenOdd, Heights[i] + (k + 0.5) * Span / n) * Span / n;
     }
     return Area;
 }
@@ -183,6 +194,61 @@ TEST(RingRegion, RandomRingsAgainstSlabs)
         const auto Traced = TraceRingRegion(Winding, EvenOdd, 1e-8);
         ASSERT_TRUE(Traced);
         ExpectRegion(Winding, EvenOdd, *Traced);
+    }
+}
+
+/// The rectangle of half-width H round the segment from (-L, 0) to (L, 0)
+/// turned by Angle, counter-clockwise.
+TModelPointDynArray Bar(double L, double H, double Angle)
+{
+    const double C = std::cos(Angle), S = std::sin(Angle);
+    TModelPointDynArray Ring;
+    for (const TModelPoint& P : Square(-L, -H, L, H))
+        Ring.push_back({P.X * C - P.Y * S, P.X * S + P.Y * C});
+    return Ring;
+}
+
+// Crossings at one point, shared and overlapping edges, repeated rings.
+TEST(RingRegion, DegenerateArrangementsAgainstSlabs)
+{
+    TModelPointDynMatrix Grid;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            Grid.push_back(Square(i, j, i + 1, j + 1));
+    const TModelPointDynArray Diamond{{1, 0}, {2, 1}, {1, 2}, {0, 1}};
+    // Many rings apart: squares with holes turned the other way and even-odd
+    // islands in the holes.
+    TModelPointDynMatrix Framed, Islands;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            Framed.push_back(Square(3 * i, 3 * j, 3 * i + 2, 3 * j + 2));
+            Framed.push_back(Reversed(Square(3 * i + 0.4, 3 * j + 0.3, 3 * i + 1.6, 3 * j + 1.7)));
+            Islands.push_back(Square(3 * i + 0.8, 3 * j + 0.6, 3 * i + 1.2, 3 * j + 1.1));
+        }
+    struct TCase {
+        const char* Name;
+        TModelPointDynMatrix Winding, EvenOdd;
+    } Cases[] = {
+        {"three bars crossing at one point",
+         {Bar(2, 0.1, 0), Bar(2, 0.1, Pi / 3), Bar(2, 0.1, 2 * Pi / 3)},
+         {}},
+        {"bars crossing at one point, even-odd",
+         {},
+         {Bar(2, 0.1, 0), Bar(2, 0.1, Pi / 3), Bar(2, 0.1, 2 * Pi / 3)}},
+        {"a ring twice and once reversed",
+         {Bar(2, 1, 0.3), Bar(2, 1, 0.3), Reversed(Bar(2, 1, 0.3))},
+         {}},
+        {"overlapping edges", {Square(0, 0, 2, 2), Square(1, 0, 3, 2)}, {}},
+        {"a grid of squares sharing edges", Grid, {}},
+        {"a diamond touching a square's sides", {Diamond}, {Square(0, 0, 2, 2)}},
+        {"a diamond hole touching its square", {}, {Square(0, 0, 2, 2), Diamond}},
+        {"many rings apart", Framed, Islands},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const auto Traced = TraceRingRegion(Case.Winding, Case.EvenOdd, 1e-9);
+        ASSERT_TRUE(Traced);
+        ExpectRegion(Case.Winding, Case.EvenOdd, *Traced);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "base/Log.h"
+#include "base/Progress.h"
 #include "model/UndoManager.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnFlips.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnPredicates.h"
 #include "triangulation/TrnRegions.h"
@@ -17,6 +19,8 @@
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <random>
 #include <set>
 
@@ -25,37 +29,6 @@ namespace ovl::test {
 namespace {
 
 using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using TTriangleKeys = std::vector<std::array<std::int64_t, 6>>;
-
-template <class TFaces> TTriangleKeys KeysOf(TFaces Begin, TFaces End)
-{
-    TTriangleKeys Keys;
-    for (auto F = Begin; F != End; ++F) {
-        std::array<std::array<std::int64_t, 2>, 3> C;
-        for (int i = 0; i < 3; ++i)
-            C[i] = {std::int64_t(F->vertex(i)->point().x()),
-                    std::int64_t(F->vertex(i)->point().y())};
-        std::sort(C.begin(), C.end());
-        Keys.push_back({C[0][0], C[0][1], C[1][0], C[1][1], C[2][0], C[2][1]});
-    }
-    std::sort(Keys.begin(), Keys.end());
-    return Keys;
-}
-
-TTriangleKeys KeysOf(const TTriangulation& Trn)
-{
-    TTriangleKeys Keys;
-    for (int t = 0; t < Trn.TriangleCount(); ++t) {
-        const TTrnTriangle& T = *Trn.TriangleAt(t);
-        std::array<std::array<std::int64_t, 2>, 3> C;
-        for (int i = 0; i < 3; ++i)
-            C[i] = {T.P[i]->FX, T.P[i]->FY};
-        std::sort(C.begin(), C.end());
-        Keys.push_back({C[0][0], C[0][1], C[1][0], C[1][1], C[2][0], C[2][1]});
-    }
-    std::sort(Keys.begin(), Keys.end());
-    return Keys;
-}
 
 // The corners of every triangle and the position of every node, in order.
 std::vector<std::int32_t> ModelOrder(const TTriangulation& Trn)
@@ -174,6 +147,35 @@ TEST_F(BuildTest, SilentBuildLogsWhatWentWrong)
     EXPECT_THROW(Trn.BuildNoAreaClassify(), ETrnNeedAtLeast3DifferentPoint);
 }
 
+TEST_F(BuildTest, ProgressNeverShowsAHalfBuiltModel)
+{
+    std::mt19937 Random(8);
+    std::uniform_int_distribution<int> Any(0, 10000);
+    for (int i = 0; i < 2000; ++i)
+        Source(Any(Random), Any(Random), Any(Random), i % 10 == 0);
+    Line({{0, 0, 0}, {10000, 10000, 0}});
+    TProgressService& Progress = ProgressService();
+    int Shown = 0;
+    bool SawBuilt = false;
+    Progress.OnProgressPosition = [&](int) {
+        ++Shown;
+        SawBuilt = SawBuilt || Trn.Built();
+    };
+    Trn.Build(false);
+    Progress.OnProgressPosition = nullptr;
+    EXPECT_GT(Shown, 0);
+    EXPECT_FALSE(SawBuilt);
+    EXPECT_TRUE(Trn.Built());
+    EXPECT_EQ(Progress.Level(), 0);
+    // Without FUseProgress nothing is shown.
+    Shown = 0;
+    Trn.FUseProgress = false;
+    Progress.OnProgressPosition = [&](int) { ++Shown; };
+    Trn.Build(false);
+    Progress.OnProgressPosition = nullptr;
+    EXPECT_EQ(Shown, 0);
+}
+
 TEST_F(BuildTest, PointsWithoutHeightsTakeTheSurfaceHeight)
 {
     Grid(3, 100); // the plane Z = X
@@ -228,7 +230,7 @@ TEST_F(BuildTest, RandomPointsGiveTheDelaunayTriangles)
     Trn.Build(false);
     CheckModel();
     CGAL::Delaunay_triangulation_2<TKernel> Oracle(Points.begin(), Points.end());
-    EXPECT_EQ(KeysOf(Trn), KeysOf(Oracle.finite_faces_begin(), Oracle.finite_faces_end()));
+    EXPECT_EQ(TriangleKeys(Trn), FaceKeys(Oracle.finite_faces_begin(), Oracle.finite_faces_end()));
 }
 
 TEST_F(BuildTest, RandomConstraintsGiveTheConstrainedDelaunayTriangles)
@@ -278,7 +280,7 @@ TEST_F(BuildTest, RandomConstraintsGiveTheConstrainedDelaunayTriangles)
     }
     Trn.Build(false);
     CheckModel();
-    EXPECT_EQ(KeysOf(Trn), KeysOf(Oracle.finite_faces_begin(), Oracle.finite_faces_end()));
+    EXPECT_EQ(TriangleKeys(Trn), FaceKeys(Oracle.finite_faces_begin(), Oracle.finite_faces_end()));
     EXPECT_EQ(Trn.GetRibs().Count(), int(Taken.size()));
     for (const auto& S : Taken)
         EXPECT_TRUE(RibAt(S[0], S[1], S[2], S[3])) << S[0] << "," << S[1];
@@ -346,6 +348,74 @@ TEST_F(BuildTest, RegionsClassifyTheTrianglesTheyHold)
         if (TTrnRib* Rib = Trn.GetRibs().RibAt(r); Rib->P[0]->FX >= 100) {
             EXPECT_FALSE(Rib->CutOff()) << Rib->P[0]->FX << "," << Rib->P[0]->FY;
         }
+}
+
+TEST_F(BuildTest, RandomBoundariesCutTheirOutsideAway)
+{
+    std::mt19937 Random(29);
+    std::uniform_int_distribution<int> Any(0, 100000);
+    Trn.FLinePrecision = 0;
+    for (int i = 0; i < 400; ++i)
+        Source(Any(Random), Any(Random), Any(Random));
+    // A star of 40 rays around the middle, and a hole in it.
+    std::uniform_real_distribution<double> Radius(5000, 45000);
+    std::vector<TModelPoint> Star;
+    for (int i = 0; i < 40; ++i) {
+        const double A = 2 * std::numbers::pi * i / 40;
+        const double R = Radius(Random);
+        Star.push_back({std::round(50000 + R * std::cos(A)), std::round(50000 + R * std::sin(A))});
+    }
+    Area(takBoundaryZ, {Star});
+    Area(takHoleComZ, {{{48000, 48000}, {52000, 48000}, {52000, 52000}, {48000, 52000}}}, 5);
+    Trn.Build(false);
+    CheckModel();
+    auto InStar = [&](double X, double Y) {
+        bool In = false;
+        for (std::size_t i = 0, j = Star.size() - 1; i < Star.size(); j = i++)
+            if ((Star[i].Y > Y) != (Star[j].Y > Y) &&
+                X < (Star[j].X - Star[i].X) * (Y - Star[i].Y) / (Star[j].Y - Star[i].Y) + Star[i].X)
+                In = !In;
+        return In;
+    };
+    for (int t = 0; t < Trn.TriangleCount(); ++t) {
+        const TTrnTriangle& T = *Trn.TriangleAt(t);
+        double X = 0, Y = 0;
+        T.Centroid(X, Y);
+        const bool InHole = X > 48000 && X < 52000 && Y > 48000 && Y < 52000;
+        EXPECT_EQ(T.Kind(), !InStar(X, Y) ? trkExternal
+                            : InHole      ? trkInternal
+                                          : trkNormal)
+            << X << "," << Y;
+    }
+}
+
+TEST_F(BuildTest, ForcedFlipsTurnTheirDiagonal)
+{
+    struct TCase {
+        TModelQuadrangle Quadrangle;
+        bool Applied;
+    };
+    // The flat rhombus's Delaunay diagonal is the short one, (150, ±20); a
+    // flip names the corners clockwise, its diagonal first.
+    const TCase Cases[] = {
+        {{{{150, -20}, {0, 0}, {150, 20}, {300, 0}}}, true},
+        {{{{0, 0}, {150, -20}, {300, 0}, {150, 20}}}, false},
+        {{{{150, -20}, {0, 0}, {150, 20}, {400, 400}}}, false},
+    };
+    for (const TCase& c : Cases) {
+        Trn.Clear();
+        for (auto [X, Y] : {std::pair{0, 0}, {300, 0}, {150, 20}, {150, -20}})
+            Source(X, Y, 0);
+        auto& Flip = *static_cast<TTrnFlip*>(Trn.GetFlips().Add());
+        Flip.SetQuadrangle(c.Quadrangle);
+        Trn.Build(false);
+        CheckAll(Trn);
+        EXPECT_EQ(Flip.FApplied, c.Applied);
+        const TTrnTriangle& T = *Trn.TriangleAt(0);
+        const int k = T.NeighbourIndex(Trn.TriangleAt(1));
+        ASSERT_GE(k, 0);
+        EXPECT_EQ(T.P[(k + 1) % 3]->FX == 150, !c.Applied);
+    }
 }
 
 TEST_F(BuildTest, SoftRibsTurnToThePreferredDirection)

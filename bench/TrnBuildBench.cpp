@@ -1,0 +1,298 @@
+// The build of a triangulation from its input elements, next to CGAL.
+// Build: 10^6 uniform random sources through TTriangulation::Build (mapping,
+// nodes, shuffled Delaunay insertion) against CGAL's Delaunay_triangulation_2
+// (exact predicates, inexact constructions) inserting the same points by its
+// range insertion and one by one in the build's shuffled order; peak heap
+// bytes per point for each. BuildConstrained: a boundary region of 10,000
+// vertices holding 1,000 polylines of 50 vertices, built and classified,
+// against CGAL's Constrained_Delaunay_triangulation_2 (exact intersections)
+// with the same constraints and its inside marking by nesting level.
+
+#include "bench/HeapCounter.h"
+#include "geometry/NumericUtils.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModel.h"
+#include "triangulation/TrnRegions.h"
+#include "triangulation/TrnSources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <malloc.h>
+#include <memory>
+#include <new>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using TDelaunay = CGAL::Delaunay_triangulation_2<TKernel>;
+
+constexpr int PointCount = 1'000'000;
+
+// Uniform random points in a square kilometre (metres, with heights).
+const std::vector<ovl::TDoublePoint3D>& RandomPoints()
+{
+    static const std::vector<ovl::TDoublePoint3D> Points = [] {
+        std::mt19937_64 Random(46);
+        std::uniform_real_distribution<double> Any(0, 1000);
+        std::vector<ovl::TDoublePoint3D> P(PointCount);
+        for (auto& Point : P)
+            Point = {Any(Random), Any(Random), Any(Random) / 10};
+        return P;
+    }();
+    return Points;
+}
+
+// A triangulation holding the random points as sources.
+std::unique_ptr<ovl::TTriangulation> RandomSources()
+{
+    auto Trn = std::make_unique<ovl::TTriangulation>(nullptr);
+    Trn->FUseProgress = false;
+    for (const ovl::TDoublePoint3D& P : RandomPoints())
+        static_cast<ovl::TTrnSource*>(Trn->GetSources().Add())->SetPosition3D(P);
+    return Trn;
+}
+
+void BuildOvl(benchmark::State& State)
+{
+    auto Trn = RandomSources();
+    double PerPoint = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        Trn->Reset();
+        State.ResumeTiming();
+        PerPoint = ovl::bench::PeakPerItem(PointCount, [&] { Trn->Build(false); });
+    }
+    std::vector<TKernel::Point_2> Cgal;
+    for (const auto& P : RandomPoints())
+        Cgal.emplace_back(Trn->ModelToIntX(P.X), Trn->ModelToIntY(P.Y));
+    TDelaunay D(Cgal.begin(), Cgal.end());
+    if (!Trn->Built() || Trn->TriangleCount() != int(D.number_of_faces()))
+        State.SkipWithError("the triangle count differs from CGAL's");
+    State.counters["bytes_per_item"] = PerPoint;
+    State.SetItemsProcessed(State.iterations() * std::int64_t(PointCount));
+}
+
+// CGAL's triangulation of the points, by range insertion or one by one in
+// the order in which the build inserts them.
+void BuildCgal(benchmark::State& State, bool Range)
+{
+    std::vector<std::size_t> Order(PointCount);
+    for (std::size_t i = 0; i < Order.size(); ++i)
+        Order[i] = i;
+    std::mt19937_64 Generator(ovl::TTriangulation(nullptr).FSourceOrderSeed);
+    ovl::ShuffleList(Order, Generator);
+    std::vector<TKernel::Point_2> Cgal;
+    for (std::size_t i : Order)
+        Cgal.emplace_back(RandomPoints()[i].X, RandomPoints()[i].Y);
+    double PerPoint = 0;
+    std::unique_ptr<TDelaunay> Kept;
+    for (auto _ : State) {
+        State.PauseTiming();
+        Kept.reset();
+        State.ResumeTiming();
+        PerPoint = ovl::bench::PeakPerItem(PointCount, [&] {
+            Kept = std::make_unique<TDelaunay>();
+            if (Range)
+                Kept->insert(Cgal.begin(), Cgal.end());
+            else
+                for (const auto& P : Cgal)
+                    Kept->insert(P);
+        });
+        benchmark::DoNotOptimize(Kept->number_of_faces());
+    }
+    State.counters["bytes_per_item"] = PerPoint;
+    State.SetItemsProcessed(State.iterations() * std::int64_t(PointCount));
+}
+
+// -- Constraints ----------------------------------------------------------------------
+
+constexpr int BoundaryVertices = 10'000;
+constexpr int PolylineCount = 1'000;
+constexpr int PolylineVertices = 50;
+
+struct TConstraints {
+    std::vector<ovl::TModelPoint> Boundary;
+    std::vector<std::vector<ovl::TModelPoint>> Polylines;
+};
+
+// A wavy ring of radius about 1000 and, inside it, one zigzag polyline in
+// each of 1,000 cells of a grid, so that nothing crosses.
+const TConstraints& Constraints()
+{
+    static const TConstraints C = [] {
+        TConstraints R;
+        for (int i = 0; i < BoundaryVertices; ++i) {
+            const double A = 2 * std::numbers::pi * i / BoundaryVertices;
+            const double Radius = 1000 + 20 * std::sin(37 * A);
+            R.Boundary.push_back({Radius * std::cos(A), Radius * std::sin(A)});
+        }
+        std::mt19937_64 Random(9);
+        std::uniform_real_distribution<double> Jitter(-0.3, 0.3);
+        constexpr double Cell = 1300.0 / 34;
+        for (int Row = 0; int(R.Polylines.size()) < PolylineCount; ++Row)
+            for (int Col = 0; Col < 34 && int(R.Polylines.size()) < PolylineCount; ++Col) {
+                const double X0 = -650 + Col * Cell;
+                const double Y0 = -650 + Row * Cell;
+                std::vector<ovl::TModelPoint> Line;
+                for (int k = 0; k < PolylineVertices; ++k)
+                    Line.push_back({X0 + Cell * (0.1 + 0.8 * k / (PolylineVertices - 1)),
+                                    Y0 + Cell * (0.5 + (k % 2 ? 0.3 : -0.3) + Jitter(Random))});
+                R.Polylines.push_back(std::move(Line));
+            }
+        return R;
+    }();
+    return C;
+}
+
+std::unique_ptr<ovl::TTriangulation> ConstrainedInput()
+{
+    const TConstraints& C = Constraints();
+    auto Trn = std::make_unique<ovl::TTriangulation>(nullptr);
+    Trn->FUseProgress = false;
+    Trn->FLinePrecision = 0;
+    auto& Area = *static_cast<ovl::TTrnArea*>(Trn->GetAreas().Add());
+    Area.SetKind(ovl::takBoundaryComZ);
+    Area.SetPartNumber(1);
+    const int Count = BoundaryVertices;
+    Area.SetAllPoints(C.Boundary, std::span<const int>(&Count, 1), {});
+    for (const auto& Line : C.Polylines)
+        static_cast<ovl::TTrnBreak*>(Trn->GetBreaks().Add())->SetAllPoints(Line, {});
+    return Trn;
+}
+
+int InsideTriangles(const ovl::TTriangulation& Trn)
+{
+    int Inside = 0;
+    for (int t = 0; t < Trn.TriangleCount(); ++t)
+        Inside += Trn.TriangleAt(t)->Kind() == ovl::trkNormal;
+    return Inside;
+}
+
+void BuildConstrainedOvl(benchmark::State& State)
+{
+    auto Trn = ConstrainedInput();
+    for (auto _ : State) {
+        State.PauseTiming();
+        Trn->Reset();
+        State.ResumeTiming();
+        Trn->Build(false);
+    }
+    if (!Trn->Built() ||
+        Trn->GetRibs().Count() != BoundaryVertices + PolylineCount * (PolylineVertices - 1))
+        State.SkipWithError(("a constraint is missing: " + std::to_string(Trn->GetRibs().Count()) +
+                             " ribs, " + std::to_string(Trn->GetNodes().Count()) +
+                             " nodes, built " + std::to_string(Trn->Built()))
+                                .c_str());
+    State.counters["inside"] = InsideTriangles(*Trn);
+    State.SetItemsProcessed(State.iterations() *
+                            (BoundaryVertices + PolylineCount * PolylineVertices));
+}
+
+struct TFaceInfo {
+    int Nesting = -1;
+};
+using TCdtFace =
+    CGAL::Triangulation_face_base_with_info_2<TFaceInfo, TKernel,
+                                              CGAL::Constrained_triangulation_face_base_2<TKernel>>;
+using TCdtTds =
+    CGAL::Triangulation_data_structure_2<CGAL::Triangulation_vertex_base_2<TKernel>, TCdtFace>;
+using TCdt =
+    CGAL::Constrained_Delaunay_triangulation_2<TKernel, TCdtTds, CGAL::Exact_intersections_tag>;
+
+// The nesting level of every face: 0 outside, odd inside the boundary.
+void MarkDomains(TCdt& Cdt)
+{
+    for (auto F = Cdt.all_faces_begin(); F != Cdt.all_faces_end(); ++F)
+        F->info().Nesting = -1;
+    std::deque<TCdt::Edge> Border;
+    auto Flood = [&](TCdt::Face_handle Start, int Level) {
+        std::deque<TCdt::Face_handle> Queue{Start};
+        while (!Queue.empty()) {
+            TCdt::Face_handle F = Queue.front();
+            Queue.pop_front();
+            if (F->info().Nesting != -1)
+                continue;
+            F->info().Nesting = Level;
+            for (int i = 0; i < 3; ++i) {
+                TCdt::Face_handle N = F->neighbor(i);
+                if (N->info().Nesting != -1)
+                    continue;
+                if (Cdt.is_constrained(TCdt::Edge(F, i)))
+                    Border.emplace_back(F, i);
+                else
+                    Queue.push_back(N);
+            }
+        }
+    };
+    Flood(Cdt.infinite_face(), 0);
+    while (!Border.empty()) {
+        const TCdt::Edge E = Border.front();
+        Border.pop_front();
+        TCdt::Face_handle N = E.first->neighbor(E.second);
+        if (N->info().Nesting == -1)
+            Flood(N, E.first->info().Nesting + 1);
+    }
+}
+
+void BuildConstrainedCgal(benchmark::State& State)
+{
+    const TConstraints& C = Constraints();
+    int Inside = 0;
+    for (auto _ : State) {
+        TCdt Cdt;
+        std::vector<TCdt::Point> Ring;
+        for (const auto& P : C.Boundary)
+            Ring.emplace_back(P.X, P.Y);
+        Cdt.insert_constraint(Ring.begin(), Ring.end(), true);
+        for (const auto& Line : C.Polylines) {
+            std::vector<TCdt::Point> L;
+            for (const auto& P : Line)
+                L.emplace_back(P.X, P.Y);
+            Cdt.insert_constraint(L.begin(), L.end());
+        }
+        MarkDomains(Cdt);
+        Inside = 0;
+        for (auto F = Cdt.finite_faces_begin(); F != Cdt.finite_faces_end(); ++F)
+            Inside += F->info().Nesting % 2 == 1;
+        benchmark::DoNotOptimize(Inside);
+    }
+    State.counters["inside"] = Inside;
+    State.SetItemsProcessed(State.iterations() *
+                            (BoundaryVertices + PolylineCount * PolylineVertices));
+}
+
+} // namespace
+
+BENCHMARK(BuildOvl)->Name("Build/ovl")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildCgal, Range, true)
+    ->Name("Build/cgalrange")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildCgal, OneByOne, false)
+    ->Name("Build/cgalonebyone")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildConstrainedOvl)
+    ->Name("BuildConstrained/ovl")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildConstrainedCgal)
+    ->Name("BuildConstrained/cgal")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
