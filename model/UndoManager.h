@@ -373,25 +373,22 @@ private:
     TTwinSlot FCom;
 };
 
-/// Locks a manager (nothing for nullptr) for a scope, with ClearFirst after
-/// emptying its history; unlocks on every exit.
-class TUndoManagerLock {
+/// Locks the recording of a manager for a scope: changes made meanwhile are
+/// not undoable. The manager may be nullptr.
+class TUndoLockScope {
 public:
-    explicit TUndoManagerLock(TUndoManager* Manager, bool ClearFirst = false) : FManager(Manager)
+    explicit TUndoLockScope(TUndoManager* Manager) : FManager(Manager)
     {
-        if (!FManager)
-            return;
-        if (ClearFirst)
-            FManager->Clear();
-        FManager->Lock();
+        if (FManager)
+            FManager->Lock();
     }
-    ~TUndoManagerLock()
+    ~TUndoLockScope()
     {
         if (FManager)
             FManager->Unlock();
     }
-    TUndoManagerLock(const TUndoManagerLock&) = delete;
-    TUndoManagerLock& operator=(const TUndoManagerLock&) = delete;
+    TUndoLockScope(const TUndoLockScope&) = delete;
+    TUndoLockScope& operator=(const TUndoLockScope&) = delete;
 
 private:
     TUndoManager* FManager;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -140,10 +141,10 @@ public:
                 TModelPoint Q;
                 if (!Rounded(P, Q))
                     return false;
-                if (FPoints.size() == First || !Same(FPoints.back(), Q))
+                if (FPoints.size() == First || !Close(FPoints.back(), Q))
                     FPoints.push_back(Q);
             }
-            while (FPoints.size() > First + 1 && Same(FPoints.back(), FPoints[First]))
+            while (FPoints.size() > First + 1 && Close(FPoints.back(), FPoints[First]))
                 FPoints.pop_back();
             const int Count = static_cast<int>(FPoints.size() - First);
             if (Count < 2) {
@@ -214,6 +215,10 @@ private:
         /// Twice the area it sweeps about FOrigin, forward.
         double Area;
     };
+    /// Pieces From .. To - 1 of a link.
+    struct TRun {
+        int Link, From, To;
+    };
     struct TValue {
         int Wind = 0;
         bool Odd = false;
@@ -224,15 +229,20 @@ private:
     /// P on the grid; false when the grid no longer holds it exactly.
     bool Rounded(const TModelPoint& P, TModelPoint& Q) const
     {
-        const double QX = std::round(P.X / FGrid), QY = std::round(P.Y / FGrid);
-        if (!(std::abs(QX) < 1e15 && std::abs(QY) < 1e15))
+        // Below 2^51 adding and taking away 1.5 * 2^52 rounds to the nearest
+        // integer, far cheaper than a call.
+        constexpr double Shift = 6755399441055744.0;
+        const double X = P.X / FGrid, Y = P.Y / FGrid;
+        if (!(std::abs(X) < 1e15 && std::abs(Y) < 1e15))
             return false;
+        const double QX = (X + Shift) - Shift, QY = (Y + Shift) - Shift;
         Q = {QX * FGrid, QY * FGrid};
         return true;
     }
-    static bool Same(const TModelPoint& A, const TModelPoint& B)
+    bool Close(const TModelPoint& P, const TModelPoint& Q) const
     {
-        return A.X == B.X && A.Y == B.Y;
+        const double DX = P.X - Q.X, DY = P.Y - Q.Y;
+        return DX * DX + DY * DY <= FPrecision * FPrecision;
     }
 
     /// A new node at a crossing.
@@ -264,13 +274,7 @@ private:
         if (A != B)
             FAlias[static_cast<std::size_t>(std::max(A, B))] = std::min(A, B);
     }
-    bool Near(int A, int B) const
-    {
-        const TModelPoint& P = PointOf(A);
-        const TModelPoint& Q = PointOf(B);
-        const double DX = P.X - Q.X, DY = P.Y - Q.Y;
-        return DX * DX + DY * DY <= FPrecision * FPrecision;
-    }
+    bool Near(int A, int B) const { return Close(PointOf(A), PointOf(B)); }
 
     const TModelPoint& PointOf(int Node) const { return FPoints[static_cast<std::size_t>(Node)]; }
     const TSegment& Segment(int S) const { return FSegments[static_cast<std::size_t>(S)]; }
@@ -397,17 +401,27 @@ private:
         }
     }
 
-    /// The pieces between the splits, their ends within the precision
-    /// joined, merged by their ends into edges.
+    /// The pieces between the splits merged by their ends into edges.
     void MakeEdges()
     {
         std::sort(FSplits.begin(), FSplits.end(), [](const TSplit& L, const TSplit& R) {
             return L.Segment < R.Segment || (L.Segment == R.Segment && L.T < R.T);
         });
-        ForEachPiece([&](int From, int To, const TSegment&) {
+        // Ends of pieces within the precision become one node; the points of
+        // a ring are that far apart already, so only split segments count.
+        const auto JoinNear = [&](int From, int To) {
             if (Alias(From) != Alias(To) && Near(From, To))
                 Join(From, To);
-        });
+        };
+        for (std::size_t k = 0; k < FSplits.size();) {
+            const int S = FSplits[k].Segment;
+            int From = Segment(S).A;
+            for (; k < FSplits.size() && FSplits[k].Segment == S; ++k) {
+                JoinNear(From, FSplits[k].Node);
+                From = FSplits[k].Node;
+            }
+            JoinNear(From, Segment(S).B);
+        }
         // Edges by their first node, each list linked through Link.
         std::vector<int> Head(FPoints.size(), -1);
         std::vector<int> Link;
@@ -659,34 +673,75 @@ private:
         return FFacePart[static_cast<std::size_t>(FFace[static_cast<std::size_t>(H)])];
     }
 
+    /// Adds to V what the pieces From .. To - 1 of link K that cross the ray
+    /// from Q towards +x (towards -x when Leftward) give Q. A closed set of
+    /// links crosses the whole line as often upwards as downwards, so the
+    /// crossings on the left count with the opposite signs.
+    void AddCrossings(TValue& V, const TModelPoint& Q, int K, int From, int To, bool Leftward) const
+    {
+        const TLink& L = FLinks[static_cast<std::size_t>(K)];
+        const double Toward = Leftward ? -1 : 1;
+        for (int i = From; i < To; ++i) {
+            const TModelPoint& A = PointOf(LinkNode(L, i));
+            const TModelPoint& B = PointOf(LinkNode(L, i + 1));
+            const bool Up = A.Y <= Q.Y && B.Y > Q.Y;
+            const bool Down = B.Y <= Q.Y && A.Y > Q.Y;
+            if (!Up && !Down)
+                continue;
+            const double Side = Cross(A, B, Q) * Toward;
+            if (Up && Side > 0) {
+                V.Wind += Leftward ? -L.W : L.W;
+                V.Odd = V.Odd != L.Odd;
+            } else if (Down && Side < 0) {
+                V.Wind -= Leftward ? -L.W : L.W;
+                V.Odd = V.Odd != L.Odd;
+            }
+        }
+    }
+
+    /// Files the links' pieces in runs of a few under a box tree, for many
+    /// parts to be placed.
+    void IndexPieces()
+    {
+        constexpr int Run = 16;
+        std::vector<TBox> Boxes;
+        for (std::size_t k = 0; k < FLinks.size(); ++k) {
+            const TLink& L = FLinks[k];
+            for (int i = 0; i + 1 < L.Count; i += Run) {
+                const int To = std::min(i + Run, L.Count - 1);
+                TBox Box = BoxOf(PointOf(LinkNode(L, i)), PointOf(LinkNode(L, i + 1)));
+                for (int j = i + 1; j < To; ++j)
+                    Box.Join(BoxOf(PointOf(LinkNode(L, j)), PointOf(LinkNode(L, j + 1))));
+                FRuns.push_back({static_cast<int>(k), i, To});
+                FXmin = std::min(FXmin, Box.Xmin);
+                FXmax = std::max(FXmax, Box.Xmax);
+                Boxes.push_back(Box);
+            }
+        }
+        FRunTree = std::make_unique<TBoxTree>(Boxes);
+    }
+
     /// The winding number and parity that the links of the other parts give
     /// a point (no link of its own part passes it): the pieces crossed by
-    /// the ray from Q towards +x.
+    /// a ray from Q (towards the nearer side when the pieces are filed).
     TValue ValueAt(const TModelPoint& Q, int Part) const
     {
         TValue V;
         V.Known = true;
-        for (std::size_t k = 0; k < FLinks.size(); ++k) {
-            const TLink& L = FLinks[k];
-            if (PartOfHalf(static_cast<int>(k * 2)) == Part)
-                continue;
-            for (int i = 0; i + 1 < L.Count; ++i) {
-                const TModelPoint& A = PointOf(LinkNode(L, i));
-                const TModelPoint& B = PointOf(LinkNode(L, i + 1));
-                const bool Up = A.Y <= Q.Y && B.Y > Q.Y;
-                const bool Down = B.Y <= Q.Y && A.Y > Q.Y;
-                if (!Up && !Down)
-                    continue;
-                const double Side = Cross(A, B, Q);
-                if (Up && Side > 0) {
-                    V.Wind += L.W;
-                    V.Odd = V.Odd != L.Odd;
-                } else if (Down && Side < 0) {
-                    V.Wind -= L.W;
-                    V.Odd = V.Odd != L.Odd;
-                }
-            }
+        if (FRunTree) {
+            const bool Leftward = Q.X - FXmin < FXmax - Q.X;
+            const double Far = std::numeric_limits<double>::max();
+            const TBox Ray = Leftward ? TBox{-Far, Q.Y, Q.X, Q.Y} : TBox{Q.X, Q.Y, Far, Q.Y};
+            FRunTree->Query(Ray, [&](int r) {
+                const TRun& R = FRuns[static_cast<std::size_t>(r)];
+                if (PartOfHalf(R.Link * 2) != Part)
+                    AddCrossings(V, Q, R.Link, R.From, R.To, Leftward);
+            });
+            return V;
         }
+        for (std::size_t k = 0; k < FLinks.size(); ++k)
+            if (PartOfHalf(static_cast<int>(k * 2)) != Part)
+                AddCrossings(V, Q, static_cast<int>(k), 0, FLinks[k].Count - 1, false);
         return V;
     }
 
@@ -694,6 +749,9 @@ private:
     bool ValueFaces()
     {
         FValues.assign(FFaceFirst.size(), TValue{});
+        // A few parts are placed faster by reading every piece.
+        if (FOuterFace.size() > 8)
+            IndexPieces();
         std::vector<int> Queue;
         for (std::size_t p = 0; p < FOuterFace.size(); ++p) {
             const int Outer = FOuterFace[p];
@@ -811,6 +869,11 @@ private:
     std::vector<int> FFaceFirst;
     std::vector<double> FFaceArea;
     std::vector<TValue> FValues;
+    /// Runs of pieces under a box tree, when many parts are placed.
+    std::vector<TRun> FRuns;
+    std::unique_ptr<TBoxTree> FRunTree;
+    double FXmin = std::numeric_limits<double>::max();
+    double FXmax = -std::numeric_limits<double>::max();
     /// Per face its part (the faces joined across edges); per part its
     /// outer face and its leftmost node.
     std::vector<int> FFacePart;

@@ -17,6 +17,19 @@
 
 namespace ovl {
 
+namespace {
+
+// The manager of T (may be nullptr) with its history emptied.
+TUndoManager* ClearedManager(TTriangulation& T)
+{
+    TUndoManager* Manager = T.GetUndoManager();
+    if (Manager)
+        Manager->Clear();
+    return Manager;
+}
+
+} // namespace
+
 // -- Construction ----------------------------------------------------------------------
 
 std::unique_ptr<TTriangulation> TTriangulation::CreateCopy(TTriangulation& ATriangulation)
@@ -24,7 +37,7 @@ std::unique_ptr<TTriangulation> TTriangulation::CreateCopy(TTriangulation& ATria
     auto Copy = std::make_unique<TTriangulation>(nullptr);
     TMemoryStream S;
     ATriangulation.SaveToStream(S, tsmNormal);
-    TUndoManagerLock Lock(Copy->GetUndoManager(), true);
+    TUndoLockScope Lock(ClearedManager(*Copy));
     S.SetPosition(0);
     Copy->LoadFromStream(S);
     return Copy;
@@ -33,7 +46,7 @@ std::unique_ptr<TTriangulation> TTriangulation::CreateCopy(TTriangulation& ATria
 std::unique_ptr<TTriangulation> TTriangulation::CreateFromStream(TStream& S)
 {
     auto T = std::make_unique<TTriangulation>(nullptr);
-    TUndoManagerLock Lock(T->GetUndoManager(), true);
+    TUndoLockScope Lock(ClearedManager(*T));
     T->LoadFromStream(S);
     return T;
 }
@@ -50,8 +63,7 @@ std::unique_ptr<TTriangulation> TTriangulation::CreateFromFile(const std::string
     auto T = std::make_unique<TTriangulation>(nullptr);
     T->FFileName = AFileName;
     T->FDataLoaded = false;
-    if (TUndoManager* Manager = T->GetUndoManager())
-        Manager->Clear();
+    ClearedManager(*T);
     return T;
 }
 
@@ -75,7 +87,7 @@ void TTriangulation::EnsureDataLoaded() const
     // Set first: the set accessors used while reading must not come back.
     Self.FDataLoaded = true;
     {
-        TUndoManagerLock Lock(Self.GetUndoManager(), true);
+        TUndoLockScope Lock(ClearedManager(Self));
         Self.LoadFromFile(FFileName, true);
     }
     Self.DataLoaded();
