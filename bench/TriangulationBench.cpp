@@ -8,6 +8,7 @@
 // off it, grid rows, a growing spiral), where most points land outside the
 // hull next to the one before.
 
+#include "bench/HeapCounter.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
@@ -28,34 +29,6 @@
 #include <numbers>
 #include <random>
 #include <vector>
-
-// Live and peak heap bytes of this process, for the memory per point.
-namespace {
-std::atomic<std::int64_t> LiveBytes{0};
-std::atomic<std::int64_t> PeakBytes{0};
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    void* p = std::malloc(n ? n : 1);
-    if (!p)
-        throw std::bad_alloc();
-    const std::int64_t Now = LiveBytes += std::int64_t(malloc_usable_size(p));
-    std::int64_t Peak = PeakBytes.load();
-    while (Now > Peak && !PeakBytes.compare_exchange_weak(Peak, Now)) {
-    }
-    return p;
-}
-void operator delete(void* p) noexcept
-{
-    if (p)
-        LiveBytes -= std::int64_t(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
 
 namespace {
 
@@ -78,15 +51,6 @@ const TPoints& RandomPoints()
         return P;
     }();
     return Points;
-}
-
-// Peak heap bytes per point of Body, from the live bytes before it.
-template <class F> double PeakPerPoint(std::size_t Points, F&& Body)
-{
-    const std::int64_t Before = LiveBytes.load();
-    PeakBytes = Before;
-    Body();
-    return double(PeakBytes.load() - Before) / double(Points);
 }
 
 ovl::TTrnNode& NewNodeAt(ovl::TTriangulation& Trn, std::int32_t X, std::int32_t Y)
@@ -129,7 +93,7 @@ int BuildOvl(benchmark::State& State, const TPoints& Points, double& PerPoint)
     for (auto _ : State) {
         Kept = std::make_unique<ovl::TTriangulation>(nullptr);
         ovl::TTriangulation& Trn = *Kept;
-        PerPoint = PeakPerPoint(Points.size(), [&] {
+        PerPoint = ovl::bench::PeakPerItem(Points.size(), [&] {
             StartModel(Trn, Points);
             for (std::size_t i = 3; i < Points.size(); ++i)
                 Trn.InsertNode(NewNodeAt(Trn, Points[i][0], Points[i][1]), false, false, false, 0);
@@ -166,7 +130,7 @@ void InsertRandomCgal(benchmark::State& State, bool Range)
     std::unique_ptr<TDelaunay> Kept;
     for (auto _ : State) {
         Kept = std::make_unique<TDelaunay>();
-        PerPoint = PeakPerPoint(Points.size(), [&] {
+        PerPoint = ovl::bench::PeakPerItem(Points.size(), [&] {
             if (Range)
                 Kept->insert(Cgal.begin(), Cgal.end());
             else

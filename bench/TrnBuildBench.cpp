@@ -8,6 +8,7 @@
 // against CGAL's Constrained_Delaunay_triangulation_2 (exact intersections)
 // with the same constraints and its inside marking by nesting level.
 
+#include "bench/HeapCounter.h"
 #include "geometry/NumericUtils.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
@@ -36,49 +37,12 @@
 #include <string>
 #include <vector>
 
-// Live and peak heap bytes of this process, for the memory per point.
-namespace {
-std::atomic<std::int64_t> LiveBytes{0};
-std::atomic<std::int64_t> PeakBytes{0};
-} // namespace
-
-void* operator new(std::size_t n)
-{
-    void* p = std::malloc(n ? n : 1);
-    if (!p)
-        throw std::bad_alloc();
-    const std::int64_t Now = LiveBytes += std::int64_t(malloc_usable_size(p));
-    std::int64_t Peak = PeakBytes.load();
-    while (Now > Peak && !PeakBytes.compare_exchange_weak(Peak, Now)) {
-    }
-    return p;
-}
-void operator delete(void* p) noexcept
-{
-    if (p)
-        LiveBytes -= std::int64_t(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
-
 namespace {
 
 using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using TDelaunay = CGAL::Delaunay_triangulation_2<TKernel>;
 
 constexpr int PointCount = 1'000'000;
-
-// Peak heap bytes per point of Body, from the live bytes before it.
-template <class F> double PeakPerPoint(std::size_t Points, F&& Body)
-{
-    const std::int64_t Before = LiveBytes.load();
-    PeakBytes = Before;
-    Body();
-    return double(PeakBytes.load() - Before) / double(Points);
-}
 
 // Uniform random points in a square kilometre (metres, with heights).
 const std::vector<ovl::TDoublePoint3D>& RandomPoints()
@@ -112,7 +76,7 @@ void BuildOvl(benchmark::State& State)
         State.PauseTiming();
         Trn->Reset();
         State.ResumeTiming();
-        PerPoint = PeakPerPoint(PointCount, [&] { Trn->Build(false); });
+        PerPoint = ovl::bench::PeakPerItem(PointCount, [&] { Trn->Build(false); });
     }
     std::vector<TKernel::Point_2> Cgal;
     for (const auto& P : RandomPoints())
@@ -142,7 +106,7 @@ void BuildCgal(benchmark::State& State, bool Range)
         State.PauseTiming();
         Kept.reset();
         State.ResumeTiming();
-        PerPoint = PeakPerPoint(PointCount, [&] {
+        PerPoint = ovl::bench::PeakPerItem(PointCount, [&] {
             Kept = std::make_unique<TDelaunay>();
             if (Range)
                 Kept->insert(Cgal.begin(), Cgal.end());

@@ -373,6 +373,27 @@ private:
     TTwinSlot FCom;
 };
 
+/// Locks the recording of a manager for a scope: changes made meanwhile are
+/// not undoable. The manager may be nullptr.
+class TUndoLockScope {
+public:
+    explicit TUndoLockScope(TUndoManager* Manager) : FManager(Manager)
+    {
+        if (FManager)
+            FManager->Lock();
+    }
+    ~TUndoLockScope()
+    {
+        if (FManager)
+            FManager->Unlock();
+    }
+    TUndoLockScope(const TUndoLockScope&) = delete;
+    TUndoLockScope& operator=(const TUndoLockScope&) = delete;
+
+private:
+    TUndoManager* FManager;
+};
+
 } // namespace ovl
 
 #include "model/UndoListRecorders.h"

@@ -76,26 +76,6 @@ std::uint32_t TickCount()
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// Locks the undo manager of a build pass and unlocks it on every exit.
-class TUndoLock {
-public:
-    explicit TUndoLock(TUndoManager* Manager) : FManager(Manager)
-    {
-        if (FManager)
-            FManager->Lock();
-    }
-    ~TUndoLock()
-    {
-        if (FManager)
-            FManager->Unlock();
-    }
-    TUndoLock(const TUndoLock&) = delete;
-    TUndoLock& operator=(const TUndoLock&) = delete;
-
-private:
-    TUndoManager* FManager;
-};
-
 // Closes a progress operation on every exit when one was opened.
 class TProgressScope {
 public:
@@ -213,7 +193,7 @@ void OrderInRounds(std::vector<TTrnNode*>& Nodes)
 // parity of the ribs crossed on any way in from beyond the hull. Empty when
 // the ribs do not close (a node on an odd number of them), where the answer
 // would depend on the way; the ray test decides there.
-std::vector<std::int8_t> InsideByParity(TTriangulation& M, const std::vector<TTrnRib*>& Ribs)
+std::vector<std::int8_t> InsideByParity(TTriangulation& Model, const std::vector<TTrnRib*>& Ribs)
 {
     for (TTrnRib* Rib : Ribs)
         for (TTrnNode* N : Rib->P)
@@ -229,7 +209,7 @@ std::vector<std::int8_t> InsideByParity(TTriangulation& M, const std::vector<TTr
             Closed = Closed && N->Tag() % 2 == 0;
     std::vector<std::int8_t> Inside;
     if (Closed) {
-        const int Count = M.TriangleCount();
+        const int Count = Model.TriangleCount();
         Inside.assign(std::size_t(Count), -1);
         std::vector<TTrnTriangle*> Stack;
         auto Crossing = [](const TTrnTriangle& T, int i) {
@@ -245,7 +225,7 @@ std::vector<std::int8_t> InsideByParity(TTriangulation& M, const std::vector<TTr
             return Mark == Parity;
         };
         for (int t = 0; t < Count && Closed; ++t) {
-            TTrnTriangle* T = M.TriangleAt(t);
+            TTrnTriangle* T = Model.TriangleAt(t);
             for (int i = 0; i < 3 && Closed; ++i)
                 if (!T->T[i])
                     Closed = Visit(T, Crossing(*T, i));
@@ -283,7 +263,7 @@ struct TBuildPass {
 
 class TBuildPassRunner {
 public:
-    TBuildPassRunner(TTriangulation& Model, const TBuildPass& Pass) : M(Model), FPass(Pass) {}
+    TBuildPassRunner(TTriangulation& Model, const TBuildPass& Pass) : FModel(Model), FPass(Pass) {}
     void Run();
 
 private:
@@ -304,7 +284,7 @@ private:
     void InsertSegments();
     void ClassifyRegions();
 
-    TTriangulation& M;
+    TTriangulation& FModel;
     const TBuildPass& FPass;
     TProgressScope FProgress;
     int FFirstNew = 0;
@@ -312,7 +292,7 @@ private:
 
 void TBuildPassRunner::StartProgress()
 {
-    if (!FPass.NeedProgress || !M.FUseProgress || IsProgressRunning())
+    if (!FPass.NeedProgress || !FModel.FUseProgress || IsProgressRunning())
         return;
     std::int64_t s = 0;
     for (TTrnBreak* Line : FPass.Lines)
@@ -378,16 +358,16 @@ void TBuildPassRunner::MapModelBox()
     }
     if (!Any)
         throw ETrnNeedAtLeast3Point();
-    M.SetupMapping(Box);
+    FModel.SetupMapping(Box);
 }
 
 TTrnNode& TBuildPassRunner::AddNode(double X, double Y, double Z, std::int32_t Id,
                                     TTrnNodeKind Kind, int Tag)
 {
-    TTrnNode& Node = M.NewNode();
-    Node.FX = M.ModelToIntX(X);
-    Node.FY = M.ModelToIntY(Y);
-    Node.FZ = M.ModelToIntZ(Z);
+    TTrnNode& Node = FModel.NewNode();
+    Node.FX = FModel.ModelToIntX(X);
+    Node.FY = FModel.ModelToIntY(Y);
+    Node.FZ = FModel.ModelToIntZ(Z);
     Node.FId = Id;
     Node.FKind = Kind;
     Node.SetTag(Tag);
@@ -433,10 +413,10 @@ void TBuildPassRunner::CreateNodes()
 
 void TBuildPassRunner::SetIntegerExtent()
 {
-    TTrnNodeSet& Nodes = M.GetNodes();
-    if (M.FDataFormat != tfInteger) {
-        M.FMinX = M.FMinY = M.FMinZ = TrnGridMin;
-        M.FMaxX = M.FMaxY = M.FMaxZ = TrnGridMax;
+    TTrnNodeSet& Nodes = FModel.GetNodes();
+    if (FModel.FDataFormat != tfInteger) {
+        FModel.FMinX = FModel.FMinY = FModel.FMinZ = TrnGridMin;
+        FModel.FMaxX = FModel.FMaxY = FModel.FMaxZ = TrnGridMax;
         return;
     }
     TTrnNode* First = Nodes.NodeAt(0);
@@ -457,17 +437,17 @@ void TBuildPassRunner::SetIntegerExtent()
     }
     if (std::int64_t(MaxX) - MinX >= 2147483648LL || std::int64_t(MaxY) - MinY >= 2147483648LL)
         throw ETrnInvalidXYRange();
-    M.FMinX = MinX;
-    M.FMaxX = MaxX;
-    M.FMinY = MinY;
-    M.FMaxY = MaxY;
-    M.FMinZ = MinZ;
-    M.FMaxZ = MaxZ;
+    FModel.FMinX = MinX;
+    FModel.FMaxX = MaxX;
+    FModel.FMinY = MinY;
+    FModel.FMaxY = MaxY;
+    FModel.FMinZ = MinZ;
+    FModel.FMaxZ = MaxZ;
 }
 
 void TBuildPassRunner::StartTriangle()
 {
-    TTrnNodeSet& Nodes = M.GetNodes();
+    TTrnNodeSet& Nodes = FModel.GetNodes();
     for (int Round = 0; Round < 2; ++Round) {
         auto Candidate = [&](const TTrnNode& N) { return Round == 1 || N.Tag() == 0; };
         TTrnNode* U = nullptr;
@@ -489,9 +469,9 @@ void TBuildPassRunner::StartTriangle()
             continue;
         for (TTrnNode* N : {U, V, W})
             N->SetTag(-1);
-        TTrnTriangle& T = M.NewTriangle();
+        TTrnTriangle& T = FModel.NewTriangle();
         T.P = IsClockwise(*U, *V, *W) ? TTrnNodeTriple{U, V, W} : TTrnNodeTriple{U, W, V};
-        M.StartCache(&T);
+        FModel.StartCache(&T);
         return;
     }
     throw ETrnNeedAtLeast3DifferentPoint();
@@ -499,7 +479,7 @@ void TBuildPassRunner::StartTriangle()
 
 void TBuildPassRunner::InsertNodes()
 {
-    TTrnNodeSet& Nodes = M.GetNodes();
+    TTrnNodeSet& Nodes = FModel.GetNodes();
     std::vector<TTrnNode*> Group;
     for (int g = 0; g < 2; ++g) {
         Group.clear();
@@ -508,8 +488,8 @@ void TBuildPassRunner::InsertNodes()
                 Group.push_back(Node);
         OrderInRounds(Group);
         for (TTrnNode* Node : Group) {
-            M.InsertNode(*Node, M.FAllowNodeDuplicates, FPass.NoDeloneTest, g == 1,
-                         M.FSourcePrecision);
+            FModel.InsertNode(*Node, FModel.FAllowNodeDuplicates, FPass.NoDeloneTest, g == 1,
+                              FModel.FSourcePrecision);
             FProgress.Step();
         }
     }
@@ -517,9 +497,9 @@ void TBuildPassRunner::InsertNodes()
 
 void TBuildPassRunner::DeleteDroppedNodes()
 {
-    if (M.FAllowNodeDuplicates)
+    if (FModel.FAllowNodeDuplicates)
         return;
-    TTrnNodeSet& Nodes = M.GetNodes();
+    TTrnNodeSet& Nodes = FModel.GetNodes();
     for (int i = Nodes.Count() - 1; i >= FFirstNew; --i)
         if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == 2)
             Nodes.DeleteModelFigure(*Node);
@@ -529,11 +509,11 @@ void TBuildPassRunner::InsertSegments()
 {
     if (FPass.Lines.empty() && FPass.Areas.empty())
         return;
-    for (int i = 0; i < M.TriangleCount(); ++i)
-        M.TriangleAt(i)->SetTag(0);
+    for (int i = 0; i < FModel.TriangleCount(); ++i)
+        FModel.TriangleAt(i)->SetTag(0);
     FProgress.Text(SBuildInsertingLines);
     TLocalHeap Heap;
-    TTrnSegmentInserter Inserter(M, Heap, FPass.NoDeloneTest);
+    TTrnSegmentInserter Inserter(FModel, Heap, FPass.NoDeloneTest);
     for (TTrnArea* Area : FPass.Areas)
         if (Takes(*Area))
             Inserter.AddAreaSegments(*Area, FPass.AllRibHard);
@@ -560,7 +540,7 @@ void TBuildPassRunner::ClassifyRegions()
                               : Flats)
             .push_back(Area);
     }
-    TTrnRibSet& Ribs = M.GetRibs();
+    TTrnRibSet& Ribs = FModel.GetRibs();
     for (int r = 0; r < Ribs.Count(); ++r) {
         TTrnRib* Rib = Ribs.RibAt(r);
         if (!Rib->FStructs)
@@ -577,7 +557,7 @@ void TBuildPassRunner::ClassifyRegions()
     std::vector<std::vector<std::int8_t>> Parity;
     for (TTrnArea* Area : Areas) {
         Area->CalcRibBounds();
-        Parity.push_back(InsideByParity(M, *Area->FRibs));
+        Parity.push_back(InsideByParity(FModel, *Area->FRibs));
         Area->SetTag(int(Parity.size()) - 1);
     }
     auto Contains = [&](const TTrnArea& Area, const TTrnTriangle& T, std::int64_t X3,
@@ -594,8 +574,8 @@ void TBuildPassRunner::ClassifyRegions()
             T.FColor = Area.Color();
         T.SetSkipIsolines(Area.NoIsolines());
     };
-    for (int t = 0; t < M.TriangleCount(); ++t) {
-        TTrnTriangle& T = *M.TriangleAt(t);
+    for (int t = 0; t < FModel.TriangleCount(); ++t) {
+        TTrnTriangle& T = *FModel.TriangleAt(t);
         if (T.Kind() != trkNormal && T.Kind() != trkEqualZ)
             continue;
         FProgress.Step();
@@ -619,7 +599,7 @@ void TBuildPassRunner::ClassifyRegions()
             for (TTrnArea* Area : Flats)
                 if (Contains(*Area, T, X3, Y3)) {
                     T.SetKind(trkEqualZ);
-                    const std::int32_t Z = M.ModelToIntZ(Area->CommonZ());
+                    const std::int32_t Z = FModel.ModelToIntZ(Area->CommonZ());
                     for (TTrnNode* Corner : T.P)
                         Corner->FZ = Z;
                     Paint(T, *Area);
@@ -639,13 +619,13 @@ void TBuildPassRunner::ClassifyRegions()
 
     // Nodes and ribs outside every surface triangle are cut off; the tags
     // keep the answer (1 inside).
-    TTrnNodeSet& Nodes = M.GetNodes();
+    TTrnNodeSet& Nodes = FModel.GetNodes();
     for (int i = 0; i < Nodes.Count(); ++i)
         Nodes.NodeAt(i)->SetTag(0);
     for (int r = 0; r < Ribs.Count(); ++r)
         Ribs.RibAt(r)->SetTag(0);
-    for (int t = 0; t < M.TriangleCount(); ++t) {
-        TTrnTriangle& T = *M.TriangleAt(t);
+    for (int t = 0; t < FModel.TriangleCount(); ++t) {
+        TTrnTriangle& T = *FModel.TriangleAt(t);
         if (T.Kind() != trkNormal && T.Kind() != trkEqualZ)
             continue;
         for (int i = 0; i < 3; ++i) {
@@ -664,24 +644,24 @@ void TBuildPassRunner::ClassifyRegions()
 
 void TBuildPassRunner::Run()
 {
-    TUndoLock Lock(M.GetUndoManager());
+    TUndoLockScope Lock(FModel.GetUndoManager());
     try {
-        M.SetBuilt(false);
-        M.FBuildTime = 0;
+        FModel.SetBuilt(false);
+        FModel.FBuildTime = 0;
         const std::uint32_t Start = TickCount();
-        M.FHashes.fill(0);
-        M.FProfileCache->Clear();
+        FModel.FHashes.fill(0);
+        FModel.FProfileCache->Clear();
         if (FPass.New)
-            M.Reset();
-        FFirstNew = M.GetNodes().Count();
+            FModel.Reset();
+        FFirstNew = FModel.GetNodes().Count();
         StartProgress();
-        if (FPass.New && M.FDataFormat != tfInteger)
+        if (FPass.New && FModel.FDataFormat != tfInteger)
             MapModelBox();
         for (int i = 0; i < FFirstNew; ++i)
-            M.GetNodes().NodeAt(i)->SetTag(-1);
+            FModel.GetNodes().NodeAt(i)->SetTag(-1);
         CreateNodes();
         if (FPass.New) {
-            if (M.GetNodes().Count() < 3)
+            if (FModel.GetNodes().Count() < 3)
                 throw ETrnNeedAtLeast3Point();
             SetIntegerExtent();
             StartTriangle();
@@ -690,17 +670,17 @@ void TBuildPassRunner::Run()
         DeleteDroppedNodes();
         InsertSegments();
         if (FPass.New)
-            for (int t = 0; t < M.TriangleCount(); ++t)
-                M.TriangleAt(t)->FColor = M.FDefaultColor;
+            for (int t = 0; t < FModel.TriangleCount(); ++t)
+                FModel.TriangleAt(t)->FColor = FModel.FDefaultColor;
         if (!FPass.NoDeloneTest) {
-            M.ApplyPreferredRibDirection();
+            FModel.ApplyPreferredRibDirection();
             if (!FPass.Flips.empty())
                 FProgress.Text(SBuildApplyingFlips);
             for (TFigure* Figure : FPass.Flips) {
                 auto& Flip = static_cast<TTrnFlip&>(*Figure);
                 const TModelQuadrangle& Q = Flip.GetQuadrangle();
                 const TModelPoint Corners[4] = {Q[0], Q[1], Q[2], Q[3]};
-                Flip.FApplied = M.ApplyFlipQuadrangle(Corners);
+                Flip.FApplied = FModel.ApplyFlipQuadrangle(Corners);
                 FProgress.Step();
             }
         }
@@ -709,18 +689,18 @@ void TBuildPassRunner::Run()
         if (!FPass.Modifiers.empty())
             FProgress.Text(SBuildApplyingModifiers);
         for (TFigure* Modifier : FPass.Modifiers) {
-            ApplyModifier(M, static_cast<TTrnModifier*>(Modifier));
+            ApplyModifier(FModel, static_cast<TTrnModifier*>(Modifier));
             FProgress.Step();
         }
-        if (!M.FPrepareRibStructs)
-            for (int r = 0; r < M.GetRibs().Count(); ++r)
-                M.GetRibs().RibAt(r)->FStructs.reset();
-        M.FBuildTime = TickCount() - Start;
+        if (!FModel.FPrepareRibStructs)
+            for (int r = 0; r < FModel.GetRibs().Count(); ++r)
+                FModel.GetRibs().RibAt(r)->FStructs.reset();
+        FModel.FBuildTime = TickCount() - Start;
     } catch (...) {
-        M.Reset();
+        FModel.Reset();
         throw;
     }
-    M.SetBuilt(true);
+    FModel.SetBuilt(true);
 }
 
 } // namespace
@@ -765,7 +745,7 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
 {
     {
         // The marks are the build's scratch notes: no undo step of their own.
-        TUndoLock Lock(GetUndoManager());
+        TUndoLockScope Lock(GetUndoManager());
         for (std::vector<TFigure*>* List : {WorkSources, WorkLines, WorkAreas})
             if (List)
                 for (TFigure* F : *List)

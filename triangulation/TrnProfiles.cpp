@@ -42,7 +42,8 @@ __int128 Dot(const TTrnNode& A, const TTrnNode& B, const TTrnNode& C)
 // The walk of one segment across the model.
 class TProfileWalk {
 public:
-    TProfileWalk(TTriangulation& Trn, const TEnumerateProfilePointsProc& Proc) : M(Trn), FProc(Proc)
+    TProfileWalk(TTriangulation& Trn, const TEnumerateProfilePointsProc& Proc)
+        : FModel(Trn), FProc(Proc)
     {
     }
     void Run(const TModelPoint& Point1, const TModelPoint& Point2);
@@ -62,26 +63,26 @@ private:
     // The neighbour across side i of T, checked to link back.
     static TTrnTriangle* Across(TTrnTriangle& T, int i);
 
-    TTriangulation& M;
+    TTriangulation& FModel;
     const TEnumerateProfilePointsProc& FProc;
     TTrnNode FStart{nullptr};
     TTrnNode FEnd{nullptr};
-    const TTrnNode* E = nullptr;
+    const TTrnNode* FEndNode = nullptr;
 };
 
 void TProfileWalk::MakeTemporary(TTrnNode& Node, const TModelPoint& At)
 {
-    Node.FX = M.ModelToIntX(At.X);
-    Node.FY = M.ModelToIntY(At.Y);
+    Node.FX = FModel.ModelToIntX(At.X);
+    Node.FY = FModel.ModelToIntY(At.Y);
     double Height = 0;
-    HeightAtPoint(M, At, Height, 0, nullptr, true);
-    Node.FZ = M.ModelToIntZ(Height);
+    HeightAtPoint(FModel, At, Height, 0, nullptr, true);
+    Node.FZ = FModel.ModelToIntZ(Height);
 }
 
 void TProfileWalk::ReportNode(const TTrnNode& Node, TTrnTriangle& Triangle)
 {
-    TDoublePoint3D P{M.GridToModelX(Node.FX), M.GridToModelY(Node.FY),
-                     M.GridToModelZ(Triangle.InterpolateHeight(Node.FX, Node.FY))};
+    TDoublePoint3D P{FModel.GridToModelX(Node.FX), FModel.GridToModelY(Node.FY),
+                     FModel.GridToModelZ(Triangle.InterpolateHeight(Node.FX, Node.FY))};
     for (int k = 0; k < 3; ++k)
         if (SameNodePosition(*Triangle.P[k], Node)) {
             FProc(&Triangle, P, pptNode, k);
@@ -98,8 +99,8 @@ void TProfileWalk::ReportNode(const TTrnNode& Node, TTrnTriangle& Triangle)
 void TProfileWalk::ReportCrossing(const TTrnNode& From, const TTrnNode& To, TTrnTriangle& Triangle,
                                   int RibIndex)
 {
-    const TModelPoint A{M.GridToModelX(From.FX), M.GridToModelY(From.FY)};
-    const TModelPoint B{M.GridToModelX(To.FX), M.GridToModelY(To.FY)};
+    const TModelPoint A{FModel.GridToModelX(From.FX), FModel.GridToModelY(From.FY)};
+    const TModelPoint B{FModel.GridToModelX(To.FX), FModel.GridToModelY(To.FY)};
     TDoublePoint3D P;
     if (!Triangle.RibIntersection(RibIndex, A, B, P))
         RaiseTrnInternalError();
@@ -121,9 +122,9 @@ TTrnTriangle* TProfileWalk::Across(TTrnTriangle& T, int i)
 
 void TProfileWalk::Run(const TModelPoint& Point1, const TModelPoint& Point2)
 {
-    if (M.TriangleCount() == 0 || !FProc)
+    if (FModel.TriangleCount() == 0 || !FProc)
         return;
-    const TModelRect Box = BoundsRect(M, false, false, false, true, false, false, true);
+    const TModelRect Box = BoundsRect(FModel, false, false, false, true, false, false, true);
     std::unique_ptr<TShapePolyline> Segment =
         TShapeMultipart::CreateNew<TShapePolyline>(TModelPointDynArray{Point1, Point2});
     bool Copy = false;
@@ -135,15 +136,16 @@ void TProfileWalk::Run(const TModelPoint& Point1, const TModelPoint& Point2)
     const TModelPoint S = Part->GetPoint(0, 0);
     const TModelPoint EPos = Part->GetPoint(0, Part->PartPointNumber(0) - 1);
 
-    E = M.FindNodeInt(M.ModelToIntX(EPos.X), M.ModelToIntY(EPos.Y), false);
-    if (!E) {
+    FEndNode = FModel.FindNodeInt(FModel.ModelToIntX(EPos.X), FModel.ModelToIntY(EPos.Y), false);
+    if (!FEndNode) {
         MakeTemporary(FEnd, EPos);
-        E = &FEnd;
+        FEndNode = &FEnd;
     }
-    if (const TTrnNode* Start = M.FindNodeInt(M.ModelToIntX(S.X), M.ModelToIntY(S.Y), false)) {
-        if (SameNodePosition(*Start, *E))
+    if (const TTrnNode* Start =
+            FModel.FindNodeInt(FModel.ModelToIntX(S.X), FModel.ModelToIntY(S.Y), false)) {
+        if (SameNodePosition(*Start, *FEndNode))
             return;
-        TTrnTriangle* T = M.FindTriangleInt(Start->FX, Start->FY);
+        TTrnTriangle* T = FModel.FindTriangleInt(Start->FX, Start->FY);
         const int g = T ? T->NodeIndex(Start) : -1;
         if (g < 0)
             RaiseTrnInternalError();
@@ -153,19 +155,19 @@ void TProfileWalk::Run(const TModelPoint& Point1, const TModelPoint& Point2)
     }
     MakeTemporary(FStart, S);
     const TTrnNode* v = &FStart;
-    TTrnTriangle* T = M.FindTriangleInt(v->FX, v->FY);
+    TTrnTriangle* T = FModel.FindTriangleInt(v->FX, v->FY);
     if (!T)
         RaiseTrnInternalError();
     if (NodeInTriangle(*v, *T)) {
         ReportNode(*v, *T);
-        if (NodeInTriangle(*E, *T)) {
-            ReportNode(*E, *T);
+        if (NodeInTriangle(*FEndNode, *T)) {
+            ReportNode(*FEndNode, *T);
             return;
         }
         Walk(T, v);
         return;
     }
-    if (SameNodePosition(*v, *E))
+    if (SameNodePosition(*v, *FEndNode))
         return;
     int Side = -1;
     for (int i : {2, 0, 1})
@@ -181,18 +183,18 @@ void TProfileWalk::Run(const TModelPoint& Point1, const TModelPoint& Point2)
 
 bool TProfileWalk::Enter(TTrnTriangle*& T, int Side, const TTrnNode*& v)
 {
-    const int Limit = 2 * M.TriangleCount();
+    const int Limit = 2 * FModel.TriangleCount();
     for (int Steps = 0;; ++Steps) {
         if (Steps > Limit)
             throw ETrnInternalError();
         TTrnNode* A = T->P[Next(Side)];
         TTrnNode* B = T->P[Prev(Side)];
-        if (SeparatedByLine(*v, *E, *A, *B)) {
-            if (!SeparatedByLine(*A, *B, *v, *E))
+        if (SeparatedByLine(*v, *FEndNode, *A, *B)) {
+            if (!SeparatedByLine(*A, *B, *v, *FEndNode))
                 return false;
-            ReportCrossing(*v, *E, *T, Side);
-            if (NodeInTriangle(*E, *T)) {
-                ReportNode(*E, *T);
+            ReportCrossing(*v, *FEndNode, *T, Side);
+            if (NodeInTriangle(*FEndNode, *T)) {
+                ReportNode(*FEndNode, *T);
                 return false;
             }
             return true;
@@ -200,16 +202,16 @@ bool TProfileWalk::Enter(TTrnTriangle*& T, int Side, const TTrnNode*& v)
         // Entering exactly through a boundary node: the walk goes on from
         // it when the segment goes on into the area.
         for (TTrnNode* N : {A, B})
-            if (IsCollinear(*v, *E, *N)) {
-                if (Dot(*v, *N, *E) <= 0 || Dot(*N, *v, *E) >= 0)
+            if (IsCollinear(*v, *FEndNode, *N)) {
+                if (Dot(*v, *N, *FEndNode) <= 0 || Dot(*N, *v, *FEndNode) >= 0)
                     return false;
                 v = N;
                 ReportNode(*N, *T);
                 return true;
             }
         // Along the boundary towards the line: past the end whose
-        // direction from v lies between the other end and E.
-        TTrnNode* Pivot = SeparatedByLine(*v, *A, *B, *E) ? A : B;
+        // direction from v lies between the other end and FEndNode.
+        TTrnNode* Pivot = SeparatedByLine(*v, *A, *B, *FEndNode) ? A : B;
         const bool ViaA = Pivot == A;
         // Turn around the pivot away from this side to the next hull side.
         TTrnTriangle* Cur = T;
@@ -238,12 +240,12 @@ bool TProfileWalk::Enter(TTrnTriangle*& T, int Side, const TTrnNode*& v)
 
 void TProfileWalk::Walk(TTrnTriangle* T, const TTrnNode* v)
 {
-    const int Limit = 4 * M.TriangleCount() + 8;
-    for (int Steps = 0; T && !SameNodePosition(*v, *E); ++Steps) {
+    const int Limit = 4 * FModel.TriangleCount() + 8;
+    for (int Steps = 0; T && !SameNodePosition(*v, *FEndNode); ++Steps) {
         if (Steps > Limit)
             RaiseTrnInternalError();
-        if (NodeInTriangle(*E, *T)) {
-            ReportNode(*E, *T);
+        if (NodeInTriangle(*FEndNode, *T)) {
+            ReportNode(*FEndNode, *T);
             return;
         }
         int a = -1;
@@ -252,7 +254,7 @@ void TProfileWalk::Walk(TTrnTriangle* T, const TTrnNode* v)
         for (int k = 0; k < 3; ++k) {
             if (SameNodePosition(*T->P[k], *v))
                 a = k;
-            else if (IsCollinear(*v, *E, *T->P[k]))
+            else if (IsCollinear(*v, *FEndNode, *T->P[k]))
                 OnLine[OnLineCount++] = k;
         }
         if (a < 0 && OnLineCount == 3)
@@ -260,10 +262,10 @@ void TProfileWalk::Walk(TTrnTriangle* T, const TTrnNode* v)
         if (a < 0 && OnLineCount == 1) {
             TTrnNode* N = T->P[OnLine[0]];
             const bool Through =
-                SeparatedByLine(*v, *E, *T->P[Next(OnLine[0])], *T->P[Prev(OnLine[0])]);
+                SeparatedByLine(*v, *FEndNode, *T->P[Next(OnLine[0])], *T->P[Prev(OnLine[0])]);
             // A node ahead on a line through the triangle is a bend of the
             // profile, wherever v lies.
-            if (Through && Dot(*v, *N, *E) > 0)
+            if (Through && Dot(*v, *N, *FEndNode) > 0)
                 ReportNode(*N, *T);
             v = N;
             continue;
@@ -271,13 +273,13 @@ void TProfileWalk::Walk(TTrnTriangle* T, const TTrnNode* v)
         if (a < 0 && OnLineCount == 2) {
             TTrnNode* N1 = T->P[OnLine[0]];
             TTrnNode* N2 = T->P[OnLine[1]];
-            v = Dot(*v, *N1, *E) < Dot(*v, *N2, *E) ? N1 : N2;
+            v = Dot(*v, *N1, *FEndNode) < Dot(*v, *N2, *FEndNode) ? N1 : N2;
             continue;
         }
         if (a >= 0) {
-            const int TurnLimit = M.TriangleCount();
+            const int TurnLimit = FModel.TriangleCount();
             int Turns = 0;
-            while (IsClockwise(*v, *E, *T->P[Next(a)]) && T->T[Prev(a)]) {
+            while (IsClockwise(*v, *FEndNode, *T->P[Next(a)]) && T->T[Prev(a)]) {
                 if (++Turns > TurnLimit)
                     RaiseTrnInternalError();
                 T = Across(*T, Prev(a));
@@ -285,7 +287,7 @@ void TProfileWalk::Walk(TTrnTriangle* T, const TTrnNode* v)
                 if (a < 0)
                     RaiseTrnInternalError();
             }
-            while (IsClockwise(*E, *v, *T->P[Prev(a)]) && T->T[Next(a)]) {
+            while (IsClockwise(*FEndNode, *v, *T->P[Prev(a)]) && T->T[Next(a)]) {
                 if (++Turns > TurnLimit)
                     RaiseTrnInternalError();
                 T = Across(*T, Next(a));
@@ -293,31 +295,31 @@ void TProfileWalk::Walk(TTrnTriangle* T, const TTrnNode* v)
                 if (a < 0)
                     RaiseTrnInternalError();
             }
-            if (NodeInTriangle(*E, *T)) {
-                ReportNode(*E, *T);
+            if (NodeInTriangle(*FEndNode, *T)) {
+                ReportNode(*FEndNode, *T);
                 return;
             }
             TTrnNode* K = T->P[Next(a)];
             TTrnNode* s = T->P[Prev(a)];
             bool Moved = false;
             for (TTrnNode* X : {K, s}) {
-                if (!IsCollinear(*v, *E, *X) || Dot(*v, *X, *E) <= 0)
+                if (!IsCollinear(*v, *FEndNode, *X) || Dot(*v, *X, *FEndNode) <= 0)
                     continue;
-                if (SquaredNodeDistance(*v, *E) < SquaredNodeDistance(*E, *X))
+                if (SquaredNodeDistance(*v, *FEndNode) < SquaredNodeDistance(*FEndNode, *X))
                     return;
-                if (SquaredNodeDistance(*v, *X) < SquaredNodeDistance(*v, *E)) {
+                if (SquaredNodeDistance(*v, *X) < SquaredNodeDistance(*v, *FEndNode)) {
                     ReportNode(*X, *T);
                     v = X;
                     Moved = true;
                     break;
                 }
-                ReportNode(*E, *T);
+                ReportNode(*FEndNode, *T);
                 return;
             }
             if (Moved)
                 continue;
-            if (SeparatedByLine(*K, *s, *v, *E) && SeparatedByLine(*v, *E, *K, *s)) {
-                ReportCrossing(*v, *E, *T, a);
+            if (SeparatedByLine(*K, *s, *v, *FEndNode) && SeparatedByLine(*v, *FEndNode, *K, *s)) {
+                ReportCrossing(*v, *FEndNode, *T, a);
                 T = Across(*T, a);
                 continue;
             }
@@ -328,15 +330,15 @@ void TProfileWalk::Walk(TTrnTriangle* T, const TTrnNode* v)
         int Crossed[3];
         int CrossedCount = 0;
         for (int i = 0; i < 3; ++i)
-            if (SeparatedByLine(*v, *E, *T->P[Next(i)], *T->P[Prev(i)]))
+            if (SeparatedByLine(*v, *FEndNode, *T->P[Next(i)], *T->P[Prev(i)]))
                 Crossed[CrossedCount++] = i;
         if (CrossedCount == 3)
             RaiseTrnInternalError();
         if (CrossedCount < 2)
             return;
         const int m = 3 - Crossed[0] - Crossed[1];
-        const int Exit = Orient(*v, *E, *T->P[m]) > 0 ? Prev(m) : Next(m);
-        ReportCrossing(*v, *E, *T, Exit);
+        const int Exit = Orient(*v, *FEndNode, *T->P[m]) > 0 ? Prev(m) : Next(m);
+        ReportCrossing(*v, *FEndNode, *T, Exit);
         T = Across(*T, Exit);
     }
 }

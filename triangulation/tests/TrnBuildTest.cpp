@@ -1,4 +1,5 @@
 #include "base/Log.h"
+#include "base/Progress.h"
 #include "model/UndoManager.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
@@ -28,37 +29,6 @@ namespace ovl::test {
 namespace {
 
 using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using TTriangleKeys = std::vector<std::array<std::int64_t, 6>>;
-
-template <class TFaces> TTriangleKeys KeysOf(TFaces Begin, TFaces End)
-{
-    TTriangleKeys Keys;
-    for (auto F = Begin; F != End; ++F) {
-        std::array<std::array<std::int64_t, 2>, 3> C;
-        for (int i = 0; i < 3; ++i)
-            C[i] = {std::int64_t(F->vertex(i)->point().x()),
-                    std::int64_t(F->vertex(i)->point().y())};
-        std::sort(C.begin(), C.end());
-        Keys.push_back({C[0][0], C[0][1], C[1][0], C[1][1], C[2][0], C[2][1]});
-    }
-    std::sort(Keys.begin(), Keys.end());
-    return Keys;
-}
-
-TTriangleKeys KeysOf(const TTriangulation& Trn)
-{
-    TTriangleKeys Keys;
-    for (int t = 0; t < Trn.TriangleCount(); ++t) {
-        const TTrnTriangle& T = *Trn.TriangleAt(t);
-        std::array<std::array<std::int64_t, 2>, 3> C;
-        for (int i = 0; i < 3; ++i)
-            C[i] = {T.P[i]->FX, T.P[i]->FY};
-        std::sort(C.begin(), C.end());
-        Keys.push_back({C[0][0], C[0][1], C[1][0], C[1][1], C[2][0], C[2][1]});
-    }
-    std::sort(Keys.begin(), Keys.end());
-    return Keys;
-}
 
 // The corners of every triangle and the position of every node, in order.
 std::vector<std::int32_t> ModelOrder(const TTriangulation& Trn)
@@ -177,6 +147,35 @@ TEST_F(BuildTest, SilentBuildLogsWhatWentWrong)
     EXPECT_THROW(Trn.BuildNoAreaClassify(), ETrnNeedAtLeast3DifferentPoint);
 }
 
+TEST_F(BuildTest, ProgressNeverShowsAHalfBuiltModel)
+{
+    std::mt19937 Random(8);
+    std::uniform_int_distribution<int> Any(0, 10000);
+    for (int i = 0; i < 2000; ++i)
+        Source(Any(Random), Any(Random), Any(Random), i % 10 == 0);
+    Line({{0, 0, 0}, {10000, 10000, 0}});
+    TProgressService& Progress = ProgressService();
+    int Shown = 0;
+    bool SawBuilt = false;
+    Progress.OnProgressPosition = [&](int) {
+        ++Shown;
+        SawBuilt = SawBuilt || Trn.Built();
+    };
+    Trn.Build(false);
+    Progress.OnProgressPosition = nullptr;
+    EXPECT_GT(Shown, 0);
+    EXPECT_FALSE(SawBuilt);
+    EXPECT_TRUE(Trn.Built());
+    EXPECT_EQ(Progress.Level(), 0);
+    // Without FUseProgress nothing is shown.
+    Shown = 0;
+    Trn.FUseProgress = false;
+    Progress.OnProgressPosition = [&](int) { ++Shown; };
+    Trn.Build(false);
+    Progress.OnProgressPosition = nullptr;
+    EXPECT_EQ(Shown, 0);
+}
+
 TEST_F(BuildTest, PointsWithoutHeightsTakeTheSurfaceHeight)
 {
     Grid(3, 100); // the plane Z = X
@@ -231,7 +230,7 @@ TEST_F(BuildTest, RandomPointsGiveTheDelaunayTriangles)
     Trn.Build(false);
     CheckModel();
     CGAL::Delaunay_triangulation_2<TKernel> Oracle(Points.begin(), Points.end());
-    EXPECT_EQ(KeysOf(Trn), KeysOf(Oracle.finite_faces_begin(), Oracle.finite_faces_end()));
+    EXPECT_EQ(TriangleKeys(Trn), FaceKeys(Oracle.finite_faces_begin(), Oracle.finite_faces_end()));
 }
 
 TEST_F(BuildTest, RandomConstraintsGiveTheConstrainedDelaunayTriangles)
@@ -281,7 +280,7 @@ TEST_F(BuildTest, RandomConstraintsGiveTheConstrainedDelaunayTriangles)
     }
     Trn.Build(false);
     CheckModel();
-    EXPECT_EQ(KeysOf(Trn), KeysOf(Oracle.finite_faces_begin(), Oracle.finite_faces_end()));
+    EXPECT_EQ(TriangleKeys(Trn), FaceKeys(Oracle.finite_faces_begin(), Oracle.finite_faces_end()));
     EXPECT_EQ(Trn.GetRibs().Count(), int(Taken.size()));
     for (const auto& S : Taken)
         EXPECT_TRUE(RibAt(S[0], S[1], S[2], S[3])) << S[0] << "," << S[1];

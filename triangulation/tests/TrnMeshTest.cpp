@@ -45,17 +45,7 @@ protected:
 
 std::vector<std::array<std::int64_t, 6>> CgalKeys(const TDelaunay& D)
 {
-    std::vector<std::array<std::int64_t, 6>> Keys;
-    for (auto F = D.finite_faces_begin(); F != D.finite_faces_end(); ++F) {
-        std::array<std::array<std::int64_t, 2>, 3> C;
-        for (int i = 0; i < 3; ++i)
-            C[i] = {std::int64_t(F->vertex(i)->point().x()),
-                    std::int64_t(F->vertex(i)->point().y())};
-        std::sort(C.begin(), C.end());
-        Keys.push_back({C[0][0], C[0][1], C[1][0], C[1][1], C[2][0], C[2][1]});
-    }
-    std::sort(Keys.begin(), Keys.end());
-    return Keys;
+    return FaceKeys(D.finite_faces_begin(), D.finite_faces_end());
 }
 
 // Inner edges whose far corners lie on one circle with the triangle: either

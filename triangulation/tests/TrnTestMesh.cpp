@@ -26,17 +26,24 @@ TTrnNode* TTestMesh::Insert(std::int32_t X, std::int32_t Y, bool AllowDuplicates
     return InsertNode(AddNode(X, Y), AllowDuplicates, NoDelaunay, false, Precision);
 }
 
-std::vector<std::array<std::int64_t, 6>> TTestMesh::TriangleKeys() const
+TTriangleKey TriangleKey(std::array<std::array<std::int64_t, 2>, 3> Corners)
 {
-    std::vector<std::array<std::int64_t, 6>> Keys;
-    for (const auto& T : FTriangles) {
-        if (T->DeletedFlag())
+    std::sort(Corners.begin(), Corners.end());
+    return {Corners[0][0], Corners[0][1], Corners[1][0],
+            Corners[1][1], Corners[2][0], Corners[2][1]};
+}
+
+std::vector<TTriangleKey> TriangleKeys(const TTrnMesh& Mesh)
+{
+    std::vector<TTriangleKey> Keys;
+    for (int t = 0; t < Mesh.TriangleCount(); ++t) {
+        const TTrnTriangle& T = *Mesh.TriangleAt(t);
+        if (T.DeletedFlag())
             continue;
         std::array<std::array<std::int64_t, 2>, 3> C;
         for (int i = 0; i < 3; ++i)
-            C[i] = {T->P[i]->FX, T->P[i]->FY};
-        std::sort(C.begin(), C.end());
-        Keys.push_back({C[0][0], C[0][1], C[1][0], C[1][1], C[2][0], C[2][1]});
+            C[i] = {T.P[i]->FX, T.P[i]->FY};
+        Keys.push_back(TriangleKey(C));
     }
     std::sort(Keys.begin(), Keys.end());
     return Keys;

@@ -5,11 +5,34 @@
 #include "triangulation/TrnMesh.h"
 #include "triangulation/TrnModel.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace ovl::test {
+
+/// A triangle as its corners' (X, Y), sorted.
+using TTriangleKey = std::array<std::int64_t, 6>;
+/// The key of the corners (X, Y) of one triangle.
+TTriangleKey TriangleKey(std::array<std::array<std::int64_t, 2>, 3> Corners);
+/// Every live triangle of Mesh as its key, sorted.
+std::vector<TTriangleKey> TriangleKeys(const TTrnMesh& Mesh);
+/// The faces [Begin, End) of a CGAL triangulation as their keys, sorted.
+template <class TFaces> std::vector<TTriangleKey> FaceKeys(TFaces Begin, TFaces End)
+{
+    std::vector<TTriangleKey> Keys;
+    for (auto F = Begin; F != End; ++F) {
+        std::array<std::array<std::int64_t, 2>, 3> C;
+        for (int i = 0; i < 3; ++i)
+            C[i] = {std::int64_t(F->vertex(i)->point().x()),
+                    std::int64_t(F->vertex(i)->point().y())};
+        Keys.push_back(TriangleKey(C));
+    }
+    std::sort(Keys.begin(), Keys.end());
+    return Keys;
+}
 
 class TTestMesh : public TTrnMesh {
 public:
@@ -54,7 +77,10 @@ public:
     TTrnNode* Insert(std::int32_t X, std::int32_t Y, bool AllowDuplicates = false,
                      std::int32_t Precision = 0, bool NoDelaunay = false);
     /// Every live triangle's corners as (X, Y) triples, each sorted, sorted.
-    std::vector<std::array<std::int64_t, 6>> TriangleKeys() const;
+    std::vector<std::array<std::int64_t, 6>> TriangleKeys() const
+    {
+        return test::TriangleKeys(*this);
+    }
     /// The rib on the edge A–B; nullptr when it is soft or missing.
     TTrnRib* RibBetween(const TTrnNode& A, const TTrnNode& B) const;
     /// The triangles that have Node as a corner.
