@@ -1,6 +1,7 @@
 // Intersection, union and the winding buffer of two polygons of 10,000
-// vertices through the overlay engine, next to GEOS on the same rings; both
-// start from the point arrays and end with the result's area.
+// vertices through the overlay engine, and the buffer of a polygon with
+// 900 holes, next to GEOS on the same rings; both start from the point
+// arrays and end with the result's area.
 
 #include "bench/StarRings.h"
 #include "shapes/PolygonOverlay.h"
@@ -8,13 +9,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <geos_c.h>
+#include <vector>
 
 namespace {
 
 using namespace ovl;
 
-enum TOperation { And, Or, Buffer, RaggedBuffer };
+enum TOperation { And, Or, Buffer, RaggedBuffer, HolesBuffer };
 
 /// The ragged star and the smooth one moved by a third of their radius.
 TModelPointDynMatrix Operand(int Index, int n)
@@ -24,6 +27,23 @@ TModelPointDynMatrix Operand(int Index, int n)
         for (TModelPoint& P : Ring)
             P = {P.X + 300, P.Y + 170};
     return {Ring};
+}
+
+/// A square of side 3,000 with a 30 x 30 grid of round holes of 16
+/// vertices: 1,801 rings apart from their outlines at distance 10.
+TModelPointDynMatrix Holed()
+{
+    TModelPointDynMatrix Rings{{{0, 0}, {0, 3000}, {3000, 3000}, {3000, 0}}};
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 30; ++j) {
+            TModelPointDynArray Hole;
+            for (int k = 0; k < 16; ++k) {
+                const double a = 2 * 3.141592653589793 * k / 16;
+                Hole.push_back({50 + 100 * i + 25 * std::cos(a), 50 + 100 * j + 25 * std::sin(a)});
+            }
+            Rings.push_back(Hole);
+        }
+    return Rings;
 }
 
 double ClockwiseArea(const TShapeMultipart& Polygon)
@@ -40,10 +60,12 @@ template <TOperation Operation> void Ours(benchmark::State& State)
     const int n = int(State.range(0));
     auto A = TShapeMultipart::CreateNew<TShapePolygon>(Operand(0, n));
     auto B = TShapeMultipart::CreateNew<TShapePolygon>(Operand(1, n));
+    auto H = TShapeMultipart::CreateNew<TShapePolygon>(Holed());
     double Area = 0;
     for (auto _ : State) {
         std::unique_ptr<TShapeMultipart> Result =
-            Operation == Buffer ? B->MakeWindingBuffer(10, 32)
+            Operation == HolesBuffer ? H->MakeWindingBuffer(10, 32)
+            : Operation == Buffer    ? B->MakeWindingBuffer(10, 32)
             : Operation == RaggedBuffer
                 ? A->MakeWindingBuffer(10, 32)
                 : PolygonOverlay(A.get(), B.get(), Operation == And ? oopAnd : oopOr);
@@ -69,18 +91,32 @@ template <TOperation Operation> void Geos(benchmark::State& State)
     GEOSContextHandle_t H = GEOS_init_r();
     GEOSGeometry* A = GeosPolygon(H, Operand(0, n).front());
     GEOSGeometry* B = GeosPolygon(H, Operand(1, n).front());
+    const TModelPointDynMatrix Rings = Holed();
+    GEOSGeometry* Shell = GeosPolygon(H, Rings.front());
+    std::vector<GEOSGeometry*> Holes;
+    for (std::size_t r = 1; r < Rings.size(); ++r) {
+        GEOSGeometry* Hole = GeosPolygon(H, Rings[r]);
+        Holes.push_back(GEOSGeom_clone_r(H, GEOSGetExteriorRing_r(H, Hole)));
+        GEOSGeom_destroy_r(H, Hole);
+    }
+    GEOSGeometry* HoledPolygon =
+        GEOSGeom_createPolygon_r(H, GEOSGeom_clone_r(H, GEOSGetExteriorRing_r(H, Shell)),
+                                 Holes.data(), static_cast<unsigned>(Holes.size()));
+    GEOSGeom_destroy_r(H, Shell);
     double Area = 0;
     for (auto _ : State) {
-        GEOSGeometry* Result = Operation == And      ? GEOSIntersection_r(H, A, B)
-                               : Operation == Or     ? GEOSUnion_r(H, A, B)
-                               : Operation == Buffer ? GEOSBuffer_r(H, B, 10, 8)
-                                                     : GEOSBuffer_r(H, A, 10, 8);
+        GEOSGeometry* Result = Operation == HolesBuffer ? GEOSBuffer_r(H, HoledPolygon, 10, 8)
+                               : Operation == And       ? GEOSIntersection_r(H, A, B)
+                               : Operation == Or        ? GEOSUnion_r(H, A, B)
+                               : Operation == Buffer    ? GEOSBuffer_r(H, B, 10, 8)
+                                                        : GEOSBuffer_r(H, A, 10, 8);
         GEOSArea_r(H, Result, &Area);
         benchmark::DoNotOptimize(Area);
         GEOSGeom_destroy_r(H, Result);
     }
     GEOSGeom_destroy_r(H, A);
     GEOSGeom_destroy_r(H, B);
+    GEOSGeom_destroy_r(H, HoledPolygon);
     GEOS_finish_r(H);
     State.counters["area"] = Area;
     State.SetItemsProcessed(State.iterations() * n);
@@ -96,6 +132,15 @@ BENCHMARK(Ours<Buffer>)->Name("PolygonBuffer/ovl")->Arg(10'000)->Unit(benchmark:
 BENCHMARK(Geos<Buffer>)->Name("PolygonBuffer/geos")->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours<RaggedBuffer>)
     ->Name("PolygonBufferRagged/ovl")
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond);
+// The buffer of a polygon with 900 holes: many rings apart.
+BENCHMARK(Ours<HolesBuffer>)
+    ->Name("PolygonBufferHoles/ovl")
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Geos<HolesBuffer>)
+    ->Name("PolygonBufferHoles/geos")
     ->Arg(10'000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Geos<RaggedBuffer>)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -213,6 +214,10 @@ private:
         bool Odd;
         /// Twice the area it sweeps about FOrigin, forward.
         double Area;
+    };
+    /// Pieces From .. To - 1 of a link.
+    struct TRun {
+        int Link, From, To;
     };
     struct TValue {
         int Wind = 0;
@@ -659,34 +664,75 @@ private:
         return FFacePart[static_cast<std::size_t>(FFace[static_cast<std::size_t>(H)])];
     }
 
+    /// Adds to V what the pieces From .. To - 1 of link K that cross the ray
+    /// from Q towards +x (towards -x when Leftward) give Q. A closed set of
+    /// links crosses the whole line as often upwards as downwards, so the
+    /// crossings on the left count with the opposite signs.
+    void AddCrossings(TValue& V, const TModelPoint& Q, int K, int From, int To, bool Leftward) const
+    {
+        const TLink& L = FLinks[static_cast<std::size_t>(K)];
+        const double Toward = Leftward ? -1 : 1;
+        for (int i = From; i < To; ++i) {
+            const TModelPoint& A = PointOf(LinkNode(L, i));
+            const TModelPoint& B = PointOf(LinkNode(L, i + 1));
+            const bool Up = A.Y <= Q.Y && B.Y > Q.Y;
+            const bool Down = B.Y <= Q.Y && A.Y > Q.Y;
+            if (!Up && !Down)
+                continue;
+            const double Side = Cross(A, B, Q) * Toward;
+            if (Up && Side > 0) {
+                V.Wind += Leftward ? -L.W : L.W;
+                V.Odd = V.Odd != L.Odd;
+            } else if (Down && Side < 0) {
+                V.Wind -= Leftward ? -L.W : L.W;
+                V.Odd = V.Odd != L.Odd;
+            }
+        }
+    }
+
+    /// Files the links' pieces in runs of a few under a box tree, for many
+    /// parts to be placed.
+    void IndexPieces()
+    {
+        constexpr int Run = 16;
+        std::vector<TBox> Boxes;
+        for (std::size_t k = 0; k < FLinks.size(); ++k) {
+            const TLink& L = FLinks[k];
+            for (int i = 0; i + 1 < L.Count; i += Run) {
+                const int To = std::min(i + Run, L.Count - 1);
+                TBox Box = BoxOf(PointOf(LinkNode(L, i)), PointOf(LinkNode(L, i + 1)));
+                for (int j = i + 1; j < To; ++j)
+                    Box.Join(BoxOf(PointOf(LinkNode(L, j)), PointOf(LinkNode(L, j + 1))));
+                FRuns.push_back({static_cast<int>(k), i, To});
+                FXmin = std::min(FXmin, Box.Xmin);
+                FXmax = std::max(FXmax, Box.Xmax);
+                Boxes.push_back(Box);
+            }
+        }
+        FRunTree = std::make_unique<TBoxTree>(Boxes);
+    }
+
     /// The winding number and parity that the links of the other parts give
     /// a point (no link of its own part passes it): the pieces crossed by
-    /// the ray from Q towards +x.
+    /// a ray from Q (towards the nearer side when the pieces are filed).
     TValue ValueAt(const TModelPoint& Q, int Part) const
     {
         TValue V;
         V.Known = true;
-        for (std::size_t k = 0; k < FLinks.size(); ++k) {
-            const TLink& L = FLinks[k];
-            if (PartOfHalf(static_cast<int>(k * 2)) == Part)
-                continue;
-            for (int i = 0; i + 1 < L.Count; ++i) {
-                const TModelPoint& A = PointOf(LinkNode(L, i));
-                const TModelPoint& B = PointOf(LinkNode(L, i + 1));
-                const bool Up = A.Y <= Q.Y && B.Y > Q.Y;
-                const bool Down = B.Y <= Q.Y && A.Y > Q.Y;
-                if (!Up && !Down)
-                    continue;
-                const double Side = Cross(A, B, Q);
-                if (Up && Side > 0) {
-                    V.Wind += L.W;
-                    V.Odd = V.Odd != L.Odd;
-                } else if (Down && Side < 0) {
-                    V.Wind -= L.W;
-                    V.Odd = V.Odd != L.Odd;
-                }
-            }
+        if (FRunTree) {
+            const bool Leftward = Q.X - FXmin < FXmax - Q.X;
+            const double Far = std::numeric_limits<double>::max();
+            const TBox Ray = Leftward ? TBox{-Far, Q.Y, Q.X, Q.Y} : TBox{Q.X, Q.Y, Far, Q.Y};
+            FRunTree->Query(Ray, [&](int r) {
+                const TRun& R = FRuns[static_cast<std::size_t>(r)];
+                if (PartOfHalf(R.Link * 2) != Part)
+                    AddCrossings(V, Q, R.Link, R.From, R.To, Leftward);
+            });
+            return V;
         }
+        for (std::size_t k = 0; k < FLinks.size(); ++k)
+            if (PartOfHalf(static_cast<int>(k * 2)) != Part)
+                AddCrossings(V, Q, static_cast<int>(k), 0, FLinks[k].Count - 1, false);
         return V;
     }
 
@@ -694,6 +740,9 @@ private:
     bool ValueFaces()
     {
         FValues.assign(FFaceFirst.size(), TValue{});
+        // A few parts are placed faster by reading every piece.
+        if (FOuterFace.size() > 8)
+            IndexPieces();
         std::vector<int> Queue;
         for (std::size_t p = 0; p < FOuterFace.size(); ++p) {
             const int Outer = FOuterFace[p];
@@ -811,6 +860,11 @@ private:
     std::vector<int> FFaceFirst;
     std::vector<double> FFaceArea;
     std::vector<TValue> FValues;
+    /// Runs of pieces under a box tree, when many parts are placed.
+    std::vector<TRun> FRuns;
+    std::unique_ptr<TBoxTree> FRunTree;
+    double FXmin = std::numeric_limits<double>::max();
+    double FXmax = -std::numeric_limits<double>::max();
     /// Per face its part (the faces joined across edges); per part its
     /// outer face and its leftmost node.
     std::vector<int> FFacePart;

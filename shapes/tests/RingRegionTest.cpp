@@ -216,6 +216,15 @@ TEST(RingRegion, DegenerateArrangementsAgainstSlabs)
         for (int j = 0; j < 3; ++j)
             Grid.push_back(Square(i, j, i + 1, j + 1));
     const TModelPointDynArray Diamond{{1, 0}, {2, 1}, {1, 2}, {0, 1}};
+    // Many rings apart: squares with holes turned the other way and even-odd
+    // islands in the holes.
+    TModelPointDynMatrix Framed, Islands;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            Framed.push_back(Square(3 * i, 3 * j, 3 * i + 2, 3 * j + 2));
+            Framed.push_back(Reversed(Square(3 * i + 0.4, 3 * j + 0.3, 3 * i + 1.6, 3 * j + 1.7)));
+            Islands.push_back(Square(3 * i + 0.8, 3 * j + 0.6, 3 * i + 1.2, 3 * j + 1.1));
+        }
     struct TCase {
         const char* Name;
         TModelPointDynMatrix Winding, EvenOdd;
@@ -233,6 +242,7 @@ TEST(RingRegion, DegenerateArrangementsAgainstSlabs)
         {"a grid of squares sharing edges", Grid, {}},
         {"a diamond touching a square's sides", {Diamond}, {Square(0, 0, 2, 2)}},
         {"a diamond hole touching its square", {}, {Square(0, 0, 2, 2), Diamond}},
+        {"many rings apart", Framed, Islands},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
