@@ -1,4 +1,5 @@
 #include "base/StreamHelpers.h"
+#include "geometry/CoordinateTransformator.h"
 #include "model/FigureSet.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/Canvas.h"
@@ -6,6 +7,8 @@
 #include "platform/io/MemoryStream.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnModel.h"
+
+#include <algorithm>
 
 namespace ovl {
 
@@ -94,6 +97,8 @@ void TTrnFigure::RestoreElementState(TStream& S)
         RememberElementState(TUndoCaption());
         LoadElement(S);
         ResetCached(FigureCacheBounds);
+        if (Index() >= 0)
+            AddChanges(ElementEditChanges);
     } catch (...) {
         RestoreEndUpdate();
         throw;
@@ -141,6 +146,42 @@ void TTrnFigure::DrawBandSegment(TCanvas& Canvas, const TPoint& A, const TPoint&
 {
     const TPoint Line[2] = {A, B};
     Canvas.Polyline(Line);
+}
+
+void TTrnFigure::DragLineHandle(int AdjustPointIndex, int Count,
+                                const std::function<TModelPoint(int Index)>& PointAt,
+                                const TModelPoint& PrevPos, const TModelPoint& CurPos,
+                                TMoveAdjustPointPhase Phase, TCanvas* Canvas,
+                                TCoordinateTransformator* Transformator,
+                                const std::function<void(int k, bool NewPoint)>& Change)
+{
+    if (AdjustPointIndex < 0 || AdjustPointIndex >= 2 * Count)
+        return;
+    CheckNotReadOnly();
+    const int k = AdjustPointIndex / 2;
+    const bool NewPoint = AdjustPointIndex % 2 != 0;
+    const int Before = NewPoint ? k : k - 1;
+    const int After = k + 1;
+    const auto Band = [&](const TModelPoint& Pos) {
+        const TPoint Middle = Transformator->PointModelToDevice(Pos);
+        if (Before >= 0)
+            DrawBandSegment(*Canvas, Transformator->PointModelToDevice(PointAt(Before)), Middle);
+        if (After < Count)
+            DrawBandSegment(*Canvas, Middle, Transformator->PointModelToDevice(PointAt(After)));
+    };
+    if (DragFeedback(Phase, Canvas, Transformator, PrevPos, CurPos, Band))
+        Change(k, NewPoint);
+}
+
+std::vector<int> TTrnFigure::EvenHandlePoints(std::span<const int> Indices, int Count)
+{
+    std::vector<int> Points;
+    for (int Index : Indices)
+        if (Index >= 0 && Index % 2 == 0 && Index / 2 < Count)
+            Points.push_back(Index / 2);
+    std::sort(Points.begin(), Points.end());
+    Points.erase(std::unique(Points.begin(), Points.end()), Points.end());
+    return Points;
 }
 
 } // namespace ovl

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,10 @@ protected:
         try {
             RememberElementState(Caption);
             Change();
+            // The set, its views and the document hear of the edit of a
+            // listed element.
+            if (Index() >= 0)
+                AddChanges(ElementEditChanges);
         } catch (...) {
             EndUpdate();
             throw;
@@ -167,12 +172,28 @@ protected:
                              const std::function<void(const TModelPoint& Pos)>& Band);
     /// Draws the device segment A–B as a two-point polyline.
     static void DrawBandSegment(TCanvas& Canvas, const TPoint& A, const TPoint& B);
+    /// The drag of handle AdjustPointIndex of an open line of Count points
+    /// that PointAt gives: handle 2k is point k, 2k+1 the middle of points k
+    /// and k+1. An index outside 0 .. 2 Count - 1 is ignored; then the
+    /// read-only test and the bands to the neighbours; when the element is to
+    /// change, Change(k, NewPoint): move point k, or insert one after it.
+    void DragLineHandle(int AdjustPointIndex, int Count,
+                        const std::function<TModelPoint(int Index)>& PointAt,
+                        const TModelPoint& PrevPos, const TModelPoint& CurPos,
+                        TMoveAdjustPointPhase Phase, TCanvas* Canvas,
+                        TCoordinateTransformator* Transformator,
+                        const std::function<void(int k, bool NewPoint)>& Change);
+    /// The points k of the even handles 2k in Indices that a line of Count
+    /// points has, ascending and each once.
+    static std::vector<int> EvenHandlePoints(std::span<const int> Indices, int Count);
 
 private:
     /// The undo of RememberElementState: records the present state for redo,
     /// then reads the stored one.
     void RestoreElementState(TStream& S);
 
+    /// What an edit of an input element (or its undo) reports to its set.
+    static constexpr TFigureChanges ElementEditChanges = fctLook | fctXY | fctZ;
     /// The cache mark that tells, during an update, that the state is
     /// recorded (a mark rather than a field: nodes stay small).
     static constexpr int StateRecordedMark = 7;

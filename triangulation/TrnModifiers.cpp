@@ -260,41 +260,23 @@ void TTrnModifier::MoveAdjustPoint(int AdjustPointIndex, const TModelPoint& Prev
                                    const TModelPoint& CurPos, TMoveAdjustPointPhase Phase,
                                    TCanvas* Canvas, TCoordinateTransformator* Transformator)
 {
-    const int n = GetPointCount();
-    if (AdjustPointIndex < 0 || AdjustPointIndex >= 2 * n)
-        return;
-    CheckNotReadOnly();
-    const int k = AdjustPointIndex / 2;
-    const bool NewPoint = AdjustPointIndex % 2 != 0;
-    const int Before = NewPoint ? k : k - 1;
-    const int After = k + 1;
-    const auto Band = [&](const TModelPoint& Pos) {
-        const TPoint Middle = Transformator->PointModelToDevice(Pos);
-        if (Before >= 0)
-            DrawBandSegment(*Canvas, Transformator->PointModelToDevice(GetPoint(Before)), Middle);
-        if (After < n)
-            DrawBandSegment(*Canvas, Middle, Transformator->PointModelToDevice(GetPoint(After)));
-    };
-    if (!DragFeedback(Phase, Canvas, Transformator, PrevPos, CurPos, Band))
-        return;
-    Change(&SShapeMoveAdjustPoint, [&] {
-        if (NewPoint)
-            InsertPoint(k + 1, CurPos);
-        else
-            SetPoint(k, CurPos);
-    });
+    DragLineHandle(
+        AdjustPointIndex, GetPointCount(), [&](int i) { return GetPoint(i); }, PrevPos, CurPos,
+        Phase, Canvas, Transformator,
+        [&](int k, bool NewPoint) {
+            Change(&SShapeMoveAdjustPoint, [&] {
+                if (NewPoint)
+                    InsertPoint(k + 1, CurPos);
+                else
+                    SetPoint(k, CurPos);
+            });
+        });
 }
 
 bool TTrnModifier::DeleteAdjustPoints(std::span<const int> Indices)
 {
     CheckNotReadOnly();
-    const int n = GetPointCount();
-    std::vector<int> Points;
-    for (int Index : Indices)
-        if (Index >= 0 && Index % 2 == 0 && Index / 2 < n)
-            Points.push_back(Index / 2);
-    std::sort(Points.begin(), Points.end());
-    Points.erase(std::unique(Points.begin(), Points.end()), Points.end());
+    const std::vector<int> Points = EvenHandlePoints(Indices, GetPointCount());
     if (Points.empty())
         return false;
     Change(&SBreakDeleteAdjustPoints, [&] {

@@ -79,9 +79,21 @@ bool LocateForNormal(TTrnMesh& Model, const TModelPoint& Pos, TTrnTriangle*& Fou
            GridXYInTriangle(X, Y, *Found);
 }
 
-// One probe of HeightAtPoint.
+// The grid point lies strictly inside the triangle, the only one that holds it.
+bool StrictlyInside(std::int32_t X, std::int32_t Y, const TTrnTriangle& T)
+{
+    const TTrnNode& A = *T.P[0];
+    const TTrnNode& B = *T.P[1];
+    const TTrnNode& C = *T.P[2];
+    return Orient(A.FX, A.FY, B.FX, B.FY, X, Y) < 0 && Orient(B.FX, B.FY, C.FX, C.FY, X, Y) < 0 &&
+           Orient(C.FX, C.FY, A.FX, A.FY, X, Y) < 0;
+}
+
+// One probe of HeightAtPoint. Near (may be nullptr) is a triangle that an
+// earlier probe found: probes a step apart mostly fall into it, and then it
+// is the triangle the walk would find.
 bool ProbeHeight(TTrnMesh& Model, double& Height, TTrnTriangle*& Triangle, double X, double Y,
-                 double DefaultHeight, bool OnlyVisibleTriangles)
+                 double DefaultHeight, bool OnlyVisibleTriangles, TTrnTriangle* Near)
 {
     Height = DefaultHeight;
     Triangle = nullptr;
@@ -92,7 +104,7 @@ bool ProbeHeight(TTrnMesh& Model, double& Height, TTrnTriangle*& Triangle, doubl
             return false;
         const std::int32_t GX = Model.ModelToIntX(X);
         const std::int32_t GY = Model.ModelToIntY(Y);
-        Triangle = Model.FindTriangleInt(GX, GY);
+        Triangle = Near && StrictlyInside(GX, GY, *Near) ? Near : Model.FindTriangleInt(GX, GY);
         if (!Triangle || (OnlyVisibleTriangles && !TTrnMesh::IsVisibleSurfaceTriangle(*Triangle)) ||
             !GridXYInTriangle(GX, GY, *Triangle))
             return false;
@@ -209,17 +221,23 @@ bool HeightAtPoint(TTrnMesh& Model, const TModelPoint& Pos, double& Height, doub
         {{0, 0}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}}};
     std::array<std::pair<double, TTrnTriangle*>, 9> Hits{};
     int Count = 0;
+    TTrnTriangle* Near = nullptr;
     for (const auto& [kx, ky] : Offsets) {
         double H = 0;
         TTrnTriangle* T = nullptr;
-        if (ProbeHeight(Model, H, T, Pos.X + kx * dX, Pos.Y + ky * dY, 0, OnlyVisibleTriangles))
+        if (ProbeHeight(Model, H, T, Pos.X + kx * dX, Pos.Y + ky * dY, 0, OnlyVisibleTriangles,
+                        Near))
             Hits[static_cast<std::size_t>(Count++)] = {H, T};
+        if (T)
+            Near = T;
     }
     if (Count == 0)
         return false;
-    // Stable, so that equal heights keep the triangle of the earlier probe.
-    std::stable_sort(Hits.begin(), Hits.begin() + Count,
-                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    // A stable insertion sort: equal heights keep the triangle of the earlier
+    // probe, and nine entries need no buffer.
+    for (int i = 1; i < Count; ++i)
+        for (int j = i; j > 0 && Hits[j].first < Hits[j - 1].first; --j)
+            std::swap(Hits[j], Hits[j - 1]);
     const auto& Median = Hits[static_cast<std::size_t>(Count / 2)];
     Height = Median.first;
     if (Triangle)

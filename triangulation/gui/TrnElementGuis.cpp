@@ -7,10 +7,14 @@
 #include "controls/PropertyStyleRows.h"
 #include "geometry/CoordinateTransformator.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Rounding.h"
 #include "platform/rtl/Startup.h"
 #include "shapes/gui/ShapeFigureGui.h"
+#include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnModifiers.h"
+#include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
 #include "triangulation/TrnStartup.h"
 
@@ -265,6 +269,170 @@ bool TTrnBreakGui::SetFigureProperty(IContainer*, TProperty& Prop)
     return true;
 }
 
+// -- Regions -----------------------------------------------------------------------------------
+
+const TFigureGuiClassInfo& TTrnAreaGui::StaticClass()
+{
+    return GuiClassOf<TTrnAreaGui>("TTrnAreaGui");
+}
+
+void TTrnAreaGui::GetFigureProperties(IContainer* Container, TProperties& Properties,
+                                      TGetPropertiesOptions Options)
+{
+    if (Options & gpoNewObject)
+        return;
+    const auto& A = static_cast<const TTrnArea&>(FFigure);
+    const TTrnAreaKind Kind = A.GetKind();
+    TViewTransformator T(Container);
+    TProperties& Parameters = Group(Properties, STrnParameters, Ids().PropIdParameters);
+    const std::vector<std::string> Kinds = Captions(STrnAreaKindCaptions);
+    Parameters.AddIntCombo(STrnRegionKind, Kind, std::span<const std::string>(Kinds),
+                           {Ids().PropIdRegionKind});
+    if (Kind == takRegionComZ || Kind == takBoundaryComZ || Kind == takHoleComZ ||
+        Kind == takEqualZ) {
+        const TTriangulation* Owner = A.GetTriangulation();
+        if (Owner && Owner->FDataFormat == tfInteger)
+            Parameters.AddInteger(STrnCommonZ, static_cast<std::int32_t>(Round(A.CommonZ())),
+                                  {Ids().PropIdCommonZ});
+        else
+            Parameters.AddDouble(STrnCommonZ, A.CommonZ(), {Ids().PropIdCommonZ});
+    }
+    Parameters.AddBoolean(STrnSmooth, A.Smooth(), {Ids().PropIdSmooth});
+    Parameters.AddBoolean(STrnCutTriangles, A.CutTriangles(), {Ids().PropIdCutTriangles});
+    Parameters.AddBoolean(STrnNoIsolines, A.NoIsolines(), {Ids().PropIdNoIsolines});
+    if (Kind <= takBoundaryComZ || Kind == takEqualZ)
+        Parameters.AddColor(STrnTrianglesColor, A.Color(), {Ids().PropIdColor})->SetAllowNone(true);
+
+    TProperties& Geometry = Group(Properties, STrnGeometry, Ids().PropIdGeometry);
+    const int Parts = A.GetPartNumber();
+    Geometry.AddInteger(STrnContourCount, Parts, IntegerRange(1, 2147483647, 1),
+                        {Ids().PropIdContourCount});
+    const bool WithZ = Kind == takRegionZ || Kind == takBoundaryZ || Kind == takHoleZ;
+    std::string Pattern =
+        std::string(STrnPointPrefix) + ": " + T->XCoordNameShort() + ", " + T->YCoordNameShort();
+    if (WithZ)
+        Pattern += ", " + T->ZCoordNameShort();
+    for (int p = 0; p < Parts; ++p) {
+        TProperties& Rows = Parts > 1 ? *Geometry
+                                             .AddLabel(Format(STrnContour, p + 1), plsMain2Bold,
+                                                       {Ids().PropIdContour, p})
+                                             ->GetSubProperties()
+                                      : Geometry;
+        const int n = A.GetPartPointCount(p);
+        Rows.AddInteger(STrnPointCount, n, IntegerRange(3, 2147483647, 1),
+                        {Ids().PropIdPointCount, p});
+        for (int i = 0; i < n; ++i) {
+            const std::string Caption = Format(Pattern, i + 1);
+            if (WithZ)
+                Rows.AddPoint3D(Caption, View3D(Rows, A.GetPoint3D(p, i)), 1.0,
+                                {Ids().PropIdPoint2, i, p});
+            else
+                Rows.AddPoint(Caption, Rows.PointModelToView(A.GetPointXY(p, i)), 1.0,
+                              {Ids().PropIdPoint0, i, p});
+        }
+    }
+}
+
+bool TTrnAreaGui::SetFigureProperty(IContainer* Container, TProperty& Prop)
+{
+    auto& A = static_cast<TTrnArea&>(FFigure);
+    const std::int32_t Id = Prop.Id();
+    const int p = Prop.Id2();
+    if (Id == Ids().PropIdContourCount) {
+        TViewTransformator T(Container);
+        A.SetNewPartNumber(Prop.AsInteger(), T->DistanceDeviceToModel(100));
+    } else if (Id == Ids().PropIdPointCount) {
+        if (p < 0 || p >= A.GetPartNumber())
+            return false;
+        A.SetNewPointCount(p, Prop.AsInteger());
+    } else if (Id == Ids().PropIdRegionKind) {
+        A.SetKind(Prop.AsInteger());
+    } else if (Id == Ids().PropIdSmooth) {
+        A.SetSmooth(Prop.AsBoolean());
+    } else if (Id == Ids().PropIdCutTriangles) {
+        A.SetCutTriangles(Prop.AsBoolean());
+    } else if (Id == Ids().PropIdNoIsolines) {
+        A.SetNoIsolines(Prop.AsBoolean());
+    } else if (Id == Ids().PropIdColor) {
+        A.SetColor(static_cast<TColor>(Prop.AsInteger()));
+    } else if (Id == Ids().PropIdCommonZ) {
+        A.SetCommonZ(dynamic_cast<TPropertyInteger*>(&Prop) ? Prop.AsInteger() : Prop.AsDouble());
+    } else if (Id == Ids().PropIdPoint0 || Id == Ids().PropIdPoint2) {
+        const int i = Prop.Id2();
+        const int Part = Prop.Id3();
+        if (Part < 0 || Part >= A.GetPartNumber() || i < 0 || i >= A.GetPartPointCount(Part))
+            return false;
+        const TProperties& Rows = *Prop.Owner();
+        if (auto* Row = dynamic_cast<TPropertyPoint*>(&Prop))
+            A.SetPointXY(Part, i,
+                         Rows.PointViewToModel(
+                             Row->SetupPoint(Rows.PointModelToView(A.GetPointXY(Part, i)))));
+        else if (auto* Row3D = dynamic_cast<TPropertyPoint3D*>(&Prop))
+            A.SetPoint3D(Part, i,
+                         Model3D(Rows, Row3D->SetupPoint(View3D(Rows, A.GetPoint3D(Part, i)))));
+        else
+            return false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// -- Modifiers ----------------------------------------------------------------------------------
+
+const TFigureGuiClassInfo& TTrnModifierGui::StaticClass()
+{
+    return GuiClassOf<TTrnModifierGui>("TTrnModifierGui");
+}
+
+void TTrnModifierGui::GetFigureProperties(IContainer* Container, TProperties& Properties,
+                                          TGetPropertiesOptions Options)
+{
+    if (Options & gpoNewObject)
+        return;
+    const auto& M = static_cast<const TTrnModifier&>(FFigure);
+    TViewTransformator T(Container);
+    TProperties& Parameters = Group(Properties, STrnParameters, Ids().PropIdParameters);
+    const std::vector<std::string> Kinds = Captions(STrnModifierKindCaptions);
+    Parameters.AddIntCombo(STrnModifierKind, M.Kind(), std::span<const std::string>(Kinds),
+                           {Ids().PropIdModifierKind});
+    Parameters.AddColor(M.Kind() == tmkPainter ? STrnTrianglesColor : STrnModifierColor, M.Color(),
+                        {Ids().PropIdColor});
+
+    TProperties& Geometry = Group(Properties, STrnGeometry, Ids().PropIdGeometry);
+    const int n = M.GetPointCount();
+    Geometry.AddInteger(STrnPointCount, n, IntegerRange(2, 2147483647, 1),
+                        {Ids().PropIdPointCount});
+    const std::string Pattern =
+        std::string(STrnPointPrefix) + ": " + T->XCoordNameShort() + ", " + T->YCoordNameShort();
+    for (int i = 0; i < n; ++i)
+        Geometry.AddPoint(Format(Pattern, i + 1), Geometry.PointModelToView(M.GetPoint(i)), 1.0,
+                          {Ids().PropIdPoint0, i});
+}
+
+bool TTrnModifierGui::SetFigureProperty(IContainer*, TProperty& Prop)
+{
+    auto& M = static_cast<TTrnModifier&>(FFigure);
+    const std::int32_t Id = Prop.Id();
+    if (Id == Ids().PropIdPointCount) {
+        M.SetNewPointCount(Prop.AsInteger());
+    } else if (Id == Ids().PropIdModifierKind) {
+        M.SetKind(Prop.AsInteger());
+    } else if (Id == Ids().PropIdColor) {
+        M.SetColor(static_cast<TColor>(Prop.AsInteger()));
+    } else if (Id == Ids().PropIdPoint0) {
+        const int i = Prop.Id2();
+        auto* Row = dynamic_cast<TPropertyPoint*>(&Prop);
+        if (!Row || i < 0 || i >= M.GetPointCount())
+            return false;
+        const TProperties& Rows = *Prop.Owner();
+        M.SetPoint(i, Rows.PointViewToModel(Row->SetupPoint(Rows.PointModelToView(M.GetPoint(i)))));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void AddTriangulationGuiUnit(TStartupList& List)
 {
     List.AddUnit("TriangulationGui", [] {
@@ -273,6 +441,8 @@ void AddTriangulationGuiUnit(TStartupList& List)
         RegisterFigureGui(&TTrnTriangle::StaticClass(), &TTrnTriangleGui::StaticClass());
         RegisterFigureGui(&TTrnSource::StaticClass(), &TTrnSourceGui::StaticClass());
         RegisterFigureGui(&TTrnBreak::StaticClass(), &TTrnBreakGui::StaticClass());
+        RegisterFigureGui(&TTrnArea::StaticClass(), &TTrnAreaGui::StaticClass());
+        RegisterFigureGui(&TTrnModifier::StaticClass(), &TTrnModifierGui::StaticClass());
     });
 }
 

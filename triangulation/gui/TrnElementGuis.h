@@ -1,7 +1,7 @@
 #pragma once
 // The inspector companions of the triangulation's elements: read-only rows of
 // the model's nodes, ribs and triangles, and the editable rows of source
-// points and structural lines. Row captions take the axis names of the map
+// points, structural lines, regions and modifiers. Row captions take the axis names of the map
 // view's transformator; nothing is added for a new object.
 
 #include "model/FigureGui.h"
@@ -28,6 +28,12 @@ inline constexpr const char* STrnNoHeight = "Высота не задана";
 inline constexpr const char* STrnCutTriangles = "Разбивать треугольники";
 inline constexpr const char* STrnPointCount = "Число точек";
 inline constexpr const char* STrnPointPrefix = "Точка %d";
+inline constexpr const char* STrnRegionKind = "Тип региона";
+inline constexpr const char* STrnTrianglesColor = "Цвет треугольников";
+inline constexpr const char* STrnContourCount = "Число контуров";
+inline constexpr const char* STrnContour = "Контур %d";
+inline constexpr const char* STrnModifierKind = "Тип";
+inline constexpr const char* STrnModifierColor = "Цвет модификатора";
 
 /// Rows of a model node: its position, height error and kind.
 class TTrnNodeGui : public TFigureGui {
@@ -77,6 +83,32 @@ public:
     void GetFigureProperties(IContainer* Container, TProperties& Properties,
                              TGetPropertiesOptions Options) override;
     /// Takes the option, count and point rows; false for others.
+    bool SetFigureProperty(IContainer* Container, TProperty& Prop) override;
+};
+
+/// Rows of a region: kind, common height (kinds with one), options, colour
+/// (kinds that colour), contour count, then per contour its point count and
+/// points (under a heading of its own when there are several).
+class TTrnAreaGui : public TFigureGui {
+public:
+    using TFigureGui::TFigureGui;
+    static const TFigureGuiClassInfo& StaticClass();
+    void GetFigureProperties(IContainer* Container, TProperties& Properties,
+                             TGetPropertiesOptions Options) override;
+    /// Takes the kind, height, option, colour, count and point rows; false
+    /// for others. New contours are squares of 100 pixels of the view.
+    bool SetFigureProperty(IContainer* Container, TProperty& Prop) override;
+};
+
+/// Rows of a modifier: kind, colour (captioned for the painter or the
+/// line), point count and one row per point.
+class TTrnModifierGui : public TFigureGui {
+public:
+    using TFigureGui::TFigureGui;
+    static const TFigureGuiClassInfo& StaticClass();
+    void GetFigureProperties(IContainer* Container, TProperties& Properties,
+                             TGetPropertiesOptions Options) override;
+    /// Takes the kind, colour, count and point rows; false for others.
     bool SetFigureProperty(IContainer* Container, TProperty& Prop) override;
 };
 

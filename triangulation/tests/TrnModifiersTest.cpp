@@ -38,6 +38,7 @@ protected:
         M.SetModelPoints(static_cast<int>(Points.size()), Points);
         Undo().Clear();
         Trn.SetBuilt(true);
+        Trn.SetModified(false);
         return M;
     }
     TUndoManager& Undo() { return *Trn.UndoManager(); }
@@ -118,7 +119,11 @@ TEST_F(TrnModifiersTest, EditsInvalidateAndUndoExactly)
         EXPECT_EQ(Pairs(M.FPoints), Pairs(C.Expected));
         EXPECT_FALSE(Trn.Built());
         ASSERT_EQ(Undo().GetUndoCount(), 1);
+        // The document hears of the edit and of its undo.
+        EXPECT_TRUE(Trn.Modified());
+        Trn.SetModified(false);
         Undo().Undo(1);
+        EXPECT_TRUE(Trn.Modified());
         EXPECT_EQ(Pairs(M.FPoints), Pairs(Line));
         EXPECT_EQ(M.Bounds().Xmax, 10);
         Undo().Redo(1);

@@ -1,6 +1,7 @@
 // The inspector rows of the triangulation's elements: which rows, their
 // captions from the map view's axis names, their ids, read-only model rows
-// and the edits that the source and line rows make.
+// and the edits that the source, line, region and modifier rows make; and a
+// region's rows in a real property tree.
 
 #include "triangulation/gui/TrnElementGuis.h"
 
@@ -10,19 +11,31 @@
 #include "controls/PropertyControlRows.h"
 #include "controls/PropertyNumberRows.h"
 #include "controls/PropertyPointRows.h"
+#include "controls/PropertyStyleRows.h"
+#include "controls/PropertyTree.h"
 #include "geometry/CoordinateTransformator.h"
 #include "model/FigureStartup.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Startup.h"
+#include "testsupport/gui/WidgetDriver.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnModifiers.h"
+#include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
 #include "triangulation/TrnStartup.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -265,6 +278,242 @@ TEST_F(TrnElementGuisTest, LineRowsEditOptionsCountAndPoints)
     EXPECT_TRUE(L.SetProperty(&View, *First));
     EXPECT_EQ(L.GetPointXY(0).Y, -2);
     EXPECT_EQ(L.GetPoint3D(0).Z, 0);
+}
+
+TEST_F(TrnElementGuisTest, RegionRowsFollowTheKindAndTheContours)
+{
+    auto& A = *static_cast<TTrnArea*>(Trn.GetAreas().Add());
+    A.SetPartNumber(1);
+    A.SetAllPoints(std::vector<TModelPoint>{{0, 0}, {10, 0}, {10, 10}}, std::vector<int>{3}, {});
+    const auto Names = [&] {
+        TRootProperties Rows;
+        A.GetProperties(&View, Rows, 0);
+        std::vector<std::string> Result;
+        for (const TRow& R : RowsOf(Rows))
+            Result.push_back(R.Name);
+        return Result;
+    };
+    const std::vector<std::string> Options{"Сохраняет гладкость", "Разбивать треугольники",
+                                           "Не строить изолинии"};
+    const struct {
+        TTrnAreaKind Kind;
+        bool CommonZ, Color, WithZ;
+    } Cases[] = {
+        {takRegion, false, true, false},    {takRegionZ, false, true, true},
+        {takRegionComZ, true, true, false}, {takBoundaryComZ, true, true, false},
+        {takHole, false, false, false},     {takHoleZ, false, false, true},
+        {takHoleComZ, true, false, false},  {takEqualZ, true, true, false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(int(C.Kind));
+        A.SetKind(C.Kind);
+        std::vector<std::string> Want{"Параметры", "Тип региона"};
+        if (C.CommonZ)
+            Want.push_back("Общая высота");
+        Want.insert(Want.end(), Options.begin(), Options.end());
+        if (C.Color)
+            Want.push_back("Цвет треугольников");
+        Want.insert(Want.end(), {"Геометрия", "Число контуров", "Число точек"});
+        for (int i = 1; i <= 3; ++i)
+            Want.push_back("Точка " + std::to_string(i) +
+                           (C.WithZ ? ": Дол, Шир, Выс" : ": Дол, Шир"));
+        EXPECT_EQ(Names(), Want);
+    }
+
+    // Several contours get headings of their own.
+    A.SetKind(takRegion);
+    A.SetPartNumber(2);
+    TRootProperties Rows;
+    A.GetProperties(&View, Rows, 0);
+    TProperty* Second = Rows.Find(TPropertyIds{Id.PropIdContour, 1}, nullptr, false, true);
+    ASSERT_NE(Second, nullptr);
+    EXPECT_EQ(Second->Name(), "Контур 2");
+    EXPECT_EQ(Second->GetSubProperties()->Properties(0)->Id2(), 1);
+}
+
+TEST_F(TrnElementGuisTest, RegionRowsEditThroughUndoableSetters)
+{
+    Trn.SetDataFormat(tfInteger);
+    Trn.SetOwnUndoManager(true);
+    auto& A = *static_cast<TTrnArea*>(Trn.GetAreas().Add());
+    A.SetPartNumber(1);
+    A.SetAllPoints(std::vector<TModelPoint>{{0, 0}, {10, 0}, {10, 10}}, std::vector<int>{3}, {});
+    A.SetKind(takRegionComZ);
+    Trn.UndoManager()->Clear();
+    TRootProperties Rows;
+    A.GetProperties(&View, Rows, 0);
+
+    auto& CommonZ = static_cast<TPropertyInteger&>(Row(Rows, Id.PropIdCommonZ));
+    CommonZ.SetValue(12);
+    EXPECT_TRUE(A.SetProperty(&View, CommonZ));
+    auto& Colour = static_cast<TPropertyColor&>(Row(Rows, Id.PropIdColor));
+    EXPECT_TRUE(Colour.AllowNone());
+    Colour.SetColor(0x00FF00);
+    EXPECT_TRUE(A.SetProperty(&View, Colour));
+    auto& Point = static_cast<TPropertyPoint&>(
+        *Rows.Find(TPropertyIds{Id.PropIdPoint0, 2, 0}, nullptr, false, true));
+    Point.SetPoint({7, 8});
+    EXPECT_TRUE(A.SetProperty(&View, Point));
+    auto& Count = static_cast<TPropertyInteger&>(Row(Rows, Id.PropIdPointCount));
+    Count.SetValue(4);
+    EXPECT_TRUE(A.SetProperty(&View, Count));
+    auto& Contours = static_cast<TPropertyInteger&>(Row(Rows, Id.PropIdContourCount));
+    Contours.SetValue(2);
+    EXPECT_TRUE(A.SetProperty(&View, Contours));
+
+    EXPECT_EQ(A.CommonZ(), 12);
+    EXPECT_EQ(A.Color(), 0x00FF00);
+    EXPECT_EQ(A.GetPartPointCount(0), 4);
+    EXPECT_EQ(A.GetPartNumber(), 2);
+    EXPECT_EQ(A.GetPartPointCount(1), 4);
+    EXPECT_EQ(Trn.UndoManager()->GetUndoCount(), 5);
+    Trn.UndoManager()->Undo(5);
+    EXPECT_EQ(A.CommonZ(), 0);
+    EXPECT_EQ(A.Color(), clNone);
+    EXPECT_EQ(A.GetPartNumber(), 1);
+    EXPECT_EQ(A.GetPointXY(0, 2).X, 10);
+}
+
+TEST_F(TrnElementGuisTest, ModifierRowsNameTheColourByKind)
+{
+    Trn.SetOwnUndoManager(true);
+    auto& M = *static_cast<TTrnModifier*>(Trn.GetModifiers().Add());
+    M.SetModelPoints(2, std::vector<TModelPoint>{{0, 0}, {10, 0}});
+    TRootProperties Rows;
+    M.GetProperties(&View, Rows, 0);
+    EXPECT_EQ(RowsOf(Rows), (std::vector<TRow>{{"Параметры", Id.PropIdParameters, false},
+                                               {"Тип", Id.PropIdModifierKind, false},
+                                               {"Цвет треугольников", Id.PropIdColor, false},
+                                               {"Геометрия", Id.PropIdGeometry, false},
+                                               {"Число точек", Id.PropIdPointCount, false},
+                                               {"Точка 1: Дол, Шир", Id.PropIdPoint0, false},
+                                               {"Точка 2: Дол, Шир", Id.PropIdPoint0, false}}));
+    auto& Kind = static_cast<TPropertyIntCombo&>(Row(Rows, Id.PropIdModifierKind));
+    Kind.SetValue(tmkCutter);
+    EXPECT_TRUE(M.SetProperty(&View, Kind));
+    auto& Count = static_cast<TPropertyInteger&>(Row(Rows, Id.PropIdPointCount));
+    Count.SetValue(3);
+    EXPECT_TRUE(M.SetProperty(&View, Count));
+    auto& Second = static_cast<TPropertyPoint&>(Row(Rows, Id.PropIdPoint0, 1));
+    Second.SetPoint({4, 4});
+    EXPECT_TRUE(M.SetProperty(&View, Second));
+    EXPECT_EQ(M.Kind(), tmkCutter);
+    EXPECT_EQ(M.GetPointCount(), 3);
+    EXPECT_EQ(M.GetPoint(1).Y, 4);
+
+    TRootProperties After;
+    M.GetProperties(&View, After, 0);
+    EXPECT_EQ(Row(After, Id.PropIdColor).Name(), "Цвет модификатора");
+    Trn.UndoManager()->Undo(3);
+    EXPECT_EQ(M.Kind(), tmkPainter);
+    EXPECT_EQ(M.GetPointCount(), 2);
+}
+
+// A region in a real property tree, driven with the keyboard and the mouse.
+class TrnAreaWidgetTest : public TrnElementGuisTest, public IFigureBaseEvents {
+protected:
+    void SetUp() override
+    {
+        TrnElementGuisTest::SetUp();
+        Form.resize(420, 520);
+        auto* Layout = new QVBoxLayout(&Form);
+        Layout->setContentsMargins(0, 0, 0, 0);
+        Tree = new TPropertyTree(&Form);
+        Layout->addWidget(Tree);
+        Tree->SetSourceWidth(200);
+        Owned.SetOwnUndoManager(true);
+        Area = static_cast<TTrnArea*>(Owned.GetAreas().Add());
+        Area->SetPartNumber(1);
+        Area->SetAllPoints(std::vector<TModelPoint>{{0, 0}, {40, 0}, {40, 30}, {0, 30}},
+                           std::vector<int>{4}, {});
+        Owned.UndoManager()->Clear();
+        Tree->OnPropertyChange = [this](TPropertyTree*, TProperty* Prop, bool) {
+            Area->SetProperty(&View, *Prop);
+        };
+        Activate(&Form, Tree);
+        Rebuild();
+        Drain();
+    }
+    TUndoManager* GetUndoManager() override { return nullptr; }
+    void FigureBaseChanged(TFigureBase*, TFiguresChanges) override
+    {
+        QTimer::singleShot(0, &Form, [this] { Rebuild(); });
+    }
+    void Rebuild()
+    {
+        TTreeProperties& Rows = Tree->Properties();
+        Rows.BeginUpdate();
+        Rows.Clear();
+        Area->GetProperties(&View, Rows, 0);
+        Rows.EndUpdate();
+        ++Rebuilds;
+    }
+    void Settle()
+    {
+        const int Before = Rebuilds;
+        WaitUntil([&] { return Rebuilds > Before; }, 2000);
+        Drain();
+    }
+    TProperty* Find(std::int32_t AId, std::int32_t Id2 = 0)
+    {
+        return Tree->Properties().Find({AId, Id2}, nullptr, false, true);
+    }
+
+    QWidget Form;
+    TPropertyTree* Tree = nullptr;
+    TTriangulation Owned{this};
+    TTrnArea* Area = nullptr;
+    int Rebuilds = 0;
+};
+
+TEST_F(TrnAreaWidgetTest, ContourCountByKeysAndKindByMouseUndo)
+{
+    TUndoManager& Undo = *Owned.UndoManager();
+
+    // "Число контуров" raised to 2 with the keyboard: a square appears.
+    TProperty* Contours = Find(Id.PropIdContourCount);
+    ASSERT_NE(Contours, nullptr);
+    Tree->setFocus();
+    Tree->SetCurrent(Contours);
+    Key(Tree, Qt::Key_Return);
+    Drain();
+    QWidget* Editor = QApplication::focusWidget();
+    ASSERT_NE(Editor, nullptr);
+    Key(Editor, Qt::Key_A, Qt::ControlModifier);
+    Type(Editor, "2");
+    Key(Editor, Qt::Key_Return);
+    Settle();
+    ASSERT_EQ(Area->GetPartNumber(), 2);
+    EXPECT_EQ(Area->GetPartPointCount(1), 4);
+    EXPECT_NE(Find(Id.PropIdContour, 1), nullptr);
+
+    // "Тип региона": the list opened and an item clicked with the mouse.
+    auto* Kind = dynamic_cast<TPropertyIntCombo*>(Find(Id.PropIdRegionKind));
+    ASSERT_NE(Kind, nullptr);
+    Tree->SetCurrent(Kind);
+    Drain();
+    ASSERT_NE(Kind->Edit(), nullptr);
+    QComboBox* Combo = Kind->Edit();
+    Mouse(Combo, QEvent::MouseButtonPress, Combo->rect().center());
+    Mouse(Combo, QEvent::MouseButtonRelease, Combo->rect().center());
+    ASSERT_TRUE(WaitUntil([&] { return Combo->view()->isVisible(); }));
+    QAbstractItemView* List = Combo->view();
+    const QRect Item = List->visualRect(List->model()->index(takHole, 0));
+    Mouse(List->viewport(), QEvent::MouseMove, Item.center(), Qt::NoButton);
+    Mouse(List->viewport(), QEvent::MouseButtonPress, Item.center());
+    Mouse(List->viewport(), QEvent::MouseButtonRelease, Item.center());
+    Settle();
+    EXPECT_EQ(Area->GetKind(), takHole);
+    // A hole colours nothing: its colour row is gone.
+    EXPECT_EQ(Find(Id.PropIdColor), nullptr);
+    if (const char* Shot = std::getenv("OVL_SCREENSHOT_DIR"))
+        Form.grab().save(QString(Shot) + "/trn-region-rows.png");
+
+    ASSERT_EQ(Undo.GetUndoCount(), 2);
+    Undo.Undo(1);
+    EXPECT_EQ(Area->GetKind(), takRegion);
+    Undo.Undo(1);
+    EXPECT_EQ(Area->GetPartNumber(), 1);
 }
 
 } // namespace ovl::test
