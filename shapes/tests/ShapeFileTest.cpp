@@ -450,6 +450,7 @@ TEST_F(ShapeFileSaveTest, CopiesInAnotherTypeConvertEveryFigure)
     EXPECT_EQ(Coordinates(GeometryOf(*Read->Shapes().Shapes(0)).Parts),
               Coordinates(SampleGeometry(stPolyline).Parts));
     EXPECT_EQ(ErrorOf([&] { File->SaveCopyTo(Path("y.shp"), 31); }), SShapeFileUnsupportedType);
+    EXPECT_EQ(ErrorOf([&] { File->SaveCopyTo(""); }), SShapeFileNoName);
 
     File->SaveAsToFile(Path("w.shp"), 23);
     EXPECT_EQ(File->ShapeType(), 23);
