@@ -141,10 +141,10 @@ public:
                 TModelPoint Q;
                 if (!Rounded(P, Q))
                     return false;
-                if (FPoints.size() == First || !Same(FPoints.back(), Q))
+                if (FPoints.size() == First || !Close(FPoints.back(), Q))
                     FPoints.push_back(Q);
             }
-            while (FPoints.size() > First + 1 && Same(FPoints.back(), FPoints[First]))
+            while (FPoints.size() > First + 1 && Close(FPoints.back(), FPoints[First]))
                 FPoints.pop_back();
             const int Count = static_cast<int>(FPoints.size() - First);
             if (Count < 2) {
@@ -229,15 +229,20 @@ private:
     /// P on the grid; false when the grid no longer holds it exactly.
     bool Rounded(const TModelPoint& P, TModelPoint& Q) const
     {
-        const double QX = std::round(P.X / FGrid), QY = std::round(P.Y / FGrid);
-        if (!(std::abs(QX) < 1e15 && std::abs(QY) < 1e15))
+        // Below 2^51 adding and taking away 1.5 * 2^52 rounds to the nearest
+        // integer, far cheaper than a call.
+        constexpr double Shift = 6755399441055744.0;
+        const double X = P.X / FGrid, Y = P.Y / FGrid;
+        if (!(std::abs(X) < 1e15 && std::abs(Y) < 1e15))
             return false;
+        const double QX = (X + Shift) - Shift, QY = (Y + Shift) - Shift;
         Q = {QX * FGrid, QY * FGrid};
         return true;
     }
-    static bool Same(const TModelPoint& A, const TModelPoint& B)
+    bool Close(const TModelPoint& P, const TModelPoint& Q) const
     {
-        return A.X == B.X && A.Y == B.Y;
+        const double DX = P.X - Q.X, DY = P.Y - Q.Y;
+        return DX * DX + DY * DY <= FPrecision * FPrecision;
     }
 
     /// A new node at a crossing.
@@ -269,13 +274,7 @@ private:
         if (A != B)
             FAlias[static_cast<std::size_t>(std::max(A, B))] = std::min(A, B);
     }
-    bool Near(int A, int B) const
-    {
-        const TModelPoint& P = PointOf(A);
-        const TModelPoint& Q = PointOf(B);
-        const double DX = P.X - Q.X, DY = P.Y - Q.Y;
-        return DX * DX + DY * DY <= FPrecision * FPrecision;
-    }
+    bool Near(int A, int B) const { return Close(PointOf(A), PointOf(B)); }
 
     const TModelPoint& PointOf(int Node) const { return FPoints[static_cast<std::size_t>(Node)]; }
     const TSegment& Segment(int S) const { return FSegments[static_cast<std::size_t>(S)]; }
@@ -402,17 +401,27 @@ private:
         }
     }
 
-    /// The pieces between the splits, their ends within the precision
-    /// joined, merged by their ends into edges.
+    /// The pieces between the splits merged by their ends into edges.
     void MakeEdges()
     {
         std::sort(FSplits.begin(), FSplits.end(), [](const TSplit& L, const TSplit& R) {
             return L.Segment < R.Segment || (L.Segment == R.Segment && L.T < R.T);
         });
-        ForEachPiece([&](int From, int To, const TSegment&) {
+        // Ends of pieces within the precision become one node; the points of
+        // a ring are that far apart already, so only split segments count.
+        const auto JoinNear = [&](int From, int To) {
             if (Alias(From) != Alias(To) && Near(From, To))
                 Join(From, To);
-        });
+        };
+        for (std::size_t k = 0; k < FSplits.size();) {
+            const int S = FSplits[k].Segment;
+            int From = Segment(S).A;
+            for (; k < FSplits.size() && FSplits[k].Segment == S; ++k) {
+                JoinNear(From, FSplits[k].Node);
+                From = FSplits[k].Node;
+            }
+            JoinNear(From, Segment(S).B);
+        }
         // Edges by their first node, each list linked through Link.
         std::vector<int> Head(FPoints.size(), -1);
         std::vector<int> Link;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace ovl {
 namespace {
@@ -33,13 +34,25 @@ double Cross(const TModelPoint& A, const TModelPoint& B)
     return A.X * B.Y - A.Y * B.X;
 }
 
-/// Distance times the left unit normal of the direction From -> To.
-TModelPoint LeftOffset(const TModelPoint& From, const TModelPoint& To, double Distance)
+/// A segment of the walk: its vector, length and direction, and Distance
+/// times its left unit normal. Each is worked out once for the two joins
+/// at its ends.
+struct TStep {
+    TModelPoint V;
+    double Length;
+    double Direction;
+    TModelPoint Offset;
+};
+
+TStep StepOf(const TModelPoint& From, const TModelPoint& To, double Distance)
 {
-    const TModelPoint V = Sub(To, From);
-    const double Length = std::hypot(V.X, V.Y);
-    return Length > 0 ? TModelPoint{-V.Y * Distance / Length, V.X * Distance / Length}
-                      : TModelPoint{0, 0};
+    TStep S;
+    S.V = Sub(To, From);
+    S.Length = std::hypot(S.V.X, S.V.Y);
+    S.Direction = std::atan2(S.V.Y, S.V.X);
+    S.Offset = S.Length > 0 ? TModelPoint{-S.V.Y * Distance / S.Length, S.V.X * Distance / S.Length}
+                            : TModelPoint{0, 0};
+    return S;
 }
 
 /// Point at Distance from Centre in the direction whose left normal is
@@ -50,15 +63,14 @@ TModelPoint ArcPoint(const TModelPoint& Centre, double Distance, double Theta, d
             Centre.Y + Side * Distance * std::cos(Theta)};
 }
 
-/// The turning angle at M between P -> M and M -> C, 0 .. pi; 0 for a zero
+/// The turning angle from step In to step Out, 0 .. pi; 0 for a zero
 /// segment.
-double TurnAngle(const TModelPoint& P, const TModelPoint& M, const TModelPoint& C)
+double TurnAngle(const TStep& In, const TStep& Out)
 {
-    const TModelPoint A = Sub(M, P), B = Sub(C, M);
-    const double Lengths = std::hypot(A.X, A.Y) * std::hypot(B.X, B.Y);
+    const double Lengths = In.Length * Out.Length;
     if (!(Lengths > 0))
         return 0;
-    const double Cos = std::clamp(Dot(A, B) / Lengths, -1.0, 1.0);
+    const double Cos = std::clamp(Dot(In.V, Out.V) / Lengths, -1.0, 1.0);
     const double T = std::acos(Cos);
     return std::isfinite(T) ? T : 0;
 }
@@ -94,20 +106,20 @@ struct TOutline {
 };
 
 void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, const TModelPoint& C,
-             int SegmentCount, double Distance)
+             const TStep& InStep, const TStep& OutStep, int SegmentCount, double Distance)
 {
-    const double T = TurnAngle(P, M, C);
+    const double T = TurnAngle(InStep, OutStep);
     const int F = static_cast<int>(T * SegmentCount / Pi);
-    const TModelPoint OffL = LeftOffset(P, M, Distance);
-    const TModelPoint OffR2 = LeftOffset(M, C, Distance);
+    const TModelPoint& OffL = InStep.Offset;
+    const TModelPoint& OffR2 = OutStep.Offset;
     if (F == 0 && T < Pi * 1e-5) {
         const TModelPoint Half = Scale(Add(OffL, OffR2), 0.5);
         Outline.Left.push_back(Add(M, Half));
         Outline.Right.push_back(Sub(M, Half));
         return;
     }
-    const double B0 = std::atan2(M.Y - P.Y, M.X - P.X);
-    const TModelPoint In = Sub(M, P), Out = Sub(C, M);
+    const double B0 = InStep.Direction;
+    const TModelPoint &In = InStep.V, &Out = OutStep.V;
     const bool RightTurn = Cross(In, Out) < 0;
     TModelPoint First, Second;
     InnerCorner(P, M, C, RightTurn ? Scale(OffL, -1) : OffL, RightTurn ? Scale(OffR2, -1) : OffR2,
@@ -193,13 +205,15 @@ TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Clos
     // Most joins add two points a side.
     Outline.Left.reserve(Walk.size() * 2);
     Outline.Right.reserve(Walk.size() * 2);
+    std::vector<TStep> Steps(Walk.size() - 1);
+    for (std::size_t i = 0; i + 1 < Walk.size(); ++i)
+        Steps[i] = StepOf(Walk[i], Walk[i + 1], Distance);
     for (std::size_t i = 1; i + 1 < Walk.size(); ++i)
-        AddJoin(Outline, Walk[i - 1], Walk[i], Walk[i + 1], N, Distance);
+        AddJoin(Outline, Walk[i - 1], Walk[i], Walk[i + 1], Steps[i - 1], Steps[i], N, Distance);
     const TModelPoint& First = Walk[0];
     const TModelPoint& Last = Walk.back();
-    const TModelPoint& BeforeLast = Walk[Walk.size() - 2];
-    const double StartDirection = std::atan2(Walk[1].Y - First.Y, Walk[1].X - First.X);
-    const double EndDirection = std::atan2(Last.Y - BeforeLast.Y, Last.X - BeforeLast.X);
+    const double StartDirection = Steps.front().Direction;
+    const double EndDirection = Steps.back().Direction;
 
     TModelPointDynArray Ring = Cap(First, StartDirection, K, Distance, 1);
     Ring.reserve(Outline.Left.size() + Outline.Right.size() + 2 * static_cast<std::size_t>(K) + 2);

@@ -291,6 +291,9 @@ std::optional<TRegion> TClipRegion::IntersectClipRgn(TDeviceContext& DC,
         }
     } catch (const Exception&) {
         RestoreClipRgn(DC, Saved);
+    } catch (...) {
+        RestoreClipRgn(DC, Saved);
+        throw;
     }
     return Saved;
 }

@@ -123,8 +123,9 @@ public:
     /// Narrows DC's clip to the area, its points placed by Transformator.
     /// Answers the clip DC had before (none: std::nullopt), which the
     /// caller hands back to RestoreClipRgn; an empty region changes nothing.
-    /// When building the area fails, DC keeps its clip and the answer is
-    /// that clip all the same.
+    /// When building the area fails (an Exception), DC keeps its clip and
+    /// the answer is that clip all the same; other failures restore the clip
+    /// and pass on.
     std::optional<TRegion> IntersectClipRgn(TDeviceContext& DC,
                                             TCoordinateTransformator& Transformator);
     /// Selects OldRegion (none: no clip) as DC's clip.
