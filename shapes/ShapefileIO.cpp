@@ -391,6 +391,8 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
     CheckOpen();
     if (!IsShapefileType(ShapeType))
         throw EShapeError(SShapeFileUnsupportedType);
+    if (FileName.empty())
+        throw EShapeError(SShapeFileNoName);
     const bool SameFile =
         !FFileName.empty() && ExpandFileName(FileName) == ExpandFileName(FFileName);
     const bool SameType = ShapeType == FShapeType;

@@ -230,6 +230,10 @@ TEST(ShapeFileColumns, CurrentIsClampedToTheFigures)
         EXPECT_EQ(File->Current(), Want) << Set;
     }
     EXPECT_EQ(File->CurrentShape(), File->Shapes().Shapes(1));
+    auto Moved = File->CreateAloneShape();
+    static_cast<TShapePoint&>(*Moved).SetPosition({5, 6});
+    File->SetCurrentShape(Moved.get());
+    EXPECT_EQ(static_cast<TShapePoint*>(File->CurrentShape())->PositionX(), 5);
     File->Shapes().Clear();
     File->SetCurrent(3);
     EXPECT_EQ(File->Current(), -1);
@@ -450,6 +454,7 @@ TEST_F(ShapeFileSaveTest, CopiesInAnotherTypeConvertEveryFigure)
     EXPECT_EQ(Coordinates(GeometryOf(*Read->Shapes().Shapes(0)).Parts),
               Coordinates(SampleGeometry(stPolyline).Parts));
     EXPECT_EQ(ErrorOf([&] { File->SaveCopyTo(Path("y.shp"), 31); }), SShapeFileUnsupportedType);
+    EXPECT_EQ(ErrorOf([&] { File->SaveCopyTo(""); }), SShapeFileNoName);
 
     File->SaveAsToFile(Path("w.shp"), 23);
     EXPECT_EQ(File->ShapeType(), 23);

@@ -5,6 +5,7 @@
 #include "shapes/DbfTable.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeFactories.h"
+#include "shapes/ShapeMultipart.h"
 #include "shapes/ShapefileRecords.h"
 #include "shapes/tests/ShapeTestSupport.h"
 #include "shapes/tests/ShapefileTestSupport.h"
@@ -260,6 +261,35 @@ TEST(ShapefileTable, EmptyFileWritesZeroBoundsAndRanges)
     TShapeFile Read;
     ReadTriple(Read, Triple);
     EXPECT_EQ(Read.Shapes().Count(), 0);
+}
+
+TEST(ShapefileTable, HeaderHoldsTheUnionOfAllFigures)
+{
+    // The sample polygon (box 0..4, Z 1..7, M 10..70) and an appended copy
+    // moved by (10, -5) with its values raised by 100.
+    auto File = SampleFile(stPolygon + 10);
+    TShapeFigure* Copy = File->Shapes().Append(File->Shapes().Shapes(0));
+    Copy->MoveDelta(10, -5);
+    auto* Multipart = static_cast<TShapeMultipart*>(Copy);
+    TSampleGeometry G = SampleGeometry(stPolygon + 10);
+    for (auto* Rows : {&G.Zs, &G.Ms})
+        for (auto& Row : *Rows)
+            for (double& V : Row)
+                V += 100;
+    Multipart->SetAllZs(G.Zs);
+    Multipart->SetAllMs(G.Ms);
+    const TTriple Triple = WriteTriple(*File);
+    TShapefileHeader Header;
+    TBytesStream Main(Triple.Shp);
+    Header = ReadShapefileHeader(Main);
+    EXPECT_EQ(Header.Bounds.Xmin, 0);
+    EXPECT_EQ(Header.Bounds.Ymin, -5);
+    EXPECT_EQ(Header.Bounds.Xmax, 14);
+    EXPECT_EQ(Header.Bounds.Ymax, 4);
+    EXPECT_EQ(Header.Zmin, 1);
+    EXPECT_EQ(Header.Zmax, 107);
+    EXPECT_EQ(Header.Mmin, 10);
+    EXPECT_EQ(Header.Mmax, 170);
 }
 
 TEST(ShapefileRecords, RingsAndNullShapesOfForeignFiles)
