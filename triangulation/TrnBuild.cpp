@@ -22,6 +22,7 @@
 #include "triangulation/TrnSources.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -37,6 +38,8 @@ inline constexpr const char* SBuildApplyingFlips =
     "Триангулирование (применение перебросок рёбер)...";
 inline constexpr const char* SBuildApplyingModifiers =
     "Триангулирование (применение модификаторов)...";
+/// Caption of the update a build pass holds on the model sets.
+inline constexpr TResStringRec SBuildUpdate{"Триангулирование"};
 /// Log text of a failed silent build.
 inline constexpr const char* SBuildFailed = "Триангуляция не построена: ";
 
@@ -75,6 +78,35 @@ std::uint32_t TickCount()
     return static_cast<std::uint32_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+// Makes the model sets of a pass writable and holds one update open on each,
+// so that they report their additions once instead of once per node,
+// triangle and rib; puts their read-only state back at the end.
+class TModelUpdate {
+public:
+    explicit TModelUpdate(TTriangulation& Model)
+        : FSets{&Model.GetNodes(), &Model.GetTriangles(), &Model.GetRibs()}
+    {
+        for (std::size_t i = 0; i < FSets.size(); ++i) {
+            FReadOnly[i] = FSets[i]->ReadOnly();
+            FSets[i]->SetReadOnly(false);
+            FSets[i]->BeginUpdate(&SBuildUpdate);
+        }
+    }
+    ~TModelUpdate()
+    {
+        for (std::size_t i = 0; i < FSets.size(); ++i) {
+            FSets[i]->EndUpdate();
+            FSets[i]->SetReadOnly(FReadOnly[i]);
+        }
+    }
+    TModelUpdate(const TModelUpdate&) = delete;
+    TModelUpdate& operator=(const TModelUpdate&) = delete;
+
+private:
+    std::array<TTrnFigureList*, 3> FSets;
+    std::array<bool, 3> FReadOnly{};
+};
 
 // Closes a progress operation on every exit when one was opened.
 class TProgressScope {
@@ -645,6 +677,7 @@ void TBuildPassRunner::ClassifyRegions()
 void TBuildPassRunner::Run()
 {
     TUndoLockScope Lock(FModel.GetUndoManager());
+    TModelUpdate Update(FModel);
     try {
         FModel.SetBuilt(false);
         FModel.FBuildTime = 0;
