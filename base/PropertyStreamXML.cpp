@@ -6,6 +6,7 @@
 #include "base/PropertyStreamValues.h"
 #include "base/PropertyStreamXMLReader.h"
 #include "base/StreamPicture.h"
+#include "base/XMLDocument.h"
 #include "geometry/records/RectRecords.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"
@@ -1080,20 +1081,7 @@ TModelParallelogram TPropertyStreamXML::ReadModelParallelogram(const std::string
 
 void SaveXMLDocumentToFile(const TPropertyStreamXML& Document, const std::string& FileName)
 {
-    const std::string Text = Document.XMLText();
-    std::string Lines;
-    Lines.reserve(Text.size() + Text.size() / 16);
-    for (char C : Text) {
-        if (C == '\n')
-            Lines += '\r';
-        Lines += C;
-    }
-    SafeReplaceFile(
-        FileName,
-        [&Lines](TStream& File) {
-            File.WriteBuffer(Lines.data(), static_cast<std::int64_t>(Lines.size()));
-        },
-        false);
+    SaveXMLTextToFile(Document.XMLText(), FileName);
 }
 
 } // namespace ovl

@@ -47,6 +47,16 @@ public:
             FLevels.push_back(Pack(FLevels.back()));
     }
 
+    /// Calls Visit(a, b) once for every two items whose boxes meet, walking
+    /// the tree against itself.
+    template <class TVisit> void Pairs(TVisit&& Visit) const
+    {
+        const std::size_t Top = FLevels.size() - 1;
+        for (std::size_t i = 0; i < FLevels[Top].size(); ++i)
+            for (std::size_t j = i; j < FLevels[Top].size(); ++j)
+                PairsOf(Top, i, j, Visit);
+    }
+
     /// Calls Visit(item) for every box that meets R.
     template <class TVisit> void Query(const TBox& R, TVisit&& Visit) const
     {
@@ -64,6 +74,24 @@ private:
         int First;
         int Count;
     };
+
+    template <class TVisit>
+    void PairsOf(std::size_t LevelIndex, std::size_t A, std::size_t B, TVisit& Visit) const
+    {
+        const TEntry& EA = FLevels[LevelIndex][A];
+        const TEntry& EB = FLevels[LevelIndex][B];
+        if (!EA.Box.Meets(EB.Box))
+            return;
+        if (LevelIndex == 0) {
+            if (A != B)
+                Visit(EA.First, EB.First);
+            return;
+        }
+        for (int a = 0; a < EA.Count; ++a)
+            for (int b = A == B ? a : 0; b < EB.Count; ++b)
+                PairsOf(LevelIndex - 1, static_cast<std::size_t>(EA.First + a),
+                        static_cast<std::size_t>(EB.First + b), Visit);
+    }
 
     template <class TVisit>
     void Descend(std::size_t LevelIndex, std::size_t Index, const TBox& R, TVisit& Visit) const
@@ -170,14 +198,11 @@ public:
         std::vector<TBox> Boxes(FChains.size());
         for (std::size_t c = 0; c < FChains.size(); ++c)
             Boxes[c] = RangeBox(FChains[c].First, FChains[c].Last).Grown(FPrecision);
-        FChainTree = std::make_unique<TBoxTree>(Boxes);
-        for (std::size_t c = 0; c < FChains.size(); ++c)
-            FChainTree->Query(Boxes[c], [&](int d) {
-                if (static_cast<std::size_t>(d) > c)
-                    Overlap(FChains[c].First, FChains[c].Last,
-                            FChains[static_cast<std::size_t>(d)].First,
-                            FChains[static_cast<std::size_t>(d)].Last);
-            });
+        TBoxTree(Boxes).Pairs([&](int c, int d) {
+            const TChain& C = FChains[static_cast<std::size_t>(c)];
+            const TChain& D = FChains[static_cast<std::size_t>(d)];
+            Overlap(C.First, C.Last, D.First, D.Last);
+        });
         MakeEdges();
     }
 
@@ -847,7 +872,6 @@ private:
     std::vector<bool> FRingWinding;
     std::vector<int> FRingEnds;
     std::vector<TChain> FChains;
-    std::unique_ptr<TBoxTree> FChainTree;
     std::vector<TSplit> FSplits;
     std::vector<TEdge> FEdges;
     /// The links' nodes, each link a range of FLinkNodes; the point areas

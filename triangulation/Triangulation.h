@@ -9,15 +9,19 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ovl {
 
+class IXMLNode;
+class TCustomGridData;
 class TStringList;
 class TTrnAreaSet;
 class TTrnBreakSet;
+class TTrnFigure;
 class TTrnFlipSet;
 class TTrnModifierSet;
 class TTrnNode;
@@ -25,6 +29,7 @@ class TTrnNodeSet;
 class TTrnRibSet;
 class TTrnSourceSet;
 class TTriangleSet;
+class TTrnTriangle;
 
 /// The caption of a triangulation.
 inline constexpr const char* STriangulationCaption = "Триангуляция";
@@ -39,6 +44,10 @@ enum class TTrnCompressionLevel : std::uint8_t { None, Fastest, Default, Max };
 /// are read-only for users and changed only by the model's operations.
 class TTriangulation : public TFigureBase, public TTrnMesh {
 public:
+    /// Told after an element of the XML export was written completely, with
+    /// the element's figure and its XML element.
+    using TTriangulationExportCallback = std::function<void(TTrnFigure* TrnFigure, IXMLNode Node)>;
+
     /// An empty, loaded, unbuilt triangulation of tfDouble reporting to
     /// AEvents (not owned, may be nullptr).
     explicit TTriangulation(IFigureBaseEvents* AEvents);
@@ -121,6 +130,36 @@ public:
     void CheckSingleFormat() const;
     void CheckDoubleFormat() const;
 
+    // -- Grid models and hiding (TrnGridModel.cpp) ------------------------------
+
+    /// Replaces the model (and the input, as Clear does) by the grid's: one
+    /// node per block of SkipCountX + 1 by SkipCountY + 1 cells (negative
+    /// counts as 0) at the block's top-left corner with the block's mean
+    /// height, rows from the top, two clockwise triangles per square of
+    /// nodes. The model is built; it has no ribs and no search cache. A
+    /// failure leaves an empty model and is raised.
+    void BuildFromGrid(TCustomGridData& Grid, int SkipCountX, int SkipCountY);
+    /// Hides visible triangles with a side without a visible neighbour and an
+    /// angle at that side below MinAngle (radians); with Recursive their
+    /// neighbours are tested again as they become boundary triangles. The
+    /// number of triangles hidden; no undo is recorded.
+    int HideBoundaryTriangles(double MinAngle, bool Recursive);
+    /// Hides every visible triangle with a plan side longer than
+    /// MaxRibLength (model units); the number hidden. No undo is recorded.
+    int HideLongTriangles(double MaxRibLength);
+
+    // -- XML export (TrnXmlExport.cpp) -----------------------------------------------
+
+    /// Writes the triangulation as the document element of a new XML file
+    /// (indented when AFormat); ExportCallback may be empty. Raises what the
+    /// XML layer and the file system raise.
+    void ExportToXmlFile(const std::string& AFileName, TTriangulationSaveMode SaveMode,
+                         bool AFormat, const TTriangulationExportCallback& ExportCallback);
+    /// Appends the element Triangulation under Node with the sections that
+    /// SaveMode asks for. Leaves each exported figure's tag at its index.
+    void ExportToXmlNode(IXMLNode Node, TTriangulationSaveMode SaveMode,
+                         const TTriangulationExportCallback& ExportCallback);
+
     /// A new node appended to the node set, which owns it.
     TTrnNode& NewNode();
     /// The model's storage: the triangle and rib sets.
@@ -174,6 +213,10 @@ public:
     std::int32_t FDeletingCount = 0;
 
 private:
+    /// Appends Triangle to List when it is visible and a side without a
+    /// visible neighbour has an adjacent angle below MinAngle.
+    static void CheckBoundaryTriangle(TTrnTriangle* Triangle, double MinAngle,
+                                      std::vector<TTrnTriangle*>& List);
     /// Empties the five input sets in one undo step named Caption.
     void ClearInput(const TUndoCaption& Caption);
 
