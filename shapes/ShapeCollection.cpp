@@ -7,6 +7,7 @@
 #include "platform/rtl/StringList.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeFactories.h"
+#include "shapes/ShapeStreams.h"
 
 #include <algorithm>
 
@@ -294,6 +295,14 @@ void TShapeCollection::SaveToStream(TStream& S)
 
 void TShapeCollection::LoadFromStream(TStream& S)
 {
+    LoadFromStreamAt(S, 0);
+}
+
+void TShapeCollection::LoadFromStreamAt(TStream& S, int Depth)
+{
+    // A few bytes per level would otherwise let a crafted stream exhaust the stack.
+    if (Depth > ShapeStreamMaxDepth)
+        throw EShapeError(SShapeStreamTooDeep);
     CheckNotReadOnly();
     const bool WasVisible = Visible();
     InUpdate(&SShapeChangeCoordinates, [&] {
@@ -311,7 +320,10 @@ void TShapeCollection::LoadFromStream(TStream& S)
                 if (!IsAllowedShapeType(Code))
                     throw EShapeError(SShapeUnsupportedFormat);
                 Shapes.push_back(CreateShapeByType(Code, nullptr));
-                Shapes.back()->LoadFromStream(S);
+                if (auto* Nested = dynamic_cast<TShapeCollection*>(Shapes.back().get()))
+                    Nested->LoadFromStreamAt(S, Depth + 1);
+                else
+                    Shapes.back()->LoadFromStream(S);
             }
             Clear();
             for (auto& Shape : Shapes)

@@ -96,7 +96,8 @@ public:
     /// byte and compact stream.
     void SaveToStream(TStream& S) override;
     /// Reads that form in one update; the members replace the old ones only
-    /// when every one was read (a damaged stream raises and keeps them).
+    /// when every one was read (a damaged stream, or collections nested
+    /// deeper than ShapeStreamMaxDepth, raises and keeps them).
     void LoadFromStream(TStream& S) override;
     void TransformCoordinates(ICoordinateConvertor& Convertor) override;
     void CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode Mode) override;
@@ -115,6 +116,9 @@ protected:
 private:
     class TShapeListRecord;
 
+    /// LoadFromStream of a collection nested Depth levels down; deeper than
+    /// ShapeStreamMaxDepth raises EShapeError SShapeStreamTooDeep.
+    void LoadFromStreamAt(TStream& S, int Depth);
     /// Throws unless every shape is admitted.
     void CheckShapes(const TShapeList& Shapes) const;
     void CheckIndex(int Index, int Count) const;

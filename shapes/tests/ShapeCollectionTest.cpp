@@ -6,6 +6,7 @@
 #include "shapes/ShapeFactories.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/ShapePoint.h"
+#include "shapes/ShapeStreams.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,35 @@ TEST(ShapeCollection, LoadIsAllOrNothing)
     EXPECT_EQ(XY(static_cast<TShapePoint*>(Collection.GetShape(0))->Position()), TXY(1, 2));
     Owner.Manager.Undo(1);
     EXPECT_EQ(CompactBytes(Collection), Before);
+}
+
+// Each nested level costs a few bytes, so depth is bounded rather than the stack.
+TEST(ShapeCollection, LoadBoundsNesting)
+{
+    const auto Chain = [](int Levels) {
+        TBytesBuilder B;
+        for (int i = 0; i < Levels; ++i) {
+            B.I32(1).I32(1).U32(0).I32(1);
+            B.Bytes.push_back(stCollectionAny);
+        }
+        B.I32(1).I32(1).U32(0).I32(0);
+        return B.Bytes;
+    };
+    TShapeOwner Owner;
+    TShapeCollectionAny Collection(&Owner);
+    LoadBytes(Collection, Chain(ShapeStreamMaxDepth));
+    int Depth = 0;
+    for (TShapeFigure* F = &Collection; static_cast<TShapeCollection*>(F)->GetShapeNumber() > 0;
+         ++Depth)
+        F = static_cast<TShapeCollection*>(F)->GetShape(0);
+    EXPECT_EQ(Depth, ShapeStreamMaxDepth);
+
+    const auto Before = CompactBytes(Collection);
+    EXPECT_EQ(ErrorOf([&] { LoadBytes(Collection, Chain(ShapeStreamMaxDepth + 1)); }),
+              SShapeStreamTooDeep);
+    EXPECT_EQ(CompactBytes(Collection), Before);
+    // Far deeper than any stack could recurse.
+    EXPECT_EQ(ErrorOf([&] { LoadBytes(Collection, Chain(200000)); }), SShapeStreamTooDeep);
 }
 
 } // namespace
