@@ -213,6 +213,16 @@ TTrnTriangle& TTriangulation::NewTriangle()
     return *Triangle.release();
 }
 
+int TTriangulation::RibCount() const
+{
+    return FRibs->Count();
+}
+
+TTrnRib* TTriangulation::RibAt(int Index) const
+{
+    return FRibs->RibAt(Index);
+}
+
 TTrnRib& TTriangulation::NewRib()
 {
     auto Rib = std::make_unique<TTrnRib>(nullptr);

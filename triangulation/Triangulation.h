@@ -168,6 +168,8 @@ public:
     TTrnTriangle& NewTriangle() override;
     TTrnRib& NewRib() override;
     void DeleteRib(TTrnRib& Rib) override;
+    int RibCount() const override;
+    TTrnRib* RibAt(int Index) const override;
 
     /// The file the triangulation belongs to.
     const std::string& GetFileName() const { return FFileName; }

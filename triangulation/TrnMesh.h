@@ -56,6 +56,10 @@ public:
     virtual TTrnRib& NewRib() = 0;
     /// Takes Rib out of the model and frees it; triangles must not refer to it.
     virtual void DeleteRib(TTrnRib& Rib) = 0;
+    /// Number of ribs and rib Index (0 .. RibCount - 1), for the checks of
+    /// the whole model; a storage that does not list its ribs has none.
+    virtual int RibCount() const { return 0; }
+    virtual TTrnRib* RibAt(int Index) const { return nullptr; }
 
     // -- State --------------------------------------------------------------------
 

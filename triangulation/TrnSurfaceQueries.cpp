@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 namespace ovl {
@@ -262,6 +263,20 @@ bool Verify(const TTrnMesh& Model, bool RaiseException)
                           (T.R[i] && N->R[N->NeighbourIndex(&T)] != T.R[i])))
                     RaiseTrnInternalError();
             }
+        }
+        // Every rib lies on the side of a triangle.
+        if (Model.RibCount() > 0) {
+            std::unordered_set<const TTrnRib*> OnSides;
+            for (int k = 0; k < Model.TriangleCount(); ++k) {
+                const TTrnTriangle& T = *Model.TriangleAt(k);
+                if (!T.DeletedFlag())
+                    for (int i = 0; i < 3; ++i)
+                        if (T.R[i])
+                            OnSides.insert(T.R[i]);
+            }
+            for (int r = 0; r < Model.RibCount(); ++r)
+                if (!OnSides.count(Model.RibAt(r)))
+                    RaiseTrnInternalError();
         }
     } catch (const Exception& E) {
         if (RaiseException)

@@ -46,7 +46,8 @@ bool HeightAtPoint(TTrnMesh& Model, const TModelPoint& Pos, double& Height, doub
 /// Checks every live triangle: strictly clockwise, no duplicate corner, each
 /// neighbour live and linked back across the same two nodes with its far
 /// corner on the other side, a rib on a shared side on both sides and on
-/// those nodes, one rib object on both sides. Raises ETrnInternalError when
+/// those nodes, one rib object on both sides; and every rib of the model on
+/// the side of a live triangle. Raises ETrnInternalError when
 /// RaiseException; otherwise the error goes to the program's log and the
 /// answer is false. True for a sound model.
 bool Verify(const TTrnMesh& Model, bool RaiseException);

@@ -270,5 +270,22 @@ TEST(RingRegion, BufferOutlineOfARaggedPolygon)
     }
 }
 
+// Far from the origin the grid cannot hold the points: nothing is traced,
+// and the winding union answers through the geometric net instead.
+TEST(RingRegion, FarPointsTakeTheNet)
+{
+    const TModelPointDynMatrix Near{Square(0, 0, 0.01, 0.01)};
+    TModelPointDynMatrix Far = Near;
+    for (TModelPoint& P : Far.front())
+        P.X += 1e7;
+    EXPECT_FALSE(TraceRingRegion(Far, {}, 1e-11));
+    const auto UnionArea = [](const TModelPointDynMatrix& Rings) {
+        const auto Outline = CreateContoursBuffer(Rings, true, 8, 0.002);
+        auto Polygon = TShapeMultipart::CreateNew<TShapePolygon>(Rings);
+        return ClockwiseArea(WindingUnion(*Outline, *Polygon)->GetAllPoints());
+    };
+    EXPECT_NEAR(UnionArea(Far), UnionArea(Near), 1e-9);
+}
+
 } // namespace
 } // namespace ovl::test

@@ -3,6 +3,9 @@
 #include "base/Log.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnPicking.h"
+#include "triangulation/TrnRegions.h"
+#include "triangulation/tests/TrnBuildSupport.h"
 #include "triangulation/tests/TrnTestMesh.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +264,10 @@ TEST(TrnSurfaceQueriesTest, VerifyFindsEveryBrokenInvariant)
              TTrnRib& R = MakeHard(C.M, *C.T.P[(C.i + 1) % 3], *C.T.P[(C.i + 2) % 3]);
              R.P[1] = C.T.P[C.i];
          }},
+        {"rib on no side",
+         [](TParts& C) {
+             C.M.NewRib().P = {C.T.P[0], C.T.P[1]};
+         }},
         {"two ribs on one side",
          [](TParts& C) {
              MakeHard(C.M, *C.T.P[(C.i + 1) % 3], *C.T.P[(C.i + 2) % 3]);
@@ -289,6 +296,49 @@ TEST(TrnSurfaceQueriesTest, VerifyFindsEveryBrokenInvariant)
         EXPECT_EQ(Logged, std::vector<std::string>{STrnInternalError});
     }
     ProcessLog().SetHook({});
+}
+
+using TrnQueriesOnABuiltModel = BuildTest;
+
+TEST_F(TrnQueriesOnABuiltModel, HeightsSlopesAreasAndChecksFollowTheRegions)
+{
+    Grid(5, 1000);
+    const auto Square = [](double X0, double Y0, double X1, double Y1) {
+        return std::vector<std::vector<TModelPoint>>{{{X0, Y0}, {X1, Y0}, {X1, Y1}, {X0, Y1}}};
+    };
+    Area(takBoundary, Square(100, 100, 900, 900));
+    Area(takHole, Square(400, 400, 600, 600));
+    Area(takEqualZ, Square(150, 600, 300, 850), 7);
+    Line({{20, 30, 20}, {80, 30, 80}});
+    Trn.Build(false);
+    ASSERT_TRUE(Trn.Built());
+    EXPECT_TRUE(Verify(Trn, true));
+
+    // The sources lie on the plane Z = X.
+    double H = 0;
+    TTrnTriangle* T = nullptr;
+    ASSERT_TRUE(HeightAtPoint(Trn, {700, 200}, H, -1, &T, true));
+    EXPECT_NEAR(H, 700, 1e-9);
+    EXPECT_EQ(T->Kind(), trkNormal);
+    ASSERT_TRUE(HeightAtPoint(Trn, {200, 700}, H, -1, &T, true));
+    EXPECT_EQ(T->Kind(), trkEqualZ);
+    for (const TModelPoint& Cut : {TModelPoint{500, 500}, TModelPoint{50, 50}}) {
+        EXPECT_FALSE(HeightAtPoint(Trn, Cut, H, -1, nullptr, true));
+        EXPECT_EQ(H, -1);
+        EXPECT_TRUE(HeightAtPoint(Trn, Cut, H, -1, nullptr, false));
+    }
+    double Slope = 0, Exposition = 0;
+    EXPECT_TRUE(SlopeAtPoint(Trn, {700, 200}, smDegrees, nwmAngle, Slope));
+    EXPECT_NEAR(Slope, 45, 1e-9);
+    // Rising eastwards, the slope faces west.
+    EXPECT_TRUE(ExpositionAtPoint(Trn, {700, 200}, 10, smDegrees, nwmAngle, Exposition));
+    EXPECT_NEAR(Exposition, 180, 1e-9);
+    EXPECT_FALSE(SlopeAtPoint(Trn, {500, 500}, smDegrees, nwmAngle, Slope));
+
+    double Flat = 0, Spatial = 0;
+    CalcSquare(Trn, Flat, Spatial, false);
+    EXPECT_NEAR(Flat, 800.0 * 800 - 200 * 200, 1e-6);
+    EXPECT_GT(Spatial, Flat);
 }
 
 } // namespace ovl::test

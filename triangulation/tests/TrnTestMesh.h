@@ -55,6 +55,8 @@ public:
     {
         std::erase_if(FRibs, [&](const auto& R) { return R.get() == &Rib; });
     }
+    int RibCount() const override { return int(FRibs.size()); }
+    TTrnRib* RibAt(int Index) const override { return FRibs.at(Index).get(); }
 
     /// A new node at (X, Y, Z), not inserted.
     TTrnNode& AddNode(std::int32_t X, std::int32_t Y, std::int32_t Z = 0)
