@@ -37,6 +37,10 @@ template <> struct TDispValue<std::int32_t> {
     static std::int32_t From(const Variant& v) { return v.AsInteger(); }
     static Variant To(std::int32_t v) { return Variant(v); }
 };
+template <> struct TDispValue<std::int64_t> {
+    static std::int64_t From(const Variant& v) { return v.AsInt64(); }
+    static Variant To(std::int64_t v) { return Variant(v); }
+};
 template <> struct TDispValue<std::uint32_t> {
     static std::uint32_t From(const Variant& v);
     static Variant To(std::uint32_t v) { return Variant::FromLongWord(v); }

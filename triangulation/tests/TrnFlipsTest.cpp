@@ -4,6 +4,7 @@
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
+#include "shapes/ShapeMultipart.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +133,19 @@ TEST_F(TrnFlipsTest, DistanceAndShapeFollowTheQuadrangle)
     EXPECT_EQ(Flip.Caption(), STrnFlipCaption);
     EXPECT_EQ(Flip.KindCode(), TrnKindFlip);
     EXPECT_EQ(Flip.GetAdjustPointCount(), 0);
+
+    const std::unique_ptr<TShapeFigure> Shape = Flip.AsShape();
+    auto* Ring = dynamic_cast<TShapePolygon*>(Shape.get());
+    ASSERT_NE(Ring, nullptr);
+    ASSERT_EQ(Ring->PartPointNumber(0), 4);
+    EXPECT_TRUE(SamePoint(Ring->GetPoint(0, 2), {10, 10}));
+
+    // Moved as a whole: one step, not applied any more.
+    Flip.FApplied = true;
+    Flip.TransformCoordinates(1, 0, 5, 0, 1, -5);
+    EXPECT_TRUE(SamePoint(Flip.GetQuadranglePoint(0), {5, -5}));
+    EXPECT_FALSE(Flip.FApplied);
+    EXPECT_EQ(Undo().GetUndoCount(), 1);
 }
 
 } // namespace ovl::test
