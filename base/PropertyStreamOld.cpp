@@ -90,6 +90,16 @@ struct TProgressScope {
 
 namespace {
 
+bool IsAscii(std::string_view Text)
+{
+    return std::all_of(Text.begin(), Text.end(),
+                       [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+}
+
+} // namespace
+
+namespace {
+
 constexpr std::uint64_t SlotIndexMask = 0xFFFFFFFFu;
 
 std::uint64_t SlotTag(std::uint32_t Hash)
@@ -134,9 +144,22 @@ TPropertyStreamCache::TProbe TPropertyStreamCache::Probe(const std::string& Name
         if (NameOf(Entry) == Name) {
             Result.Slot = Slot;
             Result.Record = &Entry.Record;
+            Result.Entry = (Taken & SlotIndexMask) - 1;
             return Result;
         }
     }
+}
+
+const TSSCacheRecord* TPropertyStreamCache::Find(const std::string& Name) const
+{
+    // Names are unique here, so the entry found by its neighbour is the one
+    // the table would find.
+    if (FNextFound < FEntries.size() && NameOf(FEntries[FNextFound]) == Name)
+        return &FEntries[FNextFound++].Record;
+    const TProbe Where = Probe(Name);
+    if (Where.Record)
+        FNextFound = Where.Entry + 1;
+    return Where.Record;
 }
 
 void TPropertyStreamCache::Insert(const TProbe& Where, const std::string& Name, std::uint8_t Typ,
@@ -411,7 +434,11 @@ void TPropertyStreamOld::ScanDirectory()
         }
         if (Next > End || Next > MaxPosition)
             Damaged();
-        Cache.Add(Cp1251ToUtf8(Name), Head[0], static_cast<std::int32_t>(Data));
+        // Plain ASCII names, the usual ones, read the same in both encodings.
+        if (IsAscii(Name))
+            Cache.Add(Name, Head[0], static_cast<std::int32_t>(Data));
+        else
+            Cache.Add(Cp1251ToUtf8(Name), Head[0], static_cast<std::int32_t>(Data));
         Position = Next;
     }
     Cache.eoCache = std::max(Cache.eoCache, static_cast<std::int32_t>(Position - FLD.LocalRoot));
@@ -471,8 +498,7 @@ void TPropertyStreamOld::BeginItem(const std::string& Name, TPropertyItemType Ty
     if (Where.Record)
         throw EPropertyStreamError(Format(SPropertyStreamDuplicateItem, Name));
     TSSStackElement& Level = WritableDirectory();
-    const bool Ascii = std::all_of(Name.begin(), Name.end(),
-                                   [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+    const bool Ascii = IsAscii(Name);
     const std::string Converted = Ascii ? std::string() : Utf8ToCp1251(Name);
     const std::string& Bytes = Ascii ? Name : Converted;
     if (Bytes.size() > MaxNameBytes)

@@ -63,6 +63,8 @@ public:
         std::size_t Slot = 0;
         /// The name's record, or nullptr when the name is absent.
         const TSSCacheRecord* Record = nullptr;
+        /// The record's entry number, when found.
+        std::size_t Entry = 0;
     };
 
     /// Stores the record unless the name is already there; false then.
@@ -74,7 +76,7 @@ public:
     void Insert(const TProbe& Where, const std::string& Name, std::uint8_t Typ,
                 std::int32_t Offset);
     /// The record of Name, or nullptr. Valid until the next addition.
-    const TSSCacheRecord* Find(const std::string& Name) const { return Probe(Name).Record; }
+    const TSSCacheRecord* Find(const std::string& Name) const;
     /// Number of names.
     int Count() const { return static_cast<int>(FEntries.size()); }
     /// Makes room for Count names in all, so that they go in without the
@@ -116,6 +118,9 @@ private:
     /// the table grows without hashing the names again. A power of two
     /// long, at most half full.
     std::vector<std::uint64_t, TLargeAllocator<std::uint64_t>> FSlots;
+    /// The entry after the one Find() found last: items are mostly read in
+    /// the order they were written, and this one is checked before hashing.
+    mutable std::size_t FNextFound = 0;
     /// Entry indexes in enumeration order; rebuilt after an addition.
     std::vector<std::int32_t> FAllStrings;
 };

@@ -259,6 +259,14 @@ TEST(PropertyStreamOld, ManyNamesAreFoundAndKeptUnique)
         ASSERT_EQ(S.Count(), Items);
         for (int I = Items - 1; I >= 0; --I)
             ASSERT_EQ(S.ReadInteger(NameOf(I), -2), I);
+        // In the order written, with repeats, gaps and absent names.
+        for (int I = 0; I < Items; ++I) {
+            if (I % 5 == 1)
+                continue;
+            ASSERT_EQ(S.ReadInteger(NameOf(I), -2), I);
+            ASSERT_EQ(S.ReadInteger(NameOf(I), -2), I);
+            ASSERT_EQ(S.ReadInteger(NameOf(I) + "x", -2), -2);
+        }
         EXPECT_THROW(S.WriteInteger(NameOf(Items - 1), 0, -1), EPropertyStreamError);
         std::vector<std::string> Listed;
         for (int I = 0; I < Items; ++I) {
