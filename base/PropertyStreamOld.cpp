@@ -126,8 +126,14 @@ bool TPropertyStreamCache::Add(const std::string& Name, std::uint8_t Typ, std::i
 
 TPropertyStreamCache::TProbe TPropertyStreamCache::Probe(const std::string& Name) const
 {
+    return ProbeHashed(Name, NameHash(Name));
+}
+
+TPropertyStreamCache::TProbe TPropertyStreamCache::ProbeHashed(std::string_view Name,
+                                                               std::uint32_t Hash) const
+{
     TProbe Result;
-    Result.Hash = NameHash(Name);
+    Result.Hash = Hash;
     if (FSlots.empty())
         return Result;
     const std::size_t Mask = FSlots.size() - 1;
@@ -178,6 +184,46 @@ void TPropertyStreamCache::Insert(const TProbe& Where, const std::string& Name, 
         {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size())});
     FAllStrings.clear();
     FSlots[Slot] = SlotTag(Where.Hash) | FEntries.size();
+    FIndexed = FEntries.size();
+}
+
+void TPropertyStreamCache::Append(std::string_view Name, std::uint8_t Typ, std::int32_t Offset)
+{
+    const auto NameAt = static_cast<std::uint32_t>(FNames.size());
+    FNames.insert(FNames.end(), Name.begin(), Name.end());
+    FEntries.push_back(
+        {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size())});
+}
+
+void TPropertyStreamCache::IndexAppended()
+{
+    const std::size_t Total = FEntries.size();
+    Reserve(Total + 1);
+    const std::size_t Mask = FSlots.size() - 1;
+    // The slots of a batch are fetched from memory together rather than one
+    // after the other: a large table is mostly out of the cache.
+    constexpr std::size_t Batch = 16;
+    std::uint32_t Hashes[Batch];
+    std::size_t Kept = FIndexed;
+    for (std::size_t First = FIndexed; First < Total; First += Batch) {
+        const std::size_t N = std::min(Batch, Total - First);
+        for (std::size_t K = 0; K < N; ++K) {
+            Hashes[K] = NameHash(NameOf(FEntries[First + K]));
+            __builtin_prefetch(&FSlots[Hashes[K] & Mask]);
+        }
+        for (std::size_t K = 0; K < N; ++K) {
+            const TEntry Entry = FEntries[First + K];
+            const TProbe Where = ProbeHashed(NameOf(Entry), Hashes[K]);
+            if (Where.Record)
+                continue;
+            FEntries[Kept] = Entry;
+            FSlots[Where.Slot] = SlotTag(Where.Hash) | (Kept + 1);
+            ++Kept;
+        }
+    }
+    FEntries.resize(Kept);
+    FIndexed = Kept;
+    FAllStrings.clear();
 }
 
 std::size_t TPropertyStreamCache::FreeSlot(std::uint32_t Hash) const
@@ -436,11 +482,12 @@ void TPropertyStreamOld::ScanDirectory()
             Damaged();
         // Plain ASCII names, the usual ones, read the same in both encodings.
         if (IsAscii(Name))
-            Cache.Add(Name, Head[0], static_cast<std::int32_t>(Data));
+            Cache.Append(Name, Head[0], static_cast<std::int32_t>(Data));
         else
-            Cache.Add(Cp1251ToUtf8(Name), Head[0], static_cast<std::int32_t>(Data));
+            Cache.Append(Cp1251ToUtf8(Name), Head[0], static_cast<std::int32_t>(Data));
         Position = Next;
     }
+    Cache.IndexAppended();
     Cache.eoCache = std::max(Cache.eoCache, static_cast<std::int32_t>(Position - FLD.LocalRoot));
 }
 

@@ -71,6 +71,12 @@ public:
     bool Add(const std::string& Name, std::uint8_t Typ, std::int32_t Offset);
     /// Looks Name up once for a Find and a later Insert.
     TProbe Probe(const std::string& Name) const;
+    /// Stores a record without looking its name up, for many in a row;
+    /// IndexAppended must follow before any other call.
+    void Append(std::string_view Name, std::uint8_t Typ, std::int32_t Offset);
+    /// Indexes the records appended since the last call, in their order; a
+    /// name already there drops the later record, as Add would.
+    void IndexAppended();
     /// Stores the record of a name that Probe() found absent; the probe must
     /// be the latest one and nothing may have been added since.
     void Insert(const TProbe& Where, const std::string& Name, std::uint8_t Typ,
@@ -100,6 +106,8 @@ private:
     {
         return std::string_view(FNames.data() + Entry.NameAt, Entry.NameSize);
     }
+    /// Probe with the name's hash known.
+    TProbe ProbeHashed(std::string_view Name, std::uint32_t Hash) const;
     /// Doubles the table and puts every entry back.
     void Grow();
     /// The first free slot from the home slot of Hash on.
@@ -112,6 +120,8 @@ private:
     std::vector<char, TLargeAllocator<char>> FNames;
     /// The records in the order they were added.
     std::vector<TEntry, TLargeAllocator<TEntry>> FEntries;
+    /// Records in the table; the rest were appended and wait for it.
+    std::size_t FIndexed = 0;
     /// Per slot the entry index + 1 in the low half (0: a free slot) and a
     /// 32-bit hash of the name in the high half, whose low bits choose the
     /// slot: a probe passes other names without reading their entries, and
