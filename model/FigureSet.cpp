@@ -614,13 +614,24 @@ int TEditableFigureSet::CompactMarked()
 
 void TEditableFigureSet::DeleteMarkedFigures()
 {
+    DropMarked(true);
+}
+
+void TEditableFigureSet::DeleteMarkedUnrecorded()
+{
+    DropMarked(false);
+}
+
+void TEditableFigureSet::DropMarked(bool ForgetUndo)
+{
     const int Total = Count();
     bool AnyMarked = false;
     for (int I = 0; I < Total && !AnyMarked; ++I)
         AnyMarked = GetItem(I)->IsMarkedForDeletion();
     if (!AnyMarked)
         return;
-    ForgetHistory(GetUndoManager());
+    if (ForgetUndo)
+        ForgetHistory(GetUndoManager());
     TValueSwitch<TFigureSetState> Destroying(FState, fssDestroying);
     const int Survivors = CompactMarked();
     ForEachView([&](TFigureView& View) { View.CountChanged(Survivors); });

@@ -262,6 +262,9 @@ public:
     /// no undo and reports no change. Empties the history of the set's
     /// undo manager first, whose records may refer to the freed figures.
     void DeleteMarkedFigures();
+    /// As DeleteMarkedFigures but keeping the history: for sets whose
+    /// figures no undo record names (a model derived from other sets).
+    void DeleteMarkedUnrecorded();
     /// The undo method of a removal: puts the kept figure back (takes
     /// ownership of UndoData, a TFigureUndoData).
     void RestoreFigureFromUndo(TObject* UndoData);
@@ -330,6 +333,9 @@ private:
     /// Figures marked for deletion, freeing each; returns the survivors'
     /// count.
     int CompactMarked();
+    /// Frees the marked figures and closes the gaps, the history emptied
+    /// first when ForgetUndo; nothing when none is marked.
+    void DropMarked(bool ForgetUndo);
 
     TFiguresChanges FChanges = 0;
     bool FReadOnly = false;

@@ -531,10 +531,12 @@ void TBuildPassRunner::DeleteDroppedNodes()
 {
     if (FModel.FAllowNodeDuplicates)
         return;
+    // One sweep: nodes deleted one by one would each shift those after them.
     TTrnNodeSet& Nodes = FModel.GetNodes();
-    for (int i = Nodes.Count() - 1; i >= FFirstNew; --i)
+    for (int i = FFirstNew; i < Nodes.Count(); ++i)
         if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == 2)
-            Nodes.DeleteModelFigure(*Node);
+            Node->SetMarkedForDeletion(true);
+    Nodes.DeleteMarkedUnrecorded();
 }
 
 void TBuildPassRunner::InsertSegments()

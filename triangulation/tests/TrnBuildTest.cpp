@@ -197,6 +197,11 @@ TEST_F(BuildTest, OneInputGivesOneModelAndNoUndoStep)
     std::uniform_int_distribution<int> Any(0, 100000);
     for (int i = 0; i < 300; ++i)
         Source(Any(Random), Any(Random), Any(Random));
+    // Coincident sources: the dropped ones go without touching the history.
+    for (int i = 0; i < 20; ++i)
+        Source(500 * i, 700, i);
+    for (int i = 0; i < 20; ++i)
+        Source(500 * i, 700, -i);
     Line({{-10, -10, 0}, {100010, 100010, 0}});
     TTriangulation Other(nullptr);
     Other.SetDataFormat(tfInteger);
@@ -213,6 +218,7 @@ TEST_F(BuildTest, OneInputGivesOneModelAndNoUndoStep)
     EXPECT_EQ(ModelOrder(Trn), ModelOrder(Other));
     EXPECT_EQ(Undo.GetUndoCount(), Steps);
     EXPECT_TRUE(Trn.Built());
+    EXPECT_EQ(Trn.GetNodes().Count(), 322);
     CheckModel();
 }
 
