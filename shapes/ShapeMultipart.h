@@ -14,6 +14,8 @@
 
 namespace ovl {
 
+class TDoublePack;
+
 class TFigurePack;
 enum TOverlayOperation : int;
 
@@ -976,7 +978,68 @@ public:
     TFigureClass ClassType() const override { return &StaticClass(); }
     TDoubleDynMatrix* MsRef() override { return &FMs; }
 
+    // -- Linear reference: the measure of a point is its chainage ---------------------------
+
+    /// The measure of the first point (the index errors without one).
+    double GetStartPicket() const { return GetM(0, 0); }
+    /// The plane length (the perimeter for a polygon).
+    double GetObjectLength() const { return Length(); }
+    /// The measure at the place of the parts, taken as open lines, nearest
+    /// to Position, interpolated along its segment; false when no part has
+    /// a segment.
+    bool MByPosition(const TModelPoint& Position, double& M) const;
+    /// The point at measure M on the first segment whose measures enclose
+    /// it, and LookAt, the segment's far end reflected through its near one
+    /// (ends ordered by measure; a segment of equal measures gives its
+    /// start). False, outputs untouched, when no segment holds M.
+    bool PositionByM(TModelPoint& Position, TModelPoint& LookAt, double M) const;
+    bool PositionByM(TModelPoint& Position, double M) const;
+    /// Whether a point of measure M can go strictly between two points of
+    /// growing measures; Part and Index receive where it goes (also when an
+    /// existing point has measure M, which answers false). Unless CheckOnly
+    /// it is inserted there, on the line, in one undo step.
+    bool InsertPointInsideByM(bool CheckOnly, int& Part, int& Index, double M);
+    /// The direction (radians) of the line at Picket; at a vertex the mean
+    /// direction of the two segments meeting there. False (Direction
+    /// 1.7e308) when Picket lies outside the measures.
+    bool GetDirectionByPicket(double& Direction, double Picket) const;
+    /// The chainage of ModelPoint and its offset, positive to the right of
+    /// the line; false (0, 0) when no segment foot or corner serves.
+    bool PointModelToPicket(const TModelPoint& ModelPoint, TPicketPoint& PicketPoint) const;
+    /// The model point of a chainage and an offset (positive to the left of
+    /// the line's direction); true when both the position and the direction
+    /// were found. Without a direction ModelPoint is the position on the
+    /// line; without a position it is untouched.
+    bool PointPicketToModel(const TPicketPoint& PicketPoint, TModelPoint& ModelPoint) const;
+    /// Adds the chainage of every crossing with Poly to Ms; true when Ms is
+    /// not empty afterwards.
+    bool FindIntersectionMs(const TShapeMultipart* Poly, TDoublePack& Ms);
+    /// The same for the line (IsSegment: the segment) A-B.
+    bool FindLineIntersectionMs(const TModelPoint& A, const TModelPoint& B, bool IsSegment,
+                                TDoublePack& Ms);
+    /// Measures := plane distance from the start of each part. Each
+    /// recalculation is one undo step and passes over parts without points.
+    void PolylineCalculateMsByPicket();
+    /// Measures interpolated by distance between each part's end measures.
+    void PolylineInterpolateMsByEnds();
+    /// Measures interpolated by distance between consecutive non-zero
+    /// measures; those before the first and after the last stay.
+    void PolylineInterpolateMsByNonzeros();
+    /// Every measure := 0.
+    void PolylineClearMs();
+
+protected:
+    /// The recalculations, distances in space when In3D and the class has
+    /// heights.
+    void CalculateMsByPicket(bool In3D);
+    void InterpolateMsByEnds(bool In3D);
+    void InterpolateMsByNonzeros(bool In3D);
+
 private:
+    /// Where a point of measure M would go (steps of InsertPointInsideByM);
+    /// Part and Index are -1 until known.
+    bool LocateInsideM(int& Part, int& Index, double M) const;
+
     TDoubleDynMatrix FMs;
 };
 
@@ -987,6 +1050,25 @@ public:
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TDoubleDynMatrix* ZsRef() override { return &FZs; }
+
+    /// The recalculations with distances in space.
+    void PolylineCalculateMsByPicket3D() { CalculateMsByPicket(true); }
+    void PolylineInterpolateMsByEnds3D() { InterpolateMsByEnds(true); }
+    void PolylineInterpolateMsByNonzeros3D() { InterpolateMsByNonzeros(true); }
+    /// The height at measure M and LookAtZ, the far end's height reflected
+    /// through the near one's, by the scan of PositionByM; false, outputs
+    /// untouched, when no segment holds M.
+    bool ZByM(double& Z, double& LookAtZ, double M) const;
+    bool ZByM(double& Z, double M) const;
+    /// PositionByM with the height of ZByM; false when either fails.
+    bool Position3DByM(TDoublePoint3D& Position, TDoublePoint3D& LookAt, double M) const;
+    bool Position3DByM(TDoublePoint3D& Position, double M) const;
+    /// The vertical profile (measure, height) at a point: Radius of the
+    /// circle through the point and its neighbours (negative for a crest),
+    /// Tangent the slope dZ/dM there. NaN marks what cannot be known (a
+    /// missing height, collinear points); a part of fewer than 3 points
+    /// gives 1.7e308 and 0. The index errors for a bad Part or Index.
+    void GetProfileRadiusAndTangent(int Part, int Index, double& Tangent, double& Radius) const;
 
 private:
     TDoubleDynMatrix FZs;

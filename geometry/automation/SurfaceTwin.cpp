@@ -1,6 +1,6 @@
 #include "geometry/automation/SurfaceTwin.h"
 
-#include "geometry/automation/SafeArrayReaders.h"
+#include "base/automation/SafeArrayReaders.h"
 #include "geometry/gui/ModelSurface.h"
 #include "platform/gdi/Canvas.h"
 

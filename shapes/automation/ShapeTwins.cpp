@@ -1,6 +1,6 @@
 #include "shapes/automation/ShapeTwins.h"
 
-#include "geometry/automation/SafeArrayReaders.h"
+#include "base/automation/SafeArrayReaders.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "model/automation/FigureTwinImpl.h"
 #include "platform/rtl/Format.h"

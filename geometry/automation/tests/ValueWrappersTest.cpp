@@ -1,7 +1,7 @@
 #include "geometry/automation/ValueWrappers.h"
 
+#include "base/automation/SafeArrayReaders.h"
 #include "geometry/Parallelograms.h"
-#include "geometry/automation/SafeArrayReaders.h"
 
 #include <gtest/gtest.h>
 

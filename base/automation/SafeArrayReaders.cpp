@@ -1,4 +1,4 @@
-#include "geometry/automation/SafeArrayReaders.h"
+#include "base/automation/SafeArrayReaders.h"
 
 #include "platform/rtl/Variant.h"
 
