@@ -19,6 +19,7 @@
 namespace ovl {
 
 class TDbfWorkingStore;
+class TPropertyStream;
 class TShapeFigure;
 class TShapeFile;
 class TStream;
@@ -47,12 +48,19 @@ inline constexpr const char* SShapeFileSaveError = "Произошла ошиб�
 /// Message: a column that would make records longer than the format holds.
 inline constexpr const char* SShapeFileRecordTooLong =
     "Слишком длинная запись DBF-составляющей шейп-файла";
+/// The stream type of the XML form.
+inline constexpr const char* ShapeFileStreamType = "Mirrowal-ShapeFile";
+/// Message: no shape type in the XML form.
+inline constexpr const char* SShapeFileUnsupportedRecords =
+    "Шейп-файл содержит записи неподдерживаемого формата";
 /// Progress captions.
 inline constexpr const char* SShapeFileLoading = "Загрузка \"%s\"...";
 inline constexpr const char* SShapeFileSaving = "Сохранение \"%s\"...";
 inline constexpr const char* SShapeFileConverting = "Конвертирование \"%s\"...";
 inline constexpr const char* SShapeFileSavingTo = "Сохранение в \"%s\"...";
 inline constexpr const char* SShapeFileConvertingTo = "Конвертирование в \"%s\"...";
+inline constexpr const char* SShapeFileExporting = "Экспорт \"%s\"...";
+inline constexpr const char* SShapeFileImporting = "Импорт \"%s\"...";
 inline constexpr const char* SShapeFileCopyingAttrs = "Копирование атрибутов...";
 /// Captions.
 inline constexpr const char* SShapeSetCaption = "Шейп-фигуры";
@@ -263,6 +271,22 @@ public:
     void SaveAsToFile(const std::string& FileName);
     /// Saves to FileName in ShapeType and opens the result.
     void SaveAsToFile(const std::string& FileName, TShapeType ShapeType);
+
+    // -- The XML form -----------------------------------------------------------------------
+
+    /// Writes the file as an XML property stream of type ShapeFileStreamType;
+    /// the file on disk is replaced only once the new one is complete.
+    void SaveToXml(const std::string& FileName);
+    /// Reads the XML form into a new temporary file of the stored type.
+    void LoadFromXml(const std::string& FileName);
+    /// The type, bounds, column definitions and figures with their non-empty
+    /// values, at the stream's current directory.
+    void SaveTo(TPropertyStream& Stream);
+    /// Reads them back: the type by its key or old key (EShapeError for an
+    /// empty or unknown one, SShapeFileUnsupportedType for a type no shape
+    /// file holds); no "Attributes" keeps the column "ID"; a figure without
+    /// its directory stays empty.
+    void LoadFrom(TPropertyStream& Stream);
 
 private:
     friend class TShapeSet;
