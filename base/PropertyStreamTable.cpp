@@ -44,11 +44,32 @@ const std::array<char32_t, 256>& Cp1251Ranks()
     return Ranks;
 }
 
-bool Cp1251Less(std::string_view A, std::string_view B)
+/// Every Windows-1251 byte's place in the order of the ranks (0 for NUL,
+/// which has the lowest); the ranks are distinct, so this is a bijection.
+const std::array<std::uint8_t, 256>& Cp1251SortBytes()
 {
-    const auto& Ranks = Cp1251Ranks();
+    static const std::array<std::uint8_t, 256> Places = [] {
+        const auto& Ranks = Cp1251Ranks();
+        std::array<std::uint8_t, 256> Bytes{};
+        for (int B = 0; B < 256; ++B)
+            Bytes[B] = static_cast<std::uint8_t>(B);
+        std::sort(Bytes.begin(), Bytes.end(),
+                  [&](std::uint8_t A, std::uint8_t B) { return Ranks[A] < Ranks[B]; });
+        std::array<std::uint8_t, 256> P{};
+        for (int I = 0; I < 256; ++I)
+            P[Bytes[I]] = static_cast<std::uint8_t>(I);
+        return P;
+    }();
+    return Places;
+}
+
+bool Cp1251Less(const std::array<char32_t, 256>& Ranks, std::string_view A, std::string_view B)
+{
     const std::size_t N = std::min(A.size(), B.size());
     for (std::size_t I = 0; I < N; ++I) {
+        // Equal bytes have equal ranks: only a difference needs the table.
+        if (A[I] == B[I])
+            continue;
         const char32_t RA = Ranks[static_cast<unsigned char>(A[I])];
         const char32_t RB = Ranks[static_cast<unsigned char>(B[I])];
         if (RA != RB)
@@ -176,11 +197,17 @@ std::size_t TPropertyStreamTable::FindSlot(std::string_view Name, std::uint32_t 
 void TPropertyStreamTable::Rehash(std::size_t Slots)
 {
     FIndex.assign(Slots, TSlot{});
-    for (std::uint32_t I = 0; I < FEntries.size(); ++I)
-        IndexEntry(I);
+    FIndexed = 0;
+    CatchUpIndex();
 }
 
-void TPropertyStreamTable::Grow()
+void TPropertyStreamTable::CatchUpIndex() const
+{
+    for (; FIndexed < FEntries.size(); ++FIndexed)
+        IndexEntry(FIndexed);
+}
+
+void TPropertyStreamTable::Grow() const
 {
     // The names held are distinct: each goes to the first free slot.
     std::vector<TSlot, TLargeAllocator<TSlot>> Old(std::max<std::size_t>(16, FIndex.size() * 2));
@@ -196,9 +223,9 @@ void TPropertyStreamTable::Grow()
     }
 }
 
-void TPropertyStreamTable::IndexEntry(std::uint32_t EntryIndex)
+void TPropertyStreamTable::IndexEntry(std::uint32_t EntryIndex) const
 {
-    if ((FEntries.size() + 1) * 2 > FIndex.size())
+    if ((std::size_t{EntryIndex} + 2) * 2 > FIndex.size())
         Grow();
     const std::string_view Name = EntryName(FEntries[EntryIndex]);
     const std::uint32_t Hash = HashName(Name);
@@ -213,7 +240,7 @@ void TPropertyStreamTable::CheckEntry(std::string_view Name, std::size_t Size) c
     CheckStoredEntry(StoredName(Name, Buffer), Size);
 }
 
-void TPropertyStreamTable::CheckStoredEntry(std::string_view Stored, std::size_t Size) const
+std::size_t TPropertyStreamTable::CheckStoredEntry(std::string_view Stored, std::size_t Size) const
 {
     if (Stored.empty())
         throw EPropertyStreamError(SPropertyStreamEmptyName);
@@ -222,6 +249,7 @@ void TPropertyStreamTable::CheckStoredEntry(std::string_view Stored, std::size_t
         FNamesTextLength + (FEntries.empty() ? 0 : 1) + Quoted > MaxPackedNumber ||
         FValues.size() + 1 + Size > MaxPackedNumber)
         throw Exception(SPackedNumberTooLarge);
+    return Quoted;
 }
 
 void TPropertyStreamTable::AddEntry(std::string_view Name, TPropertyItemType Type,
@@ -231,7 +259,7 @@ void TPropertyStreamTable::AddEntry(std::string_view Name, TPropertyItemType Typ
         throw EPropertyStreamError(SPropertyStreamUnknownData);
     std::string Buffer;
     const std::string_view Stored = StoredName(Name, Buffer);
-    CheckStoredEntry(Stored, Size);
+    const std::size_t Quoted = CheckStoredEntry(Stored, Size);
     const TEntry Entry{static_cast<std::uint32_t>(FNames.size()),
                        static_cast<std::uint32_t>(Stored.size()),
                        static_cast<std::uint32_t>(FValues.size())};
@@ -243,24 +271,23 @@ void TPropertyStreamTable::AddEntry(std::string_view Name, TPropertyItemType Typ
         FValues.insert(FValues.end(), Bytes, Bytes + Size);
         FNames += Stored;
         FEntries.push_back(Entry);
-        IndexEntry(static_cast<std::uint32_t>(FEntries.size() - 1));
     } catch (...) {
         FValues.resize(ValuesBefore);
         FNames.resize(NamesBefore);
         if (FEntries.size() > 0 && FEntries.back().Offset == Entry.Offset &&
             FEntries.back().NameStart == Entry.NameStart)
             FEntries.pop_back();
-        Rehash(FIndex.size());
         throw;
     }
-    FNamesTextLength += (FEntries.size() > 1 ? 1 : 0) + QuotedLength(Stored);
+    FNamesTextLength += (FEntries.size() > 1 ? 1 : 0) + Quoted;
     FOrderValid = false;
 }
 
 bool TPropertyStreamTable::Exists(std::string_view Name) const
 {
-    if (FIndex.empty() || Name.empty())
+    if (FEntries.empty() || Name.empty())
         return false;
+    CatchUpIndex();
     std::string Buffer;
     const std::string_view Stored = StoredName(Name, Buffer);
     return FIndex[FindSlot(Stored, HashName(Stored))].Entry != 0;
@@ -269,8 +296,9 @@ bool TPropertyStreamTable::Exists(std::string_view Name) const
 bool TPropertyStreamTable::FindEntry(std::string_view Name, TPropertyItemType Type,
                                      TPropertyItemType& FoundType)
 {
-    if (FIndex.empty() || Name.empty())
+    if (FEntries.empty() || Name.empty())
         return false;
+    CatchUpIndex();
     std::string Buffer;
     const std::string_view Stored = StoredName(Name, Buffer);
     const std::uint32_t Slot = FIndex[FindSlot(Stored, HashName(Stored))].Entry;
@@ -314,15 +342,72 @@ bool TPropertyStreamTable::ReadPacked(std::uint32_t& Value)
 
 const std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>& TPropertyStreamTable::Order()
 {
-    if (!FOrderValid) {
-        FOrder.resize(FEntries.size());
-        for (std::uint32_t I = 0; I < FOrder.size(); ++I)
-            FOrder[I] = I;
-        std::stable_sort(FOrder.begin(), FOrder.end(), [this](std::uint32_t A, std::uint32_t B) {
-            return Cp1251Less(EntryName(FEntries[A]), EntryName(FEntries[B]));
-        });
-        FOrderValid = true;
+    if (FOrderValid)
+        return FOrder;
+    // Names are mostly told apart within a few bytes after the prefix they
+    // all share: those bytes, as ranks, make a key that settles most
+    // comparisons without looking at the names again.
+    const auto& Ranks = Cp1251Ranks();
+    const auto& SortBytes = Cp1251SortBytes();
+    const char* Names = FNames.data();
+    const auto NameOf = [&](std::uint32_t I) {
+        return std::string_view(Names + FEntries[I].NameStart, FEntries[I].NameLength);
+    };
+    std::size_t Shared = FEntries.empty() ? 0 : FEntries[0].NameLength;
+    for (std::uint32_t I = 1; I < FEntries.size() && Shared > 0; ++I) {
+        const std::string_view A = NameOf(0), B = NameOf(I);
+        std::size_t K = 0;
+        const std::size_t N = std::min({Shared, A.size(), B.size()});
+        while (K < N && A[K] == B[K])
+            ++K;
+        Shared = K;
     }
+    struct TKeyed {
+        std::uint64_t Key;
+        std::uint32_t Entry;
+    };
+    std::vector<TKeyed, TLargeAllocator<TKeyed>> Keyed(FEntries.size());
+    for (std::uint32_t I = 0; I < Keyed.size(); ++I) {
+        const std::string_view Name = NameOf(I);
+        std::uint64_t Key = 0;
+        for (std::size_t B = Shared; B < Shared + 8; ++B)
+            Key =
+                (Key << 8) | (B < Name.size() ? SortBytes[static_cast<unsigned char>(Name[B])] : 0);
+        Keyed[I] = {Key, I};
+    }
+    const auto ByName = [&](const TKeyed& A, const TKeyed& B) {
+        return A.Key != B.Key ? A.Key < B.Key : Cp1251Less(Ranks, NameOf(A.Entry), NameOf(B.Entry));
+    };
+    if (Keyed.size() < 256) {
+        std::stable_sort(Keyed.begin(), Keyed.end(), ByName);
+    } else {
+        // A stable radix sort by key, then each run of equal keys by name
+        // (the runs are still in the order written).
+        std::vector<TKeyed, TLargeAllocator<TKeyed>> Scratch(Keyed.size());
+        for (int Shift = 0; Shift < 64; Shift += 8) {
+            std::array<std::size_t, 257> Starts{};
+            for (const TKeyed& K : Keyed)
+                ++Starts[((K.Key >> Shift) & 0xFF) + 1];
+            if (std::find(Starts.begin(), Starts.end(), Keyed.size()) != Starts.end())
+                continue; // one byte value throughout: nothing to move
+            for (std::size_t B = 1; B < Starts.size(); ++B)
+                Starts[B] += Starts[B - 1];
+            for (const TKeyed& K : Keyed)
+                Scratch[Starts[(K.Key >> Shift) & 0xFF]++] = K;
+            Keyed.swap(Scratch);
+        }
+        for (auto First = Keyed.begin(); First != Keyed.end();) {
+            auto Last = std::find_if(First, Keyed.end(),
+                                     [&](const TKeyed& K) { return K.Key != First->Key; });
+            if (Last - First > 1)
+                std::stable_sort(First, Last, ByName);
+            First = Last;
+        }
+    }
+    FOrder.resize(Keyed.size());
+    for (std::size_t I = 0; I < Keyed.size(); ++I)
+        FOrder[I] = Keyed[I].Entry;
+    FOrderValid = true;
     return FOrder;
 }
 
@@ -449,6 +534,7 @@ void TPropertyStreamTable::Load(TStream& Stream)
     FNames.clear();
     FValues.clear();
     FIndex.clear();
+    FIndexed = 0;
     FOrder.clear();
     FNamesTextLength = 0;
     FCursor = 0;

@@ -100,8 +100,9 @@ private:
         std::uint32_t Offset; ///< of the type byte in FValues
     };
 
-    /// CheckEntry of a name already in its stored form.
-    void CheckStoredEntry(std::string_view Stored, std::size_t Size) const;
+    /// CheckEntry of a name already in its stored form; answers the name's
+    /// length in the comma text.
+    std::size_t CheckStoredEntry(std::string_view Stored, std::size_t Size) const;
     std::string_view EntryName(const TEntry& E) const
     {
         return std::string_view(FNames).substr(E.NameStart, E.NameLength);
@@ -115,11 +116,14 @@ private:
     /// Slot of FIndex holding the first entry of Name (stored form, with
     /// its hash), or the free slot where it would go.
     std::size_t FindSlot(std::string_view Name, std::uint32_t Hash) const;
-    void IndexEntry(std::uint32_t EntryIndex);
+    void IndexEntry(std::uint32_t EntryIndex) const;
+    /// Indexes the entries added since the last lookup: writing needs no
+    /// index, so it is built only when a lookup comes.
+    void CatchUpIndex() const;
     /// Rebuilds the index with Slots slots (a power of two).
     void Rehash(std::size_t Slots);
     /// Doubles the index.
-    void Grow();
+    void Grow() const;
     /// Entries in name order (sorted once after changes).
     const std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>& Order();
     /// Stored length of Name in the comma text, quotes included.
@@ -134,8 +138,10 @@ private:
     TLargeString FNames;
     /// The value block.
     std::vector<std::uint8_t, TLargeAllocator<std::uint8_t>> FValues;
-    /// Open-addressing index of the first entry of every name; at most half full.
-    std::vector<TSlot, TLargeAllocator<TSlot>> FIndex;
+    /// Open-addressing index of the first entry of every name among the
+    /// first FIndexed entries; at most half full.
+    mutable std::vector<TSlot, TLargeAllocator<TSlot>> FIndex;
+    mutable std::uint32_t FIndexed = 0;
     std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>> FOrder;
     bool FOrderValid = true;
     /// Length of the comma text the entries make.

@@ -19,6 +19,8 @@
 namespace ovl {
 
 class TDbfWorkingStore;
+class TDataSet;
+class TPropertyStream;
 class TShapeFigure;
 class TShapeFile;
 class TStream;
@@ -47,12 +49,27 @@ inline constexpr const char* SShapeFileSaveError = "Произошла ошиб�
 /// Message: a column that would make records longer than the format holds.
 inline constexpr const char* SShapeFileRecordTooLong =
     "Слишком длинная запись DBF-составляющей шейп-файла";
+/// The stream type of the XML form.
+inline constexpr const char* ShapeFileStreamType = "Mirrowal-ShapeFile";
+/// Message: no shape type in the XML form.
+inline constexpr const char* SShapeFileUnsupportedRecords =
+    "Шейп-файл содержит записи неподдерживаемого формата";
+/// Messages of the dataset checks.
+inline constexpr const char* SShapeDatasetNotSet = "Набор данных для загрузки шейп-фигур не задан";
+inline constexpr const char* SShapeDatasetClosed = "Набор данных для загрузки шейп-фигур закрыт";
+inline constexpr const char* SShapeDatasetNoFieldName =
+    "Имя графического поля шейп-фигур не задано";
+inline constexpr const char* SShapeDatasetFieldNotFound = "Графическое поле шейп-фигур не найдено";
+inline constexpr const char* SShapeDatasetBadField =
+    "Графическое поле шейп-фигур имеет недопустимый формат";
 /// Progress captions.
 inline constexpr const char* SShapeFileLoading = "Загрузка \"%s\"...";
 inline constexpr const char* SShapeFileSaving = "Сохранение \"%s\"...";
 inline constexpr const char* SShapeFileConverting = "Конвертирование \"%s\"...";
 inline constexpr const char* SShapeFileSavingTo = "Сохранение в \"%s\"...";
 inline constexpr const char* SShapeFileConvertingTo = "Конвертирование в \"%s\"...";
+inline constexpr const char* SShapeFileExporting = "Экспорт \"%s\"...";
+inline constexpr const char* SShapeFileImporting = "Импорт \"%s\"...";
 inline constexpr const char* SShapeFileCopyingAttrs = "Копирование атрибутов...";
 /// Captions.
 inline constexpr const char* SShapeSetCaption = "Шейп-фигуры";
@@ -263,6 +280,30 @@ public:
     void SaveAsToFile(const std::string& FileName);
     /// Saves to FileName in ShapeType and opens the result.
     void SaveAsToFile(const std::string& FileName, TShapeType ShapeType);
+
+    // -- The XML form -----------------------------------------------------------------------
+
+    /// Writes the file as an XML property stream of type ShapeFileStreamType;
+    /// the file on disk is replaced only once the new one is complete.
+    void SaveToXml(const std::string& FileName);
+    /// Reads the XML form into a new temporary file of the stored type.
+    void LoadFromXml(const std::string& FileName);
+    /// The type, bounds, column definitions and figures with their non-empty
+    /// values, at the stream's current directory.
+    void SaveTo(TPropertyStream& Stream);
+    /// Rebuilds the file in memory from the records of an open dataset:
+    /// one figure of ShapeType per record whose geometry column (a blob or
+    /// binary field) decodes; a column per dataset field of a mapped type
+    /// (ShapeFieldOfDataType), else one blank numeric "Id". Records that give
+    /// no figure are counted in LastOpenErrorCount; a value that cannot be
+    /// set leaves that record's remaining values blank. The dataset checks
+    /// raise EShapeError before anything changes.
+    void OpenFromDataset(TShapeType ShapeType, TDataSet* Dataset, const std::string& FieldName);
+    /// Reads them back: the type by its key or old key (EShapeError for an
+    /// empty or unknown one, SShapeFileUnsupportedType for a type no shape
+    /// file holds); no "Attributes" keeps the column "ID"; a figure without
+    /// its directory stays empty.
+    void LoadFrom(TPropertyStream& Stream);
 
 private:
     friend class TShapeSet;

@@ -6,10 +6,12 @@
 #include "geometry/records/RectRecords.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
+#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Guid.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -176,6 +178,64 @@ TEST(PropertyStreamBinary, NamesAreQuotedCommaTextInUtf16Order)
     EXPECT_EQ(Seen, (std::vector<std::string>{"Z", "a,b", "b c", "q\"x", "Я", "€"}));
     for (const std::string& Name : Seen)
         EXPECT_TRUE(S->ReadBoolean(Name, false)) << Name;
+}
+
+TEST(PropertyStreamBinary, LargeDirectoriesKeepTheStableNameOrder)
+{
+    // Small and large directories, with and without a prefix shared by all
+    // names; names that are prefixes of others, that differ only far along,
+    // outside ASCII, and written twice (the first entry an integer).
+    struct TCase {
+        const char* Prefix;
+        int Count;
+    };
+    for (const TCase& Case : {TCase{"Item_", 100}, TCase{"Item_", 3000}, TCase{"", 3000}}) {
+        std::vector<std::string> Names;
+        unsigned Seed = 12345;
+        for (int I = 0; I < Case.Count; ++I) {
+            Seed = Seed * 1103515245u + 12345u;
+            const unsigned R = (Seed >> 8) % 1000;
+            std::string Name = Case.Prefix;
+            switch (I % 5) {
+            case 0:
+                Name += std::to_string(R);
+                break;
+            case 1:
+                Name += "LongSharedTail" + std::to_string(R % 50);
+                break;
+            case 2:
+                Name += (R % 2 ? "Я" : "€") + std::to_string(R % 30);
+                break;
+            case 3:
+                Name += std::to_string(R / 100);
+                break;
+            default:
+                Name += "ё" + std::to_string(R % 7);
+                break;
+            }
+            Names.push_back(Name);
+        }
+        std::vector<std::pair<std::string, TPropertyItemType>> Expected;
+        const TBytes Data = Written([&](TPropertyStreamBinary& S) {
+            for (const std::string& Name : Names) {
+                const bool Again = S.ItemExistsDirect(Name);
+                if (Again)
+                    S.WriteBoolean(Name, true, false);
+                else
+                    S.WriteInteger(Name, 1, 0);
+                Expected.emplace_back(Name, Again ? pitBoolean : pitInteger);
+            }
+        });
+        std::stable_sort(Expected.begin(), Expected.end(), [](const auto& A, const auto& B) {
+            return Utf8ToUtf16(A.first) < Utf8ToUtf16(B.first);
+        });
+        auto S = Reader(Data);
+        std::vector<std::pair<std::string, TPropertyItemType>> Seen;
+        auto Items = S->GetEnumerator();
+        while (Items->MoveNext())
+            Seen.emplace_back(Items->Current(), Items->CurrentType());
+        EXPECT_EQ(Seen, Expected) << Case.Prefix << Case.Count;
+    }
 }
 
 // ---- values ----

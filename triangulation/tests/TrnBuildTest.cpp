@@ -350,6 +350,13 @@ TEST_F(BuildTest, RegionsClassifyTheTrianglesTheyHold)
     }
     ASSERT_TRUE(RibAt(20, 30, 80, 30));
     EXPECT_TRUE(RibAt(20, 30, 80, 30)->CutOff());
+    // Without classification the same contours leave every triangle as it
+    // is and nothing cut off.
+    Trn.BuildNoAreaClassify();
+    ASSERT_TRUE(Trn.Built());
+    for (int t = 0; t < Trn.TriangleCount(); ++t)
+        EXPECT_EQ(Trn.TriangleAt(t)->Kind(), trkNormal);
+    EXPECT_FALSE(RibAt(20, 30, 80, 30)->CutOff());
     for (int r = 0; r < Trn.GetRibs().Count(); ++r)
         if (TTrnRib* Rib = Trn.GetRibs().RibAt(r); Rib->P[0]->FX >= 100) {
             EXPECT_FALSE(Rib->CutOff()) << Rib->P[0]->FX << "," << Rib->P[0]->FY;
