@@ -90,6 +90,16 @@ struct TProgressScope {
 
 namespace {
 
+bool IsAscii(std::string_view Text)
+{
+    return std::all_of(Text.begin(), Text.end(),
+                       [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+}
+
+} // namespace
+
+namespace {
+
 constexpr std::uint64_t SlotIndexMask = 0xFFFFFFFFu;
 
 std::uint64_t SlotTag(std::uint32_t Hash)
@@ -116,8 +126,14 @@ bool TPropertyStreamCache::Add(const std::string& Name, std::uint8_t Typ, std::i
 
 TPropertyStreamCache::TProbe TPropertyStreamCache::Probe(const std::string& Name) const
 {
+    return ProbeHashed(Name, NameHash(Name));
+}
+
+TPropertyStreamCache::TProbe TPropertyStreamCache::ProbeHashed(std::string_view Name,
+                                                               std::uint32_t Hash) const
+{
     TProbe Result;
-    Result.Hash = NameHash(Name);
+    Result.Hash = Hash;
     if (FSlots.empty())
         return Result;
     const std::size_t Mask = FSlots.size() - 1;
@@ -134,9 +150,22 @@ TPropertyStreamCache::TProbe TPropertyStreamCache::Probe(const std::string& Name
         if (NameOf(Entry) == Name) {
             Result.Slot = Slot;
             Result.Record = &Entry.Record;
+            Result.Entry = (Taken & SlotIndexMask) - 1;
             return Result;
         }
     }
+}
+
+const TSSCacheRecord* TPropertyStreamCache::Find(const std::string& Name) const
+{
+    // Names are unique here, so the entry found by its neighbour is the one
+    // the table would find.
+    if (FNextFound < FEntries.size() && NameOf(FEntries[FNextFound]) == Name)
+        return &FEntries[FNextFound++].Record;
+    const TProbe Where = Probe(Name);
+    if (Where.Record)
+        FNextFound = Where.Entry + 1;
+    return Where.Record;
 }
 
 void TPropertyStreamCache::Insert(const TProbe& Where, const std::string& Name, std::uint8_t Typ,
@@ -155,6 +184,46 @@ void TPropertyStreamCache::Insert(const TProbe& Where, const std::string& Name, 
         {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size())});
     FAllStrings.clear();
     FSlots[Slot] = SlotTag(Where.Hash) | FEntries.size();
+    FIndexed = FEntries.size();
+}
+
+void TPropertyStreamCache::Append(std::string_view Name, std::uint8_t Typ, std::int32_t Offset)
+{
+    const auto NameAt = static_cast<std::uint32_t>(FNames.size());
+    FNames.insert(FNames.end(), Name.begin(), Name.end());
+    FEntries.push_back(
+        {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size())});
+}
+
+void TPropertyStreamCache::IndexAppended()
+{
+    const std::size_t Total = FEntries.size();
+    Reserve(Total + 1);
+    const std::size_t Mask = FSlots.size() - 1;
+    // The slots of a batch are fetched from memory together rather than one
+    // after the other: a large table is mostly out of the cache.
+    constexpr std::size_t Batch = 16;
+    std::uint32_t Hashes[Batch];
+    std::size_t Kept = FIndexed;
+    for (std::size_t First = FIndexed; First < Total; First += Batch) {
+        const std::size_t N = std::min(Batch, Total - First);
+        for (std::size_t K = 0; K < N; ++K) {
+            Hashes[K] = NameHash(NameOf(FEntries[First + K]));
+            __builtin_prefetch(&FSlots[Hashes[K] & Mask]);
+        }
+        for (std::size_t K = 0; K < N; ++K) {
+            const TEntry Entry = FEntries[First + K];
+            const TProbe Where = ProbeHashed(NameOf(Entry), Hashes[K]);
+            if (Where.Record)
+                continue;
+            FEntries[Kept] = Entry;
+            FSlots[Where.Slot] = SlotTag(Where.Hash) | (Kept + 1);
+            ++Kept;
+        }
+    }
+    FEntries.resize(Kept);
+    FIndexed = Kept;
+    FAllStrings.clear();
 }
 
 std::size_t TPropertyStreamCache::FreeSlot(std::uint32_t Hash) const
@@ -411,9 +480,14 @@ void TPropertyStreamOld::ScanDirectory()
         }
         if (Next > End || Next > MaxPosition)
             Damaged();
-        Cache.Add(Cp1251ToUtf8(Name), Head[0], static_cast<std::int32_t>(Data));
+        // Plain ASCII names, the usual ones, read the same in both encodings.
+        if (IsAscii(Name))
+            Cache.Append(Name, Head[0], static_cast<std::int32_t>(Data));
+        else
+            Cache.Append(Cp1251ToUtf8(Name), Head[0], static_cast<std::int32_t>(Data));
         Position = Next;
     }
+    Cache.IndexAppended();
     Cache.eoCache = std::max(Cache.eoCache, static_cast<std::int32_t>(Position - FLD.LocalRoot));
 }
 
@@ -471,8 +545,7 @@ void TPropertyStreamOld::BeginItem(const std::string& Name, TPropertyItemType Ty
     if (Where.Record)
         throw EPropertyStreamError(Format(SPropertyStreamDuplicateItem, Name));
     TSSStackElement& Level = WritableDirectory();
-    const bool Ascii = std::all_of(Name.begin(), Name.end(),
-                                   [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+    const bool Ascii = IsAscii(Name);
     const std::string Converted = Ascii ? std::string() : Utf8ToCp1251(Name);
     const std::string& Bytes = Ascii ? Name : Converted;
     if (Bytes.size() > MaxNameBytes)

@@ -63,18 +63,26 @@ public:
         std::size_t Slot = 0;
         /// The name's record, or nullptr when the name is absent.
         const TSSCacheRecord* Record = nullptr;
+        /// The record's entry number, when found.
+        std::size_t Entry = 0;
     };
 
     /// Stores the record unless the name is already there; false then.
     bool Add(const std::string& Name, std::uint8_t Typ, std::int32_t Offset);
     /// Looks Name up once for a Find and a later Insert.
     TProbe Probe(const std::string& Name) const;
+    /// Stores a record without looking its name up, for many in a row;
+    /// IndexAppended must follow before any other call.
+    void Append(std::string_view Name, std::uint8_t Typ, std::int32_t Offset);
+    /// Indexes the records appended since the last call, in their order; a
+    /// name already there drops the later record, as Add would.
+    void IndexAppended();
     /// Stores the record of a name that Probe() found absent; the probe must
     /// be the latest one and nothing may have been added since.
     void Insert(const TProbe& Where, const std::string& Name, std::uint8_t Typ,
                 std::int32_t Offset);
     /// The record of Name, or nullptr. Valid until the next addition.
-    const TSSCacheRecord* Find(const std::string& Name) const { return Probe(Name).Record; }
+    const TSSCacheRecord* Find(const std::string& Name) const;
     /// Number of names.
     int Count() const { return static_cast<int>(FEntries.size()); }
     /// Makes room for Count names in all, so that they go in without the
@@ -98,6 +106,8 @@ private:
     {
         return std::string_view(FNames.data() + Entry.NameAt, Entry.NameSize);
     }
+    /// Probe with the name's hash known.
+    TProbe ProbeHashed(std::string_view Name, std::uint32_t Hash) const;
     /// Doubles the table and puts every entry back.
     void Grow();
     /// The first free slot from the home slot of Hash on.
@@ -110,12 +120,17 @@ private:
     std::vector<char, TLargeAllocator<char>> FNames;
     /// The records in the order they were added.
     std::vector<TEntry, TLargeAllocator<TEntry>> FEntries;
+    /// Records in the table; the rest were appended and wait for it.
+    std::size_t FIndexed = 0;
     /// Per slot the entry index + 1 in the low half (0: a free slot) and a
     /// 32-bit hash of the name in the high half, whose low bits choose the
     /// slot: a probe passes other names without reading their entries, and
     /// the table grows without hashing the names again. A power of two
     /// long, at most half full.
     std::vector<std::uint64_t, TLargeAllocator<std::uint64_t>> FSlots;
+    /// The entry after the one Find() found last: items are mostly read in
+    /// the order they were written, and this one is checked before hashing.
+    mutable std::size_t FNextFound = 0;
     /// Entry indexes in enumeration order; rebuilt after an addition.
     std::vector<std::int32_t> FAllStrings;
 };

@@ -34,6 +34,10 @@ struct TShapeFileFieldDef {
     std::uint8_t Scale = 0;
 };
 
+/// The column a dataset field of Type and Size becomes (Def's kind, width
+/// and decimals; its name is left alone); false for types without one.
+bool ShapeFieldOfDataType(TFieldType Type, int Size, TShapeFileFieldDef& Def);
+
 /// One attribute column of a shape file. Values are read and written in the
 /// record of the file's current figure; the text is Windows-1251 in the
 /// table and UTF-8 here.

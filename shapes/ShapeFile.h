@@ -19,6 +19,7 @@
 namespace ovl {
 
 class TDbfWorkingStore;
+class TDataSet;
 class TPropertyStream;
 class TShapeFigure;
 class TShapeFile;
@@ -53,6 +54,14 @@ inline constexpr const char* ShapeFileStreamType = "Mirrowal-ShapeFile";
 /// Message: no shape type in the XML form.
 inline constexpr const char* SShapeFileUnsupportedRecords =
     "Шейп-файл содержит записи неподдерживаемого формата";
+/// Messages of the dataset checks.
+inline constexpr const char* SShapeDatasetNotSet = "Набор данных для загрузки шейп-фигур не задан";
+inline constexpr const char* SShapeDatasetClosed = "Набор данных для загрузки шейп-фигур закрыт";
+inline constexpr const char* SShapeDatasetNoFieldName =
+    "Имя графического поля шейп-фигур не задано";
+inline constexpr const char* SShapeDatasetFieldNotFound = "Графическое поле шейп-фигур не найдено";
+inline constexpr const char* SShapeDatasetBadField =
+    "Графическое поле шейп-фигур имеет недопустимый формат";
 /// Progress captions.
 inline constexpr const char* SShapeFileLoading = "Загрузка \"%s\"...";
 inline constexpr const char* SShapeFileSaving = "Сохранение \"%s\"...";
@@ -282,6 +291,14 @@ public:
     /// The type, bounds, column definitions and figures with their non-empty
     /// values, at the stream's current directory.
     void SaveTo(TPropertyStream& Stream);
+    /// Rebuilds the file in memory from the records of an open dataset:
+    /// one figure of ShapeType per record whose geometry column (a blob or
+    /// binary field) decodes; a column per dataset field of a mapped type
+    /// (ShapeFieldOfDataType), else one blank numeric "Id". Records that give
+    /// no figure are counted in LastOpenErrorCount; a value that cannot be
+    /// set leaves that record's remaining values blank. The dataset checks
+    /// raise EShapeError before anything changes.
+    void OpenFromDataset(TShapeType ShapeType, TDataSet* Dataset, const std::string& FieldName);
     /// Reads them back: the type by its key or old key (EShapeError for an
     /// empty or unknown one, SShapeFileUnsupportedType for a type no shape
     /// file holds); no "Attributes" keeps the column "ID"; a figure without

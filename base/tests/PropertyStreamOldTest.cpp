@@ -233,6 +233,28 @@ TEST(PropertyStreamOld, RepeatedNamesRaiseAndCreateDirOpensAnExistingDirectory)
     EXPECT_THROW(S.WriteInteger(std::string(256, 'x'), 1, 0), EPropertyStreamError);
 }
 
+TEST(PropertyStreamOld, RepeatedNamesInStoredDataKeepTheFirstItem)
+{
+    // Another writer may have stored a name twice: the first item counts.
+    Bytes Data = Written([](TPropertyStreamOld& S) {
+        for (int I = 0; I < 40; ++I)
+            S.WriteInteger("n" + std::to_string(100 + I), I, -1);
+    });
+    for (const char* Later : {"n105", "n130"}) {
+        const std::string Twice = "n139", Again = Later;
+        const auto At = std::search(Data.begin(), Data.end(), Again.begin(), Again.end());
+        ASSERT_NE(At, Data.end());
+        std::copy(Twice.begin(), Twice.end(), At);
+    }
+    TBytesStream Stream(Data);
+    TPropertyStreamOld S(BorrowStream(Stream), "");
+    EXPECT_EQ(S.Count(), 38);
+    EXPECT_EQ(S.ReadInteger("n139", -1), 5);
+    EXPECT_EQ(S.ReadInteger("n130", -1), -1);
+    EXPECT_EQ(S.ReadInteger("n138", -1), 38);
+    EXPECT_EQ(S.ReadInteger("n139", -1), 5);
+}
+
 // Directories of many names, written and then reopened: every name is found
 // again, none may be written twice, and the enumeration lists each one once.
 TEST(PropertyStreamOld, ManyNamesAreFoundAndKeptUnique)
@@ -259,6 +281,14 @@ TEST(PropertyStreamOld, ManyNamesAreFoundAndKeptUnique)
         ASSERT_EQ(S.Count(), Items);
         for (int I = Items - 1; I >= 0; --I)
             ASSERT_EQ(S.ReadInteger(NameOf(I), -2), I);
+        // In the order written, with repeats, gaps and absent names.
+        for (int I = 0; I < Items; ++I) {
+            if (I % 5 == 1)
+                continue;
+            ASSERT_EQ(S.ReadInteger(NameOf(I), -2), I);
+            ASSERT_EQ(S.ReadInteger(NameOf(I), -2), I);
+            ASSERT_EQ(S.ReadInteger(NameOf(I) + "x", -2), -2);
+        }
         EXPECT_THROW(S.WriteInteger(NameOf(Items - 1), 0, -1), EPropertyStreamError);
         std::vector<std::string> Listed;
         for (int I = 0; I < Items; ++I) {
