@@ -21,6 +21,7 @@ class TCustomGridData;
 class TStringList;
 class TTrnAreaSet;
 class TTrnBreakSet;
+struct TTrnDeletingLists;
 class TTrnFigure;
 class TTrnFlipSet;
 class TTrnModifierSet;
@@ -211,7 +212,7 @@ public:
     /// Computed profiles; the list owns its objects.
     std::unique_ptr<TStringList> FProfileCache;
     /// Work lists of interactive node deletion and their nesting.
-    std::vector<std::vector<TTrnNode*>> FDeletingLists;
+    std::unique_ptr<TTrnDeletingLists> FDeletingLists;
     std::int32_t FDeletingCount = 0;
 
 private:
