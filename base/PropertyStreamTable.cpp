@@ -63,6 +63,31 @@ const std::array<std::uint8_t, 256>& Cp1251SortBytes()
     return Places;
 }
 
+/// A value to sort and the entry it belongs to.
+struct TKeyed {
+    std::uint64_t Key;
+    std::uint32_t Entry;
+};
+using TKeyedList = std::vector<TKeyed, TLargeAllocator<TKeyed>>;
+
+/// Sorts by key, equal keys kept in their order (a byte-wise radix sort).
+void RadixSort(TKeyedList& Keyed)
+{
+    TKeyedList Scratch(Keyed.size());
+    for (int Shift = 0; Shift < 64; Shift += 8) {
+        std::array<std::size_t, 257> Starts{};
+        for (const TKeyed& K : Keyed)
+            ++Starts[((K.Key >> Shift) & 0xFF) + 1];
+        if (std::find(Starts.begin(), Starts.end(), Keyed.size()) != Starts.end())
+            continue; // one byte value throughout: nothing to move
+        for (std::size_t B = 1; B < Starts.size(); ++B)
+            Starts[B] += Starts[B - 1];
+        for (const TKeyed& K : Keyed)
+            Scratch[Starts[(K.Key >> Shift) & 0xFF]++] = K;
+        Keyed.swap(Scratch);
+    }
+}
+
 bool Cp1251Less(const std::array<char32_t, 256>& Ranks, std::string_view A, std::string_view B)
 {
     const std::size_t N = std::min(A.size(), B.size());
@@ -203,8 +228,24 @@ void TPropertyStreamTable::Rehash(std::size_t Slots)
 
 void TPropertyStreamTable::CatchUpIndex() const
 {
-    for (; FIndexed < FEntries.size(); ++FIndexed)
-        IndexEntry(FIndexed);
+    while ((FEntries.size() + 1) * 2 > FIndex.size())
+        Grow();
+    // The slots of a batch are fetched from memory together rather than one
+    // after the other: a large index is mostly out of the cache.
+    constexpr std::uint32_t Batch = 16;
+    std::uint32_t Hashes[Batch];
+    const std::size_t Mask = FIndex.size() - 1;
+    FLater.resize(FEntries.size());
+    while (FIndexed < FEntries.size()) {
+        const auto N =
+            static_cast<std::uint32_t>(std::min<std::size_t>(Batch, FEntries.size() - FIndexed));
+        for (std::uint32_t K = 0; K < N; ++K) {
+            Hashes[K] = HashName(EntryName(FEntries[FIndexed + K]));
+            __builtin_prefetch(&FIndex[Hashes[K] & Mask]);
+        }
+        for (std::uint32_t K = 0; K < N; ++K, ++FIndexed)
+            IndexEntry(FIndexed, Hashes[K]);
+    }
 }
 
 void TPropertyStreamTable::Grow() const
@@ -223,14 +264,12 @@ void TPropertyStreamTable::Grow() const
     }
 }
 
-void TPropertyStreamTable::IndexEntry(std::uint32_t EntryIndex) const
+void TPropertyStreamTable::IndexEntry(std::uint32_t EntryIndex, std::uint32_t Hash) const
 {
-    if ((std::size_t{EntryIndex} + 2) * 2 > FIndex.size())
-        Grow();
     const std::string_view Name = EntryName(FEntries[EntryIndex]);
-    const std::uint32_t Hash = HashName(Name);
     const std::size_t Slot = FindSlot(Name, Hash);
-    if (FIndex[Slot].Entry == 0) // an equal name keeps its first entry
+    FLater[EntryIndex] = FIndex[Slot].Entry != 0;
+    if (!FLater[EntryIndex]) // an equal name keeps its first entry
         FIndex[Slot] = {Hash, EntryIndex + 1};
 }
 
@@ -301,10 +340,17 @@ bool TPropertyStreamTable::FindEntry(std::string_view Name, TPropertyItemType Ty
     CatchUpIndex();
     std::string Buffer;
     const std::string_view Stored = StoredName(Name, Buffer);
-    const std::uint32_t Slot = FIndex[FindSlot(Stored, HashName(Stored))].Entry;
-    if (Slot == 0)
-        return false;
-    const TEntry& E = FEntries[Slot - 1];
+    // Entries stand in the order written, and readers mostly follow it: the
+    // entry after the one found last is tried first.
+    std::uint32_t Found = FNextFound;
+    if (Found >= FEntries.size() || FLater[Found] || EntryName(FEntries[Found]) != Stored) {
+        const std::uint32_t Slot = FIndex[FindSlot(Stored, HashName(Stored))].Entry;
+        if (Slot == 0)
+            return false;
+        Found = Slot - 1;
+    }
+    FNextFound = Found + 1;
+    const TEntry& E = FEntries[Found];
     FoundType = static_cast<TPropertyItemType>(FValues[E.Offset]);
     FCursor = E.Offset + 1;
     return Type == pitUnknown || FoundType == Type;
@@ -362,11 +408,7 @@ const std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>& TPropertyStrea
             ++K;
         Shared = K;
     }
-    struct TKeyed {
-        std::uint64_t Key;
-        std::uint32_t Entry;
-    };
-    std::vector<TKeyed, TLargeAllocator<TKeyed>> Keyed(FEntries.size());
+    TKeyedList Keyed(FEntries.size());
     for (std::uint32_t I = 0; I < Keyed.size(); ++I) {
         const std::string_view Name = NameOf(I);
         std::uint64_t Key = 0;
@@ -383,19 +425,7 @@ const std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>& TPropertyStrea
     } else {
         // A stable radix sort by key, then each run of equal keys by name
         // (the runs are still in the order written).
-        std::vector<TKeyed, TLargeAllocator<TKeyed>> Scratch(Keyed.size());
-        for (int Shift = 0; Shift < 64; Shift += 8) {
-            std::array<std::size_t, 257> Starts{};
-            for (const TKeyed& K : Keyed)
-                ++Starts[((K.Key >> Shift) & 0xFF) + 1];
-            if (std::find(Starts.begin(), Starts.end(), Keyed.size()) != Starts.end())
-                continue; // one byte value throughout: nothing to move
-            for (std::size_t B = 1; B < Starts.size(); ++B)
-                Starts[B] += Starts[B - 1];
-            for (const TKeyed& K : Keyed)
-                Scratch[Starts[(K.Key >> Shift) & 0xFF]++] = K;
-            Keyed.swap(Scratch);
-        }
+        RadixSort(Keyed);
         for (auto First = Keyed.begin(); First != Keyed.end();) {
             auto Last = std::find_if(First, Keyed.end(),
                                      [&](const TKeyed& K) { return K.Key != First->Key; });
@@ -478,8 +508,10 @@ TPropertyStreamTable::SplitCommaText(std::string_view Text)
                 FNames += Text[P++];
             }
         } else {
+            const std::size_t From = P;
             while (P<End&& static_cast<unsigned char>(Text[P])> ' ' && Text[P] != ',')
-                FNames += Text[P++];
+                ++P;
+            FNames.append(Text.data() + From, P - From);
         }
         Names.emplace_back(static_cast<std::uint32_t>(Start),
                            static_cast<std::uint32_t>(FNames.size() - Start));
@@ -535,6 +567,8 @@ void TPropertyStreamTable::Load(TStream& Stream)
     FValues.clear();
     FIndex.clear();
     FIndexed = 0;
+    FLater.clear();
+    FNextFound = 0;
     FOrder.clear();
     FNamesTextLength = 0;
     FCursor = 0;
@@ -582,10 +616,19 @@ void TPropertyStreamTable::Load(TStream& Stream)
             Damaged();
         FEntries.push_back({Names[I].first, Names[I].second, Offset});
     }
-    // Stored in name order already.
-    FOrder.resize(N);
+    // Stored in name order; kept in the order written (that of the values),
+    // which readers mostly follow.
+    TKeyedList Keyed(N);
     for (std::uint32_t I = 0; I < N; ++I)
-        FOrder[I] = I;
+        Keyed[I] = {FEntries[I].Offset, I};
+    RadixSort(Keyed);
+    std::vector<TEntry, TLargeAllocator<TEntry>> Written(N);
+    FOrder.resize(N);
+    for (std::uint32_t I = 0; I < N; ++I) {
+        Written[I] = FEntries[Keyed[I].Entry];
+        FOrder[Keyed[I].Entry] = I;
+    }
+    FEntries.swap(Written);
     FOrderValid = true;
     Rehash(std::max<std::size_t>(16, std::bit_ceil(static_cast<std::size_t>(N) * 2 + 2)));
 }

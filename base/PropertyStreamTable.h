@@ -116,7 +116,8 @@ private:
     /// Slot of FIndex holding the first entry of Name (stored form, with
     /// its hash), or the free slot where it would go.
     std::size_t FindSlot(std::string_view Name, std::uint32_t Hash) const;
-    void IndexEntry(std::uint32_t EntryIndex) const;
+    /// Indexes one entry (the index has room) unless its name is there.
+    void IndexEntry(std::uint32_t EntryIndex, std::uint32_t Hash) const;
     /// Indexes the entries added since the last lookup: writing needs no
     /// index, so it is built only when a lookup comes.
     void CatchUpIndex() const;
@@ -142,6 +143,10 @@ private:
     /// first FIndexed entries; at most half full.
     mutable std::vector<TSlot, TLargeAllocator<TSlot>> FIndex;
     mutable std::uint32_t FIndexed = 0;
+    /// Per indexed entry: an earlier entry has its name.
+    mutable std::vector<bool> FLater;
+    /// The entry after the one FindEntry found last.
+    std::uint32_t FNextFound = 0;
     std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>> FOrder;
     bool FOrderValid = true;
     /// Length of the comma text the entries make.

@@ -4,6 +4,7 @@
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnNodeDeleting.h"
 #include "triangulation/TrnSources.h"
 
 namespace ovl {

@@ -31,6 +31,7 @@ class TTrnBreakSet;
 class TTrnFigureList;
 class TTrnModifier;
 enum TTrnModifierKind : std::uint8_t;
+struct TTrnDeletingLists;
 class TTrnFigure;
 class TTrnFlipSet;
 class TTrnModifierSet;
@@ -339,7 +340,7 @@ public:
     /// Computed profiles; the list owns its objects.
     std::unique_ptr<TStringList> FProfileCache;
     /// Work lists of interactive node deletion and their nesting.
-    std::vector<std::vector<TTrnNode*>> FDeletingLists;
+    std::unique_ptr<TTrnDeletingLists> FDeletingLists;
     std::int32_t FDeletingCount = 0;
 
 protected:

@@ -421,6 +421,7 @@ TEST(PropertyStreamBinary, DuplicateNamesKeepBothEntries)
     S.OpenRoot();
     EXPECT_EQ(S.Count(), 2);
     EXPECT_EQ(S.ReadInteger("n", 0), 1);
+    EXPECT_EQ(S.ReadInteger("n", 0), 1); // not the entry that follows
 }
 
 TEST(PropertyStreamBinary, BinaryBlockSizeMustMatch)

@@ -1,5 +1,6 @@
 #include "triangulation/GridData.h"
 
+#include "base/Progress.h"
 #include "base/PropertyStreamBinary.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/IniFile.h"
@@ -158,6 +159,38 @@ TEST(GridData, ShortFileAndLoadingOnDemand)
     G.FFileName = Dir / "gone.raw";
     EXPECT_ANY_THROW(G.LoadData(true));
     EXPECT_EQ(G.GetCellData(), nullptr);
+}
+
+TEST(GridData, LoadingShowsProgressAndTheUsersAbortLeavesNoBuffer)
+{
+    TestFolder Dir;
+    WriteText(Dir / "big.raw", std::string(800000, '\x01'));
+    TCustomGridData G;
+    Describe(G, Dir / "big.raw", gdDouble);
+    G.FCountX = 1000;
+    G.FCountY = 100;
+    TProgressService& P = ProgressService();
+    std::vector<int> Shown;
+    P.OnProgressPosition = [&](int Position) { Shown.push_back(Position); };
+    G.LoadData(true);
+    // From 0 one step per fortieth of the file.
+    ASSERT_EQ(Shown.size(), 41u);
+    EXPECT_EQ(Shown.front(), 0);
+    EXPECT_EQ(Shown.back(), 40);
+    EXPECT_NE(G.GetCellData(), nullptr);
+
+    P.AbortEnabled = true;
+    P.OnProgressPosition = [&](int Position) {
+        if (Position == 8)
+            P.RequestProgressAbort();
+    };
+    P.OnProgressAbortQuery = [] { throw EProgressAbortCur(); };
+    EXPECT_THROW(G.LoadData(true), EProgressAbortCur);
+    EXPECT_EQ(G.GetCellData(), nullptr);
+    EXPECT_EQ(P.Level(), 0);
+    P.AbortEnabled = false;
+    P.OnProgressPosition = nullptr;
+    P.OnProgressAbortQuery = nullptr;
 }
 
 TEST(GridData, HeightsInsideTheGridOnly)

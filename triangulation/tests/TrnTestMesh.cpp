@@ -80,6 +80,8 @@ int NonDelaunayEdges(const TTrnMesh& Mesh)
     int Count = 0;
     for (int t = 0; t < Mesh.TriangleCount(); ++t) {
         const TTrnTriangle* T = Mesh.TriangleAt(t);
+        if (T->DeletedFlag())
+            continue;
         for (int i = 0; i < 3; ++i)
             if (const TTrnTriangle* N = T->T[i]; N && !T->R[i])
                 Count += !IsLocallyDelaunay(*T, i, *N->P[N->NeighbourIndex(T)]);

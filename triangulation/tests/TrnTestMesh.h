@@ -95,7 +95,7 @@ public:
 
 /// CheckTriangleEdge on every edge of every live triangle of Mesh.
 void CheckAll(const TTrnMesh& Mesh);
-/// The soft edge sides of Mesh that are not locally Delaunay (an edge counts
+/// The soft edge sides of the live triangles of Mesh that are not locally Delaunay (an edge counts
 /// from both of its triangles).
 int NonDelaunayEdges(const TTrnMesh& Mesh);
 /// A new hard rib of Mesh on the edge Node1–Node2.
