@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -124,9 +125,53 @@ bool TPropertyStreamCache::Add(const std::string& Name, std::uint8_t Typ, std::i
     return true;
 }
 
-TPropertyStreamCache::TProbe TPropertyStreamCache::Probe(const std::string& Name) const
+TPropertyStreamCache::TProbe TPropertyStreamCache::Probe(const std::string& Name)
 {
+    IndexAppended();
     return ProbeHashed(Name, NameHash(Name));
+}
+
+bool TPropertyStreamCache::Contains(const std::string& Name)
+{
+    const std::uint32_t Hash = NameHash(Name);
+    if (!FilterMayHold(Hash))
+        return false;
+    IndexAppended();
+    return ProbeHashed(Name, Hash).Record != nullptr;
+}
+
+namespace {
+
+/// The filter bits of a hash, from bits the table's slot does not use.
+std::uint64_t FilterBits(std::uint32_t Hash)
+{
+    const std::uint64_t Mixed = std::uint64_t{Hash} * 0x9E3779B97F4A7C15ull;
+    return (std::uint64_t{1} << (Mixed >> 58)) | (std::uint64_t{1} << ((Mixed >> 52) & 63)) |
+           (std::uint64_t{1} << ((Mixed >> 46) & 63));
+}
+
+} // namespace
+
+void TPropertyStreamCache::FilterAdd(std::uint32_t Hash)
+{
+    // Four to eight names a word; the filter doubles and is filled anew from
+    // the stored hashes as the names grow.
+    if (FEntries.size() > FFilter.size() * 8) {
+        FFilter.assign(std::bit_ceil(FEntries.size() / 4 + 64), 0);
+        const std::size_t Mask = FFilter.size() - 1;
+        for (const TEntry& Entry : FEntries)
+            FFilter[Entry.Hash & Mask] |= FilterBits(Entry.Hash);
+        return; // the new entry is among them
+    }
+    FFilter[Hash & (FFilter.size() - 1)] |= FilterBits(Hash);
+}
+
+bool TPropertyStreamCache::FilterMayHold(std::uint32_t Hash) const
+{
+    if (FFilter.empty())
+        return !FEntries.empty();
+    const std::uint64_t Bits = FilterBits(Hash);
+    return (FFilter[Hash & (FFilter.size() - 1)] & Bits) == Bits;
 }
 
 TPropertyStreamCache::TProbe TPropertyStreamCache::ProbeHashed(std::string_view Name,
@@ -156,13 +201,14 @@ TPropertyStreamCache::TProbe TPropertyStreamCache::ProbeHashed(std::string_view 
     }
 }
 
-const TSSCacheRecord* TPropertyStreamCache::Find(const std::string& Name) const
+const TSSCacheRecord* TPropertyStreamCache::Find(const std::string& Name)
 {
     // Names are unique here, so the entry found by its neighbour is the one
     // the table would find.
     if (FNextFound < FEntries.size() && NameOf(FEntries[FNextFound]) == Name)
         return &FEntries[FNextFound++].Record;
-    const TProbe Where = Probe(Name);
+    IndexAppended();
+    const TProbe Where = ProbeHashed(Name, NameHash(Name));
     if (Where.Record)
         FNextFound = Where.Entry + 1;
     return Where.Record;
@@ -181,23 +227,29 @@ void TPropertyStreamCache::Insert(const TProbe& Where, const std::string& Name, 
     const auto NameAt = static_cast<std::uint32_t>(FNames.size());
     FNames.insert(FNames.end(), Name.begin(), Name.end());
     FEntries.push_back(
-        {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size())});
+        {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size()), Where.Hash});
     FAllStrings.clear();
     FSlots[Slot] = SlotTag(Where.Hash) | FEntries.size();
     FIndexed = FEntries.size();
+    FilterAdd(Where.Hash);
 }
 
 void TPropertyStreamCache::Append(std::string_view Name, std::uint8_t Typ, std::int32_t Offset)
 {
     const auto NameAt = static_cast<std::uint32_t>(FNames.size());
     FNames.insert(FNames.end(), Name.begin(), Name.end());
+    const std::uint32_t Hash = NameHash(Name);
     FEntries.push_back(
-        {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size())});
+        {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size()), Hash});
+    FAllStrings.clear();
+    FilterAdd(Hash);
 }
 
 void TPropertyStreamCache::IndexAppended()
 {
     const std::size_t Total = FEntries.size();
+    if (FIndexed == Total)
+        return;
     Reserve(Total + 1);
     const std::size_t Mask = FSlots.size() - 1;
     // The slots of a batch are fetched from memory together rather than one
@@ -208,7 +260,7 @@ void TPropertyStreamCache::IndexAppended()
     for (std::size_t First = FIndexed; First < Total; First += Batch) {
         const std::size_t N = std::min(Batch, Total - First);
         for (std::size_t K = 0; K < N; ++K) {
-            Hashes[K] = NameHash(NameOf(FEntries[First + K]));
+            Hashes[K] = FEntries[First + K].Hash;
             __builtin_prefetch(&FSlots[Hashes[K] & Mask]);
         }
         for (std::size_t K = 0; K < N; ++K) {
@@ -540,9 +592,7 @@ void TPropertyStreamOld::CheckNewItem(const std::string& Name)
 
 void TPropertyStreamOld::BeginItem(const std::string& Name, TPropertyItemType Type)
 {
-    const TPropertyStreamCache::TProbe Where =
-        FHasLevel ? FLD.Cache2->Probe(Name) : TPropertyStreamCache::TProbe{};
-    if (Where.Record)
+    if (FHasLevel && FLD.Cache2->Contains(Name))
         throw EPropertyStreamError(Format(SPropertyStreamDuplicateItem, Name));
     TSSStackElement& Level = WritableDirectory();
     const bool Ascii = IsAscii(Name);
@@ -564,7 +614,7 @@ void TPropertyStreamOld::BeginItem(const std::string& Name, TPropertyItemType Ty
     // The count is written when the directory closes, with its size.
     ++Level.Count;
     Level.NeedUpdateSeekTo = true;
-    Level.Cache2->Insert(Where, Name, static_cast<std::uint8_t>(Type),
+    Level.Cache2->Append(Name, static_cast<std::uint8_t>(Type),
                          static_cast<std::int32_t>(Position + 2 + Bytes.size()));
 }
 

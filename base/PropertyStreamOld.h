@@ -70,9 +70,13 @@ public:
     /// Stores the record unless the name is already there; false then.
     bool Add(const std::string& Name, std::uint8_t Typ, std::int32_t Offset);
     /// Looks Name up once for a Find and a later Insert.
-    TProbe Probe(const std::string& Name) const;
-    /// Stores a record without looking its name up, for many in a row;
-    /// IndexAppended must follow before any other call.
+    TProbe Probe(const std::string& Name);
+    /// True when a record of Name is stored. Mostly answered without
+    /// touching the table, for writers that then Append.
+    bool Contains(const std::string& Name);
+    /// Stores a record without looking its name up. Many may follow in a
+    /// row; until IndexAppended they must not repeat a name stored before
+    /// (Contains tells), except while a directory is scanned.
     void Append(std::string_view Name, std::uint8_t Typ, std::int32_t Offset);
     /// Indexes the records appended since the last call, in their order; a
     /// name already there drops the later record, as Add would.
@@ -82,7 +86,7 @@ public:
     void Insert(const TProbe& Where, const std::string& Name, std::uint8_t Typ,
                 std::int32_t Offset);
     /// The record of Name, or nullptr. Valid until the next addition.
-    const TSSCacheRecord* Find(const std::string& Name) const;
+    const TSSCacheRecord* Find(const std::string& Name);
     /// Number of names.
     int Count() const { return static_cast<int>(FEntries.size()); }
     /// Makes room for Count names in all, so that they go in without the
@@ -101,11 +105,16 @@ private:
         TSSCacheRecord Record;
         std::uint32_t NameAt;
         std::uint32_t NameSize;
+        std::uint32_t Hash;
     };
     std::string_view NameOf(const TEntry& Entry) const
     {
         return std::string_view(FNames.data() + Entry.NameAt, Entry.NameSize);
     }
+    /// Sets the filter bits of a name's hash.
+    void FilterAdd(std::uint32_t Hash);
+    /// False when no name of this hash is stored; true when one may be.
+    bool FilterMayHold(std::uint32_t Hash) const;
     /// Probe with the name's hash known.
     TProbe ProbeHashed(std::string_view Name, std::uint32_t Hash) const;
     /// Doubles the table and puts every entry back.
@@ -122,6 +131,10 @@ private:
     std::vector<TEntry, TLargeAllocator<TEntry>> FEntries;
     /// Records in the table; the rest were appended and wait for it.
     std::size_t FIndexed = 0;
+    /// A filter of the names stored, three bits of one word per name: most
+    /// new names are told absent from it, small enough to stay in the cache,
+    /// while the table is not. A power of two long.
+    std::vector<std::uint64_t, TLargeAllocator<std::uint64_t>> FFilter;
     /// Per slot the entry index + 1 in the low half (0: a free slot) and a
     /// 32-bit hash of the name in the high half, whose low bits choose the
     /// slot: a probe passes other names without reading their entries, and

@@ -3,6 +3,7 @@
 // the table and how the value's text reads and writes as a string, number,
 // date or logical value of the file's current figure.
 
+#include "platform/automation/TwinSlot.h"
 #include "platform/dataset/FieldType.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Object.h"
@@ -99,6 +100,9 @@ public:
     /// Reads them back; a kind above 3 reads as logical.
     void LoadFrom(TPropertyStream& Stream);
 
+    /// The link to the automation twin.
+    TTwinSlot& ComSlot() { return FCom; }
+
 private:
     friend class TShapeFile;
 
@@ -108,6 +112,7 @@ private:
     int FOffset = 1;
     int FSize = 10;
     std::uint8_t FScale = 0;
+    TTwinSlot FCom;
 };
 
 /// Text shorter than Width preceded by blanks up to it; a longer one cut to
