@@ -349,21 +349,17 @@ void TShapeFile::RemoveTemporaryFiles()
 void TShapeFile::WithoutUndo(const std::function<void()>& Change)
 {
     TUndoManager* Manager = GetUndoManager();
-    if (Manager)
-        Manager->Lock();
+    // Earlier records no longer fit the table, whether the change got through or not.
     try {
+        TUndoLockScope undoLock(Manager);
         Change();
     } catch (...) {
-        if (Manager) {
-            Manager->Unlock();
+        if (Manager)
             Manager->Clear();
-        }
         throw;
     }
-    if (Manager) {
-        Manager->Unlock();
+    if (Manager)
         Manager->Clear();
-    }
 }
 
 void TShapeFile::Close()

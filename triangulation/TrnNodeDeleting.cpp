@@ -1,7 +1,11 @@
 #include "triangulation/TrnNodeDeleting.h"
 
+#include "base/Progress.h"
+#include "model/UndoManager.h"
+#include "platform/rtl/Exception.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnExceptions.h"
+#include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnNodeFans.h"
 #include "triangulation/TrnPredicates.h"
 
@@ -41,6 +45,19 @@ void EndNodeDeleting(TTriangulation& Trn)
 }
 
 namespace {
+
+// The hard ribs on the edges at N of the triangles of its ring, each once.
+std::vector<TTrnRib*> RibsAtNode(const std::vector<TTrnTriangle*>& Ring, const TTrnNode* N)
+{
+    std::vector<TTrnRib*> Ribs;
+    for (const TTrnTriangle* t : Ring) {
+        const int i = t->NodeIndex(N);
+        for (int e : {(i + 1) % 3, (i + 2) % 3})
+            if (TTrnRib* R = t->R[e]; R && std::ranges::find(Ribs, R) == Ribs.end())
+                Ribs.push_back(R);
+    }
+    return Ribs;
+}
 
 using TEar = std::array<int, 3>;
 
@@ -253,11 +270,7 @@ void DeleteNodeFragment(TTriangulation& Trn, TTrnTriangle* Triangle, int NodeInd
             for (std::size_t k = 0; k < L.Fan.size() && !Live; ++k)
                 Live = L.OuterNeighbours[k];
             // The ribs ending at the node go with it: no live triangle has them.
-            std::vector<TTrnRib*> Gone;
-            for (std::size_t k = 0; k < L.Fan.size(); ++k)
-                for (int e : {(L.FanCorners[k] + 1) % 3, (L.FanCorners[k] + 2) % 3})
-                    if (TTrnRib* R = L.Fan[k]->R[e]; R && std::ranges::find(Gone, R) == Gone.end())
-                        Gone.push_back(R);
+            const std::vector<TTrnRib*> Gone = RibsAtNode(L.Fan, Triangle->P[NodeIndexInTriangle]);
             for (TTrnTriangle* f : L.Fan) {
                 f->T = {Live, nullptr, nullptr};
                 f->R = TTrnRibTriple{};
@@ -280,6 +293,229 @@ void DeleteNodeFragment(TTriangulation& Trn, TTrnTriangle* Triangle, int NodeInd
         throw;
     }
     EndNodeDeleting(Trn);
+}
+
+namespace {
+
+// Frees or marks what a core deletion takes out, and tells the model.
+void TakeOut(TTriangulation& Trn, const std::vector<TTrnTriangle*>& Triangles,
+             const std::vector<TTrnRib*>& Ribs, TTrnNode& Node, bool MarkOnly)
+{
+    for (TTrnRib* R : Ribs)
+        if (MarkOnly)
+            R->SetMarkedForDeletion(true);
+        else
+            Trn.DeleteRib(*R);
+    for (TTrnTriangle* t : Triangles) {
+        t->T = {};
+        t->R = TTrnRibTriple{};
+        if (MarkOnly) {
+            // Walks skip it until it is freed.
+            t->SetDeletedFlag(true);
+            t->SetMarkedForDeletion(true);
+        } else {
+            Trn.GetTriangles().DeleteModelFigure(*t);
+        }
+    }
+    if (MarkOnly) {
+        Node.SetTag(0);
+        Node.SetMarkedForDeletion(true);
+    } else {
+        Trn.GetNodes().DeleteModelFigure(Node);
+    }
+    Trn.FHashes.fill(0);
+    Trn.TrimProfileCache(0);
+    Trn.SetModified(true);
+}
+
+// Flips the edges between neighbours of the ring away while any pair of
+// them allows; the ring keeps the triangles that still have N.
+void FlipRingAway(TTriangulation& Trn, std::vector<TTrnTriangle*>& Ring, const TTrnNode* N,
+                  bool Closed)
+{
+    for (bool Flipped = true; Flipped;) {
+        Flipped = false;
+        const int Count = static_cast<int>(Ring.size());
+        for (int k = Closed ? Count - 1 : Count - 2; k >= 0; --k) {
+            const int Size = static_cast<int>(Ring.size());
+            // Three triangles round an inner node are the end; one is for a
+            // boundary node.
+            if (Size <= (Closed ? 3 : 1))
+                return;
+            if (k > (Closed ? Size - 1 : Size - 2))
+                continue;
+            const int k2 = (k + 1) % Size;
+            TTrnTriangle* A = Ring[k];
+            TTrnTriangle* B = Ring[k2];
+            if (!Trn.FlipTriangles(A, B, true))
+                continue;
+            Flipped = true;
+            const bool AKeeps = A->NodeIndex(N) >= 0;
+            if (AKeeps == (B->NodeIndex(N) >= 0))
+                RaiseTrnInternalError();
+            Ring[k] = AKeeps ? A : B;
+            Ring.erase(Ring.begin() + k2);
+        }
+    }
+}
+
+// Re-points the neighbour beyond side e of From to To.
+void Relink(TTrnTriangle* Outer, const TTrnTriangle* From, TTrnTriangle* To)
+{
+    if (!Outer)
+        return;
+    const int j = Outer->NeighbourIndex(From);
+    if (j < 0)
+        RaiseTrnInternalError();
+    Outer->T[j] = To;
+}
+
+} // namespace
+
+bool DeleteNodeCore(TTriangulation& Trn, TTrnTriangle* Triangle, int NodeIndex, bool MarkOnly,
+                    std::vector<TTrnTriangle*>* WorkList)
+{
+    TUndoLockScope Lock(Trn.UndoManager());
+    std::vector<TTrnTriangle*> Own;
+    std::vector<TTrnTriangle*>& Ring = WorkList ? *WorkList : Own;
+    Ring.clear();
+    bool Closed = false;
+    if (!EnumerateTrianglesForNodeInTriangle(
+            Triangle, NodeIndex,
+            [](TTrnTriangle* t, int, void* Data) {
+                static_cast<std::vector<TTrnTriangle*>*>(Data)->push_back(t);
+            },
+            &Ring, &Closed))
+        return false;
+    TTrnNode& N = *Triangle->P[NodeIndex];
+    FlipRingAway(Trn, Ring, &N, Closed);
+
+    if (Closed) {
+        if (Ring.size() != 3)
+            return false;
+        TTrnTriangle* t0 = Ring[0];
+        TTrnTriangle* t1 = Ring[1];
+        TTrnTriangle* t2 = Ring[2];
+        const int i0 = t0->NodeIndex(&N);
+        const int j1 = t1->NodeIndex(&N);
+        const int j2 = t2->NodeIndex(&N);
+        const std::vector<TTrnRib*> Ribs = RibsAtNode(Ring, &N);
+        // t0 (N, A, B) becomes (C, A, B): C is t1's far corner, the side
+        // B–C comes from t2 and C–A from t1.
+        TTrnNode* C = t1->P[(j1 + 1) % 3];
+        TTrnTriangle* O1 = t1->T[j1];
+        TTrnTriangle* O2 = t2->T[j2];
+        TTrnRib* R1 = t1->R[j1];
+        TTrnRib* R2 = t2->R[j2];
+        t0->P[i0] = C;
+        t0->T[(i0 + 1) % 3] = O2;
+        t0->R[(i0 + 1) % 3] = R2;
+        t0->T[(i0 + 2) % 3] = O1;
+        t0->R[(i0 + 2) % 3] = R1;
+        Relink(O1, t1, t0);
+        Relink(O2, t2, t0);
+        TakeOut(Trn, {t1, t2}, Ribs, N, MarkOnly);
+        if (!MarkOnly)
+            Trn.StartCache(t0);
+        return true;
+    }
+
+    for (const TTrnTriangle* t : Ring)
+        if (!t->T[t->NodeIndex(&N)])
+            return false;
+    const std::vector<TTrnRib*> Ribs = RibsAtNode(Ring, &N);
+    TTrnTriangle* Live = nullptr;
+    for (TTrnTriangle* t : Ring) {
+        TTrnTriangle* O = t->T[t->NodeIndex(&N)];
+        Relink(O, t, nullptr);
+        Live = O;
+    }
+    TakeOut(Trn, Ring, Ribs, N, MarkOnly);
+    Ring.clear();
+    if (!MarkOnly)
+        Trn.StartCache(Live);
+    return true;
+}
+
+bool DeleteNode(TTriangulation& Trn, TTrnNode* Node)
+{
+    if (!Node)
+        return false;
+    TTrnTriangle* t = Trn.FindTriangleInt(Node->FX, Node->FY);
+    const int i = t ? t->NodeIndex(Node) : -1;
+    return i >= 0 && DeleteNodeCore(Trn, t, i, false, nullptr);
+}
+
+bool DeleteNodeInTriangle(TTriangulation& Trn, TTrnTriangle* Triangle, int NodeIndexInTriangle)
+{
+    return DeleteNodeCore(Trn, Triangle, NodeIndexInTriangle, false, nullptr);
+}
+
+void DeleteTriangles(TTriangulation& Trn, TTriangleDeleteCondition TriangleDeleteCondition,
+                     void* ConditionData)
+{
+    if (!TriangleDeleteCondition)
+        throw Exception(STrnNoDeleteCondition);
+    TTrnNodeSet& Nodes = Trn.GetNodes();
+    for (int i = 0; i < Nodes.Count(); ++i)
+        Nodes.NodeAt(i)->SetTag(1);
+    for (int t = 0; t < Trn.TriangleCount(); ++t)
+        if (TTrnTriangle* T = Trn.TriangleAt(t);
+            !T->DeletedFlag() && !TriangleDeleteCondition(T, ConditionData))
+            for (TTrnNode* P : T->P)
+                P->SetTag(0);
+    int Count = 0;
+    for (int i = 0; i < Nodes.Count(); ++i)
+        Count += Nodes.NodeAt(i)->Tag() == 1;
+    if (Count == 0)
+        return;
+
+    const bool Progress = Trn.FUseProgress;
+    if (Progress)
+        BeginProgress(Count, STrnDeletingHiddenTriangles, 150);
+    try {
+        std::vector<TTrnTriangle*> WorkList;
+        for (bool Deleted = true; Deleted;) {
+            Deleted = false;
+            for (int t = Trn.TriangleCount() - 1; t >= 0; --t) {
+                TTrnTriangle* T = Trn.TriangleAt(t);
+                for (int c = 0; c < 3 && !T->IsMarkedForDeletion() && !T->DeletedFlag(); ++c) {
+                    if (T->P[c]->Tag() != 1)
+                        continue;
+                    T->P[c]->SetTag(0);
+                    Deleted = DeleteNodeCore(Trn, T, c, true, &WorkList) || Deleted;
+                    if (Progress)
+                        StepProgress(1);
+                }
+            }
+        }
+    } catch (...) {
+        if (Progress)
+            EndProgress();
+        Trn.ResetCache();
+        throw;
+    }
+    if (Progress)
+        EndProgress();
+    Trn.GetTriangles().DeleteMarkedUnrecorded();
+    Trn.GetRibs().DeleteMarkedUnrecorded();
+    Trn.GetNodes().DeleteMarkedUnrecorded();
+    Trn.ResetCache();
+    for (int t = 0; t < Trn.TriangleCount(); ++t)
+        if (TTrnTriangle* T = Trn.TriangleAt(t); !T->DeletedFlag()) {
+            Trn.StartCache(T);
+            break;
+        }
+}
+
+bool IsExternalOrHiddenTriangle(TTrnTriangle* Triangle, void*)
+{
+    return Triangle->Kind() == trkExternal || !Triangle->Visible();
+}
+
+void DeleteExternalTriangles(TTriangulation& Trn)
+{
+    DeleteTriangles(Trn, IsExternalOrHiddenTriangle, nullptr);
 }
 
 } // namespace ovl

@@ -45,14 +45,10 @@ TClipRegion::TClipRegion(IObjectEvents* AEvents)
     : TOwnedObject(AEvents), FRegion(std::make_unique<TShapePolygon>(this))
 {
     // The polygon starts empty: no undo record, no report.
-    TUndoManager* Manager = GetUndoManager();
-    if (Manager)
-        Manager->Lock();
+    TUndoLockScope undoLock(GetUndoManager());
     FRegion->LockNotifications();
     FRegion->SetPartNumber(0);
     FRegion->UnlockNotifications();
-    if (Manager)
-        Manager->Unlock();
 }
 
 std::unique_ptr<TClipRegion> TClipRegion::CreateCopy(const TClipRegion* APolygonRegion)

@@ -1,7 +1,9 @@
 #include "triangulation/TrnNodeFans.h"
 
+#include "platform/rtl/Exception.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnExceptions.h"
+#include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnNodeDeleting.h"
 #include "triangulation/TrnPredicates.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -289,6 +292,128 @@ TEST_F(TrnNodeFansTest, DeletingEveryInnerNodeOfARandomModel)
         ASSERT_NEAR(LiveArea(), Area, Area * 1e-12);
     }
     EXPECT_GT(Deleted, 200);
+}
+
+// Core deletion of the inner node of convex neighbourhoods of degree 3, 4
+// and 6: one triangle fewer for each edge flipped away, and one for the
+// last three.
+TEST_F(TrnNodeFansTest, CoreDeletionOfInnerNodes)
+{
+    struct TCase {
+        std::vector<std::array<std::int32_t, 3>> Points;
+        int Remaining;
+    };
+    const TCase Cases[] = {
+        {{{-100, -60, 0}, {100, -60, 0}, {0, 100, 0}, {0, 0, 0}}, 1},
+        {{{-100, 0, 0}, {100, 0, 0}, {0, 60, 0}, {0, -60, 0}, {10, 5, 0}}, 2},
+        {{{1000, 0, 0},
+          {-500, 866, 0},
+          {-500, -866, 0},
+          {500, 866, 0},
+          {-1000, 0, 0},
+          {500, -866, 0},
+          {0, 0, 0}},
+         4},
+    };
+    for (const TCase& c : Cases) {
+        Trn.Reset();
+        auto N = Build(c.Points);
+        MakeHard(Trn, *N.back(), *N[0]); // at the node: goes with it
+        const double Area = LiveArea();
+        EXPECT_TRUE(DeleteNode(Trn, N.back()));
+        EXPECT_EQ(LiveCount(), c.Remaining);
+        EXPECT_EQ(Trn.GetNodes().Count(), static_cast<int>(c.Points.size()) - 1);
+        EXPECT_EQ(Trn.RibCount(), 0);
+        EXPECT_NEAR(LiveArea(), Area, 1e-9);
+        EXPECT_TRUE(Verify(Trn, false));
+        EXPECT_TRUE(Trn.Modified());
+    }
+}
+
+// A boundary corner whose triangles all have inner neighbours goes with its
+// triangles; one with a triangle on the outline across from it stays.
+TEST_F(TrnNodeFansTest, CoreDeletionOfBoundaryNodes)
+{
+    auto N = Build({{0, 0, 0}, {0, 100, 0}, {100, 100, 0}, {100, 0, 0}, {50, 40, 0}});
+    ASSERT_EQ(LiveCount(), 4);
+    EXPECT_TRUE(DeleteNode(Trn, N[0]));
+    EXPECT_EQ(LiveCount(), 2);
+    EXPECT_TRUE(Verify(Trn, false));
+    int Outline = 0;
+    for (int t = 0; t < Trn.TriangleCount(); ++t)
+        for (TTrnTriangle* O : Trn.TriangleAt(t)->T)
+            Outline += O == nullptr;
+    EXPECT_EQ(Outline, 4);
+
+    Trn.Reset();
+    N = Build({{0, 0, 0}, {0, 100, 0}, {100, 0, 0}});
+    EXPECT_FALSE(DeleteNode(Trn, N[0]));
+    EXPECT_EQ(LiveCount(), 1);
+    EXPECT_FALSE(DeleteNode(Trn, nullptr));
+}
+
+// Every inner node of a random model deleted by the core, one by one.
+TEST_F(TrnNodeFansTest, CoreDeletionOfEveryInnerNodeOfARandomModel)
+{
+    std::mt19937 Random(108);
+    std::uniform_int_distribution<std::int32_t> Coord(-10000, 10000);
+    std::vector<std::array<std::int32_t, 3>> Points;
+    for (int i = 0; i < 300; ++i)
+        Points.push_back({Coord(Random), Coord(Random), 0});
+    auto N = Build(Points);
+    const double Area = LiveArea();
+    int Deleted = 0;
+    for (TTrnNode* Node : N) {
+        bool Internal = false;
+        if (Fan(Node, &Internal).empty() || !Internal)
+            continue;
+        Deleted += DeleteNode(Trn, Node); // Node is freed when this is true
+        ASSERT_TRUE(Verify(Trn, false)) << Deleted;
+        ASSERT_NEAR(LiveArea(), Area, Area * 1e-12);
+    }
+    EXPECT_GT(Deleted, 200);
+}
+
+// Deleting by a condition keeps every triangle that fails it and frees what
+// the removed nodes took along.
+TEST_F(TrnNodeFansTest, DeletingTrianglesByCondition)
+{
+    std::vector<std::array<std::int32_t, 3>> Points;
+    for (int x = 0; x <= 8; ++x)
+        for (int y = 0; y <= 8; ++y)
+            Points.push_back({x * 100 + (x * 7 + y * 13) % 11, y * 100 + (x * 5 + y * 3) % 7, 0});
+    std::swap(Points[1], Points[80]); // a first triangle that is not flat
+    auto Right = [](TTrnTriangle* T, void*) {
+        std::int32_t X, Y;
+        T->CentroidInt(X, Y);
+        return X > 400;
+    };
+    auto Key = [](const TTrnTriangle& T) {
+        return TriangleKey(
+            {{{T.P[0]->FX, T.P[0]->FY}, {T.P[1]->FX, T.P[1]->FY}, {T.P[2]->FX, T.P[2]->FY}}});
+    };
+    EXPECT_THROW(DeleteTriangles(Trn, nullptr, nullptr), Exception);
+
+    Build(Points);
+    const auto All = TriangleKeys(Trn);
+    DeleteTriangles(
+        Trn, [](TTrnTriangle*, void*) { return false; }, nullptr);
+    EXPECT_EQ(TriangleKeys(Trn), All);
+
+    std::vector<TTriangleKey> Kept;
+    for (int t = 0; t < Trn.TriangleCount(); ++t)
+        if (!Right(Trn.TriangleAt(t), nullptr))
+            Kept.push_back(Key(*Trn.TriangleAt(t)));
+    const int Nodes = Trn.GetNodes().Count();
+    DeleteTriangles(Trn, Right, nullptr);
+    const auto After = TriangleKeys(Trn);
+    for (const TTriangleKey& K : Kept)
+        EXPECT_TRUE(std::ranges::binary_search(After, K));
+    EXPECT_LT(Trn.GetNodes().Count(), Nodes - 20);
+    EXPECT_EQ(Trn.TriangleCount(), LiveCount()); // nothing marked stays
+    EXPECT_TRUE(Verify(Trn, false));
+    for (int i = 0; i < Trn.GetNodes().Count(); ++i)
+        EXPECT_FALSE(Trn.GetNodes().NodeAt(i)->IsMarkedForDeletion());
 }
 
 } // namespace
