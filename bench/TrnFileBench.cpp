@@ -204,10 +204,11 @@ const std::vector<std::uint8_t>& CompressedFile()
 
 void BM_TrnLoadCompressed_ovl(benchmark::State& State)
 {
+    const auto& Packed = CompressedFile(); // made before the timing
     TTriangulation T(nullptr);
     T.FUseProgress = false;
     for (auto _ : State) {
-        TBytesStream S(CompressedFile());
+        TBytesStream S(Packed);
         T.LoadFromStream(S);
     }
     if (T.GetTriangles().Count() != Model().GetTriangles().Count())
