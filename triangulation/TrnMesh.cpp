@@ -14,20 +14,12 @@ namespace ovl {
 
 namespace {
 
-constexpr int Next(int i)
-{
-    return i == 2 ? 0 : i + 1;
-}
-constexpr int Prev(int i)
-{
-    return i == 0 ? 2 : i - 1;
-}
 // Turning around the corner j of a triangle, side 0 goes from the edge at
-// P[Prev(j)] to the one at P[Next(j)] and leaves across the edge opposite
-// P[Prev(j)]; side 1 goes the other way.
+// P[PrevCorner(j)] to the one at P[NextCorner(j)] and leaves across the edge opposite
+// P[PrevCorner(j)]; side 1 goes the other way.
 constexpr int TurnEdge(int j, int Side)
 {
-    return Side == 0 ? Prev(j) : Next(j);
+    return Side == 0 ? PrevCorner(j) : NextCorner(j);
 }
 
 // Slots per side of the hull hints: a few hundred hull nodes in reach of
@@ -83,17 +75,17 @@ void FollowCorner(TTrnCorner* Cursor, TTrnNode* Node, TTrnTriangle& T1, TTrnTria
 void FlipQuad(TTrnTriangle& T1, int K1, TTrnTriangle& T2, int K2)
 {
     TTrnNode* A = T1.P[K1];
-    TTrnNode* B = T1.P[Next(K1)];
-    TTrnNode* C = T1.P[Prev(K1)];
+    TTrnNode* B = T1.P[NextCorner(K1)];
+    TTrnNode* C = T1.P[PrevCorner(K1)];
     TTrnNode* D = T2.P[K2];
-    TTrnTriangle* NCA = T1.T[Next(K1)];
-    TTrnRib* RCA = T1.R[Next(K1)];
-    TTrnTriangle* NAB = T1.T[Prev(K1)];
-    TTrnRib* RAB = T1.R[Prev(K1)];
-    TTrnTriangle* NBD = T2.T[Next(K2)];
-    TTrnRib* RBD = T2.R[Next(K2)];
-    TTrnTriangle* NDC = T2.T[Prev(K2)];
-    TTrnRib* RDC = T2.R[Prev(K2)];
+    TTrnTriangle* NCA = T1.T[NextCorner(K1)];
+    TTrnRib* RCA = T1.R[NextCorner(K1)];
+    TTrnTriangle* NAB = T1.T[PrevCorner(K1)];
+    TTrnRib* RAB = T1.R[PrevCorner(K1)];
+    TTrnTriangle* NBD = T2.T[NextCorner(K2)];
+    TTrnRib* RBD = T2.R[NextCorner(K2)];
+    TTrnTriangle* NDC = T2.T[PrevCorner(K2)];
+    TTrnRib* RDC = T2.R[PrevCorner(K2)];
 
     SetCorners(T1, A, B, D);
     T1.T = {NBD, &T2, NAB};
@@ -222,7 +214,8 @@ TTrnTriangle* TTrnMesh::FindTriangleNear(std::int32_t X, std::int32_t Y, TTrnTri
         int Exits[3];
         int ExitCount = 0;
         for (int i = 0; i < 3; ++i)
-            if (SeparatedByLineXY(*Current->P[Next(i)], *Current->P[Prev(i)], *Current->P[i], X, Y))
+            if (SeparatedByLineXY(*Current->P[NextCorner(i)], *Current->P[PrevCorner(i)],
+                                  *Current->P[i], X, Y))
                 Exits[ExitCount++] = i;
         if (ExitCount == 0 || ExitCount == 3)
             RaiseTrnInternalError();
@@ -442,8 +435,8 @@ void TTrnMesh::InsertOnEdge(TTrnNode& Node, TTrnTriangle& Located, int k, bool N
 {
     TTrnTriangle& X = Located;
     TTrnNode* Pk = X.P[k];
-    TTrnNode* A = X.P[Next(k)];
-    TTrnNode* B = X.P[Prev(k)];
+    TTrnNode* A = X.P[NextCorner(k)];
+    TTrnNode* B = X.P[PrevCorner(k)];
     TTrnTriangle* Z = X.T[k];
     TTrnRib* Rib = X.R[k];
     TTrnRib* NewPart = nullptr;
@@ -458,14 +451,14 @@ void TTrnMesh::InsertOnEdge(TTrnNode& Node, TTrnTriangle& Located, int k, bool N
 
     // X (Pk, A, B) keeps Pk and B; Y (A, Node, Pk) takes the edge Pk–A.
     TTrnTriangle& Y = NewTriangleLike(X);
-    TTrnTriangle* OuterPkA = X.T[Prev(k)];
+    TTrnTriangle* OuterPkA = X.T[PrevCorner(k)];
     SetCorners(Y, A, &Node, Pk);
     Y.T = {&X, OuterPkA, nullptr};
-    Y.R = {nullptr, X.R[Prev(k)], NewPart};
+    Y.R = {nullptr, X.R[PrevCorner(k)], NewPart};
     ReplaceNeighbour(OuterPkA, &X, &Y);
-    X.P[Next(k)] = &Node;
-    X.T[Prev(k)] = &Y;
-    X.R[Prev(k)] = nullptr;
+    X.P[NextCorner(k)] = &Node;
+    X.T[PrevCorner(k)] = &Y;
+    X.R[PrevCorner(k)] = nullptr;
 
     TTrnTriangle* W = nullptr;
     int e = 0;
@@ -476,22 +469,22 @@ void TTrnMesh::InsertOnEdge(TTrnNode& Node, TTrnTriangle& Located, int k, bool N
             RaiseTrnInternalError();
         TTrnNode* F = Z->P[e];
         W = &NewTriangleLike(*Z);
-        TTrnTriangle* OuterAF = Z->T[Next(e)];
+        TTrnTriangle* OuterAF = Z->T[NextCorner(e)];
         SetCorners(*W, F, &Node, A);
         W->T = {&Y, OuterAF, Z};
-        W->R = {NewPart, Z->R[Next(e)], nullptr};
+        W->R = {NewPart, Z->R[NextCorner(e)], nullptr};
         ReplaceNeighbour(OuterAF, Z, W);
-        Z->P[Prev(e)] = &Node;
-        Z->T[Next(e)] = W;
-        Z->R[Next(e)] = nullptr;
+        Z->P[PrevCorner(e)] = &Node;
+        Z->T[NextCorner(e)] = W;
+        Z->R[NextCorner(e)] = nullptr;
         Y.T[2] = W;
     }
     if (NoDelaunay)
         return;
-    LegalizeEdge(&X, X.T[Next(k)]);
+    LegalizeEdge(&X, X.T[NextCorner(k)]);
     LegalizeEdge(&Y, Y.T[1]);
     if (Z) {
-        LegalizeEdge(Z, Z->T[Prev(e)]);
+        LegalizeEdge(Z, Z->T[PrevCorner(e)]);
         LegalizeEdge(W, W->T[1]);
     }
 }
@@ -506,8 +499,8 @@ void TTrnMesh::InsertOutside(TTrnNode& Node, TTrnTriangle& Located, bool NoDelau
         RaiseTrnInternalError();
     // The first triangle stands on the hull edge U→V of Located; the fan then
     // grows over the hull edges next to it that the node sees strictly.
-    TTrnNode* U = P[Next(i)];
-    TTrnNode* V = P[Prev(i)];
+    TTrnNode* U = P[NextCorner(i)];
+    TTrnNode* V = P[PrevCorner(i)];
     TTrnTriangle& First = NewTriangleLike(Located);
     SetCorners(First, &Node, V, U);
     First.T = {&Located, nullptr, nullptr};
@@ -531,7 +524,7 @@ void TTrnMesh::InsertOutside(TTrnNode& Node, TTrnTriangle& Located, bool NoDelau
             TTrnTriangle* Hull = HullTriangleAt(Pivot, Side, Fan->T[0]);
             const int j = Hull->NodeIndex(Pivot);
             const int HullEdge = TurnEdge(j, Side);
-            TTrnNode* Far = Hull->P[Side == 0 ? Next(j) : Prev(j)];
+            TTrnNode* Far = Hull->P[Side == 0 ? NextCorner(j) : PrevCorner(j)];
             TTrnNode* NA = Side == 0 ? Far : Pivot;
             TTrnNode* NB = Side == 0 ? Pivot : Far;
             if (!IsClockwise(Node, *NA, *NB))
@@ -668,8 +661,8 @@ bool TTrnMesh::LegalizeStep(TTrnTriangle* T1, TTrnTriangle* T2, bool SameLookOnl
     if (IsLocallyDelaunay(*T1, K1, *T2->P[K2]))
         return false;
     TTrnNode* A = T1->P[K1];
-    TTrnNode* B = T1->P[Next(K1)];
-    TTrnNode* C = T1->P[Prev(K1)];
+    TTrnNode* B = T1->P[NextCorner(K1)];
+    TTrnNode* C = T1->P[PrevCorner(K1)];
     TTrnNode* D = T2->P[K2];
     if (OnFlip)
         OnFlip(A, B, D, Data, T2, T1, C);
@@ -720,7 +713,7 @@ bool TTrnMesh::FlipTriangles(TTrnTriangle* T1, TTrnTriangle* T2, bool DeleteRib)
     if (Rib && !DeleteRib)
         return false;
     // Convexity first: a rib is only removed when the flip is made.
-    if (!SeparatedByLine(*T1->P[K1], *T2->P[K2], *T1->P[Next(K1)], *T1->P[Prev(K1)]))
+    if (!SeparatedByLine(*T1->P[K1], *T2->P[K2], *T1->P[NextCorner(K1)], *T1->P[PrevCorner(K1)]))
         return false;
     if (Rib) {
         T1->R[K1] = nullptr;
@@ -758,11 +751,11 @@ bool TTrnMesh::ApplyFlipQuadrangle(const TModelPoint (&Quadrangle)[4])
             const int j = Cur->NodeIndex(Nodes[0]);
             if (j < 0)
                 RaiseTrnInternalError();
-            if (Cur->P[Next(j)] == Nodes[1]) {
+            if (Cur->P[NextCorner(j)] == Nodes[1]) {
                 Found = Cur;
                 break;
             }
-            TTrnTriangle* Step = Cur->T[Way == 0 ? Prev(j) : Next(j)];
+            TTrnTriangle* Step = Cur->T[Way == 0 ? PrevCorner(j) : NextCorner(j)];
             if (!Step)
                 break;
             if (Step == Start)
@@ -773,9 +766,9 @@ bool TTrnMesh::ApplyFlipQuadrangle(const TModelPoint (&Quadrangle)[4])
     if (!Found)
         return false;
     const int j = Found->NodeIndex(Nodes[0]);
-    if (Found->P[Prev(j)] != Nodes[2])
+    if (Found->P[PrevCorner(j)] != Nodes[2])
         return false;
-    TTrnTriangle* Other = Found->T[Next(j)];
+    TTrnTriangle* Other = Found->T[NextCorner(j)];
     if (!Other)
         return false;
     const int e = Other->NeighbourIndex(Found);
@@ -791,20 +784,21 @@ void TTrnMesh::CheckTriangleEdge(const TTrnTriangle& Triangle, int i) const
     const TTrnNodeTriple& P = Triangle.P;
     __int128 Sum = 0;
     for (int k = 0; k < 3; ++k)
-        Sum += static_cast<__int128>(std::int64_t(P[Next(k)]->FX) - P[k]->FX) *
-               (std::int64_t(P[Next(k)]->FY) + P[k]->FY);
+        Sum += static_cast<__int128>(std::int64_t(P[NextCorner(k)]->FX) - P[k]->FX) *
+               (std::int64_t(P[NextCorner(k)]->FY) + P[k]->FY);
     if (Sum <= 0 || P[i]->FKind == tpkDuplicate)
         RaiseTrnInternalError();
     const TTrnTriangle* N = Triangle.T[i];
     if (!N)
         return;
     const int e = N->NeighbourIndex(&Triangle);
-    if (N->DeletedFlag() || e < 0 || !SeparatedByLine(*P[Next(i)], *P[Prev(i)], *P[i], *N->P[e]) ||
-        N->P[Prev(e)] != P[Next(i)] || N->P[Next(e)] != P[Prev(i)])
+    if (N->DeletedFlag() || e < 0 ||
+        !SeparatedByLine(*P[NextCorner(i)], *P[PrevCorner(i)], *P[i], *N->P[e]) ||
+        N->P[PrevCorner(e)] != P[NextCorner(i)] || N->P[NextCorner(e)] != P[PrevCorner(i)])
         RaiseTrnInternalError();
     if (const TTrnRib* R = Triangle.R[i]) {
-        const bool Ends = (R->P[0] == P[Next(i)] && R->P[1] == P[Prev(i)]) ||
-                          (R->P[0] == P[Prev(i)] && R->P[1] == P[Next(i)]);
+        const bool Ends = (R->P[0] == P[NextCorner(i)] && R->P[1] == P[PrevCorner(i)]) ||
+                          (R->P[0] == P[PrevCorner(i)] && R->P[1] == P[NextCorner(i)]);
         if (!N->R[e] || !Ends)
             RaiseTrnInternalError();
     }

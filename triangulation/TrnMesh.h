@@ -25,6 +25,16 @@ struct TTrnCorner {
     int Index = 0;
 };
 
+/// The corner index after / before corner i (0..2) of a triangle.
+constexpr int NextCorner(int i)
+{
+    return i == 2 ? 0 : i + 1;
+}
+constexpr int PrevCorner(int i)
+{
+    return i == 0 ? 2 : i - 1;
+}
+
 /// Told before each flip of a legalization: A is the first triangle's corner
 /// opposite the common edge, B its next corner and C its third, D the far
 /// corner of the second triangle; the edge B–C is replaced by A–D.

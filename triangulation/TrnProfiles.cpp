@@ -23,15 +23,6 @@ namespace ovl {
 
 namespace {
 
-constexpr int Next(int i)
-{
-    return i == 2 ? 0 : i + 1;
-}
-constexpr int Prev(int i)
-{
-    return i == 0 ? 2 : i - 1;
-}
-
 // (B − A)·(C − A) on the grid, exact.
 __int128 Dot(const TTrnNode& A, const TTrnNode& B, const TTrnNode& C)
 {
@@ -89,7 +80,7 @@ void TProfileWalk::ReportNode(const TTrnNode& Node, TTrnTriangle& Triangle)
             return;
         }
     for (int i = 0; i < 3; ++i)
-        if (IsCollinear(*Triangle.P[Next(i)], *Triangle.P[Prev(i)], Node)) {
+        if (IsCollinear(*Triangle.P[NextCorner(i)], *Triangle.P[PrevCorner(i)], Node)) {
             FProc(&Triangle, P, pptRib, i);
             return;
         }
@@ -104,7 +95,7 @@ void TProfileWalk::ReportCrossing(const TTrnNode& From, const TTrnNode& To, TTrn
     TDoublePoint3D P;
     if (!Triangle.RibIntersection(RibIndex, A, B, P))
         RaiseTrnInternalError();
-    for (int k : {Next(RibIndex), Prev(RibIndex)})
+    for (int k : {NextCorner(RibIndex), PrevCorner(RibIndex)})
         if (IsCollinear(From, To, *Triangle.P[k])) {
             FProc(&Triangle, P, pptNode, k);
             return;
@@ -171,7 +162,7 @@ void TProfileWalk::Run(const TModelPoint& Point1, const TModelPoint& Point2)
         return;
     int Side = -1;
     for (int i : {2, 0, 1})
-        if (!T->T[i] && SeparatedByLine(*T->P[Next(i)], *T->P[Prev(i)], *T->P[i], *v)) {
+        if (!T->T[i] && SeparatedByLine(*T->P[NextCorner(i)], *T->P[PrevCorner(i)], *T->P[i], *v)) {
             Side = i;
             break;
         }
@@ -187,8 +178,8 @@ bool TProfileWalk::Enter(TTrnTriangle*& T, int Side, const TTrnNode*& v)
     for (int Steps = 0;; ++Steps) {
         if (Steps > Limit)
             throw ETrnInternalError();
-        TTrnNode* A = T->P[Next(Side)];
-        TTrnNode* B = T->P[Prev(Side)];
+        TTrnNode* A = T->P[NextCorner(Side)];
+        TTrnNode* B = T->P[PrevCorner(Side)];
         if (SeparatedByLine(*v, *FEndNode, *A, *B)) {
             if (!SeparatedByLine(*A, *B, *v, *FEndNode))
                 return false;
@@ -221,7 +212,7 @@ bool TProfileWalk::Enter(TTrnTriangle*& T, int Side, const TTrnNode*& v)
                 throw ETrnInternalError();
             // Side A–B is opposite Side; from A the turn leaves across the
             // side A–(third), from B across B–(third).
-            const int Exit = ViaA ? Next(p) : Prev(p);
+            const int Exit = ViaA ? NextCorner(p) : PrevCorner(p);
             TTrnTriangle* N = Across(*Cur, Exit);
             if (!N) {
                 T = Cur;
@@ -233,7 +224,7 @@ bool TProfileWalk::Enter(TTrnTriangle*& T, int Side, const TTrnNode*& v)
             if (p < 0)
                 RaiseTrnInternalError();
         }
-        if (!SeparatedByLine(*T->P[Next(Side)], *T->P[Prev(Side)], *T->P[Side], *v))
+        if (!SeparatedByLine(*T->P[NextCorner(Side)], *T->P[PrevCorner(Side)], *T->P[Side], *v))
             return false;
     }
 }
@@ -261,8 +252,8 @@ void TProfileWalk::Walk(TTrnTriangle* T, const TTrnNode* v)
             RaiseTrnInternalError();
         if (a < 0 && OnLineCount == 1) {
             TTrnNode* N = T->P[OnLine[0]];
-            const bool Through =
-                SeparatedByLine(*v, *FEndNode, *T->P[Next(OnLine[0])], *T->P[Prev(OnLine[0])]);
+            const bool Through = SeparatedByLine(*v, *FEndNode, *T->P[NextCorner(OnLine[0])],
+                                                 *T->P[PrevCorner(OnLine[0])]);
             // A node ahead on a line through the triangle is a bend of the
             // profile, wherever v lies.
             if (Through && Dot(*v, *N, *FEndNode) > 0)
@@ -279,18 +270,18 @@ void TProfileWalk::Walk(TTrnTriangle* T, const TTrnNode* v)
         if (a >= 0) {
             const int TurnLimit = FModel.TriangleCount();
             int Turns = 0;
-            while (IsClockwise(*v, *FEndNode, *T->P[Next(a)]) && T->T[Prev(a)]) {
+            while (IsClockwise(*v, *FEndNode, *T->P[NextCorner(a)]) && T->T[PrevCorner(a)]) {
                 if (++Turns > TurnLimit)
                     RaiseTrnInternalError();
-                T = Across(*T, Prev(a));
+                T = Across(*T, PrevCorner(a));
                 a = T->NodeIndex(v);
                 if (a < 0)
                     RaiseTrnInternalError();
             }
-            while (IsClockwise(*FEndNode, *v, *T->P[Prev(a)]) && T->T[Next(a)]) {
+            while (IsClockwise(*FEndNode, *v, *T->P[PrevCorner(a)]) && T->T[NextCorner(a)]) {
                 if (++Turns > TurnLimit)
                     RaiseTrnInternalError();
-                T = Across(*T, Next(a));
+                T = Across(*T, NextCorner(a));
                 a = T->NodeIndex(v);
                 if (a < 0)
                     RaiseTrnInternalError();
@@ -299,8 +290,8 @@ void TProfileWalk::Walk(TTrnTriangle* T, const TTrnNode* v)
                 ReportNode(*FEndNode, *T);
                 return;
             }
-            TTrnNode* K = T->P[Next(a)];
-            TTrnNode* s = T->P[Prev(a)];
+            TTrnNode* K = T->P[NextCorner(a)];
+            TTrnNode* s = T->P[PrevCorner(a)];
             bool Moved = false;
             for (TTrnNode* X : {K, s}) {
                 if (!IsCollinear(*v, *FEndNode, *X) || Dot(*v, *X, *FEndNode) <= 0)
@@ -330,14 +321,14 @@ void TProfileWalk::Walk(TTrnTriangle* T, const TTrnNode* v)
         int Crossed[3];
         int CrossedCount = 0;
         for (int i = 0; i < 3; ++i)
-            if (SeparatedByLine(*v, *FEndNode, *T->P[Next(i)], *T->P[Prev(i)]))
+            if (SeparatedByLine(*v, *FEndNode, *T->P[NextCorner(i)], *T->P[PrevCorner(i)]))
                 Crossed[CrossedCount++] = i;
         if (CrossedCount == 3)
             RaiseTrnInternalError();
         if (CrossedCount < 2)
             return;
         const int m = 3 - Crossed[0] - Crossed[1];
-        const int Exit = Orient(*v, *FEndNode, *T->P[m]) > 0 ? Prev(m) : Next(m);
+        const int Exit = Orient(*v, *FEndNode, *T->P[m]) > 0 ? PrevCorner(m) : NextCorner(m);
         ReportCrossing(*v, *FEndNode, *T, Exit);
         T = Across(*T, Exit);
     }
@@ -353,7 +344,9 @@ struct TProfilePoint {
 
 void ReportSegment(const TProfilePoint& Prev, TProfilePoint& Cur, const TEnumerateProfileProc& Proc)
 {
-    auto Side = [](const TProfilePoint& X) { return X.Type == pptNode ? Next(X.Index) : X.Index; };
+    auto Side = [](const TProfilePoint& X) {
+        return X.Type == pptNode ? NextCorner(X.Index) : X.Index;
+    };
     TProfileSegmentType Type;
     if (Prev.Type == pptInside)
         Type = Cur.Type == pptInside ? pstInside : pstInsideToRib;

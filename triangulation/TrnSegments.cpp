@@ -20,15 +20,6 @@ namespace ovl {
 
 namespace {
 
-constexpr int Next(int i)
-{
-    return i == 2 ? 0 : i + 1;
-}
-constexpr int Prev(int i)
-{
-    return i == 0 ? 2 : i - 1;
-}
-
 // Squared plan length of a segment.
 std::int64_t SquaredLength(const TTrnSegment& S)
 {
@@ -231,23 +222,23 @@ void TTrnSegmentInserter::TurnTowards(const TTrnNode& O, TTrnTriangle*& T, int& 
     const int Limit = FModel.TriangleCount();
     int Steps = 0;
     // O left of P→P[a+1]: over the edge P–P[a+1], which lies opposite P[a+2].
-    while (IsClockwise(*P, O, *T->P[Next(a)]) && T->T[Prev(a)]) {
+    while (IsClockwise(*P, O, *T->P[NextCorner(a)]) && T->T[PrevCorner(a)]) {
         if (++Steps > Limit)
             RaiseTrnInternalError();
-        T = T->T[Prev(a)];
+        T = T->T[PrevCorner(a)];
         a = T->NodeIndex(P);
         if (a < 0)
             RaiseTrnInternalError();
     }
-    while (IsClockwise(O, *P, *T->P[Prev(a)]) && T->T[Next(a)]) {
+    while (IsClockwise(O, *P, *T->P[PrevCorner(a)]) && T->T[NextCorner(a)]) {
         if (++Steps > Limit)
             RaiseTrnInternalError();
-        T = T->T[Next(a)];
+        T = T->T[NextCorner(a)];
         a = T->NodeIndex(P);
         if (a < 0)
             RaiseTrnInternalError();
     }
-    if (IsClockwise(*P, O, *T->P[Next(a)]) || IsClockwise(O, *P, *T->P[Prev(a)]))
+    if (IsClockwise(*P, O, *T->P[NextCorner(a)]) || IsClockwise(O, *P, *T->P[PrevCorner(a)]))
         RaiseTrnInternalError();
 }
 
@@ -258,8 +249,8 @@ TTrnNode* TTrnSegmentInserter::WalkCavity(TTrnNode& P, const TTrnNode& O, TTrnTr
     FEdges.clear();
     // The chains run along both sides of P→O: left (IsClockwise(O, P, H))
     // and right, each from P to the node where the walk meets the line.
-    FLeft.assign({&P, T.P[Next(a)]});
-    FRight.assign({&P, T.P[Prev(a)]});
+    FLeft.assign({&P, T.P[NextCorner(a)]});
+    FRight.assign({&P, T.P[PrevCorner(a)]});
     TTrnTriangle* Cur = &T;
     int e = a;
     const int Limit = FModel.TriangleCount();
@@ -344,18 +335,18 @@ void TTrnSegmentInserter::InsertSegment(TTrnNode* A, TTrnNode* B, int StructCoun
         if (Steps > Limit)
             RaiseTrnInternalError();
         TurnTowards(*O, T, a);
-        TTrnNode* N1 = T->P[Next(a)];
-        TTrnNode* N2 = T->P[Prev(a)];
+        TTrnNode* N1 = T->P[NextCorner(a)];
+        TTrnNode* N2 = T->P[PrevCorner(a)];
         if (IsCollinear(*P, *O, *N1)) {
-            MarkHardRib(*T, Prev(a));
+            MarkHardRib(*T, PrevCorner(a));
             P = N1;
-            a = Next(a);
+            a = NextCorner(a);
             continue;
         }
         if (IsCollinear(*P, *O, *N2)) {
-            MarkHardRib(*T, Next(a));
+            MarkHardRib(*T, NextCorner(a));
             P = N2;
-            a = Prev(a);
+            a = PrevCorner(a);
             continue;
         }
         if (!SeparatedByLine(*P, *O, *N1, *N2))
@@ -393,15 +384,15 @@ bool TTrnSegmentInserter::FindEdge(TTrnNode& A, TTrnNode& B, TTrnTriangle*& T, i
         for (int Steps = 0;; ++Steps) {
             if (Steps > Limit)
                 RaiseTrnInternalError();
-            if (T->P[Next(a)] == &B) {
-                k = Prev(a);
+            if (T->P[NextCorner(a)] == &B) {
+                k = PrevCorner(a);
                 return true;
             }
-            if (T->P[Prev(a)] == &B) {
-                k = Next(a);
+            if (T->P[PrevCorner(a)] == &B) {
+                k = NextCorner(a);
                 return true;
             }
-            TTrnTriangle* Step = T->T[Way == 0 ? Prev(a) : Next(a)];
+            TTrnTriangle* Step = T->T[Way == 0 ? PrevCorner(a) : NextCorner(a)];
             if (!Step || Step == Start)
                 break;
             T = Step;
@@ -509,7 +500,7 @@ void TTrnSegmentInserter::MarkHardRib(TTrnTriangle& Triangle, int i)
     TTrnRib* Rib = Triangle.R[i];
     if (!Rib) {
         Rib = &FModel.NewRib();
-        Rib->P = {Triangle.P[Next(i)], Triangle.P[Prev(i)]};
+        Rib->P = {Triangle.P[NextCorner(i)], Triangle.P[PrevCorner(i)]};
         if (FSmooth)
             Rib->FOptions |= TrnRibSmooth;
         Triangle.R[i] = Rib;
