@@ -4,20 +4,26 @@
 #include "triangulation/TrnCutting.h"
 
 #include "base/Progress.h"
+#include "geometry/Distances.h"
 #include "geometry/Intersections.h"
+#include "geometry/Parallelograms.h"
 #include "geometry/RectMath.h"
 #include "model/UndoManager.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
+#include "shapes/PolygonOperations.h"
 #include "shapes/ShapeFigure.h"
 #include "shapes/ShapeMultipart.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnNodeDeleting.h"
+#include "triangulation/TrnOutlines.h"
 #include "triangulation/TrnPicking.h"
 #include "triangulation/TrnPredicates.h"
 #include "triangulation/TrnRegions.h"
+#include "triangulation/TrnSources.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -365,6 +371,214 @@ std::unique_ptr<TTriangulation> CopyTrianglesInRect(TTriangulation& Trn, const T
 void CloseToConvexHull(TTriangulation& Trn)
 {
     TOutlineCloser(Trn).Run();
+}
+
+// -- Cuts by polygons -------------------------------------------------------------------
+
+namespace {
+
+// A slice of the outer progress bar for the next operation, when Use.
+class TCutRange {
+public:
+    TCutRange(bool Use, int From, int To) : FUse(Use)
+    {
+        if (FUse)
+            BeginProgressRange(From, To);
+    }
+    ~TCutRange()
+    {
+        if (FUse)
+            EndProgressRange();
+    }
+    TCutRange(const TCutRange&) = delete;
+    TCutRange& operator=(const TCutRange&) = delete;
+
+private:
+    bool FUse;
+};
+
+// Marks (tag 1) the triangles of Copy that lie in Piece: the centroid inside
+// it and each corner inside or within Tolerance of it. Node tags cache the
+// corners' answers (0 not known, 1 near, 2 far).
+void MarkInside(TTriangulation& Copy, TShapeMultipart& Piece, double Tolerance)
+{
+    TTrnNodeSet& Nodes = Copy.GetNodes();
+    for (int i = 0; i < Nodes.Count(); ++i)
+        Nodes.NodeAt(i)->SetTag(0);
+    const TModelRect Box = InflateModelRect(Piece.Bounds(), Tolerance);
+    auto Near = [&](TTrnNode& N) {
+        if (N.Tag() == 0) {
+            const TModelPoint P = N.ModelPos();
+            const bool In = PointInModelRect(P, Box) &&
+                            (Piece.IsPointInsidePolygon(P) ||
+                             PolygonMatrixDistance(P, Piece.GetAllPoints(), 0) < Tolerance);
+            N.SetTag(In ? 1 : 2);
+        }
+        return N.Tag() == 1;
+    };
+    for (int t = 0; t < Copy.TriangleCount(); ++t) {
+        TTrnTriangle& T = *Copy.TriangleAt(t);
+        if (T.Tag() == 1)
+            continue;
+        const TModelPoint C = T.ModelCentroid();
+        if (PointInModelRect(C, Box) && Piece.IsPointInsidePolygon(C) && Near(*T.P[0]) &&
+            Near(*T.P[1]) && Near(*T.P[2]))
+            T.SetTag(1);
+    }
+}
+
+// Four free sources without heights at the corners of Rect; the caller
+// owns them.
+std::vector<std::unique_ptr<TTrnSource>> CornerSources(TTriangulation& Trn, const TModelRect& Rect)
+{
+    std::vector<std::unique_ptr<TTrnSource>> Corners;
+    for (const TModelPoint& P : {ModelRectTopLeft(Rect), ModelRectTopRight(Rect),
+                                 ModelRectBottomRight(Rect), ModelRectBottomLeft(Rect)}) {
+        std::unique_ptr<TTrnSource> S = Trn.GetSources().NewSource();
+        S->SetPosition(P);
+        S->SetWithoutZ(true);
+        Corners.push_back(std::move(S));
+    }
+    return Corners;
+}
+
+} // namespace
+
+std::unique_ptr<TTriangulation> CutByPolygons(TTriangulation& Trn,
+                                              std::span<TShapeMultipart* const> Polygons,
+                                              const TTriangulationClass& ResultClass)
+{
+    if (Polygons.empty())
+        throw ETrnException(STrnCutNoPolygons);
+    TModelRect PolygonBounds = EmptyModelRect;
+    for (TShapeMultipart* Polygon : Polygons)
+        if (Polygon)
+            PolygonBounds = UnionModelRect(PolygonBounds, Polygon->Bounds());
+    const TModelRect ModelBounds = BoundsRect(Trn, false, false, false, true, true, true, true);
+    if (IsEmptyModelRect(ModelBounds) || IsEmptyModelRect(PolygonBounds))
+        return nullptr;
+
+    const bool Use = Trn.FUseProgress;
+    TCutProgress Progress(Use, 300, STrnCutAnalysis);
+    std::unique_ptr<TTriangulation> Copy;
+    {
+        TCutRange Range(Use, 0, 100);
+        Copy = CopyTrianglesInRect(Trn, PolygonBounds, ResultClass, true);
+    }
+    if (!Copy)
+        return nullptr;
+    Copy->FUseProgress = Use;
+    const std::unique_ptr<TShapePolygon> Border = ExtractBorder(*Copy, true);
+    if (!Border || Border->TotalPointNumber() == 0)
+        return nullptr;
+
+    std::vector<std::unique_ptr<TShapeMultipart>> Pieces;
+    std::vector<std::unique_ptr<TTrnArea>> Regions;
+    std::vector<TFigure*> WorkAreas;
+    for (TShapeMultipart* Polygon : Polygons) {
+        if (!Polygon)
+            continue;
+        std::unique_ptr<TShapeMultipart> Piece =
+            PolygonAnd(Polygon, Border.get(), DefaultNecessaryPrecision, DefaultMinimalPrecision);
+        if (!Piece || Piece->TotalPointNumber() == 0)
+            continue;
+        Regions.emplace_back(Copy->AddPolygonFigure(Piece.get(), 0, false));
+        Regions.back()->SetKind(takBoundary);
+        Regions.back()->SetCutTriangles(true);
+        WorkAreas.push_back(Regions.back().get());
+        Pieces.push_back(std::move(Piece));
+    }
+    // No polygon meets the surface: nothing to cut out.
+    if (Pieces.empty())
+        return nullptr;
+    const std::vector<std::unique_ptr<TTrnSource>> Corners =
+        CornerSources(*Copy, Border->Bounds());
+    std::vector<TFigure*> WorkSources;
+    for (const auto& Corner : Corners)
+        WorkSources.push_back(Corner.get());
+    {
+        TCutRange Range(Use, 100, 200);
+        Copy->CustomBuild(false, true, false, true, true, &WorkSources, nullptr, &WorkAreas,
+                          nullptr, nullptr);
+    }
+
+    {
+        TCutRange Range(Use, 200, 300);
+        const int Count = Copy->TriangleCount();
+        TCutProgress Inner(Use, Count, STrnCutAnalysis);
+        // The crossings of the polygons' edges lie on the grid, up to one
+        // step from the edges themselves.
+        const double Tolerance =
+            std::max(((Copy->FModelMaxX - Copy->FModelOrgX) + (Copy->FModelMaxY - Copy->FModelOrgY)) *
+                         1e-7,
+                     2 * std::max(Copy->GridStepX(), Copy->GridStepY()));
+        for (int t = 0; t < Count; ++t)
+            Copy->TriangleAt(t)->SetTag(0);
+        for (const auto& Piece : Pieces)
+            MarkInside(*Copy, *Piece, Tolerance);
+        for (int t = 0; t < Count; ++t) {
+            TTrnTriangle& T = *Copy->TriangleAt(t);
+            TTriangleKind Kind = trkExternal;
+            if (T.Tag() == 1) {
+                double X, Y;
+                T.Centroid(X, Y);
+                if (const TTrnTriangle* S = Trn.FindTriangleGrid(X, Y, false))
+                    Kind = S->Kind();
+            }
+            T.SetKind(Kind);
+            if (Kind == trkExternal)
+                T.SetVisible(false);
+            Inner.Step();
+        }
+    }
+    DeleteExternalTriangles(*Copy);
+    return Copy;
+}
+
+std::unique_ptr<TTriangulation> CutByPolygon(TTriangulation& Trn, TShapeMultipart* Polygon,
+                                             const TTriangulationClass& ResultClass)
+{
+    return CutByPolygons(Trn, std::span<TShapeMultipart* const>(&Polygon, 1), ResultClass);
+}
+
+std::unique_ptr<TTriangulation> CutByRect(TTriangulation& Trn, const TModelRect& Rect,
+                                          const TTriangulationClass& ResultClass)
+{
+    if (Trn.TriangleCount() == 0)
+        throw Exception(STrnCutEmptyModel);
+    if (IsEmptyModelRect(Rect))
+        throw Exception(STrnCutEmptyRect);
+    const TModelParallelogram Q = ModelRectToParallelogram(Rect);
+    auto Polygon = TShapeMultipart::CreateNew<TShapePolygon>(TModelPointDynArray{
+        Q.Corners[0], Q.Corners[1], Q.Corners[2], ModelParallelogramFourthCorner(Q)});
+    return CutByPolygon(Trn, Polygon.get(), ResultClass);
+}
+
+bool PolygonsSquare(TTriangulation& Trn, std::span<TShapeMultipart* const> Polygons,
+                    double& ASquare, double& ASpaceSquare)
+{
+    ASquare = 0;
+    ASpaceSquare = 0;
+    const std::unique_ptr<TTriangulation> Cut = CutByPolygons(Trn, Polygons, {});
+    if (!Cut)
+        return false;
+    bool Counted = false;
+    for (int t = 0; t < Cut->TriangleCount(); ++t) {
+        TTrnTriangle& T = *Cut->TriangleAt(t);
+        if (T.DeletedFlag() || !TTrnMesh::IsVisibleSurfaceTriangle(T))
+            continue;
+        ASquare += T.Square();
+        ASpaceSquare += T.SpaceSquare(1);
+        Counted = true;
+    }
+    return Counted;
+}
+
+bool PolygonSquare(TTriangulation& Trn, TShapeMultipart* Polygon, double& ASquare,
+                   double& ASpaceSquare)
+{
+    return PolygonsSquare(Trn, std::span<TShapeMultipart* const>(&Polygon, 1), ASquare,
+                          ASpaceSquare);
 }
 
 // -- The incremental boundary ------------------------------------------------------------

@@ -3,15 +3,18 @@
 #include "model/UndoManager.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/ShapeMultipart.h"
+#include "triangulation/TrnRegions.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnOutlines.h"
 #include "triangulation/TrnPredicates.h"
 #include "triangulation/TrnSurfaceQueries.h"
 #include "triangulation/tests/TrnBuildSupport.h"
 #include "triangulation/tests/TrnTestMesh.h"
 
+#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +121,55 @@ double SurfaceArea(const TTrnMesh& Mesh)
 std::unique_ptr<TShapeMultipart> Polygon(const TModelPointDynArray& Points)
 {
     return TShapeMultipart::CreateNew<TShapePolygon>(Points);
+}
+
+/// The area of the even-odd union of Parts met with the even-odd union of
+/// Other, by GEOS.
+double GeosIntersectionArea(const TModelPointDynMatrix& Parts, const TModelPointDynMatrix& Other)
+{
+    GEOSContextHandle_t H = GEOS_init_r();
+    auto EvenOdd = [H](const TModelPointDynMatrix& Rings) {
+        GEOSGeometry* Result = GEOSGeom_createEmptyPolygon_r(H);
+        for (const TModelPointDynArray& Ring : Rings) {
+            const unsigned n = unsigned(Ring.size());
+            if (n < 3)
+                continue;
+            GEOSCoordSequence* Sequence = GEOSCoordSeq_create_r(H, n + 1, 2);
+            for (unsigned i = 0; i <= n; ++i)
+                GEOSCoordSeq_setXY_r(H, Sequence, i, Ring[i % n].X, Ring[i % n].Y);
+            GEOSGeometry* Polygon = GEOSGeom_createPolygon_r(
+                H, GEOSGeom_createLinearRing_r(H, Sequence), nullptr, 0);
+            GEOSGeometry* Next = GEOSSymDifference_r(H, Result, Polygon);
+            GEOSGeom_destroy_r(H, Polygon);
+            GEOSGeom_destroy_r(H, Result);
+            Result = Next;
+        }
+        return Result;
+    };
+    GEOSGeometry* A = EvenOdd(Parts);
+    GEOSGeometry* B = EvenOdd(Other);
+    GEOSGeometry* I = GEOSIntersection_r(H, A, B);
+    double Area = 0;
+    GEOSArea_r(H, I, &Area);
+    for (GEOSGeometry* G : {A, B, I})
+        GEOSGeom_destroy_r(H, G);
+    GEOS_finish_r(H);
+    return Area;
+}
+
+/// A star-shaped ring of Count points around Centre with radii in
+/// MinRadius .. MaxRadius, clockwise or not.
+TModelPointDynArray StarRing(std::mt19937& Random, TModelPoint Centre, double MinRadius,
+                             double MaxRadius, int Count, bool Clockwise)
+{
+    std::uniform_real_distribution<double> Radius(MinRadius, MaxRadius);
+    TModelPointDynArray Ring;
+    for (int i = 0; i < Count; ++i) {
+        const double A = 2 * M_PI * i / Count * (Clockwise ? -1 : 1);
+        const double R = Radius(Random);
+        Ring.push_back({Centre.X + R * std::cos(A), Centre.Y + R * std::sin(A)});
+    }
+    return Ring;
 }
 
 class TrnCuttingTest : public BuildTest {
@@ -340,6 +392,134 @@ TEST_F(TrnCuttingTest, IncrementalBoundaryClipsToTheModel)
     IncrementalAddBoundary(Trn, Across.get());
     EXPECT_TRUE(Verify(Trn, false));
     EXPECT_NEAR(SurfaceArea(Trn), 2500, 2500e-6);
+}
+
+TEST_F(TrnCuttingTest, CutsRefuseEmptyInput)
+{
+    auto Square = Polygon({{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    EXPECT_EQ(ErrorOf([&] { CutByRect(Trn, {0, 10, 10, 0}, {}); }), STrnCutEmptyModel);
+    EXPECT_EQ(ErrorOf([&] { CutByPolygons(Trn, {}, {}); }), STrnCutNoPolygons);
+    SquareModel();
+    EXPECT_EQ(ErrorOf([&] { CutByRect(Trn, {10, 0, 0, 10}, {}); }), STrnCutEmptyRect);
+    EXPECT_THROW(CutByPolygons(Trn, {}, {}), ETrnException);
+    TShapeMultipart* Nothing[] = {nullptr};
+    EXPECT_EQ(CutByPolygons(Trn, Nothing, {}), nullptr);
+}
+
+TEST_F(TrnCuttingTest, CutByRectKeepsTheSurfaceInside)
+{
+    RandomModel(5, 300);
+    const double Whole = SurfaceArea(Trn);
+    auto Visible = [](const TTrnMesh& Mesh) {
+        auto S = States(Mesh);
+        std::erase_if(S, [](const TTriangleState& T) {
+            return !std::get<2>(T) || std::get<1>(T) == int(trkExternal);
+        });
+        return S;
+    };
+    EXPECT_EQ(CutByRect(Trn, {2000, 3000, 3000, 2000}, {}), nullptr);
+    auto All = CutByRect(Trn, {-10, 1010, 1010, -10}, {});
+    ASSERT_NE(All, nullptr);
+    EXPECT_TRUE(Verify(*All, false));
+    EXPECT_EQ(Visible(*All), Visible(Trn));
+    EXPECT_NEAR(SurfaceArea(*All), Whole, 1e-9 * Whole);
+
+    auto Part = CutByRect(Trn, {200, 700, 600, 300}, {});
+    ASSERT_NE(Part, nullptr);
+    EXPECT_TRUE(Verify(*Part, false));
+    EXPECT_NEAR(SurfaceArea(*Part), 400 * 400, 400 * 400 * 1e-6);
+    // The heights of the cut lie on the source's surface.
+    for (int t = 0; t < Part->TriangleCount(); ++t) {
+        const TTrnTriangle& T = *Part->TriangleAt(t);
+        double X, Y;
+        T.Centroid(X, Y);
+        const TTrnTriangle* S = Trn.FindTriangleGrid(X, Y, false);
+        ASSERT_NE(S, nullptr);
+        const double Z = (T.P[0]->FZ + T.P[1]->FZ + T.P[2]->FZ) / 3.0;
+        EXPECT_NEAR(Z, S->InterpolateHeight(X, Y), 1e-7 * (double(TrnGridMax) - TrnGridMin));
+    }
+}
+
+TEST_F(TrnCuttingTest, CutByPolygonMatchesGeosOnRandomPolygons)
+{
+    RandomModel(7, 500);
+    const auto Border = ExtractBorder(Trn, true);
+    std::mt19937 Random(17);
+    std::uniform_real_distribution<double> Centre(0, 1000);
+    for (int Round = 0; Round < 24; ++Round) {
+        SCOPED_TRACE(Round);
+        const TModelPoint C{Centre(Random), Centre(Random)};
+        TModelPointDynMatrix Rings{StarRing(Random, C, 100, 450, 40, Round % 2 == 0)};
+        if (Round % 3 == 0)
+            Rings.push_back(StarRing(Random, C, 20, 90, 12, Round % 2 != 0));
+        auto Shape = TShapeMultipart::CreateNew<TShapePolygon>(Rings);
+        const double Expected = GeosIntersectionArea(Rings, Border->GetAllPoints());
+        auto Cut = CutByPolygon(Trn, Shape.get(), {});
+        if (Expected == 0) {
+            EXPECT_EQ(Cut, nullptr);
+            continue;
+        }
+        ASSERT_NE(Cut, nullptr);
+        EXPECT_TRUE(Verify(*Cut, false));
+        EXPECT_NEAR(SurfaceArea(*Cut), Expected, 1e-6 * Expected);
+    }
+}
+
+TEST_F(TrnCuttingTest, CutTrianglesTakeTheSourceKinds)
+{
+    SquareModel();
+    Area(takEqualZ, {{{20, 20}, {20, 60}, {60, 60}, {60, 20}}}, 5);
+    Area(takHole, {{{70, 70}, {70, 90}, {90, 90}, {90, 70}}});
+    Trn.Build(false);
+    auto Shape = Polygon({{40, 10}, {40, 95}, {95, 95}, {95, 10}});
+    auto Cut = CutByPolygon(Trn, Shape.get(), {});
+    ASSERT_NE(Cut, nullptr);
+    // Visible area by kind; the hole is no part of the surface, so no part
+    // of the cut either.
+    double Areas[4] = {};
+    for (int t = 0; t < Cut->TriangleCount(); ++t)
+        if (TTrnTriangle& T = *Cut->TriangleAt(t); T.Visible())
+            Areas[T.Kind()] += T.Square();
+    EXPECT_NEAR(Areas[trkEqualZ], 20 * 40, 1e-3);
+    EXPECT_NEAR(Areas[trkNormal], 55 * 85 - 20 * 20 - 20 * 40, 1e-3);
+    EXPECT_EQ(Areas[trkInternal], 0);
+    EXPECT_EQ(Areas[trkExternal], 0);
+}
+
+TEST_F(TrnCuttingTest, SquaresOfPolygons)
+{
+    SquareModel();
+    double Square = -1, Space = -1;
+    auto Outside = Polygon({{200, 200}, {200, 300}, {300, 300}});
+    EXPECT_FALSE(PolygonSquare(Trn, Outside.get(), Square, Space));
+    EXPECT_EQ(Square, 0);
+    EXPECT_EQ(Space, 0);
+    // Beside the model, within its bounds' reach: no surface either.
+    auto Beside = Polygon({{-50, 10}, {-50, 90}, {-10, 90}, {-10, 10}});
+    EXPECT_FALSE(PolygonSquare(Trn, Beside.get(), Square, Space));
+
+    // The surface rises by one per unit of X: the slope stretches it by √2.
+    auto Left = Polygon({{10, 10}, {10, 30}, {30, 30}, {30, 10}});
+    auto Right = Polygon({{50, 50}, {50, 90}, {90, 90}});
+    TShapeMultipart* Both[] = {Left.get(), nullptr, Right.get()};
+    ASSERT_TRUE(PolygonsSquare(Trn, Both, Square, Space));
+    EXPECT_NEAR(Square, 400 + 800, 1200e-6);
+    EXPECT_NEAR(Space, 1200 * std::sqrt(2.0), 1200e-6 * std::sqrt(2.0));
+    ASSERT_TRUE(PolygonSquare(Trn, Left.get(), Square, Space));
+    EXPECT_NEAR(Square, 400, 400e-6);
+}
+
+TEST_F(TrnCuttingTest, CutsAreOfTheCallersClass)
+{
+    class TOwnTriangulation : public TTriangulation {
+    public:
+        TOwnTriangulation() : TTriangulation(nullptr) {}
+    };
+    SquareModel();
+    auto Cut = CutByRect(Trn, {10, 90, 90, 10}, [] { return std::make_unique<TOwnTriangulation>(); });
+    ASSERT_NE(Cut, nullptr);
+    EXPECT_NE(dynamic_cast<TOwnTriangulation*>(Cut.get()), nullptr);
+    EXPECT_EQ(Cut->FDataFormat, Trn.FDataFormat);
 }
 
 } // namespace ovl::test
