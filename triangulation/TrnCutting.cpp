@@ -26,8 +26,8 @@
 #include "triangulation/TrnSources.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <numbers>
 #include <vector>
@@ -284,8 +284,8 @@ std::unique_ptr<TTriangulation> CopyTrianglesInRect(TTriangulation& Trn, const T
 
     TTrnNodeSet& Nodes = Trn.GetNodes();
     TTrnRibSet& Ribs = Trn.GetRibs();
-    TCutProgress Progress(Trn.FUseProgress,
-                          5 * std::int64_t(Count) + Ribs.Count() + Nodes.Count(), STrnCutCopying);
+    TCutProgress Progress(Trn.FUseProgress, 5 * std::int64_t(Count) + Ribs.Count() + Nodes.Count(),
+                          STrnCutCopying);
     std::vector<TTrnTriangle*> Taken;
     for (int t = 0; t < Count; ++t) {
         TTrnTriangle* T = Trn.TriangleAt(t);
@@ -491,8 +491,7 @@ std::unique_ptr<TTriangulation> CutByPolygons(TTriangulation& Trn,
     // No polygon meets the surface: nothing to cut out.
     if (Pieces.empty())
         return nullptr;
-    const std::vector<std::unique_ptr<TTrnSource>> Corners =
-        CornerSources(*Copy, Border->Bounds());
+    const std::vector<std::unique_ptr<TTrnSource>> Corners = CornerSources(*Copy, Border->Bounds());
     std::vector<TFigure*> WorkSources;
     for (const auto& Corner : Corners)
         WorkSources.push_back(Corner.get());
@@ -508,10 +507,9 @@ std::unique_ptr<TTriangulation> CutByPolygons(TTriangulation& Trn,
         TCutProgress Inner(Use, Count, STrnCutAnalysis);
         // The crossings of the polygons' edges lie on the grid, up to one
         // step from the edges themselves.
-        const double Tolerance =
-            std::max(((Copy->FModelMaxX - Copy->FModelOrgX) + (Copy->FModelMaxY - Copy->FModelOrgY)) *
-                         1e-7,
-                     2 * std::max(Copy->GridStepX(), Copy->GridStepY()));
+        const double Tolerance = std::max(
+            ((Copy->FModelMaxX - Copy->FModelOrgX) + (Copy->FModelMaxY - Copy->FModelOrgY)) * 1e-7,
+            2 * std::max(Copy->GridStepX(), Copy->GridStepY()));
         for (int t = 0; t < Count; ++t)
             Copy->TriangleAt(t)->SetTag(0);
         for (const auto& Piece : Pieces)
@@ -598,9 +596,9 @@ public:
             TUndoManager* Manager = FTrn.GetUndoManager();
             if (Manager && Manager->GetEnabled()) {
                 TTriangulation* Self = &FTrn;
-                if (THandleStream* Blob = Manager->RememberBlob(
-                        [Self](THandleStream& S) { Self->LoadFromStream(S); },
-                        &STrnIncrementalAddArea)) {
+                if (THandleStream* Blob =
+                        Manager->RememberBlob([Self](THandleStream& S) { Self->LoadFromStream(S); },
+                                              &STrnIncrementalAddArea)) {
                     FBefore.SetPosition(0);
                     Blob->CopyFrom(FBefore, FBefore.Size());
                 }

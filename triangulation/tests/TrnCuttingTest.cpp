@@ -3,23 +3,23 @@
 #include "model/UndoManager.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/ShapeMultipart.h"
-#include "triangulation/TrnRegions.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnOutlines.h"
 #include "triangulation/TrnPredicates.h"
+#include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSurfaceQueries.h"
 #include "triangulation/tests/TrnBuildSupport.h"
 #include "triangulation/tests/TrnTestMesh.h"
 
-#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <geos_c.h>
 #include <random>
 #include <string>
 #include <tuple>
@@ -137,8 +137,8 @@ double GeosIntersectionArea(const TModelPointDynMatrix& Parts, const TModelPoint
             GEOSCoordSequence* Sequence = GEOSCoordSeq_create_r(H, n + 1, 2);
             for (unsigned i = 0; i <= n; ++i)
                 GEOSCoordSeq_setXY_r(H, Sequence, i, Ring[i % n].X, Ring[i % n].Y);
-            GEOSGeometry* Polygon = GEOSGeom_createPolygon_r(
-                H, GEOSGeom_createLinearRing_r(H, Sequence), nullptr, 0);
+            GEOSGeometry* Polygon =
+                GEOSGeom_createPolygon_r(H, GEOSGeom_createLinearRing_r(H, Sequence), nullptr, 0);
             GEOSGeometry* Next = GEOSSymDifference_r(H, Result, Polygon);
             GEOSGeom_destroy_r(H, Polygon);
             GEOSGeom_destroy_r(H, Result);
@@ -200,12 +200,18 @@ protected:
 
 TEST_F(TrnCuttingTest, CopyRefusesAnEmptyModelOrRectangle)
 {
-    EXPECT_EQ(ErrorOf([&] { CopyTrianglesInRect(Trn, {0, 10, 10, 0}, {}, false); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  CopyTrianglesInRect(Trn, {0, 10, 10, 0}, {}, false);
+              }),
               STrnCutEmptyModel);
     SquareModel();
-    EXPECT_EQ(ErrorOf([&] { CopyTrianglesInRect(Trn, {10, 10, 0, 0}, {}, false); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  CopyTrianglesInRect(Trn, {10, 10, 0, 0}, {}, false);
+              }),
               STrnCutEmptyRect);
-    EXPECT_EQ(ErrorOf([&] { CopyTrianglesInRect(Trn, {0, 0, 10, 10}, {}, false); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  CopyTrianglesInRect(Trn, {0, 0, 10, 10}, {}, false);
+              }),
               STrnCutEmptyRect);
 }
 
@@ -516,7 +522,8 @@ TEST_F(TrnCuttingTest, CutsAreOfTheCallersClass)
         TOwnTriangulation() : TTriangulation(nullptr) {}
     };
     SquareModel();
-    auto Cut = CutByRect(Trn, {10, 90, 90, 10}, [] { return std::make_unique<TOwnTriangulation>(); });
+    auto Cut =
+        CutByRect(Trn, {10, 90, 90, 10}, [] { return std::make_unique<TOwnTriangulation>(); });
     ASSERT_NE(Cut, nullptr);
     EXPECT_NE(dynamic_cast<TOwnTriangulation*>(Cut.get()), nullptr);
     EXPECT_EQ(Cut->FDataFormat, Trn.FDataFormat);
