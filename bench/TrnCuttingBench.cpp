@@ -3,7 +3,6 @@
 // iteration builds the model afresh outside the timing. Reported, no peer.
 
 #include "StarRings.h"
-
 #include "shapes/ShapeMultipart.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnCutting.h"
