@@ -41,10 +41,21 @@ struct TCrossing {
     bool Used;
 };
 
+struct TTriangleRecord;
+
 // The crossings of one edge, shared by its two triangles, in ascending level
 // order: Items[j] is level First + j.
 struct TEdgeCrossings {
     TCrossing* Items;
+    // The records on both sides and the edge's index in each; Side[1] is
+    // nullptr on the border.
+    TTriangleRecord* Side[2];
+    std::int8_t SideEdge[2];
+    // For each side, its two other edges in corner order after this one, and
+    // the band of its corner opposite this edge: a contour crosses into the
+    // next triangle without reading its record.
+    TEdgeCrossings* Around[2][2];
+    std::int32_t Opposite[2];
     std::int32_t First;
     std::int32_t Count;
     // No eligible triangle lies on the other side.
@@ -64,7 +75,8 @@ struct TEdgeCrossings {
 struct TTriangleRecord {
     TTrnTriangle* Triangle;
     TEdgeCrossings* Edges[3];
-    std::uint8_t Visited;
+    // Per corner: the index of the first traced level above its height.
+    std::int32_t Band[3];
 };
 
 // A run of the border of the eligible area between two crossings, or a
@@ -118,31 +130,6 @@ public:
 private:
     bool FOpen = false;
     int FPending = 0;
-};
-
-// Puts every triangle's tag back on every exit.
-class TTagKeeper {
-public:
-    explicit TTagKeeper(TTriangulation& Trn) : FTrn(Trn)
-    {
-        const int n = Trn.TriangleCount();
-        FTags.resize(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i)
-            FTags[static_cast<std::size_t>(i)] = Trn.TriangleAt(i)->Tag();
-    }
-    ~TTagKeeper()
-    {
-        const int n = std::min(FTrn.TriangleCount(), static_cast<int>(FTags.size()));
-        for (int i = 0; i < n; ++i)
-            FTrn.TriangleAt(i)->SetTag(FTags[static_cast<std::size_t>(i)]);
-    }
-    TTagKeeper(const TTagKeeper&) = delete;
-    TTagKeeper& operator=(const TTagKeeper&) = delete;
-    std::int32_t Saved(int Index) const { return FTags[static_cast<std::size_t>(Index)]; }
-
-private:
-    TTriangulation& FTrn;
-    std::vector<std::int32_t> FTags;
 };
 
 bool NearlyEqual(double A, double B)
@@ -202,12 +189,12 @@ public:
         }
     }
 
-    // Everything after the tags were saved; Tags gives the saved tags.
-    void Run(const TTagKeeper& Tags, std::int32_t TagFilter, TIsolineList& Isolines)
+    // Traces into Isolines, sized for the levels or bands.
+    void Run(std::int32_t TagFilter, TIsolineList& Isolines)
     {
         TTraceProgress Progress(FTrn.FUseProgress, 2 * FTrn.TriangleCount());
-        MarkEligible(Tags, TagFilter);
-        MakeCrossings(Progress);
+        Prepare(TagFilter, Progress);
+        LinkEdges();
         if (FBands)
             MakeBorderPieces();
         Trace(Progress);
@@ -236,7 +223,10 @@ private:
     // The record of an eligible triangle; nullptr for nullptr or any other.
     TTriangleRecord* RecordOf(const TTrnTriangle* T)
     {
-        return T && T->Tag() > 0 ? &Record(T->Tag() - 1) : nullptr;
+        const std::int32_t i = T ? T->Index() : -1;
+        const std::int32_t r =
+            i >= 0 && i < static_cast<int>(FRecordIndex.size()) ? FRecordIndex[std::size_t(i)] : 0;
+        return r > 0 ? &Record(r - 1) : nullptr;
     }
 
     TModelPoint ToModel(const TCrossing& C) const
@@ -250,104 +240,190 @@ private:
     // Index of the first traced level above the grid height Z.
     int FirstLevelAbove(std::int32_t Z) const
     {
-        return static_cast<int>(std::lower_bound(FLevels.begin(), FLevels.end(), Z) -
-                                FLevels.begin());
+        const std::int32_t* Base = FLevels.data();
+        std::size_t n = FLevels.size();
+        while (n > 1) {
+            const std::size_t Half = n / 2;
+            Base = Base[Half - 1] < Z ? Base + Half : Base;
+            n -= Half;
+        }
+        return static_cast<int>(Base - FLevels.data()) + (n == 1 && *Base < Z ? 1 : 0);
     }
 
-    // Tag = record index + 1 for the triangles that take part, 0 for the rest.
-    void MarkEligible(const TTagKeeper& Tags, std::int32_t TagFilter)
+    // One pass in set order: a record for each triangle that takes part and
+    // one crossing list per edge with crossings or on the border, made when
+    // the later of its two triangles comes and shared by both. A neighbour
+    // is looked at only across an edge with crossings: a triangle that takes
+    // no part tells its neighbours of their border itself. Triangle tags are
+    // only read.
+    void Prepare(std::int32_t TagFilter, TTraceProgress& Progress)
     {
         const int n = FTrn.TriangleCount();
-        for (int i = 0; i < n; ++i) {
-            TTrnTriangle* T = FTrn.TriangleAt(i);
-            const bool Eligible = !T->DeletedFlag() && T->Visible() && T->Kind() == trkNormal &&
-                                  !T->SkipIsolines() &&
-                                  (TagFilter == -1 || Tags.Saved(i) == TagFilter);
-            if (!Eligible) {
-                T->SetTag(0);
+        FRecordIndex.assign(static_cast<std::size_t>(n), 0);
+        FBorderMask.assign(static_cast<std::size_t>(n), 0);
+        for (int ti = 0; ti < n; ++ti) {
+            TTrnTriangle* T = FTrn.TriangleAt(ti);
+            if (T->DeletedFlag())
+                continue;
+            if (!T->Visible() || T->Kind() != trkNormal || T->SkipIsolines() ||
+                (TagFilter != -1 && T->Tag() != TagFilter)) {
+                MarkBorderAround(T, ti);
                 continue;
             }
             if (FCount % RecordsPerChunk == 0)
                 FChunks.push_back(static_cast<TTriangleRecord*>(FHeap.GetMem(
                     RecordsPerChunk * static_cast<std::int32_t>(sizeof(TTriangleRecord)))));
-            Record(FCount) = TTriangleRecord{T, {nullptr, nullptr, nullptr}, 0};
-            T->SetTag(++FCount);
-        }
-    }
-
-    // One crossing list per edge with crossings or on the border, shared by
-    // both of its triangles.
-    void MakeCrossings(TTraceProgress& Progress)
-    {
-        for (int r = 0; r < FCount; ++r) {
-            TTriangleRecord& Rec = Record(r);
-            TTrnTriangle* T = Rec.Triangle;
-            for (int i = 0; i < 3; ++i) {
-                if (Rec.Visited & (1u << i))
+            TTriangleRecord& Rec = Record(FCount);
+            Rec.Triangle = T;
+            for (int c = 0; c < 3; ++c)
+                Rec.Band[c] = FirstLevelAbove(T->P[c]->FZ);
+            FRecordIndex[std::size_t(ti)] = ++FCount;
+            const std::uint8_t Mask = FBorderMask[std::size_t(ti)];
+            for (int e = 0; e < 3; ++e) {
+                const TTrnTriangle* Neighbour = T->T[e];
+                if (!Neighbour || (Mask & (1u << e))) {
+                    MakeEdge(Rec, e, nullptr, -1);
                     continue;
-                Rec.Visited |= std::uint8_t(1u << i);
-                TTriangleRecord* Other = RecordOf(T->T[i]);
-                int OtherEdge = -1;
-                if (Other) {
-                    OtherEdge = Other->Triangle->NeighbourIndex(T);
-                    if (OtherEdge < 0)
-                        RaiseTrnInternalError();
-                    Other->Visited |= std::uint8_t(1u << OtherEdge);
                 }
-                const TTrnNode* A = T->P[NextCorner(i)];
-                const TTrnNode* B = T->P[PrevCorner(i)];
-                const TTrnNode* Lo = A->FZ <= B->FZ ? A : B;
-                const TTrnNode* Hi = Lo == A ? B : A;
-                const int First = FirstLevelAbove(Lo->FZ);
-                const int Count = FirstLevelAbove(Hi->FZ) - First;
-                if (Count == 0 && Other)
+                if (!Crossed(Rec, e))
                     continue;
-                TEdgeCrossings* E = NewCrossings(Count);
-                E->First = First;
-                E->Border = Other == nullptr;
-                const double dZ = double(Hi->FZ) - double(Lo->FZ);
-                for (int j = 0; j < Count; ++j) {
-                    const double u = (double(FLevels[std::size_t(First + j)]) + 0.5 - Lo->FZ) / dZ;
-                    E->Items[j].X = Lo->FX + u * (double(Hi->FX) - Lo->FX);
-                    E->Items[j].Y = Lo->FY + u * (double(Hi->FY) - Lo->FY);
-                }
-                Rec.Edges[i] = E;
-                if (Other)
-                    Other->Edges[OtherEdge] = E;
-                else
-                    FBorder.push_back({r, i});
+                const std::int32_t ni = Neighbour->Index();
+                if (ni < 0 || ni >= n)
+                    RaiseTrnInternalError();
+                if (ni > ti)
+                    continue; // made when the neighbour comes
+                const std::int32_t r = FRecordIndex[std::size_t(ni)];
+                if (r == 0)
+                    RaiseTrnInternalError(); // it would have told of the border
+                TTriangleRecord& Other = Record(r - 1);
+                MakeEdge(Rec, e, &Other, SideOf(Other, T));
             }
             Progress.Step();
         }
     }
 
+    // The neighbours of T, which takes no part: the earlier ones get their
+    // border edge now, the later ones find it marked.
+    void MarkBorderAround(const TTrnTriangle* T, int ti)
+    {
+        for (int e = 0; e < 3; ++e) {
+            const TTrnTriangle* Neighbour = T->T[e];
+            if (!Neighbour || Neighbour->DeletedFlag())
+                continue;
+            const std::int32_t ni = Neighbour->Index();
+            if (ni < 0 || ni >= static_cast<int>(FRecordIndex.size()))
+                RaiseTrnInternalError();
+            if (ni < ti) {
+                if (const std::int32_t r = FRecordIndex[std::size_t(ni)]) {
+                    TTriangleRecord& Other = Record(r - 1);
+                    MakeEdge(Other, SideOf(Other, T), nullptr, -1);
+                }
+            } else {
+                const int Side = Neighbour->NeighbourIndex(T);
+                if (Side < 0)
+                    RaiseTrnInternalError();
+                FBorderMask[std::size_t(ni)] |= std::uint8_t(1u << Side);
+            }
+        }
+    }
+
+    // Each edge list learns, for both sides, the side's other edges and
+    // opposite corner.
+    void LinkEdges()
+    {
+        for (int r = 0; r < FCount; ++r) {
+            TTriangleRecord& Rec = Record(r);
+            for (int e = 0; e < 3; ++e) {
+                TEdgeCrossings* E = Rec.Edges[e];
+                if (!E)
+                    continue;
+                const int Side = E->Side[0] == &Rec ? 0 : 1;
+                E->Around[Side][0] = Rec.Edges[NextCorner(e)];
+                E->Around[Side][1] = Rec.Edges[PrevCorner(e)];
+                E->Opposite[Side] = Rec.Band[e];
+            }
+        }
+    }
+
+    // The edge of Rec across which it sees T; ETrnInternalError when none.
+    static int SideOf(const TTriangleRecord& Rec, const TTrnTriangle* T)
+    {
+        const int e = Rec.Triangle->NeighbourIndex(T);
+        if (e < 0)
+            RaiseTrnInternalError();
+        return e;
+    }
+
+    // Edge e of Rec crosses a traced level (level p when p is given).
+    static bool Crossed(const TTriangleRecord& Rec, int e, int p = -1)
+    {
+        const int A = Rec.Band[NextCorner(e)];
+        const int B = Rec.Band[PrevCorner(e)];
+        return p < 0 ? A != B : p >= std::min(A, B) && p < std::max(A, B);
+    }
+
+    // The crossing list of edge e of Rec, shared with edge OtherEdge of
+    // Other, or on the border without Other.
+    void MakeEdge(TTriangleRecord& Rec, int e, TTriangleRecord* Other, int OtherEdge)
+    {
+        const int BandA = Rec.Band[NextCorner(e)];
+        const int BandB = Rec.Band[PrevCorner(e)];
+        const int First = std::min(BandA, BandB);
+        const int Count = std::max(BandA, BandB) - First;
+        TEdgeCrossings* E = NewCrossings(Count);
+        E->First = First;
+        E->Side[0] = &Rec;
+        E->SideEdge[0] = std::int8_t(e);
+        Rec.Edges[e] = E;
+        if (Other) {
+            E->Side[1] = Other;
+            E->SideEdge[1] = std::int8_t(OtherEdge);
+            Other->Edges[OtherEdge] = E;
+        } else {
+            E->Border = true;
+            FBorder.push_back(E);
+        }
+        if (Count == 0)
+            return;
+        const TTrnNode* A = Rec.Triangle->P[NextCorner(e)];
+        const TTrnNode* B = Rec.Triangle->P[PrevCorner(e)];
+        const TTrnNode* Lo = A->FZ <= B->FZ ? A : B;
+        const TTrnNode* Hi = Lo == A ? B : A;
+        const double dZ = double(Hi->FZ) - double(Lo->FZ);
+        for (int j = 0; j < Count; ++j) {
+            const double u = (double(FLevels[std::size_t(First + j)]) + 0.5 - Lo->FZ) / dZ;
+            E->Items[j].X = Lo->FX + u * (double(Hi->FX) - Lo->FX);
+            E->Items[j].Y = Lo->FY + u * (double(Hi->FY) - Lo->FY);
+        }
+    }
+
     TEdgeCrossings* NewCrossings(int Count)
     {
-        auto* E = static_cast<TEdgeCrossings*>(FHeap.GetMem(sizeof(TEdgeCrossings)));
+        constexpr auto Header =
+            static_cast<std::int32_t>((sizeof(TEdgeCrossings) + alignof(TCrossing) - 1) /
+                                      alignof(TCrossing) * alignof(TCrossing));
+        auto* Memory = static_cast<std::byte*>(
+            FHeap.GetMem(Header + Count * static_cast<std::int32_t>(sizeof(TCrossing))));
+        auto* E = reinterpret_cast<TEdgeCrossings*>(Memory);
         E->Count = Count;
         if (Count > 0)
-            E->Items = static_cast<TCrossing*>(
-                FHeap.GetMem(Count * static_cast<std::int32_t>(sizeof(TCrossing))));
+            E->Items = reinterpret_cast<TCrossing*>(Memory + Header);
         return E;
     }
 
     // -- Tracing -----------------------------------------------------------------------------
 
+    // Every contour through a triangle is traced when the triangle's turn is
+    // over, so no later walk comes back into it.
     void Trace(TTraceProgress& Progress)
     {
         for (int r = 0; r < FCount; ++r) {
             TTriangleRecord& Rec = Record(r);
-            TTrnTriangle* T = Rec.Triangle;
             if (Rec.Edges[0] || Rec.Edges[1] || Rec.Edges[2]) {
-                const std::int32_t ZMin = std::min({T->P[0]->FZ, T->P[1]->FZ, T->P[2]->FZ});
-                const std::int32_t ZMax = std::max({T->P[0]->FZ, T->P[1]->FZ, T->P[2]->FZ});
-                const int Last = FirstLevelAbove(ZMax);
-                for (int p = FirstLevelAbove(ZMin); p < Last; ++p)
+                const int Last = std::max({Rec.Band[0], Rec.Band[1], Rec.Band[2]});
+                for (int p = std::min({Rec.Band[0], Rec.Band[1], Rec.Band[2]}); p < Last; ++p)
                     TraceAt(Rec, p);
             }
-            // Every contour through the triangle is done: later walks see it
-            // as outside.
-            T->SetTag(0);
             Progress.Step();
         }
     }
@@ -357,16 +433,19 @@ private:
     {
         int Edge[2];
         int Found = 0;
-        for (int i = 0; i < 3 && Found < 2; ++i) {
-            const TCrossing* C = Rec.Edges[i] ? Rec.Edges[i]->At(p) : nullptr;
-            if (C && !C->Used)
+        for (int i = 0; i < 3; ++i) {
+            if (!Crossed(Rec, i, p))
+                continue;
+            // A neighbour that does not see this triangle left the edge out.
+            if (!Rec.Edges[i])
+                RaiseTrnInternalError();
+            if (!Rec.Edges[i]->At(p)->Used && Found < 2)
                 Edge[Found++] = i;
         }
         if (Found != 2)
             return;
-        TTrnTriangle* T = Rec.Triangle;
         const int s = Edge[0];
-        const bool Reverse = T->P[PrevCorner(s)]->FZ < T->P[NextCorner(s)]->FZ;
+        const bool Reverse = Rec.Band[PrevCorner(s)] < Rec.Band[NextCorner(s)];
         FBranchA.clear();
         FBranchB.clear();
         const bool Closed = TraceBranch(p, Rec, s, FBranchA);
@@ -414,29 +493,32 @@ private:
     // contour leaves the eligible area or comes back; true when it closed.
     bool TraceBranch(int p, TTriangleRecord& Start, int s, std::vector<TCrossing*>& Out)
     {
-        TCrossing* First = Start.Edges[s]->At(p);
+        const TEdgeCrossings* E = Start.Edges[s];
+        TCrossing* First = E->At(p);
         First->Used = true;
         Out.push_back(First);
-        TTrnTriangle* Cur = Start.Triangle;
-        int Exit = s;
+        // The band of the corner at which E starts in the triangle being
+        // left.
+        int BandA = Start.Band[NextCorner(s)];
+        const TTriangleRecord* Cur = &Start;
         for (int Steps = 0; Steps <= FCount; ++Steps) {
-            TTrnTriangle* Next = Cur->T[Exit];
-            if (Next == Start.Triangle) {
+            const int Side = E->Side[0] == Cur ? 1 : 0;
+            const TTriangleRecord* Next = E->Side[Side];
+            if (Next == &Start) {
                 Out.push_back(First);
                 return true;
             }
-            TTriangleRecord* Rec = RecordOf(Next);
-            if (!Rec)
+            if (!Next)
                 return false;
-            const int b = Next->NeighbourIndex(Cur);
-            if (b < 0)
-                RaiseTrnInternalError();
-            Exit = NextCorner(b);
-            TCrossing* C = Rec->Edges[Exit] ? Rec->Edges[Exit]->At(p) : nullptr;
-            if (!C) {
-                Exit = PrevCorner(b);
-                C = Rec->Edges[Exit] ? Rec->Edges[Exit]->At(p) : nullptr;
-            }
+            // The next triangle runs along E from B to A; its edge after E
+            // goes from A to the opposite corner, the one after that back to
+            // B.
+            const int Opposite = E->Opposite[Side];
+            const bool ViaA = p >= std::min(BandA, Opposite) && p < std::max(BandA, Opposite);
+            E = E->Around[Side][ViaA ? 0 : 1];
+            if (!ViaA)
+                BandA = Opposite;
+            TCrossing* C = E ? E->At(p) : nullptr;
             if (!C || C->Used)
                 RaiseTrnInternalError();
             C->Used = true;
@@ -530,10 +612,11 @@ private:
             int Edge;
         };
         std::vector<TStep> Loop;
-        for (const auto& [r, i] : FBorder) {
-            TTriangleRecord* Rec = &Record(r);
-            if (Rec->Edges[i]->Walked)
+        for (TEdgeCrossings* Border : FBorder) {
+            if (Border->Walked)
                 continue;
+            TTriangleRecord* Rec = Border->Side[0];
+            const int i = Border->SideEdge[0];
             Loop.clear();
             std::size_t FirstCrossed = SIZE_MAX;
             TTriangleRecord* Cur = Rec;
@@ -697,8 +780,12 @@ private:
     TLocalHeap FHeap;
     std::vector<TTriangleRecord*> FChunks;
     int FCount = 0;
-    // Border edges (record index, edge) in the order found.
-    std::vector<std::pair<int, int>> FBorder;
+    // Border edges in the order found.
+    std::vector<TEdgeCrossings*> FBorder;
+    // Record index + 1 by triangle index, 0 for a triangle that takes no part.
+    std::vector<std::int32_t> FRecordIndex;
+    // Bit e: edge e of the triangle of that index lies on the border.
+    std::vector<std::uint8_t> FBorderMask;
     std::vector<TCrossing*> FBranchA;
     std::vector<TCrossing*> FBranchB;
     // The parts of each level or band.
@@ -711,20 +798,13 @@ private:
 
 // -- Levels -------------------------------------------------------------------------------------
 
-bool ValidateLevels(TTriangulation& Trn, TDoubleDynArray& ALevels, bool MinMaxCheck)
+namespace {
+
+// Sorted levels strictly inside the grid heights ZMin .. ZMax, of several on
+// one grid height only the highest.
+void KeepLevelsInside(const TTriangulation& Trn, TDoubleDynArray& ALevels, std::int32_t ZMin,
+                      std::int32_t ZMax)
 {
-    std::erase_if(ALevels, [](double L) { return std::isnan(L); });
-    std::sort(ALevels.begin(), ALevels.end());
-    if (!MinMaxCheck) {
-        for (std::size_t i = ALevels.size(); i-- > 1;)
-            if (NearlyEqual(ALevels[i], ALevels[i - 1]))
-                ALevels.erase(ALevels.begin() + std::ptrdiff_t(i));
-        return true;
-    }
-    std::int32_t ZMin = 0;
-    std::int32_t ZMax = 0;
-    if (!FindHeightRangeInt(Trn, ZMin, ZMax, false))
-        return false;
     const double Lowest = Trn.IntToModelZ(ZMin);
     const double Highest = Trn.IntToModelZ(ZMax);
     TDoubleDynArray Kept;
@@ -743,6 +823,30 @@ bool ValidateLevels(TTriangulation& Trn, TDoubleDynArray& ALevels, bool MinMaxCh
     }
     std::reverse(Kept.begin(), Kept.end());
     ALevels = std::move(Kept);
+}
+
+void SortLevels(TDoubleDynArray& ALevels)
+{
+    std::erase_if(ALevels, [](double L) { return std::isnan(L); });
+    std::sort(ALevels.begin(), ALevels.end());
+}
+
+} // namespace
+
+bool ValidateLevels(TTriangulation& Trn, TDoubleDynArray& ALevels, bool MinMaxCheck)
+{
+    SortLevels(ALevels);
+    if (!MinMaxCheck) {
+        for (std::size_t i = ALevels.size(); i-- > 1;)
+            if (NearlyEqual(ALevels[i], ALevels[i - 1]))
+                ALevels.erase(ALevels.begin() + std::ptrdiff_t(i));
+        return true;
+    }
+    std::int32_t ZMin = 0;
+    std::int32_t ZMax = 0;
+    if (!FindHeightRangeInt(Trn, ZMin, ZMax, false))
+        return false;
+    KeepLevelsInside(Trn, ALevels, ZMin, ZMax);
     return true;
 }
 
@@ -758,7 +862,8 @@ void BuildIsolines(TTriangulation& Trn, TDoubleDynArray& ALevels, TIsolineList& 
     std::int32_t ZMax = 0;
     if (!FindHeightRangeInt(Trn, ZMin, ZMax, false))
         return;
-    ValidateLevels(Trn, ALevels, true);
+    SortLevels(ALevels);
+    KeepLevelsInside(Trn, ALevels, ZMin, ZMax);
     if (ALevels.empty() && !BuildBands)
         return;
     std::vector<std::int32_t> Traced;
@@ -771,10 +876,9 @@ void BuildIsolines(TTriangulation& Trn, TDoubleDynArray& ALevels, TIsolineList& 
     }
     Isolines.resize(Traced.size() + (BuildBands ? 1 : 0));
     try {
-        TTagKeeper Tags(Trn);
         TIsolineTracer Tracer(Trn, std::move(Traced), BuildBands, Curve, IsolineLabels, Bergstrichs,
                               SplinePrecision);
-        Tracer.Run(Tags, IsolineTrianglesTag, Isolines);
+        Tracer.Run(IsolineTrianglesTag, Isolines);
     } catch (...) {
         Isolines.clear();
         throw;

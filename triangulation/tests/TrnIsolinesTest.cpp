@@ -489,16 +489,18 @@ TEST_F(TrnIsolinesTest, AnInconsistentModelRaisesAndRestoresTags)
     Surface(5, 100, [](double, double Y) { return Y; });
     SetTags(7);
     const std::vector<std::int32_t> Before = Tags();
-    // A neighbour link that is not returned.
+    // A neighbour link that is not returned, across an edge that climbs.
     TTrnTriangle* T = nullptr;
     int Edge = -1;
     for (int i = 0; i < Trn.TriangleCount() && Edge < 0; ++i)
-        for (int e = 0; e < 3; ++e)
-            if (Trn.TriangleAt(i)->T[e]) {
+        for (int e = 0; e < 3; ++e) {
+            const TTrnTriangle* Candidate = Trn.TriangleAt(i);
+            if (Candidate->T[e] && Candidate->P[(e + 1) % 3]->FY != Candidate->P[(e + 2) % 3]->FY) {
                 T = Trn.TriangleAt(i);
                 Edge = e;
                 break;
             }
+        }
     ASSERT_TRUE(T);
     TTrnTriangle* Saved = T->T[Edge];
     T->T[Edge] = T->T[Edge] == Trn.TriangleAt(0) ? Trn.TriangleAt(1) : Trn.TriangleAt(0);
