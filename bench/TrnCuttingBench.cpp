@@ -2,7 +2,7 @@
 // ragged star of 1000 vertices that covers about two fifths of it. Each
 // iteration builds the model afresh outside the timing. Reported, no peer.
 
-#include "StarRings.h"
+#include "bench/StarRings.h"
 #include "shapes/ShapeMultipart.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnCutting.h"
