@@ -5,6 +5,7 @@
 #include "model/FigurePack.h"
 #include "model/FigureSet.h"
 #include "model/automation/FigureSetTwin.h"
+#include "model/automation/FigureSetTwinImpl.h"
 #include "model/automation/FigureTwinImpl.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/automation/ShapeTwins.h"
@@ -245,176 +246,156 @@ std::vector<TFigure*>* ListOrNull(std::vector<TFigure*>& List)
 
 } // namespace
 
+template class TCFigureBaseImpl<ITriangulation>;
+
 TCTriangulation::TCTriangulation(TTriangulation* ATriangulation, bool Link)
+    : TCFigureBaseImpl<ITriangulation>(ATriangulation, Link), FLinked(ATriangulation && Link)
 {
-    FTriangulation.Attach(ATriangulation, !Link);
 }
 
-void TCTriangulation::Initialize()
+TCTriangulation::TFigureBaseFactory TCTriangulation::TwinObjectClass() const
 {
-    TComAutoObject::Initialize();
-    if (!FTriangulation.get())
-        FTriangulation.Attach(new TTriangulation(nullptr), true);
+    return [] { return std::unique_ptr<TFigureBase>(new TTriangulation(nullptr)); };
 }
 
-// -- The figure base -------------------------------------------------------------------------
-
-ComResult<std::int32_t> TCTriangulation::GetFigureSetCount()
+TTriangulation* TCTriangulation::Triangulation() const
 {
-    return FTriangulation.Call(0, [](auto& t) { return t.FigureSetCount(); });
+    return static_cast<TTriangulation*>(FigureBase());
 }
 
-ComResult<ComPtr<IDispatch>> TCTriangulation::GetFigureSet(std::int32_t Index)
+template <class R, class F> ComResult<R> TCTriangulation::On(R Neutral, F&& Fn)
 {
-    return FTriangulation.Call(ComPtr<IDispatch>(), [&](auto& t) {
-        TFigureSet* Set = t.GetFigureSet(Index);
-        return Set ? ComPtr<IDispatch>(Com(*Set)) : ComPtr<IDispatch>();
+    return SafeCall([&]() -> R {
+        TTriangulation* Trn = Triangulation();
+        return Trn ? R(Fn(*Trn)) : std::move(Neutral);
     });
 }
 
-ComResult<ComPtr<IModelRect>> TCTriangulation::GetBounds()
+template <class F> ComResult<void> TCTriangulation::With(F&& Fn)
 {
-    return FTriangulation.Call(ComPtr<IModelRect>(),
-                               [](auto& t) { return MakeModelRectIntf(t.Bounds()); });
-}
-
-ComResult<bool> TCTriangulation::GetModified()
-{
-    return FTriangulation.Call(false, [](auto& t) { return t.Modified(); });
-}
-
-ComResult<void> TCTriangulation::SetModified(bool Value)
-{
-    return FTriangulation.Do([&](auto& t) { t.TFigureBase::SetModified(Value); });
-}
-
-ComResult<std::string> TCTriangulation::GetCaption()
-{
-    return FTriangulation.Call(std::string(), [](auto& t) { return t.Caption(); });
+    return SafeCall([&] {
+        if (TTriangulation* Trn = Triangulation())
+            Fn(*Trn);
+    });
 }
 
 // -- Input element lists ---------------------------------------------------------------------
 
 ComResult<std::int32_t> TCTriangulation::GetSourceCount()
 {
-    return FTriangulation.Call(0, [](auto& t) { return t.GetSources().Count(); });
+    return On(0, [](auto& t) { return t.GetSources().Count(); });
 }
 
 ComResult<void> TCTriangulation::SetSourceCount(std::int32_t Value)
 {
-    return FTriangulation.Do([&](auto& t) { t.GetSources().SetCount(Value); });
+    return With([&](auto& t) { t.GetSources().SetCount(Value); });
 }
 
 ComResult<ComPtr<ITrnSource>> TCTriangulation::GetSource(std::int32_t Index)
 {
-    return FTriangulation.Call(ComPtr<ITrnSource>(), [&](auto& t) {
-        return ElementIntf<ITrnSource>(t.GetSources().GetItem(Index));
-    });
+    return On(ComPtr<ITrnSource>(),
+              [&](auto& t) { return ElementIntf<ITrnSource>(t.GetSources().GetItem(Index)); });
 }
 
 ComResult<void> TCTriangulation::DeleteSource(std::int32_t Index)
 {
-    return FTriangulation.Do([&](auto& t) { t.GetSources().Delete(Index); });
+    return With([&](auto& t) { t.GetSources().Delete(Index); });
 }
 
 ComResult<std::int32_t> TCTriangulation::GetBreakCount()
 {
-    return FTriangulation.Call(0, [](auto& t) { return t.GetBreaks().Count(); });
+    return On(0, [](auto& t) { return t.GetBreaks().Count(); });
 }
 
 ComResult<void> TCTriangulation::SetBreakCount(std::int32_t Value)
 {
-    return FTriangulation.Do([&](auto& t) { t.GetBreaks().SetCount(Value); });
+    return With([&](auto& t) { t.GetBreaks().SetCount(Value); });
 }
 
 ComResult<ComPtr<ITrnBreak>> TCTriangulation::GetBreak(std::int32_t Index)
 {
-    return FTriangulation.Call(ComPtr<ITrnBreak>(), [&](auto& t) {
-        return ElementIntf<ITrnBreak>(t.GetBreaks().GetItem(Index));
-    });
+    return On(ComPtr<ITrnBreak>(),
+              [&](auto& t) { return ElementIntf<ITrnBreak>(t.GetBreaks().GetItem(Index)); });
 }
 
 ComResult<void> TCTriangulation::DeleteBreak(std::int32_t Index)
 {
-    return FTriangulation.Do([&](auto& t) { t.GetBreaks().Delete(Index); });
+    return With([&](auto& t) { t.GetBreaks().Delete(Index); });
 }
 
 ComResult<std::int32_t> TCTriangulation::GetAreaCount()
 {
-    return FTriangulation.Call(0, [](auto& t) { return t.GetAreas().Count(); });
+    return On(0, [](auto& t) { return t.GetAreas().Count(); });
 }
 
 ComResult<void> TCTriangulation::SetAreaCount(std::int32_t Value)
 {
-    return FTriangulation.Do([&](auto& t) { t.GetAreas().SetCount(Value); });
+    return With([&](auto& t) { t.GetAreas().SetCount(Value); });
 }
 
 ComResult<ComPtr<ITrnArea>> TCTriangulation::GetArea(std::int32_t Index)
 {
-    return FTriangulation.Call(ComPtr<ITrnArea>(), [&](auto& t) {
-        return ElementIntf<ITrnArea>(t.GetAreas().GetItem(Index));
-    });
+    return On(ComPtr<ITrnArea>(),
+              [&](auto& t) { return ElementIntf<ITrnArea>(t.GetAreas().GetItem(Index)); });
 }
 
 ComResult<void> TCTriangulation::DeleteArea(std::int32_t Index)
 {
-    return FTriangulation.Do([&](auto& t) { t.GetAreas().Delete(Index); });
+    return With([&](auto& t) { t.GetAreas().Delete(Index); });
 }
 
 ComResult<std::int32_t> TCTriangulation::GetFlipCount()
 {
-    return FTriangulation.Call(0, [](auto& t) { return t.GetFlips().Count(); });
+    return On(0, [](auto& t) { return t.GetFlips().Count(); });
 }
 
 ComResult<void> TCTriangulation::SetFlipCount(std::int32_t Value)
 {
-    return FTriangulation.Do([&](auto& t) { t.GetFlips().SetCount(Value); });
+    return With([&](auto& t) { t.GetFlips().SetCount(Value); });
 }
 
 ComResult<ComPtr<ITrnFlip>> TCTriangulation::GetFlip(std::int32_t Index)
 {
-    return FTriangulation.Call(ComPtr<ITrnFlip>(), [&](auto& t) {
-        return ElementIntf<ITrnFlip>(t.GetFlips().GetItem(Index));
-    });
+    return On(ComPtr<ITrnFlip>(),
+              [&](auto& t) { return ElementIntf<ITrnFlip>(t.GetFlips().GetItem(Index)); });
 }
 
 ComResult<void> TCTriangulation::DeleteFlip(std::int32_t Index)
 {
-    return FTriangulation.Do([&](auto& t) { t.GetFlips().Delete(Index); });
+    return With([&](auto& t) { t.GetFlips().Delete(Index); });
 }
 
 ComResult<std::int32_t> TCTriangulation::GetModifierCount()
 {
-    return FTriangulation.Call(0, [](auto& t) { return t.GetModifiers().Count(); });
+    return On(0, [](auto& t) { return t.GetModifiers().Count(); });
 }
 
 ComResult<void> TCTriangulation::SetModifierCount(std::int32_t Value)
 {
-    return FTriangulation.Do([&](auto& t) { t.GetModifiers().SetCount(Value); });
+    return With([&](auto& t) { t.GetModifiers().SetCount(Value); });
 }
 
 ComResult<ComPtr<ITrnModifier>> TCTriangulation::GetModifier(std::int32_t Index)
 {
-    return FTriangulation.Call(ComPtr<ITrnModifier>(), [&](auto& t) {
-        return ElementIntf<ITrnModifier>(t.GetModifiers().GetItem(Index));
-    });
+    return On(ComPtr<ITrnModifier>(),
+              [&](auto& t) { return ElementIntf<ITrnModifier>(t.GetModifiers().GetItem(Index)); });
 }
 
 ComResult<void> TCTriangulation::DeleteModifier(std::int32_t Index)
 {
-    return FTriangulation.Do([&](auto& t) { t.GetModifiers().Delete(Index); });
+    return With([&](auto& t) { t.GetModifiers().Delete(Index); });
 }
 
 // -- Defaults and forced flips ---------------------------------------------------------------
 
 ComResult<std::int32_t> TCTriangulation::GetDefaultColor()
 {
-    return FTriangulation.Call(0, [](auto& t) { return t.FDefaultColor; });
+    return On(0, [](auto& t) { return t.FDefaultColor; });
 }
 
 ComResult<void> TCTriangulation::SetDefaultColor(std::int32_t Color)
 {
-    return FTriangulation.Do([&](auto& t) { t.FDefaultColor = Color; });
+    return With([&](auto& t) { t.FDefaultColor = Color; });
 }
 
 ComResult<bool> TCTriangulation::OptimizeFlips()
@@ -436,50 +417,47 @@ ComResult<std::int32_t> TCTriangulation::CanFlipAtPoint(double, double, double)
 
 ComResult<std::int32_t> TCTriangulation::GetNodeCount()
 {
-    return FTriangulation.Call(0, [](auto& t) { return t.GetNodes().Count(); });
+    return On(0, [](auto& t) { return t.GetNodes().Count(); });
 }
 
 ComResult<ComPtr<ITrnNode>> TCTriangulation::GetNode(std::int32_t Index)
 {
-    return FTriangulation.Call(ComPtr<ITrnNode>(), [&](auto& t) {
-        return ElementIntf<ITrnNode>(t.GetNodes().GetItem(Index));
-    });
+    return On(ComPtr<ITrnNode>(),
+              [&](auto& t) { return ElementIntf<ITrnNode>(t.GetNodes().GetItem(Index)); });
 }
 
 ComResult<std::int32_t> TCTriangulation::GetTriangleCount()
 {
-    return FTriangulation.Call(0, [](auto& t) { return t.GetTriangles().Count(); });
+    return On(0, [](auto& t) { return t.GetTriangles().Count(); });
 }
 
 ComResult<ComPtr<ITrnTriangle>> TCTriangulation::GetTriangle(std::int32_t Index)
 {
-    return FTriangulation.Call(ComPtr<ITrnTriangle>(), [&](auto& t) {
-        return ElementIntf<ITrnTriangle>(t.GetTriangles().GetItem(Index));
-    });
+    return On(ComPtr<ITrnTriangle>(),
+              [&](auto& t) { return ElementIntf<ITrnTriangle>(t.GetTriangles().GetItem(Index)); });
 }
 
 ComResult<std::int32_t> TCTriangulation::GetRibCount()
 {
-    return FTriangulation.Call(0, [](auto& t) { return t.GetRibs().Count(); });
+    return On(0, [](auto& t) { return t.GetRibs().Count(); });
 }
 
 ComResult<ComPtr<ITrnRib>> TCTriangulation::GetRib(std::int32_t Index)
 {
-    return FTriangulation.Call(ComPtr<ITrnRib>(), [&](auto& t) {
-        return ElementIntf<ITrnRib>(t.GetRibs().GetItem(Index));
-    });
+    return On(ComPtr<ITrnRib>(),
+              [&](auto& t) { return ElementIntf<ITrnRib>(t.GetRibs().GetItem(Index)); });
 }
 
 // -- Settings --------------------------------------------------------------------------------
 
 ComResult<std::int32_t> TCTriangulation::GetDataFormat()
 {
-    return FTriangulation.Call(0, [](auto& t) { return std::int32_t{t.FDataFormat}; });
+    return On(0, [](auto& t) { return std::int32_t{t.FDataFormat}; });
 }
 
 ComResult<void> TCTriangulation::SetDataFormat(std::int32_t Value)
 {
-    return FTriangulation.Do([&](auto& t) {
+    return With([&](auto& t) {
         if (Value >= tfInteger && Value <= tfDouble)
             t.SetDataFormat(static_cast<TTriangulationFormat>(Value));
     });
@@ -487,24 +465,23 @@ ComResult<void> TCTriangulation::SetDataFormat(std::int32_t Value)
 
 ComResult<bool> TCTriangulation::GetUseProgress()
 {
-    return FTriangulation.Call(false, [](auto& t) { return t.FUseProgress; });
+    return On(false, [](auto& t) { return t.FUseProgress; });
 }
 
 ComResult<void> TCTriangulation::SetUseProgress(bool Value)
 {
-    return FTriangulation.Do([&](auto& t) { t.FUseProgress = Value; });
+    return With([&](auto& t) { t.FUseProgress = Value; });
 }
 
 ComResult<std::int32_t> TCTriangulation::GetCompressionLevel()
 {
-    return FTriangulation.Call(
-        0, [](auto& t) { return static_cast<std::int32_t>(t.FCompressionLevel); });
+    return On(0, [](auto& t) { return static_cast<std::int32_t>(t.FCompressionLevel); });
 }
 
 ComResult<void> TCTriangulation::SetCompressionLevel(std::int32_t Value)
 {
     // A level the file writer does not know would only fail at the next save.
-    return FTriangulation.Do([&](auto& t) {
+    return With([&](auto& t) {
         const int Level = Value & 0xFF;
         if (Level > static_cast<int>(TTrnCompressionLevel::Max))
             throw EListError(STrnBadCompressionLevel);
@@ -514,64 +491,64 @@ ComResult<void> TCTriangulation::SetCompressionLevel(std::int32_t Value)
 
 ComResult<bool> TCTriangulation::GetAllowNodeDuplicates()
 {
-    return FTriangulation.Call(false, [](auto& t) { return t.FAllowNodeDuplicates; });
+    return On(false, [](auto& t) { return t.FAllowNodeDuplicates; });
 }
 
 ComResult<void> TCTriangulation::SetAllowNodeDuplicates(bool Value)
 {
-    return FTriangulation.Do([&](auto& t) { t.FAllowNodeDuplicates = Value; });
+    return With([&](auto& t) { t.FAllowNodeDuplicates = Value; });
 }
 
 ComResult<bool> TCTriangulation::GetIgnoreRibSourceLines()
 {
-    return FTriangulation.Call(false, [](auto& t) { return t.FIgnoreRibSourceLines; });
+    return On(false, [](auto& t) { return t.FIgnoreRibSourceLines; });
 }
 
 ComResult<void> TCTriangulation::SetIgnoreRibSourceLines(bool Value)
 {
-    return FTriangulation.Do([&](auto& t) { t.FIgnoreRibSourceLines = Value; });
+    return With([&](auto& t) { t.FIgnoreRibSourceLines = Value; });
 }
 
 ComResult<bool> TCTriangulation::GetBuilt()
 {
-    return FTriangulation.Call(false, [](auto& t) { return t.Built(); });
+    return On(false, [](auto& t) { return t.Built(); });
 }
 
 // -- Maintenance and building ----------------------------------------------------------------
 
 ComResult<void> TCTriangulation::Verify()
 {
-    return FTriangulation.Do([](auto& t) { ovl::Verify(t, true); });
+    return With([](auto& t) { ovl::Verify(t, true); });
 }
 
 ComResult<void> TCTriangulation::RemoveSources()
 {
-    return FTriangulation.Do([](auto& t) { t.RemoveSources(); });
+    return With([](auto& t) { t.RemoveSources(); });
 }
 
 ComResult<void> TCTriangulation::Invalidate()
 {
-    return FTriangulation.Do([](auto& t) { t.Invalidate(); });
+    return With([](auto& t) { t.Invalidate(); });
 }
 
 ComResult<void> TCTriangulation::Reset()
 {
-    return FTriangulation.Do([](auto& t) { t.Reset(); });
+    return With([](auto& t) { t.Reset(); });
 }
 
 ComResult<void> TCTriangulation::Clear()
 {
-    return FTriangulation.Do([](auto& t) { t.Clear(); });
+    return With([](auto& t) { t.Clear(); });
 }
 
 ComResult<void> TCTriangulation::Build()
 {
-    return FTriangulation.Do([](auto& t) { t.Build(false); });
+    return With([](auto& t) { t.Build(false); });
 }
 
 ComResult<void> TCTriangulation::BuildNoAreaClassify()
 {
-    return FTriangulation.Do([](auto& t) { t.BuildNoAreaClassify(); });
+    return With([](auto& t) { t.BuildNoAreaClassify(); });
 }
 
 ComResult<void>
@@ -580,9 +557,11 @@ TCTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress, boo
                              const ComPtr<ICollection>& Lines, const ComPtr<ICollection>& Areas,
                              const ComPtr<ICollection>& Flips, const ComPtr<ICollection>& Modifiers)
 {
-    return FTriangulation.Do([&](TTriangulation& t) {
-        auto* Keep = new TTrnTemporaries(t, FTriangulation.Owns() ? ComPtr<IUnknown>()
-                                                                  : ComPtr<IUnknown>(Unknown()));
+    return With([&](TTriangulation& t) {
+        // A linked twin stays the triangulation's own twin while the
+        // temporaries live; an owning one would keep itself alive.
+        auto* Keep =
+            new TTrnTemporaries(t, FLinked ? ComPtr<IUnknown>(Unknown()) : ComPtr<IUnknown>());
         auto WorkSources =
             CopiesOf<ITrnSource>(Sources, *Keep, [&](ITrnSource& e) { return CopySource(t, e); });
         auto WorkLines =
@@ -614,7 +593,7 @@ ComResult<bool> TCTriangulation::EnumerateProfile(const ComPtr<IModelPoint>& P1,
                                                   const ComPtr<IModelPoint>& P2,
                                                   const ComPtr<IDispatch>& Callback)
 {
-    return FTriangulation.Call(false, [&](auto& t) {
+    return On(false, [&](auto& t) {
         if (!P1 || !P2 || !Callback)
             return false;
         ovl::EnumerateProfile(t, IntfToModelPoint(P1), IntfToModelPoint(P2),
@@ -637,7 +616,7 @@ ComResult<bool> TCTriangulation::EnumerateProfilePoints(const ComPtr<IModelPoint
                                                         const ComPtr<IModelPoint>& P2,
                                                         const ComPtr<IDispatch>& Callback)
 {
-    return FTriangulation.Call(false, [&](auto& t) {
+    return On(false, [&](auto& t) {
         if (!P1 || !P2 || !Callback)
             return false;
         ovl::EnumerateProfilePoints(
@@ -656,7 +635,7 @@ ComResult<bool> TCTriangulation::FindTriangles(const ComPtr<IModelPoint>& P1,
                                                const ComPtr<IModelPoint>& P2,
                                                ComPtr<ICollection>& Items, bool VisibleOnly)
 {
-    return FTriangulation.Call(false, [&](auto& t) {
+    return On(false, [&](auto& t) {
         if (!P1 || !P2)
             return false;
         std::vector<TTrnTriangle*> Triangles;
@@ -674,32 +653,32 @@ ComResult<bool> TCTriangulation::FindTriangles(const ComPtr<IModelPoint>& P1,
 
 ComResult<std::int32_t> TCTriangulation::GetBuildTime()
 {
-    return FTriangulation.Call(0, [](auto& t) { return static_cast<std::int32_t>(t.FBuildTime); });
+    return On(0, [](auto& t) { return static_cast<std::int32_t>(t.FBuildTime); });
 }
 
 ComResult<void> TCTriangulation::Save()
 {
-    return FTriangulation.Do([](auto& t) { t.Save(); });
+    return With([](auto& t) { t.Save(); });
 }
 
 ComResult<void> TCTriangulation::SaveAsToFile(const std::string& FileName)
 {
-    return FTriangulation.Do([&](auto& t) { t.SaveAsToFile(FileName); });
+    return With([&](auto& t) { t.SaveAsToFile(FileName); });
 }
 
 ComResult<void> TCTriangulation::SaveCopyTo(const std::string& FileName)
 {
-    return FTriangulation.Do([&](auto& t) { t.SaveCopyTo(FileName); });
+    return With([&](auto& t) { t.SaveCopyTo(FileName); });
 }
 
 ComResult<void> TCTriangulation::LoadFromFile(const std::string& FileName)
 {
-    return FTriangulation.Do([&](auto& t) { t.LoadFromFile(FileName, true); });
+    return With([&](auto& t) { t.LoadFromFile(FileName, true); });
 }
 
 ComResult<void> TCTriangulation::LoadFromStream(const ComPtr<IUnknown>& Stream)
 {
-    return FTriangulation.Do([&](auto& t) {
+    return With([&](auto& t) {
         if (!Stream)
             return;
         ComPtr<IStream> Source = Stream.As<IStream>();
@@ -712,12 +691,12 @@ ComResult<void> TCTriangulation::LoadFromStream(const ComPtr<IUnknown>& Stream)
 
 ComResult<void> TCTriangulation::SaveToFile(const std::string& FileName)
 {
-    return FTriangulation.Do([&](auto& t) { t.SaveToFile(FileName); });
+    return With([&](auto& t) { t.SaveToFile(FileName); });
 }
 
 ComResult<void> TCTriangulation::SaveToStream(const ComPtr<IUnknown>& Stream, std::int32_t SaveMode)
 {
-    return FTriangulation.Do([&](auto& t) {
+    return With([&](auto& t) {
         if (!Stream)
             return;
         ComPtr<IStream> Target = Stream.As<IStream>();
@@ -730,8 +709,7 @@ ComResult<void> TCTriangulation::SaveToStream(const ComPtr<IUnknown>& Stream, st
 
 ComResult<void> TCTriangulation::ExportToXmlFile(const std::string& FileName, std::int32_t SaveMode)
 {
-    return FTriangulation.Do(
-        [&](auto& t) { t.ExportToXmlFile(FileName, SaveModeOf(SaveMode), true, {}); });
+    return With([&](auto& t) { t.ExportToXmlFile(FileName, SaveModeOf(SaveMode), true, {}); });
 }
 
 ComResult<void> TCTriangulation::ExportToXmlNode(const ComPtr<IUnknown>& Node, std::int32_t)
@@ -744,21 +722,21 @@ ComResult<void> TCTriangulation::ExportToXmlNode(const ComPtr<IUnknown>& Node, s
 
 ComResult<std::string> TCTriangulation::GetFileName()
 {
-    return FTriangulation.Call(std::string(), [](auto& t) { return t.FFileName; });
+    return On(std::string(), [](auto& t) { return t.FFileName; });
 }
 
 // -- Point queries ---------------------------------------------------------------------------
 
 ComResult<ComPtr<ITrnTriangle>> TCTriangulation::GetTriangleAtPoint(double X, double Y)
 {
-    return FTriangulation.Call(ComPtr<ITrnTriangle>(), [&](auto& t) {
+    return On(ComPtr<ITrnTriangle>(), [&](auto& t) {
         return ElementIntf<ITrnTriangle>(t.GetTriangleAtPoint({X, Y}));
     });
 }
 
 ComResult<ComPtr<ITrnNode>> TCTriangulation::GetNodeAtPoint(double X, double Y)
 {
-    return FTriangulation.Call(ComPtr<ITrnNode>(), [&](auto& t) {
+    return On(ComPtr<ITrnNode>(), [&](auto& t) {
         return ElementIntf<ITrnNode>(t.TriangleCount() ? t.FindNodeModel({X, Y}, false) : nullptr);
     });
 }
@@ -766,13 +744,13 @@ ComResult<ComPtr<ITrnNode>> TCTriangulation::GetNodeAtPoint(double X, double Y)
 ComResult<void> TCTriangulation::CalcSquare(double& Flat, double& Spatial, bool UsePositiveTag)
 {
     Flat = Spatial = 0;
-    return FTriangulation.Do([&](auto& t) { ovl::CalcSquare(t, Flat, Spatial, UsePositiveTag); });
+    return With([&](auto& t) { ovl::CalcSquare(t, Flat, Spatial, UsePositiveTag); });
 }
 
 ComResult<ComPtr<IPoint3D>> TCTriangulation::NormalAtPoint(double X, double Y,
                                                            std::int32_t WeightMode)
 {
-    return FTriangulation.Call(ComPtr<IPoint3D>(), [&](auto& t) {
+    return On(ComPtr<IPoint3D>(), [&](auto& t) {
         TDoublePoint3D Normal{};
         if (!ovl::NormalAtPoint(t, {X, Y}, static_cast<TNodeWeightMode>(WeightMode & 0xFF), Normal))
             return ComPtr<IPoint3D>();
@@ -784,7 +762,7 @@ ComResult<bool> TCTriangulation::HeightAtPoint(double X, double Y, double& Heigh
                                                double DefaultHeight)
 {
     Height = DefaultHeight;
-    return FTriangulation.Call(false, [&](auto& t) {
+    return On(false, [&](auto& t) {
         return ovl::HeightAtPoint(t, {X, Y}, Height, DefaultHeight, nullptr, true);
     });
 }
@@ -793,7 +771,7 @@ ComResult<bool> TCTriangulation::SlopeAtPoint(double X, double Y, std::int32_t S
                                               double& Slope, std::int32_t WeightMode)
 {
     Slope = 0;
-    return FTriangulation.Call(false, [&](auto& t) {
+    return On(false, [&](auto& t) {
         CheckSlopeMode(SlopeMode);
         return ovl::SlopeAtPoint(t, {X, Y}, static_cast<TSlopeMode>(SlopeMode),
                                  static_cast<TNodeWeightMode>(WeightMode & 0xFF), Slope);
@@ -805,7 +783,7 @@ ComResult<bool> TCTriangulation::ExpositionAtPoint(double X, double Y, double Mi
                                                    std::int32_t WeightMode, double& Exposition)
 {
     Exposition = 0;
-    return FTriangulation.Call(false, [&](auto& t) {
+    return On(false, [&](auto& t) {
         CheckSlopeMode(MinSlopeMode);
         return ovl::ExpositionAtPoint(t, {X, Y}, MinSlope, static_cast<TSlopeMode>(MinSlopeMode),
                                       static_cast<TNodeWeightMode>(WeightMode & 0xFF), Exposition);
@@ -852,7 +830,7 @@ ComResult<void> TCTriangulation::SurfaceEarthVolume(const ComPtr<ITriangulation>
 
 ComResult<ComPtr<ITrnSource>> TCTriangulation::AddSource(double X, double Y, double Z)
 {
-    return FTriangulation.Call(ComPtr<ITrnSource>(), [&](auto& t) {
+    return On(ComPtr<ITrnSource>(), [&](auto& t) {
         TModelPoint Pos{X, Y};
         return ElementIntf<ITrnSource>(t.AddSource(Pos, Z, 0, false));
     });
@@ -861,25 +839,23 @@ ComResult<ComPtr<ITrnSource>> TCTriangulation::AddSource(double X, double Y, dou
 ComResult<bool> TCTriangulation::FindHeightModelRange(double& Min, double& Max)
 {
     Min = Max = 0;
-    return FTriangulation.Call(
-        false, [&](auto& t) { return ovl::FindHeightModelRange(t, Min, Max, false); });
+    return On(false, [&](auto& t) { return ovl::FindHeightModelRange(t, Min, Max, false); });
 }
 
 ComResult<ComPtr<ITriangulation>> TCTriangulation::MakeCopy(std::int32_t SaveMode)
 {
-    return FTriangulation.Call(ComPtr<ITriangulation>(), [&](auto& t) {
-        return OwningTriangulationTwin(t.MakeCopy(SaveModeOf(SaveMode)));
-    });
+    return On(ComPtr<ITriangulation>(),
+              [&](auto& t) { return OwningTriangulationTwin(t.MakeCopy(SaveModeOf(SaveMode))); });
 }
 
 ComResult<void> TCTriangulation::TrnToSources()
 {
-    return FTriangulation.Do([](auto& t) { t.TrnToSources(); });
+    return With([](auto& t) { t.TrnToSources(); });
 }
 
 ComResult<void> TCTriangulation::TrnToBreaks(bool VisibleOnly)
 {
-    return FTriangulation.Do([&](auto& t) { t.TrnToBreaks(VisibleOnly); });
+    return With([&](auto& t) { t.TrnToBreaks(VisibleOnly); });
 }
 
 // -- Hashes ----------------------------------------------------------------------------------
@@ -959,7 +935,7 @@ ComResult<ComPtr<ITriangulation>> TCTriangulation::CutByPolygon(const ComPtr<IDi
 ComResult<ComPtr<ITrnArea>> TCTriangulation::AddPolygonFigure(const ComPtr<IDispatch>& Polygon,
                                                               double EqualZ)
 {
-    return FTriangulation.Call(ComPtr<ITrnArea>(), [&](auto& t) {
+    return On(ComPtr<ITrnArea>(), [&](auto& t) {
         TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon);
         return Shape ? ElementIntf<ITrnArea>(t.AddPolygonFigure(Shape, EqualZ, true))
                      : ComPtr<ITrnArea>();
@@ -969,7 +945,7 @@ ComResult<ComPtr<ITrnArea>> TCTriangulation::AddPolygonFigure(const ComPtr<IDisp
 ComResult<ComPtr<ITrnArea>> TCTriangulation::AddPolygon(const ComPtr<ICollection>& Points,
                                                         double EqualZ)
 {
-    return FTriangulation.Call(ComPtr<ITrnArea>(), [&](auto& t) {
+    return On(ComPtr<ITrnArea>(), [&](auto& t) {
         if (!Points)
             return ComPtr<ITrnArea>();
         return ElementIntf<ITrnArea>(t.AddPolygon(PointsOf(Points), EqualZ, {}));
@@ -979,7 +955,7 @@ ComResult<ComPtr<ITrnArea>> TCTriangulation::AddPolygon(const ComPtr<ICollection
 ComResult<ComPtr<ITrnBreak>> TCTriangulation::AddPolylineFigure(const ComPtr<IDispatch>& Polyline,
                                                                 bool Smooth, double EqualZ)
 {
-    return FTriangulation.Call(ComPtr<ITrnBreak>(), [&](auto& t) {
+    return On(ComPtr<ITrnBreak>(), [&](auto& t) {
         TShapeMultipart* Shape = WrappedShape<TCShapePolyline>(Polyline);
         return Shape ? ElementIntf<ITrnBreak>(t.AddPolylineFigure(Shape, Smooth, EqualZ))
                      : ComPtr<ITrnBreak>();
@@ -989,7 +965,7 @@ ComResult<ComPtr<ITrnBreak>> TCTriangulation::AddPolylineFigure(const ComPtr<IDi
 ComResult<ComPtr<ITrnBreak>> TCTriangulation::AddPolyline(const ComPtr<ICollection>& Points,
                                                           bool Smooth, double EqualZ)
 {
-    return FTriangulation.Call(ComPtr<ITrnBreak>(), [&](auto& t) {
+    return On(ComPtr<ITrnBreak>(), [&](auto& t) {
         if (!Points)
             return ComPtr<ITrnBreak>();
         return ElementIntf<ITrnBreak>(t.AddPolyline(PointsOf(Points), Smooth, EqualZ, {}));
@@ -1000,7 +976,7 @@ ComResult<ComPtr<ITrnModifier>>
 TCTriangulation::AddModifierFigure(const ComPtr<IDispatch>& Polyline, std::int32_t Kind,
                                    std::int32_t Color)
 {
-    return FTriangulation.Call(ComPtr<ITrnModifier>(), [&](auto& t) {
+    return On(ComPtr<ITrnModifier>(), [&](auto& t) {
         std::unique_ptr<TShapeFigure> Shape = ShapeFromInterface(Polyline.As<IShapeFigure>());
         auto* Multipart = dynamic_cast<TShapeMultipart*>(Shape.get());
         if (Shape && !Multipart)
@@ -1013,7 +989,7 @@ TCTriangulation::AddModifierFigure(const ComPtr<IDispatch>& Polyline, std::int32
 ComResult<ComPtr<ITrnModifier>> TCTriangulation::AddModifier(const ComPtr<ICollection>& Points,
                                                              std::int32_t Kind, std::int32_t Color)
 {
-    return FTriangulation.Call(ComPtr<ITrnModifier>(), [&](auto& t) {
+    return On(ComPtr<ITrnModifier>(), [&](auto& t) {
         if (!Points)
             return ComPtr<ITrnModifier>();
         return ElementIntf<ITrnModifier>(
@@ -1035,12 +1011,12 @@ ComResult<void> TCTriangulation::IncrementalAddBoundaryPoints(const ComPtr<IColl
 
 ComResult<void> TCTriangulation::SetAllNodeTags(std::int32_t Tag)
 {
-    return FTriangulation.Do([&](auto& t) { t.GetNodes().SetAllTags(Tag); });
+    return With([&](auto& t) { t.GetNodes().SetAllTags(Tag); });
 }
 
 ComResult<void> TCTriangulation::SetAllTriangleTags(std::int32_t Tag, bool VisibleOnly)
 {
-    return FTriangulation.Do([&](auto& t) {
+    return With([&](auto& t) {
         if (!VisibleOnly)
             return t.GetTriangles().SetAllTags(Tag);
         t.GetTriangles().SetAllTags(Tag, TFigureFilterMethod([](TFigure* Figure) {
@@ -1058,7 +1034,7 @@ TCTriangulation::GetObjectAtPoint(const ComPtr<IModelPoint>& P, double Delta, bo
                                   bool GetNodes, bool GetRibs, bool GetTriangles, bool GetCutted,
                                   const ComPtr<IDispatch>& Filter)
 {
-    return FTriangulation.Call(ComPtr<ITrnFigure>(), [&](auto& t) {
+    return On(ComPtr<ITrnFigure>(), [&](auto& t) {
         if (!P)
             return ComPtr<ITrnFigure>();
         return ElementIntf<ITrnFigure>(
@@ -1090,7 +1066,7 @@ ComResult<void> TCTriangulation::GetObjectsAtPoint(const ComPtr<IModelPoint>& P,
                                                    bool GetTriangles, bool GetCutted,
                                                    const ComPtr<IDispatch>& Filter)
 {
-    return FTriangulation.Do([&](auto& t) {
+    return With([&](auto& t) {
         if (!P)
             return;
         TFigurePack Pack;
@@ -1109,7 +1085,7 @@ ComResult<void> TCTriangulation::GetObjectsAtRect(const ComPtr<IModelRect>& Rect
                                                   bool GetTriangles, bool GetCutted,
                                                   const ComPtr<IDispatch>& Filter)
 {
-    return FTriangulation.Do([&](auto& t) {
+    return With([&](auto& t) {
         if (!Rect)
             return;
         TFigurePack Pack;
@@ -1137,7 +1113,7 @@ ComResult<void> TCTriangulation::GetSoftRibAtPoint(const ComPtr<IModelPoint>&, d
 
 ComResult<ComPtr<IShapePolygon>> TCTriangulation::ExtractBorder(bool WithZ, bool VisibleOnly)
 {
-    return FTriangulation.Call(ComPtr<IShapePolygon>(), [&](auto& t) {
+    return On(ComPtr<IShapePolygon>(), [&](auto& t) {
         if (WithZ)
             return NewShape<IShapePolygon>(ovl::ExtractBorderZ(t, VisibleOnly));
         return NewShape<IShapePolygon>(ovl::ExtractBorder(t, VisibleOnly));
@@ -1146,14 +1122,13 @@ ComResult<ComPtr<IShapePolygon>> TCTriangulation::ExtractBorder(bool WithZ, bool
 
 ComResult<ComPtr<IShapePolygon>> TCTriangulation::ExtractPolygon(bool WithZ)
 {
-    return FTriangulation.Call(ComPtr<IShapePolygon>(), [&](auto& t) {
-        return NewShape<IShapePolygon>(ovl::ExtractPolygon(t, WithZ));
-    });
+    return On(ComPtr<IShapePolygon>(),
+              [&](auto& t) { return NewShape<IShapePolygon>(ovl::ExtractPolygon(t, WithZ)); });
 }
 
 ComResult<void> TCTriangulation::ExtractPolygons(ComPtr<ICollection>& Items, bool WithZ)
 {
-    return FTriangulation.Do([&](auto& t) {
+    return With([&](auto& t) {
         TOutlinePolygonList List;
         ovl::ExtractPolygons(t, List, WithZ);
         if (!List.empty())
@@ -1165,7 +1140,7 @@ ComResult<void> TCTriangulation::ExtractTriangles(bool WithZ, bool MakePolyPolyg
                                                   ComPtr<ICollection>& Items,
                                                   ComPtr<IIntegerCollection>& Tags)
 {
-    return FTriangulation.Do([&](auto& t) {
+    return With([&](auto& t) {
         TOutlinePolygonList List;
         std::vector<int> ListTags;
         ovl::ExtractTriangles(t, &List, &ListTags, MakePolyPolygons, WithZ);

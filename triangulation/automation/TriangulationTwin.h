@@ -2,7 +2,7 @@
 // The automation twin of a triangulation. Members whose triangulation side
 // is not built yet answer E_NOTIMPL with STrnOperationUnavailable.
 
-#include "base/automation/AutomationBase.h"
+#include "model/automation/FigureSetTwin.h"
 #include "typelibs/TriangulationIntf.h"
 
 #include <memory>
@@ -20,21 +20,15 @@ inline constexpr const char* STrnBadCompressionLevel = "Недопустимая
 /// ITriangulation over a triangulation. Made around one with Link it does
 /// not own it; without Link it owns it; made without one (by a client) it
 /// creates an empty triangulation in Initialize and owns it. Once the
-/// triangulation is gone every member answers a neutral value.
-class TCTriangulation : public TAutoImpl<TComAutoObject, ITriangulation> {
+/// triangulation is gone every member answers a neutral value. Registered
+/// as the figure base twin of triangulations (AddTrnTwinsUnit).
+class TCTriangulation : public TCFigureBaseImpl<ITriangulation> {
 public:
     explicit TCTriangulation(TTriangulation* ATriangulation = nullptr, bool Link = true);
-    /// A twin made without a triangulation creates one and owns it.
-    void Initialize() override;
+    /// A twin made without a triangulation creates an empty one.
+    TFigureBaseFactory TwinObjectClass() const override;
     /// The triangulation, or nullptr once it is gone.
-    TTriangulation* Triangulation() const { return FTriangulation.get(); }
-
-    ComResult<std::int32_t> GetFigureSetCount() override;
-    ComResult<ComPtr<IDispatch>> GetFigureSet(std::int32_t Index) override;
-    ComResult<ComPtr<IModelRect>> GetBounds() override;
-    ComResult<bool> GetModified() override;
-    ComResult<void> SetModified(bool Value) override;
-    ComResult<std::string> GetCaption() override;
+    TTriangulation* Triangulation() const;
 
     ComResult<std::int32_t> GetSourceCount() override;
     ComResult<void> SetSourceCount(std::int32_t Value) override;
@@ -232,7 +226,13 @@ public:
                       ComPtr<ICollection>& UnvisibleLines, bool ZOverSurface) override;
 
 private:
-    TTwinRef<TTriangulation> FTriangulation{*this};
+    /// Fn(triangulation) as an automation result; Neutral once it is gone.
+    template <class R, class F> ComResult<R> On(R Neutral, F&& Fn);
+    /// Fn(triangulation); nothing once it is gone.
+    template <class F> ComResult<void> With(F&& Fn);
+
+    /// Made around a triangulation it does not own.
+    bool FLinked;
 };
 
 /// The triangulation's own twin, made (linked) on the first request.

@@ -102,12 +102,16 @@ TEST_F(TriangulationTwinTest, ListsAndSettingsForward)
 {
     EXPECT_EQ(GetCom(*Trn).get(), Twin.get());
     EXPECT_EQ(TriangulationOfIntf(Twin), Trn.get());
+    // The figure base twin of a triangulation is its triangulation twin.
+    EXPECT_EQ(Com(static_cast<TFigureBase&>(*Trn)).As<ITriangulation>().get(), Twin.get());
     BuildSquare();
     EXPECT_EQ(CallByName(*Twin, "SourceCount").Value().AsInteger(), 5);
     ComPtr<ITrnSource> S = Twin->GetSource(4).Value();
     EXPECT_EQ(S.get(), Com(*Trn->GetSources().GetItem(4)).get());
     EXPECT_EQ(S->GetZ().Value(), 300);
     EXPECT_EQ(S->GetTriangulation().Value().get(), Twin.get());
+    ComPtr<IFigureSet> Set = S->GetFigureSet().Value().As<IFigureSet>();
+    EXPECT_EQ(Set->GetFigureBase().Value().As<ITriangulation>().get(), Twin.get());
     auto Bad = Twin->GetSource(-1);
     EXPECT_LT(Bad.Code(), 0);
     EXPECT_FALSE(Bad.Message().empty());
