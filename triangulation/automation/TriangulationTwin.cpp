@@ -11,8 +11,10 @@
 #include "shapes/automation/ShapeTwins.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnCutting.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnFlips.h"
+#include "triangulation/TrnIsolines.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnOutlines.h"
@@ -126,6 +128,43 @@ void CheckSlopeMode(std::int32_t Mode)
 {
     if (Mode < smRadians || Mode > smPermiles)
         throw EListError(STrnBadSlopeMode);
+}
+
+// The polygons among the items of Polygons: shape twins of polygons.
+std::vector<TShapeMultipart*> PolygonsOf(const ComPtr<ICollection>& Polygons)
+{
+    std::vector<TShapeMultipart*> List;
+    for (const ComPtr<IDispatch>& Item : ItemsOf(Polygons))
+        if (TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Item))
+            List.push_back(Shape);
+    return List;
+}
+
+// The values of a level collection, in order.
+TDoubleDynArray LevelsOf(const ComPtr<IDoubleCollection>& Levels)
+{
+    TDoubleDynArray Values(static_cast<std::size_t>(Levels->Count().Value()));
+    for (std::size_t i = 0; i < Values.size(); ++i)
+        Values[i] = Levels->GetItem(static_cast<std::int32_t>(i)).Value();
+    return Values;
+}
+
+// The smoothing of contours from the low bytes of the arguments; values
+// outside the enumerations fail.
+TIsolineCurve CurveOf(std::int32_t CurveKind, std::int32_t Curvature, double Tension,
+                      std::int32_t BSplineEdge)
+{
+    const int Kind = CurveKind & 0xFF, Edge = Curvature & 0xFF, End = BSplineEdge & 0xFF;
+    if (Kind >= static_cast<int>(SCurveKindNames.size()) || Edge > ecConstant || End > bePoint)
+        throw EListError(STrnBadCurve);
+    return {static_cast<TCurveKind>(Kind), static_cast<TEdgeCurvature>(Edge), Tension,
+            static_cast<TBSplineEdge>(End)};
+}
+
+// The result class of the cuts: a plain triangulation.
+std::unique_ptr<TTriangulation> NewTriangulation()
+{
+    return std::make_unique<TTriangulation>(nullptr);
 }
 
 TTriangulationSaveMode SaveModeOf(std::int32_t Value)
@@ -906,28 +945,47 @@ ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongPolyline(const ComPtr<ID
 
 // -- Polygon areas and cuts ------------------------------------------------------------------
 
-ComResult<void> TCTriangulation::PolygonSquare(const ComPtr<IDispatch>&, double& Square,
+ComResult<void> TCTriangulation::PolygonSquare(const ComPtr<IDispatch>& Polygon, double& Square,
                                                double& SpaceSquare)
 {
     Square = SpaceSquare = 0;
-    return Unavailable();
+    return With([&](auto& t) {
+        if (TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon))
+            ovl::PolygonSquare(t, Shape, Square, SpaceSquare);
+    });
 }
 
-ComResult<void> TCTriangulation::PolygonsSquare(const ComPtr<ICollection>&, double& Square,
+ComResult<void> TCTriangulation::PolygonsSquare(const ComPtr<ICollection>& Polygons, double& Square,
                                                 double& SpaceSquare)
 {
     Square = SpaceSquare = 0;
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Polygons)
+            return;
+        const std::vector<TShapeMultipart*> List = PolygonsOf(Polygons);
+        ovl::PolygonsSquare(t, List, Square, SpaceSquare);
+    });
 }
 
-ComResult<ComPtr<ITriangulation>> TCTriangulation::CutByPolygons(const ComPtr<ICollection>&)
+ComResult<ComPtr<ITriangulation>>
+TCTriangulation::CutByPolygons(const ComPtr<ICollection>& Polygons)
 {
-    return Unavailable();
+    return On(ComPtr<ITriangulation>(), [&](auto& t) {
+        if (!Polygons)
+            return ComPtr<ITriangulation>();
+        const std::vector<TShapeMultipart*> List = PolygonsOf(Polygons);
+        return OwningTriangulationTwin(ovl::CutByPolygons(t, List, &NewTriangulation));
+    });
 }
 
-ComResult<ComPtr<ITriangulation>> TCTriangulation::CutByPolygon(const ComPtr<IDispatch>&)
+ComResult<ComPtr<ITriangulation>> TCTriangulation::CutByPolygon(const ComPtr<IDispatch>& Polygon)
 {
-    return Unavailable();
+    return On(ComPtr<ITriangulation>(), [&](auto& t) {
+        TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon);
+        if (!Shape)
+            return ComPtr<ITriangulation>();
+        return OwningTriangulationTwin(ovl::CutByPolygon(t, Shape, &NewTriangulation));
+    });
 }
 
 // -- Adding input figures --------------------------------------------------------------------
@@ -997,14 +1055,27 @@ ComResult<ComPtr<ITrnModifier>> TCTriangulation::AddModifier(const ComPtr<IColle
     });
 }
 
-ComResult<void> TCTriangulation::IncrementalAddBoundary(const ComPtr<IDispatch>&)
+ComResult<void> TCTriangulation::IncrementalAddBoundary(const ComPtr<IDispatch>& Polygon)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon))
+            ovl::IncrementalAddBoundary(t, Shape);
+    });
 }
 
-ComResult<void> TCTriangulation::IncrementalAddBoundaryPoints(const ComPtr<ICollection>&)
+ComResult<void> TCTriangulation::IncrementalAddBoundaryPoints(const ComPtr<ICollection>& Points)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Points)
+            return;
+        const std::vector<ComPtr<IDispatch>> Items = ItemsOf(Points);
+        auto Polygon = TShapeMultipart::CreateEmpty<TShapePolygon>(
+            TIntegerDynArray{static_cast<int>(Items.size())});
+        for (std::size_t i = 0; i < Items.size(); ++i)
+            if (ComPtr<IModelPoint> Point = Items[i].As<IModelPoint>())
+                Polygon->SetPoint(0, static_cast<int>(i), IntfToModelPoint(Point));
+        ovl::IncrementalAddBoundary(t, Polygon.get());
+    });
 }
 
 // -- Tags ------------------------------------------------------------------------------------
@@ -1160,29 +1231,63 @@ ComResult<void> TCTriangulation::ExtractVoronoi(ComPtr<ICollection>&, ComPtr<IIn
 
 // -- Isolines and visibility -----------------------------------------------------------------
 
-ComResult<void> TCTriangulation::ValidateLevels(const ComPtr<IDoubleCollection>&, bool)
+ComResult<void> TCTriangulation::ValidateLevels(const ComPtr<IDoubleCollection>& Levels,
+                                                bool MinMaxCheck)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Levels)
+            return;
+        TDoubleDynArray Values = LevelsOf(Levels);
+        ovl::ValidateLevels(t, Values, MinMaxCheck);
+        Levels->Clear().Check();
+        for (double Value : Values)
+            Levels->Add(Value).Check();
+    });
 }
 
-ComResult<void> TCTriangulation::BuildIsolines(const ComPtr<IDoubleCollection>&,
-                                               ComPtr<ICollection>&, bool, std::int32_t,
-                                               std::int32_t, double, std::int32_t)
+ComResult<void> TCTriangulation::BuildIsolines(const ComPtr<IDoubleCollection>& Levels,
+                                               ComPtr<ICollection>& Items, bool BuildBands,
+                                               std::int32_t CurveKind, std::int32_t Curvature,
+                                               double Tension, std::int32_t BSplineEdge)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Levels)
+            return;
+        const TIsolineCurve Curve = CurveOf(CurveKind, Curvature, Tension, BSplineEdge);
+        TDoubleDynArray Values = LevelsOf(Levels);
+        TIsolineList List;
+        ovl::BuildIsolines(t, Values, List, BuildBands, Curve, nullptr, nullptr, 0, -1);
+        HandOutShapes(List, Items);
+    });
 }
 
-ComResult<ComPtr<IShapePolyline>> TCTriangulation::BuildIsoline(double, std::int32_t, std::int32_t,
-                                                                double, std::int32_t)
+ComResult<ComPtr<IShapePolyline>>
+TCTriangulation::BuildIsoline(double Level, std::int32_t CurveKind, std::int32_t Curvature,
+                              double Tension, std::int32_t BSplineEdge)
 {
-    return Unavailable();
+    return On(ComPtr<IShapePolyline>(), [&](auto& t) {
+        const TIsolineCurve Curve = CurveOf(CurveKind, Curvature, Tension, BSplineEdge);
+        return NewShape<IShapePolyline>(ovl::BuildIsoline(t, Level, Curve, -1));
+    });
 }
 
-ComResult<void> TCTriangulation::BuildIsoslopes(const ComPtr<IDoubleCollection>&,
-                                                ComPtr<ICollection>&, std::int32_t, bool,
-                                                std::int32_t, std::int32_t, double, std::int32_t)
+ComResult<void> TCTriangulation::BuildIsoslopes(const ComPtr<IDoubleCollection>& Slopes,
+                                                ComPtr<ICollection>& Items, std::int32_t SlopeMode,
+                                                bool BuildBands, std::int32_t CurveKind,
+                                                std::int32_t Curvature, double Tension,
+                                                std::int32_t BSplineEdge)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Slopes)
+            return;
+        CheckSlopeMode(SlopeMode & 0xFF);
+        const TIsolineCurve Curve = CurveOf(CurveKind, Curvature, Tension, BSplineEdge);
+        TDoubleDynArray Values = LevelsOf(Slopes);
+        TIsolineList List;
+        ovl::BuildIsoslopes(t, Values, List, static_cast<TSlopeMode>(SlopeMode & 0xFF), BuildBands,
+                            Curve);
+        HandOutShapes(List, Items);
+    });
 }
 
 ComResult<void> TCTriangulation::BuildIsoexpos(const ComPtr<IDoubleCollection>&,

@@ -363,6 +363,55 @@ TEST_F(TriangulationTwinTest, ProfilesAndExtractionHandOutElementsAndShapes)
     EXPECT_FALSE(Twin->ExtractBorder(false, false).Value());
 }
 
+TEST_F(TriangulationTwinTest, IsolinesAndCutsHandOutOwnedResults)
+{
+    BuildSquare();
+    ComPtr<IShapePolyline> Isoline = Twin->BuildIsoline(150, 0, 0, 1, 0).Value();
+    ASSERT_TRUE(Isoline);
+    EXPECT_GT(Isoline->GetPointNumber().Value(), 2);
+    EXPECT_LT(Twin->BuildIsoline(150, 42, 0, 1, 0).Code(), 0);
+
+    auto Levels = CreateComObject<TCDoubleCollection>();
+    for (double Level : {250.0, 50.0, 50.0, 9999.0})
+        Levels->Add(Level).Check();
+    ComPtr<IDoubleCollection> LevelsIntf(Levels);
+    Twin->ValidateLevels(LevelsIntf, true).Check();
+    EXPECT_EQ(Levels->Items(), (std::vector<double>{50, 250}));
+    ComPtr<ICollection> Items;
+    Twin->BuildIsolines(LevelsIntf, Items, false, 0, 0, 1, 0).Check();
+    ASSERT_TRUE(Items);
+    EXPECT_EQ(Items->Count().Value(), 2);
+    ComPtr<ICollection> Slopes;
+    Twin->BuildIsoslopes(LevelsIntf, Slopes, smDegrees, false, 0, 0, 1, 0).Check();
+    EXPECT_TRUE(Slopes);
+    ComPtr<ICollection> Untouched;
+    Twin->BuildIsolines(nullptr, Untouched, false, 0, 0, 1, 0).Check();
+    EXPECT_FALSE(Untouched);
+
+    const TModelPointDynArray Left{{-10, -10}, {-10, 110}, {50, 110}, {50, -10}};
+    ComPtr<IFigure> Polygon = OwningTwin(TShapeMultipart::CreateNew<TShapePolygon>(Left));
+    double Square = 0, Space = 0;
+    Twin->PolygonSquare(Polygon, Square, Space).Check();
+    EXPECT_NEAR(Square, 50 * 100, 1e-6);
+    Twin->PolygonsSquare(Collection({Polygon, MakeModelPointIntf({})}), Square, Space).Check();
+    EXPECT_NEAR(Square, 50 * 100, 1e-6);
+    Twin->PolygonSquare(MakeModelPointIntf({}), Square, Space).Check();
+    EXPECT_EQ(Square, 0);
+
+    ComPtr<ITriangulation> Half = Twin->CutByPolygon(Polygon).Value();
+    ASSERT_TRUE(Half);
+    EXPECT_NE(TriangulationOfIntf(Half), Trn.get());
+    Half->CalcSquare(Square, Space, false).Check();
+    EXPECT_NEAR(Square, 50 * 100, 1e-6);
+    EXPECT_TRUE(Twin->CutByPolygons(Collection({Polygon})).Value());
+    EXPECT_FALSE(Twin->CutByPolygon(nullptr).Value());
+    Half = nullptr; // frees the cut triangulation
+
+    Twin->IncrementalAddBoundary(Polygon).Check();
+    Twin->CalcSquare(Square, Space, false).Check();
+    EXPECT_NEAR(Square, 50 * 100, 1e-6);
+}
+
 TEST_F(TriangulationTwinTest, StreamsAndCopiesRoundTrip)
 {
     BuildSquare();
@@ -418,10 +467,12 @@ TEST_F(TriangulationTwinTest, EveryMemberAnswersByNameAlsoDetached)
     EXPECT_EQ(Height, 5);
 }
 
-// A script's session: build, analyse, export, copy and release, 200 calls
+// A script's session: build, analyse, export, copy, cut and release, 200 calls
 // by name; AddressSanitizer reports anything left behind.
 TEST_F(TriangulationTwinTest, ScriptLikeSessionLeavesNothingBehind)
 {
+    const TModelPointDynArray Half{{0, 0}, {0, 50}, {25, 50}, {25, 0}};
+    ComPtr<IFigure> Cutter = OwningTwin(TShapeMultipart::CreateNew<TShapePolygon>(Half));
     int Calls = 0;
     auto Call = [&](const char* Name, TDispArgs Args) {
         ++Calls;
@@ -440,8 +491,7 @@ TEST_F(TriangulationTwinTest, ScriptLikeSessionLeavesNothingBehind)
         Call("FindTriangles",
              {VariantFromInterface(MakeModelPointIntf({0, 0})),
               VariantFromInterface(MakeModelPointIntf({50, 20})), Variant(), Variant(false)});
-        ++Calls;
-        EXPECT_EQ(CallByName(*Twin, "CutByPolygon", {Variant()}).Code(), E_NOTIMPL);
+        Call("CutByPolygon", {VariantFromInterface(Cutter)});
         Call("GetObjectsAtPoint",
              {VariantFromInterface(MakeModelPointIntf({0, 0})), Variant(5.0), Variant(),
               Variant(true), Variant(true), Variant(true), Variant(true), Variant(true),
