@@ -7,6 +7,8 @@
 #include "model/automation/FigureSetTwin.h"
 #include "model/automation/FigureSetTwinImpl.h"
 #include "model/automation/FigureTwinImpl.h"
+#include "platform/rtl/Guid.h"
+#include "shapes/ShapeFigure.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/automation/ShapeTwins.h"
 #include "triangulation/Triangulation.h"
@@ -14,6 +16,8 @@
 #include "triangulation/TrnCutting.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnFlips.h"
+#include "triangulation/TrnForcedFlips.h"
+#include "triangulation/TrnHashes.h"
 #include "triangulation/TrnIsolines.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnModifiers.h"
@@ -439,17 +443,22 @@ ComResult<void> TCTriangulation::SetDefaultColor(std::int32_t Color)
 
 ComResult<bool> TCTriangulation::OptimizeFlips()
 {
-    return Unavailable();
+    return On(false, [](auto& t) { return ovl::OptimizeFlips(t); });
 }
 
-ComResult<ComPtr<ITrnFlip>> TCTriangulation::FlipAtPoint(double, double, double, bool)
+ComResult<ComPtr<ITrnFlip>> TCTriangulation::FlipAtPoint(double X, double Y, double Precision,
+                                                         bool Immediately)
 {
-    return Unavailable();
+    return On(ComPtr<ITrnFlip>(), [&](auto& t) {
+        return ElementIntf<ITrnFlip>(ovl::FlipAtPoint(t, {X, Y}, Precision, Immediately));
+    });
 }
 
-ComResult<std::int32_t> TCTriangulation::CanFlipAtPoint(double, double, double)
+ComResult<std::int32_t> TCTriangulation::CanFlipAtPoint(double X, double Y, double Precision)
 {
-    return Unavailable();
+    return On(std::int32_t{tfaNoRib}, [&](auto& t) {
+        return std::int32_t{ovl::CanFlipAtPoint(t, {X, Y}, Precision)};
+    });
 }
 
 // -- Model element lists ---------------------------------------------------------------------
@@ -899,9 +908,11 @@ ComResult<void> TCTriangulation::TrnToBreaks(bool VisibleOnly)
 
 // -- Hashes ----------------------------------------------------------------------------------
 
-ComResult<std::int64_t> TCTriangulation::CalcSimpleHash(bool, bool)
+ComResult<std::int64_t> TCTriangulation::CalcSimpleHash(bool UseGeometry, bool UseZ)
 {
-    return Unavailable();
+    return On(std::int64_t{0}, [&](auto& t) {
+        return static_cast<std::int64_t>(ovl::CalcSimpleHash(t, UseGeometry, UseZ));
+    });
 }
 
 ComResult<std::int64_t> TCTriangulation::CalcSimpleHashInRect(const ComPtr<IModelRect>&, bool, bool)
@@ -915,9 +926,13 @@ ComResult<std::int64_t> TCTriangulation::CalcSimpleHashInPolygon(const ComPtr<ID
     return Unavailable();
 }
 
-ComResult<std::string> TCTriangulation::CalcHash(bool, bool, bool, bool)
+ComResult<std::string> TCTriangulation::CalcHash(bool UseZ, bool UseIsolines, bool UseHidden,
+                                                 bool UseColors)
 {
-    return Unavailable();
+    return On(std::string(), [&](auto& t) {
+        const TTrnHash Hash = ovl::CalcHash(t, UseZ, UseIsolines, UseHidden, UseColors);
+        return GUIDToString(TGUID::FromBytes(Hash.Bytes));
+    });
 }
 
 ComResult<std::string> TCTriangulation::CalcHashInRect(const ComPtr<IModelRect>&, bool, bool, bool,
@@ -932,15 +947,24 @@ ComResult<std::string> TCTriangulation::CalcHashInPolygon(const ComPtr<IDispatch
     return Unavailable();
 }
 
-ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongSegment(const ComPtr<IModelPoint>&,
-                                                                const ComPtr<IModelPoint>&)
+ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongSegment(const ComPtr<IModelPoint>& P1,
+                                                                const ComPtr<IModelPoint>& P2)
 {
-    return Unavailable();
+    return On(std::int64_t{0}, [&](auto& t) {
+        return static_cast<std::int64_t>(
+            ovl::CalcSimpleAlongSegment(t, IntfToModelPoint(P1), IntfToModelPoint(P2)));
+    });
 }
 
-ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongPolyline(const ComPtr<IDispatch>&)
+ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongPolyline(const ComPtr<IDispatch>& Polyline)
 {
-    return Unavailable();
+    return On(std::int64_t{0}, [&](auto& t) {
+        std::unique_ptr<TShapeFigure> Shape = ShapeFromInterface(Polyline.As<IShapeFigure>());
+        auto* Line = dynamic_cast<TShapeMultipart*>(Shape.get());
+        if (!Line || !IsPolyline(Line))
+            return std::int64_t{0};
+        return static_cast<std::int64_t>(ovl::CalcSimpleAlongPolyline(t, Line));
+    });
 }
 
 // -- Polygon areas and cuts ------------------------------------------------------------------
@@ -1168,7 +1192,7 @@ ComResult<void> TCTriangulation::GetObjectsAtRect(const ComPtr<IModelRect>& Rect
     });
 }
 
-ComResult<void> TCTriangulation::GetSoftRibAtPoint(const ComPtr<IModelPoint>&, double,
+ComResult<void> TCTriangulation::GetSoftRibAtPoint(const ComPtr<IModelPoint>& P, double Delta,
                                                    ComPtr<ITrnTriangle>& Triangle1,
                                                    ComPtr<ITrnTriangle>& Triangle2,
                                                    std::int32_t& Link1, std::int32_t& Link2,
@@ -1177,7 +1201,18 @@ ComResult<void> TCTriangulation::GetSoftRibAtPoint(const ComPtr<IModelPoint>&, d
     Triangle1 = Triangle2 = nullptr;
     HardRib = nullptr;
     Link1 = Link2 = -1;
-    return Unavailable();
+    return With([&](auto& t) {
+        TTrnTriangle* T1 = nullptr;
+        TTrnTriangle* T2 = nullptr;
+        TTrnRib* Rib = nullptr;
+        int L1 = -1, L2 = -1;
+        ovl::GetSoftRibAtPoint(t, IntfToModelPoint(P), Delta, T1, T2, L1, L2, Rib);
+        Triangle1 = ElementIntf<ITrnTriangle>(T1);
+        Triangle2 = ElementIntf<ITrnTriangle>(T2);
+        HardRib = ElementIntf<ITrnRib>(Rib);
+        Link1 = L1;
+        Link2 = L2;
+    });
 }
 
 // -- Extraction ------------------------------------------------------------------------------

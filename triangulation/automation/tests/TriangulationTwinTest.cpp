@@ -4,12 +4,15 @@
 #include "geometry/automation/ValueWrappers.h"
 #include "model/automation/FigureTwinImpl.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/rtl/Guid.h"
 #include "platform/rtl/Startup.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/ShapePoint.h"
 #include "shapes/automation/ShapeTwins.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnForcedFlips.h"
+#include "triangulation/TrnHashes.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnSources.h"
@@ -410,6 +413,45 @@ TEST_F(TriangulationTwinTest, IsolinesAndCutsHandOutOwnedResults)
     Twin->IncrementalAddBoundary(Polygon).Check();
     Twin->CalcSquare(Square, Space, false).Check();
     EXPECT_NEAR(Square, 50 * 100, 1e-6);
+}
+
+TEST_F(TriangulationTwinTest, HashesAndFlipsForward)
+{
+    BuildSquare();
+    EXPECT_EQ(Twin->CalcSimpleHash(true, true).Value(),
+              static_cast<std::int64_t>(CalcSimpleHash(*Trn, true, true)));
+    const std::string Hash =
+        CallByName(*Twin, "CalcHash",
+                   {Variant(true), Variant(false), Variant(false), Variant(true)})
+            .Value()
+            .AsString();
+    EXPECT_EQ(Hash, GUIDToString(TGUID::FromBytes(CalcHash(*Trn, true, false, false, true).Bytes)));
+    EXPECT_EQ(Hash.size(), 38u);
+    auto P1 = MakeModelPointIntf({10, 20}), P2 = MakeModelPointIntf({90, 70});
+    const std::int64_t Along = Twin->CalcSimpleAlongSegment(P1, P2).Value();
+    EXPECT_EQ(Along, static_cast<std::int64_t>(CalcSimpleAlongSegment(*Trn, {10, 20}, {90, 70})));
+    EXPECT_LT(Twin->CalcSimpleAlongSegment(nullptr, P2).Code(), 0);
+    const TModelPointDynArray Points{{10, 20}, {90, 70}};
+    ComPtr<IFigure> Line = OwningTwin(TShapeMultipart::CreateNew<TShapePolyline>(Points));
+    ComPtr<IFigure> Area = OwningTwin(TShapeMultipart::CreateNew<TShapePolygon>(Points));
+    EXPECT_EQ(Twin->CalcSimpleAlongPolyline(Line).Value(), Along);
+    EXPECT_EQ(Twin->CalcSimpleAlongPolyline(Area).Value(), 0);
+
+    // The soft side from the middle to a corner.
+    ComPtr<ITrnTriangle> T1, T2;
+    ComPtr<ITrnRib> Hard;
+    std::int32_t L1 = 0, L2 = 0;
+    Twin->GetSoftRibAtPoint(MakeModelPointIntf({75, 75}), 5, T1, T2, L1, L2, Hard).Check();
+    ASSERT_TRUE(T1 && T2);
+    EXPECT_FALSE(Hard);
+    EXPECT_EQ(T1->GetNeighbour(L1).Value().get(), T2.get());
+    EXPECT_EQ(T2->GetNeighbour(L2).Value().get(), T1.get());
+    for (TModelPoint At : {TModelPoint{75, 75}, TModelPoint{50, 1}, TModelPoint{500, 500}})
+        EXPECT_EQ(Twin->CanFlipAtPoint(At.X, At.Y, 5).Value(), CanFlipAtPoint(*Trn, At, 5));
+    auto None = Twin->FlipAtPoint(50, 1, 5, true);
+    EXPECT_EQ(None.Code(), S_OK);
+    EXPECT_FALSE(None.Value());
+    EXPECT_FALSE(Twin->OptimizeFlips().Value());
 }
 
 TEST_F(TriangulationTwinTest, StreamsAndCopiesRoundTrip)
