@@ -164,6 +164,8 @@ public:
     TUndoManager* GetUndoManager() override;
     /// The set itself.
     TFigureSet* GetFigureSet() override { return this; }
+    /// GetFigureSet.
+    TFigureSet* HeldFigureSet() override { return GetFigureSet(); }
     /// A figure of the set changed (base: passed on to the base).
     void FigureChanged(TFigure* Sender, TFigureChanges Changes) override;
 
