@@ -3,6 +3,7 @@
 #include "base/IdentifierDictionary.h"
 #include "base/Progress.h"
 #include "base/PropertyStream.h"
+#include "model/DataClientCreator.h"
 #include "model/FigurePack.h"
 #include "model/UndoManager.h"
 #include "platform/io/FileUtils.h"
@@ -302,7 +303,17 @@ TShapeFile::~TShapeFile()
 std::unique_ptr<TShapeFile> TShapeFile::CreateFromFile(const std::string& FileName)
 {
     auto File = std::make_unique<TShapeFile>();
-    File->OpenFromFile(FileName);
+    if (IsXmlShapeFileName(FileName))
+        File->LoadFromXml(FileName);
+    else
+        File->OpenFromFile(FileName);
+    return File;
+}
+
+std::unique_ptr<TShapeFile> TShapeFile::CreateFromStream(TStream& Stream)
+{
+    auto File = std::make_unique<TShapeFile>();
+    File->LoadFromStream(Stream);
     return File;
 }
 
@@ -403,6 +414,38 @@ void TShapeFile::SaveClientVariant(TPropertyStream& Stream) const
     Stream.WriteInteger("ShapeType", FShapeType, -1);
 }
 
+std::int32_t TShapeFile::ImageIndex()
+{
+    return ShapeTypeImageIndex(FShapeType);
+}
+
+HRESULT TShapeFile::QueryInterface(const TGUID& iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (iid == IUnknown::IID || iid == IDataFile::IID)
+        *object = static_cast<IDataFile*>(this);
+    else if (iid == ILayerData::IID)
+        *object = static_cast<ILayerData*>(this);
+    else if (iid == IDataClientVariant::IID)
+        *object = static_cast<IDataClientVariant*>(this);
+    else {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    return S_OK;
+}
+
+void TShapeFile::NotifyChanged()
+{
+    NotifyDataClientChanged(this);
+}
+
+void TShapeFile::SaveClientVariantTo(TPropertyStream& Stream, const std::string&)
+{
+    SaveClientVariant(Stream);
+}
+
 void TShapeFile::Today(std::uint8_t Date[3]) const
 {
     int Year = 0, Month = 0, Day = 0;
@@ -422,22 +465,37 @@ void TShapeFile::CreateNew(const std::string& FileName, TShapeType ShapeType, bo
     InitNewFile(FileName, ShapeType, WithID);
 }
 
-void TShapeFile::CreateNewTemporal(TShapeType ShapeType, bool WithID)
+std::string TShapeFile::NewTemporaryName()
 {
     const std::string Name = GetTempFileName({}, TemporaryPrefix, TemporaryExtension);
     DeleteFile(Name);
-    InitNewFile(Name, ShapeType, WithID);
+    return Name;
+}
+
+void TShapeFile::CreateNewTemporal(TShapeType ShapeType, bool WithID)
+{
+    InitNewFile(NewTemporaryName(), ShapeType, WithID);
     FTemporal = true;
 }
 
 void TShapeFile::CreateNewLike(const std::string& FileName, TShapeType ShapeType,
                                TShapeFile& Source)
 {
-    InitNewFile(FileName, ShapeType, false);
+    // Taken first: starting the new file closes Source when it is this one.
+    std::vector<TShapeFileFieldDef> Defs;
     for (int I = 0; I < Source.FieldCount(); ++I) {
         const TShapeField* Field = Source.Fields(I);
-        CreateNewField(Field->Name(), Field->FieldKind(), Field->Size(), Field->Scale());
+        Defs.push_back({Field->FieldKind(), Field->Name(), Field->Size(), Field->Scale()});
     }
+    InitNewFile(FileName, ShapeType, false);
+    for (const TShapeFileFieldDef& Def : Defs)
+        CreateNewField(Def.Name, Def.FieldKind, Def.Size, Def.Scale);
+}
+
+void TShapeFile::CreateNewTemporalLike(TShapeType ShapeType, TShapeFile& Source)
+{
+    CreateNewLike(NewTemporaryName(), ShapeType, Source);
+    FTemporal = true;
 }
 
 void TShapeFile::InitNewFile(const std::string& FileName, TShapeType ShapeType, bool WithID)
