@@ -3,7 +3,7 @@
 // triangulation registered), next to GEOS on the same rings; both start from
 // the point arrays and end with the result's area.
 
-#include "bench/StarRings.h"
+#include "bench/PolygonPairs.h"
 #include "shapes/PolygonOperations.h"
 #include "shapes/ShapeMultipart.h"
 #include "triangulation/TrnOverlayTriangulation.h"
@@ -16,28 +16,11 @@
 namespace {
 
 using namespace ovl;
+using bench::ClockwiseArea;
+using bench::GeosPolygon;
+using bench::Operand;
 
 enum TOperation { And, Or, Dif };
-
-/// The ragged star and the smooth one moved by a third of their radius.
-TModelPointDynArray Operand(int Index, int n)
-{
-    TModelPointDynArray Ring = bench::StarRing(Index == 0 ? bench::Ragged : bench::Smooth, n);
-    if (Index == 1)
-        for (TModelPoint& P : Ring)
-            P = {P.X + 300, P.Y + 170};
-    return Ring;
-}
-
-double ClockwiseArea(const TShapeMultipart* Polygon)
-{
-    double Sum = 0;
-    if (Polygon)
-        for (const TModelPointDynArray& Ring : Polygon->GetAllPoints())
-            for (std::size_t i = 0, n = Ring.size(); i < n; ++i)
-                Sum -= Ring[i].X * Ring[(i + 1) % n].Y - Ring[(i + 1) % n].X * Ring[i].Y;
-    return Sum / 2;
-}
 
 template <TOperation Operation> void Ours(benchmark::State& State)
 {
@@ -58,23 +41,14 @@ template <TOperation Operation> void Ours(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * n);
 }
 
-GEOSGeometry* GeosPolygon(GEOSContextHandle_t H, const TModelPointDynArray& Ring)
-{
-    const unsigned n = unsigned(Ring.size());
-    GEOSCoordSequence* Sequence = GEOSCoordSeq_create_r(H, n + 1, 2);
-    for (unsigned i = 0; i <= n; ++i)
-        GEOSCoordSeq_setXY_r(H, Sequence, i, Ring[i % n].X, Ring[i % n].Y);
-    return GEOSGeom_createPolygon_r(H, GEOSGeom_createLinearRing_r(H, Sequence), nullptr, 0);
-}
-
 template <TOperation Operation> void Geos(benchmark::State& State)
 {
     const int n = int(State.range(0));
     GEOSContextHandle_t H = GEOS_init_r();
     double Area = 0;
     for (auto _ : State) {
-        GEOSGeometry* A = GeosPolygon(H, Operand(0, n));
-        GEOSGeometry* B = GeosPolygon(H, Operand(1, n));
+        GEOSGeometry* A = GeosPolygon(H, Operand(0, n).front());
+        GEOSGeometry* B = GeosPolygon(H, Operand(1, n).front());
         GEOSGeometry* Result = Operation == And  ? GEOSIntersection_r(H, A, B)
                                : Operation == Or ? GEOSUnion_r(H, A, B)
                                                  : GEOSDifference_r(H, A, B);
