@@ -172,38 +172,28 @@ struct TOpenContour {
     TCrossing* End = nullptr;
 };
 
-// Closes a progress operation on every exit and reports in batches.
-class TTraceProgress {
+// Steps a progress operation in batches: one step per triangle would cost
+// more than the work it reports.
+class TBatchedProgress {
 public:
-    TTraceProgress(bool Use, int Count)
-    {
-        if (Use && Count > 0) {
-            BeginProgress(Count, SBuildingIsolines, 150);
-            FOpen = true;
-        }
-    }
-    ~TTraceProgress()
-    {
-        if (FOpen)
-            EndProgress();
-    }
-    TTraceProgress(const TTraceProgress&) = delete;
-    TTraceProgress& operator=(const TTraceProgress&) = delete;
+    explicit TBatchedProgress(const TScopedProgress& Progress) : FProgress(Progress) {}
+    TBatchedProgress(const TBatchedProgress&) = delete;
+    TBatchedProgress& operator=(const TBatchedProgress&) = delete;
     void Step()
     {
-        if (FOpen && ++FPending == 256)
+        if (FProgress.Active() && ++FPending == 256)
             Flush();
     }
     void Flush()
     {
-        if (FOpen && FPending) {
-            StepProgress(FPending);
+        if (FPending) {
+            FProgress.Step(FPending);
             FPending = 0;
         }
     }
 
 private:
-    bool FOpen = false;
+    const TScopedProgress& FProgress;
     int FPending = 0;
 };
 
@@ -268,7 +258,9 @@ public:
     // Traces into Isolines, sized for the levels or bands.
     void Run(std::int32_t TagFilter, TIsolineList& Isolines)
     {
-        TTraceProgress Progress(FTrn.FUseProgress, FTrn.TriangleCount());
+        const int Count = FTrn.TriangleCount();
+        const TScopedProgress Scope(Count, SBuildingIsolines, 150, FTrn.FUseProgress && Count > 0);
+        TBatchedProgress Progress(Scope);
         Prepare(TagFilter, Progress);
         Progress.Flush();
         if (FBands)
@@ -353,7 +345,7 @@ private:
     // table, and the triangle's pieces of contour joined to the contours
     // they continue. A triangle that takes no part tells its neighbours of
     // their border itself. Triangle tags are only read.
-    void Prepare(std::int32_t TagFilter, TTraceProgress& Progress)
+    void Prepare(std::int32_t TagFilter, TBatchedProgress& Progress)
     {
         const int n = FTrn.TriangleCount();
         FRecordIndex.assign(static_cast<std::size_t>(n), 0);
