@@ -141,6 +141,10 @@ void TTrnFigureList::EndLoading()
     FState = FStateBeforeLoading;
     if (Count() > FCountBeforeLoading)
         AddChanges(fctAdd);
+    // Reported now even inside an open update: the file replaced whatever
+    // was pending, and a report left to the update's close would drop the
+    // built state read with it.
+    NotifyChanges();
 }
 
 void TTrnInputList::ProcessChanges(TFiguresChanges& Changes)

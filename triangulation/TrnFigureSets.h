@@ -43,7 +43,8 @@ public:
     /// EndLoading). The set owns the figure once this returned.
     void AddLoadedFigure(TFigure& Figure);
     /// Puts the set into its loading state (records no undo) and back to
-    /// the state it had; EndLoading reports one fctAdd when figures came.
+    /// the state it had; EndLoading reports the changes pending (one fctAdd
+    /// when figures came) at once, even inside an open update.
     void BeginLoading();
     void EndLoading();
 

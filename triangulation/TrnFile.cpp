@@ -1193,7 +1193,8 @@ void TTriangulation::LoadFromStream(TStream& AStream)
         Clear();
         throw;
     }
-    // Set after the sets reported their new figures, which drops it.
+    // Set after the sets reported their new figures (at once, even inside
+    // an update), which drops it.
     SetBuilt(Built);
 }
 

@@ -5,8 +5,10 @@
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Cp1251.h"
+#include "shapes/ShapeMultipart.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnCutting.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnFlips.h"
 #include "triangulation/TrnModel.h"
@@ -800,6 +802,112 @@ TEST_F(TrnFileTest, UndoAfterALoadRestoresTheContent)
     EXPECT_EQ(Trn.GetSources().Count(), 0);
     Trn.UndoManager()->Undo(1);
     EXPECT_EQ(Saved(Trn), File(SmallModel(), 9));
+}
+
+// A document's stand-in: the owner whose undo manager the model uses.
+class TDocumentOwner : public IFigureBaseEvents {
+public:
+    TUndoManager* GetUndoManager() override { return &Manager; }
+    void FigureBaseChanged(TFigureBase*, TFiguresChanges) override {}
+    TUndoManager Manager;
+};
+
+TEST(TrnFileUndo, LoadKeepsTheStoredBuiltState)
+{
+    const TBytes Built = File(SmallModel(), 9);
+    struct TCase {
+        const char* Name;
+        bool Locked;
+        bool OuterUpdate;
+        bool OverBuilt;
+    };
+    for (const TCase& C :
+         {TCase{"recording", false, false, false}, TCase{"locked", true, false, false},
+          TCase{"inside an update", false, true, false}, TCase{"over itself", false, false, true},
+          TCase{"over itself, locked", true, false, true}}) {
+        SCOPED_TRACE(C.Name);
+        TDocumentOwner Owner;
+        TTriangulation T(&Owner);
+        T.FUseProgress = false;
+        TModelPoint Pos{1, 2};
+        T.AddSource(Pos, 3, 0, false);
+        if (C.OverBuilt)
+            Load(T, Built);
+        if (C.Locked)
+            Owner.Manager.Lock();
+        if (C.OuterUpdate) {
+            T.BeginUpdate(&STrnLoading);
+            T.GetBreaks().BeginUpdate(&STrnLoading);
+            T.GetAreas().BeginUpdate(&STrnLoading);
+        }
+        Load(T, Built);
+        if (C.OuterUpdate) {
+            T.GetAreas().EndUpdate();
+            T.GetBreaks().EndUpdate();
+            T.EndUpdate();
+        }
+        if (C.Locked)
+            Owner.Manager.Unlock();
+        EXPECT_TRUE(T.Built());
+        EXPECT_EQ(Saved(T), Built);
+        if (C.Locked)
+            continue;
+        Owner.Manager.Undo(1);
+        EXPECT_EQ(T.GetSources().Count(), C.OverBuilt ? 2 : 1);
+        Owner.Manager.Redo(1);
+        EXPECT_TRUE(T.Built());
+        EXPECT_EQ(Saved(T), Built);
+    }
+}
+
+// A built 100 x 100 surface of a 6 x 6 grid with a line and a region.
+void BuildGridModel(TTriangulation& T)
+{
+    T.SetDataFormat(tfDouble);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+            TModelPoint Pos{i * 20.0, j * 20.0};
+            T.AddSource(Pos, i + j, 0, false);
+        }
+    const TModelPoint Line[] = {{10, 10}, {90, 60}};
+    const double LineZ[] = {7, 7};
+    T.AddPolyline(Line, false, 0, LineZ);
+    const TModelPoint Region[] = {{30, 30}, {30, 70}, {70, 70}, {70, 30}};
+    T.AddPolygon(Region, 5, {});
+    T.Build(false);
+}
+
+TEST(TrnFileUndo, BoundaryUndoAndRedoKeepTheModelBuilt)
+{
+    TDocumentOwner Owner;
+    TTriangulation T(&Owner);
+    T.FUseProgress = false;
+    BuildGridModel(T);
+    ASSERT_TRUE(T.Built());
+    const TBytes Before = Saved(T);
+    auto Boundary = TShapeMultipart::CreateNew<TShapePolygon>(
+        TModelPointDynArray{{5, 5}, {10, 95}, {95, 90}, {90, 10}});
+    IncrementalAddBoundary(T, Boundary.get());
+    ASSERT_TRUE(T.Built());
+    const TBytes After = Saved(T);
+    for (int Round = 0; Round < 2; ++Round) {
+        Owner.Manager.Undo(1);
+        EXPECT_TRUE(T.Built());
+        EXPECT_EQ(Saved(T), Before);
+        Owner.Manager.Redo(1);
+        EXPECT_TRUE(T.Built());
+        EXPECT_EQ(Saved(T), After);
+    }
+    // A load over the built model, undone and redone.
+    Load(T, Before);
+    EXPECT_TRUE(T.Built());
+    EXPECT_EQ(Saved(T), Before);
+    Owner.Manager.Undo(1);
+    EXPECT_TRUE(T.Built());
+    EXPECT_EQ(Saved(T), After);
+    Owner.Manager.Redo(1);
+    EXPECT_TRUE(T.Built());
+    EXPECT_EQ(Saved(T), Before);
 }
 
 TEST_F(TrnFileTest, ReadsTheOldFormat)
