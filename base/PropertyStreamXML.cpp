@@ -261,11 +261,13 @@ std::string TPropertyStreamXML::DecodeItemName(const std::string& Element)
     return IsLetterDigitName(Element) ? Element.substr(1) : Element;
 }
 
-bool TPropertyStreamXML::Parse(const std::vector<std::uint8_t>& Bytes, TXMLNodes& Nodes)
+bool TPropertyStreamXML::Parse(TXMLBytes Text, TXMLNodes& Nodes)
 {
     xmlInitParser();
-    if (Bytes.empty() || Bytes.size() > static_cast<std::size_t>(INT32_MAX))
+    if (Text.empty() || Text.size() > static_cast<std::size_t>(INT32_MAX))
         return false;
+    const TXMLBytes& Bytes = Nodes.Hold(std::move(Text));
+    Nodes.Reserve(Bytes.size() / 32);
     if (ReadPlainXMLNodes(Bytes.data(), Bytes.size(), Nodes))
         return true;
     xmlDoc* Doc = xmlReadMemory(
@@ -294,11 +296,11 @@ TXMLNodeRef TPropertyStreamXML::RootOf(const TXMLNodes& Nodes, const std::string
 
 namespace {
 
-std::vector<std::uint8_t> Remainder(TStream& Stream)
+TXMLBytes Remainder(TStream& Stream)
 {
     const std::int64_t Position = Stream.Position();
     const std::int64_t Size = Stream.Size();
-    std::vector<std::uint8_t> Bytes;
+    TXMLBytes Bytes;
     if (Size > Position) {
         Bytes.resize(static_cast<std::size_t>(Size - Position));
         Stream.ReadBuffer(Bytes.data(), Size - Position);
@@ -328,14 +330,14 @@ TPropertyStreamXML::TPropertyStreamXML(std::unique_ptr<TStream> Stream, std::str
     if (!FStream)
         throw EPropertyStreamError(SPropertyStreamEmptyStream);
     FStreamPosOnCreate = FStream->Position();
-    const std::vector<std::uint8_t> Bytes = Remainder(*FStream);
+    TXMLBytes Bytes = Remainder(*FStream);
     if (Bytes.empty()) {
         InitDocument();
         return;
     }
     // Data that cannot be read are refused: a new document would overwrite
     // them when it is saved.
-    if (!Parse(Bytes, FNodes) || RootOf(FNodes, this->StreamType()) == NoXMLNode)
+    if (!Parse(std::move(Bytes), FNodes) || RootOf(FNodes, this->StreamType()) == NoXMLNode)
         throw EPropertyStreamError(Format(SPropertyStreamXMLData, ValidStreamType()));
     OpenRoot();
 }
@@ -431,11 +433,9 @@ TXMLNodeRef TPropertyStreamXML::FindElement(const std::string& Element)
 {
     if (FCurrent.Node == NoXMLNode)
         return NoXMLNode;
-    if (!FCurrent.Names) {
+    if (!FCurrent.Names)
         FCurrent.Names = std::make_unique<TXMLNameIndex>();
-        FCurrent.Names->Build(FNodes, FCurrent.Node);
-    }
-    return FCurrent.Names->Find(FNodes, Element);
+    return FCurrent.Names->Find(FNodes, FCurrent.Node, Element);
 }
 
 TXMLElement TPropertyStreamXML::FindItemNode(const std::string& Name)
@@ -462,8 +462,6 @@ TXMLElement TPropertyStreamXML::AddItemNode(const std::string& Name)
         Parent.substr(0, Parent.size() - FNodes.LocalName(FCurrent.Node).size());
     const TXMLNodeRef Node =
         FNodes.AddElement(FCurrent.Node, Prefix.empty() ? Element : std::string(Prefix) + Element);
-    if (FCurrent.Names)
-        FCurrent.Names->Add(FNodes, Node);
     FModified = true;
     return {&FNodes, Node};
 }

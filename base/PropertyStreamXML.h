@@ -173,8 +173,8 @@ private:
     /// One entered element with the index of its children's names.
     struct TLevel {
         TXMLNodeRef Node = NoXMLNode;
-        /// Element name to its first child of that name; built on the first
-        /// lookup, kept current by every addition.
+        /// Element name to its first child of that name; made on the first
+        /// lookup.
         std::unique_ptr<TXMLNameIndex> Names;
         /// The child element last asked for by index, so that walking the
         /// items in order costs one step each.
@@ -191,9 +191,9 @@ private:
     TXMLElement AddItemNode(const std::string& Name);
     /// Enters Node.
     void Enter(TXMLNodeRef Node);
-    /// Reads the bytes into Nodes (empty on entry); false when they are not
-    /// XML.
-    static bool Parse(const std::vector<std::uint8_t>& Bytes, TXMLNodes& Nodes);
+    /// Reads the text into Nodes (empty on entry), which keep it; false
+    /// when it is not XML.
+    static bool Parse(TXMLBytes Text, TXMLNodes& Nodes);
     /// The root element for StreamType, or NoXMLNode.
     static TXMLNodeRef RootOf(const TXMLNodes& Nodes, const std::string& StreamType);
     /// The numbers of the point element Name (0 for missing attributes).

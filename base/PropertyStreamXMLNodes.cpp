@@ -49,8 +49,8 @@ TXMLNodes::~TXMLNodes()
 
 TXMLNodes::TXMLNodes(TXMLNodes&& Other) noexcept
     : FNodes(std::move(Other.FNodes)), FAttributes(std::move(Other.FAttributes)),
-      FBlocks(std::move(Other.FBlocks)), FFree(Other.FFree), FLeft(Other.FLeft),
-      FStandalone(Other.FStandalone)
+      FHeld(std::move(Other.FHeld)), FBlocks(std::move(Other.FBlocks)), FFree(Other.FFree),
+      FLeft(Other.FLeft), FStandalone(Other.FStandalone)
 {
     Other.FNodes.assign(1, TNode{});
     Other.FFree = nullptr;
@@ -63,6 +63,7 @@ TXMLNodes& TXMLNodes::operator=(TXMLNodes&& Other) noexcept
         FreeOthers();
         FNodes = std::move(Other.FNodes);
         FAttributes = std::move(Other.FAttributes);
+        FHeld = std::move(Other.FHeld);
         FBlocks = std::move(Other.FBlocks);
         FFree = Other.FFree;
         FLeft = Other.FLeft;
@@ -88,16 +89,32 @@ void TXMLNodes::Clear()
     FreeOthers();
     FNodes.assign(1, TNode{});
     FAttributes.clear();
+    FHeld = {};
     FBlocks.clear();
     FFree = nullptr;
     FLeft = 0;
     FStandalone = -1;
 }
 
+void TXMLNodes::Reserve(std::size_t Elements)
+{
+    FNodes.reserve(Elements + 1);
+    FAttributes.reserve(Elements);
+}
+
+const TXMLBytes& TXMLNodes::Hold(TXMLBytes Bytes)
+{
+    FHeld = std::move(Bytes);
+    return FHeld;
+}
+
 std::string_view TXMLNodes::Keep(std::string_view Text)
 {
     if (Text.empty())
         return {};
+    const auto* Held = reinterpret_cast<const char*>(FHeld.data());
+    if (Text.data() >= Held && Text.data() + Text.size() <= Held + FHeld.size())
+        return Text;
     char* At = nullptr;
     if (Text.size() > BlockSize / 16) {
         // A long text takes a block of its own; the current one stays open.
@@ -347,16 +364,6 @@ std::uint32_t HashOf(std::string_view Name)
 
 } // namespace
 
-void TXMLNameIndex::Build(const TXMLNodes& Nodes, TXMLNodeRef Parent)
-{
-    FSlots.assign(std::bit_ceil(static_cast<std::size_t>(Nodes.ChildElementCount(Parent)) * 2 + 16),
-                  TSlot{});
-    FCount = 0;
-    for (TXMLNodeRef Child = Nodes.FirstChildElement(Parent); Child != NoXMLNode;
-         Child = Nodes.NextElement(Child))
-        Add(Nodes, Child);
-}
-
 std::size_t TXMLNameIndex::SlotOf(const TXMLNodes& Nodes, std::string_view Name,
                                   std::uint32_t Hash) const
 {
@@ -368,8 +375,9 @@ std::size_t TXMLNameIndex::SlotOf(const TXMLNodes& Nodes, std::string_view Name,
     return Slot;
 }
 
-void TXMLNameIndex::Add(const TXMLNodes& Nodes, TXMLNodeRef Element)
+TXMLNodeRef TXMLNameIndex::Insert(const TXMLNodes& Nodes, TXMLNodeRef Element)
 {
+    FLastIndexed = Element;
     if ((FCount + 1) * 2 > FSlots.size()) {
         std::vector<TSlot> Old(std::max<std::size_t>(16, FSlots.size() * 2));
         Old.swap(FSlots);
@@ -384,18 +392,48 @@ void TXMLNameIndex::Add(const TXMLNodes& Nodes, TXMLNodeRef Element)
     }
     const std::string_view Name = Nodes.LocalName(Element);
     const std::uint32_t Hash = HashOf(Name);
-    const std::size_t Slot = SlotOf(Nodes, Name, Hash);
-    if (FSlots[Slot].Node == NoXMLNode) {
-        FSlots[Slot] = {Hash, Element};
+    TSlot& Slot = FSlots[SlotOf(Nodes, Name, Hash)];
+    if (Slot.Node == NoXMLNode) {
+        Slot = {Hash, Element};
         ++FCount;
     }
+    return Slot.Node;
 }
 
-TXMLNodeRef TXMLNameIndex::Find(const TXMLNodes& Nodes, std::string_view Name) const
+TXMLNodeRef TXMLNameIndex::Frontier(const TXMLNodes& Nodes, TXMLNodeRef Parent) const
+{
+    return FLastIndexed == NoXMLNode ? Nodes.FirstChildElement(Parent)
+                                     : Nodes.NextElement(FLastIndexed);
+}
+
+void TXMLNameIndex::Prefetch(const TXMLNodes& Nodes, TXMLNodeRef Element) const
+{
+    if (Element != NoXMLNode && !FSlots.empty())
+        __builtin_prefetch(&FSlots[HashOf(Nodes.LocalName(Element)) & (FSlots.size() - 1)]);
+}
+
+TXMLNodeRef TXMLNameIndex::Find(const TXMLNodes& Nodes, TXMLNodeRef Parent, std::string_view Name)
 {
     if (FSlots.empty())
-        return NoXMLNode;
-    return FSlots[SlotOf(Nodes, Name, HashOf(Name))].Node;
+        FSlots.resize(
+            std::bit_ceil(static_cast<std::size_t>(Nodes.ChildElementCount(Parent)) * 2 + 16));
+    // Children are numbered in document order: those up to the last
+    // indexed one are in the index.
+    const TXMLNodeRef Next =
+        FLastFound == NoXMLNode ? Nodes.FirstChildElement(Parent) : Nodes.NextElement(FLastFound);
+    TXMLNodeRef Found = NoXMLNode;
+    if (Next != NoXMLNode && Nodes.LocalName(Next) == Name && (Next == Frontier(Nodes, Parent))) {
+        Found = Insert(Nodes, Next);
+        Prefetch(Nodes, Nodes.NextElement(Next));
+    } else {
+        for (TXMLNodeRef E = Frontier(Nodes, Parent); E != NoXMLNode; E = Nodes.NextElement(E))
+            Insert(Nodes, E);
+        const TSlot& Slot = FSlots[SlotOf(Nodes, Name, HashOf(Name))];
+        Found = Slot.Node;
+    }
+    if (Found != NoXMLNode)
+        FLastFound = Found;
+    return Found;
 }
 
 } // namespace ovl

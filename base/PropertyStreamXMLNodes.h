@@ -6,6 +6,8 @@
 // a document type) that a document read from elsewhere may hold are kept as
 // libxml2 copies, so that nothing is lost when it is saved again.
 
+#include "platform/rtl/LargeAllocator.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -15,6 +17,9 @@ struct _xmlDoc;
 struct _xmlNode;
 
 namespace ovl {
+
+/// The bytes of a document as read.
+using TXMLBytes = std::vector<std::uint8_t, TLargeBufferAllocator<std::uint8_t>>;
 
 /// A node of TXMLNodes, by number; NoXMLNode for none.
 using TXMLNodeRef = std::uint32_t;
@@ -35,6 +40,11 @@ public:
 
     /// Drops every node but the document.
     void Clear();
+    /// Makes room for Elements elements and as many attributes.
+    void Reserve(std::size_t Elements);
+    /// Keeps Bytes (the document's text) as long as the nodes: names and
+    /// values that stand in them as they are need no copy.
+    const TXMLBytes& Hold(TXMLBytes Bytes);
     /// Appends an element named Name (as written, prefix included) under
     /// Parent.
     TXMLNodeRef AddElement(TXMLNodeRef Parent, std::string_view Name);
@@ -111,8 +121,10 @@ private:
     /// Frees the copies of other nodes.
     void FreeOthers();
 
-    std::vector<TNode> FNodes;
-    std::vector<TAttribute> FAttributes;
+    std::vector<TNode, TLargeAllocator<TNode>> FNodes;
+    std::vector<TAttribute, TLargeAllocator<TAttribute>> FAttributes;
+    /// The document's text, when held.
+    TXMLBytes FHeld;
     /// Blocks the texts live in; FFree and FLeft describe the last one.
     std::vector<std::unique_ptr<char[]>> FBlocks;
     char* FFree = nullptr;
@@ -128,15 +140,15 @@ struct TXMLElement {
 };
 
 /// The child elements of one element by name (without prefix): the first
-/// of each name.
+/// of each name. Children are indexed as they are first needed, in document
+/// order: a reader that asks for them in that order is answered from the
+/// child after the one found last, and costs one insertion each.
 class TXMLNameIndex {
 public:
-    /// Indexes the child elements of Parent.
-    void Build(const TXMLNodes& Nodes, TXMLNodeRef Parent);
-    /// Adds Element, a new child, unless its name is there.
-    void Add(const TXMLNodes& Nodes, TXMLNodeRef Element);
-    /// The first child element named Name, or NoXMLNode.
-    TXMLNodeRef Find(const TXMLNodes& Nodes, std::string_view Name) const;
+    /// The first child element of Parent named Name, or NoXMLNode. Parent
+    /// stays the same for every call; children may be appended between
+    /// calls.
+    TXMLNodeRef Find(const TXMLNodes& Nodes, TXMLNodeRef Parent, std::string_view Name);
 
 private:
     struct TSlot {
@@ -145,10 +157,20 @@ private:
     };
     /// The slot of Name, or the free slot where it would go.
     std::size_t SlotOf(const TXMLNodes& Nodes, std::string_view Name, std::uint32_t Hash) const;
+    /// Indexes Element, the next child not indexed; the first child of its
+    /// name (Element itself when it is the first).
+    TXMLNodeRef Insert(const TXMLNodes& Nodes, TXMLNodeRef Element);
+    /// The first child not indexed yet, or NoXMLNode.
+    TXMLNodeRef Frontier(const TXMLNodes& Nodes, TXMLNodeRef Parent) const;
+    /// Fetches the slot the name of Element would take into the cache.
+    void Prefetch(const TXMLNodes& Nodes, TXMLNodeRef Element) const;
 
     /// Open addressing, at most half full.
     std::vector<TSlot> FSlots;
     std::size_t FCount = 0;
+    /// The last child indexed, and the one found last.
+    TXMLNodeRef FLastIndexed = NoXMLNode;
+    TXMLNodeRef FLastFound = NoXMLNode;
 };
 
 } // namespace ovl

@@ -88,7 +88,6 @@ public:
         try {
             ReadDocument();
         } catch (const TNotPlain&) {
-            Nodes.Clear();
             return false;
         }
         return true;

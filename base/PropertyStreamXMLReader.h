@@ -15,8 +15,8 @@ namespace ovl {
 class TXMLNodes;
 
 /// Reads Data into Nodes (empty on entry) as libxml2 would read it with
-/// blanks dropped; false, leaving Nodes empty, when the data hold anything
-/// this reader leaves to libxml2 (see ReadPlainXMLDocument).
+/// blanks dropped; false when the data hold anything this reader leaves to
+/// libxml2 (see ReadPlainXMLDocument), and Nodes are then to be dropped.
 bool ReadPlainXMLNodes(const std::uint8_t* Data, std::size_t Size, TXMLNodes& Nodes);
 
 /// The document in Data as libxml2 would build it with blanks dropped, or

@@ -362,6 +362,29 @@ TEST(PropertyStreamXML, DirectoriesCloseAndTheIndexSeesNewElements)
     EXPECT_THROW(S.Clear(), EPropertyStreamError);
 }
 
+TEST(PropertyStreamXML, ANameTwiceReadsAsItsFirstElementInAnyOrderOfReading)
+{
+    const std::string Xml = "<PropertyStream><a Value=\"1\"/><b Value=\"2\"/>"
+                            "<a Value=\"3\"/><c Value=\"4\"/></PropertyStream>";
+    const struct {
+        const char* Names;
+        std::vector<int> Values;
+    } Cases[] = {
+        {"abac", {1, 2, 1, 4}}, {"cab", {4, 1, 2}}, {"bac", {2, 1, 4}}, {"aabxc", {1, 1, 2, 0, 4}}};
+    for (const auto& Case : Cases) {
+        TBytesStream Data(std::vector<std::uint8_t>(Xml.begin(), Xml.end()));
+        TPropertyStreamXML S(BorrowStream(Data), "");
+        std::vector<int> Values;
+        for (const char* N = Case.Names; *N; ++N)
+            Values.push_back(S.ReadInteger(std::string(1, *N), 0));
+        EXPECT_EQ(Values, Case.Values) << Case.Names;
+        S.WriteInteger("b", 5, 0); // a second "b" after the elements read
+        S.WriteInteger("d", 6, 0);
+        EXPECT_EQ(S.ReadInteger("d", 0), 6) << Case.Names;
+        EXPECT_EQ(S.ReadInteger("b", 0), 2) << Case.Names;
+    }
+}
+
 TEST(PropertyStreamXML, DataThatAreNoDocumentOfTheTypeAreRefusedAndKept)
 {
     const std::string Good = "<?xml version=\"1.0\"?><Shapes><n Value=\"1\"/></Shapes>";
