@@ -78,8 +78,18 @@ TTrnFigureList::TTrnFigureList(TTriangulation* ATriangulation)
 
 void TTrnFigureList::AddModelFigure(TFigure& Figure)
 {
-    TModelChange Change(*this);
-    Add(&Figure);
+    if (!IsUpdating()) {
+        TModelChange Change(*this);
+        Add(&Figure);
+        return;
+    }
+    // Inside an update (a build pass adds millions) Add would only gather
+    // fctAdd and record nothing: the same steps without its update and undo
+    // round trips.
+    AddLoadedFigure(Figure);
+    FollowSelection(Figure, true);
+    SetModified(true);
+    AddChanges(fctAdd);
 }
 
 void TTrnFigureList::DeleteModelFigure(TFigure& Figure, bool KeepOrder)
@@ -256,6 +266,24 @@ TTrnRibSet::TTrnRibSet(TTriangulation* ATriangulation) : TTrnFigureList(ATriangu
 TTrnRib* TTrnRibSet::RibAt(int Index) const
 {
     return static_cast<TTrnRib*>(GetItem(Index));
+}
+
+TTrnModelUpdate::TTrnModelUpdate(TTriangulation& Trn, const TUndoCaption& Caption)
+    : FSets{&Trn.GetNodes(), &Trn.GetTriangles(), &Trn.GetRibs()}
+{
+    for (std::size_t i = 0; i < FSets.size(); ++i) {
+        FReadOnly[i] = FSets[i]->ReadOnly();
+        FSets[i]->SetReadOnly(false);
+        FSets[i]->BeginUpdate(Caption);
+    }
+}
+
+TTrnModelUpdate::~TTrnModelUpdate()
+{
+    for (std::size_t i = 0; i < FSets.size(); ++i) {
+        FSets[i]->EndUpdate();
+        FSets[i]->SetReadOnly(FReadOnly[i]);
+    }
 }
 
 } // namespace ovl
