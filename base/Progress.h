@@ -149,6 +149,25 @@ void BeginProgressRange(int from, int to);
 void EndProgressRange();
 void RequestProgressAbort();
 
+/// A progress operation that closes on every exit of its scope. An inactive
+/// one (active false) shows nothing and its calls do nothing.
+class TScopedProgress {
+public:
+    /// BeginProgress(count, caption, steps) when active.
+    TScopedProgress(int count, const std::string& caption, int steps, bool active = true);
+    /// EndProgress when active.
+    ~TScopedProgress();
+    TScopedProgress(const TScopedProgress&) = delete;
+    TScopedProgress& operator=(const TScopedProgress&) = delete;
+    /// SetProgressPosition / StepProgress when active.
+    void SetPosition(int position) const;
+    void Step(int n = 1) const;
+    bool Active() const { return FActive; }
+
+private:
+    bool FActive;
+};
+
 /// Share done in percent: position / count x 100, 0 when count is not positive.
 double ProgressPercent(int position, int count);
 /// Text of a percentage: "%3.1f%%" with the Russian decimal comma.

@@ -7,12 +7,18 @@
 #include "model/automation/FigureSetTwin.h"
 #include "model/automation/FigureSetTwinImpl.h"
 #include "model/automation/FigureTwinImpl.h"
+#include "platform/rtl/Guid.h"
+#include "shapes/ShapeFigure.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/automation/ShapeTwins.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnCutting.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnFlips.h"
+#include "triangulation/TrnForcedFlips.h"
+#include "triangulation/TrnHashes.h"
+#include "triangulation/TrnIsolines.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnOutlines.h"
@@ -29,12 +35,6 @@
 namespace ovl {
 
 namespace {
-
-// The interface TIntf of an element's own twin; null for nullptr.
-template <class TIntf> ComPtr<TIntf> ElementIntf(TFigure* Element)
-{
-    return Element ? ElementCom<TIntf>(*Element) : ComPtr<TIntf>();
-}
 
 TComError Unavailable()
 {
@@ -126,6 +126,43 @@ void CheckSlopeMode(std::int32_t Mode)
 {
     if (Mode < smRadians || Mode > smPermiles)
         throw EListError(STrnBadSlopeMode);
+}
+
+// The polygons among the items of Polygons: shape twins of polygons.
+std::vector<TShapeMultipart*> PolygonsOf(const ComPtr<ICollection>& Polygons)
+{
+    std::vector<TShapeMultipart*> List;
+    for (const ComPtr<IDispatch>& Item : ItemsOf(Polygons))
+        if (TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Item))
+            List.push_back(Shape);
+    return List;
+}
+
+// The values of a level collection, in order.
+TDoubleDynArray LevelsOf(const ComPtr<IDoubleCollection>& Levels)
+{
+    TDoubleDynArray Values(static_cast<std::size_t>(Levels->Count().Value()));
+    for (std::size_t i = 0; i < Values.size(); ++i)
+        Values[i] = Levels->GetItem(static_cast<std::int32_t>(i)).Value();
+    return Values;
+}
+
+// The smoothing of contours from the low bytes of the arguments; values
+// outside the enumerations fail.
+TIsolineCurve CurveOf(std::int32_t CurveKind, std::int32_t Curvature, double Tension,
+                      std::int32_t BSplineEdge)
+{
+    const int Kind = CurveKind & 0xFF, Edge = Curvature & 0xFF, End = BSplineEdge & 0xFF;
+    if (Kind >= static_cast<int>(SCurveKindNames.size()) || Edge > ecConstant || End > bePoint)
+        throw EListError(STrnBadCurve);
+    return {static_cast<TCurveKind>(Kind), static_cast<TEdgeCurvature>(Edge), Tension,
+            static_cast<TBSplineEdge>(End)};
+}
+
+// The result class of the cuts: a plain triangulation.
+std::unique_ptr<TTriangulation> NewTriangulation()
+{
+    return std::make_unique<TTriangulation>(nullptr);
 }
 
 TTriangulationSaveMode SaveModeOf(std::int32_t Value)
@@ -279,111 +316,139 @@ template <class F> ComResult<void> TCTriangulation::With(F&& Fn)
     });
 }
 
+// -- Element lists ---------------------------------------------------------------------------
+
+namespace {
+
+// One of the triangulation's sets, chosen by its accessor.
+template <class TSet> using TSetAccessor = TSet& (TTriangulation::*)() const;
+
+} // namespace
+
+template <class TSet> ComResult<std::int32_t> TCTriangulation::CountOf(TSetAccessor<TSet> Set)
+{
+    return On(0, [&](auto& t) { return (t.*Set)().Count(); });
+}
+
+template <class TSet>
+ComResult<void> TCTriangulation::SetCountOf(TSetAccessor<TSet> Set, std::int32_t Value)
+{
+    return With([&](auto& t) { (t.*Set)().SetCount(Value); });
+}
+
+template <class TIntf, class TSet>
+ComResult<ComPtr<TIntf>> TCTriangulation::ItemOf(TSetAccessor<TSet> Set, std::int32_t Index)
+{
+    return On(ComPtr<TIntf>(),
+              [&](auto& t) { return ElementCom<TIntf>((t.*Set)().GetItem(Index)); });
+}
+
+template <class TSet>
+ComResult<void> TCTriangulation::DeleteOf(TSetAccessor<TSet> Set, std::int32_t Index)
+{
+    return With([&](auto& t) { (t.*Set)().Delete(Index); });
+}
+
 // -- Input element lists ---------------------------------------------------------------------
 
 ComResult<std::int32_t> TCTriangulation::GetSourceCount()
 {
-    return On(0, [](auto& t) { return t.GetSources().Count(); });
+    return CountOf(&TTriangulation::GetSources);
 }
 
 ComResult<void> TCTriangulation::SetSourceCount(std::int32_t Value)
 {
-    return With([&](auto& t) { t.GetSources().SetCount(Value); });
+    return SetCountOf(&TTriangulation::GetSources, Value);
 }
 
 ComResult<ComPtr<ITrnSource>> TCTriangulation::GetSource(std::int32_t Index)
 {
-    return On(ComPtr<ITrnSource>(),
-              [&](auto& t) { return ElementIntf<ITrnSource>(t.GetSources().GetItem(Index)); });
+    return ItemOf<ITrnSource>(&TTriangulation::GetSources, Index);
 }
 
 ComResult<void> TCTriangulation::DeleteSource(std::int32_t Index)
 {
-    return With([&](auto& t) { t.GetSources().Delete(Index); });
+    return DeleteOf(&TTriangulation::GetSources, Index);
 }
 
 ComResult<std::int32_t> TCTriangulation::GetBreakCount()
 {
-    return On(0, [](auto& t) { return t.GetBreaks().Count(); });
+    return CountOf(&TTriangulation::GetBreaks);
 }
 
 ComResult<void> TCTriangulation::SetBreakCount(std::int32_t Value)
 {
-    return With([&](auto& t) { t.GetBreaks().SetCount(Value); });
+    return SetCountOf(&TTriangulation::GetBreaks, Value);
 }
 
 ComResult<ComPtr<ITrnBreak>> TCTriangulation::GetBreak(std::int32_t Index)
 {
-    return On(ComPtr<ITrnBreak>(),
-              [&](auto& t) { return ElementIntf<ITrnBreak>(t.GetBreaks().GetItem(Index)); });
+    return ItemOf<ITrnBreak>(&TTriangulation::GetBreaks, Index);
 }
 
 ComResult<void> TCTriangulation::DeleteBreak(std::int32_t Index)
 {
-    return With([&](auto& t) { t.GetBreaks().Delete(Index); });
+    return DeleteOf(&TTriangulation::GetBreaks, Index);
 }
 
 ComResult<std::int32_t> TCTriangulation::GetAreaCount()
 {
-    return On(0, [](auto& t) { return t.GetAreas().Count(); });
+    return CountOf(&TTriangulation::GetAreas);
 }
 
 ComResult<void> TCTriangulation::SetAreaCount(std::int32_t Value)
 {
-    return With([&](auto& t) { t.GetAreas().SetCount(Value); });
+    return SetCountOf(&TTriangulation::GetAreas, Value);
 }
 
 ComResult<ComPtr<ITrnArea>> TCTriangulation::GetArea(std::int32_t Index)
 {
-    return On(ComPtr<ITrnArea>(),
-              [&](auto& t) { return ElementIntf<ITrnArea>(t.GetAreas().GetItem(Index)); });
+    return ItemOf<ITrnArea>(&TTriangulation::GetAreas, Index);
 }
 
 ComResult<void> TCTriangulation::DeleteArea(std::int32_t Index)
 {
-    return With([&](auto& t) { t.GetAreas().Delete(Index); });
+    return DeleteOf(&TTriangulation::GetAreas, Index);
 }
 
 ComResult<std::int32_t> TCTriangulation::GetFlipCount()
 {
-    return On(0, [](auto& t) { return t.GetFlips().Count(); });
+    return CountOf(&TTriangulation::GetFlips);
 }
 
 ComResult<void> TCTriangulation::SetFlipCount(std::int32_t Value)
 {
-    return With([&](auto& t) { t.GetFlips().SetCount(Value); });
+    return SetCountOf(&TTriangulation::GetFlips, Value);
 }
 
 ComResult<ComPtr<ITrnFlip>> TCTriangulation::GetFlip(std::int32_t Index)
 {
-    return On(ComPtr<ITrnFlip>(),
-              [&](auto& t) { return ElementIntf<ITrnFlip>(t.GetFlips().GetItem(Index)); });
+    return ItemOf<ITrnFlip>(&TTriangulation::GetFlips, Index);
 }
 
 ComResult<void> TCTriangulation::DeleteFlip(std::int32_t Index)
 {
-    return With([&](auto& t) { t.GetFlips().Delete(Index); });
+    return DeleteOf(&TTriangulation::GetFlips, Index);
 }
 
 ComResult<std::int32_t> TCTriangulation::GetModifierCount()
 {
-    return On(0, [](auto& t) { return t.GetModifiers().Count(); });
+    return CountOf(&TTriangulation::GetModifiers);
 }
 
 ComResult<void> TCTriangulation::SetModifierCount(std::int32_t Value)
 {
-    return With([&](auto& t) { t.GetModifiers().SetCount(Value); });
+    return SetCountOf(&TTriangulation::GetModifiers, Value);
 }
 
 ComResult<ComPtr<ITrnModifier>> TCTriangulation::GetModifier(std::int32_t Index)
 {
-    return On(ComPtr<ITrnModifier>(),
-              [&](auto& t) { return ElementIntf<ITrnModifier>(t.GetModifiers().GetItem(Index)); });
+    return ItemOf<ITrnModifier>(&TTriangulation::GetModifiers, Index);
 }
 
 ComResult<void> TCTriangulation::DeleteModifier(std::int32_t Index)
 {
-    return With([&](auto& t) { t.GetModifiers().Delete(Index); });
+    return DeleteOf(&TTriangulation::GetModifiers, Index);
 }
 
 // -- Defaults and forced flips ---------------------------------------------------------------
@@ -400,52 +465,54 @@ ComResult<void> TCTriangulation::SetDefaultColor(std::int32_t Color)
 
 ComResult<bool> TCTriangulation::OptimizeFlips()
 {
-    return Unavailable();
+    return On(false, [](auto& t) { return ovl::OptimizeFlips(t); });
 }
 
-ComResult<ComPtr<ITrnFlip>> TCTriangulation::FlipAtPoint(double, double, double, bool)
+ComResult<ComPtr<ITrnFlip>> TCTriangulation::FlipAtPoint(double X, double Y, double Precision,
+                                                         bool Immediately)
 {
-    return Unavailable();
+    return On(ComPtr<ITrnFlip>(), [&](auto& t) {
+        return ElementCom<ITrnFlip>(ovl::FlipAtPoint(t, {X, Y}, Precision, Immediately));
+    });
 }
 
-ComResult<std::int32_t> TCTriangulation::CanFlipAtPoint(double, double, double)
+ComResult<std::int32_t> TCTriangulation::CanFlipAtPoint(double X, double Y, double Precision)
 {
-    return Unavailable();
+    return On(std::int32_t{tfaNoRib}, [&](auto& t) {
+        return std::int32_t{ovl::CanFlipAtPoint(t, {X, Y}, Precision)};
+    });
 }
 
 // -- Model element lists ---------------------------------------------------------------------
 
 ComResult<std::int32_t> TCTriangulation::GetNodeCount()
 {
-    return On(0, [](auto& t) { return t.GetNodes().Count(); });
+    return CountOf(&TTriangulation::GetNodes);
 }
 
 ComResult<ComPtr<ITrnNode>> TCTriangulation::GetNode(std::int32_t Index)
 {
-    return On(ComPtr<ITrnNode>(),
-              [&](auto& t) { return ElementIntf<ITrnNode>(t.GetNodes().GetItem(Index)); });
+    return ItemOf<ITrnNode>(&TTriangulation::GetNodes, Index);
 }
 
 ComResult<std::int32_t> TCTriangulation::GetTriangleCount()
 {
-    return On(0, [](auto& t) { return t.GetTriangles().Count(); });
+    return CountOf(&TTriangulation::GetTriangles);
 }
 
 ComResult<ComPtr<ITrnTriangle>> TCTriangulation::GetTriangle(std::int32_t Index)
 {
-    return On(ComPtr<ITrnTriangle>(),
-              [&](auto& t) { return ElementIntf<ITrnTriangle>(t.GetTriangles().GetItem(Index)); });
+    return ItemOf<ITrnTriangle>(&TTriangulation::GetTriangles, Index);
 }
 
 ComResult<std::int32_t> TCTriangulation::GetRibCount()
 {
-    return On(0, [](auto& t) { return t.GetRibs().Count(); });
+    return CountOf(&TTriangulation::GetRibs);
 }
 
 ComResult<ComPtr<ITrnRib>> TCTriangulation::GetRib(std::int32_t Index)
 {
-    return On(ComPtr<ITrnRib>(),
-              [&](auto& t) { return ElementIntf<ITrnRib>(t.GetRibs().GetItem(Index)); });
+    return ItemOf<ITrnRib>(&TTriangulation::GetRibs, Index);
 }
 
 // -- Settings --------------------------------------------------------------------------------
@@ -603,7 +670,7 @@ ComResult<bool> TCTriangulation::EnumerateProfile(const ComPtr<IModelPoint>& P1,
                                       VariantFromInterface(MakePoint3DIntf(A)),
                                       VariantFromInterface(MakePoint3DIntf(B)),
                                       Variant(std::int32_t{Type}),
-                                      VariantFromInterface(ElementIntf<ITrnTriangle>(Triangle)),
+                                      VariantFromInterface(ElementCom<ITrnTriangle>(Triangle)),
                                       Variant(RibIndex1),
                                       Variant(RibIndex2)};
                                   (void)Callback->Invoke(1, DISPATCH_METHOD, Args);
@@ -624,7 +691,7 @@ ComResult<bool> TCTriangulation::EnumerateProfilePoints(const ComPtr<IModelPoint
             [&](TTrnTriangle* Triangle, TDoublePoint3D& P, TProfilePointType Type, int Index) {
                 TDispArgs Args{
                     VariantFromInterface(MakePoint3DIntf(P)), Variant(std::int32_t{Type}),
-                    VariantFromInterface(ElementIntf<ITrnTriangle>(Triangle)), Variant(Index)};
+                    VariantFromInterface(ElementCom<ITrnTriangle>(Triangle)), Variant(Index)};
                 (void)Callback->Invoke(1, DISPATCH_METHOD, Args);
             });
         return true;
@@ -644,7 +711,7 @@ ComResult<bool> TCTriangulation::FindTriangles(const ComPtr<IModelPoint>& P1,
             return false;
         ComPtr<IObjectCollection> Target = ResultCollection(Items);
         for (TTrnTriangle* Triangle : Triangles)
-            Target->Add(ElementIntf<ITrnTriangle>(Triangle)).Check();
+            Target->Add(ElementCom<ITrnTriangle>(Triangle)).Check();
         return true;
     });
 }
@@ -730,14 +797,14 @@ ComResult<std::string> TCTriangulation::GetFileName()
 ComResult<ComPtr<ITrnTriangle>> TCTriangulation::GetTriangleAtPoint(double X, double Y)
 {
     return On(ComPtr<ITrnTriangle>(), [&](auto& t) {
-        return ElementIntf<ITrnTriangle>(t.GetTriangleAtPoint({X, Y}));
+        return ElementCom<ITrnTriangle>(t.GetTriangleAtPoint({X, Y}));
     });
 }
 
 ComResult<ComPtr<ITrnNode>> TCTriangulation::GetNodeAtPoint(double X, double Y)
 {
     return On(ComPtr<ITrnNode>(), [&](auto& t) {
-        return ElementIntf<ITrnNode>(t.TriangleCount() ? t.FindNodeModel({X, Y}, false) : nullptr);
+        return ElementCom<ITrnNode>(t.TriangleCount() ? t.FindNodeModel({X, Y}, false) : nullptr);
     });
 }
 
@@ -832,7 +899,7 @@ ComResult<ComPtr<ITrnSource>> TCTriangulation::AddSource(double X, double Y, dou
 {
     return On(ComPtr<ITrnSource>(), [&](auto& t) {
         TModelPoint Pos{X, Y};
-        return ElementIntf<ITrnSource>(t.AddSource(Pos, Z, 0, false));
+        return ElementCom<ITrnSource>(t.AddSource(Pos, Z, 0, false));
     });
 }
 
@@ -860,9 +927,11 @@ ComResult<void> TCTriangulation::TrnToBreaks(bool VisibleOnly)
 
 // -- Hashes ----------------------------------------------------------------------------------
 
-ComResult<std::int64_t> TCTriangulation::CalcSimpleHash(bool, bool)
+ComResult<std::int64_t> TCTriangulation::CalcSimpleHash(bool UseGeometry, bool UseZ)
 {
-    return Unavailable();
+    return On(std::int64_t{0}, [&](auto& t) {
+        return static_cast<std::int64_t>(ovl::CalcSimpleHash(t, UseGeometry, UseZ));
+    });
 }
 
 ComResult<std::int64_t> TCTriangulation::CalcSimpleHashInRect(const ComPtr<IModelRect>&, bool, bool)
@@ -876,9 +945,13 @@ ComResult<std::int64_t> TCTriangulation::CalcSimpleHashInPolygon(const ComPtr<ID
     return Unavailable();
 }
 
-ComResult<std::string> TCTriangulation::CalcHash(bool, bool, bool, bool)
+ComResult<std::string> TCTriangulation::CalcHash(bool UseZ, bool UseIsolines, bool UseHidden,
+                                                 bool UseColors)
 {
-    return Unavailable();
+    return On(std::string(), [&](auto& t) {
+        const TTrnHash Hash = ovl::CalcHash(t, UseZ, UseIsolines, UseHidden, UseColors);
+        return GUIDToString(TGUID::FromBytes(Hash.Bytes));
+    });
 }
 
 ComResult<std::string> TCTriangulation::CalcHashInRect(const ComPtr<IModelRect>&, bool, bool, bool,
@@ -893,41 +966,69 @@ ComResult<std::string> TCTriangulation::CalcHashInPolygon(const ComPtr<IDispatch
     return Unavailable();
 }
 
-ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongSegment(const ComPtr<IModelPoint>&,
-                                                                const ComPtr<IModelPoint>&)
+ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongSegment(const ComPtr<IModelPoint>& P1,
+                                                                const ComPtr<IModelPoint>& P2)
 {
-    return Unavailable();
+    return On(std::int64_t{0}, [&](auto& t) {
+        return static_cast<std::int64_t>(
+            ovl::CalcSimpleAlongSegment(t, IntfToModelPoint(P1), IntfToModelPoint(P2)));
+    });
 }
 
-ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongPolyline(const ComPtr<IDispatch>&)
+ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongPolyline(const ComPtr<IDispatch>& Polyline)
 {
-    return Unavailable();
+    return On(std::int64_t{0}, [&](auto& t) {
+        std::unique_ptr<TShapeFigure> Shape = ShapeFromInterface(Polyline.As<IShapeFigure>());
+        auto* Line = dynamic_cast<TShapeMultipart*>(Shape.get());
+        if (!Line || !IsPolyline(Line))
+            return std::int64_t{0};
+        return static_cast<std::int64_t>(ovl::CalcSimpleAlongPolyline(t, Line));
+    });
 }
 
 // -- Polygon areas and cuts ------------------------------------------------------------------
 
-ComResult<void> TCTriangulation::PolygonSquare(const ComPtr<IDispatch>&, double& Square,
+ComResult<void> TCTriangulation::PolygonSquare(const ComPtr<IDispatch>& Polygon, double& Square,
                                                double& SpaceSquare)
 {
     Square = SpaceSquare = 0;
-    return Unavailable();
+    return With([&](auto& t) {
+        if (TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon))
+            ovl::PolygonSquare(t, Shape, Square, SpaceSquare);
+    });
 }
 
-ComResult<void> TCTriangulation::PolygonsSquare(const ComPtr<ICollection>&, double& Square,
+ComResult<void> TCTriangulation::PolygonsSquare(const ComPtr<ICollection>& Polygons, double& Square,
                                                 double& SpaceSquare)
 {
     Square = SpaceSquare = 0;
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Polygons)
+            return;
+        const std::vector<TShapeMultipart*> List = PolygonsOf(Polygons);
+        ovl::PolygonsSquare(t, List, Square, SpaceSquare);
+    });
 }
 
-ComResult<ComPtr<ITriangulation>> TCTriangulation::CutByPolygons(const ComPtr<ICollection>&)
+ComResult<ComPtr<ITriangulation>>
+TCTriangulation::CutByPolygons(const ComPtr<ICollection>& Polygons)
 {
-    return Unavailable();
+    return On(ComPtr<ITriangulation>(), [&](auto& t) {
+        if (!Polygons)
+            return ComPtr<ITriangulation>();
+        const std::vector<TShapeMultipart*> List = PolygonsOf(Polygons);
+        return OwningTriangulationTwin(ovl::CutByPolygons(t, List, &NewTriangulation));
+    });
 }
 
-ComResult<ComPtr<ITriangulation>> TCTriangulation::CutByPolygon(const ComPtr<IDispatch>&)
+ComResult<ComPtr<ITriangulation>> TCTriangulation::CutByPolygon(const ComPtr<IDispatch>& Polygon)
 {
-    return Unavailable();
+    return On(ComPtr<ITriangulation>(), [&](auto& t) {
+        TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon);
+        if (!Shape)
+            return ComPtr<ITriangulation>();
+        return OwningTriangulationTwin(ovl::CutByPolygon(t, Shape, &NewTriangulation));
+    });
 }
 
 // -- Adding input figures --------------------------------------------------------------------
@@ -937,7 +1038,7 @@ ComResult<ComPtr<ITrnArea>> TCTriangulation::AddPolygonFigure(const ComPtr<IDisp
 {
     return On(ComPtr<ITrnArea>(), [&](auto& t) {
         TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon);
-        return Shape ? ElementIntf<ITrnArea>(t.AddPolygonFigure(Shape, EqualZ, true))
+        return Shape ? ElementCom<ITrnArea>(t.AddPolygonFigure(Shape, EqualZ, true))
                      : ComPtr<ITrnArea>();
     });
 }
@@ -948,7 +1049,7 @@ ComResult<ComPtr<ITrnArea>> TCTriangulation::AddPolygon(const ComPtr<ICollection
     return On(ComPtr<ITrnArea>(), [&](auto& t) {
         if (!Points)
             return ComPtr<ITrnArea>();
-        return ElementIntf<ITrnArea>(t.AddPolygon(PointsOf(Points), EqualZ, {}));
+        return ElementCom<ITrnArea>(t.AddPolygon(PointsOf(Points), EqualZ, {}));
     });
 }
 
@@ -957,7 +1058,7 @@ ComResult<ComPtr<ITrnBreak>> TCTriangulation::AddPolylineFigure(const ComPtr<IDi
 {
     return On(ComPtr<ITrnBreak>(), [&](auto& t) {
         TShapeMultipart* Shape = WrappedShape<TCShapePolyline>(Polyline);
-        return Shape ? ElementIntf<ITrnBreak>(t.AddPolylineFigure(Shape, Smooth, EqualZ))
+        return Shape ? ElementCom<ITrnBreak>(t.AddPolylineFigure(Shape, Smooth, EqualZ))
                      : ComPtr<ITrnBreak>();
     });
 }
@@ -968,7 +1069,7 @@ ComResult<ComPtr<ITrnBreak>> TCTriangulation::AddPolyline(const ComPtr<ICollecti
     return On(ComPtr<ITrnBreak>(), [&](auto& t) {
         if (!Points)
             return ComPtr<ITrnBreak>();
-        return ElementIntf<ITrnBreak>(t.AddPolyline(PointsOf(Points), Smooth, EqualZ, {}));
+        return ElementCom<ITrnBreak>(t.AddPolyline(PointsOf(Points), Smooth, EqualZ, {}));
     });
 }
 
@@ -981,7 +1082,7 @@ TCTriangulation::AddModifierFigure(const ComPtr<IDispatch>& Polyline, std::int32
         auto* Multipart = dynamic_cast<TShapeMultipart*>(Shape.get());
         if (Shape && !Multipart)
             throw EInvalidCast();
-        return ElementIntf<ITrnModifier>(
+        return ElementCom<ITrnModifier>(
             t.AddModifierFigure(Multipart, static_cast<TTrnModifierKind>(Kind & 0xFF), Color));
     });
 }
@@ -992,19 +1093,32 @@ ComResult<ComPtr<ITrnModifier>> TCTriangulation::AddModifier(const ComPtr<IColle
     return On(ComPtr<ITrnModifier>(), [&](auto& t) {
         if (!Points)
             return ComPtr<ITrnModifier>();
-        return ElementIntf<ITrnModifier>(
+        return ElementCom<ITrnModifier>(
             t.AddModifier(PointsOf(Points), static_cast<TTrnModifierKind>(Kind & 0xFF), Color));
     });
 }
 
-ComResult<void> TCTriangulation::IncrementalAddBoundary(const ComPtr<IDispatch>&)
+ComResult<void> TCTriangulation::IncrementalAddBoundary(const ComPtr<IDispatch>& Polygon)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon))
+            ovl::IncrementalAddBoundary(t, Shape);
+    });
 }
 
-ComResult<void> TCTriangulation::IncrementalAddBoundaryPoints(const ComPtr<ICollection>&)
+ComResult<void> TCTriangulation::IncrementalAddBoundaryPoints(const ComPtr<ICollection>& Points)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Points)
+            return;
+        const std::vector<ComPtr<IDispatch>> Items = ItemsOf(Points);
+        auto Polygon = TShapeMultipart::CreateEmpty<TShapePolygon>(
+            TIntegerDynArray{static_cast<int>(Items.size())});
+        for (std::size_t i = 0; i < Items.size(); ++i)
+            if (ComPtr<IModelPoint> Point = Items[i].As<IModelPoint>())
+                Polygon->SetPoint(0, static_cast<int>(i), IntfToModelPoint(Point));
+        ovl::IncrementalAddBoundary(t, Polygon.get());
+    });
 }
 
 // -- Tags ------------------------------------------------------------------------------------
@@ -1037,7 +1151,7 @@ TCTriangulation::GetObjectAtPoint(const ComPtr<IModelPoint>& P, double Delta, bo
     return On(ComPtr<ITrnFigure>(), [&](auto& t) {
         if (!P)
             return ComPtr<ITrnFigure>();
-        return ElementIntf<ITrnFigure>(
+        return ElementCom<ITrnFigure>(
             ovl::GetObjectAtPoint(t, IntfToModelPoint(P), Delta,
                                   PickKinds(GetSources, GetBreaks, GetAreas, GetFlips, GetModifiers,
                                             GetNodes, GetRibs, GetTriangles, GetCutted),
@@ -1054,7 +1168,7 @@ void HandOutFigures(const TFigurePack& Pack, ComPtr<ICollection>& Items)
         return;
     ComPtr<IObjectCollection> Target = ResultCollection(Items);
     for (int i = 0; i < Pack.Count(); ++i)
-        Target->Add(ElementIntf<ITrnFigure>(Pack.GetFigure(i))).Check();
+        Target->Add(ElementCom<ITrnFigure>(Pack.GetFigure(i))).Check();
 }
 
 } // namespace
@@ -1097,7 +1211,7 @@ ComResult<void> TCTriangulation::GetObjectsAtRect(const ComPtr<IModelRect>& Rect
     });
 }
 
-ComResult<void> TCTriangulation::GetSoftRibAtPoint(const ComPtr<IModelPoint>&, double,
+ComResult<void> TCTriangulation::GetSoftRibAtPoint(const ComPtr<IModelPoint>& P, double Delta,
                                                    ComPtr<ITrnTriangle>& Triangle1,
                                                    ComPtr<ITrnTriangle>& Triangle2,
                                                    std::int32_t& Link1, std::int32_t& Link2,
@@ -1106,7 +1220,18 @@ ComResult<void> TCTriangulation::GetSoftRibAtPoint(const ComPtr<IModelPoint>&, d
     Triangle1 = Triangle2 = nullptr;
     HardRib = nullptr;
     Link1 = Link2 = -1;
-    return Unavailable();
+    return With([&](auto& t) {
+        TTrnTriangle* T1 = nullptr;
+        TTrnTriangle* T2 = nullptr;
+        TTrnRib* Rib = nullptr;
+        int L1 = -1, L2 = -1;
+        ovl::GetSoftRibAtPoint(t, IntfToModelPoint(P), Delta, T1, T2, L1, L2, Rib);
+        Triangle1 = ElementCom<ITrnTriangle>(T1);
+        Triangle2 = ElementCom<ITrnTriangle>(T2);
+        HardRib = ElementCom<ITrnRib>(Rib);
+        Link1 = L1;
+        Link2 = L2;
+    });
 }
 
 // -- Extraction ------------------------------------------------------------------------------
@@ -1160,29 +1285,63 @@ ComResult<void> TCTriangulation::ExtractVoronoi(ComPtr<ICollection>&, ComPtr<IIn
 
 // -- Isolines and visibility -----------------------------------------------------------------
 
-ComResult<void> TCTriangulation::ValidateLevels(const ComPtr<IDoubleCollection>&, bool)
+ComResult<void> TCTriangulation::ValidateLevels(const ComPtr<IDoubleCollection>& Levels,
+                                                bool MinMaxCheck)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Levels)
+            return;
+        TDoubleDynArray Values = LevelsOf(Levels);
+        ovl::ValidateLevels(t, Values, MinMaxCheck);
+        Levels->Clear().Check();
+        for (double Value : Values)
+            Levels->Add(Value).Check();
+    });
 }
 
-ComResult<void> TCTriangulation::BuildIsolines(const ComPtr<IDoubleCollection>&,
-                                               ComPtr<ICollection>&, bool, std::int32_t,
-                                               std::int32_t, double, std::int32_t)
+ComResult<void> TCTriangulation::BuildIsolines(const ComPtr<IDoubleCollection>& Levels,
+                                               ComPtr<ICollection>& Items, bool BuildBands,
+                                               std::int32_t CurveKind, std::int32_t Curvature,
+                                               double Tension, std::int32_t BSplineEdge)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Levels)
+            return;
+        const TIsolineCurve Curve = CurveOf(CurveKind, Curvature, Tension, BSplineEdge);
+        TDoubleDynArray Values = LevelsOf(Levels);
+        TIsolineList List;
+        ovl::BuildIsolines(t, Values, List, BuildBands, Curve, nullptr, nullptr, 0, -1);
+        HandOutShapes(List, Items);
+    });
 }
 
-ComResult<ComPtr<IShapePolyline>> TCTriangulation::BuildIsoline(double, std::int32_t, std::int32_t,
-                                                                double, std::int32_t)
+ComResult<ComPtr<IShapePolyline>>
+TCTriangulation::BuildIsoline(double Level, std::int32_t CurveKind, std::int32_t Curvature,
+                              double Tension, std::int32_t BSplineEdge)
 {
-    return Unavailable();
+    return On(ComPtr<IShapePolyline>(), [&](auto& t) {
+        const TIsolineCurve Curve = CurveOf(CurveKind, Curvature, Tension, BSplineEdge);
+        return NewShape<IShapePolyline>(ovl::BuildIsoline(t, Level, Curve, -1));
+    });
 }
 
-ComResult<void> TCTriangulation::BuildIsoslopes(const ComPtr<IDoubleCollection>&,
-                                                ComPtr<ICollection>&, std::int32_t, bool,
-                                                std::int32_t, std::int32_t, double, std::int32_t)
+ComResult<void> TCTriangulation::BuildIsoslopes(const ComPtr<IDoubleCollection>& Slopes,
+                                                ComPtr<ICollection>& Items, std::int32_t SlopeMode,
+                                                bool BuildBands, std::int32_t CurveKind,
+                                                std::int32_t Curvature, double Tension,
+                                                std::int32_t BSplineEdge)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Slopes)
+            return;
+        CheckSlopeMode(SlopeMode & 0xFF);
+        const TIsolineCurve Curve = CurveOf(CurveKind, Curvature, Tension, BSplineEdge);
+        TDoubleDynArray Values = LevelsOf(Slopes);
+        TIsolineList List;
+        ovl::BuildIsoslopes(t, Values, List, static_cast<TSlopeMode>(SlopeMode & 0xFF), BuildBands,
+                            Curve);
+        HandOutShapes(List, Items);
+    });
 }
 
 ComResult<void> TCTriangulation::BuildIsoexpos(const ComPtr<IDoubleCollection>&,

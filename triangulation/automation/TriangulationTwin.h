@@ -14,6 +14,8 @@ class TTriangulation;
 /// Message of the members whose triangulation side does not exist yet.
 inline constexpr const char* STrnOperationUnavailable =
     "Операция триангуляции пока не поддерживается";
+/// Message of contour smoothing arguments outside their enumerations.
+inline constexpr const char* STrnBadCurve = "Недопустимые параметры сглаживания изолиний";
 /// Message of a compression level outside TTrnCompressionLevel.
 inline constexpr const char* STrnBadCompressionLevel = "Недопустимая степень сжатия триангуляции";
 
@@ -230,6 +232,14 @@ private:
     template <class R, class F> ComResult<R> On(R Neutral, F&& Fn);
     /// Fn(triangulation); nothing once it is gone.
     template <class F> ComResult<void> With(F&& Fn);
+    /// The list members over the set that Set gives.
+    template <class TSet> ComResult<std::int32_t> CountOf(TSet& (TTriangulation::*Set)() const);
+    template <class TSet>
+    ComResult<void> SetCountOf(TSet& (TTriangulation::*Set)() const, std::int32_t Value);
+    template <class TIntf, class TSet>
+    ComResult<ComPtr<TIntf>> ItemOf(TSet& (TTriangulation::*Set)() const, std::int32_t Index);
+    template <class TSet>
+    ComResult<void> DeleteOf(TSet& (TTriangulation::*Set)() const, std::int32_t Index);
 
     /// Made around a triangulation it does not own.
     bool FLinked;
