@@ -29,6 +29,7 @@
 #include "triangulation/TrnSurfaceQueries.h"
 #include "triangulation/automation/OleStream.h"
 #include "triangulation/automation/TrnElementTwins.h"
+#include "triangulation/automation/XmlNodeIntf.h"
 
 #include <vector>
 
@@ -779,12 +780,17 @@ ComResult<void> TCTriangulation::ExportToXmlFile(const std::string& FileName, st
     return With([&](auto& t) { t.ExportToXmlFile(FileName, SaveModeOf(SaveMode), true, {}); });
 }
 
-ComResult<void> TCTriangulation::ExportToXmlNode(const ComPtr<IUnknown>& Node, std::int32_t)
+ComResult<void> TCTriangulation::ExportToXmlNode(const ComPtr<IUnknown>& Node,
+                                                 std::int32_t SaveMode)
 {
-    // No automation object carries an XML node of this system yet.
-    if (!Node)
-        return {};
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Node)
+            return;
+        ComPtr<IXMLNodeIntf> Target = Node.As<IXMLNodeIntf>();
+        if (!Target)
+            throw EOleException(SInterfaceNotSupported, E_NOINTERFACE);
+        t.ExportToXmlNode(Target->Node(), SaveModeOf(SaveMode), {});
+    });
 }
 
 ComResult<std::string> TCTriangulation::GetFileName()

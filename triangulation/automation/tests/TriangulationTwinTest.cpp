@@ -18,6 +18,7 @@
 #include "triangulation/TrnSurfaceQueries.h"
 #include "triangulation/automation/OleStream.h"
 #include "triangulation/automation/TrnElementTwins.h"
+#include "triangulation/automation/XmlNodeIntf.h"
 #include "triangulation/automation/tests/TrnTwinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -424,6 +425,12 @@ TEST_F(TriangulationTwinTest, StreamsAndCopiesRoundTrip)
     EXPECT_EQ(Client->GetNodeCount().Value(), 5);
     EXPECT_EQ(Client->LoadFromStream(MakeModelPointIntf({})).Code(), E_NOINTERFACE);
     Client->LoadFromStream(nullptr).Check();
+
+    // The export under a node of a client's document.
+    auto Doc = CreateXMLDocument(false);
+    Twin->ExportToXmlNode(MakeXMLNodeIntf(Doc->Node()), tsmSourceOnly).Check();
+    EXPECT_EQ(Doc->DocumentElement().NodeName(), "Triangulation");
+    EXPECT_EQ(Twin->ExportToXmlNode(MakeStreamIntf(Bytes), tsmNormal).Code(), E_NOINTERFACE);
 
     ComPtr<ITriangulation> Copy = Twin->MakeCopy(tsmSourceOnly).Value();
     ASSERT_TRUE(Copy);
