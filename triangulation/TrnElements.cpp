@@ -10,6 +10,7 @@
 #include "triangulation/TrnModel.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace ovl {
 
@@ -26,7 +27,14 @@ TTriangulation* TTrnFigure::GetTriangulation() const
     if (const auto* List = dynamic_cast<const TTrnFigureList*>(FEvents))
         return List->Triangulation();
     TFigureSet* Set = FigureSet();
-    return Set ? dynamic_cast<TTriangulation*>(Set->FigureBase()) : nullptr;
+    TFigureBase* Base = Set ? Set->FigureBase() : nullptr;
+    if (!Base)
+        return nullptr;
+    // Asked for every coordinate of every element: the common answer skips
+    // the cast.
+    if (typeid(*Base) == typeid(TTriangulation))
+        return static_cast<TTriangulation*>(Base);
+    return dynamic_cast<TTriangulation*>(Base);
 }
 
 void TTrnFigure::InvalidateOwner()
