@@ -130,10 +130,12 @@ std::unique_ptr<TShapeMultipart> MakeWindingBuffer(TShapeMultipart& Figure, doub
         CreateContoursBuffer(Figure.GetAllPoints(), Polygon, SegmentCount, Distance);
     if (!Polygon)
         return Buffer;
-    // The overlay engine reads rings even-odd: it unites the polygon with
-    // the outline's winding region, where the outline overlaps itself filled.
+    // Both engines read rings even-odd, while the outline overlaps itself
+    // where it turns: the union takes the outline's winding region.
     if (Buffer && !OverlayTriangulationFactory())
         return WindingUnion(*Buffer, Figure);
+    if (Buffer)
+        Buffer = WindingPolygon(*Buffer);
     return PolygonOr(&Figure, Buffer.get());
 }
 

@@ -3,6 +3,7 @@
 #include "base/IdentifierDictionary.h"
 #include "base/Progress.h"
 #include "base/PropertyStream.h"
+#include "model/DataClientCreator.h"
 #include "model/FigurePack.h"
 #include "model/UndoManager.h"
 #include "platform/io/FileUtils.h"
@@ -302,7 +303,17 @@ TShapeFile::~TShapeFile()
 std::unique_ptr<TShapeFile> TShapeFile::CreateFromFile(const std::string& FileName)
 {
     auto File = std::make_unique<TShapeFile>();
-    File->OpenFromFile(FileName);
+    if (IsXmlShapeFileName(FileName))
+        File->LoadFromXml(FileName);
+    else
+        File->OpenFromFile(FileName);
+    return File;
+}
+
+std::unique_ptr<TShapeFile> TShapeFile::CreateFromStream(TStream& Stream)
+{
+    auto File = std::make_unique<TShapeFile>();
+    File->LoadFromStream(Stream);
     return File;
 }
 
@@ -403,6 +414,38 @@ void TShapeFile::SaveClientVariant(TPropertyStream& Stream) const
     Stream.WriteInteger("ShapeType", FShapeType, -1);
 }
 
+std::int32_t TShapeFile::ImageIndex()
+{
+    return ShapeTypeImageIndex(FShapeType);
+}
+
+HRESULT TShapeFile::QueryInterface(const TGUID& iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (iid == IUnknown::IID || iid == IDataFile::IID)
+        *object = static_cast<IDataFile*>(this);
+    else if (iid == ILayerData::IID)
+        *object = static_cast<ILayerData*>(this);
+    else if (iid == IDataClientVariant::IID)
+        *object = static_cast<IDataClientVariant*>(this);
+    else {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    return S_OK;
+}
+
+void TShapeFile::NotifyChanged()
+{
+    NotifyDataClientChanged(this);
+}
+
+void TShapeFile::SaveClientVariantTo(TPropertyStream& Stream, const std::string&)
+{
+    SaveClientVariant(Stream);
+}
+
 void TShapeFile::Today(std::uint8_t Date[3]) const
 {
     int Year = 0, Month = 0, Day = 0;
@@ -422,11 +465,16 @@ void TShapeFile::CreateNew(const std::string& FileName, TShapeType ShapeType, bo
     InitNewFile(FileName, ShapeType, WithID);
 }
 
-void TShapeFile::CreateNewTemporal(TShapeType ShapeType, bool WithID)
+std::string TShapeFile::NewTemporaryName()
 {
     const std::string Name = GetTempFileName({}, TemporaryPrefix, TemporaryExtension);
     DeleteFile(Name);
-    InitNewFile(Name, ShapeType, WithID);
+    return Name;
+}
+
+void TShapeFile::CreateNewTemporal(TShapeType ShapeType, bool WithID)
+{
+    InitNewFile(NewTemporaryName(), ShapeType, WithID);
     FTemporal = true;
 }
 

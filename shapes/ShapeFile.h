@@ -9,6 +9,7 @@
 #include "platform/rtl/DateTime.h"
 #include "shapes/ShapeField.h"
 #include "shapes/ShapeTypes.h"
+#include "typelibs/DataFileIntf.h"
 
 #include <functional>
 #include <memory>
@@ -74,6 +75,11 @@ inline constexpr const char* SShapeFileCopyingAttrs = "Копирование а
 /// Captions.
 inline constexpr const char* SShapeSetCaption = "Шейп-фигуры";
 inline constexpr TResStringRec SUnitePolylines{"Объединение близких полилиний"};
+
+/// The extension of the XML form.
+inline constexpr const char* ShapeFileXmlExt = ".shpx";
+/// Whether FileName has the extension of the XML form, in any letter case.
+bool IsXmlShapeFileName(const std::string& FileName);
 
 /// The figures of a shape file with the working copy of its table. Figure i
 /// uses record RecordIndexOf(i): i itself until a figure is deleted or moved,
@@ -148,16 +154,24 @@ private:
 };
 
 /// A shape file in memory. Closed after construction; InitNewFile,
-/// OpenFromFile and their callers open it.
-class TShapeFile : public TFigureBase {
+/// OpenFromFile and their callers open it. As a data client it answers
+/// IDataFile, ILayerData and IDataClientVariant (its shape type).
+class TShapeFile : public TFigureBase,
+                   public IDataFile,
+                   public ILayerData,
+                   public IDataClientVariant {
 public:
     /// A closed file reporting to AEvents (may be nullptr).
     explicit TShapeFile(IFigureBaseEvents* AEvents = nullptr);
     /// Closes the file.
     ~TShapeFile() override;
 
-    /// A file read from FileName (the ESRI triple).
+    /// A file read from FileName: the XML form for the extension ".shpx"
+    /// (any letter case), the ESRI triple otherwise.
     static std::unique_ptr<TShapeFile> CreateFromFile(const std::string& FileName);
+    /// A file read from the compressed form at Stream's position
+    /// (LoadFromStream).
+    static std::unique_ptr<TShapeFile> CreateFromStream(TStream& Stream);
     /// A new file of ShapeType named FileName (nothing is written before a
     /// save), with a numeric column "ID" when WithID.
     static std::unique_ptr<TShapeFile> CreateNewFile(const std::string& FileName,
@@ -234,7 +248,8 @@ public:
     TShapeType BaseShapeType() const { return ShapeBaseType(FShapeType); }
     bool HasM() const { return ShapeTypeHasM(FShapeType); }
     bool HasZ() const { return ShapeTypeHasZ(FShapeType); }
-    int ImageIndex() const { return ShapeTypeImageIndex(FShapeType); }
+    /// The image of the file's type in the standard image list.
+    std::int32_t ImageIndex() override;
     /// The explicit caption, else one made of the file name.
     std::string Caption() const override;
     void SetCaption(const std::string& Value) { FCaption = Value; }
@@ -270,14 +285,15 @@ public:
     /// file's type or in ShapeType (figures converted). The three files are
     /// complete on disk before any old one is replaced; a failure leaves
     /// the old triple.
-    void SaveCopyTo(const std::string& FileName);
+    /// A name with the extension ".shpx" (any letter case) gets the XML form.
+    void SaveCopyTo(const std::string& FileName) override;
     void SaveCopyTo(const std::string& FileName, TShapeType ShapeType);
     /// Writes the three files to open streams.
     void WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeType ShapeType);
     /// SaveCopyTo of the file's own name.
-    void Save();
+    void Save() override;
     /// Takes FileName (no longer temporary) and saves to it.
-    void SaveAsToFile(const std::string& FileName);
+    void SaveAsToFile(const std::string& FileName) override;
     /// Saves to FileName in ShapeType and opens the result.
     void SaveAsToFile(const std::string& FileName, TShapeType ShapeType);
 
@@ -286,7 +302,8 @@ public:
     /// Writes the file as an XML property stream of type ShapeFileStreamType;
     /// the file on disk is replaced only once the new one is complete.
     void SaveToXml(const std::string& FileName);
-    /// Reads the XML form into a new temporary file of the stored type.
+    /// Reads the XML form; the file then belongs to FileName, so that a
+    /// save writes the XML form back.
     void LoadFromXml(const std::string& FileName);
     /// The type, bounds, column definitions and figures with their non-empty
     /// values, at the stream's current directory.
@@ -305,6 +322,33 @@ public:
     /// its directory stays empty.
     void LoadFrom(TPropertyStream& Stream);
 
+    // -- The compressed form ----------------------------------------------------------------
+
+    /// Writes the main file and the table as they would be saved, each
+    /// after its length (int32 LE), into one zlib stream at the highest
+    /// level at Stream's position. Nothing is written to disk under the
+    /// file's name.
+    void SaveToStream(TStream& Stream) override;
+    /// Reads the compressed form at Stream's position into a new temporary
+    /// file (the files of the file's name, if any, stay untouched). A
+    /// damaged or cut stream raises and leaves the file closed.
+    void LoadFromStream(TStream& Stream);
+
+    // -- The data-client interfaces -----------------------------------------------------------
+
+    /// The three interfaces, without reference counting (AddRef and Release
+    /// answer 0xFFFFFFFF): the file's life is its client's.
+    HRESULT QueryInterface(const TGUID& iid, void** object) override;
+    std::uint32_t AddRef() override { return 0xFFFFFFFFu; }
+    std::uint32_t Release() override { return 0xFFFFFFFFu; }
+    std::string GetFileName() override { return FFileName; }
+    bool GetModified() override { return Modified(); }
+    void SetModified(bool Value) override { TFigureBase::SetModified(Value); }
+    /// NotifyDataClientChanged of the file.
+    void NotifyChanged() override;
+    /// SaveClientVariant.
+    void SaveClientVariantTo(TPropertyStream& Stream, const std::string& RootPath) override;
+
 private:
     friend class TShapeSet;
     friend class TShapeField;
@@ -322,6 +366,9 @@ private:
     /// The first "ATTR<n>" that no column has.
     std::string InventFieldName() const;
     void RemoveTemporaryFiles();
+    /// A new temporary main file name (prefix "MEM", extension ".SHP")
+    /// that no file has.
+    static std::string NewTemporaryName();
 
     std::unique_ptr<TShapeSet> FShapes;
     TShapeType FShapeType = 0;

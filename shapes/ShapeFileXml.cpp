@@ -75,6 +75,11 @@ TShapeType ShapeTypeOfKey(const std::string& Key)
 
 } // namespace
 
+bool IsXmlShapeFileName(const std::string& FileName)
+{
+    return AnsiLowerCase(ExtractFileExt(FileName)) == ShapeFileXmlExt;
+}
+
 void TShapeFile::SaveToXml(const std::string& FileName)
 {
     CheckOpen();
@@ -98,6 +103,11 @@ void TShapeFile::LoadFromXml(const std::string& FileName)
     auto File = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
     TPropertyStreamXML Stream(std::move(File), ShapeFileStreamType);
     LoadFrom(Stream);
+    // The working file was made under a temporary name; the file now
+    // belongs to the XML file, which its saves write back.
+    FFileName = FileName;
+    FTemporal = false;
+    SetModified(false);
 }
 
 void TShapeFile::SaveTo(TPropertyStream& Stream)

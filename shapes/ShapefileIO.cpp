@@ -383,7 +383,10 @@ void TShapeFile::WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeTy
 
 void TShapeFile::SaveCopyTo(const std::string& FileName)
 {
-    SaveCopyTo(FileName, FShapeType);
+    if (IsXmlShapeFileName(FileName))
+        SaveToXml(FileName);
+    else
+        SaveCopyTo(FileName, FShapeType);
 }
 
 void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)

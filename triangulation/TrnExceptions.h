@@ -2,6 +2,7 @@
 // The exceptions of triangulated surfaces, each with its one fixed message.
 
 #include "platform/rtl/Exception.h"
+#include "shapes/PolygonTriangulation.h"
 
 namespace ovl {
 
@@ -80,10 +81,12 @@ public:
     ETrnStructCross() : ETrnException(STrnStructCross) {}
 };
 
-/// The insertion of structural segments does not come to an end.
-class ETrnInsertingSegmentsInfiniteLoop : public ETrnException {
+/// The insertion of structural segments does not come to an end. It is the
+/// polygon operations' loop error, on which they retry with coarser
+/// snapping.
+class ETrnInsertingSegmentsInfiniteLoop : public EOverlaySegmentsLoop {
 public:
-    ETrnInsertingSegmentsInfiniteLoop() : ETrnException(STrnInsertingSegmentsInfiniteLoop) {}
+    ETrnInsertingSegmentsInfiniteLoop() : EOverlaySegmentsLoop(STrnInsertingSegmentsInfiniteLoop) {}
 };
 
 /// A coordinate that the integer or single storage cannot hold (NaN, an

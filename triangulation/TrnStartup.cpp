@@ -4,6 +4,7 @@
 #include "geometry/SurfaceNormals.h"
 #include "platform/rtl/Startup.h"
 #include "triangulation/TrnCreator.h"
+#include "triangulation/TrnOverlayTriangulation.h"
 
 namespace ovl {
 
@@ -35,21 +36,27 @@ const TTrnPropertyIds& TrnPropertyIds()
 
 void AddTriangulationUnit(TStartupList& List)
 {
-    List.AddUnit("Triangulation", [] {
-        MutableTriangulationFileType() =
-            RegisterFileType(&TriangulationCreator(), STrnFileName, STrnFileNames, STrnDialogTitle,
-                             TrnFileSavePrefix, TrnFileExt);
-        SetLightDirection(135, 45);
-        TTrnPropertyIds& Ids = MutableTrnPropertyIds();
-        // Taken one by one in field order: the fields' order is the ids' order.
-        for (std::int32_t* Id :
-             {&Ids.PropIdGeometry, &Ids.PropIdParameters, &Ids.PropIdPoint0, &Ids.PropIdPoint1,
-              &Ids.PropIdPoint2, &Ids.PropIdPointCount, &Ids.PropIdContourCount, &Ids.PropIdCutOff,
-              &Ids.PropIdZError, &Ids.PropIdKind, &Ids.PropIdSmooth, &Ids.PropIdCommonZ,
-              &Ids.PropIdRegionKind, &Ids.PropIdContour, &Ids.PropIdNoHeight, &Ids.PropIdColor,
-              &Ids.PropIdCutTriangles, &Ids.PropIdNoIsolines, &Ids.PropIdModifierKind})
-            *Id = NewPropertyId();
-    });
+    List.AddUnit(
+        "Triangulation",
+        [] {
+            MutableTriangulationFileType() =
+                RegisterFileType(&TriangulationCreator(), STrnFileName, STrnFileNames,
+                                 STrnDialogTitle, TrnFileSavePrefix, TrnFileExt);
+            SetLightDirection(135, 45);
+            TTrnPropertyIds& Ids = MutableTrnPropertyIds();
+            // Taken one by one in field order: the fields' order is the ids' order.
+            for (std::int32_t* Id :
+                 {&Ids.PropIdGeometry, &Ids.PropIdParameters, &Ids.PropIdPoint0, &Ids.PropIdPoint1,
+                  &Ids.PropIdPoint2, &Ids.PropIdPointCount, &Ids.PropIdContourCount,
+                  &Ids.PropIdCutOff, &Ids.PropIdZError, &Ids.PropIdKind, &Ids.PropIdSmooth,
+                  &Ids.PropIdCommonZ, &Ids.PropIdRegionKind, &Ids.PropIdContour,
+                  &Ids.PropIdNoHeight, &Ids.PropIdColor, &Ids.PropIdCutTriangles,
+                  &Ids.PropIdNoIsolines, &Ids.PropIdModifierKind})
+                *Id = NewPropertyId();
+            RegisterOverlayTriangulation(
+                [] { return std::make_unique<TTrnOverlayTriangulation>(); });
+        },
+        [] { RegisterOverlayTriangulation({}); });
 }
 
 } // namespace ovl

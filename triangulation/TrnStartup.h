@@ -40,8 +40,9 @@ const TTrnPropertyIds& TrnPropertyIds();
 int TriangulationFileType();
 
 /// Adds the triangulation unit: its initialisation registers the ".trn"
-/// file type, sets the shading light to azimuth 135 and elevation 45 and
-/// takes the 19 ids from NewPropertyId, in field order.
+/// file type, sets the shading light to azimuth 135 and elevation 45,
+/// takes the 19 ids from NewPropertyId, in field order, and makes the
+/// polygon operations run on TTrnOverlayTriangulation until finalisation.
 void AddTriangulationUnit(TStartupList& List);
 
 } // namespace ovl

@@ -339,16 +339,18 @@ TEST_F(PolygonOperationsTest, RegisteredFactoryServesTheMembers)
     EXPECT_EQ(A->PolygonFragment(B.get())->PartNumber(), 3);
     EXPECT_EQ(Script.Made, 3);
 
-    // A polygon's winding buffer is united with it through the triangulation;
-    // without a buffer the union with nothing is the engine's copy.
+    // A polygon's buffer outline, read by the winding rule, is united with
+    // it through the triangulation; without a buffer the union with nothing
+    // is the engine's copy.
     Script.Log.clear();
     Script.Outline = TShapeMultipart::CreateNew<TShapePolygon>(Square(0, 0, 1, 1));
     auto United = A->MakeWindingBuffer(0.5, 8);
     EXPECT_EQ(Script.Made, 4);
     ASSERT_EQ(Script.Added.size(), 2u);
     EXPECT_EQ(Script.Added[0], A.get());
-    EXPECT_EQ(XY(Script.AddedPoints[1]),
-              XY(CreateContoursBuffer(A->GetAllPoints(), true, 8, 0.5)->GetAllPoints()));
+    EXPECT_EQ(
+        XY(Script.AddedPoints[1]),
+        XY(WindingPolygon(*CreateContoursBuffer(A->GetAllPoints(), true, 8, 0.5))->GetAllPoints()));
     auto Copy = A->MakeWindingBuffer(0, 8);
     EXPECT_EQ(XY(Copy->GetAllPoints()), XY(A->GetAllPoints()));
     EXPECT_EQ(Script.Made, 4);

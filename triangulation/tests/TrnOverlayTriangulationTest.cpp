@@ -1,0 +1,363 @@
+#include "triangulation/TrnOverlayTriangulation.h"
+
+#include "shapes/PolygonOperations.h"
+#include "shapes/ShapeError.h"
+#include "shapes/ShapeMultipart.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnExceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <geos_c.h>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+
+namespace {
+
+/// Clockwise-positive area of part p (X right, Y up).
+double PartArea(const TModelPointDynArray& P)
+{
+    double Sum = 0;
+    for (std::size_t i = 0; i < P.size(); ++i) {
+        const TModelPoint& A = P[i];
+        const TModelPoint& B = P[(i + 1) % P.size()];
+        Sum += A.X * B.Y - B.X * A.Y;
+    }
+    return -Sum / 2;
+}
+
+/// Clockwise-positive area of all parts: 0 for nullptr.
+double NetArea(const TShapeMultipart* Polygon)
+{
+    double Sum = 0;
+    if (Polygon)
+        for (const TModelPointDynArray& Part : Polygon->GetAllPoints())
+            Sum += PartArea(Part);
+    return Sum;
+}
+
+std::unique_ptr<TShapePolygon> PolygonOf(const TModelPointDynMatrix& Rings)
+{
+    return TShapeMultipart::CreateNew<TShapePolygon>(Rings);
+}
+
+TModelPointDynArray Square(double X, double Y, double Size)
+{
+    return {{X, Y}, {X, Y + Size}, {X + Size, Y + Size}, {X + Size, Y}};
+}
+
+using TOperation = std::unique_ptr<TShapeMultipart> (*)(TShapeMultipart*, TShapeMultipart*, int,
+                                                        int);
+
+// The process's factory is the real triangulation for each test and none
+// afterwards.
+class TrnOverlayTriangulationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterOverlayTriangulation([] { return std::make_unique<TTrnOverlayTriangulation>(); });
+        Context = GEOS_init_r();
+    }
+    void TearDown() override
+    {
+        RegisterOverlayTriangulation({});
+        GEOS_finish_r(Context);
+    }
+
+    /// A GEOS polygon of the rings, the first the shell (caller destroys).
+    GEOSGeometry* Geos(const TModelPointDynMatrix& Rings) const
+    {
+        std::vector<GEOSGeometry*> Linear;
+        for (const TModelPointDynArray& Ring : Rings) {
+            GEOSCoordSequence* Seq = GEOSCoordSeq_create_r(Context, Ring.size() + 1, 2);
+            for (std::size_t i = 0; i <= Ring.size(); ++i) {
+                const TModelPoint& P = Ring[i % Ring.size()];
+                GEOSCoordSeq_setXY_r(Context, Seq, i, P.X, P.Y);
+            }
+            Linear.push_back(GEOSGeom_createLinearRing_r(Context, Seq));
+        }
+        return GEOSGeom_createPolygon_r(Context, Linear[0], Linear.data() + 1,
+                                        static_cast<unsigned>(Linear.size() - 1));
+    }
+    double GeosArea(const GEOSGeometry* G) const
+    {
+        double Area = 0;
+        GEOSArea_r(Context, G, &Area);
+        return Area;
+    }
+
+    GEOSContextHandle_t Context = nullptr;
+};
+
+/// A star ring of Count integer vertices about (CX, CY) with radii in
+/// [RMin, RMax], clockwise.
+TModelPointDynArray StarRing(std::mt19937& Random, double CX, double CY, double RMin, double RMax,
+                             int Count)
+{
+    std::uniform_real_distribution<double> Radius(RMin, RMax);
+    TModelPointDynArray Ring;
+    for (int i = 0; i < Count; ++i) {
+        const double a = -2 * std::numbers::pi * i / Count;
+        const double r = Radius(Random);
+        Ring.push_back({std::round(CX + r * std::cos(a)), std::round(CY + r * std::sin(a))});
+    }
+    return Ring;
+}
+
+} // namespace
+
+TEST_F(TrnOverlayTriangulationTest, SquaresCombineAsTheOperationsSay)
+{
+    struct TCase {
+        const char* Name;
+        TOperation Operation;
+        TModelPointDynMatrix A, B;
+        double Area; // 0: no result
+        int Parts;
+    };
+    const TModelPointDynMatrix Left{Square(0, 0, 10)};
+    const TModelPointDynMatrix Overlapping{Square(5, 5, 10)};
+    const TModelPointDynMatrix Apart{Square(20, 0, 10)};
+    const TModelPointDynMatrix Around{Square(-5, -5, 30)};
+    const TModelPointDynMatrix Beside{Square(10, 0, 10)};
+    const TCase Cases[] = {
+        {"overlap", PolygonAnd, Left, Overlapping, 25, 1},
+        {"union outline", PolygonOr, Left, Overlapping, 175, 1},
+        {"first outside the second", PolygonDif, Left, Overlapping, 75, 1},
+        {"disjoint intersection", PolygonAnd, Left, Apart, 0, 0},
+        {"disjoint union", PolygonOr, Left, Apart, 200, 2},
+        {"disjoint difference", PolygonDif, Left, Apart, 100, 1},
+        {"difference inside the second", PolygonDif, Left, Around, 0, 0},
+        {"shared edge union", PolygonOr, Left, Beside, 200, 1},
+        {"shared edge intersection", PolygonAnd, Left, Beside, 0, 0},
+        {"hole punched", PolygonDif, Around, Left, 800, 2},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto A = PolygonOf(Case.A);
+        auto B = PolygonOf(Case.B);
+        std::unique_ptr<TShapeMultipart> Result = Case.Operation(A.get(), B.get(), -20, -4);
+        if (Case.Area == 0) {
+            EXPECT_EQ(Result, nullptr);
+            continue;
+        }
+        ASSERT_NE(Result, nullptr);
+        EXPECT_EQ(Result->GetBaseShapeType(), stPolygon);
+        EXPECT_EQ(Result->PartNumber(), Case.Parts);
+        EXPECT_NEAR(NetArea(Result.get()), Case.Area, 1e-6 * Case.Area);
+    }
+    // A missing operand goes to the overlay engine: no intersection, and
+    // the union is a copy.
+    auto A = PolygonOf(Left);
+    EXPECT_EQ(PolygonAnd(nullptr, A.get()), nullptr);
+    EXPECT_DOUBLE_EQ(NetArea(PolygonOr(nullptr, A.get()).get()), 100);
+}
+
+TEST_F(TrnOverlayTriangulationTest, LoopingBuildsRetryWithCoarserSnapping)
+{
+    // The real triangulation under a wrapper whose first builds raise the
+    // triangulation's loop error; the wrapper records the snapping each
+    // build ran with and how many triangulations are alive.
+    struct TState {
+        int Failures = 0;
+        std::vector<int> Digits;
+        int Alive = 0;
+        const char* Other = nullptr;
+    };
+    class TFlaky : public TTrnOverlayTriangulation {
+    public:
+        explicit TFlaky(TState& State) : FState(State) { ++FState.Alive; }
+        ~TFlaky() override { --FState.Alive; }
+        void Build() override
+        {
+            FState.Digits.push_back(Triangulation().FRoundFlatDigits);
+            if (FState.Other)
+                throw Exception(FState.Other);
+            if (FState.Failures > 0) {
+                --FState.Failures;
+                throw ETrnInsertingSegmentsInfiniteLoop();
+            }
+            TTrnOverlayTriangulation::Build();
+        }
+
+    private:
+        TState& FState;
+    };
+    struct TCase {
+        const char* Name;
+        int Failures;
+        const char* Other;
+        int Minimal;
+        std::vector<int> Digits;
+        double Area; // < 0: raises
+    };
+    const TCase Cases[] = {
+        {"no retry", 0, nullptr, -4, {-21}, 102.01},
+        {"two retries", 2, nullptr, -4, {-21, -19, -18}, 102.01},
+        // Snapping to units moves (0.3, 0.3) to (0, 0) and 10.4 to 10.
+        {"snapped to units",
+         20,
+         nullptr,
+         0,
+         {-21, -19, -18, -17, -16, -15, -14, -13, -12, -11, -10,
+          -9,  -8,  -7,  -6,  -5,  -4,  -3,  -2,  -1,  0},
+         100},
+        {"exhausted",
+         30,
+         nullptr,
+         -4,
+         {-21, -19, -18, -17, -16, -15, -14, -13, -12, -11, -10, -9, -8, -7, -6, -5, -4, -3},
+         -1},
+        {"other failure", 0, "boom", -4, {-21}, -1},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TState State{Case.Failures, {}, 0, Case.Other};
+        const TOverlayTriangulationFactory Factory = [&State] {
+            return std::make_unique<TFlaky>(State);
+        };
+        auto A = PolygonOf({{{0.3, 0.3}, {0.3, 10.4}, {10.4, 10.4}, {10.4, 0.3}}});
+        auto B = PolygonOf({Square(-5, -5, 30)});
+        if (Case.Area < 0) {
+            EXPECT_THROW(
+                TriangulatedPolygonOverlay(A.get(), B.get(), oopAnd, -20, Case.Minimal, Factory),
+                EShapeError);
+        } else {
+            std::unique_ptr<TShapeMultipart> Result =
+                TriangulatedPolygonOverlay(A.get(), B.get(), oopAnd, -20, Case.Minimal, Factory);
+            EXPECT_NEAR(NetArea(Result.get()), Case.Area, 1e-6 * Case.Area);
+        }
+        EXPECT_EQ(State.Digits, Case.Digits);
+        EXPECT_EQ(State.Alive, 0);
+    }
+}
+
+TEST_F(TrnOverlayTriangulationTest, RandomPairsHaveGeosAreasAndOrientedRings)
+{
+    std::mt19937 Random(20261212);
+    std::uniform_real_distribution<double> Centre(40, 60);
+    std::uniform_int_distribution<int> Vertices(5, 40), Kind(0, 3);
+    struct TOp {
+        const char* Name;
+        TOperation Ours;
+        GEOSGeometry* (*Peer)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
+    };
+    const TOp Ops[] = {{"and", PolygonAnd, GEOSIntersection_r},
+                       {"or", PolygonOr, GEOSUnion_r},
+                       {"dif", PolygonDif, GEOSDifference_r}};
+    int Checked = 0;
+    for (int Case = 0; Checked < 60 && Case < 400; ++Case) {
+        SCOPED_TRACE(Case);
+        // A: a star with a hole. B: another star with a hole, or a piece
+        // that shares an edge of A, or one that touches a vertex of A.
+        const double CX = std::round(Centre(Random)), CY = std::round(Centre(Random));
+        TModelPointDynMatrix A{StarRing(Random, CX, CY, 20, 35, Vertices(Random))};
+        TModelPointDynArray AHole = StarRing(Random, CX, CY, 4, 12, Vertices(Random));
+        std::reverse(AHole.begin(), AHole.end());
+        A.push_back(AHole);
+        TModelPointDynMatrix B;
+        const TModelPointDynArray& Shell = A[0];
+        const std::size_t k =
+            std::uniform_int_distribution<std::size_t>(0, Shell.size() - 1)(Random);
+        const TModelPoint P = Shell[k], Q = Shell[(k + 1) % Shell.size()];
+        const TModelPoint Out{std::round((P.X - CX) * 0.5), std::round((P.Y - CY) * 0.5)};
+        switch (Kind(Random)) {
+        case 0:
+        case 1: {
+            const double BX = std::round(Centre(Random)), BY = std::round(Centre(Random));
+            B.push_back(StarRing(Random, BX, BY, 15, 30, Vertices(Random)));
+            TModelPointDynArray BHole = StarRing(Random, BX, BY, 3, 10, Vertices(Random));
+            std::reverse(BHole.begin(), BHole.end());
+            B.push_back(BHole);
+            break;
+        }
+        case 2: // the edge P-Q of A's shell, pushed outwards
+            B.push_back({Q, P, {P.X + Out.X, P.Y + Out.Y}, {Q.X + Out.X, Q.Y + Out.Y}});
+            break;
+        default: // a triangle at A's vertex P, pointing away from A
+            B.push_back({P,
+                         {P.X + Out.X - Out.Y / 2, P.Y + Out.Y + Out.X / 2},
+                         {P.X + Out.X + Out.Y / 2, P.Y + Out.Y - Out.X / 2}});
+            break;
+        }
+        GEOSGeometry* GA = Geos(A);
+        GEOSGeometry* GB = Geos(B);
+        if (!GEOSisValid_r(Context, GA) || !GEOSisValid_r(Context, GB)) {
+            GEOSGeom_destroy_r(Context, GA);
+            GEOSGeom_destroy_r(Context, GB);
+            continue;
+        }
+        ++Checked;
+        auto FA = PolygonOf(A);
+        auto FB = PolygonOf(B);
+        for (const TOp& Op : Ops) {
+            SCOPED_TRACE(Op.Name);
+            GEOSGeometry* Expected = Op.Peer(Context, GA, GB);
+            const double ExpectedArea = GeosArea(Expected);
+            std::unique_ptr<TShapeMultipart> Result = Op.Ours(FA.get(), FB.get(), -20, -4);
+            EXPECT_NEAR(NetArea(Result.get()), ExpectedArea, 1e-6 * std::max(ExpectedArea, 1.0));
+            // The result lies on the right of every contour: outer rings
+            // clockwise, holes counter-clockwise. Probed beside the middle
+            // of each contour's longest edge.
+            if (Result)
+                for (const TModelPointDynArray& Ring : Result->GetAllPoints()) {
+                    std::size_t Longest = 0;
+                    double Length = 0;
+                    for (std::size_t i = 0; i < Ring.size(); ++i) {
+                        const TModelPoint& U = Ring[i];
+                        const TModelPoint& V = Ring[(i + 1) % Ring.size()];
+                        if (const double L = std::hypot(V.X - U.X, V.Y - U.Y); L > Length) {
+                            Length = L;
+                            Longest = i;
+                        }
+                    }
+                    const TModelPoint& U = Ring[Longest];
+                    const TModelPoint& V = Ring[(Longest + 1) % Ring.size()];
+                    const double d = 1e-4 / Length;
+                    const TModelPoint Mid{(U.X + V.X) / 2, (U.Y + V.Y) / 2};
+                    // Right of U->V is (dy, -dx).
+                    const TModelPoint Right{Mid.X + (V.Y - U.Y) * d, Mid.Y - (V.X - U.X) * d};
+                    GEOSGeometry* Probe = GEOSGeom_createPointFromXY_r(Context, Right.X, Right.Y);
+                    EXPECT_EQ(GEOSIntersects_r(Context, Expected, Probe), 1)
+                        << Right.X << ", " << Right.Y;
+                    GEOSGeom_destroy_r(Context, Probe);
+                }
+            GEOSGeom_destroy_r(Context, Expected);
+        }
+        GEOSGeom_destroy_r(Context, GA);
+        GEOSGeom_destroy_r(Context, GB);
+    }
+    EXPECT_EQ(Checked, 60);
+}
+
+TEST_F(TrnOverlayTriangulationTest, BuffersAgreeWithTheOverlayEngine)
+{
+    // An inlet whose buffer closes it, and a square.
+    const TModelPointDynMatrix Shapes[] = {
+        {{{0, 0}, {0, 10}, {4, 10}, {4, 2}, {6, 2}, {6, 10}, {10, 10}, {10, 0}}},
+        {Square(0, 0, 10)},
+        {Square(0, 0, 10), {{3, 3}, {7, 3}, {7, 7}, {3, 7}}},
+    };
+    for (const TModelPointDynMatrix& Rings : Shapes) {
+        auto Figure = PolygonOf(Rings);
+        std::unique_ptr<TShapeMultipart> Triangulated = Figure->MakeWindingBuffer(1.5, 32);
+        RegisterOverlayTriangulation({});
+        std::unique_ptr<TShapeMultipart> Overlaid = Figure->MakeWindingBuffer(1.5, 32);
+        RegisterOverlayTriangulation([] { return std::make_unique<TTrnOverlayTriangulation>(); });
+        ASSERT_NE(Triangulated, nullptr);
+        ASSERT_NE(Overlaid, nullptr);
+        const double Expected = std::abs(NetArea(Overlaid.get()));
+        EXPECT_NEAR(NetArea(Triangulated.get()), Expected, 1e-6 * Expected);
+    }
+    // No buffer: the union with nothing is a copy of the polygon.
+    auto Figure = PolygonOf({Square(0, 0, 10)});
+    EXPECT_DOUBLE_EQ(NetArea(Figure->MakeWindingBuffer(0, 8).get()), 100);
+}
+
+} // namespace ovl::test
