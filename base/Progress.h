@@ -149,6 +149,29 @@ void BeginProgressRange(int from, int to);
 void EndProgressRange();
 void RequestProgressAbort();
 
+/// A progress operation of the calls above that closes on every exit,
+/// exceptions included; with Active false it does nothing.
+class TScopedProgress {
+public:
+    TScopedProgress(bool Active, int count, const std::string& caption, int steps) : FActive(Active)
+    {
+        if (FActive)
+            BeginProgress(count, caption, steps);
+    }
+    ~TScopedProgress()
+    {
+        if (FActive)
+            EndProgress();
+    }
+    TScopedProgress(const TScopedProgress&) = delete;
+    TScopedProgress& operator=(const TScopedProgress&) = delete;
+    /// Whether the operation was opened.
+    bool Active() const { return FActive; }
+
+private:
+    bool FActive;
+};
+
 /// Share done in percent: position / count x 100, 0 when count is not positive.
 double ProgressPercent(int position, int count);
 /// Text of a percentage: "%3.1f%%" with the Russian decimal comma.

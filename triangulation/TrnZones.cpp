@@ -1,5 +1,6 @@
 #include "triangulation/TrnZones.h"
 
+#include "base/Angles.h"
 #include "base/LocalHeap.h"
 #include "base/Progress.h"
 #include "geometry/records/RectRecords.h"
@@ -10,6 +11,8 @@
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnNodeFans.h"
 #include "triangulation/TrnPicking.h"
+#include "triangulation/TrnProfiles.h"
+#include "triangulation/TrnSurfaceQueries.h"
 #include "triangulation/TrnTagKeeper.h"
 
 #include <algorithm>
@@ -20,29 +23,87 @@ namespace ovl {
 
 namespace {
 
-// A progress operation that closes on every exit; nothing when not Active.
-class TProgressScope {
-public:
-    TProgressScope(bool Active, int Count, const std::string& Caption) : FActive(Active)
-    {
-        if (FActive)
-            BeginProgress(Count, Caption, 150);
-    }
-    ~TProgressScope()
-    {
-        if (FActive)
-            EndProgress();
-    }
-    TProgressScope(const TProgressScope&) = delete;
-    TProgressScope& operator=(const TProgressScope&) = delete;
-
-private:
-    bool FActive;
-};
-
 bool IsSurfaceKind(const TTrnTriangle& T)
 {
     return T.Kind() == trkNormal || T.Kind() == trkEqualZ;
+}
+
+// -- Exposition zones -------------------------------------------------------------
+
+// The class of a surface triangle: 1 flat or gentle, 2 + j for sector j of
+// the sorted Delimiters (sector 0 from the last one across 0 to the first).
+int ExpositionTag(const TTrnTriangle& T, const TDoubleDynArray& Delimiters, double MinSlope,
+                  TSlopeMode MinSlopeMode)
+{
+    if (T.P[0]->FZ == T.P[1]->FZ && T.P[1]->FZ == T.P[2]->FZ)
+        return 1;
+    double Exposition;
+    if (!T.Exposition(Exposition, MinSlope, MinSlopeMode))
+        return 1;
+    if (Delimiters.size() < 2)
+        return 2;
+    const auto Above = std::upper_bound(Delimiters.begin(), Delimiters.end(), Exposition);
+    return 2 + (Above == Delimiters.end() ? 0 : static_cast<int>(Above - Delimiters.begin()));
+}
+
+// One polygon of all parts of Parts (none: an empty polygon).
+std::unique_ptr<TShapeMultipart> PolygonOfParts(const TModelPointDynMatrix& Parts)
+{
+    return Parts.empty() ? TShapeMultipart::CreateEmpty<TShapePolygon>(0)
+                         : TShapeMultipart::CreateNew<TShapePolygon>(Parts);
+}
+
+// -- Visibility --------------------------------------------------------------------
+
+// A sight line from the observer O to a target at horizontal distance D with
+// height TargetZ.
+struct TSightLine {
+    TDoublePoint3D O;
+    double D;
+    double TargetZ;
+    /// Rounding allowance of a surface point against the line.
+    double Tolerance;
+};
+
+// Thrown to end the walk along a sight line at the first point above it.
+struct TSightBlocked {};
+
+void CheckSightPoint(const TSightLine& S, double X, double Y, double Z)
+{
+    const double d = std::hypot(X - S.O.X, Y - S.O.Y);
+    const double Sight = S.O.Z + d / S.D * (S.TargetZ - S.O.Z);
+    if (!(Z <= Sight + S.Tolerance))
+        throw TSightBlocked{};
+}
+
+void CheckSightSegment(double X1, double Y1, double Z1, double X2, double Y2, double Z2, void* Data)
+{
+    const auto& S = *static_cast<const TSightLine*>(Data);
+    CheckSightPoint(S, X1, Y1, Z1);
+    CheckSightPoint(S, X2, Y2, Z2);
+}
+
+// Whether the centroid of T can be seen from O over the visible surface. A
+// target right under the observer is seen.
+bool SeenFrom(TTriangulation& Trn, const TDoublePoint3D& O, const TTrnTriangle& T)
+{
+    // The walk runs on the grid: the target is the centroid's grid point, so
+    // that the walk ends on it and not a little beyond.
+    const TModelPoint C = T.ModelCentroid();
+    const std::int32_t GX = Trn.ModelToIntX(C.X);
+    const std::int32_t GY = Trn.ModelToIntY(C.Y);
+    const TModelPoint Target{Trn.IntToModelX(GX), Trn.IntToModelY(GY)};
+    const double TargetZ = Trn.GridToModelZ(T.InterpolateHeight(GX, GY));
+    const double D = std::hypot(Target.X - O.X, Target.Y - O.Y);
+    if (D == 0)
+        return true;
+    TSightLine Line{O, D, TargetZ, 1e-9 * std::max({1.0, std::fabs(O.Z), std::fabs(TargetZ)})};
+    try {
+        MakeProfile(Trn, {O.X, O.Y}, Target, CheckSightSegment, &Line, true);
+    } catch (const TSightBlocked&) {
+        return false;
+    }
+    return true;
 }
 
 // -- Voronoi cells ---------------------------------------------------------------
@@ -82,8 +143,8 @@ void AddFanCorner(TTrnTriangle* Triangle, int NodeIndex, void* Data)
 
 // The cell of corner a of t, cut to the frame; nullptr when nothing of it lies
 // inside. Fan is scratch storage.
-std::unique_ptr<TShapePolygon> VoronoiCell(TTrnTriangle* t, int a, const TVoronoiFrame& Frame,
-                                           std::vector<TTrnCorner>& Fan)
+std::unique_ptr<TShapeMultipart> VoronoiCell(TTrnTriangle* t, int a, const TVoronoiFrame& Frame,
+                                             std::vector<TTrnCorner>& Fan)
 {
     Fan.clear();
     bool Inner = false;
@@ -116,17 +177,104 @@ std::unique_ptr<TShapePolygon> VoronoiCell(TTrnTriangle* t, int a, const TVorono
         return nullptr;
     if (!Copy)
         return Cell;
-    std::unique_ptr<TShapeMultipart> Owned(Cut);
-    if (auto* Polygon = dynamic_cast<TShapePolygon*>(Owned.get())) {
-        Owned.release();
-        return std::unique_ptr<TShapePolygon>(Polygon);
-    }
-    return TShapeMultipart::CreateNew<TShapePolygon>(Owned->GetAllPoints());
+    return std::unique_ptr<TShapeMultipart>(Cut);
 }
 
 } // namespace
 
-bool ExtractVoronoi(TTriangulation& Trn, TShapePolygonList* APolygons,
+void BuildIsoexpos(TTriangulation& Trn, TDoubleDynArray& ExpoDelimiters,
+                   TOutlinePolygonList& Isoexpos, double MinSlope, TSlopeMode MinSlopeMode)
+{
+    TScopedProgress Progress(Trn.FUseProgress, 100, STrnIsoexposProgress, 150);
+    for (double& Delimiter : ExpoDelimiters)
+        Delimiter = NormalizeDegrees(Delimiter);
+    std::sort(ExpoDelimiters.begin(), ExpoDelimiters.end());
+
+    TLocalHeap Heap;
+    TTrnTagKeeper Keeper(Trn, Heap, false);
+    const int Count = Trn.TriangleCount();
+    BeginProgressRange(0, 80);
+    {
+        TScopedProgress Inner(Progress.Active(), Count, "", 150);
+        for (int t = 0; t < Count; ++t) {
+            if (Inner.Active())
+                SetProgressPosition(t);
+            TTrnTriangle* T = Trn.TriangleAt(t);
+            if (IsSurfaceKind(*T))
+                T->SetTag(ExpositionTag(*T, ExpoDelimiters, MinSlope, MinSlopeMode));
+        }
+    }
+    EndProgressRange();
+
+    TOutlinePolygonList Regions;
+    std::vector<int> Tags;
+    BeginProgressRange(80, 90);
+    ExtractTriangles(Trn, &Regions, &Tags, false, false);
+    EndProgressRange();
+
+    const std::size_t Classes = ExpoDelimiters.size() >= 2 ? ExpoDelimiters.size() + 1 : 2;
+    std::vector<TModelPointDynMatrix> Parts(Classes);
+    BeginProgressRange(90, 100);
+    {
+        TScopedProgress Inner(Progress.Active(), static_cast<int>(Regions.size()), "", 150);
+        for (std::size_t i = 0; i < Regions.size(); ++i) {
+            if (Inner.Active())
+                SetProgressPosition(static_cast<int>(i));
+            if (Tags[i] < 1 || std::size_t(Tags[i]) > Classes)
+                continue;
+            const TModelPointDynMatrix& Region = Regions[i]->GetAllPoints();
+            TModelPointDynMatrix& Class = Parts[std::size_t(Tags[i]) - 1];
+            Class.insert(Class.end(), Region.begin(), Region.end());
+        }
+    }
+    EndProgressRange();
+    TOutlinePolygonList Result;
+    Result.reserve(Classes);
+    for (const TModelPointDynMatrix& Class : Parts)
+        Result.push_back(PolygonOfParts(Class));
+    Isoexpos = std::move(Result);
+}
+
+void BuildVisibilities(TTriangulation& Trn, const TDoublePoint3D& APos, bool ZOverSurface,
+                       TOutlinePolygonList* VisibleAreas, TOutlinePolygonList* UnvisibleAreas,
+                       TOutlinePolygonList* VisibleLines, TOutlinePolygonList* UnvisibleLines)
+{
+    if (!VisibleAreas && !UnvisibleAreas && !VisibleLines && !UnvisibleLines)
+        return;
+    for (TOutlinePolygonList* List : {VisibleAreas, UnvisibleAreas, VisibleLines, UnvisibleLines})
+        if (List)
+            List->clear();
+    if (!VisibleAreas || !UnvisibleAreas)
+        return;
+
+    TLocalHeap Heap;
+    TTrnTagKeeper Keeper(Trn, Heap, false);
+    const int Count = Trn.TriangleCount();
+    for (int t = 0; t < Count; ++t)
+        Trn.TriangleAt(t)->SetTag(1);
+    double Ground = 0;
+    if (!HeightAtPoint(Trn, {APos.X, APos.Y}, Ground, 0, nullptr, true))
+        Ground = 0;
+    const TDoublePoint3D O{APos.X, APos.Y, ZOverSurface ? APos.Z + Ground : APos.Z};
+    // From below the ground nothing is seen.
+    if (O.Z >= Ground) {
+        TScopedProgress Progress(Trn.FUseProgress, Count, STrnVisibilitiesProgress, 150);
+        for (int t = 0; t < Count; ++t) {
+            if (Progress.Active())
+                SetProgressPosition(t);
+            TTrnTriangle* T = Trn.TriangleAt(t);
+            if (TTrnMesh::IsVisibleSurfaceTriangle(*T) && SeenFrom(Trn, O, *T))
+                T->SetTag(2);
+        }
+    }
+    TOutlinePolygonList Regions;
+    std::vector<int> Tags;
+    ExtractTriangles(Trn, &Regions, &Tags, false, false);
+    for (std::size_t i = 0; i < Regions.size(); ++i)
+        (Tags[i] == 1 ? UnvisibleAreas : VisibleAreas)->push_back(std::move(Regions[i]));
+}
+
+bool ExtractVoronoi(TTriangulation& Trn, TOutlinePolygonList* APolygons,
                     std::vector<int>* APolygonIds)
 {
     if (!APolygons)
@@ -137,7 +285,7 @@ bool ExtractVoronoi(TTriangulation& Trn, TShapePolygonList* APolygons,
     if (APolygonIds)
         APolygonIds->clear();
     const int Count = Trn.TriangleCount();
-    TProgressScope Progress(Trn.FUseProgress, Count, STrnVoronoiProgress);
+    TScopedProgress Progress(Trn.FUseProgress, Count, STrnVoronoiProgress, 150);
 
     TVoronoiFrame Frame;
     const TModelRect Bounds = BoundsRect(Trn, false, false, false, true, false, false, true);

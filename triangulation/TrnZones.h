@@ -7,17 +7,13 @@
 
 #include "geometry/records/GeometryArrays.h"
 #include "geometry/records/GeometryTypes.h"
+#include "triangulation/TrnOutlines.h"
 
-#include <memory>
 #include <vector>
 
 namespace ovl {
 
-class TShapePolygon;
 class TTriangulation;
-
-/// Polygons owned by the list.
-using TShapePolygonList = std::vector<std::unique_ptr<TShapePolygon>>;
 
 /// Progress captions of the zone analyses.
 inline constexpr const char* STrnIsoexposProgress = "Построение экспозиций склонов...";
@@ -37,7 +33,7 @@ inline constexpr const char* STrnVoronoiHardRibs =
 /// between consecutive delimiters; with fewer delimiters entry 1 holds every
 /// sloped triangle. Only visible normal and flat triangles count.
 void BuildIsoexpos(TTriangulation& Trn, TDoubleDynArray& ExpoDelimiters,
-                   TShapePolygonList& Isoexpos, double MinSlope, TSlopeMode MinSlopeMode);
+                   TOutlinePolygonList& Isoexpos, double MinSlope, TSlopeMode MinSlopeMode);
 
 /// Visibility zones of an observer at APos (model units; its Z above the
 /// ground there with ZOverSurface, else absolute). Each given list (nullptr
@@ -48,8 +44,8 @@ void BuildIsoexpos(TTriangulation& Trn, TDoubleDynArray& ExpoDelimiters,
 /// VisibleLines and UnvisibleLines are only emptied. Errors of the walk
 /// along a sight line are raised.
 void BuildVisibilities(TTriangulation& Trn, const TDoublePoint3D& APos, bool ZOverSurface,
-                       TShapePolygonList* VisibleAreas, TShapePolygonList* UnvisibleAreas,
-                       TShapePolygonList* VisibleLines, TShapePolygonList* UnvisibleLines);
+                       TOutlinePolygonList* VisibleAreas, TOutlinePolygonList* UnvisibleAreas,
+                       TOutlinePolygonList* VisibleLines, TOutlinePolygonList* UnvisibleLines);
 
 /// The Voronoi cell of every node of a normal or flat triangle (external
 /// nodes excepted), cut to the model's bounds widened by their own size on
@@ -58,7 +54,7 @@ void BuildVisibilities(TTriangulation& Trn, const TDoublePoint3D& APos, bool ZOv
 /// nodes' ids. False for a nullptr APolygons. ETrnException
 /// STrnVoronoiHardRibs, with both lists untouched, for a model with hard
 /// ribs; any other error is raised too, the lists holding the cells made.
-bool ExtractVoronoi(TTriangulation& Trn, TShapePolygonList* APolygons,
+bool ExtractVoronoi(TTriangulation& Trn, TOutlinePolygonList* APolygons,
                     std::vector<int>* APolygonIds);
 
 } // namespace ovl
