@@ -3,7 +3,7 @@
 // 900 holes, next to GEOS on the same rings; both start from the point
 // arrays and end with the result's area.
 
-#include "bench/StarRings.h"
+#include "bench/PolygonPairs.h"
 #include "shapes/PolygonOverlay.h"
 #include "shapes/ShapeMultipart.h"
 
@@ -16,18 +16,11 @@
 namespace {
 
 using namespace ovl;
+using bench::ClockwiseArea;
+using bench::GeosPolygon;
+using bench::Operand;
 
 enum TOperation { And, Or, Buffer, RaggedBuffer, HolesBuffer };
-
-/// The ragged star and the smooth one moved by a third of their radius.
-TModelPointDynMatrix Operand(int Index, int n)
-{
-    TModelPointDynArray Ring = bench::StarRing(Index == 0 ? bench::Ragged : bench::Smooth, n);
-    if (Index == 1)
-        for (TModelPoint& P : Ring)
-            P = {P.X + 300, P.Y + 170};
-    return {Ring};
-}
 
 /// A square of side 3,000 with a 30 x 30 grid of round holes of 16
 /// vertices: 1,801 rings apart from their outlines at distance 10.
@@ -46,15 +39,6 @@ TModelPointDynMatrix Holed()
     return Rings;
 }
 
-double ClockwiseArea(const TShapeMultipart& Polygon)
-{
-    double Sum = 0;
-    for (const TModelPointDynArray& Ring : Polygon.GetAllPoints())
-        for (std::size_t i = 0, n = Ring.size(); i < n; ++i)
-            Sum -= Ring[i].X * Ring[(i + 1) % n].Y - Ring[(i + 1) % n].X * Ring[i].Y;
-    return Sum / 2;
-}
-
 template <TOperation Operation> void Ours(benchmark::State& State)
 {
     const int n = int(State.range(0));
@@ -69,20 +53,11 @@ template <TOperation Operation> void Ours(benchmark::State& State)
             : Operation == RaggedBuffer
                 ? A->MakeWindingBuffer(10, 32)
                 : PolygonOverlay(A.get(), B.get(), Operation == And ? oopAnd : oopOr);
-        Area = ClockwiseArea(*Result);
+        Area = ClockwiseArea(Result.get());
         benchmark::DoNotOptimize(Area);
     }
     State.counters["area"] = Area;
     State.SetItemsProcessed(State.iterations() * n);
-}
-
-GEOSGeometry* GeosPolygon(GEOSContextHandle_t H, const TModelPointDynArray& Ring)
-{
-    const unsigned n = unsigned(Ring.size());
-    GEOSCoordSequence* Sequence = GEOSCoordSeq_create_r(H, n + 1, 2);
-    for (unsigned i = 0; i <= n; ++i)
-        GEOSCoordSeq_setXY_r(H, Sequence, i, Ring[i % n].X, Ring[i % n].Y);
-    return GEOSGeom_createPolygon_r(H, GEOSGeom_createLinearRing_r(H, Sequence), nullptr, 0);
 }
 
 template <TOperation Operation> void Geos(benchmark::State& State)

@@ -481,11 +481,21 @@ void TShapeFile::CreateNewTemporal(TShapeType ShapeType, bool WithID)
 void TShapeFile::CreateNewLike(const std::string& FileName, TShapeType ShapeType,
                                TShapeFile& Source)
 {
-    InitNewFile(FileName, ShapeType, false);
+    // Taken first: starting the new file closes Source when it is this one.
+    std::vector<TShapeFileFieldDef> Defs;
     for (int I = 0; I < Source.FieldCount(); ++I) {
         const TShapeField* Field = Source.Fields(I);
-        CreateNewField(Field->Name(), Field->FieldKind(), Field->Size(), Field->Scale());
+        Defs.push_back({Field->FieldKind(), Field->Name(), Field->Size(), Field->Scale()});
     }
+    InitNewFile(FileName, ShapeType, false);
+    for (const TShapeFileFieldDef& Def : Defs)
+        CreateNewField(Def.Name, Def.FieldKind, Def.Size, Def.Scale);
+}
+
+void TShapeFile::CreateNewTemporalLike(TShapeType ShapeType, TShapeFile& Source)
+{
+    CreateNewLike(NewTemporaryName(), ShapeType, Source);
+    FTemporal = true;
 }
 
 void TShapeFile::InitNewFile(const std::string& FileName, TShapeType ShapeType, bool WithID)

@@ -188,8 +188,11 @@ public:
     void CreateNew(const std::string& FileName, TShapeType ShapeType, bool WithID);
     /// CreateNew under a temporary name that is deleted on close.
     void CreateNewTemporal(TShapeType ShapeType, bool WithID);
-    /// A new file without "ID" and with the columns of Source.
+    /// A new file without "ID" and with the columns of Source (which may be
+    /// this file).
     void CreateNewLike(const std::string& FileName, TShapeType ShapeType, TShapeFile& Source);
+    /// CreateNewLike under a temporary name that is deleted on close.
+    void CreateNewTemporalLike(TShapeType ShapeType, TShapeFile& Source);
 
     // -- Columns -------------------------------------------------------------------------
 

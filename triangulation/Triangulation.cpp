@@ -234,7 +234,8 @@ TTrnRib& TTriangulation::NewRib()
 
 void TTriangulation::DeleteRib(TTrnRib& Rib)
 {
-    FRibs->DeleteModelFigure(Rib);
+    // Ribs have no order of their own; a cut splits many of them.
+    FRibs->DeleteModelFigure(Rib, false);
 }
 
 } // namespace ovl

@@ -69,8 +69,13 @@ void TTrnFigureList::AddModelFigure(TFigure& Figure)
     Add(&Figure);
 }
 
-void TTrnFigureList::DeleteModelFigure(TFigure& Figure)
+void TTrnFigureList::DeleteModelFigure(TFigure& Figure, bool KeepOrder)
 {
+    if (const int Index = Figure.Index(), Last = Count() - 1; !KeepOrder && Index < Last) {
+        DoExchange(Index, Last);
+        SetFigureIndex(*GetItem(Index), Index);
+        SetFigureIndex(Figure, Last);
+    }
     TakeOut(Figure);
     TStateSwitch Destroying(FState, fssDestroying);
     delete &Figure;

@@ -31,8 +31,9 @@ public:
     /// is lifted for the time. The set owns the figure once this returned.
     void AddModelFigure(TFigure& Figure);
     /// Takes Figure out of the set and frees it, recording no undo and
-    /// keeping the undo history (the model is not undoable).
-    void DeleteModelFigure(TFigure& Figure);
+    /// keeping the undo history (the model is not undoable). Without
+    /// KeepOrder the last figure takes its place, which costs no shift.
+    void DeleteModelFigure(TFigure& Figure, bool KeepOrder = true);
     /// Frees every figure the same way.
     void ClearModel();
     /// Appends Figure while the triangulation reads its file: no undo, no

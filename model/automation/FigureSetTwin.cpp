@@ -4,7 +4,11 @@
 #include "model/FigureBase.h"
 #include "model/FigureSet.h"
 #include "model/FigureView.h"
+#include "model/automation/FigureSetTwinImpl.h"
 #include "model/automation/FigureTwin.h"
+
+#include <typeindex>
+#include <unordered_map>
 
 namespace ovl {
 
@@ -63,56 +67,22 @@ ComResult<std::string> TCFigureSet::GetFigureName()
 
 // -- TCFigureBase ----------------------------------------------------------------------
 
-TCFigureBase::TCFigureBase(TFigureBase* AFigureBase, bool Link)
+template class TCFigureBaseImpl<IFigureBase>;
+
+namespace {
+
+std::unordered_map<std::type_index, TFigureBaseTwinClass>& BaseTwinClasses()
 {
-    FFigureBase.Attach(AFigureBase, !Link);
+    static std::unordered_map<std::type_index, TFigureBaseTwinClass> Classes;
+    return Classes;
 }
 
-void TCFigureBase::Initialize()
-{
-    TComAutoObject::Initialize();
-    if (!FFigureBase.get())
-        if (TFigureBaseFactory Factory = TwinObjectClass())
-            FFigureBase.Attach(Factory().release(), true);
-}
+} // namespace
 
-TCFigureBase::TFigureBaseFactory TCFigureBase::TwinObjectClass() const
+void RegisterFigureBaseTwinClass(const std::type_info& BaseClass, TFigureBaseTwinClass TwinClass)
 {
-    return [] { return std::make_unique<TFigureBase>(nullptr); };
-}
-
-ComResult<std::int32_t> TCFigureBase::GetFigureSetCount()
-{
-    return FFigureBase.Call(0, [](auto& b) { return b.FigureSetCount(); });
-}
-
-ComResult<ComPtr<IDispatch>> TCFigureBase::GetFigureSet(std::int32_t Index)
-{
-    return FFigureBase.Call(ComPtr<IDispatch>(), [&](auto& b) {
-        TFigureSet* Set = b.GetFigureSet(Index);
-        return Set ? ComPtr<IDispatch>(Com(*Set)) : ComPtr<IDispatch>();
-    });
-}
-
-ComResult<ComPtr<IModelRect>> TCFigureBase::GetBounds()
-{
-    return FFigureBase.Call(ComPtr<IModelRect>(),
-                            [](auto& b) { return MakeModelRectIntf(b.Bounds()); });
-}
-
-ComResult<bool> TCFigureBase::GetModified()
-{
-    return FFigureBase.Call(false, [](auto& b) { return b.Modified(); });
-}
-
-ComResult<void> TCFigureBase::SetModified(bool Value)
-{
-    return FFigureBase.Do([&](auto& b) { b.SetModified(Value); });
-}
-
-ComResult<std::string> TCFigureBase::GetCaption()
-{
-    return FFigureBase.Call(std::string(), [](auto& b) { return b.Caption(); });
+    if (TwinClass)
+        BaseTwinClasses()[std::type_index(BaseClass)] = TwinClass;
 }
 
 // -- Twins of objects ---------------------------------------------------------------------
@@ -124,6 +94,9 @@ ComPtr<IFigureSet> Com(TFigureSet& FigureSet)
 
 ComPtr<IFigureBase> Com(TFigureBase& FigureBase)
 {
+    const auto Found = BaseTwinClasses().find(std::type_index(typeid(FigureBase)));
+    if (Found != BaseTwinClasses().end())
+        return Found->second(FigureBase);
     return TwinOf<TCFigureBase, IFigureBase>(FigureBase);
 }
 

@@ -5,6 +5,7 @@
 #include "typelibs/FigureSetIntf.h"
 
 #include <memory>
+#include <typeinfo>
 
 namespace ovl {
 
@@ -33,16 +34,18 @@ private:
     TTwinRef<TFigureSet> FFigureSet{*this};
 };
 
-/// IFigureBase over a figure base. Made around a base with Link it does not
-/// own it; made around a base without Link it owns it; made without a base
-/// (by a client) it creates one of TwinObjectClass in Initialize and owns
-/// it. Once the base is gone every member answers a neutral value.
-class TCFigureBase : public TAutoImpl<TComAutoObject, IFigureBase> {
+/// The members of IFigureBase over a figure base, for a twin whose interface
+/// TIntf is IFigureBase or derives from it. Made around a base with Link it
+/// does not own it; made around a base without Link it owns it; made
+/// without a base (by a client) it creates one of TwinObjectClass in
+/// Initialize and owns it. Once the base is gone every member answers a
+/// neutral value.
+template <class TIntf> class TCFigureBaseImpl : public TAutoImpl<TComAutoObject, TIntf> {
 public:
     /// Makes the base a twin made without one creates.
     using TFigureBaseFactory = std::unique_ptr<TFigureBase> (*)();
 
-    explicit TCFigureBase(TFigureBase* AFigureBase = nullptr, bool Link = true);
+    explicit TCFigureBaseImpl(TFigureBase* AFigureBase = nullptr, bool Link = true);
     /// A twin made without a base creates one and owns it.
     void Initialize() override;
     /// The base a twin made without one creates (a bare base without owner).
@@ -61,9 +64,22 @@ private:
     TTwinRef<TFigureBase> FFigureBase{*this};
 };
 
+extern template class TCFigureBaseImpl<IFigureBase>;
+
+/// The twin of figure bases whose class has no twin of its own.
+using TCFigureBase = TCFigureBaseImpl<IFigureBase>;
+
+/// Makes the twin of a figure base of one class (linked, not owning).
+using TFigureBaseTwinClass = ComPtr<IFigureBase> (*)(TFigureBase& FigureBase);
+
+/// Registers the twin class of the figure bases whose dynamic type is
+/// BaseClass exactly (GUI thread only).
+void RegisterFigureBaseTwinClass(const std::type_info& BaseClass, TFigureBaseTwinClass TwinClass);
+
 /// The set's own twin, made on the first request; the set does not own it.
 ComPtr<IFigureSet> Com(TFigureSet& FigureSet);
-/// The base's own twin, made (linked) on the first request.
+/// The base's own twin, made (linked) on the first request: of the twin
+/// class registered for the base's class, else a TCFigureBase.
 ComPtr<IFigureBase> Com(TFigureBase& FigureBase);
 /// The set behind a set twin of this system; nullptr for anything else.
 TFigureSet* FigureSetOfIntf(const ComPtr<IDispatch>& Intf);

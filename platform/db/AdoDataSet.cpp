@@ -39,6 +39,8 @@ const char* const SNotSupportedCommand = "Тип команды не подде�
 /// Longest text kept as a fixed-size string field; longer or unbounded texts
 /// are memos.
 constexpr int MaxStringColumn = 8192;
+/// The size of a GUID field: the text in braces.
+constexpr int GuidTextSize = 38;
 
 QString ToQString(const std::string& s)
 {
@@ -82,7 +84,7 @@ bool IsBinaryType(TFieldType type)
 }
 
 /// PostgreSQL's type numbers where Qt's value type says too little.
-enum : int { PgInt2 = 21, PgBpChar = 1042, PgNumeric = 1700 };
+enum : int { PgInt2 = 21, PgBpChar = 1042, PgNumeric = 1700, PgUuid = 2950 };
 
 TFieldType TypeOf(const QSqlField& field, TSqlDialect dialect)
 {
@@ -92,6 +94,9 @@ TFieldType TypeOf(const QSqlField& field, TSqlDialect dialect)
             return ftSmallint;
         case PgNumeric:
             return ftBCD;
+        case PgUuid:
+            // Qt reports the 16 bytes of the value, not its 36 characters.
+            return ftGuid;
         case PgBpChar:
             return field.length() > 0 && field.length() <= MaxStringColumn ? ftFixedChar : ftMemo;
         default:
@@ -436,6 +441,8 @@ void TCustomADODataSet::ReadColumns(const QSqlQuery& query)
             size = int(f.length());
         else if (column.Type == ftBCD)
             size = std::clamp(int(f.precision()), 0, 32);
+        else if (column.Type == ftGuid)
+            size = GuidTextSize;
         TFieldDef& def = FieldDefs().Add(column.Name, column.Type, size,
                                          f.requiredStatus() == QSqlField::Required);
         if (column.Type == ftBCD && f.length() > 0)

@@ -56,6 +56,16 @@ TEST_F(AdoQueryTest, RowsAreReadByNameWithoutRegardToCase)
     EXPECT_THROW(q.FieldByName("NoSuchField"), EDatabaseError);
 }
 
+TEST_F(AdoQueryTest, UuidColumnReadsWhole)
+{
+    TADOQuery q(*FConnection);
+    q.SetSQL("SELECT 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'::uuid AS Ref");
+    q.Open();
+    TField& Ref = q.FieldByName("Ref");
+    EXPECT_EQ(Ref.DataType(), ftGuid);
+    EXPECT_EQ(Ref.AsString(), "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11");
+}
+
 TEST_F(AdoQueryTest, BlobParameterRoundTrips)
 {
     TADOQuery insert(*FConnection);

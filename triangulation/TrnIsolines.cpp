@@ -1,0 +1,1072 @@
+#include "triangulation/TrnIsolines.h"
+
+#include "base/LocalHeap.h"
+#include "base/Progress.h"
+#include "geometry/SurfaceNormals.h"
+#include "shapes/ShapeMultipart.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnExceptions.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModifiers.h"
+#include "triangulation/TrnPicking.h"
+#include "triangulation/TrnSurfaceQueries.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <numbers>
+#include <set>
+#include <tuple>
+#include <utility>
+
+namespace ovl {
+
+namespace {
+
+// -- Working records ---------------------------------------------------------------------------
+
+struct TBorderPiece;
+
+// Where one edge meets one traced level, in grid coordinates.
+struct TCrossing {
+    double X;
+    double Y;
+    // Bands: the border pieces that end here and that start here (walking
+    // with the eligible area on the right), and the open contour ending here
+    // (index + 1, 0 for none).
+    TBorderPiece* Before;
+    TBorderPiece* After;
+    std::int32_t Contour;
+    bool Used;
+};
+
+struct TTriangleRecord;
+
+// The crossings of one edge, shared by its two triangles, in ascending level
+// order: Items[j] is level First + j.
+struct TEdgeCrossings {
+    TCrossing* Items;
+    // The records on both sides and the edge's index in each; Side[1] is
+    // nullptr on the border.
+    TTriangleRecord* Side[2];
+    std::int8_t SideEdge[2];
+    // For each side, its two other edges in corner order after this one, and
+    // the band of its corner opposite this edge: a contour crosses into the
+    // next triangle without reading its record.
+    TEdgeCrossings* Around[2][2];
+    std::int32_t Opposite[2];
+    std::int32_t First;
+    std::int32_t Count;
+    // No eligible triangle lies on the other side.
+    bool Border;
+    // Bands: the border walk has passed the edge.
+    bool Walked;
+
+    TCrossing* At(int Level) const
+    {
+        const int j = Level - First;
+        return j >= 0 && j < Count ? &Items[j] : nullptr;
+    }
+};
+
+// An eligible triangle's view of its edges; edge i lies opposite corner i and
+// runs from P[i + 1] to P[i + 2].
+struct TTriangleRecord {
+    TTrnTriangle* Triangle;
+    TEdgeCrossings* Edges[3];
+    // Per corner: the index of the first traced level above its height.
+    std::int32_t Band[3];
+};
+
+// A run of the border of the eligible area between two crossings, or a
+// whole border loop without one, walked with the area on the right.
+struct TBorderPiece {
+    TModelPointDynArray Points;
+    int Band = 0;
+    // nullptr for a closed loop.
+    TCrossing* From = nullptr;
+    TCrossing* To = nullptr;
+    bool Used = false;
+};
+
+// An open contour between two border crossings, as traced, model units.
+struct TOpenContour {
+    TModelPointDynArray Points;
+    TCrossing* Start = nullptr;
+    TCrossing* End = nullptr;
+};
+
+// Closes a progress operation on every exit and reports in batches.
+class TTraceProgress {
+public:
+    TTraceProgress(bool Use, int Count)
+    {
+        if (Use && Count > 0) {
+            BeginProgress(Count, SBuildingIsolines, 150);
+            FOpen = true;
+        }
+    }
+    ~TTraceProgress()
+    {
+        if (FOpen)
+            EndProgress();
+    }
+    TTraceProgress(const TTraceProgress&) = delete;
+    TTraceProgress& operator=(const TTraceProgress&) = delete;
+    void Step()
+    {
+        if (FOpen && ++FPending == 256)
+            Flush();
+    }
+    void Flush()
+    {
+        if (FOpen && FPending) {
+            StepProgress(FPending);
+            FPending = 0;
+        }
+    }
+
+private:
+    bool FOpen = false;
+    int FPending = 0;
+};
+
+bool NearlyEqual(double A, double B)
+{
+    const double Tolerance = std::max(std::min(std::fabs(A), std::fabs(B)) * 1e-12, 1e-12);
+    return std::fabs(A - B) <= Tolerance;
+}
+
+// Appends Chain to Ring: a point shared with the ring's end is taken once; a
+// gap is bridged by a straight segment (as a Bezier segment for chains).
+void AppendChain(TModelPointDynArray& Ring, const TModelPointDynArray& Chain, bool Bezier)
+{
+    if (Chain.empty())
+        return;
+    auto From = Chain.begin();
+    if (!Ring.empty()) {
+        const TModelPoint A = Ring.back();
+        const TModelPoint B = Chain.front();
+        if (A.X == B.X && A.Y == B.Y)
+            ++From;
+        else if (Bezier) {
+            Ring.push_back({A.X + (B.X - A.X) / 3, A.Y + (B.Y - A.Y) / 3});
+            Ring.push_back({A.X + 2 * (B.X - A.X) / 3, A.Y + 2 * (B.Y - A.Y) / 3});
+        }
+    }
+    Ring.insert(Ring.end(), From, Chain.end());
+}
+
+// A ring is stored without repeating its first point.
+void DropClosingPoint(TModelPointDynArray& Ring)
+{
+    if (Ring.size() > 1 && Ring.front().X == Ring.back().X && Ring.front().Y == Ring.back().Y)
+        Ring.pop_back();
+}
+
+// -- The tracer --------------------------------------------------------------------------------
+
+class TIsolineTracer {
+public:
+    TIsolineTracer(TTriangulation& Trn, std::vector<std::int32_t> Levels, bool BuildBands,
+                   const TIsolineCurve& Curve, std::vector<TBergstrich>* IsolineLabels,
+                   std::vector<TBergstrich>* Bergstrichs, double SplinePrecision)
+        : FTrn(Trn), FLevels(std::move(Levels)), FBands(BuildBands), FCurve(Curve),
+          FLabels(IsolineLabels), FBergstrichs(Bergstrichs), FSplinePrecision(SplinePrecision)
+    {
+        FHeap.SetBlockSize(1 << 18);
+        FParts.resize(FLevels.size() + (FBands ? 1 : 0));
+        if (FLabels || FBergstrichs) {
+            TTrnModifierSet& Modifiers = FTrn.GetModifiers();
+            for (int i = 0; i < Modifiers.Count(); ++i) {
+                TTrnModifier* M = Modifiers.ModifierAt(i);
+                if (M->Kind() == tmkIsolineLabel && FLabels)
+                    FLabelModifiers.push_back(M);
+                else if (M->Kind() == tmkBergstrich && FBergstrichs)
+                    FBergstrichModifiers.push_back(M);
+            }
+        }
+    }
+
+    // Traces into Isolines, sized for the levels or bands.
+    void Run(std::int32_t TagFilter, TIsolineList& Isolines)
+    {
+        TTraceProgress Progress(FTrn.FUseProgress, 2 * FTrn.TriangleCount());
+        Prepare(TagFilter, Progress);
+        LinkEdges();
+        if (FBands)
+            MakeBorderPieces();
+        Trace(Progress);
+        Progress.Flush();
+        if (FBands)
+            AssembleRings();
+        for (std::size_t i = 0; i < FParts.size(); ++i) {
+            if (FParts[i].empty())
+                continue;
+            if (FBands)
+                Isolines[i] = TShapeMultipart::CreateNew<TShapePolygon>(FParts[i]);
+            else
+                Isolines[i] = TShapeMultipart::CreateNew<TShapePolyline>(FParts[i]);
+        }
+    }
+
+private:
+    static constexpr int RecordsPerChunk = 4096;
+
+    bool Smoothing() const { return FCurve.CurveKind != skLine; }
+
+    TTriangleRecord& Record(int Index)
+    {
+        return FChunks[static_cast<std::size_t>(Index / RecordsPerChunk)][Index % RecordsPerChunk];
+    }
+    // The record of an eligible triangle; nullptr for nullptr or any other.
+    TTriangleRecord* RecordOf(const TTrnTriangle* T)
+    {
+        const std::int32_t i = T ? T->Index() : -1;
+        const std::int32_t r =
+            i >= 0 && i < static_cast<int>(FRecordIndex.size()) ? FRecordIndex[std::size_t(i)] : 0;
+        return r > 0 ? &Record(r - 1) : nullptr;
+    }
+
+    TModelPoint ToModel(const TCrossing& C) const
+    {
+        return {FTrn.GridToModelX(C.X), FTrn.GridToModelY(C.Y)};
+    }
+    TModelPoint ToModel(const TTrnNode& N) const
+    {
+        return {FTrn.GridToModelX(N.FX), FTrn.GridToModelY(N.FY)};
+    }
+    // Index of the first traced level above the grid height Z.
+    int FirstLevelAbove(std::int32_t Z) const
+    {
+        const std::int32_t* Base = FLevels.data();
+        std::size_t n = FLevels.size();
+        while (n > 1) {
+            const std::size_t Half = n / 2;
+            Base = Base[Half - 1] < Z ? Base + Half : Base;
+            n -= Half;
+        }
+        return static_cast<int>(Base - FLevels.data()) + (n == 1 && *Base < Z ? 1 : 0);
+    }
+
+    // One pass in set order: a record for each triangle that takes part and
+    // one crossing list per edge with crossings or on the border, made when
+    // the later of its two triangles comes and shared by both. A neighbour
+    // is looked at only across an edge with crossings: a triangle that takes
+    // no part tells its neighbours of their border itself. Triangle tags are
+    // only read.
+    void Prepare(std::int32_t TagFilter, TTraceProgress& Progress)
+    {
+        const int n = FTrn.TriangleCount();
+        FRecordIndex.assign(static_cast<std::size_t>(n), 0);
+        FBorderMask.assign(static_cast<std::size_t>(n), 0);
+        for (int ti = 0; ti < n; ++ti) {
+            TTrnTriangle* T = FTrn.TriangleAt(ti);
+            if (T->DeletedFlag())
+                continue;
+            if (!T->Visible() || T->Kind() != trkNormal || T->SkipIsolines() ||
+                (TagFilter != -1 && T->Tag() != TagFilter)) {
+                MarkBorderAround(T, ti);
+                continue;
+            }
+            if (FCount % RecordsPerChunk == 0)
+                FChunks.push_back(static_cast<TTriangleRecord*>(FHeap.GetMem(
+                    RecordsPerChunk * static_cast<std::int32_t>(sizeof(TTriangleRecord)))));
+            TTriangleRecord& Rec = Record(FCount);
+            Rec.Triangle = T;
+            for (int c = 0; c < 3; ++c)
+                Rec.Band[c] = FirstLevelAbove(T->P[c]->FZ);
+            FRecordIndex[std::size_t(ti)] = ++FCount;
+            const std::uint8_t Mask = FBorderMask[std::size_t(ti)];
+            for (int e = 0; e < 3; ++e) {
+                const TTrnTriangle* Neighbour = T->T[e];
+                if (!Neighbour || (Mask & (1u << e))) {
+                    MakeEdge(Rec, e, nullptr, -1);
+                    continue;
+                }
+                if (!Crossed(Rec, e))
+                    continue;
+                const std::int32_t ni = Neighbour->Index();
+                if (ni < 0 || ni >= n)
+                    RaiseTrnInternalError();
+                if (ni > ti)
+                    continue; // made when the neighbour comes
+                const std::int32_t r = FRecordIndex[std::size_t(ni)];
+                if (r == 0)
+                    RaiseTrnInternalError(); // it would have told of the border
+                TTriangleRecord& Other = Record(r - 1);
+                MakeEdge(Rec, e, &Other, SideOf(Other, T));
+            }
+            Progress.Step();
+        }
+    }
+
+    // The neighbours of T, which takes no part: the earlier ones get their
+    // border edge now, the later ones find it marked.
+    void MarkBorderAround(const TTrnTriangle* T, int ti)
+    {
+        for (int e = 0; e < 3; ++e) {
+            const TTrnTriangle* Neighbour = T->T[e];
+            if (!Neighbour || Neighbour->DeletedFlag())
+                continue;
+            const std::int32_t ni = Neighbour->Index();
+            if (ni < 0 || ni >= static_cast<int>(FRecordIndex.size()))
+                RaiseTrnInternalError();
+            if (ni < ti) {
+                if (const std::int32_t r = FRecordIndex[std::size_t(ni)]) {
+                    TTriangleRecord& Other = Record(r - 1);
+                    MakeEdge(Other, SideOf(Other, T), nullptr, -1);
+                }
+            } else {
+                const int Side = Neighbour->NeighbourIndex(T);
+                if (Side < 0)
+                    RaiseTrnInternalError();
+                FBorderMask[std::size_t(ni)] |= std::uint8_t(1u << Side);
+            }
+        }
+    }
+
+    // Each edge list learns, for both sides, the side's other edges and
+    // opposite corner.
+    void LinkEdges()
+    {
+        for (int r = 0; r < FCount; ++r) {
+            TTriangleRecord& Rec = Record(r);
+            for (int e = 0; e < 3; ++e) {
+                TEdgeCrossings* E = Rec.Edges[e];
+                if (!E)
+                    continue;
+                const int Side = E->Side[0] == &Rec ? 0 : 1;
+                E->Around[Side][0] = Rec.Edges[NextCorner(e)];
+                E->Around[Side][1] = Rec.Edges[PrevCorner(e)];
+                E->Opposite[Side] = Rec.Band[e];
+            }
+        }
+    }
+
+    // The edge of Rec across which it sees T; ETrnInternalError when none.
+    static int SideOf(const TTriangleRecord& Rec, const TTrnTriangle* T)
+    {
+        const int e = Rec.Triangle->NeighbourIndex(T);
+        if (e < 0)
+            RaiseTrnInternalError();
+        return e;
+    }
+
+    // Edge e of Rec crosses a traced level (level p when p is given).
+    static bool Crossed(const TTriangleRecord& Rec, int e, int p = -1)
+    {
+        const int A = Rec.Band[NextCorner(e)];
+        const int B = Rec.Band[PrevCorner(e)];
+        return p < 0 ? A != B : p >= std::min(A, B) && p < std::max(A, B);
+    }
+
+    // The crossing list of edge e of Rec, shared with edge OtherEdge of
+    // Other, or on the border without Other.
+    void MakeEdge(TTriangleRecord& Rec, int e, TTriangleRecord* Other, int OtherEdge)
+    {
+        const int BandA = Rec.Band[NextCorner(e)];
+        const int BandB = Rec.Band[PrevCorner(e)];
+        const int First = std::min(BandA, BandB);
+        const int Count = std::max(BandA, BandB) - First;
+        TEdgeCrossings* E = NewCrossings(Count);
+        E->First = First;
+        E->Side[0] = &Rec;
+        E->SideEdge[0] = std::int8_t(e);
+        Rec.Edges[e] = E;
+        if (Other) {
+            E->Side[1] = Other;
+            E->SideEdge[1] = std::int8_t(OtherEdge);
+            Other->Edges[OtherEdge] = E;
+        } else {
+            E->Border = true;
+            FBorder.push_back(E);
+        }
+        if (Count == 0)
+            return;
+        const TTrnNode* A = Rec.Triangle->P[NextCorner(e)];
+        const TTrnNode* B = Rec.Triangle->P[PrevCorner(e)];
+        const TTrnNode* Lo = A->FZ <= B->FZ ? A : B;
+        const TTrnNode* Hi = Lo == A ? B : A;
+        const double dZ = double(Hi->FZ) - double(Lo->FZ);
+        for (int j = 0; j < Count; ++j) {
+            const double u = (double(FLevels[std::size_t(First + j)]) + 0.5 - Lo->FZ) / dZ;
+            E->Items[j].X = Lo->FX + u * (double(Hi->FX) - Lo->FX);
+            E->Items[j].Y = Lo->FY + u * (double(Hi->FY) - Lo->FY);
+        }
+    }
+
+    TEdgeCrossings* NewCrossings(int Count)
+    {
+        constexpr auto Header =
+            static_cast<std::int32_t>((sizeof(TEdgeCrossings) + alignof(TCrossing) - 1) /
+                                      alignof(TCrossing) * alignof(TCrossing));
+        auto* Memory = static_cast<std::byte*>(
+            FHeap.GetMem(Header + Count * static_cast<std::int32_t>(sizeof(TCrossing))));
+        auto* E = reinterpret_cast<TEdgeCrossings*>(Memory);
+        E->Count = Count;
+        if (Count > 0)
+            E->Items = reinterpret_cast<TCrossing*>(Memory + Header);
+        return E;
+    }
+
+    // -- Tracing -----------------------------------------------------------------------------
+
+    // Every contour through a triangle is traced when the triangle's turn is
+    // over, so no later walk comes back into it.
+    void Trace(TTraceProgress& Progress)
+    {
+        for (int r = 0; r < FCount; ++r) {
+            TTriangleRecord& Rec = Record(r);
+            if (Rec.Edges[0] || Rec.Edges[1] || Rec.Edges[2]) {
+                const int Last = std::max({Rec.Band[0], Rec.Band[1], Rec.Band[2]});
+                for (int p = std::min({Rec.Band[0], Rec.Band[1], Rec.Band[2]}); p < Last; ++p)
+                    TraceAt(Rec, p);
+            }
+            Progress.Step();
+        }
+    }
+
+    // The contour of level p through the triangle of Rec, unless traced.
+    void TraceAt(TTriangleRecord& Rec, int p)
+    {
+        int Edge[2];
+        int Found = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (!Crossed(Rec, i, p))
+                continue;
+            // A neighbour that does not see this triangle left the edge out.
+            if (!Rec.Edges[i])
+                RaiseTrnInternalError();
+            if (!Rec.Edges[i]->At(p)->Used && Found < 2)
+                Edge[Found++] = i;
+        }
+        if (Found != 2)
+            return;
+        const int s = Edge[0];
+        const bool Reverse = Rec.Band[PrevCorner(s)] < Rec.Band[NextCorner(s)];
+        FBranchA.clear();
+        FBranchB.clear();
+        const bool Closed = TraceBranch(p, Rec, s, FBranchA);
+        if (!Closed)
+            TraceBranch(p, Rec, Edge[1], FBranchB);
+
+        TModelPointDynArray Points;
+        Points.reserve(FBranchA.size() + FBranchB.size());
+        for (auto It = FBranchA.rbegin(); It != FBranchA.rend(); ++It)
+            Points.push_back(ToModel(**It));
+        for (const TCrossing* C : FBranchB)
+            Points.push_back(ToModel(*C));
+        if (Smoothing())
+            Points = Smooth(Points, Closed);
+        PlaceLabels(Points, p, Reverse);
+
+        if (!FBands) {
+            if (Reverse)
+                std::reverse(Points.begin(), Points.end());
+            FParts[std::size_t(p)].push_back(std::move(Points));
+        } else if (Closed) {
+            // The band below has the higher ground on the ring's left, the
+            // band above on its right. A chain is reversed while it still
+            // ends with its first point.
+            if (Reverse)
+                std::reverse(Points.begin(), Points.end());
+            TModelPointDynArray Above(Points.rbegin(), Points.rend());
+            DropClosingPoint(Points);
+            DropClosingPoint(Above);
+            FParts[std::size_t(p)].push_back(std::move(Points));
+            FParts[std::size_t(p) + 1].push_back(std::move(Above));
+        } else {
+            TCrossing* Start = FBranchA.back();
+            TCrossing* End = FBranchB.back();
+            FOpen.push_back({std::move(Points), Start, End});
+            const auto Index = static_cast<std::int32_t>(FOpen.size());
+            if (Start->Contour || End->Contour)
+                RaiseTrnInternalError();
+            Start->Contour = Index;
+            End->Contour = Index;
+        }
+    }
+
+    // Follows level p from the triangle of Start over edge s until the
+    // contour leaves the eligible area or comes back; true when it closed.
+    bool TraceBranch(int p, TTriangleRecord& Start, int s, std::vector<TCrossing*>& Out)
+    {
+        const TEdgeCrossings* E = Start.Edges[s];
+        TCrossing* First = E->At(p);
+        First->Used = true;
+        Out.push_back(First);
+        // The band of the corner at which E starts in the triangle being
+        // left.
+        int BandA = Start.Band[NextCorner(s)];
+        const TTriangleRecord* Cur = &Start;
+        for (int Steps = 0; Steps <= FCount; ++Steps) {
+            const int Side = E->Side[0] == Cur ? 1 : 0;
+            const TTriangleRecord* Next = E->Side[Side];
+            if (Next == &Start) {
+                Out.push_back(First);
+                return true;
+            }
+            if (!Next)
+                return false;
+            // The next triangle runs along E from B to A; its edge after E
+            // goes from A to the opposite corner, the one after that back to
+            // B.
+            const int Opposite = E->Opposite[Side];
+            const bool ViaA = p >= std::min(BandA, Opposite) && p < std::max(BandA, Opposite);
+            E = E->Around[Side][ViaA ? 0 : 1];
+            if (!ViaA)
+                BandA = Opposite;
+            TCrossing* C = E ? E->At(p) : nullptr;
+            if (!C || C->Used)
+                RaiseTrnInternalError();
+            C->Used = true;
+            Out.push_back(C);
+            Cur = Next;
+        }
+        RaiseTrnInternalError();
+    }
+
+    // The contour as a Bezier chain; a closed one keeps its closing point so
+    // that the chain reads whole as an open line too.
+    TModelPointDynArray Smooth(const TModelPointDynArray& Points, bool Closed) const
+    {
+        if (Closed && Points.size() > 3) {
+            TModelPointDynArray Ring(Points.begin(), Points.end() - 1);
+            const auto Polygon = TShapeMultipart::CreateNew<TShapePolygon>(Ring);
+            const auto Chain = CurveToBeziers(*Polygon, FCurve.CurveKind, FCurve.Curvature, false,
+                                              nullptr, FCurve.BSplineEdge, FCurve.Tension);
+            if (!Chain->PartNumber() || Chain->GetPartPoints(0).empty())
+                return Points;
+            // A closed chain of 3n + 1 points ends exactly where it began.
+            TModelPointDynArray Result = Chain->GetPartPoints(0);
+            if (Result.size() % 3 == 1)
+                Result.back() = Result.front();
+            else
+                Result.push_back(Result.front());
+            return Result;
+        }
+        const auto Line = TShapeMultipart::CreateNew<TShapePolyline>(Points);
+        const auto Chain = CurveToBeziers(*Line, FCurve.CurveKind, FCurve.Curvature, false, nullptr,
+                                          FCurve.BSplineEdge, FCurve.Tension);
+        return Chain->PartNumber() ? Chain->GetPartPoints(0) : Points;
+    }
+
+    void PlaceLabels(const TModelPointDynArray& Points, int p, bool Reverse)
+    {
+        if (FLabelModifiers.empty() && FBergstrichModifiers.empty())
+            return;
+        const auto Contour = TShapeMultipart::CreateNew<TShapePolyline>(Points);
+        const int Level = p + (FBands ? 1 : 0);
+        const auto Place = [&](const std::vector<TTrnModifier*>& Modifiers,
+                               std::vector<TBergstrich>& Out,
+                               std::set<std::pair<double, double>>& UsedPoints) {
+            for (TTrnModifier* M : Modifiers)
+                M->FindIntersections(
+                    Contour.get(), Smoothing(),
+                    [&](const TModelPoint& Point, double Angle) {
+                        if (UsedPoints.insert({Point.X, Point.Y}).second)
+                            Out.push_back({Point, Angle, Level});
+                    },
+                    Reverse, FSplinePrecision, 0);
+        };
+        if (FLabels)
+            Place(FLabelModifiers, *FLabels, FUsedLabelPoints);
+        if (FBergstrichs)
+            Place(FBergstrichModifiers, *FBergstrichs, FUsedBergstrichPoints);
+    }
+
+    // -- Bands ---------------------------------------------------------------------------------
+
+    // The edge of the record that leaves node corner j (clockwise order).
+    static int EdgeLeaving(int j) { return PrevCorner(j); }
+
+    // The border edge that follows edge i of Rec at its end node, turning
+    // round that node through eligible triangles.
+    std::pair<TTriangleRecord*, int> NextBorderEdge(TTriangleRecord* Rec, int i)
+    {
+        const TTrnNode* Pivot = Rec->Triangle->P[PrevCorner(i)];
+        int Corner = PrevCorner(i);
+        for (int Steps = 0; Steps <= FCount; ++Steps) {
+            const int e = EdgeLeaving(Corner);
+            if (Rec->Edges[e] && Rec->Edges[e]->Border)
+                return {Rec, e};
+            TTriangleRecord* Next = RecordOf(Rec->Triangle->T[e]);
+            if (!Next)
+                RaiseTrnInternalError();
+            Corner = Next->Triangle->NodeIndex(Pivot);
+            if (Corner < 0)
+                RaiseTrnInternalError();
+            Rec = Next;
+        }
+        RaiseTrnInternalError();
+    }
+
+    // Cuts every border loop at its crossings into pieces, each within one
+    // band; a loop without crossings is one closed piece.
+    void MakeBorderPieces()
+    {
+        struct TStep {
+            TTriangleRecord* Rec;
+            int Edge;
+        };
+        std::vector<TStep> Loop;
+        for (TEdgeCrossings* Border : FBorder) {
+            if (Border->Walked)
+                continue;
+            TTriangleRecord* Rec = Border->Side[0];
+            const int i = Border->SideEdge[0];
+            Loop.clear();
+            std::size_t FirstCrossed = SIZE_MAX;
+            TTriangleRecord* Cur = Rec;
+            int Edge = i;
+            do {
+                TEdgeCrossings* E = Cur->Edges[Edge];
+                if (E->Walked || Loop.size() > FBorder.size())
+                    RaiseTrnInternalError();
+                E->Walked = true;
+                if (E->Count > 0 && FirstCrossed == SIZE_MAX)
+                    FirstCrossed = Loop.size();
+                Loop.push_back({Cur, Edge});
+                std::tie(Cur, Edge) = NextBorderEdge(Cur, Edge);
+            } while (Cur != Rec || Edge != i);
+
+            if (FirstCrossed == SIZE_MAX) {
+                TBorderPiece& Piece = FPieces.emplace_back();
+                for (const TStep& S : Loop)
+                    Piece.Points.push_back(ToModel(*S.Rec->Triangle->P[NextCorner(S.Edge)]));
+                Piece.Band = FirstLevelAbove(Loop.front().Rec->Triangle->P[NextCorner(i)]->FZ);
+                continue;
+            }
+            std::rotate(Loop.begin(), Loop.begin() + std::ptrdiff_t(FirstCrossed), Loop.end());
+            CutLoop(Loop);
+        }
+        for (TBorderPiece& Piece : FPieces) {
+            if (!Piece.From)
+                continue;
+            if (!Piece.From->Before || !Piece.From->After || !Piece.To->Before || !Piece.To->After)
+                RaiseTrnInternalError();
+            if (std::abs(Piece.From->Before->Band - Piece.From->After->Band) != 1)
+                RaiseTrnInternalError();
+        }
+    }
+
+    // Loop starts with an edge that has crossings.
+    template <class TLoop> void CutLoop(const TLoop& Loop)
+    {
+        TBorderPiece* Piece = nullptr;
+        TCrossing* FirstCrossing = nullptr;
+        int FirstNodeZ = 0;
+        bool PassedNode = false;
+        int LastLevel = 0;
+        const auto Close = [&](TCrossing* C, int Level) {
+            Piece->To = C;
+            Piece->Points.push_back(ToModel(*C));
+            Piece->Band = PassedNode ? FirstLevelAbove(FirstNodeZ) : std::max(LastLevel, Level);
+            C->Before = Piece;
+        };
+        const auto Open = [&](TCrossing* C, int Level) {
+            Piece = &FPieces.emplace_back();
+            Piece->From = C;
+            Piece->Points.push_back(ToModel(*C));
+            C->After = Piece;
+            PassedNode = false;
+            LastLevel = Level;
+        };
+        for (const auto& S : Loop) {
+            TEdgeCrossings* E = S.Rec->Edges[S.Edge];
+            const TTrnNode* A = S.Rec->Triangle->P[NextCorner(S.Edge)];
+            const TTrnNode* B = S.Rec->Triangle->P[PrevCorner(S.Edge)];
+            if (Piece && !PassedNode) {
+                FirstNodeZ = A->FZ;
+                PassedNode = true;
+            }
+            if (Piece)
+                Piece->Points.push_back(ToModel(*A));
+            const bool Ascending = A->FZ < B->FZ;
+            for (int j = 0; j < E->Count; ++j) {
+                const int k = Ascending ? j : E->Count - 1 - j;
+                TCrossing* C = &E->Items[k];
+                const int Level = E->First + k;
+                if (Piece)
+                    Close(C, Level);
+                else
+                    FirstCrossing = C;
+                Open(C, Level);
+            }
+        }
+        // The last piece runs over the first edge's start node to the first
+        // crossing.
+        const TTrnNode* A = Loop.front().Rec->Triangle->P[NextCorner(Loop.front().Edge)];
+        if (!PassedNode)
+            FirstNodeZ = A->FZ;
+        PassedNode = true;
+        Piece->Points.push_back(ToModel(*A));
+        Close(FirstCrossing, 0);
+    }
+
+    // Each ring follows pieces and open contours with its band on the right.
+    void AssembleRings()
+    {
+        const bool Bezier = Smoothing();
+        for (TBorderPiece& Start : FPieces) {
+            if (Start.Used)
+                continue;
+            Start.Used = true;
+            if (!Start.From) {
+                FParts[std::size_t(Start.Band)].push_back(PieceChain(Start, Bezier));
+                continue;
+            }
+            TModelPointDynArray Ring;
+            TBorderPiece* Piece = &Start;
+            for (std::size_t Steps = 0;; ++Steps) {
+                if (Steps > FPieces.size())
+                    RaiseTrnInternalError();
+                AppendChain(Ring, PieceChain(*Piece, Bezier), Bezier);
+                TCrossing* C = Piece->To;
+                if (C->Contour == 0)
+                    RaiseTrnInternalError();
+                const TOpenContour& Contour = FOpen[std::size_t(C->Contour - 1)];
+                TCrossing* Far;
+                if (Contour.Start == C) {
+                    AppendChain(Ring, Contour.Points, Bezier);
+                    Far = Contour.End;
+                } else {
+                    AppendChain(Ring, {Contour.Points.rbegin(), Contour.Points.rend()}, Bezier);
+                    Far = Contour.Start;
+                }
+                Piece = Far->After;
+                if (!Piece || Piece->Band != Start.Band)
+                    RaiseTrnInternalError();
+                if (Piece == &Start)
+                    break;
+                if (Piece->Used)
+                    RaiseTrnInternalError();
+                Piece->Used = true;
+            }
+            AppendChain(Ring, {Ring.front()}, Bezier);
+            DropClosingPoint(Ring);
+            FParts[std::size_t(Start.Band)].push_back(std::move(Ring));
+        }
+    }
+
+    // The piece's points, as a straight Bezier chain when smoothing.
+    TModelPointDynArray PieceChain(const TBorderPiece& Piece, bool Bezier) const
+    {
+        if (!Bezier)
+            return Piece.Points;
+        if (Piece.From) {
+            const auto Line = TShapeMultipart::CreateNew<TShapePolyline>(Piece.Points);
+            return FigureToBeziers(*Line)->GetPartPoints(0);
+        }
+        const auto Polygon = TShapeMultipart::CreateNew<TShapePolygon>(Piece.Points);
+        return FigureToBeziers(*Polygon)->GetPartPoints(0);
+    }
+
+    TTriangulation& FTrn;
+    // Grid heights k of the traced levels k + 0.5, ascending and distinct.
+    const std::vector<std::int32_t> FLevels;
+    const bool FBands;
+    const TIsolineCurve FCurve;
+    std::vector<TBergstrich>* FLabels;
+    std::vector<TBergstrich>* FBergstrichs;
+    const double FSplinePrecision;
+    std::vector<TTrnModifier*> FLabelModifiers;
+    std::vector<TTrnModifier*> FBergstrichModifiers;
+    std::set<std::pair<double, double>> FUsedLabelPoints;
+    std::set<std::pair<double, double>> FUsedBergstrichPoints;
+
+    TLocalHeap FHeap;
+    std::vector<TTriangleRecord*> FChunks;
+    int FCount = 0;
+    // Border edges in the order found.
+    std::vector<TEdgeCrossings*> FBorder;
+    // Record index + 1 by triangle index, 0 for a triangle that takes no part.
+    std::vector<std::int32_t> FRecordIndex;
+    // Bit e: edge e of the triangle of that index lies on the border.
+    std::vector<std::uint8_t> FBorderMask;
+    std::vector<TCrossing*> FBranchA;
+    std::vector<TCrossing*> FBranchB;
+    // The parts of each level or band.
+    std::vector<TModelPointDynMatrix> FParts;
+    std::vector<TOpenContour> FOpen;
+    std::deque<TBorderPiece> FPieces;
+};
+
+} // namespace
+
+// -- Levels -------------------------------------------------------------------------------------
+
+namespace {
+
+// Sorted levels strictly inside the grid heights ZMin .. ZMax, of several on
+// one grid height only the highest.
+void KeepLevelsInside(const TTriangulation& Trn, TDoubleDynArray& ALevels, std::int32_t ZMin,
+                      std::int32_t ZMax)
+{
+    const double Lowest = Trn.IntToModelZ(ZMin);
+    const double Highest = Trn.IntToModelZ(ZMax);
+    TDoubleDynArray Kept;
+    bool HaveHigher = false;
+    std::int32_t HigherK = 0;
+    for (std::size_t i = ALevels.size(); i-- > 0;) {
+        const double L = ALevels[i];
+        if ((i > 0 && L == ALevels[i - 1]) || L <= Lowest || L >= Highest)
+            continue;
+        const std::int32_t k = Trn.ModelToIntZ(L);
+        if ((HaveHigher && k == HigherK) || k < ZMin || k >= ZMax)
+            continue;
+        HaveHigher = true;
+        HigherK = k;
+        Kept.push_back(L);
+    }
+    std::reverse(Kept.begin(), Kept.end());
+    ALevels = std::move(Kept);
+}
+
+void SortLevels(TDoubleDynArray& ALevels)
+{
+    std::erase_if(ALevels, [](double L) { return std::isnan(L); });
+    std::sort(ALevels.begin(), ALevels.end());
+}
+
+} // namespace
+
+bool ValidateLevels(TTriangulation& Trn, TDoubleDynArray& ALevels, bool MinMaxCheck)
+{
+    SortLevels(ALevels);
+    if (!MinMaxCheck) {
+        for (std::size_t i = ALevels.size(); i-- > 1;)
+            if (NearlyEqual(ALevels[i], ALevels[i - 1]))
+                ALevels.erase(ALevels.begin() + std::ptrdiff_t(i));
+        return true;
+    }
+    std::int32_t ZMin = 0;
+    std::int32_t ZMax = 0;
+    if (!FindHeightRangeInt(Trn, ZMin, ZMax, false))
+        return false;
+    KeepLevelsInside(Trn, ALevels, ZMin, ZMax);
+    return true;
+}
+
+// -- Contours -----------------------------------------------------------------------------------
+
+void BuildIsolines(TTriangulation& Trn, TDoubleDynArray& ALevels, TIsolineList& Isolines,
+                   bool BuildBands, const TIsolineCurve& Curve,
+                   std::vector<TBergstrich>* IsolineLabels, std::vector<TBergstrich>* Bergstrichs,
+                   double SplinePrecision, std::int32_t IsolineTrianglesTag)
+{
+    Isolines.clear();
+    std::int32_t ZMin = 0;
+    std::int32_t ZMax = 0;
+    if (!FindHeightRangeInt(Trn, ZMin, ZMax, false))
+        return;
+    SortLevels(ALevels);
+    KeepLevelsInside(Trn, ALevels, ZMin, ZMax);
+    if (ALevels.empty() && !BuildBands)
+        return;
+    std::vector<std::int32_t> Traced;
+    Traced.reserve(ALevels.size());
+    for (double L : ALevels)
+        Traced.push_back(Trn.ModelToIntZ(L));
+    if (BuildBands) {
+        ALevels.insert(ALevels.begin(), Trn.IntToModelZ(ZMin));
+        ALevels.push_back(Trn.IntToModelZ(ZMax));
+    }
+    Isolines.resize(Traced.size() + (BuildBands ? 1 : 0));
+    try {
+        TIsolineTracer Tracer(Trn, std::move(Traced), BuildBands, Curve, IsolineLabels, Bergstrichs,
+                              SplinePrecision);
+        Tracer.Run(IsolineTrianglesTag, Isolines);
+    } catch (...) {
+        Isolines.clear();
+        throw;
+    }
+}
+
+std::unique_ptr<TShapePolyline> BuildIsoline(TTriangulation& Trn, double ALevel,
+                                             const TIsolineCurve& Curve,
+                                             std::int32_t IsolineTrianglesTag)
+{
+    TDoubleDynArray Levels{ALevel};
+    TIsolineList Isolines;
+    BuildIsolines(Trn, Levels, Isolines, false, Curve, nullptr, nullptr, 0, IsolineTrianglesTag);
+    if (Isolines.size() != 1 || !Isolines[0])
+        return nullptr;
+    return std::unique_ptr<TShapePolyline>(static_cast<TShapePolyline*>(Isolines[0].release()));
+}
+
+namespace {
+
+std::unique_ptr<TShapePolygon> TakeBand(TIsolineList& Bands, std::size_t Index)
+{
+    if (Index >= Bands.size() || !Bands[Index])
+        return nullptr;
+    return std::unique_ptr<TShapePolygon>(static_cast<TShapePolygon*>(Bands[Index].release()));
+}
+
+} // namespace
+
+std::unique_ptr<TShapePolygon> BuildIsoband(TTriangulation& Trn, double ALevel1, double ALevel2,
+                                            const TIsolineCurve& Curve)
+{
+    const double Lo = std::min(ALevel1, ALevel2);
+    const double Hi = std::max(ALevel1, ALevel2);
+    std::int32_t ZMin = 0;
+    std::int32_t ZMax = 0;
+    if (std::isnan(ALevel1) || std::isnan(ALevel2) || !FindHeightRangeInt(Trn, ZMin, ZMax, false))
+        return nullptr;
+    // Where a level is traced: below or above the model, or at a grid height.
+    const double Below = -std::numeric_limits<double>::infinity();
+    const double Above = std::numeric_limits<double>::infinity();
+    const auto Traced = [&](double L) {
+        if (L <= Trn.IntToModelZ(ZMin))
+            return Below;
+        if (L >= Trn.IntToModelZ(ZMax))
+            return Above;
+        const std::int32_t k = Trn.ModelToIntZ(L);
+        return k < ZMin ? Below : k >= ZMax ? Above : k + 0.5;
+    };
+    const double TracedLo = Traced(Lo);
+    // Both on one grid height, or both above or below the model: nothing
+    // lies between them.
+    if (TracedLo == Traced(Hi))
+        return nullptr;
+    TDoubleDynArray Levels{Lo, Hi};
+    TIsolineList Bands;
+    BuildIsolines(Trn, Levels, Bands, true, Curve, nullptr, nullptr, 0, -1);
+    return TakeBand(Bands, TracedLo == Below ? 0 : 1);
+}
+
+void BuildIsobandsAboveBelow(TTriangulation& Trn, double ALevel,
+                             std::unique_ptr<TShapePolygon>& Above,
+                             std::unique_ptr<TShapePolygon>& Below, const TIsolineCurve& Curve)
+{
+    Above.reset();
+    Below.reset();
+    if (std::isnan(ALevel))
+        return;
+    TDoubleDynArray Levels{ALevel};
+    TIsolineList Bands;
+    BuildIsolines(Trn, Levels, Bands, true, Curve, nullptr, nullptr, 0, -1);
+    if (Bands.size() == 2) {
+        Below = TakeBand(Bands, 0);
+        Above = TakeBand(Bands, 1);
+    } else if (Bands.size() == 1) {
+        if (ALevel > Levels.front())
+            Below = TakeBand(Bands, 0);
+        else
+            Above = TakeBand(Bands, 0);
+    }
+}
+
+// -- Slopes -------------------------------------------------------------------------------------
+
+namespace {
+
+// The node heights and the height mapping, put back on every exit.
+class THeightKeeper {
+public:
+    explicit THeightKeeper(TTriangulation& Trn) : FTrn(Trn), FMapping(Trn)
+    {
+        TTrnNodeSet& Nodes = Trn.GetNodes();
+        FZ.resize(static_cast<std::size_t>(Nodes.Count()));
+        for (int i = 0; i < Nodes.Count(); ++i)
+            FZ[std::size_t(i)] = Nodes.NodeAt(i)->FZ;
+    }
+    ~THeightKeeper()
+    {
+        TTrnNodeSet& Nodes = FTrn.GetNodes();
+        const int n = std::min(Nodes.Count(), static_cast<int>(FZ.size()));
+        for (int i = 0; i < n; ++i)
+            Nodes.NodeAt(i)->FZ = FZ[std::size_t(i)];
+        static_cast<TTrnGridMapping&>(FTrn) = FMapping;
+    }
+    THeightKeeper(const THeightKeeper&) = delete;
+    THeightKeeper& operator=(const THeightKeeper&) = delete;
+
+private:
+    TTriangulation& FTrn;
+    const TTrnGridMapping FMapping;
+    std::vector<std::int32_t> FZ;
+};
+
+double MaxSlope(TSlopeMode SlopeMode)
+{
+    switch (SlopeMode) {
+    case smRadians:
+        return std::numbers::pi / 2;
+    case smDegrees:
+        return 90;
+    case smPercents:
+        return 1000;
+    case smPermiles:
+        return 10000;
+    }
+    return 90;
+}
+
+double NodeSlope(const TDoublePoint3D& Normal, TSlopeMode SlopeMode)
+{
+    switch (SlopeMode) {
+    case smRadians:
+        return NormalSlopeAngle(Normal);
+    case smDegrees:
+        return NormalSlopeAngle(Normal) * 180 / std::numbers::pi;
+    case smPercents:
+        return NormalSlopePercent(Normal, 1000);
+    case smPermiles:
+        return NormalSlopePercent(Normal, 1000) * 10;
+    }
+    return 0;
+}
+
+} // namespace
+
+void BuildIsoslopes(TTriangulation& Trn, TDoubleDynArray& ASlopes, TIsolineList& Isoslopes,
+                    TSlopeMode SlopeMode, bool BuildBands, const TIsolineCurve& Curve)
+{
+    const double S = MaxSlope(SlopeMode);
+    const bool Integer = Trn.FDataFormat == tfInteger;
+    const auto ToGrid = [&](double Slope) {
+        if (!(Slope > 0))
+            Slope = 0;
+        Slope = std::min(Slope, S);
+        return Integer ? static_cast<std::int32_t>(std::nearbyint(Slope))
+                       : static_cast<std::int32_t>(std::nearbyint(Slope * 1e9 / S)) + TrnGridMin;
+    };
+    // Slopes by node index; a node at no triangle counts as level ground.
+    TTrnNodeSet& Nodes = Trn.GetNodes();
+    std::vector<std::int32_t> Slopes(static_cast<std::size_t>(Nodes.Count()), ToGrid(0));
+    std::vector<bool> Seen(Slopes.size());
+    for (int t = 0; t < Trn.TriangleCount(); ++t) {
+        TTrnTriangle* T = Trn.TriangleAt(t);
+        if (T->DeletedFlag())
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            const int Index = T->P[c]->Index();
+            if (Index < 0 || Seen[std::size_t(Index)])
+                continue;
+            Seen[std::size_t(Index)] = true;
+            const TDoublePoint3D Normal = NodeNormal(T, c, nwmSquare, 1, false);
+            Slopes[std::size_t(Index)] = ToGrid(NodeSlope(Normal, SlopeMode));
+        }
+    }
+
+    THeightKeeper Keeper(Trn);
+    for (int i = 0; i < Nodes.Count(); ++i)
+        Nodes.NodeAt(i)->FZ = Slopes[std::size_t(i)];
+    if (!Integer) {
+        Trn.FMinZ = TrnGridMin;
+        Trn.FMaxZ = TrnGridMax;
+        Trn.FIntOrgZ = TrnGridMin;
+        Trn.FMIScaleZ = S / 1e9;
+        Trn.FIMScaleZ = 1e9 / S;
+        Trn.FModelOrgZ = 0;
+        Trn.FModelMaxZ = S;
+    }
+    BuildIsolines(Trn, ASlopes, Isoslopes, BuildBands, Curve, nullptr, nullptr, 0, -1);
+}
+
+} // namespace ovl
