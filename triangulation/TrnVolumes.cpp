@@ -263,18 +263,13 @@ void CopyRibsAsBreaksInPolygon(TTriangulation& Dest, TTriangulation& Source,
                      NeedProgress);
 }
 
-std::unique_ptr<TTriangulation> SurfaceDifference(TTriangulation& Trn,
-                                                  TTriangulation* LevelingTriangulation,
-                                                  TShapeMultipart* RegionOfInterest,
-                                                  const TTriangulationClass& ResultClass)
-{
-    if (!LevelingTriangulation)
-        return nullptr;
-    TTriangulation& Leveling = *LevelingTriangulation;
-    TScopedProgress Progress(Trn.FUseProgress, 80, STrnSurfaceDifferenceProgress, 150);
-    const bool ShowProgress = Progress.Active();
+namespace {
 
-    // The common area.
+// The area both surfaces cover, within RegionOfInterest when given; nullptr
+// when there is none. Bounds gets the box of both outlines.
+std::unique_ptr<TShapeMultipart> CommonArea(TTriangulation& Trn, TTriangulation& Leveling,
+                                            TShapeMultipart* RegionOfInterest, TModelRect& Bounds)
+{
     const std::unique_ptr<TShapePolygon> BorderA = ExtractBorder(Trn, true);
     const std::unique_ptr<TShapePolygon> BorderB = ExtractBorder(Leveling, true);
     if (!HasPoints(BorderA.get()) || !HasPoints(BorderB.get()))
@@ -286,27 +281,25 @@ std::unique_ptr<TTriangulation> SurfaceDifference(TTriangulation& Trn,
     if (Common && RegionOfInterest)
         Common = Common->PolygonAnd(RegionOfInterest, DefaultNecessaryPrecision,
                                     DefaultMinimalPrecision);
-    if (!HasPoints(Common.get()))
-        return nullptr;
-    TModelRect Bounds = BorderA->Bounds();
-    const TModelRect BoundsB = BorderB->Bounds();
-    Bounds = {std::min(Bounds.Xmin, BoundsB.Xmin), std::max(Bounds.Ymax, BoundsB.Ymax),
-              std::max(Bounds.Xmax, BoundsB.Xmax), std::min(Bounds.Ymin, BoundsB.Ymin)};
-    if (IsEmptyModelRect(Bounds))
-        return nullptr;
+    const TModelRect A = BorderA->Bounds();
+    const TModelRect B = BorderB->Bounds();
+    Bounds = {std::min(A.Xmin, B.Xmin), std::max(A.Ymax, B.Ymax), std::max(A.Xmax, B.Xmax),
+              std::min(A.Ymin, B.Ymin)};
+    return HasPoints(Common.get()) && !IsEmptyModelRect(Bounds) ? std::move(Common) : nullptr;
+}
 
-    std::unique_ptr<TTriangulation> R =
-        ResultClass ? ResultClass() : std::make_unique<TTriangulation>(nullptr);
-    R->SetDataFormat(tfDouble);
-    R->AddPolygonFigure(Common.get(), 0, true)->SetKind(takBoundary);
-
-    // Every side of both surfaces in the common area, on a flat base wider
-    // than both.
+// Builds R flat from every side of both surfaces in Common and four corners
+// a tenth beyond Bounds, Common being its boundary; the input goes again.
+void BuildOverlay(TTriangulation& R, TTriangulation& Trn, TTriangulation& Leveling,
+                  TShapeMultipart& Common, const TModelRect& Bounds, bool ShowProgress)
+{
+    R.SetDataFormat(tfDouble);
+    R.AddPolygonFigure(&Common, 0, true)->SetKind(takBoundary);
     BeginProgressRange(0, 5);
-    CopyRibsAsBreaksInPolygon(*R, Trn, Common.get(), false, ShowProgress);
+    CopyRibsAsBreaksInPolygon(R, Trn, &Common, false, ShowProgress);
     EndProgressRange();
     BeginProgressRange(5, 10);
-    CopyRibsAsBreaksInPolygon(*R, Leveling, Common.get(), false, ShowProgress);
+    CopyRibsAsBreaksInPolygon(R, Leveling, &Common, false, ShowProgress);
     EndProgressRange();
     const double dx = (Bounds.Xmax - Bounds.Xmin) / 10;
     const double dy = (Bounds.Ymax - Bounds.Ymin) / 10;
@@ -314,27 +307,30 @@ std::unique_ptr<TTriangulation> SurfaceDifference(TTriangulation& Trn,
                                TModelPoint{Bounds.Xmax + dx, Bounds.Ymax + dy},
                                TModelPoint{Bounds.Xmin - dx, Bounds.Ymin - dy},
                                TModelPoint{Bounds.Xmax + dx, Bounds.Ymin - dy}})
-        R->AddSource(Corner, 0, 0, false);
-    R->SetSourcePrecision(DifferencePrecision);
-    R->SetCrossPrecision(DifferencePrecision);
-    R->SetLinePrecision(DifferencePrecision);
-    R->FAllowNodeDuplicates = false;
+        R.AddSource(Corner, 0, 0, false);
+    R.SetSourcePrecision(DifferencePrecision);
+    R.SetCrossPrecision(DifferencePrecision);
+    R.SetLinePrecision(DifferencePrecision);
+    R.FAllowNodeDuplicates = false;
     BeginProgressRange(10, 30);
-    R->Build(false);
+    R.Build(false);
     EndProgressRange();
-    R->RemoveSources();
-    const int Count = R->TriangleCount();
-    for (int t = 0; t < Count; ++t) {
-        TTrnTriangle* T = R->TriangleAt(t);
+    R.RemoveSources();
+    for (int t = 0; t < R.TriangleCount(); ++t) {
+        TTrnTriangle* T = R.TriangleAt(t);
         for (const TTrnNode* N : T->P)
             if (N->FX < TrnGridMin || N->FX > TrnGridMax || N->FY < TrnGridMin ||
                 N->FY > TrnGridMax)
                 T->SetKind(trkExternal);
     }
+}
 
-    // Zero lines: where the difference changes sign inside a triangle.
+// Cuts into R the lines where the difference of the surfaces changes sign.
+void CutZeroLines(TTriangulation& R, TTriangulation& Trn, TTriangulation& Leveling,
+                  bool ShowProgress)
+{
     TLocalHeap Heap;
-    TTrnNodeSet& Nodes = R->GetNodes();
+    TTrnNodeSet& Nodes = R.GetNodes();
     auto* Differences = static_cast<TNodeDifference*>(Heap.GetMem(
         static_cast<std::int32_t>(std::int64_t(Nodes.Count()) * sizeof(TNodeDifference))));
     for (int n = 0; n < Nodes.Count(); ++n) {
@@ -343,13 +339,14 @@ std::unique_ptr<TTriangulation> SurfaceDifference(TTriangulation& Trn,
         Differences[n].Known = HeightDifference(Trn, Leveling, N->ModelPos(), Differences[n].D);
     }
     std::vector<std::unique_ptr<TTrnBreak>> ZeroLines;
+    const int Count = R.TriangleCount();
     BeginProgressRange(30, 50);
     {
         TScopedProgress Inner(ShowProgress, Count, "", 150);
         for (int t = 0; t < Count; ++t) {
             if (Inner.Active())
                 SetProgressPosition(t);
-            TTrnTriangle* T = R->TriangleAt(t);
+            TTrnTriangle* T = R.TriangleAt(t);
             if (!T->Visible() || T->Kind() == trkExternal || T->Kind() == trkInternal)
                 continue;
             std::array<double, 3> D{};
@@ -369,32 +366,34 @@ std::unique_ptr<TTriangulation> SurfaceDifference(TTriangulation& Trn,
         }
     }
     EndProgressRange();
+    std::vector<TFigure*> WorkLines;
+    WorkLines.reserve(ZeroLines.size());
+    for (const auto& Line : ZeroLines)
+        WorkLines.push_back(Line.get());
     BeginProgressRange(50, 60);
-    {
-        std::vector<TFigure*> WorkLines;
-        WorkLines.reserve(ZeroLines.size());
-        for (const auto& Line : ZeroLines)
-            WorkLines.push_back(Line.get());
-        R->CustomBuild(false, true, ShowProgress, true, true, nullptr, &WorkLines, nullptr, nullptr,
-                       nullptr);
-    }
+    R.CustomBuild(false, true, ShowProgress, true, true, nullptr, &WorkLines, nullptr, nullptr,
+                  nullptr);
     EndProgressRange();
-    ZeroLines.clear();
+}
 
-    // The surface of the difference covers the common area.
+// Leaves normal only R's triangles whose centroid lies in Common, and shown
+// only their nodes.
+void KeepCommonArea(TTriangulation& R, TShapeMultipart& Common, bool ShowProgress)
+{
+    TTrnNodeSet& Nodes = R.GetNodes();
     for (int n = 0; n < Nodes.Count(); ++n) {
         Nodes.NodeAt(n)->FKind = tpkNormal;
         Nodes.NodeAt(n)->SetVisible(false);
     }
-    const int Built = R->TriangleCount();
+    const int Count = R.TriangleCount();
     BeginProgressRange(60, 70);
     {
-        TScopedProgress Inner(ShowProgress, Built, "", 150);
-        for (int t = 0; t < Built; ++t) {
+        TScopedProgress Inner(ShowProgress, Count, "", 150);
+        for (int t = 0; t < Count; ++t) {
             if (Inner.Active())
                 SetProgressPosition(t);
-            TTrnTriangle* T = R->TriangleAt(t);
-            if (Common->IsPointInsidePolygon(T->ModelCentroid())) {
+            TTrnTriangle* T = R.TriangleAt(t);
+            if (Common.IsPointInsidePolygon(T->ModelCentroid())) {
                 T->SetKind(trkNormal);
                 for (TTrnNode* N : T->P)
                     N->SetVisible(true);
@@ -407,26 +406,57 @@ std::unique_ptr<TTriangulation> SurfaceDifference(TTriangulation& Trn,
     for (int n = 0; n < Nodes.Count(); ++n)
         if (!Nodes.NodeAt(n)->Visible())
             Nodes.NodeAt(n)->FKind = tpkExternal;
+}
 
-    // Heights: the differences.
+// R's heights become the differences of the surfaces (0 where either has
+// none), its height mapping their range.
+void SetDifferenceHeights(TTriangulation& R, TTriangulation& Trn, TTriangulation& Leveling,
+                          bool ShowProgress)
+{
+    TTrnNodeSet& Nodes = R.GetNodes();
+    const int Count = Nodes.Count();
+    if (Count == 0)
+        return;
+    std::vector<double> D(std::size_t(Count), 0.0);
     BeginProgressRange(70, 80);
     {
-        TScopedProgress Inner(ShowProgress, Nodes.Count(), "", 150);
-        std::vector<double> D(std::size_t(Nodes.Count()), 0.0);
-        for (int n = 0; n < Nodes.Count(); ++n) {
+        TScopedProgress Inner(ShowProgress, Count, "", 150);
+        for (int n = 0; n < Count; ++n) {
             if (Inner.Active())
                 SetProgressPosition(n);
             if (!HeightDifference(Trn, Leveling, Nodes.NodeAt(n)->ModelPos(), D[std::size_t(n)]))
                 D[std::size_t(n)] = 0;
         }
-        if (!D.empty()) {
-            const auto [Min, Max] = std::minmax_element(D.begin(), D.end());
-            R->SetupZMapping(*Min, *Max);
-            for (int n = 0; n < Nodes.Count(); ++n)
-                Nodes.NodeAt(n)->FZ = R->ModelToIntZ(D[std::size_t(n)]);
-        }
     }
     EndProgressRange();
+    const auto [Min, Max] = std::minmax_element(D.begin(), D.end());
+    R.SetupZMapping(*Min, *Max);
+    for (int n = 0; n < Count; ++n)
+        Nodes.NodeAt(n)->FZ = R.ModelToIntZ(D[std::size_t(n)]);
+}
+
+} // namespace
+
+std::unique_ptr<TTriangulation> SurfaceDifference(TTriangulation& Trn,
+                                                  TTriangulation* LevelingTriangulation,
+                                                  TShapeMultipart* RegionOfInterest,
+                                                  const TTriangulationClass& ResultClass)
+{
+    if (!LevelingTriangulation)
+        return nullptr;
+    TTriangulation& Leveling = *LevelingTriangulation;
+    TScopedProgress Progress(Trn.FUseProgress, 80, STrnSurfaceDifferenceProgress, 150);
+    TModelRect Bounds;
+    const std::unique_ptr<TShapeMultipart> Common =
+        CommonArea(Trn, Leveling, RegionOfInterest, Bounds);
+    if (!Common)
+        return nullptr;
+    std::unique_ptr<TTriangulation> R =
+        ResultClass ? ResultClass() : std::make_unique<TTriangulation>(nullptr);
+    BuildOverlay(*R, Trn, Leveling, *Common, Bounds, Progress.Active());
+    CutZeroLines(*R, Trn, Leveling, Progress.Active());
+    KeepCommonArea(*R, *Common, Progress.Active());
+    SetDifferenceHeights(*R, Trn, Leveling, Progress.Active());
     return R;
 }
 

@@ -1,5 +1,6 @@
 #include "triangulation/TrnVolumes.h"
 
+#include "geometry/Polygons.h"
 #include "shapes/ShapeMultipart.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnFigureSets.h"
@@ -28,14 +29,7 @@ std::unique_ptr<TShapePolygon> Rectangle(double X1, double Y1, double X2, double
 
 double Area(const TShapeMultipart& Polygon)
 {
-    double Sum = 0;
-    for (const TModelPointDynArray& Part : Polygon.GetAllPoints())
-        for (std::size_t i = 0; i < Part.size(); ++i) {
-            const TModelPoint& A = Part[i];
-            const TModelPoint& B = Part[(i + 1) % Part.size()];
-            Sum += A.X * B.Y - B.X * A.Y;
-        }
-    return std::fabs(Sum) / 2;
+    return PartsPolygonSignedArea(Polygon.GetAllPoints(), true);
 }
 
 // The plane Z = X over [0, 100]² from an 11 × 11 grid: above level L lie

@@ -1,5 +1,6 @@
 #include "triangulation/TrnZones.h"
 
+#include "geometry/Polygons.h"
 #include "shapes/ShapeMultipart.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
@@ -18,22 +19,13 @@ namespace ovl::test {
 
 namespace {
 
-// The summed area of polygons.
-double TotalArea(const TOutlinePolygonList& Polygons);
-
-// Signed area of the parts: negative for clockwise outer contours.
+// Signed area of the parts: positive for clockwise outer contours.
 double SignedArea(const TShapeMultipart& Polygon)
 {
-    double Sum = 0;
-    for (const TModelPointDynArray& Part : Polygon.GetAllPoints())
-        for (std::size_t i = 0; i < Part.size(); ++i) {
-            const TModelPoint& A = Part[i];
-            const TModelPoint& B = Part[(i + 1) % Part.size()];
-            Sum += A.X * B.Y - B.X * A.Y;
-        }
-    return Sum / 2;
+    return PartsPolygonSignedArea(Polygon.GetAllPoints(), false);
 }
 
+// The summed area of polygons.
 double TotalArea(const TOutlinePolygonList& Polygons)
 {
     double Sum = 0;
@@ -199,10 +191,10 @@ TEST_F(TrnZonesTest, VoronoiOfASquareWithItsCentre)
     double Total = 0;
     for (std::size_t i = 0; i < Cells.size(); ++i) {
         const double Area = SignedArea(*Cells[i]);
-        EXPECT_LT(Area, 0) << "cell " << Ids[i] << " runs clockwise";
-        EXPECT_NEAR(-Area, Ids[i] == 5 ? 5000 : 21250, 1e-6) << "cell " << Ids[i];
+        EXPECT_GT(Area, 0) << "cell " << Ids[i] << " runs clockwise";
+        EXPECT_NEAR(Area, Ids[i] == 5 ? 5000 : 21250, 1e-6) << "cell " << Ids[i];
         EXPECT_TRUE(Cells[i]->IsPointInsidePolygon(Positions.at(Ids[i] - 1))) << Ids[i];
-        Total -= Area;
+        Total += Area;
     }
     EXPECT_NEAR(Total, 300 * 300, 1e-6);
 }
@@ -239,7 +231,7 @@ TEST_F(TrnZonesTest, VoronoiOfRandomPointsTilesTheFrame)
         TTrnNode* N = ById[Ids[i]];
         ASSERT_NE(N, nullptr);
         EXPECT_TRUE(Cells[i]->IsPointInsidePolygon(N->ModelPos())) << Ids[i];
-        Total -= SignedArea(*Cells[i]);
+        Total += SignedArea(*Cells[i]);
         // An inner node's cell is the ring of its fan's circumcentres.
         struct TFan {
             std::vector<TModelPoint> Centres;
