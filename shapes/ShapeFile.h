@@ -297,7 +297,8 @@ public:
     void Save() override;
     /// Takes FileName (no longer temporary) and saves to it.
     void SaveAsToFile(const std::string& FileName) override;
-    /// Saves to FileName in ShapeType and opens the result.
+    /// Saves to FileName in ShapeType and opens the result (the XML form
+    /// for ".shpx").
     void SaveAsToFile(const std::string& FileName, TShapeType ShapeType);
 
     // -- The XML form -----------------------------------------------------------------------
@@ -357,6 +358,8 @@ private:
     friend class TShapeField;
 
     void InitNewFile(const std::string& FileName, TShapeType ShapeType, bool WithID);
+    /// The XML form of the figures converted to ShapeType, with their values.
+    void SaveXmlCopyTo(const std::string& FileName, TShapeType ShapeType);
     /// Runs Change with undo recording locked, then empties the history:
     /// for changes of the table's layout and of the whole file, which
     /// earlier records no longer fit.

@@ -97,6 +97,25 @@ void TShapeFile::SaveToXml(const std::string& FileName)
         false);
 }
 
+void TShapeFile::SaveXmlCopyTo(const std::string& FileName, TShapeType ShapeType)
+{
+    if (ShapeType == FShapeType) {
+        SaveToXml(FileName);
+        return;
+    }
+    TShapeFile Copy;
+    Copy.CreateNewTemporalLike(ShapeType, *this);
+    for (int I = 0; I < FShapes->Count(); ++I) {
+        std::unique_ptr<TShapeFigure> Converted = FShapes->Shapes(I)->CloneAs(ShapeType);
+        if (!Converted)
+            throw EShapeError(SShapeUnsupportedFormat);
+        Copy.Shapes().Add(Converted.release());
+        SetCurrent(I);
+        Copy.CopyAttrValues(*this);
+    }
+    Copy.SaveToXml(FileName);
+}
+
 void TShapeFile::LoadFromXml(const std::string& FileName)
 {
     TXmlProgress Progress(Format(SShapeFileLoading, FileNameToCaption(FileName, nullptr)));

@@ -383,10 +383,7 @@ void TShapeFile::WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeTy
 
 void TShapeFile::SaveCopyTo(const std::string& FileName)
 {
-    if (IsXmlShapeFileName(FileName))
-        SaveToXml(FileName);
-    else
-        SaveCopyTo(FileName, FShapeType);
+    SaveCopyTo(FileName, FShapeType);
 }
 
 void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
@@ -396,6 +393,10 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
         throw EShapeError(SShapeFileUnsupportedType);
     if (FileName.empty())
         throw EShapeError(SShapeFileNoName);
+    if (IsXmlShapeFileName(FileName)) {
+        SaveXmlCopyTo(FileName, ShapeType);
+        return;
+    }
     const bool SameFile =
         !FFileName.empty() && ExpandFileName(FileName) == ExpandFileName(FFileName);
     const bool SameType = ShapeType == FShapeType;
@@ -507,7 +508,10 @@ void TShapeFile::SaveAsToFile(const std::string& FileName, TShapeType ShapeType)
 {
     FTemporal = false;
     SaveCopyTo(FileName, ShapeType);
-    OpenFromFile(FileName);
+    if (IsXmlShapeFileName(FileName))
+        LoadFromXml(FileName);
+    else
+        OpenFromFile(FileName);
 }
 
 } // namespace ovl

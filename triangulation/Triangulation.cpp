@@ -38,7 +38,7 @@ TFigureSet* TTriangulation::GetFigureSet(int Index) const
 
 void TTriangulation::Reset()
 {
-    FHashes.fill(0);
+    ClearHashes();
     FProfileCache->Clear();
     SetBuilt(false);
     FRibs->ClearModel();
@@ -49,7 +49,7 @@ void TTriangulation::Reset()
 
 void TTriangulation::Clear()
 {
-    FHashes.fill(0);
+    ClearHashes();
     FProfileCache->Clear();
     if (FDataLoaded) {
         Reset();
@@ -79,7 +79,7 @@ void TTriangulation::ClearInput(const TUndoCaption& Caption)
 
 void TTriangulation::Invalidate()
 {
-    if (!Built())
+    if (!Built() || FKeepBuiltCount > 0)
         return;
     SetBuilt(false);
     FProfileCache->Clear();
@@ -165,6 +165,11 @@ void TTriangulation::SetSourceDbl(int Index, std::int32_t Id, double X, double Y
     CheckDoubleFormat();
     Invalidate();
     SetSource(*FSources->SourceAt(Index), Id, X, Y, Z, WithoutZ);
+}
+
+void TTriangulation::ClearHashes()
+{
+    FHashes.fill(0);
 }
 
 void TTriangulation::TrimProfileCache(int Count)

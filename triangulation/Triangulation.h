@@ -207,7 +207,7 @@ public:
     void Clear();
     /// Drops the built state: not built, the profiles forgotten, the ribs'
     /// structural lists and the triangles' region lists freed; nodes and
-    /// triangles stay.
+    /// triangles stay. Nothing while FKeepBuiltCount is positive.
     void Invalidate();
     /// Empties the five input sets in one undo step; the built state stays
     /// as it was.
@@ -227,6 +227,8 @@ public:
     void SetSourceDbl(int Index, std::int32_t Id, double X, double Y, double Z, bool WithoutZ);
     /// Deletes profile-cache entries from the end until at most Count stay.
     void TrimProfileCache(int Count);
+    /// Forgets every cached model digest (all sixteen slots zero).
+    void ClearHashes();
 
     // -- Building (TrnBuild.cpp) --------------------------------------------------
 
@@ -329,8 +331,12 @@ public:
     bool FForbidStructCross = false;
     /// Ribs keep their lists of structural elements after the build.
     bool FPrepareRibStructs = false;
-    /// Cached hash state; zero whenever the model is cleared or rebuilt.
+    /// Cached hash state: sixteen 16-byte digests, all-zero while not
+    /// computed; cleared with every change of the model.
     std::array<std::uint8_t, 256> FHashes{};
+    /// While positive, Invalidate keeps the built state: set by the model
+    /// operations that change the flip list in step with the model.
+    std::int32_t FKeepBuiltCount = 0;
     /// Work list of the Z-error analysis (not owned).
     std::vector<TTrnNode*> FZErrorEnumNodes;
     /// Preferred direction of soft ribs in degrees.
@@ -354,6 +360,8 @@ private:
     TTrnArea* AddArea(std::span<const TModelPoint> Points, std::span<const int> PartCounts,
                       bool AddToAreaList, std::span<const double> Zs, double EqualZ,
                       int PartNumber);
+
+public:
     /// Runs Body inside the update Caption; the update closes on every exit.
     template <class TBody> void InUpdate(const TUndoCaption& Caption, TBody&& Body)
     {
@@ -366,6 +374,8 @@ private:
         }
         EndUpdate();
     }
+
+private:
     /// The eight sets in field order.
     std::array<TTrnFigureList*, 8> AllSets() const;
     /// The build that follows reading the old format.

@@ -74,11 +74,19 @@ std::unique_ptr<TTriangulation> NewResult(const TTriangulationClass& ResultClass
     return Result;
 }
 
+// The node's plan position in the model units of Mapping (the node's own
+// lookup of its owner costs more than the arithmetic).
+TModelPoint ModelPosIn(const TTrnGridMapping& Mapping, const TTrnNode& N)
+{
+    return {Mapping.IntToModelX(N.FX), Mapping.IntToModelY(N.FY)};
+}
+
 // Whether the triangle touches the rectangle: a corner near it, an edge
 // crossing a side, or the rectangle lying inside the triangle.
-bool TouchesRect(const TTrnTriangle& T, const TModelRect& Rect)
+bool TouchesRect(const TTrnGridMapping& Mapping, const TTrnTriangle& T, const TModelRect& Rect)
 {
-    const TModelPoint C[3] = {T.CornerPos(0), T.CornerPos(1), T.CornerPos(2)};
+    const TModelPoint C[3] = {ModelPosIn(Mapping, *T.P[0]), ModelPosIn(Mapping, *T.P[1]),
+                              ModelPosIn(Mapping, *T.P[2])};
     for (const TModelPoint& P : C)
         if (PointNearModelRect(P, Rect, RectTolerance))
             return true;
@@ -109,8 +117,20 @@ bool SegmentsMeet(const TTrnNode& A, const TTrnNode& B, const TTrnNode& C, const
            (o4 == 0 && On(C, D, B));
 }
 
+// The angle (0 .. 2 pi) turned counter-clockwise from the direction
+// From→To1 to the direction From→To2.
+double TurnLeft(const TTrnNode& From, const TTrnNode& To1, const TTrnNode& To2)
+{
+    const double A1 = std::atan2(double(To1.FY) - From.FY, double(To1.FX) - From.FX);
+    const double A2 = std::atan2(double(To2.FY) - From.FY, double(To2.FX) - From.FX);
+    const double Turn = A2 - A1;
+    return Turn < 0 ? Turn + 2 * std::numbers::pi : Turn;
+}
+
 // The outlines of a model as rings of directed edges (model on the right)
-// that lose their dents to new triangles.
+// that lose their dents to new triangles. Separate pieces are joined first
+// by bridges along the convex hull: pairs of edges without a triangle that
+// the first triangle made on either side takes over.
 class TOutlineCloser {
 public:
     explicit TOutlineCloser(TTriangulation& Trn) : FTrn(Trn) {}
@@ -118,26 +138,45 @@ public:
 
 private:
     struct TEdge {
+        /// The triangle on the right and the edge's index in it; nullptr
+        /// for a bridge that has no triangle on either side yet.
         TTrnTriangle* T;
         int I;
+        TTrnNode* From;
+        TTrnNode* To;
         int Prev = -1;
         int Next = -1;
+        /// The other half of a bridge; -1 for an outline edge.
+        int Twin = -1;
         bool Alive = true;
-        TTrnNode* From() const { return T->P[NextCorner(I)]; }
-        TTrnNode* To() const { return T->P[PrevCorner(I)]; }
     };
     void Collect();
+    /// Cuts every ear it can find, the pending corners first.
+    void CutEars(std::vector<int> Pending);
     /// Fills the dent at the end of edge E when it is one; true when it did.
     bool TryEar(int E);
     /// No outline node in the clockwise triangle C, B, A but its corners, and
     /// no outline edge meeting A–C but those at A or C.
     bool EarIsEmpty(const TTrnNode& A, const TTrnNode& B, const TTrnNode& C) const;
-    /// A new hidden external triangle that rests on the outline edge of E.
-    void Attach(TTrnTriangle& New, int Corner, const TEdge& E);
+    /// New rests on edge E across its corner Corner.
+    void Attach(TTrnTriangle& New, int Corner, int E);
+    /// Joins two rings by a bridge between consecutive hull nodes of
+    /// different rings; false when the hull meets one ring only.
+    bool Bridge();
+    /// The alive edge that ends at Node where the direction to Toward
+    /// leaves the node on the open side; -1 when none does.
+    int Corner(const TTrnNode* Node, const TTrnNode& Toward) const;
+    int AddEdge(TTrnTriangle* T, int I, TTrnNode* From, TTrnNode* To);
 
     TTriangulation& FTrn;
     std::vector<TEdge> FEdges;
 };
+
+int TOutlineCloser::AddEdge(TTrnTriangle* T, int I, TTrnNode* From, TTrnNode* To)
+{
+    FEdges.push_back({T, I, From, To});
+    return int(FEdges.size()) - 1;
+}
 
 void TOutlineCloser::Collect()
 {
@@ -148,7 +187,7 @@ void TOutlineCloser::Collect()
             continue;
         for (int i = 0; i < 3; ++i)
             if (!T->T[i])
-                FEdges.push_back({T, i});
+                AddEdge(T, i, T->P[NextCorner(i)], T->P[PrevCorner(i)]);
     }
     // Where several outlines meet at a node, an outline goes on with the
     // edge that leaves the node first clockwise from the way back: the
@@ -156,20 +195,16 @@ void TOutlineCloser::Collect()
     std::vector<std::pair<const TTrnNode*, int>> Leaving;
     Leaving.reserve(FEdges.size());
     for (int k = 0; k < int(FEdges.size()); ++k)
-        Leaving.emplace_back(FEdges[k].From(), k);
+        Leaving.emplace_back(FEdges[k].From, k);
     std::sort(Leaving.begin(), Leaving.end());
     for (int k = 0; k < int(FEdges.size()); ++k) {
-        const TTrnNode* A = FEdges[k].From();
-        const TTrnNode* B = FEdges[k].To();
+        const TTrnNode* B = FEdges[k].To;
         auto First = std::lower_bound(Leaving.begin(), Leaving.end(), std::make_pair(B, -1));
         int Best = -1;
         double BestTurn = 0;
-        const double Back = std::atan2(double(A->FY) - B->FY, double(A->FX) - B->FX);
         for (auto It = First; It != Leaving.end() && It->first == B; ++It) {
-            const TTrnNode* C = FEdges[It->second].To();
-            double Turn = Back - std::atan2(double(C->FY) - B->FY, double(C->FX) - B->FX);
-            if (Turn <= 0)
-                Turn += 2 * std::numbers::pi;
+            double Turn =
+                2 * std::numbers::pi - TurnLeft(*B, *FEdges[k].From, *FEdges[It->second].To);
             if (Best < 0 || Turn < BestTurn) {
                 Best = It->second;
                 BestTurn = Turn;
@@ -187,8 +222,8 @@ bool TOutlineCloser::EarIsEmpty(const TTrnNode& A, const TTrnNode& B, const TTrn
     for (const TEdge& E : FEdges) {
         if (!E.Alive)
             continue;
-        const TTrnNode& U = *E.From();
-        const TTrnNode& V = *E.To();
+        const TTrnNode& U = *E.From;
+        const TTrnNode& V = *E.To;
         if (&U != &A && &U != &B && &U != &C && NodeInNodeTriangle(U, C, B, A))
             return false;
         const bool AtEnds = &U == &A || &U == &C || &V == &A || &V == &C;
@@ -198,11 +233,20 @@ bool TOutlineCloser::EarIsEmpty(const TTrnNode& A, const TTrnNode& B, const TTrn
     return true;
 }
 
-void TOutlineCloser::Attach(TTrnTriangle& New, int Corner, const TEdge& E)
+void TOutlineCloser::Attach(TTrnTriangle& New, int Corner, int e)
 {
-    New.T[Corner] = E.T;
-    New.R[Corner] = E.T->R[E.I];
-    E.T->T[E.I] = &New;
+    TEdge& E = FEdges[e];
+    if (E.T) {
+        New.T[Corner] = E.T;
+        New.R[Corner] = E.T->R[E.I];
+        E.T->T[E.I] = &New;
+    } else if (E.Twin >= 0) {
+        // The first triangle on a bridge: the other half now lies on it.
+        TEdge& Twin = FEdges[E.Twin];
+        Twin.T = &New;
+        Twin.I = Corner;
+        Twin.Twin = -1;
+    }
 }
 
 bool TOutlineCloser::TryEar(int e1)
@@ -212,41 +256,38 @@ bool TOutlineCloser::TryEar(int e1)
     const int e2 = FEdges[e1].Next;
     if (e2 == e1 || FEdges[e2].Next == e1)
         return false;
-    TTrnNode* A = FEdges[e1].From();
-    TTrnNode* B = FEdges[e1].To();
-    TTrnNode* C = FEdges[e2].To();
+    TTrnNode* A = FEdges[e1].From;
+    TTrnNode* B = FEdges[e1].To;
+    TTrnNode* C = FEdges[e2].To;
     if (Orient(*A, *B, *C) <= 0 || !EarIsEmpty(*A, *B, *C))
         return false;
     TTrnTriangle& New = FTrn.NewTriangle();
     New.P = {C, B, A};
     New.SetKind(trkExternal);
     New.SetVisible(false);
-    Attach(New, 0, FEdges[e1]);
-    Attach(New, 2, FEdges[e2]);
+    Attach(New, 0, e1);
+    Attach(New, 2, e2);
     FEdges[e1].Alive = FEdges[e2].Alive = false;
     const int e0 = FEdges[e1].Prev;
     const int e3 = FEdges[e2].Next;
     if (e3 == e0) {
         // The last three edges of a ring: the new edge A–C is e0's own.
-        Attach(New, 1, FEdges[e0]);
+        Attach(New, 1, e0);
         FEdges[e0].Alive = false;
         return true;
     }
-    FEdges.push_back({&New, 1, e0, e3});
-    const int n = int(FEdges.size()) - 1;
+    const int n = AddEdge(&New, 1, A, C);
+    FEdges[n].Prev = e0;
+    FEdges[n].Next = e3;
     FEdges[e0].Next = n;
     FEdges[e3].Prev = n;
     return true;
 }
 
-void TOutlineCloser::Run()
+void TOutlineCloser::CutEars(std::vector<int> Pending)
 {
-    Collect();
     // Each edge stands for the corner at its end; a new triangle changes
     // the corners at its two outer nodes only.
-    std::vector<int> Pending(FEdges.size());
-    for (int k = 0; k < int(Pending.size()); ++k)
-        Pending[k] = int(Pending.size()) - 1 - k;
     while (!Pending.empty()) {
         const int e = Pending.back();
         Pending.pop_back();
@@ -259,6 +300,109 @@ void TOutlineCloser::Run()
             Pending.push_back(int(FEdges.size()) - 1);
             Pending.push_back(Before);
         }
+    }
+}
+
+int TOutlineCloser::Corner(const TTrnNode* Node, const TTrnNode& Toward) const
+{
+    for (int k = 0; k < int(FEdges.size()); ++k) {
+        const TEdge& In = FEdges[k];
+        if (!In.Alive || In.To != Node)
+            continue;
+        const TTrnNode& Out = *FEdges[In.Next].To;
+        // The open side runs counter-clockwise from the way out to the way in.
+        const double Open = TurnLeft(*Node, Out, *In.From);
+        const double Turn = TurnLeft(*Node, Out, Toward);
+        if (Turn > 0 && Turn < Open)
+            return k;
+    }
+    return -1;
+}
+
+bool TOutlineCloser::Bridge()
+{
+    // Ring numbers by node.
+    std::vector<std::pair<const TTrnNode*, int>> RingOf;
+    std::vector<int> Ring(FEdges.size(), -1);
+    int Rings = 0;
+    for (int k = 0; k < int(FEdges.size()); ++k) {
+        if (!FEdges[k].Alive || Ring[k] >= 0)
+            continue;
+        for (int e = k; Ring[e] < 0; e = FEdges[e].Next) {
+            Ring[e] = Rings;
+            RingOf.emplace_back(FEdges[e].From, Rings);
+        }
+        ++Rings;
+    }
+    if (Rings < 2)
+        return false;
+    std::sort(RingOf.begin(), RingOf.end());
+    auto RingAt = [&](const TTrnNode* N) {
+        return std::lower_bound(RingOf.begin(), RingOf.end(), std::make_pair(N, -1))->second;
+    };
+
+    // The hull with the nodes on its sides, so that no node lies on a bridge.
+    std::vector<const TTrnNode*> Nodes;
+    for (const auto& [N, R] : RingOf)
+        Nodes.push_back(N);
+    std::sort(Nodes.begin(), Nodes.end(), [](const TTrnNode* A, const TTrnNode* B) {
+        return std::make_pair(A->FX, A->FY) < std::make_pair(B->FX, B->FY);
+    });
+    Nodes.erase(std::unique(Nodes.begin(), Nodes.end()), Nodes.end());
+    std::vector<const TTrnNode*> Hull;
+    for (int Pass = 0; Pass < 2; ++Pass) {
+        const std::size_t Base = Hull.size();
+        for (const TTrnNode* N : Nodes) {
+            while (Hull.size() >= Base + 2 && Orient(*Hull[Hull.size() - 2], *Hull.back(), *N) > 0)
+                Hull.pop_back();
+            Hull.push_back(N);
+        }
+        Hull.pop_back();
+        std::reverse(Nodes.begin(), Nodes.end());
+    }
+    for (std::size_t h = 0; h < Hull.size(); ++h) {
+        const TTrnNode* P = Hull[h];
+        const TTrnNode* Q = Hull[(h + 1) % Hull.size()];
+        if (RingAt(P) == RingAt(Q))
+            continue;
+        const int InP = Corner(P, *Q);
+        const int InQ = Corner(Q, *P);
+        if (InP < 0 || InQ < 0)
+            continue;
+        const int OutP = FEdges[InP].Next;
+        const int OutQ = FEdges[InQ].Next;
+        auto* NP = const_cast<TTrnNode*>(P);
+        auto* NQ = const_cast<TTrnNode*>(Q);
+        const int PQ = AddEdge(nullptr, -1, NP, NQ);
+        const int QP = AddEdge(nullptr, -1, NQ, NP);
+        FEdges[PQ].Twin = QP;
+        FEdges[QP].Twin = PQ;
+        auto Link = [this](int A, int B) {
+            FEdges[A].Next = B;
+            FEdges[B].Prev = A;
+        };
+        Link(InP, PQ);
+        Link(PQ, OutQ);
+        Link(InQ, QP);
+        Link(QP, OutP);
+        return true;
+    }
+    return false;
+}
+
+void TOutlineCloser::Run()
+{
+    Collect();
+    std::vector<int> Pending(FEdges.size());
+    for (int k = 0; k < int(Pending.size()); ++k)
+        Pending[k] = int(Pending.size()) - 1 - k;
+    CutEars(std::move(Pending));
+    while (Bridge()) {
+        Pending.clear();
+        for (int k = int(FEdges.size()) - 1; k >= 0; --k)
+            if (FEdges[k].Alive)
+                Pending.push_back(k);
+        CutEars(std::move(Pending));
     }
 }
 
@@ -290,7 +434,7 @@ std::unique_ptr<TTriangulation> CopyTrianglesInRect(TTriangulation& Trn, const T
     for (int t = 0; t < Count; ++t) {
         TTrnTriangle* T = Trn.TriangleAt(t);
         T->SetTag(-1);
-        if (!T->DeletedFlag() && TouchesRect(*T, Rect)) {
+        if (!T->DeletedFlag() && TouchesRect(Trn, *T, Rect)) {
             T->SetTag(int(Taken.size()));
             Taken.push_back(T);
         }
@@ -408,7 +552,7 @@ void MarkInside(TTriangulation& Copy, TShapeMultipart& Piece, double Tolerance)
     const TModelRect Box = InflateModelRect(Piece.Bounds(), Tolerance);
     auto Near = [&](TTrnNode& N) {
         if (N.Tag() == 0) {
-            const TModelPoint P = N.ModelPos();
+            const TModelPoint P = ModelPosIn(Copy, N);
             const bool In = PointInModelRect(P, Box) &&
                             (Piece.IsPointInsidePolygon(P) ||
                              PolygonMatrixDistance(P, Piece.GetAllPoints(), 0) < Tolerance);
@@ -420,7 +564,9 @@ void MarkInside(TTriangulation& Copy, TShapeMultipart& Piece, double Tolerance)
         TTrnTriangle& T = *Copy.TriangleAt(t);
         if (T.Tag() == 1)
             continue;
-        const TModelPoint C = T.ModelCentroid();
+        double X, Y;
+        T.Centroid(X, Y);
+        const TModelPoint C{Copy.GridToModelX(X), Copy.GridToModelY(Y)};
         if (PointInModelRect(C, Box) && Piece.IsPointInsidePolygon(C) && Near(*T.P[0]) &&
             Near(*T.P[1]) && Near(*T.P[2]))
             T.SetTag(1);
@@ -517,15 +663,21 @@ std::unique_ptr<TTriangulation> CutByPolygons(TTriangulation& Trn,
         for (int t = 0; t < Count; ++t) {
             TTrnTriangle& T = *Copy->TriangleAt(t);
             TTriangleKind Kind = trkExternal;
+            bool Visible = false;
             if (T.Tag() == 1) {
                 double X, Y;
                 T.Centroid(X, Y);
-                if (const TTrnTriangle* S = Trn.FindTriangleGrid(X, Y, false))
-                    Kind = S->Kind();
+                // Inside the cut is inside the source's visible surface: a
+                // walk that leaves a source with a dented outline keeps the
+                // kind the triangle took from the triangle it was cut from.
+                // The build may have reused a hidden triangle there, so the
+                // visibility comes from the source too.
+                const TTrnTriangle* S = Trn.FindTriangleGrid(X, Y, false);
+                Kind = S ? S->Kind() : T.Kind();
+                Visible = S ? S->Visible() : true;
             }
             T.SetKind(Kind);
-            if (Kind == trkExternal)
-                T.SetVisible(false);
+            T.SetVisible(Visible && Kind != trkExternal);
             Inner.Step();
         }
     }

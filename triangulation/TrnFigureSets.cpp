@@ -56,6 +56,19 @@ private:
     bool FWasReadOnly;
 };
 
+// What the model's digests and profiles depend on: any change but those
+// of the selection and of the marks that only the user interface reads.
+constexpr TFiguresChanges ModelCacheChanges =
+    TFiguresChanges(~(fctSelected | fctPointSelected | fctReadOnly | fctShadow));
+
+void DropModelCaches(TTriangulation* Trn, TFiguresChanges Changes)
+{
+    if (!Trn || (Changes & ModelCacheChanges) == 0)
+        return;
+    Trn->ClearHashes();
+    Trn->TrimProfileCache(0);
+}
+
 } // namespace
 
 TTrnFigureList::TTrnFigureList(TTriangulation* ATriangulation)
@@ -211,6 +224,12 @@ TTrnNode* TTrnNodeSet::NodeAt(int Index) const
     return static_cast<TTrnNode*>(GetItem(Index));
 }
 
+void TTrnNodeSet::ProcessChanges(TFiguresChanges& Changes)
+{
+    TTrnFigureList::ProcessChanges(Changes);
+    DropModelCaches(Triangulation(), Changes);
+}
+
 TTriangleSet::TTriangleSet(TTriangulation* ATriangulation) : TTrnFigureList(ATriangulation)
 {
     SetFigureClass(&TTrnTriangle::StaticClass());
@@ -220,6 +239,12 @@ TTriangleSet::TTriangleSet(TTriangulation* ATriangulation) : TTrnFigureList(ATri
 TTrnTriangle* TTriangleSet::TriangleAt(int Index) const
 {
     return static_cast<TTrnTriangle*>(GetItem(Index));
+}
+
+void TTriangleSet::ProcessChanges(TFiguresChanges& Changes)
+{
+    TTrnFigureList::ProcessChanges(Changes);
+    DropModelCaches(Triangulation(), Changes);
 }
 
 TTrnRibSet::TTrnRibSet(TTriangulation* ATriangulation) : TTrnFigureList(ATriangulation)

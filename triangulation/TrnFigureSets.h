@@ -108,6 +108,11 @@ public:
     explicit TTrnNodeSet(TTriangulation* ATriangulation);
     /// Node Index; EListError out of range.
     TTrnNode* NodeAt(int Index) const;
+
+protected:
+    /// Also drops the triangulation's cached digests and profiles when the
+    /// nodes changed in more than their selection.
+    void ProcessChanges(TFiguresChanges& Changes) override;
 };
 /// Model triangles: read-only for users.
 class TTriangleSet : public TTrnFigureList {
@@ -115,6 +120,11 @@ public:
     explicit TTriangleSet(TTriangulation* ATriangulation);
     /// Triangle Index; EListError out of range.
     TTrnTriangle* TriangleAt(int Index) const;
+
+protected:
+    /// Also drops the triangulation's cached digests and profiles when the
+    /// triangles changed in more than their selection (hidden, painted).
+    void ProcessChanges(TFiguresChanges& Changes) override;
 };
 /// Model hard ribs: read-only for users.
 class TTrnRibSet : public TTrnFigureList {

@@ -124,6 +124,14 @@ void TTrnTriangle::SetSkipIsolines(bool Value)
     SetBit(FOptions, TriangleNoIsolines, Value);
 }
 
+void TTrnTriangle::SetColor(TColor Value)
+{
+    if (Value == FColor)
+        return;
+    FColor = Value;
+    AddChanges(fctLook);
+}
+
 bool TTrnTriangle::IsOnBorder() const
 {
     return std::any_of(T.begin(), T.end(),

@@ -307,6 +307,9 @@ public:
     /// No isolines are drawn in the triangle.
     bool SkipIsolines() const { return (FOptions & TriangleNoIsolines) != 0; }
     void SetSkipIsolines(bool Value);
+    /// Paints the triangle with Value; a new colour is reported as fctLook,
+    /// which drops the model's cached digests.
+    void SetColor(TColor Value);
     /// True when a neighbour is missing or deleted.
     bool IsOnBorder() const;
     /// Index of Neighbour among T; -1 when it is none of them.

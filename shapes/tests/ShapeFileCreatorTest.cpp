@@ -193,6 +193,23 @@ TEST(ShapeFileClient, XmlFileIsSavedBackAsXml)
     EXPECT_NE(ReadText(Name), Before);
     auto Again = TShapeFile::CreateFromFile(Name);
     EXPECT_EQ(Again->Shapes().Count(), 2);
+    Again->SetCurrent(0);
+    Again->Fields(0)->SetAsInteger(7);
+
+    // In another type: the figures converted, with their values.
+    Again->SaveCopyTo(Folder / "b.shpx", 13);
+    EXPECT_EQ(Again->ShapeType(), stPolyline);
+    auto Converted = TShapeFile::CreateFromFile(Folder / "b.shpx");
+    EXPECT_EQ(Converted->ShapeType(), 13);
+    ASSERT_EQ(Converted->Shapes().Count(), 2);
+    EXPECT_EQ(Coordinates(GeometryOf(*Converted->Shapes().Shapes(0)).Parts),
+              Coordinates(SampleGeometry(stPolyline).Parts));
+    Converted->SetCurrent(0);
+    EXPECT_EQ(Converted->Fields(0)->AsInteger(), 7);
+    Again->SaveAsToFile(Folder / "c.shpx", 23);
+    EXPECT_EQ(Again->ShapeType(), 23);
+    EXPECT_EQ(Again->FileName(), Folder / "c.shpx");
+    EXPECT_EQ(Folder.Entries(), (std::vector<std::string>{"a.shpx", "b.shpx", "c.shpx"}));
 }
 
 } // namespace

@@ -1,61 +1,1221 @@
 #include "triangulation/automation/TriangulationTwin.h"
 
+#include "base/automation/CollectionTwins.h"
 #include "geometry/automation/ValueWrappers.h"
+#include "model/FigurePack.h"
 #include "model/FigureSet.h"
 #include "model/automation/FigureSetTwin.h"
+#include "model/automation/FigureSetTwinImpl.h"
+#include "model/automation/FigureTwinImpl.h"
+#include "shapes/ShapeMultipart.h"
+#include "shapes/automation/ShapeTwins.h"
 #include "triangulation/Triangulation.h"
+#include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnFlips.h"
+#include "triangulation/TrnModel.h"
+#include "triangulation/TrnModifiers.h"
+#include "triangulation/TrnOutlines.h"
+#include "triangulation/TrnPicking.h"
+#include "triangulation/TrnProfiles.h"
+#include "triangulation/TrnRegions.h"
+#include "triangulation/TrnSources.h"
+#include "triangulation/TrnSurfaceQueries.h"
+#include "triangulation/automation/OleStream.h"
+#include "triangulation/automation/TrnElementTwins.h"
+
+#include <vector>
 
 namespace ovl {
 
+namespace {
+
+// The interface TIntf of an element's own twin; null for nullptr.
+template <class TIntf> ComPtr<TIntf> ElementIntf(TFigure* Element)
+{
+    return Element ? ElementCom<TIntf>(*Element) : ComPtr<TIntf>();
+}
+
+TComError Unavailable()
+{
+    return TComError{E_NOTIMPL, STrnOperationUnavailable};
+}
+
+// The items of an object collection; none for null or another collection.
+std::vector<ComPtr<IDispatch>> ItemsOf(const ComPtr<ICollection>& Collection)
+{
+    std::vector<ComPtr<IDispatch>> Items;
+    ComPtr<IObjectCollection> Objects = Collection.As<IObjectCollection>();
+    if (!Objects)
+        return Items;
+    const std::int32_t Count = Objects->Count().Value();
+    for (std::int32_t i = 0; i < Count; ++i)
+        Items.push_back(Objects->GetItem(i).Value());
+    return Items;
+}
+
+// The model points among the items of Collection, in order.
+std::vector<TModelPoint> PointsOf(const ComPtr<ICollection>& Collection)
+{
+    std::vector<TModelPoint> Points;
+    for (const ComPtr<IDispatch>& Item : ItemsOf(Collection))
+        if (ComPtr<IModelPoint> Point = Item.As<IModelPoint>())
+            Points.push_back(IntfToModelPoint(Point));
+    return Points;
+}
+
+// The collection that receives results: Items itself, made first when null.
+ComPtr<IObjectCollection> ResultCollection(ComPtr<ICollection>& Items)
+{
+    if (!Items)
+        Items = ComPtr<ICollection>(CreateComObject<TCCollection>());
+    ComPtr<IObjectCollection> Objects = Items.As<IObjectCollection>();
+    if (!Objects)
+        throw EOleException(SInterfaceNotSupported, E_NOINTERFACE);
+    return Objects;
+}
+
+ComPtr<IIntegerCollection> ResultIntegers(ComPtr<IIntegerCollection>& Items)
+{
+    if (!Items)
+        Items = ComPtr<IIntegerCollection>(CreateComObject<TCIntegerCollection>());
+    return Items;
+}
+
+// The figure of a shape twin of class TTwin, as a TShape; nullptr for any
+// other interface.
+template <class TTwin, class TShape = TShapeMultipart>
+TShape* WrappedShape(const ComPtr<IDispatch>& Shape)
+{
+    auto* Twin = dynamic_cast<TTwin*>(Shape.get());
+    return Twin ? dynamic_cast<TShape*>(Twin->Figure()) : nullptr;
+}
+
+// A new shape handed to the client, owned by its twin.
+template <class TIntf, class TShape> ComPtr<TIntf> NewShape(std::unique_ptr<TShape> Shape)
+{
+    return OwningTwin(std::unique_ptr<TFigure>(Shape.release())).template As<TIntf>();
+}
+
+// Hands the shapes of List to Items (made first when null) as new shapes.
+void HandOutShapes(TOutlinePolygonList& List, ComPtr<ICollection>& Items)
+{
+    ComPtr<IObjectCollection> Target = ResultCollection(Items);
+    for (auto& Shape : List)
+        Target->Add(NewShape<IShapeFigure>(std::move(Shape))).Check();
+}
+
+// A client's filter: its first member hears (Figure, out Accept).
+bool FilterByClient(TFigure* Figure, void* Data)
+{
+    ComPtr<ITrnFigure> Candidate = Figure ? Com(*Figure).As<ITrnFigure>() : nullptr;
+    if (!Candidate)
+        return false;
+    TDispArgs Args{VariantFromInterface(Candidate), Variant(false)};
+    (void)static_cast<IDispatch*>(Data)->Invoke(1, DISPATCH_METHOD, Args);
+    return Args[1].AsBoolean();
+}
+
+TTrnPickKinds PickKinds(bool Sources, bool Breaks, bool Areas, bool Flips, bool Modifiers,
+                        bool Nodes, bool Ribs, bool Triangles, bool Cutted)
+{
+    return {Sources, Breaks, Areas, Flips, Modifiers, Nodes, Ribs, Triangles, Cutted};
+}
+
+void CheckSlopeMode(std::int32_t Mode)
+{
+    if (Mode < smRadians || Mode > smPermiles)
+        throw EListError(STrnBadSlopeMode);
+}
+
+TTriangulationSaveMode SaveModeOf(std::int32_t Value)
+{
+    return static_cast<TTriangulationSaveMode>(Value & 0xFF);
+}
+
+// The temporary input elements of builds from collections: the model may
+// refer to them, so they live as long as the triangulation and go with it.
+// A linked twin is kept alive with them, so that it stays the
+// triangulation's own twin.
+class TTrnTemporaries final : public TTwinLink {
+public:
+    TTrnTemporaries(TTriangulation& Triangulation, ComPtr<IUnknown> KeepTwin)
+        : FKeepTwin(std::move(KeepTwin))
+    {
+        Triangulation.ComSlot().Add(this);
+    }
+    IUnknown* Twin() override { return nullptr; }
+    void ObjectGone() noexcept override { delete this; }
+
+    std::vector<std::unique_ptr<TFigure>> Elements;
+
+private:
+    ComPtr<IUnknown> FKeepTwin;
+};
+
+// A new element of Set's class that reports to the set but is not listed.
+template <class T> std::unique_ptr<T> NewUnlisted(TEditableFigureSet& Set)
+{
+    return std::unique_ptr<T>(static_cast<T*>(Set.FigureClass()->Create(&Set).release()));
+}
+
+// Copies of the collection's items that answer TIntf, made by Copy; the
+// copies go to Keep.
+template <class TIntf, class F>
+std::vector<TFigure*> CopiesOf(const ComPtr<ICollection>& Collection, TTrnTemporaries& Keep,
+                               F&& Copy)
+{
+    std::vector<TFigure*> List;
+    for (const ComPtr<IDispatch>& Item : ItemsOf(Collection))
+        if (ComPtr<TIntf> Element = Item.As<TIntf>()) {
+            std::unique_ptr<TFigure> New = Copy(*Element);
+            List.push_back(New.get());
+            Keep.Elements.push_back(std::move(New));
+        }
+    return List;
+}
+
+std::unique_ptr<TFigure> CopySource(TTriangulation& Trn, ITrnSource& From)
+{
+    auto S = NewUnlisted<TTrnSource>(Trn.GetSources());
+    S->SetId(From.GetId().Value());
+    S->SetWithoutZ(From.GetWithoutZ().Value());
+    S->SetVisible(From.GetVisible().Value());
+    S->SetPosition3D({From.GetX().Value(), From.GetY().Value(), From.GetZ().Value()});
+    return S;
+}
+
+std::unique_ptr<TFigure> CopyBreak(TTriangulation& Trn, ITrnBreak& From)
+{
+    auto L = NewUnlisted<TTrnBreak>(Trn.GetBreaks());
+    L->SetId(From.GetId().Value());
+    L->SetSmooth(From.GetSmooth().Value());
+    L->SetWithoutZ(From.GetWithoutZ().Value());
+    L->SetCutTriangles(From.GetCutTriangles().Value());
+    L->SetPointCount(From.GetPointCount().Value());
+    for (int i = 0; i < L->GetPointCount(); ++i)
+        L->SetPoint3D(i, IntfToPoint3D(From.GetPoint(i).Value()));
+    return L;
+}
+
+std::unique_ptr<TFigure> CopyArea(TTriangulation& Trn, ITrnArea& From)
+{
+    auto A = NewUnlisted<TTrnArea>(Trn.GetAreas());
+    A->SetId(From.GetId().Value());
+    A->SetCommonZ(From.GetCommonZ().Value());
+    A->SetColor(From.GetColor().Value());
+    A->SetSmooth(From.GetSmooth().Value());
+    A->SetNoIsolines(From.GetNoIsolines().Value());
+    A->SetCutTriangles(From.GetCutTriangles().Value());
+    A->SetKind(From.GetKind().Value());
+    A->SetPartNumber(From.GetPartCount().Value());
+    for (int p = 0; p < A->GetPartNumber(); ++p) {
+        A->SetPartPointCount(p, From.GetPartPointCount(p).Value());
+        for (int i = 0; i < A->GetPartPointCount(p); ++i)
+            A->SetPoint3D(p, i, IntfToPoint3D(From.GetPoint(p, i).Value()));
+    }
+    return A;
+}
+
+std::unique_ptr<TFigure> CopyFlip(TTriangulation& Trn, ITrnFlip& From)
+{
+    auto F = NewUnlisted<TTrnFlip>(Trn.GetFlips());
+    F->SetVisible(From.GetVisible().Value());
+    for (int i = 0; i < 4; ++i)
+        F->SetQuadranglePoint(i, IntfToModelPoint(From.GetPoint(i).Value()));
+    return F;
+}
+
+std::unique_ptr<TFigure> CopyModifier(TTriangulation& Trn, ITrnModifier& From)
+{
+    auto M = NewUnlisted<TTrnModifier>(Trn.GetModifiers());
+    M->SetKind(From.GetKind().Value());
+    M->SetColor(From.GetColor().Value());
+    M->SetVisible(From.GetVisible().Value());
+    M->SetPointCount(From.GetPointCount().Value());
+    for (int i = 0; i < M->GetPointCount(); ++i)
+        M->SetPoint(i, IntfToModelPoint(From.GetPoint(i).Value()));
+    return M;
+}
+
+// The list for the build: nullptr when no item was taken.
+std::vector<TFigure*>* ListOrNull(std::vector<TFigure*>& List)
+{
+    return List.empty() ? nullptr : &List;
+}
+
+} // namespace
+
+template class TCFigureBaseImpl<ITriangulation>;
+
 TCTriangulation::TCTriangulation(TTriangulation* ATriangulation, bool Link)
+    : TCFigureBaseImpl<ITriangulation>(ATriangulation, Link), FLinked(ATriangulation && Link)
 {
-    FTriangulation.Attach(ATriangulation, !Link);
 }
 
-void TCTriangulation::Initialize()
+TCTriangulation::TFigureBaseFactory TCTriangulation::TwinObjectClass() const
 {
-    TComAutoObject::Initialize();
-    if (!FTriangulation.get())
-        FTriangulation.Attach(new TTriangulation(nullptr), true);
+    return [] { return std::unique_ptr<TFigureBase>(new TTriangulation(nullptr)); };
 }
 
-ComResult<std::int32_t> TCTriangulation::GetFigureSetCount()
+TTriangulation* TCTriangulation::Triangulation() const
 {
-    return FTriangulation.Call(0, [](auto& t) { return t.FigureSetCount(); });
+    return static_cast<TTriangulation*>(FigureBase());
 }
 
-ComResult<ComPtr<IDispatch>> TCTriangulation::GetFigureSet(std::int32_t Index)
+template <class R, class F> ComResult<R> TCTriangulation::On(R Neutral, F&& Fn)
 {
-    return FTriangulation.Call(ComPtr<IDispatch>(), [&](auto& t) {
-        TFigureSet* Set = t.GetFigureSet(Index);
-        return Set ? ComPtr<IDispatch>(Com(*Set)) : ComPtr<IDispatch>();
+    return SafeCall([&]() -> R {
+        TTriangulation* Trn = Triangulation();
+        return Trn ? R(Fn(*Trn)) : std::move(Neutral);
     });
 }
 
-ComResult<ComPtr<IModelRect>> TCTriangulation::GetBounds()
+template <class F> ComResult<void> TCTriangulation::With(F&& Fn)
 {
-    return FTriangulation.Call(ComPtr<IModelRect>(),
-                               [](auto& t) { return MakeModelRectIntf(t.Bounds()); });
+    return SafeCall([&] {
+        if (TTriangulation* Trn = Triangulation())
+            Fn(*Trn);
+    });
 }
 
-ComResult<bool> TCTriangulation::GetModified()
+// -- Input element lists ---------------------------------------------------------------------
+
+ComResult<std::int32_t> TCTriangulation::GetSourceCount()
 {
-    return FTriangulation.Call(false, [](auto& t) { return t.Modified(); });
+    return On(0, [](auto& t) { return t.GetSources().Count(); });
 }
 
-ComResult<void> TCTriangulation::SetModified(bool Value)
+ComResult<void> TCTriangulation::SetSourceCount(std::int32_t Value)
 {
-    return FTriangulation.Do([&](auto& t) { t.TFigureBase::SetModified(Value); });
+    return With([&](auto& t) { t.GetSources().SetCount(Value); });
 }
 
-ComResult<std::string> TCTriangulation::GetCaption()
+ComResult<ComPtr<ITrnSource>> TCTriangulation::GetSource(std::int32_t Index)
 {
-    return FTriangulation.Call(std::string(), [](auto& t) { return t.Caption(); });
+    return On(ComPtr<ITrnSource>(),
+              [&](auto& t) { return ElementIntf<ITrnSource>(t.GetSources().GetItem(Index)); });
 }
+
+ComResult<void> TCTriangulation::DeleteSource(std::int32_t Index)
+{
+    return With([&](auto& t) { t.GetSources().Delete(Index); });
+}
+
+ComResult<std::int32_t> TCTriangulation::GetBreakCount()
+{
+    return On(0, [](auto& t) { return t.GetBreaks().Count(); });
+}
+
+ComResult<void> TCTriangulation::SetBreakCount(std::int32_t Value)
+{
+    return With([&](auto& t) { t.GetBreaks().SetCount(Value); });
+}
+
+ComResult<ComPtr<ITrnBreak>> TCTriangulation::GetBreak(std::int32_t Index)
+{
+    return On(ComPtr<ITrnBreak>(),
+              [&](auto& t) { return ElementIntf<ITrnBreak>(t.GetBreaks().GetItem(Index)); });
+}
+
+ComResult<void> TCTriangulation::DeleteBreak(std::int32_t Index)
+{
+    return With([&](auto& t) { t.GetBreaks().Delete(Index); });
+}
+
+ComResult<std::int32_t> TCTriangulation::GetAreaCount()
+{
+    return On(0, [](auto& t) { return t.GetAreas().Count(); });
+}
+
+ComResult<void> TCTriangulation::SetAreaCount(std::int32_t Value)
+{
+    return With([&](auto& t) { t.GetAreas().SetCount(Value); });
+}
+
+ComResult<ComPtr<ITrnArea>> TCTriangulation::GetArea(std::int32_t Index)
+{
+    return On(ComPtr<ITrnArea>(),
+              [&](auto& t) { return ElementIntf<ITrnArea>(t.GetAreas().GetItem(Index)); });
+}
+
+ComResult<void> TCTriangulation::DeleteArea(std::int32_t Index)
+{
+    return With([&](auto& t) { t.GetAreas().Delete(Index); });
+}
+
+ComResult<std::int32_t> TCTriangulation::GetFlipCount()
+{
+    return On(0, [](auto& t) { return t.GetFlips().Count(); });
+}
+
+ComResult<void> TCTriangulation::SetFlipCount(std::int32_t Value)
+{
+    return With([&](auto& t) { t.GetFlips().SetCount(Value); });
+}
+
+ComResult<ComPtr<ITrnFlip>> TCTriangulation::GetFlip(std::int32_t Index)
+{
+    return On(ComPtr<ITrnFlip>(),
+              [&](auto& t) { return ElementIntf<ITrnFlip>(t.GetFlips().GetItem(Index)); });
+}
+
+ComResult<void> TCTriangulation::DeleteFlip(std::int32_t Index)
+{
+    return With([&](auto& t) { t.GetFlips().Delete(Index); });
+}
+
+ComResult<std::int32_t> TCTriangulation::GetModifierCount()
+{
+    return On(0, [](auto& t) { return t.GetModifiers().Count(); });
+}
+
+ComResult<void> TCTriangulation::SetModifierCount(std::int32_t Value)
+{
+    return With([&](auto& t) { t.GetModifiers().SetCount(Value); });
+}
+
+ComResult<ComPtr<ITrnModifier>> TCTriangulation::GetModifier(std::int32_t Index)
+{
+    return On(ComPtr<ITrnModifier>(),
+              [&](auto& t) { return ElementIntf<ITrnModifier>(t.GetModifiers().GetItem(Index)); });
+}
+
+ComResult<void> TCTriangulation::DeleteModifier(std::int32_t Index)
+{
+    return With([&](auto& t) { t.GetModifiers().Delete(Index); });
+}
+
+// -- Defaults and forced flips ---------------------------------------------------------------
+
+ComResult<std::int32_t> TCTriangulation::GetDefaultColor()
+{
+    return On(0, [](auto& t) { return t.FDefaultColor; });
+}
+
+ComResult<void> TCTriangulation::SetDefaultColor(std::int32_t Color)
+{
+    return With([&](auto& t) { t.FDefaultColor = Color; });
+}
+
+ComResult<bool> TCTriangulation::OptimizeFlips()
+{
+    return Unavailable();
+}
+
+ComResult<ComPtr<ITrnFlip>> TCTriangulation::FlipAtPoint(double, double, double, bool)
+{
+    return Unavailable();
+}
+
+ComResult<std::int32_t> TCTriangulation::CanFlipAtPoint(double, double, double)
+{
+    return Unavailable();
+}
+
+// -- Model element lists ---------------------------------------------------------------------
+
+ComResult<std::int32_t> TCTriangulation::GetNodeCount()
+{
+    return On(0, [](auto& t) { return t.GetNodes().Count(); });
+}
+
+ComResult<ComPtr<ITrnNode>> TCTriangulation::GetNode(std::int32_t Index)
+{
+    return On(ComPtr<ITrnNode>(),
+              [&](auto& t) { return ElementIntf<ITrnNode>(t.GetNodes().GetItem(Index)); });
+}
+
+ComResult<std::int32_t> TCTriangulation::GetTriangleCount()
+{
+    return On(0, [](auto& t) { return t.GetTriangles().Count(); });
+}
+
+ComResult<ComPtr<ITrnTriangle>> TCTriangulation::GetTriangle(std::int32_t Index)
+{
+    return On(ComPtr<ITrnTriangle>(),
+              [&](auto& t) { return ElementIntf<ITrnTriangle>(t.GetTriangles().GetItem(Index)); });
+}
+
+ComResult<std::int32_t> TCTriangulation::GetRibCount()
+{
+    return On(0, [](auto& t) { return t.GetRibs().Count(); });
+}
+
+ComResult<ComPtr<ITrnRib>> TCTriangulation::GetRib(std::int32_t Index)
+{
+    return On(ComPtr<ITrnRib>(),
+              [&](auto& t) { return ElementIntf<ITrnRib>(t.GetRibs().GetItem(Index)); });
+}
+
+// -- Settings --------------------------------------------------------------------------------
+
+ComResult<std::int32_t> TCTriangulation::GetDataFormat()
+{
+    return On(0, [](auto& t) { return std::int32_t{t.FDataFormat}; });
+}
+
+ComResult<void> TCTriangulation::SetDataFormat(std::int32_t Value)
+{
+    return With([&](auto& t) {
+        if (Value >= tfInteger && Value <= tfDouble)
+            t.SetDataFormat(static_cast<TTriangulationFormat>(Value));
+    });
+}
+
+ComResult<bool> TCTriangulation::GetUseProgress()
+{
+    return On(false, [](auto& t) { return t.FUseProgress; });
+}
+
+ComResult<void> TCTriangulation::SetUseProgress(bool Value)
+{
+    return With([&](auto& t) { t.FUseProgress = Value; });
+}
+
+ComResult<std::int32_t> TCTriangulation::GetCompressionLevel()
+{
+    return On(0, [](auto& t) { return static_cast<std::int32_t>(t.FCompressionLevel); });
+}
+
+ComResult<void> TCTriangulation::SetCompressionLevel(std::int32_t Value)
+{
+    // A level the file writer does not know would only fail at the next save.
+    return With([&](auto& t) {
+        const int Level = Value & 0xFF;
+        if (Level > static_cast<int>(TTrnCompressionLevel::Max))
+            throw EListError(STrnBadCompressionLevel);
+        t.FCompressionLevel = static_cast<TTrnCompressionLevel>(Level);
+    });
+}
+
+ComResult<bool> TCTriangulation::GetAllowNodeDuplicates()
+{
+    return On(false, [](auto& t) { return t.FAllowNodeDuplicates; });
+}
+
+ComResult<void> TCTriangulation::SetAllowNodeDuplicates(bool Value)
+{
+    return With([&](auto& t) { t.FAllowNodeDuplicates = Value; });
+}
+
+ComResult<bool> TCTriangulation::GetIgnoreRibSourceLines()
+{
+    return On(false, [](auto& t) { return t.FIgnoreRibSourceLines; });
+}
+
+ComResult<void> TCTriangulation::SetIgnoreRibSourceLines(bool Value)
+{
+    return With([&](auto& t) { t.FIgnoreRibSourceLines = Value; });
+}
+
+ComResult<bool> TCTriangulation::GetBuilt()
+{
+    return On(false, [](auto& t) { return t.Built(); });
+}
+
+// -- Maintenance and building ----------------------------------------------------------------
+
+ComResult<void> TCTriangulation::Verify()
+{
+    return With([](auto& t) { ovl::Verify(t, true); });
+}
+
+ComResult<void> TCTriangulation::RemoveSources()
+{
+    return With([](auto& t) { t.RemoveSources(); });
+}
+
+ComResult<void> TCTriangulation::Invalidate()
+{
+    return With([](auto& t) { t.Invalidate(); });
+}
+
+ComResult<void> TCTriangulation::Reset()
+{
+    return With([](auto& t) { t.Reset(); });
+}
+
+ComResult<void> TCTriangulation::Clear()
+{
+    return With([](auto& t) { t.Clear(); });
+}
+
+ComResult<void> TCTriangulation::Build()
+{
+    return With([](auto& t) { t.Build(false); });
+}
+
+ComResult<void> TCTriangulation::BuildNoAreaClassify()
+{
+    return With([](auto& t) { t.BuildNoAreaClassify(); });
+}
+
+ComResult<void>
+TCTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress, bool AllRibHard,
+                             bool NoAreaClassify, const ComPtr<ICollection>& Sources,
+                             const ComPtr<ICollection>& Lines, const ComPtr<ICollection>& Areas,
+                             const ComPtr<ICollection>& Flips, const ComPtr<ICollection>& Modifiers)
+{
+    return With([&](TTriangulation& t) {
+        // A linked twin stays the triangulation's own twin while the
+        // temporaries live; an owning one would keep itself alive.
+        auto* Keep =
+            new TTrnTemporaries(t, FLinked ? ComPtr<IUnknown>(Unknown()) : ComPtr<IUnknown>());
+        auto WorkSources =
+            CopiesOf<ITrnSource>(Sources, *Keep, [&](ITrnSource& e) { return CopySource(t, e); });
+        auto WorkLines =
+            CopiesOf<ITrnBreak>(Lines, *Keep, [&](ITrnBreak& e) { return CopyBreak(t, e); });
+        auto WorkAreas =
+            CopiesOf<ITrnArea>(Areas, *Keep, [&](ITrnArea& e) { return CopyArea(t, e); });
+        auto WorkFlips =
+            CopiesOf<ITrnFlip>(Flips, *Keep, [&](ITrnFlip& e) { return CopyFlip(t, e); });
+        auto WorkModifiers = CopiesOf<ITrnModifier>(
+            Modifiers, *Keep, [&](ITrnModifier& e) { return CopyModifier(t, e); });
+        t.CustomBuild(New, NoDeloneTest, NeedProgress, AllRibHard, NoAreaClassify,
+                      ListOrNull(WorkSources), ListOrNull(WorkLines), ListOrNull(WorkAreas),
+                      ListOrNull(WorkFlips), ListOrNull(WorkModifiers));
+    });
+}
+
+ComResult<void> TCTriangulation::ReservedOperation(const Variant&, const Variant&, const Variant&,
+                                                   const Variant&, const Variant&, const Variant&,
+                                                   const Variant&, const Variant&, const Variant&,
+                                                   ComPtr<IUnknown>& Value)
+{
+    Value = nullptr;
+    return {};
+}
+
+// -- Profiles --------------------------------------------------------------------------------
+
+ComResult<bool> TCTriangulation::EnumerateProfile(const ComPtr<IModelPoint>& P1,
+                                                  const ComPtr<IModelPoint>& P2,
+                                                  const ComPtr<IDispatch>& Callback)
+{
+    return On(false, [&](auto& t) {
+        if (!P1 || !P2 || !Callback)
+            return false;
+        ovl::EnumerateProfile(t, IntfToModelPoint(P1), IntfToModelPoint(P2),
+                              [&](TTrnTriangle* Triangle, TDoublePoint3D& A, TDoublePoint3D& B,
+                                  TProfileSegmentType Type, int RibIndex1, int RibIndex2) {
+                                  TDispArgs Args{
+                                      VariantFromInterface(MakePoint3DIntf(A)),
+                                      VariantFromInterface(MakePoint3DIntf(B)),
+                                      Variant(std::int32_t{Type}),
+                                      VariantFromInterface(ElementIntf<ITrnTriangle>(Triangle)),
+                                      Variant(RibIndex1),
+                                      Variant(RibIndex2)};
+                                  (void)Callback->Invoke(1, DISPATCH_METHOD, Args);
+                              });
+        return true;
+    });
+}
+
+ComResult<bool> TCTriangulation::EnumerateProfilePoints(const ComPtr<IModelPoint>& P1,
+                                                        const ComPtr<IModelPoint>& P2,
+                                                        const ComPtr<IDispatch>& Callback)
+{
+    return On(false, [&](auto& t) {
+        if (!P1 || !P2 || !Callback)
+            return false;
+        ovl::EnumerateProfilePoints(
+            t, IntfToModelPoint(P1), IntfToModelPoint(P2),
+            [&](TTrnTriangle* Triangle, TDoublePoint3D& P, TProfilePointType Type, int Index) {
+                TDispArgs Args{
+                    VariantFromInterface(MakePoint3DIntf(P)), Variant(std::int32_t{Type}),
+                    VariantFromInterface(ElementIntf<ITrnTriangle>(Triangle)), Variant(Index)};
+                (void)Callback->Invoke(1, DISPATCH_METHOD, Args);
+            });
+        return true;
+    });
+}
+
+ComResult<bool> TCTriangulation::FindTriangles(const ComPtr<IModelPoint>& P1,
+                                               const ComPtr<IModelPoint>& P2,
+                                               ComPtr<ICollection>& Items, bool VisibleOnly)
+{
+    return On(false, [&](auto& t) {
+        if (!P1 || !P2)
+            return false;
+        std::vector<TTrnTriangle*> Triangles;
+        ovl::FindTriangles(t, IntfToModelPoint(P1), IntfToModelPoint(P2), &Triangles, VisibleOnly);
+        if (Triangles.empty())
+            return false;
+        ComPtr<IObjectCollection> Target = ResultCollection(Items);
+        for (TTrnTriangle* Triangle : Triangles)
+            Target->Add(ElementIntf<ITrnTriangle>(Triangle)).Check();
+        return true;
+    });
+}
+
+// -- Files and streams -----------------------------------------------------------------------
+
+ComResult<std::int32_t> TCTriangulation::GetBuildTime()
+{
+    return On(0, [](auto& t) { return static_cast<std::int32_t>(t.FBuildTime); });
+}
+
+ComResult<void> TCTriangulation::Save()
+{
+    return With([](auto& t) { t.Save(); });
+}
+
+ComResult<void> TCTriangulation::SaveAsToFile(const std::string& FileName)
+{
+    return With([&](auto& t) { t.SaveAsToFile(FileName); });
+}
+
+ComResult<void> TCTriangulation::SaveCopyTo(const std::string& FileName)
+{
+    return With([&](auto& t) { t.SaveCopyTo(FileName); });
+}
+
+ComResult<void> TCTriangulation::LoadFromFile(const std::string& FileName)
+{
+    return With([&](auto& t) { t.LoadFromFile(FileName, true); });
+}
+
+ComResult<void> TCTriangulation::LoadFromStream(const ComPtr<IUnknown>& Stream)
+{
+    return With([&](auto& t) {
+        if (!Stream)
+            return;
+        ComPtr<IStream> Source = Stream.As<IStream>();
+        if (!Source)
+            throw EOleException(SInterfaceNotSupported, E_NOINTERFACE);
+        TOleStream S(Source);
+        t.LoadFromStream(S);
+    });
+}
+
+ComResult<void> TCTriangulation::SaveToFile(const std::string& FileName)
+{
+    return With([&](auto& t) { t.SaveToFile(FileName); });
+}
+
+ComResult<void> TCTriangulation::SaveToStream(const ComPtr<IUnknown>& Stream, std::int32_t SaveMode)
+{
+    return With([&](auto& t) {
+        if (!Stream)
+            return;
+        ComPtr<IStream> Target = Stream.As<IStream>();
+        if (!Target)
+            throw EOleException(SInterfaceNotSupported, E_NOINTERFACE);
+        TOleStream S(Target);
+        t.SaveToStream(S, SaveModeOf(SaveMode));
+    });
+}
+
+ComResult<void> TCTriangulation::ExportToXmlFile(const std::string& FileName, std::int32_t SaveMode)
+{
+    return With([&](auto& t) { t.ExportToXmlFile(FileName, SaveModeOf(SaveMode), true, {}); });
+}
+
+ComResult<void> TCTriangulation::ExportToXmlNode(const ComPtr<IUnknown>& Node, std::int32_t)
+{
+    // No automation object carries an XML node of this system yet.
+    if (!Node)
+        return {};
+    return Unavailable();
+}
+
+ComResult<std::string> TCTriangulation::GetFileName()
+{
+    return On(std::string(), [](auto& t) { return t.FFileName; });
+}
+
+// -- Point queries ---------------------------------------------------------------------------
+
+ComResult<ComPtr<ITrnTriangle>> TCTriangulation::GetTriangleAtPoint(double X, double Y)
+{
+    return On(ComPtr<ITrnTriangle>(), [&](auto& t) {
+        return ElementIntf<ITrnTriangle>(t.GetTriangleAtPoint({X, Y}));
+    });
+}
+
+ComResult<ComPtr<ITrnNode>> TCTriangulation::GetNodeAtPoint(double X, double Y)
+{
+    return On(ComPtr<ITrnNode>(), [&](auto& t) {
+        return ElementIntf<ITrnNode>(t.TriangleCount() ? t.FindNodeModel({X, Y}, false) : nullptr);
+    });
+}
+
+ComResult<void> TCTriangulation::CalcSquare(double& Flat, double& Spatial, bool UsePositiveTag)
+{
+    Flat = Spatial = 0;
+    return With([&](auto& t) { ovl::CalcSquare(t, Flat, Spatial, UsePositiveTag); });
+}
+
+ComResult<ComPtr<IPoint3D>> TCTriangulation::NormalAtPoint(double X, double Y,
+                                                           std::int32_t WeightMode)
+{
+    return On(ComPtr<IPoint3D>(), [&](auto& t) {
+        TDoublePoint3D Normal{};
+        if (!ovl::NormalAtPoint(t, {X, Y}, static_cast<TNodeWeightMode>(WeightMode & 0xFF), Normal))
+            return ComPtr<IPoint3D>();
+        return MakePoint3DIntf(Normal);
+    });
+}
+
+ComResult<bool> TCTriangulation::HeightAtPoint(double X, double Y, double& Height,
+                                               double DefaultHeight)
+{
+    Height = DefaultHeight;
+    return On(false, [&](auto& t) {
+        return ovl::HeightAtPoint(t, {X, Y}, Height, DefaultHeight, nullptr, true);
+    });
+}
+
+ComResult<bool> TCTriangulation::SlopeAtPoint(double X, double Y, std::int32_t SlopeMode,
+                                              double& Slope, std::int32_t WeightMode)
+{
+    Slope = 0;
+    return On(false, [&](auto& t) {
+        CheckSlopeMode(SlopeMode);
+        return ovl::SlopeAtPoint(t, {X, Y}, static_cast<TSlopeMode>(SlopeMode),
+                                 static_cast<TNodeWeightMode>(WeightMode & 0xFF), Slope);
+    });
+}
+
+ComResult<bool> TCTriangulation::ExpositionAtPoint(double X, double Y, double MinSlope,
+                                                   std::int32_t MinSlopeMode,
+                                                   std::int32_t WeightMode, double& Exposition)
+{
+    Exposition = 0;
+    return On(false, [&](auto& t) {
+        CheckSlopeMode(MinSlopeMode);
+        return ovl::ExpositionAtPoint(t, {X, Y}, MinSlope, static_cast<TSlopeMode>(MinSlopeMode),
+                                      static_cast<TNodeWeightMode>(WeightMode & 0xFF), Exposition);
+    });
+}
+
+// -- Volumes and surface difference ----------------------------------------------------------
+
+ComResult<void> TCTriangulation::EarthVolume(double, double& BelowVolume, double& BelowSquare,
+                                             double& AboveVolume, double& AboveSquare)
+{
+    BelowVolume = BelowSquare = AboveVolume = AboveSquare = 0;
+    return Unavailable();
+}
+
+ComResult<void> TCTriangulation::ZeroEarthVolumes(double, const ComPtr<IDoubleCollection>&,
+                                                  ComPtr<IDoubleCollection>&,
+                                                  ComPtr<IDoubleCollection>&, std::int32_t,
+                                                  std::int32_t)
+{
+    return Unavailable();
+}
+
+ComResult<ComPtr<ITriangulation>> TCTriangulation::SurfaceDifference(const ComPtr<ITriangulation>&,
+                                                                     const ComPtr<IDispatch>&)
+{
+    return Unavailable();
+}
+
+ComResult<void> TCTriangulation::SurfaceEarthVolume(const ComPtr<ITriangulation>&,
+                                                    const ComPtr<IDispatch>&, double& BelowVolume,
+                                                    double& BelowSquare, double& AboveVolume,
+                                                    double& AboveSquare,
+                                                    ComPtr<IShapePolygon>& RegionTotal,
+                                                    ComPtr<IShapePolygon>& RegionBelow,
+                                                    ComPtr<IShapePolygon>& RegionAbove)
+{
+    BelowVolume = BelowSquare = AboveVolume = AboveSquare = 0;
+    RegionTotal = RegionBelow = RegionAbove = nullptr;
+    return Unavailable();
+}
+
+// -- Input creation and conversion -----------------------------------------------------------
+
+ComResult<ComPtr<ITrnSource>> TCTriangulation::AddSource(double X, double Y, double Z)
+{
+    return On(ComPtr<ITrnSource>(), [&](auto& t) {
+        TModelPoint Pos{X, Y};
+        return ElementIntf<ITrnSource>(t.AddSource(Pos, Z, 0, false));
+    });
+}
+
+ComResult<bool> TCTriangulation::FindHeightModelRange(double& Min, double& Max)
+{
+    Min = Max = 0;
+    return On(false, [&](auto& t) { return ovl::FindHeightModelRange(t, Min, Max, false); });
+}
+
+ComResult<ComPtr<ITriangulation>> TCTriangulation::MakeCopy(std::int32_t SaveMode)
+{
+    return On(ComPtr<ITriangulation>(),
+              [&](auto& t) { return OwningTriangulationTwin(t.MakeCopy(SaveModeOf(SaveMode))); });
+}
+
+ComResult<void> TCTriangulation::TrnToSources()
+{
+    return With([](auto& t) { t.TrnToSources(); });
+}
+
+ComResult<void> TCTriangulation::TrnToBreaks(bool VisibleOnly)
+{
+    return With([&](auto& t) { t.TrnToBreaks(VisibleOnly); });
+}
+
+// -- Hashes ----------------------------------------------------------------------------------
+
+ComResult<std::int64_t> TCTriangulation::CalcSimpleHash(bool, bool)
+{
+    return Unavailable();
+}
+
+ComResult<std::int64_t> TCTriangulation::CalcSimpleHashInRect(const ComPtr<IModelRect>&, bool, bool)
+{
+    return Unavailable();
+}
+
+ComResult<std::int64_t> TCTriangulation::CalcSimpleHashInPolygon(const ComPtr<IDispatch>&, bool,
+                                                                 bool)
+{
+    return Unavailable();
+}
+
+ComResult<std::string> TCTriangulation::CalcHash(bool, bool, bool, bool)
+{
+    return Unavailable();
+}
+
+ComResult<std::string> TCTriangulation::CalcHashInRect(const ComPtr<IModelRect>&, bool, bool, bool,
+                                                       bool)
+{
+    return Unavailable();
+}
+
+ComResult<std::string> TCTriangulation::CalcHashInPolygon(const ComPtr<IDispatch>&, bool, bool,
+                                                          bool, bool)
+{
+    return Unavailable();
+}
+
+ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongSegment(const ComPtr<IModelPoint>&,
+                                                                const ComPtr<IModelPoint>&)
+{
+    return Unavailable();
+}
+
+ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongPolyline(const ComPtr<IDispatch>&)
+{
+    return Unavailable();
+}
+
+// -- Polygon areas and cuts ------------------------------------------------------------------
+
+ComResult<void> TCTriangulation::PolygonSquare(const ComPtr<IDispatch>&, double& Square,
+                                               double& SpaceSquare)
+{
+    Square = SpaceSquare = 0;
+    return Unavailable();
+}
+
+ComResult<void> TCTriangulation::PolygonsSquare(const ComPtr<ICollection>&, double& Square,
+                                                double& SpaceSquare)
+{
+    Square = SpaceSquare = 0;
+    return Unavailable();
+}
+
+ComResult<ComPtr<ITriangulation>> TCTriangulation::CutByPolygons(const ComPtr<ICollection>&)
+{
+    return Unavailable();
+}
+
+ComResult<ComPtr<ITriangulation>> TCTriangulation::CutByPolygon(const ComPtr<IDispatch>&)
+{
+    return Unavailable();
+}
+
+// -- Adding input figures --------------------------------------------------------------------
+
+ComResult<ComPtr<ITrnArea>> TCTriangulation::AddPolygonFigure(const ComPtr<IDispatch>& Polygon,
+                                                              double EqualZ)
+{
+    return On(ComPtr<ITrnArea>(), [&](auto& t) {
+        TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon);
+        return Shape ? ElementIntf<ITrnArea>(t.AddPolygonFigure(Shape, EqualZ, true))
+                     : ComPtr<ITrnArea>();
+    });
+}
+
+ComResult<ComPtr<ITrnArea>> TCTriangulation::AddPolygon(const ComPtr<ICollection>& Points,
+                                                        double EqualZ)
+{
+    return On(ComPtr<ITrnArea>(), [&](auto& t) {
+        if (!Points)
+            return ComPtr<ITrnArea>();
+        return ElementIntf<ITrnArea>(t.AddPolygon(PointsOf(Points), EqualZ, {}));
+    });
+}
+
+ComResult<ComPtr<ITrnBreak>> TCTriangulation::AddPolylineFigure(const ComPtr<IDispatch>& Polyline,
+                                                                bool Smooth, double EqualZ)
+{
+    return On(ComPtr<ITrnBreak>(), [&](auto& t) {
+        TShapeMultipart* Shape = WrappedShape<TCShapePolyline>(Polyline);
+        return Shape ? ElementIntf<ITrnBreak>(t.AddPolylineFigure(Shape, Smooth, EqualZ))
+                     : ComPtr<ITrnBreak>();
+    });
+}
+
+ComResult<ComPtr<ITrnBreak>> TCTriangulation::AddPolyline(const ComPtr<ICollection>& Points,
+                                                          bool Smooth, double EqualZ)
+{
+    return On(ComPtr<ITrnBreak>(), [&](auto& t) {
+        if (!Points)
+            return ComPtr<ITrnBreak>();
+        return ElementIntf<ITrnBreak>(t.AddPolyline(PointsOf(Points), Smooth, EqualZ, {}));
+    });
+}
+
+ComResult<ComPtr<ITrnModifier>>
+TCTriangulation::AddModifierFigure(const ComPtr<IDispatch>& Polyline, std::int32_t Kind,
+                                   std::int32_t Color)
+{
+    return On(ComPtr<ITrnModifier>(), [&](auto& t) {
+        std::unique_ptr<TShapeFigure> Shape = ShapeFromInterface(Polyline.As<IShapeFigure>());
+        auto* Multipart = dynamic_cast<TShapeMultipart*>(Shape.get());
+        if (Shape && !Multipart)
+            throw EInvalidCast();
+        return ElementIntf<ITrnModifier>(
+            t.AddModifierFigure(Multipart, static_cast<TTrnModifierKind>(Kind & 0xFF), Color));
+    });
+}
+
+ComResult<ComPtr<ITrnModifier>> TCTriangulation::AddModifier(const ComPtr<ICollection>& Points,
+                                                             std::int32_t Kind, std::int32_t Color)
+{
+    return On(ComPtr<ITrnModifier>(), [&](auto& t) {
+        if (!Points)
+            return ComPtr<ITrnModifier>();
+        return ElementIntf<ITrnModifier>(
+            t.AddModifier(PointsOf(Points), static_cast<TTrnModifierKind>(Kind & 0xFF), Color));
+    });
+}
+
+ComResult<void> TCTriangulation::IncrementalAddBoundary(const ComPtr<IDispatch>&)
+{
+    return Unavailable();
+}
+
+ComResult<void> TCTriangulation::IncrementalAddBoundaryPoints(const ComPtr<ICollection>&)
+{
+    return Unavailable();
+}
+
+// -- Tags ------------------------------------------------------------------------------------
+
+ComResult<void> TCTriangulation::SetAllNodeTags(std::int32_t Tag)
+{
+    return With([&](auto& t) { t.GetNodes().SetAllTags(Tag); });
+}
+
+ComResult<void> TCTriangulation::SetAllTriangleTags(std::int32_t Tag, bool VisibleOnly)
+{
+    return With([&](auto& t) {
+        if (!VisibleOnly)
+            return t.GetTriangles().SetAllTags(Tag);
+        t.GetTriangles().SetAllTags(Tag, TFigureFilterMethod([](TFigure* Figure) {
+                                        return TTrnMesh::IsVisibleSurfaceTriangle(
+                                            *static_cast<TTrnTriangle*>(Figure));
+                                    }));
+    });
+}
+
+// -- Picking ---------------------------------------------------------------------------------
+
+ComResult<ComPtr<ITrnFigure>>
+TCTriangulation::GetObjectAtPoint(const ComPtr<IModelPoint>& P, double Delta, bool GetSources,
+                                  bool GetBreaks, bool GetAreas, bool GetFlips, bool GetModifiers,
+                                  bool GetNodes, bool GetRibs, bool GetTriangles, bool GetCutted,
+                                  const ComPtr<IDispatch>& Filter)
+{
+    return On(ComPtr<ITrnFigure>(), [&](auto& t) {
+        if (!P)
+            return ComPtr<ITrnFigure>();
+        return ElementIntf<ITrnFigure>(
+            ovl::GetObjectAtPoint(t, IntfToModelPoint(P), Delta,
+                                  PickKinds(GetSources, GetBreaks, GetAreas, GetFlips, GetModifiers,
+                                            GetNodes, GetRibs, GetTriangles, GetCutted),
+                                  Filter ? &FilterByClient : nullptr, Filter.get()));
+    });
+}
+
+namespace {
+
+// Hands the figures of Pack to Items (made first when null) when there is one.
+void HandOutFigures(const TFigurePack& Pack, ComPtr<ICollection>& Items)
+{
+    if (Pack.Count() == 0)
+        return;
+    ComPtr<IObjectCollection> Target = ResultCollection(Items);
+    for (int i = 0; i < Pack.Count(); ++i)
+        Target->Add(ElementIntf<ITrnFigure>(Pack.GetFigure(i))).Check();
+}
+
+} // namespace
+
+ComResult<void> TCTriangulation::GetObjectsAtPoint(const ComPtr<IModelPoint>& P, double Delta,
+                                                   ComPtr<ICollection>& Items, bool GetSources,
+                                                   bool GetBreaks, bool GetAreas, bool GetFlips,
+                                                   bool GetModifiers, bool GetNodes, bool GetRibs,
+                                                   bool GetTriangles, bool GetCutted,
+                                                   const ComPtr<IDispatch>& Filter)
+{
+    return With([&](auto& t) {
+        if (!P)
+            return;
+        TFigurePack Pack;
+        ovl::GetObjectsAtPoint(t, IntfToModelPoint(P), Delta, &Pack,
+                               PickKinds(GetSources, GetBreaks, GetAreas, GetFlips, GetModifiers,
+                                         GetNodes, GetRibs, GetTriangles, GetCutted),
+                               Filter ? &FilterByClient : nullptr, Filter.get());
+        HandOutFigures(Pack, Items);
+    });
+}
+
+ComResult<void> TCTriangulation::GetObjectsAtRect(const ComPtr<IModelRect>& Rect,
+                                                  ComPtr<ICollection>& Items, bool GetSources,
+                                                  bool GetBreaks, bool GetAreas, bool GetFlips,
+                                                  bool GetModifiers, bool GetNodes, bool GetRibs,
+                                                  bool GetTriangles, bool GetCutted,
+                                                  const ComPtr<IDispatch>& Filter)
+{
+    return With([&](auto& t) {
+        if (!Rect)
+            return;
+        TFigurePack Pack;
+        ovl::GetObjectsAtRect(t, IntfToModelRect(Rect), Pack,
+                              PickKinds(GetSources, GetBreaks, GetAreas, GetFlips, GetModifiers,
+                                        GetNodes, GetRibs, GetTriangles, GetCutted),
+                              Filter ? &FilterByClient : nullptr, Filter.get());
+        HandOutFigures(Pack, Items);
+    });
+}
+
+ComResult<void> TCTriangulation::GetSoftRibAtPoint(const ComPtr<IModelPoint>&, double,
+                                                   ComPtr<ITrnTriangle>& Triangle1,
+                                                   ComPtr<ITrnTriangle>& Triangle2,
+                                                   std::int32_t& Link1, std::int32_t& Link2,
+                                                   ComPtr<ITrnRib>& HardRib)
+{
+    Triangle1 = Triangle2 = nullptr;
+    HardRib = nullptr;
+    Link1 = Link2 = -1;
+    return Unavailable();
+}
+
+// -- Extraction ------------------------------------------------------------------------------
+
+ComResult<ComPtr<IShapePolygon>> TCTriangulation::ExtractBorder(bool WithZ, bool VisibleOnly)
+{
+    return On(ComPtr<IShapePolygon>(), [&](auto& t) {
+        if (WithZ)
+            return NewShape<IShapePolygon>(ovl::ExtractBorderZ(t, VisibleOnly));
+        return NewShape<IShapePolygon>(ovl::ExtractBorder(t, VisibleOnly));
+    });
+}
+
+ComResult<ComPtr<IShapePolygon>> TCTriangulation::ExtractPolygon(bool WithZ)
+{
+    return On(ComPtr<IShapePolygon>(),
+              [&](auto& t) { return NewShape<IShapePolygon>(ovl::ExtractPolygon(t, WithZ)); });
+}
+
+ComResult<void> TCTriangulation::ExtractPolygons(ComPtr<ICollection>& Items, bool WithZ)
+{
+    return With([&](auto& t) {
+        TOutlinePolygonList List;
+        ovl::ExtractPolygons(t, List, WithZ);
+        if (!List.empty())
+            HandOutShapes(List, Items);
+    });
+}
+
+ComResult<void> TCTriangulation::ExtractTriangles(bool WithZ, bool MakePolyPolygons,
+                                                  ComPtr<ICollection>& Items,
+                                                  ComPtr<IIntegerCollection>& Tags)
+{
+    return With([&](auto& t) {
+        TOutlinePolygonList List;
+        std::vector<int> ListTags;
+        ovl::ExtractTriangles(t, &List, &ListTags, MakePolyPolygons, WithZ);
+        if (List.empty())
+            return;
+        ComPtr<IIntegerCollection> TagTarget = ResultIntegers(Tags);
+        for (int Tag : ListTags)
+            TagTarget->Add(Tag).Check();
+        HandOutShapes(List, Items);
+    });
+}
+
+ComResult<void> TCTriangulation::ExtractVoronoi(ComPtr<ICollection>&, ComPtr<IIntegerCollection>&)
+{
+    return Unavailable();
+}
+
+// -- Isolines and visibility -----------------------------------------------------------------
+
+ComResult<void> TCTriangulation::ValidateLevels(const ComPtr<IDoubleCollection>&, bool)
+{
+    return Unavailable();
+}
+
+ComResult<void> TCTriangulation::BuildIsolines(const ComPtr<IDoubleCollection>&,
+                                               ComPtr<ICollection>&, bool, std::int32_t,
+                                               std::int32_t, double, std::int32_t)
+{
+    return Unavailable();
+}
+
+ComResult<ComPtr<IShapePolyline>> TCTriangulation::BuildIsoline(double, std::int32_t, std::int32_t,
+                                                                double, std::int32_t)
+{
+    return Unavailable();
+}
+
+ComResult<void> TCTriangulation::BuildIsoslopes(const ComPtr<IDoubleCollection>&,
+                                                ComPtr<ICollection>&, std::int32_t, bool,
+                                                std::int32_t, std::int32_t, double, std::int32_t)
+{
+    return Unavailable();
+}
+
+ComResult<void> TCTriangulation::BuildIsoexpos(const ComPtr<IDoubleCollection>&,
+                                               ComPtr<ICollection>&, double, std::int32_t)
+{
+    return Unavailable();
+}
+
+ComResult<void> TCTriangulation::BuildVisibilities(double, double, double, ComPtr<ICollection>&,
+                                                   ComPtr<ICollection>&, ComPtr<ICollection>&,
+                                                   ComPtr<ICollection>&, bool)
+{
+    return Unavailable();
+}
+
+// -- Twins of triangulations -----------------------------------------------------------------
 
 ComPtr<ITriangulation> GetCom(TTriangulation& Triangulation)
 {
     return TwinOf<TCTriangulation, ITriangulation>(Triangulation);
+}
+
+ComPtr<ITriangulation> OwningTriangulationTwin(std::unique_ptr<TTriangulation> Triangulation)
+{
+    if (!Triangulation)
+        return nullptr;
+    return ComPtr<ITriangulation>(CreateComObject<TCTriangulation>(Triangulation.release(), false));
+}
+
+TTriangulation* TriangulationOfIntf(const ComPtr<IUnknown>& Intf)
+{
+    auto* Twin = dynamic_cast<TCTriangulation*>(Intf.get());
+    return Twin ? Twin->Triangulation() : nullptr;
 }
 
 } // namespace ovl

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <typeinfo>
 
 namespace ovl {
 
@@ -565,6 +566,9 @@ void AddTrnTwinsUnit(TStartupList& List)
         RegisterFigureTwinClass(&TTrnArea::StaticClass(), &MakeTwin<TCTrnArea>);
         RegisterFigureTwinClass(&TTrnFlip::StaticClass(), &MakeTwin<TCTrnFlip>);
         RegisterFigureTwinClass(&TTrnModifier::StaticClass(), &MakeTwin<TCTrnModifier>);
+        RegisterFigureBaseTwinClass(typeid(TTriangulation), [](TFigureBase& Base) {
+            return ComPtr<IFigureBase>(GetCom(static_cast<TTriangulation&>(Base)));
+        });
     });
 }
 

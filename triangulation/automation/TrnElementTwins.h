@@ -168,8 +168,8 @@ template <class TIntf> ComPtr<TIntf> ElementCom(TFigure& Element)
     return Com(Element).template As<TIntf>();
 }
 
-/// Registers the twins of the triangulation's elements for their classes at
-/// start-up.
+/// Registers the twins of the triangulation's elements for their classes,
+/// and the triangulation's twin for triangulations, at start-up.
 void AddTrnTwinsUnit(TStartupList& List);
 
 } // namespace ovl

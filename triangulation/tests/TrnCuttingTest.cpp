@@ -315,6 +315,7 @@ TEST_F(TrnCuttingTest, ClosingFillsHolesAndPinches)
         int NewTriangles;
     } Cases[] = {
         {"pinch", {{{{0, 0}, {0, 20}, {20, 10}}}, {{{20, 10}, {40, 20}, {40, 0}}}}, 2},
+        {"apart", {{{{0, 0}, {0, 20}, {10, 10}}}, {{{30, 10}, {40, 20}, {40, 0}}}}, 4},
         {"notch",
          {{{{0, 0}, {0, 20}, {10, 10}}},
           {{{20, 20}, {20, 0}, {10, 10}}},
@@ -468,6 +469,21 @@ TEST_F(TrnCuttingTest, CutByPolygonMatchesGeosOnRandomPolygons)
         ASSERT_NE(Cut, nullptr);
         EXPECT_TRUE(Verify(*Cut, false));
         EXPECT_NEAR(SurfaceArea(*Cut), Expected, 1e-6 * Expected);
+
+        // A cut of the cut: its outline is no longer convex, and a band
+        // across it may meet it in several pieces.
+        const double Y = C.Y + (Round % 5 - 2) * 60;
+        const TModelPointDynArray Band{{-10, Y}, {-10, Y + 80}, {1010, Y + 80}, {1010, Y}};
+        const double Again =
+            GeosIntersectionArea({Band}, ExtractBorder(*Cut, true)->GetAllPoints());
+        auto Second = CutByRect(*Cut, {-10, Y + 80, 1010, Y}, {});
+        if (Again == 0) {
+            EXPECT_EQ(Second, nullptr);
+            continue;
+        }
+        ASSERT_NE(Second, nullptr);
+        EXPECT_TRUE(Verify(*Second, false));
+        EXPECT_NEAR(SurfaceArea(*Second), Again, 1e-6 * Again);
     }
 }
 
@@ -527,6 +543,32 @@ TEST_F(TrnCuttingTest, CutsAreOfTheCallersClass)
     ASSERT_NE(Cut, nullptr);
     EXPECT_NE(dynamic_cast<TOwnTriangulation*>(Cut.get()), nullptr);
     EXPECT_EQ(Cut->FDataFormat, Trn.FDataFormat);
+}
+
+TEST_F(TrnCuttingTest, CutsOfAModelInPieces)
+{
+    // A U of two arms: a band across the top of both copies two pieces.
+    Trn.SetDataFormat(tfDouble);
+    Trn.FUseProgress = false;
+    Grid(11, 100);
+    Trn.Build(false);
+    auto U =
+        Polygon({{0, 0}, {0, 100}, {30, 100}, {30, 30}, {70, 30}, {70, 100}, {100, 100}, {100, 0}});
+    auto Cut = CutByPolygon(Trn, U.get(), {});
+    ASSERT_NE(Cut, nullptr);
+    EXPECT_NEAR(SurfaceArea(*Cut), 7200, 7200e-6);
+    for (double Y : {50.0, 95.0}) {
+        SCOPED_TRACE(Y);
+        const TModelRect Band{-10, Y + 10, 110, Y};
+        auto Copy = CopyTrianglesInRect(*Cut, Band, {}, true);
+        ASSERT_NE(Copy, nullptr);
+        EXPECT_TRUE(Verify(*Copy, false));
+        EXPECT_NEAR(TotalGridArea(*Copy), HullGridArea(*Copy), 1e-9 * HullGridArea(*Copy));
+        auto Part = CutByRect(*Cut, Band, {});
+        ASSERT_NE(Part, nullptr);
+        EXPECT_TRUE(Verify(*Part, false));
+        EXPECT_NEAR(SurfaceArea(*Part), 2 * 30 * (std::min(Y + 10, 100.0) - Y), 1e-3);
+    }
 }
 
 } // namespace ovl::test

@@ -95,17 +95,19 @@ protected:
     GEOSContextHandle_t Context = nullptr;
 };
 
-/// A star ring of Count integer vertices about (CX, CY) with radii in
-/// [RMin, RMax], clockwise.
+/// A star ring of Count vertices about (CX, CY) with radii in [RMin,
+/// RMax], clockwise; with Snap the vertices are whole numbers, so that
+/// rings of both operands meet exactly.
 TModelPointDynArray StarRing(std::mt19937& Random, double CX, double CY, double RMin, double RMax,
-                             int Count)
+                             int Count, bool Snap)
 {
     std::uniform_real_distribution<double> Radius(RMin, RMax);
     TModelPointDynArray Ring;
     for (int i = 0; i < Count; ++i) {
         const double a = -2 * std::numbers::pi * i / Count;
         const double r = Radius(Random);
-        Ring.push_back({std::round(CX + r * std::cos(a)), std::round(CY + r * std::sin(a))});
+        const TModelPoint P{CX + r * std::cos(a), CY + r * std::sin(a)};
+        Ring.push_back(Snap ? TModelPoint{std::round(P.X), std::round(P.Y)} : P);
     }
     return Ring;
 }
@@ -252,13 +254,15 @@ TEST_F(TrnOverlayTriangulationTest, RandomPairsHaveGeosAreasAndOrientedRings)
                        {"or", PolygonOr, GEOSUnion_r},
                        {"dif", PolygonDif, GEOSDifference_r}};
     int Checked = 0;
-    for (int Case = 0; Checked < 60 && Case < 400; ++Case) {
+    for (int Case = 0; Checked < 80 && Case < 400; ++Case) {
         SCOPED_TRACE(Case);
+        // Crossings of rings off the whole numbers make new nodes on the grid.
+        const bool Snap = Case % 2 == 0;
         // A: a star with a hole. B: another star with a hole, or a piece
         // that shares an edge of A, or one that touches a vertex of A.
         const double CX = std::round(Centre(Random)), CY = std::round(Centre(Random));
-        TModelPointDynMatrix A{StarRing(Random, CX, CY, 20, 35, Vertices(Random))};
-        TModelPointDynArray AHole = StarRing(Random, CX, CY, 4, 12, Vertices(Random));
+        TModelPointDynMatrix A{StarRing(Random, CX, CY, 20, 35, Vertices(Random), Snap)};
+        TModelPointDynArray AHole = StarRing(Random, CX, CY, 4, 12, Vertices(Random), Snap);
         std::reverse(AHole.begin(), AHole.end());
         A.push_back(AHole);
         TModelPointDynMatrix B;
@@ -271,8 +275,8 @@ TEST_F(TrnOverlayTriangulationTest, RandomPairsHaveGeosAreasAndOrientedRings)
         case 0:
         case 1: {
             const double BX = std::round(Centre(Random)), BY = std::round(Centre(Random));
-            B.push_back(StarRing(Random, BX, BY, 15, 30, Vertices(Random)));
-            TModelPointDynArray BHole = StarRing(Random, BX, BY, 3, 10, Vertices(Random));
+            B.push_back(StarRing(Random, BX, BY, 15, 30, Vertices(Random), Snap));
+            TModelPointDynArray BHole = StarRing(Random, BX, BY, 3, 10, Vertices(Random), Snap);
             std::reverse(BHole.begin(), BHole.end());
             B.push_back(BHole);
             break;
@@ -319,7 +323,8 @@ TEST_F(TrnOverlayTriangulationTest, RandomPairsHaveGeosAreasAndOrientedRings)
                     }
                     const TModelPoint& U = Ring[Longest];
                     const TModelPoint& V = Ring[(Longest + 1) % Ring.size()];
-                    const double d = 1e-4 / Length;
+                    // Within a sliver: at most half its height off the edge.
+                    const double d = std::min(1e-4, std::abs(PartArea(Ring)) / Length) / Length;
                     const TModelPoint Mid{(U.X + V.X) / 2, (U.Y + V.Y) / 2};
                     // Right of U->V is (dy, -dx).
                     const TModelPoint Right{Mid.X + (V.Y - U.Y) * d, Mid.Y - (V.X - U.X) * d};
@@ -333,7 +338,7 @@ TEST_F(TrnOverlayTriangulationTest, RandomPairsHaveGeosAreasAndOrientedRings)
         GEOSGeom_destroy_r(Context, GA);
         GEOSGeom_destroy_r(Context, GB);
     }
-    EXPECT_EQ(Checked, 60);
+    EXPECT_EQ(Checked, 80);
 }
 
 TEST_F(TrnOverlayTriangulationTest, BuffersAgreeWithTheOverlayEngine)

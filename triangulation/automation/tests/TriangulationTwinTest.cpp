@@ -1,0 +1,459 @@
+#include "triangulation/automation/TriangulationTwin.h"
+
+#include "base/automation/CollectionTwins.h"
+#include "geometry/automation/ValueWrappers.h"
+#include "model/automation/FigureTwinImpl.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/Startup.h"
+#include "shapes/ShapeMultipart.h"
+#include "shapes/ShapePoint.h"
+#include "shapes/automation/ShapeTwins.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModel.h"
+#include "triangulation/TrnModifiers.h"
+#include "triangulation/TrnSources.h"
+#include "triangulation/TrnSurfaceQueries.h"
+#include "triangulation/automation/OleStream.h"
+#include "triangulation/automation/TrnElementTwins.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ovl::test {
+namespace {
+
+// A client's callback or filter: records the calls of its first member and
+// answers Accept (the second argument of a filter) with AcceptNodes for
+// nodes and true for the rest.
+class TClientSink final : public IDispatch {
+public:
+    HRESULT QueryInterface(const TGUID& iid, void** object) override
+    {
+        *object = nullptr;
+        if (iid != IUnknown::IID && iid != IDispatch::IID)
+            return E_NOINTERFACE;
+        *object = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return ++FRefs; }
+    std::uint32_t Release() override { return --FRefs; }
+    ComResult<TDispID> GetIDOfName(std::string_view) override { return TDispID{1}; }
+    ComResult<Variant> Invoke(TDispID, TInvokeKind, TDispArgs& args) override
+    {
+        Calls.push_back(args);
+        if (args.size() == 2) {
+            auto Figure = InterfaceFromVariant<ITrnFigure>(args[0]);
+            args[1] = Variant(AcceptNodes || Figure->GetElementKind().Value() != 4);
+        }
+        return Variant();
+    }
+
+    std::vector<TDispArgs> Calls;
+    bool AcceptNodes = true;
+
+private:
+    std::uint32_t FRefs = 1;
+};
+
+class TriangulationTwinTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static TStartupList List;
+        static const bool Started = [] {
+            AddShapeTwinsUnit(List);
+            AddTrnTwinsUnit(List);
+            List.Initialize();
+            return true;
+        }();
+        (void)Started;
+    }
+
+    // A square of four sources round a raised middle one, built.
+    void BuildSquare()
+    {
+        for (auto [X, Y, Z] : {std::array<double, 3>{0, 0, 0},
+                               {100, 0, 100},
+                               {100, 100, 200},
+                               {0, 100, 100},
+                               {50, 50, 300}})
+            Twin->AddSource(X, Y, Z).Check();
+        Twin->Build().Check();
+    }
+
+    static ComPtr<ICollection> Collection(std::vector<ComPtr<IUnknown>> Items)
+    {
+        auto C = CreateComObject<TCCollection>();
+        for (auto& Item : Items)
+            C->Add(Item).Check();
+        return ComPtr<ICollection>(C);
+    }
+
+    std::unique_ptr<TTriangulation> Trn = std::make_unique<TTriangulation>(nullptr);
+    ComPtr<ITriangulation> Twin = GetCom(*Trn);
+};
+
+TEST_F(TriangulationTwinTest, ListsAndSettingsForward)
+{
+    EXPECT_EQ(GetCom(*Trn).get(), Twin.get());
+    EXPECT_EQ(TriangulationOfIntf(Twin), Trn.get());
+    // The figure base twin of a triangulation is its triangulation twin.
+    EXPECT_EQ(Com(static_cast<TFigureBase&>(*Trn)).As<ITriangulation>().get(), Twin.get());
+    BuildSquare();
+    EXPECT_EQ(CallByName(*Twin, "SourceCount").Value().AsInteger(), 5);
+    ComPtr<ITrnSource> S = Twin->GetSource(4).Value();
+    EXPECT_EQ(S.get(), Com(*Trn->GetSources().GetItem(4)).get());
+    EXPECT_EQ(S->GetZ().Value(), 300);
+    EXPECT_EQ(S->GetTriangulation().Value().get(), Twin.get());
+    ComPtr<IFigureSet> Set = S->GetFigureSet().Value().As<IFigureSet>();
+    EXPECT_EQ(Set->GetFigureBase().Value().As<ITriangulation>().get(), Twin.get());
+    auto Bad = Twin->GetSource(-1);
+    EXPECT_LT(Bad.Code(), 0);
+    EXPECT_FALSE(Bad.Message().empty());
+
+    EXPECT_TRUE(CallByName(*Twin, "Built").Value().AsBoolean());
+    EXPECT_EQ(Twin->GetNodeCount().Value(), 5);
+    EXPECT_EQ(Twin->GetTriangleCount().Value(), Trn->GetTriangles().Count());
+    EXPECT_EQ(Twin->GetNode(0).Value()->GetElementKind().Value(), 4);
+    EXPECT_EQ(Twin->GetTriangle(0).Value()->GetElementKind().Value(), 6);
+    EXPECT_EQ(Twin->GetRibCount().Value(), 0);
+    EXPECT_LT(Twin->GetRib(0).Code(), 0);
+    Twin->Verify().Check();
+
+    struct Setting {
+        const char* Name;
+        Variant Value;
+        std::int32_t ReadBack;
+        std::function<bool()> Stored;
+    };
+    const Setting Settings[] = {
+        {"DefaultColor", Variant(0x42), 0x42, [&] { return Trn->FDefaultColor == 0x42; }},
+        {"UseProgress", Variant(false), 0, [&] { return !Trn->FUseProgress; }},
+        {"CompressionLevel", Variant(0x102), 2,
+         [&] { return Trn->FCompressionLevel == TTrnCompressionLevel::Default; }},
+        {"AllowNodeDuplicates", Variant(true), -1, [&] { return Trn->FAllowNodeDuplicates; }},
+        {"IgnoreRibSourceLines", Variant(true), -1, [&] { return Trn->FIgnoreRibSourceLines; }},
+    };
+    for (const Setting& s : Settings) {
+        PutByName(*Twin, s.Name, {s.Value}).Check();
+        EXPECT_TRUE(s.Stored()) << s.Name;
+        EXPECT_EQ(CallByName(*Twin, s.Name).Value().AsInteger(), s.ReadBack) << s.Name;
+    }
+    EXPECT_LT(Twin->SetCompressionLevel(9).Code(), 0);
+
+    // The present format keeps the input, another one empties it.
+    Twin->SetDataFormat(tfDouble).Check();
+    Twin->SetDataFormat(7).Check();
+    EXPECT_EQ(Twin->GetSourceCount().Value(), 5);
+    Twin->SetDataFormat(tfInteger).Check();
+    EXPECT_EQ(Twin->GetDataFormat().Value(), tfInteger);
+    EXPECT_EQ(Twin->GetSourceCount().Value(), 0);
+    Twin->SetSourceCount(3).Check();
+    Twin->SetSourceCount(-5).Check();
+    EXPECT_EQ(Twin->GetSourceCount().Value(), 0);
+}
+
+TEST_F(TriangulationTwinTest, PointQueriesForwardAndAnswerOffTheSurface)
+{
+    BuildSquare();
+    double Height = 0, Direct = 0;
+    EXPECT_TRUE(Twin->HeightAtPoint(30, 40, Height, -1).Value());
+    ASSERT_TRUE(HeightAtPoint(*Trn, {30, 40}, Direct, -1, nullptr, true));
+    EXPECT_EQ(Height, Direct);
+    EXPECT_FALSE(Twin->HeightAtPoint(300, 40, Height, -7).Value());
+    EXPECT_EQ(Height, -7);
+    TDispArgs Args{Variant(30.0), Variant(40.0), Variant(), Variant(-1.0)};
+    EXPECT_TRUE(InvokeByName(*Twin, "HeightAtPoint", DISPATCH_METHOD, Args).Value().AsBoolean());
+    EXPECT_EQ(Args[2].AsDouble(), Direct);
+
+    // Outside the model no triangle, not the one where a walk left it.
+    EXPECT_FALSE(Twin->GetTriangleAtPoint(150, 50).Value());
+    ComPtr<ITrnTriangle> T = Twin->GetTriangleAtPoint(60, 50).Value();
+    ASSERT_TRUE(T);
+    ComPtr<ITrnNode> Middle = Twin->GetNodeAtPoint(50, 50).Value();
+    ASSERT_TRUE(Middle);
+    EXPECT_EQ(Middle->GetZ().Value(), 300);
+    EXPECT_FALSE(Twin->GetNodeAtPoint(51, 50).Value());
+
+    double Flat = 0, Spatial = 0;
+    Twin->CalcSquare(Flat, Spatial, false).Check();
+    EXPECT_DOUBLE_EQ(Flat, 100 * 100);
+    EXPECT_GT(Spatial, Flat);
+    EXPECT_TRUE(Twin->NormalAtPoint(30, 40, 0).Value());
+    EXPECT_FALSE(Twin->NormalAtPoint(-30, 40, 0).Value());
+    double Slope = -1;
+    EXPECT_TRUE(Twin->SlopeAtPoint(30, 40, smDegrees, Slope, 0).Value());
+    EXPECT_GT(Slope, 0);
+    EXPECT_LT(Twin->SlopeAtPoint(30, 40, 9, Slope, 0).Code(), 0);
+    double Exposition = -1;
+    EXPECT_FALSE(Twin->ExpositionAtPoint(-30, 40, 0, smDegrees, 0, Exposition).Value());
+    EXPECT_EQ(Exposition, 0);
+    double Min = 0, Max = 0;
+    EXPECT_TRUE(Twin->FindHeightModelRange(Min, Max).Value());
+    EXPECT_EQ(Max, 300);
+}
+
+TEST_F(TriangulationTwinTest, BuildFailuresAndReservedMembersAnswer)
+{
+    for (double X : {0.0, 1.0, 2.0})
+        Twin->AddSource(X, X, 0).Check();
+    auto Failed = Twin->Build();
+    EXPECT_LT(Failed.Code(), 0);
+    EXPECT_FALSE(Failed.Message().empty());
+    EXPECT_FALSE(Trn->Built());
+    ComPtr<IUnknown> Out(static_cast<IUnknown*>(Twin.get()));
+    Twin->ReservedOperation({}, {}, {}, {}, {}, {}, {}, {}, {}, Out).Check();
+    EXPECT_FALSE(Out);
+    // A member whose triangulation side is missing says so and gives neutral outputs.
+    double V[4] = {1, 1, 1, 1};
+    auto Missing = Twin->EarthVolume(0, V[0], V[1], V[2], V[3]);
+    EXPECT_EQ(Missing.Code(), E_NOTIMPL);
+    EXPECT_EQ(Missing.Message(), STrnOperationUnavailable);
+    EXPECT_EQ(V[0] + V[1] + V[2] + V[3], 0);
+}
+
+TEST_F(TriangulationTwinTest, CustomBuildTakesCopiesAndLeavesTheInputSets)
+{
+    // Elements of another triangulation serve as the collections' items.
+    auto Other = std::make_unique<TTriangulation>(nullptr);
+    ComPtr<ITriangulation> OtherTwin = GetCom(*Other);
+    std::vector<ComPtr<IUnknown>> Sources;
+    for (auto [X, Y, Z] : {std::array<double, 3>{0, 0, 5}, {100, 0, 6}, {0, 100, 7}, {90, 90, 8}})
+        Sources.push_back(OtherTwin->AddSource(X, Y, Z).Value());
+    Sources.push_back(MakeModelPointIntf({1, 1})); // not a source: skipped
+    ComPtr<ITrnBreak> Line =
+        OtherTwin
+            ->AddPolyline(Collection({MakeModelPointIntf({0, 0}), MakeModelPointIntf({90, 90})}),
+                          false, 0)
+            .Value();
+    Line->SetWithoutZ(true).Check();
+    Twin->AddSource(500, 500, 1).Check();
+
+    for (int Round = 0; Round < 2; ++Round) {
+        Twin->CustomBuild(true, false, false, false, false, Collection(Sources), Collection({Line}),
+                          nullptr, Collection({}), nullptr)
+            .Check();
+        EXPECT_EQ(Twin->GetSourceCount().Value(), 1);
+        EXPECT_EQ(Twin->GetBreakCount().Value(), 0);
+        EXPECT_EQ(Twin->GetNodeCount().Value(), 4);
+        double Height = 0;
+        EXPECT_TRUE(Twin->HeightAtPoint(90, 90, Height, 0).Value());
+        EXPECT_NEAR(Height, 8, 1e-6);
+        // The line went in as hard ribs that know their line.
+        EXPECT_GT(Twin->GetRibCount().Value(), 0);
+        ComPtr<ITrnRib> Rib = Twin->GetRib(0).Value();
+        Rib->GetStructCount().Check();
+    }
+    // The temporary elements go with the triangulation (no leak).
+    Other.reset();
+    Trn.reset();
+    EXPECT_EQ(Twin->GetNodeCount().Value(), 0);
+}
+
+TEST_F(TriangulationTwinTest, ShapeArgumentsMustBeShapeTwinsOfTheirClass)
+{
+    const TModelPointDynArray Square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    ComPtr<IFigure> Polygon = OwningTwin(TShapeMultipart::CreateNew<TShapePolygon>(Square));
+    ComPtr<IFigure> Polyline = OwningTwin(TShapeMultipart::CreateNew<TShapePolyline>(Square));
+    ComPtr<IFigure> Point = OwningTwin(TShapePoint::CreateNew({1, 2}));
+
+    ComPtr<ITrnArea> Area = Twin->AddPolygonFigure(Polygon, 3).Value();
+    ASSERT_TRUE(Area);
+    EXPECT_EQ(Area->GetPartPointCount(0).Value(), 4);
+    // Another shape twin, or none, gives the neutral answer without an error.
+    for (const ComPtr<IDispatch>& Wrong : {ComPtr<IDispatch>(Polyline), ComPtr<IDispatch>(),
+                                           ComPtr<IDispatch>(MakeModelPointIntf({}))}) {
+        auto Got = Twin->AddPolygonFigure(Wrong, 0);
+        EXPECT_EQ(Got.Code(), S_OK);
+        EXPECT_FALSE(Got.Value());
+    }
+    EXPECT_FALSE(Twin->AddPolylineFigure(Polygon, false, 0).Value());
+    EXPECT_TRUE(Twin->AddPolylineFigure(Polyline, true, 0).Value()->GetSmooth().Value());
+    EXPECT_EQ(Twin->AddModifierFigure(Point, tmkPainter, 0).Message(), SInvalidCast);
+    EXPECT_EQ(Twin->AddModifierFigure(Polyline, tmkCutter, 5).Value()->GetPointCount().Value(), 4);
+
+    std::vector<ComPtr<IUnknown>> Points;
+    for (const TModelPoint& P : Square)
+        Points.push_back(MakeModelPointIntf(P));
+    Points.push_back(Point); // not a point value: skipped
+    ComPtr<ITrnArea> FromPoints = Twin->AddPolygon(Collection(Points), 2).Value();
+    EXPECT_EQ(FromPoints->GetPartPointCount(0).Value(), 4);
+    EXPECT_EQ(Twin->AddPolyline(Collection(Points), false, 0).Value()->GetPointCount().Value(), 4);
+    EXPECT_FALSE(Twin->AddPolygon(nullptr, 0).Value());
+    EXPECT_EQ(Twin->GetAreaCount().Value(), 2);
+    EXPECT_EQ(Twin->GetModifierCount().Value(), 1);
+}
+
+TEST_F(TriangulationTwinTest, PickingHonoursTheClientFilter)
+{
+    BuildSquare();
+    ComPtr<IModelPoint> OnNode = MakeModelPointIntf({50, 50});
+    ComPtr<ICollection> Items;
+    Twin->GetObjectsAtPoint(OnNode, 1, Items, false, false, false, false, false, true, false, false,
+                            false, nullptr)
+        .Check();
+    ASSERT_TRUE(Items);
+    ASSERT_EQ(Items->Count().Value(), 1);
+    EXPECT_EQ(Items.As<IObjectCollection>()->GetItem(0).Value().get(),
+              Com(*Trn->FindNodeModel({50, 50}, false)).get());
+
+    TClientSink Filter;
+    Filter.AcceptNodes = false;
+    ComPtr<ICollection> None;
+    Twin->GetObjectsAtPoint(OnNode, 1, None, false, false, false, false, false, true, false, false,
+                            false, ComPtr<IDispatch>(&Filter))
+        .Check();
+    EXPECT_FALSE(None); // nothing found: no collection made
+    EXPECT_FALSE(Filter.Calls.empty());
+    ComPtr<ITrnFigure> Found =
+        Twin->GetObjectAtPoint(OnNode, 1, true, false, false, false, false, true, false, true,
+                               false, ComPtr<IDispatch>(&Filter))
+            .Value();
+    ASSERT_TRUE(Found);
+    EXPECT_NE(Found->GetElementKind().Value(), 4);
+    ComPtr<ICollection> InRect;
+    Twin->GetObjectsAtRect(MakeModelRectIntf({-1, 1, 1, -1}), InRect, false, false, false, false,
+                           false, true, false, false, false, nullptr)
+        .Check();
+    EXPECT_EQ(InRect->Count().Value(), 1);
+
+    Twin->SetAllTriangleTags(3, true).Check();
+    Twin->SetAllNodeTags(4).Check();
+    EXPECT_EQ(Trn->GetNodes().GetItem(0)->Tag(), 4);
+    EXPECT_EQ(Trn->GetTriangles().GetItem(0)->Tag(), 3);
+}
+
+TEST_F(TriangulationTwinTest, ProfilesAndExtractionHandOutElementsAndShapes)
+{
+    BuildSquare();
+    TClientSink Callback;
+    ComPtr<IDispatch> Sink(&Callback);
+    auto P1 = MakeModelPointIntf({10, 50}), P2 = MakeModelPointIntf({90, 50});
+    EXPECT_TRUE(Twin->EnumerateProfile(P1, P2, Sink).Value());
+    ASSERT_FALSE(Callback.Calls.empty());
+    EXPECT_EQ(Callback.Calls[0].size(), 6u);
+    EXPECT_TRUE(InterfaceFromVariant<ITrnTriangle>(Callback.Calls[0][3]));
+    EXPECT_EQ(IntfToPoint3D(InterfaceFromVariant<IPoint3D>(Callback.Calls[0][0])).X, 10);
+    Callback.Calls.clear();
+    EXPECT_TRUE(Twin->EnumerateProfilePoints(P1, P2, Sink).Value());
+    EXPECT_EQ(Callback.Calls.at(0).size(), 4u);
+    EXPECT_FALSE(Twin->EnumerateProfile(nullptr, P2, Sink).Value());
+    ComPtr<ICollection> Triangles;
+    EXPECT_TRUE(Twin->FindTriangles(P1, P2, Triangles, true).Value());
+    EXPECT_GE(Triangles->Count().Value(), 2);
+
+    ComPtr<IShapePolygon> Border = Twin->ExtractBorder(true, true).Value();
+    ASSERT_TRUE(Border);
+    EXPECT_EQ(Border->GetPointNumber().Value(), 4);
+    Twin->SetAllTriangleTags(1, false).Check();
+    ComPtr<ICollection> Polygons;
+    ComPtr<IIntegerCollection> Tags;
+    Twin->ExtractTriangles(false, false, Polygons, Tags).Check();
+    ASSERT_TRUE(Polygons && Tags);
+    EXPECT_EQ(Polygons->Count().Value(), Tags->Count().Value());
+    EXPECT_EQ(Tags->GetItem(0).Value(), 1);
+    // The shapes stay readable after the triangulation went.
+    Trn.reset();
+    EXPECT_EQ(Border->GetPointNumber().Value(), 4);
+    EXPECT_FALSE(Twin->ExtractBorder(false, false).Value());
+}
+
+TEST_F(TriangulationTwinTest, StreamsAndCopiesRoundTrip)
+{
+    BuildSquare();
+    TMemoryStream Bytes;
+    Twin->SaveToStream(MakeStreamIntf(Bytes), tsmNormal).Check();
+    EXPECT_GT(Bytes.Size(), 0);
+    Bytes.SetPosition(0);
+    // A triangulation a client makes itself reads it back.
+    ComPtr<ITriangulation> Client(CreateComObject<TCTriangulation>());
+    Client->LoadFromStream(MakeStreamIntf(Bytes)).Check();
+    EXPECT_EQ(Client->GetSourceCount().Value(), 5);
+    EXPECT_EQ(Client->GetNodeCount().Value(), 5);
+    EXPECT_EQ(Client->LoadFromStream(MakeModelPointIntf({})).Code(), E_NOINTERFACE);
+    Client->LoadFromStream(nullptr).Check();
+
+    ComPtr<ITriangulation> Copy = Twin->MakeCopy(tsmSourceOnly).Value();
+    ASSERT_TRUE(Copy);
+    EXPECT_EQ(Copy->GetSourceCount().Value(), 5);
+    EXPECT_NE(TriangulationOfIntf(Copy), Trn.get());
+}
+
+// Every member by name with empty arguments: a detached twin answers
+// neutral values (or that the member is not there yet), and an attached
+// one answers without harm.
+TEST_F(TriangulationTwinTest, EveryMemberAnswersByNameAlsoDetached)
+{
+    const TDispatchTable& Table = ITriangulation::DispatchTable();
+    auto CallAll = [&](IDispatch& Object, bool Detached) {
+        for (TDispID Id = 1; Id <= Table.Count(); ++Id) {
+            const TDispMember& Member = Table.Member(Id);
+            // File members would write files named by empty text.
+            if (!Detached && (Member.Name.find("File") != std::string::npos ||
+                              Member.Name.find("Save") != std::string::npos))
+                continue;
+            HRESULT Code = DISP_E_BADPARAMCOUNT;
+            for (int Count = 0; Count <= 13 && Code == DISP_E_BADPARAMCOUNT; ++Count) {
+                TDispArgs Args(static_cast<std::size_t>(Count));
+                const TInvokeKind Kind = Member.Get ? DISPATCH_METHOD : DISPATCH_PROPERTYPUT;
+                Code = Object.Invoke(Id, Kind, Args).Code();
+            }
+            EXPECT_NE(Code, DISP_E_BADPARAMCOUNT) << Member.Name;
+            if (Detached) {
+                EXPECT_TRUE(Code == S_OK || Code == E_NOTIMPL) << Member.Name;
+            }
+        }
+    };
+    BuildSquare();
+    CallAll(*Twin, false);
+    Trn.reset();
+    CallAll(*Twin, true);
+    double Height = 0;
+    EXPECT_FALSE(Twin->HeightAtPoint(1, 1, Height, 5).Value());
+    EXPECT_EQ(Height, 5);
+}
+
+// A script's session: build, analyse, export, copy and release, 200 calls
+// by name; AddressSanitizer reports anything left behind.
+TEST_F(TriangulationTwinTest, ScriptLikeSessionLeavesNothingBehind)
+{
+    int Calls = 0;
+    auto Call = [&](const char* Name, TDispArgs Args) {
+        ++Calls;
+        return InvokeByName(*Twin, Name, DISPATCH_METHOD, Args).Value();
+    };
+    for (int Round = 0; Round < 10; ++Round) {
+        Call("Clear", {});
+        for (int i = 0; i < 6; ++i)
+            Call("AddSource", {Variant(i * 10.0), Variant((i * 37) % 50 * 1.0), Variant(i * 1.0)});
+        Call("Build", {});
+        Call("HeightAtPoint", {Variant(20.0), Variant(20.0), Variant(), Variant(0.0)});
+        Call("CalcSquare", {Variant(), Variant(), Variant(false)});
+        Call("ExtractBorder", {Variant(true), Variant(true)});
+        Call("MakeCopy", {Variant(0)});
+        Call("GetTriangleAtPoint", {Variant(20.0), Variant(20.0)});
+        Call("FindTriangles",
+             {VariantFromInterface(MakeModelPointIntf({0, 0})),
+              VariantFromInterface(MakeModelPointIntf({50, 20})), Variant(), Variant(false)});
+        ++Calls;
+        EXPECT_EQ(CallByName(*Twin, "CutByPolygon", {Variant()}).Code(), E_NOTIMPL);
+        Call("GetObjectsAtPoint",
+             {VariantFromInterface(MakeModelPointIntf({0, 0})), Variant(5.0), Variant(),
+              Variant(true), Variant(true), Variant(true), Variant(true), Variant(true),
+              Variant(true), Variant(true), Variant(true), Variant(true), Variant()});
+        Call("TrnToSources", {});
+        Call("NormalAtPoint", {Variant(20.0), Variant(20.0), Variant(0)});
+        Call("SlopeAtPoint", {Variant(20.0), Variant(20.0), Variant(1), Variant(), Variant(0)});
+        TMemoryStream Bytes;
+        Call("SaveToStream", {VariantFromInterface(MakeStreamIntf(Bytes)), Variant(0)});
+    }
+    EXPECT_EQ(Calls, 200);
+}
+
+} // namespace
+} // namespace ovl::test
