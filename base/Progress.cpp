@@ -214,6 +214,31 @@ void SetProgressText(const std::string& caption)
     ProgressService().SetProgressText(caption);
 }
 
+TScopedProgress::TScopedProgress(int count, const std::string& caption, int steps, bool active)
+    : FActive(active)
+{
+    if (FActive)
+        BeginProgress(count, caption, steps);
+}
+
+TScopedProgress::~TScopedProgress()
+{
+    if (FActive)
+        EndProgress();
+}
+
+void TScopedProgress::SetPosition(int position) const
+{
+    if (FActive)
+        SetProgressPosition(position);
+}
+
+void TScopedProgress::Step(int n) const
+{
+    if (FActive)
+        StepProgress(n);
+}
+
 void BeginProgressRange(int from, int to)
 {
     ProgressService().BeginProgressRange(from, to);

@@ -149,23 +149,19 @@ void BeginProgressRange(int from, int to);
 void EndProgressRange();
 void RequestProgressAbort();
 
-/// A progress operation of the calls above that closes on every exit,
-/// exceptions included; with Active false it does nothing.
+/// A progress operation that closes on every exit of its scope. An inactive
+/// one (active false) shows nothing and its calls do nothing.
 class TScopedProgress {
 public:
-    TScopedProgress(bool Active, int count, const std::string& caption, int steps) : FActive(Active)
-    {
-        if (FActive)
-            BeginProgress(count, caption, steps);
-    }
-    ~TScopedProgress()
-    {
-        if (FActive)
-            EndProgress();
-    }
+    /// BeginProgress(count, caption, steps) when active.
+    TScopedProgress(int count, const std::string& caption, int steps, bool active = true);
+    /// EndProgress when active.
+    ~TScopedProgress();
     TScopedProgress(const TScopedProgress&) = delete;
     TScopedProgress& operator=(const TScopedProgress&) = delete;
-    /// Whether the operation was opened.
+    /// SetProgressPosition / StepProgress when active.
+    void SetPosition(int position) const;
+    void Step(int n = 1) const;
     bool Active() const { return FActive; }
 
 private:

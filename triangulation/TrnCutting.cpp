@@ -651,11 +651,13 @@ std::unique_ptr<TTriangulation> CutByPolygons(TTriangulation& Trn,
         TCutRange Range(Use, 200, 300);
         const int Count = Copy->TriangleCount();
         TCutProgress Inner(Use, Count, STrnCutAnalysis);
-        // The crossings of the polygons' edges lie on the grid, up to one
-        // step from the edges themselves.
+        // The polygons' edges go in through nodes within the line and
+        // crossing precisions and through crossings rounded to the grid; on
+        // the integer grid those steps outweigh the share of the extent.
+        const int Snap = std::max({Copy->FLinePrecision, Copy->FCrossPrecision, 1}) + 1;
         const double Tolerance = std::max(
             ((Copy->FModelMaxX - Copy->FModelOrgX) + (Copy->FModelMaxY - Copy->FModelOrgY)) * 1e-7,
-            2 * std::max(Copy->GridStepX(), Copy->GridStepY()));
+            Snap * std::max(Copy->GridStepX(), Copy->GridStepY()));
         for (int t = 0; t < Count; ++t)
             Copy->TriangleAt(t)->SetTag(0);
         for (const auto& Piece : Pieces)

@@ -22,14 +22,6 @@ constexpr const char* STrnGridBuilding = "Построение триангул�
 /// Raised for a grid whose steps give no clockwise triangles.
 constexpr const char* STrnGridBadStep = "Шаг регулярной сети должен быть положительным";
 
-/// Closes a progress operation on every exit.
-struct TProgressOperation {
-    TProgressOperation(int Count, const char* Caption) { BeginProgress(Count, Caption, 150); }
-    ~TProgressOperation() { EndProgress(); }
-    TProgressOperation(const TProgressOperation&) = delete;
-    TProgressOperation& operator=(const TProgressOperation&) = delete;
-};
-
 /// The plan angle at V between the rays to A and B, 0 .. pi.
 double VertexAngle(const TModelPoint& A, const TModelPoint& V, const TModelPoint& B)
 {
@@ -74,7 +66,7 @@ void TTriangulation::BuildFromGrid(TCustomGridData& Grid, int SkipCountX, int Sk
         }
 
         {
-            TProgressOperation Progress(W * H, STrnGridAnalysis);
+            const TScopedProgress Progress(W * H, STrnGridAnalysis, 150);
             const double BlockCells = double(SX) * SY;
             for (int r = 0; r < H * SY; r += SY)
                 for (int c = 0; c < W * SX; c += SX) {
@@ -91,7 +83,7 @@ void TTriangulation::BuildFromGrid(TCustomGridData& Grid, int SkipCountX, int Sk
         }
 
         if (W > 1 && H > 1) {
-            TProgressOperation Progress((W - 1) * (H - 1), STrnGridBuilding);
+            const TScopedProgress Progress((W - 1) * (H - 1), STrnGridBuilding, 150);
             TTrnNodeSet& Nodes = GetNodes();
             for (int l = 1; l < H; ++l)
                 for (int m = 1; m < W; ++m) {

@@ -153,31 +153,6 @@ void LabelConnectedGroups(TTriangulation& Trn)
     }
 }
 
-/// Ends a progress operation on every exit.
-class TProgressScope {
-public:
-    TProgressScope(bool Active, int Count, const char* Caption) : FActive(Active)
-    {
-        if (FActive)
-            BeginProgress(Count, Caption, 150);
-    }
-    ~TProgressScope()
-    {
-        if (FActive)
-            EndProgress();
-    }
-    TProgressScope(const TProgressScope&) = delete;
-    TProgressScope& operator=(const TProgressScope&) = delete;
-    void Position(int Value) const
-    {
-        if (FActive)
-            SetProgressPosition(Value);
-    }
-
-private:
-    bool FActive;
-};
-
 } // namespace
 
 std::unique_ptr<TShapeMultipart> ExtractRegionAt(TTriangulation& Trn, TTrnTriangle& Start,
@@ -222,7 +197,7 @@ void ExtractRegionPolygons(TTriangulation& Trn, TOutlinePolygonList& DestPolygon
                            bool WithZ, std::vector<int>* DestPolygonTags)
 {
     const int Count = Trn.TriangleCount();
-    TProgressScope Progress(Trn.FUseProgress, Count, STrnGeneratingPolygons);
+    const TScopedProgress Progress(Count, STrnGeneratingPolygons, 150, Trn.FUseProgress);
     for (int i = 0; i < Count; ++i) {
         TTrnTriangle* T = Trn.TriangleAt(i);
         if (!Extractable(*T))
@@ -237,7 +212,7 @@ void ExtractRegionPolygons(TTriangulation& Trn, TOutlinePolygonList& DestPolygon
     }
     std::vector<TTrnTriangle*> Work;
     for (int i = 0; i < Count; ++i) {
-        Progress.Position(i);
+        Progress.SetPosition(i);
         TTrnTriangle* T = Trn.TriangleAt(i);
         if (T->Tag() <= 0)
             continue;

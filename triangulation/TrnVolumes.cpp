@@ -212,7 +212,7 @@ void CopyRibsAsBreaks(TTriangulation& Dest, TTriangulation& Source, const TModel
                       bool CutTriangles, bool NeedProgress)
 {
     const int Count = Source.TriangleCount();
-    TScopedProgress Progress(NeedProgress, 2 * Count, STrnCopyRibsProgress, 150);
+    TScopedProgress Progress(2 * Count, STrnCopyRibsProgress, 150, NeedProgress);
     TLocalHeap Heap;
     TTrnTagKeeper Keeper(Source, Heap, false);
     for (int t = 0; t < Count; ++t)
@@ -221,8 +221,7 @@ void CopyRibsAsBreaks(TTriangulation& Dest, TTriangulation& Source, const TModel
     // A side is taken once: its bit in the tags of both its triangles.
     std::vector<std::array<TModelPoint, 2>> Sides;
     for (int t = 0; t < Count; ++t) {
-        if (Progress.Active())
-            SetProgressPosition(t);
+        Progress.SetPosition(t);
         TTrnTriangle* T = Source.TriangleAt(t);
         if (!TTrnMesh::IsVisibleSurfaceTriangle(*T))
             continue;
@@ -246,8 +245,7 @@ void CopyRibsAsBreaks(TTriangulation& Dest, TTriangulation& Source, const TModel
     const int First = Breaks.Count();
     Breaks.SetCount(First + static_cast<int>(Sides.size()));
     for (std::size_t s = 0; s < Sides.size(); ++s) {
-        if (Progress.Active())
-            SetProgressPosition(Count + static_cast<int>(std::int64_t(Count) * s / Sides.size()));
+        Progress.SetPosition(Count + static_cast<int>(std::int64_t(Count) * s / Sides.size()));
         TTrnBreak* Line = Breaks.BreakAt(First + static_cast<int>(s));
         const std::array<TDoublePoint3D, 2> Points{TDoublePoint3D{Sides[s][0].X, Sides[s][0].Y, 0},
                                                    TDoublePoint3D{Sides[s][1].X, Sides[s][1].Y, 0}};
@@ -342,10 +340,9 @@ void CutZeroLines(TTriangulation& R, TTriangulation& Trn, TTriangulation& Leveli
     const int Count = R.TriangleCount();
     BeginProgressRange(30, 50);
     {
-        TScopedProgress Inner(ShowProgress, Count, "", 150);
+        TScopedProgress Inner(Count, "", 150, ShowProgress);
         for (int t = 0; t < Count; ++t) {
-            if (Inner.Active())
-                SetProgressPosition(t);
+            Inner.SetPosition(t);
             TTrnTriangle* T = R.TriangleAt(t);
             if (!T->Visible() || T->Kind() == trkExternal || T->Kind() == trkInternal)
                 continue;
@@ -388,10 +385,9 @@ void KeepCommonArea(TTriangulation& R, TShapeMultipart& Common, bool ShowProgres
     const int Count = R.TriangleCount();
     BeginProgressRange(60, 70);
     {
-        TScopedProgress Inner(ShowProgress, Count, "", 150);
+        TScopedProgress Inner(Count, "", 150, ShowProgress);
         for (int t = 0; t < Count; ++t) {
-            if (Inner.Active())
-                SetProgressPosition(t);
+            Inner.SetPosition(t);
             TTrnTriangle* T = R.TriangleAt(t);
             if (Common.IsPointInsidePolygon(T->ModelCentroid())) {
                 T->SetKind(trkNormal);
@@ -420,10 +416,9 @@ void SetDifferenceHeights(TTriangulation& R, TTriangulation& Trn, TTriangulation
     std::vector<double> D(std::size_t(Count), 0.0);
     BeginProgressRange(70, 80);
     {
-        TScopedProgress Inner(ShowProgress, Count, "", 150);
+        TScopedProgress Inner(Count, "", 150, ShowProgress);
         for (int n = 0; n < Count; ++n) {
-            if (Inner.Active())
-                SetProgressPosition(n);
+            Inner.SetPosition(n);
             if (!HeightDifference(Trn, Leveling, Nodes.NodeAt(n)->ModelPos(), D[std::size_t(n)]))
                 D[std::size_t(n)] = 0;
         }
@@ -445,7 +440,7 @@ std::unique_ptr<TTriangulation> SurfaceDifference(TTriangulation& Trn,
     if (!LevelingTriangulation)
         return nullptr;
     TTriangulation& Leveling = *LevelingTriangulation;
-    TScopedProgress Progress(Trn.FUseProgress, 80, STrnSurfaceDifferenceProgress, 150);
+    TScopedProgress Progress(80, STrnSurfaceDifferenceProgress, 150, Trn.FUseProgress);
     TModelRect Bounds;
     const std::unique_ptr<TShapeMultipart> Common =
         CommonArea(Trn, Leveling, RegionOfInterest, Bounds);

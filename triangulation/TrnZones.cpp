@@ -185,7 +185,7 @@ std::unique_ptr<TShapeMultipart> VoronoiCell(TTrnTriangle* t, int a, const TVoro
 void BuildIsoexpos(TTriangulation& Trn, TDoubleDynArray& ExpoDelimiters,
                    TOutlinePolygonList& Isoexpos, double MinSlope, TSlopeMode MinSlopeMode)
 {
-    TScopedProgress Progress(Trn.FUseProgress, 100, STrnIsoexposProgress, 150);
+    TScopedProgress Progress(100, STrnIsoexposProgress, 150, Trn.FUseProgress);
     for (double& Delimiter : ExpoDelimiters)
         Delimiter = NormalizeDegrees(Delimiter);
     std::sort(ExpoDelimiters.begin(), ExpoDelimiters.end());
@@ -195,10 +195,9 @@ void BuildIsoexpos(TTriangulation& Trn, TDoubleDynArray& ExpoDelimiters,
     const int Count = Trn.TriangleCount();
     BeginProgressRange(0, 80);
     {
-        TScopedProgress Inner(Progress.Active(), Count, "", 150);
+        TScopedProgress Inner(Count, "", 150, Progress.Active());
         for (int t = 0; t < Count; ++t) {
-            if (Inner.Active())
-                SetProgressPosition(t);
+            Inner.SetPosition(t);
             TTrnTriangle* T = Trn.TriangleAt(t);
             if (IsSurfaceKind(*T))
                 T->SetTag(ExpositionTag(*T, ExpoDelimiters, MinSlope, MinSlopeMode));
@@ -216,10 +215,9 @@ void BuildIsoexpos(TTriangulation& Trn, TDoubleDynArray& ExpoDelimiters,
     std::vector<TModelPointDynMatrix> Parts(Classes);
     BeginProgressRange(90, 100);
     {
-        TScopedProgress Inner(Progress.Active(), static_cast<int>(Regions.size()), "", 150);
+        TScopedProgress Inner(static_cast<int>(Regions.size()), "", 150, Progress.Active());
         for (std::size_t i = 0; i < Regions.size(); ++i) {
-            if (Inner.Active())
-                SetProgressPosition(static_cast<int>(i));
+            Inner.SetPosition(static_cast<int>(i));
             if (Tags[i] < 1 || std::size_t(Tags[i]) > Classes)
                 continue;
             const TModelPointDynMatrix& Region = Regions[i]->GetAllPoints();
@@ -258,10 +256,9 @@ void BuildVisibilities(TTriangulation& Trn, const TDoublePoint3D& APos, bool ZOv
     const TDoublePoint3D O{APos.X, APos.Y, ZOverSurface ? APos.Z + Ground : APos.Z};
     // From below the ground nothing is seen.
     if (O.Z >= Ground) {
-        TScopedProgress Progress(Trn.FUseProgress, Count, STrnVisibilitiesProgress, 150);
+        TScopedProgress Progress(Count, STrnVisibilitiesProgress, 150, Trn.FUseProgress);
         for (int t = 0; t < Count; ++t) {
-            if (Progress.Active())
-                SetProgressPosition(t);
+            Progress.SetPosition(t);
             TTrnTriangle* T = Trn.TriangleAt(t);
             if (TTrnMesh::IsVisibleSurfaceTriangle(*T) && SeenFrom(Trn, O, *T))
                 T->SetTag(2);
@@ -285,7 +282,7 @@ bool ExtractVoronoi(TTriangulation& Trn, TOutlinePolygonList* APolygons,
     if (APolygonIds)
         APolygonIds->clear();
     const int Count = Trn.TriangleCount();
-    TScopedProgress Progress(Trn.FUseProgress, Count, STrnVoronoiProgress, 150);
+    TScopedProgress Progress(Count, STrnVoronoiProgress, 150, Trn.FUseProgress);
 
     TVoronoiFrame Frame;
     const TModelRect Bounds = BoundsRect(Trn, false, false, false, true, false, false, true);
@@ -315,8 +312,7 @@ bool ExtractVoronoi(TTriangulation& Trn, TOutlinePolygonList* APolygons,
         TTrnTriangle* T = Trn.TriangleAt(t);
         if (T->DeletedFlag() || !IsSurfaceKind(*T))
             continue;
-        if (Trn.FUseProgress)
-            StepProgress(1);
+        Progress.Step();
         for (int j = 0; j < 3; ++j) {
             TTrnNode* N = T->P[j];
             if (N->Tag() != 0)

@@ -1,5 +1,7 @@
 #include "base/Progress.h"
 
+#include "platform/rtl/Exception.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -205,6 +207,22 @@ TEST(ProgressServiceTest, FreeCallsUseTheThreadsService)
     EXPECT_EQ(GetProgressPosition(), 3);
     EXPECT_TRUE(IsProgressRunning());
     EndProgress();
+    EXPECT_FALSE(IsProgressRunning());
+}
+
+TEST(ProgressServiceTest, ScopedOperationsCloseOnEveryExitAndInactiveOnesShowNothing)
+{
+    try {
+        const TScopedProgress Progress(10, "scoped", 0);
+        Progress.Step(2);
+        Progress.SetPosition(7);
+        EXPECT_EQ(GetProgressPosition(), 7);
+        throw Exception("stop");
+    } catch (const Exception&) {
+    }
+    EXPECT_FALSE(IsProgressRunning());
+    const TScopedProgress Inactive(10, "hidden", 0, false);
+    Inactive.Step(1);
     EXPECT_FALSE(IsProgressRunning());
 }
 

@@ -7,12 +7,18 @@
 #include "model/automation/FigureSetTwin.h"
 #include "model/automation/FigureSetTwinImpl.h"
 #include "model/automation/FigureTwinImpl.h"
+#include "platform/rtl/Guid.h"
+#include "shapes/ShapeFigure.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/automation/ShapeTwins.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnCutting.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnFlips.h"
+#include "triangulation/TrnForcedFlips.h"
+#include "triangulation/TrnHashes.h"
+#include "triangulation/TrnIsolines.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnOutlines.h"
@@ -126,6 +132,43 @@ void CheckSlopeMode(std::int32_t Mode)
 {
     if (Mode < smRadians || Mode > smPermiles)
         throw EListError(STrnBadSlopeMode);
+}
+
+// The polygons among the items of Polygons: shape twins of polygons.
+std::vector<TShapeMultipart*> PolygonsOf(const ComPtr<ICollection>& Polygons)
+{
+    std::vector<TShapeMultipart*> List;
+    for (const ComPtr<IDispatch>& Item : ItemsOf(Polygons))
+        if (TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Item))
+            List.push_back(Shape);
+    return List;
+}
+
+// The values of a level collection, in order.
+TDoubleDynArray LevelsOf(const ComPtr<IDoubleCollection>& Levels)
+{
+    TDoubleDynArray Values(static_cast<std::size_t>(Levels->Count().Value()));
+    for (std::size_t i = 0; i < Values.size(); ++i)
+        Values[i] = Levels->GetItem(static_cast<std::int32_t>(i)).Value();
+    return Values;
+}
+
+// The smoothing of contours from the low bytes of the arguments; values
+// outside the enumerations fail.
+TIsolineCurve CurveOf(std::int32_t CurveKind, std::int32_t Curvature, double Tension,
+                      std::int32_t BSplineEdge)
+{
+    const int Kind = CurveKind & 0xFF, Edge = Curvature & 0xFF, End = BSplineEdge & 0xFF;
+    if (Kind >= static_cast<int>(SCurveKindNames.size()) || Edge > ecConstant || End > bePoint)
+        throw EListError(STrnBadCurve);
+    return {static_cast<TCurveKind>(Kind), static_cast<TEdgeCurvature>(Edge), Tension,
+            static_cast<TBSplineEdge>(End)};
+}
+
+// The result class of the cuts: a plain triangulation.
+std::unique_ptr<TTriangulation> NewTriangulation()
+{
+    return std::make_unique<TTriangulation>(nullptr);
 }
 
 TTriangulationSaveMode SaveModeOf(std::int32_t Value)
@@ -400,17 +443,22 @@ ComResult<void> TCTriangulation::SetDefaultColor(std::int32_t Color)
 
 ComResult<bool> TCTriangulation::OptimizeFlips()
 {
-    return Unavailable();
+    return On(false, [](auto& t) { return ovl::OptimizeFlips(t); });
 }
 
-ComResult<ComPtr<ITrnFlip>> TCTriangulation::FlipAtPoint(double, double, double, bool)
+ComResult<ComPtr<ITrnFlip>> TCTriangulation::FlipAtPoint(double X, double Y, double Precision,
+                                                         bool Immediately)
 {
-    return Unavailable();
+    return On(ComPtr<ITrnFlip>(), [&](auto& t) {
+        return ElementIntf<ITrnFlip>(ovl::FlipAtPoint(t, {X, Y}, Precision, Immediately));
+    });
 }
 
-ComResult<std::int32_t> TCTriangulation::CanFlipAtPoint(double, double, double)
+ComResult<std::int32_t> TCTriangulation::CanFlipAtPoint(double X, double Y, double Precision)
 {
-    return Unavailable();
+    return On(std::int32_t{tfaNoRib}, [&](auto& t) {
+        return std::int32_t{ovl::CanFlipAtPoint(t, {X, Y}, Precision)};
+    });
 }
 
 // -- Model element lists ---------------------------------------------------------------------
@@ -860,9 +908,11 @@ ComResult<void> TCTriangulation::TrnToBreaks(bool VisibleOnly)
 
 // -- Hashes ----------------------------------------------------------------------------------
 
-ComResult<std::int64_t> TCTriangulation::CalcSimpleHash(bool, bool)
+ComResult<std::int64_t> TCTriangulation::CalcSimpleHash(bool UseGeometry, bool UseZ)
 {
-    return Unavailable();
+    return On(std::int64_t{0}, [&](auto& t) {
+        return static_cast<std::int64_t>(ovl::CalcSimpleHash(t, UseGeometry, UseZ));
+    });
 }
 
 ComResult<std::int64_t> TCTriangulation::CalcSimpleHashInRect(const ComPtr<IModelRect>&, bool, bool)
@@ -876,9 +926,13 @@ ComResult<std::int64_t> TCTriangulation::CalcSimpleHashInPolygon(const ComPtr<ID
     return Unavailable();
 }
 
-ComResult<std::string> TCTriangulation::CalcHash(bool, bool, bool, bool)
+ComResult<std::string> TCTriangulation::CalcHash(bool UseZ, bool UseIsolines, bool UseHidden,
+                                                 bool UseColors)
 {
-    return Unavailable();
+    return On(std::string(), [&](auto& t) {
+        const TTrnHash Hash = ovl::CalcHash(t, UseZ, UseIsolines, UseHidden, UseColors);
+        return GUIDToString(TGUID::FromBytes(Hash.Bytes));
+    });
 }
 
 ComResult<std::string> TCTriangulation::CalcHashInRect(const ComPtr<IModelRect>&, bool, bool, bool,
@@ -893,41 +947,69 @@ ComResult<std::string> TCTriangulation::CalcHashInPolygon(const ComPtr<IDispatch
     return Unavailable();
 }
 
-ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongSegment(const ComPtr<IModelPoint>&,
-                                                                const ComPtr<IModelPoint>&)
+ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongSegment(const ComPtr<IModelPoint>& P1,
+                                                                const ComPtr<IModelPoint>& P2)
 {
-    return Unavailable();
+    return On(std::int64_t{0}, [&](auto& t) {
+        return static_cast<std::int64_t>(
+            ovl::CalcSimpleAlongSegment(t, IntfToModelPoint(P1), IntfToModelPoint(P2)));
+    });
 }
 
-ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongPolyline(const ComPtr<IDispatch>&)
+ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongPolyline(const ComPtr<IDispatch>& Polyline)
 {
-    return Unavailable();
+    return On(std::int64_t{0}, [&](auto& t) {
+        std::unique_ptr<TShapeFigure> Shape = ShapeFromInterface(Polyline.As<IShapeFigure>());
+        auto* Line = dynamic_cast<TShapeMultipart*>(Shape.get());
+        if (!Line || !IsPolyline(Line))
+            return std::int64_t{0};
+        return static_cast<std::int64_t>(ovl::CalcSimpleAlongPolyline(t, Line));
+    });
 }
 
 // -- Polygon areas and cuts ------------------------------------------------------------------
 
-ComResult<void> TCTriangulation::PolygonSquare(const ComPtr<IDispatch>&, double& Square,
+ComResult<void> TCTriangulation::PolygonSquare(const ComPtr<IDispatch>& Polygon, double& Square,
                                                double& SpaceSquare)
 {
     Square = SpaceSquare = 0;
-    return Unavailable();
+    return With([&](auto& t) {
+        if (TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon))
+            ovl::PolygonSquare(t, Shape, Square, SpaceSquare);
+    });
 }
 
-ComResult<void> TCTriangulation::PolygonsSquare(const ComPtr<ICollection>&, double& Square,
+ComResult<void> TCTriangulation::PolygonsSquare(const ComPtr<ICollection>& Polygons, double& Square,
                                                 double& SpaceSquare)
 {
     Square = SpaceSquare = 0;
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Polygons)
+            return;
+        const std::vector<TShapeMultipart*> List = PolygonsOf(Polygons);
+        ovl::PolygonsSquare(t, List, Square, SpaceSquare);
+    });
 }
 
-ComResult<ComPtr<ITriangulation>> TCTriangulation::CutByPolygons(const ComPtr<ICollection>&)
+ComResult<ComPtr<ITriangulation>>
+TCTriangulation::CutByPolygons(const ComPtr<ICollection>& Polygons)
 {
-    return Unavailable();
+    return On(ComPtr<ITriangulation>(), [&](auto& t) {
+        if (!Polygons)
+            return ComPtr<ITriangulation>();
+        const std::vector<TShapeMultipart*> List = PolygonsOf(Polygons);
+        return OwningTriangulationTwin(ovl::CutByPolygons(t, List, &NewTriangulation));
+    });
 }
 
-ComResult<ComPtr<ITriangulation>> TCTriangulation::CutByPolygon(const ComPtr<IDispatch>&)
+ComResult<ComPtr<ITriangulation>> TCTriangulation::CutByPolygon(const ComPtr<IDispatch>& Polygon)
 {
-    return Unavailable();
+    return On(ComPtr<ITriangulation>(), [&](auto& t) {
+        TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon);
+        if (!Shape)
+            return ComPtr<ITriangulation>();
+        return OwningTriangulationTwin(ovl::CutByPolygon(t, Shape, &NewTriangulation));
+    });
 }
 
 // -- Adding input figures --------------------------------------------------------------------
@@ -997,14 +1079,27 @@ ComResult<ComPtr<ITrnModifier>> TCTriangulation::AddModifier(const ComPtr<IColle
     });
 }
 
-ComResult<void> TCTriangulation::IncrementalAddBoundary(const ComPtr<IDispatch>&)
+ComResult<void> TCTriangulation::IncrementalAddBoundary(const ComPtr<IDispatch>& Polygon)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon))
+            ovl::IncrementalAddBoundary(t, Shape);
+    });
 }
 
-ComResult<void> TCTriangulation::IncrementalAddBoundaryPoints(const ComPtr<ICollection>&)
+ComResult<void> TCTriangulation::IncrementalAddBoundaryPoints(const ComPtr<ICollection>& Points)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Points)
+            return;
+        const std::vector<ComPtr<IDispatch>> Items = ItemsOf(Points);
+        auto Polygon = TShapeMultipart::CreateEmpty<TShapePolygon>(
+            TIntegerDynArray{static_cast<int>(Items.size())});
+        for (std::size_t i = 0; i < Items.size(); ++i)
+            if (ComPtr<IModelPoint> Point = Items[i].As<IModelPoint>())
+                Polygon->SetPoint(0, static_cast<int>(i), IntfToModelPoint(Point));
+        ovl::IncrementalAddBoundary(t, Polygon.get());
+    });
 }
 
 // -- Tags ------------------------------------------------------------------------------------
@@ -1097,7 +1192,7 @@ ComResult<void> TCTriangulation::GetObjectsAtRect(const ComPtr<IModelRect>& Rect
     });
 }
 
-ComResult<void> TCTriangulation::GetSoftRibAtPoint(const ComPtr<IModelPoint>&, double,
+ComResult<void> TCTriangulation::GetSoftRibAtPoint(const ComPtr<IModelPoint>& P, double Delta,
                                                    ComPtr<ITrnTriangle>& Triangle1,
                                                    ComPtr<ITrnTriangle>& Triangle2,
                                                    std::int32_t& Link1, std::int32_t& Link2,
@@ -1106,7 +1201,18 @@ ComResult<void> TCTriangulation::GetSoftRibAtPoint(const ComPtr<IModelPoint>&, d
     Triangle1 = Triangle2 = nullptr;
     HardRib = nullptr;
     Link1 = Link2 = -1;
-    return Unavailable();
+    return With([&](auto& t) {
+        TTrnTriangle* T1 = nullptr;
+        TTrnTriangle* T2 = nullptr;
+        TTrnRib* Rib = nullptr;
+        int L1 = -1, L2 = -1;
+        ovl::GetSoftRibAtPoint(t, IntfToModelPoint(P), Delta, T1, T2, L1, L2, Rib);
+        Triangle1 = ElementIntf<ITrnTriangle>(T1);
+        Triangle2 = ElementIntf<ITrnTriangle>(T2);
+        HardRib = ElementIntf<ITrnRib>(Rib);
+        Link1 = L1;
+        Link2 = L2;
+    });
 }
 
 // -- Extraction ------------------------------------------------------------------------------
@@ -1160,29 +1266,63 @@ ComResult<void> TCTriangulation::ExtractVoronoi(ComPtr<ICollection>&, ComPtr<IIn
 
 // -- Isolines and visibility -----------------------------------------------------------------
 
-ComResult<void> TCTriangulation::ValidateLevels(const ComPtr<IDoubleCollection>&, bool)
+ComResult<void> TCTriangulation::ValidateLevels(const ComPtr<IDoubleCollection>& Levels,
+                                                bool MinMaxCheck)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Levels)
+            return;
+        TDoubleDynArray Values = LevelsOf(Levels);
+        ovl::ValidateLevels(t, Values, MinMaxCheck);
+        Levels->Clear().Check();
+        for (double Value : Values)
+            Levels->Add(Value).Check();
+    });
 }
 
-ComResult<void> TCTriangulation::BuildIsolines(const ComPtr<IDoubleCollection>&,
-                                               ComPtr<ICollection>&, bool, std::int32_t,
-                                               std::int32_t, double, std::int32_t)
+ComResult<void> TCTriangulation::BuildIsolines(const ComPtr<IDoubleCollection>& Levels,
+                                               ComPtr<ICollection>& Items, bool BuildBands,
+                                               std::int32_t CurveKind, std::int32_t Curvature,
+                                               double Tension, std::int32_t BSplineEdge)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Levels)
+            return;
+        const TIsolineCurve Curve = CurveOf(CurveKind, Curvature, Tension, BSplineEdge);
+        TDoubleDynArray Values = LevelsOf(Levels);
+        TIsolineList List;
+        ovl::BuildIsolines(t, Values, List, BuildBands, Curve, nullptr, nullptr, 0, -1);
+        HandOutShapes(List, Items);
+    });
 }
 
-ComResult<ComPtr<IShapePolyline>> TCTriangulation::BuildIsoline(double, std::int32_t, std::int32_t,
-                                                                double, std::int32_t)
+ComResult<ComPtr<IShapePolyline>>
+TCTriangulation::BuildIsoline(double Level, std::int32_t CurveKind, std::int32_t Curvature,
+                              double Tension, std::int32_t BSplineEdge)
 {
-    return Unavailable();
+    return On(ComPtr<IShapePolyline>(), [&](auto& t) {
+        const TIsolineCurve Curve = CurveOf(CurveKind, Curvature, Tension, BSplineEdge);
+        return NewShape<IShapePolyline>(ovl::BuildIsoline(t, Level, Curve, -1));
+    });
 }
 
-ComResult<void> TCTriangulation::BuildIsoslopes(const ComPtr<IDoubleCollection>&,
-                                                ComPtr<ICollection>&, std::int32_t, bool,
-                                                std::int32_t, std::int32_t, double, std::int32_t)
+ComResult<void> TCTriangulation::BuildIsoslopes(const ComPtr<IDoubleCollection>& Slopes,
+                                                ComPtr<ICollection>& Items, std::int32_t SlopeMode,
+                                                bool BuildBands, std::int32_t CurveKind,
+                                                std::int32_t Curvature, double Tension,
+                                                std::int32_t BSplineEdge)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Slopes)
+            return;
+        CheckSlopeMode(SlopeMode & 0xFF);
+        const TIsolineCurve Curve = CurveOf(CurveKind, Curvature, Tension, BSplineEdge);
+        TDoubleDynArray Values = LevelsOf(Slopes);
+        TIsolineList List;
+        ovl::BuildIsoslopes(t, Values, List, static_cast<TSlopeMode>(SlopeMode & 0xFF), BuildBands,
+                            Curve);
+        HandOutShapes(List, Items);
+    });
 }
 
 ComResult<void> TCTriangulation::BuildIsoexpos(const ComPtr<IDoubleCollection>&,

@@ -14,6 +14,8 @@ class TTriangulation;
 /// Message of the members whose triangulation side does not exist yet.
 inline constexpr const char* STrnOperationUnavailable =
     "Операция триангуляции пока не поддерживается";
+/// Message of contour smoothing arguments outside their enumerations.
+inline constexpr const char* STrnBadCurve = "Недопустимые параметры сглаживания изолиний";
 /// Message of a compression level outside TTrnCompressionLevel.
 inline constexpr const char* STrnBadCompressionLevel = "Недопустимая степень сжатия триангуляции";
 

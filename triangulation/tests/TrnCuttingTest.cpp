@@ -1,5 +1,6 @@
 #include "triangulation/TrnCutting.h"
 
+#include "base/Progress.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/ShapeMultipart.h"
@@ -569,6 +570,41 @@ TEST_F(TrnCuttingTest, CutsOfAModelInPieces)
         EXPECT_TRUE(Verify(*Part, false));
         EXPECT_NEAR(SurfaceArea(*Part), 2 * 30 * (std::min(Y + 10, 100.0) - Y), 1e-3);
     }
+}
+
+TEST_F(TrnCuttingTest, CutsShowProgressAndCloseIt)
+{
+    SquareModel();
+    Trn.FUseProgress = true;
+    std::vector<std::pair<int, std::string>> Begun;
+    int Last = -1;
+    TProgressService& Progress = ProgressService();
+    Progress.OnProgressBegin = [&](int Count, const std::string& Caption, bool) {
+        Begun.emplace_back(Count, Caption);
+    };
+    Progress.OnProgressPosition = [&](int Position) { Last = Position; };
+    auto Cut = CutByRect(Trn, {10, 90, 90, 10}, {});
+    Progress.OnProgressBegin = nullptr;
+    Progress.OnProgressPosition = nullptr;
+    ASSERT_NE(Cut, nullptr);
+    EXPECT_EQ(Progress.Level(), 0);
+    ASSERT_EQ(Begun.size(), 1u);
+    EXPECT_EQ(Begun[0], std::make_pair(300, std::string(STrnCutAnalysis)));
+    EXPECT_EQ(Last, 300);
+    EXPECT_TRUE(Cut->FUseProgress);
+}
+
+TEST_F(TrnCuttingTest, CutsOnTheIntegerGrid)
+{
+    // Model units are grid units: crossings round to whole units, and the
+    // cut still keeps every triangle inside.
+    Trn.FUseProgress = false;
+    Grid(6, 100);
+    Trn.Build(false);
+    auto Cut = CutByRect(Trn, {10, 90, 90, 10}, {});
+    ASSERT_NE(Cut, nullptr);
+    EXPECT_TRUE(Verify(*Cut, false));
+    EXPECT_NEAR(SurfaceArea(*Cut), 80 * 80, 80 * 4);
 }
 
 } // namespace ovl::test

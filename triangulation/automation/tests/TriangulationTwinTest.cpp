@@ -4,12 +4,15 @@
 #include "geometry/automation/ValueWrappers.h"
 #include "model/automation/FigureTwinImpl.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/rtl/Guid.h"
 #include "platform/rtl/Startup.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/ShapePoint.h"
 #include "shapes/automation/ShapeTwins.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnForcedFlips.h"
+#include "triangulation/TrnHashes.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnSources.h"
@@ -363,6 +366,94 @@ TEST_F(TriangulationTwinTest, ProfilesAndExtractionHandOutElementsAndShapes)
     EXPECT_FALSE(Twin->ExtractBorder(false, false).Value());
 }
 
+TEST_F(TriangulationTwinTest, IsolinesAndCutsHandOutOwnedResults)
+{
+    BuildSquare();
+    ComPtr<IShapePolyline> Isoline = Twin->BuildIsoline(150, 0, 0, 1, 0).Value();
+    ASSERT_TRUE(Isoline);
+    EXPECT_GT(Isoline->GetPointNumber().Value(), 2);
+    EXPECT_LT(Twin->BuildIsoline(150, 42, 0, 1, 0).Code(), 0);
+
+    auto Levels = CreateComObject<TCDoubleCollection>();
+    for (double Level : {250.0, 50.0, 50.0, 9999.0})
+        Levels->Add(Level).Check();
+    ComPtr<IDoubleCollection> LevelsIntf(Levels);
+    Twin->ValidateLevels(LevelsIntf, true).Check();
+    EXPECT_EQ(Levels->Items(), (std::vector<double>{50, 250}));
+    ComPtr<ICollection> Items;
+    Twin->BuildIsolines(LevelsIntf, Items, false, 0, 0, 1, 0).Check();
+    ASSERT_TRUE(Items);
+    EXPECT_EQ(Items->Count().Value(), 2);
+    ComPtr<ICollection> Slopes;
+    Twin->BuildIsoslopes(LevelsIntf, Slopes, smDegrees, false, 0, 0, 1, 0).Check();
+    EXPECT_TRUE(Slopes);
+    ComPtr<ICollection> Untouched;
+    Twin->BuildIsolines(nullptr, Untouched, false, 0, 0, 1, 0).Check();
+    EXPECT_FALSE(Untouched);
+
+    const TModelPointDynArray Left{{-10, -10}, {-10, 110}, {50, 110}, {50, -10}};
+    ComPtr<IFigure> Polygon = OwningTwin(TShapeMultipart::CreateNew<TShapePolygon>(Left));
+    double Square = 0, Space = 0;
+    Twin->PolygonSquare(Polygon, Square, Space).Check();
+    EXPECT_NEAR(Square, 50 * 100, 1e-6);
+    Twin->PolygonsSquare(Collection({Polygon, MakeModelPointIntf({})}), Square, Space).Check();
+    EXPECT_NEAR(Square, 50 * 100, 1e-6);
+    Twin->PolygonSquare(MakeModelPointIntf({}), Square, Space).Check();
+    EXPECT_EQ(Square, 0);
+
+    ComPtr<ITriangulation> Half = Twin->CutByPolygon(Polygon).Value();
+    ASSERT_TRUE(Half);
+    EXPECT_NE(TriangulationOfIntf(Half), Trn.get());
+    Half->CalcSquare(Square, Space, false).Check();
+    EXPECT_NEAR(Square, 50 * 100, 1e-6);
+    EXPECT_TRUE(Twin->CutByPolygons(Collection({Polygon})).Value());
+    EXPECT_FALSE(Twin->CutByPolygon(nullptr).Value());
+    Half = nullptr; // frees the cut triangulation
+
+    Twin->IncrementalAddBoundary(Polygon).Check();
+    Twin->CalcSquare(Square, Space, false).Check();
+    EXPECT_NEAR(Square, 50 * 100, 1e-6);
+}
+
+TEST_F(TriangulationTwinTest, HashesAndFlipsForward)
+{
+    BuildSquare();
+    EXPECT_EQ(Twin->CalcSimpleHash(true, true).Value(),
+              static_cast<std::int64_t>(CalcSimpleHash(*Trn, true, true)));
+    const std::string Hash =
+        CallByName(*Twin, "CalcHash",
+                   {Variant(true), Variant(false), Variant(false), Variant(true)})
+            .Value()
+            .AsString();
+    EXPECT_EQ(Hash, GUIDToString(TGUID::FromBytes(CalcHash(*Trn, true, false, false, true).Bytes)));
+    EXPECT_EQ(Hash.size(), 38u);
+    auto P1 = MakeModelPointIntf({10, 20}), P2 = MakeModelPointIntf({90, 70});
+    const std::int64_t Along = Twin->CalcSimpleAlongSegment(P1, P2).Value();
+    EXPECT_EQ(Along, static_cast<std::int64_t>(CalcSimpleAlongSegment(*Trn, {10, 20}, {90, 70})));
+    EXPECT_LT(Twin->CalcSimpleAlongSegment(nullptr, P2).Code(), 0);
+    const TModelPointDynArray Points{{10, 20}, {90, 70}};
+    ComPtr<IFigure> Line = OwningTwin(TShapeMultipart::CreateNew<TShapePolyline>(Points));
+    ComPtr<IFigure> Area = OwningTwin(TShapeMultipart::CreateNew<TShapePolygon>(Points));
+    EXPECT_EQ(Twin->CalcSimpleAlongPolyline(Line).Value(), Along);
+    EXPECT_EQ(Twin->CalcSimpleAlongPolyline(Area).Value(), 0);
+
+    // The soft side from the middle to a corner.
+    ComPtr<ITrnTriangle> T1, T2;
+    ComPtr<ITrnRib> Hard;
+    std::int32_t L1 = 0, L2 = 0;
+    Twin->GetSoftRibAtPoint(MakeModelPointIntf({75, 75}), 5, T1, T2, L1, L2, Hard).Check();
+    ASSERT_TRUE(T1 && T2);
+    EXPECT_FALSE(Hard);
+    EXPECT_EQ(T1->GetNeighbour(L1).Value().get(), T2.get());
+    EXPECT_EQ(T2->GetNeighbour(L2).Value().get(), T1.get());
+    for (TModelPoint At : {TModelPoint{75, 75}, TModelPoint{50, 1}, TModelPoint{500, 500}})
+        EXPECT_EQ(Twin->CanFlipAtPoint(At.X, At.Y, 5).Value(), CanFlipAtPoint(*Trn, At, 5));
+    auto None = Twin->FlipAtPoint(50, 1, 5, true);
+    EXPECT_EQ(None.Code(), S_OK);
+    EXPECT_FALSE(None.Value());
+    EXPECT_FALSE(Twin->OptimizeFlips().Value());
+}
+
 TEST_F(TriangulationTwinTest, StreamsAndCopiesRoundTrip)
 {
     BuildSquare();
@@ -418,10 +509,12 @@ TEST_F(TriangulationTwinTest, EveryMemberAnswersByNameAlsoDetached)
     EXPECT_EQ(Height, 5);
 }
 
-// A script's session: build, analyse, export, copy and release, 200 calls
+// A script's session: build, analyse, export, copy, cut and release, 200 calls
 // by name; AddressSanitizer reports anything left behind.
 TEST_F(TriangulationTwinTest, ScriptLikeSessionLeavesNothingBehind)
 {
+    const TModelPointDynArray Half{{0, 0}, {0, 50}, {25, 50}, {25, 0}};
+    ComPtr<IFigure> Cutter = OwningTwin(TShapeMultipart::CreateNew<TShapePolygon>(Half));
     int Calls = 0;
     auto Call = [&](const char* Name, TDispArgs Args) {
         ++Calls;
@@ -440,8 +533,7 @@ TEST_F(TriangulationTwinTest, ScriptLikeSessionLeavesNothingBehind)
         Call("FindTriangles",
              {VariantFromInterface(MakeModelPointIntf({0, 0})),
               VariantFromInterface(MakeModelPointIntf({50, 20})), Variant(), Variant(false)});
-        ++Calls;
-        EXPECT_EQ(CallByName(*Twin, "CutByPolygon", {Variant()}).Code(), E_NOTIMPL);
+        Call("CutByPolygon", {VariantFromInterface(Cutter)});
         Call("GetObjectsAtPoint",
              {VariantFromInterface(MakeModelPointIntf({0, 0})), Variant(5.0), Variant(),
               Variant(true), Variant(true), Variant(true), Variant(true), Variant(true),
