@@ -27,6 +27,21 @@ int FixedSize(std::uint8_t Type)
     }
 }
 
+/// Per type code: this format stores it.
+const std::array<bool, 256>& KnownTypes()
+{
+    static const std::array<bool, 256> Known = [] {
+        std::array<bool, 256> K{};
+        for (int C = 0; C < 256; ++C) {
+            const auto Type = static_cast<std::uint8_t>(C);
+            K[C] = FixedSize(Type) >= 0 || Type == pitString || Type == pitImage ||
+                   Type == pitWideString;
+        }
+        return K;
+    }();
+    return Known;
+}
+
 [[noreturn]] void Damaged()
 {
     throw EPropertyStreamError(SPropertyStreamUnknownData);
@@ -64,25 +79,30 @@ const std::array<std::uint8_t, 256>& Cp1251SortBytes()
 }
 
 /// A value to sort and the entry it belongs to.
-struct TKeyed {
-    std::uint64_t Key;
+template <class TKey> struct TKeyedBy {
+    TKey Key;
     std::uint32_t Entry;
 };
-using TKeyedList = std::vector<TKeyed, TLargeAllocator<TKeyed>>;
+template <class TKey>
+using TKeyedListBy = std::vector<TKeyedBy<TKey>, TLargeBufferAllocator<TKeyedBy<TKey>>>;
+using TKeyed = TKeyedBy<std::uint64_t>;
+using TKeyedList = TKeyedListBy<std::uint64_t>;
 
-/// Sorts by key, equal keys kept in their order (a byte-wise radix sort).
-void RadixSort(TKeyedList& Keyed)
+/// Sorts by the low KeyBytes bytes of the keys, equal keys kept in their
+/// order (a byte-wise radix sort).
+template <class TKey>
+void RadixSort(TKeyedListBy<TKey>& Keyed, int KeyBytes = static_cast<int>(sizeof(TKey)))
 {
-    TKeyedList Scratch(Keyed.size());
-    for (int Shift = 0; Shift < 64; Shift += 8) {
+    TKeyedListBy<TKey> Scratch(Keyed.size());
+    for (int Shift = 0; Shift < 8 * KeyBytes; Shift += 8) {
         std::array<std::size_t, 257> Starts{};
-        for (const TKeyed& K : Keyed)
+        for (const auto& K : Keyed)
             ++Starts[((K.Key >> Shift) & 0xFF) + 1];
         if (std::find(Starts.begin(), Starts.end(), Keyed.size()) != Starts.end())
             continue; // one byte value throughout: nothing to move
         for (std::size_t B = 1; B < Starts.size(); ++B)
             Starts[B] += Starts[B - 1];
-        for (const TKeyed& K : Keyed)
+        for (const auto& K : Keyed)
             Scratch[Starts[(K.Key >> Shift) & 0xFF]++] = K;
         Keyed.swap(Scratch);
     }
@@ -103,6 +123,79 @@ bool Cp1251Less(const std::array<char32_t, 256>& Ranks, std::string_view A, std:
     return A.size() < B.size();
 }
 
+static_assert(std::endian::native == std::endian::little);
+
+/// Number of leading bytes A and B share.
+std::size_t CommonPrefix(std::string_view A, std::string_view B)
+{
+    const std::size_t N = std::min(A.size(), B.size());
+    const auto Word = [](const char* P) {
+        std::uint64_t W;
+        std::memcpy(&W, P, 8);
+        return W;
+    };
+    const auto FirstDiffering = [](std::uint64_t X) {
+        return static_cast<std::size_t>(std::countr_zero(X)) / 8;
+    };
+    if (N < 8) {
+        std::size_t I = 0;
+        while (I < N && A[I] == B[I])
+            ++I;
+        return I;
+    }
+    std::size_t I = 0;
+    for (; I + 8 <= N; I += 8)
+        if (const std::uint64_t X = Word(A.data() + I) ^ Word(B.data() + I))
+            return I + FirstDiffering(X);
+    // The last bytes as one word overlapping the ones compared.
+    const std::uint64_t X = Word(A.data() + N - 8) ^ Word(B.data() + N - 8);
+    return X ? N - 8 + FirstDiffering(X) : N;
+}
+
+/// True when Name is plain ASCII and the same bytes as the stored name
+/// (which then needs no conversion to compare).
+bool SameASCIIName(std::string_view Stored, std::string_view Name)
+{
+    if (Stored.size() != Name.size())
+        return false;
+    std::uint64_t Differ = 0, High = 0;
+    std::size_t I = 0;
+    for (; I + 8 <= Name.size(); I += 8) {
+        std::uint64_t A, B;
+        std::memcpy(&A, Stored.data() + I, 8);
+        std::memcpy(&B, Name.data() + I, 8);
+        Differ |= A ^ B;
+        High |= B;
+    }
+    for (; I < Name.size(); ++I) {
+        Differ |= static_cast<unsigned char>(Stored[I] ^ Name[I]);
+        High |= static_cast<unsigned char>(Name[I]);
+    }
+    return Differ == 0 && (High & 0x8080808080808080ull) == 0;
+}
+
+/// Where the unquoted token from P on ends: at the first blank, control
+/// character or comma (Stops tells them), or at End. Eight bytes at a time.
+std::size_t TokenEnd(const char* Text, std::size_t P, std::size_t End,
+                     const std::array<bool, 256>& Stops)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
+    for (; P + 8 <= End; P += 8) {
+        std::uint64_t W;
+        std::memcpy(&W, Text + P, 8);
+        // Bytes below 0x21 (high bit clear), and commas; the lowest mark
+        // found is exact.
+        const std::uint64_t Low = (W - 0x21 * Ones) & ~W & Highs;
+        const std::uint64_t C = W ^ (',' * Ones);
+        const std::uint64_t Comma = (C - Ones) & ~C & Highs;
+        if (const std::uint64_t Marks = Low | Comma)
+            return P + static_cast<std::size_t>(std::countr_zero(Marks)) / 8;
+    }
+    while (P < End && !Stops[static_cast<unsigned char>(Text[P])])
+        ++P;
+    return P;
+}
+
 std::uint32_t HashName(std::string_view Name)
 {
     std::uint64_t H = 1469598103934665603ull; // FNV-1a
@@ -117,12 +210,20 @@ std::uint32_t HashName(std::string_view Name)
 /// conversion, so `Buffer` is used only for other names.
 std::string_view StoredName(std::string_view Name, std::string& Buffer)
 {
-    for (char C : Name)
-        if (static_cast<unsigned char>(C) >= 0x80) {
-            Buffer = Utf8ToCp1251(Name);
-            return Buffer;
-        }
-    return Name;
+    // Eight bytes at a time: names are looked up once per read.
+    std::size_t I = 0;
+    std::uint64_t High = 0;
+    for (; I + 8 <= Name.size(); I += 8) {
+        std::uint64_t Word;
+        std::memcpy(&Word, Name.data() + I, 8);
+        High |= Word;
+    }
+    for (; I < Name.size(); ++I)
+        High |= static_cast<unsigned char>(Name[I]);
+    if ((High & 0x8080808080808080ull) == 0)
+        return Name;
+    Buffer = Utf8ToCp1251(Name);
+    return Buffer;
 }
 
 bool NeedsQuotes(std::string_view Name)
@@ -199,7 +300,7 @@ TPropertyStreamTable::~TPropertyStreamTable() = default;
 
 bool TPropertyStreamTable::KnownType(std::uint8_t Code)
 {
-    return FixedSize(Code) >= 0 || Code == pitString || Code == pitImage || Code == pitWideString;
+    return KnownTypes()[Code];
 }
 
 std::size_t TPropertyStreamTable::QuotedLength(std::string_view Name)
@@ -217,13 +318,6 @@ std::size_t TPropertyStreamTable::FindSlot(std::string_view Name, std::uint32_t 
            (FIndex[Slot].Hash != Hash || EntryName(FEntries[FIndex[Slot].Entry - 1]) != Name))
         Slot = (Slot + 1) & Mask;
     return Slot;
-}
-
-void TPropertyStreamTable::Rehash(std::size_t Slots)
-{
-    FIndex.assign(Slots, TSlot{});
-    FIndexed = 0;
-    CatchUpIndex();
 }
 
 void TPropertyStreamTable::CatchUpIndex() const
@@ -308,7 +402,7 @@ void TPropertyStreamTable::AddEntry(std::string_view Name, TPropertyItemType Typ
         FValues.push_back(Type);
         const auto* Bytes = static_cast<const std::uint8_t*>(Value);
         FValues.insert(FValues.end(), Bytes, Bytes + Size);
-        FNames += Stored;
+        FNames.insert(FNames.end(), Stored.begin(), Stored.end());
         FEntries.push_back(Entry);
     } catch (...) {
         FValues.resize(ValuesBefore);
@@ -337,42 +431,30 @@ bool TPropertyStreamTable::FindEntry(std::string_view Name, TPropertyItemType Ty
 {
     if (FEntries.empty() || Name.empty())
         return false;
-    CatchUpIndex();
+    // Entries stand in the order written, and readers mostly follow it: the
+    // entry after the one found last is tried first, which needs the index
+    // only when it is the wrong one (or a later entry of its name).
+    const std::uint32_t Next = FNextFound;
+    const bool InOrder = Next < FLater.size() && !FLater[Next];
+    if (InOrder && SameASCIIName(EntryName(FEntries[Next]), Name))
+        return Take(Next, Type, FoundType);
     std::string Buffer;
     const std::string_view Stored = StoredName(Name, Buffer);
-    // Entries stand in the order written, and readers mostly follow it: the
-    // entry after the one found last is tried first.
-    std::uint32_t Found = FNextFound;
-    if (Found >= FEntries.size() || FLater[Found] || EntryName(FEntries[Found]) != Stored) {
-        const std::uint32_t Slot = FIndex[FindSlot(Stored, HashName(Stored))].Entry;
-        if (Slot == 0)
-            return false;
-        Found = Slot - 1;
-    }
+    if (InOrder && EntryName(FEntries[Next]) == Stored)
+        return Take(Next, Type, FoundType);
+    CatchUpIndex();
+    const std::uint32_t Slot = FIndex[FindSlot(Stored, HashName(Stored))].Entry;
+    return Slot != 0 && Take(Slot - 1, Type, FoundType);
+}
+
+bool TPropertyStreamTable::Take(std::uint32_t Found, TPropertyItemType Type,
+                                TPropertyItemType& FoundType)
+{
     FNextFound = Found + 1;
     const TEntry& E = FEntries[Found];
     FoundType = static_cast<TPropertyItemType>(FValues[E.Offset]);
     FCursor = E.Offset + 1;
     return Type == pitUnknown || FoundType == Type;
-}
-
-bool TPropertyStreamTable::ReadValue(void* Value, std::size_t Size)
-{
-    const std::uint8_t* P = ReadSpan(Size);
-    if (!P)
-        return false;
-    if (Size > 0)
-        std::memcpy(Value, P, Size);
-    return true;
-}
-
-const std::uint8_t* TPropertyStreamTable::ReadSpan(std::size_t N)
-{
-    if (FCursor > FValues.size() || FValues.size() - FCursor < N)
-        return nullptr;
-    const std::uint8_t* P = FValues.data() + FCursor;
-    FCursor += N;
-    return P;
 }
 
 bool TPropertyStreamTable::ReadPacked(std::uint32_t& Value)
@@ -478,56 +560,80 @@ TLargeString TPropertyStreamTable::CommaText()
     return Text;
 }
 
-std::vector<std::pair<std::uint32_t, std::uint32_t>>
-TPropertyStreamTable::SplitCommaText(std::string_view Text)
+void TPropertyStreamTable::SplitCommaText()
 {
     // The runtime's comma-text rules: blanks around tokens are skipped, an
     // unquoted token ends at a comma or blank, a quoted one at its closing
     // quote (doubled quotes are one; an unclosed quote takes the rest), and
-    // a comma at the very end adds an empty name.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> Names;
+    // a comma at the very end adds an empty name. Names stay where they
+    // stand in the text; only those with doubled quotes are copied, after
+    // it.
+    static const std::array<bool, 256> EndsToken = [] {
+        std::array<bool, 256> E{};
+        for (int C = 0; C <= ' '; ++C)
+            E[C] = true;
+        E[','] = true;
+        return E;
+    }();
     const auto Blank = [](char C) { return C != '\0' && static_cast<unsigned char>(C) <= ' '; };
+    const char* const Text = FNames.data();
+    const std::size_t End = FNames.size();
+    std::vector<std::pair<std::size_t, std::string>> Unquoted;
+    const auto Add = [this](std::size_t Start, std::size_t Length) {
+        FEntries.push_back(
+            {static_cast<std::uint32_t>(Start), static_cast<std::uint32_t>(Length), 0});
+    };
     std::size_t P = 0;
-    const std::size_t End = Text.size();
     while (P < End && Blank(Text[P]))
         ++P;
     while (P < End) {
-        const std::size_t Start = FNames.size();
         if (Text[P] == '"') {
-            ++P;
-            while (P < End) {
-                if (Text[P] == '"') {
-                    if (P + 1 < End && Text[P + 1] == '"') {
-                        FNames += '"';
-                        P += 2;
-                        continue;
+            const std::size_t Start = ++P;
+            const void* Quote = std::memchr(Text + P, '"', End - P);
+            P = Quote ? static_cast<std::size_t>(static_cast<const char*>(Quote) - Text) : End;
+            if (P + 1 < End && Text[P + 1] == '"') {
+                // Doubled quotes: the name is built apart.
+                std::string Name(Text + Start, P - Start);
+                while (P < End) {
+                    if (Text[P] == '"') {
+                        if (P + 1 < End && Text[P + 1] == '"') {
+                            Name += '"';
+                            P += 2;
+                            continue;
+                        }
+                        break;
                     }
-                    ++P;
-                    break;
+                    Name += Text[P++];
                 }
-                FNames += Text[P++];
+                Unquoted.emplace_back(FEntries.size(), std::move(Name));
+                Add(0, 0);
+            } else {
+                Add(Start, P - Start);
             }
+            if (P < End)
+                ++P; // the closing quote
         } else {
-            const std::size_t From = P;
-            while (P<End&& static_cast<unsigned char>(Text[P])> ' ' && Text[P] != ',')
-                ++P;
-            FNames.append(Text.data() + From, P - From);
+            const std::size_t Start = P;
+            P = TokenEnd(Text, P, End, EndsToken);
+            Add(Start, P - Start);
         }
-        Names.emplace_back(static_cast<std::uint32_t>(Start),
-                           static_cast<std::uint32_t>(FNames.size() - Start));
         while (P < End && Blank(Text[P]))
             ++P;
         if (P < End && Text[P] == ',') {
             ++P;
             if (P == End)
-                Names.emplace_back(static_cast<std::uint32_t>(FNames.size()), 0);
+                Add(End, 0);
             while (P < End && Blank(Text[P]))
                 ++P;
         } else if (P < End && Text[P] != '"' && !(static_cast<unsigned char>(Text[P]) > ' ')) {
             ++P; // a NUL outside quotes: skip it rather than loop on it
         }
     }
-    return Names;
+    for (auto& [Entry, Name] : Unquoted) {
+        FEntries[Entry].NameStart = static_cast<std::uint32_t>(FNames.size());
+        FEntries[Entry].NameLength = static_cast<std::uint32_t>(Name.size());
+        FNames.insert(FNames.end(), Name.begin(), Name.end());
+    }
 }
 
 void TPropertyStreamTable::Save(TStream& Stream)
@@ -583,13 +689,13 @@ void TPropertyStreamTable::Load(TStream& Stream)
     }
     if (L > Remaining(Stream))
         Damaged();
-    TLargeString Text(L, '\0');
-    ReadExact(Stream, Text.data(), L);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> Names;
-    FNames.reserve(L);
+    FNames.resize(L);
+    ReadExact(Stream, FNames.data(), L);
     if (N > 0) {
-        Names = SplitCommaText(Text);
-        if (Names.size() != N)
+        // Every name takes a byte of the text or ends it: no more than L + 1.
+        FEntries.reserve(std::min<std::size_t>(N, std::size_t{L} + 1));
+        SplitCommaText();
+        if (FEntries.size() != N)
             Damaged();
     }
     std::uint8_t Width = 0;
@@ -598,8 +704,8 @@ void TPropertyStreamTable::Load(TStream& Stream)
         Damaged();
     if (static_cast<std::int64_t>(N) * Width > Remaining(Stream))
         Damaged();
-    std::vector<std::uint8_t, TLargeAllocator<std::uint8_t>> Offsets(static_cast<std::size_t>(N) *
-                                                                     Width);
+    std::vector<std::uint8_t, TLargeBufferAllocator<std::uint8_t>> Offsets(
+        static_cast<std::size_t>(N) * Width);
     ReadExact(Stream, Offsets.data(), static_cast<std::int64_t>(Offsets.size()));
     const std::uint32_t V = ReadPackedNumber(Stream);
     if (V > Remaining(Stream))
@@ -607,30 +713,97 @@ void TPropertyStreamTable::Load(TStream& Stream)
     FValues.resize(V);
     ReadExact(Stream, FValues.data(), V);
 
-    FEntries.reserve(N);
+    // Stored in name order; kept in the order written (that of the values),
+    // which readers mostly follow.
+    const auto& Known = KnownTypes();
     for (std::uint32_t I = 0; I < N; ++I) {
         std::uint32_t Offset = 0;
         for (int B = 0; B < Width; ++B)
             Offset |= static_cast<std::uint32_t>(Offsets[I * Width + B]) << (8 * B);
-        if (Offset >= V || !KnownType(FValues[Offset]))
+        if (Offset >= V || !Known[FValues[Offset]])
             Damaged();
-        FEntries.push_back({Names[I].first, Names[I].second, Offset});
+        FEntries[I].Offset = Offset;
     }
-    // Stored in name order; kept in the order written (that of the values),
-    // which readers mostly follow.
-    TKeyedList Keyed(N);
+    FOrder = WrittenOrder(FEntries);
+    std::vector<TEntry, TLargeBufferAllocator<TEntry>> Written(N);
     for (std::uint32_t I = 0; I < N; ++I)
-        Keyed[I] = {FEntries[I].Offset, I};
-    RadixSort(Keyed);
-    std::vector<TEntry, TLargeAllocator<TEntry>> Written(N);
-    FOrder.resize(N);
-    for (std::uint32_t I = 0; I < N; ++I) {
-        Written[I] = FEntries[Keyed[I].Entry];
-        FOrder[Keyed[I].Entry] = I;
-    }
+        Written[FOrder[I]] = FEntries[I];
     FEntries.swap(Written);
     FOrderValid = true;
-    Rehash(std::max<std::size_t>(16, std::bit_ceil(static_cast<std::size_t>(N) * 2 + 2)));
+    MarkLaterEntries(Written);
+}
+
+std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>
+TPropertyStreamTable::WrittenOrder(const std::vector<TEntry, TLargeBufferAllocator<TEntry>>& Stored)
+{
+    // A stable radix sort by offset in digits of 12 bits, as many as the
+    // largest offset needs, counted in one pass.
+    constexpr int DigitBits = 12;
+    constexpr std::uint32_t Digits = 1u << DigitBits;
+    const std::size_t N = Stored.size();
+    std::uint32_t Largest = 0;
+    for (const TEntry& E : Stored)
+        Largest = std::max(Largest, E.Offset);
+    const int Passes =
+        std::max(1, (static_cast<int>(std::bit_width(Largest)) + DigitBits - 1) / DigitBits);
+    std::vector<std::uint32_t> Starts(static_cast<std::size_t>(Passes) * Digits);
+    for (const TEntry& E : Stored)
+        for (int D = 0; D < Passes; ++D)
+            ++Starts[D * Digits + ((E.Offset >> (D * DigitBits)) & (Digits - 1))];
+    for (int D = 0; D < Passes; ++D) {
+        std::uint32_t Sum = 0;
+        for (std::uint32_t K = 0; K < Digits; ++K)
+            Sum += std::exchange(Starts[D * Digits + K], Sum);
+    }
+    TKeyedListBy<std::uint32_t> Keyed(N), Scratch(N);
+    for (std::uint32_t I = 0; I < N; ++I)
+        Keyed[I] = {Stored[I].Offset, I};
+    for (int D = 0; D < Passes; ++D) {
+        std::uint32_t* Start = Starts.data() + D * Digits;
+        for (const auto& K : Keyed)
+            Scratch[Start[(K.Key >> (D * DigitBits)) & (Digits - 1)]++] = K;
+        Keyed.swap(Scratch);
+    }
+    std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>> Places(N);
+    for (std::uint32_t I = 0; I < N; ++I)
+        Places[Keyed[I].Entry] = I;
+    return Places;
+}
+
+void TPropertyStreamTable::MarkLaterEntries(
+    const std::vector<TEntry, TLargeBufferAllocator<TEntry>>& Stored)
+{
+    // Names stored in order put equal names side by side: each run keeps its
+    // first entry written. Data stored out of order leave it to the index.
+    const auto& Ranks = Cp1251Ranks();
+    const std::size_t N = Stored.size();
+    std::vector<bool> Later(N);
+    const char* Names = FNames.data();
+    for (std::size_t Run = 0; Run < N;) {
+        const std::string_view Name(Names + Stored[Run].NameStart, Stored[Run].NameLength);
+        std::size_t Next = Run + 1;
+        std::uint32_t First = FOrder[Run];
+        for (; Next < N; ++Next) {
+            const std::string_view Other(Names + Stored[Next].NameStart, Stored[Next].NameLength);
+            const std::size_t Common = CommonPrefix(Name, Other);
+            if (Common == Name.size() && Common == Other.size()) {
+                First = std::min(First, FOrder[Next]);
+                continue;
+            }
+            // Out of order: the first byte that differs ranks lower, or
+            // Other is a prefix of Name.
+            if (Common == Other.size() ||
+                (Common < Name.size() && Ranks[static_cast<unsigned char>(Other[Common])] <
+                                             Ranks[static_cast<unsigned char>(Name[Common])]))
+                return;
+            break;
+        }
+        if (Next > Run + 1)
+            for (std::size_t K = Run; K < Next; ++K)
+                Later[FOrder[K]] = FOrder[K] != First;
+        Run = Next;
+    }
+    FLater.swap(Later);
 }
 
 } // namespace ovl

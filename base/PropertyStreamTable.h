@@ -14,13 +14,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ovl {
 
 class TStream;
+
+/// TLargeAllocator that leaves values it makes room for uninitialised, so
+/// that a buffer about to be read into is not cleared first.
+template <class T> struct TLargeBufferAllocator : TLargeAllocator<T> {
+    TLargeBufferAllocator() noexcept = default;
+    template <class U> TLargeBufferAllocator(const TLargeBufferAllocator<U>&) noexcept {}
+    template <class U> void construct(U* P) noexcept { ::new (static_cast<void*>(P)) U; }
+    template <class U, class... A> void construct(U* P, A&&... Args)
+    {
+        ::new (static_cast<void*>(P)) U(std::forward<A>(Args)...);
+    }
+};
 
 /// Largest number a packed number holds (four groups of 7 bits).
 inline constexpr std::uint32_t MaxPackedNumber = 268435455;
@@ -80,11 +94,26 @@ public:
     bool Exists(std::string_view Name) const;
     /// Copies the next Size bytes of the entry found last; false, copying
     /// nothing, when the value block ends first.
-    bool ReadValue(void* Value, std::size_t Size);
+    bool ReadValue(void* Value, std::size_t Size)
+    {
+        const std::uint8_t* P = ReadSpan(Size);
+        if (!P)
+            return false;
+        if (Size > 0)
+            std::memcpy(Value, P, Size);
+        return true;
+    }
     /// Reads a packed number of the entry found last.
     bool ReadPacked(std::uint32_t& Value);
     /// The next N raw bytes of the entry found last (nullptr when short).
-    const std::uint8_t* ReadSpan(std::size_t N);
+    const std::uint8_t* ReadSpan(std::size_t N)
+    {
+        if (FCursor > FValues.size() || FValues.size() - FCursor < N)
+            return nullptr;
+        const std::uint8_t* P = FValues.data() + FCursor;
+        FCursor += N;
+        return P;
+    }
 
     /// The UTF-8 name and the type of the entry at Index in name order;
     /// false outside 0 .. Count() - 1.
@@ -105,7 +134,7 @@ private:
     std::size_t CheckStoredEntry(std::string_view Stored, std::size_t Size) const;
     std::string_view EntryName(const TEntry& E) const
     {
-        return std::string_view(FNames).substr(E.NameStart, E.NameLength);
+        return std::string_view(FNames.data() + E.NameStart, E.NameLength);
     }
     /// One slot of the name index.
     struct TSlot {
@@ -113,6 +142,8 @@ private:
         std::uint32_t Entry = 0; ///< entry number + 1; 0 when free
     };
 
+    /// Makes entry Found the one found: see FindEntry.
+    bool Take(std::uint32_t Found, TPropertyItemType Type, TPropertyItemType& FoundType);
     /// Slot of FIndex holding the first entry of Name (stored form, with
     /// its hash), or the free slot where it would go.
     std::size_t FindSlot(std::string_view Name, std::uint32_t Hash) const;
@@ -121,8 +152,6 @@ private:
     /// Indexes the entries added since the last lookup: writing needs no
     /// index, so it is built only when a lookup comes.
     void CatchUpIndex() const;
-    /// Rebuilds the index with Slots slots (a power of two).
-    void Rehash(std::size_t Slots);
     /// Doubles the index.
     void Grow() const;
     /// Entries in name order (sorted once after changes).
@@ -130,20 +159,31 @@ private:
     /// Stored length of Name in the comma text, quotes included.
     static std::size_t QuotedLength(std::string_view Name);
     TLargeString CommaText();
-    /// Splits the stored comma text into FNames and name ranges.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> SplitCommaText(std::string_view Text);
+    /// Splits the stored comma text held in FNames into one entry per name
+    /// (offsets left 0).
+    void SplitCommaText();
+    /// Per entry of a loaded table, in stored order: its place in the order
+    /// written (that of the offsets; equal offsets keep the stored order).
+    static std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>
+    WrittenOrder(const std::vector<TEntry, TLargeBufferAllocator<TEntry>>& Stored);
+    /// Sets FLater of a loaded table from its entries in stored order
+    /// (FOrder set), or leaves it empty for the index to set when the names
+    /// are not stored in order.
+    void MarkLaterEntries(const std::vector<TEntry, TLargeBufferAllocator<TEntry>>& Stored);
 
     bool FWritingMode;
-    std::vector<TEntry, TLargeAllocator<TEntry>> FEntries;
-    /// Every name's bytes, end to end.
-    TLargeString FNames;
+    std::vector<TEntry, TLargeBufferAllocator<TEntry>> FEntries;
+    /// Every name's bytes: end to end, or for a loaded table the stored
+    /// comma text they stand in.
+    std::vector<char, TLargeBufferAllocator<char>> FNames;
     /// The value block.
-    std::vector<std::uint8_t, TLargeAllocator<std::uint8_t>> FValues;
+    std::vector<std::uint8_t, TLargeBufferAllocator<std::uint8_t>> FValues;
     /// Open-addressing index of the first entry of every name among the
     /// first FIndexed entries; at most half full.
     mutable std::vector<TSlot, TLargeAllocator<TSlot>> FIndex;
     mutable std::uint32_t FIndexed = 0;
-    /// Per indexed entry: an earlier entry has its name.
+    /// Per entry from the first on: an earlier entry has its name (set by
+    /// the index, or for a loaded table by MarkLaterEntries).
     mutable std::vector<bool> FLater;
     /// The entry after the one FindEntry found last.
     std::uint32_t FNextFound = 0;

@@ -32,13 +32,17 @@ struct TBorderPiece;
 struct TCrossing {
     double X;
     double Y;
+    // The unfinished contour that starts or ends here (index + 1, 0 for
+    // none): a crossing is shared by two triangles, so it joins at most two
+    // pieces of one contour.
+    std::int32_t Head;
+    std::int32_t Tail;
     // Bands: the border pieces that end here and that start here (walking
     // with the eligible area on the right), and the open contour ending here
     // (index + 1, 0 for none).
     TBorderPiece* Before;
     TBorderPiece* After;
     std::int32_t Contour;
-    bool Used;
 };
 
 struct TTriangleRecord;
@@ -51,11 +55,6 @@ struct TEdgeCrossings {
     // nullptr on the border.
     TTriangleRecord* Side[2];
     std::int8_t SideEdge[2];
-    // For each side, its two other edges in corner order after this one, and
-    // the band of its corner opposite this edge: a contour crosses into the
-    // next triangle without reading its record.
-    TEdgeCrossings* Around[2][2];
-    std::int32_t Opposite[2];
     std::int32_t First;
     std::int32_t Count;
     // No eligible triangle lies on the other side.
@@ -68,6 +67,82 @@ struct TEdgeCrossings {
         const int j = Level - First;
         return j >= 0 && j < Count ? &Items[j] : nullptr;
     }
+};
+
+// Edge lists made by the first of their two triangles, waiting for the
+// second: an open-addressing table keyed by the waiting triangle and the
+// one that made the list. It holds only the lists across the front between
+// the triangles seen and those to come, so it stays small.
+class TPendingEdges {
+public:
+    TPendingEdges() : FSlots(256) {}
+    void Put(const TTrnTriangle* Target, const TTrnTriangle* From, TEdgeCrossings* Edge)
+    {
+        if (2 * (FSize + 1) > FSlots.size())
+            Grow();
+        std::size_t i = Home(Target, From);
+        while (FSlots[i].Target)
+            i = (i + 1) & (FSlots.size() - 1);
+        FSlots[i] = {Target, From, Edge};
+        ++FSize;
+    }
+    // The list that From made for Target, taken out; nullptr when none.
+    TEdgeCrossings* Take(const TTrnTriangle* Target, const TTrnTriangle* From)
+    {
+        const std::size_t Mask = FSlots.size() - 1;
+        std::size_t i = Home(Target, From);
+        while (FSlots[i].Target && (FSlots[i].Target != Target || FSlots[i].From != From))
+            i = (i + 1) & Mask;
+        if (!FSlots[i].Target)
+            return nullptr;
+        TEdgeCrossings* Edge = FSlots[i].Edge;
+        // Backward-shift deletion keeps every probe sequence unbroken.
+        for (std::size_t j = (i + 1) & Mask; FSlots[j].Target; j = (j + 1) & Mask) {
+            const std::size_t k = Home(FSlots[j].Target, FSlots[j].From);
+            if (((j - k) & Mask) >= ((j - i) & Mask)) {
+                FSlots[i] = FSlots[j];
+                i = j;
+            }
+        }
+        FSlots[i] = {};
+        --FSize;
+        return Edge;
+    }
+    std::size_t Size() const { return FSize; }
+
+private:
+    struct TSlot {
+        const TTrnTriangle* Target = nullptr;
+        const TTrnTriangle* From = nullptr;
+        TEdgeCrossings* Edge = nullptr;
+    };
+    std::size_t Home(const TTrnTriangle* Target, const TTrnTriangle* From) const
+    {
+        const auto Key = reinterpret_cast<std::uintptr_t>(Target) * 0x9E3779B97F4A7C15ull ^
+                         reinterpret_cast<std::uintptr_t>(From);
+        return static_cast<std::size_t>((Key * 0xBF58476D1CE4E5B9ull) >> 32) & (FSlots.size() - 1);
+    }
+    void Grow()
+    {
+        std::vector<TSlot> Old(FSlots.size() * 2);
+        Old.swap(FSlots);
+        FSize = 0;
+        for (const TSlot& Slot : Old)
+            if (Slot.Target)
+                Put(Slot.Target, Slot.From, Slot.Edge);
+    }
+
+    std::vector<TSlot> FSlots;
+    std::size_t FSize = 0;
+};
+
+// A contour while it grows: its crossings in order, higher ground on the
+// left.
+struct TChain {
+    std::deque<TCrossing*> Crossings;
+    int Level = 0;
+    bool Closed = false;
+    bool Alive = false;
 };
 
 // An eligible triangle's view of its edges; edge i lies opposite corner i and
@@ -177,6 +252,7 @@ public:
     {
         FHeap.SetBlockSize(1 << 18);
         FParts.resize(FLevels.size() + (FBands ? 1 : 0));
+        MakeBandTable();
         if (FLabels || FBergstrichs) {
             TTrnModifierSet& Modifiers = FTrn.GetModifiers();
             for (int i = 0; i < Modifiers.Count(); ++i) {
@@ -192,13 +268,14 @@ public:
     // Traces into Isolines, sized for the levels or bands.
     void Run(std::int32_t TagFilter, TIsolineList& Isolines)
     {
-        TTraceProgress Progress(FTrn.FUseProgress, 2 * FTrn.TriangleCount());
+        TTraceProgress Progress(FTrn.FUseProgress, FTrn.TriangleCount());
         Prepare(TagFilter, Progress);
-        LinkEdges();
+        Progress.Flush();
         if (FBands)
             MakeBorderPieces();
-        Trace(Progress);
-        Progress.Flush();
+        for (TChain& Chain : FChains)
+            if (Chain.Alive)
+                Finish(Chain);
         if (FBands)
             AssembleRings();
         for (std::size_t i = 0; i < FParts.size(); ++i) {
@@ -213,6 +290,7 @@ public:
 
 private:
     static constexpr int RecordsPerChunk = 4096;
+    static constexpr std::int64_t BandBuckets = 4096;
 
     bool Smoothing() const { return FCurve.CurveKind != skLine; }
 
@@ -240,22 +318,41 @@ private:
     // Index of the first traced level above the grid height Z.
     int FirstLevelAbove(std::int32_t Z) const
     {
-        const std::int32_t* Base = FLevels.data();
-        std::size_t n = FLevels.size();
-        while (n > 1) {
-            const std::size_t Half = n / 2;
-            Base = Base[Half - 1] < Z ? Base + Half : Base;
-            n -= Half;
-        }
-        return static_cast<int>(Base - FLevels.data()) + (n == 1 && *Base < Z ? 1 : 0);
+        if (FLevels.empty() || Z <= FLevels.front())
+            return 0;
+        if (Z > FLevels.back())
+            return static_cast<int>(FLevels.size());
+        int Band = FBandTable[std::size_t((std::int64_t(Z) - FLevels.front()) >> FBandShift)];
+        while (FLevels[std::size_t(Band)] < Z)
+            ++Band;
+        return Band;
     }
 
-    // One pass in set order: a record for each triangle that takes part and
-    // one crossing list per edge with crossings or on the border, made when
-    // the later of its two triangles comes and shared by both. A neighbour
-    // is looked at only across an edge with crossings: a triangle that takes
-    // no part tells its neighbours of their border itself. Triangle tags are
-    // only read.
+    // The bands at the starts of buckets of grid heights over the levels'
+    // span: a look-up and rarely a step instead of a binary search.
+    void MakeBandTable()
+    {
+        if (FLevels.empty())
+            return;
+        const std::int64_t Span = std::int64_t(FLevels.back()) - FLevels.front() + 1;
+        while ((Span >> FBandShift) >= BandBuckets)
+            ++FBandShift;
+        FBandTable.resize(std::size_t(Span >> FBandShift) + 1);
+        std::size_t Band = 0;
+        for (std::size_t b = 0; b < FBandTable.size(); ++b) {
+            const std::int64_t Z = FLevels.front() + (std::int64_t(b) << FBandShift);
+            while (Band < FLevels.size() && FLevels[Band] < Z)
+                ++Band;
+            FBandTable[b] = static_cast<int>(Band);
+        }
+    }
+
+    // One pass in set order: a record for each triangle that takes part, one
+    // crossing list per edge with crossings or on the border, made by the
+    // first of its two triangles and found by the second in the pending
+    // table, and the triangle's pieces of contour joined to the contours
+    // they continue. A triangle that takes no part tells its neighbours of
+    // their border itself. Triangle tags are only read.
     void Prepare(std::int32_t TagFilter, TTraceProgress& Progress)
     {
         const int n = FTrn.TriangleCount();
@@ -263,6 +360,7 @@ private:
         FBorderMask.assign(static_cast<std::size_t>(n), 0);
         for (int ti = 0; ti < n; ++ti) {
             TTrnTriangle* T = FTrn.TriangleAt(ti);
+            Progress.Step();
             if (T->DeletedFlag())
                 continue;
             if (!T->Visible() || T->Kind() != trkNormal || T->SkipIsolines() ||
@@ -281,25 +379,22 @@ private:
             const std::uint8_t Mask = FBorderMask[std::size_t(ti)];
             for (int e = 0; e < 3; ++e) {
                 const TTrnTriangle* Neighbour = T->T[e];
-                if (!Neighbour || (Mask & (1u << e))) {
-                    MakeEdge(Rec, e, nullptr, -1);
+                if (!Neighbour || (Mask & (1u << e)))
+                    MakeEdge(Rec, e, true);
+                else if (!Crossed(Rec, e))
                     continue;
-                }
-                if (!Crossed(Rec, e))
-                    continue;
-                const std::int32_t ni = Neighbour->Index();
-                if (ni < 0 || ni >= n)
-                    RaiseTrnInternalError();
-                if (ni > ti)
-                    continue; // made when the neighbour comes
-                const std::int32_t r = FRecordIndex[std::size_t(ni)];
-                if (r == 0)
-                    RaiseTrnInternalError(); // it would have told of the border
-                TTriangleRecord& Other = Record(r - 1);
-                MakeEdge(Rec, e, &Other, SideOf(Other, T));
+                else if (TEdgeCrossings* E = FPending.Take(T, Neighbour)) {
+                    E->Side[1] = &Rec;
+                    E->SideEdge[1] = std::int8_t(e);
+                    Rec.Edges[e] = E;
+                } else
+                    FPending.Put(Neighbour, T, MakeEdge(Rec, e, false));
             }
-            Progress.Step();
+            JoinPieces(Rec);
         }
+        // A list nobody came for: a neighbour that does not see its triangle.
+        if (FPending.Size() > 0)
+            RaiseTrnInternalError();
     }
 
     // The neighbours of T, which takes no part: the earlier ones get their
@@ -308,7 +403,14 @@ private:
     {
         for (int e = 0; e < 3; ++e) {
             const TTrnTriangle* Neighbour = T->T[e];
-            if (!Neighbour || Neighbour->DeletedFlag())
+            if (!Neighbour)
+                continue;
+            if (TEdgeCrossings* E = FPending.Take(T, Neighbour)) {
+                E->Border = true;
+                FBorder.push_back(E);
+                continue;
+            }
+            if (Neighbour->DeletedFlag())
                 continue;
             const std::int32_t ni = Neighbour->Index();
             if (ni < 0 || ni >= static_cast<int>(FRecordIndex.size()))
@@ -316,7 +418,9 @@ private:
             if (ni < ti) {
                 if (const std::int32_t r = FRecordIndex[std::size_t(ni)]) {
                     TTriangleRecord& Other = Record(r - 1);
-                    MakeEdge(Other, SideOf(Other, T), nullptr, -1);
+                    const int Side = SideOf(Other, T);
+                    if (!Other.Edges[Side])
+                        MakeEdge(Other, Side, true);
                 }
             } else {
                 const int Side = Neighbour->NeighbourIndex(T);
@@ -327,22 +431,93 @@ private:
         }
     }
 
-    // Each edge list learns, for both sides, the side's other edges and
-    // opposite corner.
-    void LinkEdges()
+    // The pieces of contour in the triangle of Rec, one per level between
+    // its corners, each joined to the contours at its ends.
+    void JoinPieces(TTriangleRecord& Rec)
     {
-        for (int r = 0; r < FCount; ++r) {
-            TTriangleRecord& Rec = Record(r);
-            for (int e = 0; e < 3; ++e) {
-                TEdgeCrossings* E = Rec.Edges[e];
-                if (!E)
-                    continue;
-                const int Side = E->Side[0] == &Rec ? 0 : 1;
-                E->Around[Side][0] = Rec.Edges[NextCorner(e)];
-                E->Around[Side][1] = Rec.Edges[PrevCorner(e)];
-                E->Opposite[Side] = Rec.Band[e];
+        const int Last = std::max({Rec.Band[0], Rec.Band[1], Rec.Band[2]});
+        for (int p = std::min({Rec.Band[0], Rec.Band[1], Rec.Band[2]}); p < Last; ++p) {
+            int Edge[2];
+            int Found = 0;
+            for (int i = 0; i < 3 && Found < 2; ++i)
+                if (Crossed(Rec, i, p))
+                    Edge[Found++] = i;
+            if (Found != 2)
+                RaiseTrnInternalError();
+            // The piece runs from the first edge to the other unless the
+            // ground falls along the first edge's direction.
+            const int s = Edge[0];
+            TCrossing* A = Rec.Edges[Edge[0]]->At(p);
+            TCrossing* B = Rec.Edges[Edge[1]]->At(p);
+            if (Rec.Band[PrevCorner(s)] < Rec.Band[NextCorner(s)])
+                std::swap(A, B);
+            Join(p, A, B);
+        }
+    }
+
+    // Adds the piece From -> To of level p to the contours.
+    void Join(int p, TCrossing* From, TCrossing* To)
+    {
+        const std::int32_t Before = From->Tail;
+        const std::int32_t After = To->Head;
+        From->Tail = 0;
+        To->Head = 0;
+        if (!Before && !After) {
+            const std::int32_t c = NewChain(p);
+            FChains[std::size_t(c - 1)].Crossings = {From, To};
+            From->Head = c;
+            To->Tail = c;
+        } else if (Before && !After) {
+            FChains[std::size_t(Before - 1)].Crossings.push_back(To);
+            To->Tail = Before;
+        } else if (!Before && After) {
+            FChains[std::size_t(After - 1)].Crossings.push_front(From);
+            From->Head = After;
+        } else if (Before == After) {
+            TChain& Chain = FChains[std::size_t(Before - 1)];
+            Chain.Crossings.push_back(To);
+            Chain.Closed = true;
+        } else {
+            // The shorter contour moves into the longer.
+            TChain& First = FChains[std::size_t(Before - 1)];
+            TChain& Second = FChains[std::size_t(After - 1)];
+            if (First.Crossings.size() >= Second.Crossings.size()) {
+                First.Crossings.insert(First.Crossings.end(), Second.Crossings.begin(),
+                                       Second.Crossings.end());
+                First.Crossings.back()->Tail = Before;
+                FreeChain(After);
+            } else {
+                Second.Crossings.insert(Second.Crossings.begin(), First.Crossings.begin(),
+                                        First.Crossings.end());
+                Second.Crossings.front()->Head = After;
+                FreeChain(Before);
             }
         }
+    }
+
+    std::int32_t NewChain(int p)
+    {
+        std::int32_t c;
+        if (!FFreeChains.empty()) {
+            c = FFreeChains.back();
+            FFreeChains.pop_back();
+        } else {
+            FChains.emplace_back();
+            c = static_cast<std::int32_t>(FChains.size());
+        }
+        TChain& Chain = FChains[std::size_t(c - 1)];
+        Chain.Level = p;
+        Chain.Closed = false;
+        Chain.Alive = true;
+        return c;
+    }
+
+    void FreeChain(std::int32_t c)
+    {
+        TChain& Chain = FChains[std::size_t(c - 1)];
+        Chain.Crossings.clear();
+        Chain.Alive = false;
+        FFreeChains.push_back(c);
     }
 
     // The edge of Rec across which it sees T; ETrnInternalError when none.
@@ -362,9 +537,9 @@ private:
         return p < 0 ? A != B : p >= std::min(A, B) && p < std::max(A, B);
     }
 
-    // The crossing list of edge e of Rec, shared with edge OtherEdge of
-    // Other, or on the border without Other.
-    void MakeEdge(TTriangleRecord& Rec, int e, TTriangleRecord* Other, int OtherEdge)
+    // The crossing list of edge e of Rec; the other side joins later unless
+    // it is on the border.
+    TEdgeCrossings* MakeEdge(TTriangleRecord& Rec, int e, bool Border)
     {
         const int BandA = Rec.Band[NextCorner(e)];
         const int BandB = Rec.Band[PrevCorner(e)];
@@ -375,16 +550,12 @@ private:
         E->Side[0] = &Rec;
         E->SideEdge[0] = std::int8_t(e);
         Rec.Edges[e] = E;
-        if (Other) {
-            E->Side[1] = Other;
-            E->SideEdge[1] = std::int8_t(OtherEdge);
-            Other->Edges[OtherEdge] = E;
-        } else {
+        if (Border) {
             E->Border = true;
             FBorder.push_back(E);
         }
         if (Count == 0)
-            return;
+            return E;
         const TTrnNode* A = Rec.Triangle->P[NextCorner(e)];
         const TTrnNode* B = Rec.Triangle->P[PrevCorner(e)];
         const TTrnNode* Lo = A->FZ <= B->FZ ? A : B;
@@ -395,6 +566,7 @@ private:
             E->Items[j].X = Lo->FX + u * (double(Hi->FX) - Lo->FX);
             E->Items[j].Y = Lo->FY + u * (double(Hi->FY) - Lo->FY);
         }
+        return E;
     }
 
     TEdgeCrossings* NewCrossings(int Count)
@@ -411,75 +583,34 @@ private:
         return E;
     }
 
-    // -- Tracing -----------------------------------------------------------------------------
+    // -- Contours ------------------------------------------------------------------------------
 
-    // Every contour through a triangle is traced when the triangle's turn is
-    // over, so no later walk comes back into it.
-    void Trace(TTraceProgress& Progress)
+    // A finished contour goes to its level, or with bands to the rings of
+    // both bands (closed) or to the pieces that rings are made of (open).
+    void Finish(const TChain& Chain)
     {
-        for (int r = 0; r < FCount; ++r) {
-            TTriangleRecord& Rec = Record(r);
-            if (Rec.Edges[0] || Rec.Edges[1] || Rec.Edges[2]) {
-                const int Last = std::max({Rec.Band[0], Rec.Band[1], Rec.Band[2]});
-                for (int p = std::min({Rec.Band[0], Rec.Band[1], Rec.Band[2]}); p < Last; ++p)
-                    TraceAt(Rec, p);
-            }
-            Progress.Step();
-        }
-    }
-
-    // The contour of level p through the triangle of Rec, unless traced.
-    void TraceAt(TTriangleRecord& Rec, int p)
-    {
-        int Edge[2];
-        int Found = 0;
-        for (int i = 0; i < 3; ++i) {
-            if (!Crossed(Rec, i, p))
-                continue;
-            // A neighbour that does not see this triangle left the edge out.
-            if (!Rec.Edges[i])
-                RaiseTrnInternalError();
-            if (!Rec.Edges[i]->At(p)->Used && Found < 2)
-                Edge[Found++] = i;
-        }
-        if (Found != 2)
-            return;
-        const int s = Edge[0];
-        const bool Reverse = Rec.Band[PrevCorner(s)] < Rec.Band[NextCorner(s)];
-        FBranchA.clear();
-        FBranchB.clear();
-        const bool Closed = TraceBranch(p, Rec, s, FBranchA);
-        if (!Closed)
-            TraceBranch(p, Rec, Edge[1], FBranchB);
-
+        const int p = Chain.Level;
         TModelPointDynArray Points;
-        Points.reserve(FBranchA.size() + FBranchB.size());
-        for (auto It = FBranchA.rbegin(); It != FBranchA.rend(); ++It)
-            Points.push_back(ToModel(**It));
-        for (const TCrossing* C : FBranchB)
+        Points.reserve(Chain.Crossings.size());
+        for (const TCrossing* C : Chain.Crossings)
             Points.push_back(ToModel(*C));
         if (Smoothing())
-            Points = Smooth(Points, Closed);
-        PlaceLabels(Points, p, Reverse);
-
+            Points = Smooth(Points, Chain.Closed);
+        PlaceLabels(Points, p);
         if (!FBands) {
-            if (Reverse)
-                std::reverse(Points.begin(), Points.end());
             FParts[std::size_t(p)].push_back(std::move(Points));
-        } else if (Closed) {
+        } else if (Chain.Closed) {
             // The band below has the higher ground on the ring's left, the
             // band above on its right. A chain is reversed while it still
             // ends with its first point.
-            if (Reverse)
-                std::reverse(Points.begin(), Points.end());
             TModelPointDynArray Above(Points.rbegin(), Points.rend());
             DropClosingPoint(Points);
             DropClosingPoint(Above);
             FParts[std::size_t(p)].push_back(std::move(Points));
             FParts[std::size_t(p) + 1].push_back(std::move(Above));
         } else {
-            TCrossing* Start = FBranchA.back();
-            TCrossing* End = FBranchB.back();
+            TCrossing* Start = Chain.Crossings.front();
+            TCrossing* End = Chain.Crossings.back();
             FOpen.push_back({std::move(Points), Start, End});
             const auto Index = static_cast<std::int32_t>(FOpen.size());
             if (Start->Contour || End->Contour)
@@ -487,45 +618,6 @@ private:
             Start->Contour = Index;
             End->Contour = Index;
         }
-    }
-
-    // Follows level p from the triangle of Start over edge s until the
-    // contour leaves the eligible area or comes back; true when it closed.
-    bool TraceBranch(int p, TTriangleRecord& Start, int s, std::vector<TCrossing*>& Out)
-    {
-        const TEdgeCrossings* E = Start.Edges[s];
-        TCrossing* First = E->At(p);
-        First->Used = true;
-        Out.push_back(First);
-        // The band of the corner at which E starts in the triangle being
-        // left.
-        int BandA = Start.Band[NextCorner(s)];
-        const TTriangleRecord* Cur = &Start;
-        for (int Steps = 0; Steps <= FCount; ++Steps) {
-            const int Side = E->Side[0] == Cur ? 1 : 0;
-            const TTriangleRecord* Next = E->Side[Side];
-            if (Next == &Start) {
-                Out.push_back(First);
-                return true;
-            }
-            if (!Next)
-                return false;
-            // The next triangle runs along E from B to A; its edge after E
-            // goes from A to the opposite corner, the one after that back to
-            // B.
-            const int Opposite = E->Opposite[Side];
-            const bool ViaA = p >= std::min(BandA, Opposite) && p < std::max(BandA, Opposite);
-            E = E->Around[Side][ViaA ? 0 : 1];
-            if (!ViaA)
-                BandA = Opposite;
-            TCrossing* C = E ? E->At(p) : nullptr;
-            if (!C || C->Used)
-                RaiseTrnInternalError();
-            C->Used = true;
-            Out.push_back(C);
-            Cur = Next;
-        }
-        RaiseTrnInternalError();
     }
 
     // The contour as a Bezier chain; a closed one keeps its closing point so
@@ -537,7 +629,7 @@ private:
             const auto Polygon = TShapeMultipart::CreateNew<TShapePolygon>(Ring);
             const auto Chain = CurveToBeziers(*Polygon, FCurve.CurveKind, FCurve.Curvature, false,
                                               nullptr, FCurve.BSplineEdge, FCurve.Tension);
-            if (!Chain->PartNumber() || Chain->GetPartPoints(0).empty())
+            if (!Chain->PartNumber() || Chain->GetPartPoints(0).size() < 2)
                 return Points;
             // A closed chain of 3n + 1 points ends exactly where it began.
             TModelPointDynArray Result = Chain->GetPartPoints(0);
@@ -550,10 +642,14 @@ private:
         const auto Line = TShapeMultipart::CreateNew<TShapePolyline>(Points);
         const auto Chain = CurveToBeziers(*Line, FCurve.CurveKind, FCurve.Curvature, false, nullptr,
                                           FCurve.BSplineEdge, FCurve.Tension);
-        return Chain->PartNumber() ? Chain->GetPartPoints(0) : Points;
+        // A spline too short for its kind keeps the traced points, which
+        // read as straight segments.
+        if (!Chain->PartNumber() || Chain->GetPartPoints(0).size() < 2)
+            return Points;
+        return Chain->GetPartPoints(0);
     }
 
-    void PlaceLabels(const TModelPointDynArray& Points, int p, bool Reverse)
+    void PlaceLabels(const TModelPointDynArray& Points, int p)
     {
         if (FLabelModifiers.empty() && FBergstrichModifiers.empty())
             return;
@@ -569,7 +665,7 @@ private:
                         if (UsedPoints.insert({Point.X, Point.Y}).second)
                             Out.push_back({Point, Angle, Level});
                     },
-                    Reverse, FSplinePrecision, 0);
+                    false, FSplinePrecision, 0);
         };
         if (FLabels)
             Place(FLabelModifiers, *FLabels, FUsedLabelPoints);
@@ -767,6 +863,8 @@ private:
     TTriangulation& FTrn;
     // Grid heights k of the traced levels k + 0.5, ascending and distinct.
     const std::vector<std::int32_t> FLevels;
+    std::vector<int> FBandTable;
+    int FBandShift = 0;
     const bool FBands;
     const TIsolineCurve FCurve;
     std::vector<TBergstrich>* FLabels;
@@ -786,8 +884,10 @@ private:
     std::vector<std::int32_t> FRecordIndex;
     // Bit e: edge e of the triangle of that index lies on the border.
     std::vector<std::uint8_t> FBorderMask;
-    std::vector<TCrossing*> FBranchA;
-    std::vector<TCrossing*> FBranchB;
+    TPendingEdges FPending;
+    // Contours by index - 1; freed ones are reused.
+    std::deque<TChain> FChains;
+    std::vector<std::int32_t> FFreeChains;
     // The parts of each level or band.
     std::vector<TModelPointDynMatrix> FParts;
     std::vector<TOpenContour> FOpen;

@@ -3,8 +3,8 @@
 // consecutive heights, labels and slope hachures where modifier lines cross
 // the contours, and the same on the slope instead of the height. A level is
 // traced half a grid unit above its grid height, so no contour passes through
-// a node. The model is left as it was: triangle tags (and, for slopes, node
-// heights) are restored on every exit.
+// a node. The model is left as it was: triangle tags are only read, and the
+// node heights that slopes stand in for are restored on every exit.
 
 #include "geometry/records/GeometryArrays.h"
 #include "geometry/records/GeometryTypes.h"

@@ -424,6 +424,52 @@ TEST(PropertyStreamBinary, DuplicateNamesKeepBothEntries)
     EXPECT_EQ(S.ReadInteger("n", 0), 1); // not the entry that follows
 }
 
+/// A root table made by hand: the comma text, one offset byte per name
+/// and integer entries 1, 2, 3, ... one after the other.
+TBytes HandMadeRoot(const std::string& Names, const TBytes& Offsets)
+{
+    TBytes Values;
+    for (std::uint8_t I = 1; I <= 3; ++I)
+        Values = Values + TBytes{pitInteger, I, 0, 0, 0};
+    return Signature() +
+           TBytes{0x00,
+                  0,
+                  0,
+                  0,
+                  0,
+                  static_cast<std::uint8_t>(Offsets.size()),
+                  static_cast<std::uint8_t>(Names.size())} +
+           TBytes(Names.begin(), Names.end()) + TBytes{0x01} + Offsets +
+           TBytes{static_cast<std::uint8_t>(Values.size())} + Values;
+}
+
+TEST(PropertyStreamBinary, TablesOfOtherWritersReadByTheirFirstEntries)
+{
+    // Reads follow the order written (that of the values); a name written
+    // twice reads as its first entry, however the names were stored.
+    const struct {
+        const char* What;
+        std::string Names;
+        TBytes Offsets;
+        std::vector<std::pair<const char*, int>> Reads;
+    } Cases[] = {
+        {"in order", "a,b,c", {5, 0, 10}, {{"b", 1}, {"a", 2}, {"c", 3}}},
+        {"twice, in order", "a,b,b", {5, 10, 0}, {{"b", 1}, {"a", 2}, {"b", 1}}},
+        {"twice, out of order", "b,a,b", {10, 5, 0}, {{"b", 1}, {"a", 2}, {"b", 1}}},
+        {"blanks and quotes",
+         " \"a\" ,\"b\"\"\" , c",
+         {0, 5, 10},
+         {{"a", 1}, {"b\"", 2}, {"c", 3}}},
+        {"one offset shared", "a,b", {0, 0}, {{"a", 1}, {"b", 1}}},
+    };
+    for (const auto& Case : Cases) {
+        auto S = Reader(HandMadeRoot(Case.Names, Case.Offsets));
+        for (const auto& [Name, Value] : Case.Reads)
+            EXPECT_EQ(S->ReadInteger(Name, 0), Value) << Case.What << ": " << Name;
+        EXPECT_EQ(S->Count(), static_cast<int>(Case.Offsets.size())) << Case.What;
+    }
+}
+
 TEST(PropertyStreamBinary, BinaryBlockSizeMustMatch)
 {
     TPropertyStreamBinary S("");

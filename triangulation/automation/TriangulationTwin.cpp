@@ -29,18 +29,13 @@
 #include "triangulation/TrnSurfaceQueries.h"
 #include "triangulation/automation/OleStream.h"
 #include "triangulation/automation/TrnElementTwins.h"
+#include "triangulation/automation/XmlNodeIntf.h"
 
 #include <vector>
 
 namespace ovl {
 
 namespace {
-
-// The interface TIntf of an element's own twin; null for nullptr.
-template <class TIntf> ComPtr<TIntf> ElementIntf(TFigure* Element)
-{
-    return Element ? ElementCom<TIntf>(*Element) : ComPtr<TIntf>();
-}
 
 TComError Unavailable()
 {
@@ -322,111 +317,139 @@ template <class F> ComResult<void> TCTriangulation::With(F&& Fn)
     });
 }
 
+// -- Element lists ---------------------------------------------------------------------------
+
+namespace {
+
+// One of the triangulation's sets, chosen by its accessor.
+template <class TSet> using TSetAccessor = TSet& (TTriangulation::*)() const;
+
+} // namespace
+
+template <class TSet> ComResult<std::int32_t> TCTriangulation::CountOf(TSetAccessor<TSet> Set)
+{
+    return On(0, [&](auto& t) { return (t.*Set)().Count(); });
+}
+
+template <class TSet>
+ComResult<void> TCTriangulation::SetCountOf(TSetAccessor<TSet> Set, std::int32_t Value)
+{
+    return With([&](auto& t) { (t.*Set)().SetCount(Value); });
+}
+
+template <class TIntf, class TSet>
+ComResult<ComPtr<TIntf>> TCTriangulation::ItemOf(TSetAccessor<TSet> Set, std::int32_t Index)
+{
+    return On(ComPtr<TIntf>(),
+              [&](auto& t) { return ElementCom<TIntf>((t.*Set)().GetItem(Index)); });
+}
+
+template <class TSet>
+ComResult<void> TCTriangulation::DeleteOf(TSetAccessor<TSet> Set, std::int32_t Index)
+{
+    return With([&](auto& t) { (t.*Set)().Delete(Index); });
+}
+
 // -- Input element lists ---------------------------------------------------------------------
 
 ComResult<std::int32_t> TCTriangulation::GetSourceCount()
 {
-    return On(0, [](auto& t) { return t.GetSources().Count(); });
+    return CountOf(&TTriangulation::GetSources);
 }
 
 ComResult<void> TCTriangulation::SetSourceCount(std::int32_t Value)
 {
-    return With([&](auto& t) { t.GetSources().SetCount(Value); });
+    return SetCountOf(&TTriangulation::GetSources, Value);
 }
 
 ComResult<ComPtr<ITrnSource>> TCTriangulation::GetSource(std::int32_t Index)
 {
-    return On(ComPtr<ITrnSource>(),
-              [&](auto& t) { return ElementIntf<ITrnSource>(t.GetSources().GetItem(Index)); });
+    return ItemOf<ITrnSource>(&TTriangulation::GetSources, Index);
 }
 
 ComResult<void> TCTriangulation::DeleteSource(std::int32_t Index)
 {
-    return With([&](auto& t) { t.GetSources().Delete(Index); });
+    return DeleteOf(&TTriangulation::GetSources, Index);
 }
 
 ComResult<std::int32_t> TCTriangulation::GetBreakCount()
 {
-    return On(0, [](auto& t) { return t.GetBreaks().Count(); });
+    return CountOf(&TTriangulation::GetBreaks);
 }
 
 ComResult<void> TCTriangulation::SetBreakCount(std::int32_t Value)
 {
-    return With([&](auto& t) { t.GetBreaks().SetCount(Value); });
+    return SetCountOf(&TTriangulation::GetBreaks, Value);
 }
 
 ComResult<ComPtr<ITrnBreak>> TCTriangulation::GetBreak(std::int32_t Index)
 {
-    return On(ComPtr<ITrnBreak>(),
-              [&](auto& t) { return ElementIntf<ITrnBreak>(t.GetBreaks().GetItem(Index)); });
+    return ItemOf<ITrnBreak>(&TTriangulation::GetBreaks, Index);
 }
 
 ComResult<void> TCTriangulation::DeleteBreak(std::int32_t Index)
 {
-    return With([&](auto& t) { t.GetBreaks().Delete(Index); });
+    return DeleteOf(&TTriangulation::GetBreaks, Index);
 }
 
 ComResult<std::int32_t> TCTriangulation::GetAreaCount()
 {
-    return On(0, [](auto& t) { return t.GetAreas().Count(); });
+    return CountOf(&TTriangulation::GetAreas);
 }
 
 ComResult<void> TCTriangulation::SetAreaCount(std::int32_t Value)
 {
-    return With([&](auto& t) { t.GetAreas().SetCount(Value); });
+    return SetCountOf(&TTriangulation::GetAreas, Value);
 }
 
 ComResult<ComPtr<ITrnArea>> TCTriangulation::GetArea(std::int32_t Index)
 {
-    return On(ComPtr<ITrnArea>(),
-              [&](auto& t) { return ElementIntf<ITrnArea>(t.GetAreas().GetItem(Index)); });
+    return ItemOf<ITrnArea>(&TTriangulation::GetAreas, Index);
 }
 
 ComResult<void> TCTriangulation::DeleteArea(std::int32_t Index)
 {
-    return With([&](auto& t) { t.GetAreas().Delete(Index); });
+    return DeleteOf(&TTriangulation::GetAreas, Index);
 }
 
 ComResult<std::int32_t> TCTriangulation::GetFlipCount()
 {
-    return On(0, [](auto& t) { return t.GetFlips().Count(); });
+    return CountOf(&TTriangulation::GetFlips);
 }
 
 ComResult<void> TCTriangulation::SetFlipCount(std::int32_t Value)
 {
-    return With([&](auto& t) { t.GetFlips().SetCount(Value); });
+    return SetCountOf(&TTriangulation::GetFlips, Value);
 }
 
 ComResult<ComPtr<ITrnFlip>> TCTriangulation::GetFlip(std::int32_t Index)
 {
-    return On(ComPtr<ITrnFlip>(),
-              [&](auto& t) { return ElementIntf<ITrnFlip>(t.GetFlips().GetItem(Index)); });
+    return ItemOf<ITrnFlip>(&TTriangulation::GetFlips, Index);
 }
 
 ComResult<void> TCTriangulation::DeleteFlip(std::int32_t Index)
 {
-    return With([&](auto& t) { t.GetFlips().Delete(Index); });
+    return DeleteOf(&TTriangulation::GetFlips, Index);
 }
 
 ComResult<std::int32_t> TCTriangulation::GetModifierCount()
 {
-    return On(0, [](auto& t) { return t.GetModifiers().Count(); });
+    return CountOf(&TTriangulation::GetModifiers);
 }
 
 ComResult<void> TCTriangulation::SetModifierCount(std::int32_t Value)
 {
-    return With([&](auto& t) { t.GetModifiers().SetCount(Value); });
+    return SetCountOf(&TTriangulation::GetModifiers, Value);
 }
 
 ComResult<ComPtr<ITrnModifier>> TCTriangulation::GetModifier(std::int32_t Index)
 {
-    return On(ComPtr<ITrnModifier>(),
-              [&](auto& t) { return ElementIntf<ITrnModifier>(t.GetModifiers().GetItem(Index)); });
+    return ItemOf<ITrnModifier>(&TTriangulation::GetModifiers, Index);
 }
 
 ComResult<void> TCTriangulation::DeleteModifier(std::int32_t Index)
 {
-    return With([&](auto& t) { t.GetModifiers().Delete(Index); });
+    return DeleteOf(&TTriangulation::GetModifiers, Index);
 }
 
 // -- Defaults and forced flips ---------------------------------------------------------------
@@ -450,7 +473,7 @@ ComResult<ComPtr<ITrnFlip>> TCTriangulation::FlipAtPoint(double X, double Y, dou
                                                          bool Immediately)
 {
     return On(ComPtr<ITrnFlip>(), [&](auto& t) {
-        return ElementIntf<ITrnFlip>(ovl::FlipAtPoint(t, {X, Y}, Precision, Immediately));
+        return ElementCom<ITrnFlip>(ovl::FlipAtPoint(t, {X, Y}, Precision, Immediately));
     });
 }
 
@@ -465,35 +488,32 @@ ComResult<std::int32_t> TCTriangulation::CanFlipAtPoint(double X, double Y, doub
 
 ComResult<std::int32_t> TCTriangulation::GetNodeCount()
 {
-    return On(0, [](auto& t) { return t.GetNodes().Count(); });
+    return CountOf(&TTriangulation::GetNodes);
 }
 
 ComResult<ComPtr<ITrnNode>> TCTriangulation::GetNode(std::int32_t Index)
 {
-    return On(ComPtr<ITrnNode>(),
-              [&](auto& t) { return ElementIntf<ITrnNode>(t.GetNodes().GetItem(Index)); });
+    return ItemOf<ITrnNode>(&TTriangulation::GetNodes, Index);
 }
 
 ComResult<std::int32_t> TCTriangulation::GetTriangleCount()
 {
-    return On(0, [](auto& t) { return t.GetTriangles().Count(); });
+    return CountOf(&TTriangulation::GetTriangles);
 }
 
 ComResult<ComPtr<ITrnTriangle>> TCTriangulation::GetTriangle(std::int32_t Index)
 {
-    return On(ComPtr<ITrnTriangle>(),
-              [&](auto& t) { return ElementIntf<ITrnTriangle>(t.GetTriangles().GetItem(Index)); });
+    return ItemOf<ITrnTriangle>(&TTriangulation::GetTriangles, Index);
 }
 
 ComResult<std::int32_t> TCTriangulation::GetRibCount()
 {
-    return On(0, [](auto& t) { return t.GetRibs().Count(); });
+    return CountOf(&TTriangulation::GetRibs);
 }
 
 ComResult<ComPtr<ITrnRib>> TCTriangulation::GetRib(std::int32_t Index)
 {
-    return On(ComPtr<ITrnRib>(),
-              [&](auto& t) { return ElementIntf<ITrnRib>(t.GetRibs().GetItem(Index)); });
+    return ItemOf<ITrnRib>(&TTriangulation::GetRibs, Index);
 }
 
 // -- Settings --------------------------------------------------------------------------------
@@ -651,7 +671,7 @@ ComResult<bool> TCTriangulation::EnumerateProfile(const ComPtr<IModelPoint>& P1,
                                       VariantFromInterface(MakePoint3DIntf(A)),
                                       VariantFromInterface(MakePoint3DIntf(B)),
                                       Variant(std::int32_t{Type}),
-                                      VariantFromInterface(ElementIntf<ITrnTriangle>(Triangle)),
+                                      VariantFromInterface(ElementCom<ITrnTriangle>(Triangle)),
                                       Variant(RibIndex1),
                                       Variant(RibIndex2)};
                                   (void)Callback->Invoke(1, DISPATCH_METHOD, Args);
@@ -672,7 +692,7 @@ ComResult<bool> TCTriangulation::EnumerateProfilePoints(const ComPtr<IModelPoint
             [&](TTrnTriangle* Triangle, TDoublePoint3D& P, TProfilePointType Type, int Index) {
                 TDispArgs Args{
                     VariantFromInterface(MakePoint3DIntf(P)), Variant(std::int32_t{Type}),
-                    VariantFromInterface(ElementIntf<ITrnTriangle>(Triangle)), Variant(Index)};
+                    VariantFromInterface(ElementCom<ITrnTriangle>(Triangle)), Variant(Index)};
                 (void)Callback->Invoke(1, DISPATCH_METHOD, Args);
             });
         return true;
@@ -692,7 +712,7 @@ ComResult<bool> TCTriangulation::FindTriangles(const ComPtr<IModelPoint>& P1,
             return false;
         ComPtr<IObjectCollection> Target = ResultCollection(Items);
         for (TTrnTriangle* Triangle : Triangles)
-            Target->Add(ElementIntf<ITrnTriangle>(Triangle)).Check();
+            Target->Add(ElementCom<ITrnTriangle>(Triangle)).Check();
         return true;
     });
 }
@@ -760,12 +780,17 @@ ComResult<void> TCTriangulation::ExportToXmlFile(const std::string& FileName, st
     return With([&](auto& t) { t.ExportToXmlFile(FileName, SaveModeOf(SaveMode), true, {}); });
 }
 
-ComResult<void> TCTriangulation::ExportToXmlNode(const ComPtr<IUnknown>& Node, std::int32_t)
+ComResult<void> TCTriangulation::ExportToXmlNode(const ComPtr<IUnknown>& Node,
+                                                 std::int32_t SaveMode)
 {
-    // No automation object carries an XML node of this system yet.
-    if (!Node)
-        return {};
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Node)
+            return;
+        ComPtr<IXMLNodeIntf> Target = Node.As<IXMLNodeIntf>();
+        if (!Target)
+            throw EOleException(SInterfaceNotSupported, E_NOINTERFACE);
+        t.ExportToXmlNode(Target->Node(), SaveModeOf(SaveMode), {});
+    });
 }
 
 ComResult<std::string> TCTriangulation::GetFileName()
@@ -778,14 +803,14 @@ ComResult<std::string> TCTriangulation::GetFileName()
 ComResult<ComPtr<ITrnTriangle>> TCTriangulation::GetTriangleAtPoint(double X, double Y)
 {
     return On(ComPtr<ITrnTriangle>(), [&](auto& t) {
-        return ElementIntf<ITrnTriangle>(t.GetTriangleAtPoint({X, Y}));
+        return ElementCom<ITrnTriangle>(t.GetTriangleAtPoint({X, Y}));
     });
 }
 
 ComResult<ComPtr<ITrnNode>> TCTriangulation::GetNodeAtPoint(double X, double Y)
 {
     return On(ComPtr<ITrnNode>(), [&](auto& t) {
-        return ElementIntf<ITrnNode>(t.TriangleCount() ? t.FindNodeModel({X, Y}, false) : nullptr);
+        return ElementCom<ITrnNode>(t.TriangleCount() ? t.FindNodeModel({X, Y}, false) : nullptr);
     });
 }
 
@@ -880,7 +905,7 @@ ComResult<ComPtr<ITrnSource>> TCTriangulation::AddSource(double X, double Y, dou
 {
     return On(ComPtr<ITrnSource>(), [&](auto& t) {
         TModelPoint Pos{X, Y};
-        return ElementIntf<ITrnSource>(t.AddSource(Pos, Z, 0, false));
+        return ElementCom<ITrnSource>(t.AddSource(Pos, Z, 0, false));
     });
 }
 
@@ -1019,7 +1044,7 @@ ComResult<ComPtr<ITrnArea>> TCTriangulation::AddPolygonFigure(const ComPtr<IDisp
 {
     return On(ComPtr<ITrnArea>(), [&](auto& t) {
         TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon);
-        return Shape ? ElementIntf<ITrnArea>(t.AddPolygonFigure(Shape, EqualZ, true))
+        return Shape ? ElementCom<ITrnArea>(t.AddPolygonFigure(Shape, EqualZ, true))
                      : ComPtr<ITrnArea>();
     });
 }
@@ -1030,7 +1055,7 @@ ComResult<ComPtr<ITrnArea>> TCTriangulation::AddPolygon(const ComPtr<ICollection
     return On(ComPtr<ITrnArea>(), [&](auto& t) {
         if (!Points)
             return ComPtr<ITrnArea>();
-        return ElementIntf<ITrnArea>(t.AddPolygon(PointsOf(Points), EqualZ, {}));
+        return ElementCom<ITrnArea>(t.AddPolygon(PointsOf(Points), EqualZ, {}));
     });
 }
 
@@ -1039,7 +1064,7 @@ ComResult<ComPtr<ITrnBreak>> TCTriangulation::AddPolylineFigure(const ComPtr<IDi
 {
     return On(ComPtr<ITrnBreak>(), [&](auto& t) {
         TShapeMultipart* Shape = WrappedShape<TCShapePolyline>(Polyline);
-        return Shape ? ElementIntf<ITrnBreak>(t.AddPolylineFigure(Shape, Smooth, EqualZ))
+        return Shape ? ElementCom<ITrnBreak>(t.AddPolylineFigure(Shape, Smooth, EqualZ))
                      : ComPtr<ITrnBreak>();
     });
 }
@@ -1050,7 +1075,7 @@ ComResult<ComPtr<ITrnBreak>> TCTriangulation::AddPolyline(const ComPtr<ICollecti
     return On(ComPtr<ITrnBreak>(), [&](auto& t) {
         if (!Points)
             return ComPtr<ITrnBreak>();
-        return ElementIntf<ITrnBreak>(t.AddPolyline(PointsOf(Points), Smooth, EqualZ, {}));
+        return ElementCom<ITrnBreak>(t.AddPolyline(PointsOf(Points), Smooth, EqualZ, {}));
     });
 }
 
@@ -1063,7 +1088,7 @@ TCTriangulation::AddModifierFigure(const ComPtr<IDispatch>& Polyline, std::int32
         auto* Multipart = dynamic_cast<TShapeMultipart*>(Shape.get());
         if (Shape && !Multipart)
             throw EInvalidCast();
-        return ElementIntf<ITrnModifier>(
+        return ElementCom<ITrnModifier>(
             t.AddModifierFigure(Multipart, static_cast<TTrnModifierKind>(Kind & 0xFF), Color));
     });
 }
@@ -1074,7 +1099,7 @@ ComResult<ComPtr<ITrnModifier>> TCTriangulation::AddModifier(const ComPtr<IColle
     return On(ComPtr<ITrnModifier>(), [&](auto& t) {
         if (!Points)
             return ComPtr<ITrnModifier>();
-        return ElementIntf<ITrnModifier>(
+        return ElementCom<ITrnModifier>(
             t.AddModifier(PointsOf(Points), static_cast<TTrnModifierKind>(Kind & 0xFF), Color));
     });
 }
@@ -1132,7 +1157,7 @@ TCTriangulation::GetObjectAtPoint(const ComPtr<IModelPoint>& P, double Delta, bo
     return On(ComPtr<ITrnFigure>(), [&](auto& t) {
         if (!P)
             return ComPtr<ITrnFigure>();
-        return ElementIntf<ITrnFigure>(
+        return ElementCom<ITrnFigure>(
             ovl::GetObjectAtPoint(t, IntfToModelPoint(P), Delta,
                                   PickKinds(GetSources, GetBreaks, GetAreas, GetFlips, GetModifiers,
                                             GetNodes, GetRibs, GetTriangles, GetCutted),
@@ -1149,7 +1174,7 @@ void HandOutFigures(const TFigurePack& Pack, ComPtr<ICollection>& Items)
         return;
     ComPtr<IObjectCollection> Target = ResultCollection(Items);
     for (int i = 0; i < Pack.Count(); ++i)
-        Target->Add(ElementIntf<ITrnFigure>(Pack.GetFigure(i))).Check();
+        Target->Add(ElementCom<ITrnFigure>(Pack.GetFigure(i))).Check();
 }
 
 } // namespace
@@ -1207,9 +1232,9 @@ ComResult<void> TCTriangulation::GetSoftRibAtPoint(const ComPtr<IModelPoint>& P,
         TTrnRib* Rib = nullptr;
         int L1 = -1, L2 = -1;
         ovl::GetSoftRibAtPoint(t, IntfToModelPoint(P), Delta, T1, T2, L1, L2, Rib);
-        Triangle1 = ElementIntf<ITrnTriangle>(T1);
-        Triangle2 = ElementIntf<ITrnTriangle>(T2);
-        HardRib = ElementIntf<ITrnRib>(Rib);
+        Triangle1 = ElementCom<ITrnTriangle>(T1);
+        Triangle2 = ElementCom<ITrnTriangle>(T2);
+        HardRib = ElementCom<ITrnRib>(Rib);
         Link1 = L1;
         Link2 = L2;
     });

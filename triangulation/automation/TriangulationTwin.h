@@ -232,6 +232,14 @@ private:
     template <class R, class F> ComResult<R> On(R Neutral, F&& Fn);
     /// Fn(triangulation); nothing once it is gone.
     template <class F> ComResult<void> With(F&& Fn);
+    /// The list members over the set that Set gives.
+    template <class TSet> ComResult<std::int32_t> CountOf(TSet& (TTriangulation::*Set)() const);
+    template <class TSet>
+    ComResult<void> SetCountOf(TSet& (TTriangulation::*Set)() const, std::int32_t Value);
+    template <class TIntf, class TSet>
+    ComResult<ComPtr<TIntf>> ItemOf(TSet& (TTriangulation::*Set)() const, std::int32_t Index);
+    template <class TSet>
+    ComResult<void> DeleteOf(TSet& (TTriangulation::*Set)() const, std::int32_t Index);
 
     /// Made around a triangulation it does not own.
     bool FLinked;

@@ -36,12 +36,6 @@ template class TCFigureImpl<ITrnModifier>;
 
 namespace {
 
-// The element interface of Element's twin; null for nullptr.
-template <class TIntf> ComPtr<TIntf> ComOf(TTrnFigure* Element)
-{
-    return Element ? ElementCom<TIntf>(*Element) : ComPtr<TIntf>();
-}
-
 // Raises EListError for an index outside 0 .. Count - 1.
 void CheckListIndex(std::int32_t Index, int Count)
 {
@@ -171,7 +165,8 @@ ComResult<ComPtr<IPoint3D>> TCTrnNode::GetPosition()
 
 ComResult<ComPtr<ITrnNode>> TCTrnNode::GetDuplicate()
 {
-    return On<TTrnNode>(ComPtr<ITrnNode>(), [](auto& n) { return ComOf<ITrnNode>(n.FDuplicate); });
+    return On<TTrnNode>(ComPtr<ITrnNode>(),
+                        [](auto& n) { return ElementCom<ITrnNode>(n.FDuplicate); });
 }
 
 ComResult<std::int32_t> TCTrnNode::GetNodeKind()
@@ -245,7 +240,7 @@ ComResult<ComPtr<ITrnNode>> TCTrnRib::GetNode(std::int32_t Index)
     return SafeCall([&] {
         CheckListIndex(Index, 2);
         auto* Rib = static_cast<TTrnRib*>(Figure());
-        return Rib ? ComOf<ITrnNode>(Rib->P[Index]) : ComPtr<ITrnNode>();
+        return Rib ? ElementCom<ITrnNode>(Rib->P[Index]) : ComPtr<ITrnNode>();
     });
 }
 
@@ -257,7 +252,7 @@ ComResult<std::int32_t> TCTrnRib::GetStructCount()
 ComResult<ComPtr<ITrnFigure>> TCTrnRib::GetStruct(std::int32_t Index)
 {
     return On<TTrnRib>(ComPtr<ITrnFigure>(),
-                       [&](auto& r) { return ComOf<ITrnFigure>(r.Structs(Index)); });
+                       [&](auto& r) { return ElementCom<ITrnFigure>(r.Structs(Index)); });
 }
 
 ComResult<bool> TCTrnRib::GetCutOff()
@@ -292,7 +287,7 @@ ComResult<ComPtr<TIntf>> TriangleLink(TTrnFigure* Element, std::int32_t Index, F
     return SafeCall([&] {
         CheckListIndex(Index, 3);
         auto* Triangle = static_cast<TTrnTriangle*>(Element);
-        return Triangle ? ComOf<TIntf>(Link(*Triangle, Index)) : ComPtr<TIntf>();
+        return Triangle ? ElementCom<TIntf>(Link(*Triangle, Index)) : ComPtr<TIntf>();
     });
 }
 
@@ -340,7 +335,7 @@ ComResult<std::int32_t> TCTrnTriangle::GetRegionCount()
 ComResult<ComPtr<ITrnArea>> TCTrnTriangle::GetRegion(std::int32_t Index)
 {
     return On<TTrnTriangle>(ComPtr<ITrnArea>(),
-                            [&](auto& t) { return ComOf<ITrnArea>(t.Regions(Index)); });
+                            [&](auto& t) { return ElementCom<ITrnArea>(t.Regions(Index)); });
 }
 
 ComResult<void> TCTrnTriangle::GetCentroid(double& X, double& Y)

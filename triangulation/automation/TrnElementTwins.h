@@ -162,10 +162,11 @@ public:
                                                 double Reserved, double ZStretching) override;
 };
 
-/// An element's own twin as interface TIntf (null when it answers none).
-template <class TIntf> ComPtr<TIntf> ElementCom(TFigure& Element)
+/// An element's own twin as interface TIntf; null for nullptr or a twin
+/// that answers no TIntf.
+template <class TIntf> ComPtr<TIntf> ElementCom(TFigure* Element)
 {
-    return Com(Element).template As<TIntf>();
+    return Element ? Com(*Element).template As<TIntf>() : ComPtr<TIntf>();
 }
 
 /// Registers the twins of the triangulation's elements for their classes,

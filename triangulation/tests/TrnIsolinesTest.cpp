@@ -47,13 +47,13 @@ double BandArea(const TShapeMultipart* Band)
     return A;
 }
 
-// The plan area of the part of the triangle whose grid height lies in
-// (Lo, Hi): the triangle clipped by both heights.
+// The plan area (model units) of the part of the triangle whose grid height
+// lies in (Lo, Hi): the triangle clipped by both heights.
 double ClippedArea(const TTrnTriangle& T, double Lo, double Hi)
 {
     std::vector<TDoublePoint3D> Poly;
     for (const TTrnNode* N : T.P)
-        Poly.push_back({double(N->FX), double(N->FY), double(N->FZ)});
+        Poly.push_back({N->ModelX(), N->ModelY(), double(N->FZ)});
     const auto Clip = [&](double Level, bool KeepAbove) {
         std::vector<TDoublePoint3D> Out;
         for (std::size_t i = 0; i < Poly.size(); ++i) {
@@ -324,9 +324,11 @@ TEST_F(TrnIsolinesTest, SingleResultOperationsAtTheEdgesOfTheRange)
 
 TEST_F(TrnIsolinesTest, BandsOfRandomModelsTileTheEligibleTriangles)
 {
-    for (unsigned Seed : {1u, 2u, 3u}) {
+    for (auto [Format, Seed] : {std::pair{tfInteger, 1u}, std::pair{tfInteger, 2u},
+                                std::pair{tfInteger, 3u}, std::pair{tfDouble, 4u}}) {
         SCOPED_TRACE(Seed);
         Trn.Clear();
+        Trn.SetDataFormat(Format);
         std::mt19937 Random(Seed);
         std::uniform_real_distribution<double> Coord(0, 1000);
         for (int i = 0; i < 300; ++i) {
@@ -454,6 +456,22 @@ TEST_F(TrnIsolinesTest, SmoothedContoursAndBandsAreWholeChains)
     ASSERT_TRUE(Band);
     for (const TModelPointDynArray& Ring : Band->GetAllPoints())
         EXPECT_EQ(Ring.size() % 3, 0u); // closed implicitly
+
+    // Open contours: a spline that leaves out the ends is joined to the
+    // border by straight segments, and one too short for its kind keeps the
+    // traced points.
+    Trn.Clear();
+    Surface(2, 100, [](double, double Y) { return Y; });
+    const TIsolineCurve Short{skCatmullRom, ecNull, 1, beNone};
+    const auto Line = BuildIsoline(Trn, 50, Short, -1);
+    ASSERT_TRUE(Line);
+    EXPECT_EQ(Line->GetPartPoints(0).size(), 3u);
+    Trn.Clear();
+    Surface(6, 100, [](double, double Y) { return Y; });
+    const auto Open = BuildIsoband(Trn, 30, 70, {skBSpline, ecNull, 1, beNone});
+    ASSERT_TRUE(Open);
+    ASSERT_EQ(Open->PartNumber(), 1);
+    EXPECT_EQ(Open->GetPartPoints(0).size() % 3, 0u);
 }
 
 TEST_F(TrnIsolinesTest, IsoslopesFollowTheSlopeAndLeaveHeightsAlone)

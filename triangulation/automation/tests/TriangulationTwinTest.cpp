@@ -5,7 +5,6 @@
 #include "model/automation/FigureTwinImpl.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Guid.h"
-#include "platform/rtl/Startup.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/ShapePoint.h"
 #include "shapes/automation/ShapeTwins.h"
@@ -19,6 +18,8 @@
 #include "triangulation/TrnSurfaceQueries.h"
 #include "triangulation/automation/OleStream.h"
 #include "triangulation/automation/TrnElementTwins.h"
+#include "triangulation/automation/XmlNodeIntf.h"
+#include "triangulation/automation/tests/TrnTwinTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,53 +30,9 @@
 namespace ovl::test {
 namespace {
 
-// A client's callback or filter: records the calls of its first member and
-// answers Accept (the second argument of a filter) with AcceptNodes for
-// nodes and true for the rest.
-class TClientSink final : public IDispatch {
-public:
-    HRESULT QueryInterface(const TGUID& iid, void** object) override
-    {
-        *object = nullptr;
-        if (iid != IUnknown::IID && iid != IDispatch::IID)
-            return E_NOINTERFACE;
-        *object = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return ++FRefs; }
-    std::uint32_t Release() override { return --FRefs; }
-    ComResult<TDispID> GetIDOfName(std::string_view) override { return TDispID{1}; }
-    ComResult<Variant> Invoke(TDispID, TInvokeKind, TDispArgs& args) override
-    {
-        Calls.push_back(args);
-        if (args.size() == 2) {
-            auto Figure = InterfaceFromVariant<ITrnFigure>(args[0]);
-            args[1] = Variant(AcceptNodes || Figure->GetElementKind().Value() != 4);
-        }
-        return Variant();
-    }
-
-    std::vector<TDispArgs> Calls;
-    bool AcceptNodes = true;
-
-private:
-    std::uint32_t FRefs = 1;
-};
-
 class TriangulationTwinTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static TStartupList List;
-        static const bool Started = [] {
-            AddShapeTwinsUnit(List);
-            AddTrnTwinsUnit(List);
-            List.Initialize();
-            return true;
-        }();
-        (void)Started;
-    }
+    static void SetUpTestSuite() { StartTrnTwins(); }
 
     // A square of four sources round a raised middle one, built.
     void BuildSquare()
@@ -305,7 +262,7 @@ TEST_F(TriangulationTwinTest, PickingHonoursTheClientFilter)
     EXPECT_EQ(Items.As<IObjectCollection>()->GetItem(0).Value().get(),
               Com(*Trn->FindNodeModel({50, 50}, false)).get());
 
-    TClientSink Filter;
+    TRecordingSink Filter;
     Filter.AcceptNodes = false;
     ComPtr<ICollection> None;
     Twin->GetObjectsAtPoint(OnNode, 1, None, false, false, false, false, false, true, false, false,
@@ -334,7 +291,7 @@ TEST_F(TriangulationTwinTest, PickingHonoursTheClientFilter)
 TEST_F(TriangulationTwinTest, ProfilesAndExtractionHandOutElementsAndShapes)
 {
     BuildSquare();
-    TClientSink Callback;
+    TRecordingSink Callback;
     ComPtr<IDispatch> Sink(&Callback);
     auto P1 = MakeModelPointIntf({10, 50}), P2 = MakeModelPointIntf({90, 50});
     EXPECT_TRUE(Twin->EnumerateProfile(P1, P2, Sink).Value());
@@ -468,6 +425,12 @@ TEST_F(TriangulationTwinTest, StreamsAndCopiesRoundTrip)
     EXPECT_EQ(Client->GetNodeCount().Value(), 5);
     EXPECT_EQ(Client->LoadFromStream(MakeModelPointIntf({})).Code(), E_NOINTERFACE);
     Client->LoadFromStream(nullptr).Check();
+
+    // The export under a node of a client's document.
+    auto Doc = CreateXMLDocument(false);
+    Twin->ExportToXmlNode(MakeXMLNodeIntf(Doc->Node()), tsmSourceOnly).Check();
+    EXPECT_EQ(Doc->DocumentElement().NodeName(), "Triangulation");
+    EXPECT_EQ(Twin->ExportToXmlNode(MakeStreamIntf(Bytes), tsmNormal).Code(), E_NOINTERFACE);
 
     ComPtr<ITriangulation> Copy = Twin->MakeCopy(tsmSourceOnly).Value();
     ASSERT_TRUE(Copy);

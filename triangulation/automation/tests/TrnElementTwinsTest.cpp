@@ -2,7 +2,6 @@
 
 #include "base/automation/CollectionTwins.h"
 #include "geometry/automation/ValueWrappers.h"
-#include "platform/rtl/Startup.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnFigureSets.h"
@@ -12,6 +11,7 @@
 #include "triangulation/TrnSources.h"
 #include "triangulation/TrnSurfaceQueries.h"
 #include "triangulation/automation/TriangulationTwin.h"
+#include "triangulation/automation/tests/TrnTwinTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,50 +24,12 @@
 namespace ovl::test {
 namespace {
 
-// A client's callback: records every call of its members.
-class TRecordingSink final : public IDispatch {
-public:
-    HRESULT QueryInterface(const TGUID& iid, void** object) override
-    {
-        *object = nullptr;
-        if (iid != IUnknown::IID && iid != IDispatch::IID)
-            return E_NOINTERFACE;
-        *object = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return ++FRefs; }
-    std::uint32_t Release() override { return --FRefs; }
-    ComResult<TDispID> GetIDOfName(std::string_view) override { return TDispID{1}; }
-    ComResult<Variant> Invoke(TDispID id, TInvokeKind, TDispArgs& args) override
-    {
-        Ids.push_back(id);
-        Calls.push_back(args);
-        return Variant();
-    }
-
-    std::vector<TDispID> Ids;
-    std::vector<TDispArgs> Calls;
-
-private:
-    std::uint32_t FRefs = 1;
-};
-
 // A square of four sources round a raised middle one (integer format: the
 // model is the grid), a structural line on its lower side and a region
 // over the whole square.
 class TrnElementTwinsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static TStartupList List;
-        static const bool Started = [] {
-            AddTrnTwinsUnit(List);
-            List.Initialize();
-            return true;
-        }();
-        (void)Started;
-    }
+    static void SetUpTestSuite() { StartTrnTwins(); }
 
     void SetUp() override
     {

@@ -1,7 +1,6 @@
 #include "triangulation/automation/TrnInputTwins.h"
 
 #include "geometry/automation/ValueWrappers.h"
-#include "platform/rtl/Startup.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnFigureSets.h"
@@ -9,6 +8,7 @@
 #include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
+#include "triangulation/automation/tests/TrnTwinTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +20,7 @@ namespace {
 
 class TrnInputTwinsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static TStartupList List;
-        static const bool Started = [] {
-            AddTrnTwinsUnit(List);
-            List.Initialize();
-            return true;
-        }();
-        (void)Started;
-    }
+    static void SetUpTestSuite() { StartTrnTwins(); }
 
     template <class T> T& Add(TFigureSet& Set) { return *static_cast<T*>(Set.Add()); }
     TTrnSource& Source(double X, double Y, double Z)
