@@ -79,35 +79,6 @@ std::uint32_t TickCount()
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// Makes the model sets of a pass writable and holds one update open on each,
-// so that they report their additions once instead of once per node,
-// triangle and rib; puts their read-only state back at the end.
-class TModelUpdate {
-public:
-    explicit TModelUpdate(TTriangulation& Model)
-        : FSets{&Model.GetNodes(), &Model.GetTriangles(), &Model.GetRibs()}
-    {
-        for (std::size_t i = 0; i < FSets.size(); ++i) {
-            FReadOnly[i] = FSets[i]->ReadOnly();
-            FSets[i]->SetReadOnly(false);
-            FSets[i]->BeginUpdate(&SBuildUpdate);
-        }
-    }
-    ~TModelUpdate()
-    {
-        for (std::size_t i = 0; i < FSets.size(); ++i) {
-            FSets[i]->EndUpdate();
-            FSets[i]->SetReadOnly(FReadOnly[i]);
-        }
-    }
-    TModelUpdate(const TModelUpdate&) = delete;
-    TModelUpdate& operator=(const TModelUpdate&) = delete;
-
-private:
-    std::array<TTrnFigureList*, 3> FSets;
-    std::array<bool, 3> FReadOnly{};
-};
-
 // Closes a progress operation on every exit when one was opened.
 class TProgressScope {
 public:
@@ -679,7 +650,7 @@ void TBuildPassRunner::ClassifyRegions()
 void TBuildPassRunner::Run()
 {
     TUndoLockScope Lock(FModel.GetUndoManager());
-    TModelUpdate Update(FModel);
+    TTrnModelUpdate Update(FModel, &SBuildUpdate);
     try {
         FModel.SetBuilt(false);
         FModel.FBuildTime = 0;

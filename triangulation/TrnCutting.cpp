@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <exception>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace ovl {
@@ -456,6 +457,8 @@ std::unique_ptr<TTriangulation> CopyTrianglesInRect(TTriangulation& Trn, const T
         }
         Progress.Step();
     }
+    // The figures of the copy report to their sets once, at the end.
+    std::optional<TTrnModelUpdate> Update(std::in_place, *Result, STrnCutCopying);
     std::vector<TTrnNode*> NewNodes;
     for (int i = 0; i < Nodes.Count(); ++i) {
         TTrnNode* N = Nodes.NodeAt(i);
@@ -509,11 +512,13 @@ std::unique_ptr<TTriangulation> CopyTrianglesInRect(TTriangulation& Trn, const T
     Result->StartCache(NewTriangles.front());
     if (CloseHull)
         CloseToConvexHull(*Result);
+    Update.reset();
     return Result;
 }
 
 void CloseToConvexHull(TTriangulation& Trn)
 {
+    TTrnModelUpdate Update(Trn, STrnCutCopying);
     TOutlineCloser(Trn).Run();
 }
 
@@ -541,6 +546,23 @@ private:
     bool FUse;
 };
 
+// Whether P lies within Tolerance of an edge of the closed rings; only the
+// edges whose box, widened by Tolerance, holds P are measured.
+bool NearRings(const TModelPoint& P, const TModelPointDynMatrix& Rings, double Tolerance)
+{
+    for (const TModelPointDynArray& Ring : Rings)
+        for (std::size_t i = 0, n = Ring.size(); i < n; ++i) {
+            const TModelPoint& A = Ring[i];
+            const TModelPoint& B = Ring[i + 1 == n ? 0 : i + 1];
+            if (P.X < std::min(A.X, B.X) - Tolerance || P.X > std::max(A.X, B.X) + Tolerance ||
+                P.Y < std::min(A.Y, B.Y) - Tolerance || P.Y > std::max(A.Y, B.Y) + Tolerance)
+                continue;
+            if (ModelSegmentDistance(P, A, B, true) < Tolerance)
+                return true;
+        }
+    return false;
+}
+
 // Marks (tag 1) the triangles of Copy that lie in Piece: the centroid inside
 // it and each corner inside or within Tolerance of it. Node tags cache the
 // corners' answers (0 not known, 1 near, 2 far).
@@ -553,9 +575,9 @@ void MarkInside(TTriangulation& Copy, TShapeMultipart& Piece, double Tolerance)
     auto Near = [&](TTrnNode& N) {
         if (N.Tag() == 0) {
             const TModelPoint P = ModelPosIn(Copy, N);
-            const bool In = PointInModelRect(P, Box) &&
-                            (Piece.IsPointInsidePolygon(P) ||
-                             PolygonMatrixDistance(P, Piece.GetAllPoints(), 0) < Tolerance);
+            const bool In =
+                PointInModelRect(P, Box) &&
+                (Piece.IsPointInsidePolygon(P) || NearRings(P, Piece.GetAllPoints(), Tolerance));
             N.SetTag(In ? 1 : 2);
         }
         return N.Tag() == 1;
@@ -658,6 +680,7 @@ std::unique_ptr<TTriangulation> CutByPolygons(TTriangulation& Trn,
         const double Tolerance = std::max(
             ((Copy->FModelMaxX - Copy->FModelOrgX) + (Copy->FModelMaxY - Copy->FModelOrgY)) * 1e-7,
             Snap * std::max(Copy->GridStepX(), Copy->GridStepY()));
+        TTrnModelUpdate Update(*Copy, STrnCutAnalysis);
         for (int t = 0; t < Count; ++t)
             Copy->TriangleAt(t)->SetTag(0);
         for (const auto& Piece : Pieces)

@@ -258,4 +258,22 @@ TTrnRib* TTrnRibSet::RibAt(int Index) const
     return static_cast<TTrnRib*>(GetItem(Index));
 }
 
+TTrnModelUpdate::TTrnModelUpdate(TTriangulation& Trn, const TUndoCaption& Caption)
+    : FSets{&Trn.GetNodes(), &Trn.GetTriangles(), &Trn.GetRibs()}
+{
+    for (std::size_t i = 0; i < FSets.size(); ++i) {
+        FReadOnly[i] = FSets[i]->ReadOnly();
+        FSets[i]->SetReadOnly(false);
+        FSets[i]->BeginUpdate(Caption);
+    }
+}
+
+TTrnModelUpdate::~TTrnModelUpdate()
+{
+    for (std::size_t i = 0; i < FSets.size(); ++i) {
+        FSets[i]->EndUpdate();
+        FSets[i]->SetReadOnly(FReadOnly[i]);
+    }
+}
+
 } // namespace ovl

@@ -4,7 +4,9 @@
 // own operations change, without undo.
 
 #include "model/FigureSet.h"
+#include "model/UndoTypes.h"
 
+#include <array>
 #include <memory>
 
 namespace ovl {
@@ -132,6 +134,23 @@ public:
     explicit TTrnRibSet(TTriangulation* ATriangulation);
     /// Rib Index; EListError out of range.
     TTrnRib* RibAt(int Index) const;
+};
+
+/// Makes the three model sets of a triangulation writable and holds one
+/// update open on each for its lifetime, so that they report the figures
+/// added meanwhile once instead of one by one; puts their read-only state
+/// back at the end.
+class TTrnModelUpdate {
+public:
+    /// Caption names the sets' update.
+    TTrnModelUpdate(TTriangulation& Trn, const TUndoCaption& Caption);
+    ~TTrnModelUpdate();
+    TTrnModelUpdate(const TTrnModelUpdate&) = delete;
+    TTrnModelUpdate& operator=(const TTrnModelUpdate&) = delete;
+
+private:
+    std::array<TTrnFigureList*, 3> FSets;
+    std::array<bool, 3> FReadOnly{};
 };
 
 } // namespace ovl

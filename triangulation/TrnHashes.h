@@ -50,7 +50,6 @@ constexpr int TrnHashSlot(bool UseZ, bool UseIsolines, bool UseHidden, bool UseC
 /// state (UseHidden), and its FColor (UseColors). Taken from the cache slot
 /// when computed since the last change; leaves the node tags holding their
 /// indices.
-TTrnHash CalcHash(TTriangulation& Trn, bool UseZ, bool UseIsolines, bool UseHidden,
-                  bool UseColors);
+TTrnHash CalcHash(TTriangulation& Trn, bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors);
 
 } // namespace ovl
