@@ -116,6 +116,7 @@ void Done(benchmark::State& State, std::int64_t Bytes)
 void BM_TrnSavePlain_ovl(benchmark::State& State)
 {
     TScratchFile File;
+    PlainFile(); // the model is made before the timing
     for (auto _ : State)
         Model().SaveToFile(File.Name());
     if (std::filesystem::file_size(File.Name()) != PlainFile().size())

@@ -42,8 +42,8 @@ TFigure::~TFigure()
     if (Set && Set->State() != fssDestroying && FIndex < Set->Count() &&
         Set->GetItem(FIndex) == this)
         Set->FigureDestroying(*this);
-    if (OwnDataObject())
-        delete std::exchange(FDataObject, nullptr);
+    if (OwnDataObject() && FExtra)
+        delete std::exchange(FExtra->DataObject, nullptr);
 }
 
 const TFigureClassInfo& TFigure::StaticClass()
@@ -115,10 +115,28 @@ void TFigure::SetMarkedForDeletion(bool Value)
 
 // -- Owner, set and companion ----------------------------------------------------
 
+TFigureSet* IFigureEvents::HeldFigureSet()
+{
+    auto* Holder = dynamic_cast<IFigureSetHolder*>(this);
+    return Holder ? Holder->GetFigureSet() : nullptr;
+}
+
 TFigureSet* TFigure::FigureSet() const
 {
-    auto* Holder = dynamic_cast<IFigureSetHolder*>(FEvents);
-    return Holder ? Holder->GetFigureSet() : nullptr;
+    return FEvents ? FEvents->HeldFigureSet() : nullptr;
+}
+
+TFigure::TExtra& TFigure::Extra()
+{
+    if (!FExtra)
+        FExtra = std::make_unique<TExtra>();
+    return *FExtra;
+}
+
+void TFigure::SetDataObject(TObject* Value)
+{
+    if (Value || FExtra)
+        Extra().DataObject = Value;
 }
 
 void* TFigure::UserData() const
@@ -129,9 +147,10 @@ void* TFigure::UserData() const
 
 TFigureGui& TFigure::Gui()
 {
-    if (!FGui)
-        FGui = FindFigureGuiClass(ClassType())->Create(*this);
-    return *FGui;
+    TExtra& E = Extra();
+    if (!E.Gui)
+        E.Gui = FindFigureGuiClass(ClassType())->Create(*this);
+    return *E.Gui;
 }
 
 TUndoManager* TFigure::GetUndoManager()
@@ -380,11 +399,13 @@ bool TFigure::ContactsWithPolygon(const TModelPointDynArray& Polygon, bool Allow
 std::uint32_t TFigure::Memory()
 {
     std::uint32_t Size = sizeof(TFigure);
-    if (FCom.First())
+    if (!FExtra)
+        return Size;
+    if (FExtra->Com.First())
         Size += TwinSizeEstimate;
-    if (FDataObject)
+    if (FExtra->DataObject)
         Size += sizeof(TObject);
-    if (FGui)
+    if (FExtra->Gui)
         Size += sizeof(TFigureGui);
     return Size;
 }

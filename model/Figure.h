@@ -116,6 +116,10 @@ public:
         0x8D4951EA, 0xCF25, 0x4DE0, {0x8E, 0x51, 0x40, 0x15, 0x95, 0x9B, 0x69, 0xCA}};
     /// Sender (an owned figure) changed; Changes are its change bits.
     virtual void FigureChanged(TFigure* Sender, TFigureChanges Changes) = 0;
+    /// The set this owner is or holds: GetFigureSet of its IFigureSetHolder
+    /// side, nullptr without one. Owners that know their answer override it,
+    /// so a figure need not cast to find its set.
+    virtual TFigureSet* HeldFigureSet();
 };
 
 /// Something that can name the figure set it belongs to (or is).
@@ -168,8 +172,8 @@ public:
     void SetOwnDataObject(bool Value);
     /// An attached object; freed with the figure when OwnDataObject. Setting
     /// another object does not free the previous one.
-    TObject* DataObject() const { return FDataObject; }
-    void SetDataObject(TObject* Value) { FDataObject = Value; }
+    TObject* DataObject() const { return FExtra ? FExtra->DataObject : nullptr; }
+    void SetDataObject(TObject* Value);
     /// Ownership bits whose meaning the figure classes give; their setters run
     /// OwnPointObjectsChanged / OwnPartObjectsChanged after a change.
     bool OwnPointObjects() const { return (FFlags & FigureFlagOwnPointObjects) != 0; }
@@ -189,7 +193,7 @@ public:
     /// registered for the figure's class (FindFigureGuiClass); owned.
     TFigureGui& Gui();
     /// The link to the automation twins (the figure's own is the first).
-    TTwinSlot& ComSlot() { return FCom; }
+    TTwinSlot& ComSlot() { return Extra().Com; }
     /// The flag word as it is stored.
     std::uint32_t Flags() const { return FFlags; }
 
@@ -217,6 +221,8 @@ public:
     TUndoManager* GetUndoManager() override;
     /// Always nullptr: a figure is no set.
     TFigureSet* GetFigureSet() override { return nullptr; }
+    /// GetFigureSet.
+    TFigureSet* HeldFigureSet() override { return GetFigureSet(); }
     /// True for a free figure; a figure in a set asks its set.
     bool CanModify() override;
 
@@ -385,14 +391,23 @@ protected:
 private:
     friend class TFigureSet;
 
+    /// What few figures carry: kept apart so that the many (the elements of
+    /// a model) stay small. The companion goes before the twins are told.
+    struct TExtra {
+        TTwinSlot Com;
+        TObject* DataObject = nullptr;
+        std::unique_ptr<TFigureGui> Gui;
+    };
+
     static constexpr std::uint32_t CacheBit(int Index) { return 0x80u >> (Index & 7); }
     /// Sets or clears Bit; false when it already had the value.
     bool ChangeFlag(std::uint32_t Bit, bool Value);
+    /// The side record, made on first use.
+    TExtra& Extra();
 
-    TTwinSlot FCom;
     std::int32_t FTag = 0;
-    TObject* FDataObject = nullptr;
-    std::unique_ptr<TFigureGui> FGui;
+    /// nullptr while the figure has no twin, data object or companion.
+    std::unique_ptr<TExtra> FExtra;
 };
 
 } // namespace ovl

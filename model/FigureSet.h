@@ -8,6 +8,8 @@
 #include "model/Figure.h"
 #include "platform/automation/TwinSlot.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -164,6 +166,8 @@ public:
     TUndoManager* GetUndoManager() override;
     /// The set itself.
     TFigureSet* GetFigureSet() override { return this; }
+    /// GetFigureSet.
+    TFigureSet* HeldFigureSet() override { return GetFigureSet(); }
     /// A figure of the set changed (base: passed on to the base).
     void FigureChanged(TFigure* Sender, TFigureChanges Changes) override;
 
@@ -178,11 +182,22 @@ protected:
         Figure.FIndex = Index;
     }
     static void SetFigureIndex(TFigure& Figure, int Index) { Figure.FIndex = Index; }
-    /// Runs Fn for every registered view.
+    /// Runs Fn for every view registered when it starts (a view may leave
+    /// meanwhile). A set has a few views and is told of every figure, so
+    /// they are copied to the stack, not the heap.
     template <class F> void ForEachView(F&& Fn)
     {
-        for (TFigureView* View : std::vector<TFigureView*>(FViews))
-            Fn(*View);
+        constexpr std::size_t Few = 8;
+        const std::size_t Count = FViews.size();
+        if (Count > Few) {
+            for (TFigureView* View : std::vector<TFigureView*>(FViews))
+                Fn(*View);
+            return;
+        }
+        std::array<TFigureView*, Few> Views;
+        std::copy(FViews.begin(), FViews.end(), Views.begin());
+        for (std::size_t i = 0; i < Count; ++i)
+            Fn(*Views[i]);
     }
     /// Keeps the selection when Figure joins (Joined) or leaves the set.
     void FollowSelection(TFigure& Figure, bool Joined);

@@ -9,6 +9,7 @@
 #include "triangulation/TrnModel.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace ovl {
 
@@ -22,7 +23,14 @@ constexpr std::int32_t ElementStreamVersion = 1;
 TTriangulation* TTrnFigure::GetTriangulation() const
 {
     TFigureSet* Set = FigureSet();
-    return Set ? dynamic_cast<TTriangulation*>(Set->FigureBase()) : nullptr;
+    TFigureBase* Base = Set ? Set->FigureBase() : nullptr;
+    if (!Base)
+        return nullptr;
+    // Asked for every coordinate of every element: the common answer skips
+    // the cast.
+    if (typeid(*Base) == typeid(TTriangulation))
+        return static_cast<TTriangulation*>(Base);
+    return dynamic_cast<TTriangulation*>(Base);
 }
 
 void TTrnFigure::InvalidateOwner()

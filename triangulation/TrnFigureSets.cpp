@@ -78,8 +78,18 @@ TTrnFigureList::TTrnFigureList(TTriangulation* ATriangulation)
 
 void TTrnFigureList::AddModelFigure(TFigure& Figure)
 {
-    TModelChange Change(*this);
-    Add(&Figure);
+    if (!IsUpdating()) {
+        TModelChange Change(*this);
+        Add(&Figure);
+        return;
+    }
+    // Inside an update (a build pass adds millions) Add would only gather
+    // fctAdd and record nothing: the same steps without its update and undo
+    // round trips.
+    AddLoadedFigure(Figure);
+    FollowSelection(Figure, true);
+    SetModified(true);
+    AddChanges(fctAdd);
 }
 
 void TTrnFigureList::DeleteModelFigure(TFigure& Figure, bool KeepOrder)

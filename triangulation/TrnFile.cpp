@@ -102,7 +102,15 @@ public:
     TBodyWriter(const TBodyWriter&) = delete;
     TBodyWriter& operator=(const TBodyWriter&) = delete;
 
-    template <class T> void Put(T Value) { Bytes(&Value, sizeof Value); }
+    template <class T> void Put(T Value)
+    {
+        if (FBuffer.size() - FUsed >= sizeof Value) {
+            std::memcpy(FBuffer.data() + FUsed, &Value, sizeof Value);
+            FUsed += sizeof Value;
+        } else {
+            Bytes(&Value, sizeof Value);
+        }
+    }
     void Bytes(const void* Data, std::size_t Size)
     {
         if (FUsed + Size > FBuffer.size()) {
@@ -116,7 +124,17 @@ public:
         FUsed += Size;
     }
     // The first Width bytes of Value: -1 becomes all ones of that width.
-    void Index(std::int32_t Value, int Width) { Bytes(&Value, static_cast<std::size_t>(Width)); }
+    void Index(std::int32_t Value, int Width)
+    {
+        if (FBuffer.size() - FUsed >= sizeof Value) {
+            // One fixed-size store; the bytes beyond Width are overwritten
+            // by what follows or never written out.
+            std::memcpy(FBuffer.data() + FUsed, &Value, sizeof Value);
+            FUsed += static_cast<std::size_t>(Width);
+        } else {
+            Bytes(&Value, static_cast<std::size_t>(Width));
+        }
+    }
     void Flush()
     {
         if (FUsed > 0)
@@ -149,7 +167,12 @@ public:
     template <class T> T Get()
     {
         T Value;
-        Bytes(&Value, sizeof Value);
+        if (FEnd - FPos >= sizeof Value) {
+            std::memcpy(&Value, FBuffer.data() + FPos, sizeof Value);
+            FPos += sizeof Value;
+        } else {
+            Bytes(&Value, sizeof Value);
+        }
         return Value;
     }
     void Bytes(void* Data, std::size_t Size)
@@ -179,7 +202,15 @@ public:
     std::int32_t Index(int Width)
     {
         std::uint32_t Value = 0;
-        Bytes(&Value, static_cast<std::size_t>(Width));
+        if (FEnd - FPos >= sizeof Value) {
+            // One fixed-size load, the bytes beyond Width masked off.
+            std::memcpy(&Value, FBuffer.data() + FPos, sizeof Value);
+            FPos += static_cast<std::size_t>(Width);
+            if (Width < 4)
+                Value &= (1u << (8 * Width)) - 1;
+        } else {
+            Bytes(&Value, static_cast<std::size_t>(Width));
+        }
         if (Width < 4 && Value == (1u << (8 * Width)) - 1)
             return -1;
         return static_cast<std::int32_t>(Value);

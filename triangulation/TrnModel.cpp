@@ -90,7 +90,7 @@ const TFigureClassInfo& TTrnTriangle::StaticClass()
     return Info;
 }
 
-TTrnRibSlots& TTrnRibSlots::operator=(const TTrnRibTriple& Ribs)
+void TTrnRibSlots::Assign(const TTrnRibTriple& Ribs)
 {
     if (!Ribs[0] && !Ribs[1] && !Ribs[2])
         FRibs.reset();
@@ -98,7 +98,6 @@ TTrnRibSlots& TTrnRibSlots::operator=(const TTrnRibTriple& Ribs)
         *FRibs = Ribs;
     else
         FRibs = std::make_unique<TTrnRibTriple>(Ribs);
-    return *this;
 }
 
 void TTrnRibSlots::Set(int i, TTrnRib* Rib)

@@ -85,7 +85,13 @@ public:
     TTrnRibSlots(const TTrnRibSlots& Other) { *this = Other.Triple(); }
     TTrnRibSlots& operator=(const TTrnRibSlots& Other) { return *this = Other.Triple(); }
     /// Sets all three slots.
-    TTrnRibSlots& operator=(const TTrnRibTriple& Ribs);
+    TTrnRibSlots& operator=(const TTrnRibTriple& Ribs)
+    {
+        // The common case, soft edges staying soft, stays inline.
+        if (FRibs || Ribs[0] || Ribs[1] || Ribs[2])
+            Assign(Ribs);
+        return *this;
+    }
     /// The rib across the edge opposite corner i (0..2); nullptr when soft.
     TTrnRib* operator[](int i) const { return FRibs ? (*FRibs)[i] : nullptr; }
     TSlot operator[](int i) { return TSlot(*this, i); }
@@ -94,6 +100,7 @@ public:
 
 private:
     void Set(int i, TTrnRib* Rib);
+    void Assign(const TTrnRibTriple& Ribs);
 
     /// nullptr while every edge is soft.
     std::unique_ptr<TTrnRibTriple> FRibs;
