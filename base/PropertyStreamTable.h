@@ -17,24 +17,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace ovl {
 
 class TStream;
-
-/// TLargeAllocator that leaves values it makes room for uninitialised, so
-/// that a buffer about to be read into is not cleared first.
-template <class T> struct TLargeBufferAllocator : TLargeAllocator<T> {
-    TLargeBufferAllocator() noexcept = default;
-    template <class U> TLargeBufferAllocator(const TLargeBufferAllocator<U>&) noexcept {}
-    template <class U> void construct(U* P) noexcept { ::new (static_cast<void*>(P)) U; }
-    template <class U, class... A> void construct(U* P, A&&... Args)
-    {
-        ::new (static_cast<void*>(P)) U(std::forward<A>(Args)...);
-    }
-};
 
 /// Largest number a packed number holds (four groups of 7 bits).
 inline constexpr std::uint32_t MaxPackedNumber = 268435455;

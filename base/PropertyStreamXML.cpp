@@ -4,6 +4,7 @@
 #include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamText.h"
 #include "base/PropertyStreamValues.h"
+#include "base/PropertyStreamXMLNodes.h"
 #include "base/PropertyStreamXMLReader.h"
 #include "base/StreamPicture.h"
 #include "base/XMLDocument.h"
@@ -57,46 +58,30 @@ const xmlChar* X(const std::string& Text)
     return X(Text.c_str());
 }
 
-bool IsElement(const xmlNode* Node)
+std::string NameOf(const TXMLElement& Node)
 {
-    return Node && Node->type == XML_ELEMENT_NODE;
+    return std::string(Node.Nodes->LocalName(Node.Ref));
 }
 
-std::string NameOf(const xmlNode* Node)
+bool Has(const TXMLElement& Node, const char* Attribute)
 {
-    return reinterpret_cast<const char*>(Node->name);
-}
-
-bool Has(xmlNode* Node, const char* Attribute)
-{
-    return xmlHasProp(Node, X(Attribute)) != nullptr;
+    return Node.Nodes->Attribute(Node.Ref, Attribute) != nullptr;
 }
 
 /// The attribute's text; false when the element has none.
-bool Get(xmlNode* Node, const char* Attribute, std::string& Text)
+bool Get(const TXMLElement& Node, const char* Attribute, std::string& Text)
 {
-    // The common case, one text child, read in place.
-    const xmlAttr* Prop = xmlHasProp(Node, X(Attribute));
-    if (!Prop)
-        return false;
-    const xmlNode* Child = Prop->children;
-    if (Prop->type == XML_ATTRIBUTE_NODE && Child && !Child->next && Child->type == XML_TEXT_NODE &&
-        Child->content) {
-        Text = reinterpret_cast<const char*>(Child->content);
-        return true;
-    }
-    xmlChar* Value = xmlGetProp(Node, X(Attribute));
+    const std::string_view* Value = Node.Nodes->Attribute(Node.Ref, Attribute);
     if (!Value)
         return false;
-    Text = reinterpret_cast<const char*>(Value);
-    xmlFree(Value);
+    Text.assign(*Value);
     return true;
 }
 
 /// The byte count of a compressed block ("Size") and its text ("Data"); 0
 /// when either is missing or the count is not positive or more than the text
 /// can inflate to, so that damaged data never make a reader allocate it.
-int CompressedBlockSize(xmlNode* Node, std::string& Text)
+int CompressedBlockSize(const TXMLElement& Node, std::string& Text)
 {
     std::string Count;
     int Size = 0;
@@ -106,20 +91,20 @@ int CompressedBlockSize(xmlNode* Node, std::string& Text)
     return static_cast<std::size_t>(Size) <= MaxDecompressedSize(Text.size()) ? Size : 0;
 }
 
-bool GetNumber(xmlNode* Node, const char* Attribute, double& Value)
+bool GetNumber(const TXMLElement& Node, const char* Attribute, double& Value)
 {
     std::string Text;
     return Get(Node, Attribute, Text) && TryReadPropertyNumber(Text, Value);
 }
 
 /// A missing or unreadable coordinate reads as 0.
-double Coordinate(xmlNode* Node, const char* Attribute)
+double Coordinate(const TXMLElement& Node, const char* Attribute)
 {
     double V = 0;
     return GetNumber(Node, Attribute, V) ? V : 0;
 }
 
-std::int32_t IntegerCoordinate(xmlNode* Node, const char* Attribute)
+std::int32_t IntegerCoordinate(const TXMLElement& Node, const char* Attribute)
 {
     std::string Text;
     int V = 0;
@@ -164,9 +149,9 @@ std::string XMLTextFault(const std::string& Text)
     return {};
 }
 
-void Set(xmlNode* Node, const char* Attribute, const std::string& Text)
+void Set(const TXMLElement& Node, const char* Attribute, const std::string& Text)
 {
-    xmlNewProp(Node, X(Attribute), X(Text));
+    Node.Nodes->AddAttribute(Node.Ref, Attribute, Text);
 }
 
 std::string HexText(const std::uint8_t* Data, int Size)
@@ -219,7 +204,7 @@ enum class TShape { None, Rect, ModelRect, Parallelogram, ModelParallelogram };
 
 /// Which record an element holds, judged by its attributes; a
 /// parallelogram with only integer coordinates counts as the integer one.
-TShape ShapeOf(xmlNode* Node)
+TShape ShapeOf(const TXMLElement& Node)
 {
     if (Has(Node, "Left") || Has(Node, "Top") || Has(Node, "Right") || Has(Node, "Bottom"))
         return TShape::Rect;
@@ -242,11 +227,6 @@ TShape ShapeOf(xmlNode* Node)
 }
 
 } // namespace
-
-void TPropertyStreamXML::TDocDeleter::operator()(_xmlDoc* Doc) const
-{
-    xmlFreeDoc(Doc);
-}
 
 const TPropertyStreamClass& TPropertyStreamXML::Class()
 {
@@ -281,36 +261,46 @@ std::string TPropertyStreamXML::DecodeItemName(const std::string& Element)
     return IsLetterDigitName(Element) ? Element.substr(1) : Element;
 }
 
-_xmlDoc* TPropertyStreamXML::Parse(const std::vector<std::uint8_t>& Bytes)
+bool TPropertyStreamXML::Parse(TXMLBytes Text, TXMLNodes& Nodes)
 {
     xmlInitParser();
-    if (Bytes.empty() || Bytes.size() > static_cast<std::size_t>(INT32_MAX))
-        return nullptr;
-    if (xmlDoc* Doc = ReadPlainXMLDocument(Bytes.data(), Bytes.size()))
-        return Doc;
-    return xmlReadMemory(
+    if (Text.empty() || Text.size() > static_cast<std::size_t>(INT32_MAX))
+        return false;
+    const TXMLBytes& Bytes = Nodes.Hold(std::move(Text));
+    Nodes.Reserve(Bytes.size() / 32);
+    if (ReadPlainXMLNodes(Bytes.data(), Bytes.size(), Nodes))
+        return true;
+    xmlDoc* Doc = xmlReadMemory(
         reinterpret_cast<const char*>(Bytes.data()), static_cast<int>(Bytes.size()), nullptr,
         nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!Doc)
+        return false;
+    try {
+        Nodes = TXMLNodes::FromDoc(Doc);
+    } catch (...) {
+        xmlFreeDoc(Doc);
+        throw;
+    }
+    xmlFreeDoc(Doc);
+    return true;
 }
 
-_xmlNode* TPropertyStreamXML::RootOf(_xmlDoc* Doc, const std::string& StreamType)
+TXMLNodeRef TPropertyStreamXML::RootOf(const TXMLNodes& Nodes, const std::string& StreamType)
 {
-    xmlNode* Root = xmlDocGetRootElement(Doc);
-    if (!Root)
-        return nullptr;
-    if (StreamType == SIgnoreStreamType)
+    const TXMLNodeRef Root = Nodes.Root();
+    if (Root == NoXMLNode || StreamType == SIgnoreStreamType)
         return Root;
     const std::string Wanted = StreamType.empty() ? std::string("PropertyStream") : StreamType;
-    return NameOf(Root) == Wanted ? Root : nullptr;
+    return Nodes.LocalName(Root) == Wanted ? Root : NoXMLNode;
 }
 
 namespace {
 
-std::vector<std::uint8_t> Remainder(TStream& Stream)
+TXMLBytes Remainder(TStream& Stream)
 {
     const std::int64_t Position = Stream.Position();
     const std::int64_t Size = Stream.Size();
-    std::vector<std::uint8_t> Bytes;
+    TXMLBytes Bytes;
     if (Size > Position) {
         Bytes.resize(static_cast<std::size_t>(Size - Position));
         Stream.ReadBuffer(Bytes.data(), Size - Position);
@@ -325,9 +315,10 @@ bool TPropertyStreamXML::IsValidStream(TStream& Stream, const std::string& Strea
 {
     try {
         const std::int64_t Position = Stream.Position();
-        std::unique_ptr<_xmlDoc, TDocDeleter> Doc(Parse(Remainder(Stream)));
+        TXMLNodes Nodes;
+        const bool Parsed = Parse(Remainder(Stream), Nodes);
         Stream.SetPosition(Position);
-        return Doc && RootOf(Doc.get(), StreamType);
+        return Parsed && RootOf(Nodes, StreamType) != NoXMLNode;
     } catch (const Exception&) {
         return false;
     }
@@ -339,16 +330,14 @@ TPropertyStreamXML::TPropertyStreamXML(std::unique_ptr<TStream> Stream, std::str
     if (!FStream)
         throw EPropertyStreamError(SPropertyStreamEmptyStream);
     FStreamPosOnCreate = FStream->Position();
-    const std::vector<std::uint8_t> Bytes = Remainder(*FStream);
+    TXMLBytes Bytes = Remainder(*FStream);
     if (Bytes.empty()) {
-        FXML.reset(xmlNewDoc(X(SVersion)));
         InitDocument();
         return;
     }
     // Data that cannot be read are refused: a new document would overwrite
     // them when it is saved.
-    FXML.reset(Parse(Bytes));
-    if (!FXML || !RootOf(FXML.get(), this->StreamType()))
+    if (!Parse(std::move(Bytes), FNodes) || RootOf(FNodes, this->StreamType()) == NoXMLNode)
         throw EPropertyStreamError(Format(SPropertyStreamXMLData, ValidStreamType()));
     OpenRoot();
 }
@@ -370,25 +359,25 @@ TPropertyStreamXML::~TPropertyStreamXML()
 
 void TPropertyStreamXML::InitDocument()
 {
-    while (FXML->children) {
-        xmlNode* Child = FXML->children;
-        xmlUnlinkNode(Child);
-        xmlFreeNode(Child);
-    }
-    xmlNode* Root = xmlNewDocNode(FXML.get(), nullptr, X(ValidStreamType()), nullptr);
-    xmlDocSetRootElement(FXML.get(), Root);
+    const int Standalone = FNodes.Standalone();
+    FNodes.Clear();
+    FNodes.SetStandalone(Standalone);
+    const TXMLElement Root{&FNodes, FNodes.AddElement(TXMLNodes::Document, ValidStreamType())};
     Set(Root, "Version", SVersion);
     Set(Root, "Vendor", SVendor);
     FNamesStack.clear();
     FCurrent = {};
-    FCurrent.Node = Root;
+    FCurrent.Node = Root.Ref;
 }
 
 std::string TPropertyStreamXML::XMLText() const
 {
+    xmlDoc* Doc = FNodes.ToDoc();
     xmlChar* Text = nullptr;
     int Size = 0;
-    xmlDocDumpFormatMemoryEnc(FXML.get(), &Text, &Size, "UTF-8", 1);
+    if (Doc)
+        xmlDocDumpFormatMemoryEnc(Doc, &Text, &Size, "UTF-8", 1);
+    xmlFreeDoc(Doc);
     if (!Text)
         throw EPropertyStreamError(SPropertyStreamWriteError);
     std::string Result(reinterpret_cast<const char*>(Text), static_cast<std::size_t>(Size));
@@ -411,10 +400,10 @@ void TPropertyStreamXML::OpenRoot()
     CloseAll();
     FNamesStack.clear();
     FCurrent = {};
-    FCurrent.Node = RootOf(FXML.get(), StreamType());
+    FCurrent.Node = RootOf(FNodes, StreamType());
 }
 
-void TPropertyStreamXML::Enter(_xmlNode* Node)
+void TPropertyStreamXML::Enter(TXMLNodeRef Node)
 {
     FNamesStack.push_back(std::move(FCurrent));
     FCurrent = {};
@@ -423,7 +412,7 @@ void TPropertyStreamXML::Enter(_xmlNode* Node)
 
 bool TPropertyStreamXML::Close()
 {
-    if (!FCurrent.Node)
+    if (FCurrent.Node == NoXMLNode)
         return false;
     if (FNamesStack.empty()) {
         // The document node above the root: no directory to work in.
@@ -440,98 +429,86 @@ void TPropertyStreamXML::Clear()
     throw EPropertyStreamError(SNotAvailable);
 }
 
-_xmlNode* TPropertyStreamXML::FindElement(const std::string& Element)
+TXMLNodeRef TPropertyStreamXML::FindElement(const std::string& Element)
 {
-    if (!FCurrent.Node)
-        return nullptr;
-    if (!FCurrent.Names) {
-        // The keys are the elements' own names, which live as long as the
-        // elements do.
-        FCurrent.Names = std::make_unique<std::unordered_map<std::string_view, xmlNode*>>();
-        FCurrent.Names->reserve(static_cast<std::size_t>(GetCount()));
-        for (xmlNode* Child = FCurrent.Node->children; Child; Child = Child->next)
-            if (IsElement(Child))
-                FCurrent.Names->try_emplace(reinterpret_cast<const char*>(Child->name), Child);
-    }
-    const auto It = FCurrent.Names->find(Element);
-    return It == FCurrent.Names->end() ? nullptr : It->second;
+    if (FCurrent.Node == NoXMLNode)
+        return NoXMLNode;
+    if (!FCurrent.Names)
+        FCurrent.Names = std::make_unique<TXMLNameIndex>();
+    return FCurrent.Names->Find(FNodes, FCurrent.Node, Element);
 }
 
-_xmlNode* TPropertyStreamXML::FindItemNode(const std::string& Name)
+TXMLElement TPropertyStreamXML::FindItemNode(const std::string& Name)
 {
-    xmlNode* Node = FindElement(EncodeItemName(Name));
+    TXMLNodeRef Node = FindElement(EncodeItemName(Name));
     // Earlier files stored a name like "A1" as it stands.
-    if (!Node && IsLetterDigitName(Name))
+    if (Node == NoXMLNode && IsLetterDigitName(Name))
         Node = FindElement(Name);
-    return Node;
+    return {&FNodes, Node};
 }
 
-_xmlNode* TPropertyStreamXML::AddItemNode(const std::string& Name)
+TXMLElement TPropertyStreamXML::AddItemNode(const std::string& Name)
 {
-    if (!FCurrent.Node)
+    if (FCurrent.Node == NoXMLNode)
         throw EPropertyStreamError(SPropertyStreamMode);
     const std::string Element = EncodeItemName(Name);
     if (Element.empty())
         throw EPropertyStreamError(SPropertyStreamEmptyName);
     if (xmlValidateNCName(X(Element), 0) != 0)
         throw EPropertyStreamError(Format(SPropertyStreamXMLName, Name));
-    xmlNode* Node = xmlNewChild(FCurrent.Node, nullptr, X(Element), nullptr);
-    if (!Node)
-        throw EPropertyStreamError(SPropertyStreamWriteError);
-    if (FCurrent.Names)
-        FCurrent.Names->try_emplace(reinterpret_cast<const char*>(Node->name), Node);
-    if (FCurrent.Count >= 0)
-        ++FCurrent.Count;
+    // A new element takes the prefix of its parent, as libxml2 adds it.
+    const std::string_view Parent = FNodes.Name(FCurrent.Node);
+    const std::string_view Prefix =
+        Parent.substr(0, Parent.size() - FNodes.LocalName(FCurrent.Node).size());
+    const TXMLNodeRef Node =
+        FNodes.AddElement(FCurrent.Node, Prefix.empty() ? Element : std::string(Prefix) + Element);
     FModified = true;
-    return Node;
+    return {&FNodes, Node};
 }
 
 void TPropertyStreamXML::CreateDir(const std::string& Name)
 {
     // A second element of the name could never be found again: enter the
     // first, unless it holds a value.
-    xmlNode* Node = FindElement(EncodeItemName(Name));
-    if (Node && Node->properties)
+    const TXMLNodeRef Node = FindElement(EncodeItemName(Name));
+    if (Node != NoXMLNode && FNodes.HasAttributes(Node))
         throw EPropertyStreamError(SPropertyStreamItemExists);
-    Enter(Node ? Node : AddItemNode(Name));
+    Enter(Node != NoXMLNode ? Node : AddItemNode(Name).Ref);
 }
 
 bool TPropertyStreamXML::OpenDir(const std::string& Name)
 {
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     if (!Node)
         return false;
-    Enter(Node);
+    Enter(Node.Ref);
     return true;
 }
 
 int TPropertyStreamXML::GetCount()
 {
-    if (!FCurrent.Node)
-        return 0;
-    if (FCurrent.Count < 0)
-        FCurrent.Count = static_cast<int>(xmlChildElementCount(FCurrent.Node));
-    return FCurrent.Count;
+    return FCurrent.Node == NoXMLNode ? 0 : FNodes.ChildElementCount(FCurrent.Node);
 }
 
 bool TPropertyStreamXML::GetItem(int Index, TPropertyItemType& ItemType, std::string& Name)
 {
-    if (!FCurrent.Node || Index < 0)
+    if (FCurrent.Node == NoXMLNode || Index < 0)
         return false;
-    xmlNode* Node = nullptr;
+    TXMLNodeRef Ref = NoXMLNode;
     int From = 0;
-    if (FCurrent.LastNode && Index >= FCurrent.LastIndex) {
-        Node = FCurrent.LastNode;
+    if (FCurrent.LastNode != NoXMLNode && Index >= FCurrent.LastIndex) {
+        Ref = FCurrent.LastNode;
         From = FCurrent.LastIndex;
     } else {
-        Node = xmlFirstElementChild(FCurrent.Node);
+        Ref = FNodes.FirstChildElement(FCurrent.Node);
     }
-    for (int I = From; Node && I < Index; ++I)
-        Node = xmlNextElementSibling(Node);
-    if (!Node)
+    for (int I = From; Ref != NoXMLNode && I < Index; ++I)
+        Ref = FNodes.NextElement(Ref);
+    if (Ref == NoXMLNode)
         return false;
     FCurrent.LastIndex = Index;
-    FCurrent.LastNode = Node;
+    FCurrent.LastNode = Ref;
+    const TXMLElement Node{&FNodes, Ref};
     Name = DecodeItemName(NameOf(Node));
     if (Has(Node, "ImageClass"))
         ItemType = pitImage;
@@ -545,7 +522,7 @@ bool TPropertyStreamXML::GetItem(int Index, TPropertyItemType& ItemType, std::st
         ItemType = pitXYZ;
     else if (Has(Node, "X") || Has(Node, "Y"))
         ItemType = pitXY;
-    else if (!Node->properties)
+    else if (!FNodes.HasAttributes(Ref))
         ItemType = pitDirectory;
     else if (Has(Node, "Value"))
         ItemType = pitString;
@@ -556,12 +533,12 @@ bool TPropertyStreamXML::GetItem(int Index, TPropertyItemType& ItemType, std::st
 
 bool TPropertyStreamXML::ItemExistsDirect(const std::string& Name)
 {
-    return FindItemNode(Name) != nullptr;
+    return static_cast<bool>(FindItemNode(Name));
 }
 
 int TPropertyStreamXML::GetItemSizeDirect(const std::string& Name)
 {
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     if (!Node)
         return 0;
     std::string Text;
@@ -584,7 +561,7 @@ void TPropertyStreamXML::WriteInteger(const std::string& Name, std::int32_t Valu
 
 std::int32_t TPropertyStreamXML::ReadInteger(const std::string& Name, std::int32_t DefaultValue)
 {
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     std::string Text;
     int V = 0;
     return Node && Get(Node, "Value", Text) && TryStrToInt(Text, V) ? V : DefaultValue;
@@ -599,7 +576,7 @@ void TPropertyStreamXML::WriteInt64(const std::string& Name, std::int64_t Value,
 
 std::int64_t TPropertyStreamXML::ReadInt64(const std::string& Name, std::int64_t DefaultValue)
 {
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     std::string Text;
     std::int64_t V = 0;
     return Node && Get(Node, "Value", Text) && TryStrToInt64(Text, V) ? V : DefaultValue;
@@ -613,7 +590,7 @@ void TPropertyStreamXML::WriteBoolean(const std::string& Name, bool Value, bool 
 
 bool TPropertyStreamXML::ReadBoolean(const std::string& Name, bool DefaultValue)
 {
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     std::string Text;
     bool V = false;
     return Node && Get(Node, "Value", Text) && TryReadPropertyBoolean(Text, V) ? V : DefaultValue;
@@ -632,7 +609,7 @@ void TPropertyStreamXML::WriteString(const std::string& Name, const std::string&
 
 std::string TPropertyStreamXML::ReadString(const std::string& Name, const std::string& DefaultValue)
 {
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     std::string Text;
     if (!Node || !Get(Node, "Value", Text))
         return DefaultValue;
@@ -657,7 +634,7 @@ void TPropertyStreamXML::WriteDoubleDirect(const std::string& Name, double Value
 
 double TPropertyStreamXML::ReadDouble(const std::string& Name, double DefaultValue)
 {
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     double V = 0;
     return Node && GetNumber(Node, "Value", V) ? V : DefaultValue;
 }
@@ -682,7 +659,7 @@ void TPropertyStreamXML::WriteGUID(const std::string& Name, const TGUID& Value)
 bool TPropertyStreamXML::ReadGUID(const std::string& Name, TGUID& Value)
 {
     Value = GUID_NULL;
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     std::string Text;
     TGUID Parsed;
     if (!Node || !Get(Node, "Value", Text) || !TryStringToGUID(Text, Parsed))
@@ -703,7 +680,7 @@ void TPropertyStreamXML::WritePointAttributes(const std::string& Name, const std
         return;
     // Every coordinate of the kind, zeros too: the attributes tell the kind.
     static const char* const Names[4] = {"X", "Y", "Z", "M"};
-    xmlNode* Node = AddItemNode(Name);
+    const TXMLElement Node = AddItemNode(Name);
     if (ID)
         Set(Node, "Id", IntToStr(*ID));
     for (int I = 0; I < Count; ++I)
@@ -717,7 +694,7 @@ bool TPropertyStreamXML::ReadPointAttributes(const std::string& Name, std::int32
     if (ID)
         *ID = 0;
     std::fill(Values, Values + Count, 0.0);
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     if (!Node)
         return false;
     if (ID)
@@ -832,7 +809,7 @@ void TPropertyStreamXML::WriteXYint(const std::string& Name, std::int32_t X, std
 {
     if (X == 0 && Y == 0)
         return;
-    xmlNode* Node = AddItemNode(Name);
+    const TXMLElement Node = AddItemNode(Name);
     Set(Node, "X", IntToStr(X));
     Set(Node, "Y", IntToStr(Y));
 }
@@ -841,7 +818,7 @@ bool TPropertyStreamXML::ReadXYint(const std::string& Name, std::int32_t& X, std
 {
     X = 0;
     Y = 0;
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     if (!Node)
         return false;
     X = IntegerCoordinate(Node, "X");
@@ -862,14 +839,14 @@ void TPropertyStreamXML::WriteBinaryDirect(const std::string& Name, const void* 
         return;
     }
     const std::string Text = CompressToText(Data, static_cast<std::size_t>(Size));
-    xmlNode* Node = AddItemNode(Name);
+    const TXMLElement Node = AddItemNode(Name);
     Set(Node, "Size", IntToStr(Size));
     Set(Node, "Data", Text);
 }
 
 bool TPropertyStreamXML::ReadBinaryDirect(const std::string& Name, void* Data, int Size)
 {
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     if (!Node || Size <= 0)
         return false;
     std::string Text;
@@ -893,7 +870,7 @@ void TPropertyStreamXML::WriteImage(const std::string& Name, const TStreamPictur
     GR->SaveToStream(Bytes);
     const std::string ClassName = GR->ClassName();
     const std::string Text = CompressToText(Bytes.Memory(), static_cast<std::size_t>(Bytes.Size()));
-    xmlNode* Node = AddItemNode(Name);
+    const TXMLElement Node = AddItemNode(Name);
     Set(Node, "ImageClass", ClassName.empty() ? ClassName : ClassName.substr(1));
     Set(Node, "Size", IntToStr(Bytes.Size()));
     Set(Node, "Data", Text);
@@ -901,7 +878,7 @@ void TPropertyStreamXML::WriteImage(const std::string& Name, const TStreamPictur
 
 bool TPropertyStreamXML::ReadImage(const std::string& Name, TStreamPicture* GR)
 {
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     std::string Text;
     const int Size = Node ? CompressedBlockSize(Node, Text) : 0;
     if (!GR || Size == 0)
@@ -917,7 +894,7 @@ bool TPropertyStreamXML::ReadImage(const std::string& Name, TStreamPicture* GR)
 
 // ---- rectangles and parallelograms ----
 
-std::vector<std::uint8_t> TPropertyStreamXML::BlockOf(_xmlNode* Node)
+std::vector<std::uint8_t> TPropertyStreamXML::BlockOf(const TXMLElement& Node)
 {
     switch (ShapeOf(Node)) {
     case TShape::Rect:
@@ -953,7 +930,7 @@ void TPropertyStreamXML::WriteRect(const std::string& Name, const TRect& Value)
 {
     if (IsZeroRect(Value))
         return;
-    xmlNode* Node = AddItemNode(Name);
+    const TXMLElement Node = AddItemNode(Name);
     if (IsEmptyRect(Value)) {
         Set(Node, "Empty", "True");
         return;
@@ -967,7 +944,7 @@ void TPropertyStreamXML::WriteRect(const std::string& Name, const TRect& Value)
 
 TRect TPropertyStreamXML::ReadRect(const std::string& Name)
 {
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     if (!Node)
         return {};
     if (Has(Node, "Data"))
@@ -982,7 +959,7 @@ void TPropertyStreamXML::WriteModelRect(const std::string& Name, const TModelRec
 {
     if (Value.Xmin == 0 && Value.Ymax == 0 && Value.Xmax == 0 && Value.Ymin == 0)
         return;
-    xmlNode* Node = AddItemNode(Name);
+    const TXMLElement Node = AddItemNode(Name);
     if (IsEmptyModelRect(Value)) {
         Set(Node, "Empty", "True");
         return;
@@ -996,7 +973,7 @@ void TPropertyStreamXML::WriteModelRect(const std::string& Name, const TModelRec
 
 TModelRect TPropertyStreamXML::ReadModelRect(const std::string& Name)
 {
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     if (!Node)
         return {};
     if (Has(Node, "Data"))
@@ -1014,7 +991,7 @@ void TPropertyStreamXML::WriteParallelogram(const std::string& Name, const TPara
         Zero = Zero && P.X == 0 && P.Y == 0;
     if (Zero)
         return;
-    xmlNode* Node = AddItemNode(Name);
+    const TXMLElement Node = AddItemNode(Name);
     if (IsEmptyParallelogram(Value)) {
         Set(Node, "Empty", "True");
         return;
@@ -1029,7 +1006,7 @@ void TPropertyStreamXML::WriteParallelogram(const std::string& Name, const TPara
 
 TParallelogram TPropertyStreamXML::ReadParallelogram(const std::string& Name)
 {
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     if (!Node)
         return {};
     if (Has(Node, "Data"))
@@ -1051,7 +1028,7 @@ void TPropertyStreamXML::WriteModelParallelogram(const std::string& Name,
         Zero = Zero && P.X == 0 && P.Y == 0;
     if (Zero)
         return;
-    xmlNode* Node = AddItemNode(Name);
+    const TXMLElement Node = AddItemNode(Name);
     if (IsEmptyModelParallelogram(Value)) {
         Set(Node, "Empty", "True");
         return;
@@ -1066,7 +1043,7 @@ void TPropertyStreamXML::WriteModelParallelogram(const std::string& Name,
 
 TModelParallelogram TPropertyStreamXML::ReadModelParallelogram(const std::string& Name)
 {
-    xmlNode* Node = FindItemNode(Name);
+    const TXMLElement Node = FindItemNode(Name);
     if (!Node)
         return {};
     if (Has(Node, "Data"))

@@ -16,16 +16,12 @@
 // overwritten.
 
 #include "base/PropertyStream.h"
+#include "base/PropertyStreamXMLNodes.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
-
-struct _xmlDoc;
-struct _xmlNode;
 
 namespace ovl {
 
@@ -174,48 +170,45 @@ public:
     TModelParallelogram ReadModelParallelogram(const std::string& Name) override;
 
 private:
-    struct TDocDeleter {
-        void operator()(_xmlDoc* Doc) const;
-    };
     /// One entered element with the index of its children's names.
     struct TLevel {
-        _xmlNode* Node = nullptr;
-        /// Element name to its first child of that name; built on the first
-        /// lookup, kept current by every addition.
-        std::unique_ptr<std::unordered_map<std::string_view, _xmlNode*>> Names;
-        /// Number of child elements; -1 until counted, then kept current.
-        int Count = -1;
+        TXMLNodeRef Node = NoXMLNode;
+        /// Element name to its first child of that name; made on the first
+        /// lookup.
+        std::unique_ptr<TXMLNameIndex> Names;
         /// The child element last asked for by index, so that walking the
         /// items in order costs one step each.
         int LastIndex = -1;
-        _xmlNode* LastNode = nullptr;
+        TXMLNodeRef LastNode = NoXMLNode;
     };
 
     /// The first child element named Element of the current element, or
-    /// nullptr.
-    _xmlNode* FindElement(const std::string& Element);
-    /// The element of item Name in the current element, or nullptr.
-    _xmlNode* FindItemNode(const std::string& Name);
+    /// NoXMLNode.
+    TXMLNodeRef FindElement(const std::string& Element);
+    /// The element of item Name in the current element, or none.
+    TXMLElement FindItemNode(const std::string& Name);
     /// Appends an element for Name to the current element.
-    _xmlNode* AddItemNode(const std::string& Name);
+    TXMLElement AddItemNode(const std::string& Name);
     /// Enters Node.
-    void Enter(_xmlNode* Node);
-    /// Parses the bytes; nullptr when they are not XML.
-    static _xmlDoc* Parse(const std::vector<std::uint8_t>& Bytes);
-    /// The root element for StreamType, or nullptr.
-    static _xmlNode* RootOf(_xmlDoc* Doc, const std::string& StreamType);
+    void Enter(TXMLNodeRef Node);
+    /// Reads the text into Nodes (empty on entry), which keep it; false
+    /// when it is not XML.
+    static bool Parse(TXMLBytes Text, TXMLNodes& Nodes);
+    /// The root element for StreamType, or NoXMLNode.
+    static TXMLNodeRef RootOf(const TXMLNodes& Nodes, const std::string& StreamType);
     /// The numbers of the point element Name (0 for missing attributes).
     bool ReadPointAttributes(const std::string& Name, std::int32_t* ID, double* Values, int Count);
     void WritePointAttributes(const std::string& Name, const std::int32_t* ID, const double* Values,
                               int Count);
     /// The block form of a rectangle or parallelogram element; empty when
     /// the element is none.
-    std::vector<std::uint8_t> BlockOf(_xmlNode* Node);
+    std::vector<std::uint8_t> BlockOf(const TXMLElement& Node);
 
     std::unique_ptr<TStream> FStream;
     std::int64_t FStreamPosOnCreate = 0;
     bool FModified = false;
-    std::unique_ptr<_xmlDoc, TDocDeleter> FXML;
+    /// The document.
+    TXMLNodes FNodes;
     /// The current element; none after Close at the root.
     TLevel FCurrent;
     /// The entered elements around the current one, outermost first.

@@ -1,5 +1,8 @@
 #include "base/PropertyStreamXMLReader.h"
 
+#include "base/PropertyStreamXMLNodes.h"
+
+#include <array>
 #include <cstring>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -42,6 +45,32 @@ bool IsNameChar(char32_t C)
            (C >= 0x300 && C <= 0x36F) || (C >= 0x203F && C <= 0x2040);
 }
 
+/// Per byte below 0x80: a character names may hold after their first.
+const std::array<bool, 128>& AsciiNameChars()
+{
+    static const std::array<bool, 128> Chars = [] {
+        std::array<bool, 128> C{};
+        for (int B = 0; B < 128; ++B)
+            C[B] = (B >= 'A' && B <= 'Z') || (B >= 'a' && B <= 'z') || (B >= '0' && B <= '9') ||
+                   B == '_' || B == '-' || B == '.';
+        return C;
+    }();
+    return Chars;
+}
+
+/// Per byte: it may stand in an attribute value as it is (printable ASCII
+/// but for the quotes, "&" and "<").
+const std::array<bool, 256>& PlainValueBytes()
+{
+    static const std::array<bool, 256> Bytes = [] {
+        std::array<bool, 256> B{};
+        for (int C = 0x20; C < 0x80; ++C)
+            B[C] = C != '"' && C != '\'' && C != '&' && C != '<';
+        return B;
+    }();
+    return Bytes;
+}
+
 bool IsXMLChar(char32_t C)
 {
     return C == 0x9 || C == 0xA || C == 0xD || (C >= 0x20 && C <= 0xD7FF) ||
@@ -52,19 +81,16 @@ class TPlainReader {
 public:
     TPlainReader(const std::uint8_t* Data, std::size_t Size) : FPos(Data), FEnd(Data + Size) {}
 
-    xmlDoc* Read()
+    /// The document, or false when it is left to libxml2.
+    bool Read(TXMLNodes& Nodes)
     {
-        xmlDoc* Doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-        if (!Doc)
-            return nullptr;
-        FDoc = Doc;
+        FNodes = &Nodes;
         try {
-            ReadDocument(Doc);
+            ReadDocument();
         } catch (const TNotPlain&) {
-            xmlFreeDoc(Doc);
-            return nullptr;
+            return false;
         }
-        return Doc;
+        return true;
     }
 
 private:
@@ -129,13 +155,10 @@ private:
             throw TNotPlain();
         while (FPos < FEnd) {
             if (*FPos < 0x80) {
-                const std::uint8_t C = *FPos;
-                if ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') ||
-                    C == '_' || C == '-' || C == '.') {
-                    ++FPos;
-                    continue;
-                }
-                break;
+                if (!AsciiNameChars()[*FPos])
+                    break;
+                ++FPos;
+                continue;
             }
             const std::uint8_t* At = FPos;
             if (!IsNameChar(NextChar())) {
@@ -149,30 +172,40 @@ private:
         return Length;
     }
 
-    /// A name as a new libxml2 string.
-    xmlChar* ReadName()
+    /// A name, in place.
+    std::string_view ReadName()
     {
         const std::uint8_t* From = FPos;
         const std::size_t Length = ScanName();
-        return xmlStrndup(From, static_cast<int>(Length));
+        return {reinterpret_cast<const char*>(From), Length};
     }
 
     /// A quoted attribute value, references resolved and blanks normalised
     /// as XML does for attributes of undeclared type.
-    void ReadValue(std::string& Value)
+    std::string_view ReadValue(std::string& Value)
     {
         const std::uint8_t Quote = Peek();
         if (Quote != '"' && Quote != '\'')
             throw TNotPlain();
         ++FPos;
-        Value.clear();
+        // Mostly the value stands as it is: then it is taken in place.
+        const std::uint8_t* Start = FPos;
+        const auto& Plain = PlainValueBytes();
+        while (FPos < FEnd && Plain[*FPos])
+            ++FPos;
+        if (FPos < FEnd && *FPos == Quote) {
+            ++FPos;
+            return {reinterpret_cast<const char*>(Start),
+                    static_cast<std::size_t>(FPos - 1 - Start)};
+        }
+        Value.assign(reinterpret_cast<const char*>(Start), static_cast<std::size_t>(FPos - Start));
         for (;;) {
             if (FPos >= FEnd)
                 throw TNotPlain();
             const std::uint8_t C = *FPos;
             if (C == Quote) {
                 ++FPos;
-                return;
+                return Value;
             }
             if (C == '<')
                 throw TNotPlain();
@@ -272,7 +305,7 @@ private:
             SkipBlanks();
             Expect("=");
             SkipBlanks();
-            ReadValue(Value);
+            Value = ReadValue(Value);
             return true;
         };
         std::string Value;
@@ -283,24 +316,18 @@ private:
         if (PseudoAttribute("standalone", Value)) {
             if (Value != "yes" && Value != "no")
                 throw TNotPlain();
-            FDoc->standalone = Value == "yes" ? 1 : 0;
+            FNodes->SetStandalone(Value == "yes" ? 1 : 0);
         }
         SkipBlanks();
         Expect("?>");
     }
 
-    /// The start tag after its "<": the element appended to Parent (the
-    /// document for the root); true when it is empty ("/>").
-    bool ReadStartTag(xmlDoc* Doc, xmlNode* Parent, xmlNode*& Node)
+    /// The start tag after its "<": the element appended to Parent; true
+    /// when it is empty ("/>").
+    bool ReadStartTag(TXMLNodeRef Parent, TXMLNodeRef& Node)
     {
-        Node = xmlNewDocNodeEatName(Doc, nullptr, ReadName(), nullptr);
-        if (!Node)
-            throw TNotPlain();
-        if (Parent)
-            xmlAddChild(Parent, Node);
-        else
-            xmlDocSetRootElement(Doc, Node);
-        std::string Value;
+        Node = FNodes->AddElement(Parent, ReadName());
+        std::string& Value = FValue;
         for (;;) {
             const std::size_t Blanks = SkipBlanks();
             if (Skip("/>"))
@@ -309,62 +336,49 @@ private:
                 return false;
             if (Blanks == 0)
                 throw TNotPlain();
-            xmlChar* Name = ReadName();
+            const std::string_view Name = ReadName();
             // Namespace declarations are left to libxml2.
-            const bool Taken = xmlHasProp(Node, Name) != nullptr ||
-                               xmlStrEqual(Name, reinterpret_cast<const xmlChar*>("xmlns"));
-            SkipBlanks();
-            if (Taken || !Skip("=")) {
-                xmlFree(Name);
+            if (FNodes->Attribute(Node, Name) || Name == "xmlns")
                 throw TNotPlain();
-            }
             SkipBlanks();
-            try {
-                ReadValue(Value);
-            } catch (...) {
-                xmlFree(Name);
-                throw;
-            }
-            xmlAttr* Attribute =
-                xmlNewProp(Node, Name, reinterpret_cast<const xmlChar*>(Value.c_str()));
-            xmlFree(Name);
-            if (!Attribute)
-                throw TNotPlain();
+            Expect("=");
+            SkipBlanks();
+            FNodes->AddAttribute(Node, Name, ReadValue(Value));
         }
     }
 
-    void ReadDocument(xmlDoc* Doc)
+    void ReadDocument()
     {
         Skip("\xEF\xBB\xBF");
         ReadDeclaration();
         SkipBlanks();
         Expect("<");
-        xmlNode* Root = nullptr;
-        std::vector<xmlNode*> Open;
-        if (!ReadStartTag(Doc, nullptr, Root))
+        TXMLNodeRef Root = NoXMLNode;
+        std::vector<TXMLNodeRef> Open;
+        if (!ReadStartTag(TXMLNodes::Document, Root))
             Open.push_back(Root);
         while (!Open.empty()) {
-            xmlNode* Current = Open.back();
+            const TXMLNodeRef Current = Open.back();
             const std::size_t Blanks = SkipBlanks();
             if (Blanks > MaxBlankRun)
                 throw TNotPlain();
             Expect("<");
             if (Skip("/")) {
                 // Blanks alone in an element libxml2 keeps as its text.
-                if (Blanks > 0 && !Current->children)
+                if (Blanks > 0 && !FNodes->HasChildren(Current))
                     throw TNotPlain();
                 const std::uint8_t* From = FPos;
                 const std::size_t Length = ScanName();
-                if (Length != std::strlen(reinterpret_cast<const char*>(Current->name)) ||
-                    std::memcmp(From, Current->name, Length) != 0)
+                if (std::string_view(reinterpret_cast<const char*>(From), Length) !=
+                    FNodes->Name(Current))
                     throw TNotPlain();
                 SkipBlanks();
                 Expect(">");
                 Open.pop_back();
                 continue;
             }
-            xmlNode* Child = nullptr;
-            if (!ReadStartTag(Doc, Current, Child)) {
+            TXMLNodeRef Child = NoXMLNode;
+            if (!ReadStartTag(Current, Child)) {
                 if (Open.size() >= MaxDepth)
                     throw TNotPlain();
                 Open.push_back(Child);
@@ -377,15 +391,23 @@ private:
 
     const std::uint8_t* FPos;
     const std::uint8_t* FEnd;
-    xmlDoc* FDoc = nullptr;
+    TXMLNodes* FNodes = nullptr;
+    /// The attribute value being read.
+    std::string FValue;
 };
 
 } // namespace
 
+bool ReadPlainXMLNodes(const std::uint8_t* Data, std::size_t Size, TXMLNodes& Nodes)
+{
+    return TPlainReader(Data, Size).Read(Nodes);
+}
+
 _xmlDoc* ReadPlainXMLDocument(const std::uint8_t* Data, std::size_t Size)
 {
     xmlInitParser();
-    return TPlainReader(Data, Size).Read();
+    TXMLNodes Nodes;
+    return ReadPlainXMLNodes(Data, Size, Nodes) ? Nodes.ToDoc() : nullptr;
 }
 
 } // namespace ovl

@@ -773,9 +773,14 @@ public:
             TUndoManager* Manager = FTrn.GetUndoManager();
             if (Manager && Manager->GetEnabled()) {
                 TTriangulation* Self = &FTrn;
-                if (THandleStream* Blob =
-                        Manager->RememberBlob([Self](THandleStream& S) { Self->LoadFromStream(S); },
-                                              &STrnIncrementalAddArea)) {
+                const bool WasBuilt = FWasBuilt;
+                auto Restore = [Self, WasBuilt](THandleStream& S) {
+                    Self->LoadFromStream(S);
+                    // Reading reports the input anew, which drops the built
+                    // state the stream held.
+                    Self->SetBuilt(WasBuilt);
+                };
+                if (THandleStream* Blob = Manager->RememberBlob(Restore, &STrnIncrementalAddArea)) {
                     FBefore.SetPosition(0);
                     Blob->CopyFrom(FBefore, FBefore.Size());
                 }
@@ -793,24 +798,28 @@ public:
         }
         // The exception that passes says more than a failure here.
         try {
-            TUndoLockScope Lock(FTrn.GetUndoManager());
-            FBefore.SetPosition(0);
-            FTrn.LoadFromStream(FBefore);
-        } catch (...) {
-        }
-        try {
-            // The model is as it was: the step has nothing to undo.
+            // The step closes empty; the model as it was comes back without
+            // a step of its own.
             FTrn.AbortAfterUpdated();
             FTrn.EndUpdate();
         } catch (...) {
         }
+        try {
+            TUndoLockScope Lock(FTrn.GetUndoManager());
+            FBefore.SetPosition(0);
+            FTrn.LoadFromStream(FBefore);
+            FTrn.SetBuilt(FWasBuilt);
+        } catch (...) {
+        }
     }
+
     TBoundaryUpdate(const TBoundaryUpdate&) = delete;
     TBoundaryUpdate& operator=(const TBoundaryUpdate&) = delete;
 
 private:
     TTriangulation& FTrn;
     TMemoryStream FBefore;
+    bool FWasBuilt = FTrn.Built();
     int FUncaught = std::uncaught_exceptions();
 };
 

@@ -33,8 +33,9 @@ inline constexpr const char* STrnCutAnalysis = "Анализ триангуля�
 inline constexpr TResStringRec STrnIncrementalAddArea{"Инкрементное добавление региона"};
 
 /// A new model of ResultClass on Trn's grid holding copies of the live
-/// triangles that touch Rect (a corner within 1e-7 of it or an edge crossing
-/// a side), with their corners, hard ribs, looks and the neighbour links
+/// triangles that touch Rect (a corner within 1e-7 of it, an edge crossing
+/// a side, or Rect within the triangle), with their corners (position,
+/// height, kind, id), hard ribs, looks and the neighbour links
 /// among them; built, with a search cache. With CloseHull the copy's outline
 /// is then closed to a convex one (CloseToConvexHull). nullptr when no
 /// triangle touches Rect. Exception STrnCutEmptyModel when Trn has no
@@ -46,8 +47,10 @@ std::unique_ptr<TTriangulation> CopyTrianglesInRect(TTriangulation& Trn, const T
 /// Fills every dent of the model's outlines (and every hole in it) with
 /// hidden triangles of kind trkExternal, linked to their neighbours and
 /// taking over the hard ribs of the edges they rest on, until no three
-/// consecutive outline nodes turn inwards around an empty triangle. A model
-/// of one piece ends with a convex outline.
+/// consecutive outline nodes turn inwards around an empty triangle. Pieces
+/// that meet at a node or not at all are joined along the convex hull
+/// first, so the model ends with a convex outline; only a piece that lies
+/// in a dent or hole of another, off the hull, stays apart.
 void CloseToConvexHull(TTriangulation& Trn);
 
 /// A new model of ResultClass with the visible surface of Trn inside the

@@ -6,6 +6,7 @@
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "triangulation/Triangulation.h"
+#include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
 
 #include <algorithm>
@@ -22,6 +23,9 @@ constexpr std::int32_t ElementStreamVersion = 1;
 
 TTriangulation* TTrnFigure::GetTriangulation() const
 {
+    // Elements report to the triangulation's own sets: one cast finds it.
+    if (const auto* List = dynamic_cast<const TTrnFigureList*>(FEvents))
+        return List->Triangulation();
     TFigureSet* Set = FigureSet();
     TFigureBase* Base = Set ? Set->FigureBase() : nullptr;
     if (!Base)

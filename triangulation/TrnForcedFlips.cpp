@@ -146,7 +146,12 @@ private:
     // Makes the model Delaunay, noting each flip at the front of FCurrent, and
     // applies the noted flips back.
     void Pass(int Number);
+    // Applies a recorded flip to the model as it is now.
+    void ApplyBack(TFlipRecord& Flip);
     void RestoreLooks();
+    // After an error: undoes the flips of a pass left halfway and restores
+    // the looks, so that the model is as it was.
+    void Recover();
     // Writes List into the flip set.
     void WriteFlips(const std::vector<TFlipRecord>& List);
     void Step()
@@ -160,6 +165,11 @@ private:
     TLocalHeap FHeap;
     std::vector<TRememberedTriangle*> FRemembered;
     std::vector<TFlipRecord> FCurrent;
+    // A pass is under way: its first FUndone flips (once reversed) are
+    // applied back.
+    bool FInPass = false;
+    bool FReversed = false;
+    std::size_t FUndone = 0;
     bool FProgress = false;
 };
 
@@ -195,6 +205,9 @@ void TFlipOptimizer::Pass(int Number)
         SetProgressPosition(0);
     }
     FCurrent.clear();
+    FInPass = true;
+    FReversed = false;
+    FUndone = 0;
     for (int t = 0, Count = FTrn.TriangleCount(); t < Count; ++t) {
         TTrnTriangle* T = FTrn.TriangleAt(t);
         if (!T->DeletedFlag())
@@ -204,12 +217,33 @@ void TFlipOptimizer::Pass(int Number)
     }
     // Each flip went to the front of the list: the last one is undone first.
     std::ranges::reverse(FCurrent);
-    for (TFlipRecord& Flip : FCurrent) {
-        const TModelPoint Corners[4] = {Flip.Corners[0], Flip.Corners[1], Flip.Corners[2],
-                                        Flip.Corners[3]};
-        Flip.Applied = FTrn.ApplyFlipQuadrangle(Corners);
+    FReversed = true;
+    while (FUndone < FCurrent.size()) {
+        ApplyBack(FCurrent[FUndone++]);
         Step();
     }
+    FInPass = false;
+}
+
+void TFlipOptimizer::ApplyBack(TFlipRecord& Flip)
+{
+    const TModelPoint Corners[4] = {Flip.Corners[0], Flip.Corners[1], Flip.Corners[2],
+                                    Flip.Corners[3]};
+    Flip.Applied = FTrn.ApplyFlipQuadrangle(Corners);
+}
+
+void TFlipOptimizer::Recover()
+{
+    if (FInPass) {
+        if (!FReversed)
+            std::ranges::reverse(FCurrent);
+        FReversed = true;
+        while (FUndone < FCurrent.size())
+            ApplyBack(FCurrent[FUndone++]);
+        FInPass = false;
+    }
+    RestoreLooks();
+    DropCaches(FTrn);
 }
 
 void TFlipOptimizer::RestoreLooks()
@@ -280,6 +314,11 @@ bool TFlipOptimizer::Run()
                 WriteFlips(Previous);
         });
     } catch (...) {
+        try {
+            Recover();
+        } catch (...) {
+            // The first error is the one to report.
+        }
         if (FProgress)
             EndProgress();
         throw;

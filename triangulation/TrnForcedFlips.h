@@ -58,8 +58,9 @@ TTrnFlip* FlipAtPoint(TTriangulation& Trn, const TModelPoint& Pos, double Precis
 /// model as it is (one undo step STrnOptimizeFlips when the list changes).
 /// The model keeps its triangles, their colours, visibility, kinds and
 /// no-isoline marks, and its built state. True when the flip list changed.
-/// Errors pass after the working state is freed and the triangle tags are
-/// put back.
+/// Errors (a user's abort among them) pass after the model is put back as
+/// it was, the working state is freed and the triangle tags are restored;
+/// flips already dropped for not being applied stay dropped.
 bool OptimizeFlips(TTriangulation& Trn);
 
 } // namespace ovl

@@ -172,38 +172,28 @@ struct TOpenContour {
     TCrossing* End = nullptr;
 };
 
-// Closes a progress operation on every exit and reports in batches.
-class TTraceProgress {
+// Steps a progress operation in batches: one step per triangle would cost
+// more than the work it reports.
+class TBatchedProgress {
 public:
-    TTraceProgress(bool Use, int Count)
-    {
-        if (Use && Count > 0) {
-            BeginProgress(Count, SBuildingIsolines, 150);
-            FOpen = true;
-        }
-    }
-    ~TTraceProgress()
-    {
-        if (FOpen)
-            EndProgress();
-    }
-    TTraceProgress(const TTraceProgress&) = delete;
-    TTraceProgress& operator=(const TTraceProgress&) = delete;
+    explicit TBatchedProgress(const TScopedProgress& Progress) : FProgress(Progress) {}
+    TBatchedProgress(const TBatchedProgress&) = delete;
+    TBatchedProgress& operator=(const TBatchedProgress&) = delete;
     void Step()
     {
-        if (FOpen && ++FPending == 256)
+        if (FProgress.Active() && ++FPending == 256)
             Flush();
     }
     void Flush()
     {
-        if (FOpen && FPending) {
-            StepProgress(FPending);
+        if (FPending) {
+            FProgress.Step(FPending);
             FPending = 0;
         }
     }
 
 private:
-    bool FOpen = false;
+    const TScopedProgress& FProgress;
     int FPending = 0;
 };
 
@@ -268,7 +258,9 @@ public:
     // Traces into Isolines, sized for the levels or bands.
     void Run(std::int32_t TagFilter, TIsolineList& Isolines)
     {
-        TTraceProgress Progress(FTrn.FUseProgress, FTrn.TriangleCount());
+        const int Count = FTrn.TriangleCount();
+        const TScopedProgress Scope(Count, SBuildingIsolines, 150, FTrn.FUseProgress && Count > 0);
+        TBatchedProgress Progress(Scope);
         Prepare(TagFilter, Progress);
         Progress.Flush();
         if (FBands)
@@ -353,10 +345,13 @@ private:
     // table, and the triangle's pieces of contour joined to the contours
     // they continue. A triangle that takes no part tells its neighbours of
     // their border itself. Triangle tags are only read.
-    void Prepare(std::int32_t TagFilter, TTraceProgress& Progress)
+    void Prepare(std::int32_t TagFilter, TBatchedProgress& Progress)
     {
         const int n = FTrn.TriangleCount();
-        FRecordIndex.assign(static_cast<std::size_t>(n), 0);
+        // Records that outlive their triangle's turn and the border serve
+        // only the bands.
+        if (FBands)
+            FRecordIndex.assign(static_cast<std::size_t>(n), 0);
         FBorderMask.assign(static_cast<std::size_t>(n), 0);
         for (int ti = 0; ti < n; ++ti) {
             TTrnTriangle* T = FTrn.TriangleAt(ti);
@@ -368,24 +363,32 @@ private:
                 MarkBorderAround(T, ti);
                 continue;
             }
-            if (FCount % RecordsPerChunk == 0)
-                FChunks.push_back(static_cast<TTriangleRecord*>(FHeap.GetMem(
-                    RecordsPerChunk * static_cast<std::int32_t>(sizeof(TTriangleRecord)))));
-            TTriangleRecord& Rec = Record(FCount);
+            TTriangleRecord* Current = &FScratch;
+            if (FBands) {
+                if (FCount % RecordsPerChunk == 0)
+                    FChunks.push_back(static_cast<TTriangleRecord*>(FHeap.GetMem(
+                        RecordsPerChunk * static_cast<std::int32_t>(sizeof(TTriangleRecord)))));
+                Current = &Record(FCount);
+                FRecordIndex[std::size_t(ti)] = ++FCount;
+            } else
+                FScratch = {};
+            TTriangleRecord& Rec = *Current;
             Rec.Triangle = T;
             for (int c = 0; c < 3; ++c)
                 Rec.Band[c] = FirstLevelAbove(T->P[c]->FZ);
-            FRecordIndex[std::size_t(ti)] = ++FCount;
             const std::uint8_t Mask = FBorderMask[std::size_t(ti)];
             for (int e = 0; e < 3; ++e) {
                 const TTrnTriangle* Neighbour = T->T[e];
-                if (!Neighbour || (Mask & (1u << e)))
-                    MakeEdge(Rec, e, true);
-                else if (!Crossed(Rec, e))
+                if (!Neighbour || (Mask & (1u << e))) {
+                    if (FBands || Crossed(Rec, e))
+                        MakeEdge(Rec, e, true);
+                } else if (!Crossed(Rec, e))
                     continue;
                 else if (TEdgeCrossings* E = FPending.Take(T, Neighbour)) {
-                    E->Side[1] = &Rec;
-                    E->SideEdge[1] = std::int8_t(e);
+                    if (FBands) {
+                        E->Side[1] = &Rec;
+                        E->SideEdge[1] = std::int8_t(e);
+                    }
                     Rec.Edges[e] = E;
                 } else
                     FPending.Put(Neighbour, T, MakeEdge(Rec, e, false));
@@ -407,15 +410,18 @@ private:
                 continue;
             if (TEdgeCrossings* E = FPending.Take(T, Neighbour)) {
                 E->Border = true;
-                FBorder.push_back(E);
+                if (FBands)
+                    FBorder.push_back(E);
                 continue;
             }
             if (Neighbour->DeletedFlag())
                 continue;
             const std::int32_t ni = Neighbour->Index();
-            if (ni < 0 || ni >= static_cast<int>(FRecordIndex.size()))
+            if (ni < 0 || ni >= static_cast<int>(FBorderMask.size()))
                 RaiseTrnInternalError();
             if (ni < ti) {
+                if (!FBands)
+                    continue;
                 if (const std::int32_t r = FRecordIndex[std::size_t(ni)]) {
                     TTriangleRecord& Other = Record(r - 1);
                     const int Side = SideOf(Other, T);
@@ -547,13 +553,13 @@ private:
         const int Count = std::max(BandA, BandB) - First;
         TEdgeCrossings* E = NewCrossings(Count);
         E->First = First;
-        E->Side[0] = &Rec;
+        // A record that lives only for its triangle's turn is not named.
+        E->Side[0] = FBands ? &Rec : nullptr;
         E->SideEdge[0] = std::int8_t(e);
+        E->Border = Border;
         Rec.Edges[e] = E;
-        if (Border) {
-            E->Border = true;
+        if (Border && FBands)
             FBorder.push_back(E);
-        }
         if (Count == 0)
             return E;
         const TTrnNode* A = Rec.Triangle->P[NextCorner(e)];
@@ -876,6 +882,8 @@ private:
     std::set<std::pair<double, double>> FUsedBergstrichPoints;
 
     TLocalHeap FHeap;
+    // The record of the triangle at hand when records do not outlive it.
+    TTriangleRecord FScratch{};
     std::vector<TTriangleRecord*> FChunks;
     int FCount = 0;
     // Border edges in the order found.

@@ -229,8 +229,8 @@ public:
     double ModelZ() const;
     /// Stores Value (model units) as the grid height, rounded to the grid.
     void SetModelZ(double Value);
-    TModelPoint ModelPos() const { return {ModelX(), ModelY()}; }
-    TDoublePoint3D ModelPos3D() const { return {ModelX(), ModelY(), ModelZ()}; }
+    TModelPoint ModelPos() const;
+    TDoublePoint3D ModelPos3D() const;
     /// The height error in model units (scaled, no origin).
     double ModelZError() const;
     /// The grid position.

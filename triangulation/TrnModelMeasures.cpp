@@ -77,6 +77,22 @@ double TTrnNode::ModelZ() const
     return M ? M->IntToModelZ(FZ) : FZ;
 }
 
+// The owner is looked up once for all coordinates: the walks over a large
+// model ask for them very often.
+TModelPoint TTrnNode::ModelPos() const
+{
+    const TTrnGridMapping* M = Mapping();
+    return M ? TModelPoint{M->IntToModelX(FX), M->IntToModelY(FY)}
+             : TModelPoint{double(FX), double(FY)};
+}
+
+TDoublePoint3D TTrnNode::ModelPos3D() const
+{
+    const TTrnGridMapping* M = Mapping();
+    return M ? TDoublePoint3D{M->IntToModelX(FX), M->IntToModelY(FY), M->IntToModelZ(FZ)}
+             : TDoublePoint3D{double(FX), double(FY), double(FZ)};
+}
+
 void TTrnNode::SetModelZ(double Value)
 {
     const TTrnGridMapping* M = Mapping();

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <limits>
 #include <map>
 #include <unistd.h>
@@ -360,6 +362,29 @@ TEST(PropertyStreamXML, DirectoriesCloseAndTheIndexSeesNewElements)
     EXPECT_THROW(S.Clear(), EPropertyStreamError);
 }
 
+TEST(PropertyStreamXML, ANameTwiceReadsAsItsFirstElementInAnyOrderOfReading)
+{
+    const std::string Xml = "<PropertyStream><a Value=\"1\"/><b Value=\"2\"/>"
+                            "<a Value=\"3\"/><c Value=\"4\"/></PropertyStream>";
+    const struct {
+        const char* Names;
+        std::vector<int> Values;
+    } Cases[] = {
+        {"abac", {1, 2, 1, 4}}, {"cab", {4, 1, 2}}, {"bac", {2, 1, 4}}, {"aabxc", {1, 1, 2, 0, 4}}};
+    for (const auto& Case : Cases) {
+        TBytesStream Data(std::vector<std::uint8_t>(Xml.begin(), Xml.end()));
+        TPropertyStreamXML S(BorrowStream(Data), "");
+        std::vector<int> Values;
+        for (const char* N = Case.Names; *N; ++N)
+            Values.push_back(S.ReadInteger(std::string(1, *N), 0));
+        EXPECT_EQ(Values, Case.Values) << Case.Names;
+        S.WriteInteger("b", 5, 0); // a second "b" after the elements read
+        S.WriteInteger("d", 6, 0);
+        EXPECT_EQ(S.ReadInteger("d", 0), 6) << Case.Names;
+        EXPECT_EQ(S.ReadInteger("b", 0), 2) << Case.Names;
+    }
+}
+
 TEST(PropertyStreamXML, DataThatAreNoDocumentOfTheTypeAreRefusedAndKept)
 {
     const std::string Good = "<?xml version=\"1.0\"?><Shapes><n Value=\"1\"/></Shapes>";
@@ -376,6 +401,41 @@ TEST(PropertyStreamXML, DataThatAreNoDocumentOfTheTypeAreRefusedAndKept)
     EXPECT_EQ(Data.Position(), 0);
     TPropertyStreamXML Any(BorrowStream(Data), SIgnoreStreamType);
     EXPECT_EQ(Any.ReadInteger("n", 0), 1);
+}
+
+TEST(PropertyStreamXML, WhatElseADocumentHoldsIsSavedAgain)
+{
+    // Documents from elsewhere: after an item is added, the saved text is
+    // what libxml2 makes of the same document with the same element added.
+    for (const std::string Xml : {
+             "<R><!-- note --><a Value=\"1\"/><?pi x?></R>",
+             "<!DOCTYPE R [<!ENTITY e \"E\">]><R a=\"&e;\"><t>text &amp; &e;</t></R>",
+             "<?xml version=\"1.0\" standalone=\"yes\"?><R><c><![CDATA[<x>]]></c></R>",
+             "<p:R xmlns:p=\"urn:p\" xmlns=\"urn:d\"><p:a p:Value=\"2\"/></p:R>",
+         }) {
+        TBytesStream Data(std::vector<std::uint8_t>(Xml.begin(), Xml.end()));
+        std::string Saved;
+        {
+            TPropertyStreamXML S(BorrowStream(Data), SIgnoreStreamType);
+            S.WriteInteger("n", 5, 0);
+            Saved = S.XMLText();
+        }
+        xmlDoc* Doc = xmlReadMemory(Xml.data(), static_cast<int>(Xml.size()), nullptr, nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+        ASSERT_TRUE(Doc) << Xml;
+        xmlNode* Added = xmlNewChild(xmlDocGetRootElement(Doc), nullptr,
+                                     reinterpret_cast<const xmlChar*>("n"), nullptr);
+        xmlNewProp(Added, reinterpret_cast<const xmlChar*>("Value"),
+                   reinterpret_cast<const xmlChar*>("5"));
+        xmlChar* Expected = nullptr;
+        int Size = 0;
+        xmlDocDumpFormatMemoryEnc(Doc, &Expected, &Size, "UTF-8", 1);
+        EXPECT_EQ(Saved, std::string(reinterpret_cast<const char*>(Expected),
+                                     static_cast<std::size_t>(Size)))
+            << Xml;
+        xmlFree(Expected);
+        xmlFreeDoc(Doc);
+    }
 }
 
 TEST(PropertyStreamXML, DocumentIsReadInItsEncodingAndSavedCutToLength)

@@ -5,7 +5,9 @@
 // of one per 4 KB. Smaller requests go to the general allocator.
 
 #include <cstddef>
+#include <new>
 #include <string>
+#include <utility>
 
 namespace ovl {
 
@@ -30,6 +32,18 @@ template <class T> struct TLargeAllocator {
     void deallocate(T* P, std::size_t) noexcept { FreeLarge(P); }
 
     template <class U> bool operator==(const TLargeAllocator<U>&) const noexcept { return true; }
+};
+
+/// TLargeAllocator that leaves values it makes room for uninitialised, so
+/// that a buffer about to be read into is not cleared first.
+template <class T> struct TLargeBufferAllocator : TLargeAllocator<T> {
+    TLargeBufferAllocator() noexcept = default;
+    template <class U> TLargeBufferAllocator(const TLargeBufferAllocator<U>&) noexcept {}
+    template <class U> void construct(U* P) noexcept { ::new (static_cast<void*>(P)) U; }
+    template <class U, class... A> void construct(U* P, A&&... Args)
+    {
+        ::new (static_cast<void*>(P)) U(std::forward<A>(Args)...);
+    }
 };
 
 /// A string whose long texts live on TLargeAllocator's memory.

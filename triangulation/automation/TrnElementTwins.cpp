@@ -319,7 +319,7 @@ ComResult<std::int32_t> TCTrnTriangle::GetColor()
 
 ComResult<void> TCTrnTriangle::SetColor(std::int32_t Value)
 {
-    return With<TTrnTriangle>([&](auto& t) { t.FColor = static_cast<TColor>(Value); });
+    return With<TTrnTriangle>([&](auto& t) { t.SetColor(static_cast<TColor>(Value)); });
 }
 
 ComResult<std::int32_t> TCTrnTriangle::GetTriangleKind()

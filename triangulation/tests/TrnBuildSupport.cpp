@@ -1,5 +1,6 @@
 #include "triangulation/tests/TrnBuildSupport.h"
 
+#include "base/Progress.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
@@ -102,6 +103,27 @@ void BuildTest::CheckModel(bool Delaunay) const
         EXPECT_GE(Sides, 1);
         EXPECT_LE(Sides, 2);
     }
+}
+
+TAbortingProgress::TAbortingProgress(
+    std::function<bool(int Position, const std::string& Caption)> Abort)
+    : FAbort(std::move(Abort))
+{
+    TProgressService& P = ProgressService();
+    P.OnProgressPosition = [this](int Position) {
+        if (FAbort(Position, {}))
+            throw EProgressAbortCur();
+    };
+    P.OnProgressText = [this](const std::string& Caption) {
+        if (FAbort(-1, Caption))
+            throw EProgressAbortCur();
+    };
+}
+
+TAbortingProgress::~TAbortingProgress()
+{
+    ProgressService().OnProgressPosition = nullptr;
+    ProgressService().OnProgressText = nullptr;
 }
 
 } // namespace ovl::test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace ovl {
@@ -45,6 +47,20 @@ protected:
     void CheckModel(bool Delaunay = true) const;
 
     TTriangulation Trn{nullptr};
+};
+
+/// Raises EProgressAbortCur from the progress display, as a user's abort
+/// does, whenever Abort says so for a position shown (Caption empty) or a
+/// caption set (Position -1); for the life of the object.
+class TAbortingProgress {
+public:
+    explicit TAbortingProgress(std::function<bool(int Position, const std::string& Caption)> Abort);
+    ~TAbortingProgress();
+    TAbortingProgress(const TAbortingProgress&) = delete;
+    TAbortingProgress& operator=(const TAbortingProgress&) = delete;
+
+private:
+    std::function<bool(int Position, const std::string& Caption)> FAbort;
 };
 
 } // namespace ovl::test

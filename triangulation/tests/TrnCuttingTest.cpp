@@ -381,6 +381,7 @@ TEST_F(TrnCuttingTest, IncrementalBoundaryCutsTheSurfaceInOneUndoStep)
     ASSERT_EQ(Trn.UndoManager()->GetUndoCount(), Steps + 1);
     Trn.UndoManager()->Undo(1);
     EXPECT_EQ(States(Trn), Before);
+    EXPECT_TRUE(Trn.Built());
     Trn.UndoManager()->Redo(1);
     EXPECT_EQ(States(Trn), After);
 }
@@ -605,6 +606,19 @@ TEST_F(TrnCuttingTest, CutsOnTheIntegerGrid)
     ASSERT_NE(Cut, nullptr);
     EXPECT_TRUE(Verify(*Cut, false));
     EXPECT_NEAR(SurfaceArea(*Cut), 80 * 80, 80 * 4);
+}
+
+TEST_F(TrnCuttingTest, AFailedIncrementalBoundaryLeavesTheModel)
+{
+    // A point without a place on the grid fails the build after the model
+    // began to change.
+    SquareModel();
+    const auto Before = States(Trn);
+    auto Broken = Polygon({{10, 10}, {std::nan(""), 50}, {90, 90}, {90, 10}});
+    EXPECT_THROW(IncrementalAddBoundary(Trn, Broken.get()), Exception);
+    EXPECT_EQ(States(Trn), Before);
+    EXPECT_TRUE(Trn.Built());
+    EXPECT_FALSE(Trn.IsUpdating());
 }
 
 } // namespace ovl::test

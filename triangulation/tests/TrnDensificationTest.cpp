@@ -1,5 +1,6 @@
 #include "triangulation/TrnDensification.h"
 
+#include "base/Progress.h"
 #include "model/UndoManager.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace ovl::test {
@@ -259,6 +261,30 @@ TEST_F(TrnDensificationTest, HardRibsSplitWithTheirLine)
     }
     // New nodes on the line are rounded to the grid.
     EXPECT_NEAR(After, Length, 0.01 * Length);
+}
+
+TEST_F(TrnDensificationTest, AnAbortKeepsTheLevelsDone)
+{
+    Surface(7, DomeZ);
+    for (int t = 0; t < Trn.TriangleCount(); ++t)
+        Trn.TriangleAt(t)->SetTag(-t);
+    const int Triangles = Trn.TriangleCount();
+    std::vector<std::string> Captions;
+    {
+        TAbortingProgress Aborting([&](int, const std::string& Caption) {
+            if (!Caption.empty())
+                Captions.push_back(Caption);
+            return Caption == "Сгущение триангуляции (уровень 2)...";
+        });
+        EXPECT_THROW(Thicken(Trn, 1, 0, 100000, 3, nwmAngle, 1), EProgressAbortCur);
+    }
+    EXPECT_EQ(Captions, (std::vector<std::string>{"Сгущение триангуляции (уровень 1)...",
+                                                  "Сгущение триангуляции (уровень 2)..."}));
+    EXPECT_EQ(ProgressService().Level(), 0);
+    EXPECT_GT(NewNodes().size(), 0u);
+    CheckModel(false);
+    for (int t = 0; t < Trn.TriangleCount(); ++t)
+        EXPECT_EQ(Trn.TriangleAt(t)->Tag(), t < Triangles ? -t : 0);
 }
 
 } // namespace ovl::test

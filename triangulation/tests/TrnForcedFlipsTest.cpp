@@ -1,5 +1,6 @@
 #include "triangulation/TrnForcedFlips.h"
 
+#include "base/Progress.h"
 #include "model/UndoManager.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnFigureSets.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace ovl::test {
@@ -260,6 +262,50 @@ TEST_F(TrnForcedFlipsTest, TrianglesKeepTheirLooksAndTags)
         EXPECT_EQ(Looks(), Before);
         for (int t = 0; t < Trn.TriangleCount(); ++t)
             EXPECT_EQ(Trn.TriangleAt(t)->Tag(), t * 7);
+    }
+}
+
+TEST_F(TrnForcedFlipsTest, AnAbortLeavesTheModelAsItWas)
+{
+    const struct {
+        const char* Name;
+        std::function<bool(TTriangulation&, int, const std::string&)> AbortAt;
+    } Cases[] = {
+        {"while the model is made Delaunay",
+         [](TTriangulation&, int Position, const std::string&) { return Position >= 20; }},
+        {"while the flips are applied back",
+         [](TTriangulation& T, int Position, const std::string&) {
+             return Position > T.TriangleCount() + 3;
+         }},
+        {"at the second pass",
+         [](TTriangulation&, int, const std::string& Caption) {
+             return Caption == "Оптимизация перебросок рёбер (проход 2)...";
+         }},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Trn.Clear();
+        RandomModelWithFlips(5, 30);
+        for (int t = 0; t < Trn.TriangleCount(); ++t) {
+            Trn.TriangleAt(t)->SetColor(TColor(t));
+            Trn.TriangleAt(t)->SetTag(t + 1);
+        }
+        const auto Before = Looks();
+        const auto Keys = TriangleKeys(Trn);
+        const int Flips = Trn.GetFlips().Count();
+        {
+            TAbortingProgress Aborting([&](int Position, const std::string& Caption) {
+                return C.AbortAt(Trn, Position, Caption);
+            });
+            EXPECT_THROW(OptimizeFlips(Trn), EProgressAbortCur);
+        }
+        EXPECT_EQ(ProgressService().Level(), 0);
+        EXPECT_EQ(TriangleKeys(Trn), Keys);
+        EXPECT_EQ(Looks(), Before);
+        EXPECT_EQ(Trn.GetFlips().Count(), Flips);
+        EXPECT_TRUE(Trn.Built());
+        for (int t = 0; t < Trn.TriangleCount(); ++t)
+            EXPECT_EQ(Trn.TriangleAt(t)->Tag(), t + 1);
     }
 }
 
