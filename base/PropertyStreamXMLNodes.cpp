@@ -24,6 +24,18 @@ std::string_view ViewOf(const xmlChar* Text)
     return Text ? std::string_view(reinterpret_cast<const char*>(Text)) : std::string_view();
 }
 
+/// Appends Ref to the list from First to Last whose link after a member
+/// Next gives.
+template <class TNext>
+void LinkLast(std::uint32_t& First, std::uint32_t& Last, std::uint32_t Ref, TNext Next)
+{
+    if (Last == NoXMLNode)
+        First = Ref;
+    else
+        Next(Last) = Ref;
+    Last = Ref;
+}
+
 std::string QualifiedName(const xmlChar* Prefix, const xmlChar* Name)
 {
     std::string Result;
@@ -139,11 +151,8 @@ TXMLNodeRef TXMLNodes::Append(TXMLNodeRef Parent, TNode Node)
     const auto Ref = static_cast<TXMLNodeRef>(FNodes.size());
     FNodes.push_back(Node);
     TNode& P = FNodes[Parent];
-    if (P.LastChild == NoXMLNode)
-        P.FirstChild = Ref;
-    else
-        FNodes[P.LastChild].Next = Ref;
-    P.LastChild = Ref;
+    LinkLast(P.FirstChild, P.LastChild, Ref,
+             [this](std::uint32_t R) -> std::uint32_t& { return FNodes[R].Next; });
     return Ref;
 }
 
@@ -164,11 +173,8 @@ void TXMLNodes::AddAttribute(TXMLNodeRef Element, std::string_view Name, std::st
     const auto Ref = static_cast<std::uint32_t>(FAttributes.size());
     FAttributes.push_back({Keep(Name), Keep(Value), Keep(Raw), NoXMLNode});
     TNode& E = FNodes[Element];
-    if (E.LastAttribute == NoXMLNode)
-        E.FirstAttribute = Ref;
-    else
-        FAttributes[E.LastAttribute].Next = Ref;
-    E.LastAttribute = Ref;
+    LinkLast(E.FirstAttribute, E.LastAttribute, Ref,
+             [this](std::uint32_t R) -> std::uint32_t& { return FAttributes[R].Next; });
 }
 
 void TXMLNodes::AddOther(TXMLNodeRef Parent, const _xmlNode* Node)

@@ -3,6 +3,7 @@
 #include "base/DataHash.h"
 #include "shapes/ShapeMultipart.h"
 #include "triangulation/Triangulation.h"
+#include "triangulation/TrnCutting.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnProfiles.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <tuple>
 #include <vector>
@@ -22,6 +24,22 @@ namespace {
 std::uint64_t Wide(std::int64_t Value)
 {
     return static_cast<std::uint64_t>(Value);
+}
+
+// The triangles of Trn touching Rect, as their own model; nullptr when there
+// are none.
+std::unique_ptr<TTriangulation> SubModelInRect(TTriangulation& Trn, const TModelRect& Rect)
+{
+    if (Trn.TriangleCount() == 0)
+        return nullptr;
+    return CopyTrianglesInRect(Trn, Rect, {}, false);
+}
+
+std::unique_ptr<TTriangulation> SubModelInPolygon(TTriangulation& Trn, TShapeMultipart* Polygon)
+{
+    if (!Polygon)
+        return nullptr;
+    return CutByPolygon(Trn, Polygon, {});
 }
 
 void TagNodesByIndex(TTrnNodeSet& Nodes, std::int32_t First)
@@ -191,6 +209,34 @@ TTrnHash CalcHash(TTriangulation& Trn, bool UseZ, bool UseIsolines, bool UseHidd
     Hash = S.Digest();
     std::ranges::copy(Hash.Bytes, Slot.begin());
     return Hash;
+}
+
+std::uint64_t CalcSimpleHashInRect(TTriangulation& Trn, const TModelRect& Rect, bool UseGeometry,
+                                   bool UseZ)
+{
+    const std::unique_ptr<TTriangulation> Sub = SubModelInRect(Trn, Rect);
+    return Sub ? CalcSimpleHash(*Sub, UseGeometry, UseZ) : 0;
+}
+
+std::uint64_t CalcSimpleHashInPolygon(TTriangulation& Trn, TShapeMultipart* Polygon,
+                                      bool UseGeometry, bool UseZ)
+{
+    const std::unique_ptr<TTriangulation> Sub = SubModelInPolygon(Trn, Polygon);
+    return Sub ? CalcSimpleHash(*Sub, UseGeometry, UseZ) : 0;
+}
+
+TTrnHash CalcHashInRect(TTriangulation& Trn, const TModelRect& Rect, bool UseZ, bool UseIsolines,
+                        bool UseHidden, bool UseColors)
+{
+    const std::unique_ptr<TTriangulation> Sub = SubModelInRect(Trn, Rect);
+    return Sub ? CalcHash(*Sub, UseZ, UseIsolines, UseHidden, UseColors) : TTrnHash{};
+}
+
+TTrnHash CalcHashInPolygon(TTriangulation& Trn, TShapeMultipart* Polygon, bool UseZ,
+                           bool UseIsolines, bool UseHidden, bool UseColors)
+{
+    const std::unique_ptr<TTriangulation> Sub = SubModelInPolygon(Trn, Polygon);
+    return Sub ? CalcHash(*Sub, UseZ, UseIsolines, UseHidden, UseColors) : TTrnHash{};
 }
 
 } // namespace ovl

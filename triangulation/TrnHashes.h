@@ -5,6 +5,7 @@
 // triangulation per choice of contents until the model changes.
 
 #include "geometry/records/GeometryTypes.h"
+#include "geometry/records/RectRecords.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,16 @@ struct TTrnHash {
 /// modulo 2^64. Independent of the order of the triangles and of their
 /// corners, not of the node order. Leaves the node tags at their values.
 std::uint64_t CalcSimpleHash(TTriangulation& Trn, bool UseGeometry, bool UseZ);
+/// CalcSimpleHash of a copy of the triangles touching Rect (CopyTrianglesInRect
+/// without hull closing); 0 when there is no such triangle, also in an empty
+/// model. STrnCutEmptyRect passes on for an inverted Rect. Trn's digests
+/// stay as they are.
+std::uint64_t CalcSimpleHashInRect(TTriangulation& Trn, const TModelRect& Rect, bool UseGeometry,
+                                   bool UseZ);
+/// CalcSimpleHash of the cut of Trn by Polygon (CutByPolygon); 0 when the
+/// cut is empty or Polygon is nullptr.
+std::uint64_t CalcSimpleHashInPolygon(TTriangulation& Trn, TShapeMultipart* Polygon,
+                                      bool UseGeometry, bool UseZ);
 /// The wrapping sum of x + y + z + x × y × z over the profile points of
 /// Point1–Point2, x, y and z being the bit patterns of the reported model
 /// coordinates read as integers; 0 when the segment meets no triangle.
@@ -51,5 +62,16 @@ constexpr int TrnHashSlot(bool UseZ, bool UseIsolines, bool UseHidden, bool UseC
 /// when computed since the last change; leaves the node tags holding their
 /// indices.
 TTrnHash CalcHash(TTriangulation& Trn, bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors);
+
+/// CalcHash of a copy of the triangles touching Rect (CopyTrianglesInRect
+/// without hull closing), computed afresh; the all-zero digest when there is
+/// no such triangle, also in an empty model. STrnCutEmptyRect passes on for
+/// an inverted Rect. Trn's own cache stays as it is.
+TTrnHash CalcHashInRect(TTriangulation& Trn, const TModelRect& Rect, bool UseZ, bool UseIsolines,
+                        bool UseHidden, bool UseColors);
+/// CalcHash of the cut of Trn by Polygon (CutByPolygon), computed afresh;
+/// the all-zero digest when the cut is empty or Polygon is nullptr.
+TTrnHash CalcHashInPolygon(TTriangulation& Trn, TShapeMultipart* Polygon, bool UseZ,
+                           bool UseIsolines, bool UseHidden, bool UseColors);
 
 } // namespace ovl

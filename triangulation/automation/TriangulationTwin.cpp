@@ -940,15 +940,24 @@ ComResult<std::int64_t> TCTriangulation::CalcSimpleHash(bool UseGeometry, bool U
     });
 }
 
-ComResult<std::int64_t> TCTriangulation::CalcSimpleHashInRect(const ComPtr<IModelRect>&, bool, bool)
+ComResult<std::int64_t> TCTriangulation::CalcSimpleHashInRect(const ComPtr<IModelRect>& Rect,
+                                                              bool UseGeometry, bool UseZ)
 {
-    return Unavailable();
+    return On(std::int64_t{0}, [&](auto& t) {
+        return static_cast<std::int64_t>(
+            ovl::CalcSimpleHashInRect(t, IntfToModelRect(Rect), UseGeometry, UseZ));
+    });
 }
 
-ComResult<std::int64_t> TCTriangulation::CalcSimpleHashInPolygon(const ComPtr<IDispatch>&, bool,
-                                                                 bool)
+ComResult<std::int64_t> TCTriangulation::CalcSimpleHashInPolygon(const ComPtr<IDispatch>& Polygon,
+                                                                 bool UseGeometry, bool UseZ)
 {
-    return Unavailable();
+    return On(std::int64_t{0}, [&](auto& t) {
+        TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon);
+        return Shape ? static_cast<std::int64_t>(
+                           ovl::CalcSimpleHashInPolygon(t, Shape, UseGeometry, UseZ))
+                     : std::int64_t{0};
+    });
 }
 
 ComResult<std::string> TCTriangulation::CalcHash(bool UseZ, bool UseIsolines, bool UseHidden,
@@ -960,16 +969,29 @@ ComResult<std::string> TCTriangulation::CalcHash(bool UseZ, bool UseIsolines, bo
     });
 }
 
-ComResult<std::string> TCTriangulation::CalcHashInRect(const ComPtr<IModelRect>&, bool, bool, bool,
-                                                       bool)
+ComResult<std::string> TCTriangulation::CalcHashInRect(const ComPtr<IModelRect>& Rect, bool UseZ,
+                                                       bool UseIsolines, bool UseHidden,
+                                                       bool UseColors)
 {
-    return Unavailable();
+    return On(std::string(), [&](auto& t) {
+        const TTrnHash Hash =
+            ovl::CalcHashInRect(t, IntfToModelRect(Rect), UseZ, UseIsolines, UseHidden, UseColors);
+        return GUIDToString(TGUID::FromBytes(Hash.Bytes));
+    });
 }
 
-ComResult<std::string> TCTriangulation::CalcHashInPolygon(const ComPtr<IDispatch>&, bool, bool,
-                                                          bool, bool)
+ComResult<std::string> TCTriangulation::CalcHashInPolygon(const ComPtr<IDispatch>& Polygon,
+                                                          bool UseZ, bool UseIsolines,
+                                                          bool UseHidden, bool UseColors)
 {
-    return Unavailable();
+    return On(std::string(), [&](auto& t) {
+        TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Polygon);
+        if (!Shape)
+            return std::string();
+        const TTrnHash Hash =
+            ovl::CalcHashInPolygon(t, Shape, UseZ, UseIsolines, UseHidden, UseColors);
+        return GUIDToString(TGUID::FromBytes(Hash.Bytes));
+    });
 }
 
 ComResult<std::int64_t> TCTriangulation::CalcSimpleAlongSegment(const ComPtr<IModelPoint>& P1,

@@ -1,9 +1,11 @@
 #include "triangulation/TrnHashes.h"
 
 #include "base/DataHash.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "shapes/ShapeMultipart.h"
 #include "triangulation/Triangulation.h"
+#include "triangulation/TrnCutting.h"
 #include "triangulation/TrnDensification.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnForcedFlips.h"
@@ -314,6 +316,121 @@ TEST_F(TrnHashesTest, SimpleHashesAlongSegmentsAndPolylines)
     // The first part is not closed; one-point parts add nothing.
     EXPECT_EQ(CalcSimpleAlongPolyline(Trn, Line.get()),
               CalcSimpleAlongSegment(Trn, P[0], P[1]) + CalcSimpleAlongSegment(Trn, P[1], P[2]));
+}
+
+TEST_F(TrnHashesTest, SubModelHashesHashTheCopyCutTheSameWay)
+{
+    Dome(7, 100);
+    for (int t = 0; t < Trn.TriangleCount(); ++t) {
+        Trn.TriangleAt(t)->SetColor(TColor(t * 3));
+        Trn.TriangleAt(t)->SetSkipIsolines(t % 4 == 0);
+    }
+    // A planted digest shows that the source's cache is neither read nor
+    // written.
+    Trn.ClearHashes();
+    Trn.FHashes[5] = 0x5A;
+    const auto Cache = Trn.FHashes;
+    const int Triangles = Trn.TriangleCount();
+
+    auto Square = [](double A, double B) {
+        return TShapeMultipart::CreateNew<TShapePolygon>(
+            TModelPointDynArray{{A, A}, {A, B}, {B, B}, {B, A}});
+    };
+    const auto WholePolygon = Square(-10, 110), PartPolygon = Square(20, 60);
+    const struct {
+        const char* Name;
+        std::function<std::unique_ptr<TTriangulation>()> Copy;
+        std::function<std::uint64_t(bool, bool)> Simple;
+        std::function<TTrnHash(int)> Hash;
+    } Cases[] = {
+        {"whole rectangle",
+         [&] {
+             return CopyTrianglesInRect(Trn, {-10, 110, 110, -10}, {}, false);
+         },
+         [&](bool G, bool Z) {
+             return CalcSimpleHashInRect(Trn, {-10, 110, 110, -10}, G, Z);
+         },
+         [&](int S) {
+             return CalcHashInRect(Trn, {-10, 110, 110, -10}, S & 8, S & 4, S & 2, S & 1);
+         }},
+        {"part rectangle",
+         [&] {
+             return CopyTrianglesInRect(Trn, {20, 60, 60, 20}, {}, false);
+         },
+         [&](bool G, bool Z) {
+             return CalcSimpleHashInRect(Trn, {20, 60, 60, 20}, G, Z);
+         },
+         [&](int S) {
+             return CalcHashInRect(Trn, {20, 60, 60, 20}, S & 8, S & 4, S & 2, S & 1);
+         }},
+        {"whole polygon", [&] { return CutByPolygon(Trn, WholePolygon.get(), {}); },
+         [&](bool G, bool Z) { return CalcSimpleHashInPolygon(Trn, WholePolygon.get(), G, Z); },
+         [&](int S) {
+             return CalcHashInPolygon(Trn, WholePolygon.get(), S & 8, S & 4, S & 2, S & 1);
+         }},
+        {"part polygon", [&] { return CutByPolygon(Trn, PartPolygon.get(), {}); },
+         [&](bool G, bool Z) { return CalcSimpleHashInPolygon(Trn, PartPolygon.get(), G, Z); },
+         [&](int S) {
+             return CalcHashInPolygon(Trn, PartPolygon.get(), S & 8, S & 4, S & 2, S & 1);
+         }},
+    };
+    std::vector<TTrnHash> Seen;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::unique_ptr<TTriangulation> Copy = C.Copy();
+        ASSERT_NE(Copy, nullptr);
+        for (int G = 0; G < 2; ++G)
+            for (int Z = 0; Z < 2; ++Z)
+                EXPECT_EQ(C.Simple(G, Z), CalcSimpleHash(*Copy, G, Z));
+        std::vector<TTrnHash> Slots;
+        for (int Slot = 0; Slot < 16; ++Slot) {
+            SCOPED_TRACE(Slot);
+            Slots.push_back(C.Hash(Slot));
+            EXPECT_EQ(Slots.back(), CalcHash(*Copy, Slot & 8, Slot & 4, Slot & 2, Slot & 1));
+        }
+        // Every switch reaches the copy's hash.
+        std::ranges::sort(Slots, {}, &TTrnHash::Bytes);
+        EXPECT_EQ(std::ranges::unique(Slots, {}, &TTrnHash::Bytes).begin(), Slots.end());
+        Seen.push_back(C.Hash(15));
+        EXPECT_EQ(Trn.FHashes, Cache);
+        EXPECT_EQ(Trn.TriangleCount(), Triangles);
+    }
+    // The parts are not the whole.
+    EXPECT_NE(Seen[0], Seen[1]);
+    EXPECT_NE(Seen[2], Seen[3]);
+}
+
+TEST_F(TrnHashesTest, NoSubModelHashesToZero)
+{
+    const auto Polygon = [](double A, double B) {
+        return TShapeMultipart::CreateNew<TShapePolygon>(
+            TModelPointDynArray{{A, A}, {A, B}, {B, B}, {B, A}});
+    };
+    const auto Far = Polygon(300, 400), Near = Polygon(10, 20);
+    const struct {
+        const char* Name;
+        bool Empty;
+        TModelRect Rect;
+        TShapeMultipart* Polygon;
+    } Cases[] = {
+        {"empty model", true, {10, 20, 20, 10}, Near.get()},
+        {"outside", false, {300, 400, 400, 300}, Far.get()},
+        {"no polygon", false, {300, 400, 400, 300}, nullptr},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Trn.Clear();
+        if (!C.Empty)
+            Dome(4, 100);
+        EXPECT_EQ(CalcSimpleHashInRect(Trn, C.Rect, true, true), 0u);
+        EXPECT_EQ(CalcHashInRect(Trn, C.Rect, true, true, true, true), TTrnHash{});
+        EXPECT_EQ(CalcSimpleHashInPolygon(Trn, C.Polygon, true, true), 0u);
+        EXPECT_EQ(CalcHashInPolygon(Trn, C.Polygon, true, true, true, true), TTrnHash{});
+        EXPECT_TRUE(NoHashCached(Trn));
+    }
+    // An inverted rectangle is a mistake, not an empty region.
+    EXPECT_THROW(CalcHashInRect(Trn, {20, 10, 10, 20}, false, false, false, false), Exception);
+    EXPECT_THROW(CalcSimpleHashInRect(Trn, {20, 10, 10, 20}, false, false), Exception);
 }
 
 } // namespace ovl::test

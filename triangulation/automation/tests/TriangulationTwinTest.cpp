@@ -372,6 +372,54 @@ TEST_F(TriangulationTwinTest, IsolinesAndCutsHandOutOwnedResults)
     EXPECT_NEAR(Square, 50 * 100, 1e-6);
 }
 
+TEST_F(TriangulationTwinTest, SubModelHashesForward)
+{
+    BuildSquare();
+    const auto Text = [](const TTrnHash& Hash) {
+        return GUIDToString(TGUID::FromBytes(Hash.Bytes));
+    };
+    const TModelRect Rect{10, 60, 60, 10};
+    const TModelPointDynArray Points{{10, 10}, {10, 60}, {60, 60}, {60, 10}};
+    auto Polygon = TShapeMultipart::CreateNew<TShapePolygon>(Points);
+    ComPtr<IFigure> Area = OwningTwin(TShapeMultipart::CreateNew<TShapePolygon>(Points));
+    ComPtr<IFigure> Line = OwningTwin(TShapeMultipart::CreateNew<TShapePolyline>(Points));
+    const auto Call = [&](const char* Name, Variant Where, int Flags) {
+        TDispArgs Args{std::move(Where)};
+        for (int Bit = std::string_view(Name).starts_with("CalcSimple") ? 1 : 3; Bit >= 0; --Bit)
+            Args.push_back(Variant(bool(Flags >> Bit & 1)));
+        return CallByName(*Twin, Name, Args);
+    };
+    const Variant RectArg = VariantFromInterface(MakeModelRectIntf(Rect));
+    const Variant AreaArg = VariantFromInterface(Area), LineArg = VariantFromInterface(Line);
+    const struct {
+        const char* Name;
+        Variant Where;
+        int Flags;
+        Variant Expected;
+    } Cases[] = {
+        {"CalcSimpleHashInRect", RectArg, 2,
+         Variant(static_cast<std::int64_t>(CalcSimpleHashInRect(*Trn, Rect, true, false)))},
+        {"CalcSimpleHashInPolygon", AreaArg, 3,
+         Variant(
+             static_cast<std::int64_t>(CalcSimpleHashInPolygon(*Trn, Polygon.get(), true, true)))},
+        {"CalcSimpleHashInPolygon", LineArg, 3, Variant(std::int64_t{0})},
+        {"CalcHashInRect", RectArg, 9,
+         Variant(Text(CalcHashInRect(*Trn, Rect, true, false, false, true)))},
+        {"CalcHashInPolygon", AreaArg, 6,
+         Variant(Text(CalcHashInPolygon(*Trn, Polygon.get(), false, true, true, false)))},
+        {"CalcHashInPolygon", LineArg, 6, Variant(std::string())},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const auto Result = Call(C.Name, C.Where, C.Flags);
+        ASSERT_GE(Result.Code(), 0);
+        EXPECT_EQ(Result.Value(), C.Expected);
+    }
+    EXPECT_NE(Cases[0].Expected, Variant(std::int64_t{0}));
+    EXPECT_LT(Twin->CalcHashInRect(nullptr, false, false, false, false).Code(), 0);
+    EXPECT_LT(Twin->CalcSimpleHashInRect(nullptr, false, false).Code(), 0);
+}
+
 TEST_F(TriangulationTwinTest, HashesAndFlipsForward)
 {
     BuildSquare();
