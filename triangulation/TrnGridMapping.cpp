@@ -44,16 +44,14 @@ void TTrnGridMapping::SetupMapping(const TTrnInputBox& Box)
         FModelMaxX = FModelOrgX + (FModelMaxY - FModelOrgY);
     else
         FModelMaxY = FModelOrgY + (FModelMaxX - FModelOrgX);
-    FModelOrgZ = Box.HasZ ? Box.MinZ : 0;
-    FModelMaxZ = Box.HasZ ? Box.MaxZ : 0;
+    SetupZMapping(Box.HasZ ? Box.MinZ : 0, Box.HasZ ? Box.MaxZ : 0);
 
-    FIntOrgX = FIntOrgY = FIntOrgZ = TrnGridMin;
-    FMinX = FMinY = FMinZ = TrnGridMin;
-    FMaxX = FMaxY = FMaxZ = TrnGridMax;
+    FIntOrgX = FIntOrgY = TrnGridMin;
+    FMinX = FMinY = TrnGridMin;
+    FMaxX = FMaxY = TrnGridMax;
 
     FMIScaleX = (FModelMaxX - FModelOrgX) / GridSpan;
     FMIScaleY = (FModelMaxY - FModelOrgY) / GridSpan;
-    FMIScaleZ = (FModelMaxZ - FModelOrgZ) / GridSpan;
     const bool PlanFlat =
         IsZeroExtent(FModelOrgX, FModelMaxX) || IsZeroExtent(FModelOrgY, FModelMaxY);
     FIMScaleX = PlanFlat ? 0 : GridSpan / (FModelMaxX - FModelOrgX);
@@ -63,6 +61,15 @@ void TTrnGridMapping::SetupMapping(const TTrnInputBox& Box)
         FIMScaleX = FIMScaleY = 0;
         throw ETrnNeedAtLeast3DifferentPoint();
     }
+}
+
+void TTrnGridMapping::SetupZMapping(double MinZ, double MaxZ)
+{
+    FModelOrgZ = MinZ;
+    FModelMaxZ = MaxZ;
+    FIntOrgZ = FMinZ = TrnGridMin;
+    FMaxZ = TrnGridMax;
+    FMIScaleZ = (FModelMaxZ - FModelOrgZ) / GridSpan;
     FIMScaleZ = IsZeroExtent(FModelOrgZ, FModelMaxZ) ? 0 : GridSpan / (FModelMaxZ - FModelOrgZ);
     if (!std::isfinite(FIMScaleZ) || !std::isfinite(FMIScaleZ))
         FIMScaleZ = 0;

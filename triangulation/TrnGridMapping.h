@@ -37,6 +37,10 @@ public:
     /// both plan scales 0) when the plan box has no extent or a scale is not
     /// finite. A Z box without extent gives FIMScaleZ 0.
     void SetupMapping(const TTrnInputBox& Box);
+    /// Maps the heights MinZ .. MaxZ (model units) onto TrnGridMin ..
+    /// TrnGridMax, keeping the plan mapping; heights without extent give
+    /// FIMScaleZ 0, so that every height maps to MinZ.
+    void SetupZMapping(double MinZ, double MaxZ);
 
     /// Model to grid, rounded half to even; values beyond the 32-bit range
     /// saturate. Raises EInvalidOp for NaN.
