@@ -14,6 +14,7 @@
 #include "triangulation/TrnIsolines.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnOutlines.h"
+#include "triangulation/TrnPredicates.h"
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSurfaceQueries.h"
 #include "triangulation/TrnTagKeeper.h"
@@ -124,12 +125,16 @@ void EarthVolume(TTriangulation& Trn, double Level, double& BelowVolume, double&
         TTrnTriangle* T = Trn.TriangleAt(t);
         if (!TTrnMesh::IsVisibleSurfaceTriangle(*T))
             continue;
-        double Bv, Bs, Av, As;
-        T->PrismVolume(Level, Bv, Bs, Av, As);
-        BelowVolume += Bv;
-        BelowSquare += Bs;
-        AboveVolume += Av;
-        AboveSquare += As;
+        // The model's own mapping: a node would look for it three times.
+        std::array<TDoublePoint3D, 3> C;
+        for (int i = 0; i < 3; ++i)
+            C[i] = {Trn.IntToModelX(T->P[i]->FX), Trn.IntToModelY(T->P[i]->FY),
+                    Trn.IntToModelZ(T->P[i]->FZ)};
+        const TLevelVolumes V = TriangleLevelVolumes(C[0], C[1], C[2], Level);
+        BelowVolume += V.BelowVolume;
+        BelowSquare += V.BelowSquare;
+        AboveVolume += V.AboveVolume;
+        AboveSquare += V.AboveSquare;
     }
 }
 

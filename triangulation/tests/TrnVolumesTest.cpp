@@ -303,6 +303,13 @@ TEST(TrnSurfaceEarthVolume, SurfacesThatShareLittle)
         EXPECT_NEAR(Flat2D, C.Common, 1e-6 * C.Common) << C.Name;
     }
     EXPECT_EQ(SurfaceDifference(*Surface({0, 0, 1, 1}, {}, Flat), nullptr, nullptr), nullptr);
+    // A surface whose triangles are all hidden shares nothing.
+    auto Hidden = Surface({0, 0, 100, 100}, {}, Rising);
+    for (int t = 0; t < Hidden->TriangleCount(); ++t)
+        Hidden->TriangleAt(t)->SetVisible(false);
+    auto Other = Surface({0, 0, 100, 100}, {}, Flat);
+    EXPECT_EQ(SurfaceDifference(*Hidden, Other.get(), nullptr), nullptr);
+    EXPECT_EQ(SurfaceDifference(*Other, Hidden.get(), nullptr), nullptr);
 }
 
 } // namespace
