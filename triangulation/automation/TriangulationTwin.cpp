@@ -27,6 +27,8 @@
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
 #include "triangulation/TrnSurfaceQueries.h"
+#include "triangulation/TrnVolumes.h"
+#include "triangulation/TrnZones.h"
 #include "triangulation/automation/OleStream.h"
 #include "triangulation/automation/TrnElementTwins.h"
 #include "triangulation/automation/XmlNodeIntf.h"
@@ -36,11 +38,6 @@
 namespace ovl {
 
 namespace {
-
-TComError Unavailable()
-{
-    return TComError{E_NOTIMPL, STrnOperationUnavailable};
-}
 
 // The items of an object collection; none for null or another collection.
 std::vector<ComPtr<IDispatch>> ItemsOf(const ComPtr<ICollection>& Collection)
@@ -865,38 +862,94 @@ ComResult<bool> TCTriangulation::ExpositionAtPoint(double X, double Y, double Mi
 
 // -- Volumes and surface difference ----------------------------------------------------------
 
-ComResult<void> TCTriangulation::EarthVolume(double, double& BelowVolume, double& BelowSquare,
+namespace {
+
+TVolumeType VolumeTypeOf(std::int32_t Value)
+{
+    const int Type = Value & 0xFF;
+    if (Type > vtLayers)
+        throw EListError(STrnBadVolumeType);
+    return static_cast<TVolumeType>(Type);
+}
+
+// Fills Target (made first when null) with Values in order.
+void HandOutNumbers(const TDoubleDynArray& Values, ComPtr<IDoubleCollection>& Target)
+{
+    if (!Target)
+        Target = ComPtr<IDoubleCollection>(CreateComObject<TCDoubleCollection>());
+    for (double Value : Values)
+        Target->Add(Value).Check();
+}
+
+ComPtr<IShapePolygon> NewRegion(std::unique_ptr<TShapeMultipart>& Region)
+{
+    return Region ? NewShape<IShapePolygon>(std::move(Region)) : ComPtr<IShapePolygon>();
+}
+
+} // namespace
+
+ComResult<void> TCTriangulation::EarthVolume(double Level, double& BelowVolume, double& BelowSquare,
                                              double& AboveVolume, double& AboveSquare)
 {
     BelowVolume = BelowSquare = AboveVolume = AboveSquare = 0;
-    return Unavailable();
+    return With([&](auto& t) {
+        ovl::EarthVolume(t, Level, BelowVolume, BelowSquare, AboveVolume, AboveSquare);
+    });
 }
 
-ComResult<void> TCTriangulation::ZeroEarthVolumes(double, const ComPtr<IDoubleCollection>&,
-                                                  ComPtr<IDoubleCollection>&,
-                                                  ComPtr<IDoubleCollection>&, std::int32_t,
-                                                  std::int32_t)
+ComResult<void> TCTriangulation::ZeroEarthVolumes(double ZeroLevel,
+                                                  const ComPtr<IDoubleCollection>& Levels,
+                                                  ComPtr<IDoubleCollection>& Volumes,
+                                                  ComPtr<IDoubleCollection>& Squares,
+                                                  std::int32_t CoveringVolumeType,
+                                                  std::int32_t ClippingVolumeType)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Levels)
+            return;
+        TDoubleDynArray Values = LevelsOf(Levels);
+        TDoubleDynArray VolumeValues, SquareValues;
+        ovl::ZeroEarthVolumes(t, ZeroLevel, Values, VolumeValues, SquareValues,
+                              VolumeTypeOf(CoveringVolumeType), VolumeTypeOf(ClippingVolumeType));
+        HandOutNumbers(VolumeValues, Volumes);
+        HandOutNumbers(SquareValues, Squares);
+    });
 }
 
-ComResult<ComPtr<ITriangulation>> TCTriangulation::SurfaceDifference(const ComPtr<ITriangulation>&,
-                                                                     const ComPtr<IDispatch>&)
+ComResult<ComPtr<ITriangulation>>
+TCTriangulation::SurfaceDifference(const ComPtr<ITriangulation>& Leveling,
+                                   const ComPtr<IDispatch>& Region)
 {
-    return Unavailable();
+    return On(ComPtr<ITriangulation>(), [&](auto& t) {
+        TTriangulation* Other = TriangulationOfIntf(Leveling);
+        TShapeMultipart* Shape = WrappedShape<TCShapePolygon>(Region);
+        if (!Other || !Shape)
+            return ComPtr<ITriangulation>();
+        return OwningTriangulationTwin(ovl::SurfaceDifference(t, Other, Shape));
+    });
 }
 
-ComResult<void> TCTriangulation::SurfaceEarthVolume(const ComPtr<ITriangulation>&,
-                                                    const ComPtr<IDispatch>&, double& BelowVolume,
-                                                    double& BelowSquare, double& AboveVolume,
-                                                    double& AboveSquare,
+ComResult<void> TCTriangulation::SurfaceEarthVolume(const ComPtr<ITriangulation>& Leveling,
+                                                    const ComPtr<IDispatch>& Region,
+                                                    double& BelowVolume, double& BelowSquare,
+                                                    double& AboveVolume, double& AboveSquare,
                                                     ComPtr<IShapePolygon>& RegionTotal,
                                                     ComPtr<IShapePolygon>& RegionBelow,
                                                     ComPtr<IShapePolygon>& RegionAbove)
 {
     BelowVolume = BelowSquare = AboveVolume = AboveSquare = 0;
     RegionTotal = RegionBelow = RegionAbove = nullptr;
-    return Unavailable();
+    return With([&](auto& t) {
+        TTriangulation* Other = TriangulationOfIntf(Leveling);
+        if (!Other)
+            return;
+        std::unique_ptr<TShapeMultipart> Total, Below, Above;
+        ovl::SurfaceEarthVolume(t, Other, BelowVolume, BelowSquare, AboveVolume, AboveSquare,
+                                WrappedShape<TCShapePolygon>(Region), &Total, &Below, &Above);
+        RegionTotal = NewRegion(Total);
+        RegionBelow = NewRegion(Below);
+        RegionAbove = NewRegion(Above);
+    });
 }
 
 // -- Input creation and conversion -----------------------------------------------------------
@@ -1306,9 +1359,20 @@ ComResult<void> TCTriangulation::ExtractTriangles(bool WithZ, bool MakePolyPolyg
     });
 }
 
-ComResult<void> TCTriangulation::ExtractVoronoi(ComPtr<ICollection>&, ComPtr<IIntegerCollection>&)
+ComResult<void> TCTriangulation::ExtractVoronoi(ComPtr<ICollection>& Polygons,
+                                                ComPtr<IIntegerCollection>& Ids)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        TOutlinePolygonList List;
+        std::vector<int> ListIds;
+        ovl::ExtractVoronoi(t, &List, &ListIds);
+        if (List.empty())
+            return;
+        ComPtr<IIntegerCollection> IdTarget = ResultIntegers(Ids);
+        for (int Id : ListIds)
+            IdTarget->Add(Id).Check();
+        HandOutShapes(List, Polygons);
+    });
 }
 
 // -- Isolines and visibility -----------------------------------------------------------------
@@ -1372,17 +1436,37 @@ ComResult<void> TCTriangulation::BuildIsoslopes(const ComPtr<IDoubleCollection>&
     });
 }
 
-ComResult<void> TCTriangulation::BuildIsoexpos(const ComPtr<IDoubleCollection>&,
-                                               ComPtr<ICollection>&, double, std::int32_t)
+ComResult<void> TCTriangulation::BuildIsoexpos(const ComPtr<IDoubleCollection>& Delimiters,
+                                               ComPtr<ICollection>& Items, double MinSlope,
+                                               std::int32_t MinSlopeMode)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        if (!Delimiters)
+            return;
+        CheckSlopeMode(MinSlopeMode);
+        TDoubleDynArray Values = LevelsOf(Delimiters);
+        TOutlinePolygonList List;
+        ovl::BuildIsoexpos(t, Values, List, MinSlope, static_cast<TSlopeMode>(MinSlopeMode));
+        HandOutShapes(List, Items);
+    });
 }
 
-ComResult<void> TCTriangulation::BuildVisibilities(double, double, double, ComPtr<ICollection>&,
-                                                   ComPtr<ICollection>&, ComPtr<ICollection>&,
-                                                   ComPtr<ICollection>&, bool)
+ComResult<void> TCTriangulation::BuildVisibilities(double X, double Y, double Z,
+                                                   ComPtr<ICollection>& VisibleAreas,
+                                                   ComPtr<ICollection>& UnvisibleAreas,
+                                                   ComPtr<ICollection>& VisibleLines,
+                                                   ComPtr<ICollection>& UnvisibleLines,
+                                                   bool ZOverSurface)
 {
-    return Unavailable();
+    return With([&](auto& t) {
+        TOutlinePolygonList Lists[4];
+        ovl::BuildVisibilities(t, {X, Y, Z}, ZOverSurface, &Lists[0], &Lists[1], &Lists[2],
+                               &Lists[3]);
+        HandOutShapes(Lists[0], VisibleAreas);
+        HandOutShapes(Lists[1], UnvisibleAreas);
+        HandOutShapes(Lists[2], VisibleLines);
+        HandOutShapes(Lists[3], UnvisibleLines);
+    });
 }
 
 // -- Twins of triangulations -----------------------------------------------------------------

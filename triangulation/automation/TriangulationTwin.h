@@ -1,6 +1,5 @@
 #pragma once
-// The automation twin of a triangulation. Members whose triangulation side
-// is not built yet answer E_NOTIMPL with STrnOperationUnavailable.
+// The automation twin of a triangulation.
 
 #include "model/automation/FigureSetTwin.h"
 #include "typelibs/TriangulationIntf.h"
@@ -11,11 +10,10 @@ namespace ovl {
 
 class TTriangulation;
 
-/// Message of the members whose triangulation side does not exist yet.
-inline constexpr const char* STrnOperationUnavailable =
-    "Операция триангуляции пока не поддерживается";
 /// Message of contour smoothing arguments outside their enumerations.
 inline constexpr const char* STrnBadCurve = "Недопустимые параметры сглаживания изолиний";
+/// Message of a volume type outside TVolumeType.
+inline constexpr const char* STrnBadVolumeType = "Недопустимый способ подсчёта объёма";
 /// Message of a compression level outside TTrnCompressionLevel.
 inline constexpr const char* STrnBadCompressionLevel = "Недопустимая степень сжатия триангуляции";
 

@@ -16,6 +16,7 @@
 #include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnSources.h"
 #include "triangulation/TrnSurfaceQueries.h"
+#include "triangulation/TrnVolumes.h"
 #include "triangulation/automation/OleStream.h"
 #include "triangulation/automation/TrnElementTwins.h"
 #include "triangulation/automation/XmlNodeIntf.h"
@@ -169,12 +170,6 @@ TEST_F(TriangulationTwinTest, BuildFailuresAndReservedMembersAnswer)
     ComPtr<IUnknown> Out(static_cast<IUnknown*>(Twin.get()));
     Twin->ReservedOperation({}, {}, {}, {}, {}, {}, {}, {}, {}, Out).Check();
     EXPECT_FALSE(Out);
-    // A member whose triangulation side is missing says so and gives neutral outputs.
-    double V[4] = {1, 1, 1, 1};
-    auto Missing = Twin->EarthVolume(0, V[0], V[1], V[2], V[3]);
-    EXPECT_EQ(Missing.Code(), E_NOTIMPL);
-    EXPECT_EQ(Missing.Message(), STrnOperationUnavailable);
-    EXPECT_EQ(V[0] + V[1] + V[2] + V[3], 0);
 }
 
 TEST_F(TriangulationTwinTest, CustomBuildTakesCopiesAndLeavesTheInputSets)
@@ -459,6 +454,59 @@ TEST_F(TriangulationTwinTest, HashesAndFlipsForward)
     EXPECT_FALSE(Twin->OptimizeFlips().Value());
 }
 
+TEST_F(TriangulationTwinTest, VolumesZonesAndCellsForward)
+{
+    BuildSquare();
+    double V[4] = {}, D[4] = {};
+    Twin->EarthVolume(150, V[0], V[1], V[2], V[3]).Check();
+    EarthVolume(*Trn, 150, D[0], D[1], D[2], D[3]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(V[i], D[i]) << i;
+    EXPECT_NEAR(V[1] + V[3], 100 * 100, 1e-6);
+
+    auto Levels = CreateComObject<TCDoubleCollection>();
+    Levels->Add(100).Check();
+    ComPtr<IDoubleCollection> Volumes, Squares;
+    Twin->ZeroEarthVolumes(0, ComPtr<IDoubleCollection>(Levels), Volumes, Squares, 0, 1).Check();
+    ASSERT_TRUE(Volumes && Squares);
+    EXPECT_EQ(Volumes->Count().Value(), Squares->Count().Value());
+    EXPECT_LT(
+        Twin->ZeroEarthVolumes(0, ComPtr<IDoubleCollection>(Levels), Volumes, Squares, 7, 0).Code(),
+        0);
+
+    // A second surface, flat at 150, over the same square.
+    auto Other = std::make_unique<TTriangulation>(nullptr);
+    ComPtr<ITriangulation> Flat = GetCom(*Other);
+    for (auto [X, Y] : {std::array<double, 2>{0, 0}, {100, 0}, {100, 100}, {0, 100}})
+        Flat->AddSource(X, Y, 150).Check();
+    Flat->Build().Check();
+    ComPtr<IShapePolygon> Total, Below, Above;
+    Twin->SurfaceEarthVolume(Flat, nullptr, V[0], V[1], V[2], V[3], Total, Below, Above).Check();
+    EXPECT_GT(V[1] + V[3], 0);
+    EXPECT_TRUE(Total);
+    const TModelPointDynArray Square{{0, 0}, {0, 100}, {100, 100}, {100, 0}};
+    ComPtr<IFigure> Region = OwningTwin(TShapeMultipart::CreateNew<TShapePolygon>(Square));
+    ComPtr<ITriangulation> Difference = Twin->SurfaceDifference(Flat, Region).Value();
+    EXPECT_TRUE(Difference);
+    EXPECT_FALSE(Twin->SurfaceDifference(nullptr, Region).Value());
+
+    auto Delimiters = CreateComObject<TCDoubleCollection>();
+    for (double D : {0.0, 90.0, 180.0, 270.0})
+        Delimiters->Add(D).Check();
+    ComPtr<ICollection> Zones;
+    Twin->BuildIsoexpos(ComPtr<IDoubleCollection>(Delimiters), Zones, 0, smDegrees).Check();
+    ASSERT_TRUE(Zones);
+    EXPECT_EQ(Zones->Count().Value(), 5);
+    ComPtr<ICollection> Cells;
+    ComPtr<IIntegerCollection> Ids;
+    Twin->ExtractVoronoi(Cells, Ids).Check();
+    ASSERT_TRUE(Cells && Ids);
+    EXPECT_EQ(Cells->Count().Value(), Ids->Count().Value());
+    ComPtr<ICollection> Seen, Hidden, Lines, HiddenLines;
+    Twin->BuildVisibilities(50, 50, 10, Seen, Hidden, Lines, HiddenLines, true).Check();
+    EXPECT_TRUE(Seen && Hidden && Lines && HiddenLines);
+}
+
 TEST_F(TriangulationTwinTest, StreamsAndCopiesRoundTrip)
 {
     BuildSquare();
@@ -487,8 +535,7 @@ TEST_F(TriangulationTwinTest, StreamsAndCopiesRoundTrip)
 }
 
 // Every member by name with empty arguments: a detached twin answers
-// neutral values (or that the member is not there yet), and an attached
-// one answers without harm.
+// neutral values, and an attached one answers without harm.
 TEST_F(TriangulationTwinTest, EveryMemberAnswersByNameAlsoDetached)
 {
     const TDispatchTable& Table = ITriangulation::DispatchTable();
@@ -507,7 +554,7 @@ TEST_F(TriangulationTwinTest, EveryMemberAnswersByNameAlsoDetached)
             }
             EXPECT_NE(Code, DISP_E_BADPARAMCOUNT) << Member.Name;
             if (Detached) {
-                EXPECT_TRUE(Code == S_OK || Code == E_NOTIMPL) << Member.Name;
+                EXPECT_EQ(Code, S_OK) << Member.Name;
             }
         }
     };
