@@ -208,16 +208,12 @@ TTrnTriangle* TTriangulation::TriangleAt(int Index) const
 
 TTrnNode& TTriangulation::NewNode()
 {
-    auto Node = std::make_unique<TTrnNode>(nullptr);
-    FNodes->AddModelFigure(*Node);
-    return *Node.release();
+    return FNodes->NewModelElement<TTrnNode>();
 }
 
 TTrnTriangle& TTriangulation::NewTriangle()
 {
-    auto Triangle = std::make_unique<TTrnTriangle>(nullptr);
-    FTriangles->AddModelFigure(*Triangle);
-    return *Triangle.release();
+    return FTriangles->NewModelElement<TTrnTriangle>();
 }
 
 int TTriangulation::RibCount() const
@@ -232,9 +228,7 @@ TTrnRib* TTriangulation::RibAt(int Index) const
 
 TTrnRib& TTriangulation::NewRib()
 {
-    auto Rib = std::make_unique<TTrnRib>(nullptr);
-    FRibs->AddModelFigure(*Rib);
-    return *Rib.release();
+    return FRibs->NewModelElement<TTrnRib>();
 }
 
 void TTriangulation::DeleteRib(TTrnRib& Rib)

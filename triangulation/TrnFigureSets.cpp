@@ -4,6 +4,7 @@
 #include "model/UndoManager.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFlips.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnModifiers.h"
@@ -76,6 +77,70 @@ TTrnFigureList::TTrnFigureList(TTriangulation* ATriangulation)
 {
 }
 
+TTrnFigureList::~TTrnFigureList()
+{
+    // The list's own destructor would free the pool's elements as if they
+    // came from the heap.
+    BeforeDestruction();
+    FState = fssDestroying;
+    DoClear();
+}
+
+TTrnElementPool& TTrnFigureList::Pool(std::size_t SlotSize)
+{
+    if (!FPool)
+        FPool = std::make_unique<TTrnElementPool>(SlotSize);
+    else if (FPool->SlotSize() < SlotSize)
+        throw ETrnInternalError();
+    return *FPool;
+}
+
+void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
+{
+    if (Count > 0)
+        Pool(SlotSize).Reserve(static_cast<std::size_t>(Count));
+}
+
+void TTrnFigureList::DoClear()
+{
+    // Called in the destroying state: the figures do not try to leave.
+    const int N = Count();
+    for (int i = 0; i < N; ++i)
+        delete GetItem(i);
+    DoSetCount(0);
+    if (FPool)
+        FPool->Clear();
+}
+
+void TTrnFigureList::FreeFigure(TFigure* Figure)
+{
+    void* Slot = Pooled(*Figure) ? dynamic_cast<void*>(Figure) : nullptr;
+    delete Figure;
+    if (Slot)
+        FPool->Release(Slot);
+}
+
+void TTrnFigureList::Remove(TFigure* Figure)
+{
+    TUndoManager* Manager = Figure && Pooled(*Figure) ? GetUndoManager() : nullptr;
+    if (!Manager || !Manager->GetEnabled() || State() != fssNormal) {
+        TFigureList::Remove(Figure);
+        return;
+    }
+    CheckNotReadOnly();
+    if (Figure->FigureSet() != this || Figure->Index() < 0 || Figure->Index() >= Count() ||
+        GetItem(Figure->Index()) != Figure)
+        throw Exception(SFigureNotInSet);
+    BeginUpdate(&SRemoveFigure);
+    try {
+        DeleteModelFigure(*Figure);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
 void TTrnFigureList::AddModelFigure(TFigure& Figure)
 {
     if (!IsUpdating()) {
@@ -101,7 +166,7 @@ void TTrnFigureList::DeleteModelFigure(TFigure& Figure, bool KeepOrder)
     }
     TakeOut(Figure);
     TStateSwitch Destroying(FState, fssDestroying);
-    delete &Figure;
+    FreeFigure(&Figure);
 }
 
 void TTrnFigureList::ClearModel()

@@ -5,9 +5,11 @@
 
 #include "model/FigureSet.h"
 #include "model/UndoTypes.h"
+#include "triangulation/TrnElementPool.h"
 
 #include <array>
 #include <memory>
+#include <new>
 
 namespace ovl {
 
@@ -26,8 +28,33 @@ class TTrnFigureList : public TFigureList {
 public:
     /// A set of ATriangulation (may be nullptr).
     explicit TTrnFigureList(TTriangulation* ATriangulation);
+    /// Frees every figure, those in the pool included.
+    ~TTrnFigureList() override;
     /// The triangulation the set belongs to.
     TTriangulation* Triangulation() const { return FTriangulation; }
+
+    /// A new element of class T (a node, rib or triangle) in a slot of the
+    /// set's pool, appended with AddModelFigure (or AddLoadedFigure while
+    /// loading). The set owns it.
+    template <class T> T& NewModelElement()
+    {
+        void* Slot = Pool(sizeof(T)).Allocate();
+        T* Element = new (Slot) T(nullptr);
+        Element->FPooled = true;
+        try {
+            if (FState == fssLoading)
+                AddLoadedFigure(*Element);
+            else
+                AddModelFigure(*Element);
+        } catch (...) {
+            delete Element;
+            FPool->Release(Slot);
+            throw;
+        }
+        return *Element;
+    }
+    /// Makes room in the pool for Count more elements of SlotSize bytes.
+    void ReserveModelElements(std::size_t SlotSize, int Count);
 
     /// Appends Figure for the model, recording no undo; the read-only flag
     /// is lifted for the time. The set owns the figure once this returned.
@@ -48,10 +75,24 @@ public:
     void BeginLoading();
     void EndLoading();
 
+    /// An element of the pool is freed instead of being kept by an undo
+    /// record: its slot goes with the pool, so it cannot wait for an undo.
+    void Remove(TFigure* Figure) override;
+
+protected:
+    void DoClear() override;
+    void FreeFigure(TFigure* Figure) override;
+
 private:
+    /// The pool of slots of SlotSize bytes, made on first use.
+    TTrnElementPool& Pool(std::size_t SlotSize);
+    /// Whether Figure lives in the pool.
+    bool Pooled(const TFigure& Figure) const { return FPool && FPool->Owns(&Figure); }
+
     TTriangulation* FTriangulation;
     TFigureSetState FStateBeforeLoading = fssNormal;
     int FCountBeforeLoading = 0;
+    std::unique_ptr<TTrnElementPool> FPool;
 };
 
 /// A set of input elements: every change of the set drops the built model.

@@ -886,21 +886,16 @@ private:
         FNodes.reserve(static_cast<std::size_t>(FNodeCount));
         FRibs.reserve(static_cast<std::size_t>(FRibCount));
         FTriangles.reserve(static_cast<std::size_t>(FTriangleCount));
-        for (int i = 0; i < FNodeCount; ++i) {
-            auto N = std::make_unique<TTrnNode>(nullptr);
-            Nodes.AddLoadedFigure(*N);
-            FNodes.push_back(N.release());
-        }
-        for (int i = 0; i < FRibCount; ++i) {
-            auto R = std::make_unique<TTrnRib>(nullptr);
-            Ribs.AddLoadedFigure(*R);
-            FRibs.push_back(R.release());
-        }
-        for (int i = 0; i < FTriangleCount; ++i) {
-            auto T = std::make_unique<TTrnTriangle>(nullptr);
-            Triangles.AddLoadedFigure(*T);
-            FTriangles.push_back(T.release());
-        }
+        // One block each: the counts were checked against the bytes left.
+        Nodes.ReserveModelElements(sizeof(TTrnNode), FNodeCount);
+        Ribs.ReserveModelElements(sizeof(TTrnRib), FRibCount);
+        Triangles.ReserveModelElements(sizeof(TTrnTriangle), FTriangleCount);
+        for (int i = 0; i < FNodeCount; ++i)
+            FNodes.push_back(&Nodes.NewModelElement<TTrnNode>());
+        for (int i = 0; i < FRibCount; ++i)
+            FRibs.push_back(&Ribs.NewModelElement<TTrnRib>());
+        for (int i = 0; i < FTriangleCount; ++i)
+            FTriangles.push_back(&Triangles.NewModelElement<TTrnTriangle>());
     }
 
     void ReadNodes()

@@ -13,6 +13,15 @@ template <class T> TFigureClassInfo::TConstructor MakeConstructor()
     };
 }
 
+// Destroys an element; one from the heap goes back to the heap, a slot of a
+// pool stays with the pool, which hands it out again or lets it go whole.
+template <class T> void DestroyElement(T* P, bool Pooled)
+{
+    P->~T();
+    if (!Pooled)
+        ::operator delete(P);
+}
+
 void SetBit(std::uint8_t& Options, std::uint8_t Bit, bool Value)
 {
     Options = Value ? (Options | Bit) : (Options & ~Bit);
@@ -88,6 +97,21 @@ const TFigureClassInfo& TTrnTriangle::StaticClass()
     static const TFigureClassInfo Info("TTrnTriangle", &TTrnFigure::StaticClass(),
                                        MakeConstructor<TTrnTriangle>());
     return Info;
+}
+
+void TTrnNode::operator delete(TTrnNode* P, std::destroying_delete_t)
+{
+    DestroyElement(P, P->FPooled);
+}
+
+void TTrnRib::operator delete(TTrnRib* P, std::destroying_delete_t)
+{
+    DestroyElement(P, P->FPooled);
+}
+
+void TTrnTriangle::operator delete(TTrnTriangle* P, std::destroying_delete_t)
+{
+    DestroyElement(P, P->FPooled);
 }
 
 void TTrnRibSlots::Assign(const TTrnRibTriple& Ribs)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -210,6 +211,9 @@ private:
 class TTrnNode : public TTrnFigure {
 public:
     using TTrnFigure::TTrnFigure;
+    /// Frees a node from the heap; one in a set's pool leaves its slot to
+    /// the pool.
+    static void operator delete(TTrnNode* P, std::destroying_delete_t);
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     int KindCode() const override { return TrnKindNode; }
@@ -242,6 +246,13 @@ public:
     std::int32_t FZError = 0;
     /// Origin of the node.
     TTrnNodeKind FKind = tpkNormal;
+
+private:
+    friend class TTrnFigureList;
+    /// The node lives in a slot of its set's pool (in the padding).
+    bool FPooled = false;
+
+public:
     /// Next node of the duplicate chain (nodes at this X-Y position that
     /// belong to no triangle); nullptr at the end. Not owned.
     TTrnNode* FDuplicate = nullptr;
@@ -256,6 +267,9 @@ protected:
 class TTrnRib : public TTrnFigure {
 public:
     using TTrnFigure::TTrnFigure;
+    /// Frees a rib from the heap; one in a set's pool leaves its slot to the
+    /// pool.
+    static void operator delete(TTrnRib* P, std::destroying_delete_t);
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     int KindCode() const override { return TrnKindRib; }
@@ -285,6 +299,12 @@ public:
     /// TrnRibSmooth, TrnRibCutOff.
     std::uint8_t FOptions = 0;
 
+private:
+    friend class TTrnFigureList;
+    /// The rib lives in a slot of its set's pool (in the padding).
+    bool FPooled = false;
+
+public:
 protected:
     std::string GetCaption() override { return STrnRibCaption; }
     /// The box of the two ends on the grid.
@@ -295,6 +315,9 @@ protected:
 class TTrnTriangle : public TTrnFigure {
 public:
     using TTrnFigure::TTrnFigure;
+    /// Frees a triangle from the heap; one in a set's pool leaves its slot
+    /// to the pool.
+    static void operator delete(TTrnTriangle* P, std::destroying_delete_t);
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     int KindCode() const override { return TrnKindTriangle; }
@@ -415,6 +438,12 @@ public:
     /// Kind bits, TriangleDeleted, TriangleNoIsolines.
     std::uint8_t FOptions = 0;
 
+private:
+    friend class TTrnFigureList;
+    /// The triangle lives in a slot of its set's pool (in the padding).
+    bool FPooled = false;
+
+public:
 protected:
     std::string GetCaption() override { return STrnTriangleCaption; }
     /// The box of the corners on the grid.

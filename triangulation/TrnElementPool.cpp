@@ -1,0 +1,90 @@
+#include "triangulation/TrnElementPool.h"
+
+#include <algorithm>
+#include <functional>
+#include <new>
+
+namespace ovl {
+
+namespace {
+
+// Slots per block when nothing was reserved: about a megabyte of triangles.
+constexpr std::size_t BlockSlots = 8192;
+
+} // namespace
+
+TTrnElementPool::TTrnElementPool(std::size_t SlotSize)
+    : FSlotSize((std::max(SlotSize, sizeof(void*)) + sizeof(void*) - 1) / sizeof(void*) *
+                sizeof(void*))
+{
+}
+
+TTrnElementPool::~TTrnElementPool() = default;
+
+void* TTrnElementPool::Allocate()
+{
+    if (FFree) {
+        void* Slot = FFree;
+        FFree = *static_cast<void**>(Slot);
+        return Slot;
+    }
+    if (FNext == FEnd)
+        AddBlock(BlockSlots);
+    void* Slot = FNext;
+    FNext += FSlotSize;
+    return Slot;
+}
+
+void TTrnElementPool::Release(void* Slot) noexcept
+{
+    *static_cast<void**>(Slot) = FFree;
+    FFree = Slot;
+}
+
+bool TTrnElementPool::Owns(const void* P) const
+{
+    const auto* B = static_cast<const std::byte*>(P);
+    // The last block that starts at or before P.
+    auto It = std::upper_bound(FBlocks.begin(), FBlocks.end(), B,
+                               [](const std::byte* Value, const TBlock& Block) {
+                                   return std::less<const std::byte*>()(Value, Block.Memory.get());
+                               });
+    if (It == FBlocks.begin())
+        return false;
+    --It;
+    return std::less<const std::byte*>()(B, It->Memory.get() + It->Size);
+}
+
+void TTrnElementPool::Reserve(std::size_t Count)
+{
+    const std::size_t Left = static_cast<std::size_t>(FEnd - FNext) / FSlotSize;
+    if (Count > Left)
+        AddBlock(Count);
+}
+
+void TTrnElementPool::Clear()
+{
+    FBlocks.clear();
+    FNext = FEnd = nullptr;
+    FFree = nullptr;
+}
+
+void TTrnElementPool::AddBlock(std::size_t Slots)
+{
+    TBlock Block{std::make_unique_for_overwrite<std::byte[]>(Slots * FSlotSize), Slots * FSlotSize};
+    std::byte* Start = Block.Memory.get();
+    // The rest of the block made before is handed out first.
+    while (FEnd != FNext) {
+        FEnd -= FSlotSize;
+        Release(FEnd);
+    }
+    auto At = std::upper_bound(FBlocks.begin(), FBlocks.end(), Start,
+                               [](const std::byte* Value, const TBlock& B) {
+                                   return std::less<const std::byte*>()(Value, B.Memory.get());
+                               });
+    FBlocks.insert(At, std::move(Block));
+    FNext = Start;
+    FEnd = Start + Slots * FSlotSize;
+}
+
+} // namespace ovl

@@ -1,0 +1,101 @@
+#include "triangulation/TrnElementPool.h"
+
+#include "model/UndoManager.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnModel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace ovl::test {
+
+TEST(TrnElementPool, HandsOutDistinctSlotsAndTakesThemBack)
+{
+    TTrnElementPool Pool(sizeof(TTrnTriangle));
+    std::set<void*> Slots;
+    for (int i = 0; i < 20000; ++i) // more than one block
+        Slots.insert(Pool.Allocate());
+    EXPECT_EQ(Slots.size(), 20000u);
+    for (void* Slot : Slots)
+        EXPECT_TRUE(Pool.Owns(Slot));
+    int Local = 0;
+    EXPECT_FALSE(Pool.Owns(&Local));
+    void* Freed = *Slots.begin();
+    Pool.Release(Freed);
+    EXPECT_EQ(Pool.Allocate(), Freed);
+    Pool.Clear();
+    EXPECT_FALSE(Pool.Owns(Freed));
+}
+
+TEST(TrnElementPool, ReserveHandsOutTheRestOfTheOldBlockFirst)
+{
+    TTrnElementPool Pool(sizeof(TTrnNode));
+    void* First = Pool.Allocate();
+    Pool.Reserve(100000);
+    std::set<void*> Slots{First};
+    for (int i = 0; i < 100000 + 8191; ++i)
+        Slots.insert(Pool.Allocate());
+    // The old block's 8191 slots and the reserved ones, none twice.
+    EXPECT_EQ(Slots.size(), 100000u + 8192u);
+}
+
+namespace {
+
+// A triangulation with recording undo and a node, a rib and a triangle in
+// its model sets; the sets are made writable as a build makes them.
+class TrnElementPoolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Trn.SetOwnUndoManager(true);
+        for (TTrnNode*& N : Nodes)
+            N = &Trn.NewNode();
+        Rib = &Trn.NewRib();
+        Rib->P = {Nodes[0], Nodes[1]};
+        Triangle = &Trn.NewTriangle();
+        Triangle->P = {Nodes[0], Nodes[1], Nodes[2]};
+        Triangle->R[2] = Rib;
+    }
+
+    TTriangulation Trn{nullptr};
+    TTrnNode* Nodes[3]{};
+    TTrnRib* Rib = nullptr;
+    TTrnTriangle* Triangle = nullptr;
+};
+
+} // namespace
+
+// Every way an element can go; the sanitizers see a slot freed twice or a
+// pool's slot given to the heap.
+TEST_F(TrnElementPoolTest, ElementsGoEveryWay)
+{
+    // Through the model's own deletion, and back into use.
+    const void* RibSlot = Rib;
+    Triangle->R[2] = nullptr;
+    Trn.DeleteRib(*Rib);
+    EXPECT_EQ(static_cast<const void*>(&Trn.NewRib()), RibSlot); // the slot serves again
+    // Removed by a user from a writable model set while undo records: freed
+    // at once, since a model element never waits in an undo record.
+    TTriangleSet& Triangles = Trn.GetTriangles();
+    Triangles.SetReadOnly(false);
+    ASSERT_TRUE(Trn.GetUndoManager()->GetEnabled());
+    Triangle->Delete();
+    EXPECT_EQ(Triangles.Count(), 0);
+    // An element freed directly, not through its set, leaves the set.
+    delete Nodes[2];
+    EXPECT_EQ(Trn.GetNodes().Count(), 2);
+    // A figure from the heap in a model set goes back to the heap.
+    Trn.GetNodes().SetReadOnly(false);
+    Trn.GetNodes().Add();
+    EXPECT_EQ(Trn.GetNodes().Count(), 3);
+    // The rest with the model.
+    Trn.Reset();
+    EXPECT_EQ(Trn.GetNodes().Count(), 0);
+    TTrnNode& Fresh = Trn.NewNode();
+    EXPECT_EQ(Trn.GetNodes().NodeAt(0), &Fresh);
+}
+
+} // namespace ovl::test
