@@ -9,7 +9,7 @@
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnPredicates.h"
-#include "triangulation/TrnScratchTags.h"
+#include "triangulation/TrnTagKeeper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +104,7 @@ private:
     void Split(TTrnTriangle& t, int F, TTrnTriangle& r, int M, TTrnNode& n);
 
     TTriangulation& FTrn;
-    TTriangleTagsKeeper FTags;
+    TTrnTagKeeper FTags;
     TLocalHeap FHeap;
     std::vector<TCandidate*> FCandidates;
     double FHeightPrecision;

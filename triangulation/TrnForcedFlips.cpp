@@ -10,7 +10,7 @@
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnPicking.h"
 #include "triangulation/TrnPredicates.h"
-#include "triangulation/TrnScratchTags.h"
+#include "triangulation/TrnTagKeeper.h"
 
 #include <algorithm>
 #include <vector>
@@ -161,7 +161,7 @@ private:
     }
 
     TTriangulation& FTrn;
-    TTriangleTagsKeeper FTags;
+    TTrnTagKeeper FTags;
     TLocalHeap FHeap;
     std::vector<TRememberedTriangle*> FRemembered;
     std::vector<TFlipRecord> FCurrent;

@@ -1,6 +1,5 @@
 #include "triangulation/TrnTagKeeper.h"
 
-#include "base/LocalHeap.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
@@ -9,27 +8,29 @@
 
 namespace ovl {
 
-TTrnTagKeeper::TTrnTagKeeper(TTriangulation& Trn, TLocalHeap& Heap, bool Nodes)
-    : FTrn(Trn), FTriangleCount(Trn.TriangleCount()), FNodeCount(Nodes ? Trn.GetNodes().Count() : 0)
+TTrnTagKeeper::TTrnTagKeeper(TTriangulation& Trn, bool Nodes) : FTrn(Trn)
 {
-    const std::int64_t Bytes = std::int64_t(FTriangleCount + FNodeCount) * sizeof(std::int32_t);
-    FTags = static_cast<std::int32_t*>(Heap.GetMem(static_cast<std::int32_t>(Bytes)));
-    for (int t = 0; t < FTriangleCount; ++t)
-        FTags[t] = Trn.TriangleAt(t)->Tag();
-    for (int n = 0; n < FNodeCount; ++n)
-        FTags[FTriangleCount + n] = Trn.GetNodes().NodeAt(n)->Tag();
+    const int Triangles = Trn.TriangleCount();
+    FTriangleTags.reserve(static_cast<std::size_t>(Triangles));
+    for (int t = 0; t < Triangles; ++t)
+        FTriangleTags.push_back(Trn.TriangleAt(t)->Tag());
+    if (!Nodes)
+        return;
+    const TTrnNodeSet& NodeSet = Trn.GetNodes();
+    FNodeTags.reserve(static_cast<std::size_t>(NodeSet.Count()));
+    for (int n = 0; n < NodeSet.Count(); ++n)
+        FNodeTags.push_back(NodeSet.NodeAt(n)->Tag());
 }
 
 TTrnTagKeeper::~TTrnTagKeeper()
 {
-    // The analyses add or remove no figures, but a count that moved must not
-    // lead outside the sets.
-    const int Triangles = std::min(FTriangleCount, FTrn.TriangleCount());
-    for (int t = 0; t < Triangles; ++t)
-        FTrn.TriangleAt(t)->SetTag(FTags[t]);
-    const int Nodes = std::min(FNodeCount, FTrn.GetNodes().Count());
+    const auto Saved = static_cast<int>(FTriangleTags.size());
+    for (int t = 0, Count = FTrn.TriangleCount(); t < Count; ++t)
+        FTrn.TriangleAt(t)->SetTag(t < Saved ? FTriangleTags[static_cast<std::size_t>(t)] : 0);
+    const TTrnNodeSet& NodeSet = FTrn.GetNodes();
+    const int Nodes = std::min(static_cast<int>(FNodeTags.size()), NodeSet.Count());
     for (int n = 0; n < Nodes; ++n)
-        FTrn.GetNodes().NodeAt(n)->SetTag(FTags[FTriangleCount + n]);
+        NodeSet.NodeAt(n)->SetTag(FNodeTags[static_cast<std::size_t>(n)]);
 }
 
 } // namespace ovl

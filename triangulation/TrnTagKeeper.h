@@ -1,32 +1,30 @@
 #pragma once
-// The analyses of a built model use the figures' tags as scratch storage.
+// The algorithms on a built model use the figures' tags as scratch storage.
 // A keeper notes the tags of every triangle (and, when asked, every node) and
-// writes them back when it goes, so a caller's tags survive the analysis
+// writes them back when it goes, so a caller's tags survive the algorithm
 // whether it ends normally or by an exception.
 
 #include <cstdint>
+#include <vector>
 
 namespace ovl {
 
-class TLocalHeap;
 class TTriangulation;
 
 class TTrnTagKeeper {
 public:
-    /// Notes the tags of Trn's triangles, and of its nodes with Nodes, in a
-    /// piece of Heap (which outlives the keeper).
-    TTrnTagKeeper(TTriangulation& Trn, TLocalHeap& Heap, bool Nodes);
-    /// Restores the noted tags.
+    /// Notes the tags of Trn's triangles, and of its nodes with Nodes.
+    explicit TTrnTagKeeper(TTriangulation& Trn, bool Nodes = false);
+    /// Restores the noted tags; triangles made meanwhile get 0. Triangles and
+    /// nodes must not be removed or reordered in between.
     ~TTrnTagKeeper();
     TTrnTagKeeper(const TTrnTagKeeper&) = delete;
     TTrnTagKeeper& operator=(const TTrnTagKeeper&) = delete;
 
 private:
     TTriangulation& FTrn;
-    /// The triangles' tags, then the nodes'; nullptr for none.
-    std::int32_t* FTags = nullptr;
-    int FTriangleCount = 0;
-    int FNodeCount = 0;
+    std::vector<std::int32_t> FTriangleTags;
+    std::vector<std::int32_t> FNodeTags;
 };
 
 } // namespace ovl

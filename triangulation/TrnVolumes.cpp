@@ -218,8 +218,7 @@ void CopyRibsAsBreaks(TTriangulation& Dest, TTriangulation& Source, const TModel
 {
     const int Count = Source.TriangleCount();
     TScopedProgress Progress(2 * Count, STrnCopyRibsProgress, 150, NeedProgress);
-    TLocalHeap Heap;
-    TTrnTagKeeper Keeper(Source, Heap, false);
+    TTrnTagKeeper Keeper(Source);
     for (int t = 0; t < Count; ++t)
         Source.TriangleAt(t)->SetTag(0);
 

@@ -190,8 +190,7 @@ void BuildIsoexpos(TTriangulation& Trn, TDoubleDynArray& ExpoDelimiters,
         Delimiter = NormalizeDegrees(Delimiter);
     std::sort(ExpoDelimiters.begin(), ExpoDelimiters.end());
 
-    TLocalHeap Heap;
-    TTrnTagKeeper Keeper(Trn, Heap, false);
+    TTrnTagKeeper Keeper(Trn);
     const int Count = Trn.TriangleCount();
     BeginProgressRange(0, 80);
     {
@@ -245,8 +244,7 @@ void BuildVisibilities(TTriangulation& Trn, const TDoublePoint3D& APos, bool ZOv
     if (!VisibleAreas || !UnvisibleAreas)
         return;
 
-    TLocalHeap Heap;
-    TTrnTagKeeper Keeper(Trn, Heap, false);
+    TTrnTagKeeper Keeper(Trn);
     const int Count = Trn.TriangleCount();
     for (int t = 0; t < Count; ++t)
         Trn.TriangleAt(t)->SetTag(1);
@@ -293,7 +291,7 @@ bool ExtractVoronoi(TTriangulation& Trn, TOutlinePolygonList* APolygons,
     Frame.R = 10 * std::max(W, H);
 
     TLocalHeap Heap;
-    TTrnTagKeeper Keeper(Trn, Heap, true);
+    TTrnTagKeeper Keeper(Trn, true);
     auto* Centres = static_cast<TModelPoint*>(
         Heap.GetMem(static_cast<std::int32_t>(std::int64_t(Count) * sizeof(TModelPoint))));
     for (int t = 0; t < Count; ++t) {
