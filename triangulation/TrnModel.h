@@ -387,7 +387,7 @@ public:
     double SlopeAngle() const;
     /// Slope in percent, at most Infinity; 0 for a horizontal triangle.
     double SlopePercent(double Infinity) const;
-    /// The exposition (radians) when the slope exceeds MinSlope (0 when
+    /// The exposition in degrees (0 to 360) when the slope exceeds MinSlope (0 when
     /// negative) in MinSlopeMode; false, with Exp 0, otherwise.
     bool Exposition(double& Exp, double MinSlope, TSlopeMode MinSlopeMode) const;
     /// The plan unit vector of steepest ascent; false, with (0, 0), for a
