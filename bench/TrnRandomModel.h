@@ -2,7 +2,7 @@
 // A built model of random points for the triangulation's benchmarks: the four
 // corners of the grid box and PointCount - 4 random grid points with random
 // heights, inserted one by one (about twice as many triangles as points),
-// over a model box of Extent units on every axis.
+// over a model box from Lower to Extent in plan and 0 to Extent in height.
 
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnModel.h"
@@ -16,10 +16,11 @@
 namespace ovl::bench {
 
 inline std::unique_ptr<TTriangulation> RandomTrnModel(int PointCount, double Extent,
-                                                      std::uint64_t Seed)
+                                                      std::uint64_t Seed, double Lower = 0)
 {
     auto T = std::make_unique<TTriangulation>(nullptr);
     TTrnInputBox Box;
+    Box.MinX = Box.MinY = Lower;
     Box.MaxX = Box.MaxY = Box.MaxZ = Extent;
     Box.HasZ = true;
     T->SetupMapping(Box);
