@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -389,8 +390,10 @@ TEST_F(TrnHashesTest, SubModelHashesHashTheCopyCutTheSameWay)
             EXPECT_EQ(Slots.back(), CalcHash(*Copy, Slot & 8, Slot & 4, Slot & 2, Slot & 1));
         }
         // Every switch reaches the copy's hash.
-        std::ranges::sort(Slots, {}, &TTrnHash::Bytes);
-        EXPECT_EQ(std::ranges::unique(Slots, {}, &TTrnHash::Bytes).begin(), Slots.end());
+        std::set<decltype(TTrnHash::Bytes)> Distinct;
+        for (const TTrnHash& H : Slots)
+            Distinct.insert(H.Bytes);
+        EXPECT_EQ(Distinct.size(), Slots.size());
         Seen.push_back(C.Hash(15));
         EXPECT_EQ(Trn.FHashes, Cache);
         EXPECT_EQ(Trn.TriangleCount(), Triangles);
