@@ -1,6 +1,6 @@
 #include "triangulation/automation/OleStream.h"
 
-#include <atomic>
+#include "platform/automation/RefCounted.h"
 
 namespace ovl {
 
@@ -22,29 +22,10 @@ int64_t TOleStream::Seek(int64_t offset, TSeekOrigin origin)
 namespace {
 
 // IStream over a borrowed TStream; frees itself with its last reference.
-class TStreamIntf final : public IStream {
+class TStreamIntf final : public TRefCounted<IStream> {
 public:
     explicit TStreamIntf(TStream& AStream) : FStream(AStream) {}
 
-    HRESULT QueryInterface(const TGUID& iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (iid != IUnknown::IID && iid != IStream::IID)
-            return E_NOINTERFACE;
-        *object = static_cast<IStream*>(this);
-        AddRef();
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return ++FRefCount; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t Count = --FRefCount;
-        if (Count == 0)
-            delete this;
-        return Count;
-    }
     ComResult<std::int64_t> Read(void* Buffer, std::int64_t Count) override
     {
         return SafeCall([&] { return FStream.Read(Buffer, Count); });
@@ -64,7 +45,6 @@ public:
 
 private:
     TStream& FStream;
-    std::atomic<std::uint32_t> FRefCount{0};
 };
 
 } // namespace
