@@ -201,9 +201,9 @@ TPackNode TCustomPack::SetObjectByIndex(int Index, TObject* AObject)
 bool TCustomPack::HasNode(TPackNode Node) const
 {
     // A stale handle may point into freed memory: only node starts inside
-    // this pack's heap are read. Nodes leave with a null parent, and the
+    // this pack's pool are read. Nodes leave with a null parent, and the
     // parent of a live node is live, so the walk reads nothing else.
-    if (!Node || !FHeap.IsPieceStart(Node, ValueOffset + ValueSize()))
+    if (!Node || !FNodes.IsPiece(Node))
         return false;
     for (;;) {
         TPackNode P = Node->Parent;
@@ -371,12 +371,13 @@ TPackNode TCustomPack::InsertValue(const void* Value, TObject* AObject, bool All
     if (!Parent)
         Parent = Nil();
 
-    auto* Z = static_cast<TPackNode>(FHeap.GetMem(ValueOffset + ValueSize()));
-    new (Z) TPackNodeRec{nullptr, Nil(), 1, true, Nil(), Nil()};
+    if (FNodes.PieceSize() == 0)
+        FNodes.SetPieceSize(ValueOffset + ValueSize());
+    auto* Z = new (FNodes.Allocate()) TPackNodeRec{nullptr, Nil(), 1, true, Nil(), Nil()};
     try {
         CopyValue(NodeValue(Z), Value);
     } catch (...) {
-        FHeap.FreeMem(Z, ValueOffset + ValueSize());
+        FNodes.Free(Z);
         throw;
     }
     Z->Object = AObject;
@@ -455,9 +456,9 @@ void TCustomPack::DeleteNode(TPackNode Node)
     // The piece serves the next insertion; its parent stays null, which is
     // how a stale handle is told from a live node until then.
     if (FCount == 0)
-        FHeap.Clear();
+        FNodes.Clear();
     else
-        FHeap.FreeMem(Node, ValueOffset + ValueSize());
+        FNodes.Free(Node);
     Changed();
     Error.Rethrow();
 }
@@ -496,9 +497,9 @@ void TCustomPack::Clear()
             Error.Run([&] { delete Object; });
         Error.Run([&] { FinalizeValue(NodeValue(N)); });
     }
-    // Entries added meanwhile by a destructor live on the same heap.
+    // Entries added meanwhile by a destructor live in the same pool.
     if (FCount == 0)
-        FHeap.Clear();
+        FNodes.Clear();
     Changed();
     Error.Rethrow();
 }

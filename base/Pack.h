@@ -1,9 +1,9 @@
 #pragma once
-// Sorted packs: an order-statistics red-black tree whose nodes live on a block
-// heap of the pack's own. Concrete packs supply only the value's size,
+// Sorted packs: an order-statistics red-black tree whose nodes live in a node
+// pool of the pack's own. Concrete packs supply only the value's size,
 // comparison, distance, copy and release.
 
-#include "base/LocalHeap.h"
+#include "base/NodePool.h"
 #include "platform/rtl/Object.h"
 
 #include <cstddef>
@@ -20,7 +20,7 @@ inline constexpr const char* SPackDeleteWhileEnumerating =
     "Удаление элементов из дерева невозможно,\rпока выполняется метод Enumerate";
 
 /// One entry of a pack: the tree links and the attached object, followed in
-/// the same heap piece by the value (TCustomPack::ValueSize bytes).
+/// the same pool piece by the value (TCustomPack::ValueSize bytes).
 /// Absent children and the root's parent are the pack's sentinel; a node
 /// removed from its pack has a null Parent.
 struct TPackNodeRec {
@@ -288,7 +288,7 @@ protected:
         }
         return Result;
     }
-    /// Where value slots start, so 8-byte values are aligned (heap pieces are).
+    /// Where value slots start, so 8-byte values are aligned (pool pieces are).
     static constexpr int ValueOffset = (sizeof(TPackNodeRec) + 7) / 8 * 8;
     /// Reports a change now, or at the end of the update block.
     void Changed();
@@ -331,7 +331,7 @@ private:
     void DeleteFixup(TPackNode X);
     void Unlink(TPackNode Z);
 
-    TLocalHeap FHeap;
+    TNodePool FNodes;
     // Each pack has its own sentinel: deletion writes its parent link and
     // colour, so a shared one would tie packs of different threads together.
     TPackNodeRec FSentinel;

@@ -436,5 +436,22 @@ TEST(Pack, HasNodeRefusesForeignNodes)
     EXPECT_FALSE(A.HasNode(nullptr));
 }
 
+// Deleting the entries added first empties whole blocks of the pack's
+// storage, which go back; handles into them are refused without being read
+// (the sanitizer would see such a read).
+TEST(Pack, HandlesIntoReleasedStorageAreRefused)
+{
+    TIntegerPack Pack(false, false);
+    std::vector<TPackNode> Nodes;
+    for (int V = 0; V < 3000; ++V)
+        Nodes.push_back(Pack.Add(V, false));
+    for (int V = 0; V < 2000; ++V)
+        Pack.DeleteNode(Nodes[std::size_t(V)]);
+    for (int V = 0; V < 3000; ++V)
+        ASSERT_EQ(Pack.HasNode(Nodes[std::size_t(V)]), V >= 2000) << V;
+    EXPECT_EQ(Pack.NodeIndex(Nodes[2500]), 500);
+    CheckTree(Pack);
+}
+
 } // namespace
 } // namespace ovl::test
