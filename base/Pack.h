@@ -193,17 +193,25 @@ protected:
     }
     /// The same descents for packs whose order is known at compile time:
     /// Below(NodeValue) tells whether the sought value sorts before a node's
-    /// value, Above(NodeValue) whether after it. They walk down to a leaf as
-    /// a lower bound does, one comparison per node, which lets the processor
-    /// run ahead on the likelier side; the equal node the three-way descent
-    /// would have stopped at is then found a step or two above the bound.
+    /// value, Above(NodeValue) whether after it. Below is asked only where
+    /// Above is false, so a node costs one comparison on the way and a second
+    /// only where the value may be equal.
     template <class TBelow, class TAbove>
     TPackNode DescendToEqual(const TBelow& Below, const TAbove& Above) const
     {
-        const TPackNode First = DescendToFirstEqual(Below, Above);
-        return First ? HighestEqualAbove(First, Below) : nullptr;
+        for (TPackNode N = FRoot; N != Nil();) {
+            if (Above(NodeValue(N)))
+                N = N->Right;
+            else if (Below(NodeValue(N)))
+                N = N->Left;
+            else
+                return N;
+        }
+        return nullptr;
     }
-    /// The first entry equal to the sought value in sorted order, or nullptr.
+    /// The first entry equal to the sought value in sorted order, or nullptr:
+    /// a lower bound, one comparison per node down to a leaf, which lets the
+    /// processor run ahead on the likelier side.
     template <class TBelow, class TAbove>
     TPackNode DescendToFirstEqual(const TBelow& Below, const TAbove& Above) const
     {
@@ -222,23 +230,18 @@ protected:
     template <class TBelow, class TAbove>
     int DescendToIndex(const TBelow& Below, const TAbove& Above) const
     {
-        TPackNode Bound = Nil();
         int Rank = 0;
-        int BoundRank = 0;
         for (TPackNode N = FRoot; N != Nil();) {
-            if (!Above(NodeValue(N))) {
-                Bound = N;
-                BoundRank = Rank + N->Left->Size;
-                N = N->Left;
-            } else {
+            if (Above(NodeValue(N))) {
                 Rank += N->Left->Size + 1;
                 N = N->Right;
+            } else if (Below(NodeValue(N))) {
+                N = N->Left;
+            } else {
+                return Rank + N->Left->Size;
             }
         }
-        if (Bound == Nil() || Below(NodeValue(Bound)))
-            return -1;
-        const TPackNode Found = HighestEqualAbove(Bound, Below);
-        return Found == Bound ? BoundRank : NodeIndex(Found);
+        return -1;
     }
     template <class TBelow>
     void DescendToInsertion(const TBelow& Below, TPackNode& Parent, bool& GoLeft) const
@@ -270,23 +273,6 @@ protected:
     static void* NodeValue(TPackNode Node)
     {
         return reinterpret_cast<std::byte*>(Node) + ValueOffset;
-    }
-    /// The highest ancestor of First (or First itself) whose value equals
-    /// First's, where First is the first entry of its value in sorted order;
-    /// Below(NodeValue) as for DescendToEqual. An equal ancestor has First in
-    /// its left subtree, and going up such ancestors the values never
-    /// decrease, so the walk ends at the first greater one.
-    template <class TBelow> TPackNode HighestEqualAbove(TPackNode First, const TBelow& Below) const
-    {
-        TPackNode Result = First;
-        for (TPackNode N = First, P = N->Parent; P != Nil(); N = P, P = P->Parent) {
-            if (N != P->Left)
-                continue;
-            if (Below(NodeValue(P)))
-                break;
-            Result = P;
-        }
-        return Result;
     }
     /// Where value slots start, so 8-byte values are aligned (pool pieces are).
     static constexpr int ValueOffset = (sizeof(TPackNodeRec) + 7) / 8 * 8;
