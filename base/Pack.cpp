@@ -368,18 +368,19 @@ TPackNode TCustomPack::InsertValue(const void* Value, TObject* AObject, bool All
     TPackNode Parent;
     bool GoLeft;
     FindInsertion(Value, Parent, GoLeft);
-    if (!Parent)
-        Parent = Nil();
-
-    if (FNodes.PieceSize() == 0)
-        FNodes.SetPieceSize(ValueOffset + ValueSize());
-    auto* Z = new (FNodes.Allocate()) TPackNodeRec{nullptr, Nil(), 1, true, Nil(), Nil()};
+    TPackNode Z = nullptr;
     try {
+        if (FNodes.PieceSize() == 0)
+            FNodes.SetPieceSize(ValueOffset + ValueSize());
+        Z = new (FNodes.Allocate()) TPackNodeRec{nullptr, Nil(), 1, true, Nil(), Nil()};
         CopyValue(NodeValue(Z), Value);
     } catch (...) {
         FNodes.Free(Z);
+        UncountPath(Parent);
         throw;
     }
+    if (!Parent)
+        Parent = Nil();
     Z->Object = AObject;
 
     Z->Parent = Parent;
@@ -389,12 +390,16 @@ TPackNode TCustomPack::InsertValue(const void* Value, TObject* AObject, bool All
         Parent->Left = Z;
     else
         Parent->Right = Z;
-    for (TPackNode P = Parent; P != Nil(); P = P->Parent)
-        ++P->Size;
     ++FCount;
     InsertFixup(Z);
     Changed();
     return Z;
+}
+
+void TCustomPack::UncountPath(TPackNode Node)
+{
+    for (TPackNode P = Node; P && P != Nil(); P = P->Parent)
+        --P->Size;
 }
 
 // ---- Deletion -------------------------------------------------------------
@@ -519,7 +524,7 @@ int TCustomPack::ValueIndex(const void* Value) const
     return Index >= 0 ? Index : NodeIndex(FindEqualNode(Value));
 }
 
-void TCustomPack::FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft) const
+void TCustomPack::FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft)
 {
     DescendToInsertion([&](const void* Other) { return CompareValues(Value, Other) < 0; }, Parent,
                        GoLeft);

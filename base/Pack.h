@@ -160,7 +160,9 @@ protected:
     virtual int ValueIndex(const void* Value) const;
     /// Where a new entry for Value goes among equal ones (after them): its
     /// parent (nullptr for an empty pack) and whether it hangs on the left.
-    virtual void FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft) const;
+    /// Counts the new entry in the sizes of the nodes it passes (taken back
+    /// when the search raises), so that the insertion need not walk up again.
+    virtual void FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft);
 
     /// The descents of FindEqualNode, ValueIndex and FindInsertion with one
     /// three-way comparison per node: Compare(NodeValue) is the order of the
@@ -244,18 +246,26 @@ protected:
         return -1;
     }
     template <class TBelow>
-    void DescendToInsertion(const TBelow& Below, TPackNode& Parent, bool& GoLeft) const
+    void DescendToInsertion(const TBelow& Below, TPackNode& Parent, bool& GoLeft)
     {
         TPackNode Last = nullptr;
         bool Left = false;
-        for (TPackNode N = FRoot; N != Nil();) {
-            Last = N;
-            Left = Below(NodeValue(N));
-            N = Left ? N->Left : N->Right;
+        try {
+            for (TPackNode N = FRoot; N != Nil();) {
+                ++N->Size;
+                Last = N;
+                Left = Below(NodeValue(N));
+                N = Left ? N->Left : N->Right;
+            }
+        } catch (...) {
+            UncountPath(Last);
+            throw;
         }
         Parent = Last;
         GoLeft = Left;
     }
+    /// Takes one off the sizes of Node and its ancestors; nothing for nullptr.
+    void UncountPath(TPackNode Node);
     /// First node whose value is not below Value, nullptr when none.
     TPackNode LowerBound(const void* Value) const;
     /// First node whose value is above Value, nullptr when none.
