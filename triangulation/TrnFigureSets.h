@@ -209,13 +209,16 @@ public:
     TTrnRib* RibAt(int Index) const;
 };
 
-/// The whole content of a triangulation kept by the undo step that replaced
-/// it: the figures of the eight sets and the model state a file holds (the
-/// format and grid mapping, the built flag, the default colour and the
-/// point-location cache).
+/// The content of a triangulation kept by an undo step: the figures of the
+/// eight sets, or of the three model sets alone, and the model state a file
+/// holds (the format and grid mapping, the built flag, the default colour
+/// and the point-location cache).
 class TTrnContent : public TObject {
 public:
-    /// In the order of TTriangulation::AllSets.
+    /// False for the model alone: the input sets stay as they stand.
+    bool WithInput = true;
+    /// In the order of TTriangulation::AllSets; those of the input empty
+    /// without WithInput.
     std::array<TTrnSetContent, 8> Sets;
     TTrnGridMapping Mapping;
     bool Built = false;

@@ -1,8 +1,10 @@
 // Undo and redo around loads: the history before a load stays usable, and
 // every state comes back byte for byte.
 
+#include "shapes/ShapeMultipart.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnCutting.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnFile.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,7 +87,16 @@ const TBytes& OldFile()
 // One step of a history. Edits and loads are undo steps; a refused load is
 // none.
 struct TStep {
-    enum TKind { Edit, LoadFile, CutLoad, RefusedLoad, Undo, Redo } Kind;
+    enum TKind {
+        Edit,
+        ModelEdit,
+        FailedModelEdit,
+        LoadFile,
+        CutLoad,
+        RefusedLoad,
+        Undo,
+        Redo
+    } Kind;
     std::string Name;
     std::function<void(TTriangulation&)> Do = nullptr;
     const TBytes* File = nullptr;
@@ -96,6 +108,24 @@ struct TStep {
 TStep Edit(std::string Name, std::function<void(TTriangulation&)> Do)
 {
     return {TStep::Edit, std::move(Name), std::move(Do)};
+}
+// The model alone changes in place: undo puts back its built state too.
+TStep Boundary()
+{
+    return {TStep::ModelEdit, "boundary", [](TTriangulation& T) {
+                auto Polygon = TShapeMultipart::CreateNew<TShapePolygon>(
+                    TModelPointDynArray{{5, 5}, {10, 95}, {95, 90}, {90, 10}});
+                IncrementalAddBoundary(T, Polygon.get());
+            }};
+}
+// A point without a place on the grid fails the build midway.
+TStep FailedBoundary()
+{
+    return {TStep::FailedModelEdit, "failed boundary", [](TTriangulation& T) {
+                auto Polygon = TShapeMultipart::CreateNew<TShapePolygon>(
+                    TModelPointDynArray{{10, 10}, {std::nan(""), 50}, {90, 90}, {90, 10}});
+                EXPECT_THROW(IncrementalAddBoundary(T, Polygon.get()), Exception);
+            }};
 }
 TStep LoadOf(const TBytes& File, std::string Name)
 {
@@ -229,12 +259,17 @@ void Play(const std::vector<TStep>& Steps)
         Done.push_back(std::move(Undone.back()));
         Undone.pop_back();
     };
-    for (const TStep& Step : Steps) {
-        SCOPED_TRACE(Step.Name);
+    // A step that raises ends the case with its name; the next case runs.
+    std::string Where;
+    auto Perform = [&](const TStep& Step) {
         switch (Step.Kind) {
         case TStep::Edit:
+        case TStep::ModelEdit:
             Step.Do(T);
-            Stepped(true);
+            Stepped(Step.Kind == TStep::Edit);
+            break;
+        case TStep::FailedModelEdit:
+            Step.Do(T);
             break;
         case TStep::LoadFile:
             Load(T, *Step.File);
@@ -265,18 +300,26 @@ void Play(const std::vector<TStep>& Steps)
                 RedoOne();
             break;
         }
-        Check();
-    }
-    for (int Round = 0; Round < 2; ++Round) {
-        SCOPED_TRACE(Round == 0 ? "undo all" : "undo all again");
-        while (Done.size() > 1) {
-            UndoOne();
+    };
+    try {
+        for (const TStep& Step : Steps) {
+            SCOPED_TRACE(Where = Step.Name);
+            Perform(Step);
             Check();
         }
-        while (!Undone.empty()) {
-            RedoOne();
-            Check();
+        for (int Round = 0; Round < 2; ++Round) {
+            SCOPED_TRACE(Where = Round == 0 ? "undo all" : "undo all again");
+            while (Done.size() > 1) {
+                UndoOne();
+                Check();
+            }
+            while (!Undone.empty()) {
+                RedoOne();
+                Check();
+            }
         }
+    } catch (const std::exception& E) {
+        ADD_FAILURE() << Where << " raised: " << E.what();
     }
 }
 
@@ -308,6 +351,12 @@ TEST(TrnLoadUndo, HistoriesAroundLoads)
           Redo(4)}},
         {"a cut file over a loaded model",
          {LoadOf(FileA(), "A"), RecolourRegion(), CutLoadOf(FileB()), Undo(2), Redo(2)}},
+        {"a model edit between input edits and loads",
+         {AddSource(), LoadOf(FileA(), "A"), MoveSource(), Boundary(), EditLine(),
+          LoadOf(FileB(), "B"), Undo(5), Redo(2), Boundary(), Undo(4), Redo(4)}},
+        {"a failed model edit keeps the history",
+         {LoadOf(FileA(), "A"), RecolourRegion(), FailedBoundary(), Undo(1), Boundary(),
+          FailedBoundary(), Undo(2), Redo(2)}},
         {"the old format", {AddSource(), AddLine(), OldLoad(), MoveSource(), Undo(3), Redo(3)}},
         {"a refused file changes nothing and adds no step",
          {AddSource(), MoveSource(), RefusedLoad(), Undo(1), RefusedLoad(), Redo(1)}},
