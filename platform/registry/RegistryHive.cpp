@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/TextCase.h"
+#include "platform/rtl/Utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -286,19 +287,80 @@ std::optional<TRegistryValue> ParseData(std::string_view data,
     return v;
 }
 
+// The fold of a name looked up: on the stack for names of usual length.
+class FoldedLookup {
+public:
+    explicit FoldedLookup(std::string_view name)
+    {
+        if (name.size() <= sizeof FBuffer && FoldRegistryNameInto(name, FBuffer)) {
+            FView = std::string_view(FBuffer, name.size());
+        } else {
+            FHeap = FoldRegistryName(name);
+            FView = FHeap;
+        }
+    }
+    FoldedLookup(const FoldedLookup&) = delete;
+    FoldedLookup& operator=(const FoldedLookup&) = delete;
+    std::string_view View() const { return FView; }
+
+private:
+    char FBuffer[128];
+    std::string FHeap;
+    std::string_view FView;
+};
+
 } // namespace
 
 std::string FoldRegistryName(std::string_view name)
 {
-    // Most names are plain ASCII, which folds without decoding.
-    std::string folded(name);
-    for (char& c : folded) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return AnsiUpperCase(name);
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    std::string folded(name.size(), '\0');
+    if (FoldRegistryNameInto(name, folded.data()))
+        return folded;
+    return AnsiUpperCase(name);
+}
+
+bool FoldRegistryNameInto(std::string_view name, char* out)
+{
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x80) {
+            out[i++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            continue;
+        }
+        // Cyrillic letters, most names' others, without decoding: а..п (D0 B0..BF)
+        // to А..П (D0 90..9F), р..я (D1 80..8F) to Р..Я (D0 A0..AF), ѐ..џ
+        // (D1 90..9F) to Ѐ..Џ (D0 80..8F); Ѐ..Я (D0 80..AF) stay.
+        const auto d = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        int shift = 0;
+        bool direct = true;
+        if (c == 0xD0 && d >= 0xB0 && d <= 0xBF)
+            shift = -0x20;
+        else if (c == 0xD1 && d >= 0x80 && d <= 0x8F)
+            shift = 0x20;
+        else if (c == 0xD1 && d >= 0x90 && d <= 0x9F)
+            shift = -0x10;
+        else
+            direct = c == 0xD0 && d >= 0x80 && d <= 0xAF;
+        if (direct) {
+            out[i] = static_cast<char>(0xD0);
+            out[i + 1] = static_cast<char>(d + shift);
+            i += 2;
+            continue;
+        }
+        const std::size_t start = i;
+        char32_t cp = 0;
+        if (!NextUtf8CodePoint(name, i, cp)) {
+            out[start] = name[start]; // malformed: kept as it is
+            continue;
+        }
+        std::string upper; // at most four bytes: no allocation
+        AppendUtf8(upper, AnsiUpperChar(cp));
+        if (upper.size() != i - start)
+            return false;
+        upper.copy(out + start, upper.size());
     }
-    return folded;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -310,7 +372,7 @@ TRegistryKey::~TRegistryKey() = default;
 
 TRegistryKey* TRegistryKey::FindChild(std::string_view name)
 {
-    const auto it = FChildren.find(FoldRegistryName(name));
+    const auto it = FChildren.find(FoldedLookup(name).View());
     return it == FChildren.end() ? nullptr : it->second.get();
 }
 
@@ -329,7 +391,7 @@ TRegistryKey& TRegistryKey::AddChild(std::string_view name)
 
 std::unique_ptr<TRegistryKey> TRegistryKey::TakeChild(std::string_view name)
 {
-    const auto it = FChildren.find(FoldRegistryName(name));
+    const auto it = FChildren.find(FoldedLookup(name).View());
     if (it == FChildren.end())
         return nullptr;
     auto child = std::move(it->second);
@@ -366,10 +428,10 @@ std::vector<const TRegistryKey*> TRegistryKey::Children() const
 
 std::size_t TRegistryKey::IndexOfValue(std::string_view name) const
 {
-    return IndexOfFolded(FoldRegistryName(name));
+    return IndexOfFolded(FoldedLookup(name).View());
 }
 
-std::size_t TRegistryKey::IndexOfFolded(const std::string& folded) const
+std::size_t TRegistryKey::IndexOfFolded(std::string_view folded) const
 {
     return static_cast<std::size_t>(std::find(FFolded.begin(), FFolded.end(), folded) -
                                     FFolded.begin());

@@ -1,5 +1,8 @@
 #include "platform/registry/RegistryHive.h"
 
+#include "platform/rtl/TextCase.h"
+#include "platform/rtl/Utf8.h"
+
 #include <gtest/gtest.h>
 
 namespace ovl::test {
@@ -88,6 +91,31 @@ TEST(TRegistryHive, NamesIgnoreCaseAndKeepTheirs)
     ASSERT_EQ(key.Values().size(), 1u);
     EXPECT_EQ(key.Values()[0].Name, "Имя");
     EXPECT_EQ(key.FindValue("имя")->Data, "2");
+}
+
+// Names match as the text functions fold them: every code point of the basic
+// plane, malformed bytes, and names too long for a lookup's own buffer.
+TEST(TRegistryHive, NamesFoldLikeTheTextFunctions)
+{
+    for (char32_t cp = 0; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        std::string name = "ё";
+        AppendUtf8(name, cp);
+        name += "z";
+        ASSERT_EQ(FoldRegistryName(name), AnsiUpperCase(name)) << std::hex << static_cast<std::uint32_t>(cp);
+    }
+    const std::string odd[] = {"\xD0",         "a\xD1", "\xD1\x80\x80я",
+                               "\xFF\xC0\xAF", "𝄞ÿı",   std::string(200, 'b') + "Ж"};
+    for (const std::string& name : odd)
+        EXPECT_EQ(FoldRegistryName(name), AnsiUpperCase(name)) << name;
+
+    TRegistryKey key;
+    key.SetValue({odd[5], REG_SZ, "long"});
+    key.AddChild(odd[5]);
+    const std::string upper = AnsiUpperCase(odd[5]);
+    ASSERT_NE(key.FindValue(upper), nullptr);
+    EXPECT_NE(key.FindChild(upper), nullptr);
 }
 
 TEST(TRegistryHive, SubkeysEnumerateAlphabeticallyValuesInCreationOrder)
