@@ -65,7 +65,28 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix)
 {
     if (s.size() < prefix.size())
         return false;
-    return FoldRegistryName(s.substr(0, prefix.size())) == FoldRegistryName(prefix);
+    s = s.substr(0, prefix.size());
+    // Nothing but an ASCII letter folds to ASCII: an ASCII prefix compares bytewise.
+    if (std::all_of(prefix.begin(), prefix.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return SameText(s, prefix);
+    return FoldRegistryName(s) == FoldRegistryName(prefix);
+}
+
+// Calls name(n) for each name of a path of names joined by backslashes; stops
+// and answers false at an empty name or one holding a line break or a null.
+template <class Each> bool ForEachName(std::string_view path, Each&& name)
+{
+    for (std::size_t start = 0;;) {
+        const std::size_t sep = path.find('\\', start);
+        const std::string_view n = path.substr(start, sep - start);
+        if (n.empty() || std::any_of(n.begin(), n.end(), IsBadNameChar))
+            return false;
+        name(n);
+        if (sep == std::string_view::npos)
+            return true;
+        start = sep + 1;
+    }
 }
 
 int HexDigit(char c)
@@ -119,6 +140,8 @@ std::optional<std::string> Unescape(std::string_view s, std::size_t& pos, std::s
             ++special;
         if (special == s.size())
             break;
+        if (out.empty() && s[special] == '\\')
+            out.reserve(s.size() - i); // escapes: grow once
         out.append(s, i, special - i);
         if (s[special] == '"') {
             pos = special + 1;
@@ -383,10 +406,12 @@ const TRegistryKey* TRegistryKey::FindChild(std::string_view name) const
 
 TRegistryKey& TRegistryKey::AddChild(std::string_view name)
 {
-    auto& slot = FChildren[FoldRegistryName(name)];
-    if (!slot)
-        slot = std::make_unique<TRegistryKey>(std::string(name));
-    return *slot;
+    const FoldedLookup folded(name);
+    auto it = FChildren.lower_bound(folded.View());
+    if (it == FChildren.end() || it->first != folded.View())
+        it = FChildren.emplace_hint(it, std::string(folded.View()),
+                                    std::make_unique<TRegistryKey>(std::string(name)));
+    return *it->second;
 }
 
 std::unique_ptr<TRegistryKey> TRegistryKey::TakeChild(std::string_view name)
@@ -485,19 +510,8 @@ std::optional<std::vector<std::string>> SplitRegistryPath(std::string_view path)
     if (!path.empty() && path.back() == '\\')
         path.remove_suffix(1);
     std::vector<std::string> names;
-    if (path.empty())
-        return names;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t sep = path.find('\\', start);
-        const std::string_view name = path.substr(start, sep - start);
-        if (name.empty() || std::any_of(name.begin(), name.end(), IsBadNameChar))
-            return std::nullopt;
-        names.emplace_back(name);
-        if (sep == std::string_view::npos)
-            break;
-        start = sep + 1;
-    }
+    if (!path.empty() && !ForEachName(path, [&](std::string_view n) { names.emplace_back(n); }))
+        return std::nullopt;
     return names;
 }
 
@@ -584,6 +598,7 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t nl = text.find('\n', start);
         if (nl == std::string_view::npos) {
@@ -629,14 +644,13 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
             std::string_view rest = body.substr(root.size());
             if (!rest.empty())
                 rest.remove_prefix(1);
-            const auto path =
-                rest.empty() ? std::optional<std::vector<std::string>>(std::vector<std::string>{})
-                             : SplitRegistryPath(rest);
-            if (!path || (!rest.empty() && (rest.back() == '\\' || rest.front() == '\\'))) {
+            if (!rest.empty() && !ForEachName(rest, [](std::string_view) {})) {
                 fail(i, "the key path holds an empty name");
                 continue;
             }
-            current = &hive.CreateKey(*path);
+            current = hive.FRoot.get();
+            if (!rest.empty())
+                ForEachName(rest, [&](std::string_view n) { current = &current->AddChild(n); });
             skipSection = false;
             continue;
         }
