@@ -220,6 +220,21 @@ void FormatKey(std::string& out, const TRegistryKey& key, const std::string& pat
         FormatKey(out, *child, path + '\\' + child->Name(), false);
 }
 
+// The value lines of a section whose lines start at lines[first].
+std::size_t CountValueLines(const std::vector<std::string_view>& lines, std::size_t first)
+{
+    std::size_t count = 0;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        const std::string_view line = Trim(lines[i]);
+        if (line.empty())
+            continue;
+        if (line.front() == '[')
+            break;
+        count += line.front() == '"' || line.front() == '@';
+    }
+    return count;
+}
+
 // Reads the data part of a value line (after '='); may take continuation
 // lines of hex data, advancing index.
 std::optional<TRegistryValue> ParseData(std::string_view data,
@@ -468,6 +483,12 @@ const TRegistryValue* TRegistryKey::FindValue(std::string_view name) const
     return i < FValues.size() ? &FValues[i] : nullptr;
 }
 
+void TRegistryKey::ReserveValues(std::size_t count)
+{
+    FValues.reserve(count);
+    FFolded.reserve(count);
+}
+
 void TRegistryKey::SetValue(TRegistryValue value)
 {
     std::string folded = FoldRegistryName(value.Name);
@@ -598,7 +619,6 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     std::vector<std::string_view> lines;
-    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t nl = text.find('\n', start);
         if (nl == std::string_view::npos) {
@@ -611,6 +631,9 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
 
     bool headerSeen = false;
     TRegistryKey* current = nullptr;
+    // The path of the last key header, and the end of each name in it with its key.
+    std::string_view lastPath;
+    std::vector<std::pair<std::size_t, TRegistryKey*>> trail;
     bool skipSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = Trim(lines[i]);
@@ -648,9 +671,26 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
                 fail(i, "the key path holds an empty name");
                 continue;
             }
-            current = hive.FRoot.get();
-            if (!rest.empty())
-                ForEachName(rest, [&](std::string_view n) { current = &current->AddChild(n); });
+            // Keys come depth first, so a header mostly repeats the parents of
+            // the one before: those are taken again where the bytes agree.
+            const auto common = static_cast<std::size_t>(
+                std::mismatch(rest.begin(), rest.end(), lastPath.begin(), lastPath.end()).first -
+                rest.begin());
+            std::size_t level = 0;
+            while (level < trail.size() && trail[level].first <= common &&
+                   (trail[level].first == rest.size() || rest[trail[level].first] == '\\'))
+                ++level;
+            trail.resize(level);
+            current = level > 0 ? trail.back().second : hive.FRoot.get();
+            const std::size_t from = level > 0 ? trail.back().first + 1 : 0;
+            if (from < rest.size())
+                ForEachName(rest.substr(from), [&](std::string_view n) {
+                    current = &current->AddChild(n);
+                    trail.emplace_back(static_cast<std::size_t>(n.data() + n.size() - rest.data()),
+                                       current);
+                });
+            lastPath = rest;
+            current->ReserveValues(current->Values().size() + CountValueLines(lines, i + 1));
             skipSection = false;
             continue;
         }

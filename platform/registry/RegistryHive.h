@@ -77,6 +77,8 @@ public:
     /// Stores the value: replaces one of the same name in place (the stored
     /// name keeps its case), else appends.
     void SetValue(TRegistryValue value);
+    /// Makes room for count values in all, so that adding them allocates no more.
+    void ReserveValues(std::size_t count);
     /// Removes the value; false when it was missing.
     bool RemoveValue(std::string_view name);
     /// Values in creation order.
