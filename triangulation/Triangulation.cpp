@@ -1,5 +1,6 @@
 #include "triangulation/Triangulation.h"
 
+#include "model/UndoManager.h"
 #include "platform/rtl/StringList.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
@@ -60,21 +61,98 @@ void TTriangulation::Clear()
     Invalidate();
 }
 
+std::array<TTrnFigureList*, 5> TTriangulation::InputSets() const
+{
+    return {FSources.get(), FBreaks.get(), FAreas.get(), FFlips.get(), FModifiers.get()};
+}
+
 void TTriangulation::ClearInput(const TUndoCaption& Caption)
 {
     BeginUpdate(Caption);
     try {
-        for (TTrnFigureList* Set : {static_cast<TTrnFigureList*>(FSources.get()),
-                                    static_cast<TTrnFigureList*>(FBreaks.get()),
-                                    static_cast<TTrnFigureList*>(FAreas.get()),
-                                    static_cast<TTrnFigureList*>(FFlips.get()),
-                                    static_cast<TTrnFigureList*>(FModifiers.get())})
+        for (TTrnFigureList* Set : InputSets())
             Set->Clear();
     } catch (...) {
         EndUpdate();
         throw;
     }
     EndUpdate();
+}
+
+std::unique_ptr<TTrnContent> TTriangulation::TakeContent()
+{
+    auto Content = std::make_unique<TTrnContent>();
+    Content->Mapping = *this;
+    Content->Built = Built();
+    Content->DefaultColor = FDefaultColor;
+    Content->CacheSize = CacheSize();
+    Content->Cache.reserve(static_cast<std::size_t>(CacheSize()) * CacheSize());
+    for (int iy = 0; iy < CacheSize(); ++iy)
+        for (int ix = 0; ix < CacheSize(); ++ix)
+            Content->Cache.push_back(CacheCell(ix, iy));
+    // Unbuilt first: the reports of the input sets would free the ribs'
+    // and triangles' lists of a built model.
+    SetBuilt(false);
+    const auto Sets = AllSets();
+    std::size_t Taken = 0;
+    try {
+        for (; Taken < Sets.size(); ++Taken)
+            Content->Sets[Taken] = Sets[Taken]->TakeContent();
+    } catch (...) {
+        for (std::size_t i = 0; i < Taken; ++i)
+            Sets[i]->PutContent(Content->Sets[i]);
+        SetBuilt(Content->Built);
+        throw;
+    }
+    ResetCache();
+    ClearHashes();
+    FProfileCache->Clear();
+    return Content;
+}
+
+void TTriangulation::PutContent(TTrnContent& Content)
+{
+    const auto Sets = AllSets();
+    for (std::size_t i = 0; i < Sets.size(); ++i)
+        Sets[i]->PutContent(Content.Sets[i]);
+    // The flat rounding is a setting, not content.
+    const std::int8_t RoundFlatDigits = FRoundFlatDigits;
+    static_cast<TTrnGridMapping&>(*this) = Content.Mapping;
+    FRoundFlatDigits = RoundFlatDigits;
+    FSources->UpdateFigureClass();
+    FDefaultColor = Content.DefaultColor;
+    SetCache(Content.CacheSize, std::move(Content.Cache));
+    ClearHashes();
+    FProfileCache->Clear();
+    // Last: the sets' reports above drop a built state.
+    SetBuilt(Content.Built);
+}
+
+void TTriangulation::RememberContent(std::unique_ptr<TTrnContent> Content)
+{
+    if (TUndoManager* Manager = GetUndoManager())
+        Manager->RememberObject(
+            Content.release(), [this](TObject* Value) { RestoreContent(Value); }, true,
+            &STrnLoading);
+}
+
+void TTriangulation::RestoreContent(TObject* Value)
+{
+    std::unique_ptr<TTrnContent> Held(static_cast<TTrnContent*>(Value));
+    InUpdate(&STrnLoading, [&] {
+        std::unique_ptr<TTrnContent> Present = TakeContent();
+        PutContent(*Held);
+        RememberContent(std::move(Present));
+    });
+}
+
+void TTriangulation::DropLoaded()
+{
+    ClearHashes();
+    FProfileCache->Clear();
+    Reset();
+    for (TTrnFigureList* Set : InputSets())
+        Set->ClearModel();
 }
 
 void TTriangulation::Invalidate()
