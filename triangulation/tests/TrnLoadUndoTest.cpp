@@ -421,5 +421,25 @@ TEST(TrnLoadUndo, UndoPutsBackTheSameElementsAndTheirBookkeeping)
     }
 }
 
+TEST(TrnLoadUndo, TheStepWeighsTheElementsItKeeps)
+{
+    // The kept elements count against the manager's memory limit like any
+    // other undo data: over a small limit the older steps go, the load's
+    // own step stays whole.
+    TDocumentOwner Owner;
+    Owner.Manager.SetMemoryLimit(MinUndoMemoryLimit);
+    TTriangulation T(&Owner);
+    T.FUseProgress = false;
+    TModelPoint Pos{1, 2};
+    T.AddSource(Pos, 3, 0, false);
+    Load(T, FileA());
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 2);
+    Load(T, FileB());
+    EXPECT_GT(Owner.Manager.GetMemoryUsage(), MinUndoMemoryLimit);
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 1);
+    Owner.Manager.Undo(1);
+    EXPECT_EQ(Saved(T), FileA());
+}
+
 } // namespace
 } // namespace ovl::test
