@@ -5,7 +5,9 @@
 #include "platform/rtl/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace ovl {
 
@@ -325,6 +327,36 @@ std::optional<TRegistryValue> ParseData(std::string_view data,
     return v;
 }
 
+// Folds the code point at name[i] into out + i as AnsiUpperCase does; the
+// position after it, or npos when its fold has another length.
+std::size_t FoldCodePoint(std::string_view name, std::size_t i, char* out)
+{
+    const std::size_t start = i;
+    char32_t cp = 0;
+    if (!NextUtf8CodePoint(name, i, cp)) {
+        out[start] = name[start]; // malformed: kept as it is
+        return i;
+    }
+    std::string upper; // at most four bytes: no allocation
+    AppendUtf8(upper, AnsiUpperChar(cp));
+    if (upper.size() != i - start)
+        return std::string_view::npos;
+    upper.copy(out + start, upper.size());
+    return i;
+}
+
+// Length and first and last eight bytes of a folded name, mixed: names that
+// share a long start or end (numbered ones) still differ here.
+std::uint64_t Fingerprint(std::string_view folded)
+{
+    const std::size_t n = std::min<std::size_t>(folded.size(), 8);
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, folded.data(), n);
+    std::memcpy(&tail, folded.data() + folded.size() - n, n);
+    return (head * 0x9E3779B97F4A7C15ull) ^ (tail + folded.size());
+}
+
 // The fold of a name looked up: on the stack for names of usual length.
 class FoldedLookup {
 public:
@@ -359,44 +391,38 @@ std::string FoldRegistryName(std::string_view name)
 
 bool FoldRegistryNameInto(std::string_view name, char* out)
 {
+    // Two-byte Cyrillic, most names' other letters, without decoding: the
+    // folded pair for D0 80..BF (first half) and D1 80..BF (second half), lead
+    // byte high; 0 where the general mapping decides (U+0460 on).
+    static constexpr auto kCyrillic = [] {
+        std::array<std::uint16_t, 128> pairs{};
+        for (unsigned i = 0; i < 0x60; ++i) {
+            const unsigned folded = i >= 0x50 ? i - 0x50 : i >= 0x30 ? i - 0x20 : i; // from U+0400
+            pairs[i] =
+                static_cast<std::uint16_t>((0xD0 + (folded >> 6)) << 8 | (0x80 + (folded & 0x3F)));
+        }
+        return pairs;
+    }();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    const std::size_t size = name.size();
     std::size_t i = 0;
-    while (i < name.size()) {
-        const auto c = static_cast<unsigned char>(name[i]);
+    while (i < size) {
+        const unsigned c = bytes[i];
         if (c < 0x80) {
-            out[i++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            out[i++] = static_cast<char>(c - (c - 'a' < 26u ? 'a' - 'A' : 0));
             continue;
         }
-        // Cyrillic letters, most names' others, without decoding: а..п (D0 B0..BF)
-        // to А..П (D0 90..9F), р..я (D1 80..8F) to Р..Я (D0 A0..AF), ѐ..џ
-        // (D1 90..9F) to Ѐ..Џ (D0 80..8F); Ѐ..Я (D0 80..AF) stay.
-        const auto d = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
-        int shift = 0;
-        bool direct = true;
-        if (c == 0xD0 && d >= 0xB0 && d <= 0xBF)
-            shift = -0x20;
-        else if (c == 0xD1 && d >= 0x80 && d <= 0x8F)
-            shift = 0x20;
-        else if (c == 0xD1 && d >= 0x90 && d <= 0x9F)
-            shift = -0x10;
-        else
-            direct = c == 0xD0 && d >= 0x80 && d <= 0xAF;
-        if (direct) {
-            out[i] = static_cast<char>(0xD0);
-            out[i + 1] = static_cast<char>(d + shift);
-            i += 2;
-            continue;
+        if (c - 0xD0u < 2 && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
+            if (const unsigned pair = kCyrillic[(c & 1) << 6 | (bytes[i + 1] & 0x3F)]) {
+                out[i] = static_cast<char>(pair >> 8);
+                out[i + 1] = static_cast<char>(pair & 0xFF);
+                i += 2;
+                continue;
+            }
         }
-        const std::size_t start = i;
-        char32_t cp = 0;
-        if (!NextUtf8CodePoint(name, i, cp)) {
-            out[start] = name[start]; // malformed: kept as it is
-            continue;
-        }
-        std::string upper; // at most four bytes: no allocation
-        AppendUtf8(upper, AnsiUpperChar(cp));
-        if (upper.size() != i - start)
+        i = FoldCodePoint(name, i, out);
+        if (i == std::string_view::npos)
             return false;
-        upper.copy(out + start, upper.size());
     }
     return true;
 }
@@ -473,8 +499,11 @@ std::size_t TRegistryKey::IndexOfValue(std::string_view name) const
 
 std::size_t TRegistryKey::IndexOfFolded(std::string_view folded) const
 {
-    return static_cast<std::size_t>(std::find(FFolded.begin(), FFolded.end(), folded) -
-                                    FFolded.begin());
+    const std::uint64_t print = Fingerprint(folded);
+    return static_cast<std::size_t>(
+        std::find_if(FFolded.begin(), FFolded.end(),
+                     [&](const TFoldedName& f) { return f.Print == print && f.Text == folded; }) -
+        FFolded.begin());
 }
 
 const TRegistryValue* TRegistryKey::FindValue(std::string_view name) const
@@ -497,7 +526,8 @@ void TRegistryKey::SetValue(TRegistryValue value)
         FValues[i].Data = std::move(value.Data);
         return;
     }
-    FFolded.push_back(std::move(folded));
+    const std::uint64_t print = Fingerprint(folded);
+    FFolded.push_back({std::move(folded), print});
     FValues.push_back(std::move(value));
 }
 

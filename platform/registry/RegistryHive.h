@@ -96,8 +96,14 @@ private:
 
     std::string FName;
     std::vector<TRegistryValue> FValues;
-    /// FoldRegistryName of each value's name, in the same order.
-    std::vector<std::string> FFolded;
+    /// A value's name as lookups compare it: folded, with a fingerprint of the
+    /// fold that rules most other names out without comparing their text.
+    struct TFoldedName {
+        std::string Text;
+        std::uint64_t Print = 0;
+    };
+    /// Of each value's name, in the same order.
+    std::vector<TFoldedName> FFolded;
     // Keyed by FoldRegistryName of the child's name.
     std::map<std::string, std::unique_ptr<TRegistryKey>, std::less<>> FChildren;
 };

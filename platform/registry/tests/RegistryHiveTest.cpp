@@ -117,6 +117,13 @@ TEST(TRegistryHive, NamesFoldLikeTheTextFunctions)
     const std::string upper = AnsiUpperCase(odd[5]);
     ASSERT_NE(key.FindValue(upper), nullptr);
     EXPECT_NE(key.FindChild(upper), nullptr);
+
+    // Names alike in length, start and end are still told apart.
+    key.SetValue({"Prefix12-a-Suffix78", REG_SZ, "a"});
+    key.SetValue({"Prefix12-b-Suffix78", REG_SZ, "b"});
+    EXPECT_EQ(key.FindValue("PREFIX12-B-SUFFIX78")->Data, "b");
+    EXPECT_EQ(key.FindValue("prefix12-a-suffix78")->Data, "a");
+    EXPECT_EQ(key.FindValue("prefix12-c-suffix78"), nullptr);
 }
 
 TEST(TRegistryHive, SubkeysEnumerateAlphabeticallyValuesInCreationOrder)
