@@ -502,7 +502,10 @@ std::size_t TRegistryKey::IndexOfFolded(std::string_view folded) const
     const std::uint64_t print = Fingerprint(folded);
     return static_cast<std::size_t>(
         std::find_if(FFolded.begin(), FFolded.end(),
-                     [&](const TFoldedName& f) { return f.Print == print && f.Text == folded; }) -
+                     [&](const TFoldedName& f) {
+                         return f.Print == print && f.Size == folded.size() &&
+                                FFoldedText.compare(f.Offset, f.Size, folded) == 0;
+                     }) -
         FFolded.begin());
 }
 
@@ -520,14 +523,14 @@ void TRegistryKey::ReserveValues(std::size_t count)
 
 void TRegistryKey::SetValue(TRegistryValue value)
 {
-    std::string folded = FoldRegistryName(value.Name);
-    if (const std::size_t i = IndexOfFolded(folded); i < FValues.size()) {
+    const FoldedLookup folded(value.Name);
+    if (const std::size_t i = IndexOfFolded(folded.View()); i < FValues.size()) {
         FValues[i].Type = value.Type;
         FValues[i].Data = std::move(value.Data);
         return;
     }
-    const std::uint64_t print = Fingerprint(folded);
-    FFolded.push_back({std::move(folded), print});
+    FFolded.push_back({FFoldedText.size(), folded.View().size(), Fingerprint(folded.View())});
+    FFoldedText += folded.View();
     FValues.push_back(std::move(value));
 }
 
@@ -537,7 +540,11 @@ bool TRegistryKey::RemoveValue(std::string_view name)
     if (i >= FValues.size())
         return false;
     FValues.erase(FValues.begin() + static_cast<std::ptrdiff_t>(i));
+    const TFoldedName gone = FFolded[i];
     FFolded.erase(FFolded.begin() + static_cast<std::ptrdiff_t>(i));
+    FFoldedText.erase(gone.Offset, gone.Size);
+    for (std::size_t j = i; j < FFolded.size(); ++j)
+        FFolded[j].Offset -= gone.Size;
     return true;
 }
 
@@ -546,6 +553,7 @@ std::unique_ptr<TRegistryKey> TRegistryKey::Clone(std::string name) const
     auto copy = std::make_unique<TRegistryKey>(std::move(name));
     copy->FValues = FValues;
     copy->FFolded = FFolded;
+    copy->FFoldedText = FFoldedText;
     for (const auto& [folded, child] : FChildren)
         copy->FChildren.emplace(folded, child->Clone(child->Name()));
     return copy;
