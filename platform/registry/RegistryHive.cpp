@@ -222,12 +222,38 @@ void FormatKey(std::string& out, const TRegistryKey& key, const std::string& pat
         FormatKey(out, *child, path + '\\' + child->Name(), false);
 }
 
-// The value lines of a section whose lines start at lines[first].
-std::size_t CountValueLines(const std::vector<std::string_view>& lines, std::size_t first)
+// The lines of a text one after another, without their line feeds.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : FText(text) {}
+    // The next line; false past the last one (after a final line feed, an
+    // empty line).
+    bool Next(std::string_view& line)
+    {
+        if (FPos > FText.size())
+            return false;
+        const std::size_t feed = FText.find('\n', FPos);
+        const std::size_t end = feed == std::string_view::npos ? FText.size() : feed;
+        line = FText.substr(FPos, end - FPos);
+        FPos = end + 1;
+        ++FCount;
+        return true;
+    }
+    // 0-based number of the line Next gave last.
+    std::size_t Index() const { return FCount - 1; }
+
+private:
+    std::string_view FText;
+    std::size_t FPos = 0;
+    std::size_t FCount = 0;
+};
+
+// The value lines of a section whose lines follow at lines.
+std::size_t CountValueLines(LineCursor lines)
 {
     std::size_t count = 0;
-    for (std::size_t i = first; i < lines.size(); ++i) {
-        const std::string_view line = Trim(lines[i]);
+    for (std::string_view raw; lines.Next(raw);) {
+        const std::string_view line = Trim(raw);
         if (line.empty())
             continue;
         if (line.front() == '[')
@@ -238,10 +264,8 @@ std::size_t CountValueLines(const std::vector<std::string_view>& lines, std::siz
 }
 
 // Reads the data part of a value line (after '='); may take continuation
-// lines of hex data, advancing index.
-std::optional<TRegistryValue> ParseData(std::string_view data,
-                                        const std::vector<std::string_view>& lines,
-                                        std::size_t& index, std::string& why)
+// lines of hex data from lines.
+std::optional<TRegistryValue> ParseData(std::string_view data, LineCursor& lines, std::string& why)
 {
     TRegistryValue v;
     if (!data.empty() && data.front() == '"') {
@@ -289,11 +313,12 @@ std::optional<TRegistryValue> ParseData(std::string_view data,
     std::string list(TrimRight(data.substr(colon + 1)));
     while (!list.empty() && list.back() == '\\') {
         list.pop_back();
-        if (index + 1 >= lines.size()) {
+        std::string_view next;
+        if (!lines.Next(next)) {
             why = "the hex data continue past the end of the file";
             return std::nullopt;
         }
-        list += Trim(lines[++index]);
+        list += Trim(next);
     }
     std::string bytes;
     std::string_view rest = list;
@@ -656,16 +681,7 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
 
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t nl = text.find('\n', start);
-        if (nl == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, nl - start));
-        start = nl + 1;
-    }
+    LineCursor lines(text);
 
     bool headerSeen = false;
     TRegistryKey* current = nullptr;
@@ -673,8 +689,9 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
     std::string_view lastPath;
     std::vector<std::pair<std::size_t, TRegistryKey*>> trail;
     bool skipSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = Trim(lines[i]);
+    for (std::string_view raw; lines.Next(raw);) {
+        const std::size_t i = lines.Index();
+        const std::string_view line = Trim(raw);
         if (line.empty())
             continue;
         if (!headerSeen) {
@@ -728,7 +745,7 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
                                        current);
                 });
             lastPath = rest;
-            current->ReserveValues(current->Values().size() + CountValueLines(lines, i + 1));
+            current->ReserveValues(current->Values().size() + CountValueLines(lines));
             skipSection = false;
             continue;
         }
@@ -749,16 +766,15 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
                 fail(i, "'=' must follow the value name");
                 continue;
             }
-            const std::size_t first = i;
-            auto value = ParseData(line.substr(pos + 1), lines, i, why);
+            auto value = ParseData(line.substr(pos + 1), lines, why);
             if (!value) {
-                fail(first, "bad value data: " + why);
+                fail(i, "bad value data: " + why);
                 continue;
             }
             if (skipSection)
                 continue;
             if (!current) {
-                fail(first, "a value before the first key header");
+                fail(i, "a value before the first key header");
                 continue;
             }
             value->Name = std::move(name);
