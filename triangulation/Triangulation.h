@@ -101,6 +101,20 @@ public:
 
     // -- Streams and files -------------------------------------------------------
 
+    /// A copy of the model (nodes, ribs, triangles and the model state)
+    /// whose elements name this triangulation's own input elements, made
+    /// through the file format; for the undo of an operation that changes
+    /// the model in place.
+    std::unique_ptr<TTrnContent> CopyModel();
+    /// Puts Content (a whole content or a model copy) in place of the same
+    /// parts and returns what stood there; records no undo and keeps the
+    /// history.
+    std::unique_ptr<TTrnContent> ExchangeContent(std::unique_ptr<TTrnContent> Content);
+    /// Records Content for undo: restoring exchanges it with what stands
+    /// then, which is recorded the same way for redo. Freed at once when
+    /// nothing records.
+    void RememberContent(std::unique_ptr<TTrnContent> Content);
+
     /// Writes the triangulation (input, model or both, by SaveMode) at the
     /// stream's position in the triangulation file format.
     void SaveToStream(TStream& AStream, TTriangulationSaveMode SaveMode);
@@ -397,14 +411,12 @@ private:
     /// The update of a load (TrnFile.cpp): one undo step that keeps the
     /// content it replaces.
     class TLoadUpdate;
-    /// Takes the whole content out (the triangulation is empty and unbuilt
-    /// afterwards), recording no undo and keeping the history.
-    std::unique_ptr<TTrnContent> TakeContent();
-    /// Puts a content taken before into the emptied triangulation.
+    /// Takes the content out (with the input or the model alone; that part
+    /// is empty and the model unbuilt afterwards), recording no undo and
+    /// keeping the history.
+    std::unique_ptr<TTrnContent> TakeContent(bool WithInput);
+    /// Puts a content taken before into the emptied parts.
     void PutContent(TTrnContent& Content);
-    /// Records Content for undo: restoring swaps it with what stands then
-    /// (recorded the same way for redo). Freed when nothing records.
-    void RememberContent(std::unique_ptr<TTrnContent> Content);
     /// The undo method of RememberContent; owns Value (a TTrnContent).
     void RestoreContent(TObject* Value);
     /// Frees what a failed read left; no undo record names it, so the

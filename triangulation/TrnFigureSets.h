@@ -10,6 +10,7 @@
 #include "triangulation/TrnGridMapping.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -209,13 +210,22 @@ public:
     TTrnRib* RibAt(int Index) const;
 };
 
-/// The whole content of a triangulation kept by the undo step that replaced
-/// it: the figures of the eight sets and the model state a file holds (the
-/// format and grid mapping, the built flag, the default colour and the
-/// point-location cache).
-class TTrnContent : public TObject {
+/// The content of a triangulation kept by an undo step: the figures of the
+/// eight sets, or of the three model sets alone, and the model state a file
+/// holds (the format and grid mapping, the built flag, the default colour
+/// and the point-location cache).
+class TTrnContent : public TObject, public IUndoMemoryUsage {
 public:
-    /// In the order of TTriangulation::AllSets.
+    /// Bytes / 4, at most the largest 32-bit value.
+    std::int32_t GetMemoryUsage() const override;
+
+    /// False for the model alone: the input sets stay as they stand.
+    bool WithInput = true;
+    /// An estimate of the memory the figures hold, in bytes; the undo
+    /// manager weighs the step by it.
+    std::int64_t Bytes = 0;
+    /// In the order of TTriangulation::AllSets; those of the input empty
+    /// without WithInput.
     std::array<TTrnSetContent, 8> Sets;
     TTrnGridMapping Mapping;
     bool Built = false;

@@ -1113,7 +1113,7 @@ public:
         if (FOpen && FManager && !FLocked) {
             if (FManager->GetEnabled()) {
                 FT.EnsureDataLoaded();
-                FT.RememberContent(FT.TakeContent());
+                FT.RememberContent(FT.TakeContent(true));
             }
             FManager->Lock();
             FLocked = true;

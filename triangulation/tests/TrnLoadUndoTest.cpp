@@ -1,8 +1,12 @@
 // Undo and redo around loads: the history before a load stays usable, and
 // every state comes back byte for byte.
 
+#include "model/FigureView.h"
+#include "shapes/ShapeMultipart.h"
+#include "testsupport/TestFolder.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
+#include "triangulation/TrnCutting.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnFile.h"
@@ -13,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,7 +90,16 @@ const TBytes& OldFile()
 // One step of a history. Edits and loads are undo steps; a refused load is
 // none.
 struct TStep {
-    enum TKind { Edit, LoadFile, CutLoad, RefusedLoad, Undo, Redo } Kind;
+    enum TKind {
+        Edit,
+        ModelEdit,
+        FailedModelEdit,
+        LoadFile,
+        CutLoad,
+        RefusedLoad,
+        Undo,
+        Redo
+    } Kind;
     std::string Name;
     std::function<void(TTriangulation&)> Do = nullptr;
     const TBytes* File = nullptr;
@@ -96,6 +111,24 @@ struct TStep {
 TStep Edit(std::string Name, std::function<void(TTriangulation&)> Do)
 {
     return {TStep::Edit, std::move(Name), std::move(Do)};
+}
+// The model alone changes in place: undo puts back its built state too.
+TStep Boundary()
+{
+    return {TStep::ModelEdit, "boundary", [](TTriangulation& T) {
+                auto Polygon = TShapeMultipart::CreateNew<TShapePolygon>(
+                    TModelPointDynArray{{5, 5}, {10, 95}, {95, 90}, {90, 10}});
+                IncrementalAddBoundary(T, Polygon.get());
+            }};
+}
+// A point without a place on the grid fails the build midway.
+TStep FailedBoundary()
+{
+    return {TStep::FailedModelEdit, "failed boundary", [](TTriangulation& T) {
+                auto Polygon = TShapeMultipart::CreateNew<TShapePolygon>(
+                    TModelPointDynArray{{10, 10}, {std::nan(""), 50}, {90, 90}, {90, 10}});
+                EXPECT_THROW(IncrementalAddBoundary(T, Polygon.get()), Exception);
+            }};
 }
 TStep LoadOf(const TBytes& File, std::string Name)
 {
@@ -229,12 +262,17 @@ void Play(const std::vector<TStep>& Steps)
         Done.push_back(std::move(Undone.back()));
         Undone.pop_back();
     };
-    for (const TStep& Step : Steps) {
-        SCOPED_TRACE(Step.Name);
+    // A step that raises ends the case with its name; the next case runs.
+    std::string Where;
+    auto Perform = [&](const TStep& Step) {
         switch (Step.Kind) {
         case TStep::Edit:
+        case TStep::ModelEdit:
             Step.Do(T);
-            Stepped(true);
+            Stepped(Step.Kind == TStep::Edit);
+            break;
+        case TStep::FailedModelEdit:
+            Step.Do(T);
             break;
         case TStep::LoadFile:
             Load(T, *Step.File);
@@ -265,18 +303,26 @@ void Play(const std::vector<TStep>& Steps)
                 RedoOne();
             break;
         }
-        Check();
-    }
-    for (int Round = 0; Round < 2; ++Round) {
-        SCOPED_TRACE(Round == 0 ? "undo all" : "undo all again");
-        while (Done.size() > 1) {
-            UndoOne();
+    };
+    try {
+        for (const TStep& Step : Steps) {
+            SCOPED_TRACE(Where = Step.Name);
+            Perform(Step);
             Check();
         }
-        while (!Undone.empty()) {
-            RedoOne();
-            Check();
+        for (int Round = 0; Round < 2; ++Round) {
+            SCOPED_TRACE(Where = Round == 0 ? "undo all" : "undo all again");
+            while (Done.size() > 1) {
+                UndoOne();
+                Check();
+            }
+            while (!Undone.empty()) {
+                RedoOne();
+                Check();
+            }
         }
+    } catch (const std::exception& E) {
+        ADD_FAILURE() << Where << " raised: " << E.what();
     }
 }
 
@@ -308,6 +354,12 @@ TEST(TrnLoadUndo, HistoriesAroundLoads)
           Redo(4)}},
         {"a cut file over a loaded model",
          {LoadOf(FileA(), "A"), RecolourRegion(), CutLoadOf(FileB()), Undo(2), Redo(2)}},
+        {"a model edit between input edits and loads",
+         {AddSource(), LoadOf(FileA(), "A"), MoveSource(), Boundary(), EditLine(),
+          LoadOf(FileB(), "B"), Undo(5), Redo(2), Boundary(), Undo(4), Redo(4)}},
+        {"a failed model edit keeps the history",
+         {LoadOf(FileA(), "A"), RecolourRegion(), FailedBoundary(), Undo(1), Boundary(),
+          FailedBoundary(), Undo(2), Redo(2)}},
         {"the old format", {AddSource(), AddLine(), OldLoad(), MoveSource(), Undo(3), Redo(3)}},
         {"a refused file changes nothing and adds no step",
          {AddSource(), MoveSource(), RefusedLoad(), Undo(1), RefusedLoad(), Redo(1)}},
@@ -316,6 +368,99 @@ TEST(TrnLoadUndo, HistoriesAroundLoads)
         SCOPED_TRACE(C.Name);
         Play(C.Steps);
     }
+}
+
+TModelPoint Corner(TFigure& Figure)
+{
+    const TModelRect Bounds = Figure.Bounds();
+    return {Bounds.Xmin, Bounds.Ymax};
+}
+
+TEST(TrnLoadUndo, UndoPutsBackTheSameElementsAndTheirBookkeeping)
+{
+    TDocumentOwner Owner;
+    TTriangulation T(&Owner);
+    T.FUseProgress = false;
+    Load(T, FileA());
+    struct TElements {
+        TFigure* Source;
+        TFigure* Line;
+        TFigure* Node;
+        TFigure* Triangle;
+    };
+    auto ElementsOf = [&T] {
+        return TElements{T.GetSources().GetItem(0), T.GetBreaks().GetItem(0),
+                         T.GetNodes().GetItem(0), T.GetTriangles().GetItem(0)};
+    };
+    auto Nearest = [&T](const TModelPoint& At) {
+        return T.GetSources().SpatialIndex().FindNearestFigureAt(At, 1e-6, nullptr, nullptr);
+    };
+    auto Expect = [&](const TElements& E, int Selected) {
+        EXPECT_EQ(T.GetSources().GetItem(0), E.Source);
+        EXPECT_EQ(T.GetBreaks().GetItem(0), E.Line);
+        EXPECT_EQ(T.GetNodes().GetItem(0), E.Node);
+        EXPECT_EQ(T.GetTriangles().GetItem(0), E.Triangle);
+        EXPECT_EQ(E.Source->FigureSet(), &T.GetSources());
+        EXPECT_EQ(T.GetSources().SelectedCount(), Selected);
+        EXPECT_EQ(T.GetBreaks().SelectedCount(), Selected);
+        EXPECT_EQ(Nearest(Corner(*E.Source)), E.Source);
+    };
+    const TElements Old = ElementsOf();
+    Old.Source->SetSelected(true);
+    Old.Line->SetSelected(true);
+    const TModelPoint OldAt = Corner(*Old.Source);
+    ASSERT_EQ(Nearest(OldAt), Old.Source);
+
+    Load(T, FileB());
+    const TElements New = ElementsOf();
+    EXPECT_EQ(T.GetSources().SelectedCount(), 0);
+    EXPECT_NE(Nearest(OldAt), Old.Source);
+    for (int Round = 0; Round < 2; ++Round) {
+        Owner.Manager.Undo(1);
+        Expect(Old, 1);
+        Owner.Manager.Redo(1);
+        Expect(New, 0);
+    }
+}
+
+TEST(TrnLoadUndo, TheStepWeighsTheElementsItKeeps)
+{
+    // The kept elements count against the manager's memory limit like any
+    // other undo data: over a small limit the older steps go, the load's
+    // own step stays whole.
+    TDocumentOwner Owner;
+    Owner.Manager.SetMemoryLimit(MinUndoMemoryLimit);
+    TTriangulation T(&Owner);
+    T.FUseProgress = false;
+    TModelPoint Pos{1, 2};
+    T.AddSource(Pos, 3, 0, false);
+    Load(T, FileA());
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 2);
+    Load(T, FileB());
+    EXPECT_GT(Owner.Manager.GetMemoryUsage(), MinUndoMemoryLimit);
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 1);
+    Owner.Manager.Undo(1);
+    EXPECT_EQ(Saved(T), FileA());
+}
+
+TEST(TrnLoadUndo, ALoadOverAnUnreadFileKeepsTheFilesContent)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "surface.trn";
+    {
+        TTriangulation Source(nullptr);
+        Load(Source, FileA());
+        Source.SaveCopyTo(Name);
+    }
+    std::unique_ptr<TTriangulation> T = TTriangulation::CreateFromFile(Name);
+    T->FUseProgress = false;
+    T->SetOwnUndoManager(true);
+    EXPECT_FALSE(T->FDataLoaded);
+    Load(*T, FileB());
+    T->UndoManager()->Undo(1);
+    EXPECT_EQ(Saved(*T), FileA());
+    T->UndoManager()->Redo(1);
+    EXPECT_EQ(Saved(*T), FileB());
 }
 
 } // namespace
