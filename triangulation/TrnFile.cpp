@@ -880,22 +880,10 @@ private:
         TTrnNodeSet& Nodes = FT.GetNodes();
         TTrnRibSet& Ribs = FT.GetRibs();
         TTriangleSet& Triangles = FT.GetTriangles();
-        Nodes.ReserveCapacity(FNodeCount);
-        Ribs.ReserveCapacity(FRibCount);
-        Triangles.ReserveCapacity(FTriangleCount);
-        FNodes.reserve(static_cast<std::size_t>(FNodeCount));
-        FRibs.reserve(static_cast<std::size_t>(FRibCount));
-        FTriangles.reserve(static_cast<std::size_t>(FTriangleCount));
         // One block each: the counts were checked against the bytes left.
-        Nodes.ReserveModelElements(sizeof(TTrnNode), FNodeCount);
-        Ribs.ReserveModelElements(sizeof(TTrnRib), FRibCount);
-        Triangles.ReserveModelElements(sizeof(TTrnTriangle), FTriangleCount);
-        for (int i = 0; i < FNodeCount; ++i)
-            FNodes.push_back(&Nodes.NewModelElement<TTrnNode>());
-        for (int i = 0; i < FRibCount; ++i)
-            FRibs.push_back(&Ribs.NewModelElement<TTrnRib>());
-        for (int i = 0; i < FTriangleCount; ++i)
-            FTriangles.push_back(&Triangles.NewModelElement<TTrnTriangle>());
+        Nodes.NewLoadedElements(FNodeCount, FNodes);
+        Ribs.NewLoadedElements(FRibCount, FRibs);
+        Triangles.NewLoadedElements(FTriangleCount, FTriangles);
     }
 
     void ReadNodes()
