@@ -1,8 +1,12 @@
 #include "triangulation/TrnElementPool.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <utility>
 
 namespace ovl {
 
@@ -10,6 +14,23 @@ namespace {
 
 // Slots per block when nothing was reserved: about a megabyte of triangles.
 constexpr std::size_t BlockSlots = 8192;
+
+// Blocks from this size on are backed by huge pages where the system offers
+// them: a model of millions of elements then takes a few hundred page faults
+// instead of a hundred thousand, and fewer TLB misses when it is walked.
+constexpr std::size_t HugePageBlock = std::size_t(8) << 20;
+
+void AdviseHugePages(std::byte* Memory, std::size_t Size)
+{
+    if (Size < HugePageBlock)
+        return;
+    const auto Page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto Start = (reinterpret_cast<std::uintptr_t>(Memory) + Page - 1) & ~(Page - 1);
+    const auto End = (reinterpret_cast<std::uintptr_t>(Memory) + Size) & ~(Page - 1);
+    // Only a hint: without huge pages the block works all the same.
+    if (End > Start)
+        madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
+}
 
 } // namespace
 
@@ -71,8 +92,10 @@ void TTrnElementPool::Clear()
 
 void TTrnElementPool::AddBlock(std::size_t Slots)
 {
-    TBlock Block{std::make_unique_for_overwrite<std::byte[]>(Slots * FSlotSize), Slots * FSlotSize};
+    const std::size_t Size = Slots * FSlotSize;
+    TBlock Block{std::make_unique_for_overwrite<std::byte[]>(Size), Size};
     std::byte* Start = Block.Memory.get();
+    AdviseHugePages(Start, Size);
     // The rest of the block made before is handed out first.
     while (FEnd != FNext) {
         FEnd -= FSlotSize;
@@ -84,7 +107,7 @@ void TTrnElementPool::AddBlock(std::size_t Slots)
                                });
     FBlocks.insert(At, std::move(Block));
     FNext = Start;
-    FEnd = Start + Slots * FSlotSize;
+    FEnd = Start + Size;
 }
 
 } // namespace ovl
