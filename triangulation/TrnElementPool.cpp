@@ -79,12 +79,21 @@ bool TTrnElementPool::Owns(const void* P) const
 void TTrnElementPool::Reserve(std::size_t Count)
 {
     const std::size_t Left = static_cast<std::size_t>(FEnd - FNext) / FSlotSize;
-    if (Count > Left)
+    if (Count <= Left)
+        return;
+    if (FSpare.Size / FSlotSize >= Count)
+        AddBlock(std::exchange(FSpare, {}));
+    else
         AddBlock(Count);
 }
 
-void TTrnElementPool::Clear()
+void TTrnElementPool::Clear(bool KeepSpare)
 {
+    if (KeepSpare) {
+        for (TBlock& Block : FBlocks)
+            if (Block.Size > FSpare.Size)
+                std::swap(Block, FSpare);
+    }
     FBlocks.clear();
     FNext = FEnd = nullptr;
     FFree = nullptr;
@@ -94,8 +103,14 @@ void TTrnElementPool::AddBlock(std::size_t Slots)
 {
     const std::size_t Size = Slots * FSlotSize;
     TBlock Block{std::make_unique_for_overwrite<std::byte[]>(Size), Size};
+    AdviseHugePages(Block.Memory.get(), Size);
+    AddBlock(std::move(Block));
+}
+
+void TTrnElementPool::AddBlock(TBlock Block)
+{
     std::byte* Start = Block.Memory.get();
-    AdviseHugePages(Start, Size);
+    const std::size_t Size = Block.Size / FSlotSize * FSlotSize;
     // The rest of the block made before is handed out first.
     while (FEnd != FNext) {
         FEnd -= FSlotSize;

@@ -111,7 +111,14 @@ void TTrnFigureList::DoClear()
     }
     DoSetCount(0);
     if (FPool)
-        FPool->Clear();
+        FPool->Clear(FKeepPoolSpare);
+}
+
+void TTrnFigureList::SetKeepPoolSpare(bool Value)
+{
+    FKeepPoolSpare = Value;
+    if (!Value && FPool)
+        FPool->ReleaseSpare();
 }
 
 void TTrnFigureList::FreeFigure(TFigure* Figure)

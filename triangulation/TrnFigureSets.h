@@ -82,6 +82,11 @@ public:
             TellViewsAdded(First);
     }
 
+    /// While on, emptying the set keeps the largest block of its pool for the
+    /// elements that follow (a load that replaces the model reuses the
+    /// memory of the model it replaces); turning it off lets that block go.
+    void SetKeepPoolSpare(bool Value);
+
     /// Appends Figure for the model, recording no undo; the read-only flag
     /// is lifted for the time. The set owns the figure once this returned.
     void AddModelFigure(TFigure& Figure);
@@ -121,6 +126,7 @@ private:
     TFigureSetState FStateBeforeLoading = fssNormal;
     int FCountBeforeLoading = 0;
     std::unique_ptr<TTrnElementPool> FPool;
+    bool FKeepPoolSpare = false;
 };
 
 /// A set of input elements: every change of the set drops the built model.

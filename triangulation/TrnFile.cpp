@@ -282,6 +282,27 @@ private:
     std::array<bool, 8> FReadOnly{};
 };
 
+// Keeps the pools' memory of the model a load replaces for the model it
+// reads, for its lifetime; what the new model did not take goes at the end.
+class TPoolReuse {
+public:
+    explicit TPoolReuse(const std::array<TTrnFigureList*, 8>& Sets) : FSets(Sets)
+    {
+        for (TTrnFigureList* Set : FSets)
+            Set->SetKeepPoolSpare(true);
+    }
+    ~TPoolReuse()
+    {
+        for (TTrnFigureList* Set : FSets)
+            Set->SetKeepPoolSpare(false);
+    }
+    TPoolReuse(const TPoolReuse&) = delete;
+    TPoolReuse& operator=(const TPoolReuse&) = delete;
+
+private:
+    std::array<TTrnFigureList*, 8> FSets;
+};
+
 // Raw bytes of a value's memory.
 template <class T> const void* RawOf(const T& Value)
 {
@@ -1163,6 +1184,7 @@ void TTriangulation::LoadFromStream(TStream& AStream)
             RaiseVersion(STrnTypeName);
     }
     const bool Compressed = ReadStreamByte(AStream) != 0;
+    TPoolReuse Reuse(AllSets());
     Clear();
     bool Built = false;
     try {
