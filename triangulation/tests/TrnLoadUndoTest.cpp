@@ -3,6 +3,7 @@
 
 #include "model/FigureView.h"
 #include "shapes/ShapeMultipart.h"
+#include "testsupport/TestFolder.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnCutting.h"
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -439,6 +441,26 @@ TEST(TrnLoadUndo, TheStepWeighsTheElementsItKeeps)
     EXPECT_EQ(Owner.Manager.GetUndoCount(), 1);
     Owner.Manager.Undo(1);
     EXPECT_EQ(Saved(T), FileA());
+}
+
+TEST(TrnLoadUndo, ALoadOverAnUnreadFileKeepsTheFilesContent)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "surface.trn";
+    {
+        TTriangulation Source(nullptr);
+        Load(Source, FileA());
+        Source.SaveCopyTo(Name);
+    }
+    std::unique_ptr<TTriangulation> T = TTriangulation::CreateFromFile(Name);
+    T->FUseProgress = false;
+    T->SetOwnUndoManager(true);
+    EXPECT_FALSE(T->FDataLoaded);
+    Load(*T, FileB());
+    T->UndoManager()->Undo(1);
+    EXPECT_EQ(Saved(*T), FileA());
+    T->UndoManager()->Redo(1);
+    EXPECT_EQ(Saved(*T), FileB());
 }
 
 } // namespace
