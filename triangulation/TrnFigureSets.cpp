@@ -11,6 +11,9 @@
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace ovl {
 
 namespace {
@@ -72,6 +75,36 @@ void DropModelCaches(TTriangulation* Trn, TFiguresChanges Changes)
 
 } // namespace
 
+TTrnSetContent& TTrnSetContent::operator=(TTrnSetContent&& Other) noexcept
+{
+    if (this != &Other) {
+        Free();
+        Figures = std::exchange(Other.Figures, {});
+        Pool = std::move(Other.Pool);
+    }
+    return *this;
+}
+
+TTrnSetContent::~TTrnSetContent()
+{
+    Free();
+}
+
+void TTrnSetContent::Free() noexcept
+{
+    // Detached figures do not try to leave a set; pooled ones leave their
+    // slots to the pool, which goes after them.
+    for (TFigure* Figure : std::exchange(Figures, {}))
+        delete Figure;
+    Pool.reset();
+}
+
+std::int32_t TTrnContent::GetMemoryUsage() const
+{
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(Bytes / 4, std::numeric_limits<std::int32_t>::max()));
+}
+
 TTrnFigureList::TTrnFigureList(TTriangulation* ATriangulation)
     : TFigureList(ATriangulation), FTriangulation(ATriangulation)
 {
@@ -103,13 +136,22 @@ void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
 
 void TTrnFigureList::DoClear()
 {
-    // Called in the destroying state: the figures do not try to leave.
-    const int N = Count();
-    for (int i = 0; i < N; ++i)
-        delete GetItem(i);
+    // Called in the destroying state. Each figure is let go first, so that
+    // it does not look for its set to leave.
+    for (TFigure* Figure : Items()) {
+        AttachFigure(*Figure, nullptr, -1);
+        delete Figure;
+    }
     DoSetCount(0);
     if (FPool)
-        FPool->Clear();
+        FPool->Clear(FKeepPoolSpare);
+}
+
+void TTrnFigureList::SetKeepPoolSpare(bool Value)
+{
+    FKeepPoolSpare = Value;
+    if (!Value && FPool)
+        FPool->ReleaseSpare();
 }
 
 void TTrnFigureList::FreeFigure(TFigure* Figure)
@@ -195,6 +237,15 @@ void TTrnFigureList::AddLoadedFigure(TFigure& Figure)
         ForEachView([&](TFigureView& View) { View.FigureAdded(Figure); });
 }
 
+void TTrnFigureList::TellViewsAdded(int First)
+{
+    const std::span<TFigure* const> Added = Items().subspan(static_cast<std::size_t>(First));
+    ForEachView([&](TFigureView& View) {
+        for (TFigure* Figure : Added)
+            View.FigureAdded(*Figure);
+    });
+}
+
 void TTrnFigureList::BeginLoading()
 {
     FStateBeforeLoading = std::exchange(FState, fssLoading);
@@ -210,6 +261,51 @@ void TTrnFigureList::EndLoading()
     // was pending, and a report left to the update's close would drop the
     // built state read with it.
     NotifyChanges();
+}
+
+TTrnSetContent TTrnFigureList::TakeContent()
+{
+    TTrnSetContent Content;
+    const int N = Count();
+    Content.Figures.reserve(static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i) {
+        TFigure* Figure = GetItem(i);
+        AttachFigure(*Figure, nullptr, i);
+        Content.Figures.push_back(Figure);
+    }
+    DoSetCount(0);
+    Content.Pool = std::move(FPool);
+    ResetSelection();
+    ForEachView([](TFigureView& View) { View.Cleared(); });
+    if (N > 0)
+        AddChanges(fctDelete);
+    return Content;
+}
+
+void TTrnFigureList::PutContent(TTrnSetContent& Content)
+{
+    if (Count() != 0)
+        throw ETrnInternalError();
+    // Room first: a failure midway would split the figures from their pool.
+    ReserveCapacity(static_cast<int>(Content.Figures.size()));
+    FPool = std::move(Content.Pool);
+    BeginLoading();
+    std::vector<TFigure*>& Figures = Content.Figures;
+    try {
+        for (TFigure* Figure : Figures) {
+            AddLoadedFigure(*Figure);
+            FollowSelection(*Figure, true);
+        }
+    } catch (...) {
+        // The set owns what it took; Content keeps the rest.
+        const auto Taken = std::find_if(Figures.begin(), Figures.end(),
+                                        [this](TFigure* F) { return F->FigureSet() != this; });
+        Figures.erase(Figures.begin(), Taken);
+        EndLoading();
+        throw;
+    }
+    Figures.clear();
+    EndLoading();
 }
 
 void TTrnInputList::ProcessChanges(TFiguresChanges& Changes)

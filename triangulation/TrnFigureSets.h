@@ -3,13 +3,17 @@
 // the three model sets (nodes, triangles, hard ribs) that only the model's
 // own operations change, without undo.
 
+#include "base/Colors.h"
 #include "model/FigureSet.h"
 #include "model/UndoTypes.h"
 #include "triangulation/TrnElementPool.h"
+#include "triangulation/TrnGridMapping.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace ovl {
 
@@ -22,6 +26,25 @@ class TTrnNode;
 class TTrnSource;
 class TTrnRib;
 class TTrnTriangle;
+
+/// The figures of a set taken out whole, in their order, with the pool the
+/// model's elements live in. They belong to no set meanwhile; the content
+/// frees them when it goes.
+class TTrnSetContent {
+public:
+    TTrnSetContent() = default;
+    TTrnSetContent(TTrnSetContent&&) = default;
+    TTrnSetContent& operator=(TTrnSetContent&& Other) noexcept;
+    ~TTrnSetContent();
+
+    /// The figures, owned.
+    std::vector<TFigure*> Figures;
+    /// Their pool (nullptr when none was made).
+    std::unique_ptr<TTrnElementPool> Pool;
+
+private:
+    void Free() noexcept;
+};
 
 /// Base of the sets of a triangulation.
 class TTrnFigureList : public TFigureList {
@@ -55,6 +78,36 @@ public:
     }
     /// Makes room in the pool for Count more elements of SlotSize bytes.
     void ReserveModelElements(std::size_t SlotSize, int Count);
+    /// Count new elements of class T in slots of the set's pool, appended to
+    /// Elements and to the set in one pass while the set is loading (one
+    /// fctAdd follows with EndLoading). The set owns them. A file's load
+    /// makes millions at once: no per-element report or undo round trip.
+    template <class T> void NewLoadedElements(int Count, std::vector<T*>& Elements)
+    {
+        if (Count <= 0)
+            return;
+        TTrnElementPool& Slots = Pool(sizeof(T));
+        Slots.Reserve(static_cast<std::size_t>(Count));
+        Elements.reserve(Elements.size() + static_cast<std::size_t>(Count));
+        const int First = this->Count();
+        ReserveCapacity(First + Count);
+        // Nothing below raises: the slots and the room are there. One pass,
+        // while each element is in the cache.
+        for (int i = 0; i < Count; ++i) {
+            T* Element = new (Slots.Allocate()) T(this);
+            Element->FPooled = true;
+            SetFigureIndex(*Element, First + i);
+            DoAdd(Element);
+            Elements.push_back(Element);
+        }
+        if (ViewCount() > 0)
+            TellViewsAdded(First);
+    }
+
+    /// While on, emptying the set keeps the largest block of its pool for the
+    /// elements that follow (a load that replaces the model reuses the
+    /// memory of the model it replaces); turning it off lets that block go.
+    void SetKeepPoolSpare(bool Value);
 
     /// Appends Figure for the model, recording no undo; the read-only flag
     /// is lifted for the time. The set owns the figure once this returned.
@@ -74,6 +127,16 @@ public:
     /// when figures came) at once, even inside an open update.
     void BeginLoading();
     void EndLoading();
+    /// Takes every figure out without freeing it, the pool with them,
+    /// recording no undo and keeping the history: the figures stay alive for
+    /// whoever puts them back. The views are cleared and the selection
+    /// forgotten; fctDelete is pending when there were figures.
+    TTrnSetContent TakeContent();
+    /// Puts the figures of Content back in their order, the pool with them,
+    /// as the set's only figures (ETrnInternalError unless it is empty);
+    /// the views and the selection follow them. Reported as a load is (one
+    /// fctAdd at once). Content is left empty.
+    void PutContent(TTrnSetContent& Content);
 
     /// An element of the pool is freed instead of being kept by an undo
     /// record: its slot goes with the pool, so it cannot wait for an undo.
@@ -84,6 +147,8 @@ protected:
     void FreeFigure(TFigure* Figure) override;
 
 private:
+    /// Tells every view of the figures from First to the end, in order.
+    void TellViewsAdded(int First);
     /// The pool of slots of SlotSize bytes, made on first use.
     TTrnElementPool& Pool(std::size_t SlotSize);
     /// Whether Figure lives in the pool.
@@ -93,6 +158,7 @@ private:
     TFigureSetState FStateBeforeLoading = fssNormal;
     int FCountBeforeLoading = 0;
     std::unique_ptr<TTrnElementPool> FPool;
+    bool FKeepPoolSpare = false;
 };
 
 /// A set of input elements: every change of the set drops the built model.
@@ -176,6 +242,31 @@ public:
     explicit TTrnRibSet(TTriangulation* ATriangulation);
     /// Rib Index; EListError out of range.
     TTrnRib* RibAt(int Index) const;
+};
+
+/// The content of a triangulation kept by an undo step: the figures of the
+/// eight sets, or of the three model sets alone, and the model state a file
+/// holds (the format and grid mapping, the built flag, the default colour
+/// and the point-location cache).
+class TTrnContent : public TObject, public IUndoMemoryUsage {
+public:
+    /// Bytes / 4, at most the largest 32-bit value.
+    std::int32_t GetMemoryUsage() const override;
+
+    /// False for the model alone: the input sets stay as they stand.
+    bool WithInput = true;
+    /// An estimate of the memory the figures hold, in bytes; the undo
+    /// manager weighs the step by it.
+    std::int64_t Bytes = 0;
+    /// In the order of TTriangulation::AllSets; those of the input empty
+    /// without WithInput.
+    std::array<TTrnSetContent, 8> Sets;
+    TTrnGridMapping Mapping;
+    bool Built = false;
+    TColor DefaultColor = clNone;
+    int CacheSize = 0;
+    /// CacheSize × CacheSize cells, row by row.
+    std::vector<TTrnTriangle*> Cache;
 };
 
 /// Makes the three model sets of a triangulation writable and holds one

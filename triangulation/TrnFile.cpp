@@ -282,6 +282,27 @@ private:
     std::array<bool, 8> FReadOnly{};
 };
 
+// Keeps the pools' memory of the model a load replaces for the model it
+// reads, for its lifetime; what the new model did not take goes at the end.
+class TPoolReuse {
+public:
+    explicit TPoolReuse(const std::array<TTrnFigureList*, 8>& Sets) : FSets(Sets)
+    {
+        for (TTrnFigureList* Set : FSets)
+            Set->SetKeepPoolSpare(true);
+    }
+    ~TPoolReuse()
+    {
+        for (TTrnFigureList* Set : FSets)
+            Set->SetKeepPoolSpare(false);
+    }
+    TPoolReuse(const TPoolReuse&) = delete;
+    TPoolReuse& operator=(const TPoolReuse&) = delete;
+
+private:
+    std::array<TTrnFigureList*, 8> FSets;
+};
+
 // Raw bytes of a value's memory.
 template <class T> const void* RawOf(const T& Value)
 {
@@ -880,22 +901,10 @@ private:
         TTrnNodeSet& Nodes = FT.GetNodes();
         TTrnRibSet& Ribs = FT.GetRibs();
         TTriangleSet& Triangles = FT.GetTriangles();
-        Nodes.ReserveCapacity(FNodeCount);
-        Ribs.ReserveCapacity(FRibCount);
-        Triangles.ReserveCapacity(FTriangleCount);
-        FNodes.reserve(static_cast<std::size_t>(FNodeCount));
-        FRibs.reserve(static_cast<std::size_t>(FRibCount));
-        FTriangles.reserve(static_cast<std::size_t>(FTriangleCount));
         // One block each: the counts were checked against the bytes left.
-        Nodes.ReserveModelElements(sizeof(TTrnNode), FNodeCount);
-        Ribs.ReserveModelElements(sizeof(TTrnRib), FRibCount);
-        Triangles.ReserveModelElements(sizeof(TTrnTriangle), FTriangleCount);
-        for (int i = 0; i < FNodeCount; ++i)
-            FNodes.push_back(&Nodes.NewModelElement<TTrnNode>());
-        for (int i = 0; i < FRibCount; ++i)
-            FRibs.push_back(&Ribs.NewModelElement<TTrnRib>());
-        for (int i = 0; i < FTriangleCount; ++i)
-            FTriangles.push_back(&Triangles.NewModelElement<TTrnTriangle>());
+        Nodes.NewLoadedElements(FNodeCount, FNodes);
+        Ribs.NewLoadedElements(FRibCount, FRibs);
+        Triangles.NewLoadedElements(FTriangleCount, FTriangles);
     }
 
     void ReadNodes()
@@ -1085,35 +1094,46 @@ bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, bool Compres
     return Reader.Built();
 }
 
-// Opens the update of a load with its undo blob (the content before) and
-// locks the undo manager; undone in reverse on every exit.
-class TLoadUpdate {
+[[noreturn]] void RaiseVersion(const std::string& Name)
+{
+    throw EVersionMismatch(Format(
+        "Необходимо обновить версию программы, т.к. произошла ошибка версии при считывании %s",
+        Name));
+}
+
+} // namespace
+
+// Opens the update of a load. Replace empties the triangulation for what is
+// read next: while recording, the content goes whole into the load's undo
+// step, so that undo and redo swap the very objects back and the records
+// made before the load still find theirs. Recording stays locked from there
+// to the end. Undone in reverse on every exit.
+class TTriangulation::TLoadUpdate {
 public:
-    explicit TLoadUpdate(TTriangulation& T, bool Open) : FT(T), FOpen(Open)
+    TLoadUpdate(TTriangulation& T, bool Open) : FT(T), FOpen(Open)
     {
         if (!FOpen)
             return;
         FT.BeginUpdate(&STrnLoading);
         FManager = FT.GetUndoManager();
-        try {
-            if (FManager && FManager->GetEnabled()) {
-                TTriangulation* Self = &FT;
-                if (THandleStream* Blob = FManager->RememberBlob(
-                        [Self](THandleStream& S) { Self->LoadFromStream(S); }, &STrnLoading))
-                    FT.SaveToStream(*Blob, tsmNormal);
+    }
+    void Replace()
+    {
+        if (FOpen && FManager && !FLocked) {
+            if (FManager->GetEnabled()) {
+                FT.EnsureDataLoaded();
+                FT.RememberContent(FT.TakeContent(true));
             }
-            if (FManager)
-                FManager->Lock();
-        } catch (...) {
-            FT.EndUpdate();
-            throw;
+            FManager->Lock();
+            FLocked = true;
         }
+        FT.Clear();
     }
     ~TLoadUpdate() noexcept(false)
     {
         if (!FOpen)
             return;
-        if (FManager)
+        if (FLocked)
             FManager->Unlock();
         if (std::uncaught_exceptions() > FUncaught) {
             try {
@@ -1132,17 +1152,9 @@ private:
     TTriangulation& FT;
     bool FOpen;
     TUndoManager* FManager = nullptr;
+    bool FLocked = false;
     int FUncaught = std::uncaught_exceptions();
 };
-
-[[noreturn]] void RaiseVersion(const std::string& Name)
-{
-    throw EVersionMismatch(Format(
-        "Необходимо обновить версию программы, т.к. произошла ошибка версии при считывании %s",
-        Name));
-}
-
-} // namespace
 
 std::array<TTrnFigureList*, 8> TTriangulation::AllSets() const
 {
@@ -1175,17 +1187,18 @@ void TTriangulation::LoadFromStream(TStream& AStream)
             RaiseVersion(STrnTypeName);
     }
     const bool Compressed = ReadStreamByte(AStream) != 0;
-    Clear();
+    TPoolReuse Reuse(AllSets());
+    Update.Replace();
     bool Built = false;
     try {
         TLoadingSets Loading(AllSets());
         Built = ReadBody(*this, AStream, Version, Compressed);
     } catch (const EStreamError&) {
         // Cut or damaged: a short read of the stream or bad zlib data.
-        Clear();
+        DropLoaded();
         throw ETrnFileError();
     } catch (...) {
-        Clear();
+        DropLoaded();
         throw;
     }
     // Set after the sets reported their new figures (at once, even inside
@@ -1213,6 +1226,7 @@ void TTriangulation::RebuildAfterOldLoad()
 
 void TTriangulation::LoadFromOldStream(TStream& AStream)
 {
+    TLoadUpdate Update(*this, FNodes->State() != fssLoading);
     std::string Signature;
     try {
         Signature = ReadStreamString(AStream);
@@ -1223,7 +1237,7 @@ void TTriangulation::LoadFromOldStream(TStream& AStream)
         throw ETrnInvalidSignature();
     std::int32_t Version = 0;
     ReadStreamVersion(AStream, Version, TrnOldFileVersion, STrnOldTypeName);
-    Clear();
+    Update.Replace();
     if (FDataFormat == tfInteger) {
         FDataFormat = tfDouble;
         FSources->UpdateFigureClass();
@@ -1268,11 +1282,11 @@ void TTriangulation::LoadFromOldStream(TStream& AStream)
         RebuildAfterOldLoad();
     } catch (const EStreamError&) {
         FDataLoaded = WasLoaded;
-        Clear();
+        DropLoaded();
         throw ETrnFileError();
     } catch (...) {
         FDataLoaded = WasLoaded;
-        Clear();
+        DropLoaded();
         throw;
     }
 }

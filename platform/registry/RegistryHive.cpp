@@ -2,9 +2,12 @@
 
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/TextCase.h"
+#include "platform/rtl/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace ovl {
 
@@ -64,7 +67,28 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix)
 {
     if (s.size() < prefix.size())
         return false;
-    return FoldRegistryName(s.substr(0, prefix.size())) == FoldRegistryName(prefix);
+    s = s.substr(0, prefix.size());
+    // Nothing but an ASCII letter folds to ASCII: an ASCII prefix compares bytewise.
+    if (std::all_of(prefix.begin(), prefix.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return SameText(s, prefix);
+    return FoldRegistryName(s) == FoldRegistryName(prefix);
+}
+
+// Calls name(n) for each name of a path of names joined by backslashes; stops
+// and answers false at an empty name or one holding a line break or a null.
+template <class Each> bool ForEachName(std::string_view path, Each&& name)
+{
+    for (std::size_t start = 0;;) {
+        const std::size_t sep = path.find('\\', start);
+        const std::string_view n = path.substr(start, sep - start);
+        if (n.empty() || std::any_of(n.begin(), n.end(), IsBadNameChar))
+            return false;
+        name(n);
+        if (sep == std::string_view::npos)
+            return true;
+        start = sep + 1;
+    }
 }
 
 int HexDigit(char c)
@@ -118,6 +142,8 @@ std::optional<std::string> Unescape(std::string_view s, std::size_t& pos, std::s
             ++special;
         if (special == s.size())
             break;
+        if (out.empty() && s[special] == '\\')
+            out.reserve(s.size() - i); // escapes: grow once
         out.append(s, i, special - i);
         if (s[special] == '"') {
             pos = special + 1;
@@ -196,11 +222,50 @@ void FormatKey(std::string& out, const TRegistryKey& key, const std::string& pat
         FormatKey(out, *child, path + '\\' + child->Name(), false);
 }
 
+// The lines of a text one after another, without their line feeds.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : FText(text) {}
+    // The next line; false past the last one (after a final line feed, an
+    // empty line).
+    bool Next(std::string_view& line)
+    {
+        if (FPos > FText.size())
+            return false;
+        const std::size_t feed = FText.find('\n', FPos);
+        const std::size_t end = feed == std::string_view::npos ? FText.size() : feed;
+        line = FText.substr(FPos, end - FPos);
+        FPos = end + 1;
+        ++FCount;
+        return true;
+    }
+    // 0-based number of the line Next gave last.
+    std::size_t Index() const { return FCount - 1; }
+
+private:
+    std::string_view FText;
+    std::size_t FPos = 0;
+    std::size_t FCount = 0;
+};
+
+// The value lines of a section whose lines follow at lines.
+std::size_t CountValueLines(LineCursor lines)
+{
+    std::size_t count = 0;
+    for (std::string_view raw; lines.Next(raw);) {
+        const std::string_view line = Trim(raw);
+        if (line.empty())
+            continue;
+        if (line.front() == '[')
+            break;
+        count += line.front() == '"' || line.front() == '@';
+    }
+    return count;
+}
+
 // Reads the data part of a value line (after '='); may take continuation
-// lines of hex data, advancing index.
-std::optional<TRegistryValue> ParseData(std::string_view data,
-                                        const std::vector<std::string_view>& lines,
-                                        std::size_t& index, std::string& why)
+// lines of hex data from lines.
+std::optional<TRegistryValue> ParseData(std::string_view data, LineCursor& lines, std::string& why)
 {
     TRegistryValue v;
     if (!data.empty() && data.front() == '"') {
@@ -248,11 +313,12 @@ std::optional<TRegistryValue> ParseData(std::string_view data,
     std::string list(TrimRight(data.substr(colon + 1)));
     while (!list.empty() && list.back() == '\\') {
         list.pop_back();
-        if (index + 1 >= lines.size()) {
+        std::string_view next;
+        if (!lines.Next(next)) {
             why = "the hex data continue past the end of the file";
             return std::nullopt;
         }
-        list += Trim(lines[++index]);
+        list += Trim(next);
     }
     std::string bytes;
     std::string_view rest = list;
@@ -286,19 +352,104 @@ std::optional<TRegistryValue> ParseData(std::string_view data,
     return v;
 }
 
+// Folds the code point at name[i] into out + i as AnsiUpperCase does; the
+// position after it, or npos when its fold has another length.
+std::size_t FoldCodePoint(std::string_view name, std::size_t i, char* out)
+{
+    const std::size_t start = i;
+    char32_t cp = 0;
+    if (!NextUtf8CodePoint(name, i, cp)) {
+        out[start] = name[start]; // malformed: kept as it is
+        return i;
+    }
+    std::string upper; // at most four bytes: no allocation
+    AppendUtf8(upper, AnsiUpperChar(cp));
+    if (upper.size() != i - start)
+        return std::string_view::npos;
+    upper.copy(out + start, upper.size());
+    return i;
+}
+
+// Length and first and last eight bytes of a folded name, mixed: names that
+// share a long start or end (numbered ones) still differ here.
+std::uint64_t Fingerprint(std::string_view folded)
+{
+    const std::size_t n = std::min<std::size_t>(folded.size(), 8);
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, folded.data(), n);
+    std::memcpy(&tail, folded.data() + folded.size() - n, n);
+    return (head * 0x9E3779B97F4A7C15ull) ^ (tail + folded.size());
+}
+
+// The fold of a name looked up: on the stack for names of usual length.
+class FoldedLookup {
+public:
+    explicit FoldedLookup(std::string_view name)
+    {
+        if (name.size() <= sizeof FBuffer && FoldRegistryNameInto(name, FBuffer)) {
+            FView = std::string_view(FBuffer, name.size());
+        } else {
+            FHeap = FoldRegistryName(name);
+            FView = FHeap;
+        }
+    }
+    FoldedLookup(const FoldedLookup&) = delete;
+    FoldedLookup& operator=(const FoldedLookup&) = delete;
+    std::string_view View() const { return FView; }
+
+private:
+    char FBuffer[128];
+    std::string FHeap;
+    std::string_view FView;
+};
+
 } // namespace
 
 std::string FoldRegistryName(std::string_view name)
 {
-    // Most names are plain ASCII, which folds without decoding.
-    std::string folded(name);
-    for (char& c : folded) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return AnsiUpperCase(name);
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    std::string folded(name.size(), '\0');
+    if (FoldRegistryNameInto(name, folded.data()))
+        return folded;
+    return AnsiUpperCase(name);
+}
+
+bool FoldRegistryNameInto(std::string_view name, char* out)
+{
+    // Two-byte Cyrillic, most names' other letters, without decoding: the
+    // folded pair for D0 80..BF (first half) and D1 80..BF (second half), lead
+    // byte high; 0 where the general mapping decides (U+0460 on).
+    static constexpr auto kCyrillic = [] {
+        std::array<std::uint16_t, 128> pairs{};
+        for (unsigned i = 0; i < 0x60; ++i) {
+            const unsigned folded = i >= 0x50 ? i - 0x50 : i >= 0x30 ? i - 0x20 : i; // from U+0400
+            pairs[i] =
+                static_cast<std::uint16_t>((0xD0 + (folded >> 6)) << 8 | (0x80 + (folded & 0x3F)));
+        }
+        return pairs;
+    }();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    const std::size_t size = name.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned c = bytes[i];
+        if (c < 0x80) {
+            out[i++] = static_cast<char>(c - (c - 'a' < 26u ? 'a' - 'A' : 0));
+            continue;
+        }
+        if (c - 0xD0u < 2 && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
+            if (const unsigned pair = kCyrillic[(c & 1) << 6 | (bytes[i + 1] & 0x3F)]) {
+                out[i] = static_cast<char>(pair >> 8);
+                out[i + 1] = static_cast<char>(pair & 0xFF);
+                i += 2;
+                continue;
+            }
+        }
+        i = FoldCodePoint(name, i, out);
+        if (i == std::string_view::npos)
+            return false;
     }
-    return folded;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -310,7 +461,7 @@ TRegistryKey::~TRegistryKey() = default;
 
 TRegistryKey* TRegistryKey::FindChild(std::string_view name)
 {
-    const auto it = FChildren.find(FoldRegistryName(name));
+    const auto it = FChildren.find(FoldedLookup(name).View());
     return it == FChildren.end() ? nullptr : it->second.get();
 }
 
@@ -321,15 +472,17 @@ const TRegistryKey* TRegistryKey::FindChild(std::string_view name) const
 
 TRegistryKey& TRegistryKey::AddChild(std::string_view name)
 {
-    auto& slot = FChildren[FoldRegistryName(name)];
-    if (!slot)
-        slot = std::make_unique<TRegistryKey>(std::string(name));
-    return *slot;
+    const FoldedLookup folded(name);
+    auto it = FChildren.lower_bound(folded.View());
+    if (it == FChildren.end() || it->first != folded.View())
+        it = FChildren.emplace_hint(it, std::string(folded.View()),
+                                    std::make_unique<TRegistryKey>(std::string(name)));
+    return *it->second;
 }
 
 std::unique_ptr<TRegistryKey> TRegistryKey::TakeChild(std::string_view name)
 {
-    const auto it = FChildren.find(FoldRegistryName(name));
+    const auto it = FChildren.find(FoldedLookup(name).View());
     if (it == FChildren.end())
         return nullptr;
     auto child = std::move(it->second);
@@ -366,13 +519,19 @@ std::vector<const TRegistryKey*> TRegistryKey::Children() const
 
 std::size_t TRegistryKey::IndexOfValue(std::string_view name) const
 {
-    return IndexOfFolded(FoldRegistryName(name));
+    return IndexOfFolded(FoldedLookup(name).View());
 }
 
-std::size_t TRegistryKey::IndexOfFolded(const std::string& folded) const
+std::size_t TRegistryKey::IndexOfFolded(std::string_view folded) const
 {
-    return static_cast<std::size_t>(std::find(FFolded.begin(), FFolded.end(), folded) -
-                                    FFolded.begin());
+    const std::uint64_t print = Fingerprint(folded);
+    return static_cast<std::size_t>(
+        std::find_if(FFolded.begin(), FFolded.end(),
+                     [&](const TFoldedName& f) {
+                         return f.Print == print && f.Size == folded.size() &&
+                                FFoldedText.compare(f.Offset, f.Size, folded) == 0;
+                     }) -
+        FFolded.begin());
 }
 
 const TRegistryValue* TRegistryKey::FindValue(std::string_view name) const
@@ -381,15 +540,22 @@ const TRegistryValue* TRegistryKey::FindValue(std::string_view name) const
     return i < FValues.size() ? &FValues[i] : nullptr;
 }
 
+void TRegistryKey::ReserveValues(std::size_t count)
+{
+    FValues.reserve(count);
+    FFolded.reserve(count);
+}
+
 void TRegistryKey::SetValue(TRegistryValue value)
 {
-    std::string folded = FoldRegistryName(value.Name);
-    if (const std::size_t i = IndexOfFolded(folded); i < FValues.size()) {
+    const FoldedLookup folded(value.Name);
+    if (const std::size_t i = IndexOfFolded(folded.View()); i < FValues.size()) {
         FValues[i].Type = value.Type;
         FValues[i].Data = std::move(value.Data);
         return;
     }
-    FFolded.push_back(std::move(folded));
+    FFolded.push_back({FFoldedText.size(), folded.View().size(), Fingerprint(folded.View())});
+    FFoldedText += folded.View();
     FValues.push_back(std::move(value));
 }
 
@@ -399,7 +565,11 @@ bool TRegistryKey::RemoveValue(std::string_view name)
     if (i >= FValues.size())
         return false;
     FValues.erase(FValues.begin() + static_cast<std::ptrdiff_t>(i));
+    const TFoldedName gone = FFolded[i];
     FFolded.erase(FFolded.begin() + static_cast<std::ptrdiff_t>(i));
+    FFoldedText.erase(gone.Offset, gone.Size);
+    for (std::size_t j = i; j < FFolded.size(); ++j)
+        FFolded[j].Offset -= gone.Size;
     return true;
 }
 
@@ -408,6 +578,7 @@ std::unique_ptr<TRegistryKey> TRegistryKey::Clone(std::string name) const
     auto copy = std::make_unique<TRegistryKey>(std::move(name));
     copy->FValues = FValues;
     copy->FFolded = FFolded;
+    copy->FFoldedText = FFoldedText;
     for (const auto& [folded, child] : FChildren)
         copy->FChildren.emplace(folded, child->Clone(child->Name()));
     return copy;
@@ -423,19 +594,8 @@ std::optional<std::vector<std::string>> SplitRegistryPath(std::string_view path)
     if (!path.empty() && path.back() == '\\')
         path.remove_suffix(1);
     std::vector<std::string> names;
-    if (path.empty())
-        return names;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t sep = path.find('\\', start);
-        const std::string_view name = path.substr(start, sep - start);
-        if (name.empty() || std::any_of(name.begin(), name.end(), IsBadNameChar))
-            return std::nullopt;
-        names.emplace_back(name);
-        if (sep == std::string_view::npos)
-            break;
-        start = sep + 1;
-    }
+    if (!path.empty() && !ForEachName(path, [&](std::string_view n) { names.emplace_back(n); }))
+        return std::nullopt;
     return names;
 }
 
@@ -521,22 +681,17 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
 
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t nl = text.find('\n', start);
-        if (nl == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, nl - start));
-        start = nl + 1;
-    }
+    LineCursor lines(text);
 
     bool headerSeen = false;
     TRegistryKey* current = nullptr;
+    // The path of the last key header, and the end of each name in it with its key.
+    std::string_view lastPath;
+    std::vector<std::pair<std::size_t, TRegistryKey*>> trail;
     bool skipSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = Trim(lines[i]);
+    for (std::string_view raw; lines.Next(raw);) {
+        const std::size_t i = lines.Index();
+        const std::string_view line = Trim(raw);
         if (line.empty())
             continue;
         if (!headerSeen) {
@@ -567,14 +722,30 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
             std::string_view rest = body.substr(root.size());
             if (!rest.empty())
                 rest.remove_prefix(1);
-            const auto path =
-                rest.empty() ? std::optional<std::vector<std::string>>(std::vector<std::string>{})
-                             : SplitRegistryPath(rest);
-            if (!path || (!rest.empty() && (rest.back() == '\\' || rest.front() == '\\'))) {
+            if (!rest.empty() && !ForEachName(rest, [](std::string_view) {})) {
                 fail(i, "the key path holds an empty name");
                 continue;
             }
-            current = &hive.CreateKey(*path);
+            // Keys come depth first, so a header mostly repeats the parents of
+            // the one before: those are taken again where the bytes agree.
+            const auto common = static_cast<std::size_t>(
+                std::mismatch(rest.begin(), rest.end(), lastPath.begin(), lastPath.end()).first -
+                rest.begin());
+            std::size_t level = 0;
+            while (level < trail.size() && trail[level].first <= common &&
+                   (trail[level].first == rest.size() || rest[trail[level].first] == '\\'))
+                ++level;
+            trail.resize(level);
+            current = level > 0 ? trail.back().second : hive.FRoot.get();
+            const std::size_t from = level > 0 ? trail.back().first + 1 : 0;
+            if (from < rest.size())
+                ForEachName(rest.substr(from), [&](std::string_view n) {
+                    current = &current->AddChild(n);
+                    trail.emplace_back(static_cast<std::size_t>(n.data() + n.size() - rest.data()),
+                                       current);
+                });
+            lastPath = rest;
+            current->ReserveValues(current->Values().size() + CountValueLines(lines));
             skipSection = false;
             continue;
         }
@@ -595,16 +766,15 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
                 fail(i, "'=' must follow the value name");
                 continue;
             }
-            const std::size_t first = i;
-            auto value = ParseData(line.substr(pos + 1), lines, i, why);
+            auto value = ParseData(line.substr(pos + 1), lines, why);
             if (!value) {
-                fail(first, "bad value data: " + why);
+                fail(i, "bad value data: " + why);
                 continue;
             }
             if (skipSection)
                 continue;
             if (!current) {
-                fail(first, "a value before the first key header");
+                fail(i, "a value before the first key header");
                 continue;
             }
             value->Name = std::move(name);
