@@ -148,16 +148,42 @@ private:
     std::size_t FUsed = 0;
 };
 
-// Buffered reading of a body that knows how many bytes are left, so that
-// every count is checked before anything is allocated. Any shortfall raises
-// ETrnFileError. Finish gives unread buffered bytes back to the stream.
+// The bytes left in a stream from its position; -1 when it cannot tell.
+std::int64_t BytesLeft(TStream& S)
+{
+    try {
+        return std::max<std::int64_t>(S.Size() - S.Position(), 0);
+    } catch (const EStreamError&) {
+        return -1;
+    }
+}
+
+// Reading of a body that knows how many bytes are left, so that every count
+// is checked before anything is allocated. A body in memory (a memory
+// stream's, or an inflated one) is read in place; any other stream through
+// a buffer. Any shortfall raises ETrnFileError. Finish leaves the stream
+// right after the bytes read.
 class TBodyReader {
 public:
-    TBodyReader(TStream& In, std::int64_t Left) : FIn(In), FStreamLeft(Left) {}
+    // Left bytes of In from its position.
+    TBodyReader(TStream& In, std::int64_t Left) : FIn(&In)
+    {
+        if (auto* Memory = dynamic_cast<TMemoryStream*>(&In)) {
+            FData = Memory->Memory() + Memory->Position();
+            FEnd = static_cast<std::size_t>(std::clamp<std::int64_t>(Left, 0, BytesLeft(In)));
+            FInPlace = true;
+        } else {
+            FBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(PlainChunk);
+            FData = FBuffer.get();
+            FStreamLeft = Left;
+        }
+    }
+    // The Size bytes at Data, which outlive the reader.
+    TBodyReader(const std::uint8_t* Data, std::size_t Size) : FData(Data), FEnd(Size) {}
     TBodyReader(const TBodyReader&) = delete;
     TBodyReader& operator=(const TBodyReader&) = delete;
 
-    std::int64_t Remaining() const { return FStreamLeft + (FEnd - FPos); }
+    std::int64_t Remaining() const { return FStreamLeft + static_cast<std::int64_t>(FEnd - FPos); }
     // Raises unless Count records of Size bytes can still follow.
     void Need(std::int64_t Count, std::int64_t Size) const
     {
@@ -168,7 +194,7 @@ public:
     {
         T Value;
         if (FEnd - FPos >= sizeof Value) {
-            std::memcpy(&Value, FBuffer.data() + FPos, sizeof Value);
+            std::memcpy(&Value, FData + FPos, sizeof Value);
             FPos += sizeof Value;
         } else {
             Bytes(&Value, sizeof Value);
@@ -182,7 +208,7 @@ public:
             if (FPos == FEnd)
                 Fill();
             const std::size_t Piece = std::min(Size, FEnd - FPos);
-            std::memcpy(Out, FBuffer.data() + FPos, Piece);
+            std::memcpy(Out, FData + FPos, Piece);
             FPos += Piece;
             Out += Piece;
             Size -= Piece;
@@ -204,7 +230,7 @@ public:
         std::uint32_t Value = 0;
         if (FEnd - FPos >= sizeof Value) {
             // One fixed-size load, the bytes beyond Width masked off.
-            std::memcpy(&Value, FBuffer.data() + FPos, sizeof Value);
+            std::memcpy(&Value, FData + FPos, sizeof Value);
             FPos += static_cast<std::size_t>(Width);
             if (Width < 4)
                 Value &= (1u << (8 * Width)) - 1;
@@ -217,8 +243,10 @@ public:
     }
     void Finish()
     {
-        if (FEnd > FPos)
-            FIn.Seek(-static_cast<int64_t>(FEnd - FPos), soCurrent);
+        if (FInPlace)
+            FIn->Seek(static_cast<int64_t>(FPos), soCurrent);
+        else if (FIn && FEnd > FPos)
+            FIn->Seek(-static_cast<int64_t>(FEnd - FPos), soCurrent);
         FPos = FEnd = 0;
     }
 
@@ -228,17 +256,21 @@ private:
         const std::int64_t Want = std::min<std::int64_t>(FStreamLeft, PlainChunk);
         if (Want <= 0)
             throw ETrnFileError();
-        FIn.ReadBuffer(FBuffer.data(), Want);
+        FIn->ReadBuffer(FBuffer.get(), Want);
         FStreamLeft -= Want;
         FPos = 0;
         FEnd = static_cast<std::size_t>(Want);
     }
 
-    TStream& FIn;
-    std::int64_t FStreamLeft;
-    std::array<std::uint8_t, PlainChunk> FBuffer{};
+    TStream* FIn = nullptr;
+    std::unique_ptr<std::uint8_t[]> FBuffer;
+    const std::uint8_t* FData = nullptr;
     std::size_t FPos = 0;
     std::size_t FEnd = 0;
+    // Bytes of the stream not yet in the buffer.
+    std::int64_t FStreamLeft = 0;
+    // FData is the memory stream's own.
+    bool FInPlace = false;
 };
 
 // An index into a section of Count records: -1 only where nil may stand.
@@ -1048,46 +1080,35 @@ private:
     std::vector<TTrnTriangle*> FTriangles;
 };
 
-// The bytes left in a stream from its position; -1 when it cannot tell.
-std::int64_t BytesLeft(TStream& S)
-{
-    try {
-        return std::max<std::int64_t>(S.Size() - S.Position(), 0);
-    } catch (const EStreamError&) {
-        return -1;
-    }
-}
-
 // Reads the body, plain or compressed, through a reader that knows the bytes
 // left; returns the stored built state.
 bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, bool Compressed)
 {
-    std::int64_t Left = Compressed ? -1 : BytesLeft(In);
-    TBytesStream Whole;
-    TStream* Source = &In;
-    if (Left < 0) {
-        // A compressed body is inflated whole first, so that its counts can
-        // be checked against its real size.
-        std::unique_ptr<TZDecompressionStream> Z;
-        TStream* From = &In;
+    const std::int64_t Left = BytesLeft(In);
+    if (Compressed || Left < 0) {
+        // Inflated (or read) whole first, so that the counts can be checked
+        // against the body's real size; then read in place. Bodies inflate
+        // to about four times their size.
+        TByteBlock Body;
         if (Compressed) {
-            Z = std::make_unique<TZDecompressionStream>(In);
-            From = Z.get();
+            Body = InflateAll(In, static_cast<std::size_t>(std::max<std::int64_t>(Left, 0)) * 4);
+        } else {
+            for (;;) {
+                if (Body.Size() == Body.Capacity())
+                    Body.Reserve(std::max<std::size_t>(Body.Capacity() * 2, PlainChunk));
+                const int64_t Got = In.Read(Body.Data() + Body.Size(),
+                                            static_cast<int64_t>(Body.Capacity() - Body.Size()));
+                if (Got <= 0)
+                    break;
+                Body.SetSize(Body.Size() + static_cast<std::size_t>(Got));
+            }
         }
-        std::vector<std::uint8_t> Chunk(PlainChunk);
-        for (;;) {
-            const int64_t Got = From->Read(Chunk.data(), PlainChunk);
-            if (Got <= 0)
-                break;
-            Whole.WriteBuffer(Chunk.data(), Got);
-        }
-        if (Z && !Z->Ended())
-            throw ETrnFileError();
-        Whole.SetPosition(0);
-        Source = &Whole;
-        Left = Whole.Size();
+        TBodyReader R(Body.Data(), Body.Size());
+        TTrnReader Reader(T, R, Version);
+        Reader.Read();
+        return Reader.Built();
     }
-    TBodyReader R(*Source, Left);
+    TBodyReader R(In, Left);
     TTrnReader Reader(T, R, Version);
     Reader.Read();
     R.Finish();
