@@ -692,6 +692,16 @@ public:
     TTrnReader(TTriangulation& T, TBodyReader& R, std::int32_t Version) : FT(T), FR(R), FV(Version)
     {
     }
+    // A body that failed leaves slots that were never made.
+    ~TTrnReader()
+    {
+        FT.GetNodes().ReleaseUnmade(std::span<TTrnNode* const>(FNodes).subspan(FNodesMade));
+        FT.GetRibs().ReleaseUnmade(std::span<TTrnRib* const>(FRibs).subspan(FRibsMade));
+        FT.GetTriangles().ReleaseUnmade(
+            std::span<TTrnTriangle* const>(FTriangles).subspan(FTrianglesMade));
+    }
+    TTrnReader(const TTrnReader&) = delete;
+    TTrnReader& operator=(const TTrnReader&) = delete;
 
     void Read()
     {
@@ -736,7 +746,7 @@ public:
         ReadAreas();
         ReadFlips();
         ReadModifiers();
-        CreateModel();
+        ReserveModel();
         ReadNodes();
         ReadRibs();
         ReadTriangles();
@@ -926,23 +936,23 @@ private:
         }
     }
 
-    // The model's elements exist before their records are read: records
-    // refer forwards.
-    void CreateModel()
+    // The model's slots are taken before their records are read, since
+    // records refer forwards; each element is made as its record is read.
+    void ReserveModel()
     {
-        TTrnNodeSet& Nodes = FT.GetNodes();
-        TTrnRibSet& Ribs = FT.GetRibs();
-        TTriangleSet& Triangles = FT.GetTriangles();
         // One block each: the counts were checked against the bytes left.
-        Nodes.NewLoadedElements(FNodeCount, FNodes);
-        Ribs.NewLoadedElements(FRibCount, FRibs);
-        Triangles.NewLoadedElements(FTriangleCount, FTriangles);
+        FT.GetNodes().ReserveLoadedSlots(FNodeCount, FNodes);
+        FT.GetRibs().ReserveLoadedSlots(FRibCount, FRibs);
+        FT.GetTriangles().ReserveLoadedSlots(FTriangleCount, FTriangles);
     }
 
     void ReadNodes()
     {
+        TTrnNodeSet& Nodes = FT.GetNodes();
+        const int First = Nodes.Count();
         for (int i = 0; i < FNodeCount; ++i) {
-            TTrnNode& N = *FNodes[i];
+            TTrnNode& N = Nodes.MakeLoadedElement(FNodes[i]);
+            ++FNodesMade;
             N.FX = FR.Get<std::int32_t>();
             N.FY = FR.Get<std::int32_t>();
             N.FZ = FR.Get<std::int32_t>();
@@ -963,12 +973,16 @@ private:
                 N.SetVisible(false);
             FProgress->Step();
         }
+        Nodes.TellViewsAdded(First);
     }
 
     void ReadRibs()
     {
+        TTrnRibSet& Ribs = FT.GetRibs();
+        const int First = Ribs.Count();
         for (int i = 0; i < FRibCount; ++i) {
-            TTrnRib& R = *FRibs[i];
+            TTrnRib& R = Ribs.MakeLoadedElement(FRibs[i]);
+            ++FRibsMade;
             for (int k = 0; k < 2; ++k)
                 R.P[k] = FNodes[CheckedIndex(FR.Get<std::int32_t>(), FNodeCount, false)];
             const std::int32_t Lines = FR.Get<std::int32_t>();
@@ -1000,12 +1014,16 @@ private:
                 R.SetVisible(false);
             FProgress->Step();
         }
+        Ribs.TellViewsAdded(First);
     }
 
     void ReadTriangles()
     {
+        TTriangleSet& Triangles = FT.GetTriangles();
+        const int First = Triangles.Count();
         for (int i = 0; i < FTriangleCount; ++i) {
-            TTrnTriangle& T = *FTriangles[i];
+            TTrnTriangle& T = Triangles.MakeLoadedElement(FTriangles[i]);
+            ++FTrianglesMade;
             if (FV >= 3)
                 T.FColor = static_cast<TColor>(FR.Get<std::int32_t>());
             for (int k = 0; k < 3; ++k)
@@ -1040,6 +1058,7 @@ private:
                 T.SetVisible(false);
             FProgress->Step();
         }
+        Triangles.TellViewsAdded(First);
     }
 
     void ReadCache()
@@ -1078,6 +1097,9 @@ private:
     std::vector<TTrnNode*> FNodes;
     std::vector<TTrnRib*> FRibs;
     std::vector<TTrnTriangle*> FTriangles;
+    std::size_t FNodesMade = 0;
+    std::size_t FRibsMade = 0;
+    std::size_t FTrianglesMade = 0;
 };
 
 // Reads the body, plain or compressed, through a reader that knows the bytes
