@@ -27,6 +27,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <span>
 
 namespace ovl {
 
@@ -119,6 +120,25 @@ template <class T> std::vector<T*> Elements(const std::vector<TFigure*>* List)
         for (TFigure* F : *List)
             Result.push_back(static_cast<T*>(F));
     return Result;
+}
+
+// Calls Body with each element of List as a T. The list is in shuffled
+// order, so each element lies anywhere in memory: the ones a few steps ahead
+// are fetched early, which keeps the passes over millions of sources from
+// waiting on memory at every step.
+template <class T, class TBody> void ForEachElement(std::span<TFigure* const> List, TBody&& Body)
+{
+    constexpr std::size_t Ahead = 12;
+    const std::size_t Count = List.size();
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (i + Ahead < Count) {
+            const char* Next = reinterpret_cast<const char*>(List[i + Ahead]);
+            __builtin_prefetch(Next);
+            __builtin_prefetch(Next + 64);
+            __builtin_prefetch(Next + 127);
+        }
+        Body(*static_cast<T*>(List[i]));
+    }
 }
 
 // The smallest interior angle of the plan triangle A, B, C (radians).
@@ -257,7 +277,8 @@ struct TBuildPass {
     bool AllRibHard = false;
     bool NoAreaClassify = false;
     bool NeedProgress = false;
-    std::vector<TTrnSource*> Sources;
+    /// The sources in their build order (the caller's list, not owned).
+    std::span<TFigure* const> Sources;
     std::vector<TTrnBreak*> Lines;
     std::vector<TTrnArea*> Areas;
     std::vector<TFigure*> Flips;
@@ -338,10 +359,10 @@ void TBuildPassRunner::MapModelBox()
             Box.MaxZ = std::max(Box.MaxZ, *Z);
         }
     };
-    for (TTrnSource* Source : FPass.Sources) {
-        const double Z = Source->GetZ();
-        Add(Source->GetX(), Source->GetY(), Source->WithoutZ() ? nullptr : &Z);
-    }
+    ForEachElement<TTrnSource>(FPass.Sources, [&](const TTrnSource& Source) {
+        const double Z = Source.GetZ();
+        Add(Source.GetX(), Source.GetY(), Source.WithoutZ() ? nullptr : &Z);
+    });
     for (TTrnBreak* Line : FPass.Lines)
         for (int i = 0; i < Line->GetPointCount(); ++i) {
             const TDoublePoint3D P = Line->GetPoint3D(i);
@@ -404,14 +425,14 @@ void TBuildPassRunner::CreateNodes()
         Line->SetShadow(true);
         FProgress.Step();
     }
-    for (TTrnSource* Source : FPass.Sources) {
-        if (!Takes(*Source))
-            continue;
-        AddNode(Source->GetX(), Source->GetY(), Source->WithoutZ() ? 0 : Source->GetZ(),
-                Source->Id(), tpkNormal, Source->WithoutZ() ? 1 : 0);
-        Source->SetShadow(true);
+    ForEachElement<TTrnSource>(FPass.Sources, [&](TTrnSource& Source) {
+        if (!Takes(Source))
+            return;
+        AddNode(Source.GetX(), Source.GetY(), Source.WithoutZ() ? 0 : Source.GetZ(), Source.Id(),
+                tpkNormal, Source.WithoutZ() ? 1 : 0);
+        Source.SetShadow(true);
         FProgress.Step();
-    }
+    });
 }
 
 void TBuildPassRunner::SetIntegerExtent()
@@ -754,8 +775,7 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
         TUndoLockScope Lock(GetUndoManager());
         for (std::vector<TFigure*>* List : {WorkSources, WorkLines, WorkAreas})
             if (List)
-                for (TFigure* F : *List)
-                    F->SetShadow(false);
+                ForEachElement<TFigure>(*List, [](TFigure& F) { F.SetShadow(false); });
     }
     TBuildPass Pass1;
     Pass1.New = New;
@@ -764,7 +784,8 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
     Pass1.AllRibHard = AllRibHard;
     Pass1.NoAreaClassify = NoAreaClassify;
     Pass1.NeedProgress = NeedProgress;
-    Pass1.Sources = Elements<TTrnSource>(WorkSources);
+    if (WorkSources)
+        Pass1.Sources = *WorkSources;
     Pass1.Lines = Elements<TTrnBreak>(WorkLines);
     Pass1.Areas = Elements<TTrnArea>(WorkAreas);
     if (WorkFlips)
@@ -781,12 +802,19 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
     Pass2.NoAreaClassify = NoAreaClassify;
     Pass2.NeedProgress = NeedProgress;
     auto Untaken = [](std::vector<TFigure*>* List) {
-        if (List)
-            std::erase_if(*List, [](TFigure* F) { return F->GetShadow(); });
+        if (!List)
+            return;
+        std::size_t Kept = 0;
+        ForEachElement<TFigure>(*List, [&](TFigure& F) {
+            if (!F.GetShadow())
+                (*List)[Kept++] = &F;
+        });
+        List->resize(Kept);
     };
     for (std::vector<TFigure*>* List : {WorkSources, WorkLines, WorkAreas})
         Untaken(List);
-    Pass2.Sources = Elements<TTrnSource>(WorkSources);
+    if (WorkSources)
+        Pass2.Sources = *WorkSources;
     Pass2.Lines = Elements<TTrnBreak>(WorkLines);
     Pass2.Areas = Elements<TTrnArea>(WorkAreas);
     if (WorkModifiers)
