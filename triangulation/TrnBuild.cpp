@@ -163,32 +163,85 @@ double Deviation(const TModelPoint& From, const TModelPoint& To, double Preferre
     return D > std::numbers::pi / 2 ? std::numbers::pi - D : D;
 }
 
+// The Hilbert curve read four levels at a time. The part of the curve below
+// a level is the whole curve turned one of four ways: mirrored across the
+// diagonal (Swap) and with both axes reversed (Flip). HilbertSteps[Way][x][y]
+// holds, for the next four bits x and y of a point, the eight key bits they
+// give (low byte) and the way of the levels below (high byte).
+struct THilbertSteps {
+    std::uint16_t Entry[4][16][16];
+};
+
+constexpr THilbertSteps MakeHilbertSteps()
+{
+    THilbertSteps Steps{};
+    for (unsigned Way = 0; Way < 4; ++Way)
+        for (unsigned x = 0; x < 16; ++x)
+            for (unsigned y = 0; y < 16; ++y) {
+                unsigned Flip = Way & 1;
+                unsigned Swap = Way >> 1;
+                unsigned Key = 0;
+                for (int Bit = 3; Bit >= 0; --Bit) {
+                    const unsigned bx = (x >> Bit) & 1;
+                    const unsigned by = (y >> Bit) & 1;
+                    const unsigned rx = (Swap ? by : bx) ^ Flip;
+                    const unsigned ry = (Swap ? bx : by) ^ Flip;
+                    Key = Key << 2 | ((3 * rx) ^ ry);
+                    if (ry == 0) {
+                        Flip ^= rx;
+                        Swap ^= 1;
+                    }
+                }
+                Steps.Entry[Way][x][y] = std::uint16_t(Key | (Flip | Swap << 1) << 8);
+            }
+    return Steps;
+}
+
+constexpr THilbertSteps HilbertSteps = MakeHilbertSteps();
+
 // The position of the grid point (X, Y) along a Hilbert curve over the
 // whole 32-bit grid.
 std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y)
 {
-    std::uint64_t x = std::uint32_t(X) ^ 0x80000000u;
-    std::uint64_t y = std::uint32_t(Y) ^ 0x80000000u;
+    const std::uint32_t x = std::uint32_t(X) ^ 0x80000000u;
+    const std::uint32_t y = std::uint32_t(Y) ^ 0x80000000u;
     std::uint64_t Key = 0;
-    for (std::uint64_t s = std::uint64_t(1) << 31; s > 0; s >>= 1) {
-        const std::uint64_t rx = (x & s) ? 1 : 0;
-        const std::uint64_t ry = (y & s) ? 1 : 0;
-        Key += s * s * ((3 * rx) ^ ry);
-        if (ry == 0) {
-            if (rx == 1) {
-                x = s - 1 - (x & (s - 1));
-                y = s - 1 - (y & (s - 1));
-            } else {
-                x &= s - 1;
-                y &= s - 1;
-            }
-            std::swap(x, y);
-        } else {
-            x &= s - 1;
-            y &= s - 1;
-        }
+    unsigned Way = 0;
+    for (int Shift = 28; Shift >= 0; Shift -= 4) {
+        const std::uint16_t Step = HilbertSteps.Entry[Way][(x >> Shift) & 15][(y >> Shift) & 15];
+        Key = Key << 8 | (Step & 0xFF);
+        Way = Step >> 8;
     }
     return Key;
+}
+
+// Sorts Keyed by key, keeping the order of equal keys: eight byte-wise
+// counting passes, each skipped where every key has the same byte.
+void SortByKey(std::span<std::pair<std::uint64_t, TTrnNode*>> Keyed)
+{
+    if (Keyed.size() < 1024) {
+        std::stable_sort(Keyed.begin(), Keyed.end(),
+                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        return;
+    }
+    std::vector<std::pair<std::uint64_t, TTrnNode*>> Buffer(Keyed.size());
+    std::span<std::pair<std::uint64_t, TTrnNode*>> From = Keyed;
+    std::span<std::pair<std::uint64_t, TTrnNode*>> To = Buffer;
+    for (int Shift = 0; Shift < 64; Shift += 8) {
+        std::array<std::size_t, 256> Start{};
+        for (const auto& Item : From)
+            ++Start[(Item.first >> Shift) & 0xFF];
+        if (Start[(From[0].first >> Shift) & 0xFF] == From.size())
+            continue;
+        std::size_t Sum = 0;
+        for (std::size_t& Count : Start)
+            Sum += std::exchange(Count, Sum);
+        for (const auto& Item : From)
+            To[Start[(Item.first >> Shift) & 0xFF]++] = Item;
+        std::swap(From, To);
+    }
+    if (From.data() != Keyed.data())
+        std::copy(From.begin(), From.end(), Keyed.begin());
 }
 
 // Puts Nodes (in a random order already) into rounds of doubling size, each
@@ -204,8 +257,7 @@ void OrderInRounds(std::vector<TTrnNode*>& Nodes)
     std::size_t Begin = 0;
     for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
          End = std::min(Keyed.size(), 2 * End)) {
-        std::stable_sort(Keyed.begin() + std::ptrdiff_t(Begin), Keyed.begin() + std::ptrdiff_t(End),
-                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        SortByKey(std::span(Keyed).subspan(Begin, End - Begin));
         Begin = End;
     }
     for (std::size_t i = 0; i < Nodes.size(); ++i)
