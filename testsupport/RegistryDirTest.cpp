@@ -1,5 +1,6 @@
 #include "testsupport/RegistryDirTest.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -32,6 +33,15 @@ void RegistryDirTest::WriteFile(const std::string& path, const std::string& text
 {
     WriteText(path, text);
     ::chmod(path.c_str(), mode);
+}
+
+std::vector<std::string> RegistryDirTest::Listing() const
+{
+    std::vector<std::string> names = FDir.Entries();
+    std::erase_if(names, [](const std::string& name) {
+        return name == ".user.reg.changes" || name == ".machine.reg.changes";
+    });
+    return names;
 }
 
 } // namespace ovl::test

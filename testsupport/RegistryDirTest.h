@@ -32,8 +32,9 @@ protected:
     /// Replaces the file's bytes with `text`, then gives it `mode`.
     static void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0644);
 
-    /// File names in the folder, sorted (to catch stray temporary files).
-    std::vector<std::string> Listing() const { return FDir.Entries(); }
+    /// File names in the folder, sorted (to catch stray temporary files). The
+    /// hives' change counters, which stay beside them for good, are left out.
+    std::vector<std::string> Listing() const;
 
 private:
     TestFolder FDir;

@@ -1,11 +1,16 @@
 #include "triangulation/Triangulation.h"
 
+#include "model/UndoManager.h"
+#include "platform/io/MemoryStream.h"
 #include "platform/rtl/StringList.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnNodeDeleting.h"
 #include "triangulation/TrnSources.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace ovl {
 
@@ -60,21 +65,142 @@ void TTriangulation::Clear()
     Invalidate();
 }
 
+std::array<TTrnFigureList*, 5> TTriangulation::InputSets() const
+{
+    return {FSources.get(), FBreaks.get(), FAreas.get(), FFlips.get(), FModifiers.get()};
+}
+
 void TTriangulation::ClearInput(const TUndoCaption& Caption)
 {
     BeginUpdate(Caption);
     try {
-        for (TTrnFigureList* Set : {static_cast<TTrnFigureList*>(FSources.get()),
-                                    static_cast<TTrnFigureList*>(FBreaks.get()),
-                                    static_cast<TTrnFigureList*>(FAreas.get()),
-                                    static_cast<TTrnFigureList*>(FFlips.get()),
-                                    static_cast<TTrnFigureList*>(FModifiers.get())})
+        for (TTrnFigureList* Set : InputSets())
             Set->Clear();
     } catch (...) {
         EndUpdate();
         throw;
     }
     EndUpdate();
+}
+
+std::unique_ptr<TTrnContent> TTriangulation::TakeContent(bool WithInput)
+{
+    auto Content = std::make_unique<TTrnContent>();
+    Content->WithInput = WithInput;
+    Content->Mapping = *this;
+    Content->Built = Built();
+    Content->DefaultColor = FDefaultColor;
+    Content->CacheSize = CacheSize();
+    Content->Cache.reserve(static_cast<std::size_t>(CacheSize()) * CacheSize());
+    for (int iy = 0; iy < CacheSize(); ++iy)
+        for (int ix = 0; ix < CacheSize(); ++ix)
+            Content->Cache.push_back(CacheCell(ix, iy));
+    // Unbuilt first: the reports of the input sets would free the ribs'
+    // and triangles' lists of a built model.
+    SetBuilt(false);
+    const auto Sets = AllSets();
+    const std::size_t First = WithInput ? 0 : InputSets().size();
+    std::size_t Taken = First;
+    try {
+        for (; Taken < Sets.size(); ++Taken)
+            Content->Sets[Taken] = Sets[Taken]->TakeContent();
+    } catch (...) {
+        for (std::size_t i = First; i < Taken; ++i)
+            Sets[i]->PutContent(Content->Sets[i]);
+        SetBuilt(Content->Built);
+        throw;
+    }
+    ResetCache();
+    ClearHashes();
+    FProfileCache->Clear();
+    return Content;
+}
+
+void TTriangulation::PutContent(TTrnContent& Content)
+{
+    const auto Sets = AllSets();
+    for (std::size_t i = Content.WithInput ? 0 : InputSets().size(); i < Sets.size(); ++i)
+        Sets[i]->PutContent(Content.Sets[i]);
+    // The flat rounding is a setting, not content.
+    const std::int8_t RoundFlatDigits = FRoundFlatDigits;
+    static_cast<TTrnGridMapping&>(*this) = Content.Mapping;
+    FRoundFlatDigits = RoundFlatDigits;
+    FSources->UpdateFigureClass();
+    FDefaultColor = Content.DefaultColor;
+    SetCache(Content.CacheSize, std::move(Content.Cache));
+    ClearHashes();
+    FProfileCache->Clear();
+    // Last: the sets' reports above drop a built state.
+    SetBuilt(Content.Built);
+}
+
+std::unique_ptr<TTrnContent> TTriangulation::CopyModel()
+{
+    TMemoryStream S;
+    {
+        const TTrnCompressionLevel Level =
+            std::exchange(FCompressionLevel, TTrnCompressionLevel::None);
+        try {
+            SaveToStream(S, tsmNormal);
+        } catch (...) {
+            FCompressionLevel = Level;
+            throw;
+        }
+        FCompressionLevel = Level;
+    }
+    S.SetPosition(0);
+    TTriangulation Copy(nullptr);
+    Copy.FUseProgress = false;
+    Copy.LoadFromStream(S);
+    // The copy's model names the copy's input elements: here, the same
+    // elements at the same places.
+    const auto From = Copy.InputSets();
+    const auto To = InputSets();
+    auto Retarget = [&](std::unique_ptr<TTrnElementList>& List) {
+        if (!List)
+            return;
+        for (TTrnFigure*& Element : *List) {
+            const auto Set = std::find(From.begin(), From.end(), Element->FigureSet());
+            if (Set == From.end())
+                throw ETrnInternalError();
+            Element = static_cast<TTrnFigure*>(To[Set - From.begin()]->GetItem(Element->Index()));
+        }
+    };
+    for (int i = 0; i < Copy.FRibs->Count(); ++i)
+        Retarget(Copy.FRibs->RibAt(i)->FStructs);
+    for (int i = 0; i < Copy.FTriangles->Count(); ++i)
+        Retarget(Copy.FTriangles->TriangleAt(i)->FAreas);
+    return Copy.TakeContent(false);
+}
+
+std::unique_ptr<TTrnContent> TTriangulation::ExchangeContent(std::unique_ptr<TTrnContent> Content)
+{
+    std::unique_ptr<TTrnContent> Present = TakeContent(Content->WithInput);
+    PutContent(*Content);
+    return Present;
+}
+
+void TTriangulation::RememberContent(std::unique_ptr<TTrnContent> Content)
+{
+    if (TUndoManager* Manager = GetUndoManager())
+        Manager->RememberObject(
+            Content.release(), [this](TObject* Value) { RestoreContent(Value); }, true,
+            &STrnLoading);
+}
+
+void TTriangulation::RestoreContent(TObject* Value)
+{
+    std::unique_ptr<TTrnContent> Held(static_cast<TTrnContent*>(Value));
+    InUpdate(&STrnLoading, [&] { RememberContent(ExchangeContent(std::move(Held))); });
+}
+
+void TTriangulation::DropLoaded()
+{
+    ClearHashes();
+    FProfileCache->Clear();
+    Reset();
+    for (TTrnFigureList* Set : InputSets())
+        Set->ClearModel();
 }
 
 void TTriangulation::Invalidate()

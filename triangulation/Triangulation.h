@@ -19,6 +19,7 @@
 namespace ovl {
 
 class TShapeMultipart;
+class TObject;
 class TStream;
 class IXMLNode;
 class TCustomGridData;
@@ -28,6 +29,7 @@ class TTrnBreak;
 class TTrnSource;
 class TTrnAreaSet;
 class TTrnBreakSet;
+class TTrnContent;
 class TTrnFigureList;
 class TTrnModifier;
 enum TTrnModifierKind : std::uint8_t;
@@ -99,17 +101,34 @@ public:
 
     // -- Streams and files -------------------------------------------------------
 
+    /// A copy of the model (nodes, ribs, triangles and the model state)
+    /// whose elements name this triangulation's own input elements, made
+    /// through the file format; for the undo of an operation that changes
+    /// the model in place.
+    std::unique_ptr<TTrnContent> CopyModel();
+    /// Puts Content (a whole content or a model copy) in place of the same
+    /// parts and returns what stood there; records no undo and keeps the
+    /// history.
+    std::unique_ptr<TTrnContent> ExchangeContent(std::unique_ptr<TTrnContent> Content);
+    /// Records Content for undo: restoring exchanges it with what stands
+    /// then, which is recorded the same way for redo. Freed at once when
+    /// nothing records.
+    void RememberContent(std::unique_ptr<TTrnContent> Content);
+
     /// Writes the triangulation (input, model or both, by SaveMode) at the
     /// stream's position in the triangulation file format.
     void SaveToStream(TStream& AStream, TTriangulationSaveMode SaveMode);
     /// Replaces the whole content from the stream's position as one undo
-    /// step. A stream of the old format is read with LoadFromOldStream. A
+    /// step, which keeps the replaced elements themselves: undo and redo
+    /// swap them back, so the history before the load stays usable. A
+    /// stream of the old format is read with LoadFromOldStream. A
     /// foreign signature raises ETrnInvalidSignature and a newer version
     /// EVersionMismatch, both before anything changed; a damaged or cut body
     /// raises ETrnFileError and leaves the triangulation empty.
     void LoadFromStream(TStream& AStream);
-    /// Reads the old format (source points only) and builds the model; any
-    /// error after the signature leaves the triangulation empty and passes.
+    /// Reads the old format (source points only) and builds the model, as
+    /// one undo step as LoadFromStream; any error after the signature leaves
+    /// the triangulation empty and passes.
     void LoadFromOldStream(TStream& AStream);
 
     /// A copy of ATriangulation, input and model, without owner events.
@@ -378,6 +397,8 @@ public:
 private:
     /// The eight sets in field order.
     std::array<TTrnFigureList*, 8> AllSets() const;
+    /// The five input sets in field order.
+    std::array<TTrnFigureList*, 5> InputSets() const;
     /// The build that follows reading the old format.
     void RebuildAfterOldLoad();
     /// Appends Triangle to List when it is visible and a side without a
@@ -386,6 +407,21 @@ private:
                                       std::vector<TTrnTriangle*>& List);
     /// Empties the five input sets in one undo step named Caption.
     void ClearInput(const TUndoCaption& Caption);
+
+    /// The update of a load (TrnFile.cpp): one undo step that keeps the
+    /// content it replaces.
+    class TLoadUpdate;
+    /// Takes the content out (with the input or the model alone; that part
+    /// is empty and the model unbuilt afterwards), recording no undo and
+    /// keeping the history.
+    std::unique_ptr<TTrnContent> TakeContent(bool WithInput);
+    /// Puts a content taken before into the emptied parts.
+    void PutContent(TTrnContent& Content);
+    /// The undo method of RememberContent; owns Value (a TTrnContent).
+    void RestoreContent(TObject* Value);
+    /// Frees what a failed read left; no undo record names it, so the
+    /// history stays.
+    void DropLoaded();
 
     std::unique_ptr<TTrnSourceSet> FSources;
     std::unique_ptr<TTrnBreakSet> FBreaks;

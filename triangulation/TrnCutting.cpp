@@ -760,39 +760,25 @@ bool PolygonSquare(TTriangulation& Trn, TShapeMultipart* Polygon, double& ASquar
 
 namespace {
 
-// The update of IncrementalAddBoundary: one undo step that restores the
-// triangulation from its stream, and the same stream to put it back when
-// the build fails.
+// The update of IncrementalAddBoundary: one undo step that keeps a copy of
+// the model as it was, naming the same input elements, so that the records
+// made before still find theirs; the same copy goes back when the build
+// fails.
 class TBoundaryUpdate {
 public:
-    explicit TBoundaryUpdate(TTriangulation& Trn) : FTrn(Trn)
+    explicit TBoundaryUpdate(TTriangulation& Trn) : FTrn(Trn), FBefore(Trn.CopyModel())
     {
-        FTrn.SaveToStream(FBefore, tsmNormal);
         FTrn.BeginUpdate(&STrnIncrementalAddArea);
-        try {
-            TUndoManager* Manager = FTrn.GetUndoManager();
-            if (Manager && Manager->GetEnabled()) {
-                TTriangulation* Self = &FTrn;
-                const bool WasBuilt = FWasBuilt;
-                auto Restore = [Self, WasBuilt](THandleStream& S) {
-                    Self->LoadFromStream(S);
-                    // Reading reports the input anew, which drops the built
-                    // state the stream held.
-                    Self->SetBuilt(WasBuilt);
-                };
-                if (THandleStream* Blob = Manager->RememberBlob(Restore, &STrnIncrementalAddArea)) {
-                    FBefore.SetPosition(0);
-                    Blob->CopyFrom(FBefore, FBefore.Size());
-                }
-            }
-        } catch (...) {
-            FTrn.EndUpdate();
-            throw;
-        }
     }
     ~TBoundaryUpdate() noexcept(false)
     {
         if (std::uncaught_exceptions() == FUncaught) {
+            try {
+                FTrn.RememberContent(std::move(FBefore));
+            } catch (...) {
+                FTrn.EndUpdate();
+                throw;
+            }
             FTrn.EndUpdate();
             return;
         }
@@ -806,9 +792,7 @@ public:
         }
         try {
             TUndoLockScope Lock(FTrn.GetUndoManager());
-            FBefore.SetPosition(0);
-            FTrn.LoadFromStream(FBefore);
-            FTrn.SetBuilt(FWasBuilt);
+            FTrn.ExchangeContent(std::move(FBefore));
         } catch (...) {
         }
     }
@@ -818,8 +802,7 @@ public:
 
 private:
     TTriangulation& FTrn;
-    TMemoryStream FBefore;
-    bool FWasBuilt = FTrn.Built();
+    std::unique_ptr<TTrnContent> FBefore;
     int FUncaught = std::uncaught_exceptions();
 };
 

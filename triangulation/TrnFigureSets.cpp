@@ -11,6 +11,8 @@
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
 
+#include <algorithm>
+
 namespace ovl {
 
 namespace {
@@ -71,6 +73,30 @@ void DropModelCaches(TTriangulation* Trn, TFiguresChanges Changes)
 }
 
 } // namespace
+
+TTrnSetContent& TTrnSetContent::operator=(TTrnSetContent&& Other) noexcept
+{
+    if (this != &Other) {
+        Free();
+        Figures = std::exchange(Other.Figures, {});
+        Pool = std::move(Other.Pool);
+    }
+    return *this;
+}
+
+TTrnSetContent::~TTrnSetContent()
+{
+    Free();
+}
+
+void TTrnSetContent::Free() noexcept
+{
+    // Detached figures do not try to leave a set; pooled ones leave their
+    // slots to the pool, which goes after them.
+    for (TFigure* Figure : std::exchange(Figures, {}))
+        delete Figure;
+    Pool.reset();
+}
 
 TTrnFigureList::TTrnFigureList(TTriangulation* ATriangulation)
     : TFigureList(ATriangulation), FTriangulation(ATriangulation)
@@ -210,6 +236,51 @@ void TTrnFigureList::EndLoading()
     // was pending, and a report left to the update's close would drop the
     // built state read with it.
     NotifyChanges();
+}
+
+TTrnSetContent TTrnFigureList::TakeContent()
+{
+    TTrnSetContent Content;
+    const int N = Count();
+    Content.Figures.reserve(static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i) {
+        TFigure* Figure = GetItem(i);
+        AttachFigure(*Figure, nullptr, i);
+        Content.Figures.push_back(Figure);
+    }
+    DoSetCount(0);
+    Content.Pool = std::move(FPool);
+    ResetSelection();
+    ForEachView([](TFigureView& View) { View.Cleared(); });
+    if (N > 0)
+        AddChanges(fctDelete);
+    return Content;
+}
+
+void TTrnFigureList::PutContent(TTrnSetContent& Content)
+{
+    if (Count() != 0)
+        throw ETrnInternalError();
+    // Room first: a failure midway would split the figures from their pool.
+    ReserveCapacity(static_cast<int>(Content.Figures.size()));
+    FPool = std::move(Content.Pool);
+    BeginLoading();
+    std::vector<TFigure*>& Figures = Content.Figures;
+    try {
+        for (TFigure* Figure : Figures) {
+            AddLoadedFigure(*Figure);
+            FollowSelection(*Figure, true);
+        }
+    } catch (...) {
+        // The set owns what it took; Content keeps the rest.
+        const auto Taken = std::find_if(Figures.begin(), Figures.end(),
+                                        [this](TFigure* F) { return F->FigureSet() != this; });
+        Figures.erase(Figures.begin(), Taken);
+        EndLoading();
+        throw;
+    }
+    Figures.clear();
+    EndLoading();
 }
 
 void TTrnInputList::ProcessChanges(TFiguresChanges& Changes)

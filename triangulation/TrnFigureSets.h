@@ -3,13 +3,16 @@
 // the three model sets (nodes, triangles, hard ribs) that only the model's
 // own operations change, without undo.
 
+#include "base/Colors.h"
 #include "model/FigureSet.h"
 #include "model/UndoTypes.h"
 #include "triangulation/TrnElementPool.h"
+#include "triangulation/TrnGridMapping.h"
 
 #include <array>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace ovl {
 
@@ -22,6 +25,24 @@ class TTrnNode;
 class TTrnSource;
 class TTrnRib;
 class TTrnTriangle;
+
+/// The figures of a set taken out whole, in their order, with the pool the
+/// model's elements live in. They belong to no set meanwhile; the content
+/// frees them when it goes.
+struct TTrnSetContent {
+    TTrnSetContent() = default;
+    TTrnSetContent(TTrnSetContent&&) = default;
+    TTrnSetContent& operator=(TTrnSetContent&& Other) noexcept;
+    ~TTrnSetContent();
+
+    /// The figures, owned.
+    std::vector<TFigure*> Figures;
+    /// Their pool (nullptr when none was made).
+    std::unique_ptr<TTrnElementPool> Pool;
+
+private:
+    void Free() noexcept;
+};
 
 /// Base of the sets of a triangulation.
 class TTrnFigureList : public TFigureList {
@@ -74,6 +95,16 @@ public:
     /// when figures came) at once, even inside an open update.
     void BeginLoading();
     void EndLoading();
+    /// Takes every figure out without freeing it, the pool with them,
+    /// recording no undo and keeping the history: the figures stay alive for
+    /// whoever puts them back. The views are cleared and the selection
+    /// forgotten; fctDelete is pending when there were figures.
+    TTrnSetContent TakeContent();
+    /// Puts the figures of Content back in their order, the pool with them,
+    /// as the set's only figures (ETrnInternalError unless it is empty);
+    /// the views and the selection follow them. Reported as a load is (one
+    /// fctAdd at once). Content is left empty.
+    void PutContent(TTrnSetContent& Content);
 
     /// An element of the pool is freed instead of being kept by an undo
     /// record: its slot goes with the pool, so it cannot wait for an undo.
@@ -176,6 +207,25 @@ public:
     explicit TTrnRibSet(TTriangulation* ATriangulation);
     /// Rib Index; EListError out of range.
     TTrnRib* RibAt(int Index) const;
+};
+
+/// The content of a triangulation kept by an undo step: the figures of the
+/// eight sets, or of the three model sets alone, and the model state a file
+/// holds (the format and grid mapping, the built flag, the default colour
+/// and the point-location cache).
+class TTrnContent : public TObject {
+public:
+    /// False for the model alone: the input sets stay as they stand.
+    bool WithInput = true;
+    /// In the order of TTriangulation::AllSets; those of the input empty
+    /// without WithInput.
+    std::array<TTrnSetContent, 8> Sets;
+    TTrnGridMapping Mapping;
+    bool Built = false;
+    TColor DefaultColor = clNone;
+    int CacheSize = 0;
+    /// CacheSize × CacheSize cells, row by row.
+    std::vector<TTrnTriangle*> Cache;
 };
 
 /// Makes the three model sets of a triangulation writable and holds one

@@ -1085,35 +1085,46 @@ bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, bool Compres
     return Reader.Built();
 }
 
-// Opens the update of a load with its undo blob (the content before) and
-// locks the undo manager; undone in reverse on every exit.
-class TLoadUpdate {
+[[noreturn]] void RaiseVersion(const std::string& Name)
+{
+    throw EVersionMismatch(Format(
+        "Необходимо обновить версию программы, т.к. произошла ошибка версии при считывании %s",
+        Name));
+}
+
+} // namespace
+
+// Opens the update of a load. Replace empties the triangulation for what is
+// read next: while recording, the content goes whole into the load's undo
+// step, so that undo and redo swap the very objects back and the records
+// made before the load still find theirs. Recording stays locked from there
+// to the end. Undone in reverse on every exit.
+class TTriangulation::TLoadUpdate {
 public:
-    explicit TLoadUpdate(TTriangulation& T, bool Open) : FT(T), FOpen(Open)
+    TLoadUpdate(TTriangulation& T, bool Open) : FT(T), FOpen(Open)
     {
         if (!FOpen)
             return;
         FT.BeginUpdate(&STrnLoading);
         FManager = FT.GetUndoManager();
-        try {
-            if (FManager && FManager->GetEnabled()) {
-                TTriangulation* Self = &FT;
-                if (THandleStream* Blob = FManager->RememberBlob(
-                        [Self](THandleStream& S) { Self->LoadFromStream(S); }, &STrnLoading))
-                    FT.SaveToStream(*Blob, tsmNormal);
+    }
+    void Replace()
+    {
+        if (FOpen && FManager && !FLocked) {
+            if (FManager->GetEnabled()) {
+                FT.EnsureDataLoaded();
+                FT.RememberContent(FT.TakeContent(true));
             }
-            if (FManager)
-                FManager->Lock();
-        } catch (...) {
-            FT.EndUpdate();
-            throw;
+            FManager->Lock();
+            FLocked = true;
         }
+        FT.Clear();
     }
     ~TLoadUpdate() noexcept(false)
     {
         if (!FOpen)
             return;
-        if (FManager)
+        if (FLocked)
             FManager->Unlock();
         if (std::uncaught_exceptions() > FUncaught) {
             try {
@@ -1132,17 +1143,9 @@ private:
     TTriangulation& FT;
     bool FOpen;
     TUndoManager* FManager = nullptr;
+    bool FLocked = false;
     int FUncaught = std::uncaught_exceptions();
 };
-
-[[noreturn]] void RaiseVersion(const std::string& Name)
-{
-    throw EVersionMismatch(Format(
-        "Необходимо обновить версию программы, т.к. произошла ошибка версии при считывании %s",
-        Name));
-}
-
-} // namespace
 
 std::array<TTrnFigureList*, 8> TTriangulation::AllSets() const
 {
@@ -1175,17 +1178,17 @@ void TTriangulation::LoadFromStream(TStream& AStream)
             RaiseVersion(STrnTypeName);
     }
     const bool Compressed = ReadStreamByte(AStream) != 0;
-    Clear();
+    Update.Replace();
     bool Built = false;
     try {
         TLoadingSets Loading(AllSets());
         Built = ReadBody(*this, AStream, Version, Compressed);
     } catch (const EStreamError&) {
         // Cut or damaged: a short read of the stream or bad zlib data.
-        Clear();
+        DropLoaded();
         throw ETrnFileError();
     } catch (...) {
-        Clear();
+        DropLoaded();
         throw;
     }
     // Set after the sets reported their new figures (at once, even inside
@@ -1213,6 +1216,7 @@ void TTriangulation::RebuildAfterOldLoad()
 
 void TTriangulation::LoadFromOldStream(TStream& AStream)
 {
+    TLoadUpdate Update(*this, FNodes->State() != fssLoading);
     std::string Signature;
     try {
         Signature = ReadStreamString(AStream);
@@ -1223,7 +1227,7 @@ void TTriangulation::LoadFromOldStream(TStream& AStream)
         throw ETrnInvalidSignature();
     std::int32_t Version = 0;
     ReadStreamVersion(AStream, Version, TrnOldFileVersion, STrnOldTypeName);
-    Clear();
+    Update.Replace();
     if (FDataFormat == tfInteger) {
         FDataFormat = tfDouble;
         FSources->UpdateFigureClass();
@@ -1268,11 +1272,11 @@ void TTriangulation::LoadFromOldStream(TStream& AStream)
         RebuildAfterOldLoad();
     } catch (const EStreamError&) {
         FDataLoaded = WasLoaded;
-        Clear();
+        DropLoaded();
         throw ETrnFileError();
     } catch (...) {
         FDataLoaded = WasLoaded;
-        Clear();
+        DropLoaded();
         throw;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/TextCase.h"
+#include "platform/rtl/Utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,7 +65,28 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix)
 {
     if (s.size() < prefix.size())
         return false;
-    return FoldRegistryName(s.substr(0, prefix.size())) == FoldRegistryName(prefix);
+    s = s.substr(0, prefix.size());
+    // Nothing but an ASCII letter folds to ASCII: an ASCII prefix compares bytewise.
+    if (std::all_of(prefix.begin(), prefix.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return SameText(s, prefix);
+    return FoldRegistryName(s) == FoldRegistryName(prefix);
+}
+
+// Calls name(n) for each name of a path of names joined by backslashes; stops
+// and answers false at an empty name or one holding a line break or a null.
+template <class Each> bool ForEachName(std::string_view path, Each&& name)
+{
+    for (std::size_t start = 0;;) {
+        const std::size_t sep = path.find('\\', start);
+        const std::string_view n = path.substr(start, sep - start);
+        if (n.empty() || std::any_of(n.begin(), n.end(), IsBadNameChar))
+            return false;
+        name(n);
+        if (sep == std::string_view::npos)
+            return true;
+        start = sep + 1;
+    }
 }
 
 int HexDigit(char c)
@@ -118,6 +140,8 @@ std::optional<std::string> Unescape(std::string_view s, std::size_t& pos, std::s
             ++special;
         if (special == s.size())
             break;
+        if (out.empty() && s[special] == '\\')
+            out.reserve(s.size() - i); // escapes: grow once
         out.append(s, i, special - i);
         if (s[special] == '"') {
             pos = special + 1;
@@ -194,6 +218,21 @@ void FormatKey(std::string& out, const TRegistryKey& key, const std::string& pat
     }
     for (const TRegistryKey* child : key.Children())
         FormatKey(out, *child, path + '\\' + child->Name(), false);
+}
+
+// The value lines of a section whose lines start at lines[first].
+std::size_t CountValueLines(const std::vector<std::string_view>& lines, std::size_t first)
+{
+    std::size_t count = 0;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        const std::string_view line = Trim(lines[i]);
+        if (line.empty())
+            continue;
+        if (line.front() == '[')
+            break;
+        count += line.front() == '"' || line.front() == '@';
+    }
+    return count;
 }
 
 // Reads the data part of a value line (after '='); may take continuation
@@ -286,19 +325,80 @@ std::optional<TRegistryValue> ParseData(std::string_view data,
     return v;
 }
 
+// The fold of a name looked up: on the stack for names of usual length.
+class FoldedLookup {
+public:
+    explicit FoldedLookup(std::string_view name)
+    {
+        if (name.size() <= sizeof FBuffer && FoldRegistryNameInto(name, FBuffer)) {
+            FView = std::string_view(FBuffer, name.size());
+        } else {
+            FHeap = FoldRegistryName(name);
+            FView = FHeap;
+        }
+    }
+    FoldedLookup(const FoldedLookup&) = delete;
+    FoldedLookup& operator=(const FoldedLookup&) = delete;
+    std::string_view View() const { return FView; }
+
+private:
+    char FBuffer[128];
+    std::string FHeap;
+    std::string_view FView;
+};
+
 } // namespace
 
 std::string FoldRegistryName(std::string_view name)
 {
-    // Most names are plain ASCII, which folds without decoding.
-    std::string folded(name);
-    for (char& c : folded) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return AnsiUpperCase(name);
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    std::string folded(name.size(), '\0');
+    if (FoldRegistryNameInto(name, folded.data()))
+        return folded;
+    return AnsiUpperCase(name);
+}
+
+bool FoldRegistryNameInto(std::string_view name, char* out)
+{
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x80) {
+            out[i++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            continue;
+        }
+        // Cyrillic letters, most names' others, without decoding: а..п (D0 B0..BF)
+        // to А..П (D0 90..9F), р..я (D1 80..8F) to Р..Я (D0 A0..AF), ѐ..џ
+        // (D1 90..9F) to Ѐ..Џ (D0 80..8F); Ѐ..Я (D0 80..AF) stay.
+        const auto d = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        int shift = 0;
+        bool direct = true;
+        if (c == 0xD0 && d >= 0xB0 && d <= 0xBF)
+            shift = -0x20;
+        else if (c == 0xD1 && d >= 0x80 && d <= 0x8F)
+            shift = 0x20;
+        else if (c == 0xD1 && d >= 0x90 && d <= 0x9F)
+            shift = -0x10;
+        else
+            direct = c == 0xD0 && d >= 0x80 && d <= 0xAF;
+        if (direct) {
+            out[i] = static_cast<char>(0xD0);
+            out[i + 1] = static_cast<char>(d + shift);
+            i += 2;
+            continue;
+        }
+        const std::size_t start = i;
+        char32_t cp = 0;
+        if (!NextUtf8CodePoint(name, i, cp)) {
+            out[start] = name[start]; // malformed: kept as it is
+            continue;
+        }
+        std::string upper; // at most four bytes: no allocation
+        AppendUtf8(upper, AnsiUpperChar(cp));
+        if (upper.size() != i - start)
+            return false;
+        upper.copy(out + start, upper.size());
     }
-    return folded;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -310,7 +410,7 @@ TRegistryKey::~TRegistryKey() = default;
 
 TRegistryKey* TRegistryKey::FindChild(std::string_view name)
 {
-    const auto it = FChildren.find(FoldRegistryName(name));
+    const auto it = FChildren.find(FoldedLookup(name).View());
     return it == FChildren.end() ? nullptr : it->second.get();
 }
 
@@ -321,15 +421,17 @@ const TRegistryKey* TRegistryKey::FindChild(std::string_view name) const
 
 TRegistryKey& TRegistryKey::AddChild(std::string_view name)
 {
-    auto& slot = FChildren[FoldRegistryName(name)];
-    if (!slot)
-        slot = std::make_unique<TRegistryKey>(std::string(name));
-    return *slot;
+    const FoldedLookup folded(name);
+    auto it = FChildren.lower_bound(folded.View());
+    if (it == FChildren.end() || it->first != folded.View())
+        it = FChildren.emplace_hint(it, std::string(folded.View()),
+                                    std::make_unique<TRegistryKey>(std::string(name)));
+    return *it->second;
 }
 
 std::unique_ptr<TRegistryKey> TRegistryKey::TakeChild(std::string_view name)
 {
-    const auto it = FChildren.find(FoldRegistryName(name));
+    const auto it = FChildren.find(FoldedLookup(name).View());
     if (it == FChildren.end())
         return nullptr;
     auto child = std::move(it->second);
@@ -366,10 +468,10 @@ std::vector<const TRegistryKey*> TRegistryKey::Children() const
 
 std::size_t TRegistryKey::IndexOfValue(std::string_view name) const
 {
-    return IndexOfFolded(FoldRegistryName(name));
+    return IndexOfFolded(FoldedLookup(name).View());
 }
 
-std::size_t TRegistryKey::IndexOfFolded(const std::string& folded) const
+std::size_t TRegistryKey::IndexOfFolded(std::string_view folded) const
 {
     return static_cast<std::size_t>(std::find(FFolded.begin(), FFolded.end(), folded) -
                                     FFolded.begin());
@@ -379,6 +481,12 @@ const TRegistryValue* TRegistryKey::FindValue(std::string_view name) const
 {
     const std::size_t i = IndexOfValue(name);
     return i < FValues.size() ? &FValues[i] : nullptr;
+}
+
+void TRegistryKey::ReserveValues(std::size_t count)
+{
+    FValues.reserve(count);
+    FFolded.reserve(count);
 }
 
 void TRegistryKey::SetValue(TRegistryValue value)
@@ -423,19 +531,8 @@ std::optional<std::vector<std::string>> SplitRegistryPath(std::string_view path)
     if (!path.empty() && path.back() == '\\')
         path.remove_suffix(1);
     std::vector<std::string> names;
-    if (path.empty())
-        return names;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t sep = path.find('\\', start);
-        const std::string_view name = path.substr(start, sep - start);
-        if (name.empty() || std::any_of(name.begin(), name.end(), IsBadNameChar))
-            return std::nullopt;
-        names.emplace_back(name);
-        if (sep == std::string_view::npos)
-            break;
-        start = sep + 1;
-    }
+    if (!path.empty() && !ForEachName(path, [&](std::string_view n) { names.emplace_back(n); }))
+        return std::nullopt;
     return names;
 }
 
@@ -534,6 +631,9 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
 
     bool headerSeen = false;
     TRegistryKey* current = nullptr;
+    // The path of the last key header, and the end of each name in it with its key.
+    std::string_view lastPath;
+    std::vector<std::pair<std::size_t, TRegistryKey*>> trail;
     bool skipSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = Trim(lines[i]);
@@ -567,14 +667,30 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
             std::string_view rest = body.substr(root.size());
             if (!rest.empty())
                 rest.remove_prefix(1);
-            const auto path =
-                rest.empty() ? std::optional<std::vector<std::string>>(std::vector<std::string>{})
-                             : SplitRegistryPath(rest);
-            if (!path || (!rest.empty() && (rest.back() == '\\' || rest.front() == '\\'))) {
+            if (!rest.empty() && !ForEachName(rest, [](std::string_view) {})) {
                 fail(i, "the key path holds an empty name");
                 continue;
             }
-            current = &hive.CreateKey(*path);
+            // Keys come depth first, so a header mostly repeats the parents of
+            // the one before: those are taken again where the bytes agree.
+            const auto common = static_cast<std::size_t>(
+                std::mismatch(rest.begin(), rest.end(), lastPath.begin(), lastPath.end()).first -
+                rest.begin());
+            std::size_t level = 0;
+            while (level < trail.size() && trail[level].first <= common &&
+                   (trail[level].first == rest.size() || rest[trail[level].first] == '\\'))
+                ++level;
+            trail.resize(level);
+            current = level > 0 ? trail.back().second : hive.FRoot.get();
+            const std::size_t from = level > 0 ? trail.back().first + 1 : 0;
+            if (from < rest.size())
+                ForEachName(rest.substr(from), [&](std::string_view n) {
+                    current = &current->AddChild(n);
+                    trail.emplace_back(static_cast<std::size_t>(n.data() + n.size() - rest.data()),
+                                       current);
+                });
+            lastPath = rest;
+            current->ReserveValues(current->Values().size() + CountValueLines(lines, i + 1));
             skipSection = false;
             continue;
         }

@@ -39,6 +39,10 @@ struct TRegistryValue {
 /// Upper-case fold under which key and value names compare equal (Latin and
 /// Cyrillic letters; other bytes stay as they are).
 std::string FoldRegistryName(std::string_view name);
+/// Writes FoldRegistryName(name) to out, which has room for name.size() bytes,
+/// without allocating. False (out then undefined) for the rare names whose fold
+/// has another length; FoldRegistryName handles those.
+bool FoldRegistryNameInto(std::string_view name, char* out);
 
 /// A key: its values in creation order and its subkeys ordered by folded name.
 /// Owns its subkeys.
@@ -73,6 +77,8 @@ public:
     /// Stores the value: replaces one of the same name in place (the stored
     /// name keeps its case), else appends.
     void SetValue(TRegistryValue value);
+    /// Makes room for count values in all, so that adding them allocates no more.
+    void ReserveValues(std::size_t count);
     /// Removes the value; false when it was missing.
     bool RemoveValue(std::string_view name);
     /// Values in creation order.
@@ -86,14 +92,14 @@ private:
     /// there is none.
     std::size_t IndexOfValue(std::string_view name) const;
     /// Index of the value whose folded name is folded; FValues.size() when none.
-    std::size_t IndexOfFolded(const std::string& folded) const;
+    std::size_t IndexOfFolded(std::string_view folded) const;
 
     std::string FName;
     std::vector<TRegistryValue> FValues;
     /// FoldRegistryName of each value's name, in the same order.
     std::vector<std::string> FFolded;
     // Keyed by FoldRegistryName of the child's name.
-    std::map<std::string, std::unique_ptr<TRegistryKey>> FChildren;
+    std::map<std::string, std::unique_ptr<TRegistryKey>, std::less<>> FChildren;
 };
 
 /// A key path as a list of names below the hive root. Leading and trailing

@@ -11,11 +11,24 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace ovl {
 
 namespace {
+
+// How long a hive announced unchanged by its counter is trusted before its
+// file is looked at anyway (hand edits, a counter file deleted or replaced).
+constexpr std::int64_t kLookInterval = 1'000'000'000; // ns
+
+// A monotonic clock read from memory the kernel maps, without a system call.
+std::int64_t CoarseNow()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
 
 std::string ErrnoText(int err)
 {
@@ -165,9 +178,24 @@ const TRegistryHive& TRegistryHiveFile::Hive()
 
 void TRegistryHiveFile::Refresh()
 {
-    if (FHive && FSignature && *FSignature == CurrentSignature())
-        return;
-    Load();
+    if (!UpToDate())
+        Load();
+}
+
+bool TRegistryHiveFile::UpToDate()
+{
+    if (!FHive || !FSignature)
+        return false;
+    // A damaged file is mended by hand, never by a writer that would count it.
+    if (FCounter.Attached() && FDamage.empty()) {
+        if (FCounter.Value() != FSeenChanges)
+            return false;
+        const std::int64_t now = CoarseNow();
+        if (now < FNextLook)
+            return true;
+        FNextLook = now + kLookInterval;
+    }
+    return *FSignature == CurrentSignature();
 }
 
 TRegistryHiveFile::Signature TRegistryHiveFile::CurrentSignature() const
@@ -186,6 +214,12 @@ void TRegistryHiveFile::Load()
     ++FGeneration;
     FHive = std::make_unique<TRegistryHive>(RootName(FScope));
     FDamage.clear();
+    // The count is taken before the file is read: a change made meanwhile
+    // shows as a count that moved on, and the file is read again.
+    AttachCounter();
+    if (FCounter.Attached())
+        FSeenChanges = FCounter.Value();
+    FNextLook = CoarseNow() + kLookInterval;
     FSignature = std::make_unique<Signature>(CurrentSignature());
     const int fd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -304,8 +338,39 @@ bool TRegistryHiveFile::Modify(const std::function<bool(TRegistryHive&)>& change
         FSignature.reset(); // memory is ahead of the file: read it again next time
         return false;
     }
+    Announce(target);
     *FSignature = CurrentSignature();
     return true;
+}
+
+void TRegistryHiveFile::AttachCounter()
+{
+    const std::string target = TargetPath();
+    if (target.empty()) {
+        FCounter.Detach();
+        return;
+    }
+    const std::string path = TRegistryChangeCounter::PathFor(target);
+    if (FCounter.Attach(path))
+        return;
+    // A hive written before it had a counter (or by hand) gets one from its
+    // first reader that may write it.
+    struct stat st {};
+    if (PathWritable() && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        TRegistryChangeCounter::Create(path, st.st_mode & 0666, st.st_uid, st.st_gid))
+        FCounter.Attach(path);
+}
+
+void TRegistryHiveFile::Announce(const std::string& target)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        return;
+    const std::string path = TRegistryChangeCounter::PathFor(target);
+    const auto count = TRegistryChangeCounter::Bump(path, st.st_mode & 0666, st.st_uid, st.st_gid);
+    // Our own change needs no reading again.
+    if (count && FCounter.Attach(path))
+        FSeenChanges = *count;
 }
 
 bool TRegistryHiveFile::WriteFile(const std::string& text, const std::string& target, int dirFd)

@@ -2,6 +2,9 @@
 // One hive kept in a text file: where the file lives, re-reading it when
 // another process changed it, and replacing it atomically under a lock.
 
+#include "platform/registry/RegistryChangeCounter.h"
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +41,12 @@ public:
     /// The hive as the file holds it now; the file is read again when it
     /// changed since the last look. A missing file is an empty hive. The
     /// reference is valid until the next call on this object.
+    ///
+    /// Writers announce their changes through the hive's change counter, so
+    /// a look costs one memory load; without a counter (none yet, or one that
+    /// cannot be mapped) and while the file is damaged, each look asks for the
+    /// file's status instead. A file changed by anything but this class is
+    /// noticed within a second.
     const TRegistryHive& Hive();
 
     /// A number that changes whenever the hive Hive() answers is read again
@@ -63,11 +72,14 @@ private:
     struct Signature;
 
     void Refresh();
+    bool UpToDate();
     Signature CurrentSignature() const;
     void Load();
     std::string TargetPath() const; // FPath with a symbolic link followed; "" if dangling
     bool PathWritable() const;
     bool WriteFile(const std::string& text, const std::string& target, int dirFd);
+    void AttachCounter();                     // maps FCounter, making it when missing
+    void Announce(const std::string& target); // bumps the counter after a write
 
     TRegistryScope FScope;
     std::string FPath;
@@ -76,6 +88,9 @@ private:
     std::string FDamage;                   // why the file's content cannot be trusted
     std::string FProblem;
     unsigned long long FGeneration = 0;
+    TRegistryChangeCounter FCounter; // beside the file FHive was read from
+    std::uint64_t FSeenChanges = 0;  // FCounter's count before FHive was read
+    std::int64_t FNextLook = 0;      // when to look at the file's status anyway (ns)
 };
 
 } // namespace ovl

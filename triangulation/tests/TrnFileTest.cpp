@@ -15,6 +15,7 @@
 #include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
+#include "triangulation/tests/TrnFileSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@
 namespace ovl::test {
 namespace {
 
-using TBytes = std::vector<std::uint8_t>;
 using TXyz = std::array<double, 3>;
 
 // A triangulation described field by field, as the file's tables list them.
@@ -504,19 +504,6 @@ void Fill(TTriangulation& T, const TSpec& S)
     T.SetBuilt(S.Built);
 }
 
-TBytes Saved(TTriangulation& T, TTriangulationSaveMode Mode = tsmNormal)
-{
-    TBytesStream S;
-    T.SaveToStream(S, Mode);
-    return S.Bytes();
-}
-
-void Load(TTriangulation& T, const TBytes& Bytes)
-{
-    TBytesStream S(Bytes);
-    T.LoadFromStream(S);
-}
-
 class TrnFileTest : public ::testing::Test {
 protected:
     void SetUp() override { Trn.FUseProgress = false; }
@@ -803,14 +790,6 @@ TEST_F(TrnFileTest, UndoAfterALoadRestoresTheContent)
     Trn.UndoManager()->Undo(1);
     EXPECT_EQ(Saved(Trn), File(SmallModel(), 9));
 }
-
-// A document's stand-in: the owner whose undo manager the model uses.
-class TDocumentOwner : public IFigureBaseEvents {
-public:
-    TUndoManager* GetUndoManager() override { return &Manager; }
-    void FigureBaseChanged(TFigureBase*, TFiguresChanges) override {}
-    TUndoManager Manager;
-};
 
 TEST(TrnFileUndo, LoadKeepsTheStoredBuiltState)
 {

@@ -1,5 +1,8 @@
 #include "platform/registry/RegistryHive.h"
 
+#include "platform/rtl/TextCase.h"
+#include "platform/rtl/Utf8.h"
+
 #include <gtest/gtest.h>
 
 namespace ovl::test {
@@ -90,6 +93,32 @@ TEST(TRegistryHive, NamesIgnoreCaseAndKeepTheirs)
     EXPECT_EQ(key.FindValue("имя")->Data, "2");
 }
 
+// Names match as the text functions fold them: every code point of the basic
+// plane, malformed bytes, and names too long for a lookup's own buffer.
+TEST(TRegistryHive, NamesFoldLikeTheTextFunctions)
+{
+    for (char32_t cp = 0; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        std::string name = "ё";
+        AppendUtf8(name, cp);
+        name += "z";
+        ASSERT_EQ(FoldRegistryName(name), AnsiUpperCase(name))
+            << std::hex << static_cast<std::uint32_t>(cp);
+    }
+    const std::string odd[] = {"\xD0",         "a\xD1", "\xD1\x80\x80я",
+                               "\xFF\xC0\xAF", "𝄞ÿı",   std::string(200, 'b') + "Ж"};
+    for (const std::string& name : odd)
+        EXPECT_EQ(FoldRegistryName(name), AnsiUpperCase(name)) << name;
+
+    TRegistryKey key;
+    key.SetValue({odd[5], REG_SZ, "long"});
+    key.AddChild(odd[5]);
+    const std::string upper = AnsiUpperCase(odd[5]);
+    ASSERT_NE(key.FindValue(upper), nullptr);
+    EXPECT_NE(key.FindChild(upper), nullptr);
+}
+
 TEST(TRegistryHive, SubkeysEnumerateAlphabeticallyValuesInCreationOrder)
 {
     TRegistryHive hive(kUser);
@@ -125,6 +154,43 @@ TEST(TRegistryHive, ReadsWhatTheRegistryEditorWrites)
     EXPECT_EQ(b->FindValue("Bin")->Data, std::string("\x01\x02\x03\x0a", 4));
     EXPECT_EQ(b->FindValue("Text")->Type, REG_SZ);
     EXPECT_EQ(b->FindValue("Text")->Data, "AB");
+}
+
+// Each section reaches its own key whatever the headers before it were:
+// longer and shorter names, other letter case, climbing back and repeating.
+TEST(TRegistryHive, SectionsReachTheirKeysInAnyOrder)
+{
+    const char* headers[][2] = {
+        {"A\\B\\C", "abc"}, {"A\\BC", "a-bc"}, {"A\\B", "ab"},      {"a\\b\\D", "abd"},
+        {"A", "a"},         {"AB", "ab-root"}, {"A\\B\\C", "abc2"}, {"", "root"},
+    };
+    std::string text = "Windows Registry Editor Version 5.00\n\n";
+    for (const auto& h : headers)
+        text += std::string("[HKEY_CURRENT_USER") + (*h[0] ? "\\" : "") + h[0] + "]\n\"" + h[1] +
+                "\"=\"1\"\n\n";
+    const TRegistryHive hive = ParseClean(text);
+    const struct {
+        std::vector<std::string> path;
+        std::vector<std::string> values;
+    } keys[] = {
+        {{}, {"root"}},
+        {{"A"}, {"a"}},
+        {{"AB"}, {"ab-root"}},
+        {{"A", "B"}, {"ab"}},
+        {{"A", "BC"}, {"a-bc"}},
+        {{"A", "B", "C"}, {"abc", "abc2"}},
+        {{"A", "B", "D"}, {"abd"}},
+    };
+    for (const auto& k : keys) {
+        const TRegistryKey* key = hive.FindKey(k.path);
+        ASSERT_NE(key, nullptr) << JoinRegistryPath(k.path);
+        std::vector<std::string> names;
+        for (const TRegistryValue& v : key->Values())
+            names.push_back(v.Name);
+        EXPECT_EQ(names, k.values) << JoinRegistryPath(k.path);
+    }
+    EXPECT_EQ(hive.Root().ChildNames(), (std::vector<std::string>{"A", "AB"}));
+    EXPECT_EQ(hive.FindKey({"A"})->ChildNames(), (std::vector<std::string>{"B", "BC"}));
 }
 
 TEST(TRegistryHive, EmptyTextIsAnEmptyHiveAndEmptyKeysPersist)

@@ -1,11 +1,17 @@
 #include "platform/registry/Registry.h"
 
+#include "platform/registry/RegistryChangeCounter.h"
 #include "testsupport/RegistryDirTest.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace ovl::test {
@@ -406,6 +412,99 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoChange)
     ASSERT_TRUE(reg.OpenKeyReadOnly("K"));
     EXPECT_EQ(reg.GetValueNames().size(), static_cast<std::size_t>(kProcesses * kWrites));
     EXPECT_EQ(Listing(), std::vector<std::string>{"user.reg"});
+}
+
+// Runs action in a child process; true when it finished without an exception.
+bool InChild(const std::function<void()>& action)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        try {
+            action();
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// A reader that already holds the hive sees the next write of another
+// process or handle at its next read, whatever state the hive's change
+// counter is in; where none can be kept, it looks at the file instead.
+TEST_F(RegistryTest, TheNextReadSeesOtherWriters)
+{
+    const std::string counter = TRegistryChangeCounter::PathFor(UserFile());
+    const auto write = [](const std::string& value) {
+        TRegistry reg;
+        if (!reg.OpenKey("K", true))
+            throw std::runtime_error("no key");
+        reg.WriteString("v", value);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> prepare; // after the hive holds v = "0"
+        bool counterKept;
+    } cases[] = {
+        {"written by us", [] {}, true},
+        {"written by hand, no counter yet",
+         [&] {
+             ::unlink(counter.c_str());
+             WriteFile(UserFile(), ReadFile(UserFile()), 0600);
+         },
+         true},
+        {"counter damaged", [&] { WriteFile(counter, "garbage", 0600); }, true},
+        {"counter a folder",
+         [&] {
+             ::unlink(counter.c_str());
+             ::mkdir(counter.c_str(), 0700);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(counter);
+        write("0");
+        c.prepare();
+        TRegistry reader;
+        ASSERT_TRUE(reader.OpenKeyReadOnly("K"));
+        EXPECT_EQ(reader.ReadString("v"), "0");
+        ASSERT_TRUE(InChild([&] { write("1"); }));
+        EXPECT_EQ(reader.ReadString("v"), "1");
+        write("2");
+        EXPECT_EQ(reader.ReadString("v"), "2");
+        EXPECT_EQ(TRegistryChangeCounter().Attach(counter), c.counterKept);
+    }
+}
+
+// Changes that no counter announces (a hand edit, a write counted in a
+// counter file deleted meanwhile) are noticed within a second.
+TEST_F(RegistryTest, UncountedChangesShowWithinASecond)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("K", true));
+        reg.WriteString("v", "0");
+    }
+    TRegistry reader;
+    ASSERT_TRUE(reader.OpenKeyReadOnly("K"));
+    EXPECT_EQ(reader.ReadString("v"), "0");
+    ASSERT_EQ(::unlink(TRegistryChangeCounter::PathFor(UserFile()).c_str()), 0);
+    WriteFile(UserFile(),
+              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"v\"=\"1\"\n",
+              0600);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(reader.ReadString("v"), "1");
+    // Read again, the reader counts with the writers once more.
+    ASSERT_TRUE(InChild([] {
+        TRegistry reg;
+        if (!reg.OpenKey("K", false))
+            throw std::runtime_error("no key");
+        reg.WriteString("v", "2");
+    }));
+    EXPECT_EQ(reader.ReadString("v"), "2");
 }
 
 TEST_F(RegistryTest, OtherRootsDoNotExist)
