@@ -122,21 +122,29 @@ template <class T> std::vector<T*> Elements(const std::vector<TFigure*>* List)
     return Result;
 }
 
+// How many elements ahead a pass in random memory order asks for the
+// memory it is going to read.
+constexpr std::size_t PrefetchAhead = 12;
+
+// Asks for the first 128 bytes of an element (the fields a build reads).
+void PrefetchElement(const void* Element)
+{
+    const char* P = static_cast<const char*>(Element);
+    __builtin_prefetch(P);
+    __builtin_prefetch(P + 64);
+    __builtin_prefetch(P + 127);
+}
+
 // Calls Body with each element of List as a T. The list is in shuffled
 // order, so each element lies anywhere in memory: the ones a few steps ahead
 // are fetched early, which keeps the passes over millions of sources from
 // waiting on memory at every step.
 template <class T, class TBody> void ForEachElement(std::span<TFigure* const> List, TBody&& Body)
 {
-    constexpr std::size_t Ahead = 12;
     const std::size_t Count = List.size();
     for (std::size_t i = 0; i < Count; ++i) {
-        if (i + Ahead < Count) {
-            const char* Next = reinterpret_cast<const char*>(List[i + Ahead]);
-            __builtin_prefetch(Next);
-            __builtin_prefetch(Next + 64);
-            __builtin_prefetch(Next + 127);
-        }
+        if (i + PrefetchAhead < Count)
+            PrefetchElement(List[i + PrefetchAhead]);
         Body(*static_cast<T*>(List[i]));
     }
 }
@@ -217,16 +225,16 @@ std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y)
 
 // Sorts Keyed by key, keeping the order of equal keys: eight byte-wise
 // counting passes, each skipped where every key has the same byte.
-void SortByKey(std::span<std::pair<std::uint64_t, TTrnNode*>> Keyed)
+template <class T> void SortByKey(std::span<std::pair<std::uint64_t, T>> Keyed)
 {
     if (Keyed.size() < 1024) {
         std::stable_sort(Keyed.begin(), Keyed.end(),
                          [](const auto& A, const auto& B) { return A.first < B.first; });
         return;
     }
-    std::vector<std::pair<std::uint64_t, TTrnNode*>> Buffer(Keyed.size());
-    std::span<std::pair<std::uint64_t, TTrnNode*>> From = Keyed;
-    std::span<std::pair<std::uint64_t, TTrnNode*>> To = Buffer;
+    std::vector<std::pair<std::uint64_t, T>> Buffer(Keyed.size());
+    std::span<std::pair<std::uint64_t, T>> From = Keyed;
+    std::span<std::pair<std::uint64_t, T>> To = Buffer;
     for (int Shift = 0; Shift < 64; Shift += 8) {
         std::array<std::size_t, 256> Start{};
         for (const auto& Item : From)
@@ -257,11 +265,22 @@ void OrderInRounds(std::vector<TTrnNode*>& Nodes)
     std::size_t Begin = 0;
     for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
          End = std::min(Keyed.size(), 2 * End)) {
-        SortByKey(std::span(Keyed).subspan(Begin, End - Begin));
+        SortByKey<TTrnNode*>(std::span(Keyed).subspan(Begin, End - Begin));
         Begin = End;
     }
     for (std::size_t i = 0; i < Nodes.size(); ++i)
         Nodes[i] = Keyed[i].second;
+}
+
+// The elements of List with their positions in it, in the order in which
+// they lie in memory.
+std::vector<std::pair<std::uint64_t, std::uint32_t>> InMemoryOrder(std::span<TFigure* const> List)
+{
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> Keyed(List.size());
+    for (std::size_t i = 0; i < List.size(); ++i)
+        Keyed[i] = {reinterpret_cast<std::uintptr_t>(List[i]), std::uint32_t(i)};
+    SortByKey<std::uint32_t>(Keyed);
+    return Keyed;
 }
 
 // Which triangles (by index) lie inside the contours that Ribs trace: the
@@ -348,8 +367,18 @@ private:
         return !FPass.WithZOnly || TrnAreaKindHasZ(Area.GetKind());
     }
     bool Takes(const TTrnBreak& Line) const { return !FPass.WithZOnly || !Line.WithoutZ(); }
-    bool Takes(const TTrnSource& Source) const { return !FPass.WithZOnly || !Source.WithoutZ(); }
+    /// What a pass reads from a source.
+    struct TSourceInput {
+        double X;
+        double Y;
+        double Z;
+        std::int32_t Id;
+        bool WithoutZ;
+    };
+    bool Takes(const TSourceInput& Source) const { return !FPass.WithZOnly || !Source.WithoutZ; }
     void StartProgress();
+    /// Reads the sources into FSourceInputs.
+    void ReadSources();
     void MapModelBox();
     TTrnNode& AddNode(double X, double Y, double Z, std::int32_t Id, TTrnNodeKind Kind, int Tag);
     void CreateNodes();
@@ -364,6 +393,10 @@ private:
     const TBuildPass& FPass;
     TProgressScope FProgress;
     int FFirstNew = 0;
+    /// The sources of the pass in their build order, and where each lies in
+    /// memory (address and position in the list), ascending by address.
+    std::vector<TSourceInput> FSourceInputs;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> FSourcesInMemory;
 };
 
 void TBuildPassRunner::StartProgress()
@@ -384,6 +417,19 @@ void TBuildPassRunner::StartProgress()
         Total += std::int64_t(FPass.Flips.size());
     FProgress.Begin(int(std::min<std::int64_t>(Total, std::numeric_limits<int>::max())),
                     SBuildInsertingPoints);
+}
+
+void TBuildPassRunner::ReadSources()
+{
+    // The build order is random: read in it, every source would be a wait
+    // on memory; in address order the memory streams.
+    FSourcesInMemory = InMemoryOrder(FPass.Sources);
+    FSourceInputs.resize(FPass.Sources.size());
+    for (const auto& [Address, Position] : FSourcesInMemory) {
+        const auto& Source = *static_cast<const TTrnSource*>(FPass.Sources[Position]);
+        FSourceInputs[Position] = {Source.GetX(), Source.GetY(), Source.GetZ(), Source.Id(),
+                                   Source.WithoutZ()};
+    }
 }
 
 void TBuildPassRunner::MapModelBox()
@@ -411,10 +457,8 @@ void TBuildPassRunner::MapModelBox()
             Box.MaxZ = std::max(Box.MaxZ, *Z);
         }
     };
-    ForEachElement<TTrnSource>(FPass.Sources, [&](const TTrnSource& Source) {
-        const double Z = Source.GetZ();
-        Add(Source.GetX(), Source.GetY(), Source.WithoutZ() ? nullptr : &Z);
-    });
+    for (const TSourceInput& Source : FSourceInputs)
+        Add(Source.X, Source.Y, Source.WithoutZ ? nullptr : &Source.Z);
     for (TTrnBreak* Line : FPass.Lines)
         for (int i = 0; i < Line->GetPointCount(); ++i) {
             const TDoublePoint3D P = Line->GetPoint3D(i);
@@ -477,14 +521,19 @@ void TBuildPassRunner::CreateNodes()
         Line->SetShadow(true);
         FProgress.Step();
     }
-    ForEachElement<TTrnSource>(FPass.Sources, [&](TTrnSource& Source) {
+    for (const TSourceInput& Source : FSourceInputs) {
         if (!Takes(Source))
-            return;
-        AddNode(Source.GetX(), Source.GetY(), Source.WithoutZ() ? 0 : Source.GetZ(), Source.Id(),
-                tpkNormal, Source.WithoutZ() ? 1 : 0);
-        Source.SetShadow(true);
+            continue;
+        AddNode(Source.X, Source.Y, Source.WithoutZ ? 0 : Source.Z, Source.Id, tpkNormal,
+                Source.WithoutZ ? 1 : 0);
         FProgress.Step();
-    });
+    }
+    for (const auto& [Address, Position] : FSourcesInMemory)
+        if (Takes(FSourceInputs[Position]))
+            FPass.Sources[Position]->SetShadow(true);
+    // Insertion is where the memory peaks: none of this is to stay.
+    FSourceInputs = std::vector<TSourceInput>();
+    FSourcesInMemory = std::vector<std::pair<std::uint64_t, std::uint32_t>>();
 }
 
 void TBuildPassRunner::SetIntegerExtent()
@@ -563,8 +612,11 @@ void TBuildPassRunner::InsertNodes()
             if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == g)
                 Group.push_back(Node);
         OrderInRounds(Group);
-        for (TTrnNode* Node : Group) {
-            FModel.InsertNode(*Node, FModel.FAllowNodeDuplicates, FPass.NoDeloneTest, g == 1,
+        // The nodes were made in the sources' random order.
+        for (std::size_t i = 0; i < Group.size(); ++i) {
+            if (i + PrefetchAhead < Group.size())
+                PrefetchElement(Group[i + PrefetchAhead]);
+            FModel.InsertNode(*Group[i], FModel.FAllowNodeDuplicates, FPass.NoDeloneTest, g == 1,
                               FModel.FSourcePrecision);
             FProgress.Step();
         }
@@ -734,6 +786,7 @@ void TBuildPassRunner::Run()
             FModel.Reset();
         FFirstNew = FModel.GetNodes().Count();
         StartProgress();
+        ReadSources();
         if (FPass.New && FModel.FDataFormat != tfInteger)
             MapModelBox();
         for (int i = 0; i < FFirstNew; ++i)
