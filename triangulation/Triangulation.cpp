@@ -3,10 +3,14 @@
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/StringList.h"
+#include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
+#include "triangulation/TrnFlips.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnModifiers.h"
 #include "triangulation/TrnNodeDeleting.h"
+#include "triangulation/TrnRegions.h"
 #include "triangulation/TrnSources.h"
 
 #include <algorithm>
@@ -83,10 +87,51 @@ void TTriangulation::ClearInput(const TUndoCaption& Caption)
     EndUpdate();
 }
 
+namespace {
+
+// Bytes the elements of the sets hold, roughly: the objects and their point
+// arrays and lists.
+std::int64_t ModelBytes(const TTrnNodeSet& Nodes, const TTrnRibSet& Ribs,
+                        const TTriangleSet& Triangles)
+{
+    std::int64_t Bytes = std::int64_t(Nodes.Count()) * sizeof(TTrnNode) +
+                         std::int64_t(Ribs.Count()) * sizeof(TTrnRib) +
+                         std::int64_t(Triangles.Count()) * sizeof(TTrnTriangle);
+    for (int i = 0; i < Ribs.Count(); ++i)
+        Bytes += std::int64_t(Ribs.RibAt(i)->StructCount()) * sizeof(void*);
+    for (int i = 0; i < Triangles.Count(); ++i)
+        Bytes += std::int64_t(Triangles.TriangleAt(i)->RegionCount()) * sizeof(void*);
+    return Bytes;
+}
+
+std::int64_t InputBytes(const TTrnSourceSet& Sources, const TTrnBreakSet& Breaks,
+                        const TTrnAreaSet& Areas, const TTrnFlipSet& Flips,
+                        const TTrnModifierSet& Modifiers)
+{
+    std::int64_t Bytes = std::int64_t(Sources.Count()) * sizeof(TTrnDblSource) +
+                         std::int64_t(Flips.Count()) * sizeof(TTrnFlip);
+    for (int i = 0; i < Breaks.Count(); ++i)
+        Bytes += sizeof(TTrnBreak) + std::int64_t(Breaks.BreakAt(i)->FPoints.size());
+    for (int i = 0; i < Areas.Count(); ++i) {
+        Bytes += sizeof(TTrnArea);
+        for (const TByteDynArray& Part : Areas.AreaAt(i)->FPoints)
+            Bytes += sizeof(Part) + std::int64_t(Part.size());
+    }
+    for (int i = 0; i < Modifiers.Count(); ++i)
+        Bytes += sizeof(TTrnModifier) +
+                 std::int64_t(Modifiers.ModifierAt(i)->FPoints.size()) * sizeof(TModelPoint);
+    return Bytes;
+}
+
+} // namespace
+
 std::unique_ptr<TTrnContent> TTriangulation::TakeContent(bool WithInput)
 {
     auto Content = std::make_unique<TTrnContent>();
     Content->WithInput = WithInput;
+    Content->Bytes = ModelBytes(*FNodes, *FRibs, *FTriangles);
+    if (WithInput)
+        Content->Bytes += InputBytes(*FSources, *FBreaks, *FAreas, *FFlips, *FModifiers);
     Content->Mapping = *this;
     Content->Built = Built();
     Content->DefaultColor = FDefaultColor;

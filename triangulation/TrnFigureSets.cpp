@@ -12,6 +12,7 @@
 #include "triangulation/TrnSources.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ovl {
 
@@ -96,6 +97,12 @@ void TTrnSetContent::Free() noexcept
     for (TFigure* Figure : std::exchange(Figures, {}))
         delete Figure;
     Pool.reset();
+}
+
+std::int32_t TTrnContent::GetMemoryUsage() const
+{
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(Bytes / 4, std::numeric_limits<std::int32_t>::max()));
 }
 
 TTrnFigureList::TTrnFigureList(TTriangulation* ATriangulation)

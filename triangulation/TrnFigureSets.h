@@ -10,6 +10,7 @@
 #include "triangulation/TrnGridMapping.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -213,10 +214,16 @@ public:
 /// eight sets, or of the three model sets alone, and the model state a file
 /// holds (the format and grid mapping, the built flag, the default colour
 /// and the point-location cache).
-class TTrnContent : public TObject {
+class TTrnContent : public TObject, public IUndoMemoryUsage {
 public:
+    /// Bytes / 4, at most the largest 32-bit value.
+    std::int32_t GetMemoryUsage() const override;
+
     /// False for the model alone: the input sets stay as they stand.
     bool WithInput = true;
+    /// An estimate of the memory the figures hold, in bytes; the undo
+    /// manager weighs the step by it.
+    std::int64_t Bytes = 0;
     /// In the order of TTriangulation::AllSets; those of the input empty
     /// without WithInput.
     std::array<TTrnSetContent, 8> Sets;

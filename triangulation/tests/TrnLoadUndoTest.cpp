@@ -1,7 +1,9 @@
 // Undo and redo around loads: the history before a load stays usable, and
 // every state comes back byte for byte.
 
+#include "model/FigureView.h"
 #include "shapes/ShapeMultipart.h"
+#include "testsupport/TestFolder.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnCutting.h"
@@ -17,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -365,6 +368,99 @@ TEST(TrnLoadUndo, HistoriesAroundLoads)
         SCOPED_TRACE(C.Name);
         Play(C.Steps);
     }
+}
+
+TModelPoint Corner(TFigure& Figure)
+{
+    const TModelRect Bounds = Figure.Bounds();
+    return {Bounds.Xmin, Bounds.Ymax};
+}
+
+TEST(TrnLoadUndo, UndoPutsBackTheSameElementsAndTheirBookkeeping)
+{
+    TDocumentOwner Owner;
+    TTriangulation T(&Owner);
+    T.FUseProgress = false;
+    Load(T, FileA());
+    struct TElements {
+        TFigure* Source;
+        TFigure* Line;
+        TFigure* Node;
+        TFigure* Triangle;
+    };
+    auto ElementsOf = [&T] {
+        return TElements{T.GetSources().GetItem(0), T.GetBreaks().GetItem(0),
+                         T.GetNodes().GetItem(0), T.GetTriangles().GetItem(0)};
+    };
+    auto Nearest = [&T](const TModelPoint& At) {
+        return T.GetSources().SpatialIndex().FindNearestFigureAt(At, 1e-6, nullptr, nullptr);
+    };
+    auto Expect = [&](const TElements& E, int Selected) {
+        EXPECT_EQ(T.GetSources().GetItem(0), E.Source);
+        EXPECT_EQ(T.GetBreaks().GetItem(0), E.Line);
+        EXPECT_EQ(T.GetNodes().GetItem(0), E.Node);
+        EXPECT_EQ(T.GetTriangles().GetItem(0), E.Triangle);
+        EXPECT_EQ(E.Source->FigureSet(), &T.GetSources());
+        EXPECT_EQ(T.GetSources().SelectedCount(), Selected);
+        EXPECT_EQ(T.GetBreaks().SelectedCount(), Selected);
+        EXPECT_EQ(Nearest(Corner(*E.Source)), E.Source);
+    };
+    const TElements Old = ElementsOf();
+    Old.Source->SetSelected(true);
+    Old.Line->SetSelected(true);
+    const TModelPoint OldAt = Corner(*Old.Source);
+    ASSERT_EQ(Nearest(OldAt), Old.Source);
+
+    Load(T, FileB());
+    const TElements New = ElementsOf();
+    EXPECT_EQ(T.GetSources().SelectedCount(), 0);
+    EXPECT_NE(Nearest(OldAt), Old.Source);
+    for (int Round = 0; Round < 2; ++Round) {
+        Owner.Manager.Undo(1);
+        Expect(Old, 1);
+        Owner.Manager.Redo(1);
+        Expect(New, 0);
+    }
+}
+
+TEST(TrnLoadUndo, TheStepWeighsTheElementsItKeeps)
+{
+    // The kept elements count against the manager's memory limit like any
+    // other undo data: over a small limit the older steps go, the load's
+    // own step stays whole.
+    TDocumentOwner Owner;
+    Owner.Manager.SetMemoryLimit(MinUndoMemoryLimit);
+    TTriangulation T(&Owner);
+    T.FUseProgress = false;
+    TModelPoint Pos{1, 2};
+    T.AddSource(Pos, 3, 0, false);
+    Load(T, FileA());
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 2);
+    Load(T, FileB());
+    EXPECT_GT(Owner.Manager.GetMemoryUsage(), MinUndoMemoryLimit);
+    EXPECT_EQ(Owner.Manager.GetUndoCount(), 1);
+    Owner.Manager.Undo(1);
+    EXPECT_EQ(Saved(T), FileA());
+}
+
+TEST(TrnLoadUndo, ALoadOverAnUnreadFileKeepsTheFilesContent)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "surface.trn";
+    {
+        TTriangulation Source(nullptr);
+        Load(Source, FileA());
+        Source.SaveCopyTo(Name);
+    }
+    std::unique_ptr<TTriangulation> T = TTriangulation::CreateFromFile(Name);
+    T->FUseProgress = false;
+    T->SetOwnUndoManager(true);
+    EXPECT_FALSE(T->FDataLoaded);
+    Load(*T, FileB());
+    T->UndoManager()->Undo(1);
+    EXPECT_EQ(Saved(*T), FileA());
+    T->UndoManager()->Redo(1);
+    EXPECT_EQ(Saved(*T), FileB());
 }
 
 } // namespace
