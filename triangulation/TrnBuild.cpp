@@ -379,6 +379,11 @@ private:
     void StartProgress();
     /// Reads the sources into FSourceInputs.
     void ReadSources();
+    /// The source at an address of FSourcesInMemory.
+    static TTrnSource& SourceAt(std::uint64_t Address)
+    {
+        return *static_cast<TTrnSource*>(reinterpret_cast<TFigure*>(Address));
+    }
     void MapModelBox();
     TTrnNode& AddNode(double X, double Y, double Z, std::int32_t Id, TTrnNodeKind Kind, int Tag);
     void CreateNodes();
@@ -426,7 +431,7 @@ void TBuildPassRunner::ReadSources()
     FSourcesInMemory = InMemoryOrder(FPass.Sources);
     FSourceInputs.resize(FPass.Sources.size());
     for (const auto& [Address, Position] : FSourcesInMemory) {
-        const auto& Source = *static_cast<const TTrnSource*>(FPass.Sources[Position]);
+        const TTrnSource& Source = SourceAt(Address);
         FSourceInputs[Position] = {Source.GetX(), Source.GetY(), Source.GetZ(), Source.Id(),
                                    Source.WithoutZ()};
     }
@@ -529,8 +534,8 @@ void TBuildPassRunner::CreateNodes()
         FProgress.Step();
     }
     for (const auto& [Address, Position] : FSourcesInMemory)
-        if (Takes(FSourceInputs[Position]))
-            FPass.Sources[Position]->SetShadow(true);
+        if (TTrnSource& Source = SourceAt(Address); !FPass.WithZOnly || !Source.WithoutZ())
+            Source.SetShadow(true);
     // Insertion is where the memory peaks: none of this is to stay.
     FSourceInputs = std::vector<TSourceInput>();
     FSourcesInMemory = std::vector<std::pair<std::uint64_t, std::uint32_t>>();
