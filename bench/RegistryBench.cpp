@@ -1,6 +1,7 @@
 // Registry hives: reading and writing the text of a hive, looking a value up
-// through TRegistry (a stat of the file per call), and one written value
-// (the whole file rewritten and synced), for hives of settings-store sizes.
+// through TRegistry (the hive's change counter compared on each call), and one
+// written value (the whole file rewritten and synced), for hives of
+// settings-store sizes.
 // The peer ("stdmap") is a plain std::map of key paths to maps of value names
 // to texts, read from and written to the same text.
 
@@ -114,6 +115,11 @@ void BM_HiveParse(benchmark::State& state)
         ovl::TRegistryParseError error;
         benchmark::DoNotOptimize(ovl::TRegistryHive::Parse(text, "HKEY_CURRENT_USER", error));
     }
+    ovl::TRegistryParseError error;
+    const ovl::TRegistryHive parsed = ovl::TRegistryHive::Parse(text, "HKEY_CURRENT_USER", error);
+    const ovl::TRegistryKey* forms = parsed.FindKey({"Software", "Company", "Product", "Forms"});
+    if (error || !forms || forms->ChildNames().size() != static_cast<std::size_t>(state.range(0)))
+        state.SkipWithError("read another hive");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_HiveParse)->Name("HiveParse/ovl")->Arg(10)->Arg(1000);
@@ -193,6 +199,8 @@ void BM_ReadString(benchmark::State& state)
     reg.OpenKeyReadOnly("Software\\Company\\Product\\Forms\\TForm0");
     for (auto _ : state)
         benchmark::DoNotOptimize(reg.ReadString("значение 9"));
+    if (reg.ReadString("значение 9") != "10,20,300,400 C:\\Maps\\\"plan\" 0")
+        state.SkipWithError("read another value");
 }
 BENCHMARK(BM_ReadString)->Name("ReadString/ovl")->Arg(10)->Arg(1000);
 

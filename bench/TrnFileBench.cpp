@@ -2,7 +2,9 @@
 // million triangles with their neighbours) saved and loaded, plain against
 // fwrite / fread of a buffer of the same size on a file, compressed against
 // zlib's own level-9 compress2 / uncompress of the same body in memory.
-// Bytes per second are the file's (plain) or the body's (compressed).
+// Bytes per second are the file's (plain) or the body's (compressed). The
+// loads replace the model of the last one, as a reload or an undo does; one
+// more loads into a new triangulation each time.
 
 #include "bench/ScratchFile.h"
 #include "platform/io/MemoryStream.h"
@@ -149,6 +151,26 @@ void BM_TrnLoadPlain_ovl(benchmark::State& State)
     Done(State, std::int64_t(PlainFile().size()));
 }
 
+// The first load of a file: a new triangulation each time, whose memory
+// the system hands out fresh (the load above replaces a model and reuses
+// its memory). Freeing the model is not timed.
+void BM_TrnLoadPlainFresh_ovl(benchmark::State& State)
+{
+    TScratchFile File;
+    Model().SaveToFile(File.Name());
+    for (auto _ : State) {
+        auto T = std::make_unique<TTriangulation>(nullptr);
+        T->FUseProgress = false;
+        T->LoadFromFile(File.Name(), true);
+        State.PauseTiming();
+        if (T->GetTriangles().Count() != Model().GetTriangles().Count())
+            State.SkipWithError("the model did not come back");
+        T.reset();
+        State.ResumeTiming();
+    }
+    Done(State, std::int64_t(PlainFile().size()));
+}
+
 void BM_TrnLoadPlain_stdio(benchmark::State& State)
 {
     TScratchFile File;
@@ -236,6 +258,7 @@ void BM_TrnLoadCompressed_zlib(benchmark::State& State)
 BENCHMARK(BM_TrnSavePlain_ovl)->Name("TrnSavePlain/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnSavePlain_stdio)->Name("TrnSavePlain/stdio")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadPlain_ovl)->Name("TrnLoadPlain/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnLoadPlainFresh_ovl)->Name("TrnLoadPlainFresh/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadPlain_stdio)->Name("TrnLoadPlain/stdio")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnSaveCompressed_ovl)->Name("TrnSaveCompressed/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnSaveCompressed_zlib)->Name("TrnSaveCompressed/zlib")->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -377,6 +378,8 @@ public:
     void ReserveCapacity(int Capacity) { FFigures.reserve(static_cast<std::size_t>(Capacity)); }
 
 protected:
+    /// The figures in their order, for walks over millions of them.
+    std::span<TFigure* const> Items() const { return FFigures; }
     void DoClear() override;
     void DoAdd(TFigure* Figure) override;
     void DoMove(int CurIndex, int NewIndex) override;

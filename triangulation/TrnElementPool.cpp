@@ -1,8 +1,12 @@
 #include "triangulation/TrnElementPool.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <new>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <utility>
 
 namespace ovl {
 
@@ -10,6 +14,23 @@ namespace {
 
 // Slots per block when nothing was reserved: about a megabyte of triangles.
 constexpr std::size_t BlockSlots = 8192;
+
+// Blocks from this size on are backed by huge pages where the system offers
+// them: a model of millions of elements then takes a few hundred page faults
+// instead of a hundred thousand, and fewer TLB misses when it is walked.
+constexpr std::size_t HugePageBlock = std::size_t(8) << 20;
+
+void AdviseHugePages(std::byte* Memory, std::size_t Size)
+{
+    if (Size < HugePageBlock)
+        return;
+    const auto Page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto Start = (reinterpret_cast<std::uintptr_t>(Memory) + Page - 1) & ~(Page - 1);
+    const auto End = (reinterpret_cast<std::uintptr_t>(Memory) + Size) & ~(Page - 1);
+    // Only a hint: without huge pages the block works all the same.
+    if (End > Start)
+        madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
+}
 
 } // namespace
 
@@ -58,12 +79,21 @@ bool TTrnElementPool::Owns(const void* P) const
 void TTrnElementPool::Reserve(std::size_t Count)
 {
     const std::size_t Left = static_cast<std::size_t>(FEnd - FNext) / FSlotSize;
-    if (Count > Left)
+    if (Count <= Left)
+        return;
+    if (FSpare.Size / FSlotSize >= Count)
+        AddBlock(std::exchange(FSpare, {}));
+    else
         AddBlock(Count);
 }
 
-void TTrnElementPool::Clear()
+void TTrnElementPool::Clear(bool KeepSpare)
 {
+    if (KeepSpare) {
+        for (TBlock& Block : FBlocks)
+            if (Block.Size > FSpare.Size)
+                std::swap(Block, FSpare);
+    }
     FBlocks.clear();
     FNext = FEnd = nullptr;
     FFree = nullptr;
@@ -71,8 +101,16 @@ void TTrnElementPool::Clear()
 
 void TTrnElementPool::AddBlock(std::size_t Slots)
 {
-    TBlock Block{std::make_unique_for_overwrite<std::byte[]>(Slots * FSlotSize), Slots * FSlotSize};
+    const std::size_t Size = Slots * FSlotSize;
+    TBlock Block{std::make_unique_for_overwrite<std::byte[]>(Size), Size};
+    AdviseHugePages(Block.Memory.get(), Size);
+    AddBlock(std::move(Block));
+}
+
+void TTrnElementPool::AddBlock(TBlock Block)
+{
     std::byte* Start = Block.Memory.get();
+    const std::size_t Size = Block.Size / FSlotSize * FSlotSize;
     // The rest of the block made before is handed out first.
     while (FEnd != FNext) {
         FEnd -= FSlotSize;
@@ -84,7 +122,7 @@ void TTrnElementPool::AddBlock(std::size_t Slots)
                                });
     FBlocks.insert(At, std::move(Block));
     FNext = Start;
-    FEnd = Start + Slots * FSlotSize;
+    FEnd = Start + Size;
 }
 
 } // namespace ovl

@@ -36,14 +36,20 @@ public:
     /// of elements takes no more than it needs.
     void Reserve(std::size_t Count);
     /// Lets every block go; every element in them must have been destroyed.
-    void Clear();
+    /// With KeepSpare the largest block stays as spare storage, which the
+    /// next Reserve that fits takes instead of fresh memory (a reloaded
+    /// model then costs no new pages); ReleaseSpare lets it go.
+    void Clear(bool KeepSpare = false);
+    /// Lets the spare block go, if any.
+    void ReleaseSpare() { FSpare = {}; }
 
 private:
     struct TBlock {
         std::unique_ptr<std::byte[]> Memory;
-        std::size_t Size;
+        std::size_t Size = 0;
     };
     void AddBlock(std::size_t Slots);
+    void AddBlock(TBlock Block);
 
     std::size_t FSlotSize;
     /// Blocks in the order of their addresses, for Owns.
@@ -53,6 +59,8 @@ private:
     std::byte* FEnd = nullptr;
     /// Released slots, each holding the next one.
     void* FFree = nullptr;
+    /// The block Clear kept; no memory when none.
+    TBlock FSpare{};
 };
 
 } // namespace ovl

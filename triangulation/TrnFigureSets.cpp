@@ -136,13 +136,22 @@ void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
 
 void TTrnFigureList::DoClear()
 {
-    // Called in the destroying state: the figures do not try to leave.
-    const int N = Count();
-    for (int i = 0; i < N; ++i)
-        delete GetItem(i);
+    // Called in the destroying state. Each figure is let go first, so that
+    // it does not look for its set to leave.
+    for (TFigure* Figure : Items()) {
+        AttachFigure(*Figure, nullptr, -1);
+        delete Figure;
+    }
     DoSetCount(0);
     if (FPool)
-        FPool->Clear();
+        FPool->Clear(FKeepPoolSpare);
+}
+
+void TTrnFigureList::SetKeepPoolSpare(bool Value)
+{
+    FKeepPoolSpare = Value;
+    if (!Value && FPool)
+        FPool->ReleaseSpare();
 }
 
 void TTrnFigureList::FreeFigure(TFigure* Figure)
@@ -226,6 +235,15 @@ void TTrnFigureList::AddLoadedFigure(TFigure& Figure)
     }
     if (ViewCount() > 0)
         ForEachView([&](TFigureView& View) { View.FigureAdded(Figure); });
+}
+
+void TTrnFigureList::TellViewsAdded(int First)
+{
+    const std::span<TFigure* const> Added = Items().subspan(static_cast<std::size_t>(First));
+    ForEachView([&](TFigureView& View) {
+        for (TFigure* Figure : Added)
+            View.FigureAdded(*Figure);
+    });
 }
 
 void TTrnFigureList::BeginLoading()

@@ -77,6 +77,36 @@ public:
     }
     /// Makes room in the pool for Count more elements of SlotSize bytes.
     void ReserveModelElements(std::size_t SlotSize, int Count);
+    /// Count new elements of class T in slots of the set's pool, appended to
+    /// Elements and to the set in one pass while the set is loading (one
+    /// fctAdd follows with EndLoading). The set owns them. A file's load
+    /// makes millions at once: no per-element report or undo round trip.
+    template <class T> void NewLoadedElements(int Count, std::vector<T*>& Elements)
+    {
+        if (Count <= 0)
+            return;
+        TTrnElementPool& Slots = Pool(sizeof(T));
+        Slots.Reserve(static_cast<std::size_t>(Count));
+        Elements.reserve(Elements.size() + static_cast<std::size_t>(Count));
+        const int First = this->Count();
+        ReserveCapacity(First + Count);
+        // Nothing below raises: the slots and the room are there. One pass,
+        // while each element is in the cache.
+        for (int i = 0; i < Count; ++i) {
+            T* Element = new (Slots.Allocate()) T(this);
+            Element->FPooled = true;
+            SetFigureIndex(*Element, First + i);
+            DoAdd(Element);
+            Elements.push_back(Element);
+        }
+        if (ViewCount() > 0)
+            TellViewsAdded(First);
+    }
+
+    /// While on, emptying the set keeps the largest block of its pool for the
+    /// elements that follow (a load that replaces the model reuses the
+    /// memory of the model it replaces); turning it off lets that block go.
+    void SetKeepPoolSpare(bool Value);
 
     /// Appends Figure for the model, recording no undo; the read-only flag
     /// is lifted for the time. The set owns the figure once this returned.
@@ -116,6 +146,8 @@ protected:
     void FreeFigure(TFigure* Figure) override;
 
 private:
+    /// Tells every view of the figures from First to the end, in order.
+    void TellViewsAdded(int First);
     /// The pool of slots of SlotSize bytes, made on first use.
     TTrnElementPool& Pool(std::size_t SlotSize);
     /// Whether Figure lives in the pool.
@@ -125,6 +157,7 @@ private:
     TFigureSetState FStateBeforeLoading = fssNormal;
     int FCountBeforeLoading = 0;
     std::unique_ptr<TTrnElementPool> FPool;
+    bool FKeepPoolSpare = false;
 };
 
 /// A set of input elements: every change of the set drops the built model.

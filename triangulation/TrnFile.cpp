@@ -282,6 +282,27 @@ private:
     std::array<bool, 8> FReadOnly{};
 };
 
+// Keeps the pools' memory of the model a load replaces for the model it
+// reads, for its lifetime; what the new model did not take goes at the end.
+class TPoolReuse {
+public:
+    explicit TPoolReuse(const std::array<TTrnFigureList*, 8>& Sets) : FSets(Sets)
+    {
+        for (TTrnFigureList* Set : FSets)
+            Set->SetKeepPoolSpare(true);
+    }
+    ~TPoolReuse()
+    {
+        for (TTrnFigureList* Set : FSets)
+            Set->SetKeepPoolSpare(false);
+    }
+    TPoolReuse(const TPoolReuse&) = delete;
+    TPoolReuse& operator=(const TPoolReuse&) = delete;
+
+private:
+    std::array<TTrnFigureList*, 8> FSets;
+};
+
 // Raw bytes of a value's memory.
 template <class T> const void* RawOf(const T& Value)
 {
@@ -880,22 +901,10 @@ private:
         TTrnNodeSet& Nodes = FT.GetNodes();
         TTrnRibSet& Ribs = FT.GetRibs();
         TTriangleSet& Triangles = FT.GetTriangles();
-        Nodes.ReserveCapacity(FNodeCount);
-        Ribs.ReserveCapacity(FRibCount);
-        Triangles.ReserveCapacity(FTriangleCount);
-        FNodes.reserve(static_cast<std::size_t>(FNodeCount));
-        FRibs.reserve(static_cast<std::size_t>(FRibCount));
-        FTriangles.reserve(static_cast<std::size_t>(FTriangleCount));
         // One block each: the counts were checked against the bytes left.
-        Nodes.ReserveModelElements(sizeof(TTrnNode), FNodeCount);
-        Ribs.ReserveModelElements(sizeof(TTrnRib), FRibCount);
-        Triangles.ReserveModelElements(sizeof(TTrnTriangle), FTriangleCount);
-        for (int i = 0; i < FNodeCount; ++i)
-            FNodes.push_back(&Nodes.NewModelElement<TTrnNode>());
-        for (int i = 0; i < FRibCount; ++i)
-            FRibs.push_back(&Ribs.NewModelElement<TTrnRib>());
-        for (int i = 0; i < FTriangleCount; ++i)
-            FTriangles.push_back(&Triangles.NewModelElement<TTrnTriangle>());
+        Nodes.NewLoadedElements(FNodeCount, FNodes);
+        Ribs.NewLoadedElements(FRibCount, FRibs);
+        Triangles.NewLoadedElements(FTriangleCount, FTriangles);
     }
 
     void ReadNodes()
@@ -1178,6 +1187,7 @@ void TTriangulation::LoadFromStream(TStream& AStream)
             RaiseVersion(STrnTypeName);
     }
     const bool Compressed = ReadStreamByte(AStream) != 0;
+    TPoolReuse Reuse(AllSets());
     Update.Replace();
     bool Built = false;
     try {

@@ -5,7 +5,9 @@
 #include "platform/rtl/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace ovl {
 
@@ -220,12 +222,38 @@ void FormatKey(std::string& out, const TRegistryKey& key, const std::string& pat
         FormatKey(out, *child, path + '\\' + child->Name(), false);
 }
 
-// The value lines of a section whose lines start at lines[first].
-std::size_t CountValueLines(const std::vector<std::string_view>& lines, std::size_t first)
+// The lines of a text one after another, without their line feeds.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view text) : FText(text) {}
+    // The next line; false past the last one (after a final line feed, an
+    // empty line).
+    bool Next(std::string_view& line)
+    {
+        if (FPos > FText.size())
+            return false;
+        const std::size_t feed = FText.find('\n', FPos);
+        const std::size_t end = feed == std::string_view::npos ? FText.size() : feed;
+        line = FText.substr(FPos, end - FPos);
+        FPos = end + 1;
+        ++FCount;
+        return true;
+    }
+    // 0-based number of the line Next gave last.
+    std::size_t Index() const { return FCount - 1; }
+
+private:
+    std::string_view FText;
+    std::size_t FPos = 0;
+    std::size_t FCount = 0;
+};
+
+// The value lines of a section whose lines follow at lines.
+std::size_t CountValueLines(LineCursor lines)
 {
     std::size_t count = 0;
-    for (std::size_t i = first; i < lines.size(); ++i) {
-        const std::string_view line = Trim(lines[i]);
+    for (std::string_view raw; lines.Next(raw);) {
+        const std::string_view line = Trim(raw);
         if (line.empty())
             continue;
         if (line.front() == '[')
@@ -236,10 +264,8 @@ std::size_t CountValueLines(const std::vector<std::string_view>& lines, std::siz
 }
 
 // Reads the data part of a value line (after '='); may take continuation
-// lines of hex data, advancing index.
-std::optional<TRegistryValue> ParseData(std::string_view data,
-                                        const std::vector<std::string_view>& lines,
-                                        std::size_t& index, std::string& why)
+// lines of hex data from lines.
+std::optional<TRegistryValue> ParseData(std::string_view data, LineCursor& lines, std::string& why)
 {
     TRegistryValue v;
     if (!data.empty() && data.front() == '"') {
@@ -287,11 +313,12 @@ std::optional<TRegistryValue> ParseData(std::string_view data,
     std::string list(TrimRight(data.substr(colon + 1)));
     while (!list.empty() && list.back() == '\\') {
         list.pop_back();
-        if (index + 1 >= lines.size()) {
+        std::string_view next;
+        if (!lines.Next(next)) {
             why = "the hex data continue past the end of the file";
             return std::nullopt;
         }
-        list += Trim(lines[++index]);
+        list += Trim(next);
     }
     std::string bytes;
     std::string_view rest = list;
@@ -323,6 +350,36 @@ std::optional<TRegistryValue> ParseData(std::string_view data,
         v.Data = std::move(bytes);
     }
     return v;
+}
+
+// Folds the code point at name[i] into out + i as AnsiUpperCase does; the
+// position after it, or npos when its fold has another length.
+std::size_t FoldCodePoint(std::string_view name, std::size_t i, char* out)
+{
+    const std::size_t start = i;
+    char32_t cp = 0;
+    if (!NextUtf8CodePoint(name, i, cp)) {
+        out[start] = name[start]; // malformed: kept as it is
+        return i;
+    }
+    std::string upper; // at most four bytes: no allocation
+    AppendUtf8(upper, AnsiUpperChar(cp));
+    if (upper.size() != i - start)
+        return std::string_view::npos;
+    upper.copy(out + start, upper.size());
+    return i;
+}
+
+// Length and first and last eight bytes of a folded name, mixed: names that
+// share a long start or end (numbered ones) still differ here.
+std::uint64_t Fingerprint(std::string_view folded)
+{
+    const std::size_t n = std::min<std::size_t>(folded.size(), 8);
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, folded.data(), n);
+    std::memcpy(&tail, folded.data() + folded.size() - n, n);
+    return (head * 0x9E3779B97F4A7C15ull) ^ (tail + folded.size());
 }
 
 // The fold of a name looked up: on the stack for names of usual length.
@@ -359,44 +416,38 @@ std::string FoldRegistryName(std::string_view name)
 
 bool FoldRegistryNameInto(std::string_view name, char* out)
 {
+    // Two-byte Cyrillic, most names' other letters, without decoding: the
+    // folded pair for D0 80..BF (first half) and D1 80..BF (second half), lead
+    // byte high; 0 where the general mapping decides (U+0460 on).
+    static constexpr auto kCyrillic = [] {
+        std::array<std::uint16_t, 128> pairs{};
+        for (unsigned i = 0; i < 0x60; ++i) {
+            const unsigned folded = i >= 0x50 ? i - 0x50 : i >= 0x30 ? i - 0x20 : i; // from U+0400
+            pairs[i] =
+                static_cast<std::uint16_t>((0xD0 + (folded >> 6)) << 8 | (0x80 + (folded & 0x3F)));
+        }
+        return pairs;
+    }();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    const std::size_t size = name.size();
     std::size_t i = 0;
-    while (i < name.size()) {
-        const auto c = static_cast<unsigned char>(name[i]);
+    while (i < size) {
+        const unsigned c = bytes[i];
         if (c < 0x80) {
-            out[i++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            out[i++] = static_cast<char>(c - (c - 'a' < 26u ? 'a' - 'A' : 0));
             continue;
         }
-        // Cyrillic letters, most names' others, without decoding: а..п (D0 B0..BF)
-        // to А..П (D0 90..9F), р..я (D1 80..8F) to Р..Я (D0 A0..AF), ѐ..џ
-        // (D1 90..9F) to Ѐ..Џ (D0 80..8F); Ѐ..Я (D0 80..AF) stay.
-        const auto d = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
-        int shift = 0;
-        bool direct = true;
-        if (c == 0xD0 && d >= 0xB0 && d <= 0xBF)
-            shift = -0x20;
-        else if (c == 0xD1 && d >= 0x80 && d <= 0x8F)
-            shift = 0x20;
-        else if (c == 0xD1 && d >= 0x90 && d <= 0x9F)
-            shift = -0x10;
-        else
-            direct = c == 0xD0 && d >= 0x80 && d <= 0xAF;
-        if (direct) {
-            out[i] = static_cast<char>(0xD0);
-            out[i + 1] = static_cast<char>(d + shift);
-            i += 2;
-            continue;
+        if (c - 0xD0u < 2 && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
+            if (const unsigned pair = kCyrillic[(c & 1) << 6 | (bytes[i + 1] & 0x3F)]) {
+                out[i] = static_cast<char>(pair >> 8);
+                out[i + 1] = static_cast<char>(pair & 0xFF);
+                i += 2;
+                continue;
+            }
         }
-        const std::size_t start = i;
-        char32_t cp = 0;
-        if (!NextUtf8CodePoint(name, i, cp)) {
-            out[start] = name[start]; // malformed: kept as it is
-            continue;
-        }
-        std::string upper; // at most four bytes: no allocation
-        AppendUtf8(upper, AnsiUpperChar(cp));
-        if (upper.size() != i - start)
+        i = FoldCodePoint(name, i, out);
+        if (i == std::string_view::npos)
             return false;
-        upper.copy(out + start, upper.size());
     }
     return true;
 }
@@ -473,8 +524,14 @@ std::size_t TRegistryKey::IndexOfValue(std::string_view name) const
 
 std::size_t TRegistryKey::IndexOfFolded(std::string_view folded) const
 {
-    return static_cast<std::size_t>(std::find(FFolded.begin(), FFolded.end(), folded) -
-                                    FFolded.begin());
+    const std::uint64_t print = Fingerprint(folded);
+    return static_cast<std::size_t>(
+        std::find_if(FFolded.begin(), FFolded.end(),
+                     [&](const TFoldedName& f) {
+                         return f.Print == print && f.Size == folded.size() &&
+                                FFoldedText.compare(f.Offset, f.Size, folded) == 0;
+                     }) -
+        FFolded.begin());
 }
 
 const TRegistryValue* TRegistryKey::FindValue(std::string_view name) const
@@ -491,13 +548,14 @@ void TRegistryKey::ReserveValues(std::size_t count)
 
 void TRegistryKey::SetValue(TRegistryValue value)
 {
-    std::string folded = FoldRegistryName(value.Name);
-    if (const std::size_t i = IndexOfFolded(folded); i < FValues.size()) {
+    const FoldedLookup folded(value.Name);
+    if (const std::size_t i = IndexOfFolded(folded.View()); i < FValues.size()) {
         FValues[i].Type = value.Type;
         FValues[i].Data = std::move(value.Data);
         return;
     }
-    FFolded.push_back(std::move(folded));
+    FFolded.push_back({FFoldedText.size(), folded.View().size(), Fingerprint(folded.View())});
+    FFoldedText += folded.View();
     FValues.push_back(std::move(value));
 }
 
@@ -507,7 +565,11 @@ bool TRegistryKey::RemoveValue(std::string_view name)
     if (i >= FValues.size())
         return false;
     FValues.erase(FValues.begin() + static_cast<std::ptrdiff_t>(i));
+    const TFoldedName gone = FFolded[i];
     FFolded.erase(FFolded.begin() + static_cast<std::ptrdiff_t>(i));
+    FFoldedText.erase(gone.Offset, gone.Size);
+    for (std::size_t j = i; j < FFolded.size(); ++j)
+        FFolded[j].Offset -= gone.Size;
     return true;
 }
 
@@ -516,6 +578,7 @@ std::unique_ptr<TRegistryKey> TRegistryKey::Clone(std::string name) const
     auto copy = std::make_unique<TRegistryKey>(std::move(name));
     copy->FValues = FValues;
     copy->FFolded = FFolded;
+    copy->FFoldedText = FFoldedText;
     for (const auto& [folded, child] : FChildren)
         copy->FChildren.emplace(folded, child->Clone(child->Name()));
     return copy;
@@ -618,16 +681,7 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
 
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t nl = text.find('\n', start);
-        if (nl == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, nl - start));
-        start = nl + 1;
-    }
+    LineCursor lines(text);
 
     bool headerSeen = false;
     TRegistryKey* current = nullptr;
@@ -635,8 +689,9 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
     std::string_view lastPath;
     std::vector<std::pair<std::size_t, TRegistryKey*>> trail;
     bool skipSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = Trim(lines[i]);
+    for (std::string_view raw; lines.Next(raw);) {
+        const std::size_t i = lines.Index();
+        const std::string_view line = Trim(raw);
         if (line.empty())
             continue;
         if (!headerSeen) {
@@ -690,7 +745,7 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
                                        current);
                 });
             lastPath = rest;
-            current->ReserveValues(current->Values().size() + CountValueLines(lines, i + 1));
+            current->ReserveValues(current->Values().size() + CountValueLines(lines));
             skipSection = false;
             continue;
         }
@@ -711,16 +766,15 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
                 fail(i, "'=' must follow the value name");
                 continue;
             }
-            const std::size_t first = i;
-            auto value = ParseData(line.substr(pos + 1), lines, i, why);
+            auto value = ParseData(line.substr(pos + 1), lines, why);
             if (!value) {
-                fail(first, "bad value data: " + why);
+                fail(i, "bad value data: " + why);
                 continue;
             }
             if (skipSection)
                 continue;
             if (!current) {
-                fail(first, "a value before the first key header");
+                fail(i, "a value before the first key header");
                 continue;
             }
             value->Name = std::move(name);

@@ -96,8 +96,18 @@ private:
 
     std::string FName;
     std::vector<TRegistryValue> FValues;
-    /// FoldRegistryName of each value's name, in the same order.
-    std::vector<std::string> FFolded;
+    /// Where a value's name, folded as lookups compare it, lies in
+    /// FFoldedText, with a fingerprint of the fold that rules most other names
+    /// out without comparing their text.
+    struct TFoldedName {
+        std::size_t Offset = 0;
+        std::size_t Size = 0;
+        std::uint64_t Print = 0;
+    };
+    /// Of each value's name, in the same order.
+    std::vector<TFoldedName> FFolded;
+    /// The folded names back to back: one block for all of them.
+    std::string FFoldedText;
     // Keyed by FoldRegistryName of the child's name.
     std::map<std::string, std::unique_ptr<TRegistryKey>, std::less<>> FChildren;
 };

@@ -42,6 +42,21 @@ TEST(TrnElementPool, ReserveHandsOutTheRestOfTheOldBlockFirst)
     EXPECT_EQ(Slots.size(), 100000u + 8192u);
 }
 
+TEST(TrnElementPool, ClearKeepsTheLargestBlockForAReserveThatFits)
+{
+    TTrnElementPool Pool(sizeof(TTrnNode));
+    Pool.Reserve(1000);
+    void* Small = Pool.Allocate();
+    Pool.Clear(true);
+    EXPECT_FALSE(Pool.Owns(Small));
+    Pool.Reserve(2000); // too many for the spare: fresh memory
+    void* Large = Pool.Allocate();
+    EXPECT_NE(Large, Small);
+    Pool.Clear(true); // the larger block is kept
+    Pool.Reserve(1500);
+    EXPECT_EQ(Pool.Allocate(), Large);
+}
+
 namespace {
 
 // A triangulation with recording undo and a node, a rib and a triangle in

@@ -117,6 +117,37 @@ TEST(TRegistryHive, NamesFoldLikeTheTextFunctions)
     const std::string upper = AnsiUpperCase(odd[5]);
     ASSERT_NE(key.FindValue(upper), nullptr);
     EXPECT_NE(key.FindChild(upper), nullptr);
+
+    // Names alike in length, start and end are still told apart.
+    key.SetValue({"Prefix12-a-Suffix78", REG_SZ, "a"});
+    key.SetValue({"Prefix12-b-Suffix78", REG_SZ, "b"});
+    EXPECT_EQ(key.FindValue("PREFIX12-B-SUFFIX78")->Data, "b");
+    EXPECT_EQ(key.FindValue("prefix12-a-suffix78")->Data, "a");
+    EXPECT_EQ(key.FindValue("prefix12-c-suffix78"), nullptr);
+}
+
+// Values removed from the start, middle and end leave the others found under
+// their names, in a key and in its copy.
+TEST(TRegistryHive, RemovedValuesLeaveTheOthersFound)
+{
+    TRegistryKey key;
+    for (const char* name : {"Первый", "b", "Третий", "d", "Пятый"})
+        key.SetValue({name, REG_SZ, name});
+    for (const char* gone : {"третий", "ПЕРВЫЙ", "пятый"}) {
+        SCOPED_TRACE(gone);
+        ASSERT_TRUE(key.RemoveValue(gone));
+        EXPECT_FALSE(key.RemoveValue(gone));
+        const auto copy = key.Clone("copy");
+        for (const TRegistryKey* k : {&key, copy.get()})
+            for (const TRegistryValue& v : k->Values()) {
+                ASSERT_NE(k->FindValue(AnsiUpperCase(v.Name)), nullptr) << v.Name;
+                EXPECT_EQ(k->FindValue(AnsiUpperCase(v.Name))->Data, v.Name);
+            }
+    }
+    key.SetValue({"ТРЕТИЙ", REG_SZ, "again"});
+    EXPECT_EQ(key.FindValue("третий")->Data, "again");
+    EXPECT_EQ(key.FindValue("D")->Data, "d");
+    EXPECT_EQ(key.Values().size(), 3u);
 }
 
 TEST(TRegistryHive, SubkeysEnumerateAlphabeticallyValuesInCreationOrder)
