@@ -99,7 +99,7 @@ public:
     /// emptied and locked meanwhile), then calls DataLoaded.
     void EnsureDataLoaded() const;
 
-    // -- Streams and files -------------------------------------------------------
+    // -- Contents kept by undo steps ---------------------------------------------
 
     /// A copy of the model (nodes, ribs, triangles and the model state)
     /// whose elements name this triangulation's own input elements, made
@@ -114,6 +114,8 @@ public:
     /// then, which is recorded the same way for redo. Freed at once when
     /// nothing records.
     void RememberContent(std::unique_ptr<TTrnContent> Content);
+
+    // -- Streams and files -------------------------------------------------------
 
     /// Writes the triangulation (input, model or both, by SaveMode) at the
     /// stream's position in the triangulation file format.

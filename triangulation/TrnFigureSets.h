@@ -30,7 +30,8 @@ class TTrnTriangle;
 /// The figures of a set taken out whole, in their order, with the pool the
 /// model's elements live in. They belong to no set meanwhile; the content
 /// frees them when it goes.
-struct TTrnSetContent {
+class TTrnSetContent {
+public:
     TTrnSetContent() = default;
     TTrnSetContent(TTrnSetContent&&) = default;
     TTrnSetContent& operator=(TTrnSetContent&& Other) noexcept;
