@@ -201,9 +201,9 @@ TPackNode TCustomPack::SetObjectByIndex(int Index, TObject* AObject)
 bool TCustomPack::HasNode(TPackNode Node) const
 {
     // A stale handle may point into freed memory: only node starts inside
-    // this pack's heap are read. Nodes leave with a null parent, and the
+    // this pack's pool are read. Nodes leave with a null parent, and the
     // parent of a live node is live, so the walk reads nothing else.
-    if (!Node || !FHeap.IsPieceStart(Node, ValueOffset + ValueSize()))
+    if (!Node || !FNodes.IsPiece(Node))
         return false;
     for (;;) {
         TPackNode P = Node->Parent;
@@ -368,17 +368,19 @@ TPackNode TCustomPack::InsertValue(const void* Value, TObject* AObject, bool All
     TPackNode Parent;
     bool GoLeft;
     FindInsertion(Value, Parent, GoLeft);
-    if (!Parent)
-        Parent = Nil();
-
-    auto* Z = static_cast<TPackNode>(FHeap.GetMem(ValueOffset + ValueSize()));
-    new (Z) TPackNodeRec{nullptr, Nil(), 1, true, Nil(), Nil()};
+    TPackNode Z = nullptr;
     try {
+        if (FNodes.PieceSize() == 0)
+            FNodes.SetPieceSize(ValueOffset + ValueSize());
+        Z = new (FNodes.Allocate()) TPackNodeRec{nullptr, Nil(), 1, true, Nil(), Nil()};
         CopyValue(NodeValue(Z), Value);
     } catch (...) {
-        FHeap.FreeMem(Z, ValueOffset + ValueSize());
+        FNodes.Free(Z);
+        UncountPath(Parent);
         throw;
     }
+    if (!Parent)
+        Parent = Nil();
     Z->Object = AObject;
 
     Z->Parent = Parent;
@@ -388,12 +390,16 @@ TPackNode TCustomPack::InsertValue(const void* Value, TObject* AObject, bool All
         Parent->Left = Z;
     else
         Parent->Right = Z;
-    for (TPackNode P = Parent; P != Nil(); P = P->Parent)
-        ++P->Size;
     ++FCount;
     InsertFixup(Z);
     Changed();
     return Z;
+}
+
+void TCustomPack::UncountPath(TPackNode Node)
+{
+    for (TPackNode P = Node; P && P != Nil(); P = P->Parent)
+        --P->Size;
 }
 
 // ---- Deletion -------------------------------------------------------------
@@ -455,9 +461,9 @@ void TCustomPack::DeleteNode(TPackNode Node)
     // The piece serves the next insertion; its parent stays null, which is
     // how a stale handle is told from a live node until then.
     if (FCount == 0)
-        FHeap.Clear();
+        FNodes.Clear();
     else
-        FHeap.FreeMem(Node, ValueOffset + ValueSize());
+        FNodes.Free(Node);
     Changed();
     Error.Rethrow();
 }
@@ -496,9 +502,9 @@ void TCustomPack::Clear()
             Error.Run([&] { delete Object; });
         Error.Run([&] { FinalizeValue(NodeValue(N)); });
     }
-    // Entries added meanwhile by a destructor live on the same heap.
+    // Entries added meanwhile by a destructor live in the same pool.
     if (FCount == 0)
-        FHeap.Clear();
+        FNodes.Clear();
     Changed();
     Error.Rethrow();
 }
@@ -518,7 +524,7 @@ int TCustomPack::ValueIndex(const void* Value) const
     return Index >= 0 ? Index : NodeIndex(FindEqualNode(Value));
 }
 
-void TCustomPack::FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft) const
+void TCustomPack::FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft)
 {
     DescendToInsertion([&](const void* Other) { return CompareValues(Value, Other) < 0; }, Parent,
                        GoLeft);

@@ -1,9 +1,9 @@
 #pragma once
-// Sorted packs: an order-statistics red-black tree whose nodes live on a block
-// heap of the pack's own. Concrete packs supply only the value's size,
+// Sorted packs: an order-statistics red-black tree whose nodes live in a node
+// pool of the pack's own. Concrete packs supply only the value's size,
 // comparison, distance, copy and release.
 
-#include "base/LocalHeap.h"
+#include "base/NodePool.h"
 #include "platform/rtl/Object.h"
 
 #include <cstddef>
@@ -20,7 +20,7 @@ inline constexpr const char* SPackDeleteWhileEnumerating =
     "Удаление элементов из дерева невозможно,\rпока выполняется метод Enumerate";
 
 /// One entry of a pack: the tree links and the attached object, followed in
-/// the same heap piece by the value (TCustomPack::ValueSize bytes).
+/// the same pool piece by the value (TCustomPack::ValueSize bytes).
 /// Absent children and the root's parent are the pack's sentinel; a node
 /// removed from its pack has a null Parent.
 struct TPackNodeRec {
@@ -160,7 +160,9 @@ protected:
     virtual int ValueIndex(const void* Value) const;
     /// Where a new entry for Value goes among equal ones (after them): its
     /// parent (nullptr for an empty pack) and whether it hangs on the left.
-    virtual void FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft) const;
+    /// Counts the new entry in the sizes of the nodes it passes (taken back
+    /// when the search raises), so that the insertion need not walk up again.
+    virtual void FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft);
 
     /// The descents of FindEqualNode, ValueIndex and FindInsertion with one
     /// three-way comparison per node: Compare(NodeValue) is the order of the
@@ -193,17 +195,25 @@ protected:
     }
     /// The same descents for packs whose order is known at compile time:
     /// Below(NodeValue) tells whether the sought value sorts before a node's
-    /// value, Above(NodeValue) whether after it. They walk down to a leaf as
-    /// a lower bound does, one comparison per node, which lets the processor
-    /// run ahead on the likelier side; the equal node the three-way descent
-    /// would have stopped at is then found a step or two above the bound.
+    /// value, Above(NodeValue) whether after it. Below is asked only where
+    /// Above is false, so a node costs one comparison on the way and a second
+    /// only where the value may be equal.
     template <class TBelow, class TAbove>
     TPackNode DescendToEqual(const TBelow& Below, const TAbove& Above) const
     {
-        const TPackNode First = DescendToFirstEqual(Below, Above);
-        return First ? HighestEqualAbove(First, Below) : nullptr;
+        for (TPackNode N = FRoot; N != Nil();) {
+            if (Above(NodeValue(N)))
+                N = N->Right;
+            else if (Below(NodeValue(N)))
+                N = N->Left;
+            else
+                return N;
+        }
+        return nullptr;
     }
-    /// The first entry equal to the sought value in sorted order, or nullptr.
+    /// The first entry equal to the sought value in sorted order, or nullptr:
+    /// a lower bound, one comparison per node down to a leaf, which lets the
+    /// processor run ahead on the likelier side.
     template <class TBelow, class TAbove>
     TPackNode DescendToFirstEqual(const TBelow& Below, const TAbove& Above) const
     {
@@ -222,37 +232,40 @@ protected:
     template <class TBelow, class TAbove>
     int DescendToIndex(const TBelow& Below, const TAbove& Above) const
     {
-        TPackNode Bound = Nil();
         int Rank = 0;
-        int BoundRank = 0;
         for (TPackNode N = FRoot; N != Nil();) {
-            if (!Above(NodeValue(N))) {
-                Bound = N;
-                BoundRank = Rank + N->Left->Size;
-                N = N->Left;
-            } else {
+            if (Above(NodeValue(N))) {
                 Rank += N->Left->Size + 1;
                 N = N->Right;
+            } else if (Below(NodeValue(N))) {
+                N = N->Left;
+            } else {
+                return Rank + N->Left->Size;
             }
         }
-        if (Bound == Nil() || Below(NodeValue(Bound)))
-            return -1;
-        const TPackNode Found = HighestEqualAbove(Bound, Below);
-        return Found == Bound ? BoundRank : NodeIndex(Found);
+        return -1;
     }
     template <class TBelow>
-    void DescendToInsertion(const TBelow& Below, TPackNode& Parent, bool& GoLeft) const
+    void DescendToInsertion(const TBelow& Below, TPackNode& Parent, bool& GoLeft)
     {
         TPackNode Last = nullptr;
         bool Left = false;
-        for (TPackNode N = FRoot; N != Nil();) {
-            Last = N;
-            Left = Below(NodeValue(N));
-            N = Left ? N->Left : N->Right;
+        try {
+            for (TPackNode N = FRoot; N != Nil();) {
+                ++N->Size;
+                Last = N;
+                Left = Below(NodeValue(N));
+                N = Left ? N->Left : N->Right;
+            }
+        } catch (...) {
+            UncountPath(Last);
+            throw;
         }
         Parent = Last;
         GoLeft = Left;
     }
+    /// Takes one off the sizes of Node and its ancestors; nothing for nullptr.
+    void UncountPath(TPackNode Node);
     /// First node whose value is not below Value, nullptr when none.
     TPackNode LowerBound(const void* Value) const;
     /// First node whose value is above Value, nullptr when none.
@@ -271,24 +284,7 @@ protected:
     {
         return reinterpret_cast<std::byte*>(Node) + ValueOffset;
     }
-    /// The highest ancestor of First (or First itself) whose value equals
-    /// First's, where First is the first entry of its value in sorted order;
-    /// Below(NodeValue) as for DescendToEqual. An equal ancestor has First in
-    /// its left subtree, and going up such ancestors the values never
-    /// decrease, so the walk ends at the first greater one.
-    template <class TBelow> TPackNode HighestEqualAbove(TPackNode First, const TBelow& Below) const
-    {
-        TPackNode Result = First;
-        for (TPackNode N = First, P = N->Parent; P != Nil(); N = P, P = P->Parent) {
-            if (N != P->Left)
-                continue;
-            if (Below(NodeValue(P)))
-                break;
-            Result = P;
-        }
-        return Result;
-    }
-    /// Where value slots start, so 8-byte values are aligned (heap pieces are).
+    /// Where value slots start, so 8-byte values are aligned (pool pieces are).
     static constexpr int ValueOffset = (sizeof(TPackNodeRec) + 7) / 8 * 8;
     /// Reports a change now, or at the end of the update block.
     void Changed();
@@ -331,7 +327,7 @@ private:
     void DeleteFixup(TPackNode X);
     void Unlink(TPackNode Z);
 
-    TLocalHeap FHeap;
+    TNodePool FNodes;
     // Each pack has its own sentinel: deletion writes its parent link and
     // colour, so a shared one would tie packs of different threads together.
     TPackNodeRec FSentinel;

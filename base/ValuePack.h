@@ -214,7 +214,7 @@ protected:
         return this->DescendToIndex([&V](const void* Other) { return Less(V, Load(Other)); },
                                     [&V](const void* Other) { return Less(Load(Other), V); });
     }
-    void FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft) const final
+    void FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft) final
     {
         const T V = Load(Value);
         this->DescendToInsertion([&V](const void* Other) { return Less(V, Load(Other)); }, Parent,

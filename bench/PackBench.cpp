@@ -46,6 +46,26 @@ void operator delete(void* p, std::size_t) noexcept
 {
     operator delete(p);
 }
+// The pack's node pool takes its blocks aligned.
+void* operator new(std::size_t n, std::align_val_t a)
+{
+    void* p = std::aligned_alloc(std::size_t(a),
+                                 (n + std::size_t(a) - 1) / std::size_t(a) * std::size_t(a));
+    if (!p)
+        throw std::bad_alloc();
+    LiveBytes += std::int64_t(malloc_usable_size(p));
+    return p;
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    if (p)
+        LiveBytes -= std::int64_t(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t a) noexcept
+{
+    operator delete(p, a);
+}
 
 namespace {
 

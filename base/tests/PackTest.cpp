@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace ovl::test {
@@ -434,6 +435,74 @@ TEST(Pack, HasNodeRefusesForeignNodes)
     EXPECT_TRUE(A.HasNode(Node));
     EXPECT_FALSE(B.HasNode(Node));
     EXPECT_FALSE(A.HasNode(nullptr));
+}
+
+// An insertion that fails part-way, in a comparison or while copying the
+// value, leaves the pack as it was.
+TEST(Pack, FailedInsertionLeavesPackIntact)
+{
+    class TFailingPack : public TPack<int> {
+    public:
+        TFailingPack() : TPack<int>(false, false) {}
+        int FailAtCompare = -1; // which comparison raises, counted from 0
+        bool FailCopy = false;
+
+    protected:
+        int CompareItems(const int& A, const int& B) const override
+        {
+            if (Compared++ == FailAtCompare)
+                throw std::runtime_error("compare");
+            return (A > B) - (A < B);
+        }
+        void CopyValue(void* Dest, const void* Source) override
+        {
+            if (FailCopy)
+                throw std::runtime_error("copy");
+            TPack<int>::CopyValue(Dest, Source);
+        }
+
+    public:
+        mutable int Compared = 0;
+    };
+    struct TCase {
+        int FailAtCompare;
+        bool FailCopy;
+    };
+    for (const TCase& Case : {TCase{0, false}, TCase{3, false}, TCase{5, false}, TCase{-1, true}}) {
+        SCOPED_TRACE(Case.FailAtCompare);
+        TFailingPack Pack;
+        for (int V = 0; V < 64; ++V)
+            Pack.Add(V * 2, true);
+        Pack.Compared = 0;
+        Pack.FailAtCompare = Case.FailAtCompare;
+        Pack.FailCopy = Case.FailCopy;
+        EXPECT_THROW(Pack.Add(77, true), std::runtime_error);
+        Pack.FailAtCompare = -1;
+        Pack.FailCopy = false;
+        EXPECT_EQ(Pack.Count(), 64);
+        EXPECT_FALSE(Pack.Exists(77));
+        CheckTree(Pack);
+        Pack.Add(77, true);
+        EXPECT_EQ(Pack.IndexOf(77), 39);
+        CheckTree(Pack);
+    }
+}
+
+// Deleting the entries added first empties whole blocks of the pack's
+// storage, which go back; handles into them are refused without being read
+// (the sanitizer would see such a read).
+TEST(Pack, HandlesIntoReleasedStorageAreRefused)
+{
+    TIntegerPack Pack(false, false);
+    std::vector<TPackNode> Nodes;
+    for (int V = 0; V < 3000; ++V)
+        Nodes.push_back(Pack.Add(V, false));
+    for (int V = 0; V < 2000; ++V)
+        Pack.DeleteNode(Nodes[std::size_t(V)]);
+    for (int V = 0; V < 3000; ++V)
+        ASSERT_EQ(Pack.HasNode(Nodes[std::size_t(V)]), V >= 2000) << V;
+    EXPECT_EQ(Pack.NodeIndex(Nodes[2500]), 500);
+    CheckTree(Pack);
 }
 
 } // namespace

@@ -77,7 +77,8 @@ public:
     /// Stores the value: replaces one of the same name in place (the stored
     /// name keeps its case), else appends.
     void SetValue(TRegistryValue value);
-    /// Makes room for count values in all, so that adding them allocates no more.
+    /// Makes room for count values in all, so that adding them does not regrow
+    /// the list of values.
     void ReserveValues(std::size_t count);
     /// Removes the value; false when it was missing.
     bool RemoveValue(std::string_view name);

@@ -1,0 +1,79 @@
+#pragma once
+// Storage for the nodes of one linked structure: pieces of one size, reused
+// when freed, their blocks given back when every piece in them is free.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ovl {
+
+/// Hands out zero-filled pieces of one size carved from blocks of its own.
+/// A freed piece is handed out again before fresh memory is cut; a block
+/// whose pieces are all free goes back to the allocator (one empty block is
+/// kept, so that a structure that shrinks and grows across a block's edge
+/// does not allocate every time), so memory follows the pieces alive. Blocks
+/// hold 8 KB until the pool reaches 4 MB, then 2 MB on huge pages: a walk
+/// through a large structure then seldom misses the address translation
+/// cache. A piece's address stays valid until it is freed. Not thread-safe.
+class TNodePool {
+public:
+    /// Every piece starts at a multiple of this many bytes.
+    static constexpr std::int32_t PieceAlignment = alignof(std::max_align_t);
+
+    /// Empty pool whose pieces have PieceSize bytes (see SetPieceSize).
+    explicit TNodePool(std::int32_t PieceSize = 0);
+    ~TNodePool();
+    TNodePool(const TNodePool&) = delete;
+    TNodePool& operator=(const TNodePool&) = delete;
+
+    /// Byte size of a piece: what was set, rounded up to PieceAlignment; 0
+    /// until set.
+    std::int32_t PieceSize() const { return FPieceSize; }
+    /// Sets the size of pieces (at least 8 bytes, at most 64 KB); only while
+    /// the pool holds no blocks, raises std::logic_error otherwise.
+    void SetPieceSize(std::int32_t Value);
+
+    /// A zero-filled piece. Raises std::bad_alloc when memory is exhausted
+    /// and std::logic_error when no piece size is set.
+    void* Allocate();
+    /// Takes back a piece that Allocate() handed out and that was not freed
+    /// since; nullptr does nothing. Only the first 8 bytes of the piece are
+    /// written, until its block goes.
+    void Free(void* P);
+    /// Gives back every block; every piece becomes invalid.
+    void Clear();
+
+    /// Whether P is where a piece starts in a block the pool holds (a piece
+    /// handed out, or freed and not yet given back with its block). Reads no
+    /// memory at P, so it is safe for pointers that may have gone stale.
+    bool IsPiece(const void* P) const;
+
+    /// Pieces handed out and not freed.
+    std::int64_t LiveCount() const { return FLiveCount; }
+    /// Bytes of the blocks held, the kept empty block included.
+    std::int64_t AllocatedMemory() const { return FAllocated; }
+    /// Blocks in use (the kept empty block excluded).
+    int BlockCount() const { return static_cast<int>(FBlocks.size()); }
+
+private:
+    struct TBlock;
+
+    TBlock* BlockOf(const void* P) const;
+    TBlock* NewBlock();
+    void Retire(TBlock* Block);
+    void Release(TBlock* Block);
+
+    std::int32_t FPieceSize = 0;
+    std::int64_t FLiveCount = 0;
+    std::int64_t FAllocated = 0;
+    // Blocks in use, by address, for finding a piece's block.
+    std::vector<TBlock*> FBlocks;
+    // Blocks with freed pieces; the last one serves first.
+    std::vector<TBlock*> FPartial;
+    // The block fresh pieces are cut from.
+    TBlock* FFresh = nullptr;
+    TBlock* FSpare = nullptr;
+};
+
+} // namespace ovl

@@ -1,0 +1,123 @@
+#include "base/NodePool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace ovl::test {
+namespace {
+
+bool AllZero(const void* P, int Size)
+{
+    const auto* B = static_cast<const unsigned char*>(P);
+    return std::all_of(B, B + Size, [](unsigned char C) { return C == 0; });
+}
+
+TEST(NodePool, PiecesAreAlignedZeroedAndReusedLastFreedFirst)
+{
+    TNodePool Pool(40);
+    EXPECT_EQ(Pool.PieceSize(), 48);
+    std::vector<void*> Pieces;
+    for (int I = 0; I < 500; ++I) {
+        Pieces.push_back(Pool.Allocate());
+        ASSERT_TRUE(AllZero(Pieces.back(), 48));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Pieces.back()) % TNodePool::PieceAlignment, 0u);
+        std::memset(Pieces.back(), 0xAB, 48);
+    }
+    std::sort(Pieces.begin(), Pieces.end());
+    for (std::size_t I = 1; I < Pieces.size(); ++I)
+        ASSERT_GE(static_cast<char*>(Pieces[I]) - static_cast<char*>(Pieces[I - 1]), 48);
+    EXPECT_EQ(Pool.LiveCount(), 500);
+    Pool.Free(Pieces[7]);
+    Pool.Free(Pieces[300]);
+    Pool.Free(nullptr);
+    EXPECT_EQ(Pool.LiveCount(), 498);
+    EXPECT_EQ(Pool.Allocate(), Pieces[300]);
+    EXPECT_TRUE(AllZero(Pieces[300], 48));
+    EXPECT_EQ(Pool.Allocate(), Pieces[7]);
+    EXPECT_TRUE(AllZero(Pieces[7], 48));
+}
+
+TEST(NodePool, IsPieceKnowsOnlyPiecesOfBlocksItHolds)
+{
+    TNodePool Pool(24);
+    void* A = Pool.Allocate();
+    void* B = Pool.Allocate();
+    int Local = 0;
+    EXPECT_TRUE(Pool.IsPiece(A));
+    EXPECT_TRUE(Pool.IsPiece(B));
+    EXPECT_FALSE(Pool.IsPiece(static_cast<char*>(A) + 8));
+    EXPECT_FALSE(Pool.IsPiece(static_cast<char*>(B) + 32)); // not handed out yet
+    EXPECT_FALSE(Pool.IsPiece(&Local));
+    EXPECT_FALSE(Pool.IsPiece(nullptr));
+    Pool.Free(A);
+    EXPECT_TRUE(Pool.IsPiece(A)); // its block still holds B
+    Pool.Free(B);
+    EXPECT_FALSE(Pool.IsPiece(A));
+    EXPECT_FALSE(Pool.IsPiece(B));
+}
+
+// Freeing the pieces that were cut first empties whole blocks, which go; the
+// pool then holds about what the live pieces need.
+TEST(NodePool, MemoryFollowsTheLivePieces)
+{
+    struct TCase {
+        int Pieces;
+        int PieceSize;
+    };
+    for (const TCase& Case : {TCase{10000, 48}, TCase{60000, 48}, TCase{3000, 1000}}) {
+        SCOPED_TRACE(Case.Pieces);
+        TNodePool Pool(Case.PieceSize);
+        std::vector<void*> Pieces;
+        for (int I = 0; I < Case.Pieces; ++I)
+            Pieces.push_back(Pool.Allocate());
+        const std::int64_t Full = Pool.AllocatedMemory();
+        const std::int64_t Needed = std::int64_t(Case.Pieces) * Case.PieceSize;
+        EXPECT_GE(Full, Needed);
+        EXPECT_LT(Full, Needed * 5 / 4 + (2 << 20));
+        for (int I = 0; I < Case.Pieces / 2; ++I)
+            Pool.Free(Pieces[std::size_t(I)]);
+        EXPECT_LT(Pool.AllocatedMemory(), Full / 2 + (4 << 20));
+        EXPECT_LT(Pool.AllocatedMemory(), Full);
+        for (std::size_t I = std::size_t(Case.Pieces / 2); I < Pieces.size(); ++I)
+            Pool.Free(Pieces[I]);
+        EXPECT_EQ(Pool.LiveCount(), 0);
+        EXPECT_EQ(Pool.BlockCount(), 0);
+        // One empty block stays for the next piece.
+        EXPECT_LE(Pool.AllocatedMemory(), 2 << 20);
+    }
+}
+
+TEST(NodePool, LargePoolsTakeLargeBlocks)
+{
+    TNodePool Pool(48);
+    for (int I = 0; I < 200000; ++I) // about 9.6 MB
+        Pool.Allocate();
+    // 8 KB blocks would take over a thousand.
+    EXPECT_LT(Pool.BlockCount(), 140);
+    Pool.Clear();
+    EXPECT_EQ(Pool.LiveCount(), 0);
+    EXPECT_EQ(Pool.BlockCount(), 0);
+    EXPECT_TRUE(AllZero(Pool.Allocate(), 48));
+}
+
+TEST(NodePool, PieceSizeIsFixedWhilePiecesExist)
+{
+    TNodePool Pool;
+    EXPECT_THROW(Pool.Allocate(), std::logic_error);
+    Pool.SetPieceSize(1);
+    EXPECT_EQ(Pool.PieceSize(), TNodePool::PieceAlignment);
+    void* P = Pool.Allocate();
+    EXPECT_THROW(Pool.SetPieceSize(64), std::logic_error);
+    Pool.Free(P);
+    Pool.SetPieceSize(64);
+    EXPECT_EQ(Pool.PieceSize(), 64);
+    EXPECT_TRUE(AllZero(Pool.Allocate(), 64));
+}
+
+} // namespace
+} // namespace ovl::test
