@@ -272,13 +272,40 @@ void TTriangulation::RemoveSources()
     SetBuilt(WasBuilt);
 }
 
+namespace {
+
+// Records the present format first, so that undoing a format change brings
+// the old format back before the cleared sources return in their own class.
+void ApplyDataFormat(TTriangulation& T, std::int32_t Value, bool Record)
+{
+    if (TUndoManager* Manager = Record ? T.GetUndoManager() : nullptr)
+        Manager->RememberInteger(
+            T.FDataFormat, [&T](const std::int32_t& Old) { ApplyDataFormat(T, Old, true); },
+            &STrnClear);
+    T.FDataFormat = static_cast<TTriangulationFormat>(Value);
+    T.GetSources().UpdateFigureClass();
+}
+
+} // namespace
+
 void TTriangulation::SetDataFormat(TTriangulationFormat Value)
 {
     if (Value > tfDouble || Value == FDataFormat)
         return;
-    Clear();
-    FDataFormat = Value;
-    FSources->UpdateFigureClass();
+    // Without input the clear records nothing, and neither does the format.
+    const auto Sets = InputSets();
+    const bool HadInput =
+        FDataLoaded && std::any_of(Sets.begin(), Sets.end(),
+                                   [](const TTrnFigureList* Set) { return Set->Count() > 0; });
+    BeginUpdate(&STrnClear);
+    try {
+        Clear();
+        ApplyDataFormat(*this, Value, HadInput);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
 }
 
 void TTriangulation::SetSourcePrecision(std::int32_t Value)

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <span>
 
 namespace ovl {
 
@@ -121,6 +122,33 @@ template <class T> std::vector<T*> Elements(const std::vector<TFigure*>* List)
     return Result;
 }
 
+// How many elements ahead a pass in random memory order asks for the
+// memory it is going to read.
+constexpr std::size_t PrefetchAhead = 12;
+
+// Asks for the first 128 bytes of an element (the fields a build reads).
+void PrefetchElement(const void* Element)
+{
+    const char* P = static_cast<const char*>(Element);
+    __builtin_prefetch(P);
+    __builtin_prefetch(P + 64);
+    __builtin_prefetch(P + 127);
+}
+
+// Calls Body with each element of List as a T. The list is in shuffled
+// order, so each element lies anywhere in memory: the ones a few steps ahead
+// are fetched early, which keeps the passes over millions of sources from
+// waiting on memory at every step.
+template <class T, class TBody> void ForEachElement(std::span<TFigure* const> List, TBody&& Body)
+{
+    const std::size_t Count = List.size();
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (i + PrefetchAhead < Count)
+            PrefetchElement(List[i + PrefetchAhead]);
+        Body(*static_cast<T*>(List[i]));
+    }
+}
+
 // The smallest interior angle of the plan triangle A, B, C (radians).
 double MinAngle(const TModelPoint& A, const TModelPoint& B, const TModelPoint& C)
 {
@@ -143,32 +171,85 @@ double Deviation(const TModelPoint& From, const TModelPoint& To, double Preferre
     return D > std::numbers::pi / 2 ? std::numbers::pi - D : D;
 }
 
+// The Hilbert curve read four levels at a time. The part of the curve below
+// a level is the whole curve turned one of four ways: mirrored across the
+// diagonal (Swap) and with both axes reversed (Flip). HilbertSteps[Way][x][y]
+// holds, for the next four bits x and y of a point, the eight key bits they
+// give (low byte) and the way of the levels below (high byte).
+struct THilbertSteps {
+    std::uint16_t Entry[4][16][16];
+};
+
+constexpr THilbertSteps MakeHilbertSteps()
+{
+    THilbertSteps Steps{};
+    for (unsigned Way = 0; Way < 4; ++Way)
+        for (unsigned x = 0; x < 16; ++x)
+            for (unsigned y = 0; y < 16; ++y) {
+                unsigned Flip = Way & 1;
+                unsigned Swap = Way >> 1;
+                unsigned Key = 0;
+                for (int Bit = 3; Bit >= 0; --Bit) {
+                    const unsigned bx = (x >> Bit) & 1;
+                    const unsigned by = (y >> Bit) & 1;
+                    const unsigned rx = (Swap ? by : bx) ^ Flip;
+                    const unsigned ry = (Swap ? bx : by) ^ Flip;
+                    Key = Key << 2 | ((3 * rx) ^ ry);
+                    if (ry == 0) {
+                        Flip ^= rx;
+                        Swap ^= 1;
+                    }
+                }
+                Steps.Entry[Way][x][y] = std::uint16_t(Key | (Flip | Swap << 1) << 8);
+            }
+    return Steps;
+}
+
+constexpr THilbertSteps HilbertSteps = MakeHilbertSteps();
+
 // The position of the grid point (X, Y) along a Hilbert curve over the
 // whole 32-bit grid.
 std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y)
 {
-    std::uint64_t x = std::uint32_t(X) ^ 0x80000000u;
-    std::uint64_t y = std::uint32_t(Y) ^ 0x80000000u;
+    const std::uint32_t x = std::uint32_t(X) ^ 0x80000000u;
+    const std::uint32_t y = std::uint32_t(Y) ^ 0x80000000u;
     std::uint64_t Key = 0;
-    for (std::uint64_t s = std::uint64_t(1) << 31; s > 0; s >>= 1) {
-        const std::uint64_t rx = (x & s) ? 1 : 0;
-        const std::uint64_t ry = (y & s) ? 1 : 0;
-        Key += s * s * ((3 * rx) ^ ry);
-        if (ry == 0) {
-            if (rx == 1) {
-                x = s - 1 - (x & (s - 1));
-                y = s - 1 - (y & (s - 1));
-            } else {
-                x &= s - 1;
-                y &= s - 1;
-            }
-            std::swap(x, y);
-        } else {
-            x &= s - 1;
-            y &= s - 1;
-        }
+    unsigned Way = 0;
+    for (int Shift = 28; Shift >= 0; Shift -= 4) {
+        const std::uint16_t Step = HilbertSteps.Entry[Way][(x >> Shift) & 15][(y >> Shift) & 15];
+        Key = Key << 8 | (Step & 0xFF);
+        Way = Step >> 8;
     }
     return Key;
+}
+
+// Sorts Keyed by key, keeping the order of equal keys: eight byte-wise
+// counting passes, each skipped where every key has the same byte.
+template <class T> void SortByKey(std::span<std::pair<std::uint64_t, T>> Keyed)
+{
+    if (Keyed.size() < 1024) {
+        std::stable_sort(Keyed.begin(), Keyed.end(),
+                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        return;
+    }
+    std::vector<std::pair<std::uint64_t, T>> Buffer(Keyed.size());
+    std::span<std::pair<std::uint64_t, T>> From = Keyed;
+    std::span<std::pair<std::uint64_t, T>> To = Buffer;
+    for (int Shift = 0; Shift < 64; Shift += 8) {
+        std::array<std::size_t, 256> Start{};
+        for (const auto& Item : From)
+            ++Start[(Item.first >> Shift) & 0xFF];
+        if (Start[(From[0].first >> Shift) & 0xFF] == From.size())
+            continue;
+        std::size_t Sum = 0;
+        for (std::size_t& Count : Start)
+            Sum += std::exchange(Count, Sum);
+        for (const auto& Item : From)
+            To[Start[(Item.first >> Shift) & 0xFF]++] = Item;
+        std::swap(From, To);
+    }
+    if (From.data() != Keyed.data())
+        std::copy(From.begin(), From.end(), Keyed.begin());
 }
 
 // Puts Nodes (in a random order already) into rounds of doubling size, each
@@ -184,12 +265,22 @@ void OrderInRounds(std::vector<TTrnNode*>& Nodes)
     std::size_t Begin = 0;
     for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
          End = std::min(Keyed.size(), 2 * End)) {
-        std::stable_sort(Keyed.begin() + std::ptrdiff_t(Begin), Keyed.begin() + std::ptrdiff_t(End),
-                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        SortByKey<TTrnNode*>(std::span(Keyed).subspan(Begin, End - Begin));
         Begin = End;
     }
     for (std::size_t i = 0; i < Nodes.size(); ++i)
         Nodes[i] = Keyed[i].second;
+}
+
+// The elements of List with their positions in it, in the order in which
+// they lie in memory.
+std::vector<std::pair<std::uint64_t, std::uint32_t>> InMemoryOrder(std::span<TFigure* const> List)
+{
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> Keyed(List.size());
+    for (std::size_t i = 0; i < List.size(); ++i)
+        Keyed[i] = {reinterpret_cast<std::uintptr_t>(List[i]), std::uint32_t(i)};
+    SortByKey<std::uint32_t>(Keyed);
+    return Keyed;
 }
 
 // Which triangles (by index) lie inside the contours that Ribs trace: the
@@ -257,7 +348,8 @@ struct TBuildPass {
     bool AllRibHard = false;
     bool NoAreaClassify = false;
     bool NeedProgress = false;
-    std::vector<TTrnSource*> Sources;
+    /// The sources in their build order (the caller's list, not owned).
+    std::span<TFigure* const> Sources;
     std::vector<TTrnBreak*> Lines;
     std::vector<TTrnArea*> Areas;
     std::vector<TFigure*> Flips;
@@ -275,8 +367,23 @@ private:
         return !FPass.WithZOnly || TrnAreaKindHasZ(Area.GetKind());
     }
     bool Takes(const TTrnBreak& Line) const { return !FPass.WithZOnly || !Line.WithoutZ(); }
-    bool Takes(const TTrnSource& Source) const { return !FPass.WithZOnly || !Source.WithoutZ(); }
+    /// What a pass reads from a source.
+    struct TSourceInput {
+        double X;
+        double Y;
+        double Z;
+        std::int32_t Id;
+        bool WithoutZ;
+    };
+    bool Takes(const TSourceInput& Source) const { return !FPass.WithZOnly || !Source.WithoutZ; }
     void StartProgress();
+    /// Reads the sources into FSourceInputs.
+    void ReadSources();
+    /// The source at an address of FSourcesInMemory.
+    static TTrnSource& SourceAt(std::uint64_t Address)
+    {
+        return *static_cast<TTrnSource*>(reinterpret_cast<TFigure*>(Address));
+    }
     void MapModelBox();
     TTrnNode& AddNode(double X, double Y, double Z, std::int32_t Id, TTrnNodeKind Kind, int Tag);
     void CreateNodes();
@@ -291,6 +398,10 @@ private:
     const TBuildPass& FPass;
     TProgressScope FProgress;
     int FFirstNew = 0;
+    /// The sources of the pass in their build order, and where each lies in
+    /// memory (address and position in the list), ascending by address.
+    std::vector<TSourceInput> FSourceInputs;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> FSourcesInMemory;
 };
 
 void TBuildPassRunner::StartProgress()
@@ -311,6 +422,19 @@ void TBuildPassRunner::StartProgress()
         Total += std::int64_t(FPass.Flips.size());
     FProgress.Begin(int(std::min<std::int64_t>(Total, std::numeric_limits<int>::max())),
                     SBuildInsertingPoints);
+}
+
+void TBuildPassRunner::ReadSources()
+{
+    // The build order is random: read in it, every source would be a wait
+    // on memory; in address order the memory streams.
+    FSourcesInMemory = InMemoryOrder(FPass.Sources);
+    FSourceInputs.resize(FPass.Sources.size());
+    for (const auto& [Address, Position] : FSourcesInMemory) {
+        const TTrnSource& Source = SourceAt(Address);
+        FSourceInputs[Position] = {Source.GetX(), Source.GetY(), Source.GetZ(), Source.Id(),
+                                   Source.WithoutZ()};
+    }
 }
 
 void TBuildPassRunner::MapModelBox()
@@ -338,10 +462,8 @@ void TBuildPassRunner::MapModelBox()
             Box.MaxZ = std::max(Box.MaxZ, *Z);
         }
     };
-    for (TTrnSource* Source : FPass.Sources) {
-        const double Z = Source->GetZ();
-        Add(Source->GetX(), Source->GetY(), Source->WithoutZ() ? nullptr : &Z);
-    }
+    for (const TSourceInput& Source : FSourceInputs)
+        Add(Source.X, Source.Y, Source.WithoutZ ? nullptr : &Source.Z);
     for (TTrnBreak* Line : FPass.Lines)
         for (int i = 0; i < Line->GetPointCount(); ++i) {
             const TDoublePoint3D P = Line->GetPoint3D(i);
@@ -404,14 +526,19 @@ void TBuildPassRunner::CreateNodes()
         Line->SetShadow(true);
         FProgress.Step();
     }
-    for (TTrnSource* Source : FPass.Sources) {
-        if (!Takes(*Source))
+    for (const TSourceInput& Source : FSourceInputs) {
+        if (!Takes(Source))
             continue;
-        AddNode(Source->GetX(), Source->GetY(), Source->WithoutZ() ? 0 : Source->GetZ(),
-                Source->Id(), tpkNormal, Source->WithoutZ() ? 1 : 0);
-        Source->SetShadow(true);
+        AddNode(Source.X, Source.Y, Source.WithoutZ ? 0 : Source.Z, Source.Id, tpkNormal,
+                Source.WithoutZ ? 1 : 0);
         FProgress.Step();
     }
+    for (const auto& [Address, Position] : FSourcesInMemory)
+        if (TTrnSource& Source = SourceAt(Address); !FPass.WithZOnly || !Source.WithoutZ())
+            Source.SetShadow(true);
+    // Insertion is where the memory peaks: none of this is to stay.
+    FSourceInputs = std::vector<TSourceInput>();
+    FSourcesInMemory = std::vector<std::pair<std::uint64_t, std::uint32_t>>();
 }
 
 void TBuildPassRunner::SetIntegerExtent()
@@ -490,8 +617,11 @@ void TBuildPassRunner::InsertNodes()
             if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == g)
                 Group.push_back(Node);
         OrderInRounds(Group);
-        for (TTrnNode* Node : Group) {
-            FModel.InsertNode(*Node, FModel.FAllowNodeDuplicates, FPass.NoDeloneTest, g == 1,
+        // The nodes were made in the sources' random order.
+        for (std::size_t i = 0; i < Group.size(); ++i) {
+            if (i + PrefetchAhead < Group.size())
+                PrefetchElement(Group[i + PrefetchAhead]);
+            FModel.InsertNode(*Group[i], FModel.FAllowNodeDuplicates, FPass.NoDeloneTest, g == 1,
                               FModel.FSourcePrecision);
             FProgress.Step();
         }
@@ -661,6 +791,7 @@ void TBuildPassRunner::Run()
             FModel.Reset();
         FFirstNew = FModel.GetNodes().Count();
         StartProgress();
+        ReadSources();
         if (FPass.New && FModel.FDataFormat != tfInteger)
             MapModelBox();
         for (int i = 0; i < FFirstNew; ++i)
@@ -754,8 +885,7 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
         TUndoLockScope Lock(GetUndoManager());
         for (std::vector<TFigure*>* List : {WorkSources, WorkLines, WorkAreas})
             if (List)
-                for (TFigure* F : *List)
-                    F->SetShadow(false);
+                ForEachElement<TFigure>(*List, [](TFigure& F) { F.SetShadow(false); });
     }
     TBuildPass Pass1;
     Pass1.New = New;
@@ -764,7 +894,8 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
     Pass1.AllRibHard = AllRibHard;
     Pass1.NoAreaClassify = NoAreaClassify;
     Pass1.NeedProgress = NeedProgress;
-    Pass1.Sources = Elements<TTrnSource>(WorkSources);
+    if (WorkSources)
+        Pass1.Sources = *WorkSources;
     Pass1.Lines = Elements<TTrnBreak>(WorkLines);
     Pass1.Areas = Elements<TTrnArea>(WorkAreas);
     if (WorkFlips)
@@ -781,12 +912,19 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
     Pass2.NoAreaClassify = NoAreaClassify;
     Pass2.NeedProgress = NeedProgress;
     auto Untaken = [](std::vector<TFigure*>* List) {
-        if (List)
-            std::erase_if(*List, [](TFigure* F) { return F->GetShadow(); });
+        if (!List)
+            return;
+        std::size_t Kept = 0;
+        ForEachElement<TFigure>(*List, [&](TFigure& F) {
+            if (!F.GetShadow())
+                (*List)[Kept++] = &F;
+        });
+        List->resize(Kept);
     };
     for (std::vector<TFigure*>* List : {WorkSources, WorkLines, WorkAreas})
         Untaken(List);
-    Pass2.Sources = Elements<TTrnSource>(WorkSources);
+    if (WorkSources)
+        Pass2.Sources = *WorkSources;
     Pass2.Lines = Elements<TTrnBreak>(WorkLines);
     Pass2.Areas = Elements<TTrnArea>(WorkAreas);
     if (WorkModifiers)

@@ -97,6 +97,17 @@ void FlipQuad(TTrnTriangle& T1, int K1, TTrnTriangle& T2, int K2)
     ReplaceNeighbour(NCA, &T1, &T2);
 }
 
+// Whether the common edge of the neighbours T1 and T2 (either may be
+// nullptr) is soft and not locally Delaunay; K1 and K2 get its index in each.
+bool IsIllegalEdge(const TTrnTriangle* T1, const TTrnTriangle* T2, int& K1, int& K2)
+{
+    if (!T1 || !T2)
+        return false;
+    K1 = T1->NeighbourIndex(T2);
+    K2 = T2->NeighbourIndex(T1);
+    return K1 >= 0 && K2 >= 0 && !T1->R[K1] && !IsLocallyDelaunay(*T1, K1, *T2->P[K2]);
+}
+
 } // namespace
 
 // -- State ------------------------------------------------------------------------
@@ -209,13 +220,23 @@ TTrnTriangle* TTrnMesh::FindTriangleNear(std::int32_t X, std::int32_t Y, TTrnTri
     for (int Steps = 0;; ++Steps) {
         if (Steps > Count)
             RaiseTrnInternalError();
-        if (GridXYInTriangle(X, Y, *Current))
+        // Side[i]: where the point lies against the edge opposite corner i.
+        const TTrnNode& A = *Current->P[0];
+        const TTrnNode& B = *Current->P[1];
+        const TTrnNode& C = *Current->P[2];
+        const int Side[3] = {Orient(B.FX, B.FY, C.FX, C.FY, X, Y),
+                             Orient(C.FX, C.FY, A.FX, A.FY, X, Y),
+                             Orient(A.FX, A.FY, B.FX, B.FY, X, Y)};
+        if (Side[0] <= 0 && Side[1] <= 0 && Side[2] <= 0)
             break;
+        // The point leaves across an edge when it lies on the other side of
+        // it than the opposite corner; every corner lies on the side of the
+        // triangle's own orientation.
+        const int Turn = Orient(A, B, C);
         int Exits[3];
         int ExitCount = 0;
         for (int i = 0; i < 3; ++i)
-            if (SeparatedByLineXY(*Current->P[NextCorner(i)], *Current->P[PrevCorner(i)],
-                                  *Current->P[i], X, Y))
+            if (Turn * Side[i] < 0)
                 Exits[ExitCount++] = i;
         if (ExitCount == 0 || ExitCount == 3)
             RaiseTrnInternalError();
@@ -654,11 +675,9 @@ bool TTrnMesh::LegalizeStep(TTrnTriangle* T1, TTrnTriangle* T2, bool SameLookOnl
     if (SameLookOnly && (T1->FColor != T2->FColor || T1->Selected() != T2->Selected() ||
                          T1->Visible() != T2->Visible() || T1->FOptions != T2->FOptions))
         return false;
-    const int K1 = T1->NeighbourIndex(T2);
-    const int K2 = T2->NeighbourIndex(T1);
-    if (K1 < 0 || K2 < 0 || T1->R[K1])
-        return false;
-    if (IsLocallyDelaunay(*T1, K1, *T2->P[K2]))
+    int K1 = 0;
+    int K2 = 0;
+    if (!IsIllegalEdge(T1, T2, K1, K2))
         return false;
     TTrnNode* A = T1->P[K1];
     TTrnNode* B = T1->P[NextCorner(K1)];
@@ -679,7 +698,26 @@ bool TTrnMesh::LegalizeStep(TTrnTriangle* T1, TTrnTriangle* T2, bool SameLookOnl
 bool TTrnMesh::LegalizeEdge(TTrnTriangle* T1, TTrnTriangle* T2, bool SameLookOnly, void* Data,
                             TTrnFlipProc OnFlip, TTrnCorner* Cursor1, TTrnCorner* Cursor2)
 {
-    if (!LegalizeStep(T1, T2, SameLookOnly, Data, OnFlip, Cursor1, Cursor2))
+    // The plain case, which every insertion of a build takes, runs its steps
+    // inline.
+    if (!SameLookOnly && !OnFlip && !Cursor1 && !Cursor2)
+        return LegalizeWith(T1, T2, [](TTrnTriangle* X, TTrnTriangle* Y) {
+            int KX = 0;
+            int KY = 0;
+            if (!IsIllegalEdge(X, Y, KX, KY))
+                return false;
+            FlipQuad(*X, KX, *Y, KY);
+            return true;
+        });
+    return LegalizeWith(T1, T2, [&](TTrnTriangle* X, TTrnTriangle* Y) {
+        return LegalizeStep(X, Y, SameLookOnly, Data, OnFlip, Cursor1, Cursor2);
+    });
+}
+
+template <class TStep>
+bool TTrnMesh::LegalizeWith(TTrnTriangle* T1, TTrnTriangle* T2, const TStep& FlipStep)
+{
+    if (!FlipStep(T1, T2))
         return false;
     // Each frame goes on with the edges across B–D and A–B of its first
     // triangle (A, B, D) and across C–A and D–C of its second (D, C, A), in
@@ -695,7 +733,7 @@ bool TTrnMesh::LegalizeEdge(TTrnTriangle* T1, TTrnTriangle* T2, bool SameLookOnl
         const int Step = Frame.Step++;
         TTrnTriangle* X = Step < 2 ? Frame.T1 : Frame.T2;
         TTrnTriangle* Y = X->T[Step % 2 == 0 ? 0 : 2];
-        if (LegalizeStep(X, Y, SameLookOnly, Data, OnFlip, Cursor1, Cursor2))
+        if (FlipStep(X, Y))
             FLegalizeStack.push_back({X, Y, 0});
     }
     return true;
@@ -766,7 +804,7 @@ bool TTrnMesh::ApplyFlipQuadrangle(const TModelPoint (&Quadrangle)[4])
     if (!Found)
         return false;
     const int j = Found->NodeIndex(Nodes[0]);
-    if (Found->P[PrevCorner(j)] != Nodes[2])
+    if (j < 0 || Found->P[PrevCorner(j)] != Nodes[2])
         return false;
     TTrnTriangle* Other = Found->T[NextCorner(j)];
     if (!Other)

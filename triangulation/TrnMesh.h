@@ -192,6 +192,10 @@ private:
     void RefreshCache(int Cell, TTrnTriangle* Found);
     /// The cell of the grid point (X, Y); -1 without a cache.
     int CacheCellOf(std::int32_t X, std::int32_t Y) const;
+    /// LegalizeEdge with FlipStep(X, Y) as the check and flip of one step:
+    /// true when it flipped the common edge of X and Y.
+    template <class TStep>
+    bool LegalizeWith(TTrnTriangle* T1, TTrnTriangle* T2, const TStep& FlipStep);
     /// The checks and the flip of one legalization step.
     bool LegalizeStep(TTrnTriangle* T1, TTrnTriangle* T2, bool SameLookOnly, void* Data,
                       TTrnFlipProc OnFlip, TTrnCorner* Cursor1, TTrnCorner* Cursor2);

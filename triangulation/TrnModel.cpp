@@ -161,22 +161,6 @@ bool TTrnTriangle::IsOnBorder() const
                        [](const TTrnTriangle* N) { return !N || N->DeletedFlag(); });
 }
 
-int TTrnTriangle::NeighbourIndex(const TTrnTriangle* Neighbour) const
-{
-    for (int i = 0; i < 3; ++i)
-        if (T[i] == Neighbour)
-            return i;
-    return -1;
-}
-
-int TTrnTriangle::NodeIndex(const TTrnNode* Node) const
-{
-    for (int i = 0; i < 3; ++i)
-        if (P[i] == Node)
-            return i;
-    return -1;
-}
-
 void TTrnTriangle::InterpolateWeights(double InterX, double InterY, double& W0, double& W1,
                                       double& W2) const
 {

@@ -343,9 +343,15 @@ public:
     /// True when a neighbour is missing or deleted.
     bool IsOnBorder() const;
     /// Index of Neighbour among T; -1 when it is none of them.
-    int NeighbourIndex(const TTrnTriangle* Neighbour) const;
+    int NeighbourIndex(const TTrnTriangle* Neighbour) const
+    {
+        return T[0] == Neighbour ? 0 : T[1] == Neighbour ? 1 : T[2] == Neighbour ? 2 : -1;
+    }
     /// Index of Node among P; -1 when it is none of them.
-    int NodeIndex(const TTrnNode* Node) const;
+    int NodeIndex(const TTrnNode* Node) const
+    {
+        return P[0] == Node ? 0 : P[1] == Node ? 1 : P[2] == Node ? 2 : -1;
+    }
     /// Barycentric weights of the grid point (InterX, InterY); a degenerate
     /// triangle gives infinite or NaN weights.
     void InterpolateWeights(double InterX, double InterY, double& W0, double& W1, double& W2) const;

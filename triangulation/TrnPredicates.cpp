@@ -9,11 +9,6 @@ namespace ovl {
 
 namespace {
 
-std::int32_t Diff(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(std::int64_t(a) - b);
-}
-
 int Sign(double v)
 {
     return (v > 0) - (v < 0);
@@ -54,26 +49,6 @@ bool GridPointSeparatedByLine(const TTrnNode& N, const TTrnNode& A, const TTrnNo
         double(Ax * (std::int64_t(B.FY) - N.FY) - (std::int64_t(B.FX) - N.FX) * Ay);
     const double SideQ = double(Ax) * (Q.Y - N.FY) - (Q.X - N.FX) * double(Ay);
     return Sign(SideB) * Sign(SideQ) < 0;
-}
-
-bool IsLocallyDelaunay(const TTrnTriangle& T, int k, const TTrnNode& D)
-{
-    const TTrnNode& A = *T.P[k];
-    const TTrnNode& B = *T.P[(k + 1) % 3];
-    const TTrnNode& C = *T.P[(k + 2) % 3];
-    const std::int64_t CosD =
-        MulAddInt64(Diff(B.FX, D.FX), Diff(C.FX, D.FX), Diff(B.FY, D.FY), Diff(C.FY, D.FY));
-    const std::int64_t CosA =
-        MulAddInt64(Diff(C.FX, A.FX), Diff(B.FX, A.FX), Diff(C.FY, A.FY), Diff(B.FY, A.FY));
-    if (CosD < 0 && CosA < 0)
-        return false;
-    if (CosD >= 0 && CosA >= 0)
-        return true;
-    const std::int64_t SinD =
-        MulSubInt64(Diff(B.FX, D.FX), Diff(C.FY, D.FY), Diff(B.FY, D.FY), Diff(C.FX, D.FX));
-    const std::int64_t SinA =
-        MulSubInt64(Diff(C.FX, A.FX), Diff(B.FY, A.FY), Diff(C.FY, A.FY), Diff(B.FX, A.FX));
-    return IsSumOfProductsNonNegative(SinD, CosA, CosD, SinA);
 }
 
 bool CanFlipTriangles(const TTrnTriangle* T1, const TTrnTriangle* T2)

@@ -138,7 +138,29 @@ bool GridPointSeparatedByLine(const TTrnNode& N, const TTrnNode& A, const TTrnNo
 /// The edge opposite T.P[k] stays in a Delaunay triangulation when D is the
 /// far corner of the neighbour across it (the swap test of Cline and Renka;
 /// four points on one circle keep the edge).
-bool IsLocallyDelaunay(const TTrnTriangle& T, int k, const TTrnNode& D);
+inline bool IsLocallyDelaunay(const TTrnTriangle& T, int k, const TTrnNode& D)
+{
+    // Inline: legalization asks it several times for every inserted node.
+    auto Diff = [](std::int32_t a, std::int32_t b) {
+        return static_cast<std::int32_t>(std::int64_t(a) - b);
+    };
+    const TTrnNode& A = *T.P[k];
+    const TTrnNode& B = *T.P[k == 2 ? 0 : k + 1];
+    const TTrnNode& C = *T.P[k == 0 ? 2 : k - 1];
+    const std::int32_t BDx = Diff(B.FX, D.FX), BDy = Diff(B.FY, D.FY);
+    const std::int32_t CDx = Diff(C.FX, D.FX), CDy = Diff(C.FY, D.FY);
+    const std::int32_t CAx = Diff(C.FX, A.FX), CAy = Diff(C.FY, A.FY);
+    const std::int32_t BAx = Diff(B.FX, A.FX), BAy = Diff(B.FY, A.FY);
+    const std::int64_t CosD = MulAddInt64(BDx, CDx, BDy, CDy);
+    const std::int64_t CosA = MulAddInt64(CAx, BAx, CAy, BAy);
+    if (CosD < 0 && CosA < 0)
+        return false;
+    if (CosD >= 0 && CosA >= 0)
+        return true;
+    const std::int64_t SinD = MulSubInt64(BDx, CDy, BDy, CDx);
+    const std::int64_t SinA = MulSubInt64(CAx, BAy, CAy, BAx);
+    return IsSumOfProductsNonNegative(SinD, CosA, CosD, SinA);
+}
 /// T1 and T2 are mutual neighbours across a soft edge and their quadrilateral
 /// is strictly convex; false for nullptr.
 bool CanFlipTriangles(const TTrnTriangle* T1, const TTrnTriangle* T2);

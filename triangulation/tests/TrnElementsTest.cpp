@@ -165,6 +165,29 @@ TEST_F(TrnElementsTest, DataFormatPicksTheSourceClassAndClears)
     }
 }
 
+TEST_F(TrnElementsTest, UndoingAFormatChangeBringsBackTheFormatWithTheSources)
+{
+    AddSource().SetPosition({1.25, 2});
+    const int Steps = Trn.UndoManager()->GetUndoCount();
+    Trn.SetDataFormat(tfSingle);
+    EXPECT_EQ(Trn.UndoManager()->GetUndoCount(), Steps + 1);
+    for (int Round = 0; Round < 2; ++Round) {
+        Trn.UndoManager()->Undo(1);
+        EXPECT_EQ(Trn.FDataFormat, tfDouble);
+        ASSERT_EQ(Trn.GetSources().Count(), 1);
+        EXPECT_EQ(Trn.GetSources().FigureClass(), &TTrnDblSource::StaticClass());
+        EXPECT_EQ(Trn.GetSources().SourceAt(0)->ClassType(), &TTrnDblSource::StaticClass());
+        EXPECT_EQ(Trn.GetSources().SourceAt(0)->GetPosition().X, 1.25);
+        Trn.UndoManager()->Redo(1);
+        EXPECT_EQ(Trn.FDataFormat, tfSingle);
+        EXPECT_EQ(Trn.GetSources().Count(), 0);
+        EXPECT_EQ(Trn.GetSources().FigureClass(), &TTrnSglSource::StaticClass());
+    }
+    // Without input there is nothing to bring back: no step.
+    Trn.SetDataFormat(tfInteger);
+    EXPECT_EQ(Trn.UndoManager()->GetUndoCount(), Steps + 1);
+}
+
 TEST_F(TrnElementsTest, PrecisionsAndProfileCache)
 {
     Trn.SetLinePrecision(-5);
