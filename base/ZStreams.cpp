@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
+#include <new>
+#include <utility>
 #include <zlib.h>
 
 namespace ovl {
@@ -170,6 +173,63 @@ int64_t TZDecompressionStream::Seek(int64_t offset, TSeekOrigin origin)
 int64_t TZDecompressionStream::Size()
 {
     throw EStreamError("Invalid stream operation");
+}
+
+TByteBlock::~TByteBlock()
+{
+    std::free(FData);
+}
+
+TByteBlock::TByteBlock(TByteBlock&& Other) noexcept
+    : FData(std::exchange(Other.FData, nullptr)), FSize(std::exchange(Other.FSize, 0)),
+      FCapacity(std::exchange(Other.FCapacity, 0))
+{
+}
+
+TByteBlock& TByteBlock::operator=(TByteBlock&& Other) noexcept
+{
+    if (this != &Other) {
+        std::free(FData);
+        FData = std::exchange(Other.FData, nullptr);
+        FSize = std::exchange(Other.FSize, 0);
+        FCapacity = std::exchange(Other.FCapacity, 0);
+    }
+    return *this;
+}
+
+void TByteBlock::Reserve(std::size_t Capacity)
+{
+    if (Capacity <= FCapacity)
+        return;
+    void* Grown = std::realloc(FData, Capacity);
+    if (!Grown)
+        throw std::bad_alloc();
+    FData = static_cast<std::uint8_t*>(Grown);
+    FCapacity = Capacity;
+}
+
+void TByteBlock::SetSize(std::size_t Size)
+{
+    FSize = std::min(Size, FCapacity);
+}
+
+TByteBlock InflateAll(TStream& Source, std::size_t SizeHint)
+{
+    TZDecompressionStream Z(Source);
+    TByteBlock Block;
+    Block.Reserve(std::max<std::size_t>(SizeHint, ChunkSize));
+    while (!Z.Ended()) {
+        if (Block.Size() == Block.Capacity())
+            Block.Reserve(Block.Capacity() * 2);
+        const int64_t Got = Z.Read(Block.Data() + Block.Size(),
+                                   static_cast<int64_t>(Block.Capacity() - Block.Size()));
+        if (Got <= 0)
+            break;
+        Block.SetSize(Block.Size() + static_cast<std::size_t>(Got));
+    }
+    if (!Z.Ended())
+        throw EZLibError(SZDataError);
+    return Block;
 }
 
 } // namespace ovl

@@ -4,6 +4,7 @@
 
 #include "platform/io/Stream.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -75,5 +76,40 @@ private:
     int64_t FTotalOut = 0;
     bool FEnded = false;
 };
+
+/// Bytes in one block of the C heap, so that growing a large block moves its
+/// pages instead of copying them. Move-only; the bytes beyond Size are
+/// undefined.
+class TByteBlock {
+public:
+    TByteBlock() = default;
+    ~TByteBlock();
+    TByteBlock(TByteBlock&& Other) noexcept;
+    TByteBlock& operator=(TByteBlock&& Other) noexcept;
+    TByteBlock(const TByteBlock&) = delete;
+    TByteBlock& operator=(const TByteBlock&) = delete;
+
+    /// The bytes; nullptr while nothing was reserved.
+    std::uint8_t* Data() const { return FData; }
+    /// Bytes in use and bytes reserved.
+    std::size_t Size() const { return FSize; }
+    std::size_t Capacity() const { return FCapacity; }
+    /// Grows the reservation to at least Capacity bytes, keeping the bytes in
+    /// use; std::bad_alloc when memory is exhausted.
+    void Reserve(std::size_t Capacity);
+    /// Sets the bytes in use, at most Capacity.
+    void SetSize(std::size_t Size);
+
+private:
+    std::uint8_t* FData = nullptr;
+    std::size_t FSize = 0;
+    std::size_t FCapacity = 0;
+};
+
+/// Inflates the whole zlib stream at Source's position into one block that
+/// starts at SizeHint bytes and grows as needed; Source is left right after
+/// the stream. Damaged data, and a stream that ends before its end, raise
+/// EZLibError SZDataError.
+TByteBlock InflateAll(TStream& Source, std::size_t SizeHint);
 
 } // namespace ovl

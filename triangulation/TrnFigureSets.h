@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 namespace ovl {
@@ -78,31 +79,41 @@ public:
     }
     /// Makes room in the pool for Count more elements of SlotSize bytes.
     void ReserveModelElements(std::size_t SlotSize, int Count);
-    /// Count new elements of class T in slots of the set's pool, appended to
-    /// Elements and to the set in one pass while the set is loading (one
-    /// fctAdd follows with EndLoading). The set owns them. A file's load
-    /// makes millions at once: no per-element report or undo round trip.
-    template <class T> void NewLoadedElements(int Count, std::vector<T*>& Elements)
+    /// Count slots of the set's pool for elements of class T that a load
+    /// then makes in their order with MakeLoadedElement; their addresses go
+    /// to Slots, so that records may refer to elements not made yet. Slots
+    /// never made go back with ReleaseUnmade.
+    template <class T> void ReserveLoadedSlots(int Count, std::vector<T*>& Slots)
     {
         if (Count <= 0)
             return;
-        TTrnElementPool& Slots = Pool(sizeof(T));
-        Slots.Reserve(static_cast<std::size_t>(Count));
-        Elements.reserve(Elements.size() + static_cast<std::size_t>(Count));
-        const int First = this->Count();
-        ReserveCapacity(First + Count);
-        // Nothing below raises: the slots and the room are there. One pass,
-        // while each element is in the cache.
-        for (int i = 0; i < Count; ++i) {
-            T* Element = new (Slots.Allocate()) T(this);
-            Element->FPooled = true;
-            SetFigureIndex(*Element, First + i);
-            DoAdd(Element);
-            Elements.push_back(Element);
-        }
-        if (ViewCount() > 0)
-            TellViewsAdded(First);
+        TTrnElementPool& Block = Pool(sizeof(T));
+        Block.Reserve(static_cast<std::size_t>(Count));
+        Slots.reserve(Slots.size() + static_cast<std::size_t>(Count));
+        ReserveCapacity(this->Count() + Count);
+        for (int i = 0; i < Count; ++i)
+            Slots.push_back(static_cast<T*>(Block.Allocate()));
     }
+    /// Makes the element of a slot of ReserveLoadedSlots and appends it while
+    /// the set is loading; the set owns it. Nothing is reported (one fctAdd
+    /// follows with EndLoading; the views hear with TellViewsAdded). A file's
+    /// load makes millions: each is made and filled while in the cache.
+    template <class T> T& MakeLoadedElement(T* Slot)
+    {
+        T* Element = new (Slot) T(this);
+        Element->FPooled = true;
+        SetFigureIndex(*Element, Count());
+        DoAdd(Element); // the room was reserved with the slot
+        return *Element;
+    }
+    /// Gives back slots of ReserveLoadedSlots that were never made.
+    template <class T> void ReleaseUnmade(std::span<T* const> Slots)
+    {
+        for (T* Slot : Slots)
+            FPool->Release(Slot);
+    }
+    /// Tells every view of the figures from First to the end, in order.
+    void TellViewsAdded(int First);
 
     /// While on, emptying the set keeps the largest block of its pool for the
     /// elements that follow (a load that replaces the model reuses the
@@ -147,8 +158,6 @@ protected:
     void FreeFigure(TFigure* Figure) override;
 
 private:
-    /// Tells every view of the figures from First to the end, in order.
-    void TellViewsAdded(int First);
     /// The pool of slots of SlotSize bytes, made on first use.
     TTrnElementPool& Pool(std::size_t SlotSize);
     /// Whether Figure lives in the pool.

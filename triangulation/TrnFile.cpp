@@ -148,16 +148,42 @@ private:
     std::size_t FUsed = 0;
 };
 
-// Buffered reading of a body that knows how many bytes are left, so that
-// every count is checked before anything is allocated. Any shortfall raises
-// ETrnFileError. Finish gives unread buffered bytes back to the stream.
+// The bytes left in a stream from its position; -1 when it cannot tell.
+std::int64_t BytesLeft(TStream& S)
+{
+    try {
+        return std::max<std::int64_t>(S.Size() - S.Position(), 0);
+    } catch (const EStreamError&) {
+        return -1;
+    }
+}
+
+// Reading of a body that knows how many bytes are left, so that every count
+// is checked before anything is allocated. A body in memory (a memory
+// stream's, or an inflated one) is read in place; any other stream through
+// a buffer. Any shortfall raises ETrnFileError. Finish leaves the stream
+// right after the bytes read.
 class TBodyReader {
 public:
-    TBodyReader(TStream& In, std::int64_t Left) : FIn(In), FStreamLeft(Left) {}
+    // Left bytes of In from its position.
+    TBodyReader(TStream& In, std::int64_t Left) : FIn(&In)
+    {
+        if (auto* Memory = dynamic_cast<TMemoryStream*>(&In)) {
+            FData = Memory->Memory() + Memory->Position();
+            FEnd = static_cast<std::size_t>(std::clamp<std::int64_t>(Left, 0, BytesLeft(In)));
+            FInPlace = true;
+        } else {
+            FBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(PlainChunk);
+            FData = FBuffer.get();
+            FStreamLeft = Left;
+        }
+    }
+    // The Size bytes at Data, which outlive the reader.
+    TBodyReader(const std::uint8_t* Data, std::size_t Size) : FData(Data), FEnd(Size) {}
     TBodyReader(const TBodyReader&) = delete;
     TBodyReader& operator=(const TBodyReader&) = delete;
 
-    std::int64_t Remaining() const { return FStreamLeft + (FEnd - FPos); }
+    std::int64_t Remaining() const { return FStreamLeft + static_cast<std::int64_t>(FEnd - FPos); }
     // Raises unless Count records of Size bytes can still follow.
     void Need(std::int64_t Count, std::int64_t Size) const
     {
@@ -168,7 +194,7 @@ public:
     {
         T Value;
         if (FEnd - FPos >= sizeof Value) {
-            std::memcpy(&Value, FBuffer.data() + FPos, sizeof Value);
+            std::memcpy(&Value, FData + FPos, sizeof Value);
             FPos += sizeof Value;
         } else {
             Bytes(&Value, sizeof Value);
@@ -182,7 +208,7 @@ public:
             if (FPos == FEnd)
                 Fill();
             const std::size_t Piece = std::min(Size, FEnd - FPos);
-            std::memcpy(Out, FBuffer.data() + FPos, Piece);
+            std::memcpy(Out, FData + FPos, Piece);
             FPos += Piece;
             Out += Piece;
             Size -= Piece;
@@ -204,7 +230,7 @@ public:
         std::uint32_t Value = 0;
         if (FEnd - FPos >= sizeof Value) {
             // One fixed-size load, the bytes beyond Width masked off.
-            std::memcpy(&Value, FBuffer.data() + FPos, sizeof Value);
+            std::memcpy(&Value, FData + FPos, sizeof Value);
             FPos += static_cast<std::size_t>(Width);
             if (Width < 4)
                 Value &= (1u << (8 * Width)) - 1;
@@ -217,8 +243,10 @@ public:
     }
     void Finish()
     {
-        if (FEnd > FPos)
-            FIn.Seek(-static_cast<int64_t>(FEnd - FPos), soCurrent);
+        if (FInPlace)
+            FIn->Seek(static_cast<int64_t>(FPos), soCurrent);
+        else if (FIn && FEnd > FPos)
+            FIn->Seek(-static_cast<int64_t>(FEnd - FPos), soCurrent);
         FPos = FEnd = 0;
     }
 
@@ -228,17 +256,21 @@ private:
         const std::int64_t Want = std::min<std::int64_t>(FStreamLeft, PlainChunk);
         if (Want <= 0)
             throw ETrnFileError();
-        FIn.ReadBuffer(FBuffer.data(), Want);
+        FIn->ReadBuffer(FBuffer.get(), Want);
         FStreamLeft -= Want;
         FPos = 0;
         FEnd = static_cast<std::size_t>(Want);
     }
 
-    TStream& FIn;
-    std::int64_t FStreamLeft;
-    std::array<std::uint8_t, PlainChunk> FBuffer{};
+    TStream* FIn = nullptr;
+    std::unique_ptr<std::uint8_t[]> FBuffer;
+    const std::uint8_t* FData = nullptr;
     std::size_t FPos = 0;
     std::size_t FEnd = 0;
+    // Bytes of the stream not yet in the buffer.
+    std::int64_t FStreamLeft = 0;
+    // FData is the memory stream's own.
+    bool FInPlace = false;
 };
 
 // An index into a section of Count records: -1 only where nil may stand.
@@ -660,6 +692,16 @@ public:
     TTrnReader(TTriangulation& T, TBodyReader& R, std::int32_t Version) : FT(T), FR(R), FV(Version)
     {
     }
+    // A body that failed leaves slots that were never made.
+    ~TTrnReader()
+    {
+        FT.GetNodes().ReleaseUnmade(std::span<TTrnNode* const>(FNodes).subspan(FNodesMade));
+        FT.GetRibs().ReleaseUnmade(std::span<TTrnRib* const>(FRibs).subspan(FRibsMade));
+        FT.GetTriangles().ReleaseUnmade(
+            std::span<TTrnTriangle* const>(FTriangles).subspan(FTrianglesMade));
+    }
+    TTrnReader(const TTrnReader&) = delete;
+    TTrnReader& operator=(const TTrnReader&) = delete;
 
     void Read()
     {
@@ -704,7 +746,7 @@ public:
         ReadAreas();
         ReadFlips();
         ReadModifiers();
-        CreateModel();
+        ReserveModel();
         ReadNodes();
         ReadRibs();
         ReadTriangles();
@@ -894,23 +936,23 @@ private:
         }
     }
 
-    // The model's elements exist before their records are read: records
-    // refer forwards.
-    void CreateModel()
+    // The model's slots are taken before their records are read, since
+    // records refer forwards; each element is made as its record is read.
+    void ReserveModel()
     {
-        TTrnNodeSet& Nodes = FT.GetNodes();
-        TTrnRibSet& Ribs = FT.GetRibs();
-        TTriangleSet& Triangles = FT.GetTriangles();
         // One block each: the counts were checked against the bytes left.
-        Nodes.NewLoadedElements(FNodeCount, FNodes);
-        Ribs.NewLoadedElements(FRibCount, FRibs);
-        Triangles.NewLoadedElements(FTriangleCount, FTriangles);
+        FT.GetNodes().ReserveLoadedSlots(FNodeCount, FNodes);
+        FT.GetRibs().ReserveLoadedSlots(FRibCount, FRibs);
+        FT.GetTriangles().ReserveLoadedSlots(FTriangleCount, FTriangles);
     }
 
     void ReadNodes()
     {
+        TTrnNodeSet& Nodes = FT.GetNodes();
+        const int First = Nodes.Count();
         for (int i = 0; i < FNodeCount; ++i) {
-            TTrnNode& N = *FNodes[i];
+            TTrnNode& N = Nodes.MakeLoadedElement(FNodes[i]);
+            ++FNodesMade;
             N.FX = FR.Get<std::int32_t>();
             N.FY = FR.Get<std::int32_t>();
             N.FZ = FR.Get<std::int32_t>();
@@ -931,12 +973,16 @@ private:
                 N.SetVisible(false);
             FProgress->Step();
         }
+        Nodes.TellViewsAdded(First);
     }
 
     void ReadRibs()
     {
+        TTrnRibSet& Ribs = FT.GetRibs();
+        const int First = Ribs.Count();
         for (int i = 0; i < FRibCount; ++i) {
-            TTrnRib& R = *FRibs[i];
+            TTrnRib& R = Ribs.MakeLoadedElement(FRibs[i]);
+            ++FRibsMade;
             for (int k = 0; k < 2; ++k)
                 R.P[k] = FNodes[CheckedIndex(FR.Get<std::int32_t>(), FNodeCount, false)];
             const std::int32_t Lines = FR.Get<std::int32_t>();
@@ -968,12 +1014,16 @@ private:
                 R.SetVisible(false);
             FProgress->Step();
         }
+        Ribs.TellViewsAdded(First);
     }
 
     void ReadTriangles()
     {
+        TTriangleSet& Triangles = FT.GetTriangles();
+        const int First = Triangles.Count();
         for (int i = 0; i < FTriangleCount; ++i) {
-            TTrnTriangle& T = *FTriangles[i];
+            TTrnTriangle& T = Triangles.MakeLoadedElement(FTriangles[i]);
+            ++FTrianglesMade;
             if (FV >= 3)
                 T.FColor = static_cast<TColor>(FR.Get<std::int32_t>());
             for (int k = 0; k < 3; ++k)
@@ -1008,6 +1058,7 @@ private:
                 T.SetVisible(false);
             FProgress->Step();
         }
+        Triangles.TellViewsAdded(First);
     }
 
     void ReadCache()
@@ -1046,48 +1097,40 @@ private:
     std::vector<TTrnNode*> FNodes;
     std::vector<TTrnRib*> FRibs;
     std::vector<TTrnTriangle*> FTriangles;
+    std::size_t FNodesMade = 0;
+    std::size_t FRibsMade = 0;
+    std::size_t FTrianglesMade = 0;
 };
-
-// The bytes left in a stream from its position; -1 when it cannot tell.
-std::int64_t BytesLeft(TStream& S)
-{
-    try {
-        return std::max<std::int64_t>(S.Size() - S.Position(), 0);
-    } catch (const EStreamError&) {
-        return -1;
-    }
-}
 
 // Reads the body, plain or compressed, through a reader that knows the bytes
 // left; returns the stored built state.
 bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, bool Compressed)
 {
-    std::int64_t Left = Compressed ? -1 : BytesLeft(In);
-    TBytesStream Whole;
-    TStream* Source = &In;
-    if (Left < 0) {
-        // A compressed body is inflated whole first, so that its counts can
-        // be checked against its real size.
-        std::unique_ptr<TZDecompressionStream> Z;
-        TStream* From = &In;
+    const std::int64_t Left = BytesLeft(In);
+    if (Compressed || Left < 0) {
+        // Inflated (or read) whole first, so that the counts can be checked
+        // against the body's real size; then read in place. Bodies inflate
+        // to about four times their size.
+        TByteBlock Body;
         if (Compressed) {
-            Z = std::make_unique<TZDecompressionStream>(In);
-            From = Z.get();
+            Body = InflateAll(In, static_cast<std::size_t>(std::max<std::int64_t>(Left, 0)) * 4);
+        } else {
+            for (;;) {
+                if (Body.Size() == Body.Capacity())
+                    Body.Reserve(std::max<std::size_t>(Body.Capacity() * 2, PlainChunk));
+                const int64_t Got = In.Read(Body.Data() + Body.Size(),
+                                            static_cast<int64_t>(Body.Capacity() - Body.Size()));
+                if (Got <= 0)
+                    break;
+                Body.SetSize(Body.Size() + static_cast<std::size_t>(Got));
+            }
         }
-        std::vector<std::uint8_t> Chunk(PlainChunk);
-        for (;;) {
-            const int64_t Got = From->Read(Chunk.data(), PlainChunk);
-            if (Got <= 0)
-                break;
-            Whole.WriteBuffer(Chunk.data(), Got);
-        }
-        if (Z && !Z->Ended())
-            throw ETrnFileError();
-        Whole.SetPosition(0);
-        Source = &Whole;
-        Left = Whole.Size();
+        TBodyReader R(Body.Data(), Body.Size());
+        TTrnReader Reader(T, R, Version);
+        Reader.Read();
+        return Reader.Built();
     }
-    TBodyReader R(*Source, Left);
+    TBodyReader R(In, Left);
     TTrnReader Reader(T, R, Version);
     Reader.Read();
     R.Finish();

@@ -69,6 +69,12 @@ TEST(ZStreams, RoundTripAgreesWithZlib)
         EXPECT_TRUE(Z.Ended());
         EXPECT_EQ(Back, Data);
         EXPECT_EQ(Source.Position(), static_cast<int64_t>(TheirsSize));
+
+        // Whole into one block, from a hint far too small: it grows.
+        TBytesStream Again(Theirs);
+        const TByteBlock Block = InflateAll(Again, 1);
+        EXPECT_EQ(std::vector<std::uint8_t>(Block.Data(), Block.Data() + Block.Size()), Data);
+        EXPECT_EQ(Again.Position(), static_cast<int64_t>(TheirsSize));
     }
 }
 
@@ -93,6 +99,10 @@ TEST(ZStreams, DamagedAndCutDataFailClearly)
     EXPECT_LT(ShortZ.Read(Back.data(), static_cast<int64_t>(Back.size())),
               static_cast<int64_t>(Back.size()));
     EXPECT_FALSE(ShortZ.Ended());
+    TBytesStream ShortAgain(Cut);
+    EXPECT_THROW(InflateAll(ShortAgain, Data.size()), EZLibError);
+    TBytesStream BadAgain(Flipped);
+    EXPECT_THROW(InflateAll(BadAgain, Data.size()), EZLibError);
 
     const std::vector<std::uint8_t> Garbage{'T', 'R', 'N', 'G', 1, 2, 3};
     TBytesStream NotZlib(Garbage);

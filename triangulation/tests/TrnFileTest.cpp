@@ -4,6 +4,7 @@
 #include "base/ZStreams.h"
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Cp1251.h"
 #include "shapes/ShapeMultipart.h"
 #include "triangulation/Triangulation.h"
@@ -624,6 +625,50 @@ TEST_F(TrnFileTest, CompressedBodyInflatesToThePlainOne)
     Load(Back, Packed);
     Back.FCompressionLevel = TTrnCompressionLevel::None;
     EXPECT_EQ(Saved(Back), File(S, 9));
+}
+
+namespace {
+
+// A stream that cannot tell its size.
+class TUnsizedStream : public TStreamAdapter {
+public:
+    using TStreamAdapter::TStreamAdapter;
+    int64_t Size() override { throw EStreamError("no size"); }
+};
+
+} // namespace
+
+// A body is read in place from memory, through a buffer from other streams,
+// and whole from a stream that cannot tell its size; what follows the body
+// stays for the next reader.
+TEST_F(TrnFileTest, EveryKindOfStreamReadsTheSameModel)
+{
+    const TSpec S = SmallModel();
+    Fill(Trn, S);
+    enum { InMemory, Buffered, Unsized };
+    for (TTrnCompressionLevel Level : {TTrnCompressionLevel::None, TTrnCompressionLevel::Max}) {
+        Trn.FCompressionLevel = Level;
+        TBytes Bytes = Saved(Trn);
+        const auto End = static_cast<int64_t>(Bytes.size());
+        Bytes.insert(Bytes.end(), {0xDE, 0xAD});
+        for (int Kind : {InMemory, Buffered, Unsized}) {
+            SCOPED_TRACE(testing::Message() << int(Level) << " " << Kind);
+            TBytesStream Memory(Bytes);
+            TStreamAdapter Adapter(Memory);
+            TUnsizedStream NoSize(Memory);
+            TStream* const Streams[] = {&Memory, &Adapter, &NoSize};
+            TStream& In = *Streams[Kind];
+            TTriangulation Back(nullptr);
+            Back.FUseProgress = false;
+            Back.LoadFromStream(In);
+            Back.FCompressionLevel = TTrnCompressionLevel::None;
+            EXPECT_EQ(Saved(Back), File(S, 9));
+            // Without a size a plain body is read to the stream's end.
+            if (Kind != Unsized || Level != TTrnCompressionLevel::None) {
+                EXPECT_EQ(Memory.Position(), End);
+            }
+        }
+    }
 }
 
 TEST_F(TrnFileTest, IndexWidthFollowsTheCounts)
