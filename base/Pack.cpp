@@ -159,6 +159,9 @@ TPackNode TCustomPack::NodeByIndex(int Index) const
         throw Exception(SPackIndexError);
     TPackNode Node = FRoot;
     for (;;) {
+        // The left child's size decides the turn; fetching the right child
+        // meanwhile spares a second wait on a right turn.
+        __builtin_prefetch(Node->Right);
         const int L = Node->Left->Size;
         if (Index == L)
             return Node;
