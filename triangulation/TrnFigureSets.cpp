@@ -226,13 +226,7 @@ void TTrnFigureList::ClearModel()
 
 void TTrnFigureList::AddLoadedFigure(TFigure& Figure)
 {
-    AttachFigure(Figure, this, Count());
-    try {
-        DoAdd(&Figure);
-    } catch (...) {
-        AttachFigure(Figure, nullptr, -1);
-        throw;
-    }
+    AppendLoaded(Figure);
     if (ViewCount() > 0)
         ForEachView([&](TFigureView& View) { View.FigureAdded(Figure); });
 }
