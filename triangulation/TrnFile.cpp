@@ -190,7 +190,7 @@ public:
         if (Count < 0 || (Count > 0 && Count > Remaining() / Size))
             throw ETrnFileError();
     }
-    template <class T> T Get()
+    template <class T> [[gnu::always_inline]] T Get()
     {
         T Value;
         if (FEnd - FPos >= sizeof Value) {
@@ -201,7 +201,8 @@ public:
         }
         return Value;
     }
-    void Bytes(void* Data, std::size_t Size)
+    // The rare path of the record loops, kept out of them.
+    [[gnu::noinline]] void Bytes(void* Data, std::size_t Size)
     {
         auto* Out = static_cast<std::uint8_t*>(Data);
         while (Size > 0) {
@@ -1026,8 +1027,9 @@ private:
             const int Kind = (Flags >> 2) & 7;
             if (Kind > trkEqualZ)
                 throw ETrnFileError();
-            T.SetKind(static_cast<TTriangleKind>(Kind));
-            T.SetSkipIsolines((Flags & TriangleNoIsolinesBit) != 0);
+            // A new triangle's options are all clear.
+            T.FOptions = static_cast<std::uint8_t>(
+                Kind | ((Flags & TriangleNoIsolinesBit) != 0 ? TriangleNoIsolines : 0));
             TTrnRibTriple Ribs{};
             for (int k = 0; k < 3; ++k)
                 if (Flags & TriangleHasR(k)) {
