@@ -234,10 +234,7 @@ void TTrnFigureList::AddLoadedFigure(TFigure& Figure)
 void TTrnFigureList::TellViewsAdded(int First)
 {
     const std::span<TFigure* const> Added = Items().subspan(static_cast<std::size_t>(First));
-    ForEachView([&](TFigureView& View) {
-        for (TFigure* Figure : Added)
-            View.FigureAdded(*Figure);
-    });
+    ForEachView([&](TFigureView& View) { View.FiguresAdded(Added); });
 }
 
 void TTrnFigureList::BeginLoading()
