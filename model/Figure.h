@@ -134,7 +134,11 @@ public:
 /// Base of every figure. A figure is created free (Index -1) or by its set,
 /// which gives it its owner and keeps Index equal to its position. Figures
 /// are not copyable; Clone and Assign copy through the compact stream.
-class TFigure : public TCustomUpdatableObject, public IFigureEvents, public IFigureSetHolder {
+// Millions of figures make up a model, so the base is laid out tight: the
+// events interface first, so that the flag word follows the updatable
+// base's own without a gap, and the two-byte change set last, where the
+// figure classes put their small fields beside it.
+class TFigure : public IFigureEvents, public TCustomUpdatableObject {
 public:
     /// A free figure reporting to AEvents (not owned, may be nullptr; must
     /// outlive the figure).
@@ -220,7 +224,7 @@ public:
     /// The owner's undo manager; nullptr without an owner.
     TUndoManager* GetUndoManager() override;
     /// Always nullptr: a figure is no set.
-    TFigureSet* GetFigureSet() override { return nullptr; }
+    virtual TFigureSet* GetFigureSet() { return nullptr; }
     /// GetFigureSet.
     TFigureSet* HeldFigureSet() override { return GetFigureSet(); }
     /// True for a free figure; a figure in a set asks its set.
@@ -383,9 +387,8 @@ protected:
     void NotifyOwner() override;
     void ResetChanges() override { FChanges = 0; }
 
-    IFigureEvents* FEvents = nullptr;
-    TFigureChanges FChanges = 0;
     std::uint32_t FFlags = 0;
+    IFigureEvents* FEvents = nullptr;
     std::int32_t FIndex = -1;
 
 private:
@@ -408,6 +411,9 @@ private:
     std::int32_t FTag = 0;
     /// nullptr while the figure has no twin, data object or companion.
     std::unique_ptr<TExtra> FExtra;
+
+protected:
+    TFigureChanges FChanges = 0;
 };
 
 } // namespace ovl

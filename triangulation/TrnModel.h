@@ -236,6 +236,17 @@ public:
     /// The grid position.
     TPoint GridXY() const { return {FX, FY}; }
 
+    // The one-byte fields first: they share the figure base's last word.
+
+    /// Origin of the node.
+    TTrnNodeKind FKind = tpkNormal;
+
+private:
+    friend class TTrnFigureList;
+    /// The node lives in a slot of its set's pool.
+    bool FPooled = false;
+
+public:
     /// Grid position and height.
     std::int32_t FX = 0;
     std::int32_t FY = 0;
@@ -244,15 +255,6 @@ public:
     std::int32_t FId = 0;
     /// Height error in grid units; 0 when not computed.
     std::int32_t FZError = 0;
-    /// Origin of the node.
-    TTrnNodeKind FKind = tpkNormal;
-
-private:
-    friend class TTrnFigureList;
-    /// The node lives in a slot of its set's pool (in the padding).
-    bool FPooled = false;
-
-public:
     /// Next node of the duplicate chain (nodes at this X-Y position that
     /// belong to no triangle); nullptr at the end. Not owned.
     TTrnNode* FDuplicate = nullptr;
@@ -292,19 +294,22 @@ public:
     /// Index lies outside it.
     TTrnFigure* Structs(int Index) const;
 
-    /// The structural elements (not owned); nullptr while empty.
-    std::unique_ptr<TTrnElementList> FStructs;
-    /// End nodes (not owned).
-    TTrnNodePair P{};
+    // The one-byte fields first: they share the figure base's last word.
+
     /// TrnRibSmooth, TrnRibCutOff.
     std::uint8_t FOptions = 0;
 
 private:
     friend class TTrnFigureList;
-    /// The rib lives in a slot of its set's pool (in the padding).
+    /// The rib lives in a slot of its set's pool.
     bool FPooled = false;
 
 public:
+    /// The structural elements (not owned); nullptr while empty.
+    std::unique_ptr<TTrnElementList> FStructs;
+    /// End nodes (not owned).
+    TTrnNodePair P{};
+
 protected:
     std::string GetCaption() override { return STrnRibCaption; }
     /// The box of the two ends on the grid.
@@ -430,6 +435,19 @@ public:
     TModelPoint CornerPos(int i) const;
     TDoublePoint3D CornerPos3D(int i, double ZStretching = 1) const;
 
+    // The small fields first: they share the figure base's last word.
+
+    /// Kind bits, TriangleDeleted, TriangleNoIsolines.
+    std::uint8_t FOptions = 0;
+
+private:
+    friend class TTrnFigureList;
+    /// The triangle lives in a slot of its set's pool.
+    bool FPooled = false;
+
+public:
+    /// Fill colour.
+    TColor FColor = clNone;
     /// Corners, clockwise (not owned).
     TTrnNodeTriple P{};
     /// Neighbours across the edges opposite the corners; nullptr on the hull.
@@ -439,17 +457,7 @@ public:
     /// Regions of the plain kinds that contain the triangle (not owned);
     /// nullptr while empty.
     std::unique_ptr<TTrnElementList> FAreas;
-    /// Fill colour.
-    TColor FColor = clNone;
-    /// Kind bits, TriangleDeleted, TriangleNoIsolines.
-    std::uint8_t FOptions = 0;
 
-private:
-    friend class TTrnFigureList;
-    /// The triangle lives in a slot of its set's pool (in the padding).
-    bool FPooled = false;
-
-public:
 protected:
     std::string GetCaption() override { return STrnTriangleCaption; }
     /// The box of the corners on the grid.
