@@ -1,5 +1,7 @@
 #include "base/LocalHeap.h"
 
+#include "base/BlockCache.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -17,57 +19,12 @@ std::int64_t RoundUp(std::int64_t Value, std::int64_t Step)
 
 constexpr std::int64_t MaxBlockSize = INT32_MAX / 4096 * 4096;
 
-// Blocks of the usual size that the heaps of this thread let go, kept for the
-// next heap: a structure built and dropped again and again (a pack filled and
-// freed in a loop) would otherwise hand its blocks back to the allocator, which
-// returns them to the system, and pay a page fault for every 4 KB it fills
-// again. The pool is linked through the blocks' first bytes and holds at most
-// PoolLimit blocks (8 MB); it is per thread, so it needs no lock.
-constexpr std::int32_t PooledBlockSize = 8192;
-constexpr int PoolLimit = 1024;
-
-// Plain thread-locals, so that they stay readable after the closer below has
-// run (a heap destroyed late in a thread's end then frees its blocks itself).
-thread_local std::byte* PoolHead = nullptr;
-thread_local int PoolCount = 0;
-thread_local bool PoolClosed = false;
-
-struct TPoolCloser {
-    ~TPoolCloser()
-    {
-        PoolClosed = true;
-        while (PoolHead) {
-            std::byte* Next;
-            std::memcpy(&Next, PoolHead, sizeof(Next));
-            delete[] PoolHead;
-            PoolHead = Next;
-        }
-        PoolCount = 0;
-    }
-};
-thread_local TPoolCloser PoolCloser;
-
-std::unique_ptr<std::byte[]> TakePooledBlock()
-{
-    std::byte* Block = PoolHead;
-    if (!Block)
-        return std::make_unique_for_overwrite<std::byte[]>(PooledBlockSize);
-    std::memcpy(&PoolHead, Block, sizeof(PoolHead));
-    --PoolCount;
-    return std::unique_ptr<std::byte[]>(Block);
-}
-
 void GiveBlock(TLocalBlock& Block)
 {
-    if (Block.Size != PooledBlockSize || PoolClosed || PoolCount >= PoolLimit) {
+    if (Block.Size == TBlockCache::BlockSize)
+        TBlockCache::Give(std::move(Block.Memory));
+    else
         Block.Memory.reset();
-        return;
-    }
-    (void)&PoolCloser; // makes sure the pool is emptied when the thread ends
-    std::byte* Memory = Block.Memory.release();
-    std::memcpy(Memory, &PoolHead, sizeof(PoolHead));
-    PoolHead = Memory;
-    ++PoolCount;
 }
 
 } // namespace
@@ -112,8 +69,8 @@ void* TLocalHeap::GetMem(std::int32_t MemSize)
     auto Block = std::make_unique<TLocalBlock>();
     // Pieces are zeroed as they are handed out: memory never used is never touched.
     Block->Memory =
-        Size == PooledBlockSize
-            ? TakePooledBlock()
+        Size == TBlockCache::BlockSize
+            ? TBlockCache::Take()
             : std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(Size));
     std::memset(Block->Memory.get(), 0, static_cast<std::size_t>(Piece));
     Block->Size = static_cast<std::int32_t>(Size);

@@ -1,8 +1,10 @@
 #include "base/NodePool.h"
 
+#include "base/BlockCache.h"
+
 #include <algorithm>
 #include <cstring>
-#include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -11,14 +13,12 @@ namespace ovl {
 
 namespace {
 
-constexpr std::int32_t SmallBlockSize = 8192;
+constexpr std::int32_t SmallBlockSize = TBlockCache::BlockSize;
 constexpr std::int32_t LargeBlockSize = 2 << 20; // one huge page
 constexpr std::int64_t LargeBlocksFrom = 1 << 20;
 constexpr std::int32_t MaxPieceSize = 1 << 24;
 // A block takes at least this many pieces.
 constexpr std::int64_t MinPiecesPerBlock = 16;
-// Small blocks start on a cache line, so that pieces sit alike in every block.
-constexpr std::size_t SmallBlockAlignment = 64;
 
 std::int64_t RoundUp(std::int64_t Value, std::int64_t Step)
 {
@@ -45,7 +45,7 @@ struct TNodePool::TBlock {
     std::int32_t Live;
     /// Whether the block is in FPartial.
     bool Listed;
-    /// Whether the block has huge-page alignment.
+    /// Whether the block has huge-page alignment (else it came from new[]).
     bool Large;
 };
 
@@ -63,7 +63,7 @@ TNodePool::~TNodePool()
 {
     Clear();
     if (FSpare)
-        Release(FSpare);
+        Release(FSpare, true);
 }
 
 void TNodePool::SetPieceSize(std::int32_t Value)
@@ -73,7 +73,7 @@ void TNodePool::SetPieceSize(std::int32_t Value)
     const std::int64_t Piece =
         RoundUp(std::clamp<std::int32_t>(Value, 8, MaxPieceSize), PieceAlignment);
     if (Piece != FPieceSize && FSpare) {
-        Release(FSpare);
+        Release(FSpare, true);
         FSpare = nullptr;
     }
     FPieceSize = static_cast<std::int32_t>(Piece);
@@ -122,14 +122,10 @@ void TNodePool::Free(void* P)
 
 void TNodePool::Clear()
 {
-    for (TBlock* Block : FBlocks) {
-        // One small block stays for the next use: a pack emptied and filled
-        // again then allocates nothing.
-        if (!FSpare && Block->Size == SmallBlockSize)
-            FSpare = Block;
-        else
-            Release(Block);
-    }
+    // Small blocks go to the thread's cache: a pack emptied and filled again
+    // then finds them without a page fault.
+    for (TBlock* Block : FBlocks)
+        Release(Block, true);
     FBlocks.clear();
     FPartial.clear();
     FFresh = nullptr;
@@ -178,12 +174,17 @@ TNodePool::TBlock* TNodePool::NewBlock()
         const std::int64_t Size =
             std::max<std::int64_t>(Large ? LargeBlockSize : SmallBlockSize,
                                    Large ? RoundUp(Least, LargeBlockSize) : Least);
-        const std::size_t Alignment = Large ? LargeBlockSize : SmallBlockAlignment;
-        Block = static_cast<TBlock*>(
-            ::operator new(static_cast<std::size_t>(Size), std::align_val_t(Alignment)));
         if (Large) {
+            Block = static_cast<TBlock*>(
+                ::operator new(static_cast<std::size_t>(Size), std::align_val_t(LargeBlockSize)));
             // A hint only: without huge pages the block works the same.
             (void)madvise(Block, static_cast<std::size_t>(Size), MADV_HUGEPAGE);
+        } else {
+            Block = reinterpret_cast<TBlock*>(
+                (Size == SmallBlockSize
+                     ? TBlockCache::Take()
+                     : std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(Size)))
+                    .release());
         }
         Block->Size = static_cast<std::int32_t>(Size);
         Block->Large = Large;
@@ -208,13 +209,19 @@ void TNodePool::Retire(TBlock* Block)
     if (!FSpare)
         FSpare = Block;
     else
-        Release(Block);
+        Release(Block, false);
 }
 
-void TNodePool::Release(TBlock* Block)
+void TNodePool::Release(TBlock* Block, bool Keep)
 {
     FAllocated -= Block->Size;
-    ::operator delete(Block, std::align_val_t(Block->Large ? LargeBlockSize : SmallBlockAlignment));
+    if (Block->Large) {
+        ::operator delete(Block, std::align_val_t(LargeBlockSize));
+        return;
+    }
+    std::unique_ptr<std::byte[]> Memory(reinterpret_cast<std::byte*>(Block));
+    if (Keep && Block->Size == SmallBlockSize)
+        TBlockCache::Give(std::move(Memory));
 }
 
 } // namespace ovl

@@ -13,9 +13,11 @@ namespace ovl {
 /// whose pieces are all free goes back to the allocator (one empty block is
 /// kept, so that a structure that shrinks and grows across a block's edge
 /// does not allocate every time), so memory follows the pieces alive. Blocks
-/// hold 8 KB until the pool reaches 4 MB, then 2 MB on huge pages: a walk
+/// hold 8 KB until the pool reaches 1 MB, then 2 MB on huge pages: a walk
 /// through a large structure then seldom misses the address translation
-/// cache. A piece's address stays valid until it is freed. Not thread-safe.
+/// cache. Blocks of 8 KB that go with Clear() or the pool's end are kept in
+/// the thread's TBlockCache. A piece's address stays valid until it is
+/// freed. Not thread-safe.
 class TNodePool {
 public:
     /// Every piece starts at a multiple of this many bytes.
@@ -62,7 +64,8 @@ private:
     TBlock* BlockOf(const void* P) const;
     TBlock* NewBlock();
     void Retire(TBlock* Block);
-    void Release(TBlock* Block);
+    /// Frees Block; with Keep, a small one goes to the thread's block cache.
+    void Release(TBlock* Block, bool Keep);
 
     std::int32_t FPieceSize = 0;
     std::int64_t FLiveCount = 0;

@@ -386,10 +386,8 @@ TPackNode TCustomPack::InsertValue(const void* Value, TObject* AObject, bool All
     Z->Parent = Parent;
     if (Parent == Nil())
         FRoot = Z;
-    else if (GoLeft)
-        Parent->Left = Z;
     else
-        Parent->Right = Z;
+        ChildLink(Parent, GoLeft) = Z;
     ++FCount;
     InsertFixup(Z);
     Changed();

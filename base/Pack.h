@@ -197,7 +197,9 @@ protected:
     /// Below(NodeValue) tells whether the sought value sorts before a node's
     /// value, Above(NodeValue) whether after it. Below is asked only where
     /// Above is false, so a node costs one comparison on the way and a second
-    /// only where the value may be equal.
+    /// only where the value may be equal. The searches branch on where they
+    /// turn: a processor that guesses runs ahead into the next levels (and
+    /// the next search), which outweighs its wrong guesses.
     template <class TBelow, class TAbove>
     TPackNode DescendToEqual(const TBelow& Below, const TAbove& Above) const
     {
@@ -212,8 +214,7 @@ protected:
         return nullptr;
     }
     /// The first entry equal to the sought value in sorted order, or nullptr:
-    /// a lower bound, one comparison per node down to a leaf, which lets the
-    /// processor run ahead on the likelier side.
+    /// a lower bound, one comparison per node down to a leaf.
     template <class TBelow, class TAbove>
     TPackNode DescendToFirstEqual(const TBelow& Below, const TAbove& Above) const
     {
@@ -255,7 +256,7 @@ protected:
                 ++N->Size;
                 Last = N;
                 Left = Below(NodeValue(N));
-                N = Left ? N->Left : N->Right;
+                N = ChildLink(N, Left);
             }
         } catch (...) {
             UncountPath(Last);
@@ -263,6 +264,16 @@ protected:
         }
         Parent = Last;
         GoLeft = Left;
+    }
+    /// The link to Node's left child when Left, else to its right one, picked
+    /// by address arithmetic rather than a branch. An insertion turns so:
+    /// its descent writes the sizes, so a processor cannot run ahead of a
+    /// guess, and a wrong guess only costs.
+    static TPackNode& ChildLink(TPackNode Node, bool Left)
+    {
+        constexpr std::size_t Step = offsetof(TPackNodeRec, Right) - offsetof(TPackNodeRec, Left);
+        return *reinterpret_cast<TPackNode*>(reinterpret_cast<std::byte*>(Node) +
+                                             offsetof(TPackNodeRec, Left) + !Left * Step);
     }
     /// Takes one off the sizes of Node and its ancestors; nothing for nullptr.
     void UncountPath(TPackNode Node);

@@ -188,6 +188,11 @@ template <class T, class TOrder> class TOrderedPack : public TPack<T> {
 public:
     using TPack<T>::TPack;
 
+    /// As TPack's Exists and IndexOf, called without the virtual table, so
+    /// that a caller's loop keeps the search inline.
+    bool Exists(const T& Value) const { return TOrderedPack::ValueExists(&Value); }
+    int IndexOf(const T& Value) const { return TOrderedPack::ValueIndex(&Value); }
+
 protected:
     using TPack<T>::Load;
 

@@ -2,7 +2,7 @@
 // Build: 10^6 uniform random sources through TTriangulation::Build (mapping,
 // nodes, shuffled Delaunay insertion) against CGAL's Delaunay_triangulation_2
 // (exact predicates, inexact constructions) inserting the same points by its
-// range insertion and one by one in the build's shuffled order; peak heap
+// range insertion and one by one (the shuffled order spatially sorted); peak heap
 // bytes per point for each. BuildConstrained: a boundary region of 10,000
 // vertices holding 1,000 polylines of 50 vertices, built and classified,
 // against CGAL's Constrained_Delaunay_triangulation_2 (exact intersections)
@@ -23,6 +23,7 @@
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/spatial_sort.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -88,8 +89,20 @@ void BuildOvl(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * std::int64_t(PointCount));
 }
 
-// CGAL's triangulation of the points, by range insertion or one by one in
-// the order in which the build inserts them.
+// One by one as the build inserts: the shuffled points brought into a
+// spatial order, each located from the one before. Without the order and the
+// hint every insertion walks from an arbitrary face, which takes minutes.
+void InsertOneByOne(TDelaunay& D, std::vector<TKernel::Point_2>& Points)
+{
+    CGAL::spatial_sort(Points.begin(), Points.end());
+    TDelaunay::Vertex_handle Last;
+    for (const auto& P : Points)
+        Last = D.insert(P, Last == TDelaunay::Vertex_handle() ? TDelaunay::Face_handle()
+                                                              : Last->face());
+}
+
+// CGAL's triangulation of the points, by range insertion or one by one
+// (InsertOneByOne), both from the build's shuffled order.
 void BuildCgal(benchmark::State& State, bool Range)
 {
     std::vector<std::size_t> Order(PointCount);
@@ -111,8 +124,7 @@ void BuildCgal(benchmark::State& State, bool Range)
             if (Range)
                 Kept->insert(Cgal.begin(), Cgal.end());
             else
-                for (const auto& P : Cgal)
-                    Kept->insert(P);
+                InsertOneByOne(*Kept, Cgal);
         });
         benchmark::DoNotOptimize(Kept->number_of_faces());
     }
