@@ -138,6 +138,12 @@ TFigureView::~TFigureView()
         FFigureSet->RemoveView(this);
 }
 
+void TFigureView::FiguresAdded(std::span<TFigure* const> Figures)
+{
+    for (TFigure* Figure : Figures)
+        FigureAdded(*Figure);
+}
+
 // -- TFiguresUserDatas ---------------------------------------------------------------
 
 void TFiguresUserDatas::SetSize(int Value)
@@ -400,6 +406,14 @@ void TFiguresSpatialIndex::FigureAdded(TFigure& Figure)
 {
     if (FValidRTree)
         FRectTree.Insert(MakeEntry(Figure), tomAllowOverlay);
+}
+
+void TFiguresSpatialIndex::FiguresAdded(std::span<TFigure* const> Figures)
+{
+    if (!FValidRTree)
+        return;
+    for (TFigure* Figure : Figures)
+        FigureAdded(*Figure);
 }
 
 void TFiguresSpatialIndex::FigureDeleted(TFigure& Figure)

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -43,6 +44,9 @@ public:
     virtual void Cleared() = 0;
     /// Figure was appended at the end.
     virtual void FigureAdded(TFigure& Figure) = 0;
+    /// Figures were appended at the end, in their order, in one batch (a
+    /// file's load); base: FigureAdded for each.
+    virtual void FiguresAdded(std::span<TFigure* const> Figures);
     /// The entry at CurIndex moves to NewIndex.
     virtual void FigureMoved(int CurIndex, int NewIndex) {}
     /// Two entries swap.
@@ -82,6 +86,11 @@ public:
     {
         if (FEntries)
             FEntries->emplace_back();
+    }
+    void FiguresAdded(std::span<TFigure* const> Figures) override
+    {
+        if (FEntries)
+            FEntries->resize(FEntries->size() + Figures.size());
     }
     void FigureMoved(int CurIndex, int NewIndex) override
     {
@@ -195,6 +204,7 @@ public:
 
     void Cleared() override;
     void FigureAdded(TFigure& Figure) override;
+    void FiguresAdded(std::span<TFigure* const> Figures) override;
     void FigureDeleted(TFigure& Figure) override;
     void FigureChanged(TFigure& Figure) override;
     void CountChanged(int Count) override;

@@ -81,10 +81,16 @@ void TTrnElementPool::Reserve(std::size_t Count)
     const std::size_t Left = static_cast<std::size_t>(FEnd - FNext) / FSlotSize;
     if (Count <= Left)
         return;
-    if (FSpare.Size / FSlotSize >= Count)
+    // The spare serves when it fits and is not more than twice too large;
+    // otherwise it goes first, so that a load needs no more memory at its
+    // peak than it did without the spare, and a small model keeps no large
+    // block.
+    if (const std::size_t Spare = FSpare.Size / FSlotSize; Spare >= Count && Spare / 2 <= Count) {
         AddBlock(std::exchange(FSpare, {}));
-    else
-        AddBlock(Count);
+        return;
+    }
+    FSpare = {};
+    AddBlock(Count);
 }
 
 void TTrnElementPool::Clear(bool KeepSpare)

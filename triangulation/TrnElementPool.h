@@ -37,8 +37,9 @@ public:
     void Reserve(std::size_t Count);
     /// Lets every block go; every element in them must have been destroyed.
     /// With KeepSpare the largest block stays as spare storage, which the
-    /// next Reserve that fits takes instead of fresh memory (a reloaded
-    /// model then costs no new pages); ReleaseSpare lets it go.
+    /// next Reserve takes instead of fresh memory when it fits (and is at
+    /// most twice the room asked), and lets go otherwise: a reloaded model
+    /// then costs no new pages. ReleaseSpare lets it go.
     void Clear(bool KeepSpare = false);
     /// Lets the spare block go, if any.
     void ReleaseSpare() { FSpare = {}; }

@@ -226,13 +226,7 @@ void TTrnFigureList::ClearModel()
 
 void TTrnFigureList::AddLoadedFigure(TFigure& Figure)
 {
-    AttachFigure(Figure, this, Count());
-    try {
-        DoAdd(&Figure);
-    } catch (...) {
-        AttachFigure(Figure, nullptr, -1);
-        throw;
-    }
+    AppendLoaded(Figure);
     if (ViewCount() > 0)
         ForEachView([&](TFigureView& View) { View.FigureAdded(Figure); });
 }
@@ -240,10 +234,7 @@ void TTrnFigureList::AddLoadedFigure(TFigure& Figure)
 void TTrnFigureList::TellViewsAdded(int First)
 {
     const std::span<TFigure* const> Added = Items().subspan(static_cast<std::size_t>(First));
-    ForEachView([&](TFigureView& View) {
-        for (TFigure* Figure : Added)
-            View.FigureAdded(*Figure);
-    });
+    ForEachView([&](TFigureView& View) { View.FiguresAdded(Added); });
 }
 
 void TTrnFigureList::BeginLoading()

@@ -102,8 +102,7 @@ public:
     {
         T* Element = new (Slot) T(this);
         Element->FPooled = true;
-        SetFigureIndex(*Element, Count());
-        DoAdd(Element); // the room was reserved with the slot
+        AppendLoaded(*Element); // the room was reserved with the slot
         return *Element;
     }
     /// Gives back slots of ReserveLoadedSlots that were never made.
@@ -111,6 +110,20 @@ public:
     {
         for (T* Slot : Slots)
             FPool->Release(Slot);
+    }
+    /// Appends Figure (made for this set, listed nowhere) while loading, as
+    /// AddLoadedFigure does, but the views hear of a batch of them with
+    /// TellViewsAdded. The set owns the figure once this returned; when
+    /// memory runs out it raises and nothing changed.
+    void AppendLoaded(TFigure& Figure)
+    {
+        AttachFigure(Figure, this, Count());
+        try {
+            DoAdd(&Figure);
+        } catch (...) {
+            AttachFigure(Figure, nullptr, -1);
+            throw;
+        }
     }
     /// Tells every view of the figures from First to the end, in order.
     void TellViewsAdded(int First);

@@ -190,7 +190,7 @@ public:
         if (Count < 0 || (Count > 0 && Count > Remaining() / Size))
             throw ETrnFileError();
     }
-    template <class T> T Get()
+    template <class T> [[gnu::always_inline]] T Get()
     {
         T Value;
         if (FEnd - FPos >= sizeof Value) {
@@ -201,7 +201,8 @@ public:
         }
         return Value;
     }
-    void Bytes(void* Data, std::size_t Size)
+    // The rare path of the record loops, kept out of them.
+    [[gnu::noinline]] void Bytes(void* Data, std::size_t Size)
     {
         auto* Out = static_cast<std::uint8_t*>(Data);
         while (Size > 0) {
@@ -783,47 +784,41 @@ private:
 
     void ReadSources()
     {
-        TTrnSourceSet& Sources = FT.GetSources();
-        Sources.ReserveCapacity(FSourceCount);
-        for (int i = 0; i < FSourceCount; ++i) {
-            std::unique_ptr<TTrnSource> S = Sources.NewSource();
-            const std::uint8_t Flags = FR.Get<std::uint8_t>();
-            S->FId = (Flags & SourceHasId) ? FR.Get<std::int32_t>() : 0;
-            S->FWithoutZ = FV >= 4 && (Flags & SourceWithoutZ) != 0;
-            ReadXyz(*S);
-            if (Flags & FlagHidden)
-                S->SetVisible(false);
-            Sources.AddLoadedFigure(*S);
-            S.release();
-            FProgress->Step();
+        switch (FT.FDataFormat) {
+        case tfInteger:
+            ReadSourcesOf<TTrnIntSource>();
+            break;
+        case tfSingle:
+            ReadSourcesOf<TTrnSglSource>();
+            break;
+        case tfDouble:
+            ReadSourcesOf<TTrnDblSource>();
+            break;
         }
     }
 
-    void ReadXyz(TTrnSource& S)
+    // Sources of the class of the body's format (the one the set makes).
+    template <class TSource> void ReadSourcesOf()
     {
-        switch (FT.FDataFormat) {
-        case tfInteger: {
-            auto& P = static_cast<TTrnIntSource&>(S);
-            P.FX = FR.Get<std::int32_t>();
-            P.FY = FR.Get<std::int32_t>();
-            P.FZ = FR.Get<std::int32_t>();
-            break;
+        using TValue = decltype(TSource::FX);
+        TTrnSourceSet& Sources = FT.GetSources();
+        const int First = Sources.Count();
+        Sources.ReserveCapacity(First + FSourceCount);
+        for (int i = 0; i < FSourceCount; ++i) {
+            auto S = std::make_unique<TSource>(&Sources);
+            const std::uint8_t Flags = FR.Get<std::uint8_t>();
+            S->FId = (Flags & SourceHasId) ? FR.Get<std::int32_t>() : 0;
+            S->FWithoutZ = FV >= 4 && (Flags & SourceWithoutZ) != 0;
+            S->FX = FR.Get<TValue>();
+            S->FY = FR.Get<TValue>();
+            S->FZ = FR.Get<TValue>();
+            if (Flags & FlagHidden)
+                S->SetVisible(false);
+            Sources.AppendLoaded(*S);
+            S.release();
+            FProgress->Step();
         }
-        case tfSingle: {
-            auto& P = static_cast<TTrnSglSource&>(S);
-            P.FX = FR.Get<float>();
-            P.FY = FR.Get<float>();
-            P.FZ = FR.Get<float>();
-            break;
-        }
-        case tfDouble: {
-            auto& P = static_cast<TTrnDblSource&>(S);
-            P.FX = FR.Get<double>();
-            P.FY = FR.Get<double>();
-            P.FZ = FR.Get<double>();
-            break;
-        }
-        }
+        Sources.TellViewsAdded(First);
     }
 
     // Point records of Count × the format's size into Points.
@@ -1032,8 +1027,9 @@ private:
             const int Kind = (Flags >> 2) & 7;
             if (Kind > trkEqualZ)
                 throw ETrnFileError();
-            T.SetKind(static_cast<TTriangleKind>(Kind));
-            T.SetSkipIsolines((Flags & TriangleNoIsolinesBit) != 0);
+            // A new triangle's options are all clear.
+            T.FOptions = static_cast<std::uint8_t>(
+                Kind | ((Flags & TriangleNoIsolinesBit) != 0 ? TriangleNoIsolines : 0));
             TTrnRibTriple Ribs{};
             for (int k = 0; k < 3; ++k)
                 if (Flags & TriangleHasR(k)) {

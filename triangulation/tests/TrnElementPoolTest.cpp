@@ -55,6 +55,13 @@ TEST(TrnElementPool, ClearKeepsTheLargestBlockForAReserveThatFits)
     Pool.Clear(true); // the larger block is kept
     Pool.Reserve(1500);
     EXPECT_EQ(Pool.Allocate(), Large);
+    // A spare more than twice too large goes instead of holding memory for
+    // a small model.
+    Pool.Clear(true);
+    Pool.Reserve(900);
+    // Slot 1500 of the spare lies beyond any block of 900 slots, even one
+    // that the heap puts where the spare was.
+    EXPECT_FALSE(Pool.Owns(static_cast<std::byte*>(Large) + 1500 * Pool.SlotSize()));
 }
 
 namespace {

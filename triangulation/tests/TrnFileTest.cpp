@@ -2,6 +2,8 @@
 
 #include "base/StreamHelpers.h"
 #include "base/ZStreams.h"
+#include "model/FigurePack.h"
+#include "model/FigureView.h"
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
@@ -668,6 +670,28 @@ TEST_F(TrnFileTest, EveryKindOfStreamReadsTheSameModel)
                 EXPECT_EQ(Memory.Position(), End);
             }
         }
+    }
+}
+
+// The views hear of the loaded elements in one batch: an index built
+// before the load finds every one of them.
+TEST_F(TrnFileTest, ViewsHearOfTheLoadedElements)
+{
+    const TSpec S = SmallModel();
+    Fill(Trn, S);
+    TTriangulation Back(nullptr);
+    Back.FUseProgress = false;
+    const std::array<TTrnFigureList*, 3> Sets{&Back.GetSources(), &Back.GetNodes(),
+                                              &Back.GetTriangles()};
+    for (TTrnFigureList* Set : Sets)
+        Set->SpatialIndex().Bounds(); // built, and kept current from here
+    Load(Back, Saved(Trn));
+    for (TTrnFigureList* Set : Sets) {
+        ASSERT_GT(Set->Count(), 0);
+        TFigurePack Found;
+        Set->SpatialIndex().FindFiguresAt(TModelRect{-1e9, 1e9, 1e9, -1e9}, &Found, nullptr,
+                                          nullptr);
+        EXPECT_EQ(Found.Count(), Set->Count());
     }
 }
 
