@@ -1,13 +1,13 @@
 #include "base/NodePool.h"
 
 #include "base/BlockCache.h"
+#include "platform/rtl/LargeAllocator.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <sys/mman.h>
 
 namespace ovl {
 
@@ -177,8 +177,7 @@ TNodePool::TBlock* TNodePool::NewBlock()
         if (Large) {
             Block = static_cast<TBlock*>(
                 ::operator new(static_cast<std::size_t>(Size), std::align_val_t(LargeBlockSize)));
-            // A hint only: without huge pages the block works the same.
-            (void)madvise(Block, static_cast<std::size_t>(Size), MADV_HUGEPAGE);
+            AdviseHugePages(Block, static_cast<std::size_t>(Size));
         } else {
             Block = reinterpret_cast<TBlock*>(
                 (Size == SmallBlockSize

@@ -1,11 +1,11 @@
 #include "triangulation/TrnElementPool.h"
 
+#include "platform/rtl/LargeAllocator.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <new>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <utility>
 
 namespace ovl {
@@ -19,18 +19,6 @@ constexpr std::size_t BlockSlots = 8192;
 // them: a model of millions of elements then takes a few hundred page faults
 // instead of a hundred thousand, and fewer TLB misses when it is walked.
 constexpr std::size_t HugePageBlock = std::size_t(8) << 20;
-
-void AdviseHugePages(std::byte* Memory, std::size_t Size)
-{
-    if (Size < HugePageBlock)
-        return;
-    const auto Page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto Start = (reinterpret_cast<std::uintptr_t>(Memory) + Page - 1) & ~(Page - 1);
-    const auto End = (reinterpret_cast<std::uintptr_t>(Memory) + Size) & ~(Page - 1);
-    // Only a hint: without huge pages the block works all the same.
-    if (End > Start)
-        madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
-}
 
 } // namespace
 
@@ -109,7 +97,8 @@ void TTrnElementPool::AddBlock(std::size_t Slots)
 {
     const std::size_t Size = Slots * FSlotSize;
     TBlock Block{std::make_unique_for_overwrite<std::byte[]>(Size), Size};
-    AdviseHugePages(Block.Memory.get(), Size);
+    if (Size >= HugePageBlock)
+        AdviseHugePages(Block.Memory.get(), Size);
     AddBlock(std::move(Block));
 }
 

@@ -1,8 +1,10 @@
 #include "platform/rtl/LargeAllocator.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace ovl {
 
@@ -21,14 +23,23 @@ void* AllocateLarge(std::size_t Size)
     void* P = std::aligned_alloc(LargeAllocationSize, Rounded);
     if (!P)
         throw std::bad_alloc();
-    // Only advice: where huge pages are off, the memory works as it is.
-    ::madvise(P, Rounded, MADV_HUGEPAGE);
+    AdviseHugePages(P, Rounded);
     return P;
 }
 
 void FreeLarge(void* P) noexcept
 {
     std::free(P);
+}
+
+void AdviseHugePages(void* Memory, std::size_t Size) noexcept
+{
+    const auto Page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto First = reinterpret_cast<std::uintptr_t>(Memory);
+    const auto Start = (First + Page - 1) & ~(Page - 1);
+    const auto End = (First + Size) & ~(Page - 1);
+    if (End > Start)
+        ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
 }
 
 } // namespace ovl

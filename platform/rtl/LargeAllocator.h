@@ -19,6 +19,9 @@ inline constexpr std::size_t LargeAllocationSize = std::size_t{2} << 20;
 void* AllocateLarge(std::size_t Size);
 /// Releases memory from AllocateLarge; nullptr does nothing.
 void FreeLarge(void* P) noexcept;
+/// Offers the whole pages within Size bytes at Memory to the kernel for huge
+/// pages. Only a hint: where huge pages are off the memory works as it is.
+void AdviseHugePages(void* Memory, std::size_t Size) noexcept;
 
 /// Standard allocator over AllocateLarge, for std::vector and its kin.
 template <class T> struct TLargeAllocator {
