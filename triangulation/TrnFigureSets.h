@@ -56,6 +56,8 @@ public:
     ~TTrnFigureList() override;
     /// The triangulation the set belongs to.
     TTriangulation* Triangulation() const { return FTriangulation; }
+    /// The elements in their order; valid until the set changes.
+    using TFigureList::Items;
 
     /// A new element of class T (a node, rib or triangle) in a slot of the
     /// set's pool, appended with AddModelFigure (or AddLoadedFigure while
