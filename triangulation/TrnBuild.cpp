@@ -509,6 +509,19 @@ TTrnNode& TBuildPassRunner::AddNode(double X, double Y, double Z, std::int32_t I
 
 void TBuildPassRunner::CreateNodes()
 {
+    // The number of nodes is known: their pool and list get no spare room.
+    std::size_t Count = 0;
+    for (TTrnArea* Area : FPass.Areas)
+        if (Takes(*Area))
+            for (int p = 0; p < Area->GetPartNumber(); ++p)
+                Count += std::size_t(std::max(Area->GetPartPointCount(p), 0));
+    for (TTrnBreak* Line : FPass.Lines)
+        if (Takes(*Line))
+            Count += std::size_t(std::max(Line->GetPointCount(), 0));
+    for (const TSourceInput& Source : FSourceInputs)
+        Count += Takes(Source);
+    FModel.GetNodes().ReserveModelElements(
+        sizeof(TTrnNode), int(std::min<std::size_t>(Count, std::numeric_limits<int>::max())));
     for (TTrnArea* Area : FPass.Areas) {
         if (!Takes(*Area))
             continue;
@@ -628,6 +641,10 @@ void TBuildPassRunner::InsertNodes()
 {
     // Inserting nodes makes none: the list stays where it is.
     const std::span<TFigure* const> Nodes = FModel.GetNodes().Items();
+    // n nodes make at most 2n - 5 triangles: the list never grows past that
+    // (a growing one would reach twice its size).
+    FModel.GetTriangles().ReserveCapacity(
+        int(std::min<std::size_t>(2 * Nodes.size(), std::numeric_limits<int>::max())));
     // Positions rather than addresses: the group lives through the insertion,
     // where the memory peaks.
     std::vector<std::uint32_t> Group;

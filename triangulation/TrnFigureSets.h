@@ -79,7 +79,8 @@ public:
         }
         return *Element;
     }
-    /// Makes room in the pool for Count more elements of SlotSize bytes.
+    /// Makes room for Count more elements of SlotSize bytes, in the pool and
+    /// in the list.
     void ReserveModelElements(std::size_t SlotSize, int Count);
     /// Count slots of the set's pool for elements of class T that a load
     /// then makes in their order with MakeLoadedElement; their addresses go
