@@ -1,5 +1,6 @@
 #include "triangulation/TrnFile.h"
 
+#include "base/InflatePipe.h"
 #include "base/Progress.h"
 #include "base/StreamHelpers.h"
 #include "base/ZStreams.h"
@@ -20,6 +21,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <span>
 #include <vector>
 
 namespace ovl {
@@ -161,8 +164,9 @@ std::int64_t BytesLeft(TStream& S)
 // Reading of a body that knows how many bytes are left, so that every count
 // is checked before anything is allocated. A body in memory (a memory
 // stream's, or an inflated one) is read in place; any other stream through
-// a buffer. Any shortfall raises ETrnFileError. Finish leaves the stream
-// right after the bytes read.
+// a buffer; a compressed one piece by piece as its pipe inflates it. Any
+// shortfall raises ETrnFileError. Finish leaves the stream right after the
+// bytes read.
 class TBodyReader {
 public:
     // Left bytes of In from its position.
@@ -180,6 +184,8 @@ public:
     }
     // The Size bytes at Data, which outlive the reader.
     TBodyReader(const std::uint8_t* Data, std::size_t Size) : FData(Data), FEnd(Size) {}
+    // The bytes Pipe inflates; counts are checked against what it can hold.
+    explicit TBodyReader(TInflatePipe& Pipe) : FPipe(&Pipe) {}
     TBodyReader(const TBodyReader&) = delete;
     TBodyReader& operator=(const TBodyReader&) = delete;
 
@@ -187,7 +193,17 @@ public:
     // Raises unless Count records of Size bytes can still follow.
     void Need(std::int64_t Count, std::int64_t Size) const
     {
-        if (Count < 0 || (Count > 0 && Count > Remaining() / Size))
+        if (Count < 0)
+            throw ETrnFileError();
+        if (!FPipe) {
+            if (Count > 0 && Count > Remaining() / Size)
+                throw ETrnFileError();
+            return;
+        }
+        if (Count > std::numeric_limits<std::int64_t>::max() / Size)
+            throw ETrnFileError();
+        const auto Bytes = static_cast<std::uint64_t>(Count * Size);
+        if (Bytes > FEnd - FPos && !FPipe->CanFollow(Bytes - (FEnd - FPos)))
             throw ETrnFileError();
     }
     template <class T> [[gnu::always_inline]] T Get()
@@ -254,6 +270,15 @@ public:
 private:
     void Fill()
     {
+        if (FPipe) {
+            const std::span<const std::uint8_t> Piece = FPipe->Next();
+            if (Piece.empty())
+                throw ETrnFileError();
+            FData = Piece.data();
+            FPos = 0;
+            FEnd = Piece.size();
+            return;
+        }
         const std::int64_t Want = std::min<std::int64_t>(FStreamLeft, PlainChunk);
         if (Want <= 0)
             throw ETrnFileError();
@@ -264,6 +289,7 @@ private:
     }
 
     TStream* FIn = nullptr;
+    TInflatePipe* FPipe = nullptr;
     std::unique_ptr<std::uint8_t[]> FBuffer;
     const std::uint8_t* FData = nullptr;
     std::size_t FPos = 0;
@@ -1103,23 +1129,28 @@ private:
 bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, bool Compressed)
 {
     const std::int64_t Left = BytesLeft(In);
-    if (Compressed || Left < 0) {
-        // Inflated (or read) whole first, so that the counts can be checked
-        // against the body's real size; then read in place. Bodies inflate
-        // to about four times their size.
+    if (Compressed) {
+        // Inflated while it is read; the end of the stream (its checksum)
+        // is waited for even when the records end before it.
+        TInflatePipe Pipe(In, TInflatePipe::WorkerPays(Left));
+        TBodyReader R(Pipe);
+        TTrnReader Reader(T, R, Version);
+        Reader.Read();
+        Pipe.Finish();
+        return Reader.Built();
+    }
+    if (Left < 0) {
+        // Read whole first, so that the counts can be checked against the
+        // body's real size; then read in place.
         TByteBlock Body;
-        if (Compressed) {
-            Body = InflateAll(In, static_cast<std::size_t>(std::max<std::int64_t>(Left, 0)) * 4);
-        } else {
-            for (;;) {
-                if (Body.Size() == Body.Capacity())
-                    Body.Reserve(std::max<std::size_t>(Body.Capacity() * 2, PlainChunk));
-                const int64_t Got = In.Read(Body.Data() + Body.Size(),
-                                            static_cast<int64_t>(Body.Capacity() - Body.Size()));
-                if (Got <= 0)
-                    break;
-                Body.SetSize(Body.Size() + static_cast<std::size_t>(Got));
-            }
+        for (;;) {
+            if (Body.Size() == Body.Capacity())
+                Body.Reserve(std::max<std::size_t>(Body.Capacity() * 2, PlainChunk));
+            const int64_t Got = In.Read(Body.Data() + Body.Size(),
+                                        static_cast<int64_t>(Body.Capacity() - Body.Size()));
+            if (Got <= 0)
+                break;
+            Body.SetSize(Body.Size() + static_cast<std::size_t>(Got));
         }
         TBodyReader R(Body.Data(), Body.Size());
         TTrnReader Reader(T, R, Version);
