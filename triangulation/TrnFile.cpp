@@ -22,6 +22,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -1124,21 +1125,20 @@ private:
     std::size_t FTrianglesMade = 0;
 };
 
-// Reads the body, plain or compressed, through a reader that knows the bytes
-// left; returns the stored built state.
-bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, bool Compressed)
+// Reads the body, plain or, with a pipe, compressed, through a reader that
+// knows the bytes left; returns the stored built state.
+bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, TInflatePipe* Pipe)
 {
-    const std::int64_t Left = BytesLeft(In);
-    if (Compressed) {
-        // Inflated while it is read; the end of the stream (its checksum)
-        // is waited for even when the records end before it.
-        TInflatePipe Pipe(In, TInflatePipe::WorkerPays(Left));
-        TBodyReader R(Pipe);
+    if (Pipe) {
+        // The end of the stream (its checksum) is waited for even when the
+        // records end before it.
+        TBodyReader R(*Pipe);
         TTrnReader Reader(T, R, Version);
         Reader.Read();
-        Pipe.Finish();
+        Pipe->Finish();
         return Reader.Built();
     }
+    const std::int64_t Left = BytesLeft(In);
     if (Left < 0) {
         // Read whole first, so that the counts can be checked against the
         // body's real size; then read in place.
@@ -1256,18 +1256,24 @@ void TTriangulation::LoadFromStream(TStream& AStream)
         if (Version != TrnFileOtherSignatureVersion)
             RaiseVersion(STrnTypeName);
     }
-    const bool Compressed = ReadStreamByte(AStream) != 0;
+    // A compressed body starts inflating while the old content goes; the
+    // inflater stops before a failed load cleans up.
+    std::optional<TInflatePipe> Pipe;
+    if (ReadStreamByte(AStream) != 0)
+        Pipe.emplace(AStream, TInflatePipe::WorkerPays(BytesLeft(AStream)));
     TPoolReuse Reuse(AllSets());
     Update.Replace();
     bool Built = false;
     try {
         TLoadingSets Loading(AllSets());
-        Built = ReadBody(*this, AStream, Version, Compressed);
+        Built = ReadBody(*this, AStream, Version, Pipe ? &*Pipe : nullptr);
     } catch (const EStreamError&) {
         // Cut or damaged: a short read of the stream or bad zlib data.
+        Pipe.reset();
         DropLoaded();
         throw ETrnFileError();
     } catch (...) {
+        Pipe.reset();
         DropLoaded();
         throw;
     }
