@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <set>
 
 namespace ovl::test {
 namespace {
@@ -304,6 +306,60 @@ TEST(PropertyStreamOld, ManyNamesAreFoundAndKeptUnique)
         std::sort(Expected.begin(), Expected.end());
         std::sort(Listed.begin(), Listed.end());
         EXPECT_EQ(Listed, Expected);
+    }
+}
+
+// The directory cache against a plain set: names read from stored data (with
+// repeats), then writers' checks and additions in counted order and out of
+// it, and lookups of names just stored, just past the greatest and absent.
+TEST(PropertyStreamOld, DirectoryCacheAnswersAsASetWould)
+{
+    const struct {
+        unsigned Seed;
+        int Stored;   // names appended as a scan reads them, repeats included
+        int Counted;  // then written in counted order ...
+        int Shuffled; // ... and these in no order, interleaved
+    } Cases[] = {{1, 0, 50, 0}, {2, 40, 0, 40}, {3, 200, 300, 300}, {4, 5, 2000, 30}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Seed);
+        std::mt19937 Random(Case.Seed);
+        const auto RandomName = [&] {
+            return "n" + std::to_string(Random() % (4 * (Case.Stored + Case.Shuffled) + 8));
+        };
+        TPropertyStreamCache Cache;
+        std::set<std::string> Oracle;
+        std::int32_t Offset = 0;
+        for (int I = 0; I < Case.Stored; ++I) {
+            const std::string Name = RandomName();
+            Cache.Append(Name, pitInteger, ++Offset);
+            Oracle.insert(Name);
+        }
+        const auto Check = [&](const std::string& Name) {
+            ASSERT_EQ(Cache.Contains(Name), Oracle.count(Name) == 1) << Name;
+        };
+        // Asked before the stored names are indexed: a repeat among them is
+        // dropped then, and what follows it moves down.
+        Check("n");
+        Cache.IndexAppended();
+        ASSERT_EQ(Cache.Count(), static_cast<int>(Oracle.size()));
+        int Next = 0;
+        for (int Left = Case.Counted + Case.Shuffled; Left > 0; --Left) {
+            const bool Counted =
+                static_cast<int>(Random() % (Case.Counted + Case.Shuffled)) < Case.Counted;
+            const std::string Name = Counted ? "v" + std::to_string(Next++) : RandomName();
+            Check(Name);
+            if (Oracle.insert(Name).second)
+                Cache.Append(Name, pitInteger, ++Offset);
+            Check(Name);
+            Check(Name + "0");
+            Check(RandomName());
+            if (Random() % 16 == 0) {
+                ASSERT_NE(Cache.Find(Name), nullptr) << Name;
+            }
+        }
+        EXPECT_EQ(Cache.Count(), static_cast<int>(Oracle.size()));
+        for (const std::string& Name : Oracle)
+            ASSERT_NE(Cache.Find(Name), nullptr) << Name;
     }
 }
 
