@@ -1,5 +1,6 @@
 #include "base/PropertyStreamTable.h"
 
+#include "base/PropertyStreamText.h"
 #include "base/PropertyStreamValues.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Cp1251.h"
@@ -204,26 +205,6 @@ std::uint32_t HashName(std::string_view Name)
         H *= 1099511628211ull;
     }
     return static_cast<std::uint32_t>(H ^ (H >> 32));
-}
-
-/// The stored (Windows-1251) form of a UTF-8 name; plain ASCII needs no
-/// conversion, so `Buffer` is used only for other names.
-std::string_view StoredName(std::string_view Name, std::string& Buffer)
-{
-    // Eight bytes at a time: names are looked up once per read.
-    std::size_t I = 0;
-    std::uint64_t High = 0;
-    for (; I + 8 <= Name.size(); I += 8) {
-        std::uint64_t Word;
-        std::memcpy(&Word, Name.data() + I, 8);
-        High |= Word;
-    }
-    for (; I < Name.size(); ++I)
-        High |= static_cast<unsigned char>(Name[I]);
-    if ((High & 0x8080808080808080ull) == 0)
-        return Name;
-    Buffer = Utf8ToCp1251(Name);
-    return Buffer;
 }
 
 bool NeedsQuotes(std::string_view Name)

@@ -1,5 +1,6 @@
 #include "triangulation/TrnFile.h"
 
+#include "base/InflatePipe.h"
 #include "base/JobCrew.h"
 #include "base/Progress.h"
 #include "base/StreamHelpers.h"
@@ -26,6 +27,9 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <limits>
+#include <optional>
+#include <span>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -219,9 +223,9 @@ void ReadWhole(TStream& In, std::uint8_t* Data, std::size_t Size)
 // Reading of a body that knows how many bytes are left, so that every count
 // is checked before anything is allocated. The body is read in memory: a
 // memory stream's in place, any other stream's whole into a buffer first,
-// so that its records can be parsed in ranges on several threads. Any
-// shortfall raises ETrnFileError. Finish leaves the stream right after the
-// bytes read.
+// so that its records can be parsed in ranges on several threads; a
+// compressed one piece by piece as its pipe inflates it. Any shortfall
+// raises ETrnFileError. Finish leaves the stream right after the bytes read.
 class TBodyReader {
 public:
     // Left bytes of In from its position.
@@ -258,38 +262,66 @@ public:
     }
     // The Size bytes at Data, which outlive the reader.
     TBodyReader(const std::uint8_t* Data, std::size_t Size) : FData(Data), FEnd(Size) {}
+    // The bytes Pipe inflates; counts are checked against what it can hold.
+    explicit TBodyReader(TInflatePipe& Pipe) : FPipe(&Pipe) {}
     TBodyReader(const TBodyReader&) = delete;
     TBodyReader& operator=(const TBodyReader&) = delete;
 
+    // Whether the rest of the body lies in memory in one piece (Here,
+    // Remaining): not while a pipe inflates it.
+    bool InOnePiece() const { return !FPipe; }
+    // The bytes from the position on that lie in memory.
     std::int64_t Remaining() const { return static_cast<std::int64_t>(FEnd - FPos); }
     // Raises unless Count records of Size bytes can still follow.
     void Need(std::int64_t Count, std::int64_t Size) const
     {
-        if (Count < 0 || (Count > 0 && Count > Remaining() / Size))
+        if (Count < 0)
+            throw ETrnFileError();
+        if (!FPipe) {
+            if (Count > 0 && Count > Remaining() / Size)
+                throw ETrnFileError();
+            return;
+        }
+        if (Count > std::numeric_limits<std::int64_t>::max() / Size)
+            throw ETrnFileError();
+        const auto Bytes = static_cast<std::uint64_t>(Count * Size);
+        if (Bytes > FEnd - FPos && !FPipe->CanFollow(Bytes - (FEnd - FPos)))
             throw ETrnFileError();
     }
     template <class T> [[gnu::always_inline]] T Get()
     {
         T Value;
-        if (FEnd - FPos < sizeof Value)
-            Short();
-        std::memcpy(&Value, FData + FPos, sizeof Value);
-        FPos += sizeof Value;
+        if (FEnd - FPos >= sizeof Value) {
+            std::memcpy(&Value, FData + FPos, sizeof Value);
+            FPos += sizeof Value;
+        } else {
+            Bytes(&Value, sizeof Value);
+        }
         return Value;
     }
-    void Bytes(void* Data, std::size_t Size)
+    // The rare path of the record loops, kept out of them.
+    [[gnu::noinline]] void Bytes(void* Data, std::size_t Size)
     {
-        if (FEnd - FPos < Size)
-            Short();
-        if (Size > 0) // an empty array may have no memory
-            std::memcpy(Data, FData + FPos, Size);
-        FPos += Size;
+        auto* Out = static_cast<std::uint8_t*>(Data);
+        while (Size > 0) {
+            if (FPos == FEnd)
+                Fill();
+            const std::size_t Piece = std::min(Size, FEnd - FPos);
+            std::memcpy(Out, FData + FPos, Piece);
+            FPos += Piece;
+            Out += Piece;
+            Size -= Piece;
+        }
     }
     void Skip(std::size_t Size)
     {
-        if (FEnd - FPos < Size)
-            Short();
-        FPos += Size;
+        while (Size > 0) {
+            if (FPos == FEnd)
+                Fill();
+            const std::size_t Piece = std::min(Size, FEnd - FPos);
+            FPos += Piece;
+            Size -= Piece;
+        }
     }
     // An index of Width bytes; all ones of a narrow width is -1.
     std::int32_t Index(int Width)
@@ -298,19 +330,17 @@ public:
         if (FEnd - FPos >= sizeof Value) {
             // One fixed-size load, the bytes beyond Width masked off.
             std::memcpy(&Value, FData + FPos, sizeof Value);
+            FPos += static_cast<std::size_t>(Width);
             if (Width < 4)
                 Value &= (1u << (8 * Width)) - 1;
-        } else if (FEnd - FPos >= static_cast<std::size_t>(Width)) {
-            std::memcpy(&Value, FData + FPos, static_cast<std::size_t>(Width));
         } else {
-            Short();
+            Bytes(&Value, static_cast<std::size_t>(Width));
         }
-        FPos += static_cast<std::size_t>(Width);
         if (Width < 4 && Value == (1u << (8 * Width)) - 1)
             return -1;
         return static_cast<std::int32_t>(Value);
     }
-    // The bytes from the position on, Remaining() of them.
+    // The bytes from the position on, Remaining() of them (in one piece).
     const std::uint8_t* Here() const { return FData + FPos; }
     // Moves on Size bytes, which Remaining() covers.
     void Advance(std::size_t Size) { FPos += Size; }
@@ -324,10 +354,20 @@ public:
     }
 
 private:
-    // The rare path of the record loops, kept out of them.
-    [[noreturn, gnu::noinline]] static void Short() { throw ETrnFileError(); }
+    void Fill()
+    {
+        if (!FPipe)
+            throw ETrnFileError();
+        const std::span<const std::uint8_t> Piece = FPipe->Next();
+        if (Piece.empty())
+            throw ETrnFileError();
+        FData = Piece.data();
+        FPos = 0;
+        FEnd = Piece.size();
+    }
 
     TStream* FIn = nullptr;
+    TInflatePipe* FPipe = nullptr;
     // The body read from a stream that does not hold it in memory.
     std::vector<std::uint8_t, TLargeBufferAllocator<std::uint8_t>> FBody;
     const std::uint8_t* FData = nullptr;
@@ -839,14 +879,16 @@ private:
     // First + Count - 1 of the section, listed from Listed on, and how
     // many of its elements were made and listed, in order.
     struct TRecordRange {
-        const std::uint8_t* Data;
-        std::size_t Size;
-        int First;
-        int Count;
-        int Listed;
+        const std::uint8_t* Data = nullptr;
+        std::size_t Size = 0;
+        int First = 0;
+        int Count = 0;
+        int Listed = 0;
         int Made = 0;
         // The first element read hidden; nullptr when none.
         TFigure* Hidden = nullptr;
+        // The bytes, when the body does not lie in memory in one piece.
+        std::vector<std::uint8_t> Copy;
     };
     // A large section: its set, the room opened there and the ranges
     // posted.
@@ -907,8 +949,7 @@ private:
         PostRanges(
             Sources, FSourceCount, PerRange, FSources,
             [](const std::uint8_t* P, std::size_t Left) -> std::size_t {
-                const std::size_t Size = 1 + ((P[0] & SourceHasId) ? 4 : 0) + Xyz;
-                return Left >= Size ? Size : 0;
+                return Left < 1 ? 1 : 1 + ((P[0] & SourceHasId) ? 4 : 0) + Xyz;
             },
             [this, &Sources](TRecordRange& Range) {
                 TTrnSharedSlots Slots(sizeof(TSource));
@@ -1058,10 +1099,7 @@ private:
         PostRanges(
             Nodes, FNodeCount, RangeRecords, FNodes,
             [](const std::uint8_t* P, std::size_t Left) -> std::size_t {
-                if (Left < 13)
-                    return 0;
-                const std::size_t Size = 13 + 4 * BitsOf3[P[12] >> 5];
-                return Left >= Size ? Size : 0;
+                return Left < 13 ? 13 : 13 + 4 * std::size_t(BitsOf3[P[12] >> 5]);
             },
             [this, &Nodes](TRecordRange& Range) {
                 ParseRange(
@@ -1146,7 +1184,7 @@ private:
             Triangles, FTriangleCount, RangeRecords, FTriangles,
             [Fixed, Wr, Wt](const std::uint8_t* P, std::size_t Left) -> std::size_t {
                 if (Left < Fixed + 2)
-                    return 0;
+                    return Fixed + 2;
                 std::uint16_t Flags = 0;
                 std::memcpy(&Flags, P + Fixed, 2);
                 std::size_t Size =
@@ -1155,11 +1193,11 @@ private:
                     // Region indices up to a negative one.
                     for (std::int32_t Region = 0; Region >= 0; Size += 4) {
                         if (Left < Size + 4)
-                            return 0;
+                            return Size + 4;
                         std::memcpy(&Region, P + Size, 4);
                     }
                 }
-                return Left >= Size ? Size : 0;
+                return Size;
             },
             [this, &Triangles](TRecordRange& Range) {
                 ParseRange(
@@ -1209,8 +1247,9 @@ private:
     }
 
     // Passes over the Count records of Set's section, cutting them into
-    // ranges of PerRange that Parse reads as jobs of the crew. Size answers the bytes of
-    // the record at P with Left bytes left; 0 when they do not hold it.
+    // ranges of PerRange that Parse reads as jobs of the crew. Size answers
+    // the bytes of the record at P as far as Left bytes tell: more than Left
+    // when they do not hold it (the bytes needed to tell more).
     template <class TSize, class TParse>
     void PostRanges(TTrnFigureList& Set, int Count, int PerRange, TSection& Section, TSize Size,
                     TParse Parse)
@@ -1220,18 +1259,40 @@ private:
         Section.Count = Count;
         for (int First = 0; First < Count; First += PerRange) {
             const int N = std::min(PerRange, Count - First);
-            const std::uint8_t* Data = FR.Here();
-            const auto Left = static_cast<std::size_t>(FR.Remaining());
-            std::size_t Bytes = 0;
-            for (int i = 0; i < N; ++i) {
-                const std::size_t Record = Size(Data + Bytes, Left - Bytes);
-                if (Record == 0)
-                    throw ETrnFileError();
-                Bytes += Record;
+            TRecordRange& Range = Section.Ranges.emplace_back();
+            Range.First = First;
+            Range.Count = N;
+            Range.Listed = Section.Room + First;
+            if (FR.InOnePiece()) {
+                const std::uint8_t* Data = FR.Here();
+                const auto Left = static_cast<std::size_t>(FR.Remaining());
+                std::size_t Bytes = 0;
+                for (int i = 0; i < N; ++i) {
+                    const std::size_t Record = Size(Data + Bytes, Left - Bytes);
+                    if (Record > Left - Bytes)
+                        throw ETrnFileError();
+                    Bytes += Record;
+                }
+                FR.Advance(Bytes);
+                Range.Data = Data;
+                Range.Size = Bytes;
+            } else {
+                // Each record taken as far as its size needs.
+                std::vector<std::uint8_t>& Copy = Range.Copy;
+                for (int i = 0; i < N; ++i) {
+                    const std::size_t Start = Copy.size();
+                    for (;;) {
+                        const std::size_t Have = Copy.size() - Start;
+                        const std::size_t Record = Size(Copy.data() + Start, Have);
+                        if (Record <= Have)
+                            break;
+                        Copy.resize(Start + Record);
+                        FR.Bytes(Copy.data() + Start + Have, Record - Have);
+                    }
+                }
+                Range.Data = Copy.data();
+                Range.Size = Copy.size();
             }
-            FR.Advance(Bytes);
-            TRecordRange& Range = Section.Ranges.emplace_back(
-                TRecordRange{Data, Bytes, First, N, Section.Room + First});
             FCrew->Post([this, &Range, Parse] {
                 Parse(Range);
                 FParsed += Range.Count;
@@ -1357,28 +1418,32 @@ private:
     std::int64_t FCounted = 0;
 };
 
-// Reads the body, plain or compressed, through a reader that knows the bytes
-// left; returns the stored built state.
-bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, bool Compressed)
+// Reads the body, plain or, with a pipe, compressed, through a reader that
+// knows the bytes left; returns the stored built state.
+bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, TInflatePipe* Pipe)
 {
+    if (Pipe) {
+        // The end of the stream (its checksum) is waited for even when the
+        // records end before it.
+        TBodyReader R(*Pipe);
+        TTrnReader Reader(T, R, Version);
+        Reader.Read();
+        Pipe->Finish();
+        return Reader.Built();
+    }
     const std::int64_t Left = BytesLeft(In);
-    if (Compressed || Left < 0) {
-        // Inflated (or read) whole first, so that the counts can be checked
-        // against the body's real size; then read in place. Bodies inflate
-        // to about four times their size.
+    if (Left < 0) {
+        // Read whole first, so that the counts can be checked against the
+        // body's real size; then read in place.
         TByteBlock Body;
-        if (Compressed) {
-            Body = InflateAll(In, static_cast<std::size_t>(std::max<std::int64_t>(Left, 0)) * 4);
-        } else {
-            for (;;) {
-                if (Body.Size() == Body.Capacity())
-                    Body.Reserve(std::max<std::size_t>(Body.Capacity() * 2, PlainChunk));
-                const int64_t Got = In.Read(Body.Data() + Body.Size(),
-                                            static_cast<int64_t>(Body.Capacity() - Body.Size()));
-                if (Got <= 0)
-                    break;
-                Body.SetSize(Body.Size() + static_cast<std::size_t>(Got));
-            }
+        for (;;) {
+            if (Body.Size() == Body.Capacity())
+                Body.Reserve(std::max<std::size_t>(Body.Capacity() * 2, PlainChunk));
+            const int64_t Got = In.Read(Body.Data() + Body.Size(),
+                                        static_cast<int64_t>(Body.Capacity() - Body.Size()));
+            if (Got <= 0)
+                break;
+            Body.SetSize(Body.Size() + static_cast<std::size_t>(Got));
         }
         TBodyReader R(Body.Data(), Body.Size());
         TTrnReader Reader(T, R, Version);
@@ -1484,18 +1549,24 @@ void TTriangulation::LoadFromStream(TStream& AStream)
         if (Version != TrnFileOtherSignatureVersion)
             RaiseVersion(STrnTypeName);
     }
-    const bool Compressed = ReadStreamByte(AStream) != 0;
+    // A compressed body starts inflating while the old content goes; the
+    // inflater stops before a failed load cleans up.
+    std::optional<TInflatePipe> Pipe;
+    if (ReadStreamByte(AStream) != 0)
+        Pipe.emplace(AStream, TInflatePipe::WorkerPays(BytesLeft(AStream)));
     TPoolReuse Reuse(AllSets());
     Update.Replace();
     bool Built = false;
     try {
         TLoadingSets Loading(AllSets());
-        Built = ReadBody(*this, AStream, Version, Compressed);
+        Built = ReadBody(*this, AStream, Version, Pipe ? &*Pipe : nullptr);
     } catch (const EStreamError&) {
         // Cut or damaged: a short read of the stream or bad zlib data.
+        Pipe.reset();
         DropLoaded();
         throw ETrnFileError();
     } catch (...) {
+        Pipe.reset();
         DropLoaded();
         throw;
     }

@@ -1,5 +1,6 @@
 #include "triangulation/TrnFile.h"
 
+#include "base/InflatePipe.h"
 #include "base/StreamHelpers.h"
 #include "base/ZStreams.h"
 #include "model/FigurePack.h"
@@ -10,6 +11,7 @@
 #include "platform/rtl/Cp1251.h"
 #include "shapes/ShapeMultipart.h"
 #include "testsupport/TestFolder.h"
+#include "testsupport/ThreadCount.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnCutting.h"
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <random>
 #include <vector>
+#include <zlib.h>
 
 namespace ovl::test {
 namespace {
@@ -864,6 +867,60 @@ TEST_F(TrnFileTest, CutOrDamagedBodiesRaiseAndLeaveItEmpty)
     EXPECT_THROW(Load(T, File(S, 9)), ETrnFileError);
 }
 
+// A body of many pieces that compress little: it is inflated on a worker
+// while its records are read. Every way of failing part-way leaves the model
+// empty and no thread behind.
+TEST_F(TrnFileTest, LargeCompressedBodiesReadAsTheyInflate)
+{
+    TSpec S;
+    std::mt19937 Random(3);
+    S.Nodes.resize(60000);
+    for (auto& N : S.Nodes) {
+        N.X = static_cast<std::int32_t>(Random());
+        N.Y = static_cast<std::int32_t>(Random());
+        N.Z = static_cast<std::int32_t>(Random());
+    }
+    const auto Packed = [](TBytes Plain) {
+        TBytes Body(compressBound(Plain.size() - 9));
+        uLongf Size = Body.size();
+        EXPECT_EQ(compress2(Body.data(), &Size, Plain.data() + 9, Plain.size() - 9, 9), Z_OK);
+        Plain.resize(9);
+        Plain[8] = static_cast<std::uint8_t>(TTrnCompressionLevel::Max);
+        Plain.insert(Plain.end(), Body.begin(), Body.begin() + static_cast<long>(Size));
+        return Plain;
+    };
+    const TBytes Good = Packed(File(S, 9));
+    ASSERT_GT(Good.size(), 2 * TInflatePipe::PieceSize);
+    TSpec BadNode = S;
+    BadNode.Nodes[40000].Kind = 7;
+    TBytes Flipped = Good;
+    Flipped[Flipped.size() / 2] ^= 0xFF;
+    struct TCase {
+        const char* Name;
+        TBytes Bytes;
+    };
+    const TCase Failing[] = {
+        {"a bad record", Packed(File(BadNode, 9))},
+        {"damaged data", Flipped},
+        {"cut data", {Good.begin(), Good.begin() + static_cast<long>(Good.size() / 2)}},
+    };
+    const int Threads = ThreadCount();
+    TTriangulation Back(nullptr);
+    Back.FUseProgress = false;
+    Load(Back, Good);
+    EXPECT_EQ(Back.GetNodes().Count(), 60000);
+    EXPECT_EQ(ThreadCount(), Threads);
+    for (const TCase& C : Failing) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_THROW(Load(Back, C.Bytes), ETrnFileError);
+        EXPECT_EQ(Back.GetNodes().Count(), 0);
+        EXPECT_EQ(ThreadCount(), Threads);
+    }
+    Load(Back, Good);
+    Back.FCompressionLevel = TTrnCompressionLevel::None;
+    EXPECT_EQ(Saved(Back), File(S, 9));
+}
+
 TEST_F(TrnFileTest, RandomFlipsNeverCrash)
 {
     Fill(Trn, SmallModel());
@@ -894,12 +951,20 @@ TEST_F(TrnFileTest, LargeModelsComeBackFromEveryRange)
     TestFolder Dir;
     const std::string Name = Dir / "large.trn";
     WriteText(Name, std::string(Good.begin(), Good.end()));
+    const int Threads = ThreadCount();
     TTriangulation Back(nullptr);
     Back.FUseProgress = false;
     Load(Back, Good);
     EXPECT_EQ(Saved(Back), Good);
     Back.LoadFromFile(Name, true);
     EXPECT_EQ(Saved(Back), Good);
+    // Compressed, the ranges are taken from the pieces as they inflate.
+    Back.FCompressionLevel = TTrnCompressionLevel::Max;
+    const TBytes Packed = Saved(Back);
+    Back.FCompressionLevel = TTrnCompressionLevel::None;
+    Load(Back, Packed);
+    EXPECT_EQ(Saved(Back), Good);
+    EXPECT_EQ(ThreadCount(), Threads);
 
     // Offsets of the last triangle's record and of the node section.
     const std::size_t Cache = Good.size() - 4 - 4 * 3;
@@ -932,6 +997,7 @@ TEST_F(TrnFileTest, LargeModelsComeBackFromEveryRange)
         if (C.Cut > 0)
             Bad.resize(C.Cut);
         EXPECT_THROW(Load(Back, Bad), ETrnFileError);
+        EXPECT_EQ(ThreadCount(), Threads);
         EXPECT_EQ(Back.GetSources().Count() + Back.GetBreaks().Count() + Back.GetAreas().Count() +
                       Back.GetNodes().Count() + Back.GetRibs().Count() +
                       Back.GetTriangles().Count(),
