@@ -94,17 +94,22 @@ using TKeyedList = TKeyedListBy<std::uint64_t>;
 template <class TKey>
 void RadixSort(TKeyedListBy<TKey>& Keyed, int KeyBytes = static_cast<int>(sizeof(TKey)))
 {
-    TKeyedListBy<TKey> Scratch(Keyed.size());
-    for (int Shift = 0; Shift < 8 * KeyBytes; Shift += 8) {
-        std::array<std::size_t, 257> Starts{};
-        for (const auto& K : Keyed)
-            ++Starts[((K.Key >> Shift) & 0xFF) + 1];
-        if (std::find(Starts.begin(), Starts.end(), Keyed.size()) != Starts.end())
+    // Every byte's counts in one pass over the keys.
+    std::vector<std::array<std::size_t, 257>> Starts(static_cast<std::size_t>(KeyBytes));
+    for (const auto& K : Keyed)
+        for (int Byte = 0; Byte < KeyBytes; ++Byte)
+            ++Starts[static_cast<std::size_t>(Byte)][((K.Key >> (8 * Byte)) & 0xFF) + 1];
+    TKeyedListBy<TKey> Scratch;
+    for (int Byte = 0; Byte < KeyBytes; ++Byte) {
+        std::array<std::size_t, 257>& Start = Starts[static_cast<std::size_t>(Byte)];
+        if (std::find(Start.begin(), Start.end(), Keyed.size()) != Start.end())
             continue; // one byte value throughout: nothing to move
-        for (std::size_t B = 1; B < Starts.size(); ++B)
-            Starts[B] += Starts[B - 1];
+        for (std::size_t B = 1; B < Start.size(); ++B)
+            Start[B] += Start[B - 1];
+        Scratch.resize(Keyed.size());
+        const int Shift = 8 * Byte;
         for (const auto& K : Keyed)
-            Scratch[Starts[(K.Key >> Shift) & 0xFF]++] = K;
+            Scratch[Start[(K.Key >> Shift) & 0xFF]++] = K;
         Keyed.swap(Scratch);
     }
 }
