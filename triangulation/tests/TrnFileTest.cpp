@@ -895,11 +895,20 @@ TEST_F(TrnFileTest, LargeCompressedBodiesReadAsTheyInflate)
     BadNode.Nodes[40000].Kind = 7;
     TBytes Flipped = Good;
     Flipped[Flipped.size() / 2] ^= 0xFF;
+    // The node count: past anything the bytes could inflate to (refused
+    // before the slots are taken), and within it but past the records.
+    const auto Counted = [&](std::int32_t Nodes) {
+        TBytes Plain = File(S, 9);
+        std::memcpy(Plain.data() + 9 + 2 + 4 + 24 + 12 + 96 + 20, &Nodes, 4);
+        return Packed(Plain);
+    };
     struct TCase {
         const char* Name;
         TBytes Bytes;
     };
     const TCase Failing[] = {
+        {"a huge count", Counted(0x7FFFFFFF)},
+        {"a count past the records", Counted(200000)},
         {"a bad record", Packed(File(BadNode, 9))},
         {"damaged data", Flipped},
         {"cut data", {Good.begin(), Good.begin() + static_cast<long>(Good.size() / 2)}},
