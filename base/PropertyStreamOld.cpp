@@ -324,6 +324,11 @@ void TPropertyStreamCache::Reserve(std::size_t Count)
     Rehash(Size);
 }
 
+void TPropertyStreamCache::ReserveRecords(std::size_t Count)
+{
+    FEntries.reserve(Count);
+}
+
 void TPropertyStreamCache::Grow()
 {
     Rehash(std::max<std::size_t>(16, FSlots.size() * 2));
@@ -512,6 +517,39 @@ bool TPropertyStreamOld::FindItem(const std::string& Name, TPropertyItemType& Ty
     return true;
 }
 
+namespace {
+
+/// Reads the heads of a directory's items through a window of the stream:
+/// one read for many small items instead of three each.
+class THeadReader {
+public:
+    explicit THeadReader(TStream& Stream) : FStream(Stream) {}
+
+    /// The Count bytes at Position (Count well below the window's 16 KB),
+    /// or nullptr when the stream ends before them.
+    const std::uint8_t* At(std::int64_t Position, std::size_t Count)
+    {
+        const auto Need = static_cast<std::int64_t>(Count);
+        if (Position < FStart || Position + Need > FStart + FLength) {
+            FStream.SetPosition(Position);
+            FStart = Position;
+            FLength = 0; // kept empty should the read raise
+            FLength = FStream.Read(FWindow.data(), static_cast<std::int64_t>(FWindow.size()));
+        }
+        if (Position + Need > FStart + FLength)
+            return nullptr;
+        return FWindow.data() + (Position - FStart);
+    }
+
+private:
+    TStream& FStream;
+    std::vector<std::uint8_t> FWindow = std::vector<std::uint8_t>(16 * 1024);
+    std::int64_t FStart = 0;
+    std::int64_t FLength = 0;
+};
+
+} // namespace
+
 void TPropertyStreamOld::ScanDirectory()
 {
     TStream& S = *FIStream;
@@ -523,41 +561,45 @@ void TPropertyStreamOld::ScanDirectory()
         Progress.Open = true;
     }
     std::int64_t Position = FLD.LocalRoot;
-    std::string Name;
-    // A damaged count must not make the table huge: no item takes less than
-    // two bytes.
-    Cache.Reserve(
+    // A damaged count must not make the records huge: no item takes less
+    // than two bytes.
+    Cache.ReserveRecords(
         static_cast<std::size_t>(std::min<std::int64_t>(FLD.Count, (End - Position) / 2)));
+    THeadReader Heads(S);
     for (std::int32_t I = 0; I < FLD.Count; ++I) {
         if (Progress.Open && I % ProgressSteps == 0)
             SetProgressPosition(I);
         if (Position + 2 > End)
             Damaged();
-        S.SetPosition(Position);
-        std::uint8_t Head[2];
-        ReadExact(Head, 2);
+        const std::uint8_t* Head = Heads.At(Position, 2);
+        if (!Head)
+            Damaged();
         const std::uint8_t Type = Head[0] & 0x7F;
         if (!IsItemType(Type))
             throw Exception(Format(SPropertyStreamDamaged, int{Type}));
-        Name.resize(Head[1]);
-        ReadExact(Name.data(), Head[1]);
-        const std::int64_t Data = Position + 2 + Head[1];
-        std::int64_t Next = 0;
         const int Fixed = FixedValueSize(Type);
+        const std::size_t NameSize = Head[1];
+        // The head with the length field of a value that has one.
+        const std::size_t HeadSize = 2 + NameSize + (Fixed >= 0 ? 0 : Type == pitString ? 1 : 4);
+        Head = Heads.At(Position, std::min<std::int64_t>(HeadSize, End - Position));
+        if (!Head || Position + static_cast<std::int64_t>(HeadSize) > End)
+            Damaged();
+        const std::int64_t Data = Position + 2 + static_cast<std::int64_t>(NameSize);
+        std::int64_t Next = 0;
         if (Fixed >= 0) {
             Next = Data + Fixed;
         } else if (Type == pitString) {
-            std::uint8_t Length = 0;
-            ReadExact(&Length, 1);
-            Next = Data + 1 + Length;
+            Next = Data + 1 + Head[2 + NameSize];
         } else {
-            const std::int32_t Length = ReadInt32();
+            std::int32_t Length = 0;
+            std::memcpy(&Length, Head + 2 + NameSize, 4);
             if (Length < 0)
                 Damaged();
             Next = Data + 4 + (Type == pitWideString ? 2 * std::int64_t{Length} : Length);
         }
         if (Next > End || Next > MaxPosition)
             Damaged();
+        const std::string_view Name(reinterpret_cast<const char*>(Head + 2), NameSize);
         // Plain ASCII names, the usual ones, read the same in both encodings.
         if (IsAsciiText(Name))
             Cache.Append(Name, Head[0], static_cast<std::int32_t>(Data));

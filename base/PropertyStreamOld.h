@@ -94,6 +94,8 @@ public:
     /// Makes room for Count names in all, so that they go in without the
     /// table growing on the way.
     void Reserve(std::size_t Count);
+    /// Makes room for Count records in all, leaving the table as it is.
+    void ReserveRecords(std::size_t Count);
     /// The Index-th name in enumeration order (letter case folded first,
     /// then exact) and its record; nullptr outside 0 .. Count() - 1.
     const TSSCacheRecord* Item(int Index, std::string& Name);

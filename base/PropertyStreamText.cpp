@@ -1,12 +1,9 @@
 #include "base/PropertyStreamText.h"
 
-#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/NumberText.h"
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace ovl {
@@ -99,29 +96,6 @@ bool TryReadPropertyBoolean(std::string_view Text, bool& Value)
         return false;
     Value = Number != 0;
     return true;
-}
-
-bool IsAsciiText(std::string_view Text)
-{
-    // Eight bytes at a time: names are checked once per item.
-    std::size_t I = 0;
-    std::uint64_t High = 0;
-    for (; I + 8 <= Text.size(); I += 8) {
-        std::uint64_t Word;
-        std::memcpy(&Word, Text.data() + I, 8);
-        High |= Word;
-    }
-    for (; I < Text.size(); ++I)
-        High |= static_cast<unsigned char>(Text[I]);
-    return (High & 0x8080808080808080ull) == 0;
-}
-
-std::string_view StoredName(std::string_view Name, std::string& Buffer)
-{
-    if (IsAsciiText(Name))
-        return Name;
-    Buffer = Utf8ToCp1251(Name);
-    return Buffer;
 }
 
 } // namespace ovl

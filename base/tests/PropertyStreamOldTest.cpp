@@ -3,9 +3,11 @@
 #include "base/Progress.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/StreamPicture.h"
+#include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Guid.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +363,39 @@ TEST(PropertyStreamOld, DirectoryCacheAnswersAsASetWould)
         for (const std::string& Name : Oracle)
             ASSERT_NE(Cache.Find(Name), nullptr) << Name;
     }
+}
+
+// On a file, whose stream buffers what is written: items larger than the
+// pieces a directory is read in sit between small ones, and a directory is
+// reopened while its bytes may still be in the buffer.
+TEST(PropertyStreamOld, FileDirectoriesWithLargeItemsReadBack)
+{
+    TestFolder Folder;
+    const std::string Name = Folder / "large.ost";
+    const auto Block = [](int I) {
+        return std::string(static_cast<std::size_t>(I + 1) * 7001, 'a' + I);
+    };
+    const auto Check = [&](TPropertyStreamOld& S) {
+        ASSERT_TRUE(S.OpenDir("d"));
+        ASSERT_EQ(S.Count(), 12);
+        for (int I = 5; I >= 0; --I) {
+            EXPECT_EQ(S.ReadString("s" + std::to_string(I), ""), Block(I));
+            EXPECT_EQ(S.ReadInteger("i" + std::to_string(I), -1), I);
+        }
+        S.Close();
+    };
+    {
+        TPropertyStreamOld S(std::make_unique<TFileStream>(Name, fmCreate), "");
+        S.CreateDir("d");
+        for (int I = 0; I < 6; ++I) {
+            S.WriteString("s" + std::to_string(I), Block(I), "");
+            S.WriteInteger("i" + std::to_string(I), I, -1);
+        }
+        S.Close();
+        Check(S);
+    }
+    TPropertyStreamOld S(std::make_unique<TFileStream>(Name, fmOpenRead), "");
+    Check(S);
 }
 
 TEST(PropertyStreamOld, AppendingKeepsTheStructureSound)
