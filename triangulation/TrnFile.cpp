@@ -190,8 +190,10 @@ public:
     TBodyReader(const TBodyReader&) = delete;
     TBodyReader& operator=(const TBodyReader&) = delete;
 
+    // The bytes left; with a pipe only those of the piece at hand.
     std::int64_t Remaining() const { return FStreamLeft + static_cast<std::int64_t>(FEnd - FPos); }
-    // Raises unless Count records of Size bytes can still follow.
+    // Raises unless Count records of Size bytes can still follow (with a
+    // pipe: can plausibly follow, see TInflatePipe::CanFollow).
     void Need(std::int64_t Count, std::int64_t Size) const
     {
         if (Count < 0)
