@@ -272,7 +272,8 @@ public:
     bool InOnePiece() const { return !FPipe; }
     // The bytes from the position on that lie in memory.
     std::int64_t Remaining() const { return static_cast<std::int64_t>(FEnd - FPos); }
-    // Raises unless Count records of Size bytes can still follow.
+    // Raises unless Count records of Size bytes can still follow (with a
+    // pipe: can plausibly follow, see TInflatePipe::CanFollow).
     void Need(std::int64_t Count, std::int64_t Size) const
     {
         if (Count < 0)
