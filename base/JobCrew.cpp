@@ -37,7 +37,8 @@ int TJobCrew::HelpersFor(std::size_t Jobs, int Max)
     // helpers than it can run.
     if (sched_getaffinity(0, sizeof Set, &Set) == 0)
         Cores = CPU_COUNT(&Set);
-    return std::clamp(std::min(Cores - 1, static_cast<int>(Jobs) - 1), 0, std::max(Max, 0));
+    const int Useful = static_cast<int>(std::min<std::size_t>(Jobs - 1, std::max(Max, 0)));
+    return std::clamp(Cores - 1, 0, Useful);
 }
 
 void TJobCrew::Post(std::function<void()> Job)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -99,11 +100,12 @@ TEST(JobCrew, HelpersForFewJobsOrFewCores)
     EXPECT_EQ(TJobCrew::HelpersFor(0, 3), 0);
     EXPECT_EQ(TJobCrew::HelpersFor(1, 3), 0);
     EXPECT_EQ(TJobCrew::HelpersFor(100, 0), 0);
-    for (std::size_t Jobs : {2u, 3u, 100u}) {
+    for (std::size_t Jobs : {std::size_t{2}, std::size_t{3}, std::size_t{100}, SIZE_MAX}) {
         const int Helpers = TJobCrew::HelpersFor(Jobs, 3);
         EXPECT_GE(Helpers, 0);
         EXPECT_LE(Helpers, 3);
         EXPECT_LT(static_cast<std::size_t>(Helpers), Jobs);
+        EXPECT_GE(Helpers, TJobCrew::HelpersFor(2, 3));
     }
 }
 
