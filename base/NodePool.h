@@ -15,9 +15,10 @@ namespace ovl {
 /// does not allocate every time), so memory follows the pieces alive. Blocks
 /// hold 8 KB until the pool reaches 1 MB, then 2 MB on huge pages: a walk
 /// through a large structure then seldom misses the address translation
-/// cache. Blocks of 8 KB that go with Clear() or the pool's end are kept in
-/// the thread's TBlockCache. A piece's address stays valid until it is
-/// freed. Not thread-safe.
+/// cache. Every block is aligned to its size, a power of two, so a live
+/// piece's block is found from its address alone. Blocks of 8 KB that go
+/// with Clear() or the pool's end are kept in the thread's TBlockCache. A
+/// piece's address stays valid until it is freed. Not thread-safe.
 class TNodePool {
 public:
     /// Every piece starts at a multiple of this many bytes.
@@ -40,15 +41,16 @@ public:
     /// and std::logic_error when no piece size is set.
     void* Allocate();
     /// Takes back a piece that Allocate() handed out and that was not freed
-    /// since; nullptr does nothing. Only the first 8 bytes of the piece are
-    /// written, until its block goes.
+    /// since (anything else is undefined); nullptr does nothing. Only the
+    /// first 8 bytes of the piece are written, until its block goes.
     void Free(void* P);
     /// Gives back every block; every piece becomes invalid.
     void Clear();
 
     /// Whether P is where a piece starts in a block the pool holds (a piece
     /// handed out, or freed and not yet given back with its block). Reads no
-    /// memory at P, so it is safe for pointers that may have gone stale.
+    /// memory at P, nor in a block the pool does not hold, so it is safe for
+    /// pointers that may have gone stale.
     bool IsPiece(const void* P) const;
 
     /// Pieces handed out and not freed.
@@ -56,22 +58,42 @@ public:
     /// Bytes of the blocks held, the kept empty block included.
     std::int64_t AllocatedMemory() const { return FAllocated; }
     /// Blocks in use (the kept empty block excluded).
-    int BlockCount() const { return static_cast<int>(FBlocks.size()); }
+    int BlockCount() const { return FBlockCount; }
 
 private:
     struct TBlock;
 
-    TBlock* BlockOf(const void* P) const;
+    /// The block holding P, a piece handed out and not freed.
+    TBlock* PieceBlock(const void* P) const;
+    /// The block the pool holds at address Start of SizeBytes, or nullptr;
+    /// reads only a held block.
+    TBlock* HeldBlock(std::uintptr_t Start, std::int64_t SizeBytes) const;
     TBlock* NewBlock();
     void Retire(TBlock* Block);
+    void Unlist(TBlock* Block);
     /// Frees Block; with Keep, a small one goes to the thread's block cache.
     void Release(TBlock* Block, bool Keep);
 
+    // The starts of the blocks held, in an open-addressed table (0 is a free
+    // slot), so that a start is looked up without reading any block.
+    bool TableHas(std::uintptr_t Start) const;
+    void TableAdd(std::uintptr_t Start);
+    void TableRemove(std::uintptr_t Start);
+    /// Makes room for one more start; raises std::bad_alloc.
+    void TableReserve();
+    std::size_t TableSlot(std::uintptr_t Start) const;
+
     std::int32_t FPieceSize = 0;
+    // Block sizes for this piece size, powers of two: while the pool holds
+    // less than LargeBlocksFrom bytes, and from then on.
+    std::int64_t FSmallBlockSize = 0;
+    std::int64_t FLargeBlockSize = 0;
     std::int64_t FLiveCount = 0;
     std::int64_t FAllocated = 0;
-    // Blocks in use, by address, for finding a piece's block.
-    std::vector<TBlock*> FBlocks;
+    int FBlockCount = 0;
+    int FLargeCount = 0;
+    std::vector<std::uintptr_t> FTable;
+    int FTableShift = 64;
     // Blocks with freed pieces; the last one serves first.
     std::vector<TBlock*> FPartial;
     // The block fresh pieces are cut from.
