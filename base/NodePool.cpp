@@ -153,7 +153,7 @@ bool TNodePool::IsPiece(const void* P) const
     return Offset >= HeaderSize && Offset < Block->Used && (Offset - HeaderSize) % FPieceSize == 0;
 }
 
-TNodePool::TBlock* TNodePool::PieceBlock(const void* P) const
+inline TNodePool::TBlock* TNodePool::PieceBlock(const void* P) const
 {
     // A small block may start where a large one would, so the size decides.
     if (FLargeCount > 0) {
