@@ -91,16 +91,6 @@ struct TProgressScope {
 
 namespace {
 
-bool IsAscii(std::string_view Text)
-{
-    return std::all_of(Text.begin(), Text.end(),
-                       [](char C) { return static_cast<unsigned char>(C) < 0x80; });
-}
-
-} // namespace
-
-namespace {
-
 constexpr std::uint64_t SlotIndexMask = 0xFFFFFFFFu;
 
 std::uint64_t SlotTag(std::uint32_t Hash)
@@ -133,11 +123,24 @@ TPropertyStreamCache::TProbe TPropertyStreamCache::Probe(const std::string& Name
 
 bool TPropertyStreamCache::Contains(const std::string& Name)
 {
+    if (AfterAll(Name))
+        return false;
+    HashAppended();
+    FilterHashed();
     const std::uint32_t Hash = NameHash(Name);
     if (!FilterMayHold(Hash))
         return false;
     IndexAppended();
     return ProbeHashed(Name, Hash).Record != nullptr;
+}
+
+bool TPropertyStreamCache::AfterAll(std::string_view Name) const
+{
+    if (FEntries.empty())
+        return true;
+    if (Name.size() != FGreatestSize)
+        return Name.size() > FGreatestSize;
+    return std::memcmp(Name.data(), FNames.data() + FGreatestAt, Name.size()) > 0;
 }
 
 namespace {
@@ -152,24 +155,33 @@ std::uint64_t FilterBits(std::uint32_t Hash)
 
 } // namespace
 
-void TPropertyStreamCache::FilterAdd(std::uint32_t Hash)
+void TPropertyStreamCache::HashAppended()
 {
+    for (; FHashed < FEntries.size(); ++FHashed)
+        FEntries[FHashed].Hash = NameHash(NameOf(FEntries[FHashed]));
+}
+
+void TPropertyStreamCache::FilterHashed()
+{
+    if (FFiltered == FHashed)
+        return;
     // Four to eight names a word; the filter doubles and is filled anew from
     // the stored hashes as the names grow.
-    if (FEntries.size() > FFilter.size() * 8) {
-        FFilter.assign(std::bit_ceil(FEntries.size() / 4 + 64), 0);
-        const std::size_t Mask = FFilter.size() - 1;
-        for (const TEntry& Entry : FEntries)
-            FFilter[Entry.Hash & Mask] |= FilterBits(Entry.Hash);
-        return; // the new entry is among them
+    if (FHashed > FFilter.size() * 8) {
+        FFilter.assign(std::bit_ceil(FHashed / 4 + 64), 0);
+        FFiltered = 0;
     }
-    FFilter[Hash & (FFilter.size() - 1)] |= FilterBits(Hash);
+    const std::size_t Mask = FFilter.size() - 1;
+    for (; FFiltered < FHashed; ++FFiltered) {
+        const std::uint32_t Hash = FEntries[FFiltered].Hash;
+        FFilter[Hash & Mask] |= FilterBits(Hash);
+    }
 }
 
 bool TPropertyStreamCache::FilterMayHold(std::uint32_t Hash) const
 {
     if (FFilter.empty())
-        return !FEntries.empty();
+        return FHashed != 0;
     const std::uint64_t Bits = FilterBits(Hash);
     return (FFilter[Hash & (FFilter.size() - 1)] & Bits) == Bits;
 }
@@ -224,25 +236,34 @@ void TPropertyStreamCache::Insert(const TProbe& Where, const std::string& Name, 
         Grow();
         Slot = FreeSlot(Where.Hash);
     }
+    const bool Greatest = AfterAll(Name);
     const auto NameAt = static_cast<std::uint32_t>(FNames.size());
     FNames.insert(FNames.end(), Name.begin(), Name.end());
     FEntries.push_back(
         {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size()), Where.Hash});
     FAllStrings.clear();
     FSlots[Slot] = SlotTag(Where.Hash) | FEntries.size();
-    FIndexed = FEntries.size();
-    FilterAdd(Where.Hash);
+    FIndexed = FHashed = FEntries.size();
+    if (Greatest) {
+        FGreatestAt = NameAt;
+        FGreatestSize = static_cast<std::uint32_t>(Name.size());
+    }
 }
 
 void TPropertyStreamCache::Append(std::string_view Name, std::uint8_t Typ, std::int32_t Offset)
 {
+    const bool Greatest = AfterAll(Name);
     const auto NameAt = static_cast<std::uint32_t>(FNames.size());
     FNames.insert(FNames.end(), Name.begin(), Name.end());
-    const std::uint32_t Hash = NameHash(Name);
+    // The hash waits until a lookup needs it: a writer of counted names
+    // never does.
     FEntries.push_back(
-        {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size()), Hash});
+        {TSSCacheRecord{Typ, Offset}, NameAt, static_cast<std::uint32_t>(Name.size()), 0});
     FAllStrings.clear();
-    FilterAdd(Hash);
+    if (Greatest) {
+        FGreatestAt = NameAt;
+        FGreatestSize = static_cast<std::uint32_t>(Name.size());
+    }
 }
 
 void TPropertyStreamCache::IndexAppended()
@@ -250,6 +271,7 @@ void TPropertyStreamCache::IndexAppended()
     const std::size_t Total = FEntries.size();
     if (FIndexed == Total)
         return;
+    HashAppended();
     Reserve(Total + 1);
     const std::size_t Mask = FSlots.size() - 1;
     // The slots of a batch are fetched from memory together rather than one
@@ -273,8 +295,12 @@ void TPropertyStreamCache::IndexAppended()
             ++Kept;
         }
     }
+    // Entries above FIndexed moved down over the repeats dropped: any of
+    // them may now stand below FFiltered without its bits set.
+    if (Kept != Total)
+        FFiltered = std::min(FFiltered, FIndexed);
     FEntries.resize(Kept);
-    FIndexed = Kept;
+    FIndexed = FHashed = Kept;
     FAllStrings.clear();
 }
 
@@ -296,6 +322,11 @@ void TPropertyStreamCache::Reserve(std::size_t Count)
     while (Size < Count * 2)
         Size *= 2;
     Rehash(Size);
+}
+
+void TPropertyStreamCache::ReserveRecords(std::size_t Count)
+{
+    FEntries.reserve(Count);
 }
 
 void TPropertyStreamCache::Grow()
@@ -486,6 +517,39 @@ bool TPropertyStreamOld::FindItem(const std::string& Name, TPropertyItemType& Ty
     return true;
 }
 
+namespace {
+
+/// Reads the heads of a directory's items through a window of the stream:
+/// one read for many small items instead of three each.
+class THeadReader {
+public:
+    explicit THeadReader(TStream& Stream) : FStream(Stream) {}
+
+    /// The Count bytes at Position (Count well below the window's 16 KB),
+    /// or nullptr when the stream ends before them.
+    const std::uint8_t* At(std::int64_t Position, std::size_t Count)
+    {
+        const auto Need = static_cast<std::int64_t>(Count);
+        if (Position < FStart || Position + Need > FStart + FLength) {
+            FStream.SetPosition(Position);
+            FStart = Position;
+            FLength = 0; // kept empty should the read raise
+            FLength = FStream.Read(FWindow.data(), static_cast<std::int64_t>(FWindow.size()));
+        }
+        if (Position + Need > FStart + FLength)
+            return nullptr;
+        return FWindow.data() + (Position - FStart);
+    }
+
+private:
+    TStream& FStream;
+    std::vector<std::uint8_t> FWindow = std::vector<std::uint8_t>(16 * 1024);
+    std::int64_t FStart = 0;
+    std::int64_t FLength = 0;
+};
+
+} // namespace
+
 void TPropertyStreamOld::ScanDirectory()
 {
     TStream& S = *FIStream;
@@ -497,43 +561,47 @@ void TPropertyStreamOld::ScanDirectory()
         Progress.Open = true;
     }
     std::int64_t Position = FLD.LocalRoot;
-    std::string Name;
-    // A damaged count must not make the table huge: no item takes less than
-    // two bytes.
-    Cache.Reserve(
+    // A damaged count must not make the records huge: no item takes less
+    // than two bytes.
+    Cache.ReserveRecords(
         static_cast<std::size_t>(std::min<std::int64_t>(FLD.Count, (End - Position) / 2)));
+    THeadReader Heads(S);
     for (std::int32_t I = 0; I < FLD.Count; ++I) {
         if (Progress.Open && I % ProgressSteps == 0)
             SetProgressPosition(I);
         if (Position + 2 > End)
             Damaged();
-        S.SetPosition(Position);
-        std::uint8_t Head[2];
-        ReadExact(Head, 2);
+        const std::uint8_t* Head = Heads.At(Position, 2);
+        if (!Head)
+            Damaged();
         const std::uint8_t Type = Head[0] & 0x7F;
         if (!IsItemType(Type))
             throw Exception(Format(SPropertyStreamDamaged, int{Type}));
-        Name.resize(Head[1]);
-        ReadExact(Name.data(), Head[1]);
-        const std::int64_t Data = Position + 2 + Head[1];
-        std::int64_t Next = 0;
         const int Fixed = FixedValueSize(Type);
+        const std::size_t NameSize = Head[1];
+        // The head with the length field of a value that has one.
+        const std::size_t HeadSize = 2 + NameSize + (Fixed >= 0 ? 0 : Type == pitString ? 1 : 4);
+        Head = Heads.At(Position, std::min<std::int64_t>(HeadSize, End - Position));
+        if (!Head || Position + static_cast<std::int64_t>(HeadSize) > End)
+            Damaged();
+        const std::int64_t Data = Position + 2 + static_cast<std::int64_t>(NameSize);
+        std::int64_t Next = 0;
         if (Fixed >= 0) {
             Next = Data + Fixed;
         } else if (Type == pitString) {
-            std::uint8_t Length = 0;
-            ReadExact(&Length, 1);
-            Next = Data + 1 + Length;
+            Next = Data + 1 + Head[2 + NameSize];
         } else {
-            const std::int32_t Length = ReadInt32();
+            std::int32_t Length = 0;
+            std::memcpy(&Length, Head + 2 + NameSize, 4);
             if (Length < 0)
                 Damaged();
             Next = Data + 4 + (Type == pitWideString ? 2 * std::int64_t{Length} : Length);
         }
         if (Next > End || Next > MaxPosition)
             Damaged();
+        const std::string_view Name(reinterpret_cast<const char*>(Head + 2), NameSize);
         // Plain ASCII names, the usual ones, read the same in both encodings.
-        if (IsAscii(Name))
+        if (IsAsciiText(Name))
             Cache.Append(Name, Head[0], static_cast<std::int32_t>(Data));
         else
             Cache.Append(Cp1251ToUtf8(Name), Head[0], static_cast<std::int32_t>(Data));
@@ -590,42 +658,39 @@ void TPropertyStreamOld::CheckNewItem(const std::string& Name)
         throw EPropertyStreamError(Format(SPropertyStreamDuplicateItem, Name));
 }
 
-void TPropertyStreamOld::BeginItem(const std::string& Name, TPropertyItemType Type)
+std::int64_t TPropertyStreamOld::PutItem(const std::string& Name, TPropertyItemType Type,
+                                         const void* Data, std::size_t Size)
 {
     if (FHasLevel && FLD.Cache2->Contains(Name))
         throw EPropertyStreamError(Format(SPropertyStreamDuplicateItem, Name));
     TSSStackElement& Level = WritableDirectory();
-    const bool Ascii = IsAscii(Name);
-    const std::string Converted = Ascii ? std::string() : Utf8ToCp1251(Name);
-    const std::string& Bytes = Ascii ? Name : Converted;
+    std::string Converted;
+    const std::string_view Bytes = StoredName(Name, Converted);
     if (Bytes.size() > MaxNameBytes)
         throw EPropertyStreamError(Format(SPropertyStreamNameTooLong, Name));
     TStream& S = *FIStream;
     const std::int64_t Position = std::int64_t{Level.LocalRoot} + Level.Cache2->eoCache;
     S.SetPosition(Position);
-    // Type, name length, name, and for a directory its zero size and count.
-    std::array<std::uint8_t, 2 + MaxNameBytes + 8> Head;
+    // Type, name length, name, and a small value with them in one write.
+    constexpr std::size_t SmallValue = 40;
+    std::array<std::uint8_t, 2 + MaxNameBytes + SmallValue> Head;
     Head[0] = static_cast<std::uint8_t>(Type);
     Head[1] = static_cast<std::uint8_t>(Bytes.size());
     std::memcpy(Head.data() + 2, Bytes.data(), Bytes.size());
-    std::memset(Head.data() + 2 + Bytes.size(), 0, 8);
-    const std::size_t HeadSize = 2 + Bytes.size() + (Type == pitDirectory ? 8 : 0);
-    S.WriteBuffer(Head.data(), static_cast<std::int64_t>(HeadSize));
+    std::size_t HeadSize = 2 + Bytes.size();
+    if (Size <= SmallValue) {
+        std::memcpy(Head.data() + HeadSize, Data, Size);
+        S.WriteBuffer(Head.data(), static_cast<std::int64_t>(HeadSize + Size));
+    } else {
+        S.WriteBuffer(Head.data(), static_cast<std::int64_t>(HeadSize));
+        S.WriteBuffer(Data, static_cast<std::int64_t>(Size));
+    }
     // The count is written when the directory closes, with its size.
     ++Level.Count;
     Level.NeedUpdateSeekTo = true;
     Level.Cache2->Append(Name, static_cast<std::uint8_t>(Type),
-                         static_cast<std::int32_t>(Position + 2 + Bytes.size()));
-}
-
-void TPropertyStreamOld::EndItem()
-{
-    const std::int64_t End = FIStream->Position();
-    if (End > MaxPosition)
-        throw EPropertyStreamError(SPropertyStream2GiB);
-    FLD.Cache2->eoCache =
-        std::max(FLD.Cache2->eoCache, static_cast<std::int32_t>(End - FLD.LocalRoot));
-    FLD.NeedUpdateSeekTo = true;
+                         static_cast<std::int32_t>(Position + HeadSize));
+    return Position + static_cast<std::int64_t>(HeadSize + Size);
 }
 
 void TPropertyStreamOld::WriteItem(const std::string& Name, TPropertyItemType Type,
@@ -635,9 +700,11 @@ void TPropertyStreamOld::WriteItem(const std::string& Name, TPropertyItemType Ty
         std::int64_t{FLD.LocalRoot} + FLD.Cache2->eoCache + 257 + static_cast<std::int64_t>(Size) >
             MaxPosition)
         throw EPropertyStreamError(SPropertyStream2GiB);
-    BeginItem(Name, Type);
-    FIStream->WriteBuffer(Data, static_cast<std::int64_t>(Size));
-    EndItem();
+    const std::int64_t End = PutItem(Name, Type, Data, Size);
+    if (End > MaxPosition)
+        throw EPropertyStreamError(SPropertyStream2GiB);
+    FLD.Cache2->eoCache =
+        std::max(FLD.Cache2->eoCache, static_cast<std::int32_t>(End - FLD.LocalRoot));
 }
 
 void TPropertyStreamOld::CreateDir(const std::string& Name)
@@ -648,9 +715,10 @@ void TPropertyStreamOld::CreateDir(const std::string& Name)
             throw EPropertyStreamError(Format(SPropertyStreamDuplicateItem, Name));
         return;
     }
-    BeginItem(Name, pitDirectory);
+    // Its size and count are zero until it closes.
+    const std::int32_t Fields[2] = {0, 0};
     TSSStackElement Level;
-    Level.LocalRoot = static_cast<std::int32_t>(FIStream->Position());
+    Level.LocalRoot = static_cast<std::int32_t>(PutItem(Name, pitDirectory, Fields, 8));
     Level.NeedUpdateSeekTo = true;
     Level.Name = Name;
     Level.Cache2 = std::make_unique<TPropertyStreamCache>();

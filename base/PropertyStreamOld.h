@@ -72,11 +72,13 @@ public:
     /// Looks Name up once for a Find and a later Insert.
     TProbe Probe(const std::string& Name);
     /// True when a record of Name is stored. Mostly answered without
-    /// touching the table, for writers that then Append.
+    /// touching the table, for writers that then Append: a name that comes
+    /// after every stored one (longer, or as long and greater byte by byte,
+    /// as counted names are written) without even hashing it.
     bool Contains(const std::string& Name);
-    /// Stores a record without looking its name up. Many may follow in a
-    /// row; until IndexAppended they must not repeat a name stored before
-    /// (Contains tells), except while a directory is scanned.
+    /// Stores a record without looking its name up or hashing it. Many may
+    /// follow in a row; until IndexAppended they must not repeat a name
+    /// stored before (Contains tells), except while a directory is scanned.
     void Append(std::string_view Name, std::uint8_t Typ, std::int32_t Offset);
     /// Indexes the records appended since the last call, in their order; a
     /// name already there drops the later record, as Add would.
@@ -92,6 +94,8 @@ public:
     /// Makes room for Count names in all, so that they go in without the
     /// table growing on the way.
     void Reserve(std::size_t Count);
+    /// Makes room for Count records in all, leaving the table as it is.
+    void ReserveRecords(std::size_t Count);
     /// The Index-th name in enumeration order (letter case folded first,
     /// then exact) and its record; nullptr outside 0 .. Count() - 1.
     const TSSCacheRecord* Item(int Index, std::string& Name);
@@ -111,10 +115,15 @@ private:
     {
         return std::string_view(FNames.data() + Entry.NameAt, Entry.NameSize);
     }
-    /// Sets the filter bits of a name's hash.
-    void FilterAdd(std::uint32_t Hash);
+    /// Hashes the names appended unhashed.
+    void HashAppended();
+    /// Sets the filter bits of the hashed names not in the filter yet.
+    void FilterHashed();
     /// False when no name of this hash is stored; true when one may be.
     bool FilterMayHold(std::uint32_t Hash) const;
+    /// True when Name comes after every stored name in the order of
+    /// length, then bytes: then it is surely not stored.
+    bool AfterAll(std::string_view Name) const;
     /// Probe with the name's hash known.
     TProbe ProbeHashed(std::string_view Name, std::uint32_t Hash) const;
     /// Doubles the table and puts every entry back.
@@ -131,9 +140,20 @@ private:
     std::vector<TEntry, TLargeAllocator<TEntry>> FEntries;
     /// Records in the table; the rest were appended and wait for it.
     std::size_t FIndexed = 0;
-    /// A filter of the names stored, three bits of one word per name: most
+    /// Records whose Hash is set; the rest were appended since.
+    std::size_t FHashed = 0;
+    /// Hashed records whose bits are in the filter. Entries are only ever
+    /// dropped above FIndexed, so the filter may hold stale bits, which
+    /// cost a probe, but never lacks a stored name's.
+    std::size_t FFiltered = 0;
+    /// The last name in the order of AfterAll among those stored (or once
+    /// stored and dropped as a repeat), as its place in FNames.
+    std::uint32_t FGreatestAt = 0;
+    std::uint32_t FGreatestSize = 0;
+    /// A filter of the names hashed, three bits of one word per name: most
     /// new names are told absent from it, small enough to stay in the cache,
-    /// while the table is not. A power of two long.
+    /// while the table is not. A power of two long; built only once a
+    /// writer asks Contains about a name that AfterAll cannot answer.
     std::vector<std::uint64_t, TLargeAllocator<std::uint64_t>> FFilter;
     /// Per slot the entry index + 1 in the low half (0: a free slot) and a
     /// 32-bit hash of the name in the high half, whose low bits choose the
@@ -272,14 +292,15 @@ private:
     bool FindItem(const std::string& Name, TPropertyItemType& Type);
     /// Raises when Name is already in the current directory.
     void CheckNewItem(const std::string& Name);
-    /// Writes the header of a new item at the append position of the
-    /// current directory (and, for a directory or block, its zero fields).
-    void BeginItem(const std::string& Name, TPropertyItemType Type);
+    /// Writes a new item, its header and Size bytes of Data, at the append
+    /// position of the current directory and records it there; returns the
+    /// absolute position after it. The directory's end is left to the
+    /// caller.
+    std::int64_t PutItem(const std::string& Name, TPropertyItemType Type, const void* Data,
+                         std::size_t Size);
     /// Writes a whole value item.
     void WriteItem(const std::string& Name, TPropertyItemType Type, const void* Data,
                    std::size_t Size);
-    /// Notes the end of what was just written in the current level.
-    void EndItem();
     /// Reads every item header of the current directory into its cache.
     void ScanDirectory();
     /// Starts a new stream at position 0 (new data and Clear).

@@ -1,5 +1,6 @@
 #include "base/PropertyStreamTable.h"
 
+#include "base/PropertyStreamText.h"
 #include "base/PropertyStreamValues.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Cp1251.h"
@@ -93,17 +94,22 @@ using TKeyedList = TKeyedListBy<std::uint64_t>;
 template <class TKey>
 void RadixSort(TKeyedListBy<TKey>& Keyed, int KeyBytes = static_cast<int>(sizeof(TKey)))
 {
-    TKeyedListBy<TKey> Scratch(Keyed.size());
-    for (int Shift = 0; Shift < 8 * KeyBytes; Shift += 8) {
-        std::array<std::size_t, 257> Starts{};
-        for (const auto& K : Keyed)
-            ++Starts[((K.Key >> Shift) & 0xFF) + 1];
-        if (std::find(Starts.begin(), Starts.end(), Keyed.size()) != Starts.end())
+    // Every byte's counts in one pass over the keys.
+    std::vector<std::array<std::size_t, 257>> Starts(static_cast<std::size_t>(KeyBytes));
+    for (const auto& K : Keyed)
+        for (int Byte = 0; Byte < KeyBytes; ++Byte)
+            ++Starts[static_cast<std::size_t>(Byte)][((K.Key >> (8 * Byte)) & 0xFF) + 1];
+    TKeyedListBy<TKey> Scratch;
+    for (int Byte = 0; Byte < KeyBytes; ++Byte) {
+        std::array<std::size_t, 257>& Start = Starts[static_cast<std::size_t>(Byte)];
+        if (std::find(Start.begin(), Start.end(), Keyed.size()) != Start.end())
             continue; // one byte value throughout: nothing to move
-        for (std::size_t B = 1; B < Starts.size(); ++B)
-            Starts[B] += Starts[B - 1];
+        for (std::size_t B = 1; B < Start.size(); ++B)
+            Start[B] += Start[B - 1];
+        Scratch.resize(Keyed.size());
+        const int Shift = 8 * Byte;
         for (const auto& K : Keyed)
-            Scratch[Starts[(K.Key >> Shift) & 0xFF]++] = K;
+            Scratch[Start[(K.Key >> Shift) & 0xFF]++] = K;
         Keyed.swap(Scratch);
     }
 }
@@ -204,26 +210,6 @@ std::uint32_t HashName(std::string_view Name)
         H *= 1099511628211ull;
     }
     return static_cast<std::uint32_t>(H ^ (H >> 32));
-}
-
-/// The stored (Windows-1251) form of a UTF-8 name; plain ASCII needs no
-/// conversion, so `Buffer` is used only for other names.
-std::string_view StoredName(std::string_view Name, std::string& Buffer)
-{
-    // Eight bytes at a time: names are looked up once per read.
-    std::size_t I = 0;
-    std::uint64_t High = 0;
-    for (; I + 8 <= Name.size(); I += 8) {
-        std::uint64_t Word;
-        std::memcpy(&Word, Name.data() + I, 8);
-        High |= Word;
-    }
-    for (; I < Name.size(); ++I)
-        High |= static_cast<unsigned char>(Name[I]);
-    if ((High & 0x8080808080808080ull) == 0)
-        return Name;
-    Buffer = Utf8ToCp1251(Name);
-    return Buffer;
 }
 
 bool NeedsQuotes(std::string_view Name)
@@ -736,14 +722,45 @@ void TPropertyStreamTable::Load(TStream& Stream)
 std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>
 TPropertyStreamTable::WrittenOrder(const std::vector<TEntry, TLargeBufferAllocator<TEntry>>& Stored)
 {
-    // A stable radix sort by offset in digits of 12 bits, as many as the
-    // largest offset needs, counted in one pass.
-    constexpr int DigitBits = 12;
-    constexpr std::uint32_t Digits = 1u << DigitBits;
     const std::size_t N = Stored.size();
     std::uint32_t Largest = 0;
     for (const TEntry& E : Stored)
         Largest = std::max(Largest, E.Offset);
+    // Sound data hold each offset once: an entry's place is the number of
+    // offsets below its own, counted in a bitmap of the value block.
+    {
+        std::vector<std::uint64_t> Marks((std::size_t{Largest} >> 6) + 1);
+        bool Distinct = true;
+        for (const TEntry& E : Stored) {
+            std::uint64_t& Word = Marks[E.Offset >> 6];
+            const std::uint64_t Bit = std::uint64_t{1} << (E.Offset & 63);
+            if (Word & Bit) {
+                Distinct = false;
+                break;
+            }
+            Word |= Bit;
+        }
+        if (Distinct) {
+            std::vector<std::uint32_t> Before(Marks.size());
+            std::uint32_t Sum = 0;
+            for (std::size_t W = 0; W < Marks.size(); ++W) {
+                Before[W] = Sum;
+                Sum += static_cast<std::uint32_t>(std::popcount(Marks[W]));
+            }
+            std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>> Places(N);
+            for (std::size_t I = 0; I < N; ++I) {
+                const std::uint32_t Offset = Stored[I].Offset;
+                const std::uint64_t Below = (std::uint64_t{1} << (Offset & 63)) - 1;
+                Places[I] = Before[Offset >> 6] +
+                            static_cast<std::uint32_t>(std::popcount(Marks[Offset >> 6] & Below));
+            }
+            return Places;
+        }
+    }
+    // Repeated offsets: a stable radix sort by offset in digits of 12 bits,
+    // as many as the largest offset needs, counted in one pass.
+    constexpr int DigitBits = 12;
+    constexpr std::uint32_t Digits = 1u << DigitBits;
     const int Passes =
         std::max(1, (static_cast<int>(std::bit_width(Largest)) + DigitBits - 1) / DigitBits);
     std::vector<std::uint32_t> Starts(static_cast<std::size_t>(Passes) * Digits);

@@ -1,7 +1,11 @@
 #pragma once
 // Texts of values as the property stream formats store or convert them: the
-// XML number text, booleans and numbers read from text items.
+// XML number text, booleans and numbers read from text items, item names.
 
+#include "platform/rtl/Cp1251.h"
+
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,5 +22,32 @@ bool TryReadPropertyNumber(std::string_view Text, double& Value);
 /// Reads a boolean text: "True" or "False" in any letter case, or a number
 /// (0 false, any other true). False, Value untouched, for anything else.
 bool TryReadPropertyBoolean(std::string_view Text, bool& Value);
+/// True when Text holds only ASCII bytes, which read the same in UTF-8 and
+/// in Windows-1251.
+inline bool IsAsciiText(std::string_view Text)
+{
+    // Eight bytes at a time: names are checked once per item.
+    std::size_t I = 0;
+    std::uint64_t High = 0;
+    for (; I + 8 <= Text.size(); I += 8) {
+        std::uint64_t Word;
+        std::memcpy(&Word, Text.data() + I, 8);
+        High |= Word;
+    }
+    for (; I < Text.size(); ++I)
+        High |= static_cast<unsigned char>(Text[I]);
+    return (High & 0x8080808080808080ull) == 0;
+}
+
+/// The stored (Windows-1251) form of a UTF-8 name; plain ASCII needs no
+/// conversion, so Buffer is used (and the result points into it) only for
+/// other names.
+inline std::string_view StoredName(std::string_view Name, std::string& Buffer)
+{
+    if (IsAsciiText(Name))
+        return Name;
+    Buffer = Utf8ToCp1251(Name);
+    return Buffer;
+}
 
 } // namespace ovl

@@ -381,9 +381,19 @@ std::size_t TXMLNameIndex::SlotOf(const TXMLNodes& Nodes, std::string_view Name,
     return Slot;
 }
 
+namespace {
+
+/// True when A comes after B in the order of length, then bytes.
+bool After(std::string_view A, std::string_view B)
+{
+    return A.size() != B.size() ? A.size() > B.size() : A > B;
+}
+
+} // namespace
+
 TXMLNodeRef TXMLNameIndex::Insert(const TXMLNodes& Nodes, TXMLNodeRef Element)
 {
-    FLastIndexed = Element;
+    FLastIndexed = FLastInserted = Element;
     if ((FCount + 1) * 2 > FSlots.size()) {
         std::vector<TSlot> Old(std::max<std::size_t>(16, FSlots.size() * 2));
         Old.swap(FSlots);
@@ -397,6 +407,8 @@ TXMLNodeRef TXMLNameIndex::Insert(const TXMLNodes& Nodes, TXMLNodeRef Element)
             }
     }
     const std::string_view Name = Nodes.LocalName(Element);
+    if (After(Name, FGreatest))
+        FGreatest = Name;
     const std::uint32_t Hash = HashOf(Name);
     TSlot& Slot = FSlots[SlotOf(Nodes, Name, Hash)];
     if (Slot.Node == NoXMLNode) {
@@ -404,6 +416,23 @@ TXMLNodeRef TXMLNameIndex::Insert(const TXMLNodes& Nodes, TXMLNodeRef Element)
         ++FCount;
     }
     return Slot.Node;
+}
+
+void TXMLNameIndex::InsertPassed(const TXMLNodes& Nodes, TXMLNodeRef Parent)
+{
+    if (FSlots.empty())
+        FSlots.resize(
+            std::bit_ceil(static_cast<std::size_t>(Nodes.ChildElementCount(Parent)) * 2 + 16));
+    const TXMLNodeRef Last = FLastIndexed;
+    if (Last == FLastInserted)
+        return;
+    TXMLNodeRef E = FLastInserted == NoXMLNode ? Nodes.FirstChildElement(Parent)
+                                               : Nodes.NextElement(FLastInserted);
+    for (;; E = Nodes.NextElement(E)) {
+        Insert(Nodes, E);
+        if (E == Last)
+            break;
+    }
 }
 
 TXMLNodeRef TXMLNameIndex::Frontier(const TXMLNodes& Nodes, TXMLNodeRef Parent) const
@@ -420,18 +449,23 @@ void TXMLNameIndex::Prefetch(const TXMLNodes& Nodes, TXMLNodeRef Element) const
 
 TXMLNodeRef TXMLNameIndex::Find(const TXMLNodes& Nodes, TXMLNodeRef Parent, std::string_view Name)
 {
-    if (FSlots.empty())
-        FSlots.resize(
-            std::bit_ceil(static_cast<std::size_t>(Nodes.ChildElementCount(Parent)) * 2 + 16));
     // Children are numbered in document order: those up to the last
-    // indexed one are in the index.
+    // indexed one are in the index, or were passed in order.
     const TXMLNodeRef Next =
         FLastFound == NoXMLNode ? Nodes.FirstChildElement(Parent) : Nodes.NextElement(FLastFound);
     TXMLNodeRef Found = NoXMLNode;
     if (Next != NoXMLNode && Nodes.LocalName(Next) == Name && (Next == Frontier(Nodes, Parent))) {
-        Found = Insert(Nodes, Next);
-        Prefetch(Nodes, Nodes.NextElement(Next));
+        if (FLastIndexed == NoXMLNode || After(Name, FGreatest)) {
+            // The first of its name: no child before it has a name this far on.
+            FLastIndexed = Found = Next;
+            FGreatest = Nodes.LocalName(Next); // lasts as long as the nodes
+        } else {
+            InsertPassed(Nodes, Parent);
+            Found = Insert(Nodes, Next);
+            Prefetch(Nodes, Nodes.NextElement(Next));
+        }
     } else {
+        InsertPassed(Nodes, Parent);
         for (TXMLNodeRef E = Frontier(Nodes, Parent); E != NoXMLNode; E = Nodes.NextElement(E))
             Insert(Nodes, E);
         const TSlot& Slot = FSlots[SlotOf(Nodes, Name, HashOf(Name))];

@@ -142,7 +142,9 @@ struct TXMLElement {
 /// The child elements of one element by name (without prefix): the first
 /// of each name. Children are indexed as they are first needed, in document
 /// order: a reader that asks for them in that order is answered from the
-/// child after the one found last, and costs one insertion each.
+/// child after the one found last, and costs one insertion each, or none
+/// while the names come in the order of length, then bytes (counted names),
+/// for such a name cannot repeat one before it.
 class TXMLNameIndex {
 public:
     /// The first child element of Parent named Name, or NoXMLNode. Parent
@@ -164,13 +166,20 @@ private:
     TXMLNodeRef Frontier(const TXMLNodes& Nodes, TXMLNodeRef Parent) const;
     /// Fetches the slot the name of Element would take into the cache.
     void Prefetch(const TXMLNodes& Nodes, TXMLNodeRef Element) const;
+    /// Puts the children passed in order without insertion into the table.
+    void InsertPassed(const TXMLNodes& Nodes, TXMLNodeRef Parent);
 
-    /// Open addressing, at most half full.
+    /// Open addressing, at most half full; made at the first insertion.
     std::vector<TSlot> FSlots;
     std::size_t FCount = 0;
     /// The last child indexed, and the one found last.
     TXMLNodeRef FLastIndexed = NoXMLNode;
     TXMLNodeRef FLastFound = NoXMLNode;
+    /// The last child in the table; those after it up to FLastIndexed were
+    /// passed in order and are not.
+    TXMLNodeRef FLastInserted = NoXMLNode;
+    /// The last name indexed in the order of length, then bytes.
+    std::string_view FGreatest;
 };
 
 } // namespace ovl

@@ -118,6 +118,16 @@ TZDecompressionStream::~TZDecompressionStream()
 
 int64_t TZDecompressionStream::Read(void* buffer, int64_t count)
 {
+    bool Damaged = false;
+    const int64_t Done = ReadToDamage(buffer, count, Damaged);
+    if (Damaged)
+        throw EZLibError(SZDataError);
+    return Done;
+}
+
+int64_t TZDecompressionStream::ReadToDamage(void* buffer, int64_t count, bool& Damaged)
+{
+    Damaged = false;
     z_stream& Z = FState->Z;
     auto* Out = static_cast<Bytef*>(buffer);
     int64_t Done = 0;
@@ -142,7 +152,8 @@ int64_t TZDecompressionStream::Read(void* buffer, int64_t count)
                 FSource.Seek(-static_cast<int64_t>(Z.avail_in), soCurrent);
             Z.avail_in = 0;
         } else if (Rc != Z_OK && !(Rc == Z_BUF_ERROR && Z.avail_in == 0)) {
-            throw EZLibError(SZDataError);
+            Damaged = true;
+            break;
         }
     }
     FTotalOut += Done;

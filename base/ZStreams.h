@@ -61,6 +61,10 @@ public:
     ~TZDecompressionStream() override;
 
     int64_t Read(void* buffer, int64_t count) override;
+    /// Reads as Read does, but damaged data end the read after the bytes
+    /// inflated before them and set Damaged instead of raising. Reading on
+    /// after damage is not meant.
+    int64_t ReadToDamage(void* buffer, int64_t count, bool& Damaged);
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     /// EStreamError: the inflated size is not known in advance.

@@ -1,4 +1,4 @@
-// Chainage and offset of 10^5 points along a measured polyline of 10^4
+// Chainage and offset of 10^4 points along a measured polyline of 10^4
 // vertices and back to model points, next to GEOS's linear referencing
 // (project and interpolate); and the XML form of 10^4 polygons written and
 // read.
@@ -19,7 +19,8 @@
 namespace {
 
 constexpr int LineVertices = 10'000;
-constexpr int QueryPoints = 100'000;
+// Both sides scan every segment per point: 10^5 points took minutes.
+constexpr int QueryPoints = 10'000;
 
 ovl::TModelPointDynArray Wavy()
 {

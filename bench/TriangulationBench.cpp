@@ -2,11 +2,11 @@
 // after another in a shuffled order, next to CGAL's Delaunay_triangulation_2
 // (exact predicates, inexact constructions) inserting the same points in the
 // same order one by one, and CGAL's range insertion (which sorts the points
-// first); peak heap bytes per point for each. Also the run of points along a
-// line and then around a circle whose flip chains a recursion would not
-// survive, and ordered inputs as scanners deliver them (a line then points
-// off it, grid rows, a growing spiral), where most points land outside the
-// hull next to the one before.
+// first); peak heap bytes per point for each. One by one, CGAL locates
+// through its Delaunay hierarchy. Also the run of points along a line and
+// then around a circle whose flip chains a recursion would not survive, and ordered inputs as
+// scanners deliver them (a line then points off it, grid rows, a growing spiral), where most points
+// land outside the hull next to the one before.
 
 #include "bench/HeapCounter.h"
 #include "triangulation/Triangulation.h"
@@ -18,6 +18,7 @@
 
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_hierarchy_2.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -34,6 +35,9 @@ namespace {
 
 using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using TDelaunay = CGAL::Delaunay_triangulation_2<TKernel>;
+using THierarchy = CGAL::Triangulation_hierarchy_2<CGAL::Delaunay_triangulation_2<
+    TKernel, CGAL::Triangulation_data_structure_2<CGAL::Triangulation_hierarchy_vertex_base_2<
+                 CGAL::Triangulation_vertex_base_2<TKernel>>>>>;
 using TPoints = std::vector<std::array<std::int32_t, 2>>;
 
 constexpr int PointCount = 1'000'000;
@@ -119,17 +123,19 @@ void InsertRandomOvl(benchmark::State& State)
 }
 
 // CGAL's triangulation of the same points: one by one in their order, or by
-// its range insertion.
-void InsertRandomCgal(benchmark::State& State, bool Range)
+// its range insertion. One by one goes through CGAL's Delaunay hierarchy,
+// its structure for locating points in random order (a plain triangulation
+// walks from an arbitrary face each time: minutes for 10^6 points).
+template <class TTriangulation> void InsertRandomCgal(benchmark::State& State, bool Range)
 {
     const TPoints& Points = RandomPoints();
     std::vector<TKernel::Point_2> Cgal;
     for (const auto& P : Points)
         Cgal.emplace_back(P[0], P[1]);
     double PerPoint = 0;
-    std::unique_ptr<TDelaunay> Kept;
+    std::unique_ptr<TTriangulation> Kept;
     for (auto _ : State) {
-        Kept = std::make_unique<TDelaunay>();
+        Kept = std::make_unique<TTriangulation>();
         PerPoint = ovl::bench::PeakPerItem(Points.size(), [&] {
             if (Range)
                 Kept->insert(Cgal.begin(), Cgal.end());
@@ -142,6 +148,16 @@ void InsertRandomCgal(benchmark::State& State, bool Range)
     Kept.reset();
     State.counters["bytes_per_item"] = PerPoint;
     State.SetItemsProcessed(State.iterations() * std::int64_t(Points.size()));
+}
+
+void InsertRandomCgalOneByOne(benchmark::State& State)
+{
+    InsertRandomCgal<THierarchy>(State, false);
+}
+
+void InsertRandomCgalRange(benchmark::State& State)
+{
+    InsertRandomCgal<TDelaunay>(State, true);
 }
 
 // Points along a line inside a large triangle, then 16 points around the
@@ -286,11 +302,11 @@ void InsertOrderedCgal(benchmark::State& State, TOrder Order)
 
 // Each case runs once: a build of 10^6 points is long enough to time.
 BENCHMARK(InsertRandomOvl)->Name("InsertRandom/ovl")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(InsertRandomCgal, OneByOne, false)
+BENCHMARK(InsertRandomCgalOneByOne)
     ->Name("InsertRandom/cgal")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(InsertRandomCgal, Range, true)
+BENCHMARK(InsertRandomCgalRange)
     ->Name("InsertRandomRange/cgal")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // Triangulation files: a model of a million points (sources, nodes and two
 // million triangles with their neighbours) saved and loaded, plain against
 // fwrite / fread of a buffer of the same size on a file, compressed against
-// zlib's own level-9 compress2 / uncompress of the same body in memory.
+// zlib's own level-9 compress2 / uncompress of the same body in memory (the
+// compressed load also on one processor alone).
 // Bytes per second are the file's (plain) or the body's (compressed). The
 // loads replace the model of the last one, as a reload or an undo does; one
 // more loads into a new triangulation each time.
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sched.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -239,6 +241,20 @@ void BM_TrnLoadCompressed_ovl(benchmark::State& State)
     Done(State, BodySize());
 }
 
+// The same on one processor, where the body is inflated as it is read.
+void BM_TrnLoadCompressedOneCore_ovl(benchmark::State& State)
+{
+    cpu_set_t Before;
+    CPU_ZERO(&Before);
+    sched_getaffinity(0, sizeof Before, &Before);
+    cpu_set_t One;
+    CPU_ZERO(&One);
+    CPU_SET(sched_getcpu(), &One);
+    sched_setaffinity(0, sizeof One, &One);
+    BM_TrnLoadCompressed_ovl(State);
+    sched_setaffinity(0, sizeof Before, &Before);
+}
+
 void BM_TrnLoadCompressed_zlib(benchmark::State& State)
 {
     const auto& Packed = CompressedFile();
@@ -263,4 +279,7 @@ BENCHMARK(BM_TrnLoadPlain_stdio)->Name("TrnLoadPlain/stdio")->Unit(benchmark::kM
 BENCHMARK(BM_TrnSaveCompressed_ovl)->Name("TrnSaveCompressed/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnSaveCompressed_zlib)->Name("TrnSaveCompressed/zlib")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadCompressed_ovl)->Name("TrnLoadCompressed/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnLoadCompressedOneCore_ovl)
+    ->Name("TrnLoadCompressedOneCore/ovl")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadCompressed_zlib)->Name("TrnLoadCompressed/zlib")->Unit(benchmark::kMillisecond);

@@ -17,12 +17,15 @@
 
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/property_map.h>
 #include <CGAL/spatial_sort.h>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -56,7 +59,22 @@ const std::vector<TSample>& Samples()
                                {ovl::TrnGridMin, ovl::TrnGridMax, 0}};
         while (P.size() < PointCount)
             P.push_back({Any(Random), Any(Random), Any(Random)});
-        return P;
+        // Inserted in a random order, each point would be located by a walk
+        // across half the model (minutes for both sides); in CGAL's spatial
+        // order each walk is short, and both models still lie in memory alike.
+        std::vector<TKernel::Point_2> Plan;
+        for (const TSample& S : P)
+            Plan.emplace_back(S.X, S.Y);
+        std::vector<std::size_t> Order(P.size() - 4);
+        std::iota(Order.begin(), Order.end(), std::size_t(4));
+        using TTraits =
+            CGAL::Spatial_sort_traits_adapter_2<TKernel,
+                                                CGAL::Pointer_property_map<TKernel::Point_2>::type>;
+        CGAL::spatial_sort(Order.begin(), Order.end(), TTraits(CGAL::make_property_map(Plan)));
+        std::vector<TSample> Sorted(P.begin(), P.begin() + 4);
+        for (const std::size_t i : Order)
+            Sorted.push_back(P[i]);
+        return Sorted;
     }();
     return Points;
 }

@@ -201,7 +201,7 @@ std::unique_ptr<TTrnContent> TTriangulation::CopyModel()
     // elements at the same places.
     const auto From = Copy.InputSets();
     const auto To = InputSets();
-    auto Retarget = [&](std::unique_ptr<TTrnElementList>& List) {
+    auto Retarget = [&](TTrnElementList* List) {
         if (!List)
             return;
         for (TTrnFigure*& Element : *List) {
@@ -212,9 +212,9 @@ std::unique_ptr<TTrnContent> TTriangulation::CopyModel()
         }
     };
     for (int i = 0; i < Copy.FRibs->Count(); ++i)
-        Retarget(Copy.FRibs->RibAt(i)->FStructs);
+        Retarget(Copy.FRibs->RibAt(i)->FStructs.get());
     for (int i = 0; i < Copy.FTriangles->Count(); ++i)
-        Retarget(Copy.FTriangles->TriangleAt(i)->FAreas);
+        Retarget(Copy.FTriangles->TriangleAt(i)->RegionList());
     return Copy.TakeContent(false);
 }
 
@@ -257,7 +257,7 @@ void TTriangulation::Invalidate()
     for (int i = 0; i < FRibs->Count(); ++i)
         FRibs->RibAt(i)->FStructs.reset();
     for (int i = 0; i < FTriangles->Count(); ++i)
-        FTriangles->TriangleAt(i)->FAreas.reset();
+        FTriangles->TriangleAt(i)->ClearRegions();
 }
 
 void TTriangulation::RemoveSources()

@@ -25,6 +25,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <span>
@@ -252,24 +253,27 @@ template <class T> void SortByKey(std::span<std::pair<std::uint64_t, T>> Keyed)
         std::copy(From.begin(), From.end(), Keyed.begin());
 }
 
-// Puts Nodes (in a random order already) into rounds of doubling size, each
+// Puts the group (in a random order already) into rounds of doubling size, each
 // sorted along a Hilbert curve: every round is a random sample of the rest,
 // and within a round each node lands next to the one before, which keeps
 // the walks short and the memory they touch close together.
-void OrderInRounds(std::vector<TTrnNode*>& Nodes)
+// Group holds positions in Nodes.
+void OrderInRounds(std::vector<std::uint32_t>& Group, std::span<TFigure* const> Nodes)
 {
-    std::vector<std::pair<std::uint64_t, TTrnNode*>> Keyed;
-    Keyed.reserve(Nodes.size());
-    for (TTrnNode* N : Nodes)
-        Keyed.emplace_back(HilbertKey(N->FX, N->FY), N);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> Keyed;
+    Keyed.reserve(Group.size());
+    for (std::uint32_t i : Group) {
+        const auto* N = static_cast<const TTrnNode*>(Nodes[i]);
+        Keyed.emplace_back(HilbertKey(N->FX, N->FY), i);
+    }
     std::size_t Begin = 0;
     for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
          End = std::min(Keyed.size(), 2 * End)) {
-        SortByKey<TTrnNode*>(std::span(Keyed).subspan(Begin, End - Begin));
+        SortByKey<std::uint32_t>(std::span(Keyed).subspan(Begin, End - Begin));
         Begin = End;
     }
-    for (std::size_t i = 0; i < Nodes.size(); ++i)
-        Nodes[i] = Keyed[i].second;
+    for (std::size_t i = 0; i < Group.size(); ++i)
+        Group[i] = Keyed[i].second;
 }
 
 // The elements of List with their positions in it, in the order in which
@@ -350,6 +354,10 @@ struct TBuildPass {
     bool NeedProgress = false;
     /// The sources in their build order (the caller's list, not owned).
     std::span<TFigure* const> Sources;
+    /// When set, the list Sources views: once the nodes are made, it keeps
+    /// only the sources the pass did not take, and no spare room, so that
+    /// the insertion does not carry it.
+    std::vector<TFigure*>* Untaken = nullptr;
     std::vector<TTrnBreak*> Lines;
     std::vector<TTrnArea*> Areas;
     std::vector<TFigure*> Flips;
@@ -501,6 +509,19 @@ TTrnNode& TBuildPassRunner::AddNode(double X, double Y, double Z, std::int32_t I
 
 void TBuildPassRunner::CreateNodes()
 {
+    // The number of nodes is known: their pool and list get no spare room.
+    std::size_t Count = 0;
+    for (TTrnArea* Area : FPass.Areas)
+        if (Takes(*Area))
+            for (int p = 0; p < Area->GetPartNumber(); ++p)
+                Count += std::size_t(std::max(Area->GetPartPointCount(p), 0));
+    for (TTrnBreak* Line : FPass.Lines)
+        if (Takes(*Line))
+            Count += std::size_t(std::max(Line->GetPointCount(), 0));
+    for (const TSourceInput& Source : FSourceInputs)
+        Count += Takes(Source);
+    FModel.GetNodes().ReserveModelElements(
+        sizeof(TTrnNode), int(std::min<std::size_t>(Count, std::numeric_limits<int>::max())));
     for (TTrnArea* Area : FPass.Areas) {
         if (!Takes(*Area))
             continue;
@@ -536,6 +557,15 @@ void TBuildPassRunner::CreateNodes()
     for (const auto& [Address, Position] : FSourcesInMemory)
         if (TTrnSource& Source = SourceAt(Address); !FPass.WithZOnly || !Source.WithoutZ())
             Source.SetShadow(true);
+    if (FPass.Untaken) {
+        std::vector<TFigure*>& List = *FPass.Untaken;
+        std::size_t Kept = 0;
+        for (std::size_t i = 0; i < FSourceInputs.size(); ++i)
+            if (!Takes(FSourceInputs[i]))
+                List[Kept++] = List[i];
+        List.resize(Kept);
+        List.shrink_to_fit();
+    }
     // Insertion is where the memory peaks: none of this is to stay.
     FSourceInputs = std::vector<TSourceInput>();
     FSourcesInMemory = std::vector<std::pair<std::uint64_t, std::uint32_t>>();
@@ -609,20 +639,35 @@ void TBuildPassRunner::StartTriangle()
 
 void TBuildPassRunner::InsertNodes()
 {
-    TTrnNodeSet& Nodes = FModel.GetNodes();
-    std::vector<TTrnNode*> Group;
+    // Inserting nodes makes none: the list stays where it is.
+    const std::span<TFigure* const> Nodes = FModel.GetNodes().Items();
+    // n nodes make at most 2n - 5 triangles: the list never grows past that
+    // (a growing one would reach twice its size).
+    FModel.GetTriangles().ReserveCapacity(
+        int(std::min<std::size_t>(2 * Nodes.size(), std::numeric_limits<int>::max())));
+    // Positions rather than addresses: the group lives through the insertion,
+    // where the memory peaks.
+    std::vector<std::uint32_t> Group;
     for (int g = 0; g < 2; ++g) {
+        auto InGroup = [&](std::size_t i) { return Nodes[i]->Tag() == g; };
+        std::size_t Count = 0;
+        for (std::size_t i = std::size_t(FFirstNew); i < Nodes.size(); ++i)
+            Count += InGroup(i);
         Group.clear();
-        for (int i = FFirstNew; i < Nodes.Count(); ++i)
-            if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == g)
-                Group.push_back(Node);
-        OrderInRounds(Group);
-        // The nodes were made in the sources' random order.
+        Group.reserve(Count);
+        for (std::size_t i = std::size_t(FFirstNew); i < Nodes.size(); ++i)
+            if (InGroup(i))
+                Group.push_back(std::uint32_t(i));
+        OrderInRounds(Group, Nodes);
+        // The nodes were made in the sources' random order: their list
+        // entries are fetched first, then the nodes.
         for (std::size_t i = 0; i < Group.size(); ++i) {
+            if (i + 2 * PrefetchAhead < Group.size())
+                __builtin_prefetch(&Nodes[Group[i + 2 * PrefetchAhead]]);
             if (i + PrefetchAhead < Group.size())
-                PrefetchElement(Group[i + PrefetchAhead]);
-            FModel.InsertNode(*Group[i], FModel.FAllowNodeDuplicates, FPass.NoDeloneTest, g == 1,
-                              FModel.FSourcePrecision);
+                PrefetchElement(Nodes[Group[i + PrefetchAhead]]);
+            FModel.InsertNode(*static_cast<TTrnNode*>(Nodes[Group[i]]), FModel.FAllowNodeDuplicates,
+                              FPass.NoDeloneTest, g == 1, FModel.FSourcePrecision);
             FProgress.Step();
         }
     }
@@ -894,8 +939,10 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
     Pass1.AllRibHard = AllRibHard;
     Pass1.NoAreaClassify = NoAreaClassify;
     Pass1.NeedProgress = NeedProgress;
-    if (WorkSources)
+    if (WorkSources) {
         Pass1.Sources = *WorkSources;
+        Pass1.Untaken = WorkSources;
+    }
     Pass1.Lines = Elements<TTrnBreak>(WorkLines);
     Pass1.Areas = Elements<TTrnArea>(WorkAreas);
     if (WorkFlips)
@@ -921,7 +968,8 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
         });
         List->resize(Kept);
     };
-    for (std::vector<TFigure*>* List : {WorkSources, WorkLines, WorkAreas})
+    // The first pass left only its untaken sources in their list.
+    for (std::vector<TFigure*>* List : {WorkLines, WorkAreas})
         Untaken(List);
     if (WorkSources)
         Pass2.Sources = *WorkSources;

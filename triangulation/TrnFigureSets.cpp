@@ -130,8 +130,10 @@ TTrnElementPool& TTrnFigureList::Pool(std::size_t SlotSize)
 
 void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
 {
-    if (Count > 0)
-        Pool(SlotSize).Reserve(static_cast<std::size_t>(Count));
+    if (Count <= 0)
+        return;
+    Pool(SlotSize).Reserve(static_cast<std::size_t>(Count));
+    ReserveCapacity(this->Count() + Count);
 }
 
 void TTrnFigureList::DoClear()

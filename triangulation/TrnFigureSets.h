@@ -56,6 +56,8 @@ public:
     ~TTrnFigureList() override;
     /// The triangulation the set belongs to.
     TTriangulation* Triangulation() const { return FTriangulation; }
+    /// The elements in their order; valid until the set changes.
+    using TFigureList::Items;
 
     /// A new element of class T (a node, rib or triangle) in a slot of the
     /// set's pool, appended with AddModelFigure (or AddLoadedFigure while
@@ -77,7 +79,8 @@ public:
         }
         return *Element;
     }
-    /// Makes room in the pool for Count more elements of SlotSize bytes.
+    /// Makes room for Count more elements of SlotSize bytes, in the pool and
+    /// in the list.
     void ReserveModelElements(std::size_t SlotSize, int Count);
     /// Count slots of the set's pool for elements of class T that a load
     /// then makes in their order with MakeLoadedElement; their addresses go

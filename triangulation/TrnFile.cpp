@@ -1,5 +1,6 @@
 #include "triangulation/TrnFile.h"
 
+#include "base/InflatePipe.h"
 #include "base/Progress.h"
 #include "base/StreamHelpers.h"
 #include "base/ZStreams.h"
@@ -20,6 +21,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace ovl {
@@ -161,8 +165,9 @@ std::int64_t BytesLeft(TStream& S)
 // Reading of a body that knows how many bytes are left, so that every count
 // is checked before anything is allocated. A body in memory (a memory
 // stream's, or an inflated one) is read in place; any other stream through
-// a buffer. Any shortfall raises ETrnFileError. Finish leaves the stream
-// right after the bytes read.
+// a buffer; a compressed one piece by piece as its pipe inflates it. Any
+// shortfall raises ETrnFileError. Finish leaves the stream right after the
+// bytes read.
 class TBodyReader {
 public:
     // Left bytes of In from its position.
@@ -180,6 +185,8 @@ public:
     }
     // The Size bytes at Data, which outlive the reader.
     TBodyReader(const std::uint8_t* Data, std::size_t Size) : FData(Data), FEnd(Size) {}
+    // The bytes Pipe inflates; counts are checked against what it can hold.
+    explicit TBodyReader(TInflatePipe& Pipe) : FPipe(&Pipe) {}
     TBodyReader(const TBodyReader&) = delete;
     TBodyReader& operator=(const TBodyReader&) = delete;
 
@@ -187,7 +194,17 @@ public:
     // Raises unless Count records of Size bytes can still follow.
     void Need(std::int64_t Count, std::int64_t Size) const
     {
-        if (Count < 0 || (Count > 0 && Count > Remaining() / Size))
+        if (Count < 0)
+            throw ETrnFileError();
+        if (!FPipe) {
+            if (Count > 0 && Count > Remaining() / Size)
+                throw ETrnFileError();
+            return;
+        }
+        if (Count > std::numeric_limits<std::int64_t>::max() / Size)
+            throw ETrnFileError();
+        const auto Bytes = static_cast<std::uint64_t>(Count * Size);
+        if (Bytes > FEnd - FPos && !FPipe->CanFollow(Bytes - (FEnd - FPos)))
             throw ETrnFileError();
     }
     template <class T> [[gnu::always_inline]] T Get()
@@ -254,6 +271,15 @@ public:
 private:
     void Fill()
     {
+        if (FPipe) {
+            const std::span<const std::uint8_t> Piece = FPipe->Next();
+            if (Piece.empty())
+                throw ETrnFileError();
+            FData = Piece.data();
+            FPos = 0;
+            FEnd = Piece.size();
+            return;
+        }
         const std::int64_t Want = std::min<std::int64_t>(FStreamLeft, PlainChunk);
         if (Want <= 0)
             throw ETrnFileError();
@@ -264,6 +290,7 @@ private:
     }
 
     TStream* FIn = nullptr;
+    TInflatePipe* FPipe = nullptr;
     std::unique_ptr<std::uint8_t[]> FBuffer;
     const std::uint8_t* FData = nullptr;
     std::size_t FPos = 0;
@@ -1098,28 +1125,32 @@ private:
     std::size_t FTrianglesMade = 0;
 };
 
-// Reads the body, plain or compressed, through a reader that knows the bytes
-// left; returns the stored built state.
-bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, bool Compressed)
+// Reads the body, plain or, with a pipe, compressed, through a reader that
+// knows the bytes left; returns the stored built state.
+bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, TInflatePipe* Pipe)
 {
+    if (Pipe) {
+        // The end of the stream (its checksum) is waited for even when the
+        // records end before it.
+        TBodyReader R(*Pipe);
+        TTrnReader Reader(T, R, Version);
+        Reader.Read();
+        Pipe->Finish();
+        return Reader.Built();
+    }
     const std::int64_t Left = BytesLeft(In);
-    if (Compressed || Left < 0) {
-        // Inflated (or read) whole first, so that the counts can be checked
-        // against the body's real size; then read in place. Bodies inflate
-        // to about four times their size.
+    if (Left < 0) {
+        // Read whole first, so that the counts can be checked against the
+        // body's real size; then read in place.
         TByteBlock Body;
-        if (Compressed) {
-            Body = InflateAll(In, static_cast<std::size_t>(std::max<std::int64_t>(Left, 0)) * 4);
-        } else {
-            for (;;) {
-                if (Body.Size() == Body.Capacity())
-                    Body.Reserve(std::max<std::size_t>(Body.Capacity() * 2, PlainChunk));
-                const int64_t Got = In.Read(Body.Data() + Body.Size(),
-                                            static_cast<int64_t>(Body.Capacity() - Body.Size()));
-                if (Got <= 0)
-                    break;
-                Body.SetSize(Body.Size() + static_cast<std::size_t>(Got));
-            }
+        for (;;) {
+            if (Body.Size() == Body.Capacity())
+                Body.Reserve(std::max<std::size_t>(Body.Capacity() * 2, PlainChunk));
+            const int64_t Got = In.Read(Body.Data() + Body.Size(),
+                                        static_cast<int64_t>(Body.Capacity() - Body.Size()));
+            if (Got <= 0)
+                break;
+            Body.SetSize(Body.Size() + static_cast<std::size_t>(Got));
         }
         TBodyReader R(Body.Data(), Body.Size());
         TTrnReader Reader(T, R, Version);
@@ -1225,18 +1256,24 @@ void TTriangulation::LoadFromStream(TStream& AStream)
         if (Version != TrnFileOtherSignatureVersion)
             RaiseVersion(STrnTypeName);
     }
-    const bool Compressed = ReadStreamByte(AStream) != 0;
+    // A compressed body starts inflating while the old content goes; the
+    // inflater stops before a failed load cleans up.
+    std::optional<TInflatePipe> Pipe;
+    if (ReadStreamByte(AStream) != 0)
+        Pipe.emplace(AStream, TInflatePipe::WorkerPays(BytesLeft(AStream)));
     TPoolReuse Reuse(AllSets());
     Update.Replace();
     bool Built = false;
     try {
         TLoadingSets Loading(AllSets());
-        Built = ReadBody(*this, AStream, Version, Compressed);
+        Built = ReadBody(*this, AStream, Version, Pipe ? &*Pipe : nullptr);
     } catch (const EStreamError&) {
         // Cut or damaged: a short read of the stream or bad zlib data.
+        Pipe.reset();
         DropLoaded();
         throw ETrnFileError();
     } catch (...) {
+        Pipe.reset();
         DropLoaded();
         throw;
     }

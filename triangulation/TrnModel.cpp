@@ -116,12 +116,14 @@ void TTrnTriangle::operator delete(TTrnTriangle* P, std::destroying_delete_t)
 
 void TTrnRibSlots::Assign(const TTrnRibTriple& Ribs)
 {
-    if (!Ribs[0] && !Ribs[1] && !Ribs[2])
-        FRibs.reset();
-    else if (FRibs)
-        *FRibs = Ribs;
+    if (TTrnElementList* List = Areas())
+        Refit(Ribs, std::move(*List));
+    else if (!Ribs[0] && !Ribs[1] && !Ribs[2])
+        Free();
+    else if (FSide)
+        Side()->Ribs = Ribs;
     else
-        FRibs = std::make_unique<TTrnRibTriple>(Ribs);
+        FSide = reinterpret_cast<std::uintptr_t>(new TSide{Ribs});
 }
 
 void TTrnRibSlots::Set(int i, TTrnRib* Rib)
@@ -129,6 +131,42 @@ void TTrnRibSlots::Set(int i, TTrnRib* Rib)
     TTrnRibTriple Ribs = Triple();
     Ribs[i] = Rib;
     *this = Ribs;
+}
+
+void TTrnRibSlots::AddArea(TTrnFigure* Region)
+{
+    if (TTrnElementList* List = Areas()) {
+        List->push_back(Region);
+        return;
+    }
+    Refit(Triple(), TTrnElementList{Region});
+}
+
+void TTrnRibSlots::ClearAreas()
+{
+    if (Areas())
+        Refit(Triple(), {});
+}
+
+void TTrnRibSlots::Refit(const TTrnRibTriple& Ribs, TTrnElementList List)
+{
+    std::uintptr_t Made = 0;
+    if (!List.empty())
+        Made = reinterpret_cast<std::uintptr_t>(new TSideWithAreas{{Ribs}, std::move(List)}) |
+               WithAreas;
+    else if (Ribs[0] || Ribs[1] || Ribs[2])
+        Made = reinterpret_cast<std::uintptr_t>(new TSide{Ribs});
+    Free();
+    FSide = Made;
+}
+
+void TTrnRibSlots::Free()
+{
+    if (FSide & WithAreas)
+        delete static_cast<TSideWithAreas*>(Side());
+    else
+        delete Side();
+    FSide = 0;
 }
 
 void TTrnTriangle::SetKind(TTriangleKind Value)

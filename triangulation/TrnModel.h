@@ -60,8 +60,9 @@ using TTrnRibTriple = std::array<TTrnRib*, 3>;
 using TTrnElementList = std::vector<TTrnFigure*>;
 
 /// The hard ribs on a triangle's three edges: R[i] lies across the edge
-/// opposite P[i], nullptr for a soft edge. Most edges are soft, so the three
-/// pointers are held apart, and only while one of them is set.
+/// opposite P[i], nullptr for a soft edge. Most edges are soft and most
+/// triangles lie in no region, so the ribs and the triangle's regions are
+/// held apart in one record, which lives only while one of them is set.
 class TTrnRibSlots {
 public:
     /// One edge's slot: reads as its rib and takes a rib or nullptr.
@@ -83,28 +84,57 @@ public:
     };
 
     TTrnRibSlots() = default;
+    /// A copy holds the ribs only: the regions stay with their triangle.
     TTrnRibSlots(const TTrnRibSlots& Other) { *this = Other.Triple(); }
     TTrnRibSlots& operator=(const TTrnRibSlots& Other) { return *this = Other.Triple(); }
+    ~TTrnRibSlots() { Free(); }
     /// Sets all three slots.
     TTrnRibSlots& operator=(const TTrnRibTriple& Ribs)
     {
         // The common case, soft edges staying soft, stays inline.
-        if (FRibs || Ribs[0] || Ribs[1] || Ribs[2])
+        if (FSide || Ribs[0] || Ribs[1] || Ribs[2])
             Assign(Ribs);
         return *this;
     }
     /// The rib across the edge opposite corner i (0..2); nullptr when soft.
-    TTrnRib* operator[](int i) const { return FRibs ? (*FRibs)[i] : nullptr; }
+    TTrnRib* operator[](int i) const { return FSide ? Side()->Ribs[i] : nullptr; }
     TSlot operator[](int i) { return TSlot(*this, i); }
     /// The three slots as values.
-    TTrnRibTriple Triple() const { return FRibs ? *FRibs : TTrnRibTriple{}; }
+    TTrnRibTriple Triple() const { return FSide ? Side()->Ribs : TTrnRibTriple{}; }
 
 private:
+    friend class TTrnTriangle;
+
+    /// The record of a triangle with hard ribs only, and the larger one of
+    /// a triangle with regions; both start with the ribs.
+    struct TSide {
+        TTrnRibTriple Ribs{};
+    };
+    struct TSideWithAreas : TSide {
+        TTrnElementList Areas;
+    };
+    /// The low bit of FSide tells a TSideWithAreas.
+    static constexpr std::uintptr_t WithAreas = 1;
+
+    TSide* Side() const { return reinterpret_cast<TSide*>(FSide & ~WithAreas); }
+    /// The regions; nullptr while there are none.
+    TTrnElementList* Areas() const
+    {
+        return FSide & WithAreas ? &static_cast<TSideWithAreas*>(Side())->Areas : nullptr;
+    }
     void Set(int i, TTrnRib* Rib);
     void Assign(const TTrnRibTriple& Ribs);
+    /// Appends Region to the regions.
+    void AddArea(TTrnFigure* Region);
+    /// Forgets the regions.
+    void ClearAreas();
+    /// Replaces the record by one of the kind the ribs and the regions need
+    /// (none when both are empty).
+    void Refit(const TTrnRibTriple& Ribs, TTrnElementList Areas);
+    void Free();
 
-    /// nullptr while every edge is soft.
-    std::unique_ptr<TTrnRibTriple> FRibs;
+    /// 0 while every edge is soft and the triangle lies in no region.
+    std::uintptr_t FSide = 0;
 };
 
 /// Base of every element of a triangulation. Input elements record their
@@ -364,12 +394,21 @@ public:
     /// triangle, in grid units.
     double InterpolateHeight(double InterX, double InterY) const;
 
-    /// Number of regions in FAreas (0 without a list).
-    int RegionCount() const { return FAreas ? static_cast<int>(FAreas->size()) : 0; }
-    /// Region Index; Exception without a list, EListError outside it.
+    /// Number of regions of the plain kinds that contain the triangle.
+    int RegionCount() const
+    {
+        const TTrnElementList* List = RegionList();
+        return List ? static_cast<int>(List->size()) : 0;
+    }
+    /// Region Index; Exception without regions, EListError outside them.
     TTrnFigure* Regions(int Index) const;
-    /// Appends Region (not owned) to FAreas, making the list first.
-    void AddRegion(TTrnFigure* Region);
+    /// Appends Region (not owned) to the regions.
+    void AddRegion(TTrnFigure* Region) { R.AddArea(Region); }
+    /// The regions (not owned); nullptr while there are none.
+    const TTrnElementList* RegionList() const { return R.Areas(); }
+    TTrnElementList* RegionList() { return R.Areas(); }
+    /// Forgets the regions.
+    void ClearRegions() { R.ClearAreas(); }
 
     // -- Measures. Corner i is P[i]; side i lies opposite it. Results are in
     // model units; ZStretching multiplies every height first. Corner and side
@@ -452,11 +491,9 @@ public:
     TTrnNodeTriple P{};
     /// Neighbours across the edges opposite the corners; nullptr on the hull.
     TTrnTriangleTriple T{};
-    /// Hard ribs on those edges; nullptr for soft edges.
+    /// Hard ribs on those edges; nullptr for soft edges. Holds the regions
+    /// too (RegionList).
     TTrnRibSlots R;
-    /// Regions of the plain kinds that contain the triangle (not owned);
-    /// nullptr while empty.
-    std::unique_ptr<TTrnElementList> FAreas;
 
 protected:
     std::string GetCaption() override { return STrnTriangleCaption; }

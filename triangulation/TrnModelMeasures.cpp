@@ -141,18 +141,12 @@ double TTrnRib::DistanceTo(const TModelPoint& Point, double)
 
 TTrnFigure* TTrnTriangle::Regions(int Index) const
 {
-    if (!FAreas)
+    const TTrnElementList* List = RegionList();
+    if (!List)
         throw Exception(STriangleRegionIndex);
     if (Index < 0 || Index >= RegionCount())
         throw EListError(Format(SRibStructIndex, Index));
-    return (*FAreas)[static_cast<std::size_t>(Index)];
-}
-
-void TTrnTriangle::AddRegion(TTrnFigure* Region)
-{
-    if (!FAreas)
-        FAreas = std::make_unique<TTrnElementList>();
-    FAreas->push_back(Region);
+    return (*List)[static_cast<std::size_t>(Index)];
 }
 
 std::unique_ptr<TShapeFigure> TTrnTriangle::AsShape()

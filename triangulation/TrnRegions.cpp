@@ -665,10 +665,11 @@ void TTrnArea::CalcSquares(double& ASquare, double& ASpaceSquare) const
     for (int i = 0; i < Triangles.Count(); ++i) {
         const TTrnTriangle& T = *Triangles.TriangleAt(i);
         const int Kind = T.FOptions & TriangleKindMask;
-        if ((Kind != trkNormal && Kind != trkEqualZ) || !T.FAreas ||
+        const TTrnElementList* List = T.RegionList();
+        if ((Kind != trkNormal && Kind != trkEqualZ) || !List ||
             (T.FOptions & TriangleDeleted) != 0)
             continue;
-        if (std::find(T.FAreas->begin(), T.FAreas->end(), this) == T.FAreas->end())
+        if (std::find(List->begin(), List->end(), this) == List->end())
             continue;
         ASquare += T.Square();
         ASpaceSquare += T.SpaceSquare(1);

@@ -346,8 +346,8 @@ private:
                         Int(C, "Triangle_Index", T->T[k]->Tag());
                     }
             }
-            if (WithInput && T->FAreas)
-                IndexList(N, "Areas", "Area", *T->FAreas, TrnKindArea);
+            if (const TTrnElementList* Regions = T->RegionList(); WithInput && Regions)
+                IndexList(N, "Areas", "Area", *Regions, TrnKindArea);
             Done(T, N);
         }
 

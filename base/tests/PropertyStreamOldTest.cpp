@@ -3,15 +3,19 @@
 #include "base/Progress.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/StreamPicture.h"
+#include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Guid.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <set>
 
 namespace ovl::test {
 namespace {
@@ -305,6 +309,93 @@ TEST(PropertyStreamOld, ManyNamesAreFoundAndKeptUnique)
         std::sort(Listed.begin(), Listed.end());
         EXPECT_EQ(Listed, Expected);
     }
+}
+
+// The directory cache against a plain set: names read from stored data (with
+// repeats), then writers' checks and additions in counted order and out of
+// it, and lookups of names just stored, just past the greatest and absent.
+TEST(PropertyStreamOld, DirectoryCacheAnswersAsASetWould)
+{
+    const struct {
+        unsigned Seed;
+        int Stored;   // names appended as a scan reads them, repeats included
+        int Counted;  // then written in counted order ...
+        int Shuffled; // ... and these in no order, interleaved
+    } Cases[] = {{1, 0, 50, 0}, {2, 40, 0, 40}, {3, 200, 300, 300}, {4, 5, 2000, 30}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Seed);
+        std::mt19937 Random(Case.Seed);
+        const auto RandomName = [&] {
+            return "n" + std::to_string(Random() % (4 * (Case.Stored + Case.Shuffled) + 8));
+        };
+        TPropertyStreamCache Cache;
+        std::set<std::string> Oracle;
+        std::int32_t Offset = 0;
+        for (int I = 0; I < Case.Stored; ++I) {
+            const std::string Name = RandomName();
+            Cache.Append(Name, pitInteger, ++Offset);
+            Oracle.insert(Name);
+        }
+        const auto Check = [&](const std::string& Name) {
+            ASSERT_EQ(Cache.Contains(Name), Oracle.count(Name) == 1) << Name;
+        };
+        // Asked before the stored names are indexed: a repeat among them is
+        // dropped then, and what follows it moves down.
+        Check("n");
+        Cache.IndexAppended();
+        ASSERT_EQ(Cache.Count(), static_cast<int>(Oracle.size()));
+        int Next = 0;
+        for (int Left = Case.Counted + Case.Shuffled; Left > 0; --Left) {
+            const bool Counted =
+                static_cast<int>(Random() % (Case.Counted + Case.Shuffled)) < Case.Counted;
+            const std::string Name = Counted ? "v" + std::to_string(Next++) : RandomName();
+            Check(Name);
+            if (Oracle.insert(Name).second)
+                Cache.Append(Name, pitInteger, ++Offset);
+            Check(Name);
+            Check(Name + "0");
+            Check(RandomName());
+            if (Random() % 16 == 0) {
+                ASSERT_NE(Cache.Find(Name), nullptr) << Name;
+            }
+        }
+        EXPECT_EQ(Cache.Count(), static_cast<int>(Oracle.size()));
+        for (const std::string& Name : Oracle)
+            ASSERT_NE(Cache.Find(Name), nullptr) << Name;
+    }
+}
+
+// On a file, whose stream buffers what is written: items larger than the
+// pieces a directory is read in sit between small ones, and a directory is
+// reopened while its bytes may still be in the buffer.
+TEST(PropertyStreamOld, FileDirectoriesWithLargeItemsReadBack)
+{
+    TestFolder Folder;
+    const std::string Name = Folder / "large.ost";
+    const auto Block = [](int I) {
+        return std::string(static_cast<std::size_t>(I + 1) * 7001, 'a' + I);
+    };
+    const auto Check = [&](TPropertyStreamOld& S) {
+        ASSERT_TRUE(S.OpenDir("d"));
+        ASSERT_EQ(S.Count(), 12);
+        for (int I = 5; I >= 0; --I) {
+            EXPECT_EQ(S.ReadString("s" + std::to_string(I), ""), Block(I));
+            EXPECT_EQ(S.ReadInteger("i" + std::to_string(I), -1), I);
+        }
+        S.Close();
+    };
+    {
+        TPropertyStreamOld S(std::make_unique<TFileStream>(Name, fmCreate), "");
+        S.CreateDir("d");
+        for (int I = 0; I < 6; ++I) {
+            S.WriteString("s" + std::to_string(I), Block(I), "");
+            S.WriteInteger("i" + std::to_string(I), I, -1);
+        }
+        S.Close();
+        Check(S);
+    }
+    TPropertyStreamOld S(std::make_unique<TFileStream>(Name, fmOpenRead), "");
+    Check(S);
 }
 
 TEST(PropertyStreamOld, AppendingKeepsTheStructureSound)

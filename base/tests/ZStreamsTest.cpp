@@ -1,6 +1,9 @@
 #include "base/ZStreams.h"
 
+#include "base/InflatePipe.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/io/StreamAdapter.h"
+#include "testsupport/ThreadCount.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,174 @@ TEST(ZStreams, ForwardSeekSkipsAndOthersRaise)
     EXPECT_THROW(Z.Seek(0, soBeginning), EStreamError);
     EXPECT_THROW(Z.Size(), EStreamError);
     EXPECT_THROW(Z.Write(&B, 1), EStreamError);
+}
+
+// Data deflated in two blocks, the first ending at a full flush after At
+// bytes; Split is where the second block starts in the result.
+std::vector<std::uint8_t> DeflateSplit(const std::vector<std::uint8_t>& Data, std::size_t At,
+                                       std::size_t& Split)
+{
+    z_stream Z{};
+    EXPECT_EQ(deflateInit(&Z, 9), Z_OK);
+    std::vector<std::uint8_t> Out(compressBound(Data.size()) + 64);
+    Z.next_in = const_cast<Bytef*>(Data.data());
+    Z.avail_in = static_cast<uInt>(At);
+    Z.next_out = Out.data();
+    Z.avail_out = static_cast<uInt>(Out.size());
+    EXPECT_EQ(deflate(&Z, Z_FULL_FLUSH), Z_OK);
+    Split = Z.total_out;
+    Z.avail_in = static_cast<uInt>(Data.size() - At);
+    EXPECT_EQ(deflate(&Z, Z_FINISH), Z_STREAM_END);
+    Out.resize(Z.total_out);
+    deflateEnd(&Z);
+    return Out;
+}
+
+// Everything a pipe hands out, and whether it ended in EZLibError.
+struct TDrained {
+    std::vector<std::uint8_t> Bytes;
+    std::vector<std::size_t> Pieces;
+    bool Failed = false;
+};
+
+TDrained Drain(TInflatePipe& Pipe)
+{
+    TDrained D;
+    try {
+        for (auto Piece = Pipe.Next(); !Piece.empty(); Piece = Pipe.Next()) {
+            D.Bytes.insert(D.Bytes.end(), Piece.begin(), Piece.end());
+            D.Pieces.push_back(Piece.size());
+        }
+        Pipe.Finish();
+    } catch (const EZLibError&) {
+        D.Failed = true;
+    }
+    return D;
+}
+
+// A stream that cannot tell its size.
+class TUnsizedStream : public TStreamAdapter {
+public:
+    using TStreamAdapter::TStreamAdapter;
+    int64_t Size() override { throw EStreamError("no size"); }
+};
+
+constexpr std::size_t Piece = TInflatePipe::PieceSize;
+
+TEST(InflatePipe, HandsOutWhatInflateAllGives)
+{
+    for (std::size_t Size :
+         {std::size_t{0}, std::size_t{1}, Piece - 1, Piece, Piece + 1, 3 * Piece + 5}) {
+        auto Packed = Deflate(Sample(Size), TZCompressionLevel::Max);
+        const auto End = static_cast<int64_t>(Packed.size());
+        Packed.insert(Packed.end(), {0xDE, 0xAD});
+        TBytesStream Whole(Packed);
+        const TByteBlock Block = InflateAll(Whole, 1);
+        const std::vector<std::uint8_t> Expected(Block.Data(), Block.Data() + Block.Size());
+        for (bool Worker : {false, true}) {
+            SCOPED_TRACE(testing::Message() << Size << (Worker ? " worker" : " caller"));
+            TBytesStream Source(Packed);
+            TInflatePipe Pipe(Source, Worker);
+            const TDrained D = Drain(Pipe);
+            EXPECT_FALSE(D.Failed);
+            EXPECT_EQ(D.Bytes, Expected);
+            for (std::size_t i = 0; i + 1 < D.Pieces.size(); ++i)
+                EXPECT_EQ(D.Pieces[i], Piece);
+            // The tail stays for the next reader.
+            EXPECT_EQ(Source.Position(), End);
+        }
+    }
+}
+
+// Bytes inflated before damage reach the reader; the error comes when it
+// asks for more.
+TEST(InflatePipe, DamageRaisesWhereTheReaderGetsThere)
+{
+    const auto Data = Sample(3 * Piece);
+    const std::size_t At = 2 * Piece + 100;
+    std::size_t Split = 0;
+    const auto Packed = DeflateSplit(Data, At, Split);
+    struct TCase {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        std::size_t Good; // bytes handed out before the error
+    };
+    TCase Cases[] = {
+        {"a block of no known type", Packed, At},
+        {"cut after a block", {Packed.begin(), Packed.begin() + static_cast<long>(Split)}, At},
+        {"a wrong checksum", Packed, Data.size()},
+    };
+    Cases[0].Bytes[Split] = 0xFF;
+    Cases[2].Bytes.back() ^= 1;
+    for (const TCase& C : Cases)
+        for (bool Worker : {false, true}) {
+            SCOPED_TRACE(testing::Message() << C.Name << (Worker ? " worker" : " caller"));
+            TBytesStream Source(C.Bytes);
+            TInflatePipe Pipe(Source, Worker);
+            const TDrained D = Drain(Pipe);
+            EXPECT_TRUE(D.Failed);
+            EXPECT_EQ(D.Bytes, std::vector<std::uint8_t>(Data.begin(),
+                                                         Data.begin() + static_cast<long>(C.Good)));
+            // Asked again, it says the same.
+            EXPECT_THROW(Pipe.Next(), EZLibError);
+            EXPECT_THROW(Pipe.Finish(), EZLibError);
+        }
+}
+
+// Claims are taken at once while the compressed bytes could inflate to
+// them; beyond that, or without a known size, they wait for the bytes.
+TEST(InflatePipe, ClaimsBeyondTheBytesAreRefused)
+{
+    const auto Data = Sample(2 * Piece + 3);
+    std::size_t Split = 0;
+    const auto Packed = DeflateSplit(Data, Piece, Split);
+    auto Damaged = Packed;
+    Damaged[Split] = 0xFF;
+    const std::uint64_t Plausible = Packed.size() * TInflatePipe::MaxRatio;
+    enum TAnswer { Yes, No, Raises };
+    struct TCase {
+        const char* Name;
+        bool Sized;
+        const std::vector<std::uint8_t>* Bytes;
+        std::uint64_t Count;
+        TAnswer Answer;
+    };
+    const TCase Cases[] = {
+        {"every byte, no size", false, &Packed, Data.size(), Yes},
+        {"one more, no size", false, &Packed, Data.size() + 1, No},
+        {"plausible", true, &Packed, Plausible, Yes},
+        {"past plausible", true, &Packed, Plausible + 1, No},
+        {"past plausible and the damage", true, &Damaged, Plausible + 1, Raises},
+        {"the good bytes before damage", false, &Damaged, Piece, Yes},
+    };
+    for (const TCase& C : Cases)
+        for (bool Worker : {false, true}) {
+            SCOPED_TRACE(testing::Message() << C.Name << (Worker ? " worker" : " caller"));
+            TBytesStream Memory(*C.Bytes);
+            TUnsizedStream NoSize(Memory);
+            TInflatePipe Pipe(C.Sized ? static_cast<TStream&>(Memory) : NoSize, Worker);
+            if (C.Answer == Raises) {
+                EXPECT_THROW(Pipe.CanFollow(C.Count), EZLibError);
+            } else {
+                EXPECT_EQ(Pipe.CanFollow(C.Count), C.Answer == Yes);
+                // And counted from the bytes already handed out.
+                const std::size_t First = Pipe.Next().size();
+                EXPECT_EQ(Pipe.CanFollow(C.Count - First), C.Answer == Yes);
+            }
+        }
+}
+
+TEST(InflatePipe, AReaderThatStopsEarlyLeavesNoWorker)
+{
+    const int Before = ThreadCount();
+    const auto Packed = Deflate(Sample(16 * Piece), TZCompressionLevel::Fastest);
+    {
+        TBytesStream Source(Packed);
+        TInflatePipe Pipe(Source, true);
+        EXPECT_EQ(Pipe.Next().size(), Piece);
+        EXPECT_LE(ThreadCount(), Before + 1);
+    }
+    EXPECT_EQ(ThreadCount(), Before);
 }
 
 } // namespace

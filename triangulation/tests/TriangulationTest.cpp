@@ -228,4 +228,57 @@ TEST(TrnRibSlots, HoldRibsByEdge)
     EXPECT_EQ(T.R.Triple(), TTrnRibTriple{});
 }
 
+// Ribs and regions share one record: changing either keeps the other.
+TEST(TrnRibSlots, KeepTheRegionsApart)
+{
+    TTrnRib A(nullptr);
+    TTrnNode Region(nullptr);
+    enum TAction { SetRib, ClearRibs, AddRegion, ClearRegions };
+    struct TStep {
+        TAction Action;
+        TTrnRibTriple Ribs;
+        int Regions;
+    };
+    const TStep Steps[] = {
+        {AddRegion, {}, 1},                     // a region alone
+        {SetRib, {nullptr, &A, nullptr}, 1},    // a rib joins it
+        {AddRegion, {nullptr, &A, nullptr}, 2}, // a second region keeps the rib
+        {ClearRibs, {}, 2},
+        {SetRib, {nullptr, &A, nullptr}, 2},
+        {ClearRegions, {nullptr, &A, nullptr}, 0},
+        {AddRegion, {nullptr, &A, nullptr}, 1},
+        {ClearRibs, {}, 1},
+        {ClearRegions, {}, 0},
+    };
+    TTrnTriangle T(nullptr);
+    for (const TStep& s : Steps) {
+        switch (s.Action) {
+        case SetRib:
+            T.R[1] = &A;
+            break;
+        case ClearRibs:
+            T.R = TTrnRibTriple{};
+            break;
+        case AddRegion:
+            T.AddRegion(&Region);
+            break;
+        case ClearRegions:
+            T.ClearRegions();
+            break;
+        }
+        EXPECT_EQ(T.R.Triple(), s.Ribs) << int(&s - Steps);
+        EXPECT_EQ(T.RegionCount(), s.Regions) << int(&s - Steps);
+        EXPECT_EQ(T.RegionList() != nullptr, s.Regions > 0) << int(&s - Steps);
+        for (int i = 0; i < s.Regions; ++i)
+            EXPECT_EQ(T.Regions(i), &Region);
+    }
+    // A copy of the slots takes the ribs, not the regions.
+    T.R[0] = &A;
+    T.AddRegion(&Region);
+    TTrnRibSlots Copy = T.R;
+    T.R = TTrnRibTriple{};
+    EXPECT_EQ(Copy.Triple(), (TTrnRibTriple{&A, nullptr, nullptr}));
+    EXPECT_EQ(T.RegionCount(), 1);
+}
+
 } // namespace ovl::test

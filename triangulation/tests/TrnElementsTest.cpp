@@ -244,7 +244,7 @@ TEST_F(TrnElementsTest, InvalidateFreesTheBuildListsOnly)
     Trn.Invalidate();
     EXPECT_FALSE(Trn.Built());
     EXPECT_EQ(Rib.FStructs, nullptr);
-    EXPECT_EQ(T.FAreas, nullptr);
+    EXPECT_EQ(T.RegionList(), nullptr);
     EXPECT_EQ(Trn.GetNodes().Count(), 2);
     EXPECT_EQ(Trn.GetTriangles().Count(), 1);
 }

@@ -1,5 +1,6 @@
 #include "triangulation/TrnFile.h"
 
+#include "base/InflatePipe.h"
 #include "base/StreamHelpers.h"
 #include "base/ZStreams.h"
 #include "model/FigurePack.h"
@@ -9,6 +10,7 @@
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Cp1251.h"
 #include "shapes/ShapeMultipart.h"
+#include "testsupport/ThreadCount.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnCutting.h"
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <random>
 #include <vector>
+#include <zlib.h>
 
 namespace ovl::test {
 namespace {
@@ -816,6 +819,69 @@ TEST_F(TrnFileTest, CutOrDamagedBodiesRaiseAndLeaveItEmpty)
     S = SmallModel();
     S.Triangles[0].Regions = {1};
     EXPECT_THROW(Load(T, File(S, 9)), ETrnFileError);
+}
+
+// A body of many pieces that compress little: it is inflated on a worker
+// while its records are read. Every way of failing part-way leaves the model
+// empty and no thread behind.
+TEST_F(TrnFileTest, LargeCompressedBodiesReadAsTheyInflate)
+{
+    TSpec S;
+    std::mt19937 Random(3);
+    S.Nodes.resize(60000);
+    for (auto& N : S.Nodes) {
+        N.X = static_cast<std::int32_t>(Random());
+        N.Y = static_cast<std::int32_t>(Random());
+        N.Z = static_cast<std::int32_t>(Random());
+    }
+    const auto Packed = [](TBytes Plain) {
+        TBytes Body(compressBound(Plain.size() - 9));
+        uLongf Size = Body.size();
+        EXPECT_EQ(compress2(Body.data(), &Size, Plain.data() + 9, Plain.size() - 9, 9), Z_OK);
+        Plain.resize(9);
+        Plain[8] = static_cast<std::uint8_t>(TTrnCompressionLevel::Max);
+        Plain.insert(Plain.end(), Body.begin(), Body.begin() + static_cast<long>(Size));
+        return Plain;
+    };
+    const TBytes Good = Packed(File(S, 9));
+    ASSERT_GT(Good.size(), 2 * TInflatePipe::PieceSize);
+    TSpec BadNode = S;
+    BadNode.Nodes[40000].Kind = 7;
+    TBytes Flipped = Good;
+    Flipped[Flipped.size() / 2] ^= 0xFF;
+    // The node count: past anything the bytes could inflate to (refused
+    // before the slots are taken), and within it but past the records.
+    const auto Counted = [&](std::int32_t Nodes) {
+        TBytes Plain = File(S, 9);
+        std::memcpy(Plain.data() + 9 + 2 + 4 + 24 + 12 + 96 + 20, &Nodes, 4);
+        return Packed(Plain);
+    };
+    struct TCase {
+        const char* Name;
+        TBytes Bytes;
+    };
+    const TCase Failing[] = {
+        {"a huge count", Counted(0x7FFFFFFF)},
+        {"a count past the records", Counted(200000)},
+        {"a bad record", Packed(File(BadNode, 9))},
+        {"damaged data", Flipped},
+        {"cut data", {Good.begin(), Good.begin() + static_cast<long>(Good.size() / 2)}},
+    };
+    const int Threads = ThreadCount();
+    TTriangulation Back(nullptr);
+    Back.FUseProgress = false;
+    Load(Back, Good);
+    EXPECT_EQ(Back.GetNodes().Count(), 60000);
+    EXPECT_EQ(ThreadCount(), Threads);
+    for (const TCase& C : Failing) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_THROW(Load(Back, C.Bytes), ETrnFileError);
+        EXPECT_EQ(Back.GetNodes().Count(), 0);
+        EXPECT_EQ(ThreadCount(), Threads);
+    }
+    Load(Back, Good);
+    Back.FCompressionLevel = TTrnCompressionLevel::None;
+    EXPECT_EQ(Saved(Back), File(S, 9));
 }
 
 TEST_F(TrnFileTest, RandomFlipsNeverCrash)

@@ -1,0 +1,227 @@
+#include "base/InflatePipe.h"
+
+#include "base/ZStreams.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <sched.h>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace ovl {
+
+namespace {
+
+// Below this many compressed bytes the thread's start costs more than the
+// overlap gains.
+constexpr std::int64_t WorkerThreshold = std::int64_t{64} << 10;
+
+bool OneProcessor()
+{
+    cpu_set_t Set;
+    CPU_ZERO(&Set);
+    if (sched_getaffinity(0, sizeof Set, &Set) != 0)
+        return std::thread::hardware_concurrency() <= 1;
+    return CPU_COUNT(&Set) <= 1;
+}
+
+using TPieceBytes = std::unique_ptr<std::uint8_t[]>;
+
+struct TPiece {
+    TPieceBytes Bytes;
+    std::size_t Size = 0;
+};
+
+} // namespace
+
+struct TInflatePipe::TShared {
+    explicit TShared(TStream& Source) : Z(Source) {}
+
+    // Inflates the next piece and queues it; false once the stream ended or
+    // failed. Run by one thread at a time: the worker, or without one the
+    // reader.
+    bool Produce()
+    {
+        TPiece Piece;
+        std::exception_ptr Failure;
+        bool More = false;
+        try {
+            {
+                const std::lock_guard Guard(Lock);
+                if (!Spare.empty()) {
+                    Piece.Bytes = std::move(Spare.back());
+                    Spare.pop_back();
+                }
+            }
+            if (!Piece.Bytes)
+                Piece.Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(PieceSize);
+            bool Damaged = false;
+            Piece.Size = static_cast<std::size_t>(
+                Z.ReadToDamage(Piece.Bytes.get(), static_cast<std::int64_t>(PieceSize), Damaged));
+            // A short piece before the end: the source ran out.
+            if (Damaged || (Piece.Size < PieceSize && !Z.Ended()))
+                throw EZLibError(SZDataError);
+            More = !Z.Ended();
+        } catch (...) {
+            Failure = std::current_exception();
+        }
+        {
+            const std::lock_guard Guard(Lock);
+            if (Piece.Size > 0) {
+                FilledBytes += Piece.Size;
+                Filled.push_back(std::move(Piece));
+            }
+            if (!More) {
+                Ended = true;
+                Error = Failure;
+            }
+        }
+        Ready.notify_one();
+        return More;
+    }
+
+    void Run()
+    {
+        while (!Stop.load(std::memory_order_relaxed) && Produce()) {
+        }
+    }
+
+    // Waits under Guard until Done holds, inflating on this thread when
+    // there is no worker.
+    template <class TDone> void Await(std::unique_lock<std::mutex>& Guard, TDone Done)
+    {
+        if (Worker.joinable()) {
+            Ready.wait(Guard, Done);
+            return;
+        }
+        while (!Done()) {
+            Guard.unlock();
+            Produce();
+            Guard.lock();
+        }
+    }
+
+    // The worker's (or, without one, the reader's) own.
+    TZDecompressionStream Z;
+
+    std::mutex Lock;
+    std::condition_variable Ready;
+    // Under Lock: pieces inflated and not yet handed out, their bytes,
+    // pieces to fill again, and how the stream ended.
+    std::deque<TPiece> Filled;
+    std::uint64_t FilledBytes = 0;
+    std::vector<TPieceBytes> Spare;
+    bool Ended = false;
+    std::exception_ptr Error;
+
+    std::atomic<bool> Stop{false};
+    std::thread Worker;
+
+    // The reader's own: the piece handed out last, the bytes handed out, and
+    // the bytes the body may plausibly reach (0: unknown).
+    TPiece Current;
+    std::uint64_t Taken = 0;
+    std::uint64_t Plausible = 0;
+};
+
+TInflatePipe::TInflatePipe(TStream& Source, bool Worker)
+    : FShared(std::make_unique<TShared>(Source))
+{
+    try {
+        const std::int64_t Left = Source.Size() - Source.Position();
+        if (Left > 0 &&
+            static_cast<std::uint64_t>(Left) < std::numeric_limits<std::uint64_t>::max() / MaxRatio)
+            FShared->Plausible = static_cast<std::uint64_t>(Left) * MaxRatio;
+    } catch (const EStreamError&) {
+        // A source that cannot tell its size: counts wait for their bytes.
+    }
+    if (Worker && !OneProcessor()) {
+        try {
+            FShared->Worker = std::thread([Shared = FShared.get()] { Shared->Run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: inflate on demand.
+        }
+    }
+}
+
+TInflatePipe::~TInflatePipe()
+{
+    FShared->Stop.store(true, std::memory_order_relaxed);
+    if (FShared->Worker.joinable())
+        FShared->Worker.join();
+}
+
+bool TInflatePipe::WorkerPays(std::int64_t Bytes)
+{
+    return Bytes < 0 || Bytes > WorkerThreshold;
+}
+
+std::span<const std::uint8_t> TInflatePipe::Next()
+{
+    TShared& S = *FShared;
+    std::unique_lock Guard(S.Lock);
+    if (S.Current.Bytes)
+        S.Spare.push_back(std::move(S.Current.Bytes));
+    S.Current.Size = 0;
+    S.Await(Guard, [&S] { return !S.Filled.empty() || S.Ended; });
+    if (S.Filled.empty()) {
+        if (S.Error)
+            std::rethrow_exception(S.Error);
+        return {};
+    }
+    S.Current = std::move(S.Filled.front());
+    S.Filled.pop_front();
+    S.FilledBytes -= S.Current.Size;
+    S.Taken += S.Current.Size;
+    return {S.Current.Bytes.get(), S.Current.Size};
+}
+
+bool TInflatePipe::CanFollow(std::uint64_t Count)
+{
+    TShared& S = *FShared;
+    std::unique_lock Guard(S.Lock);
+    if (S.FilledBytes >= Count)
+        return true;
+    if (Count <= S.Plausible && S.Taken <= S.Plausible - Count)
+        return true;
+    S.Await(Guard, [&S, Count] { return S.FilledBytes >= Count || S.Ended; });
+    if (S.FilledBytes >= Count)
+        return true;
+    if (S.Error)
+        std::rethrow_exception(S.Error);
+    return false;
+}
+
+void TInflatePipe::Finish()
+{
+    TShared& S = *FShared;
+    {
+        std::unique_lock Guard(S.Lock);
+        if (S.Current.Bytes)
+            S.Spare.push_back(std::move(S.Current.Bytes));
+        S.Current.Size = 0;
+        for (;;) {
+            for (TPiece& Piece : S.Filled)
+                S.Spare.push_back(std::move(Piece.Bytes));
+            S.Filled.clear();
+            S.FilledBytes = 0;
+            if (S.Ended)
+                break;
+            S.Await(Guard, [&S] { return !S.Filled.empty() || S.Ended; });
+        }
+    }
+    // The worker may still be on its way out; the source is the caller's
+    // again only after it.
+    if (S.Worker.joinable())
+        S.Worker.join();
+    if (S.Error)
+        std::rethrow_exception(S.Error);
+}
+
+} // namespace ovl
