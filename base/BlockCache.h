@@ -11,10 +11,8 @@ namespace ovl {
 /// Per-thread cache of blocks of BlockSize bytes. A structure built and
 /// dropped again and again (a pack filled and freed in a loop) would
 /// otherwise hand its blocks back to the allocator, which returns them to the
-/// system, and pay a page fault for every 4 KB it fills again. Two kinds are
-/// kept apart: plain blocks from new[], and blocks aligned to BlockSize, whose
-/// owner finds a block's start from any address inside it. Holds at most 8 MB
-/// per thread; emptied when the thread ends. Needs no lock.
+/// system, and pay a page fault for every 4 KB it fills again. Holds at most
+/// 8 MB per thread; emptied when the thread ends. Needs no lock.
 class TBlockCache {
 public:
     /// Byte size of the blocks the cache keeps.
@@ -26,15 +24,6 @@ public:
     /// Keeps Block (of BlockSize bytes, from Take() or new[]) for a later
     /// Take(), or frees it when the cache is full or its thread is ending.
     static void Give(std::unique_ptr<std::byte[]> Block);
-
-    /// A block of BlockSize bytes aligned to BlockSize (contents undefined);
-    /// raises std::bad_alloc. The caller gives it back with GiveAligned or
-    /// frees it with FreeAligned.
-    static void* TakeAligned();
-    /// Keeps Block (from TakeAligned) for a later TakeAligned(), or frees it.
-    static void GiveAligned(void* Block) noexcept;
-    /// Frees Block (from TakeAligned) at once; nullptr does nothing.
-    static void FreeAligned(void* Block) noexcept;
 };
 
 } // namespace ovl

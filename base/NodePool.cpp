@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -20,6 +21,7 @@ constexpr std::int32_t MaxPieceSize = 1 << 24;
 // A block takes at least this many pieces.
 constexpr std::int64_t MinPiecesPerBlock = 16;
 constexpr std::size_t MinTableSize = 16;
+constexpr std::uintptr_t LargeKey = std::uintptr_t{1} << 63;
 
 std::int64_t RoundUp(std::int64_t Value, std::int64_t Step)
 {
@@ -37,8 +39,7 @@ std::uintptr_t Address(const void* P)
 struct TNodePool::TBlock {
     /// Freed pieces, linked through their first bytes.
     void* FreeHead;
-    /// Bytes of the block, this head included: a power of two, and the
-    /// block starts at a multiple of it.
+    /// Bytes of the block, this head included (a power of two).
     std::int64_t Size;
     /// Offset of the first byte never handed out.
     std::int32_t Used;
@@ -46,6 +47,8 @@ struct TNodePool::TBlock {
     std::int32_t Live;
     /// Where the block stands in FPartial; -1 when it is not there.
     std::int32_t PartialIndex;
+    /// Whether the block is aligned to its size (else it came from new[]).
+    bool Large;
 };
 
 namespace {
@@ -79,8 +82,9 @@ void TNodePool::SetPieceSize(std::int32_t Value)
     FPieceSize = static_cast<std::int32_t>(Piece);
     const auto Least = static_cast<std::uint64_t>(HeaderSize + MinPiecesPerBlock * Piece);
     FSmallBlockSize = std::max<std::int64_t>(SmallBlockSize, std::bit_ceil(Least));
-    // Kept above the small size, so that a block's size tells its kind.
-    FLargeBlockSize = std::max(LargeBlockSize, 2 * FSmallBlockSize);
+    FLargeBlockSize = std::max<std::int64_t>(LargeBlockSize, std::bit_ceil(Least));
+    FSmallShift = std::countr_zero(static_cast<std::uint64_t>(FSmallBlockSize));
+    FLargeShift = std::countr_zero(static_cast<std::uint64_t>(FLargeBlockSize));
 }
 
 void* TNodePool::Allocate()
@@ -128,10 +132,10 @@ void TNodePool::Clear()
 {
     // Small blocks go to the thread's cache: a pack emptied and filled again
     // then finds them without a page fault.
-    for (std::uintptr_t& Start : FTable) {
-        if (Start)
-            Release(reinterpret_cast<TBlock*>(Start), true);
-        Start = 0;
+    for (TSlot& Slot : FTable) {
+        if (Slot.Key)
+            Release(reinterpret_cast<TBlock*>(Slot.Start), true);
+        Slot = {};
     }
     FBlockCount = 0;
     FLargeCount = 0;
@@ -142,11 +146,7 @@ void TNodePool::Clear()
 
 bool TNodePool::IsPiece(const void* P) const
 {
-    const TBlock* Block = nullptr;
-    if (FLargeCount > 0)
-        Block = HeldBlock(Address(P) & ~std::uintptr_t(FLargeBlockSize - 1), FLargeBlockSize);
-    if (!Block && FBlockCount > FLargeCount)
-        Block = HeldBlock(Address(P) & ~std::uintptr_t(FSmallBlockSize - 1), FSmallBlockSize);
+    const TBlock* Block = FindBlock(P);
     if (!Block)
         return false;
     const auto Offset = static_cast<std::int64_t>(Address(P) - Address(Block));
@@ -155,52 +155,64 @@ bool TNodePool::IsPiece(const void* P) const
 
 inline TNodePool::TBlock* TNodePool::PieceBlock(const void* P) const
 {
-    // A small block may start where a large one would, so the size decides.
-    if (FLargeCount > 0) {
-        if (TBlock* Block =
-                HeldBlock(Address(P) & ~std::uintptr_t(FLargeBlockSize - 1), FLargeBlockSize))
-            return Block;
-    }
-    return reinterpret_cast<TBlock*>(Address(P) & ~std::uintptr_t(FSmallBlockSize - 1));
+    return FindBlock(P);
 }
 
-TNodePool::TBlock* TNodePool::HeldBlock(std::uintptr_t Start, std::int64_t SizeBytes) const
+inline TNodePool::TBlock* TNodePool::FindBlock(const void* P) const
 {
-    if (!TableHas(Start))
-        return nullptr;
-    auto* Block = reinterpret_cast<TBlock*>(Start);
-    return Block->Size == SizeBytes ? Block : nullptr;
+    const std::uintptr_t At = Address(P);
+    if (FLargeCount > 0) {
+        if (const std::uintptr_t Start = TableFind((At >> FLargeShift) | LargeKey))
+            return reinterpret_cast<TBlock*>(Start);
+    }
+    if (FBlockCount > FLargeCount) {
+        // A small block starts in the frame of P, or in the one before and
+        // reaches into P's.
+        const std::uintptr_t Frame = At >> FSmallShift;
+        std::uintptr_t Start = TableFind(Frame);
+        if (Start && Start <= At)
+            return reinterpret_cast<TBlock*>(Start);
+        Start = TableFind(Frame - 1);
+        if (Start && At - Start < static_cast<std::uintptr_t>(FSmallBlockSize))
+            return reinterpret_cast<TBlock*>(Start);
+    }
+    return nullptr;
 }
 
 TNodePool::TBlock* TNodePool::NewBlock()
 {
     if (FPieceSize == 0)
         throw std::logic_error("TNodePool: no piece size");
-    const std::int64_t Size = FAllocated >= LargeBlocksFrom ? FLargeBlockSize : FSmallBlockSize;
+    const bool Large = FAllocated >= LargeBlocksFrom;
+    const std::int64_t Size = Large ? FLargeBlockSize : FSmallBlockSize;
     // Room in the table first: a failure then leaves nothing to undo.
     TableReserve();
     TBlock* Block = FSpare;
-    if (Block && Block->Size == Size) {
+    if (Block && Block->Size == Size && Block->Large == Large) {
         FSpare = nullptr;
     } else {
-        if (Size == SmallBlockSize) {
-            Block = static_cast<TBlock*>(TBlockCache::TakeAligned());
-        } else {
+        if (Large) {
             Block = static_cast<TBlock*>(
                 ::operator new(static_cast<std::size_t>(Size), std::align_val_t(Size)));
-            if (Size >= LargeBlockSize)
-                AdviseHugePages(Block, static_cast<std::size_t>(Size));
+            AdviseHugePages(Block, static_cast<std::size_t>(Size));
+        } else {
+            Block = reinterpret_cast<TBlock*>(
+                (Size == SmallBlockSize
+                     ? TBlockCache::Take()
+                     : std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(Size)))
+                    .release());
         }
         Block->Size = Size;
+        Block->Large = Large;
         FAllocated += Size;
     }
     Block->FreeHead = nullptr;
     Block->Used = HeaderSize;
     Block->Live = 0;
     Block->PartialIndex = -1;
-    TableAdd(Address(Block));
+    TableAdd({BlockKey(Block), Address(Block)});
     ++FBlockCount;
-    FLargeCount += Size == FLargeBlockSize;
+    FLargeCount += Large;
     FFresh = Block;
     return Block;
 }
@@ -208,9 +220,9 @@ TNodePool::TBlock* TNodePool::NewBlock()
 void TNodePool::Retire(TBlock* Block)
 {
     Unlist(Block);
-    TableRemove(Address(Block));
+    TableRemove(BlockKey(Block));
     --FBlockCount;
-    FLargeCount -= Block->Size == FLargeBlockSize;
+    FLargeCount -= Block->Large;
     if (FFresh == Block)
         FFresh = nullptr;
     if (!FSpare)
@@ -234,34 +246,39 @@ void TNodePool::Unlist(TBlock* Block)
 void TNodePool::Release(TBlock* Block, bool Keep)
 {
     FAllocated -= Block->Size;
-    if (Block->Size == SmallBlockSize) {
-        if (Keep)
-            TBlockCache::GiveAligned(Block);
-        else
-            TBlockCache::FreeAligned(Block);
-    } else {
+    if (Block->Large) {
         ::operator delete(Block, std::align_val_t(Block->Size));
+        return;
     }
+    std::unique_ptr<std::byte[]> Memory(reinterpret_cast<std::byte*>(Block));
+    if (Keep && Block->Size == SmallBlockSize)
+        TBlockCache::Give(std::move(Memory));
 }
 
-// ---- The table of block starts ----------------------------------------------
+// ---- The table of blocks ----------------------------------------------------
 
-std::size_t TNodePool::TableSlot(std::uintptr_t Start) const
+std::uintptr_t TNodePool::BlockKey(const TBlock* Block) const
 {
-    // Starts are multiples of 8 KB; a multiplicative hash spreads them.
-    return static_cast<std::size_t>(((Start >> 13) * 0x9E3779B97F4A7C15ull) >> FTableShift);
+    return Block->Large ? (Address(Block) >> FLargeShift) | LargeKey
+                        : Address(Block) >> FSmallShift;
 }
 
-bool TNodePool::TableHas(std::uintptr_t Start) const
+inline std::size_t TNodePool::TableHome(std::uintptr_t Key) const
 {
-    if (FTable.empty() || Start == 0)
-        return false;
+    return static_cast<std::size_t>((Key * 0x9E3779B97F4A7C15ull) >> FTableShift);
+}
+
+inline std::uintptr_t TNodePool::TableFind(std::uintptr_t Key) const
+{
+    if (FTable.empty())
+        return 0;
     const std::size_t Mask = FTable.size() - 1;
-    for (std::size_t I = TableSlot(Start);; I = (I + 1) & Mask) {
-        if (FTable[I] == Start)
-            return true;
-        if (FTable[I] == 0)
-            return false;
+    for (std::size_t I = TableHome(Key);; I = (I + 1) & Mask) {
+        const TSlot& Slot = FTable[I];
+        if (Slot.Key == Key)
+            return Slot.Start;
+        if (!Slot.Key)
+            return 0;
     }
 }
 
@@ -270,39 +287,39 @@ void TNodePool::TableReserve()
     // At most half full, so that probes stay short.
     if (2 * (static_cast<std::size_t>(FBlockCount) + 1) <= FTable.size())
         return;
-    std::vector<std::uintptr_t> Old(std::max(MinTableSize, 2 * FTable.size()), 0);
+    std::vector<TSlot> Old(std::max(MinTableSize, 2 * FTable.size()));
     Old.swap(FTable);
     FTableShift = 64 - std::countr_zero(FTable.size());
-    for (std::uintptr_t Start : Old)
-        if (Start)
-            TableAdd(Start);
+    for (const TSlot& Slot : Old)
+        if (Slot.Key)
+            TableAdd(Slot);
 }
 
-void TNodePool::TableAdd(std::uintptr_t Start)
+void TNodePool::TableAdd(TSlot Slot)
 {
     const std::size_t Mask = FTable.size() - 1;
-    std::size_t I = TableSlot(Start);
-    while (FTable[I])
+    std::size_t I = TableHome(Slot.Key);
+    while (FTable[I].Key)
         I = (I + 1) & Mask;
-    FTable[I] = Start;
+    FTable[I] = Slot;
 }
 
-void TNodePool::TableRemove(std::uintptr_t Start)
+void TNodePool::TableRemove(std::uintptr_t Key)
 {
     const std::size_t Mask = FTable.size() - 1;
-    std::size_t Hole = TableSlot(Start);
-    while (FTable[Hole] != Start)
+    std::size_t Hole = TableHome(Key);
+    while (FTable[Hole].Key != Key)
         Hole = (Hole + 1) & Mask;
-    // Moves back every later entry of the run that the hole would cut off
-    // from its home slot.
-    for (std::size_t I = (Hole + 1) & Mask; FTable[I]; I = (I + 1) & Mask) {
-        const std::size_t Home = TableSlot(FTable[I]);
+    // Moves back every later slot of the run that the hole would cut off
+    // from its home.
+    for (std::size_t I = (Hole + 1) & Mask; FTable[I].Key; I = (I + 1) & Mask) {
+        const std::size_t Home = TableHome(FTable[I].Key);
         if (((I - Home) & Mask) >= ((I - Hole) & Mask)) {
             FTable[Hole] = FTable[I];
             Hole = I;
         }
     }
-    FTable[Hole] = 0;
+    FTable[Hole] = {};
 }
 
 } // namespace ovl

@@ -15,10 +15,10 @@ namespace ovl {
 /// does not allocate every time), so memory follows the pieces alive. Blocks
 /// hold 8 KB until the pool reaches 1 MB, then 2 MB on huge pages: a walk
 /// through a large structure then seldom misses the address translation
-/// cache. Every block is aligned to its size, a power of two, so a live
-/// piece's block is found from its address alone. Blocks of 8 KB that go
-/// with Clear() or the pool's end are kept in the thread's TBlockCache. A
-/// piece's address stays valid until it is freed. Not thread-safe.
+/// cache. A table keyed by address ranges finds a piece's block in constant
+/// time. Blocks of 8 KB that go with Clear() or the pool's end are kept in
+/// the thread's TBlockCache. A piece's address stays valid until it is
+/// freed. Not thread-safe.
 class TNodePool {
 public:
     /// Every piece starts at a multiple of this many bytes.
@@ -65,34 +65,45 @@ private:
 
     /// The block holding P, a piece handed out and not freed.
     TBlock* PieceBlock(const void* P) const;
-    /// The block the pool holds at address Start of SizeBytes, or nullptr;
-    /// reads only a held block.
-    TBlock* HeldBlock(std::uintptr_t Start, std::int64_t SizeBytes) const;
+    /// The block the pool holds that P lies in, or nullptr; reads no block.
+    TBlock* FindBlock(const void* P) const;
     TBlock* NewBlock();
     void Retire(TBlock* Block);
     void Unlist(TBlock* Block);
     /// Frees Block; with Keep, a small one goes to the thread's block cache.
     void Release(TBlock* Block, bool Keep);
 
-    // The starts of the blocks held, in an open-addressed table (0 is a free
-    // slot), so that a start is looked up without reading any block.
-    bool TableHas(std::uintptr_t Start) const;
-    void TableAdd(std::uintptr_t Start);
-    void TableRemove(std::uintptr_t Start);
-    /// Makes room for one more start; raises std::bad_alloc.
+    // The blocks held, in an open-addressed table: a small block under the
+    // frame of FSmallBlockSize bytes it starts in, a large one (aligned to
+    // its size) under its own frame with LargeKey set, so that the block of
+    // an address is found from the address alone, without reading a block.
+    struct TSlot {
+        /// Frame number (with LargeKey for a large block); 0 when free.
+        std::uintptr_t Key;
+        /// Where the block starts.
+        std::uintptr_t Start;
+    };
+    std::uintptr_t TableFind(std::uintptr_t Key) const;
+    void TableAdd(TSlot Slot);
+    void TableRemove(std::uintptr_t Key);
+    /// Makes room for one more block; raises std::bad_alloc.
     void TableReserve();
-    std::size_t TableSlot(std::uintptr_t Start) const;
+    std::size_t TableHome(std::uintptr_t Key) const;
+    /// The key a block is filed under.
+    std::uintptr_t BlockKey(const TBlock* Block) const;
 
     std::int32_t FPieceSize = 0;
-    // Block sizes for this piece size, powers of two: while the pool holds
-    // less than LargeBlocksFrom bytes, and from then on.
+    // Block sizes for this piece size, powers of two, and their logarithms:
+    // while the pool holds less than 1 MB, and from then on.
     std::int64_t FSmallBlockSize = 0;
     std::int64_t FLargeBlockSize = 0;
+    int FSmallShift = 0;
+    int FLargeShift = 0;
     std::int64_t FLiveCount = 0;
     std::int64_t FAllocated = 0;
     int FBlockCount = 0;
     int FLargeCount = 0;
-    std::vector<std::uintptr_t> FTable;
+    std::vector<TSlot> FTable;
     int FTableShift = 64;
     // Blocks with freed pieces; the last one serves first.
     std::vector<TBlock*> FPartial;
