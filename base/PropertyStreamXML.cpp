@@ -93,8 +93,8 @@ int CompressedBlockSize(const TXMLElement& Node, std::string& Text)
 
 bool GetNumber(const TXMLElement& Node, const char* Attribute, double& Value)
 {
-    std::string Text;
-    return Get(Node, Attribute, Text) && TryReadPropertyNumber(Text, Value);
+    const std::string_view* Text = Node.Nodes->Attribute(Node.Ref, Attribute);
+    return Text && TryReadPropertyNumber(*Text, Value);
 }
 
 /// A missing or unreadable coordinate reads as 0.
