@@ -120,13 +120,8 @@ const TXMLBytes& TXMLNodes::Hold(TXMLBytes Bytes)
     return FHeld;
 }
 
-std::string_view TXMLNodes::Keep(std::string_view Text)
+std::string_view TXMLNodes::Copy(std::string_view Text)
 {
-    if (Text.empty())
-        return {};
-    const auto* Held = reinterpret_cast<const char*>(FHeld.data());
-    if (Text.data() >= Held && Text.data() + Text.size() <= Held + FHeld.size())
-        return Text;
     char* At = nullptr;
     if (Text.size() > BlockSize / 16) {
         // A long text takes a block of its own; the current one stays open.

@@ -116,8 +116,19 @@ private:
 
     /// Appends a node under Parent.
     TXMLNodeRef Append(TXMLNodeRef Parent, TNode Node);
+    /// Text itself when it stands in the held document, else a lasting
+    /// copy.
+    std::string_view Keep(std::string_view Text)
+    {
+        if (Text.empty())
+            return {};
+        const auto* Held = reinterpret_cast<const char*>(FHeld.data());
+        if (Text.data() >= Held && Text.data() + Text.size() <= Held + FHeld.size())
+            return Text;
+        return Copy(Text);
+    }
     /// A lasting copy of Text.
-    std::string_view Keep(std::string_view Text);
+    std::string_view Copy(std::string_view Text);
     /// Frees the copies of other nodes.
     void FreeOthers();
 
