@@ -141,6 +141,8 @@ private:
     char* FFree = nullptr;
     std::size_t FLeft = 0;
     int FStandalone = -1;
+    /// Nodes of other kinds held.
+    std::size_t FOthers = 0;
 };
 
 /// An element of a TXMLNodes (not owned); false for none.
