@@ -5,8 +5,11 @@
 // compressed load also on one processor alone).
 // Bytes per second are the file's (plain) or the body's (compressed). The
 // loads replace the model of the last one, as a reload or an undo does; one
-// more loads into a new triangulation each time.
+// more loads into a new triangulation each time. A plain load reads and
+// parses on up to four cores ("threads"); pinned to one core (taskset) it
+// runs on that one alone.
 
+#include "base/JobCrew.h"
 #include "bench/ScratchFile.h"
 #include "platform/io/MemoryStream.h"
 #include "triangulation/Triangulation.h"
@@ -140,6 +143,12 @@ void BM_TrnSavePlain_stdio(benchmark::State& State)
     Done(State, std::int64_t(Bytes.size()));
 }
 
+// The threads a load of the model runs on.
+void CountThreads(benchmark::State& State)
+{
+    State.counters["threads"] = 1 + TJobCrew::HelpersFor(1000, 3);
+}
+
 void BM_TrnLoadPlain_ovl(benchmark::State& State)
 {
     TScratchFile File;
@@ -151,6 +160,7 @@ void BM_TrnLoadPlain_ovl(benchmark::State& State)
     if (T.GetTriangles().Count() != Model().GetTriangles().Count())
         State.SkipWithError("the model did not come back");
     Done(State, std::int64_t(PlainFile().size()));
+    CountThreads(State);
 }
 
 // The first load of a file: a new triangulation each time, whose memory
@@ -171,6 +181,7 @@ void BM_TrnLoadPlainFresh_ovl(benchmark::State& State)
         State.ResumeTiming();
     }
     Done(State, std::int64_t(PlainFile().size()));
+    CountThreads(State);
 }
 
 void BM_TrnLoadPlain_stdio(benchmark::State& State)

@@ -380,6 +380,10 @@ public:
 protected:
     /// The figures in their order, for walks over millions of them.
     std::span<TFigure* const> Items() const { return FFigures; }
+    /// The same entries to fill in place, after DoSetCount made room (a
+    /// load that lists its figures from several threads). Each entry must
+    /// end up holding a figure attached at its index.
+    std::span<TFigure*> ItemEntries() { return FFigures; }
     void DoClear() override;
     void DoAdd(TFigure* Figure) override;
     void DoMove(int CurIndex, int NewIndex) override;

@@ -3,6 +3,7 @@
 #include "platform/rtl/LargeAllocator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -81,6 +82,16 @@ void TTrnElementPool::Reserve(std::size_t Count)
     AddBlock(Count);
 }
 
+std::byte* TTrnElementPool::TakeRun(std::size_t Count)
+{
+    if (Count == 0)
+        return nullptr;
+    Reserve(Count);
+    std::byte* Run = FNext;
+    FNext += Count * FSlotSize;
+    return Run;
+}
+
 void TTrnElementPool::Clear(bool KeepSpare)
 {
     if (KeepSpare) {
@@ -118,6 +129,72 @@ void TTrnElementPool::AddBlock(TBlock Block)
     FBlocks.insert(At, std::move(Block));
     FNext = Start;
     FEnd = Start + Size;
+}
+
+// The head of a shared block: the elements made in it, and the maker's hold
+// while it fills it. The slots follow at SharedHead.
+struct TTrnSharedSlots::TBlock {
+    std::atomic<std::size_t> Live{1};
+};
+
+namespace {
+
+constexpr std::size_t SharedHead = 64;
+static_assert(sizeof(std::atomic<std::size_t>) <= SharedHead);
+
+std::size_t SlotBytes(std::size_t SlotSize)
+{
+    return (std::max(SlotSize, sizeof(void*)) + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);
+}
+
+} // namespace
+
+TTrnSharedSlots::TTrnSharedSlots(std::size_t SlotSize) : FSlotSize(SlotBytes(SlotSize)) {}
+
+TTrnSharedSlots::~TTrnSharedSlots()
+{
+    LetGo();
+}
+
+std::size_t TTrnSharedSlots::SlotsPerBlock(std::size_t SlotSize)
+{
+    return (BlockSize - SharedHead) / SlotBytes(SlotSize);
+}
+
+void* TTrnSharedSlots::Allocate()
+{
+    if (FNext == FEnd) {
+        // Large requests come aligned to their 2 MB, and with huge pages
+        // where the system has them.
+        static_assert(BlockSize == LargeAllocationSize);
+        void* Memory = AllocateLarge(BlockSize);
+        LetGo();
+        FBlock = new (Memory) TBlock;
+        FNext = static_cast<std::byte*>(Memory) + SharedHead;
+        FEnd = FNext + SlotsPerBlock(FSlotSize) * FSlotSize;
+    }
+    FBlock->Live.fetch_add(1, std::memory_order_relaxed);
+    void* Slot = FNext;
+    FNext += FSlotSize;
+    return Slot;
+}
+
+void TTrnSharedSlots::Release(void* Slot) noexcept
+{
+    auto* Block = reinterpret_cast<TBlock*>(reinterpret_cast<std::uintptr_t>(Slot) &
+                                            ~std::uintptr_t(BlockSize - 1));
+    if (Block->Live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        Block->~TBlock();
+        FreeLarge(Block);
+    }
+}
+
+void TTrnSharedSlots::LetGo() noexcept
+{
+    if (FBlock)
+        Release(reinterpret_cast<std::byte*>(FBlock) + SharedHead);
+    FBlock = nullptr;
+    FNext = FEnd = nullptr;
 }
 
 } // namespace ovl

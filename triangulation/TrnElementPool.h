@@ -35,6 +35,10 @@ public:
     /// Makes room for Count more slots in one block, so that a known number
     /// of elements takes no more than it needs.
     void Reserve(std::size_t Count);
+    /// Count slots in a row of one block, never slots given back before:
+    /// slot i lies i × SlotSize bytes after the first, which is answered
+    /// (nullptr for none). Slots of the run never used go back with Release.
+    std::byte* TakeRun(std::size_t Count);
     /// Lets every block go; every element in them must have been destroyed.
     /// With KeepSpare the largest block stays as spare storage, which the
     /// next Reserve takes instead of fresh memory when it fits (and is at
@@ -62,6 +66,44 @@ private:
     void* FFree = nullptr;
     /// The block Clear kept; no memory when none.
     TBlock FSpare{};
+};
+
+/// Slots for elements that may outlive the set that made them: input
+/// elements that an undo record keeps after they left their set. Blocks of
+/// BlockSize bytes are aligned to their size, so that a slot finds its block;
+/// each block counts the elements made in it and goes with the last of them
+/// (and the maker's hold). Taking slots is for one thread per maker; giving
+/// them back is for any thread.
+class TTrnSharedSlots {
+public:
+    /// Bytes of one block.
+    static constexpr std::size_t BlockSize = std::size_t(2) << 20;
+
+    /// Slots of SlotSize bytes (rounded up to a multiple of the pointer size).
+    explicit TTrnSharedSlots(std::size_t SlotSize);
+    /// Lets go of the block being filled: it goes now when no element lives
+    /// in it.
+    ~TTrnSharedSlots();
+    TTrnSharedSlots(const TTrnSharedSlots&) = delete;
+    TTrnSharedSlots& operator=(const TTrnSharedSlots&) = delete;
+
+    /// Slots of SlotSize bytes one block holds.
+    static std::size_t SlotsPerBlock(std::size_t SlotSize);
+    /// Uninitialised storage for one element, counted in its block until
+    /// Release. Raises std::bad_alloc when memory is exhausted.
+    void* Allocate();
+    /// Gives back a slot of any maker whose element was destroyed.
+    static void Release(void* Slot) noexcept;
+
+private:
+    struct TBlock;
+    /// Drops the maker's hold on the block being filled.
+    void LetGo() noexcept;
+
+    std::size_t FSlotSize;
+    TBlock* FBlock = nullptr;
+    std::byte* FNext = nullptr;
+    std::byte* FEnd = nullptr;
 };
 
 } // namespace ovl

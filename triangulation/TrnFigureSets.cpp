@@ -1,5 +1,6 @@
 #include "triangulation/TrnFigureSets.h"
 
+#include "base/JobCrew.h"
 #include "model/FigureView.h"
 #include "model/UndoManager.h"
 #include "triangulation/Triangulation.h"
@@ -17,6 +18,11 @@
 namespace ovl {
 
 namespace {
+
+// Figures freed as one job when a large set is emptied, and the helpers
+// that take such jobs at most besides the calling thread.
+constexpr std::size_t FreeRange = 16384;
+constexpr int MaxHelpers = 3;
 
 // Sets a set's state for a scope and puts the old one back.
 class TStateSwitch {
@@ -138,15 +144,62 @@ void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
 
 void TTrnFigureList::DoClear()
 {
-    // Called in the destroying state. Each figure is let go first, so that
-    // it does not look for its set to leave.
-    for (TFigure* Figure : Items()) {
-        AttachFigure(*Figure, nullptr, -1);
-        delete Figure;
+    // Called in the destroying state.
+    const std::span<TFigure*> Figures = ItemEntries();
+    const std::size_t Ranges = (Figures.size() + FreeRange - 1) / FreeRange;
+    if (Ranges < 2 || !FreeInRanges(Figures, Ranges)) {
+        for (TFigure* Figure : Figures)
+            FreeListed(Figure);
     }
     DoSetCount(0);
     if (FPool)
         FPool->Clear(FKeepPoolSpare);
+}
+
+void TTrnFigureList::FreeListed(TFigure* Figure) noexcept
+{
+    // Let go first, so that it does not look for its set to leave.
+    AttachFigure(*Figure, nullptr, -1);
+    delete Figure;
+}
+
+bool TTrnFigureList::FreeInRanges(std::span<TFigure*> Figures, std::size_t Ranges) noexcept
+{
+    // A range keeps at its start the figures that hold a data object, for
+    // this thread: what such an object does when it goes is not known.
+    constexpr std::size_t NotFreed = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> Kept;
+    try {
+        Kept.assign(Ranges, NotFreed);
+        TJobCrew Crew(TJobCrew::HelpersFor(Ranges, MaxHelpers));
+        for (std::size_t Range = 0; Range < Ranges; ++Range)
+            Crew.Post([Figures, Range, &Kept] {
+                const std::size_t First = Range * FreeRange;
+                const std::size_t End = std::min(Figures.size(), First + FreeRange);
+                std::size_t Keep = First;
+                for (std::size_t i = First; i < End; ++i) {
+                    if (Figures[i]->DataObject())
+                        Figures[Keep++] = Figures[i];
+                    else
+                        FreeListed(Figures[i]);
+                }
+                Kept[Range] = Keep - First;
+            });
+        Crew.Wait();
+    } catch (...) {
+        if (Kept.empty())
+            return false;
+        // The crew is gone: the ranges it did not free go here.
+    }
+    for (std::size_t Range = 0; Range < Ranges; ++Range) {
+        const std::size_t First = Range * FreeRange;
+        const std::size_t End = Kept[Range] == NotFreed
+                                    ? std::min(Figures.size(), First + FreeRange)
+                                    : First + Kept[Range];
+        for (std::size_t i = First; i < End; ++i)
+            FreeListed(Figures[i]);
+    }
+    return true;
 }
 
 void TTrnFigureList::SetKeepPoolSpare(bool Value)
@@ -231,6 +284,26 @@ void TTrnFigureList::AddLoadedFigure(TFigure& Figure)
     AppendLoaded(Figure);
     if (ViewCount() > 0)
         ForEachView([&](TFigureView& View) { View.FigureAdded(Figure); });
+}
+
+int TTrnFigureList::OpenLoadedRoom(int Count)
+{
+    const int First = this->Count();
+    ReserveCapacity(First + Count);
+    DoSetCount(First + Count);
+    return First;
+}
+
+void TTrnFigureList::CloseLoadedRoom(int First) noexcept
+{
+    const std::span<TFigure*> Entries = ItemEntries();
+    int Kept = First;
+    for (std::size_t i = static_cast<std::size_t>(First); i < Entries.size(); ++i)
+        if (TFigure* Figure = Entries[i]) {
+            SetFigureIndex(*Figure, Kept);
+            Entries[static_cast<std::size_t>(Kept++)] = Figure;
+        }
+    DoSetCount(Kept);
 }
 
 void TTrnFigureList::TellViewsAdded(int First)

@@ -10,6 +10,7 @@
 #include "triangulation/TrnGridMapping.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -27,6 +28,30 @@ class TTrnNode;
 class TTrnSource;
 class TTrnRib;
 class TTrnTriangle;
+
+/// Slots in a row of a set's pool for the elements a load makes: slot i
+/// lies at Slot(i), made or not.
+template <class T> class TTrnSlotRun {
+public:
+    TTrnSlotRun() = default;
+    /// Count slots of Stride bytes from First on.
+    TTrnSlotRun(std::byte* First, std::size_t Stride, int Count)
+        : FFirst(First), FStride(Stride), FCount(Count)
+    {
+    }
+    /// Slot Index, 0 .. Count() - 1 (the caller checks it).
+    T* Slot(int Index) const
+    {
+        return reinterpret_cast<T*>(FFirst + static_cast<std::size_t>(Index) * FStride);
+    }
+    /// Number of slots.
+    int Count() const { return FCount; }
+
+private:
+    std::byte* FFirst = nullptr;
+    std::size_t FStride = 0;
+    int FCount = 0;
+};
 
 /// The figures of a set taken out whole, in their order, with the pool the
 /// model's elements live in. They belong to no set meanwhile; the content
@@ -82,38 +107,57 @@ public:
     /// Makes room for Count more elements of SlotSize bytes, in the pool and
     /// in the list.
     void ReserveModelElements(std::size_t SlotSize, int Count);
-    /// Count slots of the set's pool for elements of class T that a load
-    /// then makes in their order with MakeLoadedElement; their addresses go
-    /// to Slots, so that records may refer to elements not made yet. Slots
-    /// never made go back with ReleaseUnmade.
-    template <class T> void ReserveLoadedSlots(int Count, std::vector<T*>& Slots)
+    /// Count slots in a row of the set's pool for elements of class T that
+    /// a load makes with MakeLoadedAt, so that records may refer to elements
+    /// not made yet. Slots never made go back with ReleaseUnmade.
+    template <class T> TTrnSlotRun<T> ReserveLoadedRun(int Count)
     {
         if (Count <= 0)
-            return;
+            return {};
         TTrnElementPool& Block = Pool(sizeof(T));
-        Block.Reserve(static_cast<std::size_t>(Count));
-        Slots.reserve(Slots.size() + static_cast<std::size_t>(Count));
-        ReserveCapacity(this->Count() + Count);
-        for (int i = 0; i < Count; ++i)
-            Slots.push_back(static_cast<T*>(Block.Allocate()));
+        return TTrnSlotRun<T>(Block.TakeRun(static_cast<std::size_t>(Count)), Block.SlotSize(),
+                              Count);
     }
-    /// Makes the element of a slot of ReserveLoadedSlots and appends it while
-    /// the set is loading; the set owns it. Nothing is reported (one fctAdd
-    /// follows with EndLoading; the views hear with TellViewsAdded). A file's
-    /// load makes millions: each is made and filled while in the cache.
-    template <class T> T& MakeLoadedElement(T* Slot)
+    /// Makes the element of a slot of ReserveLoadedRun; it belongs to no
+    /// set and reports to nobody until PlaceLoaded or AppendLoaded lists it
+    /// (freed before, it leaves its slot unmade). Touches nothing but the
+    /// slot, so that a load makes elements on several threads at once.
+    template <class T> T& MakeLoadedAt(T* Slot)
     {
-        T* Element = new (Slot) T(this);
+        T* Element = new (Slot) T(nullptr);
         Element->FPooled = true;
-        AppendLoaded(*Element); // the room was reserved with the slot
         return *Element;
     }
-    /// Gives back slots of ReserveLoadedSlots that were never made.
-    template <class T> void ReleaseUnmade(std::span<T* const> Slots)
+    /// Makes an element of class T (a source) in a slot of Slots, which
+    /// outlives the set when an undo record keeps it; as with MakeLoadedAt it
+    /// belongs to no set yet, and only its slot is touched.
+    template <class T> T& MakeLoadedShared(TTrnSharedSlots& Slots)
     {
-        for (T* Slot : Slots)
-            FPool->Release(Slot);
+        T* Element = new (Slots.Allocate()) T(nullptr);
+        Element->FPooled = true;
+        return *Element;
     }
+    /// Gives back the Count slots of Run from First on, never made.
+    template <class T> void ReleaseUnmade(const TTrnSlotRun<T>& Run, int First, int Count)
+    {
+        for (int i = First; i < First + Count; ++i)
+            FPool->Release(Run.Slot(i));
+    }
+    /// Makes room for Count figures at the end of the list while loading,
+    /// each to be listed with PlaceLoaded; answers the index of the first.
+    int OpenLoadedRoom(int Count);
+    /// Lists Figure (made for this set, listed nowhere) at Index of the
+    /// room: the set owns it from here. Touches nothing but the figure and
+    /// its entry, so that figures at distinct indices are placed from
+    /// several threads at once.
+    void PlaceLoaded(TFigure& Figure, int Index)
+    {
+        AttachFigure(Figure, this, Index);
+        ItemEntries()[static_cast<std::size_t>(Index)] = &Figure;
+    }
+    /// Closes the room opened at First after a failed load: the entries
+    /// never filled go, and the figures after them close up in order.
+    void CloseLoadedRoom(int First) noexcept;
     /// Appends Figure (made for this set, listed nowhere) while loading, as
     /// AddLoadedFigure does, but the views hear of a batch of them with
     /// TellViewsAdded. The set owns the figure once this returned; when
@@ -174,6 +218,11 @@ protected:
     void FreeFigure(TFigure* Figure) override;
 
 private:
+    /// Frees a listed figure the set lets go.
+    static void FreeListed(TFigure* Figure) noexcept;
+    /// Frees Figures, Ranges ranges of them, on a few threads at once;
+    /// false, with none freed, when no room could be had for it.
+    static bool FreeInRanges(std::span<TFigure*> Figures, std::size_t Ranges) noexcept;
     /// The pool of slots of SlotSize bytes, made on first use.
     TTrnElementPool& Pool(std::size_t SlotSize);
     /// Whether Figure lives in the pool.

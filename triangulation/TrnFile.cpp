@@ -1,6 +1,7 @@
 #include "triangulation/TrnFile.h"
 
 #include "base/InflatePipe.h"
+#include "base/JobCrew.h"
 #include "base/Progress.h"
 #include "base/StreamHelpers.h"
 #include "base/ZStreams.h"
@@ -8,6 +9,7 @@
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/LargeAllocator.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnFigureSets.h"
@@ -19,11 +21,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <span>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace ovl {
@@ -58,8 +66,16 @@ constexpr std::uint8_t KindFlags(int Kind, bool Hidden)
 }
 
 constexpr int PlainChunk = 1 << 16;
+// Records of a section parsed as one job of a load; the helpers a load
+// takes at most besides its own thread.
+constexpr int RangeRecords = 16384;
+constexpr int MaxLoadHelpers = 3;
 // Progress is stepped in batches; its display has 150 steps anyway.
 constexpr int ProgressBatch = 256;
+
+// Bits set in 0 .. 7: the optional fields a record's flag bits announce
+// (without a processor's own bit count, std::popcount is a call).
+constexpr std::uint8_t BitsOf3[8] = {0, 1, 1, 2, 1, 2, 2, 3};
 
 // Index of an element by the record index its tag holds; -1 for nullptr.
 std::int32_t TagOf(const TFigure* Figure)
@@ -86,6 +102,12 @@ public:
     void Step()
     {
         if (FUse && ++FPending == ProgressBatch)
+            Flush();
+    }
+    // N steps at once.
+    void Advance(std::int64_t N)
+    {
+        if (FUse && (FPending += static_cast<int>(N)) >= ProgressBatch)
             Flush();
     }
     void Flush()
@@ -162,26 +184,81 @@ std::int64_t BytesLeft(TStream& S)
     }
 }
 
+// Reads Size bytes at In's position into Data and leaves the position after
+// them. From a file a few threads read a piece each: the copy out of the
+// system's cache and the first touch of fresh pages are spread over cores.
+void ReadWhole(TStream& In, std::uint8_t* Data, std::size_t Size)
+{
+    auto* Handle = dynamic_cast<THandleStream*>(&In);
+    const int Helpers =
+        Handle ? TJobCrew::HelpersFor(Size / LargeAllocationSize, MaxLoadHelpers) : 0;
+    const int Fd = Helpers > 0 ? Handle->Handle() : -1;
+    if (Fd < 0) {
+        In.ReadBuffer(Data, static_cast<int64_t>(Size));
+        return;
+    }
+    const auto Start = static_cast<off_t>(In.Position());
+    const std::size_t Pieces = static_cast<std::size_t>(Helpers) + 1;
+    const std::size_t Each =
+        (Size / Pieces + LargeAllocationSize - 1) / LargeAllocationSize * LargeAllocationSize;
+    TJobCrew Crew(Helpers);
+    for (std::size_t At = 0; At < Size; At += Each) {
+        Crew.Post([=] {
+            const std::size_t End = std::min(Size, At + Each);
+            for (std::size_t Done = At; Done < End;) {
+                const ssize_t Got =
+                    pread(Fd, Data + Done, End - Done, Start + static_cast<off_t>(Done));
+                if (Got < 0 && errno == EINTR)
+                    continue;
+                if (Got <= 0) // an error, or the file got shorter meanwhile
+                    throw ETrnFileError();
+                Done += static_cast<std::size_t>(Got);
+            }
+        });
+    }
+    Crew.Wait();
+    In.Seek(static_cast<int64_t>(Size), soCurrent);
+}
+
 // Reading of a body that knows how many bytes are left, so that every count
-// is checked before anything is allocated. A body in memory (a memory
-// stream's, or an inflated one) is read in place; any other stream through
-// a buffer; a compressed one piece by piece as its pipe inflates it. Any
-// shortfall raises ETrnFileError. Finish leaves the stream right after the
-// bytes read.
+// is checked before anything is allocated. The body is read in memory: a
+// memory stream's in place, any other stream's whole into a buffer first,
+// so that its records can be parsed in ranges on several threads; a
+// compressed one piece by piece as its pipe inflates it. Any shortfall
+// raises ETrnFileError. Finish leaves the stream right after the bytes read.
 class TBodyReader {
 public:
     // Left bytes of In from its position.
     TBodyReader(TStream& In, std::int64_t Left) : FIn(&In)
     {
+        const std::int64_t Known = BytesLeft(In);
+        const auto Size =
+            static_cast<std::size_t>(Known >= 0 ? std::clamp<std::int64_t>(Left, 0, Known)
+                                                : std::max<std::int64_t>(Left, 0));
         if (auto* Memory = dynamic_cast<TMemoryStream*>(&In)) {
             FData = Memory->Memory() + Memory->Position();
-            FEnd = static_cast<std::size_t>(std::clamp<std::int64_t>(Left, 0, BytesLeft(In)));
-            FInPlace = true;
-        } else {
-            FBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(PlainChunk);
-            FData = FBuffer.get();
-            FStreamLeft = Left;
+            FEnd = Size;
+            return;
         }
+        if (Known >= 0) {
+            FBody.resize(Size);
+            ReadWhole(In, FBody.data(), Size);
+        } else {
+            // Grown as the bytes come, so that a count no stream backs
+            // takes no memory.
+            while (FBody.size() < Size) {
+                const std::size_t Had = FBody.size();
+                FBody.resize(std::min(Size, std::max<std::size_t>(2 * Had, PlainChunk)));
+                const int64_t Got =
+                    In.Read(FBody.data() + Had, static_cast<int64_t>(FBody.size() - Had));
+                FBody.resize(Had + static_cast<std::size_t>(std::max<int64_t>(Got, 0)));
+                if (Got <= 0)
+                    break;
+            }
+        }
+        FData = FBody.data();
+        FEnd = FBody.size();
+        FRead = true;
     }
     // The Size bytes at Data, which outlive the reader.
     TBodyReader(const std::uint8_t* Data, std::size_t Size) : FData(Data), FEnd(Size) {}
@@ -190,8 +267,13 @@ public:
     TBodyReader(const TBodyReader&) = delete;
     TBodyReader& operator=(const TBodyReader&) = delete;
 
-    std::int64_t Remaining() const { return FStreamLeft + static_cast<std::int64_t>(FEnd - FPos); }
-    // Raises unless Count records of Size bytes can still follow.
+    // Whether the rest of the body lies in memory in one piece (Here,
+    // Remaining): not while a pipe inflates it.
+    bool InOnePiece() const { return !FPipe; }
+    // The bytes from the position on that lie in memory.
+    std::int64_t Remaining() const { return static_cast<std::int64_t>(FEnd - FPos); }
+    // Raises unless Count records of Size bytes can still follow (with a
+    // pipe: can plausibly follow, see TInflatePipe::CanFollow).
     void Need(std::int64_t Count, std::int64_t Size) const
     {
         if (Count < 0)
@@ -259,46 +341,41 @@ public:
             return -1;
         return static_cast<std::int32_t>(Value);
     }
+    // The bytes from the position on, Remaining() of them (in one piece).
+    const std::uint8_t* Here() const { return FData + FPos; }
+    // Moves on Size bytes, which Remaining() covers.
+    void Advance(std::size_t Size) { FPos += Size; }
     void Finish()
     {
-        if (FInPlace)
-            FIn->Seek(static_cast<int64_t>(FPos), soCurrent);
-        else if (FIn && FEnd > FPos)
+        if (FRead)
             FIn->Seek(-static_cast<int64_t>(FEnd - FPos), soCurrent);
+        else if (FIn)
+            FIn->Seek(static_cast<int64_t>(FPos), soCurrent);
         FPos = FEnd = 0;
     }
 
 private:
     void Fill()
     {
-        if (FPipe) {
-            const std::span<const std::uint8_t> Piece = FPipe->Next();
-            if (Piece.empty())
-                throw ETrnFileError();
-            FData = Piece.data();
-            FPos = 0;
-            FEnd = Piece.size();
-            return;
-        }
-        const std::int64_t Want = std::min<std::int64_t>(FStreamLeft, PlainChunk);
-        if (Want <= 0)
+        if (!FPipe)
             throw ETrnFileError();
-        FIn->ReadBuffer(FBuffer.get(), Want);
-        FStreamLeft -= Want;
+        const std::span<const std::uint8_t> Piece = FPipe->Next();
+        if (Piece.empty())
+            throw ETrnFileError();
+        FData = Piece.data();
         FPos = 0;
-        FEnd = static_cast<std::size_t>(Want);
+        FEnd = Piece.size();
     }
 
     TStream* FIn = nullptr;
     TInflatePipe* FPipe = nullptr;
-    std::unique_ptr<std::uint8_t[]> FBuffer;
+    // The body read from a stream that does not hold it in memory.
+    std::vector<std::uint8_t, TLargeBufferAllocator<std::uint8_t>> FBody;
     const std::uint8_t* FData = nullptr;
     std::size_t FPos = 0;
     std::size_t FEnd = 0;
-    // Bytes of the stream not yet in the buffer.
-    std::int64_t FStreamLeft = 0;
-    // FData is the memory stream's own.
-    bool FInPlace = false;
+    // The stream was read to FEnd.
+    bool FRead = false;
 };
 
 // An index into a section of Count records: -1 only where nil may stand.
@@ -714,19 +791,16 @@ void TTriangulation::SaveToStream(TStream& Stream)
 
 namespace {
 
-// Reads a body of Version into an emptied triangulation.
+// Reads a body of Version into an emptied triangulation. The large sections
+// (sources, nodes, triangles) are cut into ranges of records as they are
+// passed over, and each range is parsed as a job of a small crew while the
+// rest of the body is read: elements are made in their slots on several
+// cores at once. Only the elements and their own list entries are touched
+// there; the sets' views and reports follow on this thread at the end.
 class TTrnReader {
 public:
     TTrnReader(TTriangulation& T, TBodyReader& R, std::int32_t Version) : FT(T), FR(R), FV(Version)
     {
-    }
-    // A body that failed leaves slots that were never made.
-    ~TTrnReader()
-    {
-        FT.GetNodes().ReleaseUnmade(std::span<TTrnNode* const>(FNodes).subspan(FNodesMade));
-        FT.GetRibs().ReleaseUnmade(std::span<TTrnRib* const>(FRibs).subspan(FRibsMade));
-        FT.GetTriangles().ReleaseUnmade(
-            std::span<TTrnTriangle* const>(FTriangles).subspan(FTrianglesMade));
     }
     TTrnReader(const TTrnReader&) = delete;
     TTrnReader& operator=(const TTrnReader&) = delete;
@@ -769,22 +843,63 @@ public:
                                     FModifierCount + FNodeCount + FRibCount + FTriangleCount,
                                 STrnLoadingProgress);
         FProgress = &Progress;
-        ReadSources();
-        ReadBreaks();
-        ReadAreas();
-        ReadFlips();
-        ReadModifiers();
-        ReserveModel();
-        ReadNodes();
-        ReadRibs();
-        ReadTriangles();
-        ReadCache();
+        const std::int64_t Ranges =
+            (std::int64_t(FSourceCount) + FNodeCount + FTriangleCount) / RangeRecords;
+        TJobCrew Crew(TJobCrew::HelpersFor(static_cast<std::size_t>(Ranges), MaxLoadHelpers));
+        FCrew = &Crew;
+        try {
+            ReserveModel();
+            ReadSources();
+            ReadBreaks();
+            ReadAreas();
+            ReadFlips();
+            ReadModifiers();
+            ReadNodes();
+            ReadRibs();
+            ReadTriangles();
+            ReadCache();
+            Crew.Wait([this] { StepParsed(); });
+        } catch (...) {
+            Crew.Stop();
+            Abandon();
+            if (std::exception_ptr Failure = Crew.Failure())
+                std::rethrow_exception(Failure); // the earlier one in the body
+            throw;
+        }
+        StepParsed();
+        Completed(FT.GetSources(), FSources);
+        Completed(FT.GetNodes(), FNodes);
+        Completed(FT.GetTriangles(), FTriangles);
         Progress.Flush();
     }
 
     bool Built() const { return FBuilt; }
 
 private:
+    // A range of a section's records: its bytes, the records First ..
+    // First + Count - 1 of the section, listed from Listed on, and how
+    // many of its elements were made and listed, in order.
+    struct TRecordRange {
+        const std::uint8_t* Data = nullptr;
+        std::size_t Size = 0;
+        int First = 0;
+        int Count = 0;
+        int Listed = 0;
+        int Made = 0;
+        // The first element read hidden; nullptr when none.
+        TFigure* Hidden = nullptr;
+        // The bytes, when the body does not lie in memory in one piece.
+        std::vector<std::uint8_t> Copy;
+    };
+    // A large section: its set, the room opened there and the ranges
+    // posted.
+    struct TSection {
+        TTrnFigureList* Set = nullptr;
+        int Room = 0;
+        int Count = 0;
+        std::deque<TRecordRange> Ranges;
+    };
+
     int XyzSize() const { return TrnPointSize(FT.FDataFormat); }
 
     // Every count against the bytes its smallest records take.
@@ -828,24 +943,35 @@ private:
     template <class TSource> void ReadSourcesOf()
     {
         using TValue = decltype(TSource::FX);
+        constexpr std::size_t Xyz = 3 * sizeof(TValue);
         TTrnSourceSet& Sources = FT.GetSources();
-        const int First = Sources.Count();
-        Sources.ReserveCapacity(First + FSourceCount);
-        for (int i = 0; i < FSourceCount; ++i) {
-            auto S = std::make_unique<TSource>(&Sources);
-            const std::uint8_t Flags = FR.Get<std::uint8_t>();
-            S->FId = (Flags & SourceHasId) ? FR.Get<std::int32_t>() : 0;
-            S->FWithoutZ = FV >= 4 && (Flags & SourceWithoutZ) != 0;
-            S->FX = FR.Get<TValue>();
-            S->FY = FR.Get<TValue>();
-            S->FZ = FR.Get<TValue>();
-            if (Flags & FlagHidden)
-                S->SetVisible(false);
-            Sources.AppendLoaded(*S);
-            S.release();
-            FProgress->Step();
-        }
-        Sources.TellViewsAdded(First);
+        // A range fills one shared block.
+        const auto PerRange = static_cast<int>(TTrnSharedSlots::SlotsPerBlock(sizeof(TSource)));
+        PostRanges(
+            Sources, FSourceCount, PerRange, FSources,
+            [](const std::uint8_t* P, std::size_t Left) -> std::size_t {
+                return Left < 1 ? 1 : 1 + ((P[0] & SourceHasId) ? 4 : 0) + Xyz;
+            },
+            [this, &Sources](TRecordRange& Range) {
+                TTrnSharedSlots Slots(sizeof(TSource));
+                ParseRange(
+                    Sources, Range,
+                    [&](int) -> TSource& { return Sources.MakeLoadedShared<TSource>(Slots); },
+                    [&](TBodyReader& R, TSource& S) { ParseSource(R, S, Range); });
+            });
+    }
+
+    template <class TSource> void ParseSource(TBodyReader& R, TSource& S, TRecordRange& Range) const
+    {
+        using TValue = decltype(TSource::FX);
+        const std::uint8_t Flags = R.Get<std::uint8_t>();
+        S.FId = (Flags & SourceHasId) ? R.Get<std::int32_t>() : 0;
+        S.FWithoutZ = FV >= 4 && (Flags & SourceWithoutZ) != 0;
+        S.FX = R.Get<TValue>();
+        S.FY = R.Get<TValue>();
+        S.FZ = R.Get<TValue>();
+        if (Flags & FlagHidden)
+            Hide(S, Range);
     }
 
     // Point records of Count × the format's size into Points.
@@ -962,51 +1088,61 @@ private:
     // records refer forwards; each element is made as its record is read.
     void ReserveModel()
     {
-        // One block each: the counts were checked against the bytes left.
-        FT.GetNodes().ReserveLoadedSlots(FNodeCount, FNodes);
-        FT.GetRibs().ReserveLoadedSlots(FRibCount, FRibs);
-        FT.GetTriangles().ReserveLoadedSlots(FTriangleCount, FTriangles);
+        // One run each: the counts were checked against the bytes left.
+        FNodeSlots = FT.GetNodes().ReserveLoadedRun<TTrnNode>(FNodeCount);
+        FRibSlots = FT.GetRibs().ReserveLoadedRun<TTrnRib>(FRibCount);
+        FTriangleSlots = FT.GetTriangles().ReserveLoadedRun<TTrnTriangle>(FTriangleCount);
     }
 
     void ReadNodes()
     {
         TTrnNodeSet& Nodes = FT.GetNodes();
-        const int First = Nodes.Count();
-        for (int i = 0; i < FNodeCount; ++i) {
-            TTrnNode& N = Nodes.MakeLoadedElement(FNodes[i]);
-            ++FNodesMade;
-            N.FX = FR.Get<std::int32_t>();
-            N.FY = FR.Get<std::int32_t>();
-            N.FZ = FR.Get<std::int32_t>();
-            const std::uint8_t Flags = FR.Get<std::uint8_t>();
-            const int Kind = (Flags >> 2) & 7;
-            if (Kind > tpkThickness)
-                throw ETrnFileError();
-            N.FKind = static_cast<TTrnNodeKind>(Kind);
-            if (Flags & NodeHasZError)
-                N.FZError = FR.Get<std::int32_t>();
-            if (Flags & NodeHasDuplicate) {
-                const std::int32_t D = CheckedIndex(FR.Get<std::int32_t>(), FNodeCount, true);
-                N.FDuplicate = D >= 0 ? FNodes[D] : nullptr;
-            }
-            if (Flags & NodeHasId)
-                N.FId = FR.Get<std::int32_t>();
-            if (Flags & FlagHidden)
-                N.SetVisible(false);
-            FProgress->Step();
+        PostRanges(
+            Nodes, FNodeCount, RangeRecords, FNodes,
+            [](const std::uint8_t* P, std::size_t Left) -> std::size_t {
+                return Left < 13 ? 13 : 13 + 4 * std::size_t(BitsOf3[P[12] >> 5]);
+            },
+            [this, &Nodes](TRecordRange& Range) {
+                ParseRange(
+                    Nodes, Range,
+                    [&](int i) -> TTrnNode& { return Nodes.MakeLoadedAt(FNodeSlots.Slot(i)); },
+                    [&](TBodyReader& R, TTrnNode& N) { ParseNode(R, N, Range); });
+            });
+    }
+
+    void ParseNode(TBodyReader& R, TTrnNode& N, TRecordRange& Range) const
+    {
+        N.FX = R.Get<std::int32_t>();
+        N.FY = R.Get<std::int32_t>();
+        N.FZ = R.Get<std::int32_t>();
+        const std::uint8_t Flags = R.Get<std::uint8_t>();
+        const int Kind = (Flags >> 2) & 7;
+        if (Kind > tpkThickness)
+            throw ETrnFileError();
+        N.FKind = static_cast<TTrnNodeKind>(Kind);
+        if (Flags & NodeHasZError)
+            N.FZError = R.Get<std::int32_t>();
+        if (Flags & NodeHasDuplicate) {
+            const std::int32_t D = CheckedIndex(R.Get<std::int32_t>(), FNodeCount, true);
+            N.FDuplicate = D >= 0 ? FNodeSlots.Slot(D) : nullptr;
         }
-        Nodes.TellViewsAdded(First);
+        if (Flags & NodeHasId)
+            N.FId = R.Get<std::int32_t>();
+        if (Flags & FlagHidden)
+            Hide(N, Range);
     }
 
     void ReadRibs()
     {
         TTrnRibSet& Ribs = FT.GetRibs();
         const int First = Ribs.Count();
+        Ribs.ReserveCapacity(First + FRibCount);
         for (int i = 0; i < FRibCount; ++i) {
-            TTrnRib& R = Ribs.MakeLoadedElement(FRibs[i]);
+            TTrnRib& R = Ribs.MakeLoadedAt(FRibSlots.Slot(i));
+            Ribs.AppendLoaded(R); // cannot fail: the room is there
             ++FRibsMade;
             for (int k = 0; k < 2; ++k)
-                R.P[k] = FNodes[CheckedIndex(FR.Get<std::int32_t>(), FNodeCount, false)];
+                R.P[k] = FNodeSlots.Slot(CheckedIndex(FR.Get<std::int32_t>(), FNodeCount, false));
             const std::int32_t Lines = FR.Get<std::int32_t>();
             FR.Need(Lines, 4);
             if (Lines > 0) {
@@ -1042,46 +1178,199 @@ private:
     void ReadTriangles()
     {
         TTriangleSet& Triangles = FT.GetTriangles();
-        const int First = Triangles.Count();
-        for (int i = 0; i < FTriangleCount; ++i) {
-            TTrnTriangle& T = Triangles.MakeLoadedElement(FTriangles[i]);
-            ++FTrianglesMade;
-            if (FV >= 3)
-                T.FColor = static_cast<TColor>(FR.Get<std::int32_t>());
-            for (int k = 0; k < 3; ++k)
-                T.P[k] = FNodes[CheckedIndex(FR.Index(FWn), FNodeCount, false)];
-            const std::uint16_t Flags = FR.Get<std::uint16_t>();
-            const int Kind = (Flags >> 2) & 7;
-            if (Kind > trkEqualZ)
-                throw ETrnFileError();
-            // A new triangle's options are all clear.
-            T.FOptions = static_cast<std::uint8_t>(
-                Kind | ((Flags & TriangleNoIsolinesBit) != 0 ? TriangleNoIsolines : 0));
-            TTrnRibTriple Ribs{};
-            for (int k = 0; k < 3; ++k)
-                if (Flags & TriangleHasR(k)) {
-                    const std::int32_t Rib = CheckedIndex(FR.Index(FWr), FRibCount, true);
-                    Ribs[k] = Rib >= 0 ? FRibs[Rib] : nullptr;
+        const std::size_t Fixed = (FV >= 3 ? 4 : 0) + 3 * static_cast<std::size_t>(FWn);
+        const auto Wr = static_cast<std::size_t>(FWr);
+        const auto Wt = static_cast<std::size_t>(FWt);
+        PostRanges(
+            Triangles, FTriangleCount, RangeRecords, FTriangles,
+            [Fixed, Wr, Wt](const std::uint8_t* P, std::size_t Left) -> std::size_t {
+                if (Left < Fixed + 2)
+                    return Fixed + 2;
+                std::uint16_t Flags = 0;
+                std::memcpy(&Flags, P + Fixed, 2);
+                std::size_t Size =
+                    Fixed + 2 + Wr * BitsOf3[Flags >> 13] + Wt * BitsOf3[(Flags >> 10) & 7];
+                if (Flags & TriangleHasRegions) {
+                    // Region indices up to a negative one.
+                    for (std::int32_t Region = 0; Region >= 0; Size += 4) {
+                        if (Left < Size + 4)
+                            return Size + 4;
+                        std::memcpy(&Region, P + Size, 4);
+                    }
                 }
-            T.R = Ribs;
-            for (int k = 0; k < 3; ++k)
-                if (Flags & TriangleHasT(k)) {
-                    const std::int32_t N = CheckedIndex(FR.Index(FWt), FTriangleCount, true);
-                    T.T[k] = N >= 0 ? FTriangles[N] : nullptr;
-                }
-            if (Flags & TriangleHasRegions) {
-                for (;;) {
-                    const std::int32_t Region = FR.Get<std::int32_t>();
-                    if (Region < 0)
-                        break;
-                    T.AddRegion(FAreas[CheckedIndex(Region, FAreaCount, false)]);
-                }
+                return Size;
+            },
+            [this, &Triangles](TRecordRange& Range) {
+                ParseRange(
+                    Triangles, Range,
+                    [&](int i) -> TTrnTriangle& {
+                        return Triangles.MakeLoadedAt(FTriangleSlots.Slot(i));
+                    },
+                    [&](TBodyReader& R, TTrnTriangle& T) { ParseTriangle(R, T, Range); });
+            });
+    }
+
+    void ParseTriangle(TBodyReader& R, TTrnTriangle& T, TRecordRange& Range) const
+    {
+        if (FV >= 3)
+            T.FColor = static_cast<TColor>(R.Get<std::int32_t>());
+        for (int k = 0; k < 3; ++k)
+            T.P[k] = FNodeSlots.Slot(CheckedIndex(R.Index(FWn), FNodeCount, false));
+        const std::uint16_t Flags = R.Get<std::uint16_t>();
+        const int Kind = (Flags >> 2) & 7;
+        if (Kind > trkEqualZ)
+            throw ETrnFileError();
+        // A new triangle's options are all clear.
+        T.FOptions = static_cast<std::uint8_t>(
+            Kind | ((Flags & TriangleNoIsolinesBit) != 0 ? TriangleNoIsolines : 0));
+        TTrnRibTriple Ribs{};
+        for (int k = 0; k < 3; ++k)
+            if (Flags & TriangleHasR(k)) {
+                const std::int32_t Rib = CheckedIndex(R.Index(FWr), FRibCount, true);
+                Ribs[k] = Rib >= 0 ? FRibSlots.Slot(Rib) : nullptr;
             }
-            if (Flags & FlagHidden)
-                T.SetVisible(false);
-            FProgress->Step();
+        T.R = Ribs;
+        for (int k = 0; k < 3; ++k)
+            if (Flags & TriangleHasT(k)) {
+                const std::int32_t N = CheckedIndex(R.Index(FWt), FTriangleCount, true);
+                T.T[k] = N >= 0 ? FTriangleSlots.Slot(N) : nullptr;
+            }
+        if (Flags & TriangleHasRegions) {
+            for (;;) {
+                const std::int32_t Region = R.Get<std::int32_t>();
+                if (Region < 0)
+                    break;
+                T.AddRegion(FAreas[CheckedIndex(Region, FAreaCount, false)]);
+            }
         }
-        Triangles.TellViewsAdded(First);
+        if (Flags & FlagHidden)
+            Hide(T, Range);
+    }
+
+    // Passes over the Count records of Set's section, cutting them into
+    // ranges of PerRange that Parse reads as jobs of the crew. Size answers
+    // the bytes of the record at P as far as Left bytes tell: more than Left
+    // when they do not hold it (the bytes needed to tell more).
+    template <class TSize, class TParse>
+    void PostRanges(TTrnFigureList& Set, int Count, int PerRange, TSection& Section, TSize Size,
+                    TParse Parse)
+    {
+        Section.Room = Set.OpenLoadedRoom(Count);
+        Section.Set = &Set;
+        Section.Count = Count;
+        for (int First = 0; First < Count; First += PerRange) {
+            const int N = std::min(PerRange, Count - First);
+            TRecordRange& Range = Section.Ranges.emplace_back();
+            Range.First = First;
+            Range.Count = N;
+            Range.Listed = Section.Room + First;
+            if (FR.InOnePiece()) {
+                const std::uint8_t* Data = FR.Here();
+                const auto Left = static_cast<std::size_t>(FR.Remaining());
+                std::size_t Bytes = 0;
+                for (int i = 0; i < N; ++i) {
+                    const std::size_t Record = Size(Data + Bytes, Left - Bytes);
+                    if (Record > Left - Bytes)
+                        throw ETrnFileError();
+                    Bytes += Record;
+                }
+                FR.Advance(Bytes);
+                Range.Data = Data;
+                Range.Size = Bytes;
+            } else {
+                // Each record taken as far as its size needs.
+                std::vector<std::uint8_t>& Copy = Range.Copy;
+                for (int i = 0; i < N; ++i) {
+                    const std::size_t Start = Copy.size();
+                    for (;;) {
+                        const std::size_t Have = Copy.size() - Start;
+                        const std::size_t Record = Size(Copy.data() + Start, Have);
+                        if (Record <= Have)
+                            break;
+                        Copy.resize(Start + Record);
+                        FR.Bytes(Copy.data() + Start + Have, Record - Have);
+                    }
+                }
+                Range.Data = Copy.data();
+                Range.Size = Copy.size();
+            }
+            FCrew->Post([this, &Range, Parse] {
+                Parse(Range);
+                FParsed += Range.Count;
+            });
+            StepParsed();
+        }
+    }
+
+    // Makes and parses the elements of Range in order and lists them: Make
+    // gives the element of record i of the section, Parse fills it from the
+    // range's bytes. An element that fails goes before the failure passes.
+    template <class TMake, class TParse>
+    static void ParseRange(TTrnFigureList& Set, TRecordRange& Range, TMake Make, TParse Parse)
+    {
+        TBodyReader R(Range.Data, Range.Size);
+        for (int i = 0; i < Range.Count; ++i) {
+            auto& Element = Make(Range.First + i);
+            try {
+                Parse(R, Element);
+            } catch (...) {
+                delete &Element;
+                throw;
+            }
+            Set.PlaceLoaded(Element, Range.Listed + i);
+            ++Range.Made;
+        }
+    }
+
+    // Hides an element made by a job, which tells no set.
+    static void Hide(TFigure& Figure, TRecordRange& Range)
+    {
+        Figure.SetVisible(false);
+        if (!Range.Hidden)
+            Range.Hidden = &Figure;
+    }
+
+    // Steps the progress by the records the jobs parsed since.
+    void StepParsed()
+    {
+        const std::int64_t Parsed = FParsed;
+        FProgress->Advance(Parsed - std::exchange(FCounted, Parsed));
+    }
+
+    // Tells the set's views of the section's elements and the set of their
+    // being hidden, as a load one by one would have.
+    static void Completed(TTrnFigureList& Set, const TSection& Section)
+    {
+        Set.TellViewsAdded(Section.Room);
+        for (const TRecordRange& Range : Section.Ranges)
+            if (Range.Hidden) {
+                Set.FigureChanged(Range.Hidden, fctVisible);
+                break;
+            }
+    }
+
+    // After a failure, with the crew stopped: the rooms close over the
+    // entries never filled, and the slots never made go back to the pools.
+    void Abandon() noexcept
+    {
+        for (TSection* Section : {&FSources, &FNodes, &FTriangles})
+            if (Section->Set)
+                Section->Set->CloseLoadedRoom(Section->Room);
+        ReleaseUnmade(FT.GetNodes(), FNodeSlots, FNodes);
+        ReleaseUnmade(FT.GetTriangles(), FTriangleSlots, FTriangles);
+        FT.GetRibs().ReleaseUnmade(FRibSlots, FRibsMade, FRibCount - FRibsMade);
+    }
+
+    template <class T>
+    static void ReleaseUnmade(TTrnFigureList& Set, const TTrnSlotRun<T>& Run,
+                              const TSection& Section)
+    {
+        int Posted = 0;
+        for (const TRecordRange& Range : Section.Ranges) {
+            Set.ReleaseUnmade(Run, Range.First + Range.Made, Range.Count - Range.Made);
+            Posted = Range.First + Range.Count;
+        }
+        Set.ReleaseUnmade(Run, Posted, Run.Count() - Posted);
     }
 
     void ReadCache()
@@ -1093,7 +1382,7 @@ private:
         std::vector<TTrnTriangle*> Cells(static_cast<std::size_t>(Size) * Size);
         for (TTrnTriangle*& Cell : Cells) {
             const std::int32_t T = CheckedIndex(FR.Index(FWt), FTriangleCount, true);
-            Cell = T >= 0 ? FTriangles[T] : nullptr;
+            Cell = T >= 0 ? FTriangleSlots.Slot(T) : nullptr;
         }
         if (Size > 0)
             FT.SetCache(Size, std::move(Cells));
@@ -1117,12 +1406,17 @@ private:
     int FWt = 2;
     std::vector<TTrnBreak*> FBreaks;
     std::vector<TTrnArea*> FAreas;
-    std::vector<TTrnNode*> FNodes;
-    std::vector<TTrnRib*> FRibs;
-    std::vector<TTrnTriangle*> FTriangles;
-    std::size_t FNodesMade = 0;
-    std::size_t FRibsMade = 0;
-    std::size_t FTrianglesMade = 0;
+    TTrnSlotRun<TTrnNode> FNodeSlots;
+    TTrnSlotRun<TTrnRib> FRibSlots;
+    TTrnSlotRun<TTrnTriangle> FTriangleSlots;
+    int FRibsMade = 0;
+    TSection FSources;
+    TSection FNodes;
+    TSection FTriangles;
+    TJobCrew* FCrew = nullptr;
+    // Records the jobs parsed, and those of them the progress counted.
+    std::atomic<std::int64_t> FParsed = 0;
+    std::int64_t FCounted = 0;
 };
 
 // Reads the body, plain or, with a pipe, compressed, through a reader that

@@ -6,6 +6,7 @@
 #include "platform/rtl/Rounding.h"
 #include "shapes/ShapeFigure.h"
 #include "shapes/ShapePoint.h"
+#include "triangulation/TrnElementPool.h"
 #include "triangulation/TrnExceptions.h"
 
 #include <cmath>
@@ -23,6 +24,16 @@ template <class T> TFigureClassInfo::TConstructor MakeConstructor()
 }
 
 } // namespace
+
+void TTrnSource::operator delete(TTrnSource* P, std::destroying_delete_t)
+{
+    const bool Pooled = P->FPooled;
+    P->~TTrnSource();
+    if (Pooled)
+        TTrnSharedSlots::Release(P);
+    else
+        ::operator delete(P);
+}
 
 bool TrnValueStorable(double Value, TTriangulationFormat Format)
 {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace ovl {
 
@@ -34,6 +35,9 @@ void CheckTrnValueStorable(double Value, TTriangulationFormat Format);
 class TTrnSource : public TTrnFigure {
 public:
     using TTrnFigure::TTrnFigure;
+    /// Frees a source from the heap; one in a shared slot of a load gives
+    /// the slot back, and its block goes with the last source in it.
+    static void operator delete(TTrnSource* P, std::destroying_delete_t);
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     int KindCode() const override { return TrnKindSource; }
@@ -88,6 +92,11 @@ public:
     /// and stream readers.
     std::int32_t FId = 0;
     bool FWithoutZ = false;
+
+private:
+    friend class TTrnFigureList;
+    /// The source lives in a shared slot of a load (TTrnSharedSlots).
+    bool FPooled = false;
 
 protected:
     /// Store a value in the storage format (checked by CheckStorable first).

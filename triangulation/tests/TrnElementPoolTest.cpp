@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace ovl::test {
 
@@ -62,6 +64,57 @@ TEST(TrnElementPool, ClearKeepsTheLargestBlockForAReserveThatFits)
     // Slot 1500 of the spare lies beyond any block of 900 slots, even one
     // that the heap puts where the spare was.
     EXPECT_FALSE(Pool.Owns(static_cast<std::byte*>(Large) + 1500 * Pool.SlotSize()));
+}
+
+// A run lies in a row of one block and leaves slots given back before for
+// Allocate.
+TEST(TrnElementPool, RunsLieInARowAndLeaveFreedSlots)
+{
+    TTrnElementPool Pool(sizeof(TTrnNode));
+    void* Freed = Pool.Allocate();
+    Pool.Release(Freed);
+    std::byte* Run = Pool.TakeRun(20000); // more than the first block holds
+    std::set<void*> Slots;
+    for (std::size_t i = 0; i < 20000; ++i) {
+        std::byte* Slot = Run + i * Pool.SlotSize();
+        EXPECT_TRUE(Pool.Owns(Slot));
+        Slots.insert(Slot);
+    }
+    EXPECT_FALSE(Slots.count(Freed));
+    // The slot given back, with the rest of the first block, is for
+    // Allocate.
+    bool FreedAgain = false;
+    for (int i = 0; i < 8192 && !FreedAgain; ++i) {
+        void* Slot = Pool.Allocate();
+        EXPECT_FALSE(Slots.count(Slot));
+        FreedAgain = Slot == Freed;
+    }
+    EXPECT_TRUE(FreedAgain);
+    EXPECT_EQ(Pool.TakeRun(0), nullptr);
+}
+
+// Shared slots stay while any element made in their block lives, whether
+// the maker went first or not; the sanitizers see a block used after it
+// went, or one that never goes.
+TEST(TrnSharedSlots, BlocksGoWithTheirLastSlot)
+{
+    const std::size_t PerBlock = TTrnSharedSlots::SlotsPerBlock(sizeof(TTrnNode));
+    std::vector<void*> Slots;
+    {
+        TTrnSharedSlots Maker(sizeof(TTrnNode));
+        for (std::size_t i = 0; i < PerBlock + 10; ++i) // two blocks
+            Slots.push_back(Maker.Allocate());
+        EXPECT_EQ(std::set<void*>(Slots.begin(), Slots.end()).size(), Slots.size());
+        // Every slot of the first block given back while the maker fills the
+        // second: the first goes.
+        for (std::size_t i = 0; i < PerBlock; ++i)
+            TTrnSharedSlots::Release(Slots[i]);
+    }
+    // The maker went; the second block stays for its slots.
+    for (std::size_t i = PerBlock; i < Slots.size(); ++i)
+        std::memset(Slots[i], 0xA5, sizeof(TTrnNode));
+    for (std::size_t i = PerBlock; i < Slots.size(); ++i)
+        TTrnSharedSlots::Release(Slots[i]);
 }
 
 namespace {

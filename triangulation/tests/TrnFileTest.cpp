@@ -10,6 +10,7 @@
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Cp1251.h"
 #include "shapes/ShapeMultipart.h"
+#include "testsupport/TestFolder.h"
 #include "testsupport/ThreadCount.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
@@ -385,6 +386,51 @@ TSpec SmallModel()
                    {clNone, {0, 2, 3}, trkExternal, true, true, {1, -1, 0}, {-1, 0, -1}, {}}};
     S.CacheSize = 2;
     S.Cache = {0, 1, -1, 0};
+    return S;
+}
+
+// SmallModel's input with Count sources and nodes and twice as many
+// triangles, every flag and reference spread over them: a model whose large
+// sections span many ranges of records.
+TSpec LargeModel(int Count)
+{
+    TSpec S = SmallModel();
+    S.Sources.clear();
+    S.Nodes.clear();
+    S.Triangles.clear();
+    std::mt19937 Random(7);
+    const auto Any = [&Random](int Bound) { return static_cast<std::int32_t>(Random() % Bound); };
+    for (int i = 0; i < Count; ++i) {
+        S.Sources.push_back({i % 7 == 3,
+                             i % 5 == 1,
+                             i % 3 == 0 ? i + 1 : 0,
+                             {double(i % 1000), double(i / 1000), double(i % 13)}});
+        TSpec::TNode N;
+        N.X = i % 1000 * 10;
+        N.Y = i / 1000 * 10;
+        N.Z = i % 17;
+        N.Kind = static_cast<std::uint8_t>(i % (tpkThickness + 1));
+        N.Hidden = i % 11 == 5;
+        N.ZError = i % 9 == 2 ? i : 0;
+        N.Duplicate = i % 6 == 1 ? Any(Count) : -1;
+        N.Id = i % 4 == 0 ? i : 0;
+        S.Nodes.push_back(N);
+    }
+    for (int i = 0; i < 2 * Count; ++i) {
+        TSpec::TTriangle T;
+        T.Color = i % 3 == 0 ? i : clNone;
+        T.P = {Any(Count), Any(Count), Any(Count)};
+        T.Kind = static_cast<std::uint8_t>(i % (trkEqualZ + 1));
+        T.Hidden = i % 13 == 4;
+        T.NoIsolines = i % 10 == 0;
+        for (int k = 0; k < 3; ++k) {
+            T.R[k] = Any(8) == 0 ? Any(2) : -1;
+            T.T[k] = Any(4) == 0 ? -1 : Any(2 * Count);
+        }
+        if (i % 50 == 0)
+            T.Regions = {0};
+        S.Triangles.push_back(T);
+    }
     return S;
 }
 
@@ -902,6 +948,97 @@ TEST_F(TrnFileTest, RandomFlipsNeverCrash)
         } catch (const Exception&) {
         }
     }
+}
+
+// The large sections are read in ranges on a few threads: the model comes
+// back whole from memory and from a file, also over the model it replaces,
+// and a fault in a late range fails the whole load and leaves nothing.
+TEST_F(TrnFileTest, LargeModelsComeBackFromEveryRange)
+{
+    const TSpec S = LargeModel(70000);
+    const TBytes Good = File(S, 9);
+    TestFolder Dir;
+    const std::string Name = Dir / "large.trn";
+    WriteText(Name, std::string(Good.begin(), Good.end()));
+    const int Threads = ThreadCount();
+    TTriangulation Back(nullptr);
+    Back.FUseProgress = false;
+    Load(Back, Good);
+    EXPECT_EQ(Saved(Back), Good);
+    Back.LoadFromFile(Name, true);
+    EXPECT_EQ(Saved(Back), Good);
+    // Compressed, the ranges are taken from the pieces as they inflate.
+    Back.FCompressionLevel = TTrnCompressionLevel::Max;
+    const TBytes Packed = Saved(Back);
+    Back.FCompressionLevel = TTrnCompressionLevel::None;
+    Load(Back, Packed);
+    EXPECT_EQ(Saved(Back), Good);
+    EXPECT_EQ(ThreadCount(), Threads);
+
+    // Offsets of the last triangle's record and of the node section.
+    const std::size_t Cache = Good.size() - 4 - 4 * 3;
+    TSpec Front = S;
+    Front.Triangles.pop_back();
+    Front.Cache.clear();
+    Front.CacheSize = 0;
+    const std::size_t LastTriangle = File(Front, 9).size() - 4;
+    struct TCase {
+        const char* Name;
+        TSpec Spec;
+        std::size_t Cut; // bytes to keep; 0 for all
+    };
+    std::vector<TCase> Cases;
+    Cases.push_back({"cut in the cache", S, Cache + 2});
+    Cases.push_back({"cut in the last triangle", S, LastTriangle + 5});
+    Cases.push_back({"cut in the middle of the triangles", S, (LastTriangle + Cache) / 2 + 3});
+    TSpec BadCorner = S;
+    BadCorner.Triangles.back().P[2] = 70000;
+    Cases.push_back({"the last triangle's corner out of range", BadCorner, 0});
+    TSpec BadKind = S;
+    BadKind.Nodes[50000].Kind = 7;
+    Cases.push_back({"a bad node kind in a middle range", BadKind, 0});
+    TSpec BadDuplicate = S;
+    BadDuplicate.Nodes[20000].Duplicate = 70000;
+    Cases.push_back({"a duplicate out of range", BadDuplicate, 0});
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TBytes Bad = File(C.Spec, 9);
+        if (C.Cut > 0)
+            Bad.resize(C.Cut);
+        EXPECT_THROW(Load(Back, Bad), ETrnFileError);
+        EXPECT_EQ(ThreadCount(), Threads);
+        EXPECT_EQ(Back.GetSources().Count() + Back.GetBreaks().Count() + Back.GetAreas().Count() +
+                      Back.GetNodes().Count() + Back.GetRibs().Count() +
+                      Back.GetTriangles().Count(),
+                  0);
+    }
+    Load(Back, Good);
+    EXPECT_EQ(Saved(Back), Good);
+}
+
+// A loaded source that an undo record keeps lives on with the record, and
+// comes back with undo, whatever became of the model it came with.
+TEST_F(TrnFileTest, LoadedSourcesLiveOnInUndoRecords)
+{
+    const TBytes Large = File(LargeModel(30000), 9);
+    Trn.SetOwnUndoManager(true);
+    Load(Trn, Large);
+    TTrnSource* Kept = Trn.GetSources().SourceAt(29999);
+    const TDoublePoint3D Where = Kept->GetPosition3D();
+    Kept->Delete();
+    // The load takes the rest of the content into its own undo step.
+    Load(Trn, File(SmallModel(), 9));
+    Trn.UndoManager()->Undo(1);
+    Trn.UndoManager()->Undo(1);
+    ASSERT_EQ(Trn.GetSources().Count(), 30000);
+    const TDoublePoint3D Back = Trn.GetSources().SourceAt(29999)->GetPosition3D();
+    EXPECT_EQ(TXyz({Back.X, Back.Y, Back.Z}), TXyz({Where.X, Where.Y, Where.Z}));
+    // A record freed after its model went.
+    Trn.GetSources().SourceAt(7)->Delete();
+    Trn.UndoManager()->SetEnabled(false);
+    Load(Trn, File(SmallModel(), 9));
+    Trn.UndoManager()->Clear();
+    EXPECT_EQ(Trn.GetSources().Count(), 2);
 }
 
 TEST_F(TrnFileTest, UndoAfterALoadRestoresTheContent)
