@@ -341,6 +341,40 @@ public:
             return -1;
         return static_cast<std::int32_t>(Value);
     }
+    // Appends the next Count records to Copy, each Size(Data, Have) bytes
+    // long (more than Have while Have does not tell): the whole ones that lie
+    // in the piece at hand at once, one that crosses into the next piece as
+    // far as its size needs.
+    template <class TSize>
+    void CopyRecords(int Count, const TSize& Size, std::vector<std::uint8_t>& Copy)
+    {
+        int i = 0;
+        while (i < Count) {
+            const std::uint8_t* Data = FData + FPos;
+            const std::size_t Left = FEnd - FPos;
+            std::size_t Whole = 0;
+            for (; i < Count; ++i) {
+                const std::size_t Record = Size(Data + Whole, Left - Whole);
+                if (Record > Left - Whole)
+                    break;
+                Whole += Record;
+            }
+            Copy.insert(Copy.end(), Data, Data + Whole);
+            FPos += Whole;
+            if (i == Count)
+                break;
+            const std::size_t Start = Copy.size();
+            for (;;) {
+                const std::size_t Have = Copy.size() - Start;
+                const std::size_t Record = Size(Copy.data() + Start, Have);
+                if (Record <= Have)
+                    break;
+                Copy.resize(Start + Record);
+                Bytes(Copy.data() + Start + Have, Record - Have);
+            }
+            ++i;
+        }
+    }
     // The bytes from the position on, Remaining() of them (in one piece).
     const std::uint8_t* Here() const { return FData + FPos; }
     // Moves on Size bytes, which Remaining() covers.
@@ -1278,21 +1312,9 @@ private:
                 Range.Data = Data;
                 Range.Size = Bytes;
             } else {
-                // Each record taken as far as its size needs.
-                std::vector<std::uint8_t>& Copy = Range.Copy;
-                for (int i = 0; i < N; ++i) {
-                    const std::size_t Start = Copy.size();
-                    for (;;) {
-                        const std::size_t Have = Copy.size() - Start;
-                        const std::size_t Record = Size(Copy.data() + Start, Have);
-                        if (Record <= Have)
-                            break;
-                        Copy.resize(Start + Record);
-                        FR.Bytes(Copy.data() + Start + Have, Record - Have);
-                    }
-                }
-                Range.Data = Copy.data();
-                Range.Size = Copy.size();
+                FR.CopyRecords(N, Size, Range.Copy);
+                Range.Data = Range.Copy.data();
+                Range.Size = Range.Copy.size();
             }
             FCrew->Post([this, &Range, Parse] {
                 Parse(Range);
