@@ -198,11 +198,6 @@ void TFigure::AddChanges(TFigureChanges Changes)
         NotifyChanges();
 }
 
-void TFigure::FigureChanged(TFigure*, TFigureChanges Changes)
-{
-    AddChanges(Changes);
-}
-
 void TFigure::CheckNotReadOnly() const
 {
     if (ReadOnly())

@@ -133,12 +133,13 @@ public:
 
 /// Base of every figure. A figure is created free (Index -1) or by its set,
 /// which gives it its owner and keeps Index equal to its position. Figures
-/// are not copyable; Clone and Assign copy through the compact stream.
-// Millions of figures make up a model, so the base is laid out tight: the
-// events interface first, so that the flag word follows the updatable
-// base's own without a gap, and the two-byte change set last, where the
-// figure classes put their small fields beside it.
-class TFigure : public IFigureEvents, public TCustomUpdatableObject {
+/// are not copyable; Clone and Assign copy through the compact stream. A
+/// figure that owns sub-figures is their owner as well (IFigureEvents).
+// Millions of figures make up a model, so the base is laid out tight: one
+// table of virtual functions (a figure is no owner as such), the flag word
+// beside the updatable base's own, and the two-byte change set last, where
+// the figure classes put their small fields beside it.
+class TFigure : public TCustomUpdatableObject {
 public:
     /// A free figure reporting to AEvents (not owned, may be nullptr; must
     /// outlive the figure).
@@ -219,14 +220,10 @@ public:
     /// Raises Exception SFigureReadOnly when the figure is read-only. Every
     /// modifying operation of every figure class calls it first.
     void CheckNotReadOnly() const;
-    /// An owned figure changed: its bits join this figure's set.
-    void FigureChanged(TFigure* Sender, TFigureChanges Changes) override;
     /// The owner's undo manager; nullptr without an owner.
     TUndoManager* GetUndoManager() override;
     /// Always nullptr: a figure is no set.
     virtual TFigureSet* GetFigureSet() { return nullptr; }
-    /// GetFigureSet.
-    TFigureSet* HeldFigureSet() override { return GetFigureSet(); }
     /// True for a free figure; a figure in a set asks its set.
     bool CanModify() override;
 

@@ -8,19 +8,18 @@ TCustomUpdatableComponent::~TCustomUpdatableComponent() = default;
 
 void TCustomUpdatableComponent::BeginUpdate(const std::string& UndoCaption)
 {
-    BeginUpdateLevel(
-        *this, FUpdateFlags, UndoCaption, [this] { ResetChanges(); },
-        [this] { RestoreEndUpdate(); });
+    BeginUpdateLevel([this] { return GetUndoManager(); }, FUpdateFlags, UndoCaption,
+                     [this] { ResetChanges(); }, [this] { RestoreEndUpdate(); });
 }
 
 void TCustomUpdatableComponent::EndUpdate()
 {
-    EndUpdateLevel(
-        *this, FUpdateFlags, [this] { RestoreBeginUpdate(); },
-        [this] {
-            EndChanges();
-            NotifyChanges();
-        });
+    EndUpdateLevel([this] { return GetUndoManager(); }, FUpdateFlags,
+                   [this] { RestoreBeginUpdate(); },
+                   [this] {
+                       EndChanges();
+                       NotifyChanges();
+                   });
 }
 
 void TCustomUpdatableComponent::NotifyChanges()

@@ -31,19 +31,18 @@ void TCustomUpdatableObject::BeginUpdate(std::string_view Pattern,
 
 void TCustomUpdatableObject::DoBeginUpdate(const TUndoCaption& UndoCaption)
 {
-    BeginUpdateLevel(
-        *this, FUpdateFlags, UndoCaption, [this] { StartChanges(); },
-        [this] { RestoreEndUpdate(); });
+    BeginUpdateLevel([this] { return GetUndoManager(); }, FUpdateFlags, UndoCaption,
+                     [this] { StartChanges(); }, [this] { RestoreEndUpdate(); });
 }
 
 void TCustomUpdatableObject::EndUpdate()
 {
-    EndUpdateLevel(
-        *this, FUpdateFlags, [this] { RestoreBeginUpdate(); },
-        [this] {
-            EndChanges();
-            NotifyChanges();
-        });
+    EndUpdateLevel([this] { return GetUndoManager(); }, FUpdateFlags,
+                   [this] { RestoreBeginUpdate(); },
+                   [this] {
+                       EndChanges();
+                       NotifyChanges();
+                   });
 }
 
 void TCustomUpdatableObject::StartChanges()

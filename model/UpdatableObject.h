@@ -52,13 +52,16 @@ public:
     virtual void ObjectChanged(TObject* Sender, std::uint32_t Changes) = 0;
 };
 
-/// Base of every editable model object.
+/// Base of every editable model object. It has one table of virtual
+/// functions (millions of figures derive from it); owners that lend their
+/// undo manager to others add IUndoableObject through their event
+/// interfaces.
 ///
 /// FUpdateFlags packs: bits 0-15 the update nesting count, 16-23 the
 /// notification lock count, 29 destroying, 30 rollback requested, 31 abort
 /// requested. Only the outermost BeginUpdate ... EndUpdate pair opens and
 /// closes a level of the undo manager.
-class TCustomUpdatableObject : public TObject, public virtual IUndoableObject {
+class TCustomUpdatableObject : public TObject {
 public:
     TCustomUpdatableObject() = default;
     ~TCustomUpdatableObject() override;
@@ -106,6 +109,9 @@ public:
 
     /// Whether the object may be modified (base: true).
     virtual bool CanModify() { return true; }
+    /// The manager that records the object's changes (not owned); nullptr
+    /// when nothing is recorded.
+    virtual TUndoManager* GetUndoManager() = 0;
 
     /// Open update levels, 0 to 65535.
     int GetUpdateCount() const { return UpdateCountOf(FUpdateFlags); }
@@ -167,6 +173,8 @@ protected:
 /// 16-31 are never cleared by a report.
 class TUpdatableObject : public TCustomUpdatableObject, public IObjectEvents {
 public:
+    /// One answer for both sides.
+    TUndoManager* GetUndoManager() override = 0;
     /// Adds Changes to the set; outside an update they are reported at once.
     void AddChanges(std::uint32_t Changes);
     /// An owned object changed: its bits join this object's set.

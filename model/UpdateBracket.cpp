@@ -7,8 +7,9 @@
 
 namespace ovl {
 
-void BeginUpdateLevel(IUndoableObject& Object, std::uint32_t& Flags, const TUndoCaption& Caption,
-                      const std::function<void()>& StartChanges, TUndoMethod RestoreEnd)
+void BeginUpdateLevel(const TUndoManagerOf& UndoManager, std::uint32_t& Flags,
+                      const TUndoCaption& Caption, const std::function<void()>& StartChanges,
+                      TUndoMethod RestoreEnd)
 {
     const int Count = UpdateCountOf(Flags);
     if (Count == MaxUpdateCount)
@@ -16,14 +17,14 @@ void BeginUpdateLevel(IUndoableObject& Object, std::uint32_t& Flags, const TUndo
     if (Count == 0) {
         Flags &= ~(RollbackBit | AbortBit);
         StartChanges();
-        if (TUndoManager* Manager = Object.GetUndoManager())
+        if (TUndoManager* Manager = UndoManager())
             Manager->Start(Caption, std::move(RestoreEnd));
     }
     SetUpdateCountOf(Flags, Count + 1);
 }
 
-void EndUpdateLevel(IUndoableObject& Object, std::uint32_t& Flags, TUndoMethod RestoreBegin,
-                    const std::function<void()>& Report)
+void EndUpdateLevel(const TUndoManagerOf& UndoManager, std::uint32_t& Flags,
+                    TUndoMethod RestoreBegin, const std::function<void()>& Report)
 {
     const int Count = UpdateCountOf(Flags);
     if (Count == 0)
@@ -32,7 +33,7 @@ void EndUpdateLevel(IUndoableObject& Object, std::uint32_t& Flags, TUndoMethod R
     if (Count > 1)
         return;
     std::exception_ptr Failure;
-    if (TUndoManager* Manager = Object.GetUndoManager()) {
+    if (TUndoManager* Manager = UndoManager()) {
         try {
             Manager->Finish(UpdateFinishModeOf(Flags), std::move(RestoreBegin));
         } catch (...) {

@@ -10,7 +10,7 @@
 
 namespace ovl {
 
-class IUndoableObject;
+class TUndoManager;
 
 /// Bits of FUpdateFlags: the update nesting count, the notification lock
 /// count (objects only), destroying (objects only) and the finish mode the
@@ -41,18 +41,23 @@ constexpr TUndoFinishMode UpdateFinishModeOf(std::uint32_t Flags)
     return (Flags & RollbackBit) ? ufmRollback : (Flags & AbortBit) ? ufmAbort : ufmCommit;
 }
 
-/// Opens one update level of Object. The outermost one clears the requested
-/// finish mode, runs StartChanges, and opens a level of Object's undo manager
-/// (when it has one) named Caption whose undo runs RestoreEnd.
-/// EUndoException STooManyBeginUpdate when MaxUpdateCount levels are open;
-/// on any failure the count stays.
-void BeginUpdateLevel(IUndoableObject& Object, std::uint32_t& Flags, const TUndoCaption& Caption,
-                      const std::function<void()>& StartChanges, TUndoMethod RestoreEnd);
-/// Closes one update level of Object. The outermost one closes the undo level
-/// with the requested finish mode (its undo runs RestoreBegin first), then
-/// runs Report; a failure of the undo manager is raised after Report.
+/// The undo manager of an object, asked for when a level opens or closes;
+/// nullptr when nothing is recorded.
+using TUndoManagerOf = std::function<TUndoManager*()>;
+
+/// Opens one update level of an object. The outermost one clears the
+/// requested finish mode, runs StartChanges, and opens a level of the
+/// object's undo manager (UndoManager, when it gives one) named Caption
+/// whose undo runs RestoreEnd. EUndoException STooManyBeginUpdate when
+/// MaxUpdateCount levels are open; on any failure the count stays.
+void BeginUpdateLevel(const TUndoManagerOf& UndoManager, std::uint32_t& Flags,
+                      const TUndoCaption& Caption, const std::function<void()>& StartChanges,
+                      TUndoMethod RestoreEnd);
+/// Closes one update level of an object. The outermost one closes the undo
+/// level with the requested finish mode (its undo runs RestoreBegin first),
+/// then runs Report; a failure of the undo manager is raised after Report.
 /// EUndoException SEndUpdateWithoutBeginUpdate without an open level.
-void EndUpdateLevel(IUndoableObject& Object, std::uint32_t& Flags, TUndoMethod RestoreBegin,
-                    const std::function<void()>& Report);
+void EndUpdateLevel(const TUndoManagerOf& UndoManager, std::uint32_t& Flags,
+                    TUndoMethod RestoreBegin, const std::function<void()>& Report);
 
 } // namespace ovl

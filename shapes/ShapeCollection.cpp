@@ -109,6 +109,11 @@ void TShapeCollection::CheckShapes(const TShapeList& Shapes) const
             throw EShapeError(SShapeUnsupportedFormat);
 }
 
+void TShapeCollection::FigureChanged(TFigure*, TFigureChanges Changes)
+{
+    AddChanges(Changes);
+}
+
 void TShapeCollection::Adopt(TShapeFigure& Shape)
 {
     SetMemberEvents(Shape, this);

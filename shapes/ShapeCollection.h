@@ -25,8 +25,9 @@ using TShapeTypeSet = std::uint64_t;
 /// Owned members, in order.
 using TShapeList = std::vector<std::unique_ptr<TShapeFigure>>;
 
-/// The collection of shapes of the plain kinds (code 9).
-class TShapeCollection : public TShapeNonpoint {
+/// The collection of shapes of the plain kinds (code 9). It is its
+/// members' owner: they lend its undo manager and report to it.
+class TShapeCollection : public TShapeNonpoint, public IFigureEvents {
 public:
     /// An empty collection reporting to AEvents (may be nullptr).
     explicit TShapeCollection(IFigureEvents* AEvents);
@@ -109,6 +110,13 @@ public:
     /// code without measures / heights (40 counts as having both).
     double AverageM() override;
     double AverageZ() override;
+
+    /// A member changed: its bits join the collection's set.
+    void FigureChanged(TFigure* Sender, TFigureChanges Changes) override;
+    /// The collection's own owner's manager, for the members too.
+    TUndoManager* GetUndoManager() override { return TShapeNonpoint::GetUndoManager(); }
+    /// nullptr: a collection is no set.
+    TFigureSet* HeldFigureSet() override { return GetFigureSet(); }
 
 protected:
     TModelRect CalcBounds() override;

@@ -28,6 +28,7 @@
 #include <deque>
 #include <exception>
 #include <limits>
+#include <new>
 #include <optional>
 #include <span>
 #include <unistd.h>
@@ -184,41 +185,75 @@ std::int64_t BytesLeft(TStream& S)
     }
 }
 
-// Reads Size bytes at In's position into Data and leaves the position after
-// them. From a file a few threads read a piece each: the copy out of the
-// system's cache and the first touch of fresh pages are spread over cores.
-void ReadWhole(TStream& In, std::uint8_t* Data, std::size_t Size)
-{
-    auto* Handle = dynamic_cast<THandleStream*>(&In);
-    const int Helpers =
-        Handle ? TJobCrew::HelpersFor(Size / LargeAllocationSize, MaxLoadHelpers) : 0;
-    const int Fd = Helpers > 0 ? Handle->Handle() : -1;
-    if (Fd < 0) {
-        In.ReadBuffer(Data, static_cast<int64_t>(Size));
-        return;
+// Bytes of a body read whole into memory.
+using TBodyBytes = std::vector<std::uint8_t, TLargeBufferAllocator<std::uint8_t>>;
+
+// The rest of a file read whole into memory by a few helper threads, which
+// start at once: the copy out of the system's cache and the first touch of
+// fresh pages are spread over cores, and the caller goes on meanwhile (the
+// old content goes). Only a file of a few large blocks is read so, and only
+// when helpers can be had; the reads stop and the helpers end with the
+// object.
+class TFileAhead {
+public:
+    explicit TFileAhead(TStream& In) : FIn(In)
+    {
+        auto* Handle = dynamic_cast<THandleStream*>(&In);
+        const std::int64_t Left = Handle ? BytesLeft(In) : -1;
+        if (Left <= 0)
+            return;
+        const auto Size = static_cast<std::size_t>(Left);
+        const int Helpers = TJobCrew::HelpersFor(Size / LargeAllocationSize, MaxLoadHelpers);
+        const int Fd = Helpers > 0 ? Handle->Handle() : -1;
+        if (Fd < 0)
+            return;
+        try {
+            FBody.resize(Size);
+        } catch (const std::bad_alloc&) {
+            return; // read, and found short of memory, with the body
+        }
+        const auto Start = static_cast<off_t>(In.Position());
+        const std::size_t Each =
+            (Size / static_cast<std::size_t>(Helpers) + LargeAllocationSize - 1) /
+            LargeAllocationSize * LargeAllocationSize;
+        std::uint8_t* Data = FBody.data();
+        FCrew.emplace(Helpers);
+        for (std::size_t At = 0; At < Size; At += Each) {
+            FCrew->Post([=] {
+                const std::size_t End = std::min(Size, At + Each);
+                for (std::size_t Done = At; Done < End;) {
+                    const ssize_t Got =
+                        pread(Fd, Data + Done, End - Done, Start + static_cast<off_t>(Done));
+                    if (Got < 0 && errno == EINTR)
+                        continue;
+                    if (Got <= 0) // an error, or the file got shorter meanwhile
+                        throw ETrnFileError();
+                    Done += static_cast<std::size_t>(Got);
+                }
+            });
+        }
     }
-    const auto Start = static_cast<off_t>(In.Position());
-    const std::size_t Pieces = static_cast<std::size_t>(Helpers) + 1;
-    const std::size_t Each =
-        (Size / Pieces + LargeAllocationSize - 1) / LargeAllocationSize * LargeAllocationSize;
-    TJobCrew Crew(Helpers);
-    for (std::size_t At = 0; At < Size; At += Each) {
-        Crew.Post([=] {
-            const std::size_t End = std::min(Size, At + Each);
-            for (std::size_t Done = At; Done < End;) {
-                const ssize_t Got =
-                    pread(Fd, Data + Done, End - Done, Start + static_cast<off_t>(Done));
-                if (Got < 0 && errno == EINTR)
-                    continue;
-                if (Got <= 0) // an error, or the file got shorter meanwhile
-                    throw ETrnFileError();
-                Done += static_cast<std::size_t>(Got);
-            }
-        });
+    TFileAhead(const TFileAhead&) = delete;
+    TFileAhead& operator=(const TFileAhead&) = delete;
+
+    // Whether the reads started.
+    bool Started() const { return FCrew.has_value(); }
+    // Waits for the bytes and moves them to Body, leaving the stream right
+    // after them. Raises ETrnFileError when the file could not be read whole.
+    void Take(TBodyBytes& Body)
+    {
+        FCrew->Wait();
+        FCrew.reset();
+        Body = std::move(FBody);
+        FIn.Seek(static_cast<int64_t>(Body.size()), soCurrent);
     }
-    Crew.Wait();
-    In.Seek(static_cast<int64_t>(Size), soCurrent);
-}
+
+private:
+    TStream& FIn;
+    TBodyBytes FBody;
+    // After FBody: the helpers end before the bytes go.
+    std::optional<TJobCrew> FCrew;
+};
 
 // Reading of a body that knows how many bytes are left, so that every count
 // is checked before anything is allocated. The body is read in memory: a
@@ -228,8 +263,8 @@ void ReadWhole(TStream& In, std::uint8_t* Data, std::size_t Size)
 // raises ETrnFileError. Finish leaves the stream right after the bytes read.
 class TBodyReader {
 public:
-    // Left bytes of In from its position.
-    TBodyReader(TStream& In, std::int64_t Left) : FIn(&In)
+    // Left bytes of In from its position; Ahead, when given, reads them.
+    TBodyReader(TStream& In, std::int64_t Left, TFileAhead* Ahead = nullptr) : FIn(&In)
     {
         const std::int64_t Known = BytesLeft(In);
         const auto Size =
@@ -241,8 +276,16 @@ public:
             return;
         }
         if (Known >= 0) {
-            FBody.resize(Size);
-            ReadWhole(In, FBody.data(), Size);
+            std::optional<TFileAhead> Now;
+            if (!Ahead || !Ahead->Started())
+                Ahead = &Now.emplace(In);
+            if (Ahead->Started()) {
+                Ahead->Take(FBody);
+                FBody.resize(std::min(FBody.size(), Size));
+            } else {
+                FBody.resize(Size);
+                In.ReadBuffer(FBody.data(), static_cast<int64_t>(Size));
+            }
         } else {
             // Grown as the bytes come, so that a count no stream backs
             // takes no memory.
@@ -404,7 +447,7 @@ private:
     TStream* FIn = nullptr;
     TInflatePipe* FPipe = nullptr;
     // The body read from a stream that does not hold it in memory.
-    std::vector<std::uint8_t, TLargeBufferAllocator<std::uint8_t>> FBody;
+    TBodyBytes FBody;
     const std::uint8_t* FData = nullptr;
     std::size_t FPos = 0;
     std::size_t FEnd = 0;
@@ -1443,7 +1486,8 @@ private:
 
 // Reads the body, plain or, with a pipe, compressed, through a reader that
 // knows the bytes left; returns the stored built state.
-bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, TInflatePipe* Pipe)
+bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, TInflatePipe* Pipe,
+              TFileAhead* Ahead)
 {
     if (Pipe) {
         // The end of the stream (its checksum) is waited for even when the
@@ -1473,7 +1517,7 @@ bool ReadBody(TTriangulation& T, TStream& In, std::int32_t Version, TInflatePipe
         Reader.Read();
         return Reader.Built();
     }
-    TBodyReader R(In, Left);
+    TBodyReader R(In, Left, Ahead);
     TTrnReader Reader(T, R, Version);
     Reader.Read();
     R.Finish();
@@ -1572,24 +1616,31 @@ void TTriangulation::LoadFromStream(TStream& AStream)
         if (Version != TrnFileOtherSignatureVersion)
             RaiseVersion(STrnTypeName);
     }
-    // A compressed body starts inflating while the old content goes; the
-    // inflater stops before a failed load cleans up.
+    // A compressed body starts inflating while the old content goes, and a
+    // plain one from a file coming in; the inflater and the reads stop
+    // before a failed load cleans up.
     std::optional<TInflatePipe> Pipe;
+    std::optional<TFileAhead> Ahead;
     if (ReadStreamByte(AStream) != 0)
         Pipe.emplace(AStream, TInflatePipe::WorkerPays(BytesLeft(AStream)));
+    else
+        Ahead.emplace(AStream);
     TPoolReuse Reuse(AllSets());
     Update.Replace();
     bool Built = false;
     try {
         TLoadingSets Loading(AllSets());
-        Built = ReadBody(*this, AStream, Version, Pipe ? &*Pipe : nullptr);
+        Built =
+            ReadBody(*this, AStream, Version, Pipe ? &*Pipe : nullptr, Ahead ? &*Ahead : nullptr);
     } catch (const EStreamError&) {
         // Cut or damaged: a short read of the stream or bad zlib data.
         Pipe.reset();
+        Ahead.reset();
         DropLoaded();
         throw ETrnFileError();
     } catch (...) {
         Pipe.reset();
+        Ahead.reset();
         DropLoaded();
         throw;
     }

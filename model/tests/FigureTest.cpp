@@ -232,13 +232,22 @@ TEST_F(FigureTest, ReportedChangesClearTheCacheMarksTheySpoil)
     EXPECT_EQ(Figure.Flags() & 0xFF, 0xFFu);
 }
 
+// A figure that owns parts is their owner, as figures with sub-figures are.
+class TPartsFigure : public TPointFigure, public IFigureEvents {
+public:
+    using TPointFigure::TPointFigure;
+    void FigureChanged(TFigure*, TFigureChanges Changes) override { AddChanges(Changes); }
+    TUndoManager* GetUndoManager() override { return TPointFigure::GetUndoManager(); }
+};
+
 TEST_F(FigureTest, OwnedFigureReportsThroughItsOwnerFigure)
 {
-    TPointFigure Part(&Figure);
+    TPartsFigure Whole(&Owner);
+    TPointFigure Part(&Whole);
     EXPECT_EQ(Part.GetUndoManager(), &Owner.Manager);
     Part.SetSelected(true);
     ASSERT_EQ(Owner.Reports.size(), 1u);
-    EXPECT_EQ(Owner.Reports[0].Sender, &Figure);
+    EXPECT_EQ(Owner.Reports[0].Sender, &Whole);
     EXPECT_EQ(Owner.Reports[0].Changes, fctSelected);
     EXPECT_EQ(Part.FigureSet(), nullptr);
 }

@@ -1046,6 +1046,12 @@ TEST_F(TrnFileTest, LargeModelsComeBackFromEveryRange)
                       Back.GetTriangles().Count(),
                   0);
     }
+    // A file cut in its last triangles, read ahead while the model goes.
+    Load(Back, Good);
+    WriteText(Name, std::string(Good.begin(), Good.begin() + std::ptrdiff_t(LastTriangle) + 5));
+    EXPECT_THROW(Back.LoadFromFile(Name, true), ETrnFileError);
+    EXPECT_EQ(Back.GetTriangles().Count(), 0);
+    EXPECT_EQ(ThreadCount(), Threads);
     Load(Back, Good);
     EXPECT_EQ(Saved(Back), Good);
 }
