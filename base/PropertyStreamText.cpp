@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace ovl {
@@ -49,9 +50,53 @@ std::string PropertyNumberText(double Value)
     return Text;
 }
 
+namespace {
+
+/// Reads the plain decimals that texts mostly hold ("-12.75"): at most 19
+/// digits whose value stays within 2^53, at most 22 after the point. Both
+/// that value and the power of ten are exact doubles, so one correctly
+/// rounded division gives the nearest double, as a full reader would. False
+/// for anything else.
+bool TryReadPlainDecimal(std::string_view Text, double& Value)
+{
+    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* P = Text.data();
+    const char* const End = P + Text.size();
+    const bool Negative = P != End && *P == '-';
+    P += Negative ? 1 : 0;
+    const auto IsDigit = [](char C) { return static_cast<unsigned char>(C - '0') < 10; };
+    // Too many digits wrap the mantissa around; the count refuses them.
+    std::uint64_t Mantissa = 0;
+    const char* const Whole = P;
+    for (; P != End && IsDigit(*P); ++P)
+        Mantissa = Mantissa * 10 + static_cast<unsigned>(*P - '0');
+    const std::size_t WholeDigits = static_cast<std::size_t>(P - Whole);
+    std::size_t Fraction = 0;
+    if (P != End && *P == '.') {
+        const char* const First = ++P;
+        for (; P != End && IsDigit(*P); ++P)
+            Mantissa = Mantissa * 10 + static_cast<unsigned>(*P - '0');
+        Fraction = static_cast<std::size_t>(P - First);
+        if (Fraction == 0)
+            return false;
+    }
+    if (P != End || WholeDigits == 0 || WholeDigits + Fraction > 19 || Fraction > 22 ||
+        Mantissa > (std::uint64_t{1} << 53))
+        return false;
+    const double Result = static_cast<double>(Mantissa) / Powers[Fraction];
+    Value = Negative ? -Result : Result;
+    return true;
+}
+
+} // namespace
+
 bool TryReadPropertyNumber(std::string_view Text, double& Value)
 {
     Text = Trimmed(Text);
+    if (TryReadPlainDecimal(Text, Value))
+        return true;
     if (SameLetters(Text, "nan")) {
         Value = std::numeric_limits<double>::quiet_NaN();
         return true;

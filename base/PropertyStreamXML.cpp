@@ -93,8 +93,8 @@ int CompressedBlockSize(const TXMLElement& Node, std::string& Text)
 
 bool GetNumber(const TXMLElement& Node, const char* Attribute, double& Value)
 {
-    std::string Text;
-    return Get(Node, Attribute, Text) && TryReadPropertyNumber(Text, Value);
+    const std::string_view* Text = Node.Nodes->Attribute(Node.Ref, Attribute);
+    return Text && TryReadPropertyNumber(*Text, Value);
 }
 
 /// A missing or unreadable coordinate reads as 0.
@@ -247,13 +247,21 @@ bool IsLetterDigitName(const std::string& Name)
 
 } // namespace
 
+namespace {
+
+/// True when EncodeItemName puts an "A" before the name: a name beginning
+/// with a digit takes one; so does one made of "A"s and a digit, so that "1"
+/// and "A1" stay apart.
+bool TakesPrefix(const std::string& Name)
+{
+    return (!Name.empty() && Name[0] >= '0' && Name[0] <= '9') || IsLetterDigitName(Name);
+}
+
+} // namespace
+
 std::string TPropertyStreamXML::EncodeItemName(const std::string& Name)
 {
-    // A name beginning with a digit takes an "A"; so does one made of "A"s
-    // and a digit, so that "1" and "A1" stay apart.
-    if ((!Name.empty() && Name[0] >= '0' && Name[0] <= '9') || IsLetterDigitName(Name))
-        return "A" + Name;
-    return Name;
+    return TakesPrefix(Name) ? "A" + Name : Name;
 }
 
 std::string TPropertyStreamXML::DecodeItemName(const std::string& Element)
@@ -440,7 +448,8 @@ TXMLNodeRef TPropertyStreamXML::FindElement(const std::string& Element)
 
 TXMLElement TPropertyStreamXML::FindItemNode(const std::string& Name)
 {
-    TXMLNodeRef Node = FindElement(EncodeItemName(Name));
+    // Most names stand as they are: no copy to look them up.
+    TXMLNodeRef Node = TakesPrefix(Name) ? FindElement(EncodeItemName(Name)) : FindElement(Name);
     // Earlier files stored a name like "A1" as it stands.
     if (Node == NoXMLNode && IsLetterDigitName(Name))
         Node = FindElement(Name);

@@ -62,11 +62,12 @@ TXMLNodes::~TXMLNodes()
 TXMLNodes::TXMLNodes(TXMLNodes&& Other) noexcept
     : FNodes(std::move(Other.FNodes)), FAttributes(std::move(Other.FAttributes)),
       FHeld(std::move(Other.FHeld)), FBlocks(std::move(Other.FBlocks)), FFree(Other.FFree),
-      FLeft(Other.FLeft), FStandalone(Other.FStandalone)
+      FLeft(Other.FLeft), FStandalone(Other.FStandalone), FOthers(Other.FOthers)
 {
     Other.FNodes.assign(1, TNode{});
     Other.FFree = nullptr;
     Other.FLeft = 0;
+    Other.FOthers = 0;
 }
 
 TXMLNodes& TXMLNodes::operator=(TXMLNodes&& Other) noexcept
@@ -80,20 +81,26 @@ TXMLNodes& TXMLNodes::operator=(TXMLNodes&& Other) noexcept
         FFree = Other.FFree;
         FLeft = Other.FLeft;
         FStandalone = Other.FStandalone;
+        FOthers = Other.FOthers;
         Other.FNodes.assign(1, TNode{});
         Other.FFree = nullptr;
         Other.FLeft = 0;
+        Other.FOthers = 0;
     }
     return *this;
 }
 
 void TXMLNodes::FreeOthers()
 {
+    // Property streams mostly hold none: a million elements are not walked.
+    if (FOthers == 0)
+        return;
     for (TNode& Node : FNodes)
         if (Node.Other) {
             xmlFreeNode(Node.Other);
             Node.Other = nullptr;
         }
+    FOthers = 0;
 }
 
 void TXMLNodes::Clear()
@@ -120,13 +127,8 @@ const TXMLBytes& TXMLNodes::Hold(TXMLBytes Bytes)
     return FHeld;
 }
 
-std::string_view TXMLNodes::Keep(std::string_view Text)
+std::string_view TXMLNodes::Copy(std::string_view Text)
 {
-    if (Text.empty())
-        return {};
-    const auto* Held = reinterpret_cast<const char*>(FHeld.data());
-    if (Text.data() >= Held && Text.data() + Text.size() <= Held + FHeld.size())
-        return Text;
     char* At = nullptr;
     if (Text.size() > BlockSize / 16) {
         // A long text takes a block of its own; the current one stays open.
@@ -195,6 +197,7 @@ void TXMLNodes::AddOther(TXMLNodeRef Parent, const _xmlNode* Node)
         xmlFreeNode(Copy);
         throw;
     }
+    ++FOthers;
 }
 
 const std::string_view* TXMLNodes::Attribute(TXMLNodeRef Element, std::string_view Name) const

@@ -116,8 +116,19 @@ private:
 
     /// Appends a node under Parent.
     TXMLNodeRef Append(TXMLNodeRef Parent, TNode Node);
+    /// Text itself when it stands in the held document, else a lasting
+    /// copy.
+    std::string_view Keep(std::string_view Text)
+    {
+        if (Text.empty())
+            return {};
+        const auto* Held = reinterpret_cast<const char*>(FHeld.data());
+        if (Text.data() >= Held && Text.data() + Text.size() <= Held + FHeld.size())
+            return Text;
+        return Copy(Text);
+    }
     /// A lasting copy of Text.
-    std::string_view Keep(std::string_view Text);
+    std::string_view Copy(std::string_view Text);
     /// Frees the copies of other nodes.
     void FreeOthers();
 
@@ -130,6 +141,8 @@ private:
     char* FFree = nullptr;
     std::size_t FLeft = 0;
     int FStandalone = -1;
+    /// Nodes of other kinds held.
+    std::size_t FOthers = 0;
 };
 
 /// An element of a TXMLNodes (not owned); false for none.

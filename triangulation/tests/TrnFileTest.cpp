@@ -930,6 +930,40 @@ TEST_F(TrnFileTest, LargeCompressedBodiesReadAsTheyInflate)
     EXPECT_EQ(Saved(Back), File(S, 9));
 }
 
+// Records damaged before compression, so that the zlib stream stays sound
+// and the damage reaches the record reader while the worker inflates.
+TEST_F(TrnFileTest, DamagedRecordsOfACompressedBodyNeverCrash)
+{
+    TSpec S = SmallModel();
+    std::mt19937 Random(11);
+    for (int i = 0; i < 8000; ++i)
+        S.Nodes.push_back({static_cast<std::int32_t>(Random()), static_cast<std::int32_t>(Random()),
+                           static_cast<std::int32_t>(i)});
+    const TBytes Good = File(S, 9);
+    const int Threads = ThreadCount();
+    for (int Round = 0; Round < 200; ++Round) {
+        TBytes Bad = Good;
+        const int Flips = 1 + Round % 4;
+        for (int i = 0; i < Flips; ++i)
+            Bad[9 + Random() % (Bad.size() - 9)] ^= static_cast<std::uint8_t>(1 + Random() % 255);
+        TBytes Packed(compressBound(Bad.size() - 9));
+        uLongf Size = Packed.size();
+        ASSERT_EQ(compress2(Packed.data(), &Size, Bad.data() + 9, Bad.size() - 9, 1), Z_OK);
+        ASSERT_GT(Size, 64u << 10); // large enough for a worker
+        Bad.resize(9);
+        Bad[8] = static_cast<std::uint8_t>(TTrnCompressionLevel::Fastest);
+        Bad.insert(Bad.end(), Packed.begin(), Packed.begin() + static_cast<long>(Size));
+        TTriangulation T(nullptr);
+        T.FUseProgress = false;
+        try {
+            Load(T, Bad);
+            Saved(T);
+        } catch (const Exception&) {
+        }
+    }
+    EXPECT_EQ(ThreadCount(), Threads);
+}
+
 TEST_F(TrnFileTest, RandomFlipsNeverCrash)
 {
     Fill(Trn, SmallModel());
