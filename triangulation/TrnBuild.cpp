@@ -127,6 +127,12 @@ template <class T> std::vector<T*> Elements(const std::vector<TFigure*>* List)
 // memory it is going to read.
 constexpr std::size_t PrefetchAhead = 12;
 
+// The last nodes of an insertion whose triangles get a block of their own,
+// of just their number: half a block of the triangles' pool, so that it is
+// never larger than the pool's own, and the block the triangles end in is
+// not left part-used.
+constexpr std::size_t TailNodes = 4096;
+
 // Asks for the first 128 bytes of an element (the fields a build reads).
 void PrefetchElement(const void* Element)
 {
@@ -658,6 +664,7 @@ void TBuildPassRunner::InsertNodes()
     // the one after it. The insertion, where the memory peaks, then carries
     // no list of them.
     std::array<TTrnNode*, 2> First{};
+    std::size_t Left = 0;
     for (int g = 0; g < 2; ++g) {
         int Count = 0;
         for (int i = FFirstNew; i < Nodes.Count(); ++i)
@@ -669,7 +676,9 @@ void TBuildPassRunner::InsertNodes()
                 Group.push_back(Node);
         OrderInRounds(Group);
         First[g] = ChainInOrder(Group);
+        Left += Group.size();
     }
+    bool TailReserved = false;
     for (int g = 0; g < 2; ++g) {
         // The nodes were made in the sources' random order: the one
         // PrefetchAhead places ahead is fetched early, and its link is read
@@ -677,7 +686,13 @@ void TBuildPassRunner::InsertNodes()
         TTrnNode* Ahead = First[g];
         for (std::size_t k = 0; k < PrefetchAhead && Ahead; ++k)
             Ahead = Ahead->FDuplicate;
-        for (TTrnNode* Node = First[g]; Node;) {
+        for (TTrnNode* Node = First[g]; Node; --Left) {
+            // A node makes at most two triangles (more only where the hull
+            // shrinks, when the pool adds a block of its own).
+            if (!TailReserved && Left <= TailNodes) {
+                FModel.GetTriangles().ReserveModelElements(sizeof(TTrnTriangle), int(2 * Left));
+                TailReserved = true;
+            }
             TTrnNode* Next = std::exchange(Node->FDuplicate, nullptr);
             if (Ahead) {
                 Ahead = Ahead->FDuplicate;
