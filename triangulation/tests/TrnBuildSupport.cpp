@@ -103,6 +103,13 @@ void BuildTest::CheckModel(bool Delaunay) const
         EXPECT_GE(Sides, 1);
         EXPECT_LE(Sides, 2);
     }
+    // Duplicate links chain duplicates only: the insertion order a build
+    // keeps in them is gone.
+    for (int i = 0; i < Trn.GetNodes().Count(); ++i) {
+        if (const TTrnNode* Next = Trn.GetNodes().NodeAt(i)->FDuplicate) {
+            EXPECT_EQ(Next->FKind, tpkDuplicate) << "node " << i;
+        }
+    }
 }
 
 TAbortingProgress::TAbortingProgress(
