@@ -4,6 +4,7 @@
 #include "platform/rtl/LargeAllocator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,22 +14,23 @@ namespace ovl {
 
 namespace {
 
-constexpr std::int32_t SmallBlockSize = TBlockCache::BlockSize;
-constexpr std::int32_t LargeBlockSize = 2 << 20; // one huge page
+constexpr std::int64_t SmallBlockSize = TBlockCache::BlockSize;
+constexpr std::int64_t LargeBlockSize = 2 << 20; // one huge page
 constexpr std::int64_t LargeBlocksFrom = 1 << 20;
 constexpr std::int32_t MaxPieceSize = 1 << 24;
 // A block takes at least this many pieces.
 constexpr std::int64_t MinPiecesPerBlock = 16;
+constexpr std::size_t MinTableSize = 16;
+constexpr std::uintptr_t LargeKey = std::uintptr_t{1} << 63;
 
 std::int64_t RoundUp(std::int64_t Value, std::int64_t Step)
 {
     return (Value + Step - 1) / Step * Step;
 }
 
-// Blocks are kept in the order of their addresses.
-bool Before(const void* A, const void* B)
+std::uintptr_t Address(const void* P)
 {
-    return reinterpret_cast<std::uintptr_t>(A) < reinterpret_cast<std::uintptr_t>(B);
+    return reinterpret_cast<std::uintptr_t>(P);
 }
 
 } // namespace
@@ -37,21 +39,22 @@ bool Before(const void* A, const void* B)
 struct TNodePool::TBlock {
     /// Freed pieces, linked through their first bytes.
     void* FreeHead;
-    /// Bytes of the block, this head included.
-    std::int32_t Size;
+    /// Bytes of the block, this head included (a power of two).
+    std::int64_t Size;
     /// Offset of the first byte never handed out.
     std::int32_t Used;
     /// Pieces handed out and not freed.
     std::int32_t Live;
-    /// Whether the block is in FPartial.
-    bool Listed;
-    /// Whether the block has huge-page alignment (else it came from new[]).
+    /// Where the block stands in FPartial; -1 when it is not there.
+    std::int32_t PartialIndex;
+    /// Whether the block is aligned to its size (else it came from new[]).
     bool Large;
 };
 
 namespace {
 constexpr std::int32_t HeaderSize = 64;
-}
+static_assert(HeaderSize % TNodePool::PieceAlignment == 0);
+} // namespace
 
 TNodePool::TNodePool(std::int32_t PieceSize)
 {
@@ -68,7 +71,7 @@ TNodePool::~TNodePool()
 
 void TNodePool::SetPieceSize(std::int32_t Value)
 {
-    if (!FBlocks.empty())
+    if (FBlockCount > 0)
         throw std::logic_error("TNodePool: piece size changed while pieces exist");
     const std::int64_t Piece =
         RoundUp(std::clamp<std::int32_t>(Value, 8, MaxPieceSize), PieceAlignment);
@@ -77,6 +80,11 @@ void TNodePool::SetPieceSize(std::int32_t Value)
         FSpare = nullptr;
     }
     FPieceSize = static_cast<std::int32_t>(Piece);
+    const auto Least = static_cast<std::uint64_t>(HeaderSize + MinPiecesPerBlock * Piece);
+    FSmallBlockSize = std::max<std::int64_t>(SmallBlockSize, std::bit_ceil(Least));
+    FLargeBlockSize = std::max<std::int64_t>(LargeBlockSize, std::bit_ceil(Least));
+    FSmallShift = std::countr_zero(static_cast<std::uint64_t>(FSmallBlockSize));
+    FLargeShift = std::countr_zero(static_cast<std::uint64_t>(FLargeBlockSize));
 }
 
 void* TNodePool::Allocate()
@@ -88,7 +96,7 @@ void* TNodePool::Allocate()
         Piece = Block->FreeHead;
         std::memcpy(&Block->FreeHead, Piece, sizeof(void*));
         if (!Block->FreeHead) {
-            Block->Listed = false;
+            Block->PartialIndex = -1;
             FPartial.pop_back();
         }
     } else {
@@ -106,16 +114,16 @@ void* TNodePool::Allocate()
 
 void TNodePool::Free(void* P)
 {
-    TBlock* Block = P ? BlockOf(P) : nullptr;
-    if (!Block)
+    if (!P)
         return;
+    TBlock* Block = PieceBlock(P);
     std::memcpy(P, &Block->FreeHead, sizeof(void*));
     Block->FreeHead = P;
     --FLiveCount;
     if (--Block->Live == 0) {
         Retire(Block);
-    } else if (!Block->Listed) {
-        Block->Listed = true;
+    } else if (Block->PartialIndex < 0) {
+        Block->PartialIndex = static_cast<std::int32_t>(FPartial.size());
         FPartial.push_back(Block);
     }
 }
@@ -124,9 +132,13 @@ void TNodePool::Clear()
 {
     // Small blocks go to the thread's cache: a pack emptied and filled again
     // then finds them without a page fault.
-    for (TBlock* Block : FBlocks)
-        Release(Block, true);
-    FBlocks.clear();
+    for (TSlot& Slot : FTable) {
+        if (Slot.Key)
+            Release(reinterpret_cast<TBlock*>(Slot.Start), true);
+        Slot = {};
+    }
+    FBlockCount = 0;
+    FLargeCount = 0;
     FPartial.clear();
     FFresh = nullptr;
     FLiveCount = 0;
@@ -134,49 +146,54 @@ void TNodePool::Clear()
 
 bool TNodePool::IsPiece(const void* P) const
 {
-    const TBlock* Block = BlockOf(P);
+    const TBlock* Block = FindBlock(P);
     if (!Block)
         return false;
-    const auto Offset = static_cast<std::int64_t>(static_cast<const std::byte*>(P) -
-                                                  reinterpret_cast<const std::byte*>(Block));
+    const auto Offset = static_cast<std::int64_t>(Address(P) - Address(Block));
     return Offset >= HeaderSize && Offset < Block->Used && (Offset - HeaderSize) % FPieceSize == 0;
 }
 
-TNodePool::TBlock* TNodePool::BlockOf(const void* P) const
+inline TNodePool::TBlock* TNodePool::PieceBlock(const void* P) const
 {
-    if (FBlocks.empty())
-        return nullptr;
-    // Addresses of unrelated objects compare as integers; the search halves
-    // without branches, as the side it takes is a coin toss.
-    const auto Address = reinterpret_cast<std::uintptr_t>(P);
-    TBlock* const* First = FBlocks.data();
-    for (std::size_t Count = FBlocks.size(); Count > 1;) {
-        const std::size_t Half = Count / 2;
-        First = reinterpret_cast<std::uintptr_t>(First[Half]) <= Address ? First + Half : First;
-        Count -= Half;
+    return FindBlock(P);
+}
+
+inline TNodePool::TBlock* TNodePool::FindBlock(const void* P) const
+{
+    const std::uintptr_t At = Address(P);
+    if (FLargeCount > 0) {
+        if (const std::uintptr_t Start = TableFind((At >> FLargeShift) | LargeKey))
+            return reinterpret_cast<TBlock*>(Start);
     }
-    TBlock* Block = *First;
-    const auto Begin = reinterpret_cast<std::uintptr_t>(Block);
-    return Address >= Begin && Address - Begin < static_cast<std::uintptr_t>(Block->Size) ? Block
-                                                                                          : nullptr;
+    if (FBlockCount > FLargeCount) {
+        // A small block starts in the frame of P, or in the one before and
+        // reaches into P's.
+        const std::uintptr_t Frame = At >> FSmallShift;
+        std::uintptr_t Start = TableFind(Frame);
+        if (Start && Start <= At)
+            return reinterpret_cast<TBlock*>(Start);
+        Start = TableFind(Frame - 1);
+        if (Start && At - Start < static_cast<std::uintptr_t>(FSmallBlockSize))
+            return reinterpret_cast<TBlock*>(Start);
+    }
+    return nullptr;
 }
 
 TNodePool::TBlock* TNodePool::NewBlock()
 {
     if (FPieceSize == 0)
         throw std::logic_error("TNodePool: no piece size");
+    const bool Large = FAllocated >= LargeBlocksFrom;
+    const std::int64_t Size = Large ? FLargeBlockSize : FSmallBlockSize;
+    // Room in the table first: a failure then leaves nothing to undo.
+    TableReserve();
     TBlock* Block = FSpare;
-    if (Block && Block->Size - HeaderSize >= FPieceSize) {
+    if (Block && Block->Size == Size && Block->Large == Large) {
         FSpare = nullptr;
     } else {
-        const bool Large = FAllocated >= LargeBlocksFrom;
-        const std::int64_t Least = RoundUp(HeaderSize + MinPiecesPerBlock * FPieceSize, 4096);
-        const std::int64_t Size =
-            std::max<std::int64_t>(Large ? LargeBlockSize : SmallBlockSize,
-                                   Large ? RoundUp(Least, LargeBlockSize) : Least);
         if (Large) {
             Block = static_cast<TBlock*>(
-                ::operator new(static_cast<std::size_t>(Size), std::align_val_t(LargeBlockSize)));
+                ::operator new(static_cast<std::size_t>(Size), std::align_val_t(Size)));
             AdviseHugePages(Block, static_cast<std::size_t>(Size));
         } else {
             Block = reinterpret_cast<TBlock*>(
@@ -185,24 +202,27 @@ TNodePool::TBlock* TNodePool::NewBlock()
                      : std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(Size)))
                     .release());
         }
-        Block->Size = static_cast<std::int32_t>(Size);
+        Block->Size = Size;
         Block->Large = Large;
         FAllocated += Size;
     }
     Block->FreeHead = nullptr;
     Block->Used = HeaderSize;
     Block->Live = 0;
-    Block->Listed = false;
-    FBlocks.insert(std::upper_bound(FBlocks.begin(), FBlocks.end(), Block, Before), Block);
+    Block->PartialIndex = -1;
+    TableAdd({BlockKey(Block), Address(Block)});
+    ++FBlockCount;
+    FLargeCount += Large;
     FFresh = Block;
     return Block;
 }
 
 void TNodePool::Retire(TBlock* Block)
 {
-    if (Block->Listed)
-        FPartial.erase(std::find(FPartial.rbegin(), FPartial.rend(), Block).base() - 1);
-    FBlocks.erase(std::lower_bound(FBlocks.begin(), FBlocks.end(), Block, Before));
+    Unlist(Block);
+    TableRemove(BlockKey(Block));
+    --FBlockCount;
+    FLargeCount -= Block->Large;
     if (FFresh == Block)
         FFresh = nullptr;
     if (!FSpare)
@@ -211,16 +231,95 @@ void TNodePool::Retire(TBlock* Block)
         Release(Block, false);
 }
 
+void TNodePool::Unlist(TBlock* Block)
+{
+    const std::int32_t Index = Block->PartialIndex;
+    if (Index < 0)
+        return;
+    TBlock* Last = FPartial.back();
+    FPartial[static_cast<std::size_t>(Index)] = Last;
+    Last->PartialIndex = Index;
+    FPartial.pop_back();
+    Block->PartialIndex = -1;
+}
+
 void TNodePool::Release(TBlock* Block, bool Keep)
 {
     FAllocated -= Block->Size;
     if (Block->Large) {
-        ::operator delete(Block, std::align_val_t(LargeBlockSize));
+        ::operator delete(Block, std::align_val_t(Block->Size));
         return;
     }
     std::unique_ptr<std::byte[]> Memory(reinterpret_cast<std::byte*>(Block));
     if (Keep && Block->Size == SmallBlockSize)
         TBlockCache::Give(std::move(Memory));
+}
+
+// ---- The table of blocks ----------------------------------------------------
+
+std::uintptr_t TNodePool::BlockKey(const TBlock* Block) const
+{
+    return Block->Large ? (Address(Block) >> FLargeShift) | LargeKey
+                        : Address(Block) >> FSmallShift;
+}
+
+inline std::size_t TNodePool::TableHome(std::uintptr_t Key) const
+{
+    return static_cast<std::size_t>((Key * 0x9E3779B97F4A7C15ull) >> FTableShift);
+}
+
+inline std::uintptr_t TNodePool::TableFind(std::uintptr_t Key) const
+{
+    if (FTable.empty())
+        return 0;
+    const std::size_t Mask = FTable.size() - 1;
+    for (std::size_t I = TableHome(Key);; I = (I + 1) & Mask) {
+        const TSlot& Slot = FTable[I];
+        if (Slot.Key == Key)
+            return Slot.Start;
+        if (!Slot.Key)
+            return 0;
+    }
+}
+
+void TNodePool::TableReserve()
+{
+    // At most half full, so that probes stay short.
+    if (2 * (static_cast<std::size_t>(FBlockCount) + 1) <= FTable.size())
+        return;
+    std::vector<TSlot> Old(std::max(MinTableSize, 2 * FTable.size()));
+    Old.swap(FTable);
+    FTableShift = 64 - std::countr_zero(FTable.size());
+    for (const TSlot& Slot : Old)
+        if (Slot.Key)
+            TableAdd(Slot);
+}
+
+void TNodePool::TableAdd(TSlot Slot)
+{
+    const std::size_t Mask = FTable.size() - 1;
+    std::size_t I = TableHome(Slot.Key);
+    while (FTable[I].Key)
+        I = (I + 1) & Mask;
+    FTable[I] = Slot;
+}
+
+void TNodePool::TableRemove(std::uintptr_t Key)
+{
+    const std::size_t Mask = FTable.size() - 1;
+    std::size_t Hole = TableHome(Key);
+    while (FTable[Hole].Key != Key)
+        Hole = (Hole + 1) & Mask;
+    // Moves back every later slot of the run that the hole would cut off
+    // from its home.
+    for (std::size_t I = (Hole + 1) & Mask; FTable[I].Key; I = (I + 1) & Mask) {
+        const std::size_t Home = TableHome(FTable[I].Key);
+        if (((I - Home) & Mask) >= ((I - Hole) & Mask)) {
+            FTable[Hole] = FTable[I];
+            Hole = I;
+        }
+    }
+    FTable[Hole] = {};
 }
 
 } // namespace ovl

@@ -15,7 +15,8 @@ namespace ovl {
 /// does not allocate every time), so memory follows the pieces alive. Blocks
 /// hold 8 KB until the pool reaches 1 MB, then 2 MB on huge pages: a walk
 /// through a large structure then seldom misses the address translation
-/// cache. Blocks of 8 KB that go with Clear() or the pool's end are kept in
+/// cache. A table keyed by address ranges finds a piece's block in constant
+/// time. Blocks of 8 KB that go with Clear() or the pool's end are kept in
 /// the thread's TBlockCache. A piece's address stays valid until it is
 /// freed. Not thread-safe.
 class TNodePool {
@@ -40,15 +41,16 @@ public:
     /// and std::logic_error when no piece size is set.
     void* Allocate();
     /// Takes back a piece that Allocate() handed out and that was not freed
-    /// since; nullptr does nothing. Only the first 8 bytes of the piece are
-    /// written, until its block goes.
+    /// since (anything else is undefined); nullptr does nothing. Only the
+    /// first 8 bytes of the piece are written, until its block goes.
     void Free(void* P);
     /// Gives back every block; every piece becomes invalid.
     void Clear();
 
     /// Whether P is where a piece starts in a block the pool holds (a piece
     /// handed out, or freed and not yet given back with its block). Reads no
-    /// memory at P, so it is safe for pointers that may have gone stale.
+    /// memory at P, nor in a block the pool does not hold, so it is safe for
+    /// pointers that may have gone stale.
     bool IsPiece(const void* P) const;
 
     /// Pieces handed out and not freed.
@@ -56,22 +58,53 @@ public:
     /// Bytes of the blocks held, the kept empty block included.
     std::int64_t AllocatedMemory() const { return FAllocated; }
     /// Blocks in use (the kept empty block excluded).
-    int BlockCount() const { return static_cast<int>(FBlocks.size()); }
+    int BlockCount() const { return FBlockCount; }
 
 private:
     struct TBlock;
 
-    TBlock* BlockOf(const void* P) const;
+    /// The block holding P, a piece handed out and not freed.
+    TBlock* PieceBlock(const void* P) const;
+    /// The block the pool holds that P lies in, or nullptr; reads no block.
+    TBlock* FindBlock(const void* P) const;
     TBlock* NewBlock();
     void Retire(TBlock* Block);
+    void Unlist(TBlock* Block);
     /// Frees Block; with Keep, a small one goes to the thread's block cache.
     void Release(TBlock* Block, bool Keep);
 
+    // The blocks held, in an open-addressed table: a small block under the
+    // frame of FSmallBlockSize bytes it starts in, a large one (aligned to
+    // its size) under its own frame with LargeKey set, so that the block of
+    // an address is found from the address alone, without reading a block.
+    struct TSlot {
+        /// Frame number (with LargeKey for a large block); 0 when free.
+        std::uintptr_t Key;
+        /// Where the block starts.
+        std::uintptr_t Start;
+    };
+    std::uintptr_t TableFind(std::uintptr_t Key) const;
+    void TableAdd(TSlot Slot);
+    void TableRemove(std::uintptr_t Key);
+    /// Makes room for one more block; raises std::bad_alloc.
+    void TableReserve();
+    std::size_t TableHome(std::uintptr_t Key) const;
+    /// The key a block is filed under.
+    std::uintptr_t BlockKey(const TBlock* Block) const;
+
     std::int32_t FPieceSize = 0;
+    // Block sizes for this piece size, powers of two, and their logarithms:
+    // while the pool holds less than 1 MB, and from then on.
+    std::int64_t FSmallBlockSize = 0;
+    std::int64_t FLargeBlockSize = 0;
+    int FSmallShift = 0;
+    int FLargeShift = 0;
     std::int64_t FLiveCount = 0;
     std::int64_t FAllocated = 0;
-    // Blocks in use, by address, for finding a piece's block.
-    std::vector<TBlock*> FBlocks;
+    int FBlockCount = 0;
+    int FLargeCount = 0;
+    std::vector<TSlot> FTable;
+    int FTableShift = 64;
     // Blocks with freed pieces; the last one serves first.
     std::vector<TBlock*> FPartial;
     // The block fresh pieces are cut from.

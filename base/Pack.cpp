@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 
 namespace ovl {
 
@@ -27,11 +28,12 @@ public:
     void Rethrow()
     {
         if (FError)
-            std::rethrow_exception(FError);
+            std::rethrow_exception(*FError);
     }
 
 private:
-    std::exception_ptr FError;
+    // Optional, so that the common run without an error costs no call.
+    std::optional<std::exception_ptr> FError;
 };
 
 } // namespace
@@ -68,14 +70,6 @@ void TCustomPack::EndUpdate()
         throw Exception(SPackEndUpdateError);
     if (--FUpdateCount == 0 && FChanged)
         DoChange();
-}
-
-void TCustomPack::Changed()
-{
-    if (FUpdateCount == 0)
-        DoChange();
-    else
-        FChanged = true;
 }
 
 void TCustomPack::DoChange()
@@ -160,17 +154,17 @@ TPackNode TCustomPack::NodeByIndex(int Index) const
     TPackNode Node = FRoot;
     for (;;) {
         // The left child's size decides the turn; fetching the right child
-        // meanwhile spares a second wait on a right turn.
-        __builtin_prefetch(Node->Right);
-        const int L = Node->Left->Size;
+        // meanwhile spares a second wait on a right turn. The turn is taken
+        // without a branch: on random positions a guess is a coin toss.
+        const TPackNode Left = Node->Left;
+        const TPackNode Right = Node->Right;
+        __builtin_prefetch(Right);
+        const int L = Left->Size;
         if (Index == L)
             return Node;
-        if (Index < L) {
-            Node = Node->Left;
-        } else {
-            Index -= L + 1;
-            Node = Node->Right;
-        }
+        const bool GoLeft = Index < L;
+        Index -= (L + 1) & -static_cast<int>(!GoLeft);
+        Node = PickChild(GoLeft, Left, Right);
     }
 }
 
@@ -403,26 +397,35 @@ void TCustomPack::UncountPath(TPackNode Node)
         --P->Size;
 }
 
+void TCustomPack::RecountPath(TPackNode Node)
+{
+    for (TPackNode P = Node; P && P != Nil(); P = P->Parent)
+        ++P->Size;
+}
+
 // ---- Deletion -------------------------------------------------------------
 
 // Takes Z out of the tree by relinking, so every other node keeps its value
 // and its handle stays valid.
-void TCustomPack::Unlink(TPackNode Z)
+void TCustomPack::Unlink(TPackNode Z, bool Counted)
 {
     TPackNode Y = Z;
     bool YWasRed = Y->Red;
     TPackNode X;
     if (Z->Left == Nil() || Z->Right == Nil()) {
         X = Z->Left == Nil() ? Z->Right : Z->Left;
-        for (TPackNode P = Z->Parent; P != Nil(); P = P->Parent)
-            --P->Size;
+        if (!Counted)
+            UncountPath(Z->Parent);
         Transplant(Z, X);
     } else {
-        Y = Minimum(Z->Right);
+        // Z's successor takes its place; the nodes between them lose it.
+        Y = Z->Right;
+        for (; Y->Left != Nil(); Y = Y->Left)
+            --Y->Size;
+        if (!Counted)
+            UncountPath(Z);
         YWasRed = Y->Red;
         X = Y->Right;
-        for (TPackNode P = Y->Parent; P != Nil(); P = P->Parent)
-            --P->Size;
         if (Y->Parent == Z) {
             X->Parent = Y;
         } else {
@@ -441,6 +444,7 @@ void TCustomPack::Unlink(TPackNode Z)
     // The sentinel's parent link is scratch; keep it pointing at itself.
     FSentinel.Parent = &FSentinel;
     Z->Parent = nullptr;
+    --FCount;
 }
 
 void TCustomPack::DeleteNode(TPackNode Node)
@@ -449,8 +453,12 @@ void TCustomPack::DeleteNode(TPackNode Node)
         return;
     if (FEnumerating > 0)
         throw Exception(SPackDeleteWhileEnumerating);
-    Unlink(Node);
-    --FCount;
+    Unlink(Node, false);
+    ReleaseNode(Node);
+}
+
+void TCustomPack::ReleaseNode(TPackNode Node)
+{
     // The entry is out of the tree before its object and value are released,
     // so a destructor that looks at this pack sees it consistent.
     TObject* Object = Node->Object;
@@ -476,13 +484,28 @@ void TCustomPack::Delete(int Index)
 
 bool TCustomPack::RemoveValue(const void* Value, bool DeleteAllDuplicates)
 {
-    TPackNode Node = FindEqualNode(Value);
-    if (!Node)
+    if (FEnumerating > 0) {
+        // Refused as DeleteNode refuses, and only when there is an entry.
+        if (FindEqualNode(Value))
+            throw Exception(SPackDeleteWhileEnumerating);
         return false;
-    do
-        DeleteNode(Node);
-    while (DeleteAllDuplicates && (Node = FindEqualNode(Value)));
-    return true;
+    }
+    bool Removed = false;
+    while (TPackNode Node = FindForRemoval(Value)) {
+        Unlink(Node, true);
+        Removed = true;
+        ReleaseNode(Node);
+        if (!DeleteAllDuplicates)
+            break;
+    }
+    return Removed;
+}
+
+TPackNode TCustomPack::FindForRemoval(const void* Value)
+{
+    TPackNode Node = FindEqualNode(Value);
+    UncountPath(Node);
+    return Node;
 }
 
 void TCustomPack::Clear()

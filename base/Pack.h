@@ -150,6 +150,10 @@ protected:
     /// Deletes the entry found for Value, or every equal entry; true when one
     /// was deleted.
     bool RemoveValue(const void* Value, bool DeleteAllDuplicates);
+    /// The entry FindEqualNode finds, with one taken off the sizes of it and
+    /// its ancestors, ready to be unlinked; nullptr, and nothing changed,
+    /// when there is none. Packs with a known order count down on the way.
+    virtual TPackNode FindForRemoval(const void* Value);
     /// Whether an entry equal to Value exists; FindEqualNode by default.
     virtual bool ValueExists(const void* Value) const { return FindEqualNode(Value) != nullptr; }
     /// The entry equal to Value; with FindNearest and no equal entry, the
@@ -229,6 +233,30 @@ protected:
         }
         return Bound == Nil() || Below(NodeValue(Bound)) ? nullptr : Bound;
     }
+    /// DescendToEqual that takes one off the size of every node it passes,
+    /// the found one included, and puts them back when it finds none.
+    template <class TBelow, class TAbove>
+    TPackNode DescendToEqualUncounting(const TBelow& Below, const TAbove& Above)
+    {
+        TPackNode Last = nullptr;
+        try {
+            for (TPackNode N = FRoot; N != Nil();) {
+                --N->Size;
+                Last = N;
+                if (Above(NodeValue(N)))
+                    N = N->Right;
+                else if (Below(NodeValue(N)))
+                    N = N->Left;
+                else
+                    return N;
+            }
+        } catch (...) {
+            RecountPath(Last);
+            throw;
+        }
+        RecountPath(Last);
+        return nullptr;
+    }
     /// Sorted position of the node DescendToEqual finds, -1 when none.
     template <class TBelow, class TAbove>
     int DescendToIndex(const TBelow& Below, const TAbove& Above) const
@@ -256,7 +284,7 @@ protected:
                 ++N->Size;
                 Last = N;
                 Left = Below(NodeValue(N));
-                N = ChildLink(N, Left);
+                N = PickChild(Left, N->Left, N->Right);
             }
         } catch (...) {
             UncountPath(Last);
@@ -265,10 +293,22 @@ protected:
         Parent = Last;
         GoLeft = Left;
     }
+    /// Left when TakeLeft, else Right, by a conditional move. An insertion
+    /// turns so: its descent writes the sizes, so a processor cannot run
+    /// ahead of a guess, and the next node's address then waits for the
+    /// comparison only. (The compiler makes a branch of a plain choice in a
+    /// loop that writes, hence the instruction spelled out.)
+    static TPackNode PickChild(bool TakeLeft, TPackNode Left, TPackNode Right)
+    {
+#if defined(__x86_64__) && defined(__GNUC__)
+        asm("test %1, %1\n\tcmovnz %2, %0" : "+r"(Right) : "r"(TakeLeft), "r"(Left) : "cc");
+        return Right;
+#else
+        return TakeLeft ? Left : Right;
+#endif
+    }
     /// The link to Node's left child when Left, else to its right one, picked
-    /// by address arithmetic rather than a branch. An insertion turns so:
-    /// its descent writes the sizes, so a processor cannot run ahead of a
-    /// guess, and a wrong guess only costs.
+    /// by address arithmetic rather than a branch.
     static TPackNode& ChildLink(TPackNode Node, bool Left)
     {
         constexpr std::size_t Step = offsetof(TPackNodeRec, Right) - offsetof(TPackNodeRec, Left);
@@ -277,6 +317,8 @@ protected:
     }
     /// Takes one off the sizes of Node and its ancestors; nothing for nullptr.
     void UncountPath(TPackNode Node);
+    /// Adds one to the sizes of Node and its ancestors; nothing for nullptr.
+    void RecountPath(TPackNode Node);
     /// First node whose value is not below Value, nullptr when none.
     TPackNode LowerBound(const void* Value) const;
     /// First node whose value is above Value, nullptr when none.
@@ -298,7 +340,13 @@ protected:
     /// Where value slots start, so 8-byte values are aligned (pool pieces are).
     static constexpr int ValueOffset = (sizeof(TPackNodeRec) + 7) / 8 * 8;
     /// Reports a change now, or at the end of the update block.
-    void Changed();
+    void Changed()
+    {
+        if (FUpdateCount == 0)
+            DoChange();
+        else
+            FChanged = true;
+    }
 
     /// Marks a traversal running for its lifetime.
     class TEnumerationGuard {
@@ -328,7 +376,10 @@ protected:
     };
 
 private:
-    TPackNode Nil() const { return const_cast<TPackNode>(&FSentinel); }
+    TPackNode Nil() const
+    {
+        return const_cast<TPackNode>(&FSentinel);
+    }
     TPackNode Minimum(TPackNode Node) const;
     TPackNode Maximum(TPackNode Node) const;
     void RotateLeft(TPackNode X);
@@ -336,7 +387,11 @@ private:
     void Transplant(TPackNode U, TPackNode V);
     void InsertFixup(TPackNode Z);
     void DeleteFixup(TPackNode X);
-    void Unlink(TPackNode Z);
+    /// Takes Z out of the tree; with Counted, Z and its ancestors have
+    /// already lost one from their sizes.
+    void Unlink(TPackNode Z, bool Counted);
+    /// Releases the object and value of a node Unlink took out, and its piece.
+    void ReleaseNode(TPackNode Node);
 
     TNodePool FNodes;
     // Each pack has its own sentinel: deletion writes its parent link and

@@ -207,6 +207,13 @@ protected:
         return this->DescendToEqual([&V](const void* Other) { return Less(V, Load(Other)); },
                                     [&V](const void* Other) { return Less(Load(Other), V); });
     }
+    TPackNode FindForRemoval(const void* Value) final
+    {
+        const T V = Load(Value);
+        return this->DescendToEqualUncounting(
+            [&V](const void* Other) { return Less(V, Load(Other)); },
+            [&V](const void* Other) { return Less(Load(Other), V); });
+    }
     bool ValueExists(const void* Value) const final
     {
         const T V = Load(Value);

@@ -105,6 +105,41 @@ TEST(NodePool, LargePoolsTakeLargeBlocks)
     EXPECT_TRUE(AllZero(Pool.Allocate(), 48));
 }
 
+// A freed piece goes back to its own block, whichever kind and size of block
+// holds it; a wrong block would hand out a piece twice or one never freed.
+TEST(NodePool, FreedPiecesReturnToTheirBlocks)
+{
+    for (const int PieceSize : {48, 1000, 40000}) {
+        SCOPED_TRACE(PieceSize);
+        TNodePool Pool(PieceSize);
+        std::vector<void*> Pieces;
+        // Past the first megabyte the pool takes large blocks.
+        while (Pool.AllocatedMemory() < (5 << 20))
+            Pieces.push_back(Pool.Allocate());
+        for (void* P : Pieces) {
+            ASSERT_TRUE(Pool.IsPiece(P));
+            ASSERT_FALSE(Pool.IsPiece(static_cast<char*>(P) + TNodePool::PieceAlignment));
+        }
+        std::vector<void*> Freed;
+        for (std::size_t I = 0; I < Pieces.size(); I += 3) {
+            Pool.Free(Pieces[I]);
+            Freed.push_back(Pieces[I]);
+        }
+        std::vector<void*> Again;
+        for (std::size_t I = 0; I < Freed.size(); ++I)
+            Again.push_back(Pool.Allocate());
+        std::sort(Freed.begin(), Freed.end());
+        std::sort(Again.begin(), Again.end());
+        EXPECT_EQ(Again, Freed);
+        EXPECT_EQ(Pool.LiveCount(), static_cast<std::int64_t>(Pieces.size()));
+        for (void* P : Pieces)
+            Pool.Free(P);
+        EXPECT_EQ(Pool.BlockCount(), 0);
+        for (void* P : Pieces)
+            ASSERT_FALSE(Pool.IsPiece(P));
+    }
+}
+
 TEST(NodePool, PieceSizeIsFixedWhilePiecesExist)
 {
     TNodePool Pool;

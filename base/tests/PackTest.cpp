@@ -91,6 +91,10 @@ TEST(Pack, RandomizedInsertDeleteKeepsTreeAndOrderStatistics)
                 ASSERT_EQ(Node != nullptr, Fresh);
                 if (Fresh)
                     Model.emplace(Value, Tags.back().get());
+            } else if (Random() % 4 == 0) {
+                // By value: every duplicate, or the one entry there is.
+                ASSERT_EQ(Pack.Remove(Value, true), Model.count(Value) > 0);
+                Model.erase(Value);
             } else if (Random() % 2) {
                 const int Index = static_cast<int>(Random() % Model.size());
                 Pack.Delete(Index);
@@ -162,6 +166,7 @@ void ExpectSameChoices(const std::vector<T>& Adds, const std::vector<T>& Asks)
                       Slow.NodeIndex(Slow.FindNode(Slow.NodeValue(Slow.NodeByIndex(I)))));
     }
     CheckTree(Fast);
+    CheckTree(Slow);
 }
 
 TEST(Pack, OrderedDescentsPickTheEntriesOfTheThreeWayDescent)
@@ -321,6 +326,7 @@ TEST(Pack, DeletingDuringTraversalRaisesAndKeepsEntries)
     Pack.Enumerate(
         [&](const int& V) {
             try {
+                EXPECT_FALSE(Pack.Remove(99, false)); // nothing to refuse
                 Pack.Remove(V, false);
             } catch (const Exception& E) {
                 EXPECT_STREQ(E.what(), SPackDeleteWhileEnumerating);
@@ -493,16 +499,21 @@ TEST(Pack, FailedInsertionLeavesPackIntact)
 // (the sanitizer would see such a read).
 TEST(Pack, HandlesIntoReleasedStorageAreRefused)
 {
-    TIntegerPack Pack(false, false);
-    std::vector<TPackNode> Nodes;
-    for (int V = 0; V < 3000; ++V)
-        Nodes.push_back(Pack.Add(V, false));
-    for (int V = 0; V < 2000; ++V)
-        Pack.DeleteNode(Nodes[std::size_t(V)]);
-    for (int V = 0; V < 3000; ++V)
-        ASSERT_EQ(Pack.HasNode(Nodes[std::size_t(V)]), V >= 2000) << V;
-    EXPECT_EQ(Pack.NodeIndex(Nodes[2500]), 500);
-    CheckTree(Pack);
+    // The larger pack keeps most of its entries in blocks of the large kind.
+    for (const int Total : {3000, 90000}) {
+        SCOPED_TRACE(Total);
+        TIntegerPack Pack(false, false);
+        std::vector<TPackNode> Nodes;
+        for (int V = 0; V < Total; ++V)
+            Nodes.push_back(Pack.Add(V, false));
+        const int Kept = Total * 2 / 3;
+        for (int V = 0; V < Kept; ++V)
+            Pack.DeleteNode(Nodes[std::size_t(V)]);
+        for (int V = 0; V < Total; ++V)
+            ASSERT_EQ(Pack.HasNode(Nodes[std::size_t(V)]), V >= Kept) << V;
+        EXPECT_EQ(Pack.NodeIndex(Nodes[std::size_t(Kept + 500)]), 500);
+        CheckTree(Pack);
+    }
 }
 
 } // namespace
