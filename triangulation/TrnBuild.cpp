@@ -127,6 +127,12 @@ template <class T> std::vector<T*> Elements(const std::vector<TFigure*>* List)
 // memory it is going to read.
 constexpr std::size_t PrefetchAhead = 12;
 
+// The last nodes of an insertion whose triangles get a block of their own,
+// of just their number: half a block of the triangles' pool, so that it is
+// never larger than the pool's own, and the block the triangles end in is
+// not left part-used.
+constexpr std::size_t TailNodes = 4096;
+
 // Asks for the first 128 bytes of an element (the fields a build reads).
 void PrefetchElement(const void* Element)
 {
@@ -253,27 +259,36 @@ template <class T> void SortByKey(std::span<std::pair<std::uint64_t, T>> Keyed)
         std::copy(From.begin(), From.end(), Keyed.begin());
 }
 
-// Puts the group (in a random order already) into rounds of doubling size, each
+// Puts Nodes (in a random order already) into rounds of doubling size, each
 // sorted along a Hilbert curve: every round is a random sample of the rest,
 // and within a round each node lands next to the one before, which keeps
 // the walks short and the memory they touch close together.
-// Group holds positions in Nodes.
-void OrderInRounds(std::vector<std::uint32_t>& Group, std::span<TFigure* const> Nodes)
+void OrderInRounds(std::vector<TTrnNode*>& Nodes)
 {
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> Keyed;
-    Keyed.reserve(Group.size());
-    for (std::uint32_t i : Group) {
-        const auto* N = static_cast<const TTrnNode*>(Nodes[i]);
-        Keyed.emplace_back(HilbertKey(N->FX, N->FY), i);
-    }
+    std::vector<std::pair<std::uint64_t, TTrnNode*>> Keyed;
+    Keyed.reserve(Nodes.size());
+    for (TTrnNode* N : Nodes)
+        Keyed.emplace_back(HilbertKey(N->FX, N->FY), N);
     std::size_t Begin = 0;
     for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
          End = std::min(Keyed.size(), 2 * End)) {
-        SortByKey<std::uint32_t>(std::span(Keyed).subspan(Begin, End - Begin));
+        SortByKey<TTrnNode*>(std::span(Keyed).subspan(Begin, End - Begin));
         Begin = End;
     }
-    for (std::size_t i = 0; i < Group.size(); ++i)
-        Group[i] = Keyed[i].second;
+    for (std::size_t i = 0; i < Nodes.size(); ++i)
+        Nodes[i] = Keyed[i].second;
+}
+
+// Chains Nodes in their order through their duplicate links, which are
+// free until a node goes in; the first of them (nullptr for none).
+TTrnNode* ChainInOrder(const std::vector<TTrnNode*>& Nodes)
+{
+    for (std::size_t i = 0; i < Nodes.size(); ++i) {
+        if (i + PrefetchAhead < Nodes.size())
+            PrefetchElement(Nodes[i + PrefetchAhead]);
+        Nodes[i]->FDuplicate = i + 1 < Nodes.size() ? Nodes[i + 1] : nullptr;
+    }
+    return Nodes.empty() ? nullptr : Nodes.front();
 }
 
 // The elements of List with their positions in it, in the order in which
@@ -639,36 +654,55 @@ void TBuildPassRunner::StartTriangle()
 
 void TBuildPassRunner::InsertNodes()
 {
-    // Inserting nodes makes none: the list stays where it is.
-    const std::span<TFigure* const> Nodes = FModel.GetNodes().Items();
+    TTrnNodeSet& Nodes = FModel.GetNodes();
     // n nodes make at most 2n - 5 triangles: the list never grows past that
     // (a growing one would reach twice its size).
-    FModel.GetTriangles().ReserveCapacity(
-        int(std::min<std::size_t>(2 * Nodes.size(), std::numeric_limits<int>::max())));
-    // Positions rather than addresses: the group lives through the insertion,
-    // where the memory peaks.
-    std::vector<std::uint32_t> Group;
+    FModel.GetTriangles().ReserveCapacity(int(
+        std::min<std::int64_t>(2 * std::int64_t(Nodes.Count()), std::numeric_limits<int>::max())));
+    // Both groups are put in order before anything goes in, and the order
+    // is kept in the nodes: until a node goes in, its duplicate link names
+    // the one after it. The insertion, where the memory peaks, then carries
+    // no list of them.
+    std::array<TTrnNode*, 2> First{};
+    std::size_t Left = 0;
     for (int g = 0; g < 2; ++g) {
-        auto InGroup = [&](std::size_t i) { return Nodes[i]->Tag() == g; };
-        std::size_t Count = 0;
-        for (std::size_t i = std::size_t(FFirstNew); i < Nodes.size(); ++i)
-            Count += InGroup(i);
-        Group.clear();
-        Group.reserve(Count);
-        for (std::size_t i = std::size_t(FFirstNew); i < Nodes.size(); ++i)
-            if (InGroup(i))
-                Group.push_back(std::uint32_t(i));
-        OrderInRounds(Group, Nodes);
-        // The nodes were made in the sources' random order: their list
-        // entries are fetched first, then the nodes.
-        for (std::size_t i = 0; i < Group.size(); ++i) {
-            if (i + 2 * PrefetchAhead < Group.size())
-                __builtin_prefetch(&Nodes[Group[i + 2 * PrefetchAhead]]);
-            if (i + PrefetchAhead < Group.size())
-                PrefetchElement(Nodes[Group[i + PrefetchAhead]]);
-            FModel.InsertNode(*static_cast<TTrnNode*>(Nodes[Group[i]]), FModel.FAllowNodeDuplicates,
-                              FPass.NoDeloneTest, g == 1, FModel.FSourcePrecision);
+        int Count = 0;
+        for (int i = FFirstNew; i < Nodes.Count(); ++i)
+            Count += Nodes.NodeAt(i)->Tag() == g;
+        std::vector<TTrnNode*> Group;
+        Group.reserve(std::size_t(Count));
+        for (int i = FFirstNew; i < Nodes.Count(); ++i)
+            if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == g)
+                Group.push_back(Node);
+        OrderInRounds(Group);
+        First[g] = ChainInOrder(Group);
+        Left += Group.size();
+    }
+    bool TailReserved = false;
+    for (int g = 0; g < 2; ++g) {
+        // The nodes were made in the sources' random order: the one
+        // PrefetchAhead places ahead is fetched early, and its link is read
+        // one node later, when it has come.
+        TTrnNode* Ahead = First[g];
+        for (std::size_t k = 0; k < PrefetchAhead && Ahead; ++k)
+            Ahead = Ahead->FDuplicate;
+        for (TTrnNode* Node = First[g]; Node; --Left) {
+            // A node makes at most two triangles (more only where the hull
+            // shrinks, when the pool adds a block of its own).
+            if (!TailReserved && Left <= TailNodes) {
+                FModel.GetTriangles().ReserveModelElements(sizeof(TTrnTriangle), int(2 * Left));
+                TailReserved = true;
+            }
+            TTrnNode* Next = std::exchange(Node->FDuplicate, nullptr);
+            if (Ahead) {
+                Ahead = Ahead->FDuplicate;
+                if (Ahead)
+                    PrefetchElement(Ahead);
+            }
+            FModel.InsertNode(*Node, FModel.FAllowNodeDuplicates, FPass.NoDeloneTest, g == 1,
+                              FModel.FSourcePrecision);
             FProgress.Step();
+            Node = Next;
         }
     }
 }

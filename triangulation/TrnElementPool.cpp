@@ -68,8 +68,19 @@ bool TTrnElementPool::Owns(const void* P) const
 void TTrnElementPool::Reserve(std::size_t Count)
 {
     const std::size_t Left = static_cast<std::size_t>(FEnd - FNext) / FSlotSize;
-    if (Count <= Left)
-        return;
+    if (Count > Left)
+        AddRoom(Count);
+}
+
+void TTrnElementPool::Extend(std::size_t Count)
+{
+    const std::size_t Left = static_cast<std::size_t>(FEnd - FNext) / FSlotSize;
+    if (Count > Left)
+        AddRoom(Count - Left);
+}
+
+void TTrnElementPool::AddRoom(std::size_t Count)
+{
     // The spare serves when it fits and is not more than twice too large;
     // otherwise it goes first, so that a load needs no more memory at its
     // peak than it did without the spare, and a small model keeps no large

@@ -35,6 +35,9 @@ public:
     /// Makes room for Count more slots in one block, so that a known number
     /// of elements takes no more than it needs.
     void Reserve(std::size_t Count);
+    /// Makes room for Count more slots with as little to spare as it can:
+    /// the rest of the last block first, then a block of the slots missing.
+    void Extend(std::size_t Count);
     /// Count slots in a row of one block, never slots given back before:
     /// slot i lies i × SlotSize bytes after the first, which is answered
     /// (nullptr for none). Slots of the run never used go back with Release.
@@ -53,6 +56,9 @@ private:
         std::unique_ptr<std::byte[]> Memory;
         std::size_t Size = 0;
     };
+    /// A new last block of at least Slots slots: the spare when it fits,
+    /// fresh memory otherwise.
+    void AddRoom(std::size_t Slots);
     void AddBlock(std::size_t Slots);
     void AddBlock(TBlock Block);
 

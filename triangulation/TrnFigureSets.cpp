@@ -138,7 +138,7 @@ void TTrnFigureList::ReserveModelElements(std::size_t SlotSize, int Count)
 {
     if (Count <= 0)
         return;
-    Pool(SlotSize).Reserve(static_cast<std::size_t>(Count));
+    Pool(SlotSize).Extend(static_cast<std::size_t>(Count));
     ReserveCapacity(this->Count() + Count);
 }
 

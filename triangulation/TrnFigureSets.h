@@ -104,8 +104,9 @@ public:
         }
         return *Element;
     }
-    /// Makes room for Count more elements of SlotSize bytes, in the pool and
-    /// in the list.
+    /// Makes room for Count more elements of SlotSize bytes, in the pool
+    /// (the rest of its last block first, then a block of just the slots
+    /// missing) and in the list.
     void ReserveModelElements(std::size_t SlotSize, int Count);
     /// Count slots in a row of the set's pool for elements of class T that
     /// a load makes with MakeLoadedAt, so that records may refer to elements

@@ -286,7 +286,8 @@ public:
     /// Height error in grid units; 0 when not computed.
     std::int32_t FZError = 0;
     /// Next node of the duplicate chain (nodes at this X-Y position that
-    /// belong to no triangle); nullptr at the end. Not owned.
+    /// belong to no triangle); nullptr at the end. Not owned. While a build
+    /// inserts the nodes, one not inserted yet names the next to go in.
     TTrnNode* FDuplicate = nullptr;
 
 protected:
