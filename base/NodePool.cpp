@@ -120,12 +120,17 @@ void TNodePool::Free(void* P)
     std::memcpy(P, &Block->FreeHead, sizeof(void*));
     Block->FreeHead = P;
     --FLiveCount;
-    if (--Block->Live == 0) {
+    if (--Block->Live == 0)
         Retire(Block);
-    } else if (Block->PartialIndex < 0) {
-        Block->PartialIndex = static_cast<std::int32_t>(FPartial.size());
-        FPartial.push_back(Block);
-    }
+    else if (Block->PartialIndex < 0)
+        List(Block);
+}
+
+// Out of line, as Retire, so that a plain Free stays a short call.
+[[gnu::noinline]] void TNodePool::List(TBlock* Block)
+{
+    Block->PartialIndex = static_cast<std::int32_t>(FPartial.size());
+    FPartial.push_back(Block);
 }
 
 void TNodePool::Clear()
@@ -133,10 +138,11 @@ void TNodePool::Clear()
     // Small blocks go to the thread's cache: a pack emptied and filled again
     // then finds them without a page fault.
     for (TSlot& Slot : FTable) {
-        if (Slot.Key)
+        if (Slot.Start)
             Release(reinterpret_cast<TBlock*>(Slot.Start), true);
         Slot = {};
     }
+    FSlotCount = 0;
     FBlockCount = 0;
     FLargeCount = 0;
     FPartial.clear();
@@ -162,19 +168,16 @@ inline TNodePool::TBlock* TNodePool::FindBlock(const void* P) const
 {
     const std::uintptr_t At = Address(P);
     if (FLargeCount > 0) {
-        if (const std::uintptr_t Start = TableFind((At >> FLargeShift) | LargeKey))
-            return reinterpret_cast<TBlock*>(Start);
+        if (const TSlot* Slot = TableFind((At >> FLargeShift) | LargeKey))
+            return reinterpret_cast<TBlock*>(Slot->Start);
     }
     if (FBlockCount > FLargeCount) {
-        // A small block starts in the frame of P, or in the one before and
-        // reaches into P's.
-        const std::uintptr_t Frame = At >> FSmallShift;
-        std::uintptr_t Start = TableFind(Frame);
-        if (Start && Start <= At)
-            return reinterpret_cast<TBlock*>(Start);
-        Start = TableFind(Frame - 1);
-        if (Start && At - Start < static_cast<std::uintptr_t>(FSmallBlockSize))
-            return reinterpret_cast<TBlock*>(Start);
+        if (const TSlot* Slot = TableFind(At >> FSmallShift)) {
+            if (Slot->Start && Slot->Start <= At)
+                return reinterpret_cast<TBlock*>(Slot->Start);
+            if (Slot->Prev && At - Slot->Prev < static_cast<std::uintptr_t>(FSmallBlockSize))
+                return reinterpret_cast<TBlock*>(Slot->Prev);
+        }
     }
     return nullptr;
 }
@@ -210,17 +213,31 @@ TNodePool::TBlock* TNodePool::NewBlock()
     Block->Used = HeaderSize;
     Block->Live = 0;
     Block->PartialIndex = -1;
-    TableAdd({BlockKey(Block), Address(Block)});
+    const std::uintptr_t Start = Address(Block);
+    if (Large) {
+        TableSlot((Start >> FLargeShift) | LargeKey).Start = Start;
+    } else {
+        TableSlot(Start >> FSmallShift).Start = Start;
+        if (Start & (FSmallBlockSize - 1))
+            TableSlot((Start >> FSmallShift) + 1).Prev = Start;
+    }
     ++FBlockCount;
     FLargeCount += Large;
     FFresh = Block;
     return Block;
 }
 
-void TNodePool::Retire(TBlock* Block)
+[[gnu::noinline]] void TNodePool::Retire(TBlock* Block)
 {
     Unlist(Block);
-    TableRemove(BlockKey(Block));
+    const std::uintptr_t Start = Address(Block);
+    if (Block->Large) {
+        TableClear((Start >> FLargeShift) | LargeKey, &TSlot::Start);
+    } else {
+        TableClear(Start >> FSmallShift, &TSlot::Start);
+        if (Start & (FSmallBlockSize - 1))
+            TableClear((Start >> FSmallShift) + 1, &TSlot::Prev);
+    }
     --FBlockCount;
     FLargeCount -= Block->Large;
     if (FFresh == Block)
@@ -257,59 +274,60 @@ void TNodePool::Release(TBlock* Block, bool Keep)
 
 // ---- The table of blocks ----------------------------------------------------
 
-std::uintptr_t TNodePool::BlockKey(const TBlock* Block) const
-{
-    return Block->Large ? (Address(Block) >> FLargeShift) | LargeKey
-                        : Address(Block) >> FSmallShift;
-}
-
 inline std::size_t TNodePool::TableHome(std::uintptr_t Key) const
 {
     return static_cast<std::size_t>((Key * 0x9E3779B97F4A7C15ull) >> FTableShift);
 }
 
-inline std::uintptr_t TNodePool::TableFind(std::uintptr_t Key) const
+inline const TNodePool::TSlot* TNodePool::TableFind(std::uintptr_t Key) const
 {
-    if (FTable.empty())
-        return 0;
-    const std::size_t Mask = FTable.size() - 1;
-    for (std::size_t I = TableHome(Key);; I = (I + 1) & Mask) {
+    // Asked only while the pool holds blocks, so the table is not empty.
+    for (std::size_t I = TableHome(Key);; I = (I + 1) & FTableMask) {
         const TSlot& Slot = FTable[I];
         if (Slot.Key == Key)
-            return Slot.Start;
+            return &Slot;
         if (!Slot.Key)
-            return 0;
+            return nullptr;
     }
 }
 
 void TNodePool::TableReserve()
 {
-    // At most half full, so that probes stay short.
-    if (2 * (static_cast<std::size_t>(FBlockCount) + 1) <= FTable.size())
+    // At most half full, so that probes stay short; a block takes up to two.
+    if (2 * (FSlotCount + 2) <= FTable.size())
         return;
     std::vector<TSlot> Old(std::max(MinTableSize, 2 * FTable.size()));
     Old.swap(FTable);
     FTableShift = 64 - std::countr_zero(FTable.size());
+    FTableMask = FTable.size() - 1;
+    FSlotCount = 0;
     for (const TSlot& Slot : Old)
         if (Slot.Key)
-            TableAdd(Slot);
+            TableSlot(Slot.Key) = Slot;
 }
 
-void TNodePool::TableAdd(TSlot Slot)
+TNodePool::TSlot& TNodePool::TableSlot(std::uintptr_t Key)
 {
-    const std::size_t Mask = FTable.size() - 1;
-    std::size_t I = TableHome(Slot.Key);
-    while (FTable[I].Key)
-        I = (I + 1) & Mask;
-    FTable[I] = Slot;
+    const std::size_t Mask = FTableMask;
+    std::size_t I = TableHome(Key);
+    for (; FTable[I].Key; I = (I + 1) & Mask)
+        if (FTable[I].Key == Key)
+            return FTable[I];
+    ++FSlotCount;
+    FTable[I] = {Key, 0, 0};
+    return FTable[I];
 }
 
-void TNodePool::TableRemove(std::uintptr_t Key)
+void TNodePool::TableClear(std::uintptr_t Key, std::uintptr_t TSlot::*Field)
 {
-    const std::size_t Mask = FTable.size() - 1;
+    const std::size_t Mask = FTableMask;
     std::size_t Hole = TableHome(Key);
     while (FTable[Hole].Key != Key)
         Hole = (Hole + 1) & Mask;
+    FTable[Hole].*Field = 0;
+    if (FTable[Hole].Start || FTable[Hole].Prev)
+        return;
+    --FSlotCount;
     // Moves back every later slot of the run that the hole would cut off
     // from its home.
     for (std::size_t I = (Hole + 1) & Mask; FTable[I].Key; I = (I + 1) & Mask) {

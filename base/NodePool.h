@@ -68,29 +68,35 @@ private:
     /// The block the pool holds that P lies in, or nullptr; reads no block.
     TBlock* FindBlock(const void* P) const;
     TBlock* NewBlock();
+    /// Lists Block among those with freed pieces.
+    void List(TBlock* Block);
     void Retire(TBlock* Block);
     void Unlist(TBlock* Block);
     /// Frees Block; with Keep, a small one goes to the thread's block cache.
     void Release(TBlock* Block, bool Keep);
 
-    // The blocks held, in an open-addressed table: a small block under the
-    // frame of FSmallBlockSize bytes it starts in, a large one (aligned to
-    // its size) under its own frame with LargeKey set, so that the block of
-    // an address is found from the address alone, without reading a block.
+    // The blocks held, in an open-addressed table keyed by frames: a small
+    // block is filed under the frame of FSmallBlockSize bytes it starts in
+    // and under the next one, which it reaches into; a large one (aligned to
+    // its size) under its own frame with LargeKey set. The block of an
+    // address is then found with one look-up, without reading any block.
     struct TSlot {
         /// Frame number (with LargeKey for a large block); 0 when free.
         std::uintptr_t Key;
-        /// Where the block starts.
+        /// Start of the block that starts in the frame, or 0.
         std::uintptr_t Start;
+        /// Start of the small block that starts in the frame before and
+        /// reaches into this one, or 0.
+        std::uintptr_t Prev;
     };
-    std::uintptr_t TableFind(std::uintptr_t Key) const;
-    void TableAdd(TSlot Slot);
-    void TableRemove(std::uintptr_t Key);
-    /// Makes room for one more block; raises std::bad_alloc.
+    const TSlot* TableFind(std::uintptr_t Key) const;
+    /// The slot of Key, made when missing; room must have been reserved.
+    TSlot& TableSlot(std::uintptr_t Key);
+    /// Clears one start in the slot of Key, dropping the slot once empty.
+    void TableClear(std::uintptr_t Key, std::uintptr_t TSlot::*Field);
+    /// Makes room for the slots of one more block; raises std::bad_alloc.
     void TableReserve();
     std::size_t TableHome(std::uintptr_t Key) const;
-    /// The key a block is filed under.
-    std::uintptr_t BlockKey(const TBlock* Block) const;
 
     std::int32_t FPieceSize = 0;
     // Block sizes for this piece size, powers of two, and their logarithms:
@@ -104,6 +110,8 @@ private:
     int FBlockCount = 0;
     int FLargeCount = 0;
     std::vector<TSlot> FTable;
+    std::size_t FTableMask = 0;
+    std::size_t FSlotCount = 0;
     int FTableShift = 64;
     // Blocks with freed pieces; the last one serves first.
     std::vector<TBlock*> FPartial;

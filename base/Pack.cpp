@@ -164,7 +164,7 @@ TPackNode TCustomPack::NodeByIndex(int Index) const
             return Node;
         const bool GoLeft = Index < L;
         Index -= (L + 1) & -static_cast<int>(!GoLeft);
-        Node = PickChild(GoLeft, Left, Right);
+        Node = PickNode(GoLeft, Left, Right);
     }
 }
 

@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <type_traits>
 
 namespace ovl {
 
@@ -201,9 +203,10 @@ protected:
     /// Below(NodeValue) tells whether the sought value sorts before a node's
     /// value, Above(NodeValue) whether after it. Below is asked only where
     /// Above is false, so a node costs one comparison on the way and a second
-    /// only where the value may be equal. The searches branch on where they
-    /// turn: a processor that guesses runs ahead into the next levels (and
-    /// the next search), which outweighs its wrong guesses.
+    /// only where the value may be equal. The searches that may stop on the
+    /// way branch on where they turn: a processor that guesses runs ahead
+    /// into the next levels (and the next search), which outweighs its wrong
+    /// guesses.
     template <class TBelow, class TAbove>
     TPackNode DescendToEqual(const TBelow& Below, const TAbove& Above) const
     {
@@ -284,7 +287,7 @@ protected:
                 ++N->Size;
                 Last = N;
                 Left = Below(NodeValue(N));
-                N = PickChild(Left, N->Left, N->Right);
+                N = PickNode(Left, N->Left, N->Right);
             }
         } catch (...) {
             UncountPath(Last);
@@ -293,19 +296,60 @@ protected:
         Parent = Last;
         GoLeft = Left;
     }
-    /// Left when TakeLeft, else Right, by a conditional move. An insertion
-    /// turns so: its descent writes the sizes, so a processor cannot run
-    /// ahead of a guess, and the next node's address then waits for the
-    /// comparison only. (The compiler makes a branch of a plain choice in a
-    /// loop that writes, hence the instruction spelled out.)
-    static TPackNode PickChild(bool TakeLeft, TPackNode Left, TPackNode Right)
+    /// IfTrue when Condition holds, else IfFalse, by a conditional move. The
+    /// descents turn so: a processor cannot guess a random search's turns,
+    /// and an insertion writes the sizes on its way, so it could not run
+    /// ahead of a guess anyway; the next node's address then waits for the
+    /// comparison only. (The compiler makes a branch of a plain choice in
+    /// some of these loops, hence the instruction spelled out.)
+    static TPackNode PickNode(bool Condition, TPackNode IfTrue, TPackNode IfFalse)
     {
 #if defined(__x86_64__) && defined(__GNUC__)
-        asm("test %1, %1\n\tcmovnz %2, %0" : "+r"(Right) : "r"(TakeLeft), "r"(Left) : "cc");
-        return Right;
+        asm("test %1, %1\n\tcmovnz %2, %0" : "+r"(IfFalse) : "r"(Condition), "r"(IfTrue) : "cc");
+        return IfFalse;
 #else
-        return TakeLeft ? Left : Right;
+        return Condition ? IfTrue : IfFalse;
 #endif
+    }
+    /// DescendToFirstEqual for packs of signed integers in their natural
+    /// order (a value of type T at every node): each step turns by two
+    /// conditional moves right after one comparison, so that a processor
+    /// keeps several searches in flight instead of guessing coin tosses. The
+    /// compiler forms such a loop only in some surroundings, hence the
+    /// instructions spelled out.
+    template <class T> TPackNode DescendToFirstEqualSigned(T Value) const
+    {
+        static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
+        TPackNode Bound = Nil();
+        for (TPackNode N = FRoot; N != Nil();) {
+#if defined(__x86_64__) && defined(__GNUC__)
+            TPackNode Next;
+            asm("mov %[left], %[next]\n\t"
+                "cmp %[item], %[value]\n\t"
+                "cmovle %[node], %[bound]\n\t"
+                "cmovg %[right], %[next]"
+                : [next] "=&r"(Next), [bound] "+r"(Bound)
+                : [node] "r"(N), [value] "r"(Value),
+                  [item] "m"(*static_cast<const T*>(NodeValue(N))), [left] "m"(N->Left),
+                  [right] "m"(N->Right)
+                : "cc");
+            N = Next;
+#else
+            T Item;
+            std::memcpy(&Item, NodeValue(N), sizeof(T));
+            if (Item < Value) {
+                N = N->Right;
+            } else {
+                Bound = N;
+                N = N->Left;
+            }
+#endif
+        }
+        if (Bound == Nil())
+            return nullptr;
+        T Found;
+        std::memcpy(&Found, NodeValue(Bound), sizeof(T));
+        return Value < Found ? nullptr : Bound;
     }
     /// The link to Node's left child when Left, else to its right one, picked
     /// by address arithmetic rather than a branch.

@@ -14,6 +14,8 @@
 
 namespace ovl {
 
+template <class T> struct TNaturalOrder;
+
 /// Common base of the value packs: access to attached objects.
 class TValuePack : public TCustomPack {
 public:
@@ -217,6 +219,9 @@ protected:
     bool ValueExists(const void* Value) const final
     {
         const T V = Load(Value);
+        if constexpr (std::is_same_v<TOrder, TNaturalOrder<T>> && std::is_integral_v<T> &&
+                      std::is_signed_v<T>)
+            return this->DescendToFirstEqualSigned(V);
         return this->DescendToFirstEqual([&V](const void* Other) { return Less(V, Load(Other)); },
                                          [&V](const void* Other) { return Less(Load(Other), V); });
     }

@@ -111,6 +111,7 @@ struct TOvl {
     void Erase(std::int32_t k) { C.Remove(k, false); }
     int IndexOf(std::int32_t k) const { return C.IndexOf(k); }
     std::int32_t At(int i) const { return C.ValueByIndex(i); }
+    std::size_t Size() const { return std::size_t(C.Count()); }
 };
 
 struct TMultiset {
@@ -118,6 +119,7 @@ struct TMultiset {
     void Insert(std::int32_t k) { C.insert(k); }
     bool Find(std::int32_t k) const { return C.find(k) != C.end(); }
     void Erase(std::int32_t k) { C.erase(C.find(k)); }
+    std::size_t Size() const { return C.size(); }
 };
 
 struct TPbds {
@@ -127,6 +129,7 @@ struct TPbds {
     void Erase(std::int32_t k) { C.erase(k); }
     int IndexOf(std::int32_t k) const { return int(C.order_of_key(k)); }
     std::int32_t At(int i) const { return *C.find_by_order(std::size_t(i)); }
+    std::size_t Size() const { return C.size(); }
 };
 
 template <class C> void Fill(C& c, const std::vector<std::int32_t>& keys)
@@ -142,7 +145,9 @@ template <class C> void Insert(benchmark::State& state)
         auto c = std::make_unique<C>();
         Fill(*c, keys.Insert);
         benchmark::DoNotOptimize(c.get());
-        state.PauseTiming(); // the container goes outside the measure
+        state.PauseTiming(); // the check and the container go outside the measure
+        if (c->Size() != keys.Insert.size())
+            state.SkipWithError("the container lost entries");
         c.reset();
         state.ResumeTiming();
     }
@@ -155,6 +160,8 @@ template <class C, class Ask> void Queries(benchmark::State& state, Ask ask)
     const TKeys& keys = Keys(int(state.range(0)));
     C c;
     Fill(c, keys.Insert);
+    if (c.Size() != keys.Insert.size())
+        state.SkipWithError("the container lost entries");
     for (auto _ : state) {
         long sum = 0;
         for (std::size_t i = 0; i < keys.Lookup.size(); ++i)
@@ -195,6 +202,8 @@ template <class C> void Delete(benchmark::State& state)
         for (std::int32_t k : keys.Lookup)
             c.Erase(k);
         benchmark::DoNotOptimize(&c);
+        if (c.Size() != 0)
+            state.SkipWithError("the container kept entries");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

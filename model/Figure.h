@@ -178,6 +178,9 @@ public:
     /// An attached object; freed with the figure when OwnDataObject. Setting
     /// another object does not free the previous one.
     TObject* DataObject() const { return FExtra ? FExtra->DataObject : nullptr; }
+    /// True when the figure has had a twin slot, a data object or a
+    /// companion: freeing it then does more than release its own memory.
+    bool HasSideRecord() const { return FExtra != nullptr; }
     void SetDataObject(TObject* Value);
     /// Ownership bits whose meaning the figure classes give; their setters run
     /// OwnPointObjectsChanged / OwnPartObjectsChanged after a change.

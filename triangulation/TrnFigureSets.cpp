@@ -165,8 +165,9 @@ void TTrnFigureList::FreeListed(TFigure* Figure) noexcept
 
 bool TTrnFigureList::FreeInRanges(std::span<TFigure*> Figures, std::size_t Ranges) noexcept
 {
-    // A range keeps at its start the figures that hold a data object, for
-    // this thread: what such an object does when it goes is not known.
+    // A range keeps at its start the figures with a side record (twins to
+    // tell, a data object, a companion) for this thread: what those do when
+    // they go is not known.
     constexpr std::size_t NotFreed = std::numeric_limits<std::size_t>::max();
     std::vector<std::size_t> Kept;
     try {
@@ -178,7 +179,7 @@ bool TTrnFigureList::FreeInRanges(std::span<TFigure*> Figures, std::size_t Range
                 const std::size_t End = std::min(Figures.size(), First + FreeRange);
                 std::size_t Keep = First;
                 for (std::size_t i = First; i < End; ++i) {
-                    if (Figures[i]->DataObject())
+                    if (Figures[i]->HasSideRecord())
                         Figures[Keep++] = Figures[i];
                     else
                         FreeListed(Figures[i]);

@@ -189,6 +189,17 @@ TEST(Pack, OrderedDescentsPickTheEntriesOfTheThreeWayDescent)
     }
 }
 
+// 64-bit keys at the ends of their range, where a comparison done as a
+// subtraction would overflow.
+TEST(Pack, Int64DescentsHoldAtTheEndsOfTheRange)
+{
+    const std::int64_t Min = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t Max = std::numeric_limits<std::int64_t>::max();
+    const std::vector<std::int64_t> Values = {Max, Min, 0, -1, Max, 1, Min + 1, Max - 1, Min};
+    ExpectSameChoices<TInt64Pack, std::int64_t, TNaturalOrder<std::int64_t>>(
+        Values, {Min, Max, 0, -1, 2, Max - 2, Min + 1, Min + 2});
+}
+
 TEST(Pack, DoubleDescentsKeepNaNAfterNumbers)
 {
     const double NaN = std::numeric_limits<double>::quiet_NaN();

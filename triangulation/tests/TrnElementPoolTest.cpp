@@ -1,6 +1,7 @@
 #include "triangulation/TrnElementPool.h"
 
 #include "model/UndoManager.h"
+#include "platform/automation/TwinSlot.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace ovl::test {
@@ -171,6 +173,41 @@ TEST_F(TrnElementPoolTest, ElementsGoEveryWay)
     EXPECT_EQ(Trn.GetNodes().Count(), 0);
     TTrnNode& Fresh = Trn.NewNode();
     EXPECT_EQ(Trn.GetNodes().NodeAt(0), &Fresh);
+}
+
+// A large model frees its elements on several threads; those with twins to
+// tell or a data object go on the thread that frees the model.
+TEST(TrnFigureSets, SideRecordsGoOnTheFreeingThread)
+{
+    struct TLink : TTwinLink {
+        IUnknown* Twin() override { return nullptr; }
+        void ObjectGone() noexcept override { Thread = std::this_thread::get_id(); }
+        std::thread::id Thread;
+    };
+    struct TData : TObject {
+        explicit TData(std::thread::id& Thread) : FThread(Thread) {}
+        ~TData() override { FThread = std::this_thread::get_id(); }
+        std::thread::id& FThread;
+    };
+    constexpr int Count = 200'000; // several ranges of elements
+    constexpr int Every = 9973;
+    std::vector<TLink> Links(Count / Every + 1);
+    std::vector<std::thread::id> DataGone(Count / Every + 1);
+    auto Trn = std::make_unique<TTriangulation>(nullptr);
+    for (int i = 0; i < Count; ++i) {
+        TTrnNode& Node = Trn->NewNode();
+        if (i % Every == 0)
+            Node.ComSlot().Add(&Links[std::size_t(i / Every)]);
+        else if (i % Every == 1) {
+            Node.SetDataObject(new TData(DataGone[std::size_t(i / Every)]));
+            Node.SetOwnDataObject(true);
+        }
+    }
+    Trn.reset();
+    for (const TLink& Link : Links)
+        EXPECT_EQ(Link.Thread, std::this_thread::get_id());
+    for (const std::thread::id& Id : DataGone)
+        EXPECT_EQ(Id, std::this_thread::get_id());
 }
 
 } // namespace ovl::test
