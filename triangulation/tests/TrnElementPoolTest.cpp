@@ -179,7 +179,7 @@ TEST_F(TrnElementPoolTest, ElementsGoEveryWay)
 // tell or a data object go on the thread that frees the model.
 TEST(TrnFigureSets, SideRecordsGoOnTheFreeingThread)
 {
-    struct TLink : TTwinLink {
+    struct TLink final : TTwinLink {
         IUnknown* Twin() override { return nullptr; }
         void ObjectGone() noexcept override { Thread = std::this_thread::get_id(); }
         std::thread::id Thread;
