@@ -1,5 +1,6 @@
 #include "base/InflatePipe.h"
 
+#include "base/JobCrew.h"
 #include "base/ZStreams.h"
 
 #include <atomic>
@@ -8,7 +9,6 @@
 #include <exception>
 #include <limits>
 #include <mutex>
-#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -21,15 +21,6 @@ namespace {
 // Below this many compressed bytes the thread's start costs more than the
 // overlap gains.
 constexpr std::int64_t WorkerThreshold = std::int64_t{64} << 10;
-
-bool OneProcessor()
-{
-    cpu_set_t Set;
-    CPU_ZERO(&Set);
-    if (sched_getaffinity(0, sizeof Set, &Set) != 0)
-        return std::thread::hardware_concurrency() <= 1;
-    return CPU_COUNT(&Set) <= 1;
-}
 
 using TPieceBytes = std::unique_ptr<std::uint8_t[]>;
 
@@ -141,7 +132,7 @@ TInflatePipe::TInflatePipe(TStream& Source, bool Worker)
     } catch (const EStreamError&) {
         // A source that cannot tell its size: counts wait for their bytes.
     }
-    if (Worker && !OneProcessor()) {
+    if (Worker && TJobCrew::UsableCores() > 1) {
         try {
             FShared->Worker = std::thread([Shared = FShared.get()] { Shared->Run(); });
         } catch (const std::system_error&) {

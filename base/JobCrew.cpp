@@ -30,15 +30,19 @@ int TJobCrew::HelpersFor(std::size_t Jobs, int Max)
 {
     if (Jobs < 2)
         return 0;
-    int Cores = static_cast<int>(std::thread::hardware_concurrency());
-    cpu_set_t Set;
-    CPU_ZERO(&Set);
+    const int Useful = static_cast<int>(std::min<std::size_t>(Jobs - 1, std::max(Max, 0)));
+    return std::clamp(UsableCores() - 1, 0, Useful);
+}
+
+int TJobCrew::UsableCores()
+{
     // A process pinned to fewer cores than the machine has gets no more
     // helpers than it can run.
+    cpu_set_t Set;
+    CPU_ZERO(&Set);
     if (sched_getaffinity(0, sizeof Set, &Set) == 0)
-        Cores = CPU_COUNT(&Set);
-    const int Useful = static_cast<int>(std::min<std::size_t>(Jobs - 1, std::max(Max, 0)));
-    return std::clamp(Cores - 1, 0, Useful);
+        return CPU_COUNT(&Set);
+    return static_cast<int>(std::thread::hardware_concurrency());
 }
 
 void TJobCrew::Post(std::function<void()> Job)

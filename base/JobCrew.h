@@ -33,6 +33,9 @@ public:
     /// than the cores this thread may run on, at most Max, and none for
     /// fewer than two jobs.
     static int HelpersFor(std::size_t Jobs, int Max);
+    /// The cores this thread may run on (its affinity; the machine's count
+    /// when that cannot be read; 0 when neither is known).
+    static int UsableCores();
 
     /// Helper threads running.
     int Helpers() const { return static_cast<int>(FThreads.size()); }
