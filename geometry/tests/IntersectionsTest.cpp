@@ -411,6 +411,37 @@ TEST(CrossingTests, SelfIntersectionOfLongRingsAgreesWithThePairwiseScan)
     EXPECT_LT(intersecting, 180);
 }
 
+TEST(CrossingTests, SelfIntersectionOfZigzagsAgreesWithThePairwiseScan)
+{
+    // Zigzags head steadily along x and turn in y at every point: many short
+    // chains that arrive in a few long runs, rising where a part heads right
+    // and falling where it heads left. One part, heading left, dips at one
+    // place to the part below (short of it, onto a corner, or across it),
+    // which comes before or after it in the figure.
+    const int n = 200;
+    int intersecting = 0;
+    for (const double dip : {0.5, 1.0, 1.5}) {
+        for (const int at : {0, 8, 150, n - 2}) {
+            TModelPointDynArray dipping, below, above;
+            for (int i = 0; i < n; ++i) {
+                dipping.push_back({double(n - 1 - i), 2.0 + (i % 2) * 0.5 - (i == at ? dip : 0)});
+                below.push_back({double(i), double(i % 2)});
+                above.push_back({double(n - 1 - i), 4.0 + i % 2});
+            }
+            for (const auto& figure : {TModelPointDynMatrix{dipping, below, above},
+                                       TModelPointDynMatrix{below, above, dipping}}) {
+                for (const bool touch : {true, false}) {
+                    const bool expected = SelfIntersectsPairwise(figure, false, touch);
+                    intersecting += expected;
+                    ASSERT_EQ(SelfIntersects(figure, false, touch), expected)
+                        << "dip " << dip << " at " << at << " touch " << touch;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(intersecting, 24);
+}
+
 TEST(CrossingTests, SegmentsAndRectanglesAgainstAPolygon)
 {
     EXPECT_TRUE(SegmentInPolygonArray({2, 2}, {8, 8}, Square));
