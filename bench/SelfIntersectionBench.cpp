@@ -54,7 +54,7 @@ template <TShape Shape> void Geos(benchmark::State& state)
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+    b->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 }
 
 BENCHMARK(Ours<Ragged>)->Name("SelfIntersectsRagged/ovl")->Apply(Sizes);

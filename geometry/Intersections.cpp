@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -100,10 +101,13 @@ TModelPointDynArray RectRing(const TModelRect& r)
 }
 
 // Finds two non-adjacent edges that meet (SegmentsMeet) among the parts. The
-// edges are cut into chains that run monotonically in x; a sweep along x
-// pairs the chains whose boxes overlap (widened by the touch tolerance), and
-// two chains are walked together in x, so that only edges whose boxes
-// overlap are tested: about n log n for figures whose chains are long.
+// edges are cut into chains that run monotonically in both x and y, so that
+// the box of any run of a chain's edges is the box of the run's two end
+// points. A sweep along x pairs the chains whose boxes overlap (widened by the
+// touch margin), and both chains of a pair are halved until their boxes part:
+// only edges whose boxes overlap are tested, about n log n for figures whose
+// chains are long. Most such edges still lie clearly apart, which a side test
+// with a bound on its rounding settles before SegmentsMeet is asked.
 class TSelfIntersection {
 public:
     TSelfIntersection(const TModelPointDynMatrix& parts, bool closed, bool touch)
@@ -113,195 +117,266 @@ public:
 
     bool Find()
     {
-        CollectEdges();
-        if (FEdges.size() < 2)
+        CollectChains();
+        if (FEdgeTotal < 2)
             return false;
+        const double extent = std::max(FXmax - FXmin, FYmax - FYmin);
         // Touching is relative to the size of the two segments, which never
         // exceeds the extent of the whole figure.
-        FMargin = FTouch ? 4 * TouchTolerance * std::max(FXmax - FXmin, FYmax - FYmin) : 0;
-        CollectChains();
+        FMargin = FTouch ? 4 * TouchTolerance * extent : 0;
+        SetApartBounds(extent);
         std::sort(FChains.begin(), FChains.end(),
                   [](const Chain& a, const Chain& b) { return a.xmin < b.xmin; });
-        std::vector<const Chain*> active;
+        SetBands();
+        std::vector<std::vector<Active>> bands(static_cast<std::size_t>(FBandCount));
         for (const Chain& c : FChains) {
             if (ChainMeetsItself(c))
                 return true;
-            std::size_t kept = 0;
-            for (std::size_t i = 0; i < active.size(); ++i) {
-                const Chain& other = *active[i];
-                if (other.xmax < c.xmin - FMargin)
-                    continue; // passed: no later chain reaches it either
-                active[kept++] = &other;
-                if (other.ymin <= c.ymax + FMargin && c.ymin <= other.ymax + FMargin &&
-                    ChainsMeet(other, c))
+            for (int k = Band(c.ymin), last = Band(c.ymax + FMargin); k <= last; ++k) {
+                auto& band = bands[std::size_t(k)];
+                if (SweepBand(band, k, c))
                     return true;
+                band.push_back({c.xmax, c.ymin, c.ymax, &c});
             }
-            active.resize(kept);
-            active.push_back(&c);
         }
         return false;
     }
 
 private:
-    // Within a part, edge k runs from point k to k + 1 and the closing edge
-    // (when there is one) from the first point to the last.
-    struct Edge {
-        double xmin, xmax, ymin, ymax;
-        int part, index;
-    };
-    // Edges [first, last) of FEdges, one part, x ascending when `ascending`,
-    // else descending along the part.
+    // Edges [0, count) of one part: edge j runs from points[j] to
+    // points[j + 1] and is edge first + j of the part. Within a part edge k
+    // runs from point k to k + 1; a ring's closing edge, from its first point
+    // to its last, is a chain of its own over a copy of those two points.
     struct Chain {
         double xmin, xmax, ymin, ymax;
-        int first, last;
-        bool ascending;
+        const TModelPoint* points;
+        int count, part, first;
+    };
+    // A chain that the sweep has reached and not yet passed.
+    struct Active {
+        double xmax, ymin, ymax;
+        const Chain* chain;
     };
 
-    std::pair<TModelPoint, TModelPoint> Ends(const Edge& e) const
+    // The sweep keeps the chains it has reached and not yet passed in bands
+    // of y, each chain in every band that its y range (widened upwards by the
+    // margin) covers, about as high as an average chain.
+    void SetBands()
     {
-        const auto& part = FParts[std::size_t(e.part)];
-        const std::size_t k = std::size_t(e.index);
-        return k + 1 < part.size() ? std::pair{part[k], part[k + 1]}
-                                   : std::pair{part.front(), part.back()};
+        double heights = 0;
+        for (const Chain& c : FChains)
+            heights += c.ymax - c.ymin;
+        const double height = FYmax - FYmin + FMargin;
+        const double chainHeight = heights / double(FChains.size()) + FMargin;
+        const double count = std::min({height / chainHeight, 4096.0, double(FChains.size())});
+        FBandCount = std::isfinite(height) && count >= 2 ? int(count) : 1;
+        FBandScale = FBandCount / height;
     }
 
-    bool IsRing(const Edge& e) const { return FClosed && FParts[std::size_t(e.part)].size() > 2; }
-
-    void CollectEdges()
+    int Band(double y) const
     {
-        std::size_t points = 0;
-        for (const auto& part : FParts)
-            points += part.size();
-        FEdges.reserve(points);
-        FEdgeCounts.reserve(FParts.size());
-        for (std::size_t i = 0; i < FParts.size(); ++i) {
-            const auto& part = FParts[i];
-            // The closing edge is tested like any other: a bow-tie ring
-            // crosses only there.
-            const std::size_t count =
-                part.size() < 2 ? 0 : part.size() - 1 + (FClosed && part.size() > 2 ? 1 : 0);
-            FEdgeCounts.push_back(int(count));
-            for (std::size_t k = 0; k < count; ++k) {
-                Edge e{0, 0, 0, 0, int(i), int(k)};
-                const auto [a, b] = Ends(e);
-                // An edge with an undefined coordinate meets nothing.
-                if (!std::isfinite(a.X) || !std::isfinite(a.Y) || !std::isfinite(b.X) ||
-                    !std::isfinite(b.Y))
-                    continue;
-                e.xmin = std::min(a.X, b.X);
-                e.xmax = std::max(a.X, b.X);
-                e.ymin = std::min(a.Y, b.Y);
-                e.ymax = std::max(a.Y, b.Y);
-                FXmin = std::min(FXmin, e.xmin);
-                FXmax = std::max(FXmax, e.xmax);
-                FYmin = std::min(FYmin, e.ymin);
-                FYmax = std::max(FYmax, e.ymax);
-                FEdges.push_back(e);
-            }
+        const double t = (y - FYmin) * FBandScale;
+        return t < FBandCount - 1 ? int(t) : FBandCount - 1;
+    }
+
+    // Drops the chains of band k that c has passed and tests c against the
+    // others that overlap it. A pair that shares several bands is tested in
+    // the band of the higher of their lower ends only.
+    bool SweepBand(std::vector<Active>& band, int k, const Chain& c) const
+    {
+        std::size_t kept = 0;
+        bool met = false;
+        for (std::size_t i = 0; i < band.size() && !met; ++i) {
+            const Active a = band[i];
+            if (c.xmin > a.xmax + FMargin)
+                continue; // passed: no later chain reaches it either
+            band[kept++] = a;
+            met = c.ymin <= a.ymax + FMargin && a.ymin <= c.ymax + FMargin &&
+                  Band(std::max(a.ymin, c.ymin)) == k &&
+                  RunsMeet(*a.chain, 0, a.chain->count, c, 0, c.count);
         }
+        band.resize(kept);
+        return met;
     }
 
-    // Direction of an edge along its part: +1, -1, or 0 when vertical.
-    int Direction(const Edge& e) const
-    {
-        auto [a, b] = Ends(e);
-        if (e.index + 1 == FEdgeCounts[std::size_t(e.part)] && IsRing(e))
-            std::swap(a, b); // the closing edge is walked from the last point
-        return (b.X > a.X) - (b.X < a.X);
-    }
+    static bool Finite(const TModelPoint& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 
+    static int Sign(double from, double to) { return (to > from) - (to < from); }
+
+    // Cuts the edges into chains monotone in x and in y; an edge with an
+    // undefined coordinate meets nothing and belongs to none.
     void CollectChains()
     {
-        int direction = 0;
-        for (int i = 0; i < int(FEdges.size()); ++i) {
-            const Edge& e = FEdges[std::size_t(i)];
-            const int d = Direction(e);
-            const bool follows = !FChains.empty() && d != 0 && d == direction &&
-                                 FEdges[std::size_t(i - 1)].part == e.part &&
-                                 FEdges[std::size_t(i - 1)].index + 1 == e.index;
-            if (follows) {
-                Chain& c = FChains.back();
-                c.last = i + 1;
-                c.xmin = std::min(c.xmin, e.xmin);
-                c.xmax = std::max(c.xmax, e.xmax);
-                c.ymin = std::min(c.ymin, e.ymin);
-                c.ymax = std::max(c.ymax, e.ymax);
-            } else {
-                FChains.push_back({e.xmin, e.xmax, e.ymin, e.ymax, i, i + 1, d >= 0});
+        FEdgeCounts.reserve(FParts.size());
+        FClosing.reserve(2 * FParts.size()); // chains point into it
+        for (std::size_t i = 0; i < FParts.size(); ++i) {
+            const auto& part = FParts[i];
+            const int n = int(part.size());
+            const bool ring = FClosed && n > 2;
+            // The closing edge is tested like any other: a bow-tie ring
+            // crosses only there.
+            FEdgeCounts.push_back(n < 2 ? 0 : n - 1 + (ring ? 1 : 0));
+            if (n < 2)
+                continue;
+            const TModelPoint* p = part.data();
+            for (int k = 0; k + 1 < n;) {
+                if (!Finite(p[k])) {
+                    ++k;
+                    continue;
+                }
+                if (!Finite(p[k + 1])) {
+                    k += 2; // both edges at the point are out
+                    continue;
+                }
+                const int start = k++;
+                int sx = Sign(p[start].X, p[k].X), sy = Sign(p[start].Y, p[k].Y);
+                for (; k + 1 < n; ++k) {
+                    const int ex = Sign(p[k].X, p[k + 1].X), ey = Sign(p[k].Y, p[k + 1].Y);
+                    // A product of signs is negative only where the chain turns.
+                    if (((ex * sx) | (ey * sy)) < 0 || !Finite(p[k + 1]))
+                        break;
+                    sx |= ex; // the chain's direction, once it has one, or 0
+                    sy |= ey;
+                }
+                AddChain(p + start, k - start, int(i), start);
             }
-            direction = d;
+            if (ring && Finite(p[0]) && Finite(p[n - 1])) {
+                FClosing.push_back(p[0]);
+                FClosing.push_back(p[n - 1]);
+                AddChain(&FClosing[FClosing.size() - 2], 1, int(i), n - 1);
+            }
         }
     }
 
-    // The t-th edge of a chain in ascending x.
-    const Edge& At(const Chain& c, int t) const
+    void AddChain(const TModelPoint* points, int count, int part, int first)
     {
-        return FEdges[std::size_t(c.ascending ? c.first + t : c.last - 1 - t)];
+        const TModelPoint &a = points[0], &b = points[count];
+        Chain c{std::min(a.X, b.X),
+                std::max(a.X, b.X),
+                std::min(a.Y, b.Y),
+                std::max(a.Y, b.Y),
+                points,
+                count,
+                part,
+                first};
+        FXmin = std::min(FXmin, c.xmin);
+        FXmax = std::max(FXmax, c.xmax);
+        FYmin = std::min(FYmin, c.ymin);
+        FYmax = std::max(FYmax, c.ymax);
+        FEdgeTotal += count;
+        FChains.push_back(c);
     }
 
-    bool Adjacent(const Edge& a, const Edge& b) const
+    // Bounds for Apart. A side computed here and the one SegmentsMeet
+    // computes after moving and scaling the pair each lie within a few
+    // roundings of the exact side, at most ~10 eps extent^2 apart; the touch
+    // tolerance, relative to the scale of the pair, is at most
+    // 2e-9 extent times the length of the edge. Outside the range where
+    // extent^2 neither overflows nor underflows no pair is found apart.
+    void SetApartBounds(double extent)
     {
-        if (a.part != b.part)
+        const bool usable = extent > 1e-140 && extent < 1e140;
+        FApartPerLength = usable ? 2.5e-9 * extent : HUGE_VAL;
+        FApartFloor =
+            usable ? 32 * std::numeric_limits<double>::epsilon() * extent * extent : HUGE_VAL;
+    }
+
+    // Both ends of rs lie clearly on one side of the line through pq.
+    bool OneSide(const TModelPoint& p, const TModelPoint& q, const TModelPoint& r,
+                 const TModelPoint& s) const
+    {
+        const double dx = q.X - p.X, dy = q.Y - p.Y;
+        const double bound = (std::fabs(dx) + std::fabs(dy)) * FApartPerLength + FApartFloor;
+        const double v = Cross(dx, dy, r.X - p.X, r.Y - p.Y);
+        const double w = Cross(dx, dy, s.X - p.X, s.Y - p.Y);
+        // Bitwise: the outcome varies from pair to pair and would defeat the
+        // branch predictor; the caller's branch on the result is steady.
+        return ((v > bound) & (w > bound)) | ((v < -bound) & (w < -bound));
+    }
+
+    // The edges lie clearly apart, one wholly on one side of the other's
+    // line: SegmentsMeet, with or without touch and in either order, would
+    // find them apart too.
+    bool Apart(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
+               const TModelPoint& b2) const
+    {
+        return (int(OneSide(a1, a2, b1, b2)) | int(OneSide(b1, b2, a1, a2))) != 0;
+    }
+
+    // The boxes of PQ and RS overlap, widened by the margin.
+    bool BoxesMeet(const TModelPoint& p, const TModelPoint& q, const TModelPoint& r,
+                   const TModelPoint& s) const
+    {
+        return !(std::min(p.Y, q.Y) > std::max(r.Y, s.Y) + FMargin ||
+                 std::min(r.Y, s.Y) > std::max(p.Y, q.Y) + FMargin ||
+                 std::min(p.X, q.X) > std::max(r.X, s.X) + FMargin ||
+                 std::min(r.X, s.X) > std::max(p.X, q.X) + FMargin);
+    }
+
+    bool Adjacent(int part, int i, int otherPart, int j) const
+    {
+        if (part != otherPart)
             return false;
-        const int lo = std::min(a.index, b.index), hi = std::max(a.index, b.index);
+        const int lo = std::min(i, j), hi = std::max(i, j);
         // In a ring the first and the closing edge share the first point.
-        return hi - lo < 2 || (IsRing(a) && lo == 0 && hi == FEdgeCounts[std::size_t(a.part)] - 1);
+        return hi - lo < 2 || (lo == 0 && FClosed && FParts[std::size_t(part)].size() > 2 &&
+                               hi == FEdgeCounts[std::size_t(part)] - 1);
     }
 
-    bool Meet(const Edge& a, const Edge& b) const
+    // Edge i of a against edge j of b. Apart comes first: it settles nearly
+    // every pair, those whose boxes miss each other too.
+    bool EdgesMeet(const Chain& a, int i, const Chain& b, int j) const
     {
-        if (a.ymin > b.ymax + FMargin || b.ymin > a.ymax + FMargin || a.xmin > b.xmax + FMargin ||
-            b.xmin > a.xmax + FMargin || Adjacent(a, b))
+        const int ia = a.first + i, jb = b.first + j;
+        const TModelPoint *p = a.points + i, *q = b.points + j;
+        if (Apart(p[0], p[1], q[0], q[1]) || !BoxesMeet(p[0], p[1], q[0], q[1]) ||
+            Adjacent(a.part, ia, b.part, jb))
             return false;
         // The earlier edge of the figure goes first, as a pairwise scan has it.
-        const bool aFirst = std::pair{a.part, a.index} < std::pair{b.part, b.index};
-        const auto [a1, a2] = Ends(aFirst ? a : b);
-        const auto [b1, b2] = Ends(aFirst ? b : a);
-        return SegmentsMeet(a1, a2, b1, b2, FTouch);
+        if (std::pair{b.part, jb} < std::pair{a.part, ia})
+            std::swap(p, q);
+        return SegmentsMeet(p[0], p[1], q[0], q[1], FTouch);
     }
 
-    // Within a chain, edges further apart in x than the margin cannot meet.
+    // Two chains whose boxes overlap: edges [i0, i1) of a against edges
+    // [j0, j1) of b, halving the longer run while the boxes overlap.
+    bool RunsMeet(const Chain& a, int i0, int i1, const Chain& b, int j0, int j1) const
+    {
+        constexpr int Leaf = 4;
+        if (i1 - i0 <= Leaf && j1 - j0 <= Leaf) {
+            for (int i = i0; i < i1; ++i) {
+                for (int j = j0; j < j1; ++j) {
+                    if (EdgesMeet(a, i, b, j))
+                        return true;
+                }
+            }
+            return false;
+        }
+        auto halfMeets = [&](int h0, int h1, int k0, int k1) {
+            return BoxesMeet(a.points[h0], a.points[h1], b.points[k0], b.points[k1]) &&
+                   RunsMeet(a, h0, h1, b, k0, k1);
+        };
+        if (i1 - i0 >= j1 - j0) {
+            const int mid = (i0 + i1) / 2;
+            return halfMeets(i0, mid, j0, j1) || halfMeets(mid, i1, j0, j1);
+        }
+        const int mid = (j0 + j1) / 2;
+        return halfMeets(i0, i1, j0, mid) || halfMeets(i0, i1, mid, j1);
+    }
+
+    // Along a monotone chain the boxes of later edges lie ever further from
+    // an edge's box: the first that misses it ends its run. Edges t and t + 2
+    // miss each other as soon as edge t + 1 spans more than the margin.
     bool ChainMeetsItself(const Chain& c) const
     {
-        const int n = c.last - c.first;
-        for (int t = 0; t < n; ++t) {
-            const Edge& e = At(c, t);
-            for (int u = t + 2; u < n && At(c, u).xmin <= e.xmax + FMargin; ++u) {
-                if (Meet(e, At(c, u)))
-                    return true;
-            }
-        }
-        return false;
-    }
-
-    // The first edge of the chain, in ascending x, that reaches x.
-    int FirstReaching(const Chain& c, double x) const
-    {
-        int lo = 0, hi = c.last - c.first;
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            if (At(c, mid).xmax < x)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
-    }
-
-    // Walks both chains in x: each edge of a against the run of edges of b
-    // whose x ranges overlap its own.
-    bool ChainsMeet(const Chain& a, const Chain& b) const
-    {
-        const int na = a.last - a.first, nb = b.last - b.first;
-        int start = 0;
-        for (int t = FirstReaching(a, b.xmin - FMargin); t < na; ++t) {
-            const Edge& e = At(a, t);
-            if (e.xmin > b.xmax + FMargin)
-                break; // the rest of a lies beyond b
-            while (start < nb && At(b, start).xmax < e.xmin - FMargin)
-                ++start;
-            for (int u = start; u < nb && At(b, u).xmin <= e.xmax + FMargin; ++u) {
-                if (Meet(e, At(b, u)))
+        const TModelPoint* p = c.points;
+        for (int t = 0; t + 2 < c.count; ++t) {
+            const TModelPoint &q = p[t + 1], &r = p[t + 2];
+            if (std::max(q.X, r.X) > std::min(q.X, r.X) + FMargin ||
+                std::max(q.Y, r.Y) > std::min(q.Y, r.Y) + FMargin)
+                continue;
+            for (int u = t + 2; u < c.count && BoxesMeet(p[t], p[t + 1], p[u], p[u + 1]); ++u) {
+                if (EdgesMeet(c, t, c, u))
                     return true;
             }
         }
@@ -310,11 +385,15 @@ private:
 
     const TModelPointDynMatrix& FParts;
     bool FClosed, FTouch;
-    std::vector<Edge> FEdges;
-    std::vector<int> FEdgeCounts; ///< edges of each part, undefined ones included
+    std::vector<int> FEdgeCounts;      ///< edges of each part, undefined ones included
+    std::vector<TModelPoint> FClosing; ///< first and last point of each ring
     std::vector<Chain> FChains;
+    int FEdgeTotal = 0; ///< edges in chains
     double FXmin = HUGE_VAL, FXmax = -HUGE_VAL, FYmin = HUGE_VAL, FYmax = -HUGE_VAL;
     double FMargin = 0;
+    int FBandCount = 1;
+    double FBandScale = 0;
+    double FApartPerLength = 0, FApartFloor = 0;
 };
 
 } // namespace

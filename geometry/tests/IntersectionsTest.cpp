@@ -202,6 +202,36 @@ TEST(CrossingTests, SelfIntersection)
          true,
          true,
          false},
+        // Within the touching tolerance the answer for two edges may hang on
+        // their order: the earlier edge is taken first.
+        {"touch decided by the first edge",
+         {{{1000001, 1000001.000000002}, {999999.99999999732, 1000001}},
+          {{1000000.000000001, 1000000.9999999981}, {1000000.75, 1000000.2500000017}}},
+         false,
+         true,
+         true},
+        {"touch refused by the first edge",
+         {{{1000000.25, 1000000.5000000017}, {999999.99999999732, 1000001}},
+          {{1000001, 1000000.2500000013}, {1000000.25, 1000000.5}}},
+         false,
+         true,
+         false},
+        // The same holds for a closing edge, taken from the first point of its
+        // ring to the last.
+        {"touch of a closing edge refused",
+         {{{1000001, 1000000.5}, {999995, 999993}, {1000001, 1000001}},
+          {{1000000.9999999981, 1000000}, {1000001, 1000000.25}}},
+         true,
+         true,
+         false},
+        {"touch of a closing edge found",
+         {{{1000000.999999999, 1000001},
+           {999995, 999993},
+           {1000000.0000000001, 1000001.0000000015}},
+          {{1000000.25, 1000001}, {999999.99999999732, 1000000.749999999}}},
+         true,
+         true,
+         true},
         {"undefined point meets nothing",
          {{{0, 0}, {2, 2}}, {{0, 2}, {NAN, 0}}},
          false,
@@ -232,9 +262,15 @@ bool SelfIntersectsPairwise(const TModelPointDynMatrix& parts, bool closed, bool
         if (ring)
             edges.back().a = p.front();
     }
+    auto finite = [](const E& e) {
+        return std::isfinite(e.a.X) && std::isfinite(e.a.Y) && std::isfinite(e.b.X) &&
+               std::isfinite(e.b.Y);
+    };
     for (std::size_t x = 0; x < edges.size(); ++x)
         for (std::size_t y = x + 1; y < edges.size(); ++y) {
             const E &e = edges[x], &f = edges[y];
+            if (!finite(e) || !finite(f))
+                continue;
             if (e.part == f.part &&
                 (f.index - e.index < 2 || (e.ring && e.index == 0 && f.index == e.count - 1)))
                 continue;
@@ -265,6 +301,114 @@ TEST(CrossingTests, SelfIntersectionAgreesWithThePairwiseScan)
     }
     EXPECT_GT(intersecting, 300);
     EXPECT_LT(intersecting, 2700);
+}
+
+TEST(CrossingTests, SelfIntersectionAgreesWithThePairwiseScanAtAnyScale)
+{
+    // Grid figures moved and scaled so that the differences round, with ends
+    // nudged by about the touching tolerance, undefined and infinite points,
+    // duplicates, parts of one or two points and up to four parts.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> coordinate(0, 4), length(1, 8), parts(1, 4), pick(0, 99);
+    const double scales[] = {1, 3e-7, 7e5, 1e-120, 1e120};
+    const double offsets[] = {0, 1e6, -3.5};
+    const double nudges[] = {0, 1e-10, -1e-10, 3e-9, 1e-7};
+    const double inf = std::numeric_limits<double>::infinity();
+    int intersecting = 0;
+    for (int round = 0; round < 6000; ++round) {
+        const double scale = scales[round % 5], offset = offsets[round / 5 % 3] * scale;
+        TModelPointDynMatrix figure(std::size_t(parts(random)));
+        for (auto& part : figure) {
+            part.resize(std::size_t(length(random)));
+            for (auto& p : part) {
+                const int kind = pick(random);
+                if (kind < 3)
+                    p = {NAN, 0};
+                else if (kind < 4)
+                    p = {0, kind % 2 ? inf : -inf};
+                else if (kind < 5)
+                    p = UndefinedModelPoint;
+                else
+                    p = {offset + scale * (coordinate(random) * 0.25 +
+                                           nudges[std::size_t(pick(random)) % 5]),
+                         offset + scale * coordinate(random) * 0.25};
+            }
+        }
+        const bool closed = pick(random) < 60, touch = pick(random) < 60;
+        const bool expected = SelfIntersectsPairwise(figure, closed, touch);
+        intersecting += expected;
+        ASSERT_EQ(SelfIntersects(figure, closed, touch), expected) << "round " << round;
+    }
+    EXPECT_GT(intersecting, 600);
+    EXPECT_LT(intersecting, 5400);
+}
+
+// A star ring of n points: every ray from the centre crosses it once, so it
+// is simple; ragged radii give short chains, smooth ones long chains running
+// side by side.
+TModelPointDynArray StarRing(std::mt19937& random, int n, bool ragged)
+{
+    std::uniform_real_distribution<double> radius(800, 1000);
+    TModelPointDynArray ring;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * 3.141592653589793 * i / n;
+        const double r = ragged ? radius(random) : 1000 + 50 * std::sin(7 * a);
+        ring.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return ring;
+}
+
+TEST(CrossingTests, SelfIntersectionOfLongRingsAgreesWithThePairwiseScan)
+{
+    // Each simple ring is spoiled in one place, so the search must reach
+    // every part of the figure to answer: a vertex pushed across its
+    // neighbours, one moved onto another (a touch), a vertex repeated, or a
+    // second ring nested inside or laid over the first.
+    std::mt19937 random(5);
+    int intersecting = 0;
+    for (int round = 0; round < 60; ++round) {
+        const int n = 120 + round * 5;
+        TModelPointDynMatrix figure{StarRing(random, n, round % 2 == 0)};
+        auto& ring = figure[0];
+        const std::size_t k = std::size_t(random()) % ring.size();
+        switch (round % 6) {
+        case 0:
+            break;
+        case 1:
+            ring[k] = {ring[k].X * 1.3, ring[k].Y * 1.3};
+            break;
+        case 2:
+            ring[k] = ring[(k + ring.size() / 3) % ring.size()];
+            break;
+        case 3:
+            ring.insert(ring.begin() + std::ptrdiff_t(k), ring[k]);
+            break;
+        case 4: {
+            TModelPointDynArray inner = StarRing(random, n / 2, false);
+            for (auto& p : inner)
+                p = {p.X * 0.5, p.Y * 0.5};
+            figure.push_back(inner);
+            break;
+        }
+        case 5: {
+            TModelPointDynArray shifted = StarRing(random, n / 2, round % 4 == 1);
+            for (auto& p : shifted)
+                p.X += 300;
+            figure.push_back(shifted);
+            break;
+        }
+        }
+        for (const bool closed : {true, false}) {
+            for (const bool touch : {true, false}) {
+                const bool expected = SelfIntersectsPairwise(figure, closed, touch);
+                intersecting += expected;
+                ASSERT_EQ(SelfIntersects(figure, closed, touch), expected)
+                    << "round " << round << " closed " << closed << " touch " << touch;
+            }
+        }
+    }
+    EXPECT_GT(intersecting, 60);
+    EXPECT_LT(intersecting, 180);
 }
 
 TEST(CrossingTests, SegmentsAndRectanglesAgainstAPolygon)
