@@ -151,6 +151,7 @@ TPackNode TCustomPack::NodeByIndex(int Index) const
 {
     if (Index < 0 || Index >= FCount)
         throw Exception(SPackIndexError);
+    EnsureSizes();
     TPackNode Node = FRoot;
     for (;;) {
         // The left child's size decides the turn; fetching the right child
@@ -172,6 +173,7 @@ int TCustomPack::NodeIndex(TPackNode Node) const
 {
     if (!Node)
         return -1;
+    EnsureSizes();
     int Result = Node->Left->Size;
     for (TPackNode P = Node->Parent; P != Nil(); Node = P, P = P->Parent)
         if (Node == P->Right)
@@ -214,6 +216,36 @@ bool TCustomPack::HasNode(TPackNode Node) const
     }
 }
 
+void TCustomPack::CountSizes() const
+{
+    // Children before parents, along the parent links: no stack however
+    // deep the tree.
+    const TPackNode Nil = this->Nil();
+    const auto Deepest = [Nil](TPackNode N) {
+        for (;;) {
+            // The right subtree comes after the left one: its memory is
+            // fetched meanwhile.
+            __builtin_prefetch(N->Right);
+            if (N->Left != Nil)
+                N = N->Left;
+            else if (N->Right != Nil)
+                N = N->Right;
+            else
+                return N;
+        }
+    };
+    if (FRoot != Nil) {
+        for (TPackNode N = Deepest(FRoot);;) {
+            N->Size = N->Left->Size + N->Right->Size + 1;
+            const TPackNode P = N->Parent;
+            if (P == Nil)
+                break;
+            N = N == P->Left && P->Right != Nil ? Deepest(P->Right) : P;
+        }
+    }
+    FSizesKept = true;
+}
+
 // ---- Rotations and fix-ups ------------------------------------------------
 
 void TCustomPack::RotateLeft(TPackNode X)
@@ -225,8 +257,10 @@ void TCustomPack::RotateLeft(TPackNode X)
     Transplant(X, Y);
     Y->Left = X;
     X->Parent = Y;
-    Y->Size = X->Size;
-    X->Size = X->Left->Size + X->Right->Size + 1;
+    if (FSizesKept) {
+        Y->Size = X->Size;
+        X->Size = X->Left->Size + X->Right->Size + 1;
+    }
 }
 
 void TCustomPack::RotateRight(TPackNode X)
@@ -238,8 +272,10 @@ void TCustomPack::RotateRight(TPackNode X)
     Transplant(X, Y);
     Y->Right = X;
     X->Parent = Y;
-    Y->Size = X->Size;
-    X->Size = X->Left->Size + X->Right->Size + 1;
+    if (FSizesKept) {
+        Y->Size = X->Size;
+        X->Size = X->Left->Size + X->Right->Size + 1;
+    }
 }
 
 // Puts V where U hangs; U's own links are left as they are.
@@ -393,12 +429,16 @@ TPackNode TCustomPack::InsertValue(const void* Value, TObject* AObject, bool All
 
 void TCustomPack::UncountPath(TPackNode Node)
 {
+    if (!FSizesKept)
+        return;
     for (TPackNode P = Node; P && P != Nil(); P = P->Parent)
         --P->Size;
 }
 
 void TCustomPack::RecountPath(TPackNode Node)
 {
+    if (!FSizesKept)
+        return;
     for (TPackNode P = Node; P && P != Nil(); P = P->Parent)
         ++P->Size;
 }
@@ -420,8 +460,12 @@ void TCustomPack::Unlink(TPackNode Z, bool Counted)
     } else {
         // Z's successor takes its place; the nodes between them lose it.
         Y = Z->Right;
-        for (; Y->Left != Nil(); Y = Y->Left)
-            --Y->Size;
+        if (FSizesKept) {
+            for (; Y->Left != Nil(); Y = Y->Left)
+                --Y->Size;
+        } else {
+            Y = Minimum(Y);
+        }
         if (!Counted)
             UncountPath(Z);
         YWasRed = Y->Red;
@@ -444,7 +488,9 @@ void TCustomPack::Unlink(TPackNode Z, bool Counted)
     // The sentinel's parent link is scratch; keep it pointing at itself.
     FSentinel.Parent = &FSentinel;
     Z->Parent = nullptr;
-    --FCount;
+    // An empty pack has nothing to count when positions are next asked.
+    if (--FCount == 0)
+        FSizesKept = false;
 }
 
 void TCustomPack::DeleteNode(TPackNode Node)
@@ -518,6 +564,7 @@ void TCustomPack::Clear()
     TPackNode N = FirstNode();
     FRoot = Nil();
     FCount = 0;
+    FSizesKept = false;
     TFirstError Error;
     for (; N; N = NextNode(N)) {
         TObject* Object = N->Object;

@@ -29,7 +29,9 @@ struct TPackNodeRec {
     /// Attached object of the entry, or nullptr.
     TObject* Object;
     TPackNodeRec* Parent;
-    /// Nodes in the subtree rooted here, this one included; 0 for the sentinel.
+    /// Nodes in the subtree rooted here, this one included; 0 for the
+    /// sentinel. Meaningful only while the pack keeps its order statistics
+    /// (TCustomPack::OrderStatisticsKept).
     std::int32_t Size;
     bool Red;
     // The links a search reads sit next to the value that follows, so that
@@ -104,6 +106,14 @@ public:
     int NodeIndex(TPackNode Node) const;
     /// Whether Node is a live node of this pack; safe for stale handles.
     bool HasNode(TPackNode Node) const;
+
+    /// Whether the nodes' subtree sizes are kept up to date. A pack starts
+    /// without them, so that inserts and deletes need not pay for them; the
+    /// first question by position counts them once over the whole tree and
+    /// from then on every change keeps them. A pack that becomes empty drops
+    /// them again. (That first question writes to the nodes, so not even
+    /// const calls may then run on two threads at once.)
+    bool OrderStatisticsKept() const { return FSizesKept; }
 
     /// Walks a pack in ascending order. Deleting entries while an enumerator
     /// walks is not allowed.
@@ -185,6 +195,7 @@ protected:
     }
     template <class Compare> int DescendToIndex(const Compare& C) const
     {
+        EnsureSizes();
         int Rank = 0;
         for (TPackNode N = FRoot; N != Nil();) {
             const int Order = C(NodeValue(N));
@@ -241,6 +252,8 @@ protected:
     template <class TBelow, class TAbove>
     TPackNode DescendToEqualUncounting(const TBelow& Below, const TAbove& Above)
     {
+        if (!FSizesKept)
+            return DescendToEqual(Below, Above);
         TPackNode Last = nullptr;
         try {
             for (TPackNode N = FRoot; N != Nil();) {
@@ -264,6 +277,7 @@ protected:
     template <class TBelow, class TAbove>
     int DescendToIndex(const TBelow& Below, const TAbove& Above) const
     {
+        EnsureSizes();
         int Rank = 0;
         for (TPackNode N = FRoot; N != Nil();) {
             if (Above(NodeValue(N))) {
@@ -280,21 +294,32 @@ protected:
     template <class TBelow>
     void DescendToInsertion(const TBelow& Below, TPackNode& Parent, bool& GoLeft)
     {
+        Parent =
+            FSizesKept ? DescendToLeaf<true>(Below, GoLeft) : DescendToLeaf<false>(Below, GoLeft);
+    }
+    /// The leaf under which a value goes after its equals (nullptr for an
+    /// empty pack), and in Left whether on its left; with Counting, adds one
+    /// to the size of every node passed, taken back when Below raises.
+    template <bool Counting, class TBelow>
+    TPackNode DescendToLeaf(const TBelow& Below, bool& GoLeft)
+    {
         TPackNode Last = nullptr;
         bool Left = false;
         try {
             for (TPackNode N = FRoot; N != Nil();) {
-                ++N->Size;
+                if constexpr (Counting)
+                    ++N->Size;
                 Last = N;
                 Left = Below(NodeValue(N));
                 N = PickNode(Left, N->Left, N->Right);
             }
         } catch (...) {
-            UncountPath(Last);
+            if constexpr (Counting)
+                UncountPath(Last);
             throw;
         }
-        Parent = Last;
         GoLeft = Left;
+        return Last;
     }
     /// IfTrue when Condition holds, else IfFalse, by a conditional move. The
     /// descents turn so: a processor cannot guess a random search's turns,
@@ -359,10 +384,19 @@ protected:
         return *reinterpret_cast<TPackNode*>(reinterpret_cast<std::byte*>(Node) +
                                              offsetof(TPackNodeRec, Left) + !Left * Step);
     }
-    /// Takes one off the sizes of Node and its ancestors; nothing for nullptr.
+    /// Takes one off the sizes of Node and its ancestors; nothing for nullptr
+    /// or while sizes are not kept.
     void UncountPath(TPackNode Node);
-    /// Adds one to the sizes of Node and its ancestors; nothing for nullptr.
+    /// Adds one to the sizes of Node and its ancestors; nothing for nullptr
+    /// or while sizes are not kept.
     void RecountPath(TPackNode Node);
+    /// Makes the subtree sizes right and kept from now on; every reader of
+    /// a node's Size calls it first.
+    void EnsureSizes() const
+    {
+        if (!FSizesKept)
+            CountSizes();
+    }
     /// First node whose value is not below Value, nullptr when none.
     TPackNode LowerBound(const void* Value) const;
     /// First node whose value is above Value, nullptr when none.
@@ -429,6 +463,9 @@ private:
     void RotateLeft(TPackNode X);
     void RotateRight(TPackNode X);
     void Transplant(TPackNode U, TPackNode V);
+    /// Counts every subtree's size, children before parents, and turns
+    /// keeping them on.
+    void CountSizes() const;
     void InsertFixup(TPackNode Z);
     void DeleteFixup(TPackNode X);
     /// Takes Z out of the tree; with Counted, Z and its ancestors have
@@ -448,6 +485,8 @@ private:
     TNotifyEvent FOnChange;
     mutable int FEnumerating = 0;
     bool FOwnsObjects;
+    // Whether the nodes' sizes are right; counted on the first demand.
+    mutable bool FSizesKept = false;
 };
 
 } // namespace ovl

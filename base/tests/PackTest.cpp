@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -22,9 +24,9 @@ struct TTracked : TObject {
     int* Counter;
 };
 
-// Checks the red-black rules, the subtree sizes and the parent links below
-// Node; returns the black height.
-int CheckSubtree(TPackNode Node, TPackNode Nil)
+// Checks the red-black rules, the parent links and, when Sizes, the subtree
+// sizes below Node; returns the black height.
+int CheckSubtree(TPackNode Node, TPackNode Nil, bool Sizes)
 {
     if (Node == Nil)
         return 1;
@@ -38,9 +40,11 @@ int CheckSubtree(TPackNode Node, TPackNode Nil)
     if (Node->Right != Nil) {
         EXPECT_EQ(Node->Right->Parent, Node);
     }
-    EXPECT_EQ(Node->Size, Node->Left->Size + Node->Right->Size + 1);
-    const int L = CheckSubtree(Node->Left, Nil);
-    const int R = CheckSubtree(Node->Right, Nil);
+    if (Sizes) {
+        EXPECT_EQ(Node->Size, Node->Left->Size + Node->Right->Size + 1);
+    }
+    const int L = CheckSubtree(Node->Left, Nil, Sizes);
+    const int R = CheckSubtree(Node->Right, Nil, Sizes);
     EXPECT_EQ(L, R);
     return L + (Node->Red ? 0 : 1);
 }
@@ -59,9 +63,90 @@ void CheckTree(const TCustomPack& Pack)
     EXPECT_FALSE(Root->Red);
     EXPECT_EQ(Nil->Size, 0);
     EXPECT_EQ(Nil->Right, Nil);
-    EXPECT_EQ(Root->Size, Pack.Count());
-    CheckSubtree(Root, Nil);
+    const bool Sizes = Pack.OrderStatisticsKept();
+    if (Sizes) {
+        EXPECT_EQ(Root->Size, Pack.Count());
+    }
+    CheckSubtree(Root, Nil, Sizes);
 }
+
+// Drives a pack of integers next to a std::multimap model; a tag object per
+// entry tells equal values apart.
+class TModelDriver {
+public:
+    TModelDriver(TPack<int>& APack, unsigned Seed, int ARange, bool AAllowDuplicates)
+        : Pack(APack), Random(Seed), Range(ARange), AllowDuplicates(AAllowDuplicates)
+    {
+    }
+
+    /// One random change: an insertion, or a deletion by value, through a
+    /// node handle or, with ByIndex, by position.
+    void Step(bool ByIndex)
+    {
+        const int Value = static_cast<int>(Random() % Range);
+        if (Random() % 3 != 0 || Model.empty()) {
+            Tags.push_back(std::make_unique<TObject>());
+            TPackNode Node = Pack.AddObject(Value, Tags.back().get(), AllowDuplicates);
+            const bool Fresh = AllowDuplicates || Model.count(Value) == 0;
+            ASSERT_EQ(Node != nullptr, Fresh);
+            if (Fresh)
+                Model.emplace(Value, Tags.back().get());
+        } else if (Random() % 4 == 0) {
+            // By value: every duplicate, or the one entry there is.
+            ASSERT_EQ(Pack.Remove(Value, true), Model.count(Value) > 0);
+            Model.erase(Value);
+        } else if (ByIndex && Random() % 2) {
+            const int Index = static_cast<int>(Random() % Model.size());
+            Pack.Delete(Index);
+            Model.erase(std::next(Model.begin(), Index));
+        } else {
+            // Delete through a node handle kept from earlier
+            auto It = std::next(Model.begin(), static_cast<long>(Random() % Model.size()));
+            TPackNode Node = Pack.FindObject(It->second);
+            ASSERT_TRUE(Pack.HasNode(Node));
+            Pack.DeleteNode(Node);
+            EXPECT_FALSE(Pack.HasNode(Node) && Pack.NodeObject(Node) == It->second);
+            Model.erase(It);
+        }
+    }
+
+    /// The entries in order, asked without positions.
+    void ExpectSameEntries() const
+    {
+        ASSERT_EQ(Pack.Count(), static_cast<int>(Model.size()));
+        TPackNode Node = Pack.FirstNode();
+        for (auto It = Model.begin(); It != Model.end(); ++It, Node = Pack.NextNode(Node)) {
+            ASSERT_NE(Node, nullptr);
+            EXPECT_EQ(Pack.NodeValue(Node), It->first);
+            EXPECT_EQ(Pack.NodeObject(Node), It->second); // older duplicates first
+        }
+        EXPECT_EQ(Node, nullptr);
+        for (int V = -1; V <= std::min(Range, 300); ++V)
+            EXPECT_EQ(Pack.Exists(V), Model.count(V) > 0) << V;
+    }
+
+    /// Every position question against the model.
+    void ExpectSamePositions() const
+    {
+        ASSERT_EQ(Pack.Count(), static_cast<int>(Model.size()));
+        int I = 0;
+        for (auto It = Model.begin(); It != Model.end(); ++It, ++I) {
+            TPackNode Node = Pack.NodeByIndex(I);
+            EXPECT_EQ(Pack.NodeValue(Node), It->first);
+            EXPECT_EQ(Pack.NodeObject(Node), It->second); // older duplicates first
+            EXPECT_EQ(Pack.NodeIndex(Node), I);
+            const int Found = Pack.IndexOf(It->first);
+            EXPECT_EQ(Pack.NodeValue(Pack.NodeByIndex(Found)), It->first);
+        }
+    }
+
+    TPack<int>& Pack;
+    std::mt19937 Random;
+    int Range; // small ranges give many duplicates
+    bool AllowDuplicates;
+    std::vector<std::unique_ptr<TObject>> Tags;
+    std::multimap<int, TObject*> Model;
+};
 
 // Randomized inserts and deletes against a std::multimap model: the tree
 // stays balanced, equal values keep their age order, and the order
@@ -78,52 +163,16 @@ TEST(Pack, RandomizedInsertDeleteKeepsTreeAndOrderStatistics)
         {1, 3000, 50, true}, {2, 3000, 100000, true}, {3, 3000, 200, false}, {4, 500, 3, true}};
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Seed);
-        std::mt19937 Random(Case.Seed);
-        std::vector<std::unique_ptr<TObject>> Tags;
         TIntegerPack Pack(false, false);
-        std::multimap<int, TObject*> Model;
+        TModelDriver Driver(Pack, Case.Seed, Case.Range, Case.AllowDuplicates);
         for (int Step = 0; Step < Case.Operations; ++Step) {
-            const int Value = static_cast<int>(Random() % Case.Range);
-            if (Random() % 3 != 0 || Model.empty()) {
-                Tags.push_back(std::make_unique<TObject>());
-                TPackNode Node = Pack.AddObject(Value, Tags.back().get(), Case.AllowDuplicates);
-                const bool Fresh = Case.AllowDuplicates || Model.count(Value) == 0;
-                ASSERT_EQ(Node != nullptr, Fresh);
-                if (Fresh)
-                    Model.emplace(Value, Tags.back().get());
-            } else if (Random() % 4 == 0) {
-                // By value: every duplicate, or the one entry there is.
-                ASSERT_EQ(Pack.Remove(Value, true), Model.count(Value) > 0);
-                Model.erase(Value);
-            } else if (Random() % 2) {
-                const int Index = static_cast<int>(Random() % Model.size());
-                Pack.Delete(Index);
-                Model.erase(std::next(Model.begin(), Index));
-            } else {
-                // Delete through a node handle kept from earlier
-                auto It = std::next(Model.begin(), static_cast<long>(Random() % Model.size()));
-                TPackNode Node = Pack.FindObject(It->second);
-                ASSERT_TRUE(Pack.HasNode(Node));
-                Pack.DeleteNode(Node);
-                EXPECT_FALSE(Pack.HasNode(Node) && Pack.NodeObject(Node) == It->second);
-                Model.erase(It);
-            }
+            ASSERT_NO_FATAL_FAILURE(Driver.Step(true));
             if (Step % 97 == 0)
                 CheckTree(Pack);
         }
         CheckTree(Pack);
-        ASSERT_EQ(Pack.Count(), static_cast<int>(Model.size()));
-        int I = 0;
-        for (auto It = Model.begin(); It != Model.end(); ++It, ++I) {
-            TPackNode Node = Pack.NodeByIndex(I);
-            EXPECT_EQ(Pack.NodeValue(Node), It->first);
-            EXPECT_EQ(Pack.NodeObject(Node), It->second); // older duplicates first
-            EXPECT_EQ(Pack.NodeIndex(Node), I);
-            const int Found = Pack.IndexOf(It->first);
-            EXPECT_EQ(Pack.NodeValue(Pack.NodeByIndex(Found)), It->first);
-        }
-        for (int V = -1; V <= std::min(Case.Range, 300); ++V)
-            EXPECT_EQ(Pack.Exists(V), Model.count(V) > 0) << V;
+        Driver.ExpectSamePositions();
+        Driver.ExpectSameEntries();
     }
 }
 
@@ -187,6 +236,94 @@ TEST(Pack, OrderedDescentsPickTheEntriesOfTheThreeWayDescent)
         Asks.insert(Asks.end(), Adds.begin(), Adds.begin() + 40);
         ExpectSameChoices<TIntegerPack, std::int32_t, TNaturalOrder<std::int32_t>>(Adds, Asks);
     }
+}
+
+// Sizes are counted only when positions are first asked: a pack that changed
+// without them answers that first question, whichever it is, as the model
+// does, keeps them right through later changes, and drops them when emptied.
+TEST(Pack, OrderStatisticsCountedOnFirstQuestionAndKeptAfter)
+{
+    using TModel = std::multimap<int, TObject*>;
+    struct TAsk {
+        const char* Name;
+        std::function<void(TPack<int>& Pack, TModel& Model, int Index)> Ask;
+    };
+    const TAsk Asks[] = {
+        {"NodeByIndex",
+         [](TPack<int>& Pack, TModel& Model, int Index) {
+             EXPECT_EQ(Pack.NodeObject(Pack.NodeByIndex(Index)),
+                       std::next(Model.begin(), Index)->second);
+         }},
+        {"NodeIndex",
+         [](TPack<int>& Pack, TModel& Model, int Index) {
+             EXPECT_EQ(Pack.NodeIndex(Pack.FindObject(std::next(Model.begin(), Index)->second)),
+                       Index);
+         }},
+        {"IndexOf",
+         [](TPack<int>& Pack, TModel& Model, int Index) {
+             const int Value = std::next(Model.begin(), Index)->first;
+             const int Found = Pack.IndexOf(Value);
+             EXPECT_GE(Found, std::distance(Model.begin(), Model.lower_bound(Value)));
+             EXPECT_LT(Found, std::distance(Model.begin(), Model.upper_bound(Value)));
+         }},
+        {"ObjectByIndex",
+         [](TPack<int>& Pack, TModel& Model, int Index) {
+             EXPECT_EQ(Pack.ObjectByIndex(Index), std::next(Model.begin(), Index)->second);
+         }},
+        {"SetObjectByIndex",
+         [](TPack<int>& Pack, TModel& Model, int Index) {
+             TObject* Object = std::next(Model.begin(), Index)->second;
+             EXPECT_EQ(Pack.NodeObject(Pack.SetObjectByIndex(Index, Object)), Object);
+         }},
+        {"Delete",
+         [](TPack<int>& Pack, TModel& Model, int Index) {
+             Pack.Delete(Index);
+             Model.erase(std::next(Model.begin(), Index));
+         }},
+    };
+    TIntegerPack Ordered(false, false);
+    TThreeWayPack<int, TNaturalOrder<int>> ThreeWay;
+    unsigned Seed = 40;
+    for (TPack<int>* Pack :
+         {static_cast<TPack<int>*>(&Ordered), static_cast<TPack<int>*>(&ThreeWay)})
+        for (const TAsk& Ask : Asks) {
+            SCOPED_TRACE(Ask.Name);
+            SCOPED_TRACE(Pack == &Ordered ? "ordered" : "three-way");
+            TModelDriver Driver(*Pack, ++Seed, 40, true);
+            for (int Round = 0; Round < 2; ++Round) {
+                for (int Step = 0; Step < 500; ++Step)
+                    ASSERT_NO_FATAL_FAILURE(Driver.Step(false));
+                EXPECT_FALSE(Pack->OrderStatisticsKept());
+                CheckTree(*Pack);
+                Driver.ExpectSameEntries();
+
+                Ask.Ask(*Pack, Driver.Model, static_cast<int>(Driver.Model.size() / 3));
+                EXPECT_TRUE(Pack->OrderStatisticsKept());
+                CheckTree(*Pack);
+                for (int Step = 0; Step < 300; ++Step) {
+                    ASSERT_NO_FATAL_FAILURE(Driver.Step(Step % 2 == 0));
+                    if (Step % 53 == 0)
+                        CheckTree(*Pack);
+                }
+                EXPECT_TRUE(Pack->OrderStatisticsKept());
+                CheckTree(*Pack);
+                Driver.ExpectSamePositions();
+                Driver.ExpectSameEntries();
+
+                // Emptied by Clear, then one entry at a time.
+                if (Round == 0) {
+                    Pack->Clear();
+                    Driver.Model.clear();
+                } else {
+                    while (!Driver.Model.empty()) {
+                        const int Middle = static_cast<int>(Driver.Model.size() / 2);
+                        Pack->Delete(Middle);
+                        Driver.Model.erase(std::next(Driver.Model.begin(), Middle));
+                    }
+                }
+                EXPECT_FALSE(Pack->OrderStatisticsKept());
+            }
+        }
 }
 
 // 64-bit keys at the ends of their range, where a comparison done as a
@@ -455,7 +592,7 @@ TEST(Pack, HasNodeRefusesForeignNodes)
 }
 
 // An insertion that fails part-way, in a comparison or while copying the
-// value, leaves the pack as it was.
+// value, leaves the pack as it was, whether it keeps sizes or not.
 TEST(Pack, FailedInsertionLeavesPackIntact)
 {
     class TFailingPack : public TPack<int> {
@@ -484,12 +621,21 @@ TEST(Pack, FailedInsertionLeavesPackIntact)
     struct TCase {
         int FailAtCompare;
         bool FailCopy;
+        bool Sizes;
     };
-    for (const TCase& Case : {TCase{0, false}, TCase{3, false}, TCase{5, false}, TCase{-1, true}}) {
+    const TCase Cases[] = {{0, false, true},  {3, false, true},  {5, false, true},
+                           {-1, true, true},  {0, false, false}, {3, false, false},
+                           {5, false, false}, {-1, true, false}};
+    for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.FailAtCompare);
+        SCOPED_TRACE(Case.Sizes);
         TFailingPack Pack;
         for (int V = 0; V < 64; ++V)
             Pack.Add(V * 2, true);
+        if (Case.Sizes) {
+            EXPECT_EQ(Pack.NodeIndex(Pack.LastNode()), 63);
+        }
+        ASSERT_EQ(Pack.OrderStatisticsKept(), Case.Sizes);
         Pack.Compared = 0;
         Pack.FailAtCompare = Case.FailAtCompare;
         Pack.FailCopy = Case.FailCopy;
@@ -498,6 +644,7 @@ TEST(Pack, FailedInsertionLeavesPackIntact)
         Pack.FailCopy = false;
         EXPECT_EQ(Pack.Count(), 64);
         EXPECT_FALSE(Pack.Exists(77));
+        EXPECT_EQ(Pack.OrderStatisticsKept(), Case.Sizes);
         CheckTree(Pack);
         Pack.Add(77, true);
         EXPECT_EQ(Pack.IndexOf(77), 39);
