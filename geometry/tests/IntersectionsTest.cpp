@@ -303,6 +303,15 @@ TEST(CrossingTests, SelfIntersectionAgreesWithThePairwiseScan)
     EXPECT_LT(intersecting, 2700);
 }
 
+// The pairwise answer, once SelfIntersects has been checked to give it too.
+bool CheckedPairwise(const TModelPointDynMatrix& figure, bool closed, bool touch)
+{
+    const bool expected = SelfIntersectsPairwise(figure, closed, touch);
+    EXPECT_EQ(SelfIntersects(figure, closed, touch), expected)
+        << "closed " << closed << " touch " << touch;
+    return expected;
+}
+
 TEST(CrossingTests, SelfIntersectionAgreesWithThePairwiseScanAtAnyScale)
 {
     // Grid figures moved and scaled so that the differences round, with ends
@@ -334,10 +343,9 @@ TEST(CrossingTests, SelfIntersectionAgreesWithThePairwiseScanAtAnyScale)
                          offset + scale * coordinate(random) * 0.25};
             }
         }
+        SCOPED_TRACE(round);
         const bool closed = pick(random) < 60, touch = pick(random) < 60;
-        const bool expected = SelfIntersectsPairwise(figure, closed, touch);
-        intersecting += expected;
-        ASSERT_EQ(SelfIntersects(figure, closed, touch), expected) << "round " << round;
+        intersecting += CheckedPairwise(figure, closed, touch);
     }
     EXPECT_GT(intersecting, 600);
     EXPECT_LT(intersecting, 5400);
@@ -398,13 +406,10 @@ TEST(CrossingTests, SelfIntersectionOfLongRingsAgreesWithThePairwiseScan)
             break;
         }
         }
+        SCOPED_TRACE(round);
         for (const bool closed : {true, false}) {
-            for (const bool touch : {true, false}) {
-                const bool expected = SelfIntersectsPairwise(figure, closed, touch);
-                intersecting += expected;
-                ASSERT_EQ(SelfIntersects(figure, closed, touch), expected)
-                    << "round " << round << " closed " << closed << " touch " << touch;
-            }
+            for (const bool touch : {true, false})
+                intersecting += CheckedPairwise(figure, closed, touch);
         }
     }
     EXPECT_GT(intersecting, 60);
@@ -428,14 +433,11 @@ TEST(CrossingTests, SelfIntersectionOfZigzagsAgreesWithThePairwiseScan)
                 below.push_back({double(i), double(i % 2)});
                 above.push_back({double(n - 1 - i), 4.0 + i % 2});
             }
+            SCOPED_TRACE(testing::Message() << "dip " << dip << " at " << at);
             for (const auto& figure : {TModelPointDynMatrix{dipping, below, above},
                                        TModelPointDynMatrix{below, above, dipping}}) {
-                for (const bool touch : {true, false}) {
-                    const bool expected = SelfIntersectsPairwise(figure, false, touch);
-                    intersecting += expected;
-                    ASSERT_EQ(SelfIntersects(figure, false, touch), expected)
-                        << "dip " << dip << " at " << at << " touch " << touch;
-                }
+                for (const bool touch : {true, false})
+                    intersecting += CheckedPairwise(figure, false, touch);
             }
         }
     }
