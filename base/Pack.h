@@ -337,44 +337,60 @@ protected:
 #endif
     }
     /// DescendToFirstEqual for packs of signed integers in their natural
-    /// order (a value of type T at every node): each step turns by two
-    /// conditional moves right after one comparison, so that a processor
-    /// keeps several searches in flight instead of guessing coin tosses. The
-    /// compiler forms such a loop only in some surroundings, hence the
-    /// instructions spelled out.
+    /// order (a value of type T at every node). The walk takes a fixed
+    /// number of steps, enough for the longest path; past a leaf it stays on
+    /// the sentinel, whose value sorts below Value. The loop's end then does
+    /// not wait for the memory the walk reads, so that a processor starts on
+    /// the next search meanwhile. (A Value at or below the sentinel's walks
+    /// to the leaf and stops there.)
     template <class T> TPackNode DescendToFirstEqualSigned(T Value) const
     {
         static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
+        static_assert(sizeof(T) <= sizeof(FSentinel.Value));
         TPackNode Bound = Nil();
-        for (TPackNode N = FRoot; N != Nil();) {
-#if defined(__x86_64__) && defined(__GNUC__)
-            TPackNode Next;
-            asm("mov %[left], %[next]\n\t"
-                "cmp %[item], %[value]\n\t"
-                "cmovle %[node], %[bound]\n\t"
-                "cmovg %[right], %[next]"
-                : [next] "=&r"(Next), [bound] "+r"(Bound)
-                : [node] "r"(N), [value] "r"(Value),
-                  [item] "m"(*static_cast<const T*>(NodeValue(N))), [left] "m"(N->Left),
-                  [right] "m"(N->Right)
-                : "cc");
-            N = Next;
-#else
-            T Item;
-            std::memcpy(&Item, NodeValue(N), sizeof(T));
-            if (Item < Value) {
-                N = N->Right;
-            } else {
-                Bound = N;
-                N = N->Left;
-            }
-#endif
+        TPackNode N = FRoot;
+        T NilItem;
+        std::memcpy(&NilItem, FSentinel.Value, sizeof(T));
+        if (NilItem < Value) {
+            for (int Step = 2 * FBlackHeight; Step > 0; --Step)
+                N = StepToFirstSigned(N, Value, Bound);
+        } else {
+            while (N != Nil())
+                N = StepToFirstSigned(N, Value, Bound);
         }
         if (Bound == Nil())
             return nullptr;
         T Found;
         std::memcpy(&Found, NodeValue(Bound), sizeof(T));
         return Value < Found ? nullptr : Bound;
+    }
+    /// One step of DescendToFirstEqualSigned from N: the child to go on to,
+    /// and N in Bound when its value is not below Value. Both turns are
+    /// conditional moves right after one comparison, so that a processor
+    /// keeps several searches in flight instead of guessing coin tosses; the
+    /// compiler forms such a step only in some surroundings, hence the
+    /// instructions spelled out.
+    template <class T> static TPackNode StepToFirstSigned(TPackNode N, T Value, TPackNode& Bound)
+    {
+#if defined(__x86_64__) && defined(__GNUC__)
+        TPackNode Next;
+        asm("mov %[left], %[next]\n\t"
+            "cmp %[item], %[value]\n\t"
+            "cmovle %[node], %[bound]\n\t"
+            "cmovg %[right], %[next]"
+            : [next] "=&r"(Next), [bound] "+r"(Bound)
+            : [node] "r"(N), [value] "r"(Value), [item] "m"(*static_cast<const T*>(NodeValue(N))),
+              [left] "m"(N->Left), [right] "m"(N->Right)
+            : "cc");
+        return Next;
+#else
+        T Item;
+        std::memcpy(&Item, NodeValue(N), sizeof(T));
+        if (Item < Value)
+            return N->Right;
+        Bound = N;
+        return N->Left;
+#endif
     }
     /// The link to Node's left child when Left, else to its right one, picked
     /// by address arithmetic rather than a branch.
@@ -456,7 +472,7 @@ protected:
 private:
     TPackNode Nil() const
     {
-        return const_cast<TPackNode>(&FSentinel);
+        return const_cast<TPackNode>(&FSentinel.Node);
     }
     TPackNode Minimum(TPackNode Node) const;
     TPackNode Maximum(TPackNode Node) const;
@@ -477,7 +493,18 @@ private:
     TNodePool FNodes;
     // Each pack has its own sentinel: deletion writes its parent link and
     // colour, so a shared one would tie packs of different threads together.
-    TPackNodeRec FSentinel;
+    // Its value slot holds bytes of 0x80, a value of every signed integer
+    // width that only a few values lie at or below: a descent of fixed length
+    // (DescendToFirstEqualSigned) passes it without taking it for a bound.
+    struct TSentinel {
+        TPackNodeRec Node;
+        std::byte Value[8];
+    };
+    static_assert(offsetof(TSentinel, Value) == ValueOffset);
+    TSentinel FSentinel;
+    // Black nodes on every path from the root down, the root included: no
+    // path holds more than twice as many nodes.
+    int FBlackHeight = 0;
     TPackNode FRoot;
     int FCount = 0;
     int FUpdateCount = 0;
