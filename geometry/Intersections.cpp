@@ -125,11 +125,15 @@ public:
         // exceeds the extent of the whole figure.
         FMargin = FTouch ? 4 * TouchTolerance * extent : 0;
         SetApartBounds(extent);
-        std::sort(FChains.begin(), FChains.end(),
-                  [](const Chain& a, const Chain& b) { return a.xmin < b.xmin; });
+        std::vector<Key> order;
+        order.reserve(FChains.size());
+        for (const Chain& c : FChains)
+            order.push_back({c.xmin, &c});
+        SortByXmin(order);
         SetBands();
         std::vector<std::vector<Active>> bands(static_cast<std::size_t>(FBandCount));
-        for (const Chain& c : FChains) {
+        for (const Key& key : order) {
+            const Chain& c = *key.chain;
             if (ChainMeetsItself(c))
                 return true;
             for (int k = Band(c.ymin), last = Band(c.ymax + FMargin); k <= last; ++k) {
@@ -157,6 +161,52 @@ private:
         double xmax, ymin, ymax;
         const Chain* chain;
     };
+
+    // A chain in the order of the sweep; small, so that sorting moves little.
+    struct Key {
+        double xmin;
+        const Chain* chain;
+    };
+
+    // The chains of a part come in runs ordered by xmin (rising where the
+    // part heads right, falling where it heads left): when the runs are few
+    // they are merged, else sorted.
+    static void SortByXmin(std::vector<Key>& keys)
+    {
+        const auto before = [](const Key& a, const Key& b) { return a.xmin < b.xmin; };
+        const auto begin = keys.begin();
+        const std::size_t n = keys.size();
+        std::vector<std::size_t> bounds{0};
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i + 1;
+            if (j < n && before(keys[j], keys[i])) {
+                while (j < n && before(keys[j], keys[j - 1]))
+                    ++j;
+                std::reverse(begin + std::ptrdiff_t(i), begin + std::ptrdiff_t(j));
+            } else {
+                while (j < n && !before(keys[j], keys[j - 1]))
+                    ++j;
+            }
+            bounds.push_back(j);
+            i = j;
+            if (bounds.size() > n / 16 + 2) {
+                std::sort(begin, keys.end(), before);
+                return;
+            }
+        }
+        while (bounds.size() > 2) {
+            std::vector<std::size_t> merged{0};
+            for (std::size_t k = 0; k + 2 < bounds.size(); k += 2) {
+                std::inplace_merge(begin + std::ptrdiff_t(bounds[k]),
+                                   begin + std::ptrdiff_t(bounds[k + 1]),
+                                   begin + std::ptrdiff_t(bounds[k + 2]), before);
+                merged.push_back(bounds[k + 2]);
+            }
+            if (bounds.size() % 2 == 0)
+                merged.push_back(bounds.back());
+            bounds.swap(merged);
+        }
+    }
 
     // The sweep keeps the chains it has reached and not yet passed in bands
     // of y, each chain in every band that its y range (widened upwards by the

@@ -303,6 +303,15 @@ TEST(CrossingTests, SelfIntersectionAgreesWithThePairwiseScan)
     EXPECT_LT(intersecting, 2700);
 }
 
+// The pairwise answer, once SelfIntersects has been checked to give it too.
+bool CheckedPairwise(const TModelPointDynMatrix& figure, bool closed, bool touch)
+{
+    const bool expected = SelfIntersectsPairwise(figure, closed, touch);
+    EXPECT_EQ(SelfIntersects(figure, closed, touch), expected)
+        << "closed " << closed << " touch " << touch;
+    return expected;
+}
+
 TEST(CrossingTests, SelfIntersectionAgreesWithThePairwiseScanAtAnyScale)
 {
     // Grid figures moved and scaled so that the differences round, with ends
@@ -334,10 +343,9 @@ TEST(CrossingTests, SelfIntersectionAgreesWithThePairwiseScanAtAnyScale)
                          offset + scale * coordinate(random) * 0.25};
             }
         }
+        SCOPED_TRACE(round);
         const bool closed = pick(random) < 60, touch = pick(random) < 60;
-        const bool expected = SelfIntersectsPairwise(figure, closed, touch);
-        intersecting += expected;
-        ASSERT_EQ(SelfIntersects(figure, closed, touch), expected) << "round " << round;
+        intersecting += CheckedPairwise(figure, closed, touch);
     }
     EXPECT_GT(intersecting, 600);
     EXPECT_LT(intersecting, 5400);
@@ -398,17 +406,42 @@ TEST(CrossingTests, SelfIntersectionOfLongRingsAgreesWithThePairwiseScan)
             break;
         }
         }
+        SCOPED_TRACE(round);
         for (const bool closed : {true, false}) {
-            for (const bool touch : {true, false}) {
-                const bool expected = SelfIntersectsPairwise(figure, closed, touch);
-                intersecting += expected;
-                ASSERT_EQ(SelfIntersects(figure, closed, touch), expected)
-                    << "round " << round << " closed " << closed << " touch " << touch;
-            }
+            for (const bool touch : {true, false})
+                intersecting += CheckedPairwise(figure, closed, touch);
         }
     }
     EXPECT_GT(intersecting, 60);
     EXPECT_LT(intersecting, 180);
+}
+
+TEST(CrossingTests, SelfIntersectionOfZigzagsAgreesWithThePairwiseScan)
+{
+    // Zigzags head steadily along x and turn in y at every point: many short
+    // chains that arrive in a few long runs, rising where a part heads right
+    // and falling where it heads left. One part, heading left, dips at one
+    // place to the part below (short of it, onto a corner, or across it),
+    // which comes before or after it in the figure.
+    const int n = 200;
+    int intersecting = 0;
+    for (const double dip : {0.5, 1.0, 1.5}) {
+        for (const int at : {0, 8, 150, n - 2}) {
+            TModelPointDynArray dipping, below, above;
+            for (int i = 0; i < n; ++i) {
+                dipping.push_back({double(n - 1 - i), 2.0 + (i % 2) * 0.5 - (i == at ? dip : 0)});
+                below.push_back({double(i), double(i % 2)});
+                above.push_back({double(n - 1 - i), 4.0 + i % 2});
+            }
+            SCOPED_TRACE(testing::Message() << "dip " << dip << " at " << at);
+            for (const auto& figure : {TModelPointDynMatrix{dipping, below, above},
+                                       TModelPointDynMatrix{below, above, dipping}}) {
+                for (const bool touch : {true, false})
+                    intersecting += CheckedPairwise(figure, false, touch);
+            }
+        }
+    }
+    EXPECT_EQ(intersecting, 24);
 }
 
 TEST(CrossingTests, SegmentsAndRectanglesAgainstAPolygon)
