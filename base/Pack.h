@@ -364,6 +364,64 @@ protected:
         std::memcpy(&Found, NodeValue(Bound), sizeof(T));
         return Value < Found ? nullptr : Bound;
     }
+    /// DescendToIndex for packs of signed integers in their natural order,
+    /// in a fixed number of steps as DescendToFirstEqualSigned: the walk
+    /// goes on to the sentinel from the node it finds, so that no later node
+    /// counts as found. Every turn and count is a conditional move.
+    template <class T> int DescendToIndexSigned(T Value) const
+    {
+        static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
+        static_assert(sizeof(T) <= sizeof(FSentinel.Value));
+        T NilItem;
+        std::memcpy(&NilItem, FSentinel.Value, sizeof(T));
+        if (!(NilItem < Value)) {
+            const auto Load = [](const void* P) {
+                T V;
+                std::memcpy(&V, P, sizeof(T));
+                return V;
+            };
+            return DescendToIndex([&](const void* Other) { return Value < Load(Other); },
+                                  [&](const void* Other) { return Load(Other) < Value; });
+        }
+        EnsureSizes();
+        const TPackNode NilNode = Nil();
+        int Rank = 0;
+        int Found = -1;
+        TPackNode N = FRoot;
+        for (int Step = 2 * FBlackHeight; Step > 0; --Step) {
+            const TPackNode Left = N->Left;
+            const int At = Rank + Left->Size;
+#if defined(__x86_64__) && defined(__GNUC__)
+            const int After = At + 1;
+            TPackNode Next;
+            asm("mov %[left], %[next]\n\t"
+                "cmp %[item], %[value]\n\t"
+                "cmovg %[right], %[next]\n\t"
+                "cmovg %[after], %[rank]\n\t"
+                "cmove %[nil], %[next]\n\t"
+                "cmove %[at], %[found]"
+                : [next] "=&r"(Next), [rank] "+r"(Rank), [found] "+r"(Found)
+                : [left] "r"(Left), [value] "r"(Value),
+                  [item] "m"(*static_cast<const T*>(NodeValue(N))), [right] "m"(N->Right),
+                  [nil] "r"(NilNode), [after] "r"(After), [at] "r"(At)
+                : "cc");
+            N = Next;
+#else
+            T Item;
+            std::memcpy(&Item, NodeValue(N), sizeof(T));
+            if (Item < Value) {
+                Rank = At + 1;
+                N = N->Right;
+            } else if (Value < Item) {
+                N = Left;
+            } else {
+                Found = At;
+                N = NilNode;
+            }
+#endif
+        }
+        return Found;
+    }
     /// One step of DescendToFirstEqualSigned from N: the child to go on to,
     /// and N in Bound when its value is not below Value. Both turns are
     /// conditional moves right after one comparison, so that a processor
