@@ -40,13 +40,15 @@ private:
 
 TCustomPack::TCustomPack(bool AOwnsObjects) : FOwnsObjects(AOwnsObjects)
 {
-    FSentinel.Object = nullptr;
-    FSentinel.Parent = &FSentinel;
-    FSentinel.Size = 0;
-    FSentinel.Red = false;
-    FSentinel.Left = &FSentinel;
-    FSentinel.Right = &FSentinel;
-    FRoot = &FSentinel;
+    TPackNode Nil = this->Nil();
+    Nil->Object = nullptr;
+    Nil->Parent = Nil;
+    Nil->Size = 0;
+    Nil->Red = false;
+    Nil->Left = Nil;
+    Nil->Right = Nil;
+    std::memset(FSentinel.Value, 0x80, sizeof(FSentinel.Value));
+    FRoot = Nil;
 }
 
 TCustomPack::~TCustomPack()
@@ -332,7 +334,11 @@ void TCustomPack::InsertFixup(TPackNode Z)
             RotateLeft(G);
         }
     }
-    FRoot->Red = false;
+    // A root turned red gets every path one more black node.
+    if (FRoot->Red) {
+        FRoot->Red = false;
+        ++FBlackHeight;
+    }
 }
 
 void TCustomPack::DeleteFixup(TPackNode X)
@@ -362,6 +368,7 @@ void TCustomPack::DeleteFixup(TPackNode X)
             P->Red = false;
             W->Right->Red = false;
             RotateLeft(P);
+            return;
         } else {
             TPackNode W = P->Left;
             if (W->Red) {
@@ -385,10 +392,15 @@ void TCustomPack::DeleteFixup(TPackNode X)
             P->Red = false;
             W->Left->Red = false;
             RotateRight(P);
+            return;
         }
-        X = FRoot;
     }
-    X->Red = false;
+    // A red node takes the missing black; otherwise it went up to the root,
+    // and every path lost one.
+    if (X->Red)
+        X->Red = false;
+    else
+        --FBlackHeight;
 }
 
 // ---- Insertion ------------------------------------------------------------
@@ -486,7 +498,7 @@ void TCustomPack::Unlink(TPackNode Z, bool Counted)
     if (!YWasRed)
         DeleteFixup(X);
     // The sentinel's parent link is scratch; keep it pointing at itself.
-    FSentinel.Parent = &FSentinel;
+    FSentinel.Node.Parent = Nil();
     Z->Parent = nullptr;
     // An empty pack has nothing to count when positions are next asked.
     if (--FCount == 0)
@@ -564,6 +576,7 @@ void TCustomPack::Clear()
     TPackNode N = FirstNode();
     FRoot = Nil();
     FCount = 0;
+    FBlackHeight = 0;
     FSizesKept = false;
     TFirstError Error;
     for (; N; N = NextNode(N)) {

@@ -337,44 +337,118 @@ protected:
 #endif
     }
     /// DescendToFirstEqual for packs of signed integers in their natural
-    /// order (a value of type T at every node): each step turns by two
-    /// conditional moves right after one comparison, so that a processor
-    /// keeps several searches in flight instead of guessing coin tosses. The
-    /// compiler forms such a loop only in some surroundings, hence the
-    /// instructions spelled out.
+    /// order (a value of type T at every node). The walk takes a fixed
+    /// number of steps, enough for the longest path; past a leaf it stays on
+    /// the sentinel, whose value sorts below Value. The loop's end then does
+    /// not wait for the memory the walk reads, so that a processor starts on
+    /// the next search meanwhile. (A Value at or below the sentinel's walks
+    /// to the leaf and stops there.)
     template <class T> TPackNode DescendToFirstEqualSigned(T Value) const
     {
         static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
+        static_assert(sizeof(T) <= sizeof(FSentinel.Value));
         TPackNode Bound = Nil();
-        for (TPackNode N = FRoot; N != Nil();) {
-#if defined(__x86_64__) && defined(__GNUC__)
-            TPackNode Next;
-            asm("mov %[left], %[next]\n\t"
-                "cmp %[item], %[value]\n\t"
-                "cmovle %[node], %[bound]\n\t"
-                "cmovg %[right], %[next]"
-                : [next] "=&r"(Next), [bound] "+r"(Bound)
-                : [node] "r"(N), [value] "r"(Value),
-                  [item] "m"(*static_cast<const T*>(NodeValue(N))), [left] "m"(N->Left),
-                  [right] "m"(N->Right)
-                : "cc");
-            N = Next;
-#else
-            T Item;
-            std::memcpy(&Item, NodeValue(N), sizeof(T));
-            if (Item < Value) {
-                N = N->Right;
-            } else {
-                Bound = N;
-                N = N->Left;
-            }
-#endif
+        TPackNode N = FRoot;
+        T NilItem;
+        std::memcpy(&NilItem, FSentinel.Value, sizeof(T));
+        if (NilItem < Value) {
+            for (int Step = 2 * FBlackHeight; Step > 0; --Step)
+                N = StepToFirstSigned(N, Value, Bound);
+        } else {
+            while (N != Nil())
+                N = StepToFirstSigned(N, Value, Bound);
         }
         if (Bound == Nil())
             return nullptr;
         T Found;
         std::memcpy(&Found, NodeValue(Bound), sizeof(T));
         return Value < Found ? nullptr : Bound;
+    }
+    /// DescendToIndex for packs of signed integers in their natural order,
+    /// in a fixed number of steps as DescendToFirstEqualSigned: the walk
+    /// goes on to the sentinel from the node it finds, so that no later node
+    /// counts as found. Every turn and count is a conditional move.
+    template <class T> int DescendToIndexSigned(T Value) const
+    {
+        static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
+        static_assert(sizeof(T) <= sizeof(FSentinel.Value));
+        T NilItem;
+        std::memcpy(&NilItem, FSentinel.Value, sizeof(T));
+        if (!(NilItem < Value)) {
+            const auto Load = [](const void* P) {
+                T V;
+                std::memcpy(&V, P, sizeof(T));
+                return V;
+            };
+            return DescendToIndex([&](const void* Other) { return Value < Load(Other); },
+                                  [&](const void* Other) { return Load(Other) < Value; });
+        }
+        EnsureSizes();
+        const TPackNode NilNode = Nil();
+        int Rank = 0;
+        int Found = -1;
+        TPackNode N = FRoot;
+        for (int Step = 2 * FBlackHeight; Step > 0; --Step) {
+            const TPackNode Left = N->Left;
+            const int At = Rank + Left->Size;
+#if defined(__x86_64__) && defined(__GNUC__)
+            const int After = At + 1;
+            TPackNode Next;
+            asm("mov %[left], %[next]\n\t"
+                "cmp %[item], %[value]\n\t"
+                "cmovg %[right], %[next]\n\t"
+                "cmovg %[after], %[rank]\n\t"
+                "cmove %[nil], %[next]\n\t"
+                "cmove %[at], %[found]"
+                : [next] "=&r"(Next), [rank] "+r"(Rank), [found] "+r"(Found)
+                : [left] "r"(Left), [value] "r"(Value),
+                  [item] "m"(*static_cast<const T*>(NodeValue(N))), [right] "m"(N->Right),
+                  [nil] "r"(NilNode), [after] "r"(After), [at] "r"(At)
+                : "cc");
+            N = Next;
+#else
+            T Item;
+            std::memcpy(&Item, NodeValue(N), sizeof(T));
+            if (Item < Value) {
+                Rank = At + 1;
+                N = N->Right;
+            } else if (Value < Item) {
+                N = Left;
+            } else {
+                Found = At;
+                N = NilNode;
+            }
+#endif
+        }
+        return Found;
+    }
+    /// One step of DescendToFirstEqualSigned from N: the child to go on to,
+    /// and N in Bound when its value is not below Value. Both turns are
+    /// conditional moves right after one comparison, so that a processor
+    /// keeps several searches in flight instead of guessing coin tosses; the
+    /// compiler forms such a step only in some surroundings, hence the
+    /// instructions spelled out.
+    template <class T> static TPackNode StepToFirstSigned(TPackNode N, T Value, TPackNode& Bound)
+    {
+#if defined(__x86_64__) && defined(__GNUC__)
+        TPackNode Next;
+        asm("mov %[left], %[next]\n\t"
+            "cmp %[item], %[value]\n\t"
+            "cmovle %[node], %[bound]\n\t"
+            "cmovg %[right], %[next]"
+            : [next] "=&r"(Next), [bound] "+r"(Bound)
+            : [node] "r"(N), [value] "r"(Value), [item] "m"(*static_cast<const T*>(NodeValue(N))),
+              [left] "m"(N->Left), [right] "m"(N->Right)
+            : "cc");
+        return Next;
+#else
+        T Item;
+        std::memcpy(&Item, NodeValue(N), sizeof(T));
+        if (Item < Value)
+            return N->Right;
+        Bound = N;
+        return N->Left;
+#endif
     }
     /// The link to Node's left child when Left, else to its right one, picked
     /// by address arithmetic rather than a branch.
@@ -456,7 +530,7 @@ protected:
 private:
     TPackNode Nil() const
     {
-        return const_cast<TPackNode>(&FSentinel);
+        return const_cast<TPackNode>(&FSentinel.Node);
     }
     TPackNode Minimum(TPackNode Node) const;
     TPackNode Maximum(TPackNode Node) const;
@@ -477,7 +551,18 @@ private:
     TNodePool FNodes;
     // Each pack has its own sentinel: deletion writes its parent link and
     // colour, so a shared one would tie packs of different threads together.
-    TPackNodeRec FSentinel;
+    // Its value slot holds bytes of 0x80, a value of every signed integer
+    // width that only a few values lie at or below: a descent of fixed length
+    // (DescendToFirstEqualSigned) passes it without taking it for a bound.
+    struct TSentinel {
+        TPackNodeRec Node;
+        std::byte Value[8];
+    };
+    static_assert(offsetof(TSentinel, Value) == ValueOffset);
+    TSentinel FSentinel;
+    // Black nodes on every path from the root down, the root included: no
+    // path holds more than twice as many nodes.
+    int FBlackHeight = 0;
     TPackNode FRoot;
     int FCount = 0;
     int FUpdateCount = 0;

@@ -197,6 +197,10 @@ public:
 
 protected:
     using TPack<T>::Load;
+    /// Whether the values are signed integers in their natural order, which
+    /// the searches walk in a fixed number of steps.
+    static constexpr bool SignedNatural =
+        std::is_same_v<TOrder, TNaturalOrder<T>> && std::is_integral_v<T> && std::is_signed_v<T>;
 
     int CompareItems(const T& A, const T& B) const final { return TOrder()(A, B); }
     int CompareValues(const void* A, const void* B) const final
@@ -219,8 +223,7 @@ protected:
     bool ValueExists(const void* Value) const final
     {
         const T V = Load(Value);
-        if constexpr (std::is_same_v<TOrder, TNaturalOrder<T>> && std::is_integral_v<T> &&
-                      std::is_signed_v<T>)
+        if constexpr (SignedNatural)
             return this->DescendToFirstEqualSigned(V);
         return this->DescendToFirstEqual([&V](const void* Other) { return Less(V, Load(Other)); },
                                          [&V](const void* Other) { return Less(Load(Other), V); });
@@ -228,6 +231,8 @@ protected:
     int ValueIndex(const void* Value) const final
     {
         const T V = Load(Value);
+        if constexpr (SignedNatural)
+            return this->DescendToIndexSigned(V);
         return this->DescendToIndex([&V](const void* Other) { return Less(V, Load(Other)); },
                                     [&V](const void* Other) { return Less(Load(Other), V); });
     }

@@ -21,6 +21,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Live heap bytes of this process, for the memory per entry.
@@ -247,24 +248,37 @@ template <class C> void Churn(benchmark::State& state)
     state.counters["bytes_per_item_after_half"] = halfBytes;
 }
 
-void Sizes(benchmark::internal::Benchmark* b)
+// The smaller sizes run in a blink and vary from run to run as much as ours
+// differs from a peer: the medians of several shorter runs stand in the
+// report.
+void SmallSizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+    b->Arg(10'000)->Arg(100'000)->Repetitions(5)->MinTime(0.2)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(Insert<TOvl>)->Name("PackInsert/ovl")->Apply(Sizes);
-BENCHMARK(Insert<TMultiset>)->Name("PackInsert/multiset")->Apply(Sizes);
-BENCHMARK(Insert<TPbds>)->Name("PackInsert/pbds")->Apply(Sizes);
-BENCHMARK(Find<TOvl>)->Name("PackFind/ovl")->Apply(Sizes);
-BENCHMARK(Find<TMultiset>)->Name("PackFind/multiset")->Apply(Sizes);
-BENCHMARK(Find<TPbds>)->Name("PackFind/pbds")->Apply(Sizes);
-BENCHMARK(Delete<TOvl>)->Name("PackDelete/ovl")->Apply(Sizes);
-BENCHMARK(Delete<TMultiset>)->Name("PackDelete/multiset")->Apply(Sizes);
-BENCHMARK(Delete<TPbds>)->Name("PackDelete/pbds")->Apply(Sizes);
-BENCHMARK(IndexOf<TOvl>)->Name("PackIndexOf/ovl")->Apply(Sizes);
-BENCHMARK(IndexOf<TPbds>)->Name("PackIndexOf/pbds")->Apply(Sizes);
-BENCHMARK(AtIndex<TOvl>)->Name("PackAtIndex/ovl")->Apply(Sizes);
-BENCHMARK(AtIndex<TPbds>)->Name("PackAtIndex/pbds")->Apply(Sizes);
+void LargeSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+}
+
+// Each case at every size.
+const bool Registered = [] {
+    const std::pair<const char*, void (*)(benchmark::State&)> Cases[] = {
+        {"PackInsert/ovl", Insert<TOvl>},       {"PackInsert/multiset", Insert<TMultiset>},
+        {"PackInsert/pbds", Insert<TPbds>},     {"PackFind/ovl", Find<TOvl>},
+        {"PackFind/multiset", Find<TMultiset>}, {"PackFind/pbds", Find<TPbds>},
+        {"PackDelete/ovl", Delete<TOvl>},       {"PackDelete/multiset", Delete<TMultiset>},
+        {"PackDelete/pbds", Delete<TPbds>},     {"PackIndexOf/ovl", IndexOf<TOvl>},
+        {"PackIndexOf/pbds", IndexOf<TPbds>},   {"PackAtIndex/ovl", AtIndex<TOvl>},
+        {"PackAtIndex/pbds", AtIndex<TPbds>},
+    };
+    for (const auto& [name, function] : Cases) {
+        benchmark::RegisterBenchmark(name, function)->Apply(SmallSizes);
+        benchmark::RegisterBenchmark(name, function)->Apply(LargeSizes);
+    }
+    return true;
+}();
+
 BENCHMARK(Churn<TOvl>)->Name("PackChurn/ovl")->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Churn<TMultiset>)->Name("PackChurn/multiset")->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Churn<TPbds>)->Name("PackChurn/pbds")->Arg(10'000)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -119,6 +120,7 @@ public:
             ASSERT_NE(Node, nullptr);
             EXPECT_EQ(Pack.NodeValue(Node), It->first);
             EXPECT_EQ(Pack.NodeObject(Node), It->second); // older duplicates first
+            EXPECT_TRUE(Pack.Exists(It->first));
         }
         EXPECT_EQ(Node, nullptr);
         for (int V = -1; V <= std::min(Range, 300); ++V)
@@ -326,15 +328,26 @@ TEST(Pack, OrderStatisticsCountedOnFirstQuestionAndKeptAfter)
         }
 }
 
-// 64-bit keys at the ends of their range, where a comparison done as a
-// subtraction would overflow.
-TEST(Pack, Int64DescentsHoldAtTheEndsOfTheRange)
+// Keys at the ends of their range, where a comparison done as a subtraction
+// would overflow, and around the bytes 0x80 repeated, where the integer
+// search walks differently.
+template <class TIntPack, class T> void ExpectDescentsAtTheEnds()
 {
-    const std::int64_t Min = std::numeric_limits<std::int64_t>::min();
-    const std::int64_t Max = std::numeric_limits<std::int64_t>::max();
-    const std::vector<std::int64_t> Values = {Max, Min, 0, -1, Max, 1, Min + 1, Max - 1, Min};
-    ExpectSameChoices<TInt64Pack, std::int64_t, TNaturalOrder<std::int64_t>>(
-        Values, {Min, Max, 0, -1, 2, Max - 2, Min + 1, Min + 2});
+    const T Min = std::numeric_limits<T>::min();
+    const T Max = std::numeric_limits<T>::max();
+    T Mark;
+    std::memset(&Mark, 0x80, sizeof(T));
+    const std::vector<T> Values = {Max,     Min, 0,    -1,       Max,      1,        Min + 1,
+                                   Max - 1, Min, Mark, Mark + 1, Mark - 1, Mark + 1, Mark};
+    ExpectSameChoices<TIntPack, T, TNaturalOrder<T>>(Values, {Min, Max, 0, -1, 2, Max - 2, Min + 1,
+                                                              Min + 2, Mark, Mark - 1, Mark + 1,
+                                                              Mark + 2, Mark - 2});
+}
+
+TEST(Pack, IntegerDescentsHoldAtTheEndsOfTheRange)
+{
+    ExpectDescentsAtTheEnds<TInt64Pack, std::int64_t>();
+    ExpectDescentsAtTheEnds<TIntegerPack, std::int32_t>();
 }
 
 TEST(Pack, DoubleDescentsKeepNaNAfterNumbers)
