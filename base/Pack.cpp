@@ -165,9 +165,23 @@ TPackNode TCustomPack::NodeByIndex(int Index) const
         const int L = Left->Size;
         if (Index == L)
             return Node;
+#if defined(__x86_64__) && defined(__GNUC__)
+        // Both moves right after the comparison: the next step waits for
+        // nothing else.
+        const int Beyond = Index - L - 1;
+        TPackNode Next = Left;
+        asm("cmp %[l], %[index]\n\t"
+            "cmovg %[right], %[next]\n\t"
+            "cmovg %[beyond], %[index]"
+            : [next] "+r"(Next), [index] "+r"(Index)
+            : [l] "r"(L), [right] "r"(Right), [beyond] "r"(Beyond)
+            : "cc");
+        Node = Next;
+#else
         const bool GoLeft = Index < L;
         Index -= (L + 1) & -static_cast<int>(!GoLeft);
         Node = PickNode(GoLeft, Left, Right);
+#endif
     }
 }
 

@@ -321,6 +321,44 @@ protected:
         GoLeft = Left;
         return Last;
     }
+    /// DescendToInsertion for packs of signed integers in their natural
+    /// order: each turn is one conditional move right after the comparison,
+    /// which is all a step waits for besides the node's memory.
+    template <class T> void DescendToInsertionSigned(T Value, TPackNode& Parent, bool& GoLeft)
+    {
+        Parent = FSizesKept ? DescendToLeafSigned<true>(Value, GoLeft)
+                            : DescendToLeafSigned<false>(Value, GoLeft);
+    }
+    template <bool Counting, class T> TPackNode DescendToLeafSigned(T Value, bool& GoLeft)
+    {
+        static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
+        TPackNode Last = nullptr;
+        bool Left = false;
+        for (TPackNode N = FRoot; N != Nil();) {
+            if constexpr (Counting)
+                ++N->Size;
+            Last = N;
+#if defined(__x86_64__) && defined(__GNUC__)
+            TPackNode Next;
+            asm("mov %[right], %[next]\n\t"
+                "cmp %[item], %[value]\n\t"
+                "cmovl %[left], %[next]\n\t"
+                "setl %[goleft]"
+                : [next] "=&r"(Next), [goleft] "=r"(Left)
+                : [value] "r"(Value), [item] "m"(*static_cast<const T*>(NodeValue(N))),
+                  [left] "m"(N->Left), [right] "m"(N->Right)
+                : "cc");
+            N = Next;
+#else
+            T Item;
+            std::memcpy(&Item, NodeValue(N), sizeof(T));
+            Left = Value < Item;
+            N = Left ? N->Left : N->Right;
+#endif
+        }
+        GoLeft = Left;
+        return Last;
+    }
     /// IfTrue when Condition holds, else IfFalse, by a conditional move. The
     /// descents turn so: a processor cannot guess a random search's turns,
     /// and an insertion writes the sizes on its way, so it could not run

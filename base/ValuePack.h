@@ -239,8 +239,11 @@ protected:
     void FindInsertion(const void* Value, TPackNode& Parent, bool& GoLeft) final
     {
         const T V = Load(Value);
-        this->DescendToInsertion([&V](const void* Other) { return Less(V, Load(Other)); }, Parent,
-                                 GoLeft);
+        if constexpr (SignedNatural)
+            this->DescendToInsertionSigned(V, Parent, GoLeft);
+        else
+            this->DescendToInsertion([&V](const void* Other) { return Less(V, Load(Other)); },
+                                     Parent, GoLeft);
     }
 
 private:
