@@ -202,7 +202,9 @@ void BM_ReadString(benchmark::State& state)
     if (reg.ReadString("значение 9") != "10,20,300,400 C:\\Maps\\\"plan\" 0")
         state.SkipWithError("read another value");
 }
-BENCHMARK(BM_ReadString)->Name("ReadString/ovl")->Arg(10)->Arg(1000);
+// A read takes tens of nanoseconds, so a neighbour's burst can double one
+// measure: the table takes the median of three.
+BENCHMARK(BM_ReadString)->Name("ReadString/ovl")->Arg(10)->Arg(1000)->Repetitions(3);
 
 void BM_ReadStringPlain(benchmark::State& state)
 {
@@ -211,7 +213,7 @@ void BM_ReadStringPlain(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(hive.at(key).at("Значение 9"));
 }
-BENCHMARK(BM_ReadStringPlain)->Name("ReadString/stdmap")->Arg(10)->Arg(1000);
+BENCHMARK(BM_ReadStringPlain)->Name("ReadString/stdmap")->Arg(10)->Arg(1000)->Repetitions(3);
 
 void BM_WriteString(benchmark::State& state)
 {

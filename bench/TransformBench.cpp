@@ -177,14 +177,24 @@ void ModelToDeviceBend(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * PointCount);
 }
 
-BENCHMARK(ModelToFlatOurs)->Name("ModelToFlatTwoAffine/ovl")->Unit(benchmark::kMillisecond);
+// Bound by memory bandwidth, which the binaries running beside share: the
+// table takes the median of three.
+BENCHMARK(ModelToFlatOurs)
+    ->Name("ModelToFlatTwoAffine/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 BENCHMARK(ModelToFlatHandLoop)
     ->Name("ModelToFlatTwoAffine/handloop")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(ModelToDeviceOurs)->Name("ModelToDeviceTwoAffine/ovl")->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
+BENCHMARK(ModelToDeviceOurs)
+    ->Name("ModelToDeviceTwoAffine/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 BENCHMARK(ModelToDeviceHandLoop)
     ->Name("ModelToDeviceTwoAffine/handloop")
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 BENCHMARK(ModelToDeviceBend)->Name("ModelToDeviceBend/ovl")->Unit(benchmark::kMillisecond);
 
 } // namespace
