@@ -656,7 +656,8 @@ std::size_t TRegistryKey::IndexOfFolded(std::string_view folded) const
         std::find_if(FFolded.begin(), FFolded.end(),
                      [&](const TFoldedName& f) {
                          return f.Print == print && f.Size == folded.size() &&
-                                FFoldedText.compare(f.Offset, f.Size, folded) == 0;
+                                std::memcmp(FFoldedText.data() + f.Offset, folded.data(),
+                                            folded.size()) == 0;
                      }) -
         FFolded.begin());
 }
@@ -678,6 +679,10 @@ void TRegistryKey::SetValue(TRegistryValue value)
 {
     // Folded straight to the end of the block; taken back when the name is there.
     const std::size_t offset = FFoldedText.size();
+    // Keys filled one value at a time: the lists start at a few entries and a
+    // block past the inline bytes at a few names, not at one.
+    if (const std::size_t need = offset + value.Name.size(); need > FFoldedText.capacity())
+        FFoldedText.reserve(std::max<std::size_t>(need, 64));
     FFoldedText.resize(offset + value.Name.size());
     if (!FoldRegistryNameInto(value.Name, FFoldedText.data() + offset)) {
         FFoldedText.resize(offset);
@@ -690,6 +695,8 @@ void TRegistryKey::SetValue(TRegistryValue value)
         FValues[i].Data = std::move(value.Data);
         return;
     }
+    if (FValues.size() == FValues.capacity())
+        ReserveValues(std::max<std::size_t>(4, 2 * FValues.size()));
     FFolded.push_back({offset, folded.size(), Fingerprint(folded)});
     FValues.push_back(std::move(value));
 }
