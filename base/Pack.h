@@ -460,6 +460,57 @@ protected:
         }
         return Found;
     }
+    /// DescendToEqual for packs of signed integers in their natural order,
+    /// in a fixed number of steps as DescendToFirstEqualSigned: the node it
+    /// finds (the highest equal one on the path) sends the walk on to the
+    /// sentinel. Every turn is a conditional move.
+    template <class T> TPackNode DescendToEqualSigned(T Value) const
+    {
+        static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
+        static_assert(sizeof(T) <= sizeof(FSentinel.Value));
+        T NilItem;
+        std::memcpy(&NilItem, FSentinel.Value, sizeof(T));
+        if (!(NilItem < Value)) {
+            const auto Load = [](const void* P) {
+                T V;
+                std::memcpy(&V, P, sizeof(T));
+                return V;
+            };
+            return DescendToEqual([&](const void* Other) { return Value < Load(Other); },
+                                  [&](const void* Other) { return Load(Other) < Value; });
+        }
+        const TPackNode NilNode = Nil();
+        TPackNode Found = nullptr;
+        TPackNode N = FRoot;
+        for (int Step = 2 * FBlackHeight; Step > 0; --Step) {
+#if defined(__x86_64__) && defined(__GNUC__)
+            TPackNode Next;
+            asm("mov %[left], %[next]\n\t"
+                "cmp %[item], %[value]\n\t"
+                "cmovg %[right], %[next]\n\t"
+                "cmove %[nil], %[next]\n\t"
+                "cmove %[node], %[found]"
+                : [next] "=&r"(Next), [found] "+r"(Found)
+                : [node] "r"(N), [value] "r"(Value),
+                  [item] "m"(*static_cast<const T*>(NodeValue(N))), [left] "m"(N->Left),
+                  [right] "m"(N->Right), [nil] "r"(NilNode)
+                : "cc");
+            N = Next;
+#else
+            T Item;
+            std::memcpy(&Item, NodeValue(N), sizeof(T));
+            if (Item < Value) {
+                N = N->Right;
+            } else if (Value < Item) {
+                N = N->Left;
+            } else {
+                Found = N;
+                N = NilNode;
+            }
+#endif
+        }
+        return Found;
+    }
     /// One step of DescendToFirstEqualSigned from N: the child to go on to,
     /// and N in Bound when its value is not below Value. Both turns are
     /// conditional moves right after one comparison, so that a processor
