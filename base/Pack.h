@@ -22,23 +22,28 @@ inline constexpr const char* SPackDeleteWhileEnumerating =
     "Удаление элементов из дерева невозможно,\rпока выполняется метод Enumerate";
 
 /// One entry of a pack: the tree links and the attached object, followed in
-/// the same pool piece by the value (TCustomPack::ValueSize bytes).
-/// Absent children and the root's parent are the pack's sentinel; a node
-/// removed from its pack has a null Parent.
+/// the same pool piece by the value (TCustomPack::ValueSize bytes), which
+/// starts in the record's last four bytes: a pack of 32-bit values then takes
+/// 40 bytes a node. Absent children and the root's parent are the pack's
+/// sentinel; a node removed from its pack has a null Parent.
 struct TPackNodeRec {
     /// Attached object of the entry, or nullptr.
     TObject* Object;
     TPackNodeRec* Parent;
-    /// Nodes in the subtree rooted here, this one included; 0 for the
-    /// sentinel. Meaningful only while the pack keeps its order statistics
-    /// (TCustomPack::OrderStatisticsKept).
-    std::int32_t Size;
-    bool Red;
-    // The links a search reads sit next to the value that follows, so that
-    // they mostly share one cache line.
+    // The links a search reads sit next to the value, so that they mostly
+    // share one cache line.
     TPackNodeRec* Left;
     TPackNodeRec* Right;
+    /// Nodes in the subtree rooted here, this one included (below 2^30); 0
+    /// for the sentinel. Meaningful only while the pack keeps its order
+    /// statistics (TCustomPack::OrderStatisticsKept).
+    std::int32_t Size : 31;
+    bool Red : 1;
+    /// Where the value starts (TCustomPack::ValueOffset); it runs on past
+    /// the record.
+    std::byte ValueHead[4];
 };
+static_assert(sizeof(TPackNodeRec) == 40);
 
 /// Handle of one entry. Valid until the entry is deleted or the pack cleared.
 using TPackNode = TPackNodeRec*;
@@ -345,8 +350,8 @@ protected:
                 "cmovl %[left], %[next]\n\t"
                 "setl %[goleft]"
                 : [next] "=&r"(Next), [goleft] "=r"(Left)
-                : [value] "r"(Value), [item] "m"(*static_cast<const T*>(NodeValue(N))),
-                  [left] "m"(N->Left), [right] "m"(N->Right)
+                : [value] "r"(Value), [item] "m"(ValueBytes<T>(N)), [left] "m"(N->Left),
+                  [right] "m"(N->Right)
                 : "cc");
             N = Next;
 #else
@@ -384,11 +389,11 @@ protected:
     template <class T> TPackNode DescendToFirstEqualSigned(T Value) const
     {
         static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
-        static_assert(sizeof(T) <= sizeof(FSentinel.Value));
+        static_assert(sizeof(T) <= SentinelValueSize);
         TPackNode Bound = Nil();
         TPackNode N = FRoot;
         T NilItem;
-        std::memcpy(&NilItem, FSentinel.Value, sizeof(T));
+        std::memcpy(&NilItem, SentinelValue(), sizeof(T));
         if (NilItem < Value) {
             for (int Step = 2 * FBlackHeight; Step > 0; --Step)
                 N = StepToFirstSigned(N, Value, Bound);
@@ -409,9 +414,9 @@ protected:
     template <class T> int DescendToIndexSigned(T Value) const
     {
         static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
-        static_assert(sizeof(T) <= sizeof(FSentinel.Value));
+        static_assert(sizeof(T) <= SentinelValueSize);
         T NilItem;
-        std::memcpy(&NilItem, FSentinel.Value, sizeof(T));
+        std::memcpy(&NilItem, SentinelValue(), sizeof(T));
         if (!(NilItem < Value)) {
             const auto Load = [](const void* P) {
                 T V;
@@ -439,9 +444,8 @@ protected:
                 "cmove %[nil], %[next]\n\t"
                 "cmove %[at], %[found]"
                 : [next] "=&r"(Next), [rank] "+r"(Rank), [found] "+r"(Found)
-                : [left] "r"(Left), [value] "r"(Value),
-                  [item] "m"(*static_cast<const T*>(NodeValue(N))), [right] "m"(N->Right),
-                  [nil] "r"(NilNode), [after] "r"(After), [at] "r"(At)
+                : [left] "r"(Left), [value] "r"(Value), [item] "m"(ValueBytes<T>(N)),
+                  [right] "m"(N->Right), [nil] "r"(NilNode), [after] "r"(After), [at] "r"(At)
                 : "cc");
             N = Next;
 #else
@@ -467,9 +471,9 @@ protected:
     template <class T> TPackNode DescendToEqualSigned(T Value) const
     {
         static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
-        static_assert(sizeof(T) <= sizeof(FSentinel.Value));
+        static_assert(sizeof(T) <= SentinelValueSize);
         T NilItem;
-        std::memcpy(&NilItem, FSentinel.Value, sizeof(T));
+        std::memcpy(&NilItem, SentinelValue(), sizeof(T));
         if (!(NilItem < Value)) {
             const auto Load = [](const void* P) {
                 T V;
@@ -491,9 +495,8 @@ protected:
                 "cmove %[nil], %[next]\n\t"
                 "cmove %[node], %[found]"
                 : [next] "=&r"(Next), [found] "+r"(Found)
-                : [node] "r"(N), [value] "r"(Value),
-                  [item] "m"(*static_cast<const T*>(NodeValue(N))), [left] "m"(N->Left),
-                  [right] "m"(N->Right), [nil] "r"(NilNode)
+                : [node] "r"(N), [value] "r"(Value), [item] "m"(ValueBytes<T>(N)),
+                  [left] "m"(N->Left), [right] "m"(N->Right), [nil] "r"(NilNode)
                 : "cc");
             N = Next;
 #else
@@ -526,8 +529,8 @@ protected:
             "cmovle %[node], %[bound]\n\t"
             "cmovg %[right], %[next]"
             : [next] "=&r"(Next), [bound] "+r"(Bound)
-            : [node] "r"(N), [value] "r"(Value), [item] "m"(*static_cast<const T*>(NodeValue(N))),
-              [left] "m"(N->Left), [right] "m"(N->Right)
+            : [node] "r"(N), [value] "r"(Value), [item] "m"(ValueBytes<T>(N)), [left] "m"(N->Left),
+              [right] "m"(N->Right)
             : "cc");
         return Next;
 #else
@@ -573,13 +576,20 @@ protected:
     /// CopyValue(Dest, value of Node); nothing for nullptr.
     void CopyNodeValue(TPackNode Node, void* Dest);
 
+    /// The first sizeof(T) bytes of a node's value slot, as an operand for
+    /// instructions that read the value in place (the slot has no alignment).
+    template <class T> static const std::byte (&ValueBytes(TPackNode Node))[sizeof(T)]
+    {
+        return *static_cast<const std::byte(*)[sizeof(T)]>(NodeValue(Node));
+    }
     /// The value slot of a node.
     static void* NodeValue(TPackNode Node)
     {
         return reinterpret_cast<std::byte*>(Node) + ValueOffset;
     }
-    /// Where value slots start, so 8-byte values are aligned (pool pieces are).
-    static constexpr int ValueOffset = (sizeof(TPackNodeRec) + 7) / 8 * 8;
+    /// Where value slots start. Values are read and written as bytes, so
+    /// they need no alignment.
+    static constexpr int ValueOffset = offsetof(TPackNodeRec, ValueHead);
     /// Reports a change now, or at the end of the update block.
     void Changed()
     {
@@ -645,10 +655,19 @@ private:
     // (DescendToFirstEqualSigned) passes it without taking it for a bound.
     struct TSentinel {
         TPackNodeRec Node;
-        std::byte Value[8];
+        // The slot's bytes past the record's own.
+        std::byte ValueTail[8];
     };
-    static_assert(offsetof(TSentinel, Value) == ValueOffset);
+    static_assert(offsetof(TSentinel, ValueTail) == sizeof(TPackNodeRec));
+    /// Bytes of the sentinel's value slot.
+    static constexpr int SentinelValueSize =
+        sizeof(TPackNodeRec) - ValueOffset + sizeof(TSentinel::ValueTail);
     TSentinel FSentinel;
+    /// The sentinel's value slot (the same bytes as NodeValue(Nil())).
+    const std::byte* SentinelValue() const
+    {
+        return reinterpret_cast<const std::byte*>(&FSentinel) + ValueOffset;
+    }
     // Black nodes on every path from the root down, the root included: no
     // path holds more than twice as many nodes.
     int FBlackHeight = 0;
