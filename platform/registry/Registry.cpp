@@ -18,8 +18,7 @@ constexpr const char* kSRegGetDataFailed = "Failed to get data for '%s'";
 constexpr const char* kSRegSetDataFailed = "Failed to set data for '%s'";
 constexpr const char* kSInvalidRegType = "Invalid data type for '%s'";
 
-[[noreturn]] void Raise(const char* pattern, const std::string& name,
-                        const std::string& reason = {})
+[[noreturn]] void Raise(const char* pattern, std::string_view name, const std::string& reason = {})
 {
     std::string message(pattern);
     message.replace(message.find('%'), 2, name);
@@ -232,7 +231,7 @@ const TRegistryKey* TRegistry::CurrentKey()
     return FFoundKey;
 }
 
-const TRegistryValue* TRegistry::CurrentValue(const std::string& name)
+const TRegistryValue* TRegistry::CurrentValue(std::string_view name)
 {
     const TRegistryKey* k = CurrentKey();
     return k ? k->FindValue(name) : nullptr;
@@ -257,7 +256,7 @@ void TRegistry::WriteCurrentValue(TRegistryValue value)
         Raise(kSRegSetDataFailed, name, hive->Problem());
 }
 
-bool TRegistry::ValueExists(const std::string& name)
+bool TRegistry::ValueExists(std::string_view name)
 {
     return CurrentValue(name) != nullptr;
 }
@@ -333,7 +332,7 @@ void TRegistry::GetValueNames(TStrings& strings)
     Fill(strings, GetValueNames());
 }
 
-std::string TRegistry::ReadString(const std::string& name)
+std::string TRegistry::ReadString(std::string_view name)
 {
     const TRegistryValue* v = CurrentValue(name);
     if (!v)
@@ -348,7 +347,7 @@ void TRegistry::WriteString(const std::string& name, const std::string& value)
     WriteCurrentValue({name, REG_SZ, value});
 }
 
-int TRegistry::ReadInteger(const std::string& name)
+int TRegistry::ReadInteger(std::string_view name)
 {
     const TRegistryValue* v = CurrentValue(name);
     if (!v)
@@ -370,7 +369,7 @@ void TRegistry::WriteInteger(const std::string& name, int value)
     WriteCurrentValue({name, REG_DWORD, std::move(data)});
 }
 
-bool TRegistry::ReadBool(const std::string& name)
+bool TRegistry::ReadBool(std::string_view name)
 {
     return ReadInteger(name) != 0;
 }
@@ -380,7 +379,7 @@ void TRegistry::WriteBool(const std::string& name, bool value)
     WriteInteger(name, value ? 1 : 0);
 }
 
-int TRegistry::ReadBinaryData(const std::string& name, void* buffer, int bufSize)
+int TRegistry::ReadBinaryData(std::string_view name, void* buffer, int bufSize)
 {
     const TRegistryValue* v = CurrentValue(name);
     if (!v)
@@ -404,7 +403,7 @@ void TRegistry::WriteBinaryData(const std::string& name, const void* buffer, int
     WriteCurrentValue({name, REG_BINARY, std::move(data)});
 }
 
-TRegDataType TRegistry::GetDataType(const std::string& name)
+TRegDataType TRegistry::GetDataType(std::string_view name)
 {
     const TRegistryValue* v = CurrentValue(name);
     if (!v)
@@ -423,7 +422,7 @@ TRegDataType TRegistry::GetDataType(const std::string& name)
     }
 }
 
-int TRegistry::GetDataSize(const std::string& name)
+int TRegistry::GetDataSize(std::string_view name)
 {
     const TRegistryValue* v = CurrentValue(name);
     if (!v)

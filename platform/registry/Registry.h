@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovl {
@@ -101,7 +102,7 @@ public:
     void MoveKey(const std::string& oldName, const std::string& newName, bool deleteOld);
 
     /// Whether the current key has a value of that name.
-    bool ValueExists(const std::string& name);
+    bool ValueExists(std::string_view name);
     /// Deletes a value of the current key; false when it is missing or the
     /// key is not open for writing.
     bool DeleteValue(const std::string& name);
@@ -119,32 +120,32 @@ public:
 
     /// Text of a string value; "" when the value is missing. Raises
     /// ERegistryException ("Invalid data type for ...") for another kind.
-    std::string ReadString(const std::string& name);
+    std::string ReadString(std::string_view name);
     /// Stores a string value (REG_SZ). Raises ERegistryException ("Failed to
     /// set data for ...") when the current key is not open for writing.
     void WriteString(const std::string& name, const std::string& value);
     /// An integer value (REG_DWORD). Raises ERegistryException when it is
     /// missing or of another kind.
-    int ReadInteger(const std::string& name);
+    int ReadInteger(std::string_view name);
     /// Stores an integer value (REG_DWORD).
     void WriteInteger(const std::string& name, int value);
     /// ReadInteger(name) != 0.
-    bool ReadBool(const std::string& name);
+    bool ReadBool(std::string_view name);
     /// Stores 1 or 0 as an integer value.
     void WriteBool(const std::string& name, bool value);
     /// Copies the data of a binary value (or one of a kind not listed in
     /// TRegDataType) into buffer and returns their size; 0 for a missing value.
     /// Raises ERegistryException for a string or integer value or when the data
     /// exceed bufSize bytes.
-    int ReadBinaryData(const std::string& name, void* buffer, int bufSize);
+    int ReadBinaryData(std::string_view name, void* buffer, int bufSize);
     /// Stores bufSize bytes from buffer as a binary value (REG_BINARY).
     void WriteBinaryData(const std::string& name, const void* buffer, int bufSize);
     /// Kind of a value; rdUnknown when it is missing.
-    TRegDataType GetDataType(const std::string& name);
+    TRegDataType GetDataType(std::string_view name);
     /// Size of a value's data in bytes as the platform counts them (text:
     /// UTF-16 code units with the terminating null, two bytes each); -1 when
     /// the value is missing.
-    int GetDataSize(const std::string& name);
+    int GetDataSize(std::string_view name);
 
 protected:
     /// Whether a current key is open, and whether it was opened for writing.
@@ -171,7 +172,7 @@ protected:
 private:
     std::optional<std::vector<std::string>> Resolve(const std::string& key) const;
     const TRegistryKey* CurrentKey();
-    const TRegistryValue* CurrentValue(const std::string& name);
+    const TRegistryValue* CurrentValue(std::string_view name);
     void WriteCurrentValue(TRegistryValue value);
     void OpenResolved(std::vector<std::string> path, bool writable);
 

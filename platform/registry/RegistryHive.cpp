@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -131,33 +132,104 @@ std::string Escape(std::string_view s)
     return out;
 }
 
-// Reads a quoted text at s[pos] == '"'; pos ends after the closing quote.
-std::optional<std::string> Unescape(std::string_view s, std::size_t& pos, std::string& why)
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = kOnes * 0x80;
+
+std::uint64_t LoadWord(const char* p)
 {
-    std::string out;
-    // Runs without a quote or backslash are copied whole.
-    for (std::size_t i = pos + 1; i < s.size();) {
-        std::size_t special = i;
-        while (special < s.size() && s[special] != '"' && s[special] != '\\')
-            ++special;
-        if (special == s.size())
-            break;
-        if (out.empty() && s[special] == '\\')
-            out.reserve(s.size() - i); // escapes: grow once
-        out.append(s, i, special - i);
-        if (s[special] == '"') {
-            pos = special + 1;
-            return out;
-        }
-        if (special + 1 >= s.size() || (s[special + 1] != '\\' && s[special + 1] != '"')) {
-            why = "a backslash must be followed by \\ or \"";
-            return std::nullopt;
-        }
-        out += s[special + 1];
-        i = special + 2;
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Byte index of the lowest flagged byte of a word loaded by LoadWord.
+std::size_t FirstFlaggedByte(std::uint64_t flags)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+    else
+        return static_cast<std::size_t>(std::countl_zero(flags)) / 8;
+}
+
+// The '"' and '\\' bytes of a word: the lowest flagged byte is the first such
+// byte exactly (a byte equal to the sought one turns zero under the xor).
+std::uint64_t QuotesAndBackslashes(std::uint64_t w)
+{
+    const std::uint64_t quote = w ^ (kOnes * '"');
+    const std::uint64_t slash = w ^ (kOnes * '\\');
+    return (((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash)) & kHighBits;
+}
+
+bool IsQuoteOrBackslash(char c)
+{
+    return c == '"' || c == '\\';
+}
+
+// Index of the first '"' or '\\' in s at or after from; s.size() when none.
+std::size_t FindQuoteOrBackslash(std::string_view s, std::size_t from)
+{
+    std::size_t i = from;
+    for (; i + 8 <= s.size(); i += 8)
+        if (const std::uint64_t hits = QuotesAndBackslashes(LoadWord(s.data() + i)))
+            return i + FirstFlaggedByte(hits);
+    while (i < s.size() && !IsQuoteOrBackslash(s[i]))
+        ++i;
+    return i;
+}
+
+// Reads the quoted text at s[pos] == '"' into out; pos ends after the closing
+// quote. On failure out is undefined.
+bool Unescape(std::string_view s, std::size_t& pos, std::string& out, std::string& why)
+{
+    const std::size_t start = pos + 1;
+    std::size_t i = FindQuoteOrBackslash(s, start);
+    if (i < s.size() && s[i] == '"') { // the usual text: nothing escaped
+        out.assign(s.data() + start, i - start);
+        pos = i + 1;
+        return true;
     }
-    why = "the closing quote is missing";
-    return std::nullopt;
+    // Unescaped into room for the rest of s (the text is never longer), eight
+    // bytes at a time, then cut to its size.
+    out.resize(s.size() - start);
+    std::memcpy(out.data(), s.data() + start, i - start);
+    char* to = out.data() + (i - start);
+    while (i < s.size() && s[i] == '\\') {
+        if (i + 1 >= s.size() || !IsQuoteOrBackslash(s[i + 1])) {
+            why = "a backslash must be followed by \\ or \"";
+            return false;
+        }
+        *to++ = s[i + 1];
+        i += 2;
+        // The run up to the next quote or backslash; a word copied whole fits
+        // because every escape so far left a byte of room.
+        for (;;) {
+            if (i + 8 > s.size()) {
+                while (i < s.size() && !IsQuoteOrBackslash(s[i]))
+                    *to++ = s[i++];
+                break;
+            }
+            const std::uint64_t w = LoadWord(s.data() + i);
+            std::memcpy(to, &w, sizeof w);
+            if (const std::uint64_t hits = QuotesAndBackslashes(w)) {
+                const std::size_t run = FirstFlaggedByte(hits);
+                i += run;
+                to += run;
+                break;
+            }
+            i += 8;
+            to += 8;
+        }
+    }
+    if (i == s.size()) {
+        why = "the closing quote is missing";
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    // A name's room was its whole line.
+    if (out.capacity() > 2 * out.size() + 32)
+        out.shrink_to_fit();
+    pos = i + 1;
+    return true;
 }
 
 void AppendHexBytes(std::string& out, std::string_view bytes)
@@ -248,49 +320,55 @@ private:
     std::size_t FCount = 0;
 };
 
+// The value lines of a section, and the bytes of their names up to the
+// first escape.
+struct ValueLines {
+    std::size_t Count = 0;
+    std::size_t NameBytes = 0;
+};
+
 // The value lines of a section whose lines follow at lines.
-std::size_t CountValueLines(LineCursor lines)
+ValueLines CountValueLines(LineCursor lines)
 {
-    std::size_t count = 0;
+    ValueLines found;
     for (std::string_view raw; lines.Next(raw);) {
         const std::string_view line = Trim(raw);
         if (line.empty())
             continue;
         if (line.front() == '[')
             break;
-        count += line.front() == '"' || line.front() == '@';
+        if (line.front() == '"')
+            found.NameBytes += FindQuoteOrBackslash(line, 1) - 1;
+        found.Count += line.front() == '"' || line.front() == '@';
     }
-    return count;
+    return found;
 }
 
-// Reads the data part of a value line (after '='); may take continuation
-// lines of hex data from lines.
-std::optional<TRegistryValue> ParseData(std::string_view data, LineCursor& lines, std::string& why)
+// Reads the data part of a value line (after '=') into v's Type and Data; may
+// take continuation lines of hex data from lines.
+bool ParseData(std::string_view data, LineCursor& lines, TRegistryValue& v, std::string& why)
 {
-    TRegistryValue v;
     if (!data.empty() && data.front() == '"') {
         std::size_t pos = 0;
-        auto text = Unescape(data, pos, why);
-        if (!text)
-            return std::nullopt;
+        if (!Unescape(data, pos, v.Data, why))
+            return false;
         if (!Trim(data.substr(pos)).empty()) {
             why = "unexpected text after the closing quote";
-            return std::nullopt;
+            return false;
         }
         v.Type = REG_SZ;
-        v.Data = std::move(*text);
-        return v;
+        return true;
     }
     if (StartsWithNoCase(data, "dword:")) {
         const auto d = ParseHex32(Trim(data.substr(6)));
         if (!d) {
             why = "dword needs one to eight hex digits";
-            return std::nullopt;
+            return false;
         }
         v.Type = REG_DWORD;
         for (int i = 0; i < 4; ++i)
             v.Data += static_cast<char>((*d >> (8 * i)) & 0xFF);
-        return v;
+        return true;
     }
     std::size_t colon = std::string_view::npos;
     if (StartsWithNoCase(data, "hex:")) {
@@ -302,13 +380,13 @@ std::optional<TRegistryValue> ParseData(std::string_view data, LineCursor& lines
             close == std::string_view::npos ? std::nullopt : ParseHex32(data.substr(4, close - 4));
         if (!type) {
             why = "hex(N) needs a hex type number";
-            return std::nullopt;
+            return false;
         }
         v.Type = *type;
         colon = close + 1;
     } else {
         why = "unknown kind of value data";
-        return std::nullopt;
+        return false;
     }
     std::string list(TrimRight(data.substr(colon + 1)));
     while (!list.empty() && list.back() == '\\') {
@@ -316,7 +394,7 @@ std::optional<TRegistryValue> ParseData(std::string_view data, LineCursor& lines
         std::string_view next;
         if (!lines.Next(next)) {
             why = "the hex data continue past the end of the file";
-            return std::nullopt;
+            return false;
         }
         list += Trim(next);
     }
@@ -329,7 +407,7 @@ std::optional<TRegistryValue> ParseData(std::string_view data, LineCursor& lines
         const auto b = item.size() <= 2 ? ParseHex32(item) : std::nullopt;
         if (!b) {
             why = "hex data must be bytes of two hex digits separated by commas";
-            return std::nullopt;
+            return false;
         }
         bytes += static_cast<char>(*b);
         if (comma == std::string_view::npos)
@@ -337,19 +415,43 @@ std::optional<TRegistryValue> ParseData(std::string_view data, LineCursor& lines
         rest = rest.substr(comma + 1);
         if (Trim(rest).empty()) {
             why = "hex data end with a comma";
-            return std::nullopt;
+            return false;
         }
     }
     if (v.Type == REG_SZ || v.Type == REG_EXPAND_SZ) {
         if (bytes.size() % 2 != 0) {
             why = "text data need an even number of bytes";
-            return std::nullopt;
+            return false;
         }
         v.Data = FromUtf16Le(bytes);
     } else {
         v.Data = std::move(bytes);
     }
-    return v;
+    return true;
+}
+
+// Folds a word of four two-byte letters from U+0400 to U+045F at once (the
+// two bytes of each read as one little-endian lane: lead D0 or D1 low, six
+// bits of the code point high); false, and nothing done, for any other word.
+bool FoldFourCyrillic(std::uint64_t w, std::uint64_t& folded)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    constexpr std::uint64_t kLanes = 0x0001000100010001ull;
+    if ((w & (kLanes * 0xC0FE)) != kLanes * 0x80D0)
+        return false;
+    const std::uint64_t high = w & kLanes; // lead D1: U+0440 and on
+    const std::uint64_t six = (w >> 8) & (kLanes * 0x3F);
+    const std::uint64_t bit4 = (six >> 4) & kLanes;
+    const std::uint64_t bit5 = (six >> 5) & kLanes;
+    if ((high & bit5) != 0) // U+0460 and on: the general mapping
+        return false;
+    // а..п (D0 B0..BF) lose 0x20; р..я (D1 80..8F) move to D0 A0..AF; ѐ..џ
+    // (D1 90..9F) to D0 80..8F; the rest is upper case already.
+    const std::uint64_t lose = (~high & bit5 & bit4) * 0x20 | (high & bit4) * 0x10;
+    const std::uint64_t gain = (high & ~bit4) * 0x20;
+    folded = kLanes * 0x80D0 | (six + gain - lose) << 8;
+    return true;
 }
 
 // Folds the code point at name[i] into out + i as AnsiUpperCase does; the
@@ -374,11 +476,15 @@ std::size_t FoldCodePoint(std::string_view name, std::size_t i, char* out)
 // share a long start or end (numbered ones) still differ here.
 std::uint64_t Fingerprint(std::string_view folded)
 {
-    const std::size_t n = std::min<std::size_t>(folded.size(), 8);
     std::uint64_t head = 0;
     std::uint64_t tail = 0;
-    std::memcpy(&head, folded.data(), n);
-    std::memcpy(&tail, folded.data() + folded.size() - n, n);
+    if (folded.size() >= 8) {
+        head = LoadWord(folded.data());
+        tail = LoadWord(folded.data() + folded.size() - 8);
+    } else {
+        std::memcpy(&head, folded.data(), folded.size());
+        tail = head;
+    }
     return (head * 0x9E3779B97F4A7C15ull) ^ (tail + folded.size());
 }
 
@@ -416,17 +522,16 @@ std::string FoldRegistryName(std::string_view name)
 
 bool FoldRegistryNameInto(std::string_view name, char* out)
 {
-    // Two-byte Cyrillic, most names' other letters, without decoding: the
-    // folded pair for D0 80..BF (first half) and D1 80..BF (second half), lead
-    // byte high; 0 where the general mapping decides (U+0460 on).
+    // Cyrillic U+0400..U+045F, most names' other letters, without decoding:
+    // the second byte of the folded letter (its first is D0), by the low bit of
+    // the lead byte (D0 or D1) and the six bits of the second.
     static constexpr auto kCyrillic = [] {
-        std::array<std::uint16_t, 128> pairs{};
-        for (unsigned i = 0; i < 0x60; ++i) {
-            const unsigned folded = i >= 0x50 ? i - 0x50 : i >= 0x30 ? i - 0x20 : i; // from U+0400
-            pairs[i] =
-                static_cast<std::uint16_t>((0xD0 + (folded >> 6)) << 8 | (0x80 + (folded & 0x3F)));
-        }
-        return pairs;
+        std::array<unsigned char, 0x60> seconds{};
+        for (unsigned i = 0; i < seconds.size(); ++i)
+            seconds[i] = static_cast<unsigned char>(0x80 + (i >= 0x50   ? i - 0x50
+                                                            : i >= 0x30 ? i - 0x20
+                                                                        : i));
+        return seconds;
     }();
     const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
     const std::size_t size = name.size();
@@ -434,17 +539,39 @@ bool FoldRegistryNameInto(std::string_view name, char* out)
     while (i < size) {
         const unsigned c = bytes[i];
         if (c < 0x80) {
+            if (i + 8 <= size) {
+                const std::uint64_t w = LoadWord(name.data() + i);
+                if ((w & kHighBits) == 0) {
+                    // Eight ASCII bytes: those from 'a' to 'z' lose 0x20.
+                    const std::uint64_t fromA = w + kOnes * (0x80 - 'a');
+                    const std::uint64_t pastZ = w + kOnes * (0x80 - 'z' - 1);
+                    const std::uint64_t folded = w - ((fromA & ~pastZ & kHighBits) >> 2);
+                    std::memcpy(out + i, &folded, sizeof folded);
+                    i += 8;
+                    continue;
+                }
+            }
             out[i++] = static_cast<char>(c - (c - 'a' < 26u ? 'a' - 'A' : 0));
             continue;
         }
-        if (c - 0xD0u < 2 && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
-            if (const unsigned pair = kCyrillic[(c & 1) << 6 | (bytes[i + 1] & 0x3F)]) {
-                out[i] = static_cast<char>(pair >> 8);
-                out[i + 1] = static_cast<char>(pair & 0xFF);
-                i += 2;
-                continue;
-            }
+        // A run of such letters: lead D0 or D1, then a continuation byte.
+        const std::size_t runStart = i;
+        std::uint64_t four = 0;
+        while (i + 8 <= size && FoldFourCyrillic(LoadWord(name.data() + i), four)) {
+            std::memcpy(out + i, &four, sizeof four);
+            i += 8;
         }
+        while (i + 1 < size) {
+            const unsigned pair = bytes[i] | bytes[i + 1] << 8;
+            const unsigned index = (pair & 1) << 6 | (pair >> 8 & 0x3F);
+            if ((pair & 0xC0FE) != 0x80D0 || index >= kCyrillic.size())
+                break;
+            out[i] = static_cast<char>(0xD0);
+            out[i + 1] = static_cast<char>(kCyrillic[index]);
+            i += 2;
+        }
+        if (i != runStart)
+            continue;
         i = FoldCodePoint(name, i, out);
         if (i == std::string_view::npos)
             return false;
@@ -529,7 +656,8 @@ std::size_t TRegistryKey::IndexOfFolded(std::string_view folded) const
         std::find_if(FFolded.begin(), FFolded.end(),
                      [&](const TFoldedName& f) {
                          return f.Print == print && f.Size == folded.size() &&
-                                FFoldedText.compare(f.Offset, f.Size, folded) == 0;
+                                std::memcmp(FFoldedText.data() + f.Offset, folded.data(),
+                                            folded.size()) == 0;
                      }) -
         FFolded.begin());
 }
@@ -540,22 +668,36 @@ const TRegistryValue* TRegistryKey::FindValue(std::string_view name) const
     return i < FValues.size() ? &FValues[i] : nullptr;
 }
 
-void TRegistryKey::ReserveValues(std::size_t count)
+void TRegistryKey::ReserveValues(std::size_t count, std::size_t nameBytes)
 {
     FValues.reserve(count);
     FFolded.reserve(count);
+    FFoldedText.reserve(FFoldedText.size() + nameBytes);
 }
 
 void TRegistryKey::SetValue(TRegistryValue value)
 {
-    const FoldedLookup folded(value.Name);
-    if (const std::size_t i = IndexOfFolded(folded.View()); i < FValues.size()) {
+    // Folded straight to the end of the block; taken back when the name is there.
+    const std::size_t offset = FFoldedText.size();
+    // Keys filled one value at a time: the lists start at a few entries and a
+    // block past the inline bytes at a few names, not at one.
+    if (const std::size_t need = offset + value.Name.size(); need > FFoldedText.capacity())
+        FFoldedText.reserve(std::max<std::size_t>(need, 64));
+    FFoldedText.resize(offset + value.Name.size());
+    if (!FoldRegistryNameInto(value.Name, FFoldedText.data() + offset)) {
+        FFoldedText.resize(offset);
+        FFoldedText += FoldRegistryName(value.Name);
+    }
+    const std::string_view folded = std::string_view(FFoldedText).substr(offset);
+    if (const std::size_t i = IndexOfFolded(folded); i < FValues.size()) {
+        FFoldedText.resize(offset);
         FValues[i].Type = value.Type;
         FValues[i].Data = std::move(value.Data);
         return;
     }
-    FFolded.push_back({FFoldedText.size(), folded.View().size(), Fingerprint(folded.View())});
-    FFoldedText += folded.View();
+    if (FValues.size() == FValues.capacity())
+        ReserveValues(std::max<std::size_t>(4, 2 * FValues.size()));
+    FFolded.push_back({offset, folded.size(), Fingerprint(folded)});
     FValues.push_back(std::move(value));
 }
 
@@ -745,29 +887,27 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
                                        current);
                 });
             lastPath = rest;
-            current->ReserveValues(current->Values().size() + CountValueLines(lines));
+            const ValueLines values = CountValueLines(lines);
+            current->ReserveValues(current->Values().size() + values.Count, values.NameBytes);
             skipSection = false;
             continue;
         }
         if (line.front() == '@' || line.front() == '"') {
-            std::string name;
+            TRegistryValue value;
             std::size_t pos = 1;
             std::string why;
             if (line.front() == '"') {
                 pos = 0;
-                auto n = Unescape(line, pos, why);
-                if (!n) {
+                if (!Unescape(line, pos, value.Name, why)) {
                     fail(i, "bad value name: " + why);
                     continue;
                 }
-                name = std::move(*n);
             }
             if (pos >= line.size() || line[pos] != '=') {
                 fail(i, "'=' must follow the value name");
                 continue;
             }
-            auto value = ParseData(line.substr(pos + 1), lines, why);
-            if (!value) {
+            if (!ParseData(line.substr(pos + 1), lines, value, why)) {
                 fail(i, "bad value data: " + why);
                 continue;
             }
@@ -777,8 +917,7 @@ TRegistryHive TRegistryHive::Parse(std::string_view text, std::string rootName,
                 fail(i, "a value before the first key header");
                 continue;
             }
-            value->Name = std::move(name);
-            current->SetValue(std::move(*value));
+            current->SetValue(std::move(value));
             continue;
         }
         fail(i, "unknown line");

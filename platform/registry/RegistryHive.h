@@ -77,9 +77,9 @@ public:
     /// Stores the value: replaces one of the same name in place (the stored
     /// name keeps its case), else appends.
     void SetValue(TRegistryValue value);
-    /// Makes room for count values in all, so that adding them does not regrow
-    /// the list of values.
-    void ReserveValues(std::size_t count);
+    /// Makes room for count values in all, and for nameBytes more bytes of
+    /// their names, so that adding them does not regrow the lists kept of them.
+    void ReserveValues(std::size_t count, std::size_t nameBytes = 0);
     /// Removes the value; false when it was missing.
     bool RemoveValue(std::string_view name);
     /// Values in creation order.

@@ -55,6 +55,7 @@ TEST(TRegistryHive, ValuesSurviveARoundTrip)
         {"@", REG_SZ, "a value named @, not the default"},
         {"Пусто", REG_SZ, ""},
         {"Escapes \\ \"", REG_SZ, "back\\slash \"quoted\" \\\\"},
+        {"\"\"Dense\\\\escapes\"", REG_SZ, "\\\"\"ab\\cdefgh\"" + std::string(20, 'e') + "\\"},
         {"Cyrillic", REG_SZ, "Менеджер подключений"},
         {"Lines", REG_SZ, "first\r\nsecond\n"},
         {"Null", REG_SZ, std::string("a\0b", 3)},
@@ -110,6 +111,24 @@ TEST(TRegistryHive, NamesFoldLikeTheTextFunctions)
                                "\xFF\xC0\xAF", "𝄞ÿı",   std::string(200, 'b') + "Ж"};
     for (const std::string& name : odd)
         EXPECT_EQ(FoldRegistryName(name), AnsiUpperCase(name)) << name;
+    // Long runs of ASCII or of two-byte letters, where a word is folded at
+    // once: every ASCII byte and every such code point, at every offset.
+    std::string ascii;
+    for (char c = 1; c > 0; ++c)
+        ascii += c;
+    for (int shift = 0; shift < 9; ++shift) {
+        std::string name;
+        for (int i = 0; i < shift; ++i)
+            name += i % 2 ? "ж" : "q";
+        EXPECT_EQ(FoldRegistryName(name + ascii + "ж"), AnsiUpperCase(name + ascii + "ж")) << shift;
+        for (char32_t cp = 0x400; cp < 0x500; ++cp) {
+            std::string run = name;
+            AppendUtf8(run, cp);
+            run += "ЁёЯяѐџаА";
+            ASSERT_EQ(FoldRegistryName(run), AnsiUpperCase(run))
+                << shift << " " << std::hex << static_cast<std::uint32_t>(cp);
+        }
+    }
 
     TRegistryKey key;
     key.SetValue({odd[5], REG_SZ, "long"});
@@ -255,6 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, RegistryHiveDamagedTest,
     ::testing::Values(DamagedCase{"unknown escape", "\"a\"=\"C:\\Temp\"\n", 4},
                       DamagedCase{"unclosed text", "\"a\"=\"open\n", 4},
+                      DamagedCase{"unclosed after escapes", "\"a\"=\"C:\\\\Maps\\\\open\n", 4},
+                      DamagedCase{"backslash at the end", "\"a\"=\"abc\\\n", 4},
+                      DamagedCase{"unclosed name", "\"a\\\"=x\n", 4},
                       DamagedCase{"text after the quote", "\"a\"=\"x\" y\n", 4},
                       DamagedCase{"no equals sign", "\"a\" \"x\"\n", 4},
                       DamagedCase{"dword too long", "\"a\"=dword:123456789\n", 4},
