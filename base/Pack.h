@@ -388,13 +388,9 @@ protected:
     /// to the leaf and stops there.)
     template <class T> TPackNode DescendToFirstEqualSigned(T Value) const
     {
-        static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
-        static_assert(sizeof(T) <= SentinelValueSize);
         TPackNode Bound = Nil();
         TPackNode N = FRoot;
-        T NilItem;
-        std::memcpy(&NilItem, SentinelValue(), sizeof(T));
-        if (NilItem < Value) {
+        if (SentinelBelow(Value)) {
             for (int Step = 2 * FBlackHeight; Step > 0; --Step)
                 N = StepToFirstSigned(N, Value, Bound);
         } else {
@@ -403,9 +399,22 @@ protected:
         }
         if (Bound == Nil())
             return nullptr;
-        T Found;
-        std::memcpy(&Found, NodeValue(Bound), sizeof(T));
-        return Value < Found ? nullptr : Bound;
+        return Value < LoadSigned<T>(NodeValue(Bound)) ? nullptr : Bound;
+    }
+    /// Whether the sentinel's value sorts below Value, so that a walk of
+    /// fixed length passes the sentinel without taking it for an entry.
+    template <class T> bool SentinelBelow(T Value) const
+    {
+        static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
+        static_assert(sizeof(T) <= SentinelValueSize);
+        return LoadSigned<T>(SentinelValue()) < Value;
+    }
+    /// The value of type T in a slot.
+    template <class T> static T LoadSigned(const void* Slot)
+    {
+        T V;
+        std::memcpy(&V, Slot, sizeof(T));
+        return V;
     }
     /// DescendToIndex for packs of signed integers in their natural order,
     /// in a fixed number of steps as DescendToFirstEqualSigned: the walk
@@ -413,19 +422,9 @@ protected:
     /// counts as found. Every turn and count is a conditional move.
     template <class T> int DescendToIndexSigned(T Value) const
     {
-        static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
-        static_assert(sizeof(T) <= SentinelValueSize);
-        T NilItem;
-        std::memcpy(&NilItem, SentinelValue(), sizeof(T));
-        if (!(NilItem < Value)) {
-            const auto Load = [](const void* P) {
-                T V;
-                std::memcpy(&V, P, sizeof(T));
-                return V;
-            };
-            return DescendToIndex([&](const void* Other) { return Value < Load(Other); },
-                                  [&](const void* Other) { return Load(Other) < Value; });
-        }
+        if (!SentinelBelow(Value))
+            return DescendToIndex([&](const void* Other) { return Value < LoadSigned<T>(Other); },
+                                  [&](const void* Other) { return LoadSigned<T>(Other) < Value; });
         EnsureSizes();
         const TPackNode NilNode = Nil();
         int Rank = 0;
@@ -470,19 +469,9 @@ protected:
     /// sentinel. Every turn is a conditional move.
     template <class T> TPackNode DescendToEqualSigned(T Value) const
     {
-        static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
-        static_assert(sizeof(T) <= SentinelValueSize);
-        T NilItem;
-        std::memcpy(&NilItem, SentinelValue(), sizeof(T));
-        if (!(NilItem < Value)) {
-            const auto Load = [](const void* P) {
-                T V;
-                std::memcpy(&V, P, sizeof(T));
-                return V;
-            };
-            return DescendToEqual([&](const void* Other) { return Value < Load(Other); },
-                                  [&](const void* Other) { return Load(Other) < Value; });
-        }
+        if (!SentinelBelow(Value))
+            return DescendToEqual([&](const void* Other) { return Value < LoadSigned<T>(Other); },
+                                  [&](const void* Other) { return LoadSigned<T>(Other) < Value; });
         const TPackNode NilNode = Nil();
         TPackNode Found = nullptr;
         TPackNode N = FRoot;
