@@ -69,12 +69,17 @@ TNodePool::~TNodePool()
         Release(FSpare, true);
 }
 
-void TNodePool::SetPieceSize(std::int32_t Value)
+void TNodePool::SetPieceSize(std::int32_t Value, std::int32_t Alignment)
 {
+    if (Alignment < static_cast<std::int32_t>(alignof(void*)) || Alignment > PieceAlignment ||
+        !std::has_single_bit(static_cast<std::uint32_t>(Alignment)))
+        throw std::invalid_argument("TNodePool: piece alignment out of range");
     if (FBlockCount > 0)
         throw std::logic_error("TNodePool: piece size changed while pieces exist");
-    const std::int64_t Piece =
-        RoundUp(std::clamp<std::int32_t>(Value, 8, MaxPieceSize), PieceAlignment);
+    // Blocks start at multiples of PieceAlignment and their pieces after a
+    // head of a multiple of it, so a size that is a multiple of Alignment
+    // keeps every piece aligned.
+    const std::int64_t Piece = RoundUp(std::clamp<std::int32_t>(Value, 8, MaxPieceSize), Alignment);
     if (Piece != FPieceSize && FSpare) {
         Release(FSpare, true);
         FSpare = nullptr;

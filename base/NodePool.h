@@ -21,7 +21,8 @@ namespace ovl {
 /// freed. Not thread-safe.
 class TNodePool {
 public:
-    /// Every piece starts at a multiple of this many bytes.
+    /// Every piece starts at a multiple of this many bytes, unless a smaller
+    /// alignment was set with the piece size.
     static constexpr std::int32_t PieceAlignment = alignof(std::max_align_t);
 
     /// Empty pool whose pieces have PieceSize bytes (see SetPieceSize).
@@ -30,12 +31,14 @@ public:
     TNodePool(const TNodePool&) = delete;
     TNodePool& operator=(const TNodePool&) = delete;
 
-    /// Byte size of a piece: what was set, rounded up to PieceAlignment; 0
-    /// until set.
+    /// Byte size of a piece: what was set, rounded up to the alignment it was
+    /// set with; 0 until set.
     std::int32_t PieceSize() const { return FPieceSize; }
-    /// Sets the size of pieces (at least 8 bytes, at most 64 KB); only while
-    /// the pool holds no blocks, raises std::logic_error otherwise.
-    void SetPieceSize(std::int32_t Value);
+    /// Sets the size of pieces (at least 8 bytes, at most 16 MB) and the
+    /// multiple of bytes every piece starts at: a power of two from
+    /// alignof(void*) to PieceAlignment, else std::invalid_argument. Only
+    /// while the pool holds no blocks, raises std::logic_error otherwise.
+    void SetPieceSize(std::int32_t Value, std::int32_t Alignment = PieceAlignment);
 
     /// A zero-filled piece. Raises std::bad_alloc when memory is exhausted
     /// and std::logic_error when no piece size is set.

@@ -47,7 +47,7 @@ TCustomPack::TCustomPack(bool AOwnsObjects) : FOwnsObjects(AOwnsObjects)
     Nil->Red = false;
     Nil->Left = Nil;
     Nil->Right = Nil;
-    std::memset(FSentinel.Value, 0x80, sizeof(FSentinel.Value));
+    std::memset(const_cast<std::byte*>(SentinelValue()), 0x80, SentinelValueSize);
     FRoot = Nil;
 }
 
@@ -430,8 +430,8 @@ TPackNode TCustomPack::InsertValue(const void* Value, TObject* AObject, bool All
     TPackNode Z = nullptr;
     try {
         if (FNodes.PieceSize() == 0)
-            FNodes.SetPieceSize(ValueOffset + ValueSize());
-        Z = new (FNodes.Allocate()) TPackNodeRec{nullptr, Nil(), 1, true, Nil(), Nil()};
+            FNodes.SetPieceSize(ValueOffset + ValueSize(), alignof(TPackNodeRec));
+        Z = new (FNodes.Allocate()) TPackNodeRec{nullptr, Nil(), Nil(), Nil(), 1, true, {}};
         CopyValue(NodeValue(Z), Value);
     } catch (...) {
         FNodes.Free(Z);

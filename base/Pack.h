@@ -22,23 +22,28 @@ inline constexpr const char* SPackDeleteWhileEnumerating =
     "Удаление элементов из дерева невозможно,\rпока выполняется метод Enumerate";
 
 /// One entry of a pack: the tree links and the attached object, followed in
-/// the same pool piece by the value (TCustomPack::ValueSize bytes).
-/// Absent children and the root's parent are the pack's sentinel; a node
-/// removed from its pack has a null Parent.
+/// the same pool piece by the value (TCustomPack::ValueSize bytes), which
+/// starts in the record's last four bytes: a pack of 32-bit values then takes
+/// 40 bytes a node. Absent children and the root's parent are the pack's
+/// sentinel; a node removed from its pack has a null Parent.
 struct TPackNodeRec {
     /// Attached object of the entry, or nullptr.
     TObject* Object;
     TPackNodeRec* Parent;
-    /// Nodes in the subtree rooted here, this one included; 0 for the
-    /// sentinel. Meaningful only while the pack keeps its order statistics
-    /// (TCustomPack::OrderStatisticsKept).
-    std::int32_t Size;
-    bool Red;
-    // The links a search reads sit next to the value that follows, so that
-    // they mostly share one cache line.
+    // The links a search reads sit next to the value, so that they mostly
+    // share one cache line.
     TPackNodeRec* Left;
     TPackNodeRec* Right;
+    /// Nodes in the subtree rooted here, this one included (below 2^30); 0
+    /// for the sentinel. Meaningful only while the pack keeps its order
+    /// statistics (TCustomPack::OrderStatisticsKept).
+    std::int32_t Size : 31;
+    bool Red : 1;
+    /// Where the value starts (TCustomPack::ValueOffset); it runs on past
+    /// the record.
+    std::byte ValueHead[4];
 };
+static_assert(sizeof(TPackNodeRec) == 40);
 
 /// Handle of one entry. Valid until the entry is deleted or the pack cleared.
 using TPackNode = TPackNodeRec*;
@@ -345,8 +350,8 @@ protected:
                 "cmovl %[left], %[next]\n\t"
                 "setl %[goleft]"
                 : [next] "=&r"(Next), [goleft] "=r"(Left)
-                : [value] "r"(Value), [item] "m"(*static_cast<const T*>(NodeValue(N))),
-                  [left] "m"(N->Left), [right] "m"(N->Right)
+                : [value] "r"(Value), [item] "m"(ValueBytes<T>(N)), [left] "m"(N->Left),
+                  [right] "m"(N->Right)
                 : "cc");
             N = Next;
 #else
@@ -383,13 +388,9 @@ protected:
     /// to the leaf and stops there.)
     template <class T> TPackNode DescendToFirstEqualSigned(T Value) const
     {
-        static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
-        static_assert(sizeof(T) <= sizeof(FSentinel.Value));
         TPackNode Bound = Nil();
         TPackNode N = FRoot;
-        T NilItem;
-        std::memcpy(&NilItem, FSentinel.Value, sizeof(T));
-        if (NilItem < Value) {
+        if (SentinelBelow(Value)) {
             for (int Step = 2 * FBlackHeight; Step > 0; --Step)
                 N = StepToFirstSigned(N, Value, Bound);
         } else {
@@ -398,9 +399,22 @@ protected:
         }
         if (Bound == Nil())
             return nullptr;
-        T Found;
-        std::memcpy(&Found, NodeValue(Bound), sizeof(T));
-        return Value < Found ? nullptr : Bound;
+        return Value < LoadSigned<T>(NodeValue(Bound)) ? nullptr : Bound;
+    }
+    /// Whether the sentinel's value sorts below Value, so that a walk of
+    /// fixed length passes the sentinel without taking it for an entry.
+    template <class T> bool SentinelBelow(T Value) const
+    {
+        static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
+        static_assert(sizeof(T) <= SentinelValueSize);
+        return LoadSigned<T>(SentinelValue()) < Value;
+    }
+    /// The value of type T in a slot.
+    template <class T> static T LoadSigned(const void* Slot)
+    {
+        T V;
+        std::memcpy(&V, Slot, sizeof(T));
+        return V;
     }
     /// DescendToIndex for packs of signed integers in their natural order,
     /// in a fixed number of steps as DescendToFirstEqualSigned: the walk
@@ -408,19 +422,9 @@ protected:
     /// counts as found. Every turn and count is a conditional move.
     template <class T> int DescendToIndexSigned(T Value) const
     {
-        static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
-        static_assert(sizeof(T) <= sizeof(FSentinel.Value));
-        T NilItem;
-        std::memcpy(&NilItem, FSentinel.Value, sizeof(T));
-        if (!(NilItem < Value)) {
-            const auto Load = [](const void* P) {
-                T V;
-                std::memcpy(&V, P, sizeof(T));
-                return V;
-            };
-            return DescendToIndex([&](const void* Other) { return Value < Load(Other); },
-                                  [&](const void* Other) { return Load(Other) < Value; });
-        }
+        if (!SentinelBelow(Value))
+            return DescendToIndex([&](const void* Other) { return Value < LoadSigned<T>(Other); },
+                                  [&](const void* Other) { return LoadSigned<T>(Other) < Value; });
         EnsureSizes();
         const TPackNode NilNode = Nil();
         int Rank = 0;
@@ -439,9 +443,8 @@ protected:
                 "cmove %[nil], %[next]\n\t"
                 "cmove %[at], %[found]"
                 : [next] "=&r"(Next), [rank] "+r"(Rank), [found] "+r"(Found)
-                : [left] "r"(Left), [value] "r"(Value),
-                  [item] "m"(*static_cast<const T*>(NodeValue(N))), [right] "m"(N->Right),
-                  [nil] "r"(NilNode), [after] "r"(After), [at] "r"(At)
+                : [left] "r"(Left), [value] "r"(Value), [item] "m"(ValueBytes<T>(N)),
+                  [right] "m"(N->Right), [nil] "r"(NilNode), [after] "r"(After), [at] "r"(At)
                 : "cc");
             N = Next;
 #else
@@ -454,6 +457,46 @@ protected:
                 N = Left;
             } else {
                 Found = At;
+                N = NilNode;
+            }
+#endif
+        }
+        return Found;
+    }
+    /// DescendToEqual for packs of signed integers in their natural order,
+    /// in a fixed number of steps as DescendToFirstEqualSigned: the node it
+    /// finds (the highest equal one on the path) sends the walk on to the
+    /// sentinel. Every turn is a conditional move.
+    template <class T> TPackNode DescendToEqualSigned(T Value) const
+    {
+        if (!SentinelBelow(Value))
+            return DescendToEqual([&](const void* Other) { return Value < LoadSigned<T>(Other); },
+                                  [&](const void* Other) { return LoadSigned<T>(Other) < Value; });
+        const TPackNode NilNode = Nil();
+        TPackNode Found = nullptr;
+        TPackNode N = FRoot;
+        for (int Step = 2 * FBlackHeight; Step > 0; --Step) {
+#if defined(__x86_64__) && defined(__GNUC__)
+            TPackNode Next;
+            asm("mov %[left], %[next]\n\t"
+                "cmp %[item], %[value]\n\t"
+                "cmovg %[right], %[next]\n\t"
+                "cmove %[nil], %[next]\n\t"
+                "cmove %[node], %[found]"
+                : [next] "=&r"(Next), [found] "+r"(Found)
+                : [node] "r"(N), [value] "r"(Value), [item] "m"(ValueBytes<T>(N)),
+                  [left] "m"(N->Left), [right] "m"(N->Right), [nil] "r"(NilNode)
+                : "cc");
+            N = Next;
+#else
+            T Item;
+            std::memcpy(&Item, NodeValue(N), sizeof(T));
+            if (Item < Value) {
+                N = N->Right;
+            } else if (Value < Item) {
+                N = N->Left;
+            } else {
+                Found = N;
                 N = NilNode;
             }
 #endif
@@ -475,8 +518,8 @@ protected:
             "cmovle %[node], %[bound]\n\t"
             "cmovg %[right], %[next]"
             : [next] "=&r"(Next), [bound] "+r"(Bound)
-            : [node] "r"(N), [value] "r"(Value), [item] "m"(*static_cast<const T*>(NodeValue(N))),
-              [left] "m"(N->Left), [right] "m"(N->Right)
+            : [node] "r"(N), [value] "r"(Value), [item] "m"(ValueBytes<T>(N)), [left] "m"(N->Left),
+              [right] "m"(N->Right)
             : "cc");
         return Next;
 #else
@@ -522,13 +565,20 @@ protected:
     /// CopyValue(Dest, value of Node); nothing for nullptr.
     void CopyNodeValue(TPackNode Node, void* Dest);
 
+    /// The first sizeof(T) bytes of a node's value slot, as an operand for
+    /// instructions that read the value in place (the slot has no alignment).
+    template <class T> static const std::byte (&ValueBytes(TPackNode Node))[sizeof(T)]
+    {
+        return *static_cast<const std::byte(*)[sizeof(T)]>(NodeValue(Node));
+    }
     /// The value slot of a node.
     static void* NodeValue(TPackNode Node)
     {
         return reinterpret_cast<std::byte*>(Node) + ValueOffset;
     }
-    /// Where value slots start, so 8-byte values are aligned (pool pieces are).
-    static constexpr int ValueOffset = (sizeof(TPackNodeRec) + 7) / 8 * 8;
+    /// Where value slots start. Values are read and written as bytes, so
+    /// they need no alignment.
+    static constexpr int ValueOffset = offsetof(TPackNodeRec, ValueHead);
     /// Reports a change now, or at the end of the update block.
     void Changed()
     {
@@ -594,10 +644,19 @@ private:
     // (DescendToFirstEqualSigned) passes it without taking it for a bound.
     struct TSentinel {
         TPackNodeRec Node;
-        std::byte Value[8];
+        // The slot's bytes past the record's own.
+        std::byte ValueTail[8];
     };
-    static_assert(offsetof(TSentinel, Value) == ValueOffset);
+    static_assert(offsetof(TSentinel, ValueTail) == sizeof(TPackNodeRec));
+    /// Bytes of the sentinel's value slot.
+    static constexpr int SentinelValueSize =
+        sizeof(TPackNodeRec) - ValueOffset + sizeof(TSentinel::ValueTail);
     TSentinel FSentinel;
+    /// The sentinel's value slot (the same bytes as NodeValue(Nil())).
+    const std::byte* SentinelValue() const
+    {
+        return reinterpret_cast<const std::byte*>(&FSentinel) + ValueOffset;
+    }
     // Black nodes on every path from the root down, the root included: no
     // path holds more than twice as many nodes.
     int FBlackHeight = 0;

@@ -210,12 +210,20 @@ protected:
     TPackNode FindEqualNode(const void* Value) const final
     {
         const T V = Load(Value);
+        if constexpr (SignedNatural)
+            return this->DescendToEqualSigned(V);
         return this->DescendToEqual([&V](const void* Other) { return Less(V, Load(Other)); },
                                     [&V](const void* Other) { return Less(Load(Other), V); });
     }
     TPackNode FindForRemoval(const void* Value) final
     {
         const T V = Load(Value);
+        if constexpr (SignedNatural) {
+            // The path's nodes are still in cache for the walk back up.
+            const TPackNode Node = this->DescendToEqualSigned(V);
+            this->UncountPath(Node);
+            return Node;
+        }
         return this->DescendToEqualUncounting(
             [&V](const void* Other) { return Less(V, Load(Other)); },
             [&V](const void* Other) { return Less(Load(Other), V); });

@@ -24,23 +24,31 @@
 #include <utility>
 #include <vector>
 
-// Live heap bytes of this process, for the memory per entry.
+// Live heap bytes of this process, for the memory per entry. Counted only
+// while a churn runs, so that the timed cases do not pay an atomic add on
+// every allocation (the peers allocate once per entry, the pack per block).
 namespace {
 std::atomic<std::int64_t> LiveBytes{0};
+std::atomic<bool> CountingHeap{false};
+
+void CountHeap(void* p, std::int64_t sign)
+{
+    if (p && CountingHeap.load(std::memory_order_relaxed))
+        LiveBytes += sign * std::int64_t(malloc_usable_size(p));
 }
+} // namespace
 
 void* operator new(std::size_t n)
 {
     void* p = std::malloc(n ? n : 1);
     if (!p)
         throw std::bad_alloc();
-    LiveBytes += std::int64_t(malloc_usable_size(p));
+    CountHeap(p, 1);
     return p;
 }
 void operator delete(void* p) noexcept
 {
-    if (p)
-        LiveBytes -= std::int64_t(malloc_usable_size(p));
+    CountHeap(p, -1);
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept
@@ -54,13 +62,12 @@ void* operator new(std::size_t n, std::align_val_t a)
                                  (n + std::size_t(a) - 1) / std::size_t(a) * std::size_t(a));
     if (!p)
         throw std::bad_alloc();
-    LiveBytes += std::int64_t(malloc_usable_size(p));
+    CountHeap(p, 1);
     return p;
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {
-    if (p)
-        LiveBytes -= std::int64_t(malloc_usable_size(p));
+    CountHeap(p, -1);
     std::free(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t a) noexcept
@@ -241,8 +248,11 @@ template <class C> void Churn(benchmark::State& state)
     const int live = int(state.range(0));
     const TKeys& keys = Keys(live * 2);
     double churnBytes = 0, halfBytes = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        CountingHeap = true;
         std::thread([&] { ChurnOnce<C>(live, keys, churnBytes, halfBytes); }).join();
+        CountingHeap = false;
+    }
     state.SetItemsProcessed(state.iterations() * std::int64_t(live) * 200);
     state.counters["bytes_per_item"] = churnBytes;
     state.counters["bytes_per_item_after_half"] = halfBytes;

@@ -154,5 +154,37 @@ TEST(NodePool, PieceSizeIsFixedWhilePiecesExist)
     EXPECT_TRUE(AllZero(Pool.Allocate(), 64));
 }
 
+// A smaller alignment packs pieces closer, across both kinds of block, and
+// IsPiece follows the closer grid; an alignment out of range is refused.
+TEST(NodePool, PiecesKeepTheAlignmentSetWithTheirSize)
+{
+    struct TCase {
+        std::int32_t Size, Alignment, Piece;
+    };
+    for (const TCase& Case :
+         {TCase{36, 8, 40}, TCase{40, 8, 40}, TCase{36, 16, 48}, TCase{1, 8, 8}}) {
+        SCOPED_TRACE(Case.Size);
+        TNodePool Pool;
+        Pool.SetPieceSize(Case.Size, Case.Alignment);
+        EXPECT_EQ(Pool.PieceSize(), Case.Piece);
+        std::vector<void*> Pieces;
+        // Past 1 MB, so that large blocks take part.
+        for (int I = 0; I < (2 << 20) / Case.Piece; ++I) {
+            Pieces.push_back(Pool.Allocate());
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(Pieces.back()) % Case.Alignment, 0u);
+            ASSERT_TRUE(Pool.IsPiece(Pieces.back()));
+        }
+        EXPECT_FALSE(Pool.IsPiece(static_cast<char*>(Pieces[5]) + Case.Alignment / 2));
+        std::sort(Pieces.begin(), Pieces.end());
+        for (std::size_t I = 1; I < Pieces.size(); ++I)
+            ASSERT_GE(static_cast<char*>(Pieces[I]) - static_cast<char*>(Pieces[I - 1]),
+                      Case.Piece);
+    }
+    TNodePool Pool;
+    for (std::int32_t Alignment : {0, 4, 12, 2 * TNodePool::PieceAlignment})
+        EXPECT_THROW(Pool.SetPieceSize(40, Alignment), std::invalid_argument) << Alignment;
+    EXPECT_EQ(Pool.PieceSize(), 0);
+}
+
 } // namespace
 } // namespace ovl::test

@@ -196,6 +196,25 @@ protected:
 template <class TOrdered, class T, class TOrder>
 void ExpectSameChoices(const std::vector<T>& Adds, const std::vector<T>& Asks)
 {
+    // Removals before any question by position (no sizes kept yet) take the
+    // same entries out, told apart by the order they were added in.
+    {
+        TOrdered Fast(false, false);
+        TThreeWayPack<T, TOrder> Slow;
+        std::map<TPackNode, int> FastAdded, SlowAdded;
+        for (const T& V : Adds) {
+            const int Ordinal = static_cast<int>(FastAdded.size());
+            FastAdded[Fast.Add(V, true)] = Ordinal;
+            SlowAdded[Slow.Add(V, true)] = Ordinal;
+        }
+        for (const T& V : Asks)
+            ASSERT_EQ(Fast.Remove(V, false), Slow.Remove(V, false));
+        ASSERT_FALSE(Fast.OrderStatisticsKept());
+        ASSERT_EQ(Fast.Count(), Slow.Count());
+        for (TPackNode F = Fast.FirstNode(), S = Slow.FirstNode(); F && S;
+             F = Fast.NextNode(F), S = Slow.NextNode(S))
+            ASSERT_EQ(FastAdded.at(F), SlowAdded.at(S));
+    }
     TOrdered Fast(false, false);
     TThreeWayPack<T, TOrder> Slow;
     for (const T& V : Adds) {
