@@ -118,20 +118,6 @@ std::optional<std::uint32_t> ParseHex32(std::string_view s)
     return v;
 }
 
-std::string Escape(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    for (char c : s) {
-        if (c == '\\' || c == '"')
-            out += '\\';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighBits = kOnes * 0x80;
 
@@ -232,48 +218,67 @@ bool Unescape(std::string_view s, std::size_t& pos, std::string& out, std::strin
     return true;
 }
 
+// Appends s in quotes, '"' and '\\' escaped; runs without them are copied whole.
+void AppendQuoted(std::string& out, std::string_view s)
+{
+    out += '"';
+    for (std::size_t i = 0;;) {
+        const std::size_t special = FindQuoteOrBackslash(s, i);
+        out.append(s, i, special - i);
+        if (special == s.size())
+            break;
+        out += '\\';
+        out += s[special];
+        i = special + 1;
+    }
+    out += '"';
+}
+
 void AppendHexBytes(std::string& out, std::string_view bytes)
 {
-    char buf[4];
+    static constexpr char kDigits[] = "0123456789abcdef";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0) {
             out += ',';
             if (i % kHexBytesPerLine == 0)
                 out += "\\\n  ";
         }
-        std::snprintf(buf, sizeof buf, "%02x", static_cast<unsigned char>(bytes[i]));
-        out += buf;
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const char pair[2] = {kDigits[b >> 4], kDigits[b & 15]};
+        out.append(pair, 2);
     }
 }
 
-std::string FormatData(const TRegistryValue& v)
+void AppendData(std::string& out, const TRegistryValue& v)
 {
-    std::string out;
     char buf[32];
     const bool textNeedsHex =
         std::any_of(v.Data.begin(), v.Data.end(), [](char c) { return IsBadNameChar(c); });
-    if (v.Type == REG_SZ && !textNeedsHex)
-        return Escape(v.Data);
+    if (v.Type == REG_SZ && !textNeedsHex) {
+        AppendQuoted(out, v.Data);
+        return;
+    }
     if (v.Type == REG_DWORD && v.Data.size() == 4) {
         std::uint32_t d = 0;
         for (int i = 3; i >= 0; --i)
             d = (d << 8) | static_cast<unsigned char>(v.Data[static_cast<std::size_t>(i)]);
         std::snprintf(buf, sizeof buf, "dword:%08x", d);
-        return buf;
+        out += buf;
+        return;
     }
-    const std::string bytes =
-        (v.Type == REG_SZ || v.Type == REG_EXPAND_SZ) ? ToUtf16LeWithNull(v.Data) : v.Data;
-    if (v.Type == REG_BINARY)
-        out = "hex:";
-    else {
+    if (v.Type == REG_BINARY) {
+        out += "hex:";
+    } else {
         std::snprintf(buf, sizeof buf, "hex(%x):", v.Type);
-        out = buf;
+        out += buf;
     }
-    AppendHexBytes(out, bytes);
-    return out;
+    AppendHexBytes(out, (v.Type == REG_SZ || v.Type == REG_EXPAND_SZ) ? ToUtf16LeWithNull(v.Data)
+                                                                      : v.Data);
 }
 
-void FormatKey(std::string& out, const TRegistryKey& key, const std::string& path, bool isRoot)
+// Appends the sections of key and its subkeys; path holds the key's path and
+// is given back as it came.
+void FormatKey(std::string& out, const TRegistryKey& key, std::string& path, bool isRoot)
 {
     if (!isRoot || !key.Values().empty()) {
         out += '[';
@@ -283,15 +288,20 @@ void FormatKey(std::string& out, const TRegistryKey& key, const std::string& pat
             if (v.Name.empty())
                 out += '@';
             else
-                out += Escape(v.Name);
+                AppendQuoted(out, v.Name);
             out += '=';
-            out += FormatData(v);
+            AppendData(out, v);
             out += '\n';
         }
         out += '\n';
     }
-    for (const TRegistryKey* child : key.Children())
-        FormatKey(out, *child, path + '\\' + child->Name(), false);
+    const std::size_t length = path.size();
+    for (const TRegistryKey* child : key.Children()) {
+        path += '\\';
+        path += child->Name();
+        FormatKey(out, *child, path, false);
+        path.resize(length);
+    }
 }
 
 // The lines of a text one after another, without their line feeds.
@@ -972,7 +982,8 @@ std::string TRegistryHive::Format() const
 {
     std::string out(kHeader);
     out += "\n\n";
-    FormatKey(out, *FRoot, FRootName, true);
+    std::string path = FRootName;
+    FormatKey(out, *FRoot, path, true);
     return out;
 }
 
