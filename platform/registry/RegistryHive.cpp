@@ -64,18 +64,6 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix)
-{
-    if (s.size() < prefix.size())
-        return false;
-    s = s.substr(0, prefix.size());
-    // Nothing but an ASCII letter folds to ASCII: an ASCII prefix compares bytewise.
-    if (std::all_of(prefix.begin(), prefix.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return SameText(s, prefix);
-    return FoldRegistryName(s) == FoldRegistryName(prefix);
-}
-
 // Calls name(n) for each name of a path of names joined by backslashes; stops
 // and answers false at an empty name or one holding a line break or a null.
 template <class Each> bool ForEachName(std::string_view path, Each&& name)
@@ -161,6 +149,38 @@ std::size_t FindQuoteOrBackslash(std::string_view s, std::size_t from)
     while (i < s.size() && !IsQuoteOrBackslash(s[i]))
         ++i;
     return i;
+}
+
+// Eight ASCII bytes with 'a' to 'z' made upper case.
+std::uint64_t FoldAsciiWord(std::uint64_t w)
+{
+    const std::uint64_t fromA = w + kOnes * (0x80 - 'a');
+    const std::uint64_t pastZ = w + kOnes * (0x80 - 'z' - 1);
+    return w - ((fromA & ~pastZ & kHighBits) >> 2);
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix)
+{
+    if (s.size() < prefix.size())
+        return false;
+    s = s.substr(0, prefix.size());
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        const std::uint64_t a = LoadWord(s.data() + i);
+        const std::uint64_t b = LoadWord(prefix.data() + i);
+        if (((a | b) & kHighBits) != 0)
+            break;
+        if (FoldAsciiWord(a) != FoldAsciiWord(b))
+            return false;
+    }
+    // Nothing but an ASCII letter folds to ASCII: an ASCII prefix compares bytewise.
+    const std::string_view rest = prefix.substr(i);
+    if (!std::all_of(rest.begin(), rest.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return FoldRegistryName(s) == FoldRegistryName(prefix);
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
+    return std::equal(rest.begin(), rest.end(), s.begin() + static_cast<std::ptrdiff_t>(i),
+                      [&](char a, char b) { return upper(a) == upper(b); });
 }
 
 // Reads the quoted text at s[pos] == '"' into out; pos ends after the closing
@@ -535,10 +555,7 @@ bool FoldName(std::string_view name, char* out, std::uint64_t& print)
             if (i + 8 <= size) {
                 const std::uint64_t w = LoadWord(name.data() + i);
                 if ((w & kHighBits) == 0) {
-                    // Eight ASCII bytes: those from 'a' to 'z' lose 0x20.
-                    const std::uint64_t fromA = w + kOnes * (0x80 - 'a');
-                    const std::uint64_t pastZ = w + kOnes * (0x80 - 'z' - 1);
-                    const std::uint64_t folded = w - ((fromA & ~pastZ & kHighBits) >> 2);
+                    const std::uint64_t folded = FoldAsciiWord(w);
                     std::memcpy(out + i, &folded, sizeof folded);
                     keep(folded, 8);
                     i += 8;
