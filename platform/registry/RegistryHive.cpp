@@ -472,8 +472,14 @@ std::size_t FoldCodePoint(std::string_view name, std::size_t i, char* out)
     return i;
 }
 
-// Length and first and last eight bytes of a folded name, mixed: names that
-// share a long start or end (numbered ones) still differ here.
+// Length and first and last eight bytes of a folded name (each read as a
+// word), mixed: names that share a long start or end
+// (numbered ones) still differ here.
+std::uint64_t MixPrint(std::uint64_t head, std::uint64_t tail, std::size_t size)
+{
+    return (head * 0x9E3779B97F4A7C15ull) ^ (tail + size);
+}
+
 std::uint64_t Fingerprint(std::string_view folded)
 {
     std::uint64_t head = 0;
@@ -485,7 +491,91 @@ std::uint64_t Fingerprint(std::string_view folded)
         std::memcpy(&head, folded.data(), folded.size());
         tail = head;
     }
-    return (head * 0x9E3779B97F4A7C15ull) ^ (tail + folded.size());
+    return MixPrint(head, tail, folded.size());
+}
+
+// Writes the fold of name (FoldRegistryNameInto) to out and answers its
+// Fingerprint in print. The last eight bytes are kept as they are made (as a
+// little-endian word): read back, they would wait for the many small writes
+// that made them.
+bool FoldName(std::string_view name, char* out, std::uint64_t& print)
+{
+    // Cyrillic U+0400..U+045F, most names' other letters, without decoding:
+    // the second byte of the folded letter (its first is D0), by the low bit of
+    // the lead byte (D0 or D1) and the six bits of the second.
+    static constexpr auto kCyrillic = [] {
+        std::array<unsigned char, 0x60> seconds{};
+        for (unsigned i = 0; i < seconds.size(); ++i)
+            seconds[i] = static_cast<unsigned char>(0x80 + (i >= 0x50   ? i - 0x50
+                                                            : i >= 0x30 ? i - 0x20
+                                                                        : i));
+        return seconds;
+    }();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    const std::size_t size = name.size();
+    // The last eight bytes written, the latest highest.
+    std::uint64_t last = 0;
+    const auto keep = [&last](std::uint64_t made, unsigned count) {
+        last = count == 8 ? made : (last >> (8 * count)) | (made << (64 - 8 * count));
+    };
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned c = bytes[i];
+        if (c < 0x80) {
+            if (i + 8 <= size) {
+                const std::uint64_t w = LoadWord(name.data() + i);
+                if ((w & kHighBits) == 0) {
+                    // Eight ASCII bytes: those from 'a' to 'z' lose 0x20.
+                    const std::uint64_t fromA = w + kOnes * (0x80 - 'a');
+                    const std::uint64_t pastZ = w + kOnes * (0x80 - 'z' - 1);
+                    const std::uint64_t folded = w - ((fromA & ~pastZ & kHighBits) >> 2);
+                    std::memcpy(out + i, &folded, sizeof folded);
+                    keep(folded, 8);
+                    i += 8;
+                    continue;
+                }
+            }
+            const unsigned folded = c - (c - 'a' < 26u ? 'a' - 'A' : 0);
+            out[i++] = static_cast<char>(folded);
+            keep(folded, 1);
+            continue;
+        }
+        // A run of such letters: lead D0 or D1, then a continuation byte.
+        const std::size_t runStart = i;
+        std::uint64_t four = 0;
+        while (i + 8 <= size && FoldFourCyrillic(LoadWord(name.data() + i), four)) {
+            std::memcpy(out + i, &four, sizeof four);
+            keep(four, 8);
+            i += 8;
+        }
+        while (i + 1 < size) {
+            const unsigned pair = bytes[i] | bytes[i + 1] << 8;
+            const unsigned index = (pair & 1) << 6 | (pair >> 8 & 0x3F);
+            if ((pair & 0xC0FE) != 0x80D0 || index >= kCyrillic.size())
+                break;
+            out[i] = static_cast<char>(0xD0);
+            out[i + 1] = static_cast<char>(kCyrillic[index]);
+            keep(0xD0u | static_cast<unsigned>(kCyrillic[index]) << 8, 2);
+            i += 2;
+        }
+        if (i != runStart)
+            continue;
+        const std::size_t start = i;
+        i = FoldCodePoint(name, i, out);
+        if (i == std::string_view::npos)
+            return false;
+        for (std::size_t k = start; k < i; ++k)
+            keep(static_cast<unsigned char>(out[k]), 1);
+    }
+    if constexpr (std::endian::native == std::endian::big) {
+        print = Fingerprint({out, size});
+    } else if (size >= 8) {
+        print = MixPrint(LoadWord(out), last, size);
+    } else {
+        const std::uint64_t whole = size == 0 ? 0 : last >> (64 - 8 * size);
+        print = MixPrint(whole, whole, size);
+    }
+    return true;
 }
 
 // The fold of a name looked up: on the stack for names of usual length.
@@ -493,19 +583,22 @@ class FoldedLookup {
 public:
     explicit FoldedLookup(std::string_view name)
     {
-        if (name.size() <= sizeof FBuffer && FoldRegistryNameInto(name, FBuffer)) {
+        if (name.size() <= sizeof FBuffer && FoldName(name, FBuffer, FPrint)) {
             FView = std::string_view(FBuffer, name.size());
         } else {
             FHeap = FoldRegistryName(name);
             FView = FHeap;
+            FPrint = Fingerprint(FView);
         }
     }
     FoldedLookup(const FoldedLookup&) = delete;
     FoldedLookup& operator=(const FoldedLookup&) = delete;
     std::string_view View() const { return FView; }
+    std::uint64_t Print() const { return FPrint; }
 
 private:
     char FBuffer[128];
+    std::uint64_t FPrint = 0;
     std::string FHeap;
     std::string_view FView;
 };
@@ -522,61 +615,8 @@ std::string FoldRegistryName(std::string_view name)
 
 bool FoldRegistryNameInto(std::string_view name, char* out)
 {
-    // Cyrillic U+0400..U+045F, most names' other letters, without decoding:
-    // the second byte of the folded letter (its first is D0), by the low bit of
-    // the lead byte (D0 or D1) and the six bits of the second.
-    static constexpr auto kCyrillic = [] {
-        std::array<unsigned char, 0x60> seconds{};
-        for (unsigned i = 0; i < seconds.size(); ++i)
-            seconds[i] = static_cast<unsigned char>(0x80 + (i >= 0x50   ? i - 0x50
-                                                            : i >= 0x30 ? i - 0x20
-                                                                        : i));
-        return seconds;
-    }();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
-    const std::size_t size = name.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned c = bytes[i];
-        if (c < 0x80) {
-            if (i + 8 <= size) {
-                const std::uint64_t w = LoadWord(name.data() + i);
-                if ((w & kHighBits) == 0) {
-                    // Eight ASCII bytes: those from 'a' to 'z' lose 0x20.
-                    const std::uint64_t fromA = w + kOnes * (0x80 - 'a');
-                    const std::uint64_t pastZ = w + kOnes * (0x80 - 'z' - 1);
-                    const std::uint64_t folded = w - ((fromA & ~pastZ & kHighBits) >> 2);
-                    std::memcpy(out + i, &folded, sizeof folded);
-                    i += 8;
-                    continue;
-                }
-            }
-            out[i++] = static_cast<char>(c - (c - 'a' < 26u ? 'a' - 'A' : 0));
-            continue;
-        }
-        // A run of such letters: lead D0 or D1, then a continuation byte.
-        const std::size_t runStart = i;
-        std::uint64_t four = 0;
-        while (i + 8 <= size && FoldFourCyrillic(LoadWord(name.data() + i), four)) {
-            std::memcpy(out + i, &four, sizeof four);
-            i += 8;
-        }
-        while (i + 1 < size) {
-            const unsigned pair = bytes[i] | bytes[i + 1] << 8;
-            const unsigned index = (pair & 1) << 6 | (pair >> 8 & 0x3F);
-            if ((pair & 0xC0FE) != 0x80D0 || index >= kCyrillic.size())
-                break;
-            out[i] = static_cast<char>(0xD0);
-            out[i + 1] = static_cast<char>(kCyrillic[index]);
-            i += 2;
-        }
-        if (i != runStart)
-            continue;
-        i = FoldCodePoint(name, i, out);
-        if (i == std::string_view::npos)
-            return false;
-    }
-    return true;
+    std::uint64_t print = 0;
+    return FoldName(name, out, print);
 }
 
 // ---------------------------------------------------------------------------
@@ -646,12 +686,12 @@ std::vector<const TRegistryKey*> TRegistryKey::Children() const
 
 std::size_t TRegistryKey::IndexOfValue(std::string_view name) const
 {
-    return IndexOfFolded(FoldedLookup(name).View());
+    const FoldedLookup folded(name);
+    return IndexOfFolded(folded.View(), folded.Print());
 }
 
-std::size_t TRegistryKey::IndexOfFolded(std::string_view folded) const
+std::size_t TRegistryKey::IndexOfFolded(std::string_view folded, std::uint64_t print) const
 {
-    const std::uint64_t print = Fingerprint(folded);
     return static_cast<std::size_t>(
         std::find_if(FFolded.begin(), FFolded.end(),
                      [&](const TFoldedName& f) {
@@ -677,27 +717,30 @@ void TRegistryKey::ReserveValues(std::size_t count, std::size_t nameBytes)
 
 void TRegistryKey::SetValue(TRegistryValue value)
 {
+    // A key filled one value at a time grows its lists by eight values at
+    // least, and its block of folded names with them by as many names as long
+    // as this one, so that the three regrow together and seldom.
+    if (FValues.size() == FValues.capacity()) {
+        const std::size_t more = std::max<std::size_t>(8, FValues.size());
+        ReserveValues(FValues.size() + more, more * value.Name.size());
+    }
     // Folded straight to the end of the block; taken back when the name is there.
     const std::size_t offset = FFoldedText.size();
-    // Keys filled one value at a time: the lists start at a few entries and a
-    // block past the inline bytes at a few names, not at one.
-    if (const std::size_t need = offset + value.Name.size(); need > FFoldedText.capacity())
-        FFoldedText.reserve(std::max<std::size_t>(need, 64));
     FFoldedText.resize(offset + value.Name.size());
-    if (!FoldRegistryNameInto(value.Name, FFoldedText.data() + offset)) {
+    std::uint64_t print = 0;
+    if (!FoldName(value.Name, FFoldedText.data() + offset, print)) {
         FFoldedText.resize(offset);
         FFoldedText += FoldRegistryName(value.Name);
+        print = Fingerprint(std::string_view(FFoldedText).substr(offset));
     }
     const std::string_view folded = std::string_view(FFoldedText).substr(offset);
-    if (const std::size_t i = IndexOfFolded(folded); i < FValues.size()) {
+    if (const std::size_t i = IndexOfFolded(folded, print); i < FValues.size()) {
         FFoldedText.resize(offset);
         FValues[i].Type = value.Type;
         FValues[i].Data = std::move(value.Data);
         return;
     }
-    if (FValues.size() == FValues.capacity())
-        ReserveValues(std::max<std::size_t>(4, 2 * FValues.size()));
-    FFolded.push_back({offset, folded.size(), Fingerprint(folded)});
+    FFolded.push_back({offset, folded.size(), print});
     FValues.push_back(std::move(value));
 }
 

@@ -92,8 +92,9 @@ private:
     /// Index of the value of that name (case ignored); Values().size() when
     /// there is none.
     std::size_t IndexOfValue(std::string_view name) const;
-    /// Index of the value whose folded name is folded; FValues.size() when none.
-    std::size_t IndexOfFolded(std::string_view folded) const;
+    /// Index of the value whose folded name is folded, of fingerprint print;
+    /// FValues.size() when none.
+    std::size_t IndexOfFolded(std::string_view folded, std::uint64_t print) const;
 
     std::string FName;
     std::vector<TRegistryValue> FValues;

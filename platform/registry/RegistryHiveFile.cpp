@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -18,16 +19,14 @@ namespace ovl {
 
 namespace {
 
-// How long a hive announced unchanged by its counter is trusted before its
-// file is looked at anyway (hand edits, a counter file deleted or replaced).
-constexpr std::int64_t kLookInterval = 1'000'000'000; // ns
-
-// A monotonic clock read from memory the kernel maps, without a system call.
-std::int64_t CoarseNow()
+// A hive announced unchanged by its counter is trusted until the second of
+// the clock moves on, then its file is looked at anyway (hand edits, a counter
+// file deleted or replaced): a change shows within a second. time() reads one
+// word the kernel maps, cheaper than any finer clock; a clock set back or
+// forth only brings the look sooner.
+std::int64_t ClockSecond()
 {
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+    return static_cast<std::int64_t>(std::time(nullptr));
 }
 
 std::string ErrnoText(int err)
@@ -190,10 +189,10 @@ bool TRegistryHiveFile::UpToDate()
     if (FCounter.Attached() && FDamage.empty()) {
         if (FCounter.Value() != FSeenChanges)
             return false;
-        const std::int64_t now = CoarseNow();
-        if (now < FNextLook)
+        const std::int64_t now = ClockSecond();
+        if (now == FLookSecond)
             return true;
-        FNextLook = now + kLookInterval;
+        FLookSecond = now;
     }
     return *FSignature == CurrentSignature();
 }
@@ -219,7 +218,7 @@ void TRegistryHiveFile::Load()
     AttachCounter();
     if (FCounter.Attached())
         FSeenChanges = FCounter.Value();
-    FNextLook = CoarseNow() + kLookInterval;
+    FLookSecond = ClockSecond();
     FSignature = std::make_unique<Signature>(CurrentSignature());
     const int fd = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

@@ -90,7 +90,7 @@ private:
     unsigned long long FGeneration = 0;
     TRegistryChangeCounter FCounter; // beside the file FHive was read from
     std::uint64_t FSeenChanges = 0;  // FCounter's count before FHive was read
-    std::int64_t FNextLook = 0;      // when to look at the file's status anyway (ns)
+    std::int64_t FLookSecond = 0;    // clock second of the last look at the file's status
 };
 
 } // namespace ovl

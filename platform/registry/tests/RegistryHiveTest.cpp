@@ -130,12 +130,27 @@ TEST(TRegistryHive, NamesFoldLikeTheTextFunctions)
         }
     }
 
+    // Names longer than a lookup's buffer, ending in each kind of letter run
+    // (the fold keeps its last bytes as it goes), are found in either case.
     TRegistryKey key;
-    key.SetValue({odd[5], REG_SZ, "long"});
-    key.AddChild(odd[5]);
-    const std::string upper = AnsiUpperCase(odd[5]);
-    ASSERT_NE(key.FindValue(upper), nullptr);
-    EXPECT_NE(key.FindChild(upper), nullptr);
+    std::string cyrillic;
+    for (int i = 0; i < 100; ++i)
+        cyrillic += i % 3 ? "ж" : "Ё";
+    const std::string longNames[] = {
+        odd[5],   std::string(200, 'b'), std::string(201, 'b'), std::string(199, 'b') + "ÿ",
+        cyrillic, cyrillic + "q"};
+    for (const std::string& name : longNames) {
+        key.SetValue({name, REG_SZ, name});
+        key.AddChild(name);
+    }
+    for (const std::string& name : longNames) {
+        for (const std::string& asked : {name, AnsiUpperCase(name), AnsiLowerCase(name)}) {
+            const TRegistryValue* found = key.FindValue(asked);
+            ASSERT_NE(found, nullptr) << asked;
+            EXPECT_EQ(found->Data, name);
+            EXPECT_NE(key.FindChild(asked), nullptr) << asked;
+        }
+    }
 
     // Names alike in length, start and end are still told apart.
     key.SetValue({"Prefix12-a-Suffix78", REG_SZ, "a"});
