@@ -343,6 +343,10 @@ protected:
             if constexpr (Counting)
                 ++N->Size;
             Last = N;
+            // The child not taken is the uncle the fix-up reads when the
+            // new node's parent is red: its memory then arrives meanwhile.
+            __builtin_prefetch(N->Left);
+            __builtin_prefetch(N->Right);
 #if defined(__x86_64__) && defined(__GNUC__)
             TPackNode Next;
             asm("mov %[right], %[next]\n\t"
