@@ -289,8 +289,15 @@ const bool Registered = [] {
     return true;
 }();
 
-BENCHMARK(Churn<TOvl>)->Name("PackChurn/ovl")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Churn<TMultiset>)->Name("PackChurn/multiset")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Churn<TPbds>)->Name("PackChurn/pbds")->Arg(10'000)->Unit(benchmark::kMillisecond);
+// The churn runs on a thread of its own while this one waits: its time is
+// the wall clock's (by the processor time of this thread, a run took no
+// time, and the library ran a hundred of them to fill its minimum).
+void ChurnSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10'000)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(Churn<TOvl>)->Name("PackChurn/ovl")->Apply(ChurnSizes);
+BENCHMARK(Churn<TMultiset>)->Name("PackChurn/multiset")->Apply(ChurnSizes);
+BENCHMARK(Churn<TPbds>)->Name("PackChurn/pbds")->Apply(ChurnSizes);
 
 } // namespace
