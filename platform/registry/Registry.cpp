@@ -61,14 +61,12 @@ void TRegistry::SetRootKey(HKEY root)
     FFound = false;
 }
 
-TRegistryHiveFile* TRegistry::HiveFile()
+TRegistryHiveFile* TRegistry::MakeHiveFile()
 {
-    if (!FHiveFile) {
-        if (FRootKey == HKEY_CURRENT_USER)
-            FHiveFile = std::make_unique<TRegistryHiveFile>(TRegistryScope::User);
-        else if (FRootKey == HKEY_LOCAL_MACHINE)
-            FHiveFile = std::make_unique<TRegistryHiveFile>(TRegistryScope::Machine);
-    }
+    if (FRootKey == HKEY_CURRENT_USER)
+        FHiveFile = std::make_unique<TRegistryHiveFile>(TRegistryScope::User);
+    else if (FRootKey == HKEY_LOCAL_MACHINE)
+        FHiveFile = std::make_unique<TRegistryHiveFile>(TRegistryScope::Machine);
     return FHiveFile.get();
 }
 

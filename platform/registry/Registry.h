@@ -164,12 +164,13 @@ protected:
     /// Deletes a value of the key at a path; false when missing or refused.
     bool DeleteValueAt(const std::string& key, const std::string& name);
     /// Hive file of the root; nullptr for a root that does not exist here.
-    TRegistryHiveFile* HiveFile();
+    TRegistryHiveFile* HiveFile() { return FHiveFile ? FHiveFile.get() : MakeHiveFile(); }
 
     /// Replaces the items of strings by names.
     static void Fill(TStrings& strings, const std::vector<std::string>& names);
 
 private:
+    TRegistryHiveFile* MakeHiveFile();
     std::optional<std::vector<std::string>> Resolve(const std::string& key) const;
     const TRegistryKey* CurrentKey();
     const TRegistryValue* CurrentValue(std::string_view name);

@@ -120,11 +120,6 @@ void TRegistryChangeCounter::Detach()
     FCount = nullptr;
 }
 
-std::uint64_t TRegistryChangeCounter::Value() const
-{
-    return CountAt(FCount).load(std::memory_order_acquire);
-}
-
 std::optional<std::uint64_t> TRegistryChangeCounter::Bump(const std::string& path, mode_t mode,
                                                           uid_t owner, gid_t group)
 {

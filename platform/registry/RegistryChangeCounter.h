@@ -3,6 +3,7 @@
 // it after it replaced the hive, and every reader maps it and compares it with
 // one memory load instead of looking at the hive file on each read.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,7 +35,10 @@ public:
     /// Whether a counter file is mapped.
     bool Attached() const { return FCount != nullptr; }
     /// The count as the last writer left it. Only while Attached().
-    std::uint64_t Value() const;
+    std::uint64_t Value() const
+    {
+        return std::atomic_ref<std::uint64_t>(*FCount).load(std::memory_order_acquire);
+    }
 
     /// Makes a counter file at path, readable and writable as mode says (and,
     /// for root, owned by owner and group), unless a file is there already.

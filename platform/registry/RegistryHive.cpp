@@ -64,18 +64,6 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix)
-{
-    if (s.size() < prefix.size())
-        return false;
-    s = s.substr(0, prefix.size());
-    // Nothing but an ASCII letter folds to ASCII: an ASCII prefix compares bytewise.
-    if (std::all_of(prefix.begin(), prefix.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return SameText(s, prefix);
-    return FoldRegistryName(s) == FoldRegistryName(prefix);
-}
-
 // Calls name(n) for each name of a path of names joined by backslashes; stops
 // and answers false at an empty name or one holding a line break or a null.
 template <class Each> bool ForEachName(std::string_view path, Each&& name)
@@ -116,20 +104,6 @@ std::optional<std::uint32_t> ParseHex32(std::string_view s)
         v = (v << 4) | static_cast<std::uint32_t>(d);
     }
     return v;
-}
-
-std::string Escape(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    for (char c : s) {
-        if (c == '\\' || c == '"')
-            out += '\\';
-        out += c;
-    }
-    out += '"';
-    return out;
 }
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -175,6 +149,38 @@ std::size_t FindQuoteOrBackslash(std::string_view s, std::size_t from)
     while (i < s.size() && !IsQuoteOrBackslash(s[i]))
         ++i;
     return i;
+}
+
+// Eight ASCII bytes with 'a' to 'z' made upper case.
+std::uint64_t FoldAsciiWord(std::uint64_t w)
+{
+    const std::uint64_t fromA = w + kOnes * (0x80 - 'a');
+    const std::uint64_t pastZ = w + kOnes * (0x80 - 'z' - 1);
+    return w - ((fromA & ~pastZ & kHighBits) >> 2);
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix)
+{
+    if (s.size() < prefix.size())
+        return false;
+    s = s.substr(0, prefix.size());
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        const std::uint64_t a = LoadWord(s.data() + i);
+        const std::uint64_t b = LoadWord(prefix.data() + i);
+        if (((a | b) & kHighBits) != 0)
+            break;
+        if (FoldAsciiWord(a) != FoldAsciiWord(b))
+            return false;
+    }
+    // Nothing but an ASCII letter folds to ASCII: an ASCII prefix compares bytewise.
+    const std::string_view rest = prefix.substr(i);
+    if (!std::all_of(rest.begin(), rest.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return FoldRegistryName(s) == FoldRegistryName(prefix);
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
+    return std::equal(rest.begin(), rest.end(), s.begin() + static_cast<std::ptrdiff_t>(i),
+                      [&](char a, char b) { return upper(a) == upper(b); });
 }
 
 // Reads the quoted text at s[pos] == '"' into out; pos ends after the closing
@@ -232,48 +238,67 @@ bool Unescape(std::string_view s, std::size_t& pos, std::string& out, std::strin
     return true;
 }
 
+// Appends s in quotes, '"' and '\\' escaped; runs without them are copied whole.
+void AppendQuoted(std::string& out, std::string_view s)
+{
+    out += '"';
+    for (std::size_t i = 0;;) {
+        const std::size_t special = FindQuoteOrBackslash(s, i);
+        out.append(s, i, special - i);
+        if (special == s.size())
+            break;
+        out += '\\';
+        out += s[special];
+        i = special + 1;
+    }
+    out += '"';
+}
+
 void AppendHexBytes(std::string& out, std::string_view bytes)
 {
-    char buf[4];
+    static constexpr char kDigits[] = "0123456789abcdef";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0) {
             out += ',';
             if (i % kHexBytesPerLine == 0)
                 out += "\\\n  ";
         }
-        std::snprintf(buf, sizeof buf, "%02x", static_cast<unsigned char>(bytes[i]));
-        out += buf;
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const char pair[2] = {kDigits[b >> 4], kDigits[b & 15]};
+        out.append(pair, 2);
     }
 }
 
-std::string FormatData(const TRegistryValue& v)
+void AppendData(std::string& out, const TRegistryValue& v)
 {
-    std::string out;
     char buf[32];
     const bool textNeedsHex =
         std::any_of(v.Data.begin(), v.Data.end(), [](char c) { return IsBadNameChar(c); });
-    if (v.Type == REG_SZ && !textNeedsHex)
-        return Escape(v.Data);
+    if (v.Type == REG_SZ && !textNeedsHex) {
+        AppendQuoted(out, v.Data);
+        return;
+    }
     if (v.Type == REG_DWORD && v.Data.size() == 4) {
         std::uint32_t d = 0;
         for (int i = 3; i >= 0; --i)
             d = (d << 8) | static_cast<unsigned char>(v.Data[static_cast<std::size_t>(i)]);
         std::snprintf(buf, sizeof buf, "dword:%08x", d);
-        return buf;
+        out += buf;
+        return;
     }
-    const std::string bytes =
-        (v.Type == REG_SZ || v.Type == REG_EXPAND_SZ) ? ToUtf16LeWithNull(v.Data) : v.Data;
-    if (v.Type == REG_BINARY)
-        out = "hex:";
-    else {
+    if (v.Type == REG_BINARY) {
+        out += "hex:";
+    } else {
         std::snprintf(buf, sizeof buf, "hex(%x):", v.Type);
-        out = buf;
+        out += buf;
     }
-    AppendHexBytes(out, bytes);
-    return out;
+    AppendHexBytes(out, (v.Type == REG_SZ || v.Type == REG_EXPAND_SZ) ? ToUtf16LeWithNull(v.Data)
+                                                                      : v.Data);
 }
 
-void FormatKey(std::string& out, const TRegistryKey& key, const std::string& path, bool isRoot)
+// Appends the sections of key and its subkeys; path holds the key's path and
+// is given back as it came.
+void FormatKey(std::string& out, const TRegistryKey& key, std::string& path, bool isRoot)
 {
     if (!isRoot || !key.Values().empty()) {
         out += '[';
@@ -283,15 +308,20 @@ void FormatKey(std::string& out, const TRegistryKey& key, const std::string& pat
             if (v.Name.empty())
                 out += '@';
             else
-                out += Escape(v.Name);
+                AppendQuoted(out, v.Name);
             out += '=';
-            out += FormatData(v);
+            AppendData(out, v);
             out += '\n';
         }
         out += '\n';
     }
-    for (const TRegistryKey* child : key.Children())
-        FormatKey(out, *child, path + '\\' + child->Name(), false);
+    const std::size_t length = path.size();
+    for (const TRegistryKey* child : key.Children()) {
+        path += '\\';
+        path += child->Name();
+        FormatKey(out, *child, path, false);
+        path.resize(length);
+    }
 }
 
 // The lines of a text one after another, without their line feeds.
@@ -473,8 +503,8 @@ std::size_t FoldCodePoint(std::string_view name, std::size_t i, char* out)
 }
 
 // Length and first and last eight bytes of a folded name (each read as a
-// word), mixed: names that share a long start or end
-// (numbered ones) still differ here.
+// word), mixed: names that share a long start or end (numbered ones) still
+// differ here.
 std::uint64_t MixPrint(std::uint64_t head, std::uint64_t tail, std::size_t size)
 {
     return (head * 0x9E3779B97F4A7C15ull) ^ (tail + size);
@@ -525,10 +555,7 @@ bool FoldName(std::string_view name, char* out, std::uint64_t& print)
             if (i + 8 <= size) {
                 const std::uint64_t w = LoadWord(name.data() + i);
                 if ((w & kHighBits) == 0) {
-                    // Eight ASCII bytes: those from 'a' to 'z' lose 0x20.
-                    const std::uint64_t fromA = w + kOnes * (0x80 - 'a');
-                    const std::uint64_t pastZ = w + kOnes * (0x80 - 'z' - 1);
-                    const std::uint64_t folded = w - ((fromA & ~pastZ & kHighBits) >> 2);
+                    const std::uint64_t folded = FoldAsciiWord(w);
                     std::memcpy(out + i, &folded, sizeof folded);
                     keep(folded, 8);
                     i += 8;
@@ -972,7 +999,8 @@ std::string TRegistryHive::Format() const
 {
     std::string out(kHeader);
     out += "\n\n";
-    FormatKey(out, *FRoot, FRootName, true);
+    std::string path = FRootName;
+    FormatKey(out, *FRoot, path, true);
     return out;
 }
 

@@ -303,6 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"unknown data", "\"a\"=qword:1\n", 4},
                       DamagedCase{"deletion syntax", "\"a\"=-\n", 4},
                       DamagedCase{"other hive", "\n[HKEY_LOCAL_MACHINE\\K]\n", 5},
+                      DamagedCase{"root misspelt at its end", "[HKEY_CURRENT_USEX\\K]\n", 4},
                       DamagedCase{"key deletion", "[-HKEY_CURRENT_USER\\K]\n", 4},
                       DamagedCase{"empty key name", "[HKEY_CURRENT_USER\\A\\\\B]\n", 4},
                       DamagedCase{"unclosed header", "[HKEY_CURRENT_USER\\A\n", 4},
