@@ -200,9 +200,10 @@ TNodePool::TBlock* TNodePool::NewBlock()
         FSpare = nullptr;
     } else {
         if (Large) {
-            Block = static_cast<TBlock*>(
-                ::operator new(static_cast<std::size_t>(Size), std::align_val_t(Size)));
-            AdviseHugePages(Block, static_cast<std::size_t>(Size));
+            // Fresh from the kernel: heap memory touched before would keep
+            // its small pages, and a walk through them misses the address
+            // translation cache at every level.
+            Block = static_cast<TBlock*>(MapAligned(static_cast<std::size_t>(Size)));
         } else {
             Block = reinterpret_cast<TBlock*>(
                 (Size == SmallBlockSize
@@ -269,7 +270,7 @@ void TNodePool::Release(TBlock* Block, bool Keep)
 {
     FAllocated -= Block->Size;
     if (Block->Large) {
-        ::operator delete(Block, std::align_val_t(Block->Size));
+        UnmapAligned(Block, static_cast<std::size_t>(Block->Size));
         return;
     }
     std::unique_ptr<std::byte[]> Memory(reinterpret_cast<std::byte*>(Block));

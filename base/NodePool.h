@@ -13,7 +13,7 @@ namespace ovl {
 /// whose pieces are all free goes back to the allocator (one empty block is
 /// kept, so that a structure that shrinks and grows across a block's edge
 /// does not allocate every time), so memory follows the pieces alive. Blocks
-/// hold 8 KB until the pool reaches 1 MB, then 2 MB on huge pages: a walk
+/// hold 8 KB until the pool reaches 1 MB, then 2 MB mapped fresh for huge pages: a walk
 /// through a large structure then seldom misses the address translation
 /// cache. A table keyed by address ranges finds a piece's block in constant
 /// time. Blocks of 8 KB that go with Clear() or the pool's end are kept in

@@ -436,6 +436,7 @@ protected:
         TPackNode N = FRoot;
         for (int Step = 2 * FBlackHeight; Step > 0; --Step) {
             const TPackNode Left = N->Left;
+            __builtin_prefetch(N->Right);
             const int At = Rank + Left->Size;
 #if defined(__x86_64__) && defined(__GNUC__)
             const int After = At + 1;

@@ -55,25 +55,8 @@ void operator delete(void* p, std::size_t) noexcept
 {
     operator delete(p);
 }
-// The pack's node pool takes its blocks aligned.
-void* operator new(std::size_t n, std::align_val_t a)
-{
-    void* p = std::aligned_alloc(std::size_t(a),
-                                 (n + std::size_t(a) - 1) / std::size_t(a) * std::size_t(a));
-    if (!p)
-        throw std::bad_alloc();
-    CountHeap(p, 1);
-    return p;
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    CountHeap(p, -1);
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t a) noexcept
-{
-    operator delete(p, a);
-}
+// The pack's node pool maps its blocks past 1 MB from the kernel, out of
+// sight of these counts: the churn's 10,000 entries stay below.
 
 namespace {
 
@@ -289,8 +272,15 @@ const bool Registered = [] {
     return true;
 }();
 
-BENCHMARK(Churn<TOvl>)->Name("PackChurn/ovl")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Churn<TMultiset>)->Name("PackChurn/multiset")->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Churn<TPbds>)->Name("PackChurn/pbds")->Arg(10'000)->Unit(benchmark::kMillisecond);
+// The churn runs on a thread of its own while this one waits: its time is
+// the wall clock's (by the processor time of this thread, a run took no
+// time, and the library ran a hundred of them to fill its minimum).
+void ChurnSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10'000)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(Churn<TOvl>)->Name("PackChurn/ovl")->Apply(ChurnSizes);
+BENCHMARK(Churn<TMultiset>)->Name("PackChurn/multiset")->Apply(ChurnSizes);
+BENCHMARK(Churn<TPbds>)->Name("PackChurn/pbds")->Apply(ChurnSizes);
 
 } // namespace

@@ -503,8 +503,8 @@ std::size_t FoldCodePoint(std::string_view name, std::size_t i, char* out)
 }
 
 // Length and first and last eight bytes of a folded name (each read as a
-// word), mixed: names that share a long start or end
-// (numbered ones) still differ here.
+// word), mixed: names that share a long start or end (numbered ones) still
+// differ here.
 std::uint64_t MixPrint(std::uint64_t head, std::uint64_t tail, std::size_t size)
 {
     return (head * 0x9E3779B97F4A7C15ull) ^ (tail + size);

@@ -19,16 +19,6 @@ namespace ovl {
 
 namespace {
 
-// A hive announced unchanged by its counter is trusted until the second of
-// the clock moves on, then its file is looked at anyway (hand edits, a counter
-// file deleted or replaced): a change shows within a second. time() reads one
-// word the kernel maps, cheaper than any finer clock; a clock set back or
-// forth only brings the look sooner.
-std::int64_t ClockSecond()
-{
-    return static_cast<std::int64_t>(std::time(nullptr));
-}
-
 std::string ErrnoText(int err)
 {
     return std::strerror(err);
@@ -168,12 +158,6 @@ TRegistryHiveFile::TRegistryHiveFile(TRegistryScope scope)
 }
 
 TRegistryHiveFile::~TRegistryHiveFile() = default;
-
-const TRegistryHive& TRegistryHiveFile::Hive()
-{
-    Refresh();
-    return *FHive;
-}
 
 void TRegistryHiveFile::Refresh()
 {

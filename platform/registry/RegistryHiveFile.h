@@ -5,6 +5,7 @@
 #include "platform/registry/RegistryChangeCounter.h"
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,7 +48,12 @@ public:
     /// cannot be mapped) and while the file is damaged, each look asks for the
     /// file's status instead. A file changed by anything but this class is
     /// noticed within a second.
-    const TRegistryHive& Hive();
+    const TRegistryHive& Hive()
+    {
+        if (!Announced())
+            Refresh();
+        return *FHive;
+    }
 
     /// A number that changes whenever the hive Hive() answers is read again
     /// or changed: what was found in it stays valid while this stays equal.
@@ -71,6 +77,18 @@ public:
 private:
     struct Signature;
 
+    // A hive announced unchanged by its counter is trusted until the second of
+    // the clock moves on, then its file is looked at anyway (hand edits, a
+    // counter file deleted or replaced): a change shows within a second. time()
+    // reads one word the kernel maps, cheaper than any finer clock; a clock set
+    // back or forth only brings the look sooner.
+    static std::int64_t ClockSecond() { return static_cast<std::int64_t>(std::time(nullptr)); }
+    // Whether the hive read is up to date by its counter within this second.
+    bool Announced() const
+    {
+        return FHive && FSignature && FCounter.Attached() && FDamage.empty() &&
+               FCounter.Value() == FSeenChanges && ClockSecond() == FLookSecond;
+    }
     void Refresh();
     bool UpToDate();
     Signature CurrentSignature() const;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -30,6 +31,34 @@ void* AllocateLarge(std::size_t Size)
 void FreeLarge(void* P) noexcept
 {
     std::free(P);
+}
+
+void* MapAligned(std::size_t Size)
+{
+    if (Size < LargeAllocationSize || (Size & (Size - 1)) != 0)
+        throw std::invalid_argument("MapAligned: size is not a power of two of 2 MB or more");
+    // Twice the size, so that an aligned run lies within; the rest goes back.
+    if (Size > SIZE_MAX / 2)
+        throw std::bad_alloc();
+    void* Mapped =
+        ::mmap(nullptr, 2 * Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto Start = reinterpret_cast<std::uintptr_t>(Mapped);
+    const auto Aligned = (Start + Size - 1) & ~(Size - 1);
+    if (Aligned > Start)
+        ::munmap(Mapped, Aligned - Start);
+    if (Aligned + Size < Start + 2 * Size)
+        ::munmap(reinterpret_cast<void*>(Aligned + Size), Start + Size - Aligned);
+    void* P = reinterpret_cast<void*>(Aligned);
+    AdviseHugePages(P, Size);
+    return P;
+}
+
+void UnmapAligned(void* P, std::size_t Size) noexcept
+{
+    if (P)
+        ::munmap(P, Size);
 }
 
 void AdviseHugePages(void* Memory, std::size_t Size) noexcept

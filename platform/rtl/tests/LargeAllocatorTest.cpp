@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace ovl::test {
@@ -29,6 +30,25 @@ TEST(LargeAllocator, GrowingVectorsKeepTheirContent)
     P[LargeAllocationSize] = 1;
     FreeLarge(P);
     FreeLarge(nullptr);
+}
+
+// Mapped blocks start on a multiple of their size, come zeroed and take
+// writes to their last byte; sizes that are no power of two of 2 MB or more
+// are refused.
+TEST(LargeAllocator, MappedBlocksAreAlignedToTheirSize)
+{
+    for (const std::size_t Size : {LargeAllocationSize, 4 * LargeAllocationSize}) {
+        SCOPED_TRACE(Size);
+        auto* P = static_cast<unsigned char*>(MapAligned(Size));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(P) % Size, 0u);
+        EXPECT_EQ(P[0] | P[Size / 2] | P[Size - 1], 0);
+        P[0] = P[Size - 1] = 7;
+        UnmapAligned(P, Size);
+    }
+    UnmapAligned(nullptr, LargeAllocationSize);
+    for (const std::size_t Size :
+         {std::size_t{0}, LargeAllocationSize / 2, 3 * LargeAllocationSize})
+        EXPECT_THROW(MapAligned(Size), std::invalid_argument) << Size;
 }
 
 } // namespace
