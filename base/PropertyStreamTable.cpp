@@ -225,19 +225,24 @@ bool NeedsQuotes(std::string_view Name)
     // tests have no false marks when only asked whether there is one).
     constexpr std::uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
     const auto Zero = [](std::uint64_t W) { return (W - Ones) & ~W & Highs; };
-    std::size_t I = 0;
-    for (; I + 8 <= Name.size(); I += 8) {
+    const auto Marked = [&](std::size_t At) {
         std::uint64_t W;
-        std::memcpy(&W, Name.data() + I, 8);
-        if (((W - 0x21 * Ones) & ~W & Highs) | Zero(W ^ (',' * Ones)) | Zero(W ^ ('"' * Ones)))
-            return true;
+        std::memcpy(&W, Name.data() + At, 8);
+        return (((W - 0x21 * Ones) & ~W & Highs) | Zero(W ^ (',' * Ones)) |
+                Zero(W ^ ('"' * Ones))) != 0;
+    };
+    const std::size_t N = Name.size();
+    if (N < 8) {
+        for (char C : Name)
+            if (static_cast<unsigned char>(C) <= ' ' || C == '"' || C == ',')
+                return true;
+        return false;
     }
-    for (; I < Name.size(); ++I) {
-        const char C = Name[I];
-        if (static_cast<unsigned char>(C) <= ' ' || C == '"' || C == ',')
+    for (std::size_t I = 0; I + 8 <= N; I += 8)
+        if (Marked(I))
             return true;
-    }
-    return false;
+    // The last bytes as one word overlapping the ones looked at.
+    return Marked(N - 8);
 }
 
 /// Hands small pieces to a stream in large writes.
@@ -479,22 +484,23 @@ void TPropertyStreamTable::AddEntry(std::string_view Name, TPropertyItemType Typ
     const TEntry Entry{static_cast<std::uint32_t>(FNames.size()),
                        static_cast<std::uint32_t>(Stored.size()),
                        static_cast<std::uint32_t>(FValues.size())};
+    // Room first, then the bytes: only making room can fail.
     const std::size_t ValuesBefore = FValues.size();
     const std::size_t NamesBefore = FNames.size();
     try {
-        FValues.push_back(Type);
-        const auto* Bytes = static_cast<const std::uint8_t*>(Value);
-        FValues.insert(FValues.end(), Bytes, Bytes + Size);
-        FNames.insert(FNames.end(), Stored.begin(), Stored.end());
+        FValues.resize(ValuesBefore + 1 + Size);
+        FNames.resize(NamesBefore + Stored.size());
         FEntries.push_back(Entry);
     } catch (...) {
         FValues.resize(ValuesBefore);
         FNames.resize(NamesBefore);
-        if (FEntries.size() > 0 && FEntries.back().Offset == Entry.Offset &&
-            FEntries.back().NameStart == Entry.NameStart)
-            FEntries.pop_back();
         throw;
     }
+    std::uint8_t* Values = FValues.data() + ValuesBefore;
+    Values[0] = static_cast<std::uint8_t>(Type);
+    if (Size > 0)
+        std::memcpy(Values + 1, Value, Size);
+    std::memcpy(FNames.data() + NamesBefore, Stored.data(), Stored.size());
     FNamesTextLength += (FEntries.size() > 1 ? 1 : 0) + Quoted;
     FOrderValid = false;
 }
@@ -519,11 +525,6 @@ bool TPropertyStreamTable::FindEntry(std::string_view Name, TPropertyItemType Ty
     // only when it is the wrong one (or a later entry of its name).
     const std::uint32_t Next = FNextFound;
     const bool InOrder = Next < FLater.size() && !FLater[Next];
-    // A loaded table keeps its names in name order, so those of the entries
-    // read next lie far apart: fetch one some lookups ahead.
-    constexpr std::uint32_t Ahead = 16;
-    if (Next + Ahead < FEntries.size())
-        __builtin_prefetch(FNames.data() + FEntries[Next + Ahead].NameStart);
     if (InOrder && SameASCIIName(EntryName(FEntries[Next]), Name))
         return Take(Next, Type, FoundType);
     std::string Buffer;
@@ -581,6 +582,14 @@ const std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>& TPropertyStrea
     TKeyedList Keyed(FEntries.size());
     for (std::uint32_t I = 0; I < Keyed.size(); ++I) {
         const std::string_view Name = NameOf(I);
+        // ASCII bytes rank as themselves: up to eight of them make the key
+        // as they stand, zeros after the name's end.
+        std::uint64_t Word = 0;
+        std::memcpy(&Word, Name.data() + Shared, std::min<std::size_t>(8, Name.size() - Shared));
+        if ((Word & 0x8080808080808080ull) == 0) {
+            Keyed[I] = {__builtin_bswap64(Word), I};
+            continue;
+        }
         std::uint64_t Key = 0;
         for (std::size_t B = Shared; B < Shared + 8; ++B)
             Key =
@@ -817,15 +826,14 @@ void TPropertyStreamTable::Load(TStream& Stream)
             Damaged();
     FOrder = WrittenOrder(FEntries);
     FOrderValid = true;
-    std::vector<TEntry, TLargeBufferAllocator<TEntry>> Written(N);
-    for (std::uint32_t I = 0; I < N; ++I)
-        Written[FOrder[I]] = FEntries[I];
-    FEntries.swap(Written);
-    // The type bytes in the order written: one pass along the value block.
     const auto& Known = KnownTypes();
-    for (const TEntry& E : FEntries)
-        if (!Known[FValues[E.Offset]])
+    std::vector<TEntry, TLargeBufferAllocator<TEntry>> Written(N);
+    for (std::uint32_t I = 0; I < N; ++I) {
+        if (!Known[FValues[FEntries[I].Offset]])
             Damaged();
+        Written[FOrder[I]] = FEntries[I];
+    }
+    FEntries.swap(Written);
     MarkLaterEntries(Written);
 }
 

@@ -189,7 +189,8 @@ TEST(PropertyStreamBinary, LargeDirectoriesKeepTheStableNameOrder)
         const char* Prefix;
         int Count;
     };
-    for (const TCase& Case : {TCase{"Item_", 100}, TCase{"Item_", 3000}, TCase{"", 3000}}) {
+    for (const TCase& Case :
+         {TCase{"Item_", 100}, TCase{"Item_", 3000}, TCase{"", 3000}, TCase{"Item_", 70000}}) {
         std::vector<std::string> Names;
         unsigned Seed = 12345;
         for (int I = 0; I < Case.Count; ++I) {
@@ -236,6 +237,24 @@ TEST(PropertyStreamBinary, LargeDirectoriesKeepTheStableNameOrder)
             Seen.emplace_back(Items->Current(), Items->CurrentType());
         EXPECT_EQ(Seen, Expected) << Case.Prefix << Case.Count;
     }
+}
+
+TEST(PropertyStreamBinary, NamesLongerThanTheWriteBufferRoundTrip)
+{
+    const std::string Long(100000, 'n');
+    const std::string Quoted = std::string(70000, 'q') + " \"" + std::string(70000, 'q');
+    const TBytes Data = Written([&](TPropertyStreamBinary& S) {
+        S.WriteInteger("a", 1, 0);
+        S.WriteInteger(Long, 2, 0);
+        S.WriteInteger(Quoted, 3, 0);
+        S.WriteInteger("z", 4, 0);
+    });
+    auto S = Reader(Data);
+    EXPECT_EQ(S->ReadInteger("a", 0), 1);
+    EXPECT_EQ(S->ReadInteger(Long, 0), 2);
+    EXPECT_EQ(S->ReadInteger(Quoted, 0), 3);
+    EXPECT_EQ(S->ReadInteger("z", 0), 4);
+    EXPECT_EQ(S->GetCount(), 4);
 }
 
 // ---- values ----
