@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace ovl {
 
@@ -79,8 +80,9 @@ const std::array<std::uint8_t, 256>& Cp1251SortBytes()
     return Places;
 }
 
-/// A value to sort and the entry it belongs to.
-template <class TKey> struct TKeyedBy {
+/// A value to sort and the entry it belongs to; packed, so that the million
+/// of a large directory take a quarter less memory to fill and to move.
+template <class TKey> struct [[gnu::packed]] TKeyedBy {
     TKey Key;
     std::uint32_t Entry;
 };
@@ -89,27 +91,32 @@ using TKeyedListBy = std::vector<TKeyedBy<TKey>, TLargeBufferAllocator<TKeyedBy<
 using TKeyed = TKeyedBy<std::uint64_t>;
 using TKeyedList = TKeyedListBy<std::uint64_t>;
 
-/// Sorts by the low KeyBytes bytes of the keys, equal keys kept in their
-/// order (a byte-wise radix sort).
-template <class TKey>
-void RadixSort(TKeyedListBy<TKey>& Keyed, int KeyBytes = static_cast<int>(sizeof(TKey)))
+/// Sorts by the keys, equal keys kept in their order (a radix sort). Large
+/// lists go by 16-bit digits: half the passes over the data.
+template <class TKey> void RadixSort(TKeyedListBy<TKey>& Keyed)
 {
-    // Every byte's counts in one pass over the keys.
-    std::vector<std::array<std::size_t, 257>> Starts(static_cast<std::size_t>(KeyBytes));
-    for (const auto& K : Keyed)
-        for (int Byte = 0; Byte < KeyBytes; ++Byte)
-            ++Starts[static_cast<std::size_t>(Byte)][((K.Key >> (8 * Byte)) & 0xFF) + 1];
+    const int Bits = Keyed.size() >= (std::size_t{1} << 16) ? 16 : 8;
+    const int Passes = static_cast<int>(sizeof(TKey)) * 8 / Bits;
+    const std::size_t Digits = std::size_t{1} << Bits;
+    const TKey Mask = static_cast<TKey>(Digits - 1);
+    // Every digit's counts in one pass over the keys.
+    std::vector<std::uint32_t> Starts(static_cast<std::size_t>(Passes) * (Digits + 1));
+    for (const auto& K : Keyed) {
+        const TKey Key = K.Key;
+        for (int D = 0; D < Passes; ++D)
+            ++Starts[static_cast<std::size_t>(D) * (Digits + 1) + ((Key >> (Bits * D)) & Mask) + 1];
+    }
     TKeyedListBy<TKey> Scratch;
-    for (int Byte = 0; Byte < KeyBytes; ++Byte) {
-        std::array<std::size_t, 257>& Start = Starts[static_cast<std::size_t>(Byte)];
-        if (std::find(Start.begin(), Start.end(), Keyed.size()) != Start.end())
-            continue; // one byte value throughout: nothing to move
-        for (std::size_t B = 1; B < Start.size(); ++B)
+    for (int D = 0; D < Passes; ++D) {
+        std::uint32_t* Start = Starts.data() + static_cast<std::size_t>(D) * (Digits + 1);
+        if (std::find(Start, Start + Digits + 1, Keyed.size()) != Start + Digits + 1)
+            continue; // one digit value throughout: nothing to move
+        for (std::size_t B = 1; B <= Digits; ++B)
             Start[B] += Start[B - 1];
         Scratch.resize(Keyed.size());
-        const int Shift = 8 * Byte;
+        const int Shift = Bits * D;
         for (const auto& K : Keyed)
-            Scratch[Start[(K.Key >> Shift) & 0xFF]++] = K;
+            Scratch[Start[(K.Key >> Shift) & Mask]++] = K;
         Keyed.swap(Scratch);
     }
 }
@@ -214,10 +221,100 @@ std::uint32_t HashName(std::string_view Name)
 
 bool NeedsQuotes(std::string_view Name)
 {
-    for (char C : Name)
+    // Eight bytes at a time: any byte below 0x21, a quote or a comma (the
+    // tests have no false marks when only asked whether there is one).
+    constexpr std::uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
+    const auto Zero = [](std::uint64_t W) { return (W - Ones) & ~W & Highs; };
+    std::size_t I = 0;
+    for (; I + 8 <= Name.size(); I += 8) {
+        std::uint64_t W;
+        std::memcpy(&W, Name.data() + I, 8);
+        if (((W - 0x21 * Ones) & ~W & Highs) | Zero(W ^ (',' * Ones)) | Zero(W ^ ('"' * Ones)))
+            return true;
+    }
+    for (; I < Name.size(); ++I) {
+        const char C = Name[I];
         if (static_cast<unsigned char>(C) <= ' ' || C == '"' || C == ',')
             return true;
+    }
     return false;
+}
+
+/// Hands small pieces to a stream in large writes.
+class TChunkedWriter {
+public:
+    explicit TChunkedWriter(TStream& Stream) : FStream(Stream), FBuffer(new char[Capacity]) {}
+    void Put(char C)
+    {
+        if (FLength == Capacity)
+            Flush();
+        FBuffer[FLength++] = C;
+    }
+    void Put(const void* Data, std::size_t Size)
+    {
+        if (Size == 0)
+            return;
+        if (Capacity - FLength < Size) {
+            Flush();
+            if (Size > Capacity) {
+                FStream.WriteBuffer(Data, static_cast<std::int64_t>(Size));
+                return;
+            }
+        }
+        std::memcpy(FBuffer.get() + FLength, Data, Size);
+        FLength += Size;
+    }
+    /// Writes what is buffered.
+    void Flush()
+    {
+        if (FLength > 0)
+            FStream.WriteBuffer(FBuffer.get(), static_cast<std::int64_t>(FLength));
+        FLength = 0;
+    }
+
+private:
+    static constexpr std::size_t Capacity = 64 * 1024;
+    TStream& FStream;
+    std::unique_ptr<char[]> FBuffer;
+    std::size_t FLength = 0;
+};
+
+/// Per entry: the number of offsets below its own, set in Marks (a bitmap
+/// of the offsets, each one once).
+template <class TEntryOf>
+[[gnu::always_inline]] inline void RankByMarks(const TEntryOf* Stored, std::size_t N,
+                                               const std::vector<std::uint64_t>& Marks,
+                                               std::uint32_t* Places)
+{
+    std::vector<std::uint32_t> Before(Marks.size());
+    std::uint32_t Sum = 0;
+    for (std::size_t W = 0; W < Marks.size(); ++W) {
+        Before[W] = Sum;
+        Sum += static_cast<std::uint32_t>(__builtin_popcountll(Marks[W]));
+    }
+    for (std::size_t I = 0; I < N; ++I) {
+        const std::uint32_t Offset = Stored[I].Offset;
+        const std::uint64_t Below = (std::uint64_t{1} << (Offset & 63)) - 1;
+        Places[I] = Before[Offset >> 6] +
+                    static_cast<std::uint32_t>(__builtin_popcountll(Marks[Offset >> 6] & Below));
+    }
+}
+
+// The same with the processor's bit count where it has one (a library call
+// per count otherwise, a tenth of a large table's load).
+template <class TEntryOf>
+[[gnu::target("popcnt")]] void RankByMarksPopcnt(const TEntryOf* Stored, std::size_t N,
+                                                 const std::vector<std::uint64_t>& Marks,
+                                                 std::uint32_t* Places)
+{
+    RankByMarks(Stored, N, Marks, Places);
+}
+
+template <class TEntryOf>
+void RankByMarksPlain(const TEntryOf* Stored, std::size_t N,
+                      const std::vector<std::uint64_t>& Marks, std::uint32_t* Places)
+{
+    RankByMarks(Stored, N, Marks, Places);
 }
 
 void ReadExact(TStream& Stream, void* Buffer, std::int64_t Count)
@@ -422,6 +519,11 @@ bool TPropertyStreamTable::FindEntry(std::string_view Name, TPropertyItemType Ty
     // only when it is the wrong one (or a later entry of its name).
     const std::uint32_t Next = FNextFound;
     const bool InOrder = Next < FLater.size() && !FLater[Next];
+    // A loaded table keeps its names in name order, so those of the entries
+    // read next lie far apart: fetch one some lookups ahead.
+    constexpr std::uint32_t Ahead = 16;
+    if (Next + Ahead < FEntries.size())
+        __builtin_prefetch(FNames.data() + FEntries[Next + Ahead].NameStart);
     if (InOrder && SameASCIIName(EntryName(FEntries[Next]), Name))
         return Take(Next, Type, FoundType);
     std::string Buffer;
@@ -519,33 +621,6 @@ bool TPropertyStreamTable::GetItem(int Index, TPropertyItemType& ItemType, std::
     return true;
 }
 
-TLargeString TPropertyStreamTable::CommaText()
-{
-    if (FEntries.empty())
-        return "\"\"";
-    TLargeString Text;
-    Text.reserve(FNamesTextLength);
-    bool First = true;
-    for (std::uint32_t I : Order()) {
-        if (!First)
-            Text += ',';
-        First = false;
-        const std::string_view Name = EntryName(FEntries[I]);
-        if (!NeedsQuotes(Name)) {
-            Text += Name;
-            continue;
-        }
-        Text += '"';
-        for (char C : Name) {
-            if (C == '"')
-                Text += '"';
-            Text += C;
-        }
-        Text += '"';
-    }
-    return Text;
-}
-
 void TPropertyStreamTable::SplitCommaText()
 {
     // The runtime's comma-text rules: blanks around tokens are skipped, an
@@ -624,32 +699,56 @@ void TPropertyStreamTable::SplitCommaText()
 
 void TPropertyStreamTable::Save(TStream& Stream)
 {
-    // The parts go to the stream one after the other rather than being
+    // The parts go to the stream through one small buffer rather than being
     // gathered first: the names and offsets of a large directory are tens of
     // megabytes.
-    const TLargeString Names = CommaText();
-    std::vector<std::uint8_t> Head;
-    AppendPackedNumber(Head, static_cast<std::uint32_t>(FEntries.size()));
-    AppendPackedNumber(Head, static_cast<std::uint32_t>(Names.size()));
+    const auto& Sorted = Order();
+    TChunkedWriter Out(Stream);
+    std::vector<std::uint8_t> Numbers;
+    AppendPackedNumber(Numbers, static_cast<std::uint32_t>(FEntries.size()));
+    AppendPackedNumber(Numbers,
+                       static_cast<std::uint32_t>(FEntries.empty() ? 2 : FNamesTextLength));
+    Out.Put(Numbers.data(), Numbers.size());
+    if (FEntries.empty())
+        Out.Put("\"\"", 2);
+    // Quoting lengthens a name: a text as long as the bare names and their
+    // commas has none to quote.
+    const bool AnyQuoted =
+        !FEntries.empty() && FNamesTextLength != FNames.size() + FEntries.size() - 1;
+    bool First = true;
+    for (std::uint32_t I : Sorted) {
+        if (!First)
+            Out.Put(',');
+        First = false;
+        const std::string_view Name = EntryName(FEntries[I]);
+        if (!AnyQuoted || !NeedsQuotes(Name)) {
+            Out.Put(Name.data(), Name.size());
+            continue;
+        }
+        Out.Put('"');
+        for (char C : Name) {
+            if (C == '"')
+                Out.Put('"');
+            Out.Put(C);
+        }
+        Out.Put('"');
+    }
     std::uint32_t MaxOffset = 0;
     for (const TEntry& E : FEntries)
         MaxOffset = std::max(MaxOffset, E.Offset);
     const std::uint8_t Width = MaxOffset < 256 ? 1 : MaxOffset < 65536 ? 2 : 4;
-    std::vector<std::uint8_t, TLargeAllocator<std::uint8_t>> Offsets;
-    Offsets.reserve(1 + FEntries.size() * Width);
-    Offsets.push_back(Width);
-    for (std::uint32_t I : Order()) {
+    Out.Put(static_cast<char>(Width));
+    for (std::uint32_t I : Sorted) {
         const std::uint32_t Offset = FEntries[I].Offset;
-        for (int B = 0; B < Width; ++B)
-            Offsets.push_back(static_cast<std::uint8_t>(Offset >> (8 * B)));
+        char Bytes[4];
+        std::memcpy(Bytes, &Offset, 4); // little-endian, as stored
+        Out.Put(Bytes, Width);
     }
-    std::vector<std::uint8_t> ValuesSize;
-    AppendPackedNumber(ValuesSize, static_cast<std::uint32_t>(FValues.size()));
-    Stream.WriteBuffer(Head.data(), static_cast<std::int64_t>(Head.size()));
-    Stream.WriteBuffer(Names.data(), static_cast<std::int64_t>(Names.size()));
-    Stream.WriteBuffer(Offsets.data(), static_cast<std::int64_t>(Offsets.size()));
-    Stream.WriteBuffer(ValuesSize.data(), static_cast<std::int64_t>(ValuesSize.size()));
-    Stream.WriteBuffer(FValues.data(), static_cast<std::int64_t>(FValues.size()));
+    Numbers.clear();
+    AppendPackedNumber(Numbers, static_cast<std::uint32_t>(FValues.size()));
+    Out.Put(Numbers.data(), Numbers.size());
+    Out.Put(FValues.data(), FValues.size());
+    Out.Flush();
 }
 
 void TPropertyStreamTable::Load(TStream& Stream)
@@ -690,9 +789,21 @@ void TPropertyStreamTable::Load(TStream& Stream)
         Damaged();
     if (static_cast<std::int64_t>(N) * Width > Remaining(Stream))
         Damaged();
-    std::vector<std::uint8_t, TLargeBufferAllocator<std::uint8_t>> Offsets(
-        static_cast<std::size_t>(N) * Width);
-    ReadExact(Stream, Offsets.data(), static_cast<std::int64_t>(Offsets.size()));
+    // The offsets go straight to their entries, through a small buffer; the
+    // values follow them in the stream.
+    std::vector<std::uint8_t> Offsets(std::min<std::size_t>(std::size_t{N} * Width, 64 * 1024));
+    const std::size_t PerPiece = Offsets.size() / Width;
+    for (std::uint32_t First = 0; First < N;) {
+        const auto Count = static_cast<std::uint32_t>(std::min<std::size_t>(PerPiece, N - First));
+        ReadExact(Stream, Offsets.data(), static_cast<std::int64_t>(Count) * Width);
+        for (std::uint32_t K = 0; K < Count; ++K) {
+            std::uint32_t Offset = 0;
+            for (int B = 0; B < Width; ++B)
+                Offset |= static_cast<std::uint32_t>(Offsets[K * Width + B]) << (8 * B);
+            FEntries[First + K].Offset = Offset;
+        }
+        First += Count;
+    }
     const std::uint32_t V = ReadPackedNumber(Stream);
     if (V > Remaining(Stream))
         Damaged();
@@ -701,21 +812,20 @@ void TPropertyStreamTable::Load(TStream& Stream)
 
     // Stored in name order; kept in the order written (that of the values),
     // which readers mostly follow.
-    const auto& Known = KnownTypes();
-    for (std::uint32_t I = 0; I < N; ++I) {
-        std::uint32_t Offset = 0;
-        for (int B = 0; B < Width; ++B)
-            Offset |= static_cast<std::uint32_t>(Offsets[I * Width + B]) << (8 * B);
-        if (Offset >= V || !Known[FValues[Offset]])
+    for (const TEntry& E : FEntries)
+        if (E.Offset >= V)
             Damaged();
-        FEntries[I].Offset = Offset;
-    }
     FOrder = WrittenOrder(FEntries);
+    FOrderValid = true;
     std::vector<TEntry, TLargeBufferAllocator<TEntry>> Written(N);
     for (std::uint32_t I = 0; I < N; ++I)
         Written[FOrder[I]] = FEntries[I];
     FEntries.swap(Written);
-    FOrderValid = true;
+    // The type bytes in the order written: one pass along the value block.
+    const auto& Known = KnownTypes();
+    for (const TEntry& E : FEntries)
+        if (!Known[FValues[E.Offset]])
+            Damaged();
     MarkLaterEntries(Written);
 }
 
@@ -741,19 +851,11 @@ TPropertyStreamTable::WrittenOrder(const std::vector<TEntry, TLargeBufferAllocat
             Word |= Bit;
         }
         if (Distinct) {
-            std::vector<std::uint32_t> Before(Marks.size());
-            std::uint32_t Sum = 0;
-            for (std::size_t W = 0; W < Marks.size(); ++W) {
-                Before[W] = Sum;
-                Sum += static_cast<std::uint32_t>(std::popcount(Marks[W]));
-            }
             std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>> Places(N);
-            for (std::size_t I = 0; I < N; ++I) {
-                const std::uint32_t Offset = Stored[I].Offset;
-                const std::uint64_t Below = (std::uint64_t{1} << (Offset & 63)) - 1;
-                Places[I] = Before[Offset >> 6] +
-                            static_cast<std::uint32_t>(std::popcount(Marks[Offset >> 6] & Below));
-            }
+            if (__builtin_cpu_supports("popcnt"))
+                RankByMarksPopcnt(Stored.data(), N, Marks, Places.data());
+            else
+                RankByMarksPlain(Stored.data(), N, Marks, Places.data());
             return Places;
         }
     }

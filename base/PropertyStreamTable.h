@@ -145,7 +145,6 @@ private:
     const std::vector<std::uint32_t, TLargeAllocator<std::uint32_t>>& Order();
     /// Stored length of Name in the comma text, quotes included.
     static std::size_t QuotedLength(std::string_view Name);
-    TLargeString CommaText();
     /// Splits the stored comma text held in FNames into one entry per name
     /// (offsets left 0).
     void SplitCommaText();
