@@ -8,6 +8,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <stdexcept>
 
 namespace ovl {
 
@@ -423,6 +424,8 @@ TPackNode TCustomPack::InsertValue(const void* Value, TObject* AObject, bool All
 {
     if (!AllowDuplicates && ValueExists(Value))
         return nullptr;
+    if (FCount >= MaxCount)
+        throw std::length_error("TCustomPack: no room for another entry");
     // Find the place first: a raising comparison must leave sizes intact.
     TPackNode Parent;
     bool GoLeft;

@@ -75,6 +75,9 @@ public:
     bool IsEmpty() const { return FCount == 0; }
     /// Number of entries.
     int Count() const { return FCount; }
+    /// Most entries a pack holds (a node's subtree size has 31 bits); an
+    /// insertion beyond raises std::length_error and changes nothing.
+    static constexpr int MaxCount = (1 << 30) - 1;
 
     /// Handler called with this pack after every change (or once per update
     /// block).
