@@ -169,20 +169,27 @@ std::size_t CommonPrefix(std::string_view A, std::string_view B)
 /// (which then needs no conversion to compare).
 bool SameASCIIName(std::string_view Stored, std::string_view Name)
 {
-    if (Stored.size() != Name.size())
+    const std::size_t N = Name.size();
+    if (Stored.size() != N)
         return false;
     std::uint64_t Differ = 0, High = 0;
-    std::size_t I = 0;
-    for (; I + 8 <= Name.size(); I += 8) {
-        std::uint64_t A, B;
-        std::memcpy(&A, Stored.data() + I, 8);
-        std::memcpy(&B, Name.data() + I, 8);
-        Differ |= A ^ B;
-        High |= B;
-    }
-    for (; I < Name.size(); ++I) {
-        Differ |= static_cast<unsigned char>(Stored[I] ^ Name[I]);
-        High |= static_cast<unsigned char>(Name[I]);
+    if (N >= 8) {
+        const auto Compare = [&](std::size_t At) {
+            std::uint64_t A, B;
+            std::memcpy(&A, Stored.data() + At, 8);
+            std::memcpy(&B, Name.data() + At, 8);
+            Differ |= A ^ B;
+            High |= B;
+        };
+        for (std::size_t I = 0; I + 8 < N; I += 8)
+            Compare(I);
+        // The last bytes as one word overlapping the ones compared.
+        Compare(N - 8);
+    } else {
+        for (std::size_t I = 0; I < N; ++I) {
+            Differ |= static_cast<unsigned char>(Stored[I] ^ Name[I]);
+            High |= static_cast<unsigned char>(Name[I]);
+        }
     }
     return Differ == 0 && (High & 0x8080808080808080ull) == 0;
 }
