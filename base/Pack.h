@@ -471,19 +471,19 @@ protected:
         }
         return Found;
     }
-    /// DescendToEqual for packs of signed integers in their natural order,
-    /// in a fixed number of steps as DescendToFirstEqualSigned: the node it
-    /// finds (the highest equal one on the path) sends the walk on to the
-    /// sentinel. Every turn is a conditional move.
+    /// DescendToEqual for packs of signed integers in their natural order.
+    /// Every turn is a conditional move; the node it finds (the highest
+    /// equal one on the path) sends the walk on to the sentinel, where it
+    /// stops: what follows a search for removal waits for its answer, so
+    /// the steps a fixed-length walk would take past it are not overlapped.
     template <class T> TPackNode DescendToEqualSigned(T Value) const
     {
-        if (!SentinelBelow(Value))
-            return DescendToEqual([&](const void* Other) { return Value < LoadSigned<T>(Other); },
-                                  [&](const void* Other) { return LoadSigned<T>(Other) < Value; });
+        static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
         const TPackNode NilNode = Nil();
         TPackNode Found = nullptr;
         TPackNode N = FRoot;
-        for (int Step = 2 * FBlackHeight; Step > 0; --Step) {
+        // No path holds more than twice the black height of nodes.
+        for (int Step = 2 * FBlackHeight; Step > 0 && N != NilNode; --Step) {
 #if defined(__x86_64__) && defined(__GNUC__)
             TPackNode Next;
             asm("mov %[left], %[next]\n\t"
