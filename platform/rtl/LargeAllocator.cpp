@@ -48,8 +48,8 @@ void* MapAligned(std::size_t Size)
     const auto Aligned = (Start + Size - 1) & ~(Size - 1);
     if (Aligned > Start)
         ::munmap(Mapped, Aligned - Start);
-    if (Aligned + Size < Start + 2 * Size)
-        ::munmap(reinterpret_cast<void*>(Aligned + Size), Start + Size - Aligned);
+    // Aligned lies below Start + Size, so a tail always remains.
+    ::munmap(reinterpret_cast<void*>(Aligned + Size), Start + Size - Aligned);
     void* P = reinterpret_cast<void*>(Aligned);
     AdviseHugePages(P, Size);
     return P;
