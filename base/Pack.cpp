@@ -162,7 +162,7 @@ TPackNode TCustomPack::NodeByIndex(int Index) const
         // without a branch: on random positions a guess is a coin toss.
         const TPackNode Left = Node->Left;
         const TPackNode Right = Node->Right;
-        __builtin_prefetch(Right);
+        PrefetchNode(Right);
         const int L = Left->Size;
         if (Index == L)
             return Node;

@@ -348,8 +348,8 @@ protected:
             Last = N;
             // The child not taken is the uncle the fix-up reads when the
             // new node's parent is red: its memory then arrives meanwhile.
-            __builtin_prefetch(N->Left);
-            __builtin_prefetch(N->Right);
+            PrefetchNode(N->Left);
+            PrefetchNode(N->Right);
 #if defined(__x86_64__) && defined(__GNUC__)
             TPackNode Next;
             asm("mov %[right], %[next]\n\t"
@@ -439,7 +439,7 @@ protected:
         TPackNode N = FRoot;
         for (int Step = 2 * FBlackHeight; Step > 0; --Step) {
             const TPackNode Left = N->Left;
-            __builtin_prefetch(N->Right);
+            PrefetchNode(N->Right);
             const int At = Rank + Left->Size;
 #if defined(__x86_64__) && defined(__GNUC__)
             const int After = At + 1;
@@ -484,6 +484,8 @@ protected:
         TPackNode N = FRoot;
         // No path holds more than twice the black height of nodes.
         for (int Step = 2 * FBlackHeight; Step > 0 && N != NilNode; --Step) {
+            PrefetchNode(N->Left);
+            PrefetchNode(N->Right);
 #if defined(__x86_64__) && defined(__GNUC__)
             TPackNode Next;
             asm("mov %[left], %[next]\n\t"
@@ -538,6 +540,15 @@ protected:
         Bound = N;
         return N->Left;
 #endif
+    }
+    /// Asks for the memory a search reads of Node before it is read: its
+    /// links and the first bytes of its value (bytes 16 to 40), which lie in
+    /// the cache line of byte 32 unless they straddle two lines. (The line of
+    /// the node's start misses them in a quarter of nodes.)
+    static void PrefetchNode(TPackNode Node)
+    {
+        static_assert(offsetof(TPackNodeRec, Left) == 16 && ValueOffset == 36);
+        __builtin_prefetch(reinterpret_cast<const std::byte*>(Node) + 32);
     }
     /// The link to Node's left child when Left, else to its right one, picked
     /// by address arithmetic rather than a branch.
