@@ -242,7 +242,7 @@ void TCustomPack::CountSizes() const
         for (;;) {
             // The right subtree comes after the left one: its memory is
             // fetched meanwhile.
-            __builtin_prefetch(N->Right);
+            PrefetchNode(N->Right);
             if (N->Left != Nil)
                 N = N->Left;
             else if (N->Right != Nil)
