@@ -348,8 +348,7 @@ protected:
             Last = N;
             // The child not taken is the uncle the fix-up reads when the
             // new node's parent is red: its memory then arrives meanwhile.
-            PrefetchNode(N->Left);
-            PrefetchNode(N->Right);
+            PrefetchChildren(N);
 #if defined(__x86_64__) && defined(__GNUC__)
             TPackNode Next;
             asm("mov %[right], %[next]\n\t"
@@ -484,8 +483,7 @@ protected:
         TPackNode N = FRoot;
         // No path holds more than twice the black height of nodes.
         for (int Step = 2 * FBlackHeight; Step > 0 && N != NilNode; --Step) {
-            PrefetchNode(N->Left);
-            PrefetchNode(N->Right);
+            PrefetchChildren(N);
 #if defined(__x86_64__) && defined(__GNUC__)
             TPackNode Next;
             asm("mov %[left], %[next]\n\t"
@@ -549,6 +547,13 @@ protected:
     {
         static_assert(offsetof(TPackNodeRec, Left) == 16 && ValueOffset == 36);
         __builtin_prefetch(reinterpret_cast<const std::byte*>(Node) + 32);
+    }
+    /// PrefetchNode for both children of Node, for a walk whose next turn
+    /// is not yet known.
+    static void PrefetchChildren(TPackNode Node)
+    {
+        PrefetchNode(Node->Left);
+        PrefetchNode(Node->Right);
     }
     /// The link to Node's left child when Left, else to its right one, picked
     /// by address arithmetic rather than a branch.
