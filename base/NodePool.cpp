@@ -166,7 +166,19 @@ bool TNodePool::IsPiece(const void* P) const
 
 inline TNodePool::TBlock* TNodePool::PieceBlock(const void* P) const
 {
-    return FindBlock(P);
+    const std::uintptr_t At = Address(P);
+    if (FLargeCount > 0) {
+        if (const TSlot* Slot = TableFind((At >> FLargeShift) | LargeKey))
+            return reinterpret_cast<TBlock*>(Slot->Start);
+    }
+    // The piece lies in the small block that starts in its frame when that
+    // one starts at or before it, else in the one reaching in from the frame
+    // before. Which of the two is a coin toss for pieces freed in no order:
+    // picked without a branch. (A start of 0, no block, wraps above At.)
+    const TSlot* Slot = TableFind(At >> FSmallShift);
+    const std::uintptr_t Start = Slot->Start;
+    const std::uintptr_t Prev = Slot->Prev;
+    return reinterpret_cast<TBlock*>(Start - 1 < At ? Start : Prev);
 }
 
 inline TNodePool::TBlock* TNodePool::FindBlock(const void* P) const

@@ -90,7 +90,7 @@ void TCustomPack::FinalizeValue(void*) {}
 
 // ---- Navigation -----------------------------------------------------------
 
-TPackNode TCustomPack::Minimum(TPackNode Node) const
+inline TPackNode TCustomPack::Minimum(TPackNode Node) const
 {
     while (Node->Left != Nil())
         Node = Node->Left;
@@ -265,6 +265,18 @@ void TCustomPack::CountSizes() const
 
 // ---- Rotations and fix-ups ------------------------------------------------
 
+// Puts V where U hangs; U's own links are left as they are. Which side U
+// hangs on is a coin toss: the link is picked by address, not a branch.
+inline void TCustomPack::Transplant(TPackNode U, TPackNode V)
+{
+    TPackNode P = U->Parent;
+    if (P == Nil())
+        FRoot = V;
+    else
+        ChildLink(P, U == P->Left) = V;
+    V->Parent = P;
+}
+
 void TCustomPack::RotateLeft(TPackNode X)
 {
     TPackNode Y = X->Right;
@@ -293,19 +305,6 @@ void TCustomPack::RotateRight(TPackNode X)
         Y->Size = X->Size;
         X->Size = X->Left->Size + X->Right->Size + 1;
     }
-}
-
-// Puts V where U hangs; U's own links are left as they are.
-void TCustomPack::Transplant(TPackNode U, TPackNode V)
-{
-    TPackNode P = U->Parent;
-    if (P == Nil())
-        FRoot = V;
-    else if (U == P->Left)
-        P->Left = V;
-    else
-        P->Right = V;
-    V->Parent = P;
 }
 
 void TCustomPack::InsertFixup(TPackNode Z)
