@@ -1,7 +1,7 @@
 // An integer pack next to std::multiset and the GNU order-statistics tree:
 // insert, find and delete against both, index-of and at-index against the
-// tree, at 10^4, 10^5 and 10^6 distinct random keys; memory per live entry
-// under churn for all three.
+// tree, at 10^4, 10^5 and 10^6 distinct random keys, ours and the peers timed
+// in turn within each round; memory per live entry under churn for all three.
 
 #include "base/NumberPacks.h"
 
@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -20,6 +22,8 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -96,6 +100,7 @@ const TKeys& Keys(int n)
 // ---- the three containers behind one face
 
 struct TOvl {
+    static constexpr const char* Name = "ovl";
     ovl::TIntegerPack C{false, false};
     void Insert(std::int32_t k) { C.Add(k, true); }
     bool Find(std::int32_t k) const { return C.Exists(k); }
@@ -106,6 +111,7 @@ struct TOvl {
 };
 
 struct TMultiset {
+    static constexpr const char* Name = "multiset";
     std::multiset<std::int32_t> C;
     void Insert(std::int32_t k) { C.insert(k); }
     bool Find(std::int32_t k) const { return C.find(k) != C.end(); }
@@ -114,6 +120,7 @@ struct TMultiset {
 };
 
 struct TPbds {
+    static constexpr const char* Name = "pbds";
     TOrderTree C;
     void Insert(std::int32_t k) { C.insert(k); }
     bool Find(std::int32_t k) const { return C.find(k) != C.end(); }
@@ -129,74 +136,191 @@ template <class C> void Fill(C& c, const std::vector<std::int32_t>& keys)
         c.Insert(k);
 }
 
-template <class C> void Insert(benchmark::State& state)
+// ---- one timed pass of each case
+// Every pass is a function of its own, kept out of line, so that each side's
+// loop is compiled by itself and alike whatever surrounds it. GCC's copying of
+// loop headers turns the std trees' searches in such a loop into branches,
+// which on random keys are twice as slow as the conditional moves it picks
+// without it: the passes go without it, so that the peers search at their best
+// (ours spells its moves out and is the same either way).
+#define PACK_PASS [[gnu::noinline, gnu::optimize("no-tree-ch")]]
+
+template <class C> PACK_PASS std::unique_ptr<C> FillPass(const std::vector<std::int32_t>& keys)
+{
+    auto c = std::make_unique<C>();
+    Fill(*c, keys);
+    return c;
+}
+
+template <class C> PACK_PASS long FindPass(const C& c, const TKeys& keys)
+{
+    long sum = 0;
+    for (std::int32_t k : keys.Lookup)
+        sum += long(c.Find(k));
+    return sum;
+}
+
+template <class C> PACK_PASS long IndexOfPass(const C& c, const TKeys& keys)
+{
+    long sum = 0;
+    for (std::int32_t k : keys.Lookup)
+        sum += long(c.IndexOf(k));
+    return sum;
+}
+
+template <class C> PACK_PASS long AtIndexPass(const C& c, const TKeys& keys)
+{
+    long sum = 0;
+    for (int p : keys.Positions)
+        sum += long(c.At(p));
+    return sum;
+}
+
+// Empties the container and lets it go (the destruction of the emptied
+// container counts: the pack gives its blocks back then).
+template <class C> PACK_PASS void ErasePass(std::unique_ptr<C> c, const TKeys& keys)
+{
+    for (std::int32_t k : keys.Lookup)
+        c->Erase(k);
+    if (c->Size() != 0)
+        throw std::logic_error("the container kept entries");
+}
+
+#undef PACK_PASS
+
+// ---- ours and the peers in turn
+
+template <class F> double Seconds(F&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) / 2]; // the lower median: a real round
+}
+
+// One side of a paired case: one round of its work, returning the seconds of
+// the part measured; it throws std::logic_error when the container is not what
+// the case meant to measure.
+using TRound = std::function<double()>;
+
+// Each iteration is a round: one pass of ours and one of every peer, the side
+// that goes first moving on from round to round. A spell of the machine's load
+// or a memory layout that slows a whole process then weighs on both sides of
+// a ratio: the counters hold, for every side, the median of its times
+// ("ns:<side>") and, for every peer, the median over rounds of ours / peer
+// within the round ("ratio:<peer>"), which `scripts/bench-report` reads.
+template <class... Peers, class MakeRound> void Paired(benchmark::State& state, MakeRound make)
+{
+    const char* names[] = {TOvl::Name, Peers::Name...};
+    std::vector<TRound> rounds;
+    try {
+        rounds = {make.template operator()<TOvl>(), make.template operator()<Peers>()...};
+    } catch (const std::logic_error& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    const std::size_t sides = rounds.size();
+    std::vector<std::vector<double>> times(sides);
+    std::size_t round = 0;
+    for (auto _ : state) {
+        double total = 0;
+        try {
+            for (std::size_t j = 0; j < sides; ++j) {
+                const std::size_t side = (round + j) % sides;
+                times[side].push_back(rounds[side]());
+                total += times[side].back();
+            }
+        } catch (const std::logic_error& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+        state.SetIterationTime(total);
+        ++round;
+    }
+    for (std::size_t side = 0; side < sides && round > 0; ++side) {
+        state.counters[std::string("ns:") + names[side]] = Median(times[side]) * 1e9;
+        if (side == 0)
+            continue;
+        std::vector<double> ratios(round);
+        for (std::size_t r = 0; r < round; ++r)
+            ratios[r] = times[0][r] / times[side][r];
+        state.counters[std::string("ratio:") + names[side]] = Median(ratios);
+    }
+    state.SetItemsProcessed(std::int64_t(round) * state.range(0));
+}
+
+template <class C> void CheckSize(const C& c, std::size_t size)
+{
+    if (c.Size() != size)
+        throw std::logic_error("the container lost entries");
+}
+
+// Builds a container from the keys in random order. Each side's previous
+// container goes just before it builds again, as in a run of its own, so that
+// none starts on the nodes another side has just freed.
+template <class... Peers> void Insert(benchmark::State& state)
 {
     const TKeys& keys = Keys(int(state.range(0)));
-    for (auto _ : state) {
-        auto c = std::make_unique<C>();
-        Fill(*c, keys.Insert);
-        benchmark::DoNotOptimize(c.get());
-        state.PauseTiming(); // the check and the container go outside the measure
-        if (c->Size() != keys.Insert.size())
-            state.SkipWithError("the container lost entries");
-        c.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    Paired<Peers...>(state, [&]<class C>() -> TRound {
+        return [&keys, last = std::shared_ptr<C>()]() mutable {
+            last.reset();
+            std::unique_ptr<C> built;
+            const double seconds = Seconds([&] { built = FillPass<C>(keys.Insert); });
+            last = std::move(built);
+            CheckSize(*last, keys.Insert.size());
+            return seconds;
+        };
+    });
 }
 
 // One query per key (or position) against a full container.
-template <class C, class Ask> void Queries(benchmark::State& state, Ask ask)
+template <class... Peers, class Pass> void Queries(benchmark::State& state, Pass pass)
 {
     const TKeys& keys = Keys(int(state.range(0)));
-    C c;
-    Fill(c, keys.Insert);
-    if (c.Size() != keys.Insert.size())
-        state.SkipWithError("the container lost entries");
-    for (auto _ : state) {
-        long sum = 0;
-        for (std::size_t i = 0; i < keys.Lookup.size(); ++i)
-            sum += ask(c, keys, i);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-template <class C> void Find(benchmark::State& state)
-{
-    Queries<C>(state,
-               [](const C& c, const TKeys& k, std::size_t i) { return long(c.Find(k.Lookup[i])); });
-}
-
-template <class C> void IndexOf(benchmark::State& state)
-{
-    Queries<C>(state, [](const C& c, const TKeys& k, std::size_t i) {
-        return long(c.IndexOf(k.Lookup[i]));
+    Paired<Peers...>(state, [&]<class C>() -> TRound {
+        std::shared_ptr<C> c = FillPass<C>(keys.Insert);
+        CheckSize(*c, keys.Insert.size());
+        return [&keys, c, pass] {
+            long sum = 0;
+            const double seconds = Seconds([&] { sum = pass(*c, keys); });
+            benchmark::DoNotOptimize(sum);
+            return seconds;
+        };
     });
 }
 
-template <class C> void AtIndex(benchmark::State& state)
+template <class... Peers> void Find(benchmark::State& state)
 {
-    Queries<C>(state, [](const C& c, const TKeys& k, std::size_t i) {
-        return long(c.At(k.Positions[i]));
-    });
+    Queries<Peers...>(state, [](const auto& c, const TKeys& k) { return FindPass(c, k); });
 }
 
-template <class C> void Delete(benchmark::State& state)
+template <class... Peers> void IndexOf(benchmark::State& state)
+{
+    Queries<Peers...>(state, [](const auto& c, const TKeys& k) { return IndexOfPass(c, k); });
+}
+
+template <class... Peers> void AtIndex(benchmark::State& state)
+{
+    Queries<Peers...>(state, [](const auto& c, const TKeys& k) { return AtIndexPass(c, k); });
+}
+
+// Removes every key, in another random order, from a full container built
+// before the clock starts.
+template <class... Peers> void Delete(benchmark::State& state)
 {
     const TKeys& keys = Keys(int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        C c;
-        Fill(c, keys.Insert);
-        state.ResumeTiming();
-        for (std::int32_t k : keys.Lookup)
-            c.Erase(k);
-        benchmark::DoNotOptimize(&c);
-        if (c.Size() != 0)
-            state.SkipWithError("the container kept entries");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    Paired<Peers...>(state, [&]<class C>() -> TRound {
+        return [&keys] {
+            std::unique_ptr<C> c = FillPass<C>(keys.Insert);
+            CheckSize(*c, keys.Insert.size());
+            return Seconds([&] { ErasePass(std::move(c), keys); });
+        };
+    });
 }
 
 // Alternating inserts and deletes around 10^4 live keys; then half of them go.
@@ -241,34 +365,25 @@ template <class C> void Churn(benchmark::State& state)
     state.counters["bytes_per_item_after_half"] = halfBytes;
 }
 
-// The smaller sizes run in a blink and vary from run to run as much as ours
-// differs from a peer: the medians of several shorter runs stand in the
-// report.
-void SmallSizes(benchmark::internal::Benchmark* b)
-{
-    b->Arg(10'000)->Arg(100'000)->Repetitions(5)->MinTime(0.2)->Unit(benchmark::kMillisecond);
-}
-
-void LargeSizes(benchmark::internal::Benchmark* b)
-{
-    b->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-}
-
-// Each case at every size.
+// Each case against its peers (index-of and at-index against the only one that
+// has them) at every size, in rounds of about a second of work at the two
+// smaller sizes; at 10^6 one round takes seconds.
 const bool Registered = [] {
     const std::pair<const char*, void (*)(benchmark::State&)> Cases[] = {
-        {"PackInsert/ovl", Insert<TOvl>},       {"PackInsert/multiset", Insert<TMultiset>},
-        {"PackInsert/pbds", Insert<TPbds>},     {"PackFind/ovl", Find<TOvl>},
-        {"PackFind/multiset", Find<TMultiset>}, {"PackFind/pbds", Find<TPbds>},
-        {"PackDelete/ovl", Delete<TOvl>},       {"PackDelete/multiset", Delete<TMultiset>},
-        {"PackDelete/pbds", Delete<TPbds>},     {"PackIndexOf/ovl", IndexOf<TOvl>},
-        {"PackIndexOf/pbds", IndexOf<TPbds>},   {"PackAtIndex/ovl", AtIndex<TOvl>},
-        {"PackAtIndex/pbds", AtIndex<TPbds>},
+        {"PackInsert/paired", Insert<TMultiset, TPbds>},
+        {"PackFind/paired", Find<TMultiset, TPbds>},
+        {"PackDelete/paired", Delete<TMultiset, TPbds>},
+        {"PackIndexOf/paired", IndexOf<TPbds>},
+        {"PackAtIndex/paired", AtIndex<TPbds>},
     };
-    for (const auto& [name, function] : Cases) {
-        benchmark::RegisterBenchmark(name, function)->Apply(SmallSizes);
-        benchmark::RegisterBenchmark(name, function)->Apply(LargeSizes);
-    }
+    const std::pair<int, int> Rounds[] = {{10'000, 200}, {100'000, 20}, {1'000'000, 3}};
+    for (const auto& [name, function] : Cases)
+        for (const auto& [size, rounds] : Rounds)
+            benchmark::RegisterBenchmark(name, function)
+                ->Arg(size)
+                ->Iterations(rounds)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
     return true;
 }();
 
