@@ -141,9 +141,13 @@ template <class C> void Fill(C& c, const std::vector<std::int32_t>& keys)
 // loop is compiled by itself and alike whatever surrounds it. GCC's copying of
 // loop headers turns the std trees' searches in such a loop into branches,
 // which on random keys are twice as slow as the conditional moves it picks
-// without it: the passes go without it, so that the peers search at their best
-// (ours spells its moves out and is the same either way).
+// without it: under GCC the passes go without it, so that the peers search at
+// their best (ours spells its moves out and is the same either way).
+#if defined(__clang__)
+#define PACK_PASS [[gnu::noinline]]
+#else
 #define PACK_PASS [[gnu::noinline, gnu::optimize("no-tree-ch")]]
+#endif
 
 template <class C> PACK_PASS std::unique_ptr<C> FillPass(const std::vector<std::int32_t>& keys)
 {
