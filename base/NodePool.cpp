@@ -164,13 +164,19 @@ bool TNodePool::IsPiece(const void* P) const
     return Offset >= HeaderSize && Offset < Block->Used && (Offset - HeaderSize) % FPieceSize == 0;
 }
 
+inline TNodePool::TBlock* TNodePool::FindLargeBlock(std::uintptr_t At) const
+{
+    if (FLargeCount == 0)
+        return nullptr;
+    const TSlot* Slot = TableFind((At >> FLargeShift) | LargeKey);
+    return Slot ? reinterpret_cast<TBlock*>(Slot->Start) : nullptr;
+}
+
 inline TNodePool::TBlock* TNodePool::PieceBlock(const void* P) const
 {
     const std::uintptr_t At = Address(P);
-    if (FLargeCount > 0) {
-        if (const TSlot* Slot = TableFind((At >> FLargeShift) | LargeKey))
-            return reinterpret_cast<TBlock*>(Slot->Start);
-    }
+    if (TBlock* Block = FindLargeBlock(At))
+        return Block;
     // The piece lies in the small block that starts in its frame when that
     // one starts at or before it, else in the one reaching in from the frame
     // before. Which of the two is a coin toss for pieces freed in no order:
@@ -184,10 +190,8 @@ inline TNodePool::TBlock* TNodePool::PieceBlock(const void* P) const
 inline TNodePool::TBlock* TNodePool::FindBlock(const void* P) const
 {
     const std::uintptr_t At = Address(P);
-    if (FLargeCount > 0) {
-        if (const TSlot* Slot = TableFind((At >> FLargeShift) | LargeKey))
-            return reinterpret_cast<TBlock*>(Slot->Start);
-    }
+    if (TBlock* Block = FindLargeBlock(At))
+        return Block;
     if (FBlockCount > FLargeCount) {
         if (const TSlot* Slot = TableFind(At >> FSmallShift)) {
             if (Slot->Start && Slot->Start <= At)

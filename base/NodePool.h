@@ -70,6 +70,8 @@ private:
     TBlock* PieceBlock(const void* P) const;
     /// The block the pool holds that P lies in, or nullptr; reads no block.
     TBlock* FindBlock(const void* P) const;
+    /// The large block the pool holds that address At lies in, or nullptr.
+    TBlock* FindLargeBlock(std::uintptr_t At) const;
     TBlock* NewBlock();
     /// Lists Block among those with freed pieces.
     void List(TBlock* Block);

@@ -130,12 +130,6 @@ struct TPbds {
     std::size_t Size() const { return C.size(); }
 };
 
-template <class C> void Fill(C& c, const std::vector<std::int32_t>& keys)
-{
-    for (std::int32_t k : keys)
-        c.Insert(k);
-}
-
 // ---- one timed pass of each case
 // Every pass is a function of its own, kept out of line, so that each side's
 // loop is compiled by itself and alike whatever surrounds it. GCC's copying of
@@ -152,7 +146,8 @@ template <class C> void Fill(C& c, const std::vector<std::int32_t>& keys)
 template <class C> PACK_PASS std::unique_ptr<C> FillPass(const std::vector<std::int32_t>& keys)
 {
     auto c = std::make_unique<C>();
-    Fill(*c, keys);
+    for (std::int32_t k : keys)
+        c->Insert(k);
     return c;
 }
 
