@@ -103,13 +103,85 @@ TAzimuthalProjection::TAzimuthalProjection()
     FRotation = ProjectionRememberedValues().Rotation;
 }
 
+namespace {
+
+/// Geodesic distance s (metres) and azimuth (radians, clockwise from north)
+/// at the start of the geodesic from (lat1, lon1) to (lat2, lon2), degrees,
+/// by Vincenty's inverse on the ellipsoid A, B (within 0.1 mm); false where
+/// it does not settle (near-antipodal points).
+bool SolveGeodesicInverse(double A, double B, double lat1, double lon1, double lat2, double lon2,
+                          double& s, double& azimuth)
+{
+    const double f = (A - B) / A;
+    const double l = LongitudeDifference(lon2, lon1) * DegToRad;
+    const double u1 = std::atan((1 - f) * std::tan(lat1 * DegToRad));
+    const double u2 = std::atan((1 - f) * std::tan(lat2 * DegToRad));
+    const double sinU1 = std::sin(u1), cosU1 = std::cos(u1);
+    const double sinU2 = std::sin(u2), cosU2 = std::cos(u2);
+    double lambda = l;
+    double sinSigma = 0, cosSigma = 1, sigma = 0, cos2Alpha = 1, cos2SigmaM = 0;
+    double sinLambda = 0, cosLambda = 1;
+    bool settled = false;
+    for (int i = 0; i < 200; ++i) {
+        sinLambda = std::sin(lambda);
+        cosLambda = std::cos(lambda);
+        const double p = cosU2 * sinLambda;
+        const double q = cosU1 * sinU2 - sinU1 * cosU2 * cosLambda;
+        sinSigma = std::hypot(p, q);
+        if (sinSigma == 0) {
+            s = 0;
+            azimuth = 0;
+            return true;
+        }
+        cosSigma = sinU1 * sinU2 + cosU1 * cosU2 * cosLambda;
+        sigma = std::atan2(sinSigma, cosSigma);
+        const double sinAlpha = cosU1 * cosU2 * sinLambda / sinSigma;
+        cos2Alpha = 1 - sinAlpha * sinAlpha;
+        cos2SigmaM = cos2Alpha != 0 ? cosSigma - 2 * sinU1 * sinU2 / cos2Alpha : 0;
+        const double c = f / 16 * cos2Alpha * (4 + f * (4 - 3 * cos2Alpha));
+        const double next =
+            l + (1 - c) * f * sinAlpha *
+                    (sigma + c * sinSigma *
+                                 (cos2SigmaM + c * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
+        const bool close = std::fabs(next - lambda) <= 1e-13;
+        lambda = next;
+        if (close) {
+            settled = true;
+            break;
+        }
+    }
+    if (!settled)
+        return false;
+    sinLambda = std::sin(lambda);
+    cosLambda = std::cos(lambda);
+    const double u2sq = cos2Alpha * (A * A - B * B) / (B * B);
+    const double bigA = 1 + u2sq / 16384 * (4096 + u2sq * (-768 + u2sq * (320 - 175 * u2sq)));
+    const double bigB = u2sq / 1024 * (256 + u2sq * (-128 + u2sq * (74 - 47 * u2sq)));
+    const double deltaSigma =
+        bigB * sinSigma *
+        (cos2SigmaM + bigB / 4 *
+                          (cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM) -
+                           bigB / 6 * cos2SigmaM * (-3 + 4 * sinSigma * sinSigma) *
+                               (-3 + 4 * cos2SigmaM * cos2SigmaM)));
+    s = B * bigA * (sigma - deltaSigma);
+    azimuth = std::atan2(cosU2 * sinLambda, cosU1 * sinU2 - sinU1 * cosU2 * cosLambda);
+    return std::isfinite(s);
+}
+
+} // namespace
+
 void TAzimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {
-    CheckEllipsoid();
+    CheckEarthModel();
     const double rot = FRotation * DegToRad;
-    const double e2 = FirstEccentricitySqr(A(), B());
+    // A class on the sphere takes no eccentricity from the (hidden) axes.
+    const double e2 = FSphereUse ? 0 : FirstEccentricitySqr(A(), B());
     if (e2 == 0) {
         ProjectOnSphere(n, model, flat);
+        return;
+    }
+    if (GeodesicRho(1) >= 0) {
+        ProjectGeodesic(n, model, flat);
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -163,9 +235,43 @@ void TAzimuthalProjection::ProjectOnSphere(int n, const TModelPoint* model, TFla
     }
 }
 
+void TAzimuthalProjection::ProjectGeodesic(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    // The geodesic distance and azimuth from the pole, as PROJ's and
+    // GeographicLib's azimuthal equidistant take them. A point farther than
+    // a quarter circle (on the sphere) is first moved along its great circle
+    // onto the quarter circle, the boundary of the map.
+    const double rot = FRotation * DegToRad;
+    const double phi0 = FPoleLatitude * DegToRad;
+    const double sinPhi0 = std::sin(phi0), cosPhi0 = std::cos(phi0);
+    for (int i = 0; i < n; ++i) {
+        double lat = model[i].Y, lon = model[i].X;
+        const double phi = lat * DegToRad;
+        const double delta = LongitudeDifference(lon, FPoleLongitude) * DegToRad;
+        const double c = std::sin(phi) * sinPhi0 + std::cos(phi) * cosPhi0 * std::cos(delta);
+        if (c < 0) {
+            const double north =
+                std::sin(phi) * cosPhi0 - std::cos(phi) * sinPhi0 * std::cos(delta);
+            const double east = std::cos(phi) * std::sin(delta);
+            const double a = std::atan2(east, north);
+            const double sinLat = cosPhi0 * std::cos(a);
+            lat = std::asin(std::clamp(sinLat, -1.0, 1.0)) * RadToDeg;
+            lon = FPoleLongitude + std::atan2(std::sin(a) * cosPhi0, -sinPhi0 * sinLat) * RadToDeg;
+        }
+        double s = 0, azimuth = 0;
+        if (!SolveGeodesicInverse(A(), B(), FPoleLatitude, FPoleLongitude, lat, lon, s, azimuth)) {
+            flat[i] = {FOriginX, FOriginY};
+            continue;
+        }
+        const double rho = GeodesicRho(s);
+        flat[i] = {rho * std::sin(azimuth + rot) + FOriginX,
+                   rho * std::cos(azimuth + rot) + FOriginY};
+    }
+}
+
 double TAzimuthalProjection::GetRho(double Z)
 {
-    return R() * Z;
+    return EarthRadius() * Z;
 }
 
 // ---- Postel true on the standard parallel
@@ -190,7 +296,7 @@ void TAzimuthal1Projection::Project(int n, const TModelPoint* model, TFlatPoint*
 
 double TAzimuthal1Projection::GetRho(double Z)
 {
-    return R() * Z * Fk;
+    return EarthRadius() * Z * Fk;
 }
 
 // ---- conformal polar
@@ -207,12 +313,40 @@ void TPoleConformalAzimuthalProjection::Project(int n, const TModelPoint* model,
 {
     CheckEllipsoid();
     Fe = FirstEccentricity(A(), B());
-    // The factor of the argument GetRho takes on the standard parallel keeps
-    // the parallel at its true length: its latitude, seen from a southern
-    // pole with the sign turned.
+    // The stereographic projection of the conformal sphere (conformal
+    // latitudes chi, tan(pi/4 + chi/2) = U): about a pole at +-90 degrees
+    // rho = Fk / U(lat), PROJ's polar stereographic. Fk keeps the standard
+    // parallel at its true length: r(lat0) U(lat0), written as
+    // N (1 + sin lat0) ((1 - e sin lat0) / (1 + e sin lat0))^(e/2) so that it
+    // holds up to a standard parallel at the pole. Seen from a southern pole
+    // the latitudes turn their sign.
     const double parallel = FPoleLatitude < 0 ? -FStandardParallel : FStandardParallel;
-    Fk = PoleIsometricFactor(parallel * DegToRad, Fe) * ParallelRadius(A(), B(), FStandardParallel);
-    TAzimuthalProjection::Project(n, model, flat);
+    const double sp = std::sin(parallel * DegToRad);
+    Fk = PrimeVerticalRadius(A(), B(), FStandardParallel) * (1 + sp) *
+         std::pow((1 - Fe * sp) / (1 + Fe * sp), Fe / 2);
+    const double rot = FRotation * DegToRad;
+    const double sinRot = std::sin(rot), cosRot = std::cos(rot);
+    const double chi0 = std::atan(std::sinh(IsometricLatitude(Fe, FPoleLatitude * DegToRad)));
+    const double sinChi0 = std::sin(chi0), cosChi0 = std::cos(chi0);
+    for (int i = 0; i < n; ++i) {
+        const double chi = std::atan(std::sinh(IsometricLatitude(Fe, model[i].Y * DegToRad)));
+        const double delta = LongitudeDifference(model[i].X, FPoleLongitude) * DegToRad;
+        const double sinChi = std::sin(chi), cosChi = std::cos(chi);
+        const double north = sinChi * cosChi0 - cosChi * sinChi0 * std::cos(delta);
+        const double east = cosChi * std::sin(delta);
+        const double c = sinChi * sinChi0 + cosChi * cosChi0 * std::cos(delta);
+        double k = 0;
+        if (c >= 0) {
+            // Fk tan(z/2) / sin z = Fk / (1 + cos z).
+            k = Fk / (1 + c);
+        } else {
+            // Beyond a quarter circle: the boundary circle of radius Fk.
+            const double h = std::hypot(north, east);
+            k = h > 0 ? Fk / h : 0;
+        }
+        flat[i] = {k * (east * cosRot + north * sinRot) + FOriginX,
+                   k * (north * cosRot - east * sinRot) + FOriginY};
+    }
 }
 
 double TPoleConformalAzimuthalProjection::GetRho(double Z)
@@ -257,7 +391,7 @@ void TOvalConformalAzimuthalProjection::Project(int n, const TModelPoint* model,
         } catch (const EMathError&) {
             phiS = -Pi / 2;
         }
-        const double l = (model[i].X - FCentralMeridian) * DegToRad;
+        const double l = LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
         const double d = 1 + std::cos(phiS) * std::cos(l);
         const double rho = std::fabs(d) <= 1e-12 ? m : m / d;
         flat[i] = {rho * std::cos(phiS) * std::sin(l) + FOriginX, rho * std::sin(phiS) + FOriginY};

@@ -25,6 +25,14 @@ public:
     virtual double GetRho(double Z);
 
 protected:
+    /// The radius of the model the spherical formulas take: R for a class
+    /// on the sphere, A for one on the ellipsoid given with A = B.
+    double EarthRadius() const { return FSphereUse ? R() : A(); }
+    /// On the ellipsoid, the polar radius of a point at the geodesic
+    /// distance s (metres) from the pole, for a class that measures the
+    /// geodesic (Postel's); negative for a class that takes the angular
+    /// distance of PolePolarCoordinates instead.
+    virtual double GeodesicRho(double s) { return s; }
     /// GetRho(z) / sin z where cos z = cosZ (0..1, z up to a quarter
     /// circle), for a class that has it without z itself: the projection
     /// then needs neither z nor the azimuth. False where the class has no
@@ -38,6 +46,8 @@ private:
     TFlatPoint PolarPoint(double z, double sinA, double cosA);
     /// Project on a sphere (no eccentricity).
     void ProjectOnSphere(int n, const TModelPoint* model, TFlatPoint* flat);
+    /// Project on the ellipsoid by the geodesic from the pole (GeodesicRho).
+    void ProjectGeodesic(int n, const TModelPoint* model, TFlatPoint* flat);
 };
 
 /// Postel's projection true to scale on the standard parallel.
@@ -51,6 +61,7 @@ public:
     double GetRho(double Z) override;
 
 protected:
+    double GeodesicRho(double s) override { return s * Fk; }
     double Fk = 1; // NOLINT(readability-identifier-naming)
 };
 
@@ -66,6 +77,7 @@ public:
     double GetRho(double Z) override;
 
 protected:
+    double GeodesicRho(double s) override { return -1; }
     double Fk = 0; // NOLINT(readability-identifier-naming)
     double Fe = 0; // NOLINT(readability-identifier-naming)
 };
@@ -94,6 +106,7 @@ public:
     double GetRho(double Z) override;
 
 protected:
+    double GeodesicRho(double s) override { return -1; }
     double FConst = 0;
 };
 

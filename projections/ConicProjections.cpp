@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ovl {
@@ -102,6 +103,7 @@ constexpr int ConicImageIndex = 1500;
 constexpr double Pi = std::numbers::pi;
 constexpr double DefaultControlCoefficient = 7;
 constexpr double DefaultDistance = 10000000;
+constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 /// Cotangent of an angle in degrees.
 double Cot(double deg)
@@ -133,7 +135,7 @@ public:
     }
     TFlatPoint Point(double lon, double rho) const
     {
-        const double delta = FAlpha * (lon - FLambda0) * DegToRad;
+        const double delta = FAlpha * LongitudeDifference(lon, FLambda0) * DegToRad;
         return {rho * std::sin(delta) + FOriginX, FY0 - rho * std::cos(delta) + FOriginY};
     }
 
@@ -141,36 +143,40 @@ private:
     double FAlpha, FY0, FLambda0, FOriginX, FOriginY;
 };
 
-/// The conformal power law rho = c cot(45 + phi/2)^alpha shared by the cone
-/// and the equidistortion classes; northern tells the side of the pole image.
+/// The conformal power law rho = c U(phi)^-alpha = c exp(-alpha psi) shared
+/// by the conformal cones, with the isometric latitude psi of the ellipsoid
+/// (of the sphere when e is 0); northern tells the side of the pole image.
 class PowerLaw {
 public:
-    PowerLaw(double alpha, double c, bool northern)
-        : FAlpha(alpha), FC(c), FNorthern(northern),
-          FRhoMax(Guarded(
-              [&] { return c * checked::Pow(Cot(45 + (northern ? -85 : 85) / 2.0), alpha); }, 0))
+    PowerLaw(double alpha, double c, bool northern, double e)
+        : FAlpha(alpha), FC(c), FE(e), FNorthern(northern),
+          FRhoMax(Guarded([&] { return checked::Finite(Raw(northern ? -85 : 85)); }, 0))
     {
     }
     double RhoMax() const { return FRhoMax; }
-    /// rho before the limit to RhoMax.
+    /// rho before the limit to RhoMax. The poles are finite in psi: the
+    /// cone's own pole comes out at its apex, the other beyond the limit.
     double Rho(double lat) const
     {
         const double phi = std::clamp(lat, -90.0, 90.0);
-        const double t = phi / 2 + 45;
-        // At a pole the cot overflows: its own pole is the apex, the other
-        // lies at the limit, whichever hemisphere the cone is in.
-        if (t <= 1e-8)
-            return FNorthern ? FRhoMax : 0;
-        if (t > 89.999)
-            return FNorthern ? 0 : FRhoMax;
         const bool poleSide = FNorthern ? phi > 0 : phi < 0;
-        return Guarded([&] { return FC * checked::Pow(Cot(t), FAlpha); }, poleSide ? 0 : FRhoMax);
+        // tan(pi/2) is finite in doubles: the poles themselves are taken
+        // exactly.
+        const double rho = std::fabs(phi) == 90 ? Infinity : Raw(phi);
+        if (std::isfinite(rho))
+            return rho;
+        return poleSide ? 0 : FRhoMax;
     }
 
 private:
-    double FAlpha, FC;
+    double FAlpha, FC, FE;
     bool FNorthern;
     double FRhoMax;
+
+    double Raw(double lat) const
+    {
+        return FC * std::exp(-FAlpha * IsometricLatitude(FE, lat * DegToRad));
+    }
 };
 
 /// Projects every point with rho(lat) in the given frame.
@@ -195,7 +201,8 @@ double EquidistortionAlpha(double A, double B, double a, double b, double fallba
         fallback);
 }
 
-/// c = U(lat)^alpha r(lat) / divisor, r(lat) on failure.
+/// c = U(lat)^alpha r(lat) / divisor, the fallback on failure; with the
+/// divisor alpha the parallel lat keeps its length.
 double PowerLawConstant(double A, double B, double lat, double alpha, double divisor,
                         double fallback)
 {
@@ -246,15 +253,14 @@ void TConformalConicProjection::Project(int n, const TModelPoint* model, TFlatPo
         lat0 = 45;
     lat0 = std::min(lat0, 89.999);
     const double alpha = std::sin(lat0 * DegToRad);
-    const double c = PrimeVerticalRadius(A(), B(), lat0) * FScaleFactor * std::cos(lat0 * DegToRad);
+    // The scale factor on the standard parallel: rho0 = k r0 / alpha there,
+    // and c the radius of the equator.
+    const double c = FScaleFactor *
+                     PowerLawConstant(A(), B(), lat0, alpha, alpha, ParallelRadius(A(), B(), lat0));
     const double rhoMax = 4 * c;
+    const PowerLaw law(alpha, c, true, FirstEccentricity(A(), B()));
     const ConeFrame frame(alpha, FPolarRadius * FScaleFactor, FCentralMeridian, FOriginX, FOriginY);
-    ProjectCone(frame, n, model, flat, [&](double lat) {
-        const double phi = std::clamp(lat, -89.999, 89.999);
-        const double rho = Guarded([&] { return c * checked::Pow(Cot(45 + phi / 2), alpha); },
-                                   phi > 0 ? 0 : rhoMax);
-        return std::min(rho, rhoMax);
-    });
+    ProjectCone(frame, n, model, flat, [&](double lat) { return std::min(law.Rho(lat), rhoMax); });
 }
 
 // ---- Lambert
@@ -318,7 +324,7 @@ void TConeConformalConicProjection::Project(int n, const TModelPoint* model, TFl
     const double alpha = std::sin(lat0 * DegToRad);
     const double c = PowerLawConstant(A(), B(), lat0, alpha, alpha, ParallelRadius(A(), B(), lat0));
     const bool northern = lat0 > 0;
-    const PowerLaw law(alpha, c, northern);
+    const PowerLaw law(alpha, c, northern, FirstEccentricity(A(), B()));
     const ConeFrame frame(alpha, FPolarRadius, FCentralMeridian, FOriginX, FOriginY);
     ProjectCone(frame, n, model, flat, [&](double lat) {
         const double rho = law.Rho(lat);
@@ -336,7 +342,9 @@ void ProjectEquidistortion(const TWorldProjection& p, double alpha, double c, do
                            double originX, double originY, int n, const TModelPoint* model,
                            TFlatPoint* flat)
 {
-    const PowerLaw law(alpha, c, meanLat >= 0);
+    const PowerLaw law(alpha, c, meanLat >= 0,
+                       FirstEccentricity(static_cast<double>(p.EllipsoidA()),
+                                         static_cast<double>(p.EllipsoidB())));
     const ConeFrame frame(alpha, p.PolarRadius(), p.CentralMeridian(), originX, originY);
     ProjectCone(frame, n, model, flat, [&](double lat) {
         const double rho = std::min(law.Rho(lat), law.RhoMax());
@@ -362,7 +370,9 @@ void TEquidistortionConformalConicProjection::Project(int n, const TModelPoint* 
     const double lat1 = FStandardParallel1, lat2 = FStandardParallel2;
     const double alpha = EquidistortionAlpha(A(), B(), lat1, lat2, 0);
     const double latN = std::asin(std::clamp(alpha, -1.0, 1.0)) * RadToDeg;
-    const double c = PowerLawConstant(A(), B(), latN, alpha, 2, ParallelRadius(A(), B(), latN));
+    // The least scale, on the parallel where sin(lat) = alpha, is 1.
+    const double c =
+        PowerLawConstant(A(), B(), latN, alpha, std::fabs(alpha), ParallelRadius(A(), B(), latN));
     ProjectEquidistortion(*this, alpha, c, (lat1 + lat2) / 2, FOriginX, FOriginY, n, model, flat);
 }
 
@@ -381,7 +391,8 @@ void TEquidistortion1ConformalConicProjection::Project(int n, const TModelPoint*
     CheckEllipsoid();
     const double lat1 = FStandardParallel1, lat2 = FStandardParallel2;
     const double alpha = EquidistortionAlpha(A(), B(), lat1, lat2, 1);
-    const double c = PowerLawConstant(A(), B(), FStandardParallel, alpha, 2,
+    // The main (standard) parallel keeps its length.
+    const double c = PowerLawConstant(A(), B(), FStandardParallel, alpha, std::fabs(alpha),
                                       ParallelRadius(A(), B(), FStandardParallel));
     ProjectEquidistortion(*this, alpha, c, (lat1 + lat2) / 2, FOriginX, FOriginY, n, model, flat);
 }
@@ -405,7 +416,8 @@ void TEquidistortion2ConformalConicProjection::Project(int n, const TModelPoint*
     const double latA = lat1 + (lat2 - lat1) / FK1;
     const double latB = lat1 - (lat2 - lat1) / FK1;
     const double alpha = EquidistortionAlpha(A(), B(), latA, latB, 0);
-    const double c = PowerLawConstant(A(), B(), latA, alpha, 2, 0);
+    // Both main parallels keep their length (they share the distortion).
+    const double c = PowerLawConstant(A(), B(), latA, alpha, std::fabs(alpha), 0);
     ProjectEquidistortion(*this, alpha, c, (latA + latB) / 2, FOriginX, FOriginY, n, model, flat);
 }
 
@@ -471,8 +483,7 @@ void TAuthalicConicProjection::Project(int n, const TModelPoint* model, TFlatPoi
     ProjectCone(frame, n, model, flat, [&](double lat) {
         return Guarded(
             [&] {
-                return r *
-                       checked::Sqrt(checked::Div((FK2 - std::sin(lat / 2 * DegToRad)) * 2, FK1));
+                return r * checked::Sqrt(checked::Div((FK2 - std::sin(lat * DegToRad)) * 2, FK1));
             },
             0);
     });
@@ -488,12 +499,13 @@ void ProjectAuthalic(const TWorldProjection& p, double alpha, double c, bool sou
 {
     const double a = static_cast<double>(p.EllipsoidA());
     const double b = static_cast<double>(p.EllipsoidB());
+    const double e = FirstEccentricity(a, b);
     const ConeFrame frame(alpha, p.PolarRadius(), p.CentralMeridian(), originX, originY);
     ProjectCone(frame, n, model, flat, [&](double lat) {
         const double rho = Guarded(
             [&] {
                 return checked::Sqrt(
-                    checked::Div(2 * (c - AuthalicAreaFunction(a, b, lat)), alpha));
+                    checked::Div(2 * (c - AuthalicArea(b, e, std::sin(lat * DegToRad))), alpha));
             },
             0);
         return southern ? -rho : rho;
@@ -760,7 +772,7 @@ void TPerspectiveConicProjection::Project(int n, const TModelPoint* model, TFlat
     const double sign = lat0 > 0 ? 1 : -1;
     for (int i = 0; i < n; ++i) {
         const double rho = rhoOf(model[i].Y);
-        const double delta = alpha * (model[i].X - FCentralMeridian) * DegToRad;
+        const double delta = alpha * LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
         flat[i] = {rho * std::sin(delta) + FOriginX,
                    FPolarRadius + FOriginY - sign * rho * std::cos(delta)};
     }

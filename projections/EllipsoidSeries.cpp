@@ -56,14 +56,46 @@ double IsometricLatitudeFactor(double A, double B, double Lat)
     return std::tan(Pi / 4 + phi / 2) / std::pow(std::tan(Pi / 4 + psi / 2), e);
 }
 
+double IsometricLatitude(double e, double phi)
+{
+    phi = std::clamp(phi, -Pi / 2, Pi / 2);
+    return std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi));
+}
+
 double AuthalicAreaFunction(double A, double B, double Lat)
 {
-    const double s = std::sin(Lat * DegToRad);
-    const double e2 = FirstEccentricitySqr(A, B);
-    const double s2 = s * s;
-    return B * B *
-           (s +
-            s * s2 * (2.0 / 3.0 * e2 + s2 * (3.0 / 5.0 * e2 * e2 + s2 * 4.0 / 7.0 * e2 * e2 * e2)));
+    return AuthalicArea(B, FirstEccentricity(A, B), std::sin(Lat * DegToRad));
+}
+
+double AuthalicArea(double B, double e, double s)
+{
+    // B^2 times the integral of 1 / (1 - e^2 t^2)^2 from 0 to s, in closed
+    // form (its series s + 2/3 e^2 s^3 + 3/5 e^4 s^5 + ... stopped at e^6
+    // leaves millimetres on the map).
+    if (e == 0)
+        return B * B * s;
+    const double es = e * s;
+    return B * B * (s / (2 * (1 - es * es)) + std::atanh(es) / (2 * e));
+}
+
+double SineOfAuthalicArea(double B, double e, double area)
+{
+    // Newton's steps from the sphere's root: S is odd, rises steadily and
+    // bends away from 0 (convex for s > 0), so the steps come down to the
+    // root from above; the slope is B^2 / (1 - e^2 s^2)^2.
+    const double b2 = B * B;
+    double s = std::clamp(area / b2, -1.0, 1.0);
+    for (int i = 0; i < 20; ++i) {
+        const double w = 1 - e * e * s * s;
+        const double d = (AuthalicArea(B, e, s) - area) * w * w / b2;
+        const double next = std::clamp(s - d, -1.0, 1.0);
+        if (!(std::fabs(next - s) > 1e-16)) {
+            s = next;
+            break;
+        }
+        s = next;
+    }
+    return s;
 }
 
 double MeridianArcLength(double A, double B, double Lat)

@@ -16,9 +16,20 @@ double PrimeVerticalRadius(double A, double B, double Lat);
 double ParallelRadius(double A, double B, double Lat);
 /// U = tan(pi/4 + phi/2) / tan(pi/4 + psi/2)^e with psi = asin(e sin phi).
 double IsometricLatitudeFactor(double A, double B, double Lat);
-/// Area function S = B^2 (s + 2/3 e^2 s^3 + 3/5 e^4 s^5 + 4/7 e^6 s^7), s =
-/// sin(Lat).
+/// Isometric latitude psi = asinh(tan phi) - e atanh(e sin phi) of the
+/// ellipsoid of eccentricity e, phi in radians (limited to the poles, where
+/// it is about +-37 rather than infinite); ln U = psi.
+double IsometricLatitude(double e, double phi);
+/// Area function S = B^2 (s + 2/3 e^2 s^3 + 3/5 e^4 s^5 + 4/7 e^6 s^7 + ...),
+/// s = sin(Lat): the area between the equator and Lat over a radian of
+/// longitude, in closed form (AuthalicArea).
 double AuthalicAreaFunction(double A, double B, double Lat);
+/// The same of s = sin(Lat) with B and the eccentricity e:
+/// B^2 (s / (2 (1 - e^2 s^2)) + atanh(e s) / (2 e)), B^2 s for e = 0.
+double AuthalicArea(double B, double e, double s);
+/// The sine s in [-1, 1] whose AuthalicArea is area (the nearest end when
+/// none is).
+double SineOfAuthalicArea(double B, double e, double area);
 /// Length of the meridian arc from the equator to Lat, metres (signed).
 double MeridianArcLength(double A, double B, double Lat);
 /// The same for a latitude in radians.

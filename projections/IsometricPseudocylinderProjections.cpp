@@ -210,11 +210,36 @@ void TLineSinusoidalIsometricPseudocylinderProjection::Project(int n, const TMod
 {
     CheckSphere();
     const double g = 2 * R() / std::sqrt(Pi + 2);
+    // theta + sin theta = (1 + pi/2) sin phi, solved from the series start:
+    // the series alone is not equal-area (Eckert's sixth projection).
+    ProjectByNewton(
+        n, model, flat,
+        [](double lat) {
+            const double v = 2.5707963267948966191 * std::sin(lat * DegToRad);
+            return TAuxiliaryAngle{PseudocylinderSeriesStart(v), 0, 0, v};
+        },
+        [](const TAuxiliaryAngle& a, double& value, double& slope) {
+            value = a.Theta + a.Sin - a.Target;
+            slope = 1 + a.Cos;
+        },
+        [&](const TModelPoint& m, const TAuxiliaryAngle& a) {
+            return TFlatPoint{g * m.X * DegToRad * (1 + a.Cos) / 2 + FOriginX,
+                              g * a.Theta + FOriginY};
+        });
+}
+
+void TLineSinusoidalIsometricPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat,
+                                                                 TModelPoint* model)
+{
+    CheckSphere();
+    const double g = 2 * R() / std::sqrt(Pi + 2);
     for (int i = 0; i < n; ++i) {
-        const double theta =
-            PseudocylinderSeriesStart(2.5707963267948966191 * std::sin(model[i].Y * DegToRad));
-        const double c = std::cos(theta / 2);
-        flat[i] = {g * model[i].X * DegToRad * c * c + FOriginX, g * theta + FOriginY};
+        const double theta = std::clamp((flat[i].Y - FOriginY) / g, -Pi / 2, Pi / 2);
+        const double lat =
+            std::asin(std::clamp((theta + std::sin(theta)) / 2.5707963267948966191, -1.0, 1.0)) *
+            RadToDeg;
+        const double lon = (flat[i].X - FOriginX) / (g * (1 + std::cos(theta)) / 2) * RadToDeg;
+        model[i] = {std::clamp(lon, -180.0, 180.0), lat};
     }
 }
 
@@ -274,16 +299,50 @@ TPointEllipticIsometricPseudocylinderProjection::TPointEllipticIsometricPseudocy
     FSphereUse = true;
 }
 
+namespace {
+
+/// 1 - |sin phi| of a latitude in degrees, without the cancellation near
+/// the poles: 2 sin^2((90 - |lat|) / 2).
+double PoleGap(double lat)
+{
+    const double h = std::sin((90 - std::fabs(lat)) / 2 * DegToRad);
+    return 2 * h * h;
+}
+
+/// Below this gap the auxiliary angles start from their expansion about
+/// the pole, where the series start is too far off for the Newton steps.
+constexpr double NearPole = 1e-3;
+
+} // namespace
+
 void TPointEllipticIsometricPseudocylinderProjection::Project(int n, const TModelPoint* model,
                                                               TFlatPoint* flat)
 {
     CheckSphere();
     const double b = R() * std::numbers::sqrt2;
-    // At the poles the root is triple: the steps approach it slowly.
+    // theta + sin theta = pi sin phi. At the poles the root pi is triple:
+    // near them the steps start from pi - (6 pi (1 - |sin phi|))^(1/3), and
+    // the poles themselves take it exactly.
     ProjectByNewton(
         n, model, flat,
         [](double lat) {
             const double p = Pi * std::sin(lat * DegToRad);
+            const double gap = PoleGap(lat);
+            if (gap < NearPole) {
+                // With theta = +-(pi - u): u - sin u = pi (1 - |sin phi|),
+                // solved in u, where the digits of u are not lost against pi;
+                // the steps on theta then have nothing left to do.
+                double u = std::cbrt(6 * Pi * gap);
+                for (int step = 0; step < 8 && u > 0; ++step) {
+                    const double u2 = u * u;
+                    const double deficit =
+                        u2 * u * (1.0 / 6 + u2 * (-1.0 / 120 + u2 * (1.0 / 5040 - u2 / 362880)));
+                    const double half = std::sin(u / 2);
+                    u -= (deficit - Pi * gap) / (2 * half * half);
+                }
+                const double theta = std::copysign(Pi - u, lat);
+                return TAuxiliaryAngle{theta, 0, 0, theta + std::sin(theta)};
+            }
             return TAuxiliaryAngle{2.0 / 3 * PseudocylinderSeriesStart(p), 0, 0, p};
         },
         [](const TAuxiliaryAngle& a, double& value, double& slope) {
@@ -296,6 +355,22 @@ void TPointEllipticIsometricPseudocylinderProjection::Project(int n, const TMode
         });
 }
 
+void TPointEllipticIsometricPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat,
+                                                                TModelPoint* model)
+{
+    CheckSphere();
+    const double b = R() * std::numbers::sqrt2;
+    for (int i = 0; i < n; ++i) {
+        const double half = std::asin(std::clamp((flat[i].Y - FOriginY) / b, -1.0, 1.0));
+        const double theta = 2 * half;
+        const double lat =
+            std::asin(std::clamp((theta + std::sin(theta)) / Pi, -1.0, 1.0)) * RadToDeg;
+        const double width = 2 / Pi * b * std::cos(half);
+        const double lon = width > 0 ? (flat[i].X - FOriginX) / width * RadToDeg : 0;
+        model[i] = {std::clamp(lon, -180.0, 180.0), lat};
+    }
+}
+
 // ---- elliptic with a pole line
 
 OVL_WORLD_PROJECTION_INFO(TLineEllipticIsometricPseudocylinderProjection, SLineEllipticName,
@@ -306,15 +381,55 @@ TLineEllipticIsometricPseudocylinderProjection::TLineEllipticIsometricPseudocyli
     FSphereUse = true;
 }
 
+namespace {
+
+/// The line elliptic projection's angle at the pole: cos = 1/2, a pole line
+/// half as long as the equator (as Eckert IV's).
+constexpr double LinePoleAngle = Pi / 3;
+/// 2 theta + sin 2 theta at the pole angle: the right-hand side's factor
+/// of the equal-area equation 2 theta + sin 2 theta = P sin phi.
+const double LinePoleArea = 2 * LinePoleAngle + std::sin(2 * LinePoleAngle);
+
+} // namespace
+
 void TLineEllipticIsometricPseudocylinderProjection::Project(int n, const TModelPoint* model,
                                                              TFlatPoint* flat)
 {
     CheckSphere();
-    const double b = R() * std::numbers::sqrt2;
+    // x = (2/pi) b lambda cos theta, y = b sin theta is equal-area for
+    // 2 theta + sin 2 theta = P sin phi when (2/pi) b^2 = 4 R^2 / P; P of the
+    // pole angle pi/3 keeps a pole line (with P = pi it would be Mollweide's
+    // projection, poles as points).
+    const double b = R() * std::sqrt(2 * Pi / LinePoleArea);
+    ProjectByNewton(
+        n, model, flat,
+        [](double lat) {
+            const double target = LinePoleArea * std::sin(lat * DegToRad);
+            return TAuxiliaryAngle{target / 4, 0, 0, target};
+        },
+        [](const TAuxiliaryAngle& a, double& value, double& slope) {
+            value = 2 * a.Theta + 2 * a.Sin * a.Cos - a.Target;
+            slope = 4 * a.Cos * a.Cos;
+        },
+        [&](const TModelPoint& m, const TAuxiliaryAngle& a) {
+            return TFlatPoint{2 / Pi * b * m.X * DegToRad * a.Cos + FOriginX, b * a.Sin + FOriginY};
+        });
+}
+
+void TLineEllipticIsometricPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat,
+                                                               TModelPoint* model)
+{
+    CheckSphere();
+    const double b = R() * std::sqrt(2 * Pi / LinePoleArea);
     for (int i = 0; i < n; ++i) {
-        const double theta = PseudocylinderSeriesStart(Pi * std::sin(model[i].Y * DegToRad)) / 3;
-        flat[i] = {2 / Pi * b * model[i].X * DegToRad * std::cos(theta) + FOriginX,
-                   b * std::sin(theta) + FOriginY};
+        const double theta =
+            std::asin(std::clamp((flat[i].Y - FOriginY) / b, -1.0, std::sin(LinePoleAngle)));
+        const double clamped = std::clamp(theta, -LinePoleAngle, LinePoleAngle);
+        const double lat =
+            std::asin(std::clamp((2 * clamped + std::sin(2 * clamped)) / LinePoleArea, -1.0, 1.0)) *
+            RadToDeg;
+        const double lon = (flat[i].X - FOriginX) / (2 / Pi * b * std::cos(clamped)) * RadToDeg;
+        model[i] = {std::clamp(lon, -180.0, 180.0), lat};
     }
 }
 
@@ -334,10 +449,19 @@ void TEkkertEllipticIsometricPseudocylinderProjection::Project(int n, const TMod
     CheckSphere();
     const double b = 2 * R() * std::sqrt(Pi / (4 + Pi));
     const double bx = b / Pi;
+    // At the poles the root pi/2 is double: near them the steps start from
+    // pi/2 - sqrt((2 + pi/2)(1 - |sin phi|)), and the poles take it exactly.
     ProjectByNewton(
         n, model, flat,
         [](double lat) {
             const double sinPhi = std::sin(lat * DegToRad);
+            const double gap = PoleGap(lat);
+            if (gap < NearPole) {
+                const double theta = std::copysign(Pi / 2 - std::sqrt((2 + Pi / 2) * gap), lat);
+                const double s = std::sin(theta), c = std::cos(theta);
+                const double target = gap == 0 ? 2 * s * c + 2 * theta + 4 * s : (4 + Pi) * sinPhi;
+                return TAuxiliaryAngle{theta, 0, 0, target};
+            }
             return TAuxiliaryAngle{PseudocylinderSeriesStart(Pi * sinPhi) / 3, 0, 0,
                                    (4 + Pi) * sinPhi};
         },
@@ -349,6 +473,22 @@ void TEkkertEllipticIsometricPseudocylinderProjection::Project(int n, const TMod
         [&](const TModelPoint& m, const TAuxiliaryAngle& a) {
             return TFlatPoint{bx * m.X * DegToRad * (1 + a.Cos) + FOriginX, b * a.Sin + FOriginY};
         });
+}
+
+void TEkkertEllipticIsometricPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat,
+                                                                 TModelPoint* model)
+{
+    CheckSphere();
+    const double b = 2 * R() * std::sqrt(Pi / (4 + Pi));
+    const double bx = b / Pi;
+    for (int i = 0; i < n; ++i) {
+        const double theta = std::asin(std::clamp((flat[i].Y - FOriginY) / b, -1.0, 1.0));
+        const double s = std::sin(theta), c = std::cos(theta);
+        const double lat =
+            std::asin(std::clamp((theta + s * c + 2 * s) / (2 + Pi / 2), -1.0, 1.0)) * RadToDeg;
+        const double lon = (flat[i].X - FOriginX) / (bx * (1 + c)) * RadToDeg;
+        model[i] = {std::clamp(lon, -180.0, 180.0), lat};
+    }
 }
 
 // ---- Hoyovek

@@ -20,6 +20,8 @@ class TPointSinusoidalIsometricPseudocylinderProjection : public TWorldProjectio
 /// series start alone.
 class TLineSinusoidalIsometricPseudocylinderProjection : public TWorldProjection {
     OVL_WORLD_PROJECTION_MEMBERS(TLineSinusoidalIsometricPseudocylinderProjection)
+    /// The closed inverse.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
 };
 
 /// Kavraisky's sinusoidal projection with a pole line.
@@ -34,17 +36,23 @@ class TKavraiSinusoidalIsometricPseudocylinderProjection : public TWorldProjecti
 /// Newton steps, which leave a very short pole line).
 class TPointEllipticIsometricPseudocylinderProjection : public TWorldProjection {
     OVL_WORLD_PROJECTION_MEMBERS(TPointEllipticIsometricPseudocylinderProjection)
+    /// The closed inverse; a pole point gives the central longitude 0.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
 };
 
 /// Elliptic meridians with a pole line; the auxiliary angle is the series
 /// start alone.
 class TLineEllipticIsometricPseudocylinderProjection : public TWorldProjection {
     OVL_WORLD_PROJECTION_MEMBERS(TLineEllipticIsometricPseudocylinderProjection)
+    /// The closed inverse.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
 };
 
 /// Eckert IV: elliptic meridians, a pole line half as long as the equator.
 class TEkkertEllipticIsometricPseudocylinderProjection : public TWorldProjection {
     OVL_WORLD_PROJECTION_MEMBERS(TEkkertEllipticIsometricPseudocylinderProjection)
+    /// The closed inverse; a pole point gives the central longitude 0.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
 };
 
 /// Hoyovek's projection with the coefficients K1, K2 (both 0 work as 1).

@@ -169,17 +169,18 @@ TProjectionInfo TAuthalicCylinderProjection::GetInfo()
 
 namespace {
 
-/// kx = r0 cos phi0 and ky = r0 / cos phi0 of the equal-area cylinder;
-/// raises EProjectionError when either leaves nothing to divide by.
-void AuthalicFactors(double r0, double phi0, double& kx, double& ky)
+/// r0 = r(phi0), the radius of the standard parallel, which keeps its
+/// length: x = r0 lambda, y = S(phi) / r0 with the area function S, so that
+/// the areas keep theirs (on the sphere y = R sin phi / cos phi0). Raises
+/// EProjectionError when the parallel leaves nothing to divide by.
+double AuthalicRadius(double a, double b, double phi0)
 {
     // cos(90 degrees) is 6e-17, not 0: a parallel at a pole leaves a
     // degenerate cylinder rather than a failed division.
-    const double c = std::cos(phi0 * DegToRad);
-    kx = r0 * c;
-    if (std::fabs(c) < 1e-12 || kx == 0)
+    const double r0 = ParallelRadius(a, b, phi0);
+    if (std::fabs(std::cos(phi0 * DegToRad)) < 1e-12 || !(std::fabs(r0) > 0))
         throw EProjectionError(SBadStandardParallel);
-    ky = r0 / c;
+    return r0;
 }
 
 } // namespace
@@ -187,21 +188,22 @@ void AuthalicFactors(double r0, double phi0, double& kx, double& ky)
 void TAuthalicCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {
     CheckEllipsoid();
-    double kx, ky;
-    AuthalicFactors(ParallelRadius(A(), B(), FStandardParallel), FStandardParallel, kx, ky);
+    const double r0 = AuthalicRadius(A(), B(), FStandardParallel);
+    const double e = FirstEccentricity(A(), B());
+    const double b = B();
     for (int i = 0; i < n; ++i)
-        flat[i] = {kx * model[i].X * DegToRad + FOriginX,
-                   ky * std::sin(model[i].Y * DegToRad) + FOriginY};
+        flat[i] = {r0 * model[i].X * DegToRad + FOriginX,
+                   AuthalicArea(b, e, std::sin(model[i].Y * DegToRad)) / r0 + FOriginY};
 }
 
 void TAuthalicCylinderProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
 {
     CheckEllipsoid();
-    double kx, ky;
-    AuthalicFactors(ParallelRadius(A(), B(), FStandardParallel), FStandardParallel, kx, ky);
+    const double r0 = AuthalicRadius(A(), B(), FStandardParallel);
+    const double e = FirstEccentricity(A(), B());
     for (int i = 0; i < n; ++i)
-        model[i] = {LongitudeFrom(flat[i].X - FOriginX, kx),
-                    std::asin(std::clamp((flat[i].Y - FOriginY) / ky, -1.0, 1.0)) * RadToDeg};
+        model[i] = {LongitudeFrom(flat[i].X - FOriginX, r0),
+                    std::asin(SineOfAuthalicArea(B(), e, (flat[i].Y - FOriginY) * r0)) * RadToDeg};
 }
 
 // ---- equal-area on the sphere
@@ -323,10 +325,12 @@ void TUrmaevCylinderProjection::Project(int n, const TModelPoint* model, TFlatPo
     CheckSphere();
     const double r = R();
     for (int i = 0; i < n; ++i) {
-        const double u = model[i].Y * 0.17453292519943295;
+        // The series is in the latitude in tens of degrees: the meridian
+        // scale 1 + 3 a u^2 + 5 b u^4 is 1, 1.5 and 2 at 0, 60 and 80.
+        const double u = model[i].Y / 10;
         const double u2 = u * u;
-        const double y =
-            r * u * (1 + u2 * (0.0038855820105820104 + 1.240079365079365e-05 * u2)) / 10;
+        const double y = r * model[i].Y * DegToRad *
+                         (1 + u2 * (0.0038855820105820104 + 1.240079365079365e-05 * u2));
         flat[i] = {r * model[i].X * DegToRad + FOriginX, y + FOriginY};
     }
 }
@@ -391,7 +395,8 @@ void TBrownCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoi
     CheckSphere();
     const double r = R();
     for (int i = 0; i < n; ++i) {
-        const double phi = std::clamp(model[i].Y, -89.99999, 89.99999) * DegToRad;
+        // tan(phi/2) is finite up to the poles.
+        const double phi = std::clamp(model[i].Y, -90.0, 90.0) * DegToRad;
         flat[i] = {r * model[i].X * DegToRad + FOriginX, 2 * r * std::tan(phi / 2) + FOriginY};
     }
 }
@@ -429,7 +434,7 @@ void THollCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoin
     const double c0 = std::cos(FStandardParallel * DegToRad);
     const double r = R();
     for (int i = 0; i < n; ++i) {
-        const double phi = std::clamp(model[i].Y, -89.99999, 89.99999) * DegToRad;
+        const double phi = std::clamp(model[i].Y, -90.0, 90.0) * DegToRad;
         flat[i] = {r * c0 * model[i].X * DegToRad + FOriginX,
                    r * (1 + c0) * std::tan(phi / 2) + FOriginY};
     }

@@ -110,26 +110,36 @@ void TBonnPseudoconicProjection::Project(int n, const TModelPoint* model, TFlatP
     const double a = A(), b = B();
     const double e2 = FirstEccentricitySqr(a, b);
     const double lat0 = FStandardParallel;
-    const double c =
-        std::fabs(lat0) <= Zero
-            ? a * b
-            : Guarded(
-                  [&] {
-                      return checked::Finite(MeridianArcLength(a, b, lat0) +
-                                             PrimeVerticalRadius(a, b, lat0) *
-                                                 checked::Div(1, checked::Tan(lat0 * DegToRad)));
-                  },
-                  a * b);
     const TMeridianArc arc(a, b);
+    if (std::fabs(lat0) <= Zero) {
+        // The cone of the equator is a cylinder: Bonne's projection becomes
+        // the sinusoidal one of the ellipsoid, x = r(phi) l, y = M(phi), the
+        // equator through the origin.
+        for (int i = 0; i < n; ++i) {
+            const double phi = model[i].Y * DegToRad;
+            const double s = std::sin(phi), co = std::cos(phi);
+            const double l = LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
+            flat[i] = {PrimeVertical(a, e2, s) * co * l + FOriginX,
+                       arc.Length(phi, s, co) + FOriginY};
+        }
+        return;
+    }
+    const double c = Guarded(
+        [&] {
+            return checked::Finite(MeridianArcLength(a, b, lat0) +
+                                   PrimeVerticalRadius(a, b, lat0) *
+                                       checked::Div(1, checked::Tan(lat0 * DegToRad)));
+        },
+        0);
     const double y0 = FPolarRadius + FOriginY;
     for (int i = 0; i < n; ++i) {
         const double phi = model[i].Y * DegToRad;
         const double s = std::sin(phi), co = std::cos(phi);
         const double rho = c - arc.Length(phi, s, co);
-        const double delta =
-            std::fabs(rho) <= Zero
-                ? 0
-                : PrimeVertical(a, e2, s) * co / rho * (model[i].X - FCentralMeridian) * DegToRad;
+        const double delta = std::fabs(rho) <= Zero
+                                 ? 0
+                                 : PrimeVertical(a, e2, s) * co / rho *
+                                       LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
         flat[i] = {rho * std::sin(delta) + FOriginX, y0 - rho * std::cos(delta)};
     }
 }
@@ -153,9 +163,10 @@ void THeartPseudoconicProjection::Project(int n, const TModelPoint* model, TFlat
         const double phi = model[i].Y * DegToRad;
         const double z = Pi / 2 - phi;
         const double rho = r * z;
-        const double delta = std::fabs(z) <= Zero
-                                 ? 0
-                                 : std::cos(phi) * (model[i].X - FCentralMeridian) * DegToRad / z;
+        const double delta =
+            std::fabs(z) <= Zero
+                ? 0
+                : std::cos(phi) * LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad / z;
         flat[i] = {rho * std::sin(delta) + FOriginX, -rho * std::cos(delta) + FOriginY};
     }
 }
@@ -199,7 +210,7 @@ void TLagrangePolyconicProjection::Project(int n, const TModelPoint* model, TFla
                         Pi / 4);
             },
             -Pi / 2);
-        const double l = alpha * (model[i].X - FCentralMeridian) * DegToRad;
+        const double l = alpha * LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
         const double cosPhiS = std::cos(phiS);
         const double rho = Guarded([&] { return checked::Div(m, 1 + cosPhiS * std::cos(l)); }, m);
         flat[i] = {rho * cosPhiS * std::sin(l) + FOriginX, rho * std::sin(phiS) + FOriginY};
@@ -223,14 +234,22 @@ void TSimplePolyconicProjection::Project(int n, const TModelPoint* model, TFlatP
     const double e2 = FirstEccentricitySqr(a, b);
     const TMeridianArc arc(a, b);
     for (int i = 0; i < n; ++i) {
-        const double phi = GuardLatitude(model[i].Y, 1e-5) * DegToRad;
+        const double phi = std::clamp(model[i].Y, -90.0, 90.0) * DegToRad;
         const double s = std::sin(phi), c = std::cos(phi);
-        const double delta = s * (model[i].X - FCentralMeridian) * DegToRad;
-        // The guarded latitude keeps sin phi away from 0: the cotangent
-        // cannot fail.
-        const double rho = PrimeVertical(a, e2, s) * c / s;
-        flat[i] = {rho * std::sin(delta) + FOriginX,
-                   rho * Versine(delta) + arc.Length(phi, s, c) + FOriginY};
+        const double l = LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
+        const double delta = s * l;
+        // N cot(phi) (sin delta, 1 - cos delta) written without dividing by
+        // sin phi: N cos(phi) l (sinc delta, sin(phi) l / 2 sinc^2(delta/2)),
+        // which holds on the equator itself.
+        const double half = std::sin(delta / 2);
+        double sincDelta = 1, sincHalf = 1;
+        if (delta != 0) {
+            sincDelta = std::sin(delta) / delta;
+            sincHalf = half / (delta / 2);
+        }
+        const double nc = PrimeVertical(a, e2, s) * c * l;
+        flat[i] = {nc * sincDelta + FOriginX,
+                   nc * s * l / 2 * sincHalf * sincHalf + arc.Length(phi, s, c) + FOriginY};
     }
 }
 
@@ -257,9 +276,14 @@ void TModifiedPolyconicProjection::Project(int n, const TModelPoint* model, TFla
     const double m1 = MeridianArcLength(a, b, FStandardParallel1);
     const double m2 = MeridianArcLength(a, b, FStandardParallel2);
     const double f1 = FStandardParallel1 * DegToRad, f2 = FStandardParallel2 * DegToRad;
+    const double span = FStandardParallel2 - FStandardParallel1;
+    const double spanInverse = span != 0 ? 1 / span : 0;
     for (int i = 0; i < n; ++i) {
-        const double l = (model[i].X - FCentralMeridian) * DegToRad;
-        const double d = (model[i].Y - FStandardParallel1) * DegToRad / 4;
+        const double l = LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
+        // The share of the way from the first to the second parallel (the
+        // latitude difference over the sheet's 4 degrees on the international
+        // map, where the meridian keeps its length).
+        const double d = (model[i].Y - FStandardParallel1) * spanInverse;
         const double l2 = l * l / 2, l3 = l * l * l / 6;
         const double c = std::cos(model[i].Y * DegToRad);
         const double x =
@@ -282,6 +306,25 @@ TAuthalicPolyconicProjection::TAuthalicPolyconicProjection()
     FFlatExtentMode = fem256Matrix;
 }
 
+namespace {
+
+/// (t - sin t) / t^3, 1/6 at 0.
+double SineDeficit(double t)
+{
+    const double t2 = t * t;
+    if (std::fabs(t) < 0.1)
+        return 1.0 / 6 + t2 * (-1.0 / 120 + t2 * (1.0 / 5040 - t2 / 362880));
+    return (t - std::sin(t)) / (t2 * t);
+}
+
+/// sin t / t, 1 at 0.
+double Sinc(double t)
+{
+    return t != 0 ? std::sin(t) / t : 1;
+}
+
+} // namespace
+
 void TAuthalicPolyconicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {
     CheckEllipsoid();
@@ -289,25 +332,34 @@ void TAuthalicPolyconicProjection::Project(int n, const TModelPoint* model, TFla
     const double e2 = FirstEccentricitySqr(a, b);
     const TMeridianArc arc(a, b);
     for (int i = 0; i < n; ++i) {
-        const double l = (model[i].X - FCentralMeridian) * DegToRad;
-        const double phi = GuardLatitude(model[i].Y, 0.0001) * DegToRad;
+        const double l = LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
+        const double phi = std::clamp(model[i].Y, -90.0, 90.0) * DegToRad;
         const double s = std::sin(phi), c = std::cos(phi), c2 = c * c;
-        const double a0 = s * s * s * l / (1 + e2 * c2 * c2);
-        const double q = (1 + e2 * c2) * c2 / (1 + e2 * c2 * c2);
-        // Ten Newton steps at most on delta - q sin delta = a0.
-        double delta = a0;
-        for (int step = 0; step < 10; ++step) {
-            const double slope = 1 - q * std::cos(delta);
-            if (std::fabs(slope) <= Zero)
+        const double d = 1 + e2 * c2 * c2;
+        // delta - q sin delta = s^3 l / d with 1 - q = s^2 / d, solved for
+        // u = delta / s: u^3 (t - sin t) / t^3 + u sinc(t) / d = l / d with
+        // t = s u, which holds on the equator too (no shifted latitude). The
+        // left side rises steadily in u: Newton's steps from u = l.
+        double u = l;
+        for (int step = 0; step < 60; ++step) {
+            const double t = s * u;
+            const double value = u * u * u * SineDeficit(t) + (u * Sinc(t) - l) / d;
+            const double h = Sinc(t / 2);
+            const double slope = u * u * h * h / 2 + std::cos(t) / d;
+            if (!(slope > 0))
                 break;
-            const double d = (delta - q * std::sin(delta) - a0) / slope;
-            if (std::fabs(d) <= Zero || !std::isfinite(d))
+            const double du = value / slope;
+            u -= du;
+            if (!(std::fabs(du) > 1e-15 * std::max(1.0, std::fabs(u))))
                 break;
-            delta -= d;
         }
-        const double cot = std::fabs(s) <= 1e-16 ? 1 : c / s;
-        flat[i] = PolyconicPoint(PrimeVertical(a, e2, s), cot, delta, arc.Length(phi, s, c),
-                                 FOriginX, FOriginY);
+        // N cot(phi) (sin delta, 1 - cos delta) with delta = s u.
+        const double delta = s * u;
+        const double h = Sinc(delta / 2);
+        const double nc = PrimeVertical(a, e2, s) * c * u;
+        const TFlatPoint p{nc * Sinc(delta) + FOriginX,
+                           nc * s * u / 2 * h * h + arc.Length(phi, s, c) + FOriginY};
+        flat[i] = std::isfinite(p.X) && std::isfinite(p.Y) ? p : TFlatPoint{0, 0};
     }
 }
 
@@ -329,7 +381,9 @@ void TOrthogonalPolyconicProjection::Project(int n, const TModelPoint* model, TF
     const double e2 = FirstEccentricitySqr(a, b);
     const TMeridianArc arc(a, b);
     for (int i = 0; i < n; ++i) {
-        const double l = std::clamp(model[i].X - FCentralMeridian, -179.999, 179.999) * DegToRad;
+        const double l =
+            std::clamp(LongitudeDifference(model[i].X, FCentralMeridian), -179.999, 179.999) *
+            DegToRad;
         const double phi = GuardLatitude(model[i].Y, 1e-20) * DegToRad;
         const double s = std::sin(phi), c = std::cos(phi);
         const double delta = 2 * std::atan(l / 2 * s);
@@ -357,8 +411,9 @@ void TVihelPseudoazimuthalProjection::Project(int n, const TModelPoint* model, T
         const double lambda = model[i].X * DegToRad, phi = model[i].Y * DegToRad;
         const double sl = std::sin(lambda), cl = std::cos(lambda);
         const double sp = std::sin(phi), cp = std::cos(phi);
-        flat[i] = {r * (-cl * cp - (1 - sp) * sl) + FOriginX,
-                   r * (sl * cp - (1 - sp) * cl) + FOriginY};
+        // The published form (x and y the other way round would mirror it).
+        flat[i] = {r * (sl * cp - (1 - sp) * cl) + FOriginX,
+                   r * (-cl * cp - (1 - sp) * sl) + FOriginY};
     }
 }
 

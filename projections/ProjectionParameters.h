@@ -3,6 +3,7 @@
 // them, which new projections of the process start from.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace ovl {
@@ -113,5 +114,14 @@ void RememberProjectionProperty(std::int32_t id, double value);
 /// Degrees per radian and back.
 inline constexpr double RadToDeg = 57.295779513082320877;
 inline constexpr double DegToRad = 0.017453292519943295769;
+
+/// lon - center in degrees brought into [-180, 180], so that a longitude
+/// given as -179.5 or as 180.5 lies on the same side of a central meridian
+/// near the antimeridian; a difference already in range is kept exactly.
+inline double LongitudeDifference(double lon, double center)
+{
+    const double d = lon - center;
+    return d >= -180 && d <= 180 ? d : std::remainder(d, 360.0);
+}
 
 } // namespace ovl

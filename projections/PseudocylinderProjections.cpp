@@ -47,7 +47,6 @@ constexpr double DefaultMeridian2 = 45;
 constexpr double GinzburgLon1 = 0.87;
 constexpr double GinzburgLon4 = 0.000952517026241844073;
 constexpr double GinzburgLat = 0.16233766233766233767;
-constexpr double GinzburgQuartic = -913.3695;
 
 /// Urmaev's sinusoidal coefficients.
 constexpr double UrmaevX = 0.877383;
@@ -116,8 +115,8 @@ void TKavraiEllipticPseudocylinderProjection::Project(int n, const TModelPoint* 
     double cu = 0;
     bool valid = true;
     try {
-        cu = checked::Div(
-            c, checked::Div(checked::Sqrt((Pi * Pi - 3 * phi0 * phi0) / 3), std::cos(phi0)));
+        // The standard parallel keeps its length: x = R cos phi0 lambda there.
+        cu = checked::Div(c, checked::Sqrt((Pi * Pi - 3 * phi0 * phi0) / 3));
     } catch (const EMathError&) {
         valid = false;
     }
@@ -138,13 +137,15 @@ void TKavraiEllipticPseudocylinderProjection::Unproject(int n, const TFlatPoint*
     CheckSphere();
     const double phi0 = FStandardParallel * DegToRad;
     const double c = R() * std::cos(phi0);
-    const double u = std::sqrt(std::fabs(Pi * Pi - 3 * phi0 * phi0) / 3) / std::cos(phi0);
+    const double u = std::sqrt(std::fabs(Pi * Pi - 3 * phi0 * phi0) / 3);
     for (int i = 0; i < n; ++i) {
         try {
             const double phi = checked::Div(flat[i].Y - FOriginY, c);
             const double width =
                 checked::Div(c, u) * std::sqrt(std::fabs(Pi * Pi - 3 * phi * phi) / 3);
-            model[i] = {checked::Div(flat[i].X - FOriginX, width) * RadToDeg, phi * RadToDeg};
+            // y = c phi: the pole's own image comes back a rounding beyond 90.
+            model[i] = {checked::Div(flat[i].X - FOriginX, width) * RadToDeg,
+                        ClampLatitude(phi * RadToDeg)};
         } catch (const EMathError&) {
             model[i] = UndefinedModelPoint;
         }
@@ -169,7 +170,9 @@ void TGinzburgPseudocylinderProjection::Project(int n, const TModelPoint* model,
         const double lambda = model[i].X * DegToRad;
         const double phi = model[i].Y * DegToRad;
         const double l2 = lambda * lambda;
-        flat[i] = {r * (GinzburgLon1 * lambda - GinzburgLon4 * l2 * l2) *
+        // The longitude times a polynomial in it (the published form): the
+        // map is symmetric about the central meridian.
+        flat[i] = {r * lambda * (GinzburgLon1 - GinzburgLon4 * l2 * l2) *
                            (1 - GinzburgLat * phi * phi) +
                        FOriginX,
                    r * phi * (1 + phi * phi / 12) + FOriginY};
@@ -183,11 +186,24 @@ void TGinzburgPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat,
     TDoubleDynArray roots;
     for (int i = 0; i < n; ++i) {
         const double phi = FirstRoot(SolveCubic(r / 12, 0, r, FOriginY - flat[i].Y, roots), roots);
-        const double width = (1 - GinzburgLat * phi * phi) * r * GinzburgLon4;
+        const double width = (1 - GinzburgLat * phi * phi) * r;
         double lambda = 0;
         if (width != 0) {
+            // 0.87 l - c l^5 = q rises steadily over the map's longitudes
+            // (its slope stays above 0.4 within +-pi): Newton's steps from
+            // the linear root.
             const double q = (flat[i].X - FOriginX) / width;
-            lambda = LeastRoot(SolveDepressedQuartic(0, GinzburgQuartic, q, roots), roots);
+            lambda = q / GinzburgLon1;
+            for (int step = 0; step < 50; ++step) {
+                const double l4 = lambda * lambda * lambda * lambda;
+                const double slope = GinzburgLon1 - 5 * GinzburgLon4 * l4;
+                if (!(slope > 0))
+                    break;
+                const double d = (lambda * (GinzburgLon1 - GinzburgLon4 * l4) - q) / slope;
+                lambda -= d;
+                if (std::fabs(d) < 1e-15)
+                    break;
+            }
         }
         model[i] = {ClampLongitude(lambda * RadToDeg), ClampLatitude(phi * RadToDeg)};
     }
@@ -211,7 +227,9 @@ void TUrmaevSinusoidalPseudocylinderProjection::Project(int n, const TModelPoint
     for (int i = 0; i < n; ++i) {
         const double phi = model[i].Y * DegToRad;
         const double psi = std::asin(0.8 * std::sin(phi));
-        flat[i] = {UrmaevX * r * model[i].X * DegToRad * std::cos(phi) + FOriginX,
+        // x takes cos psi (the published flat-polar form, PROJ's urm5):
+        // the poles are lines.
+        flat[i] = {UrmaevX * r * model[i].X * DegToRad * std::cos(psi) + FOriginX,
                    UrmaevY * r * psi * (1 + UrmaevCubic * psi * psi) + FOriginY};
     }
 }
@@ -228,7 +246,7 @@ void TUrmaevSinusoidalPseudocylinderProjection::Unproject(int n, const TFlatPoin
         const double phi = std::asin(std::clamp(std::sin(psi) / 0.8, -1.0, 1.0));
         const double lon = checked::Guarded(
             [&] {
-                return checked::Div(flat[i].X - FOriginX, UrmaevX * r * std::cos(phi)) * RadToDeg;
+                return checked::Div(flat[i].X - FOriginX, UrmaevX * r * std::cos(psi)) * RadToDeg;
             },
             0);
         model[i] = {ClampLongitude(lon), phi * RadToDeg};
@@ -403,7 +421,7 @@ void TTrapezoidPseudocylinderProjection::Project(int n, const TModelPoint* model
     for (int i = 0; i < n; ++i) {
         const double phi = model[i].Y * DegToRad;
         const double x = arc.Length(phi, std::sin(phi), std::cos(phi));
-        flat[i] = {(model[i].X - lambdaM) * DegToRad * (r - k * x) * m + FOriginX,
+        flat[i] = {LongitudeDifference(model[i].X, lambdaM) * DegToRad * (r - k * x) * m + FOriginX,
                    k * x + FOriginY};
     }
 }

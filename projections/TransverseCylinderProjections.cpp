@@ -33,11 +33,11 @@ constexpr const char* SUTMDescription =
 
 constexpr double Pi = std::numbers::pi;
 
-/// Longitude difference from the central meridian in radians, limited to
-/// [-limit, limit].
+/// Longitude difference from the central meridian in radians, brought into
+/// [-pi, pi] first and then limited to [-limit, limit].
 double MeridianDifference(double lon, double centralMeridian, double limit)
 {
-    return std::clamp((lon - centralMeridian) * DegToRad, -limit, limit);
+    return std::clamp(LongitudeDifference(lon, centralMeridian) * DegToRad, -limit, limit);
 }
 
 /// Latitude in radians limited to the poles.

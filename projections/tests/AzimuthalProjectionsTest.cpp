@@ -310,11 +310,15 @@ TEST_F(AzimuthalProjectionsTest, RememberedRotationAndEarthModelCheck)
     EXPECT_NEAR(TStereographicAzimuthalProjection().Rotation(), 25, 1e-12);
     EXPECT_NEAR(TAzimuthalProjection().Rotation(), 25, 1e-12);
 
-    // Sphere classes check the ellipsoid as well, before writing.
+    // Sphere classes check their sphere, before writing; the hidden
+    // ellipsoid axes play no part.
     TOrthographicAzimuthalProjection ortho;
     ortho.SetEllipsoid(1, 2);
     TFlatPoint out{1, 2};
     const TModelPoint in{0, 10};
+    EXPECT_NO_THROW(ortho.Project(1, &in, &out));
+    ortho.SetSphere(0);
+    out = {1, 2};
     EXPECT_THROW(ortho.Project(1, &in, &out), EProjectionError);
     EXPECT_EQ(out.X, 1);
     TOvalConformalAzimuthalProjection oval;

@@ -25,9 +25,22 @@ constexpr double Nominal = 6370997;
 TFlatPoint ConePoint(long double alpha, long double y0, long double lon0, long double rho,
                      long double lon, const TFlatPoint& origin)
 {
-    const long double delta = alpha * Rad(lon - lon0);
+    // The longitude difference is taken within +-180 degrees.
+    const long double delta = alpha * Rad(std::remainder(lon - lon0, 360.0L));
     return {static_cast<double>(rho * std::sin(delta) + origin.X),
             static_cast<double>(y0 - rho * std::cos(delta) + origin.Y)};
+}
+
+/// c U(lat)^-alpha of a northern cone, its limit at the poles (0 at the
+/// north pole, the limit rhoMax at the south pole).
+long double ConformalRho(const EarthL& e, long double c, long double a, long double rhoMax,
+                         long double lat)
+{
+    if (lat >= 90)
+        return 0;
+    if (lat <= -90)
+        return rhoMax;
+    return std::min(c * std::pow(e.U(lat), -a), rhoMax);
 }
 
 template <class T> std::unique_ptr<T> Made(double a, double b)
@@ -70,8 +83,9 @@ TEST_F(ConicProjectionsTest, ForwardValuesFollowTheFormulas)
     std::vector<ConeCase> cases;
 
     {
-        // Scale factor and a standard parallel below 0 (taken as 45).
-        const long double a = std::sin(Rad(45)), c = kr.N(45) * 0.9996L * std::cos(Rad(45));
+        // Scale factor and a standard parallel below 0 (taken as 45): the
+        // scale factor on the standard parallel.
+        const long double a = std::sin(Rad(45)), c = 0.9996L * std::pow(kr.U(45), a) * kr.R(45) / a;
         cases.push_back({"Conformal",
                          [] {
                              auto p = Made<TConformalConicProjection>(KrasovskyA, KrasovskyB);
@@ -80,26 +94,16 @@ TEST_F(ConicProjectionsTest, ForwardValuesFollowTheFormulas)
                              return p;
                          },
                          a, 7000000 * 0.9996L,
-                         [=](long double lat) {
-                             lat = std::clamp(lat, -89.999L, 89.999L);
-                             return std::min(c * std::pow(kr.Cot(45 + lat / 2), a), 4 * c);
-                         }});
+                         [=](long double lat) { return ConformalRho(kr, c, a, 4 * c, lat); }});
     }
     {
         const long double l1 = 20, l2 = 60;
         const long double a =
             (std::log(kr.R(l1)) - std::log(kr.R(l2))) / (std::log(kr.U(l2)) - std::log(kr.U(l1)));
         const long double ln = std::asin(a) * 180 / PiL;
-        const long double c = std::pow(kr.U(ln), a) * kr.R(ln) / 2;
-        const long double rhoMax = c * std::pow(kr.Cot(45 - 42.5L), a);
-        const auto rho = [=](long double lat) -> long double {
-            const long double t = lat / 2 + 45;
-            if (t <= 1e-8L)
-                return rhoMax;
-            if (t > 89.999L)
-                return 0;
-            return std::min(c * std::pow(kr.Cot(t), a), rhoMax);
-        };
+        const long double c = std::pow(kr.U(ln), a) * kr.R(ln) / a;
+        const long double rhoMax = c * std::pow(kr.U(-85), -a);
+        const auto rho = [=](long double lat) { return ConformalRho(kr, c, a, rhoMax, lat); };
         cases.push_back({"Equidistortion",
                          [] {
                              auto p = Made<TEquidistortionConformalConicProjection>(KrasovskyA,
@@ -114,35 +118,27 @@ TEST_F(ConicProjectionsTest, ForwardValuesFollowTheFormulas)
         const long double la = 30, lb = 10;
         const long double a =
             (std::log(kr.R(la)) - std::log(kr.R(lb))) / (std::log(kr.U(lb)) - std::log(kr.U(la)));
-        const long double c = std::pow(kr.U(la), a) * kr.R(la) / 2;
-        const long double rhoMax = c * std::pow(kr.Cot(2.5L), a);
-        cases.push_back({"Equidistortion2Oval",
-                         [] {
-                             auto p = Made<TEquidistortion2OvalConformalConicProjection>(
-                                 KrasovskyA, KrasovskyB);
-                             p->SetStandardParallels(20, 60);
-                             return p;
-                         },
-                         a, 7000000,
-                         [=](long double lat) -> long double {
-                             const long double t = lat / 2 + 45;
-                             if (t <= 1e-8L)
-                                 return rhoMax;
-                             if (t > 89.999L)
-                                 return 0;
-                             return std::min(c * std::pow(kr.Cot(t), a), rhoMax);
-                         }});
+        const long double c = std::pow(kr.U(la), a) * kr.R(la) / a;
+        const long double rhoMax = c * std::pow(kr.U(-85), -a);
+        cases.push_back(
+            {"Equidistortion2Oval",
+             [] {
+                 auto p =
+                     Made<TEquidistortion2OvalConformalConicProjection>(KrasovskyA, KrasovskyB);
+                 p->SetStandardParallels(20, 60);
+                 return p;
+             },
+             a, 7000000, [=](long double lat) { return ConformalRho(kr, c, a, rhoMax, lat); }});
     }
-    cases.push_back({"Authalic sphere",
-                     [] {
-                         auto p = Made<TAuthalicConicProjection>(Nominal, Nominal);
-                         p->SetKs(0.6, 1.5);
-                         return p;
-                     },
-                     0.6L, 7000000,
-                     [=](long double lat) {
-                         return R * std::sqrt((1.5L - std::sin(Rad(lat) / 2)) * 2 / 0.6L);
-                     }});
+    cases.push_back(
+        {"Authalic sphere",
+         [] {
+             auto p = Made<TAuthalicConicProjection>(Nominal, Nominal);
+             p->SetKs(0.6, 1.5);
+             return p;
+         },
+         0.6L, 7000000,
+         [=](long double lat) { return R * std::sqrt((1.5L - std::sin(Rad(lat))) * 2 / 0.6L); }});
     {
         // On the sphere S = R^2 sin, M = R phi, r = R cos.
         const auto S = [=](long double lat) { return R * R * std::sin(Rad(lat)); };
@@ -224,7 +220,7 @@ TEST_F(ConicProjectionsTest, PerspectiveConeFollowsItsFormula)
         const long double sign = l0 > 0 ? 1 : -1;
         for (const TModelPoint& m : Points()) {
             const TFlatPoint got = p->PointProject(m);
-            const long double delta = alpha * Rad(m.X - 30);
+            const long double delta = alpha * Rad(std::remainder(m.X - 30.0L, 360.0L));
             const long double r = rho(m.Y);
             EXPECT_NEAR(got.X, static_cast<double>(r * std::sin(delta) + 100), 1e-3);
             EXPECT_NEAR(got.Y, static_cast<double>(7000200 - sign * r * std::cos(delta)), 1e-3);
@@ -346,22 +342,24 @@ TEST_F(ConicProjectionsTest, LimitsAndPoleImages)
     const EarthL kr{KrasovskyA, KrasovskyB};
     const long double a = std::sin(Rad(45));
     const long double c = std::pow(kr.U(45), a) * kr.R(45) / a;
-    const long double rhoMax = c * std::pow(kr.Cot(2.5L), a);
+    const long double rhoMax = c * std::pow(kr.U(-85), -a);
     EXPECT_NEAR(cone->PointProject({30, -90}).Y, static_cast<double>(7000200 - rhoMax), 1e-3);
     // Beyond rhoMax the image stays on it.
     EXPECT_EQ(cone->PointProject({30, -89}).Y, cone->PointProject({30, -90}).Y);
 
-    // The conformal cone caps -90 at 4c.
+    // The conformal cone caps -90 at 4c, c the radius of the equator.
     auto conformal = Made<TConformalConicProjection>(KrasovskyA, KrasovskyB);
     conformal->SetStandardParallel(0);
-    const double c4 = static_cast<double>(4 * kr.N(45) * std::cos(Rad(45)));
+    conformal->SetScaleFactor(1);
+    const double c4 = static_cast<double>(4 * c);
     EXPECT_NEAR(conformal->PointProject({30, -90}).Y, 7000200 - c4, 1e-3);
 }
 
 TEST_F(ConicProjectionsTest, DegenerateParametersTakeTheFallbacks)
 {
-    // Equal extreme parallels leave alpha = 0/0: it falls back to 0, c to
-    // r(0)/2, and every point collapses onto one point below the pole image.
+    // Equal extreme parallels leave alpha = 0/0: it falls back to 0, c (a
+    // division by alpha) to r(0), and every point collapses onto one point
+    // below the pole image.
     auto eq = Made<TEquidistortionConformalConicProjection>(KrasovskyA, KrasovskyB);
     eq->SetStandardParallels(40, 40);
     for (const TModelPoint& m : Points()) {
@@ -369,7 +367,7 @@ TEST_F(ConicProjectionsTest, DegenerateParametersTakeTheFallbacks)
             continue; // the pole image itself
         const TFlatPoint f = eq->PointProject(m);
         EXPECT_NEAR(f.X, 100, 1e-6);
-        EXPECT_NEAR(f.Y, 7000200 - KrasovskyA / 2, 1e-6);
+        EXPECT_NEAR(f.Y, 7000200 - KrasovskyA, 1e-6);
     }
     // A negative square root puts the point on the pole image.
     auto authalic = Made<TAuthalicConicProjection>(Nominal, Nominal);

@@ -127,7 +127,8 @@ TEST_F(CylinderProjectionsTest, NormalFamilyKnownValues)
     EXPECT_NEAR(e.Y, Nominal * 10 * Pi / 180, 1e-6);
 
     TUrmaevCylinderProjection urmaev;
-    EXPECT_NEAR(urmaev.PointProject({0, 60}).Y / Nominal, 1.649578, 5e-7);
+    // The series in tens of degrees: y = phi (1 + a 36 + b 1296) at 60.
+    EXPECT_NEAR(urmaev.PointProject({0, 60}).Y / Nominal, 1.2105105, 5e-7);
 
     TWetchCylinderProjection wetch;
     EXPECT_NEAR(wetch.PointProject({0, 89.95}).Y, 20 * Nominal, 1e-6);

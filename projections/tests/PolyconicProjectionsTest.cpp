@@ -68,7 +68,7 @@ FlatL Polyconic(long double lat, long double cot, long double delta)
 FlatL Bonne(long double c, long double lon, long double lat)
 {
     const long double rho = c - Kr.M(lat);
-    const long double delta = Kr.R(lat) / rho * Rad(lon - Lon0);
+    const long double delta = Kr.R(lat) / rho * Rad(std::remainder(lon - Lon0, 360.0L));
     return Shifted(rho * std::sin(delta), 7000000 - rho * std::cos(delta));
 }
 
@@ -78,7 +78,7 @@ FlatL Lagrange(long double lat0, long double k, long double alpha, long double l
     const long double c = std::pow(Kr.U(lat0), -alpha) * std::tan(phiS0 / 2 + PiL / 4);
     const long double m = Kr.R(lat0) * k * (1 + 1 / std::cos(phiS0)) / alpha;
     const long double phiS = 2 * (std::atan(std::pow(Kr.U(lat), alpha) * c) - PiL / 4);
-    const long double l = alpha * Rad(lon - Lon0);
+    const long double l = alpha * Rad(std::remainder(lon - Lon0, 360.0L));
     const long double rho = m / (1 + std::cos(phiS) * std::cos(l));
     return Shifted(rho * std::cos(phiS) * std::sin(l), rho * std::sin(phiS));
 }
@@ -106,20 +106,28 @@ TEST_F(PolyconicProjectionsTest, ForwardValuesFollowTheFormulas)
              p->SetStandardParallel(0);
              return p;
          },
+         // The cone of the equator is a cylinder: the sinusoidal of the
+         // ellipsoid, the equator through the origin.
          [](long double lon, long double lat) {
-             return Bonne(static_cast<long double>(KrasovskyA) * KrasovskyB, lon, lat);
+             return Shifted(Kr.R(lat) * Rad(std::remainder(lon - Lon0, 360.0L)), Kr.M(lat));
          },
-         0.05},
+         1e-3},
         {"Stab-Werner", Made<THeartPseudoconicProjection>,
          [](long double lon, long double lat) {
              const long double z = PiL / 2 - Rad(lat), rho = R * z;
-             const long double delta = z == 0 ? 0 : std::cos(Rad(lat)) * Rad(lon - Lon0) / z;
+             const long double delta =
+                 z == 0 ? 0 : std::cos(Rad(lat)) * Rad(std::remainder(lon - Lon0, 360.0L)) / z;
              return Shifted(rho * std::sin(delta), -rho * std::cos(delta));
          }},
         {"Simple polyconic", Made<TSimplePolyconicProjection>,
          [](long double lon, long double lat) {
-             lat = GuardedLatitude(lat, 1e-5L);
-             return Polyconic(lat, Kr.Cot(lat), std::sin(Rad(lat)) * Rad(lon - Lon0));
+             // Without a shifted latitude: on the equator the limit N l.
+             const long double l = Rad(std::remainder(lon - Lon0, 360.0L));
+             if (lat == 0)
+                 return Shifted(Kr.N(0) * l, 0);
+             if (std::fabs(lat) == 90)
+                 return Shifted(0, Kr.M(lat));
+             return Polyconic(lat, Kr.Cot(lat), std::sin(Rad(lat)) * l);
          },
          1e-3},
         {"Modified polyconic",
@@ -131,8 +139,10 @@ TEST_F(PolyconicProjectionsTest, ForwardValuesFollowTheFormulas)
          },
          [](long double lon, long double lat) {
              const long double r1 = Kr.R(40), r2 = Kr.R(60), m1 = Kr.M(40), m2 = Kr.M(60);
-             const long double f1 = Rad(40), f2 = Rad(60), l = Rad(lon - Lon0);
-             const long double d = Rad(lat - 40) / 4, c = std::cos(Rad(lat));
+             const long double f1 = Rad(40), f2 = Rad(60);
+             const long double l = Rad(std::remainder(lon - Lon0, 360.0L));
+             // The share of the way from one parallel to the other.
+             const long double d = (lat - 40) / 20, c = std::cos(Rad(lat));
              const long double x =
                  l * r1 - f1 * f1 * (l * l * l / 6) * r1 +
                  ((r2 - r1) * l - (f2 * f2 * r2 - f1 * f1 * r1) * (l * l * l / 6)) * d;
@@ -145,7 +155,8 @@ TEST_F(PolyconicProjectionsTest, ForwardValuesFollowTheFormulas)
          1e-3},
         {"Orthogonal polyconic", Made<TOrthogonalPolyconicProjection>,
          [](long double lon, long double lat) {
-             const long double l = Rad(std::clamp(lon - Lon0, -179.999L, 179.999L));
+             const long double l =
+                 Rad(std::clamp(std::remainder(lon - Lon0, 360.0L), -179.999L, 179.999L));
              lat = GuardedLatitude(lat, 1e-20L);
              return Polyconic(lat, Kr.Cot(lat), 2 * std::atan(l / 2 * std::sin(Rad(lat))));
          },
@@ -153,41 +164,53 @@ TEST_F(PolyconicProjectionsTest, ForwardValuesFollowTheFormulas)
         {"Wiechel", Made<TVihelPseudoazimuthalProjection>,
          [](long double lon, long double lat) {
              const long double l = Rad(lon), p = Rad(lat);
-             return Shifted(R * (-std::cos(l) * std::cos(p) - (1 - std::sin(p)) * std::sin(l)),
-                            R * (std::sin(l) * std::cos(p) - (1 - std::sin(p)) * std::cos(l)));
+             return Shifted(R * (std::sin(l) * std::cos(p) - (1 - std::sin(p)) * std::cos(l)),
+                            R * (-std::cos(l) * std::cos(p) - (1 - std::sin(p)) * std::sin(l)));
          }},
     };
     ExpectFormulas(cases, Points(true));
 
-    // Near the equator the authalic class solves a nearly triple root from
-    // a start close to 0 in ten steps: there its image is noise.
-    std::vector<TModelPoint> offEquator;
-    for (const TModelPoint& m : Points(true))
-        if (std::fabs(m.Y) > 1)
-            offEquator.push_back(m);
-    ExpectFormulas({{"Authalic polyconic", Made<TAuthalicPolyconicProjection>,
-                     [](long double lon, long double lat) {
-                         const long double l = Rad(lon - Lon0);
-                         lat = GuardedLatitude(lat, 0.0001L);
-                         const long double s = std::sin(Rad(lat)),
-                                           c2 = std::cos(Rad(lat)) * std::cos(Rad(lat));
-                         const long double e2 = Kr.E2();
-                         const long double a0 = s * s * s * l / (1 + e2 * c2 * c2);
-                         const long double q = (1 + e2 * c2) * c2 / (1 + e2 * c2 * c2);
-                         long double delta = a0;
-                         for (int i = 0; i < 10; ++i) {
-                             const long double slope = 1 - q * std::cos(delta);
-                             if (std::fabs(slope) <= 1e-12L)
-                                 break;
-                             const long double step = (delta - q * std::sin(delta) - a0) / slope;
-                             if (std::fabs(step) <= 1e-12L)
-                                 break;
-                             delta -= step;
-                         }
-                         return Polyconic(lat, Kr.Cot(lat), delta);
-                     },
-                     1e-3}},
-                   offEquator);
+    // The authalic class solves delta - q sin delta = s^3 l / (1 + e^2 c^4)
+    // to the last digit, the equator included: here by bisection in long
+    // double.
+    ExpectFormulas(
+        {{"Authalic polyconic", Made<TAuthalicPolyconicProjection>,
+          [](long double lon, long double lat) {
+              const long double l = Rad(std::remainder(lon - Lon0, 360.0L));
+              const long double s = std::sin(Rad(lat)),
+                                c2 = std::cos(Rad(lat)) * std::cos(Rad(lat));
+              const long double e2 = Kr.E2(), d = 1 + e2 * c2 * c2;
+              if (std::fabs(lat) < 0.01) {
+                  // Near the equator the digits of delta - q sin delta
+                  // are lost even in long double: in u = delta / s,
+                  // u^3 (t - sin t) / t^3 + u sin(t) / t / d = l / d.
+                  const auto deficit = [](long double t) {
+                      const long double t2 = t * t;
+                      return 1.0L / 6 - t2 / 120 + t2 * t2 / 5040;
+                  };
+                  const auto sinc = [](long double t) { return t == 0 ? 1 : std::sin(t) / t; };
+                  long double lo = -4, hi = 4;
+                  for (int i = 0; i < 200; ++i) {
+                      const long double u = (lo + hi) / 2;
+                      (u * u * u * deficit(s * u) + u * sinc(s * u) / d - l / d > 0 ? hi : lo) = u;
+                  }
+                  const long double t = s * lo, h = sinc(t / 2);
+                  const long double nc = Kr.N(lat) * std::cos(Rad(lat)) * lo;
+                  return Shifted(nc * sinc(t), nc * s * lo / 2 * h * h + Kr.M(lat));
+              }
+              if (std::fabs(lat) == 90)
+                  return Shifted(0, Kr.M(lat));
+              const long double a0 = s * s * s * l / d;
+              const long double q = (1 + e2 * c2) * c2 / d;
+              long double lo = -4, hi = 4;
+              for (int i = 0; i < 200; ++i) {
+                  const long double delta = (lo + hi) / 2;
+                  (delta - q * std::sin(delta) - a0 > 0 ? hi : lo) = delta;
+              }
+              return Polyconic(lat, Kr.Cot(lat), lo);
+          },
+          1e-3}},
+        Points(true));
 
     // Ginzburg's pseudoazimuthal projections about a displaced pole (on the
     // sphere, so without the ellipsoid's correction), and Lagrange's, whose
@@ -241,21 +264,23 @@ TEST_F(PolyconicProjectionsTest, SpecialPointsAndGuards)
         EXPECT_NEAR(pole.Y, 200, 1e-9);
     }
 
-    // Bonne at parallel 0: nearly straight parallels, y dominated by P - C.
+    // Bonne at parallel 0: the straight parallels of the sinusoidal, the
+    // equator through the origin.
     auto bonne = Made<TBonnPseudoconicProjection>();
     bonne->SetStandardParallel(0);
-    const double c = KrasovskyA * KrasovskyB;
-    EXPECT_NEAR(bonne->PointProject({30, 0}).Y, 7000200 - c, 0.1);
+    EXPECT_NEAR(bonne->PointProject({30, 0}).Y, 200, 1e-9);
     EXPECT_NEAR(bonne->PointProject({120, 0}).Y, bonne->PointProject({-60, 0}).Y, 1e-3);
 
     // The simple polyconic keeps the equator's length.
     auto simple = Made<TSimplePolyconicProjection>();
     EXPECT_NEAR(simple->PointProject({120, 0}).X - 100, KrasovskyA * std::numbers::pi / 2, 1e-3);
 
-    // The orthogonal polyconic treats 200 degrees east as 179.999.
+    // The orthogonal polyconic takes 200 degrees east as 160 west, and
+    // 180 as 179.999.
     auto orthogonal = Made<TOrthogonalPolyconicProjection>();
     const TFlatPoint far = orthogonal->PointProject({230, 40});
-    const TFlatPoint limit = orthogonal->PointProject({209.999, 40});
+    const TFlatPoint limit = orthogonal->PointProject({-130, 40});
+    EXPECT_EQ(orthogonal->PointProject({210, 40}).X, orthogonal->PointProject({209.999, 40}).X);
     EXPECT_EQ(far.X, limit.X);
     EXPECT_EQ(far.Y, limit.Y);
 

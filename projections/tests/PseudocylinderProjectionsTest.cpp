@@ -49,21 +49,14 @@ template <class T> std::function<std::unique_ptr<TWorldProjection>()> MadeWith(d
     };
 }
 
-long double Series(long double v)
+/// The root of the rising f within [lo, hi], by bisection.
+template <class F> long double Root(long double lo, long double hi, F f)
 {
-    return v * (0.5L + v * v * (7.0L / 96 + v * v / 1920));
-}
-
-/// Ten Newton steps of f / df from t.
-template <class F, class D> long double Newton10(long double t, F f, D df)
-{
-    for (int i = 0; i < 10; ++i) {
-        const long double slope = df(t);
-        if (slope == 0)
-            break;
-        t -= f(t) / slope;
+    for (int i = 0; i < 200; ++i) {
+        const long double mid = (lo + hi) / 2;
+        (f(mid) > 0 ? hi : lo) = mid;
     }
-    return t;
+    return (lo + hi) / 2;
 }
 
 FlatL Shifted(long double x, long double y)
@@ -121,7 +114,7 @@ FlatL Trapezoid(long double lat1, long double lat2, long double m1, long double 
         r = k * xs + rs / m;
     }
     const long double x = kr.M(lat);
-    return Shifted(Rad(lon - lambdaM) * (r - k * x) * m, k * x);
+    return Shifted(Rad(std::remainder(lon - lambdaM, 360.0L)) * (r - k * x) * m, k * x);
 }
 
 } // namespace
@@ -137,7 +130,10 @@ TEST_F(PseudocylinderProjectionsTest, ForwardValuesFollowTheFormulas)
          }},
         {"Line sinusoidal", Made<TLineSinusoidalIsometricPseudocylinderProjection>,
          [](long double lon, long double lat) {
-             const long double t = Series((1 + PiL / 2) * std::sin(Rad(lat)));
+             // theta + sin theta = (1 + pi/2) sin phi solved (Eckert VI).
+             const long double v = (1 + PiL / 2) * std::sin(Rad(lat));
+             const long double t =
+                 Root(-PiL, PiL, [=](long double t) { return t + std::sin(t) - v; });
              const long double g = 2 * R / std::sqrt(PiL + 2), c = std::cos(t / 2);
              return Shifted(g * Rad(lon) * c * c, g * t);
          }},
@@ -150,30 +146,33 @@ TEST_F(PseudocylinderProjectionsTest, ForwardValuesFollowTheFormulas)
         {"Point elliptic", Made<TPointEllipticIsometricPseudocylinderProjection>,
          [](long double lon, long double lat) {
              const long double b = R * std::sqrt(2.0L), p = PiL * std::sin(Rad(lat));
-             const long double t = Newton10(
-                 2 * Series(p) / 3, [=](long double t) { return t + std::sin(t) - p; },
-                 [](long double t) { return std::cos(t) + 1; });
+             const long double t =
+                 std::fabs(lat) == 90
+                     ? std::copysign(PiL, lat)
+                     : Root(-PiL, PiL, [=](long double t) { return t + std::sin(t) - p; });
              return Shifted(2 / PiL * b * Rad(lon) * std::cos(t / 2), b * std::sin(t / 2));
          },
-         // At the poles the steps approach a multiple root: each carries
-         // its rounding on.
          1e-4},
         {"Line elliptic", Made<TLineEllipticIsometricPseudocylinderProjection>,
          [](long double lon, long double lat) {
-             const long double b = R * std::sqrt(2.0L);
-             const long double t = Series(PiL * std::sin(Rad(lat))) / 3;
+             // Equal-area with the pole line at theta = pi/3.
+             const long double area = 2 * PiL / 3 + std::sin(2 * PiL / 3);
+             const long double b = R * std::sqrt(2 * PiL / area);
+             const long double v = area * std::sin(Rad(lat));
+             const long double t = Root(-PiL / 2, PiL / 2,
+                                        [=](long double t) { return 2 * t + std::sin(2 * t) - v; });
              return Shifted(2 / PiL * b * Rad(lon) * std::cos(t), b * std::sin(t));
          }},
         {"Eckert IV", Made<TEkkertEllipticIsometricPseudocylinderProjection>,
          [](long double lon, long double lat) {
              const long double b = 2 * R * std::sqrt(PiL / (4 + PiL));
              const long double s = std::sin(Rad(lat));
-             const long double t = Newton10(
-                 Series(PiL * s) / 3,
-                 [=](long double t) {
-                     return std::sin(2 * t) + 2 * t + 4 * std::sin(t) - (4 + PiL) * s;
-                 },
-                 [](long double t) { return 4 * std::cos(t) + 2 + 2 * std::cos(2 * t); });
+             const long double t =
+                 std::fabs(lat) == 90
+                     ? std::copysign(PiL / 2, lat)
+                     : Root(-PiL / 2, PiL / 2, [=](long double t) {
+                           return std::sin(2 * t) + 2 * t + 4 * std::sin(t) - (4 + PiL) * s;
+                       });
              return Shifted(b * Rad(lon) * (1 + std::cos(t)) / PiL, b * std::sin(t));
          },
          1e-4},
@@ -199,20 +198,20 @@ TEST_F(PseudocylinderProjectionsTest, ForwardValuesFollowTheFormulas)
          },
          [](long double lon, long double lat) {
              const long double p0 = Rad(30), p = Rad(lat), c = R * std::cos(p0);
-             const long double u = std::sqrt((PiL * PiL - 3 * p0 * p0) / 3) / std::cos(p0);
+             const long double u = std::sqrt((PiL * PiL - 3 * p0 * p0) / 3);
              return Shifted(c * Rad(lon) / u * std::sqrt((PiL * PiL - 3 * p * p) / 3), c * p);
          }},
         {"Ginzburg", Made<TGinzburgPseudocylinderProjection>,
          [](long double lon, long double lat) {
              const long double l = Rad(lon), p = Rad(lat);
-             return Shifted(R * (0.87L - 0.000952517026241844073L * l * l * l) * l *
+             return Shifted(R * (0.87L - 0.000952517026241844073L * l * l * l * l) * l *
                                 (1 - 0.16233766233766233767L * p * p),
                             R * p * (1 + p * p / 12));
          }},
         {"Urmaev sinusoidal", Made<TUrmaevSinusoidalPseudocylinderProjection>,
          [](long double lon, long double lat) {
              const long double p = Rad(lat), psi = std::asin(0.8L * std::sin(p));
-             return Shifted(0.877383L * R * Rad(lon) * std::cos(p),
+             return Shifted(0.877383L * R * Rad(lon) * std::cos(psi),
                             1.42469L * R * psi * (1 + 0.138175L * psi * psi));
          }},
         {"Urmaev parametric", Made<TUrmaevPseudocylinderProjection>,
@@ -251,7 +250,7 @@ TEST_F(PseudocylinderProjectionsTest, ForwardValuesFollowTheFormulas)
          // k = 1, m = 1, r = 0: x = -(lon - 20) X, y = X.
          [](long double lon, long double lat) {
              const EarthL kr{KrasovskyA, KrasovskyB};
-             return Shifted(-Rad(lon - 20) * kr.M(lat), kr.M(lat));
+             return Shifted(-Rad(std::remainder(lon - 20, 360.0L)) * kr.M(lat), kr.M(lat));
          },
          1e-3},
         {"Trapezoid about the equator and the origin meridian",
@@ -284,14 +283,10 @@ TEST_F(PseudocylinderProjectionsTest, PoleImages)
     EXPECT_NEAR(pole.Y - 200, b, 1e-3 * b);
     EXPECT_NEAR((pole.X - 100) / (equator.X - 100), 0.5, 1e-3);
 
-    // The ten steps of the point elliptic class leave a short line at the
-    // pole: far shorter than the equator, but not a point.
+    // The point elliptic class (Mollweide's) maps the pole to a point.
     auto mollweide = Made<TPointEllipticIsometricPseudocylinderProjection>();
-    const double line = mollweide->PointProject({180, 90}).X - 100;
-    EXPECT_GT(line, 1);
-    EXPECT_LT(line, 0.05 * (mollweide->PointProject({180, 0}).X - 100));
-    EXPECT_NEAR(mollweide->PointProject({0, 90}).Y - 200, Nominal * std::numbers::sqrt2,
-                1e-4 * Nominal);
+    EXPECT_NEAR(mollweide->PointProject({180, 90}).X - 100, 0, 1e-6);
+    EXPECT_NEAR(mollweide->PointProject({0, 90}).Y - 200, Nominal * std::numbers::sqrt2, 1e-6);
 }
 
 TEST_F(PseudocylinderProjectionsTest, ClosedInversesReturnTheProjectedPoint)
@@ -333,10 +328,10 @@ TEST_F(PseudocylinderProjectionsTest, InverseLimitsAndFailures)
     EXPECT_NEAR(kavrai->PointUnproject({2 * kavrai->PointProject({170, 0}).X - 100, 200}).X, 340,
                 1e-9);
 
-    // Ginzburg's longitude term is not odd.
+    // Ginzburg's longitude term is odd: the map is symmetric.
     auto ginzburg = Made<TGinzburgPseudocylinderProjection>();
-    EXPECT_GT(std::fabs(ginzburg->PointProject({-90, 0}).X - 100),
-              std::fabs(ginzburg->PointProject({90, 0}).X - 100) + 1000);
+    EXPECT_NEAR(ginzburg->PointProject({-90, 0}).X - 100,
+                -(ginzburg->PointProject({90, 0}).X - 100), 1e-6);
 
     // Urmaev's parametric projection is undefined without a coefficient.
     auto urmaev = Made<TUrmaevPseudocylinderProjection>();
@@ -357,7 +352,7 @@ TEST_F(PseudocylinderProjectionsTest, KavraiskyEllipticFailuresGiveTheUndefinedP
     p->SetStandardParallel(40);
     // True to scale along the standard parallel.
     const double c = std::cos(40 * DegToRad);
-    EXPECT_NEAR(p->PointProject({60, 40}).X - 100, Nominal * c * c * 60 * DegToRad, 1e-6);
+    EXPECT_NEAR(p->PointProject({60, 40}).X - 100, Nominal * c * 60 * DegToRad, 1e-6);
     // Beyond the sphere the square root fails: no stale y is left behind.
     TFlatPoint out{1, 2};
     const TModelPoint beyond{10, 120};

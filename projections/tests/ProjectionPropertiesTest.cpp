@@ -1,0 +1,560 @@
+// The faults of issue 73, each against PROJ or against the property its
+// class states: conformality by the angular distortion of a numerical
+// Jacobian, equal area by the area scale, true scale on a named parallel.
+
+#include "projections/AzimuthalProjections.h"
+#include "projections/ConicProjections.h"
+#include "projections/IsometricPseudocylinderProjections.h"
+#include "projections/NormalCylinderProjections.h"
+#include "projections/PolyconicProjections.h"
+#include "projections/PseudocylinderProjections.h"
+#include "projections/ReferenceEllipsoids.h"
+#include "projections/TransverseCylinderProjections.h"
+#include "projections/tests/ProjectionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+
+namespace {
+
+constexpr double KrasovskyA = 6378245;
+constexpr double KrasovskyB = 6356863.0188;
+constexpr double Wgs84A = 6378137;
+constexpr double Wgs84B = 6356752.314245;
+constexpr double Nominal = 6370997;
+
+/// The local scales of a projection at a point, from central differences
+/// of 1e-5 degrees: the Jacobian per unit of ground length.
+struct Distortion {
+    double Meridian; ///< scale along the meridian
+    double Parallel; ///< scale along the parallel
+    double Area;     ///< area scale, signed: negative for a mirrored map
+    double Angular;  ///< largest change of an angle, radians
+};
+
+Distortion DistortionAt(TWorldProjection& p, double a, double b, double lon, double lat)
+{
+    const double h = 1e-5;
+    const TFlatPoint e1 = p.PointProject({lon + h, lat}), w = p.PointProject({lon - h, lat});
+    const TFlatPoint n1 = p.PointProject({lon, lat + h}), s = p.PointProject({lon, lat - h});
+    const double step = 2 * h * DegToRad;
+    const double e2 = 1 - (b / a) * (b / a);
+    const double sn = std::sin(lat * DegToRad);
+    const double w2 = 1 - e2 * sn * sn;
+    const double radiusM = a * (1 - e2) / (w2 * std::sqrt(w2));
+    const double radiusP = a / std::sqrt(w2) * std::cos(lat * DegToRad);
+    const double j11 = (e1.X - w.X) / step / radiusP, j21 = (e1.Y - w.Y) / step / radiusP;
+    const double j12 = (n1.X - s.X) / step / radiusM, j22 = (n1.Y - s.Y) / step / radiusM;
+    const double det = j11 * j22 - j12 * j21;
+    const double f = j11 * j11 + j12 * j12 + j21 * j21 + j22 * j22;
+    // Singular values: sum and difference from the Frobenius norm and det.
+    const double sum = std::sqrt(f + 2 * std::fabs(det));
+    const double diff = std::sqrt(std::max(0.0, f - 2 * std::fabs(det)));
+    return {std::hypot(j12, j22), std::hypot(j11, j21), det, 2 * std::asin(diff / sum)};
+}
+
+template <class T> std::unique_ptr<T> On(double a, double b)
+{
+    auto p = std::make_unique<T>();
+    p->SetEllipsoid(a, b);
+    p->SetSphere(a);
+    p->SetOrigin(0, 0);
+    return p;
+}
+
+/// A grid of latitudes and longitudes inside the given box, its edges
+/// included.
+std::vector<TModelPoint> Grid(double lon0, double lon1, double lat0, double lat1, int steps)
+{
+    std::vector<TModelPoint> points;
+    for (int i = 0; i <= steps; ++i)
+        for (int j = 0; j <= steps; ++j)
+            points.push_back({lon0 + (lon1 - lon0) * i / steps, lat0 + (lat1 - lat0) * j / steps});
+    return points;
+}
+
+/// The inverse of the point's image returns it within 0.1 mm on the ground
+/// (any longitude at a pole).
+void ExpectInverse(TWorldProjection& p, const TModelPoint& m)
+{
+    const TModelPoint back = p.PointUnproject(p.PointProject(m));
+    const double metresPerDegree = 6378137 * DegToRad;
+    EXPECT_NEAR(back.Y, m.Y, 1e-4 / metresPerDegree) << m.X << " " << m.Y;
+    const double east = std::remainder(back.X - m.X, 360.0) * std::cos(m.Y * DegToRad);
+    EXPECT_NEAR(east, 0, 1e-4 / metresPerDegree) << m.X << " " << m.Y;
+}
+
+std::string Format(const char* format, double v)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, v);
+    return buffer;
+}
+
+} // namespace
+
+using ProjectionPropertiesTest = RememberedValuesTest;
+
+// Item 1: longitudes are taken within +-180 degrees of the central meridian.
+TEST_F(ProjectionPropertiesTest, LongitudesWrapAboutTheCentralMeridian)
+{
+    auto gk = On<TGaussKrugerProjection>(KrasovskyA, KrasovskyB);
+    gk->SetCentralMeridian(177);
+    const ProjOracle tmerc("+proj=tmerc +a=6378245 +b=6356863.0188 +lon_0=177 +k_0=1");
+    for (const TModelPoint m : {TModelPoint{-179.5, 65}, TModelPoint{180.5, 65}}) {
+        const TFlatPoint got = gk->PointProject(m), want = tmerc.Forward(m);
+        EXPECT_NEAR(got.X, want.X, 1e-3) << m.X;
+        EXPECT_NEAR(got.Y, want.Y, 1e-3) << m.X;
+    }
+    auto lambert = On<TLambertConformalConicProjection>(KrasovskyA, KrasovskyB);
+    lambert->SetStandardParallel(52);
+    lambert->SetCentralMeridian(170);
+    const TFlatPoint a = lambert->PointProject({-175, 60}), b = lambert->PointProject({185, 60});
+    EXPECT_NEAR(a.X, b.X, 1e-6);
+    EXPECT_NEAR(a.Y, b.Y, 1e-6);
+    const ProjOracle lcc("+proj=lcc +lat_1=52 +lat_0=52 +lon_0=170 +a=6378245 +b=6356863.0188");
+    const TFlatPoint c = lambert->PointProject({170, 52});
+    const TFlatPoint pa = lcc.Forward({-175, 60});
+    EXPECT_NEAR(a.X, pa.X, 1e-3);
+    EXPECT_NEAR(a.Y - c.Y, pa.Y, 1e-3);
+    // Every family with a central meridian.
+    std::vector<std::unique_ptr<TWorldProjection>> all;
+    all.push_back(On<TCassiniCylinderProjection>(Nominal, Nominal));
+    all.push_back(On<TTransverseCylinderProjection>(Nominal, Nominal));
+    all.push_back(On<TConeConformalConicProjection>(KrasovskyA, KrasovskyB));
+    all.push_back(On<TAuthalic2ConicProjection>(KrasovskyA, KrasovskyB));
+    all.push_back(On<TEquidistant3ConicProjection>(KrasovskyA, KrasovskyB));
+    all.push_back(On<TBonnPseudoconicProjection>(KrasovskyA, KrasovskyB));
+    all.push_back(On<THeartPseudoconicProjection>(Nominal, Nominal));
+    all.push_back(On<TLagrangePolyconicProjection>(KrasovskyA, KrasovskyB));
+    all.push_back(On<TSimplePolyconicProjection>(KrasovskyA, KrasovskyB));
+    all.push_back(On<TAuthalicPolyconicProjection>(KrasovskyA, KrasovskyB));
+    all.push_back(On<TModifiedPolyconicProjection>(KrasovskyA, KrasovskyB));
+    all.push_back(On<TOrthogonalPolyconicProjection>(KrasovskyA, KrasovskyB));
+    for (auto& p : all) {
+        SCOPED_TRACE(p->ClassType()->ClassName());
+        p->SetCentralMeridian(170);
+        const TFlatPoint west = p->PointProject({-175, 40}), east = p->PointProject({185, 40});
+        EXPECT_NEAR(west.X, east.X, 1e-6);
+        EXPECT_NEAR(west.Y, east.Y, 1e-6);
+        const TFlatPoint near = p->PointProject({174, 40});
+        EXPECT_LT(std::hypot(west.X - near.X, west.Y - near.Y), 2e6);
+    }
+}
+
+// Item 9: the conformal cones on the ellipsoid are conformal, and scale 1
+// (or the scale factor) where their descriptions say.
+TEST_F(ProjectionPropertiesTest, ConformalConesAreConformalAndTrueWhereTheySay)
+{
+    const auto conformal = [](TWorldProjection& p, double a, double b) {
+        for (double lat = -60; lat <= 85; lat += 5)
+            for (double lon = 0; lon <= 60; lon += 15)
+                EXPECT_LT(DistortionAt(p, a, b, lon, lat).Angular, 1e-6) << lon << " " << lat;
+    };
+    const auto scale = [](TWorldProjection& p, double a, double b, double lat) {
+        return DistortionAt(p, a, b, 30, lat).Parallel;
+    };
+    for (const auto& [a, b] : {std::pair{KrasovskyA, KrasovskyB}, std::pair{Nominal, Nominal}}) {
+        SCOPED_TRACE(a == b ? "sphere" : "ellipsoid");
+        auto cone = On<TConeConformalConicProjection>(a, b);
+        cone->SetCentralMeridian(30);
+        cone->SetStandardParallel(50);
+        conformal(*cone, a, b);
+        EXPECT_NEAR(scale(*cone, a, b, 50), 1, 1e-8);
+        EXPECT_GT(scale(*cone, a, b, 45), 1);
+        EXPECT_GT(scale(*cone, a, b, 55), 1);
+
+        auto k = On<TConformalConicProjection>(a, b);
+        k->SetCentralMeridian(30);
+        k->SetStandardParallel(50);
+        k->SetScaleFactor(0.9996);
+        conformal(*k, a, b);
+        EXPECT_NEAR(scale(*k, a, b, 50), 0.9996, 1e-8);
+
+        auto e = On<TEquidistortionConformalConicProjection>(a, b);
+        e->SetCentralMeridian(30);
+        e->SetStandardParallels(40, 70);
+        conformal(*e, a, b);
+        EXPECT_NEAR(scale(*e, a, b, 40), scale(*e, a, b, 70), 1e-8);
+        double least = 10;
+        for (double lat = 40; lat <= 70; lat += 0.01)
+            least = std::min(least, scale(*e, a, b, lat));
+        EXPECT_NEAR(least, 1, 1e-7);
+
+        auto e1 = On<TEquidistortion1ConformalConicProjection>(a, b);
+        e1->SetCentralMeridian(30);
+        e1->SetStandardParallels(40, 70);
+        e1->SetStandardParallel(60);
+        conformal(*e1, a, b);
+        EXPECT_NEAR(scale(*e1, a, b, 60), 1, 1e-8);
+        EXPECT_NEAR(scale(*e1, a, b, 40), scale(*e1, a, b, 70), 1e-8);
+
+        // K = 4 of the extreme parallels 20 and 60: main parallels 30 and 10.
+        auto e2 = On<TEquidistortion2OvalConformalConicProjection>(a, b);
+        e2->SetCentralMeridian(30);
+        e2->SetStandardParallels(20, 60);
+        conformal(*e2, a, b);
+        EXPECT_NEAR(scale(*e2, a, b, 30), 1, 1e-8);
+        EXPECT_NEAR(scale(*e2, a, b, 10), 1, 1e-8);
+    }
+    // Against PROJ's lcc (22 km off before, at (30, 40)).
+    auto cone = On<TConeConformalConicProjection>(KrasovskyA, KrasovskyB);
+    cone->SetCentralMeridian(0);
+    cone->SetStandardParallel(50);
+    const ProjOracle lcc("+proj=lcc +lat_1=50 +lat_0=50 +lon_0=0 +a=6378245 +b=6356863.0188");
+    const TFlatPoint c0 = cone->PointProject({0, 50});
+    for (const TModelPoint& m : Grid(-60, 60, -30, 89, 12)) {
+        const TFlatPoint got = cone->PointProject(m), want = lcc.Forward(m);
+        EXPECT_NEAR(got.X - c0.X, want.X, 1e-3) << m.X << " " << m.Y;
+        EXPECT_NEAR(got.Y - c0.Y, want.Y, 1e-3) << m.X << " " << m.Y;
+    }
+}
+
+// Item 16: the azimuthal classes on the sphere take no eccentricity from
+// the hidden axes.
+TEST_F(ProjectionPropertiesTest, SphereAzimuthalsIgnoreTheHiddenAxes)
+{
+    auto p = On<TStereographicAzimuthalProjection>(Wgs84A, Wgs84B);
+    p->SetSphere(Nominal);
+    p->SetPole(40, 10);
+    p->SetRotation(0);
+    const ProjOracle stere("+proj=stere +lat_0=40 +lon_0=10 +R=6370997");
+    for (const TModelPoint& m : Grid(-60, 80, -40, 90, 14)) {
+        const TFlatPoint got = p->PointProject(m), want = stere.Forward(m);
+        if (PolarOf(m, 40, 10).Z > PiL / 2)
+            continue;
+        EXPECT_NEAR(got.X, want.X, 1e-3) << m.X << " " << m.Y;
+        EXPECT_NEAR(got.Y, want.Y, 1e-3) << m.X << " " << m.Y;
+    }
+}
+
+// Item 15: the polar conformal projection is PROJ's polar stereographic,
+// standard parallel 90 included.
+TEST_F(ProjectionPropertiesTest, PolarConformalIsPolarStereographic)
+{
+    for (const double ts : {70.0, 90.0, 45.0}) {
+        for (const double pole : {90.0, -90.0}) {
+            SCOPED_TRACE(Format("ts %g", ts) + Format(" pole %g", pole));
+            auto p = On<TPoleConformalAzimuthalProjection>(Wgs84A, Wgs84B);
+            p->SetPole(pole, 0);
+            p->SetRotation(0);
+            const double sign = pole > 0 ? 1 : -1;
+            p->SetStandardParallel(sign * ts);
+            const ProjOracle stere(Format("+proj=stere +lat_0=%g", pole) +
+                                   Format(" +lat_ts=%g +lon_0=0 +ellps=WGS84", sign * ts));
+            for (const TModelPoint& m : Grid(-180, 180, 0, 90, 12)) {
+                const TModelPoint q{m.X, sign * m.Y};
+                const TFlatPoint got = p->PointProject(q), want = stere.Forward(q);
+                EXPECT_NEAR(got.X, want.X, 1e-3) << q.X << " " << q.Y;
+                EXPECT_NEAR(got.Y, want.Y, 1e-3) << q.X << " " << q.Y;
+            }
+            if (ts < 90) {
+                EXPECT_NEAR(DistortionAt(*p, Wgs84A, Wgs84B, 20, sign * ts).Parallel, 1, 1e-8);
+            }
+        }
+    }
+    // Oblique: conformal all the same.
+    auto p = On<TPoleConformalAzimuthalProjection>(Wgs84A, Wgs84B);
+    p->SetPole(50, 20);
+    p->SetRotation(0);
+    for (const TModelPoint& m : Grid(-20, 60, 10, 85, 8))
+        EXPECT_LT(DistortionAt(*p, Wgs84A, Wgs84B, m.X, m.Y).Angular, 1e-6) << m.X << " " << m.Y;
+}
+
+// Item 17: Postel's projection on the ellipsoid measures the geodesic, on
+// the ellipsoid's own axes.
+TEST_F(ProjectionPropertiesTest, PostelOnTheEllipsoidIsTheAzimuthalEquidistant)
+{
+    for (const auto& [lat0, lon0] : {std::pair{90.0, 0.0}, std::pair{40.0, 10.0}}) {
+        SCOPED_TRACE(lat0);
+        auto p = On<TAzimuthalProjection>(Wgs84A, Wgs84B);
+        p->SetSphere(Nominal);
+        p->SetPole(lat0, lon0);
+        p->SetRotation(0);
+        const ProjOracle aeqd(Format("+proj=aeqd +lat_0=%g", lat0) +
+                              Format(" +lon_0=%g +ellps=WGS84", lon0));
+        for (const TModelPoint& m : Grid(-70, 90, -30, 90, 16)) {
+            if (PolarOf(m, lat0, lon0).Z > PiL / 2 - 0.01)
+                continue;
+            const TFlatPoint got = p->PointProject(m), want = aeqd.Forward(m);
+            EXPECT_NEAR(got.X, want.X, 1e-3) << m.X << " " << m.Y;
+            EXPECT_NEAR(got.Y, want.Y, 1e-3) << m.X << " " << m.Y;
+        }
+    }
+    // A = B: the radius A, not the hidden sphere's.
+    auto p = On<TAzimuthalProjection>(Wgs84A, Wgs84A);
+    p->SetSphere(Nominal);
+    p->SetPole(90, 0);
+    p->SetRotation(0);
+    EXPECT_NEAR(p->PointProject({0, 0}).Y, -Wgs84A * PiL / 2, 1e-6);
+}
+
+// Items 3, 19: the normal cylinders.
+TEST_F(ProjectionPropertiesTest, CylindersKeepTheirStatedScales)
+{
+    auto urmaev = On<TUrmaevCylinderProjection>(Nominal, Nominal);
+    for (const auto& [lat, m] : {std::pair{0.0, 1.0}, std::pair{60.0, 1.5}, std::pair{80.0, 2.0}}) {
+        const Distortion d = DistortionAt(*urmaev, Nominal, Nominal, 10, lat);
+        EXPECT_NEAR(d.Meridian, m, 1e-4) << lat;
+        EXPECT_NEAR(d.Parallel * std::cos(lat * DegToRad), 1, 1e-8) << lat;
+    }
+    // Item 2: equal area on its standard parallel's cylinder, on the sphere
+    // and on the ellipsoid, PROJ's cea.
+    for (const auto& [a, b] : {std::pair{KrasovskyA, KrasovskyB}, std::pair{Nominal, Nominal}}) {
+        auto cea = On<TAuthalicCylinderProjection>(a, b);
+        cea->SetStandardParallel(30);
+        const ProjOracle peer(Format("+proj=cea +lat_ts=30 +a=%.10g", a) + Format(" +b=%.12g", b));
+        for (const TModelPoint& m : Grid(-180, 180, -90, 90, 12)) {
+            const TFlatPoint got = cea->PointProject(m), want = peer.Forward(m);
+            EXPECT_NEAR(got.X, want.X, 1e-3) << m.X << " " << m.Y;
+            EXPECT_NEAR(got.Y, want.Y, 1e-3) << m.X << " " << m.Y;
+            if (std::fabs(m.Y) < 89) {
+                EXPECT_NEAR(DistortionAt(*cea, a, b, m.X, m.Y).Area, 1, 1e-7);
+                const TModelPoint back = cea->PointUnproject(got);
+                EXPECT_NEAR(back.Y, m.Y, 1e-9);
+            }
+        }
+        EXPECT_NEAR(DistortionAt(*cea, a, b, 0, 30).Parallel, 1, 1e-8);
+    }
+    // Braun and Gall reach the poles: y = 2R and R (1 + cos phi0).
+    auto braun = On<TBrownCylinderProjection>(Nominal, Nominal);
+    EXPECT_NEAR(braun->PointProject({0, 90}).Y, 2 * Nominal, 1e-6);
+    EXPECT_NEAR(braun->PointProject({0, -90}).Y, -2 * Nominal, 1e-6);
+    auto gall = On<THollCylinderProjection>(Nominal, Nominal);
+    gall->SetStandardParallel(45);
+    EXPECT_NEAR(gall->PointProject({0, 90}).Y, Nominal * (1 + std::cos(PiL / 4)), 1e-6);
+    const ProjOracle peer("+proj=gall +R=6370997");
+    for (const TModelPoint& m : Grid(-180, 180, -90, 90, 12)) {
+        const TFlatPoint got = gall->PointProject(m), want = peer.Forward(m);
+        EXPECT_NEAR(got.X, want.X, 1e-3) << m.X << " " << m.Y;
+        EXPECT_NEAR(got.Y, want.Y, 1e-3) << m.X << " " << m.Y;
+    }
+}
+
+// Items 4, 5, 6: the other pseudocylinders.
+TEST_F(ProjectionPropertiesTest, OtherPseudocylindersFollowTheirPublishedForms)
+{
+    auto kav = On<TKavraiEllipticPseudocylinderProjection>(Nominal, Nominal);
+    kav->SetStandardParallel(30);
+    EXPECT_NEAR(DistortionAt(*kav, Nominal, Nominal, 40, 30).Parallel, 1, 1e-8);
+    const TModelPoint pole = kav->PointUnproject(kav->PointProject({0, 90}));
+    EXPECT_LE(pole.Y, 90);
+    EXPECT_NEAR(pole.Y, 90, 1e-9);
+
+    auto gins = On<TGinzburgPseudocylinderProjection>(Nominal, Nominal);
+    for (const TModelPoint& m : Grid(0, 180, -90, 90, 12)) {
+        const TFlatPoint east = gins->PointProject(m), west = gins->PointProject({-m.X, m.Y});
+        EXPECT_NEAR(east.X, -west.X, 1e-6) << m.X << " " << m.Y;
+        EXPECT_EQ(east.Y, west.Y);
+        const TModelPoint back = gins->PointUnproject(east);
+        EXPECT_NEAR(back.X, m.X, 1e-7) << m.X << " " << m.Y;
+        EXPECT_NEAR(back.Y, m.Y, 1e-7) << m.X << " " << m.Y;
+    }
+    // Urmaev's sinusoidal is PROJ's urm5 with n = 0.8, q = 3 * 0.138175 and
+    // m = cos(alpha) / sqrt(1 - n^2 sin^2 alpha) = 0.877383: the poles are
+    // lines.
+    auto urm = On<TUrmaevSinusoidalPseudocylinderProjection>(Nominal, Nominal);
+    const double m2 = 0.877383 * 0.877383;
+    const double alpha = std::acos(std::sqrt(m2 * 0.36 / (1 - 0.64 * m2)));
+    const ProjOracle urm5("+proj=urm5 +n=0.8 +q=0.414525 +R=6370997" +
+                          Format(" +alpha=%.17g", alpha * RadToDeg));
+    for (const TModelPoint& m : Grid(-180, 180, -90, 90, 12)) {
+        // y's factor 1.42469 is 1 / (0.8 * 0.877383) to six digits.
+        const TFlatPoint got = urm->PointProject(m), want = urm5.Forward(m);
+        EXPECT_NEAR(got.X, want.X, 1e-3) << m.X << " " << m.Y;
+        EXPECT_NEAR(got.Y, want.Y * 1.42469 * 0.8 * 0.877383, 1e-3) << m.X << " " << m.Y;
+    }
+    EXPECT_GT(urm->PointProject({90, 90}).X, 1e6);
+}
+
+// Items 7, 8, 14 and the equal-area pseudocylinders of Part 8.109.
+TEST_F(ProjectionPropertiesTest, EqualAreaPseudocylindersKeepAreas)
+{
+    std::vector<std::unique_ptr<TWorldProjection>> all;
+    all.push_back(On<TPointSinusoidalIsometricPseudocylinderProjection>(Nominal, Nominal));
+    all.push_back(On<TLineSinusoidalIsometricPseudocylinderProjection>(Nominal, Nominal));
+    all.push_back(On<TKavraiSinusoidalIsometricPseudocylinderProjection>(Nominal, Nominal));
+    all.push_back(On<TPointEllipticIsometricPseudocylinderProjection>(Nominal, Nominal));
+    all.push_back(On<TLineEllipticIsometricPseudocylinderProjection>(Nominal, Nominal));
+    all.push_back(On<TEkkertEllipticIsometricPseudocylinderProjection>(Nominal, Nominal));
+    all.push_back(On<TVihelPseudoazimuthalProjection>(Nominal, Nominal));
+    for (auto& p : all) {
+        SCOPED_TRACE(p->ClassType()->ClassName());
+        for (const TModelPoint& m : Grid(-170, 170, -88, 88, 17))
+            EXPECT_NEAR(DistortionAt(*p, Nominal, Nominal, m.X, m.Y).Area, 1, 1e-6)
+                << m.X << " " << m.Y;
+    }
+    // The line elliptic projection keeps a pole line half the equator.
+    auto line = On<TLineEllipticIsometricPseudocylinderProjection>(Nominal, Nominal);
+    EXPECT_NEAR(line->PointProject({180, 90}).X, line->PointProject({180, 0}).X / 2, 1e-6);
+    // Mollweide and Eckert IV: the poles exactly, as PROJ, and back.
+    const std::vector<std::pair<std::unique_ptr<TWorldProjection>, std::string>> peers = [] {
+        std::vector<std::pair<std::unique_ptr<TWorldProjection>, std::string>> v;
+        v.emplace_back(On<TPointEllipticIsometricPseudocylinderProjection>(Nominal, Nominal),
+                       "+proj=moll +R=6370997");
+        v.emplace_back(On<TEkkertEllipticIsometricPseudocylinderProjection>(Nominal, Nominal),
+                       "+proj=eck4 +R=6370997");
+        v.emplace_back(On<TLineSinusoidalIsometricPseudocylinderProjection>(Nominal, Nominal),
+                       "+proj=eck6 +R=6370997");
+        return v;
+    }();
+    for (const auto& [p, definition] : peers) {
+        SCOPED_TRACE(definition);
+        const ProjOracle peer(definition);
+        std::vector<TModelPoint> points = Grid(-180, 180, -90, 90, 24);
+        for (const double lat : {89.99, 1e-9, -1e-9})
+            points.push_back({100, lat});
+        const bool moll = definition.find("moll") != std::string::npos;
+        for (const TModelPoint& m : points) {
+            const TFlatPoint got = p->PointProject(m);
+            TFlatPoint want = peer.Forward(m);
+            // PROJ's own Mollweide stops its iteration short at the poles
+            // themselves (x up to 112 m, y 0.2 mm): there the exact pole
+            // point is the oracle.
+            if (moll && std::fabs(m.Y) == 90)
+                want = {0, std::copysign(Nominal * std::sqrt(2.0), m.Y)};
+            EXPECT_NEAR(got.X, want.X, 1e-3) << m.X << " " << m.Y;
+            EXPECT_NEAR(got.Y, want.Y, 1e-3) << m.X << " " << m.Y;
+            ExpectInverse(*p, m);
+        }
+    }
+    // Closer to the poles PROJ's iterations of both stop short too (by up to
+    // 47 m and 1.1 m): the roots to 40 digits are the oracle there.
+    struct NearPole {
+        std::unique_ptr<TWorldProjection> P;
+        double Lat, X;
+    };
+    NearPole near[] = {
+        {On<TPointEllipticIsometricPseudocylinderProjection>(Nominal, Nominal), -89.99999,
+         330.21123651073528},
+        {On<TPointEllipticIsometricPseudocylinderProjection>(Nominal, Nominal), 89.9999999,
+         15.327047882880956},
+        {On<TEkkertEllipticIsometricPseudocylinderProjection>(Nominal, Nominal), -89.99999,
+         4695073.4551622641},
+        {On<TEkkertEllipticIsometricPseudocylinderProjection>(Nominal, Nominal), 89.9999999,
+         4695072.3711795420},
+    };
+    for (NearPole& n : near) {
+        EXPECT_NEAR(n.P->PointProject({100, n.Lat}).X, n.X, 1e-4) << n.Lat;
+    }
+    // Wiechel is not mirrored.
+    auto wiechel = On<TVihelPseudoazimuthalProjection>(Nominal, Nominal);
+    EXPECT_GT(DistortionAt(*wiechel, Nominal, Nominal, 30, 40).Area, 0);
+}
+
+// Items 10, 11: the equal-area cones.
+TEST_F(ProjectionPropertiesTest, EqualAreaConesKeepAreas)
+{
+    auto sphere = On<TAuthalicConicProjection>(Nominal, Nominal);
+    sphere->SetKs(0.6, 1.5);
+    sphere->SetCentralMeridian(20);
+    for (const TModelPoint& m : Grid(-100, 140, -80, 85, 12))
+        EXPECT_NEAR(DistortionAt(*sphere, Nominal, Nominal, m.X, m.Y).Area, 1, 1e-7)
+            << m.X << " " << m.Y;
+    // Albers on the ellipsoid to 0.1 mm, poles and the far side included.
+    auto aea = On<TAuthalic2ConicProjection>(Wgs84A, Wgs84B);
+    aea->SetStandardParallels(20, 60);
+    aea->SetCentralMeridian(10);
+    const ProjOracle peer("+proj=aea +lat_1=20 +lat_2=60 +lat_0=90 +lon_0=10 +ellps=WGS84");
+    const TFlatPoint top = aea->PointProject({10, 90});
+    for (const TModelPoint& m : Grid(-170, 190, -90, 90, 24)) {
+        // Exactly opposite the central meridian either edge of the cut will do.
+        if (std::fabs(m.X - 10) == 180)
+            continue;
+        const TFlatPoint got = aea->PointProject(m), want = peer.Forward(m);
+        EXPECT_NEAR(got.X - top.X, want.X, 1e-4) << m.X << " " << m.Y;
+        EXPECT_NEAR(got.Y - top.Y, want.Y, 1e-4) << m.X << " " << m.Y;
+    }
+}
+
+// Items 12, 13, 18: the polyconics and Bonne.
+TEST_F(ProjectionPropertiesTest, PolyconicsAndBonneHoldOnTheirSpecialLines)
+{
+    auto simple = On<TSimplePolyconicProjection>(KrasovskyA, KrasovskyB);
+    auto authalic = On<TAuthalicPolyconicProjection>(KrasovskyA, KrasovskyB);
+    for (TWorldProjection* p : {static_cast<TWorldProjection*>(simple.get()),
+                                static_cast<TWorldProjection*>(authalic.get())}) {
+        SCOPED_TRACE(p->ClassType()->ClassName());
+        p->SetCentralMeridian(0);
+        for (const double lon : {0.0, 30.0, -120.0, 180.0}) {
+            EXPECT_EQ(p->PointProject({lon, 0}).Y, 0) << lon;
+            const TFlatPoint north = p->PointProject({lon, 1e-9});
+            const TFlatPoint south = p->PointProject({lon, -1e-9});
+            EXPECT_NEAR(north.Y, -south.Y, 1e-9) << lon;
+            EXPECT_NEAR(north.Y, 1e-9 * DegToRad * KrasovskyA * (1 - 0.0066934), 1e-3) << lon;
+        }
+    }
+    const ProjOracle poly("+proj=poly +lon_0=0 +a=6378245 +b=6356863.0188");
+    for (const TModelPoint& m : Grid(-90, 90, -90, 90, 12)) {
+        const TFlatPoint got = simple->PointProject(m), want = poly.Forward(m);
+        EXPECT_NEAR(got.X, want.X, 1e-3) << m.X << " " << m.Y;
+        EXPECT_NEAR(got.Y, want.Y, 1e-3) << m.X << " " << m.Y;
+    }
+    // Its series keeps the areas to 3e-5 on the ellipsoid (exactly on the
+    // sphere).
+    for (const TModelPoint& m : Grid(-170, 170, -85, 85, 10))
+        EXPECT_NEAR(DistortionAt(*authalic, KrasovskyA, KrasovskyB, m.X, m.Y).Area, 1, 3e-5)
+            << m.X << " " << m.Y;
+    auto round = On<TAuthalicPolyconicProjection>(Nominal, Nominal);
+    for (const TModelPoint& m : Grid(-170, 170, -85, 85, 10))
+        EXPECT_NEAR(DistortionAt(*round, Nominal, Nominal, m.X, m.Y).Area, 1, 1e-7)
+            << m.X << " " << m.Y;
+
+    // The modified polyconic keeps the central meridian between its
+    // parallels (to the 0.06 % of its formula) and both parallels there.
+    auto modified = On<TModifiedPolyconicProjection>(KrasovskyA, KrasovskyB);
+    modified->SetStandardParallels(44, 48);
+    modified->SetCentralMeridian(30);
+    modified->SetScaleFactor(1);
+    const EarthL kr{KrasovskyA, KrasovskyB};
+    const double length = static_cast<double>(kr.M(48) - kr.M(44));
+    const double mapped = modified->PointProject({30, 48}).Y - modified->PointProject({30, 44}).Y;
+    EXPECT_NEAR(mapped / length, 1, 7e-4);
+    EXPECT_NEAR(DistortionAt(*modified, KrasovskyA, KrasovskyB, 30, 44).Parallel, 1, 1e-6);
+    EXPECT_NEAR(DistortionAt(*modified, KrasovskyA, KrasovskyB, 30, 48).Parallel, 1, 1e-6);
+
+    // Bonne on the equator's cone is the sinusoidal of the ellipsoid, and
+    // goes back.
+    auto bonne = On<TBonnPseudoconicProjection>(KrasovskyA, KrasovskyB);
+    bonne->SetStandardParallel(0);
+    bonne->SetCentralMeridian(0);
+    for (const TModelPoint& m : Grid(-180, 180, -90, 90, 12)) {
+        const TFlatPoint got = bonne->PointProject(m);
+        EXPECT_NEAR(got.X, static_cast<double>(kr.R(m.Y) * Rad(m.X)), 1e-6) << m.X << " " << m.Y;
+        EXPECT_NEAR(got.Y, static_cast<double>(kr.M(m.Y)), 1e-3) << m.X << " " << m.Y;
+        const TFlatPoint again = bonne->PointProject(bonne->PointUnproject(got));
+        EXPECT_NEAR(again.X, got.X, 1e-4) << m.X << " " << m.Y;
+        EXPECT_NEAR(again.Y, got.Y, 1e-4) << m.X << " " << m.Y;
+    }
+    bonne->SetStandardParallel(45);
+    for (const TModelPoint& m : Grid(-170, 170, -85, 85, 10))
+        EXPECT_NEAR(DistortionAt(*bonne, KrasovskyA, KrasovskyB, m.X, m.Y).Area, 1, 1e-6)
+            << m.X << " " << m.Y;
+}
+
+// Item 21: the reference ellipsoids of the published (EPSG) values.
+TEST_F(ProjectionPropertiesTest, ReferenceEllipsoidsHaveThePublishedAxes)
+{
+    const auto& table = ReferenceEllipsoids();
+    const auto expect = [&](int i, double a, double b) {
+        EXPECT_NEAR(table[static_cast<std::size_t>(i)].a, a, 2e-4) << i;
+        EXPECT_NEAR(table[static_cast<std::size_t>(i)].b, b, 2e-4) << i;
+    };
+    expect(25, 6377563.396, 6356256.909);       // Airy 1830 (EPSG 7001)
+    expect(26, 6377563.396, 6356256.909);       // Airy
+    expect(27, 6377340.189, 6356034.447938534); // Modified Airy (EPSG 7002)
+    expect(28, 6377340.189, 6356034.447938534);
+    expect(29, 6377340.189, 6356034.447938534);
+    expect(11, 6378136, 6356751.361745712); // PZ-90 (EPSG 7054)
+    expect(9, 6378137, 6356752.314245179);  // WGS 84
+    expect(3, 6378245, 6356863.018773047);  // Krasovsky 1940
+}
+
+} // namespace ovl::test
