@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace ovl {
@@ -39,6 +40,66 @@ double MeridianDifference(double lon, double centralMeridian, double limit)
 {
     return std::clamp(LongitudeDifference(lon, centralMeridian) * DegToRad, -limit, limit);
 }
+
+/// Krueger's series of the transverse Mercator projection in the third
+/// flattening n to n^6 (as PROJ's and GeographicLib's exact transverse
+/// Mercator take it): within a few nanometres of the exact projection out
+/// to 45 degrees from the central meridian on the Earth's ellipsoids.
+class TKruegerSeries {
+public:
+    TKruegerSeries(double a, double b)
+    {
+        const double n = (a - b) / (a + b);
+        const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+        FE = std::sqrt(1 - (b / a) * (b / a));
+        FRectifying = a / (1 + n) * (1 + n2 / 4 + n4 / 64 + n6 / 256);
+        FAlpha[0] =
+            n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180 - 127 * n5 / 288 + 7891 * n6 / 37800;
+        FAlpha[1] =
+            13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440 + 281 * n5 / 630 - 1983433 * n6 / 1935360;
+        FAlpha[2] = 61 * n3 / 240 - 103 * n4 / 140 + 15061 * n5 / 26880 + 167603 * n6 / 181440;
+        FAlpha[3] = 49561 * n4 / 161280 - 179 * n5 / 168 + 6601661 * n6 / 7257600;
+        FAlpha[4] = 34729 * n5 / 80640 - 3418889 * n6 / 1995840;
+        FAlpha[5] = 212378941 * n6 / 319334400;
+    }
+    /// Easting and northing (scale 1 on the central meridian) of the
+    /// latitude phi at l from the central meridian, radians.
+    TFlatPoint Point(double phi, double l) const
+    {
+        // The conformal latitude's tangent, and the transverse sphere's
+        // coordinates.
+        const double tau = std::tan(phi);
+        const double tau1 = std::hypot(1.0, tau);
+        const double sigma = std::sinh(FE * std::atanh(FE * tau / tau1));
+        double taup = std::hypot(1.0, sigma) * tau - sigma * tau1;
+        if (!std::isfinite(taup))
+            taup = tau;
+        const double cl = std::cos(l);
+        const double xi = std::atan2(taup, cl);
+        const double eta = std::asinh(std::sin(l) / std::hypot(taup, cl));
+        // sum alpha_j sin(2 j zeta) by Clenshaw's recurrence, zeta = xi + i eta.
+        const std::complex<double> w(2 * xi, 2 * eta);
+        const std::complex<double> twoCos = 2.0 * std::cos(w);
+        std::complex<double> b1 = 0, b2 = 0;
+        for (int j = 5; j >= 0; --j) {
+            const std::complex<double> b0 = twoCos * b1 - b2 + FAlpha[j];
+            b2 = b1;
+            b1 = b0;
+        }
+        const std::complex<double> sum = std::sin(w) * b1;
+        return {FRectifying * (eta + sum.imag()), FRectifying * (xi + sum.real())};
+    }
+
+private:
+    double FE;
+    double FRectifying;
+    double FAlpha[6];
+};
+
+/// Within this longitude difference (radians, 3 degrees) the classic series
+/// of Gauss-Krueger, to l^5 and l^6, stays within 0.1 mm of the exact
+/// projection, and the values of stored maps of the zones are its own.
+constexpr double ClassicSeriesLimit = 3 * std::numbers::pi / 180;
 
 /// Latitude in radians limited to the poles.
 double LatitudeRad(double lat)
@@ -136,9 +197,17 @@ void TGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint
     const double b = B();
     const double e2 = FirstEccentricitySqr(a, b);
     const TMeridianArc meridian(a, b);
+    const TKruegerSeries krueger(a, b);
     for (int i = 0; i < n; ++i) {
         const double l = MeridianDifference(model[i].X, FCentralMeridian, Pi / 4);
         const double phi = LatitudeRad(model[i].Y);
+        if (std::fabs(l) > ClassicSeriesLimit) {
+            // Farther out the classic series drifts (12 mm at 6 degrees,
+            // 19 cm at 9): Krueger's series to n^6.
+            const TFlatPoint p = krueger.Point(phi, l);
+            flat[i] = {k0 * p.X + FOriginX, k0 * p.Y + FOriginY};
+            continue;
+        }
         const double s = std::sin(phi);
         const double c = std::cos(phi);
         const double t = c != 0 ? s / c : 0;
@@ -180,37 +249,13 @@ TProjectionInfo TWideGaussKrugerProjection::GetInfo()
 void TWideGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {
     CheckEllipsoid();
-    const double a = A();
-    const double b = B();
-    const double nn = (a - b) / (a + b);
-    const double n2 = nn * nn;
-    const double n3 = n2 * nn;
-    const double rr = a / (1 + nn) * (1 + n2 / 4 + n2 * n2 / 64);
-    const double h = 2 * (nn - n2 / 3 - 2.0 / 3.0 * n3);
-    const double g = 5.0 / 3.0 * n2 - 16.0 / 15.0 * n3;
-    const double f = 26.0 / 15.0 * n3;
-    const double a1 = nn / 2 - 2.0 / 3.0 * n2 + 5.0 / 16.0 * n3;
-    const double a2 = 13.0 / 48.0 * n2 - 3.0 / 5.0 * n3;
-    const double a3 = 61.0 / 240.0 * n3;
+    // Krueger's series in n to n^6 (its third-order form was centimetres off
+    // at 30 degrees from the central meridian).
+    const TKruegerSeries krueger(A(), B());
     for (int i = 0; i < n; ++i) {
         const double l = MeridianDifference(model[i].X, FCentralMeridian, Pi / 3);
-        const double phi = LatitudeRad(model[i].Y);
-        const double chi =
-            phi - h * std::sin(2 * phi) + g * std::sin(4 * phi) - f * std::sin(6 * phi);
-        const double xi = std::atan2(std::sin(chi), std::cos(chi) * std::cos(l));
-        const double u = std::sin(l) * std::cos(chi);
-        const double eta = 0.5 * std::log((1 + u) / (1 - u));
-        const double sinh2 = 2 * u / (1 - u * u);
-        const double cosh2 = (1 + u * u) / (1 - u * u);
-        const double sinh4 = 2 * sinh2 * cosh2;
-        const double cosh4 = cosh2 * cosh2 + sinh2 * sinh2;
-        const double sinh6 = sinh4 * cosh2 + cosh4 * sinh2;
-        const double cosh6 = cosh4 * cosh2 + sinh4 * sinh2;
-        const double x = rr * (eta + a1 * std::cos(2 * xi) * sinh2 + a2 * std::cos(4 * xi) * sinh4 +
-                               a3 * std::cos(6 * xi) * sinh6);
-        const double y = rr * (xi + a1 * std::sin(2 * xi) * cosh2 + a2 * std::sin(4 * xi) * cosh4 +
-                               a3 * std::sin(6 * xi) * cosh6);
-        flat[i] = {x + FOriginX, y + FOriginY};
+        const TFlatPoint p = krueger.Point(LatitudeRad(model[i].Y), l);
+        flat[i] = {p.X + FOriginX, p.Y + FOriginY};
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -555,6 +556,144 @@ TEST_F(ProjectionPropertiesTest, ReferenceEllipsoidsHaveThePublishedAxes)
     expect(11, 6378136, 6356751.361745712); // PZ-90 (EPSG 7054)
     expect(9, 6378137, 6356752.314245179);  // WGS 84
     expect(3, 6378245, 6356863.018773047);  // Krasovsky 1940
+}
+
+namespace {
+
+/// One of our classes next to PROJ's definition of it, over a box of
+/// longitudes (from the central meridian) and latitudes.
+struct SweepCase {
+    std::string Name;
+    std::function<std::unique_ptr<TWorldProjection>(double lon0)> Make;
+    /// PROJ's definition, %g for the central meridian.
+    std::string Definition;
+    double Lon0, Lon1, Lat0, Lat1;
+    /// y is compared relative to the image of (central meridian, RefLat)
+    /// where PROJ puts its origin elsewhere (the cones: the pole image).
+    bool RelativeY = false;
+    double RefLat = 0;
+    /// PROJ's spherical transverse Mercator takes y on the equator from an
+    /// arc cosine next to 1: up to 0.1 m off there (ours is exact).
+    bool SkipEquator = false;
+};
+
+template <class T>
+std::function<std::unique_ptr<TWorldProjection>(double)> Sweep(double a, double b,
+                                                               std::function<void(T&)> set = {})
+{
+    return [=](double lon0) -> std::unique_ptr<TWorldProjection> {
+        auto p = On<T>(a, b);
+        p->SetCentralMeridian(lon0);
+        p->SetPole(90, lon0);
+        p->SetRotation(0);
+        if (set)
+            set(*p);
+        return p;
+    };
+}
+
+} // namespace
+
+// Every class with a PROJ counterpart on a grid over its domain with the
+// edge points (poles, +-180 from the central meridian, a hair off the
+// equator), central meridians near +-180 included, within 1 mm. The known
+// limits are left out of the boxes: Gauss-Krueger, Gauss-Lambert and
+// Cassini take at most 45 degrees from the central meridian (60 the wide
+// zone); Mercator stops at 10 radii; the azimuthals map no farther than a
+// quarter circle; PROJ's Mollweide and Eckert IV stop short at the poles
+// (see above).
+TEST_F(ProjectionPropertiesTest, ClassesAgreeWithProjOverTheirDomains)
+{
+    const std::string kr = " +a=6378245 +b=6356863.0188";
+    const std::string sphere = " +R=6370997";
+    const std::vector<SweepCase> cases = {
+        {"Gauss-Krueger", Sweep<TGaussKrugerProjection>(KrasovskyA, KrasovskyB),
+         "+proj=tmerc +k_0=1 +lon_0=%g" + kr, -9, 9, -90, 90},
+        {"UTM", Sweep<TUTMProjection>(Wgs84A, Wgs84B),
+         "+proj=tmerc +k_0=0.9996 +ellps=WGS84 +lon_0=%g", -9, 9, -90, 90},
+        {"Gauss-Krueger wide", Sweep<TWideGaussKrugerProjection>(KrasovskyA, KrasovskyB),
+         "+proj=tmerc +k_0=1 +lon_0=%g" + kr, -40, 40, -90, 90},
+        {"Gauss-Lambert", Sweep<TTransverseCylinderProjection>(Nominal, Nominal),
+         "+proj=tmerc +k_0=1 +lon_0=%g" + sphere, -40, 40, -90, 90, false, 0, true},
+        {"Cassini", Sweep<TCassiniCylinderProjection>(Nominal, Nominal),
+         "+proj=cass +lon_0=%g" + sphere, -40, 40, -90, 90},
+        {"Lambert",
+         Sweep<TLambertConformalConicProjection>(KrasovskyA, KrasovskyB,
+                                                 [](auto& p) { p.SetStandardParallel(52); }),
+         "+proj=lcc +lat_1=52 +lat_0=52 +lon_0=%g" + kr, -180, 180, -30, 90, true, 52},
+        {"Tangent cone",
+         Sweep<TConeConformalConicProjection>(KrasovskyA, KrasovskyB,
+                                              [](auto& p) { p.SetStandardParallel(40); }),
+         "+proj=lcc +lat_1=40 +lat_0=40 +lon_0=%g" + kr, -180, 180, -30, 90, true, 40},
+        {"Conformal cone",
+         Sweep<TConformalConicProjection>(KrasovskyA, KrasovskyB,
+                                          [](auto& p) {
+                                              p.SetStandardParallel(60);
+                                              p.SetScaleFactor(0.9996);
+                                          }),
+         "+proj=lcc +lat_1=60 +lat_0=60 +k_0=0.9996 +lon_0=%g" + kr, -180, 180, -30, 90, true, 60},
+        {"Albers",
+         Sweep<TAuthalic2ConicProjection>(KrasovskyA, KrasovskyB,
+                                          [](auto& p) { p.SetStandardParallels(30, 60); }),
+         "+proj=aea +lat_1=30 +lat_2=60 +lat_0=45 +lon_0=%g" + kr, -180, 180, -90, 90, true, 45},
+        {"Albers one parallel",
+         Sweep<TAuthalic1ConicProjection>(KrasovskyA, KrasovskyB,
+                                          [](auto& p) { p.SetStandardParallel(50); }),
+         "+proj=aea +lat_1=50 +lat_2=50 +lat_0=50 +lon_0=%g" + kr, -180, 180, -90, 90, true, 50},
+        {"Equidistant cone",
+         Sweep<TEquidistant3ConicProjection>(KrasovskyA, KrasovskyB,
+                                             [](auto& p) { p.SetStandardParallels(30, 60); }),
+         "+proj=eqdc +lat_1=30 +lat_2=60 +lat_0=45 +lon_0=%g" + kr, -180, 180, -90, 90, true, 45},
+        {"Bonne",
+         Sweep<TBonnPseudoconicProjection>(KrasovskyA, KrasovskyB,
+                                           [](auto& p) { p.SetStandardParallel(45); }),
+         "+proj=bonne +lat_1=45 +lon_0=%g" + kr, -180, 180, -90, 90, true, 45},
+        {"Werner", Sweep<THeartPseudoconicProjection>(Nominal, Nominal),
+         "+proj=bonne +lat_1=90 +lon_0=%g" + sphere, -180, 180, -90, 90, true, 90},
+        {"Simple polyconic", Sweep<TSimplePolyconicProjection>(KrasovskyA, KrasovskyB),
+         "+proj=poly +lon_0=%g" + kr, -90, 90, -90, 90},
+        {"Stereographic", Sweep<TStereographicAzimuthalProjection>(Nominal, Nominal),
+         "+proj=stere +lat_0=90 +lon_0=%g" + sphere, -180, 180, 0, 90},
+        {"Polar stereographic",
+         Sweep<TPoleConformalAzimuthalProjection>(Wgs84A, Wgs84B,
+                                                  [](auto& p) { p.SetStandardParallel(71); }),
+         "+proj=stere +lat_0=90 +lat_ts=71 +ellps=WGS84 +lon_0=%g", -180, 180, 0, 90},
+        {"Postel", Sweep<TAzimuthalProjection>(Wgs84A, Wgs84B),
+         "+proj=aeqd +lat_0=90 +ellps=WGS84 +lon_0=%g", -180, 180, 0, 90},
+        {"Lambert azimuthal", Sweep<TAuthalicAzimuthalProjection>(Nominal, Nominal),
+         "+proj=laea +lat_0=90 +lon_0=%g" + sphere, -180, 180, 0, 90},
+        {"Orthographic", Sweep<TOrthographicAzimuthalProjection>(Nominal, Nominal),
+         "+proj=ortho +lat_0=90 +lon_0=%g" + sphere, -180, 180, 0, 90},
+        {"Gnomonic", Sweep<TGnomonicAzimuthalProjection>(Nominal, Nominal),
+         "+proj=gnom +lat_0=90 +lon_0=%g" + sphere, -180, 180, 46, 90},
+    };
+    for (const SweepCase& c : cases) {
+        for (const double lon0 : {0.0, 177.0, -179.5}) {
+            SCOPED_TRACE(c.Name + Format(" central meridian %g", lon0));
+            auto p = c.Make(lon0);
+            char definition[256];
+            std::snprintf(definition, sizeof definition, c.Definition.c_str(), lon0);
+            const ProjOracle peer(definition);
+            ASSERT_TRUE(peer.Valid()) << definition;
+            std::vector<TModelPoint> points = Grid(c.Lon0, c.Lon1, c.Lat0, c.Lat1, 24);
+            for (const double lat : {1e-9, -1e-9})
+                if (lat >= c.Lat0 && lat <= c.Lat1)
+                    points.push_back({c.Lon1 / 2, lat});
+            const TFlatPoint ours0 = p->PointProject({lon0, c.RefLat});
+            const TFlatPoint theirs0 = peer.Forward({lon0, c.RefLat});
+            const double dy = c.RelativeY ? ours0.Y - theirs0.Y : 0;
+            for (TModelPoint m : points) {
+                // Opposite the central meridian either edge of the cut will do.
+                if (std::fabs(m.X) == 180 || (c.SkipEquator && m.Y == 0))
+                    continue;
+                m.X += lon0;
+                const TFlatPoint got = p->PointProject(m), want = peer.Forward(m);
+                ASSERT_TRUE(std::isfinite(want.X) && std::isfinite(want.Y)) << m.X << " " << m.Y;
+                EXPECT_NEAR(got.X, want.X, 1e-3) << m.X << " " << m.Y;
+                EXPECT_NEAR(got.Y - dy, want.Y, 1e-3) << m.X << " " << m.Y;
+            }
+        }
+    }
 }
 
 } // namespace ovl::test
