@@ -64,6 +64,10 @@ function(ovl_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock
                                           ${entry})
+  # The tests' own code drives the libraries and does little work itself: it
+  # may be optimized less than the code under test, which halves its compile
+  # time under the sanitizers.
+  target_compile_options(${target} PRIVATE ${OVL_TEST_CODE_FLAGS})
   # One ctest entry per binary: a process per test case costs too much under
   # the sanitizers.
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
