@@ -601,9 +601,9 @@ TEST_F(DBConMgrFormTest, ChooseOpensWithTheSetAppliedLastTime)
             if (apply < 0) {
                 form.reject();
             } else {
+                // Enter on a line applies its set and closes with OK.
                 form.ListBoxConnections()->setCurrentRow(apply);
-                form.ButtonApply()->click();
-                form.ButtonClose()->click();
+                test::Key(form.ListBoxConnections(), Qt::Key_Return);
             }
             return dialog.result();
         };

@@ -130,13 +130,13 @@ TEST_F(MainFormTest, AddingUnderASelectedTypeWritesItWithThatParent)
     EXPECT_LT(Scalar("SELECT ID FROM Attribute WHERE PhysicalName = 'Length'"),
               Scalar("SELECT ID FROM Attribute WHERE PhysicalName = 'Material'"));
     ASSERT_EQ(FForm->RootNode()->childCount(), 4);
-    // A type added in this run can be edited at once.
+    // A type added in this run can be edited at once, also by Enter on it.
     FForm->tvDataTypes()->setCurrentItem(Child(3));
     FEditor = [](TDataType& t) {
         t.SetLogicalName("Мост через реку");
         return true;
     };
-    FForm->btnEditDataTypeClick();
+    test::Key(FForm->tvDataTypes(), Qt::Key_Return);
     EXPECT_EQ(Child(3)->text(0).toStdString(), "Мост через реку");
     EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = 'Мост через "
                      "реку'"),
@@ -157,7 +157,9 @@ TEST_F(MainFormTest, CancelWritesNothingAndTheRootIsNotEditable)
     EXPECT_EQ(FForm->RootNode()->childCount(), 3);
 
     FEdits = 0;
-    FForm->btnEditDataTypeClick(); // the root carries no type
+    EXPECT_FALSE(FForm->btnEditDataType()->isEnabled()); // the root carries no type
+    FForm->btnEditDataTypeClick();
+    test::Key(FForm->tvDataTypes(), Qt::Key_Return);
     EXPECT_EQ(FEdits, 0);
 
     FForm->tvDataTypes()->setCurrentItem(Child(0));

@@ -30,6 +30,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,11 +56,11 @@ QString ArtifactFolder()
 void KeepPicture(QWidget& window, const QString& name)
 {
     QPixmap picture;
-    if (QGuiApplication::platformName() == "xcb" && window.screen())
-        picture = window.screen()->grabWindow(0, window.frameGeometry().x(),
-                                              window.frameGeometry().y(),
-                                              window.frameGeometry().width(),
-                                              window.frameGeometry().height());
+    if (QGuiApplication::platformName() == "xcb" && window.screen()) {
+        const QRect frame = window.frameGeometry();
+        picture = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
+                                              frame.height());
+    }
     if (picture.isNull())
         picture = window.grab();
     EXPECT_TRUE(picture.save(ArtifactFolder() + "/" + name + ".png")) << name.toStdString();
@@ -112,6 +113,7 @@ void ExpectNothingCut(QWidget& window, const QString& name)
 void Look(QWidget& window, const QString& name)
 {
     window.show();
+    test::WaitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
     test::Drain();
     ExpectNothingCut(window, name);
     KeepPicture(window, name);
