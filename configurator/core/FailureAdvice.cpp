@@ -16,8 +16,7 @@ const char* const SConnectionLost =
 const char* const SUnreachable =
     "Сервер базы данных недоступен. Проверьте, что сервер запущен, и имя сервера в "
     "«Настройке подключения».";
-const char* const SPasswordNeeded =
-    "Сервер требует пароль. Введите пароль подключения.";
+const char* const SPasswordNeeded = "Сервер требует пароль. Введите пароль подключения.";
 const char* const SLoginRefused =
     "Сервер не принял имя пользователя или пароль. Проверьте их в «Настройке подключения».";
 const char* const SNoDatabase =
@@ -63,9 +62,9 @@ TFailureKind ClassifyFailure(std::string_view text)
     if (Has(lower, {"(3d000)", "cannot open database"}) ||
         (Has(lower, {"database \""}) && Has(lower, {"does not exist"})))
         return fkNoDatabase;
-    if (Has(lower, {"could not connect to server", "connection refused",
-                    "could not translate host name", "timeout expired", "(08001)",
-                    "(08006)", "unable to connect"}) ||
+    if (Has(lower,
+            {"could not connect to server", "connection refused", "could not translate host name",
+             "timeout expired", "(08001)", "(08006)", "unable to connect"}) ||
         (Has(lower, {"connection to server"}) && Has(lower, {"failed"})))
         return fkUnreachable;
     if (Has(lower, {"(42p01)", "invalid object name"}) &&

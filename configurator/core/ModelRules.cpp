@@ -25,7 +25,8 @@ const char* const STooLongEnd = ". Сократите его.";
 const char* const STypeNameTaken = "Тип данных с наименованием «";
 const char* const STypeServiceNameTaken = "Тип данных со служебным наименованием «";
 const char* const SAttributeNameTaken = "У типа уже есть атрибут с наименованием «";
-const char* const SAttributeServiceNameTaken = "У типа уже есть атрибут со служебным наименованием «";
+const char* const SAttributeServiceNameTaken =
+    "У типа уже есть атрибут со служебным наименованием «";
 const char* const STakenEnd = "» уже есть. Выберите другое.";
 const char* const SAttributeTakenEnd = "». Выберите другое.";
 const char* const SNoValueType = "Выберите тип данных атрибута.";
@@ -56,17 +57,16 @@ std::string Characters(int count)
     // Russian plural of "символ" after a number.
     const int tens = count % 100, ones = count % 10;
     const char* word = (tens >= 11 && tens <= 14) ? "символов"
-                       : ones == 1               ? "символ"
+                       : ones == 1                ? "символ"
                        : (ones >= 2 && ones <= 4) ? "символа"
                                                   : "символов";
     return std::to_string(count) + " " + word;
 }
 
-TModelRefusal TooLong(const char* start, const char* what, int length, int limit,
-                      TModelField field)
+TModelRefusal TooLong(const char* start, const char* what, int length, int limit, TModelField field)
 {
-    return {std::string(start) + what + STooLongMiddle + Characters(length) +
-                " при наибольших " + std::to_string(limit) + STooLongEnd,
+    return {std::string(start) + what + STooLongMiddle + Characters(length) + " при наибольших " +
+                std::to_string(limit) + STooLongEnd,
             field};
 }
 
@@ -74,7 +74,9 @@ TModelRefusal TooLong(const char* start, const char* what, int length, int limit
 
 bool IsServiceName(std::string_view name)
 {
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    auto letter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
     if (name.empty() || !letter(name.front()))
         return false;
     return std::all_of(name.begin(), name.end(),
@@ -83,8 +85,9 @@ bool IsServiceName(std::string_view name)
 
 int CharacterCount(std::string_view text)
 {
-    return int(std::count_if(text.begin(), text.end(),
-                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return int(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 TModelRules TModelRules::Read(TADOConnection& connection)

@@ -717,27 +717,27 @@ auto RunDBConMgr(const std::string& baseKey, const std::string& current, QWidget
 
 std::string ExecuteDBConMgr(const std::string& baseKey, const std::string& currentConnectionString)
 {
-    return RunDBConMgr(baseKey, currentConnectionString, nullptr,
-                       [&](TDBConMgrForm& form, int result) {
-                           if (result != mrOk)
-                               return currentConnectionString;
-                           const TADOConnectionSet* applied = form.ConnSets().CurrentConnectionSet();
-                           return applied ? applied->ConnectionString() : std::string();
-                       });
+    return RunDBConMgr(
+        baseKey, currentConnectionString, nullptr, [&](TDBConMgrForm& form, int result) {
+            if (result != mrOk)
+                return currentConnectionString;
+            const TADOConnectionSet* applied = form.ConnSets().CurrentConnectionSet();
+            return applied ? applied->ConnectionString() : std::string();
+        });
 }
 
 std::optional<std::string> ChooseDBConnection(const std::string& baseKey, QWidget* parent)
 {
     const TConnectionSetStore store(baseKey);
-    return RunDBConMgr(
-        baseKey, store.LoadApplied(), parent,
-        [&](TDBConMgrForm& form, int result) -> std::optional<std::string> {
-            const TADOConnectionSet* applied = form.ConnSets().CurrentConnectionSet();
-            if (result != mrOk || !applied)
-                return std::nullopt;
-            store.SaveApplied(applied->ConnectionString());
-            return applied->RuntimeConnectionString();
-        });
+    return RunDBConMgr(baseKey, store.LoadApplied(), parent,
+                       [&](TDBConMgrForm& form, int result) -> std::optional<std::string> {
+                           const TADOConnectionSet* applied =
+                               form.ConnSets().CurrentConnectionSet();
+                           if (result != mrOk || !applied)
+                               return std::nullopt;
+                           store.SaveApplied(applied->ConnectionString());
+                           return applied->RuntimeConnectionString();
+                       });
 }
 
 } // namespace ovl

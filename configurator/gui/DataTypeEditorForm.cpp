@@ -1,7 +1,7 @@
 #include "configurator/gui/DataTypeEditorForm.h"
 
-#include "configurator/core/DataType.h"
 #include "configurator/core/ConnectionManager.h"
+#include "configurator/core/DataType.h"
 #include "configurator/gui/AppSetup.h"
 #include "configurator/gui/AttributeEditorForm.h"
 #include "configurator/gui/FailureText.h"
@@ -279,8 +279,7 @@ bool TDataTypeEditorForm::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         if (!text.isEmpty() && text.at(0).isPrint() &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-            TypeParentName(text))
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && TypeParentName(text))
             return true;
     }
     return QDialog::eventFilter(watched, event);

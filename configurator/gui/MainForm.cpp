@@ -60,9 +60,9 @@ TMainForm::TMainForm(TConfigDataModule& data, TMainFormDialogs dialogs, QWidget*
     // buttons) shows the whole caption.
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
-    resize(std::max(293, QFontMetrics(titleFont).horizontalAdvance(windowTitle()) +
-                             KTitleBarExtras),
-           362);
+    resize(
+        std::max(293, QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + KTitleBarExtras),
+        362);
     SetConfiguratorFont(*this);
 
     FDBSetup = new QPushButton(ToQString(SDBSetup), this);
@@ -123,8 +123,7 @@ void TMainForm::btnDBSetupClick()
         return;
     // The manager gets no current string: the running one carries the typed
     // password, which must never reach the registry.
-    const std::optional<std::string> chosen =
-        FDialogs.ChooseConnection(SConfiguratorBaseKey, this);
+    const std::optional<std::string> chosen = FDialogs.ChooseConnection(SConfiguratorBaseKey, this);
     if (!chosen)
         return; // cancelling keeps the connection in use
     // Types read from the old database must not be edited or written against the new one.
@@ -228,8 +227,8 @@ void TMainForm::btnAddDataTypeClick()
 void TMainForm::Post(TDataType& type)
 {
     type.Post(FData.ADOConnection);
-    WriteToLogFmt(SLogTypeWritten,
-                  {type.LogicalName(), type.ID(), int(type.Attributes().size())}, lpMain);
+    WriteToLogFmt(SLogTypeWritten, {type.LogicalName(), type.ID(), int(type.Attributes().size())},
+                  lpMain);
 }
 
 void TMainForm::btnEditDataTypeClick()

@@ -18,8 +18,7 @@ TEST(FailureAdvice, ServerTextsAreReadIntoKinds)
          "abnormally",
          fkConnectionLost},
         {"Подключение к серверу потеряно; начатая транзакция отменена.", fkConnectionLost},
-        {"Сервер не сообщил причину (возможно, подключение к серверу потеряно).",
-         fkConnectionLost},
+        {"Сервер не сообщил причину (возможно, подключение к серверу потеряно).", fkConnectionLost},
         {"connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: No such file or "
          "directory\nIs the server running locally?",
          fkUnreachable},
@@ -45,8 +44,7 @@ TEST(FailureAdvice, AdviceSaysWhatToDoInRussian)
               "Сократите его.");
     EXPECT_EQ(FailureAdvice("ERROR: value too long"),
               "Одно из значений длиннее, чем допускает база данных. Сократите его.");
-    EXPECT_NE(FailureAdvice("fe_sendauth: no password supplied").find("пароль"),
-              std::string::npos);
+    EXPECT_NE(FailureAdvice("fe_sendauth: no password supplied").find("пароль"), std::string::npos);
     EXPECT_NE(FailureAdvice("terminating connection (57P01)").find("подключится заново"),
               std::string::npos);
     EXPECT_EQ(FailureAdvice("ERROR: syntax error at or near \"x\" (42601)"), "");

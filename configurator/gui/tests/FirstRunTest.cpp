@@ -3,6 +3,7 @@
 // memory of the applied set, entries the model cannot hold, a write the
 // server refuses and its mending, the parent selector, a lost server, the log.
 
+#include "base/Log.h"
 #include "configurator/core/DataType.h"
 #include "configurator/gui/AttributeEditorForm.h"
 #include "configurator/gui/ConfigDataModule.h"
@@ -12,7 +13,6 @@
 #include "configurator/gui/MainForm.h"
 #include "configurator/gui/tests/ScratchRegistry.h"
 #include "configurator/gui/tests/ScriptedDialogs.h"
-#include "base/Log.h"
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
 #include "platform/db/AdoQuery.h"

@@ -58,8 +58,8 @@ void KeepPicture(QWidget& window, const QString& name)
     QPixmap picture;
     if (QGuiApplication::platformName() == "xcb" && window.screen()) {
         const QRect frame = window.frameGeometry();
-        picture = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
-                                              frame.height());
+        picture =
+            window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
     }
     if (picture.isNull())
         picture = window.grab();
