@@ -1,6 +1,7 @@
-// The faults of issue 73, each against PROJ or against the property its
-// class states: conformality by the angular distortion of a numerical
-// Jacobian, equal area by the area scale, true scale on a named parallel.
+// The projections against PROJ where it has the same projection, and
+// against the property each class states where it has none: conformality
+// by the angular distortion of a numerical Jacobian, equal area by the area
+// scale, true scale on a named parallel.
 
 #include "projections/AzimuthalProjections.h"
 #include "projections/ConicProjections.h"
@@ -103,7 +104,8 @@ std::string Format(const char* format, double v)
 
 using ProjectionPropertiesTest = RememberedValuesTest;
 
-// Item 1: longitudes are taken within +-180 degrees of the central meridian.
+// Longitudes are taken within +-180 degrees of the central meridian, so a
+// zone or cone next to the antimeridian maps data from its other side.
 TEST_F(ProjectionPropertiesTest, LongitudesWrapAboutTheCentralMeridian)
 {
     auto gk = On<TGaussKrugerProjection>(KrasovskyA, KrasovskyB);
@@ -150,8 +152,9 @@ TEST_F(ProjectionPropertiesTest, LongitudesWrapAboutTheCentralMeridian)
     }
 }
 
-// Item 9: the conformal cones on the ellipsoid are conformal, and scale 1
-// (or the scale factor) where their descriptions say.
+// The conformal cones are conformal on the ellipsoid too (its isometric
+// latitude, not the sphere's), and scale 1 (or the scale factor) where
+// their descriptions say.
 TEST_F(ProjectionPropertiesTest, ConformalConesAreConformalAndTrueWhereTheySay)
 {
     const auto conformal = [](TWorldProjection& p, double a, double b) {
@@ -218,8 +221,8 @@ TEST_F(ProjectionPropertiesTest, ConformalConesAreConformalAndTrueWhereTheySay)
     }
 }
 
-// Item 16: the azimuthal classes on the sphere take no eccentricity from
-// the hidden axes.
+// The azimuthal classes on the sphere take no eccentricity from the
+// ellipsoid axes an earlier edit left behind.
 TEST_F(ProjectionPropertiesTest, SphereAzimuthalsIgnoreTheHiddenAxes)
 {
     auto p = On<TStereographicAzimuthalProjection>(Wgs84A, Wgs84B);
@@ -236,8 +239,8 @@ TEST_F(ProjectionPropertiesTest, SphereAzimuthalsIgnoreTheHiddenAxes)
     }
 }
 
-// Item 15: the polar conformal projection is PROJ's polar stereographic,
-// standard parallel 90 included.
+// The polar conformal projection is PROJ's polar stereographic, standard
+// parallel 90 included.
 TEST_F(ProjectionPropertiesTest, PolarConformalIsPolarStereographic)
 {
     for (const double ts : {70.0, 90.0, 45.0}) {
@@ -269,8 +272,8 @@ TEST_F(ProjectionPropertiesTest, PolarConformalIsPolarStereographic)
         EXPECT_LT(DistortionAt(*p, Wgs84A, Wgs84B, m.X, m.Y).Angular, 1e-6) << m.X << " " << m.Y;
 }
 
-// Item 17: Postel's projection on the ellipsoid measures the geodesic, on
-// the ellipsoid's own axes.
+// Postel's projection on the ellipsoid measures the geodesic, on the
+// ellipsoid's own axes.
 TEST_F(ProjectionPropertiesTest, PostelOnTheEllipsoidIsTheAzimuthalEquidistant)
 {
     for (const auto& [lat0, lon0] : {std::pair{90.0, 0.0}, std::pair{40.0, 10.0}}) {
@@ -297,7 +300,8 @@ TEST_F(ProjectionPropertiesTest, PostelOnTheEllipsoidIsTheAzimuthalEquidistant)
     EXPECT_NEAR(p->PointProject({0, 0}).Y, -Wgs84A * PiL / 2, 1e-6);
 }
 
-// Items 3, 19: the normal cylinders.
+// The normal cylinders keep the meridian scales they state and reach the
+// poles where they map them.
 TEST_F(ProjectionPropertiesTest, CylindersKeepTheirStatedScales)
 {
     auto urmaev = On<TUrmaevCylinderProjection>(Nominal, Nominal);
@@ -306,7 +310,7 @@ TEST_F(ProjectionPropertiesTest, CylindersKeepTheirStatedScales)
         EXPECT_NEAR(d.Meridian, m, 1e-4) << lat;
         EXPECT_NEAR(d.Parallel * std::cos(lat * DegToRad), 1, 1e-8) << lat;
     }
-    // Item 2: equal area on its standard parallel's cylinder, on the sphere
+    // Equal area on its standard parallel's cylinder, on the sphere
     // and on the ellipsoid, PROJ's cea.
     for (const auto& [a, b] : {std::pair{KrasovskyA, KrasovskyB}, std::pair{Nominal, Nominal}}) {
         auto cea = On<TAuthalicCylinderProjection>(a, b);
@@ -339,7 +343,8 @@ TEST_F(ProjectionPropertiesTest, CylindersKeepTheirStatedScales)
     }
 }
 
-// Items 4, 5, 6: the other pseudocylinders.
+// The other pseudocylinders: true scale on the standard parallel, symmetry
+// about the central meridian, the flat-polar form of Urmaev's sinusoidal.
 TEST_F(ProjectionPropertiesTest, OtherPseudocylindersFollowTheirPublishedForms)
 {
     auto kav = On<TKavraiEllipticPseudocylinderProjection>(Nominal, Nominal);
@@ -375,7 +380,8 @@ TEST_F(ProjectionPropertiesTest, OtherPseudocylindersFollowTheirPublishedForms)
     EXPECT_GT(urm->PointProject({90, 90}).X, 1e6);
 }
 
-// Items 7, 8, 14 and the equal-area pseudocylinders of Part 8.109.
+// The equal-area pseudocylinders and Wiechel keep areas; Mollweide and
+// Eckert IV hold at the poles.
 TEST_F(ProjectionPropertiesTest, EqualAreaPseudocylindersKeepAreas)
 {
     std::vector<std::unique_ptr<TWorldProjection>> all;
@@ -450,7 +456,7 @@ TEST_F(ProjectionPropertiesTest, EqualAreaPseudocylindersKeepAreas)
     EXPECT_GT(DistortionAt(*wiechel, Nominal, Nominal, 30, 40).Area, 0);
 }
 
-// Items 10, 11: the equal-area cones.
+// The equal-area cones keep areas, on the ellipsoid to PROJ's Albers.
 TEST_F(ProjectionPropertiesTest, EqualAreaConesKeepAreas)
 {
     auto sphere = On<TAuthalicConicProjection>(Nominal, Nominal);
@@ -475,7 +481,8 @@ TEST_F(ProjectionPropertiesTest, EqualAreaConesKeepAreas)
     }
 }
 
-// Items 12, 13, 18: the polyconics and Bonne.
+// The polyconics hold on the equator, the modified polyconic keeps its
+// central meridian, and Bonne holds on the equator's cone.
 TEST_F(ProjectionPropertiesTest, PolyconicsAndBonneHoldOnTheirSpecialLines)
 {
     auto simple = On<TSimplePolyconicProjection>(KrasovskyA, KrasovskyB);
@@ -540,7 +547,7 @@ TEST_F(ProjectionPropertiesTest, PolyconicsAndBonneHoldOnTheirSpecialLines)
             << m.X << " " << m.Y;
 }
 
-// Item 21: the reference ellipsoids of the published (EPSG) values.
+// The reference ellipsoids have the published (EPSG) axes of their names.
 TEST_F(ProjectionPropertiesTest, ReferenceEllipsoidsHaveThePublishedAxes)
 {
     const auto& table = ReferenceEllipsoids();
