@@ -50,6 +50,12 @@ inline int Orientation(const TModelPoint& a, const TModelPoint& b, const TModelP
         return 1;
     if (det < -bound)
         return -1;
+    // Shared points and axis-parallel sides, common where segments meet,
+    // make both products exact zeros: no need to go the exact way.
+    if (((b.X == a.X) | (c.Y == a.Y)) & ((b.Y == a.Y) | (c.X == a.X)))
+        return 0;
+    if ((b.X == c.X) & (b.Y == c.Y))
+        return 0;
     return OrientationExact(a, b, c);
 }
 
