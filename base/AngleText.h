@@ -25,7 +25,8 @@ void SetDefaultAnglePrecision(int precision);
 /// Sign and parts of an angle's magnitude.
 struct TDMSParts {
     bool Negative = false;
-    int Degrees = 0;
+    /// Whole degrees; a double, since any finite angle has a whole number of them.
+    double Degrees = 0;
     int Minutes = 0;
     double Seconds = 0;
 };

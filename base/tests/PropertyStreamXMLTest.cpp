@@ -362,6 +362,35 @@ TEST(PropertyStreamXML, DirectoriesCloseAndTheIndexSeesNewElements)
     EXPECT_THROW(S.Clear(), EPropertyStreamError);
 }
 
+TEST(PropertyStreamXML, DirectoriesNestOnlyAsDeepAsReadersOpen)
+{
+    TBytesStream Data;
+    {
+        TPropertyStreamXML S(BorrowStream(Data), "");
+        for (int Level = 0; Level < MaxXMLDirDepth; ++Level)
+            S.CreateDir("d");
+        S.WriteInteger("Deepest", 7, 0);
+        try {
+            S.CreateDir("d");
+            ADD_FAILURE() << "a directory too deep for any reader was made";
+        } catch (const EPropertyStreamError& E) {
+            EXPECT_NE(std::string(E.what()).find(std::to_string(MaxXMLDirDepth)), std::string::npos)
+                << E.what();
+        }
+    }
+    // What was written opens with libxml2 and with the stream itself.
+    const std::string Xml = Text(Data);
+    xmlDoc* Doc = xmlReadMemory(Xml.data(), static_cast<int>(Xml.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    EXPECT_NE(Doc, nullptr);
+    xmlFreeDoc(Doc);
+    Data.SetPosition(0);
+    TPropertyStreamXML S(BorrowStream(Data), "");
+    for (int Level = 0; Level < MaxXMLDirDepth; ++Level)
+        ASSERT_TRUE(S.OpenDir("d")) << Level;
+    EXPECT_EQ(S.ReadInteger("Deepest", 0), 7);
+}
+
 TEST(PropertyStreamXML, ANameTwiceReadsAsItsFirstElementInAnyOrderOfReading)
 {
     const std::string Xml = "<PropertyStream><a Value=\"1\"/><b Value=\"2\"/>"
