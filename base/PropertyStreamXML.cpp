@@ -280,11 +280,17 @@ bool TPropertyStreamXML::Parse(TXMLBytes Text, TXMLNodes& Nodes)
     Nodes.Reserve(Bytes.size() / 32);
     if (ReadPlainXMLNodes(Bytes.data(), Bytes.size(), Nodes))
         return true;
+    xmlResetLastError();
     xmlDoc* Doc = xmlReadMemory(
         reinterpret_cast<const char*>(Bytes.data()), static_cast<int>(Bytes.size()), nullptr,
         nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!Doc)
+    if (!Doc) {
+        // libxml2 names its nesting limit only in the text of its error.
+        const xmlError* Error = xmlGetLastError();
+        if (Error && Error->message && std::strstr(Error->message, "depth"))
+            throw EPropertyStreamError(Format(SPropertyStreamXMLTooDeep, MaxXMLDirDepth));
         return false;
+    }
     try {
         Nodes = TXMLNodes::FromDoc(Doc);
     } catch (...) {

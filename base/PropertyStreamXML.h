@@ -44,6 +44,9 @@ inline constexpr int MaxXMLDirDepth = 255;
 /// Message of a directory that would nest deeper than MaxXMLDirDepth.
 inline constexpr const char* SPropertyStreamXMLDepth =
     "Каталог \"%s\" вложен глубже %d уровней, допустимых в формате XML";
+/// Message of a document nested deeper than XML readers open.
+inline constexpr const char* SPropertyStreamXMLTooDeep =
+    "Документ XML потока свойств вложен глубже %d уровней каталогов";
 /// Message of data that are not an XML document of the stream type.
 inline constexpr const char* SPropertyStreamXMLData =
     "Данные не являются документом XML потока свойств \"%s\"";

@@ -8,6 +8,7 @@
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Guid.h"
 #include "platform/rtl/Startup.h"
 
@@ -389,6 +390,23 @@ TEST(PropertyStreamXML, DirectoriesNestOnlyAsDeepAsReadersOpen)
     for (int Level = 0; Level < MaxXMLDirDepth; ++Level)
         ASSERT_TRUE(S.OpenDir("d")) << Level;
     EXPECT_EQ(S.ReadInteger("Deepest", 0), 7);
+
+    // A document one level deeper, as another writer may make it, is
+    // refused for its depth.
+    std::string Deeper = "<PropertyStream>";
+    for (int Level = 0; Level <= MaxXMLDirDepth; ++Level)
+        Deeper += "<d>";
+    Deeper += "<v Value=\"1\"/>";
+    for (int Level = 0; Level <= MaxXMLDirDepth; ++Level)
+        Deeper += "</d>";
+    Deeper += "</PropertyStream>";
+    TBytesStream Refused(std::vector<std::uint8_t>(Deeper.begin(), Deeper.end()));
+    try {
+        TPropertyStreamXML Again(BorrowStream(Refused), "");
+        ADD_FAILURE() << "a document too deep for XML readers was opened";
+    } catch (const EPropertyStreamError& E) {
+        EXPECT_EQ(std::string(E.what()), Format(SPropertyStreamXMLTooDeep, MaxXMLDirDepth));
+    }
 }
 
 TEST(PropertyStreamXML, ANameTwiceReadsAsItsFirstElementInAnyOrderOfReading)

@@ -195,6 +195,14 @@ TEST(CompoundFile, StoragesNestOnlyAsDeepAsTheReaderOpens)
         At = At->OpenStorage("S");
     EXPECT_EQ(At->OpenStream("Leaf")->Size(), 0);
     EXPECT_EQ(CodeOf([&] { At->CreateStorage("TooDeep"); }), STG_E_INVALIDFUNCTION);
+
+    // The leaf made a storage is one level more than the reader opens.
+    std::vector<std::uint8_t> Deeper = File->Bytes();
+    const std::array<std::uint8_t, 8> Leaf = {'L', 0, 'e', 0, 'a', 0, 'f', 0};
+    const auto Entry = std::search(Deeper.begin(), Deeper.end(), Leaf.begin(), Leaf.end());
+    ASSERT_NE(Entry, Deeper.end());
+    Entry[66] = 1;
+    EXPECT_EQ(CodeOf([&] { TCompoundFile::OpenInMemory(Deeper); }), STG_E_DOCFILECORRUPT);
 }
 
 // A commit killed at any moment leaves the file as the last commit or the
