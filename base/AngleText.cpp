@@ -98,6 +98,11 @@ TDMSParts SplitDMS(double a)
     TDMSParts parts;
     parts.Negative = a < 0;
     const double v = std::fabs(a) * 180 / Pi * 1.00000000000001;
+    // Angles near the largest double have more degrees than a double holds.
+    if (!std::isfinite(v)) {
+        parts.Degrees = v;
+        return parts;
+    }
     const double degrees = std::floor(v);
     const double minutes = std::floor((v - degrees) * 60);
     parts.Degrees = degrees;
@@ -132,6 +137,8 @@ std::string AngleToDMSText(int precision, int pad, double a, const TFormatSettin
         return {};
     precision = Resolve(precision);
     TDMSParts p = SplitDMS(RoundAngle(precision, a));
+    if (!std::isfinite(p.Degrees))
+        return {};
     const std::string sign = p.Negative ? "-" : "";
     if (precision >= 0 && precision <= 2)
         return sign + DegreesText(p.Degrees) + "°";

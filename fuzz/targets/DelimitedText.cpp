@@ -23,12 +23,18 @@ std::vector<std::string> Items(const TStringList& List)
 
 void ReadList(TFuzzBytes& Bytes)
 {
+    // A blank delimits only strictly: otherwise blanks separate tokens
+    // anyway, and an empty item between two of them is not kept (the text
+    // form has no mark for it but when it is the only item).
     static constexpr char Delimiters[] = {',', ';', '|', '\t', ' '};
     static constexpr char Quotes[] = {'"', '\''};
+    const char Delimiter = Delimiters[Bytes.TakeByte() % sizeof Delimiters];
+    const char Quote = Quotes[Bytes.TakeByte() % sizeof Quotes];
+    const bool Strict = (Bytes.TakeByte() & 1) != 0 || Delimiter <= ' ';
     TStringList List;
-    List.SetDelimiter(Delimiters[Bytes.TakeByte() % sizeof Delimiters]);
-    List.SetQuoteChar(Quotes[Bytes.TakeByte() % sizeof Quotes]);
-    List.SetStrictDelimiter(Bytes.TakeByte() & 1);
+    List.SetDelimiter(Delimiter);
+    List.SetQuoteChar(Quote);
+    List.SetStrictDelimiter(Strict);
     List.SetDelimitedText(Bytes.RestText());
     TStringList Again;
     Again.SetDelimiter(List.Delimiter());
