@@ -98,9 +98,14 @@ TDMSParts SplitDMS(double a)
     TDMSParts parts;
     parts.Negative = a < 0;
     const double v = std::fabs(a) * 180 / Pi * 1.00000000000001;
+    // Angles near the largest double have more degrees than a double holds.
+    if (!std::isfinite(v)) {
+        parts.Degrees = v;
+        return parts;
+    }
     const double degrees = std::floor(v);
     const double minutes = std::floor((v - degrees) * 60);
-    parts.Degrees = int(degrees);
+    parts.Degrees = degrees;
     parts.Minutes = int(minutes);
     parts.Seconds = ((v - degrees) * 60 - minutes) * 60;
     if (parts.Seconds == 60) {
@@ -116,17 +121,29 @@ TDMSParts SplitDMS(double a)
     return parts;
 }
 
+namespace {
+
+// Whole degrees of any size: an angle of many turns is still written whole.
+std::string DegreesText(double degrees)
+{
+    return Format("%.0f", degrees);
+}
+
+} // namespace
+
 std::string AngleToDMSText(int precision, int pad, double a, const TFormatSettings& fs)
 {
     if (IsUndefinedValue(a) || !std::isfinite(a))
         return {};
     precision = Resolve(precision);
     TDMSParts p = SplitDMS(RoundAngle(precision, a));
+    if (!std::isfinite(p.Degrees))
+        return {};
     const std::string sign = p.Negative ? "-" : "";
     if (precision >= 0 && precision <= 2)
-        return Format("%s%d°", sign, p.Degrees);
+        return sign + DegreesText(p.Degrees) + "°";
     if (precision == 3 || precision == 4)
-        return Format("%s%d°%.*d'", sign, p.Degrees, pad + 1, p.Minutes);
+        return Format("%s%s°%.*d'", sign, DegreesText(p.Degrees), pad + 1, p.Minutes);
     std::string seconds;
     if (precision >= 7 && precision <= 9) {
         const int decimals = precision - 6;
@@ -150,7 +167,7 @@ std::string AngleToDMSText(int precision, int pad, double a, const TFormatSettin
         }
         seconds = Format("%.*d", pad + 1, whole);
     }
-    return Format("%s%d°%.*d'%s\"", sign, p.Degrees, pad + 1, p.Minutes, seconds);
+    return Format("%s%s°%.*d'%s\"", sign, DegreesText(p.Degrees), pad + 1, p.Minutes, seconds);
 }
 
 std::string AzimuthToDMSText(const TModelPoint& p1, const TModelPoint& p2)

@@ -25,7 +25,8 @@ void SetDefaultAnglePrecision(int precision);
 /// Sign and parts of an angle's magnitude.
 struct TDMSParts {
     bool Negative = false;
-    int Degrees = 0;
+    /// Whole degrees; a double, since any finite angle has a whole number of them.
+    double Degrees = 0;
     int Minutes = 0;
     double Seconds = 0;
 };
@@ -34,11 +35,12 @@ struct TDMSParts {
 /// halves to even; unchanged when undefined or when the code has no step.
 double RoundAngle(int precision, double a);
 /// Degrees, minutes and seconds of |a| (radians), nudged up by a relative
-/// 1e-14 so that exact values do not fall a rounding error short.
+/// 1e-14 so that exact values do not fall a rounding error short; infinite
+/// degrees (and no minutes or seconds) beyond 3e306.
 TDMSParts SplitDMS(double a);
 /// "-12°05'30"" style text of a (radians) at a precision; pad + 1 is the
 /// least number of digits of minutes and whole seconds. Empty when a is
-/// undefined.
+/// undefined or has more degrees than a double holds (beyond 3e306).
 std::string AngleToDMSText(int precision, int pad, double a,
                            const TFormatSettings& fs = FormatSettingsInvariant());
 /// The azimuth of p1->p2 as AngleToDMSText at the default precision, pad 1.

@@ -1,5 +1,7 @@
 #include "base/BinaryText.h"
 
+#include "base/ZStreams.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -26,27 +28,6 @@ int Digit(char c)
 std::size_t ByteCount(std::size_t length)
 {
     return length / 3 * 2 + (length % 3 > 0 ? 1 : 0);
-}
-
-bool Inflate(const std::vector<std::uint8_t>& packed, std::size_t size,
-             std::vector<std::uint8_t>& out)
-{
-    if (packed.size() > std::numeric_limits<uInt>::max() ||
-        size >= std::numeric_limits<uInt>::max())
-        return false;
-    // One spare byte tells a longer result from an exact one.
-    out.assign(size + 1, 0);
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        return false;
-    zs.next_in = const_cast<Bytef*>(packed.data());
-    zs.avail_in = static_cast<uInt>(packed.size());
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
-    const int rc = inflate(&zs, Z_FINISH);
-    const std::size_t produced = out.size() - zs.avail_out;
-    inflateEnd(&zs);
-    return rc == Z_STREAM_END && produced == size;
 }
 
 } // namespace
@@ -131,11 +112,17 @@ bool DecompressFromText(std::string_view Text, void* Buffer, std::size_t Size)
     std::vector<std::uint8_t> packed(ByteCount(Text.size()));
     if (!DecodeBinaryText(Text, packed.data(), packed.size()))
         return false;
-    std::vector<std::uint8_t> out;
-    if (!Inflate(packed, Size, out))
+    const auto size = static_cast<std::int64_t>(Size);
+    try {
+        // Counted first, so that a text of another size leaves Buffer
+        // untouched without a second buffer of its size.
+        if (InflateBounded(packed, nullptr, size) != size)
+            return false;
+        if (Buffer && Size > 0)
+            InflateBounded(packed, static_cast<std::uint8_t*>(Buffer), size);
+    } catch (const EZLibError&) {
         return false;
-    if (Size > 0)
-        std::memcpy(Buffer, out.data(), Size);
+    }
     return true;
 }
 

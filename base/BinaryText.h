@@ -31,7 +31,8 @@ std::size_t MaxDecompressedSize(std::size_t TextLength);
 /// Decodes `Text`, inflates it and copies the result into `Buffer`. False,
 /// with `Buffer` untouched, when the text is not valid or does not inflate
 /// to exactly `Size` bytes (more than MaxDecompressedSize is refused before
-/// anything is allocated).
+/// anything is allocated, and inflation stops past `Size`). A null `Buffer`
+/// only checks that the text holds exactly `Size` bytes.
 bool DecompressFromText(std::string_view Text, void* Buffer, std::size_t Size);
 
 } // namespace ovl

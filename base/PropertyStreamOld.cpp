@@ -140,6 +140,9 @@ bool TPropertyStreamCache::AfterAll(std::string_view Name) const
         return true;
     if (Name.size() != FGreatestSize)
         return Name.size() > FGreatestSize;
+    // Empty names equal the empty greatest one, whose stored text may not exist yet.
+    if (Name.empty())
+        return false;
     return std::memcmp(Name.data(), FNames.data() + FGreatestAt, Name.size()) > 0;
 }
 

@@ -255,10 +255,16 @@ bool NeedsQuotes(std::string_view Name)
 /// Hands small pieces to a stream in large writes.
 class TChunkedWriter {
 public:
-    explicit TChunkedWriter(TStream& Stream) : FStream(Stream), FBuffer(new char[Capacity]) {}
+    /// A buffer for about Expected bytes, at most Capacity: a directory of a
+    /// few items, of which a stream may hold tens of thousands, takes a few
+    /// bytes rather than the whole buffer.
+    TChunkedWriter(TStream& Stream, std::size_t Expected)
+        : FStream(Stream), FCapacity(std::min(Expected, MaxCapacity)), FBuffer(new char[FCapacity])
+    {
+    }
     void Put(char C)
     {
-        if (FLength == Capacity)
+        if (FLength == FCapacity)
             Flush();
         FBuffer[FLength++] = C;
     }
@@ -266,9 +272,9 @@ public:
     {
         if (Size == 0)
             return;
-        if (Capacity - FLength < Size) {
+        if (FCapacity - FLength < Size) {
             Flush();
-            if (Size > Capacity) {
+            if (Size > FCapacity) {
                 FStream.WriteBuffer(Data, static_cast<std::int64_t>(Size));
                 return;
             }
@@ -285,8 +291,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t Capacity = 64 * 1024;
+    static constexpr std::size_t MaxCapacity = 64 * 1024;
     TStream& FStream;
+    std::size_t FCapacity;
     std::unique_ptr<char[]> FBuffer;
     std::size_t FLength = 0;
 };
@@ -719,7 +726,9 @@ void TPropertyStreamTable::Save(TStream& Stream)
     // gathered first: the names and offsets of a large directory are tens of
     // megabytes.
     const auto& Sorted = Order();
-    TChunkedWriter Out(Stream);
+    // Two packed counts, the names, the offset width and offsets, the values.
+    TChunkedWriter Out(Stream, 2 * 5 + std::max<std::size_t>(FNamesTextLength, 2) + 1 +
+                                   4 * FEntries.size() + FValues.size());
     std::vector<std::uint8_t> Numbers;
     AppendPackedNumber(Numbers, static_cast<std::uint32_t>(FEntries.size()));
     AppendPackedNumber(Numbers,

@@ -4,6 +4,7 @@
 
 #include "base/PropertyStream.h"
 #include "base/StreamPicture.h"
+#include "base/ZStreams.h"
 #include "geometry/records/RectRecords.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Cp1251.h"
@@ -49,40 +50,20 @@ bool Deflate(const void* Data, int Size, std::vector<std::uint8_t>& Out)
     return true;
 }
 
-/// Inflates `In` into `Out`, at most `Limit` bytes kept (the rest only
-/// counted when `Out` is null). Returns the whole inflated length; raises
-/// EPropertyStreamError for a damaged stream.
+/// The length `In` inflates to, or Limit + 1 when more (only the bytes up to
+/// there are inflated); with `Out` (room for Limit bytes) the bytes go there.
+/// Raises EPropertyStreamError for a damaged stream.
 std::int64_t Inflate(const std::vector<std::uint8_t>& In, std::uint8_t* Out, std::int64_t Limit)
 {
-    z_stream Z{};
-    if (inflateInit(&Z) != Z_OK)
-        throw EPropertyStreamError(Format(SDamagedCompressedData, "inflateInit"));
-    Z.next_in = const_cast<Bytef*>(In.data());
-    Z.avail_in = static_cast<uInt>(In.size());
-    std::uint8_t Scratch[16384];
-    std::int64_t Total = 0;
-    int Result = Z_OK;
-    while (Result != Z_STREAM_END) {
-        const bool Keep = Out && Total < Limit;
-        Z.next_out = Keep ? Out + Total : Scratch;
-        Z.avail_out = Keep ? static_cast<uInt>(std::min<std::int64_t>(Limit - Total, 1 << 30))
-                           : static_cast<uInt>(sizeof(Scratch));
-        const uInt Before = Z.avail_out;
-        Result = inflate(&Z, Z_NO_FLUSH);
-        Total += Before - Z.avail_out;
-        if (Result == Z_BUF_ERROR && Z.avail_in == 0)
-            Result = Z_DATA_ERROR; // truncated: no more input will come
-        if (Result != Z_OK && Result != Z_STREAM_END) {
-            const std::string Message = Z.msg ? Z.msg : "unexpected end of data";
-            inflateEnd(&Z);
-            throw EPropertyStreamError(Format(SDamagedCompressedData, Message));
-        }
-        if (Out && Total > Limit)
-            break;
+    try {
+        return InflateBounded(In, Out, Limit);
+    } catch (const EZLibError& E) {
+        throw EPropertyStreamError(Format(SDamagedCompressedData, E.Message()));
     }
-    inflateEnd(&Z);
-    return Total;
 }
+
+/// Block sizes are ints: a block that inflates to more is no block.
+constexpr std::int64_t MaxBlockSize = std::numeric_limits<int>::max();
 
 /// The stored bytes of a block of `Size` bytes; false when not readable.
 bool ReadDirectBytes(TPropertyStream& S, const std::string& Name, int Size,
@@ -137,11 +118,12 @@ bool TPropertyStream::ReadBinary(const std::string& Name, void* Data, int Size)
         return false;
     if (Size < 0)
         return false;
-    std::vector<std::uint8_t> Plain(static_cast<std::size_t>(Size));
-    if (Inflate(Packed, Plain.data(), Size) != Size)
+    // Counted first, so that a block of another size leaves Data untouched
+    // without a second buffer of its size.
+    if (Inflate(Packed, nullptr, Size) != Size)
         return false;
     if (Size > 0)
-        std::memcpy(Data, Plain.data(), Plain.size());
+        Inflate(Packed, static_cast<std::uint8_t*>(Data), Size);
     return true;
 }
 
@@ -156,8 +138,8 @@ int TPropertyStream::GetItemSize(const std::string& Name)
     try {
         if (!ReadDirectBytes(*this, PackedName, GetItemSizeDirect(PackedName), Packed))
             return 0;
-        const std::int64_t Length = Inflate(Packed, nullptr, 0);
-        return Length > std::numeric_limits<int>::max() ? 0 : static_cast<int>(Length);
+        const std::int64_t Length = Inflate(Packed, nullptr, MaxBlockSize);
+        return Length > MaxBlockSize ? 0 : static_cast<int>(Length);
     } catch (const EPropertyStreamError&) {
         return 0;
     }
@@ -598,9 +580,11 @@ void TPropertyStream::CopyTo(TPropertyStream* Target, bool ProcessSubDirs)
             } catch (const Exception&) {
                 // The target cannot keep the "~" name: store the plain bytes
                 // under the block's own name, compressed its own way.
-                std::vector<std::uint8_t> Plain(
-                    static_cast<std::size_t>(Inflate(Bytes, nullptr, 0)));
-                Inflate(Bytes, Plain.data(), static_cast<std::int64_t>(Plain.size()));
+                const std::int64_t Length = Inflate(Bytes, nullptr, MaxBlockSize);
+                if (Length > MaxBlockSize)
+                    throw EPropertyStreamError(Format(SDamagedCompressedData, Name));
+                std::vector<std::uint8_t> Plain(static_cast<std::size_t>(Length));
+                Inflate(Bytes, Plain.data(), Length);
                 Target->WriteBinary(Name.substr(0, Name.size() - 1), Plain.data(),
                                     static_cast<int>(Plain.size()));
             }

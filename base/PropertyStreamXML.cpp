@@ -79,8 +79,10 @@ bool Get(const TXMLElement& Node, const char* Attribute, std::string& Text)
 }
 
 /// The byte count of a compressed block ("Size") and its text ("Data"); 0
-/// when either is missing or the count is not positive or more than the text
-/// can inflate to, so that damaged data never make a reader allocate it.
+/// when either is missing or the count is not positive or not what the text
+/// inflates to, so that damaged data never make a reader allocate it. Zeros
+/// inflate a thousandfold: the count is checked by inflating, not by the
+/// text's length alone.
 int CompressedBlockSize(const TXMLElement& Node, std::string& Text)
 {
     std::string Count;
@@ -88,7 +90,7 @@ int CompressedBlockSize(const TXMLElement& Node, std::string& Text)
     if (!Get(Node, "Size", Count) || !TryStrToInt(Count, Size) || Size <= 0 ||
         !Get(Node, "Data", Text))
         return 0;
-    return static_cast<std::size_t>(Size) <= MaxDecompressedSize(Text.size()) ? Size : 0;
+    return DecompressFromText(Text, nullptr, static_cast<std::size_t>(Size)) ? Size : 0;
 }
 
 bool GetNumber(const TXMLElement& Node, const char* Attribute, double& Value)
@@ -278,11 +280,17 @@ bool TPropertyStreamXML::Parse(TXMLBytes Text, TXMLNodes& Nodes)
     Nodes.Reserve(Bytes.size() / 32);
     if (ReadPlainXMLNodes(Bytes.data(), Bytes.size(), Nodes))
         return true;
+    xmlResetLastError();
     xmlDoc* Doc = xmlReadMemory(
         reinterpret_cast<const char*>(Bytes.data()), static_cast<int>(Bytes.size()), nullptr,
         nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!Doc)
+    if (!Doc) {
+        // libxml2 names its nesting limit only in the text of its error.
+        const xmlError* Error = xmlGetLastError();
+        if (Error && Error->message && std::strstr(Error->message, "depth"))
+            throw EPropertyStreamError(Format(SPropertyStreamXMLTooDeep, MaxXMLDirDepth));
         return false;
+    }
     try {
         Nodes = TXMLNodes::FromDoc(Doc);
     } catch (...) {
@@ -482,6 +490,9 @@ void TPropertyStreamXML::CreateDir(const std::string& Name)
     const TXMLNodeRef Node = FindElement(EncodeItemName(Name));
     if (Node != NoXMLNode && FNodes.HasAttributes(Node))
         throw EPropertyStreamError(SPropertyStreamItemExists);
+    // Refused here rather than written into a document no reader opens.
+    if (FNamesStack.size() >= static_cast<std::size_t>(MaxXMLDirDepth))
+        throw EPropertyStreamError(Format(SPropertyStreamXMLDepth, Name, MaxXMLDirDepth));
     Enter(Node != NoXMLNode ? Node : AddItemNode(Name).Ref);
 }
 

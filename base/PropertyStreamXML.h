@@ -37,6 +37,16 @@ inline constexpr const char* SPropertyStreamXMLName =
 /// the first fault found.
 inline constexpr const char* SPropertyStreamXMLText =
     "Текст элемента \"%s\" содержит символы, недопустимые в XML: %s";
+/// The most directories an XML stream nests below its root element: XML
+/// readers refuse documents nested deeper than 257 elements, and a value in
+/// the deepest directory is one element more.
+inline constexpr int MaxXMLDirDepth = 255;
+/// Message of a directory that would nest deeper than MaxXMLDirDepth.
+inline constexpr const char* SPropertyStreamXMLDepth =
+    "Каталог \"%s\" вложен глубже %d уровней, допустимых в формате XML";
+/// Message of a document nested deeper than XML readers open.
+inline constexpr const char* SPropertyStreamXMLTooDeep =
+    "Документ XML потока свойств вложен глубже %d уровней каталогов";
 /// Message of data that are not an XML document of the stream type.
 inline constexpr const char* SPropertyStreamXMLData =
     "Данные не являются документом XML потока свойств \"%s\"";

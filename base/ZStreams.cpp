@@ -224,6 +224,47 @@ void TByteBlock::SetSize(std::size_t Size)
     FSize = std::min(Size, FCapacity);
 }
 
+std::int64_t InflateBounded(std::span<const std::uint8_t> Packed, std::uint8_t* Out,
+                            std::int64_t Limit)
+{
+    z_stream Z{};
+    if (inflateInit(&Z) != Z_OK)
+        throw EZLibError("zlib: inflateInit");
+    std::array<Bytef, 16384> Scratch;
+    const std::uint8_t* In = Packed.data();
+    std::size_t InLeft = Packed.size();
+    std::int64_t Total = 0;
+    int Result = Z_OK;
+    while (Result != Z_STREAM_END && Total <= Limit) {
+        if (Z.avail_in == 0 && InLeft > 0) {
+            Z.next_in = const_cast<Bytef*>(In);
+            Z.avail_in = ChunkOf(static_cast<int64_t>(InLeft));
+            In += Z.avail_in;
+            InLeft -= Z.avail_in;
+        }
+        // The bytes up to Limit go to Out; one more, into the scratch,
+        // tells a longer stream from an exact one.
+        const bool Keep = Out && Total < Limit;
+        Z.next_out = Keep ? Out + Total : Scratch.data();
+        Z.avail_out = Keep
+                          ? ChunkOf(Limit - Total)
+                          : static_cast<uInt>(std::min<int64_t>(
+                                Out ? 1 : static_cast<int64_t>(Scratch.size()), Limit - Total + 1));
+        const uInt Before = Z.avail_out;
+        Result = inflate(&Z, Z_NO_FLUSH);
+        Total += Before - Z.avail_out;
+        if (Result == Z_BUF_ERROR && Z.avail_in == 0 && InLeft == 0)
+            Result = Z_DATA_ERROR; // unfinished: no more input will come
+        if (Result != Z_OK && Result != Z_STREAM_END && Result != Z_BUF_ERROR) {
+            const std::string Reason = Z.msg ? Z.msg : "unexpected end of data";
+            inflateEnd(&Z);
+            throw EZLibError(std::string(SZDataError) + ": " + Reason);
+        }
+    }
+    inflateEnd(&Z);
+    return std::min(Total, Limit + 1);
+}
+
 TByteBlock InflateAll(TStream& Source, std::size_t SizeHint)
 {
     TZDecompressionStream Z(Source);

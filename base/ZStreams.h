@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace ovl {
 
@@ -109,6 +110,15 @@ private:
     std::size_t FSize = 0;
     std::size_t FCapacity = 0;
 };
+
+/// Inflates the zlib stream Packed, held whole in memory, stopping as soon as
+/// more than Limit bytes came out: a small block may stand for gigabytes, and
+/// no caller needs more than it asked for. With Out (room for Limit bytes)
+/// the inflated bytes go there, else they are only counted. Returns the
+/// inflated length, or Limit + 1 when it exceeds Limit. Damaged or unfinished
+/// data raise EZLibError with zlib's reason.
+std::int64_t InflateBounded(std::span<const std::uint8_t> Packed, std::uint8_t* Out,
+                            std::int64_t Limit);
 
 /// Inflates the whole zlib stream at Source's position into one block that
 /// starts at SizeHint bytes and grows as needed; Source is left right after

@@ -1,6 +1,7 @@
 #include "geometry/Intersections.h"
 
 #include "geometry/Distances.h"
+#include "geometry/Orientation.h"
 #include "geometry/PointMath.h"
 #include "geometry/Polygons.h"
 #include "geometry/RectMath.h"
@@ -19,12 +20,6 @@ namespace {
 // Largest distance, relative to the size of the segments, at which an end
 // still touches the other segment.
 constexpr double TouchTolerance = 1e-9;
-
-// cross(q, s) of two vectors
-double Cross(double qx, double qy, double sx, double sy)
-{
-    return qx * sy - qy * sx;
-}
 
 bool OppositeSigns(double a, double b)
 {
@@ -62,10 +57,10 @@ struct ScaledPair {
     }
 
     // Sides of B1 and B2 relative to the line A1A2, of A1 and A2 relative to B1B2.
-    double V() const { return Cross(a2.X, a2.Y, b1.X, b1.Y); }
-    double R() const { return Cross(a2.X, a2.Y, b2.X, b2.Y); }
-    double U() const { return Cross(b2.X - b1.X, b2.Y - b1.Y, -b1.X, -b1.Y); }
-    double W() const { return Cross(b2.X - b1.X, b2.Y - b1.Y, a2.X - b1.X, a2.Y - b1.Y); }
+    double V() const { return CrossProduct(a2, b1); }
+    double R() const { return CrossProduct(a2, b2); }
+    double U() const { return OrientationValue(b1, b2, {0, 0}); }
+    double W() const { return OrientationValue(b1, b2, a2); }
 };
 
 // x, or 0 when the point whose side it gives lies within `distance` of the
@@ -337,8 +332,8 @@ private:
     {
         const double dx = q.X - p.X, dy = q.Y - p.Y;
         const double bound = (std::fabs(dx) + std::fabs(dy)) * FApartPerLength + FApartFloor;
-        const double v = Cross(dx, dy, r.X - p.X, r.Y - p.Y);
-        const double w = Cross(dx, dy, s.X - p.X, s.Y - p.Y);
+        const double v = CrossProduct({dx, dy}, {r.X - p.X, r.Y - p.Y});
+        const double w = CrossProduct({dx, dy}, {s.X - p.X, s.Y - p.Y});
         // Bitwise: the outcome varies from pair to pair and would defeat the
         // branch predictor; the caller's branch on the result is steady.
         return ((v > bound) & (w > bound)) | ((v < -bound) & (w < -bound));
@@ -451,8 +446,8 @@ private:
 bool SegmentsCross(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                    const TModelPoint& b2)
 {
-    const ScaledPair s(a1, a2, b1, b2);
-    return OppositeSigns(s.V(), s.R()) && OppositeSigns(s.U(), s.W());
+    return Orientation(a1, a2, b1) * Orientation(a1, a2, b2) < 0 &&
+           Orientation(b1, b2, a1) * Orientation(b1, b2, a2) < 0;
 }
 
 bool SegmentsMeet(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
@@ -492,8 +487,7 @@ bool LineMeetsSegment(const TModelPoint& a1, const TModelPoint& a2, const TModel
 bool LineCrossesSegment(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                         const TModelPoint& b2)
 {
-    const ScaledPair s(a1, a2, b1, b2);
-    return OppositeSigns(s.V(), s.R());
+    return Orientation(a1, a2, b1) * Orientation(a1, a2, b2) < 0;
 }
 
 double LineXAtY(const TModelPoint& a, const TModelPoint& b, double y)

@@ -12,7 +12,7 @@ namespace ovl {
 
 /// Proper crossing: each segment has the other's ends strictly on opposite
 /// sides (touching, an end on the other segment and collinear overlap do not
-/// count).
+/// count), decided exactly (Orientation).
 bool SegmentsCross(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                    const TModelPoint& b2);
 /// Without touch, SegmentsCross. With touch also touching ends and collinear
@@ -25,7 +25,8 @@ bool SegmentsMeet(const TModelPoint& a1, const TModelPoint& a2, const TModelPoin
 /// 1e-12 of the size of the input, counts).
 bool LineMeetsSegment(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                       const TModelPoint& b2);
-/// The infinite line A1A2 has B1 and B2 strictly on opposite sides.
+/// The infinite line A1A2 has B1 and B2 strictly on opposite sides, decided
+/// exactly (Orientation).
 bool LineCrossesSegment(const TModelPoint& a1, const TModelPoint& a2, const TModelPoint& b1,
                         const TModelPoint& b2);
 /// x of the line AB at height y. Raises EParallelLines when the line is

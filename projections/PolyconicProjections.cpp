@@ -432,12 +432,13 @@ TGinzburgPseudoazimuthalProjection::TGinzburgPseudoazimuthalProjection()
 void TGinzburgPseudoazimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
 {
     CheckSphere();
-    const double e2 = FirstEccentricitySqr(A(), B());
+    // A projection of the sphere: the ellipsoid's axes, hidden and perhaps
+    // left behind by an earlier edit, must not bend its great circles.
     const double order = FSpherical ? 2 : 3;
     const double r = R();
     for (int i = 0; i < n; ++i) {
         double z = 0, azimuth = 0;
-        PolePolarCoordinates(z, azimuth, model[i].X, model[i].Y, FPoleLongitude, FPoleLatitude, e2);
+        PolePolarCoordinates(z, azimuth, model[i].X, model[i].Y, FPoleLongitude, FPoleLatitude, 0);
         const double rho = order * r * std::sin(z / order);
         flat[i] = {rho * std::sin(azimuth) + FOriginX, rho * std::cos(azimuth) + FOriginY};
     }

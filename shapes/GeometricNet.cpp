@@ -1,6 +1,7 @@
 #include "shapes/GeometricNet.h"
 
 #include "base/Angles.h"
+#include "geometry/Orientation.h"
 #include "geometry/RectMath.h"
 #include "platform/rtl/Format.h"
 #include "shapes/ShapeError.h"
@@ -15,11 +16,6 @@
 namespace ovl {
 
 namespace {
-
-double Cross(const TModelPoint& O, const TModelPoint& A, const TModelPoint& B)
-{
-    return (A.X - O.X) * (B.Y - O.Y) - (A.Y - O.Y) * (B.X - O.X);
-}
 
 double SquaredDistance(const TModelPoint& A, const TModelPoint& B)
 {
@@ -254,7 +250,7 @@ bool TGeometricNet::PointInsideRib(const TModelPoint& Q, const TModelPoint& A,
         return false;
     if (!(SquaredDistance(Q, A) > P2 && SquaredDistance(Q, B) > P2))
         return false;
-    const double Offset = std::abs(Cross(A, B, Q)) / std::sqrt(AB2);
+    const double Offset = std::abs(OrientationValue(A, B, Q)) / std::sqrt(AB2);
     return std::isfinite(Offset) && Offset < FPrecision;
 }
 
@@ -384,19 +380,21 @@ void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TM
         auto* Rib = static_cast<TGeomNetRib*>(Hit);
         TGeomNetNode* C = Rib->FFromNode;
         TGeomNetNode* D = Rib->FToNode;
-        const double DC = Cross(A->P(), B->P(), C->P());
-        const double DD = Cross(A->P(), B->P(), D->P());
-        const double DA = Cross(C->P(), D->P(), A->P());
-        const double DB = Cross(C->P(), D->P(), B->P());
-        if (!(DC * DD < 0 && DA * DB < 0))
+        // The exact signs decide; the rounded values only place the point.
+        if (Orientation(A->P(), B->P(), C->P()) * Orientation(A->P(), B->P(), D->P()) >= 0 ||
+            Orientation(C->P(), D->P(), A->P()) * Orientation(C->P(), D->P(), B->P()) >= 0)
             continue;
+        const double DC = OrientationValue(A->P(), B->P(), C->P());
+        const double DD = OrientationValue(A->P(), B->P(), D->P());
+        const double DA = OrientationValue(C->P(), D->P(), A->P());
+        const double DB = OrientationValue(C->P(), D->P(), B->P());
         if (FForbidSegmentCross)
             throw EForbidSegmentCross(SForbidSegmentCross);
         FRibTree.Delete(Rib);
         FComplex = true;
         // Fractions along A-B and along C-D.
-        const double T = DA / (DA - DB);
-        const double U = DC / (DC - DD);
+        const double T = CrossingFraction(DA, DB);
+        const double U = CrossingFraction(DC, DD);
         const TModelPoint P{A->P().X + T * (B->P().X - A->P().X),
                             A->P().Y + T * (B->P().Y - A->P().Y)};
         const double Z = CrossingValue(A->FZ, B->FZ, C->FZ, D->FZ, T, U);
@@ -433,7 +431,7 @@ void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int Polygon
         const double Picket =
             ((Q.X - A->P().X) * (B->P().X - A->P().X) + (Q.Y - A->P().Y) * (B->P().Y - A->P().Y)) /
             Length;
-        const double Offset = std::abs(Cross(A->P(), B->P(), Q)) / Length;
+        const double Offset = std::abs(OrientationValue(A->P(), B->P(), Q)) / Length;
         if (Picket > 0 && Picket < Length && Offset <= FPrecision)
             Collected.push_back(Node);
     }
@@ -721,8 +719,17 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
     }
     if (!Points)
         return;
-    for (const auto& [First, Count] : Contours) {
-        auto Nodes = std::span(Chain).subspan(First, Count);
+    // A contour that passes a node twice touches itself there, which no
+    // valid polygon does: it goes out as the simple loops it is made of, a
+    // lobe on the same side as the rest or an inner loop the other way round
+    // (a hole touching its shell, an island touching its hole).
+    std::vector<TGeomNetNode*> Loops;
+    std::vector<std::pair<std::size_t, std::size_t>> LoopSpans;
+    std::vector<int> Place(FNodes.size(), -1);
+    for (const auto& [First, Count] : Contours)
+        SplitAtRepeatedNodes(std::span(Chain).subspan(First, Count), Place, Loops, LoopSpans);
+    for (const auto& [First, Count] : LoopSpans) {
+        auto Nodes = std::span(Loops).subspan(First, Count);
         TModelPointDynArray Row;
         Row.reserve(Count);
         for (const TGeomNetNode* Node : Nodes)
@@ -740,6 +747,46 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
                 Values.push_back(Node->Z());
             Zs->push_back(std::move(Values));
         }
+    }
+}
+
+void TGeometricNet::SplitAtRepeatedNodes(std::span<TGeomNetNode* const> Contour,
+                                         std::vector<int>& Place, std::vector<TGeomNetNode*>& Loops,
+                                         std::vector<std::pair<std::size_t, std::size_t>>& Spans)
+{
+    // The nodes walked so far that no loop has taken, with each node's place
+    // among them; meeting a node again closes the loop from its place on.
+    std::vector<TGeomNetNode*> Open;
+    const auto PlaceOf = [&Place](const TGeomNetNode* Node) -> int& {
+        return Place[static_cast<std::size_t>(Node->FIndex)];
+    };
+    const auto Emit = [&](std::size_t From) {
+        const auto Begin = Open.begin() + static_cast<std::ptrdiff_t>(From);
+        if (Open.size() - From >= 3) {
+            // Each loop starts at its leftmost (then lowest) node, as contours do.
+            const auto Leftmost = std::min_element(
+                Begin, Open.end(),
+                [](const TGeomNetNode* L, const TGeomNetNode* R) { return L->FIndex < R->FIndex; });
+            const std::size_t Start = Loops.size();
+            Loops.insert(Loops.end(), Leftmost, Open.end());
+            Loops.insert(Loops.end(), Begin, Leftmost);
+            Spans.emplace_back(Start, Open.size() - From);
+        }
+        for (auto It = Begin + 1; It < Open.end(); ++It)
+            PlaceOf(*It) = -1;
+        Open.erase(Begin + 1, Open.end());
+    };
+    for (TGeomNetNode* Node : Contour) {
+        if (PlaceOf(Node) >= 0) {
+            Emit(static_cast<std::size_t>(PlaceOf(Node)));
+            continue;
+        }
+        PlaceOf(Node) = static_cast<int>(Open.size());
+        Open.push_back(Node);
+    }
+    if (!Open.empty()) {
+        Emit(0);
+        PlaceOf(Open.front()) = -1;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -222,7 +223,8 @@ public:
     /// negative): one row of Points per contour, starting at its leftmost (then lowest)
     /// node, outer contours clockwise and holes reversed; Ms and Zs (may be
     /// nullptr) get the nodes' measures and heights. A contour does not
-    /// repeat its first node. RemoveDoubleRibs has no effect.
+    /// repeat its first node; one that passes a node twice goes out as the
+    /// simple loops it is made of. RemoveDoubleRibs has no effect.
     void ExtractPolygon(TModelPointDynMatrix& Points, TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs,
                         int NormalizePolygonIndex, bool RemoveDoubleRibs);
     /// Writes the ribs to a new polyline shape file FileName, one two-point
@@ -261,6 +263,13 @@ private:
     void CompactLists();
     void TraceContours(int NormalizePolygonIndex, TModelPointDynMatrix* Points,
                        TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs);
+    /// Appends to Loops the simple loops Contour (a closed walk of nodes) is
+    /// made of, splitting it where it passes a node again, with the start
+    /// and count of each in Spans; loops of fewer than three nodes go.
+    /// Place, indexed by the nodes' FIndex, is -1 throughout on entry and exit.
+    static void SplitAtRepeatedNodes(std::span<TGeomNetNode* const> Contour,
+                                     std::vector<int>& Place, std::vector<TGeomNetNode*>& Loops,
+                                     std::vector<std::pair<std::size_t, std::size_t>>& Spans);
 
     TLocalHeap FHeap;
     double FPrecision = 0;

@@ -1,5 +1,6 @@
 #include "shapes/PolygonOverlay.h"
 
+#include "geometry/Orientation.h"
 #include "geometry/RectMath.h"
 #include "shapes/GeometricNet.h"
 #include "shapes/RingRegion.h"
@@ -78,8 +79,8 @@ bool OnSegment(const TModelPoint& P, const TModelPoint& M, const TModelPoint& C,
     const double T = ((M.X - P.X) * DX + (M.Y - P.Y) * DY) / Length2;
     if (T <= 0 || T >= 1)
         return false;
-    const double Cross = (M.X - P.X) * DY - (M.Y - P.Y) * DX;
-    return Cross * Cross <= Precision * Precision * Length2;
+    const double Side = OrientationValue(P, C, M);
+    return Side * Side <= Precision * Precision * Length2;
 }
 
 /// Removes the vertices that lie on the straight line between their
@@ -262,10 +263,9 @@ public:
              k < FStarts[static_cast<std::size_t>(Band) + 1]; ++k) {
             const TEdge& E =
                 FEdges[static_cast<std::size_t>(FIndexes[static_cast<std::size_t>(k)])];
-            const double Side = (E.B.X - E.A.X) * (P.Y - E.A.Y) - (P.X - E.A.X) * (E.B.Y - E.A.Y);
-            if (E.A.Y <= P.Y && E.B.Y > P.Y && Side > 0)
+            if (E.A.Y <= P.Y && E.B.Y > P.Y && Orientation(E.A, E.B, P) > 0)
                 ++W;
-            else if (E.B.Y <= P.Y && E.A.Y > P.Y && Side < 0)
+            else if (E.B.Y <= P.Y && E.A.Y > P.Y && Orientation(E.A, E.B, P) < 0)
                 --W;
         }
         return W;

@@ -1,5 +1,7 @@
 #include "shapes/RingRegion.h"
 
+#include "geometry/Orientation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -136,11 +138,6 @@ private:
 
     std::vector<std::vector<TEntry>> FLevels;
 };
-
-double Cross(const TModelPoint& O, const TModelPoint& A, const TModelPoint& B)
-{
-    return (A.X - O.X) * (B.Y - O.Y) - (A.Y - O.Y) * (B.X - O.X);
-}
 
 /// A monotone order of directions counter-clockwise from +x, in [0, 4).
 double PseudoAngle(double DX, double DY)
@@ -358,7 +355,7 @@ private:
         const double T = (Q.X - A.X) * DX + (Q.Y - A.Y) * DY;
         if (T <= 0 || T >= Length2)
             return false;
-        const double C = Cross(A, B, Q);
+        const double C = OrientationValue(A, B, Q);
         return C * C <= FPrecision * FPrecision * Length2;
     }
 
@@ -398,13 +395,12 @@ private:
         if (Touch)
             return;
         const TModelPoint &PA = PointOf(A), &PB = PointOf(B), &PC = PointOf(C), &PD = PointOf(D);
-        const double O1 = Cross(PA, PB, PC), O2 = Cross(PA, PB, PD);
-        if (!((O1 > 0 && O2 < 0) || (O1 < 0 && O2 > 0)))
+        if (Orientation(PA, PB, PC) * Orientation(PA, PB, PD) >= 0 ||
+            Orientation(PC, PD, PA) * Orientation(PC, PD, PB) >= 0)
             return;
-        const double O3 = Cross(PC, PD, PA), O4 = Cross(PC, PD, PB);
-        if (!((O3 > 0 && O4 < 0) || (O3 < 0 && O4 > 0)))
-            return;
-        const double U = O3 / (O3 - O4);
+        // The exact signs decide; the rounded sides only place the point.
+        const double O3 = OrientationValue(PC, PD, PA), O4 = OrientationValue(PC, PD, PB);
+        const double U = CrossingFraction(O3, O4);
         const int X = NewNode({PA.X + (PB.X - PA.X) * U, PA.Y + (PB.Y - PA.Y) * U});
         AddSplit(S, X);
         AddSplit(T, X);
@@ -519,7 +515,7 @@ private:
                 Used[static_cast<std::size_t>(Edge)] = 1;
                 const TEdge& E = FEdges[static_cast<std::size_t>(Edge)];
                 const int Next = E.U == Node ? E.V : E.U;
-                Link.Area += Cross(FOrigin, PointOf(Node), PointOf(Next));
+                Link.Area += OrientationValue(FOrigin, PointOf(Node), PointOf(Next));
                 FLinkNodes.push_back(Next);
                 Node = Next;
                 if (Branch[static_cast<std::size_t>(Node)])
@@ -705,7 +701,6 @@ private:
     void AddCrossings(TValue& V, const TModelPoint& Q, int K, int From, int To, bool Leftward) const
     {
         const TLink& L = FLinks[static_cast<std::size_t>(K)];
-        const double Toward = Leftward ? -1 : 1;
         for (int i = From; i < To; ++i) {
             const TModelPoint& A = PointOf(LinkNode(L, i));
             const TModelPoint& B = PointOf(LinkNode(L, i + 1));
@@ -713,7 +708,7 @@ private:
             const bool Down = B.Y <= Q.Y && A.Y > Q.Y;
             if (!Up && !Down)
                 continue;
-            const double Side = Cross(A, B, Q) * Toward;
+            const int Side = Orientation(A, B, Q) * (Leftward ? -1 : 1);
             if (Up && Side > 0) {
                 V.Wind += Leftward ? -L.W : L.W;
                 V.Odd = V.Odd != L.Odd;

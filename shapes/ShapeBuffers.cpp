@@ -1,5 +1,6 @@
 #include "shapes/ShapeBuffers.h"
 
+#include "geometry/Orientation.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/ShapePoint.h"
 
@@ -28,10 +29,6 @@ TModelPoint Scale(const TModelPoint& A, double S)
 double Dot(const TModelPoint& A, const TModelPoint& B)
 {
     return A.X * B.X + A.Y * B.Y;
-}
-double Cross(const TModelPoint& A, const TModelPoint& B)
-{
-    return A.X * B.Y - A.Y * B.X;
 }
 
 /// A segment of the walk: its vector, length and direction, and Distance
@@ -86,10 +83,10 @@ void InnerCorner(const TModelPoint& P, const TModelPoint& M, const TModelPoint& 
     Second = Add(M, Off2);
     const TModelPoint A1 = Add(P, Off1), D1 = Sub(M, P);
     const TModelPoint A2 = Add(M, Off2), D2 = Sub(C, M);
-    const double Denominator = Cross(D1, D2);
+    const double Denominator = CrossProduct(D1, D2);
     if (Denominator == 0)
         return;
-    const double T = Cross(Sub(A2, A1), D2) / Denominator;
+    const double T = CrossProduct(Sub(A2, A1), D2) / Denominator;
     const TModelPoint X = Add(A1, Scale(D1, T));
     if (!std::isfinite(X.X) || !std::isfinite(X.Y))
         return;
@@ -119,8 +116,7 @@ void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, cons
         return;
     }
     const double B0 = InStep.Direction;
-    const TModelPoint &In = InStep.V, &Out = OutStep.V;
-    const bool RightTurn = Cross(In, Out) < 0;
+    const bool RightTurn = Orientation(P, M, C) < 0;
     TModelPoint First, Second;
     InnerCorner(P, M, C, RightTurn ? Scale(OffL, -1) : OffL, RightTurn ? Scale(OffR2, -1) : OffR2,
                 First, Second);

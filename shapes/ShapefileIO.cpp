@@ -1,6 +1,7 @@
 // Reading and writing the ESRI triple of a shape file.
 
 #include "base/Progress.h"
+#include "platform/io/FileGroup.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Cp1251.h"
@@ -13,12 +14,10 @@
 #include "shapes/ShapeFile.h"
 #include "shapes/ShapefileRecords.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace ovl {
 
@@ -130,23 +129,28 @@ private:
     std::int64_t FTotal = 0;
 };
 
-// The first failure's system text, as "\r(<text>)".
-void AppendLastSystemError(std::string& Text, int Error)
+/// The journal through which a save of the triple that was cut short is
+/// completed (platform/io/FileGroup.h).
+std::string JournalName(const std::string& FileName)
 {
-    if (Text.empty() && Error > 0)
-        Text = "\r(" + std::string(std::strerror(Error)) + ")";
+    return SiblingName(FileName, ".shj");
 }
 
-void SyncFile(const std::string& FileName)
+/// The most records a main file of Size bytes can hold: each has its header
+/// and at least its shape type.
+std::int64_t RecordsMainCanHold(std::int64_t Size)
 {
-    const int Handle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Handle < 0 || ::fsync(Handle) != 0) {
-        const int Error = errno;
-        if (Handle >= 0)
-            ::close(Handle);
-        throw EWriteError("Stream write error: " + SysErrorMessage(Error));
-    }
-    ::close(Handle);
+    return std::max<std::int64_t>(Size - ShpHeaderSize, 0) / (ShpRecordHeaderSize + 4);
+}
+
+/// The figures reserved for a table that announces Announced records where
+/// the files can hold at most Holdable: a large table of zeros announces
+/// any count, so past a first share the set grows with the records read.
+int ReservedRecords(std::int64_t Announced, std::int64_t Holdable)
+{
+    constexpr std::int64_t MaxReservedRecords = 1 << 20;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(std::min(Announced, Holdable), 0, MaxReservedRecords));
 }
 
 } // namespace
@@ -159,6 +163,8 @@ void TShapeFile::OpenFromFile(const std::string& FileName)
     FLastOpenErrorCount = 0;
     if (FileName.empty())
         throw EShapeError(SShapeFileNoName);
+    // A save of the triple cut short is completed before anything is read.
+    RecoverFileGroup(JournalName(FileName));
     if (!FileExists(FileName))
         throw EShapeError(Format(SShapeFileNotFound, FileName));
     auto Sibling = [&](const std::string& Extension) {
@@ -216,7 +222,6 @@ void TShapeFile::ReadFrom(TStream& Main, TStream* Index, TStream& Table,
                     Index->ReadBuffer(Entries.data(), static_cast<std::int64_t>(Entries.size()));
                 }
                 SetProgressPosition(LoadProgressIndex);
-                Set.ReserveCapacity(Layout.RecordCount);
 
                 const TShapefileHeader Header = ReadShapefileHeader(Main);
                 if (UseIndex && Header.ShapeType != IndexType)
@@ -224,6 +229,8 @@ void TShapeFile::ReadFrom(TStream& Main, TStream* Index, TStream& Table,
                 SetShapeType(Header.ShapeType);
                 const std::int64_t MainSize = Main.Size();
                 const auto EntryCount = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
+                Set.ReserveCapacity(ReservedRecords(
+                    Layout.RecordCount, UseIndex ? EntryCount : RecordsMainCanHold(MainSize)));
 
                 std::vector<std::uint8_t> Content;
                 std::int64_t Position = ShpHeaderSize;
@@ -404,6 +411,11 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
                                    : (SameType ? SShapeFileSavingTo : SShapeFileConvertingTo);
     TProgressScope Progress(std::max(FShapes->Count() * 2, 1), Format(Caption, FileName));
 
+    // A save cut short is completed first: its temporaries are about to be
+    // overwritten (stale ones without a journal are simply reused), and the
+    // files at the names must be whole before their backups are replaced.
+    RecoverFileGroup(JournalName(FileName));
+
     // New files, temporaries and backups take the case of the main file's
     // extension; old siblings are found whatever their case.
     const std::string Extensions[3] = {".shp", ".shx", ".dbf"};
@@ -427,69 +439,26 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
         Index.Flush();
         Table.Flush();
     }
-    for (const std::string& Name : Temporary)
-        SyncFile(Name);
 
+    // Backups in another letter case than ours would stay beside the new
+    // ones; the group's own backups are replaced as it is.
+    std::vector<TFileGroupMember> Members;
     for (int I = 0; I < 3; ++I) {
         const std::string Found = FindSiblingFile(FileName, Backups[I]);
-        if (!Found.empty())
+        if (!Found.empty() && Found != Backup[I])
             DeleteFile(Found);
+        // A target of another letter case is replaced under its own name.
+        Members.push_back({Old[I].empty() ? Targets[I] : Old[I], Temporary[I], Backup[I]});
     }
-
-    // The old files stay under their names until the new ones are in place:
-    // each is first linked (or copied) to its backup name, then replaced by
-    // a rename, so a failure can put every old file back.
-    std::string ErrorText;
-    bool Failed = false;
-    bool Backed[3] = {false, false, false};
-    for (int I = 0; I < 3 && !Failed; ++I) {
-        if (Old[I].empty())
-            continue;
-        if (::link(Old[I].c_str(), Backup[I].c_str()) != 0) {
-            try {
-                TFileStream In(Old[I], fmOpenRead | fmShareDenyNone);
-                TFileStream Out(Backup[I], fmCreate);
-                Out.CopyFrom(In, 0);
-                Out.Flush();
-            } catch (const Exception&) {
-                AppendLastSystemError(ErrorText, errno);
-                Failed = true;
-                DeleteFile(Backup[I]);
-                break;
-            }
-        }
-        Backed[I] = true;
+    try {
+        ReplaceFileGroup(Members, JournalName(FileName), FKeepBackups);
+    } catch (const EStreamError& E) {
+        throw EShapeError(Format(SShapeFileSaveError, FileName, "\r(" + E.Message() + ")"));
     }
-    int Replaced = 0;
-    for (; !Failed && Replaced < 3; ++Replaced) {
-        if (::rename(Temporary[Replaced].c_str(), Targets[Replaced].c_str()) != 0) {
-            AppendLastSystemError(ErrorText, errno);
-            Failed = true;
-            break;
-        }
-    }
-    if (Failed) {
-        // Put back what was replaced, and leave the other old files as they
-        // were.
-        for (int I = 0; I < 3; ++I) {
-            if (I < Replaced && Backed[I] && Old[I] == Targets[I])
-                ::rename(Backup[I].c_str(), Targets[I].c_str());
-            else if (I < Replaced)
-                DeleteFile(Targets[I]);
-            if (Backed[I])
-                DeleteFile(Backup[I]);
-        }
-        if (ErrorText.empty())
-            ErrorText = "\r()";
-        throw EShapeError(Format(SShapeFileSaveError, FileName, ErrorText));
-    }
-    for (int I = 0; I < 3; ++I) {
-        // An old sibling in another letter case is replaced by the new one.
+    // The new files take the letter case of the main file's extension.
+    for (int I = 0; I < 3; ++I)
         if (!Old[I].empty() && Old[I] != Targets[I])
-            DeleteFile(Old[I]);
-        if (Backed[I] && !FKeepBackups)
-            DeleteFile(Backup[I]);
-    }
+            RenameFile(Old[I], Targets[I]);
 }
 
 void TShapeFile::Save()

@@ -133,6 +133,11 @@ void TCustomGridData::LoadData(bool NeedLoadedItems)
     TProgressGuard Guard;
     TFileStream File(FFileName, fmOpenRead | fmShareDenyNone);
     const std::int64_t Size = GetCellDataSize();
+    // A description may announce any count: the cells are reserved only
+    // when the data file holds them all.
+    if (File.Size() < Size)
+        throw EGridDataError(
+            Format(SGridFileShort, FFileName, IntToStr(File.Size()), IntToStr(Size)));
     try {
         FData.reset(static_cast<std::uint8_t*>(AllocateLarge(static_cast<std::size_t>(Size))));
         SetProgressPosition(0);
@@ -152,7 +157,7 @@ void TCustomGridData::LoadData(bool NeedLoadedItems)
                     break;
             }
         }
-        // A short file leaves the rest of the cells at raw 0.
+        // A file cut short while it was read leaves the rest at raw 0.
         std::memset(FData.get() + Done, 0, static_cast<std::size_t>(Size - Done));
     } catch (const std::bad_alloc&) {
         DiscardData();

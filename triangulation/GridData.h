@@ -23,6 +23,8 @@ inline constexpr const char* SGridLoading = "Загрузка \"%s\"...";
 inline constexpr const char* SGridBadDataType = "Неизвестный тип данных регулярной сети (%d)";
 inline constexpr const char* SGridBadCount =
     "Неверное количество отсчётов регулярной сети (%d x %d)";
+inline constexpr const char* SGridFileShort =
+    "Файл данных регулярной сети \"%s\" короче её описания (%s байт, нужно %s)";
 inline constexpr const char* SGridTooLarge =
     "Регулярной сети (%s байт) не хватает памяти (доступно %s байт)";
 
@@ -84,11 +86,11 @@ public:
     /// Lets the user describe the grid through Editor (which starts from the
     /// dialog's defaults) and loads it; EAbort when cancelled.
     void EditProperties(const TGridDescriptionEditor& Editor);
-    /// With NeedLoadedItems reads the data file anew (a short file leaves
-    /// the rest 0; a longer one is read only as far as the grid goes);
-    /// nothing otherwise. Raises the file's open error, EGridDataError when
-    /// the grid would not fit in memory, and the progress abort; no buffer
-    /// is left after a failure.
+    /// With NeedLoadedItems reads the data file anew (a longer one is read
+    /// only as far as the grid goes); nothing otherwise. Raises the file's
+    /// open error, EGridDataError when the file is shorter than the grid
+    /// (before anything is reserved) or the grid would not fit in memory,
+    /// and the progress abort; no buffer is left after a failure.
     void LoadData(bool NeedLoadedItems);
     /// Frees the buffer; whether a later access loads is unchanged.
     void DiscardData();

@@ -148,7 +148,9 @@ public:
     /// Reads the file AFileName when NeedLoadItems (nothing otherwise); the
     /// triangulation is unmodified afterwards.
     void LoadFromFile(const std::string& AFileName, bool NeedLoadItems);
-    /// Writes the whole triangulation to AFileName in place.
+    /// Writes the whole triangulation to AFileName through a temporary
+    /// ".t~~" that replaces the old file only when complete (as SaveCopyTo,
+    /// but a ".tr~" stays).
     void SaveToFile(const std::string& AFileName);
     /// Writes a copy to AFileName safely: a temporary ".t~~" first, which
     /// replaces the old file only when complete; a stale ".tr~" goes. On
@@ -403,6 +405,10 @@ private:
     std::array<TTrnFigureList*, 5> InputSets() const;
     /// The build that follows reading the old format.
     void RebuildAfterOldLoad();
+    /// Writes the triangulation to a temporary ".t~~" beside AFileName and
+    /// moves it into place only when complete; on failure the old file stays
+    /// and no temporary is left.
+    void ReplaceFileWith(const std::string& AFileName);
     /// Appends Triangle to List when it is visible and a side without a
     /// visible neighbour has an adjacent angle below MinAngle.
     static void CheckBoundaryTriangle(TTrnTriangle* Triangle, double MinAngle,

@@ -25,6 +25,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -411,6 +412,13 @@ private:
     TTrnNode& AddNode(double X, double Y, double Z, std::int32_t Id, TTrnNodeKind Kind, int Tag);
     void CreateNodes();
     void SetIntegerExtent();
+    /// Whether the nodes Candidate takes lie on one line as far as the grid
+    /// can tell (true for none).
+    static bool OnOneGridLine(TTrnNodeSet& Nodes,
+                              const std::function<bool(const TTrnNode&)>& Candidate);
+    /// The first triangle, of three nodes with heights when they do not all
+    /// lie on one line, else of any three; raises
+    /// ETrnNeedAtLeast3DifferentPoint when all lie on one line.
     void StartTriangle();
     void InsertNodes();
     void DeleteDroppedNodes();
@@ -620,6 +628,51 @@ void TBuildPassRunner::SetIntegerExtent()
     FModel.FMaxZ = MaxZ;
 }
 
+bool TBuildPassRunner::OnOneGridLine(TTrnNodeSet& Nodes,
+                                     const std::function<bool(const TTrnNode&)>& Candidate)
+{
+    // Points on one line in model coordinates land up to a grid unit off the
+    // line through the two farthest apart, more or less by its slope: within
+    // two units every node counts as on it, whatever the slope.
+    constexpr long double Tolerance = 2;
+    TTrnNode* Low = nullptr;
+    TTrnNode* High = nullptr;
+    TTrnNode* Bottom = nullptr;
+    TTrnNode* Top = nullptr;
+    for (int i = 0; i < Nodes.Count(); ++i) {
+        TTrnNode* N = Nodes.NodeAt(i);
+        if (!Candidate(*N))
+            continue;
+        if (!Low || N->FX < Low->FX)
+            Low = N;
+        if (!High || N->FX > High->FX)
+            High = N;
+        if (!Bottom || N->FY < Bottom->FY)
+            Bottom = N;
+        if (!Top || N->FY > Top->FY)
+            Top = N;
+    }
+    if (!Low)
+        return true;
+    const bool Wide = std::int64_t(High->FX) - Low->FX >= std::int64_t(Top->FY) - Bottom->FY;
+    const TTrnNode& A = Wide ? *Low : *Bottom;
+    const TTrnNode& B = Wide ? *High : *Top;
+    const std::int64_t Dx = std::int64_t(B.FX) - A.FX;
+    const std::int64_t Dy = std::int64_t(B.FY) - A.FY;
+    const long double Length2 =
+        static_cast<long double>(Dx) * Dx + static_cast<long double>(Dy) * Dy;
+    for (int i = 0; i < Nodes.Count(); ++i) {
+        const TTrnNode& N = *Nodes.NodeAt(i);
+        if (!Candidate(N))
+            continue;
+        const auto Side = static_cast<long double>(MulInt128(Dx, std::int64_t(N.FY) - A.FY) -
+                                                   MulInt128(Dy, std::int64_t(N.FX) - A.FX));
+        if (Side * Side > Tolerance * Tolerance * Length2)
+            return false;
+    }
+    return true;
+}
+
 void TBuildPassRunner::StartTriangle()
 {
     TTrnNodeSet& Nodes = FModel.GetNodes();
@@ -640,7 +693,7 @@ void TBuildPassRunner::StartTriangle()
             } else if (!IsCollinear(*U, *V, *N))
                 W = N;
         }
-        if (!W)
+        if (!W || OnOneGridLine(Nodes, Candidate))
             continue;
         for (TTrnNode* N : {U, V, W})
             N->SetTag(-1);

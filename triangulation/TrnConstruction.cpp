@@ -107,12 +107,19 @@ void TTriangulation::LoadFromFile(const std::string& AFileName, bool NeedLoadIte
 
 void TTriangulation::SaveToFile(const std::string& AFileName)
 {
-    TFileStream S(AFileName, fmCreate | fmShareDenyWrite);
-    SaveToStream(S, tsmNormal);
+    // Never in place: a save cut short would leave a torn file at the name.
+    ReplaceFileWith(AFileName);
 }
 
 void TTriangulation::SaveCopyTo(const std::string& AFileName)
 {
+    ReplaceFileWith(AFileName);
+    DeleteFile(ChangeFileExt(AFileName, ".tr~"));
+}
+
+void TTriangulation::ReplaceFileWith(const std::string& AFileName)
+{
+    // A ".t~~" that an interrupted save left behind is overwritten here.
     const std::string Temporary = ChangeFileExt(AFileName, ".t~~");
     try {
         TFileStream S(Temporary, fmCreate | fmShareDenyWrite);
@@ -129,7 +136,6 @@ void TTriangulation::SaveCopyTo(const std::string& AFileName)
         DeleteFile(Temporary);
         throw ETrnException(Format(STrnSaveFileError, AFileName) + "\r(" + E.Message() + ")");
     }
-    DeleteFile(ChangeFileExt(AFileName, ".tr~"));
 }
 
 void TTriangulation::SaveAsToFile(const std::string& AFileName)

@@ -140,6 +140,9 @@ public:
     }
     void Bytes(const void* Data, std::size_t Size)
     {
+        // An element without points hands an empty vector's null data.
+        if (Size == 0)
+            return;
         if (FUsed + Size > FBuffer.size()) {
             Flush();
             if (Size > FBuffer.size()) {
@@ -1718,7 +1721,8 @@ void TTriangulation::LoadFromOldStream(TStream& AStream)
         SkipChecked(AStream, std::int64_t(N) * (Version >= 3 ? 27 : 24));
         if (Version >= 2) {
             const std::int32_t M = ReadStreamInteger(AStream);
-            if (M < 0)
+            // M * M * 4 leaves 64 bits for M near 2^31.
+            if (M < 0 || (M > 0 && std::int64_t(M) * 4 > INT64_MAX / M))
                 throw ETrnFileError();
             SkipChecked(AStream, std::int64_t(M) * M * 4);
         }

@@ -169,15 +169,27 @@ void TTrnSegmentInserter::ProcessQueues(const std::function<void()>& Step)
             FQueue1.AddFrom(FQueue2, false);
             FQueue2.Clear();
         }
+        // A hundred tries per segment, whether queued at the start or cut
+        // off by a bend or a crossing: sources beside a breakline cut it into
+        // as many pieces. Pieces count up to four per node, so a runaway
+        // still ends.
         std::int64_t Limit = 100 * std::int64_t(FQueue1.Count());
+        std::int64_t Pieces = 0;
         int Lowest = FQueue1.Count();
         while (!FQueue1.IsEmpty()) {
             if (Limit <= 1)
                 throw ETrnInsertingSegmentsInfiniteLoop();
             --Limit;
             TTrnSegment* S = FQueue1.TakeLast();
+            const int Before = FQueue1.Count();
             InsertSegment(S->First, S->Second, S->StructCount, S->Smooth, S->CutTriangles,
                           S->Structs, S->Hint);
+            const std::int64_t Cut = std::min<std::int64_t>(
+                FQueue1.Count() - Before, 4 * std::int64_t(FModel.GetNodes().Count()) - Pieces);
+            if (Cut > 0) {
+                Pieces += Cut;
+                Limit += 100 * Cut;
+            }
             if (FQueue1.Count() < Lowest) {
                 Lowest = FQueue1.Count();
                 if (Step)

@@ -82,7 +82,8 @@ public:
     /// the duplicates), the shortest first; Step is called whenever a queue
     /// shrinks below its smallest size so far (may be empty). Raises
     /// ETrnInsertingSegmentsInfiniteLoop when a stage takes a hundred times
-    /// its initial count of segments.
+    /// its count of segments: those queued at its start and the pieces the
+    /// insertion cuts them into, up to four pieces per node.
     void ProcessQueues(const std::function<void()>& Step);
     /// Forces the segment A–B into the model; the parts it defers go to the
     /// first queue. Raises ETrnStructCross for a crossed hard rib while

@@ -62,6 +62,12 @@ TEST(AngleText, DegreesMinutesSeconds)
     for (const Case& c : cases)
         EXPECT_EQ(AngleToDMSText(c.precision, c.pad, c.degrees * Deg), c.text) << c.degrees;
     EXPECT_EQ(AngleToDMSText(6, 1, UndefinedValue), "");
+    // Angles of many turns keep their whole degrees, beyond any int.
+    EXPECT_EQ(AngleToDMSText(2, 1, 1e8), "5729577951°");
+    EXPECT_EQ(AngleToDMSText(4, 1, -1e8), "-5729577951°18'");
+    // Past 18 digits the degrees take the exponent form, as any fixed text does.
+    EXPECT_EQ(AngleToDMSText(6, 1, 1e300), "5.72957795130829011E+301°00'00\"");
+    EXPECT_EQ(AngleToDMSText(6, 1, -1.7e308), ""); // more degrees than a double holds
     EXPECT_EQ(AngleToDMSText(8, 1, (10 + 5.25 / 3600) * Deg, FormatSettingsRussian()),
               "10°00'05,25\"");
     // -1 is this thread's default precision (6: whole seconds).

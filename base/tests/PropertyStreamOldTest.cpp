@@ -259,6 +259,21 @@ TEST(PropertyStreamOld, RepeatedNamesInStoredDataKeepTheFirstItem)
     EXPECT_EQ(S.ReadInteger("n139", -1), 5);
 }
 
+TEST(PropertyStreamOld, EmptyNamesInStoredDataKeepTheFirstItem)
+{
+    // Root holding two integers named "" (11, then 22), as no writer of ours
+    // makes them.
+    Bytes Data = kSignature;
+    const Bytes Rest = {30, 0, 0, 0, 1, 0, 0, 0,  3, 4, 'R', 'o', 'o', 't', 16, 0, 0,
+                        0,  2, 0, 0, 0, 5, 0, 11, 0, 0, 0,   5,   0,   22,  0,  0, 0};
+    Data.insert(Data.end(), Rest.begin(), Rest.end());
+    TBytesStream Stream(Data);
+    TPropertyStreamOld S(BorrowStream(Stream), "");
+    EXPECT_EQ(S.Count(), 1);
+    EXPECT_EQ(S.ReadInteger("", -1), 11);
+    EXPECT_EQ(S.ReadInteger("a", -1), -1);
+}
+
 // Directories of many names, written and then reopened: every name is found
 // again, none may be written twice, and the enumeration lists each one once.
 TEST(PropertyStreamOld, ManyNamesAreFoundAndKeptUnique)

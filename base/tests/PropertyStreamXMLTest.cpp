@@ -8,6 +8,7 @@
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Guid.h"
 #include "platform/rtl/Startup.h"
 
@@ -360,6 +361,52 @@ TEST(PropertyStreamXML, DirectoriesCloseAndTheIndexSeesNewElements)
     ASSERT_TRUE(S.OpenDir("d"));
     EXPECT_TRUE(S.ReadBoolean("b", false));
     EXPECT_THROW(S.Clear(), EPropertyStreamError);
+}
+
+TEST(PropertyStreamXML, DirectoriesNestOnlyAsDeepAsReadersOpen)
+{
+    TBytesStream Data;
+    {
+        TPropertyStreamXML S(BorrowStream(Data), "");
+        for (int Level = 0; Level < MaxXMLDirDepth; ++Level)
+            S.CreateDir("d");
+        S.WriteInteger("Deepest", 7, 0);
+        try {
+            S.CreateDir("d");
+            ADD_FAILURE() << "a directory too deep for any reader was made";
+        } catch (const EPropertyStreamError& E) {
+            EXPECT_NE(std::string(E.what()).find(std::to_string(MaxXMLDirDepth)), std::string::npos)
+                << E.what();
+        }
+    }
+    // What was written opens with libxml2 and with the stream itself.
+    const std::string Xml = Text(Data);
+    xmlDoc* Doc = xmlReadMemory(Xml.data(), static_cast<int>(Xml.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    EXPECT_NE(Doc, nullptr);
+    xmlFreeDoc(Doc);
+    Data.SetPosition(0);
+    TPropertyStreamXML S(BorrowStream(Data), "");
+    for (int Level = 0; Level < MaxXMLDirDepth; ++Level)
+        ASSERT_TRUE(S.OpenDir("d")) << Level;
+    EXPECT_EQ(S.ReadInteger("Deepest", 0), 7);
+
+    // A document one level deeper, as another writer may make it, is
+    // refused for its depth.
+    std::string Deeper = "<PropertyStream>";
+    for (int Level = 0; Level <= MaxXMLDirDepth; ++Level)
+        Deeper += "<d>";
+    Deeper += "<v Value=\"1\"/>";
+    for (int Level = 0; Level <= MaxXMLDirDepth; ++Level)
+        Deeper += "</d>";
+    Deeper += "</PropertyStream>";
+    TBytesStream Refused(std::vector<std::uint8_t>(Deeper.begin(), Deeper.end()));
+    try {
+        TPropertyStreamXML Again(BorrowStream(Refused), "");
+        ADD_FAILURE() << "a document too deep for XML readers was opened";
+    } catch (const EPropertyStreamError& E) {
+        EXPECT_EQ(std::string(E.what()), Format(SPropertyStreamXMLTooDeep, MaxXMLDirDepth));
+    }
 }
 
 TEST(PropertyStreamXML, ANameTwiceReadsAsItsFirstElementInAnyOrderOfReading)

@@ -129,7 +129,9 @@ void TDBConMgr::SetProvider(int index, const std::string& otherId)
     set->SetProvider(index >= 0 && index < KProviderCount ? std::string(KProviderIds[index])
                                                           : otherId);
     const std::string& provider = set->Provider();
-    if (provider == SProviderOracle || provider == SProviderOracleOra) {
+    if (provider == SProviderPostgreSQL) {
+        set->SetNTAuthorization(false); // the server knows no Windows logins
+    } else if (provider == SProviderOracle || provider == SProviderOracleOra) {
         set->SetDBName(std::string());
         set->SetNTAuthorization(false);
     } else if (provider == SProviderParadox) {

@@ -88,8 +88,8 @@ public:
 
     void SetName(std::string value);
     /// The provider of choice `index` of KProviderIds, or `otherId` when the
-    /// index is outside it. An Oracle provider has no database; Paradox
-    /// tables have no login.
+    /// index is outside it. PostgreSQL has no Windows login; an Oracle
+    /// provider has no database; Paradox tables have no login.
     void SetProvider(int index, const std::string& otherId);
     void SetServerName(std::string value);
     void SetDBName(std::string value);

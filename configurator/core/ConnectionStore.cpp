@@ -6,7 +6,7 @@ namespace ovl {
 
 namespace {
 
-const char* const SNoApplied = "Необходимо указать какое подключение использовать.";
+const char* const SNoApplied = "Необходимо указать, какое подключение использовать.";
 const char* const SNoProvider = "Необходимо выбрать тип сервера.";
 const char* const SNoServer = "Необходимо указать имя сервера.";
 const char* const SNoDatabase = "Необходимо указать имя базы данных.";
@@ -18,6 +18,8 @@ const char* const SNoTableFolder = "Необходимо указать разм
 // missing (a save that stopped half way).
 const char* const SOldSuffix = "Old";
 const char* const SNewSuffix = "New";
+// Value under the base key: the stored string of the set last applied.
+const char* const SAppliedValue = "AppliedConnection";
 
 HKEY RootOf(bool forAll)
 {
@@ -36,8 +38,30 @@ template <class F> void Quietly(F&& f)
 } // namespace
 
 TConnectionSetStore::TConnectionSetStore(std::string baseKey)
-    : FRegKey(std::move(baseKey) + "\\DBConnections")
+    : FBaseKey(std::move(baseKey)), FRegKey(FBaseKey + "\\DBConnections")
 {
+}
+
+std::string TConnectionSetStore::LoadApplied() const
+{
+    std::string applied;
+    Quietly([&] {
+        TRegistry reg(KEY_READ);
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        if (reg.OpenKeyReadOnly(FBaseKey) && reg.ValueExists(SAppliedValue))
+            applied = reg.ReadString(SAppliedValue);
+    });
+    return applied;
+}
+
+void TConnectionSetStore::SaveApplied(const std::string& connectionString) const
+{
+    Quietly([&] {
+        TRegistry reg(KEY_ALL_ACCESS);
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        if (reg.OpenKey(FBaseKey, true))
+            reg.WriteString(SAppliedValue, connectionString);
+    });
 }
 
 bool TConnectionSetStore::LoadFromRoot(TADOConnectionSets& sets, bool forAll) const

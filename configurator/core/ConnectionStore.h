@@ -22,6 +22,13 @@ public:
     /// The key of the sets.
     const std::string& RegKey() const { return FRegKey; }
 
+    /// The stored string (a password only when remembered) of the set last
+    /// applied with OK, kept in the current user's hive under the base key;
+    /// empty when none was.
+    std::string LoadApplied() const;
+    /// Keeps `connectionString` as the set last applied (empty: none).
+    void SaveApplied(const std::string& connectionString) const;
+
     /// Appends the sets of one hive (machine when `forAll`) to `sets`; answers
     /// whether the key could be opened for writing (so its sets may be
     /// modified). A key that opens neither way adds nothing.
@@ -46,6 +53,7 @@ public:
     void ReplaceConnectionsKey(HKEY root, int count) const;
 
 private:
+    std::string FBaseKey;
     std::string FRegKey;
 };
 

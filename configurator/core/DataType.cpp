@@ -4,12 +4,20 @@
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
 
+#include <cstddef>
+
 namespace ovl {
 
 TAttribute& TDataType::AddAttribute(std::unique_ptr<TAttribute> attribute)
 {
     FAttributes.push_back(std::move(attribute));
     return *FAttributes.back();
+}
+
+void TDataType::RemoveAttribute(size_t index)
+{
+    if (index < FAttributes.size())
+        FAttributes.erase(FAttributes.begin() + std::ptrdiff_t(index));
 }
 
 void TDataType::Post(TADOConnection& connection)

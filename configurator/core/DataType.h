@@ -14,6 +14,10 @@ class TADOQuery;
 /// Value type codes of an attribute.
 enum TAttributeValueType { avtNone = -1, avtInteger = 0, avtFloat = 1, avtString = 2 };
 
+/// Names of the value types as the user reads them, by code (avtInteger ...).
+inline constexpr const char* SValueTypeNames[] = {"целое число", "число с плавающей точкой",
+                                                  "строка"};
+
 /// One attribute of a data type.
 class TAttribute {
 public:
@@ -57,6 +61,9 @@ public:
     const std::vector<std::unique_ptr<TAttribute>>& Attributes() const { return FAttributes; }
     /// Appends an attribute and takes it over; returns it.
     TAttribute& AddAttribute(std::unique_ptr<TAttribute> attribute);
+    /// Removes and frees the attribute at `index` in list order; an index
+    /// out of range changes nothing.
+    void RemoveAttribute(size_t index);
 
     /// Writes the type's row and then one row per attribute, all in one
     /// transaction: on any failure nothing is written, the ids stay as they

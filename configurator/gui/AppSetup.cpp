@@ -1,5 +1,7 @@
 #include "configurator/gui/AppSetup.h"
 
+#include "base/Log.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -10,7 +12,9 @@ namespace ovl {
 bool SetUpConfiguratorApplication(QApplication& app)
 {
     QApplication::setApplicationName("OstravelinModelConfig");
-    QApplication::setApplicationDisplayName(QString::fromUtf8(SConfiguratorTitle));
+    // No display name: the window system would append it to every caption.
+    // The log keeps the program's main events as well as its failures.
+    ProcessLog().SetPrecision(lpMain);
     // The program speaks Russian whatever the machine's locale.
     auto* translator = new QTranslator(&app);
     if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), "qtbase", "_",

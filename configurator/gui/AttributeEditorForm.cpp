@@ -1,12 +1,14 @@
 #include "configurator/gui/AttributeEditorForm.h"
 
 #include "configurator/core/DataType.h"
+#include "configurator/gui/AppSetup.h"
 #include "configurator/gui/FormFont.h"
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/DialogService.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -27,20 +29,20 @@ const char* const SLabelDataType = "Тип данных:";
 const char* const SIsNotNullable = "Является обязательным";
 const char* const SOK = "OK";
 const char* const SCancel = "Отмена";
-// Item i is the value type code i.
-const char* const SValueTypes[] = {"целое число", "число с плавающей точкой", "строка"};
 
 } // namespace
 
 TAttributeEditorForm::TAttributeEditorForm(QWidget* parent) : QDialog(parent)
 {
     SetConfiguratorFont(*this);
+    // The editor has no caption of its own: the window shows the program's.
+    setWindowTitle(ToQString(SConfiguratorTitle));
     resize(562, 315);
 
     FLogicalName = new TTextEdit(this);
     FPhysicalName = new TTextEdit(this);
     FDataType = new TComboSelector(this);
-    for (const char* item : SValueTypes)
+    for (const char* item : SValueTypeNames) // item i is the value type code i
         FDataType->Items().Add(item);
     FIsNotNullable = new QCheckBox(ToQString(SIsNotNullable), this);
     FOK = new QPushButton(ToQString(SOK), this);
@@ -82,12 +84,23 @@ void TAttributeEditorForm::SetAttribute(TAttribute* value)
 
 void TAttributeEditorForm::btnOKClick()
 {
-    if (FAttribute) {
-        FAttribute->SetLogicalName(FLogicalName->Text());
-        FAttribute->SetPhysicalName(FPhysicalName->Text());
-        FAttribute->SetDataTypeID(FDataType->ItemIndex());
-        FAttribute->SetIsNullable(!FIsNotNullable->isChecked());
+    TAttribute typed = FAttribute ? *FAttribute : TAttribute();
+    typed.SetLogicalName(FLogicalName->Text());
+    typed.SetPhysicalName(FPhysicalName->Text());
+    typed.SetDataTypeID(FDataType->ItemIndex());
+    typed.SetIsNullable(!FIsNotNullable->isChecked());
+    if (FCheck) {
+        if (const TModelRefusal refusal = FCheck(typed)) {
+            MessageDlg(refusal.Message, mtWarning, mbOK);
+            QWidget* field = refusal.Field == mfPhysicalName ? static_cast<QWidget*>(FPhysicalName)
+                             : refusal.Field == mfDataType   ? static_cast<QWidget*>(FDataType)
+                                                             : static_cast<QWidget*>(FLogicalName);
+            field->setFocus();
+            return;
+        }
     }
+    if (FAttribute)
+        *FAttribute = typed;
     accept();
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // The modal editor of one new attribute of a data type.
 
+#include "configurator/core/ModelRules.h"
+
 #include <QDialog>
+
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -14,7 +18,8 @@ class TComboSelector;
 class TTextEdit;
 
 /// Edits the names, value type and "mandatory" flag of one attribute. The
-/// attribute is bound once and not owned; it takes the edited values on OK.
+/// attribute is bound once and not owned; it takes the edited values on OK,
+/// once the check (if any) has nothing against them.
 class TAttributeEditorForm : public QDialog {
 public:
     explicit TAttributeEditorForm(QWidget* parent = nullptr);
@@ -22,7 +27,14 @@ public:
 
     /// Binds the attribute and shows its values; raises when one is already bound.
     void SetAttribute(TAttribute* value);
-    /// Copies the editors into the attribute and closes with OK.
+    /// What OK asks about the typed values before they are taken; a refusal
+    /// is shown and the editor stays open.
+    void SetCheck(std::function<TModelRefusal(const TAttribute&)> check)
+    {
+        FCheck = std::move(check);
+    }
+    /// Copies the editors into the attribute and closes with OK, unless the
+    /// check refuses the typed values.
     void btnOKClick();
 
     TTextEdit* eLogicalName() const { return FLogicalName; }
@@ -35,6 +47,7 @@ public:
 
 private:
     TAttribute* FAttribute = nullptr;
+    std::function<TModelRefusal(const TAttribute&)> FCheck;
     TTextEdit* FLogicalName;
     TTextEdit* FPhysicalName;
     TComboSelector* FDataType;

@@ -11,8 +11,8 @@ namespace ovl {
 TMainFormDialogs ConfiguratorDialogs()
 {
     TMainFormDialogs dialogs;
-    dialogs.ChooseConnection = [](const std::string& baseKey) {
-        return ChooseDBConnection(baseKey, std::string());
+    dialogs.ChooseConnection = [](const std::string& baseKey, QWidget* parent) {
+        return ChooseDBConnection(baseKey, parent);
     };
     dialogs.EditDataType = [](TDataType& type, TConfigDataModule& data,
                               const std::function<void()>& post) {

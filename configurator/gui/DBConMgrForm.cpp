@@ -49,6 +49,8 @@ const char* const SLabelLocation = "Размещение:";
 const char* const SHintFolder = "Выбрать каталог в диалоге";
 const char* const SNTAuthorization = "Авторизация Windows NT";
 const char* const SSQLAuthorization = "Авторизация SQL-сервера";
+const char* const SHintNoNTForPostgreSQL =
+    "Сервер PostgreSQL принимает только вход по имени пользователя и паролю";
 const char* const SLabelUser = "Имя пользователя:";
 const char* const SLabelPassword = "Пароль:";
 const char* const SSavePassword = "Запомнить";
@@ -132,6 +134,9 @@ TDBConMgrForm::TDBConMgrForm(const std::string& baseKey, const std::string& curr
     : QDialog(parent), FMgr(baseKey, currentConnectionString)
 {
     CreateControls();
+    // The placement is kept in the program's own branch, beside its sets.
+    FStorage->SetRegistryPath((baseKey.rfind('\\', 0) == 0 ? baseKey.substr(1) : baseKey) +
+                              "\\Forms");
     ConnectHandlers();
     FormCreate();
     FIdle = std::make_unique<TIdleService>();
@@ -218,21 +223,22 @@ void TDBConMgrForm::CreateControls()
     grid->setContentsMargins(6, 16, 6, 6);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
-    grid->addWidget(FTextLabelName, 0, 0);
+    // Labels stand centred beside their editors, on the line of their text.
+    grid->addWidget(FTextLabelName, 0, 0, Qt::AlignVCenter);
     grid->addWidget(FNameEdit, 0, 1, 1, 2);
-    grid->addWidget(FTextLabelProvider, 1, 0);
+    grid->addWidget(FTextLabelProvider, 1, 0, Qt::AlignVCenter);
     grid->addWidget(FProviderEdit, 1, 1, 1, 2);
-    grid->addWidget(FLabelServName, 2, 0);
+    grid->addWidget(FLabelServName, 2, 0, Qt::AlignVCenter);
     grid->addWidget(FServerEdit, 2, 1, 1, 2);
-    grid->addWidget(FLabelDBName, 3, 0);
+    grid->addWidget(FLabelDBName, 3, 0, Qt::AlignVCenter);
     // One cell for both: the folder edit stands where the database editor does.
     grid->addWidget(FDBNameEdit, 3, 1, 1, 2);
     grid->addWidget(FDBFolderWidget, 3, 1, 1, 2);
     grid->addWidget(FNTAuthorizationButton, 4, 0, 1, 3);
     grid->addWidget(FSQLAuthorizationButton, 5, 0, 1, 3);
-    grid->addWidget(FLabelUserName, 6, 0);
+    grid->addWidget(FLabelUserName, 6, 0, Qt::AlignVCenter);
     grid->addWidget(FUserNameEdit, 6, 1, 1, 2);
-    grid->addWidget(FLabelPass, 7, 0);
+    grid->addWidget(FLabelPass, 7, 0, Qt::AlignVCenter);
     grid->addWidget(FPasswordEdit, 7, 1);
     grid->addWidget(FCheckBoxSavePass, 7, 2);
     grid->addWidget(FCheckBoxForAll, 8, 0, 1, 3);
@@ -323,6 +329,14 @@ void TDBConMgrForm::ConnectHandlers()
             [this] { ToolButtonCheckConnectionClick(); });
     connect(FButtonWarning, &QToolButton::clicked, this, [this] { ButtonWarningClick(); });
     connect(FButtonApply, &QPushButton::clicked, this, [this] { ButtonApplyClick(); });
+    // Enter or a double click on a line applies its set and closes with OK.
+    connect(FListBoxConnections, &QListWidget::itemActivated, this, [this] {
+        if (!FMgr.Selected())
+            return;
+        ButtonApplyClick();
+        ConnectionUpUpdate();
+        done(FButtonCloseResult);
+    });
     connect(FButtonClose, &QPushButton::clicked, this, [this] {
         // The caption and result follow the applied set even before the next idle pass.
         ConnectionUpUpdate();
@@ -444,12 +458,19 @@ void TDBConMgrForm::ParamsNamesByProvider()
     bool authorizationEnabled = false;
     switch (FProviderEdit->currentIndex()) {
     case KSqlServer:
-    case KPostgreSQL:
         FLabelDBName->setEnabled(canModify);
         FDBNameEdit->setEnabled(canModify);
         FDBNameEdit->setText(ToQString(set->DBName()));
         SetAuthorizationButtons(set->NTAuthorization(), !set->NTAuthorization());
         authorizationEnabled = canModify;
+        break;
+    case KPostgreSQL:
+        // The server knows no Windows logins: offering one would connect as
+        // the stored user anyway.
+        FLabelDBName->setEnabled(canModify);
+        FDBNameEdit->setEnabled(canModify);
+        FDBNameEdit->setText(ToQString(set->DBName()));
+        SetAuthorizationButtons(false, true);
         break;
     case KOracle:
     case KOracleOra:
@@ -481,6 +502,9 @@ void TDBConMgrForm::ParamsNamesByProvider()
         break;
     }
     FNTAuthorizationButton->setEnabled(authorizationEnabled);
+    FNTAuthorizationButton->setToolTip(FProviderEdit->currentIndex() == KPostgreSQL
+                                           ? ToQString(SHintNoNTForPostgreSQL)
+                                           : QString());
     FSQLAuthorizationButton->setEnabled(authorizationEnabled);
     NTAuthorizationButtonClick();
 }
@@ -553,7 +577,8 @@ void TDBConMgrForm::ToolButtonRemoveClick()
 {
     TEditLock lock(*this);
     const bool removed = FMgr.Remove([](const std::string& question) {
-        return MessageDlg(question, mtConfirmation, mbYes | mbNo) == mrYes;
+        // Removing is the one step here that loses what was typed: Enter says no.
+        return MessageDlg(question, mtConfirmation, mbYes | mbNo, mbNo) == mrYes;
     });
     if (!removed)
         return;
@@ -672,15 +697,19 @@ void TDBConMgrForm::done(int result)
 
 namespace {
 
-// Runs the dialog; `answer` reads the result off the dialog before it is saved.
+// Runs the dialog; `answer` reads the result off the dialog. Only OK keeps
+// what was done in it: "Отмена" (or closing the window) leaves the stored
+// sets as they were.
 template <class TAnswer>
-auto RunDBConMgr(const std::string& baseKey, const std::string& current, TAnswer answer)
+auto RunDBConMgr(const std::string& baseKey, const std::string& current, QWidget* parent,
+                 TAnswer answer)
 {
-    TDBConMgrForm form(baseKey, current, QApplication::activeWindow());
+    TDBConMgrForm form(baseKey, current, parent ? parent : QApplication::activeWindow());
     form.Prepare();
     const int result = DialogService().ExecDialog(form);
     auto value = answer(form, result);
-    form.SaveConnectionSets();
+    if (result == mrOk)
+        form.SaveConnectionSets();
     return value;
 }
 
@@ -688,24 +717,27 @@ auto RunDBConMgr(const std::string& baseKey, const std::string& current, TAnswer
 
 std::string ExecuteDBConMgr(const std::string& baseKey, const std::string& currentConnectionString)
 {
-    return RunDBConMgr(baseKey, currentConnectionString, [&](TDBConMgrForm& form, int result) {
-        if (result != mrOk)
-            return currentConnectionString;
-        const TADOConnectionSet* applied = form.ConnSets().CurrentConnectionSet();
-        return applied ? applied->ConnectionString() : std::string();
-    });
+    return RunDBConMgr(
+        baseKey, currentConnectionString, nullptr, [&](TDBConMgrForm& form, int result) {
+            if (result != mrOk)
+                return currentConnectionString;
+            const TADOConnectionSet* applied = form.ConnSets().CurrentConnectionSet();
+            return applied ? applied->ConnectionString() : std::string();
+        });
 }
 
-std::optional<std::string> ChooseDBConnection(const std::string& baseKey,
-                                              const std::string& current)
+std::optional<std::string> ChooseDBConnection(const std::string& baseKey, QWidget* parent)
 {
-    return RunDBConMgr(
-        baseKey, current, [](TDBConMgrForm& form, int result) -> std::optional<std::string> {
-            const TADOConnectionSet* applied = form.ConnSets().CurrentConnectionSet();
-            if (result != mrOk || !applied)
-                return std::nullopt;
-            return applied->RuntimeConnectionString();
-        });
+    const TConnectionSetStore store(baseKey);
+    return RunDBConMgr(baseKey, store.LoadApplied(), parent,
+                       [&](TDBConMgrForm& form, int result) -> std::optional<std::string> {
+                           const TADOConnectionSet* applied =
+                               form.ConnSets().CurrentConnectionSet();
+                           if (result != mrOk || !applied)
+                               return std::nullopt;
+                           store.SaveApplied(applied->ConnectionString());
+                           return applied->RuntimeConnectionString();
+                       });
 }
 
 } // namespace ovl

@@ -214,13 +214,14 @@ private:
 /// Runs the connection manager for the sets under `baseKey` with the caller's
 /// current string; answers the applied set's connection string when the
 /// dialog ends with OK (empty when none is applied), else the current string.
-/// The sets are saved whatever the result.
+/// The sets are saved on OK only.
 std::string ExecuteDBConMgr(const std::string& baseKey, const std::string& currentConnectionString);
 
-/// The same dialog for a running program: on OK the applied set's string with
-/// the typed password (remembered or not); nothing when the user cancelled or
-/// no set is applied.
-std::optional<std::string> ChooseDBConnection(const std::string& baseKey,
-                                              const std::string& current);
+/// The same dialog for a running program, in front of `parent`: it opens
+/// with the set applied last time (remembered in the user's hive) applied
+/// and selected. On OK the applied set's string with the typed password
+/// (remembered or not), and the set is remembered as applied; nothing when
+/// the user cancelled or no set is applied.
+std::optional<std::string> ChooseDBConnection(const std::string& baseKey, QWidget* parent);
 
 } // namespace ovl

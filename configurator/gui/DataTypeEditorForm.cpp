@@ -1,6 +1,8 @@
 #include "configurator/gui/DataTypeEditorForm.h"
 
+#include "configurator/core/ConnectionManager.h"
 #include "configurator/core/DataType.h"
+#include "configurator/gui/AppSetup.h"
 #include "configurator/gui/AttributeEditorForm.h"
 #include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
@@ -16,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -44,6 +47,14 @@ const char* const SCancel = "Отмена";
 const char* const SNullable = "нет";
 const char* const SNotNullable = "да";
 const char* const SSelectTypes = "SELECT * FROM DictObjectTypes ORDER BY ID";
+const char* const SNoParent = "<нет>";
+const char* const SHintAttributes =
+    "Атрибут, ещё не записанный в базу данных, можно изменить двойным щелчком и удалить "
+    "кнопкой «Удалить»";
+// Rows of the parent selector's drop-down list.
+constexpr int KParentRows = 20;
+// Letters typed within this time (ms) make one name to look for.
+constexpr int KTypeAheadMs = 1000;
 
 struct TColumn {
     const char* Caption;
@@ -91,12 +102,17 @@ TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* pa
     : QDialog(parent), FConnection(connection)
 {
     SetConfiguratorFont(*this);
+    // The editor has no caption of its own: the window shows the program's.
+    setWindowTitle(ToQString(SConfiguratorTitle));
 
     FLogicalName = new TTextEdit(this);
     FPhysicalName = new TTextEdit(this);
     FParentType = new TComboSelector(this);
+    FParentType->SetPopupHeight(KParentRows * (QFontMetrics(font()).height() + 4));
+    FParentType->installEventFilter(this);
     FAttributes = new QTreeWidget(this);
     FAttributes->setRootIsDecorated(false);
+    FAttributes->setToolTip(ToQString(SHintAttributes));
     QStringList captions;
     for (const TColumn& column : KColumns)
         captions << ToQString(column.Caption);
@@ -104,7 +120,6 @@ TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* pa
     SetColumnWidths(*FAttributes);
     FAdd = new QPushButton(ToQString(SAdd), this);
     FDelete = new QPushButton(ToQString(SDelete), this);
-    FDelete->setEnabled(false); // no action behind it
     FOK = new QPushButton(ToQString(SOK), this);
     FOK->setDefault(true);
     FCancel = new QPushButton(ToQString(SCancel), this);
@@ -142,6 +157,13 @@ TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* pa
            344);
 
     connect(FAdd, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAddClick(); }); });
+    connect(FDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(FAttributes, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
+    // A double click only: Enter in the list stays the dialog's OK.
+    connect(FAttributes, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        RunGuarded([&] { EditAttribute(FAttributes->indexOfTopLevelItem(item)); });
+    });
+    UpdateButtons();
     connect(FOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -153,6 +175,7 @@ void TDataTypeEditorForm::SetDataType(TDataType* value)
     if (FDataType)
         throw Exception(SBoundTwice);
     FDataType = value;
+    FBefore = {value->ID(), value->LogicalName(), value->PhysicalName()};
     FLogicalName->SetText(value->LogicalName());
     FPhysicalName->SetText(value->PhysicalName());
     for (const auto& attribute : value->Attributes())
@@ -161,12 +184,34 @@ void TDataTypeEditorForm::SetDataType(TDataType* value)
 
 void TDataTypeEditorForm::AddAttributeRow(const TAttribute& a, bool withId)
 {
-    QStringList cells{ToQString(a.LogicalName()), QString::number(a.DataTypeID()),
-                      ToQString(a.PhysicalName()),
-                      ToQString(a.IsNullable() ? SNullable : SNotNullable)};
+    auto* row = new QTreeWidgetItem(FAttributes);
+    ShowAttribute(*row, a);
     if (withId)
-        cells << QString::number(a.ID());
-    new QTreeWidgetItem(FAttributes, cells);
+        row->setText(4, QString::number(a.ID()));
+}
+
+void TDataTypeEditorForm::ShowAttribute(QTreeWidgetItem& row, const TAttribute& a) const
+{
+    row.setText(0, ToQString(a.LogicalName()));
+    // The code, as the model stores it; its name is the cell's hint.
+    row.setText(1, QString::number(a.DataTypeID()));
+    if (a.DataTypeID() >= avtInteger && a.DataTypeID() <= avtString)
+        row.setToolTip(1, ToQString(SValueTypeNames[a.DataTypeID()]));
+    row.setText(2, ToQString(a.PhysicalName()));
+    row.setText(3, ToQString(a.IsNullable() ? SNullable : SNotNullable));
+}
+
+TAttribute* TDataTypeEditorForm::UnwrittenAttribute(int row) const
+{
+    if (!FDataType || row < 0 || row >= int(FDataType->Attributes().size()))
+        return nullptr;
+    TAttribute* attribute = FDataType->Attributes()[size_t(row)].get();
+    return attribute->ID() < 1 ? attribute : nullptr;
+}
+
+void TDataTypeEditorForm::UpdateButtons()
+{
+    FDelete->setEnabled(UnwrittenAttribute(FAttributes->currentIndex().row()) != nullptr);
 }
 
 void TDataTypeEditorForm::showEvent(QShowEvent* event)
@@ -180,23 +225,30 @@ void TDataTypeEditorForm::FormShow()
     TADOQuery query(FConnection);
     query.SetSQL(SSelectTypes);
     query.Open();
-    std::vector<std::pair<int, std::string>> rows;
+    std::vector<TTypeNames> rows;
     std::multimap<int, int> children;
     for (; !query.Eof(); query.Next()) {
         const int id = int(query.FieldByName("ID").AsInteger());
-        rows.emplace_back(id, query.FieldByName("LogicalName").AsString());
+        rows.push_back({id, query.FieldByName("LogicalName").AsString(),
+                        query.FieldByName("PhysicalName").AsString()});
         children.emplace(int(query.FieldByName("ParentTypeID").AsInteger()), id);
     }
     const std::set<int> excluded = SelfAndDescendants(FDataType ? FDataType->ID() : 0, children);
+    FRules = TModelRules::Read(FConnection);
 
+    // The first item takes the parent away; a nameless type is shown as such,
+    // so that a chosen parent is never a blank line.
     TStringList items;
     FParentIDs.clear();
-    for (const auto& [id, name] : rows) {
-        if (excluded.count(id))
+    items.Add(SNoParent);
+    FParentIDs.push_back(0);
+    for (const TTypeNames& row : rows) {
+        if (excluded.count(row.ID))
             continue;
-        items.Add(name);
-        FParentIDs.push_back(id);
+        items.Add(row.LogicalName.empty() ? std::string(TDBConMgr::SNoName) : row.LogicalName);
+        FParentIDs.push_back(row.ID);
     }
+    FOtherTypes = std::move(rows);
     FParentType->SetItems(items);
     int selected = -1;
     for (size_t i = 0; i < FParentIDs.size(); ++i)
@@ -205,16 +257,101 @@ void TDataTypeEditorForm::FormShow()
     FParentType->SetItemIndex(selected);
 }
 
+bool TDataTypeEditorForm::ExecAttributeEditor(TAttribute& attribute, bool preset) const
+{
+    TAttributeEditorForm editor;
+    editor.SetAttribute(&attribute);
+    if (preset)
+        editor.cbDataType()->SetItemIndex(attribute.DataTypeID());
+    std::vector<const TAttribute*> siblings;
+    for (const auto& a : FDataType->Attributes())
+        if (a.get() != &attribute)
+            siblings.push_back(a.get());
+    editor.SetCheck([this, siblings](const TAttribute& candidate) {
+        return FRules.CheckAttribute(candidate, siblings);
+    });
+    return DialogService().ExecDialog(editor) == mrOk;
+}
+
+bool TDataTypeEditorForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FParentType && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && TypeParentName(text))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TDataTypeEditorForm::TypeParentName(const QString& text)
+{
+    if (!FTypedAt.isValid() || FTypedAt.elapsed() > KTypeAheadMs)
+        FTyped.clear();
+    FTypedAt.start();
+    FTyped += text;
+    const TStrings& items = FParentType->Items();
+    const int count = items.Count();
+    // A new name starts after the chosen item; a longer one may stay on it.
+    const int start = FParentType->ItemIndex() + (FTyped.size() == text.size() ? 1 : 0);
+    for (int step = 0; step < count; ++step) {
+        const int i = ((start + step) % count + count) % count;
+        if (ToQString(items.Strings(i)).startsWith(FTyped, Qt::CaseInsensitive)) {
+            if (FParentType->IsDroppedDown())
+                FParentType->CloseUp(false);
+            FParentType->SetItemIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TDataTypeEditorForm::btnAddClick()
 {
     if (!FDataType)
         return;
-    TAttributeEditorForm editor;
     auto attribute = std::make_unique<TAttribute>();
-    editor.SetAttribute(attribute.get());
-    if (DialogService().ExecDialog(editor) != mrOk)
+    if (!ExecAttributeEditor(*attribute, false))
         return;
     AddAttributeRow(FDataType->AddAttribute(std::move(attribute)), false);
+    FAttributes->setCurrentItem(FAttributes->topLevelItem(FAttributes->topLevelItemCount() - 1));
+}
+
+void TDataTypeEditorForm::EditAttribute(int row)
+{
+    TAttribute* attribute = UnwrittenAttribute(row);
+    if (!attribute || !ExecAttributeEditor(*attribute, true))
+        return;
+    ShowAttribute(*FAttributes->topLevelItem(row), *attribute);
+}
+
+void TDataTypeEditorForm::btnDeleteClick()
+{
+    const int row = FAttributes->currentIndex().row();
+    if (!UnwrittenAttribute(row))
+        return;
+    FDataType->RemoveAttribute(size_t(row));
+    delete FAttributes->takeTopLevelItem(row);
+    UpdateButtons();
+}
+
+void TDataTypeEditorForm::ShowRefusal(const TModelRefusal& refusal)
+{
+    MessageDlg(refusal.Message, mtWarning, mbOK);
+    switch (refusal.Field) {
+    case mfLogicalName:
+        FLogicalName->setFocus();
+        break;
+    case mfPhysicalName:
+        FPhysicalName->setFocus();
+        break;
+    case mfAttributes:
+        FAttributes->setFocus();
+        break;
+    default:
+        break;
+    }
 }
 
 void TDataTypeEditorForm::btnOKClick()
@@ -228,6 +365,13 @@ void TDataTypeEditorForm::btnOKClick()
         const int index = FParentType->ItemIndex();
         if (index >= 0 && index < int(FParentIDs.size()))
             FDataType->SetParentTypeID(FParentIDs[size_t(index)]);
+        if (const TModelRefusal refusal = FRules.CheckType(*FDataType, FOtherTypes, FBefore)) {
+            FDataType->SetLogicalName(logicalName);
+            FDataType->SetPhysicalName(physicalName);
+            FDataType->SetParentTypeID(parentTypeID);
+            ShowRefusal(refusal);
+            return;
+        }
         if (FOnPost) {
             try {
                 ExplainFailure(SPostFailed, FOnPost);
@@ -238,6 +382,7 @@ void TDataTypeEditorForm::btnOKClick()
                 FDataType->SetParentTypeID(parentTypeID);
                 if (!dynamic_cast<const EAbort*>(&e))
                     MessageDlg(e.what(), mtError, mbOK);
+                UpdateButtons(); // the attributes stay unwritten: they can be mended
                 return;
             }
         }

@@ -2,13 +2,17 @@
 // The modal editor of a data type: its names, its parent type and its list
 // of attributes, to which new ones can be added.
 
+#include "configurator/core/ModelRules.h"
+
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <vector>
 
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace ovl {
 
@@ -20,7 +24,10 @@ class TTextEdit;
 
 /// Edits one data type, bound once and not owned. Attributes added here join
 /// the type's list at once (the type owns them); names and the parent are
-/// taken on OK only.
+/// taken on OK only. An attribute not yet written can be changed (double
+/// click on its row) and removed ("Удалить") until the type is
+/// written; written ones stay as they are. Nothing the model cannot hold
+/// reaches the database: the editors refuse it with a message first.
 class TDataTypeEditorForm : public QDialog {
 public:
     /// The editor reads the candidate parent types through `connection`.
@@ -38,8 +45,18 @@ public:
     void FormShow();
     /// Adds an attribute through the attribute editor.
     void btnAddClick();
-    /// Copies the editors into the type, posts it and closes with OK.
+    /// Changes the attribute of list row `row` through the attribute editor
+    /// when it is not yet written; a written one is left alone.
+    void EditAttribute(int row);
+    /// Removes the selected attribute when it is not yet written.
+    void btnDeleteClick();
+    /// Copies the editors into the type, checks it against the model's rules
+    /// and posts it, then closes with OK. A refusal (or a failed post) keeps
+    /// the type as it was and the editor open with everything typed.
     void btnOKClick();
+    /// The rules the editors check against; read from the database when the
+    /// editor is shown.
+    const TModelRules& Rules() const { return FRules; }
 
     TTextEdit* eLogicalName() const { return FLogicalName; }
     TTextEdit* ePhysicalName() const { return FPhysicalName; }
@@ -52,16 +69,36 @@ public:
     QPushButton* btnOK() const { return FOK; }
     QPushButton* btnCancel() const { return FCancel; }
 
+    /// Chooses the next parent (after the chosen one, wrapping) whose name
+    /// starts with what was typed within the last second plus `text`, as a
+    /// list box does; answers whether one was found.
+    bool TypeParentName(const QString& text);
+
 protected:
     void showEvent(QShowEvent* event) override;
+    /// Letters typed on the parent selector choose a parent by its name.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AddAttributeRow(const TAttribute& attribute, bool withId);
+    void ShowAttribute(QTreeWidgetItem& row, const TAttribute& attribute) const;
+    /// The attribute of list row `row` when it is not yet written; else null.
+    TAttribute* UnwrittenAttribute(int row) const;
+    /// Runs the attribute editor on `attribute`, checked against the other
+    /// attributes of the type; answers whether it ended with OK.
+    bool ExecAttributeEditor(TAttribute& attribute, bool preset) const;
+    void UpdateButtons();
+    void ShowRefusal(const TModelRefusal& refusal);
 
     TADOConnection& FConnection;
     TDataType* FDataType = nullptr;
     std::function<void()> FOnPost;
     std::vector<int> FParentIDs;
+    TModelRules FRules;
+    std::vector<TTypeNames> FOtherTypes; ///< every type's names, as read when shown
+    TTypeNames FBefore;                  ///< the bound type's names as bound
+    QString FTyped;                      ///< what was typed on the parent selector
+    QElapsedTimer FTypedAt;
     TTextEdit* FLogicalName;
     TTextEdit* FPhysicalName;
     TComboSelector* FParentType;

@@ -1,5 +1,7 @@
 #pragma once
-// A failed user action is reported as a line of what failed, then the cause.
+// A failed user action is reported as a line of what failed, then in Russian
+// what happened and what to do, then the server's own text; each report is
+// also written to the program's log.
 
 #include "platform/rtl/Exception.h"
 
@@ -8,8 +10,13 @@
 
 namespace ovl {
 
+/// The report of a failure: `what` on the first line, the advice for `cause`
+/// (if there is one) below it, and `cause` itself, the server's text, last.
+/// Writes the report to the program's log.
+std::string DescribeFailure(const char* what, const std::string& cause);
+
 /// Runs `action`; an exception other than EAbort comes out as an Exception
-/// whose message is `what` on the first line and the cause below it.
+/// whose message is DescribeFailure(what, the exception's text).
 template <class F> void ExplainFailure(const char* what, F&& action)
 {
     try {
@@ -17,8 +24,7 @@ template <class F> void ExplainFailure(const char* what, F&& action)
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        const std::string cause = e.what();
-        throw Exception(cause.empty() ? std::string(what) : std::string(what) + "\n" + cause);
+        throw Exception(DescribeFailure(what, e.what()));
     }
 }
 

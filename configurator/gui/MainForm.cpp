@@ -1,20 +1,29 @@
 #include "configurator/gui/MainForm.h"
 
+#include "base/Log.h"
+#include "configurator/core/ConnectionSet.h"
 #include "configurator/core/DataType.h"
+#include "configurator/core/FailureAdvice.h"
 #include "configurator/gui/AppSetup.h"
 #include "configurator/gui/ConfigDataModule.h"
 #include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
+#include "configurator/gui/PasswordForm.h"
 #include "platform/db/AdoQuery.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/PostedCall.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ovl {
 
@@ -31,6 +40,12 @@ const char* const SConnectFailed = "Не удалось подключиться
 const char* const SLoadFailed = "Не удалось прочитать типы данных из базы данных.";
 const char* const SRefreshFailed = "Не удалось прочитать тип данных из базы данных.";
 const char* const SSelectTypes = "SELECT * FROM DictObjectTypes ORDER BY ID";
+const char* const SLogConnected = "Подключение к базе данных: сервер «%s», база данных «%s», "
+                                  "пользователь «%s».";
+const char* const SLogTypeWritten = "Тип данных «%s» записан (ID %d, атрибутов: %d).";
+
+// Width (px) a title bar takes beside its caption: icon and buttons.
+constexpr int KTitleBarExtras = 110;
 
 // Nodes carry the index of their type in the form's list.
 constexpr int KTypeRole = Qt::UserRole + 1;
@@ -41,7 +56,13 @@ TMainForm::TMainForm(TConfigDataModule& data, TMainFormDialogs dialogs, QWidget*
     : QWidget(parent), FData(data), FDialogs(std::move(dialogs))
 {
     setWindowTitle(ToQString(SConfiguratorTitle));
-    resize(293, 362);
+    // 293 x 362, widened so that a title bar (a bold face, an icon and three
+    // buttons) shows the whole caption.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    resize(
+        std::max(293, QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + KTitleBarExtras),
+        362);
     SetConfiguratorFont(*this);
 
     FDBSetup = new QPushButton(ToQString(SDBSetup), this);
@@ -75,6 +96,11 @@ TMainForm::TMainForm(TConfigDataModule& data, TMainFormDialogs dialogs, QWidget*
     connect(FAdd, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { btnAddDataTypeClick(); }); });
     connect(FExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
+    connect(FTree, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
+    connect(FTree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (NodeType(item))
+            RunGuarded([this] { btnEditDataTypeClick(); });
+    });
     UpdateButtons();
 }
 
@@ -86,7 +112,9 @@ void TMainForm::showEvent(QShowEvent* event)
     if (FShown)
         return;
     FShown = true;
-    RunGuarded([this] { btnDBSetupClick(); });
+    // The show event comes before the window is mapped: a modal manager run
+    // from here would keep it off the screen until the manager closed.
+    PostCall(this, [this] { RunGuarded([this] { btnDBSetupClick(); }); });
 }
 
 void TMainForm::btnDBSetupClick()
@@ -95,7 +123,7 @@ void TMainForm::btnDBSetupClick()
         return;
     // The manager gets no current string: the running one carries the typed
     // password, which must never reach the registry.
-    const std::optional<std::string> chosen = FDialogs.ChooseConnection(SConfiguratorBaseKey);
+    const std::optional<std::string> chosen = FDialogs.ChooseConnection(SConfiguratorBaseKey, this);
     if (!chosen)
         return; // cancelling keeps the connection in use
     // Types read from the old database must not be edited or written against the new one.
@@ -103,11 +131,37 @@ void TMainForm::btnDBSetupClick()
     FRootNode = nullptr;
     FDataTypes.clear();
     UpdateButtons();
-    TADOConnection& connection = FData.ADOConnection;
-    connection.Close();
-    connection.SetConnectionString(*chosen);
-    ExplainFailure(SConnectFailed, [&] { connection.Open(); });
+    OpenConnection(*chosen);
     LoadDataTypes();
+}
+
+void TMainForm::OpenConnection(std::string connectionString)
+{
+    TADOConnection& connection = FData.ADOConnection;
+    TADOConnectionSet set; // the parameters, for the password and the log
+    for (;;) {
+        connection.Close();
+        connection.SetConnectionString(connectionString);
+        set.SetConnectionString(connectionString);
+        set.ParamsFromConnectionString();
+        std::string failure;
+        try {
+            connection.Open();
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        if (failure.empty())
+            break;
+        std::string password;
+        if (ClassifyFailure(failure) != fkPasswordNeeded ||
+            !AskPassword(set.UserName(), password, this))
+            throw Exception(DescribeFailure(SConnectFailed, failure));
+        set.SetPassword(password);
+        connectionString = set.RuntimeConnectionString();
+    }
+    WriteToLogFmt(SLogConnected, {set.ServerName(), set.DBName(), set.UserName()}, lpMain);
 }
 
 void TMainForm::LoadDataTypes()
@@ -164,10 +218,17 @@ void TMainForm::btnAddDataTypeClick()
     if (TDataType* selected = NodeType(FTree->currentItem()))
         type->SetParentTypeID(selected->ID());
     TDataType& edited = *type;
-    if (!FDialogs.EditDataType(edited, FData, [&] { edited.Post(FData.ADOConnection); }))
+    if (!FDialogs.EditDataType(edited, FData, [&] { Post(edited); }))
         return;
     FDataTypes.push_back(std::move(type));
     FTree->setCurrentItem(AddTypeNode(edited));
+}
+
+void TMainForm::Post(TDataType& type)
+{
+    type.Post(FData.ADOConnection);
+    WriteToLogFmt(SLogTypeWritten, {type.LogicalName(), type.ID(), int(type.Attributes().size())},
+                  lpMain);
 }
 
 void TMainForm::btnEditDataTypeClick()
@@ -177,7 +238,7 @@ void TMainForm::btnEditDataTypeClick()
     if (!type || !FDialogs.EditDataType)
         return;
     ExplainFailure(SRefreshFailed, [&] { type->Refresh(FData.ADOConnection); });
-    if (!FDialogs.EditDataType(*type, FData, [&] { type->Post(FData.ADOConnection); }))
+    if (!FDialogs.EditDataType(*type, FData, [&] { Post(*type); }))
         return;
     node->setText(0, ToQString(type->LogicalName()));
 }
@@ -190,6 +251,7 @@ void TMainForm::btnExitClick()
 void TMainForm::UpdateButtons()
 {
     FAdd->setEnabled(FRootNode != nullptr);
+    FEdit->setEnabled(NodeType(FTree->currentItem()) != nullptr);
 }
 
 } // namespace ovl

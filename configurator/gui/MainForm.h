@@ -25,9 +25,10 @@ class TDataType;
 /// The dialogs the main window opens; the program passes the real ones, tests
 /// their stand-ins.
 struct TMainFormDialogs {
-    /// Runs the connection manager for the base key; answers the string to
-    /// connect with, or nothing when the user cancelled.
-    std::function<std::optional<std::string>(const std::string& baseKey)> ChooseConnection;
+    /// Runs the connection manager for the base key in front of `parent`;
+    /// answers the string to connect with, or nothing when the user cancelled.
+    std::function<std::optional<std::string>(const std::string& baseKey, QWidget* parent)>
+        ChooseConnection;
     /// Shows the type editor for `type` modally. On OK the editor takes the
     /// typed values into the type and runs `post`; when that raises, the
     /// editor shows the error and stays open with everything typed. Answers
@@ -44,13 +45,15 @@ public:
 
     /// Lets the user choose the connection; a chosen one is opened afresh
     /// (even the same, which may have been lost) and the types are reloaded.
+    /// A server that wants a password it did not get is asked for it.
     void btnDBSetupClick();
     /// Fills the tree from DictObjectTypes, in id order.
     void LoadDataTypes();
     /// Adds a type under the selected one through the type editor, which posts
     /// it; only a posted type joins the tree.
     void btnAddDataTypeClick();
-    /// Re-reads the selected type, edits it and posts it.
+    /// Re-reads the selected type, edits it and posts it; offered only while
+    /// a type is selected (also by Enter or a double click on it).
     void btnEditDataTypeClick();
     /// Closes the window.
     void btnExitClick();
@@ -67,11 +70,17 @@ public:
     TDataType* NodeType(QTreeWidgetItem* node) const;
 
 protected:
+    /// The first show opens the connection manager once the window is on
+    /// screen, so that the manager stands in front of it.
     void showEvent(QShowEvent* event) override;
 
 private:
     QTreeWidgetItem* AddTypeNode(TDataType& type);
     void UpdateButtons();
+    /// Opens the data module's connection with `connectionString`.
+    void OpenConnection(std::string connectionString);
+    /// Writes `type` with its attributes and logs it.
+    void Post(TDataType& type);
 
     TConfigDataModule& FData;
     TMainFormDialogs FDialogs;

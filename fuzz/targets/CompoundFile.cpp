@@ -87,6 +87,15 @@ void SeedCompoundFile(TFuzzSeeds& Seeds)
     Folder->CreateStorage("Deeper")->CreateStream("Leaf");
     File->Commit();
     Seeds.Add("tree", File->Bytes());
+
+    // Storages as deep as files may nest them.
+    auto Deep = TCompoundFile::CreateInMemory();
+    std::unique_ptr<TStgStorage> At = Deep->Root();
+    for (int Level = 0; Level < MaxStorageDepth; ++Level)
+        At = At->CreateStorage("S");
+    WriteText(*At->CreateStream("Leaf"), "deepest");
+    Deep->Commit();
+    Seeds.Add("deepest", Deep->Bytes());
 }
 
 } // namespace ovl::fuzz

@@ -6,7 +6,10 @@
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -37,11 +40,27 @@ std::vector<std::uint8_t> Saved(const TGraphic& Graphic)
     return Stream.TakeBytes();
 }
 
+/// Whether the header announces more pixels than the target reads: such a
+/// picture takes seconds to decode within the reader's own limit and tells
+/// nothing that small ones do not, so inputs that need it are kept out.
+bool AnnouncesTooManyPixels(TFuzzInput Data)
+{
+    QByteArray Bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(Data.data()),
+                                               static_cast<qsizetype>(Data.size()));
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer);
+    const QSize Size = Reader.size();
+    return Size.isValid() && std::int64_t(Size.width()) * Size.height() > MaxRoundTripPixels;
+}
+
 } // namespace
 
 void FuzzPicture(TFuzzInput Data)
 {
     qInstallMessageHandler(QuietQt);
+    if (AnnouncesTooManyPixels(Data))
+        return;
     TPicture Picture = Load(std::vector(Data.begin(), Data.end()));
     if (Picture.Empty())
         return;

@@ -7,12 +7,13 @@
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnModifiers.h"
 
 namespace ovl::fuzz {
 
 namespace {
 
-// A small model with sources, a line, a region, a hard rib, two triangles
+// A small model with sources, lines, a region, a modifier, a hard rib, two triangles
 // and a cache, saved as Mode and Level ask.
 std::vector<std::uint8_t> Sample(TTriangulationSaveMode Mode, TTrnCompressionLevel Level)
 {
@@ -24,6 +25,9 @@ std::vector<std::uint8_t> Sample(TTriangulationSaveMode Mode, TTrnCompressionLev
         T.AddSource(P, P.X + P.Y, 3, false);
     T.AddPolyline(Square, false, 1, {});
     T.AddPolygon(Square, 2, {});
+    // Elements without points are written from empty arrays.
+    T.AddPolyline(std::span<const TModelPoint>(), false, 0, {});
+    T.AddModifier(std::span<const TModelPoint>(), tmkPainter, 0);
     TTrnNode* N[4];
     for (int i = 0; i < 4; ++i) {
         N[i] = &T.NewNode();

@@ -11,6 +11,27 @@
 
 namespace ovl {
 
+namespace {
+
+/// Opens a file in a share mode, telling the storage code why it failed.
+std::unique_ptr<TFileStream> OpenShared(const std::string& FileName, std::uint16_t Mode)
+{
+    try {
+        return std::make_unique<TFileStream>(FileName, Mode);
+    } catch (const EStreamError& E) {
+        if (Mode != fmCreate && !FileExists(FileName))
+            throw EStgError(STG_E_FILENOTFOUND, E.Message());
+        const int Access = Mode == fmCreate || (Mode & 3) != 0 ? W_OK : R_OK;
+        if (::access(FileName.c_str(), Access) != 0 && FileExists(FileName))
+            throw EStgError(STG_E_ACCESSDENIED, E.Message());
+        if (Mode == fmCreate && !FileExists(FileName))
+            throw EStgError(STG_E_ACCESSDENIED, E.Message());
+        throw EStgError(STG_E_SHAREVIOLATION, E.Message());
+    }
+}
+
+} // namespace
+
 namespace stg_detail {
 
 /// A run of a stream's bytes in the committed bytes of its document.
@@ -120,17 +141,24 @@ struct TDocument {
             Image = std::move(Bytes);
             Repoint(Placements);
         } else {
-            // The file is rewritten in place: what is still only in it is
-            // read first, so that a failed write loses nothing held here.
+            // What is still only in the file is read first, so that a failed
+            // write loses nothing held here. The new image is written beside
+            // and moved in whole: a crash during a commit leaves the last one.
             LoadAll(*Root);
             std::vector<std::uint8_t> Bytes = Encode(*this, *Root, &Placements);
+            File.reset();
             try {
-                File->SetPosition(0);
-                File->WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-                File->SetSize(static_cast<int64_t>(Bytes.size()));
-            } catch (const EStreamError& E) {
+                SafeReplaceFile(
+                    FileName,
+                    [&](TStream& Out) {
+                        Out.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+                    },
+                    false);
+            } catch (const Exception& E) {
+                File = OpenShared(FileName, fmOpenReadWrite | fmShareExclusive);
                 throw EStgError(STG_E_WRITEFAULT, E.Message());
             }
+            File = OpenShared(FileName, fmOpenReadWrite | fmShareExclusive);
             Repoint(Placements);
         }
         Dirty = false;
@@ -176,7 +204,6 @@ constexpr std::uint32_t MiniStreamCutoff = 4096;
 constexpr std::uint32_t MiniSectorSize = 64;
 constexpr std::uint32_t DirEntrySize = 128;
 constexpr std::size_t MaxNameUnits = 31;
-constexpr int MaxStorageDepth = 256;
 constexpr std::uint8_t Signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 enum : std::uint8_t { EntryUnknown = 0, EntryStorage = 1, EntryStream = 2, EntryRoot = 5 };
@@ -783,23 +810,6 @@ std::shared_ptr<TNode> NewRoot()
     return Root;
 }
 
-/// Opens a file in a share mode, telling the storage code why it failed.
-std::unique_ptr<TFileStream> OpenShared(const std::string& FileName, std::uint16_t Mode)
-{
-    try {
-        return std::make_unique<TFileStream>(FileName, Mode);
-    } catch (const EStreamError& E) {
-        if (Mode != fmCreate && !FileExists(FileName))
-            throw EStgError(STG_E_FILENOTFOUND, E.Message());
-        const int Access = Mode == fmCreate || (Mode & 3) != 0 ? W_OK : R_OK;
-        if (::access(FileName.c_str(), Access) != 0 && FileExists(FileName))
-            throw EStgError(STG_E_ACCESSDENIED, E.Message());
-        if (Mode == fmCreate && !FileExists(FileName))
-            throw EStgError(STG_E_ACCESSDENIED, E.Message());
-        throw EStgError(STG_E_SHAREVIOLATION, E.Message());
-    }
-}
-
 std::vector<std::uint8_t> ReadAll(TStream& Stream)
 {
     const int64_t Size = Stream.Size();
@@ -867,8 +877,8 @@ EStgError::EStgError(HRESULT code, std::string message)
 
 // ---- TStgStorage ----
 
-TStgStorage::TStgStorage(std::shared_ptr<TDocument> Doc, std::shared_ptr<TNode> Node)
-    : FDoc(std::move(Doc)), FNode(std::move(Node))
+TStgStorage::TStgStorage(std::shared_ptr<TDocument> Doc, std::shared_ptr<TNode> Node, int Depth)
+    : FDoc(std::move(Doc)), FNode(std::move(Node)), FDepth(Depth)
 {
 }
 
@@ -924,15 +934,20 @@ std::unique_ptr<TStgStorage> TStgStorage::CreateStorage(const std::string& Name)
 {
     TNode& Node = Live();
     CheckWritable();
+    // Refused here rather than written into a file that no reader opens.
+    if (FDepth >= MaxStorageDepth)
+        throw EStgError(STG_E_INVALIDFUNCTION, "Storages nest at most " +
+                                                   std::to_string(MaxStorageDepth) +
+                                                   " levels deep");
     auto Child = ReplaceChild(Node, Name, stgtyStorage);
     FDoc->Dirty = true;
-    return std::unique_ptr<TStgStorage>(new TStgStorage(FDoc, std::move(Child)));
+    return std::unique_ptr<TStgStorage>(new TStgStorage(FDoc, std::move(Child), FDepth + 1));
 }
 
 std::unique_ptr<TStgStorage> TStgStorage::OpenStorage(const std::string& Name)
 {
     auto Child = ExistingChild(Live(), Name, stgtyStorage);
-    return std::unique_ptr<TStgStorage>(new TStgStorage(FDoc, std::move(Child)));
+    return std::unique_ptr<TStgStorage>(new TStgStorage(FDoc, std::move(Child), FDepth + 1));
 }
 
 std::unique_ptr<TStgStream> TStgStorage::CreateStream(const std::string& Name)
@@ -1142,7 +1157,7 @@ std::unique_ptr<TCompoundFile> TCompoundFile::OpenInMemory(std::vector<std::uint
 
 std::unique_ptr<TStgStorage> TCompoundFile::Root()
 {
-    return std::unique_ptr<TStgStorage>(new TStgStorage(FDoc, FDoc->Root));
+    return std::unique_ptr<TStgStorage>(new TStgStorage(FDoc, FDoc->Root, 0));
 }
 
 void TCompoundFile::Commit()

@@ -71,6 +71,10 @@ struct TStatStg {
     TGUID ClassId;     ///< class id of a storage (null for streams)
 };
 
+/// The most levels of storages below the root that a file may nest; deeper
+/// files are refused as damaged on reading, and not made on writing.
+inline constexpr int MaxStorageDepth = 256;
+
 namespace stg_detail {
 struct TNode;
 struct TDocument;
@@ -88,7 +92,8 @@ public:
     TStgStorage(const TStgStorage&) = delete;
     TStgStorage& operator=(const TStgStorage&) = delete;
 
-    /// Creates a sub-storage, replacing an element of that name.
+    /// Creates a sub-storage, replacing an element of that name;
+    /// STG_E_INVALIDFUNCTION when it would nest deeper than MaxStorageDepth.
     std::unique_ptr<TStgStorage> CreateStorage(const std::string& Name);
     /// Opens a sub-storage; STG_E_FILENOTFOUND when there is none.
     std::unique_ptr<TStgStorage> OpenStorage(const std::string& Name);
@@ -115,13 +120,15 @@ public:
 
 private:
     friend class TCompoundFile;
-    TStgStorage(std::shared_ptr<stg_detail::TDocument> Doc,
-                std::shared_ptr<stg_detail::TNode> Node);
+    TStgStorage(std::shared_ptr<stg_detail::TDocument> Doc, std::shared_ptr<stg_detail::TNode> Node,
+                int Depth);
     stg_detail::TNode& Live() const;
     void CheckWritable() const;
 
     std::shared_ptr<stg_detail::TDocument> FDoc;
     std::shared_ptr<stg_detail::TNode> FNode;
+    /// Levels below the root: 0 for the root storage.
+    int FDepth;
 };
 
 /// A stream element as a TStream (bytes held in memory until Commit).
@@ -177,7 +184,9 @@ public:
 
     /// The root storage.
     std::unique_ptr<TStgStorage> Root();
-    /// Writes every change: to the file, or to the memory image.
+    /// Writes every change: to the memory image, or to the file, whose new
+    /// image is written under a temporary name and moved in whole (a crash
+    /// leaves the last commit; the file keeps its mode).
     void Commit();
     /// Writes the whole tree to `NewFileName` (safely: a temporary name
     /// first), then works on that file instead of the old one, which stays as

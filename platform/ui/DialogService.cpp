@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ovl {
 
@@ -26,6 +27,23 @@ constexpr TButtonMap kButtons[] = {
     {mbRetry, QMessageBox::Retry, mrRetry},
     {mbIgnore, QMessageBox::Ignore, mrIgnore},
 };
+
+// A box without a caption of its own is captioned by its kind.
+QString CaptionOf(TMsgDlgType t)
+{
+    switch (t) {
+    case mtWarning:
+        return QStringLiteral("Предупреждение");
+    case mtError:
+        return QStringLiteral("Ошибка");
+    case mtInformation:
+        return QStringLiteral("Информация");
+    case mtConfirmation:
+        return QStringLiteral("Подтверждение");
+    default:
+        return QGuiApplication::applicationDisplayName();
+    }
+}
 
 QMessageBox::Icon IconOf(TMsgDlgType t)
 {
@@ -47,12 +65,14 @@ class TQtDialogService : public TDialogService {
 public:
     int MessageBox(const TMessageRequest& r) override
     {
-        QString caption =
-            r.Caption.empty() ? QGuiApplication::applicationDisplayName() : ToQString(r.Caption);
+        const QString caption = r.Caption.empty() ? CaptionOf(r.Type) : ToQString(r.Caption);
         QMessageBox box(IconOf(r.Type), caption, ToQString(r.Text));
         for (const TButtonMap& b : kButtons)
-            if (r.Buttons & b.Button)
-                box.addButton(b.Qt);
+            if (r.Buttons & b.Button) {
+                QPushButton* button = box.addButton(b.Qt);
+                if (b.Button == r.Default)
+                    box.setDefaultButton(button);
+            }
         if (box.buttons().isEmpty())
             box.addButton(QMessageBox::Ok);
         box.exec();
@@ -113,9 +133,10 @@ TScopedDialogService::~TScopedDialogService()
     SetDialogService(std::move(FPrevious));
 }
 
-int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons)
+int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+               TMsgDlgBtn defaultButton)
 {
-    return DialogService().MessageBox({std::string(), text, type, buttons});
+    return DialogService().MessageBox({std::string(), text, type, buttons, defaultButton});
 }
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value)
@@ -141,7 +162,7 @@ int TAnsweringDialogService::MessageBox(const TMessageRequest& request)
 bool TAnsweringDialogService::InputQuery(const std::string& caption, const std::string& prompt,
                                          std::string& value)
 {
-    FAsked.push_back({caption, prompt, mtCustom, mbOK | mbCancel});
+    FAsked.push_back({caption, prompt, mtCustom, mbOK | mbCancel, TMsgDlgBtn{}});
     if (FInputs.empty())
         return false;
     value = FInputs.front();

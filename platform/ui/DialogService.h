@@ -39,10 +39,14 @@ inline constexpr int mrNo = 7;
 
 /// What a message box asks.
 struct TMessageRequest {
-    std::string Caption; ///< empty: the application's display name (its title)
+    /// Empty: the kind's caption ("Ошибка", "Предупреждение", "Информация",
+    /// "Подтверждение"; the application's display name for mtCustom).
+    std::string Caption;
     std::string Text;
     TMsgDlgType Type = mtInformation;
     TMsgDlgButtons Buttons = mbOK;
+    /// The button Enter presses; none given (0): the first.
+    TMsgDlgBtn Default = TMsgDlgBtn{};
 };
 
 /// Shows modal boxes and dialogs. Results are modal results (mr*).
@@ -75,8 +79,10 @@ private:
     std::unique_ptr<TDialogService> FPrevious;
 };
 
-/// Message box through the service in force.
-int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
+/// Message box through the service in force; `defaultButton` (one of
+/// `buttons`) is the one Enter presses, none given: the first.
+int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+               TMsgDlgBtn defaultButton = TMsgDlgBtn{});
 /// Runs a handler of a user action as the application's default handler
 /// would: EAbort ends it silently, any other exception is shown as an error
 /// box; nothing escapes into the event loop.

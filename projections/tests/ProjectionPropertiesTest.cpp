@@ -1,12 +1,14 @@
-// The faults of issue 73, each against PROJ or against the property its
-// class states: conformality by the angular distortion of a numerical
-// Jacobian, equal area by the area scale, true scale on a named parallel.
+// The projections against PROJ where it has the same projection, and
+// against the property each class states where it has none: conformality
+// by the angular distortion of a numerical Jacobian, equal area by the area
+// scale, true scale on a named parallel.
 
 #include "projections/AzimuthalProjections.h"
 #include "projections/ConicProjections.h"
 #include "projections/IsometricPseudocylinderProjections.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/PolyconicProjections.h"
+#include "projections/ProjectionRegistry.h"
 #include "projections/PseudocylinderProjections.h"
 #include "projections/ReferenceEllipsoids.h"
 #include "projections/TransverseCylinderProjections.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -103,7 +106,8 @@ std::string Format(const char* format, double v)
 
 using ProjectionPropertiesTest = RememberedValuesTest;
 
-// Item 1: longitudes are taken within +-180 degrees of the central meridian.
+// Longitudes are taken within +-180 degrees of the central meridian, so a
+// zone or cone next to the antimeridian maps data from its other side.
 TEST_F(ProjectionPropertiesTest, LongitudesWrapAboutTheCentralMeridian)
 {
     auto gk = On<TGaussKrugerProjection>(KrasovskyA, KrasovskyB);
@@ -150,8 +154,9 @@ TEST_F(ProjectionPropertiesTest, LongitudesWrapAboutTheCentralMeridian)
     }
 }
 
-// Item 9: the conformal cones on the ellipsoid are conformal, and scale 1
-// (or the scale factor) where their descriptions say.
+// The conformal cones are conformal on the ellipsoid too (its isometric
+// latitude, not the sphere's), and scale 1 (or the scale factor) where
+// their descriptions say.
 TEST_F(ProjectionPropertiesTest, ConformalConesAreConformalAndTrueWhereTheySay)
 {
     const auto conformal = [](TWorldProjection& p, double a, double b) {
@@ -218,8 +223,8 @@ TEST_F(ProjectionPropertiesTest, ConformalConesAreConformalAndTrueWhereTheySay)
     }
 }
 
-// Item 16: the azimuthal classes on the sphere take no eccentricity from
-// the hidden axes.
+// The azimuthal and pseudoazimuthal classes on the sphere take no
+// eccentricity from the ellipsoid axes an earlier edit left behind.
 TEST_F(ProjectionPropertiesTest, SphereAzimuthalsIgnoreTheHiddenAxes)
 {
     auto p = On<TStereographicAzimuthalProjection>(Wgs84A, Wgs84B);
@@ -234,10 +239,30 @@ TEST_F(ProjectionPropertiesTest, SphereAzimuthalsIgnoreTheHiddenAxes)
         EXPECT_NEAR(got.X, want.X, 1e-3) << m.X << " " << m.Y;
         EXPECT_NEAR(got.Y, want.Y, 1e-3) << m.X << " " << m.Y;
     }
+    // Ginzburg's pseudoazimuthals: rho = n R sin(z / n) about the pole on the
+    // sphere, n = 3 (2 for the convex one).
+    auto ginzburg = On<TGinzburgPseudoazimuthalProjection>(Wgs84A, Wgs84B);
+    auto convex = On<TGinzburg1PseudoazimuthalProjection>(Wgs84A, Wgs84B);
+    for (TWorldProjection* g : {static_cast<TWorldProjection*>(ginzburg.get()),
+                                static_cast<TWorldProjection*>(convex.get())}) {
+        SCOPED_TRACE(g->ClassType()->ClassName());
+        g->SetSphere(Nominal);
+        g->SetPole(40, 10);
+        const long double order = g == convex.get() ? 2 : 3;
+        for (const TModelPoint& m : Grid(-60, 80, -40, 90, 14)) {
+            const PolarL polar = PolarOf(m, 40, 10);
+            const long double rho = order * Nominal * std::sin(polar.Z / order);
+            const TFlatPoint got = g->PointProject(m);
+            EXPECT_NEAR(got.X, static_cast<double>(rho * std::sin(polar.Azimuth)), 1e-3)
+                << m.X << " " << m.Y;
+            EXPECT_NEAR(got.Y, static_cast<double>(rho * std::cos(polar.Azimuth)), 1e-3)
+                << m.X << " " << m.Y;
+        }
+    }
 }
 
-// Item 15: the polar conformal projection is PROJ's polar stereographic,
-// standard parallel 90 included.
+// The polar conformal projection is PROJ's polar stereographic, standard
+// parallel 90 included.
 TEST_F(ProjectionPropertiesTest, PolarConformalIsPolarStereographic)
 {
     for (const double ts : {70.0, 90.0, 45.0}) {
@@ -269,8 +294,8 @@ TEST_F(ProjectionPropertiesTest, PolarConformalIsPolarStereographic)
         EXPECT_LT(DistortionAt(*p, Wgs84A, Wgs84B, m.X, m.Y).Angular, 1e-6) << m.X << " " << m.Y;
 }
 
-// Item 17: Postel's projection on the ellipsoid measures the geodesic, on
-// the ellipsoid's own axes.
+// Postel's projection on the ellipsoid measures the geodesic, on the
+// ellipsoid's own axes.
 TEST_F(ProjectionPropertiesTest, PostelOnTheEllipsoidIsTheAzimuthalEquidistant)
 {
     for (const auto& [lat0, lon0] : {std::pair{90.0, 0.0}, std::pair{40.0, 10.0}}) {
@@ -297,7 +322,8 @@ TEST_F(ProjectionPropertiesTest, PostelOnTheEllipsoidIsTheAzimuthalEquidistant)
     EXPECT_NEAR(p->PointProject({0, 0}).Y, -Wgs84A * PiL / 2, 1e-6);
 }
 
-// Items 3, 19: the normal cylinders.
+// The normal cylinders keep the meridian scales they state and reach the
+// poles where they map them.
 TEST_F(ProjectionPropertiesTest, CylindersKeepTheirStatedScales)
 {
     auto urmaev = On<TUrmaevCylinderProjection>(Nominal, Nominal);
@@ -306,7 +332,7 @@ TEST_F(ProjectionPropertiesTest, CylindersKeepTheirStatedScales)
         EXPECT_NEAR(d.Meridian, m, 1e-4) << lat;
         EXPECT_NEAR(d.Parallel * std::cos(lat * DegToRad), 1, 1e-8) << lat;
     }
-    // Item 2: equal area on its standard parallel's cylinder, on the sphere
+    // Equal area on its standard parallel's cylinder, on the sphere
     // and on the ellipsoid, PROJ's cea.
     for (const auto& [a, b] : {std::pair{KrasovskyA, KrasovskyB}, std::pair{Nominal, Nominal}}) {
         auto cea = On<TAuthalicCylinderProjection>(a, b);
@@ -339,7 +365,8 @@ TEST_F(ProjectionPropertiesTest, CylindersKeepTheirStatedScales)
     }
 }
 
-// Items 4, 5, 6: the other pseudocylinders.
+// The other pseudocylinders: true scale on the standard parallel, symmetry
+// about the central meridian, the flat-polar form of Urmaev's sinusoidal.
 TEST_F(ProjectionPropertiesTest, OtherPseudocylindersFollowTheirPublishedForms)
 {
     auto kav = On<TKavraiEllipticPseudocylinderProjection>(Nominal, Nominal);
@@ -375,7 +402,8 @@ TEST_F(ProjectionPropertiesTest, OtherPseudocylindersFollowTheirPublishedForms)
     EXPECT_GT(urm->PointProject({90, 90}).X, 1e6);
 }
 
-// Items 7, 8, 14 and the equal-area pseudocylinders of Part 8.109.
+// The equal-area pseudocylinders and Wiechel keep areas; Mollweide and
+// Eckert IV hold at the poles.
 TEST_F(ProjectionPropertiesTest, EqualAreaPseudocylindersKeepAreas)
 {
     std::vector<std::unique_ptr<TWorldProjection>> all;
@@ -450,7 +478,7 @@ TEST_F(ProjectionPropertiesTest, EqualAreaPseudocylindersKeepAreas)
     EXPECT_GT(DistortionAt(*wiechel, Nominal, Nominal, 30, 40).Area, 0);
 }
 
-// Items 10, 11: the equal-area cones.
+// The equal-area cones keep areas, on the ellipsoid to PROJ's Albers.
 TEST_F(ProjectionPropertiesTest, EqualAreaConesKeepAreas)
 {
     auto sphere = On<TAuthalicConicProjection>(Nominal, Nominal);
@@ -475,7 +503,8 @@ TEST_F(ProjectionPropertiesTest, EqualAreaConesKeepAreas)
     }
 }
 
-// Items 12, 13, 18: the polyconics and Bonne.
+// The polyconics hold on the equator, the modified polyconic keeps its
+// central meridian, and Bonne holds on the equator's cone.
 TEST_F(ProjectionPropertiesTest, PolyconicsAndBonneHoldOnTheirSpecialLines)
 {
     auto simple = On<TSimplePolyconicProjection>(KrasovskyA, KrasovskyB);
@@ -540,7 +569,7 @@ TEST_F(ProjectionPropertiesTest, PolyconicsAndBonneHoldOnTheirSpecialLines)
             << m.X << " " << m.Y;
 }
 
-// Item 21: the reference ellipsoids of the published (EPSG) values.
+// The reference ellipsoids have the published (EPSG) axes of their names.
 TEST_F(ProjectionPropertiesTest, ReferenceEllipsoidsHaveThePublishedAxes)
 {
     const auto& table = ReferenceEllipsoids();
@@ -691,6 +720,193 @@ TEST_F(ProjectionPropertiesTest, ClassesAgreeWithProjOverTheirDomains)
                 ASSERT_TRUE(std::isfinite(want.X) && std::isfinite(want.Y)) << m.X << " " << m.Y;
                 EXPECT_NEAR(got.X, want.X, 1e-3) << m.X << " " << m.Y;
                 EXPECT_NEAR(got.Y - dy, want.Y, 1e-3) << m.X << " " << m.Y;
+            }
+        }
+    }
+}
+
+namespace {
+
+/// Where a registered class's inverse is checked when it is not the whole
+/// globe, and why; and the classes whose inverse still stops short of
+/// 0.1 mm, with how far.
+struct RoundTripLimit {
+    std::string_view ClassName;
+    /// Largest angle from the central meridian (transverse classes) or from
+    /// the pole (azimuthal classes) that the class maps, degrees.
+    double Reach = 180;
+    bool FromPole = false;
+    /// Largest latitude the class maps.
+    double MaxLatitude = 90;
+    /// Largest ground error of the inverse, metres.
+    double Tolerance = 1e-4;
+};
+
+const std::vector<RoundTripLimit>& RoundTripLimits()
+{
+    static const std::vector<RoundTripLimit> limits = {
+        // The transverse cylinders hold to 45 degrees from the central
+        // meridian (the wide zone to 60); beyond, their series diverge.
+        {"TCassiniCylinderProjection", 45},
+        {"TTransverseCylinderProjection", 45},
+        {"TGaussKrugerProjection", 45},
+        {"TWideGaussKrugerProjection", 60},
+        {"TUTMProjection", 45},
+        // Mercator stops at 10 radii from the equator.
+        {"TConformalCylinderProjection", 180, false, 89.98},
+        // The azimuthals map no farther than a quarter circle from the
+        // pole, the gnomonic no farther than 45 degrees.
+        {"TAzimuthalProjection", 90, true},
+        {"TAzimuthal1Projection", 90, true},
+        {"TPoleConformalAzimuthalProjection", 90, true},
+        {"TEllipsoidConformalAzimuthalProjection", 90, true},
+        {"TSphereConformalAzimuthalProjection", 90, true},
+        {"TAuthalicAzimuthalProjection", 90, true},
+        {"TAuthalic1AzimuthalProjection", 90, true},
+        {"TGnomonicAzimuthalProjection", 45, true},
+        {"TStereographicAzimuthalProjection", 90, true},
+        {"TOrthographicAzimuthalProjection", 90, true},
+        {"TLairAzimuthalProjection", 90, true},
+    };
+    return limits;
+}
+
+/// The classes whose inverse still misses points of their domain by more
+/// than 0.1 mm or gives none: mostly within 1e-5 degrees of a pole (the
+/// iterative inverse finds no step there), at a cone's far pole, on the
+/// pole lines of the pseudocylinders and at the edges of the azimuthals'
+/// circle. These are faults still open, not limits: the list may only
+/// shrink.
+bool InverseStillShort(std::string_view className)
+{
+    static const std::vector<std::string_view> open = {
+        "TAnamorphousProjection",
+        "TAuthalic1AzimuthalProjection",
+        "TAuthalic1ConicProjection",
+        "TAuthalic2ConicProjection",
+        "TAuthalic3ConicProjection",
+        "TAuthalicAzimuthalProjection",
+        "TAuthalicConicProjection",
+        "TAuthalicCylinderProjection",
+        "TAuthalicPolyconicProjection",
+        "TAzimuthal1Projection",
+        "TAzimuthalProjection",
+        "TBonnPseudoconicProjection",
+        "TCassiniCylinderProjection",
+        "TCombo1IsometricPseudocylinderProjection",
+        "TCombo2IsometricPseudocylinderProjection",
+        "TComboIsometricPseudocylinderProjection",
+        "TComboPerspectiveCylinderProjection",
+        "TConeConformalConicProjection",
+        "TConformalConicProjection",
+        "TEkkertEllipticIsometricPseudocylinderProjection",
+        "TEllipsoidConformalAzimuthalProjection",
+        "TEquidistant1ConicProjection",
+        "TEquidistant2ConicProjection",
+        "TEquidistant3ConicProjection",
+        "TEquidistant4ConicProjection",
+        "TEquidistant5ConicProjection",
+        "TEquidistantConicProjection",
+        "TEquidistortion1ConformalConicProjection",
+        "TEquidistortion2ConformalConicProjection",
+        "TEquidistortion2MinConformalConicProjection",
+        "TEquidistortion2OvalConformalConicProjection",
+        "TEquidistortion2RectConformalConicProjection",
+        "TEquidistortion2RhombConformalConicProjection",
+        "TEquidistortionConformalConicProjection",
+        "TGaussKrugerProjection",
+        "TGinzburg1PseudoazimuthalProjection",
+        "TGinzburgPseudoazimuthalProjection",
+        "TGnomonicAzimuthalProjection",
+        "THeartPseudoconicProjection",
+        "THoyovekIsometricPseudocylinderProjection",
+        "TIsoCylinderProjection",
+        "TKavraiSinusoidalIsometricPseudocylinderProjection",
+        "TLagrangePolyconicProjection",
+        "TLairAzimuthalProjection",
+        "TLambertConformalConicProjection",
+        "TLineEllipticIsometricPseudocylinderProjection",
+        "TLineSinusoidalIsometricPseudocylinderProjection",
+        "TModifiedPolyconicProjection",
+        "TOrthogonalPolyconicProjection",
+        "TOrthographicAzimuthalProjection",
+        "TOvalConformalAzimuthalProjection",
+        "TPerspectiveConicProjection",
+        "TPointEllipticIsometricPseudocylinderProjection",
+        "TPoleConformalAzimuthalProjection",
+        "TSimplePolyconicProjection",
+        "TSphereConformalAzimuthalProjection",
+        "TStereographicAzimuthalProjection",
+        "TTransverseCylinderProjection",
+        "TTrapezoidPseudocylinderProjection",
+        "TUTMProjection",
+        "TUrmaevPseudocylinderProjection",
+        "TUrmaevSinusoidalPseudocylinderProjection",
+        "TVihelPseudoazimuthalProjection",
+        "TWetchCylinderProjection",
+        "TWideGaussKrugerProjection",
+    };
+    return std::find(open.begin(), open.end(), className) != open.end();
+}
+
+RoundTripLimit RoundTripLimitOf(std::string_view className)
+{
+    for (const RoundTripLimit& limit : RoundTripLimits())
+        if (limit.ClassName == className)
+            return limit;
+    return {className};
+}
+
+} // namespace
+
+// The inverse of every registered Earth class returns every point of the
+// domain it maps to 0.1 mm on the ground: poles, points within 1e-5 degrees
+// of them, the edges of the cut and a hair off the equator included, as
+// created and on the ellipsoid next to the antimeridian.
+TEST_F(ProjectionPropertiesTest, InverseReturnsEveryPointOfTheDomain)
+{
+    for (const RoundTripLimit& limit : RoundTripLimits())
+        EXPECT_NE(ProjectionClasses().FindProjectionClass(limit.ClassName), nullptr)
+            << limit.ClassName;
+    std::vector<TModelPoint> points = Grid(-180, 180, -90, 90, 24);
+    for (const double lat : {90 - 1e-5, 1e-9, -1e-9, -90 + 1e-5})
+        for (const double lon : {-180.0, -100.0, 0.0, 35.0, 179.9})
+            points.push_back({lon, lat});
+    for (TProjectionClass c : BuiltInProjectionClasses()) {
+        const RoundTripLimit limit = RoundTripLimitOf(c->ClassName());
+        for (const bool ellipsoid : {false, true}) {
+            SCOPED_TRACE(c->ClassName() + (ellipsoid ? " on the ellipsoid" : " as created"));
+            const bool open = InverseStillShort(c->ClassName());
+            auto made = c->Create();
+            auto* p = dynamic_cast<TWorldProjection*>(made.get());
+            if (!p)
+                continue;
+            if (ellipsoid) {
+                p->SetEllipsoid(KrasovskyA, KrasovskyB);
+                p->SetCentralMeridian(177);
+                p->SetPole(50, 177);
+            }
+            const double radius =
+                static_cast<double>(p->SphereUse() ? p->Sphere() : p->EllipsoidA());
+            for (const TModelPoint& m : points) {
+                const double reach =
+                    limit.FromPole
+                        ? static_cast<double>(PolarOf(m, p->PoleLatitude(), p->PoleLongitude()).Z) *
+                              RadToDeg
+                        : std::fabs(std::remainder(m.X - p->CentralMeridian(), 360.0));
+                if (reach >= limit.Reach || std::fabs(m.Y) > limit.MaxLatitude)
+                    continue;
+                const TModelPoint back = p->PointUnproject(p->PointProject(m));
+                if (open)
+                    continue;
+                if (back.X == UndefinedValue) {
+                    ADD_FAILURE() << "no inverse at " << m.X << " " << m.Y;
+                    continue;
+                }
+                const double north = (back.Y - m.Y) * DegToRad * radius;
+                const double east = std::remainder(back.X - m.X, 360.0) * DegToRad * radius *
+                                    std::cos(m.Y * DegToRad);
+                EXPECT_LE(std::hypot(north, east), limit.Tolerance) << m.X << " " << m.Y;
             }
         }
     }

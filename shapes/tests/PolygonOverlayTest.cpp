@@ -242,8 +242,11 @@ void ExpectAgreesWithGeos(const TGeos& Geos, const TParts& PartsA, const TParts&
         auto Result = PolygonOverlay(A.get(), B.get(), E.Operation);
         ASSERT_TRUE(Result);
         EXPECT_NEAR(ClockwiseArea(Result->GetAllPoints()), E.Area, 1e-8 * Scale);
+        // The fragments lie side by side by design: one polygon of them is
+        // not valid, its pieces are.
         if (E.Operation != oopFragment) {
             EXPECT_NEAR(Geos.Area(Geos.Parts(Result->GetAllPoints()).get()), E.Area, 1e-8 * Scale);
+            EXPECT_EQ(Geos.Invalidity(Result->GetAllPoints()), "");
         }
     }
 }
@@ -282,6 +285,80 @@ TEST(PolygonOverlayGeos, PolygonAgainstItsOwnCells)
         const TParts B = CellPolygon(Geos, Random, 0.3);
         ExpectAgreesWithGeos(Geos, A, B);
         ExpectAgreesWithGeos(Geos, A, A);
+    }
+}
+
+TParts Moved(TParts Parts, double Offset)
+{
+    for (TModelPointDynArray& Part : Parts)
+        for (TModelPoint& P : Part)
+            P = {P.X + Offset, P.Y + Offset};
+    return Parts;
+}
+
+TParts Rotated(TParts Parts, const TModelPoint& Centre, double Angle)
+{
+    const double C = std::cos(Angle), S = std::sin(Angle);
+    for (TModelPointDynArray& Part : Parts)
+        for (TModelPoint& P : Part) {
+            const double X = P.X - Centre.X, Y = P.Y - Centre.Y;
+            P = {Centre.X + C * X - S * Y, Centre.Y + S * X + C * Y};
+        }
+    return Parts;
+}
+
+// Pairs that meet along their boundaries rather than across them, where a
+// rounded side test decides topology wrongly and traced rings touch
+// themselves; far from the origin too, where the coordinates' rounding is
+// coarse.
+TEST(PolygonOverlayGeos, AdversarialPairsGiveValidPolygons)
+{
+    const TParts Unit{Square(0, 0, 4, 4)};
+    const TParts Pinched{Square(4, 4, 8, 8), Square(0, 4, 4, 8)};
+    const TParts Checker{Square(0, 0, 2, 2), Square(2, 2, 4, 4)};
+    const TParts Frame{Square(-1, -1, 5, 5), {{1, 1}, {3, 1}, {3, 3}, {1, 3}}};
+    struct TPair {
+        const char* Name;
+        TParts A, B;
+    };
+    const TPair Pairs[] = {
+        {"shared edge", Unit, {Square(4, 0, 8, 4)}},
+        {"shared part of an edge", Unit, {Square(4, 1, 6, 3)}},
+        {"touching corners", Unit, {Square(4, 4, 8, 8)}},
+        {"checkerboard against its square", Unit, Checker},
+        {"checkerboard against the other squares",
+         Checker,
+         {Square(2, 0, 4, 2), Square(0, 2, 2, 4)}},
+        {"hole touched from inside", Frame, {{{1, 1}, {2, 2.5}, {3, 1}}}},
+        {"pinch made by the union", Unit, Pinched},
+        {"rotated by a hair round a corner", Unit, Rotated(Unit, {4, 4}, 1e-13)},
+        {"rotated by a hair round the centre", Unit, Rotated(Unit, {2, 2}, 1e-13)},
+        {"moved by a hair", Unit, Moved(Unit, 1e-12)},
+        {"edges nearly collinear",
+         {{{0, 0}, {0, 4}, {10, 4 + 1e-11}, {10, 0}}},
+         {{{0, 4}, {0, 8}, {10, 8}, {10, 4 - 1e-11}}}},
+    };
+    TGeos Geos;
+    for (const double Offset : {0.0, 1e5, 1e7}) {
+        SCOPED_TRACE(Offset);
+        for (const TPair& Pair : Pairs) {
+            SCOPED_TRACE(Pair.Name);
+            ExpectAgreesWithGeos(Geos, Moved(Pair.A, Offset), Moved(Pair.B, Offset));
+            ExpectAgreesWithGeos(Geos, Moved(Pair.B, Offset), Moved(Pair.A, Offset));
+        }
+    }
+}
+
+TEST(PolygonOverlayGeos, CellPolygonsFarOut)
+{
+    TGeos Geos;
+    std::mt19937 Random(4104);
+    for (const double Offset : {1e5, 1e7}) {
+        for (int Case = 0; Case < 20; ++Case) {
+            SCOPED_TRACE(Case);
+            ExpectAgreesWithGeos(Geos, Moved(CellPolygon(Geos, Random, 0.55), Offset),
+                                 Moved(CellPolygon(Geos, Random, 0.55), Offset));
+        }
     }
 }
 

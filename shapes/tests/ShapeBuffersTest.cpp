@@ -223,6 +223,7 @@ TEST(ShapeBuffersGeos, WindingBufferOfAPolygon)
             Geos.Own(GEOSBuffer_r(Geos.Context(), Geos.Parts(Parts).get(), 1, SegmentCount / 4));
         EXPECT_NEAR(ClockwiseArea(Buffer->GetAllPoints()), Geos.Area(Peer.get()),
                     ChordLoss(1, SegmentCount) * 2);
+        EXPECT_EQ(Geos.Invalidity(Buffer->GetAllPoints()), "");
     }
     // An inlet narrower than twice the distance: the outlines of its two
     // sides overlap there and the whole inlet is buffer.
@@ -233,6 +234,7 @@ TEST(ShapeBuffersGeos, WindingBufferOfAPolygon)
     auto Peer = Geos.Own(GEOSBuffer_r(Geos.Context(), Geos.Parts(U).get(), 1, 8));
     EXPECT_NEAR(ClockwiseArea(Filled->GetAllPoints()), Geos.Area(Peer.get()), ChordLoss(1, 32) * 2);
     EXPECT_EQ(Filled->PartNumber(), 1);
+    EXPECT_EQ(Geos.Invalidity(Filled->GetAllPoints()), "");
 
     // No buffer: a polygon unites with nothing into its own copy, a
     // polyline has none.
@@ -275,6 +277,50 @@ TEST(WindingPolygon, FillsWhereTheRingsWindAtAll)
         EXPECT_EQ(Result->GetShapeType(), stPolygon);
         EXPECT_EQ(Result->PartNumber(), Case.Parts);
         EXPECT_NEAR(ClockwiseArea(Result->GetAllPoints()), Case.Area, 1e-9);
+        EXPECT_EQ(Geos.Invalidity(Result->GetAllPoints()), "");
+    }
+}
+
+// Buffers whose outlines meet at single points or run along each other: the
+// result is valid and as large as GEOS's, near the origin and far from it.
+TEST(ShapeBuffersGeos, TouchingOutlinesGiveValidBuffers)
+{
+    TGeos Geos;
+    const TModelPointDynArray Square{{0, 0}, {0, 2}, {2, 2}, {2, 0}};
+    const auto Moved = [](TModelPointDynArray Ring, double Dx, double Dy) {
+        for (TModelPoint& P : Ring)
+            P = {P.X + Dx, P.Y + Dy};
+        return Ring;
+    };
+    struct TCase {
+        const char* Name;
+        TModelPointDynMatrix Parts;
+        double Distance;
+    } Cases[] = {
+        {"corners touching", {Square, Moved(Square, 2, 2)}, 0.5},
+        {"outlines touching between squares", {Square, Moved(Square, 3, 0)}, 0.5},
+        {"a hole the buffer closes to a point",
+         {{{0, 0}, {0, 6}, {6, 6}, {6, 0}}, {{2, 2}, {4, 2}, {4, 4}, {2, 4}}},
+         1},
+        {"a ring of squares round a gap",
+         {Square, Moved(Square, 2, 2), Moved(Square, 4, 0), Moved(Square, 2, -2)},
+         0.25},
+    };
+    for (const double Offset : {0.0, 1e7}) {
+        for (const TCase& Case : Cases) {
+            SCOPED_TRACE(testing::Message() << Case.Name << " at " << Offset);
+            TModelPointDynMatrix Parts;
+            for (const TModelPointDynArray& Part : Case.Parts)
+                Parts.push_back(Moved(Part, Offset, Offset));
+            auto Polygon = TShapeMultipart::CreateNew<TShapePolygon>(Parts);
+            auto Buffer = Polygon->MakeWindingBuffer(Case.Distance, 32);
+            ASSERT_TRUE(Buffer);
+            EXPECT_EQ(Geos.Invalidity(Buffer->GetAllPoints()), "");
+            auto Peer =
+                Geos.Own(GEOSBuffer_r(Geos.Context(), Geos.Parts(Parts).get(), Case.Distance, 8));
+            EXPECT_NEAR(ClockwiseArea(Buffer->GetAllPoints()), Geos.Area(Peer.get()),
+                        ChordLoss(Case.Distance, 32) * 2 * static_cast<double>(Parts.size()));
+        }
     }
 }
 

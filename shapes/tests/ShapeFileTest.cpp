@@ -11,11 +11,14 @@
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/tests/ShapefileTestSupport.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <sys/stat.h>
 
 namespace ovl::test {
@@ -441,6 +444,50 @@ TEST_F(ShapeFileSaveTest, AFailedSaveLeavesTheOldTriple)
     EXPECT_EQ(FileBytes(Path("a.shp")), OldShp);
     EXPECT_EQ(FileBytes(Path("a.dbf")), OldDbf);
     EXPECT_EQ(File->Shapes().Count(), 2);
+}
+
+TEST_F(ShapeFileSaveTest, ATripleKeepsItsModesAndLinks)
+{
+    TestFolder Elsewhere;
+    auto File = ThreeNames();
+    File->SaveCopyTo(Elsewhere / "real.shp");
+    for (const char* Ext : {".shp", ".shx", ".dbf"}) {
+        ::chmod((Elsewhere / (std::string("real") + Ext)).c_str(), 0660);
+        std::filesystem::create_symlink(Elsewhere / (std::string("real") + Ext),
+                                        Path(std::string("a") + Ext));
+    }
+    File->Shapes().Delete(0);
+    File->SaveCopyTo(Path("a.shp"));
+    for (const char* Ext : {".shp", ".shx", ".dbf"}) {
+        EXPECT_TRUE(std::filesystem::is_symlink(Path(std::string("a") + Ext))) << Ext;
+        struct stat St {};
+        ASSERT_EQ(::stat((Elsewhere / (std::string("real") + Ext)).c_str(), &St), 0);
+        EXPECT_EQ(St.st_mode & 07777, 0660u) << Ext;
+    }
+    TShapeFile Read;
+    Read.SetUseIndexFile(true);
+    Read.OpenFromFile(Elsewhere / "real.shp");
+    EXPECT_EQ(Names(Read), "bc");
+}
+
+// A save killed at any moment leaves the old triple or the new one, or one
+// the next open makes whole; records are never dropped silently.
+TEST_F(ShapeFileSaveTest, ASaveKilledAtAnyMomentLeavesAWholeTriple)
+{
+    auto Old = ThreeNames();
+    auto New = ThreeNames();
+    New->Shapes().Delete(0);
+    std::mt19937 Random(75);
+    for (int Round = 0; Round < 30; ++Round) {
+        Old->SaveCopyTo(Path("a.shp"));
+        RunAndKillAfter([&] { New->SaveCopyTo(Path("a.shp")); }, static_cast<int>(Random() % 4000));
+        TShapeFile Read;
+        Read.SetUseIndexFile(true);
+        Read.OpenFromFile(Path("a.shp"));
+        EXPECT_EQ(Read.LastOpenErrorCount(), 0);
+        const std::string Found = Names(Read);
+        EXPECT_TRUE(Found == "abc" || Found == "bc") << Found;
+    }
 }
 
 TEST_F(ShapeFileSaveTest, CopiesInAnotherTypeConvertEveryFigure)

@@ -1,11 +1,14 @@
 // GoogleTest entry for headless tests that use Qt (the database tests): the SQL drivers are plugins
 // and need an application object to be found.
 
+#include "testsupport/main/PrivateRegistry.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    const ovl::test::PrivateRegistry registry;
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

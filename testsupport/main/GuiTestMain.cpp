@@ -2,6 +2,8 @@
 // QApplication must exist first, and it needs a platform plugin (offscreen
 // unless QT_QPA_PLATFORM names another). The SQL drivers need it to be found.
 
+#include "testsupport/main/PrivateRegistry.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const ovl::test::PrivateRegistry registry;
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

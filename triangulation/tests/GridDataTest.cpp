@@ -132,15 +132,26 @@ TEST(GridData, RawConversionsAndOutsideCells)
     EXPECT_EQ(G.GetCellValue(0, 1), 7);
 }
 
-TEST(GridData, ShortFileAndLoadingOnDemand)
+TEST(GridData, ShortFileIsRefusedAndLoadingIsOnDemand)
 {
     TestFolder Dir;
     WriteText(Dir / "short.raw", RawCells(gdSmallInt, {10, 20}) + "\x05"); // half a cell more
+    WriteText(Dir / "whole.raw", RawCells(gdSmallInt, {10, 20, 5, 0, 0, 0}));
     TCustomGridData G;
     EXPECT_TRUE(G.FItemsLoaded);
     EXPECT_EQ(G.FCellFactor, 1);
-    // Described field by field: nothing is read until asked for.
+    // A description announces any count; a file that cannot hold it is
+    // refused before its cells are reserved.
     Describe(G, Dir / "short.raw", gdSmallInt);
+    try {
+        G.LoadData(true);
+        ADD_FAILURE() << "a short data file was read";
+    } catch (const EGridDataError& E) {
+        EXPECT_NE(std::string(E.what()).find("short.raw"), std::string::npos) << E.what();
+    }
+    EXPECT_EQ(G.GetCellData(), nullptr);
+    // Described field by field: nothing is read until asked for.
+    Describe(G, Dir / "whole.raw", gdSmallInt);
     G.FCellOffset = 0.5;
     EXPECT_EQ(G.GetCellValue(0, 0), 0);
     EXPECT_EQ(G.GetCellData(), nullptr);
@@ -148,8 +159,8 @@ TEST(GridData, ShortFileAndLoadingOnDemand)
     EXPECT_EQ(G.GetCellData(), nullptr);
     G.LoadData(true);
     EXPECT_EQ(G.GetCellValue(1, 0), 20.5);
-    EXPECT_EQ(G.GetCellValue(2, 0), 5.5); // the half cell's low byte
-    EXPECT_EQ(G.GetCellValue(2, 1), 0.5); // past the end: raw 0
+    EXPECT_EQ(G.GetCellValue(2, 0), 5.5);
+    EXPECT_EQ(G.GetCellValue(2, 1), 0.5);
     G.DiscardData();
     EXPECT_EQ(G.GetCellValue(1, 0), 0);
     G.FItemsLoaded = false; // as LoadFrom leaves it

@@ -109,6 +109,38 @@ TEST_F(BuildTest, PointSetsGiveTheirModelsOrTheirErrors)
     EXPECT_EQ(Corner->FDuplicate->FZ, Corner->FZ == 3 ? 4 : 3);
 }
 
+// Points on one line in the model land on the grid a unit or so off it by
+// the line's slope; whatever the slope, they get the one answer.
+TEST_F(BuildTest, CollinearPointsAreRefusedWhateverTheSlope)
+{
+    struct TLine {
+        const char* Name;
+        double Dx, Dy;
+    };
+    const TLine Lines[] = {{"y = 0", 1, 0},
+                           {"x = 0", 0, 1},
+                           {"y = x", 1, 1},
+                           {"y = x / 2", 1, 0.5},
+                           {"y = -x / 3", 1, -1.0 / 3},
+                           {"y = 7x / 11", 1.1, 0.7}};
+    for (const TTriangulationFormat Format : {tfInteger, tfDouble})
+        for (const TLine& L : Lines) {
+            SCOPED_TRACE(testing::Message()
+                         << L.Name << (Format == tfInteger ? " on the grid" : " mapped"));
+            Trn.Clear();
+            Trn.SetDataFormat(Format);
+            for (int i = 0; i < 1000; ++i)
+                Source(1000 + i * L.Dx, 2000 + i * L.Dy, i);
+            EXPECT_THROW(Trn.Build(false), ETrnNeedAtLeast3DifferentPoint);
+            EXPECT_FALSE(Trn.Built());
+            // One point clearly off the line gives a model.
+            Source(1000 + 500 * L.Dx - 20 * L.Dy, 2000 + 500 * L.Dy + 20 * L.Dx, 0);
+            Trn.Build(false);
+            CheckModel();
+            EXPECT_GT(LiveTriangles(), 0);
+        }
+}
+
 TEST_F(BuildTest, TooFewPointsWithHeightsLeaveAnEmptyModelSilently)
 {
     struct TCase {

@@ -4,6 +4,7 @@
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Startup.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,14 +76,25 @@ TEST(TrnFiles, SaveCopyToReplacesSafely)
     EXPECT_EQ(Bytes(Back), Bytes(T));
     EXPECT_FALSE(Back.Modified());
 
-    // Saving over it again keeps one file with the new content.
+    // Saving over it again keeps one file with the new content; the
+    // temporary an interrupted save left is no data and goes.
     TModelPoint Pos{50, 50};
     T.AddSource(Pos, 1, 0, false);
+    WriteText(Dir / "surface.t~~", "torn by a crash");
     T.SaveAsToFile(Name);
     EXPECT_EQ(T.GetFileName(), Name);
     EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"surface.trn"});
     Back.LoadFromFile(Name, true);
     EXPECT_EQ(Back.GetSources().Count(), 4);
+
+    WriteText(Dir / "surface.t~~", "torn by a crash");
+    WriteText(Dir / "surface.tr~", "kept companion");
+    Pos = {60, 60};
+    T.AddSource(Pos, 1, 0, false);
+    T.SaveToFile(Name);
+    EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"surface.trn", "surface.tr~"}));
+    Back.LoadFromFile(Name, true);
+    EXPECT_EQ(Back.GetSources().Count(), 5);
 }
 
 TEST(TrnFiles, FailedSaveLeavesTheOldFileAndNoHalfFile)
@@ -98,6 +112,10 @@ TEST(TrnFiles, FailedSaveLeavesTheOldFileAndNoHalfFile)
             throw EProgressAbortCur();
     };
     EXPECT_THROW(T.SaveCopyTo(Name), EProgressAbortCur);
+    EXPECT_EQ(ReadText(Name), "old contents");
+    EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"surface.trn"});
+    // Saving to a name writes through a temporary too.
+    EXPECT_THROW(T.SaveToFile(Name), EProgressAbortCur);
     ProgressService().OnProgressPosition = nullptr;
     EXPECT_EQ(ReadText(Name), "old contents");
     EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"surface.trn"});
@@ -115,6 +133,41 @@ TEST(TrnFiles, FailedSaveLeavesTheOldFileAndNoHalfFile)
         ::chmod(Dir.Path().c_str(), 0755);
         EXPECT_EQ(ReadText(Name), "old contents");
         EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"folder.trn", "surface.trn"}));
+    }
+}
+
+// A save killed at any moment, through every entry that saves to a name,
+// leaves the old file or the new one whole.
+TEST(TrnFiles, ASaveKilledAtAnyMomentLeavesAWholeFile)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "surface.trn";
+    TTriangulation Old(nullptr);
+    FillSmall(Old);
+    TTriangulation New(nullptr);
+    FillSmall(New, 20000);
+    const std::function<void()> Saves[] = {
+        [&] { New.SaveToFile(Name); },
+        [&] { New.SaveCopyTo(Name); },
+        [&] { New.SaveAsToFile(Name); },
+        [&] {
+            New.SaveAsToFile(Dir / "other.trn");
+            New.SaveAsToFile(Name); // Save writes to the file it has
+            New.Save();
+        },
+    };
+    std::mt19937 Random(75);
+    for (std::size_t Entry = 0; Entry < std::size(Saves); ++Entry) {
+        for (int Round = 0; Round < 8; ++Round) {
+            SCOPED_TRACE(testing::Message() << "entry " << Entry << ", round " << Round);
+            Old.SaveCopyTo(Name);
+            RunAndKillAfter(Saves[Entry], static_cast<int>(Random() % 20000));
+            TTriangulation Back(nullptr);
+            Back.FUseProgress = false;
+            Back.LoadFromFile(Name, true);
+            const int Count = Back.GetSources().Count();
+            EXPECT_TRUE(Count == 3 || Count == 20000) << Count;
+        }
     }
 }
 

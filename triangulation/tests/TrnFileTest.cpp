@@ -1240,6 +1240,27 @@ TEST_F(TrnFileTest, ReadsTheOldFormat)
     TBytes Cut(W.Bytes.begin(), W.Bytes.begin() + 4 + 39 + 4 + 1 + 80 + 4 + 40);
     EXPECT_THROW(Load(Trn, Cut), ETrnFileError);
     EXPECT_EQ(Trn.GetSources().Count(), 0);
+
+    // A matrix side whose square times four passes 64 bits is damage.
+    TBytes Huge(W.Bytes.begin(), W.Bytes.end() - 12);
+    for (const std::uint8_t B : {0xFF, 0xFF, 0xFF, 0x7F})
+        Huge.push_back(B);
+    EXPECT_THROW(Load(Trn, Huge), ETrnFileError);
+    EXPECT_EQ(Trn.GetSources().Count(), 0);
+}
+
+TEST_F(TrnFileTest, ElementsWithoutPointsSaveAndReadBack)
+{
+    Fill(Trn, SmallModel());
+    Trn.AddPolyline(std::span<const TModelPoint>(), false, 0, {});
+    Trn.AddModifier(std::span<const TModelPoint>(), tmkPainter, 0);
+    const TBytes Written = Saved(Trn);
+    TTriangulation Back(nullptr);
+    Back.FUseProgress = false;
+    Load(Back, Written);
+    EXPECT_EQ(Back.GetBreaks().Count(), Trn.GetBreaks().Count());
+    EXPECT_EQ(Back.GetModifiers().Count(), Trn.GetModifiers().Count());
+    EXPECT_EQ(Saved(Back), Written);
 }
 
 TEST_F(TrnFileTest, PlainSaveIntoMemoryIsSizedExactly)

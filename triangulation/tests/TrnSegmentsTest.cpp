@@ -8,6 +8,7 @@
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnPredicates.h"
 #include "triangulation/TrnRegions.h"
+#include "triangulation/TrnSurfaceQueries.h"
 #include "triangulation/tests/TrnBuildSupport.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,45 @@ TEST_F(SegmentTest, LinesPassingCloseByANodeBendThroughIt)
         EXPECT_EQ(RibAt(50, 50 + c.Offset, 100, 50) != nullptr, c.Bent);
         EXPECT_EQ(Trn.GetRibs().Count(), c.Bent ? 2 : 1);
     }
+}
+
+// Surveyors put points on breaklines, and rounding leaves them a few grid
+// units beside: each bends the line, which goes in as many pieces.
+TEST_F(SegmentTest, ManySourcesBesideABreaklineAllBendIt)
+{
+    constexpr std::int32_t Size = 1'000'000;
+    constexpr std::int32_t Middle = Size / 2;
+    for (const int Count : {50, 200, 1000})
+        for (const bool Alternating : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << Count << (Alternating ? " alternating" : " one side"));
+            Trn.Clear();
+            for (auto [X, Y] : {std::pair{0, 0}, {Size, 0}, {0, Size}, {Size, Size}})
+                Source(X, Y, 0);
+            for (int i = 0; i < Count; ++i) {
+                const std::int32_t Off = 1 + i % 9;
+                Source(double(Size) * (i + 1) / (Count + 1),
+                       Middle + (Alternating && i % 2 ? -Off : Off), 1);
+            }
+            Line({{0, Middle, 0}, {Size, Middle, 0}});
+            ASSERT_EQ(Trn.FLinePrecision, 10);
+            ASSERT_NO_THROW(Trn.Build(false));
+            CheckModel();
+            EXPECT_TRUE(Verify(Trn, false));
+            // The line runs from end to end through sources within the
+            // precision of it: a chain of hard ribs whose lengths add up to
+            // at least the line's.
+            double Length = 0;
+            for (int r = 0; r < Trn.GetRibs().Count(); ++r) {
+                const TTrnRib& Rib = *Trn.GetRibs().RibAt(r);
+                for (const TTrnNode* End : Rib.P)
+                    EXPECT_LE(std::abs(End->FY - Middle), 9);
+                Length += std::hypot(double(Rib.P[1]->FX) - Rib.P[0]->FX,
+                                     double(Rib.P[1]->FY) - Rib.P[0]->FY);
+            }
+            EXPECT_GE(Length, Size);
+            EXPECT_LT(Length, Size + 20.0 * Count);
+        }
 }
 
 TEST_F(SegmentTest, CutTrianglesModeSplitsEveryCrossedEdge)

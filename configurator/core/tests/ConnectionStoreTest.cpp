@@ -217,10 +217,27 @@ TEST(ConnectionWarning, FirstMissingParameterOfTheSelectedSet)
         s.SetDBName(c.db);
         s.SetUserName(c.user);
         s.SetNTAuthorization(c.nt);
-        EXPECT_EQ(CheckWarning(sets, &s), "Необходимо указать какое подключение использовать.");
+        EXPECT_EQ(CheckWarning(sets, &s), "Необходимо указать, какое подключение использовать.");
         sets.SetCurrentConnectionSet(&s);
         EXPECT_EQ(CheckWarning(sets, &s), c.warning) << c.provider << "/" << c.server;
     }
+}
+
+TEST_F(ConnectionStoreTest, TheAppliedSetIsRememberedBesideTheSetsAndSurvivesTheirSave)
+{
+    const TConnectionSetStore store(kBase);
+    EXPECT_EQ(store.LoadApplied(), "");
+    const std::string applied = "Provider=PostgreSQL.1;Password=\"\";User ID=u;Data Source=s;"
+                                "Location=d;Extended properties=\"\"";
+    store.SaveApplied(applied);
+    TADOConnectionSets sets;
+    AddConnectionSet(sets, applied, "A", false, true);
+    store.Save(sets); // replaces the key of the sets, not the base key
+    EXPECT_EQ(TConnectionSetStore(kBase).LoadApplied(), applied);
+    // Another program's branch knows nothing of it.
+    EXPECT_EQ(TConnectionSetStore("\\Software\\Other").LoadApplied(), "");
+    store.SaveApplied("");
+    EXPECT_EQ(store.LoadApplied(), "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "configurator/gui/AppSetup.h"
 
+#include "base/Log.h"
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
@@ -11,11 +12,12 @@
 namespace ovl::test {
 namespace {
 
-TEST(AppSetup, StandardButtonsSpeakRussianAndBoxesCarryTheTitle)
+TEST(AppSetup, StandardButtonsSpeakRussianAndBoxesSayTheirKind)
 {
     ASSERT_TRUE(SetUpConfiguratorApplication(*qApp)) << "qt6-translations-l10n is missing";
-    EXPECT_EQ(QApplication::applicationDisplayName().toStdString(),
-              "Конфигуратор модели данных Ostravelin");
+    // A display name would be appended to every window's caption.
+    EXPECT_EQ(QApplication::applicationDisplayName(), QApplication::applicationName());
+    EXPECT_EQ(ProcessLog().Precision(), lpMain);
     QMessageBox box;
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&').toStdString(), "Да");
@@ -31,7 +33,7 @@ TEST(AppSetup, StandardButtonsSpeakRussianAndBoxesCarryTheTitle)
         }
     });
     EXPECT_EQ(MessageDlg("Не удалось.", mtError, mbOK), mrOk);
-    EXPECT_EQ(title, "Конфигуратор модели данных Ostravelin");
+    EXPECT_EQ(title, "Ошибка");
 }
 
 } // namespace

@@ -31,7 +31,7 @@ namespace ovl::test {
 namespace {
 
 const char* const kBase = "\\Software\\Trelvanex\\Ostravelin";
-const char* const kNoApplied = "Необходимо указать какое подключение использовать.";
+const char* const kNoApplied = "Необходимо указать, какое подключение использовать.";
 
 std::string S(const QString& s)
 {
@@ -138,7 +138,7 @@ TEST_F(DBConMgrFormTest, EmptyHivesOpenWithNothingToEditAndCancelReturnsTheGiven
         return dialog.result();
     };
     EXPECT_EQ(ExecuteDBConMgr(kBase, kPg), kPg);
-    EXPECT_EQ(ChooseDBConnection(kBase, kPg), std::nullopt);
+    EXPECT_EQ(ChooseDBConnection(kBase, nullptr), std::nullopt);
 }
 
 TEST_F(DBConMgrFormTest, OpeningAppliesTheMatchingSetWithAllUsersSetsFirst)
@@ -295,6 +295,7 @@ TEST_F(DBConMgrFormTest, RemoveAsksFirstAndClearsTheAppliedSet)
     FDialogs->QueueAnswer(mrNo);
     form.ToolButtonRemove()->click();
     EXPECT_EQ(FDialogs->Asked().back().Text, "Удалить подключение \"B\"?");
+    EXPECT_EQ(FDialogs->Asked().back().Default, mbNo); // Enter keeps the set
     EXPECT_EQ(ListLines(), (std::vector<std::string>{"A", "B"}));
     EXPECT_FALSE(form.StopEdit());
     form.NameEdit()->setText("B2"); // the editors still write through
@@ -447,7 +448,9 @@ TEST_F(DBConMgrFormTest, ShowingASetWritesNothingBack)
 
 TEST_F(DBConMgrFormTest, AuthorizationButtonsEnableTheLogin)
 {
-    Store({{"A", kPg, false}});
+    const std::string ms = "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=u;"
+                           "Initial Catalog=model;Data Source=ms1";
+    Store({{"A", ms, false}, {"P", kPg, false}});
     TDBConMgrForm& form = Open();
     TADOConnectionSet& set = Selected();
     EXPECT_TRUE(form.UserNameEdit()->isEnabled());
@@ -461,11 +464,23 @@ TEST_F(DBConMgrFormTest, AuthorizationButtonsEnableTheLogin)
     EXPECT_FALSE(set.NTAuthorization());
     EXPECT_TRUE(form.PasswordEdit()->isEnabled());
 
+    // PostgreSQL has no Windows logins: the choice is not offered, and a set
+    // that claims one logs in with its user.
+    form.ListBoxConnections()->setCurrentRow(1);
+    EXPECT_FALSE(form.NTAuthorizationButton()->isEnabled());
+    EXPECT_FALSE(form.NTAuthorizationButton()->toolTip().isEmpty());
+    EXPECT_TRUE(form.SQLAuthorizationButton()->isChecked());
+    EXPECT_FALSE(Selected().NTAuthorization());
+    EXPECT_TRUE(form.PasswordEdit()->isEnabled());
+    form.ListBoxConnections()->setCurrentRow(0);
+    EXPECT_TRUE(form.NTAuthorizationButton()->isEnabled());
+    form.ButtonApply()->click();
+
     form.PasswordEdit()->setText("typed");
     EXPECT_EQ(set.Password(), "typed");
     EXPECT_EQ(set.ConnectionString().find("typed"), std::string::npos); // not remembered
     form.CheckBoxSavePass()->setChecked(true);
-    EXPECT_NE(set.ConnectionString().find("Password=\"typed\""), std::string::npos);
+    EXPECT_EQ(GetConnectionStringParam(set.ConnectionString(), "Password"), "typed");
     form.CheckBoxForAll()->setChecked(true);
     EXPECT_TRUE(set.ConnectionForAll());
 }
@@ -515,7 +530,7 @@ TEST_F(DBConMgrFormTest, ApplyTurnsTheCloseButtonIntoOkOnTheNextIdlePass)
     EXPECT_FALSE(form.ButtonApply()->isEnabled());
 }
 
-TEST_F(DBConMgrFormTest, ClosingSavesTheSetsWhateverTheResult)
+TEST_F(DBConMgrFormTest, OnlyOkSavesTheSets)
 {
     Store({{"A", kPg, false}});
     const std::string pgTyped = "Provider=PostgreSQL.1;Password=\"\";User ID=u;Data Source=db1;"
@@ -542,7 +557,8 @@ TEST_F(DBConMgrFormTest, ClosingSavesTheSetsWhateverTheResult)
         };
         EXPECT_EQ(ExecuteDBConMgr(kBase, "caller"), c.Expected);
     }
-    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"A", "Отменено", "Принято"}));
+    // "Отмена" leaves the stored sets as they were.
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"A", "Принято"}));
     EXPECT_EQ(Hive("user.reg").find("typed"), std::string::npos);
 }
 
@@ -556,11 +572,58 @@ TEST_F(DBConMgrFormTest, ChooseAnswersTheTypedPasswordWithoutStoringIt)
         form.ButtonClose()->click();
         return dialog.result();
     };
-    const std::optional<std::string> chosen = ChooseDBConnection(kBase, "");
+    const std::optional<std::string> chosen = ChooseDBConnection(kBase, nullptr);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(GetConnectionStringParam(*chosen, "Password"), "typed");
     EXPECT_EQ(GetConnectionStringParam(*chosen, "Data Source"), "db1");
     EXPECT_EQ(Hive("user.reg").find("typed"), std::string::npos);
+}
+
+TEST_F(DBConMgrFormTest, ChooseOpensWithTheSetAppliedLastTime)
+{
+    Store({{"A", kPg, false}, {"B", kPg2, false}});
+    struct Seen {
+        int Row = -1;
+        bool Applied = false;
+        std::string Close;
+        bool WarningShown = true;
+    };
+    // The user applies one set, or just looks and cancels; each run records
+    // how the manager opened.
+    auto run = [&](int apply) {
+        Seen seen;
+        FDialogs->Dialog = [&, apply](QDialog& dialog) {
+            auto& form = dynamic_cast<TDBConMgrForm&>(dialog);
+            seen.Row = form.ListBoxConnections()->currentRow();
+            seen.Applied = form.ConnSets().CurrentConnectionSet() != nullptr;
+            seen.Close = S(form.ButtonClose()->text());
+            seen.WarningShown = !form.ButtonWarning()->isHidden();
+            if (apply < 0) {
+                form.reject();
+            } else {
+                // Enter on a line applies its set and closes with OK.
+                form.ListBoxConnections()->setCurrentRow(apply);
+                test::Key(form.ListBoxConnections(), Qt::Key_Return);
+            }
+            return dialog.result();
+        };
+        const std::optional<std::string> chosen = ChooseDBConnection(kBase, nullptr);
+        EXPECT_EQ(chosen.has_value(), apply >= 0);
+        return seen;
+    };
+    const Seen first = run(1);
+    EXPECT_EQ(first.Row, 0);
+    EXPECT_FALSE(first.Applied);
+    EXPECT_EQ(first.Close, "Отмена");
+    for (int i = 0; i < 2; ++i) { // after OK, and again after a cancelled run
+        SCOPED_TRACE(i);
+        const Seen again = run(-1);
+        EXPECT_EQ(again.Row, 1);
+        EXPECT_TRUE(again.Applied);
+        EXPECT_EQ(again.Close, "ОК");
+        EXPECT_FALSE(again.WarningShown);
+    }
+    EXPECT_TRUE(FDialogs->Asked().empty()); // no "create it?" for a remembered set
 }
 
 TEST_F(DBConMgrFormTest, ClosingNamesAnUnnamedSelectedSet)

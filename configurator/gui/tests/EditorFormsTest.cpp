@@ -103,18 +103,27 @@ TEST(EditorForms, AttributeListShowsFiveCellsAndAddedRowsFour)
     EXPECT_EQ(form.lvAttributes()->columnWidth(1), 100);
 
     auto script = std::make_unique<TScriptedDialogs>();
+    TScriptedDialogs* steps = script.get();
     script->Steps.push_back(FillAttribute("Площадь", "Area", -1, true));
+    script->Steps.push_back(FillAttribute("Площадь", "Area", 1, true));
     script->Steps.push_back([](QDialog&) { return mrCancel; });
     TScopedDialogService scoped(std::move(script));
+    form.btnAddClick(); // no value type: refused, the editor stays
+    ASSERT_EQ(steps->Asked().size(), 1u);
+    EXPECT_EQ(steps->Asked()[0].Text, "Выберите тип данных атрибута.");
+    EXPECT_EQ(type.Attributes().size(), 2u);
     form.btnAddClick();
     form.btnAddClick(); // cancelled: nothing added
     ASSERT_EQ(type.Attributes().size(), 3u);
-    EXPECT_EQ(type.Attributes()[2]->DataTypeID(), -1); // no type chosen
+    EXPECT_EQ(type.Attributes()[2]->DataTypeID(), 1);
     EXPECT_FALSE(type.Attributes()[2]->IsNullable());
     ASSERT_EQ(form.lvAttributes()->topLevelItemCount(), 3);
     // No "Код атрибута" cell until the attribute is written.
     EXPECT_EQ(RowCells(form.lvAttributes(), 2),
-              (std::vector<std::string>{"Площадь", "-1", "Area", "да"}));
+              (std::vector<std::string>{"Площадь", "1", "Area", "да"}));
+    // Only an attribute not yet written can be removed.
+    EXPECT_TRUE(form.btnDelete()->isEnabled());
+    form.lvAttributes()->setCurrentItem(form.lvAttributes()->topLevelItem(0));
     EXPECT_FALSE(form.btnDelete()->isEnabled());
     // Every caption fits its column, and every column the list.
     const QFontMetrics metrics(form.lvAttributes()->header()->font());
@@ -146,7 +155,7 @@ protected:
     {
         TMainFormDialogs dialogs = ConfiguratorDialogs();
         const std::string connection = FConnectionString;
-        dialogs.ChooseConnection = [connection](const std::string&) {
+        dialogs.ChooseConnection = [connection](const std::string&, QWidget*) {
             return std::optional<std::string>(connection);
         };
         auto script = std::make_unique<TScriptedDialogs>();
@@ -154,6 +163,7 @@ protected:
         FScope = std::make_unique<TScopedDialogService>(std::move(script));
         FMain = std::make_unique<TMainForm>(FData, dialogs);
         FMain->show();
+        WaitUntil([&] { return FMain->RootNode() != nullptr; });
         return *FMain;
     }
 
@@ -175,12 +185,13 @@ TEST_F(EditorFormsDbTest, ParentChoiceLeavesOutTheTypeAndItsDescendants)
     TDataTypeEditorForm form(*FConnection);
     form.SetDataType(&bridge);
     form.FormShow();
-    EXPECT_EQ(form.ParentTypeIDs(), (std::vector<int>{1, 4, 5}));
-    EXPECT_EQ(form.cbParentType()->ItemIndex(), 0); // its parent, preselected
+    // First "<нет>", which takes the parent away.
+    EXPECT_EQ(form.ParentTypeIDs(), (std::vector<int>{0, 1, 4, 5}));
+    EXPECT_EQ(form.cbParentType()->ItemIndex(), 1); // its parent, preselected
 
     // Names and parent are taken on OK only.
     form.eLogicalName()->SetText("Мост через реку");
-    form.cbParentType()->SetItemIndex(1);
+    form.cbParentType()->SetItemIndex(2);
     EXPECT_EQ(bridge.LogicalName(), "Мост");
     form.btnOKClick();
     EXPECT_EQ(bridge.LogicalName(), "Мост через реку");
@@ -191,8 +202,8 @@ TEST_F(EditorFormsDbTest, ParentChoiceLeavesOutTheTypeAndItsDescendants)
     TDataTypeEditorForm second(*FConnection);
     second.SetDataType(&fresh);
     second.FormShow();
-    EXPECT_EQ(second.ParentTypeIDs().size(), 5u);
-    EXPECT_EQ(second.cbParentType()->ItemIndex(), -1);
+    EXPECT_EQ(second.ParentTypeIDs().size(), 6u);
+    EXPECT_EQ(second.cbParentType()->ItemIndex(), 0); // "<нет>"
 }
 
 TEST_F(EditorFormsDbTest, TheProgramsOwnDialogsAddATypeWithItsAttributes)

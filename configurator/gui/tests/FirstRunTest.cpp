@@ -1,6 +1,9 @@
 // The configurator as a new user meets it, on a server of the test's own that
-// it stops and starts again.
+// it stops and starts again: the first start, the manager's cancel and its
+// memory of the applied set, entries the model cannot hold, a write the
+// server refuses and its mending, the parent selector, a lost server, the log.
 
+#include "base/Log.h"
 #include "configurator/core/DataType.h"
 #include "configurator/gui/AttributeEditorForm.h"
 #include "configurator/gui/ConfigDataModule.h"
@@ -13,6 +16,7 @@
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
 #include "platform/db/AdoQuery.h"
+#include "platform/rtl/StringList.h"
 #include "testsupport/TestDatabase.h"
 #include "testsupport/db/ModelDatabaseTest.h"
 #include "testsupport/gui/WidgetDriver.h"
@@ -21,11 +25,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace ovl::test {
 namespace {
@@ -102,6 +110,14 @@ void ClickLine(QListWidget* list, int row)
     test::Mouse(list->viewport(), QEvent::MouseButtonRelease, at);
 }
 
+void DoubleClickRow(QTreeWidget* list, int row)
+{
+    const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+        test::Mouse(list->viewport(), type, at);
+}
+
 std::string S(const QString& s)
 {
     return s.toStdString();
@@ -118,28 +134,38 @@ protected:
         ASSERT_FALSE(FConnectionString.empty()) << "the test's own server did not start";
         TADOConnection admin(FConnectionString);
         CreateModelTables(admin);
-        // The user's one connection set, as a colleague set it up: no password kept.
+        // A rule of this model that no check of the program knows.
+        admin.Execute("ALTER TABLE Attribute ADD CONSTRAINT attribute_reserved "
+                      "CHECK (PhysicalName <> 'Reserved')");
+        // The user's connection sets, as a colleague set them up: no password kept,
+        // the test's base second.
         TADOConnectionSets sets;
+        AddConnectionSet(sets,
+                         "Provider=PostgreSQL.1;Password=\"\";User ID=ovltest;Data "
+                         "Source=/nonexistent;Location=other;Extended properties=\"\"",
+                         "Другая база", false, true);
         AddConnectionSet(sets, FConnectionString, "Тестовая база", false, true);
         TConnectionSetStore(SConfiguratorBaseKey).Save(sets);
         auto dialogs = std::make_unique<TScriptedDialogs>();
         FDialogs = dialogs.get();
         FScope = std::make_unique<TScopedDialogService>(std::move(dialogs));
+        ProcessLog().SetFileName((FRegistry.Dir() / "configurator.log").string());
     }
     void TearDown() override
     {
+        ProcessLog().SetFileName(std::string());
         FScope.reset();
         FCluster.reset();
     }
 
-    /// The user picks the set, types the password (not remembered), applies
-    /// it and closes the manager.
-    void QueueManager()
+    /// The user applies the test's base (typing a password that is not
+    /// remembered) and closes the manager with OK.
+    void QueueApply()
     {
         FDialogs->Steps.push_back([](QDialog& dialog) {
             auto& form = dynamic_cast<TDBConMgrForm&>(dialog);
             test::Activate(&form, form.ListBoxConnections());
-            ClickLine(form.ListBoxConnections(), 0);
+            ClickLine(form.ListBoxConnections(), 1);
             form.PasswordEdit()->setFocus();
             test::Type(form.PasswordEdit(), "secret");
             Click(form.ButtonApply());
@@ -147,30 +173,60 @@ protected:
             return ResultOf(dialog);
         });
     }
-    /// The user types a new type with one attribute and presses OK; when
-    /// the save is refused, Cancel.
-    void QueueNewType(const std::string& name, const char* physical)
+    /// The user finds the set applied last time applied and selected, and
+    /// closes with OK.
+    void QueueReopen()
     {
-        FDialogs->Steps.push_back([this, name, physical](QDialog& dialog) {
-            auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
-            test::Activate(&form, form.eLogicalName());
-            form.eLogicalName()->SetText(name);
-            form.ePhysicalName()->SetText(physical);
-            FDialogs->Steps.push_back([](QDialog& attributeDialog) {
-                auto& attribute = dynamic_cast<TAttributeEditorForm&>(attributeDialog);
-                attribute.eLogicalName()->SetText("Длина");
-                attribute.ePhysicalName()->SetText("Length");
-                attribute.cbDataType()->SetItemIndex(1);
-                Click(attribute.cbIsNotNullable());
-                Click(attribute.btnOK());
-                return ResultOf(attributeDialog);
-            });
-            Click(form.btnAdd());
-            Click(form.btnOK());
-            if (form.result() != QDialog::Accepted)
-                Click(form.btnCancel());
+        FDialogs->Steps.push_back([](QDialog& dialog) {
+            auto& form = dynamic_cast<TDBConMgrForm&>(dialog);
+            test::Activate(&form, form.ListBoxConnections());
+            EXPECT_EQ(form.ListBoxConnections()->currentRow(), 1);
+            EXPECT_EQ(form.ConnSets().CurrentConnectionSet(), form.SelectedConnectionSet());
+            EXPECT_EQ(S(form.ButtonClose()->text()), "ОК");
+            EXPECT_TRUE(form.ButtonWarning()->isHidden());
+            Click(form.ButtonClose());
             return ResultOf(dialog);
         });
+    }
+    /// An attribute editor step: types the values, presses OK and expects
+    /// `refusal` (empty: none) as the last message.
+    static std::function<int(QDialog&)> Attribute(TScriptedDialogs* dialogs, std::string logical,
+                                                  std::string physical, int type,
+                                                  std::string refusal)
+    {
+        return [=](QDialog& dialog) {
+            auto& form = dynamic_cast<TAttributeEditorForm&>(dialog);
+            const size_t asked = dialogs->Asked().size();
+            form.eLogicalName()->SetText(logical);
+            form.ePhysicalName()->SetText(physical);
+            form.cbDataType()->SetItemIndex(type);
+            Click(form.btnOK());
+            if (refusal.empty()) {
+                EXPECT_EQ(dialogs->Asked().size(), asked);
+                EXPECT_EQ(form.result(), QDialog::Accepted);
+                return ResultOf(dialog);
+            }
+            EXPECT_NE(form.result(), QDialog::Accepted);
+            EXPECT_EQ(dialogs->Asked().size(), asked + 1);
+            if (dialogs->Asked().size() == asked + 1) {
+                EXPECT_EQ(dialogs->Asked().back().Type, mtWarning);
+                EXPECT_NE(dialogs->Asked().back().Text.find(refusal), std::string::npos)
+                    << dialogs->Asked().back().Text;
+            }
+            Click(form.btnCancel());
+            return ResultOf(dialog);
+        };
+    }
+    /// Presses OK in the type editor and answers the message it gave (empty
+    /// when it closed).
+    std::string PressOK(TDataTypeEditorForm& form)
+    {
+        const size_t asked = FDialogs->Asked().size();
+        Click(form.btnOK());
+        if (form.result() == QDialog::Accepted)
+            return {};
+        return FDialogs->Asked().size() > asked ? FDialogs->Asked().back().Text
+                                                : std::string("(nothing said)");
     }
     int64_t Scalar(const std::string& sql)
     {
@@ -179,6 +235,22 @@ protected:
         q.SetSQL(sql);
         q.Open();
         return q.FieldByName(q.FieldName(0)).AsInteger();
+    }
+    std::vector<std::string> StoredNames() const
+    {
+        TADOConnectionSets stored;
+        TConnectionSetStore(SConfiguratorBaseKey).LoadFromRoot(stored, false);
+        std::vector<std::string> names;
+        for (int i = 0; i < stored.Count(); ++i)
+            names.push_back(stored.Connections(i).Name());
+        return names;
+    }
+    std::string LogText() const
+    {
+        std::ifstream in(FRegistry.Dir() / "configurator.log", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
     }
     const TMessageRequest& LastBox() const { return FDialogs->Asked().back(); }
     static std::string FirstLine(const std::string& text)
@@ -193,75 +265,160 @@ protected:
     std::unique_ptr<TScopedDialogService> FScope;
 };
 
-TEST_F(FirstRunTest, ManagerApplyAddFailStopStartReconnect)
+TEST_F(FirstRunTest, FirstStartCancelMemoryRefusalsMendingParentsLostServer)
 {
     TConfigDataModule data;
     TMainForm main(data, ConfiguratorDialogs());
 
-    // Start: the manager comes first; applying the set loads the empty model.
-    QueueManager();
+    // The main window is on screen with the manager in front of it. The user
+    // removes a set, clears the other's name and thinks better of it.
+    FDialogs->Steps.push_back([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TDBConMgrForm&>(dialog);
+        EXPECT_TRUE(main.windowHandle() && main.windowHandle()->isVisible());
+        EXPECT_EQ(form.parentWidget(), &main);
+        test::Activate(&form, form.ListBoxConnections());
+        EXPECT_EQ(form.ListBoxConnections()->currentRow(), 0);
+        FDialogs->QueueAnswer(mrYes);
+        Click(form.ToolButtonRemove());
+        form.NameEdit()->setText("");
+        EXPECT_EQ(S(form.ButtonClose()->text()), "Отмена");
+        Click(form.ButtonClose());
+        return ResultOf(dialog);
+    });
     test::Activate(&main, main.tvDataTypes());
+    ASSERT_TRUE(test::WaitUntil([&] { return FDialogs->Steps.empty(); }));
+    EXPECT_EQ(main.RootNode(), nullptr);
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Другая база", "Тестовая база"}));
+
+    QueueApply();
+    Click(main.btnDBSetup());
     ASSERT_TRUE(FDialogs->Steps.empty());
     ASSERT_NE(main.RootNode(), nullptr);
     EXPECT_EQ(main.RootNode()->childCount(), 0);
-    EXPECT_TRUE(FDialogs->Asked().empty());
+    const size_t questions = FDialogs->Asked().size(); // the removal question
+    EXPECT_EQ(questions, 1u);
 
-    // A type with an attribute.
+    // A new type: nothing the model cannot hold gets through, and what the
+    // server refuses can be mended.
     main.tvDataTypes()->setCurrentItem(main.RootNode());
-    QueueNewType("Мост", "Bridge");
+    FDialogs->Steps.push_back([this](QDialog& dialog) {
+        auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
+        test::Activate(&form, form.eLogicalName());
+        EXPECT_EQ(form.cbParentType()->ItemIndex(), 0);
+        EXPECT_EQ(form.cbParentType()->Items().Strings(0), "<нет>");
+
+        EXPECT_EQ(PressOK(form), "Укажите наименование типа данных.");
+        form.eLogicalName()->SetText("Мост");
+        form.ePhysicalName()->SetText("Мост 1");
+        EXPECT_NE(PressOK(form).find("латинские буквы"), std::string::npos);
+        form.ePhysicalName()->SetText("Bridge");
+
+        const std::string tooLong(300, 'x');
+        for (auto step : {Attribute(FDialogs, "Длина", "Reserved", -1, "Выберите тип данных"),
+                          Attribute(FDialogs, tooLong, "Long", 0, "при наибольших 255"),
+                          Attribute(FDialogs, "Длина", "Reserved", 1, "")}) {
+            FDialogs->Steps.push_back(step);
+            Click(form.btnAdd());
+        }
+        FDialogs->Steps.push_back(Attribute(FDialogs, "ДЛИНА", "Other", 0, "уже есть атрибут"));
+        Click(form.btnAdd());
+        FDialogs->Steps.push_back(Attribute(FDialogs, "Ширина", "Width", 1, ""));
+        Click(form.btnAdd());
+        EXPECT_EQ(form.lvAttributes()->topLevelItemCount(), 2);
+
+        // The server refuses one attribute: the editor keeps everything.
+        const std::string refused = PressOK(form);
+        EXPECT_EQ(FirstLine(refused), "Не удалось записать тип данных в базу данных.");
+        EXPECT_NE(refused.find("Сообщение сервера: "), std::string::npos) << refused;
+        EXPECT_NE(refused.find("attribute_reserved"), std::string::npos) << refused;
+        EXPECT_EQ(LastBox().Type, mtError);
+        EXPECT_NE(LogText().find("attribute_reserved"), std::string::npos);
+
+        // Mended: the refused attribute changed, the other removed.
+        FDialogs->Steps.push_back([](QDialog& attributeDialog) {
+            auto& attribute = dynamic_cast<TAttributeEditorForm&>(attributeDialog);
+            EXPECT_EQ(attribute.ePhysicalName()->Text(), "Reserved");
+            EXPECT_EQ(attribute.cbDataType()->ItemIndex(), 1);
+            attribute.ePhysicalName()->SetText("Length");
+            Click(attribute.btnOK());
+            return ResultOf(attributeDialog);
+        });
+        DoubleClickRow(form.lvAttributes(), 0);
+        EXPECT_TRUE(FDialogs->Steps.empty());
+        EXPECT_EQ(S(form.lvAttributes()->topLevelItem(0)->text(2)), "Length");
+        form.lvAttributes()->setCurrentItem(form.lvAttributes()->topLevelItem(1));
+        EXPECT_TRUE(form.btnDelete()->isEnabled());
+        Click(form.btnDelete());
+        EXPECT_EQ(form.lvAttributes()->topLevelItemCount(), 1);
+        EXPECT_EQ(PressOK(form), "");
+        return ResultOf(dialog);
+    });
     Click(main.btnAddDataType());
+    EXPECT_TRUE(FDialogs->Steps.empty());
     ASSERT_EQ(main.RootNode()->childCount(), 1);
-    EXPECT_EQ(S(main.RootNode()->child(0)->text(0)), "Мост");
-    EXPECT_EQ(Scalar("SELECT count(*) FROM Attribute WHERE PhysicalName = 'Length'"), 1);
-
-    // A save the server refuses adds nothing, and says why.
-    QueueNewType(std::string(300, 'x'), "TooLong");
-    Click(main.btnAddDataType());
-    EXPECT_EQ(main.RootNode()->childCount(), 1);
     EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes"), 1);
-    ASSERT_EQ(FDialogs->Asked().size(), 1u);
-    EXPECT_EQ(FirstLine(LastBox().Text), "Не удалось записать тип данных в базу данных.");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Attribute WHERE PhysicalName = 'Length'"), 1);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Attribute"), 1);
 
-    // The server goes away: the action fails with a message that says what failed.
+    // A nameless type of an older model: chosen as the parent, it is shown as
+    // such, and "<нет>" takes the parent away. The manager remembers the set.
+    TADOConnection(FConnectionString)
+        .Execute("INSERT INTO DictObjectTypes (LogicalName, PhysicalName, ParentTypeID) "
+                 "VALUES (NULL, 'Blank', 0)");
+    QueueReopen();
+    Click(main.btnDBSetup());
+    ASSERT_EQ(main.RootNode()->childCount(), 2);
+    main.tvDataTypes()->setCurrentItem(main.RootNode()->child(1));
+    FDialogs->Steps.push_back([this](QDialog& dialog) {
+        auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
+        test::Activate(&form, form.eLogicalName());
+        const int index = form.cbParentType()->ItemIndex();
+        if (index <= 0) {
+            ADD_FAILURE() << "the nameless parent is not chosen";
+            return mrCancel;
+        }
+        EXPECT_EQ(form.cbParentType()->Items().Strings(index), "<без имени>");
+        test::Type(form.cbParentType(), "<н"); // typing chooses by the name
+        EXPECT_EQ(form.cbParentType()->ItemIndex(), 0);
+        form.eLogicalName()->SetText("Опора");
+        form.ePhysicalName()->SetText("Pier");
+        EXPECT_EQ(PressOK(form), "");
+        return ResultOf(dialog);
+    });
+    Click(main.btnAddDataType());
+    EXPECT_EQ(Scalar("SELECT ParentTypeID FROM DictObjectTypes WHERE PhysicalName = 'Pier'"), 0);
+
+    // The server goes away: the failure says what happened and what to do,
+    // with the server's words below.
     FCluster->Stop();
     main.tvDataTypes()->setCurrentItem(main.RootNode()->child(0));
+    const size_t before = FDialogs->Asked().size();
     Click(main.btnEditDataType());
-    ASSERT_EQ(FDialogs->Asked().size(), 2u);
+    ASSERT_EQ(FDialogs->Asked().size(), before + 1);
+    const std::string lost = LastBox().Text;
     EXPECT_EQ(LastBox().Type, mtError);
-    EXPECT_EQ(FirstLine(LastBox().Text), "Не удалось прочитать тип данных из базы данных.");
-    EXPECT_GT(LastBox().Text.size(), FirstLine(LastBox().Text).size() + 1) << LastBox().Text;
-    EXPECT_EQ(LastBox().Text.find('\t'), std::string::npos) << LastBox().Text;
-    EXPECT_EQ(LastBox().Text.find("()"), std::string::npos) << LastBox().Text;
+    EXPECT_EQ(FirstLine(lost), "Не удалось прочитать тип данных из базы данных.");
+    const std::string advice = lost.substr(lost.find('\n') + 1, lost.find('\n', 60));
+    EXPECT_TRUE(advice.rfind("Соединение с сервером базы данных прервано", 0) == 0 ||
+                advice.rfind("Сервер базы данных недоступен", 0) == 0)
+        << lost;
+    EXPECT_NE(lost.find("Сообщение сервера: "), std::string::npos) << lost;
+    EXPECT_EQ(lost.find('\t'), std::string::npos) << lost;
+    EXPECT_EQ(lost.find("()"), std::string::npos) << lost;
     EXPECT_TRUE(FDialogs->Steps.empty()); // no editor on a type that could not be read
 
     // It comes back; applying the same set again opens it afresh.
     FCluster->Start();
-    QueueManager();
+    QueueReopen();
     Click(main.btnDBSetup());
     EXPECT_TRUE(FDialogs->Steps.empty());
-    EXPECT_EQ(FDialogs->Asked().size(), 2u); // nothing asked, nothing failed
+    EXPECT_EQ(FDialogs->Asked().size(), before + 1); // nothing asked, nothing failed
     ASSERT_NE(main.RootNode(), nullptr);
-    ASSERT_EQ(main.RootNode()->childCount(), 1);
-
-    main.tvDataTypes()->setCurrentItem(main.RootNode()->child(0));
-    FDialogs->Steps.push_back([](QDialog& dialog) {
-        auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
-        EXPECT_EQ(form.lvAttributes()->topLevelItemCount(), 1);
-        form.eLogicalName()->SetText("Мост через реку");
-        Click(form.btnOK());
-        return ResultOf(dialog);
-    });
-    Click(main.btnEditDataType());
-    EXPECT_EQ(S(main.RootNode()->child(0)->text(0)), "Мост через реку");
-    EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = 'Мост через "
-                     "реку'"),
-              1);
+    EXPECT_EQ(main.RootNode()->childCount(), 3);
 
     // The typed password never reached the registry, and no set was doubled.
     EXPECT_EQ(FRegistry.Hive("user.reg").find("secret"), std::string::npos);
-    TADOConnectionSets stored;
-    TConnectionSetStore(SConfiguratorBaseKey).LoadFromRoot(stored, false);
-    EXPECT_EQ(stored.Count(), 1);
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Другая база", "Тестовая база"}));
     main.close();
     data.ADOConnection.Close();
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/DialogService.h"
 #include "testsupport/TestDatabase.h"
 #include "testsupport/db/ModelDatabaseTest.h"
+#include "testsupport/gui/WidgetDriver.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -29,8 +30,10 @@ protected:
         // The form's own connection must see the test schema.
         FChosen = FConnectionString;
         TMainFormDialogs dialogs;
-        dialogs.ChooseConnection = [this](const std::string& key) -> std::optional<std::string> {
+        dialogs.ChooseConnection = [this](const std::string& key,
+                                          QWidget* parent) -> std::optional<std::string> {
             FAskedKey = key;
+            FManagerParent = parent;
             if (!FChosen)
                 return std::nullopt;
             return *FChosen;
@@ -57,6 +60,9 @@ protected:
     void Start()
     {
         FForm->show();
+        // The manager comes once the window is on screen, in front of it.
+        ASSERT_TRUE(WaitUntil([&] { return !FAskedKey.empty(); }));
+        EXPECT_EQ(FManagerParent, FForm.get());
         ASSERT_TRUE(FData.ADOConnection.Connected());
     }
     QTreeWidgetItem* Child(int i) { return FForm->RootNode()->child(i); }
@@ -66,6 +72,7 @@ protected:
     std::unique_ptr<TScopedDialogService> FScopedDialogs;
     std::optional<std::string> FChosen;
     std::string FAskedKey;
+    QWidget* FManagerParent = nullptr;
     std::function<bool(TDataType&)> FEditor;
     int FEdits = 0;
 };
@@ -123,13 +130,13 @@ TEST_F(MainFormTest, AddingUnderASelectedTypeWritesItWithThatParent)
     EXPECT_LT(Scalar("SELECT ID FROM Attribute WHERE PhysicalName = 'Length'"),
               Scalar("SELECT ID FROM Attribute WHERE PhysicalName = 'Material'"));
     ASSERT_EQ(FForm->RootNode()->childCount(), 4);
-    // A type added in this run can be edited at once.
+    // A type added in this run can be edited at once, also by Enter on it.
     FForm->tvDataTypes()->setCurrentItem(Child(3));
     FEditor = [](TDataType& t) {
         t.SetLogicalName("Мост через реку");
         return true;
     };
-    FForm->btnEditDataTypeClick();
+    test::Key(FForm->tvDataTypes(), Qt::Key_Return);
     EXPECT_EQ(Child(3)->text(0).toStdString(), "Мост через реку");
     EXPECT_EQ(Scalar("SELECT count(*) FROM DictObjectTypes WHERE LogicalName = 'Мост через "
                      "реку'"),
@@ -150,7 +157,9 @@ TEST_F(MainFormTest, CancelWritesNothingAndTheRootIsNotEditable)
     EXPECT_EQ(FForm->RootNode()->childCount(), 3);
 
     FEdits = 0;
-    FForm->btnEditDataTypeClick(); // the root carries no type
+    EXPECT_FALSE(FForm->btnEditDataType()->isEnabled()); // the root carries no type
+    FForm->btnEditDataTypeClick();
+    test::Key(FForm->tvDataTypes(), Qt::Key_Return);
     EXPECT_EQ(FEdits, 0);
 
     FForm->tvDataTypes()->setCurrentItem(Child(0));
@@ -168,6 +177,7 @@ TEST_F(MainFormTest, WithoutAModelNothingCanBeAdded)
 {
     FChosen.reset(); // the user cancels the connection manager
     FForm->show();
+    ASSERT_TRUE(WaitUntil([&] { return !FAskedKey.empty(); }));
     EXPECT_EQ(FForm->RootNode(), nullptr);
     EXPECT_FALSE(FForm->btnAddDataType()->isEnabled());
     FForm->btnAddDataTypeClick();
@@ -202,11 +212,13 @@ TEST_F(MainFormTest, AFailingConnectionIsReportedAndLeavesNoModel)
     TAnsweringDialogService* service = answering.get();
     TScopedDialogService scoped(std::move(answering));
     FForm->show();
+    ASSERT_TRUE(WaitUntil([&] { return !service->Asked().empty(); }));
     ASSERT_EQ(service->Asked().size(), 1u);
     EXPECT_EQ(service->Asked()[0].Type, mtError);
     // What failed, then the server's words, tidied.
     const std::string text = service->Asked()[0].Text;
     EXPECT_EQ(text.substr(0, text.find('\n')), "Не удалось подключиться к базе данных.");
+    EXPECT_NE(text.find("Сервер базы данных недоступен."), std::string::npos) << text;
     EXPECT_NE(text.find("/nonexistent"), std::string::npos) << text;
     EXPECT_EQ(text.find('\t'), std::string::npos) << text;
     EXPECT_EQ(text.find("()"), std::string::npos) << text;

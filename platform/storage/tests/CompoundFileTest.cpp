@@ -1,6 +1,7 @@
 #include "platform/storage/CompoundFile.h"
 
 #include "platform/io/FileStream.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,60 @@ TEST(CompoundFile, ElementOperationsReportTheirFailures)
     Root->RenameElement("Dir", "dir2");
     EXPECT_EQ(Names(*Root), std::vector<std::string>{"dir2"});
     EXPECT_NO_THROW(Fresh->CreateStream("StillAlive"));
+}
+
+TEST(CompoundFile, StoragesNestOnlyAsDeepAsTheReaderOpens)
+{
+    auto File = TCompoundFile::CreateInMemory();
+    std::unique_ptr<TStgStorage> Deepest = File->Root();
+    for (int Level = 0; Level < MaxStorageDepth; ++Level)
+        Deepest = Deepest->CreateStorage("S");
+    Deepest->CreateStream("Leaf");
+    EXPECT_EQ(CodeOf([&] { Deepest->CreateStorage("TooDeep"); }), STG_E_INVALIDFUNCTION);
+    File->Commit();
+
+    // What was written opens again to its deepest stream.
+    auto Again = TCompoundFile::OpenInMemory(File->Bytes());
+    std::unique_ptr<TStgStorage> At = Again->Root();
+    for (int Level = 0; Level < MaxStorageDepth; ++Level)
+        At = At->OpenStorage("S");
+    EXPECT_EQ(At->OpenStream("Leaf")->Size(), 0);
+    EXPECT_EQ(CodeOf([&] { At->CreateStorage("TooDeep"); }), STG_E_INVALIDFUNCTION);
+
+    // The leaf made a storage is one level more than the reader opens.
+    std::vector<std::uint8_t> Deeper = File->Bytes();
+    const std::array<std::uint8_t, 8> Leaf = {'L', 0, 'e', 0, 'a', 0, 'f', 0};
+    const auto Entry = std::search(Deeper.begin(), Deeper.end(), Leaf.begin(), Leaf.end());
+    ASSERT_NE(Entry, Deeper.end());
+    Entry[66] = 1;
+    EXPECT_EQ(CodeOf([&] { TCompoundFile::OpenInMemory(Deeper); }), STG_E_DOCFILECORRUPT);
+}
+
+// A commit killed at any moment leaves the file as the last commit or the
+// new one.
+TEST(CompoundFile, ACommitKilledAtAnyMomentLeavesAWholeFile)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "depot.stg";
+    std::mt19937 Random(75);
+    for (int Round = 0; Round < 20; ++Round) {
+        TCompoundFile::Create(Name)->Root()->CreateStream("Old");
+        RunAndKillAfter(
+            [&] {
+                auto File = TCompoundFile::Open(Name, false);
+                auto Root = File->Root();
+                Root->DestroyElement("Old");
+                WriteAll(*Root->CreateStream("New"), Pattern(3 << 20, 1));
+                File->Commit();
+            },
+            static_cast<int>(Random() % 100000));
+        auto File = TCompoundFile::Open(Name, true);
+        const std::vector<std::string> Found = Names(*File->Root());
+        if (Found == std::vector<std::string>{"New"})
+            EXPECT_EQ(ReadAllOf(*File->Root()->OpenStream("New")), Pattern(3 << 20, 1));
+        else
+            EXPECT_EQ(Found, std::vector<std::string>{"Old"});
+    }
 }
 
 TEST(CompoundFile, FileIsHeldAndCommittedAndReadOnlyRefusesChanges)

@@ -9,7 +9,9 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -325,6 +327,41 @@ TEST(DialogService, ATestAnswersMessageBoxesInputAndDialogs)
         EXPECT_EQ(&DialogService(), answers);
     }
     EXPECT_NE(dynamic_cast<TAnsweringDialogService*>(&DialogService()), answers);
+}
+
+TEST(DialogService, RealBoxesTakeTheirKindsCaptionAndTheGivenDefault)
+{
+    struct Case {
+        TMsgDlgType Type;
+        TMsgDlgButtons Buttons;
+        TMsgDlgBtn Default;
+        const char* Caption;
+        QMessageBox::StandardButton Expected; // the default button
+    };
+    const Case cases[] = {
+        {mtConfirmation, mbYes | mbNo, mbNo, "Подтверждение", QMessageBox::No},
+        {mtConfirmation, mbYes | mbNo, TMsgDlgBtn{}, "Подтверждение", QMessageBox::NoButton},
+        {mtError, mbOK, TMsgDlgBtn{}, "Ошибка", QMessageBox::NoButton},
+        {mtWarning, mbOK, TMsgDlgBtn{}, "Предупреждение", QMessageBox::NoButton},
+        {mtInformation, mbOK, TMsgDlgBtn{}, "Информация", QMessageBox::NoButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        std::string caption;
+        QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            caption = box->windowTitle().toStdString();
+            if (c.Default)
+                byDefault = box->standardButton(box->defaultButton());
+            box->done(0);
+        });
+        MessageDlg("Текст", c.Type, c.Buttons, c.Default);
+        EXPECT_EQ(caption, c.Caption);
+        EXPECT_EQ(byDefault, c.Expected);
+    }
 }
 
 } // namespace

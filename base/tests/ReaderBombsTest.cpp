@@ -1,0 +1,128 @@
+// Small hostile streams that stand for gigabytes: every property stream
+// reader that inflates a block is either refused or read within a memory
+// bound proportional to the block read or to what the caller asked, measured
+// by the process's peak memory.
+
+#include "base/BinaryText.h"
+#include "base/PropertyStreamBinary.h"
+#include "base/PropertyStreamFormats.h"
+#include "base/PropertyStreamOld.h"
+#include "base/PropertyStreamXML.h"
+#include "base/StreamPicture.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/io/StreamAdapter.h"
+#include "testsupport/PeakMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace ovl::test {
+namespace {
+
+constexpr std::int64_t MiB = 1 << 20;
+/// The plain size of the zero blocks: their packed form is about 64 KB.
+constexpr int ZeroBlock = 64 * MiB;
+
+/// A stream of Format holding ZeroBlock zeros under "Large".
+std::vector<std::uint8_t> ZeroBlockStream(const TPropertyStreamClass& Format)
+{
+    TBytesStream Bytes;
+    {
+        auto Stream = Format.Create(BorrowStream(Bytes), "");
+        const std::vector<std::uint8_t> Zeros(ZeroBlock);
+        Stream->WriteBinary("Large", Zeros.data(), ZeroBlock);
+        Stream->CloseAll();
+    }
+    return Bytes.TakeBytes();
+}
+
+/// An XML stream whose block "Big" announces 1 GiB: its packed text is large
+/// enough for that at the densest deflate, but holds 1.5 MB of noise.
+std::vector<std::uint8_t> AnnouncingXmlStream()
+{
+    std::vector<std::uint8_t> Noise(3 * MiB / 2);
+    std::mt19937 Random(7);
+    for (std::uint8_t& Byte : Noise)
+        Byte = static_cast<std::uint8_t>(Random());
+    const std::string Text = CompressToText(Noise.data(), Noise.size());
+    const std::string Xml = "<?xml version=\"1.0\"?><PropertyStream>"
+                            "<Big Size=\"1073741824\" Data=\"" +
+                            Text + "\"/><Pic ImageClass=\"Bitmap\" Size=\"1073741824\" Data=\"" +
+                            Text + "\"/></PropertyStream>";
+    return {Xml.begin(), Xml.end()};
+}
+
+struct TBomb {
+    const char* Name;
+    std::function<std::vector<std::uint8_t>()> Make;
+    const TPropertyStreamClass* Format;
+    /// Reads the stream as a program would; true when it read the block.
+    std::function<bool(TPropertyStream&)> Read;
+    bool Reads;
+    /// The most the read may raise the process's peak memory by.
+    std::int64_t Bound;
+    /// The least it must: a read of the whole block shows it was measured.
+    std::int64_t Least = 0;
+};
+
+/// ReadStream asks for the whole block: one copy of it, not two.
+bool ReadWhole(TPropertyStream& S)
+{
+    TMemoryStream Memory;
+    const bool Read = S.ReadStream("Large", &Memory);
+    return Read && Memory.Size() == ZeroBlock;
+}
+
+/// A caller that asks for 1 MB gets no more inflated.
+bool ReadMegabyte(TPropertyStream& S)
+{
+    std::vector<std::uint8_t> Buffer(MiB);
+    const bool Read = S.ReadBinary("Large", Buffer.data(), MiB);
+    return Read;
+}
+
+TEST(ReaderBombs, EveryPropertyStreamReaderStaysWithinItsBound)
+{
+    const std::int64_t Whole = ZeroBlock + ZeroBlock / 4 + 8 * MiB;
+    const std::int64_t Small = 8 * MiB;
+    const TBomb Bombs[] = {
+        {"binary, whole block", [] { return ZeroBlockStream(TPropertyStreamBinary::Class()); },
+         &TPropertyStreamBinary::Class(), ReadWhole, true, Whole, ZeroBlock},
+        {"binary, 1 MB asked", [] { return ZeroBlockStream(TPropertyStreamBinary::Class()); },
+         &TPropertyStreamBinary::Class(), ReadMegabyte, false, Small},
+        {"old, whole block", [] { return ZeroBlockStream(TPropertyStreamOld::Class()); },
+         &TPropertyStreamOld::Class(), ReadWhole, true, Whole, ZeroBlock},
+        {"old, 1 MB asked", [] { return ZeroBlockStream(TPropertyStreamOld::Class()); },
+         &TPropertyStreamOld::Class(), ReadMegabyte, false, Small},
+        {"old, size asked", [] { return ZeroBlockStream(TPropertyStreamOld::Class()); },
+         &TPropertyStreamOld::Class(),
+         [](TPropertyStream& S) { return S.GetItemSize("Large") == ZeroBlock; }, true, Small},
+        {"XML, announced block", AnnouncingXmlStream, &TPropertyStreamXML::Class(),
+         [](TPropertyStream& S) {
+             TMemoryStream Memory;
+             return S.GetItemSize("Big") != 0 || S.ReadStream("Big", &Memory);
+         },
+         false, 16 * MiB},
+        {"XML, announced picture", AnnouncingXmlStream, &TPropertyStreamXML::Class(),
+         [](TPropertyStream& S) {
+             TPictureBytes Picture;
+             return S.ReadImage("Pic", &Picture);
+         },
+         false, 16 * MiB},
+    };
+    for (const TBomb& Bomb : Bombs) {
+        SCOPED_TRACE(Bomb.Name);
+        TBytesStream Bytes(Bomb.Make());
+        auto Stream = Bomb.Format->Create(BorrowStream(Bytes), "");
+        TPeakMemory Peak;
+        EXPECT_EQ(Bomb.Read(*Stream), Bomb.Reads);
+        const std::int64_t Growth = Peak.Growth();
+        EXPECT_LE(Growth, Bomb.Bound) << "bytes above the start";
+        EXPECT_GE(Growth, Bomb.Least) << "bytes above the start";
+    }
+}
+
+} // namespace
+} // namespace ovl::test

@@ -1,0 +1,105 @@
+#include "configurator/core/FailureAdvice.h"
+
+#include "platform/rtl/TextCase.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace ovl {
+
+namespace {
+
+const char* const SConnectionLost =
+    "Соединение с сервером базы данных прервано (сервер остановлен или перезапущен). "
+    "Повторите действие: программа подключится заново. Если ошибка повторяется, проверьте, "
+    "работает ли сервер.";
+const char* const SUnreachable =
+    "Сервер базы данных недоступен. Проверьте, что сервер запущен, и имя сервера в "
+    "«Настройке подключения».";
+const char* const SPasswordNeeded = "Сервер требует пароль. Введите пароль подключения.";
+const char* const SLoginRefused =
+    "Сервер не принял имя пользователя или пароль. Проверьте их в «Настройке подключения».";
+const char* const SNoDatabase =
+    "Такой базы данных на сервере нет. Проверьте имя базы данных в «Настройке подключения».";
+const char* const SNoModelTables =
+    "В базе данных нет таблиц модели данных (DictObjectTypes и Attribute). Выберите базу "
+    "данных модели в «Настройке подключения».";
+const char* const STooLong = "Одно из значений длиннее, чем допускает база данных";
+const char* const STooLongEnd = ". Сократите его.";
+
+bool Has(std::string_view text, std::initializer_list<std::string_view> parts)
+{
+    for (std::string_view part : parts)
+        if (text.find(part) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+// "character varying(255)" or "nvarchar(255)": the width the server named.
+int NamedWidth(std::string_view text)
+{
+    const size_t varying = text.find("varying(");
+    if (varying == std::string_view::npos)
+        return 0;
+    return std::atoi(std::string(text.substr(varying + 8, 10)).c_str());
+}
+
+} // namespace
+
+TFailureKind ClassifyFailure(std::string_view text)
+{
+    const std::string lower = AnsiLowerCase(text);
+    // PostgreSQL's codes come in parentheses; SQL Server's texts through FreeTDS.
+    if (Has(lower, {"(57p01)", "(57p02)", "(57p03)", "terminating connection",
+                    "server closed the connection", "connection to server was lost",
+                    "no connection to the server", "подключение к серверу потеряно",
+                    "communication link failure"}))
+        return fkConnectionLost;
+    if (Has(lower, {"no password supplied"}))
+        return fkPasswordNeeded;
+    if (Has(lower, {"(28p01)", "(28000)", "password authentication failed", "login failed"}))
+        return fkLoginRefused;
+    if (Has(lower, {"(3d000)", "cannot open database"}) ||
+        (Has(lower, {"database \""}) && Has(lower, {"does not exist"})))
+        return fkNoDatabase;
+    if (Has(lower,
+            {"could not connect to server", "connection refused", "could not translate host name",
+             "timeout expired", "(08001)", "(08006)", "unable to connect"}) ||
+        (Has(lower, {"connection to server"}) && Has(lower, {"failed"})))
+        return fkUnreachable;
+    if (Has(lower, {"(42p01)", "invalid object name"}) &&
+        Has(lower, {"dictobjecttypes", "attribute"}))
+        return fkNoModelTables;
+    if (Has(lower, {"(22001)", "value too long", "would be truncated"}))
+        return fkTooLong;
+    return fkOther;
+}
+
+std::string FailureAdvice(std::string_view text)
+{
+    switch (ClassifyFailure(text)) {
+    case fkConnectionLost:
+        return SConnectionLost;
+    case fkUnreachable:
+        return SUnreachable;
+    case fkPasswordNeeded:
+        return SPasswordNeeded;
+    case fkLoginRefused:
+        return SLoginRefused;
+    case fkNoDatabase:
+        return SNoDatabase;
+    case fkNoModelTables:
+        return SNoModelTables;
+    case fkTooLong: {
+        const int width = NamedWidth(text);
+        return std::string(STooLong) +
+               (width > 0 ? " (не более " + std::to_string(width) + " знаков)" : std::string()) +
+               STooLongEnd;
+    }
+    case fkOther:
+        break;
+    }
+    return {};
+}
+
+} // namespace ovl
