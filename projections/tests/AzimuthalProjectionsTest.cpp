@@ -15,9 +15,6 @@ namespace ovl::test {
 
 namespace {
 
-constexpr double Nominal = 6370997;
-constexpr double KrasovskyA = 6378245;
-constexpr double KrasovskyB = 6356863.0188;
 template <class T> std::unique_ptr<T> AboutPole(double lat, double lon, double rotation = 0)
 {
     auto p = std::make_unique<T>();

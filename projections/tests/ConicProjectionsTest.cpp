@@ -18,9 +18,6 @@ namespace ovl::test {
 
 namespace {
 
-constexpr double KrasovskyA = 6378245;
-constexpr double KrasovskyB = 6356863.0188;
-constexpr double Nominal = 6370997;
 /// The expected image of (lon, lat) in the common frame.
 TFlatPoint ConePoint(long double alpha, long double y0, long double lon0, long double rho,
                      long double lon, const TFlatPoint& origin)

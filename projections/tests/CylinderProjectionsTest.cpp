@@ -18,11 +18,6 @@ namespace ovl::test {
 
 namespace {
 
-constexpr double KrasovskyA = 6378245;
-constexpr double KrasovskyB = 6356863.0188;
-constexpr double Wgs84A = 6378137;
-constexpr double Wgs84B = 6356752.314245;
-constexpr double Nominal = 6370997;
 constexpr double Pi = std::numbers::pi;
 
 template <class T> std::unique_ptr<T> OnEllipsoid(double a, double b)

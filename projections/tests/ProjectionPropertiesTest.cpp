@@ -28,12 +28,6 @@ namespace ovl::test {
 
 namespace {
 
-constexpr double KrasovskyA = 6378245;
-constexpr double KrasovskyB = 6356863.0188;
-constexpr double Wgs84A = 6378137;
-constexpr double Wgs84B = 6356752.314245;
-constexpr double Nominal = 6370997;
-
 /// The local scales of a projection at a point, from central differences
 /// of 1e-5 degrees: the Jacobian per unit of ground length.
 struct Distortion {

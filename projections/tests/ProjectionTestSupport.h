@@ -23,6 +23,14 @@ namespace ovl::test {
 
 inline constexpr long double PiL = 3.141592653589793238462643383279502884L;
 
+/// Axes of the ellipsoids and the sphere the tests project on, in metres.
+inline constexpr double KrasovskyA = 6378245;
+inline constexpr double KrasovskyB = 6356863.0188;
+inline constexpr double Wgs84A = 6378137;
+inline constexpr double Wgs84B = 6356752.314245;
+/// The radius of the sphere of the same area as the Clarke 1866 ellipsoid.
+inline constexpr double Nominal = 6370997;
+
 /// Degrees to radians in extended precision.
 inline long double Rad(long double deg)
 {

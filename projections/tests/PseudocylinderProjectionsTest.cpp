@@ -14,9 +14,6 @@ namespace ovl::test {
 
 namespace {
 
-constexpr double Nominal = 6370997;
-constexpr double KrasovskyA = 6378245;
-constexpr double KrasovskyB = 6356863.0188;
 constexpr long double R = Nominal;
 constexpr long double OX = 100, OY = 200;
 
