@@ -72,7 +72,6 @@ constexpr const char* SLairDescription =
     "северого и южного полушарий.";
 
 constexpr int AzimuthalImageIndex = 1500;
-constexpr double Pi = std::numbers::pi;
 /// sin(pi/4) = cos(pi/4).
 constexpr double SqrtHalf = std::numbers::sqrt2 / 2;
 
@@ -82,8 +81,8 @@ double PoleIsometricFactor(double X, double E)
 {
     try {
         const double psi = checked::Asin(E * std::sin(X));
-        return checked::Div(checked::Tan(X / 2 + Pi / 4),
-                            checked::Pow(checked::Tan(psi / 2 + Pi / 4), E));
+        return checked::Div(checked::Tan(X / 2 + std::numbers::pi / 4),
+                            checked::Pow(checked::Tan(psi / 2 + std::numbers::pi / 4), E));
     } catch (const EMathError&) {
         return 1;
     }
@@ -195,7 +194,7 @@ TFlatPoint TAzimuthalProjection::PolarPoint(double z, double sinA, double cosA)
 {
     double rho = 0;
     try {
-        rho = checked::Finite(GetRho(std::min(z, Pi / 2)));
+        rho = checked::Finite(GetRho(std::min(z, std::numbers::pi / 2)));
     } catch (const EMathError&) {
         rho = 0;
     }
@@ -351,7 +350,7 @@ void TPoleConformalAzimuthalProjection::Project(int n, const TModelPoint* model,
 
 double TPoleConformalAzimuthalProjection::GetRho(double Z)
 {
-    return checked::Div(Fk, PoleIsometricFactor(Pi / 2 - Z, Fe));
+    return checked::Div(Fk, PoleIsometricFactor(std::numbers::pi / 2 - Z, Fe));
 }
 
 // ---- conformal for round territories
@@ -370,7 +369,7 @@ void TOvalConformalAzimuthalProjection::Project(int n, const TModelPoint* model,
     const double phiS0 = 2 * std::atan(std::sin(lat0 * DegToRad));
     double kk = 1;
     try {
-        kk = checked::Div(checked::Tan(phiS0 / 2 + Pi / 4),
+        kk = checked::Div(checked::Tan(phiS0 / 2 + std::numbers::pi / 4),
                           checked::Finite(IsometricLatitudeFactor(A(), B(), lat0)));
     } catch (const EMathError&) {
         kk = 1;
@@ -383,13 +382,13 @@ void TOvalConformalAzimuthalProjection::Project(int n, const TModelPoint* model,
     }
     const double m = ParallelRadius(A(), B(), lat0) * secant;
     for (int i = 0; i < n; ++i) {
-        double phiS = -Pi / 2;
+        double phiS = -std::numbers::pi / 2;
         try {
             phiS = 2 *
                    (std::atan(checked::Finite(kk * IsometricLatitudeFactor(A(), B(), model[i].Y))) -
-                    Pi / 4);
+                    std::numbers::pi / 4);
         } catch (const EMathError&) {
-            phiS = -Pi / 2;
+            phiS = -std::numbers::pi / 2;
         }
         const double l = LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
         const double d = 1 + std::cos(phiS) * std::cos(l);
@@ -487,7 +486,7 @@ TGnomonicAzimuthalProjection::TGnomonicAzimuthalProjection()
 
 double TGnomonicAzimuthalProjection::GetRho(double Z)
 {
-    return R() * checked::Tan(std::min(Z, Pi / 4));
+    return R() * checked::Tan(std::min(Z, std::numbers::pi / 4));
 }
 
 bool TGnomonicAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
@@ -546,7 +545,7 @@ TLairAzimuthalProjection::TLairAzimuthalProjection()
 double TLairAzimuthalProjection::GetRho(double Z)
 {
     try {
-        return checked::Div(R() * std::sin(Z), std::cos(Z) + 1 + std::sin(Pi / 4));
+        return checked::Div(R() * std::sin(Z), std::cos(Z) + 1 + std::sin(std::numbers::pi / 4));
     } catch (const EMathError&) {
         return R();
     }

@@ -14,85 +14,85 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SConformalName = "Равноугольная";
-constexpr const char* SConformalDescription = "Равноугольная коническая проекция.";
-constexpr const char* SLambertName = "Ламберта";
-constexpr const char* SLambertDescription = "Равноугольная коническая проекция Ламберта.";
-constexpr const char* SConeName = "На касательном конусе";
-constexpr const char* SConeDescription =
+constexpr const char* SConicConformalName = "Равноугольная";
+constexpr const char* SConicConformalDescription = "Равноугольная коническая проекция.";
+constexpr const char* SConicLambertName = "Ламберта";
+constexpr const char* SConicLambertDescription = "Равноугольная коническая проекция Ламберта.";
+constexpr const char* SConicConeName = "На касательном конусе";
+constexpr const char* SConicConeDescription =
     "Равноугольная коническая проекция на касательном конусе. Имеет наименьший частный масштаб "
     "длин, равный единице на стандартной параллели.";
-constexpr const char* SEquidistortionName = "С одинаковыми искажениями";
-constexpr const char* SEquidistortionDescription =
+constexpr const char* SConicEquidistortionName = "С одинаковыми искажениями";
+constexpr const char* SConicEquidistortionDescription =
     "Равноугольная коническая проекция c одинаковыми искажениями на крайних параллелях. Имеет "
     "наименьший частный масштаб длин, равный единице.";
-constexpr const char* SEquidistortion1Name = "Эквидистантная на главной параллели";
-constexpr const char* SEquidistortion1Description =
+constexpr const char* SConicEquidistortion1Name = "Эквидистантная на главной параллели";
+constexpr const char* SConicEquidistortion1Description =
     "Равноугольная коническая проекция c одинаковыми искажениями на крайних параллелях и "
     "сохраняющая длины на главной параллели.";
-constexpr const char* SEquidistortion2Name = "Эквидистантная на двух главных параллелях";
+constexpr const char* SConicEquidistortion2Name = "Эквидистантная на двух главных параллелях";
 #define OVL_EQUIDISTORTION2_FORMULAS                                                                                                                                       \
     "Равноугольная коническая проекция c одинаковыми искажениями на двух главных параллелях. " \
     "Широты главных параллелей вычисляются на основании северной и южной широт проекции по "     \
     "формулам: Fi[1]=Fi[Южная]+(Fi[Северная]-Fi[Южная])/K[1]; "                                                                                  \
     "Fi[2]=Fi[Южная]-(Fi[Северная]-Fi[Южная])/K[1]."
-constexpr const char* SEquidistortion2Description =
+constexpr const char* SConicEquidistortion2Description =
     OVL_EQUIDISTORTION2_FORMULAS " Значением управляющего коэффициента зависит от конфигурации "
                                  "изображаемой территории.";
-constexpr const char* SRectName = "Для прямоугольной территории";
-constexpr const char* SRectDescription =
+constexpr const char* SConicRectName = "Для прямоугольной территории";
+constexpr const char* SConicRectDescription =
     OVL_EQUIDISTORTION2_FORMULAS " Управляющий коэффициент K выбран равным 5.";
-constexpr const char* SOvalName = "Для овальной территории";
-constexpr const char* SOvalDescription =
+constexpr const char* SConicOvalName = "Для овальной территории";
+constexpr const char* SConicOvalDescription =
     OVL_EQUIDISTORTION2_FORMULAS " Управляющий коэффициент K выбран равным 4.";
-constexpr const char* SRhombName = "Для ромбовидной территории";
-constexpr const char* SRhombDescription =
+constexpr const char* SConicRhombName = "Для ромбовидной территории";
+constexpr const char* SConicRhombDescription =
     OVL_EQUIDISTORTION2_FORMULAS " Управляющий коэффициент K выбран равным 3.";
-constexpr const char* SMinName = "Наименьшие искажения";
-constexpr const char* SMinDescription =
+constexpr const char* SConicMinName = "Наименьшие искажения";
+constexpr const char* SConicMinDescription =
     OVL_EQUIDISTORTION2_FORMULAS " Управляющий коэффициент K выбран равным 7.";
 #undef OVL_EQUIDISTORTION2_FORMULAS
-constexpr const char* SAuthalicName = "Равновеликая";
-constexpr const char* SAuthalicDescription =
+constexpr const char* SConicAuthalicName = "Равновеликая";
+constexpr const char* SConicAuthalicDescription =
     "Равновеликая коническая проекция. Имеет два управляющих параметра.";
-constexpr const char* SAuthalic1Name = "С единичным масштабом на главной параллели";
-constexpr const char* SAuthalic1Description =
+constexpr const char* SConicAuthalic1Name = "С единичным масштабом на главной параллели";
+constexpr const char* SConicAuthalic1Description =
     "Равновеликая коническая проекция с наименьшим масштабом на главной (стандартной) параллели.";
-constexpr const char* SAuthalic2Name = "Эквидистантная на двух параллелях";
-constexpr const char* SAuthalic2Description =
+constexpr const char* SConicAuthalic2Name = "Эквидистантная на двух параллелях";
+constexpr const char* SConicAuthalic2Description =
     "Равновеликая коническая проекция, сохраняющая длины вдоль двух главных параллелей.";
-constexpr const char* SAuthalic3Name = "Эквидистантная на двух параллелях";
-constexpr const char* SAuthalic3Description =
+constexpr const char* SConicAuthalic3Name = "Эквидистантная на двух параллелях";
+constexpr const char* SConicAuthalic3Description =
     "Равновеликая коническая проекция с равенством искажений на крайних и средней параллелях.";
-constexpr const char* SEquidistantName = "Равнопромежуточная вдоль меридианов";
-constexpr const char* SEquidistantDescription =
+constexpr const char* SConicEquidistantName = "Равнопромежуточная вдоль меридианов";
+constexpr const char* SConicEquidistantDescription =
     "Равнопромежуточная вдоль меридианов коническая проекция. Первый управляющий параметр K[1] "
     "выражает изменение радиуса экватора в проекции. Второй параметр K[2] должен быть "
     "0<K[2]<100.";
-constexpr const char* SEquidistant1Name = "Эквидистантная на стандартной параллели";
-constexpr const char* SEquidistant1Description =
+constexpr const char* SConicEquidistant1Name = "Эквидистантная на стандартной параллели";
+constexpr const char* SConicEquidistant1Description =
     "Равнопромежуточная вдоль меридианов коническая проекция с наименьшим масштабом, равным "
     "единице, сохраняющимся на главной параллели.";
-constexpr const char* SEquidistant2Name = "С равными искажениями на крайних параллелях";
-constexpr const char* SEquidistant2Description =
+constexpr const char* SConicEquidistant2Name = "С равными искажениями на крайних параллелях";
+constexpr const char* SConicEquidistant2Description =
     "Равнопромежуточная вдоль меридианов коническая проекция с равенством искажений на крайних "
     "параллелях и с наименьшим масштабом, равным единице, сохраняющимся на стандартной "
     "параллели.";
-constexpr const char* SEquidistant3Name = "Равнопромежуточная на двух параллелях";
-constexpr const char* SEquidistant3Description =
+constexpr const char* SConicEquidistant3Name = "Равнопромежуточная на двух параллелях";
+constexpr const char* SConicEquidistant3Description =
     "Равнопромежуточная вдоль меридианов коническая проекция, сохраняющимся длины на двух "
     "заданных параллелях.";
-constexpr const char* SEquidistant4Name = "С равенством искажений на трех параллелях";
-constexpr const char* SEquidistant4Description =
+constexpr const char* SConicEquidistant4Name = "С равенством искажений на трех параллелях";
+constexpr const char* SConicEquidistant4Description =
     "Равнопромежуточная вдоль меридианов коническая проекция с равенством абсолютных величин "
     "искажений на крайних и средних параллелях.";
-constexpr const char* SEquidistant5Name = "Сохраняющая площадь";
-constexpr const char* SEquidistant5Description =
+constexpr const char* SConicEquidistant5Name = "Сохраняющая площадь";
+constexpr const char* SConicEquidistant5Description =
     "Равнопромежуточная вдоль меридианов коническая проекция с равенством искажений на крайних "
     "параллелях картографируемого пояса и сохраняющая её площадь. Для территории СССР получен "
     "вариант с крайними параллелями 39°28'42\" и 73°28'42\".";
-constexpr const char* SPerspectiveName = "Перспективная";
-constexpr const char* SPerspectiveDescription =
+constexpr const char* SConicPerspectiveName = "Перспективная";
+constexpr const char* SConicPerspectiveDescription =
     "Перспективная коническая проекция с негативным изображением на касательном конусе. "
     "Расстояние до точки проектирования должно быть больше большой полуоси "
     "референц-эллипсоида.";
@@ -100,7 +100,6 @@ constexpr const char* SPerspectiveDescription =
 using checked::Guarded;
 
 constexpr int ConicImageIndex = 1500;
-constexpr double Pi = std::numbers::pi;
 constexpr double DefaultControlCoefficient = 7;
 constexpr double DefaultDistance = 10000000;
 constexpr double Infinity = std::numeric_limits<double>::infinity();
@@ -237,7 +236,7 @@ TwoParallels GuardedParallels(double lat1, double lat2, bool guardSpread)
 
 // ---- conformal
 
-OVL_CONIC_COMMON(TConformalConicProjection, SConformalName, SConformalDescription)
+OVL_CONIC_COMMON(TConformalConicProjection, SConicConformalName, SConicConformalDescription)
 
 TConformalConicProjection::TConformalConicProjection()
 {
@@ -265,7 +264,7 @@ void TConformalConicProjection::Project(int n, const TModelPoint* model, TFlatPo
 
 // ---- Lambert
 
-OVL_CONIC_COMMON(TLambertConformalConicProjection, SLambertName, SLambertDescription)
+OVL_CONIC_COMMON(TLambertConformalConicProjection, SConicLambertName, SConicLambertDescription)
 
 TLambertConformalConicProjection::TLambertConformalConicProjection()
 {
@@ -295,7 +294,8 @@ void TLambertConformalConicProjection::Project(int n, const TModelPoint* model, 
     ProjectCone(frame, n, model, flat, [&](double lat) {
         const double phi = lat * DegToRad;
         const double es = e * std::sin(phi);
-        const double u = std::tan(Pi / 4 + phi / 2) * std::pow((1 - es) / (1 + es), e / 2);
+        const double u =
+            std::tan(std::numbers::pi / 4 + phi / 2) * std::pow((1 - es) / (1 + es), e / 2);
         if (u < 1e-8)
             return northern ? rhoMax : 0.0;
         if (std::fabs(u) > 1e12)
@@ -309,7 +309,7 @@ void TLambertConformalConicProjection::Project(int n, const TModelPoint* model, 
 
 // ---- tangent cone
 
-OVL_CONIC_COMMON(TConeConformalConicProjection, SConeName, SConeDescription)
+OVL_CONIC_COMMON(TConeConformalConicProjection, SConicConeName, SConicConeDescription)
 
 TConeConformalConicProjection::TConeConformalConicProjection()
 {
@@ -354,8 +354,8 @@ void ProjectEquidistortion(const TWorldProjection& p, double alpha, double c, do
 
 } // namespace
 
-OVL_CONIC_COMMON(TEquidistortionConformalConicProjection, SEquidistortionName,
-                 SEquidistortionDescription)
+OVL_CONIC_COMMON(TEquidistortionConformalConicProjection, SConicEquidistortionName,
+                 SConicEquidistortionDescription)
 
 TEquidistortionConformalConicProjection::TEquidistortionConformalConicProjection()
 {
@@ -376,8 +376,8 @@ void TEquidistortionConformalConicProjection::Project(int n, const TModelPoint* 
     ProjectEquidistortion(*this, alpha, c, (lat1 + lat2) / 2, FOriginX, FOriginY, n, model, flat);
 }
 
-OVL_CONIC_COMMON(TEquidistortion1ConformalConicProjection, SEquidistortion1Name,
-                 SEquidistortion1Description)
+OVL_CONIC_COMMON(TEquidistortion1ConformalConicProjection, SConicEquidistortion1Name,
+                 SConicEquidistortion1Description)
 
 TEquidistortion1ConformalConicProjection::TEquidistortion1ConformalConicProjection()
 {
@@ -397,8 +397,8 @@ void TEquidistortion1ConformalConicProjection::Project(int n, const TModelPoint*
     ProjectEquidistortion(*this, alpha, c, (lat1 + lat2) / 2, FOriginX, FOriginY, n, model, flat);
 }
 
-OVL_CONIC_COMMON(TEquidistortion2ConformalConicProjection, SEquidistortion2Name,
-                 SEquidistortion2Description)
+OVL_CONIC_COMMON(TEquidistortion2ConformalConicProjection, SConicEquidistortion2Name,
+                 SConicEquidistortion2Description)
 
 TEquidistortion2ConformalConicProjection::TEquidistortion2ConformalConicProjection()
 {
@@ -453,19 +453,19 @@ void TEquidistortion2ConformalConicProjection::LoadFrom(TPropertyStream& stream)
         TEquidistortion2ConformalConicProjection::Project(n, model, flat);                         \
     }
 
-OVL_EQUIDISTORTION2_SUBCLASS(TEquidistortion2RectConformalConicProjection, SRectName,
-                             SRectDescription, 5)
-OVL_EQUIDISTORTION2_SUBCLASS(TEquidistortion2OvalConformalConicProjection, SOvalName,
-                             SOvalDescription, 4)
-OVL_EQUIDISTORTION2_SUBCLASS(TEquidistortion2RhombConformalConicProjection, SRhombName,
-                             SRhombDescription, 3)
-OVL_EQUIDISTORTION2_SUBCLASS(TEquidistortion2MinConformalConicProjection, SMinName, SMinDescription,
-                             7)
+OVL_EQUIDISTORTION2_SUBCLASS(TEquidistortion2RectConformalConicProjection, SConicRectName,
+                             SConicRectDescription, 5)
+OVL_EQUIDISTORTION2_SUBCLASS(TEquidistortion2OvalConformalConicProjection, SConicOvalName,
+                             SConicOvalDescription, 4)
+OVL_EQUIDISTORTION2_SUBCLASS(TEquidistortion2RhombConformalConicProjection, SConicRhombName,
+                             SConicRhombDescription, 3)
+OVL_EQUIDISTORTION2_SUBCLASS(TEquidistortion2MinConformalConicProjection, SConicMinName,
+                             SConicMinDescription, 7)
 #undef OVL_EQUIDISTORTION2_SUBCLASS
 
 // ---- equal-area
 
-OVL_CONIC_COMMON(TAuthalicConicProjection, SAuthalicName, SAuthalicDescription)
+OVL_CONIC_COMMON(TAuthalicConicProjection, SConicAuthalicName, SConicAuthalicDescription)
 
 TAuthalicConicProjection::TAuthalicConicProjection()
 {
@@ -514,7 +514,7 @@ void ProjectAuthalic(const TWorldProjection& p, double alpha, double c, bool sou
 
 } // namespace
 
-OVL_CONIC_COMMON(TAuthalic1ConicProjection, SAuthalic1Name, SAuthalic1Description)
+OVL_CONIC_COMMON(TAuthalic1ConicProjection, SConicAuthalic1Name, SConicAuthalic1Description)
 
 TAuthalic1ConicProjection::TAuthalic1ConicProjection()
 {
@@ -533,7 +533,7 @@ void TAuthalic1ConicProjection::Project(int n, const TModelPoint* model, TFlatPo
     ProjectAuthalic(*this, alpha, c, lat0 < 0, FOriginX, FOriginY, n, model, flat);
 }
 
-OVL_CONIC_COMMON(TAuthalic2ConicProjection, SAuthalic2Name, SAuthalic2Description)
+OVL_CONIC_COMMON(TAuthalic2ConicProjection, SConicAuthalic2Name, SConicAuthalic2Description)
 
 TAuthalic2ConicProjection::TAuthalic2ConicProjection()
 {
@@ -556,7 +556,7 @@ void TAuthalic2ConicProjection::Project(int n, const TModelPoint* model, TFlatPo
     ProjectAuthalic(*this, alpha, c, lat.Middle < 0, FOriginX, FOriginY, n, model, flat);
 }
 
-OVL_CONIC_COMMON(TAuthalic3ConicProjection, SAuthalic3Name, SAuthalic3Description)
+OVL_CONIC_COMMON(TAuthalic3ConicProjection, SConicAuthalic3Name, SConicAuthalic3Description)
 
 TAuthalic3ConicProjection::TAuthalic3ConicProjection()
 {
@@ -605,7 +605,7 @@ void ProjectEquidistant(const TWorldProjection& p, double alpha, double c, doubl
 
 } // namespace
 
-OVL_CONIC_COMMON(TEquidistantConicProjection, SEquidistantName, SEquidistantDescription)
+OVL_CONIC_COMMON(TEquidistantConicProjection, SConicEquidistantName, SConicEquidistantDescription)
 
 TEquidistantConicProjection::TEquidistantConicProjection()
 {
@@ -622,7 +622,8 @@ void TEquidistantConicProjection::Project(int n, const TModelPoint* model, TFlat
     ProjectEquidistant(*this, FK2 / 100, c, FOriginX, FOriginY, n, model, flat);
 }
 
-OVL_CONIC_COMMON(TEquidistant1ConicProjection, SEquidistant1Name, SEquidistant1Description)
+OVL_CONIC_COMMON(TEquidistant1ConicProjection, SConicEquidistant1Name,
+                 SConicEquidistant1Description)
 
 TEquidistant1ConicProjection::TEquidistant1ConicProjection()
 {
@@ -643,7 +644,8 @@ void TEquidistant1ConicProjection::Project(int n, const TModelPoint* model, TFla
     ProjectEquidistant(*this, std::sin(lat0 * DegToRad), c, FOriginX, FOriginY, n, model, flat);
 }
 
-OVL_CONIC_COMMON(TEquidistant2ConicProjection, SEquidistant2Name, SEquidistant2Description)
+OVL_CONIC_COMMON(TEquidistant2ConicProjection, SConicEquidistant2Name,
+                 SConicEquidistant2Description)
 
 TEquidistant2ConicProjection::TEquidistant2ConicProjection()
 {
@@ -664,7 +666,8 @@ void TEquidistant2ConicProjection::Project(int n, const TModelPoint* model, TFla
                        model, flat);
 }
 
-OVL_CONIC_COMMON(TEquidistant3ConicProjection, SEquidistant3Name, SEquidistant3Description)
+OVL_CONIC_COMMON(TEquidistant3ConicProjection, SConicEquidistant3Name,
+                 SConicEquidistant3Description)
 
 TEquidistant3ConicProjection::TEquidistant3ConicProjection()
 {
@@ -685,7 +688,8 @@ void TEquidistant3ConicProjection::Project(int n, const TModelPoint* model, TFla
     ProjectEquidistant(*this, alpha, c, FOriginX, FOriginY, n, model, flat);
 }
 
-OVL_CONIC_COMMON(TEquidistant4ConicProjection, SEquidistant4Name, SEquidistant4Description)
+OVL_CONIC_COMMON(TEquidistant4ConicProjection, SConicEquidistant4Name,
+                 SConicEquidistant4Description)
 
 TEquidistant4ConicProjection::TEquidistant4ConicProjection()
 {
@@ -713,7 +717,8 @@ void TEquidistant4ConicProjection::Project(int n, const TModelPoint* model, TFla
     ProjectEquidistant(*this, alpha, c, FOriginX, FOriginY, n, model, flat);
 }
 
-OVL_CONIC_COMMON(TEquidistant5ConicProjection, SEquidistant5Name, SEquidistant5Description)
+OVL_CONIC_COMMON(TEquidistant5ConicProjection, SConicEquidistant5Name,
+                 SConicEquidistant5Description)
 
 TEquidistant5ConicProjection::TEquidistant5ConicProjection()
 {
@@ -740,7 +745,7 @@ void TEquidistant5ConicProjection::Project(int n, const TModelPoint* model, TFla
 
 // ---- perspective
 
-OVL_CONIC_COMMON(TPerspectiveConicProjection, SPerspectiveName, SPerspectiveDescription)
+OVL_CONIC_COMMON(TPerspectiveConicProjection, SConicPerspectiveName, SConicPerspectiveDescription)
 
 TPerspectiveConicProjection::TPerspectiveConicProjection()
 {

@@ -11,7 +11,6 @@ namespace ovl {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 /// Iterations after which the geodesic's series is taken as unsettled.
 constexpr int GeodesicIterationLimit = 200;
 
@@ -53,12 +52,13 @@ double IsometricLatitudeFactor(double A, double B, double Lat)
     const double phi = Lat * DegToRad;
     const double e = FirstEccentricity(A, B);
     const double psi = std::asin(e * std::sin(phi));
-    return std::tan(Pi / 4 + phi / 2) / std::pow(std::tan(Pi / 4 + psi / 2), e);
+    return std::tan(std::numbers::pi / 4 + phi / 2) /
+           std::pow(std::tan(std::numbers::pi / 4 + psi / 2), e);
 }
 
 double IsometricLatitude(double e, double phi)
 {
-    phi = std::clamp(phi, -Pi / 2, Pi / 2);
+    phi = std::clamp(phi, -std::numbers::pi / 2, std::numbers::pi / 2);
     return std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi));
 }
 
@@ -203,11 +203,12 @@ bool SolveGeodesicDirect(double& Lon2, double& Lat2, double& BackAzimuth, double
                                   (cos2SigmaM + c * cosSigma * (2 * cos2SigmaM * cos2SigmaM - 1)));
     const double lambda2 = lambda1 + l;
     const double alpha2 =
-        Wrap(std::atan2(sinAlpha, cosU1 * cosSigma * cosAlpha1 - sinU1 * sinSigma), 0, 2 * Pi);
+        Wrap(std::atan2(sinAlpha, cosU1 * cosSigma * cosAlpha1 - sinU1 * sinSigma), 0,
+             2 * std::numbers::pi);
 
-    Lat2 = Wrap(phi2, -Pi / 2, Pi) * RadToDeg;
-    Lon2 = Wrap(lambda2, -Pi, 2 * Pi) * RadToDeg;
-    double back = (alpha2 - Pi) * RadToDeg;
+    Lat2 = Wrap(phi2, -std::numbers::pi / 2, std::numbers::pi) * RadToDeg;
+    Lon2 = Wrap(lambda2, -std::numbers::pi, 2 * std::numbers::pi) * RadToDeg;
+    double back = (alpha2 - std::numbers::pi) * RadToDeg;
     if (back < 0)
         back += 360;
     else if (back >= 360)

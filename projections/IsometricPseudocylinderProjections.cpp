@@ -10,45 +10,44 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SPointSinusoidalName = "С полюсами в виде точек";
-constexpr const char* SPointSinusoidalDescription =
+constexpr const char* SIsometricPointSinusoidalName = "С полюсами в виде точек";
+constexpr const char* SIsometricPointSinusoidalDescription =
     "Равновеликая синусоидальная псевдоцилиндрическая проекция Сансона с полюсами в виде точек. "
     "Проекция Сансона применялась в атласах для мелкомасштабных карт мира. Долгое время "
     "считалась одной из наилучших проекций, предназначенных для этих карт.";
-constexpr const char* SLineSinusoidalName = "С полярной линией";
-constexpr const char* SLineSinusoidalDescription =
+constexpr const char* SIsometricLineSinusoidalName = "С полярной линией";
+constexpr const char* SIsometricLineSinusoidalDescription =
     "Равновеликая синусоидальная псевдоцилиндрическая проекция с полярной линией. Широко "
     "использовалась в довоенных изданиях советских географических атласов";
-constexpr const char* SKavraiName = "Каврайского";
-constexpr const char* SKavraiDescription =
+constexpr const char* SIsometricKavraiName = "Каврайского";
+constexpr const char* SIsometricKavraiDescription =
     "Равновеликая синусоидальная псевдоцилиндрическая проекция Каврайского. Также как и "
     "предыдущая проекция имеет полюса в виде полярной линии, при этом кривизна меридианов "
     "меняется медленнее.";
-constexpr const char* SPointEllipticName = "С полюсами в виде точек";
-constexpr const char* SPointEllipticDescription =
+constexpr const char* SIsometricPointEllipticName = "С полюсами в виде точек";
+constexpr const char* SIsometricPointEllipticDescription =
     "Равновеликая эллиптическая псевдоцилиндрическая проекция с полюсами в виде точек.";
-constexpr const char* SLineEllipticName = "С полярной линией";
-constexpr const char* SLineEllipticDescription =
+constexpr const char* SIsometricLineEllipticName = "С полярной линией";
+constexpr const char* SIsometricLineEllipticDescription =
     "Равновеликая эллиптическая псевдоцилиндрическая проекция с полярной линией.";
-constexpr const char* SEkkertName = "Эккерта (IV)";
-constexpr const char* SEkkertDescription =
+constexpr const char* SIsometricEkkertName = "Эккерта (IV)";
+constexpr const char* SIsometricEkkertDescription =
     "Равновеликая эллиптическая псевдоцилиндрическая проекция Эккерта (IV).";
-constexpr const char* SHoyovekName = "Хойовека";
-constexpr const char* SHoyovekDescription =
+constexpr const char* SIsometricHoyovekName = "Хойовека";
+constexpr const char* SIsometricHoyovekDescription =
     "Равновеликая псевдоцилиндрическая проекция В.Хойовека.";
-constexpr const char* SComboName = "Комбинированная";
-constexpr const char* SComboDescription =
+constexpr const char* SIsometricComboName = "Комбинированная";
+constexpr const char* SIsometricComboDescription =
     "Комбинированная равновеликая псевдоцилиндрическая проекция. Обычно управляющие параметры "
     "больше нуля и их сумма не превышает единицы. Имеет ряд преимуществ по сравнению с другими "
     "равновеликими псевдоцилиндрическими проекциями.";
-constexpr const char* SCombo1Name = "Вариант 1";
-constexpr const char* SCombo1Description =
+constexpr const char* SIsometricCombo1Name = "Вариант 1";
+constexpr const char* SIsometricCombo1Description =
     "Вариант комбинированной равновеликой псевдоцилиндрической проекции при k1=0.5, k2=0.4.";
-constexpr const char* SCombo2Name = "Вариант 2";
-constexpr const char* SCombo2Description =
+constexpr const char* SIsometricCombo2Name = "Вариант 2";
+constexpr const char* SIsometricCombo2Description =
     "Вариант комбинированной равновеликой псевдоцилиндрической проекции при k1=0.4, k2=0.5.";
 
-constexpr double Pi = std::numbers::pi;
 constexpr int NewtonSteps = 10;
 
 /// A step below this, radians, is rounding: the auxiliary angles are at
@@ -162,8 +161,8 @@ double PseudocylinderSeriesStart(double v)
 
 // ---- sinusoidal, poles as points
 
-OVL_WORLD_PROJECTION_INFO(TPointSinusoidalIsometricPseudocylinderProjection, SPointSinusoidalName,
-                          SPointSinusoidalDescription, 1498)
+OVL_WORLD_PROJECTION_INFO(TPointSinusoidalIsometricPseudocylinderProjection,
+                          SIsometricPointSinusoidalName, SIsometricPointSinusoidalDescription, 1498)
 
 TPointSinusoidalIsometricPseudocylinderProjection::
     TPointSinusoidalIsometricPseudocylinderProjection()
@@ -197,8 +196,8 @@ void TPointSinusoidalIsometricPseudocylinderProjection::Unproject(int n, const T
 
 // ---- sinusoidal with a pole line
 
-OVL_WORLD_PROJECTION_INFO(TLineSinusoidalIsometricPseudocylinderProjection, SLineSinusoidalName,
-                          SLineSinusoidalDescription, 1499)
+OVL_WORLD_PROJECTION_INFO(TLineSinusoidalIsometricPseudocylinderProjection,
+                          SIsometricLineSinusoidalName, SIsometricLineSinusoidalDescription, 1499)
 
 TLineSinusoidalIsometricPseudocylinderProjection::TLineSinusoidalIsometricPseudocylinderProjection()
 {
@@ -209,7 +208,7 @@ void TLineSinusoidalIsometricPseudocylinderProjection::Project(int n, const TMod
                                                                TFlatPoint* flat)
 {
     CheckSphere();
-    const double g = 2 * R() / std::sqrt(Pi + 2);
+    const double g = 2 * R() / std::sqrt(std::numbers::pi + 2);
     // theta + sin theta = (1 + pi/2) sin phi, solved from the series start:
     // the series alone is not equal-area (Eckert's sixth projection).
     ProjectByNewton(
@@ -232,9 +231,10 @@ void TLineSinusoidalIsometricPseudocylinderProjection::Unproject(int n, const TF
                                                                  TModelPoint* model)
 {
     CheckSphere();
-    const double g = 2 * R() / std::sqrt(Pi + 2);
+    const double g = 2 * R() / std::sqrt(std::numbers::pi + 2);
     for (int i = 0; i < n; ++i) {
-        const double theta = std::clamp((flat[i].Y - FOriginY) / g, -Pi / 2, Pi / 2);
+        const double theta =
+            std::clamp((flat[i].Y - FOriginY) / g, -std::numbers::pi / 2, std::numbers::pi / 2);
         const double lat =
             std::asin(std::clamp((theta + std::sin(theta)) / 2.5707963267948966191, -1.0, 1.0)) *
             RadToDeg;
@@ -245,8 +245,8 @@ void TLineSinusoidalIsometricPseudocylinderProjection::Unproject(int n, const TF
 
 // ---- Kavraisky's sinusoidal
 
-OVL_WORLD_PROJECTION_INFO(TKavraiSinusoidalIsometricPseudocylinderProjection, SKavraiName,
-                          SKavraiDescription, 1496)
+OVL_WORLD_PROJECTION_INFO(TKavraiSinusoidalIsometricPseudocylinderProjection, SIsometricKavraiName,
+                          SIsometricKavraiDescription, 1496)
 
 TKavraiSinusoidalIsometricPseudocylinderProjection::
     TKavraiSinusoidalIsometricPseudocylinderProjection()
@@ -291,8 +291,8 @@ void TKavraiSinusoidalIsometricPseudocylinderProjection::Unproject(int n, const 
 
 // ---- elliptic, poles as points
 
-OVL_WORLD_PROJECTION_INFO(TPointEllipticIsometricPseudocylinderProjection, SPointEllipticName,
-                          SPointEllipticDescription, 1496)
+OVL_WORLD_PROJECTION_INFO(TPointEllipticIsometricPseudocylinderProjection,
+                          SIsometricPointEllipticName, SIsometricPointEllipticDescription, 1496)
 
 TPointEllipticIsometricPseudocylinderProjection::TPointEllipticIsometricPseudocylinderProjection()
 {
@@ -326,21 +326,21 @@ void TPointEllipticIsometricPseudocylinderProjection::Project(int n, const TMode
     ProjectByNewton(
         n, model, flat,
         [](double lat) {
-            const double p = Pi * std::sin(lat * DegToRad);
+            const double p = std::numbers::pi * std::sin(lat * DegToRad);
             const double gap = PoleGap(lat);
             if (gap < NearPole) {
                 // With theta = +-(pi - u): u - sin u = pi (1 - |sin phi|),
                 // solved in u, where the digits of u are not lost against pi;
                 // the steps on theta then have nothing left to do.
-                double u = std::cbrt(6 * Pi * gap);
+                double u = std::cbrt(6 * std::numbers::pi * gap);
                 for (int step = 0; step < 8 && u > 0; ++step) {
                     const double u2 = u * u;
                     const double deficit =
                         u2 * u * (1.0 / 6 + u2 * (-1.0 / 120 + u2 * (1.0 / 5040 - u2 / 362880)));
                     const double half = std::sin(u / 2);
-                    u -= (deficit - Pi * gap) / (2 * half * half);
+                    u -= (deficit - std::numbers::pi * gap) / (2 * half * half);
                 }
-                const double theta = std::copysign(Pi - u, lat);
+                const double theta = std::copysign(std::numbers::pi - u, lat);
                 return TAuxiliaryAngle{theta, 0, 0, theta + std::sin(theta)};
             }
             return TAuxiliaryAngle{2.0 / 3 * PseudocylinderSeriesStart(p), 0, 0, p};
@@ -350,7 +350,8 @@ void TPointEllipticIsometricPseudocylinderProjection::Project(int n, const TMode
             slope = a.Cos + 1;
         },
         [&](const TModelPoint& m, const TAuxiliaryAngle& a) {
-            return TFlatPoint{2 / Pi * b * m.X * DegToRad * std::cos(a.Theta / 2) + FOriginX,
+            return TFlatPoint{2 / std::numbers::pi * b * m.X * DegToRad * std::cos(a.Theta / 2) +
+                                  FOriginX,
                               b * std::sin(a.Theta / 2) + FOriginY};
         });
 }
@@ -364,8 +365,9 @@ void TPointEllipticIsometricPseudocylinderProjection::Unproject(int n, const TFl
         const double half = std::asin(std::clamp((flat[i].Y - FOriginY) / b, -1.0, 1.0));
         const double theta = 2 * half;
         const double lat =
-            std::asin(std::clamp((theta + std::sin(theta)) / Pi, -1.0, 1.0)) * RadToDeg;
-        const double width = 2 / Pi * b * std::cos(half);
+            std::asin(std::clamp((theta + std::sin(theta)) / std::numbers::pi, -1.0, 1.0)) *
+            RadToDeg;
+        const double width = 2 / std::numbers::pi * b * std::cos(half);
         const double lon = width > 0 ? (flat[i].X - FOriginX) / width * RadToDeg : 0;
         model[i] = {std::clamp(lon, -180.0, 180.0), lat};
     }
@@ -373,8 +375,8 @@ void TPointEllipticIsometricPseudocylinderProjection::Unproject(int n, const TFl
 
 // ---- elliptic with a pole line
 
-OVL_WORLD_PROJECTION_INFO(TLineEllipticIsometricPseudocylinderProjection, SLineEllipticName,
-                          SLineEllipticDescription, 1496)
+OVL_WORLD_PROJECTION_INFO(TLineEllipticIsometricPseudocylinderProjection,
+                          SIsometricLineEllipticName, SIsometricLineEllipticDescription, 1496)
 
 TLineEllipticIsometricPseudocylinderProjection::TLineEllipticIsometricPseudocylinderProjection()
 {
@@ -385,7 +387,7 @@ namespace {
 
 /// The line elliptic projection's angle at the pole: cos = 1/2, a pole line
 /// half as long as the equator (as Eckert IV's).
-constexpr double LinePoleAngle = Pi / 3;
+constexpr double LinePoleAngle = std::numbers::pi / 3;
 /// 2 theta + sin 2 theta at the pole angle: the right-hand side's factor
 /// of the equal-area equation 2 theta + sin 2 theta = P sin phi.
 const double LinePoleArea = 2 * LinePoleAngle + std::sin(2 * LinePoleAngle);
@@ -400,7 +402,7 @@ void TLineEllipticIsometricPseudocylinderProjection::Project(int n, const TModel
     // 2 theta + sin 2 theta = P sin phi when (2/pi) b^2 = 4 R^2 / P; P of the
     // pole angle pi/3 keeps a pole line (with P = pi it would be Mollweide's
     // projection, poles as points).
-    const double b = R() * std::sqrt(2 * Pi / LinePoleArea);
+    const double b = R() * std::sqrt(2 * std::numbers::pi / LinePoleArea);
     ProjectByNewton(
         n, model, flat,
         [](double lat) {
@@ -412,7 +414,8 @@ void TLineEllipticIsometricPseudocylinderProjection::Project(int n, const TModel
             slope = 4 * a.Cos * a.Cos;
         },
         [&](const TModelPoint& m, const TAuxiliaryAngle& a) {
-            return TFlatPoint{2 / Pi * b * m.X * DegToRad * a.Cos + FOriginX, b * a.Sin + FOriginY};
+            return TFlatPoint{2 / std::numbers::pi * b * m.X * DegToRad * a.Cos + FOriginX,
+                              b * a.Sin + FOriginY};
         });
 }
 
@@ -420,7 +423,7 @@ void TLineEllipticIsometricPseudocylinderProjection::Unproject(int n, const TFla
                                                                TModelPoint* model)
 {
     CheckSphere();
-    const double b = R() * std::sqrt(2 * Pi / LinePoleArea);
+    const double b = R() * std::sqrt(2 * std::numbers::pi / LinePoleArea);
     for (int i = 0; i < n; ++i) {
         const double theta =
             std::asin(std::clamp((flat[i].Y - FOriginY) / b, -1.0, std::sin(LinePoleAngle)));
@@ -428,15 +431,16 @@ void TLineEllipticIsometricPseudocylinderProjection::Unproject(int n, const TFla
         const double lat =
             std::asin(std::clamp((2 * clamped + std::sin(2 * clamped)) / LinePoleArea, -1.0, 1.0)) *
             RadToDeg;
-        const double lon = (flat[i].X - FOriginX) / (2 / Pi * b * std::cos(clamped)) * RadToDeg;
+        const double lon =
+            (flat[i].X - FOriginX) / (2 / std::numbers::pi * b * std::cos(clamped)) * RadToDeg;
         model[i] = {std::clamp(lon, -180.0, 180.0), lat};
     }
 }
 
 // ---- Eckert IV
 
-OVL_WORLD_PROJECTION_INFO(TEkkertEllipticIsometricPseudocylinderProjection, SEkkertName,
-                          SEkkertDescription, 1496)
+OVL_WORLD_PROJECTION_INFO(TEkkertEllipticIsometricPseudocylinderProjection, SIsometricEkkertName,
+                          SIsometricEkkertDescription, 1496)
 
 TEkkertEllipticIsometricPseudocylinderProjection::TEkkertEllipticIsometricPseudocylinderProjection()
 {
@@ -447,8 +451,8 @@ void TEkkertEllipticIsometricPseudocylinderProjection::Project(int n, const TMod
                                                                TFlatPoint* flat)
 {
     CheckSphere();
-    const double b = 2 * R() * std::sqrt(Pi / (4 + Pi));
-    const double bx = b / Pi;
+    const double b = 2 * R() * std::sqrt(std::numbers::pi / (4 + std::numbers::pi));
+    const double bx = b / std::numbers::pi;
     // At the poles the root pi/2 is double: near them the steps start from
     // pi/2 - sqrt((2 + pi/2)(1 - |sin phi|)), and the poles take it exactly.
     ProjectByNewton(
@@ -457,13 +461,15 @@ void TEkkertEllipticIsometricPseudocylinderProjection::Project(int n, const TMod
             const double sinPhi = std::sin(lat * DegToRad);
             const double gap = PoleGap(lat);
             if (gap < NearPole) {
-                const double theta = std::copysign(Pi / 2 - std::sqrt((2 + Pi / 2) * gap), lat);
+                const double theta = std::copysign(
+                    std::numbers::pi / 2 - std::sqrt((2 + std::numbers::pi / 2) * gap), lat);
                 const double s = std::sin(theta), c = std::cos(theta);
-                const double target = gap == 0 ? 2 * s * c + 2 * theta + 4 * s : (4 + Pi) * sinPhi;
+                const double target =
+                    gap == 0 ? 2 * s * c + 2 * theta + 4 * s : (4 + std::numbers::pi) * sinPhi;
                 return TAuxiliaryAngle{theta, 0, 0, target};
             }
-            return TAuxiliaryAngle{PseudocylinderSeriesStart(Pi * sinPhi) / 3, 0, 0,
-                                   (4 + Pi) * sinPhi};
+            return TAuxiliaryAngle{PseudocylinderSeriesStart(std::numbers::pi * sinPhi) / 3, 0, 0,
+                                   (4 + std::numbers::pi) * sinPhi};
         },
         // sin 2t = 2 s c and 2 + 2 cos 2t = 4 c^2.
         [](const TAuxiliaryAngle& a, double& value, double& slope) {
@@ -479,13 +485,14 @@ void TEkkertEllipticIsometricPseudocylinderProjection::Unproject(int n, const TF
                                                                  TModelPoint* model)
 {
     CheckSphere();
-    const double b = 2 * R() * std::sqrt(Pi / (4 + Pi));
-    const double bx = b / Pi;
+    const double b = 2 * R() * std::sqrt(std::numbers::pi / (4 + std::numbers::pi));
+    const double bx = b / std::numbers::pi;
     for (int i = 0; i < n; ++i) {
         const double theta = std::asin(std::clamp((flat[i].Y - FOriginY) / b, -1.0, 1.0));
         const double s = std::sin(theta), c = std::cos(theta);
         const double lat =
-            std::asin(std::clamp((theta + s * c + 2 * s) / (2 + Pi / 2), -1.0, 1.0)) * RadToDeg;
+            std::asin(std::clamp((theta + s * c + 2 * s) / (2 + std::numbers::pi / 2), -1.0, 1.0)) *
+            RadToDeg;
         const double lon = (flat[i].X - FOriginX) / (bx * (1 + c)) * RadToDeg;
         model[i] = {std::clamp(lon, -180.0, 180.0), lat};
     }
@@ -493,8 +500,8 @@ void TEkkertEllipticIsometricPseudocylinderProjection::Unproject(int n, const TF
 
 // ---- Hoyovek
 
-OVL_WORLD_PROJECTION_INFO(THoyovekIsometricPseudocylinderProjection, SHoyovekName,
-                          SHoyovekDescription, 1496)
+OVL_WORLD_PROJECTION_INFO(THoyovekIsometricPseudocylinderProjection, SIsometricHoyovekName,
+                          SIsometricHoyovekDescription, 1496)
 
 THoyovekIsometricPseudocylinderProjection::THoyovekIsometricPseudocylinderProjection()
 {
@@ -522,8 +529,8 @@ void THoyovekIsometricPseudocylinderProjection::Project(int n, const TModelPoint
 
 // ---- combined
 
-OVL_WORLD_PROJECTION_INFO(TComboIsometricPseudocylinderProjection, SComboName, SComboDescription,
-                          1496)
+OVL_WORLD_PROJECTION_INFO(TComboIsometricPseudocylinderProjection, SIsometricComboName,
+                          SIsometricComboDescription, 1496)
 
 TComboIsometricPseudocylinderProjection::TComboIsometricPseudocylinderProjection()
 {
@@ -548,16 +555,16 @@ void TComboIsometricPseudocylinderProjection::Project(int n, const TModelPoint* 
     }
 }
 
-OVL_WORLD_PROJECTION_INFO(TCombo1IsometricPseudocylinderProjection, SCombo1Name, SCombo1Description,
-                          1496)
+OVL_WORLD_PROJECTION_INFO(TCombo1IsometricPseudocylinderProjection, SIsometricCombo1Name,
+                          SIsometricCombo1Description, 1496)
 
 TCombo1IsometricPseudocylinderProjection::TCombo1IsometricPseudocylinderProjection()
 {
     FKsNoShow = true;
 }
 
-OVL_WORLD_PROJECTION_INFO(TCombo2IsometricPseudocylinderProjection, SCombo2Name, SCombo2Description,
-                          1496)
+OVL_WORLD_PROJECTION_INFO(TCombo2IsometricPseudocylinderProjection, SIsometricCombo2Name,
+                          SIsometricCombo2Description, 1496)
 
 TCombo2IsometricPseudocylinderProjection::TCombo2IsometricPseudocylinderProjection()
 {

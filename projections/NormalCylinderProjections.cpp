@@ -13,43 +13,42 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SConformalName = "Равноугольная";
-constexpr const char* SConformalDescription =
+constexpr const char* SCylinderConformalName = "Равноугольная";
+constexpr const char* SCylinderConformalDescription =
     "Равноугольная цилиндрическая проекция. Проекция известна также как проекция Меркатора. "
     "Широко применяется для составления морских и аэронавигационных карт.";
-constexpr const char* SAuthalicName = "Равновеликая";
-constexpr const char* SAuthalicDescription =
+constexpr const char* SCylinderAuthalicName = "Равновеликая";
+constexpr const char* SCylinderAuthalicDescription =
     "Равновеликая цилиндрическая проекция. Используется при создании мелкомасштабных обзорных "
     "карт.";
-constexpr const char* SIsoName = "Изоцилиндрическая";
-constexpr const char* SIsoDescription =
+constexpr const char* SCylinderIsoName = "Изоцилиндрическая";
+constexpr const char* SCylinderIsoDescription =
     "Изоцилиндрическая проекция. Является равновеликой цилиндрической проекцией, сохраняющей "
     "длину экватора.";
-constexpr const char* SEquidistantName = "Равнопромежуточная по меридианам";
-constexpr const char* SEquidistantDescription =
+constexpr const char* SCylinderEquidistantName = "Равнопромежуточная по меридианам";
+constexpr const char* SCylinderEquidistantDescription =
     "Равнопромежуточная по меридианам цилиндрическая проекция.";
-constexpr const char* SSquareName = "Квадратная";
-constexpr const char* SSquareDescription =
+constexpr const char* SCylinderSquareName = "Квадратная";
+constexpr const char* SCylinderSquareDescription =
     "Квадратная равнопромежуточная по меридианам цилиндрическая проекция. Является обычной "
     "равнопромежуточная по меридианам, когда стандартная параллель установлена в 0.";
-constexpr const char* SUrmaevName = "Прямая Урмаева";
-constexpr const char* SUrmaevDescription =
+constexpr const char* SCylinderUrmaevName = "Прямая Урмаева";
+constexpr const char* SCylinderUrmaevDescription =
     "Произвольная прямая цилиндрическая проекция Н.А.Урмаева. На параллелях с широтами 0°, 60° и "
     "80° имеет частные масштабы длин соответственно 1.0, 1.5 и 2.0.";
-constexpr const char* SWetchName = "Уэтча";
-constexpr const char* SWetchDescription = "Перспективно-цилиндрическая проекция Уэтча.";
-constexpr const char* SBrownName = "Брауна";
-constexpr const char* SBrownDescription = "Перспективно-цилиндрическая проекция Брауна.";
-constexpr const char* SHollName = "Голла";
-constexpr const char* SHollDescription =
+constexpr const char* SCylinderWetchName = "Уэтча";
+constexpr const char* SCylinderWetchDescription = "Перспективно-цилиндрическая проекция Уэтча.";
+constexpr const char* SCylinderBrownName = "Брауна";
+constexpr const char* SCylinderBrownDescription = "Перспективно-цилиндрическая проекция Брауна.";
+constexpr const char* SCylinderHollName = "Голла";
+constexpr const char* SCylinderHollDescription =
     "Перспективно-цилиндрическая проекция Голла. При значении стандартной параллели 30° "
     "применялась в Большом Советском атласе Мира (БСАМ).";
-constexpr const char* SComboName = "Комбинированная";
-constexpr const char* SComboDescription =
+constexpr const char* SCylinderComboName = "Комбинированная";
+constexpr const char* SCylinderComboDescription =
     "Комбинированная перспективно-цилиндрическая проекция с негативным и позитивным "
     "изображениями.";
 
-constexpr double Pi = std::numbers::pi;
 /// Iterations of the ellipsoidal Mercator inverse; it settles in three on
 /// every reference ellipsoid.
 constexpr int MercatorIterationLimit = 10;
@@ -57,11 +56,6 @@ constexpr int MercatorIterationLimit = 10;
 double LongitudeFrom(double x, double scale)
 {
     return std::clamp(x / scale * RadToDeg, -180.0, 180.0);
-}
-
-double ClampLatitude(double lat)
-{
-    return std::clamp(lat, -90.0, 90.0);
 }
 
 } // namespace
@@ -80,7 +74,7 @@ TProjectionClass TConformalCylinderProjection::ClassType() const
 
 TProjectionInfo TConformalCylinderProjection::GetInfo()
 {
-    return {SConformalName, SConformalDescription, 1492};
+    return {SCylinderConformalName, SCylinderConformalDescription, 1492};
 }
 
 void TConformalCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
@@ -95,7 +89,7 @@ void TConformalCylinderProjection::Project(int n, const TModelPoint* model, TFla
         // ln(tan(pi/4 + phi/2) / tan(pi/4 + psi/2)^e) with sin psi = e sin phi,
         // whose second logarithm is e atanh(e sin phi). Only the south pole,
         // where the tangent is 0, has no value: it takes the lower limit.
-        const double t = std::fabs(std::tan(Pi / 4 + phi / 2));
+        const double t = std::fabs(std::tan(std::numbers::pi / 4 + phi / 2));
         double y = ylo;
         if (t > 0 && std::isfinite(t))
             y = r0 * (std::log(t) - e * std::atanh(e * std::sin(phi))) + FOriginY;
@@ -164,7 +158,7 @@ TProjectionClass TAuthalicCylinderProjection::ClassType() const
 
 TProjectionInfo TAuthalicCylinderProjection::GetInfo()
 {
-    return {SAuthalicName, SAuthalicDescription, 1493};
+    return {SCylinderAuthalicName, SCylinderAuthalicDescription, 1493};
 }
 
 namespace {
@@ -220,7 +214,7 @@ TProjectionClass TIsoCylinderProjection::ClassType() const
 
 TProjectionInfo TIsoCylinderProjection::GetInfo()
 {
-    return {SIsoName, SIsoDescription, 1493};
+    return {SCylinderIsoName, SCylinderIsoDescription, 1493};
 }
 
 void TIsoCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
@@ -255,7 +249,7 @@ TProjectionClass TEquidistantCylinderProjection::ClassType() const
 
 TProjectionInfo TEquidistantCylinderProjection::GetInfo()
 {
-    return {SEquidistantName, SEquidistantDescription, 1491};
+    return {SCylinderEquidistantName, SCylinderEquidistantDescription, 1491};
 }
 
 void TEquidistantCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
@@ -281,7 +275,7 @@ TProjectionClass TSquareEquidistantCylinderProjection::ClassType() const
 
 TProjectionInfo TSquareEquidistantCylinderProjection::GetInfo()
 {
-    return {SSquareName, SSquareDescription, 1491};
+    return {SCylinderSquareName, SCylinderSquareDescription, 1491};
 }
 
 void TSquareEquidistantCylinderProjection::Project(int n, const TModelPoint* model,
@@ -317,7 +311,7 @@ TProjectionClass TUrmaevCylinderProjection::ClassType() const
 
 TProjectionInfo TUrmaevCylinderProjection::GetInfo()
 {
-    return {SUrmaevName, SUrmaevDescription, 1492};
+    return {SCylinderUrmaevName, SCylinderUrmaevDescription, 1492};
 }
 
 void TUrmaevCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
@@ -349,7 +343,7 @@ TProjectionClass TWetchCylinderProjection::ClassType() const
 
 TProjectionInfo TWetchCylinderProjection::GetInfo()
 {
-    return {SWetchName, SWetchDescription, 1492};
+    return {SCylinderWetchName, SCylinderWetchDescription, 1492};
 }
 
 void TWetchCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
@@ -387,7 +381,7 @@ TProjectionClass TBrownCylinderProjection::ClassType() const
 
 TProjectionInfo TBrownCylinderProjection::GetInfo()
 {
-    return {SBrownName, SBrownDescription, 1491};
+    return {SCylinderBrownName, SCylinderBrownDescription, 1491};
 }
 
 void TBrownCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
@@ -425,7 +419,7 @@ TProjectionClass THollCylinderProjection::ClassType() const
 
 TProjectionInfo THollCylinderProjection::GetInfo()
 {
-    return {SHollName, SHollDescription, 1491};
+    return {SCylinderHollName, SCylinderHollDescription, 1491};
 }
 
 void THollCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
@@ -472,7 +466,7 @@ TProjectionClass TComboPerspectiveCylinderProjection::ClassType() const
 
 TProjectionInfo TComboPerspectiveCylinderProjection::GetInfo()
 {
-    return {SComboName, SComboDescription, 1493};
+    return {SCylinderComboName, SCylinderComboDescription, 1493};
 }
 
 void TComboPerspectiveCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)

@@ -12,43 +12,42 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SBonnName = "Бонна";
-constexpr const char* SBonnDescription = "Равновеликая псевдоконическая проекция Бонна.";
-constexpr const char* SHeartName = "Штаба-Вернера";
-constexpr const char* SHeartDescription =
+constexpr const char* SPolyconicBonnName = "Бонна";
+constexpr const char* SPolyconicBonnDescription = "Равновеликая псевдоконическая проекция Бонна.";
+constexpr const char* SPolyconicHeartName = "Штаба-Вернера";
+constexpr const char* SPolyconicHeartDescription =
     "Псевдоконическая проекция Штаба-Вернера (серцевидная). Отсутствуют искажения на среднем "
     "меридиане и северном полюсе. При удалении от них искажения сильно возрастают, достигая "
     "наибольших значений на параллели, близкой к южному полярному кругу.";
-constexpr const char* SLagrangeName = "Лагранжа";
-constexpr const char* SLagrangeDescription =
+constexpr const char* SPolyconicLagrangeName = "Лагранжа";
+constexpr const char* SPolyconicLagrangeDescription =
     "Равноугольная поликоническая проекция Лагранжа, в которой параллели и меридианы являются "
     "окружностями. Проекция имеет два свободных параметры. Параметр K[1] определяет частный "
     "масштаб длин в центральной точке (обычно =1). Второй параметр K[2] влияет на форму изоколы: "
     "<1 - овалы, вытянутые вболь параллелей, >1 - овалы вытянутые вдоль меридианов, =1 - "
     "окружностями (получается стереографическая проекция), =0 - параллельные линии (получается "
     "цилиндрическая проекция).";
-constexpr const char* SSimpleName = "Простая";
-constexpr const char* SSimpleDescription =
+constexpr const char* SPolyconicSimpleName = "Простая";
+constexpr const char* SPolyconicSimpleDescription =
     "Простая поликоническая проекция (поликоническая проекция \"в узком смысле\"), сохраняющая "
     "длины вдоль среднего меридиана.";
-constexpr const char* SModifiedName = "Видоизмененная простая";
-constexpr const char* SModifiedDescription =
+constexpr const char* SPolyconicModifiedName = "Видоизмененная простая";
+constexpr const char* SPolyconicModifiedDescription =
     "Видоизмененная простая поликоническая проекция (поликоническая проекция \"в узком "
     "смысле\").";
-constexpr const char* SAuthalicName = "Равновеликая";
-constexpr const char* SAuthalicDescription = "Равновеликая поликоническая проекция.";
-constexpr const char* SOrthogonalName = "Ортогональная";
-constexpr const char* SOrthogonalDescription = "Ортогональная поликоническая проекция.";
-constexpr const char* SVihelName = "Вихеля";
-constexpr const char* SVihelDescription = "Псевдоазимутальная проекция Вихеля.";
-constexpr const char* SGinzburgName = "Гинзбурга";
-constexpr const char* SGinzburgDescription = "Псевдоазимутальная проекция Гинзбурга.";
-constexpr const char* SGinzburg1Name = "Гинзбурга (выпуклая)";
-constexpr const char* SGinzburg1Description =
+constexpr const char* SPolyconicAuthalicName = "Равновеликая";
+constexpr const char* SPolyconicAuthalicDescription = "Равновеликая поликоническая проекция.";
+constexpr const char* SPolyconicOrthogonalName = "Ортогональная";
+constexpr const char* SPolyconicOrthogonalDescription = "Ортогональная поликоническая проекция.";
+constexpr const char* SPolyconicVihelName = "Вихеля";
+constexpr const char* SPolyconicVihelDescription = "Псевдоазимутальная проекция Вихеля.";
+constexpr const char* SPolyconicGinzburgName = "Гинзбурга";
+constexpr const char* SPolyconicGinzburgDescription = "Псевдоазимутальная проекция Гинзбурга.";
+constexpr const char* SPolyconicGinzburg1Name = "Гинзбурга (выпуклая)";
+constexpr const char* SPolyconicGinzburg1Description =
     "Псевдоазимутальная проекция Гинзбурга с эффектом выпуклости (сферичности).";
 
 constexpr int ImageIndex = 1500;
-constexpr double Pi = std::numbers::pi;
 /// A value of at most this magnitude counts as zero.
 constexpr double Zero = 1e-12;
 
@@ -94,7 +93,8 @@ TFlatPoint PolyconicPoint(double n, double cot, double delta, double arc, double
 
 // ---- Bonne
 
-OVL_WORLD_PROJECTION_INFO(TBonnPseudoconicProjection, SBonnName, SBonnDescription, ImageIndex)
+OVL_WORLD_PROJECTION_INFO(TBonnPseudoconicProjection, SPolyconicBonnName, SPolyconicBonnDescription,
+                          ImageIndex)
 
 TBonnPseudoconicProjection::TBonnPseudoconicProjection()
 {
@@ -146,7 +146,8 @@ void TBonnPseudoconicProjection::Project(int n, const TModelPoint* model, TFlatP
 
 // ---- Stab-Werner
 
-OVL_WORLD_PROJECTION_INFO(THeartPseudoconicProjection, SHeartName, SHeartDescription, ImageIndex)
+OVL_WORLD_PROJECTION_INFO(THeartPseudoconicProjection, SPolyconicHeartName,
+                          SPolyconicHeartDescription, ImageIndex)
 
 THeartPseudoconicProjection::THeartPseudoconicProjection()
 {
@@ -161,7 +162,7 @@ void THeartPseudoconicProjection::Project(int n, const TModelPoint* model, TFlat
     const double r = R();
     for (int i = 0; i < n; ++i) {
         const double phi = model[i].Y * DegToRad;
-        const double z = Pi / 2 - phi;
+        const double z = std::numbers::pi / 2 - phi;
         const double rho = r * z;
         const double delta =
             std::fabs(z) <= Zero
@@ -173,8 +174,8 @@ void THeartPseudoconicProjection::Project(int n, const TModelPoint* model, TFlat
 
 // ---- Lagrange
 
-OVL_WORLD_PROJECTION_INFO(TLagrangePolyconicProjection, SLagrangeName, SLagrangeDescription,
-                          ImageIndex)
+OVL_WORLD_PROJECTION_INFO(TLagrangePolyconicProjection, SPolyconicLagrangeName,
+                          SPolyconicLagrangeDescription, ImageIndex)
 
 TLagrangePolyconicProjection::TLagrangePolyconicProjection()
 {
@@ -195,7 +196,7 @@ void TLagrangePolyconicProjection::Project(int n, const TModelPoint* model, TFla
     const double c = Guarded(
         [&] {
             return checked::Pow(IsometricLatitudeFactor(a, b, lat0), -alpha) *
-                   checked::Tan(phiS0 / 2 + Pi / 4);
+                   checked::Tan(phiS0 / 2 + std::numbers::pi / 4);
         },
         1);
     const double m =
@@ -207,9 +208,9 @@ void TLagrangePolyconicProjection::Project(int n, const TModelPoint* model, TFla
                 return 2 *
                        (std::atan(checked::Pow(IsometricLatitudeFactor(a, b, model[i].Y), alpha) *
                                   c) -
-                        Pi / 4);
+                        std::numbers::pi / 4);
             },
-            -Pi / 2);
+            -std::numbers::pi / 2);
         const double l = alpha * LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
         const double cosPhiS = std::cos(phiS);
         const double rho = Guarded([&] { return checked::Div(m, 1 + cosPhiS * std::cos(l)); }, m);
@@ -219,7 +220,8 @@ void TLagrangePolyconicProjection::Project(int n, const TModelPoint* model, TFla
 
 // ---- simple polyconic
 
-OVL_WORLD_PROJECTION_INFO(TSimplePolyconicProjection, SSimpleName, SSimpleDescription, ImageIndex)
+OVL_WORLD_PROJECTION_INFO(TSimplePolyconicProjection, SPolyconicSimpleName,
+                          SPolyconicSimpleDescription, ImageIndex)
 
 TSimplePolyconicProjection::TSimplePolyconicProjection()
 {
@@ -255,8 +257,8 @@ void TSimplePolyconicProjection::Project(int n, const TModelPoint* model, TFlatP
 
 // ---- modified simple polyconic
 
-OVL_WORLD_PROJECTION_INFO(TModifiedPolyconicProjection, SModifiedName, SModifiedDescription,
-                          ImageIndex)
+OVL_WORLD_PROJECTION_INFO(TModifiedPolyconicProjection, SPolyconicModifiedName,
+                          SPolyconicModifiedDescription, ImageIndex)
 
 TModifiedPolyconicProjection::TModifiedPolyconicProjection()
 {
@@ -297,8 +299,8 @@ void TModifiedPolyconicProjection::Project(int n, const TModelPoint* model, TFla
 
 // ---- equal-area polyconic
 
-OVL_WORLD_PROJECTION_INFO(TAuthalicPolyconicProjection, SAuthalicName, SAuthalicDescription,
-                          ImageIndex)
+OVL_WORLD_PROJECTION_INFO(TAuthalicPolyconicProjection, SPolyconicAuthalicName,
+                          SPolyconicAuthalicDescription, ImageIndex)
 
 TAuthalicPolyconicProjection::TAuthalicPolyconicProjection()
 {
@@ -365,8 +367,8 @@ void TAuthalicPolyconicProjection::Project(int n, const TModelPoint* model, TFla
 
 // ---- orthogonal polyconic
 
-OVL_WORLD_PROJECTION_INFO(TOrthogonalPolyconicProjection, SOrthogonalName, SOrthogonalDescription,
-                          ImageIndex)
+OVL_WORLD_PROJECTION_INFO(TOrthogonalPolyconicProjection, SPolyconicOrthogonalName,
+                          SPolyconicOrthogonalDescription, ImageIndex)
 
 TOrthogonalPolyconicProjection::TOrthogonalPolyconicProjection()
 {
@@ -394,8 +396,8 @@ void TOrthogonalPolyconicProjection::Project(int n, const TModelPoint* model, TF
 
 // ---- Wiechel
 
-OVL_WORLD_PROJECTION_INFO(TVihelPseudoazimuthalProjection, SVihelName, SVihelDescription,
-                          ImageIndex)
+OVL_WORLD_PROJECTION_INFO(TVihelPseudoazimuthalProjection, SPolyconicVihelName,
+                          SPolyconicVihelDescription, ImageIndex)
 
 TVihelPseudoazimuthalProjection::TVihelPseudoazimuthalProjection()
 {
@@ -419,8 +421,8 @@ void TVihelPseudoazimuthalProjection::Project(int n, const TModelPoint* model, T
 
 // ---- Ginzburg's pseudoazimuthal
 
-OVL_WORLD_PROJECTION_INFO(TGinzburgPseudoazimuthalProjection, SGinzburgName, SGinzburgDescription,
-                          ImageIndex)
+OVL_WORLD_PROJECTION_INFO(TGinzburgPseudoazimuthalProjection, SPolyconicGinzburgName,
+                          SPolyconicGinzburgDescription, ImageIndex)
 
 TGinzburgPseudoazimuthalProjection::TGinzburgPseudoazimuthalProjection()
 {
@@ -444,8 +446,8 @@ void TGinzburgPseudoazimuthalProjection::Project(int n, const TModelPoint* model
     }
 }
 
-OVL_WORLD_PROJECTION_INFO(TGinzburg1PseudoazimuthalProjection, SGinzburg1Name,
-                          SGinzburg1Description, ImageIndex)
+OVL_WORLD_PROJECTION_INFO(TGinzburg1PseudoazimuthalProjection, SPolyconicGinzburg1Name,
+                          SPolyconicGinzburg1Description, ImageIndex)
 
 TGinzburg1PseudoazimuthalProjection::TGinzburg1PseudoazimuthalProjection()
 {

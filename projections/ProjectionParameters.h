@@ -2,6 +2,7 @@
 // The inspector row ids of the projections and the values last entered in
 // them, which new projections of the process start from.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -114,6 +115,12 @@ void RememberProjectionProperty(std::int32_t id, double value);
 /// Degrees per radian and back.
 inline constexpr double RadToDeg = 57.295779513082320877;
 inline constexpr double DegToRad = 0.017453292519943295769;
+
+/// A latitude in degrees held to [-90, 90].
+inline double ClampLatitude(double lat)
+{
+    return std::clamp(lat, -90.0, 90.0);
+}
 
 /// lon - center in degrees brought into [-180, 180], so that a longitude
 /// given as -179.5 or as 180.5 lies on the same side of a central meridian

@@ -14,32 +14,31 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SKavraiName = "Каврайского";
-constexpr const char* SKavraiDescription =
+constexpr const char* SPseudocylinderKavraiName = "Каврайского";
+constexpr const char* SPseudocylinderKavraiDescription =
     "Произвольная эллиптическая псевдоцилиндрическая проекция Каврайского.";
-constexpr const char* SGinzburgName = "ЦНИИГАиК (Гинзбурга)";
-constexpr const char* SGinzburgDescription =
+constexpr const char* SPseudocylinderGinzburgName = "ЦНИИГАиК (Гинзбурга)";
+constexpr const char* SPseudocylinderGinzburgDescription =
     "Произвольная псевдоцилиндрическая проекция ЦНИИГАиК (Гинзбурга).";
-constexpr const char* SUrmaevSinusoidalName = "Урмаева (синусоидальная)";
-constexpr const char* SUrmaevSinusoidalDescription =
+constexpr const char* SPseudocylinderUrmaevSinusoidalName = "Урмаева (синусоидальная)";
+constexpr const char* SPseudocylinderUrmaevSinusoidalDescription =
     "Произвольная синусоидальная псевдоцилиндрическая проекция Н.А.Урмаева с небольшими "
     "искажениями площадей. Предназначена для карт океанов.";
-constexpr const char* SUrmaevName = "Урмаева (параметрическая)";
-constexpr const char* SUrmaevDescription =
+constexpr const char* SPseudocylinderUrmaevName = "Урмаева (параметрическая)";
+constexpr const char* SPseudocylinderUrmaevDescription =
     "Произвольная псевдоцилиндрическая проекция Н.А.Урмаева с заданными значениями постоянных "
     "параметров. Управляющие параметры должны быть ненулевыми";
-constexpr const char* SMichailovName = "Михайлова";
-constexpr const char* SMichailovDescription =
+constexpr const char* SPseudocylinderMichailovName = "Михайлова";
+constexpr const char* SPseudocylinderMichailovDescription =
     "Произвольная псевдоцилиндрическая проекция А.И.Михайлова с заданными значениями постоянных "
     "параметров. Управляющие коэффициенты K[1] и K[2] должны быть больше нуля. Иначе считается, "
     "что они заданы как K[1]=1, K[2]=2.";
-constexpr const char* STrapezoidName = "Трапецивидная";
-constexpr const char* STrapezoidDescription =
+constexpr const char* SPseudocylinderTrapezoidName = "Трапецивидная";
+constexpr const char* SPseudocylinderTrapezoidDescription =
     "Трапецивидная псевдоцилиндрическая проекция Мюфлинга. В ней расстояния между параллелями "
     "пропорциональны длинам дуг меридианов, которые изображатся пучком прямых. Сохраняются длины "
     "вдоль стандартных параллелей и меридианов. Применялась в России с 1848 г. по 1928 г.";
 
-constexpr double Pi = std::numbers::pi;
 constexpr double DefaultMeridian1 = -45;
 constexpr double DefaultMeridian2 = 45;
 
@@ -79,11 +78,6 @@ double ClampLongitude(double lon)
     return std::clamp(lon, -180.0, 180.0);
 }
 
-double ClampLatitude(double lat)
-{
-    return std::clamp(lat, -90.0, 90.0);
-}
-
 /// A coefficient above 0.001, 0.001 when in (0, 0.001], the fallback when
 /// not positive.
 double MichailovK(double k, double fallback)
@@ -97,8 +91,8 @@ double MichailovK(double k, double fallback)
 
 // ---- Kavraisky's elliptic
 
-OVL_WORLD_PROJECTION_INFO(TKavraiEllipticPseudocylinderProjection, SKavraiName, SKavraiDescription,
-                          1496)
+OVL_WORLD_PROJECTION_INFO(TKavraiEllipticPseudocylinderProjection, SPseudocylinderKavraiName,
+                          SPseudocylinderKavraiDescription, 1496)
 
 TKavraiEllipticPseudocylinderProjection::TKavraiEllipticPseudocylinderProjection()
 {
@@ -116,13 +110,14 @@ void TKavraiEllipticPseudocylinderProjection::Project(int n, const TModelPoint* 
     bool valid = true;
     try {
         // The standard parallel keeps its length: x = R cos phi0 lambda there.
-        cu = checked::Div(c, checked::Sqrt((Pi * Pi - 3 * phi0 * phi0) / 3));
+        cu = checked::Div(
+            c, checked::Sqrt((std::numbers::pi * std::numbers::pi - 3 * phi0 * phi0) / 3));
     } catch (const EMathError&) {
         valid = false;
     }
     for (int i = 0; i < n; ++i) {
         const double phi = model[i].Y * DegToRad;
-        const double q = (Pi * Pi - 3 * phi * phi) / 3;
+        const double q = (std::numbers::pi * std::numbers::pi - 3 * phi * phi) / 3;
         if (!valid || q < 0) {
             flat[i] = UndefinedFlatPoint;
             continue;
@@ -137,12 +132,14 @@ void TKavraiEllipticPseudocylinderProjection::Unproject(int n, const TFlatPoint*
     CheckSphere();
     const double phi0 = FStandardParallel * DegToRad;
     const double c = R() * std::cos(phi0);
-    const double u = std::sqrt(std::fabs(Pi * Pi - 3 * phi0 * phi0) / 3);
+    const double u =
+        std::sqrt(std::fabs(std::numbers::pi * std::numbers::pi - 3 * phi0 * phi0) / 3);
     for (int i = 0; i < n; ++i) {
         try {
             const double phi = checked::Div(flat[i].Y - FOriginY, c);
             const double width =
-                checked::Div(c, u) * std::sqrt(std::fabs(Pi * Pi - 3 * phi * phi) / 3);
+                checked::Div(c, u) *
+                std::sqrt(std::fabs(std::numbers::pi * std::numbers::pi - 3 * phi * phi) / 3);
             // y = c phi: the pole's own image comes back a rounding beyond 90.
             model[i] = {checked::Div(flat[i].X - FOriginX, width) * RadToDeg,
                         ClampLatitude(phi * RadToDeg)};
@@ -154,8 +151,8 @@ void TKavraiEllipticPseudocylinderProjection::Unproject(int n, const TFlatPoint*
 
 // ---- Ginzburg (TsNIIGAiK)
 
-OVL_WORLD_PROJECTION_INFO(TGinzburgPseudocylinderProjection, SGinzburgName, SGinzburgDescription,
-                          1496)
+OVL_WORLD_PROJECTION_INFO(TGinzburgPseudocylinderProjection, SPseudocylinderGinzburgName,
+                          SPseudocylinderGinzburgDescription, 1496)
 
 TGinzburgPseudocylinderProjection::TGinzburgPseudocylinderProjection()
 {
@@ -211,8 +208,9 @@ void TGinzburgPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat,
 
 // ---- Urmaev's sinusoidal
 
-OVL_WORLD_PROJECTION_INFO(TUrmaevSinusoidalPseudocylinderProjection, SUrmaevSinusoidalName,
-                          SUrmaevSinusoidalDescription, 1494)
+OVL_WORLD_PROJECTION_INFO(TUrmaevSinusoidalPseudocylinderProjection,
+                          SPseudocylinderUrmaevSinusoidalName,
+                          SPseudocylinderUrmaevSinusoidalDescription, 1494)
 
 TUrmaevSinusoidalPseudocylinderProjection::TUrmaevSinusoidalPseudocylinderProjection()
 {
@@ -255,7 +253,8 @@ void TUrmaevSinusoidalPseudocylinderProjection::Unproject(int n, const TFlatPoin
 
 // ---- Urmaev's parametric
 
-OVL_WORLD_PROJECTION_INFO(TUrmaevPseudocylinderProjection, SUrmaevName, SUrmaevDescription, 1494)
+OVL_WORLD_PROJECTION_INFO(TUrmaevPseudocylinderProjection, SPseudocylinderUrmaevName,
+                          SPseudocylinderUrmaevDescription, 1494)
 
 TUrmaevPseudocylinderProjection::TUrmaevPseudocylinderProjection()
 {
@@ -305,8 +304,8 @@ void TUrmaevPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat, T
 
 // ---- Michailov
 
-OVL_WORLD_PROJECTION_INFO(TMichailovPseudocylinderProjection, SMichailovName, SMichailovDescription,
-                          1496)
+OVL_WORLD_PROJECTION_INFO(TMichailovPseudocylinderProjection, SPseudocylinderMichailovName,
+                          SPseudocylinderMichailovDescription, 1496)
 
 TMichailovPseudocylinderProjection::TMichailovPseudocylinderProjection()
 {
@@ -332,7 +331,7 @@ void TMichailovPseudocylinderProjection::Project(int n, const TModelPoint* model
     for (int i = 0; i < n; ++i) {
         const double phi = model[i].Y * DegToRad;
         const double f = k1 + 0.003 * k2 * phi;
-        const double g = 2 * phi * f / (k2 * Pi);
+        const double g = 2 * phi * f / (k2 * std::numbers::pi);
         flat[i] = {c * model[i].X * DegToRad * std::sqrt(std::fabs(1 - g * g)) + FOriginX,
                    2 * c * phi * f + FOriginY};
     }
@@ -349,7 +348,7 @@ void TMichailovPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat
     for (int i = 0; i < n; ++i) {
         const double phi = LeastRoot(
             SolveQuadratic(0.006 * c * k2, 2 * c * k1, FOriginY - flat[i].Y, roots), roots);
-        const double g = 2 * phi * (k1 + 0.003 * k2 * phi) / (k2 * Pi);
+        const double g = 2 * phi * (k1 + 0.003 * k2 * phi) / (k2 * std::numbers::pi);
         const double lon = checked::Guarded(
             [&] {
                 return checked::Div(flat[i].X - FOriginX, c * std::sqrt(std::fabs(1 - g * g))) *
@@ -362,8 +361,8 @@ void TMichailovPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat
 
 // ---- trapezoidal
 
-OVL_WORLD_PROJECTION_INFO(TTrapezoidPseudocylinderProjection, STrapezoidName, STrapezoidDescription,
-                          1496)
+OVL_WORLD_PROJECTION_INFO(TTrapezoidPseudocylinderProjection, SPseudocylinderTrapezoidName,
+                          SPseudocylinderTrapezoidDescription, 1496)
 
 TTrapezoidPseudocylinderProjection::TTrapezoidPseudocylinderProjection()
 {

@@ -13,26 +13,25 @@ namespace ovl {
 namespace {
 
 constexpr int TransverseImage = 1497;
-constexpr const char* SCassiniName = "Кассини-Зольднера";
-constexpr const char* SCassiniDescription = "Поперечно-цилиндрическая проекция Кассини-Зольднера.";
-constexpr const char* SGaussLambertName = "Гаусса-Ламберта";
-constexpr const char* SGaussLambertDescription =
+constexpr const char* STransverseCassiniName = "Кассини-Зольднера";
+constexpr const char* STransverseCassiniDescription =
+    "Поперечно-цилиндрическая проекция Кассини-Зольднера.";
+constexpr const char* STransverseGaussLambertName = "Гаусса-Ламберта";
+constexpr const char* STransverseGaussLambertDescription =
     "Поперечно-цилиндрическая проекция Гаусса-Ламберта. Применяется для составления карт в "
     "долготах до 90° и не полярных широтах.";
-constexpr const char* SGaussKrugerName = "Гаусса-Крюгера";
-constexpr const char* SGaussKrugerDescription =
+constexpr const char* STransverseGaussKrugerName = "Гаусса-Крюгера";
+constexpr const char* STransverseGaussKrugerDescription =
     "Проекция Гаусса-Крюгера. Применяется для составления топографических карт масштаба 1:1 000 "
     "000. Наиболее точные результаты получаются при работе в диапазоне ±3° от осевого меридиана.";
-constexpr const char* SWideGaussKrugerName = "Гаусса-Крюгера для широкой полосы";
-constexpr const char* SWideGaussKrugerDescription =
+constexpr const char* STransverseWideGaussKrugerName = "Гаусса-Крюгера для широкой полосы";
+constexpr const char* STransverseWideGaussKrugerDescription =
     "Проекция применяется для составления топографических карт масштаба 1:1 000 000, позволяет "
     "использовать любую разность долгот.";
-constexpr const char* SUTMName = "UTM (Гаусса-Боага)";
-constexpr const char* SUTMDescription =
+constexpr const char* STransverseUTMName = "UTM (Гаусса-Боага)";
+constexpr const char* STransverseUTMDescription =
     "Является универсальной поперечно-цилиндрической проекцией Меркатора. Известна также как "
     "проекция Гаусса-Боага. Применяется для составления топографических карт в США.";
-
-constexpr double Pi = std::numbers::pi;
 
 /// Longitude difference from the central meridian in radians, brought into
 /// [-pi, pi] first and then limited to [-limit, limit].
@@ -104,7 +103,7 @@ constexpr double ClassicSeriesLimit = 3 * std::numbers::pi / 180;
 /// Latitude in radians limited to the poles.
 double LatitudeRad(double lat)
 {
-    return std::clamp(lat * DegToRad, -Pi / 2, Pi / 2);
+    return std::clamp(lat * DegToRad, -std::numbers::pi / 2, std::numbers::pi / 2);
 }
 
 } // namespace
@@ -124,7 +123,7 @@ TProjectionClass TCassiniCylinderProjection::ClassType() const
 
 TProjectionInfo TCassiniCylinderProjection::GetInfo()
 {
-    return {SCassiniName, SCassiniDescription, TransverseImage};
+    return {STransverseCassiniName, STransverseCassiniDescription, TransverseImage};
 }
 
 void TCassiniCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
@@ -132,7 +131,7 @@ void TCassiniCylinderProjection::Project(int n, const TModelPoint* model, TFlatP
     CheckSphere();
     const double r = R();
     for (int i = 0; i < n; ++i) {
-        const double l = MeridianDifference(model[i].X, FCentralMeridian, Pi / 4);
+        const double l = MeridianDifference(model[i].X, FCentralMeridian, std::numbers::pi / 4);
         const double phi = LatitudeRad(model[i].Y);
         const double x = r * std::asin(std::cos(phi) * std::sin(l));
         const double y = r * std::atan2(std::sin(phi), std::cos(phi) * std::cos(l));
@@ -155,7 +154,7 @@ TProjectionClass TTransverseCylinderProjection::ClassType() const
 
 TProjectionInfo TTransverseCylinderProjection::GetInfo()
 {
-    return {SGaussLambertName, SGaussLambertDescription, TransverseImage};
+    return {STransverseGaussLambertName, STransverseGaussLambertDescription, TransverseImage};
 }
 
 void TTransverseCylinderProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
@@ -163,7 +162,7 @@ void TTransverseCylinderProjection::Project(int n, const TModelPoint* model, TFl
     CheckSphere();
     const double r = R();
     for (int i = 0; i < n; ++i) {
-        const double l = MeridianDifference(model[i].X, FCentralMeridian, Pi / 4);
+        const double l = MeridianDifference(model[i].X, FCentralMeridian, std::numbers::pi / 4);
         const double phi = LatitudeRad(model[i].Y);
         const double b = std::cos(phi) * std::sin(l);
         const double x = r / 2 * std::log((1 + b) / (1 - b));
@@ -186,7 +185,7 @@ TProjectionClass TGaussKrugerProjection::ClassType() const
 
 TProjectionInfo TGaussKrugerProjection::GetInfo()
 {
-    return {SGaussKrugerName, SGaussKrugerDescription, TransverseImage};
+    return {STransverseGaussKrugerName, STransverseGaussKrugerDescription, TransverseImage};
 }
 
 void TGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
@@ -199,7 +198,7 @@ void TGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint
     const TMeridianArc meridian(a, b);
     const TKruegerSeries krueger(a, b);
     for (int i = 0; i < n; ++i) {
-        const double l = MeridianDifference(model[i].X, FCentralMeridian, Pi / 4);
+        const double l = MeridianDifference(model[i].X, FCentralMeridian, std::numbers::pi / 4);
         const double phi = LatitudeRad(model[i].Y);
         if (std::fabs(l) > ClassicSeriesLimit) {
             // Farther out the classic series drifts (12 mm at 6 degrees,
@@ -243,7 +242,7 @@ TProjectionClass TWideGaussKrugerProjection::ClassType() const
 
 TProjectionInfo TWideGaussKrugerProjection::GetInfo()
 {
-    return {SWideGaussKrugerName, SWideGaussKrugerDescription, TransverseImage};
+    return {STransverseWideGaussKrugerName, STransverseWideGaussKrugerDescription, TransverseImage};
 }
 
 void TWideGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
@@ -253,7 +252,7 @@ void TWideGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatP
     // at 30 degrees from the central meridian).
     const TKruegerSeries krueger(A(), B());
     for (int i = 0; i < n; ++i) {
-        const double l = MeridianDifference(model[i].X, FCentralMeridian, Pi / 3);
+        const double l = MeridianDifference(model[i].X, FCentralMeridian, std::numbers::pi / 3);
         const TFlatPoint p = krueger.Point(LatitudeRad(model[i].Y), l);
         flat[i] = {p.X + FOriginX, p.Y + FOriginY};
     }
@@ -268,7 +267,7 @@ TProjectionClass TUTMProjection::ClassType() const
 
 TProjectionInfo TUTMProjection::GetInfo()
 {
-    return {SUTMName, SUTMDescription, TransverseImage};
+    return {STransverseUTMName, STransverseUTMDescription, TransverseImage};
 }
 
 } // namespace ovl

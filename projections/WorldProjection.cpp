@@ -129,7 +129,6 @@ void TWorldProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* mod
 
 namespace {
 
-constexpr double Infinity = std::numeric_limits<double>::infinity();
 /// A step longer than this, degrees, is solved again with the grid's
 /// Jacobian half way along it.
 constexpr double LongStep = 1e-3;
@@ -360,7 +359,8 @@ struct TInverseState {
         const TModelPoint q = TrialPoint();
         const TFlatPoint fq{projected.X - Target.X, projected.Y - Target.Y};
         // A trial point the projection cannot map is a step too far.
-        const double next = Undefined(projected) ? Infinity : fq.X * fq.X + fq.Y * fq.Y;
+        const double next = Undefined(projected) ? std::numeric_limits<double>::infinity()
+                                                 : fq.X * fq.X + fq.Y * fq.Y;
         const double arrival = InverseTolerance * InverseTolerance;
         // The pole itself is taken only when it is the answer: there every
         // longitude is the same point, and the steps would stay stuck.

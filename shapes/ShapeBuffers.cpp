@@ -12,8 +12,6 @@
 namespace ovl {
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 TModelPoint Add(const TModelPoint& A, const TModelPoint& B)
 {
     return {A.X + B.X, A.Y + B.Y};
@@ -106,10 +104,10 @@ void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, cons
              const TStep& InStep, const TStep& OutStep, int SegmentCount, double Distance)
 {
     const double T = TurnAngle(InStep, OutStep);
-    const int F = static_cast<int>(T * SegmentCount / Pi);
+    const int F = static_cast<int>(T * SegmentCount / std::numbers::pi);
     const TModelPoint& OffL = InStep.Offset;
     const TModelPoint& OffR2 = OutStep.Offset;
-    if (F == 0 && T < Pi * 1e-5) {
+    if (F == 0 && T < std::numbers::pi * 1e-5) {
         const TModelPoint Half = Scale(Add(OffL, OffR2), 0.5);
         Outline.Left.push_back(Add(M, Half));
         Outline.Right.push_back(Sub(M, Half));
@@ -138,7 +136,8 @@ TModelPointDynArray Cap(const TModelPoint& Centre, double B, int K, double Dista
 {
     TModelPointDynArray Points(static_cast<std::size_t>(K) + 1);
     for (int j = 0; j <= K; ++j)
-        Points[static_cast<std::size_t>(K - j)] = ArcPoint(Centre, Distance, B + j * Pi / K, Side);
+        Points[static_cast<std::size_t>(K - j)] =
+            ArcPoint(Centre, Distance, B + j * std::numbers::pi / K, Side);
     return Points;
 }
 
@@ -172,12 +171,12 @@ std::unique_ptr<TShapeMultipart> CreatePointBuffer(const TModelPoint& Center, in
     const int N = std::clamp(SegmentCount, MinBufferSegmentCount, MaxBufferSegmentCount);
     double R = Distance;
     if (Mode == bamExternal)
-        R = Distance / std::cos(Pi / N);
+        R = Distance / std::cos(std::numbers::pi / N);
     else if (Mode != bamInternal)
-        R = Distance * std::sqrt(Pi / (N * std::tan(Pi / N)));
+        R = Distance * std::sqrt(std::numbers::pi / (N * std::tan(std::numbers::pi / N)));
     TModelPointDynArray Ring(static_cast<std::size_t>(N));
     for (int i = 0; i < N; ++i) {
-        const double A = 2 * Pi * i / N;
+        const double A = 2 * std::numbers::pi * i / N;
         Ring[static_cast<std::size_t>(i)] = {Center.X + R * std::sin(A),
                                              Center.Y + R * std::cos(A)};
     }

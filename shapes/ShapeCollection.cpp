@@ -8,6 +8,7 @@
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeFactories.h"
 #include "shapes/ShapeStreams.h"
+#include "shapes/ShapeValueRows.h"
 
 #include <algorithm>
 
@@ -15,8 +16,8 @@ namespace ovl {
 
 namespace {
 
+using shape_detail::BytesPerSlot;
 constexpr std::int32_t CollectionStreamVersion = 1;
-constexpr std::uint32_t BytesPerSlot = 4;
 constexpr TFigureChanges MembershipChanges = fctXY | fctZ;
 
 constexpr TShapeTypeSet CodesOf(std::initializer_list<int> Codes)

@@ -10,8 +10,6 @@ namespace ovl {
 
 namespace {
 
-constexpr TShapeType CodeMask = 0x7F;
-
 // The points a target is filled from: one row per part, measures and
 // heights parallel (0 where the source carries none).
 struct TRows {
@@ -262,7 +260,7 @@ std::unique_ptr<TShapeFigure> TShapeFigure::CloneAs(TShapeType ShapeType)
     const TShapeType Source = GetShapeType();
     if (ShapeTypeDimension(Source) == ShapeDimensionUnknown)
         throw EShapeError(SShapeUnsupportedFormat);
-    const TShapeType Target = ShapeType & CodeMask;
+    const TShapeType Target = ShapeType & ShapeTypeCodeMask;
     const TShapeType SourceBase = ShapeBaseType(Source);
     const TShapeType TargetBase = ShapeBaseType(Target);
     if (ShapeTypeDimension(Target) == ShapeDimensionUnknown)
@@ -302,7 +300,7 @@ std::unique_ptr<TShapeFigure> TShapeFigure::CloneAsDimension(TShapeType ShapeTyp
 
 std::unique_ptr<TShapeFigure> TShapeFigure::CloneAsPolygon(TShapeType ShapeType)
 {
-    const TShapeType Polygon = PolygonShapeTypeFor(ShapeType & CodeMask, GetShapeType());
+    const TShapeType Polygon = PolygonShapeTypeFor(ShapeType & ShapeTypeCodeMask, GetShapeType());
     return Polygon ? CloneAs(Polygon) : nullptr;
 }
 

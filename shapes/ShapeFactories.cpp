@@ -14,8 +14,6 @@ namespace ovl {
 
 namespace {
 
-constexpr TShapeType CodeMask = 0x7F;
-
 template <class T> std::unique_ptr<T> Make(IFigureEvents* Events)
 {
     return std::make_unique<T>(Events);
@@ -87,13 +85,13 @@ std::unique_ptr<TShapeMultipart> MakeOutline(TModelPointDynArray Ring, TShapeTyp
                                              IFigureEvents* Events)
 {
     auto Figure = CreateMultipartByType(Code, Events);
-    if (IsPolylineShapeType(Code & CodeMask) && !Ring.empty())
+    if (IsPolylineShapeType(Code & ShapeTypeCodeMask) && !Ring.empty())
         Ring.push_back(Ring.front());
     Figure->SetAllPoints(Ring);
     return Figure;
 }
 
-std::unique_ptr<TShapePolygon> PolygonOf(const TModelPointDynArray& Ring)
+std::unique_ptr<TShapePolygon> PolygonOfRing(const TModelPointDynArray& Ring)
 {
     auto Polygon = std::make_unique<TShapePolygon>(nullptr);
     Polygon->SetAllPoints(Ring);
@@ -129,7 +127,7 @@ TDoubleDynArray Interpolate(std::size_t Count, double StartValue, double EndValu
 
 std::unique_ptr<TShapeFigure> CreateShapeByType(TShapeType Code, IFigureEvents* Events)
 {
-    Code &= CodeMask;
+    Code &= ShapeTypeCodeMask;
     switch (ShapeBaseType(Code)) {
     case stPoint:
         return CreatePointByType(Code, Events);
@@ -164,7 +162,7 @@ std::unique_ptr<TShapeMultipoint> CreateMultipointByType(TShapeType Code, IFigur
 
 std::unique_ptr<TShapeMultipart> CreateMultipartByType(TShapeType Code, IFigureEvents* Events)
 {
-    Code &= CodeMask;
+    Code &= ShapeTypeCodeMask;
     return IsPolygonShapeType(Code) ? CreatePolygonByType(Code, Events)
                                     : CreatePolylineByType(Code, Events);
 }
@@ -232,13 +230,13 @@ std::unique_ptr<TShapeMultipart> CreateRectangleShape(const TModelRect& Rect, in
 
 std::unique_ptr<TShapePolygon> ConvexHullPolygon(const TModelPointDynArray& Points)
 {
-    return PolygonOf(BuildConvexHull(Points.data(), static_cast<int>(Points.size())));
+    return PolygonOfRing(BuildConvexHull(Points.data(), static_cast<int>(Points.size())));
 }
 
 std::unique_ptr<TShapePolygon> StarHullPolygon(const TModelPoint* Centre,
                                                const TModelPointDynArray& Points)
 {
-    return PolygonOf(BuildStarHull(Centre, Points.data(), static_cast<int>(Points.size())));
+    return PolygonOfRing(BuildStarHull(Centre, Points.data(), static_cast<int>(Points.size())));
 }
 
 std::unique_ptr<TShapePolygon> CreateConvexHullPolygon(const TModelPointDynArray& Points, int)

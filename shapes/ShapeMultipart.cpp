@@ -12,6 +12,7 @@
 #include "model/UndoManager.h"
 #include "platform/io/Stream.h"
 #include "shapes/ShapeError.h"
+#include "shapes/ShapeValueRows.h"
 
 #include <algorithm>
 #include <numeric>
@@ -20,34 +21,17 @@ namespace ovl {
 
 namespace {
 
+using shape_detail::At;
+using shape_detail::BytesPerPoint;
+using shape_detail::BytesPerSlot;
+using shape_detail::BytesPerValue;
+using shape_detail::CutValues;
+using shape_detail::InsertValues;
+using shape_detail::PasteValues;
+
 constexpr std::int32_t MultipartStreamVersion = 1;
 constexpr const char* MultipartTypeName = "многоточечная фигура";
-constexpr std::uint32_t BytesPerPoint = 16;
-constexpr std::uint32_t BytesPerValue = 8;
 constexpr std::uint32_t BytesPerRow = 4;
-constexpr std::uint32_t BytesPerSlot = 4;
-
-std::size_t At(int Index)
-{
-    return static_cast<std::size_t>(Index);
-}
-
-template <class T> void InsertValues(std::vector<T>& Values, int Index, int Count, T Value)
-{
-    Values.insert(Values.begin() + Index, At(Count), Value);
-}
-
-template <class T> std::vector<T> CutValues(std::vector<T>& Values, int Index, int Count)
-{
-    std::vector<T> Cut(Values.begin() + Index, Values.begin() + Index + Count);
-    Values.erase(Values.begin() + Index, Values.begin() + Index + Count);
-    return Cut;
-}
-
-template <class T> void PasteValues(std::vector<T>& Values, int Index, const std::vector<T>& From)
-{
-    std::copy(From.begin(), From.end(), Values.begin() + Index);
-}
 
 void CheckPartCounts(const TIntegerDynArray& PartCounts)
 {

@@ -11,6 +11,7 @@
 #include "shapes/GeometricNet.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeMultipart.h"
+#include "shapes/ShapeValueRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,8 @@
 namespace ovl {
 
 namespace {
+
+using shape_detail::At;
 
 constexpr const char* SOnlyForPolylines =
     "Данная операция может быть применена только для полилиний";
@@ -34,18 +37,11 @@ constexpr TResStringRec SBifurcate{"Добавление нового конту
 constexpr TResStringRec SSplitPolyline{"Расщепление полилинии"};
 constexpr TResStringRec SUniteContours{"Объединение контуров полилинии"};
 
-constexpr double Pi = std::numbers::pi;
-
 /// Radians short of a half turn within which a vertex counts as straight.
 constexpr double StraightTolerance = 1e-9;
 
 /// A mitred corner is held to this many times the offset.
 constexpr double MitreLimit = 4;
-
-std::size_t At(int Index)
-{
-    return static_cast<std::size_t>(Index);
-}
 
 /// One part with its values; a value row is empty where the figure carries
 /// none.
@@ -352,7 +348,7 @@ double TShapeMultipart::GetMaxFilletRadius(int PartIndex, int PointIndex) const
         !CornerAt(FPoints[At(PartIndex)], PointIndex, IsClosed(*this), C))
         return 0;
     // A straight vertex has no corner to round.
-    if (Pi - C.T < StraightTolerance)
+    if (std::numbers::pi - C.T < StraightTolerance)
         return 0;
     const double R = std::tan(C.T / 2) * std::min(C.A, C.B);
     return std::isfinite(R) ? R : 0;
@@ -371,11 +367,13 @@ bool TShapeMultipart::MakeFillet(int PartIndex, int PointIndex, int FilletPointN
     const auto& [Prev, V, Next, SideA, SideB, T] = Corner;
     const double D1 = GetSegmentAngle(Prev, V, true);
     const double D2 = GetSegmentAngle(V, Next, true);
-    const bool Left = D1 < Pi ? (D1 < D2 && D2 < D1 + Pi) : (D2 > D1 || D1 - Pi > D2);
-    const double ToCentre = Left ? D1 + Pi - T / 2 : D1 - Pi + T / 2;
+    const bool Left = D1 < std::numbers::pi ? (D1 < D2 && D2 < D1 + std::numbers::pi)
+                                            : (D2 > D1 || D1 - std::numbers::pi > D2);
+    const double ToCentre = Left ? D1 + std::numbers::pi - T / 2 : D1 - std::numbers::pi + T / 2;
     const TModelPoint C = PolarPoint(V, ToCentre, R / std::sin(T / 2));
-    const double Start = Left ? ToCentre + (T + Pi) / 2 : ToCentre - (T + Pi) / 2;
-    const double Step = (Left ? 1 : -1) * (Pi - T) / (N - 1);
+    const double Start =
+        Left ? ToCentre + (T + std::numbers::pi) / 2 : ToCentre - (T + std::numbers::pi) / 2;
+    const double Step = (Left ? 1 : -1) * (std::numbers::pi - T) / (N - 1);
     TModelPointDynArray Arc;
     for (int k = 0; k < N; ++k)
         Arc.push_back(PolarPoint(C, Start + k * Step, R));
@@ -810,9 +808,10 @@ void TShapeMultipart::MakeParallelPolylines(double Step, int RightLineNumber, in
                     const double Half = std::abs(std::cos(Turn / 2));
                     Distance = Offset / std::max(Half, 1 / MitreLimit);
                 } else if (k == 0) {
-                    Angle = GetSegmentAngle(P[0], P[1]) + Pi / 2;
+                    Angle = GetSegmentAngle(P[0], P[1]) + std::numbers::pi / 2;
                 } else {
-                    Angle = GetSegmentAngle(P[At(Count - 2)], P[At(Count - 1)]) + Pi / 2;
+                    Angle =
+                        GetSegmentAngle(P[At(Count - 2)], P[At(Count - 1)]) + std::numbers::pi / 2;
                 }
                 Rows.P[At(k)] = PolarOffsetPoint(P[At(k)], Distance, Angle);
             }

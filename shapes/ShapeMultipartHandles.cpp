@@ -7,6 +7,7 @@
 #include "platform/rtl/Format.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeMultipart.h"
+#include "shapes/ShapeValueRows.h"
 
 #include <cmath>
 #include <vector>
@@ -14,6 +15,8 @@
 namespace ovl {
 
 namespace {
+
+using shape_detail::At;
 
 /// Hints of the handles.
 constexpr const char* SMultipartMovePointHint = "Перемещение точки $ic%d$i0";
@@ -28,11 +31,6 @@ constexpr const char* SMultipartInPartHint = "%s в контуре $ic%d$i0";
 /// The handles beyond an open part's ends stand this far out, in device
 /// pixels: the pick tolerance and a margin.
 constexpr double EndHandleMargin = 6;
-
-std::size_t At(int Index)
-{
-    return static_cast<std::size_t>(Index);
-}
 
 /// A is moved by Length along the direction From -> A (A itself for equal
 /// points).

@@ -16,6 +16,7 @@
 #include "shapes/RingBandIndex.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeMultipart.h"
+#include "shapes/ShapeValueRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,15 +27,12 @@ namespace ovl {
 
 namespace {
 
+using shape_detail::At;
+
 /// Figures with at least this many points answer point tests from an index.
 constexpr int IndexedPointTestMin = 64;
 /// The step of flattened Bezier parts in distance tests.
 constexpr double BezierDistancePrecision = 0.1;
-
-std::size_t At(int Index)
-{
-    return static_cast<std::size_t>(Index);
-}
 
 /// Calls Visit(A, B) for every segment of Part: the open ones, and the
 /// closing one of a closed part of more than 2 points.

@@ -10,6 +10,7 @@
 #include "geometry/Snapping.h"
 #include "shapes/ShapeFactories.h"
 #include "shapes/ShapeMultipart.h"
+#include "shapes/ShapeValueRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,8 @@
 namespace ovl {
 
 namespace {
+
+using shape_detail::At;
 
 inline constexpr TResStringRec SMultipartCalculateMsByPicket{
     "Расчет меры по расстоянию от начала полилинии"};
@@ -40,11 +43,6 @@ const TDoubleDynMatrix& MsOf(const TShapeMultipart& Figure)
 const TDoubleDynMatrix& ZsOf(const TShapeMultipart& Figure)
 {
     return *Figure.ZsRef();
-}
-
-std::size_t At(int Index)
-{
-    return static_cast<std::size_t>(Index);
 }
 
 bool SameMeasure(double A, double B)

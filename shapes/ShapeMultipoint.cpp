@@ -12,6 +12,7 @@
 #include "platform/io/Stream.h"
 #include "platform/rtl/Format.h"
 #include "shapes/ShapeError.h"
+#include "shapes/ShapeValueRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,30 +22,17 @@ namespace ovl {
 
 namespace {
 
-constexpr std::int32_t MultipointStreamVersion = 1;
-constexpr std::uint32_t BytesPerPoint = 16;
-constexpr std::uint32_t BytesPerValue = 8;
+using shape_detail::BytesPerPoint;
+using shape_detail::BytesPerValue;
+using shape_detail::CutValues;
+using shape_detail::InsertValues;
+using shape_detail::PasteValues;
 
-double Distance(const TModelPoint& A, const TModelPoint& B)
+constexpr std::int32_t MultipointStreamVersion = 1;
+
+double PointDistance(const TModelPoint& A, const TModelPoint& B)
 {
     return std::hypot(A.X - B.X, A.Y - B.Y);
-}
-
-template <class T> void InsertValues(std::vector<T>& Values, int Index, int Count, T Value)
-{
-    Values.insert(Values.begin() + Index, static_cast<std::size_t>(Count), Value);
-}
-
-template <class T> std::vector<T> CutValues(std::vector<T>& Values, int Index, int Count)
-{
-    std::vector<T> Cut(Values.begin() + Index, Values.begin() + Index + Count);
-    Values.erase(Values.begin() + Index, Values.begin() + Index + Count);
-    return Cut;
-}
-
-template <class T> void PasteValues(std::vector<T>& Values, int Index, const std::vector<T>& From)
-{
-    std::copy(From.begin(), From.end(), Values.begin() + Index);
 }
 
 double Mean(const TDoubleDynArray* Values)
@@ -577,8 +565,8 @@ bool TShapeMultipoint::DeleteClosePoints(double Precision, bool CheckOnly)
         return false;
     const auto CloseToEarlier = [this, Precision](int i) {
         for (int j = 0; j < i; ++j)
-            if (Distance(FPoints[static_cast<std::size_t>(i)],
-                         FPoints[static_cast<std::size_t>(j)]) <= Precision)
+            if (PointDistance(FPoints[static_cast<std::size_t>(i)],
+                              FPoints[static_cast<std::size_t>(j)]) <= Precision)
                 return true;
         return false;
     };
@@ -643,7 +631,7 @@ int TShapeMultipoint::FindNearestPoint(const TModelPoint& Point, double MaxDista
     int Found = -1;
     double Best = MaxDistance;
     for (int i = 0; i < PointNumber(); ++i) {
-        const double D = Distance(FPoints[static_cast<std::size_t>(i)], Point);
+        const double D = PointDistance(FPoints[static_cast<std::size_t>(i)], Point);
         if (D < Best) {
             Best = D;
             Found = i;
@@ -657,7 +645,7 @@ double TShapeMultipoint::Diameter() const
     double Best = UndefinedValue;
     for (std::size_t i = 0; i < FPoints.size(); ++i)
         for (std::size_t j = i + 1; j < FPoints.size(); ++j)
-            Best = std::min(Best, Distance(FPoints[i], FPoints[j]));
+            Best = std::min(Best, PointDistance(FPoints[i], FPoints[j]));
     return Best;
 }
 
@@ -667,7 +655,7 @@ bool TShapeMultipoint::HasCoincidentPoints(double Precision) const
         return false;
     for (std::size_t i = 0; i < FPoints.size(); ++i)
         for (std::size_t j = i + 1; j < FPoints.size(); ++j)
-            if (Distance(FPoints[i], FPoints[j]) <= Precision)
+            if (PointDistance(FPoints[i], FPoints[j]) <= Precision)
                 return true;
     return false;
 }
@@ -908,7 +896,7 @@ void ShortenLinestring(TShapeMultipoint& Line, double Length)
     for (std::size_t i = 0; i + 1 < Points.size(); ++i) {
         const TModelPoint A = Points[i];
         const TModelPoint B = Points[i + 1];
-        const double Segment = Distance(A, B);
+        const double Segment = PointDistance(A, B);
         if (Before + Segment > Length) {
             const double t = Segment > 0 ? (Length - Before) / Segment : 0;
             Line.CheckNotReadOnly();
@@ -962,7 +950,7 @@ bool LinestringZByPosition(const TModelPointDynArray& Points, const TDoubleDynAr
 {
     if (Points.empty() || Zs.size() != Points.size())
         return false;
-    double Best = Distance(Points[0], Position);
+    double Best = PointDistance(Points[0], Position);
     Z = Zs[0];
     for (std::size_t i = 0; i + 1 < Points.size(); ++i) {
         const TModelPoint& A = Points[i];
@@ -972,7 +960,7 @@ bool LinestringZByPosition(const TModelPointDynArray& Points, const TDoubleDynAr
         const double t =
             L2 > 0 ? std::clamp(((Position.X - A.X) * Dx + (Position.Y - A.Y) * Dy) / L2, 0.0, 1.0)
                    : 0.0;
-        const double D = Distance({A.X + t * Dx, A.Y + t * Dy}, Position);
+        const double D = PointDistance({A.X + t * Dx, A.Y + t * Dy}, Position);
         if (D < Best) {
             Best = D;
             Z = Zs[i] + t * (Zs[i + 1] - Zs[i]);

@@ -4,8 +4,6 @@ namespace ovl {
 
 namespace {
 
-constexpr TShapeType CodeMask = 0x7F;
-
 struct TShapeTypeRow {
     TShapeType Base = 0; // 0: the code has no kind
     std::string_view Key;
@@ -82,7 +80,7 @@ TShapeType ShapeBaseType(TShapeType Code)
 
 int ShapeTypeDimension(TShapeType Code)
 {
-    const TShapeType Masked = Code & CodeMask;
+    const TShapeType Masked = Code & ShapeTypeCodeMask;
     if (!RowOf(Masked))
         return ShapeDimensionUnknown;
     if (Masked == stCollectionAny)
@@ -115,13 +113,13 @@ TShapeType ShapeTypeOf(TShapeType Base, int Dimension)
 
 std::string_view ShapeTypeName(TShapeType Code)
 {
-    const TShapeTypeRow* Row = RowOf(Code & CodeMask);
+    const TShapeTypeRow* Row = RowOf(Code & ShapeTypeCodeMask);
     return Row ? Row->Name : SUnknownShapeType;
 }
 
 int ShapeTypeImageIndex(TShapeType Code)
 {
-    const TShapeTypeRow* Row = RowOf(Code & CodeMask);
+    const TShapeTypeRow* Row = RowOf(Code & ShapeTypeCodeMask);
     return Row ? Row->ImageIndex : UnknownShapeTypeImageIndex;
 }
 
@@ -149,7 +147,7 @@ bool IsPolylineShapeType(TShapeType Code)
 
 TShapeType PolylineShapeTypeFor(TShapeType Code)
 {
-    const TShapeType Masked = Code & CodeMask;
+    const TShapeType Masked = Code & ShapeTypeCodeMask;
     const TShapeTypeRow* Row = RowOf(Masked);
     // Only the point, linestring, polyline, polygon, multipolygon, multipoint
     // and collection kinds of the three dimensions have a polyline of their own.

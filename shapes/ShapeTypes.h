@@ -24,6 +24,9 @@ inline constexpr TShapeType stMultipoint = 8;
 inline constexpr TShapeType stCollection = 9;
 /// The collection of shapes of any kind.
 inline constexpr TShapeType stCollectionAny = 40;
+/// Every code fits in the low seven bits; a code is masked with this before
+/// it is looked up.
+inline constexpr TShapeType ShapeTypeCodeMask = 0x7F;
 
 /// The dimensions of ShapeTypeDimension.
 inline constexpr int ShapeDimensionPlain = 0;

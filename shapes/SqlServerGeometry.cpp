@@ -24,8 +24,8 @@ constexpr std::uint8_t PropertyZ = 1;
 constexpr std::uint8_t PropertyM = 2;
 constexpr std::uint8_t PropertySinglePoint = 8;
 constexpr std::uint8_t PropertySingleSegment = 16;
-constexpr std::int64_t BytesPerPoint = 16;
-constexpr std::int64_t BytesPerValue = 8;
+constexpr std::int64_t SqlBytesPerPoint = 16;
+constexpr std::int64_t SqlBytesPerValue = 8;
 constexpr std::int64_t BytesPerFigure = 5;
 constexpr std::int64_t BytesPerShape = 9;
 
@@ -125,9 +125,9 @@ private:
                 Fail(SSqlGeometryTooManyPoints);
         }
         FPointsAt = Offset;
-        FZsAt = FPointsAt + BytesPerPoint * FPointCount;
-        FMsAt = FZsAt + (FHasZ ? BytesPerValue * FPointCount : 0);
-        Offset = FMsAt + (FHasM ? BytesPerValue * FPointCount : 0);
+        FZsAt = FPointsAt + SqlBytesPerPoint * FPointCount;
+        FMsAt = FZsAt + (FHasZ ? SqlBytesPerValue * FPointCount : 0);
+        Offset = FMsAt + (FHasM ? SqlBytesPerValue * FPointCount : 0);
         if (SinglePoint || SingleSegment) {
             // Heights and measures follow the points here too.
             Need(SingleSegment ? std::max(SegmentSize, Offset) : Offset);
@@ -218,13 +218,13 @@ private:
 
     TModelPoint PointAt(int Index) const
     {
-        const std::int64_t At = FPointsAt + BytesPerPoint * Index;
+        const std::int64_t At = FPointsAt + SqlBytesPerPoint * Index;
         const double X = ReadAt<double>(At);
         const double Y = ReadAt<double>(At + 8);
         return FSwap ? TModelPoint{Y, X} : TModelPoint{X, Y};
     }
-    double ZAt(int Index) const { return ReadAt<double>(FZsAt + BytesPerValue * Index); }
-    double MAt(int Index) const { return ReadAt<double>(FMsAt + BytesPerValue * Index); }
+    double ZAt(int Index) const { return ReadAt<double>(FZsAt + SqlBytesPerValue * Index); }
+    double MAt(int Index) const { return ReadAt<double>(FMsAt + SqlBytesPerValue * Index); }
 
     bool Allowed(int Code) const
     {

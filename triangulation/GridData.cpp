@@ -56,8 +56,8 @@ template <class T> void Save(std::uint8_t* P, T Value)
 }
 
 /// Closes the progress operation on every exit.
-struct TProgressGuard {
-    ~TProgressGuard() { EndProgress(); }
+struct TGridProgressGuard {
+    ~TGridProgressGuard() { EndProgress(); }
 };
 
 } // namespace
@@ -130,7 +130,7 @@ void TCustomGridData::LoadData(bool NeedLoadedItems)
     DiscardData();
     CheckSize();
     BeginProgress(40, Format(SGridLoading, GetCaption()), 150);
-    TProgressGuard Guard;
+    TGridProgressGuard Guard;
     TFileStream File(FFileName, fmOpenRead | fmShareDenyNone);
     const std::int64_t Size = GetCellDataSize();
     // A description may announce any count: the cells are reserved only

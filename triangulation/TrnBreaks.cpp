@@ -18,7 +18,7 @@ namespace ovl {
 
 namespace {
 
-template <class T> T Load(const std::uint8_t* P)
+template <class T> T LoadBreakValue(const std::uint8_t* P)
 {
     T Value;
     std::memcpy(&Value, P, sizeof(T));
@@ -34,11 +34,11 @@ double LoadValue(const std::uint8_t* P, TTriangulationFormat Format)
 {
     switch (Format) {
     case tfInteger:
-        return Load<std::int32_t>(P);
+        return LoadBreakValue<std::int32_t>(P);
     case tfSingle:
-        return Load<float>(P);
+        return LoadBreakValue<float>(P);
     default:
-        return Load<double>(P);
+        return LoadBreakValue<double>(P);
     }
 }
 

@@ -16,7 +16,7 @@ namespace ovl {
 
 namespace {
 
-template <class T> TFigureClassInfo::TConstructor MakeConstructor()
+template <class T> TFigureClassInfo::TConstructor MakeSourceConstructor()
 {
     return [](IFigureEvents* AEvents) -> std::unique_ptr<TFigure> {
         return std::make_unique<T>(AEvents);
@@ -80,21 +80,21 @@ const TFigureClassInfo& TTrnSource::StaticClass()
 const TFigureClassInfo& TTrnIntSource::StaticClass()
 {
     static const TFigureClassInfo Info("TTrnIntSource", &TTrnSource::StaticClass(),
-                                       MakeConstructor<TTrnIntSource>());
+                                       MakeSourceConstructor<TTrnIntSource>());
     return Info;
 }
 
 const TFigureClassInfo& TTrnSglSource::StaticClass()
 {
     static const TFigureClassInfo Info("TTrnSglSource", &TTrnSource::StaticClass(),
-                                       MakeConstructor<TTrnSglSource>());
+                                       MakeSourceConstructor<TTrnSglSource>());
     return Info;
 }
 
 const TFigureClassInfo& TTrnDblSource::StaticClass()
 {
     static const TFigureClassInfo Info("TTrnDblSource", &TTrnSource::StaticClass(),
-                                       MakeConstructor<TTrnDblSource>());
+                                       MakeSourceConstructor<TTrnDblSource>());
     return Info;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 // A fan has at most as many triangles as there are; a walk longer than this
 // runs in a circle that misses its start, which only a corrupt model makes.
-constexpr int MaxFanSteps = 1 << 24;
+constexpr int MaxQueryFanSteps = 1 << 24;
 
 // The side of t that the walk around corner a crosses next: forwards (towards
 // the side joining c and P[a+2]) or backwards. Nullptr where the fan ends.
@@ -36,7 +36,7 @@ const TTrnTriangle* FanStep(const TTrnTriangle& t, int Side, bool IgnoreSmooth)
 
 // The corner of Node in u after a step from t; ETrnInternalError when the
 // neighbour does not hold the node.
-int CornerIn(const TTrnTriangle& u, const TTrnNode* Node)
+int QueryCornerIn(const TTrnTriangle& u, const TTrnNode* Node)
 {
     const int k = u.NodeIndex(Node);
     if (k < 0)
@@ -130,12 +130,12 @@ TDoublePoint3D NodeNormal(const TTrnTriangle* Triangle, int NodeIndex, TNodeWeig
     const TTrnTriangle* t = Triangle;
     int a = NodeIndex;
     for (int Steps = 0;; ++Steps) {
-        if (Steps > MaxFanSteps)
+        if (Steps > MaxQueryFanSteps)
             RaiseTrnInternalError();
         const TTrnTriangle* u = FanStep(*t, (a + 1) % 3, IgnoreSmooth);
         if (!u)
             break;
-        a = CornerIn(*u, c);
+        a = QueryCornerIn(*u, c);
         t = u;
         if (t == Triangle)
             break;
@@ -144,7 +144,7 @@ TDoublePoint3D NodeNormal(const TTrnTriangle* Triangle, int NodeIndex, TNodeWeig
     const TTrnTriangle* First = t;
     double SumW = 0;
     for (int Steps = 0;; ++Steps) {
-        if (Steps > MaxFanSteps)
+        if (Steps > MaxQueryFanSteps)
             RaiseTrnInternalError();
         const TDoublePoint3D n = t->Normal(true, ZStretching);
         const double w = FanWeight(*t, a, WeightMode, ZStretching);
@@ -153,7 +153,7 @@ TDoublePoint3D NodeNormal(const TTrnTriangle* Triangle, int NodeIndex, TNodeWeig
         const TTrnTriangle* u = FanStep(*t, (a + 2) % 3, IgnoreSmooth);
         if (!u)
             break;
-        a = CornerIn(*u, c);
+        a = QueryCornerIn(*u, c);
         t = u;
         if (t == First)
             break;

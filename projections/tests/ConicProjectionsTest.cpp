@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace ovl::test {
+namespace ovl::test::conic_projections_test {
 
 namespace {
 
@@ -468,4 +468,4 @@ TEST_F(ConicProjectionsTest, OwnStoredKeys)
     EXPECT_EQ(TPerspectiveConicProjection().Distance(), 10000000);
 }
 
-} // namespace ovl::test
+} // namespace ovl::test::conic_projections_test

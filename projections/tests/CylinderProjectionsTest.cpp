@@ -18,8 +18,6 @@ namespace ovl::test {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 template <class T> std::unique_ptr<T> OnEllipsoid(double a, double b)
 {
     auto p = std::make_unique<T>();
@@ -118,8 +116,8 @@ TEST_F(CylinderProjectionsTest, NormalFamilyKnownValues)
     auto equidistant = OnEllipsoid<TEquidistantCylinderProjection>(Nominal, Nominal);
     equidistant->SetStandardParallel(60);
     const TFlatPoint e = equidistant->PointProject({10, 10});
-    EXPECT_NEAR(e.X, Nominal * 0.5 * 10 * Pi / 180, 1e-6);
-    EXPECT_NEAR(e.Y, Nominal * 10 * Pi / 180, 1e-6);
+    EXPECT_NEAR(e.X, Nominal * 0.5 * 10 * std::numbers::pi / 180, 1e-6);
+    EXPECT_NEAR(e.Y, Nominal * 10 * std::numbers::pi / 180, 1e-6);
 
     TUrmaevCylinderProjection urmaev;
     // The series in tens of degrees: y = phi (1 + a 36 + b 1296) at 60.
@@ -196,7 +194,9 @@ TEST_F(CylinderProjectionsTest, EveryClassRoundTripsThroughItsInverse)
                     // The gnomonic puts everything 45 degrees or more from
                     // its pole (0, 0) on one circle.
                     if (c->ClassName() == TGnomonicAzimuthalProjection::TypeName &&
-                        std::cos(dLon * Pi / 180) * std::cos(lat * Pi / 180) <= std::sqrt(0.5))
+                        std::cos(dLon * std::numbers::pi / 180) *
+                                std::cos(lat * std::numbers::pi / 180) <=
+                            std::sqrt(0.5))
                         continue;
                     // The authalic polyconic's equator is a near triple root
                     // solved in ten steps from 0: no image to invert.

@@ -13,7 +13,6 @@ namespace ovl::test {
 namespace {
 
 constexpr double Krasovsky[2] = {6378245, 6356863.0188};
-constexpr double Pi = std::numbers::pi;
 
 } // namespace
 
@@ -25,7 +24,8 @@ TEST(EllipsoidSeries, OnASphere)
         EXPECT_EQ(FirstEccentricity(r, r), 0);
         EXPECT_DOUBLE_EQ(PrimeVerticalRadius(r, r, lat), r);
         EXPECT_NEAR(ParallelRadius(r, r, lat), r * std::cos(phi), 1e-6);
-        EXPECT_NEAR(IsometricLatitudeFactor(r, r, lat), std::tan(Pi / 4 + phi / 2), 1e-12);
+        EXPECT_NEAR(IsometricLatitudeFactor(r, r, lat), std::tan(std::numbers::pi / 4 + phi / 2),
+                    1e-12);
         EXPECT_NEAR(AuthalicAreaFunction(r, r, lat), r * r * std::sin(phi), 1e-3);
         EXPECT_NEAR(MeridianArcLength(r, r, lat), r * phi, 1e-6);
     }
@@ -70,12 +70,12 @@ TEST(GeodesicDirect, KnownEnds)
     const double r = 6370997;
     const auto [ka, kb] = Krasovsky;
     const Case cases[] = {
-        {"quarter equator", r, r, 0, 0, 90, r * Pi / 2, 90, 0, 270, 1e-9},
+        {"quarter equator", r, r, 0, 0, 90, r * std::numbers::pi / 2, 90, 0, 270, 1e-9},
         {"north along a meridian", ka, kb, 30, 0, 0, MeridianArcLength(ka, kb, 60), 30, 60, 180,
          1e-7},
         {"along a meridian south", ka, kb, 30, 45, 180, MeridianArcLength(ka, kb, 45), 30, 0, 0,
          1e-7},
-        {"westwards on the equator", r, r, 10, 0, 270, r * Pi / 18, 0, 0, 90, 1e-9},
+        {"westwards on the equator", r, r, 10, 0, 270, r * std::numbers::pi / 18, 0, 0, 90, 1e-9},
     };
     for (const Case& c : cases) {
         double lon = 0, lat = 0, back = 0;

@@ -7,7 +7,7 @@
 #include <limits>
 #include <numbers>
 
-namespace ovl::test {
+namespace ovl::test::inverse_seeds_test {
 
 namespace {
 
@@ -128,4 +128,4 @@ TEST(InverseSeedsTest, NothingToStartFrom)
     EXPECT_TRUE(seeds.Near({1e300, -1e300}, seed));
 }
 
-} // namespace ovl::test
+} // namespace ovl::test::inverse_seeds_test

@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-namespace ovl::test {
+namespace ovl::test::pseudocylinder_projections_test {
 
 namespace {
 
@@ -428,4 +428,4 @@ TEST_F(PseudocylinderProjectionsTest, OwnParametersAndStoredKeys)
     EXPECT_TRUE(copy->IsEqualTo(&trapezoid));
 }
 
-} // namespace ovl::test
+} // namespace ovl::test::pseudocylinder_projections_test

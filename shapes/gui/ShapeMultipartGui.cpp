@@ -21,7 +21,6 @@ namespace ovl {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 /// Background of the point rows.
 constexpr TColor PagePointRowColor = 0xC0FFC0;
 /// Most parts and points the count rows offer.
@@ -72,17 +71,17 @@ void SetPartCount(TShapeMultipart& Shape, int Value)
 /// Brings a into [Low, Low + 2 pi).
 double Wrap(double A, double Low)
 {
-    A = std::fmod(A - Low, 2 * Pi);
+    A = std::fmod(A - Low, 2 * std::numbers::pi);
     if (A < 0)
-        A += 2 * Pi;
+        A += 2 * std::numbers::pi;
     return A + Low;
 }
 
 /// The turn in (-pi, pi].
 double WrapTurn(double A)
 {
-    A = Wrap(A, -Pi);
-    return A == -Pi ? Pi : A;
+    A = Wrap(A, -std::numbers::pi);
+    return A == -std::numbers::pi ? std::numbers::pi : A;
 }
 
 /// The shape a verb acts on, freed afterwards when the support says so.
@@ -547,7 +546,8 @@ void TShapeMultipartGui::AddPointChildren(TProperty* Row, int PartIndex, int Poi
             ->AddVerbFlash(SPageHighlightAngle, UndefinedModelPoint, Angle, FContainer,
                            fpmPolyline);
     }
-    Finish(Rows.AddAngle(Format(SPageRibBearing, Next + 1), Wrap(Pi / 2 - Direction, 0),
+    Finish(Rows.AddAngle(Format(SPageRibBearing, Next + 1),
+                         Wrap(std::numbers::pi / 2 - Direction, 0),
                          {Ids.RibBearingId, PartIndex, PointIndex}),
            RibDirectionImage)
         ->AddVerbDirectionFlash(P, Direction, FContainer);
@@ -590,7 +590,7 @@ bool TShapeMultipartGui::SetPageProperty(TProperty& Prop)
     } else if (Id == Ids.RibDirectionId) {
         Shape.SetRibDirection(Part, Point, Prop.AsDouble());
     } else if (Id == Ids.RibBearingId) {
-        Shape.SetRibDirection(Part, Point, Pi / 2 - Prop.AsDouble());
+        Shape.SetRibDirection(Part, Point, std::numbers::pi / 2 - Prop.AsDouble());
     } else {
         Shape.SetRibTurn(Part, Point, Prop.AsDouble());
     }

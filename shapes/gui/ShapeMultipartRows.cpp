@@ -28,15 +28,13 @@ constexpr int FigureAngleId = 102;
 constexpr int FigureDirAngleId = 103;
 constexpr int FigureRumbId = 104;
 
-constexpr double Pi = std::numbers::pi;
-
 /// Azimuth of a vector in degrees clockwise from +Y, in [0, 360); 0 for a
 /// zero vector.
 double AzimuthDegrees(double Dx, double Dy)
 {
     if (Dx == 0 && Dy == 0)
         return 0;
-    double A = std::atan2(Dx, Dy) * 180 / Pi;
+    double A = std::atan2(Dx, Dy) * 180 / std::numbers::pi;
     if (A < 0)
         A += 360;
     return A > 359.99999999 ? 0 : A;
@@ -76,7 +74,7 @@ struct TRibRows {
             Rows.AddDouble(SMultipartRowsLength, std::hypot(Dx, Dy), {Ids.Length, Plain})
                 ->SetAdjustPoint(Handle);
         if (Kind & ppAngle)
-            Rows.AddAngle(SMultipartRowsAngle, AzimuthDegrees(Dx, Dy) * Pi / 180,
+            Rows.AddAngle(SMultipartRowsAngle, AzimuthDegrees(Dx, Dy) * std::numbers::pi / 180,
                           {Ids.Angle, Plain})
                 ->SetAdjustPoint(Handle);
         const TModelPoint SA = ToAxes(Axes, S);
@@ -188,8 +186,9 @@ double RowAzimuth(const TMultipartListIds& Ids, IContainer* Container, const TPr
     const double Degrees = Prop.Id() == Ids.DirAngle ? 90 - ParseDMSAngle(Prop.AsString())
                                                      : ParseBearingText(Prop.AsString());
     TViewTransformator Transformator(Container);
-    const double Direction = SystemAxesAngle(Transformator->SystemAxes(), Degrees * Pi / 180);
-    return Pi / 2 - Direction;
+    const double Direction =
+        SystemAxesAngle(Transformator->SystemAxes(), Degrees * std::numbers::pi / 180);
+    return std::numbers::pi / 2 - Direction;
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace ovl::test {
+namespace ovl::test::polygon_operations_test {
 namespace {
 
 /// What the scripted triangulation does and what was done to it.
@@ -358,4 +358,4 @@ TEST_F(PolygonOperationsTest, RegisteredFactoryServesTheMembers)
 }
 
 } // namespace
-} // namespace ovl::test
+} // namespace ovl::test::polygon_operations_test

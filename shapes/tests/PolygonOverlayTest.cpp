@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace ovl::test {
+namespace ovl::test::polygon_overlay_test {
 namespace {
 
 using TParts = TModelPointDynMatrix;
@@ -363,4 +363,4 @@ TEST(PolygonOverlayGeos, CellPolygonsFarOut)
 }
 
 } // namespace
-} // namespace ovl::test
+} // namespace ovl::test::polygon_overlay_test

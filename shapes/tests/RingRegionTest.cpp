@@ -12,10 +12,8 @@
 #include <numbers>
 #include <random>
 
-namespace ovl::test {
+namespace ovl::test::ring_region_test {
 namespace {
-
-constexpr double Pi = std::numbers::pi;
 
 /// Twice the area, positive for clockwise rings (Y up).
 double ClockwiseArea(const TModelPointDynMatrix& Rings)
@@ -171,10 +169,10 @@ TEST(RingRegion, SmallArrangements)
 /// when Tangled (random angles too).
 TModelPointDynArray RandomRing(std::mt19937& Random, int n, double Radius, bool Tangled)
 {
-    std::uniform_real_distribution<double> R(0.3 * Radius, Radius), A(0, 2 * Pi);
+    std::uniform_real_distribution<double> R(0.3 * Radius, Radius), A(0, 2 * std::numbers::pi);
     TModelPointDynArray Ring;
     for (int i = 0; i < n; ++i) {
-        const double Angle = Tangled ? A(Random) : 2 * Pi * i / n;
+        const double Angle = Tangled ? A(Random) : 2 * std::numbers::pi * i / n;
         const double L = R(Random);
         Ring.push_back({L * std::cos(Angle), L * std::sin(Angle)});
     }
@@ -230,11 +228,12 @@ TEST(RingRegion, DegenerateArrangementsAgainstSlabs)
         TModelPointDynMatrix Winding, EvenOdd;
     } Cases[] = {
         {"three bars crossing at one point",
-         {Bar(2, 0.1, 0), Bar(2, 0.1, Pi / 3), Bar(2, 0.1, 2 * Pi / 3)},
+         {Bar(2, 0.1, 0), Bar(2, 0.1, std::numbers::pi / 3), Bar(2, 0.1, 2 * std::numbers::pi / 3)},
          {}},
         {"bars crossing at one point, even-odd",
          {},
-         {Bar(2, 0.1, 0), Bar(2, 0.1, Pi / 3), Bar(2, 0.1, 2 * Pi / 3)}},
+         {Bar(2, 0.1, 0), Bar(2, 0.1, std::numbers::pi / 3),
+          Bar(2, 0.1, 2 * std::numbers::pi / 3)}},
         {"a ring twice and once reversed",
          {Bar(2, 1, 0.3), Bar(2, 1, 0.3), Reversed(Bar(2, 1, 0.3))},
          {}},
@@ -288,4 +287,4 @@ TEST(RingRegion, FarPointsTakeTheNet)
 }
 
 } // namespace
-} // namespace ovl::test
+} // namespace ovl::test::ring_region_test

@@ -16,8 +16,6 @@
 namespace ovl::test {
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 double Distance(const TModelPoint& A, const TModelPoint& B)
 {
     return std::hypot(A.X - B.X, A.Y - B.Y);
@@ -45,9 +43,10 @@ TEST(ShapeBuffers, PointBufferVertices)
         {"two segments make a triangle", 2, bamInternal, 1, 3, 1},
         {"a thousand are cut to 256", 1000, bamInternal, 1, 256, 1},
         {"external square", 4, bamExternal, 1, 4, std::sqrt(2.0)},
-        {"equal area", 90, bamEqualArea, 2, 90, 2 * std::sqrt(Pi / (90 * std::tan(Pi / 90)))},
+        {"equal area", 90, bamEqualArea, 2, 90,
+         2 * std::sqrt(std::numbers::pi / (90 * std::tan(std::numbers::pi / 90)))},
         {"unknown mode is equal area", 6, static_cast<TBufferApproximationMode>(9), 1, 6,
-         std::sqrt(Pi / (6 * std::tan(Pi / 6)))},
+         std::sqrt(std::numbers::pi / (6 * std::tan(std::numbers::pi / 6)))},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -143,7 +142,7 @@ TEST(ShapeBuffers, ReversingPathGetsARoundCap)
         EXPECT_GE(P.X, -1 - 1e-12);
         Front = std::max(Front, P.X);
     }
-    EXPECT_GT(Front, 10 + std::cos(Pi / 9));
+    EXPECT_GT(Front, 10 + std::cos(std::numbers::pi / 9));
 }
 
 TEST(ShapeBuffers, ContoursBuffer)
@@ -171,14 +170,16 @@ TEST(ShapeBuffers, ContoursBuffer)
 /// circle of radius D, per full turn.
 double ChordLoss(double D, int SegmentCount)
 {
-    return Pi * D * D - 0.5 * SegmentCount * D * D * std::sin(2 * Pi / SegmentCount);
+    return std::numbers::pi * D * D -
+           0.5 * SegmentCount * D * D * std::sin(2 * std::numbers::pi / SegmentCount);
 }
 
 TEST(ShapeBuffersGeos, WanderingPathsAgree)
 {
     TGeos Geos;
     std::mt19937 Random(4104);
-    std::uniform_real_distribution<double> Turn(-Pi / 2, Pi / 2), Step(6, 15);
+    std::uniform_real_distribution<double> Turn(-std::numbers::pi / 2, std::numbers::pi / 2),
+        Step(6, 15);
     for (int Case = 0; Case < 30; ++Case) {
         SCOPED_TRACE(Case);
         const int SegmentCount = 8 * (1 + Case % 4);
@@ -187,7 +188,8 @@ TEST(ShapeBuffersGeos, WanderingPathsAgree)
         TModelPointDynArray Path{{0, 0}};
         double Heading = 0, TotalTurn = 0;
         for (int i = 0; i < 8; ++i) {
-            const double Next = std::clamp(Heading + Turn(Random), -Pi / 3, Pi / 3);
+            const double Next =
+                std::clamp(Heading + Turn(Random), -std::numbers::pi / 3, std::numbers::pi / 3);
             TotalTurn += std::abs(Next - Heading);
             Heading = Next;
             const double L = Step(Random);
@@ -204,7 +206,8 @@ TEST(ShapeBuffersGeos, WanderingPathsAgree)
             GEOSCoordSeq_setXY_r(Geos.Context(), Sequence, i, Path[i].X, Path[i].Y);
         auto Line = Geos.Own(GEOSGeom_createLineString_r(Geos.Context(), Sequence));
         auto Peer = Geos.Own(GEOSBuffer_r(Geos.Context(), Line.get(), 1, SegmentCount / 4));
-        const double Tolerance = ChordLoss(1, SegmentCount) * (1 + TotalTurn / (2 * Pi));
+        const double Tolerance =
+            ChordLoss(1, SegmentCount) * (1 + TotalTurn / (2 * std::numbers::pi));
         EXPECT_NEAR(-SignedArea(Ring), Geos.Area(Peer.get()), Tolerance);
         EXPECT_NEAR(Geos.Area(Ours.get()), -SignedArea(Ring), 1e-9);
     }

@@ -8,6 +8,7 @@
 #include "shapes/ShapeFile.h"
 #include "shapes/ShapePoint.h"
 #include "shapes/tests/ShapeTestSupport.h"
+#include "testsupport/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,6 @@
 
 namespace ovl::test {
 namespace {
-
-std::string ErrorOf(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return {};
-}
 
 /// Read-only rows of native values in memory; blob columns hand out their
 /// bytes through a memory stream.

@@ -12,6 +12,7 @@
 #include "shapes/ShapeMultipart.h"
 #include "shapes/tests/ShapefileTestSupport.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/ErrorOf.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,6 @@
 namespace ovl::test {
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return {};
-}
 
 // A file of three points with the string column "NAME" holding "a", "b",
 // "c", undo recorded by its own manager.

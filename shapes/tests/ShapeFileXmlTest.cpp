@@ -8,6 +8,7 @@
 #include "shapes/ShapeFile.h"
 #include "shapes/ShapeStreams.h"
 #include "shapes/tests/ShapefileTestSupport.h"
+#include "testsupport/ErrorOf.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,6 @@
 
 namespace ovl::test {
 namespace {
-
-std::string ErrorOf(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return {};
-}
 
 std::string XmlOf(TShapeFile& File)
 {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace ovl::test {
+namespace ovl::test::shape_multipart_cuts_test {
 namespace {
 
 using TPoints = TModelPointDynMatrix;
@@ -431,4 +431,4 @@ TEST(ShapeMultipartCutsTest, TheFigureStaysUnchanged)
 }
 
 } // namespace
-} // namespace ovl::test
+} // namespace ovl::test::shape_multipart_cuts_test

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-namespace ovl::test {
+namespace ovl::test::shape_multipart_editing_test {
 namespace {
 
 /// Points, measures and heights of a multipart, for comparisons.
@@ -785,4 +785,4 @@ TEST_F(ShapeMultipartEditingTest, CombineAndUncombine)
 }
 
 } // namespace
-} // namespace ovl::test
+} // namespace ovl::test::shape_multipart_editing_test

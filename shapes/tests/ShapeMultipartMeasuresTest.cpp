@@ -12,11 +12,10 @@
 #include <random>
 #include <vector>
 
-namespace ovl::test {
+namespace ovl::test::shape_multipart_measures_test {
 namespace {
 
 using TPoints = TModelPointDynMatrix;
-constexpr double Pi = std::numbers::pi;
 
 template <class T = TShapePolyline>
 std::unique_ptr<TShapeMultipart> Shape(const TPoints& Points, IFigureEvents* Owner = nullptr)
@@ -145,9 +144,10 @@ TEST(ShapeMultipartMeasures, DiameterAverageAngleAndLargestSegment)
     // A square turned by 30 degrees.
     TModelPointDynArray Turned;
     for (int k = 0; k < 4; ++k)
-        Turned.push_back({std::cos(Pi / 6 + k * Pi / 2), std::sin(Pi / 6 + k * Pi / 2)});
+        Turned.push_back({std::cos(std::numbers::pi / 6 + k * std::numbers::pi / 2),
+                          std::sin(std::numbers::pi / 6 + k * std::numbers::pi / 2)});
     // Its sides run at 30 + 135 degrees and across: 75 modulo a quarter turn.
-    EXPECT_NEAR(Polygon({Turned})->AverageAngle(), 5 * Pi / 12, 1e-12);
+    EXPECT_NEAR(Polygon({Turned})->AverageAngle(), 5 * std::numbers::pi / 12, 1e-12);
 
     const TModelPointDynArray Hook{{0, 0}, {1, 0}, {1, 2}, {-5, 2}};
     int Part = -1, Segment = -1;
@@ -174,9 +174,9 @@ TEST(ShapeMultipartMeasures, RibLengthDirectionAndTurn)
         double Length, Direction, Turn;
     } const Cases[] = {
         {"first rib of a line", Line.get(), 0, 2, 0, 0},
-        {"second rib of a line", Line.get(), 1, 3, Pi / 2, Pi / 2},
+        {"second rib of a line", Line.get(), 1, 3, std::numbers::pi / 2, std::numbers::pi / 2},
         {"closing rib", Line.get(), 2, std::sqrt(13.0), std::atan2(-3.0, -2.0),
-         std::atan2(-3.0, -2.0) - Pi / 2 + 2 * Pi},
+         std::atan2(-3.0, -2.0) - std::numbers::pi / 2 + 2 * std::numbers::pi},
         {"first rib of a polygon turns from the closing one", Ring.get(), 0, 2, 0,
          -std::atan2(-3.0, -2.0)},
     };
@@ -188,7 +188,7 @@ TEST(ShapeMultipartMeasures, RibLengthDirectionAndTurn)
     }
     // The first rib of a line answers its own direction.
     auto Slant = Shape({{{0, 0}, {1, 1}, {2, 1}}});
-    EXPECT_NEAR(Slant->GetRibTurn(0, 0), Pi / 4, 1e-12);
+    EXPECT_NEAR(Slant->GetRibTurn(0, 0), std::numbers::pi / 4, 1e-12);
 }
 
 TEST(ShapeMultipartMeasures, RibSettersMoveTheNextPointInOneStep)
@@ -204,9 +204,9 @@ TEST(ShapeMultipartMeasures, RibSettersMoveTheNextPointInOneStep)
         TModelPoint To;
     } const Cases[] = {
         {"length", false, 0, 0, 5, 1, {5, 0}},
-        {"direction", false, 1, 1, Pi, 2, {-1, 0}},
-        {"turn of an inner rib", false, 1, 2, -Pi / 2, 2, {2, -3}},
-        {"turn of a line's first rib", false, 0, 2, Pi / 2, 1, {0, 2}},
+        {"direction", false, 1, 1, std::numbers::pi, 2, {-1, 0}},
+        {"turn of an inner rib", false, 1, 2, -std::numbers::pi / 2, 2, {2, -3}},
+        {"turn of a line's first rib", false, 0, 2, std::numbers::pi / 2, 1, {0, 2}},
         {"closing rib of a polygon",
          true,
          2,
@@ -424,9 +424,12 @@ TEST(ShapeMultipartMeasures, QualityTests)
         {"closing rib of a polygon", [&] { return ClosedSpike->HasRibShorter(1.01); }, true},
         {"sharp inner vertex", [&] { return OpenSpike->HasAngleLess(0.1); }, true},
         {"not that sharp", [&] { return OpenSpike->HasAngleLess(0.09); }, false},
-        {"right angle of a line", [&] { return OpenRight->HasAngleLess(Pi / 2 - 0.01); }, false},
-        {"closed ends are tested", [&] { return ClosedRight->HasAngleLess(Pi / 4 + 0.01); }, true},
-        {"open ends are not", [&] { return OpenRight->HasAngleLess(Pi / 4 + 0.01); }, false},
+        {"right angle of a line",
+         [&] { return OpenRight->HasAngleLess(std::numbers::pi / 2 - 0.01); }, false},
+        {"closed ends are tested",
+         [&] { return ClosedRight->HasAngleLess(std::numbers::pi / 4 + 0.01); }, true},
+        {"open ends are not", [&] { return OpenRight->HasAngleLess(std::numbers::pi / 4 + 0.01); },
+         false},
         {"negative threshold", [&] { return OpenSpike->HasAngleLess(-1); }, false},
         {"bow tie crosses", [&] { return Polygon({BowTie})->IsSelfCross(false); }, true},
         {"open bow tie crosses", [&] { return Shape({BowTie})->IsSelfCross(false); }, true},
@@ -488,15 +491,17 @@ TEST(ShapeMultipartMeasures, CrossingsOfTwoMultiparts)
     // The ring's sides in order: the left one (0,0)-(0,2) first.
     EXPECT_EQ(Found[0].X, 0);
     EXPECT_EQ(Found[1].X, 2);
-    EXPECT_NEAR(Found[0].Angle, Pi / 2, 1e-12);
+    EXPECT_NEAR(Found[0].Angle, std::numbers::pi / 2, 1e-12);
     Found.clear();
     Line->FindIntersections(Ring.get(), Collect, true);
     ASSERT_EQ(Found.size(), 2u);
     // The line crosses the ring's left side (0,0)->(0,2), direction pi/2,
     // then its right side (2,2)->(2,0), direction -pi/2.
     EXPECT_EQ(Found[0].X, 0);
-    EXPECT_NEAR(Found[0].Angle, Pi / 2 + Pi / 2 + Pi, 1e-12);
-    EXPECT_NEAR(Found[1].Angle, -Pi / 2 + Pi / 2 + Pi, 1e-12);
+    EXPECT_NEAR(Found[0].Angle, std::numbers::pi / 2 + std::numbers::pi / 2 + std::numbers::pi,
+                1e-12);
+    EXPECT_NEAR(Found[1].Angle, -std::numbers::pi / 2 + std::numbers::pi / 2 + std::numbers::pi,
+                1e-12);
     Found.clear();
     Ring->FindIntersections(Apart.get(), Collect, false);
     Ring->FindIntersections(nullptr, Collect, false);
@@ -655,22 +660,26 @@ TEST(ShapeMultipartMeasures, PointAnglesOfEveryPartShape)
         TModelPointDynArray Part;
         std::vector<TAngles> Angles;
     } const Cases[] = {
-        {"one point", true, {{1, 1}}, {{0, 0, 0, -Pi / 2}}},
+        {"one point", true, {{1, 1}}, {{0, 0, 0, -std::numbers::pi / 2}}},
         {"two points of a polygon",
          true,
          {{0, 0}, {0, 1}},
-         {{Pi / 2, Pi / 2, 0, 0}, {Pi / 2, Pi / 2, 0, 0}}},
+         {{std::numbers::pi / 2, std::numbers::pi / 2, 0, 0},
+          {std::numbers::pi / 2, std::numbers::pi / 2, 0, 0}}},
         {"open corner",
          false,
          {{0, 0}, {1, 0}, {1, 1}},
-         {{0, 0, 0, -Pi / 2}, {0, Pi / 2, -Pi / 2, 7 * Pi / 4}, {Pi / 2, Pi / 2, 0, 0}}},
+         {{0, 0, 0, -std::numbers::pi / 2},
+          {0, std::numbers::pi / 2, -std::numbers::pi / 2, 7 * std::numbers::pi / 4},
+          {std::numbers::pi / 2, std::numbers::pi / 2, 0, 0}}},
         {"counter-clockwise square",
          true,
          UnitCcw,
-         {{3 * Pi / 2, 0, -Pi / 2, 5 * Pi / 4},
-          {0, Pi / 2, -Pi / 2, 7 * Pi / 4},
-          {Pi / 2, Pi, -Pi / 2, Pi / 4},
-          {Pi, 3 * Pi / 2, -Pi / 2, 3 * Pi / 4}}},
+         {{3 * std::numbers::pi / 2, 0, -std::numbers::pi / 2, 5 * std::numbers::pi / 4},
+          {0, std::numbers::pi / 2, -std::numbers::pi / 2, 7 * std::numbers::pi / 4},
+          {std::numbers::pi / 2, std::numbers::pi, -std::numbers::pi / 2, std::numbers::pi / 4},
+          {std::numbers::pi, 3 * std::numbers::pi / 2, -std::numbers::pi / 2,
+           3 * std::numbers::pi / 4}}},
     };
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
@@ -751,4 +760,4 @@ TEST(ShapeMultipartMeasures, SnapPointsTakeTheValuesAlongTheEdge)
 }
 
 } // namespace
-} // namespace ovl::test
+} // namespace ovl::test::shape_multipart_measures_test

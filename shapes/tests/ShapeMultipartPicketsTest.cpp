@@ -15,7 +15,6 @@
 namespace ovl::test {
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 /// A polyline with measures and heights; an owner gives it undo.
@@ -210,11 +209,11 @@ TEST(ShapeMultipartPickets, DirectionsAtPickets)
         TModelPointDynArray Points;
         double Picket, Direction;
     } const Cases[] = {
-        {"inside a segment", {{0, 0}, {10, 10}, {10, 20}}, 5, Pi / 4},
-        {"at a vertex", {{0, 0}, {10, 10}, {10, 20}}, 14.142135623730951, 3 * Pi / 8},
-        {"at the first point", {{0, 0}, {10, 10}, {10, 20}}, 0, Pi / 4},
+        {"inside a segment", {{0, 0}, {10, 10}, {10, 20}}, 5, std::numbers::pi / 4},
+        {"at a vertex", {{0, 0}, {10, 10}, {10, 20}}, 14.142135623730951, 3 * std::numbers::pi / 8},
+        {"at the first point", {{0, 0}, {10, 10}, {10, 20}}, 0, std::numbers::pi / 4},
         // Both directions point nearly west: their mean must too.
-        {"across the half turn", {{10, 1}, {0, 0}, {-10, 1}}, 10.04987562112089, Pi},
+        {"across the half turn", {{10, 1}, {0, 0}, {-10, 1}}, 10.04987562112089, std::numbers::pi},
     };
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);

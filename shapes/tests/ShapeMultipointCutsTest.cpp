@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace ovl::test {
+namespace ovl::test::shape_multipoint_cuts_test {
 namespace {
 
 using TCut = std::function<TShapeFigure*(TShapeFigure*, bool& Copy, bool Exclusive)>;
@@ -339,4 +339,4 @@ TEST(ShapeMultipointCombineTest, UncombineGivesOnePointFigures)
 }
 
 } // namespace
-} // namespace ovl::test
+} // namespace ovl::test::shape_multipoint_cuts_test

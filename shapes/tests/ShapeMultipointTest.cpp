@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace ovl::test {
+namespace ovl::test::shape_multipoint_test {
 namespace {
 
 // An object that counts the live instances of its kind.
@@ -380,9 +380,9 @@ TEST(ShapeMultipoint, BoundsFollowThePoints)
 }
 
 } // namespace
-} // namespace ovl::test
+} // namespace ovl::test::shape_multipoint_test
 
-namespace ovl::test {
+namespace ovl::test::shape_multipoint_test {
 namespace {
 
 TEST(ShapeLinestring, ShortenAndLength)
@@ -442,9 +442,9 @@ TEST(ShapeLinestring, Distances)
 }
 
 } // namespace
-} // namespace ovl::test
+} // namespace ovl::test::shape_multipoint_test
 
-namespace ovl::test {
+namespace ovl::test::shape_multipoint_test {
 namespace {
 
 TEST(ShapeMultipoint, Factories)
@@ -468,4 +468,4 @@ TEST(ShapeMultipoint, Factories)
 }
 
 } // namespace
-} // namespace ovl::test
+} // namespace ovl::test::shape_multipoint_test

@@ -4,6 +4,7 @@
 #include "model/Figure.h"
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
+#include "testsupport/ErrorOf.h"
 
 #include <cstdint>
 #include <cstring>
@@ -79,17 +80,6 @@ inline std::vector<std::vector<TXY>> XY(const TModelPointDynMatrix& Parts)
     for (const TModelPointDynArray& Part : Parts)
         Pairs.push_back(XY(Part));
     return Pairs;
-}
-
-/// The message of what Action raises; "" when it raises nothing.
-template <class F> std::string ErrorOf(F&& Action)
-{
-    try {
-        Action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
 }
 
 } // namespace ovl::test

@@ -4,6 +4,7 @@
 #include "model/UndoManager.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/ShapeMultipart.h"
+#include "testsupport/ErrorOf.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
@@ -47,16 +48,6 @@ std::vector<TTriangleState> States(const TTrnMesh& Mesh)
     }
     std::sort(Result.begin(), Result.end());
     return Result;
-}
-
-std::string ErrorOf(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return {};
 }
 
 /// Twice the grid area of the corners, clockwise positive.

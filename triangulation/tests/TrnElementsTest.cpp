@@ -8,6 +8,7 @@
 #include "platform/rtl/StringList.h"
 #include "shapes/ShapeMultipart.h"
 #include "shapes/ShapePoint.h"
+#include "testsupport/ErrorOf.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
 #include "triangulation/TrnExceptions.h"
@@ -53,16 +54,6 @@ struct TGolden {
     /// The element header of a visible figure with flag word Flags.
     TGolden& Header(std::uint32_t Flags = 0) { return Int(1).Int(1).Raw(&Flags, 4); }
 };
-
-std::string ErrorOf(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return {};
-}
 
 // A triangulation with an undo manager, in a chosen format.
 class TrnElementsTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/ShapeMultipart.h"
+#include "testsupport/ErrorOf.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnFigureSets.h"
@@ -20,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace ovl::test {
+namespace ovl::test::trn_regions_test {
 
 namespace {
 
@@ -33,16 +34,6 @@ TBytes StreamOf(TFigure& Figure)
     TBytesStream S;
     Figure.SaveToStream(S);
     return S.Bytes();
-}
-
-std::string ErrorOf(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return {};
 }
 
 TTriples PointsOf(const TTrnArea& Area)
@@ -621,4 +612,4 @@ TEST_F(TrnRegionsTest, SquaresCountTheRegionsTriangles)
     EXPECT_DOUBLE_EQ(Space, 6 + 2 * std::sqrt(2.0));
 }
 
-} // namespace ovl::test
+} // namespace ovl::test::trn_regions_test

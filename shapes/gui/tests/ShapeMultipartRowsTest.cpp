@@ -21,8 +21,6 @@ namespace ovl::test {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 class ShapeMultipartRowsTest : public ::testing::Test {
 public:
     void SetUp() override
@@ -115,7 +113,8 @@ TEST_F(ShapeMultipartRowsTest, RibsShowTheirAzimuthClockwiseFromY)
         SCOPED_TRACE(C.Degrees);
         auto& Line = Make<TShapePolyline>({{{0, 0}, C.End}});
         TProperties& Rows = List(Line, ppAngle);
-        EXPECT_NEAR(Row<TPropertyAngle>(Ids.Angle, 0).Radians(), C.Degrees * Pi / 180, 1e-12);
+        EXPECT_NEAR(Row<TPropertyAngle>(Ids.Angle, 0).Radians(), C.Degrees * std::numbers::pi / 180,
+                    1e-12);
         EXPECT_NEAR(Row(Ids.Length, 0).AsDouble(), std::hypot(C.End.X, C.End.Y), 1e-12);
         // The last point of an open part has no rib; its first point row stays.
         EXPECT_EQ(Rows.Find({Ids.Length, 1}), nullptr);
@@ -156,7 +155,7 @@ TEST_F(ShapeMultipartRowsTest, RibEditsMoveTheRibsEnd)
          ppAngle,
          [](ShapeMultipartRowsTest& T) -> TProperty& {
              auto& R = T.Row<TPropertyAngle>(T.Ids.Angle);
-             R.SetRadians(Pi / 2);
+             R.SetRadians(std::numbers::pi / 2);
              return R;
          },
          {6, 1}},

@@ -22,8 +22,6 @@ namespace ovl::test {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 /// A verb as the menu shows it.
 struct TVerbView {
     std::string Caption;
@@ -211,8 +209,8 @@ TEST_F(ShapePropertyPagesTest, SegmentRowsRunToTheNextPoint)
                                   "Поворот (угол 1-2-3), °", "Дирекционный угол на узел №3, °"}));
     EXPECT_DOUBLE_EQ(Row(Ids.RibLengthId, 0, 1).AsDouble(), 2);
     EXPECT_NEAR(Row(Ids.RibDirectionId, 0, 1).AsDouble(), 0, 1e-12);
-    EXPECT_NEAR(Row(Ids.RibTurnId, 0, 1).AsDouble(), -Pi / 2, 1e-12);
-    EXPECT_NEAR(Row(Ids.RibBearingId, 0, 1).AsDouble(), Pi / 2, 1e-12);
+    EXPECT_NEAR(Row(Ids.RibTurnId, 0, 1).AsDouble(), -std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(Row(Ids.RibBearingId, 0, 1).AsDouble(), std::numbers::pi / 2, 1e-12);
     EXPECT_EQ(Row(Ids.RibLengthId, 0, 1).ImageIndex(), 3258);
     // The first point of a polyline turns nowhere.
     TProperty& First = Row(Ids.PointId, 0, 0);
@@ -227,7 +225,7 @@ TEST_F(ShapePropertyPagesTest, SegmentRowsRunToTheNextPoint)
     EXPECT_EQ(Closing.GetSubProperties()->Properties(0)->Name(), "До узла №1, м");
     EXPECT_EQ(Closing.GetSubProperties()->Properties(0)->ImageIndex(), 3259);
     EXPECT_EQ(Names(*Closing.GetSubProperties())[2], "Поворот (угол 2-3-1), °");
-    EXPECT_NEAR(Row(Ids.RibDirectionId, 0, 2).AsDouble(), 5 * Pi / 4, 1e-12);
+    EXPECT_NEAR(Row(Ids.RibDirectionId, 0, 2).AsDouble(), 5 * std::numbers::pi / 4, 1e-12);
 }
 
 TEST_F(ShapePropertyPagesTest, EditsOfTheRowsChangeTheShapeInOneStepEach)
@@ -259,9 +257,10 @@ TEST_F(ShapePropertyPagesTest, EditsOfTheRowsChangeTheShapeInOneStepEach)
     };
     const TCase Cases[] = {
         {"segment length", Set(&TShapePageIds::RibLengthId, 0, 0, 8), Near(1, 8, 0)},
-        {"direction", Set(&TShapePageIds::RibDirectionId, 0, 0, Pi / 2), Near(1, 0, 4)},
+        {"direction", Set(&TShapePageIds::RibDirectionId, 0, 0, std::numbers::pi / 2),
+         Near(1, 0, 4)},
         {"directional angle", Set(&TShapePageIds::RibBearingId, 0, 0, 0), Near(1, 0, 4)},
-        {"turn", Set(&TShapePageIds::RibTurnId, 0, 1, Pi), Near(2, 1, 0)},
+        {"turn", Set(&TShapePageIds::RibTurnId, 0, 1, std::numbers::pi), Near(2, 1, 0)},
         {"point count",
          [](ShapePropertyPagesTest& T, TShapeMultipart& S) {
              auto& R = T.Row<TPropertyInteger>(T.Ids.PointCountId);

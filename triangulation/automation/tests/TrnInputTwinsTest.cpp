@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-namespace ovl::test {
+namespace ovl::test::trn_input_twins_test {
 namespace {
 
 class TrnInputTwinsTest : public ::testing::Test {
@@ -255,4 +255,4 @@ TEST_F(TrnInputTwinsTest, DetachedTwinsAnswerNeutralValuesAndChangeNothing)
 }
 
 } // namespace
-} // namespace ovl::test
+} // namespace ovl::test::trn_input_twins_test
