@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <memory_resource>
 #include <numeric>
 #include <vector>
 
@@ -35,13 +36,17 @@ TBox BoxOf(const TModelPoint& A, const TModelPoint& B)
     return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
 }
 
+/// A table of the arrangement, on the memory of its arena.
+template <class T> using TTable = std::pmr::vector<T>;
+
 /// A static tree of boxes packed by sorted tiles, for the pairs of boxes
 /// that meet.
 class TBoxTree {
 public:
-    explicit TBoxTree(const std::vector<TBox>& Boxes)
+    /// The tree of Boxes, its levels on Memory.
+    TBoxTree(const TTable<TBox>& Boxes, std::pmr::memory_resource* Memory) : FLevels(Memory)
     {
-        std::vector<TEntry> Level(Boxes.size());
+        TTable<TEntry> Level(Boxes.size(), Memory);
         for (std::size_t i = 0; i < Boxes.size(); ++i)
             Level[i] = {Boxes[i], static_cast<int>(i), 0};
         FLevels.push_back(std::move(Level));
@@ -62,7 +67,7 @@ public:
     /// Calls Visit(item) for every box that meets R.
     template <class TVisit> void Query(const TBox& R, TVisit&& Visit) const
     {
-        const std::vector<TEntry>& Top = FLevels.back();
+        const TTable<TEntry>& Top = FLevels.back();
         for (std::size_t i = 0; i < Top.size(); ++i)
             Descend(FLevels.size() - 1, i, R, Visit);
     }
@@ -111,7 +116,7 @@ private:
 
     /// Sorts Level in tiles (by x, then by y within a slice) and makes one
     /// parent per Fanout neighbours.
-    static std::vector<TEntry> Pack(std::vector<TEntry>& Level)
+    static TTable<TEntry> Pack(TTable<TEntry>& Level)
     {
         const auto CenterX = [](const TEntry& E) { return E.Box.Xmin + E.Box.Xmax; };
         const auto CenterY = [](const TEntry& E) { return E.Box.Ymin + E.Box.Ymax; };
@@ -125,7 +130,7 @@ private:
                       Level.begin() +
                           static_cast<std::ptrdiff_t>(std::min(s + SliceSize, Level.size())),
                       [&](const TEntry& L, const TEntry& R) { return CenterY(L) < CenterY(R); });
-        std::vector<TEntry> Up;
+        TTable<TEntry> Up(Level.get_allocator());
         for (std::size_t i = 0; i < Level.size(); i += Fanout) {
             const std::size_t End = std::min(i + Fanout, Level.size());
             TEntry Parent{Level[i].Box, static_cast<int>(i), static_cast<int>(End - i)};
@@ -136,7 +141,7 @@ private:
         return Up;
     }
 
-    std::vector<std::vector<TEntry>> FLevels;
+    TTable<TTable<TEntry>> FLevels;
 };
 
 /// A monotone order of directions counter-clockwise from +x, in [0, 4).
@@ -149,17 +154,20 @@ double PseudoAngle(double DX, double DY)
 /// The arrangement of the rings and its faces.
 class TArrangement {
 public:
-    explicit TArrangement(double Precision) : FPrecision(Precision), FGrid(Precision / 10) {}
+    /// An empty arrangement for about RingPoints ring points; Precision as
+    /// for TraceRingRegion.
+    TArrangement(double Precision, std::size_t RingPoints)
+        : FArena(ArenaSize(RingPoints)), FPrecision(Precision), FGrid(Precision / 10)
+    {
+        // The ring points and segments then grow only by the crossings.
+        FPoints.reserve(RingPoints);
+        FSegments.reserve(RingPoints);
+    }
 
     /// Appends the rings' points, rounded, and their segments; false for a
     /// point beyond the grid. Nodes that coincide are joined while noding.
     bool AddRings(const TModelPointDynMatrix& Rings, bool Winding)
     {
-        std::size_t Total = FPoints.size();
-        for (const TModelPointDynArray& Ring : Rings)
-            Total += Ring.size();
-        FPoints.reserve(Total);
-        FSegments.reserve(Total);
         for (const TModelPointDynArray& Ring : Rings) {
             const std::size_t First = FPoints.size();
             for (const TModelPoint& P : Ring) {
@@ -192,13 +200,15 @@ public:
         FAlias.resize(FPoints.size());
         std::iota(FAlias.begin(), FAlias.end(), 0);
         MakeChains();
-        std::vector<TBox> Boxes(FChains.size());
+        TTable<TBox> Boxes(FChains.size(), &FArena);
         for (std::size_t c = 0; c < FChains.size(); ++c)
             Boxes[c] = RangeBox(FChains[c].First, FChains[c].Last).Grown(FPrecision);
-        TBoxTree(Boxes).Pairs([&](int c, int d) {
+        TBoxTree(Boxes, &FArena).Pairs([&](int c, int d) {
             const TChain& C = FChains[static_cast<std::size_t>(c)];
             const TChain& D = FChains[static_cast<std::size_t>(d)];
-            Overlap(C.First, C.Last, D.First, D.Last);
+            const TRange RC = RangeOf(C.First, C.Last), RD = RangeOf(D.First, D.Last);
+            if (Meet(RC, RD))
+                Overlap(RC, RD);
         });
         MakeEdges();
     }
@@ -210,11 +220,20 @@ public:
     }
 
 private:
+    /// The first block of the arena: what the tables of an arrangement of
+    /// few crossings take per ring point, about 100 bytes.
+    static std::size_t ArenaSize(std::size_t RingPoints) { return 4096 + 112 * RingPoints; }
+
     struct TSegment {
         int A, B, Ring;
     };
     struct TChain {
         int First, Last;
+    };
+    /// The segments First .. Last of one monotone chain and their box.
+    struct TRange {
+        int First, Last;
+        TBox Box;
     };
     struct TSplit {
         int Segment;
@@ -326,24 +345,39 @@ private:
         }
     }
 
-    /// Finds the meetings of the segments of two chain ranges by halving the
-    /// longer range while the boxes meet.
-    void Overlap(int S0, int E0, int S1, int E1)
+    TRange RangeOf(int First, int Last) const { return {First, Last, RangeBox(First, Last)}; }
+    /// Whether R0's box, grown by the precision, meets R1's.
+    bool Meet(const TRange& R0, const TRange& R1) const
     {
-        if (!RangeBox(S0, E0).Grown(FPrecision).Meets(RangeBox(S1, E1)))
-            return;
-        if (S0 == E0 && S1 == E1) {
-            Intersect(S0, S1);
+        return R0.Box.Grown(FPrecision).Meets(R1.Box);
+    }
+
+    /// Finds the meetings of the segments of two chain ranges whose boxes
+    /// meet by halving the longer range while the boxes meet. Each half's box
+    /// is made once and tested before the call: most halves are far apart,
+    /// and the pairs of chains run to millions of halvings.
+    void Overlap(const TRange& R0, const TRange& R1)
+    {
+        if (R0.First == R0.Last && R1.First == R1.Last) {
+            Intersect(R0.First, R1.First);
             return;
         }
-        if (E0 - S0 >= E1 - S1) {
-            const int M = S0 + (E0 - S0) / 2;
-            Overlap(S0, M, S1, E1);
-            Overlap(M + 1, E0, S1, E1);
+        if (R0.Last - R0.First >= R1.Last - R1.First) {
+            const int M = R0.First + (R0.Last - R0.First) / 2;
+            const TRange Low = RangeOf(R0.First, M);
+            if (Meet(Low, R1))
+                Overlap(Low, R1);
+            const TRange High = RangeOf(M + 1, R0.Last);
+            if (Meet(High, R1))
+                Overlap(High, R1);
         } else {
-            const int M = S1 + (E1 - S1) / 2;
-            Overlap(S0, E0, S1, M);
-            Overlap(S0, E0, M + 1, E1);
+            const int M = R1.First + (R1.Last - R1.First) / 2;
+            const TRange Low = RangeOf(R1.First, M);
+            if (Meet(R0, Low))
+                Overlap(R0, Low);
+            const TRange High = RangeOf(M + 1, R1.Last);
+            if (Meet(R0, High))
+                Overlap(R0, High);
         }
     }
 
@@ -444,8 +478,8 @@ private:
             JoinNear(From, Segment(S).B);
         }
         // Edges by their first node, each list linked through Link.
-        std::vector<int> Head(FPoints.size(), -1);
-        std::vector<int> Link;
+        TTable<int> Head(FPoints.size(), -1, &FArena);
+        TTable<int> Link(&FArena);
         Link.reserve(FSegments.size() + FSplits.size());
         FEdges.reserve(FSegments.size() + FSplits.size());
         ForEachPiece([&](int From, int To, const TSegment& Seg) {
@@ -480,15 +514,15 @@ private:
     {
         const std::size_t NodeCount = FPoints.size();
         // Edges round each node: FAround[FStart[v] .. FStart[v + 1]).
-        std::vector<int> Start(NodeCount + 1, 0);
+        TTable<int> Start(NodeCount + 1, 0, &FArena);
         for (const TEdge& E : FEdges) {
             ++Start[static_cast<std::size_t>(E.U) + 1];
             ++Start[static_cast<std::size_t>(E.V) + 1];
         }
         std::partial_sum(Start.begin(), Start.end(), Start.begin());
-        std::vector<int> Around(FEdges.size() * 2);
+        TTable<int> Around(FEdges.size() * 2, &FArena);
         {
-            std::vector<int> Fill(Start.begin(), Start.end() - 1);
+            TTable<int> Fill(Start.begin(), Start.end() - 1, &FArena);
             for (std::size_t e = 0; e < FEdges.size(); ++e) {
                 Around[static_cast<std::size_t>(Fill[static_cast<std::size_t>(FEdges[e].U)]++)] =
                     static_cast<int>(e);
@@ -499,10 +533,12 @@ private:
         const auto Degree = [&](int V) {
             return Start[static_cast<std::size_t>(V) + 1] - Start[static_cast<std::size_t>(V)];
         };
-        std::vector<char> Branch(NodeCount, 0);
+        TTable<char> Branch(NodeCount, 0, &FArena);
         for (std::size_t v = 0; v < NodeCount; ++v)
             Branch[v] = Degree(static_cast<int>(v)) != 2 && Degree(static_cast<int>(v)) > 0;
-        std::vector<char> Used(FEdges.size(), 0);
+        TTable<char> Used(FEdges.size(), 0, &FArena);
+        // A link holds its edges and one node more, and has one edge at least.
+        FLinkNodes.reserve(FEdges.size() * 2);
         // Walks from Node along edge First to the next branch node.
         const auto Walk = [&](int Node, int First) {
             TLink Link{static_cast<int>(FLinkNodes.size()), 0, 0, false, 0};
@@ -571,9 +607,9 @@ private:
         MakeLinks();
         const int HalfCount = static_cast<int>(FLinks.size() * 2);
         // Half-edges by origin, counter-clockwise round it.
-        std::vector<int> Order(static_cast<std::size_t>(HalfCount));
+        TTable<int> Order(static_cast<std::size_t>(HalfCount), &FArena);
         std::iota(Order.begin(), Order.end(), 0);
-        std::vector<double> Angle(static_cast<std::size_t>(HalfCount));
+        TTable<double> Angle(static_cast<std::size_t>(HalfCount), &FArena);
         for (int H = 0; H < HalfCount; ++H) {
             const TModelPoint& A = PointOf(Origin(H));
             const TModelPoint& B = PointOf(Second(H));
@@ -622,8 +658,8 @@ private:
         // Parts: faces joined across their edges. Per part nodes - edges +
         // faces must be 2, and one face, the outer one, runs clockwise.
         FFacePart.assign(FFaceFirst.size(), -1);
-        std::vector<int> Euler;
-        std::vector<int> Stack;
+        TTable<int> Euler(&FArena);
+        TTable<int> Stack(&FArena);
         for (std::size_t f0 = 0; f0 < FFaceFirst.size(); ++f0) {
             if (FFacePart[f0] >= 0)
                 continue;
@@ -724,7 +760,7 @@ private:
     void IndexPieces()
     {
         constexpr int Run = 16;
-        std::vector<TBox> Boxes;
+        TTable<TBox> Boxes(&FArena);
         for (std::size_t k = 0; k < FLinks.size(); ++k) {
             const TLink& L = FLinks[k];
             for (int i = 0; i + 1 < L.Count; i += Run) {
@@ -738,7 +774,7 @@ private:
                 Boxes.push_back(Box);
             }
         }
-        FRunTree = std::make_unique<TBoxTree>(Boxes);
+        FRunTree = std::make_unique<TBoxTree>(Boxes, &FArena);
     }
 
     /// The winding number and parity that the links of the other parts give
@@ -772,7 +808,7 @@ private:
         // A few parts are placed faster by reading every piece.
         if (FOuterFace.size() > 8)
             IndexPieces();
-        std::vector<int> Queue;
+        TTable<int> Queue(&FArena);
         for (std::size_t p = 0; p < FOuterFace.size(); ++p) {
             const int Outer = FOuterFace[p];
             FValues[static_cast<std::size_t>(Outer)] =
@@ -805,7 +841,7 @@ private:
     bool TraceBoundary(TModelPointDynMatrix& Result)
     {
         const int HalfCount = static_cast<int>(FLinks.size() * 2);
-        std::vector<char> Bound(static_cast<std::size_t>(HalfCount), 0);
+        TTable<char> Bound(static_cast<std::size_t>(HalfCount), 0, &FArena);
         for (int H = 0; H < HalfCount; ++H) {
             // The face on the left of H is outside, the one on its right inside.
             const bool Left =
@@ -856,48 +892,55 @@ private:
         return true;
     }
 
+    /// Holds every table in one block (more only when the guess of its size
+    /// falls short), freed with the arrangement. The general allocator keeps
+    /// a block that size for the next call; the tables apart, a dozen of a
+    /// few MB each, went back to the kernel and came again as fresh pages,
+    /// one fault per 4 KB, which cost a large arrangement more than all of
+    /// its arithmetic.
+    std::pmr::monotonic_buffer_resource FArena;
     double FPrecision;
     double FGrid;
     /// Node positions; FAlias joins nodes that coincide (see Alias).
-    TModelPointDynArray FPoints;
-    std::vector<int> FAlias;
-    std::vector<TSegment> FSegments;
+    TTable<TModelPoint> FPoints{&FArena};
+    TTable<int> FAlias{&FArena};
+    TTable<TSegment> FSegments{&FArena};
     /// Per ring: whether it counts by winding (else by parity), and the end
     /// of its segments.
-    std::vector<bool> FRingWinding;
-    std::vector<int> FRingEnds;
-    std::vector<TChain> FChains;
-    std::vector<TSplit> FSplits;
-    std::vector<TEdge> FEdges;
+    TTable<bool> FRingWinding = TTable<bool>(&FArena);
+    TTable<int> FRingEnds{&FArena};
+    TTable<TChain> FChains{&FArena};
+    TTable<TSplit> FSplits{&FArena};
+    TTable<TEdge> FEdges{&FArena};
     /// The links' nodes, each link a range of FLinkNodes; the point areas
     /// are taken about.
-    std::vector<int> FLinkNodes;
-    std::vector<TLink> FLinks;
+    TTable<int> FLinkNodes{&FArena};
+    TTable<TLink> FLinks{&FArena};
     TModelPoint FOrigin{0, 0};
     /// Half-edges sorted by origin and counter-clockwise round it: FOrder;
     /// per half-edge its place there, the start and size of its origin's
     /// run, and the next half-edge round the face on its left.
-    std::vector<int> FOrder;
-    std::vector<int> FPos;
-    std::vector<int> FGroupStart;
-    std::vector<int> FGroupSize;
-    std::vector<int> FNext;
+    TTable<int> FOrder{&FArena};
+    TTable<int> FPos{&FArena};
+    TTable<int> FGroupStart{&FArena};
+    TTable<int> FGroupSize{&FArena};
+    TTable<int> FNext{&FArena};
     /// Per half-edge the face on its left; per face its first half-edge,
     /// twice its area about a point and its value.
-    std::vector<int> FFace;
-    std::vector<int> FFaceFirst;
-    std::vector<double> FFaceArea;
-    std::vector<TValue> FValues;
+    TTable<int> FFace{&FArena};
+    TTable<int> FFaceFirst{&FArena};
+    TTable<double> FFaceArea{&FArena};
+    TTable<TValue> FValues{&FArena};
     /// Runs of pieces under a box tree, when many parts are placed.
-    std::vector<TRun> FRuns;
+    TTable<TRun> FRuns{&FArena};
     std::unique_ptr<TBoxTree> FRunTree;
     double FXmin = std::numeric_limits<double>::max();
     double FXmax = -std::numeric_limits<double>::max();
     /// Per face its part (the faces joined across edges); per part its
     /// outer face and its leftmost node.
-    std::vector<int> FFacePart;
-    std::vector<int> FOuterFace;
-    std::vector<int> FLowest;
+    TTable<int> FFacePart{&FArena};
+    TTable<int> FOuterFace{&FArena};
+    TTable<int> FLowest{&FArena};
 };
 
 } // namespace
@@ -908,7 +951,11 @@ std::optional<TModelPointDynMatrix> TraceRingRegion(const TModelPointDynMatrix& 
 {
     if (!(Precision > 0))
         return std::nullopt;
-    TArrangement Arrangement(Precision);
+    std::size_t Count = 0;
+    for (const TModelPointDynMatrix* Rings : {&WindingRings, &EvenOddRings})
+        for (const TModelPointDynArray& Ring : *Rings)
+            Count += Ring.size();
+    TArrangement Arrangement(Precision, Count);
     if (!Arrangement.AddRings(WindingRings, true) || !Arrangement.AddRings(EvenOddRings, false))
         return std::nullopt;
     Arrangement.Node();
