@@ -59,9 +59,16 @@ public:
     template <class TVisit> void Pairs(TVisit&& Visit) const
     {
         const std::size_t Top = FLevels.size() - 1;
-        for (std::size_t i = 0; i < FLevels[Top].size(); ++i)
-            for (std::size_t j = i; j < FLevels[Top].size(); ++j)
-                PairsOf(Top, i, j, Visit);
+        const TTable<TEntry>& Entries = FLevels[Top];
+        for (std::size_t i = 0; i < Entries.size(); ++i)
+            for (std::size_t j = i; j < Entries.size(); ++j) {
+                if (!Entries[i].Box.Meets(Entries[j].Box))
+                    continue;
+                if (Top > 0)
+                    PairsOf(Top, i, j, Visit);
+                else if (i != j)
+                    Visit(Entries[i].First, Entries[j].First);
+            }
     }
 
     /// Calls Visit(item) for every box that meets R.
@@ -82,22 +89,27 @@ private:
         int Count;
     };
 
+    /// The pairs under two entries of a level above the items whose boxes
+    /// meet. The children's boxes are tested here, before any call: most
+    /// of the pairs of neighbours do not meet.
     template <class TVisit>
     void PairsOf(std::size_t LevelIndex, std::size_t A, std::size_t B, TVisit& Visit) const
     {
         const TEntry& EA = FLevels[LevelIndex][A];
         const TEntry& EB = FLevels[LevelIndex][B];
-        if (!EA.Box.Meets(EB.Box))
-            return;
-        if (LevelIndex == 0) {
-            if (A != B)
-                Visit(EA.First, EB.First);
-            return;
+        const TTable<TEntry>& Below = FLevels[LevelIndex - 1];
+        for (int a = 0; a < EA.Count; ++a) {
+            const auto CA = static_cast<std::size_t>(EA.First + a);
+            for (int b = A == B ? a : 0; b < EB.Count; ++b) {
+                const auto CB = static_cast<std::size_t>(EB.First + b);
+                if (!Below[CA].Box.Meets(Below[CB].Box))
+                    continue;
+                if (LevelIndex > 1)
+                    PairsOf(LevelIndex - 1, CA, CB, Visit);
+                else if (CA != CB)
+                    Visit(Below[CA].First, Below[CB].First);
+            }
         }
-        for (int a = 0; a < EA.Count; ++a)
-            for (int b = A == B ? a : 0; b < EB.Count; ++b)
-                PairsOf(LevelIndex - 1, static_cast<std::size_t>(EA.First + a),
-                        static_cast<std::size_t>(EB.First + b), Visit);
     }
 
     template <class TVisit>
