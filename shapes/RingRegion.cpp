@@ -3,6 +3,7 @@
 #include "geometry/Orientation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -357,6 +358,9 @@ private:
         }
     }
 
+    /// Below this many segments a side, ranges are searched pair by pair.
+    static constexpr int LeafSegments = 8;
+
     TRange RangeOf(int First, int Last) const { return {First, Last, RangeBox(First, Last)}; }
     /// Whether R0's box, grown by the precision, meets R1's.
     bool Meet(const TRange& R0, const TRange& R1) const
@@ -370,8 +374,19 @@ private:
     /// and the pairs of chains run to millions of halvings.
     void Overlap(const TRange& R0, const TRange& R1)
     {
-        if (R0.First == R0.Last && R1.First == R1.Last) {
-            Intersect(R0.First, R1.First);
+        if (R0.Last - R0.First < LeafSegments && R1.Last - R1.First < LeafSegments) {
+            // Halving short ranges costs more than testing their pairs.
+            std::array<TBox, LeafSegments> Boxes;
+            for (int T = R1.First; T <= R1.Last; ++T)
+                Boxes[static_cast<std::size_t>(T - R1.First)] = RangeBox(T, T);
+            for (int S = R0.First; S <= R0.Last; ++S) {
+                const TBox Grown = RangeBox(S, S).Grown(FPrecision);
+                if (!Grown.Meets(R1.Box))
+                    continue;
+                for (int T = R1.First; T <= R1.Last; ++T)
+                    if (Grown.Meets(Boxes[static_cast<std::size_t>(T - R1.First)]))
+                        Intersect(S, T);
+            }
             return;
         }
         if (R0.Last - R0.First >= R1.Last - R1.First) {
