@@ -339,6 +339,12 @@ private:
         return BoxOf(PointOf(Segment(First).A), PointOf(Segment(Last).B));
     }
 
+    TBox SegmentBox(int S) const
+    {
+        const TSegment& G = Segment(S);
+        return BoxOf(PointOf(G.A), PointOf(G.B));
+    }
+
     void MakeChains()
     {
         const auto Quadrant = [&](const TSegment& S) {
@@ -378,9 +384,9 @@ private:
             // Halving short ranges costs more than testing their pairs.
             std::array<TBox, LeafSegments> Boxes;
             for (int T = R1.First; T <= R1.Last; ++T)
-                Boxes[static_cast<std::size_t>(T - R1.First)] = RangeBox(T, T);
+                Boxes[static_cast<std::size_t>(T - R1.First)] = SegmentBox(T);
             for (int S = R0.First; S <= R0.Last; ++S) {
-                const TBox Grown = RangeBox(S, S).Grown(FPrecision);
+                const TBox Grown = SegmentBox(S).Grown(FPrecision);
                 if (!Grown.Meets(R1.Box))
                     continue;
                 for (int T = R1.First; T <= R1.Last; ++T)
@@ -828,18 +834,87 @@ private:
         return V;
     }
 
+    /// The value at Q, the leftmost node of Part, from the nearest piece of
+    /// another part that the ray from Q towards -x crosses: the value of the
+    /// face on Q's side of it. That piece's part has its leftmost node left
+    /// of Q, so with the parts placed in the order of those nodes its faces
+    /// have their values. The ray grows until it reaches a crossing. false
+    /// when two crossings lie within the precision of each other (where
+    /// the order along the ray is not sure), or the face has no value.
+    bool NearestValue(const TModelPoint& Q, int Part, TValue& V) const
+    {
+        const double Extent = FXmax - FXmin;
+        for (double Reach = Extent / 64; Reach > 0; Reach *= 2) {
+            const double From = Q.X - Reach;
+            double Best = -std::numeric_limits<double>::max();
+            int Face = -1;
+            bool Clear = true;
+            FRunTree->Query(TBox{From, Q.Y, Q.X, Q.Y}, [&](int r) {
+                const TRun& R = FRuns[static_cast<std::size_t>(r)];
+                if (PartOfHalf(R.Link * 2) == Part)
+                    return;
+                const TLink& L = FLinks[static_cast<std::size_t>(R.Link)];
+                for (int i = R.From; i < R.To; ++i) {
+                    const TModelPoint& A = PointOf(LinkNode(L, i));
+                    const TModelPoint& B = PointOf(LinkNode(L, i + 1));
+                    const bool Up = A.Y <= Q.Y && B.Y > Q.Y;
+                    const bool Down = B.Y <= Q.Y && A.Y > Q.Y;
+                    if (!Up && !Down)
+                        continue;
+                    // Left of Q: Q lies right of an upward piece, left of a
+                    // downward one.
+                    const int Side = Orientation(A, B, Q);
+                    if (Side == 0)
+                        Clear = false;
+                    if (Up ? Side >= 0 : Side <= 0)
+                        continue;
+                    const double X = A.X + (Q.Y - A.Y) * (B.X - A.X) / (B.Y - A.Y);
+                    if (X > Best + FPrecision) {
+                        Best = X;
+                        Face = FFace[static_cast<std::size_t>(R.Link * 2 + (Up ? 1 : 0))];
+                    } else if (X >= Best - FPrecision) {
+                        Clear = false;
+                    }
+                }
+            });
+            if (!Clear)
+                return false;
+            if (Face >= 0 && Best - FPrecision >= From) {
+                V = FValues[static_cast<std::size_t>(Face)];
+                return V.Known;
+            }
+            if (From < FXmin) {
+                V = TValue{0, false, true};
+                return Face < 0;
+            }
+        }
+        return false;
+    }
+
     /// Every face's value, walking from the outer face of each part.
     bool ValueFaces()
     {
         FValues.assign(FFaceFirst.size(), TValue{});
         // A few parts are placed faster by reading every piece.
-        if (FOuterFace.size() > 8)
+        const bool Indexed = FOuterFace.size() > 8;
+        if (Indexed)
             IndexPieces();
+        // Parts from left to right, for NearestValue.
+        TTable<int> Parts(FOuterFace.size(), &FArena);
+        std::iota(Parts.begin(), Parts.end(), 0);
+        if (Indexed)
+            std::sort(Parts.begin(), Parts.end(), [&](int L, int R) {
+                const TModelPoint& PL = PointOf(FLowest[static_cast<std::size_t>(L)]);
+                const TModelPoint& PR = PointOf(FLowest[static_cast<std::size_t>(R)]);
+                return PL.X < PR.X || (PL.X == PR.X && (PL.Y < PR.Y || (PL.Y == PR.Y && L < R)));
+            });
         TTable<int> Queue(&FArena);
-        for (std::size_t p = 0; p < FOuterFace.size(); ++p) {
-            const int Outer = FOuterFace[p];
-            FValues[static_cast<std::size_t>(Outer)] =
-                ValueAt(PointOf(FLowest[p]), static_cast<int>(p));
+        for (const int p : Parts) {
+            const int Outer = FOuterFace[static_cast<std::size_t>(p)];
+            const TModelPoint& Q = PointOf(FLowest[static_cast<std::size_t>(p)]);
+            TValue& Start = FValues[static_cast<std::size_t>(Outer)];
+            if (!Indexed || !NearestValue(Q, p, Start))
+                Start = ValueAt(Q, p);
             Queue.assign(1, Outer);
             while (!Queue.empty()) {
                 const int Face = Queue.back();
