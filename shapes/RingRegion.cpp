@@ -90,9 +90,9 @@ private:
         int Count;
     };
 
-    /// The pairs under two entries of a level above the items whose boxes
-    /// meet. The children's boxes are tested here, before any call: most
-    /// of the pairs of neighbours do not meet.
+    /// Visits the pairs of items under entries A and B of a level above the
+    /// items (whose boxes meet) that meet. The children's boxes are tested
+    /// here, before any call: most pairs of neighbours do not meet.
     template <class TVisit>
     void PairsOf(std::size_t LevelIndex, std::size_t A, std::size_t B, TVisit& Visit) const
     {
@@ -234,7 +234,7 @@ public:
 
 private:
     /// The first block of the arena: what the tables of an arrangement of
-    /// few crossings take per ring point, about 100 bytes.
+    /// few crossings take, some 110 bytes per ring point.
     static std::size_t ArenaSize(std::size_t RingPoints) { return 4096 + 112 * RingPoints; }
 
     struct TSegment {
