@@ -639,30 +639,36 @@ private:
     {
         MakeLinks();
         const int HalfCount = static_cast<int>(FLinks.size() * 2);
-        // Half-edges by origin, counter-clockwise round it.
-        TTable<int> Order(static_cast<std::size_t>(HalfCount), &FArena);
-        std::iota(Order.begin(), Order.end(), 0);
-        TTable<double> Angle(static_cast<std::size_t>(HalfCount), &FArena);
+        // Half-edges by origin, counter-clockwise round it. The keys sit
+        // beside each half-edge: reading them through its link at every
+        // comparison cost more than the rest of the faces.
+        struct TKey {
+            int Origin;
+            double Angle;
+            int Half;
+        };
+        TTable<TKey> Keys(static_cast<std::size_t>(HalfCount), &FArena);
         for (int H = 0; H < HalfCount; ++H) {
             const TModelPoint& A = PointOf(Origin(H));
             const TModelPoint& B = PointOf(Second(H));
-            Angle[static_cast<std::size_t>(H)] = PseudoAngle(B.X - A.X, B.Y - A.Y);
+            Keys[static_cast<std::size_t>(H)] = {Origin(H), PseudoAngle(B.X - A.X, B.Y - A.Y), H};
         }
-        std::sort(Order.begin(), Order.end(), [&](int L, int R) {
-            const int OL = Origin(L), OR = Origin(R);
-            return OL < OR || (OL == OR && Angle[static_cast<std::size_t>(L)] <
-                                               Angle[static_cast<std::size_t>(R)]);
+        std::sort(Keys.begin(), Keys.end(), [](const TKey& L, const TKey& R) {
+            return L.Origin < R.Origin || (L.Origin == R.Origin && L.Angle < R.Angle);
         });
+        TTable<int> Order(static_cast<std::size_t>(HalfCount), &FArena);
         FPos.assign(static_cast<std::size_t>(HalfCount), 0);
         FGroupStart.assign(static_cast<std::size_t>(HalfCount), 0);
         FGroupSize.assign(static_cast<std::size_t>(HalfCount), 0);
         for (int i = 0; i < HalfCount;) {
             int j = i;
-            while (j < HalfCount && Origin(Order[static_cast<std::size_t>(j)]) ==
-                                        Origin(Order[static_cast<std::size_t>(i)]))
+            while (j < HalfCount && Keys[static_cast<std::size_t>(j)].Origin ==
+                                        Keys[static_cast<std::size_t>(i)].Origin)
                 ++j;
             for (int k = i; k < j; ++k) {
-                const auto H = static_cast<std::size_t>(Order[static_cast<std::size_t>(k)]);
+                const int Half = Keys[static_cast<std::size_t>(k)].Half;
+                const auto H = static_cast<std::size_t>(Half);
+                Order[static_cast<std::size_t>(k)] = Half;
                 FPos[H] = k;
                 FGroupStart[H] = i;
                 FGroupSize[H] = j - i;
