@@ -40,6 +40,48 @@ TBox BoxOf(const TModelPoint& A, const TModelPoint& B)
 /// A table of the arrangement, on the memory of its arena.
 template <class T> using TTable = std::pmr::vector<T>;
 
+/// Memory for the tables of one arrangement: carved one after another from
+/// a block of a size given up front, and from the general allocator table
+/// by table once the block is used up. The general allocator keeps a
+/// freed block that large for the next one; a dozen tables of a few MB
+/// each went back to the kernel and came again as fresh pages, one fault
+/// per 4 KB, which cost a large arrangement more than all its arithmetic.
+/// Tables carved from the block stay there until the arena goes.
+class TArena final : public std::pmr::memory_resource {
+public:
+    /// An arena with a block of Size bytes, which it owns.
+    explicit TArena(std::size_t Size)
+        : FBlock(std::make_unique_for_overwrite<std::byte[]>(Size)), FSize(Size)
+    {
+    }
+
+private:
+    void* do_allocate(std::size_t Bytes, std::size_t Alignment) override
+    {
+        const std::size_t Start = (FUsed + Alignment - 1) / Alignment * Alignment;
+        if (Start <= FSize && Bytes <= FSize - Start) {
+            FUsed = Start + Bytes;
+            return FBlock.get() + Start;
+        }
+        return std::pmr::new_delete_resource()->allocate(Bytes, Alignment);
+    }
+    void do_deallocate(void* P, std::size_t Bytes, std::size_t Alignment) override
+    {
+        const auto Address = reinterpret_cast<std::uintptr_t>(P);
+        const auto First = reinterpret_cast<std::uintptr_t>(FBlock.get());
+        if (Address - First >= FSize)
+            std::pmr::new_delete_resource()->deallocate(P, Bytes, Alignment);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& Other) const noexcept override
+    {
+        return this == &Other;
+    }
+
+    std::unique_ptr<std::byte[]> FBlock;
+    std::size_t FSize;
+    std::size_t FUsed = 0;
+};
+
 /// A static tree of boxes packed by sorted tiles, for the pairs of boxes
 /// that meet.
 class TBoxTree {
@@ -233,8 +275,8 @@ public:
     }
 
 private:
-    /// The first block of the arena: what the tables of an arrangement of
-    /// few crossings take, some 110 bytes per ring point.
+    /// The block of the arena: what the tables of an arrangement of few
+    /// crossings take, some 110 bytes per ring point.
     static std::size_t ArenaSize(std::size_t RingPoints) { return 4096 + 112 * RingPoints; }
 
     struct TSegment {
@@ -1000,13 +1042,8 @@ private:
         return true;
     }
 
-    /// Holds every table in one block (more only when the guess of its size
-    /// falls short), freed with the arrangement. The general allocator keeps
-    /// a block that size for the next call; the tables apart, a dozen of a
-    /// few MB each, went back to the kernel and came again as fresh pages,
-    /// one fault per 4 KB, which cost a large arrangement more than all of
-    /// its arithmetic.
-    std::pmr::monotonic_buffer_resource FArena;
+    /// Holds the tables, all of them where the arrangement has few crossings.
+    TArena FArena;
     double FPrecision;
     double FGrid;
     /// Node positions; FAlias joins nodes that coincide (see Alias).
