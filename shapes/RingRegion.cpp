@@ -3,10 +3,12 @@
 #include "geometry/Orientation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <memory_resource>
 #include <numeric>
 #include <vector>
 
@@ -35,13 +37,59 @@ TBox BoxOf(const TModelPoint& A, const TModelPoint& B)
     return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
 }
 
+/// A table of the arrangement, on the memory of its arena.
+template <class T> using TTable = std::pmr::vector<T>;
+
+/// Memory for the tables of one arrangement: carved one after another from
+/// a block of a size given up front, and from the general allocator table
+/// by table once the block is used up. The general allocator keeps a
+/// freed block that large for the next one; a dozen tables of a few MB
+/// each went back to the kernel and came again as fresh pages, one fault
+/// per 4 KB, which cost a large arrangement more than all its arithmetic.
+/// Tables carved from the block stay there until the arena goes.
+class TArena final : public std::pmr::memory_resource {
+public:
+    /// An arena with a block of Size bytes, which it owns.
+    explicit TArena(std::size_t Size)
+        : FBlock(std::make_unique_for_overwrite<std::byte[]>(Size)), FSize(Size)
+    {
+    }
+
+private:
+    void* do_allocate(std::size_t Bytes, std::size_t Alignment) override
+    {
+        const std::size_t Start = (FUsed + Alignment - 1) / Alignment * Alignment;
+        if (Start <= FSize && Bytes <= FSize - Start) {
+            FUsed = Start + Bytes;
+            return FBlock.get() + Start;
+        }
+        return std::pmr::new_delete_resource()->allocate(Bytes, Alignment);
+    }
+    void do_deallocate(void* P, std::size_t Bytes, std::size_t Alignment) override
+    {
+        const auto Address = reinterpret_cast<std::uintptr_t>(P);
+        const auto First = reinterpret_cast<std::uintptr_t>(FBlock.get());
+        if (Address - First >= FSize)
+            std::pmr::new_delete_resource()->deallocate(P, Bytes, Alignment);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& Other) const noexcept override
+    {
+        return this == &Other;
+    }
+
+    std::unique_ptr<std::byte[]> FBlock;
+    std::size_t FSize;
+    std::size_t FUsed = 0;
+};
+
 /// A static tree of boxes packed by sorted tiles, for the pairs of boxes
 /// that meet.
 class TBoxTree {
 public:
-    explicit TBoxTree(const std::vector<TBox>& Boxes)
+    /// The tree of Boxes, its levels on Memory.
+    TBoxTree(const TTable<TBox>& Boxes, std::pmr::memory_resource* Memory) : FLevels(Memory)
     {
-        std::vector<TEntry> Level(Boxes.size());
+        TTable<TEntry> Level(Boxes.size(), Memory);
         for (std::size_t i = 0; i < Boxes.size(); ++i)
             Level[i] = {Boxes[i], static_cast<int>(i), 0};
         FLevels.push_back(std::move(Level));
@@ -54,15 +102,22 @@ public:
     template <class TVisit> void Pairs(TVisit&& Visit) const
     {
         const std::size_t Top = FLevels.size() - 1;
-        for (std::size_t i = 0; i < FLevels[Top].size(); ++i)
-            for (std::size_t j = i; j < FLevels[Top].size(); ++j)
-                PairsOf(Top, i, j, Visit);
+        const TTable<TEntry>& Entries = FLevels[Top];
+        for (std::size_t i = 0; i < Entries.size(); ++i)
+            for (std::size_t j = i; j < Entries.size(); ++j) {
+                if (!Entries[i].Box.Meets(Entries[j].Box))
+                    continue;
+                if (Top > 0)
+                    PairsOf(Top, i, j, Visit);
+                else if (i != j)
+                    Visit(Entries[i].First, Entries[j].First);
+            }
     }
 
     /// Calls Visit(item) for every box that meets R.
     template <class TVisit> void Query(const TBox& R, TVisit&& Visit) const
     {
-        const std::vector<TEntry>& Top = FLevels.back();
+        const TTable<TEntry>& Top = FLevels.back();
         for (std::size_t i = 0; i < Top.size(); ++i)
             Descend(FLevels.size() - 1, i, R, Visit);
     }
@@ -77,22 +132,27 @@ private:
         int Count;
     };
 
+    /// Visits the pairs of items under entries A and B of a level above the
+    /// items (whose boxes meet) that meet. The children's boxes are tested
+    /// here, before any call: most pairs of neighbours do not meet.
     template <class TVisit>
     void PairsOf(std::size_t LevelIndex, std::size_t A, std::size_t B, TVisit& Visit) const
     {
         const TEntry& EA = FLevels[LevelIndex][A];
         const TEntry& EB = FLevels[LevelIndex][B];
-        if (!EA.Box.Meets(EB.Box))
-            return;
-        if (LevelIndex == 0) {
-            if (A != B)
-                Visit(EA.First, EB.First);
-            return;
+        const TTable<TEntry>& Below = FLevels[LevelIndex - 1];
+        for (int a = 0; a < EA.Count; ++a) {
+            const auto CA = static_cast<std::size_t>(EA.First + a);
+            for (int b = A == B ? a : 0; b < EB.Count; ++b) {
+                const auto CB = static_cast<std::size_t>(EB.First + b);
+                if (!Below[CA].Box.Meets(Below[CB].Box))
+                    continue;
+                if (LevelIndex > 1)
+                    PairsOf(LevelIndex - 1, CA, CB, Visit);
+                else if (CA != CB)
+                    Visit(Below[CA].First, Below[CB].First);
+            }
         }
-        for (int a = 0; a < EA.Count; ++a)
-            for (int b = A == B ? a : 0; b < EB.Count; ++b)
-                PairsOf(LevelIndex - 1, static_cast<std::size_t>(EA.First + a),
-                        static_cast<std::size_t>(EB.First + b), Visit);
     }
 
     template <class TVisit>
@@ -111,7 +171,7 @@ private:
 
     /// Sorts Level in tiles (by x, then by y within a slice) and makes one
     /// parent per Fanout neighbours.
-    static std::vector<TEntry> Pack(std::vector<TEntry>& Level)
+    static TTable<TEntry> Pack(TTable<TEntry>& Level)
     {
         const auto CenterX = [](const TEntry& E) { return E.Box.Xmin + E.Box.Xmax; };
         const auto CenterY = [](const TEntry& E) { return E.Box.Ymin + E.Box.Ymax; };
@@ -125,7 +185,7 @@ private:
                       Level.begin() +
                           static_cast<std::ptrdiff_t>(std::min(s + SliceSize, Level.size())),
                       [&](const TEntry& L, const TEntry& R) { return CenterY(L) < CenterY(R); });
-        std::vector<TEntry> Up;
+        TTable<TEntry> Up(Level.get_allocator());
         for (std::size_t i = 0; i < Level.size(); i += Fanout) {
             const std::size_t End = std::min(i + Fanout, Level.size());
             TEntry Parent{Level[i].Box, static_cast<int>(i), static_cast<int>(End - i)};
@@ -136,7 +196,7 @@ private:
         return Up;
     }
 
-    std::vector<std::vector<TEntry>> FLevels;
+    TTable<TTable<TEntry>> FLevels;
 };
 
 /// A monotone order of directions counter-clockwise from +x, in [0, 4).
@@ -149,17 +209,20 @@ double PseudoAngle(double DX, double DY)
 /// The arrangement of the rings and its faces.
 class TArrangement {
 public:
-    explicit TArrangement(double Precision) : FPrecision(Precision), FGrid(Precision / 10) {}
+    /// An empty arrangement for about RingPoints ring points; Precision as
+    /// for TraceRingRegion.
+    TArrangement(double Precision, std::size_t RingPoints)
+        : FArena(ArenaSize(RingPoints)), FPrecision(Precision), FGrid(Precision / 10)
+    {
+        // The ring points and segments then grow only by the crossings.
+        FPoints.reserve(RingPoints);
+        FSegments.reserve(RingPoints);
+    }
 
     /// Appends the rings' points, rounded, and their segments; false for a
     /// point beyond the grid. Nodes that coincide are joined while noding.
     bool AddRings(const TModelPointDynMatrix& Rings, bool Winding)
     {
-        std::size_t Total = FPoints.size();
-        for (const TModelPointDynArray& Ring : Rings)
-            Total += Ring.size();
-        FPoints.reserve(Total);
-        FSegments.reserve(Total);
         for (const TModelPointDynArray& Ring : Rings) {
             const std::size_t First = FPoints.size();
             for (const TModelPoint& P : Ring) {
@@ -192,13 +255,15 @@ public:
         FAlias.resize(FPoints.size());
         std::iota(FAlias.begin(), FAlias.end(), 0);
         MakeChains();
-        std::vector<TBox> Boxes(FChains.size());
+        TTable<TBox> Boxes(FChains.size(), &FArena);
         for (std::size_t c = 0; c < FChains.size(); ++c)
             Boxes[c] = RangeBox(FChains[c].First, FChains[c].Last).Grown(FPrecision);
-        TBoxTree(Boxes).Pairs([&](int c, int d) {
+        TBoxTree(Boxes, &FArena).Pairs([&](int c, int d) {
             const TChain& C = FChains[static_cast<std::size_t>(c)];
             const TChain& D = FChains[static_cast<std::size_t>(d)];
-            Overlap(C.First, C.Last, D.First, D.Last);
+            const TRange RC = RangeOf(C.First, C.Last), RD = RangeOf(D.First, D.Last);
+            if (Meet(RC, RD))
+                Overlap(RC, RD);
         });
         MakeEdges();
     }
@@ -210,11 +275,20 @@ public:
     }
 
 private:
+    /// The block of the arena: what the tables of an arrangement of few
+    /// crossings take, some 110 bytes per ring point.
+    static std::size_t ArenaSize(std::size_t RingPoints) { return 4096 + 112 * RingPoints; }
+
     struct TSegment {
         int A, B, Ring;
     };
     struct TChain {
         int First, Last;
+    };
+    /// The segments First .. Last of one monotone chain and their box.
+    struct TRange {
+        int First, Last;
+        TBox Box;
     };
     struct TSplit {
         int Segment;
@@ -307,6 +381,12 @@ private:
         return BoxOf(PointOf(Segment(First).A), PointOf(Segment(Last).B));
     }
 
+    TBox SegmentBox(int S) const
+    {
+        const TSegment& G = Segment(S);
+        return BoxOf(PointOf(G.A), PointOf(G.B));
+    }
+
     void MakeChains()
     {
         const auto Quadrant = [&](const TSegment& S) {
@@ -326,24 +406,53 @@ private:
         }
     }
 
-    /// Finds the meetings of the segments of two chain ranges by halving the
-    /// longer range while the boxes meet.
-    void Overlap(int S0, int E0, int S1, int E1)
+    /// Below this many segments a side, ranges are searched pair by pair.
+    static constexpr int LeafSegments = 8;
+
+    TRange RangeOf(int First, int Last) const { return {First, Last, RangeBox(First, Last)}; }
+    /// Whether R0's box, grown by the precision, meets R1's.
+    bool Meet(const TRange& R0, const TRange& R1) const
     {
-        if (!RangeBox(S0, E0).Grown(FPrecision).Meets(RangeBox(S1, E1)))
-            return;
-        if (S0 == E0 && S1 == E1) {
-            Intersect(S0, S1);
+        return R0.Box.Grown(FPrecision).Meets(R1.Box);
+    }
+
+    /// Finds the meetings of the segments of two chain ranges whose boxes
+    /// meet by halving the longer range while the boxes meet. Each half's box
+    /// is made once and tested before the call: most halves are far apart,
+    /// and the pairs of chains run to millions of halvings.
+    void Overlap(const TRange& R0, const TRange& R1)
+    {
+        if (R0.Last - R0.First < LeafSegments && R1.Last - R1.First < LeafSegments) {
+            // Halving short ranges costs more than testing their pairs.
+            std::array<TBox, LeafSegments> Boxes;
+            for (int T = R1.First; T <= R1.Last; ++T)
+                Boxes[static_cast<std::size_t>(T - R1.First)] = SegmentBox(T);
+            for (int S = R0.First; S <= R0.Last; ++S) {
+                const TBox Grown = SegmentBox(S).Grown(FPrecision);
+                if (!Grown.Meets(R1.Box))
+                    continue;
+                for (int T = R1.First; T <= R1.Last; ++T)
+                    if (Grown.Meets(Boxes[static_cast<std::size_t>(T - R1.First)]))
+                        Intersect(S, T);
+            }
             return;
         }
-        if (E0 - S0 >= E1 - S1) {
-            const int M = S0 + (E0 - S0) / 2;
-            Overlap(S0, M, S1, E1);
-            Overlap(M + 1, E0, S1, E1);
+        if (R0.Last - R0.First >= R1.Last - R1.First) {
+            const int M = R0.First + (R0.Last - R0.First) / 2;
+            const TRange Low = RangeOf(R0.First, M);
+            if (Meet(Low, R1))
+                Overlap(Low, R1);
+            const TRange High = RangeOf(M + 1, R0.Last);
+            if (Meet(High, R1))
+                Overlap(High, R1);
         } else {
-            const int M = S1 + (E1 - S1) / 2;
-            Overlap(S0, E0, S1, M);
-            Overlap(S0, E0, M + 1, E1);
+            const int M = R1.First + (R1.Last - R1.First) / 2;
+            const TRange Low = RangeOf(R1.First, M);
+            if (Meet(R0, Low))
+                Overlap(R0, Low);
+            const TRange High = RangeOf(M + 1, R1.Last);
+            if (Meet(R0, High))
+                Overlap(R0, High);
         }
     }
 
@@ -444,8 +553,8 @@ private:
             JoinNear(From, Segment(S).B);
         }
         // Edges by their first node, each list linked through Link.
-        std::vector<int> Head(FPoints.size(), -1);
-        std::vector<int> Link;
+        TTable<int> Head(FPoints.size(), -1, &FArena);
+        TTable<int> Link(&FArena);
         Link.reserve(FSegments.size() + FSplits.size());
         FEdges.reserve(FSegments.size() + FSplits.size());
         ForEachPiece([&](int From, int To, const TSegment& Seg) {
@@ -480,15 +589,15 @@ private:
     {
         const std::size_t NodeCount = FPoints.size();
         // Edges round each node: FAround[FStart[v] .. FStart[v + 1]).
-        std::vector<int> Start(NodeCount + 1, 0);
+        TTable<int> Start(NodeCount + 1, 0, &FArena);
         for (const TEdge& E : FEdges) {
             ++Start[static_cast<std::size_t>(E.U) + 1];
             ++Start[static_cast<std::size_t>(E.V) + 1];
         }
         std::partial_sum(Start.begin(), Start.end(), Start.begin());
-        std::vector<int> Around(FEdges.size() * 2);
+        TTable<int> Around(FEdges.size() * 2, &FArena);
         {
-            std::vector<int> Fill(Start.begin(), Start.end() - 1);
+            TTable<int> Fill(Start.begin(), Start.end() - 1, &FArena);
             for (std::size_t e = 0; e < FEdges.size(); ++e) {
                 Around[static_cast<std::size_t>(Fill[static_cast<std::size_t>(FEdges[e].U)]++)] =
                     static_cast<int>(e);
@@ -499,10 +608,12 @@ private:
         const auto Degree = [&](int V) {
             return Start[static_cast<std::size_t>(V) + 1] - Start[static_cast<std::size_t>(V)];
         };
-        std::vector<char> Branch(NodeCount, 0);
+        TTable<char> Branch(NodeCount, 0, &FArena);
         for (std::size_t v = 0; v < NodeCount; ++v)
             Branch[v] = Degree(static_cast<int>(v)) != 2 && Degree(static_cast<int>(v)) > 0;
-        std::vector<char> Used(FEdges.size(), 0);
+        TTable<char> Used(FEdges.size(), 0, &FArena);
+        // A link holds its edges and one node more, and has one edge at least.
+        FLinkNodes.reserve(FEdges.size() * 2);
         // Walks from Node along edge First to the next branch node.
         const auto Walk = [&](int Node, int First) {
             TLink Link{static_cast<int>(FLinkNodes.size()), 0, 0, false, 0};
@@ -570,30 +681,36 @@ private:
     {
         MakeLinks();
         const int HalfCount = static_cast<int>(FLinks.size() * 2);
-        // Half-edges by origin, counter-clockwise round it.
-        std::vector<int> Order(static_cast<std::size_t>(HalfCount));
-        std::iota(Order.begin(), Order.end(), 0);
-        std::vector<double> Angle(static_cast<std::size_t>(HalfCount));
+        // Half-edges by origin, counter-clockwise round it. The keys sit
+        // beside each half-edge: reading them through its link at every
+        // comparison cost more than the rest of the faces.
+        struct TKey {
+            int Origin;
+            double Angle;
+            int Half;
+        };
+        TTable<TKey> Keys(static_cast<std::size_t>(HalfCount), &FArena);
         for (int H = 0; H < HalfCount; ++H) {
             const TModelPoint& A = PointOf(Origin(H));
             const TModelPoint& B = PointOf(Second(H));
-            Angle[static_cast<std::size_t>(H)] = PseudoAngle(B.X - A.X, B.Y - A.Y);
+            Keys[static_cast<std::size_t>(H)] = {Origin(H), PseudoAngle(B.X - A.X, B.Y - A.Y), H};
         }
-        std::sort(Order.begin(), Order.end(), [&](int L, int R) {
-            const int OL = Origin(L), OR = Origin(R);
-            return OL < OR || (OL == OR && Angle[static_cast<std::size_t>(L)] <
-                                               Angle[static_cast<std::size_t>(R)]);
+        std::sort(Keys.begin(), Keys.end(), [](const TKey& L, const TKey& R) {
+            return L.Origin < R.Origin || (L.Origin == R.Origin && L.Angle < R.Angle);
         });
+        TTable<int> Order(static_cast<std::size_t>(HalfCount), &FArena);
         FPos.assign(static_cast<std::size_t>(HalfCount), 0);
         FGroupStart.assign(static_cast<std::size_t>(HalfCount), 0);
         FGroupSize.assign(static_cast<std::size_t>(HalfCount), 0);
         for (int i = 0; i < HalfCount;) {
             int j = i;
-            while (j < HalfCount && Origin(Order[static_cast<std::size_t>(j)]) ==
-                                        Origin(Order[static_cast<std::size_t>(i)]))
+            while (j < HalfCount && Keys[static_cast<std::size_t>(j)].Origin ==
+                                        Keys[static_cast<std::size_t>(i)].Origin)
                 ++j;
             for (int k = i; k < j; ++k) {
-                const auto H = static_cast<std::size_t>(Order[static_cast<std::size_t>(k)]);
+                const int Half = Keys[static_cast<std::size_t>(k)].Half;
+                const auto H = static_cast<std::size_t>(Half);
+                Order[static_cast<std::size_t>(k)] = Half;
                 FPos[H] = k;
                 FGroupStart[H] = i;
                 FGroupSize[H] = j - i;
@@ -622,8 +739,8 @@ private:
         // Parts: faces joined across their edges. Per part nodes - edges +
         // faces must be 2, and one face, the outer one, runs clockwise.
         FFacePart.assign(FFaceFirst.size(), -1);
-        std::vector<int> Euler;
-        std::vector<int> Stack;
+        TTable<int> Euler(&FArena);
+        TTable<int> Stack(&FArena);
         for (std::size_t f0 = 0; f0 < FFaceFirst.size(); ++f0) {
             if (FFacePart[f0] >= 0)
                 continue;
@@ -724,7 +841,7 @@ private:
     void IndexPieces()
     {
         constexpr int Run = 16;
-        std::vector<TBox> Boxes;
+        TTable<TBox> Boxes(&FArena);
         for (std::size_t k = 0; k < FLinks.size(); ++k) {
             const TLink& L = FLinks[k];
             for (int i = 0; i + 1 < L.Count; i += Run) {
@@ -738,7 +855,7 @@ private:
                 Boxes.push_back(Box);
             }
         }
-        FRunTree = std::make_unique<TBoxTree>(Boxes);
+        FRunTree = std::make_unique<TBoxTree>(Boxes, &FArena);
     }
 
     /// The winding number and parity that the links of the other parts give
@@ -765,18 +882,87 @@ private:
         return V;
     }
 
+    /// The value at Q, the leftmost node of Part, from the nearest piece of
+    /// another part that the ray from Q towards -x crosses: the value of the
+    /// face on Q's side of it. That piece's part has its leftmost node left
+    /// of Q, so with the parts placed in the order of those nodes its faces
+    /// have their values. The ray grows until it reaches a crossing. false
+    /// when two crossings lie within the precision of each other (where
+    /// the order along the ray is not sure), or the face has no value.
+    bool NearestValue(const TModelPoint& Q, int Part, TValue& V) const
+    {
+        const double Extent = FXmax - FXmin;
+        for (double Reach = Extent / 64; Reach > 0; Reach *= 2) {
+            const double From = Q.X - Reach;
+            double Best = -std::numeric_limits<double>::max();
+            int Face = -1;
+            bool Clear = true;
+            FRunTree->Query(TBox{From, Q.Y, Q.X, Q.Y}, [&](int r) {
+                const TRun& R = FRuns[static_cast<std::size_t>(r)];
+                if (PartOfHalf(R.Link * 2) == Part)
+                    return;
+                const TLink& L = FLinks[static_cast<std::size_t>(R.Link)];
+                for (int i = R.From; i < R.To; ++i) {
+                    const TModelPoint& A = PointOf(LinkNode(L, i));
+                    const TModelPoint& B = PointOf(LinkNode(L, i + 1));
+                    const bool Up = A.Y <= Q.Y && B.Y > Q.Y;
+                    const bool Down = B.Y <= Q.Y && A.Y > Q.Y;
+                    if (!Up && !Down)
+                        continue;
+                    // Left of Q: Q lies right of an upward piece, left of a
+                    // downward one.
+                    const int Side = Orientation(A, B, Q);
+                    if (Side == 0)
+                        Clear = false;
+                    if (Up ? Side >= 0 : Side <= 0)
+                        continue;
+                    const double X = A.X + (Q.Y - A.Y) * (B.X - A.X) / (B.Y - A.Y);
+                    if (X > Best + FPrecision) {
+                        Best = X;
+                        Face = FFace[static_cast<std::size_t>(R.Link * 2 + (Up ? 1 : 0))];
+                    } else if (X >= Best - FPrecision) {
+                        Clear = false;
+                    }
+                }
+            });
+            if (!Clear)
+                return false;
+            if (Face >= 0 && Best - FPrecision >= From) {
+                V = FValues[static_cast<std::size_t>(Face)];
+                return V.Known;
+            }
+            if (From < FXmin) {
+                V = TValue{0, false, true};
+                return Face < 0;
+            }
+        }
+        return false;
+    }
+
     /// Every face's value, walking from the outer face of each part.
     bool ValueFaces()
     {
         FValues.assign(FFaceFirst.size(), TValue{});
         // A few parts are placed faster by reading every piece.
-        if (FOuterFace.size() > 8)
+        const bool Indexed = FOuterFace.size() > 8;
+        if (Indexed)
             IndexPieces();
-        std::vector<int> Queue;
-        for (std::size_t p = 0; p < FOuterFace.size(); ++p) {
-            const int Outer = FOuterFace[p];
-            FValues[static_cast<std::size_t>(Outer)] =
-                ValueAt(PointOf(FLowest[p]), static_cast<int>(p));
+        // Parts from left to right, for NearestValue.
+        TTable<int> Parts(FOuterFace.size(), &FArena);
+        std::iota(Parts.begin(), Parts.end(), 0);
+        if (Indexed)
+            std::sort(Parts.begin(), Parts.end(), [&](int L, int R) {
+                const TModelPoint& PL = PointOf(FLowest[static_cast<std::size_t>(L)]);
+                const TModelPoint& PR = PointOf(FLowest[static_cast<std::size_t>(R)]);
+                return PL.X < PR.X || (PL.X == PR.X && (PL.Y < PR.Y || (PL.Y == PR.Y && L < R)));
+            });
+        TTable<int> Queue(&FArena);
+        for (const int p : Parts) {
+            const int Outer = FOuterFace[static_cast<std::size_t>(p)];
+            const TModelPoint& Q = PointOf(FLowest[static_cast<std::size_t>(p)]);
+            TValue& Start = FValues[static_cast<std::size_t>(Outer)];
+            if (!Indexed || !NearestValue(Q, p, Start))
+                Start = ValueAt(Q, p);
             Queue.assign(1, Outer);
             while (!Queue.empty()) {
                 const int Face = Queue.back();
@@ -805,7 +991,7 @@ private:
     bool TraceBoundary(TModelPointDynMatrix& Result)
     {
         const int HalfCount = static_cast<int>(FLinks.size() * 2);
-        std::vector<char> Bound(static_cast<std::size_t>(HalfCount), 0);
+        TTable<char> Bound(static_cast<std::size_t>(HalfCount), 0, &FArena);
         for (int H = 0; H < HalfCount; ++H) {
             // The face on the left of H is outside, the one on its right inside.
             const bool Left =
@@ -856,48 +1042,50 @@ private:
         return true;
     }
 
+    /// Holds the tables, all of them where the arrangement has few crossings.
+    TArena FArena;
     double FPrecision;
     double FGrid;
     /// Node positions; FAlias joins nodes that coincide (see Alias).
-    TModelPointDynArray FPoints;
-    std::vector<int> FAlias;
-    std::vector<TSegment> FSegments;
+    TTable<TModelPoint> FPoints{&FArena};
+    TTable<int> FAlias{&FArena};
+    TTable<TSegment> FSegments{&FArena};
     /// Per ring: whether it counts by winding (else by parity), and the end
     /// of its segments.
-    std::vector<bool> FRingWinding;
-    std::vector<int> FRingEnds;
-    std::vector<TChain> FChains;
-    std::vector<TSplit> FSplits;
-    std::vector<TEdge> FEdges;
+    TTable<bool> FRingWinding = TTable<bool>(&FArena);
+    TTable<int> FRingEnds{&FArena};
+    TTable<TChain> FChains{&FArena};
+    TTable<TSplit> FSplits{&FArena};
+    TTable<TEdge> FEdges{&FArena};
     /// The links' nodes, each link a range of FLinkNodes; the point areas
     /// are taken about.
-    std::vector<int> FLinkNodes;
-    std::vector<TLink> FLinks;
+    TTable<int> FLinkNodes{&FArena};
+    TTable<TLink> FLinks{&FArena};
     TModelPoint FOrigin{0, 0};
     /// Half-edges sorted by origin and counter-clockwise round it: FOrder;
     /// per half-edge its place there, the start and size of its origin's
     /// run, and the next half-edge round the face on its left.
-    std::vector<int> FOrder;
-    std::vector<int> FPos;
-    std::vector<int> FGroupStart;
-    std::vector<int> FGroupSize;
-    std::vector<int> FNext;
+    TTable<int> FOrder{&FArena};
+    TTable<int> FPos{&FArena};
+    TTable<int> FGroupStart{&FArena};
+    TTable<int> FGroupSize{&FArena};
+    TTable<int> FNext{&FArena};
     /// Per half-edge the face on its left; per face its first half-edge,
     /// twice its area about a point and its value.
-    std::vector<int> FFace;
-    std::vector<int> FFaceFirst;
-    std::vector<double> FFaceArea;
-    std::vector<TValue> FValues;
+    TTable<int> FFace{&FArena};
+    TTable<int> FFaceFirst{&FArena};
+    TTable<double> FFaceArea{&FArena};
+    TTable<TValue> FValues{&FArena};
     /// Runs of pieces under a box tree, when many parts are placed.
-    std::vector<TRun> FRuns;
+    TTable<TRun> FRuns{&FArena};
     std::unique_ptr<TBoxTree> FRunTree;
     double FXmin = std::numeric_limits<double>::max();
     double FXmax = -std::numeric_limits<double>::max();
     /// Per face its part (the faces joined across edges); per part its
     /// outer face and its leftmost node.
-    std::vector<int> FFacePart;
-    std::vector<int> FOuterFace;
-    std::vector<int> FLowest;
+    TTable<int> FFacePart{&FArena};
+    TTable<int> FOuterFace{&FArena};
+    TTable<int> FLowest{&FArena};
 };
 
 } // namespace
@@ -908,7 +1096,11 @@ std::optional<TModelPointDynMatrix> TraceRingRegion(const TModelPointDynMatrix& 
 {
     if (!(Precision > 0))
         return std::nullopt;
-    TArrangement Arrangement(Precision);
+    std::size_t Count = 0;
+    for (const TModelPointDynMatrix* Rings : {&WindingRings, &EvenOddRings})
+        for (const TModelPointDynArray& Ring : *Rings)
+            Count += Ring.size();
+    TArrangement Arrangement(Precision, Count);
     if (!Arrangement.AddRings(WindingRings, true) || !Arrangement.AddRings(EvenOddRings, false))
         return std::nullopt;
     Arrangement.Node();

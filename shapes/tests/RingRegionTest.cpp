@@ -223,6 +223,18 @@ TEST(RingRegion, DegenerateArrangementsAgainstSlabs)
             Framed.push_back(Reversed(Square(3 * i + 0.4, 3 * j + 0.3, 3 * i + 1.6, 3 * j + 1.7)));
             Islands.push_back(Square(3 * i + 0.8, 3 * j + 0.6, 3 * i + 1.2, 3 * j + 1.1));
         }
+    // Parts whose leftmost corners lie on the line y = 0, where the rings
+    // round them have corners too: nested diamonds turned both ways, and
+    // triangles whose lower corner touches the line from above.
+    TModelPointDynMatrix Nested, Touching;
+    for (int g = 0; g < 2; ++g) {
+        for (double r = 1; r <= 5; ++r) {
+            const double X = 20.0 * g;
+            const TModelPointDynArray Diamond{{X + r, 0}, {X, r}, {X - r, 0}, {X, -r}};
+            Nested.push_back(std::fmod(r, 2) == 0 ? Reversed(Diamond) : Diamond);
+        }
+        Touching.push_back({{10.0 * g + 7, 0}, {10.0 * g + 7.5, 1}, {10.0 * g + 6.5, 1}});
+    }
     struct TCase {
         const char* Name;
         TModelPointDynMatrix Winding, EvenOdd;
@@ -242,6 +254,7 @@ TEST(RingRegion, DegenerateArrangementsAgainstSlabs)
         {"a diamond touching a square's sides", {Diamond}, {Square(0, 0, 2, 2)}},
         {"a diamond hole touching its square", {}, {Square(0, 0, 2, 2), Diamond}},
         {"many rings apart", Framed, Islands},
+        {"many parts with corners on one line", Nested, Touching},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
