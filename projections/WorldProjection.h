@@ -76,7 +76,9 @@ public:
     double GetHorzScaleAt(const TModelPoint& p) override { return GetMainScale(); }
 
     /// The model point whose projection is flat: Newton steps on both
-    /// coordinates until the projected point is within 0.1 mm;
+    /// coordinates until the projected point is within 0.1 mm and the next
+    /// step is shorter than 0.01 mm on the ground (or the residual is the
+    /// rounding of the images); a pole whose image is flat but for rounding;
     /// UndefinedModelPoint when that is not reached (also for an undefined
     /// flat point). The steps start from the grid node whose image lies
     /// nearest (the grid is made on the first call and again after the
