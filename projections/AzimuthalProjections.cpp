@@ -447,10 +447,9 @@ double TEllipsoidConformalAzimuthalProjection::ConformalSphereConstant(double e)
     const double pole = std::clamp(FPoleLatitude, -90.0, 90.0);
     const double chi1 = conformal(pole);
     // At a pole m1 / cos chi1 is 0 / 0; its limit there.
-    const double radius =
-        std::fabs(pole) > 90 - 1e-7
-            ? a / std::sqrt(std::pow(1 + e, 1 + e) * std::pow(1 - e, 1 - e))
-            : a * parallel(pole) / std::cos(chi1);
+    const double radius = std::fabs(pole) > 90 - 1e-7
+                              ? a / std::sqrt(std::pow(1 + e, 1 + e) * std::pow(1 - e, 1 - e))
+                              : a * parallel(pole) / std::cos(chi1);
     const double z0 = 90 - std::min(std::fabs(FStandardParallel), 90.0);
     const double lat = pole >= 0 ? pole - z0 : pole + z0;
     const double chi = conformal(lat);

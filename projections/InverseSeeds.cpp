@@ -74,8 +74,8 @@ std::vector<TFlatPoint> ProbeImages(const TSeedProjector& project)
 
 TModelPoint JacobianNoise(const TFlatPoint& f, const TModelPoint& h)
 {
-    const double rounding =
-        NoiseUlps * std::numeric_limits<double>::epsilon() * std::max(std::fabs(f.X), std::fabs(f.Y));
+    const double rounding = NoiseUlps * std::numeric_limits<double>::epsilon() *
+                            std::max(std::fabs(f.X), std::fabs(f.Y));
     return {rounding / std::fabs(h.X), rounding / std::fabs(h.Y)};
 }
 
@@ -89,10 +89,10 @@ TModelPoint JacobianSteps(const TModelPoint& p)
     // a pole line vanishes, a shorter one sees only rounding.
     const double toPole = 90 - std::fabs(p.Y);
     const double across = std::max(JacobianStep, toPole / 2);
-    return {p.X + along > 180 ? -along : along,
-            toPole < 2 * JacobianStep ? (p.Y > 0 ? -JacobianStep : JacobianStep)
-            : toPole < 2e-4           ? (p.Y > 0 ? -across : across)
-                                      : JacobianStep};
+    return {p.X + along > 180 ? -along : along, toPole < 2 * JacobianStep
+                                                    ? (p.Y > 0 ? -JacobianStep : JacobianStep)
+                                                : toPole < 2e-4 ? (p.Y > 0 ? -across : across)
+                                                                : JacobianStep};
 }
 
 TJacobian JacobianOf(const TFlatPoint& f, const TFlatPoint& fx, const TFlatPoint& fy,

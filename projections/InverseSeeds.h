@@ -47,8 +47,8 @@ inline bool IsSingular(const TJacobian& j, const TModelPoint& noise = {0, 0})
     const double longer = col1 < col2 ? col2 : col1;
     const double det = j.Det();
     // Written so that NaN is singular too.
-    return !(col1 > noise.X * noise.X && col2 > noise.Y * noise.Y && shorter > ShortColumn * longer &&
-             det * det > ParallelColumns * col1 * col2) ||
+    return !(col1 > noise.X * noise.X && col2 > noise.Y * noise.Y &&
+             shorter > ShortColumn * longer && det * det > ParallelColumns * col1 * col2) ||
            !std::isfinite(det);
 }
 

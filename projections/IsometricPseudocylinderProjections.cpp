@@ -515,8 +515,8 @@ void TEkkertEllipticIsometricPseudocylinderProjection::Unproject(int n, const TF
         double lat = 0;
         if (1 - std::fabs(s) > NearPoleSine) {
             const double theta = std::asin(s);
-            lat = std::asin(std::clamp((theta + s * c + 2 * s) / (2 + Pi / 2), -1.0, 1.0)) *
-                  RadToDeg;
+            lat =
+                std::asin(std::clamp((theta + s * c + 2 * s) / (2 + Pi / 2), -1.0, 1.0)) * RadToDeg;
         } else {
             // theta = +-(pi/2 - v); then (2 + pi/2)(1 - |sin phi|) =
             // v - sin v cos v + 2 (1 - cos v) = ((2v)^3 deficit(2v)) / 2 +

@@ -19,10 +19,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
-#include <numbers>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -897,7 +897,8 @@ RoundingSpread RoundingSpreadAt(TWorldProjection& p, const TModelPoint& m, doubl
     // Where a whole parallel maps to a few micrometres (next to a cone's
     // apex) the step grows until its image rises above rounding, to at most
     // 10 degrees.
-    const double ulp = std::numeric_limits<double>::epsilon() * std::max(std::fabs(f.X), std::fabs(f.Y));
+    const double ulp =
+        std::numeric_limits<double>::epsilon() * std::max(std::fabs(f.X), std::fabs(f.Y));
     while (std::hypot(e.X - f.X, e.Y - f.Y) < 64 * ulp &&
            std::fabs(east) < radius * cosLat * 10 * DegToRad) {
         east *= 4;
