@@ -234,6 +234,10 @@ struct TInverseState {
     double PoleMatch = 0;
     /// The steps may start again at Fallback when they fail.
     bool Retry = false;
+    /// The point of the least residual where steps failed, and its squared
+    /// residual.
+    TModelPoint Best;
+    double BestResidual = Infinity;
     TModelPoint Fallback;
     int Iteration = 0;
     int Halvings = 0;
@@ -268,6 +272,7 @@ struct TInverseState {
         Fresh = Seeded = Retry = PointPole = OnPole = ColumnStep = ColumnStepFailed = false;
         Iteration = Halvings = 0;
         Shrink = 1;
+        BestResidual = Infinity;
         Phase = ipStart;
         Result = UndefinedModelPoint;
         if (Undefined(target)) {
@@ -629,8 +634,15 @@ struct TInverseState {
     /// when they began at a seed, else the point has no inverse.
     void Fail()
     {
+        if (!Seeded && Residual < BestResidual) {
+            Best = P;
+            BestResidual = Residual;
+        }
         if (!Retry) {
-            Finish(UndefinedModelPoint);
+            // The best point seen still maps within the flat tolerance: it
+            // is an answer, if not one sure on the ground.
+            Finish(BestResidual < InverseTolerance * InverseTolerance ? Best
+                                                                      : UndefinedModelPoint);
             return;
         }
         Retry = false;
