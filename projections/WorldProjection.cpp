@@ -641,8 +641,7 @@ struct TInverseState {
         if (!Retry) {
             // The best point seen still maps within the flat tolerance: it
             // is an answer, if not one sure on the ground.
-            Finish(BestResidual < InverseTolerance * InverseTolerance ? Best
-                                                                      : UndefinedModelPoint);
+            Finish(BestResidual < InverseTolerance * InverseTolerance ? Best : UndefinedModelPoint);
             return;
         }
         Retry = false;
