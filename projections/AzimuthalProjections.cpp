@@ -190,6 +190,34 @@ void TAzimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* 
     }
 }
 
+void TAzimuthalProjection::ProjectConformalSphere(int n, const TModelPoint* model, TFlatPoint* flat,
+                                                  double e, double c)
+{
+    const double rot = FRotation * DegToRad;
+    const double sinRot = std::sin(rot), cosRot = std::cos(rot);
+    const double chi0 = std::atan(std::sinh(IsometricLatitude(e, FPoleLatitude * DegToRad)));
+    const double sinChi0 = std::sin(chi0), cosChi0 = std::cos(chi0);
+    for (int i = 0; i < n; ++i) {
+        const double chi = std::atan(std::sinh(IsometricLatitude(e, model[i].Y * DegToRad)));
+        const double delta = LongitudeDifference(model[i].X, FPoleLongitude) * DegToRad;
+        const double sinChi = std::sin(chi), cosChi = std::cos(chi);
+        const double north = sinChi * cosChi0 - cosChi * sinChi0 * std::cos(delta);
+        const double east = cosChi * std::sin(delta);
+        const double cosZ = sinChi * sinChi0 + cosChi * cosChi0 * std::cos(delta);
+        double k = 0;
+        if (cosZ >= 0) {
+            // c tan(z/2) / sin z = c / (1 + cos z).
+            k = c / (1 + cosZ);
+        } else {
+            // Beyond a quarter circle: the boundary circle of radius c.
+            const double h = std::hypot(north, east);
+            k = h > 0 ? c / h : 0;
+        }
+        flat[i] = {k * (east * cosRot + north * sinRot) + FOriginX,
+                   k * (north * cosRot - east * sinRot) + FOriginY};
+    }
+}
+
 TFlatPoint TAzimuthalProjection::PolarPoint(double z, double sinA, double cosA)
 {
     double rho = 0;
@@ -323,29 +351,7 @@ void TPoleConformalAzimuthalProjection::Project(int n, const TModelPoint* model,
     const double sp = std::sin(parallel * DegToRad);
     Fk = PrimeVerticalRadius(A(), B(), FStandardParallel) * (1 + sp) *
          std::pow((1 - Fe * sp) / (1 + Fe * sp), Fe / 2);
-    const double rot = FRotation * DegToRad;
-    const double sinRot = std::sin(rot), cosRot = std::cos(rot);
-    const double chi0 = std::atan(std::sinh(IsometricLatitude(Fe, FPoleLatitude * DegToRad)));
-    const double sinChi0 = std::sin(chi0), cosChi0 = std::cos(chi0);
-    for (int i = 0; i < n; ++i) {
-        const double chi = std::atan(std::sinh(IsometricLatitude(Fe, model[i].Y * DegToRad)));
-        const double delta = LongitudeDifference(model[i].X, FPoleLongitude) * DegToRad;
-        const double sinChi = std::sin(chi), cosChi = std::cos(chi);
-        const double north = sinChi * cosChi0 - cosChi * sinChi0 * std::cos(delta);
-        const double east = cosChi * std::sin(delta);
-        const double c = sinChi * sinChi0 + cosChi * cosChi0 * std::cos(delta);
-        double k = 0;
-        if (c >= 0) {
-            // Fk tan(z/2) / sin z = Fk / (1 + cos z).
-            k = Fk / (1 + c);
-        } else {
-            // Beyond a quarter circle: the boundary circle of radius Fk.
-            const double h = std::hypot(north, east);
-            k = h > 0 ? Fk / h : 0;
-        }
-        flat[i] = {k * (east * cosRot + north * sinRot) + FOriginX,
-                   k * (north * cosRot - east * sinRot) + FOriginY};
-    }
+    ProjectConformalSphere(n, model, flat, Fe, Fk);
 }
 
 double TPoleConformalAzimuthalProjection::GetRho(double Z)
@@ -411,11 +417,49 @@ void TEllipsoidConformalAzimuthalProjection::Project(int n, const TModelPoint* m
                                                      TFlatPoint* flat)
 {
     CheckEllipsoid();
-    // With rho = FConst tan(z/2) the scale on the circle z0 of a sphere of
-    // radius N is FConst / (2 N cos^2(z0/2)): 1 on the standard parallel.
-    const double half = (90 - FStandardParallel) / 2 * DegToRad;
-    FConst = 2 * PrimeVerticalRadius(A(), B(), FPoleLatitude) * std::cos(half) * std::cos(half);
-    TAzimuthalProjection::Project(n, model, flat);
+    // The stereographic projection of the conformal sphere about the pole's
+    // conformal image (PROJ's stere on the ellipsoid, its polar
+    // stereographic about a pole at +-90): rho = FConst tan(z/2), z the
+    // distance on the conformal sphere. The corrected spherical distance
+    // used before was no conformal map (3.8" of angular distortion, 38 m
+    // from PROJ's polar stereographic). FConst is 2 k0 Rc, Rc = a m1 /
+    // cos chi1 the radius of the conformal sphere at the pole, and k0 makes
+    // the scale 1 where the standard parallel's polar distance
+    // z0 = 90 - |lat0| reaches from the pole towards the equator; about a
+    // pole at +-90 that is the whole standard parallel.
+    const double e = FirstEccentricity(A(), B());
+    FConst = ConformalSphereConstant(e);
+    ProjectConformalSphere(n, model, flat, e, FConst);
+}
+
+double TEllipsoidConformalAzimuthalProjection::ConformalSphereConstant(double e) const
+{
+    const double a = A();
+    const auto conformal = [e](double lat) {
+        return std::atan(std::sinh(IsometricLatitude(e, lat * DegToRad)));
+    };
+    // m = cos lat / sqrt(1 - e^2 sin^2 lat), the parallel's radius over a.
+    const auto parallel = [e](double lat) {
+        const double s = std::sin(lat * DegToRad);
+        return std::cos(lat * DegToRad) / std::sqrt(1 - e * e * s * s);
+    };
+    const double pole = std::clamp(FPoleLatitude, -90.0, 90.0);
+    const double chi1 = conformal(pole);
+    // At a pole m1 / cos chi1 is 0 / 0; its limit there.
+    const double radius = std::fabs(pole) > 90 - 1e-7
+                              ? a / std::sqrt(std::pow(1 + e, 1 + e) * std::pow(1 - e, 1 - e))
+                              : a * parallel(pole) / std::cos(chi1);
+    const double z0 = 90 - std::min(std::fabs(FStandardParallel), 90.0);
+    const double lat = pole >= 0 ? pole - z0 : pole + z0;
+    const double chi = conformal(lat);
+    // Scale with k0 = 1 at (lat, central longitude): 2 Rc cos chi /
+    // (a m (1 + cos(chi1 - chi))).
+    // Scale 1 at the pole itself, where that is 0 / 0.
+    const double scale =
+        std::fabs(lat) > 90 - 1e-7
+            ? 1
+            : 2 * radius * std::cos(chi) / (a * parallel(lat) * (1 + std::cos(chi1 - chi)));
+    return checked::Guarded([&] { return checked::Finite(2 * radius / scale); }, 2 * radius);
 }
 
 double TEllipsoidConformalAzimuthalProjection::GetRho(double Z)

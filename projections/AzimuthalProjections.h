@@ -38,6 +38,12 @@ protected:
     /// then needs neither z nor the azimuth. False where the class has no
     /// such form (GetRho is then asked).
     virtual bool GetRhoPerSine(double cosZ, double& k) { return false; }
+    /// The stereographic projection of the conformal sphere of the
+    /// ellipsoid of eccentricity e about the pole's conformal image,
+    /// rho = c tan(z/2) metres with z the distance on that sphere; points
+    /// beyond a quarter circle land on the circle of radius c.
+    void ProjectConformalSphere(int n, const TModelPoint* model, TFlatPoint* flat, double e,
+                                double c);
 
 private:
     /// The flat point at the distance z (limited to pi/2) from the pole in
@@ -94,8 +100,10 @@ public:
     void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
 };
 
-/// Conformal projection in oblique spheroidal polar coordinates, true to
-/// scale on the standard parallel.
+/// Conformal projection in oblique spheroidal polar coordinates (the
+/// stereographic projection of the conformal sphere), true to scale on the
+/// standard parallel about a pole at +-90 degrees, and where its polar
+/// distance reaches from the pole towards the equator about any other.
 class TEllipsoidConformalAzimuthalProjection : public TAzimuthalProjection {
 public:
     static constexpr std::string_view TypeName = "TEllipsoidConformalAzimuthalProjection";
@@ -107,7 +115,12 @@ public:
 
 protected:
     double GeodesicRho(double s) override { return -1; }
+    /// 2 k0 Rc, metres: twice the scaled radius of the conformal sphere.
     double FConst = 0;
+
+private:
+    /// FConst of the current parameters on the ellipsoid of eccentricity e.
+    double ConformalSphereConstant(double e) const;
 };
 
 /// Conformal (stereographic) projection of the sphere.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 namespace ovl {
@@ -28,7 +29,7 @@ constexpr double NeighbourMiss = 0.5;
 constexpr int BucketsPerSeed = 2;
 /// Rounding of an image, in units of the last place, that a numeric
 /// derivative may see.
-constexpr double NoiseUlps = 64;
+constexpr double NoiseUlps = 16;
 
 bool Usable(const TFlatPoint& p)
 {
@@ -71,16 +72,27 @@ std::vector<TFlatPoint> ProbeImages(const TSeedProjector& project)
 
 } // namespace
 
-double JacobianNoise(const TFlatPoint& f, const TModelPoint& h)
+TModelPoint JacobianNoise(const TFlatPoint& f, const TModelPoint& h)
 {
-    return NoiseUlps * std::numeric_limits<double>::epsilon() *
-           std::max(std::fabs(f.X), std::fabs(f.Y)) / std::min(std::fabs(h.X), std::fabs(h.Y));
+    const double rounding = NoiseUlps * std::numeric_limits<double>::epsilon() *
+                            std::max(std::fabs(f.X), std::fabs(f.Y));
+    return {rounding / std::fabs(h.X), rounding / std::fabs(h.Y)};
 }
 
 TModelPoint JacobianSteps(const TModelPoint& p)
 {
-    return {p.X + JacobianStep > 180 ? -JacobianStep : JacobianStep,
-            p.Y + JacobianStep > 90 ? -JacobianStep : JacobianStep};
+    // Within 1e-2 of the pole in cos(latitude), 1e-4 degrees:
+    // longer steps would cross cuts the answer lies next to.
+    const double along = JacobianStep / std::max(std::cos(p.Y * (std::numbers::pi / 180)), 1e-2);
+    // Within 2e-6 degrees of a pole the latitude step goes towards the
+    // equator, half the way to the pole: where the map's derivative across
+    // a pole line vanishes, a shorter one sees only rounding.
+    const double toPole = 90 - std::fabs(p.Y);
+    const double across = std::max(JacobianStep, toPole / 2);
+    return {p.X + along > 180 ? -along : along, toPole < 2 * JacobianStep
+                                                    ? (p.Y > 0 ? -JacobianStep : JacobianStep)
+                                                : toPole < 2e-4 ? (p.Y > 0 ? -across : across)
+                                                                : JacobianStep};
 }
 
 TJacobian JacobianOf(const TFlatPoint& f, const TFlatPoint& fx, const TFlatPoint& fy,

@@ -35,10 +35,11 @@ inline constexpr double ShortColumn = 1e-24;
 inline constexpr double ParallelColumns = 1e-12;
 
 /// True where J cannot be solved with: not finite, a column no longer than
-/// noise or than 1e-12 of the other, or the columns within a millionth of a
+/// its noise (noise.X for the longitude column, noise.Y for the latitude
+/// one) or than 1e-12 of the other, or the columns within a millionth of a
 /// radian of parallel (a flat part of the map, where a numeric derivative
 /// only sees rounding).
-inline bool IsSingular(const TJacobian& j, double noise = 0)
+inline bool IsSingular(const TJacobian& j, const TModelPoint& noise = {0, 0})
 {
     const double col1 = j.J11 * j.J11 + j.J21 * j.J21;
     const double col2 = j.J12 * j.J12 + j.J22 * j.J22;
@@ -46,17 +47,20 @@ inline bool IsSingular(const TJacobian& j, double noise = 0)
     const double longer = col1 < col2 ? col2 : col1;
     const double det = j.Det();
     // Written so that NaN is singular too.
-    return !(shorter > noise * noise && shorter > ShortColumn * longer &&
-             det * det > ParallelColumns * col1 * col2) ||
+    return !(col1 > noise.X * noise.X && col2 > noise.Y * noise.Y &&
+             shorter > ShortColumn * longer && det * det > ParallelColumns * col1 * col2) ||
            !std::isfinite(det);
 }
 
-/// What rounding may put into a column of a Jacobian taken numerically at
-/// an image f with the steps h.
-double JacobianNoise(const TFlatPoint& f, const TModelPoint& h);
+/// What rounding may put into the columns of a Jacobian taken numerically
+/// at an image f with the steps h: X into the longitude column, Y into the
+/// latitude one.
+TModelPoint JacobianNoise(const TFlatPoint& f, const TModelPoint& h);
 
 /// The derivative steps at p: JacobianStep, turned back where it would
-/// leave the world (longitude 180, latitude 90).
+/// leave the world (longitude 180, latitude 90); the longitude step grows
+/// towards a pole (to at most 1e-4 degrees) so that it stays a step on the
+/// ground and its image rises above rounding.
 TModelPoint JacobianSteps(const TModelPoint& p);
 
 /// The Jacobian from the image f of a point and the images fx, fy of the

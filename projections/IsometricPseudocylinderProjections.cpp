@@ -313,6 +313,26 @@ double PoleGap(double lat)
 /// the pole, where the series start is too far off for the Newton steps.
 constexpr double NearPole = 1e-3;
 
+/// 1 - |y / b| below which the inverses of the elliptic classes take the
+/// latitude by its distance from the pole; farther off the direct formula
+/// loses nothing that counts.
+constexpr double NearPoleSine = 1e-3;
+
+/// 2 asin(sqrt(g / 2)): the angle from the pole, or of an auxiliary angle
+/// from its value at the pole, whose versine is g. Kept in this form the
+/// digits of a point near a pole are not lost against 1.
+double AngleOfVersine(double g)
+{
+    return 2 * std::asin(std::sqrt(std::max(g, 0.0) / 2));
+}
+
+/// The latitude, degrees, on the side of sign, whose gap 1 - |sin phi| is
+/// gap.
+double LatitudeOfGap(double gap, double sign)
+{
+    return std::copysign(90 - AngleOfVersine(gap) * RadToDeg, sign);
+}
+
 } // namespace
 
 void TPointEllipticIsometricPseudocylinderProjection::Project(int n, const TModelPoint* model,
@@ -362,12 +382,20 @@ void TPointEllipticIsometricPseudocylinderProjection::Unproject(int n, const TFl
     CheckSphere();
     const double b = R() * std::numbers::sqrt2;
     for (int i = 0; i < n; ++i) {
-        const double half = std::asin(std::clamp((flat[i].Y - FOriginY) / b, -1.0, 1.0));
-        const double theta = 2 * half;
-        const double lat =
-            std::asin(std::clamp((theta + std::sin(theta)) / std::numbers::pi, -1.0, 1.0)) *
-            RadToDeg;
-        const double width = 2 / std::numbers::pi * b * std::cos(half);
+        const double s = std::clamp((flat[i].Y - FOriginY) / b, -1.0, 1.0);
+        double lat = 0;
+        if (1 - std::fabs(s) > NearPoleSine) {
+            const double theta = 2 * std::asin(s);
+            lat = std::asin(std::clamp((theta + std::sin(theta)) / std::numbers::pi, -1.0, 1.0)) *
+                  RadToDeg;
+        } else {
+            // theta/2 = +-(pi/2 - w) and theta = +-(pi - u), u = 2w; then
+            // 1 - |sin phi| = (u - sin u) / pi, without the cancellation
+            // that would cost millimetres next to the poles.
+            const double u = 2 * AngleOfVersine(1 - std::fabs(s));
+            lat = LatitudeOfGap(u * u * u * SineDeficit(u) / std::numbers::pi, s);
+        }
+        const double width = 2 / std::numbers::pi * b * std::sqrt((1 - s) * (1 + s));
         const double lon = width > 0 ? (flat[i].X - FOriginX) / width * RadToDeg : 0;
         model[i] = {std::clamp(lon, -180.0, 180.0), lat};
     }
@@ -488,11 +516,23 @@ void TEkkertEllipticIsometricPseudocylinderProjection::Unproject(int n, const TF
     const double b = 2 * R() * std::sqrt(std::numbers::pi / (4 + std::numbers::pi));
     const double bx = b / std::numbers::pi;
     for (int i = 0; i < n; ++i) {
-        const double theta = std::asin(std::clamp((flat[i].Y - FOriginY) / b, -1.0, 1.0));
-        const double s = std::sin(theta), c = std::cos(theta);
-        const double lat =
-            std::asin(std::clamp((theta + s * c + 2 * s) / (2 + std::numbers::pi / 2), -1.0, 1.0)) *
-            RadToDeg;
+        const double s = std::clamp((flat[i].Y - FOriginY) / b, -1.0, 1.0);
+        const double c = std::sqrt((1 - s) * (1 + s));
+        double lat = 0;
+        if (1 - std::fabs(s) > NearPoleSine) {
+            const double theta = std::asin(s);
+            lat = std::asin(
+                      std::clamp((theta + s * c + 2 * s) / (2 + std::numbers::pi / 2), -1.0, 1.0)) *
+                  RadToDeg;
+        } else {
+            // theta = +-(pi/2 - v); then (2 + pi/2)(1 - |sin phi|) =
+            // v - sin v cos v + 2 (1 - cos v) = ((2v)^3 deficit(2v)) / 2 +
+            // 4 sin^2(v/2), without the cancellation next to the poles.
+            const double v = AngleOfVersine(1 - std::fabs(s));
+            const double h = std::sin(v / 2);
+            lat = LatitudeOfGap(
+                (4 * v * v * v * SineDeficit(2 * v) + 4 * h * h) / (2 + std::numbers::pi / 2), s);
+        }
         const double lon = (flat[i].X - FOriginX) / (bx * (1 + c)) * RadToDeg;
         model[i] = {std::clamp(lon, -180.0, 180.0), lat};
     }

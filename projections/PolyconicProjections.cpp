@@ -310,15 +310,6 @@ TAuthalicPolyconicProjection::TAuthalicPolyconicProjection()
 
 namespace {
 
-/// (t - sin t) / t^3, 1/6 at 0.
-double SineDeficit(double t)
-{
-    const double t2 = t * t;
-    if (std::fabs(t) < 0.1)
-        return 1.0 / 6 + t2 * (-1.0 / 120 + t2 * (1.0 / 5040 - t2 / 362880));
-    return (t - std::sin(t)) / (t2 * t);
-}
-
 /// sin t / t, 1 at 0.
 double Sinc(double t)
 {

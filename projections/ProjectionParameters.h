@@ -122,6 +122,16 @@ inline double ClampLatitude(double lat)
     return std::clamp(lat, -90.0, 90.0);
 }
 
+/// (t - sin t) / t^3, 1/6 at 0: t - sin t without the cancellation of
+/// small t.
+inline double SineDeficit(double t)
+{
+    const double t2 = t * t;
+    if (std::fabs(t) < 0.1)
+        return 1.0 / 6 + t2 * (-1.0 / 120 + t2 * (1.0 / 5040 - t2 / 362880));
+    return (t - std::sin(t)) / (t2 * t);
+}
+
 /// lon - center in degrees brought into [-180, 180], so that a longitude
 /// given as -179.5 or as 180.5 lies on the same side of a central meridian
 /// near the antimeridian; a difference already in range is kept exactly.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ovl {
@@ -76,6 +77,17 @@ double LeastRoot(int count, const TDoubleDynArray& roots)
 double ClampLongitude(double lon)
 {
     return std::clamp(lon, -180.0, 180.0);
+}
+
+/// The latitude whose sine is s, radians. Near the poles y changes with the
+/// square of the distance to the pole, so the last bits of a pole's image
+/// stand for centimetres: a sine within rounding of 1 is the pole itself.
+double LatitudeOfSine(double s)
+{
+    constexpr double PoleSine = 1 - 4 * std::numeric_limits<double>::epsilon();
+    if (std::fabs(s) >= PoleSine)
+        return std::copysign(std::numbers::pi / 2, s);
+    return std::asin(s);
 }
 
 /// A coefficient above 0.001, 0.001 when in (0, 0.001], the fallback when
@@ -241,7 +253,7 @@ void TUrmaevSinusoidalPseudocylinderProjection::Unproject(int n, const TFlatPoin
     for (int i = 0; i < n; ++i) {
         const double psi = FirstRoot(
             SolveCubic(UrmaevCubic, 0, 1, -(flat[i].Y - FOriginY) / (UrmaevY * r), roots), roots);
-        const double phi = std::asin(std::clamp(std::sin(psi) / 0.8, -1.0, 1.0));
+        const double phi = LatitudeOfSine(std::sin(psi) / 0.8);
         const double lon = checked::Guarded(
             [&] {
                 return checked::Div(flat[i].X - FOriginX, UrmaevX * r * std::cos(psi)) * RadToDeg;
@@ -294,7 +306,7 @@ void TUrmaevPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat, T
         }
         const double psi =
             FirstRoot(SolveCubic(r, 0, 2 * r, 3 * k * (FOriginY - flat[i].Y), roots), roots);
-        const double phi = std::asin(std::clamp(std::sin(psi) / FK2, -1.0, 1.0));
+        const double phi = LatitudeOfSine(std::sin(psi) / FK2);
         const double lon = checked::Guarded(
             [&] { return checked::Div(flat[i].X - FOriginX, FK1 * r * std::cos(phi)) * RadToDeg; },
             0);

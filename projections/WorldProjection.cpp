@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <utility>
 #include <vector>
 
 namespace ovl {
@@ -23,8 +25,16 @@ constexpr const char* SWorldProps = "произвольная";
 
 /// Default of every stored axis and radius.
 constexpr double DefaultRadius = 6370997;
-/// Flat distance at which the iterative inverse has arrived, flat units.
+/// Flat distance within which the iterative inverse may have arrived, flat
+/// units; it has once its next step is also short on the ground.
 constexpr double InverseTolerance = 1e-4;
+/// Ground length of the remaining Newton step at which the iterative inverse
+/// has arrived, metres: a tenth of the 0.1 mm it promises.
+constexpr double GroundTolerance = 1e-5;
+/// Rounding of a flat point, in units of the last place of the larger of
+/// its coordinates and the Earth's radius: a pole image this close to the
+/// target is the target.
+constexpr double PoleMatchUlps = 4;
 constexpr int InverseIterationLimit = 100;
 /// Spacing of the grid of start points of the iterative inverse, degrees;
 /// the fine grid serves calls of at least FineGridPoints points.
@@ -133,6 +143,32 @@ namespace {
 /// Jacobian half way along it.
 constexpr double LongStep = 1e-3;
 
+/// Squared shrink of the residual in a step below which the steps converge
+/// fast enough to believe the Jacobian they carry: a tenfold shrink.
+constexpr double FastShrink = 1e-2;
+
+/// Ground length of a last step taken without projecting its end, metres.
+constexpr double UnseenStep = 1e-3;
+/// Squared shrink of the residual in a step below which the steps converge
+/// as Newton's do: a hundredfold shrink.
+constexpr double NewtonShrink = 1e-4;
+
+/// Squared shrinks of the residual in a step between which the steps are
+/// taken to approach a double root: the residual's length about halves.
+constexpr std::pair<double, double> DoubleRootShrink{0.15, 0.4};
+
+/// Squared shrink of the residual in a step above which the Jacobian is
+/// taken afresh: less than halved.
+constexpr double SlowShrink = 0.25;
+
+/// Squared residual, flat units, below which slow steps are looked into:
+/// farther off the steps are long, and their shrink says little.
+constexpr double SlowZone = 1e-4;
+
+/// Halvings of a step after which a point within the flat tolerance whose
+/// residual no step shrinks has arrived.
+constexpr int NoiseHalvings = 4;
+
 /// Points inverted together: their evaluations go to Project in one call,
 /// so that the work of independent points overlaps.
 constexpr int InverseBatch = 64;
@@ -173,13 +209,39 @@ struct TInverseState {
     bool Fresh = false;
     /// F and J are a seed's, not yet seen from this projection.
     bool Seeded = false;
-    /// The step passes a pole, and the pole itself was tried.
+    /// The step reaches for a pole, and the pole itself was tried.
     bool PoleTried = false;
+    /// The step tried moves along one column of a singular Jacobian; such
+    /// a step failed, and the steps take the other fall-backs.
+    bool ColumnStep = false;
+    bool ColumnStepFailed = false;
+    /// That step moves the latitude, and the longitude column is no longer
+    /// than its noise: the parallel maps to a point, any longitude is right.
+    bool OtherFlat = false;
+    /// The pole maps to a point (its Jacobian is singular): the steps may
+    /// not rest on it. Where it maps to a line they may, and move along it.
+    bool PointPole = false;
+    /// P, F, the residual and J before the steps came to rest on a pole.
+    TModelPoint OffPole;
+    TFlatPoint OffPoleF;
+    double OffPoleResidual = 0;
+    TJacobian OffPoleJ;
+    bool OnPole = false;
+    /// Ground metres per radian (the Earth's radius) and the squared flat
+    /// distance at which a pole's image matches the target.
+    double Radius = 0;
+    double PoleMatch = 0;
     /// The steps may start again at Fallback when they fail.
     bool Retry = false;
+    /// The point of the least residual where steps failed, and its squared
+    /// residual.
+    TModelPoint Best;
+    double BestResidual = Infinity;
     TModelPoint Fallback;
     int Iteration = 0;
     int Halvings = 0;
+    /// The squared residual of the last step over the one before.
+    double Shrink = 1;
     double Dx = 0;
     double Dy = 0;
     TPhase Phase = ipStart;
@@ -195,14 +257,21 @@ struct TInverseState {
     /// Starts at the grid's seed nearest to the target with its image and
     /// Jacobian, or at p when there is none; p is also where the steps start
     /// again when they fail from the seed.
-    void Begin(const TFlatPoint& target, const TInverseSeeds* grid, const TModelPoint& p)
+    void Begin(const TFlatPoint& target, const TInverseSeeds* grid, const TModelPoint& p,
+               double radius)
     {
         // Field by field: resetting the whole state costs more than a step.
         Target = target;
+        Radius = radius;
+        const double match = PoleMatchUlps * std::numeric_limits<double>::epsilon() *
+                             std::max({std::fabs(target.X), std::fabs(target.Y), radius});
+        PoleMatch = match * match;
         Fallback = p;
         Grid = nullptr;
-        Fresh = Seeded = Retry = false;
+        Fresh = Seeded = Retry = PointPole = OnPole = ColumnStep = ColumnStepFailed = false;
         Iteration = Halvings = 0;
+        Shrink = 1;
+        BestResidual = Infinity;
         Phase = ipStart;
         Result = UndefinedModelPoint;
         if (Undefined(target)) {
@@ -228,6 +297,10 @@ struct TInverseState {
     }
     /// True when the step from P passes a pole.
     bool OverPole() const { return std::fabs(P.Y + Dy) > 90; }
+    /// True when the step from P passes a pole or covers much of the way to
+    /// it: the steps to a pole that maps to a line or a point shrink only by
+    /// halves, and would stop short on the rounding of the images.
+    bool TowardPole() const { return std::fabs(P.Y + 4 * Dy) >= 90; }
     /// True when the trial point is not P moved by the step: the step passes
     /// a pole or the antimeridian.
     bool Jumps() const { return OverPole() || std::fabs(P.X + Dx) > 180; }
@@ -238,9 +311,14 @@ struct TInverseState {
     {
         double lon = P.X + Dx;
         double lat = P.Y + Dy;
-        if (OverPole() && !PoleTried)
-            return {P.X, lat > 0 ? 90.0 : -90.0};
-        if (OverPole()) {
+        if (TowardPole() && !PoleTried) {
+            // Where the steps shrink towards a pole line they follow their
+            // direction to it; a step that passes the pole keeps its
+            // longitude.
+            const double pole = lat > 0 ? 90.0 : -90.0;
+            lon = P.X + std::max((pole - P.Y) / Dy, 1.0) * Dx;
+            lat = pole;
+        } else if (OverPole()) {
             lat = std::clamp(lat > 0 ? 180 - lat : -180 - lat, -90.0, 90.0);
             lon += 180;
         }
@@ -297,7 +375,11 @@ struct TInverseState {
     void PrepareStep()
     {
         if (++Iteration > InverseIterationLimit + 1) {
-            Fail();
+            // Out of steps close by: the best there is.
+            if (!Seeded && Residual < InverseTolerance * InverseTolerance)
+                Finish(P);
+            else
+                Fail();
             return;
         }
         if (!NewtonStep(J, F, Dx, Dy)) {
@@ -311,12 +393,46 @@ struct TInverseState {
             }
             return;
         }
+        // The Newton step from a point that maps close by tells how far the
+        // answer lies on the ground: the flat distance alone says little where
+        // the map squeezes the ground (near a pole line, a cone's apex).
+        if (!Seeded && Residual < InverseTolerance * InverseTolerance) {
+            // A Jacobian carried along from earlier steps is believed only
+            // while the steps converge fast; slow steps (near a point where
+            // the map's derivative vanishes) ask for a fresh one first.
+            if (ShorterOnGround(Dx, Dy, GroundTolerance)) {
+                if (Fresh || Shrink < FastShrink)
+                    Finish(P);
+                else
+                    Phase = ipJacobian;
+                return;
+            }
+            // A short last step from a Jacobian good to a percent (fresh,
+            // or carried through steps that converge as Newton's do) lands
+            // within a hundredth of its length: it is taken unseen.
+            const TModelPoint last{P.X + Dx, P.Y + Dy};
+            if ((Fresh || Shrink < NewtonShrink) && std::fabs(last.X) <= 180 &&
+                std::fabs(last.Y) <= 90 && ShorterOnGround(Dx, Dy, UnseenStep)) {
+                Finish(last);
+                return;
+            }
+        }
         double longest = std::max(std::fabs(Dx), std::fabs(Dy));
         TJacobian middle;
         if (Grid && longest > LongStep && Grid->JacobianAt({P.X + Dx / 2, P.Y + Dy / 2}, middle) &&
             NewtonStep(middle, F, Dx, Dy)) {
             J = middle;
             longest = std::max(std::fabs(Dx), std::fabs(Dy));
+        }
+        // Steps that each halve the residual's length approach a double root
+        // (a point where the map's derivative vanishes across a line, as at
+        // a pole line of an equal-area map): there the root lies twice the
+        // step away. A failed double step is halved to the plain one.
+        if (Residual < SlowZone && Shrink > DoubleRootShrink.first &&
+            Shrink < DoubleRootShrink.second) {
+            Dx *= 2;
+            Dy *= 2;
+            longest *= 2;
         }
         if (longest > MaxInverseStep) {
             Dx *= MaxInverseStep / longest;
@@ -332,7 +448,7 @@ struct TInverseState {
         F = {projected.X - Target.X, projected.Y - Target.Y};
         Residual = F.X * F.X + F.Y * F.Y;
         Seeded = false;
-        if (Residual < InverseTolerance * InverseTolerance)
+        if (Residual == 0)
             Finish(P);
         else
             Phase = ipJacobian;
@@ -343,11 +459,62 @@ struct TInverseState {
         const TFlatPoint image{F.X + Target.X, F.Y + Target.Y};
         J = JacobianOf(image, alongX, alongY, H);
         Fresh = true;
-        if (IsSingular(J, JacobianNoise(image, H)))
+        const TModelPoint noise = JacobianNoise(image, H);
+        const bool singular = IsSingular(J, noise);
+        if (singular && StepAlongColumn(noise))
+            return;
+        if (singular && OnPole) {
+            // The pole maps to a point: back to where the steps came from.
+            LeavePole();
+            PrepareStep();
+            return;
+        }
+        if (singular)
             J = {};
         else
             Good = P;
         PrepareStep();
+    }
+    /// Where the map is flat across one direction (a pole line whose
+    /// latitude derivative vanishes, a parallel that maps to a cone's apex)
+    /// but not along the other, a step along the other alone: the first
+    /// coordinate there is any, or follows from the second. False when
+    /// neither column rises above its noise.
+    bool StepAlongColumn(const TModelPoint& noise)
+    {
+        const double lon = J.J11 * J.J11 + J.J21 * J.J21;
+        const double lat = J.J12 * J.J12 + J.J22 * J.J22;
+        const bool byLon = lon > noise.X * noise.X;
+        const bool byLat = lat > noise.Y * noise.Y;
+        if (ColumnStepFailed || (!byLon && !byLat))
+            return false;
+        if (byLon && (!byLat || lon * noise.Y * noise.Y > lat * noise.X * noise.X)) {
+            Dx = -(F.X * J.J11 + F.Y * J.J21) / lon;
+            Dy = 0;
+            // A latitude is never any latitude.
+            OtherFlat = false;
+        } else {
+            Dx = 0;
+            Dy = -(F.X * J.J12 + F.Y * J.J22) / lat;
+            OtherFlat = !byLon;
+        }
+        J = {};
+        // Arrived only where the other way does not count.
+        if (OtherFlat && Residual < InverseTolerance * InverseTolerance &&
+            ShorterOnGround(Dx, Dy, GroundTolerance)) {
+            Finish(P);
+            return true;
+        }
+        if (++Iteration > InverseIterationLimit + 1) {
+            Fail();
+            return true;
+        }
+        // Along a pole line the steps stay on the pole.
+        PoleTried = OnPole;
+        ColumnStep = true;
+        Halvings = 0;
+        Phase = ipTrial;
+        return true;
     }
     /// Takes the projection of the trial point: accepts it when the residual
     /// shrinks, with the grid's Jacobian there or else Broyden's update
@@ -362,21 +529,58 @@ struct TInverseState {
         const double next = Undefined(projected) ? std::numeric_limits<double>::infinity()
                                                  : fq.X * fq.X + fq.Y * fq.Y;
         const double arrival = InverseTolerance * InverseTolerance;
-        // The pole itself is taken only when it is the answer: there every
-        // longitude is the same point, and the steps would stay stuck.
-        if (OverPole() && !PoleTried) {
-            if (next < arrival) {
+        // The pole itself is taken only when it is the answer (its image is
+        // the target but for rounding): there every longitude is the same
+        // point, and the steps would stay stuck.
+        if (TowardPole() && !PoleTried) {
+            if (next <= PoleMatch) {
                 Finish(q);
+            } else if (!PointPole && next < Residual) {
+                // A pole line may hold the answer further along: the steps
+                // go on from the pole with its own Jacobian.
+                if (!OnPole) {
+                    OffPole = P;
+                    OffPoleF = F;
+                    OffPoleResidual = Residual;
+                    OffPoleJ = J;
+                    OnPole = true;
+                }
+                P = q;
+                F = fq;
+                Residual = next;
+                Grid = nullptr;
+                Seeded = false;
+                Phase = ipJacobian;
             } else {
                 PoleTried = true;
             }
             return;
         }
-        if (next < arrival) {
+        if (next == 0) {
             Finish(q);
             return;
         }
+        if (next < Residual && OnPole && std::fabs(q.Y) == 90) {
+            // Along the pole line, each step with the line's own Jacobian.
+            P = q;
+            F = fq;
+            Residual = next;
+            if (next <= PoleMatch)
+                Finish(q);
+            else
+                Phase = ipJacobian;
+            return;
+        }
+        if (OnPole && !(next < Residual)) {
+            LeavePole();
+            PrepareStep();
+            return;
+        }
+        OnPole = false;
+        if (next < arrival && next < NewtonShrink * Residual && ArrivedNear(q, fq))
+            return;
         if (next < Residual) {
+            ColumnStep = false;
             // Over a pole the step in degrees is no step on the map: the
             // Jacobian there is taken afresh.
             const bool jumped = Jumps();
@@ -385,12 +589,14 @@ struct TInverseState {
                 Good = q;
             else if (!jumped)
                 UpdateJacobian(q, fq);
+            Shrink = next / Residual;
             P = q;
             F = fq;
             Residual = next;
             Fresh = false;
             Seeded = false;
-            if (jumped && !known)
+            // A slow step says the carried Jacobian has gone stale.
+            if ((jumped || (Residual < SlowZone && Shrink > SlowShrink)) && !known)
                 Phase = ipJacobian;
             else
                 PrepareStep();
@@ -402,6 +608,21 @@ struct TInverseState {
             Phase = ipStart;
         } else if (!Fresh) {
             Phase = ipJacobian;
+        } else if (ColumnStep && Halvings >= NoiseHalvings) {
+            // No step along the one column helps: where the map does not
+            // move along the other either, P is as good as any; else the
+            // other fall-backs of a singular Jacobian.
+            ColumnStep = false;
+            if (OtherFlat && Residual < arrival) {
+                Finish(P);
+            } else {
+                ColumnStepFailed = true;
+                PrepareStep();
+            }
+        } else if (Residual < arrival && Halvings >= NoiseHalvings) {
+            // Close by and no step helps: the residual is the rounding of
+            // the images.
+            Finish(P);
         } else if (++Halvings < 40) {
             Dx /= 2;
             Dy /= 2;
@@ -413,8 +634,14 @@ struct TInverseState {
     /// when they began at a seed, else the point has no inverse.
     void Fail()
     {
+        if (!Seeded && Residual < BestResidual) {
+            Best = P;
+            BestResidual = Residual;
+        }
         if (!Retry) {
-            Finish(UndefinedModelPoint);
+            // The best point seen still maps within the flat tolerance: it
+            // is an answer, if not one sure on the ground.
+            Finish(BestResidual < InverseTolerance * InverseTolerance ? Best : UndefinedModelPoint);
             return;
         }
         Retry = false;
@@ -423,6 +650,57 @@ struct TInverseState {
         Fresh = Seeded = false;
         Iteration = Halvings = 0;
         Phase = ipStart;
+    }
+    /// Finishes at q, or one step on unseen, when the step just taken
+    /// shrank the residual as Newton's do (its Jacobian is good to a
+    /// percent there) and the next one from q is short on the ground; false
+    /// otherwise. Spares the Jacobian at q most points would otherwise ask
+    /// for.
+    bool ArrivedNear(const TModelPoint& q, const TFlatPoint& fq)
+    {
+        double dx = 0, dy = 0;
+        if (!NewtonStep(J, fq, dx, dy))
+            return false;
+        if (ShorterOnGround(dx, dy, GroundTolerance)) {
+            Finish(q);
+            return true;
+        }
+        const TModelPoint last{q.X + dx, q.Y + dy};
+        if (std::fabs(last.X) <= 180 && std::fabs(last.Y) <= 90 &&
+            ShorterOnGround(dx, dy, UnseenStep)) {
+            Finish(last);
+            return true;
+        }
+        return false;
+    }
+    /// Back to where the steps came to rest on the pole: it holds no
+    /// answer, and the steps do not return to it.
+    void LeavePole()
+    {
+        PointPole = true;
+        OnPole = false;
+        P = OffPole;
+        F = OffPoleF;
+        Residual = OffPoleResidual;
+        J = OffPoleJ;
+        Fresh = false;
+        Grid = nullptr;
+    }
+    /// True when a step of dx degrees of longitude and dy of latitude from
+    /// P is shorter than length metres on the ground.
+    bool ShorterOnGround(double dx, double dy, double length) const
+    {
+        const double limit = length / (Radius * DegToRad);
+        const double limit2 = limit * limit;
+        // Most last steps are short in degrees already: no cosine for them;
+        // for the others Bhaskara's rational cosine, within 2 percent, is
+        // enough for a tolerance.
+        if (dx * dx + dy * dy < limit2)
+            return true;
+        const double x = std::min(std::fabs(P.Y), 90.0) * DegToRad;
+        const double pi2 = std::numbers::pi * std::numbers::pi;
+        const double c = (pi2 - 4 * x * x) / (pi2 + x * x);
+        return dx * dx * c * c + dy * dy < limit2;
     }
     /// Broyden's update of J for the step from P to q, where the residual
     /// became fq.
@@ -473,13 +751,19 @@ void TWorldProjection::InvertByIteration(int n, const TFlatPoint* flat, TModelPo
     // none, or once a step from it fails, the Jacobian is kept up to date by
     // Broyden's rank-one update from each step; it is taken afresh
     // numerically when a step fails, and a fresh step that fails is halved
-    // until the residual shrinks. Where the projection is flat (a limited
-    // longitude, a pole) the Jacobian is singular: the point then falls
-    // back half way to the last point with a regular Jacobian. The points of a batch advance in
+    // until the residual shrinks. The steps stop once the next one is short
+    // on the ground, not on the map: near a pole line or a cone's apex the
+    // map squeezes the ground. A step that reaches for a pole tries the pole
+    // first; where the pole maps to a line the steps may go on along it.
+    // Where the projection is flat across one direction only, the steps go
+    // along the other; where it is flat both ways (a limited longitude, a
+    // pole that maps to a point) the point falls back half way to the last
+    // point with a regular Jacobian. The points of a batch advance in
     // rounds, each round one call of Project for all of them.
     if (n <= 0)
         return;
     const TInverseSeeds* seeds = InverseSeeds(n);
+    const double radius = FSphereUse ? R() : A();
     std::array<TInverseState, InverseBatch> states;
     std::array<int, InverseBatch> active;
     std::array<TModelPoint, 2 * InverseBatch> in;
@@ -488,7 +772,7 @@ void TWorldProjection::InvertByIteration(int n, const TFlatPoint* flat, TModelPo
         const int count = std::min(InverseBatch, n - first);
         int m = 0;
         for (int i = 0; i < count; ++i) {
-            states[i].Begin(flat[first + i], seeds, {FCentralMeridian, 0});
+            states[i].Begin(flat[first + i], seeds, {FCentralMeridian, 0}, radius);
             if (states[i].Phase != TInverseState::ipDone)
                 active[m++] = i;
         }

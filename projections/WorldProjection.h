@@ -76,12 +76,14 @@ public:
     double GetHorzScaleAt(const TModelPoint& p) override { return GetMainScale(); }
 
     /// The model point whose projection is flat: Newton steps on both
-    /// coordinates until the projected point is within 0.1 mm;
-    /// UndefinedModelPoint when that is not reached (also for an undefined
-    /// flat point). The steps start from the grid node whose image lies
-    /// nearest (the grid is made on the first call and again after the
-    /// projection changed), or from (central meridian, 0) when no node is
-    /// usable.
+    /// coordinates until the projected point is within 0.1 mm and the next
+    /// step is shorter than 0.01 mm on the ground (or the residual is the
+    /// rounding of the images); a pole whose image is flat but for rounding;
+    /// failing that the point found whose image is nearest, when within
+    /// 0.1 mm; else UndefinedModelPoint (also for an undefined flat point).
+    /// The steps start from the grid node whose image lies nearest (the
+    /// grid is made on the first call and again after the projection
+    /// changed), or from (central meridian, 0) when no node is usable.
     TModelPoint InvertByIteration(const TFlatPoint& flat);
     /// InvertByIteration of n points; the arrays may be one memory.
     void InvertByIteration(int n, const TFlatPoint* flat, TModelPoint* model);

@@ -20,7 +20,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -286,6 +288,43 @@ TEST_F(ProjectionPropertiesTest, PolarConformalIsPolarStereographic)
     p->SetRotation(0);
     for (const TModelPoint& m : Grid(-20, 60, 10, 85, 8))
         EXPECT_LT(DistortionAt(*p, Wgs84A, Wgs84B, m.X, m.Y).Angular, 1e-6) << m.X << " " << m.Y;
+}
+
+// The conformal projection in spheroidal polar coordinates is the
+// stereographic projection of the conformal sphere: PROJ's polar
+// stereographic about a pole at +-90 (38 m off and not conformal before),
+// PROJ's stere times a constant about any other pole, true to scale where
+// the standard parallel's polar distance reaches towards the equator.
+TEST_F(ProjectionPropertiesTest, EllipsoidConformalIsStereographicOfTheConformalSphere)
+{
+    for (const double pole : {90.0, -90.0, 60.0, 10.0}) {
+        for (const double ts : {70.0, 90.0}) {
+            SCOPED_TRACE(Format("pole %g", pole) + Format(" ts %g", ts));
+            auto p = On<TEllipsoidConformalAzimuthalProjection>(KrasovskyA, KrasovskyB);
+            p->SetPole(pole, 20);
+            p->SetRotation(0);
+            p->SetStandardParallel(ts);
+            const bool polar = std::fabs(pole) == 90;
+            const ProjOracle stere(
+                Format("+proj=stere +lat_0=%g +lon_0=20", pole) +
+                (polar ? Format(" +lat_ts=%g", pole > 0 ? ts : -ts) : std::string(" +k_0=1")) +
+                " +a=6378245 +b=6356863.0188");
+            // Where the scale is 1: the standard parallel's polar distance
+            // from the pole towards the equator.
+            const double ref = pole > 0 ? pole - (90 - ts) : pole + (90 - ts);
+            const TFlatPoint ours = p->PointProject({20, ref}), theirs = stere.Forward({20, ref});
+            const double k = polar || ts == 90 ? 1 : ours.Y / theirs.Y;
+            if (std::fabs(ref) < 90) {
+                EXPECT_NEAR(DistortionAt(*p, KrasovskyA, KrasovskyB, 20, ref).Parallel, 1, 1e-8);
+            }
+            for (const TModelPoint& m :
+                 Grid(-40, 80, std::max(pole - 30, -90.0), std::min(pole + 30, 90.0), 12)) {
+                const TFlatPoint got = p->PointProject(m), want = stere.Forward(m);
+                EXPECT_NEAR(got.X, k * want.X, 1e-3) << m.X << " " << m.Y;
+                EXPECT_NEAR(got.Y, k * want.Y, 1e-3) << m.X << " " << m.Y;
+            }
+        }
+    }
 }
 
 // Postel's projection on the ellipsoid measures the geodesic, on the
@@ -722,18 +761,22 @@ TEST_F(ProjectionPropertiesTest, ClassesAgreeWithProjOverTheirDomains)
 namespace {
 
 /// Where a registered class's inverse is checked when it is not the whole
-/// globe, and why; and the classes whose inverse still stops short of
-/// 0.1 mm, with how far.
+/// globe, and why.
 struct RoundTripLimit {
     std::string_view ClassName;
     /// Largest angle from the central meridian (transverse classes) or from
-    /// the pole (azimuthal classes) that the class maps, degrees.
+    /// the pole (azimuthal classes) that the class maps one to one, degrees.
     double Reach = 180;
     bool FromPole = false;
     /// Largest latitude the class maps.
     double MaxLatitude = 90;
-    /// Largest ground error of the inverse, metres.
-    double Tolerance = 1e-4;
+    /// Smallest latitude the class maps.
+    double MinLatitude = -90;
+    /// Longitudes this far apart map to one point, degrees.
+    double Period = 360;
+    /// A parallel other than a pole that maps to one point (a cone's apex):
+    /// on it and within 1e-6 degrees only the latitude is checked.
+    double ApexLatitude = std::numeric_limits<double>::quiet_NaN();
 };
 
 const std::vector<RoundTripLimit>& RoundTripLimits()
@@ -747,7 +790,38 @@ const std::vector<RoundTripLimit>& RoundTripLimits()
         {"TWideGaussKrugerProjection", 60},
         {"TUTMProjection", 45},
         // Mercator stops at 10 radii from the equator.
-        {"TConformalCylinderProjection", 180, false, 89.98},
+        {"TConformalCylinderProjection", 180, false, 89.98, -89.98},
+        // The central perspective cylinder sends the poles to infinity and
+        // stops at 20 radii: atan(20) = 87.14 degrees.
+        {"TWetchCylinderProjection", 180, false, 87.13, -87.13},
+        // The conformal cones send their far pole to infinity and stop at
+        // latitude -85 (their cones open to the north as created).
+        {"TConeConformalConicProjection", 180, false, 90, -85},
+        {"TLambertConformalConicProjection", 180, false, 90, -85},
+        {"TEquidistortionConformalConicProjection", 180, false, 90, -85},
+        {"TEquidistortion1ConformalConicProjection", 180, false, 90, -85},
+        {"TEquidistortion2ConformalConicProjection", 180, false, 90, -85},
+        {"TEquidistortion2MinConformalConicProjection", 180, false, 90, -85},
+        {"TEquidistortion2OvalConformalConicProjection", 180, false, 90, -85},
+        {"TEquidistortion2RectConformalConicProjection", 180, false, 90, -85},
+        {"TEquidistortion2RhombConformalConicProjection", 180, false, 90, -85},
+        // This one stops at 4 radii of the equator: -74.78 degrees on the
+        // sphere with standard parallel 45, -74.93 on the ellipsoid.
+        {"TConformalConicProjection", 180, false, 90, -74.7},
+        // Lagrange's longitude is multiplied by K2 = 2 as created: meridians
+        // 180 degrees apart fall on one another, and either is the answer.
+        {"TLagrangePolyconicProjection", 180, false, 90, -90, 180},
+        // The sheet series is cubic in the longitude. Taken to the pole,
+        // beyond its second parallel, it turns back 31 degrees from the
+        // central meridian (x = 0.36e6 l - 4.05e5 l^3 metres there on the
+        // sphere with the parallels 10 and 80), and the pole row folds over
+        // the parallels below it.
+        {"TModifiedPolyconicProjection", 30},
+        // K1 = 0 as created puts the cone's apex on the equator: the whole
+        // equator maps to one point, and a parallel 1e-9 degrees off to an
+        // arc of 3.5 micrometres 6371 km from the origin, where the doubles
+        // of the image hold its longitude to hundreds of metres at best.
+        {"TEquidistantConicProjection", 180, false, 90, -90, 360, 0},
         // The azimuthals map no farther than a quarter circle from the
         // pole, the gnomonic no farther than 45 degrees.
         {"TAzimuthalProjection", 90, true},
@@ -765,80 +839,21 @@ const std::vector<RoundTripLimit>& RoundTripLimits()
     return limits;
 }
 
-/// The classes whose inverse still misses points of their domain by more
-/// than 0.1 mm or gives none: mostly within 1e-5 degrees of a pole (the
-/// iterative inverse finds no step there), at a cone's far pole, on the
-/// pole lines of the pseudocylinders and at the edges of the azimuthals'
-/// circle. These are faults still open, not limits: the list may only
-/// shrink.
-bool InverseStillShort(std::string_view className)
+/// The classes whose inverse still misses points within 1e-5 degrees of a
+/// pole by more than the rounding of their images allows (their poles
+/// themselves are held): Lagrange's pole with K2 = 2, where the map doubles
+/// the angles about it; the orthographic one as created, whose poles lie on
+/// the rim of its circle; Urmaev's, whose longitude is cut at 180 degrees
+/// where the latitude's rounding would move it; Wiechel's south pole line,
+/// where the map folds. These are faults still open, not limits: the list
+/// may only shrink.
+bool NearPoleStillShort(std::string_view className)
 {
     static const std::vector<std::string_view> open = {
-        "TAnamorphousProjection",
-        "TAuthalic1AzimuthalProjection",
-        "TAuthalic1ConicProjection",
-        "TAuthalic2ConicProjection",
-        "TAuthalic3ConicProjection",
-        "TAuthalicAzimuthalProjection",
-        "TAuthalicConicProjection",
-        "TAuthalicCylinderProjection",
-        "TAuthalicPolyconicProjection",
-        "TAzimuthal1Projection",
-        "TAzimuthalProjection",
-        "TBonnPseudoconicProjection",
-        "TCassiniCylinderProjection",
-        "TCombo1IsometricPseudocylinderProjection",
-        "TCombo2IsometricPseudocylinderProjection",
-        "TComboIsometricPseudocylinderProjection",
-        "TComboPerspectiveCylinderProjection",
-        "TConeConformalConicProjection",
-        "TConformalConicProjection",
-        "TEkkertEllipticIsometricPseudocylinderProjection",
-        "TEllipsoidConformalAzimuthalProjection",
-        "TEquidistant1ConicProjection",
-        "TEquidistant2ConicProjection",
-        "TEquidistant3ConicProjection",
-        "TEquidistant4ConicProjection",
-        "TEquidistant5ConicProjection",
-        "TEquidistantConicProjection",
-        "TEquidistortion1ConformalConicProjection",
-        "TEquidistortion2ConformalConicProjection",
-        "TEquidistortion2MinConformalConicProjection",
-        "TEquidistortion2OvalConformalConicProjection",
-        "TEquidistortion2RectConformalConicProjection",
-        "TEquidistortion2RhombConformalConicProjection",
-        "TEquidistortionConformalConicProjection",
-        "TGaussKrugerProjection",
-        "TGinzburg1PseudoazimuthalProjection",
-        "TGinzburgPseudoazimuthalProjection",
-        "TGnomonicAzimuthalProjection",
-        "THeartPseudoconicProjection",
-        "THoyovekIsometricPseudocylinderProjection",
-        "TIsoCylinderProjection",
-        "TKavraiSinusoidalIsometricPseudocylinderProjection",
         "TLagrangePolyconicProjection",
-        "TLairAzimuthalProjection",
-        "TLambertConformalConicProjection",
-        "TLineEllipticIsometricPseudocylinderProjection",
-        "TLineSinusoidalIsometricPseudocylinderProjection",
-        "TModifiedPolyconicProjection",
-        "TOrthogonalPolyconicProjection",
         "TOrthographicAzimuthalProjection",
-        "TOvalConformalAzimuthalProjection",
-        "TPerspectiveConicProjection",
-        "TPointEllipticIsometricPseudocylinderProjection",
-        "TPoleConformalAzimuthalProjection",
-        "TSimplePolyconicProjection",
-        "TSphereConformalAzimuthalProjection",
-        "TStereographicAzimuthalProjection",
-        "TTransverseCylinderProjection",
-        "TTrapezoidPseudocylinderProjection",
-        "TUTMProjection",
         "TUrmaevPseudocylinderProjection",
-        "TUrmaevSinusoidalPseudocylinderProjection",
         "TVihelPseudoazimuthalProjection",
-        "TWetchCylinderProjection",
-        "TWideGaussKrugerProjection",
     };
     return std::find(open.begin(), open.end(), className) != open.end();
 }
@@ -851,12 +866,76 @@ RoundTripLimit RoundTripLimitOf(std::string_view className)
     return {className};
 }
 
+/// How far on the ground, metres, the points lie whose images round to the
+/// image of m, along the direction in which the map squeezes the ground
+/// most (Weak, radians from east towards north) and across it. A flat point
+/// of doubles carries only so much of a point where the map squeezes the
+/// ground to nothing: within 1e-5 degrees of a pole that maps to a line the
+/// images of points a few millimetres apart are the same doubles, and no
+/// inverse can tell them apart. Nil at a pole.
+struct RoundingSpread {
+    double Weak = 0;
+    double AlongWeak = 0;
+    double AcrossWeak = 0;
+};
+
+RoundingSpread RoundingSpreadAt(TWorldProjection& p, const TModelPoint& m, double radius)
+{
+    if (std::fabs(m.Y) == 90)
+        return {};
+    // Half a metre towards the equator (an eighth of the way from the pole
+    // where that is less); east or west towards the central meridian, at
+    // most 1e-3 degrees (a cut may lie beyond).
+    const double toPole = (90 - std::fabs(m.Y)) * DegToRad * radius;
+    const double north = std::min(0.5, toPole / 8) * (m.Y > 0 ? -1 : 1);
+    const double cosLat = std::cos(m.Y * DegToRad);
+    const double side = std::remainder(m.X - p.CentralMeridian(), 360.0) > 0 ? -1 : 1;
+    double east = std::min(0.5, radius * cosLat * 1e-3 * DegToRad) * side;
+    const TFlatPoint f = p.PointProject(m);
+    const TFlatPoint n = p.PointProject({m.X, m.Y + north / radius * RadToDeg});
+    TFlatPoint e = p.PointProject({m.X + east / (radius * cosLat) * RadToDeg, m.Y});
+    // Where a whole parallel maps to a few micrometres (next to a cone's
+    // apex) the step grows until its image rises above rounding, to at most
+    // 10 degrees.
+    const double ulp =
+        std::numeric_limits<double>::epsilon() * std::max(std::fabs(f.X), std::fabs(f.Y));
+    while (std::hypot(e.X - f.X, e.Y - f.Y) < 64 * ulp &&
+           std::fabs(east) < radius * cosLat * 10 * DegToRad) {
+        east *= 4;
+        e = p.PointProject({m.X + east / (radius * cosLat) * RadToDeg, m.Y});
+    }
+    // The flat displacement per ground metre east (a, c) and north (b, d),
+    // and the singular values of that Jacobian.
+    const double a = (e.X - f.X) / east, c = (e.Y - f.Y) / east;
+    const double b = (n.X - f.X) / north, d = (n.Y - f.Y) / north;
+    const double p11 = a * a + c * c, p22 = b * b + d * d, p12 = a * b + c * d;
+    const double mean = (p11 + p22) / 2, half = std::hypot((p11 - p22) / 2, p12);
+    // The smaller one from the determinant: mean - half cancels.
+    const double strong = std::sqrt(mean + half), weak = std::fabs(a * d - b * c) / strong;
+    // Rounding of the image: the target's and that of the image of the
+    // answer, each a few units in the last place of the terms of Earth size
+    // they are made of, or what the forward shows where the latitude moves
+    // by a few units in its own last place (a nanometre on the ground).
+    double rounding = 16 * std::numeric_limits<double>::epsilon() *
+                      std::max({std::fabs(f.X), std::fabs(f.Y), radius});
+    double lat = m.Y;
+    for (int k = 0; k < 8; ++k) {
+        lat = std::nextafter(lat, 0.0);
+        const TFlatPoint g = p.PointProject({m.X, lat});
+        rounding = std::max(rounding, 2 * std::hypot(g.X - f.X, g.Y - f.Y));
+    }
+    return {std::atan2(2 * p12, p11 - p22) / 2 + std::numbers::pi / 2, rounding / weak,
+            rounding / strong};
+}
+
 } // namespace
 
 // The inverse of every registered Earth class returns every point of the
 // domain it maps to 0.1 mm on the ground: poles, points within 1e-5 degrees
 // of them, the edges of the cut and a hair off the equator included, as
-// created and on the ellipsoid next to the antimeridian.
+// created and on the ellipsoid next to the antimeridian. Where the map
+// squeezes the ground so much that the doubles of the image cannot tell
+// points 0.1 mm apart, the inverse is held to what they can tell.
 TEST_F(ProjectionPropertiesTest, InverseReturnsEveryPointOfTheDomain)
 {
     for (const RoundTripLimit& limit : RoundTripLimits())
@@ -868,9 +947,9 @@ TEST_F(ProjectionPropertiesTest, InverseReturnsEveryPointOfTheDomain)
             points.push_back({lon, lat});
     for (TProjectionClass c : BuiltInProjectionClasses()) {
         const RoundTripLimit limit = RoundTripLimitOf(c->ClassName());
+        const bool nearPoleOpen = NearPoleStillShort(c->ClassName());
         for (const bool ellipsoid : {false, true}) {
             SCOPED_TRACE(c->ClassName() + (ellipsoid ? " on the ellipsoid" : " as created"));
-            const bool open = InverseStillShort(c->ClassName());
             auto made = c->Create();
             auto* p = dynamic_cast<TWorldProjection*>(made.get());
             if (!p)
@@ -888,19 +967,28 @@ TEST_F(ProjectionPropertiesTest, InverseReturnsEveryPointOfTheDomain)
                         ? static_cast<double>(PolarOf(m, p->PoleLatitude(), p->PoleLongitude()).Z) *
                               RadToDeg
                         : std::fabs(std::remainder(m.X - p->CentralMeridian(), 360.0));
-                if (reach >= limit.Reach || std::fabs(m.Y) > limit.MaxLatitude)
+                if (reach >= limit.Reach || m.Y > limit.MaxLatitude || m.Y < limit.MinLatitude ||
+                    (nearPoleOpen && std::fabs(m.Y) > 90 - 1e-4 && std::fabs(m.Y) < 90))
                     continue;
                 const TModelPoint back = p->PointUnproject(p->PointProject(m));
-                if (open)
-                    continue;
                 if (back.X == UndefinedValue) {
                     ADD_FAILURE() << "no inverse at " << m.X << " " << m.Y;
                     continue;
                 }
                 const double north = (back.Y - m.Y) * DegToRad * radius;
-                const double east = std::remainder(back.X - m.X, 360.0) * DegToRad * radius *
+                const double east = std::remainder(back.X - m.X, limit.Period) * DegToRad * radius *
                                     std::cos(m.Y * DegToRad);
-                EXPECT_LE(std::hypot(north, east), limit.Tolerance) << m.X << " " << m.Y;
+                if (std::fabs(m.Y - limit.ApexLatitude) <= 1e-6) {
+                    EXPECT_LE(std::fabs(north), 1e-4) << m.X << " " << m.Y;
+                    continue;
+                }
+                const RoundingSpread spread = RoundingSpreadAt(*p, m, radius);
+                const double along = east * std::cos(spread.Weak) + north * std::sin(spread.Weak);
+                const double across = north * std::cos(spread.Weak) - east * std::sin(spread.Weak);
+                EXPECT_LE(std::fabs(along), 1e-4 + spread.AlongWeak)
+                    << m.X << " " << m.Y << " error " << std::hypot(north, east);
+                EXPECT_LE(std::fabs(across), 1e-4 + spread.AcrossWeak)
+                    << m.X << " " << m.Y << " error " << std::hypot(north, east);
             }
         }
     }
