@@ -14,8 +14,6 @@ namespace ovl {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 constexpr const char* SQuadrantNE = "СВ";
 constexpr const char* SQuadrantSE = "ЮВ";
 constexpr const char* SQuadrantSW = "ЮЗ";
@@ -85,9 +83,9 @@ double RoundAngle(int precision, double a)
     const double step = StepDegrees(Resolve(precision));
     if (step == 0 || IsUndefinedValue(a) || !std::isfinite(a))
         return a;
-    const double degrees = a * 180 / Pi;
+    const double degrees = a * 180 / std::numbers::pi;
     try {
-        return double(Round(degrees / step)) * step * Pi / 180;
+        return double(Round(degrees / step)) * step * std::numbers::pi / 180;
     } catch (const EInvalidOp&) {
         return a;
     }
@@ -97,7 +95,7 @@ TDMSParts SplitDMS(double a)
 {
     TDMSParts parts;
     parts.Negative = a < 0;
-    const double v = std::fabs(a) * 180 / Pi * 1.00000000000001;
+    const double v = std::fabs(a) * 180 / std::numbers::pi * 1.00000000000001;
     // Angles near the largest double have more degrees than a double holds.
     if (!std::isfinite(v)) {
         parts.Degrees = v;
@@ -179,7 +177,7 @@ std::string AngleToBearingText(double a)
 {
     if (IsUndefinedValue(a) || !std::isfinite(a))
         return {};
-    const double z = NormalizeDegrees((Pi / 2 - a) * 180 / Pi);
+    const double z = NormalizeDegrees((std::numbers::pi / 2 - a) * 180 / std::numbers::pi);
     const char* quadrant;
     double v;
     if (z <= 90) {

@@ -10,7 +10,6 @@ namespace ovl {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 constexpr double TwoPi = 2 * std::numbers::pi;
 
 // Value - Divisor*floor(Value/Divisor) in [0, divisor): rounding can give the
@@ -73,9 +72,9 @@ double NormalizeRadiansSigned(double a)
     long double r = a;
     ReduceRadians(r);
     double d = double(r);
-    if (d <= -Pi)
+    if (d <= -std::numbers::pi)
         d += TwoPi;
-    if (d > Pi)
+    if (d > std::numbers::pi)
         d -= TwoPi;
     return d;
 }
@@ -87,12 +86,12 @@ double NormalizeAngleRad(double a)
 
 double NormalizeLongitudeRad(double a)
 {
-    return Modulo(a + Pi, TwoPi) - Pi;
+    return Modulo(a + std::numbers::pi, TwoPi) - std::numbers::pi;
 }
 
 double NormalizeLatitudeRad(double a)
 {
-    return Modulo(a + Pi / 2, Pi) - Pi / 2;
+    return Modulo(a + std::numbers::pi / 2, std::numbers::pi) - std::numbers::pi / 2;
 }
 
 namespace {
@@ -167,13 +166,13 @@ double GetNormalAngle(double x, double y, bool positive)
 double GetVectorAngleDegrees(double x, double y, bool positive)
 {
     const double a = GetNormalAngle(x, y, positive);
-    return IsUndefinedValue(a) ? a : a * 180 / Pi;
+    return IsUndefinedValue(a) ? a : a * 180 / std::numbers::pi;
 }
 
 double SegmentAzimuth(const TModelPoint& p1, const TModelPoint& p2)
 {
     const double a = GetSegmentAngle(p1, p2);
-    return IsUndefinedValue(a) ? a : NormalizeRadians(Pi / 2 - a);
+    return IsUndefinedValue(a) ? a : NormalizeRadians(std::numbers::pi / 2 - a);
 }
 
 double GetVertexAngle(const TModelPoint& p1, const TModelPoint& v, const TModelPoint& p2, int mode)
@@ -218,24 +217,24 @@ double GetBisectorAngle(const TModelPoint& p1, const TModelPoint& v, const TMode
     const double a2 = GetSegmentAngle(p2, v);
     if (IsUndefinedValue(a1) || IsUndefinedValue(a2))
         return UndefinedValue;
-    const double f = a1 + Pi / 2 + TwoPi;
-    double g = a2 - Pi / 2;
+    const double f = a1 + std::numbers::pi / 2 + TwoPi;
+    double g = a2 - std::numbers::pi / 2;
     // f - g lies within (pi, 4*pi], so at most two turns are added.
-    while (std::fabs(g - f) > Pi && g < f)
+    while (std::fabs(g - f) > std::numbers::pi && g < f)
         g += TwoPi;
     double l = (g + f) / 2;
     const bool notRight = IsNotRightTurn(p1, v, p2);
     switch (mode) {
     case 0:
         if (!notRight)
-            l += Pi;
+            l += std::numbers::pi;
         break;
     case 1:
         if (notRight)
-            l += Pi;
+            l += std::numbers::pi;
         break;
     case 2:
-        l += Pi;
+        l += std::numbers::pi;
         break;
     default:
         break;
@@ -282,14 +281,14 @@ double GetMainDirection(const TModelPointDynMatrix& parts, bool closed)
     double s = 0, w = 0;
     ForEachSegment(parts, closed, [&](const TModelPoint& p, const TModelPoint& q) {
         double a = NormalizeRadians(GetSegmentAngle(p, q));
-        if (a > 3 * Pi / 2)
-            a -= 3 * Pi / 2;
-        else if (a > Pi)
-            a -= Pi;
-        else if (a > Pi / 2)
-            a -= Pi / 2;
-        if (w != 0 && std::fabs(s / w - a) > Pi / 4)
-            a = Pi / 2 - a;
+        if (a > 3 * std::numbers::pi / 2)
+            a -= 3 * std::numbers::pi / 2;
+        else if (a > std::numbers::pi)
+            a -= std::numbers::pi;
+        else if (a > std::numbers::pi / 2)
+            a -= std::numbers::pi / 2;
+        if (w != 0 && std::fabs(s / w - a) > std::numbers::pi / 4)
+            a = std::numbers::pi / 2 - a;
         const double weight = std::hypot(q.X - p.X, q.Y - p.Y) / longest;
         w += weight;
         s += weight * a;

@@ -22,16 +22,18 @@ namespace {
 // overlap gains.
 constexpr std::int64_t WorkerThreshold = std::int64_t{64} << 10;
 
-using TPieceBytes = std::unique_ptr<std::uint8_t[]>;
-
-struct TPiece {
-    TPieceBytes Bytes;
-    std::size_t Size = 0;
-};
-
 } // namespace
 
 struct TInflatePipe::TShared {
+    // Nested, not in the unnamed namespace: a field of this struct may not have
+    // a type with internal linkage once this unit is merged with others.
+    using TPieceBytes = std::unique_ptr<std::uint8_t[]>;
+
+    struct TPiece {
+        TPieceBytes Bytes;
+        std::size_t Size = 0;
+    };
+
     explicit TShared(TStream& Source) : Z(Source) {}
 
     // Inflates the next piece and queues it; false once the stream ended or
@@ -198,7 +200,7 @@ void TInflatePipe::Finish()
             S.Spare.push_back(std::move(S.Current.Bytes));
         S.Current.Size = 0;
         for (;;) {
-            for (TPiece& Piece : S.Filled)
+            for (TShared::TPiece& Piece : S.Filled)
                 S.Spare.push_back(std::move(Piece.Bytes));
             S.Filled.clear();
             S.FilledBytes = 0;

@@ -1,6 +1,7 @@
 #include "base/LocalHeap.h"
 
 #include "base/BlockCache.h"
+#include "base/RoundUp.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,11 +12,6 @@
 namespace ovl {
 
 namespace {
-
-std::int64_t RoundUp(std::int64_t Value, std::int64_t Step)
-{
-    return (Value + Step - 1) / Step * Step;
-}
 
 constexpr std::int64_t MaxBlockSize = INT32_MAX / 4096 * 4096;
 

@@ -1,6 +1,7 @@
 #include "base/NodePool.h"
 
 #include "base/BlockCache.h"
+#include "base/RoundUp.h"
 #include "platform/rtl/LargeAllocator.h"
 
 #include <algorithm>
@@ -22,11 +23,6 @@ constexpr std::int32_t MaxPieceSize = 1 << 24;
 constexpr std::int64_t MinPiecesPerBlock = 16;
 constexpr std::size_t MinTableSize = 16;
 constexpr std::uintptr_t LargeKey = std::uintptr_t{1} << 63;
-
-std::int64_t RoundUp(std::int64_t Value, std::int64_t Step)
-{
-    return (Value + Step - 1) / Step * Step;
-}
 
 std::uintptr_t Address(const void* P)
 {

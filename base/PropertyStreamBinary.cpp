@@ -5,6 +5,7 @@
 #include "base/PropertyStreamText.h"
 #include "base/PropertyStreamValues.h"
 #include "base/StreamPicture.h"
+#include "base/UnknownStreamData.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Guid.h"
@@ -36,11 +37,6 @@ public:
         return std::make_unique<TPropertyStreamBinary>(std::move(Stream), StreamType);
     }
 };
-
-[[noreturn]] void Damaged()
-{
-    throw EPropertyStreamError(SPropertyStreamUnknownData);
-}
 
 } // namespace
 
@@ -87,7 +83,7 @@ void TPropertyStreamBinary::Open()
     }
     // Never start a new stream over data of another kind.
     if (S.Size() > S.Position())
-        Damaged();
+        ThrowUnknownStreamData();
     std::int64_t Written = 0;
     try {
         Written = S.Write(PropertyStreamBinarySignature, 16);
@@ -155,14 +151,14 @@ void TPropertyStreamBinary::LoadDirectory(std::int64_t D, std::int64_t Low, std:
 {
     TStream& S = *FBaseStream;
     if (D < Low || D + 4 > High)
-        Damaged();
+        ThrowUnknownStreamData();
     S.SetPosition(D);
     std::int32_t Pointer = 0;
     if (S.Read(&Pointer, 4) != 4 || Pointer < 0)
-        Damaged();
+        ThrowUnknownStreamData();
     const std::int64_t TablePosition = D + 4 + Pointer;
     if (TablePosition >= High)
-        Damaged();
+        ThrowUnknownStreamData();
     S.SetPosition(TablePosition);
     auto Table = std::make_unique<TPropertyStreamTable>(false);
     Table->Load(S);
@@ -320,7 +316,7 @@ int TPropertyStreamBinary::GetItemSizeDirect(const std::string& Name)
             return 0;
         // Callers allocate this many bytes: never trust more than is there.
         if (Count > 0 && std::int64_t{Position} + Count > FBaseStream->Size())
-            Damaged();
+            ThrowUnknownStreamData();
         return Count > 0 ? Count : 0;
     case pitInteger:
         return 4;
@@ -333,7 +329,7 @@ int TPropertyStreamBinary::GetItemSizeDirect(const std::string& Name)
         if (!T->ReadValue(&Position, 4) || !T->ReadPacked(Packed) || !T->ReadPacked(Packed))
             return 0;
         if (std::int64_t{Position} + Packed > FBaseStream->Size())
-            Damaged();
+            ThrowUnknownStreamData();
         return static_cast<int>(Packed);
     case pitBoolean:
         return 1;
@@ -365,13 +361,13 @@ void TPropertyStreamBinary::ReadAt(std::int64_t Position, void* Data, std::int64
 {
     TStream& S = *FBaseStream;
     if (Position < 0 || Size < 0 || Position + Size > S.Size())
-        Damaged();
+        ThrowUnknownStreamData();
     const std::int64_t Resume = S.Position();
     S.SetPosition(Position);
     const std::int64_t Read = S.Read(Data, Size);
     S.SetPosition(Resume);
     if (Read != Size)
-        Damaged();
+        ThrowUnknownStreamData();
 }
 
 void TPropertyStreamBinary::AddBlock(const std::string& Name, TPropertyItemType Type,
@@ -421,7 +417,7 @@ bool TPropertyStreamBinary::ReadImage(const std::string& Name, TStreamPicture* G
         !T->ReadPacked(Width) || !T->ReadPacked(Height))
         return false;
     if (std::int64_t{Position} + Size > FBaseStream->Size())
-        Damaged();
+        ThrowUnknownStreamData();
     TMemoryStream Bytes;
     Bytes.SetSize(Size);
     ReadAt(Position, Bytes.Memory(), Size);

@@ -5,6 +5,7 @@
 #include "base/PropertyStreamText.h"
 #include "base/PropertyStreamValues.h"
 #include "base/StreamPicture.h"
+#include "base/UnknownStreamData.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Guid.h"
@@ -48,11 +49,6 @@ public:
         return std::make_unique<TPropertyStreamOld>(std::move(Stream), StreamType);
     }
 };
-
-[[noreturn]] void Damaged()
-{
-    throw EPropertyStreamError(SPropertyStreamUnknownData);
-}
 
 bool IsItemType(std::uint8_t Type)
 {
@@ -412,7 +408,7 @@ TPropertyStreamOld::TPropertyStreamOld(std::unique_ptr<TStream> Stream, std::str
     else if (IsValidStream(*FIStream))
         OpenRoot();
     else
-        Damaged(); // never start a new stream over data of another kind
+        ThrowUnknownStreamData(); // never start a new stream over data of another kind
 }
 
 TPropertyStreamOld::TPropertyStreamOld(std::string StreamType)
@@ -451,7 +447,7 @@ bool TPropertyStreamOld::IsValidStream(TStream& Stream)
 void TPropertyStreamOld::ReadExact(void* Data, std::int64_t Size)
 {
     if (Size < 0 || FIStream->Read(Data, Size) != Size)
-        Damaged();
+        ThrowUnknownStreamData();
 }
 
 std::int32_t TPropertyStreamOld::ReadInt32()
@@ -492,7 +488,7 @@ void TPropertyStreamOld::OpenRoot()
     TStream& S = *FIStream;
     const std::int64_t Size = S.Size();
     if (Size < HeadSize)
-        Damaged();
+        ThrowUnknownStreamData();
     FS.clear();
     FLD = {};
     FLD.LocalRoot = TopLocalRoot;
@@ -503,7 +499,7 @@ void TPropertyStreamOld::OpenRoot()
     FLD.Count = ReadInt32();
     FHasLevel = true;
     if (!OpenDir("Root"))
-        Damaged();
+        ThrowUnknownStreamData();
 }
 
 bool TPropertyStreamOld::FindItem(const std::string& Name, TPropertyItemType& Type)
@@ -573,10 +569,10 @@ void TPropertyStreamOld::ScanDirectory()
         if (Progress.Open && I % ProgressSteps == 0)
             SetProgressPosition(I);
         if (Position + 2 > End)
-            Damaged();
+            ThrowUnknownStreamData();
         const std::uint8_t* Head = Heads.At(Position, 2);
         if (!Head)
-            Damaged();
+            ThrowUnknownStreamData();
         const std::uint8_t Type = Head[0] & 0x7F;
         if (!IsItemType(Type))
             throw Exception(Format(SPropertyStreamDamaged, int{Type}));
@@ -586,7 +582,7 @@ void TPropertyStreamOld::ScanDirectory()
         const std::size_t HeadSize = 2 + NameSize + (Fixed >= 0 ? 0 : Type == pitString ? 1 : 4);
         Head = Heads.At(Position, std::min<std::int64_t>(HeadSize, End - Position));
         if (!Head || Position + static_cast<std::int64_t>(HeadSize) > End)
-            Damaged();
+            ThrowUnknownStreamData();
         const std::int64_t Data = Position + 2 + static_cast<std::int64_t>(NameSize);
         std::int64_t Next = 0;
         if (Fixed >= 0) {
@@ -597,11 +593,11 @@ void TPropertyStreamOld::ScanDirectory()
             std::int32_t Length = 0;
             std::memcpy(&Length, Head + 2 + NameSize, 4);
             if (Length < 0)
-                Damaged();
+                ThrowUnknownStreamData();
             Next = Data + 4 + (Type == pitWideString ? 2 * std::int64_t{Length} : Length);
         }
         if (Next > End || Next > MaxPosition)
-            Damaged();
+            ThrowUnknownStreamData();
         const std::string_view Name(reinterpret_cast<const char*>(Head + 2), NameSize);
         // Plain ASCII names, the usual ones, read the same in both encodings.
         if (IsAsciiText(Name))
@@ -622,11 +618,11 @@ bool TPropertyStreamOld::OpenDir(const std::string& Name)
     TStream& S = *FIStream;
     const std::int64_t SizeField = S.Position();
     if (SizeField + 8 > S.Size())
-        Damaged();
+        ThrowUnknownStreamData();
     ReadInt32(); // the size; the count alone tells where the items end
     const std::int32_t Count = ReadInt32();
     if (Count < 0)
-        Damaged();
+        ThrowUnknownStreamData();
     TSSStackElement Level;
     Level.Count = Count;
     Level.LocalRoot = static_cast<std::int32_t>(SizeField + 8);
@@ -954,7 +950,7 @@ bool TPropertyStreamOld::ReadItemText(const std::string& Name, TPropertyItemType
     case pitLongString: {
         const std::int32_t Length = ReadInt32();
         if (Length < 0 || Length > Left)
-            Damaged();
+            ThrowUnknownStreamData();
         std::string Bytes(static_cast<std::size_t>(Length), '\0');
         ReadExact(Bytes.data(), Length);
         Text = Cp1251ToUtf8(Bytes);
@@ -963,7 +959,7 @@ bool TPropertyStreamOld::ReadItemText(const std::string& Name, TPropertyItemType
     case pitWideString: {
         const std::int32_t Length = ReadInt32();
         if (Length < 0 || 2 * std::int64_t{Length} > Left)
-            Damaged();
+            ThrowUnknownStreamData();
         std::u16string Units(static_cast<std::size_t>(Length), u'\0');
         ReadExact(Units.data(), 2 * std::int64_t{Length});
         Text = Utf16ToUtf8(Units);
@@ -1201,7 +1197,7 @@ bool TPropertyStreamOld::ReadImage(const std::string& Name, TStreamPicture* GR)
     const std::int32_t Width = ReadInt32();
     const std::int32_t Height = ReadInt32();
     if (Size < 8 || Size - 8 > S.Size() - S.Position())
-        Damaged();
+        ThrowUnknownStreamData();
     TMemoryStream Picture;
     Picture.SetSize(Size - 8);
     ReadExact(Picture.Memory(), Size - 8);

@@ -2,6 +2,7 @@
 
 #include "base/PropertyStreamText.h"
 #include "base/PropertyStreamValues.h"
+#include "base/UnknownStreamData.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Cp1251.h"
 
@@ -42,11 +43,6 @@ const std::array<bool, 256>& KnownTypes()
         return K;
     }();
     return Known;
-}
-
-[[noreturn]] void Damaged()
-{
-    throw EPropertyStreamError(SPropertyStreamUnknownData);
 }
 
 /// UTF-16 rank of every Windows-1251 byte (all of them lie in the BMP).
@@ -339,7 +335,7 @@ void RankByMarksPlain(const TEntryOf* Stored, std::size_t N,
 void ReadExact(TStream& Stream, void* Buffer, std::int64_t Count)
 {
     if (Count > 0 && Stream.Read(Buffer, Count) != Count)
-        Damaged();
+        ThrowUnknownStreamData();
 }
 
 /// Bytes the stream still holds after its position.
@@ -387,7 +383,7 @@ std::uint32_t ReadPackedNumber(TStream& Stream)
     int N = 0;
     do {
         if (N == 4)
-            Damaged();
+            ThrowUnknownStreamData();
         ReadExact(Stream, &Bytes[N], 1);
     } while (Bytes[N++] & 0x80);
     const std::uint8_t* P = Bytes;
@@ -793,12 +789,12 @@ void TPropertyStreamTable::Load(TStream& Stream)
     const std::uint32_t L = ReadPackedNumber(Stream);
     if (L == 0) {
         if (N != 0)
-            Damaged();
+            ThrowUnknownStreamData();
         FOrderValid = true;
         return;
     }
     if (L > Remaining(Stream))
-        Damaged();
+        ThrowUnknownStreamData();
     FNames.resize(L);
     ReadExact(Stream, FNames.data(), L);
     if (N > 0) {
@@ -806,14 +802,14 @@ void TPropertyStreamTable::Load(TStream& Stream)
         FEntries.reserve(std::min<std::size_t>(N, std::size_t{L} + 1));
         SplitCommaText();
         if (FEntries.size() != N)
-            Damaged();
+            ThrowUnknownStreamData();
     }
     std::uint8_t Width = 0;
     ReadExact(Stream, &Width, 1);
     if (Width != 1 && Width != 2 && Width != 4)
-        Damaged();
+        ThrowUnknownStreamData();
     if (static_cast<std::int64_t>(N) * Width > Remaining(Stream))
-        Damaged();
+        ThrowUnknownStreamData();
     // The offsets go straight to their entries, through a small buffer; the
     // values follow them in the stream.
     std::vector<std::uint8_t> Offsets(std::min<std::size_t>(std::size_t{N} * Width, 64 * 1024));
@@ -831,7 +827,7 @@ void TPropertyStreamTable::Load(TStream& Stream)
     }
     const std::uint32_t V = ReadPackedNumber(Stream);
     if (V > Remaining(Stream))
-        Damaged();
+        ThrowUnknownStreamData();
     FValues.resize(V);
     ReadExact(Stream, FValues.data(), V);
 
@@ -839,14 +835,14 @@ void TPropertyStreamTable::Load(TStream& Stream)
     // which readers mostly follow.
     for (const TEntry& E : FEntries)
         if (E.Offset >= V)
-            Damaged();
+            ThrowUnknownStreamData();
     FOrder = WrittenOrder(FEntries);
     FOrderValid = true;
     const auto& Known = KnownTypes();
     std::vector<TEntry, TLargeBufferAllocator<TEntry>> Written(N);
     for (std::uint32_t I = 0; I < N; ++I) {
         if (!Known[FValues[FEntries[I].Offset]])
-            Damaged();
+            ThrowUnknownStreamData();
         Written[FOrder[I]] = FEntries[I];
     }
     FEntries.swap(Written);

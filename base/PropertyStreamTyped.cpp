@@ -63,7 +63,7 @@ std::int64_t Inflate(const std::vector<std::uint8_t>& In, std::uint8_t* Out, std
 }
 
 /// Block sizes are ints: a block that inflates to more is no block.
-constexpr std::int64_t MaxBlockSize = std::numeric_limits<int>::max();
+constexpr std::int64_t MaxTypedBlockSize = std::numeric_limits<int>::max();
 
 /// The stored bytes of a block of `Size` bytes; false when not readable.
 bool ReadDirectBytes(TPropertyStream& S, const std::string& Name, int Size,
@@ -138,8 +138,8 @@ int TPropertyStream::GetItemSize(const std::string& Name)
     try {
         if (!ReadDirectBytes(*this, PackedName, GetItemSizeDirect(PackedName), Packed))
             return 0;
-        const std::int64_t Length = Inflate(Packed, nullptr, MaxBlockSize);
-        return Length > MaxBlockSize ? 0 : static_cast<int>(Length);
+        const std::int64_t Length = Inflate(Packed, nullptr, MaxTypedBlockSize);
+        return Length > MaxTypedBlockSize ? 0 : static_cast<int>(Length);
     } catch (const EPropertyStreamError&) {
         return 0;
     }
@@ -580,8 +580,8 @@ void TPropertyStream::CopyTo(TPropertyStream* Target, bool ProcessSubDirs)
             } catch (const Exception&) {
                 // The target cannot keep the "~" name: store the plain bytes
                 // under the block's own name, compressed its own way.
-                const std::int64_t Length = Inflate(Bytes, nullptr, MaxBlockSize);
-                if (Length > MaxBlockSize)
+                const std::int64_t Length = Inflate(Bytes, nullptr, MaxTypedBlockSize);
+                if (Length > MaxTypedBlockSize)
                     throw EPropertyStreamError(Format(SDamagedCompressedData, Name));
                 std::vector<std::uint8_t> Plain(static_cast<std::size_t>(Length));
                 Inflate(Bytes, Plain.data(), Length);

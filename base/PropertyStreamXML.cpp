@@ -7,6 +7,7 @@
 #include "base/PropertyStreamXMLNodes.h"
 #include "base/PropertyStreamXMLReader.h"
 #include "base/StreamPicture.h"
+#include "base/XMLChars.h"
 #include "base/XMLDocument.h"
 #include "geometry/records/RectRecords.h"
 #include "platform/io/FileUtils.h"
@@ -47,16 +48,6 @@ public:
         return std::make_unique<TPropertyStreamXML>(std::move(Stream), StreamType);
     }
 };
-
-const xmlChar* X(const char* Text)
-{
-    return reinterpret_cast<const xmlChar*>(Text);
-}
-
-const xmlChar* X(const std::string& Text)
-{
-    return X(Text.c_str());
-}
 
 std::string NameOf(const TXMLElement& Node)
 {
@@ -471,7 +462,7 @@ TXMLElement TPropertyStreamXML::AddItemNode(const std::string& Name)
     const std::string Element = EncodeItemName(Name);
     if (Element.empty())
         throw EPropertyStreamError(SPropertyStreamEmptyName);
-    if (xmlValidateNCName(X(Element), 0) != 0)
+    if (xmlValidateNCName(AsXmlChars(Element), 0) != 0)
         throw EPropertyStreamError(Format(SPropertyStreamXMLName, Name));
     // A new element takes the prefix of its parent, as libxml2 adds it.
     const std::string_view Parent = FNodes.Name(FCurrent.Node);

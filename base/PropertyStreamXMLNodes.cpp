@@ -1,5 +1,7 @@
 #include "base/PropertyStreamXMLNodes.h"
 
+#include "base/XMLChars.h"
+
 #include <bit>
 #include <cstring>
 #include <libxml/tree.h>
@@ -13,11 +15,6 @@ namespace {
 /// Texts are kept in blocks of this size, longer ones in blocks of their
 /// own.
 constexpr std::size_t BlockSize = std::size_t{1} << 20;
-
-const xmlChar* X(const std::string& Text)
-{
-    return reinterpret_cast<const xmlChar*>(Text.c_str());
-}
 
 std::string_view ViewOf(const xmlChar* Text)
 {
@@ -272,7 +269,7 @@ _xmlDoc* TXMLNodes::ToDoc() const
             continue;
         }
         Name.assign(Node.Name);
-        xmlNode* Element = xmlNewDocNode(Doc, nullptr, X(Name), nullptr);
+        xmlNode* Element = xmlNewDocNode(Doc, nullptr, AsXmlChars(Name), nullptr);
         if (!Element || !xmlAddChild(Parent, Element))
             return Fail();
         for (std::uint32_t A = Node.FirstAttribute; A != NoXMLNode; A = FAttributes[A].Next) {
@@ -280,13 +277,13 @@ _xmlDoc* TXMLNodes::ToDoc() const
             Name.assign(Attribute.Name);
             if (Attribute.Raw.empty()) {
                 Value.assign(Attribute.Value);
-                if (!xmlNewProp(Element, X(Name), X(Value)))
+                if (!xmlNewProp(Element, AsXmlChars(Name), AsXmlChars(Value)))
                     return Fail();
                 continue;
             }
             // Its entity references become nodes again.
             Value.assign(Attribute.Raw);
-            xmlAttr* Prop = xmlNewDocProp(Doc, X(Name), X(Value));
+            xmlAttr* Prop = xmlNewDocProp(Doc, AsXmlChars(Name), AsXmlChars(Value));
             if (!Prop)
                 return Fail();
             Prop->parent = Element;
@@ -326,9 +323,9 @@ TXMLNodes TXMLNodes::FromDoc(const _xmlDoc* Doc)
         const TXMLNodeRef Element = Nodes.AddElement(
             Into, QualifiedName(Current->ns ? Current->ns->prefix : nullptr, Current->name));
         for (const xmlNs* Ns = Current->nsDef; Ns; Ns = Ns->next)
-            Nodes.AddAttribute(Element,
-                               Ns->prefix ? QualifiedName(X("xmlns"), Ns->prefix) : "xmlns",
-                               ViewOf(Ns->href));
+            Nodes.AddAttribute(
+                Element, Ns->prefix ? QualifiedName(AsXmlChars("xmlns"), Ns->prefix) : "xmlns",
+                ViewOf(Ns->href));
         for (const xmlAttr* A = Current->properties; A; A = A->next) {
             const auto TextOf = [&](int InLine) {
                 xmlChar* Value = xmlNodeListGetString(Current->doc, A->children, InLine);

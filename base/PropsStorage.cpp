@@ -20,7 +20,7 @@ constexpr const char* SPropNotReadable = "Свойство %s нельзя пр�
 // Sets hold at most 32 members: every one of them is written.
 constexpr int kSetBits = 32;
 
-std::string Trim(std::string_view s)
+std::string TrimmedEntry(std::string_view s)
 {
     std::size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
@@ -271,7 +271,7 @@ void TPropsStorage::StoreAnyProperty(const TPropInfo* prop)
     } else {
         return; // 64-bit integers, variants, interfaces and the like are not kept
     }
-    WriteString(FSection, GetItemName(prop->Name), Trim(text));
+    WriteString(FSection, GetItemName(prop->Name), TrimmedEntry(text));
 }
 
 void TPropsStorage::LoadAnyProperty(const TPropInfo* prop)
@@ -292,7 +292,8 @@ void TPropsStorage::LoadAnyProperty(const TPropInfo* prop)
         const std::string current = PropertyValueText(FObject, *prop);
         if (current.empty() && !IsStringKind(kind))
             return;
-        const std::string value = Trim(ReadString(FSection, GetItemName(prop->Name), current));
+        const std::string value =
+            TrimmedEntry(ReadString(FSection, GetItemName(prop->Name), current));
         ApplyPropertyValueText(FObject, *prop, value);
     } catch (...) {
         // One property that cannot be loaded keeps what it had.

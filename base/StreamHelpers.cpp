@@ -48,7 +48,7 @@ std::int32_t ReadStringCount(TStream& Stream)
     return Count;
 }
 
-std::string Trimmed(std::string_view S)
+std::string TrimmedCopy(std::string_view S)
 {
     const auto Blank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
     while (!S.empty() && Blank(S.front()))
@@ -256,7 +256,7 @@ void ReadStreamVersion(TStream& Stream, std::int32_t& Version, std::int32_t MaxV
 {
     Version = ReadStreamInteger(Stream);
     if (MaxVersion > NoVersionCheck && Version > MaxVersion) {
-        const std::string Name = Trimmed(ObjName);
+        const std::string Name = TrimmedCopy(ObjName);
         const std::string Label = Name.empty() ? std::string(SVersionObject) : "[" + Name + "]";
         throw EVersionMismatch(Format(SVersionMismatch, Label));
     }

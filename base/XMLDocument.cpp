@@ -1,5 +1,6 @@
 #include "base/XMLDocument.h"
 
+#include "base/XMLChars.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Format.h"
@@ -10,11 +11,6 @@
 namespace ovl {
 
 namespace {
-
-const xmlChar* X(const std::string& S)
-{
-    return reinterpret_cast<const xmlChar*>(S.c_str());
-}
 
 std::string OwnedText(xmlChar* Owned)
 {
@@ -27,7 +23,7 @@ std::string OwnedText(xmlChar* Owned)
 
 void CheckName(const std::string& Name)
 {
-    if (xmlValidateName(X(Name), 0) != 0)
+    if (xmlValidateName(AsXmlChars(Name), 0) != 0)
         throw EXMLDocumentError(Format(SXMLBadName, Name));
 }
 
@@ -45,28 +41,28 @@ IXMLNode IXMLNode::AddChild(const std::string& Name)
     CheckName(Name);
     if (FNode->type == XML_DOCUMENT_NODE) {
         auto* Doc = reinterpret_cast<xmlDoc*>(FNode);
-        xmlNode* Root = xmlNewDocNode(Doc, nullptr, X(Name), nullptr);
+        xmlNode* Root = xmlNewDocNode(Doc, nullptr, AsXmlChars(Name), nullptr);
         if (xmlNode* Old = xmlDocSetRootElement(Doc, Root))
             xmlFreeNode(Old);
         return IXMLNode(Root);
     }
-    return IXMLNode(xmlNewChild(FNode, nullptr, X(Name), nullptr));
+    return IXMLNode(xmlNewChild(FNode, nullptr, AsXmlChars(Name), nullptr));
 }
 
 void IXMLNode::SetAttribute(const std::string& Name, const std::string& Value)
 {
     CheckName(Name);
-    xmlSetProp(FNode, X(Name), X(Value));
+    xmlSetProp(FNode, AsXmlChars(Name), AsXmlChars(Value));
 }
 
 std::string IXMLNode::GetAttribute(const std::string& Name) const
 {
-    return OwnedText(xmlGetProp(FNode, X(Name)));
+    return OwnedText(xmlGetProp(FNode, AsXmlChars(Name)));
 }
 
 bool IXMLNode::HasAttribute(const std::string& Name) const
 {
-    return xmlHasProp(FNode, X(Name)) != nullptr;
+    return xmlHasProp(FNode, AsXmlChars(Name)) != nullptr;
 }
 
 std::vector<std::string> IXMLNode::AttributeNames() const
@@ -80,7 +76,7 @@ std::vector<std::string> IXMLNode::AttributeNames() const
 
 void IXMLNode::SetText(const std::string& Text)
 {
-    xmlChar* Escaped = xmlEncodeSpecialChars(FNode->doc, X(Text));
+    xmlChar* Escaped = xmlEncodeSpecialChars(FNode->doc, AsXmlChars(Text));
     xmlNodeSetContent(FNode, Escaped);
     xmlFree(Escaped);
 }

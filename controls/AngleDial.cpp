@@ -10,12 +10,12 @@
 #include <qdrawutil.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace ovl {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr const char* DialFontFamily = "MS Sans Serif";
 
 struct TDialLabel {
@@ -98,7 +98,7 @@ void TAngleSelector::PaintDial(QImage& image, const TDialState& state)
         return;
 
     auto unit = [&](double a) {
-        const double d = DialDirection(a, state.Origin) * Pi / 180;
+        const double d = DialDirection(a, state.Origin) * std::numbers::pi / 180;
         return std::pair<double, double>(std::sin(d), -std::cos(d));
     };
     const auto [nx, ny] = unit(state.Angle);

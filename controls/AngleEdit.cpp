@@ -10,12 +10,11 @@
 #include <QStyle>
 
 #include <cmath>
+#include <numbers>
 
 namespace ovl {
 
 namespace {
-
-constexpr double Pi = 3.14159265358979323846;
 
 bool Plain(const QKeyEvent* e)
 {
@@ -247,7 +246,7 @@ void TAngleEdit::SetAngle(double x)
 
 double TAngleEdit::Radians() const
 {
-    return Angle() * Pi / 180;
+    return Angle() * std::numbers::pi / 180;
 }
 
 void TAngleEdit::SetRadiansNotify(double x)
@@ -255,7 +254,7 @@ void TAngleEdit::SetRadiansNotify(double x)
     if (std::isnan(x) || IsUndefinedValue(x))
         SetNone(true);
     else
-        SetAngleNotify(x * 180 / Pi);
+        SetAngleNotify(x * 180 / std::numbers::pi);
 }
 
 void TAngleEdit::SetRadians(double x)

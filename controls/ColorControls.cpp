@@ -1,6 +1,7 @@
 #include "controls/ColorControls.h"
 
 #include "base/gui/ComboEdit.h"
+#include "controls/QColorOf.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -21,11 +22,6 @@ constexpr const char* SPalette = "Палитра:";
 constexpr int PaletteCubeScale = 1;
 constexpr int GreyScale = 4;
 constexpr int LastCubeCell = 215;
-
-QColor QColorOf(TColor c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 int LastRow(int scale, int col)
 {

@@ -1,6 +1,7 @@
 #include "controls/ColorDialog.h"
 
 #include "controls/NumericEdit.h"
+#include "controls/QColorOf.h"
 #include "controls/TextEdit.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/DialogService.h"
@@ -34,11 +35,6 @@ constexpr const char* SChannelNames[] = {"Красный:", "Зеленый:", "
 QString Q(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-QColor QColorOf(TColor c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 std::string UpperCase(std::string text)

@@ -19,7 +19,7 @@ namespace ovl {
 namespace {
 
 constexpr int Margin = 4;
-constexpr int ImageSide = 13;
+constexpr int PopupImageSide = 13;
 constexpr int EntryHeight = 22;
 constexpr int SeparatorHeight = 5;
 // Every palette row holds the twelve hues side by side.
@@ -57,8 +57,8 @@ void TColorGalleryPopup::Relayout()
             FHeaderTops[g] = y;
             y += headerHeight + 2;
         }
-        const int pitchX = ImageSide + 2 + group.SpaceBetweenItemsHorizontally;
-        const int pitchY = ImageSide + group.SpaceBetweenItemsVertically;
+        const int pitchX = PopupImageSide + 2 + group.SpaceBetweenItemsHorizontally;
+        const int pitchY = PopupImageSide + group.SpaceBetweenItemsVertically;
         const int rows = (int(group.Items.size()) + columns - 1) / columns;
         // A lone row keeps its vertical spacing as room above and below.
         const int pad = rows == 1 ? std::max(0, group.SpaceBetweenItemsVertically - 1) / 2 : 0;
@@ -66,11 +66,12 @@ void TColorGalleryPopup::Relayout()
         for (size_t i = 0; i < group.Items.size(); ++i) {
             const int col = int(i) % columns;
             const int row = int(i) / columns;
-            const QRect r(Margin + 2 + col * pitchX, y + row * pitchY, ImageSide, ImageSide);
+            const QRect r(Margin + 2 + col * pitchX, y + row * pitchY, PopupImageSide,
+                          PopupImageSide);
             FItemRects[g].push_back(r);
             width = std::max(width, r.right() + 1 + Margin + 2);
         }
-        y += rows > 0 ? (rows - 1) * pitchY + ImageSide + pad + 2 : 0;
+        y += rows > 0 ? (rows - 1) * pitchY + PopupImageSide + pad + 2 : 0;
     }
     FEntryRects.assign(Entries.size(), QRect());
     y += 2;

@@ -16,8 +16,7 @@ namespace ovl {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double Deg = Pi / 180;
+constexpr double Deg = std::numbers::pi / 180;
 
 int Nearest(double x)
 {

@@ -2,6 +2,7 @@
 
 #include "base/gui/Storage.h"
 #include "controls/ColorDialog.h"
+#include "controls/ColorRefOf.h"
 #include "controls/SelectorGlyphs.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -42,11 +43,6 @@ int HueChannel(int channel, int c)
 }
 
 thread_local TColorSelectorDropDownHook DropDownHook;
-
-COLORREF Rgb(TColor color)
-{
-    return COLORREF(ColorToRGB(color));
-}
 
 } // namespace
 
@@ -143,7 +139,7 @@ TBitmap& GetOtherColorBitmap()
     canvas.Brush().SetColor(RGB(255, 255, 255));
     canvas.FillRect({0, 0, bitmap->Width(), bitmap->Height()});
     canvas.Brush().SetStyle(bsClear);
-    canvas.Font().SetColor(Rgb(clBtnText));
+    canvas.Font().SetColor(ColorRefOf(clBtnText));
     canvas.Font().SetHeight(-9);
     const int captionWidth = canvas.TextWidth(SOtherColors);
     canvas.TextOut(std::max(0, (OtherColorButtonWidth - captionWidth) / 2),
@@ -164,7 +160,7 @@ bool ExecuteOtherColorDialog(TColor initial, TColor& chosen)
 {
     TCustomColors& custom = CustomColors();
     TExColorDialog dialog;
-    dialog.SetColor(TColor(Rgb(initial) & 0xFFFFFF));
+    dialog.SetColor(TColor(ColorRefOf(initial) & 0xFFFFFF));
     chosen = initial;
     if (!dialog.Execute())
         return false; // a cancelled dialog leaves the custom colours as they were
@@ -319,7 +315,7 @@ void TColorSelector::PaintCell(TCanvas& canvas, const TRect& r, int col, int row
             TRect band;
             GetCellsRect(0, row, 14, row, band);
             const int y = (band.Top + band.Bottom) / 2;
-            canvas.Brush().SetColor(Rgb(clBtnFace));
+            canvas.Brush().SetColor(ColorRefOf(clBtnFace));
             canvas.FillRect({2, y - 1, band.Right + 2, y + 1});
         }
         return;
@@ -329,9 +325,9 @@ void TColorSelector::PaintCell(TCanvas& canvas, const TRect& r, int col, int row
             return;
         TRect b;
         GetCellsRect(8, 16, 14, 17, b);
-        canvas.Brush().SetColor(Rgb(clBtnShadow));
+        canvas.Brush().SetColor(ColorRefOf(clBtnShadow));
         canvas.FrameRect({b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1});
-        canvas.Brush().SetColor(Rgb(clBtnFace));
+        canvas.Brush().SetColor(ColorRefOf(clBtnFace));
         canvas.FillRect(b);
         // White is the picture's transparent colour: AND leaves the face there.
         TBitmap& picture = GetOtherColorBitmap();
@@ -341,7 +337,7 @@ void TColorSelector::PaintCell(TCanvas& canvas, const TRect& r, int col, int row
         if (LastCol() >= 0 && !InOtherColorsArea(LastCol(), LastRow())) {
             // The hot colour as red, green, blue hexadecimal digits.
             const bool none = FAllowNone && LastCol() == 14 && LastRow() == 0;
-            const COLORREF c = Rgb(PaletteColorAt(LastCol(), LastRow()));
+            const COLORREF c = ColorRefOf(PaletteColorAt(LastCol(), LastRow()));
             const int channels[] = {GetRValue(c), GetGValue(c), GetBValue(c)};
             for (int i = 0; i < 6; ++i) {
                 const int digit =
@@ -363,7 +359,7 @@ void TColorSelector::PaintCell(TCanvas& canvas, const TRect& r, int col, int row
     if (FAllowNone && col == 14 && row == 0) {
         DrawNoneCell(canvas, r);
     } else {
-        canvas.Brush().SetColor(Rgb(color));
+        canvas.Brush().SetColor(ColorRefOf(color));
         canvas.FillRect({r.Left, r.Top, r.Right + 1, r.Bottom + 1});
     }
     const bool current = (FAllowNone && col == 14 && row == 0) ? GetNone() : color == FColor;
@@ -378,7 +374,7 @@ void TColorSelector::PaintCell(TCanvas& canvas, const TRect& r, int col, int row
 
 void TColorSelector::PaintColorValue(TCanvas& canvas, const TRect& r)
 {
-    canvas.Brush().SetColor(Rgb(clBtnShadow));
+    canvas.Brush().SetColor(ColorRefOf(clBtnShadow));
     canvas.FrameRect(r);
     const TRect inner{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
     if (FColor == clNone) {
@@ -386,7 +382,7 @@ void TColorSelector::PaintColorValue(TCanvas& canvas, const TRect& r)
     } else if (FColor == -1) {
         DrawUndefinedValue(canvas, inner);
     } else {
-        canvas.Brush().SetColor(Rgb(FColor));
+        canvas.Brush().SetColor(ColorRefOf(FColor));
         canvas.FillRect(inner);
     }
 }

@@ -1,12 +1,11 @@
 #include "controls/DateTimePicking.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace ovl {
 
 namespace {
-
-constexpr double Pi = 3.14159265358979323846;
 
 double TimeOfDay(TDateTime value)
 {
@@ -61,7 +60,7 @@ std::string YearMenuCaption(int year)
 
 TDateTime ClockPickTime(double dx, double dy, TDateTime current)
 {
-    double turn = std::atan2(dx, -dy) / (2 * Pi); // clockwise from the top
+    double turn = std::atan2(dx, -dy) / (2 * std::numbers::pi); // clockwise from the top
     if (turn < 0)
         turn += 1;
     const int minute = static_cast<int>(std::lround(turn * 720)) % 720;
@@ -76,12 +75,12 @@ TDateTime ClockPickTime(double dx, double dy, TDateTime current)
 
 double HourHandAngle(TDateTime value)
 {
-    return TimeOfDay(value) * 4 * Pi;
+    return TimeOfDay(value) * 4 * std::numbers::pi;
 }
 
 double MinuteHandAngle(TDateTime value)
 {
-    return TimeOfDay(value) * 48 * Pi;
+    return TimeOfDay(value) * 48 * std::numbers::pi;
 }
 
 } // namespace ovl

@@ -13,12 +13,12 @@
 #include <qdrawutil.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace ovl {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr const char* ClockFontFamily = "MS Sans Serif";
 
 QString Q(const std::string& text)
@@ -26,7 +26,7 @@ QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-QColor QColorOf(TColor color)
+QColor QColorResolved(TColor color)
 {
     return QColor::fromRgb(QRgbOf(color));
 }
@@ -38,7 +38,7 @@ TPopupLabel* MakeLabel(QWidget* parent, QRect geometry, bool bold)
     label->setAlignment(Qt::AlignCenter);
     label->setCursor(Qt::PointingHandCursor);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColorOf(clWindowText));
+    palette.setColor(QPalette::WindowText, QColorResolved(clWindowText));
     label->setPalette(palette);
     if (bold) {
         QFont font = label->font();
@@ -61,7 +61,7 @@ void PaintFrame(QWidget* panel, const QRect& inner)
                       inner.height());
     for (const QRect& r : {above, below, left, right})
         qDrawShadePanel(&painter, r, panel->palette(), false, 1, &face);
-    painter.fillRect(inner, QColorOf(clWindow));
+    painter.fillRect(inner, QColorResolved(clWindow));
 }
 
 bool IsLeftRelease(QEvent* e)
@@ -101,11 +101,11 @@ TDateSelector::TDateSelector(QWidget* panel, TCustomDateTimeEdit* edit)
 void TDateSelector::PaintGrid(QImage& image, TDateTime value, TDateTime today, TDateTime current,
                               const std::array<std::string, 7>& shortDayNames)
 {
-    image.fill(QColorOf(clWindow));
+    image.fill(QColorResolved(clWindow));
     QPainter painter(&image);
     const QFontMetrics metrics(painter.font());
 
-    painter.setPen(QColorOf(clActiveCaption));
+    painter.setPen(QColorResolved(clActiveCaption));
     for (int c = 0; c < 7; ++c) {
         const QString name = Q(shortDayNames[(c + 1) % 7]); // Monday first
         const int width = metrics.horizontalAdvance(name);
@@ -114,7 +114,7 @@ void TDateSelector::PaintGrid(QImage& image, TDateTime value, TDateTime today, T
             ++x;
         painter.drawText(x, 1 + metrics.ascent(), name);
     }
-    painter.setPen(QColorOf(clWindowText));
+    painter.setPen(QColorResolved(clWindowText));
     painter.drawLine(4, 14, 186, 14);
 
     int year = 0, month = 0, day = 0;
@@ -128,17 +128,17 @@ void TDateSelector::PaintGrid(QImage& image, TDateTime value, TDateTime today, T
             DecodeDate(date, y, m, d);
             const TCellRect cell = CalendarCellRect(c, r);
             const QRect rect(QPoint(cell.Left, cell.Top), QPoint(cell.Right, cell.Bottom));
-            QColor text = QColorOf(m == month ? clWindowText : clGrayText);
+            QColor text = QColorResolved(m == month ? clWindowText : clGrayText);
             if (date == chosen) {
-                painter.fillRect(rect, QColorOf(clActiveCaption));
-                text = QColorOf(clCaptionText);
+                painter.fillRect(rect, QColorResolved(clActiveCaption));
+                text = QColorResolved(clCaptionText);
             }
             if (date == today) {
                 painter.setPen(Qt::red);
                 painter.drawRect(rect.adjusted(0, 0, -1, -1));
             }
             if (current != 0 && date == current) {
-                painter.setPen(QPen(QColorOf(clWindowText), 1, Qt::DotLine));
+                painter.setPen(QPen(QColorResolved(clWindowText), 1, Qt::DotLine));
                 painter.drawRect(rect.adjusted(1, 1, -2, -2));
             }
             painter.setPen(text);
@@ -303,7 +303,7 @@ void TDatePanel::paintEvent(QPaintEvent*)
     // How today is marked in the grid.
     QPainter painter(this);
     painter.setPen(Qt::red);
-    painter.setBrush(QColorOf(clWindow));
+    painter.setBrush(QColorResolved(clWindow));
     painter.drawRect(QRect(QPoint(8, 139), QPoint(25, 149)));
 }
 
@@ -323,7 +323,7 @@ TTimeSelector::TTimeSelector(QWidget* panel, TCustomDateTimeEdit* edit)
 
 void TTimeSelector::PaintFace(QImage& image, TDateTime value)
 {
-    image.fill(QColorOf(clWindow));
+    image.fill(QColorResolved(clWindow));
     const int cx = image.width() / 2;
     const int cy = image.height() / 2;
     const double r = std::min(cx, cy) - 13;
@@ -345,7 +345,7 @@ void TTimeSelector::PaintFace(QImage& image, TDateTime value)
             BlendPixel(image, x, y, clBlack, 0.8 * (1.5 - SegmentDistance(px, py, cx, cy, hx, hy)));
             BlendPixel(image, x, y, caption, 0.6 * (1 - SegmentDistance(px, py, cx, cy, mx, my)));
             for (int i = 0; i < 60; ++i) {
-                const double a = i * Pi / 30;
+                const double a = i * std::numbers::pi / 30;
                 const double dx = cx + std::sin(a) * (r - 3), dy = cy - std::cos(a) * (r - 3);
                 const double size = i % 5 == 0 ? 1.5 : 0.8;
                 BlendPixel(image, x, y, clBlack, size - std::hypot(px - dx, py - dy));
@@ -358,10 +358,10 @@ void TTimeSelector::PaintFace(QImage& image, TDateTime value)
         QFont font(ClockFontFamily);
         font.setPointSize(main ? 8 : 7);
         painter.setFont(font);
-        painter.setPen(main ? QColor(Qt::red) : QColorOf(clActiveCaption));
+        painter.setPen(main ? QColor(Qt::red) : QColorResolved(clActiveCaption));
         const QString text = QString::number(h);
         const QFontMetrics metrics(font);
-        const double a = h * Pi / 6;
+        const double a = h * std::numbers::pi / 6;
         const double reach = r + 7;
         const QPointF centre(cx + std::sin(a) * reach, cy - std::cos(a) * reach);
         const QSizeF size(metrics.horizontalAdvance(text), metrics.height());

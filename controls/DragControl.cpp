@@ -1,6 +1,7 @@
 #include "controls/DragControl.h"
 
 #include "base/gui/Cursors.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/ui/TrackingLoop.h"
 
 #include <QApplication>
@@ -14,11 +15,6 @@
 namespace ovl {
 
 namespace {
-
-QPoint ToQPoint(const TPoint& p)
-{
-    return {p.X, p.Y};
-}
 
 TPoint FromQPoint(const QPoint& p)
 {

@@ -2,6 +2,7 @@
 // its own size and copied to the view in one piece.
 
 #include "base/gui/FormattedText.h"
+#include "controls/ColorRefOf.h"
 #include "controls/ExTreeView.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/QtBridge.h"
@@ -19,11 +20,6 @@ namespace {
 constexpr COLORREF LineColor = 0x99A8AC; // $ACA899
 constexpr COLORREF KeyedColor = 0xFF0000;
 constexpr COLORREF SilverColor = 0xC0C0C0;
-
-COLORREF Rgb(TColor color)
-{
-    return COLORREF(ColorToRGB(color));
-}
 
 // Dotted: only pixels whose x + y is even.
 void DottedVLine(TCanvas& canvas, int x, int y1, int y2)
@@ -90,7 +86,7 @@ void TCustomExTreeView::PaintRow(QPainter& painter, TTreeNode* node, const TRect
     if (width <= 0 || height <= 0)
         return;
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(ToQColor(Rgb(Color())));
+    image.fill(ToQColor(ColorRefOf(Color())));
     const TCanvasFont savedFont = Font();
     {
         TPainterDC dc(image);
@@ -166,8 +162,8 @@ void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint
     const TRect body{R.Left, R.Top, R.Right, R.Bottom - 1};
     if (FOffice11) {
         // Vertical gradient from the mix of both colours down to the row's own.
-        const COLORREF from = Rgb(MixColors(Color(), p.BackColor, 1, 1));
-        const COLORREF to = Rgb(p.BackColor);
+        const COLORREF from = ColorRefOf(MixColors(Color(), p.BackColor, 1, 1));
+        const COLORREF to = ColorRefOf(p.BackColor);
         const int h = std::max(1, body.Height() - 1);
         for (int y = body.Top; y < body.Bottom; ++y) {
             const int k = y - body.Top;
@@ -175,15 +171,15 @@ void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint
             canvas.FillRect({body.Left, y, body.Right, y + 1});
         }
     } else {
-        canvas.Brush().SetColor(Rgb(p.BackColor));
+        canvas.Brush().SetColor(ColorRefOf(p.BackColor));
         canvas.FillRect(body);
     }
-    canvas.Brush().SetColor(Rgb(Color()));
+    canvas.Brush().SetColor(ColorRefOf(Color()));
     canvas.FillRect({R.Left, R.Bottom - 1, R.Right, R.Bottom});
     const bool shortBackground =
         (p.Options & tdoNoGridLines) || p.BackColor == Color() || (p.Options & tdoShortBackground);
     if (shortBackground) {
-        canvas.Brush().SetColor(Rgb(Color()));
+        canvas.Brush().SetColor(ColorRefOf(Color()));
         canvas.FillRect({R.Left, R.Top, p.T.Left, R.Bottom});
     }
     if ((p.Options & tdoDelimitBackground) && p.BackColor != Color()) {
@@ -230,23 +226,23 @@ void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint
     const bool disabled = p.State & cdsDisabled;
     TFontStyles style = Font().Style();
     if (((p.State & cdsSelected) && (p.State & cdsFocused)) || node == DropTarget()) {
-        canvas.Brush().SetColor(Rgb(clHighlight));
-        canvas.Font().SetColor(Rgb(clHighlightText));
+        canvas.Brush().SetColor(ColorRefOf(clHighlight));
+        canvas.Font().SetColor(ColorRefOf(clHighlightText));
         if (disabled) {
-            canvas.Brush().SetColor(Rgb(MixColors(clHighlight, p.BackColor, 1, 1)));
+            canvas.Brush().SetColor(ColorRefOf(MixColors(clHighlight, p.BackColor, 1, 1)));
             framedFocus = true;
         }
     } else if (p.State & cdsSelected) {
-        canvas.Brush().SetColor(Rgb(MixColors(clHighlight, clBtnFace, 1, 1)));
-        canvas.Font().SetColor(disabled  ? Rgb(clGrayText)
+        canvas.Brush().SetColor(ColorRefOf(MixColors(clHighlight, clBtnFace, 1, 1)));
+        canvas.Font().SetColor(disabled  ? ColorRefOf(clGrayText)
                                : p.Keyed ? KeyedColor
-                                         : Rgb(clWindowText));
+                                         : ColorRefOf(clWindowText));
     } else {
-        canvas.Brush().SetColor(Rgb(p.BackColor));
+        canvas.Brush().SetColor(ColorRefOf(p.BackColor));
         canvas.Brush().SetStyle(bsClear);
-        canvas.Font().SetColor(disabled  ? Rgb(clGrayText)
+        canvas.Font().SetColor(disabled  ? ColorRefOf(clGrayText)
                                : p.Keyed ? KeyedColor
-                                         : Rgb(clWindowText));
+                                         : ColorRefOf(clWindowText));
     }
     if (p.State & cdsHot)
         style |= fsUnderline;
@@ -299,7 +295,7 @@ void TCustomExTreeView::PaintRowInto(TCanvas& canvas, TTreeNode* node, TRowPaint
         TRect focus = p.T;
         DoBeforeDrawFocusRect(node, focus);
         if (framedFocus) {
-            canvas.Brush().SetColor(Rgb(clHighlight));
+            canvas.Brush().SetColor(ColorRefOf(clHighlight));
             canvas.FrameRect(focus);
         }
         if (focus.Width() > 0 && focus.Height() > 0)
@@ -343,7 +339,7 @@ void TCustomExTreeView::DrawExpandButton(TCanvas& canvas, TTreeNode* node, const
     const int cx = left + 12;
     const int cy = (top + bottom) / 2;
     canvas.Pen().SetColor(LineColor);
-    canvas.Brush().SetColor(Rgb(clWindow));
+    canvas.Brush().SetColor(ColorRefOf(clWindow));
     canvas.Rectangle(cx - 5, cy - 4, cx + 4, cy + 5);
     canvas.Pen().SetColor(0);
     canvas.MoveTo(cx - 3, cy);

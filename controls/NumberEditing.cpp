@@ -1,5 +1,6 @@
 #include "controls/NumberEditing.h"
 
+#include "controls/IsBlank.h"
 #include "geometry/NumberTexts.h"
 #include "geometry/NumericUtils.h"
 #include "platform/rtl/FormatSettings.h"
@@ -13,11 +14,6 @@
 namespace ovl {
 
 namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
 
 bool IsUp(TUpDownDirection d)
 {

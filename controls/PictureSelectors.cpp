@@ -1,5 +1,6 @@
 #include "controls/PictureSelectors.h"
 
+#include "controls/ColorRefOf.h"
 #include "controls/SelectorGlyphs.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -9,11 +10,6 @@
 namespace ovl {
 
 namespace {
-
-COLORREF Rgb(TColor color)
-{
-    return COLORREF(ColorToRGB(color));
-}
 
 // Draws a location glyph centred in r, its white left out.
 void DrawLocationGlyph(TCanvas& canvas, TTextLocation location, const TRect& r, int left = -1)
@@ -95,8 +91,8 @@ void DrawBrushPattern(TCanvas& canvas, const TRect& r, int index, TColor foreCol
         rows[std::size_t(y)] = pattern->ScanLine(y)[0];
     canvas.Pen().SetStyle(psClear);
     canvas.Brush().SetPattern(rows);
-    canvas.Font().SetColor(Rgb(foreColor));
-    canvas.Brush().SetColor(Rgb(backColor));
+    canvas.Font().SetColor(ColorRefOf(foreColor));
+    canvas.Brush().SetColor(ColorRefOf(backColor));
     canvas.FillRect(r);
     canvas.Brush().ClearPattern();
     canvas.Brush().SetStyle(bsSolid);
@@ -164,7 +160,7 @@ void TTextAlignSelector::PaintCell(TCanvas& canvas, const TRect& r, int col, int
             return;
         TRect whole;
         GetCellsRect(0, 0, 2, 0, whole);
-        canvas.Brush().SetColor(Rgb(clBtnShadow));
+        canvas.Brush().SetColor(ColorRefOf(clBtnShadow));
         canvas.FrameRect({whole.Left - 1, whole.Top - 1, whole.Right + 1, whole.Bottom + 1});
         canvas.Brush().SetColor(RGB(255, 255, 255));
         canvas.FillRect(whole);

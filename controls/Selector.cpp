@@ -1,6 +1,7 @@
 #include "controls/Selector.h"
 
 #include "base/gui/ImageList.h"
+#include "controls/ColorRefOf.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/QtBridge.h"
@@ -29,20 +30,15 @@ constexpr int ThemeOffset = 1;
 thread_local QPointer<TCustomSelector> OpenSelectorRecord;
 thread_local bool ClosingUp = false;
 
-COLORREF Rgb(TColor color)
-{
-    return COLORREF(ColorToRGB(color));
-}
-
 void Edge(TCanvas& canvas, const TRect& r, TColor topLeft, TColor bottomRight)
 {
     if (r.Width() <= 0 || r.Height() <= 0)
         return;
-    canvas.Pen().SetColor(Rgb(topLeft));
+    canvas.Pen().SetColor(ColorRefOf(topLeft));
     canvas.MoveTo(r.Left, r.Bottom - 1);
     canvas.LineTo(r.Left, r.Top);
     canvas.LineTo(r.Right - 1, r.Top);
-    canvas.Pen().SetColor(Rgb(bottomRight));
+    canvas.Pen().SetColor(ColorRefOf(bottomRight));
     canvas.LineTo(r.Right - 1, r.Bottom - 1);
     canvas.LineTo(r.Left - 1, r.Bottom - 1);
 }
@@ -601,20 +597,20 @@ void TCustomSelector::PaintValueBox(TCanvas& canvas)
     const int w = width();
     const int h = height();
     const int bw = FButton->width();
-    canvas.Brush().SetColor(Rgb(isEnabled() ? clWindow : clBtnFace));
+    canvas.Brush().SetColor(ColorRefOf(isEnabled() ? clWindow : clBtnFace));
     canvas.FillRect({0, 0, w, h});
     if (FBorderStyle == bsSingle) {
-        canvas.Brush().SetColor(Rgb(isEnabled() ? clBtnShadow : clInactiveBorder));
+        canvas.Brush().SetColor(ColorRefOf(isEnabled() ? clBtnShadow : clInactiveBorder));
         canvas.FrameRect({0, 0, w, h});
     }
     if (FStyle == ssDropDown && isEnabled() && FPressed) {
-        canvas.Brush().SetColor(Rgb(clBtnFace));
+        canvas.Brush().SetColor(ColorRefOf(clBtnFace));
         canvas.FillRect({2, 2, w - bw - 2, h - 2});
     }
     if (hasFocus() && FShowFocusRect) {
         canvas.Pen().SetColor(0);
         canvas.Pen().SetMode(pmCopy);
-        canvas.Brush().SetColor(Rgb(clWindow));
+        canvas.Brush().SetColor(ColorRefOf(clWindow));
         canvas.Font().SetColor(0);
         TRect f;
         GetFocusRect(f);
@@ -631,14 +627,14 @@ void TCustomSelector::PaintValueBox(TCanvas& canvas)
         for (int y = std::max(0, g.Top); y < std::min(h, g.Bottom); ++y)
             for (int x = std::max(0, g.Left); x < std::min(w, g.Right); ++x)
                 canvas.SetPixel(x, y,
-                                COLORREF(MixColors(TColor(Rgb(clBtnFace)),
+                                COLORREF(MixColors(TColor(ColorRefOf(clBtnFace)),
                                                    TColor(canvas.Pixel(x, y)), 192, 63)));
     }
 }
 
 void TCustomSelector::PaintPopupImage(TCanvas& canvas, int w, int h)
 {
-    canvas.Brush().SetColor(Rgb(clWindow));
+    canvas.Brush().SetColor(ColorRefOf(clWindow));
     canvas.FillRect({0, 0, w, h});
     Edge(canvas, {0, 0, w, h}, clBtnHighlight, clBtnShadow);
     for (int row = 0; row < FGridRowCount; ++row)
@@ -659,7 +655,7 @@ void TCustomSelector::PaintPopupImage(TCanvas& canvas, int w, int h)
     if (FLastCol >= 0) {
         TRect hot;
         GetHotRect(FLastCol, FLastRow, hot);
-        canvas.Brush().SetColor(Rgb(clWindow));
+        canvas.Brush().SetColor(ColorRefOf(clWindow));
         canvas.Font().SetColor(0);
         canvas.DrawFocusRect(hot);
     }

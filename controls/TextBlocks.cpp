@@ -1,5 +1,6 @@
 #include "controls/TextBlocks.h"
 
+#include "controls/IsBlank.h"
 #include "geometry/Parallelograms.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/FontMapping.h"
@@ -54,11 +55,6 @@ private:
     QFontMetricsF FMetrics;
     double FScale;
 };
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
 
 /// Byte length of the UTF-8 character that starts at s[i].
 size_t CharLength(std::string_view s, size_t i)

@@ -11,8 +11,6 @@ namespace ovl {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 // Picks among the directions base + k*step (degrees, k*step below 360) the one
 // whose point at radius r around c is nearest to p: the first of equals, and
 // only one nearer than bestDistance. Equivalent to trying every k in order,
@@ -22,7 +20,7 @@ bool NearestStep(const TModelPoint& c, const TModelPoint& p, double base, double
                  double bestDistance, bool skipHalfTurn, double& bestDirection)
 {
     const double r = ModelDistance(c, p);
-    const double pDirection = std::atan2(p.Y - c.Y, p.X - c.X) * 180 / Pi;
+    const double pDirection = std::atan2(p.Y - c.Y, p.X - c.X) * 180 / std::numbers::pi;
     if (!std::isfinite(r) || !std::isfinite(pDirection) || !std::isfinite(base))
         return false;
     const double last = std::ceil(360 / step) - 1; // largest k with k*step < 360
@@ -44,9 +42,9 @@ bool NearestStep(const TModelPoint& c, const TModelPoint& p, double base, double
         const double h = k * step;
         if (h >= 360)
             continue;
-        if (skipHalfTurn && std::fabs(h * Pi / 180 - Pi) < 0.001)
+        if (skipHalfTurn && std::fabs(h * std::numbers::pi / 180 - std::numbers::pi) < 0.001)
             continue;
-        const double direction = (base + h) * Pi / 180;
+        const double direction = (base + h) * std::numbers::pi / 180;
         const TModelPoint q{c.X + r * std::cos(direction), c.Y + r * std::sin(direction)};
         const double d = ModelDistance(q, p);
         if (d < bestDistance) {
@@ -85,7 +83,7 @@ void SnapTurnAround(const TModelPoint& a, const TModelPoint& c, TModelPoint& p, 
 {
     if (!(step > 0))
         return;
-    const double base = std::atan2(c.Y - a.Y, c.X - a.X) * 180 / Pi;
+    const double base = std::atan2(c.Y - a.Y, c.X - a.X) * 180 / std::numbers::pi;
     double direction = 0;
     if (NearestStep(c, p, base, step, UndefinedValue, !allowReverse, direction))
         PlaceAt(c, p, direction);

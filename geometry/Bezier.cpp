@@ -2,6 +2,7 @@
 
 #include "base/Angles.h"
 #include "geometry/Integration.h"
+#include "geometry/PathPointTypes.h"
 #include "geometry/PointMath.h"
 #include "geometry/RectMath.h"
 
@@ -11,13 +12,6 @@
 
 namespace ovl {
 namespace {
-
-// Point types of path data.
-constexpr std::uint8_t PathLineTo = 2;
-constexpr std::uint8_t PathLineToClose = 3;
-constexpr std::uint8_t PathBezierTo = 4;
-constexpr std::uint8_t PathBezierToClose = 5;
-constexpr std::uint8_t PathMoveTo = 6;
 
 TModelPoint Lerp(const TModelPoint& a, const TModelPoint& b, double t)
 {

@@ -12,12 +12,10 @@
 namespace ovl {
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 // Power series about 0, summed until the C term falls below 1e-10.
 void FresnelSeries(double t, double& c, double& s)
 {
-    const double x = Pi / 2 * t * t;
+    const double x = std::numbers::pi / 2 * t * t;
     const double factor = -x * x;
     double term = 1;
     double sumC = 1;
@@ -31,7 +29,7 @@ void FresnelSeries(double t, double& c, double& s)
             break;
     }
     c = t * sumC;
-    s = Pi / 2 * t * t * t * sumS;
+    s = std::numbers::pi / 2 * t * t * t * sumS;
 }
 
 // For large t the power series cancels badly and the two-term asymptotic
@@ -43,7 +41,7 @@ void FresnelSeries(double t, double& c, double& s)
 void FresnelContinuedFraction(double t, double& c, double& s)
 {
     using Complex = std::complex<double>;
-    const Complex w = std::sqrt(Pi) / 2 * Complex(t, -t);
+    const Complex w = std::sqrt(std::numbers::pi) / 2 * Complex(t, -t);
     constexpr double tiny = 1e-300;
     Complex f = w;
     Complex cc = f;
@@ -63,7 +61,8 @@ void FresnelContinuedFraction(double t, double& c, double& s)
             break;
     }
     // e^(-w^2) = e^(i*pi*t^2/2).
-    const Complex erfc = std::polar(1.0, Pi / 2 * t * t) / std::sqrt(Pi) / f;
+    const Complex erfc =
+        std::polar(1.0, std::numbers::pi / 2 * t * t) / std::sqrt(std::numbers::pi) / f;
     const Complex result = Complex(0.5, 0.5) * (1.0 - erfc);
     c = result.real();
     s = result.imag();
@@ -91,7 +90,7 @@ TModelPoint ClothoidLocalPoint(double s, double a2)
         return {0, 0};
     if (!(a2 > 0) || !std::isfinite(s))
         return UndefinedModelPoint;
-    const double scale = std::sqrt(a2 * Pi); // A*sqrt(pi)
+    const double scale = std::sqrt(a2 * std::numbers::pi); // A*sqrt(pi)
     double c = 0, sn = 0;
     FresnelIntegrals(s / scale, c, sn);
     const TModelPoint p{scale * c, scale * sn};
@@ -181,10 +180,10 @@ bool ClothoidPartToFull(const TClothoidPart& part, TClothoidFull& full, double& 
         const double c = tau - GetModelVectorAngle(q);
         if (part.Right) {
             full.Direction = part.Direction + tau;
-            toOrigin = part.Direction + Pi + c;
+            toOrigin = part.Direction + std::numbers::pi + c;
         } else {
             full.Direction = part.Direction - tau;
-            toOrigin = part.Direction + Pi - c;
+            toOrigin = part.Direction + std::numbers::pi - c;
         }
     } else {
         full.Right = !part.Right;
@@ -193,10 +192,10 @@ bool ClothoidPartToFull(const TClothoidPart& part, TClothoidFull& full, double& 
         q = ClothoidPointAt(s2, s2, part.Curvature1);
         const double c = GetModelVectorAngle(q) - tau;
         if (part.Right) {
-            full.Direction = part.Direction - tau + Pi;
+            full.Direction = part.Direction - tau + std::numbers::pi;
             toOrigin = part.Direction + c;
         } else {
-            full.Direction = part.Direction + tau + Pi;
+            full.Direction = part.Direction + tau + std::numbers::pi;
             toOrigin = part.Direction - c;
         }
     }
@@ -224,11 +223,13 @@ TModelPointDynArray SampleClothoidPart(const TClothoidPart& part, int n)
     }
     const double radius = 1 / part.Curvature1;
     const double turn = part.Length * part.Curvature1;
-    const double b = part.Right ? part.Direction - Pi / 2 : part.Direction + Pi / 2;
+    const double b =
+        part.Right ? part.Direction - std::numbers::pi / 2 : part.Direction + std::numbers::pi / 2;
     const TModelPoint centre = PolarPoint(part.Start, b, radius);
     for (int i = 0; i < n; ++i) {
         const double step = turn * i / (n - 1);
-        points[i] = PolarPoint(centre, part.Right ? b + Pi - step : b + Pi + step, radius);
+        points[i] = PolarPoint(
+            centre, part.Right ? b + std::numbers::pi - step : b + std::numbers::pi + step, radius);
     }
     return points;
 }

@@ -5,6 +5,7 @@
 #include "geometry/CurveFlattening.h"
 #include "geometry/Intersections.h"
 #include "geometry/Parallelograms.h"
+#include "geometry/PathPointTypes.h"
 #include "geometry/PointArrays.h"
 #include "geometry/PointMath.h"
 
@@ -13,10 +14,6 @@
 
 namespace ovl {
 namespace {
-
-constexpr std::uint8_t PathBezierTo = 4;
-constexpr std::uint8_t PathBezierToClose = 5;
-constexpr std::uint8_t PathMoveTo = 6;
 
 // Positions of the Bezier control points along the sides: 0.5 -+ half of
 // the circle constant 4*(sqrt 2 - 1)/3.

@@ -12,7 +12,7 @@ namespace {
 using Kronrod = boost::math::quadrature::gauss_kronrod<double, 61>;
 using Gauss = boost::math::quadrature::gauss<double, 30>;
 
-struct Piece {
+struct IntegrationPiece {
     double a;
     double b;
     double value;
@@ -22,7 +22,7 @@ struct Piece {
 // One application of the rule on [a, b]. The Kronrod nodes are stored for
 // [0, 1] of the half interval, the centre first; the Gauss nodes are the odd
 // ones among them.
-Piece Evaluate(TIntegrand f, const void* data, double a, double b)
+IntegrationPiece Evaluate(TIntegrand f, const void* data, double a, double b)
 {
     const auto& nodes = Kronrod::abscissa();
     const auto& kronrodWeights = Kronrod::weights();
@@ -43,7 +43,7 @@ Piece Evaluate(TIntegrand f, const void* data, double a, double b)
     return {a, b, kronrod, std::fabs(kronrod - gauss)};
 }
 
-bool LessError(const Piece& x, const Piece& y)
+bool LessError(const IntegrationPiece& x, const IntegrationPiece& y)
 {
     return x.error < y.error;
 }
@@ -53,13 +53,13 @@ bool LessError(const Piece& x, const Piece& y)
 double IntegrateGaussKronrod61(TIntegrand f, const void* data, double a, double b, int limit,
                                double tolerance, double* error)
 {
-    std::vector<Piece> heap;
+    std::vector<IntegrationPiece> heap;
     heap.push_back(Evaluate(f, data, a, b));
     double value = heap.front().value;
     double total = heap.front().error;
     while (int(heap.size()) < limit && total > tolerance) {
         std::pop_heap(heap.begin(), heap.end(), LessError);
-        const Piece worst = heap.back();
+        const IntegrationPiece worst = heap.back();
         heap.pop_back();
         const double middle = (worst.a + worst.b) / 2;
         // An interval that can no longer be split keeps its estimate.
@@ -68,11 +68,11 @@ double IntegrateGaussKronrod61(TIntegrand f, const void* data, double a, double 
             std::push_heap(heap.begin(), heap.end(), LessError);
             break;
         }
-        const Piece left = Evaluate(f, data, worst.a, middle);
-        const Piece right = Evaluate(f, data, middle, worst.b);
+        const IntegrationPiece left = Evaluate(f, data, worst.a, middle);
+        const IntegrationPiece right = Evaluate(f, data, middle, worst.b);
         value += left.value + right.value - worst.value;
         total += left.error + right.error - worst.error;
-        for (const Piece& p : {left, right}) {
+        for (const IntegrationPiece& p : {left, right}) {
             heap.push_back(p);
             std::push_heap(heap.begin(), heap.end(), LessError);
         }
@@ -80,7 +80,7 @@ double IntegrateGaussKronrod61(TIntegrand f, const void* data, double a, double 
     // Summed afresh: the running sums collect the rounding of every update.
     value = 0;
     total = 0;
-    for (const Piece& p : heap) {
+    for (const IntegrationPiece& p : heap) {
         value += p.value;
         total += p.error;
     }

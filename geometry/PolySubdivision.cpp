@@ -14,7 +14,7 @@ namespace ovl {
 
 namespace {
 
-constexpr int PointBlock = 128;
+constexpr int SubdivisionPointBlock = 128;
 constexpr int CountBlock = 4;
 constexpr int SubdivisionDepth = 10;
 /// Below this depth a piece is cut only while an end lies in the view.
@@ -57,7 +57,7 @@ TJoinedParts JoinParts(const TModelPointDynMatrix& parts)
 
 void TCoordinateTransformator::AppendFlat(const TFlatPoint& p)
 {
-    Grow(FFlatPoints, std::size_t(FFlatCount) + 1, PointBlock)[FFlatCount] = p;
+    Grow(FFlatPoints, std::size_t(FFlatCount) + 1, SubdivisionPointBlock)[FFlatCount] = p;
     ++FFlatCount;
 }
 
@@ -67,7 +67,7 @@ int TCoordinateTransformator::PolyToFlat(std::span<const TModelPoint> points,
 {
     FFlatCount = 0;
     Grow(FFlatPartCounts, std::max<std::size_t>(partCounts.size(), 1), CountBlock);
-    Grow(FFlatPoints, 1, PointBlock);
+    Grow(FFlatPoints, 1, SubdivisionPointBlock);
     if (partCounts.empty())
         return 0;
     std::size_t total = 0;
@@ -80,7 +80,7 @@ int TCoordinateTransformator::PolyToFlat(std::span<const TModelPoint> points,
     if (IsAffine()) {
         if (total == 0)
             return 0;
-        Grow(FFlatPoints, total, PointBlock);
+        Grow(FFlatPoints, total, SubdivisionPointBlock);
         PointsModelToFlat(int(total), points.data(), FFlatPoints.data());
         FFlatCount = int(total);
         return FFlatCount;
@@ -105,7 +105,7 @@ void TCoordinateTransformator::SubdividePart(const TModelPoint* points, int n, b
 {
     if (n <= 0)
         return;
-    TFlatPoint* flat = Grow(FPartFlat, std::size_t(n), PointBlock);
+    TFlatPoint* flat = Grow(FPartFlat, std::size_t(n), SubdivisionPointBlock);
     RunChainKeepingUndefined(true, n, reinterpret_cast<const TDoublePoint*>(points),
                              reinterpret_cast<TDoublePoint*>(flat));
     AppendFlat(flat[0]);
@@ -192,7 +192,7 @@ void TCoordinateTransformator::PolyModelToDevice(std::span<const TModelPoint> po
                                                  double precision)
 {
     pointNumber = PolyToFlat(points, partCounts, isPolygon, precision, true);
-    TPoint* out = Grow(FDevicePoints, std::size_t(std::max(pointNumber, 1)), PointBlock);
+    TPoint* out = Grow(FDevicePoints, std::size_t(std::max(pointNumber, 1)), SubdivisionPointBlock);
     FlatToDevice(pointNumber, FFlatPoints.data(), out);
     devicePoints = out;
     devicePartCounts = FFlatPartCounts.data();
@@ -226,7 +226,8 @@ void TCoordinateTransformator::PolyModelToSurface(std::span<const TModelPoint> p
                                                   double precision)
 {
     pointNumber = PolyToFlat(points, partCounts, isPolygon, precision, true);
-    TSurfacePoint* out = Grow(FSurfacePoints, std::size_t(std::max(pointNumber, 1)), PointBlock);
+    TSurfacePoint* out =
+        Grow(FSurfacePoints, std::size_t(std::max(pointNumber, 1)), SubdivisionPointBlock);
     FlatToSurface(pointNumber, FFlatPoints.data(), out);
     surfacePoints = out;
     surfacePartCounts = FFlatPartCounts.data();

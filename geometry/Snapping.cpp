@@ -10,7 +10,7 @@ namespace ovl {
 namespace {
 
 // One part of the data searched, with its values (each may be null).
-struct PartView {
+struct SnapPartView {
     const TModelPoint* points = nullptr;
     int count = 0;
     const double* values1 = nullptr;
@@ -33,7 +33,7 @@ double ValueAt(const double* values, int k, int m, double t)
 
 // The result on the edge k -> m of the part: the clamped foot of p and the
 // values interpolated by its distance from V_k.
-void OnSegment(const TModelPoint& p, const PartView& part, int k, int m, TNearestPolyPoint& r)
+void OnSegment(const TModelPoint& p, const SnapPartView& part, int k, int m, TNearestPolyPoint& r)
 {
     const TModelPoint& a = part.points[k];
     const TModelPoint& b = part.points[m];
@@ -47,7 +47,7 @@ void OnSegment(const TModelPoint& p, const PartView& part, int k, int m, TNeares
 }
 
 // Completes a search whose nearest element of the part is known.
-TNearestPolyPoint FromElement(const TModelPoint& p, const PartView& part,
+TNearestPolyPoint FromElement(const TModelPoint& p, const SnapPartView& part,
                               const TNearestElement& nearest, bool isContour)
 {
     TNearestPolyPoint r;
@@ -83,7 +83,7 @@ TNearestPolyPoint NotFound(const TModelPoint& p)
 }
 
 // Search over one array of count points.
-TNearestPolyPoint NearestInPart(const TModelPoint& p, const PartView& part, double tol,
+TNearestPolyPoint NearestInPart(const TModelPoint& p, const SnapPartView& part, double tol,
                                 bool isContour)
 {
     if (IsZeroDouble(tol))
@@ -130,8 +130,8 @@ TNearestPolyPoint NearestOfParts(const TModelPoint& p, const TModelPoint* points
     if (bestPart < 0 || best > tol)
         return NotFound(p);
     const int n = partCounts[bestPart];
-    const PartView part{points + bestFirst, n, values1 ? values1 + bestFirst : nullptr,
-                        values2 ? values2 + bestFirst : nullptr};
+    const SnapPartView part{points + bestFirst, n, values1 ? values1 + bestFirst : nullptr,
+                            values2 ? values2 + bestFirst : nullptr};
     // Always a segment: a vertex stands for the segment that starts there, or
     // for the one that ends there at the end of an open part.
     int a = bestElement.Index;
@@ -234,7 +234,7 @@ TNearestPolyPoint NearestPolyMatrixPoint(const TModelPoint& p, const TModelPoint
             return nullptr;
         return RowIfFits(&(*values)[nearest.Part], found.size());
     };
-    const PartView part{found.data(), int(found.size()), row(values1), row(values2)};
+    const SnapPartView part{found.data(), int(found.size()), row(values1), row(values2)};
     return FromElement(p, part, nearest, isContour);
 }
 
@@ -249,8 +249,8 @@ TNearestPolyPoint NearestArrayPoint(const TModelPoint& p, const TModelPointDynAr
                                     double tol, bool isContour, const TDoubleDynArray* values1,
                                     const TDoubleDynArray* values2)
 {
-    const PartView part{points.data(), int(points.size()), RowIfFits(values1, points.size()),
-                        RowIfFits(values2, points.size())};
+    const SnapPartView part{points.data(), int(points.size()), RowIfFits(values1, points.size()),
+                            RowIfFits(values2, points.size())};
     return NearestInPart(p, part, tol, isContour);
 }
 

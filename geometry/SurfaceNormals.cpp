@@ -8,12 +8,10 @@ namespace ovl {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 TDoublePoint3D LightVector(double azimuth, double elevation)
 {
-    const double a = azimuth * Pi / 180 - Pi / 2;
-    const double e = elevation * Pi / 180;
+    const double a = azimuth * std::numbers::pi / 180 - std::numbers::pi / 2;
+    const double e = elevation * std::numbers::pi / 180;
     return {-std::sin(a) * std::cos(e), std::cos(a) * std::cos(e), std::sin(e)};
 }
 
@@ -31,7 +29,7 @@ double NormalSlopeAngle(const TDoublePoint3D& n)
     const double h = std::hypot(n.X, n.Y);
     if (h == 0)
         return 0;
-    const double a = Pi / 2 - std::atan(n.Z / h);
+    const double a = std::numbers::pi / 2 - std::atan(n.Z / h);
     return std::isfinite(a) ? a : 0;
 }
 
@@ -49,10 +47,10 @@ double NormalSlope(const TDoublePoint3D& n, TSlopeMode mode)
     switch (mode) {
     case smRadians:
         v = NormalSlopeAngle(n);
-        cap = Pi / 2;
+        cap = std::numbers::pi / 2;
         break;
     case smDegrees:
-        v = NormalSlopeAngle(n) * 180 / Pi;
+        v = NormalSlopeAngle(n) * 180 / std::numbers::pi;
         cap = 90;
         break;
     case smPercents:
@@ -71,7 +69,7 @@ double NormalExposition(const TDoublePoint3D& n)
 {
     if (n.X == 0 && n.Y == 0)
         return 0;
-    double d = std::atan2(n.Y, n.X) * 180 / Pi;
+    double d = std::atan2(n.Y, n.X) * 180 / std::numbers::pi;
     if (!std::isfinite(d))
         return 0;
     if (d < 0)

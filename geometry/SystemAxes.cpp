@@ -7,8 +7,6 @@ namespace ovl {
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 TDoublePoint ToAxes(TSystemAxes axes, double x, double y)
 {
     switch (axes) {
@@ -78,17 +76,17 @@ double SystemAxesAngle(TSystemAxes axes, double a)
     case saXright_Ydown:
         return -a;
     case saXleft_Yup:
-        return Pi - a;
+        return std::numbers::pi - a;
     case saXleft_Ydown:
-        return a + Pi;
+        return a + std::numbers::pi;
     case saXup_Yright:
-        return Pi / 2 - a;
+        return std::numbers::pi / 2 - a;
     case saXdown_Yright:
-        return a + 3 * Pi / 2;
+        return a + 3 * std::numbers::pi / 2;
     case saXup_Yleft:
-        return a + Pi / 2;
+        return a + std::numbers::pi / 2;
     case saXdown_Yleft:
-        return 3 * Pi / 2 - a;
+        return 3 * std::numbers::pi / 2 - a;
     default:
         return a;
     }

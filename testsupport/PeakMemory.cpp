@@ -118,3 +118,5 @@ bool TPeakMemory::MeasuresHeap()
 }
 
 } // namespace ovl::test
+
+#undef OVL_HEAP_HOOKS

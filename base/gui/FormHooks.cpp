@@ -1,5 +1,6 @@
 #include "base/gui/FormHooks.h"
 
+#include "platform/gdi/QtBridge.h"
 #include "platform/ui/IdleService.h"
 
 #include <QApplication>
@@ -12,11 +13,6 @@ namespace ovl {
 
 namespace {
 
-TRect ToRect(const QRect& r)
-{
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
 QScreen* ScreenOf(const QWidget* w)
 {
     QScreen* screen = w ? w->screen() : nullptr;
@@ -26,7 +22,7 @@ QScreen* ScreenOf(const QWidget* w)
 TRect UsableArea(const QWidget* w)
 {
     QScreen* screen = ScreenOf(w);
-    return screen ? ToRect(screen->availableGeometry()) : TRect{};
+    return screen ? FromQRect(screen->availableGeometry()) : TRect{};
 }
 
 } // namespace
@@ -49,7 +45,7 @@ TPoint CenteredPosition(const TRect& reference, TSize size, const TRect& screen)
 void CenterOnWindow(QWidget& form, const QWidget* owner)
 {
     const TRect screen = UsableArea(owner ? owner : &form);
-    const TRect reference = owner ? ToRect(owner->frameGeometry()) : screen;
+    const TRect reference = owner ? FromQRect(owner->frameGeometry()) : screen;
     const QRect frame = form.frameGeometry();
     const TPoint p = CenteredPosition(reference, {frame.width(), frame.height()}, screen);
     form.move(p.X, p.Y);
@@ -94,7 +90,7 @@ void TFormHooks::CenterOnModalOwner(int width, int height, int& left, int& top) 
 {
     const QWidget* reference = FModalOwner ? FModalOwner.data() : QApplication::activeWindow();
     const TRect screen = UsableArea(reference);
-    const TRect area = reference ? ToRect(reference->frameGeometry()) : screen;
+    const TRect area = reference ? FromQRect(reference->frameGeometry()) : screen;
     const TPoint p = CenteredPosition(area, {width, height}, screen);
     left = p.X;
     top = p.Y;

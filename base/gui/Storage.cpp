@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/PropsStorage.h"
 #include "base/gui/StorageManager.h"
+#include "platform/gdi/QtBridge.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 
@@ -40,11 +41,6 @@ std::string ClassNameOf(const QObject& object)
     std::free(demangled);
     const std::size_t colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
-}
-
-TRect ToRect(const QRect& r)
-{
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 // Four integers split at blanks and commas; a missing or bad one is 0.
@@ -319,24 +315,24 @@ void TStorage::NoteStatePositions(const QWidget& form)
 TRect TStorage::ReferenceArea(QWidget& form) const
 {
     QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
-    const TRect desktop = screen ? ToRect(screen->virtualGeometry()) : TRect{};
+    const TRect desktop = screen ? FromQRect(screen->virtualGeometry()) : TRect{};
     switch (FDefaultWindowPos / 9) {
     case 0:
         if (QWidget* main = MainForm(&form))
-            return ToRect(main->frameGeometry());
+            return FromQRect(main->frameGeometry());
         return desktop;
     case 1: {
         QWidget* active = QApplication::activeWindow();
         if (active && active != &form)
-            return ToRect(active->frameGeometry());
+            return FromQRect(active->frameGeometry());
         if (QWidget* main = MainForm(&form))
-            return ToRect(main->frameGeometry());
+            return FromQRect(main->frameGeometry());
         return desktop;
     }
     case 2:
         return desktop;
     default:
-        return screen ? ToRect(screen->availableGeometry()) : TRect{};
+        return screen ? FromQRect(screen->availableGeometry()) : TRect{};
     }
 }
 

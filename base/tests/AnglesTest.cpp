@@ -11,8 +11,7 @@
 namespace ovl::test {
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr double Deg = Pi / 180;
+constexpr double OneDegree = std::numbers::pi / 180;
 
 TEST(AngleNormalisation, IntoTheirRanges)
 {
@@ -26,18 +25,18 @@ TEST(AngleNormalisation, IntoTheirRanges)
         {NormalizeDegrees, 359.5, 359.5},
         {NormalizeDegrees, -720.5, 359.5},
         {NormalizeDegrees, -1e-20, 0}, // 360 - 1e-20 rounds to 360: one turn is 0
-        {NormalizeRadians, -Pi / 2, 3 * Pi / 2},
-        {NormalizeRadians, 4 * Pi + 1, 1},
+        {NormalizeRadians, -std::numbers::pi / 2, 3 * std::numbers::pi / 2},
+        {NormalizeRadians, 4 * std::numbers::pi + 1, 1},
         {NormalizeRadians, -1e-20, 0},
-        {NormalizeRadiansSigned, Pi, Pi},
-        {NormalizeRadiansSigned, -Pi, Pi},
-        {NormalizeRadiansSigned, 3 * Pi / 2, -Pi / 2},
-        {NormalizeAngleRad, -Pi / 2, 3 * Pi / 2},
+        {NormalizeRadiansSigned, std::numbers::pi, std::numbers::pi},
+        {NormalizeRadiansSigned, -std::numbers::pi, std::numbers::pi},
+        {NormalizeRadiansSigned, 3 * std::numbers::pi / 2, -std::numbers::pi / 2},
+        {NormalizeAngleRad, -std::numbers::pi / 2, 3 * std::numbers::pi / 2},
         {NormalizeAngleRad, -1e-20, 0},
-        {NormalizeLongitudeRad, Pi, -Pi},
-        {NormalizeLongitudeRad, 3 * Pi / 2, -Pi / 2},
-        {NormalizeLatitudeRad, Pi / 2, -Pi / 2},
-        {NormalizeLatitudeRad, Pi / 4, Pi / 4},
+        {NormalizeLongitudeRad, std::numbers::pi, -std::numbers::pi},
+        {NormalizeLongitudeRad, 3 * std::numbers::pi / 2, -std::numbers::pi / 2},
+        {NormalizeLatitudeRad, std::numbers::pi / 2, -std::numbers::pi / 2},
+        {NormalizeLatitudeRad, std::numbers::pi / 4, std::numbers::pi / 4},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.f(c.in), c.out, 1e-12) << c.in;
@@ -78,26 +77,26 @@ TEST(Orientation, TurnTests)
 
 TEST(DirectionAngles, VectorsSegmentsAndAzimuths)
 {
-    EXPECT_NEAR(GetVectorAngle(0, -1), -Pi / 2, 1e-15);
-    EXPECT_NEAR(GetVectorAngle(0, -1, true), 3 * Pi / 2, 1e-15);
+    EXPECT_NEAR(GetVectorAngle(0, -1), -std::numbers::pi / 2, 1e-15);
+    EXPECT_NEAR(GetVectorAngle(0, -1, true), 3 * std::numbers::pi / 2, 1e-15);
     EXPECT_EQ(GetVectorAngle(1e-13, -1e-13), 0);
     EXPECT_EQ(GetVectorAngle(std::nan(""), 1), UndefinedValue);
     EXPECT_EQ(GetSegmentAngle({1, 1}, {1, 1}), 0);
-    EXPECT_NEAR(GetPointsAngle({0, 0}, {-1, 0}), Pi, 1e-15);
+    EXPECT_NEAR(GetPointsAngle({0, 0}, {-1, 0}), std::numbers::pi, 1e-15);
     EXPECT_NEAR(GetNormalAngle(0, 1), 0, 1e-15); // (0,1) turned clockwise is +X
     EXPECT_NEAR(GetVectorAngleDegrees(1, 0, true), 270, 1e-12);
-    EXPECT_NEAR(SegmentAzimuth({0, 0}, {1, 0}), Pi / 2, 1e-15);
+    EXPECT_NEAR(SegmentAzimuth({0, 0}, {1, 0}), std::numbers::pi / 2, 1e-15);
     EXPECT_NEAR(SegmentAzimuth({0, 0}, {0, 1}), 0, 1e-15);
-    EXPECT_NEAR(SegmentAzimuth({0, 0}, {-1, 0}), 3 * Pi / 2, 1e-15);
+    EXPECT_NEAR(SegmentAzimuth({0, 0}, {-1, 0}), 3 * std::numbers::pi / 2, 1e-15);
 }
 
 TEST(DirectionAngles, VertexTriangleAndPseudoAngles)
 {
     const TModelPoint p1{1, 0}, v{0, 0}, p2{0, 1};
-    EXPECT_NEAR(GetVertexAngle(p1, v, p2, 0), Pi / 2, 1e-15);
-    EXPECT_NEAR(GetVertexAngle(p1, v, p2, 1), 3 * Pi / 2, 1e-15);
-    EXPECT_NEAR(GetVertexAngle(p1, v, p2, 2), Pi / 2, 1e-15);
-    EXPECT_NEAR(GetTriangleMinAngle({0, 0}, {2, 0}, {0, 2}), Pi / 4, 1e-15);
+    EXPECT_NEAR(GetVertexAngle(p1, v, p2, 0), std::numbers::pi / 2, 1e-15);
+    EXPECT_NEAR(GetVertexAngle(p1, v, p2, 1), 3 * std::numbers::pi / 2, 1e-15);
+    EXPECT_NEAR(GetVertexAngle(p1, v, p2, 2), std::numbers::pi / 2, 1e-15);
+    EXPECT_NEAR(GetTriangleMinAngle({0, 0}, {2, 0}, {0, 2}), std::numbers::pi / 4, 1e-15);
     struct Case {
         TModelPoint a, b;
         double pseudo;
@@ -115,7 +114,7 @@ TEST(DirectionAngles, BisectorModes)
     const TModelPoint p1{1, 0}, v{0, 0}, p2{0, 1};
     const double expected[] = {225, 45, 45, 225};
     for (int mode = 0; mode < 4; ++mode)
-        EXPECT_NEAR(GetBisectorAngle(p1, v, p2, mode), expected[mode] * Deg, 1e-12) << mode;
+        EXPECT_NEAR(GetBisectorAngle(p1, v, p2, mode), expected[mode] * OneDegree, 1e-12) << mode;
     EXPECT_EQ(GetBisectorAngle({std::nan(""), 0}, v, p2, 0), UndefinedValue);
 }
 
@@ -127,13 +126,13 @@ public:
 TEST(DirectionAngles, ConvertDirection)
 {
     ShearConvertor shear;
-    EXPECT_NEAR(ConvertDirection(shear, Pi / 2), Pi / 4, 1e-12);
+    EXPECT_NEAR(ConvertDirection(shear, std::numbers::pi / 2), std::numbers::pi / 4, 1e-12);
     EXPECT_NEAR(ConvertDirectionAt({5, 5}, shear, 0), 0, 1e-12);
 }
 
 TEST(MainDirection, RotatedRectangleAndDegenerateInput)
 {
-    const double a = 3 * Deg;
+    const double a = 3 * OneDegree;
     auto rotated = [&](double x, double y) {
         return TModelPoint{x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a)};
     };

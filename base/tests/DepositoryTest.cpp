@@ -6,6 +6,7 @@
 #include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamOld.h"
 #include "base/PropertyStreamXML.h"
+#include "base/tests/ExceptionMessage.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/storage/CompoundFile.h"
 
@@ -22,16 +23,6 @@ public:
 protected:
     void Changed() override { ++FChanges; }
 };
-
-std::string MessageOf(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return "(no exception)";
-}
 
 void FillValues(TDepository& D)
 {

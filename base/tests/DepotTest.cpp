@@ -7,6 +7,7 @@
 #include "base/PropertyStreamOld.h"
 #include "base/PropertyStreamXML.h"
 #include "base/StreamPicture.h"
+#include "base/tests/ExceptionMessage.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"
@@ -58,7 +59,7 @@ void WriteText(const std::string& Name, const std::string& Text)
     std::ofstream(Name, std::ios::binary) << Text;
 }
 
-std::vector<std::uint8_t> Bytes(std::size_t Size, std::uint8_t Seed)
+std::vector<std::uint8_t> PatternBytes(std::size_t Size, std::uint8_t Seed)
 {
     std::vector<std::uint8_t> Out(Size);
     for (std::size_t i = 0; i < Size; ++i)
@@ -88,20 +89,10 @@ std::vector<std::pair<std::string, TDepotItemType>> Items(TDepotDir& Dir)
     return Out;
 }
 
-std::string MessageOf(const std::function<void()>& Action)
-{
-    try {
-        Action();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return "(no exception)";
-}
-
 /// A directory with a plain stream, a property stream and a sub-directory.
 void Fill(TDepotDir& Root)
 {
-    Root.WriteStream("Content", TBytesStream(Bytes(5000, 1)));
+    Root.WriteStream("Content", TBytesStream(PatternBytes(5000, 1)));
     auto Props = Root.CreatePropertyStream("Settings", "", &TPropertyStreamBinary::Class());
     Props->WriteInteger("Width", 640, 0);
     Props->CreateDir("Inner");
@@ -109,13 +100,13 @@ void Fill(TDepotDir& Root)
     Props->CloseAll();
     Props.reset();
     auto Sub = Root.CreateDir("Layers");
-    Sub->WriteStream("Layer0", TBytesStream(Bytes(10, 2)));
+    Sub->WriteStream("Layer0", TBytesStream(PatternBytes(10, 2)));
     Sub->CreateDir("Empty");
 }
 
 void CheckFilled(TDepotDir& Root, const TPropertyStreamFormats& Formats)
 {
-    EXPECT_EQ(StreamBytes(Root, "Content"), Bytes(5000, 1));
+    EXPECT_EQ(StreamBytes(Root, "Content"), PatternBytes(5000, 1));
     std::unique_ptr<TPropertyStream> Props;
     ASSERT_TRUE(Root.OpenPropertyStream("Settings", Props, false, "", nullptr, true));
     EXPECT_EQ(Props->ReadInteger("Width", 0), 640);
@@ -124,7 +115,7 @@ void CheckFilled(TDepotDir& Root, const TPropertyStreamFormats& Formats)
     EXPECT_EQ(Props->ReadString("Title", ""), "План");
     std::unique_ptr<TDepotDir> Sub;
     ASSERT_TRUE(Root.OpenDir("Layers", Sub, false, true));
-    EXPECT_EQ(StreamBytes(*Sub, "Layer0"), Bytes(10, 2));
+    EXPECT_EQ(StreamBytes(*Sub, "Layer0"), PatternBytes(10, 2));
     EXPECT_EQ(Sub->FindItem("empty"), 0);
     (void)Formats;
 }

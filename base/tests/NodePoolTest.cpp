@@ -1,5 +1,7 @@
 #include "base/NodePool.h"
 
+#include "base/tests/AllZero.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +12,6 @@
 
 namespace ovl::test {
 namespace {
-
-bool AllZero(const void* P, int Size)
-{
-    const auto* B = static_cast<const unsigned char*>(P);
-    return std::all_of(B, B + Size, [](unsigned char C) { return C == 0; });
-}
 
 TEST(NodePool, PiecesAreAlignedZeroedAndReusedLastFreedFirst)
 {

@@ -1,17 +1,13 @@
 #include "base/ObjectPack.h"
 
+#include "base/tests/TrackedObject.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace ovl::test {
 namespace {
-
-struct TTracked : TObject {
-    explicit TTracked(int* ACounter) : Counter(ACounter) {}
-    ~TTracked() override { ++*Counter; }
-    int* Counter;
-};
 
 TEST(ObjectPack, RemoveFreesOwnedKeyOnce)
 {

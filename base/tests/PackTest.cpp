@@ -1,4 +1,5 @@
 #include "base/NumberPacks.h"
+#include "base/tests/TrackedObject.h"
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,6 @@
 
 namespace ovl::test {
 namespace {
-
-// Counts destructions so that ownership can be checked.
-struct TTracked : TObject {
-    explicit TTracked(int* ACounter) : Counter(ACounter) {}
-    ~TTracked() override { ++*Counter; }
-    int* Counter;
-};
 
 // Checks the red-black rules, the parent links and, when Sizes, the subtree
 // sizes below Node; returns the black height.

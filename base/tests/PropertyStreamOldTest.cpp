@@ -26,7 +26,7 @@ const Bytes kSignature = {0x03, 0xC0, 0x70, 0x77, 0x0B, 0x17, 0xD7, 0x11,
                           0xA1, 0x3A, 0x00, 0x50, 0xBF, 0x5A, 0x90, 0x3A};
 
 /// The bytes of an old-format stream after `Fill` wrote into its root.
-template <class F> Bytes Written(F Fill)
+template <class F> Bytes WrittenOld(F Fill)
 {
     TBytesStream Data;
     {
@@ -49,9 +49,9 @@ TEST(PropertyStreamOld, NewStreamAndFirstItemHaveTheirGoldenBytes)
     const Bytes Rest = {0x12, 0,   0,   0,    0x01, 0, 0, 0,    0x03, 0x04, 'R',
                         'o',  'o', 't', 0x04, 0,    0, 0, 0x00, 0,    0,    0};
     Head.insert(Head.end(), Rest.begin(), Rest.end());
-    EXPECT_EQ(Written([](TPropertyStreamOld&) {}), Head);
+    EXPECT_EQ(WrittenOld([](TPropertyStreamOld&) {}), Head);
 
-    const Bytes B = Written([](TPropertyStreamOld& S) {
+    const Bytes B = WrittenOld([](TPropertyStreamOld& S) {
         S.WriteInteger("A", 5, 0);
         S.WriteInteger("Zero", 0, 0); // the default: not written
     });
@@ -67,7 +67,7 @@ TEST(PropertyStreamOld, StringsUpTo255BytesAreShortLongerOnesLong)
     const std::string Short(255, 'x');
     const std::string Long(256, 'y');
     const std::string Cyrillic = "Привет";
-    const Bytes B = Written([&](TPropertyStreamOld& S) {
+    const Bytes B = WrittenOld([&](TPropertyStreamOld& S) {
         S.WriteString("s", Short, "");
         S.WriteString("l", Long, "");
         S.WriteString("c", Cyrillic, "");
@@ -100,7 +100,7 @@ TEST(PropertyStreamOld, EveryValueRoundTripsWithItsType)
         Raw.SetPosition(0);
         Picture.LoadFromStream(Raw);
     }
-    const Bytes B = Written([&](TPropertyStreamOld& S) {
+    const Bytes B = WrittenOld([&](TPropertyStreamOld& S) {
         S.WriteInteger("int", -7, 0);
         S.WriteInt64("i64", 1ll << 40, 0);
         S.WriteBoolean("bool", true, false);
@@ -180,7 +180,7 @@ TEST(PropertyStreamOld, EveryValueRoundTripsWithItsType)
 
 TEST(PropertyStreamOld, ConversionsOfTheReads)
 {
-    const Bytes B = Written([](TPropertyStreamOld& S) {
+    const Bytes B = WrittenOld([](TPropertyStreamOld& S) {
         S.WriteInteger("int", 42, 0);
         S.WriteInt64("big", (1ll << 32) + 3, 0);
         S.WriteString("text42", "42", "");
@@ -240,7 +240,7 @@ TEST(PropertyStreamOld, RepeatedNamesRaiseAndCreateDirOpensAnExistingDirectory)
 TEST(PropertyStreamOld, RepeatedNamesInStoredDataKeepTheFirstItem)
 {
     // Another writer may have stored a name twice: the first item counts.
-    Bytes Data = Written([](TPropertyStreamOld& S) {
+    Bytes Data = WrittenOld([](TPropertyStreamOld& S) {
         for (int I = 0; I < 40; ++I)
             S.WriteInteger("n" + std::to_string(100 + I), I, -1);
     });
@@ -415,7 +415,7 @@ TEST(PropertyStreamOld, FileDirectoriesWithLargeItemsReadBack)
 
 TEST(PropertyStreamOld, AppendingKeepsTheStructureSound)
 {
-    TBytesStream Data(Written([](TPropertyStreamOld& S) {
+    TBytesStream Data(WrittenOld([](TPropertyStreamOld& S) {
         S.CreateDir("a");
         S.WriteInteger("x", 1, 0);
         S.Close();
@@ -481,7 +481,7 @@ TEST(PropertyStreamOld, AcceptedSignatures)
             << C.Guid;
 
     // Detection looks at position 0 and keeps the position.
-    TBytesStream Data(Written([](TPropertyStreamOld&) {}));
+    TBytesStream Data(WrittenOld([](TPropertyStreamOld&) {}));
     Data.SetPosition(5);
     EXPECT_TRUE(TPropertyStreamOld::IsValidStream(Data));
     EXPECT_EQ(Data.Position(), 5);
@@ -497,7 +497,7 @@ TEST(PropertyStreamOld, DamagedDataRaiseClearErrors)
     EXPECT_THROW(TPropertyStreamOld(BorrowStream(Other), ""), EPropertyStreamError);
     EXPECT_EQ(Other.Bytes(), Bytes(40, 0x55));
 
-    Bytes B = Written([](TPropertyStreamOld& S) {
+    Bytes B = WrittenOld([](TPropertyStreamOld& S) {
         S.WriteInteger("a", 1, 0);
         S.WriteString("b", "text", "");
         S.WriteBinaryDirect("c", "12345", 5);
@@ -528,7 +528,7 @@ TEST(PropertyStreamOld, DamagedDataRaiseClearErrors)
 TEST(PropertyStreamOld, LargeDirectoriesShowProgressWhileTheyAreRead)
 {
     for (const int Items : {1000, 1001}) {
-        TBytesStream Data(Written([Items](TPropertyStreamOld& S) {
+        TBytesStream Data(WrittenOld([Items](TPropertyStreamOld& S) {
             for (int I = 0; I < Items; ++I)
                 S.WriteInteger(Format("Value_%d", I), I, -1);
         }));

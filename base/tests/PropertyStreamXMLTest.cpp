@@ -54,7 +54,7 @@ std::string Squeezed(const std::string& Xml)
 }
 
 /// The text of the document after `Fill` wrote into a new stream.
-template <class F> std::string Written(F Fill, const std::string& StreamType = "")
+template <class F> std::string WrittenXML(F Fill, const std::string& StreamType = "")
 {
     TBytesStream Data;
     {
@@ -67,21 +67,22 @@ template <class F> std::string Written(F Fill, const std::string& StreamType = "
 /// The element Name of a document written by Fill, as text.
 template <class F> std::string ElementOf(F Fill, const std::string& Name)
 {
-    const std::string Xml = Written(Fill);
+    const std::string Xml = WrittenXML(Fill);
     const std::size_t Start = Xml.find("<" + Name + " ");
     return Start == std::string::npos ? "" : Xml.substr(Start, Xml.find('>', Start) + 1 - Start);
 }
 
 TEST(PropertyStreamXML, DocumentOfOneIntegerHasItsGoldenText)
 {
-    EXPECT_EQ(Squeezed(Written([](TPropertyStreamXML& S) { S.WriteInteger("Count", 5, 0); })),
+    EXPECT_EQ(Squeezed(WrittenXML([](TPropertyStreamXML& S) { S.WriteInteger("Count", 5, 0); })),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
               "<PropertyStream Version=\"1.0\" Vendor=\"Trelvanex\"><Count Value=\"5\"/>"
               "</PropertyStream>");
     // Without writes nothing is saved.
-    EXPECT_EQ(Written([](TPropertyStreamXML& S) { S.WriteInteger("Count", 0, 0); }), "");
-    EXPECT_NE(Written([](TPropertyStreamXML& S) { S.CreateDir("d"); }, "Shapes").find("<Shapes "),
-              std::string::npos);
+    EXPECT_EQ(WrittenXML([](TPropertyStreamXML& S) { S.WriteInteger("Count", 0, 0); }), "");
+    EXPECT_NE(
+        WrittenXML([](TPropertyStreamXML& S) { S.CreateDir("d"); }, "Shapes").find("<Shapes "),
+        std::string::npos);
 }
 
 TEST(PropertyStreamXML, NumberTextsRoundTripAndOldFormsAreRead)

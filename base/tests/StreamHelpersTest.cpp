@@ -16,7 +16,7 @@
 namespace ovl::test {
 namespace {
 
-std::vector<std::uint8_t> Bytes(TBytesStream& S)
+std::vector<std::uint8_t> BytesOf(TBytesStream& S)
 {
     return S.Bytes();
 }
@@ -73,7 +73,7 @@ TEST(StreamHelpers, StringsAreCp1251WithByteCount)
     TBytesStream S;
     WriteStreamString(S, "");
     WriteStreamString(S, "Дом");
-    EXPECT_EQ(Bytes(S), (std::vector<std::uint8_t>{0, 0, 0, 0, 3, 0, 0, 0, 0xC4, 0xEE, 0xEC}));
+    EXPECT_EQ(BytesOf(S), (std::vector<std::uint8_t>{0, 0, 0, 0, 3, 0, 0, 0, 0xC4, 0xEE, 0xEC}));
     S.SetPosition(0);
     EXPECT_EQ(ReadStreamString(S), "");
     EXPECT_EQ(ReadStreamString(S), "Дом");

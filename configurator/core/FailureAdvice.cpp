@@ -19,13 +19,13 @@ const char* const SUnreachable =
 const char* const SPasswordNeeded = "Сервер требует пароль. Введите пароль подключения.";
 const char* const SLoginRefused =
     "Сервер не принял имя пользователя или пароль. Проверьте их в «Настройке подключения».";
-const char* const SNoDatabase =
+const char* const SAdviceNoDatabase =
     "Такой базы данных на сервере нет. Проверьте имя базы данных в «Настройке подключения».";
 const char* const SNoModelTables =
     "В базе данных нет таблиц модели данных (DictObjectTypes и Attribute). Выберите базу "
     "данных модели в «Настройке подключения».";
 const char* const STooLong = "Одно из значений длиннее, чем допускает база данных";
-const char* const STooLongEnd = ". Сократите его.";
+const char* const SAdviceTooLongEnd = ". Сократите его.";
 
 bool Has(std::string_view text, std::initializer_list<std::string_view> parts)
 {
@@ -87,14 +87,14 @@ std::string FailureAdvice(std::string_view text)
     case fkLoginRefused:
         return SLoginRefused;
     case fkNoDatabase:
-        return SNoDatabase;
+        return SAdviceNoDatabase;
     case fkNoModelTables:
         return SNoModelTables;
     case fkTooLong: {
         const int width = NamedWidth(text);
         return std::string(STooLong) +
                (width > 0 ? " (не более " + std::to_string(width) + " знаков)" : std::string()) +
-               STooLongEnd;
+               SAdviceTooLongEnd;
     }
     case fkOther:
         break;

@@ -99,3 +99,5 @@ std::string RegexReplaceAll(std::string_view pattern, std::string_view subject,
 }
 
 } // namespace ovl
+
+#undef PCRE2_CODE_UNIT_WIDTH

@@ -33,17 +33,17 @@ namespace ovl {
 
 namespace {
 
-const char* const SBoundTwice =
+const char* const SDataTypeBoundTwice =
     "Записывать FDataType в TDataTypeEditor можно только один раз, и он уже был использован";
 const char* const SPostFailed = "Не удалось записать тип данных в базу данных.";
-const char* const SLabelLogicalName = "Наименование:";
-const char* const SLabelPhysicalName = "Служебное наименование:";
+const char* const SDataTypeLogicalName = "Наименование:";
+const char* const SDataTypePhysicalName = "Служебное наименование:";
 const char* const SLabelParentType = "Родительский тип данных:";
 const char* const SLabelAttributes = "Атрибуты:";
 const char* const SAdd = "Добавить...";
 const char* const SDelete = "Удалить";
-const char* const SOK = "OK";
-const char* const SCancel = "Отмена";
+const char* const SDataTypeOk = "OK";
+const char* const SDataTypeCancel = "Отмена";
 const char* const SNullable = "нет";
 const char* const SNotNullable = "да";
 const char* const SSelectTypes = "SELECT * FROM DictObjectTypes ORDER BY ID";
@@ -120,14 +120,14 @@ TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* pa
     SetColumnWidths(*FAttributes);
     FAdd = new QPushButton(ToQString(SAdd), this);
     FDelete = new QPushButton(ToQString(SDelete), this);
-    FOK = new QPushButton(ToQString(SOK), this);
+    FOK = new QPushButton(ToQString(SDataTypeOk), this);
     FOK->setDefault(true);
-    FCancel = new QPushButton(ToQString(SCancel), this);
+    FCancel = new QPushButton(ToQString(SDataTypeCancel), this);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(ToQString(SLabelLogicalName), this), 0, 0);
+    grid->addWidget(new QLabel(ToQString(SDataTypeLogicalName), this), 0, 0);
     grid->addWidget(FLogicalName, 0, 1);
-    grid->addWidget(new QLabel(ToQString(SLabelPhysicalName), this), 1, 0);
+    grid->addWidget(new QLabel(ToQString(SDataTypePhysicalName), this), 1, 0);
     grid->addWidget(FPhysicalName, 1, 1);
     grid->addWidget(new QLabel(ToQString(SLabelParentType), this), 2, 0);
     grid->addWidget(FParentType, 2, 1);
@@ -173,7 +173,7 @@ TDataTypeEditorForm::~TDataTypeEditorForm() = default;
 void TDataTypeEditorForm::SetDataType(TDataType* value)
 {
     if (FDataType)
-        throw Exception(SBoundTwice);
+        throw Exception(SDataTypeBoundTwice);
     FDataType = value;
     FBefore = {value->ID(), value->LogicalName(), value->PhysicalName()};
     FLogicalName->SetText(value->LogicalName());

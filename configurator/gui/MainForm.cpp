@@ -33,13 +33,13 @@ const char* const SRootNode = "Все типы";
 const char* const SDBSetup = "Настройка подключения";
 const char* const SDataTypes = "Типы данных";
 const char* const SEdit = "Редактировать...";
-const char* const SAdd = "Добавить...";
-const char* const SDelete = "Удалить";
+const char* const SMainAdd = "Добавить...";
+const char* const SMainDelete = "Удалить";
 const char* const SExit = "Выход";
 const char* const SConnectFailed = "Не удалось подключиться к базе данных.";
 const char* const SLoadFailed = "Не удалось прочитать типы данных из базы данных.";
 const char* const SRefreshFailed = "Не удалось прочитать тип данных из базы данных.";
-const char* const SSelectTypes = "SELECT * FROM DictObjectTypes ORDER BY ID";
+const char* const SMainSelectTypes = "SELECT * FROM DictObjectTypes ORDER BY ID";
 const char* const SLogConnected = "Подключение к базе данных: сервер «%s», база данных «%s», "
                                   "пользователь «%s».";
 const char* const SLogTypeWritten = "Тип данных «%s» записан (ID %d, атрибутов: %d).";
@@ -71,8 +71,8 @@ TMainForm::TMainForm(TConfigDataModule& data, TMainFormDialogs dialogs, QWidget*
     FTree->setHeaderHidden(true);
     FTree->setIndentation(19);
     FEdit = new QPushButton(ToQString(SEdit), FGroup);
-    FAdd = new QPushButton(ToQString(SAdd), this);
-    FDelete = new QPushButton(ToQString(SDelete), this);
+    FAdd = new QPushButton(ToQString(SMainAdd), this);
+    FDelete = new QPushButton(ToQString(SMainDelete), this);
     FDelete->setEnabled(false); // no action behind it
     FExit = new QPushButton(ToQString(SExit), this);
 
@@ -172,7 +172,7 @@ void TMainForm::LoadDataTypes()
     UpdateButtons();
     ExplainFailure(SLoadFailed, [this] {
         TADOQuery query(FData.ADOConnection);
-        query.SetSQL(SSelectTypes);
+        query.SetSQL(SMainSelectTypes);
         query.Open();
         std::vector<std::unique_ptr<TDataType>> types;
         for (; !query.Eof(); query.Next()) {

@@ -17,8 +17,8 @@ namespace ovl {
 namespace {
 
 const char* const SPrompt = "Сервер требует пароль пользователя «%1».\nВведите пароль:";
-const char* const SOK = "OK";
-const char* const SCancel = "Отмена";
+const char* const SPasswordOk = "OK";
+const char* const SPasswordCancel = "Отмена";
 
 } // namespace
 
@@ -30,9 +30,9 @@ TPasswordForm::TPasswordForm(const std::string& userName, QWidget* parent) : QDi
     FPassword = new QLineEdit(this);
     FPassword->setEchoMode(QLineEdit::Password);
     prompt->setBuddy(FPassword);
-    FOK = new QPushButton(ToQString(SOK), this);
+    FOK = new QPushButton(ToQString(SPasswordOk), this);
     FOK->setDefault(true);
-    FCancel = new QPushButton(ToQString(SCancel), this);
+    FCancel = new QPushButton(ToQString(SPasswordCancel), this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

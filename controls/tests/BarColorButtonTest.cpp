@@ -6,6 +6,7 @@
 #include "controls/ColorDialog.h"
 #include "controls/ColorGalleryPopup.h"
 #include "controls/ColorSelector.h"
+#include "controls/tests/TestColors.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Action.h"
 #include "platform/ui/BarManager.h"
@@ -26,10 +27,6 @@
 
 namespace ovl::test {
 namespace {
-
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Blue = 0xFF0000;
-constexpr TColor White = 0xFFFFFF;
 
 // Pixels of the glyph as the bar shows it.
 QImage GlyphOf(const TBarItem& item)
@@ -161,12 +158,6 @@ void WhenDroppedDown(std::function<void(TColorGalleryPopup&)> script)
         script(*popup);
     });
     poll->start();
-}
-
-void Click(QWidget* w, QPoint at)
-{
-    Mouse(w, QEvent::MouseButtonPress, at);
-    Mouse(w, QEvent::MouseButtonRelease, at);
 }
 
 class BarColorButtonBarTest : public ::testing::Test {

@@ -57,7 +57,7 @@ const TContainerModeClass& DrawModeClass()
     return cls;
 }
 
-void Click(QWidget* button)
+void ClickButtonFace(QWidget* button)
 {
     const QPoint at = button->rect().center() - QPoint(button->width() / 4, 0);
     Mouse(button, QEvent::MouseButtonPress, at);
@@ -115,12 +115,12 @@ TEST(BarWidgets, VerbContainerAndModeButtonOnAToolBar)
     if (const char* shot = std::getenv("OVL_SCREENSHOT_DIR"))
         window.grab().save(QString(shot) + "/toolbar.png");
 
-    Click(paste);
+    ClickButtonFace(paste);
     ASSERT_EQ(clicked.size(), 1u);
     EXPECT_EQ(clicked[0], (TVerbIds{12, 1, 0, 0}));
 
     EXPECT_FALSE(modeButton->isChecked());
-    Click(modeButton);
+    ClickButtonFace(modeButton);
     idle.RunUpdatePass();
     EXPECT_EQ(view.GetActiveModeClass(), &DrawModeClass());
     EXPECT_TRUE(modeButton->isChecked());

@@ -4,6 +4,7 @@
 #include "controls/ColorControls.h"
 
 #include "base/gui/ComboEdit.h"
+#include "controls/tests/TestColors.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>
@@ -11,9 +12,6 @@
 
 namespace ovl::test {
 namespace {
-
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Blue = 0xFF0000;
 
 struct TControlsForm {
     QWidget Form;

@@ -5,6 +5,7 @@
 
 #include "controls/NumericEdit.h"
 #include "controls/TextEdit.h"
+#include "controls/tests/TestColors.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/gui/WidgetDriver.h"
 
@@ -15,9 +16,6 @@
 
 namespace ovl::test {
 namespace {
-
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Blue = 0xFF0000;
 
 // Shows the form, runs the script on it and answers its result.
 class TScriptedService : public TAnsweringDialogService {
@@ -35,12 +33,12 @@ public:
     }
 };
 
-struct TRun {
+struct TColorDialogRun {
     TScriptedService* Service = new TScriptedService;
     TScopedDialogService Scope{std::unique_ptr<TDialogService>(Service)};
 };
 
-void Click(QPushButton* button)
+void ClickPushButton(QPushButton* button)
 {
     const QPoint at = button->rect().center();
     Mouse(button, QEvent::MouseButtonPress, at);
@@ -54,7 +52,7 @@ std::vector<int> Channels(const TColorSelectDlg& form)
 
 TEST(ColorDialogTest, RedShowsItsChannelsAndCode)
 {
-    TRun run;
+    TColorDialogRun run;
     TExColorDialog dialog;
     dialog.SetColor(Red);
     run.Service->Script = [](TColorSelectDlg& form) {
@@ -71,7 +69,7 @@ TEST(ColorDialogTest, RedShowsItsChannelsAndCode)
 
 TEST(ColorDialogTest, TypedChannelsAndPickedColourWriteTheCode)
 {
-    TRun run;
+    TColorDialogRun run;
     TExColorDialog dialog;
     dialog.SetColor(clBlack);
     run.Service->Script = [](TColorSelectDlg& form) {
@@ -92,7 +90,7 @@ TEST(ColorDialogTest, TypedChannelsAndPickedColourWriteTheCode)
 
 TEST(ColorDialogTest, TypedCodeSetsTheColour)
 {
-    TRun run;
+    TColorDialogRun run;
     TExColorDialog dialog;
     dialog.SetActivePage(cdpRGB3DAdditive); // a page that keeps any colour exactly
     run.Service->Script = [](TColorSelectDlg& form) {
@@ -111,14 +109,14 @@ TEST(ColorDialogTest, TypedCodeSetsTheColour)
 
 TEST(ColorDialogTest, ApplyThenCancelKeepsTheAppliedColour)
 {
-    TRun run;
+    TColorDialogRun run;
     TExColorDialog dialog;
     dialog.SetApplyButtonVisible(true);
     std::vector<TColor> applied;
     dialog.OnApply = [&](TExColorDialog* sender) { applied.push_back(sender->Color()); };
     run.Service->Script = [](TColorSelectDlg& form) {
         form.SetNewColor(Red);
-        Click(form.ApplyButton);
+        ClickPushButton(form.ApplyButton);
         form.SetNewColor(Blue);
         return mrCancel;
     };
@@ -134,7 +132,7 @@ TEST(ColorDialogTest, ButtonsMoveWithTheApplyButton)
         int ok, cancel;
     } cases[] = {{true, 201, 281}, {false, 281, 361}};
     for (const auto& c : cases) {
-        TRun run;
+        TColorDialogRun run;
         TExColorDialog dialog;
         dialog.SetApplyButtonVisible(c.apply);
         run.Service->Script = [&](TColorSelectDlg& form) {
@@ -146,7 +144,7 @@ TEST(ColorDialogTest, ButtonsMoveWithTheApplyButton)
             dialog.SetApplyButtonVisible(c.apply);
             EXPECT_EQ(form.OKBtn->x(), c.ok);
             EXPECT_EQ(form.CancelBtn->x(), c.cancel);
-            Click(form.OKBtn);
+            ClickPushButton(form.OKBtn);
             return form.result() == QDialog::Accepted ? mrOk : mrCancel;
         };
         EXPECT_TRUE(dialog.Execute()) << c.apply;
@@ -166,7 +164,7 @@ TEST(ColorDialogTest, PagesOpenOnTheirTab)
         {cdpHSBWheel, cdpHSBWheel, false},
     };
     for (const auto& c : cases) {
-        TRun run;
+        TColorDialogRun run;
         TExColorDialog dialog;
         dialog.SetActivePage(c.page);
         dialog.SetPaletteIndex(7);
@@ -197,7 +195,7 @@ TEST(ColorDialogTest, ArgbKeepsItsAlpha)
 
 TEST(ColorDialogTest, ExecuteColorDialogStoresOnlyOnOk)
 {
-    TRun run;
+    TColorDialogRun run;
     TColor color = Red;
     run.Service->Script = [](TColorSelectDlg& form) {
         form.SetNewColor(Blue);

@@ -4,6 +4,7 @@
 #include "base/gui/ImageList.h"
 #include "controls/ColorGalleryPopup.h"
 #include "controls/ColorSelector.h"
+#include "controls/tests/TestColors.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>
@@ -12,9 +13,6 @@
 
 namespace ovl::test {
 namespace {
-
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Blue = 0xFF0000;
 
 TEST(ColorGalleryTest, NamesAndCaptions)
 {
@@ -111,12 +109,6 @@ void OnPopup(std::function<void(TColorGalleryPopup*)> action)
         ASSERT_NE(popup, nullptr);
         action(popup);
     });
-}
-
-void Click(QWidget* w, QPoint at)
-{
-    Mouse(w, QEvent::MouseButtonPress, at);
-    Mouse(w, QEvent::MouseButtonRelease, at);
 }
 
 TEST(ColorGalleryTest, StandardDropDownPicksAClickedColour)

@@ -3,6 +3,7 @@
 
 #include "controls/ColorPanels.h"
 
+#include "controls/tests/TestColors.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>
@@ -15,9 +16,6 @@
 namespace ovl::test {
 namespace {
 
-constexpr TColor Red = 0x0000FF;
-constexpr TColor Green = 0x00FF00;
-constexpr TColor Blue = 0xFF0000;
 constexpr TColor Cyan = 0xFFFF00;
 
 void Wheel(QWidget* w, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)

@@ -522,7 +522,7 @@ template <class T> T* PartOf(QWidget* edit)
     return nullptr;
 }
 
-void Click(QWidget* w, Qt::KeyboardModifiers mods = Qt::NoModifier)
+void ClickCentre(QWidget* w, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     const QPoint at(w->width() / 2, w->height() / 2);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -541,15 +541,15 @@ TEST(ComplexEdit, ArrowClicksStepWithTheModifiersOfTheClick)
     ASSERT_NE(arrows, nullptr);
     f.Other->setFocus();
     Drain();
-    Click(arrows->UpButton());
+    ClickCentre(arrows->UpButton());
     EXPECT_TRUE(f.Edit->hasFocus()); // a click focuses the edit first
-    Click(arrows->UpButton(), Qt::ControlModifier);
-    Click(arrows->DownButton(), Qt::ShiftModifier);
-    Click(arrows->DownButton(), Qt::ControlModifier | Qt::ShiftModifier);
+    ClickCentre(arrows->UpButton(), Qt::ControlModifier);
+    ClickCentre(arrows->DownButton(), Qt::ShiftModifier);
+    ClickCentre(arrows->DownButton(), Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(steps,
               (std::vector<TUpDownDirection>{uddUp, uddLargeUp, uddSmallDown, uddLargeDown}));
     f.Edit->SetReadOnly(true);
-    Click(arrows->UpButton());
+    ClickCentre(arrows->UpButton());
     EXPECT_EQ(steps.size(), 4u);
 }
 
@@ -562,9 +562,9 @@ TEST(ComplexEdit, TheButtonTogglesThePopup)
     auto* button = PartOf<TComboSpeedButton>(f.Edit);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
-    Click(button);
+    ClickCentre(button);
     EXPECT_TRUE(f.Edit->IsDroppedDown());
-    Click(button); // a press on the edit's own button is no press elsewhere
+    ClickCentre(button); // a press on the edit's own button is no press elsewhere
     EXPECT_FALSE(f.Edit->IsDroppedDown());
     f.Edit->SetButtonShow(false);
     EXPECT_FALSE(button->isVisible());

@@ -10,13 +10,13 @@ namespace ovl::test {
 namespace {
 
 // A form with a date and time edit and a plain edit to leave to.
-struct TForm {
+struct TDateTimeForm {
     TModifyLog Log;
     QWidget Form;
     TTimeEdit* Edit = new TTimeEdit(&Form);
     QLineEdit* Other = new QLineEdit(&Form);
 
-    TForm()
+    TDateTimeForm()
     {
         Form.resize(320, 100);
         Edit->setGeometry(10, 10, 200, 21);
@@ -29,7 +29,7 @@ struct TForm {
 
 TEST(DateTimeEditTest, StartsAsADateOfTheYear2000)
 {
-    TForm f;
+    TDateTimeForm f;
     EXPECT_EQ(dtDate, f.Edit->Style());
     EXPECT_EQ("01-01-2000", f.Edit->Text());
     EXPECT_FALSE(f.Edit->ButtonShow());
@@ -54,7 +54,7 @@ TEST(DateTimeEditTest, StartsAsADateOfTheYear2000)
 
 TEST(DateTimeEditTest, TypedDigitsFillTheFieldsAndReadOnCommit)
 {
-    TForm f;
+    TDateTimeForm f;
     f.Edit->setCursorPosition(0);
     Type(f.Edit, "31a02-2001");
     EXPECT_EQ("31-02-2001", f.Edit->Text());
@@ -84,7 +84,7 @@ TEST(DateTimeEditTest, ArrowKeysStepTheFieldUnderTheCaret)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        TForm f;
+        TDateTimeForm f;
         f.Edit->SetStyle(c.Style);
         f.Edit->SetText(c.Text);
         f.Edit->setCursorPosition(c.Caret);
@@ -101,7 +101,7 @@ TEST(DateTimeEditTest, ArrowKeysStepTheFieldUnderTheCaret)
 
 TEST(DateTimeEditTest, NoneIsAnEmptyEdit)
 {
-    TForm f;
+    TDateTimeForm f;
     f.Edit->SetValue(0);
     EXPECT_EQ("30-12-1899", f.Edit->Text());
     f.Edit->SetAllowNone(true);
@@ -133,7 +133,7 @@ TEST(DateTimeEditTest, NoneIsAnEmptyEdit)
 
 TEST(DateTimeEditTest, JumpSetsNow)
 {
-    TForm f;
+    TDateTimeForm f;
     f.Edit->SetStyle(dtDateTime);
     Key(f.Edit, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ("15-03-2001 10:20:30", f.Edit->Text());

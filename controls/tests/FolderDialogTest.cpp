@@ -59,8 +59,6 @@ protected:
     std::unique_ptr<TScopedDialogService> scope;
 };
 
-} // namespace
-
 TEST_F(FolderDialogTest, ConfirmedFolderBecomesTheDirectory)
 {
     TFolderDialog dialog;
@@ -148,5 +146,7 @@ TEST(ComputerDialog, TheNameGivenComesBack)
         EXPECT_EQ(dialog.Computer(), "SERVER2");
     }
 }
+
+} // namespace
 
 } // namespace ovl::test

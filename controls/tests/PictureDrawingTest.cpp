@@ -29,7 +29,7 @@ TBitmap Ramp(int w, int h)
     return bitmap;
 }
 
-QImage White(int w = 80, int h = 80)
+QImage WhiteImage(int w = 80, int h = 80)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -63,13 +63,13 @@ TEST(PictureDrawingTest, ClippedStretchMatchesTheWholeDrawing)
 {
     const TBitmap bitmap = Ramp(4, 4);
     const TRect dest{10, 10, 50, 50}; // magnified ten times
-    QImage whole = White();
+    QImage whole = WhiteImage();
     {
         TPainterDC dc(whole);
         ASSERT_TRUE(StretchDrawBitmapClipped(dc, dest, bitmap, 0, false, SRCCOPY, {}));
     }
     const TRect clip{23, 17, 41, 33};
-    QImage part = White();
+    QImage part = WhiteImage();
     {
         TPainterDC dc(part);
         ASSERT_TRUE(StretchDrawBitmapClipped(dc, dest, bitmap, 0, false, SRCCOPY, clip));
@@ -102,8 +102,8 @@ TEST(PictureDrawingTest, AlphaAndFading)
 {
     const TBitmap bitmap = Ramp(4, 4);
     const TRect r{5, 5, 25, 25};
-    QImage plain = White();
-    QImage alpha = White();
+    QImage plain = WhiteImage();
+    QImage alpha = WhiteImage();
     {
         QImage pixels = bitmap.ToImage().convertToFormat(QImage::Format_RGB32);
         TPainterDC src(pixels);
@@ -114,7 +114,7 @@ TEST(PictureDrawingTest, AlphaAndFading)
     }
     EXPECT_EQ(plain, alpha);
 
-    QImage half = White();
+    QImage half = WhiteImage();
     {
         TPainterDC dc(half);
         DrawBitmapEnabled(dc, 0, 0, bitmap, false);
@@ -127,7 +127,7 @@ TEST(PictureDrawingTest, AlphaAndFading)
     QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(qRgba(255, 0, 0, 255));
     ASSERT_EQ(list.Add(red), 0);
-    QImage faded = White(), full = White();
+    QImage faded = WhiteImage(), full = WhiteImage();
     {
         TPainterDC dc(faded);
         DrawImageEnabled(dc, 2, 2, list, 0, false);
@@ -155,7 +155,7 @@ TEST(PictureDrawingTest, GraphicInParallelogram)
         {{{{50, 10}, {10, 10}, {10, 50}}}, {30, 15}, {30, 45}}, // turned a quarter
     };
     for (const auto& c : cases) {
-        QImage target = White();
+        QImage target = WhiteImage();
         {
             TPainterDC dc(target);
             DrawGraphicInParallelogram(dc, c.corners, bitmap, 0);
@@ -175,7 +175,7 @@ TEST(PictureDrawingTest, GraphicInParallelogram)
         mc.FillRect({10, 0, 20, 10});
     }
     for (const auto& c : cases) {
-        QImage target = White();
+        QImage target = WhiteImage();
         {
             TPainterDC dc(target);
             DrawGraphicInParallelogram(dc, c.corners, metafile, 0);
@@ -185,16 +185,16 @@ TEST(PictureDrawingTest, GraphicInParallelogram)
         EXPECT_EQ(target.pixel(70, 70), qRgb(255, 255, 255));
     }
 
-    QImage target = White();
+    QImage target = WhiteImage();
     TPainterDC dc(target);
     DrawGraphicInParallelogram(dc, {{{10, 10}, {20, 20}, {30, 30}}}, bitmap, 0);
     DrawGraphicInParallelogram(dc, {{{10, 10}, {10, 30}, {50, 30}}}, TBitmap(), 0);
-    EXPECT_EQ(target, White());
+    EXPECT_EQ(target, WhiteImage());
 }
 
 TEST(PictureDrawingTest, ButtonWidths)
 {
-    QImage image = White();
+    QImage image = WhiteImage();
     TPainterDC dc(image);
     TCanvas canvas(&dc);
     const int text = canvas.TextWidth("Ok");

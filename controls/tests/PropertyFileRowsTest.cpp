@@ -5,6 +5,7 @@
 #include "controls/PropertyFileRows.h"
 
 #include "controls/Properties.h"
+#include "controls/tests/CannedStringField.h"
 #include "platform/dataset/Fields.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -26,11 +27,6 @@ class CannedBlobField : public TBlobField {
 public:
     std::vector<uint8_t> Bytes;
     std::vector<uint8_t> AsBytes() const override { return Bytes; }
-};
-class CannedStringField : public TStringField {
-public:
-    std::string Text;
-    std::string AsString() const override { return Text; }
 };
 
 /// The bytes of a 3 x 2 BMP file behind the picture header of a field.

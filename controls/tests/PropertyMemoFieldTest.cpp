@@ -2,6 +2,7 @@
 // text, a binary BLOB is read as UTF-16.
 
 #include "controls/Properties.h"
+#include "controls/tests/CannedStringField.h"
 #include "platform/dataset/Fields.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace ovl::test {
 namespace {
 
 /// Fields with canned values, standing for a dataset's current record.
-class CannedBlobField : public TBlobField {
+class CannedBlobWithoutText : public TBlobField {
 public:
     std::vector<uint8_t> Bytes;
     std::vector<uint8_t> AsBytes() const override { return Bytes; }
@@ -26,11 +27,6 @@ public:
     std::vector<uint8_t> AsBytes() const override { return {'x', 0}; }
     std::string AsString() const override { return Text; }
 };
-class CannedStringField : public TStringField {
-public:
-    std::string Text;
-    std::string AsString() const override { return Text; }
-};
 
 } // namespace
 
@@ -40,9 +36,9 @@ TEST(PropertyMemo, TextFromFields)
     memo.Text = "Заметка";
     CannedStringField text;
     text.Text = "строка";
-    CannedBlobField blob;
+    CannedBlobWithoutText blob;
     blob.Bytes = {0x1F, 0x04, 0x40, 0x04, 'i', 0, '!'}; // "Пр" "i" and a stray byte
-    CannedBlobField empty;
+    CannedBlobWithoutText empty;
     struct TCase {
         const char* Name;
         const TField* Field;

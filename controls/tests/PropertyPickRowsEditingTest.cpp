@@ -58,7 +58,7 @@ protected:
 };
 
 /// Answers folder dialogs and input boxes through the handlers of the test.
-class ScriptedDialogs : public TAnsweringDialogService {
+class ScriptedPickDialogs : public TAnsweringDialogService {
 public:
     std::function<int(TFolderDialogForm& form)> OnFolder;
     std::string Input;
@@ -78,8 +78,6 @@ public:
         return true;
     }
 };
-
-} // namespace
 
 TEST_F(PickRowsTest, FlagClickTogglesOneFlag)
 {
@@ -151,7 +149,7 @@ TEST_F(PickRowsTest, FileNameTypedAndCommittedOnce)
 
     // A file chosen in the dialog (F4) is reported at once, the same one not.
     std::string chosen = "/tmp/data.txt";
-    auto owned = std::make_unique<ScriptedDialogs>();
+    auto owned = std::make_unique<ScriptedPickDialogs>();
     owned->OnFile = [&](QFileDialog& dialog) {
         dialog.selectFile(QString::fromStdString(chosen));
         return mrOk;
@@ -173,8 +171,8 @@ TEST_F(PickRowsTest, BrowseButtonsReportOnceAndCancelChangesNothing)
     ASSERT_TRUE(temp.isValid());
     QDir(temp.path()).mkpath("maps");
     const std::string maps = temp.filePath("maps").toStdString();
-    auto owned = std::make_unique<ScriptedDialogs>();
-    ScriptedDialogs* dialogs = owned.get();
+    auto owned = std::make_unique<ScriptedPickDialogs>();
+    ScriptedPickDialogs* dialogs = owned.get();
     TScopedDialogService scope(std::move(owned));
 
     TPropertyFolder* folder = nullptr;
@@ -220,5 +218,7 @@ TEST_F(PickRowsTest, FolderTypedInPlace)
     Drain();
     EXPECT_EQ(changes, TLog{"/new"});
 }
+
+} // namespace
 
 } // namespace ovl::test

@@ -86,8 +86,6 @@ protected:
     TLog log;
 };
 
-} // namespace
-
 TEST_F(RowEditingTest, CheckBoxByClickAndSpace)
 {
     TPropertyBoolean* box = nullptr;
@@ -424,5 +422,7 @@ TEST_F(RowEditingTest, CustomScaleRowOffersItsPresets)
     Retype("1:500");
     CommitWith(Qt::Key_Return, "Масштаб=1:500");
 }
+
+} // namespace
 
 } // namespace ovl::test

@@ -131,8 +131,6 @@ protected:
     TImageList images;
 };
 
-} // namespace
-
 TEST_F(PropertyTreeTest, RebuildKeepsNodesOfTheSameIds)
 {
     auto fillA = [](TProperties& p) {
@@ -530,5 +528,7 @@ TEST_F(PropertyTreeTest, ValueColumnPainting)
     for (const auto& call : dc.Calls())
         EXPECT_NE(call.Call.Kind, TDrawCall::dcFillRect);
 }
+
+} // namespace
 
 } // namespace ovl::test

@@ -37,8 +37,6 @@ protected:
     TRootProperties root;
 };
 
-} // namespace
-
 // ---- check boxes
 
 TEST(CheckBoxImages, StateImageTable)
@@ -270,8 +268,6 @@ TEST_F(ValueRowsTest, AssignCopiesWhatARebuiltRowShows)
 
 // ---- date and time
 
-namespace {
-
 TFormatSettings TwelveHourSettings()
 {
     TFormatSettings fs = FormatSettingsInvariant();
@@ -280,8 +276,6 @@ TFormatSettings TwelveHourSettings()
     fs.LongTimeFormat = "h:mm:ss AMPM";
     return fs;
 }
-
-} // namespace
 
 TEST_F(ValueRowsTest, NewDateRowShowsTodayAndNothingWhenCleared)
 {
@@ -379,5 +373,7 @@ TEST_F(ValueRowsTest, PointTextsAndDefinedness)
     p->SetNoneY(true);
     EXPECT_EQ(p->AsString(), "");
 }
+
+} // namespace
 
 } // namespace ovl::test

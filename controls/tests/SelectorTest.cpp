@@ -138,9 +138,9 @@ TEST(ColorPalette, GridRowsMapToPaletteRows)
 // ---- colour selector with its settings
 
 /// Answers colour dialogs with a colour and a result.
-class TColorAnswer : public TDialogService {
+class TSelectorColorAnswer : public TDialogService {
 public:
-    TColorAnswer(int result, TColor color) : FResult(result), FColor(color) {}
+    TSelectorColorAnswer(int result, TColor color) : FResult(result), FColor(color) {}
     int MessageBox(const TMessageRequest&) override { return mrCancel; }
     bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
     int ExecDialog(QDialog& dialog) override
@@ -313,7 +313,7 @@ TEST_F(ColorSelectorTest, CustomColoursAreSavedAndLoadedThroughSettings)
 
 TEST_F(ColorSelectorTest, ConfirmedDialogSetsTheColourAndRemembersIt)
 {
-    TScopedDialogService answer(std::make_unique<TColorAnswer>(mrOk, 0x123456));
+    TScopedDialogService answer(std::make_unique<TSelectorColorAnswer>(mrOk, 0x123456));
     FSelector->SetColor(clRed);
     FChanges = 0;
     FSelector->SelectCell(10, 17); // the other-colours button
@@ -326,8 +326,8 @@ TEST_F(ColorSelectorTest, ConfirmedDialogSetsTheColourAndRemembersIt)
 
 TEST_F(ColorSelectorTest, CancelledDialogChangesAndSavesNothing)
 {
-    auto service = std::make_unique<TColorAnswer>(mrCancel, 0x123456);
-    TColorAnswer* dialog = service.get();
+    auto service = std::make_unique<TSelectorColorAnswer>(mrCancel, 0x123456);
+    TSelectorColorAnswer* dialog = service.get();
     TScopedDialogService answer(std::move(service));
     FSelector->SetColor(clRed);
     FChanges = 0;

@@ -1,5 +1,6 @@
 #include "geometry/gui/ModelSurface.h"
 
+#include "geometry/gui/DevicePixel.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/rtl/Rounding.h"
@@ -13,15 +14,6 @@
 namespace ovl {
 
 namespace {
-
-std::int32_t ToPixel(double v)
-{
-    if (!(v > -2147483647.0)) // NaN too
-        return -2147483647;
-    if (v >= 2147483646.0)
-        return 2147483646;
-    return std::int32_t(Round(v));
-}
 
 // System colours are resolved first: their low 24 bits are an index, not a colour.
 COLORREF ToRGB(TColor color)

@@ -1,5 +1,6 @@
 #include "geometry/gui/SurfaceGraphics.h"
 
+#include "geometry/gui/DevicePixel.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/rtl/Rounding.h"
 
@@ -11,15 +12,6 @@
 namespace ovl {
 
 namespace {
-
-std::int32_t ToPixel(double v)
-{
-    if (!(v > -2147483647.0)) // NaN too
-        return -2147483647;
-    if (v >= 2147483646.0)
-        return 2147483646;
-    return std::int32_t(Round(v));
-}
 
 std::vector<TPoint> ToDevice(std::span<const TSinglePoint> points)
 {

@@ -14,8 +14,6 @@
 namespace ovl::test {
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 void ExpectMatrixNear(const TAffineMatrix& a, const TAffineMatrix& b)
 {
     for (int i = 0; i < 6; ++i)
@@ -32,14 +30,14 @@ TEST(AffineMatrix, RoutinesComposeInRowVectorOrder)
 {
     TAffineMatrix move, turn, both;
     TranslationMatrix(move, 5, 0);
-    RotationMatrix(turn, Pi / 2);
+    RotationMatrix(turn, std::numbers::pi / 2);
     MultiplyAffineMatrices(both, move, turn); // move first, then turn
     const TModelPoint p = TransformPointByMatrix(both, TModelPoint{1, 0});
     EXPECT_NEAR(p.X, 0, 1e-12);
     EXPECT_NEAR(p.Y, 6, 1e-12);
 
     TAffineMatrix skew;
-    AxesAngleMatrix(skew, Pi / 6);
+    AxesAngleMatrix(skew, std::numbers::pi / 6);
     const TDoublePoint y = TransformPointByMatrix(skew, TDoublePoint{0, 1});
     EXPECT_NEAR(y.X, -0.5, 1e-12);
 
@@ -71,7 +69,7 @@ TEST(AffineTransformation, ScaleThenRotateAndBack)
 {
     TAffineTransformation t;
     t.SetScale(2);
-    t.SetRotation(Pi / 2);
+    t.SetRotation(std::numbers::pi / 2);
     EXPECT_FALSE(t.IsIdentity());
     const TDoublePoint p = t.PointFromModel({1, 0});
     EXPECT_NEAR(p.X, 0, 1e-12);
@@ -106,7 +104,7 @@ TEST(AffineTransformation, MatrixDecomposition)
         double Scale, Ratio, Skew, Rotation, Dx, Dy;
     } const cases[] = {{1.5, 0.5, 0.3, 2.0, -4, 9},
                        {0.01, 20, -0.7, -3.0, 1e6, -1e6},
-                       {3, 1, Pi, 0.5, 0, 0}}; // skew pi mirrors Y
+                       {3, 1, std::numbers::pi, 0.5, 0, 0}}; // skew pi mirrors Y
     for (const auto& c : cases) {
         TAffineTransformation a;
         a.SetScale(c.Scale);
@@ -173,7 +171,7 @@ TEST(AffineTransformation, ChangedOnlyOnRealChanges)
     t.SetRotation(4);
     const int afterTurn = t.Count;
     t.SetCenterY(5);
-    EXPECT_NEAR(t.Rotation(), 4 - 2 * Pi, 1e-12);
+    EXPECT_NEAR(t.Rotation(), 4 - 2 * std::numbers::pi, 1e-12);
     EXPECT_EQ(t.Count, afterTurn + 1);
 
     t.Clear();
@@ -281,13 +279,17 @@ TEST(SystemAxes, Angles)
     struct {
         TSystemAxes Axes;
         double Expected;
-    } const cases[] = {{saXright_Yup, 0.3},          {saXright_Ydown, -0.3},
-                       {saXleft_Yup, Pi - 0.3},      {saXleft_Ydown, 0.3 + Pi},
-                       {saXup_Yright, Pi / 2 - 0.3}, {saXdown_Yright, 0.3 + 3 * Pi / 2},
-                       {saXup_Yleft, 0.3 + Pi / 2},  {saXdown_Yleft, 3 * Pi / 2 - 0.3}};
+    } const cases[] = {{saXright_Yup, 0.3},
+                       {saXright_Ydown, -0.3},
+                       {saXleft_Yup, std::numbers::pi - 0.3},
+                       {saXleft_Ydown, 0.3 + std::numbers::pi},
+                       {saXup_Yright, std::numbers::pi / 2 - 0.3},
+                       {saXdown_Yright, 0.3 + 3 * std::numbers::pi / 2},
+                       {saXup_Yleft, 0.3 + std::numbers::pi / 2},
+                       {saXdown_Yleft, 3 * std::numbers::pi / 2 - 0.3}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(SystemAxesAngle(c.Axes, 0.3), c.Expected) << int(c.Axes);
-    EXPECT_DOUBLE_EQ(SystemAxesAngle(saXup_Yleft, 0), Pi / 2);
+    EXPECT_DOUBLE_EQ(SystemAxesAngle(saXup_Yleft, 0), std::numbers::pi / 2);
     EXPECT_DOUBLE_EQ(SystemAxesAngle(TSystemAxes(128 + saXright_Ydown), 0.3), -0.3);
 }
 

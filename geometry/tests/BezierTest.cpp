@@ -2,6 +2,8 @@
 
 #include "geometry/Ellipses.h"
 #include "geometry/Parallelograms.h"
+#include "geometry/tests/ExpectPoint.h"
+#include "geometry/tests/UnitCircle.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +14,9 @@
 namespace ovl::test {
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 // An arch over [0, 1]: x = 3t^2 - 2t^3, y = 3t(1 - t), symmetric about
 // t = 0.5 where it peaks at (0.5, 0.75).
 const TModelBezier3Segment Arch = MakeBezierSegment({0, 0}, {0, 1}, {1, 1}, {1, 0});
-
-void ExpectPoint(const TModelPoint& actual, const TModelPoint& expected, double tol)
-{
-    EXPECT_NEAR(actual.X, expected.X, tol);
-    EXPECT_NEAR(actual.Y, expected.Y, tol);
-}
-
-TModelPointDynArray UnitCircle()
-{
-    const TEllipseBezierPoints e =
-        ParallelogramEllipseBeziers(ModelRectToParallelogram(ModelRect(-1, -1, 1, 1)));
-    return {e.begin(), e.end()};
-}
 
 TEST(Bezier, EvaluationAndCoefficientsAgree)
 {
@@ -155,16 +142,16 @@ TEST(Bezier, AreasArePositiveCounterClockwise)
     EXPECT_NEAR(ClosedBezierChainArea(arch, true), 0.6, 1e-12);
 
     const TModelPointDynArray circle = UnitCircle();
-    EXPECT_NEAR(ClosedBezierChainArea(circle, false), Pi, 2e-3);
+    EXPECT_NEAR(ClosedBezierChainArea(circle, false), std::numbers::pi, 2e-3);
     TModelPointDynArray reversed(circle.rbegin(), circle.rend());
-    EXPECT_NEAR(ClosedBezierChainArea(reversed, false), -Pi, 2e-3);
+    EXPECT_NEAR(ClosedBezierChainArea(reversed, false), -std::numbers::pi, 2e-3);
 
     // A unit square of straight cubics, counter-clockwise.
     const TModelPointDynArray square = {{0, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 1}, {1, 1}, {1, 1},
                                         {0, 1}, {0, 1}, {0, 1}, {0, 0}, {0, 0}, {0, 0}};
     EXPECT_NEAR(ClosedBezierChainArea(square, false), 1, 1e-12);
-    EXPECT_NEAR(PartsClosedBezierChainArea({square, reversed}, false), 1 - Pi, 2e-3);
-    EXPECT_NEAR(PartsClosedBezierChainArea({reversed}, true), Pi, 2e-3);
+    EXPECT_NEAR(PartsClosedBezierChainArea({square, reversed}, false), 1 - std::numbers::pi, 2e-3);
+    EXPECT_NEAR(PartsClosedBezierChainArea({reversed}, true), std::numbers::pi, 2e-3);
     EXPECT_EQ(ClosedBezierChainArea(square.data(), 2, false), 0);
     EXPECT_GT(BezierSegmentArea(MakeBezierSegment(circle[0], circle[1], circle[2], circle[3])), 0);
 }

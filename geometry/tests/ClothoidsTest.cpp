@@ -11,8 +11,6 @@
 namespace ovl::test {
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 TEST(Clothoids, FresnelIntegralsMatchPublishedValues)
 {
     // Reference values to 10 digits and more; the series stops at terms
@@ -162,7 +160,7 @@ TEST(Clothoids, FullClothoidReproducesThePiece)
             EXPECT_NEAR(1 / r, k.k1, 1e-6);
             const double toCentre = GetSegmentAngle(start, {cx, cy});
             const double side = NormalizeRadiansSigned(toCentre - part.Direction);
-            EXPECT_NEAR(side, k.right ? -Pi / 2 : Pi / 2, 1e-3);
+            EXPECT_NEAR(side, k.right ? -std::numbers::pi / 2 : std::numbers::pi / 2, 1e-3);
         }
         const TModelPointDynArray points = SampleClothoidPart(part, 3);
         ASSERT_EQ(points.size(), 3u);
@@ -195,7 +193,7 @@ TEST(Clothoids, SamplingStraightsArcsAndSinglePoints)
     TClothoidPart line;
     line.Start = {1, 1};
     line.Length = 10;
-    line.Direction = Pi / 2;
+    line.Direction = std::numbers::pi / 2;
     const TModelPointDynArray straight = SampleClothoidPart(line, 4);
     ASSERT_EQ(straight.size(), 4u);
     EXPECT_TRUE(SameModelPoint(straight[0], {1, 1}));

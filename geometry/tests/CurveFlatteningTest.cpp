@@ -4,6 +4,7 @@
 #include "geometry/Distances.h"
 #include "geometry/Ellipses.h"
 #include "geometry/Parallelograms.h"
+#include "geometry/tests/UnitCircle.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,6 @@
 
 namespace ovl::test {
 namespace {
-
-constexpr double Pi = std::numbers::pi;
-
-TModelPointDynArray UnitCircle()
-{
-    const TEllipseBezierPoints e =
-        ParallelogramEllipseBeziers(ModelRectToParallelogram(ModelRect(-1, -1, 1, 1)));
-    return {e.begin(), e.end()};
-}
 
 // Largest distance of the chain's curve (sampled densely) from the polyline.
 double Deviation(const TModelPointDynArray& chain, const TModelPointDynArray& polyline)
@@ -67,8 +59,9 @@ TEST(CurveFlattening, PrecisionBoundsTheDeviation)
         // In parameter order: the angle grows around the circle.
         double previous = -1;
         for (std::size_t i = 0; i + 1 < flat.size(); ++i) {
-            const double angle =
-                std::fmod(std::atan2(flat[i].Y, flat[i].X) - Pi / 2 + 4 * Pi, 2 * Pi);
+            const double angle = std::fmod(std::atan2(flat[i].Y, flat[i].X) - std::numbers::pi / 2 +
+                                               4 * std::numbers::pi,
+                                           2 * std::numbers::pi);
             EXPECT_GT(angle, previous) << i;
             previous = angle;
         }

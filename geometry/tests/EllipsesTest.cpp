@@ -2,6 +2,7 @@
 
 #include "geometry/Bezier.h"
 #include "geometry/Parallelograms.h"
+#include "geometry/tests/ExpectPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,8 @@
 namespace ovl::test {
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 // C0 (-1, 1), C1 (-1, -1), C2 (1, -1), C3 (1, 1): the unit circle.
-const TModelParallelogram Square = ModelRectToParallelogram(ModelRect(-1, -1, 1, 1));
-
-void ExpectPoint(const TModelPoint& actual, const TModelPoint& expected, double tol)
-{
-    EXPECT_NEAR(actual.X, expected.X, tol);
-    EXPECT_NEAR(actual.Y, expected.Y, tol);
-}
+const TModelParallelogram SquareParallelogram = ModelRectToParallelogram(ModelRect(-1, -1, 1, 1));
 
 TEST(Ellipses, CircleThroughThreePoints)
 {
@@ -61,7 +54,7 @@ TEST(Ellipses, BezierPointsOfTheSquare)
                                       {-c, -1}, {0, -1}, {c, -1}, {1, -c}, {1, 0},
                                       {1, c},   {c, 1},  {0, 1}};
     TEllipseBezierTypes types{};
-    const TEllipseBezierPoints points = ParallelogramEllipseBeziers(Square, &types);
+    const TEllipseBezierPoints points = ParallelogramEllipseBeziers(SquareParallelogram, &types);
     for (int i = 0; i < 13; ++i) {
         SCOPED_TRACE(i);
         ExpectPoint(points[i], expected[i], 1e-15);
@@ -81,7 +74,7 @@ TEST(Ellipses, BezierPointsOfTheSquare)
 TModelEllipseArc ArcOfAngles(double start, double finish)
 {
     TModelEllipseArc arc;
-    arc.Ellipse.Leader = Square;
+    arc.Ellipse.Leader = SquareParallelogram;
     SetEllipseArcStartAngle(arc, start);
     SetEllipseArcFinishAngle(arc, finish);
     return arc;
@@ -95,8 +88,9 @@ TEST(Ellipses, ArcAnglesPlaceTheEnds)
         TModelPoint point;
     };
     const double h = std::sqrt(0.5);
-    for (const Case& c : {Case{0, {1, 0}}, Case{Pi / 2, {0, 1}}, Case{Pi / 4, {h, h}},
-                          Case{-3 * Pi / 4, {-h, -h}}, Case{Pi, {-1, 0}}}) {
+    for (const Case& c :
+         {Case{0, {1, 0}}, Case{std::numbers::pi / 2, {0, 1}}, Case{std::numbers::pi / 4, {h, h}},
+          Case{-3 * std::numbers::pi / 4, {-h, -h}}, Case{std::numbers::pi, {-1, 0}}}) {
         SCOPED_TRACE(c.angle);
         ExpectPoint(ArcOfAngles(c.angle, 0).Start, c.point, 3e-4);
         ExpectPoint(ArcOfAngles(0, c.angle).Finish, c.point, 3e-4);
@@ -112,12 +106,12 @@ TEST(Ellipses, ArcToBeziers)
     };
     const Case cases[] = {
         {"within one quarter", 1.7, 2.5, 4},
-        {"across a corner", Pi / 4, 3 * Pi / 4, 7},
-        {"the long way round", 3 * Pi / 4, Pi / 4, 13},
+        {"across a corner", std::numbers::pi / 4, 3 * std::numbers::pi / 4, 7},
+        {"the long way round", 3 * std::numbers::pi / 4, std::numbers::pi / 4, 13},
         {"one quarter, backwards: all but a sliver", 1.8, 1.75, 16},
         // 4 or 7 points, as rounding puts the finish at the end of one
         // quarter or the start of the next.
-        {"from an axis to the next", 0, Pi / 2, 0},
+        {"from an axis to the next", 0, std::numbers::pi / 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +145,7 @@ TEST(Ellipses, ArcToBeziers)
 
 TEST(Ellipses, DegenerateArcsGiveTheWholeEllipse)
 {
-    const TEllipseBezierPoints whole = ParallelogramEllipseBeziers(Square);
+    const TEllipseBezierPoints whole = ParallelogramEllipseBeziers(SquareParallelogram);
     TModelEllipseArc same = ArcOfAngles(1, 1);
     TModelEllipseArc atCentre = ArcOfAngles(1, 2);
     atCentre.Start = {0, 0};
@@ -167,23 +161,24 @@ TEST(Ellipses, DegenerateArcsGiveTheWholeEllipse)
 TEST(Ellipses, RayPoint)
 {
     TModelPoint result;
-    EXPECT_TRUE(EllipseRayPoint({0, 0}, Square, result, 10));
+    EXPECT_TRUE(EllipseRayPoint({0, 0}, SquareParallelogram, result, 10));
     ExpectPoint(result, {-1, 0}, 0); // the midpoint of C0 and C1
 
-    EXPECT_TRUE(EllipseRayPoint({0, -5}, Square, result, 10));
+    EXPECT_TRUE(EllipseRayPoint({0, -5}, SquareParallelogram, result, 10));
     ExpectPoint(result, {0, -1}, 1e-12);
 
-    EXPECT_TRUE(EllipseRayPoint({3, 3}, Square, result, 10));
+    EXPECT_TRUE(EllipseRayPoint({3, 3}, SquareParallelogram, result, 10));
     EXPECT_NEAR(std::hypot(result.X, result.Y), 1, 3e-4);
     EXPECT_NEAR(result.X, result.Y, 1e-12);
 
-    EXPECT_FALSE(EllipseRayPoint({0, -5}, Square, result, 1));
+    EXPECT_FALSE(EllipseRayPoint({0, -5}, SquareParallelogram, result, 1));
     EXPECT_TRUE(IsUndefinedPoint(result));
 }
 
 TEST(Ellipses, ArcAgainstPolygons)
 {
-    const TModelEllipseArc arc = ArcOfAngles(Pi / 4, 3 * Pi / 4); // the top
+    const TModelEllipseArc arc =
+        ArcOfAngles(std::numbers::pi / 4, 3 * std::numbers::pi / 4); // the top
     const TModelPointDynArray top = {{-1, 0.5}, {-1, 2}, {1, 2}, {1, 0.5}};
     const TModelPointDynArray bottom = {{-2, -2}, {-2, 0}, {2, 0}, {2, -2}};
     const TModelPointDynArray across = {{-0.1, -2}, {-0.1, 2}, {0.1, 2}, {0.1, -2}};

@@ -12,8 +12,6 @@
 namespace ovl::test {
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 TEST(NumericUtils, TolerantRoundingAndModulo)
 {
     struct Case {
@@ -96,7 +94,7 @@ TEST(SurfaceNormals, ExpositionIsCounterClockwiseFromX)
 TEST(SurfaceNormals, LightIntensityPerThread)
 {
     // Default light: azimuth 135, elevation 45.
-    const double e = 0.2 + 0.8 * std::sin(Pi / 4);
+    const double e = 0.2 + 0.8 * std::sin(std::numbers::pi / 4);
     EXPECT_NEAR(LightIntensity({0, 0, 1}), e, 1e-12);
     SetLightDirection(0, 90);
     EXPECT_NEAR(LightIntensity({0, 0, 5}), 1, 1e-12);

@@ -7,8 +7,6 @@
 namespace ovl::test {
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 void ExpectCorners(const TModelParallelogram& q, const TModelParallelogram& e)
 {
     for (int i = 0; i < 3; ++i) {
@@ -44,7 +42,7 @@ TEST(Parallelogram, RoundTripOfRotatedSkewedValues)
         {false, 3, 2, 0.7, 0.3},
         {true, 3, 2, 0.7, -0.3},
         {false, 1, 5, 5.5, 1.2},
-        {true, 4, 1, 3 * Pi / 2, 0},
+        {true, 4, 1, 3 * std::numbers::pi / 2, 0},
     };
     for (const Case& c : cases) {
         const TModelParallelogram q = ModelParallelogramAroundCenter({10, -5}, c.mirrored, c.width,

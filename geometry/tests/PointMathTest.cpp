@@ -11,8 +11,6 @@
 namespace ovl::test {
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 class IdentityConvertor : public ICoordinateConvertor {
 public:
     TModelPoint Convert(const TModelPoint& p) override { return p; }
@@ -75,13 +73,13 @@ TEST(PointMath, TriangleArea3D)
 TEST(PointMath, RotationsAreCounterClockwise)
 {
     TModelPoint p{2, 1};
-    RotatePointAround(p, {1, 1}, Pi / 2);
+    RotatePointAround(p, {1, 1}, std::numbers::pi / 2);
     EXPECT_TRUE(SameModelPoint(p, {1, 2}));
     TModelPoint v{1, 0};
-    RotateVector(v, -Pi / 2);
+    RotateVector(v, -std::numbers::pi / 2);
     EXPECT_NEAR(v.X, 0, 1e-15);
     EXPECT_NEAR(v.Y, -1, 1e-15);
-    const TModelPoint q = PolarPoint({1, 1}, Pi, 2);
+    const TModelPoint q = PolarPoint({1, 1}, std::numbers::pi, 2);
     EXPECT_NEAR(q.X, -1, 1e-15);
     EXPECT_NEAR(q.Y, 1, 1e-15);
 }
@@ -93,10 +91,10 @@ TEST(PointMath, AngleBetweenRaysIsCounterClockwiseInOneTurn)
         double angle;
     };
     const Case cases[] = {
-        {{1, 0}, {0, 0}, {0, 1}, Pi / 2},
-        {{0, 1}, {0, 0}, {1, 0}, 3 * Pi / 2},
+        {{1, 0}, {0, 0}, {0, 1}, std::numbers::pi / 2},
+        {{0, 1}, {0, 0}, {1, 0}, 3 * std::numbers::pi / 2},
         {{1, 0}, {0, 0}, {1, 0}, 0},
-        {{2, 1}, {1, 1}, {0, 1}, Pi},
+        {{2, 1}, {1, 1}, {0, 1}, std::numbers::pi},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(AngleBetweenRays(c.a, c.v, c.b), c.angle, 1e-15);

@@ -1,15 +1,11 @@
 #include "geometry/Snapping.h"
 
+#include "geometry/tests/ExpectPoint.h"
+
 #include <gtest/gtest.h>
 
 namespace ovl::test {
 namespace {
-
-void ExpectPoint(const TModelPoint& actual, const TModelPoint& expected, double tol = 1e-12)
-{
-    EXPECT_NEAR(actual.X, expected.X, tol);
-    EXPECT_NEAR(actual.Y, expected.Y, tol);
-}
 
 TEST(Snapping, PointToSegment)
 {

@@ -17,8 +17,6 @@ namespace ovl::test {
 
 namespace {
 
-using namespace std::string_literals;
-
 /// A figure dataset without records: enough to own fields.
 class TFieldOnlyDataset : public TCustomFigureDataset {
 public:
@@ -91,8 +89,6 @@ std::string XmlText(xmlNode* Node)
     xmlBufferFree(Buffer);
     return Text;
 }
-
-} // namespace
 
 TEST_F(FigureAttrsTest, FieldNameRules)
 {
@@ -183,6 +179,7 @@ TEST_F(FigureAttrsTest, ListOperationsUndo)
 
 TEST(FigureAttrsPacked, GoldenDefaultsAndEncodings)
 {
+    using namespace std::string_literals;
     TFigureAttrs Attrs;
     auto Add = [&](const char* Name, TFieldType Type, const char* Default) {
         TFigureAttr* A = Attrs.Add();
@@ -214,6 +211,7 @@ TEST(FigureAttrsPacked, GoldenDefaultsAndEncodings)
 
 TEST(FigureAttrsPacked, InvalidAndBooleanDefaults)
 {
+    using namespace std::string_literals;
     struct Case {
         TFieldType Type;
         const char* Default;
@@ -236,6 +234,7 @@ TEST(FigureAttrsPacked, InvalidAndBooleanDefaults)
 
 TEST(FigureAttrsPacked, StoringPutsThePairFirst)
 {
+    using namespace std::string_literals;
     std::string S = "A\0x\0B\0y\0C\0z\0"s;
     std::string V;
     EXPECT_TRUE(GetPackedAttrValue(S, "C", V));
@@ -342,6 +341,7 @@ TEST(FigureAttrsStreams, PropertyStreamItems)
 
 TEST(FigureAttrsXml, ExportDefinitionsAndValues)
 {
+    using namespace std::string_literals;
     TFigureAttrs Attrs;
     TFigureAttr* S = Attrs.Add();
     S->SetFieldName("Name");
@@ -415,6 +415,7 @@ TEST_F(FigureAttrsTest, DatasetFieldsPerType)
 
 TEST_F(FigureAttrsTest, FieldDataRoundTripsEveryType)
 {
+    using namespace std::string_literals;
     AddAttr("S", ftString, "def");
     AddAttr("I", ftInteger, "42");
     AddAttr("B", ftBoolean, "Y");
@@ -501,5 +502,7 @@ TEST_F(FigureAttrsTest, FieldDataRefusals)
     EXPECT_FALSE(Plain.GetFieldData(Field, Box, Text));
     EXPECT_THROW(Plain.Attrs(), Exception);
 }
+
+} // namespace
 
 } // namespace ovl::test

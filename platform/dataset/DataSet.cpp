@@ -14,8 +14,6 @@
 
 namespace ovl {
 
-using namespace datasettexts;
-
 namespace {
 
 bool IsTextType(TFieldType type)
@@ -40,7 +38,7 @@ Variant KeyValue(const Variant& values, size_t count, size_t i)
     if (!values.IsArray())
         return count == 1 ? values : Variant();
     if (int(count) != VarArrayHighBound(values) - VarArrayLowBound(values) + 1)
-        throw EDatabaseError(SKeyValuesMismatch);
+        throw EDatabaseError(datasettexts::SKeyValuesMismatch);
     return VarArrayGet(values, VarArrayLowBound(values) + int(i));
 }
 
@@ -176,28 +174,28 @@ void TDataSet::RestoreState(TDataSetState value)
 void TDataSet::CheckActive() const
 {
     if (!Active())
-        throw EDatabaseError(SDataSetClosed);
+        throw EDatabaseError(datasettexts::SDataSetClosed);
 }
 
 void TDataSet::CheckEditing() const
 {
     if (FState != dsEdit && FState != dsInsert)
-        throw EDatabaseError(SNotEditing);
+        throw EDatabaseError(datasettexts::SNotEditing);
 }
 
 void TDataSet::CheckCanModify() const
 {
     if (!CanModify())
-        throw EDatabaseError(SDataSetReadOnly);
+        throw EDatabaseError(datasettexts::SDataSetReadOnly);
 }
 
 void TDataSet::CheckFieldWrite(const TField& field) const
 {
     const bool computing = FState == dsCalcFields || FState == dsFilter;
     if (!computing && FState != dsEdit && FState != dsInsert)
-        throw EDatabaseError(SNotEditing);
+        throw EDatabaseError(datasettexts::SNotEditing);
     if (!computing && field.ReadOnly())
-        throw EDatabaseError(Format(SFieldReadOnly, field.DisplayName()));
+        throw EDatabaseError(Format(datasettexts::SFieldReadOnly, field.DisplayName()));
 }
 
 void TDataSet::FieldWritten(TField& field)
@@ -289,7 +287,7 @@ void TDataSet::DoResync(TResyncMode mode)
         GetCalcFields(FActive.Buffer);
     DataEvent(deDataSetChange);
     if (lost && mode == rmExact)
-        throw EDatabaseError(SRecordNotFound);
+        throw EDatabaseError(datasettexts::SRecordNotFound);
 }
 
 void TDataSet::Resync()
@@ -528,7 +526,7 @@ void TDataSet::InternalPost()
     for (auto& field : FFields)
         if (field->Required() && !field->ReadOnly() && field->FieldKind() == fkData &&
             field->IsNull())
-            throw EDatabaseError(Format(SFieldRequired, field->DisplayName()));
+            throw EDatabaseError(Format(datasettexts::SFieldRequired, field->DisplayName()));
 }
 
 void TDataSet::Cancel()
@@ -566,7 +564,7 @@ void TDataSet::Delete()
         return;
     }
     if (!FHasRecord)
-        throw EDatabaseError(SDataSetEmpty);
+        throw EDatabaseError(datasettexts::SDataSetEmpty);
     CheckCanModify();
     DataEvent(deCheckBrowseMode);
     DoBeforeDelete();
@@ -611,7 +609,7 @@ void TDataSet::ClearFields()
 
 void TDataSet::InternalAddRecord(TRecordBuffer, bool)
 {
-    throw EDatabaseError(SNotSupported);
+    throw EDatabaseError(datasettexts::SNotSupported);
 }
 
 // --- Controls ----------------------------------------------------------------------
@@ -670,7 +668,7 @@ void TDataSet::RemoveDataSource(TDataSource* source)
 TField& TDataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount())
-        throw EDatabaseError(Format(SFieldIndex, index));
+        throw EDatabaseError(Format(datasettexts::SFieldIndex, index));
     return *FFields[size_t(index)];
 }
 
@@ -686,7 +684,7 @@ TField& TDataSet::FieldByName(std::string_view name) const
 {
     TField* field = FindField(name);
     if (!field)
-        throw EDatabaseError(Format(SFieldNotFound, name));
+        throw EDatabaseError(Format(datasettexts::SFieldNotFound, name));
     return *field;
 }
 
@@ -698,9 +696,9 @@ const std::string& TDataSet::FieldName(int index) const
 TField& TDataSet::AddField(std::unique_ptr<TField> field)
 {
     if (Active())
-        throw EDatabaseError(SDataSetOpen);
+        throw EDatabaseError(datasettexts::SDataSetOpen);
     if (!field->FieldName().empty() && FindField(field->FieldName()))
-        throw EDatabaseError(Format(SDuplicateFieldName, field->FieldName()));
+        throw EDatabaseError(Format(datasettexts::SDuplicateFieldName, field->FieldName()));
     field->FDataSet = this;
     FFields.push_back(std::move(field));
     return *FFields.back();
@@ -709,7 +707,7 @@ TField& TDataSet::AddField(std::unique_ptr<TField> field)
 std::unique_ptr<TField> TDataSet::RemoveField(TField& field)
 {
     if (Active())
-        throw EDatabaseError(SDataSetOpen);
+        throw EDatabaseError(datasettexts::SDataSetOpen);
     auto it = std::find_if(FFields.begin(), FFields.end(),
                            [&](const auto& f) { return f.get() == &field; });
     if (it == FFields.end())
@@ -725,7 +723,7 @@ std::unique_ptr<TField> TDataSet::RemoveField(TField& field)
 void TDataSet::ClearFieldList()
 {
     if (Active())
-        throw EDatabaseError(SDataSetOpen);
+        throw EDatabaseError(datasettexts::SDataSetOpen);
     DestroyFields();
 }
 
@@ -741,7 +739,8 @@ void TDataSet::CreateFields()
     for (const TFieldDef& def : FFieldDefs) {
         TFieldClass make = DefaultFieldClass(def.DataType);
         if (!make)
-            throw EDatabaseError(Format(SUnknownFieldType, def.Name, FieldTypeName(def.DataType)));
+            throw EDatabaseError(
+                Format(datasettexts::SUnknownFieldType, def.Name, FieldTypeName(def.DataType)));
         std::unique_ptr<TField> field = make();
         field->SetFieldName(def.Name);
         if (def.Size > 0)
@@ -802,7 +801,7 @@ bool TDataSet::GetFieldData(const TField& field, void* buffer, bool)
 void TDataSet::SetFieldData(TField& field, const void* buffer, bool)
 {
     if (field.FieldKind() == fkData || field.FOffset < 0)
-        throw EDatabaseError(Format(SFieldReadOnly, field.DisplayName()));
+        throw EDatabaseError(Format(datasettexts::SFieldReadOnly, field.DisplayName()));
     CheckFieldWrite(field);
     const TSlot* slot = SlotForCalc();
     if (!slot || slot->Calc.size() < size_t(field.FOffset + 1 + field.DataSize()))
@@ -979,7 +978,7 @@ TBookmark TDataSet::GetBookmark()
 void TDataSet::GotoBookmark(const TBookmark& bookmark)
 {
     if (bookmark.size() != size_t(FBookmarkSize) || bookmark.empty())
-        throw EDatabaseError(SBookmarkNotFound);
+        throw EDatabaseError(datasettexts::SBookmarkNotFound);
     CheckBrowseMode();
     Fire(BeforeScroll);
     InternalGotoBookmark(bookmark.data());

@@ -9,8 +9,6 @@
 
 namespace ovl {
 
-using namespace datasettexts;
-
 TField::TField() = default;
 
 TField::TField(TFieldType type) : FDataType(type) {}
@@ -30,7 +28,7 @@ int TField::Index() const
 void TField::CheckInactive() const
 {
     if (FDataSet && FDataSet->Active())
-        throw EDatabaseError(SDataSetOpen);
+        throw EDatabaseError(datasettexts::SDataSetOpen);
 }
 
 void TField::SetFieldName(std::string value)
@@ -39,7 +37,7 @@ void TField::SetFieldName(std::string value)
     if (FDataSet) {
         TField* other = FDataSet->FindField(value);
         if (other && other != this)
-            throw EDatabaseError(Format(SDuplicateFieldName, value));
+            throw EDatabaseError(Format(datasettexts::SDuplicateFieldName, value));
     }
     FFieldName = std::move(value);
 }
@@ -67,7 +65,7 @@ void TField::SetSize(int value)
 void TField::CheckTypeSize(int value) const
 {
     if (value != 0 && !IsBlob())
-        throw EDatabaseError(SInvalidFieldSize);
+        throw EDatabaseError(datasettexts::SInvalidFieldSize);
 }
 
 void TField::SetVisible(bool value)
@@ -161,14 +159,14 @@ void TField::FocusControl()
 bool TField::GetData(void* buffer, bool nativeFormat) const
 {
     if (!FDataSet)
-        throw EDatabaseError(Format(SNoDataSet, DisplayName()));
+        throw EDatabaseError(Format(datasettexts::SNoDataSet, DisplayName()));
     return FDataSet->GetFieldData(*this, buffer, nativeFormat);
 }
 
 void TField::SetData(const void* buffer, bool nativeFormat)
 {
     if (!FDataSet)
-        throw EDatabaseError(Format(SNoDataSet, DisplayName()));
+        throw EDatabaseError(Format(datasettexts::SNoDataSet, DisplayName()));
     FDataSet->SetFieldData(*this, buffer, nativeFormat);
 }
 
@@ -179,7 +177,7 @@ const TFormatSettings& TField::Settings() const
 
 void TField::AccessError(const char* typeName) const
 {
-    throw EDatabaseError(Format(SFieldAccess, DisplayName(), typeName));
+    throw EDatabaseError(Format(datasettexts::SFieldAccess, DisplayName(), typeName));
 }
 
 std::string TField::AsString() const

@@ -15,8 +15,6 @@
 
 namespace ovl {
 
-using namespace datasettexts;
-
 namespace {
 
 constexpr int MaxStringSize = 8192;
@@ -83,7 +81,7 @@ TStringField::TStringField(TFieldType type) : TField(type)
 void TStringField::CheckTypeSize(int value) const
 {
     if (value < 0 || value > MaxStringSize)
-        throw EDatabaseError(SInvalidFieldSize);
+        throw EDatabaseError(datasettexts::SInvalidFieldSize);
 }
 
 bool TStringField::GetValue(std::string& value) const
@@ -193,7 +191,7 @@ TGuidField::TGuidField() : TStringField(ftGuid)
 void TGuidField::CheckTypeSize(int value) const
 {
     if (value != 38)
-        throw EDatabaseError(SInvalidFieldSize);
+        throw EDatabaseError(datasettexts::SInvalidFieldSize);
 }
 
 // --- Numbers ------------------------------------------------------------------------------
@@ -239,8 +237,8 @@ void TIntegerField::CheckRange(int64_t value) const
         high = std::min<int64_t>(high, FMaxValue);
     }
     if (value < low || value > high)
-        throw EDatabaseError(
-            Format(SFieldRange, IntToStr(value), DisplayName(), IntToStr(low), IntToStr(high)));
+        throw EDatabaseError(Format(datasettexts::SFieldRange, IntToStr(value), DisplayName(),
+                                    IntToStr(low), IntToStr(high)));
 }
 
 bool TIntegerField::GetValue(int32_t& value) const
@@ -269,8 +267,8 @@ void TIntegerField::SetAsLargeInt(int64_t value)
 void TIntegerField::SetAsFloat(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > 1e18)
-        throw EDatabaseError(
-            Format(SFieldRange, FloatToStr(value), DisplayName(), IntToStr(FLow), IntToStr(FHigh)));
+        throw EDatabaseError(Format(datasettexts::SFieldRange, FloatToStr(value), DisplayName(),
+                                    IntToStr(FLow), IntToStr(FHigh)));
     SetAsLargeInt(RoundToInteger(value));
 }
 
@@ -327,7 +325,7 @@ int32_t TLargeintField::AsInteger() const
 {
     const int64_t value = AsLargeInt();
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        throw EDatabaseError(Format(SFieldRange, IntToStr(value), DisplayName(),
+        throw EDatabaseError(Format(datasettexts::SFieldRange, IntToStr(value), DisplayName(),
                                     IntToStr(std::numeric_limits<int32_t>::min()),
                                     IntToStr(std::numeric_limits<int32_t>::max())));
     return int32_t(value);
@@ -336,7 +334,7 @@ int32_t TLargeintField::AsInteger() const
 void TLargeintField::SetAsFloat(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > 9.2e18)
-        throw EDatabaseError(Format(SFieldRange, FloatToStr(value), DisplayName(),
+        throw EDatabaseError(Format(datasettexts::SFieldRange, FloatToStr(value), DisplayName(),
                                     IntToStr(std::numeric_limits<int64_t>::min()),
                                     IntToStr(std::numeric_limits<int64_t>::max())));
     SetAsLargeInt(RoundToInteger(value));
@@ -392,7 +390,7 @@ TBCDField::TBCDField() : TFloatField(ftBCD)
 void TBCDField::CheckTypeSize(int value) const
 {
     if (value < 0 || value > 32)
-        throw EDatabaseError(SInvalidFieldSize);
+        throw EDatabaseError(datasettexts::SInvalidFieldSize);
 }
 
 double TFloatField::AsFloat() const
@@ -404,8 +402,8 @@ double TFloatField::AsFloat() const
 void TFloatField::SetAsFloat(double value)
 {
     if ((FMinValue != 0 || FMaxValue != 0) && (value < FMinValue || value > FMaxValue))
-        throw EDatabaseError(Format(SFieldRange, FloatToStr(value, Settings()), DisplayName(),
-                                    FloatToStr(FMinValue, Settings()),
+        throw EDatabaseError(Format(datasettexts::SFieldRange, FloatToStr(value, Settings()),
+                                    DisplayName(), FloatToStr(FMinValue, Settings()),
                                     FloatToStr(FMaxValue, Settings())));
     SetData(&value);
 }
@@ -416,8 +414,8 @@ int32_t TFloatField::AsInteger() const
     const double rounded = std::nearbyint(value);
     if (!(rounded >= std::numeric_limits<int32_t>::min() &&
           rounded <= std::numeric_limits<int32_t>::max()))
-        throw EDatabaseError(Format(SFieldRange, FloatToStr(value, Settings()), DisplayName(),
-                                    IntToStr(std::numeric_limits<int32_t>::min()),
+        throw EDatabaseError(Format(datasettexts::SFieldRange, FloatToStr(value, Settings()),
+                                    DisplayName(), IntToStr(std::numeric_limits<int32_t>::min()),
                                     IntToStr(std::numeric_limits<int32_t>::max())));
     return int32_t(rounded);
 }
@@ -426,8 +424,8 @@ int64_t TFloatField::AsLargeInt() const
 {
     const double value = AsFloat();
     if (!std::isfinite(value) || std::fabs(value) > 9.2e18)
-        throw EDatabaseError(Format(SFieldRange, FloatToStr(value, Settings()), DisplayName(),
-                                    IntToStr(std::numeric_limits<int64_t>::min()),
+        throw EDatabaseError(Format(datasettexts::SFieldRange, FloatToStr(value, Settings()),
+                                    DisplayName(), IntToStr(std::numeric_limits<int64_t>::min()),
                                     IntToStr(std::numeric_limits<int64_t>::max())));
     return RoundToInteger(value);
 }
@@ -479,7 +477,7 @@ void TBooleanField::SetDisplayValues(std::string value)
     std::string trueText = value.substr(0, semicolon);
     std::string falseText = semicolon == std::string::npos ? "" : value.substr(semicolon + 1);
     if (trueText.empty() && falseText.empty())
-        throw EDatabaseError(Format(SInvalidDisplayValues, value));
+        throw EDatabaseError(Format(datasettexts::SInvalidDisplayValues, value));
     FTrueText = std::move(trueText);
     FFalseText = std::move(falseText);
     FDisplayValues = std::move(value);
@@ -520,7 +518,7 @@ void TBooleanField::SetAsString(const std::string& value)
     else if (starts(FTrueText))
         SetAsBoolean(true);
     else
-        throw EDatabaseError(Format(SInvalidBoolText, value, DisplayName()));
+        throw EDatabaseError(Format(datasettexts::SInvalidBoolText, value, DisplayName()));
 }
 
 Variant TBooleanField::AsVariant() const
@@ -626,7 +624,7 @@ void TBlobField::SetBlobType(TFieldType value)
 std::vector<uint8_t> TBlobField::AsBytes() const
 {
     if (!DataSet())
-        throw EDatabaseError(Format(SNoDataSet, DisplayName()));
+        throw EDatabaseError(Format(datasettexts::SNoDataSet, DisplayName()));
     std::unique_ptr<TStream> stream =
         DataSet()->CreateBlobStream(const_cast<TBlobField&>(*this), bmRead);
     std::vector<uint8_t> bytes(size_t(stream->Size()));
@@ -639,7 +637,7 @@ std::vector<uint8_t> TBlobField::AsBytes() const
 void TBlobField::SetAsBytes(const std::vector<uint8_t>& value)
 {
     if (!DataSet())
-        throw EDatabaseError(Format(SNoDataSet, DisplayName()));
+        throw EDatabaseError(Format(datasettexts::SNoDataSet, DisplayName()));
     std::unique_ptr<TStream> stream = DataSet()->CreateBlobStream(*this, bmWrite);
     if (!value.empty())
         stream->WriteBuffer(value.data(), int64_t(value.size()));

@@ -1,5 +1,6 @@
 #include "platform/gdi/Bitmap.h"
 
+#include "platform/gdi/BitmapTexts.h"
 #include "platform/gdi/BmpCodec.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiError.h"
@@ -19,8 +20,6 @@ namespace {
 const char* const kBadSize = "Недопустимый размер растрового изображения";
 const char* const kBadRow = "Номер строки растрового изображения вне допустимых границ";
 const char* const kBadFormat = "Недопустимый формат точек растрового изображения";
-const char* const kNotBitmap = "Неверный формат растрового изображения";
-const char* const kTooLarge = "Растровое изображение слишком велико";
 
 // An image the library could not make (no memory, or beyond its limits) is
 // refused rather than drawn on or read through.

@@ -1,5 +1,6 @@
 #include "platform/gdi/BmpCodec.h"
 
+#include "platform/gdi/BitmapTexts.h"
 #include "platform/gdi/GdiError.h"
 
 #include <algorithm>
@@ -10,9 +11,7 @@ namespace ovl {
 
 namespace {
 
-const char* const kNotBitmap = "Неверный формат растрового изображения";
 const char* const kTruncated = "Растровое изображение повреждено или неполно";
-const char* const kTooLarge = "Растровое изображение слишком велико";
 
 constexpr uint32_t BI_RGB = 0;
 constexpr uint32_t BI_RLE8 = 1;

@@ -27,13 +27,13 @@ struct TJournalEntry {
     std::string Backup;
 };
 
-bool Exists(const std::string& Path)
+bool EntryExists(const std::string& Path)
 {
     struct stat St {};
     return ::lstat(Path.c_str(), &St) == 0;
 }
 
-std::string FolderOf(const std::string& Path)
+std::string FolderOfEntry(const std::string& Path)
 {
     const std::string Dir = ExtractFilePath(Path);
     return Dir.empty() ? "." : Dir;
@@ -55,7 +55,7 @@ void SyncFolders(const std::vector<TJournalEntry>& Entries)
 {
     std::set<std::string> Folders;
     for (const TJournalEntry& E : Entries)
-        Folders.insert(FolderOf(E.Real));
+        Folders.insert(FolderOfEntry(E.Real));
     for (const std::string& Folder : Folders)
         SyncPath(Folder, O_RDONLY | O_DIRECTORY);
 }
@@ -108,16 +108,16 @@ void Rename(const std::string& From, const std::string& To)
 void CompleteForward(const std::vector<TJournalEntry>& Entries)
 {
     for (const TJournalEntry& E : Entries)
-        if (Exists(E.Moved))
+        if (EntryExists(E.Moved))
             Rename(E.Moved, E.Real);
 }
 
 void UndoBack(const std::vector<TJournalEntry>& Entries)
 {
     for (const TJournalEntry& E : Entries) {
-        if (Exists(E.Moved))
+        if (EntryExists(E.Moved))
             ::unlink(E.Moved.c_str()); // never moved in
-        else if (!E.Backup.empty() && Exists(E.Backup))
+        else if (!E.Backup.empty() && EntryExists(E.Backup))
             SafeReplaceFile(E.Real, E.Backup, false); // a rename, or a copy across devices
         else if (E.Backup.empty())
             ::unlink(E.Real.c_str()); // there was no old file
@@ -154,11 +154,11 @@ std::string OnTargetDevice(const std::string& Fresh, const std::string& Real)
     struct stat FolderSt {};
     if (::stat(Fresh.c_str(), &FreshSt) != 0)
         throw EFOpenError(Fresh, errno);
-    if (::stat(FolderOf(Real).c_str(), &FolderSt) != 0)
+    if (::stat(FolderOfEntry(Real).c_str(), &FolderSt) != 0)
         throw EFCreateError(Real, errno);
     if (FreshSt.st_dev == FolderSt.st_dev)
         return Fresh;
-    const std::string Copy = GetTempFileName(FolderOf(Real), "~sr", ".tmp", 0600);
+    const std::string Copy = GetTempFileName(FolderOfEntry(Real), "~sr", ".tmp", 0600);
     try {
         TFileStream In(Fresh, fmOpenRead | fmShareDenyWrite);
         TFileStream Out(Copy, fmOpenReadWrite | fmShareExclusive);
@@ -191,7 +191,7 @@ void BackUp(const std::string& Real, const std::string& Backup)
 
 bool RecoverFileGroup(const std::string& Journal)
 {
-    if (!Exists(Journal))
+    if (!EntryExists(Journal))
         return false;
     std::string Direction;
     std::vector<TJournalEntry> Entries;
@@ -204,7 +204,7 @@ bool RecoverFileGroup(const std::string& Journal)
         UndoBack(Entries);
     SyncFolders(Entries);
     ::unlink(Journal.c_str());
-    SyncPath(FolderOf(Journal), O_RDONLY | O_DIRECTORY);
+    SyncPath(FolderOfEntry(Journal), O_RDONLY | O_DIRECTORY);
     return true;
 }
 

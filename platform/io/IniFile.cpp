@@ -13,7 +13,7 @@ namespace ovl {
 
 namespace {
 
-std::string Trimmed(std::string_view s)
+std::string TrimmedIniText(std::string_view s)
 {
     const auto First = s.find_first_not_of(" \t\r\n");
     if (First == std::string_view::npos)
@@ -51,20 +51,20 @@ TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName))
     std::istringstream Lines(Text);
     std::string Line;
     while (std::getline(Lines, Line)) {
-        const std::string T = Trimmed(Line);
+        const std::string T = TrimmedIniText(Line);
         if (T.empty() || T[0] == ';')
             continue;
         if (T.front() == '[') {
             const auto Close = T.find(']');
-            Section = Trimmed(std::string_view(T).substr(
+            Section = TrimmedIniText(std::string_view(T).substr(
                 1, Close == std::string::npos ? std::string::npos : Close - 1));
             continue;
         }
         const auto Eq = T.find('=');
         if (Eq == std::string::npos)
             continue;
-        FEntries.push_back({Section, Trimmed(std::string_view(T).substr(0, Eq)),
-                            Trimmed(std::string_view(T).substr(Eq + 1))});
+        FEntries.push_back({Section, TrimmedIniText(std::string_view(T).substr(0, Eq)),
+                            TrimmedIniText(std::string_view(T).substr(Eq + 1))});
     }
 }
 

@@ -15,7 +15,7 @@ constexpr const char* kReadError = "Stream read error";
 constexpr const char* kWriteError = "Stream write error";
 constexpr const char* kNoResize = "Stream size cannot be changed";
 constexpr const char* kNegativeCount = "Negative byte count for stream copy";
-constexpr const char* kInvalidPosition = "Invalid stream position";
+constexpr const char* kInvalidStreamPosition = "Invalid stream position";
 
 // Copy in chunks so that a large copy needs no buffer of its full size.
 constexpr int64_t kCopyChunk = 64 * 1024;
@@ -41,11 +41,11 @@ int64_t SeekTarget(int64_t offset, TSeekOrigin origin, int64_t position, int64_t
         base = size;
         break;
     default:
-        throw EStreamError(kInvalidPosition);
+        throw EStreamError(kInvalidStreamPosition);
     }
     if ((offset < 0 && base + offset < 0) ||
         (offset > 0 && offset > std::numeric_limits<int64_t>::max() - base))
-        throw EStreamError(kInvalidPosition);
+        throw EStreamError(kInvalidStreamPosition);
     return base + offset;
 }
 

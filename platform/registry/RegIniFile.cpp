@@ -10,11 +10,11 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* kSInvalidRegType = "Invalid data type for '%s'";
+constexpr const char* kSInvalidIniRegType = "Invalid data type for '%s'";
 
 [[noreturn]] void RaiseInvalidType(const std::string& name)
 {
-    std::string message(kSInvalidRegType);
+    std::string message(kSInvalidIniRegType);
     message.replace(message.find('%'), 2, name);
     throw ERegistryException(message);
 }

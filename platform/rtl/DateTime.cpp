@@ -1,7 +1,9 @@
 #include "platform/rtl/DateTime.h"
 
+#include "platform/rtl/AsciiCase.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/TextCase.h"
 
 #include <chrono>
 #include <cmath>
@@ -104,20 +106,9 @@ Parts PartsOf(TDateTime dt)
     return p;
 }
 
-char AsciiLower(char c)
+bool StartsWithText(std::string_view text, std::string_view prefix)
 {
-    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (AsciiLower(text[i]) != AsciiLower(prefix[i]))
-            return false;
-    }
-    return true;
+    return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
 }
 
 void AppendNumber(std::string& out, int value, int width)
@@ -131,11 +122,11 @@ void AppendNumber(std::string& out, int value, int width)
 // Length of an am/pm specifier at the start of `rest`, or 0.
 std::size_t AmPmLength(std::string_view rest)
 {
-    if (StartsWithNoCase(rest, "am/pm"))
+    if (StartsWithText(rest, "am/pm"))
         return 5;
-    if (StartsWithNoCase(rest, "a/p"))
+    if (StartsWithText(rest, "a/p"))
         return 3;
-    if (StartsWithNoCase(rest, "ampm"))
+    if (StartsWithText(rest, "ampm"))
         return 4;
     return 0;
 }
@@ -351,7 +342,7 @@ public:
 
     bool TakeNoCase(std::string_view word)
     {
-        if (word.empty() || !StartsWithNoCase(FText.substr(FPos), word))
+        if (word.empty() || !StartsWithText(FText.substr(FPos), word))
             return false;
         FPos += word.size();
         return true;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* SNonAsciiSeparator = "List separator must be an ASCII character";
 
-bool IsBlank(char c)
+bool IsControlOrSpace(char c)
 {
     return static_cast<unsigned char>(c) <= ' ';
 }
@@ -36,7 +36,7 @@ template <class Body> void InUpdate(TStrings& list, Body&& body)
 bool NeedsQuotes(std::string_view s, char delimiter, char quote, bool strict)
 {
     return std::any_of(s.begin(), s.end(), [&](char c) {
-        return c == '\0' || c == quote || c == delimiter || (!strict && IsBlank(c));
+        return c == '\0' || c == quote || c == delimiter || (!strict && IsControlOrSpace(c));
     });
 }
 
@@ -463,7 +463,7 @@ void TStrings::SetDelimitedTextWith(std::string_view text, char delimiter, char 
         std::size_t pos = 0;
         auto skipBlanks = [&] {
             if (!strict)
-                while (pos < n && IsBlank(text[pos]))
+                while (pos < n && IsControlOrSpace(text[pos]))
                     ++pos;
         };
         skipBlanks();
@@ -472,7 +472,8 @@ void TStrings::SetDelimitedTextWith(std::string_view text, char delimiter, char 
                 Add(ExtractQuoted(text, pos, quote));
             } else {
                 const std::size_t start = pos;
-                while (pos < n && text[pos] != delimiter && (strict || !IsBlank(text[pos])))
+                while (pos < n && text[pos] != delimiter &&
+                       (strict || !IsControlOrSpace(text[pos])))
                     ++pos;
                 Add(std::string(text.substr(start, pos - start)));
             }

@@ -1,5 +1,6 @@
 #include "platform/rtl/TextCase.h"
 
+#include "platform/rtl/AsciiCase.h"
 #include "platform/rtl/Utf8.h"
 
 #include <array>
@@ -8,15 +9,6 @@
 namespace ovl {
 
 namespace {
-
-constexpr char AsciiUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-}
-constexpr char AsciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-}
 
 // Pairs laid out as upper at an even code point, lower at the next odd one.
 // İ and ı (U+0130, U+0131) are left alone: they pair with plain I and i.

@@ -21,7 +21,7 @@ constexpr const char* kFalseText = "False";
 
 constexpr std::int64_t kCurrencyScale = 10000;
 // 2^63 as a double: the first value outside the int64 range.
-constexpr double kTwo63 = 9223372036854775808.0;
+constexpr double kInt64Bound = 9223372036854775808.0;
 
 bool IsIntegerType(TVarType t)
 {
@@ -102,7 +102,7 @@ bool FitsIntegerType(std::int64_t value, TVarType t)
 // Nearest int64 of `x` (halves to even), or false when there is none.
 bool RoundToInt64(double x, std::int64_t& result)
 {
-    if (!std::isfinite(x) || x < -kTwo63 - 1.0 || x >= kTwo63)
+    if (!std::isfinite(x) || x < -kInt64Bound - 1.0 || x >= kInt64Bound)
         return false;
     try {
         result = Round(x);

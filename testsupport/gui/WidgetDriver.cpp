@@ -51,6 +51,12 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button)
     QApplication::sendEvent(w, &e);
 }
 
+void Click(QWidget* w, QPoint at)
+{
+    Mouse(w, QEvent::MouseButtonPress, at);
+    Mouse(w, QEvent::MouseButtonRelease, at);
+}
+
 void Activate(QWidget* form, QWidget* w)
 {
     form->show();

@@ -31,6 +31,9 @@ void Type(QWidget* w, const QString& text);
 /// One mouse event of `type` at `at` (w's pixels) with `button`.
 void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton);
 
+/// A left click (press and release) at `at` (w's pixels).
+void Click(QWidget* w, QPoint at);
+
 /// Makes form the active window and gives w the focus.
 void Activate(QWidget* form, QWidget* w);
 

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kBase = "\\Software\\Trelvanex\\Ostravelin";
+const char* const kStoreBase = "\\Software\\Trelvanex\\Ostravelin";
 
 // Both hives in a folder of this test.
 class ConnectionStoreTest : public ::testing::Test {
@@ -67,7 +67,7 @@ TADOConnectionSet& Add(TADOConnectionSets& sets, const char* name, const char* s
 
 TEST_F(ConnectionStoreTest, SetsRoundTripThroughBothHives)
 {
-    TConnectionSetStore store(kBase);
+    TConnectionSetStore store(kStoreBase);
     {
         TADOConnectionSets sets;
         Add(sets, "Личное 1", "u1", false);
@@ -104,7 +104,7 @@ TEST_F(ConnectionStoreTest, SetsRoundTripThroughBothHives)
 
 TEST_F(ConnectionStoreTest, CurrentStringIsAppliedOrOfferedAsMyConnection)
 {
-    TConnectionSetStore store(kBase);
+    TConnectionSetStore store(kStoreBase);
     TADOConnectionSets sets;
     const std::string known = Add(sets, "Рабочее", "srv", false).ConnectionString();
     store.Save(sets);
@@ -155,7 +155,7 @@ TEST_F(ConnectionStoreTest, ReadOnlyMachineHiveIsLeftUntouched)
     }
     ::chmod((FDir / "machine.reg").c_str(), 0444);
 
-    TConnectionSetStore store(kBase);
+    TConnectionSetStore store(kStoreBase);
     TADOConnectionSets sets;
     EXPECT_FALSE(store.Load(sets, "", {}));
     ASSERT_EQ(sets.Count(), 1);
@@ -179,7 +179,7 @@ TEST_F(ConnectionStoreTest, SetsOfAnInterruptedReplaceAreStillFound)
                "\"ConnectionSet1\"=\"Provider=PostgreSQL.1;Data Source=kept\"\n"
                "\"ConnectionSetName1\"=\"Уцелевшее\"\n";
     }
-    TConnectionSetStore store(kBase);
+    TConnectionSetStore store(kStoreBase);
     TADOConnectionSets sets;
     store.Load(sets, "", {});
     ASSERT_EQ(sets.Count(), 1);
@@ -225,7 +225,7 @@ TEST(ConnectionWarning, FirstMissingParameterOfTheSelectedSet)
 
 TEST_F(ConnectionStoreTest, TheAppliedSetIsRememberedBesideTheSetsAndSurvivesTheirSave)
 {
-    const TConnectionSetStore store(kBase);
+    const TConnectionSetStore store(kStoreBase);
     EXPECT_EQ(store.LoadApplied(), "");
     const std::string applied = "Provider=PostgreSQL.1;Password=\"\";User ID=u;Data Source=s;"
                                 "Location=d;Extended properties=\"\"";
@@ -233,7 +233,7 @@ TEST_F(ConnectionStoreTest, TheAppliedSetIsRememberedBesideTheSetsAndSurvivesThe
     TADOConnectionSets sets;
     AddConnectionSet(sets, applied, "A", false, true);
     store.Save(sets); // replaces the key of the sets, not the base key
-    EXPECT_EQ(TConnectionSetStore(kBase).LoadApplied(), applied);
+    EXPECT_EQ(TConnectionSetStore(kStoreBase).LoadApplied(), applied);
     // Another program's branch knows nothing of it.
     EXPECT_EQ(TConnectionSetStore("\\Software\\Other").LoadApplied(), "");
     store.SaveApplied("");

@@ -9,8 +9,8 @@
 namespace ovl::test {
 namespace {
 
-std::unique_ptr<TAttribute> MakeAttribute(const std::string& logical, const std::string& physical,
-                                          int type, int id = 0)
+std::unique_ptr<TAttribute> MakeRuleAttribute(const std::string& logical,
+                                              const std::string& physical, int type, int id = 0)
 {
     auto a = std::make_unique<TAttribute>();
     a->SetID(id);
@@ -40,7 +40,7 @@ TEST(ModelRules, ServiceNamesAreIdentifiers)
 TEST(ModelRules, AttributeRefusals)
 {
     const TModelRules rules = Limits(10);
-    const auto sibling = MakeAttribute("Длина", "Length", avtFloat, 7);
+    const auto sibling = MakeRuleAttribute("Длина", "Length", avtFloat, 7);
     struct Case {
         std::string Logical, Physical;
         int Type;
@@ -65,7 +65,7 @@ TEST(ModelRules, AttributeRefusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Logical + "/" + c.Physical);
-        const auto a = MakeAttribute(c.Logical, c.Physical, c.Type);
+        const auto a = MakeRuleAttribute(c.Logical, c.Physical, c.Type);
         const TModelRefusal r = rules.CheckAttribute(*a, {sibling.get(), a.get()});
         EXPECT_EQ(r.Field, c.Field);
         if (c.Says)
@@ -94,9 +94,9 @@ TEST(ModelRules, TypeRefusalsLeaveNamesKeptAsRead)
     EXPECT_FALSE(rules.CheckType(fresh, others, {}));
 
     // An unwritten attribute is checked; a written one is the model's already.
-    fresh.AddAttribute(MakeAttribute("Старое", "Не латиница", avtNone, 5));
+    fresh.AddAttribute(MakeRuleAttribute("Старое", "Не латиница", avtNone, 5));
     EXPECT_FALSE(rules.CheckType(fresh, others, {}));
-    fresh.AddAttribute(MakeAttribute("Этажность", "", avtInteger));
+    fresh.AddAttribute(MakeRuleAttribute("Этажность", "", avtInteger));
     const TModelRefusal r = rules.CheckType(fresh, others, {});
     EXPECT_EQ(r.Field, mfAttributes);
     EXPECT_EQ(r.Message, "Атрибут «Этажность»: Укажите служебное наименование атрибута.");

@@ -118,7 +118,7 @@ void DoubleClickRow(QTreeWidget* list, int row)
         test::Mouse(list->viewport(), type, at);
 }
 
-std::string S(const QString& s)
+std::string StdText(const QString& s)
 {
     return s.toStdString();
 }
@@ -182,7 +182,7 @@ protected:
             test::Activate(&form, form.ListBoxConnections());
             EXPECT_EQ(form.ListBoxConnections()->currentRow(), 1);
             EXPECT_EQ(form.ConnSets().CurrentConnectionSet(), form.SelectedConnectionSet());
-            EXPECT_EQ(S(form.ButtonClose()->text()), "ОК");
+            EXPECT_EQ(StdText(form.ButtonClose()->text()), "ОК");
             EXPECT_TRUE(form.ButtonWarning()->isHidden());
             Click(form.ButtonClose());
             return ResultOf(dialog);
@@ -281,7 +281,7 @@ TEST_F(FirstRunTest, FirstStartCancelMemoryRefusalsMendingParentsLostServer)
         FDialogs->QueueAnswer(mrYes);
         Click(form.ToolButtonRemove());
         form.NameEdit()->setText("");
-        EXPECT_EQ(S(form.ButtonClose()->text()), "Отмена");
+        EXPECT_EQ(StdText(form.ButtonClose()->text()), "Отмена");
         Click(form.ButtonClose());
         return ResultOf(dialog);
     });
@@ -345,7 +345,7 @@ TEST_F(FirstRunTest, FirstStartCancelMemoryRefusalsMendingParentsLostServer)
         });
         DoubleClickRow(form.lvAttributes(), 0);
         EXPECT_TRUE(FDialogs->Steps.empty());
-        EXPECT_EQ(S(form.lvAttributes()->topLevelItem(0)->text(2)), "Length");
+        EXPECT_EQ(StdText(form.lvAttributes()->topLevelItem(0)->text(2)), "Length");
         form.lvAttributes()->setCurrentItem(form.lvAttributes()->topLevelItem(1));
         EXPECT_TRUE(form.btnDelete()->isEnabled());
         Click(form.btnDelete());

@@ -39,7 +39,7 @@
 namespace ovl::test {
 namespace {
 
-const char* const kBase = "\\Software\\Trelvanex\\Ostravelin";
+const char* const kLayoutBase = "\\Software\\Trelvanex\\Ostravelin";
 
 QString ArtifactFolder()
 {
@@ -149,9 +149,9 @@ TEST_F(WindowLayoutTest, EveryWindowAtItsDefaultSize)
                      "Provider=PostgreSQL.1;Password=\"\";User ID=ovl;Data Source=localhost;"
                      "Location=ostravelin_demo;Extended properties=\"\"",
                      "Демонстрационная база", false, true);
-    TConnectionSetStore(kBase).Save(sets);
+    TConnectionSetStore(kLayoutBase).Save(sets);
     for (int row : {0, 1}) {
-        TDBConMgrForm manager(kBase, std::string());
+        TDBConMgrForm manager(kLayoutBase, std::string());
         manager.Prepare();
         manager.ListBoxConnections()->setCurrentRow(row);
         Look(manager, QString("connection-manager-%1").arg(row));

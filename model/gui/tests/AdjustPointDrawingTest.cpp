@@ -85,8 +85,6 @@ protected:
 constexpr COLORREF White = 0xFFFFFF;
 constexpr COLORREF Black = 0;
 
-} // namespace
-
 TEST_F(AdjustPointDrawingTest, CirclesFollowTheKindAndTheSelection)
 {
     struct TCase {
@@ -298,5 +296,7 @@ TEST_F(AdjustPointDrawingTest, PixelsShowTheRingsOfASelectedPoint)
     EXPECT_EQ(Image.pixelColor(49, 62), QColor(Flash & 0xFF, (Flash >> 8) & 0xFF, Flash >> 16));
     EXPECT_EQ(Image.pixelColor(49, 70), QColor(Qt::darkGray));
 }
+
+} // namespace
 
 } // namespace ovl::test

@@ -130,8 +130,6 @@ protected:
     TFigureAttrClipboard Clipboard;
 };
 
-} // namespace
-
 TEST_F(FigureAttrFormsTest, ListDialogEditsCopiesAndCommitsOneStep)
 {
     TUndoAttrs Attrs;
@@ -296,5 +294,7 @@ TEST_F(FigureAttrFormsTest, AttributeDialogLoadsAndSavesAsOneStep)
     EXPECT_EQ(Attr.FieldName(), "Attr");
     EXPECT_TRUE(Attr.Visible());
 }
+
+} // namespace
 
 } // namespace ovl::test

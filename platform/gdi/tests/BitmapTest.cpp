@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/Picture.h"
+#include "platform/gdi/tests/GdiTestColors.h"
 #include "platform/io/MemoryStream.h"
 
 #include <QImage>
@@ -13,10 +14,6 @@
 
 namespace ovl::test {
 namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 std::vector<uint8_t> Saved(const TGraphic& g)
 {

@@ -3,6 +3,7 @@
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/tests/GdiTestColors.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -14,11 +15,6 @@
 
 namespace ovl::test {
 namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 class DeviceContextPixelsTest : public testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/tests/GdiTestColors.h"
 #include "platform/io/MemoryStream.h"
 
 #include <QImage>
@@ -10,8 +11,6 @@
 
 namespace ovl::test {
 namespace {
-
-constexpr COLORREF kRed = RGB(255, 0, 0);
 
 // A small line pattern, as line styles compile them: drawn once, replayed often.
 TMetafile Pattern()

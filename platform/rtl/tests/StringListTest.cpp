@@ -632,8 +632,6 @@ TEST(StringListCopy, AddStringsAssignEquals)
 
 // ------------------------------------------------------------- stream form
 
-using namespace std::string_literals;
-
 std::string StreamBytes(TMemoryStream& stream)
 {
     return std::string(reinterpret_cast<const char*>(stream.Memory()),
@@ -649,6 +647,7 @@ void SetBytes(TMemoryStream& stream, std::string_view bytes)
 
 TEST(StringListStream, LoadDetectsThePreamble)
 {
+    using namespace std::string_literals;
     const std::vector<std::pair<std::string, Items>> cases = {
         {"", {}},
         {"\xA8\xE6\r\n\xE0", {"Ёж", "а"}},          // Windows-1251
@@ -670,6 +669,7 @@ TEST(StringListStream, LoadDetectsThePreamble)
 
 TEST(StringListStream, SaveWritesEachEncodingAndLoadsBack)
 {
+    using namespace std::string_literals;
     struct Case {
         TStringsEncoding encoding;
         std::string bytes;
@@ -701,6 +701,7 @@ TEST(StringListStream, SaveWritesEachEncodingAndLoadsBack)
 
 TEST(StringListStream, LoadReadsFromThePositionAndTakesTheGivenEncoding)
 {
+    using namespace std::string_literals;
     TMemoryStream stream;
     SetBytes(stream, "skip\xD0\x81\r\nb");
     stream.SetPosition(4);

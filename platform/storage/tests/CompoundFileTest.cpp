@@ -512,3 +512,5 @@ TEST(CompoundFileInterop, TheOtherToolsReadOurFiles)
 
 } // namespace
 } // namespace ovl::test
+
+#undef REQUIRE_TOOL

@@ -1,0 +1,18 @@
+#pragma once
+// The unit circle as the curves the tests flatten and measure.
+
+#include "geometry/Ellipses.h"
+#include "geometry/Parallelograms.h"
+
+namespace ovl::test {
+
+/// The circle of radius 1 about the origin as one closed chain of 13 cubic
+/// Bezier points.
+inline TModelPointDynArray UnitCircle()
+{
+    const TEllipseBezierPoints e =
+        ParallelogramEllipseBeziers(ModelRectToParallelogram(ModelRect(-1, -1, 1, 1)));
+    return {e.begin(), e.end()};
+}
+
+} // namespace ovl::test
