@@ -2,6 +2,18 @@
 #
 # Sources are globbed per folder so that adding a file pair needs no edit of a
 # CMakeLists.txt; CONFIGURE_DEPENDS re-runs the glob on every build.
+#
+# With OVL_UNITY_BUILD every target made here compiles OVL_UNITY_BATCH_SIZE of
+# its sources as one unit: the headers, and the sanitizers' copies of every
+# inline function they use, are then compiled once per batch instead of once
+# per source. The sources of one target therefore may not define the same
+# name at file scope (in an unnamed namespace or static) twice.
+
+# Puts a target made here into the unity build when it is on.
+function(ovl_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${OVL_UNITY_BUILD}
+                                             UNITY_BUILD_BATCH_SIZE ${OVL_UNITY_BATCH_SIZE})
+endfunction()
 
 # ovl_library(<target> DIRS <dir>... [DEPS <target>...] [QT])
 # A static library from the *.cpp files of the given folders (relative to the
@@ -20,6 +32,7 @@ function(ovl_library target)
     return() # a library whose first files are still to be written
   endif()
   add_library(${target} STATIC ${sources})
+  ovl_unity(${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
@@ -62,6 +75,7 @@ function(ovl_tests target)
     set(entry GTest::gtest_main)
   endif()
   add_executable(${target} ${sources})
+  ovl_unity(${target})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock
                                           ${entry})
   # The tests' own code drives the libraries and does little work itself: it

@@ -236,7 +236,7 @@ struct TInverseState {
     /// The point of the least residual where steps failed, and its squared
     /// residual.
     TModelPoint Best;
-    double BestResidual = Infinity;
+    double BestResidual = std::numeric_limits<double>::infinity();
     TModelPoint Fallback;
     int Iteration = 0;
     int Halvings = 0;
@@ -271,7 +271,7 @@ struct TInverseState {
         Fresh = Seeded = Retry = PointPole = OnPole = ColumnStep = ColumnStepFailed = false;
         Iteration = Halvings = 0;
         Shrink = 1;
-        BestResidual = Infinity;
+        BestResidual = std::numeric_limits<double>::infinity();
         Phase = ipStart;
         Result = UndefinedModelPoint;
         if (Undefined(target)) {
