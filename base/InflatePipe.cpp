@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -23,6 +22,9 @@ namespace {
 constexpr std::int64_t WorkerThreshold = std::int64_t{64} << 10;
 
 using TPieceBytes = std::unique_ptr<std::uint8_t[]>;
+
+// Pieces kept for reuse: enough for a worker ahead of its reader.
+constexpr std::size_t MaxSpare = 4;
 
 struct TPiece {
     TPieceBytes Bytes;
@@ -77,6 +79,15 @@ struct TInflatePipe::TShared {
         return More;
     }
 
+    // Keeps a piece the reader is done with for the next fill, under Lock.
+    // A reader that waited for a count holds many pieces: they go as it
+    // takes them, so that the wait's bytes do not stay for the whole read.
+    void Recycle(TPieceBytes Bytes)
+    {
+        if (Spare.size() < MaxSpare)
+            Spare.push_back(std::move(Bytes));
+    }
+
     void Run()
     {
         while (!Stop.load(std::memory_order_relaxed) && Produce()) {
@@ -114,23 +125,24 @@ struct TInflatePipe::TShared {
     std::atomic<bool> Stop{false};
     std::thread Worker;
 
-    // The reader's own: the piece handed out last, the bytes handed out, and
-    // the bytes the body may plausibly reach (0: unknown).
+    // The reader's own: the piece handed out last, the bytes handed out, the
+    // bytes the body may plausibly reach and those it can reach at all (0:
+    // unknown).
     TPiece Current;
     std::uint64_t Taken = 0;
     std::uint64_t Plausible = 0;
+    std::uint64_t Possible = 0;
 };
 
 TInflatePipe::TInflatePipe(TStream& Source, bool Worker)
     : FShared(std::make_unique<TShared>(Source))
 {
-    try {
-        const std::int64_t Left = Source.Size() - Source.Position();
-        if (Left > 0 &&
-            static_cast<std::uint64_t>(Left) < std::numeric_limits<std::uint64_t>::max() / MaxRatio)
-            FShared->Plausible = static_cast<std::uint64_t>(Left) * MaxRatio;
-    } catch (const EStreamError&) {
-        // A source that cannot tell its size: counts wait for their bytes.
+    // A source that cannot tell its size leaves both 0: counts wait for
+    // their bytes.
+    const std::int64_t Reach = DeflateReach(Source);
+    if (Reach > 0) {
+        FShared->Possible = static_cast<std::uint64_t>(Reach);
+        FShared->Plausible = FShared->Possible / MaxDeflateRatio * MaxRatio;
     }
     if (Worker && TJobCrew::UsableCores() > 1) {
         try {
@@ -158,7 +170,7 @@ std::span<const std::uint8_t> TInflatePipe::Next()
     TShared& S = *FShared;
     std::unique_lock Guard(S.Lock);
     if (S.Current.Bytes)
-        S.Spare.push_back(std::move(S.Current.Bytes));
+        S.Recycle(std::move(S.Current.Bytes));
     S.Current.Size = 0;
     S.Await(Guard, [&S] { return !S.Filled.empty() || S.Ended; });
     if (S.Filled.empty()) {
@@ -181,6 +193,10 @@ bool TInflatePipe::CanFollow(std::uint64_t Count)
         return true;
     if (Count <= S.Plausible && S.Taken <= S.Plausible - Count)
         return true;
+    // Waiting would hold every byte inflated meanwhile: a count that no
+    // stream of this size holds is refused before.
+    if (S.Possible > 0 && (Count > S.Possible || S.Taken > S.Possible - Count))
+        return false;
     S.Await(Guard, [&S, Count] { return S.FilledBytes >= Count || S.Ended; });
     if (S.FilledBytes >= Count)
         return true;
@@ -195,11 +211,11 @@ void TInflatePipe::Finish()
     {
         std::unique_lock Guard(S.Lock);
         if (S.Current.Bytes)
-            S.Spare.push_back(std::move(S.Current.Bytes));
+            S.Recycle(std::move(S.Current.Bytes));
         S.Current.Size = 0;
         for (;;) {
             for (TPiece& Piece : S.Filled)
-                S.Spare.push_back(std::move(Piece.Bytes));
+                S.Recycle(std::move(Piece.Bytes));
             S.Filled.clear();
             S.FilledBytes = 0;
             if (S.Ended)

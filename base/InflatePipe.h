@@ -46,9 +46,10 @@ public:
     /// Whether Count more bytes can follow the pieces handed out: at once
     /// when inflated bytes hold them, or when they stay within what the
     /// compressed bytes can plausibly inflate to (MaxRatio times the source's
-    /// bytes, when its size is known); otherwise waits for them or for the
-    /// end of the stream. Raises as Next does when it must wait past an
-    /// error.
+    /// bytes, when its size is known); false at once when they exceed what
+    /// deflate can make of those bytes at all (DeflateReach);
+    /// otherwise waits for them or for the end of the stream, holding them.
+    /// Raises as Next does when it must wait past an error.
     bool CanFollow(std::uint64_t Count);
 
     /// How far a body may inflate against its compressed bytes before counts
