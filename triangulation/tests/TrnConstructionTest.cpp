@@ -4,7 +4,6 @@
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Startup.h"
-#include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
@@ -14,12 +13,12 @@
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnSources.h"
 #include "triangulation/TrnStartup.h"
+#include "triangulation/tests/TrnKillSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,19 +155,7 @@ TEST(TrnFiles, ASaveKilledAtAnyMomentLeavesAWholeFile)
             New.Save();
         },
     };
-    std::mt19937 Random(75);
-    for (std::size_t Entry = 0; Entry < std::size(Saves); ++Entry) {
-        for (int Round = 0; Round < 8; ++Round) {
-            SCOPED_TRACE(testing::Message() << "entry " << Entry << ", round " << Round);
-            Old.SaveCopyTo(Name);
-            RunAndKillAfter(Saves[Entry], static_cast<int>(Random() % 20000));
-            TTriangulation Back(nullptr);
-            Back.FUseProgress = false;
-            Back.LoadFromFile(Name, true);
-            const int Count = Back.GetSources().Count();
-            EXPECT_TRUE(Count == 3 || Count == 20000) << Count;
-        }
-    }
+    ExpectKilledSavesLeaveWholeFiles(Old, Name, Saves, 20000);
 }
 
 TEST(TrnFiles, FileBasedTriangulationReadsAtFirstAccess)

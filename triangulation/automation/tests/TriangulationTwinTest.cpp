@@ -8,6 +8,7 @@
 #include "shapes/ShapeMultipart.h"
 #include "shapes/ShapePoint.h"
 #include "shapes/automation/ShapeTwins.h"
+#include "testsupport/TestFolder.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnForcedFlips.h"
@@ -21,11 +22,13 @@
 #include "triangulation/automation/TrnElementTwins.h"
 #include "triangulation/automation/XmlNodeIntf.h"
 #include "triangulation/automation/tests/TrnTwinTestSupport.h"
+#include "triangulation/tests/TrnKillSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ovl::test {
@@ -603,6 +606,35 @@ TEST_F(TriangulationTwinTest, ScriptLikeSessionLeavesNothingBehind)
         Call("SaveToStream", {VariantFromInterface(MakeStreamIntf(Bytes)), Variant(0)});
     }
     EXPECT_EQ(Calls, 200);
+}
+
+// The automation's saves to a name, killed at any moment, leave the old file
+// or the new one whole, as the triangulation's own saves do.
+TEST_F(TriangulationTwinTest, ASaveKilledAtAnyMomentLeavesAWholeFile)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "surface.trn";
+    const auto Fill = [](TTriangulation& T, int Count) {
+        T.FUseProgress = false;
+        for (int i = 0; i < Count; ++i) {
+            TModelPoint Pos{double(i), double(i * i % 7)};
+            T.AddSource(Pos, i * 0.5, i + 1, false);
+        }
+    };
+    TTriangulation Old(nullptr);
+    Fill(Old, 3);
+    Fill(*Trn, 20000);
+    const std::function<void()> Saves[] = {
+        [&] { Twin->SaveToFile(Name).Check(); },
+        [&] { Twin->SaveCopyTo(Name).Check(); },
+        [&] { Twin->SaveAsToFile(Name).Check(); },
+        [&] {
+            Twin->SaveAsToFile(Dir / "other.trn").Check();
+            Twin->SaveAsToFile(Name).Check(); // Save writes to the file it has
+            Twin->Save().Check();
+        },
+    };
+    ExpectKilledSavesLeaveWholeFiles(Old, Name, Saves, 20000);
 }
 
 } // namespace
