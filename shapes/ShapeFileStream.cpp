@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace ovl {
@@ -111,7 +112,7 @@ void TShapeFile::LoadFromStream(TStream& Stream)
     Close();
     FUseIndexFile = false;
     auto Main = CreateTemporaryStream();
-    auto Table = CreateTemporaryStream();
+    std::unique_ptr<THandleStream> Table;
     {
         const std::int64_t Reach = DeflateReach(Stream);
         TZDecompressionStream Unpacked(Stream);
@@ -124,6 +125,7 @@ void TShapeFile::LoadFromStream(TStream& Stream)
         Unpacked.ReadBuffer(Header.data(), HeadSize);
         if (HeadSize == DbfHeaderSize && DbfAnnouncedSize(Header) > TableLength)
             RaisePartTooLarge("число записей таблицы (DBF)");
+        Table = CreateTemporaryStream();
         CopyPart(Unpacked, *Table, TableLength,
                  std::span(Header.data(), static_cast<std::size_t>(HeadSize)));
         // Reaching the end checks the data's checksum and leaves Stream
