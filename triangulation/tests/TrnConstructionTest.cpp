@@ -4,6 +4,7 @@
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Startup.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnBreaks.h"
@@ -13,7 +14,6 @@
 #include "triangulation/TrnModel.h"
 #include "triangulation/TrnSources.h"
 #include "triangulation/TrnStartup.h"
-#include "triangulation/tests/TrnKillSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +155,13 @@ TEST(TrnFiles, ASaveKilledAtAnyMomentLeavesAWholeFile)
             New.Save();
         },
     };
-    ExpectKilledSavesLeaveWholeFiles(Old, Name, Saves, 20000);
+    KillSavesAtRandom(
+        Saves, [&] { Old.SaveCopyTo(Name); },
+        [&] {
+            int Count = -1; // a torn file raises
+            EXPECT_NO_THROW(Count = TTriangulation::CreateFromFile(Name)->GetSources().Count());
+            EXPECT_TRUE(Count == 3 || Count == 20000) << Count;
+        });
 }
 
 TEST(TrnFiles, FileBasedTriangulationReadsAtFirstAccess)

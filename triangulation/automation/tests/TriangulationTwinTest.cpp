@@ -8,6 +8,7 @@
 #include "shapes/ShapeMultipart.h"
 #include "shapes/ShapePoint.h"
 #include "shapes/automation/ShapeTwins.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnFigureSets.h"
@@ -22,7 +23,6 @@
 #include "triangulation/automation/TrnElementTwins.h"
 #include "triangulation/automation/XmlNodeIntf.h"
 #include "triangulation/automation/tests/TrnTwinTestSupport.h"
-#include "triangulation/tests/TrnKillSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -634,7 +634,13 @@ TEST_F(TriangulationTwinTest, ASaveKilledAtAnyMomentLeavesAWholeFile)
             Twin->Save().Check();
         },
     };
-    ExpectKilledSavesLeaveWholeFiles(Old, Name, Saves, 20000);
+    KillSavesAtRandom(
+        Saves, [&] { Old.SaveCopyTo(Name); },
+        [&] {
+            int Count = -1; // a torn file raises
+            EXPECT_NO_THROW(Count = TTriangulation::CreateFromFile(Name)->GetSources().Count());
+            EXPECT_TRUE(Count == 3 || Count == 20000) << Count;
+        });
 }
 
 } // namespace
