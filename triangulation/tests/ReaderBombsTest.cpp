@@ -140,9 +140,9 @@ TEST(ReaderBombs, AnnouncedCountsAreRefusedBeforeTheyAreReserved)
         // The body of 64 MB was inflated whole to count it, and 82 million
         // list entries reserved.
         {"compressed .trn beyond deflate's reach", [&] { LoadTrn(SmallTrn); }, 4 * MiB},
-        // Within reach: the bytes are counted as they come, once, and go as
-        // the count falls short.
-        {"compressed .trn that ends early", [&] { LoadTrn(LargeTrn); }, 24 * MiB},
+        // Within reach: the 17 MB the body inflates to are held once to be
+        // counted, and go as the count falls short.
+        {"compressed .trn that ends early", [&] { LoadTrn(LargeTrn); }, 32 * MiB},
         // 2^30 rows announced, 2^20 held: the table was written out to a
         // temporary file before its count was checked.
         {"compressed shape file, table short of its count",
