@@ -3,7 +3,7 @@
 #include "base/JobCrew.h"
 #include "base/ZStreams.h"
 
-#include <atomic>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -25,6 +25,10 @@ using TPieceBytes = std::unique_ptr<std::uint8_t[]>;
 
 // Pieces kept for reuse: enough for a worker ahead of its reader.
 constexpr std::size_t MaxSpare = 4;
+// Inflated bytes the worker keeps ready ahead of the reader: enough to
+// hide the reader's pauses, and no more, since a small stream may stand for
+// gigabytes that nobody asks for.
+constexpr std::uint64_t MaxAhead = 8 * TInflatePipe::PieceSize;
 
 struct TPiece {
     TPieceBytes Bytes;
@@ -88,10 +92,16 @@ struct TInflatePipe::TShared {
             Spare.push_back(std::move(Bytes));
     }
 
+    // The worker: inflates while there is room ahead of the reader, or while
+    // the reader waits for more than that (CanFollow).
     void Run()
     {
-        while (!Stop.load(std::memory_order_relaxed) && Produce()) {
-        }
+        do {
+            std::unique_lock Guard(Lock);
+            Room.wait(Guard, [this] { return Stop || FilledBytes < std::max(MaxAhead, Wanted); });
+            if (Stop)
+                return;
+        } while (Produce());
     }
 
     // Waits under Guard until Done holds, inflating on this thread when
@@ -113,7 +123,9 @@ struct TInflatePipe::TShared {
     TZDecompressionStream Z;
 
     std::mutex Lock;
+    // Told when a piece was filled, and when the worker has room again.
     std::condition_variable Ready;
+    std::condition_variable Room;
     // Under Lock: pieces inflated and not yet handed out, their bytes,
     // pieces to fill again, and how the stream ended.
     std::deque<TPiece> Filled;
@@ -121,8 +133,10 @@ struct TInflatePipe::TShared {
     std::vector<TPieceBytes> Spare;
     bool Ended = false;
     std::exception_ptr Error;
-
-    std::atomic<bool> Stop{false};
+    // The filled bytes a waiting CanFollow needs (0: none), and the end of
+    // the pipe.
+    std::uint64_t Wanted = 0;
+    bool Stop = false;
     std::thread Worker;
 
     // The reader's own: the piece handed out last, the bytes handed out, the
@@ -155,7 +169,11 @@ TInflatePipe::TInflatePipe(TStream& Source, bool Worker)
 
 TInflatePipe::~TInflatePipe()
 {
-    FShared->Stop.store(true, std::memory_order_relaxed);
+    {
+        const std::lock_guard Guard(FShared->Lock);
+        FShared->Stop = true;
+    }
+    FShared->Room.notify_one();
     if (FShared->Worker.joinable())
         FShared->Worker.join();
 }
@@ -181,6 +199,7 @@ std::span<const std::uint8_t> TInflatePipe::Next()
     S.Current = std::move(S.Filled.front());
     S.Filled.pop_front();
     S.FilledBytes -= S.Current.Size;
+    S.Room.notify_one();
     S.Taken += S.Current.Size;
     return {S.Current.Bytes.get(), S.Current.Size};
 }
@@ -197,7 +216,10 @@ bool TInflatePipe::CanFollow(std::uint64_t Count)
     // stream of this size holds is refused before.
     if (S.Possible > 0 && (Count > S.Possible || S.Taken > S.Possible - Count))
         return false;
+    S.Wanted = Count;
+    S.Room.notify_one();
     S.Await(Guard, [&S, Count] { return S.FilledBytes >= Count || S.Ended; });
+    S.Wanted = 0;
     if (S.FilledBytes >= Count)
         return true;
     if (S.Error)
@@ -218,6 +240,7 @@ void TInflatePipe::Finish()
                 S.Recycle(std::move(Piece.Bytes));
             S.Filled.clear();
             S.FilledBytes = 0;
+            S.Room.notify_one();
             if (S.Ended)
                 break;
             S.Await(Guard, [&S] { return !S.Filled.empty() || S.Ended; });

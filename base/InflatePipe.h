@@ -13,8 +13,9 @@ class TStream;
 
 /// Inflates the zlib stream at a source's position a piece at a time, on a
 /// worker thread or on demand on the caller's, and hands the pieces to one
-/// reader in order. The worker never waits for the reader; pieces the reader
-/// is done with are used again. Errors of the inflater (EZLibError
+/// reader in order. The worker stays a few pieces ahead of the reader, or as
+/// far as a reader waiting in CanFollow needs; pieces the reader is done with
+/// are used again. Errors of the inflater (EZLibError
 /// SZDataError for damaged or cut data, the source's own EStreamError) reach
 /// the reader when it asks for bytes past the last good ones. Not
 /// thread-safe: one reader thread.
