@@ -101,7 +101,6 @@ std::string CompressToText(const void* Data, std::size_t Count)
 
 std::size_t MaxDecompressedSize(std::size_t TextLength)
 {
-    constexpr std::size_t MaxDeflateRatio = 1032;
     return ByteCount(TextLength) * MaxDeflateRatio;
 }
 

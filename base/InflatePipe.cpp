@@ -3,11 +3,10 @@
 #include "base/JobCrew.h"
 #include "base/ZStreams.h"
 
-#include <atomic>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -21,6 +20,13 @@ namespace {
 // Below this many compressed bytes the thread's start costs more than the
 // overlap gains.
 constexpr std::int64_t WorkerThreshold = std::int64_t{64} << 10;
+
+// Pieces kept for reuse: enough for a worker ahead of its reader.
+constexpr std::size_t MaxSpare = 4;
+// Inflated bytes the worker keeps ready ahead of the reader: enough to
+// hide the reader's pauses, and no more, since a small stream may stand for
+// gigabytes that nobody asks for.
+constexpr std::uint64_t MaxAhead = 8 * TInflatePipe::PieceSize;
 
 } // namespace
 
@@ -79,10 +85,25 @@ struct TInflatePipe::TShared {
         return More;
     }
 
+    // Keeps a piece the reader is done with for the next fill, under Lock.
+    // A reader that waited for a count holds many pieces: they go as it
+    // takes them, so that the wait's bytes do not stay for the whole read.
+    void Recycle(TPieceBytes Bytes)
+    {
+        if (Spare.size() < MaxSpare)
+            Spare.push_back(std::move(Bytes));
+    }
+
+    // The worker: inflates while there is room ahead of the reader, or while
+    // the reader waits for more than that (CanFollow).
     void Run()
     {
-        while (!Stop.load(std::memory_order_relaxed) && Produce()) {
-        }
+        do {
+            std::unique_lock Guard(Lock);
+            Room.wait(Guard, [this] { return Stop || FilledBytes < std::max(MaxAhead, Wanted); });
+            if (Stop)
+                return;
+        } while (Produce());
     }
 
     // Waits under Guard until Done holds, inflating on this thread when
@@ -104,7 +125,9 @@ struct TInflatePipe::TShared {
     TZDecompressionStream Z;
 
     std::mutex Lock;
+    // Told when a piece was filled, and when the worker has room again.
     std::condition_variable Ready;
+    std::condition_variable Room;
     // Under Lock: pieces inflated and not yet handed out, their bytes,
     // pieces to fill again, and how the stream ended.
     std::deque<TPiece> Filled;
@@ -112,27 +135,30 @@ struct TInflatePipe::TShared {
     std::vector<TPieceBytes> Spare;
     bool Ended = false;
     std::exception_ptr Error;
-
-    std::atomic<bool> Stop{false};
+    // The filled bytes a waiting CanFollow needs (0: none), and the end of
+    // the pipe.
+    std::uint64_t Wanted = 0;
+    bool Stop = false;
     std::thread Worker;
 
-    // The reader's own: the piece handed out last, the bytes handed out, and
-    // the bytes the body may plausibly reach (0: unknown).
+    // The reader's own: the piece handed out last, the bytes handed out, the
+    // bytes the body may plausibly reach and those it can reach at all (0:
+    // unknown).
     TPiece Current;
     std::uint64_t Taken = 0;
     std::uint64_t Plausible = 0;
+    std::uint64_t Possible = 0;
 };
 
 TInflatePipe::TInflatePipe(TStream& Source, bool Worker)
     : FShared(std::make_unique<TShared>(Source))
 {
-    try {
-        const std::int64_t Left = Source.Size() - Source.Position();
-        if (Left > 0 &&
-            static_cast<std::uint64_t>(Left) < std::numeric_limits<std::uint64_t>::max() / MaxRatio)
-            FShared->Plausible = static_cast<std::uint64_t>(Left) * MaxRatio;
-    } catch (const EStreamError&) {
-        // A source that cannot tell its size: counts wait for their bytes.
+    // A source that cannot tell its size leaves both 0: counts wait for
+    // their bytes.
+    const std::int64_t Reach = DeflateReach(Source);
+    if (Reach > 0) {
+        FShared->Possible = static_cast<std::uint64_t>(Reach);
+        FShared->Plausible = FShared->Possible / MaxDeflateRatio * MaxRatio;
     }
     if (Worker && TJobCrew::UsableCores() > 1) {
         try {
@@ -145,7 +171,11 @@ TInflatePipe::TInflatePipe(TStream& Source, bool Worker)
 
 TInflatePipe::~TInflatePipe()
 {
-    FShared->Stop.store(true, std::memory_order_relaxed);
+    {
+        const std::lock_guard Guard(FShared->Lock);
+        FShared->Stop = true;
+    }
+    FShared->Room.notify_one();
     if (FShared->Worker.joinable())
         FShared->Worker.join();
 }
@@ -160,7 +190,7 @@ std::span<const std::uint8_t> TInflatePipe::Next()
     TShared& S = *FShared;
     std::unique_lock Guard(S.Lock);
     if (S.Current.Bytes)
-        S.Spare.push_back(std::move(S.Current.Bytes));
+        S.Recycle(std::move(S.Current.Bytes));
     S.Current.Size = 0;
     S.Await(Guard, [&S] { return !S.Filled.empty() || S.Ended; });
     if (S.Filled.empty()) {
@@ -171,6 +201,7 @@ std::span<const std::uint8_t> TInflatePipe::Next()
     S.Current = std::move(S.Filled.front());
     S.Filled.pop_front();
     S.FilledBytes -= S.Current.Size;
+    S.Room.notify_one();
     S.Taken += S.Current.Size;
     return {S.Current.Bytes.get(), S.Current.Size};
 }
@@ -183,7 +214,14 @@ bool TInflatePipe::CanFollow(std::uint64_t Count)
         return true;
     if (Count <= S.Plausible && S.Taken <= S.Plausible - Count)
         return true;
+    // Waiting would hold every byte inflated meanwhile: a count that no
+    // stream of this size holds is refused before.
+    if (S.Possible > 0 && (Count > S.Possible || S.Taken > S.Possible - Count))
+        return false;
+    S.Wanted = Count;
+    S.Room.notify_one();
     S.Await(Guard, [&S, Count] { return S.FilledBytes >= Count || S.Ended; });
+    S.Wanted = 0;
     if (S.FilledBytes >= Count)
         return true;
     if (S.Error)
@@ -197,13 +235,14 @@ void TInflatePipe::Finish()
     {
         std::unique_lock Guard(S.Lock);
         if (S.Current.Bytes)
-            S.Spare.push_back(std::move(S.Current.Bytes));
+            S.Recycle(std::move(S.Current.Bytes));
         S.Current.Size = 0;
         for (;;) {
             for (TShared::TPiece& Piece : S.Filled)
-                S.Spare.push_back(std::move(Piece.Bytes));
+                S.Recycle(std::move(Piece.Bytes));
             S.Filled.clear();
             S.FilledBytes = 0;
+            S.Room.notify_one();
             if (S.Ended)
                 break;
             S.Await(Guard, [&S] { return !S.Filled.empty() || S.Ended; });

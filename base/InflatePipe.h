@@ -13,8 +13,9 @@ class TStream;
 
 /// Inflates the zlib stream at a source's position a piece at a time, on a
 /// worker thread or on demand on the caller's, and hands the pieces to one
-/// reader in order. The worker never waits for the reader; pieces the reader
-/// is done with are used again. Errors of the inflater (EZLibError
+/// reader in order. The worker stays a few pieces ahead of the reader, or as
+/// far as a reader waiting in CanFollow needs; pieces the reader is done with
+/// are used again. Errors of the inflater (EZLibError
 /// SZDataError for damaged or cut data, the source's own EStreamError) reach
 /// the reader when it asks for bytes past the last good ones. Not
 /// thread-safe: one reader thread.
@@ -46,9 +47,10 @@ public:
     /// Whether Count more bytes can follow the pieces handed out: at once
     /// when inflated bytes hold them, or when they stay within what the
     /// compressed bytes can plausibly inflate to (MaxRatio times the source's
-    /// bytes, when its size is known); otherwise waits for them or for the
-    /// end of the stream. Raises as Next does when it must wait past an
-    /// error.
+    /// bytes, when its size is known); false at once when they exceed what
+    /// deflate can make of those bytes at all (DeflateReach);
+    /// otherwise waits for them or for the end of the stream, holding them.
+    /// Raises as Next does when it must wait past an error.
     bool CanFollow(std::uint64_t Count);
 
     /// How far a body may inflate against its compressed bytes before counts

@@ -324,7 +324,9 @@ int TPropertyStreamBinary::GetItemSizeDirect(const std::string& Name)
     case pitDate:
         return 8;
     case pitString:
-        return T->ReadPacked(Packed) ? static_cast<int>(Packed) : 0;
+        // Callers allocate this many bytes: a length whose text the table
+        // does not hold is no string, as ReadString finds.
+        return T->ReadPacked(Packed) && T->ReadSpan(Packed) ? static_cast<int>(Packed) : 0;
     case pitImage:
         if (!T->ReadValue(&Position, 4) || !T->ReadPacked(Packed) || !T->ReadPacked(Packed))
             return 0;

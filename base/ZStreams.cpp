@@ -265,6 +265,19 @@ std::int64_t InflateBounded(std::span<const std::uint8_t> Packed, std::uint8_t* 
     return std::min(Total, Limit + 1);
 }
 
+std::int64_t DeflateReach(TStream& Source)
+{
+    try {
+        const std::int64_t Left = std::max<std::int64_t>(Source.Size() - Source.Position(), 0);
+        if (static_cast<std::uint64_t>(Left) >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) / MaxDeflateRatio)
+            return std::numeric_limits<std::int64_t>::max();
+        return Left * static_cast<std::int64_t>(MaxDeflateRatio);
+    } catch (const EStreamError&) {
+        return -1;
+    }
+}
+
 TByteBlock InflateAll(TStream& Source, std::size_t SizeHint)
 {
     TZDecompressionStream Z(Source);

@@ -20,6 +20,10 @@ public:
 /// Message of damaged compressed data.
 inline constexpr const char* SZDataError = "Ошибка в сжатых данных";
 
+/// The most deflate expands its compressed bytes: a length code of one bit
+/// and a distance code of one bit stand for 258 bytes.
+inline constexpr std::uint64_t MaxDeflateRatio = 1032;
+
 /// Compression level of a compression stream: 0 (none) to 9 (the highest).
 enum class TZCompressionLevel : std::int8_t { None = 0, Fastest = 1, Default = 6, Max = 9 };
 
@@ -119,6 +123,11 @@ private:
 /// data raise EZLibError with zlib's reason.
 std::int64_t InflateBounded(std::span<const std::uint8_t> Packed, std::uint8_t* Out,
                             std::int64_t Limit);
+
+/// The most bytes the zlib stream at Source's position can inflate to:
+/// MaxDeflateRatio times the bytes left; -1 when Source cannot tell its size.
+/// A size announced inside the stream beyond it is false.
+std::int64_t DeflateReach(TStream& Source);
 
 /// Inflates the whole zlib stream at Source's position into one block that
 /// starts at SizeHint bytes and grows as needed; Source is left right after

@@ -54,6 +54,15 @@ char FieldTypeOf(char Letter)
 
 } // namespace
 
+std::int64_t DbfAnnouncedSize(std::span<const std::uint8_t, DbfHeaderSize> Header)
+{
+    const std::int32_t Records = GetInt32(Header.data() + DbfRecordCountOffset);
+    if (Records < 0)
+        return -1;
+    return GetWord(Header.data() + DbfHeaderLengthOffset) +
+           std::int64_t{Records} * GetWord(Header.data() + DbfRecordLengthOffset);
+}
+
 TDbfLayout ReadDbfLayout(TStream& Stream)
 {
     std::uint8_t Header[DbfHeaderSize];

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ struct TDbfLayout {
 /// the descriptors do not fit, SDbfTooManyFields, SDbfUnsupportedFieldType)
 /// and the stream's read error for a table cut short.
 TDbfLayout ReadDbfLayout(TStream& Stream);
+/// The bytes that a table whose first DbfHeaderSize bytes are Header
+/// announces: its header length and its records; -1 for a negative count.
+std::int64_t DbfAnnouncedSize(std::span<const std::uint8_t, DbfHeaderSize> Header);
 /// The 32 header bytes of Layout (version 3, its date, counts and lengths).
 std::vector<std::uint8_t> DbfHeaderBytes(const TDbfLayout& Layout);
 /// The 32 bytes of one descriptor.

@@ -43,6 +43,10 @@ inline constexpr const char* SShapeFileIndexSizeMismatch =
 inline constexpr const char* SShapeFileBadRecordNumber =
     "Неверный номер записи в шейп-файле (шейп-файл поврежден)";
 inline constexpr const char* SShapeFileReadError = "Ошибка чтения данных из шейп-файла";
+/// Raised when a part of a shape file's compressed form (%s names it)
+/// announces more bytes than the compressed form can hold.
+inline constexpr const char* SShapeStreamPartTooLarge =
+    "Сжатый шейп-файл повреждён: %s объявляет больше данных, чем вмещает файл";
 inline constexpr const char* SShapeFileRecordCountMismatch =
     "Атрибутная составляющая шейп-файла (DBF-файл) имеет число записей, отличающееся от "
     "главного SHP-файла";

@@ -7,11 +7,15 @@
 #include "platform/io/MemoryStream.h"
 #include "platform/io/TempFile.h"
 #include "platform/rtl/Format.h"
+#include "shapes/DbfTable.h"
 #include "shapes/ShapeError.h"
 #include "shapes/ShapeFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 
 namespace ovl {
 
@@ -33,21 +37,44 @@ void PackPart(TStream& Packed, TStream& Part)
         Packed.CopyFrom(Part, 0);
 }
 
-// Copies the next part of Unpacked into Part; a negative length or a part
-// cut short raises.
-void UnpackPart(TStream& Unpacked, TStream& Part)
+std::uint32_t LittleEndian32(const std::uint8_t* P)
+{
+    return static_cast<std::uint32_t>(P[0]) | (static_cast<std::uint32_t>(P[1]) << 8) |
+           (static_cast<std::uint32_t>(P[2]) << 16) | (static_cast<std::uint32_t>(P[3]) << 24);
+}
+
+// Raises the error of a part (Part names it) that the compressed form cannot
+// hold.
+[[noreturn]] void RaisePartTooLarge(const char* Part)
+{
+    throw EShapeError(Format(SShapeStreamPartTooLarge, Part));
+}
+
+// The length before the next part of Unpacked. A negative one raises, and so
+// does one beyond Reach, the bytes the rest of the compressed form can
+// inflate to (-1: not known), before any of the part is written.
+std::int32_t ReadPartLength(TStream& Unpacked, std::int64_t Reach, const char* Part)
 {
     std::uint8_t Bytes[4];
     Unpacked.ReadBuffer(Bytes, sizeof Bytes);
-    const auto Length = static_cast<std::int32_t>(static_cast<std::uint32_t>(Bytes[0]) |
-                                                  (static_cast<std::uint32_t>(Bytes[1]) << 8) |
-                                                  (static_cast<std::uint32_t>(Bytes[2]) << 16) |
-                                                  (static_cast<std::uint32_t>(Bytes[3]) << 24));
+    const auto Length = static_cast<std::int32_t>(LittleEndian32(Bytes));
     if (Length < 0)
         throw EShapeError(SShapeFileReadError);
+    if (Reach >= 0 && Length > Reach)
+        RaisePartTooLarge(Part);
+    return Length;
+}
+
+// Copies Length bytes of Unpacked into Part, after Head (bytes of the part
+// read already); a part cut short raises.
+void CopyPart(TStream& Unpacked, TStream& Part, std::int32_t Length,
+              std::span<const std::uint8_t> Head = {})
+{
+    if (!Head.empty())
+        Part.WriteBuffer(Head.data(), static_cast<std::int64_t>(Head.size()));
     // A count of 0 would copy the whole source.
-    if (Length > 0)
-        Part.CopyFrom(Unpacked, Length);
+    if (Length > static_cast<std::int64_t>(Head.size()))
+        Part.CopyFrom(Unpacked, Length - static_cast<std::int64_t>(Head.size()));
     Part.SetPosition(0);
 }
 
@@ -76,16 +103,31 @@ void TShapeFile::SaveToStream(TStream& Stream)
     Packed.Finish();
 }
 
+// The table's header is read before its records: a record count that its
+// length or the compressed form cannot hold is refused before anything of
+// the table is written, and the records of the main file can be no more
+// than the bytes the compressed form inflates to.
 void TShapeFile::LoadFromStream(TStream& Stream)
 {
     Close();
     FUseIndexFile = false;
     auto Main = CreateTemporaryStream();
-    auto Table = CreateTemporaryStream();
+    std::unique_ptr<THandleStream> Table;
     {
+        const std::int64_t Reach = DeflateReach(Stream);
         TZDecompressionStream Unpacked(Stream);
-        UnpackPart(Unpacked, *Main);
-        UnpackPart(Unpacked, *Table);
+        const std::int32_t MainLength = ReadPartLength(Unpacked, Reach, "основной файл");
+        CopyPart(Unpacked, *Main, MainLength);
+        const std::int32_t TableLength =
+            ReadPartLength(Unpacked, Reach < 0 ? -1 : Reach - MainLength, "таблица (DBF)");
+        std::array<std::uint8_t, DbfHeaderSize> Header{};
+        const auto HeadSize = std::min<std::int32_t>(TableLength, DbfHeaderSize);
+        Unpacked.ReadBuffer(Header.data(), HeadSize);
+        if (HeadSize == DbfHeaderSize && DbfAnnouncedSize(Header) > TableLength)
+            RaisePartTooLarge("число записей таблицы (DBF)");
+        Table = CreateTemporaryStream();
+        CopyPart(Unpacked, *Table, TableLength,
+                 std::span(Header.data(), static_cast<std::size_t>(HeadSize)));
         // Reaching the end checks the data's checksum and leaves Stream
         // right after the compressed form.
         std::uint8_t Rest[256];

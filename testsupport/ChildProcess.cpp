@@ -1,6 +1,9 @@
 #include "testsupport/ChildProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -56,6 +59,22 @@ bool RunAndKillAfter(const std::function<void()>& Body, int DelayMicroseconds)
 bool RunInChild(const std::function<void()>& Body)
 {
     return Reap(StartChild(Body));
+}
+
+void KillSavesAtRandom(std::span<const std::function<void()>> Saves,
+                       const std::function<void()>& Reset, const std::function<void()>& Check,
+                       int Rounds, int MaxDelayMicroseconds)
+{
+    std::mt19937 Random(75);
+    for (std::size_t Entry = 0; Entry < Saves.size(); ++Entry) {
+        for (int Round = 0; Round < Rounds; ++Round) {
+            SCOPED_TRACE(testing::Message() << "entry " << Entry << ", round " << Round);
+            Reset();
+            RunAndKillAfter(Saves[Entry], static_cast<int>(Random() % static_cast<unsigned>(
+                                                                          MaxDelayMicroseconds)));
+            Check();
+        }
+    }
 }
 
 void KillThisProcess()

@@ -4,6 +4,7 @@
 // destructors, no exit handlers, as a killed process would leave things.
 
 #include <functional>
+#include <span>
 
 namespace ovl::test {
 
@@ -15,6 +16,14 @@ bool RunAndKillAfter(const std::function<void()>& Body, int DelayMicroseconds);
 /// Runs Body in a child process and waits for it; Body may kill its own
 /// process (KillThisProcess). True when a signal ended it.
 bool RunInChild(const std::function<void()>& Body);
+
+/// For each of Saves, Rounds times: Reset puts the old generation in place,
+/// the save runs in a child process killed after a random delay of up to
+/// MaxDelayMicroseconds (the same delays in every run), and Check looks at
+/// what the kill left; its failures name the entry and the round.
+void KillSavesAtRandom(std::span<const std::function<void()>> Saves,
+                       const std::function<void()>& Reset, const std::function<void()>& Check,
+                       int Rounds = 8, int MaxDelayMicroseconds = 20000);
 
 /// Ends this process at once with SIGKILL, as a crash would.
 [[noreturn]] void KillThisProcess();

@@ -31,6 +31,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -319,21 +320,22 @@ public:
     // The bytes from the position on that lie in memory.
     std::int64_t Remaining() const { return static_cast<std::int64_t>(FEnd - FPos); }
     // Raises unless Count records of Size bytes can still follow (with a
-    // pipe: can plausibly follow, see TInflatePipe::CanFollow).
-    void Need(std::int64_t Count, std::int64_t Size) const
+    // pipe: can plausibly follow, see TInflatePipe::CanFollow); Part names
+    // what announced them in the error.
+    void Need(std::int64_t Count, std::int64_t Size, std::string_view Part) const
     {
         if (Count < 0)
             throw ETrnFileError();
         if (!FPipe) {
             if (Count > 0 && Count > Remaining() / Size)
-                throw ETrnFileError();
+                throw ETrnFileError(Part);
             return;
         }
         if (Count > std::numeric_limits<std::int64_t>::max() / Size)
-            throw ETrnFileError();
+            throw ETrnFileError(Part);
         const auto Bytes = static_cast<std::uint64_t>(Count * Size);
         if (Bytes > FEnd - FPos && !FPipe->CanFollow(Bytes - (FEnd - FPos)))
-            throw ETrnFileError();
+            throw ETrnFileError(Part);
     }
     template <class T> [[gnu::always_inline]] T Get()
     {
@@ -996,12 +998,16 @@ private:
                                       13,
                                       8 + 4 + (FV >= 5 ? 4 : 0) + 1 + 1,
                                       (FV >= 3 ? 4 : 0) + 3 * FWn + 2};
+        static constexpr const char* Parts[] = {"раздел исходных точек", "раздел структурных линий",
+                                                "раздел областей",       "раздел перебросов",
+                                                "раздел модификаторов",  "раздел узлов",
+                                                "раздел рёбер",          "раздел треугольников"};
         std::int64_t Total = 4; // the cache size
         for (int i = 0; i < 8; ++i) {
-            FR.Need(Counts[i], Sizes[i]);
+            FR.Need(Counts[i], Sizes[i], Parts[i]);
             Total += Counts[i] * Sizes[i];
         }
-        FR.Need(1, Total);
+        FR.Need(1, Total, "заголовок (сумма разделов)");
     }
 
     void ReadSources()
@@ -1058,7 +1064,7 @@ private:
     void ReadPacked(TByteDynArray& Points)
     {
         const std::int32_t Count = FR.Get<std::int32_t>();
-        FR.Need(Count, XyzSize());
+        FR.Need(Count, XyzSize(), "число точек фигуры");
         Points.resize(static_cast<std::size_t>(Count) * XyzSize());
         FR.Bytes(Points.data(), Points.size());
     }
@@ -1110,7 +1116,7 @@ private:
             A->SetCached(FigureCacheBounds);
             A->FCommonZ = FR.Get<double>();
             const std::int32_t Parts = FR.Get<std::int32_t>();
-            FR.Need(Parts, 4);
+            FR.Need(Parts, 4, "число частей области");
             A->FPoints.resize(static_cast<std::size_t>(Parts));
             for (TByteDynArray& Part : A->FPoints)
                 ReadPacked(Part);
@@ -1153,7 +1159,7 @@ private:
             M->FColor = static_cast<TColor>(FR.Get<std::int32_t>());
             M->SetTag(FR.Get<std::int32_t>());
             const std::int32_t Count = FR.Get<std::int32_t>();
-            FR.Need(Count, sizeof(TModelPoint));
+            FR.Need(Count, sizeof(TModelPoint), "число точек модификатора");
             M->FPoints.resize(static_cast<std::size_t>(Count));
             FR.Bytes(M->FPoints.data(), M->FPoints.size() * sizeof(TModelPoint));
             if (Flags & FlagHidden)
@@ -1224,7 +1230,7 @@ private:
             for (int k = 0; k < 2; ++k)
                 R.P[k] = FNodeSlots.Slot(CheckedIndex(FR.Get<std::int32_t>(), FNodeCount, false));
             const std::int32_t Lines = FR.Get<std::int32_t>();
-            FR.Need(Lines, 4);
+            FR.Need(Lines, 4, "число структурных линий ребра");
             if (Lines > 0) {
                 TTrnElementList& Structs = R.NeedStructs();
                 Structs.reserve(static_cast<std::size_t>(Lines));
@@ -1234,7 +1240,7 @@ private:
             }
             if (FV >= 5) {
                 const std::int32_t Regions = FR.Get<std::int32_t>();
-                FR.Need(Regions, 8);
+                FR.Need(Regions, 8, "число областей ребра");
                 if (Regions > 0) {
                     TTrnElementList& Structs = R.NeedStructs();
                     for (int k = 0; k < Regions; ++k) {
@@ -1446,7 +1452,7 @@ private:
         const std::int32_t Size = FR.Get<std::int32_t>();
         if (Size < 0)
             throw ETrnFileError();
-        FR.Need(std::int64_t(Size) * Size, FWt);
+        FR.Need(std::int64_t(Size) * Size, FWt, "размер кэша поиска треугольников");
         std::vector<TTrnTriangle*> Cells(static_cast<std::size_t>(Size) * Size);
         for (TTrnTriangle*& Cell : Cells) {
             const std::int32_t T = CheckedIndex(FR.Index(FWt), FTriangleCount, true);

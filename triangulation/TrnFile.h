@@ -3,9 +3,11 @@
 // damaged body. The reader and writer are TTriangulation's SaveToStream and
 // LoadFromStream.
 
+#include "platform/rtl/Format.h"
 #include "triangulation/TrnExceptions.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace ovl {
 
@@ -32,6 +34,11 @@ inline constexpr const char* STrnSaveFileError = "Ошибка сохранен�
 inline constexpr const char* STrnFileCorrupt =
     "Файл триангуляции повреждён: данные обрываются или противоречат друг другу";
 
+/// Raised for a count of records that the body cannot hold; %s names the
+/// section or the part of a record that announced it.
+inline constexpr const char* STrnPartTooLarge =
+    "Файл триангуляции повреждён: %s объявляет больше данных, чем вмещает файл";
+
 /// Width in bytes (2, 3 or 4) of the indices of Count elements.
 constexpr int TrnIndexWidth(std::int64_t Count)
 {
@@ -43,6 +50,9 @@ constexpr int TrnIndexWidth(std::int64_t Count)
 class ETrnFileError : public ETrnException {
 public:
     ETrnFileError() : ETrnException(STrnFileCorrupt) {}
+    /// A count announced by Part (in words, "раздел исходных точек") that the
+    /// body cannot hold.
+    explicit ETrnFileError(std::string_view Part) : ETrnException(Format(STrnPartTooLarge, Part)) {}
 };
 
 } // namespace ovl

@@ -850,6 +850,19 @@ TEST(PropertyStreamBinary, ShortEntriesReadAsDefaults)
     auto S = Reader(Data);
     EXPECT_EQ(S->ReadInteger("i", 77), 77);
     EXPECT_EQ(S->ReadDouble("i", 7.5), 7.5);
+
+    // A string that claims 127 bytes of a table that holds 3: its size was
+    // what a packed block of the same name was read into, once per read.
+    TBytes Long = Written([](TPropertyStreamBinary& W) { W.WriteString("p~", "abc", ""); });
+    const TBytes Text = {3, 'a', 'b', 'c'};
+    const auto At = std::search(Long.begin(), Long.end(), Text.begin(), Text.end());
+    ASSERT_NE(At, Long.end());
+    *At = 0x7F;
+    S = Reader(Long);
+    EXPECT_EQ(S->GetItemSizeDirect("p~"), 0);
+    EXPECT_EQ(S->ReadString("p~", "d"), "d");
+    std::uint8_t Block[4];
+    EXPECT_FALSE(S->ReadBinary("p", Block, sizeof Block));
 }
 
 TEST(PropertyStreamBinary, DescriptorRecognisesTheSignature)

@@ -1,20 +1,25 @@
 // Small hostile files that announce gigabytes: the readers of shape files in
-// their compressed form and of grid descriptions refuse them before reserving
-// what they announce, measured by the process's peak memory.
+// their compressed form, of compressed triangulations and of grid
+// descriptions refuse them before reserving what they announce, measured by
+// the process's peak memory.
 
 #include "base/ZStreams.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
 #include "shapes/DbfTable.h"
+#include "shapes/ShapeError.h"
 #include "shapes/ShapeFile.h"
 #include "testsupport/PeakMemory.h"
 #include "testsupport/TestFolder.h"
 #include "triangulation/GridData.h"
+#include "triangulation/Triangulation.h"
+#include "triangulation/TrnFile.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace ovl::test {
 namespace {
@@ -30,8 +35,8 @@ void PutLength(TStream& Out, std::size_t Length)
 }
 
 /// The compressed form of a point file without records whose table announces
-/// Records rows of zeros (and holds them: they pack well).
-std::vector<std::uint8_t> AnnouncingShapeStream(std::int32_t Records)
+/// Records rows and holds Held rows of zeros (they pack well).
+std::vector<std::uint8_t> AnnouncingShapeStream(std::int32_t Records, std::int32_t Held)
 {
     TShapeFile File;
     File.CreateNewTemporal(1, false);
@@ -44,8 +49,7 @@ std::vector<std::uint8_t> AnnouncingShapeStream(std::int32_t Records)
     Table.SetPosition(0);
     const TDbfLayout Layout = ReadDbfLayout(Table);
     Rows.resize(static_cast<std::size_t>(Layout.HeaderLength) +
-                    static_cast<std::size_t>(Records) *
-                        static_cast<std::size_t>(Layout.RecordLength),
+                    static_cast<std::size_t>(Held) * static_cast<std::size_t>(Layout.RecordLength),
                 0);
     TBytesStream Packed;
     {
@@ -59,6 +63,39 @@ std::vector<std::uint8_t> AnnouncingShapeStream(std::int32_t Records)
     return Packed.TakeBytes();
 }
 
+/// A compressed triangulation of integer sources whose body announces Sources
+/// of them and holds ZeroBytes of zeros (records of sources at the origin)
+/// followed by NoiseBytes that deflate cannot pack.
+std::vector<std::uint8_t> AnnouncingTrnStream(std::int32_t Sources, std::size_t ZeroBytes,
+                                              std::size_t NoiseBytes)
+{
+    TBytesStream Out;
+    for (const std::int32_t Word : {TrnFileSignature, TrnFileVersion})
+        Out.WriteBuffer(&Word, 4);
+    const auto Level = static_cast<std::uint8_t>(TTrnCompressionLevel::Max);
+    Out.WriteBuffer(&Level, 1);
+    // Integer format, not built, colour 0, the ranges 0, then the counts.
+    std::vector<std::uint8_t> Head(1 + 1 + 4 + 6 * 4);
+    for (const std::int32_t Count : {Sources, 0, 0, 0, 0, 0, 0, 0})
+        Head.insert(Head.end(), reinterpret_cast<const std::uint8_t*>(&Count),
+                    reinterpret_cast<const std::uint8_t*>(&Count) + 4);
+    std::vector<std::uint8_t> Noise(NoiseBytes);
+    std::mt19937 Random(11);
+    for (std::uint8_t& Byte : Noise)
+        Byte = static_cast<std::uint8_t>(Random());
+    {
+        TZCompressionStream Z(Out, TZCompressionLevel::Max);
+        Z.WriteBuffer(Head.data(), static_cast<std::int64_t>(Head.size()));
+        const std::vector<std::uint8_t> Zeros(MiB);
+        for (std::size_t Done = 0; Done < ZeroBytes; Done += MiB)
+            Z.WriteBuffer(Zeros.data(),
+                          static_cast<std::int64_t>(std::min<std::size_t>(MiB, ZeroBytes - Done)));
+        Z.WriteBuffer(Noise.data(), static_cast<std::int64_t>(Noise.size()));
+        Z.Finish();
+    }
+    return Out.TakeBytes();
+}
+
 struct TBomb {
     const char* Name;
     /// Reads the hostile input as a program would; raises when refused.
@@ -70,10 +107,27 @@ struct TBomb {
 TEST(ReaderBombs, AnnouncedCountsAreRefusedBeforeTheyAreReserved)
 {
     TestFolder Dir;
-    const std::vector<std::uint8_t> Shapes = AnnouncingShapeStream(1 << 24);
+    const std::vector<std::uint8_t> Shapes = AnnouncingShapeStream(1 << 24, 1 << 24);
+    const std::vector<std::uint8_t> ShapeCount = AnnouncingShapeStream(1 << 30, 1 << 20);
     WriteText(Dir / "empty.raw", "");
     WriteText(Dir / "grid.ini", "[Common]\r\nFileName=empty.raw\r\n[Grid]\r\nDataType=4\r\n"
                                 "CountX=11585\r\nCountY=11585\r\nStepX=1\r\nStepY=1\r\n");
+    // 82 million sources take 1 GB of records: within deflate's reach of a
+    // body of 1 MB, beyond that of 64 KB.
+    constexpr std::int32_t Sources = 82'000'000;
+    const std::vector<std::uint8_t> SmallTrn = AnnouncingTrnStream(Sources, 64 * MiB, 0);
+    const std::vector<std::uint8_t> LargeTrn =
+        AnnouncingTrnStream(Sources, 16 * MiB, MiB + MiB / 16);
+    const auto LoadTrn = [](const std::vector<std::uint8_t>& Bytes) {
+        TBytesStream Stream(Bytes);
+        TTriangulation T(nullptr);
+        try {
+            T.LoadFromStream(Stream);
+        } catch (const ETrnFileError& E) {
+            EXPECT_NE(E.Message().find("раздел исходных точек"), std::string::npos) << E.Message();
+            throw;
+        }
+    };
     const TBomb Bombs[] = {
         // 16M rows announced: 128 MB of figure pointers were reserved.
         {"compressed shape file",
@@ -83,6 +137,27 @@ TEST(ReaderBombs, AnnouncedCountsAreRefusedBeforeTheyAreReserved)
              File.LoadFromStream(Stream);
          },
          8 * MiB},
+        // The body of 64 MB was inflated whole to count it, and 82 million
+        // list entries reserved.
+        {"compressed .trn beyond deflate's reach", [&] { LoadTrn(SmallTrn); }, 4 * MiB},
+        // Within reach: the 17 MB the body inflates to are held once to be
+        // counted, and go as the count falls short.
+        {"compressed .trn that ends early", [&] { LoadTrn(LargeTrn); }, 32 * MiB},
+        // 2^30 rows announced, 2^20 held: the table was written out to a
+        // temporary file before its count was checked.
+        {"compressed shape file, table short of its count",
+         [&] {
+             TBytesStream Stream(ShapeCount);
+             TShapeFile File;
+             try {
+                 File.LoadFromStream(Stream);
+             } catch (const EShapeError& E) {
+                 EXPECT_NE(E.Message().find("число записей таблицы"), std::string::npos)
+                     << E.Message();
+                 throw;
+             }
+         },
+         MiB},
         // 1 GB of cells for a file of none.
         {"grid description",
          [&] {

@@ -19,7 +19,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,19 +155,13 @@ TEST(TrnFiles, ASaveKilledAtAnyMomentLeavesAWholeFile)
             New.Save();
         },
     };
-    std::mt19937 Random(75);
-    for (std::size_t Entry = 0; Entry < std::size(Saves); ++Entry) {
-        for (int Round = 0; Round < 8; ++Round) {
-            SCOPED_TRACE(testing::Message() << "entry " << Entry << ", round " << Round);
-            Old.SaveCopyTo(Name);
-            RunAndKillAfter(Saves[Entry], static_cast<int>(Random() % 20000));
-            TTriangulation Back(nullptr);
-            Back.FUseProgress = false;
-            Back.LoadFromFile(Name, true);
-            const int Count = Back.GetSources().Count();
+    KillSavesAtRandom(
+        Saves, [&] { Old.SaveCopyTo(Name); },
+        [&] {
+            int Count = -1; // a torn file raises
+            EXPECT_NO_THROW(Count = TTriangulation::CreateFromFile(Name)->GetSources().Count());
             EXPECT_TRUE(Count == 3 || Count == 20000) << Count;
-        }
-    }
+        });
 }
 
 TEST(TrnFiles, FileBasedTriangulationReadsAtFirstAccess)

@@ -835,16 +835,19 @@ TEST_F(TrnFileTest, CutOrDamagedBodiesRaiseAndLeaveItEmpty)
         EXPECT_THROW(Load(T, TBytes(Good.begin(), Good.begin() + Size)), ETrnFileError);
         EXPECT_EQ(T.GetSources().Count() + T.GetNodes().Count() + T.GetTriangles().Count(), 0);
     }
-    // Counts and indices that point nowhere.
+    // Counts and indices that point nowhere; a count the body cannot hold
+    // names its section.
     struct TCase {
         const char* Name;
         std::size_t Offset;
         std::vector<std::uint8_t> Bytes;
+        const char* Part = nullptr;
     };
     const std::size_t Counts = 9 + 2 + 4 + 24 + 12 + 96; // the source count
     const TCase Cases[] = {
         {"negative source count", Counts, {0xFF, 0xFF, 0xFF, 0xFF}},
-        {"huge node count", Counts + 20, {0xFF, 0xFF, 0xFF, 0x7F}},
+        {"huge source count", Counts, {0xFF, 0xFF, 0xFF, 0x7F}, "раздел исходных точек"},
+        {"huge node count", Counts + 20, {0xFF, 0xFF, 0xFF, 0x7F}, "раздел узлов"},
         {"format 3", 9, {3}},
     };
     for (const TCase& C : Cases) {
@@ -852,7 +855,14 @@ TEST_F(TrnFileTest, CutOrDamagedBodiesRaiseAndLeaveItEmpty)
         TBytes Bad = Good;
         std::copy(C.Bytes.begin(), C.Bytes.end(), Bad.begin() + C.Offset);
         TTriangulation T(nullptr);
-        EXPECT_THROW(Load(T, Bad), ETrnFileError);
+        try {
+            Load(T, Bad);
+            ADD_FAILURE() << "read";
+        } catch (const ETrnFileError& E) {
+            if (C.Part) {
+                EXPECT_NE(E.Message().find(C.Part), std::string::npos) << E.Message();
+            }
+        }
     }
     // The triangle's second corner names node 7 of 5.
     TSpec S = SmallModel();

@@ -8,6 +8,8 @@
 #include "shapes/ShapeMultipart.h"
 #include "shapes/ShapePoint.h"
 #include "shapes/automation/ShapeTwins.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TestFolder.h"
 #include "triangulation/Triangulation.h"
 #include "triangulation/TrnFigureSets.h"
 #include "triangulation/TrnForcedFlips.h"
@@ -26,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ovl::test {
@@ -603,6 +606,41 @@ TEST_F(TriangulationTwinTest, ScriptLikeSessionLeavesNothingBehind)
         Call("SaveToStream", {VariantFromInterface(MakeStreamIntf(Bytes)), Variant(0)});
     }
     EXPECT_EQ(Calls, 200);
+}
+
+// The automation's saves to a name, killed at any moment, leave the old file
+// or the new one whole, as the triangulation's own saves do.
+TEST_F(TriangulationTwinTest, ASaveKilledAtAnyMomentLeavesAWholeFile)
+{
+    TestFolder Dir;
+    const std::string Name = Dir / "surface.trn";
+    const auto Fill = [](TTriangulation& T, int Count) {
+        T.FUseProgress = false;
+        for (int i = 0; i < Count; ++i) {
+            TModelPoint Pos{double(i), double(i * i % 7)};
+            T.AddSource(Pos, i * 0.5, i + 1, false);
+        }
+    };
+    TTriangulation Old(nullptr);
+    Fill(Old, 3);
+    Fill(*Trn, 20000);
+    const std::function<void()> Saves[] = {
+        [&] { Twin->SaveToFile(Name).Check(); },
+        [&] { Twin->SaveCopyTo(Name).Check(); },
+        [&] { Twin->SaveAsToFile(Name).Check(); },
+        [&] {
+            Twin->SaveAsToFile(Dir / "other.trn").Check();
+            Twin->SaveAsToFile(Name).Check(); // Save writes to the file it has
+            Twin->Save().Check();
+        },
+    };
+    KillSavesAtRandom(
+        Saves, [&] { Old.SaveCopyTo(Name); },
+        [&] {
+            int Count = -1; // a torn file raises
+            EXPECT_NO_THROW(Count = TTriangulation::CreateFromFile(Name)->GetSources().Count());
+            EXPECT_TRUE(Count == 3 || Count == 20000) << Count;
+        });
 }
 
 } // namespace
