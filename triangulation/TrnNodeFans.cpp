@@ -16,19 +16,6 @@ namespace ovl {
 
 namespace {
 
-// A fan has at most as many triangles as the model; a walk longer than this
-// circles without meeting its start, which only a corrupt model makes.
-constexpr int MaxFanSteps = 1 << 24;
-
-// The corner of Node in u after a step; ETrnInternalError when u lacks it.
-int CornerIn(const TTrnTriangle& u, const TTrnNode* Node)
-{
-    const int k = u.NodeIndex(Node);
-    if (k < 0)
-        RaiseTrnInternalError();
-    return k;
-}
-
 // The first triangle of the fan of corner i of T0 (T0 itself for a closed
 // fan); Closed tells which.
 TTrnCorner FanFirst(TTrnTriangle* T0, int i, bool& Closed)
@@ -45,9 +32,9 @@ TTrnCorner FanFirst(TTrnTriangle* T0, int i, bool& Closed)
             Closed = true;
             return {T0, i};
         }
-        if (Steps > MaxFanSteps)
+        if (Steps > MaxTrnFanSteps)
             RaiseTrnInternalError();
-        c = {u, CornerIn(*u, N)};
+        c = {u, TrnCornerOf(*u, N)};
     }
 }
 
@@ -64,9 +51,9 @@ template <class TVisit> bool WalkFan(TTrnTriangle* T0, int i, TVisit&& Visit)
         TTrnTriangle* u = c.Triangle->T[(c.Index + 2) % 3];
         if (!u || u == First.Triangle)
             return Closed;
-        if (Steps > MaxFanSteps)
+        if (Steps > MaxTrnFanSteps)
             RaiseTrnInternalError();
-        c = {u, CornerIn(*u, N)};
+        c = {u, TrnCornerOf(*u, N)};
     }
 }
 
@@ -109,6 +96,14 @@ bool LocateNode(TTrnMesh& Model, TTrnNode* Node, TTrnCorner& Found)
 }
 
 } // namespace
+
+int TrnCornerOf(const TTrnTriangle& Triangle, const TTrnNode* Node)
+{
+    const int k = Triangle.NodeIndex(Node);
+    if (k < 0)
+        RaiseTrnInternalError();
+    return k;
+}
 
 bool EnumerateNodesForNodeInTriangle(TTrnTriangle* Triangle, int NodeIndexInTriangle,
                                      TEnumerateNodesProc EnumerateNodesProc, void* Data)

@@ -14,6 +14,15 @@ class TTrnNode;
 class TTrnRib;
 class TTrnTriangle;
 
+/// The most steps a walk round one node's fan takes: a fan has at most as
+/// many triangles as the model, so a longer walk circles without meeting its
+/// start, which only a corrupt model makes.
+inline constexpr int MaxTrnFanSteps = 1 << 24;
+
+/// The corner of Node in Triangle, reached by a step of a fan walk; raises
+/// ETrnInternalError when Triangle does not hold Node.
+int TrnCornerOf(const TTrnTriangle& Triangle, const TTrnNode* Node);
+
 /// Hears one neighbour node; Data is the caller's.
 using TEnumerateNodesProc = void (*)(TTrnNode* Node, void* Data);
 /// Hears one triangle of the fan with the node's corner index (0..2) in it.

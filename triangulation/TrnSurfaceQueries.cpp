@@ -5,6 +5,7 @@
 #include "triangulation/TrnExceptions.h"
 #include "triangulation/TrnMesh.h"
 #include "triangulation/TrnModel.h"
+#include "triangulation/TrnNodeFans.h"
 #include "triangulation/TrnPredicates.h"
 
 #include <algorithm>
@@ -17,10 +18,6 @@ namespace ovl {
 
 namespace {
 
-// A fan has at most as many triangles as there are; a walk longer than this
-// runs in a circle that misses its start, which only a corrupt model makes.
-constexpr int MaxQueryFanSteps = 1 << 24;
-
 // The side of t that the walk around corner a crosses next: forwards (towards
 // the side joining c and P[a+2]) or backwards. Nullptr where the fan ends.
 const TTrnTriangle* FanStep(const TTrnTriangle& t, int Side, bool IgnoreSmooth)
@@ -32,16 +29,6 @@ const TTrnTriangle* FanStep(const TTrnTriangle& t, int Side, bool IgnoreSmooth)
         if (const TTrnRib* R = t.R[Side]; R && !R->Smooth())
             return nullptr;
     return u;
-}
-
-// The corner of Node in u after a step from t; ETrnInternalError when the
-// neighbour does not hold the node.
-int QueryCornerIn(const TTrnTriangle& u, const TTrnNode* Node)
-{
-    const int k = u.NodeIndex(Node);
-    if (k < 0)
-        RaiseTrnInternalError();
-    return k;
 }
 
 double FanWeight(const TTrnTriangle& t, int a, TNodeWeightMode WeightMode, double ZStretching)
@@ -130,12 +117,12 @@ TDoublePoint3D NodeNormal(const TTrnTriangle* Triangle, int NodeIndex, TNodeWeig
     const TTrnTriangle* t = Triangle;
     int a = NodeIndex;
     for (int Steps = 0;; ++Steps) {
-        if (Steps > MaxQueryFanSteps)
+        if (Steps > MaxTrnFanSteps)
             RaiseTrnInternalError();
         const TTrnTriangle* u = FanStep(*t, (a + 1) % 3, IgnoreSmooth);
         if (!u)
             break;
-        a = QueryCornerIn(*u, c);
+        a = TrnCornerOf(*u, c);
         t = u;
         if (t == Triangle)
             break;
@@ -144,7 +131,7 @@ TDoublePoint3D NodeNormal(const TTrnTriangle* Triangle, int NodeIndex, TNodeWeig
     const TTrnTriangle* First = t;
     double SumW = 0;
     for (int Steps = 0;; ++Steps) {
-        if (Steps > MaxQueryFanSteps)
+        if (Steps > MaxTrnFanSteps)
             RaiseTrnInternalError();
         const TDoublePoint3D n = t->Normal(true, ZStretching);
         const double w = FanWeight(*t, a, WeightMode, ZStretching);
@@ -153,7 +140,7 @@ TDoublePoint3D NodeNormal(const TTrnTriangle* Triangle, int NodeIndex, TNodeWeig
         const TTrnTriangle* u = FanStep(*t, (a + 2) % 3, IgnoreSmooth);
         if (!u)
             break;
-        a = QueryCornerIn(*u, c);
+        a = TrnCornerOf(*u, c);
         t = u;
         if (t == First)
             break;
