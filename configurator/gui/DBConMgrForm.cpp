@@ -5,6 +5,7 @@
 #include "base/gui/Storage.h"
 #include "base/gui/TextLabel.h"
 #include "configurator/gui/DataLinkForm.h"
+#include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
 #include "controls/FileDirEdit.h"
 #include "controls/GroupPanel.h"
@@ -629,7 +630,7 @@ void TDBConMgrForm::ToolButtonCheckConnectionClick()
     try {
         connection.Open();
     } catch (const std::exception& e) {
-        MessageDlg(std::string(SDBConMgrNotConnected) + "\n" + e.what(), mtError, mbOK);
+        MessageDlg(DescribeFailure(SDBConMgrNotConnected, e.what()), mtError, mbOK);
         return;
     }
     MessageDlg(SDBConMgrConnected, mtInformation, mbOK);

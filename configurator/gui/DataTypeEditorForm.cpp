@@ -13,6 +13,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/PostedCall.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -217,7 +218,18 @@ void TDataTypeEditorForm::UpdateButtons()
 void TDataTypeEditorForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    RunGuarded([this] { FormShow(); });
+    try {
+        ExplainFailure(SLoadTypesFailed, [this] { FormShow(); });
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        // Without the model's types nothing typed here could be checked
+        // against them, nor a parent offered: the editor says why and closes
+        // before anything is typed, once it is on screen.
+        PostCall(this, [this, failure = std::string(e.what())] {
+            MessageDlg(failure, mtError, mbOK);
+            reject();
+        });
+    }
 }
 
 void TDataTypeEditorForm::FormShow()

@@ -1,7 +1,8 @@
 // The configurator as a new user meets it, on a server of the test's own that
 // it stops and starts again: the first start, the manager's cancel and its
-// memory of the applied set, entries the model cannot hold, a write the
-// server refuses and its mending, the parent selector, a lost server, the log.
+// memory of the applied set, a password the server wants and was not kept,
+// entries the model cannot hold, a write the server refuses and its mending,
+// the parent selector, a lost server, the log.
 
 #include "base/Log.h"
 #include "configurator/core/DataType.h"
@@ -11,17 +12,20 @@
 #include "configurator/gui/DBConMgrForm.h"
 #include "configurator/gui/DataTypeEditorForm.h"
 #include "configurator/gui/MainForm.h"
+#include "configurator/gui/PasswordForm.h"
 #include "configurator/gui/tests/ScratchRegistry.h"
 #include "configurator/gui/tests/ScriptedDialogs.h"
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
 #include "platform/db/AdoQuery.h"
+#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/StringList.h"
 #include "testsupport/TestDatabase.h"
 #include "testsupport/db/ModelDatabaseTest.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -64,12 +68,23 @@ public:
                 FHost = line.substr(prefix.size());
     }
     void Stop() { Run("stop"); }
-    /// The set's string; empty when the server could not be started.
-    std::string ConnectionString() const
+    /// Makes the server ask `role` for its password on the socket; takes
+    /// effect once the server has reloaded its configuration.
+    void RequirePassword(const std::string& role) const
+    {
+        const std::filesystem::path hba = std::filesystem::path(FDir) / "data" / "pg_hba.conf";
+        std::stringstream rules;
+        rules << std::ifstream(hba).rdbuf();
+        const std::string text = rules.str();
+        std::ofstream(hba, std::ios::trunc) << "local all " << role << " scram-sha-256\n" << text;
+    }
+    /// The set's string for `user`, without a password; empty when the
+    /// server could not be started.
+    std::string ConnectionString(const std::string& user = "ovltest") const
     {
         if (FHost.empty())
             return {};
-        return "Provider=PostgreSQL.1;Password=\"\";User ID=ovltest;Data Source=" + FHost +
+        return "Provider=PostgreSQL.1;Password=\"\";User ID=" + user + ";Data Source=" + FHost +
                ";Location=ovltest;Extended properties=\"\"";
     }
 
@@ -137,6 +152,14 @@ protected:
         // A rule of this model that no check of the program knows.
         admin.Execute("ALTER TABLE Attribute ADD CONSTRAINT attribute_reserved "
                       "CHECK (PhysicalName <> 'Reserved')");
+        // The user works as a login that must give its password.
+        admin.Execute("CREATE ROLE " + std::string(kUser) + " LOGIN PASSWORD '" + kPassword + "'");
+        admin.Execute("GRANT ALL ON ALL TABLES IN SCHEMA public TO " + std::string(kUser));
+        admin.Execute("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO " + std::string(kUser));
+        FCluster->RequirePassword(kUser);
+        admin.Execute("SELECT pg_reload_conf()");
+        ASSERT_TRUE(test::WaitUntil([this] { return AsksForPassword(); }))
+            << "the server does not ask for the password";
         // The user's connection sets, as a colleague set them up: no password kept,
         // the test's base second.
         TADOConnectionSets sets;
@@ -144,7 +167,7 @@ protected:
                          "Provider=PostgreSQL.1;Password=\"\";User ID=ovltest;Data "
                          "Source=/nonexistent;Location=other;Extended properties=\"\"",
                          "Другая база", false, true);
-        AddConnectionSet(sets, FConnectionString, "Тестовая база", false, true);
+        AddConnectionSet(sets, FCluster->ConnectionString(kUser), "Тестовая база", false, true);
         TConnectionSetStore(SConfiguratorBaseKey).Save(sets);
         auto dialogs = std::make_unique<TScriptedDialogs>();
         FDialogs = dialogs.get();
@@ -158,6 +181,21 @@ protected:
         FCluster.reset();
     }
 
+    static constexpr const char* kUser = "ovlpass";
+    static constexpr const char* kPassword = "secret";
+
+    /// Whether the server refuses the user without a password.
+    bool AsksForPassword() const
+    {
+        TADOConnection probe(FCluster->ConnectionString(kUser));
+        try {
+            probe.Open();
+        } catch (const std::exception& e) {
+            return std::string(e.what()).find("no password supplied") != std::string::npos;
+        }
+        return false;
+    }
+
     /// The user applies the test's base (typing a password that is not
     /// remembered) and closes the manager with OK.
     void QueueApply()
@@ -167,7 +205,7 @@ protected:
             test::Activate(&form, form.ListBoxConnections());
             ClickLine(form.ListBoxConnections(), 1);
             form.PasswordEdit()->setFocus();
-            test::Type(form.PasswordEdit(), "secret");
+            test::Type(form.PasswordEdit(), kPassword);
             Click(form.ButtonApply());
             Click(form.ButtonClose());
             return ResultOf(dialog);
@@ -185,6 +223,20 @@ protected:
             EXPECT_EQ(StdText(form.ButtonClose()->text()), "ОК");
             EXPECT_TRUE(form.ButtonWarning()->isHidden());
             Click(form.ButtonClose());
+            return ResultOf(dialog);
+        });
+    }
+    /// The server asks for the password the manager did not keep: the user
+    /// types `password` and presses OK.
+    void QueuePassword(const char* password)
+    {
+        FDialogs->Steps.push_back([password](QDialog& dialog) {
+            auto& form = dynamic_cast<TPasswordForm&>(dialog);
+            test::Activate(&form, form.PasswordEdit());
+            const QLabel* prompt = form.findChild<QLabel*>();
+            EXPECT_TRUE(prompt && prompt->text().contains(kUser));
+            test::Type(form.PasswordEdit(), password);
+            Click(form.btnOK());
             return ResultOf(dialog);
         });
     }
@@ -250,7 +302,7 @@ protected:
         std::ifstream in(FRegistry.Dir() / "configurator.log", std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
-        return s.str();
+        return Cp1251ToUtf8(s.str()); // the log's own encoding
     }
     const TMessageRequest& LastBox() const { return FDialogs->Asked().back(); }
     static std::string FirstLine(const std::string& text)
@@ -265,7 +317,7 @@ protected:
     std::unique_ptr<TScopedDialogService> FScope;
 };
 
-TEST_F(FirstRunTest, FirstStartCancelMemoryRefusalsMendingParentsLostServer)
+TEST_F(FirstRunTest, FirstStartCancelMemoryPasswordRefusalsMendingParentsLostServer)
 {
     TConfigDataModule data;
     TMainForm main(data, ConfiguratorDialogs());
@@ -361,12 +413,18 @@ TEST_F(FirstRunTest, FirstStartCancelMemoryRefusalsMendingParentsLostServer)
     EXPECT_EQ(Scalar("SELECT count(*) FROM Attribute"), 1);
 
     // A nameless type of an older model: chosen as the parent, it is shown as
-    // such, and "<нет>" takes the parent away. The manager remembers the set.
+    // such, and "<нет>" takes the parent away. The manager remembers the set,
+    // but not the password, which the server asks for.
     TADOConnection(FConnectionString)
         .Execute("INSERT INTO DictObjectTypes (LogicalName, PhysicalName, ParentTypeID) "
                  "VALUES (NULL, 'Blank', 0)");
+    const size_t shown = FDialogs->Asked().size();
     QueueReopen();
+    QueuePassword(kPassword);
     Click(main.btnDBSetup());
+    EXPECT_TRUE(FDialogs->Steps.empty());
+    EXPECT_EQ(FDialogs->Asked().size(), shown); // no failure shown
+    ASSERT_NE(main.RootNode(), nullptr);
     ASSERT_EQ(main.RootNode()->childCount(), 2);
     main.tvDataTypes()->setCurrentItem(main.RootNode()->child(1));
     FDialogs->Steps.push_back([this](QDialog& dialog) {
@@ -378,7 +436,14 @@ TEST_F(FirstRunTest, FirstStartCancelMemoryRefusalsMendingParentsLostServer)
             return mrCancel;
         }
         EXPECT_EQ(form.cbParentType()->Items().Strings(index), "<без имени>");
-        test::Type(form.cbParentType(), "<н"); // typing chooses by the name
+        // Typing chooses by the name, with the list open or closed.
+        form.cbParentType()->DropDown();
+        EXPECT_TRUE(form.cbParentType()->IsDroppedDown());
+        test::Type(form.cbParentType(), "м");
+        EXPECT_EQ(form.cbParentType()->Items().Strings(form.cbParentType()->ItemIndex()), "Мост");
+        EXPECT_FALSE(form.cbParentType()->IsDroppedDown());
+        test::WaitUntil([] { return false; }, 1100); // the next letters start a new name
+        test::Type(form.cbParentType(), "<н");
         EXPECT_EQ(form.cbParentType()->ItemIndex(), 0);
         form.eLogicalName()->SetText("Опора");
         form.ePhysicalName()->SetText("Pier");
@@ -391,33 +456,68 @@ TEST_F(FirstRunTest, FirstStartCancelMemoryRefusalsMendingParentsLostServer)
     // The server goes away: the failure says what happened and what to do,
     // with the server's words below.
     FCluster->Stop();
+    auto expectServerGone = [this](const char* what) {
+        const std::string lost = LastBox().Text;
+        EXPECT_EQ(LastBox().Type, mtError);
+        EXPECT_EQ(FirstLine(lost), what);
+        const std::string advice = lost.substr(lost.find('\n') + 1);
+        EXPECT_TRUE(advice.rfind("Соединение с сервером базы данных прервано", 0) == 0 ||
+                    advice.rfind("Сервер базы данных недоступен", 0) == 0)
+            << lost;
+        EXPECT_NE(lost.find("Сообщение сервера: "), std::string::npos) << lost;
+        EXPECT_EQ(lost.find('\t'), std::string::npos) << lost;
+        EXPECT_EQ(lost.find("()"), std::string::npos) << lost;
+    };
     main.tvDataTypes()->setCurrentItem(main.RootNode()->child(0));
     const size_t before = FDialogs->Asked().size();
     Click(main.btnEditDataType());
     ASSERT_EQ(FDialogs->Asked().size(), before + 1);
-    const std::string lost = LastBox().Text;
-    EXPECT_EQ(LastBox().Type, mtError);
-    EXPECT_EQ(FirstLine(lost), "Не удалось прочитать тип данных из базы данных.");
-    const std::string advice = lost.substr(lost.find('\n') + 1, lost.find('\n', 60));
-    EXPECT_TRUE(advice.rfind("Соединение с сервером базы данных прервано", 0) == 0 ||
-                advice.rfind("Сервер базы данных недоступен", 0) == 0)
-        << lost;
-    EXPECT_NE(lost.find("Сообщение сервера: "), std::string::npos) << lost;
-    EXPECT_EQ(lost.find('\t'), std::string::npos) << lost;
-    EXPECT_EQ(lost.find("()"), std::string::npos) << lost;
+    expectServerGone("Не удалось прочитать тип данных из базы данных.");
     EXPECT_TRUE(FDialogs->Steps.empty()); // no editor on a type that could not be read
 
-    // It comes back; applying the same set again opens it afresh.
+    // A new type cannot be checked against a model that cannot be read: the
+    // editor says so and closes before anything is typed.
+    FDialogs->Steps.push_back([](QDialog& dialog) {
+        test::Activate(&dialog, &dialog);
+        EXPECT_TRUE(test::WaitUntil([&] { return dialog.isHidden(); }));
+        return ResultOf(dialog);
+    });
+    Click(main.btnAddDataType());
+    EXPECT_TRUE(FDialogs->Steps.empty());
+    ASSERT_EQ(FDialogs->Asked().size(), before + 2);
+    expectServerGone("Не удалось прочитать типы данных из базы данных.");
+    EXPECT_EQ(main.RootNode()->childCount(), 3);
+
+    // It comes back; applying the same set again opens it afresh. A wrong
+    // password is refused with the reason, the right one opens it.
     FCluster->Start();
     QueueReopen();
+    QueuePassword("wrong");
     Click(main.btnDBSetup());
     EXPECT_TRUE(FDialogs->Steps.empty());
-    EXPECT_EQ(FDialogs->Asked().size(), before + 1); // nothing asked, nothing failed
+    ASSERT_EQ(FDialogs->Asked().size(), before + 3);
+    EXPECT_EQ(FirstLine(LastBox().Text), "Не удалось подключиться к базе данных.");
+    EXPECT_NE(LastBox().Text.find("Сервер не принял имя пользователя или пароль"),
+              std::string::npos)
+        << LastBox().Text;
+    EXPECT_EQ(main.RootNode(), nullptr);
+    QueueReopen();
+    QueuePassword(kPassword);
+    Click(main.btnDBSetup());
+    EXPECT_TRUE(FDialogs->Steps.empty());
+    EXPECT_EQ(FDialogs->Asked().size(), before + 3); // nothing asked, nothing failed
     ASSERT_NE(main.RootNode(), nullptr);
     EXPECT_EQ(main.RootNode()->childCount(), 3);
 
+    // The log holds every failure with the server's words, and never a password.
+    const std::string log = LogText();
+    for (const char* cause : {"attribute_reserved", "Не удалось прочитать типы данных",
+                              "password authentication failed"})
+        EXPECT_NE(log.find(cause), std::string::npos) << cause;
+    EXPECT_EQ(log.find(kPassword), std::string::npos);
+
     // The typed password never reached the registry, and no set was doubled.
-    EXPECT_EQ(FRegistry.Hive("user.reg").find("secret"), std::string::npos);
+    EXPECT_EQ(FRegistry.Hive("user.reg").find(kPassword), std::string::npos);
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Другая база", "Тестовая база"}));
     main.close();
     data.ADOConnection.Close();
