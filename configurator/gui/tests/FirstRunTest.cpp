@@ -381,8 +381,11 @@ TEST_F(FirstRunTest, FirstStartCancelMemoryPasswordRefusalsMendingParentsLostSer
         // The server refuses one attribute: the editor keeps everything.
         const std::string refused = PressOK(form);
         EXPECT_EQ(FirstLine(refused), "Не удалось записать тип данных в базу данных.");
+        EXPECT_NE(refused.find("\nБаза данных не приняла запись: она нарушает правило этой "
+                               "базы данных (ограничение «attribute_reserved»)"),
+                  std::string::npos)
+            << refused;
         EXPECT_NE(refused.find("Сообщение сервера: "), std::string::npos) << refused;
-        EXPECT_NE(refused.find("attribute_reserved"), std::string::npos) << refused;
         EXPECT_EQ(LastBox().Type, mtError);
         EXPECT_NE(LogText().find("attribute_reserved"), std::string::npos);
 

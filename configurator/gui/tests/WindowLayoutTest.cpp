@@ -236,6 +236,12 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
          DescribeFailure("Не удалось записать тип данных в базу данных.",
                          "ERROR: value too long for type character varying(255) (22001)"),
          mtError, mbOK},
+        {"box-rule-broken",
+         DescribeFailure("Не удалось записать тип данных в базу данных.",
+                         "ERROR: new row for relation \"attribute\" violates check constraint "
+                         "\"attribute_reserved\"\nDETAIL: Failing row contains (7, Длина, "
+                         "Reserved, 1, 1, 3, null, null). (23514)"),
+         mtError, mbOK},
         {"box-server-lost",
          DescribeFailure("Не удалось прочитать тип данных из базы данных.",
                          "FATAL: terminating connection due to administrator command (57P01)"),
