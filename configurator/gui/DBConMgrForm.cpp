@@ -362,6 +362,9 @@ void TDBConMgrForm::Prepare()
     SelectLine(FMgr.SelectedIndex());
     ListBoxConnectionsClick();
     ConnectionUpUpdate();
+    // The list has the focus at first: the arrows choose a set, and Enter
+    // applies it and closes, as it does for the set remembered from last time.
+    FListBoxConnections->setFocus();
 }
 
 void TDBConMgrForm::FillConnectionList()

@@ -24,6 +24,7 @@
 #include "testsupport/db/ModelDatabaseTest.h"
 #include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,17 +213,21 @@ protected:
         });
     }
     /// The user finds the set applied last time applied and selected, and
-    /// closes with OK.
+    /// presses Enter.
     void QueueReopen()
     {
         FDialogs->Steps.push_back([](QDialog& dialog) {
             auto& form = dynamic_cast<TDBConMgrForm&>(dialog);
-            test::Activate(&form, form.ListBoxConnections());
+            form.show();
+            QApplication::setActiveWindow(&form);
+            test::Drain();
+            EXPECT_EQ(QApplication::focusWidget(), form.ListBoxConnections());
             EXPECT_EQ(form.ListBoxConnections()->currentRow(), 1);
             EXPECT_EQ(form.ConnSets().CurrentConnectionSet(), form.SelectedConnectionSet());
             EXPECT_EQ(StdText(form.ButtonClose()->text()), "ОК");
             EXPECT_TRUE(form.ButtonWarning()->isHidden());
-            Click(form.ButtonClose());
+            test::Key(form.ListBoxConnections(), Qt::Key_Return);
+            EXPECT_EQ(form.result(), QDialog::Accepted);
             return ResultOf(dialog);
         });
     }
