@@ -519,8 +519,10 @@ TEST_F(FirstRunTest, FirstStartCancelMemoryPasswordRefusalsMendingParentsLostSer
 
     // The log holds every failure with the server's words, and never a password.
     const std::string log = LogText();
-    for (const char* cause : {"attribute_reserved", "Не удалось прочитать типы данных",
-                              "password authentication failed"})
+    for (const char* cause :
+         {"повторите запись. Сообщение сервера: ERROR: new row for relation \"attribute\" "
+          "violates check constraint \"attribute_reserved\"",
+          "Не удалось прочитать типы данных", "password authentication failed"})
         EXPECT_NE(log.find(cause), std::string::npos) << cause;
     EXPECT_EQ(log.find(kPassword), std::string::npos);
 
