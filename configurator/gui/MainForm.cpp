@@ -191,7 +191,8 @@ void TMainForm::LoadDataTypes()
 
 QTreeWidgetItem* TMainForm::AddTypeNode(TDataType& type)
 {
-    auto* node = new QTreeWidgetItem(FRootNode, QStringList(ToQString(type.LogicalName())));
+    auto* node =
+        new QTreeWidgetItem(FRootNode, QStringList(ToQString(ShownTypeName(type.LogicalName()))));
     for (size_t i = 0; i < FDataTypes.size(); ++i)
         if (FDataTypes[i].get() == &type)
             node->setData(0, KTypeRole, qulonglong(i));
@@ -239,7 +240,7 @@ void TMainForm::btnEditDataTypeClick()
     ExplainFailure(SRefreshFailed, [&] { type->Refresh(FData.ADOConnection); });
     if (!FDialogs.EditDataType(*type, FData, [&] { Post(*type); }))
         return;
-    node->setText(0, ToQString(type->LogicalName()));
+    node->setText(0, ToQString(ShownTypeName(type->LogicalName())));
 }
 
 void TMainForm::btnExitClick()

@@ -434,6 +434,7 @@ TEST_F(FirstRunTest, FirstStartCancelMemoryPasswordRefusalsMendingParentsLostSer
     EXPECT_EQ(FDialogs->Asked().size(), shown); // no failure shown
     ASSERT_NE(main.RootNode(), nullptr);
     ASSERT_EQ(main.RootNode()->childCount(), 2);
+    EXPECT_EQ(StdText(main.RootNode()->child(1)->text(0)), "<без имени>"); // not a blank line
     main.tvDataTypes()->setCurrentItem(main.RootNode()->child(1));
     FDialogs->Steps.push_back([this](QDialog& dialog) {
         auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
