@@ -264,6 +264,8 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
         {"box-remove", "Удалить подключение \"Демонстрационная база\"?", mtConfirmation,
          mbYes | mbNo, mbNo},
         {"box-create-current", SDBConMgrCreateCurrent, mtConfirmation, mbYes | mbNo},
+        {"box-connected", SDBConMgrConnected, mtInformation, mbOK},
+        {"box-warning", "Необходимо указать, какое подключение использовать.", mtWarning, mbOK},
     };
     for (const Box& box : boxes) {
         bool seen = false;
