@@ -18,6 +18,16 @@ enum TAttributeValueType { avtNone = -1, avtInteger = 0, avtFloat = 1, avtString
 inline constexpr const char* SValueTypeNames[] = {"целое число", "число с плавающей точкой",
                                                   "строка"};
 
+/// How a type without a logical name (of an older model) is shown.
+inline constexpr const char* SUnnamedType = "<без имени>";
+
+/// The text a type is shown by: its logical name, or SUnnamedType when it
+/// has none, so that it is never a blank line.
+inline std::string ShownTypeName(const std::string& logicalName)
+{
+    return logicalName.empty() ? std::string(SUnnamedType) : logicalName;
+}
+
 /// One attribute of a data type.
 class TAttribute {
 public:

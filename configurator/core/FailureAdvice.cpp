@@ -26,6 +26,13 @@ const char* const SNoModelTables =
     "данных модели в «Настройке подключения».";
 const char* const STooLong = "Одно из значений длиннее, чем допускает база данных";
 const char* const SAdviceTooLongEnd = ". Сократите его.";
+const char* const SRuleBroken = "База данных не приняла запись: она нарушает правило этой базы "
+                                "данных";
+const char* const SRuleBrokenEnd = ". Исправьте значения, о которых говорит сообщение сервера, и "
+                                   "повторите запись.";
+const char* const SNoRights =
+    "У пользователя подключения нет прав на это действие в базе данных. Обратитесь к "
+    "администратору базы данных или выберите другого пользователя в «Настройке подключения».";
 
 bool Has(std::string_view text, std::initializer_list<std::string_view> parts)
 {
@@ -42,6 +49,21 @@ int NamedWidth(std::string_view text)
     if (varying == std::string_view::npos)
         return 0;
     return std::atoi(std::string(text.substr(varying + 8, 10)).c_str());
+}
+
+// The name a server quotes after "constraint" ("c" or 'c'); empty when none.
+std::string ConstraintName(std::string_view text)
+{
+    const size_t at = AnsiLowerCase(text).find("constraint ");
+    if (at == std::string_view::npos)
+        return {};
+    const size_t open = at + 11;
+    if (open >= text.size() || (text[open] != '"' && text[open] != '\''))
+        return {};
+    const size_t close = text.find(text[open], open + 1);
+    if (close == std::string_view::npos)
+        return {};
+    return std::string(text.substr(open + 1, close - open - 1));
 }
 
 } // namespace
@@ -72,6 +94,12 @@ TFailureKind ClassifyFailure(std::string_view text)
         return fkNoModelTables;
     if (Has(lower, {"(22001)", "value too long", "would be truncated"}))
         return fkTooLong;
+    // PostgreSQL's class 23, SQL Server's texts of the same.
+    if (Has(lower, {"(23502)", "(23503)", "(23505)", "(23514)", "violates", "conflicted with the",
+                    "violation of", "cannot insert the value null"}))
+        return fkRuleBroken;
+    if (Has(lower, {"(42501)", "permission denied", "permission was denied"}))
+        return fkNoRights;
     return fkOther;
 }
 
@@ -96,6 +124,13 @@ std::string FailureAdvice(std::string_view text)
                (width > 0 ? " (не более " + std::to_string(width) + " знаков)" : std::string()) +
                SAdviceTooLongEnd;
     }
+    case fkRuleBroken: {
+        const std::string name = ConstraintName(text);
+        return std::string(SRuleBroken) +
+               (name.empty() ? std::string() : " (ограничение «" + name + "»)") + SRuleBrokenEnd;
+    }
+    case fkNoRights:
+        return SNoRights;
     case fkOther:
         break;
     }

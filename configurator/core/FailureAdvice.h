@@ -18,6 +18,8 @@ enum TFailureKind {
     fkNoDatabase,     ///< the database is not on the server
     fkNoModelTables,  ///< the model's tables are not in the database
     fkTooLong,        ///< a text longer than its column
+    fkRuleBroken,     ///< the row breaks a constraint of the database
+    fkNoRights,       ///< the login may not do this
 };
 
 /// The kind of the failure whose text (server's or data layer's) is `text`.

@@ -5,6 +5,7 @@
 #include "base/gui/Storage.h"
 #include "base/gui/TextLabel.h"
 #include "configurator/gui/DataLinkForm.h"
+#include "configurator/gui/FailureText.h"
 #include "configurator/gui/FormFont.h"
 #include "controls/FileDirEdit.h"
 #include "controls/GroupPanel.h"
@@ -361,6 +362,9 @@ void TDBConMgrForm::Prepare()
     SelectLine(FMgr.SelectedIndex());
     ListBoxConnectionsClick();
     ConnectionUpUpdate();
+    // The list has the focus at first: the arrows choose a set, and Enter
+    // applies it and closes, as it does for the set remembered from last time.
+    FListBoxConnections->setFocus();
 }
 
 void TDBConMgrForm::FillConnectionList()
@@ -629,7 +633,7 @@ void TDBConMgrForm::ToolButtonCheckConnectionClick()
     try {
         connection.Open();
     } catch (const std::exception& e) {
-        MessageDlg(std::string(SDBConMgrNotConnected) + "\n" + e.what(), mtError, mbOK);
+        MessageDlg(DescribeFailure(SDBConMgrNotConnected, e.what()), mtError, mbOK);
         return;
     }
     MessageDlg(SDBConMgrConnected, mtInformation, mbOK);

@@ -1,6 +1,5 @@
 #include "configurator/gui/DataTypeEditorForm.h"
 
-#include "configurator/core/ConnectionManager.h"
 #include "configurator/core/DataType.h"
 #include "configurator/gui/AppSetup.h"
 #include "configurator/gui/AttributeEditorForm.h"
@@ -13,6 +12,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/PostedCall.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -51,8 +51,6 @@ const char* const SNoParent = "<нет>";
 const char* const SHintAttributes =
     "Атрибут, ещё не записанный в базу данных, можно изменить двойным щелчком и удалить "
     "кнопкой «Удалить»";
-// Rows of the parent selector's drop-down list.
-constexpr int KParentRows = 20;
 // Letters typed within this time (ms) make one name to look for.
 constexpr int KTypeAheadMs = 1000;
 
@@ -108,7 +106,6 @@ TDataTypeEditorForm::TDataTypeEditorForm(TADOConnection& connection, QWidget* pa
     FLogicalName = new TTextEdit(this);
     FPhysicalName = new TTextEdit(this);
     FParentType = new TComboSelector(this);
-    FParentType->SetPopupHeight(KParentRows * (QFontMetrics(font()).height() + 4));
     FParentType->installEventFilter(this);
     FAttributes = new QTreeWidget(this);
     FAttributes->setRootIsDecorated(false);
@@ -217,7 +214,18 @@ void TDataTypeEditorForm::UpdateButtons()
 void TDataTypeEditorForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    RunGuarded([this] { FormShow(); });
+    try {
+        ExplainFailure(SLoadTypesFailed, [this] { FormShow(); });
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        // Without the model's types nothing typed here could be checked
+        // against them, nor a parent offered: the editor says why and closes
+        // before anything is typed, once it is on screen.
+        PostCall(this, [this, failure = std::string(e.what())] {
+            MessageDlg(failure, mtError, mbOK);
+            reject();
+        });
+    }
 }
 
 void TDataTypeEditorForm::FormShow()
@@ -245,7 +253,7 @@ void TDataTypeEditorForm::FormShow()
     for (const TTypeNames& row : rows) {
         if (excluded.count(row.ID))
             continue;
-        items.Add(row.LogicalName.empty() ? std::string(TDBConMgr::SNoName) : row.LogicalName);
+        items.Add(ShownTypeName(row.LogicalName));
         FParentIDs.push_back(row.ID);
     }
     FOtherTypes = std::move(rows);

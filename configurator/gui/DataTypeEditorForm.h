@@ -41,7 +41,9 @@ public:
     /// it raises, the type gets its values back, the error is shown and the
     /// editor stays open with everything typed.
     void SetOnPost(std::function<void()> post) { FOnPost = std::move(post); }
-    /// Fills the parent type selector from DictObjectTypes; runs when shown.
+    /// Fills the parent type selector from DictObjectTypes and reads the
+    /// model's rules; runs when shown. When the reading fails, the shown
+    /// editor reports why and closes (Cancel) before anything is typed.
     void FormShow();
     /// Adds an attribute through the attribute editor.
     void btnAddClick();

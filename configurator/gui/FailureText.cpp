@@ -18,11 +18,14 @@ std::string DescribeFailure(const char* what, const std::string& cause)
         text += "\n" + advice;
     if (!cause.empty())
         text += "\n\n" + std::string(SServerSays) + cause;
-    // The log keeps one line per report.
-    std::string line = text;
-    for (char& c : line)
-        if (c == '\n')
-            c = ' ';
+    // The log keeps one line per report, its lines parted by one blank.
+    std::string line;
+    for (char c : text) {
+        if (c != '\n')
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    }
     WriteToLog(line, lpNone);
     return text;
 }

@@ -10,6 +10,10 @@
 
 namespace ovl {
 
+/// What failed when the model's types could not be read (the main window's
+/// tree, the type editor's parent types).
+inline constexpr const char* SLoadTypesFailed = "Не удалось прочитать типы данных из базы данных.";
+
 /// The report of a failure: `what` on the first line, the advice for `cause`
 /// (if there is one) below it, and `cause` itself, the server's text, last.
 /// Writes the report to the program's log.

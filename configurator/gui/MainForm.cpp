@@ -37,7 +37,6 @@ const char* const SMainAdd = "Добавить...";
 const char* const SMainDelete = "Удалить";
 const char* const SExit = "Выход";
 const char* const SConnectFailed = "Не удалось подключиться к базе данных.";
-const char* const SLoadFailed = "Не удалось прочитать типы данных из базы данных.";
 const char* const SRefreshFailed = "Не удалось прочитать тип данных из базы данных.";
 const char* const SMainSelectTypes = "SELECT * FROM DictObjectTypes ORDER BY ID";
 const char* const SLogConnected = "Подключение к базе данных: сервер «%s», база данных «%s», "
@@ -170,7 +169,7 @@ void TMainForm::LoadDataTypes()
     FRootNode = nullptr;
     FDataTypes.clear();
     UpdateButtons();
-    ExplainFailure(SLoadFailed, [this] {
+    ExplainFailure(SLoadTypesFailed, [this] {
         TADOQuery query(FData.ADOConnection);
         query.SetSQL(SMainSelectTypes);
         query.Open();
@@ -192,7 +191,8 @@ void TMainForm::LoadDataTypes()
 
 QTreeWidgetItem* TMainForm::AddTypeNode(TDataType& type)
 {
-    auto* node = new QTreeWidgetItem(FRootNode, QStringList(ToQString(type.LogicalName())));
+    auto* node =
+        new QTreeWidgetItem(FRootNode, QStringList(ToQString(ShownTypeName(type.LogicalName()))));
     for (size_t i = 0; i < FDataTypes.size(); ++i)
         if (FDataTypes[i].get() == &type)
             node->setData(0, KTypeRole, qulonglong(i));
@@ -240,7 +240,7 @@ void TMainForm::btnEditDataTypeClick()
     ExplainFailure(SRefreshFailed, [&] { type->Refresh(FData.ADOConnection); });
     if (!FDialogs.EditDataType(*type, FData, [&] { Post(*type); }))
         return;
-    node->setText(0, ToQString(type->LogicalName()));
+    node->setText(0, ToQString(ShownTypeName(type->LogicalName())));
 }
 
 void TMainForm::btnExitClick()

@@ -30,7 +30,18 @@ TEST(FailureAdvice, ServerTextsAreReadIntoKinds)
         {"ERROR: relation \"dictobjecttypes\" does not exist (42P01)", fkNoModelTables},
         {"ERROR: relation \"other\" does not exist (42P01)", fkOther},
         {"ERROR: value too long for type character varying(255) (22001)", fkTooLong},
-        {"ERROR: new row violates check constraint \"c\" (23514)", fkOther},
+        {"ERROR: new row for relation \"attribute\" violates check constraint \"c\"\nDETAIL: "
+         "Failing row contains (1, x). (23514)",
+         fkRuleBroken},
+        {"ERROR: duplicate key value violates unique constraint \"u\" (23505)", fkRuleBroken},
+        {"ERROR: null value in column \"physicalname\" of relation \"attribute\" violates "
+         "not-null constraint (23502)",
+         fkRuleBroken},
+        {"The INSERT statement conflicted with the CHECK constraint \"CK_Attr\".", fkRuleBroken},
+        {"Cannot insert the value NULL into column 'PhysicalName', table 'model.dbo.Attribute'",
+         fkRuleBroken},
+        {"ERROR: permission denied for table attribute (42501)", fkNoRights},
+        {"The INSERT permission was denied on the object 'Attribute'", fkNoRights},
         {"", fkOther},
     };
     for (const Case& c : cases)
@@ -47,6 +58,17 @@ TEST(FailureAdvice, AdviceSaysWhatToDoInRussian)
     EXPECT_NE(FailureAdvice("fe_sendauth: no password supplied").find("пароль"), std::string::npos);
     EXPECT_NE(FailureAdvice("terminating connection (57P01)").find("подключится заново"),
               std::string::npos);
+    // A broken rule names its constraint when the server quotes one.
+    const std::string rule = "База данных не приняла запись: она нарушает правило этой базы данных";
+    const std::string ruleEnd =
+        ". Исправьте значения, о которых говорит сообщение сервера, и повторите запись.";
+    EXPECT_EQ(FailureAdvice("ERROR: new row for relation \"attribute\" violates check constraint "
+                            "\"attribute_reserved\" (23514)"),
+              rule + " (ограничение «attribute_reserved»)" + ruleEnd);
+    EXPECT_EQ(FailureAdvice("Violation of UNIQUE KEY constraint 'UQ_Name'."),
+              rule + " (ограничение «UQ_Name»)" + ruleEnd);
+    EXPECT_EQ(FailureAdvice("ERROR: null value in column \"x\" violates not-null constraint"),
+              rule + ruleEnd);
     EXPECT_EQ(FailureAdvice("ERROR: syntax error at or near \"x\" (42601)"), "");
 }
 

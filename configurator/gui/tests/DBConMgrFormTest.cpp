@@ -719,9 +719,10 @@ TEST_F(DBConMgrFormTest, ConnectionTestOpensTheSelectedSet)
     form.ToolButtonCheckConnection()->click();
     ASSERT_EQ(FDialogs->Asked().size(), 2u);
     const std::string failure = FDialogs->Asked()[1].Text;
-    const std::string head = "Подключение отсутствует.\n";
-    ASSERT_EQ(failure.substr(0, head.size()), head);
-    EXPECT_GT(failure.size(), head.size()); // the reason follows
+    // What happened and what to do, then the server's own words.
+    const std::string head = "Подключение отсутствует.\nСервер базы данных недоступен.";
+    EXPECT_EQ(failure.substr(0, head.size()), head) << failure;
+    EXPECT_NE(failure.find("\n\nСообщение сервера: "), std::string::npos) << failure;
     EXPECT_EQ(FDialogs->Asked()[1].Type, mtError);
 }
 

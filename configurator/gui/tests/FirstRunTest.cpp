@@ -1,7 +1,8 @@
 // The configurator as a new user meets it, on a server of the test's own that
 // it stops and starts again: the first start, the manager's cancel and its
-// memory of the applied set, entries the model cannot hold, a write the
-// server refuses and its mending, the parent selector, a lost server, the log.
+// memory of the applied set, a password the server wants and was not kept,
+// entries the model cannot hold, a write the server refuses and its mending,
+// the parent selector, a lost server, the log.
 
 #include "base/Log.h"
 #include "configurator/core/DataType.h"
@@ -11,17 +12,21 @@
 #include "configurator/gui/DBConMgrForm.h"
 #include "configurator/gui/DataTypeEditorForm.h"
 #include "configurator/gui/MainForm.h"
+#include "configurator/gui/PasswordForm.h"
 #include "configurator/gui/tests/ScratchRegistry.h"
 #include "configurator/gui/tests/ScriptedDialogs.h"
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
 #include "platform/db/AdoQuery.h"
+#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/StringList.h"
 #include "testsupport/TestDatabase.h"
 #include "testsupport/db/ModelDatabaseTest.h"
 #include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -64,12 +69,23 @@ public:
                 FHost = line.substr(prefix.size());
     }
     void Stop() { Run("stop"); }
-    /// The set's string; empty when the server could not be started.
-    std::string ConnectionString() const
+    /// Makes the server ask `role` for its password on the socket; takes
+    /// effect once the server has reloaded its configuration.
+    void RequirePassword(const std::string& role) const
+    {
+        const std::filesystem::path hba = std::filesystem::path(FDir) / "data" / "pg_hba.conf";
+        std::stringstream rules;
+        rules << std::ifstream(hba).rdbuf();
+        const std::string text = rules.str();
+        std::ofstream(hba, std::ios::trunc) << "local all " << role << " scram-sha-256\n" << text;
+    }
+    /// The set's string for `user`, without a password; empty when the
+    /// server could not be started.
+    std::string ConnectionString(const std::string& user = "ovltest") const
     {
         if (FHost.empty())
             return {};
-        return "Provider=PostgreSQL.1;Password=\"\";User ID=ovltest;Data Source=" + FHost +
+        return "Provider=PostgreSQL.1;Password=\"\";User ID=" + user + ";Data Source=" + FHost +
                ";Location=ovltest;Extended properties=\"\"";
     }
 
@@ -137,6 +153,14 @@ protected:
         // A rule of this model that no check of the program knows.
         admin.Execute("ALTER TABLE Attribute ADD CONSTRAINT attribute_reserved "
                       "CHECK (PhysicalName <> 'Reserved')");
+        // The user works as a login that must give its password.
+        admin.Execute("CREATE ROLE " + std::string(kUser) + " LOGIN PASSWORD '" + kPassword + "'");
+        admin.Execute("GRANT ALL ON ALL TABLES IN SCHEMA public TO " + std::string(kUser));
+        admin.Execute("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO " + std::string(kUser));
+        FCluster->RequirePassword(kUser);
+        admin.Execute("SELECT pg_reload_conf()");
+        ASSERT_TRUE(test::WaitUntil([this] { return AsksForPassword(); }))
+            << "the server does not ask for the password";
         // The user's connection sets, as a colleague set them up: no password kept,
         // the test's base second.
         TADOConnectionSets sets;
@@ -144,7 +168,7 @@ protected:
                          "Provider=PostgreSQL.1;Password=\"\";User ID=ovltest;Data "
                          "Source=/nonexistent;Location=other;Extended properties=\"\"",
                          "Другая база", false, true);
-        AddConnectionSet(sets, FConnectionString, "Тестовая база", false, true);
+        AddConnectionSet(sets, FCluster->ConnectionString(kUser), "Тестовая база", false, true);
         TConnectionSetStore(SConfiguratorBaseKey).Save(sets);
         auto dialogs = std::make_unique<TScriptedDialogs>();
         FDialogs = dialogs.get();
@@ -158,6 +182,21 @@ protected:
         FCluster.reset();
     }
 
+    static constexpr const char* kUser = "ovlpass";
+    static constexpr const char* kPassword = "secret";
+
+    /// Whether the server refuses the user without a password.
+    bool AsksForPassword() const
+    {
+        TADOConnection probe(FCluster->ConnectionString(kUser));
+        try {
+            probe.Open();
+        } catch (const std::exception& e) {
+            return std::string(e.what()).find("no password supplied") != std::string::npos;
+        }
+        return false;
+    }
+
     /// The user applies the test's base (typing a password that is not
     /// remembered) and closes the manager with OK.
     void QueueApply()
@@ -167,24 +206,42 @@ protected:
             test::Activate(&form, form.ListBoxConnections());
             ClickLine(form.ListBoxConnections(), 1);
             form.PasswordEdit()->setFocus();
-            test::Type(form.PasswordEdit(), "secret");
+            test::Type(form.PasswordEdit(), kPassword);
             Click(form.ButtonApply());
             Click(form.ButtonClose());
             return ResultOf(dialog);
         });
     }
     /// The user finds the set applied last time applied and selected, and
-    /// closes with OK.
+    /// presses Enter.
     void QueueReopen()
     {
         FDialogs->Steps.push_back([](QDialog& dialog) {
             auto& form = dynamic_cast<TDBConMgrForm&>(dialog);
-            test::Activate(&form, form.ListBoxConnections());
+            form.show();
+            QApplication::setActiveWindow(&form);
+            test::Drain();
+            EXPECT_EQ(QApplication::focusWidget(), form.ListBoxConnections());
             EXPECT_EQ(form.ListBoxConnections()->currentRow(), 1);
             EXPECT_EQ(form.ConnSets().CurrentConnectionSet(), form.SelectedConnectionSet());
             EXPECT_EQ(StdText(form.ButtonClose()->text()), "ОК");
             EXPECT_TRUE(form.ButtonWarning()->isHidden());
-            Click(form.ButtonClose());
+            test::Key(form.ListBoxConnections(), Qt::Key_Return);
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+            return ResultOf(dialog);
+        });
+    }
+    /// The server asks for the password the manager did not keep: the user
+    /// types `password` and presses OK.
+    void QueuePassword(const char* password)
+    {
+        FDialogs->Steps.push_back([password](QDialog& dialog) {
+            auto& form = dynamic_cast<TPasswordForm&>(dialog);
+            test::Activate(&form, form.PasswordEdit());
+            const QLabel* prompt = form.findChild<QLabel*>();
+            EXPECT_TRUE(prompt && prompt->text().contains(kUser));
+            test::Type(form.PasswordEdit(), password);
+            Click(form.btnOK());
             return ResultOf(dialog);
         });
     }
@@ -250,7 +307,7 @@ protected:
         std::ifstream in(FRegistry.Dir() / "configurator.log", std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
-        return s.str();
+        return Cp1251ToUtf8(s.str()); // the log's own encoding
     }
     const TMessageRequest& LastBox() const { return FDialogs->Asked().back(); }
     static std::string FirstLine(const std::string& text)
@@ -265,7 +322,7 @@ protected:
     std::unique_ptr<TScopedDialogService> FScope;
 };
 
-TEST_F(FirstRunTest, FirstStartCancelMemoryRefusalsMendingParentsLostServer)
+TEST_F(FirstRunTest, FirstStartCancelMemoryPasswordRefusalsMendingParentsLostServer)
 {
     TConfigDataModule data;
     TMainForm main(data, ConfiguratorDialogs());
@@ -329,8 +386,11 @@ TEST_F(FirstRunTest, FirstStartCancelMemoryRefusalsMendingParentsLostServer)
         // The server refuses one attribute: the editor keeps everything.
         const std::string refused = PressOK(form);
         EXPECT_EQ(FirstLine(refused), "Не удалось записать тип данных в базу данных.");
+        EXPECT_NE(refused.find("\nБаза данных не приняла запись: она нарушает правило этой "
+                               "базы данных (ограничение «attribute_reserved»)"),
+                  std::string::npos)
+            << refused;
         EXPECT_NE(refused.find("Сообщение сервера: "), std::string::npos) << refused;
-        EXPECT_NE(refused.find("attribute_reserved"), std::string::npos) << refused;
         EXPECT_EQ(LastBox().Type, mtError);
         EXPECT_NE(LogText().find("attribute_reserved"), std::string::npos);
 
@@ -361,13 +421,20 @@ TEST_F(FirstRunTest, FirstStartCancelMemoryRefusalsMendingParentsLostServer)
     EXPECT_EQ(Scalar("SELECT count(*) FROM Attribute"), 1);
 
     // A nameless type of an older model: chosen as the parent, it is shown as
-    // such, and "<нет>" takes the parent away. The manager remembers the set.
+    // such, and "<нет>" takes the parent away. The manager remembers the set,
+    // but not the password, which the server asks for.
     TADOConnection(FConnectionString)
         .Execute("INSERT INTO DictObjectTypes (LogicalName, PhysicalName, ParentTypeID) "
                  "VALUES (NULL, 'Blank', 0)");
+    const size_t shown = FDialogs->Asked().size();
     QueueReopen();
+    QueuePassword(kPassword);
     Click(main.btnDBSetup());
+    EXPECT_TRUE(FDialogs->Steps.empty());
+    EXPECT_EQ(FDialogs->Asked().size(), shown); // no failure shown
+    ASSERT_NE(main.RootNode(), nullptr);
     ASSERT_EQ(main.RootNode()->childCount(), 2);
+    EXPECT_EQ(StdText(main.RootNode()->child(1)->text(0)), "<без имени>"); // not a blank line
     main.tvDataTypes()->setCurrentItem(main.RootNode()->child(1));
     FDialogs->Steps.push_back([this](QDialog& dialog) {
         auto& form = dynamic_cast<TDataTypeEditorForm&>(dialog);
@@ -378,7 +445,14 @@ TEST_F(FirstRunTest, FirstStartCancelMemoryRefusalsMendingParentsLostServer)
             return mrCancel;
         }
         EXPECT_EQ(form.cbParentType()->Items().Strings(index), "<без имени>");
-        test::Type(form.cbParentType(), "<н"); // typing chooses by the name
+        // Typing chooses by the name, with the list open or closed.
+        form.cbParentType()->DropDown();
+        EXPECT_TRUE(form.cbParentType()->IsDroppedDown());
+        test::Type(form.cbParentType(), "м");
+        EXPECT_EQ(form.cbParentType()->Items().Strings(form.cbParentType()->ItemIndex()), "Мост");
+        EXPECT_FALSE(form.cbParentType()->IsDroppedDown());
+        test::WaitUntil([] { return false; }, 1100); // the next letters start a new name
+        test::Type(form.cbParentType(), "<н");
         EXPECT_EQ(form.cbParentType()->ItemIndex(), 0);
         form.eLogicalName()->SetText("Опора");
         form.ePhysicalName()->SetText("Pier");
@@ -391,33 +465,70 @@ TEST_F(FirstRunTest, FirstStartCancelMemoryRefusalsMendingParentsLostServer)
     // The server goes away: the failure says what happened and what to do,
     // with the server's words below.
     FCluster->Stop();
+    auto expectServerGone = [this](const char* what) {
+        const std::string lost = LastBox().Text;
+        EXPECT_EQ(LastBox().Type, mtError);
+        EXPECT_EQ(FirstLine(lost), what);
+        const std::string advice = lost.substr(lost.find('\n') + 1);
+        EXPECT_TRUE(advice.rfind("Соединение с сервером базы данных прервано", 0) == 0 ||
+                    advice.rfind("Сервер базы данных недоступен", 0) == 0)
+            << lost;
+        EXPECT_NE(lost.find("Сообщение сервера: "), std::string::npos) << lost;
+        EXPECT_EQ(lost.find('\t'), std::string::npos) << lost;
+        EXPECT_EQ(lost.find("()"), std::string::npos) << lost;
+    };
     main.tvDataTypes()->setCurrentItem(main.RootNode()->child(0));
     const size_t before = FDialogs->Asked().size();
     Click(main.btnEditDataType());
     ASSERT_EQ(FDialogs->Asked().size(), before + 1);
-    const std::string lost = LastBox().Text;
-    EXPECT_EQ(LastBox().Type, mtError);
-    EXPECT_EQ(FirstLine(lost), "Не удалось прочитать тип данных из базы данных.");
-    const std::string advice = lost.substr(lost.find('\n') + 1, lost.find('\n', 60));
-    EXPECT_TRUE(advice.rfind("Соединение с сервером базы данных прервано", 0) == 0 ||
-                advice.rfind("Сервер базы данных недоступен", 0) == 0)
-        << lost;
-    EXPECT_NE(lost.find("Сообщение сервера: "), std::string::npos) << lost;
-    EXPECT_EQ(lost.find('\t'), std::string::npos) << lost;
-    EXPECT_EQ(lost.find("()"), std::string::npos) << lost;
+    expectServerGone("Не удалось прочитать тип данных из базы данных.");
     EXPECT_TRUE(FDialogs->Steps.empty()); // no editor on a type that could not be read
 
-    // It comes back; applying the same set again opens it afresh.
+    // A new type cannot be checked against a model that cannot be read: the
+    // editor says so and closes before anything is typed.
+    FDialogs->Steps.push_back([](QDialog& dialog) {
+        test::Activate(&dialog, &dialog);
+        EXPECT_TRUE(test::WaitUntil([&] { return dialog.isHidden(); }));
+        return ResultOf(dialog);
+    });
+    Click(main.btnAddDataType());
+    EXPECT_TRUE(FDialogs->Steps.empty());
+    ASSERT_EQ(FDialogs->Asked().size(), before + 2);
+    expectServerGone("Не удалось прочитать типы данных из базы данных.");
+    EXPECT_EQ(main.RootNode()->childCount(), 3);
+
+    // It comes back; applying the same set again opens it afresh. A wrong
+    // password is refused with the reason, the right one opens it.
     FCluster->Start();
     QueueReopen();
+    QueuePassword("wrong");
     Click(main.btnDBSetup());
     EXPECT_TRUE(FDialogs->Steps.empty());
-    EXPECT_EQ(FDialogs->Asked().size(), before + 1); // nothing asked, nothing failed
+    ASSERT_EQ(FDialogs->Asked().size(), before + 3);
+    EXPECT_EQ(FirstLine(LastBox().Text), "Не удалось подключиться к базе данных.");
+    EXPECT_NE(LastBox().Text.find("Сервер не принял имя пользователя или пароль"),
+              std::string::npos)
+        << LastBox().Text;
+    EXPECT_EQ(main.RootNode(), nullptr);
+    QueueReopen();
+    QueuePassword(kPassword);
+    Click(main.btnDBSetup());
+    EXPECT_TRUE(FDialogs->Steps.empty());
+    EXPECT_EQ(FDialogs->Asked().size(), before + 3); // nothing asked, nothing failed
     ASSERT_NE(main.RootNode(), nullptr);
     EXPECT_EQ(main.RootNode()->childCount(), 3);
 
+    // The log holds every failure with the server's words, and never a password.
+    const std::string log = LogText();
+    for (const char* cause :
+         {"повторите запись. Сообщение сервера: ERROR: new row for relation \"attribute\" "
+          "violates check constraint \"attribute_reserved\"",
+          "Не удалось прочитать типы данных", "password authentication failed"})
+        EXPECT_NE(log.find(cause), std::string::npos) << cause;
+    EXPECT_EQ(log.find(kPassword), std::string::npos);
+
     // The typed password never reached the registry, and no set was doubled.
-    EXPECT_EQ(FRegistry.Hive("user.reg").find("secret"), std::string::npos);
+    EXPECT_EQ(FRegistry.Hive("user.reg").find(kPassword), std::string::npos);
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Другая база", "Тестовая база"}));
     main.close();
     data.ADOConnection.Close();

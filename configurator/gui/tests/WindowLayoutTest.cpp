@@ -1,11 +1,13 @@
-// Every window of the configurator at its default size: no caption of a
-// control is cut, and the window's own caption fits its title bar. Each
-// window is kept as a picture for a person to judge (under a real X server
-// with a window manager, with its frame): in $OVL_TEST_ARTIFACTS, else in
-// "artifacts/configurator" beside the test binary.
+// Every window and message box of the configurator at its default size: no
+// caption of a control is cut, and the window's own caption fits its title
+// bar. Each is kept as a picture for a person to judge, in the build tree's
+// "artifacts/configurator" (under a real X server with a window manager, with
+// its frame, as the user sees it).
 
+#include "base/Log.h"
 #include "base/gui/TextLabel.h"
 #include "configurator/core/ConnectionStore.h"
+#include "configurator/core/DataType.h"
 #include "configurator/gui/AppSetup.h"
 #include "configurator/gui/AttributeEditorForm.h"
 #include "configurator/gui/ConfigDataModule.h"
@@ -17,6 +19,7 @@
 #include "configurator/gui/PasswordForm.h"
 #include "configurator/gui/tests/ScratchRegistry.h"
 #include "platform/ui/DialogService.h"
+#include "testsupport/db/ModelDatabaseTest.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QAbstractButton>
@@ -30,10 +33,10 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
 namespace ovl::test {
@@ -43,12 +46,26 @@ const char* const kLayoutBase = "\\Software\\Trelvanex\\Ostravelin";
 
 QString ArtifactFolder()
 {
-    const char* given = std::getenv("OVL_TEST_ARTIFACTS");
-    const QString folder = given ? QString::fromLocal8Bit(given)
-                                 : QCoreApplication::applicationDirPath() + "/artifacts";
-    const QString path = folder + "/configurator";
+    const QString path = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/configurator";
     QDir().mkpath(path);
     return path;
+}
+
+bool OnRealScreen()
+{
+    return QGuiApplication::platformName() == "xcb";
+}
+
+// Waits until the window is on screen and painted, and on a real screen
+// until the window manager has framed it.
+void WaitShown(QWidget& window)
+{
+    test::WaitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
+    test::Drain();
+    if (OnRealScreen())
+        test::WaitUntil([&] { return window.frameGeometry() != window.geometry(); }, 1000);
+    window.repaint();
+    test::Drain();
 }
 
 // The window as a person sees it: with the window manager's frame when the
@@ -56,7 +73,7 @@ QString ArtifactFolder()
 void KeepPicture(QWidget& window, const QString& name)
 {
     QPixmap picture;
-    if (QGuiApplication::platformName() == "xcb" && window.screen()) {
+    if (OnRealScreen() && window.screen()) {
         const QRect frame = window.frameGeometry();
         picture =
             window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
@@ -113,8 +130,7 @@ void ExpectNothingCut(QWidget& window, const QString& name)
 void Look(QWidget& window, const QString& name)
 {
     window.show();
-    test::WaitUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); });
-    test::Drain();
+    WaitShown(window);
     ExpectNothingCut(window, name);
     KeepPicture(window, name);
 }
@@ -124,10 +140,14 @@ protected:
     void SetUp() override
     {
         SetUpConfiguratorApplication(*qApp);
+        // The failures shown here are logged as the program would.
+        ProcessLog().SetFileName((FRegistry.Dir() / "configurator.log").string());
         auto dialogs = std::make_unique<TAnsweringDialogService>();
         FDialogs = dialogs.get();
         FScope = std::make_unique<TScopedDialogService>(std::move(dialogs));
     }
+
+    void TearDown() override { ProcessLog().SetFileName(std::string()); }
 
     TScratchRegistry FRegistry{"layout"};
     TAnsweringDialogService* FDialogs = nullptr;
@@ -157,15 +177,48 @@ TEST_F(WindowLayoutTest, EveryWindowAtItsDefaultSize)
         Look(manager, QString("connection-manager-%1").arg(row));
     }
 
-    TADOConnection none;
-    TDataTypeEditorForm typeEditor(none);
-    Look(typeEditor, "type-editor");
     TAttributeEditorForm attributeEditor;
     Look(attributeEditor, "attribute-editor");
     TPasswordForm password("ovltest");
     Look(password, "password");
     TDataLinkForm dataLink("Provider=PostgreSQL.1;User ID=ovl;Data Source=localhost");
     Look(dataLink, "data-link");
+}
+
+// The windows that show a model need one to read.
+class WindowLayoutDbTest : public ModelDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ModelDatabaseTest::SetUp();
+        SetUpConfiguratorApplication(*qApp);
+    }
+};
+
+TEST_F(WindowLayoutDbTest, WindowsOfAModelAtTheirDefaultSize)
+{
+    FConnection->Execute(
+        "INSERT INTO DictObjectTypes (LogicalName, PhysicalName, ParentTypeID) VALUES "
+        "('Здание', 'Building', 0), ('Мост', 'Bridge', 0), ('Земельный участок', 'Parcel', 0)");
+    FConnection->Execute(
+        "INSERT INTO Attribute (LogicalName, PhysicalName, DataTypeID, IsNullable, ObjectTypeID) "
+        "VALUES ('Длина пролёта', 'SpanLength', 1, 0, 2), ('Материал', 'Material', 2, 1, 2), "
+        "('Число полос', 'Lanes', 0, 1, 2)");
+    TConfigDataModule data;
+    data.ADOConnection.SetConnectionString(FConnectionString);
+    data.ADOConnection.Open();
+    TMainForm main(data, TMainFormDialogs{});
+    main.LoadDataTypes();
+    main.tvDataTypes()->setCurrentItem(main.RootNode()->child(1));
+    Look(main, "main-window-with-types");
+
+    TDataType bridge;
+    bridge.SetID(2);
+    bridge.Refresh(data.ADOConnection);
+    TDataTypeEditorForm typeEditor(data.ADOConnection);
+    typeEditor.SetDataType(&bridge);
+    Look(typeEditor, "type-editor");
+    main.close();
 }
 
 TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
@@ -176,22 +229,43 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
         std::string Text;
         TMsgDlgType Type;
         TMsgDlgButtons Buttons;
+        TMsgDlgBtn Default = TMsgDlgBtn{};
     };
     const Box boxes[] = {
         {"box-write-failed",
          DescribeFailure("Не удалось записать тип данных в базу данных.",
                          "ERROR: value too long for type character varying(255) (22001)"),
          mtError, mbOK},
+        {"box-rule-broken",
+         DescribeFailure("Не удалось записать тип данных в базу данных.",
+                         "ERROR: new row for relation \"attribute\" violates check constraint "
+                         "\"attribute_reserved\"\nDETAIL: Failing row contains (7, Длина, "
+                         "Reserved, 1, 1, 3, null, null). (23514)"),
+         mtError, mbOK},
         {"box-server-lost",
          DescribeFailure("Не удалось прочитать тип данных из базы данных.",
                          "FATAL: terminating connection due to administrator command (57P01)"),
+         mtError, mbOK},
+        {"box-server-unreachable",
+         DescribeFailure("Подключение отсутствует.",
+                         "connection to server on socket "
+                         "\"/var/lib/ostravelin/demo-pg/socket/.s.PGSQL.5432\" failed: No such "
+                         "file or directory\nIs the server running locally and accepting "
+                         "connections on that socket?\nQPSQL: Unable to connect"),
+         mtError, mbOK},
+        {"box-password-refused",
+         DescribeFailure("Не удалось подключиться к базе данных.",
+                         "FATAL: password authentication failed for user \"ovltest\" (28P01)"),
          mtError, mbOK},
         {"box-refusal",
          "Служебное наименование «Мост 1» не подходит: в нём допустимы только латинские "
          "буквы, цифры и знак подчёркивания, а начинаться оно должно с буквы.",
          mtWarning, mbOK},
         {"box-remove", "Удалить подключение \"Демонстрационная база\"?", mtConfirmation,
-         mbYes | mbNo},
+         mbYes | mbNo, mbNo},
+        {"box-create-current", SDBConMgrCreateCurrent, mtConfirmation, mbYes | mbNo},
+        {"box-connected", SDBConMgrConnected, mtInformation, mbOK},
+        {"box-warning", "Необходимо указать, какое подключение использовать.", mtWarning, mbOK},
     };
     for (const Box& box : boxes) {
         bool seen = false;
@@ -200,12 +274,12 @@ TEST_F(WindowLayoutTest, MessageBoxesOfTheLongestTexts)
             if (!shown)
                 return;
             seen = true;
-            test::Drain();
+            WaitShown(*shown);
             ExpectNothingCut(*shown, box.Name);
             KeepPicture(*shown, box.Name);
             shown->done(0);
         });
-        MessageDlg(box.Text, box.Type, box.Buttons);
+        MessageDlg(box.Text, box.Type, box.Buttons, box.Default);
         EXPECT_TRUE(seen) << box.Name;
     }
 }
