@@ -839,25 +839,6 @@ const std::vector<RoundTripLimit>& RoundTripLimits()
     return limits;
 }
 
-/// The classes whose inverse still misses points within 1e-5 degrees of a
-/// pole by more than the rounding of their images allows (their poles
-/// themselves are held): Lagrange's pole with K2 = 2, where the map doubles
-/// the angles about it; the orthographic one as created, whose poles lie on
-/// the rim of its circle; Urmaev's, whose longitude is cut at 180 degrees
-/// where the latitude's rounding would move it; Wiechel's south pole line,
-/// where the map folds. These are faults still open, not limits: the list
-/// may only shrink.
-bool NearPoleStillShort(std::string_view className)
-{
-    static const std::vector<std::string_view> open = {
-        "TLagrangePolyconicProjection",
-        "TOrthographicAzimuthalProjection",
-        "TUrmaevPseudocylinderProjection",
-        "TVihelPseudoazimuthalProjection",
-    };
-    return std::find(open.begin(), open.end(), className) != open.end();
-}
-
 RoundTripLimit RoundTripLimitOf(std::string_view className)
 {
     for (const RoundTripLimit& limit : RoundTripLimits())
@@ -905,9 +886,17 @@ RoundingSpread RoundingSpreadAt(TWorldProjection& p, const TModelPoint& m, doubl
         e = p.PointProject({m.X + east / (radius * cosLat) * RadToDeg, m.Y});
     }
     // The flat displacement per ground metre east (a, c) and north (b, d),
-    // and the singular values of that Jacobian.
-    const double a = (e.X - f.X) / east, c = (e.Y - f.Y) / east;
-    const double b = (n.X - f.X) / north, d = (n.Y - f.Y) / north;
+    // and the singular values of that Jacobian. The differences are one
+    // sided but of second order: where the image of a parallel curves
+    // tightly (a pole that maps to a circle) the chord of a first-order
+    // difference leans across it, by more than the map's squeeze there.
+    const TFlatPoint n2 = p.PointProject({m.X, m.Y + 2 * north / radius * RadToDeg});
+    const TFlatPoint e2 = p.PointProject({m.X + 2 * east / (radius * cosLat) * RadToDeg, m.Y});
+    const auto slope = [](double v0, double v1, double v2, double step) {
+        return (4 * v1 - v2 - 3 * v0) / (2 * step);
+    };
+    const double a = slope(f.X, e.X, e2.X, east), c = slope(f.Y, e.Y, e2.Y, east);
+    const double b = slope(f.X, n.X, n2.X, north), d = slope(f.Y, n.Y, n2.Y, north);
     const double p11 = a * a + c * c, p22 = b * b + d * d, p12 = a * b + c * d;
     const double mean = (p11 + p22) / 2, half = std::hypot((p11 - p22) / 2, p12);
     // The smaller one from the determinant: mean - half cancels.
@@ -947,7 +936,6 @@ TEST_F(ProjectionPropertiesTest, InverseReturnsEveryPointOfTheDomain)
             points.push_back({lon, lat});
     for (TProjectionClass c : BuiltInProjectionClasses()) {
         const RoundTripLimit limit = RoundTripLimitOf(c->ClassName());
-        const bool nearPoleOpen = NearPoleStillShort(c->ClassName());
         for (const bool ellipsoid : {false, true}) {
             SCOPED_TRACE(c->ClassName() + (ellipsoid ? " on the ellipsoid" : " as created"));
             auto made = c->Create();
@@ -967,8 +955,7 @@ TEST_F(ProjectionPropertiesTest, InverseReturnsEveryPointOfTheDomain)
                         ? static_cast<double>(PolarOf(m, p->PoleLatitude(), p->PoleLongitude()).Z) *
                               RadToDeg
                         : std::fabs(std::remainder(m.X - p->CentralMeridian(), 360.0));
-                if (reach >= limit.Reach || m.Y > limit.MaxLatitude || m.Y < limit.MinLatitude ||
-                    (nearPoleOpen && std::fabs(m.Y) > 90 - 1e-4 && std::fabs(m.Y) < 90))
+                if (reach >= limit.Reach || m.Y > limit.MaxLatitude || m.Y < limit.MinLatitude)
                     continue;
                 const TModelPoint back = p->PointUnproject(p->PointProject(m));
                 if (back.X == UndefinedValue) {
