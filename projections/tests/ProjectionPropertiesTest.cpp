@@ -5,6 +5,7 @@
 
 #include "projections/AzimuthalProjections.h"
 #include "projections/ConicProjections.h"
+#include "projections/EllipsoidSeries.h"
 #include "projections/IsometricPseudocylinderProjections.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/PolyconicProjections.h"
@@ -600,6 +601,165 @@ TEST_F(ProjectionPropertiesTest, PolyconicsAndBonneHoldOnTheirSpecialLines)
     for (const TModelPoint& m : Grid(-170, 170, -85, 85, 10))
         EXPECT_NEAR(DistortionAt(*bonne, KrasovskyA, KrasovskyB, m.X, m.Y).Area, 1, 1e-6)
             << m.X << " " << m.Y;
+}
+
+// The classes that no other test holds to what their descriptions state:
+// equal area, equidistance along the meridians, equal distortion on named
+// parallels, conformality, true scale where a cone touches or a trapezoid
+// is framed; and the two that PROJ has on the sphere (cea, rpoly).
+TEST_F(ProjectionPropertiesTest, DescribedPropertiesOfTheRemainingClasses)
+{
+    // Sphere classes: on the sphere only, whatever axes are left behind.
+    std::vector<std::unique_ptr<TWorldProjection>> equalArea;
+    equalArea.push_back(On<THoyovekIsometricPseudocylinderProjection>(Nominal, Nominal));
+    equalArea.push_back(On<TComboIsometricPseudocylinderProjection>(Nominal, Nominal));
+    equalArea.push_back(On<TCombo1IsometricPseudocylinderProjection>(Nominal, Nominal));
+    equalArea.push_back(On<TCombo2IsometricPseudocylinderProjection>(Nominal, Nominal));
+    equalArea.push_back(On<TIsoCylinderProjection>(Nominal, Nominal));
+    for (auto& p : equalArea) {
+        SCOPED_TRACE(p->ClassType()->ClassName());
+        for (const TModelPoint& m : Grid(-170, 170, -88, 88, 17))
+            EXPECT_NEAR(DistortionAt(*p, Nominal, Nominal, m.X, m.Y).Area, 1, 1e-7)
+                << m.X << " " << m.Y;
+    }
+    const auto samePeer = [](TWorldProjection& p, const char* definition, double lat) {
+        SCOPED_TRACE(definition);
+        const ProjOracle peer(definition);
+        for (const TModelPoint& m : Grid(-170, 170, -lat, lat, 16)) {
+            const TFlatPoint got = p.PointProject(m), want = peer.Forward(m);
+            EXPECT_NEAR(got.X, want.X, 1e-3) << m.X << " " << m.Y;
+            EXPECT_NEAR(got.Y, want.Y, 1e-3) << m.X << " " << m.Y;
+        }
+    };
+    samePeer(*equalArea.back(), "+proj=cea +R=6370997", 90);
+    auto orthogonal = On<TOrthogonalPolyconicProjection>(Nominal, Nominal);
+    samePeer(*orthogonal, "+proj=rpoly +R=6370997", 85);
+
+    const auto scales = [](TWorldProjection& p, double a, double b, std::vector<double> lats) {
+        std::vector<double> k;
+        for (const double lat : lats)
+            k.push_back(DistortionAt(p, a, b, 10, lat).Parallel);
+        return k;
+    };
+    for (const auto& [a, b] : {std::pair{KrasovskyA, KrasovskyB}, std::pair{Nominal, Nominal}}) {
+        SCOPED_TRACE(a == b ? "sphere" : "ellipsoid");
+        // Equidistant along the meridians.
+        std::vector<std::unique_ptr<TWorldProjection>> equidistant;
+        equidistant.push_back(On<TEquidistantCylinderProjection>(a, b));
+        equidistant.push_back(On<TEquidistant2ConicProjection>(a, b));
+        equidistant.push_back(On<TEquidistant4ConicProjection>(a, b));
+        equidistant.push_back(On<TEquidistant5ConicProjection>(a, b));
+        for (auto& p : equidistant) {
+            SCOPED_TRACE(p->ClassType()->ClassName());
+            p->SetStandardParallels(40, 70);
+            for (const TModelPoint& m : Grid(-150, 150, -80, 85, 12))
+                EXPECT_NEAR(DistortionAt(*p, a, b, m.X, m.Y).Meridian, 1, 1e-7)
+                    << m.X << " " << m.Y;
+        }
+        // Equal distortion on the extreme parallels, scale 1 on the standard
+        // one; the least scale 1 where that is the parallel of least scale.
+        auto& e2 = *equidistant[1];
+        for (const double lat0 : {45.0, 60.0}) {
+            e2.SetStandardParallel(lat0);
+            const std::vector<double> k = scales(e2, a, b, {40, lat0, 70});
+            EXPECT_NEAR(k[0], k[2], 1e-8) << lat0;
+            EXPECT_NEAR(k[1], 1, 1e-8) << lat0;
+        }
+        double least = 10, leastAt = 0;
+        for (double lat = 40; lat <= 70; lat += 0.01) {
+            const double k = DistortionAt(e2, a, b, 10, lat).Parallel;
+            if (k < least) {
+                least = k;
+                leastAt = lat;
+            }
+        }
+        e2.SetStandardParallel(leastAt);
+        double leastNow = 10;
+        for (double lat = leastAt - 1; lat <= leastAt + 1; lat += 0.01)
+            leastNow = std::min(leastNow, DistortionAt(e2, a, b, 10, lat).Parallel);
+        EXPECT_NEAR(leastNow, 1, 1e-7);
+        // Equal absolute distortions on the extreme and middle parallels.
+        const std::vector<double> k4 = scales(*equidistant[2], a, b, {40, 55, 70});
+        EXPECT_NEAR(k4[0], k4[2], 1e-8);
+        EXPECT_NEAR(k4[0] - 1, 1 - k4[1], 1e-8);
+        // Equal distortion on the extreme parallels, and the belt between
+        // them keeps its area: 60 degrees of it against the ellipsoid's zone.
+        auto& e5 = *equidistant[3];
+        const std::vector<double> k5 = scales(e5, a, b, {40, 70});
+        EXPECT_NEAR(k5[0], k5[1], 1e-8);
+        std::vector<TFlatPoint> ring;
+        for (int i = 0; i <= 4000; ++i)
+            ring.push_back(e5.PointProject({-30 + 60.0 * i / 4000, 40}));
+        for (int i = 0; i <= 4000; ++i)
+            ring.push_back(e5.PointProject({30 - 60.0 * i / 4000, 70}));
+        double area = 0;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const TFlatPoint& u = ring[i];
+            const TFlatPoint& v = ring[(i + 1) % ring.size()];
+            area += u.X * v.Y - v.X * u.Y;
+        }
+        const double zone =
+            60 * DegToRad * (AuthalicAreaFunction(a, b, 70) - AuthalicAreaFunction(a, b, 40));
+        EXPECT_NEAR(std::fabs(area) / 2 / zone, 1, 1e-7);
+
+        // Equal area with equal distortions of the area's shape (k^2) on the
+        // extreme and middle parallels.
+        auto a3 = On<TAuthalic3ConicProjection>(a, b);
+        a3->SetStandardParallels(40, 70);
+        for (const TModelPoint& m : Grid(-150, 150, -80, 85, 12))
+            EXPECT_NEAR(DistortionAt(*a3, a, b, m.X, m.Y).Area, 1, 1e-7) << m.X << " " << m.Y;
+        const std::vector<double> k3 = scales(*a3, a, b, {40, 55, 70});
+        EXPECT_NEAR(k3[0], k3[2], 1e-8);
+        EXPECT_NEAR(k3[0] * k3[0] - 1, 1 - k3[1] * k3[1], 1e-7);
+
+        // The perspective cone touches its standard parallel.
+        auto perspective = On<TPerspectiveConicProjection>(a, b);
+        perspective->SetStandardParallel(50);
+        EXPECT_NEAR(DistortionAt(*perspective, a, b, 10, 50).Parallel, 1, 1e-8);
+
+        // Lagrange's map is conformal, of scale K1 at its centre.
+        for (const double k2 : {0.5, 1.0, 2.0}) {
+            auto lagrange = On<TLagrangePolyconicProjection>(a, b);
+            lagrange->SetStandardParallel(40);
+            lagrange->SetCentralMeridian(20);
+            lagrange->SetKs(0.9, k2);
+            for (const TModelPoint& m : Grid(-60, 100, -80, 85, 12))
+                EXPECT_LT(DistortionAt(*lagrange, a, b, m.X, m.Y).Angular, 1e-6)
+                    << k2 << ": " << m.X << " " << m.Y;
+            EXPECT_NEAR(DistortionAt(*lagrange, a, b, 20, 40).Parallel, 0.9, 1e-8) << k2;
+        }
+
+        // The orthogonal polyconic's meridians cross the parallels at right
+        // angles.
+        auto rpoly = On<TOrthogonalPolyconicProjection>(a, b);
+        for (const TModelPoint& m : Grid(-170, 170, -85, 85, 12)) {
+            const double h = 1e-5;
+            const TFlatPoint e = rpoly->PointProject({m.X + h, m.Y});
+            const TFlatPoint w = rpoly->PointProject({m.X - h, m.Y});
+            const TFlatPoint n = rpoly->PointProject({m.X, m.Y + h});
+            const TFlatPoint s = rpoly->PointProject({m.X, m.Y - h});
+            const double ex = e.X - w.X, ey = e.Y - w.Y, nx = n.X - s.X, ny = n.Y - s.Y;
+            EXPECT_LT(std::fabs(ex * nx + ey * ny) / std::hypot(ex, ey) / std::hypot(nx, ny), 1e-7)
+                << m.X << " " << m.Y;
+        }
+
+        // The trapezoid keeps the lengths of its standard parallels and of
+        // the meridians that frame it (their straight images included).
+        auto trapezoid = On<TTrapezoidPseudocylinderProjection>(a, b);
+        trapezoid->SetStandardParallels(40, 70);
+        trapezoid->SetMeridians(20, 60);
+        for (const double lon : {20.0, 35.0, 60.0})
+            for (const double lat : {40.0, 70.0})
+                EXPECT_NEAR(DistortionAt(*trapezoid, a, b, lon, lat).Parallel, 1, 1e-8)
+                    << lon << " " << lat;
+        const EarthL earth{a, b};
+        const double arc = static_cast<double>(earth.M(70) - earth.M(40));
+        for (const double lon : {20.0, 60.0}) {
+            const TFlatPoint s = trapezoid->PointProject({lon, 40});
+            const TFlatPoint n = trapezoid->PointProject({lon, 70});
+            EXPECT_NEAR(std::hypot(n.X - s.X, n.Y - s.Y), arc, 1e-3) << lon;
+        }
+    }
 }
 
 // The reference ellipsoids have the published (EPSG) axes of their names.
