@@ -199,13 +199,24 @@ TEST_F(ProjectionPropertiesTest, ConformalConesAreConformalAndTrueWhereTheySay)
         EXPECT_NEAR(scale(*e1, a, b, 60), 1, 1e-8);
         EXPECT_NEAR(scale(*e1, a, b, 40), scale(*e1, a, b, 70), 1e-8);
 
-        // K = 4 of the extreme parallels 20 and 60: main parallels 30 and 10.
-        auto e2 = On<TEquidistortion2OvalConformalConicProjection>(a, b);
-        e2->SetCentralMeridian(30);
-        e2->SetStandardParallels(20, 60);
-        conformal(*e2, a, b);
-        EXPECT_NEAR(scale(*e2, a, b, 30), 1, 1e-8);
-        EXPECT_NEAR(scale(*e2, a, b, 10), 1, 1e-8);
+        // The main parallels 20 +- 40 / K of the extreme parallels 20 and 60
+        // keep their lengths: K = 4 gives 30 and 10.
+        std::vector<std::pair<std::unique_ptr<TEquidistortion2ConformalConicProjection>, double>>
+            main;
+        main.emplace_back(On<TEquidistortion2OvalConformalConicProjection>(a, b), 4);
+        main.emplace_back(On<TEquidistortion2RectConformalConicProjection>(a, b), 5);
+        main.emplace_back(On<TEquidistortion2RhombConformalConicProjection>(a, b), 3);
+        main.emplace_back(On<TEquidistortion2MinConformalConicProjection>(a, b), 7);
+        main.emplace_back(On<TEquidistortion2ConformalConicProjection>(a, b), 2.5);
+        main.back().first->SetControlCoefficient(2.5);
+        for (auto& [e2, k] : main) {
+            SCOPED_TRACE(e2->ClassType()->ClassName());
+            e2->SetCentralMeridian(30);
+            e2->SetStandardParallels(20, 60);
+            conformal(*e2, a, b);
+            EXPECT_NEAR(scale(*e2, a, b, 20 + 40 / k), 1, 1e-8);
+            EXPECT_NEAR(scale(*e2, a, b, 20 - 40 / k), 1, 1e-8);
+        }
     }
     // Against PROJ's lcc (22 km off before, at (30, 40)).
     auto cone = On<TConeConformalConicProjection>(KrasovskyA, KrasovskyB);
@@ -606,7 +617,7 @@ TEST_F(ProjectionPropertiesTest, PolyconicsAndBonneHoldOnTheirSpecialLines)
 // The classes that no other test holds to what their descriptions state:
 // equal area, equidistance along the meridians, equal distortion on named
 // parallels, conformality, true scale where a cone touches or a trapezoid
-// is framed; and the two that PROJ has on the sphere (cea, rpoly).
+// is framed; and the two that PROJ has on the sphere (cea, cc).
 TEST_F(ProjectionPropertiesTest, DescribedPropertiesOfTheRemainingClasses)
 {
     // Sphere classes: on the sphere only, whatever axes are left behind.
@@ -632,8 +643,28 @@ TEST_F(ProjectionPropertiesTest, DescribedPropertiesOfTheRemainingClasses)
         }
     };
     samePeer(*equalArea.back(), "+proj=cea +R=6370997", 90);
-    auto orthogonal = On<TOrthogonalPolyconicProjection>(Nominal, Nominal);
-    samePeer(*orthogonal, "+proj=rpoly +R=6370997", 85);
+    auto central = On<TWetchCylinderProjection>(Nominal, Nominal);
+    samePeer(*central, "+proj=cc +R=6370997", 85);
+    // Lambert's azimuthal on a parallel keeps that parallel's length and
+    // scales all areas alike (the two cannot both be 1 off the pole).
+    auto lambert = On<TAuthalic1AzimuthalProjection>(Nominal, Nominal);
+    lambert->SetPole(90, 0);
+    lambert->SetStandardParallel(60);
+    EXPECT_NEAR(DistortionAt(*lambert, Nominal, Nominal, 10, 60).Parallel, 1, 1e-8);
+    const double areaScale = std::pow(std::cos(15 * DegToRad), 2);
+    for (const TModelPoint& m : Grid(-170, 170, 5, 85, 8))
+        EXPECT_NEAR(DistortionAt(*lambert, Nominal, Nominal, m.X, m.Y).Area, areaScale, 1e-7)
+            << m.X << " " << m.Y;
+    // Postel's on a parallel keeps that parallel's length, and every
+    // vertical is scaled alike.
+    auto postel = On<TAzimuthal1Projection>(Nominal, Nominal);
+    postel->SetPole(90, 0);
+    postel->SetStandardParallel(60);
+    EXPECT_NEAR(DistortionAt(*postel, Nominal, Nominal, 10, 60).Parallel, 1, 1e-8);
+    for (const TModelPoint& m : Grid(-170, 170, 5, 85, 8))
+        EXPECT_NEAR(DistortionAt(*postel, Nominal, Nominal, m.X, m.Y).Meridian,
+                    std::sin(PiL / 6) / (PiL / 6), 1e-7)
+            << m.X << " " << m.Y;
 
     const auto scales = [](TWorldProjection& p, double a, double b, std::vector<double> lats) {
         std::vector<double> k;
@@ -649,6 +680,7 @@ TEST_F(ProjectionPropertiesTest, DescribedPropertiesOfTheRemainingClasses)
         equidistant.push_back(On<TEquidistant2ConicProjection>(a, b));
         equidistant.push_back(On<TEquidistant4ConicProjection>(a, b));
         equidistant.push_back(On<TEquidistant5ConicProjection>(a, b));
+        equidistant.push_back(On<TEquidistantConicProjection>(a, b));
         for (auto& p : equidistant) {
             SCOPED_TRACE(p->ClassType()->ClassName());
             p->SetStandardParallels(40, 70);
@@ -874,6 +906,10 @@ TEST_F(ProjectionPropertiesTest, ClassesAgreeWithProjOverTheirDomains)
          "+proj=bonne +lat_1=90 +lon_0=%g" + sphere, -180, 180, -90, 90, true, 90},
         {"Simple polyconic", Sweep<TSimplePolyconicProjection>(KrasovskyA, KrasovskyB),
          "+proj=poly +lon_0=%g" + kr, -90, 90, -90, 90},
+        // Its latitudes are limited to +-89.999, its longitudes to 179.999
+        // from the central meridian.
+        {"Orthogonal polyconic", Sweep<TOrthogonalPolyconicProjection>(Nominal, Nominal),
+         "+proj=rpoly +lon_0=%g" + sphere, -179.999, 179.999, -89.999, 89.999},
         {"Stereographic", Sweep<TStereographicAzimuthalProjection>(Nominal, Nominal),
          "+proj=stere +lat_0=90 +lon_0=%g" + sphere, -180, 180, 0, 90},
         {"Polar stereographic",
