@@ -226,7 +226,8 @@ void TLagrangePolyconicProjection::Project(int n, const TModelPoint* model, TFla
 {
     CheckEllipsoid();
     const double a = A(), b = B();
-    const auto [alpha, c, m] = LagrangeShape(a, b, FStandardParallel, FK1, FK2);
+    const TLagrangeShape shape = LagrangeShape(a, b, FStandardParallel, FK1, FK2);
+    const double alpha = shape.Alpha, c = shape.C, m = shape.M;
     for (int i = 0; i < n; ++i) {
         // t = tan(pi/4 + phiS/2) (0, phiS = -pi/2, where it fails); the
         // sine and cosine of phiS by the half-angle forms of t or 1/t, so
@@ -252,7 +253,8 @@ void TLagrangePolyconicProjection::Unproject(int n, const TFlatPoint* flat, TMod
     // is taken where it keeps its digits: m^2 - x^2 - y^2 and the distances
     // to the pole images from differences that are exact.
     CheckEllipsoid();
-    const auto [alpha, c, m] = LagrangeShape(A(), B(), FStandardParallel, FK1, FK2);
+    const TLagrangeShape shape = LagrangeShape(A(), B(), FStandardParallel, FK1, FK2);
+    const double alpha = shape.Alpha, c = shape.C, m = shape.M;
     const double e = FirstEccentricity(A(), B());
     const double lnC = std::log(std::fabs(c));
     // With C negative phiS runs beyond the pole: the map is that of |C|
