@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ovl {
@@ -577,6 +578,41 @@ bool TOrthographicAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
 {
     k = R();
     return true;
+}
+
+void TOrthographicAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    // The image is R times the point's east and north components seen from
+    // the pole; the third, R cos z, follows from the radius. On the rim the
+    // radius changes with the square of the distance to it: cos z comes
+    // from (R - rho)(R + rho), whose difference is exact, and the latitude
+    // and longitude from atan2 of the components, never from asin or acos.
+    CheckSphere();
+    const double r = R();
+    const double rim = r * (1 + 4 * std::numeric_limits<double>::epsilon());
+    const double rot = FRotation * DegToRad;
+    const double sinRot = std::sin(rot), cosRot = std::cos(rot);
+    const double phi0 = FPoleLatitude * DegToRad;
+    const double sinPhi0 = std::sin(phi0), cosPhi0 = std::cos(phi0);
+    for (int i = 0; i < n; ++i) {
+        const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
+        const double rho = std::hypot(x, y);
+        if (!(rho <= rim)) {
+            // Off the disc (or undefined): the iterative inverse tells one
+            // within its tolerance from one farther off.
+            model[i] = std::isnan(rho) ? UndefinedModelPoint : InvertByIteration(flat[i]);
+            continue;
+        }
+        const double east = (x * cosRot - y * sinRot) / r;
+        const double north = (x * sinRot + y * cosRot) / r;
+        const double up = std::sqrt(std::max(0.0, (r - rho) * (r + rho))) / r;
+        // The point in the frame of the pole's meridian: towards the
+        // meridian on the equator, east, and towards the north pole.
+        const double px = up * cosPhi0 - north * sinPhi0;
+        const double pz = up * sinPhi0 + north * cosPhi0;
+        model[i] = {std::remainder(FPoleLongitude + std::atan2(east, px) * RadToDeg, 360.0),
+                    std::atan2(pz, std::hypot(px, east)) * RadToDeg};
+    }
 }
 
 OVL_AZIMUTHAL_COMMON(TLairAzimuthalProjection, SLairName, SLairDescription)

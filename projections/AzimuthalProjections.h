@@ -2,8 +2,8 @@
 // Azimuthal projections of the Earth about a chosen pole: a point's angular
 // distance z from the pole becomes the polar radius GetRho(z), its azimuth
 // the polar angle, turned by the rotation. Points farther than a quarter
-// circle from the pole land on the boundary circle. Every class inverts by
-// the iterative inverse of TWorldProjection.
+// circle from the pole land on the boundary circle. Every class but the
+// orthographic one inverts by the iterative inverse of TWorldProjection.
 
 #include "projections/WorldProjection.h"
 
@@ -196,6 +196,10 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     double GetRho(double Z) override;
+    /// Closed inverse onto the hemisphere about the pole, longitude in
+    /// [-180, 180]; a flat point off the disc of radius R goes to
+    /// InvertByIteration.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
 
 protected:
     bool GetRhoPerSine(double cosZ, double& k) override;

@@ -662,8 +662,21 @@ void TEquidistant2ConicProjection::Project(int n, const TModelPoint* model, TFla
     const double ms = MeridianArcLength(A(), B(), lat.South);
     const double mn = MeridianArcLength(A(), B(), lat.North);
     const double c = Guarded([&] { return checked::Div(mn * rs - ms * rn, rs - rn); }, 0);
-    ProjectEquidistant(*this, std::sin(FStandardParallel * DegToRad), c, FOriginX, FOriginY, n,
-                       model, flat);
+    // C alone makes the extreme parallels' distortions equal, whatever the
+    // cone constant; the constant then gives the standard parallel scale 1.
+    // sin(phi0) does so only where phi0 is the parallel of least scale of C
+    // (N cot phi0 = C - M(phi0)); elsewhere it scaled the whole map, by 0.86
+    // on the default parallel 45 between 40 and 70.
+    const double sine = std::sin(FStandardParallel * DegToRad);
+    double alpha = Guarded(
+        [&] {
+            return checked::Div(ParallelRadius(A(), B(), FStandardParallel),
+                                c - MeridianArcLength(A(), B(), FStandardParallel));
+        },
+        sine);
+    if (!(alpha * sine > 0) || !std::isfinite(alpha))
+        alpha = sine;
+    ProjectEquidistant(*this, alpha, c, FOriginX, FOriginY, n, model, flat);
 }
 
 OVL_CONIC_COMMON(TEquidistant3ConicProjection, SConicEquidistant3Name,

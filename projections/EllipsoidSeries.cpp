@@ -13,6 +13,9 @@ namespace {
 
 /// Iterations after which the geodesic's series is taken as unsettled.
 constexpr int GeodesicIterationLimit = 200;
+/// Iterations of the latitude from the conformal latitude; it settles in
+/// three on every reference ellipsoid.
+constexpr int ConformalIterationLimit = 10;
 
 /// x brought into [low, low + period) by a floating modulus.
 double Wrap(double x, double low, double period)
@@ -60,6 +63,26 @@ double IsometricLatitude(double e, double phi)
 {
     phi = std::clamp(phi, -std::numbers::pi / 2, std::numbers::pi / 2);
     return std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi));
+}
+
+double TanLatitudeOfConformal(double TanChi, double E)
+{
+    // Newton's method in tan phi; the convergence is quadratic, so a change
+    // below 1.5e-9 leaves an error far below the last bit.
+    const double e2m = 1 - E * E;
+    double tau = TanChi / e2m;
+    const double tolerance = 1.5e-9 * std::max(1.0, std::fabs(TanChi));
+    for (int i = 0; i < ConformalIterationLimit; ++i) {
+        const double tau1 = std::sqrt(1 + tau * tau);
+        const double sig = std::sinh(E * std::atanh(E * tau / tau1));
+        const double taupa = std::sqrt(1 + sig * sig) * tau - sig * tau1;
+        const double dtau =
+            (TanChi - taupa) * (1 + e2m * tau * tau) / (e2m * tau1 * std::sqrt(1 + taupa * taupa));
+        tau += dtau;
+        if (!(std::fabs(dtau) >= tolerance))
+            break;
+    }
+    return tau;
 }
 
 double AuthalicAreaFunction(double A, double B, double Lat)

@@ -20,6 +20,10 @@ double IsometricLatitudeFactor(double A, double B, double Lat);
 /// ellipsoid of eccentricity e, phi in radians (limited to the poles, where
 /// it is about +-37 rather than infinite); ln U = psi.
 double IsometricLatitude(double e, double phi);
+/// tan phi of the latitude whose conformal latitude chi = atan(sinh psi)
+/// has the tangent TanChi, on the ellipsoid of eccentricity E (0 <= E < 1);
+/// keeps its relative precision next to the poles.
+double TanLatitudeOfConformal(double TanChi, double E);
 /// Area function S = B^2 (s + 2/3 e^2 s^3 + 3/5 e^4 s^5 + 4/7 e^6 s^7 + ...),
 /// s = sin(Lat): the area between the equator and Lat over a radian of
 /// longitude, in closed form (AuthalicArea).

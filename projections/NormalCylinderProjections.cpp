@@ -49,10 +49,6 @@ constexpr const char* SCylinderComboDescription =
     "Комбинированная перспективно-цилиндрическая проекция с негативным и позитивным "
     "изображениями.";
 
-/// Iterations of the ellipsoidal Mercator inverse; it settles in three on
-/// every reference ellipsoid.
-constexpr int MercatorIterationLimit = 10;
-
 double LongitudeFrom(double x, double scale)
 {
     return std::clamp(x / scale * RadToDeg, -180.0, 180.0);
@@ -97,32 +93,6 @@ void TConformalCylinderProjection::Project(int n, const TModelPoint* model, TFla
     }
 }
 
-namespace {
-
-/// tan phi from tan chi of the conformal latitude chi (Newton's method in
-/// tan phi; three steps reach full precision on the Earth's ellipsoids).
-double TanLatitudeFromConformal(double taup, double e)
-{
-    const double e2m = 1 - e * e;
-    double tau = taup / e2m;
-    // Convergence is quadratic: a change below 1.5e-9 leaves an error far
-    // below the last bit.
-    const double tolerance = 1.5e-9 * std::max(1.0, std::fabs(taup));
-    for (int i = 0; i < MercatorIterationLimit; ++i) {
-        const double tau1 = std::sqrt(1 + tau * tau);
-        const double sig = std::sinh(e * std::atanh(e * tau / tau1));
-        const double taupa = std::sqrt(1 + sig * sig) * tau - sig * tau1;
-        const double dtau =
-            (taup - taupa) * (1 + e2m * tau * tau) / (e2m * tau1 * std::sqrt(1 + taupa * taupa));
-        tau += dtau;
-        if (!(std::fabs(dtau) >= tolerance))
-            break;
-    }
-    return tau;
-}
-
-} // namespace
-
 void TConformalCylinderProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
 {
     CheckEllipsoid();
@@ -139,7 +109,7 @@ void TConformalCylinderProjection::Unproject(int n, const TFlatPoint* flat, TMod
         if (!std::isfinite(taup))
             lat = taup > 0 ? 90 : -90;
         else
-            lat = std::atan(e == 0 ? taup : TanLatitudeFromConformal(taup, e)) * RadToDeg;
+            lat = std::atan(e == 0 ? taup : TanLatitudeOfConformal(taup, e)) * RadToDeg;
         model[i] = {std::clamp(lon, -180.0, 180.0), lat};
     }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace ovl {
@@ -50,6 +51,9 @@ constexpr const char* SPolyconicGinzburg1Description =
 constexpr int ImageIndex = 1500;
 /// A value of at most this magnitude counts as zero.
 constexpr double Zero = 1e-12;
+/// How far beyond the cut opposite the central meridian, degrees, a closed
+/// inverse's longitude may come from the rounding of a point on the cut.
+constexpr double OffCutLongitude = 1e-9;
 
 using checked::Guarded;
 
@@ -185,13 +189,24 @@ TLagrangePolyconicProjection::TLagrangePolyconicProjection()
     FFlatExtentMode = fem256Matrix;
 }
 
-void TLagrangePolyconicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+namespace {
+
+/// Lagrange's constants of one set of parameters: the conformal sphere's
+/// latitude phiS follows from tan(pi/4 + phiS/2) = C U(phi)^Alpha, and the
+/// map is the stereographic one of that sphere about (phiS 0, l 0), of
+/// diameter M (signed: negative where the centre's phiS0 lies beyond a pole
+/// of the sphere, with C negative too).
+struct TLagrangeShape {
+    double Alpha;
+    double C;
+    double M;
+};
+
+TLagrangeShape LagrangeShape(double a, double b, double standardParallel, double k1, double k2)
 {
-    CheckEllipsoid();
-    const double a = A(), b = B();
-    const double lat0 = std::clamp(FStandardParallel, -89.999, 89.999);
-    const double k = std::max(FK1, 1e-10);
-    const double alpha = std::max(FK2, 0.0001);
+    const double lat0 = std::clamp(standardParallel, -89.999, 89.999);
+    const double k = std::max(k1, 1e-10);
+    const double alpha = std::max(k2, 0.0001);
     const double phiS0 = 2 * std::atan(std::sin(lat0 * DegToRad) / alpha);
     const double c = Guarded(
         [&] {
@@ -202,19 +217,80 @@ void TLagrangePolyconicProjection::Project(int n, const TModelPoint* model, TFla
     const double m =
         ParallelRadius(a, b, lat0) * k *
         Guarded([&] { return checked::Div(1 + checked::Div(1, std::cos(phiS0)), alpha); }, 1);
+    return {alpha, c, m};
+}
+
+} // namespace
+
+void TLagrangePolyconicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    CheckEllipsoid();
+    const double a = A(), b = B();
+    const TLagrangeShape shape = LagrangeShape(a, b, FStandardParallel, FK1, FK2);
+    const double alpha = shape.Alpha, c = shape.C, m = shape.M;
     for (int i = 0; i < n; ++i) {
-        const double phiS = Guarded(
-            [&] {
-                return 2 *
-                       (std::atan(checked::Pow(IsometricLatitudeFactor(a, b, model[i].Y), alpha) *
-                                  c) -
-                        std::numbers::pi / 4);
-            },
-            -std::numbers::pi / 2);
+        // t = tan(pi/4 + phiS/2) (0, phiS = -pi/2, where it fails); the
+        // sine and cosine of phiS by the half-angle forms of t or 1/t, so
+        // that the distance of a point to a pole's image keeps its digits
+        // (phiS itself next to +-pi/2 would not) and a pole maps exactly to
+        // its point.
+        const double t = Guarded(
+            [&] { return checked::Pow(IsometricLatitudeFactor(a, b, model[i].Y), alpha) * c; }, 0);
+        const double u = std::fabs(t) > 1 ? 1 / t : t;
+        const double sinPhiS = (std::fabs(t) > 1 ? 1 - u * u : u * u - 1) / (1 + u * u);
+        const double cosPhiS = 2 * u / (1 + u * u);
         const double l = alpha * LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
-        const double cosPhiS = std::cos(phiS);
         const double rho = Guarded([&] { return checked::Div(m, 1 + cosPhiS * std::cos(l)); }, m);
-        flat[i] = {rho * cosPhiS * std::sin(l) + FOriginX, rho * std::sin(phiS) + FOriginY};
+        flat[i] = {rho * cosPhiS * std::sin(l) + FOriginX, rho * sinPhiS + FOriginY};
+    }
+}
+
+void TLagrangePolyconicProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    // The stereographic inverse of the conformal sphere in closed form:
+    // the poles map to the points (0, +-M), where the map squeezes the
+    // ground by the power Alpha, and steps towards them crawl. Each quantity
+    // is taken where it keeps its digits: m^2 - x^2 - y^2 and the distances
+    // to the pole images from differences that are exact.
+    CheckEllipsoid();
+    const TLagrangeShape shape = LagrangeShape(A(), B(), FStandardParallel, FK1, FK2);
+    const double alpha = shape.Alpha, c = shape.C, m = shape.M;
+    const double e = FirstEccentricity(A(), B());
+    const double lnC = std::log(std::fabs(c));
+    // With C negative phiS runs beyond the pole: the map is that of |C|
+    // turned half way round the sphere in l.
+    const double turn = c < 0 ? std::numbers::pi : 0;
+    for (int i = 0; i < n; ++i) {
+        const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
+        // cos phiS cos l, cos phiS sin l and sin phiS, each times
+        // (m^2 + x^2 + y^2) / m^2.
+        const double cosC = (m - y) * (m + y) - x * x;
+        const double sinL = 2 * x * m, sinPhi = 2 * y * m;
+        const double cosPhi = std::hypot(sinL, cosC);
+        // tan(pi/4 + phiS/2) by the squared distances to the pole images,
+        // from the one farther away; a pole image itself is its pole.
+        const double north = (m - y) * (m - y) + x * x, south = (m + y) * (m + y) + x * x;
+        double tanS = 0;
+        if (sinPhi >= 0)
+            tanS = north == 0 ? std::numeric_limits<double>::infinity() : cosPhi / north;
+        else if (south != 0)
+            tanS = south / cosPhi;
+        const double tanChi = std::sinh((std::log(tanS) - lnC) / alpha);
+        const double lat = !std::isfinite(tanChi) ? std::copysign(90.0, tanChi)
+                           : e == 0               ? std::atan(tanChi) * RadToDeg
+                                    : std::atan(TanLatitudeOfConformal(tanChi, e)) * RadToDeg;
+        const double dLon =
+            std::remainder(std::atan2(sinL, cosC) - turn, 2 * std::numbers::pi) / alpha * RadToDeg;
+        if (std::isnan(lat) || std::isnan(dLon)) {
+            model[i] = UndefinedModelPoint;
+        } else if (std::fabs(dLon) > 180 + OffCutLongitude) {
+            // Beyond the cut the point is off the map: the iterative inverse
+            // tells one within its tolerance from one farther off.
+            model[i] = InvertByIteration(flat[i]);
+        } else {
+            model[i] = {std::remainder(FCentralMeridian + std::clamp(dLon, -180.0, 180.0), 360.0),
+                        lat};
+        }
     }
 }
 
@@ -407,6 +483,33 @@ void TVihelPseudoazimuthalProjection::Project(int n, const TModelPoint* model, T
         // The published form (x and y the other way round would mirror it).
         flat[i] = {r * (sl * cp - (1 - sp) * cl) + FOriginX,
                    r * (-cl * cp - (1 - sp) * sl) + FOriginY};
+    }
+}
+
+void TVihelPseudoazimuthalProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    // With the colatitude z the map is rho = 2R sin(z/2) at the angle
+    // lambda - z/2: the south pole is the rim rho = 2R, where rho changes
+    // with the square of the distance to the pole. Half the colatitude is
+    // taken by atan2 of 2R cos(z/2) = sqrt((2R - rho)(2R + rho)), whose
+    // difference is exact, rather than by asin of a value near 1.
+    CheckSphere();
+    const double diameter = 2 * R();
+    const double rim = diameter * (1 + 4 * std::numeric_limits<double>::epsilon());
+    for (int i = 0; i < n; ++i) {
+        const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
+        const double rho = std::hypot(x, y);
+        if (!(rho <= rim)) {
+            // Off the disc (or undefined): the iterative inverse tells one
+            // within its tolerance from one farther off.
+            model[i] = std::isnan(rho) ? UndefinedModelPoint : InvertByIteration(flat[i]);
+            continue;
+        }
+        const double halfZ =
+            std::atan2(rho, std::sqrt(std::max(0.0, (diameter - rho) * (diameter + rho))));
+        const double lambda = std::atan2(x, -y) + halfZ;
+        model[i] = {std::remainder(lambda * RadToDeg, 360.0),
+                    (std::numbers::pi / 2 - 2 * halfZ) * RadToDeg};
     }
 }
 

@@ -26,6 +26,11 @@ class THeartPseudoconicProjection : public TWorldProjection {
 /// (at least 1e-10), K2 the shape of the isocols (at least 0.0001).
 class TLagrangePolyconicProjection : public TWorldProjection {
     OVL_WORLD_PROJECTION_MEMBERS(TLagrangePolyconicProjection)
+
+    /// Closed inverse: longitude within 180/K2 degrees of the central
+    /// meridian (the map repeats beyond when K2 > 1); a flat point beyond
+    /// the cut goes to InvertByIteration.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
 };
 
 /// The simple (American) polyconic projection, true to scale along the
@@ -57,6 +62,10 @@ class TOrthogonalPolyconicProjection : public TWorldProjection {
 /// longitudes are taken as they are.
 class TVihelPseudoazimuthalProjection : public TWorldProjection {
     OVL_WORLD_PROJECTION_MEMBERS(TVihelPseudoazimuthalProjection)
+
+    /// Closed inverse: longitude in [-180, 180]; a flat point off the disc
+    /// of radius 2R goes to InvertByIteration.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
 };
 
 /// Ginzburg's pseudoazimuthal projection of the sphere about the pole point.

@@ -74,6 +74,18 @@ double LeastRoot(int count, const TDoubleDynArray& roots)
     return best;
 }
 
+/// y of Urmaev's parametric projection at phi (radians) on the sphere of
+/// radius r, before the origin; k1 k2 is not 0.
+double UrmaevHeight(double r, double k1, double k2, double phi)
+{
+    const double psi = std::asin(std::clamp(k2 * std::sin(phi), -1.0, 1.0));
+    return r * psi * (psi * psi / 3 + 2.0 / 3) / (k1 * k2);
+}
+
+/// Rounding of y, in units of the last place of the larger of y and the
+/// sphere's radius, within which a point on the cut answers Urmaev's inverse.
+constexpr double CutRoundingUlps = 8;
+
 double ClampLongitude(double lon)
 {
     return std::clamp(lon, -180.0, 180.0);
@@ -287,9 +299,8 @@ void TUrmaevPseudocylinderProjection::Project(int n, const TModelPoint* model, T
             continue;
         }
         const double phi = model[i].Y * DegToRad;
-        const double psi = std::asin(std::clamp(FK2 * std::sin(phi), -1.0, 1.0));
         flat[i] = {FK1 * r * model[i].X * DegToRad * std::cos(phi) + FOriginX,
-                   r * psi * (psi * psi / 3 + 2.0 / 3) / k + FOriginY};
+                   UrmaevHeight(r, FK1, FK2, phi) + FOriginY};
     }
 }
 
@@ -311,7 +322,32 @@ void TUrmaevPseudocylinderProjection::Unproject(int n, const TFlatPoint* flat, T
             [&] { return checked::Div(flat[i].X - FOriginX, FK1 * r * std::cos(phi)) * RadToDeg; },
             0);
         model[i] = {ClampLongitude(lon), phi * RadToDeg};
+        if (std::fabs(lon) > 180)
+            model[i] = OnCut(flat[i], model[i]);
     }
+}
+
+TModelPoint TUrmaevPseudocylinderProjection::OnCut(const TFlatPoint& flat,
+                                                   const TModelPoint& clamped) const
+{
+    // Near a pole y changes with the square of the distance to it, so the
+    // latitude from y is only as good as the rounding of y allows (a few
+    // millimetres at 1e-5 degrees from the pole); x = K1 R l cos(phi) then
+    // overstates the longitude of a point near the cut. Where the parallel
+    // on which x reaches the cut maps within rounding of y, that point on
+    // the cut is the answer: it lies along the direction in which the
+    // images cannot tell points apart, not across it.
+    const double r = R();
+    const double c = std::fabs((flat.X - FOriginX) / (FK1 * r * std::numbers::pi));
+    if (!(c <= 1))
+        return clamped;
+    const double phi = std::copysign(std::atan2(std::sqrt((1 - c) * (1 + c)), c), clamped.Y);
+    const double y = UrmaevHeight(r, FK1, FK2, phi) + FOriginY;
+    const double rounding = CutRoundingUlps * std::numeric_limits<double>::epsilon() *
+                            (std::fabs(flat.Y - FOriginY) + r);
+    if (!(std::fabs(y - flat.Y) <= rounding))
+        return clamped;
+    return {clamped.X, phi * RadToDeg};
 }
 
 // ---- Michailov

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +199,43 @@ TEST_F(AzimuthalProjectionsTest, GnomonicInverseReachesTheEdgeOfItsCircle)
         p->Unproject(static_cast<int>(n), many.data(), back.data());
         for (std::size_t i = 0; i < targets.size(); ++i)
             EXPECT_LT(Apart(back[n - 1 - i], expected[(n - 1 - i) % targets.size()]), 1e-3) << i;
+    }
+}
+
+TEST_F(AzimuthalProjectionsTest, OrthographicInverseReachesItsRim)
+{
+    // Points out to the rim of the circle of radius R come back to where
+    // PROJ puts them, about any pole, turned or not; a point outside the
+    // circle has no model point. On the rim the radius changes with the
+    // square of the distance to it: a flat point a unit in the last place
+    // of R inside it lies sqrt(2 R ulp) = 0.11 m from it on the ground, and
+    // the two inverses may round the radius apart by that much.
+    const double ulp = Nominal * std::numeric_limits<double>::epsilon();
+    const double rimSpread = 2 * std::sqrt(2 * Nominal * ulp);
+    struct Case {
+        double PoleLat, PoleLon, Rotation;
+    };
+    const Case cases[] = {{60, 20, 0}, {90, 0, 0}, {0, 0, 0}, {-35, 140, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "pole " << c.PoleLat << " " << c.PoleLon << " turned " << c.Rotation);
+        ProjOracle oracle("+proj=ortho +lat_0=" + std::to_string(c.PoleLat) +
+                          " +lon_0=" + std::to_string(c.PoleLon) + " +R=6370997");
+        ASSERT_TRUE(oracle.Valid());
+        auto p = AboutPole<TOrthographicAzimuthalProjection>(c.PoleLat, c.PoleLon, c.Rotation);
+        for (const double z : {0.0, 0.5, 30.0, 89.0, 89.9, 90.0}) {
+            for (const double a : {0.0, 75.0, 180.0, 250.0}) {
+                const double rho = Nominal * std::sin(static_cast<double>(Rad(z)));
+                const double along = static_cast<double>(Rad(a));
+                const double turned = static_cast<double>(Rad(a + c.Rotation));
+                const TModelPoint want =
+                    oracle.Inverse({rho * std::sin(along), rho * std::cos(along)});
+                const TModelPoint back =
+                    p->PointUnproject({rho * std::sin(turned) + 100, rho * std::cos(turned) + 200});
+                EXPECT_LT(Apart(back, want), z == 90 ? rimSpread : 1e-4) << z << " " << a;
+            }
+        }
+        EXPECT_TRUE(IsUndefinedPoint(p->PointUnproject({100, 200 - 1.001 * Nominal})));
     }
 }
 

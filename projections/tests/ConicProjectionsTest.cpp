@@ -155,14 +155,14 @@ TEST_F(ConicProjectionsTest, ForwardValuesFollowTheFormulas)
              7000000, [=](long double lat) { return std::sqrt(2 / a3 * (c3 - S(lat))); }});
         const long double rs = sp.R(s), rn = sp.R(n);
         const long double c2 = (M(n) * rs - M(s) * rn) / (rs - rn);
-        cases.push_back({"Equidistant2",
-                         [=] {
-                             auto p =
-                                 twoParallels(Made<TEquidistant2ConicProjection>(Nominal, Nominal));
-                             p->SetStandardParallel(50);
-                             return p;
-                         },
-                         std::sin(Rad(50)), 7000000, [=](long double lat) { return c2 - M(lat); }});
+        cases.push_back(
+            {"Equidistant2",
+             [=] {
+                 auto p = twoParallels(Made<TEquidistant2ConicProjection>(Nominal, Nominal));
+                 p->SetStandardParallel(50);
+                 return p;
+             },
+             sp.R(50) / (c2 - M(50)), 7000000, [=](long double lat) { return c2 - M(lat); }});
         const long double a4 = 2 * sp.R(m) * (rs - rn) /
                                ((M(m) - M(s)) * rn + (M(n) - M(s)) * sp.R(m) + (M(n) - M(m)) * rs);
         const long double c45 = (M(n) - M(s)) * rs / (rs - rn) + M(s);

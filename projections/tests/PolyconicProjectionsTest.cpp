@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace ovl::test {
@@ -249,6 +251,70 @@ TEST_F(PolyconicProjectionsTest, ForwardValuesFollowTheFormulas)
          [](long double lon, long double lat) { return Lagrange(40, 1e-10L, 1, lon, lat); }, 1e-3},
     };
     ExpectFormulas(offPole, Points(false));
+}
+
+// The closed inverses of Lagrange's and Wiechel's projections return every
+// point of the map, poles and the cut included, to 0.1 mm on the ground:
+// Lagrange's with a centre beyond the conformal sphere's pole (K2 below the
+// sine of the standard parallel, where C and M turn negative) and with K2
+// above 1, whose map repeats every 360 / K2 degrees of longitude. A flat
+// point off the map has no model point, or one that maps back onto it.
+TEST_F(PolyconicProjectionsTest, ClosedInversesReturnEveryPoint)
+{
+    struct Case {
+        std::string Name;
+        std::function<std::unique_ptr<TWorldProjection>()> Make;
+        double Period; // degrees of longitude after which the map repeats
+    };
+    const auto lagrange = [](double lat0, double k1, double k2) {
+        return [=] {
+            auto p = Made<TLagrangePolyconicProjection>();
+            p->SetStandardParallel(lat0);
+            p->SetKs(k1, k2);
+            return std::unique_ptr<TWorldProjection>(std::move(p));
+        };
+    };
+    const std::vector<Case> cases = {
+        {"Lagrange centre beyond the pole", lagrange(40, 1, 0.5), 360},
+        {"Lagrange K2 1", lagrange(20, 1, 1), 360},
+        {"Lagrange south, K2 1.5", lagrange(-60, 2, 1.5), 240},
+        {"Lagrange K2 2", lagrange(40, 1, 2), 180},
+        {"Lagrange on a sphere",
+         [] {
+             auto p = Made<TLagrangePolyconicProjection>();
+             p->SetEllipsoid(Nominal, Nominal);
+             p->SetKs(0.9, 0.7);
+             return std::unique_ptr<TWorldProjection>(std::move(p));
+         },
+         360},
+        {"Wiechel", Made<TVihelPseudoazimuthalProjection>, 360},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto p = c.Make();
+        std::vector<TModelPoint> points = Points(true);
+        for (const double lon : {-150.0, -30.0, 0.0, 29.99, 100.0, 209.999})
+            for (const double lat : {-85.0, -60.0, -1e-9, 33.0, 75.0, 85.0})
+                points.push_back({lon, lat});
+        for (const TModelPoint& m : points) {
+            const TModelPoint back = p->PointUnproject(p->PointProject(m));
+            const double metres = KrasovskyA * DegToRad;
+            const double turn =
+                std::remainder(back.X - Lon0, 360.0) - std::remainder(m.X - Lon0, 360.0);
+            const double east = std::remainder(turn, c.Period) * std::cos(m.Y * DegToRad);
+            EXPECT_NEAR(back.Y, m.Y, 1e-4 / metres) << m.X << " " << m.Y;
+            EXPECT_NEAR(east, 0, 1e-4 / metres) << m.X << " " << m.Y;
+        }
+        // Flat points far and wide, most of them off the map.
+        for (double x = -3e7; x <= 3e7; x += 2.5e6)
+            for (double y = -3e7; y <= 3e7; y += 2.5e6) {
+                const TModelPoint back = p->PointUnproject({x, y});
+                if (IsUndefinedPoint(back))
+                    continue;
+                const TFlatPoint again = p->PointProject(back);
+                EXPECT_LT(std::hypot(again.X - x, again.Y - y), 1e-3) << x << " " << y;
+            }
+    }
 }
 
 TEST_F(PolyconicProjectionsTest, SpecialPointsAndGuards)

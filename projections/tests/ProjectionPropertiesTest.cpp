@@ -5,6 +5,7 @@
 
 #include "projections/AzimuthalProjections.h"
 #include "projections/ConicProjections.h"
+#include "projections/EllipsoidSeries.h"
 #include "projections/IsometricPseudocylinderProjections.h"
 #include "projections/NormalCylinderProjections.h"
 #include "projections/PolyconicProjections.h"
@@ -198,13 +199,24 @@ TEST_F(ProjectionPropertiesTest, ConformalConesAreConformalAndTrueWhereTheySay)
         EXPECT_NEAR(scale(*e1, a, b, 60), 1, 1e-8);
         EXPECT_NEAR(scale(*e1, a, b, 40), scale(*e1, a, b, 70), 1e-8);
 
-        // K = 4 of the extreme parallels 20 and 60: main parallels 30 and 10.
-        auto e2 = On<TEquidistortion2OvalConformalConicProjection>(a, b);
-        e2->SetCentralMeridian(30);
-        e2->SetStandardParallels(20, 60);
-        conformal(*e2, a, b);
-        EXPECT_NEAR(scale(*e2, a, b, 30), 1, 1e-8);
-        EXPECT_NEAR(scale(*e2, a, b, 10), 1, 1e-8);
+        // The main parallels 20 +- 40 / K of the extreme parallels 20 and 60
+        // keep their lengths: K = 4 gives 30 and 10.
+        std::vector<std::pair<std::unique_ptr<TEquidistortion2ConformalConicProjection>, double>>
+            main;
+        main.emplace_back(On<TEquidistortion2OvalConformalConicProjection>(a, b), 4);
+        main.emplace_back(On<TEquidistortion2RectConformalConicProjection>(a, b), 5);
+        main.emplace_back(On<TEquidistortion2RhombConformalConicProjection>(a, b), 3);
+        main.emplace_back(On<TEquidistortion2MinConformalConicProjection>(a, b), 7);
+        main.emplace_back(On<TEquidistortion2ConformalConicProjection>(a, b), 2.5);
+        main.back().first->SetControlCoefficient(2.5);
+        for (auto& [e2, k] : main) {
+            SCOPED_TRACE(e2->ClassType()->ClassName());
+            e2->SetCentralMeridian(30);
+            e2->SetStandardParallels(20, 60);
+            conformal(*e2, a, b);
+            EXPECT_NEAR(scale(*e2, a, b, 20 + 40 / k), 1, 1e-8);
+            EXPECT_NEAR(scale(*e2, a, b, 20 - 40 / k), 1, 1e-8);
+        }
     }
     // Against PROJ's lcc (22 km off before, at (30, 40)).
     auto cone = On<TConeConformalConicProjection>(KrasovskyA, KrasovskyB);
@@ -602,6 +614,186 @@ TEST_F(ProjectionPropertiesTest, PolyconicsAndBonneHoldOnTheirSpecialLines)
             << m.X << " " << m.Y;
 }
 
+// The classes that no other test holds to what their descriptions state:
+// equal area, equidistance along the meridians, equal distortion on named
+// parallels, conformality, true scale where a cone touches or a trapezoid
+// is framed; and the two that PROJ has on the sphere (cea, cc).
+TEST_F(ProjectionPropertiesTest, DescribedPropertiesOfTheRemainingClasses)
+{
+    // Sphere classes: on the sphere only, whatever axes are left behind.
+    std::vector<std::unique_ptr<TWorldProjection>> equalArea;
+    equalArea.push_back(On<THoyovekIsometricPseudocylinderProjection>(Nominal, Nominal));
+    equalArea.push_back(On<TComboIsometricPseudocylinderProjection>(Nominal, Nominal));
+    equalArea.push_back(On<TCombo1IsometricPseudocylinderProjection>(Nominal, Nominal));
+    equalArea.push_back(On<TCombo2IsometricPseudocylinderProjection>(Nominal, Nominal));
+    equalArea.push_back(On<TIsoCylinderProjection>(Nominal, Nominal));
+    for (auto& p : equalArea) {
+        SCOPED_TRACE(p->ClassType()->ClassName());
+        for (const TModelPoint& m : Grid(-170, 170, -88, 88, 17))
+            EXPECT_NEAR(DistortionAt(*p, Nominal, Nominal, m.X, m.Y).Area, 1, 1e-7)
+                << m.X << " " << m.Y;
+    }
+    const auto samePeer = [](TWorldProjection& p, const char* definition, double lat) {
+        SCOPED_TRACE(definition);
+        const ProjOracle peer(definition);
+        for (const TModelPoint& m : Grid(-170, 170, -lat, lat, 16)) {
+            const TFlatPoint got = p.PointProject(m), want = peer.Forward(m);
+            EXPECT_NEAR(got.X, want.X, 1e-3) << m.X << " " << m.Y;
+            EXPECT_NEAR(got.Y, want.Y, 1e-3) << m.X << " " << m.Y;
+        }
+    };
+    samePeer(*equalArea.back(), "+proj=cea +R=6370997", 90);
+    auto central = On<TWetchCylinderProjection>(Nominal, Nominal);
+    samePeer(*central, "+proj=cc +R=6370997", 85);
+    // Lambert's azimuthal on a parallel keeps that parallel's length and
+    // scales all areas alike (the two cannot both be 1 off the pole).
+    auto lambert = On<TAuthalic1AzimuthalProjection>(Nominal, Nominal);
+    lambert->SetPole(90, 0);
+    lambert->SetStandardParallel(60);
+    EXPECT_NEAR(DistortionAt(*lambert, Nominal, Nominal, 10, 60).Parallel, 1, 1e-8);
+    const double areaScale = std::pow(std::cos(15 * DegToRad), 2);
+    for (const TModelPoint& m : Grid(-170, 170, 5, 85, 8))
+        EXPECT_NEAR(DistortionAt(*lambert, Nominal, Nominal, m.X, m.Y).Area, areaScale, 1e-7)
+            << m.X << " " << m.Y;
+    // Postel's on a parallel keeps that parallel's length, and every
+    // vertical is scaled alike.
+    auto postel = On<TAzimuthal1Projection>(Nominal, Nominal);
+    postel->SetPole(90, 0);
+    postel->SetStandardParallel(60);
+    EXPECT_NEAR(DistortionAt(*postel, Nominal, Nominal, 10, 60).Parallel, 1, 1e-8);
+    for (const TModelPoint& m : Grid(-170, 170, 5, 85, 8))
+        EXPECT_NEAR(DistortionAt(*postel, Nominal, Nominal, m.X, m.Y).Meridian,
+                    std::sin(PiL / 6) / (PiL / 6), 1e-7)
+            << m.X << " " << m.Y;
+
+    const auto scales = [](TWorldProjection& p, double a, double b, std::vector<double> lats) {
+        std::vector<double> k;
+        for (const double lat : lats)
+            k.push_back(DistortionAt(p, a, b, 10, lat).Parallel);
+        return k;
+    };
+    for (const auto& [a, b] : {std::pair{KrasovskyA, KrasovskyB}, std::pair{Nominal, Nominal}}) {
+        SCOPED_TRACE(a == b ? "sphere" : "ellipsoid");
+        // Equidistant along the meridians.
+        std::vector<std::unique_ptr<TWorldProjection>> equidistant;
+        equidistant.push_back(On<TEquidistantCylinderProjection>(a, b));
+        equidistant.push_back(On<TEquidistant2ConicProjection>(a, b));
+        equidistant.push_back(On<TEquidistant4ConicProjection>(a, b));
+        equidistant.push_back(On<TEquidistant5ConicProjection>(a, b));
+        equidistant.push_back(On<TEquidistantConicProjection>(a, b));
+        for (auto& p : equidistant) {
+            SCOPED_TRACE(p->ClassType()->ClassName());
+            p->SetStandardParallels(40, 70);
+            for (const TModelPoint& m : Grid(-150, 150, -80, 85, 12))
+                EXPECT_NEAR(DistortionAt(*p, a, b, m.X, m.Y).Meridian, 1, 1e-7)
+                    << m.X << " " << m.Y;
+        }
+        // Equal distortion on the extreme parallels, scale 1 on the standard
+        // one; the least scale 1 where that is the parallel of least scale.
+        auto& e2 = *equidistant[1];
+        for (const double lat0 : {45.0, 60.0}) {
+            e2.SetStandardParallel(lat0);
+            const std::vector<double> k = scales(e2, a, b, {40, lat0, 70});
+            EXPECT_NEAR(k[0], k[2], 1e-8) << lat0;
+            EXPECT_NEAR(k[1], 1, 1e-8) << lat0;
+        }
+        double least = 10, leastAt = 0;
+        for (double lat = 40; lat <= 70; lat += 0.01) {
+            const double k = DistortionAt(e2, a, b, 10, lat).Parallel;
+            if (k < least) {
+                least = k;
+                leastAt = lat;
+            }
+        }
+        e2.SetStandardParallel(leastAt);
+        double leastNow = 10;
+        for (double lat = leastAt - 1; lat <= leastAt + 1; lat += 0.01)
+            leastNow = std::min(leastNow, DistortionAt(e2, a, b, 10, lat).Parallel);
+        EXPECT_NEAR(leastNow, 1, 1e-7);
+        // Equal absolute distortions on the extreme and middle parallels.
+        const std::vector<double> k4 = scales(*equidistant[2], a, b, {40, 55, 70});
+        EXPECT_NEAR(k4[0], k4[2], 1e-8);
+        EXPECT_NEAR(k4[0] - 1, 1 - k4[1], 1e-8);
+        // Equal distortion on the extreme parallels, and the belt between
+        // them keeps its area: 60 degrees of it against the ellipsoid's zone.
+        auto& e5 = *equidistant[3];
+        const std::vector<double> k5 = scales(e5, a, b, {40, 70});
+        EXPECT_NEAR(k5[0], k5[1], 1e-8);
+        std::vector<TFlatPoint> ring;
+        for (int i = 0; i <= 4000; ++i)
+            ring.push_back(e5.PointProject({-30 + 60.0 * i / 4000, 40}));
+        for (int i = 0; i <= 4000; ++i)
+            ring.push_back(e5.PointProject({30 - 60.0 * i / 4000, 70}));
+        double area = 0;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const TFlatPoint& u = ring[i];
+            const TFlatPoint& v = ring[(i + 1) % ring.size()];
+            area += u.X * v.Y - v.X * u.Y;
+        }
+        const double zone =
+            60 * DegToRad * (AuthalicAreaFunction(a, b, 70) - AuthalicAreaFunction(a, b, 40));
+        EXPECT_NEAR(std::fabs(area) / 2 / zone, 1, 1e-7);
+
+        // Equal area with equal distortions of the area's shape (k^2) on the
+        // extreme and middle parallels.
+        auto a3 = On<TAuthalic3ConicProjection>(a, b);
+        a3->SetStandardParallels(40, 70);
+        for (const TModelPoint& m : Grid(-150, 150, -80, 85, 12))
+            EXPECT_NEAR(DistortionAt(*a3, a, b, m.X, m.Y).Area, 1, 1e-7) << m.X << " " << m.Y;
+        const std::vector<double> k3 = scales(*a3, a, b, {40, 55, 70});
+        EXPECT_NEAR(k3[0], k3[2], 1e-8);
+        EXPECT_NEAR(k3[0] * k3[0] - 1, 1 - k3[1] * k3[1], 1e-7);
+
+        // The perspective cone touches its standard parallel.
+        auto perspective = On<TPerspectiveConicProjection>(a, b);
+        perspective->SetStandardParallel(50);
+        EXPECT_NEAR(DistortionAt(*perspective, a, b, 10, 50).Parallel, 1, 1e-8);
+
+        // Lagrange's map is conformal, of scale K1 at its centre.
+        for (const double k2 : {0.5, 1.0, 2.0}) {
+            auto lagrange = On<TLagrangePolyconicProjection>(a, b);
+            lagrange->SetStandardParallel(40);
+            lagrange->SetCentralMeridian(20);
+            lagrange->SetKs(0.9, k2);
+            for (const TModelPoint& m : Grid(-60, 100, -80, 85, 12))
+                EXPECT_LT(DistortionAt(*lagrange, a, b, m.X, m.Y).Angular, 1e-6)
+                    << k2 << ": " << m.X << " " << m.Y;
+            EXPECT_NEAR(DistortionAt(*lagrange, a, b, 20, 40).Parallel, 0.9, 1e-8) << k2;
+        }
+
+        // The orthogonal polyconic's meridians cross the parallels at right
+        // angles.
+        auto rpoly = On<TOrthogonalPolyconicProjection>(a, b);
+        for (const TModelPoint& m : Grid(-170, 170, -85, 85, 12)) {
+            const double h = 1e-5;
+            const TFlatPoint e = rpoly->PointProject({m.X + h, m.Y});
+            const TFlatPoint w = rpoly->PointProject({m.X - h, m.Y});
+            const TFlatPoint n = rpoly->PointProject({m.X, m.Y + h});
+            const TFlatPoint s = rpoly->PointProject({m.X, m.Y - h});
+            const double ex = e.X - w.X, ey = e.Y - w.Y, nx = n.X - s.X, ny = n.Y - s.Y;
+            EXPECT_LT(std::fabs(ex * nx + ey * ny) / std::hypot(ex, ey) / std::hypot(nx, ny), 1e-7)
+                << m.X << " " << m.Y;
+        }
+
+        // The trapezoid keeps the lengths of its standard parallels and of
+        // the meridians that frame it (their straight images included).
+        auto trapezoid = On<TTrapezoidPseudocylinderProjection>(a, b);
+        trapezoid->SetStandardParallels(40, 70);
+        trapezoid->SetMeridians(20, 60);
+        for (const double lon : {20.0, 35.0, 60.0})
+            for (const double lat : {40.0, 70.0})
+                EXPECT_NEAR(DistortionAt(*trapezoid, a, b, lon, lat).Parallel, 1, 1e-8)
+                    << lon << " " << lat;
+        const EarthL earth{a, b};
+        const double arc = static_cast<double>(earth.M(70) - earth.M(40));
+        for (const double lon : {20.0, 60.0}) {
+            const TFlatPoint s = trapezoid->PointProject({lon, 40});
+            const TFlatPoint n = trapezoid->PointProject({lon, 70});
+            EXPECT_NEAR(std::hypot(n.X - s.X, n.Y - s.Y), arc, 1e-3) << lon;
+        }
+    }
+}
+
 // The reference ellipsoids have the published (EPSG) axes of their names.
 TEST_F(ProjectionPropertiesTest, ReferenceEllipsoidsHaveThePublishedAxes)
 {
@@ -714,6 +906,10 @@ TEST_F(ProjectionPropertiesTest, ClassesAgreeWithProjOverTheirDomains)
          "+proj=bonne +lat_1=90 +lon_0=%g" + sphere, -180, 180, -90, 90, true, 90},
         {"Simple polyconic", Sweep<TSimplePolyconicProjection>(KrasovskyA, KrasovskyB),
          "+proj=poly +lon_0=%g" + kr, -90, 90, -90, 90},
+        // Its latitudes are limited to +-89.999, its longitudes to 179.999
+        // from the central meridian.
+        {"Orthogonal polyconic", Sweep<TOrthogonalPolyconicProjection>(Nominal, Nominal),
+         "+proj=rpoly +lon_0=%g" + sphere, -179.999, 179.999, -89.999, 89.999},
         {"Stereographic", Sweep<TStereographicAzimuthalProjection>(Nominal, Nominal),
          "+proj=stere +lat_0=90 +lon_0=%g" + sphere, -180, 180, 0, 90},
         {"Polar stereographic",
@@ -839,25 +1035,6 @@ const std::vector<RoundTripLimit>& RoundTripLimits()
     return limits;
 }
 
-/// The classes whose inverse still misses points within 1e-5 degrees of a
-/// pole by more than the rounding of their images allows (their poles
-/// themselves are held): Lagrange's pole with K2 = 2, where the map doubles
-/// the angles about it; the orthographic one as created, whose poles lie on
-/// the rim of its circle; Urmaev's, whose longitude is cut at 180 degrees
-/// where the latitude's rounding would move it; Wiechel's south pole line,
-/// where the map folds. These are faults still open, not limits: the list
-/// may only shrink.
-bool NearPoleStillShort(std::string_view className)
-{
-    static const std::vector<std::string_view> open = {
-        "TLagrangePolyconicProjection",
-        "TOrthographicAzimuthalProjection",
-        "TUrmaevPseudocylinderProjection",
-        "TVihelPseudoazimuthalProjection",
-    };
-    return std::find(open.begin(), open.end(), className) != open.end();
-}
-
 RoundTripLimit RoundTripLimitOf(std::string_view className)
 {
     for (const RoundTripLimit& limit : RoundTripLimits())
@@ -905,9 +1082,17 @@ RoundingSpread RoundingSpreadAt(TWorldProjection& p, const TModelPoint& m, doubl
         e = p.PointProject({m.X + east / (radius * cosLat) * RadToDeg, m.Y});
     }
     // The flat displacement per ground metre east (a, c) and north (b, d),
-    // and the singular values of that Jacobian.
-    const double a = (e.X - f.X) / east, c = (e.Y - f.Y) / east;
-    const double b = (n.X - f.X) / north, d = (n.Y - f.Y) / north;
+    // and the singular values of that Jacobian. The differences are one
+    // sided but of second order: where the image of a parallel curves
+    // tightly (a pole that maps to a circle) the chord of a first-order
+    // difference leans across it, by more than the map's squeeze there.
+    const TFlatPoint n2 = p.PointProject({m.X, m.Y + 2 * north / radius * RadToDeg});
+    const TFlatPoint e2 = p.PointProject({m.X + 2 * east / (radius * cosLat) * RadToDeg, m.Y});
+    const auto slope = [](double v0, double v1, double v2, double step) {
+        return (4 * v1 - v2 - 3 * v0) / (2 * step);
+    };
+    const double a = slope(f.X, e.X, e2.X, east), c = slope(f.Y, e.Y, e2.Y, east);
+    const double b = slope(f.X, n.X, n2.X, north), d = slope(f.Y, n.Y, n2.Y, north);
     const double p11 = a * a + c * c, p22 = b * b + d * d, p12 = a * b + c * d;
     const double mean = (p11 + p22) / 2, half = std::hypot((p11 - p22) / 2, p12);
     // The smaller one from the determinant: mean - half cancels.
@@ -947,7 +1132,6 @@ TEST_F(ProjectionPropertiesTest, InverseReturnsEveryPointOfTheDomain)
             points.push_back({lon, lat});
     for (TProjectionClass c : BuiltInProjectionClasses()) {
         const RoundTripLimit limit = RoundTripLimitOf(c->ClassName());
-        const bool nearPoleOpen = NearPoleStillShort(c->ClassName());
         for (const bool ellipsoid : {false, true}) {
             SCOPED_TRACE(c->ClassName() + (ellipsoid ? " on the ellipsoid" : " as created"));
             auto made = c->Create();
@@ -967,8 +1151,7 @@ TEST_F(ProjectionPropertiesTest, InverseReturnsEveryPointOfTheDomain)
                         ? static_cast<double>(PolarOf(m, p->PoleLatitude(), p->PoleLongitude()).Z) *
                               RadToDeg
                         : std::fabs(std::remainder(m.X - p->CentralMeridian(), 360.0));
-                if (reach >= limit.Reach || m.Y > limit.MaxLatitude || m.Y < limit.MinLatitude ||
-                    (nearPoleOpen && std::fabs(m.Y) > 90 - 1e-4 && std::fabs(m.Y) < 90))
+                if (reach >= limit.Reach || m.Y > limit.MaxLatitude || m.Y < limit.MinLatitude)
                     continue;
                 const TModelPoint back = p->PointUnproject(p->PointProject(m));
                 if (back.X == UndefinedValue) {

@@ -341,6 +341,19 @@ TEST_F(PseudocylinderProjectionsTest, InverseLimitsAndFailures)
     EXPECT_NEAR(urmaev->PointProject({0, 90}).Y - 200,
                 Nominal * psi * (psi * psi / 3 + 2.0 / 3) / 0.72, 1e-6);
     EXPECT_NEAR(urmaev->PointProject({60, 0}).Y, 200, 1e-9);
+    // Far beyond the cut the longitude is limited, the latitude kept; next
+    // to a pole, where y holds the latitude only to millimetres, a point on
+    // the cut answers instead, on the parallel where x reaches it.
+    const double beyond = 2 * (urmaev->PointProject({180, 30}).X - 100) + 100;
+    const TModelPoint limited = urmaev->PointUnproject({beyond, urmaev->PointProject({0, 30}).Y});
+    EXPECT_EQ(limited.X, 180);
+    EXPECT_NEAR(limited.Y, 30, 1e-9);
+    const TFlatPoint nearPole = urmaev->PointProject({179.9, -89.99999});
+    const TModelPoint onCut = urmaev->PointUnproject({nearPole.X * 1.001 - 0.1, nearPole.Y});
+    EXPECT_EQ(onCut.X, 180);
+    const TFlatPoint again = urmaev->PointProject(onCut);
+    EXPECT_NEAR(again.X, nearPole.X * 1.001 - 0.1, 1e-6);
+    EXPECT_NEAR(again.Y, nearPole.Y, 1e-7);
 }
 
 TEST_F(PseudocylinderProjectionsTest, KavraiskyEllipticFailuresGiveTheUndefinedPoint)
