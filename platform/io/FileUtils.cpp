@@ -59,36 +59,77 @@ void SyncFolder(const std::string& dir)
     throw EFCreateError(target, osError);
 }
 
-// Moves the prepared file `fresh` (same file system) to `target`, first
-// moving the old contents to the backup name when asked. On failure the old
-// file is back under its name and `fresh` is untouched.
-void MoveIntoPlace(const std::string& target, const std::string& fresh, bool hadOld,
-                   bool keepBackup)
+void Report(const TReplaceNames& names, TReplaceStep step)
 {
-    const std::string backup = BackupFileName(target);
-    const bool backedUp = hadOld && keepBackup;
-    if (backedUp && std::rename(target.c_str(), backup.c_str()) != 0)
+    if (names.OnStep)
+        names.OnStep(step);
+}
+
+// Link failures that only say the file system has no (more) links here.
+bool LinksUnsupported(int error)
+{
+    return error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP ||
+           error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Makes names.Backup hold the old contents of `path` while `path` keeps
+// them too, so that the target's name is never without a whole file.
+void MakeBackup(const std::string& target, const std::string& path, const TReplaceNames& names)
+{
+    if (names.Backup.empty())
+        return;
+    if (::unlink(names.Backup.c_str()) != 0 && errno != ENOENT)
         RaiseReplace(target, errno);
-    if (std::rename(fresh.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        if (backedUp)
-            std::rename(backup.c_str(), target.c_str());
-        RaiseReplace(target, error);
+    Report(names, rsOldBackupDeleted);
+    if (!names.KeepBackup)
+        return;
+    if (::link(path.c_str(), names.Backup.c_str()) == 0) {
+        SyncFolder(ExtractFilePath(names.Backup));
+    } else {
+        if (!LinksUnsupported(errno))
+            RaiseReplace(target, errno);
+        SafeReplaceFile(
+            names.Backup,
+            [&path](TStream& out) {
+                TFileStream in(path, fmOpenRead | fmShareDenyWrite);
+                out.CopyFrom(in, 0);
+            },
+            TReplaceNames());
     }
-    SyncFolder(ExtractFilePath(target));
+    Report(names, rsBackupMade);
+}
+
+// Moves the complete and synced file `fresh` (same file system) over `path`,
+// keeping the old contents as the backup first. On failure the old file is
+// still under its name and `fresh` is untouched.
+void MoveIntoPlace(const std::string& target, const std::string& path, const std::string& fresh,
+                   bool hadOld, const TReplaceNames& names)
+{
+    if (hadOld)
+        MakeBackup(target, path, names);
+    if (std::rename(fresh.c_str(), path.c_str()) != 0)
+        RaiseReplace(target, errno);
+    SyncFolder(ExtractFilePath(path));
+    Report(names, rsReplaced);
+}
+
+// The file that `target` stands for: a symbolic link is followed.
+std::string ResolveLink(const std::string& target)
+{
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        const auto resolved = std::filesystem::canonical(target, ec);
+        if (!ec)
+            return resolved.string();
+    }
+    return target;
 }
 
 // The file to replace, symbolic links followed, and whether it exists (its
 // mode then in `mode`). Refuses folders and files held with writing denied.
 std::string ReplaceTarget(const std::string& target, bool& hadOld, mode_t& mode)
 {
-    std::string path = target;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        const auto resolved = std::filesystem::canonical(path, ec);
-        if (!ec)
-            path = resolved.string();
-    }
+    const std::string path = ResolveLink(target);
     struct stat st {};
     hadOld = ::stat(path.c_str(), &st) == 0;
     mode = hadOld ? (st.st_mode & 07777) : 0666;
@@ -104,6 +145,19 @@ std::string ReplaceTarget(const std::string& target, bool& hadOld, mode_t& mode)
                                 "violation)",
                             target);
     return path;
+}
+
+// Creates the caller's temporary file anew: a stale one, perhaps left by a
+// crash, may be a link to somewhere else.
+std::string CreateNamedTemporary(const std::string& fileName, mode_t mode)
+{
+    if (::unlink(fileName.c_str()) != 0 && errno != ENOENT)
+        throw EFCreateError(fileName, errno);
+    const int fd = ::open(fileName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        throw EFCreateError(fileName, errno);
+    ::close(fd);
+    return fileName;
 }
 
 } // namespace
@@ -237,7 +291,7 @@ std::string BackupFileName(const std::string& fileName)
 }
 
 void SafeReplaceFile(const std::string& target, const std::function<void(TStream&)>& writer,
-                     bool keepBackup)
+                     const TReplaceNames& names)
 {
     bool hadOld = false;
     mode_t mode = 0;
@@ -245,8 +299,11 @@ void SafeReplaceFile(const std::string& target, const std::function<void(TStream
     const std::string dir = ExtractFilePath(path);
     // An old file's mode is set once the data are written: it may forbid
     // the writing itself.
+    const mode_t freshMode = hadOld ? 0600 : 0666;
     const std::string fresh =
-        GetTempFileName(dir.empty() ? "." : dir, kReplacePrefix, ".tmp", hadOld ? 0600 : 0666);
+        names.Temporary.empty()
+            ? GetTempFileName(dir.empty() ? "." : dir, kReplacePrefix, ".tmp", freshMode)
+            : CreateNamedTemporary(names.Temporary, freshMode);
     try {
         {
             TFileStream stream(fresh, fmOpenReadWrite | fmShareExclusive);
@@ -256,11 +313,21 @@ void SafeReplaceFile(const std::string& target, const std::function<void(TStream
             if (hadOld)
                 ::fchmod(stream.Handle(), mode);
         }
-        MoveIntoPlace(path, fresh, hadOld, keepBackup);
+        Report(names, rsTemporaryWritten);
+        MoveIntoPlace(target, path, fresh, hadOld, names);
     } catch (...) {
         ::unlink(fresh.c_str());
         throw;
     }
+}
+
+void SafeReplaceFile(const std::string& target, const std::function<void(TStream&)>& writer,
+                     bool keepBackup)
+{
+    TReplaceNames names;
+    if (keepBackup)
+        names.Backup = BackupFileName(ResolveLink(target));
+    SafeReplaceFile(target, writer, names);
 }
 
 void SafeReplaceFile(const std::string& target, const std::string& newFile, bool keepBackup)
@@ -298,7 +365,10 @@ void SafeReplaceFile(const std::string& target, const std::string& newFile, bool
             ::fchmod(fd, mode);
         ::close(fd);
     }
-    MoveIntoPlace(path, newFile, hadOld, keepBackup);
+    TReplaceNames names;
+    if (keepBackup)
+        names.Backup = BackupFileName(path);
+    MoveIntoPlace(target, path, newFile, hadOld, names);
 }
 
 } // namespace ovl

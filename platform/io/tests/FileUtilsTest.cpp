@@ -1,11 +1,14 @@
 #include "platform/io/FileUtils.h"
 
 #include "platform/io/FileStream.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -219,6 +222,133 @@ TEST(SafeReplaceFile, MovesAPreparedFileIntoPlace)
     EXPECT_FALSE(std::filesystem::exists(dir / "prepared"));
     EXPECT_THROW(SafeReplaceFile(target, dir / "missing", true), EFOpenError);
     EXPECT_EQ(ReadText(target), "new");
+}
+
+TEST(SafeReplaceFile, CallersNamesForTemporaryAndBackup)
+{
+    TestFolder dir;
+    const std::string target = dir / "base.gdi";
+    WriteText(target, "old");
+    WriteText(dir / "base.gd~", "older backup");
+    WriteText(dir / "base.g~~", "stale temporary");
+    SafeReplaceFile(
+        target, [](TStream& s) { s.WriteBuffer("new", 3); },
+        TReplaceNames(dir / "base.g~~", dir / "base.gd~"));
+    EXPECT_EQ(ReadText(target), "new");
+    EXPECT_EQ(ReadText(dir / "base.gd~"), "old");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"base.gdi", "base.gd~"}));
+
+    // A font drops its stale backup and keeps none.
+    const std::string font = dir / "roman.xfn";
+    WriteText(font, "old font");
+    WriteText(font + "~", "stale backup");
+    const TReplaceNames names(dir / "roman.x~~", font + "~", false);
+    SafeReplaceFile(
+        font, [](TStream& s) { s.WriteBuffer("new font", 8); }, names);
+    EXPECT_EQ(ReadText(font), "new font");
+    EXPECT_FALSE(std::filesystem::exists(font + "~"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "roman.x~~"));
+}
+
+TEST(SafeReplaceFile, BackupOnAnotherFileSystemIsACopy)
+{
+    TestFolder dir;
+    const std::string other = "/dev/shm/ovl-backup-" + std::to_string(::getpid());
+    struct stat here {};
+    struct stat there {};
+    if (::stat(dir.Path().c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0 ||
+        here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system to hold the backup";
+    const std::string target = dir / "plan.map";
+    WriteText(target, "old");
+    SafeReplaceFile(
+        target, [](TStream& s) { s.WriteBuffer("new", 3); }, TReplaceNames("", other));
+    EXPECT_EQ(ReadText(target), "new");
+    EXPECT_EQ(ReadText(other), "old");
+    ::unlink(other.c_str());
+}
+
+// Whatever step a crash comes after, the target holds the whole old or the
+// whole new contents, and the backup, once made, the old ones.
+TEST(SafeReplaceFile, KilledAfterAnyStepLeavesAWholeFile)
+{
+    TestFolder dir;
+    const std::string target = dir / "base.gdi";
+    const std::string backup = dir / "base.gd~";
+    const std::string oldBytes(300000, 'o');
+    const std::string newBytes(500000, 'n');
+    const auto reset = [&] {
+        for (const auto& name : dir.Entries())
+            std::filesystem::remove(dir / name);
+        WriteText(target, oldBytes);
+        WriteText(backup, "older backup");
+    };
+    const auto save = [&](const std::function<void(TReplaceStep)>& onStep) {
+        TReplaceNames names(dir / "base.g~~", backup);
+        names.OnStep = onStep;
+        SafeReplaceFile(
+            target,
+            [&](TStream& s) {
+                s.WriteBuffer(newBytes.data(), static_cast<int64_t>(newBytes.size()));
+            },
+            names);
+    };
+    for (const TReplaceStep killAt :
+         {rsTemporaryWritten, rsOldBackupDeleted, rsBackupMade, rsReplaced}) {
+        SCOPED_TRACE(killAt);
+        reset();
+        EXPECT_TRUE(RunInChild([&] {
+            save([killAt](TReplaceStep step) {
+                if (step == killAt)
+                    KillThisProcess();
+            });
+        }));
+        EXPECT_EQ(ReadText(target), killAt == rsReplaced ? newBytes : oldBytes);
+        const std::string kept = ReadText(backup);
+        if (killAt >= rsBackupMade)
+            EXPECT_EQ(kept, oldBytes);
+        else if (killAt == rsTemporaryWritten)
+            EXPECT_EQ(kept, "older backup");
+        else
+            EXPECT_FALSE(std::filesystem::exists(backup));
+    }
+
+    const std::function<void()> saves[] = {[&] { save({}); }};
+    KillSavesAtRandom(saves, reset, [&] {
+        const std::string now = ReadText(target);
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << now.size() << " bytes";
+        const std::string kept = ReadText(backup);
+        EXPECT_TRUE(kept == oldBytes || kept == "older backup" ||
+                    (kept.empty() && now == oldBytes))
+            << kept.size() << " bytes";
+    });
+}
+
+TEST(SafeReplaceFile, ReadOnlyFolderRefusesAndLeavesTheOldFile)
+{
+    TestFolder dir;
+    const std::string folder = dir / "locked";
+    ASSERT_TRUE(ForceDirectories(folder));
+    const std::string target = folder + "/plan.map";
+    WriteText(target, "old");
+    ::chmod(target.c_str(), 0666);
+    ::chmod(folder.c_str(), 0555);
+    ::chmod(dir.Path().c_str(), 0755);
+    // Root writes into any folder: the replacement runs as nobody then.
+    EXPECT_FALSE(RunInChild([&] {
+        if (::geteuid() == 0 && ::setuid(65534) != 0)
+            throw std::runtime_error("cannot drop root rights");
+        try {
+            SafeReplaceFile(
+                target, [](TStream& s) { s.WriteBuffer("new", 3); }, true);
+        } catch (const EFCreateError&) {
+            return;
+        }
+        throw std::runtime_error("the replacement was not refused");
+    }));
+    EXPECT_EQ(ReadText(target), "old");
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(std::filesystem::directory_iterator(folder)->path().filename(), "plan.map");
 }
 
 } // namespace
