@@ -5,6 +5,7 @@
 #include "platform/rtl/TextCase.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -140,10 +141,7 @@ std::string ReplaceTarget(const std::string& target, bool& hadOld, mode_t& mode)
     if (hadOld && ::access(path.c_str(), W_OK) != 0)
         RaiseReplace(target, errno);
     if (hadOld && FileWriteDenied(path))
-        throw EFCreateError("Cannot replace file \"" + target +
-                                "\": the file is in use (sharing "
-                                "violation)",
-                            target);
+        throw EFCreateError(target, TSharingViolation{});
     return path;
 }
 
@@ -288,6 +286,40 @@ std::string FindSiblingFile(const std::string& fileName, const std::string& exte
 std::string BackupFileName(const std::string& fileName)
 {
     return fileName + "~";
+}
+
+TWindowsError WindowsErrorCode(const EFileStreamError& error)
+{
+    if (error.IsSharingViolation())
+        return weSharingViolation;
+    const std::string& name = error.FileName();
+    const bool driveName = name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) &&
+                           name[1] == ':' && (name[2] == '\\' || name[2] == '/');
+    switch (error.OSError()) {
+    case ENOENT:
+    case ENOTDIR:
+        if (driveName)
+            return weInvalidDrive;
+        if (error.OSError() == ENOTDIR)
+            return wePathNotFound;
+        {
+            const std::string dir = ExtractFilePath(NormalizeStoredPath(name));
+            return dir.empty() || DirectoryExists(dir) ? weFileNotFound : wePathNotFound;
+        }
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return weAccessDenied;
+    case EROFS:
+        return weWriteProtect;
+    case EEXIST:
+        return weFileExists;
+    case ENOSPC:
+    case EDQUOT:
+        return weDiskFull;
+    default:
+        return weOther;
+    }
 }
 
 void SafeReplaceFile(const std::string& target, const std::function<void(TStream&)>& writer,

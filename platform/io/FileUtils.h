@@ -12,6 +12,7 @@
 
 namespace ovl {
 
+class EFileStreamError;
 class TStream;
 
 /// True when `fileName` names an existing file that is not a folder
@@ -59,6 +60,25 @@ std::string FindSiblingFile(const std::string& fileName, const std::string& exte
 /// The backup name of a file replaced by SafeReplaceFile: the name with "~"
 /// appended ("plan.map" keeps its old contents as "plan.map~").
 std::string BackupFileName(const std::string& fileName);
+
+/// The Windows error codes by which stored dialogs and messages tell file
+/// failures apart.
+enum TWindowsError : int {
+    weOther = -1,            ///< none of those below: show the system's text
+    weFileNotFound = 2,      ///< the file does not exist
+    wePathNotFound = 3,      ///< a folder on the way does not exist
+    weAccessDenied = 5,      ///< no rights, or the name is a folder
+    weInvalidDrive = 15,     ///< a stored "X:\" name: there are no drives here
+    weWriteProtect = 19,     ///< the file system is mounted read-only
+    weSharingViolation = 32, ///< another file stream's share mode refused it
+    weFileExists = 80,       ///< the file exists and may not be replaced
+    weDiskFull = 112,        ///< no space (or quota) left
+};
+
+/// The Windows code of a failure to open or create a file, from its system
+/// error, its file name (a drive-letter name that was not found is an
+/// invalid drive) and its sharing violation.
+TWindowsError WindowsErrorCode(const EFileStreamError& error);
 
 /// The steps of a safe replacement that change the disk, in their order.
 enum TReplaceStep {

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <utility>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -349,6 +351,55 @@ TEST(SafeReplaceFile, ReadOnlyFolderRefusesAndLeavesTheOldFile)
     EXPECT_EQ(ReadText(target), "old");
     ::chmod(folder.c_str(), 0755);
     EXPECT_EQ(std::filesystem::directory_iterator(folder)->path().filename(), "plan.map");
+}
+
+// --- failures of opening and creating ---------------------------------------
+
+// The code a failed open or create gets, from real failures where the
+// machine can make them and from the system error alone where it cannot.
+TEST(WindowsErrorCode, FileFailuresAreToldApart)
+{
+    TestFolder dir;
+    WriteText(dir / "held.map", "old");
+    TFileStream holder(dir / "held.map", fmOpenRead | fmShareDenyWrite);
+    const auto codeOf = [](const std::string& name, uint16_t mode) {
+        try {
+            TFileStream stream(name, mode);
+        } catch (const EFileStreamError& e) {
+            return std::pair(WindowsErrorCode(e), e.OSError());
+        }
+        return std::pair(weOther, -1);
+    };
+    const struct {
+        std::string name;
+        uint16_t mode;
+        TWindowsError code;
+        int osError;
+    } cases[] = {
+        {dir / "missing.map", fmOpenRead, weFileNotFound, ENOENT},
+        {dir / "no/such/folder/plan.map", fmCreate, wePathNotFound, ENOENT},
+        {dir / "held.map/plan.map", fmCreate, wePathNotFound, ENOTDIR},
+        {"X:\\Maps\\plan.map", fmOpenRead, weInvalidDrive, ENOENT},
+        {"d:/maps/plan.map", fmCreate, weInvalidDrive, ENOENT},
+        {dir / "held.map", fmCreate, weSharingViolation, 0},
+        {dir / "held.map", fmOpenReadWrite | fmShareDenyWrite, weSharingViolation, 0},
+        {dir.Path(), fmOpenRead, weAccessDenied, EISDIR},
+    };
+    for (const auto& c : cases) {
+        const auto [code, osError] = codeOf(c.name, c.mode);
+        EXPECT_EQ(code, c.code) << c.name;
+        EXPECT_EQ(osError, c.osError) << c.name;
+    }
+
+    // A read-only mount or a full disk cannot be made here.
+    const struct {
+        int osError;
+        TWindowsError code;
+    } bySystem[] = {{EROFS, weWriteProtect}, {ENOSPC, weDiskFull}, {EACCES, weAccessDenied},
+                    {EEXIST, weFileExists},  {EIO, weOther}};
+    for (const auto& c : bySystem)
+        EXPECT_EQ(WindowsErrorCode(EFCreateError(dir / "plan.map", c.osError)), c.code) << c.osError;
+    EXPECT_EQ(WindowsErrorCode(EFOpenError("wrong mode", "plan.map")), weOther);
 }
 
 } // namespace
