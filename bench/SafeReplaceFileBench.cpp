@@ -24,8 +24,7 @@ constexpr std::int64_t kChunk = 1 << 20;
 
 class TBenchFolder {
 public:
-    TBenchFolder()
-        : FPath(GetTempFolder() + "/ovl-replace-bench-" + std::to_string(::getpid()))
+    TBenchFolder() : FPath(GetTempFolder() + "/ovl-replace-bench-" + std::to_string(::getpid()))
     {
         std::filesystem::create_directories(FPath);
     }
@@ -47,8 +46,8 @@ void BM_SafeReplaceFile(benchmark::State& State)
     const TBenchFolder Dir;
     const std::string Target = Dir / "plan.map";
     const std::vector<char> Chunk(kChunk, 'x');
-    SafeReplaceFile(Target, [&](TStream& Out) { WriteMegabytes(Out, State.range(0), Chunk); },
-                    true);
+    SafeReplaceFile(
+        Target, [&](TStream& Out) { WriteMegabytes(Out, State.range(0), Chunk); }, true);
     for (auto _ : State)
         SafeReplaceFile(
             Target, [&](TStream& Out) { WriteMegabytes(Out, State.range(0), Chunk); },

@@ -20,10 +20,9 @@ constexpr const char* kMountInfo = "/proc/self/mountinfo";
 
 // Types of file systems that live on another machine.
 constexpr std::array<std::string_view, 19> kNetworkTypes = {
-    "nfs",       "nfs4",      "cifs",        "smb3",           "smbfs",        "ncpfs",
-    "ncp",       "afs",       "ceph",        "glusterfs",      "9p",           "lustre",
-    "davfs",     "coda",      "fuse.sshfs",  "fuse.glusterfs", "fuse.davfs2",  "fuse.s3fs",
-    "fuse.rclone"};
+    "nfs",        "nfs4",           "cifs",        "smb3",      "smbfs",      "ncpfs", "ncp",
+    "afs",        "ceph",           "glusterfs",   "9p",        "lustre",     "davfs", "coda",
+    "fuse.sshfs", "fuse.glusterfs", "fuse.davfs2", "fuse.s3fs", "fuse.rclone"};
 constexpr std::array<std::string_view, 2> kRamTypes = {"tmpfs", "ramfs"};
 constexpr std::array<std::string_view, 2> kOpticalTypes = {"iso9660", "udf"};
 

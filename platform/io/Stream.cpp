@@ -76,8 +76,7 @@ EFOpenError::EFOpenError(std::string message, std::string fileName)
 }
 
 EFCreateError::EFCreateError(const std::string& fileName, int osError)
-    : EFileStreamError(FileMessage("create", fileName, SysErrorMessage(osError)), fileName,
-                       osError)
+    : EFileStreamError(FileMessage("create", fileName, SysErrorMessage(osError)), fileName, osError)
 {
 }
 

@@ -58,10 +58,9 @@ bool TClipboard::GetBlock(const TClipboardFormat& format, std::vector<uint8_t>& 
     if (!data || !data->hasFormat(MimeOf(format)))
         return false;
     const QByteArray bytes = data->data(MimeOf(format));
-    return ReadClipboardBlock(
-        std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                  static_cast<size_t>(bytes.size())),
-        payload);
+    return ReadClipboardBlock(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                        static_cast<size_t>(bytes.size())),
+                              payload);
 }
 
 bool TClipboard::HasText() const

@@ -62,7 +62,8 @@ std::vector<std::string> FileDialogNameFilters(const std::string& filter)
     std::vector<std::string> parts;
     for (size_t start = 0;;) {
         const size_t bar = filter.find('|', start);
-        parts.push_back(Trimmed(filter.substr(start, bar == std::string::npos ? bar : bar - start)));
+        parts.push_back(
+            Trimmed(filter.substr(start, bar == std::string::npos ? bar : bar - start)));
         if (bar == std::string::npos)
             break;
         start = bar + 1;

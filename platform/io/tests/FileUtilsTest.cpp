@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
-#include <utility>
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ovl::test {
 namespace {
@@ -320,8 +320,7 @@ TEST(SafeReplaceFile, KilledAfterAnyStepLeavesAWholeFile)
         const std::string now = ReadText(target);
         EXPECT_TRUE(now == oldBytes || now == newBytes) << now.size() << " bytes";
         const std::string kept = ReadText(backup);
-        EXPECT_TRUE(kept == oldBytes || kept == "older backup" ||
-                    (kept.empty() && now == oldBytes))
+        EXPECT_TRUE(kept == oldBytes || kept == "older backup" || (kept.empty() && now == oldBytes))
             << kept.size() << " bytes";
     });
 }
@@ -395,10 +394,14 @@ TEST(WindowsErrorCode, FileFailuresAreToldApart)
     const struct {
         int osError;
         TWindowsError code;
-    } bySystem[] = {{EROFS, weWriteProtect}, {ENOSPC, weDiskFull}, {EACCES, weAccessDenied},
-                    {EEXIST, weFileExists},  {EIO, weOther}};
+    } bySystem[] = {{EROFS, weWriteProtect},
+                    {ENOSPC, weDiskFull},
+                    {EACCES, weAccessDenied},
+                    {EEXIST, weFileExists},
+                    {EIO, weOther}};
     for (const auto& c : bySystem)
-        EXPECT_EQ(WindowsErrorCode(EFCreateError(dir / "plan.map", c.osError)), c.code) << c.osError;
+        EXPECT_EQ(WindowsErrorCode(EFCreateError(dir / "plan.map", c.osError)), c.code)
+            << c.osError;
     EXPECT_EQ(WindowsErrorCode(EFOpenError("wrong mode", "plan.map")), weOther);
 }
 

@@ -86,7 +86,8 @@ TEST(MountTable, FixturesClassEachPath)
 
 TEST(MountTable, AnUnreadableTableClassesEverythingFixed)
 {
-    for (const char* text : {"", "garbage\n", "1 2 3\n", "1 0 8:1 / relative rw - ext4 /dev/x rw\n"}) {
+    for (const char* text :
+         {"", "garbage\n", "1 2 3\n", "1 0 8:1 / relative rw - ext4 /dev/x rw\n"}) {
         const TMountTable table = TMountTable::FromText(text);
         EXPECT_TRUE(table.Mounts().empty()) << text;
         EXPECT_NE(table.Problem(), "") << text;

@@ -1,11 +1,12 @@
-#include "platform/io/MemoryStream.h"
 #include "platform/ui/Clipboard.h"
 
+#include "platform/io/MemoryStream.h"
+
+#include <QClipboard>
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,7 +57,7 @@ TEST(ClipboardFormat, BlocksHaveTheirLengthFirst)
         {{0, 0, 0, 0}, true, ""},
         {{0x04, 0, 0, 0, 'a', 'b', 'c'}, false, "kept"}, // shorter than its length
         {{0xFF, 0xFF, 0xFF, 0xFF, 'a'}, false, "kept"},  // negative length
-        {{0x03, 0, 0}, false, "kept"},                  // no whole length
+        {{0x03, 0, 0}, false, "kept"},                   // no whole length
         {{}, false, "kept"},
     };
     for (const auto& c : cases) {

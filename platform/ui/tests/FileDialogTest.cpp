@@ -1,6 +1,6 @@
-#include "platform/ui/DialogService.h"
 #include "platform/ui/FileDialog.h"
 
+#include "platform/ui/DialogService.h"
 #include "testsupport/TestFolder.h"
 
 #include <QApplication>
@@ -43,9 +43,9 @@ TEST_F(FileDialogTest, OpenAnswersWholeNamesAndAsksAgainForMissingOnes)
     request.PathMustExist = true;
     request.HideReadOnly = true;
     request.Filter = "Shape files|*.shp;*.shpx|All files|*.*";
-    FService->QueueFileNames({"lakes"});          // missing: refused, asked again
-    FService->QueueFileNames({"nowhere/roads"});  // folder missing
-    FService->QueueFileNames({"roads"});          // the default extension makes it whole
+    FService->QueueFileNames({"lakes"});         // missing: refused, asked again
+    FService->QueueFileNames({"nowhere/roads"}); // folder missing
+    FService->QueueFileNames({"roads"});         // the default extension makes it whole
     FService->QueueAnswer(mrOk);
     FService->QueueAnswer(mrOk);
     std::vector<std::string> names{"untouched"};
