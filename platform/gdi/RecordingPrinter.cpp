@@ -15,12 +15,14 @@ std::string TRecordingPrinter::Name() const
 void TRecordingPrinter::DoBeginDoc()
 {
     FPages.clear();
-    FPages.push_back(std::make_unique<TRecordingDC>(FPageSize, TDeviceKind::dkPrinter));
+    FPages.push_back(
+        std::make_unique<TRecordingDC>(FPageSize, TDeviceKind::dkPrinter, FPixelsPerInch));
 }
 
 void TRecordingPrinter::DoNewPage()
 {
-    FPages.push_back(std::make_unique<TRecordingDC>(FPageSize, TDeviceKind::dkPrinter));
+    FPages.push_back(
+        std::make_unique<TRecordingDC>(FPageSize, TDeviceKind::dkPrinter, FPixelsPerInch));
 }
 
 void TRecordingPrinter::DoEndDoc()

@@ -145,6 +145,18 @@ std::string ReplaceTarget(const std::string& target, bool& hadOld, mode_t& mode)
     return path;
 }
 
+// The temporary file is removed first and the backup replaced: neither
+// may be the target, nor the one the other.
+void CheckReplaceNames(const std::string& target, const std::string& path,
+                       const TReplaceNames& names)
+{
+    const std::string full = ExpandFileName(path);
+    const std::string temporary = ExpandFileName(names.Temporary);
+    const std::string backup = ExpandFileName(names.Backup);
+    if ((!temporary.empty() && (temporary == full || temporary == backup)) || backup == full)
+        throw EFCreateError(target, EINVAL);
+}
+
 // Creates the caller's temporary file anew: a stale one, perhaps left by a
 // crash, may be a link to somewhere else.
 std::string CreateNamedTemporary(const std::string& fileName, mode_t mode)
@@ -329,6 +341,7 @@ void SafeReplaceFile(const std::string& target, const std::function<void(TStream
     mode_t mode = 0;
     const std::string path = ReplaceTarget(target, hadOld, mode);
     const std::string dir = ExtractFilePath(path);
+    CheckReplaceNames(target, path, names);
     // An old file's mode is set once the data are written: it may forbid
     // the writing itself.
     const mode_t freshMode = hadOld ? 0600 : 0666;

@@ -48,6 +48,7 @@ TEST(RecordingPrinter, RecordsPagesAndTellsPageSizeAndResolution)
     PrintTwoPages(printer, "Карта");
     ASSERT_EQ(printer.Pages().size(), 2u);
     EXPECT_EQ(printer.Pages()[0]->DeviceSize(), (TSize{1240, 1754}));
+    EXPECT_EQ(printer.Pages()[0]->GetDeviceCaps(LOGPIXELSX), 150);
     EXPECT_FALSE(printer.Pages()[0]->Calls().empty());
     EXPECT_FALSE(printer.Pages()[1]->Calls().empty());
     EXPECT_EQ(printer.Printed(), std::vector<std::string>{"Карта"});

@@ -250,6 +250,21 @@ TEST(SafeReplaceFile, CallersNamesForTemporaryAndBackup)
     EXPECT_EQ(ReadText(font), "new font");
     EXPECT_FALSE(std::filesystem::exists(font + "~"));
     EXPECT_FALSE(std::filesystem::exists(dir / "roman.x~~"));
+
+    // Names that would remove or overwrite the file being saved are refused.
+    const std::string same[][2] = {
+        {font, ""},
+        {"", font},
+        {dir / "x~~", dir / "x~~"},
+        {dir / ("../" + ExtractFileName(dir.Path()) + "/roman.xfn"), ""}};
+    for (const auto& names : same) {
+        EXPECT_THROW(SafeReplaceFile(
+                         font, [](TStream& s) { s.WriteBuffer("lost", 4); },
+                         TReplaceNames(names[0], names[1])),
+                     EFCreateError)
+            << names[0] << " " << names[1];
+        EXPECT_EQ(ReadText(font), "new font");
+    }
 }
 
 TEST(SafeReplaceFile, BackupOnAnotherFileSystemIsACopy)
