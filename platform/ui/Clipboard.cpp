@@ -115,9 +115,11 @@ void CopyStreamToClipboard(const TClipboardFormat& Format, TStream& Stream, int6
     if (Size == 0)
         return;
     CheckClipboardPayloadSize(Size);
+    // Without a clipboard the stream is left where it was.
+    TClipboard clipboard;
     std::vector<uint8_t> payload(static_cast<size_t>(Size));
     Stream.ReadBuffer(payload.data(), Size);
-    TClipboard().SetBlock(Format, payload);
+    clipboard.SetBlock(Format, payload);
 }
 
 bool PasteStreamFromClipboard(const TClipboardFormat& Format, TStream& Stream)

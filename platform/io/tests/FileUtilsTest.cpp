@@ -198,17 +198,33 @@ TEST(SafeReplaceFile, RefusesAFileHeldWithWritingDenied)
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"locked.map"});
 }
 
+// Runs the save in a child process, as nobody when this is root (who may
+// write anything); true when it was refused with EFCreateError.
+bool RefusedWithoutRoot(const std::function<void()>& save)
+{
+    return !RunInChild([&] {
+        if (::geteuid() == 0 && ::setuid(65534) != 0)
+            throw std::runtime_error("cannot drop root rights");
+        try {
+            save();
+        } catch (const EFCreateError&) {
+            return;
+        }
+        KillThisProcess(); // the answer: accepted
+    });
+}
+
 TEST(SafeReplaceFile, RefusesAFileWithoutWriteRights)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
     TestFolder dir;
+    ::chmod(dir.Path().c_str(), 0777);
     const std::string target = dir / "readonly.map";
     WriteText(target, "old");
     ::chmod(target.c_str(), 0444);
-    EXPECT_THROW(SafeReplaceFile(
-                     target, [](TStream& s) { s.WriteBuffer("new", 3); }, false),
-                 EFCreateError);
+    EXPECT_TRUE(RefusedWithoutRoot([&] {
+        SafeReplaceFile(
+            target, [](TStream& s) { s.WriteBuffer("new", 3); }, false);
+    }));
     EXPECT_EQ(ReadText(target), "old");
 }
 
@@ -350,17 +366,9 @@ TEST(SafeReplaceFile, ReadOnlyFolderRefusesAndLeavesTheOldFile)
     ::chmod(target.c_str(), 0666);
     ::chmod(folder.c_str(), 0555);
     ::chmod(dir.Path().c_str(), 0755);
-    // Root writes into any folder: the replacement runs as nobody then.
-    EXPECT_FALSE(RunInChild([&] {
-        if (::geteuid() == 0 && ::setuid(65534) != 0)
-            throw std::runtime_error("cannot drop root rights");
-        try {
-            SafeReplaceFile(
-                target, [](TStream& s) { s.WriteBuffer("new", 3); }, true);
-        } catch (const EFCreateError&) {
-            return;
-        }
-        throw std::runtime_error("the replacement was not refused");
+    EXPECT_TRUE(RefusedWithoutRoot([&] {
+        SafeReplaceFile(
+            target, [](TStream& s) { s.WriteBuffer("new", 3); }, true);
     }));
     EXPECT_EQ(ReadText(target), "old");
     ::chmod(folder.c_str(), 0755);
