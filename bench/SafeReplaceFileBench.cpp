@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ovl::bench::safe_replace_file_bench {
+
 namespace {
 
 using namespace ovl;
@@ -71,3 +73,5 @@ void BM_WriteInPlaceWithOneFsync(benchmark::State& State)
 BENCHMARK(BM_WriteInPlaceWithOneFsync)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+} // namespace ovl::bench::safe_replace_file_bench

@@ -4,6 +4,7 @@
 #include "platform/gdi/QtBridge.h"
 #include "platform/io/FileUtils.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FileDialog.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -80,15 +81,6 @@ QFileDialog* MakeFileDialog(QWidget* owner, QFileDialog::AcceptMode mode)
     return dialog;
 }
 
-std::string TrimmedCopy(const std::string& s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
-
 } // namespace
 
 QFileDialog* OpenDialogClass(QWidget* owner)
@@ -109,35 +101,6 @@ QFileDialog* SaveDialogClass(QWidget* owner)
 QFileDialog* SavePictureDialogClass(QWidget* owner)
 {
     return MakeFileDialog(owner, QFileDialog::AcceptSave);
-}
-
-std::vector<std::string> FileFilterToNameFilters(const std::string& filter)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= filter.size()) {
-        const size_t bar = filter.find('|', start);
-        parts.push_back(
-            filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos)
-            break;
-        start = bar + 1;
-    }
-    std::vector<std::string> result;
-    if (filter.empty())
-        return result;
-    for (size_t i = 0; i < parts.size(); i += 2) {
-        const std::string description = TrimmedCopy(parts[i]);
-        std::string masks = i + 1 < parts.size() ? TrimmedCopy(parts[i + 1]) : std::string();
-        for (char& c : masks)
-            if (c == ';')
-                c = ' ';
-        if (masks.empty())
-            masks = "*";
-        // Qt reads the masks from the last parentheses.
-        result.push_back((description.empty() ? masks : description) + " (" + masks + ")");
-    }
-    return result;
 }
 
 // ---- TCustomFileDirEdit
@@ -313,7 +276,7 @@ void TFileEdit::Execute()
 
     dialog->setDefaultSuffix(ToQString(FDefaultExt));
     QStringList filters;
-    for (const std::string& f : FileFilterToNameFilters(FFilter))
+    for (const std::string& f : FileDialogNameFilters(FFilter))
         filters << ToQString(f);
     if (!filters.isEmpty()) {
         dialog->setNameFilters(filters);

@@ -217,7 +217,4 @@ private:
     TSelectDirExtOpts FOptions = sdNewUI;
 };
 
-/// Qt name filters of a "description|masks|..." filter (masks separated by ";").
-std::vector<std::string> FileFilterToNameFilters(const std::string& filter);
-
 } // namespace ovl
