@@ -5,8 +5,10 @@
 #include "geometry/Parallelograms.h"
 #include "geometry/PointArrays.h"
 #include "geometry/Polygons.h"
+#include "mapview/drawings/MetafileParser.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/DrawingPalette.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/Utf8.h"
@@ -19,6 +21,8 @@
 namespace ovl {
 
 namespace {
+
+const char* const SNoPictureFrame = "У рисунка нет размеров, поэтому его нельзя перенести в чертёж";
 
 /// The export transform shared by every export of the process.
 struct TExportTransform {
@@ -814,6 +818,36 @@ std::string Dwg::GetAcSaveAsExt(int SaveAsType)
         if (e.SaveAs == SaveAsType)
             return e.Ext;
     return ".dwg";
+}
+
+// ---------------------------------------------------------------- pictures
+
+void Dwg::ParseMetafile(TDrawingBlock& Entities, const std::string& DwgLayer,
+                        const TMetafile* Metafile, const TModelParallelogram& MetafileParallelogram,
+                        bool AsBlock, const std::string& BlockPrefix)
+{
+    if (!Metafile)
+        return;
+    if (Metafile->Width() <= 0 || Metafile->Height() <= 0)
+        throw EDrawingError(SNoPictureFrame);
+    if (!AsBlock) {
+        TMetafileParser parser(Entities, DwgLayer, Metafile->Width(), Metafile->Height(),
+                               MetafileParallelogram);
+        parser.Parse(*Metafile);
+        return;
+    }
+    const std::string name =
+        MakeUniqueBlockName(Entities.Database(), BlockPrefix.empty() ? "Metafile" : BlockPrefix);
+    TDrawingBlock& block = AddBlock(Entities.Database(), name, false);
+    // The picture goes into the block upright; the reference turns it about
+    // the parallelogram's own base corner, which is where the upright
+    // picture's base corner lands when turned about the centre.
+    const double rotation = ParallelogramRotation(MetafileParallelogram);
+    TModelParallelogram upright = MetafileParallelogram;
+    SetParallelogramRotation(upright, 0);
+    ParseMetafile(block, DwgLayer, Metafile, upright, false, "");
+    AddInsert(Entities, DwgLayer, ParallelogramBaseCorner(MetafileParallelogram), name, {1, 1, 1},
+              rotation);
 }
 
 void AddDwgUtilsUnit(TStartupList& List)

@@ -277,6 +277,21 @@ public:
     static int GetFilterSaveAsType(int FilterIndex);
     /// ".dxf", ".dwt" or ".dwg" for a save-as value.
     static std::string GetAcSaveAsExt(int SaveAsType);
+
+    // ---- pictures
+
+    /// Converts the recorded picture into entities that fill
+    /// MetafileParallelogram (its frame's left side along P1-P0, its bottom
+    /// along P1-P2), on layer DwgLayer. Directly (AsBlock false) the entities
+    /// go into Entities relative to the base corner P1. As a block they go into
+    /// a new block BlockPrefix (or "Metafile") + "_n", the first n the drawing
+    /// lacks, drawn upright, and one reference to it is put into Entities on
+    /// the parallelogram, turned as it is. Nothing for a null Metafile; raises
+    /// EDrawingError for a picture without a frame.
+    static void ParseMetafile(TDrawingBlock& Entities, const std::string& DwgLayer,
+                              const TMetafile* Metafile,
+                              const TModelParallelogram& MetafileParallelogram, bool AsBlock,
+                              const std::string& BlockPrefix);
 };
 
 /// Adds the drawing export unit to the start-up list: it sets the identity

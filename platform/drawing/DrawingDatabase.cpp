@@ -14,6 +14,7 @@ namespace {
 
 const char* const SInvalidName = "Имя \"%s\" недопустимо в чертеже: имя не может быть пустым, "
                                  "длиннее 255 знаков или содержать знаки < > / \\ \" : ; ? * | = `";
+const char* const SNoLayerToColor = "В чертеже нет слоя \"%s\", которому задаётся цвет";
 const char* const SBlockExists = "Блок \"%s\" уже есть в чертеже";
 const char* const SNoBlock = "В чертеже нет блока \"%s\"";
 const char* const SDwgUnsupported =
@@ -86,7 +87,7 @@ void TDrawingDatabase::SetLayerColor(const std::string& name, COLORREF color)
             layer.Color = color & 0xFFFFFF;
             return;
         }
-    throw EDrawingError(Format("В чертеже нет слоя \"%s\"", name));
+    throw EDrawingError(Format(SNoLayerToColor, name));
 }
 
 TDrawingBlock& TDrawingDatabase::AddBlock(const std::string& name, TDrawingPoint origin)
