@@ -9,11 +9,13 @@
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/DrawingPalette.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/qt/QtString.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/Utf8.h"
 
 #include <QChar>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -639,6 +641,12 @@ TDrawingEntity* Dwg::AddRaster(TDrawingBlock& Entities, const std::string& FileN
     d.Rotation = MapAngle(Entities, v.Rotation);
     d.ImageWidth = MapLength(Entities, v.Width);
     d.ImageHeight = MapLength(Entities, v.Height);
+    // The picture's own size, when its file can be read, keeps its pixels square.
+    const QSize pixels = QImageReader(ToQString(FileName)).size();
+    if (pixels.isValid()) {
+        d.PixelWidth = pixels.width();
+        d.PixelHeight = pixels.height();
+    }
     return &Entities.Add(std::move(d));
 }
 

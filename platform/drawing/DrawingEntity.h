@@ -130,7 +130,9 @@ struct TDrawingEllipseData {
     double Ratio = 1;
 };
 
-/// A reference to a picture file placed with its lower-left corner at Origin.
+/// A reference to a picture file placed with its lower-left corner at Origin,
+/// ImageWidth x ImageHeight drawing units (times ScaleFactor), turned by
+/// Rotation (radians).
 struct TDrawingRasterData {
     std::string FileName;
     TDrawingPoint Origin;
@@ -138,6 +140,10 @@ struct TDrawingRasterData {
     double Rotation = 0;
     double ImageWidth = 0;
     double ImageHeight = 0;
+    /// The picture's size in pixels; 0 when unknown (the writers then take
+    /// 1000 pixels along the longer side and the placed aspect).
+    int PixelWidth = 0;
+    int PixelHeight = 0;
 };
 
 /// The geometry of an entity.

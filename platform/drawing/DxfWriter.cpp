@@ -646,10 +646,67 @@ struct TDxfWriter::TImpl {
         }
         Chain(e, points, true, false, owner, paper);
     }
-    void Write(const TDrawingEntity&, const TDrawingRasterData&, unsigned, bool)
+    /// An image entity waiting for its definition in the objects section.
+    struct TImageRef {
+        unsigned Image;
+        unsigned Definition;
+        unsigned Reactor;
+        const TDrawingRasterData* Data;
+        int PixelWidth;
+        int PixelHeight;
+    };
+    std::vector<TImageRef> Images;
+
+    void Write(const TDrawingEntity& e, const TDrawingRasterData& d, unsigned owner, bool paper)
     {
-        // Picture references are kept in the database but not yet written:
-        // an image entity needs its definition object and the picture's size.
+        const double w = d.ImageWidth * d.ScaleFactor;
+        const double h = d.ImageHeight * d.ScaleFactor;
+        const double c = std::cos(d.Rotation);
+        const double s = std::sin(d.Rotation);
+        if (!HasLwPolyline()) {
+            // No picture references before R14: where the picture lay stays.
+            const TDrawingPoint& o = d.Origin;
+            Chain(e,
+                  {o,
+                   {o.X + w * c, o.Y + w * s, o.Z},
+                   {o.X + w * c - h * s, o.Y + w * s + h * c, o.Z},
+                   {o.X - h * s, o.Y + h * c, o.Z}},
+                  true, false, owner, paper);
+            return;
+        }
+        int pw = d.PixelWidth;
+        int ph = d.PixelHeight;
+        if (pw <= 0 || ph <= 0) {
+            const double longer = std::max(std::abs(w), std::abs(h));
+            pw = longer > 0 ? std::max(1, int(std::lround(1000 * std::abs(w) / longer))) : 1;
+            ph = longer > 0 ? std::max(1, int(std::lround(1000 * std::abs(h) / longer))) : 1;
+        }
+        TImageRef ref{Begin("IMAGE", e, owner, paper, "AcDbRasterImage"),
+                      NewHandle(),
+                      NewHandle(),
+                      &d,
+                      pw,
+                      ph};
+        Int(90, 0);
+        Point(10, d.Origin);
+        Point(11, {w / pw * c, w / pw * s, 0});
+        Point(12, {-h / ph * s, h / ph * c, 0});
+        Real(13, pw);
+        Real(23, ph);
+        Hex(340, ref.Definition);
+        Int(70, 7);
+        Int(280, 0);
+        Int(281, 50);
+        Int(282, 50);
+        Int(283, 0);
+        Hex(360, ref.Reactor);
+        Int(71, 1);
+        Int(91, 2);
+        Real(14, -0.5);
+        Real(24, -0.5);
+        Real(14, pw - 0.5);
+        Real(24, ph - 0.5);
+        Images.push_back(ref);
     }
 
     void Objects()
@@ -657,19 +714,57 @@ struct TDxfWriter::TImpl {
         Section("OBJECTS");
         const unsigned root = NewHandle();
         const unsigned groups = NewHandle();
-        Str(0, "DICTIONARY");
-        Hex(5, root);
-        Str(330, "0");
-        Str(100, "AcDbDictionary");
-        Int(281, 1);
+        const unsigned images = Images.empty() ? 0 : NewHandle();
+        Dictionary(root, 0);
         Str(3, "ACAD_GROUP");
         Hex(350, groups);
+        if (images) {
+            Str(3, "ACAD_IMAGE_DICT");
+            Hex(350, images);
+        }
+        Dictionary(groups, root);
+        if (!images) {
+            EndSection();
+            return;
+        }
+        Dictionary(images, root);
+        for (size_t i = 0; i < Images.size(); ++i) {
+            Text(3, Format("IMAGE_%d", int(i + 1)));
+            Hex(350, Images[i].Definition);
+        }
+        for (const TImageRef& ref : Images) {
+            Str(0, "IMAGEDEF");
+            Hex(5, ref.Definition);
+            Str(102, "{ACAD_REACTORS");
+            Hex(330, ref.Reactor);
+            Str(102, "}");
+            Hex(330, images);
+            Str(100, "AcDbRasterImageDef");
+            Int(90, 0);
+            Text(1, ref.Data->FileName);
+            Real(10, ref.PixelWidth);
+            Real(20, ref.PixelHeight);
+            Real(11, 1);
+            Real(21, 1);
+            Int(280, 1);
+            Int(281, 0);
+            Str(0, "IMAGEDEF_REACTOR");
+            Hex(5, ref.Reactor);
+            Hex(330, ref.Image);
+            Str(100, "AcDbRasterImageDefReactor");
+            Int(90, 2);
+            Hex(330, ref.Image);
+        }
+        EndSection();
+    }
+
+    void Dictionary(unsigned handle, unsigned owner)
+    {
         Str(0, "DICTIONARY");
-        Hex(5, groups);
-        Hex(330, root);
+        Hex(5, handle);
+        Hex(330, owner);
         Str(100, "AcDbDictionary");
         Int(281, 1);
-        EndSection();
     }
 
     void WriteAll()
@@ -717,6 +812,7 @@ void TDxfWriter::Write(TStream& stream)
     w.Handle = 0x10;
     w.Written = 0;
     w.HandleSeedOffset = -1;
+    w.Images.clear();
     w.Stream = &stream;
     const int64_t start = stream.Seek(0, soCurrent);
     w.WriteAll();

@@ -1,9 +1,12 @@
 #include "mapview/drawings/Dwg.h"
 
 #include "platform/drawing/DrawingError.h"
+#include "platform/qt/QtString.h"
 #include "platform/rtl/Startup.h"
 #include "testsupport/ErrorOf.h"
+#include "testsupport/TestFolder.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -233,11 +236,20 @@ TEST_F(DwgTest, SolidsFacesInsertsAndRasters)
     EXPECT_EQ(insert.Scales.Z, 3);
     EXPECT_EQ(insert.Rotation, 0.5);
 
-    const auto& raster = Data<TDrawingRasterData>(
-        Dwg::AddRaster(Model(), "карта.png", TModelParallelogram{{{{0, 5}, {0, 0}, {10, 0}}}}));
-    EXPECT_EQ(raster.ImageWidth, 10);
-    EXPECT_EQ(raster.ImageHeight, 5);
-    EXPECT_EQ(raster.Origin.X, 0);
+    const auto& missing = Data<TDrawingRasterData>(
+        Dwg::AddRaster(Model(), "нет.png", TModelParallelogram{{{{0, 5}, {0, 0}, {10, 0}}}}));
+    EXPECT_EQ(missing.ImageWidth, 10);
+    EXPECT_EQ(missing.ImageHeight, 5);
+    EXPECT_EQ(missing.Origin.X, 0);
+    EXPECT_EQ(missing.PixelWidth, 0);
+    // A picture that can be read gives its size in pixels.
+    TestFolder dir;
+    QImage(30, 20, QImage::Format_RGB32).save(ToQString(dir / "карта.png"));
+    const auto& raster = Data<TDrawingRasterData>(Dwg::AddRaster(
+        Model(), dir / "карта.png", TModelParallelogram{{{{10, 25}, {10, 5}, {40, 5}}}}));
+    EXPECT_EQ(raster.PixelWidth, 30);
+    EXPECT_EQ(raster.PixelHeight, 20);
+    EXPECT_EQ(raster.Origin.Y, 5);
     EXPECT_EQ(Dwg::AddSpline(Model(), ""), nullptr);
 }
 

@@ -66,6 +66,14 @@ void FillSample(TDrawingDatabase& db)
     insert.Scales = {2, 2, 1};
     insert.Rotation = std::numbers::pi / 2;
     m.Add(insert);
+    TDrawingRasterData raster;
+    raster.FileName = "снимок.png";
+    raster.Origin = {200, 0, 0};
+    raster.ImageWidth = 40;
+    raster.ImageHeight = 20;
+    raster.PixelWidth = 400;
+    raster.PixelHeight = 200;
+    m.Add(raster);
 }
 
 std::string WrittenAs(const TDrawingDatabase& db, TDxfVersion version)
@@ -218,6 +226,9 @@ for e in doc.modelspace():
             "-" if tc is None else "%06x" % tc]
     if e.dxftype() in ("TEXT", "MTEXT"):
         line.append(decoded(e.dxf.text))
+    if e.dxftype() == "IMAGE":
+        line += [e.image_def.dxf.filename, "%g,%g" % (e.dxf.image_size.x, e.dxf.image_size.y),
+                 "%g,%g" % (e.dxf.u_pixel.x * e.dxf.image_size.x, e.dxf.v_pixel.y * e.dxf.image_size.y)]
     if e.dxftype() == "INSERT":
         line += [e.dxf.name, "%g,%g" % (e.dxf.insert.x, e.dxf.insert.y)]
     print("|".join(line))
@@ -331,6 +342,9 @@ TEST_P(DxfReadBackTest, EzdxfFindsWhatWasWritten)
             Contains(lines, "entity|HATCH|Water|102|" + std::string(trueColour ? "0ac81e" : "-")))
             << *out;
         EXPECT_TRUE(Contains(lines, "entity|ELLIPSE|0|256|-")) << *out;
+    }
+    if (GetParam() != 5 && !r12) {
+        EXPECT_TRUE(Contains(lines, "entity|IMAGE|0|256|-|снимок.png|400,200|40,20")) << *out;
     }
     for (const char* kind : {"LINE", "CIRCLE", "ARC", "SOLID", "3DFACE", "POINT"})
         EXPECT_TRUE(Contains(lines, std::string("entity|") + kind + "|0|256|-")) << kind;
