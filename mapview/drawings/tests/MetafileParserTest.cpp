@@ -3,6 +3,8 @@
 #include "platform/drawing/DrawingError.h"
 #include "platform/gdi/Metafile.h"
 #include "testsupport/ErrorOf.h"
+#include "testsupport/ExternalTool.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +252,40 @@ TEST_F(MetafileParserTest, BlockFormLiesOnTheTurnedParallelogram)
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(placed(local[size_t(i)]).X, expected[i].X, 1e-9) << i;
         EXPECT_NEAR(placed(local[size_t(i)]).Y, expected[i].Y, 1e-9) << i;
+    }
+}
+
+TEST_F(MetafileParserTest, ConvertedPictureSavesAsADrawingEzdxfReads)
+{
+    OVL_REQUIRE_TOOL("/usr/bin/python3 -c 'import ezdxf'", "python3-ezdxf");
+    const TMetafile picture = Picture(100, 50, [](TDeviceContext& dc) {
+        dc.SelectBrush(SolidBrush(RGB(0, 128, 0)));
+        dc.Ellipse(0, 0, 40, 30);
+        TLogFont font;
+        font.Height = -12;
+        font.FaceName = "Times New Roman";
+        font.CharSet = RUSSIAN_CHARSET;
+        dc.SelectFont(font);
+        dc.TextOut(50, 10, "Юг");
+    });
+    TModelParallelogram target = kFrame;
+    SetParallelogramRotation(target, 0.3);
+    Dwg::ParseMetafile(Model(), "Рисунок", &picture, target, true, "Знак");
+    TestFolder dir;
+    for (int saveAs : {25, 1}) {
+        const std::string file = dir / ("picture" + std::to_string(saveAs) + ".dxf");
+        FDatabase.SaveAs(file, saveAs);
+        const auto out =
+            RunTool("/usr/bin/python3 -c \"import ezdxf,sys\n"
+                    "d=ezdxf.readfile(sys.argv[1]); a=d.audit(); b=d.blocks.get('Знак_1')\n"
+                    "print(len(a.errors), sorted(set(e.dxftype() for e in b)), "
+                    "sorted(e.dxf.name for e in d.modelspace()))\" " +
+                    ShellQuoted(file));
+        ASSERT_TRUE(out) << saveAs;
+        // Before R13 the hatch is filled quadrilaterals and the ellipse a chain.
+        EXPECT_EQ(*out, saveAs == 25 ? "0 ['HATCH', 'LWPOLYLINE', 'TEXT'] ['Знак_1']\n"
+                                     : "0 ['POLYLINE', 'SOLID', 'TEXT'] ['Знак_1']\n")
+            << saveAs;
     }
 }
 
