@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+namespace ovl::bench::ado_data_set_bench {
+
 namespace {
 
 const char* const SelectRows = "SELECT * FROM BenchRows ORDER BY ID";
@@ -163,3 +165,5 @@ BENCHMARK(WalkRows_qsqlquery)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::ado_data_set_bench

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+namespace ovl::bench::automation_bench {
+
 namespace {
 
 std::unique_ptr<ovl::TPropertyStream> FilledStream()
@@ -53,3 +55,5 @@ void BM_LookupLastMember(benchmark::State& state)
 BENCHMARK(BM_LookupLastMember);
 
 } // namespace
+
+} // namespace ovl::bench::automation_bench

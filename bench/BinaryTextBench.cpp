@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace ovl::bench::binary_text_bench {
+
 namespace {
 
 std::vector<std::uint8_t> Sample(std::size_t size)
@@ -56,3 +58,5 @@ void BM_CompressedTextRoundTrip(benchmark::State& state)
 BENCHMARK(BM_CompressedTextRoundTrip)->Range(1 << 10, 1 << 20);
 
 } // namespace
+
+} // namespace ovl::bench::binary_text_bench

@@ -16,6 +16,8 @@
 #include <random>
 #include <vector>
 
+namespace ovl::bench::chainage_bench {
+
 namespace {
 
 constexpr int LineVertices = 10'000;
@@ -139,3 +141,5 @@ BENCHMARK(ChainageOurs)->Name("ChainageRoundTrip/ovl")->Unit(benchmark::kMillise
 BENCHMARK(ChainageGeos)->Name("ChainageRoundTrip/geos")->Unit(benchmark::kMillisecond);
 BENCHMARK(XmlSave)->Name("ShapeFileXmlSave/ovl")->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmlLoad)->Name("ShapeFileXmlLoad/ovl")->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+} // namespace ovl::bench::chainage_bench

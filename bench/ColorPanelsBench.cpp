@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+namespace ovl::bench::color_panels_bench {
+
 namespace {
 
 constexpr int Side = 266;
@@ -105,3 +107,5 @@ const bool Registered = [] {
 }();
 
 } // namespace
+
+} // namespace ovl::bench::color_panels_bench

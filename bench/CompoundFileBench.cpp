@@ -22,6 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ovl::bench::compound_file_bench {
+
 namespace {
 
 using namespace ovl;
@@ -251,3 +253,5 @@ void BM_MakeUniqueItemName(benchmark::State& State)
 BENCHMARK(BM_MakeUniqueItemName)->Arg(100);
 
 } // namespace
+
+} // namespace ovl::bench::compound_file_bench

@@ -8,6 +8,8 @@
 
 #include <random>
 
+namespace ovl::bench::curve_bench {
+
 namespace {
 
 constexpr int SegmentCount = 100000;
@@ -64,3 +66,5 @@ void BM_BezierChainLength(benchmark::State& state)
 BENCHMARK(BM_BezierChainLength)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::curve_bench

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace ovl::bench::dashed_line_bench {
+
 namespace {
 
 using namespace ovl;
@@ -92,3 +94,5 @@ void DashedPolylineQPainter(benchmark::State& State)
 BENCHMARK(DashedPolylineQPainter)->Name("DashedPolyline/qpainter")->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::dashed_line_bench

@@ -16,6 +16,8 @@
 #include <random>
 #include <vector>
 
+namespace ovl::bench::figure_index_bench {
+
 namespace {
 
 namespace bg = boost::geometry;
@@ -206,3 +208,5 @@ BENCHMARK(WindowOvl)->Name("FigureWindowSearch/ovl")->Unit(benchmark::kMilliseco
 BENCHMARK(WindowBoost)->Name("FigureWindowSearch/boost")->Unit(benchmark::kMillisecond);
 BENCHMARK(NearestOvl)->Name("FigureNearestSearch/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(NearestBoost)->Name("FigureNearestSearch/boost")->Unit(benchmark::kMillisecond);
+
+} // namespace ovl::bench::figure_index_bench

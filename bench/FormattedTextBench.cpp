@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace ovl::bench::formatted_text_bench {
+
 namespace {
 
 using namespace ovl;
@@ -57,3 +59,5 @@ void PlainText(benchmark::State& state)
 BENCHMARK(PlainText)->Arg(1)->Arg(100);
 
 } // namespace
+
+} // namespace ovl::bench::formatted_text_bench

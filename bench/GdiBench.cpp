@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace ovl::bench::gdi_bench {
+
 namespace {
 
 using namespace ovl;
@@ -57,3 +59,5 @@ void InvertBlit(benchmark::State& state)
 BENCHMARK(InvertBlit)->Arg(SRCCOPY)->Arg(SRCINVERT);
 
 } // namespace
+
+} // namespace ovl::bench::gdi_bench

@@ -15,6 +15,8 @@
 #include <random>
 #include <utility>
 
+namespace ovl::bench::geometric_net_bench {
+
 namespace {
 
 enum TShape { Wavy, Ragged };
@@ -95,3 +97,5 @@ BENCHMARK(Ours<Ragged>)->Name("SimplifyRagged/ovl")->Arg(10'000)->Unit(benchmark
 BENCHMARK(Geos<Ragged>)->Name("SimplifyRagged/geos")->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::geometric_net_bench

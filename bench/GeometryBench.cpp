@@ -12,6 +12,8 @@
 #include <numbers>
 #include <random>
 
+namespace ovl::bench::geometry_bench {
+
 namespace {
 
 namespace bg = boost::geometry;
@@ -130,3 +132,5 @@ BENCHMARK(BM_PointInPolygon_Ours)->Name("PointInPolygon/ovl")->Unit(benchmark::k
 BENCHMARK(BM_PointInPolygon_Boost)->Name("PointInPolygon/boost")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PolygonArea_Ours)->Name("PolygonArea/ovl")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PolygonArea_Boost)->Name("PolygonArea/boost")->Unit(benchmark::kMicrosecond);
+
+} // namespace ovl::bench::geometry_bench

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ovl::bench::grid_data_bench {
+
 namespace {
 
 using namespace ovl;
@@ -129,3 +131,5 @@ int main(int argc, char** argv)
     }
     return 0;
 }
+
+} // namespace ovl::bench::grid_data_bench

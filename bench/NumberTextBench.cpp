@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace ovl::bench::number_text_bench {
+
 namespace {
 
 std::vector<double> Values(int count)
@@ -81,3 +83,5 @@ void BM_Format(benchmark::State& state)
 BENCHMARK(BM_Format);
 
 } // namespace
+
+} // namespace ovl::bench::number_text_bench

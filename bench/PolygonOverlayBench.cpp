@@ -13,6 +13,8 @@
 #include <geos_c.h>
 #include <vector>
 
+namespace ovl::bench::polygon_overlay_bench {
+
 namespace {
 
 using namespace ovl;
@@ -124,3 +126,5 @@ BENCHMARK(Geos<RaggedBuffer>)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::polygon_overlay_bench

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace ovl::bench::progress_timing_bench {
+
 namespace {
 
 void BM_SetProgressPositionBetweenRefreshes(benchmark::State& state)
@@ -47,3 +49,5 @@ void BM_MeasurerStartOnLockedContext(benchmark::State& state)
 BENCHMARK(BM_MeasurerStartOnLockedContext);
 
 } // namespace
+
+} // namespace ovl::bench::progress_timing_bench

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace ovl::bench::projection_bench {
+
 namespace {
 
 using ovl::TModelPoint;
@@ -84,3 +86,5 @@ const Case& ApproxCase()
 }();
 
 } // namespace
+
+} // namespace ovl::bench::projection_bench

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace ovl::bench::projection_conic_bench {
+
 namespace {
 
 using ovl::TModelPoint;
@@ -103,3 +105,5 @@ const std::vector<Case>& Cases()
 }();
 
 } // namespace
+
+} // namespace ovl::bench::projection_conic_bench

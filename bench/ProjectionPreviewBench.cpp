@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace ovl::bench::projection_preview_bench {
+
 namespace {
 
 /// A view of the projection's whole world on the image.
@@ -62,3 +64,5 @@ void PreviewAlternatingProjections(benchmark::State& state)
 
 BENCHMARK(PreviewSameProjection)->Unit(benchmark::kMillisecond);
 BENCHMARK(PreviewAlternatingProjections)->Unit(benchmark::kMillisecond);
+
+} // namespace ovl::bench::projection_preview_bench

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace ovl::bench::projection_pseudo_bench {
+
 namespace {
 
 using ovl::TModelPoint;
@@ -65,3 +67,5 @@ const std::vector<Case>& Cases()
 }();
 
 } // namespace
+
+} // namespace ovl::bench::projection_pseudo_bench

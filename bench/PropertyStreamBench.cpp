@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace ovl::bench::property_stream_bench {
+
 namespace {
 
 constexpr int DoubleCount = 1000000;
@@ -77,3 +79,5 @@ void BM_MillionDoublesAsOneBlock(benchmark::State& State)
 BENCHMARK(BM_MillionDoublesAsOneBlock)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::property_stream_bench

@@ -25,6 +25,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ovl::bench::property_stream_file_bench {
+
 namespace {
 
 using namespace ovl;
@@ -223,3 +225,5 @@ void Register()
 const int Registered = (Register(), 0);
 
 } // namespace
+
+} // namespace ovl::bench::property_stream_file_bench

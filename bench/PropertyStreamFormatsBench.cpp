@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace ovl::bench::property_stream_formats_bench {
+
 namespace {
 
 constexpr int ItemCount = 100000;
@@ -87,3 +89,5 @@ void BM_EnumerateItems(benchmark::State& State)
 BENCHMARK(BM_EnumerateItems)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::property_stream_formats_bench

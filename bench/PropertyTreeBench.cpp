@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace ovl::bench::property_tree_bench {
+
 namespace {
 
 void EnsureApplication()
@@ -176,3 +178,5 @@ BENCHMARK(BM_CompoundWith_qtreewidget)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::property_tree_bench

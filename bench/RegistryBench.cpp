@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+namespace ovl::bench::registry_bench {
+
 namespace {
 
 // count keys of ten values each, as form placements and stored properties make them.
@@ -231,3 +233,5 @@ BENCHMARK(BM_WriteString)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+} // namespace ovl::bench::registry_bench

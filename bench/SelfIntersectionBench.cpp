@@ -9,6 +9,8 @@
 
 #include <geos_c.h>
 
+namespace ovl::bench::self_intersection_bench {
+
 namespace {
 
 using ovl::bench::Ragged;
@@ -63,3 +65,5 @@ BENCHMARK(Ours<Smooth>)->Name("SelfIntersectsSmooth/ovl")->Apply(Sizes);
 BENCHMARK(Geos<Smooth>)->Name("SelfIntersectsSmooth/geos")->Apply(Sizes);
 
 } // namespace
+
+} // namespace ovl::bench::self_intersection_bench

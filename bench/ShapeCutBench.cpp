@@ -17,6 +17,8 @@
 #include <geos_c.h>
 #include <memory>
 
+namespace ovl::bench::shape_cut_bench {
+
 namespace {
 
 using ovl::bench::Ragged;
@@ -123,3 +125,5 @@ BENCHMARK(Ours<Smooth>)->Name("CutByRectSmooth/ovl")->Unit(benchmark::kMilliseco
 BENCHMARK(Geos<Smooth>)->Name("CutByRectSmooth/geos")->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::shape_cut_bench

@@ -12,6 +12,8 @@
 #include <memory>
 #include <random>
 
+namespace ovl::bench::shape_multipart_bench {
+
 namespace {
 
 constexpr int PartCount = 1000;
@@ -82,3 +84,5 @@ void UndoableInsertDelete(benchmark::State& State)
 BENCHMARK(UndoableInsertDelete)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+} // namespace ovl::bench::shape_multipart_bench

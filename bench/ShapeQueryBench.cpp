@@ -14,6 +14,8 @@
 #include <random>
 #include <vector>
 
+namespace ovl::bench::shape_query_bench {
+
 namespace {
 
 using ovl::bench::Ragged;
@@ -131,3 +133,5 @@ BENCHMARK(Ours<Smooth>)->Name("PointInPolygonSmooth/ovl")->Unit(benchmark::kMill
 BENCHMARK(Geos<Smooth>)->Name("PointInPolygonSmooth/geos")->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::shape_query_bench

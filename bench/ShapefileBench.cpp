@@ -23,6 +23,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ovl::bench::shapefile_bench {
+
 namespace {
 
 using namespace ovl;
@@ -300,3 +302,5 @@ BENCHMARK(ShapefileWritePolygons_ovl)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(ShapefileWritePolygons_shapelib)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ShapefileWritePoints_ovl)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ShapefileWritePoints_shapelib)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace ovl::bench::shapefile_bench

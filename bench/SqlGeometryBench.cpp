@@ -15,6 +15,8 @@
 #include <numbers>
 #include <vector>
 
+namespace ovl::bench::sql_geometry_bench {
+
 namespace {
 
 constexpr int ValueCount = 100'000;
@@ -144,3 +146,5 @@ BENCHMARK(SqlGeometryDecodePolygons_geos)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::sql_geometry_bench

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace ovl::bench::stream_bench {
+
 namespace {
 
 void BM_MemoryStreamSmallWrites(benchmark::State& state)
@@ -38,3 +40,5 @@ void BM_CopyToTemporaryFile(benchmark::State& state)
 BENCHMARK(BM_CopyToTemporaryFile)->Range(1 << 12, 1 << 24);
 
 } // namespace
+
+} // namespace ovl::bench::stream_bench

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace ovl::bench::string_list_bench {
+
 namespace {
 
 std::vector<std::string> Names(int count)
@@ -71,3 +73,5 @@ void BM_CommaTextRoundTrip(benchmark::State& state)
 BENCHMARK(BM_CommaTextRoundTrip)->Arg(1000);
 
 } // namespace
+
+} // namespace ovl::bench::string_list_bench

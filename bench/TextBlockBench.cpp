@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace ovl::bench::text_block_bench {
+
 namespace {
 
 using namespace ovl;
@@ -65,3 +67,5 @@ void WrapLabel(benchmark::State& state)
 BENCHMARK(WrapLabel)->Arg(10)->Arg(100)->Arg(400)->Complexity();
 
 } // namespace
+
+} // namespace ovl::bench::text_block_bench

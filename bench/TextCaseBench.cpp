@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace ovl::bench::text_case_bench {
+
 namespace {
 
 std::vector<std::string> Words(bool cyrillic)
@@ -62,3 +64,5 @@ BENCHMARK(BM_CompareText_Latin);
 BENCHMARK(BM_AnsiCompareText_Latin);
 BENCHMARK(BM_AnsiCompareText_Cyrillic);
 BENCHMARK(BM_Utf8ToCp1251);
+
+} // namespace ovl::bench::text_case_bench

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace ovl::bench::transform_bench {
+
 namespace {
 
 constexpr int PointCount = 1000000;
@@ -198,3 +200,5 @@ BENCHMARK(ModelToDeviceHandLoop)
 BENCHMARK(ModelToDeviceBend)->Name("ModelToDeviceBend/ovl")->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::transform_bench

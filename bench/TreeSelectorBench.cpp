@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace ovl::bench::tree_selector_bench {
+
 namespace {
 
 void EnsureApplication()
@@ -71,3 +73,5 @@ void BM_ComboDropDown(benchmark::State& state)
 BENCHMARK(BM_ComboDropDown)->Arg(12)->Arg(1000);
 
 } // namespace
+
+} // namespace ovl::bench::tree_selector_bench

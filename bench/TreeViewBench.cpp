@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace ovl::bench::tree_view_bench {
+
 namespace {
 
 void EnsureApplication()
@@ -72,3 +74,5 @@ void BM_PaintScreen(benchmark::State& state)
 BENCHMARK(BM_PaintScreen)->Arg(100)->Arg(10000);
 
 } // namespace
+
+} // namespace ovl::bench::tree_view_bench

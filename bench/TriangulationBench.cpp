@@ -31,6 +31,8 @@
 #include <random>
 #include <vector>
 
+namespace ovl::bench::triangulation_bench {
+
 namespace {
 
 using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
@@ -341,3 +343,5 @@ BENCHMARK_CAPTURE(InsertOrderedOvl, Spiral, oSpiral)->Name("InsertSpiral/ovl")->
 BENCHMARK_CAPTURE(InsertOrderedCgal, Spiral, oSpiral)
     ->Name("InsertSpiral/cgal")
     ->Apply(OrderedSizes);
+
+} // namespace ovl::bench::triangulation_bench

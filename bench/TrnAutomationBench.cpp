@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+namespace ovl::bench::trn_automation_bench {
+
 namespace {
 
 constexpr int PointCount = 100'000;
@@ -115,3 +117,5 @@ void HeightAtPointByName(benchmark::State& State)
 BENCHMARK(HeightAtPointByName)->Name("HeightAtPointByName/ovl")->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::trn_automation_bench

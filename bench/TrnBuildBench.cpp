@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+namespace ovl::bench::trn_build_bench {
+
 namespace {
 
 using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
@@ -308,3 +310,5 @@ BENCHMARK(BuildConstrainedCgal)
     ->Name("BuildConstrained/cgal")
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+} // namespace ovl::bench::trn_build_bench

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace ovl::bench::trn_cutting_bench {
+
 namespace {
 
 constexpr int PointCount = 500'000;
@@ -46,3 +48,5 @@ void BM_CutByPolygon(benchmark::State& State)
 BENCHMARK(BM_CutByPolygon)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+} // namespace ovl::bench::trn_cutting_bench

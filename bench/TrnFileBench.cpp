@@ -29,6 +29,8 @@
 #include <vector>
 #include <zlib.h>
 
+namespace ovl::bench::trn_file_bench {
+
 namespace {
 
 using namespace ovl;
@@ -294,3 +296,5 @@ BENCHMARK(BM_TrnLoadCompressedOneCore_ovl)
     ->Name("TrnLoadCompressedOneCore/ovl")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadCompressed_zlib)->Name("TrnLoadCompressed/zlib")->Unit(benchmark::kMillisecond);
+
+} // namespace ovl::bench::trn_file_bench

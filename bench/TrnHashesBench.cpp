@@ -19,6 +19,8 @@
 #include <memory>
 #include <random>
 
+namespace ovl::bench::trn_hashes_bench {
+
 namespace {
 
 using namespace ovl;
@@ -103,3 +105,5 @@ BENCHMARK_CAPTURE(BM_Thicken, ThreeLevelsBudget, 3, 200'000)
     ->Iterations(2);
 
 } // namespace
+
+} // namespace ovl::bench::trn_hashes_bench

@@ -29,6 +29,8 @@
 #include <random>
 #include <vector>
 
+namespace ovl::bench::trn_height_query_bench {
+
 namespace {
 
 using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
@@ -234,3 +236,5 @@ BENCHMARK_CAPTURE(HeightAtPointOvl, Sorted, true)
     ->Name("HeightAtPoint/ovl")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(HeightAtPointCgal)->Name("HeightAtPoint/cgal")->Unit(benchmark::kMillisecond);
+
+} // namespace ovl::bench::trn_height_query_bench

@@ -24,6 +24,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace ovl::bench::trn_isolines_bench {
+
 namespace {
 
 using namespace ovl;
@@ -236,3 +238,5 @@ BENCHMARK(IsolinesGdalScanLines)->Name("Isolines/gdal_scanlines")->Unit(benchmar
 #endif
 
 } // namespace
+
+} // namespace ovl::bench::trn_isolines_bench

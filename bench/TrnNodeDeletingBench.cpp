@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace ovl::bench::trn_node_deleting_bench {
+
 namespace {
 
 constexpr int PointCount = 500'000;
@@ -52,3 +54,5 @@ void BM_DeleteExternalTriangles(benchmark::State& State)
 BENCHMARK(BM_DeleteExternalTriangles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+} // namespace ovl::bench::trn_node_deleting_bench

@@ -13,6 +13,8 @@
 #include <geos_c.h>
 #include <memory>
 
+namespace ovl::bench::trn_polygon_operations_bench {
+
 namespace {
 
 using namespace ovl;
@@ -71,3 +73,5 @@ BENCHMARK(Ours<Or>)->Name("TrnPolygonOr/ovl")->Arg(10'000)->Unit(benchmark::kMil
 BENCHMARK(Geos<Or>)->Name("TrnPolygonOr/geos")->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours<Dif>)->Name("TrnPolygonDif/ovl")->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Geos<Dif>)->Name("TrnPolygonDif/geos")->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+} // namespace ovl::bench::trn_polygon_operations_bench

@@ -16,6 +16,8 @@
 #include <memory>
 #include <random>
 
+namespace ovl::bench::trn_sources_bench {
+
 namespace {
 
 using namespace ovl;
@@ -74,3 +76,5 @@ BENCHMARK(AddSources)
 } // namespace
 
 BENCHMARK_MAIN();
+
+} // namespace ovl::bench::trn_sources_bench

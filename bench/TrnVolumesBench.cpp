@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace ovl::bench::trn_volumes_bench {
+
 namespace {
 
 constexpr int PointCount = 500'000;
@@ -53,3 +55,5 @@ void BM_ZeroEarthVolumes(benchmark::State& State)
 BENCHMARK(BM_ZeroEarthVolumes)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::trn_volumes_bench

@@ -12,6 +12,8 @@
 #include <limits>
 #include <malloc.h>
 
+namespace ovl::bench::undo_bench {
+
 namespace {
 
 using namespace ovl;
@@ -97,3 +99,5 @@ void BM_UpdatableObjectPointMoves(benchmark::State& State)
 BENCHMARK(BM_UpdatableObjectPointMoves)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace ovl::bench::undo_bench

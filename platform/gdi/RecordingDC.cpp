@@ -2,7 +2,9 @@
 
 namespace ovl {
 
-TRecordingDC::TRecordingDC(TSize size, TDeviceKind kind) : TDeviceContext(kind, size) {}
+TRecordingDC::TRecordingDC(TSize size, TDeviceKind kind, int dpi) : TDeviceContext(kind, size, dpi)
+{
+}
 
 void TRecordingDC::Clear()
 {

@@ -24,8 +24,10 @@ struct TRecordedBlit {
 
 class TRecordingDC : public TDeviceContext {
 public:
-    /// A device of the given size and kind (for the capability queries).
-    explicit TRecordingDC(TSize size = {1024, 768}, TDeviceKind kind = TDeviceKind::dkDisplay);
+    /// A device of the given size, kind and pixels per inch (for the
+    /// capability queries).
+    explicit TRecordingDC(TSize size = {1024, 768}, TDeviceKind kind = TDeviceKind::dkDisplay,
+                          int dpi = 96);
 
     const std::vector<TRecordedCall>& Calls() const { return FCalls; }
     const std::vector<TRecordedBlit>& Blits() const { return FBlits; }

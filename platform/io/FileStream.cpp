@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kInvalidPosition = "Invalid stream position";
 constexpr const char* kInvalidMode = "Invalid file open mode";
-constexpr const char* kSharingViolation = "the file is in use (sharing violation)";
 
 // One system call moves at most this much; larger transfers loop.
 constexpr int64_t kMaxTransfer = int64_t(1) << 30;
@@ -257,11 +256,9 @@ TFileStream::TFileStream(std::string fileName, uint16_t mode) : FFileName(std::m
             lockHandle = FLockHandle;
         }
         if (lockHandle >= 0 && !AcquireShare(lockHandle, share)) {
-            const std::string message = std::string("Cannot ") + (create ? "create" : "open") +
-                                        " file \"" + FFileName + "\": " + kSharingViolation;
             if (create)
-                throw EFCreateError(message, FFileName);
-            throw EFOpenError(message, FFileName);
+                throw EFCreateError(FFileName, TSharingViolation{});
+            throw EFOpenError(FFileName, TSharingViolation{});
         }
         if (create && ::ftruncate(FHandle, 0) != 0)
             fail(errno);

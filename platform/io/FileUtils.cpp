@@ -5,6 +5,7 @@
 #include "platform/rtl/TextCase.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -59,36 +60,77 @@ void SyncFolder(const std::string& dir)
     throw EFCreateError(target, osError);
 }
 
-// Moves the prepared file `fresh` (same file system) to `target`, first
-// moving the old contents to the backup name when asked. On failure the old
-// file is back under its name and `fresh` is untouched.
-void MoveIntoPlace(const std::string& target, const std::string& fresh, bool hadOld,
-                   bool keepBackup)
+void Report(const TReplaceNames& names, TReplaceStep step)
 {
-    const std::string backup = BackupFileName(target);
-    const bool backedUp = hadOld && keepBackup;
-    if (backedUp && std::rename(target.c_str(), backup.c_str()) != 0)
+    if (names.OnStep)
+        names.OnStep(step);
+}
+
+// Link failures that only say the file system has no (more) links here.
+bool LinksUnsupported(int error)
+{
+    return error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP ||
+           error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Makes names.Backup hold the old contents of `path` while `path` keeps
+// them too, so that the target's name is never without a whole file.
+void MakeBackup(const std::string& target, const std::string& path, const TReplaceNames& names)
+{
+    if (names.Backup.empty())
+        return;
+    if (::unlink(names.Backup.c_str()) != 0 && errno != ENOENT)
         RaiseReplace(target, errno);
-    if (std::rename(fresh.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        if (backedUp)
-            std::rename(backup.c_str(), target.c_str());
-        RaiseReplace(target, error);
+    Report(names, rsOldBackupDeleted);
+    if (!names.KeepBackup)
+        return;
+    if (::link(path.c_str(), names.Backup.c_str()) == 0) {
+        SyncFolder(ExtractFilePath(names.Backup));
+    } else {
+        if (!LinksUnsupported(errno))
+            RaiseReplace(target, errno);
+        SafeReplaceFile(
+            names.Backup,
+            [&path](TStream& out) {
+                TFileStream in(path, fmOpenRead | fmShareDenyWrite);
+                out.CopyFrom(in, 0);
+            },
+            TReplaceNames());
     }
-    SyncFolder(ExtractFilePath(target));
+    Report(names, rsBackupMade);
+}
+
+// Moves the complete and synced file `fresh` (same file system) over `path`,
+// keeping the old contents as the backup first. On failure the old file is
+// still under its name and `fresh` is untouched.
+void MoveIntoPlace(const std::string& target, const std::string& path, const std::string& fresh,
+                   bool hadOld, const TReplaceNames& names)
+{
+    if (hadOld)
+        MakeBackup(target, path, names);
+    if (std::rename(fresh.c_str(), path.c_str()) != 0)
+        RaiseReplace(target, errno);
+    SyncFolder(ExtractFilePath(path));
+    Report(names, rsReplaced);
+}
+
+// The file that `target` stands for: a symbolic link is followed.
+std::string ResolveLink(const std::string& target)
+{
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        const auto resolved = std::filesystem::canonical(target, ec);
+        if (!ec)
+            return resolved.string();
+    }
+    return target;
 }
 
 // The file to replace, symbolic links followed, and whether it exists (its
 // mode then in `mode`). Refuses folders and files held with writing denied.
 std::string ReplaceTarget(const std::string& target, bool& hadOld, mode_t& mode)
 {
-    std::string path = target;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        const auto resolved = std::filesystem::canonical(path, ec);
-        if (!ec)
-            path = resolved.string();
-    }
+    const std::string path = ResolveLink(target);
     struct stat st {};
     hadOld = ::stat(path.c_str(), &st) == 0;
     mode = hadOld ? (st.st_mode & 07777) : 0666;
@@ -99,11 +141,33 @@ std::string ReplaceTarget(const std::string& target, bool& hadOld, mode_t& mode)
     if (hadOld && ::access(path.c_str(), W_OK) != 0)
         RaiseReplace(target, errno);
     if (hadOld && FileWriteDenied(path))
-        throw EFCreateError("Cannot replace file \"" + target +
-                                "\": the file is in use (sharing "
-                                "violation)",
-                            target);
+        throw EFCreateError(target, TSharingViolation{});
     return path;
+}
+
+// The temporary file is removed first and the backup replaced: neither
+// may be the target, nor the one the other.
+void CheckReplaceNames(const std::string& target, const std::string& path,
+                       const TReplaceNames& names)
+{
+    const std::string full = ExpandFileName(path);
+    const std::string temporary = ExpandFileName(names.Temporary);
+    const std::string backup = ExpandFileName(names.Backup);
+    if ((!temporary.empty() && (temporary == full || temporary == backup)) || backup == full)
+        throw EFCreateError(target, EINVAL);
+}
+
+// Creates the caller's temporary file anew: a stale one, perhaps left by a
+// crash, may be a link to somewhere else.
+std::string CreateNamedTemporary(const std::string& fileName, mode_t mode)
+{
+    if (::unlink(fileName.c_str()) != 0 && errno != ENOENT)
+        throw EFCreateError(fileName, errno);
+    const int fd = ::open(fileName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        throw EFCreateError(fileName, errno);
+    ::close(fd);
+    return fileName;
 }
 
 } // namespace
@@ -236,17 +300,55 @@ std::string BackupFileName(const std::string& fileName)
     return fileName + "~";
 }
 
+TWindowsError WindowsErrorCode(const EFileStreamError& error)
+{
+    if (error.IsSharingViolation())
+        return weSharingViolation;
+    const std::string& name = error.FileName();
+    const bool driveName = name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) &&
+                           name[1] == ':' && (name[2] == '\\' || name[2] == '/');
+    switch (error.OSError()) {
+    case ENOENT:
+    case ENOTDIR:
+        if (driveName)
+            return weInvalidDrive;
+        if (error.OSError() == ENOTDIR)
+            return wePathNotFound;
+        {
+            const std::string dir = ExtractFilePath(NormalizeStoredPath(name));
+            return dir.empty() || DirectoryExists(dir) ? weFileNotFound : wePathNotFound;
+        }
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return weAccessDenied;
+    case EROFS:
+        return weWriteProtect;
+    case EEXIST:
+        return weFileExists;
+    case ENOSPC:
+    case EDQUOT:
+        return weDiskFull;
+    default:
+        return weOther;
+    }
+}
+
 void SafeReplaceFile(const std::string& target, const std::function<void(TStream&)>& writer,
-                     bool keepBackup)
+                     const TReplaceNames& names)
 {
     bool hadOld = false;
     mode_t mode = 0;
     const std::string path = ReplaceTarget(target, hadOld, mode);
     const std::string dir = ExtractFilePath(path);
+    CheckReplaceNames(target, path, names);
     // An old file's mode is set once the data are written: it may forbid
     // the writing itself.
+    const mode_t freshMode = hadOld ? 0600 : 0666;
     const std::string fresh =
-        GetTempFileName(dir.empty() ? "." : dir, kReplacePrefix, ".tmp", hadOld ? 0600 : 0666);
+        names.Temporary.empty()
+            ? GetTempFileName(dir.empty() ? "." : dir, kReplacePrefix, ".tmp", freshMode)
+            : CreateNamedTemporary(names.Temporary, freshMode);
     try {
         {
             TFileStream stream(fresh, fmOpenReadWrite | fmShareExclusive);
@@ -256,11 +358,21 @@ void SafeReplaceFile(const std::string& target, const std::function<void(TStream
             if (hadOld)
                 ::fchmod(stream.Handle(), mode);
         }
-        MoveIntoPlace(path, fresh, hadOld, keepBackup);
+        Report(names, rsTemporaryWritten);
+        MoveIntoPlace(target, path, fresh, hadOld, names);
     } catch (...) {
         ::unlink(fresh.c_str());
         throw;
     }
+}
+
+void SafeReplaceFile(const std::string& target, const std::function<void(TStream&)>& writer,
+                     bool keepBackup)
+{
+    TReplaceNames names;
+    if (keepBackup)
+        names.Backup = BackupFileName(ResolveLink(target));
+    SafeReplaceFile(target, writer, names);
 }
 
 void SafeReplaceFile(const std::string& target, const std::string& newFile, bool keepBackup)
@@ -298,7 +410,10 @@ void SafeReplaceFile(const std::string& target, const std::string& newFile, bool
             ::fchmod(fd, mode);
         ::close(fd);
     }
-    MoveIntoPlace(path, newFile, hadOld, keepBackup);
+    TReplaceNames names;
+    if (keepBackup)
+        names.Backup = BackupFileName(path);
+    MoveIntoPlace(target, path, newFile, hadOld, names);
 }
 
 } // namespace ovl

@@ -8,9 +8,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace ovl {
 
+class EFileStreamError;
 class TStream;
 
 /// True when `fileName` names an existing file that is not a folder
@@ -59,16 +61,69 @@ std::string FindSiblingFile(const std::string& fileName, const std::string& exte
 /// appended ("plan.map" keeps its old contents as "plan.map~").
 std::string BackupFileName(const std::string& fileName);
 
+/// The Windows error codes by which stored dialogs and messages tell file
+/// failures apart.
+enum TWindowsError : int {
+    weOther = -1,            ///< none of those below: show the system's text
+    weFileNotFound = 2,      ///< the file does not exist
+    wePathNotFound = 3,      ///< a folder on the way does not exist
+    weAccessDenied = 5,      ///< no rights, or the name is a folder
+    weInvalidDrive = 15,     ///< a stored "X:\" name: there are no drives here
+    weWriteProtect = 19,     ///< the file system is mounted read-only
+    weSharingViolation = 32, ///< another file stream's share mode refused it
+    weFileExists = 80,       ///< the file exists and may not be replaced
+    weDiskFull = 112,        ///< no space (or quota) left
+};
+
+/// The Windows code of a failure to open or create a file, from its system
+/// error, its file name (a drive-letter name that was not found is an
+/// invalid drive) and its sharing violation.
+TWindowsError WindowsErrorCode(const EFileStreamError& error);
+
+/// The steps of a safe replacement that change the disk, in their order.
+enum TReplaceStep {
+    rsTemporaryWritten, ///< the new contents are complete and synced under the temporary name
+    rsOldBackupDeleted, ///< an older backup is gone (only when a backup is asked for)
+    rsBackupMade,       ///< the old file stands under the backup name too, synced
+    rsReplaced,         ///< the new file has the target's name, synced with its folder
+};
+
+/// The names and hooks of a safe replacement besides the target's.
+struct TReplaceNames {
+    /// The names given, every one optional (see the fields).
+    explicit TReplaceNames(std::string temporary = {}, std::string backup = {},
+                           bool keepBackup = true)
+        : Temporary(std::move(temporary)), Backup(std::move(backup)), KeepBackup(keepBackup)
+    {
+    }
+
+    /// Where the new contents are written first, in the target's folder
+    /// (a stale file of that name is removed); "" for a new unique name.
+    std::string Temporary;
+    /// Where the old contents stay, replacing an older backup; "" for none.
+    std::string Backup;
+    /// False: a stale file under Backup is deleted and none is kept.
+    bool KeepBackup = true;
+    /// Called after each step; tests end the process there to see what a
+    /// crash at that point leaves.
+    std::function<void(TReplaceStep)> OnStep;
+};
+
 /// Writes the new contents of a file through `writer`, which gets a stream
-/// on a new temporary file in the target's folder. Only when the writer
-/// returns, and the data are on disk, does the new file take the name of
-/// `target`; the old contents (when there were any) move to
-/// BackupFileName(target) with `keepBackup`, replacing an older backup, or
-/// are dropped by the move otherwise. If anything fails, the exception is
-/// passed on, `target` keeps its old contents and no temporary file is
-/// left. A replaced file keeps its permissions; a symbolic link is followed.
-/// A target that may not be written, or that a file stream holds with
-/// writing denied, is refused (EFCreateError).
+/// on the temporary file. Only when the writer returns, and the data are on
+/// disk, does the new file take the name of `target`, renamed over it in one
+/// step, so that a file always stands under the target's name: the old one
+/// until the rename, the new one after it. Before that the old file becomes
+/// the backup by a second link to it (a copy where the file system has no
+/// links). If anything fails, the exception is passed on, `target` keeps its
+/// old contents and the temporary file is removed. A replaced file keeps its
+/// permissions; a symbolic link is followed. A target that may not be
+/// written, or that a file stream holds with writing denied, is refused
+/// (EFCreateError).
+void SafeReplaceFile(const std::string& target, const std::function<void(TStream&)>& writer,
+                     const TReplaceNames& names);
+/// As above with a unique temporary name and, with `keepBackup`, the backup
+/// BackupFileName(target).
 void SafeReplaceFile(const std::string& target, const std::function<void(TStream&)>& writer,
                      bool keepBackup);
 /// As above with the new contents already written to `newFile`, which is

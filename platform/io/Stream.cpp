@@ -16,14 +16,14 @@ constexpr const char* kWriteError = "Stream write error";
 constexpr const char* kNoResize = "Stream size cannot be changed";
 constexpr const char* kNegativeCount = "Negative byte count for stream copy";
 constexpr const char* kInvalidStreamPosition = "Invalid stream position";
+constexpr const char* kSharingViolation = "the file is in use (sharing violation)";
 
 // Copy in chunks so that a large copy needs no buffer of its full size.
 constexpr int64_t kCopyChunk = 64 * 1024;
 
-std::string FileMessage(const char* verb, const std::string& fileName, int osError)
+std::string FileMessage(const char* verb, const std::string& fileName, const std::string& cause)
 {
-    return std::string("Cannot ") + verb + " file \"" + fileName +
-           "\": " + SysErrorMessage(osError);
+    return std::string("Cannot ") + verb + " file \"" + fileName + "\": " + cause;
 }
 
 } // namespace
@@ -53,13 +53,20 @@ EReadError::EReadError() : EStreamError(kReadError) {}
 
 EWriteError::EWriteError() : EStreamError(kWriteError) {}
 
-EFileStreamError::EFileStreamError(std::string message, std::string fileName)
-    : EStreamError(std::move(message)), FFileName(std::move(fileName))
+EFileStreamError::EFileStreamError(std::string message, std::string fileName, int osError,
+                                   bool sharingViolation)
+    : EStreamError(std::move(message)), FFileName(std::move(fileName)), FOSError(osError),
+      FSharingViolation(sharingViolation)
 {
 }
 
 EFOpenError::EFOpenError(const std::string& fileName, int osError)
-    : EFileStreamError(FileMessage("open", fileName, osError), fileName)
+    : EFileStreamError(FileMessage("open", fileName, SysErrorMessage(osError)), fileName, osError)
+{
+}
+
+EFOpenError::EFOpenError(const std::string& fileName, TSharingViolation)
+    : EFileStreamError(FileMessage("open", fileName, kSharingViolation), fileName, 0, true)
 {
 }
 
@@ -69,7 +76,12 @@ EFOpenError::EFOpenError(std::string message, std::string fileName)
 }
 
 EFCreateError::EFCreateError(const std::string& fileName, int osError)
-    : EFileStreamError(FileMessage("create", fileName, osError), fileName)
+    : EFileStreamError(FileMessage("create", fileName, SysErrorMessage(osError)), fileName, osError)
+{
+}
+
+EFCreateError::EFCreateError(const std::string& fileName, TSharingViolation)
+    : EFileStreamError(FileMessage("create", fileName, kSharingViolation), fileName, 0, true)
 {
 }
 

@@ -42,15 +42,29 @@ public:
     EWriteError();
 };
 
+/// Tags a file failure caused by the share mode of another file stream
+/// (a sharing violation), which has no system error number of its own.
+struct TSharingViolation {};
+
 /// A failure about one named file; the message names it and the cause.
 class EFileStreamError : public EStreamError {
 public:
-    EFileStreamError(std::string message, std::string fileName);
+    /// `osError` is the system's error number (errno), 0 when the cause was
+    /// none of the system's.
+    EFileStreamError(std::string message, std::string fileName, int osError = 0,
+                     bool sharingViolation = false);
     /// The file as the caller named it.
     const std::string& FileName() const noexcept { return FFileName; }
+    /// The system's error number (errno) of the failure; 0 when the system
+    /// reported none (a sharing violation, a wrong mode).
+    int OSError() const noexcept { return FOSError; }
+    /// True when another file stream's share mode refused the access.
+    bool IsSharingViolation() const noexcept { return FSharingViolation; }
 
 private:
     std::string FFileName;
+    int FOSError = 0;
+    bool FSharingViolation = false;
 };
 
 /// An existing file could not be opened.
@@ -58,6 +72,9 @@ class EFOpenError : public EFileStreamError {
 public:
     /// Message: Cannot open file "<fileName>": <system text of osError>.
     EFOpenError(const std::string& fileName, int osError);
+    /// Message: Cannot open file "<fileName>": the file is in use (sharing
+    /// violation).
+    EFOpenError(const std::string& fileName, TSharingViolation);
     /// A message of the caller's own wording about fileName.
     EFOpenError(std::string message, std::string fileName);
 };
@@ -67,6 +84,9 @@ class EFCreateError : public EFileStreamError {
 public:
     /// Message: Cannot create file "<fileName>": <system text of osError>.
     EFCreateError(const std::string& fileName, int osError);
+    /// Message: Cannot create file "<fileName>": the file is in use
+    /// (sharing violation).
+    EFCreateError(const std::string& fileName, TSharingViolation);
     /// A message of the caller's own wording about fileName.
     EFCreateError(std::string message, std::string fileName);
 };

@@ -4,6 +4,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -112,6 +113,47 @@ TServiceSlot& Slot()
 
 TDialogService::~TDialogService() = default;
 
+bool TDialogService::ChooseFiles(const TFileDialogRequest& request, const std::string& folder,
+                                 std::vector<std::string>& fileNames)
+{
+    QFileDialog dialog;
+    // The same dialog everywhere, and one a test can drive.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // Overwrites are confirmed through the service, after the dialog.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setAcceptMode(request.Kind == fdSave ? QFileDialog::AcceptSave
+                                                : QFileDialog::AcceptOpen);
+    if (!request.Title.empty())
+        dialog.setWindowTitle(ToQString(request.Title));
+    if (request.Kind == fdOpen && request.MultiSelect)
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    else if (request.Kind == fdOpen && request.FileMustExist)
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    else
+        dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const std::string& f : FileDialogNameFilters(request.Filter))
+        filters << ToQString(f);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+            dialog.selectNameFilter(filters[request.FilterIndex - 1]);
+    }
+    if (!folder.empty())
+        dialog.setDirectory(ToQString(folder));
+    if (!request.FileName.empty())
+        dialog.selectFile(ToQString(request.FileName));
+    if (ExecDialog(dialog) != QDialog::Accepted)
+        return false;
+    std::vector<std::string> chosen;
+    for (const QString& name : dialog.selectedFiles())
+        chosen.push_back(FromQString(name));
+    if (chosen.empty())
+        return false;
+    fileNames = std::move(chosen);
+    return true;
+}
+
 TDialogService& DialogService()
 {
     TServiceSlot& s = Slot();
@@ -178,6 +220,18 @@ void RunGuarded(const std::function<void()>& handler)
     } catch (const std::exception& e) {
         MessageDlg(e.what(), mtError, mbOK);
     }
+}
+
+bool TAnsweringDialogService::ChooseFiles(const TFileDialogRequest& request,
+                                          const std::string& folder,
+                                          std::vector<std::string>& fileNames)
+{
+    FFileDialogs.push_back(request);
+    if (FFileNames.empty())
+        return false;
+    fileNames = std::move(FFileNames.front());
+    FFileNames.pop_front();
+    return !fileNames.empty();
 }
 
 int TAnsweringDialogService::ExecDialog(QDialog& dialog)

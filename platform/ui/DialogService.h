@@ -2,10 +2,13 @@
 // The one way modal message boxes, input boxes and dialogs are shown, so that
 // tests (and batch runs) can answer them. The service in force is replaceable.
 
+#include "platform/ui/FileDialog.h"
+
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QDialog;
@@ -60,6 +63,22 @@ public:
                             std::string& value) = 0;
     /// Runs a dialog modally; answers its modal result.
     virtual int ExecDialog(QDialog& dialog) = 0;
+    /// Shows an open or save dialog starting in `folder`; true with the
+    /// names as chosen (they may be relative to `folder`). ExecFileDialog
+    /// (FileDialog.h) makes them whole. The base runs a Qt file dialog
+    /// through ExecDialog.
+    virtual bool ChooseFiles(const TFileDialogRequest& request, const std::string& folder,
+                             std::vector<std::string>& fileNames);
+
+    /// The folder of the last name a file dialog gave ("" before the first):
+    /// the "current folder" of the system, which the process's own never
+    /// follows.
+    const std::string& LastFolder() const { return FLastFolder; }
+    /// Sets LastFolder.
+    void SetLastFolder(std::string folder) { FLastFolder = std::move(folder); }
+
+private:
+    std::string FLastFolder;
 };
 
 /// The service in force (the Qt one unless replaced).
@@ -97,6 +116,10 @@ class TAnsweringDialogService : public TDialogService {
 public:
     void QueueAnswer(int modalResult) { FAnswers.push_back(modalResult); }
     void QueueInput(std::string text) { FInputs.push_back(std::move(text)); }
+    /// The names the next file dialog chooses, as a user would type them.
+    void QueueFileNames(std::vector<std::string> names) { FFileNames.push_back(std::move(names)); }
+    /// The file dialogs shown, in order.
+    const std::vector<TFileDialogRequest>& FileDialogsAsked() const { return FFileDialogs; }
     const std::vector<TMessageRequest>& Asked() const { return FAsked; }
     int DialogsRun() const { return FDialogs; }
 
@@ -104,12 +127,17 @@ public:
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override;
     int ExecDialog(QDialog& dialog) override;
+    /// Takes the next queued names; false (cancel) when none are left.
+    bool ChooseFiles(const TFileDialogRequest& request, const std::string& folder,
+                     std::vector<std::string>& fileNames) override;
 
 private:
     int NextAnswer();
 
     std::deque<int> FAnswers;
     std::deque<std::string> FInputs;
+    std::deque<std::vector<std::string>> FFileNames;
+    std::vector<TFileDialogRequest> FFileDialogs;
     std::vector<TMessageRequest> FAsked;
     int FDialogs = 0;
 };

@@ -1,13 +1,18 @@
 #include "platform/io/FileUtils.h"
 
 #include "platform/io/FileStream.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ovl::test {
 namespace {
@@ -193,17 +198,33 @@ TEST(SafeReplaceFile, RefusesAFileHeldWithWritingDenied)
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"locked.map"});
 }
 
+// Runs the save in a child process, as nobody when this is root (who may
+// write anything); true when it was refused with EFCreateError.
+bool RefusedWithoutRoot(const std::function<void()>& save)
+{
+    return !RunInChild([&] {
+        if (::geteuid() == 0 && ::setuid(65534) != 0)
+            throw std::runtime_error("cannot drop root rights");
+        try {
+            save();
+        } catch (const EFCreateError&) {
+            return;
+        }
+        KillThisProcess(); // the answer: accepted
+    });
+}
+
 TEST(SafeReplaceFile, RefusesAFileWithoutWriteRights)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
     TestFolder dir;
+    ::chmod(dir.Path().c_str(), 0777);
     const std::string target = dir / "readonly.map";
     WriteText(target, "old");
     ::chmod(target.c_str(), 0444);
-    EXPECT_THROW(SafeReplaceFile(
-                     target, [](TStream& s) { s.WriteBuffer("new", 3); }, false),
-                 EFCreateError);
+    EXPECT_TRUE(RefusedWithoutRoot([&] {
+        SafeReplaceFile(
+            target, [](TStream& s) { s.WriteBuffer("new", 3); }, false);
+    }));
     EXPECT_EQ(ReadText(target), "old");
 }
 
@@ -219,6 +240,192 @@ TEST(SafeReplaceFile, MovesAPreparedFileIntoPlace)
     EXPECT_FALSE(std::filesystem::exists(dir / "prepared"));
     EXPECT_THROW(SafeReplaceFile(target, dir / "missing", true), EFOpenError);
     EXPECT_EQ(ReadText(target), "new");
+}
+
+TEST(SafeReplaceFile, CallersNamesForTemporaryAndBackup)
+{
+    TestFolder dir;
+    const std::string target = dir / "base.gdi";
+    WriteText(target, "old");
+    WriteText(dir / "base.gd~", "older backup");
+    WriteText(dir / "base.g~~", "stale temporary");
+    SafeReplaceFile(
+        target, [](TStream& s) { s.WriteBuffer("new", 3); },
+        TReplaceNames(dir / "base.g~~", dir / "base.gd~"));
+    EXPECT_EQ(ReadText(target), "new");
+    EXPECT_EQ(ReadText(dir / "base.gd~"), "old");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"base.gdi", "base.gd~"}));
+
+    // A font drops its stale backup and keeps none.
+    const std::string font = dir / "roman.xfn";
+    WriteText(font, "old font");
+    WriteText(font + "~", "stale backup");
+    const TReplaceNames names(dir / "roman.x~~", font + "~", false);
+    SafeReplaceFile(
+        font, [](TStream& s) { s.WriteBuffer("new font", 8); }, names);
+    EXPECT_EQ(ReadText(font), "new font");
+    EXPECT_FALSE(std::filesystem::exists(font + "~"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "roman.x~~"));
+
+    // Names that would remove or overwrite the file being saved are refused.
+    const std::string same[][2] = {
+        {font, ""},
+        {"", font},
+        {dir / "x~~", dir / "x~~"},
+        {dir / ("../" + ExtractFileName(dir.Path()) + "/roman.xfn"), ""}};
+    for (const auto& names : same) {
+        EXPECT_THROW(SafeReplaceFile(
+                         font, [](TStream& s) { s.WriteBuffer("lost", 4); },
+                         TReplaceNames(names[0], names[1])),
+                     EFCreateError)
+            << names[0] << " " << names[1];
+        EXPECT_EQ(ReadText(font), "new font");
+    }
+}
+
+TEST(SafeReplaceFile, BackupOnAnotherFileSystemIsACopy)
+{
+    TestFolder dir;
+    const std::string other = "/dev/shm/ovl-backup-" + std::to_string(::getpid());
+    struct stat here {};
+    struct stat there {};
+    if (::stat(dir.Path().c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0 ||
+        here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system to hold the backup";
+    const std::string target = dir / "plan.map";
+    WriteText(target, "old");
+    SafeReplaceFile(
+        target, [](TStream& s) { s.WriteBuffer("new", 3); }, TReplaceNames("", other));
+    EXPECT_EQ(ReadText(target), "new");
+    EXPECT_EQ(ReadText(other), "old");
+    ::unlink(other.c_str());
+}
+
+// Whatever step a crash comes after, the target holds the whole old or the
+// whole new contents, and the backup, once made, the old ones.
+TEST(SafeReplaceFile, KilledAfterAnyStepLeavesAWholeFile)
+{
+    TestFolder dir;
+    const std::string target = dir / "base.gdi";
+    const std::string backup = dir / "base.gd~";
+    const std::string oldBytes(300000, 'o');
+    const std::string newBytes(500000, 'n');
+    const auto reset = [&] {
+        for (const auto& name : dir.Entries())
+            std::filesystem::remove(dir / name);
+        WriteText(target, oldBytes);
+        WriteText(backup, "older backup");
+    };
+    const auto save = [&](const std::function<void(TReplaceStep)>& onStep) {
+        TReplaceNames names(dir / "base.g~~", backup);
+        names.OnStep = onStep;
+        SafeReplaceFile(
+            target,
+            [&](TStream& s) {
+                s.WriteBuffer(newBytes.data(), static_cast<int64_t>(newBytes.size()));
+            },
+            names);
+    };
+    for (const TReplaceStep killAt :
+         {rsTemporaryWritten, rsOldBackupDeleted, rsBackupMade, rsReplaced}) {
+        SCOPED_TRACE(killAt);
+        reset();
+        EXPECT_TRUE(RunInChild([&] {
+            save([killAt](TReplaceStep step) {
+                if (step == killAt)
+                    KillThisProcess();
+            });
+        }));
+        EXPECT_EQ(ReadText(target), killAt == rsReplaced ? newBytes : oldBytes);
+        const std::string kept = ReadText(backup);
+        if (killAt >= rsBackupMade)
+            EXPECT_EQ(kept, oldBytes);
+        else if (killAt == rsTemporaryWritten)
+            EXPECT_EQ(kept, "older backup");
+        else
+            EXPECT_FALSE(std::filesystem::exists(backup));
+    }
+
+    const std::function<void()> saves[] = {[&] { save({}); }};
+    KillSavesAtRandom(saves, reset, [&] {
+        const std::string now = ReadText(target);
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << now.size() << " bytes";
+        const std::string kept = ReadText(backup);
+        EXPECT_TRUE(kept == oldBytes || kept == "older backup" || (kept.empty() && now == oldBytes))
+            << kept.size() << " bytes";
+    });
+}
+
+TEST(SafeReplaceFile, ReadOnlyFolderRefusesAndLeavesTheOldFile)
+{
+    TestFolder dir;
+    const std::string folder = dir / "locked";
+    ASSERT_TRUE(ForceDirectories(folder));
+    const std::string target = folder + "/plan.map";
+    WriteText(target, "old");
+    ::chmod(target.c_str(), 0666);
+    ::chmod(folder.c_str(), 0555);
+    ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_TRUE(RefusedWithoutRoot([&] {
+        SafeReplaceFile(
+            target, [](TStream& s) { s.WriteBuffer("new", 3); }, true);
+    }));
+    EXPECT_EQ(ReadText(target), "old");
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(std::filesystem::directory_iterator(folder)->path().filename(), "plan.map");
+}
+
+// --- failures of opening and creating ---------------------------------------
+
+// The code a failed open or create gets, from real failures where the
+// machine can make them and from the system error alone where it cannot.
+TEST(WindowsErrorCode, FileFailuresAreToldApart)
+{
+    TestFolder dir;
+    WriteText(dir / "held.map", "old");
+    TFileStream holder(dir / "held.map", fmOpenRead | fmShareDenyWrite);
+    const auto codeOf = [](const std::string& name, uint16_t mode) {
+        try {
+            TFileStream stream(name, mode);
+        } catch (const EFileStreamError& e) {
+            return std::pair(WindowsErrorCode(e), e.OSError());
+        }
+        return std::pair(weOther, -1);
+    };
+    const struct {
+        std::string name;
+        uint16_t mode;
+        TWindowsError code;
+        int osError;
+    } cases[] = {
+        {dir / "missing.map", fmOpenRead, weFileNotFound, ENOENT},
+        {dir / "no/such/folder/plan.map", fmCreate, wePathNotFound, ENOENT},
+        {dir / "held.map/plan.map", fmCreate, wePathNotFound, ENOTDIR},
+        {"X:\\Maps\\plan.map", fmOpenRead, weInvalidDrive, ENOENT},
+        {"d:/maps/plan.map", fmCreate, weInvalidDrive, ENOENT},
+        {dir / "held.map", fmCreate, weSharingViolation, 0},
+        {dir / "held.map", fmOpenReadWrite | fmShareDenyWrite, weSharingViolation, 0},
+        {dir.Path(), fmOpenRead, weAccessDenied, EISDIR},
+    };
+    for (const auto& c : cases) {
+        const auto [code, osError] = codeOf(c.name, c.mode);
+        EXPECT_EQ(code, c.code) << c.name;
+        EXPECT_EQ(osError, c.osError) << c.name;
+    }
+
+    // A read-only mount or a full disk cannot be made here.
+    const struct {
+        int osError;
+        TWindowsError code;
+    } bySystem[] = {{EROFS, weWriteProtect},
+                    {ENOSPC, weDiskFull},
+                    {EACCES, weAccessDenied},
+                    {EEXIST, weFileExists},
+                    {EIO, weOther}};
+    for (const auto& c : bySystem)
+        EXPECT_EQ(WindowsErrorCode(EFCreateError(dir / "plan.map", c.osError)), c.code)
+            << c.osError;
+    EXPECT_EQ(WindowsErrorCode(EFOpenError("wrong mode", "plan.map")), weOther);
 }
 
 } // namespace
