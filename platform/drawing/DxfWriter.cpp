@@ -293,17 +293,7 @@ struct TDxfWriter::TImpl {
             const bool paper = i == 1;
             if (!Modern() && block.IsLayout())
                 continue;
-            Str(0, "BLOCK");
-            if (Modern()) {
-                Hex(5, NewHandle());
-                Hex(330, owner);
-                Str(100, "AcDbEntity");
-                if (paper)
-                    Int(67, 1);
-            }
-            Str(8, "0");
-            if (Modern())
-                Str(100, "AcDbBlockBegin");
+            BlockMark("BLOCK", "AcDbBlockBegin", owner, paper);
             Text(2, block.Name());
             Int(70, 0);
             Point(10, block.Origin());
@@ -311,19 +301,25 @@ struct TDxfWriter::TImpl {
             Str(1, "");
             if (!block.IsLayout())
                 Entities(block, owner, false);
-            Str(0, "ENDBLK");
-            if (Modern()) {
-                Hex(5, NewHandle());
-                Hex(330, owner);
-                Str(100, "AcDbEntity");
-                if (paper)
-                    Int(67, 1);
-            }
-            Str(8, "0");
-            if (Modern())
-                Str(100, "AcDbBlockEnd");
+            BlockMark("ENDBLK", "AcDbBlockEnd", owner, paper);
         }
         EndSection();
+    }
+
+    /// The start or end of a block definition, on layer 0.
+    void BlockMark(const char* type, const char* subclass, unsigned owner, bool paper)
+    {
+        Str(0, type);
+        if (Modern()) {
+            Hex(5, NewHandle());
+            Hex(330, owner);
+            Str(100, "AcDbEntity");
+            if (paper)
+                Int(67, 1);
+        }
+        Str(8, "0");
+        if (Modern())
+            Str(100, subclass);
     }
 
     void Entities(const TDrawingBlock& block, unsigned owner, bool paper)
