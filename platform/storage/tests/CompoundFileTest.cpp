@@ -2,6 +2,7 @@
 
 #include "platform/io/FileStream.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/ExternalTool.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -412,31 +413,6 @@ TEST(CompoundFile, DamagedAndTruncatedDataRaiseClearErrors)
 
 // ---- other tools ----
 
-/// Output of a shell command, or nullopt when it failed.
-std::optional<std::string> RunTool(const std::string& Command)
-{
-    FILE* Pipe = ::popen((Command + " 2>/dev/null").c_str(), "r");
-    if (!Pipe)
-        return std::nullopt;
-    std::string Out;
-    std::array<char, 4096> Buf;
-    while (std::size_t N = std::fread(Buf.data(), 1, Buf.size(), Pipe))
-        Out.append(Buf.data(), N);
-    return ::pclose(Pipe) == 0 ? std::optional<std::string>(Out) : std::nullopt;
-}
-
-/// Skips (or, under CI, fails) when a tool of the interoperability tests is
-/// missing.
-#define REQUIRE_TOOL(Check, Package)                                                               \
-    do {                                                                                           \
-        if (!RunTool(Check)) {                                                                     \
-            const char* Ci = std::getenv("CI");                                                    \
-            if (Ci && std::string(Ci) == "true")                                                   \
-                FAIL() << "missing " Package " (scripts/install-deps installs it)";                \
-            GTEST_SKIP() << "missing " Package;                                                    \
-        }                                                                                          \
-    } while (0)
-
 std::string Q(const std::string& S)
 {
     return "'" + S + "'";
@@ -444,7 +420,7 @@ std::string Q(const std::string& S)
 
 TEST(CompoundFileInterop, OpensAFileTheOtherToolWrote)
 {
-    REQUIRE_TOOL("command -v gsf", "libgsf-bin");
+    OVL_REQUIRE_TOOL("command -v gsf", "libgsf-bin");
     test::TestFolder Dir;
     std::filesystem::create_directories(Dir / "src/Sub");
     const auto Small = Pattern(300, 1), Big = Pattern(9000, 2);
@@ -466,8 +442,8 @@ TEST(CompoundFileInterop, OpensAFileTheOtherToolWrote)
 
 TEST(CompoundFileInterop, TheOtherToolsReadOurFiles)
 {
-    REQUIRE_TOOL("command -v gsf", "libgsf-bin");
-    REQUIRE_TOOL("/usr/bin/python3 -c 'import olefile'", "python3-olefile");
+    OVL_REQUIRE_TOOL("command -v gsf", "libgsf-bin");
+    OVL_REQUIRE_TOOL("/usr/bin/python3 -c 'import olefile'", "python3-olefile");
     test::TestFolder Dir;
     const std::string Name = Dir / "ours.map";
     {
@@ -512,5 +488,3 @@ TEST(CompoundFileInterop, TheOtherToolsReadOurFiles)
 
 } // namespace
 } // namespace ovl::test
-
-#undef REQUIRE_TOOL

@@ -1,0 +1,303 @@
+#include "geometry/Parallelograms.h"
+#include "mapview/drawings/Dwg.h"
+#include "platform/drawing/DrawingError.h"
+#include "platform/gdi/Metafile.h"
+#include "testsupport/ErrorOf.h"
+#include "testsupport/ExternalTool.h"
+#include "testsupport/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace ovl::test {
+
+namespace {
+
+/// A picture of width x height pixels drawn by `draw`.
+TMetafile Picture(int width, int height, const std::function<void(TDeviceContext&)>& draw)
+{
+    TMetafile picture;
+    picture.SetSize(width, height);
+    TMetafileDC dc(picture);
+    draw(dc);
+    dc.Commit();
+    return picture;
+}
+
+/// The parallelogram that lays a 100 x 50 picture on the model 1:1.
+const TModelParallelogram kFrame{{{{0, 50}, {0, 0}, {100, 0}}}};
+
+class MetafileParserTest : public testing::Test {
+protected:
+    MetafileParserTest() { FDatabase.AddLayer("Рисунок"); }
+
+    TDrawingBlock& Model() { return FDatabase.ModelSpace(); }
+    /// The entities of model space of kind T, in order.
+    template <class T> std::vector<const TDrawingEntity*> All() const
+    {
+        std::vector<const TDrawingEntity*> found;
+        for (size_t i = 0; i < FDatabase.ModelSpace().Count(); ++i)
+            if (FDatabase.ModelSpace().Item(i).As<T>())
+                found.push_back(&FDatabase.ModelSpace().Item(i));
+        return found;
+    }
+
+    TDrawingDatabase FDatabase;
+};
+
+void ExpectPoint(const TDrawingVertex& v, double x, double y)
+{
+    EXPECT_NEAR(v.X, x, 1e-9);
+    EXPECT_NEAR(v.Y, y, 1e-9);
+}
+
+} // namespace
+
+TEST_F(MetafileParserTest, PolygonLandsInTheParallelogram)
+{
+    const TMetafile picture = Picture(100, 50, [](TDeviceContext& dc) {
+        dc.SelectBrush(SolidBrush(RGB(0, 128, 0)));
+        dc.SelectPen({PS_SOLID, 1, RGB(0, 0, 255)});
+        const TPoint points[] = {{0, 0}, {100, 0}, {100, 50}};
+        dc.Polygon(points);
+    });
+    Dwg::ParseMetafile(Model(), "Рисунок", &picture,
+                       TModelParallelogram{{{{0, 10}, {0, 0}, {20, 0}}}}, false, "");
+    ASSERT_EQ(All<TDrawingHatchData>().size(), 1u);
+    EXPECT_EQ(Dwg::GetColor(*All<TDrawingHatchData>()[0]), TColor(RGB(0, 128, 0)));
+    const auto lines = All<TDrawingLwPolylineData>();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->Layer(), "Рисунок");
+    EXPECT_EQ(Dwg::GetColor(*lines[0]), TColor(RGB(0, 0, 255)));
+    const auto& ring = *lines[0]->As<TDrawingLwPolylineData>();
+    EXPECT_TRUE(ring.Closed);
+    ASSERT_EQ(ring.Vertices.size(), 4u);
+    ExpectPoint(ring.Vertices[0], 0, 10);
+    ExpectPoint(ring.Vertices[1], 20, 10);
+    ExpectPoint(ring.Vertices[2], 20, 0);
+    ExpectPoint(ring.Vertices[3], 0, 10);
+}
+
+TEST_F(MetafileParserTest, EllipseRingTouchesTheMiddleOfEachSide)
+{
+    const TMetafile picture = Picture(100, 50, [](TDeviceContext& dc) {
+        dc.SelectBrush(NullBrush());
+        dc.Ellipse(0, 0, 100, 50);
+    });
+    Dwg::ParseMetafile(Model(), "Рисунок", &picture, kFrame, false, "");
+    EXPECT_TRUE(All<TDrawingHatchData>().empty()) << "a hollow brush fills nothing";
+    const auto lines = All<TDrawingLwPolylineData>();
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& ring = lines[0]->As<TDrawingLwPolylineData>()->Vertices;
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (const auto& v : ring) {
+        minX = std::min(minX, v.X);
+        maxX = std::max(maxX, v.X);
+        minY = std::min(minY, v.Y);
+        maxY = std::max(maxY, v.Y);
+        EXPECT_NEAR(std::pow((v.X - 50) / 50, 2) + std::pow((v.Y - 25) / 25, 2), 1, 0.01);
+    }
+    EXPECT_NEAR(minX, 0, 1e-9);
+    EXPECT_NEAR(maxX, 100, 1e-9);
+    EXPECT_NEAR(minY, 0, 1e-9);
+    EXPECT_NEAR(maxY, 50, 1e-9);
+}
+
+TEST_F(MetafileParserTest, RightAlignedTextIsPlacedCharacterByCharacter)
+{
+    const TMetafile picture = Picture(100, 50, [](TDeviceContext& dc) {
+        TLogFont font;
+        font.Height = -12;
+        font.FaceName = "Arial";
+        font.Weight = FW_BOLD;
+        font.CharSet = RUSSIAN_CHARSET;
+        dc.SelectFont(font);
+        dc.SetTextAlign(TA_RIGHT | TA_BASELINE);
+        dc.SetTextColor(RGB(200, 0, 0));
+        const int dx[] = {10, 12};
+        dc.ExtTextOut(100, 50, 0, nullptr, "AB", dx);
+        font.Escapement = 900;
+        dc.SelectFont(font);
+        dc.SetTextAlign(TA_LEFT | TA_TOP);
+        dc.ExtTextOut(10, 10, 0, nullptr, "Я");
+    });
+    Dwg::ParseMetafile(Model(), "Рисунок", &picture, kFrame, false, "");
+    const auto texts = All<TDrawingTextData>();
+    ASSERT_EQ(texts.size(), 3u);
+    const auto& a = *texts[0]->As<TDrawingTextData>();
+    const auto& b = *texts[1]->As<TDrawingTextData>();
+    EXPECT_EQ(a.Text, "A");
+    EXPECT_NEAR(a.Position.X, 78, 1e-9);
+    EXPECT_NEAR(a.Position.Y, 0, 1e-9);
+    EXPECT_EQ(b.Text, "B");
+    EXPECT_NEAR(b.Position.X, 88, 1e-9);
+    EXPECT_EQ(a.VerticalAlignment, 0);
+    EXPECT_EQ(a.StyleName, "Arial_10CC");
+    EXPECT_EQ(Dwg::GetColor(*texts[0]), TColor(RGB(200, 0, 0)));
+    // 12 pixels of character height at 96 pixels an inch are 9 points.
+    EXPECT_NEAR(a.Height, 9, 1e-9);
+    const auto& turned = *texts[2]->As<TDrawingTextData>();
+    EXPECT_NEAR(turned.Rotation, std::numbers::pi / 2, 1e-12);
+    EXPECT_EQ(turned.VerticalAlignment, 3);
+}
+
+TEST_F(MetafileParserTest, TextAngleAddsTheParallelogramsRotation)
+{
+    const TMetafile picture = Picture(100, 50, [](TDeviceContext& dc) {
+        TLogFont font;
+        font.Height = -12;
+        font.Escapement = 900;
+        dc.SelectFont(font);
+        dc.TextOut(10, 10, "x");
+    });
+    TModelParallelogram turned = kFrame;
+    SetParallelogramRotation(turned, 0.5);
+    Dwg::ParseMetafile(Model(), "Рисунок", &picture, turned, false, "");
+    const auto texts = All<TDrawingTextData>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NEAR(texts[0]->As<TDrawingTextData>()->Rotation, std::numbers::pi / 2 + 0.5, 1e-12);
+}
+
+TEST_F(MetafileParserTest, LinesAndArcsTakeTheSelectedPen)
+{
+    const TMetafile picture = Picture(100, 100, [](TDeviceContext& dc) {
+        dc.SelectPen({PS_SOLID, 1, RGB(255, 0, 0)});
+        dc.MoveToEx(0, 0);
+        dc.LineTo(50, 50);
+        // From the right to the top, counter-clockwise on the screen.
+        dc.Arc(0, 0, 100, 100, 100, 50, 50, 0);
+        dc.SelectPen(NullPen());
+        dc.LineTo(90, 90);
+    });
+    Dwg::ParseMetafile(Model(), "Рисунок", &picture,
+                       TModelParallelogram{{{{0, 100}, {0, 0}, {100, 0}}}}, false, "");
+    const auto lines = All<TDrawingLwPolylineData>();
+    ASSERT_EQ(lines.size(), 2u) << "a null pen strokes nothing";
+    for (const auto* e : lines)
+        EXPECT_EQ(Dwg::GetColor(*e), clRed);
+    const auto& arc = lines[1]->As<TDrawingLwPolylineData>()->Vertices;
+    ASSERT_GE(arc.size(), 3u);
+    ExpectPoint(arc.front(), 100, 50);
+    ExpectPoint(arc.back(), 50, 100);
+    for (const auto& v : arc) {
+        EXPECT_GE(v.X, 50 - 1e-9);
+        EXPECT_GE(v.Y, 50 - 1e-9);
+    }
+}
+
+TEST_F(MetafileParserTest, ClosedPathIsOneFigureAndBlitsAreOutlined)
+{
+    const TMetafile picture = Picture(100, 50, [](TDeviceContext& dc) {
+        dc.SelectBrush(SolidBrush(RGB(1, 2, 3)));
+        dc.BeginPath();
+        dc.MoveToEx(10, 10);
+        dc.LineTo(40, 10);
+        dc.LineTo(40, 40);
+        dc.CloseFigure();
+        dc.EndPath();
+        dc.StrokeAndFillPath();
+        dc.FillRect(TRect{50, 0, 60, 10}, SolidBrush(RGB(9, 9, 9)));
+    });
+    Dwg::ParseMetafile(Model(), "Рисунок", &picture, kFrame, false, "");
+    EXPECT_EQ(All<TDrawingHatchData>().size(), 1u);
+    const auto lines = All<TDrawingLwPolylineData>();
+    ASSERT_EQ(lines.size(), 2u);
+    const auto& figure = lines[0]->As<TDrawingLwPolylineData>()->Vertices;
+    EXPECT_EQ(figure.size(), 4u);
+    ExpectPoint(figure.front(), 10, 40);
+    const auto& outline = lines[1]->As<TDrawingLwPolylineData>()->Vertices;
+    ASSERT_EQ(outline.size(), 5u);
+    ExpectPoint(outline[0], 50, 50);
+    ExpectPoint(outline[2], 60, 40);
+    EXPECT_EQ(Dwg::GetColor(*lines[1]), clBlack);
+}
+
+TEST_F(MetafileParserTest, BlockFormLiesOnTheTurnedParallelogram)
+{
+    const TMetafile picture = Picture(100, 50, [](TDeviceContext& dc) {
+        const TPoint points[] = {{0, 0}, {100, 0}, {100, 50}};
+        dc.Polyline(points);
+    });
+    TModelParallelogram target{{{{0, 10}, {0, 0}, {20, 0}}}};
+    SetParallelogramRotation(target, 0.7);
+    for (auto& c : target.Corners)
+        c = {c.X + 100, c.Y + 200};
+    FDatabase.AddBlock("Metafile_1");
+    Dwg::ParseMetafile(Model(), "Рисунок", &picture, target, true, "");
+
+    const TDrawingBlock* block = FDatabase.FindBlock("Metafile_2");
+    ASSERT_NE(block, nullptr);
+    const auto inserts = All<TDrawingInsertData>();
+    ASSERT_EQ(Model().Count(), 1u);
+    ASSERT_EQ(inserts.size(), 1u);
+    const auto& insert = *inserts[0]->As<TDrawingInsertData>();
+    EXPECT_EQ(insert.BlockName, "Metafile_2");
+    EXPECT_NEAR(insert.Rotation, 0.7, 1e-12);
+    // The block's polyline, placed by the reference, runs through the corners
+    // P0, P0 + P2 - P1 and P2 of the target.
+    ASSERT_EQ(block->Count(), 1u);
+    const auto& local = block->Item(0).As<TDrawingLwPolylineData>()->Vertices;
+    const auto placed = [&](const TDrawingVertex& v) {
+        const double c = std::cos(insert.Rotation), s = std::sin(insert.Rotation);
+        return TModelPoint{insert.Position.X + v.X * c - v.Y * s,
+                           insert.Position.Y + v.X * s + v.Y * c};
+    };
+    const auto& p = target.Corners;
+    const TModelPoint expected[] = {
+        p[0], {p[0].X + p[2].X - p[1].X, p[0].Y + p[2].Y - p[1].Y}, p[2]};
+    ASSERT_EQ(local.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(placed(local[size_t(i)]).X, expected[i].X, 1e-9) << i;
+        EXPECT_NEAR(placed(local[size_t(i)]).Y, expected[i].Y, 1e-9) << i;
+    }
+}
+
+TEST_F(MetafileParserTest, ConvertedPictureSavesAsADrawingEzdxfReads)
+{
+    OVL_REQUIRE_TOOL("/usr/bin/python3 -c 'import ezdxf'", "python3-ezdxf");
+    const TMetafile picture = Picture(100, 50, [](TDeviceContext& dc) {
+        dc.SelectBrush(SolidBrush(RGB(0, 128, 0)));
+        dc.Ellipse(0, 0, 40, 30);
+        TLogFont font;
+        font.Height = -12;
+        font.FaceName = "Times New Roman";
+        font.CharSet = RUSSIAN_CHARSET;
+        dc.SelectFont(font);
+        dc.TextOut(50, 10, "Юг");
+    });
+    TModelParallelogram target = kFrame;
+    SetParallelogramRotation(target, 0.3);
+    Dwg::ParseMetafile(Model(), "Рисунок", &picture, target, true, "Знак");
+    TestFolder dir;
+    for (int saveAs : {25, 1}) {
+        const std::string file = dir / ("picture" + std::to_string(saveAs) + ".dxf");
+        FDatabase.SaveAs(file, saveAs);
+        const auto out =
+            RunTool("/usr/bin/python3 -c \"import ezdxf,sys\n"
+                    "d=ezdxf.readfile(sys.argv[1]); a=d.audit(); b=d.blocks.get('Знак_1')\n"
+                    "print(len(a.errors), sorted(set(e.dxftype() for e in b)), "
+                    "sorted(e.dxf.name for e in d.modelspace()))\" " +
+                    ShellQuoted(file));
+        ASSERT_TRUE(out) << saveAs;
+        // Before R13 the hatch is filled quadrilaterals and the ellipse a chain.
+        EXPECT_EQ(*out, saveAs == 25 ? "0 ['HATCH', 'LWPOLYLINE', 'TEXT'] ['Знак_1']\n"
+                                     : "0 ['POLYLINE', 'SOLID', 'TEXT'] ['Знак_1']\n")
+            << saveAs;
+    }
+}
+
+TEST_F(MetafileParserTest, NothingForNoPictureAndAnErrorForNoFrame)
+{
+    Dwg::ParseMetafile(Model(), "Рисунок", nullptr, kFrame, true, "");
+    EXPECT_EQ(FDatabase.BlockCount(), 2u);
+    TMetafile frameless;
+    EXPECT_EQ(
+        ErrorOf([&] { Dwg::ParseMetafile(Model(), "Рисунок", &frameless, kFrame, false, ""); }),
+        "У рисунка нет размеров, поэтому его нельзя перенести в чертёж");
+    EXPECT_EQ(Model().Count(), 0u);
+}
+
+} // namespace ovl::test

@@ -1,0 +1,103 @@
+#pragma once
+// The in-memory drawing database: layers, text styles, blocks with their
+// entities, the active viewport; saved as DXF of the version asked for.
+
+#include "platform/drawing/DrawingBlock.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+/// A layer: a name and the colour of the entities without their own.
+struct TDrawingLayer {
+    std::string Name;
+    COLORREF Color = 0xFFFFFF;
+};
+
+/// A text style: its name and the font it draws with.
+struct TDrawingTextStyle {
+    std::string Name;
+    std::string FontName;
+    bool Bold = false;
+    bool Italic = false;
+    /// The font's character set (0 ANSI, 204 Cyrillic, ...).
+    int Charset = 0;
+    int PitchAndFamily = 0;
+};
+
+/// The viewport the drawing opens in: its centre and the extent it shows.
+struct TDrawingViewport {
+    TDrawingPoint Center;
+    double Width = 0;
+    double Height = 0;
+};
+
+/// A drawing held in memory. Names of layers, styles and blocks compare
+/// without regard to case (Cyrillic letters included), as DXF readers do.
+class TDrawingDatabase {
+public:
+    /// An empty drawing: layer "0", style "Standard", model and paper space.
+    TDrawingDatabase();
+    ~TDrawingDatabase();
+    TDrawingDatabase(const TDrawingDatabase&) = delete;
+    TDrawingDatabase& operator=(const TDrawingDatabase&) = delete;
+
+    /// The model space.
+    TDrawingBlock& ModelSpace() const { return *FBlocks[0]; }
+    /// The paper space.
+    TDrawingBlock& PaperSpace() const { return *FBlocks[1]; }
+
+    /// The layer `name`, made (with the colour white) when absent. Raises
+    /// EDrawingError for a name a drawing cannot hold (IsValidName).
+    TDrawingLayer& AddLayer(const std::string& name);
+    /// The layer `name`, or nullptr.
+    const TDrawingLayer* FindLayer(const std::string& name) const;
+    /// The layers, "0" first.
+    const std::vector<TDrawingLayer>& Layers() const { return FLayers; }
+    /// Sets the colour of an existing layer; raises EDrawingError when absent.
+    void SetLayerColor(const std::string& name, COLORREF color);
+
+    /// A new block definition with its base point. Raises EDrawingError for a
+    /// name taken or invalid, adding nothing.
+    TDrawingBlock& AddBlock(const std::string& name, TDrawingPoint origin = {});
+    /// The block (or layout) `name`, or nullptr.
+    TDrawingBlock* FindBlock(const std::string& name) const;
+    /// The block `name`; raises EDrawingError when absent.
+    TDrawingBlock& Block(const std::string& name) const;
+    /// Number of blocks, the two layouts included.
+    size_t BlockCount() const { return FBlocks.size(); }
+    /// Block `index`: 0 model space, 1 paper space, then the definitions in order.
+    TDrawingBlock& BlockAt(size_t index) const { return *FBlocks.at(index); }
+
+    /// The style `name`, made with the font "Arial" when absent. Raises
+    /// EDrawingError for an invalid name.
+    TDrawingTextStyle& AddTextStyle(const std::string& name);
+    /// The style `name`, or nullptr.
+    TDrawingTextStyle* FindTextStyle(const std::string& name);
+    /// The styles, "Standard" first.
+    const std::vector<TDrawingTextStyle>& TextStyles() const { return FTextStyles; }
+
+    /// The viewport the drawing opens in.
+    TDrawingViewport& ActiveViewport() { return FViewport; }
+    const TDrawingViewport& ActiveViewport() const { return FViewport; }
+
+    /// Writes the drawing to fileName in the form of `saveAsType` (the save-as
+    /// values of DXF: 49, 37, 25, 13, 9, 5, 1, -4, -5). The old file survives
+    /// any failure. DWG and DWT values, and unknown ones, raise EDrawingError
+    /// before the file is touched.
+    void SaveAs(const std::string& fileName, int saveAsType) const;
+
+    /// A name the drawing can hold: not empty, at most 255 characters, none of
+    /// < > / \ " : ; ? * | = ` and no control characters.
+    static bool IsValidName(const std::string& name);
+
+private:
+    std::vector<TDrawingLayer> FLayers;
+    std::vector<TDrawingTextStyle> FTextStyles;
+    std::vector<std::unique_ptr<TDrawingBlock>> FBlocks;
+    TDrawingViewport FViewport;
+};
+
+} // namespace ovl

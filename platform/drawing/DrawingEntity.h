@@ -1,0 +1,193 @@
+#pragma once
+// One entity of a drawing database: its geometry (one of the kinds a drawing
+// holds), its layer and its colour. The geometry records are plain values;
+// the entity guards only the layer, which must name a layer of its database.
+
+#include "platform/rtl/Color.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace ovl {
+
+/// A point of the drawing, in drawing units.
+struct TDrawingPoint {
+    double X = 0;
+    double Y = 0;
+    double Z = 0;
+};
+
+/// A vertex of a light-weight polyline.
+struct TDrawingVertex {
+    double X = 0;
+    double Y = 0;
+};
+
+/// A point entity.
+struct TDrawingPointData {
+    TDrawingPoint Position;
+};
+
+/// A straight line.
+struct TDrawingLineData {
+    TDrawingPoint Start;
+    TDrawingPoint End;
+};
+
+/// A light-weight (plane) polyline.
+struct TDrawingLwPolylineData {
+    std::vector<TDrawingVertex> Vertices;
+    bool Closed = false;
+};
+
+/// A polyline in space.
+struct TDrawingPolyline3DData {
+    std::vector<TDrawingPoint> Vertices;
+    bool Closed = false;
+};
+
+/// One boundary of a hatch: a closed ring of points (the closing edge is implied).
+struct TDrawingHatchLoop {
+    std::vector<TDrawingPoint> Points;
+    bool Outer = false;
+};
+
+/// A hatch: a pattern (only "SOLID" is drawn by the writers) inside its loops.
+struct TDrawingHatchData {
+    std::string PatternName = "SOLID";
+    int PatternType = 1;
+    bool Associative = true;
+    /// 0 normal (odd parity), 1 outer, 2 ignore.
+    int HatchStyle = 0;
+    std::vector<TDrawingHatchLoop> Loops;
+};
+
+/// A single-line text. Angles in radians.
+struct TDrawingTextData {
+    std::string Text;
+    TDrawingPoint Position;
+    /// Where the text is anchored when it is not left on the baseline.
+    TDrawingPoint AlignmentPoint;
+    double Height = 0;
+    double Rotation = 0;
+    /// 0 left, 1 centre, 2 right, 3 aligned, 4 middle, 5 fit.
+    int HorizontalAlignment = 0;
+    /// 0 baseline, 1 bottom, 2 middle, 3 top.
+    int VerticalAlignment = 0;
+    std::string StyleName = "Standard";
+};
+
+/// A multi-line text with its formatting codes. Angles in radians.
+struct TDrawingMTextData {
+    std::string Text;
+    TDrawingPoint Position;
+    double Width = 0;
+    double Height = 0;
+    double Rotation = 0;
+    /// 1 top left ... 9 bottom right, row by row.
+    int AttachmentPoint = 1;
+    std::string StyleName = "Standard";
+};
+
+/// A reference to a block. Rotation in radians.
+struct TDrawingInsertData {
+    std::string BlockName;
+    TDrawingPoint Position;
+    TDrawingPoint Scales{1, 1, 1};
+    double Rotation = 0;
+};
+
+/// A filled quadrilateral (corners in the order given).
+struct TDrawingSolidData {
+    TDrawingPoint Corners[4];
+};
+
+/// A face in space (corners in the order given).
+struct TDrawingFaceData {
+    TDrawingPoint Corners[4];
+};
+
+/// A circular arc, counter-clockwise from StartAngle to EndAngle (radians).
+struct TDrawingArcData {
+    TDrawingPoint Center;
+    double Radius = 0;
+    double StartAngle = 0;
+    double EndAngle = 0;
+};
+
+/// A circle.
+struct TDrawingCircleData {
+    TDrawingPoint Center;
+    double Radius = 0;
+};
+
+/// A whole ellipse: the major axis from the centre and the minor/major ratio (0..1].
+struct TDrawingEllipseData {
+    TDrawingPoint Center;
+    TDrawingPoint MajorAxis;
+    double Ratio = 1;
+};
+
+/// A reference to a picture file placed with its lower-left corner at Origin,
+/// ImageWidth x ImageHeight drawing units (times ScaleFactor), turned by
+/// Rotation (radians).
+struct TDrawingRasterData {
+    std::string FileName;
+    TDrawingPoint Origin;
+    double ScaleFactor = 1;
+    double Rotation = 0;
+    double ImageWidth = 0;
+    double ImageHeight = 0;
+    /// The picture's size in pixels; 0 when unknown (the writers then take
+    /// 1000 pixels along the longer side and the placed aspect).
+    int PixelWidth = 0;
+    int PixelHeight = 0;
+};
+
+/// The geometry of an entity.
+using TDrawingGeometry =
+    std::variant<TDrawingPointData, TDrawingLineData, TDrawingLwPolylineData,
+                 TDrawingPolyline3DData, TDrawingHatchData, TDrawingTextData, TDrawingMTextData,
+                 TDrawingInsertData, TDrawingSolidData, TDrawingFaceData, TDrawingArcData,
+                 TDrawingCircleData, TDrawingEllipseData, TDrawingRasterData>;
+
+class TDrawingBlock;
+
+/// An entity of a block. Made only by its block (TDrawingBlock::Add), which
+/// owns it.
+class TDrawingEntity {
+public:
+    TDrawingEntity(TDrawingBlock& owner, TDrawingGeometry geometry);
+
+    /// The block that holds the entity.
+    TDrawingBlock& Owner() const { return *FOwner; }
+    /// The layer's name ("0" at first).
+    const std::string& Layer() const { return FLayer; }
+    /// Moves the entity to the layer `name` of its database; raises
+    /// EDrawingError, changing nothing, when the database has no such layer.
+    void SetLayer(const std::string& name);
+    /// The true colour (0x00BBGGRR); none means the layer's colour.
+    std::optional<COLORREF> Color() const { return FColor; }
+    /// Gives the entity its own colour (0x00BBGGRR; the high byte is dropped).
+    void SetColor(COLORREF color) { FColor = color & 0xFFFFFF; }
+    /// The geometry.
+    const TDrawingGeometry& Geometry() const { return FGeometry; }
+    /// The geometry for change.
+    TDrawingGeometry& Geometry() { return FGeometry; }
+    /// The geometry as kind T; nullptr for another kind.
+    template <class T> T* As() { return std::get_if<T>(&FGeometry); }
+    template <class T> const T* As() const { return std::get_if<T>(&FGeometry); }
+    /// The plan bounds of the geometry as (min, max); texts and inserts count
+    /// their anchor point only. False for an entity without points.
+    bool GetBoundingBox(TDrawingPoint& min, TDrawingPoint& max) const;
+
+private:
+    TDrawingBlock* FOwner;
+    std::string FLayer = "0";
+    std::optional<COLORREF> FColor;
+    TDrawingGeometry FGeometry;
+};
+
+} // namespace ovl

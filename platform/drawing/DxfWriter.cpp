@@ -1,0 +1,837 @@
+#include "platform/drawing/DxfWriter.h"
+
+#include "platform/drawing/DrawingError.h"
+#include "platform/drawing/DrawingPalette.h"
+#include "platform/drawing/HatchTrapezoids.h"
+#include "platform/io/Stream.h"
+#include "platform/rtl/Cp1251.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Utf8.h"
+
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+namespace ovl {
+
+namespace {
+
+const char* const SNotANumber =
+    "В чертеже есть координата или размер, не являющиеся числом: такой чертёж нельзя сохранить";
+
+constexpr double kDegrees = 180 / std::numbers::pi;
+/// Bytes gathered before they go to the stream.
+constexpr size_t kFlushSize = 1 << 20;
+/// Pieces of an ellipse written as a chain where the version has no ellipse.
+constexpr int kEllipsePieces = 72;
+/// Room for the handle seed, written before the handles are counted.
+constexpr std::string_view kHandleSeedPlaceholder = "0000000000000000";
+
+} // namespace
+
+struct TDxfWriter::TImpl {
+    const TDrawingDatabase& Database;
+    TDxfVersion Version;
+    TStream* Stream = nullptr;
+    std::string Out;
+    unsigned Handle = 0x10;
+    /// Bytes handed to the stream so far.
+    int64_t Written = 0;
+    /// Where the handle seed's value lies, from the start of the file.
+    int64_t HandleSeedOffset = -1;
+
+    TImpl(const TDrawingDatabase& database, TDxfVersion version)
+        : Database(database), Version(version)
+    {
+    }
+
+    bool Modern() const { return Version >= TDxfVersion::dxfR13; }
+    bool HasTrueColor() const { return Version >= TDxfVersion::dxf2004; }
+    bool HasLwPolyline() const { return Version >= TDxfVersion::dxfR14; }
+    bool Utf8() const { return Version >= TDxfVersion::dxf2007; }
+
+    // ---- group codes
+
+    void Code(int code)
+    {
+        char buf[16];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, code);
+        Out.append(buf, end);
+        Out += '\n';
+    }
+    void Str(int code, std::string_view value)
+    {
+        Code(code);
+        Out += value;
+        Out += '\n';
+        if (Out.size() >= kFlushSize)
+            Flush();
+    }
+    void Text(int code, std::string_view value) { Str(code, Encode(value)); }
+    void Int(int code, long long value)
+    {
+        Code(code);
+        char buf[24];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+        Out.append(buf, end);
+        Out += '\n';
+    }
+    void Real(int code, double value)
+    {
+        if (!std::isfinite(value))
+            throw EDrawingError(SNotANumber);
+        Code(code);
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+        Out.append(buf, end);
+        // Some readers want a decimal point in every real.
+        if (std::string_view(buf, size_t(end - buf)).find_first_of(".e") == std::string_view::npos)
+            Out += ".0";
+        Out += '\n';
+    }
+    void Point(int code, const TDrawingPoint& p)
+    {
+        Real(code, p.X);
+        Real(code + 10, p.Y);
+        Real(code + 20, p.Z);
+    }
+    void Hex(int code, unsigned value) { Str(code, Format("%X", value)); }
+    unsigned NewHandle() { return Handle++; }
+    void Flush()
+    {
+        Stream->WriteBuffer(Out.data(), int64_t(Out.size()));
+        Written += int64_t(Out.size());
+        Out.clear();
+    }
+
+    /// Text in the file's encoding: UTF-8 from 2007 on; before that the
+    /// Cyrillic code page, and \U+XXXX for what it lacks. Line breaks, which
+    /// would end the value, become spaces.
+    std::string Encode(std::string_view text) const
+    {
+        std::string result;
+        result.reserve(text.size());
+        size_t pos = 0;
+        char32_t c = 0;
+        while (pos < text.size()) {
+            if (!NextUtf8CodePoint(text, pos, c))
+                c = 0xFFFD;
+            if (c < 0x20)
+                result += ' ';
+            else if (c < 0x80)
+                result += char(c);
+            else if (Utf8())
+                AppendUtf8(result, c);
+            else if (char b = CodePointToCp1251(c); b != kCp1251Replacement)
+                result += b;
+            else
+                result += Format("\\U+%.4X", unsigned(c));
+        }
+        return result;
+    }
+
+    // ---- sections
+
+    void Section(const char* name)
+    {
+        Str(0, "SECTION");
+        Str(2, name);
+    }
+    void EndSection() { Str(0, "ENDSEC"); }
+
+    void Header()
+    {
+        Section("HEADER");
+        Str(9, "$ACADVER");
+        Str(1, Format("AC%d", int(Version)));
+        // From 2007 on the text is UTF-8 whatever the code page says.
+        Str(9, "$DWGCODEPAGE");
+        Str(3, "ANSI_1251");
+        if (Modern()) {
+            // The next free handle is known only at the end: a fixed-width
+            // placeholder is patched then.
+            Str(9, "$HANDSEED");
+            Code(5);
+            HandleSeedOffset = Written + int64_t(Out.size());
+            Out += kHandleSeedPlaceholder;
+            Out += '\n';
+        }
+        EndSection();
+    }
+
+    // ---- tables
+
+    unsigned Table(const char* name, size_t count)
+    {
+        Str(0, "TABLE");
+        Str(2, name);
+        unsigned handle = 0;
+        if (Modern()) {
+            handle = NewHandle();
+            Hex(5, handle);
+            Str(330, "0");
+            Str(100, "AcDbSymbolTable");
+        }
+        Int(70, (long long)count);
+        return handle;
+    }
+    void EndTable() { Str(0, "ENDTAB"); }
+    void Record(const char* type, const char* subclass, unsigned table, std::string_view name,
+                int flags)
+    {
+        Str(0, type);
+        if (Modern()) {
+            Hex(5, NewHandle());
+            Hex(330, table);
+            Str(100, "AcDbSymbolTableRecord");
+            Str(100, subclass);
+        }
+        Text(2, name);
+        Int(70, flags);
+    }
+
+    void Tables(std::vector<unsigned>& blockRecords)
+    {
+        Section("TABLES");
+        const TDrawingViewport& vp = Database.ActiveViewport();
+        unsigned t = Table("VPORT", 1);
+        Record("VPORT", "AcDbViewportTableRecord", t, Modern() ? "*Active" : "*ACTIVE", 0);
+        Real(10, 0);
+        Real(20, 0);
+        Real(11, 1);
+        Real(21, 1);
+        Real(12, vp.Center.X);
+        Real(22, vp.Center.Y);
+        Real(40, vp.Height > 0 ? vp.Height : 1);
+        Real(41, vp.Height > 0 && vp.Width > 0 ? vp.Width / vp.Height : 1);
+        EndTable();
+
+        t = Table("LTYPE", Modern() ? 3 : 1);
+        if (Modern()) {
+            for (const char* name : {"ByBlock", "ByLayer"}) {
+                Record("LTYPE", "AcDbLinetypeTableRecord", t, name, 0);
+                Str(3, "");
+                Int(72, 65);
+                Int(73, 0);
+                Real(40, 0);
+            }
+        }
+        Record("LTYPE", "AcDbLinetypeTableRecord", t, Modern() ? "Continuous" : "CONTINUOUS", 0);
+        Str(3, "Solid line");
+        Int(72, 65);
+        Int(73, 0);
+        Real(40, 0);
+        EndTable();
+
+        t = Table("LAYER", Database.Layers().size());
+        for (const auto& layer : Database.Layers()) {
+            Record("LAYER", "AcDbLayerTableRecord", t, layer.Name, 0);
+            Int(62, NearestDrawingPaletteIndex(layer.Color));
+            if (HasTrueColor())
+                Int(420, TrueColor(layer.Color));
+            Str(6, Modern() ? "Continuous" : "CONTINUOUS");
+        }
+        EndTable();
+
+        t = Table("STYLE", Database.TextStyles().size());
+        for (const auto& style : Database.TextStyles()) {
+            Record("STYLE", "AcDbTextStyleTableRecord", t, style.Name, 0);
+            Real(40, 0);
+            Real(41, 1);
+            Real(50, 0);
+            Int(71, 0);
+            Real(42, 2.5);
+            Text(3, style.FontName + ".ttf");
+            Str(4, "");
+            if (Modern()) {
+                // The face, weight, slant and character set of a TrueType font.
+                Str(1001, "ACAD");
+                Text(1000, style.FontName);
+                Int(1071, (style.Italic ? 0x1000000 : 0) | (style.Bold ? 0x2000000 : 0) |
+                              ((style.Charset & 0xFF) << 8) | (style.PitchAndFamily & 0xFF));
+            }
+        }
+        EndTable();
+
+        Table("VIEW", 0);
+        EndTable();
+        Table("UCS", 0);
+        EndTable();
+        t = Table("APPID", 1);
+        Record("APPID", "AcDbRegAppTableRecord", t, "ACAD", 0);
+        EndTable();
+        if (Modern()) {
+            t = Table("DIMSTYLE", 1);
+            Str(100, "AcDbDimStyleTable");
+            Str(0, "DIMSTYLE");
+            Hex(105, NewHandle());
+            Hex(330, t);
+            Str(100, "AcDbSymbolTableRecord");
+            Str(100, "AcDbDimStyleTableRecord");
+            Str(2, "Standard");
+            Int(70, 0);
+            EndTable();
+
+            t = Table("BLOCK_RECORD", Database.BlockCount());
+            for (size_t i = 0; i < Database.BlockCount(); ++i) {
+                blockRecords.push_back(Handle);
+                Record("BLOCK_RECORD", "AcDbBlockTableRecord", t, Database.BlockAt(i).Name(), 0);
+            }
+            EndTable();
+        }
+        EndSection();
+    }
+
+    // ---- blocks and entities
+
+    void Blocks(const std::vector<unsigned>& blockRecords)
+    {
+        Section("BLOCKS");
+        for (size_t i = 0; i < Database.BlockCount(); ++i) {
+            const TDrawingBlock& block = Database.BlockAt(i);
+            const unsigned owner = Modern() ? blockRecords[i] : 0;
+            const bool paper = i == 1;
+            if (!Modern() && block.IsLayout())
+                continue;
+            BlockMark("BLOCK", "AcDbBlockBegin", owner, paper);
+            Text(2, block.Name());
+            Int(70, 0);
+            Point(10, block.Origin());
+            Text(3, block.Name());
+            Str(1, "");
+            if (!block.IsLayout())
+                Entities(block, owner, false);
+            BlockMark("ENDBLK", "AcDbBlockEnd", owner, paper);
+        }
+        EndSection();
+    }
+
+    /// The start or end of a block definition, on layer 0.
+    void BlockMark(const char* type, const char* subclass, unsigned owner, bool paper)
+    {
+        Str(0, type);
+        if (Modern()) {
+            Hex(5, NewHandle());
+            Hex(330, owner);
+            Str(100, "AcDbEntity");
+            if (paper)
+                Int(67, 1);
+        }
+        Str(8, "0");
+        if (Modern())
+            Str(100, subclass);
+    }
+
+    void Entities(const TDrawingBlock& block, unsigned owner, bool paper)
+    {
+        for (size_t i = 0; i < block.Count(); ++i) {
+            const TDrawingEntity& e = block.Item(i);
+            std::visit([&](const auto& d) { Write(e, d, owner, paper); }, e.Geometry());
+        }
+    }
+
+    static long long TrueColor(COLORREF c)
+    {
+        return (long long)(GetRValue(c)) << 16 | (long long)(GetGValue(c)) << 8 | GetBValue(c);
+    }
+
+    /// The entity's type, handle, owner, layer and colour; answers the handle.
+    unsigned Begin(const char* type, const TDrawingEntity& e, unsigned owner, bool paper,
+                   const char* subclass)
+    {
+        Str(0, type);
+        unsigned handle = 0;
+        if (Modern()) {
+            handle = NewHandle();
+            Hex(5, handle);
+            Hex(330, owner);
+            Str(100, "AcDbEntity");
+            if (paper)
+                Int(67, 1);
+        }
+        Text(8, e.Layer());
+        if (auto c = e.Color()) {
+            Int(62, NearestDrawingPaletteIndex(*c));
+            if (HasTrueColor())
+                Int(420, TrueColor(*c));
+        }
+        if (Modern() && subclass)
+            Str(100, subclass);
+        return handle;
+    }
+
+    void Write(const TDrawingEntity& e, const TDrawingPointData& d, unsigned owner, bool paper)
+    {
+        Begin("POINT", e, owner, paper, "AcDbPoint");
+        Point(10, d.Position);
+    }
+    void Write(const TDrawingEntity& e, const TDrawingLineData& d, unsigned owner, bool paper)
+    {
+        Begin("LINE", e, owner, paper, "AcDbLine");
+        Point(10, d.Start);
+        Point(11, d.End);
+    }
+    void Write(const TDrawingEntity& e, const TDrawingLwPolylineData& d, unsigned owner, bool paper)
+    {
+        if (HasLwPolyline()) {
+            Begin("LWPOLYLINE", e, owner, paper, "AcDbPolyline");
+            Int(90, (long long)d.Vertices.size());
+            Int(70, d.Closed ? 1 : 0);
+            for (const auto& v : d.Vertices) {
+                Real(10, v.X);
+                Real(20, v.Y);
+            }
+            return;
+        }
+        std::vector<TDrawingPoint> points;
+        points.reserve(d.Vertices.size());
+        for (const auto& v : d.Vertices)
+            points.push_back({v.X, v.Y, 0});
+        Chain(e, points, d.Closed, false, owner, paper);
+    }
+    void Write(const TDrawingEntity& e, const TDrawingPolyline3DData& d, unsigned owner, bool paper)
+    {
+        Chain(e, d.Vertices, d.Closed, true, owner, paper);
+    }
+
+    /// A POLYLINE with its VERTEX entities and SEQEND.
+    void Chain(const TDrawingEntity& e, const std::vector<TDrawingPoint>& points, bool closed,
+               bool in3D, unsigned owner, bool paper)
+    {
+        const unsigned polyline =
+            Begin("POLYLINE", e, owner, paper, in3D ? "AcDb3dPolyline" : "AcDb2dPolyline");
+        Int(66, 1);
+        Point(10, {});
+        Int(70, (closed ? 1 : 0) | (in3D ? 8 : 0));
+        for (const auto& p : points) {
+            Str(0, "VERTEX");
+            if (Modern()) {
+                Hex(5, NewHandle());
+                Hex(330, polyline);
+                Str(100, "AcDbEntity");
+            }
+            Text(8, e.Layer());
+            if (Modern()) {
+                Str(100, "AcDbVertex");
+                Str(100, in3D ? "AcDb3dPolylineVertex" : "AcDb2dVertex");
+            }
+            Point(10, p);
+            if (in3D)
+                Int(70, 32);
+        }
+        Str(0, "SEQEND");
+        if (Modern()) {
+            Hex(5, NewHandle());
+            Hex(330, polyline);
+            Str(100, "AcDbEntity");
+        }
+        Text(8, e.Layer());
+    }
+
+    void Write(const TDrawingEntity& e, const TDrawingHatchData& d, unsigned owner, bool paper)
+    {
+        if (!Modern()) {
+            for (const auto& t : HatchToTrapezoids(d))
+                Write(e, TDrawingSolidData{{t[0], t[1], t[2], t[3]}}, owner, paper);
+            return;
+        }
+        size_t loops = 0;
+        for (const auto& loop : d.Loops)
+            loops += loop.Points.size() >= 2 ? 1 : 0;
+        Begin("HATCH", e, owner, paper, "AcDbHatch");
+        const double z =
+            loops && !d.Loops.empty() && !d.Loops[0].Points.empty() ? d.Loops[0].Points[0].Z : 0;
+        Point(10, {0, 0, z});
+        Point(210, {0, 0, 1});
+        Text(2, d.PatternName);
+        Int(70, d.PatternName == "SOLID" ? 1 : 0);
+        // The boundaries are kept as points only: no objects to associate with.
+        Int(71, 0);
+        Int(91, (long long)loops);
+        for (const auto& loop : d.Loops) {
+            if (loop.Points.size() < 2)
+                continue;
+            Int(92, loop.Outer ? 2 | 1 | 16 : 2 | 1);
+            Int(72, 0);
+            Int(73, 1);
+            Int(93, (long long)loop.Points.size());
+            for (const auto& p : loop.Points) {
+                Real(10, p.X);
+                Real(20, p.Y);
+            }
+            Int(97, 0);
+        }
+        Int(75, d.HatchStyle);
+        Int(76, d.PatternType);
+        Int(98, 0);
+    }
+
+    void Write(const TDrawingEntity& e, const TDrawingTextData& d, unsigned owner, bool paper)
+    {
+        Begin("TEXT", e, owner, paper, "AcDbText");
+        Point(10, d.Position);
+        Real(40, d.Height);
+        Text(1, d.Text);
+        if (d.Rotation != 0)
+            Real(50, d.Rotation * kDegrees);
+        Text(7, d.StyleName);
+        if (d.HorizontalAlignment != 0)
+            Int(72, d.HorizontalAlignment);
+        if (d.HorizontalAlignment != 0 || d.VerticalAlignment != 0)
+            Point(11, d.AlignmentPoint);
+        if (Modern())
+            Str(100, "AcDbText");
+        if (d.VerticalAlignment != 0)
+            Int(73, d.VerticalAlignment);
+    }
+
+    void Write(const TDrawingEntity& e, const TDrawingMTextData& d, unsigned owner, bool paper)
+    {
+        if (!Modern()) {
+            MTextAsTexts(e, d, owner, paper);
+            return;
+        }
+        Begin("MTEXT", e, owner, paper, "AcDbMText");
+        Point(10, d.Position);
+        Real(40, d.Height);
+        Real(41, d.Width);
+        Int(71, d.AttachmentPoint);
+        Int(72, 1);
+        // Long texts go in pieces of 250 bytes, every piece but the last under 3.
+        std::string text = Encode(MTextLineBreaks(d.Text));
+        size_t pos = 0;
+        while (text.size() - pos > 250) {
+            size_t n = 250;
+            while (n > 1 && (static_cast<unsigned char>(text[pos + n]) & 0xC0) == 0x80)
+                --n; // never split a UTF-8 sequence
+            Str(3, std::string_view(text).substr(pos, n));
+            pos += n;
+        }
+        Str(1, std::string_view(text).substr(pos));
+        Text(7, d.StyleName);
+        Point(11, {std::cos(d.Rotation), std::sin(d.Rotation), 0});
+    }
+
+    /// Line breaks of a multi-line text as its paragraph code.
+    static std::string MTextLineBreaks(std::string_view text)
+    {
+        std::string result;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                continue;
+            if (text[i] == '\n' || text[i] == '\r')
+                result += "\\P";
+            else
+                result += text[i];
+        }
+        return result;
+    }
+
+    /// The plain lines of a multi-line text: paragraphs split, formatting
+    /// codes dropped.
+    static std::vector<std::string> MTextPlainLines(std::string_view text)
+    {
+        std::vector<std::string> lines(1);
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '{' || c == '}')
+                continue;
+            if (c == '\r' || c == '\n') {
+                if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                    ++i;
+                lines.emplace_back();
+                continue;
+            }
+            if (c != '\\' || i + 1 >= text.size()) {
+                lines.back() += c;
+                continue;
+            }
+            const char code = text[++i];
+            if (code == 'P')
+                lines.emplace_back();
+            else if (code == '\\' || code == '{' || code == '}')
+                lines.back() += code;
+            else if (std::string_view("fFpHWQACTcS").find(code) != std::string_view::npos) {
+                const size_t end = text.find(';', i);
+                i = end == std::string_view::npos ? text.size() : end;
+            }
+            // Other codes (\L, \l, \O, \o, \K, \k) switch a style and have no text.
+        }
+        return lines;
+    }
+
+    void MTextAsTexts(const TDrawingEntity& e, const TDrawingMTextData& d, unsigned owner,
+                      bool paper)
+    {
+        const auto lines = MTextPlainLines(d.Text);
+        const double c = std::cos(d.Rotation);
+        const double s = std::sin(d.Rotation);
+        const double step = d.Height * 5 / 3;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].empty())
+                continue;
+            // Lines run down from the attachment row's first line top.
+            const double down = d.Height + step * double(i);
+            TDrawingTextData t;
+            t.Text = lines[i];
+            t.Position = {d.Position.X + down * s, d.Position.Y - down * c, d.Position.Z};
+            t.Height = d.Height;
+            t.Rotation = d.Rotation;
+            t.StyleName = d.StyleName;
+            Write(e, t, owner, paper);
+        }
+    }
+
+    void Write(const TDrawingEntity& e, const TDrawingInsertData& d, unsigned owner, bool paper)
+    {
+        Begin("INSERT", e, owner, paper, "AcDbBlockReference");
+        Text(2, d.BlockName);
+        Point(10, d.Position);
+        Real(41, d.Scales.X);
+        Real(42, d.Scales.Y);
+        Real(43, d.Scales.Z);
+        if (d.Rotation != 0)
+            Real(50, d.Rotation * kDegrees);
+    }
+    void Write(const TDrawingEntity& e, const TDrawingSolidData& d, unsigned owner, bool paper)
+    {
+        Begin("SOLID", e, owner, paper, "AcDbTrace");
+        for (int i = 0; i < 4; ++i)
+            Point(10 + i, d.Corners[i]);
+    }
+    void Write(const TDrawingEntity& e, const TDrawingFaceData& d, unsigned owner, bool paper)
+    {
+        Begin("3DFACE", e, owner, paper, "AcDbFace");
+        for (int i = 0; i < 4; ++i)
+            Point(10 + i, d.Corners[i]);
+    }
+    void Write(const TDrawingEntity& e, const TDrawingArcData& d, unsigned owner, bool paper)
+    {
+        Begin("ARC", e, owner, paper, "AcDbCircle");
+        Point(10, d.Center);
+        Real(40, d.Radius);
+        if (Modern())
+            Str(100, "AcDbArc");
+        Real(50, d.StartAngle * kDegrees);
+        Real(51, d.EndAngle * kDegrees);
+    }
+    void Write(const TDrawingEntity& e, const TDrawingCircleData& d, unsigned owner, bool paper)
+    {
+        Begin("CIRCLE", e, owner, paper, "AcDbCircle");
+        Point(10, d.Center);
+        Real(40, d.Radius);
+    }
+    void Write(const TDrawingEntity& e, const TDrawingEllipseData& d, unsigned owner, bool paper)
+    {
+        if (Modern()) {
+            Begin("ELLIPSE", e, owner, paper, "AcDbEllipse");
+            Point(10, d.Center);
+            Point(11, d.MajorAxis);
+            Real(40, d.Ratio);
+            Real(41, 0);
+            Real(42, 2 * std::numbers::pi);
+            return;
+        }
+        std::vector<TDrawingPoint> points;
+        for (int i = 0; i < kEllipsePieces; ++i) {
+            const double t = 2 * std::numbers::pi * i / kEllipsePieces;
+            const double a = std::cos(t);
+            const double b = std::sin(t) * d.Ratio;
+            points.push_back({d.Center.X + a * d.MajorAxis.X - b * d.MajorAxis.Y,
+                              d.Center.Y + a * d.MajorAxis.Y + b * d.MajorAxis.X, d.Center.Z});
+        }
+        Chain(e, points, true, false, owner, paper);
+    }
+    /// An image entity waiting for its definition in the objects section.
+    struct TImageRef {
+        unsigned Image;
+        unsigned Definition;
+        unsigned Reactor;
+        const TDrawingRasterData* Data;
+        int PixelWidth;
+        int PixelHeight;
+    };
+    std::vector<TImageRef> Images;
+
+    void Write(const TDrawingEntity& e, const TDrawingRasterData& d, unsigned owner, bool paper)
+    {
+        const double w = d.ImageWidth * d.ScaleFactor;
+        const double h = d.ImageHeight * d.ScaleFactor;
+        const double c = std::cos(d.Rotation);
+        const double s = std::sin(d.Rotation);
+        if (!HasLwPolyline()) {
+            // No picture references before R14: where the picture lay stays.
+            const TDrawingPoint& o = d.Origin;
+            Chain(e,
+                  {o,
+                   {o.X + w * c, o.Y + w * s, o.Z},
+                   {o.X + w * c - h * s, o.Y + w * s + h * c, o.Z},
+                   {o.X - h * s, o.Y + h * c, o.Z}},
+                  true, false, owner, paper);
+            return;
+        }
+        int pw = d.PixelWidth;
+        int ph = d.PixelHeight;
+        if (pw <= 0 || ph <= 0) {
+            const double longer = std::max(std::abs(w), std::abs(h));
+            pw = longer > 0 ? std::max(1, int(std::lround(1000 * std::abs(w) / longer))) : 1;
+            ph = longer > 0 ? std::max(1, int(std::lround(1000 * std::abs(h) / longer))) : 1;
+        }
+        TImageRef ref{Begin("IMAGE", e, owner, paper, "AcDbRasterImage"),
+                      NewHandle(),
+                      NewHandle(),
+                      &d,
+                      pw,
+                      ph};
+        Int(90, 0);
+        Point(10, d.Origin);
+        Point(11, {w / pw * c, w / pw * s, 0});
+        Point(12, {-h / ph * s, h / ph * c, 0});
+        Real(13, pw);
+        Real(23, ph);
+        Hex(340, ref.Definition);
+        Int(70, 7);
+        Int(280, 0);
+        Int(281, 50);
+        Int(282, 50);
+        Int(283, 0);
+        Hex(360, ref.Reactor);
+        Int(71, 1);
+        Int(91, 2);
+        Real(14, -0.5);
+        Real(24, -0.5);
+        Real(14, pw - 0.5);
+        Real(24, ph - 0.5);
+        Images.push_back(ref);
+    }
+
+    void Objects()
+    {
+        Section("OBJECTS");
+        const unsigned root = NewHandle();
+        const unsigned groups = NewHandle();
+        const unsigned images = Images.empty() ? 0 : NewHandle();
+        Dictionary(root, 0);
+        Str(3, "ACAD_GROUP");
+        Hex(350, groups);
+        if (images) {
+            Str(3, "ACAD_IMAGE_DICT");
+            Hex(350, images);
+        }
+        Dictionary(groups, root);
+        if (!images) {
+            EndSection();
+            return;
+        }
+        Dictionary(images, root);
+        for (size_t i = 0; i < Images.size(); ++i) {
+            Text(3, Format("IMAGE_%d", int(i + 1)));
+            Hex(350, Images[i].Definition);
+        }
+        for (const TImageRef& ref : Images) {
+            Str(0, "IMAGEDEF");
+            Hex(5, ref.Definition);
+            Str(102, "{ACAD_REACTORS");
+            Hex(330, ref.Reactor);
+            Str(102, "}");
+            Hex(330, images);
+            Str(100, "AcDbRasterImageDef");
+            Int(90, 0);
+            Text(1, ref.Data->FileName);
+            Real(10, ref.PixelWidth);
+            Real(20, ref.PixelHeight);
+            Real(11, 1);
+            Real(21, 1);
+            Int(280, 1);
+            Int(281, 0);
+            Str(0, "IMAGEDEF_REACTOR");
+            Hex(5, ref.Reactor);
+            Hex(330, ref.Image);
+            Str(100, "AcDbRasterImageDefReactor");
+            Int(90, 2);
+            Hex(330, ref.Image);
+        }
+        EndSection();
+    }
+
+    void Dictionary(unsigned handle, unsigned owner)
+    {
+        Str(0, "DICTIONARY");
+        Hex(5, handle);
+        Hex(330, owner);
+        Str(100, "AcDbDictionary");
+        Int(281, 1);
+    }
+
+    void WriteAll()
+    {
+        Header();
+        std::vector<unsigned> blockRecords;
+        if (Modern()) {
+            Section("CLASSES");
+            EndSection();
+        }
+        Tables(blockRecords);
+        Blocks(blockRecords);
+        Section("ENTITIES");
+        Entities(Database.ModelSpace(), Modern() ? blockRecords[0] : 0, false);
+        Entities(Database.PaperSpace(), Modern() ? blockRecords[1] : 0, true);
+        EndSection();
+        if (Modern())
+            Objects();
+        Str(0, "EOF");
+        Flush();
+    }
+
+    void PatchHandleSeed(int64_t start)
+    {
+        if (HandleSeedOffset < 0)
+            return;
+        std::string seed = Format("%.16X", Handle);
+        Stream->Seek(start + HandleSeedOffset, soBeginning);
+        Stream->WriteBuffer(seed.data(), int64_t(seed.size()));
+        Stream->Seek(start + Written, soBeginning);
+    }
+};
+
+TDxfWriter::TDxfWriter(const TDrawingDatabase& database, TDxfVersion version)
+    : FImpl(std::make_unique<TImpl>(database, version))
+{
+}
+
+TDxfWriter::~TDxfWriter() = default;
+
+void TDxfWriter::Write(TStream& stream)
+{
+    TImpl& w = *FImpl;
+    w.Out.clear();
+    w.Handle = 0x10;
+    w.Written = 0;
+    w.HandleSeedOffset = -1;
+    w.Images.clear();
+    w.Stream = &stream;
+    const int64_t start = stream.Seek(0, soCurrent);
+    w.WriteAll();
+    w.PatchHandleSeed(start);
+}
+
+bool TDxfWriter::VersionOfSaveAsType(int saveAsType, TDxfVersion& version)
+{
+    struct TEntry {
+        int SaveAs;
+        TDxfVersion Version;
+    };
+    static constexpr TEntry table[] = {
+        {49, TDxfVersion::dxf2010}, {37, TDxfVersion::dxf2007}, {25, TDxfVersion::dxf2004},
+        {13, TDxfVersion::dxf2000}, {9, TDxfVersion::dxfR14},   {5, TDxfVersion::dxfR13},
+        {1, TDxfVersion::dxfR12},   {-4, TDxfVersion::dxfR10},  {-5, TDxfVersion::dxfR9},
+    };
+    for (const TEntry& e : table)
+        if (e.SaveAs == saveAsType) {
+            version = e.Version;
+            return true;
+        }
+    return false;
+}
+
+} // namespace ovl
