@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace ovl::bench {
+namespace ovl::bench::dxf_writer_bench {
 
 namespace {
 
@@ -177,4 +177,4 @@ BENCHMARK(DxfPolygonsEzdxf)
 
 } // namespace
 
-} // namespace ovl::bench
+} // namespace ovl::bench::dxf_writer_bench
