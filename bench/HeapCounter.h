@@ -1,7 +1,7 @@
 #pragma once
 // Live and peak heap bytes of a benchmark binary, for the memory per item of
 // its benchmarks. The counting operator new and delete live in
-// support/HeapCounter.cpp, which bench/CMakeLists.txt links once into every
+// HeapCounter.cpp, which bench/CMakeLists.txt links once into every
 // binary whose sources include this header.
 
 #include <atomic>
