@@ -1,22 +1,14 @@
 #pragma once
-// The design-unit geometry and the kinds of the figures of extended fonts.
-// Design units are single-precision, x to the right and y upwards from the
+// The design rectangle and the kinds of the figures of extended fonts.
+// Design points are TSinglePoint, x to the right and y upwards from the
 // symbol's insertion point; one design unit is a tenth of the symbol's size.
 
+#include "geometry/records/GeometryArrays.h"
+#include "geometry/records/PointRecords.h"
+
 #include <cstdint>
-#include <vector>
 
 namespace ovl {
-
-/// A point in design units.
-struct TSinglePoint {
-    float x = 0.0F;
-    float y = 0.0F;
-
-    friend bool operator==(const TSinglePoint&, const TSinglePoint&) = default;
-};
-
-using TSinglePointDynArray = std::vector<TSinglePoint>;
 
 /// A rectangle in design units; not normalised.
 struct TSingleRect {

@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ovl::test::figure_record_test {
 namespace {
@@ -52,6 +54,21 @@ GoldenBytes OldHeader(std::uint8_t kind, std::uint8_t pen)
     GoldenBytes b;
     b.U8(kind).U8(0).I32(0).U8(pen);
     return b;
+}
+
+using XY = std::pair<float, float>;
+
+XY Coords(TSinglePoint p)
+{
+    return {p.x, p.y};
+}
+
+std::vector<XY> Coords(const TSinglePointDynArray& points)
+{
+    std::vector<XY> result;
+    for (const TSinglePoint& p : points)
+        result.push_back(Coords(p));
+    return result;
 }
 
 template <class T> T& As(TExFontFigure& figure)
@@ -259,8 +276,8 @@ TEST(FigureRecord, TextRectangleKeepsItsNormalisedCorners)
     figure.SetPos(0, {10.0F, -5.0F});
     figure.SetPos(1, {-10.0F, 5.0F});
     Save(figure);
-    EXPECT_EQ(figure.Pos(0), (TSinglePoint{-10.0F, -5.0F}));
-    EXPECT_EQ(figure.Pos(1), (TSinglePoint{10.0F, 5.0F}));
+    EXPECT_EQ(Coords(figure.Pos(0)), XY(-10.0F, -5.0F));
+    EXPECT_EQ(Coords(figure.Pos(1)), XY(10.0F, 5.0F));
 }
 
 struct OldCase {
@@ -278,27 +295,27 @@ std::vector<OldCase> OldCases()
          OldHeader(3, 3).I32(2).I16(-5).I16(7).I16(12).I16(-3),
          [](TExFontFigure& f) {
              EXPECT_EQ(f.PenWidth(), 3.0F);
-             EXPECT_EQ(As<TPolyLineFigure>(f).Points(),
-                       (TSinglePointDynArray{{-5.0F, 7.0F}, {12.0F, -3.0F}}));
+             EXPECT_EQ(Coords(As<TPolyLineFigure>(f).Points()),
+                       (std::vector<XY>{{-5.0F, 7.0F}, {12.0F, -3.0F}}));
          }},
         {"int16 circle", 9, Header(7).I16(-2).I16(3).I16(4),
          [](TExFontFigure& f) {
              auto& c = As<TCircleFigure>(f);
-             EXPECT_EQ(c.Pos(), (TSinglePoint{-2.0F, 3.0F}));
+             EXPECT_EQ(Coords(c.Pos()), XY(-2.0F, 3.0F));
              EXPECT_EQ(c.Radius(), 4.0F);
          }},
         {"int16 arc with a double radius", 9,
          Header(10).I16(1).I16(2).F64(2.5).I16(3).I16(2).I16(1).I16(4),
          [](TExFontFigure& f) {
              auto& a = As<TArcFigure>(f);
-             EXPECT_EQ(a.Pos(), (TSinglePoint{1.0F, 2.0F}));
+             EXPECT_EQ(Coords(a.Pos()), XY(1.0F, 2.0F));
              EXPECT_EQ(a.Radius(), 2.5F);
-             EXPECT_EQ(a.Angle1(), (TSinglePoint{3.0F, 2.0F}));
-             EXPECT_EQ(a.Angle2(), (TSinglePoint{1.0F, 4.0F}));
+             EXPECT_EQ(Coords(a.Angle1()), XY(3.0F, 2.0F));
+             EXPECT_EQ(Coords(a.Angle2()), XY(1.0F, 4.0F));
          }},
         {"int16 line", 9, Header(1).I16(1).I16(-1).I16(-300).I16(300),
          [](TExFontFigure& f) {
-             EXPECT_EQ(As<TLineFigure>(f).Pos(1), (TSinglePoint{-300.0F, 300.0F}));
+             EXPECT_EQ(Coords(As<TLineFigure>(f).Pos(1)), XY(-300.0F, 300.0F));
          }},
         {"one-byte Cyrillic character", 14,
          Header(12).F32(0).F32(0).U8(0xC0).I32(8).U8(0).Ascii("Arial").U8(204),
@@ -310,7 +327,7 @@ std::vector<OldCase> OldCases()
          OldHeader(12, 1).I16(4).I16(5).U8(0xC0).I32(10).U8(1).Ascii("Arial"),
          [](TExFontFigure& f) {
              auto& c = As<TCharFigure>(f);
-             EXPECT_EQ(c.Pos(), (TSinglePoint{4.0F, 5.0F}));
+             EXPECT_EQ(Coords(c.Pos()), XY(4.0F, 5.0F));
              EXPECT_EQ(c.FontCharset(), 204);
              EXPECT_EQ(c.Symbol(), u'А');
              EXPECT_EQ(c.Size(), 10);
@@ -327,7 +344,7 @@ std::vector<OldCase> OldCases()
          OldHeader(15, 1).I16(0).I16(0).I16(4).I16(2).I32(0).U8(0).Ascii("").Ascii("x"),
          [](TExFontFigure& f) {
              auto& t = As<TRectangleTextFigure>(f);
-             EXPECT_EQ(t.Pos(1), (TSinglePoint{4.0F, 2.0F}));
+             EXPECT_EQ(Coords(t.Pos(1)), XY(4.0F, 2.0F));
              EXPECT_EQ(t.FontCharset(), 204);
              EXPECT_EQ(t.FixText(), "x");
          }},
