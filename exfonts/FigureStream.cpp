@@ -1,0 +1,60 @@
+#include "exfonts/FigureStream.h"
+
+#include "base/StreamHelpers.h"
+#include "exfonts/ExFontReadError.h"
+#include "platform/io/Stream.h"
+#include "platform/rtl/Format.h"
+
+namespace ovl {
+
+namespace {
+
+const char* const SCountNegative = "%s: неверное число %d";
+const char* const SCountTooLarge = "%s: %d по %d байт не умещаются в оставшиеся %d байт";
+const char* const SStringTooLong = "%s: длина строки %d больше предельной %d";
+
+} // namespace
+
+void WriteFigurePoint(TStream& S, TSinglePoint P)
+{
+    WriteStreamSingle(S, P.x);
+    WriteStreamSingle(S, P.y);
+}
+
+TSinglePoint ReadFigurePoint(TStream& S, std::int32_t Version)
+{
+    if (Version <= LastInt16CoordinateVersion) {
+        const auto x = static_cast<std::int16_t>(ReadStreamWord(S));
+        const auto y = static_cast<std::int16_t>(ReadStreamWord(S));
+        return {static_cast<float>(x), static_cast<float>(y)};
+    }
+    const float x = ReadStreamSingle(S);
+    const float y = ReadStreamSingle(S);
+    return {x, y};
+}
+
+std::int64_t FigurePointSize(std::int32_t Version)
+{
+    return Version <= LastInt16CoordinateVersion ? 4 : 8;
+}
+
+void CheckCountFits(TStream& S, std::int64_t Count, std::int64_t UnitSize, std::string_view What)
+{
+    if (Count < 0)
+        throw EExFontReadError(Format(SCountNegative, What, Count));
+    const std::int64_t left = S.Size() - S.Position();
+    if (UnitSize > 0 && Count > left / UnitSize)
+        throw EExFontReadError(Format(SCountTooLarge, What, Count, UnitSize, left));
+}
+
+std::string ReadFigureString(TStream& S, std::string_view What)
+{
+    const std::int32_t count = ReadStreamInteger(S);
+    if (count > MaxStreamStringLength)
+        throw EExFontReadError(Format(SStringTooLong, What, count, MaxStreamStringLength));
+    CheckCountFits(S, count, 1, What);
+    S.Seek(-4, soCurrent);
+    return ReadStreamString(S);
+}
+
+} // namespace ovl

@@ -1,0 +1,37 @@
+#pragma once
+// Reading and writing the parts that the figure records share: design points
+// in the current and in the old integer form, strings and counts bounded by
+// the bytes the stream still holds.
+
+#include "exfonts/FigureTypes.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ovl {
+
+class TStream;
+
+/// The last item version whose figures store coordinates as 16-bit integers.
+inline constexpr std::int32_t LastInt16CoordinateVersion = 9;
+
+/// Writes a design point as two Singles (x first).
+void WriteFigurePoint(TStream& S, TSinglePoint P);
+/// Reads a design point of item version `Version`: two Singles, or two
+/// signed 16-bit integers for versions up to LastInt16CoordinateVersion.
+TSinglePoint ReadFigurePoint(TStream& S, std::int32_t Version);
+/// Bytes of one design point in the record form of item version `Version`.
+std::int64_t FigurePointSize(std::int32_t Version);
+
+/// Raises EExFontReadError naming `What` unless `Count` (0 or more) units of
+/// `UnitSize` bytes each fit in what the stream holds after its position.
+/// Called before anything is allocated for the units.
+void CheckCountFits(TStream& S, std::int64_t Count, std::int64_t UnitSize, std::string_view What);
+
+/// Reads a string in the form of WriteStreamString (Windows-1251 bytes,
+/// returned as UTF-8), refusing a count the stream cannot hold before
+/// anything is allocated.
+std::string ReadFigureString(TStream& S, std::string_view What);
+
+} // namespace ovl
