@@ -16,6 +16,10 @@ class TStream;
 /// The last item version whose figures store coordinates as 16-bit integers.
 inline constexpr std::int32_t LastInt16CoordinateVersion = 9;
 
+/// The first item version whose figure headers store the pen width as a
+/// Single; older headers keep it in one byte and are three bytes shorter.
+inline constexpr std::int32_t FirstSinglePenWidthVersion = 7;
+
 /// Writes a design point as two Singles (x first).
 void WriteFigurePoint(TStream& S, TSinglePoint P);
 /// Reads a design point of item version `Version`: two Singles, or two

@@ -1,0 +1,24 @@
+#pragma once
+// The measuring walk over a figure list from which the radii and bounds of a
+// symbol state are computed.
+
+#include "exfonts/ExDrawParams.h"
+
+namespace ovl {
+
+class TFigures;
+
+/// A measure of the design point (x, y): a distance, a coordinate, or a
+/// device offset under `DrawRecord` (which may be null).
+using TFigureMeasure = double (*)(const TExDrawParams* DrawRecord, double x, double y);
+
+/// The largest (`Largest` true) or smallest value of `Measure` over the
+/// figures of `Figures`, pushed outward by half the pen width of the figures
+/// that draw lines, then taken to the next whole number outward: the integer
+/// part plus 1 for the largest, minus 1 for the smallest. Arcs are sampled
+/// every 10 degrees, characters and pictures measured at the corners of
+/// their box, other figures at their adjust points. An empty list gives 0.
+int FigureExtent(const TFigures& Figures, TFigureMeasure Measure, const TExDrawParams* DrawRecord,
+                 bool Largest);
+
+} // namespace ovl
