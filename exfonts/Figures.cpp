@@ -15,7 +15,7 @@ namespace {
 
 const char* const SFigureListCut = "Ошибка чтения списка фигур: запись обрезана";
 const char* const SFigureListError = "Ошибка чтения списка фигур: фигура %d из %d: %s";
-const char* const SFigureListCount = "Список фигур: число фигур";
+const char* const SFigureListCount = "Ошибка чтения списка фигур: число фигур";
 
 /// The fewest bytes a figure record of item version `Version` takes: its
 /// header alone, as the records of unknown kinds are.
