@@ -108,14 +108,6 @@ void TakeBox(ExtentWalk& Walk, TSinglePoint c, double hx, double hy)
     Walk.Take(c.x - hx, c.y + hy, 0);
 }
 
-void TakePicture(ExtentWalk& Walk, const TBitmapFigure& Figure)
-{
-    const TSize size = Figure.Picture().PixelSize();
-    const double scale = Figure.BitmapScale();
-    TakeBox(Walk, Figure.Pos(), static_cast<double>(Round(size.cx / 2.0 * scale)),
-            static_cast<double>(Round(size.cy / 2.0 * scale)));
-}
-
 void TakeAdjustPoints(ExtentWalk& Walk, const TExFontFigure& Figure)
 {
     const int n = AdjustPointNumber(Figure);
@@ -134,15 +126,14 @@ void TakeFigure(ExtentWalk& Walk, const TExFontFigure& Figure)
     case fkChord:
         TakeArc(Walk, dynamic_cast<const TArcFigure&>(Figure));
         break;
-    case fkChar: {
-        const auto& ch = dynamic_cast<const TCharFigure&>(Figure);
-        const double half = ch.Size() / 2 + 1;
-        TakeBox(Walk, ch.Pos(), half, half);
+    case fkChar:
+    case fkBitmap: {
+        double hx = 0;
+        double hy = 0;
+        FigureBoxHalfSizes(Figure, hx, hy);
+        TakeBox(Walk, dynamic_cast<const TPointFigure&>(Figure).Pos(), hx, hy);
         break;
     }
-    case fkBitmap:
-        TakePicture(Walk, dynamic_cast<const TBitmapFigure&>(Figure));
-        break;
     default:
         TakeAdjustPoints(Walk, Figure);
         break;
@@ -157,6 +148,33 @@ int ClampToInt(std::int64_t Value)
 }
 
 } // namespace
+
+bool FigureBoxHalfSizes(const TExFontFigure& Figure, double& hx, double& hy)
+{
+    if (Figure.FigureKind() == fkChar) {
+        hx = dynamic_cast<const TCharFigure&>(Figure).Size() / 2 + 1;
+        hy = hx;
+        return true;
+    }
+    if (Figure.FigureKind() == fkBitmap) {
+        const auto& picture = dynamic_cast<const TBitmapFigure&>(Figure);
+        const TSize size = picture.Picture().PixelSize();
+        hx = static_cast<double>(Round(size.cx / 2.0 * picture.BitmapScale()));
+        hy = static_cast<double>(Round(size.cy / 2.0 * picture.BitmapScale()));
+        return true;
+    }
+    return false;
+}
+
+double MeasureDistance(const TExDrawParams* /*DrawRecord*/, double x, double y)
+{
+    return std::hypot(x, y);
+}
+
+double MeasureAbsY(const TExDrawParams* /*DrawRecord*/, double /*x*/, double y)
+{
+    return std::fabs(y);
+}
 
 int FigureExtent(const TFigures& Figures, TFigureMeasure Measure, const TExDrawParams* DrawRecord,
                  bool Largest)

@@ -6,11 +6,22 @@
 
 namespace ovl {
 
+class TExFontFigure;
 class TFigures;
+
+/// The half width and height in design units of the box a character
+/// (Size div 2 + 1 both) or a picture (its pixel size times BitmapScale,
+/// halved and rounded) takes about its position; false for other figures.
+bool FigureBoxHalfSizes(const TExFontFigure& Figure, double& hx, double& hy);
 
 /// A measure of the design point (x, y): a distance, a coordinate, or a
 /// device offset under `DrawRecord` (which may be null).
 using TFigureMeasure = double (*)(const TExDrawParams* DrawRecord, double x, double y);
+
+/// The distance of (x, y) from the origin; the radius of point symbols.
+double MeasureDistance(const TExDrawParams* DrawRecord, double x, double y);
+/// |y|; the half width of line types.
+double MeasureAbsY(const TExDrawParams* DrawRecord, double x, double y);
 
 /// The largest (`Largest` true) or smallest value of `Measure` over the
 /// figures of `Figures`, pushed outward by half the pen width of the figures

@@ -28,6 +28,11 @@ TSinglePoint ReadFigurePoint(TStream& S, std::int32_t Version);
 /// Bytes of one design point in the record form of item version `Version`.
 std::int64_t FigurePointSize(std::int32_t Version);
 
+/// Writes a signed 16-bit field.
+void WriteFigureInt16(TStream& S, std::int16_t Value);
+/// Reads a signed 16-bit field.
+std::int16_t ReadFigureInt16(TStream& S);
+
 /// Raises EExFontReadError naming `What` unless `Count` (0 or more) units of
 /// `UnitSize` bytes each fit in what the stream holds after its position.
 /// Called before anything is allocated for the units.

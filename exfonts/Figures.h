@@ -11,6 +11,7 @@
 
 namespace ovl {
 
+class TCustomSymbol;
 class TStream;
 
 /// A set of replaceable colour indexes 0 to 7 (bit i for AdjustColor i).
@@ -21,10 +22,13 @@ using TFigureColorSet = std::bitset<8>;
 /// Count() - 1 - k.
 class TFigures {
 public:
-    TFigures() = default;
+    /// An empty list of the state `ACustomSymbol` (null for a free list).
+    explicit TFigures(TCustomSymbol* ACustomSymbol = nullptr) : FCustomSymbol(ACustomSymbol) {}
     TFigures(const TFigures&) = delete;
     TFigures& operator=(const TFigures&) = delete;
 
+    /// The state that owns the list; null for a free list.
+    TCustomSymbol* CustomSymbol() const { return FCustomSymbol; }
     /// The number of figures.
     int Count() const { return static_cast<int>(FItems.size()); }
     /// Figure `Index`, 0 to Count() - 1 (checked); owned by the list.
@@ -62,6 +66,7 @@ public:
     void CheckOnlyLines();
 
 private:
+    TCustomSymbol* FCustomSymbol;
     std::vector<std::unique_ptr<TExFontFigure>> FItems;
     bool FOnlyLines = true;
 };
