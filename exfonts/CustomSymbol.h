@@ -44,6 +44,11 @@ public:
     virtual int CalcRadius() = 0;
     /// Adds the replaceable colour indexes the state's figures use.
     virtual void GetColorsSet(TFigureColorSet& Colors) const = 0;
+    /// True when any figure list of the state holds a figure.
+    virtual bool HasFigures() const = 0;
+    /// The list whose text placeholders the item counts: Figures, or
+    /// PeriodFigures for a line type.
+    virtual const TFigures& TextFigures() const = 0;
 
 protected:
     explicit TCustomSymbol(TCustomExFontItem* AExfontItem);

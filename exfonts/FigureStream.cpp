@@ -67,4 +67,22 @@ std::string ReadFigureString(TStream& S, std::string_view What)
     return ReadStreamString(S);
 }
 
+void WriteFigureStrings(TStream& S, const std::vector<std::string>& Strings)
+{
+    WriteStreamInteger(S, static_cast<std::int32_t>(Strings.size()));
+    for (const std::string& text : Strings)
+        WriteStreamString(S, text);
+}
+
+std::vector<std::string> ReadFigureStrings(TStream& S, std::string_view What)
+{
+    const std::int32_t count = ReadStreamInteger(S);
+    CheckCountFits(S, count, 4, What);
+    std::vector<std::string> strings;
+    strings.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        strings.push_back(ReadFigureString(S, What));
+    return strings;
+}
+
 } // namespace ovl

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovl {
 
@@ -42,5 +43,13 @@ void CheckCountFits(TStream& S, std::int64_t Count, std::int64_t UnitSize, std::
 /// returned as UTF-8), refusing a count the stream cannot hold before
 /// anything is allocated.
 std::string ReadFigureString(TStream& S, std::string_view What);
+
+/// Writes a string list: a 32-bit count, then every string as
+/// WriteStreamString writes it.
+void WriteFigureStrings(TStream& S, const std::vector<std::string>& Strings);
+/// Reads a string list in the form of WriteFigureStrings, refusing a count
+/// the stream cannot hold (four bytes a string at least) before anything is
+/// allocated.
+std::vector<std::string> ReadFigureStrings(TStream& S, std::string_view What);
 
 } // namespace ovl

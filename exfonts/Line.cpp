@@ -35,6 +35,16 @@ void TLine::GetColorsSet(TFigureColorSet& Colors) const
     FPeriodFigures.GetColorsSet(Colors);
 }
 
+bool TLine::HasFigures() const
+{
+    return FBeginFigures.Count() > 0 || FPeriodFigures.Count() > 0 || FEndFigures.Count() > 0;
+}
+
+const TFigures& TLine::TextFigures() const
+{
+    return FPeriodFigures;
+}
+
 void TLine::SaveBody(TStream& S)
 {
     WriteFigureInt16(S, FBeginLength);

@@ -92,6 +92,16 @@ void TPolygon::GetColorsSet(TFigureColorSet& Colors) const
     FFigures.GetColorsSet(Colors);
 }
 
+bool TPolygon::HasFigures() const
+{
+    return FFigures.Count() > 0;
+}
+
+const TFigures& TPolygon::TextFigures() const
+{
+    return FFigures;
+}
+
 void TPolygon::SaveBody(TStream& S)
 {
     FFigures.SaveToStream(S);

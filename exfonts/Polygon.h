@@ -41,6 +41,8 @@ public:
     /// Recomputes BoundsRect from the figures and returns 1.
     int CalcRadius() override;
     void GetColorsSet(TFigureColorSet& Colors) const override;
+    bool HasFigures() const override;
+    const TFigures& TextFigures() const override;
 
 protected:
     void SaveBody(TStream& S) override;

@@ -16,6 +16,16 @@ void TSymbol::GetColorsSet(TFigureColorSet& Colors) const
     FFigures.GetColorsSet(Colors);
 }
 
+bool TSymbol::HasFigures() const
+{
+    return FFigures.Count() > 0;
+}
+
+const TFigures& TSymbol::TextFigures() const
+{
+    return FFigures;
+}
+
 void TSymbol::SaveBody(TStream& S)
 {
     FFigures.SaveToStream(S);

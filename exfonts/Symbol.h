@@ -20,6 +20,8 @@ public:
     /// half their pens, rounded outward.
     int CalcRadius() override;
     void GetColorsSet(TFigureColorSet& Colors) const override;
+    bool HasFigures() const override;
+    const TFigures& TextFigures() const override;
 
 protected:
     void SaveBody(TStream& S) override;
