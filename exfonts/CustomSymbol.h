@@ -2,6 +2,7 @@
 // The base of the states of font items: one drawing variant of a point
 // symbol, line type or fill, with its record form.
 
+#include "exfonts/ExDrawParams.h"
 #include "exfonts/Figures.h"
 
 #include <cstdint>
@@ -44,6 +45,11 @@ public:
     virtual int CalcRadius() = 0;
     /// Adds the replaceable colour indexes the state's figures use.
     virtual void GetColorsSet(TFigureColorSet& Colors) const = 0;
+    /// The box of the state: for a point symbol the extremes of its figures
+    /// (Top the largest y), in device offsets under `DrawRecord` when it is
+    /// not null; for a line type its period with beginning and end; for a
+    /// fill its tile.
+    virtual TSingleRect GetBoundsRect(const TExDrawParams* DrawRecord) const = 0;
     /// True when any figure list of the state holds a figure.
     virtual bool HasFigures() const = 0;
     /// The list whose text placeholders the item counts: Figures, or

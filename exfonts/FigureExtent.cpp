@@ -5,6 +5,7 @@
 #include "exfonts/BitmapFigure.h"
 #include "exfonts/CharFigure.h"
 #include "exfonts/Figures.h"
+#include "exfonts/SymbolCoordinates.h"
 #include "platform/rtl/Rounding.h"
 
 #include <algorithm>
@@ -174,6 +175,24 @@ double MeasureDistance(const TExDrawParams* /*DrawRecord*/, double x, double y)
 double MeasureAbsY(const TExDrawParams* /*DrawRecord*/, double /*x*/, double y)
 {
     return std::fabs(y);
+}
+
+double MeasureX(const TExDrawParams* DrawRecord, double x, double y)
+{
+    if (!DrawRecord)
+        return x;
+    return ExSymbolPointToDevice(0, 0, DrawRecord->Mirror, DrawRecord->Rotation, DrawRecord->Size,
+                                 static_cast<float>(x), static_cast<float>(y))
+        .X;
+}
+
+double MeasureY(const TExDrawParams* DrawRecord, double x, double y)
+{
+    if (!DrawRecord)
+        return y;
+    return ExSymbolPointToDevice(0, 0, DrawRecord->Mirror, DrawRecord->Rotation, DrawRecord->Size,
+                                 static_cast<float>(x), static_cast<float>(y))
+        .Y;
 }
 
 int FigureExtent(const TFigures& Figures, TFigureMeasure Measure, const TExDrawParams* DrawRecord,

@@ -23,6 +23,12 @@ double MeasureDistance(const TExDrawParams* DrawRecord, double x, double y);
 /// |y|; the half width of line types.
 double MeasureAbsY(const TExDrawParams* DrawRecord, double x, double y);
 
+/// The x of (x, y), or of its device offset from the insertion point under
+/// `DrawRecord`'s Mirror, Size and Rotation when DrawRecord is not null.
+double MeasureX(const TExDrawParams* DrawRecord, double x, double y);
+/// The y of (x, y), or of its device offset (y downwards) as MeasureX.
+double MeasureY(const TExDrawParams* DrawRecord, double x, double y);
+
 /// The largest (`Largest` true) or smallest value of `Measure` over the
 /// figures of `Figures`, pushed outward by half the pen width of the figures
 /// that draw lines, then taken to the next whole number outward: the integer

@@ -35,6 +35,25 @@ void TLine::GetColorsSet(TFigureColorSet& Colors) const
     FPeriodFigures.GetColorsSet(Colors);
 }
 
+TSingleRect TLine::GetBoundsRect(const TExDrawParams* /*DrawRecord*/) const
+{
+    TSingleRect r;
+    r.Right = FPeriodLength;
+    r.Top = static_cast<float>(FigureExtent(FPeriodFigures, MeasureY, nullptr, true));
+    r.Bottom = static_cast<float>(FigureExtent(FPeriodFigures, MeasureY, nullptr, false));
+    const auto widen = [&r](const TFigures& Figures, std::int16_t Length) {
+        if (Figures.Count() == 0)
+            return;
+        r.Top = std::max(r.Top, static_cast<float>(FigureExtent(Figures, MeasureY, nullptr, true)));
+        r.Bottom =
+            std::min(r.Bottom, static_cast<float>(FigureExtent(Figures, MeasureY, nullptr, false)));
+        r.Right += Length;
+    };
+    widen(FBeginFigures, FBeginLength);
+    widen(FEndFigures, FEndLength);
+    return r;
+}
+
 bool TLine::HasFigures() const
 {
     return FBeginFigures.Count() > 0 || FPeriodFigures.Count() > 0 || FEndFigures.Count() > 0;

@@ -92,6 +92,11 @@ void TPolygon::GetColorsSet(TFigureColorSet& Colors) const
     FFigures.GetColorsSet(Colors);
 }
 
+TSingleRect TPolygon::GetBoundsRect(const TExDrawParams* /*DrawRecord*/) const
+{
+    return {0, static_cast<float>(FYPeriod), static_cast<float>(FXPeriod), 0};
+}
+
 bool TPolygon::HasFigures() const
 {
     return FFigures.Count() > 0;

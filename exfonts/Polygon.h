@@ -41,6 +41,7 @@ public:
     /// Recomputes BoundsRect from the figures and returns 1.
     int CalcRadius() override;
     void GetColorsSet(TFigureColorSet& Colors) const override;
+    TSingleRect GetBoundsRect(const TExDrawParams* DrawRecord) const override;
     bool HasFigures() const override;
     const TFigures& TextFigures() const override;
 

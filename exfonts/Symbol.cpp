@@ -16,6 +16,16 @@ void TSymbol::GetColorsSet(TFigureColorSet& Colors) const
     FFigures.GetColorsSet(Colors);
 }
 
+TSingleRect TSymbol::GetBoundsRect(const TExDrawParams* DrawRecord) const
+{
+    TSingleRect r;
+    r.Left = static_cast<float>(FigureExtent(FFigures, MeasureX, DrawRecord, false));
+    r.Right = static_cast<float>(FigureExtent(FFigures, MeasureX, DrawRecord, true));
+    r.Top = static_cast<float>(FigureExtent(FFigures, MeasureY, DrawRecord, true));
+    r.Bottom = static_cast<float>(FigureExtent(FFigures, MeasureY, DrawRecord, false));
+    return r;
+}
+
 bool TSymbol::HasFigures() const
 {
     return FFigures.Count() > 0;

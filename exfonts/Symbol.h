@@ -20,6 +20,7 @@ public:
     /// half their pens, rounded outward.
     int CalcRadius() override;
     void GetColorsSet(TFigureColorSet& Colors) const override;
+    TSingleRect GetBoundsRect(const TExDrawParams* DrawRecord) const override;
     bool HasFigures() const override;
     const TFigures& TextFigures() const override;
 

@@ -266,6 +266,35 @@ TEST(StateRecord, FillBoundsTakeInFiguresWithYUpwards)
     EXPECT_EQ(fill.BoundsRect(), (TSingleRect{5, 0, 25, 25}));
 }
 
+TEST(StateRecord, BoundsOfEveryKind)
+{
+    TSymbol symbol(nullptr);
+    symbol.Figures().AddFigure(Point(fkPoint, 3, 4, 2));
+    symbol.Figures().AddFigure(Point(fkPoint, -1, -2, 0));
+    // Each side one whole unit beyond the extremes, pens included.
+    EXPECT_EQ(symbol.GetBoundsRect(nullptr), (TSingleRect{-2, 6, 5, -3}));
+
+    TSymbol turned(nullptr);
+    turned.Figures().AddFigure(Point(fkPoint, 3, 4, 0));
+    TExDrawParams params;
+    InitExDrawParams(params);
+    params.Rotation = 90;
+    // Size 10 makes a design unit one pixel; turned by 90 degrees, (3, 4)
+    // lies at the device offset (-4, -3).
+    EXPECT_EQ(turned.GetBoundsRect(&params), (TSingleRect{-5, -2, -3, -4}));
+
+    TLine line(nullptr);
+    line.PeriodFigures().AddFigure(Point(fkPoint, 0, 3, 0));
+    line.BeginFigures().AddFigure(Point(fkPoint, 0, -5, 0));
+    line.SetBeginLength(6);
+    line.SetEndLength(100); // no end figures: the end adds nothing
+    EXPECT_EQ(line.GetBoundsRect(nullptr), (TSingleRect{0, 4, 46, -6}));
+
+    TPolygon fill(nullptr);
+    fill.SetXPeriod(30);
+    EXPECT_EQ(fill.GetBoundsRect(nullptr), (TSingleRect{0, 20, 30, 0}));
+}
+
 TEST(StateRecord, ColoursAreGatheredFromEveryList)
 {
     TLine line(nullptr);
