@@ -1,5 +1,6 @@
 #include "base/StreamHelpers.h"
 #include "exfonts/CustomExFontItem.h"
+#include "exfonts/ExFontItem.h"
 #include "exfonts/ExFontReadError.h"
 #include "exfonts/FigureFactory.h"
 #include "exfonts/Line.h"
@@ -121,6 +122,21 @@ GoldenBytes OldPointFigure(std::int16_t x, std::int16_t y)
     GoldenBytes b;
     b.U8(fkPoint).U8(0).I32(0).U8(2).I16(x).I16(y);
     return b;
+}
+
+TEST(ItemRecord, CopiesAreEqualAndFree)
+{
+    TExFontItem item(3);
+    FillSample(item);
+    const auto copy = TExFontItem::CreateCopy(item, ExFontTypeSymbols);
+    EXPECT_EQ(copy->Exfont(), NoExFont);
+    EXPECT_EQ(copy->GetItems(1, 0).ExfontItem(), copy.get());
+    EXPECT_EQ(Save(*copy), SampleBytes());
+
+    TBytesStream s(SampleBytes());
+    const auto read = TExFontItem::CreateFromStream(5, s, ExFontTypeSymbols);
+    EXPECT_EQ(read->Exfont(), 5);
+    EXPECT_EQ(read->Description(), "Sign");
 }
 
 TEST(ItemRecord, OldVersionsReadTheirGatedFields)
