@@ -225,6 +225,38 @@ TEST(ItemRecord, OldVersionsReadTheirGatedFields)
     EXPECT_EQ(item.Caps().Radius, -1);
 }
 
+TEST(ItemRecord, Versions6And9ReadTheRadiiOfTheirTime)
+{
+    const auto head = [](std::int32_t version) {
+        GoldenBytes b;
+        // A 16-bit radius from version 6; an int32 ruler up to version 9.
+        b.I32(version).U8(1).U8(0).U8(1).U8(0).I16(300).Ascii("").I32(0).I32(0).U8(0);
+        b.I32(1).I32(2).I32(3).I32(4).F64(1);
+        return b;
+    };
+    // Version 6: the state has no radius; figures keep the one-byte pen.
+    const Bytes v6 = head(6).Ascii("s").U8(1).I32(1).Append(OldPointFigure(5, 6));
+    TCustomExFontItem item;
+    EXPECT_EQ(Load(item, v6), static_cast<std::int64_t>(v6.size()));
+    EXPECT_EQ(item.Caps().Radius, 300);
+    EXPECT_EQ(item.RullerPos(), (TSingleRect{1, 2, 3, 4}));
+    const auto& point6 = dynamic_cast<const TPointFigure&>(
+        dynamic_cast<const TSymbol&>(item.GetItems(0, 0)).Figures().Item(0));
+    EXPECT_EQ(point6.PenWidth(), 2.0F);
+    EXPECT_EQ(point6.Pos().y, 6.0F);
+
+    // Version 9: the state radius, a ten-byte figure header and still int16
+    // coordinates.
+    const Bytes v9 =
+        head(9).Ascii("s").I16(44).U8(1).I32(1).U8(fkPoint).U8(0).I32(0).F32(0.5F).I16(-7).I16(8);
+    EXPECT_EQ(Load(item, v9), static_cast<std::int64_t>(v9.size()));
+    EXPECT_EQ(item.GetItems(0, 0).StateRadius(), 44);
+    const auto& point9 = dynamic_cast<const TPointFigure&>(
+        dynamic_cast<const TSymbol&>(item.GetItems(0, 0)).Figures().Item(0));
+    EXPECT_EQ(point9.PenWidth(), 0.5F);
+    EXPECT_EQ(point9.Pos().x, -7.0F);
+}
+
 TEST(ItemRecord, LineStatesFollowTheItemVersion)
 {
     // Versions 11 to 13 differ in the line flags only.
