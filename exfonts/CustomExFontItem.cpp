@@ -19,6 +19,8 @@ namespace {
 const char* const SItemObjectName = "ExFontItem";
 const char* const STooManyScales = "Количество массштабов символа не должно превышать 255";
 const char* const STooManyStates = "Количество состояний символа не должно превышать 255";
+const char* const SScaleMissingStates =
+    "В масштабе символа меньше состояний, чем в первом масштабе";
 const char* const SItemRecordCut = "Ошибка чтения записи знака: запись обрезана";
 const char* const SItemRecordError = "Ошибка чтения записи знака: %s";
 const char* const SItemColorNames = "имена цветов";
@@ -192,6 +194,13 @@ std::unique_ptr<TExFontItemScales> TCustomExFontItem::LoadScale(TStream& S, std:
 void TCustomExFontItem::SaveToStream(TStream& S)
 {
     const TExFontItemScales& first = *FScalesList.front();
+    // Refused before a byte is written: the record could not be read back.
+    if (first.Count() > MaxItemStates)
+        throw Exception(STooManyStates);
+    for (const auto& scale : FScalesList) {
+        if (scale->Count() < first.Count())
+            throw Exception(SScaleMissingStates);
+    }
     FCaps.Exist = first.Count() > 0;
     FCaps.StateNumber = static_cast<std::uint8_t>(first.Count());
     WriteStreamVersion(S, CurrentItemVersion);

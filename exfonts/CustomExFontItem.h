@@ -75,7 +75,9 @@ public:
     /// then left as it was.
     void LoadFromStream(TStream& S, std::int32_t ExFontType);
     /// Writes the record of version 15: the caps with Exist and StateNumber
-    /// brought up to date, the names and map fields, then every scale.
+    /// brought up to date, the names and map fields, then every scale with
+    /// as many states as scale 0 has. Raises Exception, writing nothing, when
+    /// scale 0 holds more than 255 states or another scale fewer than it.
     void SaveToStream(TStream& S);
 
     /// Inserts a new empty state named `ADescription` at `Index` (0 to the

@@ -4,6 +4,7 @@
 #include "exfonts/ExFontReadError.h"
 #include "exfonts/FigureFactory.h"
 #include "exfonts/Line.h"
+#include "exfonts/PointFigure.h"
 #include "exfonts/RectangleTextFigure.h"
 #include "exfonts/StateFactory.h"
 #include "exfonts/Symbol.h"
@@ -366,6 +367,17 @@ TEST(ItemRecord, TheStateAndScaleCountsStopAt255)
     TCustomExFontItem read;
     Load(read, Save(item));
     EXPECT_EQ(read.GetScalesList(0).Count(), MaxItemStates);
+
+    // States added to one scale behind the item's back cannot be written.
+    item.GetScalesList(0).Add(NewState(ExFontTypeSymbols, &item));
+    TBytesStream unwritten;
+    EXPECT_THROW(item.SaveToStream(unwritten), Exception);
+    EXPECT_EQ(unwritten.Size(), 0);
+    TCustomExFontItem uneven;
+    uneven.AddNewScale(ExFontTypeSymbols, 2);
+    uneven.GetScalesList(0).Add(NewState(ExFontTypeSymbols, &uneven));
+    EXPECT_THROW(uneven.SaveToStream(unwritten), Exception);
+    EXPECT_EQ(unwritten.Size(), 0);
 
     TCustomExFontItem scales;
     for (int i = 1; i < MaxItemScales; ++i)
