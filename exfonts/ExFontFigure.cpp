@@ -1,15 +1,9 @@
 #include "exfonts/ExFontFigure.h"
 
 #include "base/StreamHelpers.h"
+#include "exfonts/FigureStream.h"
 
 namespace ovl {
-
-namespace {
-
-/// The first item version that stores the pen width as a Single.
-constexpr std::int32_t FirstSinglePenWidthVersion = 7;
-
-} // namespace
 
 TExFontFigure::TExFontFigure(TFigureKind Kind) : FFigureKind(Kind) {}
 

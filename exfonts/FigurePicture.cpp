@@ -5,6 +5,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/io/MemoryStream.h"
 
+#include <limits>
 #include <utility>
 
 namespace ovl {
@@ -23,7 +24,61 @@ std::vector<std::uint8_t> ReadPictureBytes(TStream& S, std::int64_t Count)
     return bytes;
 }
 
+/// Offsets in a BMP file: the info header's size, then width and height
+/// (32-bit, or 16-bit in the old core header).
+constexpr std::size_t BmpInfoSizeOffset = 14;
+constexpr std::size_t BmpWidthOffset = 18;
+constexpr std::uint32_t BmpCoreHeaderSize = 12;
+/// Offset of the first image's width and height bytes in an icon file (0
+/// stands for 256).
+constexpr std::size_t IconSizeOffset = 6;
+constexpr int IconSizeOfZero = 256;
+
+std::uint32_t LittleEndian(const std::vector<std::uint8_t>& Data, std::size_t Offset, int Size)
+{
+    std::uint32_t value = 0;
+    for (int i = Size - 1; i >= 0; --i)
+        value = (value << 8) | Data[Offset + static_cast<std::size_t>(i)];
+    return value;
+}
+
+TSize BmpPixelSize(const std::vector<std::uint8_t>& Data)
+{
+    if (Data.size() < BmpWidthOffset + 4)
+        return {};
+    if (LittleEndian(Data, BmpInfoSizeOffset, 4) == BmpCoreHeaderSize)
+        return {static_cast<std::int16_t>(LittleEndian(Data, BmpWidthOffset, 2)),
+                static_cast<std::int16_t>(LittleEndian(Data, BmpWidthOffset + 2, 2))};
+    if (Data.size() < BmpWidthOffset + 8)
+        return {};
+    const auto height = static_cast<std::int32_t>(LittleEndian(Data, BmpWidthOffset + 4, 4));
+    // A negative height marks a top-down bitmap of that many rows.
+    return {static_cast<std::int32_t>(LittleEndian(Data, BmpWidthOffset, 4)),
+            height < 0 && height != std::numeric_limits<std::int32_t>::min() ? -height : height};
+}
+
+TSize IconPixelSize(const std::vector<std::uint8_t>& Data)
+{
+    if (Data.size() < IconSizeOffset + 2)
+        return {};
+    const int w = Data[IconSizeOffset];
+    const int h = Data[IconSizeOffset + 1];
+    return {w == 0 ? IconSizeOfZero : w, h == 0 ? IconSizeOfZero : h};
+}
+
 } // namespace
+
+TSize TFigurePicture::PixelSize() const
+{
+    switch (FType) {
+    case fptBitmap:
+        return BmpPixelSize(FData);
+    case fptIcon:
+        return IconPixelSize(FData);
+    default:
+        return {};
+    }
+}
 
 void TFigurePicture::Clear()
 {

@@ -2,6 +2,8 @@
 // The picture a picture figure holds: a bitmap, a metafile or an icon, kept
 // in its file form so that a font saves back the bytes it was read with.
 
+#include "platform/rtl/Types.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,6 +43,10 @@ public:
     /// EGdiError when its bytes are not a BMP file.
     std::unique_ptr<TBitmap> DecodeBitmap() const;
 
+    /// Width and height in pixels, read from the header of a bitmap or from
+    /// the first image of an icon; (0, 0) for no picture, a metafile or bytes
+    /// too short for their header.
+    TSize PixelSize() const;
     /// Writes the type byte and the data of the type: a 32-bit count and the
     /// bytes of a bitmap; a 32-bit count that includes itself and the bytes
     /// of a metafile; a 64-bit count and the bytes of an icon.

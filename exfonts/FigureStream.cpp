@@ -24,8 +24,8 @@ void WriteFigurePoint(TStream& S, TSinglePoint P)
 TSinglePoint ReadFigurePoint(TStream& S, std::int32_t Version)
 {
     if (Version <= LastInt16CoordinateVersion) {
-        const auto x = static_cast<std::int16_t>(ReadStreamWord(S));
-        const auto y = static_cast<std::int16_t>(ReadStreamWord(S));
+        const std::int16_t x = ReadFigureInt16(S);
+        const std::int16_t y = ReadFigureInt16(S);
         return {static_cast<float>(x), static_cast<float>(y)};
     }
     const float x = ReadStreamSingle(S);
@@ -36,6 +36,16 @@ TSinglePoint ReadFigurePoint(TStream& S, std::int32_t Version)
 std::int64_t FigurePointSize(std::int32_t Version)
 {
     return Version <= LastInt16CoordinateVersion ? 4 : 8;
+}
+
+void WriteFigureInt16(TStream& S, std::int16_t Value)
+{
+    WriteStreamWord(S, static_cast<std::uint16_t>(Value));
+}
+
+std::int16_t ReadFigureInt16(TStream& S)
+{
+    return static_cast<std::int16_t>(ReadStreamWord(S));
 }
 
 void CheckCountFits(TStream& S, std::int64_t Count, std::int64_t UnitSize, std::string_view What)
@@ -55,6 +65,24 @@ std::string ReadFigureString(TStream& S, std::string_view What)
     CheckCountFits(S, count, 1, What);
     S.Seek(-4, soCurrent);
     return ReadStreamString(S);
+}
+
+void WriteFigureStrings(TStream& S, const std::vector<std::string>& Strings)
+{
+    WriteStreamInteger(S, static_cast<std::int32_t>(Strings.size()));
+    for (const std::string& text : Strings)
+        WriteStreamString(S, text);
+}
+
+std::vector<std::string> ReadFigureStrings(TStream& S, std::string_view What)
+{
+    const std::int32_t count = ReadStreamInteger(S);
+    CheckCountFits(S, count, 4, What);
+    std::vector<std::string> strings;
+    strings.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        strings.push_back(ReadFigureString(S, What));
+    return strings;
 }
 
 } // namespace ovl

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovl {
 
@@ -16,6 +17,10 @@ class TStream;
 /// The last item version whose figures store coordinates as 16-bit integers.
 inline constexpr std::int32_t LastInt16CoordinateVersion = 9;
 
+/// The first item version whose figure headers store the pen width as a
+/// Single; older headers keep it in one byte and are three bytes shorter.
+inline constexpr std::int32_t FirstSinglePenWidthVersion = 7;
+
 /// Writes a design point as two Singles (x first).
 void WriteFigurePoint(TStream& S, TSinglePoint P);
 /// Reads a design point of item version `Version`: two Singles, or two
@@ -23,6 +28,11 @@ void WriteFigurePoint(TStream& S, TSinglePoint P);
 TSinglePoint ReadFigurePoint(TStream& S, std::int32_t Version);
 /// Bytes of one design point in the record form of item version `Version`.
 std::int64_t FigurePointSize(std::int32_t Version);
+
+/// Writes a signed 16-bit field.
+void WriteFigureInt16(TStream& S, std::int16_t Value);
+/// Reads a signed 16-bit field.
+std::int16_t ReadFigureInt16(TStream& S);
 
 /// Raises EExFontReadError naming `What` unless `Count` (0 or more) units of
 /// `UnitSize` bytes each fit in what the stream holds after its position.
@@ -33,5 +43,13 @@ void CheckCountFits(TStream& S, std::int64_t Count, std::int64_t UnitSize, std::
 /// returned as UTF-8), refusing a count the stream cannot hold before
 /// anything is allocated.
 std::string ReadFigureString(TStream& S, std::string_view What);
+
+/// Writes a string list: a 32-bit count, then every string as
+/// WriteStreamString writes it.
+void WriteFigureStrings(TStream& S, const std::vector<std::string>& Strings);
+/// Reads a string list in the form of WriteFigureStrings, refusing a count
+/// the stream cannot hold (four bytes a string at least) before anything is
+/// allocated.
+std::vector<std::string> ReadFigureStrings(TStream& S, std::string_view What);
 
 } // namespace ovl

@@ -1,0 +1,118 @@
+#include "exfonts/Figures.h"
+
+#include "base/StreamHelpers.h"
+#include "exfonts/ExFontReadError.h"
+#include "exfonts/FigureFactory.h"
+#include "exfonts/FigureStream.h"
+#include "platform/rtl/Format.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace ovl {
+
+namespace {
+
+const char* const SFigureListCut = "Ошибка чтения списка фигур: запись обрезана";
+const char* const SFigureListError = "Ошибка чтения списка фигур: фигура %d из %d: %s";
+const char* const SFigureListCount = "Ошибка чтения списка фигур: число фигур";
+
+/// The fewest bytes a figure record of item version `Version` takes: its
+/// header alone, as the records of unknown kinds are.
+std::int64_t MinFigureRecordSize(std::int32_t Version)
+{
+    return Version >= FirstSinglePenWidthVersion ? 10 : 7;
+}
+
+bool IsLineKind(TFigureKind Kind)
+{
+    return Kind == fkPoint || Kind == fkLine || Kind == fkPolyline || Kind == fkRectangle ||
+           Kind == fkContact;
+}
+
+} // namespace
+
+void TFigures::LoadFromStream(TStream& S, std::int32_t Version)
+{
+    bool onlyLines = false;
+    std::int32_t count = 0;
+    try {
+        onlyLines = ReadStreamByte(S) != 0;
+        count = ReadStreamInteger(S);
+    } catch (const EReadError&) {
+        throw EExFontReadError(SFigureListCut);
+    }
+    CheckCountFits(S, count, MinFigureRecordSize(Version), SFigureListCount);
+
+    // Read into a list of our own first, so that a bad record leaves this
+    // list as it was.
+    std::vector<std::unique_ptr<TExFontFigure>> read;
+    read.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        try {
+            read.push_back(LoadFigureFromStream(S, Version));
+        } catch (const EExFontReadError& e) {
+            throw EExFontReadError(Format(SFigureListError, i + 1, count, e.Message()));
+        }
+    }
+    FItems.insert(FItems.end(), std::make_move_iterator(read.begin()),
+                  std::make_move_iterator(read.end()));
+    FOnlyLines = onlyLines;
+}
+
+void TFigures::SaveToStream(TStream& S)
+{
+    WriteStreamByte(S, FOnlyLines ? 1 : 0);
+    WriteStreamInteger(S, Count());
+    for (const auto& figure : FItems)
+        figure->SaveToStream(S);
+}
+
+int TFigures::AddFigure(std::unique_ptr<TExFontFigure> Figure)
+{
+    const int index = Count() - GetContactNumber();
+    FItems.insert(FItems.begin() + index, std::move(Figure));
+    CheckOnlyLines();
+    return index;
+}
+
+void TFigures::DeleteFigure(const TExFontFigure* Figure)
+{
+    const auto it = std::find_if(FItems.begin(), FItems.end(),
+                                 [Figure](const auto& item) { return item.get() == Figure; });
+    if (it != FItems.end())
+        FItems.erase(it);
+}
+
+void TFigures::Clear()
+{
+    FItems.clear();
+}
+
+int TFigures::GetContactNumber() const
+{
+    const auto firstOther = std::find_if(FItems.rbegin(), FItems.rend(), [](const auto& item) {
+        return item->FigureKind() != fkContact;
+    });
+    return static_cast<int>(std::distance(FItems.rbegin(), firstOther));
+}
+
+void TFigures::GetColorsSet(TFigureColorSet& Colors) const
+{
+    for (const auto& figure : FItems) {
+        const TFigureKind kind = figure->FigureKind();
+        // Figures of unknown kinds are pictures too, and never drawn.
+        const bool picture = kind == fkBitmap || kind > MaxKnownFigureKind;
+        if (picture || kind == fkContact || figure->AdjustColor() >= Colors.size())
+            continue;
+        Colors.set(figure->AdjustColor());
+    }
+}
+
+void TFigures::CheckOnlyLines()
+{
+    FOnlyLines = std::all_of(FItems.begin(), FItems.end(),
+                             [](const auto& item) { return IsLineKind(item->FigureKind()); });
+}
+
+} // namespace ovl
