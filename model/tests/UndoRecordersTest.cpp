@@ -1,5 +1,6 @@
 #include "model/UndoManager.h"
 #include "model/tests/UndoTestSupport.h"
+#include "platform/automation/RefCounted.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 
@@ -261,6 +262,68 @@ TEST(UndoRecorders, IndexedObjectsHandBackTheirIndexes)
     M.Undo(1);
     EXPECT_EQ(A, 4);
     EXPECT_EQ(B, 9);
+    EXPECT_EQ(Live, 0);
+}
+
+// An interface that counts the live objects behind it.
+class TLiveUnknown : public TRefCounted<IUnknown> {
+public:
+    explicit TLiveUnknown(int& ALive) : FLive(ALive) { ++FLive; }
+
+private:
+    ~TLiveUnknown() override { --FLive; }
+    int& FLive;
+};
+
+TEST(UndoRecorders, InterfacesAreHeldUntilRestoredOrDropped)
+{
+    int Live = 0;
+    TUndoManager M;
+    ComPtr<IUnknown> Received;
+    auto Keep = [&](const ComPtr<IUnknown>& I) { Received = I; };
+
+    // Restored: the setter gets the very interface, and the item lets go.
+    ComPtr<IUnknown> Value(new TLiveUnknown(Live));
+    M.RememberUnknown(Value, Keep, "Шаг");
+    IUnknown* const Raw = Value.get();
+    Value.reset();
+    EXPECT_EQ(Live, 1);
+    M.Undo(1);
+    EXPECT_EQ(Received.get(), Raw);
+    Received.reset();
+    EXPECT_EQ(Live, 0);
+
+    // Dropped unrestored, or not recorded at all: no reference stays behind.
+    M.RememberUnknown(ComPtr<IUnknown>(new TLiveUnknown(Live)), Keep, "Шаг");
+    EXPECT_EQ(Live, 1);
+    M.Clear();
+    EXPECT_EQ(Live, 0);
+    M.Lock();
+    M.RememberUnknown(ComPtr<IUnknown>(new TLiveUnknown(Live)), Keep, "Шаг");
+    M.Unlock();
+    EXPECT_EQ(Live, 0);
+    EXPECT_THROW(M.RememberUnknown(ComPtr<IUnknown>(new TLiveUnknown(Live)), nullptr, "Шаг"),
+                 EUndoException);
+    EXPECT_EQ(Live, 0);
+
+    // The indexed forms hand back their indexes; a null interface is a value.
+    std::int32_t A = 0, B = 0;
+    M.RememberUnknownIndexed(
+        -3, ComPtr<IUnknown>(new TLiveUnknown(Live)),
+        [&](std::int32_t I, const ComPtr<IUnknown>& U) { A = I, Received = U; }, "Шаг");
+    M.Undo(1);
+    EXPECT_EQ(A, -3);
+    EXPECT_NE(Received, nullptr);
+    M.RememberUnknownIndexed2(
+        4, 9, nullptr,
+        [&](std::int32_t I, std::int32_t J, const ComPtr<IUnknown>& U) {
+            A = I, B = J, Received = U;
+        },
+        "Шаг");
+    M.Undo(1);
+    EXPECT_EQ(A, 4);
+    EXPECT_EQ(B, 9);
+    EXPECT_EQ(Received, nullptr);
     EXPECT_EQ(Live, 0);
 }
 
