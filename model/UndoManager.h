@@ -153,7 +153,8 @@ public:
     /// Records an interface for its setter. The item holds a reference of its
     /// own from recording until it is restored (the setter gets the
     /// interface) or dropped (released); nothing is held when nothing is
-    /// recorded. Value may be null.
+    /// recorded. Value may be null. In the memory estimate the item counts
+    /// what Value reports through IUndoMemoryUsage, else 64.
     void RememberUnknown(const ComPtr<IUnknown>& Value, TUndoMethodUnknown UndoMethod,
                          const TUndoCaption& UndoCaption);
     void RememberUnknownIndexed(std::int32_t Index, const ComPtr<IUnknown>& Value,

@@ -327,6 +327,47 @@ TEST(UndoRecorders, InterfacesAreHeldUntilRestoredOrDropped)
     EXPECT_EQ(Live, 0);
 }
 
+// An interface that reports Size as its undo memory, or fails to when Size
+// is negative.
+class TReportingUnknown : public TRefCounted<IUnknown>, public IUndoMemoryUsage {
+public:
+    explicit TReportingUnknown(std::int32_t ASize) : FSize(ASize) {}
+    std::int32_t GetMemoryUsage() const override
+    {
+        if (FSize < 0)
+            throw Exception("no estimate");
+        return FSize;
+    }
+
+private:
+    std::int32_t FSize;
+};
+
+TEST(UndoRecorders, InterfacesCountWhatTheyReport)
+{
+    TUndoManager M;
+    const auto Usage = [&M](IUnknown* Value) {
+        M.Clear();
+        M.RememberUnknown(
+            ComPtr<IUnknown>(Value), [](const ComPtr<IUnknown>&) {}, "Шаг");
+        return M.GetMemoryUsage();
+    };
+    // An interface without an estimate of its own counts 64.
+    int Live = 0;
+    const std::int64_t Plain = Usage(new TLiveUnknown(Live));
+    const struct {
+        const char* Name;
+        IUnknown* Value;
+        std::int64_t Extra; // beyond the plain interface
+    } Cases[] = {{"reported", new TReportingUnknown(100000), 100000 - 64},
+                 {"a failing report", new TReportingUnknown(-1), -64},
+                 {"none", nullptr, -64}};
+    for (const auto& Case : Cases)
+        EXPECT_EQ(Usage(Case.Value) - Plain, Case.Extra) << Case.Name;
+    M.Clear();
+    EXPECT_EQ(Live, 0);
+}
+
 // -- List records ---------------------------------------------------------------
 
 struct UndoListTest : ::testing::Test {
