@@ -478,6 +478,14 @@ void TAngleEdit::SetEnabled(bool value)
     ApplyEnabled();
 }
 
+void TAngleEdit::SetTabStop(bool value)
+{
+    const int Policy = value ? focusPolicy() | Qt::TabFocus : focusPolicy() & ~Qt::TabFocus;
+    setFocusPolicy(static_cast<Qt::FocusPolicy>(Policy));
+    FMinutes->setFocusPolicy(focusPolicy());
+    FSeconds->setFocusPolicy(focusPolicy());
+}
+
 void TAngleEdit::ApplyEnabled()
 {
     if (!FMinutes || !FSeconds)

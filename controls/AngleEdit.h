@@ -114,6 +114,10 @@ public:
     void SetModifyTimeout(int value);
     void SetReadOnly(bool value);
     void SetEnabled(bool value);
+    /// Tab stops at the edit (its focus policy takes Tab).
+    bool TabStop() const { return (focusPolicy() & Qt::TabFocus) != 0; }
+    /// Sets the Tab stop of the edit and of its minute and second fields alike.
+    void SetTabStop(bool value);
 
     bool GetNone() const override;
     void SetNone(bool value) override;

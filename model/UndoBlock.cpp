@@ -32,18 +32,41 @@ TObject* ItemObject(const TUndoItem& Item)
     return Object;
 }
 
+// An interface item keeps the interface's address the same way.
+IUnknown* ItemInterface(const TUndoItem& Item)
+{
+    IUnknown* Interface = nullptr;
+    if (Item.Buffer.size() >= sizeof(Interface))
+        std::memcpy(&Interface, Item.Buffer.data(), sizeof(Interface));
+    return Interface;
+}
+
+// What Usage reports; a failing report counts nothing.
+std::int64_t ReportedUsage(const IUndoMemoryUsage& Usage)
+{
+    try {
+        return Usage.GetMemoryUsage();
+    } catch (...) {
+        return 0;
+    }
+}
+
 std::int64_t ObjectUsage(const TObject* Object)
 {
     if (!Object)
         return 0;
-    if (const auto* Usage = dynamic_cast<const IUndoMemoryUsage*>(Object)) {
-        try {
-            return Usage->GetMemoryUsage();
-        } catch (...) {
-            return 0;
-        }
-    }
+    if (const auto* Usage = dynamic_cast<const IUndoMemoryUsage*>(Object))
+        return ReportedUsage(*Usage);
     return (std::int64_t(sizeof(TObject)) + 3) / 4;
+}
+
+std::int64_t InterfaceUsage(const IUnknown* Interface)
+{
+    if (!Interface)
+        return 0;
+    if (const auto* Usage = dynamic_cast<const IUndoMemoryUsage*>(Interface))
+        return ReportedUsage(*Usage);
+    return 64;
 }
 
 } // namespace
@@ -89,7 +112,7 @@ std::int64_t TUndoBlock::ComputeMemoryUsage() const
         if (Item.DataType >= udtObject && Item.DataType <= udtObjectIndexed2)
             Size += ObjectUsage(ItemObject(Item));
         else if (Item.DataType >= udtUnknown && Item.DataType <= udtUnknownIndexed2)
-            Size += 64;
+            Size += InterfaceUsage(ItemInterface(Item));
     }
     return Size;
 }

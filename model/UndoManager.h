@@ -150,6 +150,20 @@ public:
     void RememberObjectIndexed2(std::int32_t Index1, std::int32_t Index2, TObject* Value,
                                 TUndoMethodObjectIndexed2 UndoMethod, bool AutoFree,
                                 const TUndoCaption& UndoCaption);
+    /// Records an interface for its setter. The item holds a reference of its
+    /// own from recording until it is restored (the setter gets the
+    /// interface) or dropped (released); nothing is held when nothing is
+    /// recorded. Value may be null. In the memory estimate the item counts
+    /// what Value reports through IUndoMemoryUsage, else 64.
+    void RememberUnknown(const ComPtr<IUnknown>& Value, TUndoMethodUnknown UndoMethod,
+                         const TUndoCaption& UndoCaption);
+    void RememberUnknownIndexed(std::int32_t Index, const ComPtr<IUnknown>& Value,
+                                TUndoMethodUnknownIndexed UndoMethod,
+                                const TUndoCaption& UndoCaption);
+    void RememberUnknownIndexed2(std::int32_t Index1, std::int32_t Index2,
+                                 const ComPtr<IUnknown>& Value,
+                                 TUndoMethodUnknownIndexed2 UndoMethod,
+                                 const TUndoCaption& UndoCaption);
 
     // -- Array and matrix recorders -------------------------------------------
     // Each keeps a private copy of Value (later changes of the caller's data do
@@ -349,6 +363,9 @@ private:
     void RememberObjectItem(TUndoDataType Kind, TObject* Value, const TBytes& Indexes,
                             std::function<void(TObject*)> Setter, bool AutoFree,
                             const TUndoCaption& Caption);
+    void RememberUnknownItem(TUndoDataType Kind, const ComPtr<IUnknown>& Value,
+                             const TBytes& Indexes, TUndoMethodUnknown Setter,
+                             const TUndoCaption& Caption);
     template <class T> void RememberListFilled(std::vector<T*>* List, bool AutoFreeObjects);
     static void CheckListIndex(std::size_t Count, std::int32_t Index);
 

@@ -367,6 +367,58 @@ void TUndoManager::RememberObjectIndexed2(std::int32_t Index1, std::int32_t Inde
     RememberObjectItem(udtObjectIndexed2, Value, Indexes, std::move(Setter), AutoFree, UndoCaption);
 }
 
+void TUndoManager::RememberUnknownItem(TUndoDataType Kind, const ComPtr<IUnknown>& Value,
+                                       const TBytes& Indexes, TUndoMethodUnknown Setter,
+                                       const TUndoCaption& Caption)
+{
+    if (!GetEnabled())
+        return;
+    TBytes Buffer;
+    PutRaw(Buffer, Value.get());
+    Buffer.insert(Buffer.end(), Indexes.begin(), Indexes.end());
+    std::function<void(TUndoItem&)> Restore;
+    // The restore method keeps the item's reference: dropping the item drops
+    // the method and with it the reference.
+    if (Setter)
+        Restore = [Held = Value, Method = std::move(Setter)](TUndoItem&) { Method(Held); };
+    AddUndoItem(Kind, std::move(Buffer), Caption, std::move(Restore), nullptr);
+}
+
+void TUndoManager::RememberUnknown(const ComPtr<IUnknown>& Value, TUndoMethodUnknown UndoMethod,
+                                   const TUndoCaption& UndoCaption)
+{
+    RememberUnknownItem(udtUnknown, Value, {}, std::move(UndoMethod), UndoCaption);
+}
+
+void TUndoManager::RememberUnknownIndexed(std::int32_t Index, const ComPtr<IUnknown>& Value,
+                                          TUndoMethodUnknownIndexed UndoMethod,
+                                          const TUndoCaption& UndoCaption)
+{
+    TUndoMethodUnknown Setter;
+    if (UndoMethod)
+        Setter = [Index, Method = std::move(UndoMethod)](const ComPtr<IUnknown>& Interface) {
+            Method(Index, Interface);
+        };
+    TBytes Indexes;
+    PutRaw(Indexes, Index);
+    RememberUnknownItem(udtUnknownIndexed, Value, Indexes, std::move(Setter), UndoCaption);
+}
+
+void TUndoManager::RememberUnknownIndexed2(std::int32_t Index1, std::int32_t Index2,
+                                           const ComPtr<IUnknown>& Value,
+                                           TUndoMethodUnknownIndexed2 UndoMethod,
+                                           const TUndoCaption& UndoCaption)
+{
+    TUndoMethodUnknown Setter;
+    if (UndoMethod)
+        Setter = [Index1, Index2, Method = std::move(UndoMethod)](
+                     const ComPtr<IUnknown>& Interface) { Method(Index1, Index2, Interface); };
+    TBytes Indexes;
+    PutRaw(Indexes, Index1);
+    PutRaw(Indexes, Index2);
+    RememberUnknownItem(udtUnknownIndexed2, Value, Indexes, std::move(Setter), UndoCaption);
+}
+
 void TUndoManager::CheckListIndex(std::size_t Count, std::int32_t Index)
 {
     if (Index < 0 || static_cast<std::size_t>(Index) >= Count)

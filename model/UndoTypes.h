@@ -2,6 +2,7 @@
 // Shared vocabulary of the undo manager: item kinds, finish modes, captions,
 // undo method types, the exception and the interfaces the manager calls.
 
+#include "platform/automation/Unknown.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Guid.h"
 
@@ -224,6 +225,10 @@ using TUndoMethodObject = std::function<void(TObject* Value)>;
 using TUndoMethodObjectIndexed = std::function<void(std::int32_t Index, TObject* Value)>;
 using TUndoMethodObjectIndexed2 =
     std::function<void(std::int32_t Index1, std::int32_t Index2, TObject* Value)>;
+/// Receives a recorded interface (the item's own reference goes with the call).
+using TUndoMethodUnknown = TUndoSetter<ComPtr<IUnknown>>;
+using TUndoMethodUnknownIndexed = TUndoSetterIndexed<ComPtr<IUnknown>>;
+using TUndoMethodUnknownIndexed2 = TUndoSetterIndexed2<ComPtr<IUnknown>>;
 /// Restores or releases an automation item: its recorded bytes and the
 /// client's cookie.
 using TUndoComMethod = std::function<void(const TBytes& Buffer, std::int32_t Cookie)>;

@@ -708,9 +708,10 @@ void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatri
             Rib = Leave;
         }
         const std::size_t Count = Chain.size() - First;
-        // A hole runs the other way; it keeps its first node.
+        // A hole runs the other way. The whole run turns round: a run that did
+        // not close must keep its ribs between neighbours.
         if (Hole)
-            std::reverse(Chain.begin() + static_cast<std::ptrdiff_t>(First) + 1, Chain.end());
+            std::reverse(Chain.begin() + static_cast<std::ptrdiff_t>(First), Chain.end());
         TModelRect Bounds = EmptyModelRect;
         for (std::size_t i = First; i < Chain.size(); ++i)
             Bounds = IncludeModelPoint(Bounds, Chain[i]->P());

@@ -11,7 +11,7 @@ inline constexpr const char* STrnNoTriangles = "В триангуляции не
 inline constexpr const char* STrnNeedAtLeast3Point =
     "Для построения триангуляции требуется не менее трёх точек";
 inline constexpr const char* STrnNeedAtLeast3DifferentPoint =
-    "Для построения триангуляции требуется не менен трёх различных неколлинеарных точек";
+    "Для построения триангуляции требуется не менее трёх различных неколлинеарных точек";
 inline constexpr const char* STrnInvalidXYRange =
     "Диапазон изменения координат X и Y должен не превышать $80000000 (2147483648)";
 inline constexpr const char* STrnInvalidSignature = "Неверная сигнатура триангуляции";

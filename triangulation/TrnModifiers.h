@@ -34,7 +34,7 @@ inline constexpr std::array<const char*, 5> STrnModifierKindCaptions{
 /// Caption of modifiers.
 inline constexpr const char* STrnModifierCaption = "Модификатор триангуляции";
 /// The name of a modifier in the version error of its stream.
-inline constexpr const char* STrnModifierTypeName = "модификатор триангуляции";
+inline constexpr const char* STrnModifierTypeName = "модификатор";
 /// Raised for a point index outside the line (formatted with the index).
 inline constexpr const char* STrnModifierBadIndex = "Индекс списка слишком велик (%d)";
 /// Raised for a kind outside TTrnModifierKind.

@@ -18,7 +18,7 @@ namespace ovl {
 /// Caption of regions.
 inline constexpr const char* STrnAreaCaption = "Регион триангуляции";
 /// The name of a region in the version error of its stream.
-inline constexpr const char* STrnAreaTypeName = "регион триангуляции";
+inline constexpr const char* STrnAreaTypeName = "регион";
 /// Raised for a contour index outside the region.
 inline constexpr const char* STrnAreaBadPart = "Недопустимый номер контура";
 /// Raised for a kind outside TTrnAreaKind.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -104,17 +105,16 @@ bool ProbeHeight(TTrnMesh& Model, double& Height, TTrnTriangle*& Triangle, doubl
     }
 }
 
-} // namespace
-
-TDoublePoint3D NodeNormal(const TTrnTriangle* Triangle, int NodeIndex, TNodeWeightMode WeightMode,
-                          double ZStretching, bool IgnoreSmooth)
+// The weighted mean normal of the fan of NodeNormal; none for a fan without
+// weight (all its triangles degenerate), which has no normal to give.
+std::optional<TDoublePoint3D> FanNormal(const TTrnTriangle& Triangle, int NodeIndex,
+                                        TNodeWeightMode WeightMode, double ZStretching,
+                                        bool IgnoreSmooth)
 {
     TDoublePoint3D Result{0, 0, 0};
-    if (!Triangle)
-        return Result;
-    const TTrnNode* c = Triangle->P[NodeIndex];
+    const TTrnNode* c = Triangle.P[NodeIndex];
     // Rewind to one end of the fan (or all the way round).
-    const TTrnTriangle* t = Triangle;
+    const TTrnTriangle* t = &Triangle;
     int a = NodeIndex;
     for (int Steps = 0;; ++Steps) {
         if (Steps > MaxTrnFanSteps)
@@ -124,7 +124,7 @@ TDoublePoint3D NodeNormal(const TTrnTriangle* Triangle, int NodeIndex, TNodeWeig
             break;
         a = TrnCornerOf(*u, c);
         t = u;
-        if (t == Triangle)
+        if (t == &Triangle)
             break;
     }
     // Accumulate the other way round.
@@ -145,10 +145,20 @@ TDoublePoint3D NodeNormal(const TTrnTriangle* Triangle, int NodeIndex, TNodeWeig
         if (t == First)
             break;
     }
-    // A fan without weight (all its triangles degenerate) has no normal.
     if (SumW == 0 || !std::isfinite(SumW))
+        return std::nullopt;
+    return TDoublePoint3D{Result.X / SumW, Result.Y / SumW, Result.Z / SumW};
+}
+
+} // namespace
+
+TDoublePoint3D NodeNormal(const TTrnTriangle* Triangle, int NodeIndex, TNodeWeightMode WeightMode,
+                          double ZStretching, bool IgnoreSmooth)
+{
+    if (!Triangle)
         return {0, 0, 0};
-    return {Result.X / SumW, Result.Y / SumW, Result.Z / SumW};
+    return FanNormal(*Triangle, NodeIndex, WeightMode, ZStretching, IgnoreSmooth)
+        .value_or(TDoublePoint3D{0, 0, 0});
 }
 
 bool NormalAtPoint(TTrnMesh& Model, const TModelPoint& Pos, TNodeWeightMode WeightMode,
@@ -164,8 +174,11 @@ bool NormalAtPoint(TTrnMesh& Model, const TModelPoint& Pos, TNodeWeightMode Weig
         const std::array<double, 3> W{W0, W1, W2};
         TDoublePoint3D Sum{0, 0, 0};
         for (int i = 0; i < 3; ++i) {
-            const TDoublePoint3D N = NodeNormal(T, i, WeightMode, 1, false);
-            Sum = {Sum.X + W[i] * N.X, Sum.Y + W[i] * N.Y, Sum.Z + W[i] * N.Z};
+            // A corner without a normal leaves the blend undefined, not flat.
+            const std::optional<TDoublePoint3D> N = FanNormal(*T, i, WeightMode, 1, false);
+            if (!N)
+                return false;
+            Sum = {Sum.X + W[i] * N->X, Sum.Y + W[i] * N->Y, Sum.Z + W[i] * N->Z};
         }
         Normal = Sum;
         return true;

@@ -24,7 +24,7 @@ TDoublePoint3D NodeNormal(const TTrnTriangle* Triangle, int NodeIndex, TNodeWeig
                           double ZStretching, bool IgnoreSmooth);
 /// The node normals of the triangle at Pos blended by its barycentric
 /// weights; false, with (0, 0, 0), outside the model, over a hole or an
-/// external triangle, or on any error.
+/// external triangle, where a corner's fan has no weight, or on any error.
 bool NormalAtPoint(TTrnMesh& Model, const TModelPoint& Pos, TNodeWeightMode WeightMode,
                    TDoublePoint3D& Normal);
 /// The slope of NormalAtPoint in SlopeMode; false, with 0, where it fails.

@@ -249,6 +249,20 @@ TEST(AngleEditTest, KeysMoveBetweenFields)
     EXPECT_TRUE(f.Other->hasFocus());
 }
 
+TEST(AngleEditTest, FieldsFollowTheTabStop)
+{
+    TAngleForm f;
+    for (bool Stop : {false, true}) {
+        f.Edit->SetTabStop(Stop);
+        EXPECT_EQ(f.Edit->TabStop(), Stop);
+        for (QWidget* Field : {f.Edit->MinutesField(), f.Edit->SecondsField()})
+            EXPECT_EQ(Field->focusPolicy(), f.Edit->focusPolicy()) << Stop;
+    }
+    // Without a Tab stop the edit still takes a click.
+    f.Edit->SetTabStop(false);
+    EXPECT_TRUE(f.Edit->focusPolicy() & Qt::ClickFocus);
+}
+
 TEST(AngleEditTest, DegreesPrecisionHidesAndDisablesFields)
 {
     TAngleForm f;

@@ -1,5 +1,6 @@
 #include "model/UndoManager.h"
 #include "model/tests/UndoTestSupport.h"
+#include "platform/automation/RefCounted.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 
@@ -261,6 +262,109 @@ TEST(UndoRecorders, IndexedObjectsHandBackTheirIndexes)
     M.Undo(1);
     EXPECT_EQ(A, 4);
     EXPECT_EQ(B, 9);
+    EXPECT_EQ(Live, 0);
+}
+
+// An interface that counts the live objects behind it.
+class TLiveUnknown : public TRefCounted<IUnknown> {
+public:
+    explicit TLiveUnknown(int& ALive) : FLive(ALive) { ++FLive; }
+
+private:
+    ~TLiveUnknown() override { --FLive; }
+    int& FLive;
+};
+
+TEST(UndoRecorders, InterfacesAreHeldUntilRestoredOrDropped)
+{
+    int Live = 0;
+    TUndoManager M;
+    ComPtr<IUnknown> Received;
+    auto Keep = [&](const ComPtr<IUnknown>& I) { Received = I; };
+
+    // Restored: the setter gets the very interface, and the item lets go.
+    ComPtr<IUnknown> Value(new TLiveUnknown(Live));
+    M.RememberUnknown(Value, Keep, "Шаг");
+    IUnknown* const Raw = Value.get();
+    Value.reset();
+    EXPECT_EQ(Live, 1);
+    M.Undo(1);
+    EXPECT_EQ(Received.get(), Raw);
+    Received.reset();
+    EXPECT_EQ(Live, 0);
+
+    // Dropped unrestored, or not recorded at all: no reference stays behind.
+    M.RememberUnknown(ComPtr<IUnknown>(new TLiveUnknown(Live)), Keep, "Шаг");
+    EXPECT_EQ(Live, 1);
+    M.Clear();
+    EXPECT_EQ(Live, 0);
+    M.Lock();
+    M.RememberUnknown(ComPtr<IUnknown>(new TLiveUnknown(Live)), Keep, "Шаг");
+    M.Unlock();
+    EXPECT_EQ(Live, 0);
+    EXPECT_THROW(M.RememberUnknown(ComPtr<IUnknown>(new TLiveUnknown(Live)), nullptr, "Шаг"),
+                 EUndoException);
+    EXPECT_EQ(Live, 0);
+
+    // The indexed forms hand back their indexes; a null interface is a value.
+    std::int32_t A = 0, B = 0;
+    M.RememberUnknownIndexed(
+        -3, ComPtr<IUnknown>(new TLiveUnknown(Live)),
+        [&](std::int32_t I, const ComPtr<IUnknown>& U) { A = I, Received = U; }, "Шаг");
+    M.Undo(1);
+    EXPECT_EQ(A, -3);
+    EXPECT_NE(Received, nullptr);
+    M.RememberUnknownIndexed2(
+        4, 9, nullptr,
+        [&](std::int32_t I, std::int32_t J, const ComPtr<IUnknown>& U) {
+            A = I, B = J, Received = U;
+        },
+        "Шаг");
+    M.Undo(1);
+    EXPECT_EQ(A, 4);
+    EXPECT_EQ(B, 9);
+    EXPECT_EQ(Received, nullptr);
+    EXPECT_EQ(Live, 0);
+}
+
+// An interface that reports Size as its undo memory, or fails to when Size
+// is negative.
+class TReportingUnknown : public TRefCounted<IUnknown>, public IUndoMemoryUsage {
+public:
+    explicit TReportingUnknown(std::int32_t ASize) : FSize(ASize) {}
+    std::int32_t GetMemoryUsage() const override
+    {
+        if (FSize < 0)
+            throw Exception("no estimate");
+        return FSize;
+    }
+
+private:
+    std::int32_t FSize;
+};
+
+TEST(UndoRecorders, InterfacesCountWhatTheyReport)
+{
+    TUndoManager M;
+    const auto Usage = [&M](IUnknown* Value) {
+        M.Clear();
+        M.RememberUnknown(
+            ComPtr<IUnknown>(Value), [](const ComPtr<IUnknown>&) {}, "Шаг");
+        return M.GetMemoryUsage();
+    };
+    // An interface without an estimate of its own counts 64.
+    int Live = 0;
+    const std::int64_t Plain = Usage(new TLiveUnknown(Live));
+    const struct {
+        const char* Name;
+        IUnknown* Value;
+        std::int64_t Extra; // beyond the plain interface
+    } Cases[] = {{"reported", new TReportingUnknown(100000), 100000 - 64},
+                 {"a failing report", new TReportingUnknown(-1), -64},
+                 {"none", nullptr, -64}};
+    for (const auto& Case : Cases)
+        EXPECT_EQ(Usage(Case.Value) - Plain, Case.Extra) << Case.Name;
+    M.Clear();
     EXPECT_EQ(Live, 0);
 }
 

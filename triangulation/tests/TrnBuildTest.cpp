@@ -173,8 +173,9 @@ TEST_F(BuildTest, SilentBuildLogsWhatWentWrong)
     EXPECT_NO_THROW(Trn.Build(true));
     ProcessLog().SetHook({});
     EXPECT_FALSE(Trn.Built());
-    EXPECT_EQ(Logged, std::vector<std::string>{std::string("Триангуляция не построена: ") +
-                                               STrnNeedAtLeast3DifferentPoint});
+    EXPECT_EQ(Logged, std::vector<std::string>{
+                          "Триангуляция не построена: Для построения триангуляции требуется "
+                          "не менее трёх различных неколлинеарных точек"});
     EXPECT_THROW(Trn.Build(false), ETrnNeedAtLeast3DifferentPoint);
     EXPECT_THROW(Trn.BuildNoAreaClassify(), ETrnNeedAtLeast3DifferentPoint);
 }

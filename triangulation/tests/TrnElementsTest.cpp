@@ -282,17 +282,22 @@ TEST_F(TrnElementsTest, NewerStreamVersionsAreRefusedByName)
 {
     TTrnSource& S = AddSource();
     TTrnBreak& L = AddLine({{0, 0, 0}, {1, 1, 1}});
-    const std::pair<TTrnFigure*, const char*> Cases[] = {{&S, "исходная точка"},
-                                                         {&L, "структурная линия"}};
-    for (const auto& Case : Cases) {
-        TTrnFigure* Element = Case.first;
-        const char* Name = Case.second;
+    const std::pair<TTrnFigure*, const char*> Cases[] = {
+        {&S, "исходная точка"},
+        {&L, "структурная линия"},
+        {static_cast<TTrnFigure*>(Trn.GetAreas().Add()), "регион"},
+        {static_cast<TTrnFigure*>(Trn.GetFlips().Add()), "переброска рёбер"},
+        {static_cast<TTrnFigure*>(Trn.GetModifiers().Add()), "модификатор"}};
+    for (const auto& [Element, Name] : Cases) {
+        SCOPED_TRACE(Name);
         TBytes Bytes = StreamOf(*Element);
         const TBytes Before = Bytes;
         Bytes[0] = 2;
         TBytesStream In(Bytes);
-        const std::string Error = ErrorOf([&] { Element->LoadFromStream(In); });
-        EXPECT_NE(Error.find(Name), std::string::npos) << Error;
+        EXPECT_EQ(ErrorOf([&] { Element->LoadFromStream(In); }),
+                  std::string("Необходимо обновить версию программы, т.к. произошла ошибка "
+                              "версии при считывании [") +
+                      Name + "]");
         EXPECT_EQ(StreamOf(*Element), Before);
     }
     // A count beyond the bytes is a read error, not an allocation.

@@ -226,6 +226,31 @@ TEST(TrnSurfaceQueriesTest, SlopeAndExpositionFailOutsideAndOnTheFlat)
     EXPECT_FALSE(NormalAtPoint(Empty, {0, 0}, nwmSquare, N));
 }
 
+TEST(TrnSurfaceQueriesTest, NoNormalWhereACornerFanHasNoWeight)
+{
+    // A needle: in floating point the side opposite the apex is as long as
+    // the other two together, so the apex's fan weight by lengths is not
+    // finite and the apex has no normal.
+    TQueryMesh Needle;
+    Needle.Build({{0, 0}, {1000, 0}, {500, 3e-6}}, [](double X, double) { return X; });
+    const TModelPoint Inside{500, 1e-6};
+    double Height = 0;
+    ASSERT_TRUE(HeightAtPoint(Needle, Inside, Height, -1, nullptr, true));
+    TTrnNode& Apex = Needle.NodeAt(500, 3e-6);
+    const std::vector<TTrnTriangle*> Fan = Needle.TrianglesAt(Apex);
+    ASSERT_EQ(Fan.size(), 1u);
+    EXPECT_EQ(NodeNormal(Fan[0], Fan[0]->NodeIndex(&Apex), nwmLengths, 1, false).Z, 0);
+
+    TDoublePoint3D N{1, 1, 1};
+    EXPECT_FALSE(NormalAtPoint(Needle, Inside, nwmLengths, N));
+    EXPECT_EQ(N.X, 0);
+    EXPECT_EQ(N.Y, 0);
+    EXPECT_EQ(N.Z, 0);
+    double Slope = 9;
+    EXPECT_FALSE(SlopeAtPoint(Needle, Inside, smDegrees, nwmLengths, Slope));
+    EXPECT_EQ(Slope, 0);
+}
+
 TEST(TrnSurfaceQueriesTest, VerifyFindsEveryBrokenInvariant)
 {
     // On the 3x3 grid: triangle 0 and a neighbour of it across side i.
