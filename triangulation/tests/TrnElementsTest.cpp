@@ -288,8 +288,11 @@ TEST_F(TrnElementsTest, NewerStreamVersionsAreRefusedByName)
         {static_cast<TTrnFigure*>(Trn.GetAreas().Add()), "регион"},
         {static_cast<TTrnFigure*>(Trn.GetFlips().Add()), "переброска рёбер"},
         {static_cast<TTrnFigure*>(Trn.GetModifiers().Add()), "модификатор"}};
-    for (const auto& [Element, Name] : Cases) {
+    for (const auto& [Figure, Name] : Cases) {
         SCOPED_TRACE(Name);
+        // clang before 16, which the naming check parses with, cannot capture
+        // a structured binding in a lambda.
+        TTrnFigure* const Element = Figure;
         TBytes Bytes = StreamOf(*Element);
         const TBytes Before = Bytes;
         Bytes[0] = 2;
