@@ -32,7 +32,6 @@ const char* const SItemScaleCount = "число масштабов";
 constexpr std::int32_t FirstNamesVersion = 2;
 constexpr std::int32_t FirstMapScaleVersion = 3;
 constexpr std::int32_t FirstWideRadiusVersion = 6;
-constexpr std::int32_t FirstSingleRulerVersion = 10;
 constexpr std::int32_t FirstScalesVersion = 11;
 /// The bytes of a scale before its states: its Double value.
 constexpr std::int64_t ScaleHeaderSize = 8;
@@ -80,17 +79,6 @@ private:
     int FCount = 0;
     std::int32_t FFound = 0;
 };
-
-TSingleRect ReadRuler(TStream& S, std::int32_t Version)
-{
-    TSingleRect r;
-    float* const sides[] = {&r.Left, &r.Top, &r.Right, &r.Bottom};
-    for (float* side : sides) {
-        *side = Version >= FirstSingleRulerVersion ? ReadStreamSingle(S)
-                                                   : static_cast<float>(ReadStreamInteger(S));
-    }
-    return r;
-}
 
 } // namespace
 
@@ -152,7 +140,7 @@ TCustomExFontItem::THeader TCustomExFontItem::LoadHeader(TStream& S, std::int32_
     }
     if (Version >= FirstMapScaleVersion) {
         h.MapScaleLinked = ReadStreamBoolean(S);
-        h.RullerPos = ReadRuler(S, Version);
+        h.RullerPos = ReadFigureRect(S, Version);
         h.MapScaleRatio = ReadStreamDouble(S);
     }
     return h;

@@ -43,6 +43,17 @@ void WriteFigureInt16(TStream& S, std::int16_t Value)
     WriteStreamWord(S, static_cast<std::uint16_t>(Value));
 }
 
+TSingleRect ReadFigureRect(TStream& S, std::int32_t Version)
+{
+    TSingleRect r;
+    float* const sides[] = {&r.Left, &r.Top, &r.Right, &r.Bottom};
+    for (float* side : sides) {
+        *side = Version >= FirstSingleRectVersion ? ReadStreamSingle(S)
+                                                  : static_cast<float>(ReadStreamInteger(S));
+    }
+    return r;
+}
+
 std::int16_t ReadFigureInt16(TStream& S)
 {
     return static_cast<std::int16_t>(ReadStreamWord(S));

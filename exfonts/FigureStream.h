@@ -29,6 +29,14 @@ TSinglePoint ReadFigurePoint(TStream& S, std::int32_t Version);
 /// Bytes of one design point in the record form of item version `Version`.
 std::int64_t FigurePointSize(std::int32_t Version);
 
+/// The first item version whose rulers and fill bounds store their sides as
+/// Singles; older records keep them as 32-bit integers.
+inline constexpr std::int32_t FirstSingleRectVersion = 10;
+
+/// Reads a rectangle (Left, Top, Right, Bottom) of item version `Version`:
+/// four Singles, or four 32-bit integers before FirstSingleRectVersion.
+TSingleRect ReadFigureRect(TStream& S, std::int32_t Version);
+
 /// Writes a signed 16-bit field.
 void WriteFigureInt16(TStream& S, std::int16_t Value);
 /// Reads a signed 16-bit field.

@@ -12,10 +12,9 @@ namespace ovl {
 
 namespace {
 
-/// The first item version that stores the bounds of a fill, and the first
-/// that stores them as Singles.
+/// The first item version that stores the bounds of a fill (as Singles from
+/// FirstSingleRectVersion on).
 constexpr std::int32_t FirstFillBoundsVersion = 5;
-constexpr std::int32_t FirstSingleFillBoundsVersion = 10;
 /// The empty bounds: every point lies inside-out of them.
 constexpr float EmptyBoundsLow = 2147483648.0F;
 
@@ -57,17 +56,6 @@ void TakeInFigure(TSingleRect& R, const TExFontFigure& Figure)
         const TSinglePoint p = GetAdjustPoint(Figure, i, role);
         TakeIn(R, p.x, p.y);
     }
-}
-
-TSingleRect ReadBounds(TStream& S, std::int32_t Version)
-{
-    TSingleRect r;
-    float* const sides[] = {&r.Left, &r.Top, &r.Right, &r.Bottom};
-    for (float* side : sides) {
-        *side = Version >= FirstSingleFillBoundsVersion ? ReadStreamSingle(S)
-                                                        : static_cast<float>(ReadStreamInteger(S));
-    }
-    return r;
 }
 
 } // namespace
@@ -130,7 +118,7 @@ void TPolygon::LoadBody(TStream& S, std::int32_t Version)
     FFixBkColor = ReadStreamBoolean(S);
     FBkColor = ReadStreamInteger(S);
     if (Version >= FirstFillBoundsVersion)
-        FBoundsRect = ReadBounds(S, Version);
+        FBoundsRect = ReadFigureRect(S, Version);
 }
 
 } // namespace ovl
