@@ -8,9 +8,9 @@
 // that many decimals; 10 and above do not round and show whole seconds; -1
 // stands for this thread's default precision.
 
-#include "geometry/records/PointRecords.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
+#include "records/PointRecords.h"
 
 #include <string>
 #include <string_view>

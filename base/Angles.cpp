@@ -1,6 +1,6 @@
 #include "base/Angles.h"
 
-#include "geometry/records/GeometryTypes.h"
+#include "records/GeometryTypes.h"
 
 #include <algorithm>
 #include <cmath>

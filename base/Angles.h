@@ -7,7 +7,7 @@
 // degrees; an azimuth is measured clockwise from +Y (north). Undefined values
 // (NaN or 1.7e308) pass through the normalisations unchanged.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

@@ -1,6 +1,6 @@
 #include "base/ModelPointPack.h"
 
-#include "geometry/records/Tolerance.h"
+#include "records/Tolerance.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // Sorted pack of model points.
 
 #include "base/ValuePack.h"
-#include "geometry/records/PointRecords.h"
+#include "records/PointRecords.h"
 
 namespace ovl {
 

@@ -1,7 +1,7 @@
 #include "base/PropertyStream.h"
 
 #include "base/PropertyStreamValues.h"
-#include "geometry/records/RectRecords.h"
+#include "records/RectRecords.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,12 +5,12 @@
 #include "base/PropertyStream.h"
 #include "base/StreamPicture.h"
 #include "base/ZStreams.h"
-#include "geometry/records/RectRecords.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Guid.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
+#include "records/RectRecords.h"
 
 #include <cmath>
 #include <cstring>

@@ -9,11 +9,11 @@
 #include "base/StreamPicture.h"
 #include "base/XMLChars.h"
 #include "base/XMLDocument.h"
-#include "geometry/records/RectRecords.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Guid.h"
 #include "platform/rtl/NumberText.h"
+#include "records/RectRecords.h"
 
 #include <cmath>
 #include <cstring>

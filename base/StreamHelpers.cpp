@@ -1,6 +1,5 @@
 #include "base/StreamHelpers.h"
 
-#include "geometry/records/RectRecords.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/TempFile.h"
@@ -8,6 +7,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
+#include "records/RectRecords.h"
 
 #include <bit>
 #include <cstring>

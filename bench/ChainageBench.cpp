@@ -5,8 +5,8 @@
 
 #include "base/PropertyStreamXML.h"
 #include "platform/io/MemoryStream.h"
-#include "shapes/ShapeFile.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/files/ShapeFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 
 #include "geometry/Polygons.h"
 #include "geometry/RectMath.h"
-#include "shapes/GeometricNet.h"
+#include "shapes/overlay/GeometricNet.h"
 
 #include <benchmark/benchmark.h>
 

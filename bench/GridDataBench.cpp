@@ -2,9 +2,9 @@
 // fread of the same file into a buffer of the same size, and building a model
 // of 1000 × 1000 nodes from a grid with the heap bytes each node keeps.
 
-#include "triangulation/GridData.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnFigureSets.h"
+#include "triangulation/files/GridData.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
 
 #include <benchmark/benchmark.h>
 

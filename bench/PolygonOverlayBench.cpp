@@ -4,8 +4,8 @@
 // arrays and end with the result's area.
 
 #include "bench/PolygonPairs.h"
-#include "shapes/PolygonOverlay.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/PolygonOverlay.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // form: the ragged star and the smooth one moved by a third of their radius.
 
 #include "bench/StarRings.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipart.h"
 
 #include <geos_c.h>
 

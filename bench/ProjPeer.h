@@ -4,8 +4,8 @@
 // the runs of a case (one of our classes and PROJ's definition of it) on both
 // sides.
 
-#include "geometry/records/PointRecords.h"
 #include "projections/WorldProjection.h"
+#include "records/PointRecords.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // and the merge of many objects' rows, against refilling a QTreeWidget with
 // the same items. Memory per row from the allocator's counters.
 
-#include "controls/PropertyTree.h"
+#include "controls/inspector/PropertyTree.h"
 
 #include <QApplication>
 #include <QTreeWidget>

@@ -8,8 +8,8 @@
 // result.
 
 #include "bench/StarRings.h"
-#include "shapes/ShapeFigure.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeFigure.h"
+#include "shapes/figures/ShapeMultipart.h"
 
 #include <benchmark/benchmark.h>
 

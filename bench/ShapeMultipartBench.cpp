@@ -4,7 +4,7 @@
 
 #include "model/Figure.h"
 #include "model/UndoManager.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipart.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // query before the timing, so that neither pays for its index in the loop.
 
 #include "bench/StarRings.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipart.h"
 
 #include <benchmark/benchmark.h>
 

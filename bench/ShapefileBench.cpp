@@ -8,9 +8,9 @@
 
 #include "platform/io/FileUtils.h"
 #include "platform/io/TempFile.h"
-#include "shapes/ShapeFile.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapePoint.h"
+#include "shapes/files/ShapeFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // both formats before the timing, then decoded into a figure (ours) or a
 // geometry (GEOS) and freed again per iteration.
 
-#include "shapes/ShapeFigure.h"
-#include "shapes/SqlServerGeometry.h"
+#include "shapes/figures/ShapeFigure.h"
+#include "shapes/figures/SqlServerGeometry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // The rings that the geometry benchmarks share: a ragged star (edges of
 // every length and direction) and a smooth wavy circle.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 #include <cmath>
 #include <map>

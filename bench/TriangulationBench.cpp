@@ -9,10 +9,10 @@
 // land outside the hull next to the one before.
 
 #include "bench/HeapCounter.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnPredicates.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnPredicates.h"
 
 #include <benchmark/benchmark.h>
 

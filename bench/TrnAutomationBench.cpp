@@ -5,9 +5,9 @@
 // adds one virtual call and the answer's wrapping to HeightAtPoint's nine
 // probes.
 
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnSurfaceQueries.h"
+#include "triangulation/analyses/TrnSurfaceQueries.h"
 #include "triangulation/automation/TriangulationTwin.h"
+#include "triangulation/kernel/Triangulation.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,12 +10,12 @@
 
 #include "bench/HeapCounter.h"
 #include "geometry/NumericUtils.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnBreaks.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnRegions.h"
-#include "triangulation/TrnSources.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnRegions.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
 
 #include <benchmark/benchmark.h>
 

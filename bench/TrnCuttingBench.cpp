@@ -4,9 +4,9 @@
 
 #include "bench/StarRings.h"
 #include "bench/TrnRandomModel.h"
-#include "shapes/ShapeMultipart.h"
-#include "triangulation/TrnCutting.h"
-#include "triangulation/TrnModel.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "triangulation/edits/TrnCutting.h"
+#include "triangulation/kernel/TrnModel.h"
 
 #include <benchmark/benchmark.h>
 

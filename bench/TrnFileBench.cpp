@@ -12,10 +12,10 @@
 #include "base/JobCrew.h"
 #include "bench/ScratchFile.h"
 #include "platform/io/MemoryStream.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnSources.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,11 +6,11 @@
 // level, and three levels with a budget of 200,000 new nodes, on a fresh
 // build each time (built outside the timing). Reported, no peer.
 
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnDensification.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnHashes.h"
-#include "triangulation/TrnSources.h"
+#include "triangulation/edits/TrnDensification.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnHashes.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,10 +8,10 @@
 // walks from a random face, some fifty times slower than ours); ours runs
 // on the same order and in random order.
 
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnPredicates.h"
-#include "triangulation/TrnSurfaceQueries.h"
+#include "triangulation/analyses/TrnSurfaceQueries.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnPredicates.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,10 @@
 // bare scan-line generator with a callback that only counts. The bands
 // between the levels are set against GDAL's polygon contours.
 
-#include "shapes/ShapeMultipart.h"
-#include "triangulation/GridData.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnIsolines.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "triangulation/analyses/TrnIsolines.h"
+#include "triangulation/files/GridData.h"
+#include "triangulation/kernel/Triangulation.h"
 
 #include <benchmark/benchmark.h>
 

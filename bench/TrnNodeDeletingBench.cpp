@@ -5,8 +5,8 @@
 // peer.
 
 #include "bench/TrnRandomModel.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnNodeDeleting.h"
+#include "triangulation/edits/TrnNodeDeleting.h"
+#include "triangulation/kernel/TrnModel.h"
 
 #include <benchmark/benchmark.h>
 

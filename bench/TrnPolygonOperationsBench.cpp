@@ -4,9 +4,9 @@
 // the point arrays and end with the result's area.
 
 #include "bench/PolygonPairs.h"
-#include "shapes/PolygonOperations.h"
-#include "shapes/ShapeMultipart.h"
-#include "triangulation/TrnOverlayTriangulation.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/PolygonOperations.h"
+#include "triangulation/analyses/TrnOverlayTriangulation.h"
 
 #include <benchmark/benchmark.h>
 

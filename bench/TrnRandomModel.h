@@ -4,9 +4,9 @@
 // heights, inserted one by one (about twice as many triangles as points),
 // over a model box from Lower to Extent in plan and 0 to Extent in height.
 
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnPredicates.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnPredicates.h"
 
 #include <cstdint>
 #include <memory>

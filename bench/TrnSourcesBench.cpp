@@ -5,9 +5,9 @@
 // figure and its fields).
 
 #include "model/UndoManager.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnSources.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // peer.
 
 #include "bench/TrnRandomModel.h"
-#include "triangulation/TrnVolumes.h"
+#include "triangulation/analyses/TrnVolumes.h"
 
 #include <benchmark/benchmark.h>
 

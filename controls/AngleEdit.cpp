@@ -2,7 +2,7 @@
 
 #include "controls/AngleDial.h"
 #include "geometry/NumericUtils.h"
-#include "geometry/records/Tolerance.h"
+#include "records/Tolerance.h"
 
 #include <QApplication>
 #include <QKeyEvent>

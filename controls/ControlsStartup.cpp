@@ -5,8 +5,8 @@
 #include "controls/ColorGalleryPopup.h"
 #include "controls/ColorSelector.h"
 #include "controls/ModeBarButtons.h"
-#include "controls/PropertyIdTable.h"
 #include "controls/Verbs.h"
+#include "controls/inspector/PropertyIdTable.h"
 #include "platform/rtl/Startup.h"
 #include "platform/ui/BarManager.h"
 

@@ -5,8 +5,8 @@
 // push buttons and colour cells.
 
 #include "base/Colors.h"
-#include "geometry/records/PointRecords.h"
 #include "platform/rtl/Types.h"
+#include "records/PointRecords.h"
 
 #include <array>
 #include <cstdint>

@@ -8,8 +8,8 @@
 
 #include "base/Colors.h"
 #include "controls/TextPlacement.h"
-#include "geometry/records/PointRecords.h"
 #include "platform/rtl/Types.h"
+#include "records/PointRecords.h"
 
 #include <QLineEdit>
 

@@ -5,9 +5,9 @@
 // carriage return (a line feed right after it belongs to the break).
 
 #include "controls/TextPlacement.h"
-#include "geometry/records/PointRecords.h"
-#include "geometry/records/RectRecords.h"
 #include "platform/gdi/GdiObjects.h"
+#include "records/PointRecords.h"
+#include "records/RectRecords.h"
 
 #include <cstdint>
 #include <string>

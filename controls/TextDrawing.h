@@ -6,8 +6,8 @@
 
 #include "base/Colors.h"
 #include "controls/TextPlacement.h"
-#include "geometry/records/PointRecords.h"
 #include "platform/gdi/GdiObjects.h"
+#include "records/PointRecords.h"
 
 #include <array>
 #include <string>

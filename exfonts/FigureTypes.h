@@ -3,8 +3,8 @@
 // Design points are TSinglePoint, x to the right and y upwards from the
 // symbol's insertion point; one design unit is a tenth of the symbol's size.
 
-#include "geometry/records/GeometryArrays.h"
-#include "geometry/records/PointRecords.h"
+#include "records/GeometryArrays.h"
+#include "records/PointRecords.h"
 
 #include <cstdint>
 

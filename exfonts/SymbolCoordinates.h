@@ -2,8 +2,8 @@
 // Where a design point of a symbol lands: on the device, in whole pixels, or
 // on the model, for a symbol inserted at a point, turned and mirrored.
 
-#include "geometry/records/PointRecords.h"
 #include "platform/rtl/Types.h"
+#include "records/PointRecords.h"
 
 namespace ovl {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Plane affine matrices in the row-vector convention and the routines on them.
 
-#include "geometry/records/PointRecords.h"
+#include "records/PointRecords.h"
 
 #include <array>
 

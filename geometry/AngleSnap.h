@@ -1,7 +1,7 @@
 #pragma once
 // Snapping of an edited polyline point to angle steps (while Shift is held).
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

@@ -11,7 +11,7 @@
 // point is joined straight to P0.
 
 #include "geometry/Polynomials.h"
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

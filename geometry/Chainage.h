@@ -2,7 +2,7 @@
 // Chainage (station and offset) of a point along a line, projections onto
 // lines and segments, and linear interpolation.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

@@ -7,7 +7,7 @@
 // constant A^2 = Length/Curvature, the curvature at arc length s is s/A^2.
 // Curvatures are magnitudes; Right gives the turning side.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

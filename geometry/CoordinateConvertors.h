@@ -6,7 +6,7 @@
 
 #include "geometry/AffineMatrix.h"
 #include "geometry/CoordinateTransformator.h"
-#include "geometry/records/GeometryTypes.h"
+#include "records/GeometryTypes.h"
 
 #include <cstdint>
 #include <memory>

@@ -11,10 +11,10 @@
 
 #include "base/ModelUnit.h"
 #include "geometry/SystemAxes.h"
-#include "geometry/records/GeometryArrays.h"
-#include "geometry/records/RectRecords.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Guid.h"
+#include "records/GeometryArrays.h"
+#include "records/RectRecords.h"
 
 #include <memory>
 #include <span>

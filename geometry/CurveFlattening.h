@@ -8,8 +8,8 @@
 // begins, that point appears once.
 
 #include "geometry/Polynomials.h"
-#include "geometry/records/GeometryArrays.h"
 #include "platform/rtl/Exception.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

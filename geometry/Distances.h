@@ -7,8 +7,8 @@
 // left except where a routine says otherwise. Failures are results:
 // an empty input gives UndefinedValue.
 
-#include "geometry/records/GeometryArrays.h"
-#include "geometry/records/GeometryTypes.h"
+#include "records/GeometryArrays.h"
+#include "records/GeometryTypes.h"
 
 namespace ovl {
 

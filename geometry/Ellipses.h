@@ -8,7 +8,7 @@
 // the midpoint of C3-C0 and pass the midpoints of C0-C1, C1-C2 and C2-C3;
 // quarter i (points 3i..3i+3) is the one at corner Ci.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 #include <array>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // rectangle (0 top-left, 1 top middle, 2 top-right, 3 right middle, ...);
 // handle 8 is the rotation handle 28 pixels above the top middle.
 
-#include "geometry/records/RectRecords.h"
+#include "records/RectRecords.h"
 
 namespace ovl {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Convex hull and star-shaped outline of a point set.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

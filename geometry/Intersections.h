@@ -6,7 +6,7 @@
 // For segments A1A2 and B1B2: v and r are the sides of B1 and B2 relative to
 // the line A1A2, u and w those of A1 and A2 relative to B1B2 (cross products).
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

@@ -2,7 +2,7 @@
 // Tolerant rounding, floating modulo, range clamps, exchanges, the undefined
 // extended value and list shuffling.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 #include <cstddef>
 #include <random>

@@ -3,7 +3,7 @@
 // topology (crossings, sides, turns) rests on. Rounded cross products give
 // the wrong sign, or zero, for points close to a line; Orientation is exact.
 
-#include "geometry/records/PointRecords.h"
+#include "records/PointRecords.h"
 
 #include <algorithm>
 #include <cmath>

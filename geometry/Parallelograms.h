@@ -9,7 +9,7 @@
 // direction rotation - skew + pi/2, skew in (-pi/2, pi/2); a mirrored
 // parallelogram has its width side pointing against the rotation.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

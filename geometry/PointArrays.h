@@ -3,7 +3,7 @@
 // between points-with-part-counts and matrices, reversal, sums, value ranges,
 // the smallest distance between points, and reusable scratch buffers.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "geometry/PointMath.h"
 
-#include "geometry/records/GeometryTypes.h"
+#include "records/GeometryTypes.h"
 
 #include <cmath>
 #include <numbers>

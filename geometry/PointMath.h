@@ -4,7 +4,7 @@
 // Angles are radians counter-clockwise from +X, Y up. Distances are Euclidean
 // and computed with hypot, so large coordinates do not overflow.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Lengths of polylines and perimeters of polygons, in the plane and in space.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

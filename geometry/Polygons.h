@@ -6,7 +6,7 @@
 // clockwise; S/2 is the signed area. "Clockwise" below means S >= 0, which
 // includes rings of zero area.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

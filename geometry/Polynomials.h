@@ -8,7 +8,7 @@
 // overflow or divide by zero reports the fallback the routine names, never
 // NaN or infinity.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 // Routines written as templates accept any of the four double rectangle
 // types (model, flat, surface, double) with identical rules.
 
-#include "geometry/records/GeometryArrays.h"
-#include "geometry/records/GeometryTypes.h"
+#include "records/GeometryArrays.h"
+#include "records/GeometryTypes.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 // Straightening of a ring whose corners are near right angles.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

@@ -7,7 +7,7 @@
 // Of equal candidates the first wins: a vertex before the edge that starts or
 // ends there, a lower index before a higher one.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Slope, exposition and shading of surface normals N = (x, y, z), z up.
 
-#include "geometry/records/GeometryTypes.h"
+#include "records/GeometryTypes.h"
 
 namespace ovl {
 

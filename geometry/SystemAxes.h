@@ -2,7 +2,7 @@
 // The eight orientations of the model axes on the screen and the conversions
 // of points and angles between them and the mathematical orientation.
 
-#include "geometry/records/PointRecords.h"
+#include "records/PointRecords.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // One step of the chain from model to flat coordinates (a projection, an
 // affine placement of a layer).
 
-#include "geometry/records/PointRecords.h"
 #include "platform/rtl/Guid.h"
+#include "records/PointRecords.h"
 
 namespace ovl {
 

@@ -7,12 +7,12 @@
 // virtual operations (bounds, distances, edit handles, contacts, inspector
 // rows) that the figure classes fill in; in the base they are neutral.
 
-#include "geometry/records/GeometryArrays.h"
-#include "geometry/records/RectRecords.h"
 #include "model/FigureClass.h"
 #include "model/GeometryCollector.h"
 #include "model/UpdatableObject.h"
 #include "platform/automation/TwinSlot.h"
+#include "records/GeometryArrays.h"
+#include "records/RectRecords.h"
 
 #include <cstdint>
 #include <functional>

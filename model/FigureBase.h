@@ -4,9 +4,9 @@
 // the modified flag and searches and measures over its visible sets; the
 // sets themselves come from the subclasses.
 
-#include "geometry/records/RectRecords.h"
 #include "model/Figure.h"
 #include "platform/automation/TwinSlot.h"
+#include "records/RectRecords.h"
 
 #include <memory>
 #include <string>

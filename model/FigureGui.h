@@ -4,9 +4,9 @@
 // classes. The rows are the controls' types, taken by reference only.
 
 #include "base/MenuVerb.h"
-#include "geometry/records/PointRecords.h"
 #include "model/FigureClass.h"
 #include "model/UndoTypes.h"
+#include "records/PointRecords.h"
 
 #include <functional>
 #include <memory>

@@ -4,9 +4,9 @@
 // and refuses every change; the editable set edits under undo; the figure
 // list stores the figures in a list that owns them.
 
-#include "geometry/records/RectRecords.h"
 #include "model/Figure.h"
 #include "platform/automation/TwinSlot.h"
+#include "records/RectRecords.h"
 
 #include <algorithm>
 #include <array>

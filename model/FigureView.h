@@ -5,9 +5,9 @@
 // per figure; the attribute storages keep the packed values per figure.
 
 #include "base/LocalHeap.h"
-#include "geometry/records/RectRecords.h"
 #include "model/Figure.h"
 #include "model/RectTree.h"
+#include "records/RectRecords.h"
 
 #include <deque>
 #include <optional>

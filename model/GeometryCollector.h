@@ -4,8 +4,8 @@
 // the collector decides what to make of them (snap targets, or the analysis
 // of whether the figure lies inside a polygon or touches it).
 
-#include "geometry/records/CurveRecords.h"
-#include "geometry/records/GeometryArrays.h"
+#include "records/CurveRecords.h"
+#include "records/GeometryArrays.h"
 
 #include <cstdint>
 #include <string>

@@ -7,8 +7,8 @@
 
 #include "base/LocalHeap.h"
 #include "base/NumberPacks.h"
-#include "geometry/records/GeometryTypes.h"
-#include "geometry/records/RectRecords.h"
+#include "records/GeometryTypes.h"
+#include "records/RectRecords.h"
 
 #include <cstdint>
 #include <vector>

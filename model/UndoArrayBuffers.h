@@ -5,9 +5,9 @@
 // it; the undo item owns the buffer until it is restored. Restoring calls the
 // setter and frees the buffer, also when the setter fails.
 
-#include "geometry/records/GeometryArrays.h"
 #include "model/UndoTypes.h"
 #include "platform/rtl/Object.h"
+#include "records/GeometryArrays.h"
 
 #include <cstdint>
 #include <string>

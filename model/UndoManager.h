@@ -13,11 +13,11 @@
 // (TCustomUpdatableObject does).
 
 #include "base/Colors.h"
-#include "geometry/records/GeometryArrays.h"
-#include "geometry/records/RectRecords.h"
 #include "model/UndoTypes.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Object.h"
+#include "records/GeometryArrays.h"
+#include "records/RectRecords.h"
 
 #include <cstdint>
 #include <memory>

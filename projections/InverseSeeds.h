@@ -7,7 +7,7 @@
 // from the flat parts of a map (clamped edges, the poles) where Newton steps
 // cannot begin.
 
-#include "geometry/records/PointRecords.h"
+#include "records/PointRecords.h"
 
 #include <cmath>
 #include <cstddef>

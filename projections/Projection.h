@@ -6,11 +6,11 @@
 // the registry (ProjectionRegistry.h).
 
 #include "base/ModelUnit.h"
-#include "geometry/records/PointRecords.h"
-#include "geometry/records/RectRecords.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Guid.h"
+#include "records/PointRecords.h"
+#include "records/RectRecords.h"
 
 #include <cstdint>
 #include <memory>

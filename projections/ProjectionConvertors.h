@@ -2,7 +2,7 @@
 // Convertors that push single points through a projection for geometry code
 // that knows nothing of projections.
 
-#include "geometry/records/GeometryTypes.h"
+#include "records/GeometryTypes.h"
 
 #include <memory>
 

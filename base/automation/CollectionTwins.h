@@ -4,7 +4,7 @@
 // AddArray, Delete and Clear, but still reverses, sorts and replaces items.
 
 #include "base/automation/AutomationBase.h"
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 #include "typelibs/CollectionIntf.h"
 
 #include <memory>

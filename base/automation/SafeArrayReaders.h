@@ -5,7 +5,7 @@
 // answers false and an empty result.
 // Elements of other types than the reader takes count as 0.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 namespace ovl {
 

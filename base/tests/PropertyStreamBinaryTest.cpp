@@ -3,11 +3,11 @@
 #include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamTable.h"
 #include "base/StreamPicture.h"
-#include "geometry/records/RectRecords.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Guid.h"
+#include "records/RectRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamBinary.h"
 #include "base/StreamPicture.h"
-#include "geometry/records/RectRecords.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Guid.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
+#include "records/RectRecords.h"
 
 #include <gtest/gtest.h>
 

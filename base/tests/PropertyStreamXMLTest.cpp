@@ -4,13 +4,13 @@
 #include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamOld.h"
 #include "base/StreamPicture.h"
-#include "geometry/records/RectRecords.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Guid.h"
 #include "platform/rtl/Startup.h"
+#include "records/RectRecords.h"
 
 #include <gtest/gtest.h>
 

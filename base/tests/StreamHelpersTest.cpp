@@ -1,10 +1,10 @@
 #include "base/StreamHelpers.h"
 
-#include "geometry/records/RectRecords.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
+#include "records/RectRecords.h"
 
 #include <gtest/gtest.h>
 

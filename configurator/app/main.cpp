@@ -7,7 +7,7 @@
 #include "configurator/gui/ConfiguratorDialogs.h"
 #include "configurator/gui/MainForm.h"
 #include "controls/ControlsStartup.h"
-#include "controls/PropertyIdTable.h"
+#include "controls/inspector/PropertyIdTable.h"
 #include "platform/rtl/Startup.h"
 #include "platform/ui/BarManager.h"
 

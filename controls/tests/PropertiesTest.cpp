@@ -1,10 +1,10 @@
 // Row collections without a tree: the builder, search, deletion, the merge of
 // several objects' rows, units and conversions.
 
-#include "controls/Properties.h"
+#include "controls/inspector/Properties.h"
 
-#include "controls/PropertiesCoordinates.h"
-#include "controls/PropertyActions.h"
+#include "controls/inspector/PropertiesCoordinates.h"
+#include "controls/inspector/PropertyActions.h"
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>

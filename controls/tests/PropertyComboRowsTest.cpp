@@ -1,9 +1,9 @@
 // List-choice rows: integer combos, pictures, placements, line styles and
 // fonts; their values, merges and editors, alone and in a property tree.
 
-#include "controls/PropertyEditors.h"
-#include "controls/PropertyTree.h"
 #include "controls/SelectorGlyphs.h"
+#include "controls/inspector/PropertyEditors.h"
+#include "controls/inspector/PropertyTree.h"
 #include "controls/tests/RowEditorFixture.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"

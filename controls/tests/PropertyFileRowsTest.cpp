@@ -2,9 +2,9 @@
 // texts and merges, the picture's fit and the dump's lines, and the readings
 // of database fields.
 
-#include "controls/PropertyFileRows.h"
+#include "controls/inspector/PropertyFileRows.h"
 
-#include "controls/Properties.h"
+#include "controls/inspector/Properties.h"
 #include "controls/tests/CannedStringField.h"
 #include "platform/dataset/Fields.h"
 #include "platform/gdi/Bitmap.h"

@@ -1,9 +1,9 @@
 // Flag and font-style rows without a tree: the strip's geometry, toggling by
 // press and release, the merge of mixed flags and the font-style texts.
 
-#include "controls/PropertyFlagRows.h"
+#include "controls/inspector/PropertyFlagRows.h"
 
-#include "controls/Properties.h"
+#include "controls/inspector/Properties.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"
 

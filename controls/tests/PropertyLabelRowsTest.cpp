@@ -3,7 +3,7 @@
 
 #include "base/gui/ImageList.h"
 #include "controls/ExTreeView.h"
-#include "controls/Properties.h"
+#include "controls/inspector/Properties.h"
 #include "controls/tests/RowEditorFixture.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"

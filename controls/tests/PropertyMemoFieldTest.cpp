@@ -1,7 +1,7 @@
 // Memo rows made from database fields: memo and other fields give their
 // text, a binary BLOB is read as UTF-16.
 
-#include "controls/Properties.h"
+#include "controls/inspector/Properties.h"
 #include "controls/tests/CannedStringField.h"
 #include "platform/dataset/Fields.h"
 

@@ -3,11 +3,11 @@
 
 #include "controls/ColorSelector.h"
 #include "controls/FolderDialog.h"
-#include "controls/Properties.h"
-#include "controls/PropertyActions.h"
-#include "controls/PropertyFileRows.h"
-#include "controls/PropertyFlagRows.h"
-#include "controls/PropertyStyleRows.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/PropertyActions.h"
+#include "controls/inspector/PropertyFileRows.h"
+#include "controls/inspector/PropertyFlagRows.h"
+#include "controls/inspector/PropertyStyleRows.h"
 #include "controls/tests/RowEditorFixture.h"
 #include "platform/ui/DialogService.h"
 

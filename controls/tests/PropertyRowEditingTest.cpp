@@ -2,12 +2,12 @@
 // editors opened, typed into and left with real keys and clicks, and the
 // change each edit reports after the editor's own handling returned.
 
-#include "controls/PropertyControlRows.h"
-#include "controls/PropertyDateRows.h"
-#include "controls/PropertyEditors.h"
-#include "controls/PropertyNumberRows.h"
-#include "controls/PropertyPointRows.h"
-#include "controls/PropertyTree.h"
+#include "controls/inspector/PropertyControlRows.h"
+#include "controls/inspector/PropertyDateRows.h"
+#include "controls/inspector/PropertyEditors.h"
+#include "controls/inspector/PropertyNumberRows.h"
+#include "controls/inspector/PropertyPointRows.h"
+#include "controls/inspector/PropertyTree.h"
 #include "platform/rtl/StringList.h"
 #include "testsupport/gui/WidgetDriver.h"
 

@@ -1,8 +1,8 @@
 // Rows, their ids and memories, actions and verbs, without a window.
 
-#include "controls/Properties.h"
-#include "controls/PropertyActions.h"
-#include "controls/PropertyContainer.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/PropertyActions.h"
+#include "controls/inspector/PropertyContainer.h"
 #include "geometry/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"

@@ -2,9 +2,9 @@
 // the recording device, their texts and merges, and the selector over the
 // value column.
 
-#include "controls/PropertyStyleRows.h"
+#include "controls/inspector/PropertyStyleRows.h"
 
-#include "controls/Properties.h"
+#include "controls/inspector/Properties.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/RecordingDC.h"

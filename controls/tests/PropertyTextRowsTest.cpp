@@ -1,8 +1,8 @@
 // Text, text-combo and memo rows: values, merges, memo fields, and the
 // editors in a real property tree driven by keys offscreen.
 
-#include "controls/PropertyEditors.h"
-#include "controls/PropertyTree.h"
+#include "controls/inspector/PropertyEditors.h"
+#include "controls/inspector/PropertyTree.h"
 #include "controls/tests/RowEditorFixture.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"

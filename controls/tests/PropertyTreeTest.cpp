@@ -1,10 +1,10 @@
 // The property tree with its rows: rebuilds that keep nodes, expansion and
 // the edited row, and the control driven by real mouse and keys offscreen.
 
-#include "controls/PropertyTree.h"
+#include "controls/inspector/PropertyTree.h"
 
 #include "base/gui/ImageList.h"
-#include "controls/PropertyActions.h"
+#include "controls/inspector/PropertyActions.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"
 #include "testsupport/gui/WidgetDriver.h"

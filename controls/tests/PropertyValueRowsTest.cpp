@@ -1,17 +1,17 @@
 // Check-box, number, scale, angle, date and point rows without a tree: their
 // texts, merges, key and click handling and the width rule of their editors.
 
-#include "controls/Properties.h"
-#include "controls/PropertyControlRows.h"
-#include "controls/PropertyDateRows.h"
-#include "controls/PropertyEditors.h"
-#include "controls/PropertyNumberRows.h"
-#include "controls/PropertyPointRows.h"
-#include "geometry/records/Tolerance.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/PropertyControlRows.h"
+#include "controls/inspector/PropertyDateRows.h"
+#include "controls/inspector/PropertyEditors.h"
+#include "controls/inspector/PropertyNumberRows.h"
+#include "controls/inspector/PropertyPointRows.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
+#include "records/Tolerance.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

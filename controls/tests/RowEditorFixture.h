@@ -2,7 +2,7 @@
 // A property tree on an active offscreen form that records each change it
 // reports (the row's text at delivery), for the tests of the row editors.
 
-#include "controls/PropertyTree.h"
+#include "controls/inspector/PropertyTree.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/IniFile.h"
-#include "triangulation/GridData.h"
+#include "triangulation/files/GridData.h"
 
 #include <cstdlib>
 #include <filesystem>

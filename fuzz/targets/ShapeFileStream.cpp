@@ -5,8 +5,8 @@
 #include "base/ZStreams.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
-#include "shapes/ShapeFile.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapePoint.h"
+#include "shapes/files/ShapeFile.h"
 
 namespace ovl::fuzz {
 

@@ -5,7 +5,7 @@
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
-#include "shapes/ShapeFile.h"
+#include "shapes/files/ShapeFile.h"
 
 namespace ovl::fuzz {
 

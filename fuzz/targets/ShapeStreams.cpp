@@ -2,18 +2,18 @@
 // world outline's form), or a property stream in the XML or binary format
 // holding one figure's items. What is read must write and read back alike.
 
-#include "shapes/ShapeStreams.h"
+#include "shapes/figures/ShapeStreams.h"
 
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamXML.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
-#include "shapes/ShapeCollection.h"
-#include "shapes/ShapeFactories.h"
-#include "shapes/ShapeFigure.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapeCollection.h"
+#include "shapes/figures/ShapeFactories.h"
+#include "shapes/figures/ShapeFigure.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapePoint.h"
 
 namespace ovl::fuzz {
 

@@ -2,13 +2,13 @@
 // the attribute table, read with or without the index; what reads is written
 // again and must read back to the same bytes.
 
-#include "shapes/ShapeFile.h"
+#include "shapes/files/ShapeFile.h"
 
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapeMultipoint.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipoint.h"
+#include "shapes/figures/ShapePoint.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,12 +2,12 @@
 // them over: read with every class allowed or with one shape file's code,
 // in either coordinate order, and the figure walked over.
 
-#include "shapes/SqlServerGeometry.h"
+#include "shapes/figures/SqlServerGeometry.h"
 
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
-#include "shapes/ShapeFactories.h"
-#include "shapes/ShapeFigure.h"
+#include "shapes/figures/ShapeFactories.h"
+#include "shapes/figures/ShapeFigure.h"
 
 #include <cstring>
 

@@ -4,10 +4,10 @@
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnModifiers.h"
+#include "triangulation/edits/TrnModifiers.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
 
 namespace ovl::fuzz {
 

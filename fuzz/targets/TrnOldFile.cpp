@@ -3,8 +3,8 @@
 
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnFile.h"
+#include "triangulation/files/TrnFile.h"
+#include "triangulation/kernel/Triangulation.h"
 
 #include <cstring>
 #include <string>

@@ -6,7 +6,7 @@
 // changed). The Make*Intf routines are the only way to make a wrapper.
 
 #include "base/automation/AutomationBase.h"
-#include "geometry/records/RectRecords.h"
+#include "records/RectRecords.h"
 #include "typelibs/GeometryIntf.h"
 
 #include <functional>

@@ -6,10 +6,10 @@
 
 #include "base/Colors.h"
 #include "geometry/gui/SurfaceGraphics.h"
-#include "geometry/records/GeometryArrays.h"
-#include "geometry/records/RectRecords.h"
 #include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Exception.h"
+#include "records/GeometryArrays.h"
+#include "records/RectRecords.h"
 
 #include <QPointer>
 

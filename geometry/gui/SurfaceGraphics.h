@@ -3,8 +3,8 @@
 // pens, brushes and fonts (GDI+ value semantics: floats, ARGB colours, dash
 // styles, hatch brushes with a back colour) on a device context.
 
-#include "geometry/records/PointRecords.h"
 #include "platform/gdi/Canvas.h"
+#include "records/PointRecords.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 // Points compared coordinate by coordinate, so a failure shows which one is off.
 
-#include "geometry/records/PointRecords.h"
+#include "records/PointRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/records/GeometryRecords.h"
+#include "records/GeometryRecords.h"
 
 #include <gtest/gtest.h>
 

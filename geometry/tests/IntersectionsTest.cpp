@@ -1,7 +1,7 @@
 #include "geometry/Intersections.h"
 
-#include "geometry/records/GeometryTypes.h"
 #include "platform/rtl/Rounding.h"
+#include "records/GeometryTypes.h"
 
 #include <gtest/gtest.h>
 

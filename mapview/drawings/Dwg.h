@@ -6,9 +6,9 @@
 
 #include "base/Colors.h"
 #include "geometry/AffineMatrix.h"
-#include "geometry/records/GeometryArrays.h"
 #include "platform/drawing/DrawingDatabase.h"
 #include "platform/rtl/ControlTypes.h"
+#include "records/GeometryArrays.h"
 
 #include <span>
 #include <string>

@@ -3,9 +3,9 @@
 // context that the metafile is played into and that turns each recorded
 // call, with the drawing state it was made in, into entities of a block.
 
-#include "geometry/records/GeometryArrays.h"
 #include "platform/drawing/DrawingBlock.h"
 #include "platform/gdi/DeviceContext.h"
+#include "records/GeometryArrays.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 // as small coloured circles, drawn smoothed in the GDI+ manner.
 
 #include "base/Colors.h"
-#include "geometry/records/GeometryArrays.h"
-#include "geometry/records/RectRecords.h"
+#include "records/GeometryArrays.h"
+#include "records/RectRecords.h"
 
 namespace ovl {
 

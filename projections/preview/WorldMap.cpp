@@ -6,9 +6,9 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
 #include "projections/EllipsoidSeries.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapeStreams.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapeStreams.h"
 
 #include <algorithm>
 #include <cmath>

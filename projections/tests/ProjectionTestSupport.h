@@ -3,11 +3,11 @@
 // with the remembered values of a fresh process, and PROJ as the oracle.
 
 #include "base/PropertyStreamBinary.h"
-#include "geometry/records/PointRecords.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/WorldProjection.h"
+#include "records/PointRecords.h"
 
 #include <gtest/gtest.h>
 

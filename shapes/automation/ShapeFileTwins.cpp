@@ -4,13 +4,13 @@
 #include "model/automation/FigureTwinImpl.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Startup.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeField.h"
-#include "shapes/ShapeFile.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapeMultipoint.h"
-#include "shapes/ShapePoint.h"
 #include "shapes/automation/ShapeTwins.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipoint.h"
+#include "shapes/figures/ShapePoint.h"
+#include "shapes/files/ShapeField.h"
+#include "shapes/files/ShapeFile.h"
 
 namespace ovl {
 

@@ -1,9 +1,9 @@
 #include "shapes/gui/ShapeFigureGui.h"
 
-#include "controls/Property.h"
-#include "controls/PropertyContainer.h"
+#include "controls/inspector/Property.h"
+#include "controls/inspector/PropertyContainer.h"
 #include "geometry/CoordinateTransformator.h"
-#include "shapes/ShapeFigure.h"
+#include "shapes/figures/ShapeFigure.h"
 #include "shapes/gui/ShapePropertyIds.h"
 
 namespace ovl {

@@ -6,8 +6,8 @@
 // segment or angle, pick a point on the map, draw a new part, delete a point
 // or a part).
 
-#include "controls/PropertyActions.h"
-#include "controls/PropertyContainer.h"
+#include "controls/inspector/PropertyActions.h"
+#include "controls/inspector/PropertyContainer.h"
 #include "model/UndoTypes.h"
 #include "shapes/gui/ShapeFigureGui.h"
 

@@ -1,11 +1,11 @@
 #include "shapes/gui/ShapeMultipointGui.h"
 
-#include "controls/Properties.h"
-#include "controls/PropertyNumberRows.h"
-#include "controls/PropertyPointRows.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/PropertyNumberRows.h"
+#include "controls/inspector/PropertyPointRows.h"
 #include "geometry/CoordinateTransformator.h"
 #include "platform/rtl/Format.h"
-#include "shapes/ShapeMultipoint.h"
+#include "shapes/figures/ShapeMultipoint.h"
 #include "shapes/gui/ShapePropertyIds.h"
 
 #include <climits>

@@ -1,10 +1,10 @@
 #include "shapes/gui/ShapePointGui.h"
 
-#include "controls/Properties.h"
-#include "controls/PropertyNumberRows.h"
-#include "controls/PropertyPointRows.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/PropertyNumberRows.h"
+#include "controls/inspector/PropertyPointRows.h"
 #include "geometry/CoordinateTransformator.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapePoint.h"
 #include "shapes/gui/ShapePropertyIds.h"
 
 namespace ovl {

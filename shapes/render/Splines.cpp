@@ -1,9 +1,9 @@
 #include "shapes/render/Splines.h"
 
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeFactories.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapeTypes.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeFactories.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapeTypes.h"
 
 #include <algorithm>
 #include <cmath>

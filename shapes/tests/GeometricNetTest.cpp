@@ -1,8 +1,8 @@
-#include "shapes/GeometricNet.h"
+#include "shapes/overlay/GeometricNet.h"
 
 #include "geometry/Polygons.h"
 #include "geometry/RectMath.h"
-#include "shapes/ShapeError.h"
+#include "shapes/figures/ShapeError.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

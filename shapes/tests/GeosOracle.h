@@ -2,7 +2,7 @@
 // GEOS as the oracle of the overlay and buffer tests: our parts read with
 // the even-odd rule become a GEOS geometry, GEOS results come back as parts.
 
-#include "geometry/records/GeometryArrays.h"
+#include "records/GeometryArrays.h"
 
 #include <geos_c.h>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "shapes/PolygonOperations.h"
+#include "shapes/overlay/PolygonOperations.h"
 
-#include "shapes/ShapeBuffers.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/ShapeBuffers.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

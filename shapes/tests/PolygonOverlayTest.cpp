@@ -1,7 +1,7 @@
-#include "shapes/PolygonOverlay.h"
+#include "shapes/overlay/PolygonOverlay.h"
 
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "shapes/tests/GeosOracle.h"
 #include "shapes/tests/ShapeTestSupport.h"
 

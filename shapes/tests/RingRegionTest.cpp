@@ -1,8 +1,8 @@
-#include "shapes/RingRegion.h"
+#include "shapes/overlay/RingRegion.h"
 
-#include "shapes/PolygonOverlay.h"
-#include "shapes/ShapeBuffers.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/PolygonOverlay.h"
+#include "shapes/overlay/ShapeBuffers.h"
 #include "shapes/tests/GeosOracle.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "shapes/ShapeBuffers.h"
+#include "shapes/overlay/ShapeBuffers.h"
 
-#include "shapes/PolygonOperations.h"
-#include "shapes/PolygonOverlay.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapePoint.h"
+#include "shapes/overlay/PolygonOperations.h"
+#include "shapes/overlay/PolygonOverlay.h"
 #include "shapes/tests/GeosOracle.h"
 #include "shapes/tests/ShapeTestSupport.h"
 

@@ -1,12 +1,12 @@
-#include "shapes/ShapeCollection.h"
+#include "shapes/figures/ShapeCollection.h"
 
 #include "model/Figure.h"
 #include "platform/rtl/Exception.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeFactories.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapePoint.h"
-#include "shapes/ShapeStreams.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeFactories.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapePoint.h"
+#include "shapes/figures/ShapeStreams.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

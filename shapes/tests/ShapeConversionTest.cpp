@@ -1,10 +1,10 @@
-#include "shapes/ShapeConversion.h"
+#include "shapes/figures/ShapeConversion.h"
 
-#include "shapes/ShapeCollection.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeFactories.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapeCollection.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeFactories.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapePoint.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

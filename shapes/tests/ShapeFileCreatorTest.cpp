@@ -1,15 +1,15 @@
 // Shape files as data clients: the creator, the two registered file types and
 // the data-client interfaces.
 
-#include "shapes/ShapeFileCreator.h"
+#include "shapes/files/ShapeFileCreator.h"
 
 #include "base/PropertyStreamXML.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"
-#include "shapes/ShapeField.h"
-#include "shapes/ShapeFile.h"
-#include "shapes/tests/ShapefileTestSupport.h"
+#include "shapes/files/ShapeField.h"
+#include "shapes/files/ShapeFile.h"
+#include "shapes/tests/ShapeFileTestSupport.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>

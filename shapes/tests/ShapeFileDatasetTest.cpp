@@ -4,9 +4,9 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/io/MemoryStream.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeFile.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapePoint.h"
+#include "shapes/files/ShapeFile.h"
 #include "shapes/tests/ShapeTestSupport.h"
 #include "testsupport/ErrorOf.h"
 

@@ -3,9 +3,9 @@
 
 #include "base/ZStreams.h"
 #include "platform/io/FileUtils.h"
-#include "shapes/ShapeField.h"
-#include "shapes/ShapeFile.h"
-#include "shapes/tests/ShapefileTestSupport.h"
+#include "shapes/files/ShapeField.h"
+#include "shapes/files/ShapeFile.h"
+#include "shapes/tests/ShapeFileTestSupport.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>

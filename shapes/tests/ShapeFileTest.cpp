@@ -1,16 +1,16 @@
 // The shape file as a document: columns, values of the current record, the
 // row map behind deletions and reorderings, undo, and saving the triple.
 
-#include "shapes/ShapeFile.h"
+#include "shapes/files/ShapeFile.h"
 
 #include "base/PropertyStreamXML.h"
 #include "model/UndoManager.h"
 #include "platform/io/FileUtils.h"
-#include "shapes/DbfTable.h"
-#include "shapes/GeometricNet.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/tests/ShapefileTestSupport.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/files/DbfTable.h"
+#include "shapes/overlay/GeometricNet.h"
+#include "shapes/tests/ShapeFileTestSupport.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/TestFolder.h"

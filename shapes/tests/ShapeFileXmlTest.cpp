@@ -3,11 +3,11 @@
 
 #include "base/PropertyStreamXML.h"
 #include "platform/io/FileUtils.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeField.h"
-#include "shapes/ShapeFile.h"
-#include "shapes/ShapeStreams.h"
-#include "shapes/tests/ShapefileTestSupport.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeStreams.h"
+#include "shapes/files/ShapeField.h"
+#include "shapes/files/ShapeFile.h"
+#include "shapes/tests/ShapeFileTestSupport.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/TestFolder.h"
 

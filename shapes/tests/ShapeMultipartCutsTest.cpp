@@ -3,8 +3,8 @@
 // figure is carried into the world of that side, cut there, and the result is
 // carried back and compared.
 
-#include "shapes/ShapeFactories.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeFactories.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "geometry/Distances.h"
 #include "geometry/Polygons.h"
 #include "model/FigurePack.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapePoint.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

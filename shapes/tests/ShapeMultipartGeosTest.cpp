@@ -1,7 +1,7 @@
 // Areas, perimeters, point tests and rectangle cuts of random polygons with
 // holes, against GEOS.
 
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "geometry/CoordinateTransformator.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

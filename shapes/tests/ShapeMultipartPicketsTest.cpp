@@ -1,6 +1,6 @@
 #include "base/NumberPacks.h"
 #include "model/Figure.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

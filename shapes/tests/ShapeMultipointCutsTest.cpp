@@ -2,11 +2,11 @@
 // combining of multipoints.
 
 #include "model/FigurePack.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeFactories.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapeMultipoint.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeFactories.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipoint.h"
+#include "shapes/figures/ShapePoint.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "shapes/ShapeMultipoint.h"
+#include "shapes/figures/ShapeMultipoint.h"
 
 #include "geometry/CoordinateConvertors.h"
-#include "shapes/ShapeError.h"
+#include "shapes/figures/ShapeError.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapePoint.h"
 
 #include "geometry/CoordinateTransformator.h"
 #include "model/UndoManager.h"

@@ -1,4 +1,4 @@
-#include "shapes/ShapeStreams.h"
+#include "shapes/figures/ShapeStreams.h"
 
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamXML.h"
@@ -6,12 +6,12 @@
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
 #include "platform/io/StreamAdapter.h"
-#include "shapes/ShapeCollection.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeFactories.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapeMultipoint.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapeCollection.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeFactories.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipoint.h"
+#include "shapes/figures/ShapePoint.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

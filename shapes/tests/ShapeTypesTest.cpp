@@ -1,4 +1,4 @@
-#include "shapes/ShapeTypes.h"
+#include "shapes/figures/ShapeTypes.h"
 
 #include <gtest/gtest.h>
 

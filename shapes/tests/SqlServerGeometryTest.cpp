@@ -1,8 +1,8 @@
-#include "shapes/SqlServerGeometry.h"
+#include "shapes/figures/SqlServerGeometry.h"
 
-#include "shapes/ShapeCollection.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapeCollection.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapePoint.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

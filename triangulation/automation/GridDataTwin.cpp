@@ -1,7 +1,7 @@
 #include "triangulation/automation/GridDataTwin.h"
 
 #include "geometry/automation/SurfaceTwin.h"
-#include "triangulation/GridData.h"
+#include "triangulation/files/GridData.h"
 
 namespace ovl {
 

@@ -3,12 +3,12 @@
 #include "base/automation/CollectionTwins.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "platform/rtl/Format.h"
-#include "triangulation/TrnBreaks.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFlips.h"
-#include "triangulation/TrnModifiers.h"
-#include "triangulation/TrnRegions.h"
-#include "triangulation/TrnSources.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnFlips.h"
+#include "triangulation/edits/TrnModifiers.h"
+#include "triangulation/edits/TrnRegions.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/TrnExceptions.h"
 
 namespace ovl {
 

@@ -8,7 +8,7 @@
 #include "platform/io/FileUtils.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"
-#include "triangulation/GridData.h"
+#include "triangulation/files/GridData.h"
 
 #include <QFormLayout>
 #include <QGridLayout>

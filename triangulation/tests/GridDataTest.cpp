@@ -1,4 +1,4 @@
-#include "triangulation/GridData.h"
+#include "triangulation/files/GridData.h"
 
 #include "base/Progress.h"
 #include "base/PropertyStreamBinary.h"

@@ -7,14 +7,14 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
-#include "shapes/DbfTable.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeFile.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/files/DbfTable.h"
+#include "shapes/files/ShapeFile.h"
 #include "testsupport/PeakMemory.h"
 #include "testsupport/TestFolder.h"
-#include "triangulation/GridData.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnFile.h"
+#include "triangulation/files/GridData.h"
+#include "triangulation/files/TrnFile.h"
+#include "triangulation/kernel/Triangulation.h"
 
 #include <gtest/gtest.h>
 

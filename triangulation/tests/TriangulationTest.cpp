@@ -1,14 +1,14 @@
-#include "triangulation/Triangulation.h"
+#include "triangulation/kernel/Triangulation.h"
 
 #include "model/FigureStartup.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Startup.h"
 #include "platform/rtl/StringList.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnPredicates.h"
-#include "triangulation/TrnStartup.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnPredicates.h"
+#include "triangulation/kernel/TrnStartup.h"
 #include "triangulation/tests/TrnTestMesh.h"
 
 #include <gtest/gtest.h>

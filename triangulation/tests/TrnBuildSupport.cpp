@@ -1,11 +1,11 @@
 #include "triangulation/tests/TrnBuildSupport.h"
 
 #include "base/Progress.h"
-#include "triangulation/TrnBreaks.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnRegions.h"
-#include "triangulation/TrnSources.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnRegions.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
 #include "triangulation/tests/TrnTestMesh.h"
 
 namespace ovl::test {

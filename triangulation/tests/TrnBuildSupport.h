@@ -2,9 +2,9 @@
 // A triangulation on the integer format (model = grid) with helpers that add
 // input elements, find model nodes and ribs, and check a built model.
 
-#include "geometry/records/PointRecords.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnTypes.h"
+#include "records/PointRecords.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnTypes.h"
 
 #include <gtest/gtest.h>
 

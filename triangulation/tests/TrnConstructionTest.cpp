@@ -6,14 +6,14 @@
 #include "platform/rtl/Startup.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TestFolder.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnBreaks.h"
-#include "triangulation/TrnCreator.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnFile.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnSources.h"
-#include "triangulation/TrnStartup.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/files/TrnCreator.h"
+#include "triangulation/files/TrnFile.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnStartup.h"
 
 #include <gtest/gtest.h>
 

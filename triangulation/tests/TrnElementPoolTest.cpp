@@ -1,10 +1,10 @@
-#include "triangulation/TrnElementPool.h"
+#include "triangulation/kernel/TrnElementPool.h"
 
 #include "model/UndoManager.h"
 #include "platform/automation/TwinSlot.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
 
 #include <gtest/gtest.h>
 

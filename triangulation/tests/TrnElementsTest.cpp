@@ -6,14 +6,14 @@
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/StringList.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapePoint.h"
 #include "testsupport/ErrorOf.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnBreaks.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnSources.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
 
 #include <gtest/gtest.h>
 

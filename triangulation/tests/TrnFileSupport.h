@@ -5,8 +5,8 @@
 #include "model/FigureBase.h"
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnTypes.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnTypes.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,13 +1,13 @@
-#include "triangulation/TrnFlips.h"
+#include "triangulation/edits/TrnFlips.h"
 
 #include "base/StreamHelpers.h"
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
-#include "shapes/ShapeMultipart.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFigureSets.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
 
 #include <gtest/gtest.h>
 

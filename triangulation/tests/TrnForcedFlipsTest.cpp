@@ -1,12 +1,12 @@
-#include "triangulation/TrnForcedFlips.h"
+#include "triangulation/edits/TrnForcedFlips.h"
 
 #include "base/Progress.h"
 #include "model/UndoManager.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnFlips.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnSources.h"
+#include "triangulation/edits/TrnFlips.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
 #include "triangulation/tests/TrnBuildSupport.h"
 #include "triangulation/tests/TrnTestMesh.h"
 

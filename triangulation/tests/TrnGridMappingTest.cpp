@@ -1,7 +1,7 @@
-#include "triangulation/TrnGridMapping.h"
+#include "triangulation/kernel/TrnGridMapping.h"
 
 #include "platform/rtl/Rounding.h"
-#include "triangulation/TrnExceptions.h"
+#include "triangulation/kernel/TrnExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "platform/io/FileUtils.h"
 #include "testsupport/TestFolder.h"
-#include "triangulation/GridData.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnSources.h"
-#include "triangulation/TrnSurfaceQueries.h"
+#include "triangulation/analyses/TrnSurfaceQueries.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/files/GridData.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
 
 #include <gtest/gtest.h>
 

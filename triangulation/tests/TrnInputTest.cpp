@@ -1,12 +1,12 @@
 #include "model/UndoManager.h"
-#include "shapes/ShapeMultipart.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnBreaks.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModifiers.h"
-#include "triangulation/TrnRegions.h"
-#include "triangulation/TrnSources.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnModifiers.h"
+#include "triangulation/edits/TrnRegions.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "triangulation/TrnIsolines.h"
+#include "triangulation/analyses/TrnIsolines.h"
 
 #include "base/Progress.h"
-#include "shapes/ShapeMultipart.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnModifiers.h"
-#include "triangulation/TrnSurfaceQueries.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "triangulation/analyses/TrnSurfaceQueries.h"
+#include "triangulation/edits/TrnModifiers.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
 #include "triangulation/tests/TrnBuildSupport.h"
 
 #include <gtest/gtest.h>

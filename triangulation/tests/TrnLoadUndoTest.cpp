@@ -2,17 +2,17 @@
 // every state comes back byte for byte.
 
 #include "model/FigureView.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "testsupport/TestFolder.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnBreaks.h"
-#include "triangulation/TrnCutting.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnFile.h"
-#include "triangulation/TrnModifiers.h"
-#include "triangulation/TrnRegions.h"
-#include "triangulation/TrnSources.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnCutting.h"
+#include "triangulation/edits/TrnModifiers.h"
+#include "triangulation/edits/TrnRegions.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/files/TrnFile.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
 #include "triangulation/tests/TrnFileSupport.h"
 
 #include <gtest/gtest.h>

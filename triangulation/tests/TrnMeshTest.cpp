@@ -1,7 +1,7 @@
-#include "triangulation/TrnMesh.h"
+#include "triangulation/kernel/TrnMesh.h"
 
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnPredicates.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnPredicates.h"
 #include "triangulation/tests/TrnTestMesh.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "platform/rtl/Exception.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapePoint.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapePoint.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "triangulation/TrnModifiers.h"
+#include "triangulation/edits/TrnModifiers.h"
 
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
-#include "shapes/ShapeMultipart.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFigureSets.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "triangulation/TrnNodeFans.h"
+#include "triangulation/kernel/TrnNodeFans.h"
 
 #include "platform/rtl/Exception.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnNodeDeleting.h"
-#include "triangulation/TrnPredicates.h"
-#include "triangulation/TrnSurfaceQueries.h"
+#include "triangulation/analyses/TrnSurfaceQueries.h"
+#include "triangulation/edits/TrnNodeDeleting.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnPredicates.h"
 #include "triangulation/tests/TrnTestMesh.h"
 
 #include <gtest/gtest.h>

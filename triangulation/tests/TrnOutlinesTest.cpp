@@ -1,9 +1,9 @@
-#include "triangulation/TrnOutlines.h"
+#include "triangulation/analyses/TrnOutlines.h"
 
 #include "platform/rtl/Exception.h"
-#include "shapes/ShapeMultipart.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnModel.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnModel.h"
 #include "triangulation/tests/TrnBuildSupport.h"
 
 #include <gtest/gtest.h>

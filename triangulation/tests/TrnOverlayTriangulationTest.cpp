@@ -1,10 +1,10 @@
-#include "triangulation/TrnOverlayTriangulation.h"
+#include "triangulation/analyses/TrnOverlayTriangulation.h"
 
-#include "shapes/PolygonOperations.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeMultipart.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnExceptions.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/PolygonOperations.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "triangulation/TrnPredicates.h"
+#include "triangulation/kernel/TrnPredicates.h"
 
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnGridMapping.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnGridMapping.h"
 
 #include <gtest/gtest.h>
 

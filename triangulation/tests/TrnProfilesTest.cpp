@@ -1,14 +1,14 @@
-#include "triangulation/TrnProfiles.h"
+#include "triangulation/analyses/TrnProfiles.h"
 
 #include "platform/rtl/StringList.h"
-#include "shapes/ShapeMultipart.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnModifiers.h"
-#include "triangulation/TrnPredicates.h"
-#include "triangulation/TrnSurfaceQueries.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "triangulation/analyses/TrnSurfaceQueries.h"
+#include "triangulation/edits/TrnModifiers.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnPredicates.h"
 #include "triangulation/tests/TrnBuildSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
-#include "triangulation/TrnRegions.h"
+#include "triangulation/edits/TrnRegions.h"
 
 #include "base/StreamHelpers.h"
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "testsupport/ErrorOf.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "triangulation/TrnSegments.h"
+#include "triangulation/kernel/TrnSegments.h"
 
 #include "base/LocalHeap.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnBreaks.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnPredicates.h"
-#include "triangulation/TrnRegions.h"
-#include "triangulation/TrnSurfaceQueries.h"
+#include "triangulation/analyses/TrnSurfaceQueries.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnRegions.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnPredicates.h"
 #include "triangulation/tests/TrnBuildSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "triangulation/TrnSurfaceQueries.h"
+#include "triangulation/analyses/TrnSurfaceQueries.h"
 
 #include "base/Log.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnPicking.h"
-#include "triangulation/TrnRegions.h"
+#include "triangulation/analyses/TrnPicking.h"
+#include "triangulation/edits/TrnRegions.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnModel.h"
 #include "triangulation/tests/TrnBuildSupport.h"
 #include "triangulation/tests/TrnTestMesh.h"
 

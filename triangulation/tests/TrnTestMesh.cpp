@@ -1,6 +1,6 @@
 #include "triangulation/tests/TrnTestMesh.h"
 
-#include "triangulation/TrnPredicates.h"
+#include "triangulation/kernel/TrnPredicates.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // A model over plain owning vectors, for the kernel's tests, with helpers that
 // build a first triangle, insert points and check the whole model.
 
-#include "triangulation/TrnMesh.h"
-#include "triangulation/TrnModel.h"
+#include "triangulation/kernel/TrnMesh.h"
+#include "triangulation/kernel/TrnModel.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
-#include "triangulation/TrnVolumes.h"
+#include "triangulation/analyses/TrnVolumes.h"
 
 #include "geometry/Polygons.h"
-#include "shapes/ShapeMultipart.h"
-#include "triangulation/TrnBreaks.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnPicking.h"
-#include "triangulation/TrnSources.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "triangulation/analyses/TrnPicking.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
 #include "triangulation/tests/TrnBuildSupport.h"
 
 #include <gtest/gtest.h>

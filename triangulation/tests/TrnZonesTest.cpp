@@ -1,12 +1,12 @@
-#include "triangulation/TrnZones.h"
+#include "triangulation/analyses/TrnZones.h"
 
 #include "geometry/Polygons.h"
-#include "shapes/ShapeMultipart.h"
-#include "triangulation/TrnExceptions.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnNodeFans.h"
-#include "triangulation/TrnSources.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnNodeFans.h"
 #include "triangulation/tests/TrnBuildSupport.h"
 
 #include <gtest/gtest.h>

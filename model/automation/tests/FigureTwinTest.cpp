@@ -2,10 +2,10 @@
 
 #include "base/StreamHelpers.h"
 #include "geometry/automation/ValueWrappers.h"
-#include "geometry/records/GeometryTypes.h"
 #include "model/Figure.h"
 #include "model/UndoManager.h"
 #include "platform/automation/SafeArrays.h"
+#include "records/GeometryTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "projections/gui/ProjectionRows.h"
 
-#include "controls/Properties.h"
-#include "controls/Property.h"
-#include "controls/PropertyComboRows.h"
-#include "controls/PropertyNumberRows.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/Property.h"
+#include "controls/inspector/PropertyComboRows.h"
+#include "controls/inspector/PropertyNumberRows.h"
 #include "projections/AffineProjections.h"
 #include "projections/AnamorphousProjection.h"
 #include "projections/ConicProjections.h"

@@ -7,8 +7,8 @@
 #include "projections/IsometricPseudocylinderProjections.h"
 #include "projections/ProjectionTransformationStep.h"
 #include "projections/preview/ProjectionPreview.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

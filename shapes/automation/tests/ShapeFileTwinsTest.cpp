@@ -5,12 +5,12 @@
 #include "model/automation/FigureTwin.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Startup.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeField.h"
-#include "shapes/ShapeFile.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapePoint.h"
 #include "shapes/automation/ShapeTwins.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapePoint.h"
+#include "shapes/files/ShapeField.h"
+#include "shapes/files/ShapeFile.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>

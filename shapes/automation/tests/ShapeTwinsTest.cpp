@@ -4,12 +4,12 @@
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Startup.h"
-#include "shapes/ShapeCollection.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeFactories.h"
-#include "shapes/ShapeMultipart.h"
-#include "shapes/ShapeMultipoint.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapeCollection.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeFactories.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipoint.h"
+#include "shapes/figures/ShapePoint.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "platform/db/AdoQuery.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/TextCase.h"
-#include "shapes/ShapeField.h"
-#include "shapes/ShapeFile.h"
-#include "shapes/ShapePoint.h"
+#include "shapes/figures/ShapePoint.h"
+#include "shapes/files/ShapeField.h"
+#include "shapes/files/ShapeFile.h"
 #include "testsupport/db/ModelDatabaseTest.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "shapes/gui/tests/ShapeGuiTestSupport.h"
 
-#include "controls/PropertyIdTable.h"
+#include "controls/inspector/PropertyIdTable.h"
 #include "model/FigureStartup.h"
 #include "platform/rtl/Startup.h"
 #include "shapes/gui/ShapeMultipartGui.h"

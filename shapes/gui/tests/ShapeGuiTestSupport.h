@@ -3,12 +3,12 @@
 // owner with an undo manager, a map view that records what it is asked and
 // plays scripted tracks, and the start-up of the shapes' units.
 
-#include "controls/PropertyContainer.h"
+#include "controls/inspector/PropertyContainer.h"
 #include "geometry/CoordinateTransformator.h"
 #include "model/Figure.h"
 #include "model/UndoManager.h"
 #include "platform/rtl/Exception.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipart.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include "shapes/gui/ShapeMultipartRows.h"
 
-#include "controls/Properties.h"
-#include "controls/PropertyNumberRows.h"
-#include "controls/PropertyPointRows.h"
-#include "controls/PropertyTextRows.h"
-#include "shapes/ShapeMultipart.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/PropertyNumberRows.h"
+#include "controls/inspector/PropertyPointRows.h"
+#include "controls/inspector/PropertyTextRows.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "shapes/gui/tests/ShapeGuiTestSupport.h"
 
 #include <gtest/gtest.h>

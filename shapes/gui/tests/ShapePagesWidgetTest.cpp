@@ -2,12 +2,12 @@
 // point and a point count with the keyboard, delete a point from a row menu
 // with the mouse, and find the expanded part still open after each rebuild.
 
-#include "controls/PropertyActions.h"
-#include "controls/PropertyNumberRows.h"
-#include "controls/PropertyPointRows.h"
-#include "controls/PropertyTree.h"
 #include "controls/TreeNodes.h"
-#include "shapes/ShapeMultipart.h"
+#include "controls/inspector/PropertyActions.h"
+#include "controls/inspector/PropertyNumberRows.h"
+#include "controls/inspector/PropertyPointRows.h"
+#include "controls/inspector/PropertyTree.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "shapes/gui/ShapeMultipartGui.h"
 #include "shapes/gui/tests/ShapeGuiTestSupport.h"
 #include "testsupport/gui/WidgetDriver.h"

@@ -1,11 +1,11 @@
 // The inspector rows of points and multipoints: which rows, their captions
 // and ids, the edits they make (one undo step each) and what they flash.
 
-#include "controls/Properties.h"
-#include "controls/PropertyNumberRows.h"
-#include "controls/PropertyPointRows.h"
-#include "shapes/ShapeMultipoint.h"
-#include "shapes/ShapePoint.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/PropertyNumberRows.h"
+#include "controls/inspector/PropertyPointRows.h"
+#include "shapes/figures/ShapeMultipoint.h"
+#include "shapes/figures/ShapePoint.h"
 #include "shapes/gui/ShapeMultipointGui.h"
 #include "shapes/gui/ShapePointGui.h"
 #include "shapes/gui/ShapePropertyIds.h"

@@ -2,11 +2,11 @@
 // menus, the edits they make, and the verbs that act through the map view
 // (a fake one here).
 
-#include "controls/Properties.h"
-#include "controls/PropertyActions.h"
-#include "controls/PropertyNumberRows.h"
-#include "controls/PropertyPointRows.h"
-#include "shapes/ShapeMultipart.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/PropertyActions.h"
+#include "controls/inspector/PropertyNumberRows.h"
+#include "controls/inspector/PropertyPointRows.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "shapes/gui/ShapeMultipartGui.h"
 #include "shapes/gui/ShapePropertyIds.h"
 #include "shapes/gui/tests/ShapeGuiTestSupport.h"

@@ -1,7 +1,7 @@
 #include "shapes/render/automation/ClipRegionTwins.h"
 
 #include "geometry/automation/SurfaceTwin.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "shapes/render/ClipRegion.h"
 
 namespace ovl {

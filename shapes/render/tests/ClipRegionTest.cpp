@@ -3,13 +3,13 @@
 #include "base/PropertyStreamXML.h"
 #include "base/StreamHelpers.h"
 #include "geometry/CoordinateTransformator.h"
-#include "geometry/records/RectRecords.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeMultipart.h"
+#include "records/RectRecords.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "shapes/render/Splines.h"
 
-#include "shapes/ShapeError.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
 
 #include <gtest/gtest.h>
 

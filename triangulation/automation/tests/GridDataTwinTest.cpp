@@ -1,7 +1,7 @@
 #include "triangulation/automation/GridDataTwin.h"
 
 #include "testsupport/TestFolder.h"
-#include "triangulation/GridData.h"
+#include "triangulation/files/GridData.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 
 #include "base/automation/CollectionTwins.h"
 #include "geometry/automation/ValueWrappers.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnBreaks.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnModel.h"
-#include "triangulation/TrnNodeFans.h"
-#include "triangulation/TrnRegions.h"
-#include "triangulation/TrnSources.h"
-#include "triangulation/TrnSurfaceQueries.h"
+#include "triangulation/analyses/TrnSurfaceQueries.h"
 #include "triangulation/automation/TriangulationTwin.h"
 #include "triangulation/automation/tests/TrnTwinTestSupport.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnRegions.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnNodeFans.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "triangulation/automation/TrnInputTwins.h"
 
 #include "geometry/automation/ValueWrappers.h"
-#include "triangulation/Triangulation.h"
-#include "triangulation/TrnBreaks.h"
-#include "triangulation/TrnFigureSets.h"
-#include "triangulation/TrnFlips.h"
-#include "triangulation/TrnModifiers.h"
-#include "triangulation/TrnRegions.h"
-#include "triangulation/TrnSources.h"
 #include "triangulation/automation/tests/TrnTwinTestSupport.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnFlips.h"
+#include "triangulation/edits/TrnModifiers.h"
+#include "triangulation/edits/TrnRegions.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
 
 #include <gtest/gtest.h>
 

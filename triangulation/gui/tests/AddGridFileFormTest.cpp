@@ -10,7 +10,7 @@
 #include "platform/ui/DialogService.h"
 #include "testsupport/RegistryDirTest.h"
 #include "testsupport/gui/WidgetDriver.h"
-#include "triangulation/GridData.h"
+#include "triangulation/files/GridData.h"
 
 #include <QFileDialog>
 #include <QPushButton>

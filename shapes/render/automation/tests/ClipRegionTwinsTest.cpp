@@ -1,7 +1,7 @@
 #include "shapes/render/automation/ClipRegionTwins.h"
 
 #include "platform/rtl/Startup.h"
-#include "shapes/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "shapes/render/ClipRegion.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,11 @@
+#include "records/GeometryTypes.h"
+
+namespace ovl {
+
+namespace {
+constexpr const char* SParallelLines = "Отрезки параллельны";
+} // namespace
+
+EParallelLines::EParallelLines() : EAbort(SParallelLines) {}
+
+} // namespace ovl

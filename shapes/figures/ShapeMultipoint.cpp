@@ -1,0 +1,972 @@
+#include "shapes/figures/ShapeMultipoint.h"
+
+#include "base/StreamHelpers.h"
+#include "geometry/Bezier.h"
+#include "geometry/CoordinateConvertors.h"
+#include "geometry/CurveFlattening.h"
+#include "geometry/Distances.h"
+#include "geometry/PolyLengths.h"
+#include "model/GeometryCollector.h"
+#include "model/UndoManager.h"
+#include "platform/io/Stream.h"
+#include "platform/rtl/Format.h"
+#include "records/Tolerance.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeValueRows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace ovl {
+
+namespace {
+
+using shape_detail::BytesPerPoint;
+using shape_detail::BytesPerValue;
+using shape_detail::CutValues;
+using shape_detail::InsertValues;
+using shape_detail::PasteValues;
+
+constexpr std::int32_t MultipointStreamVersion = 1;
+
+double PointDistance(const TModelPoint& A, const TModelPoint& B)
+{
+    return std::hypot(A.X - B.X, A.Y - B.Y);
+}
+
+double Mean(const TDoubleDynArray* Values)
+{
+    if (!Values || Values->empty())
+        return 0;
+    double Sum = 0;
+    for (double v : *Values)
+        Sum += v;
+    return Sum / static_cast<double>(Values->size());
+}
+
+} // namespace
+
+// Everything deleted points carried: the undo record of DeletePoint and
+// DeletePoints. It owns the objects it holds when the figure owned them.
+class TShapeMultipoint::TDeletedPoints : public TObject {
+public:
+    ~TDeletedPoints() override
+    {
+        if (OwnPointObjects)
+            for (TObject* Object : PointObjects)
+                delete Object;
+    }
+
+    int StartPointIndex = 0;
+    TModelPointDynArray Points;
+    TDoubleDynArray Ms, Zs;
+    std::vector<TObject*> PointObjects;
+    bool OwnPointObjects = false;
+    TBooleanDynArray Selecteds;
+};
+
+// -- TShapeNonpoint ----------------------------------------------------------------
+
+const TFigureClassInfo& TShapeNonpoint::StaticClass()
+{
+    static const TFigureClassInfo Info("TShapeNonpoint", &TShapeFigure::StaticClass(), nullptr);
+    return Info;
+}
+
+TModelRect TShapeNonpoint::GetBounds()
+{
+    if (!IsCached(FigureCacheBounds)) {
+        SetCached(FigureCacheBounds);
+        FBounds = CalcBounds();
+    }
+    return FBounds;
+}
+
+TModelRect TShapeNonpoint::CalcBounds()
+{
+    return EmptyModelRect;
+}
+
+// -- Construction ----------------------------------------------------------------------
+
+TShapeMultipoint::TShapeMultipoint(IFigureEvents* AEvents)
+    : TShapeNonpoint(AEvents), FPoints(1, TModelPoint{0, 0})
+{
+}
+
+TShapeMultipoint::~TShapeMultipoint()
+{
+    BeforeDestruction();
+    if (FPointObjects && OwnPointObjects())
+        for (TObject* Object : *FPointObjects)
+            delete Object;
+}
+
+const TFigureClassInfo& TShapeMultipoint::StaticClass()
+{
+    static const TFigureClassInfo Info("TShapeMultipoint", &TShapeNonpoint::StaticClass(),
+                                       ConstructorOf<TShapeMultipoint>());
+    return Info;
+}
+
+#define OVL_SHAPE_CLASS(Class, Parent)                                                             \
+    const TFigureClassInfo& Class::StaticClass()                                                   \
+    {                                                                                              \
+        static const TFigureClassInfo Info(#Class, &Parent::StaticClass(),                         \
+                                           ConstructorOf<Class>());                                \
+        return Info;                                                                               \
+    }
+OVL_SHAPE_CLASS(TShapeMultipoint_Z, TShapeMultipoint)
+OVL_SHAPE_CLASS(TShapeMultipointM, TShapeMultipoint)
+OVL_SHAPE_CLASS(TShapeMultipointMZ, TShapeMultipointM)
+OVL_SHAPE_CLASS(TShapeLinestring, TShapeMultipoint)
+OVL_SHAPE_CLASS(TShapeLinestring_Z, TShapeMultipoint_Z)
+OVL_SHAPE_CLASS(TShapeLinestringM, TShapeMultipointM)
+OVL_SHAPE_CLASS(TShapeLinestringMZ, TShapeMultipointMZ)
+#undef OVL_SHAPE_CLASS
+
+// -- Points ----------------------------------------------------------------------------------
+
+void TShapeMultipoint::CheckPointIndex(int Index) const
+{
+    if (Index < 0 || Index >= PointNumber())
+        throw EShapeError(SShapeBadPointIndex);
+}
+
+const TModelPoint& TShapeMultipoint::GetPoint(int Index) const
+{
+    CheckPointIndex(Index);
+    return FPoints[static_cast<std::size_t>(Index)];
+}
+
+void TShapeMultipoint::SetPoint(int Index, const TModelPoint& Point)
+{
+    CheckPointIndex(Index);
+    TModelPoint& Current = FPoints[static_cast<std::size_t>(Index)];
+    if (SameModelPoint(Current, Point))
+        return;
+    CheckNotReadOnly();
+    InUpdate(&SMultipointSetPoint, [&] {
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberModelPointIndexed(
+                Index, Current,
+                [this](std::int32_t i, const TModelPoint& Old) { SetPoint(i, Old); },
+                &SMultipointSetPoint);
+        Current = Point;
+        AddChanges(fctXY);
+    });
+}
+
+double TShapeMultipoint::GetPointZ(int Index) const
+{
+    CheckPointIndex(Index);
+    const TDoubleDynArray* Zs = ZsRef();
+    return Zs ? (*Zs)[static_cast<std::size_t>(Index)] : 0;
+}
+
+double TShapeMultipoint::GetPointM(int Index) const
+{
+    CheckPointIndex(Index);
+    const TDoubleDynArray* Ms = MsRef();
+    return Ms ? (*Ms)[static_cast<std::size_t>(Index)] : 0;
+}
+
+void TShapeMultipoint::SetPointValue(TDoubleDynArray* Values, int Index, double Value,
+                                     const TUndoCaption& Caption, TFigureChanges Change,
+                                     void (TShapeMultipoint::*Setter)(int, double))
+{
+    CheckPointIndex(Index);
+    if (!Values || SameDouble((*Values)[static_cast<std::size_t>(Index)], Value))
+        return;
+    CheckNotReadOnly();
+    InUpdate(Caption, [&] {
+        double& Current = (*Values)[static_cast<std::size_t>(Index)];
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberDoubleIndexed(
+                Index, Current,
+                [this, Setter](std::int32_t i, double Old) { (this->*Setter)(i, Old); }, Caption);
+        Current = Value;
+        AddChanges(Change);
+    });
+}
+
+void TShapeMultipoint::SetPointZ(int Index, double Z)
+{
+    SetPointValue(ZsRef(), Index, Z, &SMultipointSetPointZ, fctZ, &TShapeMultipoint::SetPointZ);
+}
+
+void TShapeMultipoint::SetPointM(int Index, double M)
+{
+    SetPointValue(MsRef(), Index, M, &SMultipointSetPointM, fctM, &TShapeMultipoint::SetPointM);
+}
+
+bool TShapeMultipoint::GetPointSelected(int Index) const
+{
+    return Index >= 0 && static_cast<std::size_t>(Index) < FPointSelecteds.size() &&
+           FPointSelecteds[static_cast<std::size_t>(Index)] != 0;
+}
+
+void TShapeMultipoint::SetPointSelected(int Index, bool ASelected)
+{
+    CheckPointIndex(Index);
+    if (!ASelected && FPointSelecteds.empty())
+        return;
+    if (FPointSelecteds.empty())
+        FPointSelecteds.assign(FPoints.size(), 0);
+    std::uint8_t& Flag = FPointSelecteds[static_cast<std::size_t>(Index)];
+    if ((Flag != 0) == ASelected)
+        return;
+    Flag = ASelected ? 1 : 0;
+    AddChanges(fctPointSelected);
+}
+
+int TShapeMultipoint::GetSelectedAdjustPointCount()
+{
+    return static_cast<int>(std::count(FPointSelecteds.begin(), FPointSelecteds.end(), 1));
+}
+
+void TShapeMultipoint::SetPointObject(int Index, TObject* Object)
+{
+    CheckPointIndex(Index);
+    if (!FPointObjects)
+        FPointObjects = std::make_unique<std::vector<TObject*>>(FPoints.size(), nullptr);
+    TObject*& Slot = (*FPointObjects)[static_cast<std::size_t>(Index)];
+    if (Slot != Object && OwnPointObjects())
+        delete Slot;
+    Slot = Object;
+}
+
+TObject* TShapeMultipoint::GetPointObject(int Index) const
+{
+    CheckPointIndex(Index);
+    return FPointObjects ? (*FPointObjects)[static_cast<std::size_t>(Index)] : nullptr;
+}
+
+TObject* TShapeMultipoint::ExtractPointObjects(int Index)
+{
+    CheckPointIndex(Index);
+    return FPointObjects ? std::exchange((*FPointObjects)[static_cast<std::size_t>(Index)], nullptr)
+                         : nullptr;
+}
+
+void TShapeMultipoint::OwnPointObjectsChanged()
+{
+    // Ownership is read from the flag whenever objects are dropped.
+}
+
+// -- Whole arrays ----------------------------------------------------------------------------
+
+void TShapeMultipoint::SetAllPoints(const TModelPointDynArray& Points)
+{
+    CheckNotReadOnly();
+    InUpdate(&SShapeChangeCoordinates, [&] {
+        SetPointNumber(static_cast<int>(Points.size()));
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberModelPointDynArray(
+                FPoints, [this](const TModelPointDynArray& Old) { SetAllPoints(Old); },
+                &SShapeChangeCoordinates);
+        FPoints = Points;
+        AddChanges(fctXY);
+    });
+}
+
+void TShapeMultipoint::SetAllPoints(const TModelPointDynMatrix& Points)
+{
+    TModelPointDynArray Joined;
+    for (const TModelPointDynArray& Part : Points)
+        Joined.insert(Joined.end(), Part.begin(), Part.end());
+    SetAllPoints(Joined);
+}
+
+TDoubleDynArray TShapeMultipoint::GetAllZs() const
+{
+    const TDoubleDynArray* Zs = ZsRef();
+    return Zs ? *Zs : TDoubleDynArray();
+}
+
+TDoubleDynArray TShapeMultipoint::GetAllMs() const
+{
+    const TDoubleDynArray* Ms = MsRef();
+    return Ms ? *Ms : TDoubleDynArray();
+}
+
+void TShapeMultipoint::SetAllZs(const TDoubleDynArray& Zs)
+{
+    // Fewer values than points would leave heights undefined.
+    if (Zs.size() != FPoints.size())
+        throw EShapeError(SShapePointsZsMismatch);
+    TDoubleDynArray* Own = ZsRef();
+    if (!Own)
+        return;
+    CheckNotReadOnly();
+    InUpdate(&SMultipointSetAllZs, [&] {
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberDoubleDynArray(
+                *Own, [this](const TDoubleDynArray& Old) { SetAllZs(Old); }, &SMultipointSetAllZs);
+        *Own = Zs;
+        AddChanges(fctZ);
+    });
+}
+
+void TShapeMultipoint::SetAllMs(const TDoubleDynArray& Ms)
+{
+    TDoubleDynArray* Own = MsRef();
+    if (!Own)
+        return;
+    CheckNotReadOnly();
+    // The measures decide the number of points.
+    InUpdate(&SMultipointSetAllMs, [&] {
+        SetPointNumber(static_cast<int>(Ms.size()));
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberDoubleDynArray(
+                *Own, [this](const TDoubleDynArray& Old) { SetAllMs(Old); }, &SMultipointSetAllMs);
+        *Own = Ms;
+        AddChanges(fctM);
+    });
+}
+
+void TShapeMultipoint::SetAllPointsZ(const TModelPointDynArray& Points, const TDoubleDynArray& Zs)
+{
+    if (Points.size() != Zs.size())
+        throw EShapeError(SShapePointsZsMismatch);
+    SetAllPointsMZ(Points, {}, Zs);
+}
+
+void TShapeMultipoint::SetAllPointsM(const TModelPointDynArray& Points, const TDoubleDynArray& Ms)
+{
+    if (Points.size() != Ms.size())
+        throw EShapeError(SShapePointsMsMismatch);
+    SetAllPointsMZ(Points, Ms, {});
+}
+
+void TShapeMultipoint::SetAllPointsMZ(const TModelPointDynArray& Points, const TDoubleDynArray& Ms,
+                                      const TDoubleDynArray& Zs)
+{
+    if (!Ms.empty() && Ms.size() != Points.size())
+        throw EShapeError(SShapePointsMsMismatch);
+    if (!Zs.empty() && Zs.size() != Points.size())
+        throw EShapeError(SShapePointsZsMismatch);
+    CheckNotReadOnly();
+    InUpdate(&SShapeChangeCoordinates, [&] {
+        SetAllPoints(Points);
+        if (!Ms.empty())
+            SetAllMs(Ms);
+        if (!Zs.empty())
+            SetAllZs(Zs);
+    });
+}
+
+// -- Editing -------------------------------------------------------------------------------------
+
+void TShapeMultipoint::StoreInsert(int Index, int Count)
+{
+    InsertValues(FPoints, Index, Count, TModelPoint{0, 0});
+    TFigureChanges Changes = fctXY;
+    if (TDoubleDynArray* Ms = MsRef()) {
+        InsertValues(*Ms, Index, Count, 0.0);
+        Changes |= fctM;
+    }
+    if (TDoubleDynArray* Zs = ZsRef()) {
+        InsertValues(*Zs, Index, Count, 0.0);
+        Changes |= fctZ;
+    }
+    if (FPointObjects)
+        InsertValues(*FPointObjects, Index, Count, static_cast<TObject*>(nullptr));
+    if (!FPointSelecteds.empty()) {
+        InsertValues(FPointSelecteds, Index, Count, std::uint8_t{0});
+        Changes |= fctPointSelected;
+    }
+    AddChanges(Changes);
+}
+
+std::unique_ptr<TShapeMultipoint::TDeletedPoints> TShapeMultipoint::StoreRemove(int Index,
+                                                                                int Count)
+{
+    auto Deleted = std::make_unique<TDeletedPoints>();
+    Deleted->StartPointIndex = Index;
+    Deleted->OwnPointObjects = OwnPointObjects();
+    Deleted->Points = CutValues(FPoints, Index, Count);
+    TFigureChanges Changes = fctXY;
+    if (TDoubleDynArray* Ms = MsRef()) {
+        Deleted->Ms = CutValues(*Ms, Index, Count);
+        Changes |= fctM;
+    }
+    if (TDoubleDynArray* Zs = ZsRef()) {
+        Deleted->Zs = CutValues(*Zs, Index, Count);
+        Changes |= fctZ;
+    }
+    if (FPointObjects)
+        Deleted->PointObjects = CutValues(*FPointObjects, Index, Count);
+    if (!FPointSelecteds.empty()) {
+        Deleted->Selecteds = CutValues(FPointSelecteds, Index, Count);
+        Changes |= fctPointSelected;
+    }
+    AddChanges(Changes);
+    return Deleted;
+}
+
+void TShapeMultipoint::RestoreDeleted(TDeletedPoints& Deleted)
+{
+    const int Index = Deleted.StartPointIndex;
+    const int Count = static_cast<int>(Deleted.Points.size());
+    // The insertion records its own undo, so redo deletes the range again.
+    InsertPoints(Index, Count);
+    PasteValues(FPoints, Index, Deleted.Points);
+    TFigureChanges Changes = fctXY;
+    if (TDoubleDynArray* Ms = MsRef(); Ms && !Deleted.Ms.empty()) {
+        PasteValues(*Ms, Index, Deleted.Ms);
+        Changes |= fctM;
+    }
+    if (TDoubleDynArray* Zs = ZsRef(); Zs && !Deleted.Zs.empty()) {
+        PasteValues(*Zs, Index, Deleted.Zs);
+        Changes |= fctZ;
+    }
+    if (!Deleted.PointObjects.empty()) {
+        if (!FPointObjects)
+            FPointObjects = std::make_unique<std::vector<TObject*>>(FPoints.size(), nullptr);
+        PasteValues(*FPointObjects, Index, Deleted.PointObjects);
+        Deleted.PointObjects.clear();
+    }
+    if (!Deleted.Selecteds.empty()) {
+        if (FPointSelecteds.empty())
+            FPointSelecteds.assign(FPoints.size(), 0);
+        PasteValues(FPointSelecteds, Index, Deleted.Selecteds);
+        Changes |= fctPointSelected;
+    }
+    AddChanges(Changes);
+}
+
+void TShapeMultipoint::SetPointNumber(int N)
+{
+    N = std::max(N, 0);
+    const int Count = PointNumber();
+    if (N == Count)
+        return;
+    CheckNotReadOnly();
+    InUpdate(&SMultipointSetPointNumber, [&] {
+        if (N > Count)
+            InsertPoints(Count, N - Count);
+        else
+            DeletePoints(N, Count - N);
+    });
+}
+
+void TShapeMultipoint::InsertPoint(int Index, const TModelPoint& Point)
+{
+    CheckNotReadOnly();
+    if (Index < 0 || Index > PointNumber())
+        Index = PointNumber();
+    InUpdate(&SMultipointInsertPoint, [&] {
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberInteger(
+                Index, [this](std::int32_t i) { DeletePoint(i); }, &SMultipointInsertPoint);
+        StoreInsert(Index, 1);
+        FPoints[static_cast<std::size_t>(Index)] = Point;
+    });
+}
+
+void TShapeMultipoint::AddPoints(std::initializer_list<TModelPoint> Points)
+{
+    if (Points.size() == 0)
+        return;
+    InUpdate(&SMultipointInsertPoint, [&] {
+        int Index = PointNumber();
+        SetPointNumber(Index + static_cast<int>(Points.size()));
+        for (const TModelPoint& P : Points)
+            SetPoint(Index++, P);
+    });
+}
+
+void TShapeMultipoint::InsertPoints(int Index, int NewPointNumber)
+{
+    if (NewPointNumber <= 0)
+        return;
+    // Past the end the insertion would write outside the arrays.
+    if (Index < 0 || Index > PointNumber())
+        throw EShapeError(SShapeBadPointIndex);
+    if (NewPointNumber == 1) {
+        InsertPoint(Index, {0, 0});
+        return;
+    }
+    CheckNotReadOnly();
+    InUpdate(&SMultipointInsertPoints, [&] {
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberIntegerIndexed(
+                Index, NewPointNumber,
+                [this](std::int32_t i, std::int32_t n) { DeletePoints(i, n); },
+                &SMultipointInsertPoints);
+        StoreInsert(Index, NewPointNumber);
+    });
+}
+
+void TShapeMultipoint::InsertPointWith(int Index, const TModelPoint& Point, const double* M,
+                                       const double* Z)
+{
+    CheckNotReadOnly();
+    if (Index < 0 || Index > PointNumber())
+        Index = PointNumber();
+    InUpdate(&SMultipointInsertPoint, [&] {
+        InsertPoint(Index, Point);
+        if (M)
+            SetPointM(Index, *M);
+        if (Z)
+            SetPointZ(Index, *Z);
+    });
+}
+
+void TShapeMultipoint::InsertPointZ(int Index, const TModelPoint& Point, double Z)
+{
+    InsertPointWith(Index, Point, nullptr, &Z);
+}
+
+void TShapeMultipoint::InsertPointM(int Index, const TModelPoint& Point, double M)
+{
+    InsertPointWith(Index, Point, &M, nullptr);
+}
+
+void TShapeMultipoint::InsertPointMZ(int Index, const TModelPoint& Point, double M, double Z)
+{
+    InsertPointWith(Index, Point, &M, &Z);
+}
+
+void TShapeMultipoint::DeletePoint(int Index)
+{
+    DeletePoints(Index, 1);
+}
+
+void TShapeMultipoint::DeletePoints(int StartIndex, int Number)
+{
+    CheckPointIndex(StartIndex);
+    // A range past the end would read outside the arrays.
+    if (Number < 0 || StartIndex + Number > PointNumber())
+        throw EShapeError(SShapeBadPointCount);
+    if (Number == 0)
+        return;
+    CheckNotReadOnly();
+    InUpdate(&SMultipointDeletePoint, [&] {
+        std::unique_ptr<TDeletedPoints> Deleted = StoreRemove(StartIndex, Number);
+        TUndoManager* Manager = GetUndoManager();
+        if (!Manager)
+            return; // the owned objects go with the record
+        Manager->RememberObject(
+            Deleted.release(),
+            [this](TObject* Value) {
+                std::unique_ptr<TDeletedPoints> Record(static_cast<TDeletedPoints*>(Value));
+                RestoreDeleted(*Record);
+            },
+            true, &SMultipointDeletePoint);
+    });
+}
+
+bool TShapeMultipoint::DeleteClosePoints(double Precision, bool CheckOnly)
+{
+    if (Precision < 0)
+        return false;
+    const auto CloseToEarlier = [this, Precision](int i) {
+        for (int j = 0; j < i; ++j)
+            if (PointDistance(FPoints[static_cast<std::size_t>(i)],
+                              FPoints[static_cast<std::size_t>(j)]) <= Precision)
+                return true;
+        return false;
+    };
+    if (CheckOnly) {
+        for (int i = PointNumber() - 1; i >= 1; --i)
+            if (CloseToEarlier(i))
+                return true;
+        return false;
+    }
+    CheckNotReadOnly();
+    bool Found = false;
+    InUpdate(&SMultipointDeleteClosePoints, [&] {
+        for (int i = PointNumber() - 1; i >= 1; --i)
+            if (CloseToEarlier(i)) {
+                Found = true;
+                DeletePoint(i);
+            }
+    });
+    return Found;
+}
+
+void TShapeMultipoint::InvertPointOrder()
+{
+    if (PointNumber() < 2)
+        return;
+    CheckNotReadOnly();
+    InUpdate(&SMultipointInvertPointOrder, [&] {
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberMethod([this] { InvertPointOrder(); }, &SMultipointInvertPointOrder);
+        std::reverse(FPoints.begin(), FPoints.end());
+        TFigureChanges Changes = fctXY;
+        if (TDoubleDynArray* Ms = MsRef()) {
+            std::reverse(Ms->begin(), Ms->end());
+            Changes |= fctM;
+        }
+        if (TDoubleDynArray* Zs = ZsRef()) {
+            std::reverse(Zs->begin(), Zs->end());
+            Changes |= fctZ;
+        }
+        if (FPointObjects)
+            std::reverse(FPointObjects->begin(), FPointObjects->end());
+        if (!FPointSelecteds.empty()) {
+            std::reverse(FPointSelecteds.begin(), FPointSelecteds.end());
+            Changes |= fctPointSelected;
+        }
+        AddChanges(Changes);
+    });
+}
+
+void TShapeMultipoint::Bifurcate(double Delta)
+{
+    CheckNotReadOnly();
+    const TModelRect R = Bounds();
+    AddPoint({R.Xmax + Delta, R.Ymax + Delta});
+}
+
+// -- Queries
+// ---------------------------------------------------------------------------------------
+
+int TShapeMultipoint::FindNearestPoint(const TModelPoint& Point, double MaxDistance) const
+{
+    int Found = -1;
+    double Best = MaxDistance;
+    for (int i = 0; i < PointNumber(); ++i) {
+        const double D = PointDistance(FPoints[static_cast<std::size_t>(i)], Point);
+        if (D < Best) {
+            Best = D;
+            Found = i;
+        }
+    }
+    return Found;
+}
+
+double TShapeMultipoint::Diameter() const
+{
+    double Best = UndefinedValue;
+    for (std::size_t i = 0; i < FPoints.size(); ++i)
+        for (std::size_t j = i + 1; j < FPoints.size(); ++j)
+            Best = std::min(Best, PointDistance(FPoints[i], FPoints[j]));
+    return Best;
+}
+
+bool TShapeMultipoint::HasCoincidentPoints(double Precision) const
+{
+    if (Precision < 0)
+        return false;
+    for (std::size_t i = 0; i < FPoints.size(); ++i)
+        for (std::size_t j = i + 1; j < FPoints.size(); ++j)
+            if (PointDistance(FPoints[i], FPoints[j]) <= Precision)
+                return true;
+    return false;
+}
+
+double TShapeMultipoint::AverageZ()
+{
+    return Mean(ZsRef());
+}
+
+double TShapeMultipoint::AverageM()
+{
+    return Mean(MsRef());
+}
+
+void TShapeMultipoint::ComputeRanges()
+{
+    const auto Range = [](const TDoubleDynArray* Values, double& Lo, double& Hi) {
+        Lo = Hi = 0;
+        if (!Values || Values->empty())
+            return;
+        const auto [Min, Max] = std::minmax_element(Values->begin(), Values->end());
+        Lo = *Min;
+        Hi = *Max;
+    };
+    if (!IsCached(FigureCacheZRange)) {
+        SetCached(FigureCacheZRange);
+        Range(ZsRef(), FZmin, FZmax);
+    }
+    if (!IsCached(FigureCacheMRange)) {
+        SetCached(FigureCacheMRange);
+        double Unused = 0;
+        Range(MsRef(), FMmin, Unused);
+    }
+}
+
+double TShapeMultipoint::Zmin()
+{
+    ComputeRanges();
+    return FZmin;
+}
+
+double TShapeMultipoint::Zmax()
+{
+    ComputeRanges();
+    return FZmax;
+}
+
+double TShapeMultipoint::Mmin()
+{
+    ComputeRanges();
+    return FMmin;
+}
+
+double TShapeMultipoint::Mmax()
+{
+    const TDoubleDynArray* Ms = MsRef();
+    if (!Ms)
+        return 0;
+    double Best = -UndefinedValue;
+    for (double M : *Ms)
+        Best = std::max(Best, M);
+    return Best;
+}
+
+std::uint32_t TShapeMultipoint::Memory()
+{
+    const auto N = static_cast<std::uint32_t>(FPoints.size());
+    std::uint32_t Size = TShapeNonpoint::Memory() + BytesPerPoint * N +
+                         static_cast<std::uint32_t>(FPointSelecteds.size());
+    if (FPointObjects) {
+        Size += static_cast<std::uint32_t>(sizeof(*FPointObjects) +
+                                           FPointObjects->size() * sizeof(TObject*));
+        for (TObject* Object : *FPointObjects)
+            if (Object)
+                Size += static_cast<std::uint32_t>(sizeof(*Object));
+    }
+    if (MsRef())
+        Size += BytesPerValue * N;
+    if (ZsRef())
+        Size += BytesPerValue * N;
+    return Size;
+}
+
+// -- Figure operations ---------------------------------------------------------------------------
+
+TModelRect TShapeMultipoint::CalcBounds()
+{
+    if (FPoints.empty())
+        return EmptyModelRect;
+    TModelRect R{FPoints[0].X, FPoints[0].Y, FPoints[0].X, FPoints[0].Y};
+    for (const TModelPoint& P : FPoints) {
+        R.Xmin = std::min(R.Xmin, P.X);
+        R.Xmax = std::max(R.Xmax, P.X);
+        R.Ymin = std::min(R.Ymin, P.Y);
+        R.Ymax = std::max(R.Ymax, P.Y);
+    }
+    return R;
+}
+
+void TShapeMultipoint::SaveToStream(TStream& S)
+{
+    WriteStreamVersion(S, MultipointStreamVersion);
+    TShapeNonpoint::SaveToStream(S);
+    WriteStreamInteger(S, PointNumber());
+    for (const TModelPoint& P : FPoints) {
+        WriteStreamDouble(S, P.X);
+        WriteStreamDouble(S, P.Y);
+    }
+    for (const TDoubleDynArray* Values : {MsRef(), ZsRef()})
+        if (Values)
+            for (double v : *Values)
+                WriteStreamDouble(S, v);
+}
+
+void TShapeMultipoint::LoadFromStream(TStream& S)
+{
+    CheckNotReadOnly();
+    InUpdate(&SShapeChangeCoordinates, [&] {
+        std::int32_t Version = 0;
+        ReadStreamVersion(S, Version, MultipointStreamVersion, SMultipointTypeName);
+        TShapeNonpoint::LoadFromStream(S);
+        const std::int32_t N = ReadStreamInteger(S);
+        // A damaged count must not make a huge allocation before the short read.
+        if (N < 0 || static_cast<std::int64_t>(N) * BytesPerPoint > S.Size() - S.Position())
+            throw EShapeError(SShapeBadPointCount);
+        TModelPointDynArray Points(static_cast<std::size_t>(N));
+        for (TModelPoint& P : Points) {
+            P.X = ReadStreamDouble(S);
+            P.Y = ReadStreamDouble(S);
+        }
+        const auto ReadValues = [&] {
+            TDoubleDynArray Values(static_cast<std::size_t>(N));
+            for (double& v : Values)
+                v = ReadStreamDouble(S);
+            return Values;
+        };
+        SetAllPoints(Points);
+        if (MsRef())
+            SetAllMs(ReadValues());
+        if (ZsRef())
+            SetAllZs(ReadValues());
+    });
+}
+
+void TShapeMultipoint::TransformCoordinates(ICoordinateConvertor& Convertor)
+{
+    CheckNotReadOnly();
+    InUpdate(&SShapeTransformCoordinates, [&] {
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberModelPointDynArray(
+                FPoints, [this](const TModelPointDynArray& Old) { SetAllPoints(Old); },
+                &SShapeTransformCoordinates);
+        for (TModelPoint& P : FPoints)
+            P = Convertor.Convert(P);
+        AddChanges(fctXY);
+    });
+}
+
+void TShapeMultipoint::CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode)
+{
+    if (GetBaseShapeType() == stLinestring) {
+        Collector.AddPoly(FPoints, false, "", nullptr);
+        return;
+    }
+    for (const TModelPoint& P : FPoints)
+        Collector.AddPoint(P, nullptr);
+}
+
+int TShapeMultipoint::GetAdjustPointCount()
+{
+    return ReadOnly() ? 0 : PointNumber();
+}
+
+TAdjustPoint TShapeMultipoint::GetAdjustPoint(int AdjustPointIndex, TCoordinateTransformator*)
+{
+    return {GetPoint(AdjustPointIndex), atMain, true};
+}
+
+std::string TShapeMultipoint::GetAdjustPointCursorText(int AdjustPointIndex, bool)
+{
+    return Format(SMultipointCursorText, AdjustPointIndex + 1);
+}
+
+void TShapeMultipoint::MoveAdjustPoint(int AdjustPointIndex, const TModelPoint& PrevPos,
+                                       const TModelPoint& CurPos, TMoveAdjustPointPhase Phase,
+                                       TCanvas* Canvas, TCoordinateTransformator* Transformator)
+{
+    DragHandle(PrevPos, CurPos, Phase, Canvas, Transformator,
+               [&] { SetPoint(AdjustPointIndex, CurPos); });
+}
+
+bool TShapeMultipoint::DeleteAdjustPoints(std::span<const int> Indices)
+{
+    CheckNotReadOnly();
+    std::set<int> Valid;
+    for (int i : Indices)
+        if (i >= 0 && i < PointNumber())
+            Valid.insert(i);
+    if (Valid.empty())
+        return false;
+    InUpdate(&SMultipointDeleteAdjustPoints, [&] {
+        for (auto It = Valid.rbegin(); It != Valid.rend(); ++It)
+            DeletePoint(*It);
+    });
+    return true;
+}
+
+bool TShapeMultipoint::DeleteSelectedAdjustPoints(bool& DeleteFigure)
+{
+    const int Selected = GetSelectedAdjustPointCount();
+    DeleteFigure = Selected > 0 && Selected == PointNumber();
+    if (Selected == 0 || DeleteFigure)
+        return false;
+    CheckNotReadOnly();
+    InUpdate(&SMultipointDeleteAdjustPoints, [&] {
+        for (int i = PointNumber() - 1; i >= 0; --i)
+            if (GetPointSelected(i))
+                DeletePoint(i);
+    });
+    return true;
+}
+
+// -- Linestrings ------------------------------------------------------------------------------
+
+double LinestringLength(const TModelPointDynArray& Points, bool AsBeziers)
+{
+    return AsBeziers ? BezierChainLength(Points) : ArrayPolylineLength(Points);
+}
+
+void ShortenLinestring(TShapeMultipoint& Line, double Length)
+{
+    if (Length <= 0) {
+        Line.SetPointNumber(0);
+        return;
+    }
+    const TModelPointDynArray& Points = Line.GetAllPoints();
+    double Before = 0;
+    for (std::size_t i = 0; i + 1 < Points.size(); ++i) {
+        const TModelPoint A = Points[i];
+        const TModelPoint B = Points[i + 1];
+        const double Segment = PointDistance(A, B);
+        if (Before + Segment > Length) {
+            const double t = Segment > 0 ? (Length - Before) / Segment : 0;
+            Line.CheckNotReadOnly();
+            Line.BeginUpdate(&SShapeChangeCoordinates);
+            try {
+                Line.SetPointNumber(static_cast<int>(i) + 2);
+                Line.SetPoint(static_cast<int>(i) + 1,
+                              {A.X + t * (B.X - A.X), A.Y + t * (B.Y - A.Y)});
+            } catch (...) {
+                Line.EndUpdate();
+                throw;
+            }
+            Line.EndUpdate();
+            return;
+        }
+        Before += Segment;
+    }
+}
+
+double LinestringDistance(const TModelPointDynArray& Points, const TModelPoint& Point,
+                          bool AsBeziers, bool AbsValue)
+{
+    constexpr double BezierPrecision = 0.1;
+    const TModelPointDynArray Flat =
+        AsBeziers ? FlattenBezierChain(Points.data(), static_cast<int>(Points.size()),
+                                       BezierPrecision, MaxFlattenPoints, false)
+                  : Points;
+    return PolylineDistance(Point, Flat.data(), static_cast<int>(Flat.size()), AbsValue);
+}
+
+double LinestringNearest(const TModelPointDynArray& Points, const TModelPoint& Point,
+                         int* NearestRib, bool* NearestIsVertex)
+{
+    TNearestElement Nearest;
+    const double D =
+        PolylineDistance(Point, Points.data(), static_cast<int>(Points.size()), true, &Nearest);
+    if (NearestRib)
+        *NearestRib = Nearest.Index;
+    if (NearestIsVertex)
+        *NearestIsVertex = Nearest.IsVertex;
+    return D;
+}
+
+double LinestringLength3D(const TModelPointDynArray& Points, const TDoubleDynArray& Zs)
+{
+    return Points.size() == Zs.size() ? ArrayPolylineLength3D(Points, Zs) : 0;
+}
+
+bool LinestringZByPosition(const TModelPointDynArray& Points, const TDoubleDynArray& Zs,
+                           const TModelPoint& Position, double& Z)
+{
+    if (Points.empty() || Zs.size() != Points.size())
+        return false;
+    double Best = PointDistance(Points[0], Position);
+    Z = Zs[0];
+    for (std::size_t i = 0; i + 1 < Points.size(); ++i) {
+        const TModelPoint& A = Points[i];
+        const TModelPoint& B = Points[i + 1];
+        const double Dx = B.X - A.X, Dy = B.Y - A.Y;
+        const double L2 = Dx * Dx + Dy * Dy;
+        const double t =
+            L2 > 0 ? std::clamp(((Position.X - A.X) * Dx + (Position.Y - A.Y) * Dy) / L2, 0.0, 1.0)
+                   : 0.0;
+        const double D = PointDistance({A.X + t * Dx, A.Y + t * Dy}, Position);
+        if (D < Best) {
+            Best = D;
+            Z = Zs[i] + t * (Zs[i + 1] - Zs[i]);
+        }
+    }
+    return true;
+}
+
+} // namespace ovl

@@ -1,0 +1,262 @@
+#include "shapes/files/ShapeField.h"
+
+#include "base/PropertyStream.h"
+#include "model/UndoManager.h"
+#include "platform/rtl/Cp1251.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
+#include "shapes/figures/ShapeFigure.h"
+#include "shapes/files/ShapeFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ovl {
+
+namespace {
+
+constexpr int MaxFixedText = 31;
+constexpr int FixedPrecision = 15;
+
+std::string_view TrimBlanks(std::string_view Text)
+{
+    const std::size_t First = Text.find_first_not_of(' ');
+    if (First == std::string_view::npos)
+        return {};
+    const std::size_t Last = Text.find_last_not_of(' ');
+    return Text.substr(First, Last - First + 1);
+}
+
+void ReplaceFirst(std::string& Text, char From, char To)
+{
+    const std::size_t At = Text.find(From);
+    if (At != std::string::npos)
+        Text[At] = To;
+}
+
+int DigitsValue(std::string_view Digits)
+{
+    int Value = 0;
+    return TryStrToInt(Digits, Value) ? Value : 0;
+}
+
+std::string ZeroPadded(int Value, int Digits)
+{
+    std::string Text = std::to_string(Value);
+    return std::string(std::max<int>(Digits - static_cast<int>(Text.size()), 0), '0') + Text;
+}
+
+} // namespace
+
+std::string PadFieldText(const std::string& Text, int Width)
+{
+    const auto W = static_cast<std::size_t>(std::max(Width, 0));
+    if (Text.size() >= W)
+        return Text.substr(0, W);
+    return std::string(W - Text.size(), ' ') + Text;
+}
+
+TShapeField::TShapeField(TShapeSet* Shapes) : FShapes(Shapes) {}
+
+TShapeField::TShapeField(TShapeSet* Shapes, TShapeFieldKind Kind, std::string Name, int Offset,
+                         int Size, std::uint8_t Scale)
+    : FShapes(Shapes), FFieldKind(Kind), FName(std::move(Name)), FOffset(Offset), FSize(Size),
+      FScale(Scale)
+{
+}
+
+TFieldType TShapeField::FieldType() const
+{
+    switch (FFieldKind) {
+    case fkNumeric:
+        return FScale > 0 ? ftFloat : ftInteger;
+    case fkDate:
+        return ftDate;
+    case fkString:
+        return ftString;
+    case fkBoolean:
+        return ftBoolean;
+    }
+    return ftUnknown;
+}
+
+int TShapeField::Index() const
+{
+    const TShapeFile* File = FShapes ? FShapes->ShapeFile() : nullptr;
+    if (!File)
+        return -1;
+    for (int I = 0; I < File->FieldCount(); ++I)
+        if (File->Fields(I) == this)
+            return I;
+    return -1;
+}
+
+std::string TShapeField::AsRaw() const
+{
+    if (!FShapes || !FShapes->ReadCurrentRecord())
+        return {};
+    const std::vector<std::uint8_t>& Record = FShapes->RecordBuffer();
+    const auto Begin = Record.begin() + std::min<std::size_t>(FOffset, Record.size());
+    const auto End = Record.begin() + std::min<std::size_t>(FOffset + FSize, Record.size());
+    const auto Zero = std::find(Begin, End, std::uint8_t{0});
+    std::string_view Bytes(reinterpret_cast<const char*>(&*Begin), Zero - Begin);
+    const std::size_t Last = Bytes.find_last_not_of(' ');
+    Bytes = Last == std::string_view::npos ? std::string_view() : Bytes.substr(0, Last + 1);
+    // Most values are ASCII, which is the same in both encodings.
+    if (std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return (C & 0x80) == 0; }))
+        return std::string(Bytes);
+    return Cp1251ToUtf8(Bytes);
+}
+
+void TShapeField::SetAsRaw(const std::string& Value)
+{
+    if (!FShapes || !FShapes->ReadCurrentRecord())
+        return;
+    TShapeFile* File = FShapes->ShapeFile();
+    const int Current = File->Current();
+    FShapes->Shapes(Current)->CheckNotReadOnly();
+    TUndoManager* Manager = FShapes->GetUndoManager();
+    const TUndoCaption Caption =
+        Manager ? TUndoCaption(Format(SShapeFieldChange, FName)) : TUndoCaption();
+    FShapes->BeginUpdate(Caption);
+    try {
+        if (Manager) {
+            // Undo writes the old text back through this setter, so it can
+            // be redone.
+            TShapeSet* Shapes = FShapes;
+            Manager->RememberStringIndexed2(
+                Current, Index(), AsRaw(),
+                [Shapes](std::int32_t Figure, std::int32_t Field, const std::string& Old) {
+                    TShapeFile* Owner = Shapes->ShapeFile();
+                    Owner->SetCurrent(Figure);
+                    if (Field >= 0 && Field < Owner->FieldCount())
+                        Owner->Fields(Field)->SetAsRaw(Old);
+                },
+                Caption);
+        }
+        std::vector<std::uint8_t>& Record = FShapes->RecordBuffer();
+        const bool Ascii =
+            std::all_of(Value.begin(), Value.end(), [](char C) { return (C & 0x80) == 0; });
+        const std::string Bytes = Ascii ? Value : Utf8ToCp1251(Value);
+        std::fill(Record.begin() + FOffset, Record.begin() + FOffset + FSize, ' ');
+        std::memcpy(Record.data() + FOffset, Bytes.data(),
+                    std::min<std::size_t>(Bytes.size(), FSize));
+        FShapes->WriteCurrentRecord();
+        FShapes->AddChanges(fctField);
+    } catch (...) {
+        FShapes->EndUpdate();
+        throw;
+    }
+    FShapes->EndUpdate();
+}
+
+std::string TShapeField::AsString(char DecimalSeparator) const
+{
+    std::string Text = AsRaw();
+    if (FFieldKind != fkString)
+        Text = std::string(TrimBlanks(Text));
+    if (FFieldKind == fkNumeric)
+        ReplaceFirst(Text, '.', DecimalSeparator);
+    return Text;
+}
+
+void TShapeField::SetAsString(const std::string& Value, char DecimalSeparator)
+{
+    if (FFieldKind != fkNumeric) {
+        SetAsRaw(Value);
+        return;
+    }
+    std::string Text = Value;
+    ReplaceFirst(Text, DecimalSeparator, '.');
+    ReplaceFirst(Text, ',', '.');
+    double Number = 0;
+    if (!TryStrToFloat(TrimBlanks(Text), Number)) {
+        SetAsRaw({});
+        return;
+    }
+    SetAsDouble(Number);
+}
+
+std::int64_t TShapeField::AsInteger() const
+{
+    const std::string Raw = AsRaw();
+    std::int64_t Value = 0;
+    return TryStrToInt64(TrimBlanks(std::string_view(Raw).substr(0, Raw.find('.'))), Value) ? Value
+                                                                                            : 0;
+}
+
+void TShapeField::SetAsInteger(std::int64_t Value)
+{
+    SetAsRaw(PadFieldText(std::to_string(Value), FSize));
+}
+
+double TShapeField::AsDouble() const
+{
+    std::string Raw = AsRaw();
+    ReplaceFirst(Raw, ',', '.');
+    double Value = 0;
+    return TryStrToFloat(TrimBlanks(Raw), Value) ? Value : 0;
+}
+
+void TShapeField::SetAsDouble(double Value)
+{
+    std::string Text = FloatToStrF(Value, ffFixed, FixedPrecision, FScale);
+    if (Text.size() > MaxFixedText)
+        Text.resize(MaxFixedText);
+    SetAsRaw(PadFieldText(Text, FSize));
+}
+
+TDateTime TShapeField::AsDate() const
+{
+    const std::string Raw = AsRaw();
+    if (Raw.size() < 8)
+        return 0;
+    const std::string_view Text(Raw);
+    TDateTime Result = 0;
+    if (!TryEncodeDate(DigitsValue(Text.substr(0, 4)), DigitsValue(Text.substr(4, 2)),
+                       DigitsValue(Text.substr(6, 2)), Result))
+        return 0;
+    return Result;
+}
+
+void TShapeField::SetAsDate(TDateTime Value)
+{
+    int Year = 0, Month = 0, Day = 0;
+    DecodeDate(Value, Year, Month, Day);
+    SetAsRaw(ZeroPadded(Year % 10000, 4) + ZeroPadded(Month, 2) + ZeroPadded(Day, 2));
+}
+
+bool TShapeField::AsBoolean() const
+{
+    const std::string Raw = AsRaw();
+    if (Raw.empty())
+        return false;
+    const char First = static_cast<char>(Raw[0] & ~0x20);
+    return First == 'Y' || First == 'T';
+}
+
+void TShapeField::SetAsBoolean(bool Value)
+{
+    SetAsRaw(Value ? "Y" : "N");
+}
+
+void TShapeField::SaveTo(TPropertyStream& Stream) const
+{
+    Stream.WriteString("Name", FName, "");
+    Stream.WriteInteger("Kind", FFieldKind, -1);
+    if (FFieldKind == fkNumeric || FFieldKind == fkString)
+        Stream.WriteInteger("Size", FSize, 10);
+    if (FFieldKind == fkNumeric)
+        Stream.WriteByte("Scale", FScale, 6);
+}
+
+void TShapeField::LoadFrom(TPropertyStream& Stream)
+{
+    FName = Stream.ReadString("Name", "");
+    const std::uint8_t Kind = Stream.ReadByte("Kind", 0);
+    FFieldKind = Kind > fkBoolean ? fkBoolean : static_cast<TShapeFieldKind>(Kind);
+    FSize = Stream.ReadInteger("Size", 10);
+    FScale = Stream.ReadByte("Scale", 6);
+}
+
+} // namespace ovl

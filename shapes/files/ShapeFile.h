@@ -1,0 +1,396 @@
+#pragma once
+// The shape file: a document holding shapes of one type code with an
+// attribute record per figure. The records live in a working copy of the
+// dBASE table (a temporary file) that the fields read and write in place;
+// the ESRI triple (".shp", ".shx", ".dbf") is read and written whole.
+
+#include "model/FigureBase.h"
+#include "model/FigureSet.h"
+#include "platform/rtl/DateTime.h"
+#include "shapes/figures/ShapeTypes.h"
+#include "shapes/files/ShapeField.h"
+#include "typelibs/DataFileIntf.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+class TDbfWorkingStore;
+class TDataSet;
+class TPropertyStream;
+class TShapeFigure;
+class TShapeFile;
+class TStream;
+
+/// Messages of the shape file.
+inline constexpr const char* SShapeFileNoName = "Имя шейп-файла не задано";
+inline constexpr const char* SShapeFileNotOpen = "Шейп-файл не открыт";
+inline constexpr const char* SShapeFileUnsupportedType = "Неподдерживаемый тип шейп-файла";
+inline constexpr const char* SShapeFieldExists = "Атрибут \"%s\" уже существует";
+inline constexpr const char* SShapeFieldBadName = "Название атрибута \"%s\" не допустимо";
+inline constexpr const char* SShapeFileNoFields = "Шейп-должен иметь хотя бы один атрибут";
+inline constexpr const char* SShapeFileOnlyPolylines =
+    "Данная операция может быть применена только для полилиний";
+inline constexpr const char* SShapeFileNotFound = "Шейп-файл \"%s\" не найден";
+inline constexpr const char* SShapeFileIndexFormatMismatch =
+    "Шейп-файл и его индексная составляющая рассогласованы (несоответствие форматов)";
+inline constexpr const char* SShapeFileIndexSizeMismatch =
+    "Шейп-файл и его индексная составляющая рассогласованы (неверный размер записи)";
+inline constexpr const char* SShapeFileBadRecordNumber =
+    "Неверный номер записи в шейп-файле (шейп-файл поврежден)";
+inline constexpr const char* SShapeFileReadError = "Ошибка чтения данных из шейп-файла";
+/// Raised when a part of a shape file's compressed form (%s names it)
+/// announces more bytes than the compressed form can hold.
+inline constexpr const char* SShapeStreamPartTooLarge =
+    "Сжатый шейп-файл повреждён: %s объявляет больше данных, чем вмещает файл";
+inline constexpr const char* SShapeFileRecordCountMismatch =
+    "Атрибутная составляющая шейп-файла (DBF-файл) имеет число записей, отличающееся от "
+    "главного SHP-файла";
+inline constexpr const char* SShapeFileSaveError = "Произошла ошибка при сохранении \"%s\"%s";
+/// Message: a column that would make records longer than the format holds.
+inline constexpr const char* SShapeFileRecordTooLong =
+    "Слишком длинная запись DBF-составляющей шейп-файла";
+/// The stream type of the XML form.
+inline constexpr const char* ShapeFileStreamType = "Mirrowal-ShapeFile";
+/// Message: no shape type in the XML form.
+inline constexpr const char* SShapeFileUnsupportedRecords =
+    "Шейп-файл содержит записи неподдерживаемого формата";
+/// Messages of the dataset checks.
+inline constexpr const char* SShapeDatasetNotSet = "Набор данных для загрузки шейп-фигур не задан";
+inline constexpr const char* SShapeDatasetClosed = "Набор данных для загрузки шейп-фигур закрыт";
+inline constexpr const char* SShapeDatasetNoFieldName =
+    "Имя графического поля шейп-фигур не задано";
+inline constexpr const char* SShapeDatasetFieldNotFound = "Графическое поле шейп-фигур не найдено";
+inline constexpr const char* SShapeDatasetBadField =
+    "Графическое поле шейп-фигур имеет недопустимый формат";
+/// Progress captions.
+inline constexpr const char* SShapeFileLoading = "Загрузка \"%s\"...";
+inline constexpr const char* SShapeFileSaving = "Сохранение \"%s\"...";
+inline constexpr const char* SShapeFileConverting = "Конвертирование \"%s\"...";
+inline constexpr const char* SShapeFileSavingTo = "Сохранение в \"%s\"...";
+inline constexpr const char* SShapeFileConvertingTo = "Конвертирование в \"%s\"...";
+inline constexpr const char* SShapeFileExporting = "Экспорт \"%s\"...";
+inline constexpr const char* SShapeFileImporting = "Импорт \"%s\"...";
+inline constexpr const char* SShapeFileCopyingAttrs = "Копирование атрибутов...";
+/// Captions.
+inline constexpr const char* SShapeSetCaption = "Шейп-фигуры";
+inline constexpr TResStringRec SUnitePolylines{"Объединение близких полилиний"};
+
+/// The extension of the XML form.
+inline constexpr const char* ShapeFileXmlExt = ".shpx";
+/// Whether FileName has the extension of the XML form, in any letter case.
+bool IsXmlShapeFileName(const std::string& FileName);
+
+/// The figures of a shape file with the working copy of its table. Figure i
+/// uses record RecordIndexOf(i): i itself until a figure is deleted or moved,
+/// then the entry of the row map.
+class TShapeSet : public TFigureList {
+public:
+    /// What a removal's undo record keeps besides the figure: its record.
+    class TShapeFigureUndoData : public TFigureUndoData {
+    public:
+        std::vector<std::uint8_t> FieldValues;
+    };
+
+    /// The set of AShapeFile (not owned).
+    explicit TShapeSet(TShapeFile* AShapeFile);
+    ~TShapeSet() override;
+
+    std::string Caption() const override { return SShapeSetCaption; }
+    /// A new figure with the geometry of Figure, as one undo step.
+    TShapeFigure* Append(TShapeFigure* Figure);
+    /// Frees the row map and removes every figure.
+    void Clear() override;
+
+    /// Bytes of one record (the status byte included); 0 without a table.
+    int RecordSize() const;
+    /// Reads the record of figure Index into Buffer (resized to the record
+    /// length); false, and Buffer blank, when there is none.
+    bool ReadRecord(int Index, std::vector<std::uint8_t>& Buffer);
+    /// Writes Buffer (of the record length) as the record of figure Index;
+    /// false when there is none.
+    bool WriteRecord(int Index, const std::vector<std::uint8_t>& Buffer);
+    /// The record of the file's current figure, into / from RecordBuffer.
+    bool ReadCurrentRecord();
+    bool WriteCurrentRecord();
+    /// The buffer of ReadCurrentRecord and WriteCurrentRecord.
+    std::vector<std::uint8_t>& RecordBuffer() { return FDbfRecord; }
+    /// The record number of figure Index.
+    int RecordIndexOf(int Index) const;
+    /// The owning file.
+    TShapeFile* ShapeFile() const { return FShapeFile; }
+    /// Figure I as a shape.
+    TShapeFigure* Shapes(int I) const;
+
+protected:
+    std::unique_ptr<TFigureUndoData> MakeUndoData(std::unique_ptr<TFigure> Figure) override;
+    void RestoreFigure(TFigureUndoData& UndoData) override;
+    void DoAdd(TFigure* Figure) override;
+    void DoMove(int CurIndex, int NewIndex) override;
+    void DoExchange(int Index1, int Index2) override;
+    void DoDelete(int Index) override;
+    void DoPut(int Index, int FromIndex) override;
+    void DoSetCount(int Count) override;
+
+private:
+    friend class TShapeFile;
+    friend class TShapefileReader;
+
+    /// Takes Store (nullptr: none) with its first record and record length.
+    void SetStore(std::unique_ptr<TDbfWorkingStore> Store, int FirstRecord, int RecordLength);
+    /// Makes the identity row map when there is none.
+    void EnsureRowMap();
+    std::int64_t RecordOffset(int Record) const;
+    /// Records the store holds.
+    int StoredRecordCount();
+
+    TShapeFile* FShapeFile;
+    std::unique_ptr<TDbfWorkingStore> FDbfStream;
+    std::vector<std::uint8_t> FDbfRecord;
+    int FDbfFirstRecord = 0;
+    /// Store offset of the record FDbfRecord holds; -1 when it holds none.
+    std::int64_t FDbfRecordOffset = -1;
+    std::optional<std::vector<int>> FDbfIndexes;
+};
+
+/// A shape file in memory. Closed after construction; InitNewFile,
+/// OpenFromFile and their callers open it. As a data client it answers
+/// IDataFile, ILayerData and IDataClientVariant (its shape type).
+class TShapeFile : public TFigureBase,
+                   public IDataFile,
+                   public ILayerData,
+                   public IDataClientVariant {
+public:
+    /// A closed file reporting to AEvents (may be nullptr).
+    explicit TShapeFile(IFigureBaseEvents* AEvents = nullptr);
+    /// Closes the file.
+    ~TShapeFile() override;
+
+    /// A file read from FileName: the XML form for the extension ".shpx"
+    /// (any letter case), the ESRI triple otherwise.
+    static std::unique_ptr<TShapeFile> CreateFromFile(const std::string& FileName);
+    /// A file read from the compressed form at Stream's position
+    /// (LoadFromStream).
+    static std::unique_ptr<TShapeFile> CreateFromStream(TStream& Stream);
+    /// A new file of ShapeType named FileName (nothing is written before a
+    /// save), with a numeric column "ID" when WithID.
+    static std::unique_ptr<TShapeFile> CreateNewFile(const std::string& FileName,
+                                                     TShapeType ShapeType, bool WithID);
+    /// A new file under a temporary name that is deleted on close.
+    static std::unique_ptr<TShapeFile> CreateInMemory(TShapeType ShapeType, bool WithID);
+    /// A copy of Source made through a temporary triple, which is deleted.
+    static std::unique_ptr<TShapeFile> CreateCopy(TShapeFile& Source);
+
+    /// Empties the file: figures, fields, table, name; deletes the triple
+    /// of a temporary file.
+    void Close();
+    /// InitNewFile.
+    void CreateNew(const std::string& FileName, TShapeType ShapeType, bool WithID);
+    /// CreateNew under a temporary name that is deleted on close.
+    void CreateNewTemporal(TShapeType ShapeType, bool WithID);
+    /// A new file without "ID" and with the columns of Source (which may be
+    /// this file).
+    void CreateNewLike(const std::string& FileName, TShapeType ShapeType, TShapeFile& Source);
+    /// CreateNewLike under a temporary name that is deleted on close.
+    void CreateNewTemporalLike(TShapeType ShapeType, TShapeFile& Source);
+
+    // -- Columns -------------------------------------------------------------------------
+
+    /// Leaves the table without columns (the records stay, one blank byte).
+    void DeleteAllFields();
+    /// AddField with records copied and no invented name.
+    TShapeField* CreateNewField(const std::string& Name, TShapeFieldKind Kind, int Width,
+                                int Scale);
+    /// Appends a column: Width raised to 1 and limited by kind (numbers 20,
+    /// dates 8, strings 254, logical 1), Scale limited to the width and 0
+    /// unless numeric. With InventName an invalid or taken name becomes the
+    /// first free "ATTR<n>"; without, it raises. A table that would hold
+    /// more than 255 columns or records longer than 65535 bytes is refused
+    /// before anything changes.
+    TShapeField* AddField(const std::string& Name, TShapeFieldKind Kind, int Width, int Scale,
+                          bool CopyRecords, bool InventName);
+    /// Gives the table the columns of Defs, keeping the values of columns
+    /// that keep their names; true when anything changed.
+    bool SetupFields(const std::vector<TShapeFileFieldDef>& Defs);
+    /// The first column named Name ignoring case; nullptr when none is.
+    TShapeField* FieldByName(const std::string& Name) const;
+    int FieldCount() const { return static_cast<int>(FFields.size()); }
+    TShapeField* Fields(int I) const { return FFields.at(static_cast<std::size_t>(I)).get(); }
+
+    // -- Figures --------------------------------------------------------------------------
+
+    /// Appends clones of the figures of Source with their values (this set
+    /// emptied first with ClearBeforeCopy).
+    void CopyFigures(TShapeFile& Source, bool ClearBeforeCopy);
+    /// Copies the values of Source's current record into this file's
+    /// current record, column by column of equal names.
+    void CopyAttrValues(TShapeFile& Source);
+    /// The current figure's index, clamped to the figures (-1 without any).
+    int Current() const;
+    void SetCurrent(int Value);
+    /// The current figure (nullptr without any); setting a figure assigns
+    /// its geometry to the current one.
+    TShapeFigure* CurrentShape() const;
+    void SetCurrentShape(TShapeFigure* Figure);
+    /// A new free figure of the file's type.
+    std::unique_ptr<TShapeFigure> CreateAloneShape() const;
+    /// Joins polylines whose ends lie within Precision of each other, as
+    /// one undo step: the figures near Position, or those of Figures; true
+    /// when a pair was (with CheckOnly: could be) joined. Only for polyline
+    /// files.
+    bool UniteClosePolylines(const TModelPoint& Position, double Precision, bool CheckOnly);
+    bool UniteClosePolylines(std::vector<TFigure*>& Figures, double Precision, bool CheckOnly);
+
+    // -- Type and names --------------------------------------------------------------------
+
+    /// The type code of all figures (0 before one was set).
+    TShapeType ShapeType() const { return FShapeType; }
+    /// One of the twelve shape file types, else SShapeFileUnsupportedType; a
+    /// change closes the file first unless it is loading.
+    void SetShapeType(TShapeType Code);
+    TShapeType BaseShapeType() const { return ShapeBaseType(FShapeType); }
+    bool HasM() const { return ShapeTypeHasM(FShapeType); }
+    bool HasZ() const { return ShapeTypeHasZ(FShapeType); }
+    /// The image of the file's type in the standard image list.
+    std::int32_t ImageIndex() override;
+    /// The explicit caption, else one made of the file name.
+    std::string Caption() const override;
+    void SetCaption(const std::string& Value) { FCaption = Value; }
+    /// Writes "ShapeType" (the client variant).
+    void SaveClientVariant(TPropertyStream& Stream) const;
+    const std::string& FileName() const { return FFileName; }
+    /// Whether reading goes through the ".shx" index (false by default).
+    bool UseIndexFile() const { return FUseIndexFile; }
+    void SetUseIndexFile(bool Value) { FUseIndexFile = Value; }
+    /// Damaged records dropped by the last read with the index, and records
+    /// of the main file that the table has no row for.
+    int LastOpenErrorCount() const { return FLastOpenErrorCount; }
+    /// Whether a save keeps the previous triple as ".sh~", ".sx~", ".db~"
+    /// (true by default).
+    bool KeepShapeFileBackups() const { return FKeepBackups; }
+    void SetKeepShapeFileBackups(bool Value) { FKeepBackups = Value; }
+    /// The clock that dates new tables (Date by default).
+    void SetClock(std::function<TDateTime()> Clock) { FClock = std::move(Clock); }
+    TShapeSet& Shapes() const { return *FShapes; }
+
+    int FigureSetCount() const override { return 1; }
+    TFigureSet* GetFigureSet(int Index) const override;
+
+    // -- The ESRI triple -------------------------------------------------------------------
+
+    /// Closes the file and reads the triple of FileName (siblings found
+    /// ignoring letter case).
+    void OpenFromFile(const std::string& FileName);
+    /// Reads the triple from open streams (Index is used only with
+    /// UseIndexFile; may be nullptr otherwise); FileName names the file.
+    void ReadFrom(TStream& Main, TStream* Index, TStream& Table, const std::string& FileName);
+    /// Writes the figures and records to the triple of FileName, in the
+    /// file's type or in ShapeType (figures converted). The three files are
+    /// complete on disk before any old one is replaced; a failure leaves
+    /// the old triple.
+    /// A name with the extension ".shpx" (any letter case) gets the XML form.
+    void SaveCopyTo(const std::string& FileName) override;
+    void SaveCopyTo(const std::string& FileName, TShapeType ShapeType);
+    /// Writes the three files to open streams.
+    void WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeType ShapeType);
+    /// SaveCopyTo of the file's own name.
+    void Save() override;
+    /// Takes FileName (no longer temporary) and saves to it.
+    void SaveAsToFile(const std::string& FileName) override;
+    /// Saves to FileName in ShapeType and opens the result (the XML form
+    /// for ".shpx").
+    void SaveAsToFile(const std::string& FileName, TShapeType ShapeType);
+
+    // -- The XML form -----------------------------------------------------------------------
+
+    /// Writes the file as an XML property stream of type ShapeFileStreamType;
+    /// the file on disk is replaced only once the new one is complete.
+    void SaveToXml(const std::string& FileName);
+    /// Reads the XML form; the file then belongs to FileName, so that a
+    /// save writes the XML form back.
+    void LoadFromXml(const std::string& FileName);
+    /// The type, bounds, column definitions and figures with their non-empty
+    /// values, at the stream's current directory.
+    void SaveTo(TPropertyStream& Stream);
+    /// Rebuilds the file in memory from the records of an open dataset:
+    /// one figure of ShapeType per record whose geometry column (a blob or
+    /// binary field) decodes; a column per dataset field of a mapped type
+    /// (ShapeFieldOfDataType), else one blank numeric "Id". Records that give
+    /// no figure are counted in LastOpenErrorCount; a value that cannot be
+    /// set leaves that record's remaining values blank. The dataset checks
+    /// raise EShapeError before anything changes.
+    void OpenFromDataset(TShapeType ShapeType, TDataSet* Dataset, const std::string& FieldName);
+    /// Reads them back: the type by its key or old key (EShapeError for an
+    /// empty or unknown one, SShapeFileUnsupportedType for a type no shape
+    /// file holds); no "Attributes" keeps the column "ID"; a figure without
+    /// its directory stays empty.
+    void LoadFrom(TPropertyStream& Stream);
+
+    // -- The compressed form ----------------------------------------------------------------
+
+    /// Writes the main file and the table as they would be saved, each
+    /// after its length (int32 LE), into one zlib stream at the highest
+    /// level at Stream's position. Nothing is written to disk under the
+    /// file's name.
+    void SaveToStream(TStream& Stream) override;
+    /// Reads the compressed form at Stream's position into a new temporary
+    /// file (the files of the file's name, if any, stay untouched). A
+    /// damaged or cut stream raises and leaves the file closed.
+    void LoadFromStream(TStream& Stream);
+
+    // -- The data-client interfaces -----------------------------------------------------------
+
+    /// The three interfaces, without reference counting (AddRef and Release
+    /// answer 0xFFFFFFFF): the file's life is its client's.
+    HRESULT QueryInterface(const TGUID& iid, void** object) override;
+    std::uint32_t AddRef() override { return 0xFFFFFFFFu; }
+    std::uint32_t Release() override { return 0xFFFFFFFFu; }
+    std::string GetFileName() override { return FFileName; }
+    bool GetModified() override { return Modified(); }
+    void SetModified(bool Value) override { TFigureBase::SetModified(Value); }
+    /// NotifyDataClientChanged of the file.
+    void NotifyChanged() override;
+    /// SaveClientVariant.
+    void SaveClientVariantTo(TPropertyStream& Stream, const std::string& RootPath) override;
+
+private:
+    friend class TShapeSet;
+    friend class TShapeField;
+
+    void InitNewFile(const std::string& FileName, TShapeType ShapeType, bool WithID);
+    /// The XML form of the figures converted to ShapeType, with their values.
+    void SaveXmlCopyTo(const std::string& FileName, TShapeType ShapeType);
+    /// Runs Change with undo recording locked, then empties the history:
+    /// for changes of the table's layout and of the whole file, which
+    /// earlier records no longer fit.
+    void WithoutUndo(const std::function<void()>& Change);
+    /// A new empty working store in a temporary file.
+    std::unique_ptr<TDbfWorkingStore> NewStore();
+    void CheckOpen() const;
+    /// The date bytes of a new table.
+    void Today(std::uint8_t Date[3]) const;
+    /// The first "ATTR<n>" that no column has.
+    std::string InventFieldName() const;
+    void RemoveTemporaryFiles();
+    /// A new temporary main file name (prefix "MEM", extension ".SHP")
+    /// that no file has.
+    static std::string NewTemporaryName();
+
+    std::unique_ptr<TShapeSet> FShapes;
+    TShapeType FShapeType = 0;
+    std::vector<std::unique_ptr<TShapeField>> FFields;
+    std::string FCaption;
+    std::string FFileName;
+    bool FUseIndexFile = false;
+    int FLastOpenErrorCount = 0;
+    bool FTemporal = false;
+    bool FKeepBackups = true;
+    int FCurrent = -1;
+    std::function<TDateTime()> FClock;
+};
+
+} // namespace ovl

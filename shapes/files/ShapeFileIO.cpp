@@ -1,0 +1,486 @@
+// Reading and writing the ESRI triple of a shape file.
+
+#include "base/Progress.h"
+#include "platform/io/FileGroup.h"
+#include "platform/io/FileStream.h"
+#include "platform/io/FileUtils.h"
+#include "platform/rtl/Cp1251.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/TextCase.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeFactories.h"
+#include "shapes/figures/ShapeFigure.h"
+#include "shapes/files/DbfTable.h"
+#include "shapes/files/ShapeFile.h"
+#include "shapes/files/ShapeFileRecords.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+namespace ovl {
+
+namespace {
+
+constexpr int LoadProgressCount = 100;
+constexpr int LoadProgressTable = 5;
+constexpr int LoadProgressIndex = 10;
+constexpr int LoadProgressRecords = 90;
+constexpr int ProgressSteps = 100;
+constexpr std::size_t WriteChunk = 1 << 16;
+
+std::int32_t GetBigEndian(const std::uint8_t* P)
+{
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(P[0]) << 24) | (P[1] << 16) |
+                                     (P[2] << 8) | P[3]);
+}
+
+void PutBigEndian(std::vector<std::uint8_t>& Out, std::int32_t Value)
+{
+    const auto U = static_cast<std::uint32_t>(Value);
+    for (int Shift = 24; Shift >= 0; Shift -= 8)
+        Out.push_back(static_cast<std::uint8_t>(U >> Shift));
+}
+
+TShapeFieldKind KindOfLetter(char Letter)
+{
+    switch (Letter) {
+    case 'N':
+        return fkNumeric;
+    case 'D':
+        return fkDate;
+    case 'L':
+        return fkBoolean;
+    default:
+        return fkString;
+    }
+}
+
+// The extension Extension (lower case, with its dot) in the letter case of
+// FileName's extension: peers look for "a.shx" beside "a.shp" and for
+// "A.SHX" beside "A.SHP".
+std::string SiblingExtension(const std::string& FileName, const std::string& Extension)
+{
+    const std::string Own = ExtractFileExt(FileName);
+    const bool Upper = !Own.empty() && Own == AnsiUpperCase(Own) && Own != AnsiLowerCase(Own);
+    return Upper ? AnsiUpperCase(Extension) : Extension;
+}
+
+std::string SiblingName(const std::string& FileName, const std::string& Extension)
+{
+    return ChangeFileExt(FileName, SiblingExtension(FileName, Extension));
+}
+
+// One update of a set for a whole read: its changes are told once.
+class TUpdateScope {
+public:
+    explicit TUpdateScope(TShapeSet& Set) : FSet(Set) { FSet.BeginUpdate(&SAddFigure); }
+    ~TUpdateScope() noexcept(false)
+    {
+        try {
+            FSet.EndUpdate();
+        } catch (...) {
+            // A read that failed is already being reported.
+            if (std::uncaught_exceptions() == 0)
+                throw;
+        }
+    }
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+private:
+    TShapeSet& FSet;
+};
+
+// Closes a progress operation on every exit.
+class TProgressScope {
+public:
+    TProgressScope(int Count, const std::string& Caption)
+    {
+        BeginProgress(Count, Caption, ProgressSteps);
+    }
+    ~TProgressScope() { EndProgress(); }
+    TProgressScope(const TProgressScope&) = delete;
+    TProgressScope& operator=(const TProgressScope&) = delete;
+};
+
+// Buffers the bytes of one output file and writes them in large pieces.
+class TChunkWriter {
+public:
+    explicit TChunkWriter(TStream& Stream) : FStream(Stream) { FBuffer.reserve(WriteChunk * 2); }
+    std::vector<std::uint8_t>& Buffer() { return FBuffer; }
+    void Written()
+    {
+        if (FBuffer.size() >= WriteChunk)
+            Flush();
+    }
+    void Flush()
+    {
+        FStream.WriteBuffer(FBuffer.data(), static_cast<std::int64_t>(FBuffer.size()));
+        FTotal += static_cast<std::int64_t>(FBuffer.size());
+        FBuffer.clear();
+    }
+    std::int64_t Position() const { return FTotal + static_cast<std::int64_t>(FBuffer.size()); }
+
+private:
+    TStream& FStream;
+    std::vector<std::uint8_t> FBuffer;
+    std::int64_t FTotal = 0;
+};
+
+/// The journal through which a save of the triple that was cut short is
+/// completed (platform/io/FileGroup.h).
+std::string JournalName(const std::string& FileName)
+{
+    return SiblingName(FileName, ".shj");
+}
+
+/// The most records a main file of Size bytes can hold: each has its header
+/// and at least its shape type.
+std::int64_t RecordsMainCanHold(std::int64_t Size)
+{
+    return std::max<std::int64_t>(Size - ShpHeaderSize, 0) / (ShpRecordHeaderSize + 4);
+}
+
+/// The figures reserved for a table that announces Announced records where
+/// the files can hold at most Holdable: a large table of zeros announces
+/// any count, so past a first share the set grows with the records read.
+int ReservedRecords(std::int64_t Announced, std::int64_t Holdable)
+{
+    constexpr std::int64_t MaxReservedRecords = 1 << 20;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(std::min(Announced, Holdable), 0, MaxReservedRecords));
+}
+
+} // namespace
+
+// -- Reading -----------------------------------------------------------------------------
+
+void TShapeFile::OpenFromFile(const std::string& FileName)
+{
+    Close();
+    FLastOpenErrorCount = 0;
+    if (FileName.empty())
+        throw EShapeError(SShapeFileNoName);
+    // A save of the triple cut short is completed before anything is read.
+    RecoverFileGroup(JournalName(FileName));
+    if (!FileExists(FileName))
+        throw EShapeError(Format(SShapeFileNotFound, FileName));
+    auto Sibling = [&](const std::string& Extension) {
+        const std::string Found = FindSiblingFile(FileName, Extension);
+        return Found.empty() ? SiblingName(FileName, Extension) : Found;
+    };
+    TFileStream Table(Sibling(".dbf"), fmOpenRead | fmShareDenyWrite);
+    std::unique_ptr<TFileStream> Index;
+    if (FUseIndexFile)
+        Index = std::make_unique<TFileStream>(Sibling(".shx"), fmOpenRead | fmShareDenyWrite);
+    TFileStream Main(FileName, fmOpenRead | fmShareDenyWrite);
+    ReadFrom(Main, Index.get(), Table, FileName);
+}
+
+void TShapeFile::ReadFrom(TStream& Main, TStream* Index, TStream& Table,
+                          const std::string& FileName)
+{
+    Close();
+    FLastOpenErrorCount = 0;
+    TShapeSet& Set = *FShapes;
+    try {
+        FFileName = FileName;
+        const TFigureSetState SavedState = Set.FState;
+        Set.FState = fssLoading;
+        WithoutUndo([&] {
+            try {
+                TUpdateScope Update(Set);
+                TProgressScope Progress(LoadProgressCount, Format(SShapeFileLoading, Caption()));
+
+                auto Store = NewStore();
+                Table.SetPosition(0);
+                Store->Stream().CopyFrom(Table, 0);
+                SetProgressPosition(LoadProgressTable);
+                const TDbfLayout Layout = ReadDbfLayout(Store->Stream());
+                if (Store->Size() <
+                    Layout.HeaderLength + std::int64_t{Layout.RecordCount} * Layout.RecordLength)
+                    throw EShapeError(SDbfBadFormat);
+                FFields.clear();
+                for (const TDbfFieldDescriptor& Field : Layout.Fields)
+                    FFields.push_back(std::make_unique<TShapeField>(
+                        &Set, KindOfLetter(Field.Type), Cp1251ToUtf8(Field.Name), Field.Offset,
+                        Field.Size, static_cast<std::uint8_t>(Field.Scale)));
+                Set.SetStore(std::move(Store), Layout.HeaderLength, Layout.RecordLength);
+
+                const bool UseIndex = FUseIndexFile && Index;
+                std::vector<std::uint8_t> Entries;
+                TShapeType IndexType = 0;
+                if (UseIndex) {
+                    const TShapefileHeader Header = ReadShapefileHeader(*Index);
+                    SetShapeType(Header.ShapeType);
+                    IndexType = Header.ShapeType;
+                    const std::int64_t Size = Index->Size() - ShpHeaderSize;
+                    Entries.resize(static_cast<std::size_t>(Size / ShxEntrySize * ShxEntrySize));
+                    Index->SetPosition(ShpHeaderSize);
+                    Index->ReadBuffer(Entries.data(), static_cast<std::int64_t>(Entries.size()));
+                }
+                SetProgressPosition(LoadProgressIndex);
+
+                const TShapefileHeader Header = ReadShapefileHeader(Main);
+                if (UseIndex && Header.ShapeType != IndexType)
+                    throw EShapeError(SShapeFileIndexFormatMismatch);
+                SetShapeType(Header.ShapeType);
+                const std::int64_t MainSize = Main.Size();
+                const auto EntryCount = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
+                Set.ReserveCapacity(ReservedRecords(
+                    Layout.RecordCount, UseIndex ? EntryCount : RecordsMainCanHold(MainSize)));
+
+                std::vector<std::uint8_t> Content;
+                std::int64_t Position = ShpHeaderSize;
+                for (std::int64_t Number = 1; Number <= Layout.RecordCount; ++Number) {
+                    if (UseIndex && Number > EntryCount)
+                        break;
+                    std::unique_ptr<TShapeFigure> Figure;
+                    try {
+                        std::int32_t IndexLength = 0;
+                        if (UseIndex) {
+                            const std::uint8_t* Entry =
+                                Entries.data() + (Number - 1) * ShxEntrySize;
+                            Position = std::int64_t{GetBigEndian(Entry)} * 2;
+                            IndexLength = GetBigEndian(Entry + 4);
+                        }
+                        std::uint8_t RecordHeader[ShpRecordHeaderSize];
+                        Main.SetPosition(Position);
+                        const std::int64_t Got = Main.Read(RecordHeader, ShpRecordHeaderSize);
+                        if (Got == 0 && !UseIndex)
+                            break;
+                        if (Got != ShpRecordHeaderSize)
+                            throw EShapeError(SShpBadShape);
+                        if (GetBigEndian(RecordHeader) != Number)
+                            throw EShapeError(SShapeFileBadRecordNumber);
+                        const std::int32_t Length = GetBigEndian(RecordHeader + 4);
+                        if (UseIndex && IndexLength != Length)
+                            throw EShapeError(SShapeFileIndexSizeMismatch);
+                        const std::int64_t Bytes = std::int64_t{Length} * 2;
+                        if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
+                            throw EShapeError(SShapeFileReadError);
+                        if (Content.size() < static_cast<std::size_t>(Bytes))
+                            Content.resize(static_cast<std::size_t>(Bytes));
+                        Main.ReadBuffer(Content.data(), Bytes);
+                        Position += ShpRecordHeaderSize + Bytes;
+                        Figure = CreateShapeByType(FShapeType, nullptr);
+                        DecodeShapeRecord(Content.data(), Bytes, FShapeType, *Figure);
+                    } catch (const Exception&) {
+                        if (!UseIndex)
+                            throw;
+                        // The record's row stays mapped to its place: the figure
+                        // is dropped with the row map following.
+                        Figure = CreateShapeByType(FShapeType, nullptr);
+                        Figure->SetMarkedForDeletion(true);
+                        ++FLastOpenErrorCount;
+                    }
+                    Set.Add(Figure.release());
+                    SetProgressPosition(
+                        static_cast<int>(Set.Count() * LoadProgressRecords /
+                                         std::max<std::int64_t>(Layout.RecordCount, 1)) +
+                        LoadProgressIndex);
+                }
+
+                // Records of the main file that the table has no row for.
+                if (UseIndex) {
+                    FLastOpenErrorCount += static_cast<int>(
+                        std::max<std::int64_t>(EntryCount - Layout.RecordCount, 0));
+                } else if (Set.Count() == Layout.RecordCount) {
+                    std::uint8_t RecordHeader[ShpRecordHeaderSize];
+                    while (Position + ShpRecordHeaderSize <= MainSize) {
+                        Main.SetPosition(Position);
+                        Main.ReadBuffer(RecordHeader, ShpRecordHeaderSize);
+                        const std::int64_t Bytes = std::int64_t{GetBigEndian(RecordHeader + 4)} * 2;
+                        if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
+                            break;
+                        ++FLastOpenErrorCount;
+                        Position += ShpRecordHeaderSize + Bytes;
+                    }
+                }
+                SetProgressPosition(LoadProgressCount);
+                if (UseIndex)
+                    Set.DeleteMarkedFigures();
+                else if (Set.Count() != Layout.RecordCount)
+                    throw EShapeError(SShapeFileRecordCountMismatch);
+            } catch (...) {
+                Set.FState = SavedState;
+                throw;
+            }
+        });
+        Set.FState = SavedState;
+        SetModified(false);
+        Set.SetModified(false);
+        FCurrent = Set.Count() > 0 ? 0 : -1;
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+// -- Writing -----------------------------------------------------------------------------
+
+void TShapeFile::WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeType ShapeType)
+{
+    TShapeSet& Set = *FShapes;
+    const int Total = Set.Count();
+    TShapefileHeader Header;
+    Header.ShapeType = ShapeType;
+    const std::vector<std::uint8_t> Placeholder = ShapefileHeaderBytes(Header);
+    TChunkWriter MainOut(Main);
+    TChunkWriter IndexOut(Index);
+    MainOut.Buffer() = Placeholder;
+    IndexOut.Buffer() = Placeholder;
+
+    std::vector<std::uint8_t> Content;
+    for (int I = 0; I < Total; ++I) {
+        SetProgressPosition(I);
+        TShapeFigure* Figure = Set.Shapes(I);
+        std::unique_ptr<TShapeFigure> Converted;
+        if (ShapeType != FShapeType) {
+            Converted = Figure->CloneAs(ShapeType);
+            if (!Converted)
+                throw EShapeError(SShapeUnsupportedFormat);
+            Figure = Converted.get();
+        }
+        Content.clear();
+        EncodeShapeRecord(*Figure, ShapeType, Content, Header);
+        const auto Words = static_cast<std::int32_t>(Content.size() / 2);
+        const auto Offset = static_cast<std::int32_t>(MainOut.Position() / 2);
+        std::vector<std::uint8_t>& Out = MainOut.Buffer();
+        PutBigEndian(Out, I + 1);
+        PutBigEndian(Out, Words);
+        Out.insert(Out.end(), Content.begin(), Content.end());
+        MainOut.Written();
+        PutBigEndian(IndexOut.Buffer(), Offset);
+        PutBigEndian(IndexOut.Buffer(), Words);
+        IndexOut.Written();
+    }
+    const std::int64_t MainSize = MainOut.Position();
+    const std::int64_t IndexSize = IndexOut.Position();
+    MainOut.Flush();
+    IndexOut.Flush();
+    if (!Header.BoundsSet)
+        Header.Bounds = TModelRect{};
+    Header.FileLength = static_cast<std::int32_t>(MainSize / 2);
+    Main.SetPosition(0);
+    Main.WriteBuffer(ShapefileHeaderBytes(Header).data(), ShpHeaderSize);
+    Header.FileLength = static_cast<std::int32_t>(IndexSize / 2);
+    Index.SetPosition(0);
+    Index.WriteBuffer(ShapefileHeaderBytes(Header).data(), ShpHeaderSize);
+
+    TDbfWorkingStore& Store = *Set.FDbfStream;
+    std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Set.FDbfFirstRecord));
+    Store.Read(0, Bytes.data(), static_cast<int>(Bytes.size()));
+    const std::int32_t Records = Total;
+    for (int Shift = 0; Shift < 32; Shift += 8)
+        Bytes[DbfRecordCountOffset + Shift / 8] = static_cast<std::uint8_t>(Records >> Shift);
+    TChunkWriter TableOut(Table);
+    TableOut.Buffer() = Bytes;
+    std::vector<std::uint8_t> Record;
+    for (int I = 0; I < Total; ++I) {
+        Set.ReadRecord(I, Record);
+        TableOut.Buffer().insert(TableOut.Buffer().end(), Record.begin(), Record.end());
+        TableOut.Written();
+        SetProgressPosition(Total + I);
+    }
+    TableOut.Flush();
+}
+
+void TShapeFile::SaveCopyTo(const std::string& FileName)
+{
+    SaveCopyTo(FileName, FShapeType);
+}
+
+void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
+{
+    CheckOpen();
+    if (!IsShapefileType(ShapeType))
+        throw EShapeError(SShapeFileUnsupportedType);
+    if (FileName.empty())
+        throw EShapeError(SShapeFileNoName);
+    if (IsXmlShapeFileName(FileName)) {
+        SaveXmlCopyTo(FileName, ShapeType);
+        return;
+    }
+    const bool SameFile =
+        !FFileName.empty() && ExpandFileName(FileName) == ExpandFileName(FFileName);
+    const bool SameType = ShapeType == FShapeType;
+    const char* Caption = SameFile ? (SameType ? SShapeFileSaving : SShapeFileConverting)
+                                   : (SameType ? SShapeFileSavingTo : SShapeFileConvertingTo);
+    TProgressScope Progress(std::max(FShapes->Count() * 2, 1), Format(Caption, FileName));
+
+    // A save cut short is completed first: its temporaries are about to be
+    // overwritten (stale ones without a journal are simply reused), and the
+    // files at the names must be whole before their backups are replaced.
+    RecoverFileGroup(JournalName(FileName));
+
+    // New files, temporaries and backups take the case of the main file's
+    // extension; old siblings are found whatever their case.
+    const std::string Extensions[3] = {".shp", ".shx", ".dbf"};
+    const std::string Temporaries[3] = {".sh$", ".sx$", ".db$"};
+    const std::string Backups[3] = {".sh~", ".sx~", ".db~"};
+    std::string Targets[3], Temporary[3], Backup[3], Old[3];
+    for (int I = 0; I < 3; ++I) {
+        Targets[I] = I == 0 ? FileName : SiblingName(FileName, Extensions[I]);
+        Temporary[I] = SiblingName(FileName, Temporaries[I]);
+        Backup[I] = SiblingName(FileName, Backups[I]);
+        Old[I] = I == 0 ? (FileExists(FileName) ? FileName : std::string())
+                        : FindSiblingFile(FileName, Extensions[I]);
+    }
+
+    {
+        TFileStream Main(Temporary[0], fmCreate);
+        TFileStream Index(Temporary[1], fmCreate);
+        TFileStream Table(Temporary[2], fmCreate);
+        WriteTo(Main, Index, Table, ShapeType);
+        Main.Flush();
+        Index.Flush();
+        Table.Flush();
+    }
+
+    // Backups in another letter case than ours would stay beside the new
+    // ones; the group's own backups are replaced as it is.
+    std::vector<TFileGroupMember> Members;
+    for (int I = 0; I < 3; ++I) {
+        const std::string Found = FindSiblingFile(FileName, Backups[I]);
+        if (!Found.empty() && Found != Backup[I])
+            DeleteFile(Found);
+        // A target of another letter case is replaced under its own name.
+        Members.push_back({Old[I].empty() ? Targets[I] : Old[I], Temporary[I], Backup[I]});
+    }
+    try {
+        ReplaceFileGroup(Members, JournalName(FileName), FKeepBackups);
+    } catch (const EStreamError& E) {
+        throw EShapeError(Format(SShapeFileSaveError, FileName, "\r(" + E.Message() + ")"));
+    }
+    // The new files take the letter case of the main file's extension.
+    for (int I = 0; I < 3; ++I)
+        if (!Old[I].empty() && Old[I] != Targets[I])
+            RenameFile(Old[I], Targets[I]);
+}
+
+void TShapeFile::Save()
+{
+    SaveCopyTo(FFileName);
+}
+
+void TShapeFile::SaveAsToFile(const std::string& FileName)
+{
+    FTemporal = false;
+    FFileName = FileName;
+    SaveCopyTo(FileName);
+}
+
+void TShapeFile::SaveAsToFile(const std::string& FileName, TShapeType ShapeType)
+{
+    FTemporal = false;
+    SaveCopyTo(FileName, ShapeType);
+    if (IsXmlShapeFileName(FileName))
+        LoadFromXml(FileName);
+    else
+        OpenFromFile(FileName);
+}
+
+} // namespace ovl

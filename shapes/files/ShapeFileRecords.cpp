@@ -1,0 +1,457 @@
+#include "shapes/files/ShapeFileRecords.h"
+
+#include "platform/io/Stream.h"
+#include "platform/rtl/Format.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipoint.h"
+#include "shapes/figures/ShapePoint.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+namespace ovl {
+
+static_assert(std::endian::native == std::endian::little, "record values are little-endian");
+
+namespace {
+
+constexpr std::int64_t PointBytes = 16;
+constexpr std::int64_t ValueBytes = 8;
+constexpr std::int64_t RangeBytes = 16;
+constexpr std::int32_t NullShape = 0;
+
+// Reads the little-endian values of a record content without leaving it.
+class TContentReader {
+public:
+    TContentReader(const std::uint8_t* Data, std::int64_t Size) : FData(Data), FSize(Size) {}
+    std::int64_t Size() const { return FSize; }
+    template <class T> T At(std::int64_t Offset) const
+    {
+        if (Offset < 0 || Offset + static_cast<std::int64_t>(sizeof(T)) > FSize)
+            throw EShapeError(SShpBadShape);
+        T Value;
+        std::memcpy(&Value, FData + Offset, sizeof(T));
+        return Value;
+    }
+    void Points(std::int64_t Offset, std::int64_t Count, TModelPoint* Out) const
+    {
+        Check(Offset, Count * PointBytes);
+        std::memcpy(static_cast<void*>(Out), FData + Offset,
+                    static_cast<std::size_t>(Count * PointBytes));
+    }
+    void Values(std::int64_t Offset, std::int64_t Count, double* Out) const
+    {
+        Check(Offset, Count * ValueBytes);
+        std::memcpy(Out, FData + Offset, static_cast<std::size_t>(Count * ValueBytes));
+    }
+    void Check(std::int64_t Offset, std::int64_t Bytes) const
+    {
+        if (Offset < 0 || Bytes < 0 || Offset + Bytes > FSize)
+            throw EShapeError(SShpBadShape);
+    }
+
+private:
+    const std::uint8_t* FData;
+    std::int64_t FSize;
+};
+
+// Where the optional blocks of a record start and whether they are there:
+// heights are required by the types with them, measures may be left out.
+struct TValueBlocks {
+    std::int64_t ZOffset = -1;
+    std::int64_t MOffset = -1;
+};
+
+TValueBlocks LocateValueBlocks(const TContentReader& Reader, TShapeType FileType,
+                               std::int64_t ValuesStart, std::int64_t Count)
+{
+    TValueBlocks Blocks;
+    const std::int64_t Block = RangeBytes + Count * ValueBytes;
+    std::int64_t At = ValuesStart;
+    if (ShapeTypeHasZ(FileType)) {
+        Reader.Check(At, Block);
+        Blocks.ZOffset = At + RangeBytes;
+        At += Block;
+    }
+    if (ShapeTypeHasM(FileType)) {
+        if (Reader.Size() > At)
+            Reader.Check(At, Block);
+        if (Reader.Size() >= At + Block)
+            Blocks.MOffset = At + RangeBytes;
+    }
+    return Blocks;
+}
+
+void ReadValues(const TContentReader& Reader, std::int64_t Offset, std::int64_t First,
+                std::int64_t Count, TDoubleDynArray& Out)
+{
+    Out.resize(static_cast<std::size_t>(Count));
+    if (Offset < 0)
+        std::fill(Out.begin(), Out.end(), 0.0);
+    else if (Count > 0)
+        Reader.Values(Offset + First * ValueBytes, Count, Out.data());
+}
+
+void DecodePoint(const TContentReader& Reader, TShapeType FileType, TShapePoint& Point)
+{
+    const TModelPoint Position{Reader.At<double>(4), Reader.At<double>(12)};
+    const bool HasZ = ShapeTypeHasZ(FileType);
+    const std::int64_t MAt = HasZ ? 28 : 20;
+    const double Z = HasZ ? Reader.At<double>(20) : 0;
+    double M = 0;
+    if (ShapeTypeHasM(FileType) && Reader.Size() > MAt)
+        M = Reader.At<double>(MAt);
+    if (auto* PointMZ = dynamic_cast<TShapePointMZ*>(&Point))
+        PointMZ->SetupPointMZ(Position, M, Z);
+    else if (auto* PointM = dynamic_cast<TShapePointM*>(&Point))
+        PointM->SetupPointM(Position, M);
+    else
+        Point.SetPosition(Position);
+}
+
+void DecodeMultipoint(const TContentReader& Reader, TShapeType FileType,
+                      TShapeMultipoint& Multipoint)
+{
+    const std::int64_t Count = Reader.At<std::int32_t>(36);
+    if (Count < 0)
+        throw EShapeError(SShpBadShape);
+    Reader.Check(40, Count * PointBytes);
+    TModelPointDynArray Points(static_cast<std::size_t>(Count));
+    if (Count > 0)
+        Reader.Points(40, Count, Points.data());
+    const TValueBlocks Blocks = LocateValueBlocks(Reader, FileType, 40 + Count * PointBytes, Count);
+    TDoubleDynArray Zs, Ms;
+    if (ShapeTypeHasZ(FileType))
+        ReadValues(Reader, Blocks.ZOffset, 0, Count, Zs);
+    if (ShapeTypeHasM(FileType))
+        ReadValues(Reader, Blocks.MOffset, 0, Count, Ms);
+    Multipoint.SetAllPointsMZ(Points, Ms, Zs);
+}
+
+// Equal, or the same bits (a ring closed on a point without a value).
+bool SamePoint(const TModelPoint& A, const TModelPoint& B)
+{
+    return (A.X == B.X && A.Y == B.Y) || std::memcmp(&A, &B, sizeof A) == 0;
+}
+
+void DecodeMultipart(const TContentReader& Reader, TShapeType FileType, TShapeMultipart& Figure)
+{
+    const std::int64_t PartCount = Reader.At<std::int32_t>(36);
+    const std::int64_t Count = Reader.At<std::int32_t>(40);
+    const bool Polygon = IsPolygonShapeType(FileType);
+    if (Polygon && (PartCount < 1 || Count - PartCount < 1))
+        throw EShapeError(SShpBadPolygon);
+    if (PartCount < 0 || Count < 0)
+        throw EShapeError(SShpBadShape);
+    const std::int64_t PointsAt = 44 + PartCount * 4;
+    Reader.Check(44, PartCount * 4);
+    Reader.Check(PointsAt, Count * PointBytes);
+    const TValueBlocks Blocks =
+        LocateValueBlocks(Reader, FileType, PointsAt + Count * PointBytes, Count);
+
+    TModelPointDynMatrix Points;
+    TDoubleDynMatrix Zs, Ms;
+    Points.reserve(static_cast<std::size_t>(PartCount));
+    std::int64_t Start = 0;
+    for (std::int64_t Part = 0; Part < PartCount; ++Part) {
+        const std::int64_t First = Reader.At<std::int32_t>(44 + Part * 4);
+        const std::int64_t Next =
+            Part + 1 < PartCount ? Reader.At<std::int32_t>(44 + (Part + 1) * 4) : Count;
+        if (First != Start || Next < First || Next > Count)
+            throw EShapeError(SShpBadShape);
+        Start = Next;
+        std::int64_t PartPoints = Next - First;
+        TModelPointDynArray Row(static_cast<std::size_t>(PartPoints));
+        if (PartPoints > 0)
+            Reader.Points(PointsAt + First * PointBytes, PartPoints, Row.data());
+        // A ring repeats its first point at its end; we keep it once.
+        if (Polygon && PartPoints > 1 && SamePoint(Row.front(), Row.back())) {
+            --PartPoints;
+            Row.pop_back();
+        }
+        if (PartPoints == 0)
+            continue;
+        Points.push_back(std::move(Row));
+        if (ShapeTypeHasZ(FileType))
+            ReadValues(Reader, Blocks.ZOffset, First, PartPoints, Zs.emplace_back());
+        if (ShapeTypeHasM(FileType))
+            ReadValues(Reader, Blocks.MOffset, First, PartPoints, Ms.emplace_back());
+    }
+    Figure.SetAllPointsMZ(Points, Ms, Zs);
+}
+
+// Appends little-endian values to a record content.
+class TContentWriter {
+public:
+    explicit TContentWriter(std::vector<std::uint8_t>& Out) : FOut(Out) {}
+    template <class T> void Put(T Value)
+    {
+        const auto* P = reinterpret_cast<const std::uint8_t*>(&Value);
+        FOut.insert(FOut.end(), P, P + sizeof(T));
+    }
+    void PutBytes(const void* Data, std::size_t Size)
+    {
+        const auto* P = static_cast<const std::uint8_t*>(Data);
+        FOut.insert(FOut.end(), P, P + Size);
+    }
+    void PutBox(const TModelRect& Rect)
+    {
+        double Box[4];
+        RectToShapeBox(Rect, Box);
+        PutBytes(Box, sizeof Box);
+    }
+
+private:
+    std::vector<std::uint8_t>& FOut;
+};
+
+void Widen(double& Min, double& Max, bool& Set, double Value)
+{
+    if (!Set || Value < Min)
+        Min = Value;
+    if (!Set || Value > Max)
+        Max = Value;
+    Set = true;
+}
+
+// Bounds and value ranges of the written points.
+struct TRecordRanges {
+    TModelRect Box;
+    bool BoxSet = false;
+
+    void AddPoint(const TModelPoint& P)
+    {
+        bool YSet = BoxSet;
+        Widen(Box.Xmin, Box.Xmax, BoxSet, P.X);
+        Widen(Box.Ymin, Box.Ymax, YSet, P.Y);
+    }
+};
+
+void PutValueBlock(TContentWriter& Writer, const std::vector<double>& Values, double& Min,
+                   double& Max, bool& Set)
+{
+    double Lo = 0, Hi = 0;
+    bool Any = false;
+    for (double V : Values)
+        Widen(Lo, Hi, Any, V);
+    Writer.Put(Lo);
+    Writer.Put(Hi);
+    Writer.PutBytes(Values.data(), Values.size() * sizeof(double));
+    if (Any) {
+        Widen(Min, Max, Set, Lo);
+        Widen(Min, Max, Set, Hi);
+    }
+}
+
+void WidenBounds(TShapefileHeader& Header, const TModelPoint& Low, const TModelPoint& High)
+{
+    bool YSet = Header.BoundsSet;
+    Widen(Header.Bounds.Xmin, Header.Bounds.Xmax, Header.BoundsSet, Low.X);
+    Widen(Header.Bounds.Xmin, Header.Bounds.Xmax, Header.BoundsSet, High.X);
+    Widen(Header.Bounds.Ymin, Header.Bounds.Ymax, YSet, Low.Y);
+    Widen(Header.Bounds.Ymin, Header.Bounds.Ymax, YSet, High.Y);
+}
+
+} // namespace
+
+bool IsShapefileType(int Code)
+{
+    switch (Code) {
+    case 1:
+    case 3:
+    case 5:
+    case 8:
+    case 11:
+    case 13:
+    case 15:
+    case 18:
+    case 21:
+    case 23:
+    case 25:
+    case 28:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::int32_t ReverseByteOrder(std::int32_t Value)
+{
+    const auto U = static_cast<std::uint32_t>(Value);
+    return static_cast<std::int32_t>((U >> 24) | ((U >> 8) & 0xFF00u) | ((U << 8) & 0xFF0000u) |
+                                     (U << 24));
+}
+
+void RectToShapeBox(const TModelRect& Rect, double Box[4])
+{
+    Box[0] = Rect.Xmin;
+    Box[1] = Rect.Ymin;
+    Box[2] = Rect.Xmax;
+    Box[3] = Rect.Ymax;
+}
+
+TShapefileHeader ReadShapefileHeader(TStream& Stream)
+{
+    std::uint8_t Bytes[ShpHeaderSize];
+    Stream.SetPosition(0);
+    if (Stream.Read(Bytes, ShpHeaderSize) != ShpHeaderSize)
+        throw EShapeError(SShpBadHeader);
+    const TContentReader Reader(Bytes, ShpHeaderSize);
+    if (ReverseByteOrder(Reader.At<std::int32_t>(0)) != ShpFileCode)
+        throw EShapeError(SShpBadHeader);
+    TShapefileHeader Header;
+    Header.FileLength = ReverseByteOrder(Reader.At<std::int32_t>(ShpFileLengthOffset));
+    if (Stream.Size() != std::int64_t{Header.FileLength} * 2)
+        throw EShapeError(SShpBadFileLength);
+    const std::int32_t Version = Reader.At<std::int32_t>(28);
+    if (Version != ShpVersion)
+        throw EShapeError(Format(SShpBadVersion, Version));
+    const int Code = Reader.At<std::int32_t>(32) & 0xFF;
+    if (!IsShapefileType(Code))
+        throw EShapeError(Format(SShpUnsupportedType, std::to_string(Code)));
+    Header.ShapeType = static_cast<TShapeType>(Code);
+    Header.Bounds = {Reader.At<double>(36), Reader.At<double>(60), Reader.At<double>(52),
+                     Reader.At<double>(44)};
+    Header.Zmin = Reader.At<double>(68);
+    Header.Zmax = Reader.At<double>(76);
+    Header.Mmin = Reader.At<double>(84);
+    Header.Mmax = Reader.At<double>(92);
+    return Header;
+}
+
+std::vector<std::uint8_t> ShapefileHeaderBytes(const TShapefileHeader& Header)
+{
+    std::vector<std::uint8_t> Bytes;
+    Bytes.reserve(ShpHeaderSize);
+    TContentWriter Writer(Bytes);
+    Writer.Put(ReverseByteOrder(ShpFileCode));
+    for (int I = 0; I < 5; ++I)
+        Writer.Put(std::int32_t{0});
+    Writer.Put(ReverseByteOrder(Header.FileLength));
+    Writer.Put(ShpVersion);
+    Writer.Put(std::int32_t{Header.ShapeType});
+    Writer.PutBox(Header.Bounds);
+    for (double V : {Header.Zmin, Header.Zmax, Header.Mmin, Header.Mmax})
+        Writer.Put(V);
+    return Bytes;
+}
+
+void DecodeShapeRecord(const std::uint8_t* Data, std::int64_t Size, TShapeType FileType,
+                       TShapeFigure& Figure)
+{
+    const TContentReader Reader(Data, Size);
+    if (Reader.At<std::int32_t>(0) == NullShape) {
+        if (auto* Point = dynamic_cast<TShapePoint*>(&Figure))
+            Point->SetPosition(UndefinedModelPoint);
+        else if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(&Figure))
+            Multipoint->SetPointNumber(0);
+        else if (auto* Multipart = dynamic_cast<TShapeMultipart*>(&Figure))
+            Multipart->SetPartNumber(0);
+        return;
+    }
+    if (auto* Point = dynamic_cast<TShapePoint*>(&Figure))
+        DecodePoint(Reader, FileType, *Point);
+    else if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(&Figure))
+        DecodeMultipoint(Reader, FileType, *Multipoint);
+    else if (auto* Multipart = dynamic_cast<TShapeMultipart*>(&Figure))
+        DecodeMultipart(Reader, FileType, *Multipart);
+    else
+        throw EShapeError(SShapeUnsupportedFormat);
+}
+
+void EncodeShapeRecord(TShapeFigure& Figure, TShapeType FileType, std::vector<std::uint8_t>& Out,
+                       TShapefileHeader& Ranges)
+{
+    TContentWriter Writer(Out);
+    const bool HasZ = ShapeTypeHasZ(FileType);
+    const bool HasM = ShapeTypeHasM(FileType);
+    bool& ZSet = Ranges.ZRangeSet;
+    bool& MSet = Ranges.MRangeSet;
+
+    if (auto* Point = dynamic_cast<TShapePoint*>(&Figure)) {
+        if (IsUndefinedPoint(Point->Position())) {
+            Writer.Put(NullShape);
+            return;
+        }
+        WidenBounds(Ranges, Point->Position(), Point->Position());
+        Writer.Put(std::int32_t{FileType});
+        Writer.Put(Point->PositionX());
+        Writer.Put(Point->PositionY());
+        if (HasZ) {
+            Writer.Put(Point->GetZ());
+            Widen(Ranges.Zmin, Ranges.Zmax, ZSet, Point->GetZ());
+        }
+        if (HasM) {
+            Writer.Put(Point->GetM());
+            Widen(Ranges.Mmin, Ranges.Mmax, MSet, Point->GetM());
+        }
+        return;
+    }
+
+    TModelPointDynArray Points;
+    std::vector<std::int32_t> Starts;
+    TDoubleDynArray Zs, Ms;
+    if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(&Figure)) {
+        Points = Multipoint->GetAllPoints();
+        if (HasZ)
+            Zs = Multipoint->GetAllZs();
+        if (HasM)
+            Ms = Multipoint->GetAllMs();
+    } else if (auto* Multipart = dynamic_cast<TShapeMultipart*>(&Figure)) {
+        const bool Close = IsPolygonShapeType(FileType);
+        const TDoubleDynMatrix PartZs = HasZ ? Multipart->GetAllZs() : TDoubleDynMatrix{};
+        const TDoubleDynMatrix PartMs = HasM ? Multipart->GetAllMs() : TDoubleDynMatrix{};
+        const TModelPointDynMatrix& Parts = Multipart->GetAllPoints();
+        for (std::size_t Part = 0; Part < Parts.size(); ++Part) {
+            const TModelPointDynArray& Row = Parts[Part];
+            if (Row.empty())
+                continue;
+            Starts.push_back(static_cast<std::int32_t>(Points.size()));
+            Points.insert(Points.end(), Row.begin(), Row.end());
+            if (Close)
+                Points.push_back(Row.front());
+            auto Append = [&](const TDoubleDynMatrix& Values, TDoubleDynArray& To) {
+                const TDoubleDynArray& Values1 = Values[Part];
+                To.insert(To.end(), Values1.begin(), Values1.end());
+                To.resize(Points.size(), 0.0);
+                if (Close && !Values1.empty())
+                    To.back() = Values1.front();
+            };
+            if (HasZ)
+                Append(PartZs, Zs);
+            if (HasM)
+                Append(PartMs, Ms);
+        }
+    } else {
+        throw EShapeError(SShapeUnsupportedFormat);
+    }
+    if (Points.empty()) {
+        Writer.Put(NullShape);
+        return;
+    }
+    Zs.resize(HasZ ? Points.size() : 0, 0.0);
+    Ms.resize(HasM ? Points.size() : 0, 0.0);
+
+    TRecordRanges Box;
+    for (const TModelPoint& P : Points)
+        Box.AddPoint(P);
+    WidenBounds(Ranges, {Box.Box.Xmin, Box.Box.Ymin}, {Box.Box.Xmax, Box.Box.Ymax});
+    Writer.Put(std::int32_t{FileType});
+    Writer.PutBox(Box.Box);
+    const bool Multipart = ShapeBaseType(FileType) != stMultipoint;
+    if (Multipart)
+        Writer.Put(static_cast<std::int32_t>(Starts.size()));
+    Writer.Put(static_cast<std::int32_t>(Points.size()));
+    if (Multipart)
+        Writer.PutBytes(Starts.data(), Starts.size() * sizeof(std::int32_t));
+    Writer.PutBytes(Points.data(), Points.size() * sizeof(TModelPoint));
+    if (HasZ)
+        PutValueBlock(Writer, Zs, Ranges.Zmin, Ranges.Zmax, ZSet);
+    if (HasM)
+        PutValueBlock(Writer, Ms, Ranges.Mmin, Ranges.Mmax, MSet);
+}
+
+} // namespace ovl

@@ -1,0 +1,84 @@
+#pragma once
+// The ESRI main file (".shp") and index file (".shx"): their common
+// 100-byte header and the records of the main file, decoded into shape
+// figures and encoded from them.
+
+#include "records/RectRecords.h"
+#include "shapes/figures/ShapeTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ovl {
+
+class TShapeFigure;
+class TStream;
+
+/// Messages of the main and index file readers.
+inline constexpr const char* SShpBadHeader = "Заголовок шейп-файла имеет неверный формат";
+inline constexpr const char* SShpBadFileLength =
+    "Заголовок шейп-файла содержит неверные данные о размере файла";
+inline constexpr const char* SShpBadVersion = "Шейп-файл имеет неподдерживаемую версию (версия %d)";
+inline constexpr const char* SShpUnsupportedType =
+    "Шейп-файл содержит записи неподдерживаемого формата (тип %s)";
+inline constexpr const char* SShpBadShape = "Неверное описание фигуры в шейп-файле";
+inline constexpr const char* SShpBadPolygon = "Неверное описание полигона в шейп-файле";
+
+/// The file code, version and header size of both files.
+inline constexpr std::int32_t ShpFileCode = 9994;
+inline constexpr std::int32_t ShpVersion = 1000;
+inline constexpr int ShpHeaderSize = 100;
+/// Offset of the file length (big-endian, in 16-bit words).
+inline constexpr int ShpFileLengthOffset = 24;
+/// Bytes of a record header and of an index entry.
+inline constexpr int ShpRecordHeaderSize = 8;
+inline constexpr int ShxEntrySize = 8;
+
+/// The header of a main or index file.
+struct TShapefileHeader {
+    /// File length in 16-bit words.
+    std::int32_t FileLength = ShpHeaderSize / 2;
+    /// The shape type code of every record.
+    TShapeType ShapeType = 0;
+    /// Bounds of all figures.
+    TModelRect Bounds;
+    /// Ranges of the heights and measures.
+    double Zmin = 0, Zmax = 0, Mmin = 0, Mmax = 0;
+    /// Whether Bounds, Zmin .. Zmax, Mmin .. Mmax hold values (EncodeShapeRecord's
+    /// bookkeeping).
+    bool BoundsSet = false, ZRangeSet = false, MRangeSet = false;
+};
+
+/// Whether Code is one of the twelve types a shape file holds.
+bool IsShapefileType(int Code);
+/// The four bytes of Value in reverse order.
+std::int32_t ReverseByteOrder(std::int32_t Value);
+/// Rect's four values in the order of the format's boxes: Xmin, Ymin,
+/// Xmax, Ymax.
+void RectToShapeBox(const TModelRect& Rect, double Box[4]);
+
+/// Reads and checks the header at the start of Stream, whose size must be
+/// twice the length it states: EShapeError SShpBadHeader, SShpBadFileLength,
+/// SShpBadVersion or SShpUnsupportedType; a stream shorter than a header
+/// gives SShpBadHeader.
+TShapefileHeader ReadShapefileHeader(TStream& Stream);
+/// The 100 header bytes.
+std::vector<std::uint8_t> ShapefileHeaderBytes(const TShapefileHeader& Header);
+
+/// Fills Figure (free, of the class of FileType, with no points yet) from
+/// the record content Data of Size bytes, read with the layout of FileType.
+/// A record of type 0 (no shape) leaves Figure empty (a point undefined).
+/// Counts and part starts that the content does not hold raise EShapeError
+/// SShpBadShape, a polygon without a part or ring points SShpBadPolygon; a
+/// record without its measures reads them as 0.
+void DecodeShapeRecord(const std::uint8_t* Data, std::int64_t Size, TShapeType FileType,
+                       TShapeFigure& Figure);
+/// Appends to Out the record content of Figure (of the class of FileType):
+/// rings of polygons closed, empty parts left out, ranges of the heights and
+/// measures; an empty figure (a point undefined) as a record of type 0.
+/// Ranges' Bounds, Zmin .. Mmax widen to the figure's points and values
+/// (nothing for an empty figure).
+void EncodeShapeRecord(TShapeFigure& Figure, TShapeType FileType, std::vector<std::uint8_t>& Out,
+                       TShapefileHeader& Ranges);
+
+} // namespace ovl

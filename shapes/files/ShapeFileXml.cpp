@@ -1,0 +1,229 @@
+// The XML form of a shape file: type, columns and figures with their values
+// in one property stream.
+
+#include "base/IdentifierDictionary.h"
+#include "base/Progress.h"
+#include "base/PropertyStreamXML.h"
+#include "platform/io/FileStream.h"
+#include "platform/io/FileUtils.h"
+#include "platform/io/StreamAdapter.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/TextCase.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeFactories.h"
+#include "shapes/figures/ShapeFigure.h"
+#include "shapes/figures/ShapeStreams.h"
+#include "shapes/figures/ShapeTypes.h"
+#include "shapes/files/ShapeField.h"
+#include "shapes/files/ShapeFile.h"
+#include "shapes/files/ShapeFileRecords.h"
+
+#include <memory>
+
+namespace ovl {
+
+namespace {
+
+constexpr int XmlProgressCount = 100;
+
+/// Closes a progress operation, and a range inside it, on every exit.
+class TXmlProgress {
+public:
+    explicit TXmlProgress(const std::string& Caption)
+    {
+        BeginProgress(XmlProgressCount, Caption, XmlProgressCount);
+        BeginProgressRange(0, XmlProgressCount);
+    }
+    ~TXmlProgress()
+    {
+        EndProgressRange();
+        EndProgress();
+    }
+    TXmlProgress(const TXmlProgress&) = delete;
+    TXmlProgress& operator=(const TXmlProgress&) = delete;
+};
+
+/// A progress over Count steps.
+class TStepProgress {
+public:
+    TStepProgress(int Count, const std::string& Caption)
+    {
+        BeginProgress(Count, Caption, XmlProgressCount);
+    }
+    ~TStepProgress() { EndProgress(); }
+    TStepProgress(const TStepProgress&) = delete;
+    TStepProgress& operator=(const TStepProgress&) = delete;
+};
+
+std::string AttributeItem(int Index)
+{
+    return "Attribute_" + std::to_string(Index);
+}
+
+/// The code whose key or old key is Key, ignoring case; 0 for none.
+TShapeType ShapeTypeOfKey(const std::string& Key)
+{
+    const std::string Upper = AnsiUpperCase(Key);
+    for (int Code = 1; Code < static_cast<int>(ShapeTypeKeys.size()); ++Code) {
+        const auto Index = static_cast<std::size_t>(Code);
+        for (std::string_view Candidate : {ShapeTypeKeys[Index], ShapeTypeOldKeys[Index]})
+            if (!Candidate.empty() && AnsiUpperCase(std::string(Candidate)) == Upper)
+                return static_cast<TShapeType>(Code);
+    }
+    return 0;
+}
+
+} // namespace
+
+bool IsXmlShapeFileName(const std::string& FileName)
+{
+    return AnsiLowerCase(ExtractFileExt(FileName)) == ShapeFileXmlExt;
+}
+
+void TShapeFile::SaveToXml(const std::string& FileName)
+{
+    CheckOpen();
+    const std::string Name = FileNameToCaption(FileName, nullptr);
+    TXmlProgress Progress(Format(SShapeFileExporting, Name));
+    SafeReplaceFile(
+        FileName,
+        [&](TStream& Out) {
+            TPropertyStreamXML Stream(BorrowStream(Out), ShapeFileStreamType);
+            SaveTo(Stream);
+            SetProgressText(Format(SShapeFileSaving, Name));
+            Stream.CloseAll();
+            Stream.Save();
+        },
+        false);
+}
+
+void TShapeFile::SaveXmlCopyTo(const std::string& FileName, TShapeType ShapeType)
+{
+    if (ShapeType == FShapeType) {
+        SaveToXml(FileName);
+        return;
+    }
+    TShapeFile Copy;
+    Copy.CreateNewTemporalLike(ShapeType, *this);
+    for (int I = 0; I < FShapes->Count(); ++I) {
+        std::unique_ptr<TShapeFigure> Converted = FShapes->Shapes(I)->CloneAs(ShapeType);
+        if (!Converted)
+            throw EShapeError(SShapeUnsupportedFormat);
+        Copy.Shapes().Add(Converted.release());
+        SetCurrent(I);
+        Copy.CopyAttrValues(*this);
+    }
+    Copy.SaveToXml(FileName);
+}
+
+void TShapeFile::LoadFromXml(const std::string& FileName)
+{
+    TXmlProgress Progress(Format(SShapeFileLoading, FileNameToCaption(FileName, nullptr)));
+    auto File = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    TPropertyStreamXML Stream(std::move(File), ShapeFileStreamType);
+    LoadFrom(Stream);
+    // The working file was made under a temporary name; the file now
+    // belongs to the XML file, which its saves write back.
+    FFileName = FileName;
+    FTemporal = false;
+    SetModified(false);
+}
+
+void TShapeFile::SaveTo(TPropertyStream& Stream)
+{
+    CheckOpen();
+    const int Count = FShapes->Count();
+    TStepProgress Progress(Count, Format(SShapeFileSaving, Caption()));
+    const std::string Key(ShapeTypeKeys.at(FShapeType));
+    Stream.WriteString("ShapeType", Key, "");
+    Stream.WriteModelRect("Bounds", Bounds());
+    Stream.CreateDir("Attributes");
+    Stream.WriteInteger("Count", FieldCount(), -1);
+    for (int I = 0; I < FieldCount(); ++I) {
+        Stream.CreateDir(AttributeItem(I));
+        Fields(I)->SaveTo(Stream);
+        Stream.Close();
+    }
+    Stream.Close();
+    Stream.CreateDir("Shapes");
+    Stream.WriteInteger("Count", Count, -1);
+    for (int I = 0; I < Count; ++I) {
+        StepProgress(1);
+        SetCurrent(I);
+        Stream.CreateDir(Key + "_" + std::to_string(I));
+        SaveShapeFigureTo(Stream, *FShapes->Shapes(I), false, false);
+        for (int F = 0; F < FieldCount(); ++F) {
+            const std::string Value = Fields(F)->AsString();
+            if (!Value.empty())
+                Stream.WriteString(AttributeItem(F), Value, "");
+        }
+        Stream.Close();
+    }
+    Stream.Close();
+}
+
+void TShapeFile::LoadFrom(TPropertyStream& Stream)
+{
+    const std::string Key = Stream.ReadString("ShapeType", "");
+    if (Key.empty())
+        throw EShapeError(SShapeFileUnsupportedRecords);
+    const TShapeType Code = ShapeTypeOfKey(Key);
+    if (Code == 0)
+        throw EShapeError(Format(SShpUnsupportedType, Key));
+    CreateNewTemporal(Code, true);
+    TShapeSet& Set = *FShapes;
+    try {
+        // Each figure is added in the set's normal state, which gives it its
+        // blank record for the values.
+        WithoutUndo([&] {
+            if (Stream.OpenDir("Attributes")) {
+                DeleteAllFields();
+                const int FieldTotal = Stream.ReadInteger("Count", 0);
+                if (FieldTotal > Stream.GetCount() + ShapeStreamMaxUnstoredItems)
+                    throw EShapeError(SShapeStreamBadCount);
+                for (int I = 0; I < FieldTotal; ++I) {
+                    if (Stream.OpenDir(AttributeItem(I))) {
+                        TShapeField Def(nullptr);
+                        Def.LoadFrom(Stream);
+                        Stream.Close();
+                        AddField(Def.Name(), Def.FieldKind(), Def.Size(), Def.Scale(), false, true);
+                    } else {
+                        AddField("Attr", fkString, 10, 0, false, true);
+                    }
+                }
+                Stream.Close();
+            }
+            if (Stream.OpenDir("Shapes")) {
+                const int Count = std::max(Stream.ReadInteger("Count", 0), 0);
+                // Figures without a directory load empty; a count far beyond
+                // what is stored is a damaged file, not a request for memory.
+                if (Count > Stream.GetCount() + ShapeStreamMaxUnstoredItems)
+                    throw EShapeError(SShapeStreamBadCount);
+                TStepProgress Progress(Count, Format(SShapeFileImporting, Caption()));
+                const std::string OldKey(ShapeTypeOldKeys.at(Code));
+                for (int I = 0; I < Count; ++I) {
+                    StepProgress(1);
+                    Set.Add(CreateShapeByType(Code, nullptr).release());
+                    const std::string Suffix = "_" + std::to_string(I);
+                    if (!Stream.OpenDir(std::string(ShapeTypeKeys.at(Code)) + Suffix) &&
+                        (OldKey.empty() || !Stream.OpenDir(OldKey + Suffix)))
+                        continue;
+                    LoadShapeFigureFrom(Stream, *Set.Shapes(I), false, false);
+                    SetCurrent(I);
+                    for (int F = 0; F < FieldCount(); ++F) {
+                        const std::string Value = Stream.ReadString(AttributeItem(F), "");
+                        if (!Value.empty())
+                            Fields(F)->SetAsString(Value);
+                    }
+                    Stream.Close();
+                }
+                Stream.Close();
+            }
+        });
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+} // namespace ovl

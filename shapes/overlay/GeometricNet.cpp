@@ -1,0 +1,794 @@
+#include "shapes/overlay/GeometricNet.h"
+
+#include "base/Angles.h"
+#include "geometry/Orientation.h"
+#include "geometry/RectMath.h"
+#include "platform/rtl/Format.h"
+#include "shapes/figures/ShapeError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <span>
+#include <utility>
+
+namespace ovl {
+
+namespace {
+
+double SquaredDistance(const TModelPoint& A, const TModelPoint& B)
+{
+    const double dx = B.X - A.X;
+    const double dy = B.Y - A.Y;
+    return dx * dx + dy * dy;
+}
+
+TGeomNetNode* OtherEnd(const TGeomNetRib* Rib, const TGeomNetNode* Node)
+{
+    return Rib->FromNode() == Node ? Rib->ToNode() : Rib->FromNode();
+}
+
+template <class T> void EraseValue(std::vector<T*>& Values, const T* Value)
+{
+    auto It = std::find(Values.begin(), Values.end(), Value);
+    if (It != Values.end())
+        Values.erase(It);
+}
+
+/// Height or measure of a crossing: the common value when all four agree,
+/// else the mean of the values interpolated along each segment by its own
+/// fraction (T along A-B, U along C-D).
+double CrossingValue(double A, double B, double C, double D, double T, double U)
+{
+    if (A == B && B == C && C == D)
+        return A;
+    return ((A + T * (B - A)) + (C + U * (D - C))) / 2;
+}
+
+TModelPointMZ PointAtY(const TModelPointMZ& P1, const TModelPointMZ& P2, double Y, bool WithZ,
+                       bool WithM)
+{
+    const double T = (Y - P1.Y) / (P2.Y - P1.Y);
+    TModelPointMZ R;
+    R.X = P1.X + (P2.X - P1.X) * T;
+    R.Y = Y;
+    R.Z = WithZ ? P1.Z + (P2.Z - P1.Z) * T : 0;
+    R.M = WithM ? P1.M + (P2.M - P1.M) * T : 0;
+    return R;
+}
+
+/// Even-odd test of P against the closed ring of Count nodes.
+bool PointInNodeRing(const TModelPoint& P, TGeomNetNode* const* Ring, int Count)
+{
+    bool Inside = false;
+    for (int i = 0, j = Count - 1; i < Count; j = i++) {
+        const TModelPoint& A = Ring[i]->P();
+        const TModelPoint& B = Ring[j]->P();
+        if ((A.Y > P.Y) == (B.Y > P.Y))
+            continue;
+        const double X = A.X + (P.Y - A.Y) * (B.X - A.X) / (B.Y - A.Y);
+        if (std::isfinite(X) && X < P.X)
+            Inside = !Inside;
+    }
+    return Inside;
+}
+
+/// Upward-ness of the direction D: dy^2 / |D|^2, negated downward.
+double Steepness(const TModelPoint& D)
+{
+    const double Len = D.X * D.X + D.Y * D.Y;
+    if (Len == 0)
+        return -2;
+    const double S = D.Y * D.Y / Len;
+    return D.Y < 0 ? -S : S;
+}
+
+} // namespace
+
+// -- Segment point routines ------------------------------------------------------
+
+TModelPointMZ SegmentPointAtYZM(const TModelPointMZ& P1, const TModelPointMZ& P2, double Y)
+{
+    return PointAtY(P1, P2, Y, true, true);
+}
+
+TModelPointMZ SegmentPointAtYZ(const TModelPointMZ& P1, const TModelPointMZ& P2, double Y)
+{
+    return PointAtY(P1, P2, Y, true, false);
+}
+
+TModelPointMZ SegmentPointAtYM(const TModelPointMZ& P1, const TModelPointMZ& P2, double Y)
+{
+    return PointAtY(P1, P2, Y, false, true);
+}
+
+TModelPointMZ SegmentPointAtY(const TModelPointMZ& P1, const TModelPointMZ& P2, double Y)
+{
+    return PointAtY(P1, P2, Y, false, false);
+}
+
+// -- Ribs and trees --------------------------------------------------------------
+
+TGeomNetRib::TGeomNetRib(int PolygonCount, TGeomNetNode* FromNode, TGeomNetNode* ToNode)
+    : FFromNode(FromNode), FToNode(ToNode), FUsages(std::max(PolygonCount, 1), 0)
+{
+    UpdateBounds();
+}
+
+void TGeomNetRib::UpdateBounds()
+{
+    FBoundsRect = ModelRectOfTwoPoints(FFromNode->P(), FToNode->P());
+}
+
+TModelPoint TGeomNetRib::Center() const
+{
+    return {(FFromNode->P().X + FToNode->P().X) / 2, (FFromNode->P().Y + FToNode->P().Y) / 2};
+}
+
+void TGeomNetRib::CheckUsageIndex(int Index) const
+{
+    if (Index < 0 || Index >= UsageCount())
+        throw Exception(Format(SGeomNetBadPolygonIndex, Index));
+}
+
+int TGeomNetRib::GetUsage(int Index) const
+{
+    CheckUsageIndex(Index);
+    return FUsages[static_cast<std::size_t>(Index)];
+}
+
+void TGeomNetRib::SetUsage(int Index, int Value)
+{
+    CheckUsageIndex(Index);
+    FUsages[static_cast<std::size_t>(Index)] = Value;
+}
+
+void TNetPointTree::GetShapePoint(void* Shape, TModelPoint& Point) const
+{
+    Point = static_cast<const TGeomNetNode*>(Shape)->P();
+}
+
+void TNetRectTree::GetShapeRect(void* Shape, TModelRect& Rect) const
+{
+    Rect = static_cast<const TGeomNetRib*>(Shape)->BoundsRect();
+}
+
+// -- The net ---------------------------------------------------------------------
+
+TGeometricNet::TGeometricNet(int APolygonCount) : FPolygonCount(std::max(APolygonCount, 1)) {}
+
+TGeometricNet::~TGeometricNet() = default;
+
+void TGeometricNet::SetPrecisionByBounds(const TModelRect& R)
+{
+    // An empty rectangle would give an infinite precision that merges
+    // everything into one node.
+    if (IsEmptyModelRect(R)) {
+        FPrecision = 0;
+        return;
+    }
+    FPrecision = 1e-9 * std::max(std::abs(R.Xmax - R.Xmin), std::abs(R.Ymax - R.Ymin));
+}
+
+void TGeometricNet::CompactLists()
+{
+    if (FDeadRibs > 0) {
+        std::erase(FRibs, nullptr);
+        for (std::size_t i = 0; i < FRibs.size(); ++i)
+            FRibs[i]->FIndex = static_cast<int>(i);
+        FDeadRibs = 0;
+    }
+    if (FDeadNodes > 0) {
+        std::erase(FNodes, nullptr);
+        for (std::size_t i = 0; i < FNodes.size(); ++i)
+            FNodes[i]->FIndex = static_cast<int>(i);
+        FDeadNodes = 0;
+    }
+}
+
+int TGeometricNet::GetRibCount()
+{
+    CompactLists();
+    return static_cast<int>(FRibs.size());
+}
+
+int TGeometricNet::GetNodeCount()
+{
+    CompactLists();
+    return static_cast<int>(FNodes.size());
+}
+
+TGeomNetRib* TGeometricNet::GetRib(int Index)
+{
+    CompactLists();
+    return FRibs.at(static_cast<std::size_t>(Index)).get();
+}
+
+TGeomNetNode* TGeometricNet::GetNode(int Index)
+{
+    CompactLists();
+    return FNodes.at(static_cast<std::size_t>(Index)).get();
+}
+
+TModelPoint TGeometricNet::RoundPoint(const TModelPoint& P) const
+{
+    if (FPrecision == 0)
+        return P;
+    const double Step = FPrecision * 0.1;
+    return {std::nearbyint(P.X / FPrecision * 10) * Step,
+            std::nearbyint(P.Y / FPrecision * 10) * Step};
+}
+
+TGeomNetNode* TGeometricNet::GetNodeAt(const TModelPoint& P)
+{
+    FNodeHits.clear();
+    FNodeTree.RegionSearch(InflateModelRect(ModelRectOfTwoPoints(P, P), FPrecision), FNodeHits,
+                           rrmTouch);
+    const double Limit = FPrecision * FPrecision;
+    TGeomNetNode* Best = nullptr;
+    double BestDistance = std::numeric_limits<double>::infinity();
+    for (void* Hit : FNodeHits) {
+        auto* Node = static_cast<TGeomNetNode*>(Hit);
+        const double D = SquaredDistance(Node->P(), P);
+        if (D <= Limit && D < BestDistance) {
+            Best = Node;
+            BestDistance = D;
+        }
+    }
+    return Best;
+}
+
+bool TGeometricNet::PointInsideRib(const TModelPoint& Q, const TModelPoint& A,
+                                   const TModelPoint& B) const
+{
+    const double P2 = FPrecision * FPrecision;
+    const double AB2 = SquaredDistance(A, B);
+    if (!(AB2 > P2))
+        return false;
+    if (!((Q.X - A.X) * (B.X - Q.X) + (Q.Y - A.Y) * (B.Y - Q.Y) > 0))
+        return false;
+    if (!(SquaredDistance(Q, A) > P2 && SquaredDistance(Q, B) > P2))
+        return false;
+    const double Offset = std::abs(OrientationValue(A, B, Q)) / std::sqrt(AB2);
+    return std::isfinite(Offset) && Offset < FPrecision;
+}
+
+TGeomNetRib* TGeometricNet::AddRib(TGeomNetNode* A, TGeomNetNode* B)
+{
+    auto Rib = std::make_unique<TGeomNetRib>(FPolygonCount, A, B);
+    Rib->FIndex = static_cast<int>(FRibs.size());
+    TGeomNetRib* Result = Rib.get();
+    FRibs.push_back(std::move(Rib));
+    FRibTree.Insert(Result, tomAllowOverlay);
+    return Result;
+}
+
+void TGeometricNet::FreeRib(TGeomNetRib* Rib)
+{
+    FRibTree.Delete(Rib);
+    FRibs[static_cast<std::size_t>(Rib->FIndex)].reset();
+    ++FDeadRibs;
+}
+
+void TGeometricNet::FreeNode(TGeomNetNode* Node)
+{
+    FNodeTree.Delete(Node);
+    FNodes[static_cast<std::size_t>(Node->FIndex)].reset();
+    ++FDeadNodes;
+}
+
+void TGeometricNet::MoveRibEnd(TGeomNetRib* Rib, TGeomNetNode* Old, TGeomNetNode* New)
+{
+    FRibTree.Delete(Rib);
+    if (Rib->FFromNode == Old)
+        Rib->FFromNode = New;
+    else
+        Rib->FToNode = New;
+    Rib->UpdateBounds();
+    FRibTree.Insert(Rib, tomAllowOverlay);
+}
+
+TGeomNetRib* TGeometricNet::FindRib(TGeomNetNode* A, TGeomNetNode* B)
+{
+    FRibHits.clear();
+    FRibTree.RegionSearch(InflateModelRect(ModelRectOfTwoPoints(A->P(), B->P()), FPrecision),
+                          FRibHits, rrmTouch);
+    for (void* Hit : FRibHits) {
+        auto* Rib = static_cast<TGeomNetRib*>(Hit);
+        if ((Rib->FFromNode == A && Rib->FToNode == B) ||
+            (Rib->FFromNode == B && Rib->FToNode == A))
+            return Rib;
+    }
+    return nullptr;
+}
+
+TGeomNetRib* TGeometricNet::EnsureRib(TGeomNetNode* A, TGeomNetNode* B)
+{
+    if (A == B)
+        return nullptr;
+    if (TGeomNetRib* Rib = FindRib(A, B)) {
+        FComplex = true;
+        return Rib;
+    }
+    return AddRib(A, B);
+}
+
+TGeomNetNode* TGeometricNet::InsertNode(const TModelPoint& P, double AM, double AZ)
+{
+    const TModelPoint Q = RoundPoint(P);
+    if (TGeomNetNode* Found = GetNodeAt(Q)) {
+        if (FForbidNodeDuplicates)
+            throw EForbidNodeDuplicates(SForbidNodeDuplicates);
+        return Found;
+    }
+    auto Owned = std::make_unique<TGeomNetNode>(Q, AZ, AM);
+    Owned->FIndex = static_cast<int>(FNodes.size());
+    TGeomNetNode* Node = Owned.get();
+    FNodes.push_back(std::move(Owned));
+    FNodeTree.Insert(Node, tomAllowOverlay);
+
+    FSplitHits.clear();
+    FRibTree.RegionSearch(InflateModelRect(ModelRectOfTwoPoints(Q, Q), FPrecision), FSplitHits,
+                          rrmTouch);
+    for (void* Hit : FSplitHits) {
+        auto* Rib = static_cast<TGeomNetRib*>(Hit);
+        if (!PointInsideRib(Q, Rib->FFromNode->P(), Rib->FToNode->P()))
+            continue;
+        FComplex = true;
+        TGeomNetRib* Tail = AddRib(Node, Rib->FToNode);
+        Tail->FUsages = Rib->FUsages;
+        MoveRibEnd(Rib, Rib->FToNode, Node);
+    }
+    return Node;
+}
+
+void TGeometricNet::CheckPolygonIndex(int PolygonIndex) const
+{
+    if (PolygonIndex < 0 || PolygonIndex >= FPolygonCount)
+        throw Exception(Format(SGeomNetBadPolygonIndex, PolygonIndex));
+}
+
+void TGeometricNet::PushSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex)
+{
+    CheckPolygonIndex(PolygonIndex);
+    if (A == B)
+        return;
+    auto* Record = static_cast<TPendingSegment*>(FHeap.GetMem(sizeof(TPendingSegment)));
+    *Record = {A, B, PolygonIndex};
+    FStack.push_back(Record);
+}
+
+void TGeometricNet::ProceedStack()
+{
+    while (!FStack.empty()) {
+        TPendingSegment* Record = FStack.back();
+        FStack.pop_back();
+        const TPendingSegment Segment = *Record;
+        FHeap.FreeMem(Record, sizeof(TPendingSegment));
+        ProcessSegment(Segment.A, Segment.B, Segment.PolygonIndex);
+    }
+}
+
+void TGeometricNet::SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region,
+                                      std::vector<TGeomNetNode*>& Collected)
+{
+    // Only this loop fills FCrossHits; the searches it runs have their own.
+    FCrossHits.clear();
+    FRibTree.RegionSearch(Region, FCrossHits, rrmTouch);
+    for (void* Hit : FCrossHits) {
+        auto* Rib = static_cast<TGeomNetRib*>(Hit);
+        TGeomNetNode* C = Rib->FFromNode;
+        TGeomNetNode* D = Rib->FToNode;
+        // The exact signs decide; the rounded values only place the point.
+        if (Orientation(A->P(), B->P(), C->P()) * Orientation(A->P(), B->P(), D->P()) >= 0 ||
+            Orientation(C->P(), D->P(), A->P()) * Orientation(C->P(), D->P(), B->P()) >= 0)
+            continue;
+        const double DC = OrientationValue(A->P(), B->P(), C->P());
+        const double DD = OrientationValue(A->P(), B->P(), D->P());
+        const double DA = OrientationValue(C->P(), D->P(), A->P());
+        const double DB = OrientationValue(C->P(), D->P(), B->P());
+        if (FForbidSegmentCross)
+            throw EForbidSegmentCross(SForbidSegmentCross);
+        FRibTree.Delete(Rib);
+        FComplex = true;
+        // Fractions along A-B and along C-D.
+        const double T = CrossingFraction(DA, DB);
+        const double U = CrossingFraction(DC, DD);
+        const TModelPoint P{A->P().X + T * (B->P().X - A->P().X),
+                            A->P().Y + T * (B->P().Y - A->P().Y)};
+        const double Z = CrossingValue(A->FZ, B->FZ, C->FZ, D->FZ, T, U);
+        const double M = CrossingValue(A->FM, B->FM, C->FM, D->FM, T, U);
+        TGeomNetNode* N = InsertNode(P, M, Z);
+        for (TGeomNetRib* Piece : {EnsureRib(C, N), EnsureRib(N, D)}) {
+            if (!Piece)
+                continue;
+            for (std::size_t k = 0; k < Piece->FUsages.size(); ++k)
+                Piece->FUsages[k] += Rib->FUsages[k];
+        }
+        if (std::find(Collected.begin(), Collected.end(), N) == Collected.end())
+            Collected.push_back(N);
+        FRibs[static_cast<std::size_t>(Rib->FIndex)].reset();
+        ++FDeadRibs;
+    }
+}
+
+void TGeometricNet::ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex)
+{
+    if (A == B)
+        return;
+    const TModelRect Region = InflateModelRect(ModelRectOfTwoPoints(A->P(), B->P()), FPrecision);
+    const double Length = std::sqrt(SquaredDistance(A->P(), B->P()));
+    std::vector<TGeomNetNode*> Collected;
+    FSegmentHits.clear();
+    if (Length > 0)
+        FNodeTree.RegionSearch(Region, FSegmentHits, rrmTouch);
+    for (void* Hit : FSegmentHits) {
+        auto* Node = static_cast<TGeomNetNode*>(Hit);
+        if (Node == A || Node == B)
+            continue;
+        const TModelPoint& Q = Node->P();
+        const double Picket =
+            ((Q.X - A->P().X) * (B->P().X - A->P().X) + (Q.Y - A->P().Y) * (B->P().Y - A->P().Y)) /
+            Length;
+        const double Offset = std::abs(OrientationValue(A->P(), B->P(), Q)) / Length;
+        if (Picket > 0 && Picket < Length && Offset <= FPrecision)
+            Collected.push_back(Node);
+    }
+    if (Collected.empty()) {
+        if (TGeomNetRib* Rib = FindRib(A, B)) {
+            // The segment runs along a rib met before.
+            FComplex = true;
+            ++Rib->FUsages[static_cast<std::size_t>(PolygonIndex)];
+            return;
+        }
+        SplitCrossingRibs(A, B, Region, Collected);
+        if (Collected.empty()) {
+            ++AddRib(A, B)->FUsages[static_cast<std::size_t>(PolygonIndex)];
+            return;
+        }
+    }
+    Collected.push_back(A);
+    Collected.push_back(B);
+    const bool ByY = (Region.Ymax - Region.Ymin) > (Region.Xmax - Region.Xmin);
+    std::stable_sort(Collected.begin(), Collected.end(),
+                     [ByY](const TGeomNetNode* L, const TGeomNetNode* R) {
+                         return ByY ? L->P().Y < R->P().Y : L->P().X < R->P().X;
+                     });
+    for (std::size_t i = 0; i + 1 < Collected.size(); ++i)
+        PushSegment(Collected[i], Collected[i + 1], PolygonIndex);
+}
+
+// -- Contours in ------------------------------------------------------------------
+
+void TGeometricNet::InsertContour(int PointNumber, const TModelPoint* Points, const double* Ms,
+                                  const double* Zs, int PolyIndex, bool Closed)
+{
+    if (!Points || PointNumber < (Closed ? 3 : 2))
+        return;
+    CheckPolygonIndex(PolyIndex);
+    TGeomNetNode* First = nullptr;
+    TGeomNetNode* Previous = nullptr;
+    for (int i = 0; i < PointNumber; ++i) {
+        TGeomNetNode* Node = InsertNode(Points[i], Ms ? Ms[i] : 0, Zs ? Zs[i] : 0);
+        if (Previous)
+            PushSegment(Previous, Node, PolyIndex);
+        else
+            First = Node;
+        Previous = Node;
+    }
+    if (Closed)
+        PushSegment(Previous, First, PolyIndex);
+}
+
+void TGeometricNet::InsertContours(int PartNumber, const int* PartCounts, const TModelPoint* Points,
+                                   const double* Ms, const double* Zs, int PolyIndex, bool Closed)
+{
+    if (!Points || !PartCounts)
+        return;
+    std::size_t Offset = 0;
+    for (int i = 0; i < PartNumber; ++i) {
+        InsertContour(PartCounts[i], Points + Offset, Ms ? Ms + Offset : nullptr,
+                      Zs ? Zs + Offset : nullptr, PolyIndex, Closed);
+        Offset += static_cast<std::size_t>(std::max(PartCounts[i], 0));
+    }
+}
+
+namespace {
+
+/// The row's data when it runs parallel to Count points; nullptr for no
+/// row; EShapeError Mismatch for a row of another length.
+const double* ParallelRow(const TDoubleDynArray* Row, std::size_t Count, const char* Mismatch)
+{
+    if (!Row)
+        return nullptr;
+    if (Row->size() != Count)
+        throw EShapeError(Mismatch);
+    return Row->data();
+}
+
+const TDoubleDynArray* RowOf(const TDoubleDynMatrix* Rows, std::size_t Index)
+{
+    return Rows && Index < Rows->size() ? &(*Rows)[Index] : nullptr;
+}
+
+} // namespace
+
+void TGeometricNet::InsertContour(const TModelPointDynArray& Poly, int PolyIndex, bool Closed)
+{
+    InsertContour(Poly, nullptr, nullptr, PolyIndex, Closed);
+}
+
+void TGeometricNet::InsertContour(const TModelPointDynArray& Poly, const TDoubleDynArray* Ms,
+                                  int PolyIndex, bool Closed)
+{
+    InsertContour(Poly, Ms, nullptr, PolyIndex, Closed);
+}
+
+void TGeometricNet::InsertContour(const TModelPointDynArray& Poly, const TDoubleDynArray* Ms,
+                                  const TDoubleDynArray* Zs, int PolyIndex, bool Closed)
+{
+    const double* M = ParallelRow(Ms, Poly.size(), SShapePointsMsMismatch);
+    const double* Z = ParallelRow(Zs, Poly.size(), SShapePointsZsMismatch);
+    InsertContour(static_cast<int>(Poly.size()), Poly.data(), M, Z, PolyIndex, Closed);
+}
+
+void TGeometricNet::InsertContours(const TModelPointDynMatrix& Poly, int PolyIndex, bool Closed)
+{
+    InsertContours(Poly, nullptr, nullptr, PolyIndex, Closed);
+}
+
+void TGeometricNet::InsertContours(const TModelPointDynMatrix& Poly, const TDoubleDynMatrix* Ms,
+                                   int PolyIndex, bool Closed)
+{
+    InsertContours(Poly, Ms, nullptr, PolyIndex, Closed);
+}
+
+void TGeometricNet::InsertContours(const TModelPointDynMatrix& Poly, const TDoubleDynMatrix* Ms,
+                                   const TDoubleDynMatrix* Zs, int PolyIndex, bool Closed)
+{
+    // Every row is checked before the first point goes in.
+    for (std::size_t i = 0; i < Poly.size(); ++i) {
+        ParallelRow(RowOf(Ms, i), Poly[i].size(), SShapePointsMsMismatch);
+        ParallelRow(RowOf(Zs, i), Poly[i].size(), SShapePointsZsMismatch);
+    }
+    for (std::size_t i = 0; i < Poly.size(); ++i)
+        InsertContour(Poly[i], RowOf(Ms, i), RowOf(Zs, i), PolyIndex, Closed);
+}
+
+// -- Topology ---------------------------------------------------------------------
+
+void TGeometricNet::BuildTopology()
+{
+    CompactLists();
+    for (const auto& Node : FNodes) {
+        Node->FRibs.clear();
+        Node->FTempRibCount = 0;
+    }
+    for (const auto& Rib : FRibs) {
+        ++Rib->FFromNode->FTempRibCount;
+        ++Rib->FToNode->FTempRibCount;
+    }
+    for (const auto& Node : FNodes)
+        Node->FRibs.reserve(static_cast<std::size_t>(Node->FTempRibCount));
+    for (const auto& Rib : FRibs) {
+        Rib->FFromNode->FRibs.push_back(Rib.get());
+        Rib->FToNode->FRibs.push_back(Rib.get());
+    }
+}
+
+void TGeometricNet::RemoveSuperfluousNodes()
+{
+    if (FPolygonCount > 2)
+        return;
+    CompactLists();
+    for (std::size_t i = FNodes.size(); i-- > 0;) {
+        TGeomNetNode* Node = FNodes[i].get();
+        if (Node->FRibs.size() != 2)
+            continue;
+        TGeomNetRib* R1 = Node->FRibs[0];
+        TGeomNetRib* R2 = Node->FRibs[1];
+        TGeomNetNode* A = OtherEnd(R1, Node);
+        TGeomNetNode* B = OtherEnd(R2, Node);
+        // Ribs of different counts carry different use; an existing rib A-B
+        // would be doubled.
+        if (A == B || R1->FUsages != R2->FUsages)
+            continue;
+        if (!PointInsideRib(Node->P(), A->P(), B->P()) || FindRib(A, B))
+            continue;
+        FRibTree.Delete(R1);
+        R1->FFromNode = A;
+        R1->FToNode = B;
+        R1->UpdateBounds();
+        FRibTree.Insert(R1, tomAllowOverlay);
+        std::replace(B->FRibs.begin(), B->FRibs.end(), R2, R1);
+        FreeRib(R2);
+        FreeNode(Node);
+    }
+    CompactLists();
+}
+
+// -- Contours out -----------------------------------------------------------------
+
+void TGeometricNet::NormalizeRibs(int NormalizePolygonIndex, bool /*RemoveDoubleRibs*/)
+{
+    TraceContours(NormalizePolygonIndex, nullptr, nullptr, nullptr);
+}
+
+void TGeometricNet::ExtractPolygon(TModelPointDynMatrix& Points, TDoubleDynMatrix* Ms,
+                                   TDoubleDynMatrix* Zs, int NormalizePolygonIndex,
+                                   bool /*RemoveDoubleRibs*/)
+{
+    Points.clear();
+    if (Ms)
+        Ms->clear();
+    if (Zs)
+        Zs->clear();
+    TraceContours(NormalizePolygonIndex, &Points, Ms, Zs);
+}
+
+void TGeometricNet::TraceContours(int NormalizePolygonIndex, TModelPointDynMatrix* Points,
+                                  TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs)
+{
+    CompactLists();
+    for (const auto& Rib : FRibs) {
+        int Use = 0;
+        if (NormalizePolygonIndex >= 0)
+            Use = Rib->GetUsage(NormalizePolygonIndex);
+        else
+            for (int U : Rib->FUsages)
+                Use += std::abs(U);
+        if (Use % 2 == 0) {
+            EraseValue(Rib->FFromNode->FRibs, Rib.get());
+            EraseValue(Rib->FToNode->FRibs, Rib.get());
+        }
+    }
+    std::stable_sort(FNodes.begin(), FNodes.end(), [](const auto& L, const auto& R) {
+        return L->P().X < R->P().X || (L->P().X == R->P().X && L->P().Y < R->P().Y);
+    });
+    for (std::size_t i = 0; i < FNodes.size(); ++i)
+        FNodes[i]->FIndex = static_cast<int>(i);
+
+    std::vector<TGeomNetNode*> Chain;
+    std::vector<std::pair<std::size_t, std::size_t>> Contours; // start and count in Chain
+    std::vector<TModelRect> ContourBounds;
+    // A node goes on starting contours while it has ribs, so that every
+    // contour starts at its leftmost node: the ribs of the nodes before it
+    // are all traced.
+    for (std::size_t s = 0; s < FNodes.size(); s += FNodes[s]->FRibs.empty() ? 1 : 0) {
+        TGeomNetNode* Start = FNodes[s].get();
+        if (Start->FRibs.empty())
+            continue;
+        TGeomNetRib* Rib = Start->FRibs.front();
+        double Best = -3;
+        for (TGeomNetRib* Candidate : Start->FRibs) {
+            const TModelPoint& To = OtherEnd(Candidate, Start)->P();
+            const double S = Steepness({To.X - Start->P().X, To.Y - Start->P().Y});
+            if (S > Best) {
+                Best = S;
+                Rib = Candidate;
+            }
+        }
+        const TModelPoint Mid = Rib->Center();
+        bool Hole = false;
+        for (std::size_t c = 0; c < Contours.size(); ++c)
+            if (PointInModelRect(Mid, ContourBounds[c]) &&
+                PointInNodeRing(Mid, Chain.data() + Contours[c].first,
+                                static_cast<int>(Contours[c].second)))
+                Hole = !Hole;
+
+        const std::size_t First = Chain.size();
+        Chain.push_back(Start);
+        TGeomNetNode* Current = Start;
+        while (true) {
+            TGeomNetNode* Next = OtherEnd(Rib, Current);
+            // Counts of ribs that will run along the contour as it is
+            // returned become -c - 2.
+            if (NormalizePolygonIndex >= 0 && (Rib->FFromNode == Current) != Hole)
+                Rib->SetUsage(NormalizePolygonIndex, -Rib->GetUsage(NormalizePolygonIndex) - 2);
+            EraseValue(Current->FRibs, Rib);
+            EraseValue(Next->FRibs, Rib);
+            if (Next == Start)
+                break;
+            Chain.push_back(Next);
+            if (Next->FRibs.empty())
+                break;
+            const TModelPoint Came{Next->P().X - Current->P().X, Next->P().Y - Current->P().Y};
+            TGeomNetRib* Leave = nullptr;
+            double Sharpest = 3;
+            for (TGeomNetRib* Candidate : Next->FRibs) {
+                const TModelPoint& To = OtherEnd(Candidate, Next)->P();
+                const double Turn = GetPseudoAngle(Came, {To.X - Next->P().X, To.Y - Next->P().Y});
+                if (Turn < Sharpest) {
+                    Sharpest = Turn;
+                    Leave = Candidate;
+                }
+            }
+            Current = Next;
+            Rib = Leave;
+        }
+        const std::size_t Count = Chain.size() - First;
+        // A hole runs the other way. The whole run turns round: a run that did
+        // not close must keep its ribs between neighbours.
+        if (Hole)
+            std::reverse(Chain.begin() + static_cast<std::ptrdiff_t>(First), Chain.end());
+        TModelRect Bounds = EmptyModelRect;
+        for (std::size_t i = First; i < Chain.size(); ++i)
+            Bounds = IncludeModelPoint(Bounds, Chain[i]->P());
+        Contours.emplace_back(First, Count);
+        ContourBounds.push_back(Bounds);
+    }
+    if (!Points)
+        return;
+    // A contour that passes a node twice touches itself there, which no
+    // valid polygon does: it goes out as the simple loops it is made of, a
+    // lobe on the same side as the rest or an inner loop the other way round
+    // (a hole touching its shell, an island touching its hole).
+    std::vector<TGeomNetNode*> Loops;
+    std::vector<std::pair<std::size_t, std::size_t>> LoopSpans;
+    std::vector<int> Place(FNodes.size(), -1);
+    for (const auto& [First, Count] : Contours)
+        SplitAtRepeatedNodes(std::span(Chain).subspan(First, Count), Place, Loops, LoopSpans);
+    for (const auto& [First, Count] : LoopSpans) {
+        auto Nodes = std::span(Loops).subspan(First, Count);
+        TModelPointDynArray Row;
+        Row.reserve(Count);
+        for (const TGeomNetNode* Node : Nodes)
+            Row.push_back(Node->P());
+        Points->push_back(std::move(Row));
+        if (Ms) {
+            TDoubleDynArray Values;
+            for (const TGeomNetNode* Node : Nodes)
+                Values.push_back(Node->M());
+            Ms->push_back(std::move(Values));
+        }
+        if (Zs) {
+            TDoubleDynArray Values;
+            for (const TGeomNetNode* Node : Nodes)
+                Values.push_back(Node->Z());
+            Zs->push_back(std::move(Values));
+        }
+    }
+}
+
+void TGeometricNet::SplitAtRepeatedNodes(std::span<TGeomNetNode* const> Contour,
+                                         std::vector<int>& Place, std::vector<TGeomNetNode*>& Loops,
+                                         std::vector<std::pair<std::size_t, std::size_t>>& Spans)
+{
+    // The nodes walked so far that no loop has taken, with each node's place
+    // among them; meeting a node again closes the loop from its place on.
+    std::vector<TGeomNetNode*> Open;
+    const auto PlaceOf = [&Place](const TGeomNetNode* Node) -> int& {
+        return Place[static_cast<std::size_t>(Node->FIndex)];
+    };
+    const auto Emit = [&](std::size_t From) {
+        const auto Begin = Open.begin() + static_cast<std::ptrdiff_t>(From);
+        if (Open.size() - From >= 3) {
+            // Each loop starts at its leftmost (then lowest) node, as contours do.
+            const auto Leftmost = std::min_element(
+                Begin, Open.end(),
+                [](const TGeomNetNode* L, const TGeomNetNode* R) { return L->FIndex < R->FIndex; });
+            const std::size_t Start = Loops.size();
+            Loops.insert(Loops.end(), Leftmost, Open.end());
+            Loops.insert(Loops.end(), Begin, Leftmost);
+            Spans.emplace_back(Start, Open.size() - From);
+        }
+        for (auto It = Begin + 1; It < Open.end(); ++It)
+            PlaceOf(*It) = -1;
+        Open.erase(Begin + 1, Open.end());
+    };
+    for (TGeomNetNode* Node : Contour) {
+        if (PlaceOf(Node) >= 0) {
+            Emit(static_cast<std::size_t>(PlaceOf(Node)));
+            continue;
+        }
+        PlaceOf(Node) = static_cast<int>(Open.size());
+        Open.push_back(Node);
+    }
+    if (!Open.empty()) {
+        Emit(0);
+        PlaceOf(Open.front()) = -1;
+    }
+}
+
+} // namespace ovl

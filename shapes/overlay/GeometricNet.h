@@ -1,0 +1,298 @@
+#pragma once
+// The geometric net: a planar graph into which polygon contours are poured
+// as segments. Coincident points merge into nodes within a precision,
+// segments split where they pass through nodes or cross each other, every
+// rib counts how often each polygon ran along it, and closed contours are
+// traced back out of the ribs used an odd number of times.
+
+#include "model/RectTree.h"
+#include "platform/rtl/Exception.h"
+#include "records/GeometryArrays.h"
+#include "records/PointRecords.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+/// Message: a point inserted at an existing node while duplicates are
+/// forbidden.
+inline constexpr const char* SForbidNodeDuplicates = "Дублирующиеся узлы запрещены";
+/// Message: a new segment crosses a rib while crossings are forbidden.
+inline constexpr const char* SForbidSegmentCross = "Пересечение отрезков запрещено";
+/// Message (a Format pattern with the index): a use count of a polygon index
+/// outside the net's polygons.
+inline constexpr const char* SGeomNetBadPolygonIndex = "Недопустимый номер полигона (%d)";
+
+/// Raised by InsertNode when FForbidNodeDuplicates is set.
+class EForbidNodeDuplicates : public Exception {
+public:
+    using Exception::Exception;
+};
+
+/// Raised by segment processing when FForbidSegmentCross is set.
+class EForbidSegmentCross : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TGeomNetRib;
+class TGeometricNet;
+
+/// A node of the net: a rounded position with the height and measure of
+/// the first point that made it.
+class TGeomNetNode {
+public:
+    TGeomNetNode(const TModelPoint& P, double AZ, double AM) : FP(P), FZ(AZ), FM(AM) {}
+
+    /// Position in model coordinates (rounded by the net).
+    const TModelPoint& P() const { return FP; }
+    /// Height and measure carried by the node.
+    double Z() const { return FZ; }
+    double M() const { return FM; }
+    /// Ribs ending at the node, filled by BuildTopology and emptied while
+    /// contours are traced. Not owned.
+    const std::vector<TGeomNetRib*>& Ribs() const { return FRibs; }
+    int GetRibCount() const { return static_cast<int>(FRibs.size()); }
+
+private:
+    friend class TGeometricNet;
+    TModelPoint FP;
+    double FZ = 0;
+    double FM = 0;
+    std::vector<TGeomNetRib*> FRibs;
+    /// Counter of ribs while BuildTopology fills FRibs.
+    int FTempRibCount = 0;
+    /// Place of the node in the net's list, kept while the list is compacted.
+    int FIndex = -1;
+};
+
+/// A rib (edge) of the net between two nodes, with one use count per
+/// polygon index.
+class TGeomNetRib {
+public:
+    /// Counts 0 for PolygonCount polygons (at least 1); bounds from the ends.
+    TGeomNetRib(int PolygonCount, TGeomNetNode* FromNode, TGeomNetNode* ToNode);
+
+    /// The two ends (not owned; both belong to the net).
+    TGeomNetNode* FromNode() const { return FFromNode; }
+    TGeomNetNode* ToNode() const { return FToNode; }
+    /// The rectangle spanned by the two ends.
+    const TModelRect& BoundsRect() const { return FBoundsRect; }
+    /// Renews BoundsRect from the ends.
+    void UpdateBounds();
+    /// Midpoint of the two ends.
+    TModelPoint Center() const;
+    /// How often polygon Index ran along the rib (tracing may rewrite a
+    /// count c as -c - 2). Index outside 0 .. polygon count - 1 raises
+    /// Exception SGeomNetBadPolygonIndex.
+    int GetUsage(int Index) const;
+    void SetUsage(int Index, int Value);
+    /// Number of polygon indexes the rib counts for.
+    int UsageCount() const { return static_cast<int>(FUsages.size()); }
+
+private:
+    friend class TGeometricNet;
+    void CheckUsageIndex(int Index) const;
+
+    TGeomNetNode* FFromNode;
+    TGeomNetNode* FToNode;
+    std::vector<int> FUsages;
+    TModelRect FBoundsRect;
+    int FIndex = -1;
+};
+
+/// The net's index of nodes by position.
+class TNetPointTree : public TPointTree {
+protected:
+    void GetShapePoint(void* Shape, TModelPoint& Point) const override;
+};
+
+/// The net's index of ribs by their bounds.
+class TNetRectTree : public TRectTree {
+protected:
+    void GetShapeRect(void* Shape, TModelRect& Rect) const override;
+};
+
+/// One value of a point of a segment at a given Y: X, Y, Z and M.
+/// The segment from P1 to P2 taken at Y: X, and Z and M where given, are
+/// interpolated by t = (Y - P1.Y) / (P2.Y - P1.Y); the value not given is 0.
+/// The caller passes only segments that cross Y (not horizontal ones).
+TModelPointMZ SegmentPointAtYZM(const TModelPointMZ& P1, const TModelPointMZ& P2, double Y);
+TModelPointMZ SegmentPointAtYZ(const TModelPointMZ& P1, const TModelPointMZ& P2, double Y);
+TModelPointMZ SegmentPointAtYM(const TModelPointMZ& P1, const TModelPointMZ& P2, double Y);
+TModelPointMZ SegmentPointAtY(const TModelPointMZ& P1, const TModelPointMZ& P2, double Y);
+
+/// Planar net of nodes and ribs with per-polygon use counts.
+///
+/// Use: construct, SetPrecisionByBounds, InsertContour / InsertContours with
+/// their polygon indexes, ProceedStack, BuildTopology, optionally
+/// RemoveSuperfluousNodes, then NormalizeRibs and / or ExtractPolygon. Each
+/// trace empties the nodes' rib arrays, so BuildTopology runs again before a
+/// second one. The net owns its nodes and ribs; its scratch lists are its
+/// own, so nets may work side by side (one thread per net).
+class TGeometricNet {
+public:
+    /// An empty net for max(APolygonCount, 1) polygon indexes, precision 0.
+    explicit TGeometricNet(int APolygonCount);
+    ~TGeometricNet();
+    TGeometricNet(const TGeometricNet&) = delete;
+    TGeometricNet& operator=(const TGeometricNet&) = delete;
+
+    /// The precision: 1e-9 of the larger side of R.
+    void SetPrecisionByBounds(const TModelRect& R);
+    /// Coincidence tolerance in model units (0 after construction).
+    double Precision() const { return FPrecision; }
+    void SetPrecision(double Value) { FPrecision = Value; }
+    /// Number of polygon indexes (at least 1).
+    int PolygonCount() const { return FPolygonCount; }
+    /// Whether a rib was split or met twice, or two segments crossed.
+    bool Complex() const { return FComplex; }
+    /// Whether inserting a point at an existing node raises
+    /// EForbidNodeDuplicates (off after construction).
+    bool ForbidNodeDuplicates() const { return FForbidNodeDuplicates; }
+    void SetForbidNodeDuplicates(bool Value) { FForbidNodeDuplicates = Value; }
+    /// Whether a crossing of a new segment with a rib raises
+    /// EForbidSegmentCross (off after construction).
+    bool ForbidSegmentCross() const { return FForbidSegmentCross; }
+    void SetForbidSegmentCross(bool Value) { FForbidSegmentCross = Value; }
+
+    /// Counts and items of the rib and node lists (Index 0 .. count - 1).
+    int GetRibCount();
+    int GetNodeCount();
+    TGeomNetRib* GetRib(int Index);
+    TGeomNetNode* GetNode(int Index);
+
+    /// P unchanged at precision 0; otherwise each coordinate rounded to the
+    /// nearest multiple of a tenth of the precision.
+    TModelPoint RoundPoint(const TModelPoint& P) const;
+    /// The node nearest to P within the precision; nullptr when none is.
+    TGeomNetNode* GetNodeAt(const TModelPoint& P);
+    /// The node at P (rounded): an existing one (EForbidNodeDuplicates when
+    /// forbidden), or a new one with height AZ and measure AM that splits
+    /// every rib it lies inside into two with the same counts.
+    TGeomNetNode* InsertNode(const TModelPoint& P, double AM, double AZ);
+    /// Queues the segment A-B of polygon PolygonIndex; nothing when A = B.
+    /// An index outside 0 .. PolygonCount - 1 raises Exception
+    /// SGeomNetBadPolygonIndex.
+    void PushSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex);
+    /// Processes queued segments, last first, until none is left: splits
+    /// them at nodes and crossings and counts them on their ribs. Raises
+    /// EForbidSegmentCross on a crossing when forbidden; the net keeps what
+    /// was done.
+    void ProceedStack();
+
+    /// Inserts PointNumber points as nodes and queues the segments between
+    /// consecutive ones (and last to first when Closed). Nothing when Points
+    /// is nullptr or there are fewer than 2 points (3 when Closed). Ms and Zs
+    /// (each may be nullptr) give the nodes' measures and heights, else 0.
+    void InsertContour(int PointNumber, const TModelPoint* Points, const double* Ms,
+                       const double* Zs, int PolyIndex, bool Closed);
+    /// InsertContour for every part of flat points cut by PartCounts;
+    /// nothing when Points or PartCounts is nullptr.
+    void InsertContours(int PartNumber, const int* PartCounts, const TModelPoint* Points,
+                        const double* Ms, const double* Zs, int PolyIndex, bool Closed);
+    /// Array forms: Ms and Zs (may be nullptr) run parallel to the points; a
+    /// row of another length raises EShapeError (points and values
+    /// mismatch) before anything is inserted.
+    void InsertContour(const TModelPointDynArray& Poly, int PolyIndex, bool Closed);
+    void InsertContour(const TModelPointDynArray& Poly, const TDoubleDynArray* Ms, int PolyIndex,
+                       bool Closed);
+    void InsertContour(const TModelPointDynArray& Poly, const TDoubleDynArray* Ms,
+                       const TDoubleDynArray* Zs, int PolyIndex, bool Closed);
+    void InsertContours(const TModelPointDynMatrix& Poly, int PolyIndex, bool Closed);
+    void InsertContours(const TModelPointDynMatrix& Poly, const TDoubleDynMatrix* Ms, int PolyIndex,
+                        bool Closed);
+    void InsertContours(const TModelPointDynMatrix& Poly, const TDoubleDynMatrix* Ms,
+                        const TDoubleDynMatrix* Zs, int PolyIndex, bool Closed);
+
+    /// Fills every node's rib array: each rib at both its ends, in rib-list
+    /// order.
+    void BuildTopology();
+    /// For nets of at most two polygons, after BuildTopology: removes every
+    /// node between exactly two ribs of equal counts that lies inside the
+    /// segment joining their other ends, joining the two ribs into one.
+    void RemoveSuperfluousNodes();
+    /// Traces the contours (below) only to rewrite the counts of polygon
+    /// NormalizePolygonIndex. RemoveDoubleRibs has no effect.
+    void NormalizeRibs(int NormalizePolygonIndex, bool RemoveDoubleRibs);
+    /// Traces the closed contours of the ribs used an odd number of times by
+    /// polygon NormalizePolygonIndex (by all polygons together when it is
+    /// negative): one row of Points per contour, starting at its leftmost (then lowest)
+    /// node, outer contours clockwise and holes reversed; Ms and Zs (may be
+    /// nullptr) get the nodes' measures and heights. A contour does not
+    /// repeat its first node; one that passes a node twice goes out as the
+    /// simple loops it is made of. RemoveDoubleRibs has no effect.
+    void ExtractPolygon(TModelPointDynMatrix& Points, TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs,
+                        int NormalizePolygonIndex, bool RemoveDoubleRibs);
+    /// Writes the ribs to a new polyline shape file FileName, one two-point
+    /// figure per rib in list order with "ID" (the rib's index),
+    /// "From_Node" and "To_Node" (node indexes) and one use count column
+    /// "Usages_<k>" per polygon k.
+    void SaveRibsToShapeFile(const std::string& FileName);
+
+private:
+    /// A queued segment, a piece of FHeap.
+    struct TPendingSegment {
+        TGeomNetNode* A;
+        TGeomNetNode* B;
+        int PolygonIndex;
+    };
+
+    /// Raises SGeomNetBadPolygonIndex for an index outside the polygons.
+    void CheckPolygonIndex(int PolygonIndex) const;
+    /// Whether Q lies inside the rib A-B within the precision.
+    bool PointInsideRib(const TModelPoint& Q, const TModelPoint& A, const TModelPoint& B) const;
+    /// The rib joining A and B in either direction, or nullptr.
+    TGeomNetRib* FindRib(TGeomNetNode* A, TGeomNetNode* B);
+    /// The rib joining A and B (a new one with zero counts when none does);
+    /// nullptr when A = B.
+    TGeomNetRib* EnsureRib(TGeomNetNode* A, TGeomNetNode* B);
+    TGeomNetRib* AddRib(TGeomNetNode* A, TGeomNetNode* B);
+    void FreeRib(TGeomNetRib* Rib);
+    void FreeNode(TGeomNetNode* Node);
+    /// Moves the end Old of Rib to New, renewing its bounds and tree entry.
+    void MoveRibEnd(TGeomNetRib* Rib, TGeomNetNode* Old, TGeomNetNode* New);
+    void ProcessSegment(TGeomNetNode* A, TGeomNetNode* B, int PolygonIndex);
+    /// Splits the ribs properly crossing A-B at their crossing nodes, which
+    /// join Collected.
+    void SplitCrossingRibs(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region,
+                           std::vector<TGeomNetNode*>& Collected);
+    void CompactLists();
+    void TraceContours(int NormalizePolygonIndex, TModelPointDynMatrix* Points,
+                       TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs);
+    /// Appends to Loops the simple loops Contour (a closed walk of nodes) is
+    /// made of, splitting it where it passes a node again, with the start
+    /// and count of each in Spans; loops of fewer than three nodes go.
+    /// Place, indexed by the nodes' FIndex, is -1 throughout on entry and exit.
+    static void SplitAtRepeatedNodes(std::span<TGeomNetNode* const> Contour,
+                                     std::vector<int>& Place, std::vector<TGeomNetNode*>& Loops,
+                                     std::vector<std::pair<std::size_t, std::size_t>>& Spans);
+
+    TLocalHeap FHeap;
+    double FPrecision = 0;
+    std::vector<std::unique_ptr<TGeomNetRib>> FRibs;
+    std::vector<std::unique_ptr<TGeomNetNode>> FNodes;
+    /// Freed entries of the lists (null), squeezed out before the lists
+    /// are read.
+    int FDeadRibs = 0;
+    int FDeadNodes = 0;
+    int FPolygonCount = 1;
+    bool FComplex = false;
+    TNetPointTree FNodeTree;
+    TNetRectTree FRibTree;
+    std::vector<TPendingSegment*> FStack;
+    bool FForbidNodeDuplicates = false;
+    bool FForbidSegmentCross = false;
+    /// Scratch lists of the searches, one per search that may run inside
+    /// another's result loop.
+    std::vector<void*> FNodeHits;
+    std::vector<void*> FSegmentHits;
+    std::vector<void*> FSplitHits;
+    std::vector<void*> FRibHits;
+    std::vector<void*> FCrossHits;
+};
+
+} // namespace ovl

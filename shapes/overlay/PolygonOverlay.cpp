@@ -1,0 +1,386 @@
+#include "shapes/overlay/PolygonOverlay.h"
+
+#include "geometry/Orientation.h"
+#include "geometry/RectMath.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/figures/ShapeFactories.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/overlay/GeometricNet.h"
+#include "shapes/overlay/RingRegion.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace ovl {
+namespace {
+
+/// The rings of a polygon with the values its class carries (empty matrices
+/// for the values it does not).
+struct TRings {
+    TModelPointDynMatrix Points;
+    TDoubleDynMatrix Ms;
+    TDoubleDynMatrix Zs;
+
+    void Append(const TRings& Other)
+    {
+        Points.insert(Points.end(), Other.Points.begin(), Other.Points.end());
+        Ms.insert(Ms.end(), Other.Ms.begin(), Other.Ms.end());
+        Zs.insert(Zs.end(), Other.Zs.begin(), Other.Zs.end());
+    }
+};
+
+TRings RingsOf(const TShapeMultipart& Polygon)
+{
+    return {Polygon.GetAllPoints(), Polygon.GetAllMs(), Polygon.GetAllZs()};
+}
+
+void CheckPolygon(const TShapeMultipart* Polygon)
+{
+    if (Polygon && Polygon->GetBaseShapeType() != stPolygon)
+        throw EShapeError(SShapeOnlyForPolygons);
+}
+
+std::unique_ptr<TShapeMultipart> CloneOf(TShapeMultipart& Polygon)
+{
+    return std::unique_ptr<TShapeMultipart>(static_cast<TShapeMultipart*>(Polygon.Clone(false)));
+}
+
+/// A's type when both share it, else the plain polygon.
+TShapeType ResultType(const TShapeMultipart& A, const TShapeMultipart& B)
+{
+    return A.GetShapeType() == B.GetShapeType() ? A.GetShapeType() : stPolygon;
+}
+
+/// A new polygon of Type holding Rings; values the class does not carry
+/// are dropped.
+std::unique_ptr<TShapeMultipart> MakePolygon(TShapeType Type, const TRings& Rings)
+{
+    std::unique_ptr<TShapeMultipart> Result = CreatePolygonByType(Type, nullptr);
+    Result->SetAllPointsMZ(Rings.Points, Result->HasM() ? Rings.Ms : TDoubleDynMatrix{},
+                           Result->HasZ() ? Rings.Zs : TDoubleDynMatrix{});
+    return Result;
+}
+
+void InsertPolygon(TGeometricNet& Net, const TShapeMultipart& Polygon, int Index)
+{
+    const TRings Rings = RingsOf(Polygon);
+    Net.InsertContours(Rings.Points, Rings.Ms.empty() ? nullptr : &Rings.Ms,
+                       Rings.Zs.empty() ? nullptr : &Rings.Zs, Index, true);
+}
+
+/// Whether M lies on the segment P-C within Precision, between its ends.
+bool OnSegment(const TModelPoint& P, const TModelPoint& M, const TModelPoint& C, double Precision)
+{
+    const double DX = C.X - P.X, DY = C.Y - P.Y;
+    const double Length2 = DX * DX + DY * DY;
+    if (!(Length2 > 0))
+        return false;
+    const double T = ((M.X - P.X) * DX + (M.Y - P.Y) * DY) / Length2;
+    if (T <= 0 || T >= 1)
+        return false;
+    const double Side = OrientationValue(P, C, M);
+    return Side * Side <= Precision * Precision * Length2;
+}
+
+/// Removes the vertices that lie on the straight line between their
+/// neighbours: where a kept piece of one boundary goes on in a kept piece
+/// of the other, the net still has a node whose dropped ribs keep it.
+void DropStraightVertices(TRings& Rings, double Precision)
+{
+    for (std::size_t r = 0; r < Rings.Points.size(); ++r) {
+        TModelPointDynArray& Ring = Rings.Points[r];
+        std::vector<bool> Keep(Ring.size(), true);
+        std::size_t Kept = Ring.size();
+        for (std::size_t i = 0; i < Ring.size() && Kept > 3; ++i) {
+            std::size_t Prev = (i + Ring.size() - 1) % Ring.size();
+            while (!Keep[Prev])
+                Prev = (Prev + Ring.size() - 1) % Ring.size();
+            std::size_t Next = (i + 1) % Ring.size();
+            while (!Keep[Next])
+                Next = (Next + 1) % Ring.size();
+            if (OnSegment(Ring[Prev], Ring[i], Ring[Next], Precision)) {
+                Keep[i] = false;
+                --Kept;
+            }
+        }
+        if (Kept == Ring.size())
+            continue;
+        auto Squeeze = [&Keep](auto& Row) {
+            std::size_t j = 0;
+            for (std::size_t i = 0; i < Row.size(); ++i)
+                if (Keep[i])
+                    Row[j++] = Row[i];
+            Row.resize(j);
+        };
+        Squeeze(Ring);
+        if (r < Rings.Ms.size())
+            Squeeze(Rings.Ms[r]);
+        if (r < Rings.Zs.size())
+            Squeeze(Rings.Zs[r]);
+    }
+}
+
+bool Odd(int Usage)
+{
+    return Usage % 2 != 0;
+}
+
+/// Keeps or drops the use of one rib by the operation: a piece of one
+/// boundary survives by where its midpoint lies against the other polygon,
+/// a shared piece by whether the two interiors lie on the same side of it.
+void ClassifyRib(TGeomNetRib& Rib, TOverlayOperation Operation, TShapeMultipart& A,
+                 TShapeMultipart& B)
+{
+    const int U0 = Rib.GetUsage(0);
+    const int U1 = Rib.GetUsage(1);
+    if (Odd(U0) && Odd(U1)) {
+        const bool SameSide = (U0 > 0) == (U1 > 0);
+        Rib.SetUsage(0, (Operation == oopDif ? !SameSide : SameSide) ? 1 : 0);
+        Rib.SetUsage(1, 0);
+        return;
+    }
+    const TModelPoint C = Rib.Center();
+    if (Odd(U0)) {
+        const bool InB = B.IsPointInsidePolygon(C);
+        if (Operation == oopAnd ? !InB : InB)
+            Rib.SetUsage(0, 0);
+        return;
+    }
+    if (U1 == 0)
+        return;
+    const bool InA = A.IsPointInsidePolygon(C);
+    if (Operation == oopOr ? InA : !InA)
+        Rib.SetUsage(1, 0);
+}
+
+std::unique_ptr<TShapeMultipart> OverlayByNet(TShapeMultipart& A, TShapeMultipart& B,
+                                              TOverlayOperation Operation, double Precision)
+{
+    TGeometricNet Net(2);
+    if (Precision > 0)
+        Net.SetPrecision(Precision);
+    else
+        Net.SetPrecisionByBounds(UnionModelRect(A.Bounds(), B.Bounds()));
+    InsertPolygon(Net, A, 0);
+    InsertPolygon(Net, B, 1);
+    Net.ProceedStack();
+
+    if (Operation != oopXor) {
+        bool Shared = false;
+        for (int i = 0; i < Net.GetRibCount() && !Shared; ++i)
+            Shared = Net.GetRib(i)->GetUsage(0) != 0 && Net.GetRib(i)->GetUsage(1) != 0;
+        // Only shared ribs read the signs, which the tracing sets.
+        if (Shared)
+            for (int Index = 0; Index < 2; ++Index) {
+                Net.BuildTopology();
+                Net.NormalizeRibs(Index, false);
+            }
+        for (int i = 0; i < Net.GetRibCount(); ++i)
+            ClassifyRib(*Net.GetRib(i), Operation, A, B);
+    }
+
+    Net.BuildTopology();
+    Net.RemoveSuperfluousNodes();
+    std::unique_ptr<TShapeMultipart> Result = CreatePolygonByType(ResultType(A, B), nullptr);
+    TRings Rings;
+    Net.ExtractPolygon(Rings.Points, Result->HasM() ? &Rings.Ms : nullptr,
+                       Result->HasZ() ? &Rings.Zs : nullptr, -1, false);
+    DropStraightVertices(Rings, Net.Precision());
+    Result->SetAllPointsMZ(Rings.Points, Rings.Ms, Rings.Zs);
+    return Result;
+}
+
+/// Both polygons present.
+std::unique_ptr<TShapeMultipart> OverlayBoth(TShapeMultipart& A, TShapeMultipart& B,
+                                             TOverlayOperation Operation, double Precision)
+{
+    const bool Touch = ModelRectsIntersect(A.Bounds(), B.Bounds(), true);
+    switch (Operation) {
+    case oopAnd:
+    case oopXor:
+        return OverlayByNet(A, B, Operation, Precision);
+    case oopOr:
+        if (Touch)
+            return OverlayByNet(A, B, Operation, Precision);
+        {
+            TRings Rings = RingsOf(A);
+            Rings.Append(RingsOf(B));
+            return MakePolygon(ResultType(A, B), Rings);
+        }
+    case oopDif:
+        return Touch ? OverlayByNet(A, B, Operation, Precision) : CloneOf(A);
+    case oopFragment: {
+        std::unique_ptr<TShapeMultipart> X = OverlayByNet(A, B, oopXor, Precision);
+        std::unique_ptr<TShapeMultipart> I = OverlayByNet(A, B, oopAnd, Precision);
+        TRings Rings = RingsOf(*X);
+        Rings.Append(RingsOf(*I));
+        X->SetAllPointsMZ(Rings.Points, Rings.Ms, Rings.Zs);
+        return X;
+    }
+    }
+    return nullptr;
+}
+
+/// The edges of rings filed by horizontal bands, for winding numbers.
+class TWindingIndex {
+public:
+    explicit TWindingIndex(const TModelPointDynMatrix& Rings)
+    {
+        for (const TModelPointDynArray& Ring : Rings)
+            for (std::size_t i = 0; Ring.size() >= 2 && i < Ring.size(); ++i)
+                FEdges.push_back({Ring[i], Ring[(i + 1) % Ring.size()]});
+        if (FEdges.empty())
+            return;
+        FYmin = FYmax = FEdges.front().A.Y;
+        for (const TEdge& E : FEdges) {
+            FYmin = std::min({FYmin, E.A.Y, E.B.Y});
+            FYmax = std::max({FYmax, E.A.Y, E.B.Y});
+        }
+        FBands = static_cast<int>(std::min<std::size_t>(FEdges.size(), 1 << 16));
+        FScale = FYmax > FYmin ? FBands / (FYmax - FYmin) : 0;
+        std::vector<std::vector<int>> Bands(static_cast<std::size_t>(FBands));
+        for (std::size_t e = 0; e < FEdges.size(); ++e) {
+            const TEdge& E = FEdges[e];
+            for (int b = BandOf(std::min(E.A.Y, E.B.Y)); b <= BandOf(std::max(E.A.Y, E.B.Y)); ++b)
+                Bands[static_cast<std::size_t>(b)].push_back(static_cast<int>(e));
+        }
+        FStarts.push_back(0);
+        for (const std::vector<int>& Band : Bands) {
+            FIndexes.insert(FIndexes.end(), Band.begin(), Band.end());
+            FStarts.push_back(static_cast<int>(FIndexes.size()));
+        }
+    }
+
+    /// How often the rings wind round P, counter-clockwise counted positive.
+    int Winding(const TModelPoint& P) const
+    {
+        if (FEdges.empty() || P.Y < FYmin || P.Y > FYmax)
+            return 0;
+        const int Band = BandOf(P.Y);
+        int W = 0;
+        for (int k = FStarts[static_cast<std::size_t>(Band)];
+             k < FStarts[static_cast<std::size_t>(Band) + 1]; ++k) {
+            const TEdge& E =
+                FEdges[static_cast<std::size_t>(FIndexes[static_cast<std::size_t>(k)])];
+            if (E.A.Y <= P.Y && E.B.Y > P.Y && Orientation(E.A, E.B, P) > 0)
+                ++W;
+            else if (E.B.Y <= P.Y && E.A.Y > P.Y && Orientation(E.A, E.B, P) < 0)
+                --W;
+        }
+        return W;
+    }
+
+private:
+    struct TEdge {
+        TModelPoint A, B;
+    };
+    int BandOf(double Y) const
+    {
+        return std::clamp(static_cast<int>((Y - FYmin) * FScale), 0, FBands - 1);
+    }
+
+    std::vector<TEdge> FEdges;
+    std::vector<int> FIndexes;
+    std::vector<int> FStarts;
+    double FYmin = 0, FYmax = 0, FScale = 0;
+    int FBands = 0;
+};
+
+} // namespace
+
+namespace {
+
+/// WindingPolygon on the geometric net, for arrangements too degenerate to
+/// trace directly.
+std::unique_ptr<TShapeMultipart> WindingPolygonByNet(const TModelPointDynMatrix& Rings,
+                                                     double Precision)
+{
+    TGeometricNet Net(1);
+    Net.SetPrecision(Precision);
+    Net.InsertContours(Rings, 0, true);
+    Net.ProceedStack();
+    // A rib bounds the region when the rings wind round one side of it and
+    // not round the other; the sides are read a little off its midpoint.
+    const TWindingIndex Index(Rings);
+    for (int i = 0; i < Net.GetRibCount(); ++i) {
+        TGeomNetRib* Rib = Net.GetRib(i);
+        const TModelPoint& A = Rib->FromNode()->P();
+        const TModelPoint& B = Rib->ToNode()->P();
+        const TModelPoint C = Rib->Center();
+        const TModelPoint Off{-(B.Y - A.Y) * 1e-3, (B.X - A.X) * 1e-3};
+        const bool Left = Index.Winding({C.X + Off.X, C.Y + Off.Y}) != 0;
+        const bool Right = Index.Winding({C.X - Off.X, C.Y - Off.Y}) != 0;
+        Rib->SetUsage(0, Left != Right ? 1 : 0);
+    }
+    Net.BuildTopology();
+    Net.RemoveSuperfluousNodes();
+    TRings Result;
+    Net.ExtractPolygon(Result.Points, nullptr, nullptr, -1, false);
+    DropStraightVertices(Result, Net.Precision());
+    return TShapeMultipart::CreateNew<TShapePolygon>(Result.Points);
+}
+
+/// The precision of the overlay for rings within Bounds.
+double PrecisionFor(const TModelRect& Bounds, double Precision)
+{
+    if (Precision > 0)
+        return Precision;
+    TGeometricNet Net(1);
+    Net.SetPrecisionByBounds(Bounds);
+    return Net.Precision();
+}
+
+/// A plain polygon of traced rings, straightened as the net's are.
+std::unique_ptr<TShapeMultipart> TracedPolygon(TModelPointDynMatrix Rings, double Precision)
+{
+    TRings Result{std::move(Rings), {}, {}};
+    DropStraightVertices(Result, Precision);
+    return TShapeMultipart::CreateNew<TShapePolygon>(Result.Points);
+}
+
+} // namespace
+
+std::unique_ptr<TShapeMultipart> WindingPolygon(const TShapeMultipart& Outline, double Precision)
+{
+    const TModelPointDynMatrix& Rings = Outline.GetAllPoints();
+    Precision = PrecisionFor(ModelRectOfParts(Rings), Precision);
+    if (auto Traced = TraceRingRegion(Rings, {}, Precision))
+        return TracedPolygon(std::move(*Traced), Precision);
+    return WindingPolygonByNet(Rings, Precision);
+}
+
+std::unique_ptr<TShapeMultipart> WindingUnion(const TShapeMultipart& Outline,
+                                              TShapeMultipart& Polygon, double Precision)
+{
+    CheckPolygon(&Polygon);
+    const TModelPointDynMatrix& Rings = Outline.GetAllPoints();
+    const TModelPointDynMatrix& Parts = Polygon.GetAllPoints();
+    Precision =
+        PrecisionFor(UnionModelRect(ModelRectOfParts(Rings), ModelRectOfParts(Parts)), Precision);
+    if (auto Traced = TraceRingRegion(Rings, Parts, Precision))
+        return TracedPolygon(std::move(*Traced), Precision);
+    std::unique_ptr<TShapeMultipart> Region = WindingPolygon(Outline, Precision);
+    std::unique_ptr<TShapeMultipart> United = PolygonOverlay(&Polygon, Region.get(), oopOr);
+    // The union keeps the polygon's class when the two share it.
+    if (United->GetShapeType() == stPolygon)
+        return United;
+    return TShapeMultipart::CreateNew<TShapePolygon>(United->GetAllPoints());
+}
+
+std::unique_ptr<TShapeMultipart> PolygonOverlay(TShapeMultipart* A, TShapeMultipart* B,
+                                                TOverlayOperation Operation, double Precision)
+{
+    CheckPolygon(A);
+    CheckPolygon(B);
+    const bool Known = Operation >= oopAnd && Operation <= oopFragment;
+    if (!Known || (!A && !B))
+        return nullptr;
+    if (A && B)
+        return OverlayBoth(*A, *B, Operation, Precision);
+    if (Operation == oopAnd || (Operation == oopDif && !A))
+        return nullptr;
+    return CloneOf(A ? *A : *B);
+}
+
+} // namespace ovl

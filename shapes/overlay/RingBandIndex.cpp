@@ -1,0 +1,120 @@
+#include "shapes/overlay/RingBandIndex.h"
+
+#include "shapes/figures/ShapeMultipartQueries.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovl {
+
+namespace {
+
+// Each edge is filed under every band it meets; the bands are halved until
+// the copies stay within this many per edge, which bounds the memory for
+// rings whose edges are tall against the whole height.
+constexpr std::size_t MaxCopiesPerEdge = 8;
+constexpr int MaxBands = 1 << 20;
+
+} // namespace
+
+void RingBandIndexDeleter::operator()(RingBandIndex* Index) const
+{
+    delete Index;
+}
+
+RingBandIndex::RingBandIndex(const TModelPointDynMatrix& Parts)
+{
+    std::vector<Edge> All;
+    for (const TModelPointDynArray& Ring : Parts) {
+        const std::size_t n = Ring.size();
+        if (n < 3)
+            continue;
+        for (std::size_t i = 0; i < n; ++i) {
+            const TModelPoint& A = Ring[i];
+            const TModelPoint& B = Ring[i + 1 < n ? i + 1 : 0];
+            if (!std::isfinite(A.X) || !std::isfinite(A.Y) || !std::isfinite(B.X) ||
+                !std::isfinite(B.Y))
+                return;
+            // A level edge never has its ends on both sides of a ray.
+            if (A.Y != B.Y)
+                All.push_back({A.X, A.Y, B.X, B.Y});
+        }
+    }
+    FUsable = true;
+    if (All.empty())
+        return;
+    FYmin = All.front().AY;
+    FYmax = FYmin;
+    for (const Edge& e : All) {
+        FYmin = std::min({FYmin, e.AY, e.BY});
+        FYmax = std::max({FYmax, e.AY, e.BY});
+    }
+    FBands = static_cast<int>(std::min<std::size_t>(All.size(), MaxBands));
+    std::vector<int> Counts;
+    for (;;) {
+        FScale = FBands / (FYmax - FYmin);
+        if (!std::isfinite(FScale)) {
+            FBands = 1;
+            FScale = 0;
+        }
+        Counts.assign(static_cast<std::size_t>(FBands) + 1, 0);
+        std::size_t Total = 0;
+        for (const Edge& e : All) {
+            const int b0 = BandOf(std::min(e.AY, e.BY));
+            const int b1 = BandOf(std::max(e.AY, e.BY));
+            Total += static_cast<std::size_t>(b1 - b0 + 1);
+        }
+        if (FBands == 1 || Total <= MaxCopiesPerEdge * All.size())
+            break;
+        FBands /= 2;
+    }
+    for (const Edge& e : All)
+        for (int b = BandOf(std::min(e.AY, e.BY)); b <= BandOf(std::max(e.AY, e.BY)); ++b)
+            ++Counts[static_cast<std::size_t>(b) + 1];
+    FStarts.assign(Counts.size(), 0);
+    for (std::size_t b = 1; b < Counts.size(); ++b)
+        FStarts[b] = FStarts[b - 1] + Counts[b];
+    FEdges.resize(static_cast<std::size_t>(FStarts.back()));
+    std::vector<int> Next(FStarts.begin(), FStarts.end() - 1);
+    for (const Edge& e : All)
+        for (int b = BandOf(std::min(e.AY, e.BY)); b <= BandOf(std::max(e.AY, e.BY)); ++b)
+            FEdges[static_cast<std::size_t>(Next[static_cast<std::size_t>(b)]++)] = e;
+}
+
+int RingBandIndex::BandOf(double Y) const
+{
+    const double Band = std::clamp((Y - FYmin) * FScale, 0.0, double(FBands - 1));
+    return static_cast<int>(Band);
+}
+
+bool RingBandIndex::Contains(const TModelPoint& P) const
+{
+    // An edge takes part when min(AY, BY) < P.Y <= max(AY, BY), so nothing
+    // outside (FYmin, FYmax] does (NaN included).
+    if (FBands == 0 || !(P.Y > FYmin && P.Y <= FYmax))
+        return false;
+    const int Band = BandOf(P.Y);
+    const Edge* e = FEdges.data() + FStarts[static_cast<std::size_t>(Band)];
+    const Edge* End = FEdges.data() + FStarts[static_cast<std::size_t>(Band) + 1];
+    const double px = P.X, py = P.Y;
+    int Crossings = 0;
+    // The same arithmetic as the plain even-odd test, so that both agree to
+    // the bit on every edge case.
+    for (; e != End; ++e) {
+        if ((e->AY < py) == (e->BY < py))
+            continue;
+        const double x = e->AX + (e->BX - e->AX) * ((e->AY - py) / (e->AY - e->BY));
+        if (!std::isfinite(x))
+            return false;
+        if (x < px)
+            ++Crossings;
+    }
+    return Crossings % 2 == 1;
+}
+
+std::size_t RingBandIndex::Memory() const
+{
+    return sizeof(*this) + FStarts.capacity() * sizeof(int) + FEdges.capacity() * sizeof(Edge);
+}
+
+} // namespace ovl

@@ -1,0 +1,266 @@
+#include "shapes/overlay/ShapeBuffers.h"
+
+#include "geometry/Orientation.h"
+#include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapePoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace ovl {
+namespace {
+
+TModelPoint Add(const TModelPoint& A, const TModelPoint& B)
+{
+    return {A.X + B.X, A.Y + B.Y};
+}
+TModelPoint Sub(const TModelPoint& A, const TModelPoint& B)
+{
+    return {A.X - B.X, A.Y - B.Y};
+}
+TModelPoint Scale(const TModelPoint& A, double S)
+{
+    return {A.X * S, A.Y * S};
+}
+double Dot(const TModelPoint& A, const TModelPoint& B)
+{
+    return A.X * B.X + A.Y * B.Y;
+}
+
+/// A segment of the walk: its vector, length and direction, and Distance
+/// times its left unit normal. Each is worked out once for the two joins
+/// at its ends.
+struct TStep {
+    TModelPoint V;
+    double Length;
+    double Direction;
+    TModelPoint Offset;
+};
+
+TStep StepOf(const TModelPoint& From, const TModelPoint& To, double Distance)
+{
+    TStep S;
+    S.V = Sub(To, From);
+    S.Length = std::hypot(S.V.X, S.V.Y);
+    S.Direction = std::atan2(S.V.Y, S.V.X);
+    S.Offset = S.Length > 0 ? TModelPoint{-S.V.Y * Distance / S.Length, S.V.X * Distance / S.Length}
+                            : TModelPoint{0, 0};
+    return S;
+}
+
+/// Point at Distance from Centre in the direction whose left normal is
+/// Theta: (-sin, cos) for Side 1, its opposite for Side -1.
+TModelPoint ArcPoint(const TModelPoint& Centre, double Distance, double Theta, double Side)
+{
+    return {Centre.X - Side * Distance * std::sin(Theta),
+            Centre.Y + Side * Distance * std::cos(Theta)};
+}
+
+/// The turning angle from step In to step Out, 0 .. pi; 0 for a zero
+/// segment.
+double TurnAngle(const TStep& In, const TStep& Out)
+{
+    const double Lengths = In.Length * Out.Length;
+    if (!(Lengths > 0))
+        return 0;
+    const double Cos = std::clamp(Dot(In.V, Out.V) / Lengths, -1.0, 1.0);
+    const double T = std::acos(Cos);
+    return std::isfinite(T) ? T : 0;
+}
+
+/// The two points of the inner side at M: where the offset lines of P-M and
+/// M-C meet, or both offset ends at M when they meet behind P, beyond C or
+/// not at all (a path that turns right back).
+void InnerCorner(const TModelPoint& P, const TModelPoint& M, const TModelPoint& C,
+                 const TModelPoint& Off1, const TModelPoint& Off2, TModelPoint& First,
+                 TModelPoint& Second)
+{
+    First = Add(M, Off1);
+    Second = Add(M, Off2);
+    const TModelPoint A1 = Add(P, Off1), D1 = Sub(M, P);
+    const TModelPoint A2 = Add(M, Off2), D2 = Sub(C, M);
+    const double Denominator = CrossProduct(D1, D2);
+    if (Denominator == 0)
+        return;
+    const double T = CrossProduct(Sub(A2, A1), D2) / Denominator;
+    const TModelPoint X = Add(A1, Scale(D1, T));
+    if (!std::isfinite(X.X) || !std::isfinite(X.Y))
+        return;
+    if (Dot(Sub(X, P), Sub(M, P)) < 0 || Dot(Sub(X, C), Sub(M, C)) < 0)
+        return;
+    First = Second = X;
+}
+
+/// The points left of the walk in order, those right of it in the order
+/// they are met; the ring is start cap, left, end cap, right reversed.
+struct TOutline {
+    TModelPointDynArray Left;
+    TModelPointDynArray Right;
+};
+
+void AddJoin(TOutline& Outline, const TModelPoint& P, const TModelPoint& M, const TModelPoint& C,
+             const TStep& InStep, const TStep& OutStep, int SegmentCount, double Distance)
+{
+    const double T = TurnAngle(InStep, OutStep);
+    const int F = static_cast<int>(T * SegmentCount / std::numbers::pi);
+    const TModelPoint& OffL = InStep.Offset;
+    const TModelPoint& OffR2 = OutStep.Offset;
+    if (F == 0 && T < std::numbers::pi * 1e-5) {
+        const TModelPoint Half = Scale(Add(OffL, OffR2), 0.5);
+        Outline.Left.push_back(Add(M, Half));
+        Outline.Right.push_back(Sub(M, Half));
+        return;
+    }
+    const double B0 = InStep.Direction;
+    const bool RightTurn = Orientation(P, M, C) < 0;
+    TModelPoint First, Second;
+    InnerCorner(P, M, C, RightTurn ? Scale(OffL, -1) : OffL, RightTurn ? Scale(OffR2, -1) : OffR2,
+                First, Second);
+    TModelPointDynArray& Outer = RightTurn ? Outline.Left : Outline.Right;
+    TModelPointDynArray& Inner = RightTurn ? Outline.Right : Outline.Left;
+    for (int s = 0; s <= F + 1; ++s) {
+        const double Step = s * T / (F + 1);
+        Outer.push_back(RightTurn ? ArcPoint(M, Distance, B0 - Step, 1)
+                                  : ArcPoint(M, Distance, B0 + Step, -1));
+    }
+    Inner.push_back(First);
+    Inner.push_back(Second);
+}
+
+/// Half a circle of K steps round Centre from the right offset point of
+/// direction B, behind (Side 1) or in front of (Side -1) it, written so that
+/// the ring runs clockwise.
+TModelPointDynArray Cap(const TModelPoint& Centre, double B, int K, double Distance, double Side)
+{
+    TModelPointDynArray Points(static_cast<std::size_t>(K) + 1);
+    for (int j = 0; j <= K; ++j)
+        Points[static_cast<std::size_t>(K - j)] =
+            ArcPoint(Centre, Distance, B + j * std::numbers::pi / K, Side);
+    return Points;
+}
+
+std::unique_ptr<TShapeMultipart> PolygonOf(const TModelPointDynArray& Ring)
+{
+    return TShapeMultipart::CreateNew<TShapePolygon>(Ring);
+}
+
+/// The walk of Points with the near ones dropped.
+TModelPointDynArray WalkPoints(const TModelPointDynArray& Points, bool Closed, double Near)
+{
+    const std::size_t L = Points.size();
+    const std::size_t Last = Closed ? L : L - 1;
+    TModelPointDynArray Walk{Points.front()};
+    for (std::size_t i = 1; i <= Last; ++i) {
+        const TModelPoint& Q = Points[i % L];
+        const TModelPoint V = Sub(Q, Walk.back());
+        if (Dot(V, V) >= Near * Near)
+            Walk.push_back(Q);
+    }
+    return Walk;
+}
+
+} // namespace
+
+std::unique_ptr<TShapeMultipart> CreatePointBuffer(const TModelPoint& Center, int SegmentCount,
+                                                   TBufferApproximationMode Mode, double Distance)
+{
+    if (!(Distance > 0))
+        return nullptr;
+    const int N = std::clamp(SegmentCount, MinBufferSegmentCount, MaxBufferSegmentCount);
+    double R = Distance;
+    if (Mode == bamExternal)
+        R = Distance / std::cos(std::numbers::pi / N);
+    else if (Mode != bamInternal)
+        R = Distance * std::sqrt(std::numbers::pi / (N * std::tan(std::numbers::pi / N)));
+    TModelPointDynArray Ring(static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i) {
+        const double A = 2 * std::numbers::pi * i / N;
+        Ring[static_cast<std::size_t>(i)] = {Center.X + R * std::sin(A),
+                                             Center.Y + R * std::cos(A)};
+    }
+    return PolygonOf(Ring);
+}
+
+namespace {
+
+/// The outline ring of CreatePolylineBuffer (Points not empty, Distance > 0).
+TModelPointDynArray PolylineOutline(const TModelPointDynArray& Points, bool Closed,
+                                    int SegmentCount, double Distance)
+{
+    // Fewer than three segments would leave the caps without a step.
+    const int N = std::max(SegmentCount, MinBufferSegmentCount);
+    const TModelPointDynArray Walk = WalkPoints(Points, Closed, Distance / 1000);
+    if (Walk.size() < 2)
+        return CreatePointBuffer(Walk.front(), N, bamEqualArea, Distance)->GetAllPoints().front();
+    const int K = N / 2;
+
+    TOutline Outline;
+    // Most joins add two points a side.
+    Outline.Left.reserve(Walk.size() * 2);
+    Outline.Right.reserve(Walk.size() * 2);
+    std::vector<TStep> Steps(Walk.size() - 1);
+    for (std::size_t i = 0; i + 1 < Walk.size(); ++i)
+        Steps[i] = StepOf(Walk[i], Walk[i + 1], Distance);
+    for (std::size_t i = 1; i + 1 < Walk.size(); ++i)
+        AddJoin(Outline, Walk[i - 1], Walk[i], Walk[i + 1], Steps[i - 1], Steps[i], N, Distance);
+    const TModelPoint& First = Walk[0];
+    const TModelPoint& Last = Walk.back();
+    const double StartDirection = Steps.front().Direction;
+    const double EndDirection = Steps.back().Direction;
+
+    TModelPointDynArray Ring = Cap(First, StartDirection, K, Distance, 1);
+    Ring.reserve(Outline.Left.size() + Outline.Right.size() + 2 * static_cast<std::size_t>(K) + 2);
+    Ring.insert(Ring.end(), Outline.Left.begin(), Outline.Left.end());
+    const TModelPointDynArray EndCap = Cap(Last, EndDirection, K, Distance, -1);
+    Ring.insert(Ring.end(), EndCap.begin(), EndCap.end());
+    Ring.insert(Ring.end(), Outline.Right.rbegin(), Outline.Right.rend());
+    return Ring;
+}
+
+} // namespace
+
+std::unique_ptr<TShapeMultipart> CreatePolylineBuffer(const TModelPointDynArray& Points,
+                                                      bool Closed, int SegmentCount,
+                                                      double Distance)
+{
+    if (Points.empty() || !(Distance > 0))
+        return nullptr;
+    return PolygonOf(PolylineOutline(Points, Closed, SegmentCount, Distance));
+}
+
+std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix& Contours,
+                                                      bool Closed, int SegmentCount,
+                                                      double Distance)
+{
+    if (!(Distance > 0))
+        return nullptr;
+    TModelPointDynMatrix Parts;
+    for (const TModelPointDynArray& Contour : Contours) {
+        // An empty contour has no buffer; the others still do.
+        if (!Contour.empty())
+            Parts.push_back(PolylineOutline(Contour, Closed, SegmentCount, Distance));
+    }
+    if (Parts.empty())
+        return nullptr;
+    return TShapeMultipart::CreateNew<TShapePolygon>(Parts);
+}
+
+} // namespace ovl
+
+namespace ovl {
+
+std::unique_ptr<TShapeMultipart> MakePartsBuffer(const TModelPointDynMatrix& Parts, bool Closed,
+                                                 int SegmentCount, double Distance)
+{
+    return CreateContoursBuffer(Parts, Closed, SegmentCount, Distance);
+}
+
+std::unique_ptr<TShapeMultipart> TShapePoint::MakeBuffer(double Distance, int SegmentCount,
+                                                         TBufferApproximationMode Mode) const
+{
+    return CreatePointBuffer(FPosition, SegmentCount, Mode, Distance);
+}
+
+} // namespace ovl

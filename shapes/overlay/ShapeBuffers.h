@@ -1,0 +1,51 @@
+#pragma once
+// Buffers: the polygon of the points within a distance of a point or of a
+// point sequence. A sequence's outline is one ring with round caps and
+// round outer joins that may cross itself at inner corners; it is meant to
+// be filled with the non-zero winding rule.
+
+#include "records/GeometryArrays.h"
+
+#include <memory>
+
+namespace ovl {
+
+class TShapeMultipart;
+
+/// Where the vertices of a circle's polygon lie.
+enum TBufferApproximationMode : int {
+    bamInternal,  ///< on the circle
+    bamExternal,  ///< so that the edges touch the circle
+    bamEqualArea, ///< so that the polygon's area is the circle's
+};
+
+/// The fewest and most vertices of a circle's polygon.
+inline constexpr int MinBufferSegmentCount = 3;
+inline constexpr int MaxBufferSegmentCount = 256;
+
+/// A plain polygon of one part: SegmentCount (clamped to 3 .. 256) vertices
+/// round Center, the first due north, running clockwise (Y up), placed by
+/// Mode for the circle of radius Distance (model units). nullptr for
+/// Distance <= 0. The caller owns the result.
+std::unique_ptr<TShapeMultipart> CreatePointBuffer(const TModelPoint& Center, int SegmentCount,
+                                                   TBufferApproximationMode Mode, double Distance);
+/// A plain polygon of one part: the outline at Distance round the sequence
+/// Points (back to the first when Closed), with caps of half a circle and
+/// outer joins of SegmentCount (at least 3) vertices a full turn. Points
+/// closer than Distance / 1000 to the last one kept are skipped; a sequence
+/// that never leaves its first point gives its equal-area point buffer, and
+/// so does a single point. A path that turns right back gets a round cap
+/// there. nullptr for no points or Distance <= 0.
+std::unique_ptr<TShapeMultipart> CreatePolylineBuffer(const TModelPointDynArray& Points,
+                                                      bool Closed, int SegmentCount,
+                                                      double Distance);
+/// A plain polygon with one part per non-empty contour: their sequence
+/// buffers in order. nullptr when no contour has points or Distance <= 0.
+std::unique_ptr<TShapeMultipart> CreateContoursBuffer(const TModelPointDynMatrix& Contours,
+                                                      bool Closed, int SegmentCount,
+                                                      double Distance);
+/// CreateContoursBuffer under its other name.
+std::unique_ptr<TShapeMultipart> MakePartsBuffer(const TModelPointDynMatrix& Parts, bool Closed,
+                                                 int SegmentCount, double Distance);
+
+} // namespace ovl

@@ -1,0 +1,208 @@
+// Construction of triangulations from copies, streams and files, saving to
+// files, the conversions of the model back into input, load on demand and
+// the data-client interfaces.
+
+#include "model/DataClientCreator.h"
+#include "model/UndoManager.h"
+#include "platform/io/FileStream.h"
+#include "platform/io/FileUtils.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/Format.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/files/TrnFile.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
+
+namespace ovl {
+
+namespace {
+
+// The manager of T (may be nullptr) with its history emptied.
+TUndoManager* ClearedManager(TTriangulation& T)
+{
+    TUndoManager* Manager = T.GetUndoManager();
+    if (Manager)
+        Manager->Clear();
+    return Manager;
+}
+
+} // namespace
+
+// -- Construction ----------------------------------------------------------------------
+
+std::unique_ptr<TTriangulation> TTriangulation::CreateCopy(TTriangulation& ATriangulation)
+{
+    auto Copy = std::make_unique<TTriangulation>(nullptr);
+    TMemoryStream S;
+    ATriangulation.SaveToStream(S, tsmNormal);
+    TUndoLockScope Lock(ClearedManager(*Copy));
+    S.SetPosition(0);
+    Copy->LoadFromStream(S);
+    return Copy;
+}
+
+std::unique_ptr<TTriangulation> TTriangulation::CreateFromStream(TStream& S)
+{
+    auto T = std::make_unique<TTriangulation>(nullptr);
+    TUndoLockScope Lock(ClearedManager(*T));
+    T->LoadFromStream(S);
+    return T;
+}
+
+std::unique_ptr<TTriangulation> TTriangulation::CreateNewFile(const std::string& AFileName)
+{
+    auto T = std::make_unique<TTriangulation>(nullptr);
+    T->SaveAsToFile(AFileName);
+    return T;
+}
+
+std::unique_ptr<TTriangulation> TTriangulation::CreateFromFile(const std::string& AFileName)
+{
+    auto T = std::make_unique<TTriangulation>(nullptr);
+    T->FFileName = AFileName;
+    T->FDataLoaded = false;
+    ClearedManager(*T);
+    return T;
+}
+
+std::unique_ptr<TTriangulation> TTriangulation::MakeCopy(TTriangulationSaveMode SaveMode)
+{
+    auto Copy = std::make_unique<TTriangulation>(nullptr);
+    TMemoryStream S;
+    SaveToStream(S, SaveMode);
+    S.SetPosition(0);
+    Copy->LoadFromStream(S);
+    return Copy;
+}
+
+// -- Load on demand ---------------------------------------------------------------------
+
+void TTriangulation::EnsureDataLoaded() const
+{
+    if (FDataLoaded)
+        return;
+    auto& Self = const_cast<TTriangulation&>(*this);
+    // Set first: the set accessors used while reading must not come back.
+    Self.FDataLoaded = true;
+    {
+        TUndoLockScope Lock(ClearedManager(Self));
+        Self.LoadFromFile(FFileName, true);
+    }
+    Self.DataLoaded();
+}
+
+// -- Files --------------------------------------------------------------------------------
+
+void TTriangulation::LoadFromFile(const std::string& AFileName, bool NeedLoadItems)
+{
+    if (!NeedLoadItems)
+        return;
+    TFileStream S(AFileName, fmOpenRead | fmShareDenyWrite);
+    FDataLoaded = true;
+    LoadFromStream(S);
+    TFigureBase::SetModified(false);
+}
+
+void TTriangulation::SaveToFile(const std::string& AFileName)
+{
+    // Never in place: a save cut short would leave a torn file at the name.
+    ReplaceFileWith(AFileName);
+}
+
+void TTriangulation::SaveCopyTo(const std::string& AFileName)
+{
+    ReplaceFileWith(AFileName);
+    DeleteFile(ChangeFileExt(AFileName, ".tr~"));
+}
+
+void TTriangulation::ReplaceFileWith(const std::string& AFileName)
+{
+    // A ".t~~" that an interrupted save left behind is overwritten here.
+    const std::string Temporary = ChangeFileExt(AFileName, ".t~~");
+    try {
+        TFileStream S(Temporary, fmCreate | fmShareDenyWrite);
+        SaveToStream(S, tsmNormal);
+    } catch (...) {
+        DeleteFile(Temporary);
+        throw;
+    }
+    // The complete new file replaces the old one in one step, so the old
+    // file stays whole until the new one is in place.
+    try {
+        SafeReplaceFile(AFileName, Temporary, false);
+    } catch (const EStreamError& E) {
+        DeleteFile(Temporary);
+        throw ETrnException(Format(STrnSaveFileError, AFileName) + "\r(" + E.Message() + ")");
+    }
+}
+
+void TTriangulation::SaveAsToFile(const std::string& AFileName)
+{
+    SaveCopyTo(AFileName);
+    FFileName = AFileName;
+}
+
+void TTriangulation::Save()
+{
+    SaveAsToFile(FFileName);
+}
+
+// -- Conversions ----------------------------------------------------------------------------
+
+void TTriangulation::TrnToSources()
+{
+    InUpdate(&STrnToSources, [this] {
+        RemoveSources();
+        TTrnNodeSet& Nodes = GetNodes();
+        for (int i = 0; i < Nodes.Count(); ++i) {
+            const TTrnNode& N = *Nodes.NodeAt(i);
+            TModelPoint Pos = N.ModelPos();
+            AddSource(Pos, N.ModelZ(), N.FId, false);
+        }
+    });
+}
+
+void TTriangulation::TrnToBreaks(bool VisibleOnly)
+{
+    InUpdate(&STrnToBreaks, [this, VisibleOnly] {
+        RemoveSources();
+        TTriangleSet& Triangles = GetTriangles();
+        for (int i = 0; i < Triangles.Count(); ++i) {
+            TTrnTriangle& T = *Triangles.TriangleAt(i);
+            if (VisibleOnly && !IsVisibleSurfaceTriangle(T))
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                const TDoublePoint3D Ends[] = {T.P[(k + 1) % 3]->ModelPos3D(),
+                                               T.P[(k + 2) % 3]->ModelPos3D()};
+                auto* Line = static_cast<TTrnBreak*>(GetBreaks().Add());
+                Line->SetAllPoints(Ends);
+            }
+        }
+    });
+}
+
+// -- The data-client interfaces ------------------------------------------------------------------
+
+HRESULT TTriangulation::QueryInterface(const TGUID& iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (iid == IUnknown::IID || iid == IDataFile::IID)
+        *object = static_cast<IDataFile*>(this);
+    else if (iid == ILayerData::IID)
+        *object = static_cast<ILayerData*>(this);
+    else {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    return S_OK;
+}
+
+void TTriangulation::NotifyChanged()
+{
+    NotifyDataClientChanged(this);
+}
+
+} // namespace ovl

@@ -1,0 +1,438 @@
+#include "triangulation/kernel/Triangulation.h"
+
+#include "model/UndoManager.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/StringList.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnFlips.h"
+#include "triangulation/edits/TrnModifiers.h"
+#include "triangulation/edits/TrnNodeDeleting.h"
+#include "triangulation/edits/TrnRegions.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ovl {
+
+TTriangulation::TTriangulation(IFigureBaseEvents* AEvents)
+    : TFigureBase(AEvents), FProfileCache(std::make_unique<TStringList>(true)),
+      FSources(std::make_unique<TTrnSourceSet>(this)),
+      FBreaks(std::make_unique<TTrnBreakSet>(this)), FAreas(std::make_unique<TTrnAreaSet>(this)),
+      FFlips(std::make_unique<TTrnFlipSet>(this)),
+      FModifiers(std::make_unique<TTrnModifierSet>(this)),
+      FNodes(std::make_unique<TTrnNodeSet>(this)), FTriangles(std::make_unique<TTriangleSet>(this)),
+      FRibs(std::make_unique<TTrnRibSet>(this))
+{
+    FDataFormat = tfDouble;
+}
+
+TTriangulation::~TTriangulation()
+{
+    // Triangles and ribs refer to nodes: the model goes first. The input sets
+    // free their figures themselves, recording nothing.
+    Reset();
+}
+
+TFigureSet* TTriangulation::GetFigureSet(int Index) const
+{
+    EnsureDataLoaded();
+    const TFigureSet* Sets[] = {FSources.get(),   FBreaks.get(), FAreas.get(),     FFlips.get(),
+                                FModifiers.get(), FNodes.get(),  FTriangles.get(), FRibs.get()};
+    return Index >= 0 && Index < 8 ? const_cast<TFigureSet*>(Sets[Index]) : nullptr;
+}
+
+void TTriangulation::Reset()
+{
+    ClearHashes();
+    FProfileCache->Clear();
+    SetBuilt(false);
+    FRibs->ClearModel();
+    FTriangles->ClearModel();
+    FNodes->ClearModel();
+    ResetCache();
+}
+
+void TTriangulation::Clear()
+{
+    ClearHashes();
+    FProfileCache->Clear();
+    if (FDataLoaded) {
+        Reset();
+        ClearInput(&STrnClear);
+    } else {
+        FDataLoaded = true;
+    }
+    Invalidate();
+}
+
+std::array<TTrnFigureList*, 5> TTriangulation::InputSets() const
+{
+    return {FSources.get(), FBreaks.get(), FAreas.get(), FFlips.get(), FModifiers.get()};
+}
+
+void TTriangulation::ClearInput(const TUndoCaption& Caption)
+{
+    BeginUpdate(Caption);
+    try {
+        for (TTrnFigureList* Set : InputSets())
+            Set->Clear();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+namespace {
+
+// Bytes the elements of the sets hold, roughly: the objects and their point
+// arrays and lists.
+std::int64_t ModelBytes(const TTrnNodeSet& Nodes, const TTrnRibSet& Ribs,
+                        const TTriangleSet& Triangles)
+{
+    std::int64_t Bytes = std::int64_t(Nodes.Count()) * sizeof(TTrnNode) +
+                         std::int64_t(Ribs.Count()) * sizeof(TTrnRib) +
+                         std::int64_t(Triangles.Count()) * sizeof(TTrnTriangle);
+    for (int i = 0; i < Ribs.Count(); ++i)
+        Bytes += std::int64_t(Ribs.RibAt(i)->StructCount()) * sizeof(void*);
+    for (int i = 0; i < Triangles.Count(); ++i)
+        Bytes += std::int64_t(Triangles.TriangleAt(i)->RegionCount()) * sizeof(void*);
+    return Bytes;
+}
+
+std::int64_t InputBytes(const TTrnSourceSet& Sources, const TTrnBreakSet& Breaks,
+                        const TTrnAreaSet& Areas, const TTrnFlipSet& Flips,
+                        const TTrnModifierSet& Modifiers)
+{
+    std::int64_t Bytes = std::int64_t(Sources.Count()) * sizeof(TTrnDblSource) +
+                         std::int64_t(Flips.Count()) * sizeof(TTrnFlip);
+    for (int i = 0; i < Breaks.Count(); ++i)
+        Bytes += sizeof(TTrnBreak) + std::int64_t(Breaks.BreakAt(i)->FPoints.size());
+    for (int i = 0; i < Areas.Count(); ++i) {
+        Bytes += sizeof(TTrnArea);
+        for (const TByteDynArray& Part : Areas.AreaAt(i)->FPoints)
+            Bytes += sizeof(Part) + std::int64_t(Part.size());
+    }
+    for (int i = 0; i < Modifiers.Count(); ++i)
+        Bytes += sizeof(TTrnModifier) +
+                 std::int64_t(Modifiers.ModifierAt(i)->FPoints.size()) * sizeof(TModelPoint);
+    return Bytes;
+}
+
+} // namespace
+
+std::unique_ptr<TTrnContent> TTriangulation::TakeContent(bool WithInput)
+{
+    auto Content = std::make_unique<TTrnContent>();
+    Content->WithInput = WithInput;
+    Content->Bytes = ModelBytes(*FNodes, *FRibs, *FTriangles);
+    if (WithInput)
+        Content->Bytes += InputBytes(*FSources, *FBreaks, *FAreas, *FFlips, *FModifiers);
+    Content->Mapping = *this;
+    Content->Built = Built();
+    Content->DefaultColor = FDefaultColor;
+    Content->CacheSize = CacheSize();
+    Content->Cache.reserve(static_cast<std::size_t>(CacheSize()) * CacheSize());
+    for (int iy = 0; iy < CacheSize(); ++iy)
+        for (int ix = 0; ix < CacheSize(); ++ix)
+            Content->Cache.push_back(CacheCell(ix, iy));
+    // Unbuilt first: the reports of the input sets would free the ribs'
+    // and triangles' lists of a built model.
+    SetBuilt(false);
+    const auto Sets = AllSets();
+    const std::size_t First = WithInput ? 0 : InputSets().size();
+    std::size_t Taken = First;
+    try {
+        for (; Taken < Sets.size(); ++Taken)
+            Content->Sets[Taken] = Sets[Taken]->TakeContent();
+    } catch (...) {
+        for (std::size_t i = First; i < Taken; ++i)
+            Sets[i]->PutContent(Content->Sets[i]);
+        SetBuilt(Content->Built);
+        throw;
+    }
+    ResetCache();
+    ClearHashes();
+    FProfileCache->Clear();
+    return Content;
+}
+
+void TTriangulation::PutContent(TTrnContent& Content)
+{
+    const auto Sets = AllSets();
+    for (std::size_t i = Content.WithInput ? 0 : InputSets().size(); i < Sets.size(); ++i)
+        Sets[i]->PutContent(Content.Sets[i]);
+    // The flat rounding is a setting, not content.
+    const std::int8_t RoundFlatDigits = FRoundFlatDigits;
+    static_cast<TTrnGridMapping&>(*this) = Content.Mapping;
+    FRoundFlatDigits = RoundFlatDigits;
+    FSources->UpdateFigureClass();
+    FDefaultColor = Content.DefaultColor;
+    SetCache(Content.CacheSize, std::move(Content.Cache));
+    ClearHashes();
+    FProfileCache->Clear();
+    // Last: the sets' reports above drop a built state.
+    SetBuilt(Content.Built);
+}
+
+std::unique_ptr<TTrnContent> TTriangulation::CopyModel()
+{
+    TMemoryStream S;
+    {
+        const TTrnCompressionLevel Level =
+            std::exchange(FCompressionLevel, TTrnCompressionLevel::None);
+        try {
+            SaveToStream(S, tsmNormal);
+        } catch (...) {
+            FCompressionLevel = Level;
+            throw;
+        }
+        FCompressionLevel = Level;
+    }
+    S.SetPosition(0);
+    TTriangulation Copy(nullptr);
+    Copy.FUseProgress = false;
+    Copy.LoadFromStream(S);
+    // The copy's model names the copy's input elements: here, the same
+    // elements at the same places.
+    const auto From = Copy.InputSets();
+    const auto To = InputSets();
+    auto Retarget = [&](TTrnElementList* List) {
+        if (!List)
+            return;
+        for (TTrnFigure*& Element : *List) {
+            const auto Set = std::find(From.begin(), From.end(), Element->FigureSet());
+            if (Set == From.end())
+                throw ETrnInternalError();
+            Element = static_cast<TTrnFigure*>(To[Set - From.begin()]->GetItem(Element->Index()));
+        }
+    };
+    for (int i = 0; i < Copy.FRibs->Count(); ++i)
+        Retarget(Copy.FRibs->RibAt(i)->FStructs.get());
+    for (int i = 0; i < Copy.FTriangles->Count(); ++i)
+        Retarget(Copy.FTriangles->TriangleAt(i)->RegionList());
+    return Copy.TakeContent(false);
+}
+
+std::unique_ptr<TTrnContent> TTriangulation::ExchangeContent(std::unique_ptr<TTrnContent> Content)
+{
+    std::unique_ptr<TTrnContent> Present = TakeContent(Content->WithInput);
+    PutContent(*Content);
+    return Present;
+}
+
+void TTriangulation::RememberContent(std::unique_ptr<TTrnContent> Content)
+{
+    if (TUndoManager* Manager = GetUndoManager())
+        Manager->RememberObject(
+            Content.release(), [this](TObject* Value) { RestoreContent(Value); }, true,
+            &STrnLoading);
+}
+
+void TTriangulation::RestoreContent(TObject* Value)
+{
+    std::unique_ptr<TTrnContent> Held(static_cast<TTrnContent*>(Value));
+    InUpdate(&STrnLoading, [&] { RememberContent(ExchangeContent(std::move(Held))); });
+}
+
+void TTriangulation::DropLoaded()
+{
+    ClearHashes();
+    FProfileCache->Clear();
+    Reset();
+    for (TTrnFigureList* Set : InputSets())
+        Set->ClearModel();
+}
+
+void TTriangulation::Invalidate()
+{
+    if (!Built() || FKeepBuiltCount > 0)
+        return;
+    SetBuilt(false);
+    FProfileCache->Clear();
+    for (int i = 0; i < FRibs->Count(); ++i)
+        FRibs->RibAt(i)->FStructs.reset();
+    for (int i = 0; i < FTriangles->Count(); ++i)
+        FTriangles->TriangleAt(i)->ClearRegions();
+}
+
+void TTriangulation::RemoveSources()
+{
+    const bool WasBuilt = Built();
+    try {
+        ClearInput(&STrnRemoveSources);
+    } catch (...) {
+        SetBuilt(WasBuilt);
+        throw;
+    }
+    SetBuilt(WasBuilt);
+}
+
+namespace {
+
+// Records the present format first, so that undoing a format change brings
+// the old format back before the cleared sources return in their own class.
+void ApplyDataFormat(TTriangulation& T, std::int32_t Value, bool Record)
+{
+    if (TUndoManager* Manager = Record ? T.GetUndoManager() : nullptr)
+        Manager->RememberInteger(
+            T.FDataFormat, [&T](const std::int32_t& Old) { ApplyDataFormat(T, Old, true); },
+            &STrnClear);
+    T.FDataFormat = static_cast<TTriangulationFormat>(Value);
+    T.GetSources().UpdateFigureClass();
+}
+
+} // namespace
+
+void TTriangulation::SetDataFormat(TTriangulationFormat Value)
+{
+    if (Value > tfDouble || Value == FDataFormat)
+        return;
+    // Without input the clear records nothing, and neither does the format.
+    const auto Sets = InputSets();
+    const bool HadInput =
+        FDataLoaded && std::any_of(Sets.begin(), Sets.end(),
+                                   [](const TTrnFigureList* Set) { return Set->Count() > 0; });
+    BeginUpdate(&STrnClear);
+    try {
+        Clear();
+        ApplyDataFormat(*this, Value, HadInput);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TTriangulation::SetSourcePrecision(std::int32_t Value)
+{
+    FSourcePrecision = std::max(Value, 0);
+}
+
+void TTriangulation::SetCrossPrecision(std::int32_t Value)
+{
+    FCrossPrecision = std::max(Value, 0);
+}
+
+void TTriangulation::SetLinePrecision(std::int32_t Value)
+{
+    FLinePrecision = std::max(Value, 0);
+}
+
+namespace {
+
+void SetSource(TTrnSource& Source, std::int32_t Id, double X, double Y, double Z, bool WithoutZ)
+{
+    Source.BeginUpdate(&SSourceChangePosition);
+    try {
+        Source.SetPosition3D({X, Y, Z});
+        Source.SetId(Id);
+        Source.SetWithoutZ(WithoutZ);
+    } catch (...) {
+        Source.EndUpdate();
+        throw;
+    }
+    Source.EndUpdate();
+}
+
+} // namespace
+
+void TTriangulation::SetSourceInt(int Index, std::int32_t X, std::int32_t Y, std::int32_t Z,
+                                  std::int32_t Id, bool WithoutZ)
+{
+    CheckIntegerFormat();
+    Invalidate();
+    SetSource(*FSources->SourceAt(Index), Id, X, Y, Z, WithoutZ);
+}
+
+void TTriangulation::SetSourceSgl(int Index, std::int32_t Id, float X, float Y, float Z,
+                                  bool WithoutZ)
+{
+    CheckSingleFormat();
+    Invalidate();
+    SetSource(*FSources->SourceAt(Index), Id, X, Y, Z, WithoutZ);
+}
+
+void TTriangulation::SetSourceDbl(int Index, std::int32_t Id, double X, double Y, double Z,
+                                  bool WithoutZ)
+{
+    CheckDoubleFormat();
+    Invalidate();
+    SetSource(*FSources->SourceAt(Index), Id, X, Y, Z, WithoutZ);
+}
+
+void TTriangulation::ClearHashes()
+{
+    FHashes.fill(0);
+}
+
+void TTriangulation::TrimProfileCache(int Count)
+{
+    while (FProfileCache->Count() > std::max(Count, 0))
+        FProfileCache->Delete(FProfileCache->Count() - 1);
+}
+
+void TTriangulation::CheckIntegerFormat() const
+{
+    if (FDataFormat != tfInteger)
+        throw ETrnException(STrnCheckIntegerFormat);
+}
+
+void TTriangulation::CheckSingleFormat() const
+{
+    if (FDataFormat != tfSingle)
+        throw ETrnException(STrnCheckSingleFormat);
+}
+
+void TTriangulation::CheckDoubleFormat() const
+{
+    if (FDataFormat != tfDouble)
+        throw ETrnException(STrnCheckDoubleFormat);
+}
+
+int TTriangulation::TriangleCount() const
+{
+    return FTriangles->Count();
+}
+
+TTrnTriangle* TTriangulation::TriangleAt(int Index) const
+{
+    return FTriangles->TriangleAt(Index);
+}
+
+TTrnNode& TTriangulation::NewNode()
+{
+    return FNodes->NewModelElement<TTrnNode>();
+}
+
+TTrnTriangle& TTriangulation::NewTriangle()
+{
+    return FTriangles->NewModelElement<TTrnTriangle>();
+}
+
+int TTriangulation::RibCount() const
+{
+    return FRibs->Count();
+}
+
+TTrnRib* TTriangulation::RibAt(int Index) const
+{
+    return FRibs->RibAt(Index);
+}
+
+TTrnRib& TTriangulation::NewRib()
+{
+    return FRibs->NewModelElement<TTrnRib>();
+}
+
+void TTriangulation::DeleteRib(TTrnRib& Rib)
+{
+    // Ribs have no order of their own; a cut splits many of them.
+    FRibs->DeleteModelFigure(Rib, false);
+}
+
+} // namespace ovl

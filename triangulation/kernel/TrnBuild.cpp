@@ -1,0 +1,1112 @@
+// The build of a triangulation: the input elements become nodes, a Delaunay
+// triangulation of them, hard ribs along lines and contours, and classified
+// regions, in two passes (elements with heights, then those without on top).
+
+#include "base/LocalHeap.h"
+#include "base/Log.h"
+#include "base/Progress.h"
+#include "geometry/NumericUtils.h"
+#include "model/UndoManager.h"
+#include "platform/rtl/StringList.h"
+#include "triangulation/analyses/TrnProfiles.h"
+#include "triangulation/edits/TrnBreaks.h"
+#include "triangulation/edits/TrnFlips.h"
+#include "triangulation/edits/TrnModifiers.h"
+#include "triangulation/edits/TrnRegions.h"
+#include "triangulation/edits/TrnSources.h"
+#include "triangulation/kernel/Triangulation.h"
+#include "triangulation/kernel/TrnExceptions.h"
+#include "triangulation/kernel/TrnFigureSets.h"
+#include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnPredicates.h"
+#include "triangulation/kernel/TrnSegments.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <span>
+
+namespace ovl {
+
+/// Progress captions of the build.
+inline constexpr const char* SBuildInsertingPoints = "Триангулирование (включение точек)...";
+inline constexpr const char* SBuildInsertingLines =
+    "Триангулирование (включение структурных линий)...";
+inline constexpr const char* SBuildApplyingFlips =
+    "Триангулирование (применение перебросок рёбер)...";
+inline constexpr const char* SBuildApplyingModifiers =
+    "Триангулирование (применение модификаторов)...";
+/// Caption of the update a build pass holds on the model sets.
+inline constexpr TResStringRec SBuildUpdate{"Триангулирование"};
+/// Log text of a failed silent build.
+inline constexpr const char* SBuildFailed = "Триангуляция не построена: ";
+
+namespace {
+
+constexpr int Next(int i)
+{
+    return i == 2 ? 0 : i + 1;
+}
+constexpr int Prev(int i)
+{
+    return i == 0 ? 2 : i - 1;
+}
+
+bool IsBoundaryKind(TTrnAreaKind Kind)
+{
+    return Kind == takBoundary || Kind == takBoundaryZ || Kind == takBoundaryComZ;
+}
+bool IsHoleKind(TTrnAreaKind Kind)
+{
+    return Kind == takHole || Kind == takHoleZ || Kind == takHoleComZ;
+}
+bool IsPlainKind(TTrnAreaKind Kind)
+{
+    return Kind == takRegion || Kind == takRegionZ || Kind == takRegionComZ;
+}
+// Kinds whose contour vertices carry heights of their own.
+bool HasVertexZ(TTrnAreaKind Kind)
+{
+    return Kind == takRegionZ || Kind == takBoundaryZ || Kind == takHoleZ;
+}
+
+std::uint32_t TickCount()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Closes a progress operation on every exit when one was opened.
+class TProgressScope {
+public:
+    TProgressScope() = default;
+    ~TProgressScope()
+    {
+        if (FOpen)
+            EndProgress();
+    }
+    TProgressScope(const TProgressScope&) = delete;
+    TProgressScope& operator=(const TProgressScope&) = delete;
+    void Begin(int Count, const char* Caption)
+    {
+        BeginProgress(Count, Caption, 150);
+        FOpen = true;
+    }
+    void Step()
+    {
+        if (FOpen)
+            StepProgress(1);
+    }
+    void Text(const char* Caption)
+    {
+        if (FOpen)
+            SetProgressText(Caption);
+    }
+    bool Open() const { return FOpen; }
+
+private:
+    bool FOpen = false;
+};
+
+// The elements of a work list as their class (the list may be nullptr).
+template <class T> std::vector<T*> Elements(const std::vector<TFigure*>* List)
+{
+    std::vector<T*> Result;
+    if (List)
+        for (TFigure* F : *List)
+            Result.push_back(static_cast<T*>(F));
+    return Result;
+}
+
+// How many elements ahead a pass in random memory order asks for the
+// memory it is going to read.
+constexpr std::size_t PrefetchAhead = 12;
+
+// The last nodes of an insertion whose triangles get a block of their own,
+// of just their number: half a block of the triangles' pool, so that it is
+// never larger than the pool's own, and the block the triangles end in is
+// not left part-used.
+constexpr std::size_t TailNodes = 4096;
+
+// Asks for the first 128 bytes of an element (the fields a build reads).
+void PrefetchElement(const void* Element)
+{
+    const char* P = static_cast<const char*>(Element);
+    __builtin_prefetch(P);
+    __builtin_prefetch(P + 64);
+    __builtin_prefetch(P + 127);
+}
+
+// Calls Body with each element of List as a T. The list is in shuffled
+// order, so each element lies anywhere in memory: the ones a few steps ahead
+// are fetched early, which keeps the passes over millions of sources from
+// waiting on memory at every step.
+template <class T, class TBody> void ForEachElement(std::span<TFigure* const> List, TBody&& Body)
+{
+    const std::size_t Count = List.size();
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (i + PrefetchAhead < Count)
+            PrefetchElement(List[i + PrefetchAhead]);
+        Body(*static_cast<T*>(List[i]));
+    }
+}
+
+// The smallest interior angle of the plan triangle A, B, C (radians).
+double MinAngle(const TModelPoint& A, const TModelPoint& B, const TModelPoint& C)
+{
+    auto Angle = [](const TModelPoint& At, const TModelPoint& P, const TModelPoint& Q) {
+        const double X1 = P.X - At.X;
+        const double Y1 = P.Y - At.Y;
+        const double X2 = Q.X - At.X;
+        const double Y2 = Q.Y - At.Y;
+        return std::abs(std::atan2(X1 * Y2 - Y1 * X2, X1 * X2 + Y1 * Y2));
+    };
+    return std::min({Angle(A, B, C), Angle(B, C, A), Angle(C, A, B)});
+}
+
+// How far the direction From→To lies from Preferred, folded into 0..pi/2.
+double Deviation(const TModelPoint& From, const TModelPoint& To, double Preferred)
+{
+    double D = std::atan2(To.Y - From.Y, To.X - From.X) - Preferred;
+    D = std::remainder(D, 2 * std::numbers::pi);
+    D = std::abs(D);
+    return D > std::numbers::pi / 2 ? std::numbers::pi - D : D;
+}
+
+// The Hilbert curve read four levels at a time. The part of the curve below
+// a level is the whole curve turned one of four ways: mirrored across the
+// diagonal (Swap) and with both axes reversed (Flip). HilbertSteps[Way][x][y]
+// holds, for the next four bits x and y of a point, the eight key bits they
+// give (low byte) and the way of the levels below (high byte).
+struct THilbertSteps {
+    std::uint16_t Entry[4][16][16];
+};
+
+constexpr THilbertSteps MakeHilbertSteps()
+{
+    THilbertSteps Steps{};
+    for (unsigned Way = 0; Way < 4; ++Way)
+        for (unsigned x = 0; x < 16; ++x)
+            for (unsigned y = 0; y < 16; ++y) {
+                unsigned Flip = Way & 1;
+                unsigned Swap = Way >> 1;
+                unsigned Key = 0;
+                for (int Bit = 3; Bit >= 0; --Bit) {
+                    const unsigned bx = (x >> Bit) & 1;
+                    const unsigned by = (y >> Bit) & 1;
+                    const unsigned rx = (Swap ? by : bx) ^ Flip;
+                    const unsigned ry = (Swap ? bx : by) ^ Flip;
+                    Key = Key << 2 | ((3 * rx) ^ ry);
+                    if (ry == 0) {
+                        Flip ^= rx;
+                        Swap ^= 1;
+                    }
+                }
+                Steps.Entry[Way][x][y] = std::uint16_t(Key | (Flip | Swap << 1) << 8);
+            }
+    return Steps;
+}
+
+constexpr THilbertSteps HilbertSteps = MakeHilbertSteps();
+
+// The position of the grid point (X, Y) along a Hilbert curve over the
+// whole 32-bit grid.
+std::uint64_t HilbertKey(std::int32_t X, std::int32_t Y)
+{
+    const std::uint32_t x = std::uint32_t(X) ^ 0x80000000u;
+    const std::uint32_t y = std::uint32_t(Y) ^ 0x80000000u;
+    std::uint64_t Key = 0;
+    unsigned Way = 0;
+    for (int Shift = 28; Shift >= 0; Shift -= 4) {
+        const std::uint16_t Step = HilbertSteps.Entry[Way][(x >> Shift) & 15][(y >> Shift) & 15];
+        Key = Key << 8 | (Step & 0xFF);
+        Way = Step >> 8;
+    }
+    return Key;
+}
+
+// Sorts Keyed by key, keeping the order of equal keys: eight byte-wise
+// counting passes, each skipped where every key has the same byte.
+template <class T> void SortByKey(std::span<std::pair<std::uint64_t, T>> Keyed)
+{
+    if (Keyed.size() < 1024) {
+        std::stable_sort(Keyed.begin(), Keyed.end(),
+                         [](const auto& A, const auto& B) { return A.first < B.first; });
+        return;
+    }
+    std::vector<std::pair<std::uint64_t, T>> Buffer(Keyed.size());
+    std::span<std::pair<std::uint64_t, T>> From = Keyed;
+    std::span<std::pair<std::uint64_t, T>> To = Buffer;
+    for (int Shift = 0; Shift < 64; Shift += 8) {
+        std::array<std::size_t, 256> Start{};
+        for (const auto& Item : From)
+            ++Start[(Item.first >> Shift) & 0xFF];
+        if (Start[(From[0].first >> Shift) & 0xFF] == From.size())
+            continue;
+        std::size_t Sum = 0;
+        for (std::size_t& Count : Start)
+            Sum += std::exchange(Count, Sum);
+        for (const auto& Item : From)
+            To[Start[(Item.first >> Shift) & 0xFF]++] = Item;
+        std::swap(From, To);
+    }
+    if (From.data() != Keyed.data())
+        std::copy(From.begin(), From.end(), Keyed.begin());
+}
+
+// Puts Nodes (in a random order already) into rounds of doubling size, each
+// sorted along a Hilbert curve: every round is a random sample of the rest,
+// and within a round each node lands next to the one before, which keeps
+// the walks short and the memory they touch close together.
+void OrderInRounds(std::vector<TTrnNode*>& Nodes)
+{
+    std::vector<std::pair<std::uint64_t, TTrnNode*>> Keyed;
+    Keyed.reserve(Nodes.size());
+    for (TTrnNode* N : Nodes)
+        Keyed.emplace_back(HilbertKey(N->FX, N->FY), N);
+    std::size_t Begin = 0;
+    for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
+         End = std::min(Keyed.size(), 2 * End)) {
+        SortByKey<TTrnNode*>(std::span(Keyed).subspan(Begin, End - Begin));
+        Begin = End;
+    }
+    for (std::size_t i = 0; i < Nodes.size(); ++i)
+        Nodes[i] = Keyed[i].second;
+}
+
+// Chains Nodes in their order through their duplicate links, which are
+// free until a node goes in; the first of them (nullptr for none).
+TTrnNode* ChainInOrder(const std::vector<TTrnNode*>& Nodes)
+{
+    for (std::size_t i = 0; i < Nodes.size(); ++i) {
+        if (i + PrefetchAhead < Nodes.size())
+            PrefetchElement(Nodes[i + PrefetchAhead]);
+        Nodes[i]->FDuplicate = i + 1 < Nodes.size() ? Nodes[i + 1] : nullptr;
+    }
+    return Nodes.empty() ? nullptr : Nodes.front();
+}
+
+// The elements of List with their positions in it, in the order in which
+// they lie in memory.
+std::vector<std::pair<std::uint64_t, std::uint32_t>> InMemoryOrder(std::span<TFigure* const> List)
+{
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> Keyed(List.size());
+    for (std::size_t i = 0; i < List.size(); ++i)
+        Keyed[i] = {reinterpret_cast<std::uintptr_t>(List[i]), std::uint32_t(i)};
+    SortByKey<std::uint32_t>(Keyed);
+    return Keyed;
+}
+
+// Which triangles (by index) lie inside the contours that Ribs trace: the
+// parity of the ribs crossed on any way in from beyond the hull. Empty when
+// the ribs do not close (a node on an odd number of them), where the answer
+// would depend on the way; the ray test decides there.
+std::vector<std::int8_t> InsideByParity(TTriangulation& Model, const std::vector<TTrnRib*>& Ribs)
+{
+    for (TTrnRib* Rib : Ribs)
+        for (TTrnNode* N : Rib->P)
+            N->SetTag(0);
+    for (TTrnRib* Rib : Ribs) {
+        Rib->SetTag(1);
+        for (TTrnNode* N : Rib->P)
+            N->SetTag(N->Tag() + 1);
+    }
+    bool Closed = true;
+    for (TTrnRib* Rib : Ribs)
+        for (TTrnNode* N : Rib->P)
+            Closed = Closed && N->Tag() % 2 == 0;
+    std::vector<std::int8_t> Inside;
+    if (Closed) {
+        const int Count = Model.TriangleCount();
+        Inside.assign(std::size_t(Count), -1);
+        std::vector<TTrnTriangle*> Stack;
+        auto Crossing = [](const TTrnTriangle& T, int i) {
+            const TTrnRib* Rib = T.R[i];
+            return Rib && Rib->Tag() == 1 ? 1 : 0;
+        };
+        auto Visit = [&](TTrnTriangle* T, int Parity) {
+            std::int8_t& Mark = Inside[std::size_t(T->Index())];
+            if (Mark < 0) {
+                Mark = std::int8_t(Parity);
+                Stack.push_back(T);
+            }
+            return Mark == Parity;
+        };
+        for (int t = 0; t < Count && Closed; ++t) {
+            TTrnTriangle* T = Model.TriangleAt(t);
+            for (int i = 0; i < 3 && Closed; ++i)
+                if (!T->T[i])
+                    Closed = Visit(T, Crossing(*T, i));
+        }
+        while (!Stack.empty() && Closed) {
+            TTrnTriangle* T = Stack.back();
+            Stack.pop_back();
+            const int Parity = Inside[std::size_t(T->Index())];
+            for (int i = 0; i < 3 && Closed; ++i)
+                if (TTrnTriangle* N = T->T[i])
+                    Closed = Visit(N, Parity ^ Crossing(*T, i));
+        }
+        if (!Closed)
+            Inside.clear();
+    }
+    for (TTrnRib* Rib : Ribs)
+        Rib->SetTag(0);
+    return Inside;
+}
+
+// One pass of a build.
+struct TBuildPass {
+    bool New = false;
+    bool NoDeloneTest = false;
+    bool WithZOnly = false;
+    bool AllRibHard = false;
+    bool NoAreaClassify = false;
+    bool NeedProgress = false;
+    /// The sources in their build order (the caller's list, not owned).
+    std::span<TFigure* const> Sources;
+    /// When set, the list Sources views: once the nodes are made, it keeps
+    /// only the sources the pass did not take, and no spare room, so that
+    /// the insertion does not carry it.
+    std::vector<TFigure*>* Untaken = nullptr;
+    std::vector<TTrnBreak*> Lines;
+    std::vector<TTrnArea*> Areas;
+    std::vector<TFigure*> Flips;
+    std::vector<TFigure*> Modifiers;
+};
+
+class TBuildPassRunner {
+public:
+    TBuildPassRunner(TTriangulation& Model, const TBuildPass& Pass) : FModel(Model), FPass(Pass) {}
+    void Run();
+
+private:
+    bool Takes(const TTrnArea& Area) const
+    {
+        return !FPass.WithZOnly || TrnAreaKindHasZ(Area.GetKind());
+    }
+    bool Takes(const TTrnBreak& Line) const { return !FPass.WithZOnly || !Line.WithoutZ(); }
+    /// What a pass reads from a source.
+    struct TSourceInput {
+        double X;
+        double Y;
+        double Z;
+        std::int32_t Id;
+        bool WithoutZ;
+    };
+    bool Takes(const TSourceInput& Source) const { return !FPass.WithZOnly || !Source.WithoutZ; }
+    void StartProgress();
+    /// Reads the sources into FSourceInputs.
+    void ReadSources();
+    /// The source at an address of FSourcesInMemory.
+    static TTrnSource& SourceAt(std::uint64_t Address)
+    {
+        return *static_cast<TTrnSource*>(reinterpret_cast<TFigure*>(Address));
+    }
+    void MapModelBox();
+    TTrnNode& AddNode(double X, double Y, double Z, std::int32_t Id, TTrnNodeKind Kind, int Tag);
+    void CreateNodes();
+    void SetIntegerExtent();
+    /// Whether the nodes Candidate takes lie on one line as far as the grid
+    /// can tell (true for none).
+    static bool OnOneGridLine(TTrnNodeSet& Nodes,
+                              const std::function<bool(const TTrnNode&)>& Candidate);
+    /// The first triangle, of three nodes with heights when they do not all
+    /// lie on one line, else of any three; raises
+    /// ETrnNeedAtLeast3DifferentPoint when all lie on one line.
+    void StartTriangle();
+    void InsertNodes();
+    void DeleteDroppedNodes();
+    void InsertSegments();
+    void ClassifyRegions();
+
+    TTriangulation& FModel;
+    const TBuildPass& FPass;
+    TProgressScope FProgress;
+    int FFirstNew = 0;
+    /// The sources of the pass in their build order, and where each lies in
+    /// memory (address and position in the list), ascending by address.
+    std::vector<TSourceInput> FSourceInputs;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> FSourcesInMemory;
+};
+
+void TBuildPassRunner::StartProgress()
+{
+    if (!FPass.NeedProgress || !FModel.FUseProgress || IsProgressRunning())
+        return;
+    std::int64_t s = 0;
+    for (TTrnBreak* Line : FPass.Lines)
+        s += std::max(Line->GetPointCount() - 1, 0);
+    for (TTrnArea* Area : FPass.Areas)
+        s += Area->GetPointNumber();
+    std::int64_t q = s + std::int64_t(FPass.Sources.size()) + std::int64_t(FPass.Lines.size());
+    if (!FPass.Areas.empty() && !FPass.NoAreaClassify)
+        q *= 3;
+    std::int64_t Total = 2 * q + 2 * s + std::int64_t(FPass.Modifiers.size()) +
+                         std::int64_t(FPass.Lines.size()) + std::int64_t(FPass.Areas.size());
+    if (!FPass.NoDeloneTest)
+        Total += std::int64_t(FPass.Flips.size());
+    FProgress.Begin(int(std::min<std::int64_t>(Total, std::numeric_limits<int>::max())),
+                    SBuildInsertingPoints);
+}
+
+void TBuildPassRunner::ReadSources()
+{
+    // The build order is random: read in it, every source would be a wait
+    // on memory; in address order the memory streams.
+    FSourcesInMemory = InMemoryOrder(FPass.Sources);
+    FSourceInputs.resize(FPass.Sources.size());
+    for (const auto& [Address, Position] : FSourcesInMemory) {
+        const TTrnSource& Source = SourceAt(Address);
+        FSourceInputs[Position] = {Source.GetX(), Source.GetY(), Source.GetZ(), Source.Id(),
+                                   Source.WithoutZ()};
+    }
+}
+
+void TBuildPassRunner::MapModelBox()
+{
+    TTrnInputBox Box;
+    bool Any = false;
+    auto Add = [&](double X, double Y, const double* Z) {
+        if (!Any) {
+            Box.MinX = Box.MaxX = X;
+            Box.MinY = Box.MaxY = Y;
+            Any = true;
+        } else {
+            Box.MinX = std::min(Box.MinX, X);
+            Box.MaxX = std::max(Box.MaxX, X);
+            Box.MinY = std::min(Box.MinY, Y);
+            Box.MaxY = std::max(Box.MaxY, Y);
+        }
+        if (!Z)
+            return;
+        if (!Box.HasZ) {
+            Box.MinZ = Box.MaxZ = *Z;
+            Box.HasZ = true;
+        } else {
+            Box.MinZ = std::min(Box.MinZ, *Z);
+            Box.MaxZ = std::max(Box.MaxZ, *Z);
+        }
+    };
+    for (const TSourceInput& Source : FSourceInputs)
+        Add(Source.X, Source.Y, Source.WithoutZ ? nullptr : &Source.Z);
+    for (TTrnBreak* Line : FPass.Lines)
+        for (int i = 0; i < Line->GetPointCount(); ++i) {
+            const TDoublePoint3D P = Line->GetPoint3D(i);
+            Add(P.X, P.Y, Line->WithoutZ() ? nullptr : &P.Z);
+        }
+    for (TTrnArea* Area : FPass.Areas) {
+        const TTrnAreaKind Kind = Area->GetKind();
+        const double Common = Area->CommonZ();
+        for (int p = 0; p < Area->GetPartNumber(); ++p)
+            for (int i = 0; i < Area->GetPartPointCount(p); ++i) {
+                const TDoublePoint3D P = Area->GetPoint3D(p, i);
+                const double* Z = !TrnAreaKindHasZ(Kind) ? nullptr
+                                  : HasVertexZ(Kind)     ? &P.Z
+                                                         : &Common;
+                Add(P.X, P.Y, Z);
+            }
+    }
+    if (!Any)
+        throw ETrnNeedAtLeast3Point();
+    FModel.SetupMapping(Box);
+}
+
+TTrnNode& TBuildPassRunner::AddNode(double X, double Y, double Z, std::int32_t Id,
+                                    TTrnNodeKind Kind, int Tag)
+{
+    TTrnNode& Node = FModel.NewNode();
+    Node.FX = FModel.ModelToIntX(X);
+    Node.FY = FModel.ModelToIntY(Y);
+    Node.FZ = FModel.ModelToIntZ(Z);
+    Node.FId = Id;
+    Node.FKind = Kind;
+    Node.SetTag(Tag);
+    return Node;
+}
+
+void TBuildPassRunner::CreateNodes()
+{
+    // The number of nodes is known: their pool and list get no spare room.
+    std::size_t Count = 0;
+    for (TTrnArea* Area : FPass.Areas)
+        if (Takes(*Area))
+            for (int p = 0; p < Area->GetPartNumber(); ++p)
+                Count += std::size_t(std::max(Area->GetPartPointCount(p), 0));
+    for (TTrnBreak* Line : FPass.Lines)
+        if (Takes(*Line))
+            Count += std::size_t(std::max(Line->GetPointCount(), 0));
+    for (const TSourceInput& Source : FSourceInputs)
+        Count += Takes(Source);
+    FModel.GetNodes().ReserveModelElements(
+        sizeof(TTrnNode), int(std::min<std::size_t>(Count, std::numeric_limits<int>::max())));
+    for (TTrnArea* Area : FPass.Areas) {
+        if (!Takes(*Area))
+            continue;
+        const TTrnAreaKind Kind = Area->GetKind();
+        const bool WithZ = TrnAreaKindHasZ(Kind);
+        for (int p = 0; p < Area->GetPartNumber(); ++p)
+            for (int i = 0; i < Area->GetPartPointCount(p); ++i) {
+                const TDoublePoint3D P = Area->GetPoint3D(p, i);
+                const double Z = !WithZ ? 0 : HasVertexZ(Kind) ? P.Z : Area->CommonZ();
+                AddNode(P.X, P.Y, Z, Area->Id(), tpkBoundary, WithZ ? 0 : 1);
+            }
+        Area->SetShadow(true);
+        FProgress.Step();
+    }
+    for (TTrnBreak* Line : FPass.Lines) {
+        if (!Takes(*Line))
+            continue;
+        for (int i = 0; i < Line->GetPointCount(); ++i) {
+            const TDoublePoint3D P = Line->GetPoint3D(i);
+            AddNode(P.X, P.Y, Line->WithoutZ() ? 0 : P.Z, Line->Id(), tpkStructure,
+                    Line->WithoutZ() ? 1 : 0);
+        }
+        Line->SetShadow(true);
+        FProgress.Step();
+    }
+    for (const TSourceInput& Source : FSourceInputs) {
+        if (!Takes(Source))
+            continue;
+        AddNode(Source.X, Source.Y, Source.WithoutZ ? 0 : Source.Z, Source.Id, tpkNormal,
+                Source.WithoutZ ? 1 : 0);
+        FProgress.Step();
+    }
+    for (const auto& [Address, Position] : FSourcesInMemory)
+        if (TTrnSource& Source = SourceAt(Address); !FPass.WithZOnly || !Source.WithoutZ())
+            Source.SetShadow(true);
+    if (FPass.Untaken) {
+        std::vector<TFigure*>& List = *FPass.Untaken;
+        std::size_t Kept = 0;
+        for (std::size_t i = 0; i < FSourceInputs.size(); ++i)
+            if (!Takes(FSourceInputs[i]))
+                List[Kept++] = List[i];
+        List.resize(Kept);
+        List.shrink_to_fit();
+    }
+    // Insertion is where the memory peaks: none of this is to stay.
+    FSourceInputs = std::vector<TSourceInput>();
+    FSourcesInMemory = std::vector<std::pair<std::uint64_t, std::uint32_t>>();
+}
+
+void TBuildPassRunner::SetIntegerExtent()
+{
+    TTrnNodeSet& Nodes = FModel.GetNodes();
+    if (FModel.FDataFormat != tfInteger) {
+        FModel.FMinX = FModel.FMinY = FModel.FMinZ = TrnGridMin;
+        FModel.FMaxX = FModel.FMaxY = FModel.FMaxZ = TrnGridMax;
+        return;
+    }
+    TTrnNode* First = Nodes.NodeAt(0);
+    std::int32_t MinX = First->FX, MaxX = First->FX, MinY = First->FY, MaxY = First->FY;
+    std::int32_t MinZ = 0, MaxZ = 0;
+    bool AnyZ = false;
+    for (int i = 0; i < Nodes.Count(); ++i) {
+        const TTrnNode& N = *Nodes.NodeAt(i);
+        MinX = std::min(MinX, N.FX);
+        MaxX = std::max(MaxX, N.FX);
+        MinY = std::min(MinY, N.FY);
+        MaxY = std::max(MaxY, N.FY);
+        if (N.Tag() != 0)
+            continue;
+        MinZ = AnyZ ? std::min(MinZ, N.FZ) : N.FZ;
+        MaxZ = AnyZ ? std::max(MaxZ, N.FZ) : N.FZ;
+        AnyZ = true;
+    }
+    if (std::int64_t(MaxX) - MinX >= 2147483648LL || std::int64_t(MaxY) - MinY >= 2147483648LL)
+        throw ETrnInvalidXYRange();
+    FModel.FMinX = MinX;
+    FModel.FMaxX = MaxX;
+    FModel.FMinY = MinY;
+    FModel.FMaxY = MaxY;
+    FModel.FMinZ = MinZ;
+    FModel.FMaxZ = MaxZ;
+}
+
+bool TBuildPassRunner::OnOneGridLine(TTrnNodeSet& Nodes,
+                                     const std::function<bool(const TTrnNode&)>& Candidate)
+{
+    // Points on one line in model coordinates land up to a grid unit off the
+    // line through the two farthest apart, more or less by its slope: within
+    // two units every node counts as on it, whatever the slope.
+    constexpr long double Tolerance = 2;
+    TTrnNode* Low = nullptr;
+    TTrnNode* High = nullptr;
+    TTrnNode* Bottom = nullptr;
+    TTrnNode* Top = nullptr;
+    for (int i = 0; i < Nodes.Count(); ++i) {
+        TTrnNode* N = Nodes.NodeAt(i);
+        if (!Candidate(*N))
+            continue;
+        if (!Low || N->FX < Low->FX)
+            Low = N;
+        if (!High || N->FX > High->FX)
+            High = N;
+        if (!Bottom || N->FY < Bottom->FY)
+            Bottom = N;
+        if (!Top || N->FY > Top->FY)
+            Top = N;
+    }
+    if (!Low)
+        return true;
+    const bool Wide = std::int64_t(High->FX) - Low->FX >= std::int64_t(Top->FY) - Bottom->FY;
+    const TTrnNode& A = Wide ? *Low : *Bottom;
+    const TTrnNode& B = Wide ? *High : *Top;
+    const std::int64_t Dx = std::int64_t(B.FX) - A.FX;
+    const std::int64_t Dy = std::int64_t(B.FY) - A.FY;
+    const long double Length2 =
+        static_cast<long double>(Dx) * Dx + static_cast<long double>(Dy) * Dy;
+    for (int i = 0; i < Nodes.Count(); ++i) {
+        const TTrnNode& N = *Nodes.NodeAt(i);
+        if (!Candidate(N))
+            continue;
+        const auto Side = static_cast<long double>(MulInt128(Dx, std::int64_t(N.FY) - A.FY) -
+                                                   MulInt128(Dy, std::int64_t(N.FX) - A.FX));
+        if (Side * Side > Tolerance * Tolerance * Length2)
+            return false;
+    }
+    return true;
+}
+
+void TBuildPassRunner::StartTriangle()
+{
+    TTrnNodeSet& Nodes = FModel.GetNodes();
+    for (int Round = 0; Round < 2; ++Round) {
+        auto Candidate = [&](const TTrnNode& N) { return Round == 1 || N.Tag() == 0; };
+        TTrnNode* U = nullptr;
+        TTrnNode* V = nullptr;
+        TTrnNode* W = nullptr;
+        for (int i = 0; i < Nodes.Count() && !W; ++i) {
+            TTrnNode* N = Nodes.NodeAt(i);
+            if (!Candidate(*N))
+                continue;
+            if (!U)
+                U = N;
+            else if (!V) {
+                if (!SameNodePosition(*U, *N))
+                    V = N;
+            } else if (!IsCollinear(*U, *V, *N))
+                W = N;
+        }
+        if (!W || OnOneGridLine(Nodes, Candidate))
+            continue;
+        for (TTrnNode* N : {U, V, W})
+            N->SetTag(-1);
+        TTrnTriangle& T = FModel.NewTriangle();
+        T.P = IsClockwise(*U, *V, *W) ? TTrnNodeTriple{U, V, W} : TTrnNodeTriple{U, W, V};
+        FModel.StartCache(&T);
+        return;
+    }
+    throw ETrnNeedAtLeast3DifferentPoint();
+}
+
+void TBuildPassRunner::InsertNodes()
+{
+    TTrnNodeSet& Nodes = FModel.GetNodes();
+    // n nodes make at most 2n - 5 triangles: the list never grows past that
+    // (a growing one would reach twice its size).
+    FModel.GetTriangles().ReserveCapacity(int(
+        std::min<std::int64_t>(2 * std::int64_t(Nodes.Count()), std::numeric_limits<int>::max())));
+    // Both groups are put in order before anything goes in, and the order
+    // is kept in the nodes: until a node goes in, its duplicate link names
+    // the one after it. The insertion, where the memory peaks, then carries
+    // no list of them.
+    std::array<TTrnNode*, 2> First{};
+    std::size_t Left = 0;
+    for (int g = 0; g < 2; ++g) {
+        int Count = 0;
+        for (int i = FFirstNew; i < Nodes.Count(); ++i)
+            Count += Nodes.NodeAt(i)->Tag() == g;
+        std::vector<TTrnNode*> Group;
+        Group.reserve(std::size_t(Count));
+        for (int i = FFirstNew; i < Nodes.Count(); ++i)
+            if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == g)
+                Group.push_back(Node);
+        OrderInRounds(Group);
+        First[g] = ChainInOrder(Group);
+        Left += Group.size();
+    }
+    bool TailReserved = false;
+    for (int g = 0; g < 2; ++g) {
+        // The nodes were made in the sources' random order: the one
+        // PrefetchAhead places ahead is fetched early, and its link is read
+        // one node later, when it has come.
+        TTrnNode* Ahead = First[g];
+        for (std::size_t k = 0; k < PrefetchAhead && Ahead; ++k)
+            Ahead = Ahead->FDuplicate;
+        for (TTrnNode* Node = First[g]; Node; --Left) {
+            // A node makes at most two triangles (more only where the hull
+            // shrinks, when the pool adds a block of its own).
+            if (!TailReserved && Left <= TailNodes) {
+                FModel.GetTriangles().ReserveModelElements(sizeof(TTrnTriangle), int(2 * Left));
+                TailReserved = true;
+            }
+            TTrnNode* Next = std::exchange(Node->FDuplicate, nullptr);
+            if (Ahead) {
+                Ahead = Ahead->FDuplicate;
+                if (Ahead)
+                    PrefetchElement(Ahead);
+            }
+            FModel.InsertNode(*Node, FModel.FAllowNodeDuplicates, FPass.NoDeloneTest, g == 1,
+                              FModel.FSourcePrecision);
+            FProgress.Step();
+            Node = Next;
+        }
+    }
+}
+
+void TBuildPassRunner::DeleteDroppedNodes()
+{
+    if (FModel.FAllowNodeDuplicates)
+        return;
+    // One sweep: nodes deleted one by one would each shift those after them.
+    TTrnNodeSet& Nodes = FModel.GetNodes();
+    for (int i = FFirstNew; i < Nodes.Count(); ++i)
+        if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == 2)
+            Node->SetMarkedForDeletion(true);
+    Nodes.DeleteMarkedUnrecorded();
+}
+
+void TBuildPassRunner::InsertSegments()
+{
+    if (FPass.Lines.empty() && FPass.Areas.empty())
+        return;
+    for (int i = 0; i < FModel.TriangleCount(); ++i)
+        FModel.TriangleAt(i)->SetTag(0);
+    FProgress.Text(SBuildInsertingLines);
+    TLocalHeap Heap;
+    TTrnSegmentInserter Inserter(FModel, Heap, FPass.NoDeloneTest);
+    for (TTrnArea* Area : FPass.Areas)
+        if (Takes(*Area))
+            Inserter.AddAreaSegments(*Area, FPass.AllRibHard);
+    for (TTrnBreak* Line : FPass.Lines)
+        Inserter.AddBreakSegments(*Line, FPass.AllRibHard);
+    Inserter.ProcessQueues([this] { FProgress.Step(); });
+}
+
+void TBuildPassRunner::ClassifyRegions()
+{
+    std::vector<TTrnArea*> Areas;
+    for (TTrnArea* Area : FPass.Areas)
+        if (Takes(*Area))
+            Areas.push_back(Area);
+    if (Areas.empty())
+        return;
+    std::vector<TTrnArea*> Boundaries, Holes, Flats, Plains;
+    for (TTrnArea* Area : Areas) {
+        Area->FRibs = std::make_unique<std::vector<TTrnRib*>>();
+        const TTrnAreaKind Kind = Area->GetKind();
+        (IsBoundaryKind(Kind) ? Boundaries
+         : IsHoleKind(Kind)   ? Holes
+         : IsPlainKind(Kind)  ? Plains
+                              : Flats)
+            .push_back(Area);
+    }
+    TTrnRibSet& Ribs = FModel.GetRibs();
+    for (int r = 0; r < Ribs.Count(); ++r) {
+        TTrnRib* Rib = Ribs.RibAt(r);
+        if (!Rib->FStructs)
+            continue;
+        for (TTrnFigure* Element : *Rib->FStructs)
+            if (Element->KindCode() == TrnKindArea)
+                if (auto* Area = static_cast<TTrnArea*>(Element); Area->FRibs)
+                    Area->FRibs->push_back(Rib);
+    }
+    for (int r = 0; r < Ribs.Count(); ++r)
+        Ribs.RibAt(r)->SetTag(0);
+    // The ray test of a region costs its rib count per triangle; the parity
+    // flood gives the same answers for closed contours in one sweep.
+    std::vector<std::vector<std::int8_t>> Parity;
+    for (TTrnArea* Area : Areas) {
+        Area->CalcRibBounds();
+        Parity.push_back(InsideByParity(FModel, *Area->FRibs));
+        Area->SetTag(int(Parity.size()) - 1);
+    }
+    auto Contains = [&](const TTrnArea& Area, const TTrnTriangle& T, std::int64_t X3,
+                        std::int64_t Y3) {
+        const std::vector<std::int8_t>& Inside = Parity[std::size_t(Area.Tag())];
+        return Inside.empty() ? Area.ContainsTriplePoint(X3, Y3)
+                              : Inside[std::size_t(T.Index())] == 1;
+    };
+
+    // Colour clNone means no colour: a region without one keeps the
+    // triangles' own.
+    auto Paint = [](TTrnTriangle& T, const TTrnArea& Area) {
+        if (Area.Color() != clNone)
+            T.FColor = Area.Color();
+        T.SetSkipIsolines(Area.NoIsolines());
+    };
+    for (int t = 0; t < FModel.TriangleCount(); ++t) {
+        TTrnTriangle& T = *FModel.TriangleAt(t);
+        if (T.Kind() != trkNormal && T.Kind() != trkEqualZ)
+            continue;
+        FProgress.Step();
+        const std::int64_t X3 = std::int64_t(T.P[0]->FX) + T.P[1]->FX + T.P[2]->FX;
+        const std::int64_t Y3 = std::int64_t(T.P[0]->FY) + T.P[1]->FY + T.P[2]->FY;
+        for (TTrnArea* Area : Boundaries) {
+            if (!Contains(*Area, T, X3, Y3)) {
+                T.SetKind(trkExternal);
+                break;
+            }
+            Paint(T, *Area);
+        }
+        if (T.Kind() == trkNormal)
+            for (TTrnArea* Area : Holes)
+                if (Contains(*Area, T, X3, Y3)) {
+                    T.SetKind(trkInternal);
+                    T.SetSkipIsolines(Area->NoIsolines());
+                    break;
+                }
+        if (T.Kind() == trkNormal)
+            for (TTrnArea* Area : Flats)
+                if (Contains(*Area, T, X3, Y3)) {
+                    T.SetKind(trkEqualZ);
+                    const std::int32_t Z = FModel.ModelToIntZ(Area->CommonZ());
+                    for (TTrnNode* Corner : T.P)
+                        Corner->FZ = Z;
+                    Paint(T, *Area);
+                    break;
+                }
+        if (T.Kind() == trkNormal)
+            for (TTrnArea* Area : Plains)
+                if (Contains(*Area, T, X3, Y3)) {
+                    T.AddRegion(Area);
+                    Paint(T, *Area);
+                }
+    }
+    for (TTrnArea* Area : Areas)
+        Area->FRibs.reset();
+    if (Boundaries.empty() && Holes.empty())
+        return;
+
+    // Nodes and ribs outside every surface triangle are cut off; the tags
+    // keep the answer (1 inside).
+    TTrnNodeSet& Nodes = FModel.GetNodes();
+    for (int i = 0; i < Nodes.Count(); ++i)
+        Nodes.NodeAt(i)->SetTag(0);
+    for (int r = 0; r < Ribs.Count(); ++r)
+        Ribs.RibAt(r)->SetTag(0);
+    for (int t = 0; t < FModel.TriangleCount(); ++t) {
+        TTrnTriangle& T = *FModel.TriangleAt(t);
+        if (T.Kind() != trkNormal && T.Kind() != trkEqualZ)
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            T.P[i]->SetTag(1);
+            if (TTrnRib* Rib = T.R[i])
+                Rib->SetTag(1);
+        }
+    }
+    for (int i = 0; i < Nodes.Count(); ++i)
+        if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == 0 && Node->FKind != tpkDuplicate)
+            Node->FKind = tpkExternal;
+    for (int r = 0; r < Ribs.Count(); ++r)
+        if (TTrnRib* Rib = Ribs.RibAt(r); Rib->Tag() == 0)
+            Rib->SetCutOff(true);
+}
+
+void TBuildPassRunner::Run()
+{
+    TUndoLockScope Lock(FModel.GetUndoManager());
+    TTrnModelUpdate Update(FModel, &SBuildUpdate);
+    try {
+        FModel.SetBuilt(false);
+        FModel.FBuildTime = 0;
+        const std::uint32_t Start = TickCount();
+        FModel.FHashes.fill(0);
+        FModel.FProfileCache->Clear();
+        if (FPass.New)
+            FModel.Reset();
+        FFirstNew = FModel.GetNodes().Count();
+        StartProgress();
+        ReadSources();
+        if (FPass.New && FModel.FDataFormat != tfInteger)
+            MapModelBox();
+        for (int i = 0; i < FFirstNew; ++i)
+            FModel.GetNodes().NodeAt(i)->SetTag(-1);
+        CreateNodes();
+        if (FPass.New) {
+            if (FModel.GetNodes().Count() < 3)
+                throw ETrnNeedAtLeast3Point();
+            SetIntegerExtent();
+            StartTriangle();
+        }
+        InsertNodes();
+        DeleteDroppedNodes();
+        InsertSegments();
+        if (FPass.New)
+            for (int t = 0; t < FModel.TriangleCount(); ++t)
+                FModel.TriangleAt(t)->FColor = FModel.FDefaultColor;
+        if (!FPass.NoDeloneTest) {
+            FModel.ApplyPreferredRibDirection();
+            if (!FPass.Flips.empty())
+                FProgress.Text(SBuildApplyingFlips);
+            for (TFigure* Figure : FPass.Flips) {
+                auto& Flip = static_cast<TTrnFlip&>(*Figure);
+                const TModelQuadrangle& Q = Flip.GetQuadrangle();
+                const TModelPoint Corners[4] = {Q[0], Q[1], Q[2], Q[3]};
+                Flip.FApplied = FModel.ApplyFlipQuadrangle(Corners);
+                FProgress.Step();
+            }
+        }
+        if (!FPass.Areas.empty() && !FPass.NoAreaClassify)
+            ClassifyRegions();
+        if (!FPass.Modifiers.empty())
+            FProgress.Text(SBuildApplyingModifiers);
+        for (TFigure* Modifier : FPass.Modifiers) {
+            ApplyModifier(FModel, static_cast<TTrnModifier*>(Modifier));
+            FProgress.Step();
+        }
+        if (!FModel.FPrepareRibStructs)
+            for (int r = 0; r < FModel.GetRibs().Count(); ++r)
+                FModel.GetRibs().RibAt(r)->FStructs.reset();
+        FModel.FBuildTime = TickCount() - Start;
+    } catch (...) {
+        FModel.Reset();
+        throw;
+    }
+    FModel.SetBuilt(true);
+}
+
+} // namespace
+
+void TTriangulation::Build(bool CatchExceptions)
+{
+    auto Sources = GetSources().CreateFigureList();
+    std::mt19937_64 Generator(FSourceOrderSeed);
+    ShuffleList(*Sources, Generator);
+    auto Modifiers = GetModifiers().CreateFigureList();
+    auto Flips = GetFlips().CreateFigureList();
+    auto Lines = GetBreaks().CreateFigureList();
+    auto Areas = GetAreas().CreateFigureList();
+    try {
+        CustomBuild(true, false, true, false, false, Sources.get(), Lines.get(), Areas.get(),
+                    Flips.get(), Modifiers.get());
+    } catch (const std::exception& E) {
+        if (!CatchExceptions)
+            throw;
+        WriteToLog(std::string(SBuildFailed) + E.what(), lpMain);
+    }
+}
+
+void TTriangulation::BuildNoAreaClassify()
+{
+    auto Sources = GetSources().CreateFigureList();
+    std::mt19937_64 Generator(FSourceOrderSeed);
+    ShuffleList(*Sources, Generator);
+    auto Modifiers = GetModifiers().CreateFigureList();
+    auto Flips = GetFlips().CreateFigureList();
+    auto Lines = GetBreaks().CreateFigureList();
+    auto Areas = GetAreas().CreateFigureList();
+    CustomBuild(true, false, true, false, true, Sources.get(), Lines.get(), Areas.get(),
+                Flips.get(), Modifiers.get());
+}
+
+void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress, bool AllRibHard,
+                                 bool NoAreaClassify, std::vector<TFigure*>* WorkSources,
+                                 std::vector<TFigure*>* WorkLines, std::vector<TFigure*>* WorkAreas,
+                                 std::vector<TFigure*>* WorkFlips,
+                                 std::vector<TFigure*>* WorkModifiers)
+{
+    {
+        // The marks are the build's scratch notes: no undo step of their own.
+        TUndoLockScope Lock(GetUndoManager());
+        for (std::vector<TFigure*>* List : {WorkSources, WorkLines, WorkAreas})
+            if (List)
+                ForEachElement<TFigure>(*List, [](TFigure& F) { F.SetShadow(false); });
+    }
+    TBuildPass Pass1;
+    Pass1.New = New;
+    Pass1.NoDeloneTest = NoDeloneTest;
+    Pass1.WithZOnly = true;
+    Pass1.AllRibHard = AllRibHard;
+    Pass1.NoAreaClassify = NoAreaClassify;
+    Pass1.NeedProgress = NeedProgress;
+    if (WorkSources) {
+        Pass1.Sources = *WorkSources;
+        Pass1.Untaken = WorkSources;
+    }
+    Pass1.Lines = Elements<TTrnBreak>(WorkLines);
+    Pass1.Areas = Elements<TTrnArea>(WorkAreas);
+    if (WorkFlips)
+        Pass1.Flips = *WorkFlips;
+    try {
+        TBuildPassRunner(*this, Pass1).Run();
+    } catch (const ETrnNeedAtLeast3Point&) {
+        return;
+    }
+
+    TBuildPass Pass2;
+    Pass2.NoDeloneTest = true;
+    Pass2.AllRibHard = true;
+    Pass2.NoAreaClassify = NoAreaClassify;
+    Pass2.NeedProgress = NeedProgress;
+    auto Untaken = [](std::vector<TFigure*>* List) {
+        if (!List)
+            return;
+        std::size_t Kept = 0;
+        ForEachElement<TFigure>(*List, [&](TFigure& F) {
+            if (!F.GetShadow())
+                (*List)[Kept++] = &F;
+        });
+        List->resize(Kept);
+    };
+    // The first pass left only its untaken sources in their list.
+    for (std::vector<TFigure*>* List : {WorkLines, WorkAreas})
+        Untaken(List);
+    if (WorkSources)
+        Pass2.Sources = *WorkSources;
+    Pass2.Lines = Elements<TTrnBreak>(WorkLines);
+    Pass2.Areas = Elements<TTrnArea>(WorkAreas);
+    if (WorkModifiers)
+        Pass2.Modifiers = *WorkModifiers;
+    TBuildPassRunner(*this, Pass2).Run();
+}
+
+void TTriangulation::ApplyPreferredRibDirection()
+{
+    if (FPreferredAnglePrecision < 0)
+        return;
+    const double Preferred = FPreferredRibDirection * std::numbers::pi / 180;
+    const double Factor =
+        FPreferredAnglePrecision == 0 ? 1.00000000001 : FPreferredAnglePrecision / 100 + 1;
+    const int Count = TriangleCount();
+    for (int t = 0; t < Count; ++t)
+        TriangleAt(t)->SetTag(0);
+    for (bool Flipped = true; Flipped;) {
+        Flipped = false;
+        for (int t = 0; t < Count; ++t) {
+            TTrnTriangle* T = TriangleAt(t);
+            if (T->Tag() != 0 || T->DeletedFlag())
+                continue;
+            T->SetTag(1);
+            for (int i = 0; i < 3; ++i) {
+                TTrnTriangle* N = T->T[i];
+                if (!N || N->Tag() != 0 || !CanFlipTriangles(T, N))
+                    continue;
+                const TModelPoint A = T->P[i]->ModelPos();
+                const TModelPoint B = T->P[Next(i)]->ModelPos();
+                const TModelPoint C = T->P[Prev(i)]->ModelPos();
+                const TModelPoint D = N->P[N->NeighbourIndex(T)]->ModelPos();
+                if ((MinAngle(A, B, D) + MinAngle(D, C, B)) * Factor <
+                    MinAngle(A, B, C) + MinAngle(C, D, B))
+                    continue;
+                if (!(Deviation(D, A, Preferred) < Deviation(B, C, Preferred)))
+                    continue;
+                if (!FlipTriangles(T, N, false))
+                    continue;
+                Flipped = true;
+                for (TTrnTriangle* X : {T, N})
+                    for (TTrnTriangle* Around : X->T)
+                        if (Around)
+                            Around->SetTag(0);
+            }
+        }
+    }
+}
+
+} // namespace ovl

@@ -1,0 +1,211 @@
+#include "triangulation/kernel/TrnElementPool.h"
+
+#include "platform/rtl/LargeAllocator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <utility>
+
+namespace ovl {
+
+namespace {
+
+// Slots per block when nothing was reserved: about a megabyte of triangles.
+constexpr std::size_t BlockSlots = 8192;
+
+// Blocks from this size on are backed by huge pages where the system offers
+// them: a model of millions of elements then takes a few hundred page faults
+// instead of a hundred thousand, and fewer TLB misses when it is walked.
+constexpr std::size_t HugePageBlock = std::size_t(8) << 20;
+
+} // namespace
+
+TTrnElementPool::TTrnElementPool(std::size_t SlotSize)
+    : FSlotSize((std::max(SlotSize, sizeof(void*)) + sizeof(void*) - 1) / sizeof(void*) *
+                sizeof(void*))
+{
+}
+
+TTrnElementPool::~TTrnElementPool() = default;
+
+void* TTrnElementPool::Allocate()
+{
+    if (FFree) {
+        void* Slot = FFree;
+        FFree = *static_cast<void**>(Slot);
+        return Slot;
+    }
+    if (FNext == FEnd)
+        AddBlock(BlockSlots);
+    void* Slot = FNext;
+    FNext += FSlotSize;
+    return Slot;
+}
+
+void TTrnElementPool::Release(void* Slot) noexcept
+{
+    *static_cast<void**>(Slot) = FFree;
+    FFree = Slot;
+}
+
+bool TTrnElementPool::Owns(const void* P) const
+{
+    const auto* B = static_cast<const std::byte*>(P);
+    // The last block that starts at or before P.
+    auto It = std::upper_bound(FBlocks.begin(), FBlocks.end(), B,
+                               [](const std::byte* Value, const TBlock& Block) {
+                                   return std::less<const std::byte*>()(Value, Block.Memory.get());
+                               });
+    if (It == FBlocks.begin())
+        return false;
+    --It;
+    return std::less<const std::byte*>()(B, It->Memory.get() + It->Size);
+}
+
+void TTrnElementPool::Reserve(std::size_t Count)
+{
+    const std::size_t Left = static_cast<std::size_t>(FEnd - FNext) / FSlotSize;
+    if (Count > Left)
+        AddRoom(Count);
+}
+
+void TTrnElementPool::Extend(std::size_t Count)
+{
+    const std::size_t Left = static_cast<std::size_t>(FEnd - FNext) / FSlotSize;
+    if (Count > Left)
+        AddRoom(Count - Left);
+}
+
+void TTrnElementPool::AddRoom(std::size_t Count)
+{
+    // The spare serves when it fits and is not more than twice too large;
+    // otherwise it goes first, so that a load needs no more memory at its
+    // peak than it did without the spare, and a small model keeps no large
+    // block.
+    if (const std::size_t Spare = FSpare.Size / FSlotSize; Spare >= Count && Spare / 2 <= Count) {
+        AddBlock(std::exchange(FSpare, {}));
+        return;
+    }
+    FSpare = {};
+    AddBlock(Count);
+}
+
+std::byte* TTrnElementPool::TakeRun(std::size_t Count)
+{
+    if (Count == 0)
+        return nullptr;
+    Reserve(Count);
+    std::byte* Run = FNext;
+    FNext += Count * FSlotSize;
+    return Run;
+}
+
+void TTrnElementPool::Clear(bool KeepSpare)
+{
+    if (KeepSpare) {
+        for (TBlock& Block : FBlocks)
+            if (Block.Size > FSpare.Size)
+                std::swap(Block, FSpare);
+    }
+    FBlocks.clear();
+    FNext = FEnd = nullptr;
+    FFree = nullptr;
+}
+
+void TTrnElementPool::AddBlock(std::size_t Slots)
+{
+    const std::size_t Size = Slots * FSlotSize;
+    TBlock Block{std::make_unique_for_overwrite<std::byte[]>(Size), Size};
+    if (Size >= HugePageBlock)
+        AdviseHugePages(Block.Memory.get(), Size);
+    AddBlock(std::move(Block));
+}
+
+void TTrnElementPool::AddBlock(TBlock Block)
+{
+    std::byte* Start = Block.Memory.get();
+    const std::size_t Size = Block.Size / FSlotSize * FSlotSize;
+    // The rest of the block made before is handed out first.
+    while (FEnd != FNext) {
+        FEnd -= FSlotSize;
+        Release(FEnd);
+    }
+    auto At = std::upper_bound(FBlocks.begin(), FBlocks.end(), Start,
+                               [](const std::byte* Value, const TBlock& B) {
+                                   return std::less<const std::byte*>()(Value, B.Memory.get());
+                               });
+    FBlocks.insert(At, std::move(Block));
+    FNext = Start;
+    FEnd = Start + Size;
+}
+
+// The head of a shared block: the elements made in it, and the maker's hold
+// while it fills it. The slots follow at SharedHead.
+struct TTrnSharedSlots::TBlock {
+    std::atomic<std::size_t> Live{1};
+};
+
+namespace {
+
+constexpr std::size_t SharedHead = 64;
+static_assert(sizeof(std::atomic<std::size_t>) <= SharedHead);
+
+std::size_t SlotBytes(std::size_t SlotSize)
+{
+    return (std::max(SlotSize, sizeof(void*)) + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);
+}
+
+} // namespace
+
+TTrnSharedSlots::TTrnSharedSlots(std::size_t SlotSize) : FSlotSize(SlotBytes(SlotSize)) {}
+
+TTrnSharedSlots::~TTrnSharedSlots()
+{
+    LetGo();
+}
+
+std::size_t TTrnSharedSlots::SlotsPerBlock(std::size_t SlotSize)
+{
+    return (BlockSize - SharedHead) / SlotBytes(SlotSize);
+}
+
+void* TTrnSharedSlots::Allocate()
+{
+    if (FNext == FEnd) {
+        // Large requests come aligned to their 2 MB, and with huge pages
+        // where the system has them.
+        static_assert(BlockSize == LargeAllocationSize);
+        void* Memory = AllocateLarge(BlockSize);
+        LetGo();
+        FBlock = new (Memory) TBlock;
+        FNext = static_cast<std::byte*>(Memory) + SharedHead;
+        FEnd = FNext + SlotsPerBlock(FSlotSize) * FSlotSize;
+    }
+    FBlock->Live.fetch_add(1, std::memory_order_relaxed);
+    void* Slot = FNext;
+    FNext += FSlotSize;
+    return Slot;
+}
+
+void TTrnSharedSlots::Release(void* Slot) noexcept
+{
+    auto* Block = reinterpret_cast<TBlock*>(reinterpret_cast<std::uintptr_t>(Slot) &
+                                            ~std::uintptr_t(BlockSize - 1));
+    if (Block->Live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        Block->~TBlock();
+        FreeLarge(Block);
+    }
+}
+
+void TTrnSharedSlots::LetGo() noexcept
+{
+    if (FBlock)
+        Release(reinterpret_cast<std::byte*>(FBlock) + SharedHead);
+    FBlock = nullptr;
+    FNext = FEnd = nullptr;
+}
+
+} // namespace ovl

@@ -1,0 +1,364 @@
+#pragma once
+// The figure sets of a triangulation: the five input sets that users edit and
+// the three model sets (nodes, triangles, hard ribs) that only the model's
+// own operations change, without undo.
+
+#include "base/Colors.h"
+#include "model/FigureSet.h"
+#include "model/UndoTypes.h"
+#include "triangulation/kernel/TrnElementPool.h"
+#include "triangulation/kernel/TrnGridMapping.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <span>
+#include <vector>
+
+namespace ovl {
+
+class TTriangulation;
+class TTrnArea;
+class TTrnBreak;
+class TTrnFlip;
+class TTrnModifier;
+class TTrnNode;
+class TTrnSource;
+class TTrnRib;
+class TTrnTriangle;
+
+/// Slots in a row of a set's pool for the elements a load makes: slot i
+/// lies at Slot(i), made or not.
+template <class T> class TTrnSlotRun {
+public:
+    TTrnSlotRun() = default;
+    /// Count slots of Stride bytes from First on.
+    TTrnSlotRun(std::byte* First, std::size_t Stride, int Count)
+        : FFirst(First), FStride(Stride), FCount(Count)
+    {
+    }
+    /// Slot Index, 0 .. Count() - 1 (the caller checks it).
+    T* Slot(int Index) const
+    {
+        return reinterpret_cast<T*>(FFirst + static_cast<std::size_t>(Index) * FStride);
+    }
+    /// Number of slots.
+    int Count() const { return FCount; }
+
+private:
+    std::byte* FFirst = nullptr;
+    std::size_t FStride = 0;
+    int FCount = 0;
+};
+
+/// The figures of a set taken out whole, in their order, with the pool the
+/// model's elements live in. They belong to no set meanwhile; the content
+/// frees them when it goes.
+class TTrnSetContent {
+public:
+    TTrnSetContent() = default;
+    TTrnSetContent(TTrnSetContent&&) = default;
+    TTrnSetContent& operator=(TTrnSetContent&& Other) noexcept;
+    ~TTrnSetContent();
+
+    /// The figures, owned.
+    std::vector<TFigure*> Figures;
+    /// Their pool (nullptr when none was made).
+    std::unique_ptr<TTrnElementPool> Pool;
+
+private:
+    void Free() noexcept;
+};
+
+/// Base of the sets of a triangulation.
+class TTrnFigureList : public TFigureList {
+public:
+    /// A set of ATriangulation (may be nullptr).
+    explicit TTrnFigureList(TTriangulation* ATriangulation);
+    /// Frees every figure, those in the pool included.
+    ~TTrnFigureList() override;
+    /// The triangulation the set belongs to.
+    TTriangulation* Triangulation() const { return FTriangulation; }
+    /// The elements in their order; valid until the set changes.
+    using TFigureList::Items;
+
+    /// A new element of class T (a node, rib or triangle) in a slot of the
+    /// set's pool, appended with AddModelFigure (or AddLoadedFigure while
+    /// loading). The set owns it.
+    template <class T> T& NewModelElement()
+    {
+        void* Slot = Pool(sizeof(T)).Allocate();
+        T* Element = new (Slot) T(nullptr);
+        Element->FPooled = true;
+        try {
+            if (FState == fssLoading)
+                AddLoadedFigure(*Element);
+            else
+                AddModelFigure(*Element);
+        } catch (...) {
+            delete Element;
+            FPool->Release(Slot);
+            throw;
+        }
+        return *Element;
+    }
+    /// Makes room for Count more elements of SlotSize bytes, in the pool
+    /// (the rest of its last block first, then a block of just the slots
+    /// missing) and in the list.
+    void ReserveModelElements(std::size_t SlotSize, int Count);
+    /// Count slots in a row of the set's pool for elements of class T that
+    /// a load makes with MakeLoadedAt, so that records may refer to elements
+    /// not made yet. Slots never made go back with ReleaseUnmade.
+    template <class T> TTrnSlotRun<T> ReserveLoadedRun(int Count)
+    {
+        if (Count <= 0)
+            return {};
+        TTrnElementPool& Block = Pool(sizeof(T));
+        return TTrnSlotRun<T>(Block.TakeRun(static_cast<std::size_t>(Count)), Block.SlotSize(),
+                              Count);
+    }
+    /// Makes the element of a slot of ReserveLoadedRun; it belongs to no
+    /// set and reports to nobody until PlaceLoaded or AppendLoaded lists it
+    /// (freed before, it leaves its slot unmade). Touches nothing but the
+    /// slot, so that a load makes elements on several threads at once.
+    template <class T> T& MakeLoadedAt(T* Slot)
+    {
+        T* Element = new (Slot) T(nullptr);
+        Element->FPooled = true;
+        return *Element;
+    }
+    /// Makes an element of class T (a source) in a slot of Slots, which
+    /// outlives the set when an undo record keeps it; as with MakeLoadedAt it
+    /// belongs to no set yet, and only its slot is touched.
+    template <class T> T& MakeLoadedShared(TTrnSharedSlots& Slots)
+    {
+        T* Element = new (Slots.Allocate()) T(nullptr);
+        Element->FPooled = true;
+        return *Element;
+    }
+    /// Gives back the Count slots of Run from First on, never made.
+    template <class T> void ReleaseUnmade(const TTrnSlotRun<T>& Run, int First, int Count)
+    {
+        for (int i = First; i < First + Count; ++i)
+            FPool->Release(Run.Slot(i));
+    }
+    /// Makes room for Count figures at the end of the list while loading,
+    /// each to be listed with PlaceLoaded; answers the index of the first.
+    int OpenLoadedRoom(int Count);
+    /// Lists Figure (made for this set, listed nowhere) at Index of the
+    /// room: the set owns it from here. Touches nothing but the figure and
+    /// its entry, so that figures at distinct indices are placed from
+    /// several threads at once.
+    void PlaceLoaded(TFigure& Figure, int Index)
+    {
+        AttachFigure(Figure, this, Index);
+        ItemEntries()[static_cast<std::size_t>(Index)] = &Figure;
+    }
+    /// Closes the room opened at First after a failed load: the entries
+    /// never filled go, and the figures after them close up in order.
+    void CloseLoadedRoom(int First) noexcept;
+    /// Appends Figure (made for this set, listed nowhere) while loading, as
+    /// AddLoadedFigure does, but the views hear of a batch of them with
+    /// TellViewsAdded. The set owns the figure once this returned; when
+    /// memory runs out it raises and nothing changed.
+    void AppendLoaded(TFigure& Figure)
+    {
+        AttachFigure(Figure, this, Count());
+        try {
+            DoAdd(&Figure);
+        } catch (...) {
+            AttachFigure(Figure, nullptr, -1);
+            throw;
+        }
+    }
+    /// Tells every view of the figures from First to the end, in order.
+    void TellViewsAdded(int First);
+
+    /// While on, emptying the set keeps the largest block of its pool for the
+    /// elements that follow (a load that replaces the model reuses the
+    /// memory of the model it replaces); turning it off lets that block go.
+    void SetKeepPoolSpare(bool Value);
+
+    /// Appends Figure for the model, recording no undo; the read-only flag
+    /// is lifted for the time. The set owns the figure once this returned.
+    void AddModelFigure(TFigure& Figure);
+    /// Takes Figure out of the set and frees it, recording no undo and
+    /// keeping the undo history (the model is not undoable). Without
+    /// KeepOrder the last figure takes its place, which costs no shift.
+    void DeleteModelFigure(TFigure& Figure, bool KeepOrder = true);
+    /// Frees every figure the same way.
+    void ClearModel();
+    /// Appends Figure while the triangulation reads its file: no undo, no
+    /// read-only test, no change report of its own (one fctAdd follows with
+    /// EndLoading). The set owns the figure once this returned.
+    void AddLoadedFigure(TFigure& Figure);
+    /// Puts the set into its loading state (records no undo) and back to
+    /// the state it had; EndLoading reports the changes pending (one fctAdd
+    /// when figures came) at once, even inside an open update.
+    void BeginLoading();
+    void EndLoading();
+    /// Takes every figure out without freeing it, the pool with them,
+    /// recording no undo and keeping the history: the figures stay alive for
+    /// whoever puts them back. The views are cleared and the selection
+    /// forgotten; fctDelete is pending when there were figures.
+    TTrnSetContent TakeContent();
+    /// Puts the figures of Content back in their order, the pool with them,
+    /// as the set's only figures (ETrnInternalError unless it is empty);
+    /// the views and the selection follow them. Reported as a load is (one
+    /// fctAdd at once). Content is left empty.
+    void PutContent(TTrnSetContent& Content);
+
+    /// An element of the pool is freed instead of being kept by an undo
+    /// record: its slot goes with the pool, so it cannot wait for an undo.
+    void Remove(TFigure* Figure) override;
+
+protected:
+    void DoClear() override;
+    void FreeFigure(TFigure* Figure) override;
+
+private:
+    /// Frees a listed figure the set lets go.
+    static void FreeListed(TFigure* Figure) noexcept;
+    /// Frees Figures, Ranges ranges of them, on a few threads at once;
+    /// false, with none freed, when no room could be had for it.
+    static bool FreeInRanges(std::span<TFigure*> Figures, std::size_t Ranges) noexcept;
+    /// The pool of slots of SlotSize bytes, made on first use.
+    TTrnElementPool& Pool(std::size_t SlotSize);
+    /// Whether Figure lives in the pool.
+    bool Pooled(const TFigure& Figure) const { return FPool && FPool->Owns(&Figure); }
+
+    TTriangulation* FTriangulation;
+    TFigureSetState FStateBeforeLoading = fssNormal;
+    int FCountBeforeLoading = 0;
+    std::unique_ptr<TTrnElementPool> FPool;
+    bool FKeepPoolSpare = false;
+};
+
+/// A set of input elements: every change of the set drops the built model.
+class TTrnInputList : public TTrnFigureList {
+public:
+    using TTrnFigureList::TTrnFigureList;
+
+protected:
+    /// Marks the set and the triangulation modified, then invalidates it.
+    void ProcessChanges(TFiguresChanges& Changes) override;
+};
+
+/// Source points, of the storage class that the triangulation's format asks.
+class TTrnSourceSet : public TTrnInputList {
+public:
+    explicit TTrnSourceSet(TTriangulation* ATriangulation);
+    /// Source Index; EListError out of range.
+    TTrnSource* SourceAt(int Index) const;
+    /// A new source of the set's class reporting to the set but not listed
+    /// in it (Index -1); the caller owns it.
+    std::unique_ptr<TTrnSource> NewSource();
+    /// Picks the source class of the triangulation's format.
+    void UpdateFigureClass();
+};
+/// Structural lines.
+class TTrnBreakSet : public TTrnInputList {
+public:
+    explicit TTrnBreakSet(TTriangulation* ATriangulation);
+    /// Line Index; EListError out of range.
+    TTrnBreak* BreakAt(int Index) const;
+};
+/// Regions.
+class TTrnAreaSet : public TTrnInputList {
+public:
+    explicit TTrnAreaSet(TTriangulation* ATriangulation);
+    /// Region Index; EListError out of range.
+    TTrnArea* AreaAt(int Index) const;
+};
+/// Forced rib flips.
+class TTrnFlipSet : public TTrnInputList {
+public:
+    explicit TTrnFlipSet(TTriangulation* ATriangulation);
+    /// Flip Index; EListError out of range.
+    TTrnFlip* FlipAt(int Index) const;
+};
+/// Modifiers.
+class TTrnModifierSet : public TTrnInputList {
+public:
+    explicit TTrnModifierSet(TTriangulation* ATriangulation);
+    /// Modifier Index; EListError out of range.
+    TTrnModifier* ModifierAt(int Index) const;
+};
+
+/// Model nodes: read-only for users.
+class TTrnNodeSet : public TTrnFigureList {
+public:
+    explicit TTrnNodeSet(TTriangulation* ATriangulation);
+    /// Node Index; EListError out of range.
+    TTrnNode* NodeAt(int Index) const;
+
+protected:
+    /// Also drops the triangulation's cached digests and profiles when the
+    /// nodes changed in more than their selection.
+    void ProcessChanges(TFiguresChanges& Changes) override;
+};
+/// Model triangles: read-only for users.
+class TTriangleSet : public TTrnFigureList {
+public:
+    explicit TTriangleSet(TTriangulation* ATriangulation);
+    /// Triangle Index; EListError out of range.
+    TTrnTriangle* TriangleAt(int Index) const;
+
+protected:
+    /// Also drops the triangulation's cached digests and profiles when the
+    /// triangles changed in more than their selection (hidden, painted).
+    void ProcessChanges(TFiguresChanges& Changes) override;
+};
+/// Model hard ribs: read-only for users.
+class TTrnRibSet : public TTrnFigureList {
+public:
+    explicit TTrnRibSet(TTriangulation* ATriangulation);
+    /// Rib Index; EListError out of range.
+    TTrnRib* RibAt(int Index) const;
+};
+
+/// The content of a triangulation kept by an undo step: the figures of the
+/// eight sets, or of the three model sets alone, and the model state a file
+/// holds (the format and grid mapping, the built flag, the default colour
+/// and the point-location cache).
+class TTrnContent : public TObject, public IUndoMemoryUsage {
+public:
+    /// Bytes / 4, at most the largest 32-bit value.
+    std::int32_t GetMemoryUsage() const override;
+
+    /// False for the model alone: the input sets stay as they stand.
+    bool WithInput = true;
+    /// An estimate of the memory the figures hold, in bytes; the undo
+    /// manager weighs the step by it.
+    std::int64_t Bytes = 0;
+    /// In the order of TTriangulation::AllSets; those of the input empty
+    /// without WithInput.
+    std::array<TTrnSetContent, 8> Sets;
+    TTrnGridMapping Mapping;
+    bool Built = false;
+    TColor DefaultColor = clNone;
+    int CacheSize = 0;
+    /// CacheSize × CacheSize cells, row by row.
+    std::vector<TTrnTriangle*> Cache;
+};
+
+/// Makes the three model sets of a triangulation writable and holds one
+/// update open on each for its lifetime, so that they report the figures
+/// added meanwhile once instead of one by one; puts their read-only state
+/// back at the end.
+class TTrnModelUpdate {
+public:
+    /// Caption names the sets' update.
+    TTrnModelUpdate(TTriangulation& Trn, const TUndoCaption& Caption);
+    ~TTrnModelUpdate();
+    TTrnModelUpdate(const TTrnModelUpdate&) = delete;
+    TTrnModelUpdate& operator=(const TTrnModelUpdate&) = delete;
+
+private:
+    std::array<TTrnFigureList*, 3> FSets;
+    std::array<bool, 3> FReadOnly{};
+};
+
+} // namespace ovl

@@ -1,0 +1,232 @@
+#include "triangulation/kernel/TrnModel.h"
+
+#include <algorithm>
+
+namespace ovl {
+
+namespace {
+
+template <class T> TFigureClassInfo::TConstructor MakeConstructor()
+{
+    return [](IFigureEvents* AEvents) -> std::unique_ptr<TFigure> {
+        return std::make_unique<T>(AEvents);
+    };
+}
+
+// Destroys an element; one from the heap goes back to the heap, a slot of a
+// pool stays with the pool, which hands it out again or lets it go whole.
+template <class T> void DestroyElement(T* P, bool Pooled)
+{
+    P->~T();
+    if (!Pooled)
+        ::operator delete(P);
+}
+
+void SetBit(std::uint8_t& Options, std::uint8_t Bit, bool Value)
+{
+    Options = Value ? (Options | Bit) : (Options & ~Bit);
+}
+
+// The box of the nodes' model positions.
+TModelRect GridBox(std::initializer_list<const TTrnNode*> Nodes)
+{
+    TModelRect Box{1e308, -1e308, -1e308, 1e308};
+    for (const TTrnNode* N : Nodes) {
+        if (!N)
+            continue;
+        const TModelPoint Pos = N->ModelPos();
+        Box.Xmin = std::min(Box.Xmin, Pos.X);
+        Box.Xmax = std::max(Box.Xmax, Pos.X);
+        Box.Ymin = std::min(Box.Ymin, Pos.Y);
+        Box.Ymax = std::max(Box.Ymax, Pos.Y);
+    }
+    return Box;
+}
+
+} // namespace
+
+const TFigureClassInfo& TTrnFigure::StaticClass()
+{
+    static const TFigureClassInfo Info("TTrnFigure", &TFigure::StaticClass(), {});
+    return Info;
+}
+
+const TFigureClassInfo& TTrnNode::StaticClass()
+{
+    static const TFigureClassInfo Info("TTrnNode", &TTrnFigure::StaticClass(),
+                                       MakeConstructor<TTrnNode>());
+    return Info;
+}
+
+TModelRect TTrnNode::GetBounds()
+{
+    return GridBox({this});
+}
+
+const TFigureClassInfo& TTrnRib::StaticClass()
+{
+    static const TFigureClassInfo Info("TTrnRib", &TTrnFigure::StaticClass(),
+                                       MakeConstructor<TTrnRib>());
+    return Info;
+}
+
+void TTrnRib::SetSmooth(bool Value)
+{
+    SetBit(FOptions, TrnRibSmooth, Value);
+}
+
+void TTrnRib::SetCutOff(bool Value)
+{
+    SetBit(FOptions, TrnRibCutOff, Value);
+}
+
+TTrnElementList& TTrnRib::NeedStructs()
+{
+    if (!FStructs)
+        FStructs = std::make_unique<TTrnElementList>();
+    return *FStructs;
+}
+
+TModelRect TTrnRib::GetBounds()
+{
+    return GridBox({P[0], P[1]});
+}
+
+const TFigureClassInfo& TTrnTriangle::StaticClass()
+{
+    static const TFigureClassInfo Info("TTrnTriangle", &TTrnFigure::StaticClass(),
+                                       MakeConstructor<TTrnTriangle>());
+    return Info;
+}
+
+void TTrnNode::operator delete(TTrnNode* P, std::destroying_delete_t)
+{
+    DestroyElement(P, P->FPooled);
+}
+
+void TTrnRib::operator delete(TTrnRib* P, std::destroying_delete_t)
+{
+    DestroyElement(P, P->FPooled);
+}
+
+void TTrnTriangle::operator delete(TTrnTriangle* P, std::destroying_delete_t)
+{
+    DestroyElement(P, P->FPooled);
+}
+
+void TTrnRibSlots::Assign(const TTrnRibTriple& Ribs)
+{
+    if (TTrnElementList* List = Areas())
+        Refit(Ribs, std::move(*List));
+    else if (!Ribs[0] && !Ribs[1] && !Ribs[2])
+        Free();
+    else if (FSide)
+        Side()->Ribs = Ribs;
+    else
+        FSide = reinterpret_cast<std::uintptr_t>(new TSide{Ribs});
+}
+
+void TTrnRibSlots::Set(int i, TTrnRib* Rib)
+{
+    TTrnRibTriple Ribs = Triple();
+    Ribs[i] = Rib;
+    *this = Ribs;
+}
+
+void TTrnRibSlots::AddArea(TTrnFigure* Region)
+{
+    if (TTrnElementList* List = Areas()) {
+        List->push_back(Region);
+        return;
+    }
+    Refit(Triple(), TTrnElementList{Region});
+}
+
+void TTrnRibSlots::ClearAreas()
+{
+    if (Areas())
+        Refit(Triple(), {});
+}
+
+void TTrnRibSlots::Refit(const TTrnRibTriple& Ribs, TTrnElementList List)
+{
+    std::uintptr_t Made = 0;
+    if (!List.empty())
+        Made = reinterpret_cast<std::uintptr_t>(new TSideWithAreas{{Ribs}, std::move(List)}) |
+               WithAreas;
+    else if (Ribs[0] || Ribs[1] || Ribs[2])
+        Made = reinterpret_cast<std::uintptr_t>(new TSide{Ribs});
+    Free();
+    FSide = Made;
+}
+
+void TTrnRibSlots::Free()
+{
+    if (FSide & WithAreas)
+        delete static_cast<TSideWithAreas*>(Side());
+    else
+        delete Side();
+    FSide = 0;
+}
+
+void TTrnTriangle::SetKind(TTriangleKind Value)
+{
+    FOptions = static_cast<std::uint8_t>((FOptions & ~TriangleKindMask) |
+                                         (static_cast<std::uint8_t>(Value) & TriangleKindMask));
+}
+
+void TTrnTriangle::SetDeletedFlag(bool Value)
+{
+    SetBit(FOptions, TriangleDeleted, Value);
+}
+
+void TTrnTriangle::SetSkipIsolines(bool Value)
+{
+    SetBit(FOptions, TriangleNoIsolines, Value);
+}
+
+void TTrnTriangle::SetColor(TColor Value)
+{
+    if (Value == FColor)
+        return;
+    FColor = Value;
+    AddChanges(fctLook);
+}
+
+bool TTrnTriangle::IsOnBorder() const
+{
+    return std::any_of(T.begin(), T.end(),
+                       [](const TTrnTriangle* N) { return !N || N->DeletedFlag(); });
+}
+
+void TTrnTriangle::InterpolateWeights(double InterX, double InterY, double& W0, double& W1,
+                                      double& W2) const
+{
+    const double Dx = InterX - P[0]->FX;
+    const double Dy = InterY - P[0]->FY;
+    const double E1x = double(P[1]->FX) - P[0]->FX;
+    const double E1y = double(P[1]->FY) - P[0]->FY;
+    const double E2x = double(P[2]->FX) - P[0]->FX;
+    const double E2y = double(P[2]->FY) - P[0]->FY;
+    const double D = E2y * E1x - E2x * E1y;
+    W1 = (Dx * E2y - E2x * Dy) / D;
+    W2 = -(Dx * E1y - Dy * E1x) / D;
+    W0 = 1 - W1 - W2;
+}
+
+double TTrnTriangle::InterpolateHeight(double InterX, double InterY) const
+{
+    double W0 = 0;
+    double W1 = 0;
+    double W2 = 0;
+    InterpolateWeights(InterX, InterY, W0, W1, W2);
+    const double Z0 = P[0]->FZ;
+    return Z0 + W1 * (P[1]->FZ - Z0) + W2 * (P[2]->FZ - Z0);
+}
+
+TModelRect TTrnTriangle::GetBounds()
+{
+    return GridBox({P[0], P[1], P[2]});
+}
+
+} // namespace ovl

@@ -1,0 +1,62 @@
+#include "triangulation/kernel/TrnStartup.h"
+
+#include "base/PropertyIdCounter.h"
+#include "geometry/SurfaceNormals.h"
+#include "platform/rtl/Startup.h"
+#include "triangulation/analyses/TrnOverlayTriangulation.h"
+#include "triangulation/files/TrnCreator.h"
+
+namespace ovl {
+
+namespace {
+
+TTrnPropertyIds& MutableTrnPropertyIds()
+{
+    static TTrnPropertyIds Ids;
+    return Ids;
+}
+
+int& MutableTriangulationFileType()
+{
+    static int FileType = -1;
+    return FileType;
+}
+
+} // namespace
+
+int TriangulationFileType()
+{
+    return MutableTriangulationFileType();
+}
+
+const TTrnPropertyIds& TrnPropertyIds()
+{
+    return MutableTrnPropertyIds();
+}
+
+void AddTriangulationUnit(TStartupList& List)
+{
+    List.AddUnit(
+        "Triangulation",
+        [] {
+            MutableTriangulationFileType() =
+                RegisterFileType(&TriangulationCreator(), STrnFileName, STrnFileNames,
+                                 STrnDialogTitle, TrnFileSavePrefix, TrnFileExt);
+            SetLightDirection(135, 45);
+            TTrnPropertyIds& Ids = MutableTrnPropertyIds();
+            // Taken one by one in field order: the fields' order is the ids' order.
+            for (std::int32_t* Id :
+                 {&Ids.PropIdGeometry, &Ids.PropIdParameters, &Ids.PropIdPoint0, &Ids.PropIdPoint1,
+                  &Ids.PropIdPoint2, &Ids.PropIdPointCount, &Ids.PropIdContourCount,
+                  &Ids.PropIdCutOff, &Ids.PropIdZError, &Ids.PropIdKind, &Ids.PropIdSmooth,
+                  &Ids.PropIdCommonZ, &Ids.PropIdRegionKind, &Ids.PropIdContour,
+                  &Ids.PropIdNoHeight, &Ids.PropIdColor, &Ids.PropIdCutTriangles,
+                  &Ids.PropIdNoIsolines, &Ids.PropIdModifierKind})
+                *Id = NewPropertyId();
+            RegisterOverlayTriangulation(
+                [] { return std::make_unique<TTrnOverlayTriangulation>(); });
+        },
+        [] { RegisterOverlayTriangulation({}); });
+}
+
+} // namespace ovl
