@@ -10,14 +10,13 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiError.h"
 #include "platform/gdi/PainterDC.h"
+#include "platform/gdi/PictureFiles.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -63,80 +62,48 @@ TPixelFormat BitmapFormatOf(TRasterKind kind)
     }
 }
 
-/// The picture file format a Qt codec name stands for.
-TFileFormat FormatOfCodec(const QByteArray& name)
+/// The raster file format of a kind of picture file.
+TFileFormat FormatOfPicture(TPictureFileKind kind)
 {
-    if (name == "png")
-        return ffPng;
-    if (name == "jpeg" || name == "jpg")
-        return ffJpeg;
-    if (name == "gif")
-        return ffGif;
-    if (name == "tiff" || name == "tif")
-        return ffTiff;
-    if (name == "bmp")
+    switch (kind) {
+    case pfkBmp:
         return ffBmp;
+    case pfkJpeg:
+        return ffJpeg;
+    case pfkPng:
+        return ffPng;
+    case pfkGif:
+        return ffGif;
+    case pfkTiff:
+        return ffTiff;
+    case pfkUnknown:
+        break;
+    }
     return ffDefault;
 }
 
-/// A decoded picture as a bitmap in the nearest of our layouts.
-std::unique_ptr<TBitmap> BitmapOfImage(const QImage& image)
+/// A decoded picture as a bitmap of the same layout.
+std::unique_ptr<TBitmap> BitmapOfPicture(const TDecodedPicture& picture)
 {
-    const int w = image.width(), h = image.height();
-    std::unique_ptr<TBitmap> bitmap;
-    auto copyRows = [&](const QImage& from, std::int64_t rowBytes) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(bitmap->ScanLine(y), from.constScanLine(y), std::size_t(rowBytes));
-    };
-    auto palette = [](const QList<QRgb>& table) {
+    const TPixelFormat format = picture.BitCount == 1    ? pf1bit
+                                : picture.BitCount == 4  ? pf4bit
+                                : picture.BitCount == 8  ? pf8bit
+                                : picture.BitCount == 24 ? pf24bit
+                                                         : pf32bit;
+    auto bitmap = std::make_unique<TBitmap>(picture.Width, picture.Height, format);
+    if (picture.BitCount <= 8) {
         std::vector<COLORREF> colours;
-        for (const QRgb c : table)
-            colours.push_back(
-                RGB(std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)), std::uint8_t(qBlue(c))));
-        return colours;
-    };
-    switch (image.format()) {
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB: {
-        const QImage mono = image.convertToFormat(QImage::Format_Mono);
-        bitmap = std::make_unique<TBitmap>(w, h, pf1bit);
-        bitmap->SetPalette(palette(mono.colorTable()));
-        copyRows(mono, (w + 7) / 8);
-        break;
+        for (const std::uint32_t entry : picture.Palette)
+            colours.push_back(ArgbToColorRef(entry));
+        colours.resize(std::size_t(1) << picture.BitCount, 0);
+        bitmap->SetPalette(colours);
     }
-    case QImage::Format_Indexed8:
-        bitmap = std::make_unique<TBitmap>(w, h, pf8bit);
-        bitmap->SetPalette(palette(image.colorTable()));
-        copyRows(image, w);
-        break;
-    case QImage::Format_Grayscale8:
-    case QImage::Format_Grayscale16: {
-        const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-        bitmap = std::make_unique<TBitmap>(w, h, pf8bit);
-        std::vector<COLORREF> grays;
-        for (int i = 0; i < 256; ++i)
-            grays.push_back(RGB(std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)));
-        bitmap->SetPalette(grays);
-        copyRows(gray, w);
-        break;
-    }
-    case QImage::Format_RGB32:
-        bitmap = std::make_unique<TBitmap>(w, h, pf32bit);
-        copyRows(image, std::int64_t(w) * 4);
-        break;
-    default:
-        if (image.hasAlphaChannel()) {
-            const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-            bitmap = std::make_unique<TBitmap>(w, h, pf32bit);
-            bitmap->SetAlphaFormat(afDefined);
-            copyRows(argb, std::int64_t(w) * 4);
-        } else {
-            const QImage bgr = image.convertToFormat(QImage::Format_BGR888);
-            bitmap = std::make_unique<TBitmap>(w, h, pf24bit);
-            copyRows(bgr, std::int64_t(w) * 3);
-        }
-        break;
-    }
+    if (picture.Alpha)
+        bitmap->SetAlphaFormat(afDefined);
+    const auto bytes =
+        std::size_t(std::min<std::int64_t>(picture.Stride(), bitmap->BytesPerScanLine()));
+    for (int y = 0; y < picture.Height; ++y)
+        std::memcpy(bitmap->ScanLine(y), picture.Row(y), bytes);
     return bitmap;
 }
 
@@ -433,32 +400,64 @@ void TRaster::LoadFromStreamRelease(std::unique_ptr<TStream> stream, bool releas
 void TRaster::ReadFrom(TStream& stream, const std::string& /*fileName*/,
                        std::unique_ptr<TStream> ownedStream, bool releaseFile)
 {
-    Close();
-    FBitmapCellToLoad = 0;
-    FFileSize = 0;
-    try {
-        const std::int64_t size = stream.Size();
-        const std::int64_t start = stream.Position();
-        char head[8] = {};
-        const std::int64_t got = stream.Read(head, 8);
-        if (got == 8 && std::memcmp(head, kRstSignature, 8) == 0) {
+    const std::int64_t size = stream.Size();
+    const std::int64_t start = stream.Position();
+    char head[8] = {};
+    const std::int64_t got = stream.Read(head, 8);
+    if (got == 8 && std::memcmp(head, kRstSignature, 8) == 0) {
+        Close();
+        FBitmapCellToLoad = 0;
+        FFileSize = 0;
+        try {
             FFileFormat = ffRst;
             TRstReader::Read(*this, stream);
             FSourceStream = &stream;
             FOwnedSourceStream = std::move(ownedStream);
-        } else if (got >= 2 && head[0] == 'B' && head[1] == 'M') {
-            stream.SetPosition(start);
-            auto bitmap = std::make_unique<TBitmap>();
-            try {
-                bitmap->LoadFromStream(stream);
-            } catch (const std::exception&) {
-                throw ERasterError(SRasterBadFormat);
-            }
-            SetBitmapSource(std::move(bitmap));
-        } else {
-            stream.SetPosition(start);
-            ReadPicture(stream);
+            FFileSize = size;
+            if (releaseFile)
+                ReleaseSourceStream();
+        } catch (...) {
+            Close();
+            throw;
         }
+        return;
+    }
+    // A picture is decoded whole before the raster lets go of what it holds,
+    // so that one the codecs cannot read leaves the raster as it was.
+    stream.SetPosition(start);
+    TDecodedPicture picture;
+    std::unique_ptr<TBitmap> bitmap;
+    TFileFormat format = ffDefault;
+    try {
+        const std::int64_t length = size - start;
+        if (length <= 0 || length > std::int64_t(1) << 31)
+            throw ERasterError(SRasterBadFormat);
+        std::vector<std::uint8_t> bytes(std::size_t(length), 0);
+        stream.ReadBuffer(bytes.data(), length);
+        format = FormatOfPicture(PictureFileKind(bytes));
+        if (format == ffDefault)
+            throw ERasterError(SRasterBadFormat);
+        if (format == ffBmp) {
+            // Bitmaps keep their 15 and 16-bit layouts.
+            bitmap = std::make_unique<TBitmap>();
+            TBytesStream file(std::move(bytes));
+            bitmap->LoadFromStream(file);
+        } else {
+            picture = DecodePictureFile(bytes);
+            bitmap = BitmapOfPicture(picture);
+        }
+    } catch (const ERasterError&) {
+        throw;
+    } catch (const EGdiError& e) {
+        throw ERasterError(format == ffBmp ? SRasterBadFormat : e.what());
+    } catch (const std::exception&) {
+        throw ERasterError(SRasterBadFormat);
+    }
+    Close();
+    FBitmapCellToLoad = 0;
+    try {
+        SetBitmapSource(std::move(bitmap), picture.Gray);
+        FFileFormat = format;
         FFileSize = size;
         if (releaseFile)
             ReleaseSourceStream();
@@ -468,26 +467,7 @@ void TRaster::ReadFrom(TStream& stream, const std::string& /*fileName*/,
     }
 }
 
-void TRaster::ReadPicture(TStream& stream)
-{
-    const std::int64_t length = stream.Size() - stream.Position();
-    if (length <= 0 || length > std::int64_t(1) << 31)
-        throw ERasterError(SRasterBadFormat);
-    QByteArray bytes(qsizetype(length), '\0');
-    stream.ReadBuffer(bytes.data(), length);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const TFileFormat format = FormatOfCodec(reader.format());
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw ERasterError(SRasterBadFormat);
-    SetBitmapSource(BitmapOfImage(image));
-    if (format != ffDefault)
-        FFileFormat = format;
-}
-
-void TRaster::SetBitmapSource(std::unique_ptr<TBitmap> bitmap)
+void TRaster::SetBitmapSource(std::unique_ptr<TBitmap> bitmap, bool gray)
 {
     FFileFormat = ffBmp;
     if (bitmap->PixelFormat() == pfDevice || bitmap->PixelFormat() == pfCustom)
@@ -523,11 +503,11 @@ void TRaster::SetBitmapSource(std::unique_ptr<TBitmap> bitmap)
     TColorPalette palette;
     for (const COLORREF c : bitmap->Palette())
         palette.Entries.push_back(ColorRefToArgb(c));
-    if (FKind == rtBitmap1bppPaletted && IsGrayPalette(palette, 2))
+    if (FKind == rtBitmap1bppPaletted && (gray || IsGrayPalette(palette, 2)))
         FKind = rtBitmap1bppGrayscale;
-    else if (FKind == rtBitmap4bppPaletted && IsGrayPalette(palette, 16))
+    else if (FKind == rtBitmap4bppPaletted && (gray || IsGrayPalette(palette, 16)))
         FKind = rtBitmap4bppGrayscale;
-    else if (FKind == rtBitmap8bppPaletted && IsGrayPalette(palette, 256))
+    else if (FKind == rtBitmap8bppPaletted && (gray || IsGrayPalette(palette, 256)))
         FKind = rtBitmap8bppGrayscale;
     FVisualKind = FKind;
     FSourceBitmap = std::move(bitmap);
@@ -679,7 +659,7 @@ void TRaster::AssignBitmap(const TBitmap& bitmap)
     if (bitmap.Empty())
         return;
     try {
-        SetBitmapSource(std::make_unique<TBitmap>(bitmap));
+        SetBitmapSource(std::make_unique<TBitmap>(bitmap), false);
         PrepareData();
     } catch (const std::exception&) {
         Close();

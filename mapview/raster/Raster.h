@@ -192,10 +192,9 @@ private:
     void CopyFromSourceBitmap(TRasterCell& cell);
     /// Produces a cell of a coarser level from the next finer one.
     void DownsampleCell(TRasterCell& cell);
-    /// Sets kind, size and palette from a bitmap and builds the pyramid.
-    void SetBitmapSource(std::unique_ptr<TBitmap> bitmap);
-    /// Reads a picture file other than RST and BMP as the source bitmap.
-    void ReadPicture(TStream& stream);
+    /// Sets kind, size and palette from a bitmap and builds the pyramid;
+    /// gray makes a paletted kind the gray one.
+    void SetBitmapSource(std::unique_ptr<TBitmap> bitmap, bool gray);
     void FreeSources();
     void SetText(std::string& field, const std::string& value);
     void DrawLevel(QPainter& painter, const TRasterLayer& layer, const TParallelogramF& dest,

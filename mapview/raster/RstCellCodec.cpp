@@ -3,10 +3,11 @@
 #include "mapview/raster/RasterCell.h"
 #include "mapview/raster/RasterLayer.h"
 #include "mapview/raster/RasterPixels.h"
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
+#include "platform/gdi/GifCodec.h"
+#include "platform/gdi/JpegCodec.h"
+#include "platform/gdi/PictureFiles.h"
+#include "platform/gdi/PngCodec.h"
+#include "platform/gdi/TiffCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,101 +19,74 @@ namespace ovl {
 
 namespace {
 
-QList<QRgb> ColorTable(const TColorPalette& palette)
+bool IsGrayKind(TRasterKind kind)
 {
-    QList<QRgb> table;
-    for (const std::uint32_t entry : palette.Entries)
-        table.push_back(entry);
-    return table;
+    return kind == rtBitmap1bppGrayscale || kind == rtBitmap4bppGrayscale ||
+           kind == rtBitmap8bppGrayscale;
 }
 
-/// The cell's pixels (w x h from its top left) as an image for a coder.
-QImage CellImage(const TRasterCell& cell, int w, int h)
+/// The top-left w x h pixels of the cell for a picture coder: indices with
+/// the palette, 24-bit colour, or 32 bits with alpha; grays (for JPEG) as
+/// 8-bit gray values.
+TDecodedPicture CellPicture(const TRasterCell& cell, int w, int h, bool grayValues)
 {
     const TRasterLayer& layer = cell.Layer();
     const TRasterKind kind = layer.DataKind();
-    const std::uint8_t* data = cell.Data();
-    const qsizetype stride = layer.CellRowMemory();
-    auto view = [&](QImage::Format format) { return QImage(data, w, h, stride, format).copy(); };
-    switch (kind) {
-    case rtBitmap1bppPaletted:
-    case rtBitmap1bppGrayscale: {
-        QImage image = view(QImage::Format_Mono);
-        image.setColorTable(ColorTable(layer.Palette()));
-        return image;
+    const int bits = KindBits(kind);
+    const std::size_t stride = std::size_t(layer.CellRowMemory());
+    TDecodedPicture picture;
+    picture.Width = w;
+    picture.Height = h;
+    if (grayValues) {
+        picture.BitCount = 8;
+        picture.Gray = true;
+    } else if (bits <= 8) {
+        picture.BitCount = bits;
+        picture.Palette = layer.Palette().Entries;
+        picture.Gray = IsGrayKind(kind);
+    } else {
+        picture.Alpha = kind == rtBitmap16bppARGB1555 || kind == rtBitmap32bppARGB;
+        picture.BitCount = picture.Alpha ? 32 : 24;
     }
-    case rtBitmap8bppPaletted:
-    case rtBitmap8bppGrayscale: {
-        QImage image = view(QImage::Format_Indexed8);
-        image.setColorTable(ColorTable(layer.Palette()));
-        return image;
-    }
-    case rtBitmap4bppPaletted:
-    case rtBitmap4bppGrayscale: {
-        // No 4-bit images here: the indices are spread to bytes.
-        QImage image(w, h, QImage::Format_Indexed8);
-        image.setColorTable(ColorTable(layer.Palette()));
-        for (int y = 0; y < h; ++y) {
-            const std::uint8_t* row = data + y * stride;
-            uchar* out = image.scanLine(y);
-            for (int x = 0; x < w; ++x)
-                out[x] = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F;
+    picture.Bits.assign(std::size_t(picture.Stride()) * std::size_t(h), 0);
+    const bool sameLayout = !grayValues && bits == picture.BitCount;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = cell.Data() + std::size_t(y) * stride;
+        std::uint8_t* out = picture.Row(y);
+        if (sameLayout) {
+            std::memcpy(out, row, std::size_t((std::int64_t(w) * bits + 7) / 8));
+            continue;
         }
-        return image;
-    }
-    case rtBitmap16bppRGB555:
-        return view(QImage::Format_RGB555);
-    case rtBitmap16bppRGB565:
-        return view(QImage::Format_RGB16);
-    case rtBitmap24bppRGB:
-        return view(QImage::Format_BGR888);
-    case rtBitmap32bppRGB:
-        return view(QImage::Format_RGB32).convertToFormat(QImage::Format_RGB888);
-    case rtBitmap32bppARGB:
-        return view(QImage::Format_ARGB32);
-    case rtBitmap16bppARGB1555: {
-        QImage image(w, h, QImage::Format_ARGB32);
-        for (int y = 0; y < h; ++y) {
-            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < w; ++x)
-                out[x] = ReadKindPixel(kind, data + y * stride, x, layer.Palette());
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t argb = ReadKindPixel(kind, row, x, layer.Palette());
+            if (grayValues) {
+                out[x] = std::uint8_t(argb >> 8);
+                continue;
+            }
+            const int n = picture.BitCount / 8;
+            out[n * x] = std::uint8_t(argb);
+            out[n * x + 1] = std::uint8_t(argb >> 8);
+            out[n * x + 2] = std::uint8_t(argb >> 16);
+            if (n == 4)
+                out[n * x + 3] = std::uint8_t(argb >> 24);
         }
-        return image;
     }
-    default:
-        throw ERasterError(SRasterCellSave);
-    }
-}
-
-std::vector<std::uint8_t> Bytes(const QByteArray& array)
-{
-    return {reinterpret_cast<const std::uint8_t*>(array.constData()),
-            reinterpret_cast<const std::uint8_t*>(array.constData()) + array.size()};
-}
-
-std::vector<std::uint8_t> SavePicture(const QImage& image, const char* format, int quality)
-{
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format, quality))
-        throw ERasterError(SRasterCellSave);
-    return Bytes(out);
+    return picture;
 }
 
 /// Writes the palette indices of an indexed picture into an indexed cell,
 /// entries mapped to the level's palette once.
-void PutIndices(TRasterCell& cell, const QImage& image, int w, int h)
+void PutIndices(TRasterCell& cell, const TDecodedPicture& picture, int w, int h)
 {
     const TRasterLayer& layer = cell.Layer();
     std::vector<std::uint8_t> map;
-    for (const QRgb entry : image.colorTable())
+    for (const std::uint32_t entry : picture.Palette)
         map.push_back(std::uint8_t(NearestPaletteIndex(layer.Palette(), entry)));
     const int bits = KindBits(layer.DataKind());
     for (int y = 0; y < h; ++y) {
         std::uint8_t* row = cell.Data() + std::size_t(y) * std::size_t(layer.CellRowMemory());
         for (int x = 0; x < w; ++x) {
-            const unsigned index = unsigned(image.pixelIndex(x, y));
+            const auto index = std::size_t(DecodedIndex(picture, x, y));
             const std::uint8_t value = index < map.size() ? map[index] : 0;
             if (bits == 8) {
                 row[x] = value;
@@ -130,28 +104,49 @@ void PutIndices(TRasterCell& cell, const QImage& image, int w, int h)
 
 /// Writes the colours of a picture into the cell; colours of indexed kinds
 /// are looked up once each.
-void PutColours(TRasterCell& cell, const QImage& image, int w, int h)
+void PutColours(TRasterCell& cell, const TDecodedPicture& picture, int w, int h)
 {
     const TRasterLayer& layer = cell.Layer();
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     const bool indexed = KindPaletteSize(layer.DataKind()) > 0;
     std::unordered_map<std::uint32_t, std::uint32_t> nearest;
     for (int y = 0; y < h; ++y) {
         std::uint8_t* row = cell.Data() + std::size_t(y) * std::size_t(layer.CellRowMemory());
-        const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         for (int x = 0; x < w; ++x) {
-            std::uint32_t colour = in[x];
-            if (indexed) {
+            std::uint32_t colour = DecodedPixel(picture, x, y);
+            if (indexed && !layer.Palette().Entries.empty()) {
                 auto found = nearest.find(colour);
-                if (found == nearest.end())
-                    found = nearest
-                                .emplace(colour, layer.Palette().Entries[std::size_t(
-                                                     NearestPaletteIndex(layer.Palette(), colour))])
-                                .first;
+                if (found == nearest.end()) {
+                    const int index = NearestPaletteIndex(layer.Palette(), colour);
+                    found =
+                        nearest.emplace(colour, layer.Palette().Entries[std::size_t(index)]).first;
+                }
                 colour = found->second;
             }
             WriteKindPixel(layer.DataKind(), row, x, colour, layer.Palette());
         }
+    }
+}
+
+std::vector<std::uint8_t> EncodePicture(const TRasterCell& cell, TCellCoding coding,
+                                        int jpegQuality)
+{
+    const TRasterLayer& layer = cell.Layer();
+    const int w = layer.CellWidth(), h = layer.CellHeight();
+    switch (coding) {
+    case ccPng:
+        return EncodePng(CellPicture(cell, w, h, false));
+    case ccJpeg:
+        return EncodeJpeg(CellPicture(cell, int(std::ceil(cell.Width())),
+                                      int(std::ceil(cell.Height())), IsGrayKind(layer.DataKind())),
+                          jpegQuality);
+    case ccTiff4:
+        return EncodeTiff(CellPicture(cell, w, h, false), twcCcitt4);
+    case ccTiffLzw:
+        return EncodeTiff(CellPicture(cell, w, h, false), twcLzw);
+    case ccGif:
+        return EncodeGif(CellPicture(cell, w, h, false));
+    default:
+        throw ERasterError(SRasterCellSave);
     }
 }
 
@@ -162,6 +157,7 @@ TCellCoding TRstCellCodec::Coding(TCompressionMethod method, TRasterKind kind, i
 {
     jpegQuality = -1;
     const bool alpha = kind == rtBitmap16bppARGB1555 || kind == rtBitmap32bppARGB;
+    const int bits = IsGridKind(kind) ? 0 : KindBits(kind);
     switch (method) {
     case cmNone:
         return ccRaw;
@@ -178,9 +174,14 @@ TCellCoding TRstCellCodec::Coding(TCompressionMethod method, TRasterKind kind, i
             return ccPng;
         jpegQuality = level > 0 ? 25 : rstQuality >= 0 ? rstQuality : 75;
         return ccJpeg;
-    default:
-        return ccPng;
+    case cmTiff4:
+        return bits == 1 ? ccTiff4 : ccPng;
+    case cmTiffLZW:
+        return bits == 4 ? ccTiffLzw : ccPng;
+    case cmGif:
+        return bits == 8 ? ccGif : ccPng;
     }
+    return ccPng;
 }
 
 std::vector<std::uint8_t> TRstCellCodec::Encode(const TRasterCell& cell, TCellCoding coding,
@@ -189,10 +190,9 @@ std::vector<std::uint8_t> TRstCellCodec::Encode(const TRasterCell& cell, TCellCo
     const TRasterLayer& layer = cell.Layer();
     const std::uint8_t* data = cell.Data();
     const auto size = std::size_t(layer.CellMemory());
-    switch (coding) {
-    case ccRaw:
+    if (coding == ccRaw)
         return {data, data + size};
-    case ccZlib: {
+    if (coding == ccZlib) {
         uLongf packed = compressBound(uLong(size));
         std::vector<std::uint8_t> out(packed);
         if (compress2(out.data(), &packed, data, uLong(size), Z_DEFAULT_COMPRESSION) != Z_OK)
@@ -200,20 +200,15 @@ std::vector<std::uint8_t> TRstCellCodec::Encode(const TRasterCell& cell, TCellCo
         out.resize(packed);
         return out;
     }
-    case ccPng:
-        return SavePicture(CellImage(cell, layer.CellWidth(), layer.CellHeight()), "PNG", -1);
-    case ccJpeg: {
-        QImage image = CellImage(cell, int(std::ceil(cell.Width())), int(std::ceil(cell.Height())));
-        const TRasterKind kind = layer.DataKind();
-        image =
-            image.convertToFormat(kind == rtBitmap8bppGrayscale || kind == rtBitmap4bppGrayscale ||
-                                          kind == rtBitmap1bppGrayscale
-                                      ? QImage::Format_Grayscale8
-                                      : QImage::Format_RGB888);
-        return SavePicture(image, "JPEG", jpegQuality);
+    if (IsGridKind(layer.DataKind()))
+        throw ERasterError(SRasterCellSave);
+    try {
+        return EncodePicture(cell, coding, jpegQuality);
+    } catch (const ERasterError&) {
+        throw;
+    } catch (const std::exception&) {
+        throw ERasterError(SRasterCellSave);
     }
-    }
-    throw ERasterError(SRasterCellSave);
 }
 
 void TRstCellCodec::Decode(TRasterCell& cell, TCompressionMethod method,
@@ -236,15 +231,18 @@ void TRstCellCodec::Decode(TRasterCell& cell, TCompressionMethod method,
     }
     if (IsGridKind(layer.DataKind()))
         throw ERasterError(SRasterCellDamaged);
-    QImage image;
-    if (!image.loadFromData(bytes.data(), qsizetype(bytes.size())) || image.isNull())
+    TDecodedPicture picture;
+    try {
+        picture = DecodePictureFile(bytes);
+    } catch (const std::exception&) {
         throw ERasterError(SRasterCellDamaged);
-    const int w = std::min(image.width(), layer.CellWidth());
-    const int h = std::min(image.height(), layer.CellHeight());
-    if (KindPaletteSize(layer.DataKind()) > 0 && image.colorCount() > 0)
-        PutIndices(cell, image, w, h);
+    }
+    const int w = std::min(picture.Width, layer.CellWidth());
+    const int h = std::min(picture.Height, layer.CellHeight());
+    if (KindPaletteSize(layer.DataKind()) > 0 && picture.BitCount <= 8)
+        PutIndices(cell, picture, w, h);
     else
-        PutColours(cell, image, w, h);
+        PutColours(cell, picture, w, h);
 }
 
 } // namespace ovl

@@ -18,10 +18,13 @@ inline constexpr const char* SRasterCellSave = "Ошибка сохранени�
 
 /// What a cell is coded as when written.
 enum TCellCoding {
-    ccRaw,  ///< the cell memory as is
-    ccZlib, ///< a zlib stream of the cell memory
-    ccPng,  ///< a lossless picture of the nominal cell size
-    ccJpeg, ///< a JPEG picture of the cell's real size rounded up
+    ccRaw,     ///< the cell memory as is
+    ccZlib,    ///< a zlib stream of the cell memory
+    ccPng,     ///< a PNG file of the nominal cell size
+    ccJpeg,    ///< a JPEG file of the cell's real size rounded up
+    ccTiff4,   ///< a TIFF file in CCITT group 4 of the nominal cell size (1 bit)
+    ccTiffLzw, ///< a TIFF file in LZW of the nominal cell size (4 bits)
+    ccGif,     ///< a GIF file of the nominal cell size (8-bit palette)
 };
 
 class TRstCellCodec {

@@ -240,7 +240,7 @@ TEST_F(RasterDrawing, ReadsEachKindOfFile)
     } const cases[] = {
         {"bmp", Encoded(bitmap), ffBmp, rtBitmap24bppRGB},
         {"png", Encoded(png), ffPng, rtBitmap32bppARGB},
-        {"jpeg", Encoded(jpeg), ffJpeg, rtBitmap32bppRGB},
+        {"jpeg", Encoded(jpeg), ffJpeg, rtBitmap24bppRGB},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
