@@ -166,7 +166,9 @@ double EaseSquare(double w)
 
 } // namespace
 
-TRaster::TRaster(TRasterManager* manager) : FManager(manager ? *manager : RasterManager())
+TRaster::TRaster(TRasterManager* manager)
+    : FManager(manager ? *manager : RasterManager()),
+      FGridRenderer(std::make_unique<TRasterGridRenderer>(*this))
 {
     FManager.RegisterRaster(*this);
 }
@@ -567,8 +569,10 @@ TRasterCellState TRaster::ProduceCell(TRasterCell& cell)
             FSourceBitmap.reset();
         return rcsModified;
     }
-    if (layer.Level() == 1 && IsGrid())
+    if (layer.Level() == 1 && IsGrid()) {
+        RenderGridCell(cell);
         return rcsModified;
+    }
     DownsampleCell(cell);
     return rcsModified;
 }
@@ -635,6 +639,21 @@ void TRaster::DownsampleCell(TRasterCell& cell)
             }
             WriteKindPixel(layer.DataKind(), row, x, lastPacked, layer.Palette());
         }
+    }
+}
+
+void TRaster::RenderGridCell(TRasterCell& cell)
+{
+    const TRasterLayer& layer = cell.Layer();
+    const TRasterLayer& grid = MainLayer();
+    const int width = int(std::ceil(cell.Width())), height = int(std::ceil(cell.Height()));
+    std::vector<double> values(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        grid.ReadValues(cell.OriginX(), cell.OriginY() + y, width, values.data());
+        std::uint8_t* row = cell.Data() + std::size_t(y) * std::size_t(layer.CellRowMemory());
+        for (int x = 0; x < width; ++x)
+            WriteKindPixel(layer.DataKind(), row, x, FGridRenderer->ColorOf(values[std::size_t(x)]),
+                           layer.Palette());
     }
 }
 

@@ -4,6 +4,7 @@
 // source picture or the next finer level, within the shared memory budget.
 
 #include "base/Colors.h"
+#include "mapview/raster/RasterGridRenderer.h"
 #include "mapview/raster/RasterKinds.h"
 #include "mapview/raster/RasterLayer.h"
 #include "platform/gdi/Graphic.h"
@@ -93,6 +94,8 @@ public:
     TRasterManager& Manager() const { return FManager; }
     TRasterKind Kind() const { return FKind; }
     TRasterKind VisualKind() const { return FVisualKind; }
+    /// How a grid raster shows its values on its visual level (owned).
+    TRasterGridRenderer& GridRenderer() const { return *FGridRenderer; }
     bool IsBitmap() const { return !IsGridKind(FKind); }
     bool IsGrid() const { return IsGridKind(FKind); }
     /// JPEG quality of RST cells, -1 (lossless) .. 100.
@@ -192,6 +195,9 @@ private:
     void CopyFromSourceBitmap(TRasterCell& cell);
     /// Produces a cell of a coarser level from the next finer one.
     void DownsampleCell(TRasterCell& cell);
+    /// Produces a cell of the visual level of a grid from the grid's values
+    /// through the renderer's ranges.
+    void RenderGridCell(TRasterCell& cell);
     /// Sets kind, size and palette from a bitmap and builds the pyramid;
     /// gray makes a paletted kind the gray one.
     void SetBitmapSource(std::unique_ptr<TBitmap> bitmap, bool gray);
@@ -220,6 +226,7 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     std::vector<std::unique_ptr<TRasterLayer>> FLayers;
+    std::unique_ptr<TRasterGridRenderer> FGridRenderer;
     std::string FTitle;
     std::string FSubject;
     std::string FAuthor;

@@ -126,9 +126,8 @@ std::uint32_t TRasterLayer::GetPixel(int x, int y) const
     return cell.GetPixel(x - cell.OriginX(), y - cell.OriginY());
 }
 
-void TRasterLayer::ReadArgb(int x, int y, int count, std::uint32_t* out) const
+void TRasterLayer::VisitRow(int x, int y, int count, const TRowVisitor& visit) const
 {
-    std::fill(out, out + std::max(count, 0), 0u);
     if (y < 0 || y >= FGeometry.DataHeight || count <= 0)
         return;
     const int from = std::max(x, 0), to = std::min(x + count, FGeometry.DataWidth);
@@ -142,15 +141,33 @@ void TRasterLayer::ReadArgb(int x, int y, int count, std::uint32_t* out) const
         } catch (...) {
             // A cell that cannot be produced reads as empty.
         }
-        if (cell.IsLoaded()) {
-            const std::uint8_t* row = cell.Data() + std::size_t(y - cell.OriginY()) *
-                                                        std::size_t(FGeometry.CellRowMemory);
-            for (int i = px; i < cellEnd; ++i)
-                out[i - x] = ReadKindPixel(FGeometry.Kind, row, i - cell.OriginX(), FPalette);
-        }
+        if (cell.IsLoaded())
+            visit(cell.Data() +
+                      std::size_t(y - cell.OriginY()) * std::size_t(FGeometry.CellRowMemory),
+                  cell.OriginX(), px, cellEnd);
         cell.Unlock();
         px = cellEnd;
     }
+}
+
+void TRasterLayer::ReadArgb(int x, int y, int count, std::uint32_t* out) const
+{
+    std::fill(out, out + std::max(count, 0), 0u);
+    VisitRow(x, y, count, [&](const std::uint8_t* row, int origin, int from, int to) {
+        for (int i = from; i < to; ++i)
+            out[i - x] = ReadKindPixel(FGeometry.Kind, row, i - origin, FPalette);
+    });
+}
+
+void TRasterLayer::ReadValues(int x, int y, int count, double* out) const
+{
+    std::fill(out, out + std::max(count, 0), std::nan(""));
+    if (!IsGridKind(FGeometry.Kind))
+        return;
+    VisitRow(x, y, count, [&](const std::uint8_t* row, int origin, int from, int to) {
+        for (int i = from; i < to; ++i)
+            out[i - x] = ReadGridValue(FGeometry.Kind, row, i - origin);
+    });
 }
 
 void TRasterLayer::InvalidateCells()

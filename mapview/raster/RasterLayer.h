@@ -6,6 +6,7 @@
 #include "mapview/raster/RasterKinds.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,10 @@ public:
     /// ARGB of count pixels of row y from x on into out; pixels outside the
     /// level, and of cells that cannot be produced, give 0.
     void ReadArgb(int x, int y, int count, std::uint32_t* out) const;
+    /// Values of count pixels of row y from x on of a grid level into out;
+    /// pixels outside the level, of cells that cannot be produced, or of a
+    /// level that is no grid give NaN.
+    void ReadValues(int x, int y, int count, double* out) const;
     /// Invalidates every cell.
     void InvalidateCells();
 
@@ -103,6 +108,13 @@ public:
     void SetTemporalStream(std::unique_ptr<THandleStream> stream);
 
 private:
+    /// Called with a cell's row, the cell's origin X and the level columns
+    /// from..to (exclusive) of it that a row span covers.
+    using TRowVisitor = std::function<void(const std::uint8_t* row, int origin, int from, int to)>;
+    /// Visits the cells of row y that the span x..x + count - 1 crosses and
+    /// that can be produced, each locked meanwhile.
+    void VisitRow(int x, int y, int count, const TRowVisitor& visit) const;
+
     TRaster& FRaster;
     int FLevel;
     TRasterLevelGeometry FGeometry;

@@ -1,5 +1,7 @@
 #include "mapview/raster/RasterPixels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace ovl {
@@ -117,6 +119,68 @@ void WriteKindPixel(TRasterKind kind, std::uint8_t* row, int x, std::uint32_t ar
         row[4 * x + 1] = std::uint8_t(g);
         row[4 * x + 2] = std::uint8_t(r);
         row[4 * x + 3] = std::uint8_t(kind == rtBitmap32bppRGB ? 0xFF : a);
+        break;
+    default:
+        break;
+    }
+}
+
+double ReadGridValue(TRasterKind kind, const std::uint8_t* row, int x)
+{
+    switch (kind) {
+    case rtGrid8bppInt:
+        return double(std::int8_t(row[x]));
+    case rtGrid16bppInt: {
+        std::int16_t v;
+        std::memcpy(&v, row + 2 * x, 2);
+        return v;
+    }
+    case rtGrid32bppInt: {
+        std::int32_t v;
+        std::memcpy(&v, row + 4 * x, 4);
+        return v;
+    }
+    case rtGrid32bppFloat: {
+        float v;
+        std::memcpy(&v, row + 4 * x, 4);
+        return v;
+    }
+    case rtGrid64bppFloat: {
+        double v;
+        std::memcpy(&v, row + 8 * x, 8);
+        return v;
+    }
+    default:
+        return std::nan("");
+    }
+}
+
+void WriteGridValue(TRasterKind kind, std::uint8_t* row, int x, double value)
+{
+    auto integer = [value](double low, double high) {
+        return std::isnan(value) ? 0.0 : std::clamp(std::nearbyint(value), low, high);
+    };
+    switch (kind) {
+    case rtGrid8bppInt:
+        row[x] = std::uint8_t(std::int8_t(integer(-128, 127)));
+        break;
+    case rtGrid16bppInt: {
+        const auto v = std::int16_t(integer(-32768, 32767));
+        std::memcpy(row + 2 * x, &v, 2);
+        break;
+    }
+    case rtGrid32bppInt: {
+        const auto v = std::int32_t(integer(-2147483648.0, 2147483647.0));
+        std::memcpy(row + 4 * x, &v, 4);
+        break;
+    }
+    case rtGrid32bppFloat: {
+        const auto v = float(value);
+        std::memcpy(row + 4 * x, &v, 4);
+        break;
+    }
+    case rtGrid64bppFloat:
+        std::memcpy(row + 8 * x, &value, 8);
         break;
     default:
         break;

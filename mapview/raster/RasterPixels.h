@@ -16,6 +16,11 @@ std::uint32_t ReadKindPixel(TRasterKind kind, const std::uint8_t* row, int x,
 /// grid kinds nothing.
 void WriteKindPixel(TRasterKind kind, std::uint8_t* row, int x, std::uint32_t argb,
                     const TColorPalette& palette);
+/// Value x of a row of a grid kind; NaN for other kinds.
+double ReadGridValue(TRasterKind kind, const std::uint8_t* row, int x);
+/// Writes value as value x of a row of a grid kind (rounded and clamped for
+/// integer kinds); nothing for other kinds.
+void WriteGridValue(TRasterKind kind, std::uint8_t* row, int x, double value);
 /// Index of the palette entry nearest to argb (squared distance of the
 /// colour channels; the first of equals); 0 for an empty palette.
 int NearestPaletteIndex(const TColorPalette& palette, std::uint32_t argb);

@@ -7,6 +7,7 @@
 #include "mapview/raster/RstReader.h"
 #include "mapview/raster/tests/RasterSamples.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PictureFiles.h"
 #include "platform/io/MemoryStream.h"
 #include "testsupport/ErrorOf.h"
 
@@ -190,14 +191,19 @@ TEST_F(RstFormat, PicturesAndPalettesRoundTrip)
         TPixelFormat Format;
         TRasterKind Kind;
         std::vector<COLORREF> Palette;
+        TPictureFileKind Cell; ///< what level 0's cells are written as
     } const cases[] = {
-        {"1 bit", pf1bit, rtBitmap1bppPaletted, {RGB(200, 0, 0), RGB(0, 0, 250)}},
-        {"4 bit", pf4bit, rtBitmap4bppPaletted, {}},
-        {"8 bit", pf8bit, rtBitmap8bppPaletted, {RGB(1, 2, 3), RGB(40, 50, 60), RGB(7, 8, 9)}},
-        {"15 bit", pf15bit, rtBitmap16bppRGB555, {}},
-        {"16 bit", pf16bit, rtBitmap16bppRGB565, {}},
-        {"24 bit", pf24bit, rtBitmap24bppRGB, {}},
-        {"32 bit", pf32bit, rtBitmap32bppRGB, {}},
+        {"1 bit", pf1bit, rtBitmap1bppPaletted, {RGB(200, 0, 0), RGB(0, 0, 250)}, pfkTiff},
+        {"4 bit", pf4bit, rtBitmap4bppPaletted, {}, pfkTiff},
+        {"8 bit",
+         pf8bit,
+         rtBitmap8bppPaletted,
+         {RGB(1, 2, 3), RGB(40, 50, 60), RGB(7, 8, 9)},
+         pfkGif},
+        {"15 bit", pf15bit, rtBitmap16bppRGB555, {}, pfkPng},
+        {"16 bit", pf16bit, rtBitmap16bppRGB565, {}, pfkPng},
+        {"24 bit", pf24bit, rtBitmap24bppRGB, {}, pfkPng},
+        {"32 bit", pf32bit, rtBitmap32bppRGB, {}, pfkPng},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -208,8 +214,13 @@ TEST_F(RstFormat, PicturesAndPalettesRoundTrip)
         raster.AssignBitmap(bitmap);
         ASSERT_EQ(raster.Kind(), c.Kind);
         TRaster again(&FManager);
-        Load(again, Saved(raster));
+        const Bytes file = Saved(raster);
+        Load(again, file);
         EXPECT_EQ(again.Kind(), c.Kind);
+        const TRasterCell& first = again.MainLayer().GetCell(0, 0);
+        EXPECT_EQ(PictureFileKind(std::span(file).subspan(std::size_t(first.SourceFileDataOffset()),
+                                                          std::size_t(first.SourceFileDataSize()))),
+                  c.Cell);
         EXPECT_EQ(again.MainLayer().Palette().Entries, raster.MainLayer().Palette().Entries);
         ExpectSamePixels(raster, again);
         ASSERT_EQ(again.LayerCount(), raster.LayerCount());
