@@ -107,6 +107,46 @@ std::unique_ptr<TBitmap> BitmapOfPicture(const TDecodedPicture& picture)
     return bitmap;
 }
 
+/// A picture file read whole as the source bitmap of a raster.
+struct TSourcePicture {
+    std::unique_ptr<TBitmap> Bitmap;
+    TFileFormat Format = ffDefault;
+    bool Gray = false; ///< the file said its indices are grays
+};
+
+/// Reads the length bytes of a picture file from stream. Raises ERasterError
+/// with the codec's message, or SRasterBadFormat.
+TSourcePicture ReadSourcePicture(TStream& stream, std::int64_t length)
+{
+    TSourcePicture source;
+    try {
+        if (length <= 0 || length > std::int64_t(1) << 31)
+            throw ERasterError(SRasterBadFormat);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length), 0);
+        stream.ReadBuffer(bytes.data(), length);
+        source.Format = FormatOfPicture(PictureFileKind(bytes));
+        if (source.Format == ffDefault)
+            throw ERasterError(SRasterBadFormat);
+        if (source.Format == ffBmp) {
+            // Bitmaps keep their 15 and 16-bit layouts.
+            source.Bitmap = std::make_unique<TBitmap>();
+            TBytesStream file(std::move(bytes));
+            source.Bitmap->LoadFromStream(file);
+        } else {
+            const TDecodedPicture picture = DecodePictureFile(bytes);
+            source.Bitmap = BitmapOfPicture(picture);
+            source.Gray = picture.Gray;
+        }
+    } catch (const ERasterError&) {
+        throw;
+    } catch (const EGdiError& e) {
+        throw ERasterError(source.Format == ffBmp ? SRasterBadFormat : e.what());
+    } catch (const std::exception&) {
+        throw ERasterError(SRasterBadFormat);
+    }
+    return source;
+}
+
 QPointF Lerp(const QPointF& a, const QPointF& b, double t)
 {
     return a + (b - a) * t;
@@ -405,61 +445,27 @@ void TRaster::ReadFrom(TStream& stream, const std::string& /*fileName*/,
     const std::int64_t size = stream.Size();
     const std::int64_t start = stream.Position();
     char head[8] = {};
-    const std::int64_t got = stream.Read(head, 8);
-    if (got == 8 && std::memcmp(head, kRstSignature, 8) == 0) {
-        Close();
-        FBitmapCellToLoad = 0;
-        FFileSize = 0;
-        try {
+    const bool rst = stream.Read(head, 8) == 8 && std::memcmp(head, kRstSignature, 8) == 0;
+    // A picture is decoded whole before the raster lets go of what it holds,
+    // so that one the codecs cannot read leaves the raster as it was.
+    TSourcePicture picture;
+    if (!rst) {
+        stream.SetPosition(start);
+        picture = ReadSourcePicture(stream, size - start);
+    }
+    Close();
+    FBitmapCellToLoad = 0;
+    FFileSize = 0;
+    try {
+        if (rst) {
             FFileFormat = ffRst;
             TRstReader::Read(*this, stream);
             FSourceStream = &stream;
             FOwnedSourceStream = std::move(ownedStream);
-            FFileSize = size;
-            if (releaseFile)
-                ReleaseSourceStream();
-        } catch (...) {
-            Close();
-            throw;
-        }
-        return;
-    }
-    // A picture is decoded whole before the raster lets go of what it holds,
-    // so that one the codecs cannot read leaves the raster as it was.
-    stream.SetPosition(start);
-    TDecodedPicture picture;
-    std::unique_ptr<TBitmap> bitmap;
-    TFileFormat format = ffDefault;
-    try {
-        const std::int64_t length = size - start;
-        if (length <= 0 || length > std::int64_t(1) << 31)
-            throw ERasterError(SRasterBadFormat);
-        std::vector<std::uint8_t> bytes(std::size_t(length), 0);
-        stream.ReadBuffer(bytes.data(), length);
-        format = FormatOfPicture(PictureFileKind(bytes));
-        if (format == ffDefault)
-            throw ERasterError(SRasterBadFormat);
-        if (format == ffBmp) {
-            // Bitmaps keep their 15 and 16-bit layouts.
-            bitmap = std::make_unique<TBitmap>();
-            TBytesStream file(std::move(bytes));
-            bitmap->LoadFromStream(file);
         } else {
-            picture = DecodePictureFile(bytes);
-            bitmap = BitmapOfPicture(picture);
+            SetBitmapSource(std::move(picture.Bitmap), picture.Gray);
+            FFileFormat = picture.Format;
         }
-    } catch (const ERasterError&) {
-        throw;
-    } catch (const EGdiError& e) {
-        throw ERasterError(format == ffBmp ? SRasterBadFormat : e.what());
-    } catch (const std::exception&) {
-        throw ERasterError(SRasterBadFormat);
-    }
-    Close();
-    FBitmapCellToLoad = 0;
-    try {
-        SetBitmapSource(std::move(bitmap), picture.Gray);
-        FFileFormat = format;
         FFileSize = size;
         if (releaseFile)
             ReleaseSourceStream();

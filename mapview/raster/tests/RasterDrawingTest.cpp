@@ -8,6 +8,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Picture.h"
+#include "platform/gdi/PngCodec.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "testsupport/ErrorOf.h"
@@ -262,6 +263,24 @@ TEST_F(RasterDrawing, ReadsEachKindOfFile)
                       std::make_unique<TBytesStream>(Bytes{'B', 'M', 1, 2, 3}), false);
               }),
               SRasterBadFormat);
+}
+
+TEST_F(RasterDrawing, PictureThatCannotBeReadLeavesTheRasterAsItWas)
+{
+    TRaster raster(&FManager);
+    raster.AssignBitmap(PatternBitmap(20, 10, pf24bit));
+    const std::uint32_t before = raster.GetPixel(5, 5);
+    TPngImage png;
+    png.Assign(PatternBitmap(30, 30, pf24bit));
+    Bytes damaged = Encoded(png);
+    damaged.resize(damaged.size() - 30);
+    EXPECT_EQ(test::ErrorOf([&] {
+                  raster.LoadFromStreamRelease(std::make_unique<TBytesStream>(damaged), false);
+              }),
+              SPngDamaged);
+    ASSERT_TRUE(raster.IsOpen());
+    EXPECT_EQ(raster.Width(), 20);
+    EXPECT_EQ(raster.GetPixel(5, 5), before);
 }
 
 TEST_F(RasterDrawing, OneBitPaletteDecidesGray)
