@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <unistd.h>
 
 namespace ovl {
@@ -197,6 +198,52 @@ TChannels BSpline(const std::array<TChannels, 4>& p, double t)
                  6;
     }
     return r;
+}
+
+/// Catmull-Rom's cubic convolution kernel at distance d (in its own units).
+double CubicKernel(double d)
+{
+    d = std::fabs(d);
+    if (d < 1)
+        return (1.5 * d - 2.5) * d * d + 1;
+    if (d < 2)
+        return ((-0.5 * d + 2.5) * d - 4) * d + 2;
+    return 0;
+}
+
+/// One finer pixel that a coarser one is made of, and its share.
+struct TResampleTap {
+    int Index;
+    double Weight;
+};
+using TResampleTaps = std::vector<TResampleTap>;
+
+/// For each of count coarser pixels from origin on, the finer pixels (0..
+/// size - 1, the edge repeated) of a bicubic reduction by factor and their
+/// weights, which add up to 1.
+std::vector<TResampleTaps> DownsampleTaps(int origin, int count, int factor, int size)
+{
+    std::vector<TResampleTaps> all(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const double centre = (origin + i + 0.5) * factor;
+        TResampleTaps& taps = all[std::size_t(i)];
+        double total = 0;
+        for (int k = int(std::floor(centre - 2 * factor)); k <= int(std::ceil(centre + 2 * factor));
+             ++k) {
+            const double weight = CubicKernel((k + 0.5 - centre) / factor);
+            if (weight == 0)
+                continue;
+            const int index = std::clamp(k, 0, size - 1);
+            if (!taps.empty() && taps.back().Index == index)
+                taps.back().Weight += weight;
+            else
+                taps.push_back({index, weight});
+            total += weight;
+        }
+        for (TResampleTap& tap : taps)
+            tap.Weight /= total;
+    }
+    return all;
 }
 
 double EaseSquare(double w)
@@ -604,46 +651,63 @@ void TRaster::DownsampleCell(TRasterCell& cell)
     const TRasterLayer& finer = Layer(layer.Level() - 1);
     const int factor = layer.Scale() / finer.Scale();
     const int width = int(std::ceil(cell.Width())), height = int(std::ceil(cell.Height()));
-    std::vector<std::uint32_t> band(std::size_t(width) * std::size_t(factor));
-    std::vector<std::array<std::uint32_t, 5>> sums(static_cast<std::size_t>(width));
+    const std::vector<TResampleTaps> columns =
+        DownsampleTaps(cell.OriginX(), width, factor, finer.DataWidth());
+    const std::vector<TResampleTaps> rows =
+        DownsampleTaps(cell.OriginY(), height, factor, finer.DataHeight());
+    // The finer columns the taps reach, read once per finer row.
+    int from = finer.DataWidth(), to = 0;
+    for (const TResampleTaps& taps : columns)
+        for (const TResampleTap& tap : taps) {
+            from = std::min(from, tap.Index);
+            to = std::max(to, tap.Index + 1);
+        }
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(std::max(to - from, 0)));
+    // Finer rows filtered along X, kept while the taps of later rows need them.
+    std::map<int, std::vector<TChannels>> filtered;
+    auto filteredRow = [&](int fy) -> const std::vector<TChannels>& {
+        auto found = filtered.find(fy);
+        if (found != filtered.end())
+            return found->second;
+        finer.ReadArgb(from, fy, to - from, line.data());
+        std::vector<TChannels> out(columns.size());
+        for (std::size_t x = 0; x < columns.size(); ++x)
+            for (const TResampleTap& tap : columns[x]) {
+                const TChannels p = TChannels::Of(line[std::size_t(tap.Index - from)]);
+                for (std::size_t c = 0; c < 4; ++c)
+                    out[x].V[c] += tap.Weight * p.V[c];
+            }
+        return filtered.emplace(fy, std::move(out)).first->second;
+    };
+    const bool indexed = KindPaletteSize(layer.DataKind()) > 0;
     std::uint32_t lastColour = 0, lastPacked = 0;
     bool haveLast = false;
     for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), std::array<std::uint32_t, 5>{});
-        for (int k = 0; k < factor; ++k) {
-            const int fy = (cell.OriginY() + y) * factor + k;
-            if (fy >= finer.DataHeight())
-                break;
-            finer.ReadArgb(cell.OriginX() * factor, fy, int(band.size()), band.data());
-            for (int x = 0; x < width; ++x)
-                for (int j = 0; j < factor; ++j) {
-                    if ((cell.OriginX() + x) * factor + j >= finer.DataWidth())
-                        break;
-                    const std::uint32_t p = band[std::size_t(x * factor + j)];
-                    auto& s = sums[std::size_t(x)];
-                    for (int c = 0; c < 4; ++c)
-                        s[std::size_t(c)] += (p >> (8 * c)) & 0xFF;
-                    ++s[4];
-                }
+        const TResampleTaps& taps = rows[std::size_t(y)];
+        filtered.erase(filtered.begin(), filtered.lower_bound(taps.front().Index));
+        std::vector<TChannels> sum(columns.size());
+        for (const TResampleTap& tap : taps) {
+            const std::vector<TChannels>& row = filteredRow(tap.Index);
+            for (std::size_t x = 0; x < sum.size(); ++x)
+                for (std::size_t c = 0; c < 4; ++c)
+                    sum[x].V[c] += tap.Weight * row[x].V[c];
         }
-        std::uint8_t* row = cell.Data() + std::size_t(y) * std::size_t(layer.CellRowMemory());
+        std::uint8_t* out = cell.Data() + std::size_t(y) * std::size_t(layer.CellRowMemory());
         for (int x = 0; x < width; ++x) {
-            const auto& s = sums[std::size_t(x)];
-            std::uint32_t argb = 0;
-            if (s[4] > 0)
-                for (int c = 0; c < 4; ++c)
-                    argb |= ((s[std::size_t(c)] + s[4] / 2) / s[4]) << (8 * c);
+            TChannels rounded = sum[std::size_t(x)];
+            for (double& v : rounded.V)
+                v = std::nearbyint(v);
+            const std::uint32_t argb = rounded.Argb();
             // Colours repeat along a row: the nearest palette entry is sought once each.
             if (!haveLast || argb != lastColour) {
                 lastColour = argb;
                 lastPacked =
-                    KindPaletteSize(layer.DataKind()) > 0
-                        ? layer.Palette()
-                              .Entries[std::size_t(NearestPaletteIndex(layer.Palette(), argb))]
-                        : argb;
+                    indexed ? layer.Palette()
+                                  .Entries[std::size_t(NearestPaletteIndex(layer.Palette(), argb))]
+                            : argb;
                 haveLast = true;
             }
-            WriteKindPixel(layer.DataKind(), row, x, lastPacked, layer.Palette());
+            WriteKindPixel(layer.DataKind(), out, x, lastPacked, layer.Palette());
         }
     }
 }

@@ -308,5 +308,36 @@ TEST(RasterManagerRegistry, RastersRegisterWithTheirManager)
     EXPECT_EQ(manager.RasterCount(), 0);
 }
 
+TEST(RasterLevelsDrawnDown, CoarserLevelsKeepColoursAndEdges)
+{
+    TRasterManager manager;
+    // Left half black, right half white, 24 bits: level 1 keeps the two
+    // plain areas exactly and passes the edge through grays.
+    TBitmap halves(1024, 300, pf24bit);
+    for (int y = 0; y < 300; ++y)
+        std::memset(halves.ScanLine(y) + 3 * 512, 0xFF, 3 * 512);
+    TRaster raster(&manager);
+    raster.AssignBitmap(halves);
+    const TRasterLayer& level1 = raster.Layer(1);
+    EXPECT_EQ(level1.GetPixel(10, 10), 0xFF000000u);
+    EXPECT_EQ(level1.GetPixel(250, 149), 0xFF000000u);
+    EXPECT_EQ(level1.GetPixel(262, 0), 0xFFF8F8F8u); // white in 5 bits
+    EXPECT_EQ(level1.GetPixel(511, 149), 0xFFF8F8F8u);
+    const std::uint32_t edge = level1.GetPixel(255, 20) & 0xFF;
+    EXPECT_GT(edge, 0u);
+    EXPECT_LT(edge, 0xF8u); // 5 bits a channel
+
+    // Alternating 1-bit columns become the middle grays of the 4-bit level.
+    TBitmap stripes(3000, 100, pf1bit);
+    stripes.SetPalette(std::vector<COLORREF>{RGB(0, 0, 0), RGB(255, 255, 255)});
+    for (int y = 0; y < 100; ++y)
+        std::memset(stripes.ScanLine(y), 0x55, std::size_t(stripes.BytesPerScanLine()));
+    raster.AssignBitmap(stripes);
+    ASSERT_EQ(raster.Layer(1).DataKind(), rtBitmap4bppGrayscale);
+    const std::uint32_t gray = raster.Layer(1).GetPixel(300, 10) & 0xFF;
+    EXPECT_GE(gray, 0x66u);
+    EXPECT_LE(gray, 0x99u);
+}
+
 } // namespace
 } // namespace ovl
