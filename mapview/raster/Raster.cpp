@@ -270,14 +270,25 @@ TRaster::~TRaster()
 
 void TRaster::Draw(TCanvas& canvas, const TRect& rect) const
 {
-    if (!IsOpen() || rect.Right <= rect.Left || rect.Bottom <= rect.Top)
+    DrawTo(canvas,
+           {QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Top),
+            QPointF(rect.Left, rect.Bottom)},
+           {0, 0, double(FWidth), double(FHeight)});
+}
+
+void TRaster::DrawTo(TCanvas& canvas, const TParallelogramF& dest, const TRasterRectF& source) const
+{
+    if (!IsOpen())
         return;
+    const QPointF p3 = dest[1] + dest[2] - dest[0];
+    const QRectF bounds = QPolygonF({dest[0], dest[1], p3, dest[2]}).boundingRect();
+    TRect visible{int(std::floor(bounds.left())), int(std::floor(bounds.top())),
+                  int(std::ceil(bounds.right())), int(std::ceil(bounds.bottom()))};
     TDeviceContext& dc = canvas.Handle();
-    TRect visible = rect;
     TRect box;
     if (dc.GetClipBox(box) > 1)
-        visible = {std::max(rect.Left, box.Left), std::max(rect.Top, box.Top),
-                   std::min(rect.Right, box.Right), std::min(rect.Bottom, box.Bottom)};
+        visible = {std::max(visible.Left, box.Left), std::max(visible.Top, box.Top),
+                   std::min(visible.Right, box.Right), std::min(visible.Bottom, box.Bottom)};
     if (visible.Right <= visible.Left || visible.Bottom <= visible.Top)
         return;
     // Only the visible part becomes an image: a raster is never one whole bitmap.
@@ -287,27 +298,19 @@ void TRaster::Draw(TCanvas& canvas, const TRect& rect) const
     {
         QPainter painter(&target);
         painter.translate(-visible.Left, -visible.Top);
-        DrawParallelogram(painter,
-                          {QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Top),
-                           QPointF(rect.Left, rect.Bottom)},
-                          FSmoothDraw);
+        DrawSmoothed(painter, dest, source, FSmoothDraw);
     }
-    TPainterDC source(target);
+    TPainterDC image(target);
     TBlendFunction blend;
     blend.AlphaFormat = AC_SRC_ALPHA;
-    dc.AlphaBlend(visible.Left, visible.Top, target.width(), target.height(), source, 0, 0,
+    dc.AlphaBlend(visible.Left, visible.Top, target.width(), target.height(), image, 0, 0,
                   target.width(), target.height(), blend);
 }
 
 bool TRaster::DrawParallelogram(QPainter& painter, const std::array<QPointF, 3>& corners,
                                 bool smooth) const
 {
-    if (!IsOpen())
-        return true;
-    const bool saved = FSmoothDraw;
-    const_cast<TRaster*>(this)->FSmoothDraw = smooth;
-    DrawTo(painter, corners, {0, 0, double(FWidth), double(FHeight)});
-    const_cast<TRaster*>(this)->FSmoothDraw = saved;
+    DrawSmoothed(painter, corners, {0, 0, double(FWidth), double(FHeight)}, smooth);
     return true;
 }
 
@@ -891,6 +894,12 @@ int TRaster::DrawLevelFor(double reduction) const
 void TRaster::DrawTo(QPainter& painter, const TParallelogramF& dest,
                      const TRasterRectF& source) const
 {
+    DrawSmoothed(painter, dest, source, FSmoothDraw);
+}
+
+void TRaster::DrawSmoothed(QPainter& painter, const TParallelogramF& dest,
+                           const TRasterRectF& source, bool smooth) const
+{
     try {
         if (!IsOpen())
             return;
@@ -905,7 +914,7 @@ void TRaster::DrawTo(QPainter& painter, const TParallelogramF& dest,
         if (reduction <= 0.0001)
             return;
         const int level = DrawLevelFor(reduction);
-        DrawLevel(painter, *FLayers[std::size_t(level)], dest, source, FSmoothDraw);
+        DrawLevel(painter, *FLayers[std::size_t(level)], dest, source, smooth);
     } catch (...) {
         // Drawing never raises: cells that cannot be produced are left out.
     }

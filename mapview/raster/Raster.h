@@ -177,9 +177,12 @@ public:
     TColor GetColorSmooth(double x, double y, TInterpolationMode mode) const;
 
     // Drawing.
-    /// Draws source (level-0 pixels) into dest; nothing when the corners
-    /// are degenerate; never raises.
+    /// Draws source (level-0 pixels) into dest (the painter's coordinates),
+    /// smoothed when SmoothDraw; nothing when the corners are degenerate;
+    /// never raises.
     void DrawTo(QPainter& painter, const TParallelogramF& dest, const TRasterRectF& source) const;
+    /// The same onto a canvas (dest in its device pixels), within its clip box.
+    void DrawTo(TCanvas& canvas, const TParallelogramF& dest, const TRasterRectF& source) const;
     /// The level drawn for a reduction (raster pixels per device pixel).
     int DrawLevelFor(double reduction) const;
 
@@ -203,6 +206,8 @@ private:
     void SetBitmapSource(std::unique_ptr<TBitmap> bitmap, bool gray);
     void FreeSources();
     void SetText(std::string& field, const std::string& value);
+    void DrawSmoothed(QPainter& painter, const TParallelogramF& dest, const TRasterRectF& source,
+                      bool smooth) const;
     void DrawLevel(QPainter& painter, const TRasterLayer& layer, const TParallelogramF& dest,
                    const TRasterRectF& rasterSource, bool smooth) const;
     void DrawCell(QPainter& painter, TRasterCell& cell, const TParallelogramF& corners,

@@ -180,6 +180,17 @@ TEST_F(RasterDrawing, DrawOnCanvasGoesCellByCell)
     for (int y = 0; y < 30; y += 4)
         for (int x = 0; x < 1300; x += 9)
             ASSERT_EQ(drawn.pixel(x, y) | 0xFF000000u, raster.GetPixel(x, y)) << x << "," << y;
+    // A part of the raster into a part of the canvas, across a cell border.
+    TBitmap part(200, 20, pf32bit);
+    raster.DrawTo(part.Canvas(), {QPointF(50, 5), QPointF(150, 5), QPointF(50, 15)},
+                  {1000, 10, 100, 10});
+    const QImage drawnPart = part.ToImage();
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 100; x += 3)
+            ASSERT_EQ(drawnPart.pixel(50 + x, 5 + y) | 0xFF000000u,
+                      raster.GetPixel(1000 + x, 10 + y))
+                << x << "," << y;
+    EXPECT_EQ(drawnPart.pixel(10, 2) & 0xFFFFFFu, 0u);
 }
 
 TEST_F(RasterDrawing, TransparentColourAndGamma)
