@@ -974,7 +974,11 @@ void TRaster::DrawCell(QPainter& painter, TRasterCell& cell, const TParallelogra
     // that smoothing at its border sees what lies beyond and cells meet
     // without seams; the clip to the cell's own outline keeps each pixel of
     // the target drawn once.
-    QImage image(w + 2, h + 2, QImage::Format_ARGB32);
+    // Opaque pixels go without alpha, which Qt transforms much faster.
+    const bool alpha = layer.DataKind() == rtBitmap16bppARGB1555 ||
+                       layer.DataKind() == rtBitmap32bppARGB ||
+                       (Transparent() && FTransparentColor != -1);
+    QImage image(w + 2, h + 2, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = -1; y <= h; ++y) {
         const int ly = std::clamp(cell.OriginY() + y, 0, layer.DataHeight() - 1);
         auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y + 1));

@@ -154,6 +154,13 @@ void TRasterLayer::ReadArgb(int x, int y, int count, std::uint32_t* out) const
 {
     std::fill(out, out + std::max(count, 0), 0u);
     VisitRow(x, y, count, [&](const std::uint8_t* row, int origin, int from, int to) {
+        if (FGeometry.Kind == rtBitmap24bppRGB) {
+            // The commonest kind, read without a call per pixel.
+            for (const std::uint8_t* p = row + 3 * (from - origin); from < to; ++from, p += 3)
+                out[from - x] =
+                    0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+            return;
+        }
         for (int i = from; i < to; ++i)
             out[i - x] = ReadKindPixel(FGeometry.Kind, row, i - origin, FPalette);
     });

@@ -83,6 +83,9 @@ public:
     /// The palette; no entries for kinds without one.
     const TColorPalette& Palette() const { return FPalette; }
     TCompressionMethod CompressionMethod() const { return FCompressionMethod; }
+    /// The coding the level's cells get in RST files written from now on
+    /// (cmZlib keeps every byte of any kind).
+    void SetCompressionMethod(TCompressionMethod value) { FCompressionMethod = value; }
     int CellCount() const { return static_cast<int>(FCells.size()); }
 
     /// The cell at (x, y) of the cell grid.
