@@ -5,6 +5,7 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Fields.h"
+#include "platform/dataset/FilterExpression.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
@@ -117,6 +118,8 @@ void TDataSet::CloseCursor()
     if (IsCursorOpen())
         InternalClose();
     BindFields(false);
+    if (FFilterExpr)
+        FFilterExpr->Unbind();
     if (FDefaultFields)
         DestroyFields();
     FHasRecord = false;
@@ -342,15 +345,20 @@ void TDataSet::CalcLookupValue(TField& field)
 
 bool TDataSet::FilterRecord(TRecordBuffer buffer)
 {
-    if (!OnFilterRecord)
+    if (!OnFilterRecord && !FFilterExpr)
         return true;
+    if (FFilterExpr && !FFilterExpr->Bound())
+        FFilterExpr->Bind(*this);
     GetCalcFields(buffer);
     TRecordBuffer prior = FFilterBuffer;
     FFilterBuffer = buffer;
     const TDataSetState state = SetTempState(dsFilter);
     bool accept = true;
     try {
-        OnFilterRecord(*this, accept);
+        if (FFilterExpr)
+            accept = FFilterExpr->Accepts();
+        if (accept && OnFilterRecord)
+            OnFilterRecord(*this, accept);
     } catch (...) {
         RestoreState(state);
         FFilterBuffer = prior;
@@ -940,6 +948,12 @@ void TDataSet::SetFilterOptions(TFilterOptions value)
 {
     if (value == FFilterOptions)
         return;
+    if (FFilterExpr) {
+        auto expr = std::make_unique<TFilterExpression>(FFilterText, value);
+        if (Active())
+            expr->Bind(*this);
+        FFilterExpr = std::move(expr);
+    }
     FFilterOptions = value;
     if (Active() && FFiltered)
         First();
@@ -949,8 +963,15 @@ void TDataSet::SetFilterText(const std::string& value)
 {
     if (value == FFilterText)
         return;
+    std::unique_ptr<TFilterExpression> expr;
+    if (value.find_first_not_of(" \t\r\n") != std::string::npos) {
+        expr = std::make_unique<TFilterExpression>(value, FFilterOptions);
+        if (Active())
+            expr->Bind(*this);
+    }
     if (Active() && FFiltered)
         CheckBrowseMode();
+    FFilterExpr = std::move(expr);
     FFilterText = value;
     if (Active() && FFiltered)
         First();

@@ -6,6 +6,7 @@
 
 #include "platform/dataset/FieldDefs.h"
 #include "platform/dataset/FieldType.h"
+#include "platform/dataset/FilterCompiler.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Variant.h"
 
@@ -20,6 +21,7 @@ namespace ovl {
 
 class TField;
 class TDataSource;
+class TFilterExpression;
 class TStream;
 
 /// What a dataset is doing.
@@ -62,9 +64,6 @@ enum TBookmarkFlag : int { bfCurrent, bfBOF, bfEOF, bfInserted };
 /// Options of Locate (a bit set).
 enum TLocateOption : unsigned { loCaseInsensitive = 1u << 0, loPartialKey = 1u << 1 };
 using TLocateOptions = unsigned;
-/// Options of the filter (a bit set).
-enum TFilterOption : unsigned { foCaseInsensitive = 1u << 0, foNoPartialCompare = 1u << 1 };
-using TFilterOptions = unsigned;
 /// Mode of a blob stream.
 enum TBlobStreamMode : int { bmRead, bmWrite, bmReadWrite };
 
@@ -195,6 +194,10 @@ public:
     // --- Filter ------------------------------------------------------------------
 
     const std::string& Filter() const { return FFilterText; }
+    /// Compiles the text (the options apply) and, when open, binds it to the
+    /// fields; a text that does not compile or bind raises EFilterError with
+    /// its position and the filter stays as it was. An empty text filters
+    /// nothing.
     void SetFilter(const std::string& value) { SetFilterText(value); }
     bool Filtered() const { return FFiltered; }
     /// Going to the first record when open.
@@ -321,8 +324,9 @@ protected:
     /// Called for every record read and edited; by default CalculateFields.
     /// A source that computes its calculated fields itself overrides it.
     virtual void GetCalcFields(TRecordBuffer buffer);
-    /// Tests a fetched buffer with OnFilterRecord in the filter state (its
-    /// calculated fields computed first); true without a handler.
+    /// Tests a fetched buffer in the filter state (its calculated fields
+    /// computed first): the filter text must accept it, then OnFilterRecord
+    /// decides; true without either.
     bool FilterRecord(TRecordBuffer buffer);
     /// Moves the cursor to the active record when it stands elsewhere.
     void UpdateCursorPos();
@@ -387,6 +391,7 @@ private:
     bool FFiltered = false;
     TFilterOptions FFilterOptions = 0;
     std::string FFilterText;
+    std::unique_ptr<TFilterExpression> FFilterExpr; ///< compiled FFilterText; bound while open
     int FBookmarkSize = 0;
     int FCalcSize = 0;
     int FDisableCount = 0;

@@ -3,7 +3,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Fields.h"
-#include "platform/dataset/tests/MemoryDataSet.h"
+#include "testsupport/dataset/MemoryDataSet.h"
 
 #include <gtest/gtest.h>
 

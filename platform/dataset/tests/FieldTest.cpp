@@ -1,7 +1,7 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/FieldType.h"
 #include "platform/dataset/Fields.h"
-#include "platform/dataset/tests/MemoryDataSet.h"
+#include "testsupport/dataset/MemoryDataSet.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 
