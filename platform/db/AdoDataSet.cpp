@@ -212,6 +212,43 @@ QTime ToQTime(TDateTime value)
     return QTime(h, mi, s, ms);
 }
 
+/// A parameter's value as its data type wants it bound.
+QVariant ParamToQt(const TParam& param)
+{
+    if (param.IsBinary()) {
+        const std::vector<uint8_t> bytes = param.AsBytes();
+        return QVariant(
+            QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    }
+    if (param.IsNull())
+        return QVariant();
+    const Variant value = param.Value();
+    switch (value.VarType()) {
+    case varBoolean:
+        return QVariant(value.AsBoolean());
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+        return QVariant(qlonglong(value.AsInt64()));
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+        return QVariant(value.AsDouble());
+    case varDate:
+        if (param.DataType() == ftDate)
+            return QVariant(ToQDate(value.AsDateTime()));
+        if (param.DataType() == ftTime)
+            return QVariant(ToQTime(value.AsDateTime()));
+        return QVariant(QDateTime(ToQDate(value.AsDateTime()), ToQTime(value.AsDateTime())));
+    default:
+        return QVariant(ToQString(value.AsString()));
+    }
+}
+
 /// A stored value bound as the column's type wants it.
 QVariant ToQt(const TFieldValue& value, TFieldType type, QMetaType meta)
 {
@@ -389,12 +426,18 @@ TCustomADODataSet::~TCustomADODataSet()
 
 void TCustomADODataSet::SetParameter(const std::string& name, TParamValue value)
 {
-    for (auto& p : FParams)
-        if (p.first == name) {
-            p.second = std::move(value);
-            return;
-        }
-    FParams.emplace_back(name, std::move(value));
+    TParam* param = FParamStore.FindParam(name);
+    if (!param)
+        param = &FParamStore.CreateParam(ftUnknown, name, ptInput);
+    struct Visitor {
+        TParam& Param;
+        void operator()(std::monostate) const { Param.Clear(); }
+        void operator()(int64_t i) const { Param.SetAsLargeInt(i); }
+        void operator()(double d) const { Param.SetAsFloat(d); }
+        void operator()(const std::string& text) const { Param.SetAsString(text); }
+        void operator()(const TFieldValue::TBytes& bytes) const { Param.SetAsBytes(bytes); }
+    };
+    std::visit(Visitor{*param}, value);
 }
 
 bool TCustomADODataSet::CanModify() const
@@ -412,13 +455,15 @@ void TCustomADODataSet::Execute(QSqlQuery& query, const std::string& text)
     query.setForwardOnly(true);
     const QString sql = ToQString(text);
     bool ok;
-    if (FParams.empty()) {
+    if (FParamStore.Count() == 0) {
         ok = query.exec(sql);
     } else {
         if (!query.prepare(sql))
             throw EDatabaseError(SqlErrorText(query.lastError()));
-        for (const auto& [name, value] : FParams)
-            query.bindValue(ToQString(":" + name), ToQt(value));
+        for (int i = 0; i < FParamStore.Count(); ++i) {
+            const TParam& param = FParamStore.Items(i);
+            query.bindValue(ToQString(":" + param.Name()), ParamToQt(param));
+        }
         ok = query.exec();
     }
     if (!ok)

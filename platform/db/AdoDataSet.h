@@ -5,6 +5,8 @@
 #include "platform/dataset/DataSet.h"
 // Callers read values straight from FieldByName: the field class must be complete.
 #include "platform/dataset/Field.h"
+#include "platform/dataset/Parameters.h"
+#include "platform/dataset/Params.h"
 
 #include <cstdint>
 #include <memory>
@@ -64,9 +66,15 @@ public:
     TADOConnection& Connection() const { return *FConnection; }
 
     /// Binds a named parameter (":Name" in the text) to a value; NULL by
-    /// monostate. Kept until ClearParameters.
+    /// monostate. Adds the parameter when the list lacks it; kept until
+    /// ClearParameters.
     void SetParameter(const std::string& name, TParamValue value);
-    void ClearParameters() { FParams.clear(); }
+    void ClearParameters() { FParamStore.Clear(); }
+    /// The parameters, bound by name when the statement runs.
+    TParams& Params() { return FParamStore; }
+    const TParams& Params() const { return FParamStore; }
+    /// The same store as the command engines see it.
+    TParameters Parameters() { return TParameters(FParamStore); }
 
     /// Records cannot be changed (a table dataset only).
     bool ReadOnly() const { return FReadOnly; }
@@ -153,7 +161,7 @@ private:
     void CheckRowFound(const QSqlQuery& query) const;
 
     TADOConnection* FConnection;
-    std::vector<std::pair<std::string, TParamValue>> FParams;
+    TParams FParamStore;
     std::vector<TColumn> FColumns;
     std::vector<TRow> FRows;
     int64_t FNextId = 1;

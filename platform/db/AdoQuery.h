@@ -18,7 +18,8 @@ public:
     ~TADOQuery() override;
 
     /// The statement text; lines added with AddSQL are joined by "\r\n".
-    /// Changing it closes the dataset.
+    /// Changing it closes the dataset and adds its new ":Name" parameters
+    /// (input, unknown type, NULL) to the list; the others keep their values.
     const std::string& SQL() const { return FSQL; }
     void SetSQL(std::string text);
     void AddSQL(std::string_view line);
