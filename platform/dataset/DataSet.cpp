@@ -58,7 +58,7 @@ Variant FieldValues(const std::vector<TField*>& fields)
 
 // --- TDataSet: life ----------------------------------------------------------
 
-TDataSet::TDataSet() : FFieldDefs(*this) {}
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner), FFieldDefs(*this) {}
 
 TDataSet::~TDataSet()
 {

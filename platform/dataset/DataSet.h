@@ -7,6 +7,7 @@
 #include "platform/dataset/FieldDefs.h"
 #include "platform/dataset/FieldType.h"
 #include "platform/dataset/FilterCompiler.h"
+#include "platform/rtl/Component.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Variant.h"
 
@@ -70,17 +71,15 @@ enum TBlobStreamMode : int { bmRead, bmWrite, bmReadWrite };
 /// An opaque position of a record, valid while the dataset is open.
 using TBookmark = std::vector<uint8_t>;
 
-/// Base of every dataset. Not copyable. Owns its fields; data sources refer
-/// to it and are detached when it goes.
-class TDataSet {
+/// Base of every dataset: a component (an owner frees it). Not copyable.
+/// Owns its fields; data sources refer to it and are detached when it goes.
+class TDataSet : public TComponent {
 public:
     using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
     using TFilterRecordEvent = std::function<void(TDataSet&, bool& accept)>;
 
-    TDataSet();
-    virtual ~TDataSet();
-    TDataSet(const TDataSet&) = delete;
-    TDataSet& operator=(const TDataSet&) = delete;
+    explicit TDataSet(TComponent* AOwner = nullptr);
+    ~TDataSet() override;
 
     // --- Opening and state -------------------------------------------------
 

@@ -28,10 +28,10 @@ std::string NewConnectionName()
 
 } // namespace
 
-TADOConnection::TADOConnection() = default;
+TADOConnection::TADOConnection(TComponent* AOwner) : TCustomConnection(AOwner) {}
 
-TADOConnection::TADOConnection(std::string connectionString)
-    : FConnectionString(std::move(connectionString))
+TADOConnection::TADOConnection(std::string connectionString, TComponent* AOwner)
+    : TCustomConnection(AOwner), FConnectionString(std::move(connectionString))
 {
 }
 
@@ -46,12 +46,23 @@ void TADOConnection::SetConnectionString(std::string value)
     FConnectionString = std::move(value);
 }
 
-void TADOConnection::Open()
+std::string TADOConnection::LoginUserName() const
 {
-    if (Connected())
-        return;
-    Close(); // a connection the driver has lost
-    const TDriverParams params = DriverParamsFromConnectionString(FConnectionString);
+    try {
+        return DriverParamsFromConnectionString(FConnectionString).UserName;
+    } catch (const EDatabaseError&) {
+        return {}; // DoConnect reports the connection string
+    }
+}
+
+void TADOConnection::DoConnect(const std::string& userName, const std::string& password)
+{
+    DoDisconnect(); // a connection the driver has lost
+    TDriverParams params = DriverParamsFromConnectionString(FConnectionString);
+    if (!userName.empty())
+        params.UserName = userName;
+    if (!password.empty())
+        params.Password = password;
     if (!QSqlDatabase::isDriverAvailable(ToQString(params.Driver)))
         throw EDatabaseError(SNoDriver + params.Driver);
 
@@ -78,7 +89,7 @@ void TADOConnection::Open()
     FDialect = params.Dialect;
 }
 
-void TADOConnection::Close()
+void TADOConnection::DoDisconnect()
 {
     if (FQtName.empty())
         return;
@@ -93,7 +104,7 @@ void TADOConnection::Close()
     FInTransaction = false;
 }
 
-bool TADOConnection::Connected() const
+bool TADOConnection::GetConnected() const
 {
     if (FQtName.empty())
         return false;

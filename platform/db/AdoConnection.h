@@ -1,6 +1,7 @@
 #pragma once
 // A database connection opened from an OLE DB connection string, over Qt SQL.
 
+#include "platform/dataset/CustomConnection.h"
 #include "platform/db/ConnectionString.h"
 
 #include <memory>
@@ -11,32 +12,21 @@ namespace ovl {
 
 class TADOQuery;
 
-/// One open (or closed) connection to an SQL server. Not copyable; queries
-/// refer to it and must not outlive it.
-class TADOConnection {
+/// One open (or closed) connection to an SQL server. Not copyable. Its
+/// datasets are closed with it and lose it when it is destroyed. Open raises
+/// EDatabaseError with the driver's text; Close rolls back a transaction
+/// still open. The login (LoginPrompt and OnLogin) may replace the user
+/// name and password of the connection string.
+class TADOConnection : public TCustomConnection {
 public:
-    TADOConnection();
+    explicit TADOConnection(TComponent* AOwner = nullptr);
     /// A closed connection with the given OLE DB connection string.
-    explicit TADOConnection(std::string connectionString);
-    ~TADOConnection();
-    TADOConnection(const TADOConnection&) = delete;
-    TADOConnection& operator=(const TADOConnection&) = delete;
+    explicit TADOConnection(std::string connectionString, TComponent* AOwner = nullptr);
+    ~TADOConnection() override;
 
     /// The OLE DB connection string; changing it closes an open connection.
     const std::string& ConnectionString() const { return FConnectionString; }
     void SetConnectionString(std::string value);
-
-    /// Kept for callers that switch it off; no login dialog is ever shown here.
-    bool LoginPrompt() const { return FLoginPrompt; }
-    void SetLoginPrompt(bool value) { FLoginPrompt = value; }
-
-    /// Opens the connection; raises EDatabaseError with the driver's text.
-    void Open();
-    /// Closes it; a transaction still open is rolled back.
-    void Close();
-    bool Connected() const;
-    /// Sets Connected by opening or closing.
-    void SetConnected(bool value) { value ? Open() : Close(); }
 
     /// The dialect of the open (or configured) connection.
     TSqlDialect Dialect() const;
@@ -51,13 +41,17 @@ public:
     /// (-1 when the driver cannot tell).
     int Execute(std::string_view sql);
 
-private:
-    friend class TCustomADODataSet;
     /// The Qt connection name; opens the connection when it is closed.
     const std::string& EnsureOpen();
 
+protected:
+    bool GetConnected() const override;
+    void DoConnect(const std::string& userName, const std::string& password) override;
+    void DoDisconnect() override;
+    std::string LoginUserName() const override;
+
+private:
     std::string FConnectionString;
-    bool FLoginPrompt = true;
     bool FInTransaction = false;
     std::string FQtName; ///< unique Qt connection name while open, empty when closed
     TSqlDialect FDialect = sdOdbc;

@@ -31,6 +31,7 @@ namespace ovl {
 namespace {
 
 const char* const SNoResultSet = "Запрос не вернул набора данных.";
+const char* const SNoConnection = "Набор данных не связан с подключением.";
 const char* const SRowChanged =
     "Запись не найдена: её изменил или удалил другой пользователь (таблица %s).";
 const char* const SBookmarkNotFound = "Закладка не найдена";
@@ -413,7 +414,26 @@ private:
     bool FWriting;
 };
 
-TCustomADODataSet::TCustomADODataSet(TADOConnection& connection) : FConnection(&connection) {}
+TCustomADODataSet::TCustomADODataSet(TADOConnection& connection, TComponent* AOwner)
+    : TDataSet(AOwner), FConnection(&connection)
+{
+    connection.RegisterClient(this);
+    connection.FreeNotification(this);
+}
+
+TADOConnection& TCustomADODataSet::Connection() const
+{
+    if (!FConnection)
+        throw EDatabaseError(SNoConnection);
+    return *FConnection;
+}
+
+void TCustomADODataSet::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TDataSet::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FConnection)
+        FConnection = nullptr; // it closed this dataset before it went
+}
 
 TCustomADODataSet::~TCustomADODataSet()
 {
@@ -422,6 +442,8 @@ TCustomADODataSet::~TCustomADODataSet()
     } catch (const Exception&) {
         // An event handler of closing failed; the dataset goes anyway.
     }
+    if (FConnection)
+        FConnection->UnRegisterClient(this);
 }
 
 void TCustomADODataSet::SetParameter(const std::string& name, TParamValue value)
@@ -447,7 +469,7 @@ bool TCustomADODataSet::CanModify() const
 
 const std::string& TCustomADODataSet::QtConnectionName() const
 {
-    return FConnection->EnsureOpen();
+    return Connection().EnsureOpen();
 }
 
 void TCustomADODataSet::Execute(QSqlQuery& query, const std::string& text)
@@ -479,7 +501,7 @@ void TCustomADODataSet::ReadColumns(const QSqlQuery& query)
         const QSqlField f = record.field(i);
         TColumn column;
         column.Name = f.name().toStdString();
-        column.Type = TypeOf(f, FConnection->Dialect());
+        column.Type = TypeOf(f, Connection().Dialect());
         column.Meta = f.metaType();
         int size = 0;
         if (column.Type == ftString || column.Type == ftFixedChar)
@@ -516,7 +538,7 @@ void TCustomADODataSet::ReadTableFacts()
         }
         column.AutoInc = i >= 0 && columns.field(i).isAutoValue();
     }
-    if (FConnection->Dialect() == sdPostgreSQL) {
+    if (Connection().Dialect() == sdPostgreSQL) {
         // Identity and serial columns: the server numbers them.
         QSqlQuery query(db);
         query.prepare("SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass(?) "
@@ -947,7 +969,7 @@ std::vector<TFieldValue> TCustomADODataSet::InsertRow(const std::vector<TFieldVa
         names += (names.empty() ? "" : ", ") + QuotedColumn(i);
         params += (params.empty() ? ":" : ", :") + binds.back().Name;
     }
-    const TSqlDialect dialect = FConnection->Dialect();
+    const TSqlDialect dialect = Connection().Dialect();
     std::string sql =
         "INSERT INTO " + UpdateTable() +
         (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + params + ")");

@@ -60,10 +60,13 @@ class TCustomADODataSet : public TDataSet {
 public:
     using TParamValue = TFieldValue::TData;
 
-    explicit TCustomADODataSet(TADOConnection& connection);
+    /// A dataset of `connection`, which closes it when it closes and which
+    /// it loses when the connection is destroyed first.
+    explicit TCustomADODataSet(TADOConnection& connection, TComponent* AOwner = nullptr);
     ~TCustomADODataSet() override;
 
-    TADOConnection& Connection() const { return *FConnection; }
+    /// Raises EDatabaseError when the connection was destroyed.
+    TADOConnection& Connection() const;
 
     /// Binds a named parameter (":Name" in the text) to a value; NULL by
     /// monostate. Adds the parameter when the list lacks it; kept until
@@ -99,6 +102,7 @@ protected:
     void Execute(QSqlQuery& query, const std::string& text);
     /// The Qt name of the open connection (opening it when closed).
     const std::string& QtConnectionName() const;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     void InternalOpen() override;
     void InternalClose() override;
