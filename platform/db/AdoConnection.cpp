@@ -1,6 +1,7 @@
 #include "platform/db/AdoConnection.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/SqlCatalog.h"
 #include "platform/db/SqlErrorText.h"
 #include "platform/qt/QtString.h"
 
@@ -168,6 +169,16 @@ int TADOConnection::Execute(std::string_view sql)
     if (!query.exec(ToQString(sql)))
         throw EDatabaseError(SqlErrorText(query.lastError()));
     return query.numRowsAffected();
+}
+
+std::vector<std::string> TADOConnection::GetTableNames(bool systemTables)
+{
+    return CatalogTableNames(EnsureOpen(), systemTables);
+}
+
+std::vector<std::string> TADOConnection::GetProcedureNames(bool systemProcedures)
+{
+    return CatalogProcedureNames(EnsureOpen(), systemProcedures);
 }
 
 } // namespace ovl

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovl {
 
@@ -40,6 +41,13 @@ public:
     /// Runs a statement that returns no rows; answers the number of rows affected
     /// (-1 when the driver cannot tell).
     int Execute(std::string_view sql);
+
+    /// The tables (and views) of the database, sorted; with `systemTables`
+    /// the system's too. Connects when needed; raises EDatabaseError.
+    std::vector<std::string> GetTableNames(bool systemTables);
+    /// The procedures (and functions), sorted; with `systemProcedures` the
+    /// system's too. Connects when needed; raises EDatabaseError.
+    std::vector<std::string> GetProcedureNames(bool systemProcedures);
 
     /// The Qt connection name; opens the connection when it is closed.
     const std::string& EnsureOpen();

@@ -3,7 +3,9 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/AdoConnection.h"
+#include "platform/db/QtDateTime.h"
 #include "platform/db/SqlErrorText.h"
+#include "platform/db/SqlParams.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -141,17 +143,6 @@ TFieldType TypeOf(const QSqlField& field, TSqlDialect dialect)
     }
 }
 
-TDateTime FromQDate(const QDate& d)
-{
-    TDateTime result = 0;
-    return d.isValid() && TryEncodeDate(d.year(), d.month(), d.day(), result) ? result : 0.0;
-}
-
-TDateTime FromQTime(const QTime& t)
-{
-    return t.isValid() ? EncodeTime(t.hour(), t.minute(), t.second(), t.msec()) : 0.0;
-}
-
 /// A server value in the stored form of the column's type.
 TFieldValue FromQt(const QVariant& v, TFieldType type)
 {
@@ -165,12 +156,8 @@ TFieldValue FromQt(const QVariant& v, TFieldType type)
     case ftTime:
         return TFieldValue(FromQTime(v.toTime()));
     case ftDateTime:
-    case ftTimeStamp: {
-        const QDateTime dt = v.toDateTime();
-        const TDateTime date = FromQDate(dt.date());
-        const TDateTime time = FromQTime(dt.time());
-        return TFieldValue(date < 0 ? date - time : date + time);
-    }
+    case ftTimeStamp:
+        return TFieldValue(FromQDateTime(v.toDateTime()));
     default:
         break;
     }
@@ -199,57 +186,6 @@ QVariant ToQt(const TFieldValue::TData& v)
     return std::visit(Visitor{}, v);
 }
 
-QDate ToQDate(TDateTime value)
-{
-    int y, m, d;
-    DecodeDate(value, y, m, d);
-    return QDate(y, m, d);
-}
-
-QTime ToQTime(TDateTime value)
-{
-    int h, mi, s, ms;
-    DecodeTime(value, h, mi, s, ms);
-    return QTime(h, mi, s, ms);
-}
-
-/// A parameter's value as its data type wants it bound.
-QVariant ParamToQt(const TParam& param)
-{
-    if (param.IsBinary()) {
-        const std::vector<uint8_t> bytes = param.AsBytes();
-        return QVariant(
-            QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
-    }
-    if (param.IsNull())
-        return QVariant();
-    const Variant value = param.Value();
-    switch (value.VarType()) {
-    case varBoolean:
-        return QVariant(value.AsBoolean());
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-        return QVariant(qlonglong(value.AsInt64()));
-    case varSingle:
-    case varDouble:
-    case varCurrency:
-        return QVariant(value.AsDouble());
-    case varDate:
-        if (param.DataType() == ftDate)
-            return QVariant(ToQDate(value.AsDateTime()));
-        if (param.DataType() == ftTime)
-            return QVariant(ToQTime(value.AsDateTime()));
-        return QVariant(QDateTime(ToQDate(value.AsDateTime()), ToQTime(value.AsDateTime())));
-    default:
-        return QVariant(ToQString(value.AsString()));
-    }
-}
-
 /// A stored value bound as the column's type wants it.
 QVariant ToQt(const TFieldValue& value, TFieldType type, QMetaType meta)
 {
@@ -263,7 +199,7 @@ QVariant ToQt(const TFieldValue& value, TFieldType type, QMetaType meta)
             return QVariant(ToQTime(*d));
         case ftDateTime:
         case ftTimeStamp:
-            return QVariant(QDateTime(ToQDate(*d), ToQTime(*d)));
+            return QVariant(ToQDateTime(*d));
         default:
             break;
         }
@@ -482,10 +418,7 @@ void TCustomADODataSet::Execute(QSqlQuery& query, const std::string& text)
     } else {
         if (!query.prepare(sql))
             throw EDatabaseError(SqlErrorText(query.lastError()));
-        for (int i = 0; i < FParamStore.Count(); ++i) {
-            const TParam& param = FParamStore.Items(i);
-            query.bindValue(ToQString(":" + param.Name()), ParamToQt(param));
-        }
+        BindParams(query, FParamStore);
         ok = query.exec();
     }
     if (!ok)
