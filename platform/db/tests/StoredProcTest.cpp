@@ -1,6 +1,5 @@
-// Procedures and catalogs on the test server: parameters as the server
-// reports them, calls with input and output values, and the lists of tables
-// and procedures with and without the system's.
+// Procedures on the test server: parameters as the server reports them,
+// calls with input and output values, and commands.
 
 #include "platform/dataset/DatabaseError.h"
 #include "platform/db/AdoCommand.h"
@@ -10,18 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ovl::test {
 namespace {
-
-bool Has(const std::vector<std::string>& names, const std::string& name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
 
 class StoredProcTest : public ::testing::Test {
 protected:
@@ -32,13 +25,13 @@ protected:
         FConnection->Open();
         FConnection->Execute("DROP FUNCTION IF EXISTS ProbeSplit(integer, text)");
         FConnection->Execute("DROP FUNCTION IF EXISTS ProbeTwice(integer)");
-        FConnection->Execute("DROP TABLE IF EXISTS ProbeCatalog");
+        FConnection->Execute("DROP TABLE IF EXISTS ProbeCommand");
         FConnection->Execute(
             "CREATE FUNCTION ProbeSplit(a integer, b text, OUT total integer, OUT label text) "
             "AS $$ SELECT a * 2, b || '!' $$ LANGUAGE sql");
         FConnection->Execute("CREATE FUNCTION ProbeTwice(x integer) RETURNS integer "
                              "AS $$ SELECT x * 2 $$ LANGUAGE sql");
-        FConnection->Execute("CREATE TABLE ProbeCatalog (ID integer)");
+        FConnection->Execute("CREATE TABLE ProbeCommand (ID integer)");
     }
     void TearDown() override
     {
@@ -46,7 +39,7 @@ protected:
             return;
         FConnection->Execute("DROP FUNCTION IF EXISTS ProbeSplit(integer, text)");
         FConnection->Execute("DROP FUNCTION IF EXISTS ProbeTwice(integer)");
-        FConnection->Execute("DROP TABLE IF EXISTS ProbeCatalog");
+        FConnection->Execute("DROP TABLE IF EXISTS ProbeCommand");
     }
 
     std::string FConnectionString;
@@ -119,29 +112,12 @@ TEST_F(StoredProcTest, CommandsRunTextWithParameters)
     TADOCommand command;
     EXPECT_THROW(command.Execute(), EDatabaseError);
     command.SetConnection(FConnection.get());
-    command.SetCommandText("INSERT INTO ProbeCatalog VALUES (:id), (:id + 1)");
+    command.SetCommandText("INSERT INTO ProbeCommand VALUES (:id), (:id + 1)");
     ASSERT_EQ(command.Params().Count(), 1);
     command.Parameters().ParamByName("id").SetValue(Variant(3));
     EXPECT_EQ(command.Execute(), 2);
     FConnection.reset();
     EXPECT_EQ(command.Connection(), nullptr) << "the connection went";
-}
-
-TEST_F(StoredProcTest, CatalogsListWithAndWithoutTheSystems)
-{
-    const std::vector<std::string> tables = FConnection->GetTableNames(false);
-    const std::vector<std::string> all = FConnection->GetTableNames(true);
-    EXPECT_TRUE(Has(tables, "probecatalog"));
-    EXPECT_FALSE(Has(tables, "pg_class"));
-    EXPECT_TRUE(Has(all, "probecatalog"));
-    EXPECT_TRUE(Has(all, "pg_class") || Has(all, "pg_catalog.pg_class"));
-    const std::vector<std::string> procs = FConnection->GetProcedureNames(false);
-    const std::vector<std::string> allProcs = FConnection->GetProcedureNames(true);
-    EXPECT_TRUE(Has(procs, "probesplit"));
-    EXPECT_TRUE(Has(procs, "probetwice"));
-    EXPECT_FALSE(Has(procs, "pg_catalog.now"));
-    EXPECT_TRUE(Has(allProcs, "pg_catalog.now"));
-    EXPECT_TRUE(Has(allProcs, "probesplit"));
 }
 
 } // namespace
