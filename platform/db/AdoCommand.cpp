@@ -1,7 +1,7 @@
 #include "platform/db/AdoCommand.h"
 
 #include "platform/dataset/DatabaseError.h"
-#include "platform/db/AdoConnection.h"
+#include "platform/db/SqlConnection.h"
 #include "platform/db/SqlErrorText.h"
 #include "platform/db/SqlParams.h"
 #include "platform/qt/QtString.h"
@@ -25,7 +25,7 @@ TADOCommand::TADOCommand(TComponent* AOwner) : TComponent(AOwner) {}
 
 TADOCommand::~TADOCommand() = default;
 
-void TADOCommand::SetConnection(TADOConnection* value)
+void TADOCommand::SetConnection(TSqlConnection* value)
 {
     if (FConnection)
         FConnection->RemoveFreeNotification(this);

@@ -1,5 +1,5 @@
 #pragma once
-// A statement or procedure call run on a TADOConnection without a dataset.
+// A statement or procedure call run on a TSqlConnection without a dataset.
 
 #include "platform/dataset/Parameters.h"
 #include "platform/dataset/Params.h"
@@ -10,7 +10,7 @@
 
 namespace ovl {
 
-class TADOConnection;
+class TSqlConnection;
 
 /// A command: an SQL text (its ":Name" parameters parsed when it is set) or a
 /// stored procedure (cmdStoredProc; its parameters set by the caller or
@@ -20,8 +20,8 @@ public:
     explicit TADOCommand(TComponent* AOwner = nullptr);
     ~TADOCommand() override;
 
-    TADOConnection* Connection() const { return FConnection; }
-    void SetConnection(TADOConnection* value);
+    TSqlConnection* Connection() const { return FConnection; }
+    void SetConnection(TSqlConnection* value);
     const std::string& CommandText() const { return FCommandText; }
     /// A text command adds the text's new ":Name" parameters to the list.
     void SetCommandText(std::string value);
@@ -43,7 +43,7 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    TADOConnection* FConnection = nullptr;
+    TSqlConnection* FConnection = nullptr;
     std::string FCommandText;
     TCommandType FCommandType = cmdText;
     int FCommandTimeout = 30;

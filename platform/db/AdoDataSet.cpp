@@ -2,7 +2,7 @@
 
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
-#include "platform/db/AdoConnection.h"
+#include "platform/db/SqlConnection.h"
 #include "platform/db/QtDateTime.h"
 #include "platform/db/SqlErrorText.h"
 #include "platform/db/SqlParams.h"
@@ -350,14 +350,31 @@ private:
     bool FWriting;
 };
 
-TCustomADODataSet::TCustomADODataSet(TADOConnection& connection, TComponent* AOwner)
-    : TDataSet(AOwner), FConnection(&connection)
+TCustomADODataSet::TCustomADODataSet(TSqlConnection& connection, TComponent* AOwner)
+    : TDataSet(AOwner)
 {
-    connection.RegisterClient(this);
-    connection.FreeNotification(this);
+    SetConnection(&connection);
 }
 
-TADOConnection& TCustomADODataSet::Connection() const
+TCustomADODataSet::TCustomADODataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+
+void TCustomADODataSet::SetConnection(TSqlConnection* value)
+{
+    if (value == FConnection)
+        return;
+    Close();
+    if (FConnection) {
+        FConnection->UnRegisterClient(this);
+        FConnection->RemoveFreeNotification(this);
+    }
+    FConnection = value;
+    if (FConnection) {
+        FConnection->RegisterClient(this);
+        FConnection->FreeNotification(this);
+    }
+}
+
+TSqlConnection& TCustomADODataSet::Connection() const
 {
     if (!FConnection)
         throw EDatabaseError(SNoConnection);

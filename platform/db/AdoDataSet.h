@@ -1,5 +1,5 @@
 #pragma once
-// Datasets over a TADOConnection: the rows of a statement held in memory,
+// Datasets over a TSqlConnection: the rows of a statement held in memory,
 // shown through the dataset framework; editable when they come from one table.
 
 #include "platform/dataset/DataSet.h"
@@ -19,7 +19,7 @@ class QSqlQuery;
 
 namespace ovl {
 
-class TADOConnection;
+class TSqlConnection;
 
 /// One value of a fetched row: integers (and Booleans) as int64, floating,
 /// currency, date and time values as double (dates as TDateTime), texts as
@@ -62,11 +62,16 @@ public:
 
     /// A dataset of `connection`, which closes it when it closes and which
     /// it loses when the connection is destroyed first.
-    explicit TCustomADODataSet(TADOConnection& connection, TComponent* AOwner = nullptr);
+    explicit TCustomADODataSet(TSqlConnection& connection, TComponent* AOwner = nullptr);
+    /// A dataset without a connection yet (SetConnection gives it one).
+    explicit TCustomADODataSet(TComponent* AOwner = nullptr);
     ~TCustomADODataSet() override;
 
-    /// Raises EDatabaseError when the connection was destroyed.
-    TADOConnection& Connection() const;
+    /// Raises EDatabaseError when there is none (or it was destroyed).
+    TSqlConnection& Connection() const;
+    bool HasConnection() const { return FConnection != nullptr; }
+    /// Closes the dataset and moves it to `value` (nullptr: to none).
+    void SetConnection(TSqlConnection* value);
 
     /// Binds a named parameter (":Name" in the text) to a value; NULL by
     /// monostate. Adds the parameter when the list lacks it; kept until
@@ -164,7 +169,7 @@ private:
     /// Raises when a change statement found no row.
     void CheckRowFound(const QSqlQuery& query) const;
 
-    TADOConnection* FConnection;
+    TSqlConnection* FConnection = nullptr;
     TParams FParamStore;
     std::vector<TColumn> FColumns;
     std::vector<TRow> FRows;

@@ -1,5 +1,5 @@
 #pragma once
-// An SQL statement run on a TADOConnection: the rows it returns as a dataset,
+// An SQL statement run on a TSqlConnection: the rows it returns as a dataset,
 // or a statement without rows.
 
 #include "platform/db/AdoDataSet.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A stored procedure of a TADOConnection: its parameters as the server
+// A stored procedure of a TSqlConnection: its parameters as the server
 // reports them, called for its output values or opened for its rows.
 
 #include "platform/db/AdoDataSet.h"
