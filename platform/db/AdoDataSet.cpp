@@ -2,8 +2,8 @@
 
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
-#include "platform/db/SqlConnection.h"
 #include "platform/db/QtDateTime.h"
+#include "platform/db/SqlConnection.h"
 #include "platform/db/SqlErrorText.h"
 #include "platform/db/SqlParams.h"
 #include "platform/io/MemoryStream.h"
@@ -363,6 +363,13 @@ void TCustomADODataSet::SetConnection(TSqlConnection* value)
     if (value == FConnection)
         return;
     Close();
+    AttachConnection(value);
+}
+
+void TCustomADODataSet::AttachConnection(TSqlConnection* value)
+{
+    if (value == FConnection)
+        return;
     if (FConnection) {
         FConnection->UnRegisterClient(this);
         FConnection->RemoveFreeNotification(this);

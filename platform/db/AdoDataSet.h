@@ -107,6 +107,9 @@ protected:
     void Execute(QSqlQuery& query, const std::string& text);
     /// The Qt name of the open connection (opening it when closed).
     const std::string& QtConnectionName() const;
+    /// Moves to `value` without closing (for a dataset that finds its
+    /// connection as it opens).
+    void AttachConnection(TSqlConnection* value);
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
     void InternalOpen() override;
