@@ -7,6 +7,7 @@
 #include "platform/dataset/Fields.h"
 #include "platform/dataset/FilterExpression.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
 
@@ -1038,10 +1039,20 @@ std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField&, TBlobStreamMode)
     return std::make_unique<TMemoryStream>();
 }
 
-int TDataSet::Translate(const std::string& src, std::string& dst, bool)
+int TDataSet::Translate(const std::string& src, std::string& dst, bool toOem)
 {
-    dst = src;
+    if (FTranslateCodePage == 1251)
+        dst = toOem ? Utf8ToCp1251(src) : Cp1251ToUtf8(src);
+    else
+        dst = src;
     return int(dst.size());
+}
+
+void TDataSet::SetTranslateCodePage(int value)
+{
+    if (value != 0 && value != 1251)
+        throw EDatabaseError(Format(datasettexts::SCodePage, value));
+    FTranslateCodePage = value;
 }
 
 } // namespace ovl

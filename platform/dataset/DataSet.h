@@ -221,9 +221,14 @@ public:
     /// edit state and write back when the stream is destroyed. The default is
     /// an empty memory stream.
     virtual std::unique_ptr<TStream> CreateBlobStream(TField& field, TBlobStreamMode mode);
-    /// Converts text between the source's character set and ours; the default
-    /// copies. Answers the length of the result.
+    /// Converts text between the source's character set and ours (UTF-8):
+    /// `toOem` from ours to the source's. With no code page the text is
+    /// copied. Answers the length of the result in bytes.
     virtual int Translate(const std::string& src, std::string& dst, bool toOem);
+    /// The code page of the source's texts: 0 (UTF-8, as ours) or 1251
+    /// (Windows-1251); another raises EDatabaseError and keeps the old one.
+    int TranslateCodePage() const { return FTranslateCodePage; }
+    void SetTranslateCodePage(int value);
 
     // --- Events --------------------------------------------------------------------
 
@@ -392,6 +397,7 @@ private:
     std::string FFilterText;
     std::unique_ptr<TFilterExpression> FFilterExpr; ///< compiled FFilterText; bound while open
     int FBookmarkSize = 0;
+    int FTranslateCodePage = 0;
     int FCalcSize = 0;
     int FDisableCount = 0;
     TDataSetState FDisableState = dsInactive;

@@ -70,6 +70,11 @@ bool IsComparison(TFilterOperator op)
     return op >= foEqual && op <= foLessOrEqual;
 }
 
+bool IsArithmetic(TFilterOperator op)
+{
+    return op >= foAdd && op <= foModulus;
+}
+
 bool IsIntegral(TVarType type)
 {
     switch (type) {
@@ -298,10 +303,62 @@ Variant TFilterExpression::Evaluate() const
 
 bool TFilterExpression::Accepts() const
 {
-    const Variant result = Evaluate();
-    if (result.IsNull() || result.IsEmpty())
-        return false;
-    return result.AsBoolean();
+    return EvaluateTruth(int(FNodes.size()) - 1) == tTrue;
+}
+
+const Variant& TFilterExpression::Operand(int index, Variant& scratch) const
+{
+    const TFilterNode& node = FNodes[size_t(index)];
+    if (node.Kind == nkConstant)
+        return node.Value;
+    scratch = EvaluateNode(index);
+    return scratch;
+}
+
+TFilterExpression::TTruth TFilterExpression::EvaluateTruth(int index) const
+{
+    const TFilterNode& node = FNodes[size_t(index)];
+    if (node.Kind == nkCompare)
+        return EvaluateCompare(node) ? tTrue : tFalse;
+    if (node.Kind == nkUnary && node.Operator == foNot) {
+        const TTruth operand = EvaluateTruth(node.Left);
+        return operand == tUnknown ? tUnknown : operand == tTrue ? tFalse : tTrue;
+    }
+    if (node.Kind == nkUnary && (node.Operator == foIsBlank || node.Operator == foIsNotBlank)) {
+        Variant scratch;
+        const bool blank = Operand(node.Left, scratch).IsNull();
+        return blank == (node.Operator == foIsBlank) ? tTrue : tFalse;
+    }
+    if (node.Kind == nkBinary && (node.Operator == foAnd || node.Operator == foOr)) {
+        // Three-valued: a false (true) side decides AND (OR) whatever the
+        // other is; otherwise an unknown side makes the result unknown.
+        const TTruth decisive = node.Operator == foOr ? tTrue : tFalse;
+        const TTruth left = EvaluateTruth(node.Left);
+        if (left == decisive)
+            return decisive;
+        const TTruth right = EvaluateTruth(node.Right);
+        if (right == decisive)
+            return decisive;
+        if (left == tUnknown || right == tUnknown)
+            return tUnknown;
+        return decisive == tTrue ? tFalse : tTrue;
+    }
+    if (node.Kind == nkBinary && IsComparison(node.Operator)) {
+        Variant leftScratch;
+        Variant rightScratch;
+        const Variant& left = Operand(node.Left, leftScratch);
+        const Variant& right = Operand(node.Right, rightScratch);
+        return VariantRelation(node.Operator, VarCompareValue(left, right)) ? tTrue : tFalse;
+    }
+    const Variant value = EvaluateNode(index);
+    if (value.IsNull() || value.IsEmpty())
+        return tUnknown;
+    return value.AsBoolean() ? tTrue : tFalse;
+}
+
+Variant TFilterExpression::FromTruth(TTruth value)
+{
+    return value == tUnknown ? Variant::Null() : Variant(value == tTrue);
 }
 
 Variant TFilterExpression::EvaluateNode(int index) const
@@ -315,54 +372,30 @@ Variant TFilterExpression::EvaluateNode(int index) const
     case nkConstant:
         return node.Value;
     case nkUnary:
-        return EvaluateUnary(node);
+        return node.Operator == foMinus ? EvaluateMinus(node) : FromTruth(EvaluateTruth(index));
     case nkBinary:
-        return EvaluateBinary(node);
+        return IsArithmetic(node.Operator) ? EvaluateArithmetic(node)
+                                           : FromTruth(EvaluateTruth(index));
     case nkCompare:
         return Variant(EvaluateCompare(node));
     }
     return Variant::Null();
 }
 
-Variant TFilterExpression::EvaluateUnary(const TFilterNode& node) const
+Variant TFilterExpression::EvaluateMinus(const TFilterNode& node) const
 {
     const Variant operand = EvaluateNode(node.Left);
-    switch (node.Operator) {
-    case foIsBlank:
-        return Variant(operand.IsNull());
-    case foIsNotBlank:
-        return Variant(!operand.IsNull());
-    case foNot:
-        return operand.IsNull() ? operand : Variant(!operand.AsBoolean());
-    default: // foMinus
-        if (operand.IsNull())
-            return operand;
-        if (IsIntegral(operand.VarType()) &&
-            operand.AsInt64() != std::numeric_limits<int64_t>::min())
-            return Variant(-operand.AsInt64());
-        return Variant(-operand.AsDouble());
-    }
+    if (operand.IsNull())
+        return operand;
+    if (IsIntegral(operand.VarType()) && operand.AsInt64() != std::numeric_limits<int64_t>::min())
+        return Variant(-operand.AsInt64());
+    return Variant(-operand.AsDouble());
 }
 
-Variant TFilterExpression::EvaluateBinary(const TFilterNode& node) const
+Variant TFilterExpression::EvaluateArithmetic(const TFilterNode& node) const
 {
     const Variant left = EvaluateNode(node.Left);
-    if (node.Operator == foAnd || node.Operator == foOr) {
-        // Three-valued: a false (true) side decides AND (OR) whatever the
-        // other is; otherwise a NULL side makes the result unknown.
-        const bool decisive = node.Operator == foOr;
-        if (!left.IsNull() && left.AsBoolean() == decisive)
-            return Variant(decisive);
-        const Variant right = EvaluateNode(node.Right);
-        if (!right.IsNull() && right.AsBoolean() == decisive)
-            return Variant(decisive);
-        if (left.IsNull() || right.IsNull())
-            return Variant::Null();
-        return Variant(!decisive);
-    }
     const Variant right = EvaluateNode(node.Right);
-    if (IsComparison(node.Operator))
-        return Variant(VariantRelation(node.Operator, VarCompareValue(left, right)));
     if (left.IsNull() || right.IsNull())
         return Variant::Null();
     if (node.Operator == foAdd && IsText(left.VarType()) && IsText(right.VarType()))
@@ -380,8 +413,10 @@ Variant TFilterExpression::EvaluateBinary(const TFilterNode& node) const
 
 bool TFilterExpression::EvaluateCompare(const TFilterNode& node) const
 {
-    const Variant left = EvaluateNode(node.Left);
-    const Variant right = EvaluateNode(node.Right);
+    Variant leftScratch;
+    Variant rightScratch;
+    const Variant& left = Operand(node.Left, leftScratch);
+    const Variant& right = Operand(node.Right, rightScratch);
     if (left.IsNull() || right.IsNull())
         return node.Operator == foNotEqual && left.IsNull() != right.IsNull();
     std::string a = left.AsString();

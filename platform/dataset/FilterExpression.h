@@ -48,9 +48,17 @@ public:
     bool Accepts() const;
 
 private:
+    /// A logical value: a comparison's, or a value's as a Boolean (NULL is
+    /// unknown).
+    enum TTruth { tFalse, tTrue, tUnknown };
+
     Variant EvaluateNode(int index) const;
-    Variant EvaluateUnary(const TFilterNode& node) const;
-    Variant EvaluateBinary(const TFilterNode& node) const;
+    TTruth EvaluateTruth(int index) const;
+    static Variant FromTruth(TTruth value);
+    /// A constant operand by reference, any other evaluated into `scratch`.
+    const Variant& Operand(int index, Variant& scratch) const;
+    Variant EvaluateMinus(const TFilterNode& node) const;
+    Variant EvaluateArithmetic(const TFilterNode& node) const;
     bool EvaluateCompare(const TFilterNode& node) const;
     void BindComparison(TFilterNode& node, const TDataSet& dataSet);
     void TypeConstant(TFilterNode& constant, const TField& field, const TDataSet& dataSet) const;
