@@ -14,10 +14,10 @@
 #include <QString>
 #include <QVariant>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <memory>
+#include <sqlite3.h>
 #include <string>
 
 namespace ovl::bench::filter_bench {
@@ -25,8 +25,7 @@ namespace ovl::bench::filter_bench {
 namespace {
 
 const char* const FilterText = "Kind = 3 AND Price > 500 AND Name <> 'z'";
-const char* const WhereText =
-    "SELECT ID FROM Rows WHERE Kind = 3 AND Price > 500 AND Name <> 'z'";
+const char* const WhereText = "SELECT ID FROM Rows WHERE Kind = 3 AND Price > 500 AND Name <> 'z'";
 
 struct TRowValues {
     int Kind;
@@ -169,17 +168,27 @@ const char* const CreateFunction =
     "CREATE OR REPLACE FUNCTION BenchSplit(a integer, OUT twice integer, OUT label text) AS "
     "$$ SELECT a * 2, 'n' || a $$ LANGUAGE sql";
 
-void CallFunction_ovl(benchmark::State& state)
+/// A connection to the test server holding the function; nullptr (and the
+/// benchmark skipped) without a server.
+std::unique_ptr<TADOConnection> FunctionServer(benchmark::State& state)
 {
     EnsureApplication();
     const std::string cs = ServerConnectionString();
     if (cs.empty()) {
         state.SkipWithError("no database server: run with scripts/pg-cluster's variables");
-        return;
+        return nullptr;
     }
-    TADOConnection connection(cs);
-    connection.Execute(CreateFunction);
-    TADOStoredProc proc(connection);
+    auto connection = std::make_unique<TADOConnection>(cs);
+    connection->Execute(CreateFunction);
+    return connection;
+}
+
+void CallFunction_ovl(benchmark::State& state)
+{
+    const std::unique_ptr<TADOConnection> connection = FunctionServer(state);
+    if (!connection)
+        return;
+    TADOStoredProc proc(*connection);
     proc.SetProcedureName("BenchSplit");
     int a = 0;
     for (auto _ : state) {
@@ -193,15 +202,11 @@ void CallFunction_ovl(benchmark::State& state)
 
 void CallFunction_qsqlquery(benchmark::State& state)
 {
-    EnsureApplication();
-    const std::string cs = ServerConnectionString();
-    if (cs.empty()) {
-        state.SkipWithError("no database server: run with scripts/pg-cluster's variables");
+    const std::unique_ptr<TADOConnection> connection = FunctionServer(state);
+    if (!connection)
         return;
-    }
-    TADOConnection connection(cs);
-    connection.Execute(CreateFunction);
-    QSqlQuery query(QSqlDatabase::database(QString::fromStdString(connection.EnsureOpen()), false));
+    QSqlQuery query(
+        QSqlDatabase::database(QString::fromStdString(connection->EnsureOpen()), false));
     int a = 0;
     int twice = 0;
     for (auto _ : state) {

@@ -18,22 +18,6 @@ namespace ovl {
 
 namespace {
 
-bool IsTextType(TFieldType type)
-{
-    switch (type) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftFixedWideChar:
-    case ftMemo:
-    case ftWideMemo:
-    case ftGuid:
-        return true;
-    default:
-        return false;
-    }
-}
-
 /// Element i of the key values: the value itself for one field.
 Variant KeyValue(const Variant& values, size_t count, size_t i)
 {

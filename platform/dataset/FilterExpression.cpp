@@ -51,17 +51,8 @@ TValueClass ClassOf(TFieldType type)
         return vcNumber;
     case ftBoolean:
         return vcBoolean;
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftFixedWideChar:
-    case ftMemo:
-    case ftWideMemo:
-    case ftFmtMemo:
-    case ftGuid:
-        return vcText;
     default:
-        return vcOther;
+        return IsTextType(type) ? vcText : vcOther;
     }
 }
 
@@ -77,19 +68,7 @@ bool IsArithmetic(TFilterOperator op)
 
 bool IsIntegral(TVarType type)
 {
-    switch (type) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-    case varBoolean:
-        return true;
-    default:
-        return false;
-    }
+    return VarTypeIsInteger(type) || type == varBoolean;
 }
 
 bool IsText(TVarType type)

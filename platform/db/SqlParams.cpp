@@ -24,17 +24,11 @@ QVariant ParamToQt(const TParam& param)
     if (param.IsNull())
         return QVariant();
     const Variant value = param.Value();
+    if (VarTypeIsInteger(value.VarType()))
+        return QVariant(qlonglong(value.AsInt64()));
     switch (value.VarType()) {
     case varBoolean:
         return QVariant(value.AsBoolean());
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-        return QVariant(qlonglong(value.AsInt64()));
     case varSingle:
     case varDouble:
     case varCurrency:
