@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <sql.h>
 #include <sqlext.h>
@@ -131,14 +132,25 @@ std::string OdbcError(SQLHSTMT statement)
     return "?";
 }
 
-std::vector<std::string> OdbcProcedures(QSqlDatabase& db, bool systemProcedures)
+/// The driver manager's handle of the connection behind `db`.
+SQLHANDLE OdbcConnection(QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || !handle.constData())
         throw EDatabaseError(std::string(SOdbcCatalog) + "нет описателя соединения");
-    TOdbcStatement statement(*static_cast<const SQLHANDLE*>(handle.constData()));
+    return *static_cast<const SQLHANDLE*>(handle.constData());
+}
+
+void CheckStatement(const TOdbcStatement& statement)
+{
     if (statement.Handle == SQL_NULL_HSTMT)
         throw EDatabaseError(std::string(SOdbcCatalog) + "нет описателя запроса");
+}
+
+std::vector<std::string> OdbcProcedures(QSqlDatabase& db, bool systemProcedures)
+{
+    TOdbcStatement statement(OdbcConnection(db));
+    CheckStatement(statement);
     if (!SQL_SUCCEEDED(SQLProcedures(statement.Handle, nullptr, 0, nullptr, 0, nullptr, 0)))
         throw EDatabaseError(SOdbcCatalog + OdbcError(statement.Handle));
     std::vector<std::string> names;
@@ -176,6 +188,115 @@ TFieldType TypeOfPostgreSQLName(const std::string& type)
     if (type.starts_with("time"))
         return ftTime;
     return ftUnknown;
+}
+
+TFieldType TypeOfOdbcType(int type)
+{
+    switch (type) {
+    case SQL_INTEGER:
+        return ftInteger;
+    case SQL_SMALLINT:
+    case SQL_TINYINT:
+        return ftSmallint;
+    case SQL_BIGINT:
+        return ftLargeint;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+        return ftBCD;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return ftFloat;
+    case SQL_BIT:
+        return ftBoolean;
+    case SQL_CHAR:
+    case SQL_WCHAR:
+        return ftFixedChar;
+    case SQL_VARCHAR:
+        return ftString;
+    case SQL_WVARCHAR:
+        return ftWideString;
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+        return ftMemo;
+    case SQL_TYPE_DATE:
+        return ftDate;
+    case SQL_TYPE_TIME:
+        return ftTime;
+    case SQL_TYPE_TIMESTAMP:
+        return ftDateTime;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+        return ftBlob;
+    case SQL_GUID:
+        return ftGuid;
+    default:
+        return ftUnknown;
+    }
+}
+
+TParameterDirection DirectionOfOdbcKind(int kind)
+{
+    switch (kind) {
+    case SQL_PARAM_INPUT:
+        return pdInput;
+    case SQL_PARAM_INPUT_OUTPUT:
+        return pdInputOutput;
+    case SQL_PARAM_OUTPUT:
+        return pdOutput;
+    case SQL_RETURN_VALUE:
+        return pdReturnValue;
+    default:
+        return pdUnknown;
+    }
+}
+
+/// Appends the parameters SQLProcedureColumns reports for `schema`.`name`;
+/// false when it reports none.
+bool ReadOdbcProcedureColumns(QSqlDatabase& db, const std::string& schema, const std::string& name,
+                              TParams& params)
+{
+    TOdbcStatement statement(OdbcConnection(db));
+    CheckStatement(statement);
+    auto* schemaText = reinterpret_cast<SQLCHAR*>(const_cast<char*>(schema.c_str()));
+    auto* nameText = reinterpret_cast<SQLCHAR*>(const_cast<char*>(name.c_str()));
+    if (!SQL_SUCCEEDED(
+            SQLProcedureColumns(statement.Handle, nullptr, 0, schema.empty() ? nullptr : schemaText,
+                                schema.empty() ? 0 : SQL_NTS, nameText, SQL_NTS, nullptr, 0)))
+        throw EDatabaseError(SOdbcCatalog + OdbcError(statement.Handle));
+    bool found = false;
+    while (SQL_SUCCEEDED(SQLFetch(statement.Handle))) {
+        found = true;
+        const int kind = std::atoi(statement.Column(5).c_str());
+        if (kind == SQL_RESULT_COL)
+            continue;
+        std::string paramName = statement.Column(4);
+        // SQL Server's names start with "@", which a ":name" placeholder cannot hold.
+        if (!paramName.empty() && paramName.front() == '@')
+            paramName.erase(0, 1);
+        if (paramName.empty())
+            paramName = kind == SQL_RETURN_VALUE ? "RETURN_VALUE"
+                                                 : "Param" + std::to_string(params.Count() + 1);
+        TParam& param = params.CreateParam(TypeOfOdbcType(std::atoi(statement.Column(6).c_str())),
+                                           paramName, TParamType(DirectionOfOdbcKind(kind)));
+        param.SetSize(std::atoi(statement.Column(8).c_str()));
+    }
+    return found;
+}
+
+void OdbcProcedureParams(QSqlDatabase& db, const std::string& name, TParams& params)
+{
+    const size_t dot = name.find('.');
+    const std::string schema = dot == std::string::npos ? std::string() : name.substr(0, dot);
+    const std::string routine = dot == std::string::npos ? name : name.substr(dot + 1);
+    TParams found;
+    // Servers that fold unquoted names keep them in one case or the other.
+    if (!ReadOdbcProcedureColumns(db, schema, routine, found) &&
+        !ReadOdbcProcedureColumns(db, schema, LowerCase(routine), found) &&
+        !ReadOdbcProcedureColumns(db, schema, UpperCase(routine), found))
+        throw EDatabaseError(SNoProcedure + name);
+    params.Assign(found);
 }
 
 TParameterDirection DirectionOfMode(const std::string& mode)
@@ -216,6 +337,10 @@ std::vector<std::string> CatalogProcedureNames(const std::string& qtName, bool s
 void CatalogProcedureParams(const std::string& qtName, const std::string& name, TParams& params)
 {
     QSqlDatabase db = OpenDatabase(qtName);
+    if (db.driverName() == "QODBC") {
+        OdbcProcedureParams(db, name, params);
+        return;
+    }
     if (db.driverName() != "QPSQL")
         throw EDatabaseError(SNoParamsHere);
     const size_t dot = name.find('.');

@@ -24,8 +24,9 @@ std::vector<std::string> CatalogProcedureNames(const std::string& qtName, bool s
 /// Fills `params` with the parameters of procedure `name` ("s.f" or "f") as
 /// the server reports them, in order: name, field type, direction, size. A
 /// function without output parameters reports its result first as
-/// "RETURN_VALUE". PostgreSQL only; raises EDatabaseError when the procedure
-/// is unknown or the server cannot tell.
+/// "RETURN_VALUE". PostgreSQL answers from its catalog, ODBC through the
+/// driver manager's procedure columns, SQLite has no procedures; raises
+/// EDatabaseError when the procedure is unknown or the server cannot tell.
 void CatalogProcedureParams(const std::string& qtName, const std::string& name, TParams& params);
 
 } // namespace ovl

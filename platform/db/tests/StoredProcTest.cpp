@@ -122,3 +122,25 @@ TEST_F(StoredProcTest, CommandsRunTextWithParameters)
 
 } // namespace
 } // namespace ovl::test
+
+namespace ovl::test {
+namespace {
+
+TEST_F(StoredProcTest, ThroughOdbcTheFunctionIsDiscoveredAndCalled)
+{
+    TADOConnection odbc(TestOdbcConnectionString());
+    TADOStoredProc proc(odbc);
+    proc.SetProcedureName("ProbeSplit");
+    ASSERT_GE(proc.Params().Count(), 2);
+    EXPECT_EQ(proc.Params().Items(0).Name(), "a");
+    EXPECT_EQ(proc.Params().Items(0).ParamType(), ptInput);
+    EXPECT_EQ(proc.Params().Items(0).DataType(), ftInteger);
+    proc.Params().ParamByName("a").SetAsInteger(4);
+    proc.Params().ParamByName("b").SetAsString("да");
+    proc.ExecProc();
+    EXPECT_EQ(proc.Params().ParamByName("total").AsInteger(), 8);
+    EXPECT_EQ(proc.Params().ParamByName("label").AsString(), "да!");
+}
+
+} // namespace
+} // namespace ovl::test
