@@ -35,6 +35,23 @@ size_t SkipQuoted(std::string_view sql, size_t pos)
     return sql.size();
 }
 
+/// The end of a dollar-quoted body ("$$...$$", "$tag$...$tag$") starting at
+/// `pos`, or `pos` when none starts there.
+size_t SkipDollarQuoted(std::string_view sql, size_t pos)
+{
+    if (sql[pos] != '$')
+        return pos;
+    size_t end = pos + 1;
+    while (end < sql.size() && IsNameChar(sql[end]) && sql[end] != '$')
+        ++end;
+    if (end >= sql.size() || sql[end] != '$' ||
+        (end > pos + 1 && sql[pos + 1] >= '0' && sql[pos + 1] <= '9')) // "$1" is a parameter
+        return pos;
+    const std::string_view tag = sql.substr(pos, end - pos + 1);
+    const size_t close = sql.find(tag, end + 1);
+    return close == std::string_view::npos ? sql.size() : close + tag.size();
+}
+
 /// The end of a comment starting at `pos`, or `pos` when none starts there.
 size_t SkipComment(std::string_view sql, size_t pos)
 {
@@ -120,6 +137,11 @@ std::string TParams::ParseSQL(std::string_view sql, bool doCreate)
         const char c = sql[pos];
         if (c == '\'' || c == '"') {
             const size_t end = SkipQuoted(sql, pos);
+            result.append(sql.substr(pos, end - pos));
+            pos = end;
+            continue;
+        }
+        if (const size_t end = SkipDollarQuoted(sql, pos); end != pos) {
             result.append(sql.substr(pos, end - pos));
             pos = end;
             continue;

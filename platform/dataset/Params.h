@@ -42,7 +42,8 @@ public:
     void AssignValues(const TParams& source);
 
     /// The ":name" parameters of an SQL text, in order of first use; quoted
-    /// strings, quoted names, comments and "::" casts hold none. With
+    /// strings, quoted names, dollar-quoted bodies, comments and "::" casts
+    /// hold none. With
     /// `doCreate` each name not yet in the list is appended (input, unknown
     /// type). Answers the text with "?" in place of each parameter.
     std::string ParseSQL(std::string_view sql, bool doCreate);

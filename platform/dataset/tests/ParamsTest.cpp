@@ -101,6 +101,9 @@ TEST(ParamsTest, ParseSqlFindsParametersOutsideQuotesCommentsAndCasts)
          {"a"},
          "SELECT a[1:2] FROM t WHERE x = ? OR y = ?"},
         {"SELECT 'it''s :no' FROM t", {}, "SELECT 'it''s :no' FROM t"},
+        {"CREATE FUNCTION f() AS $b$ SELECT :no $b$; SELECT $1, :yes",
+         {"yes"},
+         "CREATE FUNCTION f() AS $b$ SELECT :no $b$; SELECT $1, ?"},
     };
     for (const auto& c : cases) {
         TParams params;
