@@ -1,8 +1,8 @@
 #include "platform/db/AdoStoredProc.h"
 
 #include "platform/dataset/DatabaseError.h"
-#include "platform/db/SqlConnection.h"
 #include "platform/db/SqlCatalog.h"
+#include "platform/db/SqlConnection.h"
 #include "platform/db/SqlParams.h"
 #include "platform/qt/QtString.h"
 
