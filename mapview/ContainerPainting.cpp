@@ -84,8 +84,7 @@ TBitmap& TCustomContainer::ScreenBitmap()
     const int w = std::max(1, ClientWidth());
     const int h = std::max(1, ClientHeight());
     if (!FScreen || FScreen->Width() != w || FScreen->Height() != h) {
-        FSurfaces[cskScreenDevice].reset();
-        FSurfaces[cskScreenModel].reset();
+        DetachSurfaces(cskScreenDevice, cskScreenModel);
         FScreen = std::make_unique<TBitmap>(w, h, pf32bit);
         TCanvas& c = FScreen->Canvas();
         c.Brush().SetColor(ColorToRGB(FColor));
@@ -104,8 +103,7 @@ TCanvas& TCustomContainer::Canvas()
 void TCustomContainer::DestroyWnd()
 {
     // The screen surfaces hold the old window's device context.
-    FSurfaces[cskScreenDevice].reset();
-    FSurfaces[cskScreenModel].reset();
+    DetachSurfaces(cskScreenDevice, cskScreenModel);
     FScreen.reset();
 }
 
@@ -220,6 +218,15 @@ void TCustomContainer::scrollContentsBy(int, int)
 }
 
 // ---- surfaces and listeners ----------------------------------------------------
+
+void TCustomContainer::DetachSurfaces(TContainerSurfaceKind device, TContainerSurfaceKind model)
+{
+    // Detached rather than freed: callers may hold the surfaces, and the next
+    // read attaches them to the new target.
+    for (TContainerSurfaceKind kind : {device, model})
+        if (FSurfaces[kind])
+            FSurfaces[kind]->Detach();
+}
 
 TContainerSurface& TCustomContainer::Surface(TContainerSurfaceKind kind)
 {
@@ -390,8 +397,10 @@ TBitmap& TCustomContainer::Memory()
         FMemory = std::make_unique<TBitmap>(1, 1, pf32bit);
     if (!FUseMemory) {
         TBitmap& content = Content();
-        if (FMemory->Width() != content.Width() || FMemory->Height() != content.Height())
+        if (FMemory->Width() != content.Width() || FMemory->Height() != content.Height()) {
+            DetachSurfaces(cskMemoryDevice, cskMemoryModel);
             FMemory->SetSize(content.Width(), content.Height());
+        }
         TCanvas& canvas = FMemory->Canvas();
         canvas.SetCopyMode(SRCCOPY);
         canvas.Draw(0, 0, content);
@@ -429,10 +438,10 @@ void TCustomContainer::ResizeContent()
         FillBackground(canvas, t);
         canvas.Draw(0, 0, *FContent);
         // The content surfaces hold the old bitmap's device context.
-        FSurfaces[cskContentDevice].reset();
-        FSurfaces[cskContentModel].reset();
+        DetachSurfaces(cskContentDevice, cskContentModel);
         FContent = std::move(grown);
     } catch (...) {
+        DetachSurfaces(cskContentDevice, cskContentModel);
         FContent->SetSize(w, h);
     }
     FUseMemory = false;

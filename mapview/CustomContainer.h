@@ -368,6 +368,7 @@ private:
     void CreateWnd();
     TBitmap& ScreenBitmap();
     TContainerSurface& Surface(TContainerSurfaceKind kind);
+    void DetachSurfaces(TContainerSurfaceKind device, TContainerSurfaceKind model);
     void ApplyScrollBarPolicy();
     void ApplyBorderStyle();
     void ConnectScrollBar(bool horizontal);
