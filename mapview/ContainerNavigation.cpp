@@ -483,8 +483,8 @@ void TCustomContainer::UpdateScrollBars()
         }
     }
     auto fix = [this](int& page, int& pos) {
-        if (page < 0)
-            page = 0;
+        // No scrolling (-1) shows a full thumb; a page that only rounds to
+        // nothing keeps the smallest thumb.
         if (page == 0)
             page = 1;
         if (!isEnabled()) {
