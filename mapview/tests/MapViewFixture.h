@@ -41,16 +41,18 @@ public:
     size_t Next = 0;
 };
 
-/// A document of N horizontal polylines of 8 points each, one flat unit
-/// apart; drawing one figure costs CostPerFigure ticks of the clock.
+/// A document of N horizontal polylines of 8 points, 7 flat units long: row
+/// i % 100 (at y + 0.5), tiling x 0..70 in ten pieces, so N = 1000 covers the
+/// extent (0, 100)-(70, 0) once. Drawing one figure costs CostPerFigure ticks.
 class TFakeDocument : public TViewComposition {
 public:
     TFakeDocument(TManualClock& clock, int figures) : FClock(clock)
     {
         for (int i = 0; i < figures; ++i) {
             std::vector<TFlatPoint> line;
+            const double x0 = double(i / 100 % 10) * 7;
             for (int k = 0; k < 8; ++k)
-                line.push_back({double(k) * 10, double(i % 100) + 0.5});
+                line.push_back({x0 + k, double(i % 100) + 0.5});
             Figures.push_back(std::move(line));
         }
     }
