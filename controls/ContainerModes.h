@@ -115,8 +115,8 @@ public:
     /// The base: false.
     virtual bool HasSubModeCustomMenu() { return false; }
     /// Draws the sample of a sub-mode into rect of canvas.
-    virtual void DrawSubModeExample(int /*subModeGroup*/, int /*subModeIndex*/,
-                                    TCanvas& /*canvas*/, TRect& /*rect*/)
+    virtual void DrawSubModeExample(int /*subModeGroup*/, int /*subModeIndex*/, TCanvas& /*canvas*/,
+                                    TRect& /*rect*/)
     {
     }
     /// The mode's identifier: the class name without its first character.

@@ -34,7 +34,8 @@ TContainerModeHandler* TCustomContainer::RegisterMode_(const TContainerModeClass
     return RegisterMode(handlerClass->Create(this, data));
 }
 
-TContainerModeHandler* TCustomContainer::RegisterMode(std::unique_ptr<TContainerModeHandler> handler)
+TContainerModeHandler*
+TCustomContainer::RegisterMode(std::unique_ptr<TContainerModeHandler> handler)
 {
     if (!handler)
         return nullptr;
@@ -128,11 +129,10 @@ bool TCustomContainer::SelectModeById(const std::string& modeIdString, int subMo
 bool TCustomContainer::SelectModeDirect(TContainerModeHandler* handler, int subModeGroup,
                                         int subModeIndex)
 {
-    const bool noSwitch = (FDestroying && subModeGroup != DestroyMarker) ||
-                          (!FActiveMode && !handler) ||
-                          (handler && handler == FActiveMode &&
-                           KeepsValue(subModeGroup, handler->FSubModeGroup) &&
-                           KeepsValue(subModeIndex, handler->FSubModeIndex));
+    const bool noSwitch =
+        (FDestroying && subModeGroup != DestroyMarker) || (!FActiveMode && !handler) ||
+        (handler && handler == FActiveMode && KeepsValue(subModeGroup, handler->FSubModeGroup) &&
+         KeepsValue(subModeIndex, handler->FSubModeIndex));
     if (noSwitch) {
         if (FActiveMode)
             FActiveMode->Reactivate();

@@ -58,7 +58,7 @@ double FlatHeight(const TFlatRect& r)
 /// The unit vector of a pan direction in flat axes.
 TFlatPoint DirectionVector(TPanDirection direction)
 {
-    static constexpr TFlatPoint Vectors[] = {{0, 1},  {1, 1},   {1, 0},  {1, -1}, {0, -1},
+    static constexpr TFlatPoint Vectors[] = {{0, 1},   {1, 1},  {1, 0},  {1, -1}, {0, -1},
                                              {-1, -1}, {-1, 0}, {-1, 1}, {0, 0}};
     return Vectors[direction];
 }
@@ -208,7 +208,8 @@ void TCustomContainer::ZoomToScaledRect(const TFlatRect& flatRect, TAnimationSpe
     try {
         if (FAllowScaleXY)
             ZoomToRect(flatRect,
-                       ClientHeight() * FlatWidth(flatRect) / (ClientWidth() * FlatHeight(flatRect)),
+                       ClientHeight() * FlatWidth(flatRect) /
+                           (ClientWidth() * FlatHeight(flatRect)),
                        animate);
         else
             ZoomToRect(flatRect, 1, animate);
@@ -238,8 +239,8 @@ void TCustomContainer::ZoomStep(const TPoint* center, TAnimationSpeed animate, b
     const double f = zoomIn ? target / FViewScale : FViewScale / target;
     const double k = zoomIn ? 1 / f : f;
     const TFlatRect v = VisibleFlatExtent();
-    const TFlatRect r{p.X + (v.Xmin - p.X) * k, p.Y + (v.Ymax - p.Y) * k,
-                      p.X + (v.Xmax - p.X) * k, p.Y + (v.Ymin - p.Y) * k};
+    const TFlatRect r{p.X + (v.Xmin - p.X) * k, p.Y + (v.Ymax - p.Y) * k, p.X + (v.Xmax - p.X) * k,
+                      p.Y + (v.Ymin - p.Y) * k};
     ZoomToRect(r, FScaleXY, animate);
 }
 
@@ -248,8 +249,7 @@ void TCustomContainer::ZoomInCenter(const TPoint* center, TAnimationSpeed animat
     ZoomStep(center, animate, smallStep, true);
 }
 
-void TCustomContainer::ZoomOutCenter(const TPoint* center, TAnimationSpeed animate,
-                                     bool smallStep)
+void TCustomContainer::ZoomOutCenter(const TPoint* center, TAnimationSpeed animate, bool smallStep)
 {
     ZoomStep(center, animate, smallStep, false);
 }
@@ -264,9 +264,8 @@ void TCustomContainer::ZoomXYCenter(bool decreaseXY, bool verticalRescale, const
     const double newXY = ValidateScaleXY(FScaleXY * b);
     if (verticalRescale) {
         const double c = center ? center->Y : ClientHeight() / 2.0;
-        const TFlatPoint origin{FViewOrigin.X,
-                                FViewOrigin.Y + c * (FScaleXY - newXY) /
-                                                    (FViewScale * FScaleXY * newXY)};
+        const TFlatPoint origin{FViewOrigin.X, FViewOrigin.Y + c * (FScaleXY - newXY) /
+                                                                   (FViewScale * FScaleXY * newXY)};
         ZoomToView(FViewScale, newXY, origin, animate);
     } else {
         const double c = center ? center->X : ClientWidth() / 2.0;
@@ -281,7 +280,8 @@ void TCustomContainer::PanTo(TPanDirection direction, bool largeStep, TPoint* re
     const TFlatRect v = VisibleFlatExtent();
     const TFlatPoint d = DirectionVector(direction);
     const double factor = largeStep ? 2 : 1;
-    PanToDistance(FlatWidth(v) * factor * d.X / 5, FlatHeight(v) * factor * d.Y / 5, realOffset, animate);
+    PanToDistance(FlatWidth(v) * factor * d.X / 5, FlatHeight(v) * factor * d.Y / 5, realOffset,
+                  animate);
 }
 
 void TCustomContainer::PanToDistance(double distanceX, double distanceY, TPoint* realOffset,
@@ -318,9 +318,8 @@ bool TCustomContainer::PanToPoint(const TPoint& point, TPoint* realOffset, TAnim
         dy = 1;
         overY = point.Y - ClientHeight() + 1;
     }
-    static constexpr TPanDirection Directions[3][3] = {{pdUpLeft, pdUp, pdUpRight},
-                                                      {pdLeft, pdNone, pdRight},
-                                                      {pdDownLeft, pdDown, pdDownRight}};
+    static constexpr TPanDirection Directions[3][3] = {
+        {pdUpLeft, pdUp, pdUpRight}, {pdLeft, pdNone, pdRight}, {pdDownLeft, pdDown, pdDownRight}};
     const TPanDirection direction = Directions[dy + 1][dx + 1];
     if (direction == pdNone)
         return false;
@@ -643,9 +642,9 @@ void TCustomContainer::PreviewScroll(bool horizontal, double position)
                                    (full.Xmin - v.Xmin + position / ScrollRange * FlatWidth(full)) /
                                    FlatWidth(v)));
     else
-        offset.Y = int(std::lround(ClientHeight() *
-                                   (v.Ymax - full.Ymax + position / ScrollRange * FlatHeight(full)) /
-                                   FlatHeight(v)));
+        offset.Y = int(std::lround(
+            ClientHeight() * (v.Ymax - full.Ymax + position / ScrollRange * FlatHeight(full)) /
+            FlatHeight(v)));
     DrawShiftedView(Content(), offset, nullptr);
 }
 

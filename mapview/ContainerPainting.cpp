@@ -69,6 +69,17 @@ private:
     int FLevel;
 };
 
+/// Copies the whole of bitmap onto canvas at `at`, through the bitmap's own
+/// canvas, so that the bitmap keeps its device context (the view's surfaces
+/// hold it).
+void CopyBitmap(TCanvas& canvas, TBitmap& bitmap, const TPoint& at)
+{
+    const int w = bitmap.Width();
+    const int h = bitmap.Height();
+    if (w > 0 && h > 0)
+        canvas.CopyRect({at.X, at.Y, at.X + w, at.Y + h}, bitmap.Canvas(), {0, 0, w, h});
+}
+
 /// The remainder with the sign of the dividend, as the brush origin needs.
 int Remainder(int value, int divisor)
 {
@@ -293,8 +304,7 @@ void TCustomContainer::AddEventHandler(TContainerEventHandler* handler)
         return;
     if (!FEventHandlers)
         FEventHandlers = std::make_unique<std::vector<TContainerEventHandler*>>();
-    if (std::find(FEventHandlers->begin(), FEventHandlers->end(), handler) !=
-        FEventHandlers->end())
+    if (std::find(FEventHandlers->begin(), FEventHandlers->end(), handler) != FEventHandlers->end())
         return;
     if (handler->FContainer && handler->FContainer != this)
         handler->FContainer->RemoveEventHandler(handler);
@@ -330,40 +340,40 @@ void ForEachHandler(TCustomContainer& view,
 
 } // namespace
 
-void TCustomContainer::DoBeforeContentDraw()
+void TCustomContainer::Dispatch(void (TContainerModeHandler::*modeHook)(),
+                                const TContainerNotifyEvent& event,
+                                void (TContainerEventHandler::*handlerHook)())
 {
     if (FActiveMode)
-        FActiveMode->BeforeContentDraw();
-    if (FEvents.OnBeforeContentDraw)
-        FEvents.OnBeforeContentDraw(*this);
-    ForEachHandler(*this, FEventHandlers, [](TContainerEventHandler& h) { h.BeforeContentDraw(); });
+        (FActiveMode->*modeHook)();
+    if (event)
+        event(*this);
+    ForEachHandler(*this, FEventHandlers,
+                   [handlerHook](TContainerEventHandler& h) { (h.*handlerHook)(); });
+}
+
+void TCustomContainer::DoBeforeContentDraw()
+{
+    Dispatch(&TContainerModeHandler::BeforeContentDraw, FEvents.OnBeforeContentDraw,
+             &TContainerEventHandler::BeforeContentDraw);
 }
 
 void TCustomContainer::DoAfterContentDraw()
 {
-    if (FActiveMode)
-        FActiveMode->AfterContentDraw();
-    if (FEvents.OnAfterContentDraw)
-        FEvents.OnAfterContentDraw(*this);
-    ForEachHandler(*this, FEventHandlers, [](TContainerEventHandler& h) { h.AfterContentDraw(); });
+    Dispatch(&TContainerModeHandler::AfterContentDraw, FEvents.OnAfterContentDraw,
+             &TContainerEventHandler::AfterContentDraw);
 }
 
 void TCustomContainer::DoBeforePaint()
 {
-    if (FActiveMode)
-        FActiveMode->BeforePaint();
-    if (FEvents.OnBeforePaint)
-        FEvents.OnBeforePaint(*this);
-    ForEachHandler(*this, FEventHandlers, [](TContainerEventHandler& h) { h.BeforePaint(); });
+    Dispatch(&TContainerModeHandler::BeforePaint, FEvents.OnBeforePaint,
+             &TContainerEventHandler::BeforePaint);
 }
 
 void TCustomContainer::DoAfterPaint()
 {
-    if (FActiveMode)
-        FActiveMode->AfterPaint();
-    if (FEvents.OnAfterPaint)
-        FEvents.OnAfterPaint(*this);
-    ForEachHandler(*this, FEventHandlers, [](TContainerEventHandler& h) { h.AfterPaint(); });
+    Dispatch(&TContainerModeHandler::AfterPaint, FEvents.OnAfterPaint,
+             &TContainerEventHandler::AfterPaint);
 }
 
 void TCustomContainer::DoBeforeLayerDraw(const void* layer, TCanvas& canvas,
@@ -403,7 +413,7 @@ TBitmap& TCustomContainer::Memory()
         }
         TCanvas& canvas = FMemory->Canvas();
         canvas.SetCopyMode(SRCCOPY);
-        canvas.Draw(0, 0, content);
+        CopyBitmap(canvas, content, {0, 0});
         FUseMemory = true;
     }
     return *FMemory;
@@ -436,7 +446,7 @@ void TCustomContainer::ResizeContent()
         canvas.FillRect({0, 0, w, h});
         TPaintFlatTransformator t({0, 0, w, h}, FViewOrigin, FViewScale, FScaleXY, 1, muUnknown);
         FillBackground(canvas, t);
-        canvas.Draw(0, 0, *FContent);
+        CopyBitmap(canvas, *FContent, {0, 0});
         // The content surfaces hold the old bitmap's device context.
         DetachSurfaces(cskContentDevice, cskContentModel);
         FContent = std::move(grown);
@@ -618,7 +628,8 @@ void TCustomContainer::AlignBrushOrigin(TCanvas& canvas)
     }
 }
 
-void TCustomContainer::UpdateContentStep(TCanvas& canvas, TCoordinateTransformator& flatTransformator,
+void TCustomContainer::UpdateContentStep(TCanvas& canvas,
+                                         TCoordinateTransformator& flatTransformator,
                                          bool& updateFinished, TTickCount timeOverTick,
                                          TDrawPhase phase)
 {
@@ -660,7 +671,7 @@ void TCustomContainer::Paint()
     PaintOverlay();
     TCanvas& window = Canvas();
     window.SetCopyMode(SRCCOPY);
-    window.Draw(0, 0, FUseMemory ? *FMemory : Content());
+    CopyBitmap(window, FUseMemory ? *FMemory : Content(), {0, 0});
     DoAfterPaint();
     if (FMasterContainer)
         DrawMasterFrame(window);
@@ -690,17 +701,17 @@ void TCustomContainer::DrawShiftedView(TBitmap& picture, const TPoint& offset, T
     target.Brush().SetStyle(bsSolid);
     target.Brush().SetColor(ColorToRGB(FColor));
     TBitmap& content = Content();
-    TPaintFlatTransformator t({0, 0, content.Width(), content.Height()},
-                              {FViewOrigin.X + offset.X / FViewScale,
-                               FViewOrigin.Y - offset.Y / FViewScale},
-                              FViewScale, FScaleXY, 1, muUnknown);
+    TPaintFlatTransformator t(
+        {0, 0, content.Width(), content.Height()},
+        {FViewOrigin.X + offset.X / FViewScale, FViewOrigin.Y - offset.Y / FViewScale}, FViewScale,
+        FScaleXY, 1, muUnknown);
     TBitmap& memory = Memory();
     TCanvas& m = memory.Canvas();
     FillBackground(m, t);
     m.Handle().SelectClipRgn(nullptr);
     m.SetCopyMode(SRCCOPY);
-    m.Draw(-offset.X, -offset.Y, picture);
-    target.Draw(0, 0, memory);
+    CopyBitmap(m, picture, {-offset.X, -offset.Y});
+    CopyBitmap(target, memory, {0, 0});
     if (&target == &Canvas())
         FlushWindow();
 }

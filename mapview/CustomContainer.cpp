@@ -37,10 +37,25 @@ double ForceInto(double value, double low, double high)
     return std::clamp(value, low, high);
 }
 
+/// Stores value, forced into [low, high], as one end of a range (the lower one
+/// when isMin) and pushes the other end along so that the range stays whole;
+/// false when the end had that value already.
+bool SetRangeEnd(double value, double low, double high, double& end, double& other, bool isMin)
+{
+    value = ForceInto(value, low, high);
+    if (SameDouble(value, end))
+        return false;
+    end = value;
+    if (isMin ? other < end : other > end)
+        other = end;
+    return true;
+}
+
 } // namespace
 
 TCustomContainer::TCustomContainer(TMapViewUnit& unit, QWidget* parent)
-    : QAbstractScrollArea(parent), FUnit(unit), FContent(std::make_unique<TBitmap>(64, 64, pf32bit)),
+    : QAbstractScrollArea(parent), FUnit(unit),
+      FContent(std::make_unique<TBitmap>(64, 64, pf32bit)),
       FDrawCache(std::make_unique<TCompositionCache>()), FColor(clWindow)
 {
     FTransformator = std::make_unique<TContainerLayerTransformator>(this);
@@ -167,46 +182,26 @@ void TCustomContainer::SetAllowScaleXY(bool value)
 
 void TCustomContainer::SetMinScale(double value)
 {
-    value = ForceInto(value, ScaleLimitLow, ScaleLimitHigh);
-    if (SameDouble(value, FMinScale))
-        return;
-    FMinScale = value;
-    if (FMaxScale < FMinScale)
-        FMaxScale = FMinScale;
-    SetViewScale(std::clamp(FViewScale, FMinScale, FMaxScale));
+    if (SetRangeEnd(value, ScaleLimitLow, ScaleLimitHigh, FMinScale, FMaxScale, true))
+        SetViewScale(std::clamp(FViewScale, FMinScale, FMaxScale));
 }
 
 void TCustomContainer::SetMaxScale(double value)
 {
-    value = ForceInto(value, ScaleLimitLow, ScaleLimitHigh);
-    if (SameDouble(value, FMaxScale))
-        return;
-    FMaxScale = value;
-    if (FMinScale > FMaxScale)
-        FMinScale = FMaxScale;
-    SetViewScale(std::clamp(FViewScale, FMinScale, FMaxScale));
+    if (SetRangeEnd(value, ScaleLimitLow, ScaleLimitHigh, FMaxScale, FMinScale, false))
+        SetViewScale(std::clamp(FViewScale, FMinScale, FMaxScale));
 }
 
 void TCustomContainer::SetMinScaleXY(double value)
 {
-    value = ForceInto(value, ScaleXYLimitLow, ScaleXYLimitHigh);
-    if (SameDouble(value, FMinScaleXY))
-        return;
-    FMinScaleXY = value;
-    if (FMaxScaleXY < FMinScaleXY)
-        FMaxScaleXY = FMinScaleXY;
-    SetScaleXY(std::clamp(FScaleXY, FMinScaleXY, FMaxScaleXY));
+    if (SetRangeEnd(value, ScaleXYLimitLow, ScaleXYLimitHigh, FMinScaleXY, FMaxScaleXY, true))
+        SetScaleXY(std::clamp(FScaleXY, FMinScaleXY, FMaxScaleXY));
 }
 
 void TCustomContainer::SetMaxScaleXY(double value)
 {
-    value = ForceInto(value, ScaleXYLimitLow, ScaleXYLimitHigh);
-    if (SameDouble(value, FMaxScaleXY))
-        return;
-    FMaxScaleXY = value;
-    if (FMinScaleXY > FMaxScaleXY)
-        FMinScaleXY = FMaxScaleXY;
-    SetScaleXY(std::clamp(FScaleXY, FMinScaleXY, FMaxScaleXY));
+    if (SetRangeEnd(value, ScaleXYLimitLow, ScaleXYLimitHigh, FMaxScaleXY, FMinScaleXY, false))
+        SetScaleXY(std::clamp(FScaleXY, FMinScaleXY, FMaxScaleXY));
 }
 
 double TCustomContainer::ValidateScale(double value)

@@ -177,7 +177,10 @@ public:
     TContainerSurface& MemoryModelSurface();
     /// The GDI+ flag of one surface.
     bool SurfaceGdiPlus(TContainerSurfaceKind kind) const { return FSurfaceGdiPlus[kind]; }
-    void SetSurfaceGdiPlus(TContainerSurfaceKind kind, bool value) { FSurfaceGdiPlus[kind] = value; }
+    void SetSurfaceGdiPlus(TContainerSurfaceKind kind, bool value)
+    {
+        FSurfaceGdiPlus[kind] = value;
+    }
     /// Adds a listener (not owned; nil and a second add are ignored).
     void AddEventHandler(TContainerEventHandler* handler);
     void RemoveEventHandler(TContainerEventHandler* handler);
@@ -215,8 +218,7 @@ public:
     void UpdateContentAll();
     /// One step of a phase: OnUpdateContent, else the document.
     virtual void UpdateContentStep(TCanvas& canvas, TCoordinateTransformator& flatTransformator,
-                                   bool& updateFinished, TTickCount timeOverTick,
-                                   TDrawPhase phase);
+                                   bool& updateFinished, TTickCount timeOverTick, TDrawPhase phase);
     /// Fills the transformator's device rectangle with the view's colour.
     virtual void FillBackground(TCanvas& canvas, TCoordinateTransformator& transformator);
     /// Shows the view moved by offset pixels (picture drawn at -offset).
@@ -380,6 +382,9 @@ private:
     void AnimateViewChange(TRect source, TRect start, TRect end, TAnimationSpeed animate);
     void DrawMasterFrame(TCanvas& canvas);
     void DrawCrossLines();
+    /// Runs a drawing step's listeners: the active mode, the event, the handlers.
+    void Dispatch(void (TContainerModeHandler::*modeHook)(), const TContainerNotifyEvent& event,
+                  void (TContainerEventHandler::*handlerHook)());
     void DoBeforeContentDraw();
     void DoAfterContentDraw();
     void DoBeforePaint();

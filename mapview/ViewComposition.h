@@ -57,9 +57,9 @@ public:
     /// the clock passes timeOverTick and reports in updateFinished whether
     /// the phase is complete.
     virtual void UpdateContent(TCanvas& canvas, TCompositionCache* cache,
-                               TCoordinateTransformator& flatTransformator,
-                               TDrawPhase drawPhase, TTickCount timeOverTick,
-                               std::unique_ptr<TObject>& updateData, bool& updateFinished) = 0;
+                               TCoordinateTransformator& flatTransformator, TDrawPhase drawPhase,
+                               TTickCount timeOverTick, std::unique_ptr<TObject>& updateData,
+                               bool& updateFinished) = 0;
 
     /// Runs the view's layer hooks (its mode, then its event handlers) around
     /// the drawing of one layer, when a view is updating.

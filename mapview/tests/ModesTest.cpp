@@ -55,13 +55,13 @@ public:
 
 template <int N> const TContainerModeClass& ModeClass();
 
-#define OVL_TEST_MODE_CLASS(N, NAME)                                                         \
-    template <> const TContainerModeClass& ModeClass<N>()                                    \
-    {                                                                                         \
-        static const TContainerModeClass cls(NAME, [](TModeContainer* view, void* data) {    \
-            return std::make_unique<TScriptedMode>(ModeClass<N>(), view, data);               \
-        });                                                                                   \
-        return cls;                                                                           \
+#define OVL_TEST_MODE_CLASS(N, NAME)                                                               \
+    template <> const TContainerModeClass& ModeClass<N>()                                          \
+    {                                                                                              \
+        static const TContainerModeClass cls(NAME, [](TModeContainer* view, void* data) {          \
+            return std::make_unique<TScriptedMode>(ModeClass<N>(), view, data);                    \
+        });                                                                                        \
+        return cls;                                                                                \
     }
 OVL_TEST_MODE_CLASS(0, "TContainerModePan")
 OVL_TEST_MODE_CLASS(1, "TContainerModeZoom")
@@ -94,10 +94,10 @@ TEST_F(Modes, SelectingRegistersOnFirstUseAndSwitches)
     EXPECT_EQ(View->ActiveMode()->FSubModeGroup, 2);
     EXPECT_EQ(View->ActiveMode()->FSubModeIndex, 3);
     EXPECT_FALSE(pan->IsActive());
-    EXPECT_EQ(Script.Log,
-              (std::vector<std::string>{"TContainerModePan.prepare", "TContainerModePan.activate",
-                                        "TContainerModeZoom.prepare", "TContainerModePan.deactivate",
-                                        "TContainerModeZoom.activate"}));
+    EXPECT_EQ(Script.Log, (std::vector<std::string>{
+                              "TContainerModePan.prepare", "TContainerModePan.activate",
+                              "TContainerModeZoom.prepare", "TContainerModePan.deactivate",
+                              "TContainerModeZoom.activate"}));
     EXPECT_EQ(ModeChanges, 2);
 
     // The same mode again with kept values only reactivates it.

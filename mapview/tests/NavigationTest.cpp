@@ -1,5 +1,5 @@
-#include "platform/io/MemoryStream.h"
 #include "mapview/tests/MapViewFixture.h"
+#include "platform/io/MemoryStream.h"
 
 #include <cstring>
 
@@ -121,7 +121,7 @@ TEST_F(Navigation, CheckInViewMovesOnlyWhenNeeded)
     EXPECT_NEAR(c.X, 155, 1e-9);
     EXPECT_NEAR(c.Y, 35, 1e-9);
     EXPECT_TRUE(View->CheckBoundsInView(TFlatRect{0, 200, 300, 0}, asNone)); // too big
-    ExpectRect(View->VisibleFlatExtent(), -450, 400, 750, -200); // three times, fitted
+    ExpectRect(View->VisibleFlatExtent(), -450, 400, 750, -200);             // three times, fitted
     EXPECT_FALSE(View->CheckBoundsInView(EmptyFlatRect, asNone));
 }
 

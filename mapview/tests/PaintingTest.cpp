@@ -130,8 +130,12 @@ TEST_F(Painting, ListenersRunPerPhaseInOrder)
     TFakeDocument doc(Clock, 3);
     View->SetComposition(&doc);
     View->SelectMode(&LogModeClass(), &log, -1, -1);
-    View->Events().OnBeforeContentDraw = [&](TCustomContainer&) { log.push_back("event:beforeContent"); };
-    View->Events().OnAfterContentDraw = [&](TCustomContainer&) { log.push_back("event:afterContent"); };
+    View->Events().OnBeforeContentDraw = [&](TCustomContainer&) {
+        log.push_back("event:beforeContent");
+    };
+    View->Events().OnAfterContentDraw = [&](TCustomContainer&) {
+        log.push_back("event:afterContent");
+    };
     View->Events().OnBeforePaint = [&](TCustomContainer&) { log.push_back("event:beforePaint"); };
     View->Events().OnAfterPaint = [&](TCustomContainer&) { log.push_back("event:afterPaint"); };
     TLogHandler a(log, "a");
@@ -143,11 +147,11 @@ TEST_F(Painting, ListenersRunPerPhaseInOrder)
     View->RefreshContent(true, false);
     RunRefresher();
     const std::vector<std::string> expected = {
-        "mode:beforeContent", "event:beforeContent", "a:beforeContent", "b:beforeContent",
-        "mode:beforeLayer",   "a:beforeLayer",       "b:beforeLayer",   "mode:afterLayer",
+        "mode:beforeContent", "event:beforeContent", "a:beforeContent",   "b:beforeContent",
+        "mode:beforeLayer",   "a:beforeLayer",       "b:beforeLayer",     "mode:afterLayer",
         "a:afterLayer",       "b:afterLayer",        "mode:afterContent", "event:afterContent",
-        "a:afterContent",     "b:afterContent",      "mode:beforePaint", "event:beforePaint",
-        "a:beforePaint",      "b:beforePaint",       "mode:afterPaint", "event:afterPaint",
+        "a:afterContent",     "b:afterContent",      "mode:beforePaint",  "event:beforePaint",
+        "a:beforePaint",      "b:beforePaint",       "mode:afterPaint",   "event:afterPaint",
         "a:afterPaint",       "b:afterPaint"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(doc.Calls, (std::vector<std::string>{"start", "draw", "finish"}));
@@ -225,7 +229,7 @@ TEST_F(Painting, MiddleSliceCopiesOnlyItsRectangle)
     ASSERT_FALSE(finished);
     EXPECT_EQ(View->DrawCount(), drawCount);
     const QImage middle = View->WindowImage();
-    EXPECT_EQ(middle.pixel(15, 15) & 0xFFFFFF, 0xFF00FFu); // copied
+    EXPECT_EQ(middle.pixel(15, 15) & 0xFFFFFF, 0xFF00FFu);  // copied
     EXPECT_EQ(middle.pixel(100, 80), first.pixel(100, 80)); // outside: untouched
     EXPECT_EQ(middle.pixel(5, 5), first.pixel(5, 5));
     View->SetComposition(nullptr);

@@ -125,7 +125,8 @@ TEST_F(ViewState, StatusDistancesReadAsTheText)
     std::string message;
     View->Events().OnStatusMessage = [&](TCustomContainer&, const std::string& m) { message = m; };
     View->StatusDistances({0, 0}, {3, 4});
-    EXPECT_EQ(message, "Длина = $i15.00$iw, $dX = $i13.00$iw, $dY = $i14.00$iw, угол = $i153.1$iw°");
+    EXPECT_EQ(message,
+              "Длина = $i15.00$iw, $dX = $i13.00$iw, $dY = $i14.00$iw, угол = $i153.1$iw°");
     View->StatusDistances({0, 0}, {0, -2});
     EXPECT_NE(message.find("угол = $i1270.0"), std::string::npos);
     View->StatusMessageClear();

@@ -70,10 +70,10 @@ TEST_F(MapViewWindow, ShowsALargeDocumentAndScrollsByArrow)
 
     const std::string platform = QGuiApplication::platformName().toStdString();
     const QImage shot = view->grab().toImage();
-    ASSERT_TRUE(shot.save(QString::fromStdString(ArtifactPath("mapview-window-" + platform + ".png"))));
+    ASSERT_TRUE(
+        shot.save(QString::fromStdString(ArtifactPath("mapview-window-" + platform + ".png"))));
     // What the display shows of the window (on X: read back from the server).
-    const QImage screen =
-        QGuiApplication::primaryScreen()->grabWindow(view->winId()).toImage();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(view->winId()).toImage();
     if (!screen.isNull()) {
         ASSERT_TRUE(screen.save(
             QString::fromStdString(ArtifactPath("mapview-screen-" + platform + ".png"))));
