@@ -13,6 +13,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
+#include "platform/ui/IdleService.h"
 
 #include <QScrollBar>
 
@@ -72,11 +73,34 @@ TCustomContainer::TCustomContainer(TMapViewUnit& unit, QWidget* parent)
     ConnectScrollBar(true);
     ConnectScrollBar(false);
     FUnit.AddView(this);
+    if (TIdleService* idle = FUnit.IdleService())
+        FIdleHandler = idle->AddUpdateHandler([this] { IdleModes(); });
+}
+
+void TCustomContainer::IdleModes()
+{
+    // A mode's Idle may register or free modes: walk a copy of the list.
+    std::vector<TContainerModeHandler*> modes;
+    for (const auto& mode : FRegisteredModes)
+        modes.push_back(mode.get());
+    for (TContainerModeHandler* mode : modes)
+        if (GetRegisteredModeIndex(mode) >= 0)
+            mode->Idle();
+}
+
+int TCustomContainer::GetRegisteredModeIndex(const TContainerModeHandler* mode) const
+{
+    for (size_t i = 0; i < FRegisteredModes.size(); ++i)
+        if (FRegisteredModes[i].get() == mode)
+            return int(i);
+    return -1;
 }
 
 TCustomContainer::~TCustomContainer()
 {
     FDestroying = true;
+    if (TIdleService* idle = FUnit.IdleService(); idle && FIdleHandler >= 0)
+        idle->RemoveUpdateHandler(FIdleHandler);
     // The handlers belong to whoever added them: they are only let go here.
     if (FEventHandlers) {
         for (TContainerEventHandler* handler : *FEventHandlers)

@@ -293,6 +293,10 @@ public:
     bool UnregisterMode(int index);
     int RegisteredModeCount() const { return int(FRegisteredModes.size()); }
     TContainerModeHandler* RegisteredModes(int index) const;
+    /// The list index of a registered handler; -1 when it is not registered.
+    int GetRegisteredModeIndex(const TContainerModeHandler* mode) const;
+    /// The idle update pass: every registered mode's Idle.
+    void IdleModes();
     bool SelectMode(const TContainerModeClass* handlerClass, void* data, int subModeGroup,
                     int subModeIndex) override;
     bool SelectModeByName(const std::string& modeName, int subModeGroup, int subModeIndex);
@@ -458,6 +462,7 @@ private:
     bool FSettingScrollBars = false;
     TColor FColor;
     int FCursor = 0;
+    int FIdleHandler = -1;
 
     double FViewScale = 1.0;
     TFlatPoint FViewOrigin{0, 0};
