@@ -9,6 +9,7 @@
 #include "mapview/MapViewUnit.h"
 #include "mapview/Refresher.h"
 #include "mapview/ViewComposition.h"
+#include "model/UndoManager.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"
@@ -138,6 +139,7 @@ void TCustomContainer::SetComposition(TViewComposition* composition)
     if (FComposition)
         FComposition->AddContainer(this);
     RefreshContent(true, true);
+    CompositionChanged();
 }
 
 void TCustomContainer::CompositionGone(TViewComposition* composition)
@@ -271,6 +273,7 @@ TModelUnit TCustomContainer::SquareUnit() const
 
 void TCustomContainer::ViewChanged()
 {
+    UpdateBlockExtent();
     if (FEvents.OnScaleChange)
         FEvents.OnScaleChange(*this);
     if (FActiveMode)
@@ -366,6 +369,41 @@ void TCustomContainer::StatusDistances(const TModelPoint& pos1, const TModelPoin
     const TModelUnit to = DistanceUnit();
     StatusMessage(Format(SStatusDistances, FormatUnitValue(from, to, length),
                          FormatUnitValue(from, to, dx), FormatUnitValue(from, to, dy), angle));
+}
+
+// ---- hooks ------------------------------------------------------------------------
+
+void TCustomContainer::UndoManagerStart(const std::string& caption)
+{
+    if (TUndoManager* manager = GetCurrentUndoManager())
+        manager->Start(caption);
+}
+
+void TCustomContainer::UndoManagerFinish()
+{
+    if (TUndoManager* manager = GetCurrentUndoManager())
+        manager->Finish();
+}
+
+int TCustomContainer::FindHotAdjustPointIndex(const void* layer,
+                                              std::span<const TAdjustPoint> items,
+                                              bool onlySelectable, const TModelPoint& modelPos)
+{
+    int best = -1;
+    double bestDistance = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TAdjustPoint& item = items[i];
+        if (item.PointType == atHidden || (onlySelectable && !item.Selectable))
+            continue;
+        const double d = std::hypot(item.Position.X - modelPos.X, item.Position.Y - modelPos.Y);
+        if (best < 0 || d < bestDistance) {
+            best = int(i);
+            bestDistance = d;
+        }
+    }
+    if (best < 0 || !(bestDistance < CurrentTransformator(layer)->DeltaModelPixels(modelPos)))
+        return -1;
+    return best;
 }
 
 // ---- IContainer -----------------------------------------------------------------

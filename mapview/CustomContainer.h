@@ -11,6 +11,7 @@
 #include "controls/ComplexEditTypes.h"
 #include "controls/ContainerModes.h"
 #include "controls/PropertyContainer.h"
+#include "geometry/records/CurveRecords.h"
 #include "geometry/records/RectRecords.h"
 #include "mapview/ContainerSurfaces.h"
 #include "mapview/MapViewTypes.h"
@@ -37,6 +38,7 @@ class TContainerTaskResult;
 class TMapViewUnit;
 class TPaintFlatTransformator;
 class TStream;
+class TUndoManager;
 class TViewComposition;
 
 /// The status text of a measured distance (length, dX, dY, angle).
@@ -354,6 +356,35 @@ public:
     double ManualMoveOffset(TShiftState shift);
     /// Called after every change of the transform.
     virtual void ViewChanged();
+
+    // ---- hooks that descendants of the view override
+    /// Grid snapping of tracked points; no view of the system snaps here.
+    virtual bool SnapToGrid() const { return false; }
+    virtual void SetSnapToGrid(bool /*value*/) {}
+    /// The point snapped to the grid; unchanged here.
+    virtual void PointSnapToGrid(TFlatPoint& /*point*/, bool /*forceSnap*/) {}
+    /// The point snapped to the nearest figure point; unchanged here.
+    virtual TFlatPoint SnapToNearestPoint(const TFlatPoint& point, const void* /*discardFigure*/)
+    {
+        return point;
+    }
+    /// Whether the current layer is shown; true here.
+    virtual bool IsCurrentLayerVisible() const { return true; }
+    /// After Composition changed; empty here.
+    virtual void CompositionChanged() {}
+    /// Before the scale change is announced; empty here.
+    virtual void UpdateBlockExtent() {}
+    /// The undo manager of the document shown; none here (not owned).
+    virtual TUndoManager* GetCurrentUndoManager() const { return nullptr; }
+    /// Open and close an undo group of that manager; nothing without one.
+    void UndoManagerStart(const std::string& caption);
+    void UndoManagerFinish();
+    /// Among items (skipping hidden ones, and with onlySelectable the ones that
+    /// are not selectable), the index of the one nearest to modelPos when it
+    /// lies within the pick tolerance of the layer's transformator there; -1
+    /// otherwise.
+    int FindHotAdjustPointIndex(const void* layer, std::span<const TAdjustPoint> items,
+                                bool onlySelectable, const TModelPoint& modelPos);
 
     // ---- status
     void StatusMessage(const std::string& message);

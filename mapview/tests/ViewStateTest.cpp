@@ -134,3 +134,26 @@ TEST_F(ViewState, StatusDistancesReadAsTheText)
 }
 
 } // namespace ovl::test
+
+namespace ovl::test {
+
+TEST_F(ViewState, HotAdjustPointIsTheNearestWithinTheTolerance)
+{
+    View->ZoomToView(1, 1, {0, 100}, asNone); // the tolerance is 5 units
+    const std::vector<TAdjustPoint> items = {{{10, 10}, atMain, true},
+                                             {{12, 10}, atHidden, true},
+                                             {{13, 10}, atSlave, false},
+                                             {{14, 10}, atMain, true}};
+    struct {
+        TModelPoint At;
+        bool OnlySelectable;
+        int Index;
+    } cases[] = {{{12.6, 10}, false, 2}, {{12.6, 10}, true, 3}, {{12, 10}, true, 0},
+                 {{30, 10}, false, -1},  {{10, 14.9}, true, 0}, {{10, 15.1}, true, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(View->FindHotAdjustPointIndex(nullptr, items, c.OnlySelectable, c.At), c.Index)
+            << c.At.X << "," << c.At.Y << " " << c.OnlySelectable;
+    EXPECT_EQ(View->FindHotAdjustPointIndex(nullptr, {}, false, {0, 0}), -1);
+}
+
+} // namespace ovl::test
