@@ -1,5 +1,6 @@
 #include "controls/ModeBarButtons.h"
 #include "mapview/tests/MapViewFixture.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/BarManager.h"
 #include "testsupport/gui/WidgetDriver.h"
 
@@ -250,6 +251,69 @@ TEST_F(Modes, ClicksOnModeButtonsSelectModesOnARealView)
     EXPECT_EQ(View->GetActiveModeClass(), &ModeClass<0>());
     EXPECT_TRUE(toolBar->actions().at(0)->isChecked());
     EXPECT_FALSE(toolBar->actions().at(1)->isChecked());
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+namespace {
+
+/// A mode with an owner-drawn sample and one popup verb.
+class TDrawnMode : public TContainerModeHandler {
+public:
+    using TContainerModeHandler::TContainerModeHandler;
+    bool IsSubModeOwnerDraw() override { return true; }
+    void DrawSubModeExample(int, int, TCanvas& canvas, TRect& rect) override
+    {
+        canvas.Brush().SetColor(0x0000FF);
+        canvas.FillRect({rect.Left + 4, rect.Top + 4, rect.Right - 4, rect.Bottom - 4});
+    }
+    void AddPopupVerbs(TVerbs& verbs) override { verbs.Add("Сделать", {7, 8, 0, 0}); }
+    void ExecutePopupVerb(const TVerbIds& ids) override { Executed = ids; }
+    TVerbIds Executed{};
+};
+
+const TContainerModeClass& DrawnModeClass()
+{
+    static const TContainerModeClass cls("TDrawnMode", [](TModeContainer* view, void* data) {
+        return std::make_unique<TDrawnMode>(DrawnModeClass(), view, data);
+    });
+    return cls;
+}
+
+} // namespace
+
+TEST_F(Modes, OwnerDrawnGlyphsAndPopupVerbs)
+{
+    auto* mode = static_cast<TDrawnMode*>(View->RegisterMode_(&DrawnModeClass(), nullptr));
+    TBarManager manager;
+    auto* button = new TBarButton(&manager);
+    button->SetImageIndex(5);
+    for (bool large : {false, true}) {
+        ASSERT_TRUE(mode->MakeSubModeGlyph(0, 0, *button, large));
+        ASSERT_NE(button->Glyph(), nullptr);
+        const QImage glyph = button->Glyph()->ToImage();
+        const int side = large ? 32 : 16;
+        EXPECT_EQ(glyph.width(), side);
+        EXPECT_EQ(qAlpha(glyph.pixel(0, 0)), 0);                 // the fuchsia ground
+        EXPECT_EQ(glyph.pixel(side / 2, side / 2), 0xFFFF0000u); // the sample, opaque
+        EXPECT_EQ(button->ImageIndex(), -1);
+    }
+    TContainerModeHandler plain(DrawnModeClass(), View.get(), nullptr);
+    EXPECT_FALSE(static_cast<TContainerModeHandler&>(plain).IsSubModeOwnerDraw());
+    EXPECT_FALSE(plain.MakeSubModeGlyph(0, 0, *button, false));
+    EXPECT_EQ(button->Glyph(), nullptr);
+
+    auto* items = new TBarContainerItem(&manager);
+    mode->FillUpPopupItems(*items);
+    ASSERT_EQ(items->ItemLinks().Count(), 1);
+    const int paints = View->DrawCount();
+    items->ItemLinks().Items(0)->Item()->Click();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(mode->Executed, (TVerbIds{7, 8, 0, 0}));
+    View->Repaint();
+    EXPECT_GT(View->DrawCount(), paints);
 }
 
 } // namespace ovl::test
