@@ -430,7 +430,10 @@ IDataFile& TDataClient::DataFile() const
 void TDataClient::SetFileName(const std::string& Name)
 {
     FFileName = Name;
+    std::string OldKey = std::move(FFullFileName);
     FFullFileName = Name.empty() ? std::string() : FileNameKey(Name);
+    if (FManager && OldKey != FFullFileName)
+        FManager->ClientKeyChanged(this, OldKey);
 }
 
 void TDataClient::ReadSizeAndTime()

@@ -143,10 +143,8 @@ TDataClient* TFileManager::GetClientByKey(const std::string& AKey) const
 {
     if (AKey.empty())
         return nullptr;
-    for (TDataClient* Client : FFiles)
-        if (Client->FFullFileName == AKey)
-            return Client;
-    return nullptr;
+    const auto Found = FByKey.find(AKey);
+    return Found == FByKey.end() ? nullptr : Found->second.front();
 }
 
 TDataClient* TFileManager::GetClientByData(const TObject* Data) const
@@ -175,9 +173,42 @@ TDataClientCreatorClass TFileManager::ResolveCreator(TFileType AClientType,
     return Creator;
 }
 
+void TFileManager::AddClient(TDataClient* Client)
+{
+    FFiles.push_back(Client);
+    if (!Client->FFullFileName.empty())
+        FByKey[Client->FFullFileName].push_back(Client);
+}
+
 void TFileManager::RemoveClient(const TDataClient* Client)
 {
     std::erase(FFiles, Client);
+    Unindex(Client, Client->FFullFileName);
+}
+
+void TFileManager::Unindex(const TDataClient* Client, const std::string& Key)
+{
+    const auto Found = FByKey.find(Key);
+    if (Found == FByKey.end())
+        return;
+    std::erase(Found->second, Client);
+    if (Found->second.empty())
+        FByKey.erase(Found);
+}
+
+void TFileManager::ClientKeyChanged(TDataClient* Client, const std::string& OldKey)
+{
+    if (std::find(FFiles.begin(), FFiles.end(), Client) == FFiles.end())
+        return;
+    Unindex(Client, OldKey);
+    if (Client->FFullFileName.empty())
+        return;
+    // Keep the list in the order of FFiles: the first opened answers first.
+    std::vector<TDataClient*>& Same = FByKey[Client->FFullFileName];
+    Same.push_back(Client);
+    std::sort(Same.begin(), Same.end(), [this](const TDataClient* A, const TDataClient* B) {
+        return std::find(FFiles.begin(), FFiles.end(), A) < std::find(FFiles.begin(), FFiles.end(), B);
+    });
 }
 
 TDataClient* TFileManager::CreateClient(const std::string& AFileName, TFileType AClientType,

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ovl {
@@ -168,8 +169,11 @@ private:
     friend class TDataClient;
     TDataClientCreatorClass ResolveCreator(TFileType AClientType,
                                            TDataClientCreatorClass ClientCreator) const;
-    void AddClient(TDataClient* Client) { FFiles.push_back(Client); }
+    void AddClient(TDataClient* Client);
     void RemoveClient(const TDataClient* Client);
+    /// Files Client under its new key; OldKey is the one it was listed by.
+    void ClientKeyChanged(TDataClient* Client, const std::string& OldKey);
+    void Unindex(const TDataClient* Client, const std::string& Key);
     /// The message why Name may not be written; "" when it may.
     std::string SaveRefusal(const std::string& Name) const;
     TDataClient* LoadInternalClient(std::vector<std::uint8_t> Bytes, TFileType AClientType,
@@ -178,6 +182,9 @@ private:
 
     TFileTypeRegistry& FFileTypes;
     std::vector<TDataClient*> FFiles;
+    // The open clients by key, each list in the order of FFiles, so that a
+    // lookup among thousands of clients costs one hash.
+    std::unordered_map<std::string, std::vector<TDataClient*>> FByKey;
     int FMaxOpenedPicture = 0;
     std::vector<TObject*> FRasters;
     std::array<TFileType, bfBuiltInCount> FBuiltIn{};
