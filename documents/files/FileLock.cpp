@@ -51,8 +51,8 @@ void ProbeForLock(const std::string& FileName)
     } catch (const EFileStreamError& E) {
         if (E.IsSharingViolation()) {
             const std::string Holder = ReadLockInfo(GetLockInfoFileName(FileName));
-            throw EFileLockError(Format(SFileBusy, FileName,
-                                        Holder.empty() ? std::string() : Format(SLockHolder, Holder)));
+            throw EFileLockError(Format(
+                SFileBusy, FileName, Holder.empty() ? std::string() : Format(SLockHolder, Holder)));
         }
         throw EFileLockError(Format(SFileLockSystemError, FileName, Trimmed(E.Message())));
     }

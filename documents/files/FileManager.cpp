@@ -107,8 +107,7 @@ TFileManager::~TFileManager()
 }
 
 TFileType TFileManager::RegisterFileType(TDataClientCreatorClass ClientCreator,
-                                         const std::string& FileName,
-                                         const std::string& FileNames,
+                                         const std::string& FileName, const std::string& FileNames,
                                          const std::string& DialogTitle,
                                          const std::string& FileSavePrefix,
                                          const std::string& FileExt)
@@ -166,8 +165,8 @@ void TFileManager::ClientFileResaved(const TObject* Data)
 TDataClientCreatorClass TFileManager::ResolveCreator(TFileType AClientType,
                                                      TDataClientCreatorClass ClientCreator) const
 {
-    TDataClientCreatorClass Creator = ClientCreator ? ClientCreator
-                                                    : FileTypeClientCreator(AClientType);
+    TDataClientCreatorClass Creator =
+        ClientCreator ? ClientCreator : FileTypeClientCreator(AClientType);
     if (!Creator)
         throw EFileManagerError(SNoCreator);
     return Creator;
@@ -207,19 +206,20 @@ void TFileManager::ClientKeyChanged(TDataClient* Client, const std::string& OldK
     std::vector<TDataClient*>& Same = FByKey[Client->FFullFileName];
     Same.push_back(Client);
     std::sort(Same.begin(), Same.end(), [this](const TDataClient* A, const TDataClient* B) {
-        return std::find(FFiles.begin(), FFiles.end(), A) < std::find(FFiles.begin(), FFiles.end(), B);
+        return std::find(FFiles.begin(), FFiles.end(), A) <
+               std::find(FFiles.begin(), FFiles.end(), B);
     });
 }
 
 TDataClient* TFileManager::CreateClient(const std::string& AFileName, TFileType AClientType,
-                                        TDataClientCreatorClass ClientCreator,
-                                        void* AClientVariant, const std::string& RootPath)
+                                        TDataClientCreatorClass ClientCreator, void* AClientVariant,
+                                        const std::string& RootPath)
 {
     TDataClientCreatorClass Creator = ResolveCreator(AClientType, ClientCreator);
     std::string Name;
     if (!AFileName.empty()) {
-        Name = FileNameKey(ChangeFileExt(NormalizeStoredPath(AFileName),
-                                         FileTypeExtension(AClientType)));
+        Name = FileNameKey(
+            ChangeFileExt(NormalizeStoredPath(AFileName), FileTypeExtension(AClientType)));
         if (GetClientByKey(Name))
             throw EFileManagerError(Format(SFileInUse, Name));
     }
@@ -327,7 +327,8 @@ TDataClient* TFileManager::LoadClient(TStream& S, TFileType AClientType,
     const bool Internal = ReadStreamBoolean(S);
     void* Variant = Creator->LoadClientVariantFromStream(S, RootPath);
     if (!Internal) {
-        const std::string Name = MakeAbsolutePath(RootPath, NormalizeStoredPath(ReadStreamString(S)));
+        const std::string Name =
+            MakeAbsolutePath(RootPath, NormalizeStoredPath(ReadStreamString(S)));
         return OpenClient(Name, AClientType, Creator, CreateEmptyIfFailed, RootPath);
     }
     const std::int32_t Count = ReadStreamInteger(S);

@@ -43,9 +43,25 @@ inline constexpr const char* SLockedBySomeone =
 
 /// The manager's own types, in their order of registration.
 enum TBuiltInFileType {
-    bfGrid, bfFrame, bfRenderer, bfExSymbol, bfExLine, bfExFill, bfMetafileEmf, bfMetafileWmf,
-    bfExe, bfText, bfSql, bfClassifier, bfMapInfo, bfArcInfo, bfLayerSetup, bfThemeSetup,
-    bfTrace, bfXml, bfBuiltInCount
+    bfGrid,
+    bfFrame,
+    bfRenderer,
+    bfExSymbol,
+    bfExLine,
+    bfExFill,
+    bfMetafileEmf,
+    bfMetafileWmf,
+    bfExe,
+    bfText,
+    bfSql,
+    bfClassifier,
+    bfMapInfo,
+    bfArcInfo,
+    bfLayerSetup,
+    bfThemeSetup,
+    bfTrace,
+    bfXml,
+    bfBuiltInCount
 };
 
 /// The captions of the layers that show Data (for questions about them).

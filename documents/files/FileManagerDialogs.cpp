@@ -1,7 +1,6 @@
-#include "documents/files/FileManager.h"
-
 #include "base/PathNames.h"
 #include "documents/files/FileLock.h"
+#include "documents/files/FileManager.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Format.h"

@@ -92,8 +92,7 @@ void FuzzDataClientReference(TFuzzInput Data)
     if (Client->IsInternal()) {
         const auto* Loaded = dynamic_cast<const TBytesData*>(Client->Data());
         const std::vector<std::uint8_t>& Stored = Client->Internal()->Bytes();
-        FuzzCheck(Loaded && Loaded->Bytes() == Stored,
-                  "internal data are the stored bytes");
+        FuzzCheck(Loaded && Loaded->Bytes() == Stored, "internal data are the stored bytes");
     } else {
         FuzzCheck(Client->Data() == nullptr && !Client->ErrorMessage().empty(),
                   "a file reference that cannot load keeps its message");

@@ -5,11 +5,13 @@
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Cp1251.h"
+#include "platform/ui/DialogService.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,13 +87,12 @@ TEST(FileLock, LockInfoFileNames)
 
 TEST(FileLock, LockInfoBytesWithAndWithoutOrganisation)
 {
-    EXPECT_EQ(LockInfoBytes("ivan", "Org", "host"),
-              Utf16Bytes(u"ivan (Org) на компьютере host\r"));
+    EXPECT_EQ(LockInfoBytes("ivan", "Org", "host"), Utf16Bytes(u"ivan (Org) на компьютере host\r"));
     const std::vector<std::uint8_t> Plain = LockInfoBytes("ivan", "", "pc");
     const std::vector<std::uint8_t> Golden = {
-        'i', 0, 'v', 0, 'a', 0, 'n', 0, ' ', 0, 0x3D, 0x04, 0x30, 0x04, ' ', 0, 0x3A, 0x04,
-        0x3E, 0x04, 0x3C, 0x04, 0x3F, 0x04, 0x4C, 0x04, 0x4E, 0x04, 0x42, 0x04, 0x35, 0x04,
-        0x40, 0x04, 0x35, 0x04, ' ', 0, 'p', 0, 'c', 0, '\r', 0};
+        'i',  0,    'v',  0,    'a',  0,    'n',  0,    ' ',  0,    0x3D, 0x04, 0x30, 0x04, ' ',
+        0,    0x3A, 0x04, 0x3E, 0x04, 0x3C, 0x04, 0x3F, 0x04, 0x4C, 0x04, 0x4E, 0x04, 0x42, 0x04,
+        0x35, 0x04, 0x40, 0x04, 0x35, 0x04, ' ',  0,    'p',  0,    'c',  0,    '\r', 0};
     EXPECT_EQ(Plain, Golden);
 }
 
@@ -133,13 +134,55 @@ TEST(FileLock, AFileAnotherProcessHoldsNamesItsHolder)
     } catch (const EFileLockError& E) {
         EXPECT_EQ(E.Message(), Prefix + "\r(пользователем petr (Geo) на компьютере station7)");
     }
-    // The manager's open leaves such a file unlocked, and its save refuses.
+}
+
+TEST(FileLock, AFileAnotherProcessHoldsIsNeitherLockedNorSavedOver)
+{
+    TestFolder Folder;
+    const std::string Name = Folder / "roads.shp";
+    WriteText(Name, "theirs");
+    OtherHolder Other(Name);
+    auto Service = std::make_unique<TAnsweringDialogService>();
+    TAnsweringDialogService& Dialogs = *Service;
+    TScopedDialogService Scoped(std::move(Service));
     TFileTypeRegistry Types;
     TFileManager Manager(Types);
     TTextCreator Creator;
-    TDataClient* Client = Manager.OpenClient(Name, bfText, &Creator, false, "");
+    const TFileType Type = Manager.RegisterFileType(&Creator, "Шейп-файл", "Шейп-файлы",
+                                                    "Выбор шейп-файла", "Shape", ".shp");
+    TDataClient* Client = Manager.OpenClient(Name, Type, nullptr, false, "");
     EXPECT_FALSE(Client->Locked());
-    Client->Close(true);
+    EXPECT_FALSE(Manager.IsFileLocked(Name));
+    const std::string Refusal =
+        "Невозможно сохранение данных в файл " + Name +
+        ", т.к. этот файл заблокирован другим пользователем от изменений. Выберите для "
+        "сохранения другой файл.\r(Файл \"" +
+        Name + "\" заблокировать невозможно, т.к. он занят другим приложением)";
+    // Its save says why and asks for another name (cancelled here).
+    EXPECT_THROW(Client->Save(), EAbort);
+    ASSERT_EQ(Dialogs.Asked().size(), 1u);
+    EXPECT_EQ(Dialogs.Asked()[0].Text, Refusal);
+    EXPECT_EQ(ReadText(Name), "theirs");
+    TDataClient::CloseClient(Client, true);
+    // A save-as dialog refuses it as an answer, and a folder too.
+    std::filesystem::create_directory(Folder / "sub.shp");
+    Dialogs.QueueFileNames({Name});
+    Dialogs.QueueFileNames({Folder / "sub.shp"});
+    Dialogs.QueueFileNames({Folder / "free.shp"});
+    for (const int A : {mrYes, mrOk})
+        Dialogs.QueueAnswer(A);
+    EXPECT_EQ(Manager.SaveAsDialog("", Type), Folder / "free.shp");
+    std::vector<std::string> Errors;
+    for (const TMessageRequest& R : Dialogs.Asked())
+        if (R.Type == mtError)
+            Errors.push_back(R.Text);
+    ASSERT_GE(Errors.size(), 2u);
+    EXPECT_EQ(Errors[1], Refusal);
+    EXPECT_EQ(Errors.back().rfind("Невозможно сохранить данные в файл " + (Folder / "sub.shp") +
+                                      ", из-за возникновения системной ошибки(",
+                                  0),
+              0u)
+        << Errors.back();
 }
 
 TEST(FileLock, AForeignInfoFileIsReadUpToItsLimit)

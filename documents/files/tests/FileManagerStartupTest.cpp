@@ -1,5 +1,4 @@
 #include "documents/files/FileManager.h"
-
 #include "documents/files/tests/FileManagerTestSupport.h"
 #include "platform/rtl/Startup.h"
 

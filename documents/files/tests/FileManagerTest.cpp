@@ -162,7 +162,8 @@ TEST_F(FileManagerTest, CreateClientWritesTheNewFileWithTheTypesExtension)
         FManager.CreateClient(FFolder / "new.dat", FTextType, nullptr, nullptr, "");
         FAIL() << "no error";
     } catch (const EFileManagerError& E) {
-        EXPECT_EQ(E.Message(), "Файл \"" + (FFolder / "new.dat") + "\" в настоящее время используется");
+        EXPECT_EQ(E.Message(),
+                  "Файл \"" + (FFolder / "new.dat") + "\" в настоящее время используется");
     }
     Client->Close(true);
     EXPECT_FALSE(FileExists(FFolder / "new.$dat"));
@@ -184,7 +185,7 @@ TEST_F(FileManagerTest, SaveAsDialogAnswersForTheOtherOwners)
 {
     struct Case {
         int Answer;
-        bool Moves;    // the other owner's client follows to the new file
+        bool Moves; // the other owner's client follows to the new file
         bool Aborted;
     };
     const Case Cases[] = {{mrYes, true, false}, {mrNo, false, false}, {mrCancel, false, true}};
@@ -240,8 +241,9 @@ TEST_F(FileManagerTest, SaveInternalAnswersForTheOtherOwners)
             FDialogs->QueueAnswer(C.Answer);
         TDataClient* Result = Client->SaveInternal();
         ASSERT_TRUE(Result->IsInternal());
-        EXPECT_EQ(std::string(Result->Internal()->Bytes().begin(), Result->Internal()->Bytes().end()),
-                  "bytes");
+        EXPECT_EQ(
+            std::string(Result->Internal()->Bytes().begin(), Result->Internal()->Bytes().end()),
+            "bytes");
         EXPECT_EQ(Result != Client, C.CallerAlone);
         EXPECT_EQ(Client->IsInternal(), !C.CallerAlone);
         if (Result != Client)
@@ -287,7 +289,8 @@ TEST_F(FileManagerTest, ReferencesReadBackWhatWasWritten)
     std::filesystem::create_directories(Doc);
     const std::string Roads = File("maps/roads.dat", "roads");
     TDataClient* FileClient = Open(Roads);
-    TDataClient* Internal = FManager.CreateClient("", FTextType, nullptr, reinterpret_cast<void*>(3), Doc);
+    TDataClient* Internal =
+        FManager.CreateClient("", FTextType, nullptr, reinterpret_cast<void*>(3), Doc);
     dynamic_cast<TTextData*>(Internal->Data())->Text = std::string(300, 'q');
     Internal->Save();
 
@@ -380,15 +383,30 @@ TEST_F(FileManagerTest, TypeNamesFiltersAndTitles)
         const char* SearchTitle;
     };
     const Case Cases[] = {
-        {{FTextType}, "Тексты данных", "Тексты данных (*.dat)|*.dat", "Выбор текста",
+        {{FTextType},
+         "Тексты данных",
+         "Тексты данных (*.dat)|*.dat",
+         "Выбор текста",
          "Текстовые данные не найден, выберите его"},
-        {{Sym, Line, Fill}, "Все ex-шрифты", "Все ex-шрифты (*.xfs;*.xfl;*.xfp)|*.xfs;*.xfl;*.xfp",
-         "Выбор файла", "Файл не найден, выберите его"},
-        {{Fill, Line, Sym}, "Все файлы", "Все файлы (*.xfp;*.xfl;*.xfs)|*.xfp;*.xfl;*.xfs",
-         "Выбор файла", "Файл не найден, выберите его"},
-        {{Emf, Wmf}, "Метафайлы", "Метафайлы (*.emf;*.wmf)|*.emf;*.wmf", "Выбор файла",
+        {{Sym, Line, Fill},
+         "Все ex-шрифты",
+         "Все ex-шрифты (*.xfs;*.xfl;*.xfp)|*.xfs;*.xfl;*.xfp",
+         "Выбор файла",
          "Файл не найден, выберите его"},
-        {{Emf, 77, Wmf}, "Все файлы", "Все файлы (*.emf;*.wmf)|*.emf;*.wmf", "Выбор файла",
+        {{Fill, Line, Sym},
+         "Все файлы",
+         "Все файлы (*.xfp;*.xfl;*.xfs)|*.xfp;*.xfl;*.xfs",
+         "Выбор файла",
+         "Файл не найден, выберите его"},
+        {{Emf, Wmf},
+         "Метафайлы",
+         "Метафайлы (*.emf;*.wmf)|*.emf;*.wmf",
+         "Выбор файла",
+         "Файл не найден, выберите его"},
+        {{Emf, 77, Wmf},
+         "Все файлы",
+         "Все файлы (*.emf;*.wmf)|*.emf;*.wmf",
+         "Выбор файла",
          "Файл не найден, выберите его"},
         {{77}, "Все файлы", "Все файлы ()|", "Выбор файла", "Файл не найден, выберите его"},
     };
@@ -474,9 +492,12 @@ TEST_F(FileManagerTest, OutsideChangeIsReportedOnceAndNoKeepsTheData)
     FManager.CheckChangedFiles();
     FManager.CheckChangedFiles();
     ASSERT_EQ(FDialogs->Asked().size(), 1u);
-    EXPECT_EQ(FDialogs->Asked()[0].Text.rfind("Файл \"" + Name + "\" (слой \"Roads\") был изменен другим", 0),
+    EXPECT_EQ(FDialogs->Asked()[0].Text.rfind(
+                  "Файл \"" + Name + "\" (слой \"Roads\") был изменен другим", 0),
               std::string::npos); // no layer hook: no layers named
-    EXPECT_EQ(FDialogs->Asked()[0].Text.rfind("Файл \"" + Name + "\" был изменен другим пользователем", 0), 0u);
+    EXPECT_EQ(FDialogs->Asked()[0].Text.rfind(
+                  "Файл \"" + Name + "\" был изменен другим пользователем", 0),
+              0u);
     EXPECT_EQ(ClientText(Client), "mine");
     EXPECT_EQ(Client->FileSize(), 0);
     // Yes reloads the next change, and the layers are named.
@@ -486,7 +507,8 @@ TEST_F(FileManagerTest, OutsideChangeIsReportedOnceAndNoKeepsTheData)
     FDialogs->QueueAnswer(mrYes);
     FManager.CheckChangedFiles();
     ASSERT_EQ(FDialogs->Asked().size(), 2u);
-    EXPECT_NE(FDialogs->Asked()[1].Text.find("(слои \"A\", \"B\" и \"C\") был изменен"), std::string::npos);
+    EXPECT_NE(FDialogs->Asked()[1].Text.find("(слои \"A\", \"B\" и \"C\") был изменен"),
+              std::string::npos);
     EXPECT_EQ(ClientText(Client), "theirs");
     Client->Close(true);
 }

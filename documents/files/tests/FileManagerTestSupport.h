@@ -49,7 +49,8 @@ public:
     std::unique_ptr<TObject> CreateInMemory(void* ClientVariant) const override;
     std::unique_ptr<TObject> CreateCopy(TObject* Data, const std::string& RootPath) const override;
     void* LoadClientVariantFromStream(TStream& Stream, const std::string& RootPath) const override;
-    void* LoadClientVariantFrom(TPropertyStream& Stream, const std::string& RootPath) const override;
+    void* LoadClientVariantFrom(TPropertyStream& Stream,
+                                const std::string& RootPath) const override;
     mutable int Loads = 0;
 };
 
