@@ -78,7 +78,7 @@ public:
     /// A manager over Types, where it registers its eighteen types at once.
     /// Types outlives the manager.
     explicit TFileManager(TFileTypeRegistry& Types);
-    /// Frees the type list's users' hold: open clients stay, detached.
+    /// Open clients stay, listed nowhere; their owners still close them.
     ~TFileManager();
     TFileManager(const TFileManager&) = delete;
     TFileManager& operator=(const TFileManager&) = delete;
