@@ -513,4 +513,50 @@ TEST_F(FileManagerTest, OutsideChangeIsReportedOnceAndNoKeepsTheData)
     Client->Close(true);
 }
 
+TEST_F(FileManagerTest, LastCloseOffersUnsavedChanges)
+{
+    struct Case {
+        int Answer;
+        const char* OnDisk;
+    };
+    for (const Case C : {Case{mrYes, "edited"}, Case{mrNo, "old"}}) {
+        const std::string Name = File("edit.dat", "old");
+        const std::size_t Before = FDialogs->Asked().size();
+        TDataClient* Client = Open(Name);
+        Client->Copy();
+        auto* Data = dynamic_cast<TTextData*>(Client->Data());
+        Data->Text = "edited";
+        Data->Modified = true;
+        FDialogs->QueueAnswer(C.Answer);
+        Client->Close(false);
+        EXPECT_EQ(FDialogs->Asked().size(), Before) << "asked before the last close";
+        Client->Close(false);
+        EXPECT_EQ(ReadText(Name), C.OnDisk);
+        EXPECT_FALSE(FileExists(FFolder / "edit.$dat"));
+        ASSERT_EQ(FDialogs->Asked().size(), Before + 1);
+        EXPECT_EQ(FDialogs->Asked()[Before].Text,
+                  "Файл \"" + Name + "\" был изменен. Сохранить сделанные изменения на диск?");
+    }
+}
+
+TEST_F(FileManagerTest, SaveCopyDialogWantsAnotherName)
+{
+    const std::string Name = File("orig.dat", "text");
+    TDataClient* Client = Open(Name);
+    FDialogs->QueueFileNames({Name});
+    FDialogs->QueueFileNames({FFolder / "copy.dat"});
+    FDialogs->QueueAnswer(mrYes); // overwrite of its own file confirmed
+    Client->SaveCopyDialog();
+    EXPECT_EQ(ReadText(FFolder / "copy.dat"), "text");
+    EXPECT_EQ(Client->FileName(), Name);
+    ASSERT_EQ(FDialogs->Asked().size(), 2u);
+    EXPECT_EQ(FDialogs->Asked()[1].Text,
+              "При сохранении копии надо указать имя файла, отличное от исходного");
+    Client->Close(true);
+    FManager.SetMaxOpenedPicture(-3);
+    EXPECT_EQ(FManager.MaxOpenedPicture(), 0);
+    FManager.SetMaxOpenedPicture(12);
+    EXPECT_EQ(FManager.MaxOpenedPicture(), 12);
+}
+
 } // namespace ovl::test
