@@ -24,7 +24,9 @@ class TDataSet;
 class TPropertyStream;
 class TShapeFigure;
 class TShapeFile;
+class TShapeFileLoad;
 class TStream;
+struct TShapeFileKind;
 
 /// Messages of the shape file.
 inline constexpr const char* SShapeFileNoName = "Имя шейп-файла не задано";
@@ -138,12 +140,14 @@ protected:
 
 private:
     friend class TShapeFile;
-    friend class TShapefileReader;
+    friend class TShapeFileLoad;
 
     /// Takes Store (nullptr: none) with its first record and record length.
     void SetStore(std::unique_ptr<TDbfWorkingStore> Store, int FirstRecord, int RecordLength);
     /// Makes the identity row map when there is none.
     void EnsureRowMap();
+    /// Writes a blank record at Record.
+    void WriteBlankRecord(int Record);
     std::int64_t RecordOffset(int Record) const;
     /// Records the store holds.
     int StoredRecordCount();
@@ -360,8 +364,21 @@ public:
 private:
     friend class TShapeSet;
     friend class TShapeField;
+    friend class TShapeFileLoad;
 
     void InitNewFile(const std::string& FileName, TShapeType ShapeType, bool WithID);
+    /// Gives the file a new empty table in a working store: no records, and
+    /// the numeric column "ID" when WithID.
+    void NewTable(bool WithID);
+    /// The ESRI form's reading, in Load: the main file Main, the index
+    /// Index (used with UseIndexFile only; may be nullptr otherwise) and the
+    /// working copy of the table, Table, taken as the file's.
+    void ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
+                    std::unique_ptr<TDbfWorkingStore> Table);
+    /// A new working store holding the whole of Table.
+    std::unique_ptr<TDbfWorkingStore> CopyOfTable(TStream& Table);
+    /// The XML form's reading from Stream's current directory, in Load.
+    void ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream);
     /// The XML form of the figures converted to ShapeType, with their values.
     void SaveXmlCopyTo(const std::string& FileName, TShapeType ShapeType);
     /// Runs Change with undo recording locked, then empties the history:
@@ -382,6 +399,8 @@ private:
 
     std::unique_ptr<TShapeSet> FShapes;
     TShapeType FShapeType = 0;
+    /// The factory and record codec of FShapeType; nullptr before a type.
+    const TShapeFileKind* FKind = nullptr;
     std::vector<std::unique_ptr<TShapeField>> FFields;
     std::string FCaption;
     std::string FFileName;
