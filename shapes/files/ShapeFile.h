@@ -162,8 +162,12 @@ private:
 };
 
 /// A shape file in memory. Closed after construction; InitNewFile,
-/// OpenFromFile and their callers open it. As a data client it answers
-/// IDataFile, ILayerData and IDataClientVariant (its shape type).
+/// OpenFromFile and their callers open it. Every load (OpenFromFile,
+/// ReadFrom, LoadFromXml, LoadFrom, LoadFromStream, OpenFromDataset) runs
+/// the one protocol of TShapeFileLoad: it closes the file first, ends with
+/// the modified flag cleared, the undo history empty and the first figure
+/// current, and a load that fails leaves the file closed. As a data client
+/// it answers IDataFile, ILayerData and IDataClientVariant (its shape type).
 class TShapeFile : public TFigureBase,
                    public IDataFile,
                    public ILayerData,
@@ -289,8 +293,9 @@ public:
     /// Closes the file and reads the triple of FileName (siblings found
     /// ignoring letter case).
     void OpenFromFile(const std::string& FileName);
-    /// Reads the triple from open streams (Index is used only with
-    /// UseIndexFile; may be nullptr otherwise); FileName names the file.
+    /// Closes the file and reads the triple from open streams (Index is used
+    /// only with UseIndexFile; may be nullptr otherwise); FileName names the
+    /// file.
     void ReadFrom(TStream& Main, TStream* Index, TStream& Table, const std::string& FileName);
     /// Writes the figures and records to the triple of FileName, in the
     /// file's type or in ShapeType (figures converted). The three files are
@@ -314,8 +319,8 @@ public:
     /// Writes the file as an XML property stream of type ShapeFileStreamType;
     /// the file on disk is replaced only once the new one is complete.
     void SaveToXml(const std::string& FileName);
-    /// Reads the XML form; the file then belongs to FileName, so that a
-    /// save writes the XML form back.
+    /// Closes the file and reads the XML form; the file then belongs to
+    /// FileName, so that a save writes the XML form back.
     void LoadFromXml(const std::string& FileName);
     /// The type, bounds, column definitions and figures with their non-empty
     /// values, at the stream's current directory.
@@ -326,12 +331,14 @@ public:
     /// (ShapeFieldOfDataType), else one blank numeric "Id". Records that give
     /// no figure are counted in LastOpenErrorCount; a value that cannot be
     /// set leaves that record's remaining values blank. The dataset checks
-    /// raise EShapeError before anything changes.
+    /// raise EShapeError before anything changes; the file is closed only
+    /// once they pass.
     void OpenFromDataset(TShapeType ShapeType, TDataSet* Dataset, const std::string& FieldName);
-    /// Reads them back: the type by its key or old key (EShapeError for an
-    /// empty or unknown one, SShapeFileUnsupportedType for a type no shape
-    /// file holds); no "Attributes" keeps the column "ID"; a figure without
-    /// its directory stays empty.
+    /// Closes the file and reads them back into a new temporary file: the
+    /// type by its key or old key (EShapeError for an empty or unknown one,
+    /// SShapeFileUnsupportedType for a type no shape file holds); no
+    /// "Attributes" keeps the column "ID"; a figure without its directory
+    /// stays empty.
     void LoadFrom(TPropertyStream& Stream);
 
     // -- The compressed form ----------------------------------------------------------------

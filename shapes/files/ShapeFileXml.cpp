@@ -107,11 +107,12 @@ void TShapeFile::SaveXmlCopyTo(const std::string& FileName, TShapeType ShapeType
 void TShapeFile::LoadFromXml(const std::string& FileName)
 {
     TXmlProgress Progress(Format(SShapeFileLoading, FileNameToCaption(FileName, nullptr)));
-    auto File = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
-    TPropertyStreamXML Stream(std::move(File), ShapeFileStreamType);
     // The file belongs to the XML file, which its saves write back.
-    TShapeFileLoad::Run(*this, FileName, false,
-                        [&](TShapeFileLoad& Load) { ReadXml(Load, Stream); });
+    TShapeFileLoad::Run(*this, FileName, false, [&](TShapeFileLoad& Load) {
+        auto File = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+        TPropertyStreamXML Stream(std::move(File), ShapeFileStreamType);
+        ReadXml(Load, Stream);
+    });
 }
 
 void TShapeFile::SaveTo(TPropertyStream& Stream)
