@@ -171,7 +171,8 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
     Load.StartProgress(LoadProgressCount, Format(SShapeFileLoading, Caption()));
     Load.SetProgress(LoadProgressTable);
     const TDbfLayout Layout = ReadDbfLayout(Table->Stream());
-    if (Table->Size() < Layout.HeaderLength + std::int64_t{Layout.RecordCount} * Layout.RecordLength)
+    if (Table->Size() <
+        Layout.HeaderLength + std::int64_t{Layout.RecordCount} * Layout.RecordLength)
         throw EShapeError(SDbfBadFormat);
     Load.TakeTable(std::move(Table), Layout);
 

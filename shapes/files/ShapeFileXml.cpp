@@ -195,7 +195,8 @@ void TShapeFile::ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream)
         Load.StepProgress();
         Load.AddFigureWithRecord(Kind.Create(nullptr));
         const std::string Suffix = "_" + std::to_string(I);
-        if (!Stream.OpenDir(NewKey + Suffix) && (OldKey.empty() || !Stream.OpenDir(OldKey + Suffix)))
+        if (!Stream.OpenDir(NewKey + Suffix) &&
+            (OldKey.empty() || !Stream.OpenDir(OldKey + Suffix)))
             continue;
         LoadShapeFigureFrom(Stream, *FShapes->Shapes(I), false, false);
         SetCurrent(I);

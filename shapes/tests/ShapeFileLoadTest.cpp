@@ -90,8 +90,8 @@ protected:
         const std::string MissingXml = Folder / "none.shpx";
 
         auto XmlStream = [](std::string Text) {
-            auto Bytes = std::make_unique<TBytesStream>(
-                std::vector<std::uint8_t>(Text.begin(), Text.end()));
+            auto Bytes =
+                std::make_unique<TBytesStream>(std::vector<std::uint8_t>(Text.begin(), Text.end()));
             return std::make_unique<TPropertyStreamXML>(std::move(Bytes), ShapeFileStreamType);
         };
         TTriple Cut = Triple;
@@ -187,9 +187,8 @@ TEST(ShapeFileKinds, EachCodeMakesAndReadsItsOwnClass)
     for (int Code = 0; Code <= 40; ++Code) {
         SCOPED_TRACE(Code);
         const TShapeFileKind* Kind = FindShapeFileKind(Code);
-        const bool Held =
-            std::find(std::begin(ShapefileTypes), std::end(ShapefileTypes), Code) !=
-            std::end(ShapefileTypes);
+        const bool Held = std::find(std::begin(ShapefileTypes), std::end(ShapefileTypes), Code) !=
+                          std::end(ShapefileTypes);
         ASSERT_EQ(Kind != nullptr, Held);
         if (!Kind)
             continue;
