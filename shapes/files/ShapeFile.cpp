@@ -15,6 +15,7 @@
 #include "shapes/figures/ShapeFigure.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/files/DbfTable.h"
+#include "shapes/files/ShapeFileLoad.h"
 #include "shapes/files/ShapeFileRecords.h"
 
 #include <algorithm>
@@ -725,20 +726,15 @@ void TShapeFile::CopyFigures(TShapeFile& Source, bool ClearBeforeCopy)
     if (ClearBeforeCopy)
         FShapes->Clear();
     const int Total = Source.Shapes().Count();
-    BeginProgress(Total, SShapeFileCopyingAttrs, 100);
-    try {
-        for (int I = 0; I < Total; ++I) {
-            Source.SetCurrent(I);
-            std::unique_ptr<TShapeFigure> Clone = Source.Shapes().Shapes(I)->CloneSame();
-            FShapes->Add(Clone.release());
-            CopyAttrValues(Source);
-            StepProgress(1);
-        }
-    } catch (...) {
-        EndProgress();
-        throw;
+    const TScopedProgress Progress(Total, SShapeFileCopyingAttrs, ShapeFileProgressSteps);
+    for (int I = 0; I < Total; ++I) {
+        Source.SetCurrent(I);
+        std::unique_ptr<TShapeFigure> Clone = Source.Shapes().Shapes(I)->CloneSame();
+        FShapes->Add(Clone.get());
+        Clone.release();
+        CopyAttrValues(Source);
+        Progress.Step();
     }
-    EndProgress();
 }
 
 void TShapeFile::CopyAttrValues(TShapeFile& Source)

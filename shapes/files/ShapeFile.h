@@ -304,7 +304,9 @@ public:
     /// A name with the extension ".shpx" (any letter case) gets the XML form.
     void SaveCopyTo(const std::string& FileName) override;
     void SaveCopyTo(const std::string& FileName, TShapeType ShapeType);
-    /// Writes the three files to open streams.
+    /// Writes the three files to open streams, the figures converted to
+    /// ShapeType; a code no shape file holds raises
+    /// SShapeFileUnsupportedType.
     void WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeType ShapeType);
     /// SaveCopyTo of the file's own name.
     void Save() override;

@@ -262,6 +262,9 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
 
 void TShapeFile::WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeType ShapeType)
 {
+    const TShapeFileKind* Kind = FindShapeFileKind(ShapeType);
+    if (!Kind)
+        throw EShapeError(SShapeFileUnsupportedType);
     TShapeSet& Set = *FShapes;
     const int Total = Set.Count();
     TShapefileHeader Header;
@@ -284,7 +287,7 @@ void TShapeFile::WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeTy
             Figure = Converted.get();
         }
         Content.clear();
-        EncodeShapeRecord(*Figure, ShapeType, Content, Header);
+        Kind->Write(*Figure, Content, Header);
         const auto Words = static_cast<std::int32_t>(Content.size() / 2);
         const auto Offset = static_cast<std::int32_t>(MainOut.Position() / 2);
         std::vector<std::uint8_t>& Out = MainOut.Buffer();

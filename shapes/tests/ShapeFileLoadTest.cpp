@@ -14,9 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,20 +25,6 @@ namespace {
 // leaves behind can be seen.
 class ShapeFileLoadTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* Saved = std::getenv("TMPDIR");
-        FSavedTmp = Saved ? std::optional<std::string>(Saved) : std::nullopt;
-        ::setenv("TMPDIR", Temp.Path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (FSavedTmp)
-            ::setenv("TMPDIR", FSavedTmp->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-
     // A polyline file of two figures whose "NAME" values are "a" and "b".
     static std::unique_ptr<TShapeFile> Source()
     {
@@ -120,10 +104,7 @@ protected:
     }
 
     TestFolder Folder;
-    TestFolder Temp;
-
-private:
-    std::optional<std::string> FSavedTmp;
+    RedirectedTempFolder Temp;
 };
 
 std::string ValueAt(TShapeFile& File, int Index)
