@@ -206,8 +206,8 @@ bool TShapeMultipart::PolygonSimplify(bool ForceOrder, bool RemoveExcessPoints)
     if (PolyType() == ptPolyline)
         return false;
     TGeometricNet Net(1);
-    Net.SetPrecisionByBounds(ModelRectOfParts(FPoints));
-    Net.InsertContours(FPoints, MsRef(), ZsRef(), 0, true);
+    Net.SetPrecisionByBounds(ModelRectOfParts(GetAllPoints()));
+    Net.InsertContours(GetAllPoints(), MsRef(), ZsRef(), 0, true);
     Net.ProceedStack();
     Net.BuildTopology();
     if (RemoveExcessPoints)
@@ -345,7 +345,7 @@ double TShapeMultipart::GetMaxFilletRadius(int PartIndex, int PointIndex) const
 {
     TCorner C;
     if (PartIndex < 0 || PartIndex >= PartNumber() ||
-        !CornerAt(FPoints[At(PartIndex)], PointIndex, IsClosed(*this), C))
+        !CornerAt(GetAllPoints()[At(PartIndex)], PointIndex, IsClosed(*this), C))
         return 0;
     // A straight vertex has no corner to round.
     if (std::numbers::pi - C.T < StraightTolerance)
@@ -363,7 +363,7 @@ bool TShapeMultipart::MakeFillet(int PartIndex, int PointIndex, int FilletPointN
         return false;
     const int N = std::max(FilletPointNumber, 2);
     TCorner Corner;
-    CornerAt(FPoints[At(PartIndex)], PointIndex, IsClosed(*this), Corner);
+    CornerAt(GetAllPoints()[At(PartIndex)], PointIndex, IsClosed(*this), Corner);
     const auto& [Prev, V, Next, SideA, SideB, T] = Corner;
     const double D1 = GetSegmentAngle(Prev, V, true);
     const double D2 = GetSegmentAngle(V, Next, true);
@@ -408,7 +408,8 @@ bool TShapeMultipart::Intermediate(double MaxRibLength, int MaxPointNumber)
 {
     CheckNotReadOnly();
     const bool Closed = IsClosed(*this);
-    const double L = Closed ? PartsPolygonPerimeter(FPoints) : PartsPolylineLength(FPoints);
+    const double L =
+        Closed ? PartsPolygonPerimeter(GetAllPoints()) : PartsPolylineLength(GetAllPoints());
     if (MaxRibLength <= 0) {
         if (MaxPointNumber <= 0)
             return false;
@@ -423,10 +424,10 @@ bool TShapeMultipart::Intermediate(double MaxRibLength, int MaxPointNumber)
     if (!(MaxRibLength > 0))
         return false;
     // The points to add after each point of each part.
-    std::vector<std::vector<int>> Added(FPoints.size());
+    std::vector<std::vector<int>> Added(GetAllPoints().size());
     bool Any = false;
-    for (std::size_t i = 0; i < FPoints.size(); ++i) {
-        const TModelPointDynArray& P = FPoints[i];
+    for (std::size_t i = 0; i < GetAllPoints().size(); ++i) {
+        const TModelPointDynArray& P = GetAllPoints()[i];
         const int Count = static_cast<int>(P.size());
         Added[i].assign(P.size(), 0);
         const int Segments = Closed && Count > 2 ? Count : Count - 1;
@@ -453,6 +454,12 @@ bool TShapeMultipart::Intermediate(double MaxRibLength, int MaxPointNumber)
                 for (int m = 1; m <= n; ++m)
                     New.AppendBetween(Old, k, (k + 1) % Old.Count(), double(m) / (n + 1));
             }
+            // The new points go in where they lie, so that the selection
+            // flags and objects stay with the points that had them; then
+            // the part's rows, now of the same length, take the values.
+            for (int k = Old.Count() - 1; k >= 0; --k)
+                if (Counts[At(k)] > 0)
+                    InsertPoints(i, k + 1, Counts[At(k)]);
             StoreRows(*this, i, New);
         }
     });
@@ -717,7 +724,7 @@ bool TShapeMultipart::UnitePolylineContoursByEnds(double MaxDistance, bool Check
         return false;
     auto Find = [&](int i, int& j) {
         for (j = i + 1; j < PartNumber(); ++j)
-            if (int How = EndsMeet(FPoints[At(i)], FPoints[At(j)], MaxDistance))
+            if (int How = EndsMeet(GetAllPoints()[At(i)], GetAllPoints()[At(j)], MaxDistance))
                 return How;
         return 0;
     };
@@ -736,9 +743,11 @@ bool TShapeMultipart::UnitePolylineContoursByEnds(double MaxDistance, bool Check
         Joined = true;
         try {
             for (int How; (How = Find(i, j)) != 0;) {
-                TPartRows Head = RowsOf(*this, i), Tail = RowsOf(*this, j);
+                // The figure turns the head itself, so that its points keep
+                // their selection flags and objects.
                 if (How == 1 || How == 2)
-                    Head.Reverse();
+                    InvertPartPointOrder(i);
+                TPartRows Head = RowsOf(*this, i), Tail = RowsOf(*this, j);
                 if (How == 2 || How == 3)
                     Tail.Reverse();
                 for (int k = 1; k < Tail.Count(); ++k)
@@ -765,7 +774,7 @@ bool TShapeMultipart::UnitePolylinesByEnds(TShapeMultipart* Figure, double MaxDi
         return false;
     CheckPolyline(*Figure);
     bool Meet = false;
-    for (const TModelPointDynArray& Mine : FPoints)
+    for (const TModelPointDynArray& Mine : GetAllPoints())
         for (const TModelPointDynArray& Theirs : Figure->GetAllPoints())
             Meet = Meet || EndsMeet(Mine, Theirs, MaxDistance) != 0;
     if (!Meet || CheckOnly)
@@ -793,7 +802,7 @@ void TShapeMultipart::MakeParallelPolylines(double Step, int RightLineNumber, in
             const int Count = Rows.Count();
             if (Count < 2)
                 continue;
-            const TModelPointDynArray& P = FPoints[At(i)];
+            const TModelPointDynArray& P = GetAllPoints()[At(i)];
             for (int k = 0; k < Count; ++k) {
                 const bool Inner = k > 0 && k < Count - 1;
                 double Angle = 0, Distance = Offset;
