@@ -152,6 +152,27 @@ void StoreRows(TShapeMultipart& F, int PartIndex, const TPartRows& Rows)
         F.SetPartZs(PartIndex, Rows.Z.empty() ? TDoubleDynArray(Rows.P.size()) : Rows.Z);
 }
 
+/// StoreRows for a part rewritten from its own rows: the points that stay at
+/// its start and at its end keep their selection flags and objects, the
+/// points between them go and new ones take their place.
+void StoreRowsKeepingEnds(TShapeMultipart& F, int PartIndex, const TPartRows& Rows)
+{
+    const TModelPointDynArray& Old = F.GetPartPoints(PartIndex);
+    const std::size_t Shorter = std::min(Old.size(), Rows.P.size());
+    std::size_t Head = 0, Tail = 0;
+    while (Head < Shorter && SameModelPoint(Old[Head], Rows.P[Head]))
+        ++Head;
+    while (Head + Tail < Shorter &&
+           SameModelPoint(Old[Old.size() - 1 - Tail], Rows.P[Rows.P.size() - 1 - Tail]))
+        ++Tail;
+    const int Gone = static_cast<int>(Old.size() - Head - Tail);
+    const int Fresh = static_cast<int>(Rows.P.size() - Head - Tail);
+    if (Gone > 0)
+        F.DeletePoints(PartIndex, static_cast<int>(Head), Gone);
+    F.InsertPoints(PartIndex, static_cast<int>(Head), Fresh);
+    StoreRows(F, PartIndex, Rows);
+}
+
 /// The whole geometry as rows of matrices (value matrices empty where the
 /// figure has none).
 struct TGeometry {
@@ -846,7 +867,7 @@ void TShapeMultipart::ShortenPart(int PartIndex, double Length)
         return;
     CheckNotReadOnly();
     Rows.CutAtLength(Length);
-    InUpdate(&SMultipartSetPartPoints, [&] { StoreRows(*this, PartIndex, Rows); });
+    InUpdate(&SMultipartSetPartPoints, [&] { StoreRowsKeepingEnds(*this, PartIndex, Rows); });
 }
 
 void TShapeMultipart::PolylineCarve(int PartIndex, int PointIndex, const TModelPoint& CutPoint,
@@ -879,13 +900,13 @@ void TShapeMultipart::PolylineCarve(int PartIndex, int PointIndex, const TModelP
     After.Reverse();
     InUpdate(&SShapeChangeCoordinates, [&] {
         if (BeforeLength > Half && AfterLength > Half) {
-            StoreRows(*this, PartIndex, Before);
+            StoreRowsKeepingEnds(*this, PartIndex, Before);
             InsertPart(PartIndex + 1);
             StoreRows(*this, PartIndex + 1, After);
         } else if (AfterLength > Half) {
-            StoreRows(*this, PartIndex, After);
+            StoreRowsKeepingEnds(*this, PartIndex, After);
         } else if (BeforeLength > Half) {
-            StoreRows(*this, PartIndex, Before);
+            StoreRowsKeepingEnds(*this, PartIndex, Before);
         } else {
             DeletePart(PartIndex);
         }

@@ -86,6 +86,8 @@ TFigureChanges TShapeVertexColumns::ValueChanges() const
         Changes |= fctM;
     if (FHasZs)
         Changes |= fctZ;
+    if (!FSelecteds.empty())
+        Changes |= fctPointSelected;
     return Changes;
 }
 
@@ -234,8 +236,6 @@ TFigureChanges TShapeVertexColumns::InsertPart(int PartIndex)
 {
     ReservePart();
     TFigureChanges Changes = ValueChanges();
-    if (!FSelecteds.empty())
-        Changes |= fctPointSelected;
     ForEachColumn([PartIndex](auto& Matrix) { Matrix.emplace(Matrix.begin() + PartIndex); });
     if (FPartObjects)
         FPartObjects->insert(FPartObjects->begin() + PartIndex, nullptr);
@@ -247,10 +247,8 @@ TFigureChanges TShapeVertexColumns::RemovePart(int PartIndex, TCut& Into)
     Into.FPartIndex = PartIndex;
     Into.FStartPointIndex = 0;
     Into.FWholePart = true;
-    TFigureChanges Changes = ValueChanges();
+    const TFigureChanges Changes = ValueChanges();
     Into.FHadSelecteds = !FSelecteds.empty();
-    if (Into.FHadSelecteds)
-        Changes |= fctPointSelected;
     const auto Take = [PartIndex](auto& Matrix, auto& To) {
         To = std::move(Matrix[At(PartIndex)]);
         Matrix.erase(Matrix.begin() + PartIndex);
@@ -301,8 +299,6 @@ TFigureChanges TShapeVertexColumns::PastePart(TCut& From)
 TFigureChanges TShapeVertexColumns::InsertPoints(int PartIndex, int PointIndex, int Count)
 {
     TFigureChanges Changes = ValueChanges();
-    if (!FSelecteds.empty())
-        Changes |= fctPointSelected;
     ForEachColumn([PartIndex, PointIndex, Count](auto& Matrix) {
         auto& Row = Matrix[At(PartIndex)];
         if (!Unfilled(Row))
@@ -317,10 +313,8 @@ TFigureChanges TShapeVertexColumns::RemovePoints(int PartIndex, int PointIndex, 
     Into.FPartIndex = PartIndex;
     Into.FStartPointIndex = PointIndex;
     Into.FWholePart = false;
-    TFigureChanges Changes = ValueChanges();
+    const TFigureChanges Changes = ValueChanges();
     Into.FHadSelecteds = !FSelecteds.empty();
-    if (Into.FHadSelecteds)
-        Changes |= fctPointSelected;
     const auto Take = [PartIndex, PointIndex, Count](auto& Matrix, auto& To) {
         auto& Row = Matrix[At(PartIndex)];
         if (!Unfilled(Row))
@@ -368,8 +362,6 @@ TFigureChanges TShapeVertexColumns::PastePoints(TCut& From)
 TFigureChanges TShapeVertexColumns::ReversePart(int PartIndex)
 {
     TFigureChanges Changes = ValueChanges();
-    if (!FSelecteds.empty())
-        Changes |= fctPointSelected;
     ForEachColumn([PartIndex](auto& Matrix) {
         auto& Row = Matrix[At(PartIndex)];
         std::reverse(Row.begin(), Row.end());
@@ -391,8 +383,6 @@ TFigureChanges TShapeVertexColumns::ReverseAll()
 TFigureChanges TShapeVertexColumns::RotatePart(int PartIndex, bool Backward)
 {
     TFigureChanges Changes = ValueChanges();
-    if (!FSelecteds.empty())
-        Changes |= fctPointSelected;
     ForEachColumn(
         [PartIndex, Backward](auto& Matrix) { RotateRow(Matrix[At(PartIndex)], Backward); });
     return Changes;

@@ -59,7 +59,9 @@ public:
         bool FOwnPartObjects = false;
     };
 
+    /// No parts and no measure or height column.
     TShapeVertexColumns() = default;
+    /// Objects in the slots may be owned: the columns are never copied.
     TShapeVertexColumns(const TShapeVertexColumns&) = delete;
     TShapeVertexColumns& operator=(const TShapeVertexColumns&) = delete;
 
@@ -76,14 +78,14 @@ public:
     const TDoubleDynMatrix* Measures() const { return FHasMs ? &FMs : nullptr; }
     TDoubleDynMatrix* Heights() { return FHasZs ? &FZs : nullptr; }
     const TDoubleDynMatrix* Heights() const { return FHasZs ? &FZs : nullptr; }
-    /// fctXY with fctM / fctZ for the columns carried: what an edit of the
-    /// number or order of the points changes.
-    TFigureChanges ValueChanges() const;
 
     // -- Points ---------------------------------------------------------------------
 
+    /// Number of parts (rows).
     int PartCount() const { return static_cast<int>(FPoints.size()); }
+    /// Number of points of part PartIndex.
     int PointCount(int PartIndex) const;
+    /// The points, one row per part (model units).
     const TModelPointDynMatrix& Points() const { return FPoints; }
     const TModelPointDynArray& PartPoints(int PartIndex) const;
     /// The points of a part for writing in place (a view: moving a point
@@ -92,8 +94,9 @@ public:
 
     // -- Selection flags: none are kept until a first point is selected ---------
 
+    /// Whether the point is selected.
     bool Selected(int PartIndex, int PointIndex) const;
-    /// True when the flag changed.
+    /// Sets the point's flag; true when it changed.
     bool SetSelected(int PartIndex, int PointIndex, bool Value);
     /// The flags (no rows until a first selection).
     const TBooleanDynMatrix& Selecteds() const { return FSelecteds; }
@@ -103,10 +106,13 @@ public:
 
     // -- Objects: no slots are kept until a first object is attached ------------
 
+    /// The part's object (nullptr for none); the figure decides ownership.
     TObject* PartObject(int PartIndex) const;
     /// Puts Object into the part's slot; the previous one is freed when
     /// Own and it differs.
     void SetPartObject(int PartIndex, TObject* Object, bool Own);
+    /// The point's object (nullptr for none) and its setter, which frees
+    /// the previous one when Own and it differs.
     TObject* PointObject(int PartIndex, int PointIndex) const;
     void SetPointObject(int PartIndex, int PointIndex, TObject* Object, bool Own);
     /// Takes the point's object out of its slot; the caller owns it.
@@ -149,6 +155,10 @@ public:
     TFigureChanges RotatePart(int PartIndex, bool Backward);
 
 private:
+    /// fctXY with fctM / fctZ for the columns carried, and fctPointSelected
+    /// while flags are kept: what an edit of the number or order of the
+    /// points changes.
+    TFigureChanges ValueChanges() const;
     /// Room in every row list for one more part.
     void ReservePart();
     /// Applies Edit to every per-point matrix carried (points, values,

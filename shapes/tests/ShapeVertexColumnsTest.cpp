@@ -5,6 +5,7 @@
 #include "shapes/figures/ShapeVertexColumns.h"
 
 #include "shapes/figures/ShapeMultipart.h"
+#include "shapes/figures/ShapeMultipoint.h"
 #include "shapes/tests/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,11 @@ TEST_F(ShapeVertexColumnsFigureTest, CommandsKeepWhatPointsCarry)
         {"invert part", [](auto& f) { f.InvertPartPointOrder(1); }},
         {"shift", [](auto& f) { f.ShiftPoints(true); }},
         {"part count", [](auto& f) { f.SetPartPointNumber(0, 6); }},
+        {"shortened part", [](auto& f) { f.ShortenPart(1, 12); }},
+        {"carved part, its end kept",
+         [](auto& f) {
+             f.PolylineCarve(0, 0, {1.1, 0}, 0.5);
+         }},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -300,6 +306,61 @@ TEST(ShapeVertexColumnsUnite, JoinedPartsKeepWhatPointsCarry)
     }
     EXPECT_FALSE(Line.GetPointSelected(0, 3));
     EXPECT_EQ(Line.GetPointObject(0, 3), nullptr);
+}
+
+// A multipoint is the columns' one row: its edits keep every point's
+// values, flag and object, and undo gives them back.
+TEST(ShapeVertexColumnsMultipoint, EditsKeepWhatPointsCarry)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TShapeMultipointMZ&)> Edit;
+        std::vector<int> Ids;
+    } const Cases[] = {
+        {"insert",
+         [](auto& f) {
+             f.InsertPoint(1, {0, 0});
+         },
+         {1, 0, 2, 3, 4, 5, 6}},
+        {"insert several", [](auto& f) { f.InsertPoints(6, 2); }, {1, 2, 3, 4, 5, 6, 0, 0}},
+        {"delete", [](auto& f) { f.DeletePoints(1, 3); }, {1, 5, 6}},
+        {"invert", [](auto& f) { f.InvertPointOrder(); }, {6, 5, 4, 3, 2, 1}},
+        {"count", [](auto& f) { f.SetPointNumber(2); }, {1, 2}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TShapeOwner Owner;
+        std::vector<std::unique_ptr<TTag>> Tags;
+        TShapeMultipointMZ f(&Owner);
+        f.SetAllPoints(TModelPointDynArray{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}});
+        for (int k = 0; k < f.PointNumber(); ++k) {
+            const TCarried c = CarriedBy(k + 1);
+            f.SetPointM(k, c.M);
+            f.SetPointZ(k, c.Z);
+            f.SetPointSelected(k, c.Selected);
+            Tags.push_back(std::make_unique<TTag>(c.Tag));
+            f.SetPointObject(k, c.Tag != 0 ? Tags.back().get() : nullptr);
+        }
+        Owner.Manager.Clear();
+        const auto Ids = [&f] {
+            std::vector<int> Seen;
+            EXPECT_EQ(f.GetAllMs().size(), f.GetAllPoints().size());
+            EXPECT_EQ(f.GetAllZs().size(), f.GetAllPoints().size());
+            for (int k = 0; k < f.PointNumber(); ++k) {
+                const int Id = static_cast<int>(f.GetPoint(k).X);
+                const TCarried Has{f.GetPointM(k), f.GetPointZ(k), f.GetPointSelected(k),
+                                   TagId(f.GetPointObject(k))};
+                EXPECT_EQ(Has, CarriedBy(Id)) << k;
+                Seen.push_back(Id);
+            }
+            return Seen;
+        };
+        Case.Edit(f);
+        EXPECT_EQ(Ids(), Case.Ids);
+        ASSERT_EQ(Owner.Manager.GetUndoCount(), 1);
+        Owner.Manager.Undo(1);
+        EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    }
 }
 
 } // namespace
