@@ -418,6 +418,30 @@ void TShapeMultipart::InsertPart(int PartIndex)
     });
 }
 
+void TShapeMultipart::SplitPart(int PartIndex, int PointIndex)
+{
+    CheckNotReadOnly();
+    InUpdate(&SMultipartSetPartNumber, [&] {
+        AddChanges(FColumns.SplitPart(PartIndex, PointIndex));
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberInteger(
+                PartIndex, [this](std::int32_t i) { JoinPart(i); }, &SMultipartSetPartNumber);
+    });
+}
+
+void TShapeMultipart::JoinPart(int PartIndex)
+{
+    CheckNotReadOnly();
+    const int Count = PartPointNumber(PartIndex);
+    InUpdate(&SMultipartSetPartNumber, [&] {
+        AddChanges(FColumns.JoinPart(PartIndex, OwnPartObjects()));
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberIntegerIndexed(
+                PartIndex, Count, [this](std::int32_t i, std::int32_t j) { SplitPart(i, j); },
+                &SMultipartSetPartNumber);
+    });
+}
+
 void TShapeMultipart::RestoreCut(TShapeVertexColumns::TCut& Cut)
 {
     if (Cut.WholePart()) {

@@ -479,6 +479,12 @@ private:
     void InsertPointWith(int PartIndex, int PointIndex, const TModelPoint& Point, const double* M,
                          const double* Z);
 
+    /// Splits part PartIndex before point PointIndex: the points from there
+    /// on, with everything they carry, become the next part. Undoable.
+    void SplitPart(int PartIndex, int PointIndex);
+    /// Undoes SplitPart: part PartIndex + 1 goes back to the end of part
+    /// PartIndex. Undoable.
+    void JoinPart(int PartIndex);
     /// Puts back what a deletion of points or of a part cut out; the
     /// insertion it makes first records its own undo, so redo deletes again.
     void RestoreCut(TShapeVertexColumns::TCut& Cut);

@@ -900,9 +900,12 @@ void TShapeMultipart::PolylineCarve(int PartIndex, int PointIndex, const TModelP
     After.Reverse();
     InUpdate(&SShapeChangeCoordinates, [&] {
         if (BeforeLength > Half && AfterLength > Half) {
+            // The gap's two ends go in as new points and the part splits
+            // between them, so every point keeps what it carries.
+            InsertPoints(PartIndex, PointIndex + 1, 2);
+            SplitPart(PartIndex, PointIndex + 2);
             StoreRowsKeepingEnds(*this, PartIndex, Before);
-            InsertPart(PartIndex + 1);
-            StoreRows(*this, PartIndex + 1, After);
+            StoreRowsKeepingEnds(*this, PartIndex + 1, After);
         } else if (AfterLength > Half) {
             StoreRowsKeepingEnds(*this, PartIndex, After);
         } else if (BeforeLength > Half) {

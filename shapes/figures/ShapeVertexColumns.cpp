@@ -359,6 +359,48 @@ TFigureChanges TShapeVertexColumns::PastePoints(TCut& From)
     return Changes;
 }
 
+TFigureChanges TShapeVertexColumns::SplitPart(int PartIndex, int PointIndex)
+{
+    ReservePart();
+    ForEachColumn([PartIndex, PointIndex](auto& Matrix) {
+        auto& Row = Matrix[At(PartIndex)];
+        std::remove_reference_t<decltype(Row)> Tail;
+        if (!Unfilled(Row)) {
+            Tail.assign(Row.begin() + PointIndex, Row.end());
+            Row.erase(Row.begin() + PointIndex, Row.end());
+        }
+        Matrix.insert(Matrix.begin() + PartIndex + 1, std::move(Tail));
+    });
+    if (FPartObjects)
+        FPartObjects->insert(FPartObjects->begin() + PartIndex + 1, nullptr);
+    return ValueChanges();
+}
+
+TFigureChanges TShapeVertexColumns::JoinPart(int PartIndex, bool OwnPartObjects)
+{
+    const std::size_t Next = At(PartIndex) + 1;
+    const std::size_t Count = FPoints[At(PartIndex)].size();
+    const std::size_t NextCount = FPoints[Next].size();
+    ForEachColumn([PartIndex, Next, Count, NextCount](auto& Matrix) {
+        auto& Row = Matrix[At(PartIndex)];
+        auto& Tail = Matrix[Next];
+        // An object row filled on one side only is filled on both first.
+        if (Unfilled(Row) != Unfilled(Tail)) {
+            Row.resize(Count);
+            Tail.resize(NextCount);
+        }
+        Row.insert(Row.end(), Tail.begin(), Tail.end());
+        Matrix.erase(Matrix.begin() + static_cast<std::ptrdiff_t>(Next));
+    });
+    if (FPartObjects) {
+        TObject* Gone = (*FPartObjects)[Next];
+        FPartObjects->erase(FPartObjects->begin() + static_cast<std::ptrdiff_t>(Next));
+        if (OwnPartObjects)
+            delete Gone;
+    }
+    return ValueChanges();
+}
+
 TFigureChanges TShapeVertexColumns::ReversePart(int PartIndex)
 {
     TFigureChanges Changes = ValueChanges();

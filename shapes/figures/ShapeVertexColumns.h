@@ -146,6 +146,12 @@ public:
     /// Writes what RemovePoints took over the new points at its place
     /// (inserted by the caller); From keeps no objects afterwards.
     TFigureChanges PastePoints(TCut& From);
+    /// Moves the points from PointIndex (0 .. count) of part PartIndex on
+    /// into a new part after it. Room is made first, as for InsertPart.
+    TFigureChanges SplitPart(int PartIndex, int PointIndex);
+    /// Appends the points of part PartIndex + 1 to part PartIndex and
+    /// removes that part; its object is freed when OwnPartObjects.
+    TFigureChanges JoinPart(int PartIndex, bool OwnPartObjects);
     /// Reverses the points of part PartIndex.
     TFigureChanges ReversePart(int PartIndex);
     /// Reverses the order of the parts and of the points in each.

@@ -140,6 +140,11 @@ TEST_F(ShapeVertexColumnsTest, EveryEditMovesEveryColumn)
              c.RemovePart(0, Cut);
          },
          {{4, 5}, {6, 7, 8, 9}}},
+        {"split part", [](auto& c) { c.SplitPart(2, 1); }, {{1, 2, 3}, {4, 5}, {6}, {7, 8, 9}}},
+        {"split at the end",
+         [](auto& c) { c.SplitPart(1, 2); },
+         {{1, 2, 3}, {4, 5}, {}, {6, 7, 8, 9}}},
+        {"join parts", [](auto& c) { c.JoinPart(0, false); }, {{1, 2, 3, 4, 5}, {6, 7, 8, 9}}},
         {"reverse part", [](auto& c) { c.ReversePart(2); }, {{1, 2, 3}, {4, 5}, {9, 8, 7, 6}}},
         {"reverse all", [](auto& c) { c.ReverseAll(); }, {{9, 8, 7, 6}, {5, 4}, {3, 2, 1}}},
         {"rotate backward",
@@ -257,6 +262,11 @@ TEST_F(ShapeVertexColumnsFigureTest, CommandsKeepWhatPointsCarry)
         {"shift", [](auto& f) { f.ShiftPoints(true); }},
         {"part count", [](auto& f) { f.SetPartPointNumber(0, 6); }},
         {"shortened part", [](auto& f) { f.ShortenPart(1, 12); }},
+        {"carved part, both sides kept",
+         [](auto& f) {
+             f.PolylineCarve(0, 1, {2.5, 5}, 0.2);
+             EXPECT_EQ(f.PartNumber(), 3);
+         }},
         {"carved part, its end kept",
          [](auto& f) {
              f.PolylineCarve(0, 0, {1.1, 0}, 0.5);
