@@ -25,9 +25,6 @@ using shape_detail::At;
 using shape_detail::BytesPerPoint;
 using shape_detail::BytesPerSlot;
 using shape_detail::BytesPerValue;
-using shape_detail::CutValues;
-using shape_detail::InsertValues;
-using shape_detail::PasteValues;
 
 constexpr std::int32_t MultipartStreamVersion = 1;
 constexpr const char* MultipartTypeName = "многоточечная фигура";
@@ -81,50 +78,6 @@ void CheckRowsMatch(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& 
 
 } // namespace
 
-// Everything a range of deleted points carried: the undo record of
-// DeletePoints. It owns the objects it holds when the figure owned them.
-class TShapeMultipart::TDeletedPoints : public TObject {
-public:
-    ~TDeletedPoints() override
-    {
-        if (OwnPointObjects)
-            for (TObject* Object : PointObjects)
-                delete Object;
-    }
-
-    int PartIndex = 0;
-    int StartPointIndex = 0;
-    TModelPointDynArray Points;
-    TDoubleDynArray Ms, Zs;
-    TBooleanDynArray Selecteds;
-    std::vector<TObject*> PointObjects;
-    bool OwnPointObjects = false;
-};
-
-// A deleted part with its values, flags and objects: the undo record of
-// DeletePart.
-class TShapeMultipart::TDeletedPart : public TObject {
-public:
-    ~TDeletedPart() override
-    {
-        if (OwnPartObjects)
-            delete PartObject;
-        if (OwnPointObjects)
-            for (TObject* Object : PointObjects)
-                delete Object;
-    }
-
-    int PartIndex = 0;
-    TModelPointDynArray Points;
-    TDoubleDynArray Ms, Zs;
-    TBooleanDynArray Selecteds;
-    bool HadSelecteds = false;
-    TObject* PartObject = nullptr;
-    std::vector<TObject*> PointObjects;
-    bool OwnPartObjects = false;
-    bool OwnPointObjects = false;
-};
-
 // -- Construction --------------------------------------------------------------------------
 
 TShapeMultipart::TShapeMultipart(IFigureEvents* AEvents) : TShapeNonpoint(AEvents)
@@ -135,26 +88,19 @@ TShapeMultipart::TShapeMultipart(IFigureEvents* AEvents) : TShapeNonpoint(AEvent
 TShapeMultipart::~TShapeMultipart()
 {
     BeforeDestruction();
-    if (FPartObjects && OwnPartObjects())
-        for (TObject* Object : *FPartObjects)
-            delete Object;
-    if (FPointObjects)
-        for (std::vector<TObject*>& Row : *FPointObjects)
-            FreePointObjects(Row);
+    FColumns.FreeObjects(OwnPointObjects(), OwnPartObjects());
 }
 
 void TShapeMultipart::InitPolyType()
 {
     FPolyType = DefaultPolyType();
-    const std::size_t Count = ShapeBaseType(GetShapeType()) == stPolygon ? 3 : 2;
-    FPoints.assign(1, TModelPointDynArray(Count, TModelPoint{0, 0}));
-    for (TDoubleDynMatrix* Values : {MsRef(), ZsRef()})
-        if (Values)
-            Values->assign(1, TDoubleDynArray(Count, 0.0));
+    FColumns.Reset(1, ShapeBaseType(GetShapeType()) == stPolygon ? 3 : 2);
+    ResetCached(FigureCachePointNumber);
 }
 
 TShapeMultipart_Z::TShapeMultipart_Z(IFigureEvents* AEvents) : TShapeMultipart(AEvents)
 {
+    CarryHeights();
     InitPolyType();
 }
 
@@ -171,7 +117,7 @@ double TShapeMultipart_Z::ZByAdjustPointIndex(int AdjustPointIndex)
     bool NewPoint = false;
     if (!HeightHandle(AdjustPointIndex, Part, Point, NewPoint))
         return 0;
-    const TDoubleDynArray& Row = FZs[Part];
+    const TDoubleDynArray& Row = (*ZsRef())[At(Part)];
     if (NewPoint && Point + 1 < static_cast<int>(Row.size()))
         return (Row[Point] + Row[Point + 1]) / 2;
     return Row[Point];
@@ -188,11 +134,13 @@ void TShapeMultipart_Z::MoveAdjustPointByZ(int AdjustPointIndex, double Delta)
 
 TShapeMultipartM::TShapeMultipartM(IFigureEvents* AEvents) : TShapeMultipart(AEvents)
 {
+    CarryMeasures();
     InitPolyType();
 }
 
 TShapeMultipartMZ::TShapeMultipartMZ(IFigureEvents* AEvents) : TShapeMultipartM(AEvents)
 {
+    CarryHeights();
     InitPolyType();
 }
 
@@ -264,7 +212,7 @@ int TShapeMultipart::PointNumber()
     if (!IsCached(FigureCachePointNumber)) {
         SetCached(FigureCachePointNumber);
         std::size_t Sum = 0;
-        for (const TModelPointDynArray& Part : FPoints)
+        for (const TModelPointDynArray& Part : GetAllPoints())
             Sum += Part.size();
         FPointNumber = static_cast<int>(Sum);
     }
@@ -274,13 +222,13 @@ int TShapeMultipart::PointNumber()
 int TShapeMultipart::PartPointNumber(int PartIndex) const
 {
     CheckPartIndex(PartIndex);
-    return static_cast<int>(FPoints[At(PartIndex)].size());
+    return static_cast<int>(GetAllPoints()[At(PartIndex)].size());
 }
 
 int TShapeMultipart::MaxPartCount() const
 {
     std::size_t Best = 0;
-    for (const TModelPointDynArray& Part : FPoints)
+    for (const TModelPointDynArray& Part : GetAllPoints())
         Best = std::max(Best, Part.size());
     return static_cast<int>(Best);
 }
@@ -288,13 +236,13 @@ int TShapeMultipart::MaxPartCount() const
 const TModelPoint& TShapeMultipart::GetPoint(int PartIndex, int PointIndex) const
 {
     CheckPointIndex(PartIndex, PointIndex);
-    return FPoints[At(PartIndex)][At(PointIndex)];
+    return GetAllPoints()[At(PartIndex)][At(PointIndex)];
 }
 
 void TShapeMultipart::SetPoint(int PartIndex, int PointIndex, const TModelPoint& Point)
 {
     CheckPointIndex(PartIndex, PointIndex);
-    TModelPoint& Current = FPoints[At(PartIndex)][At(PointIndex)];
+    TModelPoint& Current = FColumns.PartPointsToWrite(PartIndex)[At(PointIndex)];
     if (SameModelPoint(Current, Point))
         return;
     CheckNotReadOnly();
@@ -319,7 +267,7 @@ bool TShapeMultipart::PlainIndexToIndices(int PointPlainIndex, int& PartIndex,
         return false;
     int Rest = PointPlainIndex;
     for (int i = 0; i < PartNumber(); ++i) {
-        const int Count = static_cast<int>(FPoints[At(i)].size());
+        const int Count = static_cast<int>(GetAllPoints()[At(i)].size());
         if (Rest < Count) {
             PartIndex = i;
             PointIndex = Rest;
@@ -349,17 +297,17 @@ void TShapeMultipart::SetPlainPoint(int PointPlainIndex, const TModelPoint& Poin
 const TModelPointDynArray& TShapeMultipart::GetPartPoints(int PartIndex) const
 {
     CheckPartIndex(PartIndex);
-    return FPoints[At(PartIndex)];
+    return GetAllPoints()[At(PartIndex)];
 }
 
 TModelPointDynArray TShapeMultipart::GetAllPointsFlat(TIntegerDynArray* Parts) const
 {
     if (Parts) {
         Parts->clear();
-        for (const TModelPointDynArray& Part : FPoints)
+        for (const TModelPointDynArray& Part : GetAllPoints())
             Parts->push_back(static_cast<std::int32_t>(Part.size()));
     }
-    return JoinRows(FPoints);
+    return JoinRows(GetAllPoints());
 }
 
 TModelPoint TShapeMultipart::LastPoint() const
@@ -420,7 +368,7 @@ void TShapeMultipart::SetPartPoints(int PartIndex, const TModelPointDynArray& Pa
     CheckNotReadOnly();
     InUpdate(&SMultipartSetPartPoints, [&] {
         SetPartPointNumber(PartIndex, static_cast<int>(PartPoints.size()));
-        TModelPointDynArray& Part = FPoints[At(PartIndex)];
+        const TModelPointDynArray& Part = FColumns.PartPoints(PartIndex);
         const auto Same = [](const TModelPoint& A, const TModelPoint& B) {
             return A.X == B.X && A.Y == B.Y;
         };
@@ -431,7 +379,9 @@ void TShapeMultipart::SetPartPoints(int PartIndex, const TModelPointDynArray& Pa
                 PartIndex, Part,
                 [this](std::int32_t i, const TModelPointDynArray& Old) { SetPartPoints(i, Old); },
                 &SMultipartSetPartPoints);
-        Part = PartPoints;
+        // The part already has their count: only the points change.
+        std::copy(PartPoints.begin(), PartPoints.end(),
+                  FColumns.PartPointsToWrite(PartIndex).begin());
         AddChanges(fctXY);
     });
 }
@@ -452,135 +402,73 @@ void TShapeMultipart::SetPartNumber(int Value)
     });
 }
 
-void TShapeMultipart::ReservePart()
-{
-    // Room for one more row, grown by half: parts appended one by one
-    // (SetPartNumber) then cost linear time, not quadratic.
-    const std::size_t Rows = FPoints.size() + 1;
-    const auto Reserve = [Rows](auto& Matrix) {
-        if (Matrix.capacity() < Rows)
-            Matrix.reserve(std::max(Rows, Matrix.capacity() + Matrix.capacity() / 2));
-    };
-    Reserve(FPoints);
-    for (TDoubleDynMatrix* Values : {MsRef(), ZsRef()})
-        if (Values)
-            Reserve(*Values);
-    if (!FPointSelecteds.empty())
-        Reserve(FPointSelecteds);
-    if (FPartObjects)
-        Reserve(*FPartObjects);
-    if (FPointObjects)
-        Reserve(*FPointObjects);
-}
-
-void TShapeMultipart::StoreInsertPart(int PartIndex)
-{
-    TFigureChanges Changes = fctXY;
-    FPoints.insert(FPoints.begin() + PartIndex, TModelPointDynArray());
-    if (TDoubleDynMatrix* Ms = MsRef()) {
-        Ms->insert(Ms->begin() + PartIndex, TDoubleDynArray());
-        Changes |= fctM;
-    }
-    if (TDoubleDynMatrix* Zs = ZsRef()) {
-        Zs->insert(Zs->begin() + PartIndex, TDoubleDynArray());
-        Changes |= fctZ;
-    }
-    if (!FPointSelecteds.empty()) {
-        FPointSelecteds.insert(FPointSelecteds.begin() + PartIndex, TBooleanDynArray());
-        Changes |= fctPointSelected;
-    }
-    if (FPartObjects)
-        FPartObjects->insert(FPartObjects->begin() + PartIndex, nullptr);
-    if (FPointObjects)
-        FPointObjects->insert(FPointObjects->begin() + PartIndex, std::vector<TObject*>());
-    ResetCached(FigureCachePointNumber);
-    AddChanges(Changes);
-}
-
 void TShapeMultipart::InsertPart(int PartIndex)
 {
     if (PartIndex < 0 || PartIndex > PartNumber())
         throw EShapeError(SShapeBadPartIndex);
     CheckNotReadOnly();
     InUpdate(&SMultipartInsertPart, [&] {
-        // Room first: a failure then leaves the figure as it was, and the
-        // insertion cannot fail half-way.
-        ReservePart();
+        // The columns make room first: a failure leaves the figure as it
+        // was, with no undo record.
+        AddChanges(FColumns.InsertPart(PartIndex));
+        ResetCached(FigureCachePointNumber);
         if (TUndoManager* Manager = GetUndoManager())
             Manager->RememberInteger(
                 PartIndex, [this](std::int32_t i) { DeletePart(i); }, &SMultipartInsertPart);
-        StoreInsertPart(PartIndex);
     });
 }
 
-std::unique_ptr<TShapeMultipart::TDeletedPart> TShapeMultipart::StoreRemovePart(int PartIndex)
+void TShapeMultipart::SplitPart(int PartIndex, int PointIndex)
 {
-    auto Deleted = std::make_unique<TDeletedPart>();
-    Deleted->PartIndex = PartIndex;
-    Deleted->OwnPartObjects = OwnPartObjects();
-    Deleted->OwnPointObjects = OwnPointObjects();
-    TFigureChanges Changes = fctXY;
-    Deleted->Points = std::move(FPoints[At(PartIndex)]);
-    FPoints.erase(FPoints.begin() + PartIndex);
-    if (TDoubleDynMatrix* Ms = MsRef()) {
-        Deleted->Ms = std::move((*Ms)[At(PartIndex)]);
-        Ms->erase(Ms->begin() + PartIndex);
-        Changes |= fctM;
-    }
-    if (TDoubleDynMatrix* Zs = ZsRef()) {
-        Deleted->Zs = std::move((*Zs)[At(PartIndex)]);
-        Zs->erase(Zs->begin() + PartIndex);
-        Changes |= fctZ;
-    }
-    if (!FPointSelecteds.empty()) {
-        Deleted->HadSelecteds = true;
-        Deleted->Selecteds = std::move(FPointSelecteds[At(PartIndex)]);
-        FPointSelecteds.erase(FPointSelecteds.begin() + PartIndex);
-        Changes |= fctPointSelected;
-    }
-    if (FPartObjects) {
-        Deleted->PartObject = (*FPartObjects)[At(PartIndex)];
-        FPartObjects->erase(FPartObjects->begin() + PartIndex);
-    }
-    if (FPointObjects) {
-        Deleted->PointObjects = std::move((*FPointObjects)[At(PartIndex)]);
-        FPointObjects->erase(FPointObjects->begin() + PartIndex);
-    }
-    ResetCached(FigureCachePointNumber);
-    AddChanges(Changes);
-    return Deleted;
+    CheckNotReadOnly();
+    InUpdate(&SMultipartSetPartNumber, [&] {
+        AddChanges(FColumns.SplitPart(PartIndex, PointIndex));
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberInteger(
+                PartIndex, [this](std::int32_t i) { JoinPart(i); }, &SMultipartSetPartNumber);
+    });
 }
 
-void TShapeMultipart::RestorePart(TDeletedPart& Deleted)
+void TShapeMultipart::JoinPart(int PartIndex)
 {
-    const int PartIndex = Deleted.PartIndex;
-    // The insertion records its own undo, so redo deletes the part again.
-    InsertPart(PartIndex);
-    const int Count = static_cast<int>(Deleted.Points.size());
-    StoreInsertPoints(PartIndex, 0, Count);
-    PasteValues(FPoints[At(PartIndex)], 0, Deleted.Points);
-    if (TDoubleDynMatrix* Ms = MsRef(); Ms && !Deleted.Ms.empty())
-        PasteValues((*Ms)[At(PartIndex)], 0, Deleted.Ms);
-    if (TDoubleDynMatrix* Zs = ZsRef(); Zs && !Deleted.Zs.empty())
-        PasteValues((*Zs)[At(PartIndex)], 0, Deleted.Zs);
-    if (Deleted.HadSelecteds && !Deleted.Selecteds.empty()) {
-        if (FPointSelecteds.empty())
-            for (const TModelPointDynArray& Part : FPoints)
-                FPointSelecteds.emplace_back(Part.size(), 0);
-        FPointSelecteds[At(PartIndex)] = Deleted.Selecteds;
+    CheckNotReadOnly();
+    const int Count = PartPointNumber(PartIndex);
+    InUpdate(&SMultipartSetPartNumber, [&] {
+        AddChanges(FColumns.JoinPart(PartIndex, OwnPartObjects()));
+        if (TUndoManager* Manager = GetUndoManager())
+            Manager->RememberIntegerIndexed(
+                PartIndex, Count, [this](std::int32_t i, std::int32_t j) { SplitPart(i, j); },
+                &SMultipartSetPartNumber);
+    });
+}
+
+void TShapeMultipart::RestoreCut(TShapeVertexColumns::TCut& Cut)
+{
+    if (Cut.WholePart()) {
+        InsertPart(Cut.PartIndex());
+        FColumns.PastePart(Cut);
+    } else {
+        InsertPoints(Cut.PartIndex(), Cut.StartPointIndex(), Cut.Count());
+        FColumns.PastePoints(Cut);
     }
-    if (Deleted.PartObject) {
-        if (!FPartObjects)
-            FPartObjects = std::make_unique<std::vector<TObject*>>(FPoints.size(), nullptr);
-        (*FPartObjects)[At(PartIndex)] = std::exchange(Deleted.PartObject, nullptr);
-    }
-    if (!Deleted.PointObjects.empty()) {
-        if (!FPointObjects)
-            FPointObjects = std::make_unique<std::vector<std::vector<TObject*>>>(FPoints.size());
-        (*FPointObjects)[At(PartIndex)] = std::move(Deleted.PointObjects);
-        Deleted.PointObjects.clear();
-    }
+    ResetCached(FigureCachePointNumber);
     AddChanges(fctXY | fctM | fctZ | fctPointSelected);
+}
+
+void TShapeMultipart::RememberCut(std::unique_ptr<TShapeVertexColumns::TCut> Cut,
+                                  const TUndoCaption& Caption)
+{
+    TUndoManager* Manager = GetUndoManager();
+    if (!Manager)
+        return; // the owned objects go with the record
+    Manager->RememberObject(
+        Cut.release(),
+        [this](TObject* Value) {
+            std::unique_ptr<TShapeVertexColumns::TCut> Record(
+                static_cast<TShapeVertexColumns::TCut*>(Value));
+            RestoreCut(*Record);
+        },
+        true, Caption);
 }
 
 void TShapeMultipart::DeletePart(int PartIndex)
@@ -588,17 +476,10 @@ void TShapeMultipart::DeletePart(int PartIndex)
     CheckPartIndex(PartIndex);
     CheckNotReadOnly();
     InUpdate(&SMultipartDeletePart, [&] {
-        std::unique_ptr<TDeletedPart> Deleted = StoreRemovePart(PartIndex);
-        TUndoManager* Manager = GetUndoManager();
-        if (!Manager)
-            return; // the owned objects go with the record
-        Manager->RememberObject(
-            Deleted.release(),
-            [this](TObject* Value) {
-                std::unique_ptr<TDeletedPart> Record(static_cast<TDeletedPart*>(Value));
-                RestorePart(*Record);
-            },
-            true, &SMultipartDeletePart);
+        auto Cut = std::make_unique<TShapeVertexColumns::TCut>(OwnPointObjects(), OwnPartObjects());
+        AddChanges(FColumns.RemovePart(PartIndex, *Cut));
+        ResetCached(FigureCachePointNumber);
+        RememberCut(std::move(Cut), &SMultipartDeletePart);
     });
 }
 
@@ -616,31 +497,6 @@ void TShapeMultipart::SetPartPointNumber(int PartIndex, int Count)
         else
             DeletePoints(PartIndex, Count, Old - Count);
     });
-}
-
-void TShapeMultipart::StoreInsertPoints(int PartIndex, int PointIndex, int Count)
-{
-    TFigureChanges Changes = fctXY;
-    InsertValues(FPoints[At(PartIndex)], PointIndex, Count, TModelPoint{0, 0});
-    if (TDoubleDynMatrix* Ms = MsRef()) {
-        InsertValues((*Ms)[At(PartIndex)], PointIndex, Count, 0.0);
-        Changes |= fctM;
-    }
-    if (TDoubleDynMatrix* Zs = ZsRef()) {
-        InsertValues((*Zs)[At(PartIndex)], PointIndex, Count, 0.0);
-        Changes |= fctZ;
-    }
-    if (!FPointSelecteds.empty()) {
-        InsertValues(FPointSelecteds[At(PartIndex)], PointIndex, Count, std::uint8_t{0});
-        Changes |= fctPointSelected;
-    }
-    if (FPointObjects) {
-        std::vector<TObject*>& Row = (*FPointObjects)[At(PartIndex)];
-        if (!Row.empty())
-            InsertValues(Row, PointIndex, Count, static_cast<TObject*>(nullptr));
-    }
-    ResetCached(FigureCachePointNumber);
-    AddChanges(Changes);
 }
 
 void TShapeMultipart::InsertPoints(int PartIndex, int PointIndex, int NewPointNumber)
@@ -661,67 +517,9 @@ void TShapeMultipart::InsertPoints(int PartIndex, int PointIndex, int NewPointNu
                 PartIndex, PointIndex, NewPointNumber,
                 [this](std::int32_t i, std::int32_t j, std::int32_t n) { DeletePoints(i, j, n); },
                 &SMultipartInsertPoints);
-        StoreInsertPoints(PartIndex, PointIndex, NewPointNumber);
+        AddChanges(FColumns.InsertPoints(PartIndex, PointIndex, NewPointNumber));
+        ResetCached(FigureCachePointNumber);
     });
-}
-
-std::unique_ptr<TShapeMultipart::TDeletedPoints>
-TShapeMultipart::StoreRemovePoints(int PartIndex, int Index, int Count)
-{
-    auto Deleted = std::make_unique<TDeletedPoints>();
-    Deleted->PartIndex = PartIndex;
-    Deleted->StartPointIndex = Index;
-    Deleted->OwnPointObjects = OwnPointObjects();
-    TFigureChanges Changes = fctXY;
-    Deleted->Points = CutValues(FPoints[At(PartIndex)], Index, Count);
-    if (TDoubleDynMatrix* Ms = MsRef()) {
-        Deleted->Ms = CutValues((*Ms)[At(PartIndex)], Index, Count);
-        Changes |= fctM;
-    }
-    if (TDoubleDynMatrix* Zs = ZsRef()) {
-        Deleted->Zs = CutValues((*Zs)[At(PartIndex)], Index, Count);
-        Changes |= fctZ;
-    }
-    if (!FPointSelecteds.empty()) {
-        Deleted->Selecteds = CutValues(FPointSelecteds[At(PartIndex)], Index, Count);
-        Changes |= fctPointSelected;
-    }
-    if (FPointObjects) {
-        std::vector<TObject*>& Row = (*FPointObjects)[At(PartIndex)];
-        if (!Row.empty())
-            Deleted->PointObjects = CutValues(Row, Index, Count);
-    }
-    ResetCached(FigureCachePointNumber);
-    AddChanges(Changes);
-    return Deleted;
-}
-
-void TShapeMultipart::RestorePoints(TDeletedPoints& Deleted)
-{
-    const int PartIndex = Deleted.PartIndex;
-    const int Index = Deleted.StartPointIndex;
-    // The insertion records its own undo, so redo deletes the range again.
-    InsertPoints(PartIndex, Index, static_cast<int>(Deleted.Points.size()));
-    PasteValues(FPoints[At(PartIndex)], Index, Deleted.Points);
-    if (TDoubleDynMatrix* Ms = MsRef(); Ms && !Deleted.Ms.empty())
-        PasteValues((*Ms)[At(PartIndex)], Index, Deleted.Ms);
-    if (TDoubleDynMatrix* Zs = ZsRef(); Zs && !Deleted.Zs.empty())
-        PasteValues((*Zs)[At(PartIndex)], Index, Deleted.Zs);
-    if (!Deleted.Selecteds.empty()) {
-        if (FPointSelecteds.empty())
-            for (const TModelPointDynArray& Part : FPoints)
-                FPointSelecteds.emplace_back(Part.size(), 0);
-        PasteValues(FPointSelecteds[At(PartIndex)], Index, Deleted.Selecteds);
-    }
-    if (!Deleted.PointObjects.empty()) {
-        if (!FPointObjects)
-            FPointObjects = std::make_unique<std::vector<std::vector<TObject*>>>(FPoints.size());
-        std::vector<TObject*>& Row = (*FPointObjects)[At(PartIndex)];
-        Row.resize(FPoints[At(PartIndex)].size(), nullptr);
-        PasteValues(Row, Index, Deleted.PointObjects);
-        Deleted.PointObjects.clear();
-    }
-    AddChanges(fctXY | fctM | fctZ | fctPointSelected);
 }
 
 void TShapeMultipart::DeletePoints(int PartIndex, int StartPointIndex, int Number)
@@ -734,18 +532,10 @@ void TShapeMultipart::DeletePoints(int PartIndex, int StartPointIndex, int Numbe
         return;
     CheckNotReadOnly();
     InUpdate(&SMultipointDeletePoint, [&] {
-        std::unique_ptr<TDeletedPoints> Deleted =
-            StoreRemovePoints(PartIndex, StartPointIndex, Number);
-        TUndoManager* Manager = GetUndoManager();
-        if (!Manager)
-            return; // the owned objects go with the record
-        Manager->RememberObject(
-            Deleted.release(),
-            [this](TObject* Value) {
-                std::unique_ptr<TDeletedPoints> Record(static_cast<TDeletedPoints*>(Value));
-                RestorePoints(*Record);
-            },
-            true, &SMultipointDeletePoint);
+        auto Cut = std::make_unique<TShapeVertexColumns::TCut>(OwnPointObjects(), OwnPartObjects());
+        AddChanges(FColumns.RemovePoints(PartIndex, StartPointIndex, Number, *Cut));
+        ResetCached(FigureCachePointNumber);
+        RememberCut(std::move(Cut), &SMultipointDeletePoint);
     });
 }
 
@@ -761,12 +551,12 @@ void TShapeMultipart::AddPart(const TModelPointDynArray& Points)
 void TShapeMultipart::DeleteEmptyParts()
 {
     const auto Empty = [](const TModelPointDynArray& Part) { return Part.empty(); };
-    if (std::none_of(FPoints.begin(), FPoints.end(), Empty))
+    if (std::none_of(GetAllPoints().begin(), GetAllPoints().end(), Empty))
         return;
     CheckNotReadOnly();
     InUpdate(&SMultipartDeleteEmptyParts, [&] {
         for (int i = PartNumber() - 1; i >= 0; --i)
-            if (FPoints[At(i)].empty())
+            if (GetPartPoints(i).empty())
                 DeletePart(i);
     });
 }
@@ -789,8 +579,9 @@ std::pair<int, int> TShapeMultipart::InsertPointAt(int PartIndex, int PointIndex
                 PartIndex, PointIndex,
                 [this](std::int32_t i, std::int32_t j) { DeletePoint(i, j); },
                 &SMultipointInsertPoint);
-        StoreInsertPoints(PartIndex, PointIndex, 1);
-        FPoints[At(PartIndex)][At(PointIndex)] = Point;
+        AddChanges(FColumns.InsertPoints(PartIndex, PointIndex, 1));
+        ResetCached(FigureCachePointNumber);
+        FColumns.PartPointsToWrite(PartIndex)[At(PointIndex)] = Point;
         if (TDoubleDynMatrix* Zs = ZsRef()) {
             // Between two points the mean of theirs; at the end the previous
             // point's, its only neighbour; at the start nothing to go by.
@@ -877,13 +668,13 @@ void TShapeMultipart::InsertPointMZ(int PartIndex, int PointIndex, double Z, dou
 
 bool TShapeMultipart::IsClockwisePointOrder() const
 {
-    return IsClockwiseParts(FPoints);
+    return IsClockwiseParts(GetAllPoints());
 }
 
 bool TShapeMultipart::IsClockwisePartPointOrder(int PartIndex) const
 {
     CheckPartIndex(PartIndex);
-    return IsClockwiseParts(TModelPointDynMatrix{FPoints[At(PartIndex)]});
+    return IsClockwiseParts(TModelPointDynMatrix{GetAllPoints()[At(PartIndex)]});
 }
 
 bool TShapeMultipart::CorrectPointOrder()
@@ -902,61 +693,6 @@ bool TShapeMultipart::CorrectPartPointOrder(int PartIndex)
     return true;
 }
 
-void TShapeMultipart::StoreReversePart(int PartIndex)
-{
-    const auto Reverse = [PartIndex](auto& Rows) {
-        if (At(PartIndex) < Rows.size())
-            std::reverse(Rows[At(PartIndex)].begin(), Rows[At(PartIndex)].end());
-    };
-    Reverse(FPoints);
-    TFigureChanges Changes = fctXY;
-    if (TDoubleDynMatrix* Ms = MsRef()) {
-        Reverse(*Ms);
-        Changes |= fctM;
-    }
-    if (TDoubleDynMatrix* Zs = ZsRef()) {
-        Reverse(*Zs);
-        Changes |= fctZ;
-    }
-    if (!FPointSelecteds.empty()) {
-        Reverse(FPointSelecteds);
-        Changes |= fctPointSelected;
-    }
-    if (FPointObjects)
-        Reverse(*FPointObjects);
-    AddChanges(Changes);
-}
-
-void TShapeMultipart::StoreRotatePart(int PartIndex, bool Backward)
-{
-    const auto Rotate = [PartIndex, Backward](auto& Rows) {
-        if (At(PartIndex) >= Rows.size() || Rows[At(PartIndex)].size() < 2)
-            return;
-        auto& Row = Rows[At(PartIndex)];
-        if (Backward)
-            std::rotate(Row.rbegin(), Row.rbegin() + 1, Row.rend());
-        else
-            std::rotate(Row.begin(), Row.begin() + 1, Row.end());
-    };
-    Rotate(FPoints);
-    TFigureChanges Changes = fctXY;
-    if (TDoubleDynMatrix* Ms = MsRef()) {
-        Rotate(*Ms);
-        Changes |= fctM;
-    }
-    if (TDoubleDynMatrix* Zs = ZsRef()) {
-        Rotate(*Zs);
-        Changes |= fctZ;
-    }
-    if (!FPointSelecteds.empty()) {
-        Rotate(FPointSelecteds);
-        Changes |= fctPointSelected;
-    }
-    if (FPointObjects)
-        Rotate(*FPointObjects);
-    AddChanges(Changes);
-}
-
 void TShapeMultipart::InvertPointOrder()
 {
     if (PartNumber() <= 1 && MaxPartCount() <= 1)
@@ -966,17 +702,7 @@ void TShapeMultipart::InvertPointOrder()
         // Undo is one more inversion.
         if (TUndoManager* Manager = GetUndoManager())
             Manager->RememberMethod([this] { InvertPointOrder(); }, &SMultipointInvertPointOrder);
-        std::reverse(FPoints.begin(), FPoints.end());
-        for (TDoubleDynMatrix* Values : {MsRef(), ZsRef()})
-            if (Values)
-                std::reverse(Values->begin(), Values->end());
-        std::reverse(FPointSelecteds.begin(), FPointSelecteds.end());
-        if (FPartObjects)
-            std::reverse(FPartObjects->begin(), FPartObjects->end());
-        if (FPointObjects)
-            std::reverse(FPointObjects->begin(), FPointObjects->end());
-        for (int i = 0; i < PartNumber(); ++i)
-            StoreReversePart(i);
+        AddChanges(FColumns.ReverseAll());
     });
 }
 
@@ -990,7 +716,7 @@ void TShapeMultipart::InvertPartPointOrder(int PartIndex)
             Manager->RememberInteger(
                 PartIndex, [this](std::int32_t i) { InvertPartPointOrder(i); },
                 &SMultipartInvertPartPointOrder);
-        StoreReversePart(PartIndex);
+        AddChanges(FColumns.ReversePart(PartIndex));
     });
 }
 
@@ -1015,7 +741,7 @@ void TShapeMultipart::ShiftPartPoints(int PartIndex, bool Backward)
             Manager->RememberBooleanIndexed(
                 PartIndex, !Backward,
                 [this](std::int32_t i, bool Back) { ShiftPartPoints(i, Back); }, Caption);
-        StoreRotatePart(PartIndex, Backward);
+        AddChanges(FColumns.RotatePart(PartIndex, Backward));
     });
 }
 
@@ -1024,82 +750,44 @@ void TShapeMultipart::ShiftPartPoints(int PartIndex, bool Backward)
 bool TShapeMultipart::GetPointSelected(int PartIndex, int PointIndex) const
 {
     CheckPointIndex(PartIndex, PointIndex);
-    return !FPointSelecteds.empty() && FPointSelecteds[At(PartIndex)][At(PointIndex)] != 0;
+    return FColumns.Selected(PartIndex, PointIndex);
 }
 
 void TShapeMultipart::SetPointSelected(int PartIndex, int PointIndex, bool ASelected)
 {
     CheckPointIndex(PartIndex, PointIndex);
-    if (!ASelected && FPointSelecteds.empty())
-        return;
-    if (FPointSelecteds.empty())
-        for (const TModelPointDynArray& Part : FPoints)
-            FPointSelecteds.emplace_back(Part.size(), 0);
-    std::uint8_t& Flag = FPointSelecteds[At(PartIndex)][At(PointIndex)];
-    if ((Flag != 0) == ASelected)
-        return;
-    Flag = ASelected ? 1 : 0;
-    AddChanges(fctPointSelected);
+    if (FColumns.SetSelected(PartIndex, PointIndex, ASelected))
+        AddChanges(fctPointSelected);
 }
 
 void TShapeMultipart::SetPartObject(int PartIndex, TObject* Object)
 {
     CheckPartIndex(PartIndex);
-    if (!Object && !FPartObjects)
-        return;
-    if (!FPartObjects)
-        FPartObjects = std::make_unique<std::vector<TObject*>>(FPoints.size(), nullptr);
-    TObject*& Slot = (*FPartObjects)[At(PartIndex)];
-    if (Slot != Object && OwnPartObjects())
-        delete Slot;
-    Slot = Object;
+    FColumns.SetPartObject(PartIndex, Object, OwnPartObjects());
 }
 
 TObject* TShapeMultipart::GetPartObject(int PartIndex) const
 {
     CheckPartIndex(PartIndex);
-    return FPartObjects ? (*FPartObjects)[At(PartIndex)] : nullptr;
+    return FColumns.PartObject(PartIndex);
 }
 
 void TShapeMultipart::SetPointObject(int PartIndex, int PointIndex, TObject* Object)
 {
     CheckPointIndex(PartIndex, PointIndex);
-    if (!Object && !FPointObjects)
-        return;
-    if (!FPointObjects)
-        FPointObjects = std::make_unique<std::vector<std::vector<TObject*>>>(FPoints.size());
-    std::vector<TObject*>& Row = (*FPointObjects)[At(PartIndex)];
-    Row.resize(FPoints[At(PartIndex)].size(), nullptr);
-    TObject*& Slot = Row[At(PointIndex)];
-    if (Slot != Object && OwnPointObjects())
-        delete Slot;
-    Slot = Object;
+    FColumns.SetPointObject(PartIndex, PointIndex, Object, OwnPointObjects());
 }
 
 TObject* TShapeMultipart::GetPointObject(int PartIndex, int PointIndex) const
 {
     CheckPointIndex(PartIndex, PointIndex);
-    if (!FPointObjects)
-        return nullptr;
-    const std::vector<TObject*>& Row = (*FPointObjects)[At(PartIndex)];
-    return Row.empty() ? nullptr : Row[At(PointIndex)];
+    return FColumns.PointObject(PartIndex, PointIndex);
 }
 
 TObject* TShapeMultipart::ExtractPointObjects(int PartIndex, int PointIndex)
 {
     CheckPointIndex(PartIndex, PointIndex);
-    if (!FPointObjects)
-        return nullptr;
-    std::vector<TObject*>& Row = (*FPointObjects)[At(PartIndex)];
-    return Row.empty() ? nullptr : std::exchange(Row[At(PointIndex)], nullptr);
-}
-
-void TShapeMultipart::FreePointObjects(std::vector<TObject*>& Objects) const
-{
-    if (OwnPointObjects())
-        for (TObject* Object : Objects)
-            delete Object;
-    Objects.clear();
+    return FColumns.ExtractPointObject(PartIndex, PointIndex);
 }
 
 // -- Heights and measures -------------------------------------------------------------------------
@@ -1407,13 +1095,14 @@ double TShapeMultipart::Mmax()
 double TShapeMultipart::PolylineLength3D() const
 {
     const TDoubleDynMatrix* Zs = ZsRef();
-    return Zs ? PartsPolylineLength3D(FPoints, *Zs) : PartsPolylineLength(FPoints);
+    return Zs ? PartsPolylineLength3D(GetAllPoints(), *Zs) : PartsPolylineLength(GetAllPoints());
 }
 
 double TShapeMultipart::PolygonPerimeter3D() const
 {
     const TDoubleDynMatrix* Zs = ZsRef();
-    return Zs ? PartsPolygonPerimeter3D(FPoints, *Zs) : PartsPolygonPerimeter(FPoints);
+    return Zs ? PartsPolygonPerimeter3D(GetAllPoints(), *Zs)
+              : PartsPolygonPerimeter(GetAllPoints());
 }
 
 double TShapeMultipart::Length3D() const
@@ -1429,14 +1118,14 @@ double TShapeMultipart::Perimeter3D() const
 bool TShapeMultipart::ZByPosition(const TModelPoint& Position, double& Z) const
 {
     const TDoubleDynMatrix* Zs = ZsRef();
-    return Zs && PartsZAtPoint(FPoints, *Zs, Position, Z);
+    return Zs && PartsZAtPoint(GetAllPoints(), *Zs, Position, Z);
 }
 
 // -- Figure operations ----------------------------------------------------------------------------
 
 TModelRect TShapeMultipart::CalcBounds()
 {
-    return FPoints.empty() ? EmptyModelRect : ModelRectOfParts(FPoints);
+    return GetAllPoints().empty() ? EmptyModelRect : ModelRectOfParts(GetAllPoints());
 }
 
 void TShapeMultipart::ProcessChanges(TFigureChanges& Changes)
@@ -1455,7 +1144,7 @@ void TShapeMultipart::SaveToStream(TStream& S)
     TShapeNonpoint::SaveToStream(S);
     WriteStreamInteger(S, PartNumber());
     for (int i = 0; i < PartNumber(); ++i) {
-        const TModelPointDynArray& Part = FPoints[At(i)];
+        const TModelPointDynArray& Part = GetAllPoints()[At(i)];
         WriteStreamInteger(S, static_cast<std::int32_t>(Part.size()));
         for (const TModelPoint& P : Part) {
             WriteStreamDouble(S, P.X);
@@ -1513,7 +1202,7 @@ void TShapeMultipart::LoadFromStream(TStream& S)
 void TShapeMultipart::TransformCoordinates(ICoordinateConvertor& Convertor)
 {
     CheckNotReadOnly();
-    TModelPointDynMatrix Converted = FPoints;
+    TModelPointDynMatrix Converted = GetAllPoints();
     for (TModelPointDynArray& Part : Converted)
         for (TModelPoint& P : Part)
             P = Convertor.Convert(P);
@@ -1523,17 +1212,18 @@ void TShapeMultipart::TransformCoordinates(ICoordinateConvertor& Convertor)
 void TShapeMultipart::CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode)
 {
     const bool Closed = FPolyType != ptPolyline;
-    for (const TModelPointDynArray& Part : FPoints)
+    for (const TModelPointDynArray& Part : GetAllPoints())
         Collector.AddPoly(Part, Closed, "", nullptr);
 }
 
 std::uint32_t TShapeMultipart::Memory()
 {
+    const TBooleanDynMatrix& Selecteds = FColumns.Selecteds();
     std::size_t Size = TShapeNonpoint::Memory();
-    Size += BytesPerRow * (FPoints.size() + FPointSelecteds.size());
-    for (const TModelPointDynArray& Part : FPoints)
+    Size += BytesPerRow * (GetAllPoints().size() + Selecteds.size());
+    for (const TModelPointDynArray& Part : GetAllPoints())
         Size += BytesPerPoint * Part.size();
-    for (const TBooleanDynArray& Row : FPointSelecteds)
+    for (const TBooleanDynArray& Row : Selecteds)
         Size += Row.size();
     for (const TDoubleDynMatrix* Values : {MsRef(), ZsRef()})
         if (Values)
@@ -1545,10 +1235,10 @@ std::uint32_t TShapeMultipart::Memory()
             if (Object)
                 Size += sizeof(*Object);
     };
-    if (FPartObjects)
-        CountObjects(*FPartObjects);
-    if (FPointObjects)
-        for (const std::vector<TObject*>& Row : *FPointObjects)
+    if (const std::vector<TObject*>* PartObjects = FColumns.PartObjects())
+        CountObjects(*PartObjects);
+    if (const std::vector<std::vector<TObject*>>* PointObjects = FColumns.PointObjects())
+        for (const std::vector<TObject*>& Row : *PointObjects)
             CountObjects(Row);
     return static_cast<std::uint32_t>(Size);
 }

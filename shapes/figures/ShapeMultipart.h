@@ -7,6 +7,7 @@
 #include "records/GeometryTypes.h"
 #include "shapes/figures/ShapeMultipartQueries.h"
 #include "shapes/figures/ShapeMultipoint.h"
+#include "shapes/figures/ShapeVertexColumns.h"
 
 #include <memory>
 #include <utility>
@@ -52,7 +53,8 @@ inline constexpr int FigureCachePolygonSquare = 5;
 
 /// The multipart shape (codes 3 and 5 by the poly type): every height and
 /// measure operation is here, reaching the values through MsRef / ZsRef,
-/// which the classes with heights and measures answer.
+/// which answer the columns that the classes with heights and measures
+/// carry.
 class TShapeMultipart : public TShapeNonpoint {
 public:
     /// One part of two points (0, 0), three for a polygon; values 0 where
@@ -182,7 +184,7 @@ public:
     // SShapeBadPartIndex, a point index outside the part SShapeBadPointIndex,
     // before anything changes.
 
-    int PartNumber() const { return static_cast<int>(FPoints.size()); }
+    int PartNumber() const { return FColumns.PartCount(); }
     /// Points of all parts (cached under mark 4).
     int PointNumber();
     int PartPointNumber(int PartIndex) const;
@@ -198,7 +200,7 @@ public:
     /// false (and -1, -1) outside the points.
     bool PlainIndexToIndices(int PointPlainIndex, int& PartIndex, int& PointIndex) const;
     const TModelPointDynArray& GetPartPoints(int PartIndex) const;
-    const TModelPointDynMatrix& GetAllPoints() const { return FPoints; }
+    const TModelPointDynMatrix& GetAllPoints() const { return FColumns.Points(); }
     /// Every point in one array, parts in order; Parts (may be nullptr)
     /// gets the count of each part.
     TModelPointDynArray GetAllPointsFlat(TIntegerDynArray* Parts = nullptr) const;
@@ -414,9 +416,10 @@ public:
     /// interpolated along its segment; false without heights or points.
     bool ZByPosition(const TModelPoint& Position, double& Z) const;
 
-    /// The height / measure matrix of the class; nullptr when it has none.
-    virtual TDoubleDynMatrix* ZsRef() { return nullptr; }
-    virtual TDoubleDynMatrix* MsRef() { return nullptr; }
+    /// The height / measure matrix of the class (the figure's column);
+    /// nullptr when it has none. Writers must keep every row's length.
+    virtual TDoubleDynMatrix* ZsRef() { return FColumns.Heights(); }
+    virtual TDoubleDynMatrix* MsRef() { return FColumns.Measures(); }
     const TDoubleDynMatrix* ZsRef() const { return const_cast<TShapeMultipart*>(this)->ZsRef(); }
     const TDoubleDynMatrix* MsRef() const { return const_cast<TShapeMultipart*>(this)->MsRef(); }
 
@@ -451,10 +454,12 @@ protected:
     void ProcessChanges(TFigureChanges& Changes) override;
     void CheckPartIndex(int PartIndex) const;
     void CheckPointIndex(int PartIndex, int PointIndex) const;
+    /// Adds the measure / height column: the constructors of the classes
+    /// with measures and heights, before their InitPolyType.
+    void CarryMeasures() { FColumns.CarryMeasures(); }
+    void CarryHeights() { FColumns.CarryHeights(); }
 
 private:
-    class TDeletedPoints;
-    class TDeletedPart;
     /// The part setter of Values' rows with its undo (nothing for nullptr).
     void SetPartValues(TDoubleDynMatrix* Values, int PartIndex, const TDoubleDynArray& Row,
                        const TUndoCaption& Caption, TFigureChanges Change,
@@ -467,34 +472,30 @@ private:
                        void (TShapeMultipart::*Setter)(int, int, double));
     /// Rows of Values cut by the current part counts.
     TDoubleDynMatrix SplitByParts(const TDoubleDynArray& Values, const char* Mismatch);
-    /// Room in every row list for one more part.
-    void ReservePart();
-    /// Inserts an empty part with no checks, undo or update (after
-    /// ReservePart it cannot fail).
-    void StoreInsertPart(int PartIndex);
-    std::unique_ptr<TDeletedPart> StoreRemovePart(int PartIndex);
-    void RestorePart(TDeletedPart& Deleted);
-    void StoreInsertPoints(int PartIndex, int PointIndex, int Count);
     /// InsertPoint answering the part and point the point went to.
     std::pair<int, int> InsertPointAt(int PartIndex, int PointIndex, const TModelPoint& Point);
     /// InsertPointAt, then the given values (each may be nullptr), in one
     /// update.
     void InsertPointWith(int PartIndex, int PointIndex, const TModelPoint& Point, const double* M,
                          const double* Z);
-    /// Reverses / rotates part PartIndex's rows with no checks, undo or
-    /// update.
-    void StoreReversePart(int PartIndex);
-    void StoreRotatePart(int PartIndex, bool Backward);
-    std::unique_ptr<TDeletedPoints> StoreRemovePoints(int PartIndex, int Index, int Count);
-    void RestorePoints(TDeletedPoints& Deleted);
-    void FreePointObjects(std::vector<TObject*>& Objects) const;
 
-    TModelPointDynMatrix FPoints;
-    TBooleanDynMatrix FPointSelecteds;
+    /// Splits part PartIndex before point PointIndex: the points from there
+    /// on, with everything they carry, become the next part. Undoable.
+    void SplitPart(int PartIndex, int PointIndex);
+    /// Undoes SplitPart: part PartIndex + 1 goes back to the end of part
+    /// PartIndex. Undoable.
+    void JoinPart(int PartIndex);
+    /// Puts back what a deletion of points or of a part cut out; the
+    /// insertion it makes first records its own undo, so redo deletes again.
+    void RestoreCut(TShapeVertexColumns::TCut& Cut);
+    /// Hands Cut to the undo manager as the record of a deletion (dropped
+    /// with its owned objects when there is none).
+    void RememberCut(std::unique_ptr<TShapeVertexColumns::TCut> Cut, const TUndoCaption& Caption);
+
+    /// The points with everything they carry, kept in step by every edit.
+    TShapeVertexColumns FColumns;
     int FPointNumber = 0;
     double FPolygonSquare = 0;
-    std::unique_ptr<std::vector<TObject*>> FPartObjects;
-    std::unique_ptr<std::vector<std::vector<TObject*>>> FPointObjects;
     TPolyType FPolyType = ptPolyline;
     double FZmin = 0, FZmax = 0, FMmin = 0, FMmax = 0;
 
@@ -953,7 +954,6 @@ public:
     explicit TShapeMultipart_Z(IFigureEvents* AEvents);
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
-    TDoubleDynMatrix* ZsRef() override { return &FZs; }
     /// The height of a vertex handle; of a new-point handle between two
     /// vertices their mean, after the last vertex that vertex's; 0 for a
     /// handle before the first vertex or of no part.
@@ -966,8 +966,6 @@ private:
     /// The part and vertex whose height handle AdjustPointIndex reads;
     /// false for none. NewPoint tells a new-point handle.
     bool HeightHandle(int AdjustPointIndex, int& PartIndex, int& PointIndex, bool& NewPoint) const;
-
-    TDoubleDynMatrix FZs;
 };
 
 /// The multipart with measures (codes 23 / 25).
@@ -976,7 +974,6 @@ public:
     explicit TShapeMultipartM(IFigureEvents* AEvents);
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
-    TDoubleDynMatrix* MsRef() override { return &FMs; }
 
     // -- Linear reference: the measure of a point is its chainage ---------------------------
 
@@ -1039,8 +1036,6 @@ private:
     /// Where a point of measure M would go (steps of InsertPointInsideByM);
     /// Part and Index are -1 until known.
     bool LocateInsideM(int& Part, int& Index, double M) const;
-
-    TDoubleDynMatrix FMs;
 };
 
 /// The multipart with measures and heights (codes 13 / 15).
@@ -1049,7 +1044,6 @@ public:
     explicit TShapeMultipartMZ(IFigureEvents* AEvents);
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
-    TDoubleDynMatrix* ZsRef() override { return &FZs; }
 
     /// The recalculations with distances in space.
     void PolylineCalculateMsByPicket3D() { CalculateMsByPicket(true); }
@@ -1069,9 +1063,6 @@ public:
     /// missing height, collinear points); a part of fewer than 3 points
     /// gives 1.7e308 and 0. The index errors for a bad Part or Index.
     void GetProfileRadiusAndTangent(int Part, int Index, double& Tangent, double& Radius) const;
-
-private:
-    TDoubleDynMatrix FZs;
 };
 
 #define OVL_DECLARE_POLY_CLASS(Class, Template, Base)                                              \

@@ -555,10 +555,10 @@ TShapeMultipart* TShapeMultipart::CutByRect(const TModelRect& CutRect, bool& Cop
         const TModelRect B = Bounds();
         const bool Within = CutRect.Xmin <= B.Xmin && B.Xmax <= CutRect.Xmax &&
                             CutRect.Ymin <= B.Ymin && B.Ymax <= CutRect.Ymax;
-        const TRectPlace Place = Within ? TRectPlace::Touched : RectPlace(FPoints, CutRect);
+        const TRectPlace Place = Within ? TRectPlace::Touched : RectPlace(GetAllPoints(), CutRect);
         if (Place != TRectPlace::Touched) {
             Copy = Place == TRectPlace::Inside;
-            return Copy ? MakeFigure(GetShapeType(), RectContour(FPoints, CutRect)).release()
+            return Copy ? MakeFigure(GetShapeType(), RectContour(GetAllPoints(), CutRect)).release()
                         : nullptr;
         }
     }

@@ -152,6 +152,27 @@ void StoreRows(TShapeMultipart& F, int PartIndex, const TPartRows& Rows)
         F.SetPartZs(PartIndex, Rows.Z.empty() ? TDoubleDynArray(Rows.P.size()) : Rows.Z);
 }
 
+/// StoreRows for a part rewritten from its own rows: the points that stay at
+/// its start and at its end keep their selection flags and objects, the
+/// points between them go and new ones take their place.
+void StoreRowsKeepingEnds(TShapeMultipart& F, int PartIndex, const TPartRows& Rows)
+{
+    const TModelPointDynArray& Old = F.GetPartPoints(PartIndex);
+    const std::size_t Shorter = std::min(Old.size(), Rows.P.size());
+    std::size_t Head = 0, Tail = 0;
+    while (Head < Shorter && SameModelPoint(Old[Head], Rows.P[Head]))
+        ++Head;
+    while (Head + Tail < Shorter &&
+           SameModelPoint(Old[Old.size() - 1 - Tail], Rows.P[Rows.P.size() - 1 - Tail]))
+        ++Tail;
+    const int Gone = static_cast<int>(Old.size() - Head - Tail);
+    const int Fresh = static_cast<int>(Rows.P.size() - Head - Tail);
+    if (Gone > 0)
+        F.DeletePoints(PartIndex, static_cast<int>(Head), Gone);
+    F.InsertPoints(PartIndex, static_cast<int>(Head), Fresh);
+    StoreRows(F, PartIndex, Rows);
+}
+
 /// The whole geometry as rows of matrices (value matrices empty where the
 /// figure has none).
 struct TGeometry {
@@ -206,8 +227,8 @@ bool TShapeMultipart::PolygonSimplify(bool ForceOrder, bool RemoveExcessPoints)
     if (PolyType() == ptPolyline)
         return false;
     TGeometricNet Net(1);
-    Net.SetPrecisionByBounds(ModelRectOfParts(FPoints));
-    Net.InsertContours(FPoints, MsRef(), ZsRef(), 0, true);
+    Net.SetPrecisionByBounds(ModelRectOfParts(GetAllPoints()));
+    Net.InsertContours(GetAllPoints(), MsRef(), ZsRef(), 0, true);
     Net.ProceedStack();
     Net.BuildTopology();
     if (RemoveExcessPoints)
@@ -345,7 +366,7 @@ double TShapeMultipart::GetMaxFilletRadius(int PartIndex, int PointIndex) const
 {
     TCorner C;
     if (PartIndex < 0 || PartIndex >= PartNumber() ||
-        !CornerAt(FPoints[At(PartIndex)], PointIndex, IsClosed(*this), C))
+        !CornerAt(GetAllPoints()[At(PartIndex)], PointIndex, IsClosed(*this), C))
         return 0;
     // A straight vertex has no corner to round.
     if (std::numbers::pi - C.T < StraightTolerance)
@@ -363,7 +384,7 @@ bool TShapeMultipart::MakeFillet(int PartIndex, int PointIndex, int FilletPointN
         return false;
     const int N = std::max(FilletPointNumber, 2);
     TCorner Corner;
-    CornerAt(FPoints[At(PartIndex)], PointIndex, IsClosed(*this), Corner);
+    CornerAt(GetAllPoints()[At(PartIndex)], PointIndex, IsClosed(*this), Corner);
     const auto& [Prev, V, Next, SideA, SideB, T] = Corner;
     const double D1 = GetSegmentAngle(Prev, V, true);
     const double D2 = GetSegmentAngle(V, Next, true);
@@ -408,7 +429,8 @@ bool TShapeMultipart::Intermediate(double MaxRibLength, int MaxPointNumber)
 {
     CheckNotReadOnly();
     const bool Closed = IsClosed(*this);
-    const double L = Closed ? PartsPolygonPerimeter(FPoints) : PartsPolylineLength(FPoints);
+    const double L =
+        Closed ? PartsPolygonPerimeter(GetAllPoints()) : PartsPolylineLength(GetAllPoints());
     if (MaxRibLength <= 0) {
         if (MaxPointNumber <= 0)
             return false;
@@ -423,10 +445,10 @@ bool TShapeMultipart::Intermediate(double MaxRibLength, int MaxPointNumber)
     if (!(MaxRibLength > 0))
         return false;
     // The points to add after each point of each part.
-    std::vector<std::vector<int>> Added(FPoints.size());
+    std::vector<std::vector<int>> Added(GetAllPoints().size());
     bool Any = false;
-    for (std::size_t i = 0; i < FPoints.size(); ++i) {
-        const TModelPointDynArray& P = FPoints[i];
+    for (std::size_t i = 0; i < GetAllPoints().size(); ++i) {
+        const TModelPointDynArray& P = GetAllPoints()[i];
         const int Count = static_cast<int>(P.size());
         Added[i].assign(P.size(), 0);
         const int Segments = Closed && Count > 2 ? Count : Count - 1;
@@ -453,6 +475,12 @@ bool TShapeMultipart::Intermediate(double MaxRibLength, int MaxPointNumber)
                 for (int m = 1; m <= n; ++m)
                     New.AppendBetween(Old, k, (k + 1) % Old.Count(), double(m) / (n + 1));
             }
+            // The new points go in where they lie, so that the selection
+            // flags and objects stay with the points that had them; then
+            // the part's rows, now of the same length, take the values.
+            for (int k = Old.Count() - 1; k >= 0; --k)
+                if (Counts[At(k)] > 0)
+                    InsertPoints(i, k + 1, Counts[At(k)]);
             StoreRows(*this, i, New);
         }
     });
@@ -717,7 +745,7 @@ bool TShapeMultipart::UnitePolylineContoursByEnds(double MaxDistance, bool Check
         return false;
     auto Find = [&](int i, int& j) {
         for (j = i + 1; j < PartNumber(); ++j)
-            if (int How = EndsMeet(FPoints[At(i)], FPoints[At(j)], MaxDistance))
+            if (int How = EndsMeet(GetAllPoints()[At(i)], GetAllPoints()[At(j)], MaxDistance))
                 return How;
         return 0;
     };
@@ -736,9 +764,11 @@ bool TShapeMultipart::UnitePolylineContoursByEnds(double MaxDistance, bool Check
         Joined = true;
         try {
             for (int How; (How = Find(i, j)) != 0;) {
-                TPartRows Head = RowsOf(*this, i), Tail = RowsOf(*this, j);
+                // The figure turns the head itself, so that its points keep
+                // their selection flags and objects.
                 if (How == 1 || How == 2)
-                    Head.Reverse();
+                    InvertPartPointOrder(i);
+                TPartRows Head = RowsOf(*this, i), Tail = RowsOf(*this, j);
                 if (How == 2 || How == 3)
                     Tail.Reverse();
                 for (int k = 1; k < Tail.Count(); ++k)
@@ -765,7 +795,7 @@ bool TShapeMultipart::UnitePolylinesByEnds(TShapeMultipart* Figure, double MaxDi
         return false;
     CheckPolyline(*Figure);
     bool Meet = false;
-    for (const TModelPointDynArray& Mine : FPoints)
+    for (const TModelPointDynArray& Mine : GetAllPoints())
         for (const TModelPointDynArray& Theirs : Figure->GetAllPoints())
             Meet = Meet || EndsMeet(Mine, Theirs, MaxDistance) != 0;
     if (!Meet || CheckOnly)
@@ -793,7 +823,7 @@ void TShapeMultipart::MakeParallelPolylines(double Step, int RightLineNumber, in
             const int Count = Rows.Count();
             if (Count < 2)
                 continue;
-            const TModelPointDynArray& P = FPoints[At(i)];
+            const TModelPointDynArray& P = GetAllPoints()[At(i)];
             for (int k = 0; k < Count; ++k) {
                 const bool Inner = k > 0 && k < Count - 1;
                 double Angle = 0, Distance = Offset;
@@ -837,7 +867,7 @@ void TShapeMultipart::ShortenPart(int PartIndex, double Length)
         return;
     CheckNotReadOnly();
     Rows.CutAtLength(Length);
-    InUpdate(&SMultipartSetPartPoints, [&] { StoreRows(*this, PartIndex, Rows); });
+    InUpdate(&SMultipartSetPartPoints, [&] { StoreRowsKeepingEnds(*this, PartIndex, Rows); });
 }
 
 void TShapeMultipart::PolylineCarve(int PartIndex, int PointIndex, const TModelPoint& CutPoint,
@@ -870,13 +900,16 @@ void TShapeMultipart::PolylineCarve(int PartIndex, int PointIndex, const TModelP
     After.Reverse();
     InUpdate(&SShapeChangeCoordinates, [&] {
         if (BeforeLength > Half && AfterLength > Half) {
-            StoreRows(*this, PartIndex, Before);
-            InsertPart(PartIndex + 1);
-            StoreRows(*this, PartIndex + 1, After);
+            // The gap's two ends go in as new points and the part splits
+            // between them, so every point keeps what it carries.
+            InsertPoints(PartIndex, PointIndex + 1, 2);
+            SplitPart(PartIndex, PointIndex + 2);
+            StoreRowsKeepingEnds(*this, PartIndex, Before);
+            StoreRowsKeepingEnds(*this, PartIndex + 1, After);
         } else if (AfterLength > Half) {
-            StoreRows(*this, PartIndex, After);
+            StoreRowsKeepingEnds(*this, PartIndex, After);
         } else if (BeforeLength > Half) {
-            StoreRows(*this, PartIndex, Before);
+            StoreRowsKeepingEnds(*this, PartIndex, Before);
         } else {
             DeletePart(PartIndex);
         }

@@ -101,7 +101,7 @@ TAdjustPoint TShapeMultipart::GetAdjustPoint(int AdjustPointIndex,
     bool NewPoint = false;
     if (!AdjustIndexToIndices(AdjustPointIndex, Part, Point, NewPoint))
         return Handle;
-    const TModelPointDynArray& P = FPoints[At(Part)];
+    const TModelPointDynArray& P = GetAllPoints()[At(Part)];
     const int n = static_cast<int>(P.size());
     const int d = AdjustPointIndex - IndicesToAdjustIndex(Part, 0);
     if (n == 0)
@@ -173,7 +173,7 @@ void TShapeMultipart::MoveAdjustPoint(int AdjustPointIndex, const TModelPoint& P
     bool NewPoint = false;
     if (!AdjustIndexToIndices(AdjustPointIndex, Part, Point, NewPoint))
         return;
-    const TModelPointDynArray& P = FPoints[At(Part)];
+    const TModelPointDynArray& P = GetAllPoints()[At(Part)];
     const int n = static_cast<int>(P.size());
     if (n == 0)
         return;
@@ -233,9 +233,9 @@ void TShapeMultipart::MoveAdjustPoint(int AdjustPointIndex, const TModelPoint& P
 
 TBooleanDynMatrix TShapeMultipart::MarkedVertices(std::span<const int> Indices) const
 {
-    TBooleanDynMatrix Marked(FPoints.size());
-    for (std::size_t i = 0; i < FPoints.size(); ++i)
-        Marked[i].assign(FPoints[i].size(), 0);
+    TBooleanDynMatrix Marked(GetAllPoints().size());
+    for (std::size_t i = 0; i < GetAllPoints().size(); ++i)
+        Marked[i].assign(GetAllPoints()[i].size(), 0);
     for (int Index : Indices) {
         int Part = -1, Point = -1;
         bool NewPoint = false;
@@ -288,31 +288,17 @@ void TShapeMultipart::SetAdjustPointSelected(int AdjustPointIndex, bool ASelecte
 
 int TShapeMultipart::GetSelectedAdjustPointCount() const
 {
-    int Count = 0;
-    const std::size_t Rows = std::min(FPointSelecteds.size(), FPoints.size());
-    for (std::size_t i = 0; i < Rows; ++i) {
-        const std::size_t n = std::min(FPointSelecteds[i].size(), FPoints[i].size());
-        Count += static_cast<int>(std::count_if(FPointSelecteds[i].begin(),
-                                                FPointSelecteds[i].begin() + n,
-                                                [](auto Flag) { return Flag != 0; }));
-    }
-    return Count;
+    return FColumns.SelectedCount();
 }
 
 bool TShapeMultipart::DeleteSelectedAdjustPoints(bool& DeleteFigure, bool CheckOnly)
 {
     const int MinKept = IsClosedPart() ? 3 : 2;
-    const std::size_t Rows = std::min(FPointSelecteds.size(), FPoints.size());
-    const auto SelectedIn = [&](std::size_t i) {
-        const std::size_t n = std::min(FPointSelecteds[i].size(), FPoints[i].size());
-        return static_cast<int>(std::count_if(FPointSelecteds[i].begin(),
-                                              FPointSelecteds[i].begin() + n,
-                                              [](auto Flag) { return Flag != 0; }));
-    };
+    const std::size_t Rows = FColumns.Selecteds().size();
     if (CheckOnly) {
-        bool AllLost = Rows > 0 && Rows == FPoints.size();
-        for (std::size_t i = 0; i < Rows && AllLost; ++i)
-            AllLost = static_cast<int>(FPoints[i].size()) - SelectedIn(i) < MinKept;
+        bool AllLost = Rows > 0;
+        for (int i = 0; i < static_cast<int>(Rows) && AllLost; ++i)
+            AllLost = PartPointNumber(i) - FColumns.SelectedCount(i) < MinKept;
         if (AllLost)
             DeleteFigure = true;
         return false;
@@ -324,7 +310,7 @@ bool TShapeMultipart::DeleteSelectedAdjustPoints(bool& DeleteFigure, bool CheckO
     CheckNotReadOnly();
     InUpdate(&SMultipointDeleteAdjustPoints, [&] {
         for (int i = static_cast<int>(Rows) - 1; i >= 0; --i) {
-            if (SelectedIn(At(i)) == 0)
+            if (FColumns.SelectedCount(i) == 0)
                 continue;
             for (int k = PartPointNumber(i) - 1; k >= 0; --k)
                 if (GetPointSelected(i, k))
@@ -346,12 +332,10 @@ void TShapeMultipart::ConvertSelectedAdjustPoints(ICoordinateConvertor& Converto
         return;
     CheckNotReadOnly();
     InUpdate(&SShapeTransformCoordinates, [&] {
-        const std::size_t Rows = std::min(FPointSelecteds.size(), FPoints.size());
-        for (std::size_t i = 0; i < Rows; ++i)
-            for (std::size_t k = 0; k < std::min(FPointSelecteds[i].size(), FPoints[i].size()); ++k)
-                if (FPointSelecteds[i][k])
-                    SetPoint(static_cast<int>(i), static_cast<int>(k),
-                             Convertor.Convert(FPoints[i][k]));
+        for (int i = 0; i < PartNumber(); ++i)
+            for (int k = 0; k < PartPointNumber(i); ++k)
+                if (FColumns.Selected(i, k))
+                    SetPoint(i, k, Convertor.Convert(GetPoint(i, k)));
     });
 }
 
@@ -366,7 +350,7 @@ TModelPoint TShapeMultipart::GetContactPos(int ContactIndex)
 {
     if (ContactIndex < 0 || ContactIndex >= 2 * PartNumber())
         return {0, 0};
-    const TModelPointDynArray& P = FPoints[At(ContactIndex / 2)];
+    const TModelPointDynArray& P = GetAllPoints()[At(ContactIndex / 2)];
     if (P.empty())
         return {0, 0};
     return ContactIndex % 2 == 0 ? P.front() : P.back();
@@ -408,7 +392,7 @@ bool TShapeMultipart::FindNearestPart(const TModelPoint& Point, double MaxDistan
         return true;
     PartIndex = -1;
     for (int i = 0; i < PartNumber(); ++i) {
-        if (!PointInPolygonArray(Point, FPoints[At(i)]))
+        if (!PointInPolygonArray(Point, GetAllPoints()[At(i)]))
             continue;
         if (PartIndex >= 0) {
             PartIndex = -1; // more than one ring holds it
@@ -428,7 +412,7 @@ bool TShapeMultipart::FindNearestPolylineEndPoint(const TModelPoint& Point, doub
     PointIndex = -1;
     double Best = MaxDistance;
     for (int i = 0; i < PartNumber(); ++i) {
-        const TModelPointDynArray& P = FPoints[At(i)];
+        const TModelPointDynArray& P = GetAllPoints()[At(i)];
         if (P.empty())
             continue;
         for (int k : {0, static_cast<int>(P.size()) - 1}) {
@@ -479,7 +463,7 @@ bool TShapeMultipart::InsertPointInside(const TModelPoint& Point, double Precisi
         return false;
     if (CheckOnly)
         return true;
-    const TModelPointDynArray& P = FPoints[At(Part)];
+    const TModelPointDynArray& P = GetAllPoints()[At(Part)];
     const TModelPoint A = P[At(Rib)];
     const TModelPoint B = P[At((Rib + 1) % static_cast<int>(P.size()))];
     // The point of the segment that divides it as Point divides A-B.

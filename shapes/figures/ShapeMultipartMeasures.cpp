@@ -106,12 +106,13 @@ double EvenOddArea(const TModelPointDynMatrix& Rings)
 
 double TShapeMultipart::PolylineLength(bool AsBeziers) const
 {
-    return AsBeziers ? PartsBezierChainLength(FPoints) : PartsPolylineLength(FPoints);
+    return AsBeziers ? PartsBezierChainLength(GetAllPoints()) : PartsPolylineLength(GetAllPoints());
 }
 
 double TShapeMultipart::PolygonPerimeter(bool AsBeziers) const
 {
-    return AsBeziers ? PartsClosedBezierChainLength(FPoints) : PartsPolygonPerimeter(FPoints);
+    return AsBeziers ? PartsClosedBezierChainLength(GetAllPoints())
+                     : PartsPolygonPerimeter(GetAllPoints());
 }
 
 double TShapeMultipart::Length(bool AsBeziers) const
@@ -132,9 +133,9 @@ double TShapeMultipart::Square(bool AsBeziers)
 double TShapeMultipart::PolygonSquare(bool AsBeziers)
 {
     if (AsBeziers)
-        return PartsClosedBezierChainArea(FPoints, true);
+        return PartsClosedBezierChainArea(GetAllPoints(), true);
     if (!IsCached(FigureCachePolygonSquare)) {
-        FPolygonSquare = EvenOddArea(FPoints);
+        FPolygonSquare = EvenOddArea(GetAllPoints());
         // Marked only now: a failure above leaves no stale area behind.
         SetCached(FigureCachePolygonSquare);
     }
@@ -144,14 +145,14 @@ double TShapeMultipart::PolygonSquare(bool AsBeziers)
 double TShapeMultipart::PartPolylineLength(int PartIndex, bool AsBeziers) const
 {
     CheckPartIndex(PartIndex);
-    const TModelPointDynArray& Part = FPoints[At(PartIndex)];
+    const TModelPointDynArray& Part = GetAllPoints()[At(PartIndex)];
     return AsBeziers ? BezierChainLength(Part) : ArrayPolylineLength(Part);
 }
 
 double TShapeMultipart::PartPolygonPerimeter(int PartIndex, bool AsBeziers) const
 {
     CheckPartIndex(PartIndex);
-    const TModelPointDynArray& Part = FPoints[At(PartIndex)];
+    const TModelPointDynArray& Part = GetAllPoints()[At(PartIndex)];
     return AsBeziers ? ClosedBezierChainLength(Part)
                      : PointsPolygonPerimeter(Part.data(), static_cast<int>(Part.size()) - 1);
 }
@@ -170,18 +171,18 @@ double TShapeMultipart::PartPerimeter(int PartIndex, bool AsBeziers) const
 
 double TShapeMultipart::Diameter() const
 {
-    return MinPointDistanceOfParts(FPoints);
+    return MinPointDistanceOfParts(GetAllPoints());
 }
 
 double TShapeMultipart::AverageAngle() const
 {
-    return GetMainDirection(FPoints, IsClosedPart());
+    return GetMainDirection(GetAllPoints(), IsClosedPart());
 }
 
 bool TShapeMultipart::LargestSegment(int& PartIndex, int& SegmentIndex) const
 {
-    return IsClosedPart() ? LongestClosedSegment(FPoints, PartIndex, SegmentIndex)
-                          : LongestSegment(FPoints, PartIndex, SegmentIndex);
+    return IsClosedPart() ? LongestClosedSegment(GetAllPoints(), PartIndex, SegmentIndex)
+                          : LongestSegment(GetAllPoints(), PartIndex, SegmentIndex);
 }
 
 // -- Ribs ---------------------------------------------------------------------------------
@@ -197,7 +198,7 @@ void TShapeMultipart::CheckRib(int PartIndex, int PointIndex) const
 std::pair<TModelPoint, TModelPoint> TShapeMultipart::Rib(int PartIndex, int PointIndex) const
 {
     CheckRib(PartIndex, PointIndex);
-    const TModelPointDynArray& P = FPoints[At(PartIndex)];
+    const TModelPointDynArray& P = GetAllPoints()[At(PartIndex)];
     return {P[At(PointIndex)], P[(At(PointIndex) + 1) % P.size()]};
 }
 
@@ -259,13 +260,13 @@ bool TShapeMultipart::RatioByPosition(const TModelPoint& Position, double& Ratio
     if (IsClosedPart())
         return false;
     const TNearestPolyPoint Nearest =
-        NearestPolyMatrixPoint(Position, FPoints, false, UndefinedValue);
+        NearestPolyMatrixPoint(Position, GetAllPoints(), false, UndefinedValue);
     if (Nearest.Part < 0)
         return false;
     double Before = 0;
     for (int i = 0; i < Nearest.Part; ++i)
-        Before += ArrayPolylineLength(FPoints[At(i)]);
-    const TModelPointDynArray& Part = FPoints[At(Nearest.Part)];
+        Before += ArrayPolylineLength(GetAllPoints()[At(i)]);
+    const TModelPointDynArray& Part = GetAllPoints()[At(Nearest.Part)];
     Before += PointsPolylineLength(Part.data(), Nearest.Index + 1);
     Before += ModelDistance(Nearest.Point, Part[At(Nearest.Index)]);
     const double Total = PolylineLength();
@@ -281,12 +282,12 @@ bool TShapeMultipart::PositionByRatio(double Ratio, TModelPoint& Position,
     const double Target = Ratio * PolylineLength();
     // The last segment with a length takes what rounding leaves past the end.
     const TModelPoint* LastA = nullptr;
-    for (const TModelPointDynArray& Part : FPoints)
+    for (const TModelPointDynArray& Part : GetAllPoints())
         for (std::size_t k = 0; k + 1 < Part.size(); ++k)
             if (ModelDistance(Part[k], Part[k + 1]) > 0)
                 LastA = &Part[k];
     double Walked = 0;
-    for (const TModelPointDynArray& Part : FPoints) {
+    for (const TModelPointDynArray& Part : GetAllPoints()) {
         for (std::size_t k = 0; k + 1 < Part.size(); ++k) {
             const TModelPoint& A = Part[k];
             const TModelPoint& B = Part[k + 1];
@@ -320,17 +321,17 @@ double TShapeMultipart::CustomDistanceTo(const TModelPoint& Point,
     double d = UndefinedValue;
     switch (DistanceMode) {
     case mdmPoints:
-        d = NearestMatrixPointIndex(Point, FPoints, Nearest.Part, Nearest.Index);
+        d = NearestMatrixPointIndex(Point, GetAllPoints(), Nearest.Part, Nearest.Index);
         Nearest.IsVertex = true;
         break;
     case mdmPolyline:
-        d = PolylineMatrixDistance(Point, FPoints, true, &Nearest);
+        d = PolylineMatrixDistance(Point, GetAllPoints(), true, &Nearest);
         break;
     case mdmContour:
-        d = ContourMatrixDistance(Point, FPoints, true, &Nearest);
+        d = ContourMatrixDistance(Point, GetAllPoints(), true, &Nearest);
         break;
     case mdmPolygon:
-        d = PolygonMatrixDistance(Point, FPoints, InsideDistance, &Nearest);
+        d = PolygonMatrixDistance(Point, GetAllPoints(), InsideDistance, &Nearest);
         break;
     default:
         break;
@@ -348,7 +349,7 @@ double TShapeMultipart::DistanceToPoly(const TModelPoint& Point, TPolyType PolyT
                                        double InsideDistance, bool AsBeziers, bool AbsValue) const
 {
     if (!AsBeziers)
-        return PolyMatrixDistance(Point, FPoints, PolyType, AbsValue, InsideDistance);
+        return PolyMatrixDistance(Point, GetAllPoints(), PolyType, AbsValue, InsideDistance);
     TIntegerDynArray Counts;
     const TModelPointDynArray Flat = GetAllPointsFlat(&Counts);
     TModelPointDynArray Points;
@@ -364,35 +365,37 @@ double TShapeMultipart::DistanceToPoly(const TModelPoint& Point, TPolyType PolyT
 bool TShapeMultipart::IsPointInsidePolygon(const TModelPoint& Point, bool AsBeziers)
 {
     if (AsBeziers)
-        return PointInPolygonMatrixExt(Point, FPoints);
+        return PointInPolygonMatrixExt(Point, GetAllPoints());
     if (PointNumber() < IndexedPointTestMin)
-        return PointInPolygonMatrix(Point, FPoints);
+        return PointInPolygonMatrix(Point, GetAllPoints());
     if (!FInsideIndex)
-        FInsideIndex.reset(new RingBandIndex(FPoints));
+        FInsideIndex.reset(new RingBandIndex(GetAllPoints()));
     return FInsideIndex->Usable() ? FInsideIndex->Contains(Point)
-                                  : PointInPolygonMatrix(Point, FPoints);
+                                  : PointInPolygonMatrix(Point, GetAllPoints());
 }
 
 // -- Quality tests -------------------------------------------------------------------------
 
 bool TShapeMultipart::HasPartCountLess(int ThresholdNumber) const
 {
-    return std::any_of(FPoints.begin(), FPoints.end(), [&](const TModelPointDynArray& Part) {
-        return static_cast<int>(Part.size()) < ThresholdNumber;
-    });
+    return std::any_of(GetAllPoints().begin(), GetAllPoints().end(),
+                       [&](const TModelPointDynArray& Part) {
+                           return static_cast<int>(Part.size()) < ThresholdNumber;
+                       });
 }
 
 bool TShapeMultipart::HasPartCountMore(int ThresholdNumber) const
 {
-    return std::any_of(FPoints.begin(), FPoints.end(), [&](const TModelPointDynArray& Part) {
-        return static_cast<int>(Part.size()) > ThresholdNumber;
-    });
+    return std::any_of(GetAllPoints().begin(), GetAllPoints().end(),
+                       [&](const TModelPointDynArray& Part) {
+                           return static_cast<int>(Part.size()) > ThresholdNumber;
+                       });
 }
 
 bool TShapeMultipart::HasRibShorter(double ThresholdLength) const
 {
     bool Found = false;
-    for (const TModelPointDynArray& Part : FPoints)
+    for (const TModelPointDynArray& Part : GetAllPoints())
         ForEachSegment(Part, IsClosedPart(), [&](const TModelPoint& A, const TModelPoint& B) {
             Found = Found || ModelDistance(A, B) < ThresholdLength;
         });
@@ -406,7 +409,7 @@ bool TShapeMultipart::HasAngleLess(double ThresholdAngle) const
     const auto Sharp = [&](const TModelPoint& Prev, const TModelPoint& V, const TModelPoint& Next) {
         return std::fabs(NormalizeRadiansSigned(GetVertexAngle(Prev, V, Next))) < ThresholdAngle;
     };
-    for (const TModelPointDynArray& P : FPoints) {
+    for (const TModelPointDynArray& P : GetAllPoints()) {
         const std::size_t n = P.size();
         for (std::size_t k = 1; k + 1 < n; ++k)
             if (Sharp(P[k - 1], P[k], P[k + 1]))
@@ -420,7 +423,7 @@ bool TShapeMultipart::HasAngleLess(double ThresholdAngle) const
 
 bool TShapeMultipart::IsSelfCross(bool TouchAsCross) const
 {
-    return SelfIntersects(FPoints, IsClosedPart(), TouchAsCross);
+    return SelfIntersects(GetAllPoints(), IsClosedPart(), TouchAsCross);
 }
 
 bool TShapeMultipart::HasCoincidentPoints(double Precision) const
@@ -428,7 +431,7 @@ bool TShapeMultipart::HasCoincidentPoints(double Precision) const
     if (!(Precision >= 0))
         return false;
     TModelPointDynArray Points;
-    for (const TModelPointDynArray& Part : FPoints)
+    for (const TModelPointDynArray& Part : GetAllPoints())
         for (const TModelPoint& P : Part)
             if (std::isfinite(P.X) && std::isfinite(P.Y))
                 Points.push_back(P);
@@ -462,11 +465,12 @@ void TShapeMultipart::FindIntersections(const TShapeMultipart* Poly,
 {
     if (!Poly || !CrossFoundProc)
         return;
-    if (!ModelRectsIntersect(ModelRectOfParts(FPoints), ModelRectOfParts(Poly->FPoints), true))
+    if (!ModelRectsIntersect(ModelRectOfParts(GetAllPoints()),
+                             ModelRectOfParts(Poly->GetAllPoints()), true))
         return;
     const double Turn = std::numbers::pi / 2 + (ReversePoly ? std::numbers::pi : 0);
-    for (const TModelPointDynArray& Own : FPoints)
-        for (const TModelPointDynArray& Other : Poly->FPoints)
+    for (const TModelPointDynArray& Own : GetAllPoints())
+        for (const TModelPointDynArray& Other : Poly->GetAllPoints())
             ForEachSegment(Own, IsClosedPart(), [&](const TModelPoint& A1, const TModelPoint& A2) {
                 ForEachSegment(Other, Poly->IsClosedPart(),
                                [&](const TModelPoint& B1, const TModelPoint& B2) {
@@ -483,10 +487,10 @@ void TShapeMultipart::FindLineIntersections(const TModelPoint& LineA, const TMod
 {
     if (!CrossFoundProc)
         return;
-    if (LineIsSegment &&
-        !ModelRectsIntersect(ModelRectOfTwoPoints(LineA, LineB), ModelRectOfParts(FPoints), true))
+    if (LineIsSegment && !ModelRectsIntersect(ModelRectOfTwoPoints(LineA, LineB),
+                                              ModelRectOfParts(GetAllPoints()), true))
         return;
-    for (const TModelPointDynArray& Part : FPoints)
+    for (const TModelPointDynArray& Part : GetAllPoints())
         ForEachSegment(Part, IsClosedPart(), [&](const TModelPoint& S1, const TModelPoint& S2) {
             TModelPoint P;
             if (LineIsSegment ? SegmentIntersection(S1, S2, LineA, LineB, P)
@@ -525,7 +529,7 @@ void TShapeMultipart::FindMinAnglePoint(const TModelPoint& Source, double BaseDi
     BackDirection = false;
     double Best = 0;
     for (int i = 0; i < PartNumber(); ++i) {
-        const TModelPointDynArray& P = FPoints[At(i)];
+        const TModelPointDynArray& P = GetAllPoints()[At(i)];
         for (int k = 0; k < static_cast<int>(P.size()); ++k) {
             const double a = std::fabs(
                 NormalizeRadiansSigned(GetSegmentAngle(Source, P[At(k)]) - BaseDirection));
@@ -545,7 +549,7 @@ void TShapeMultipart::FindMinAnglePoint(const TModelPoint& Source, double BaseDi
 
 void TShapeMultipart::GetPointAngles(TPointAnglesDynMatrix& PointAngles) const
 {
-    PointAngles.assign(FPoints.size(), {});
+    PointAngles.assign(GetAllPoints().size(), {});
     for (int i = 0; i < PartNumber(); ++i)
         GetPartPointAngles(i, PointAngles[At(i)]);
 }
@@ -553,7 +557,7 @@ void TShapeMultipart::GetPointAngles(TPointAnglesDynMatrix& PointAngles) const
 void TShapeMultipart::GetPartPointAngles(int PartIndex, TPointAnglesDynArray& PartPointAngles) const
 {
     CheckPartIndex(PartIndex);
-    const TModelPointDynArray& P = FPoints[At(PartIndex)];
+    const TModelPointDynArray& P = GetAllPoints()[At(PartIndex)];
     const int n = static_cast<int>(P.size());
     PartPointAngles.assign(At(n), {});
     if (n == 1) {
@@ -593,7 +597,7 @@ void TShapeMultipart::SnapToAngle(int PointPlainIndex, int SnapDegrees, bool All
 void TShapeMultipart::SnapToAngle(int PartIndex, int PointIndex, int SnapDegrees, bool AllowBack)
 {
     CheckPointIndex(PartIndex, PointIndex);
-    TModelPointDynArray Part = FPoints[At(PartIndex)];
+    TModelPointDynArray Part = GetAllPoints()[At(PartIndex)];
     SnapPolylinePointArray(Part, PointIndex, SnapDegrees, AllowBack, true);
     SetPoint(PartIndex, PointIndex, Part[At(PointIndex)]);
 }
@@ -648,9 +652,9 @@ bool TShapeMultipart::IsPointInside(TShapeFigure* Figure, const TModelPoint& Poi
 
 bool TShapeMultipart::IsInsideFigure(TShapeFigure* Figure, double Precision)
 {
-    const auto First = std::find_if(FPoints.begin(), FPoints.end(),
+    const auto First = std::find_if(GetAllPoints().begin(), GetAllPoints().end(),
                                     [](const TModelPointDynArray& Part) { return !Part.empty(); });
-    if (!Figure || First == FPoints.end())
+    if (!Figure || First == GetAllPoints().end())
         return false;
     const auto EveryVertex = [&](const TModelPointDynMatrix& Parts, bool SkipLast, auto&& Near) {
         for (const TModelPointDynArray& Part : Parts)
@@ -662,17 +666,17 @@ bool TShapeMultipart::IsInsideFigure(TShapeFigure* Figure, double Precision)
     auto* Multipart = dynamic_cast<TShapeMultipart*>(Figure);
     if (!Multipart)
         // A container of another kind: every vertex near it.
-        return EveryVertex(FPoints, false, [&](const TModelPoint& P) {
+        return EveryVertex(GetAllPoints(), false, [&](const TModelPoint& P) {
             return Figure->DistanceTo(P, 0) <= Precision;
         });
     if (Multipart->PointNumber() == 0)
         return false;
     if (!Multipart->IsClosedPart())
-        return EveryVertex(FPoints, false,
+        return EveryVertex(GetAllPoints(), false,
                            [&](const TModelPoint& P) {
                                return Multipart->CustomDistanceTo(P, mdmPolyline) <= Precision;
                            }) &&
-               EveryVertex(Multipart->FPoints, true, [&](const TModelPoint& P) {
+               EveryVertex(Multipart->GetAllPoints(), true, [&](const TModelPoint& P) {
                    return CustomDistanceTo(P, mdmDefault, nullptr, nullptr, nullptr, 0) <=
                           Precision;
                });
@@ -681,12 +685,14 @@ bool TShapeMultipart::IsInsideFigure(TShapeFigure* Figure, double Precision)
     if (!IsClosedPart())
         return true;
     // A closing edge may leave the container where no open edge does.
-    if (std::any_of(FPoints.begin(), FPoints.end(), [&](const TModelPointDynArray& Part) {
-            return Part.size() > 1 && Multipart->IsIntersectedWith(Part.back(), Part.front(), 0);
-        }))
+    if (std::any_of(GetAllPoints().begin(), GetAllPoints().end(),
+                    [&](const TModelPointDynArray& Part) {
+                        return Part.size() > 1 &&
+                               Multipart->IsIntersectedWith(Part.back(), Part.front(), 0);
+                    }))
         return false;
     // Nor is a polygon inside that holds a hole of the container.
-    return std::none_of(Multipart->FPoints.begin(), Multipart->FPoints.end(),
+    return std::none_of(Multipart->GetAllPoints().begin(), Multipart->GetAllPoints().end(),
                         [&](const TModelPointDynArray& Ring) {
                             return Ring.size() > 2 && IsPointInsidePolygon(Ring.front());
                         });
@@ -704,7 +710,7 @@ bool TShapeMultipart::IsIntersectedWithFigure(TShapeFigure* Figure, double Preci
 bool TShapeMultipart::IsIntersectedWith(const TModelPoint& Segment1, const TModelPoint& Segment2,
                                         double)
 {
-    return SegmentCrossesMatrix(Segment1, Segment2, FPoints, IsClosedPart());
+    return SegmentCrossesMatrix(Segment1, Segment2, GetAllPoints(), IsClosedPart());
 }
 
 } // namespace ovl

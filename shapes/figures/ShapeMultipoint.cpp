@@ -24,9 +24,6 @@ namespace {
 
 using shape_detail::BytesPerPoint;
 using shape_detail::BytesPerValue;
-using shape_detail::CutValues;
-using shape_detail::InsertValues;
-using shape_detail::PasteValues;
 
 constexpr std::int32_t MultipointStreamVersion = 1;
 
@@ -46,25 +43,6 @@ double Mean(const TDoubleDynArray* Values)
 }
 
 } // namespace
-
-// Everything deleted points carried: the undo record of DeletePoint and
-// DeletePoints. It owns the objects it holds when the figure owned them.
-class TShapeMultipoint::TDeletedPoints : public TObject {
-public:
-    ~TDeletedPoints() override
-    {
-        if (OwnPointObjects)
-            for (TObject* Object : PointObjects)
-                delete Object;
-    }
-
-    int StartPointIndex = 0;
-    TModelPointDynArray Points;
-    TDoubleDynArray Ms, Zs;
-    std::vector<TObject*> PointObjects;
-    bool OwnPointObjects = false;
-    TBooleanDynArray Selecteds;
-};
 
 // -- TShapeNonpoint ----------------------------------------------------------------
 
@@ -90,17 +68,27 @@ TModelRect TShapeNonpoint::CalcBounds()
 
 // -- Construction ----------------------------------------------------------------------
 
-TShapeMultipoint::TShapeMultipoint(IFigureEvents* AEvents)
-    : TShapeNonpoint(AEvents), FPoints(1, TModelPoint{0, 0})
+TShapeMultipoint::TShapeMultipoint(IFigureEvents* AEvents) : TShapeNonpoint(AEvents)
 {
+    FColumns.Reset(1, 1);
 }
 
 TShapeMultipoint::~TShapeMultipoint()
 {
     BeforeDestruction();
-    if (FPointObjects && OwnPointObjects())
-        for (TObject* Object : *FPointObjects)
-            delete Object;
+    FColumns.FreeObjects(OwnPointObjects(), OwnPartObjects());
+}
+
+TDoubleDynArray* TShapeMultipoint::ZsRef()
+{
+    TDoubleDynMatrix* Zs = FColumns.Heights();
+    return Zs ? Zs->data() : nullptr;
+}
+
+TDoubleDynArray* TShapeMultipoint::MsRef()
+{
+    TDoubleDynMatrix* Ms = FColumns.Measures();
+    return Ms ? Ms->data() : nullptr;
 }
 
 const TFigureClassInfo& TShapeMultipoint::StaticClass()
@@ -137,13 +125,13 @@ void TShapeMultipoint::CheckPointIndex(int Index) const
 const TModelPoint& TShapeMultipoint::GetPoint(int Index) const
 {
     CheckPointIndex(Index);
-    return FPoints[static_cast<std::size_t>(Index)];
+    return GetAllPoints()[static_cast<std::size_t>(Index)];
 }
 
 void TShapeMultipoint::SetPoint(int Index, const TModelPoint& Point)
 {
     CheckPointIndex(Index);
-    TModelPoint& Current = FPoints[static_cast<std::size_t>(Index)];
+    TModelPoint& Current = FColumns.PartPointsToWrite(0)[static_cast<std::size_t>(Index)];
     if (SameModelPoint(Current, Point))
         return;
     CheckNotReadOnly();
@@ -203,51 +191,37 @@ void TShapeMultipoint::SetPointM(int Index, double M)
 
 bool TShapeMultipoint::GetPointSelected(int Index) const
 {
-    return Index >= 0 && static_cast<std::size_t>(Index) < FPointSelecteds.size() &&
-           FPointSelecteds[static_cast<std::size_t>(Index)] != 0;
+    return Index >= 0 && Index < PointNumber() && FColumns.Selected(0, Index);
 }
 
 void TShapeMultipoint::SetPointSelected(int Index, bool ASelected)
 {
     CheckPointIndex(Index);
-    if (!ASelected && FPointSelecteds.empty())
-        return;
-    if (FPointSelecteds.empty())
-        FPointSelecteds.assign(FPoints.size(), 0);
-    std::uint8_t& Flag = FPointSelecteds[static_cast<std::size_t>(Index)];
-    if ((Flag != 0) == ASelected)
-        return;
-    Flag = ASelected ? 1 : 0;
-    AddChanges(fctPointSelected);
+    if (FColumns.SetSelected(0, Index, ASelected))
+        AddChanges(fctPointSelected);
 }
 
 int TShapeMultipoint::GetSelectedAdjustPointCount()
 {
-    return static_cast<int>(std::count(FPointSelecteds.begin(), FPointSelecteds.end(), 1));
+    return FColumns.SelectedCount();
 }
 
 void TShapeMultipoint::SetPointObject(int Index, TObject* Object)
 {
     CheckPointIndex(Index);
-    if (!FPointObjects)
-        FPointObjects = std::make_unique<std::vector<TObject*>>(FPoints.size(), nullptr);
-    TObject*& Slot = (*FPointObjects)[static_cast<std::size_t>(Index)];
-    if (Slot != Object && OwnPointObjects())
-        delete Slot;
-    Slot = Object;
+    FColumns.SetPointObject(0, Index, Object, OwnPointObjects());
 }
 
 TObject* TShapeMultipoint::GetPointObject(int Index) const
 {
     CheckPointIndex(Index);
-    return FPointObjects ? (*FPointObjects)[static_cast<std::size_t>(Index)] : nullptr;
+    return FColumns.PointObject(0, Index);
 }
 
 TObject* TShapeMultipoint::ExtractPointObjects(int Index)
 {
     CheckPointIndex(Index);
-    return FPointObjects ? std::exchange((*FPointObjects)[static_cast<std::size_t>(Index)], nullptr)
-                         : nullptr;
+    return FColumns.ExtractPointObject(0, Index);
 }
 
 void TShapeMultipoint::OwnPointObjectsChanged()
@@ -264,9 +238,10 @@ void TShapeMultipoint::SetAllPoints(const TModelPointDynArray& Points)
         SetPointNumber(static_cast<int>(Points.size()));
         if (TUndoManager* Manager = GetUndoManager())
             Manager->RememberModelPointDynArray(
-                FPoints, [this](const TModelPointDynArray& Old) { SetAllPoints(Old); },
+                GetAllPoints(), [this](const TModelPointDynArray& Old) { SetAllPoints(Old); },
                 &SShapeChangeCoordinates);
-        FPoints = Points;
+        // The count already matches: only the points change.
+        std::copy(Points.begin(), Points.end(), FColumns.PartPointsToWrite(0).begin());
         AddChanges(fctXY);
     });
 }
@@ -294,7 +269,7 @@ TDoubleDynArray TShapeMultipoint::GetAllMs() const
 void TShapeMultipoint::SetAllZs(const TDoubleDynArray& Zs)
 {
     // Fewer values than points would leave heights undefined.
-    if (Zs.size() != FPoints.size())
+    if (Zs.size() != GetAllPoints().size())
         throw EShapeError(SShapePointsZsMismatch);
     TDoubleDynArray* Own = ZsRef();
     if (!Own)
@@ -359,82 +334,10 @@ void TShapeMultipoint::SetAllPointsMZ(const TModelPointDynArray& Points, const T
 
 // -- Editing -------------------------------------------------------------------------------------
 
-void TShapeMultipoint::StoreInsert(int Index, int Count)
+void TShapeMultipoint::RestoreCut(TShapeVertexColumns::TCut& Cut)
 {
-    InsertValues(FPoints, Index, Count, TModelPoint{0, 0});
-    TFigureChanges Changes = fctXY;
-    if (TDoubleDynArray* Ms = MsRef()) {
-        InsertValues(*Ms, Index, Count, 0.0);
-        Changes |= fctM;
-    }
-    if (TDoubleDynArray* Zs = ZsRef()) {
-        InsertValues(*Zs, Index, Count, 0.0);
-        Changes |= fctZ;
-    }
-    if (FPointObjects)
-        InsertValues(*FPointObjects, Index, Count, static_cast<TObject*>(nullptr));
-    if (!FPointSelecteds.empty()) {
-        InsertValues(FPointSelecteds, Index, Count, std::uint8_t{0});
-        Changes |= fctPointSelected;
-    }
-    AddChanges(Changes);
-}
-
-std::unique_ptr<TShapeMultipoint::TDeletedPoints> TShapeMultipoint::StoreRemove(int Index,
-                                                                                int Count)
-{
-    auto Deleted = std::make_unique<TDeletedPoints>();
-    Deleted->StartPointIndex = Index;
-    Deleted->OwnPointObjects = OwnPointObjects();
-    Deleted->Points = CutValues(FPoints, Index, Count);
-    TFigureChanges Changes = fctXY;
-    if (TDoubleDynArray* Ms = MsRef()) {
-        Deleted->Ms = CutValues(*Ms, Index, Count);
-        Changes |= fctM;
-    }
-    if (TDoubleDynArray* Zs = ZsRef()) {
-        Deleted->Zs = CutValues(*Zs, Index, Count);
-        Changes |= fctZ;
-    }
-    if (FPointObjects)
-        Deleted->PointObjects = CutValues(*FPointObjects, Index, Count);
-    if (!FPointSelecteds.empty()) {
-        Deleted->Selecteds = CutValues(FPointSelecteds, Index, Count);
-        Changes |= fctPointSelected;
-    }
-    AddChanges(Changes);
-    return Deleted;
-}
-
-void TShapeMultipoint::RestoreDeleted(TDeletedPoints& Deleted)
-{
-    const int Index = Deleted.StartPointIndex;
-    const int Count = static_cast<int>(Deleted.Points.size());
-    // The insertion records its own undo, so redo deletes the range again.
-    InsertPoints(Index, Count);
-    PasteValues(FPoints, Index, Deleted.Points);
-    TFigureChanges Changes = fctXY;
-    if (TDoubleDynArray* Ms = MsRef(); Ms && !Deleted.Ms.empty()) {
-        PasteValues(*Ms, Index, Deleted.Ms);
-        Changes |= fctM;
-    }
-    if (TDoubleDynArray* Zs = ZsRef(); Zs && !Deleted.Zs.empty()) {
-        PasteValues(*Zs, Index, Deleted.Zs);
-        Changes |= fctZ;
-    }
-    if (!Deleted.PointObjects.empty()) {
-        if (!FPointObjects)
-            FPointObjects = std::make_unique<std::vector<TObject*>>(FPoints.size(), nullptr);
-        PasteValues(*FPointObjects, Index, Deleted.PointObjects);
-        Deleted.PointObjects.clear();
-    }
-    if (!Deleted.Selecteds.empty()) {
-        if (FPointSelecteds.empty())
-            FPointSelecteds.assign(FPoints.size(), 0);
-        PasteValues(FPointSelecteds, Index, Deleted.Selecteds);
-        Changes |= fctPointSelected;
-    }
-    AddChanges(Changes);
+    InsertPoints(Cut.StartPointIndex(), Cut.Count());
+    AddChanges(FColumns.PastePoints(Cut));
 }
 
 void TShapeMultipoint::SetPointNumber(int N)
@@ -461,8 +364,8 @@ void TShapeMultipoint::InsertPoint(int Index, const TModelPoint& Point)
         if (TUndoManager* Manager = GetUndoManager())
             Manager->RememberInteger(
                 Index, [this](std::int32_t i) { DeletePoint(i); }, &SMultipointInsertPoint);
-        StoreInsert(Index, 1);
-        FPoints[static_cast<std::size_t>(Index)] = Point;
+        AddChanges(FColumns.InsertPoints(0, Index, 1));
+        FColumns.PartPointsToWrite(0)[static_cast<std::size_t>(Index)] = Point;
     });
 }
 
@@ -496,7 +399,7 @@ void TShapeMultipoint::InsertPoints(int Index, int NewPointNumber)
                 Index, NewPointNumber,
                 [this](std::int32_t i, std::int32_t n) { DeletePoints(i, n); },
                 &SMultipointInsertPoints);
-        StoreInsert(Index, NewPointNumber);
+        AddChanges(FColumns.InsertPoints(0, Index, NewPointNumber));
     });
 }
 
@@ -545,15 +448,17 @@ void TShapeMultipoint::DeletePoints(int StartIndex, int Number)
         return;
     CheckNotReadOnly();
     InUpdate(&SMultipointDeletePoint, [&] {
-        std::unique_ptr<TDeletedPoints> Deleted = StoreRemove(StartIndex, Number);
+        auto Cut = std::make_unique<TShapeVertexColumns::TCut>(OwnPointObjects(), false);
+        AddChanges(FColumns.RemovePoints(0, StartIndex, Number, *Cut));
         TUndoManager* Manager = GetUndoManager();
         if (!Manager)
             return; // the owned objects go with the record
         Manager->RememberObject(
-            Deleted.release(),
+            Cut.release(),
             [this](TObject* Value) {
-                std::unique_ptr<TDeletedPoints> Record(static_cast<TDeletedPoints*>(Value));
-                RestoreDeleted(*Record);
+                std::unique_ptr<TShapeVertexColumns::TCut> Record(
+                    static_cast<TShapeVertexColumns::TCut*>(Value));
+                RestoreCut(*Record);
             },
             true, &SMultipointDeletePoint);
     });
@@ -565,8 +470,8 @@ bool TShapeMultipoint::DeleteClosePoints(double Precision, bool CheckOnly)
         return false;
     const auto CloseToEarlier = [this, Precision](int i) {
         for (int j = 0; j < i; ++j)
-            if (PointDistance(FPoints[static_cast<std::size_t>(i)],
-                              FPoints[static_cast<std::size_t>(j)]) <= Precision)
+            if (PointDistance(GetAllPoints()[static_cast<std::size_t>(i)],
+                              GetAllPoints()[static_cast<std::size_t>(j)]) <= Precision)
                 return true;
         return false;
     };
@@ -596,23 +501,7 @@ void TShapeMultipoint::InvertPointOrder()
     InUpdate(&SMultipointInvertPointOrder, [&] {
         if (TUndoManager* Manager = GetUndoManager())
             Manager->RememberMethod([this] { InvertPointOrder(); }, &SMultipointInvertPointOrder);
-        std::reverse(FPoints.begin(), FPoints.end());
-        TFigureChanges Changes = fctXY;
-        if (TDoubleDynArray* Ms = MsRef()) {
-            std::reverse(Ms->begin(), Ms->end());
-            Changes |= fctM;
-        }
-        if (TDoubleDynArray* Zs = ZsRef()) {
-            std::reverse(Zs->begin(), Zs->end());
-            Changes |= fctZ;
-        }
-        if (FPointObjects)
-            std::reverse(FPointObjects->begin(), FPointObjects->end());
-        if (!FPointSelecteds.empty()) {
-            std::reverse(FPointSelecteds.begin(), FPointSelecteds.end());
-            Changes |= fctPointSelected;
-        }
-        AddChanges(Changes);
+        AddChanges(FColumns.ReversePart(0));
     });
 }
 
@@ -631,7 +520,7 @@ int TShapeMultipoint::FindNearestPoint(const TModelPoint& Point, double MaxDista
     int Found = -1;
     double Best = MaxDistance;
     for (int i = 0; i < PointNumber(); ++i) {
-        const double D = PointDistance(FPoints[static_cast<std::size_t>(i)], Point);
+        const double D = PointDistance(GetAllPoints()[static_cast<std::size_t>(i)], Point);
         if (D < Best) {
             Best = D;
             Found = i;
@@ -642,20 +531,22 @@ int TShapeMultipoint::FindNearestPoint(const TModelPoint& Point, double MaxDista
 
 double TShapeMultipoint::Diameter() const
 {
+    const TModelPointDynArray& Points = GetAllPoints();
     double Best = UndefinedValue;
-    for (std::size_t i = 0; i < FPoints.size(); ++i)
-        for (std::size_t j = i + 1; j < FPoints.size(); ++j)
-            Best = std::min(Best, PointDistance(FPoints[i], FPoints[j]));
+    for (std::size_t i = 0; i < Points.size(); ++i)
+        for (std::size_t j = i + 1; j < Points.size(); ++j)
+            Best = std::min(Best, PointDistance(Points[i], Points[j]));
     return Best;
 }
 
 bool TShapeMultipoint::HasCoincidentPoints(double Precision) const
 {
+    const TModelPointDynArray& Points = GetAllPoints();
     if (Precision < 0)
         return false;
-    for (std::size_t i = 0; i < FPoints.size(); ++i)
-        for (std::size_t j = i + 1; j < FPoints.size(); ++j)
-            if (PointDistance(FPoints[i], FPoints[j]) <= Precision)
+    for (std::size_t i = 0; i < Points.size(); ++i)
+        for (std::size_t j = i + 1; j < Points.size(); ++j)
+            if (PointDistance(Points[i], Points[j]) <= Precision)
                 return true;
     return false;
 }
@@ -722,13 +613,15 @@ double TShapeMultipoint::Mmax()
 
 std::uint32_t TShapeMultipoint::Memory()
 {
-    const auto N = static_cast<std::uint32_t>(FPoints.size());
-    std::uint32_t Size = TShapeNonpoint::Memory() + BytesPerPoint * N +
-                         static_cast<std::uint32_t>(FPointSelecteds.size());
-    if (FPointObjects) {
-        Size += static_cast<std::uint32_t>(sizeof(*FPointObjects) +
-                                           FPointObjects->size() * sizeof(TObject*));
-        for (TObject* Object : *FPointObjects)
+    const auto N = static_cast<std::uint32_t>(PointNumber());
+    const TBooleanDynMatrix& Selecteds = FColumns.Selecteds();
+    const std::size_t SelectedFlags = Selecteds.empty() ? 0 : Selecteds.front().size();
+    std::uint32_t Size =
+        TShapeNonpoint::Memory() + BytesPerPoint * N + static_cast<std::uint32_t>(SelectedFlags);
+    if (const std::vector<std::vector<TObject*>>* Objects = FColumns.PointObjects()) {
+        const std::vector<TObject*>& Row = Objects->front();
+        Size += static_cast<std::uint32_t>(sizeof(Row) + Row.size() * sizeof(TObject*));
+        for (TObject* Object : Row)
             if (Object)
                 Size += static_cast<std::uint32_t>(sizeof(*Object));
     }
@@ -743,10 +636,11 @@ std::uint32_t TShapeMultipoint::Memory()
 
 TModelRect TShapeMultipoint::CalcBounds()
 {
-    if (FPoints.empty())
+    const TModelPointDynArray& Points = GetAllPoints();
+    if (Points.empty())
         return EmptyModelRect;
-    TModelRect R{FPoints[0].X, FPoints[0].Y, FPoints[0].X, FPoints[0].Y};
-    for (const TModelPoint& P : FPoints) {
+    TModelRect R{Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
+    for (const TModelPoint& P : Points) {
         R.Xmin = std::min(R.Xmin, P.X);
         R.Xmax = std::max(R.Xmax, P.X);
         R.Ymin = std::min(R.Ymin, P.Y);
@@ -757,10 +651,11 @@ TModelRect TShapeMultipoint::CalcBounds()
 
 void TShapeMultipoint::SaveToStream(TStream& S)
 {
+    const TModelPointDynArray& Points = GetAllPoints();
     WriteStreamVersion(S, MultipointStreamVersion);
     TShapeNonpoint::SaveToStream(S);
     WriteStreamInteger(S, PointNumber());
-    for (const TModelPoint& P : FPoints) {
+    for (const TModelPoint& P : Points) {
         WriteStreamDouble(S, P.X);
         WriteStreamDouble(S, P.Y);
     }
@@ -806,9 +701,9 @@ void TShapeMultipoint::TransformCoordinates(ICoordinateConvertor& Convertor)
     InUpdate(&SShapeTransformCoordinates, [&] {
         if (TUndoManager* Manager = GetUndoManager())
             Manager->RememberModelPointDynArray(
-                FPoints, [this](const TModelPointDynArray& Old) { SetAllPoints(Old); },
+                GetAllPoints(), [this](const TModelPointDynArray& Old) { SetAllPoints(Old); },
                 &SShapeTransformCoordinates);
-        for (TModelPoint& P : FPoints)
+        for (TModelPoint& P : FColumns.PartPointsToWrite(0))
             P = Convertor.Convert(P);
         AddChanges(fctXY);
     });
@@ -816,11 +711,12 @@ void TShapeMultipoint::TransformCoordinates(ICoordinateConvertor& Convertor)
 
 void TShapeMultipoint::CollectGeometry(TGeometryCollector& Collector, TGeometryCollectingMode)
 {
+    const TModelPointDynArray& Points = GetAllPoints();
     if (GetBaseShapeType() == stLinestring) {
-        Collector.AddPoly(FPoints, false, "", nullptr);
+        Collector.AddPoly(Points, false, "", nullptr);
         return;
     }
-    for (const TModelPoint& P : FPoints)
+    for (const TModelPoint& P : Points)
         Collector.AddPoint(P, nullptr);
 }
 

@@ -5,6 +5,7 @@
 // multipoint whose points are read as one open polyline.
 
 #include "shapes/figures/ShapeFigure.h"
+#include "shapes/figures/ShapeVertexColumns.h"
 
 #include <initializer_list>
 #include <memory>
@@ -86,7 +87,7 @@ public:
     // An index outside 0 .. PointNumber - 1 raises EShapeError
     // SShapeBadPointIndex before anything changes.
 
-    int PointNumber() const { return static_cast<int>(FPoints.size()); }
+    int PointNumber() const { return FColumns.PointCount(0); }
     /// Resizes: zero points appended, or the tail deleted, in one update
     /// ("Изменение числа точек в фигуре"); a negative N counts as 0.
     void SetPointNumber(int N);
@@ -125,7 +126,7 @@ public:
     void SetAllPoints(const TModelPointDynArray& Points);
     /// All parts joined in order.
     void SetAllPoints(const TModelPointDynMatrix& Points);
-    const TModelPointDynArray& GetAllPoints() const { return FPoints; }
+    const TModelPointDynArray& GetAllPoints() const { return FColumns.PartPoints(0); }
     /// The heights / measures, one per point (empty where the class has none).
     TDoubleDynArray GetAllZs() const;
     TDoubleDynArray GetAllMs() const;
@@ -225,9 +226,10 @@ public:
     TModelPoint GetContactPos(int ContactIndex) override { return GetPoint(ContactIndex); }
     std::uint32_t Memory() override;
 
-    /// The heights / measures of the class; nullptr when it has none.
-    virtual TDoubleDynArray* ZsRef() { return nullptr; }
-    virtual TDoubleDynArray* MsRef() { return nullptr; }
+    /// The heights / measures of the class (the figure's column); nullptr
+    /// when it has none. Writers must keep its length.
+    virtual TDoubleDynArray* ZsRef();
+    virtual TDoubleDynArray* MsRef();
     const TDoubleDynArray* ZsRef() const { return const_cast<TShapeMultipoint*>(this)->ZsRef(); }
     const TDoubleDynArray* MsRef() const { return const_cast<TShapeMultipoint*>(this)->MsRef(); }
 
@@ -236,17 +238,15 @@ protected:
     void OwnPointObjectsChanged() override;
     /// Raises SShapeBadPointIndex unless 0 <= Index < PointNumber.
     void CheckPointIndex(int Index) const;
+    /// Adds the measure / height column: the constructors of the classes
+    /// with measures and heights.
+    void CarryMeasures() { FColumns.CarryMeasures(); }
+    void CarryHeights() { FColumns.CarryHeights(); }
 
 private:
-    class TDeletedPoints;
-    /// Inserts Count points (with values 0) at Index with no checks, undo or
-    /// update.
-    void StoreInsert(int Index, int Count);
-    /// Removes Count points from Index with no checks, undo or update;
-    /// returns what they carried.
-    std::unique_ptr<TDeletedPoints> StoreRemove(int Index, int Count);
-    /// Puts back what StoreRemove returned.
-    void RestoreDeleted(TDeletedPoints& Deleted);
+    /// Puts back what DeletePoints cut out; the insertion it makes first
+    /// records its own undo, so redo deletes the range again.
+    void RestoreCut(TShapeVertexColumns::TCut& Cut);
     void ComputeRanges();
     /// The undoable setter of point Index's value in Values (nothing for
     /// nullptr).
@@ -257,9 +257,9 @@ private:
     /// update.
     void InsertPointWith(int Index, const TModelPoint& Point, const double* M, const double* Z);
 
-    TModelPointDynArray FPoints;
-    TBooleanDynArray FPointSelecteds;
-    std::unique_ptr<std::vector<TObject*>> FPointObjects;
+    /// The points with everything they carry, as the one part of the
+    /// columns; kept in step by every edit.
+    TShapeVertexColumns FColumns;
     double FZmin = 0, FZmax = 0, FMmin = 0;
 
     // Cuts and combining
@@ -317,7 +317,10 @@ public:
 class TShapeMultipoint_Z // NOLINT(readability-identifier-naming)
     : public TShapeMultipoint {
 public:
-    explicit TShapeMultipoint_Z(IFigureEvents* AEvents) : TShapeMultipoint(AEvents), FZs(1, 0.0) {}
+    explicit TShapeMultipoint_Z(IFigureEvents* AEvents) : TShapeMultipoint(AEvents)
+    {
+        CarryHeights();
+    }
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 38; }
@@ -331,16 +334,15 @@ public:
         Figure->SetAllPointsZ(Points, Zs);
         return Figure;
     }
-    TDoubleDynArray* ZsRef() override { return &FZs; }
-
-private:
-    TDoubleDynArray FZs;
 };
 
 /// The multipoint with measures (code 28).
 class TShapeMultipointM : public TShapeMultipoint {
 public:
-    explicit TShapeMultipointM(IFigureEvents* AEvents) : TShapeMultipoint(AEvents), FMs(1, 0.0) {}
+    explicit TShapeMultipointM(IFigureEvents* AEvents) : TShapeMultipoint(AEvents)
+    {
+        CarryMeasures();
+    }
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 28; }
@@ -353,16 +355,15 @@ public:
         Figure->SetAllPointsM(Points, Ms);
         return Figure;
     }
-    TDoubleDynArray* MsRef() override { return &FMs; }
-
-private:
-    TDoubleDynArray FMs;
 };
 
 /// The multipoint with measures and heights (code 18).
 class TShapeMultipointMZ : public TShapeMultipointM {
 public:
-    explicit TShapeMultipointMZ(IFigureEvents* AEvents) : TShapeMultipointM(AEvents), FZs(1, 0.0) {}
+    explicit TShapeMultipointMZ(IFigureEvents* AEvents) : TShapeMultipointM(AEvents)
+    {
+        CarryHeights();
+    }
     static const TFigureClassInfo& StaticClass();
     TFigureClass ClassType() const override { return &StaticClass(); }
     TShapeType GetShapeType() const override { return 18; }
@@ -384,10 +385,6 @@ public:
         Figure->SetAllPointsZ(Points, Zs);
         return Figure;
     }
-    TDoubleDynArray* ZsRef() override { return &FZs; }
-
-private:
-    TDoubleDynArray FZs;
 };
 
 /// The routines behind TShapeLinestringOf.

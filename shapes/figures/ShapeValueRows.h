@@ -23,12 +23,6 @@ inline std::size_t At(int Index)
     return static_cast<std::size_t>(Index);
 }
 
-/// Inserts Count copies of Value before Index.
-template <class T> void InsertValues(std::vector<T>& Values, int Index, int Count, T Value)
-{
-    Values.insert(Values.begin() + Index, At(Count), Value);
-}
-
 /// Removes Count values from Index on and returns them.
 template <class T> std::vector<T> CutValues(std::vector<T>& Values, int Index, int Count)
 {
