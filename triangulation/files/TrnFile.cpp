@@ -163,10 +163,10 @@ public:
 
     void Write(TStream& Out)
     {
-        const bool Compressed = FT.FCompressionLevel != TTrnCompressionLevel::None;
+        const bool Compressed = FT.CompressionLevel() != TTrnCompressionLevel::None;
         WriteStreamInteger(Out, TrnFileSignature);
         WriteStreamInteger(Out, TrnFileVersion);
-        WriteStreamByte(Out, static_cast<std::uint8_t>(FT.FCompressionLevel));
+        WriteStreamByte(Out, static_cast<std::uint8_t>(FT.CompressionLevel()));
         Prepare();
         if (Compressed) {
             TZCompressionStream Z(Out, TZCompressionLevel::Max);
@@ -215,7 +215,7 @@ private:
         TTrnHeaderRecord H;
         H.Format = FT.FDataFormat;
         H.Built = FT.Built() ? 1 : 0;
-        H.DefaultColor = static_cast<std::int32_t>(FT.FDefaultColor);
+        H.DefaultColor = static_cast<std::int32_t>(FT.DefaultColor());
         H.Bounds = {FT.FMinX, FT.FMaxX, FT.FMinY, FT.FMaxY, FT.FMinZ, FT.FMaxZ};
         H.IntOrg = {FT.FIntOrgX, FT.FIntOrgY, FT.FIntOrgZ};
         H.Mapping = {FT.FModelOrgX, FT.FModelOrgY, FT.FModelOrgZ, FT.FModelMaxX,
@@ -238,7 +238,7 @@ private:
         std::int64_t Total = 0;
         for (std::int32_t Count : Header().Counts)
             Total += Count;
-        TTrnProgressGuard Progress(FT.FUseProgress, Total, STrnSavingProgress);
+        TTrnProgressGuard Progress(FT.UseProgress(), Total, STrnSavingProgress);
         TransferBody(W, [&Progress] { Progress.Step(); });
         W.Flush();
         Progress.Flush();
@@ -437,7 +437,7 @@ public:
         ReadHeader();
         CheckCounts();
 
-        TTrnProgressGuard Progress(FT.FUseProgress,
+        TTrnProgressGuard Progress(FT.UseProgress(),
                                    std::int64_t(FSourceCount) + FBreakCount + FAreaCount +
                                        FFlipCount + FModifierCount + FNodeCount + FRibCount +
                                        FTriangleCount,
@@ -490,7 +490,7 @@ private:
         FT.GetSources().UpdateFigureClass();
         FBuilt = H.Built != 0;
         if (Version() >= 3)
-            FT.FDefaultColor = static_cast<TColor>(H.DefaultColor);
+            FT.SetDefaultColor(static_cast<TColor>(H.DefaultColor));
         Assign({&FT.FMinX, &FT.FMaxX, &FT.FMinY, &FT.FMaxY, &FT.FMinZ, &FT.FMaxZ}, H.Bounds);
         if (FT.FDataFormat != tfInteger) {
             Assign({&FT.FIntOrgX, &FT.FIntOrgY, &FT.FIntOrgZ}, H.IntOrg);
