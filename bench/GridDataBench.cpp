@@ -94,7 +94,7 @@ void BuildFromGrid(benchmark::State& State)
     for (auto _ : State) {
         State.PauseTiming();
         auto Trn = std::make_unique<TTriangulation>(nullptr);
-        Trn->FUseProgress = false;
+        Trn->SetUseProgress(false);
         const auto Before = static_cast<std::int64_t>(mallinfo2().uordblks);
         State.ResumeTiming();
 

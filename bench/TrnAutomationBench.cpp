@@ -28,7 +28,7 @@ ovl::TTriangulation& Model()
 {
     static const std::unique_ptr<ovl::TTriangulation> Trn = [] {
         auto T = std::make_unique<ovl::TTriangulation>(nullptr);
-        T->FUseProgress = false;
+        T->SetUseProgress(false);
         std::mt19937_64 Random(57);
         std::uniform_real_distribution<double> Any(0, Extent);
         for (ovl::TModelPoint P :

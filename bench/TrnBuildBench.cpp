@@ -65,7 +65,7 @@ const std::vector<ovl::TDoublePoint3D>& RandomPoints()
 std::unique_ptr<ovl::TTriangulation> RandomSources()
 {
     auto Trn = std::make_unique<ovl::TTriangulation>(nullptr);
-    Trn->FUseProgress = false;
+    Trn->SetUseProgress(false);
     for (const ovl::TDoublePoint3D& P : RandomPoints())
         static_cast<ovl::TTrnSource*>(Trn->GetSources().Add())->SetPosition3D(P);
     return Trn;
@@ -110,7 +110,7 @@ void BuildCgal(benchmark::State& State, bool Range)
     std::vector<std::size_t> Order(PointCount);
     for (std::size_t i = 0; i < Order.size(); ++i)
         Order[i] = i;
-    std::mt19937_64 Generator(ovl::TTriangulation(nullptr).FSourceOrderSeed);
+    std::mt19937_64 Generator(ovl::TTriangulation(nullptr).SourceOrderSeed());
     ovl::ShuffleList(Order, Generator);
     std::vector<TKernel::Point_2> Cgal;
     for (std::size_t i : Order)
@@ -178,8 +178,8 @@ std::unique_ptr<ovl::TTriangulation> ConstrainedInput()
 {
     const TConstraints& C = Constraints();
     auto Trn = std::make_unique<ovl::TTriangulation>(nullptr);
-    Trn->FUseProgress = false;
-    Trn->FLinePrecision = 0;
+    Trn->SetUseProgress(false);
+    Trn->SetLinePrecision(0);
     auto& Area = *static_cast<ovl::TTrnArea*>(Trn->GetAreas().Add());
     Area.SetKind(ovl::takBoundaryComZ);
     Area.SetPartNumber(1);

@@ -42,7 +42,7 @@ constexpr int Side = 1000; // Side × Side points
 std::unique_ptr<TTriangulation> MakeModel()
 {
     auto T = std::make_unique<TTriangulation>(nullptr);
-    T->FUseProgress = false;
+    T->SetUseProgress(false);
     T->SetDataFormat(tfInteger);
     TTrnSourceSet& Sources = T->GetSources();
     for (int y = 0; y < Side; ++y)
@@ -156,7 +156,7 @@ void BM_TrnLoadPlain_ovl(benchmark::State& State)
     TScratchFile File;
     Model().SaveToFile(File.Name());
     TTriangulation T(nullptr);
-    T.FUseProgress = false;
+    T.SetUseProgress(false);
     for (auto _ : State)
         T.LoadFromFile(File.Name(), true);
     if (T.GetTriangles().Count() != Model().GetTriangles().Count())
@@ -174,7 +174,7 @@ void BM_TrnLoadPlainFresh_ovl(benchmark::State& State)
     Model().SaveToFile(File.Name());
     for (auto _ : State) {
         auto T = std::make_unique<TTriangulation>(nullptr);
-        T->FUseProgress = false;
+        T->SetUseProgress(false);
         T->LoadFromFile(File.Name(), true);
         State.PauseTiming();
         if (T->GetTriangles().Count() != Model().GetTriangles().Count())
@@ -206,13 +206,13 @@ std::int64_t BodySize()
 
 void BM_TrnSaveCompressed_ovl(benchmark::State& State)
 {
-    Model().FCompressionLevel = TTrnCompressionLevel::Max;
+    Model().SetCompressionLevel(TTrnCompressionLevel::Max);
     for (auto _ : State) {
         TBytesStream S;
         Model().SaveToStream(S, tsmNormal);
         benchmark::DoNotOptimize(S.Size());
     }
-    Model().FCompressionLevel = TTrnCompressionLevel::None;
+    Model().SetCompressionLevel(TTrnCompressionLevel::None);
     Done(State, BodySize());
 }
 
@@ -231,10 +231,10 @@ void BM_TrnSaveCompressed_zlib(benchmark::State& State)
 const std::vector<std::uint8_t>& CompressedFile()
 {
     static const std::vector<std::uint8_t> Bytes = [] {
-        Model().FCompressionLevel = TTrnCompressionLevel::Max;
+        Model().SetCompressionLevel(TTrnCompressionLevel::Max);
         TBytesStream S;
         Model().SaveToStream(S, tsmNormal);
-        Model().FCompressionLevel = TTrnCompressionLevel::None;
+        Model().SetCompressionLevel(TTrnCompressionLevel::None);
         return S.TakeBytes();
     }();
     return Bytes;
@@ -244,7 +244,7 @@ void BM_TrnLoadCompressed_ovl(benchmark::State& State)
 {
     const auto& Packed = CompressedFile(); // made before the timing
     TTriangulation T(nullptr);
-    T.FUseProgress = false;
+    T.SetUseProgress(false);
     for (auto _ : State) {
         TBytesStream S(Packed);
         T.LoadFromStream(S);

@@ -35,7 +35,7 @@ double SurfaceZ(double X, double Y)
 std::unique_ptr<TTriangulation> NewModel()
 {
     auto Trn = std::make_unique<TTriangulation>(nullptr);
-    Trn->FUseProgress = false;
+    Trn->SetUseProgress(false);
     std::mt19937_64 Random(55);
     std::uniform_real_distribution<double> Any(0, 1000);
     for (int i = 0; i < PointCount; ++i) {

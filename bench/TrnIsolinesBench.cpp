@@ -84,7 +84,7 @@ TTriangulation& Model()
         Grid.FStepX = Grid.FStepY = 1;
         Grid.LoadData(true);
         auto Result = std::make_unique<TTriangulation>(nullptr);
-        Result->FUseProgress = false;
+        Result->SetUseProgress(false);
         Result->BuildFromGrid(Grid, 0, 0);
         std::remove(Name.c_str());
         return Result;

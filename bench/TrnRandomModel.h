@@ -24,7 +24,7 @@ inline std::unique_ptr<TTriangulation> RandomTrnModel(int PointCount, double Ext
     Box.MaxX = Box.MaxY = Box.MaxZ = Extent;
     Box.HasZ = true;
     T->SetupMapping(Box);
-    T->FUseProgress = false;
+    T->SetUseProgress(false);
     std::mt19937_64 Random(Seed);
     std::uniform_int_distribution<std::int32_t> Any(TrnGridMin, TrnGridMax);
     auto Node = [&](std::int32_t X, std::int32_t Y) -> TTrnNode& {

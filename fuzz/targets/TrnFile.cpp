@@ -18,7 +18,7 @@ namespace {
 std::vector<std::uint8_t> Sample(TTriangulationSaveMode Mode, TTrnCompressionLevel Level)
 {
     TTriangulation T(nullptr);
-    T.FUseProgress = false;
+    T.SetUseProgress(false);
     T.SetDataFormat(tfInteger);
     const TModelPoint Square[] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
     for (TModelPoint P : Square)
@@ -47,7 +47,7 @@ std::vector<std::uint8_t> Sample(TTriangulationSaveMode Mode, TTrnCompressionLev
     B.R[2] = &R;
     T.SetCache(2, {&A, &B, &A, &B});
     T.SetBuilt(true);
-    T.FCompressionLevel = Level;
+    T.SetCompressionLevel(Level);
     TBytesStream S;
     T.SaveToStream(S, Mode);
     return S.TakeBytes();
@@ -58,7 +58,7 @@ std::vector<std::uint8_t> Sample(TTriangulationSaveMode Mode, TTrnCompressionLev
 void FuzzTrnFile(TFuzzInput Data)
 {
     TTriangulation T(nullptr);
-    T.FUseProgress = false;
+    T.SetUseProgress(false);
     TBytesStream S(std::vector<std::uint8_t>(Data.begin(), Data.end()));
     try {
         T.LoadFromStream(S);

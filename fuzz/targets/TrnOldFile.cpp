@@ -57,7 +57,7 @@ std::vector<std::uint8_t> OldFile(std::int32_t Version, std::int32_t Skipped, st
 void FuzzTrnOldFile(TFuzzInput Data)
 {
     TTriangulation T(nullptr);
-    T.FUseProgress = false;
+    T.SetUseProgress(false);
     TBytesStream S(std::vector<std::uint8_t>(Data.begin(), Data.end()));
     T.LoadFromOldStream(S);
     TBytesStream Again;

@@ -53,7 +53,7 @@ void TTrnOverlayTriangulation::SetAreaId(int Index, int Id)
 
 void TTrnOverlayTriangulation::SetUseProgress(bool Value)
 {
-    FTrn->FUseProgress = Value;
+    FTrn->SetUseProgress(Value);
 }
 
 void TTrnOverlayTriangulation::SetRoundFlatDigits(int Digits)

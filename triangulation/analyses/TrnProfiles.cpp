@@ -487,7 +487,7 @@ std::unique_ptr<TShapePolylineMZ> GetProfile(TTriangulation& Trn, TShapeMultipar
         Polyline->PartPointNumber(0) < 2)
         return nullptr;
     const std::string Key = ProfileKey(*Polyline);
-    TStringList& Cache = *Trn.FProfileCache;
+    TStringList& Cache = Trn.ProfileCache();
     if (!Key.empty())
         if (const int Found = Cache.IndexOf(Key); Found >= 0) {
             Cache.Move(Found, 0);

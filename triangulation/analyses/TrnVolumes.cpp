@@ -313,7 +313,7 @@ void BuildOverlay(TTriangulation& R, TTriangulation& Trn, TTriangulation& Leveli
     R.SetSourcePrecision(DifferencePrecision);
     R.SetCrossPrecision(DifferencePrecision);
     R.SetLinePrecision(DifferencePrecision);
-    R.FAllowNodeDuplicates = false;
+    R.SetAllowNodeDuplicates(false);
     BeginProgressRange(10, 30);
     R.Build(false);
     EndProgressRange();
@@ -444,7 +444,7 @@ std::unique_ptr<TTriangulation> SurfaceDifference(TTriangulation& Trn,
     if (!LevelingTriangulation)
         return nullptr;
     TTriangulation& Leveling = *LevelingTriangulation;
-    TScopedProgress Progress(80, STrnSurfaceDifferenceProgress, 150, Trn.FUseProgress);
+    TScopedProgress Progress(80, STrnSurfaceDifferenceProgress, 150, Trn.UseProgress());
     TModelRect Bounds;
     const std::unique_ptr<TShapeMultipart> Common =
         CommonArea(Trn, Leveling, RegionOfInterest, Bounds);

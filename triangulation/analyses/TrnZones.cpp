@@ -185,7 +185,7 @@ std::unique_ptr<TShapeMultipart> VoronoiCell(TTrnTriangle* t, int a, const TVoro
 void BuildIsoexpos(TTriangulation& Trn, TDoubleDynArray& ExpoDelimiters,
                    TOutlinePolygonList& Isoexpos, double MinSlope, TSlopeMode MinSlopeMode)
 {
-    TScopedProgress Progress(100, STrnIsoexposProgress, 150, Trn.FUseProgress);
+    TScopedProgress Progress(100, STrnIsoexposProgress, 150, Trn.UseProgress());
     for (double& Delimiter : ExpoDelimiters)
         Delimiter = NormalizeDegrees(Delimiter);
     std::sort(ExpoDelimiters.begin(), ExpoDelimiters.end());
@@ -254,7 +254,7 @@ void BuildVisibilities(TTriangulation& Trn, const TDoublePoint3D& APos, bool ZOv
     const TDoublePoint3D O{APos.X, APos.Y, ZOverSurface ? APos.Z + Ground : APos.Z};
     // From below the ground nothing is seen.
     if (O.Z >= Ground) {
-        TScopedProgress Progress(Count, STrnVisibilitiesProgress, 150, Trn.FUseProgress);
+        TScopedProgress Progress(Count, STrnVisibilitiesProgress, 150, Trn.UseProgress());
         for (int t = 0; t < Count; ++t) {
             Progress.SetPosition(t);
             TTrnTriangle* T = Trn.TriangleAt(t);
@@ -280,7 +280,7 @@ bool ExtractVoronoi(TTriangulation& Trn, TOutlinePolygonList* APolygons,
     if (APolygonIds)
         APolygonIds->clear();
     const int Count = Trn.TriangleCount();
-    TScopedProgress Progress(Count, STrnVoronoiProgress, 150, Trn.FUseProgress);
+    TScopedProgress Progress(Count, STrnVoronoiProgress, 150, Trn.UseProgress());
 
     TVoronoiFrame Frame;
     const TModelRect Bounds = BoundsRect(Trn, false, false, false, true, false, false, true);

@@ -453,12 +453,12 @@ ComResult<void> TCTriangulation::DeleteModifier(std::int32_t Index)
 
 ComResult<std::int32_t> TCTriangulation::GetDefaultColor()
 {
-    return On(0, [](auto& t) { return t.FDefaultColor; });
+    return On(0, [](auto& t) { return t.DefaultColor(); });
 }
 
 ComResult<void> TCTriangulation::SetDefaultColor(std::int32_t Color)
 {
-    return With([&](auto& t) { t.FDefaultColor = Color; });
+    return With([&](auto& t) { t.SetDefaultColor(Color); });
 }
 
 ComResult<bool> TCTriangulation::OptimizeFlips()
@@ -530,17 +530,17 @@ ComResult<void> TCTriangulation::SetDataFormat(std::int32_t Value)
 
 ComResult<bool> TCTriangulation::GetUseProgress()
 {
-    return On(false, [](auto& t) { return t.FUseProgress; });
+    return On(false, [](auto& t) { return t.UseProgress(); });
 }
 
 ComResult<void> TCTriangulation::SetUseProgress(bool Value)
 {
-    return With([&](auto& t) { t.FUseProgress = Value; });
+    return With([&](auto& t) { t.SetUseProgress(Value); });
 }
 
 ComResult<std::int32_t> TCTriangulation::GetCompressionLevel()
 {
-    return On(0, [](auto& t) { return static_cast<std::int32_t>(t.FCompressionLevel); });
+    return On(0, [](auto& t) { return static_cast<std::int32_t>(t.CompressionLevel()); });
 }
 
 ComResult<void> TCTriangulation::SetCompressionLevel(std::int32_t Value)
@@ -550,28 +550,28 @@ ComResult<void> TCTriangulation::SetCompressionLevel(std::int32_t Value)
         const int Level = Value & 0xFF;
         if (Level > static_cast<int>(TTrnCompressionLevel::Max))
             throw EListError(STrnBadCompressionLevel);
-        t.FCompressionLevel = static_cast<TTrnCompressionLevel>(Level);
+        t.SetCompressionLevel(static_cast<TTrnCompressionLevel>(Level));
     });
 }
 
 ComResult<bool> TCTriangulation::GetAllowNodeDuplicates()
 {
-    return On(false, [](auto& t) { return t.FAllowNodeDuplicates; });
+    return On(false, [](auto& t) { return t.AllowNodeDuplicates(); });
 }
 
 ComResult<void> TCTriangulation::SetAllowNodeDuplicates(bool Value)
 {
-    return With([&](auto& t) { t.FAllowNodeDuplicates = Value; });
+    return With([&](auto& t) { t.SetAllowNodeDuplicates(Value); });
 }
 
 ComResult<bool> TCTriangulation::GetIgnoreRibSourceLines()
 {
-    return On(false, [](auto& t) { return t.FIgnoreRibSourceLines; });
+    return On(false, [](auto& t) { return t.IgnoreRibSourceLines(); });
 }
 
 ComResult<void> TCTriangulation::SetIgnoreRibSourceLines(bool Value)
 {
-    return With([&](auto& t) { t.FIgnoreRibSourceLines = Value; });
+    return With([&](auto& t) { t.SetIgnoreRibSourceLines(Value); });
 }
 
 ComResult<bool> TCTriangulation::GetBuilt()
@@ -718,7 +718,7 @@ ComResult<bool> TCTriangulation::FindTriangles(const ComPtr<IModelPoint>& P1,
 
 ComResult<std::int32_t> TCTriangulation::GetBuildTime()
 {
-    return On(0, [](auto& t) { return static_cast<std::int32_t>(t.FBuildTime); });
+    return On(0, [](auto& t) { return static_cast<std::int32_t>(t.BuildTime()); });
 }
 
 ComResult<void> TCTriangulation::Save()
@@ -792,7 +792,7 @@ ComResult<void> TCTriangulation::ExportToXmlNode(const ComPtr<IUnknown>& Node,
 
 ComResult<std::string> TCTriangulation::GetFileName()
 {
-    return On(std::string(), [](auto& t) { return t.FFileName; });
+    return On(std::string(), [](auto& t) { return t.GetFileName(); });
 }
 
 // -- Point queries ---------------------------------------------------------------------------

@@ -15,7 +15,6 @@ inline constexpr const char* STrnBadCurve = "Недопустимые парам
 /// Message of a volume type outside TVolumeType.
 inline constexpr const char* STrnBadVolumeType = "Недопустимый способ подсчёта объёма";
 /// Message of a compression level outside TTrnCompressionLevel.
-inline constexpr const char* STrnBadCompressionLevel = "Недопустимая степень сжатия триангуляции";
 
 /// ITriangulation over a triangulation. Made around one with Link it does
 /// not own it; without Link it owns it; made without one (by a client) it

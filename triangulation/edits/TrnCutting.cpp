@@ -429,7 +429,7 @@ std::unique_ptr<TTriangulation> CopyTrianglesInRect(TTriangulation& Trn, const T
 
     TTrnNodeSet& Nodes = Trn.GetNodes();
     TTrnRibSet& Ribs = Trn.GetRibs();
-    TCutProgress Progress(Trn.FUseProgress, 5 * std::int64_t(Count) + Ribs.Count() + Nodes.Count(),
+    TCutProgress Progress(Trn.UseProgress(), 5 * std::int64_t(Count) + Ribs.Count() + Nodes.Count(),
                           STrnCutCopying);
     std::vector<TTrnTriangle*> Taken;
     for (int t = 0; t < Count; ++t) {
@@ -626,7 +626,7 @@ std::unique_ptr<TTriangulation> CutByPolygons(TTriangulation& Trn,
     if (IsEmptyModelRect(ModelBounds) || IsEmptyModelRect(PolygonBounds))
         return nullptr;
 
-    const bool Use = Trn.FUseProgress;
+    const bool Use = Trn.UseProgress();
     TCutProgress Progress(Use, 300, STrnCutAnalysis);
     std::unique_ptr<TTriangulation> Copy;
     {
@@ -635,7 +635,7 @@ std::unique_ptr<TTriangulation> CutByPolygons(TTriangulation& Trn,
     }
     if (!Copy)
         return nullptr;
-    Copy->FUseProgress = Use;
+    Copy->SetUseProgress(Use);
     const std::unique_ptr<TShapePolygon> Border = ExtractBorder(*Copy, true);
     if (!Border || Border->TotalPointNumber() == 0)
         return nullptr;
@@ -676,7 +676,7 @@ std::unique_ptr<TTriangulation> CutByPolygons(TTriangulation& Trn,
         // The polygons' edges go in through nodes within the line and
         // crossing precisions and through crossings rounded to the grid; on
         // the integer grid those steps outweigh the share of the extent.
-        const int Snap = std::max({Copy->FLinePrecision, Copy->FCrossPrecision, 1}) + 1;
+        const int Snap = std::max({Copy->LinePrecision(), Copy->CrossPrecision(), 1}) + 1;
         const double Tolerance = std::max(
             ((Copy->FModelMaxX - Copy->FModelOrgX) + (Copy->FModelMaxY - Copy->FModelOrgY)) * 1e-7,
             Snap * std::max(Copy->GridStepX(), Copy->GridStepY()));

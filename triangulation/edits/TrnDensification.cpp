@@ -206,7 +206,7 @@ bool TDensifier::Insert(const TCandidate& C)
     if (d[2] < d[F])
         F = 2;
     // Both sides of the comparison squared: the tolerance is a distance.
-    const double Precision = FTrn.FCrossPrecision;
+    const double Precision = FTrn.CrossPrecision();
     TTrnTriangle* r = t->T[F];
     if (!(d[F] * d[F] <= Precision * Precision) || !r)
         return false;
@@ -306,7 +306,7 @@ void Thicken(TTriangulation& Trn, double HeightPrecision, double MinRibLength, i
 {
     if (Trn.GetNodes().Count() >= MaxNodeCount || MaxIterations <= 0)
         return;
-    const bool Progress = Trn.FUseProgress;
+    const bool Progress = Trn.UseProgress();
     if (Progress)
         BeginProgress(int(std::min<std::int64_t>(std::int64_t(MaxIterations) * LevelPositions,
                                                  std::numeric_limits<int>::max())),

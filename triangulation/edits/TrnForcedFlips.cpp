@@ -25,12 +25,12 @@ public:
     TKeepBuilt(TTriangulation& Trn, bool Keep) : FTrn(Keep ? &Trn : nullptr)
     {
         if (FTrn)
-            ++FTrn->FKeepBuiltCount;
+            FTrn->BeginKeepBuilt();
     }
     ~TKeepBuilt()
     {
         if (FTrn)
-            --FTrn->FKeepBuiltCount;
+            FTrn->EndKeepBuilt();
     }
     TKeepBuilt(const TKeepBuilt&) = delete;
     TKeepBuilt& operator=(const TKeepBuilt&) = delete;
@@ -276,7 +276,7 @@ void TFlipOptimizer::WriteFlips(const std::vector<TFlipRecord>& List)
 bool TFlipOptimizer::Run()
 {
     TTrnFlipSet& Flips = FTrn.GetFlips();
-    FProgress = FTrn.FUseProgress;
+    FProgress = FTrn.UseProgress();
     if (FProgress)
         BeginProgress(FTrn.TriangleCount() + Flips.Count(), STrnOptimizingFlips, 150);
     bool Changed = false;

@@ -28,22 +28,6 @@ void TTrnDeletingLists::Clear()
     FlippedPairs.clear();
 }
 
-void BeginNodeDeleting(TTriangulation& Trn)
-{
-    if (++Trn.FDeletingCount == 1)
-        Trn.FDeletingLists = std::make_unique<TTrnDeletingLists>();
-}
-
-void EndNodeDeleting(TTriangulation& Trn)
-{
-    if (Trn.FDeletingCount <= 0)
-        return;
-    if (--Trn.FDeletingCount == 0)
-        Trn.FDeletingLists.reset();
-    else
-        Trn.FDeletingLists->Clear();
-}
-
 namespace {
 
 // The hard ribs on the edges at N of the triangles of its ring, each once.
@@ -220,9 +204,9 @@ void DeleteNodeFragment(TTriangulation& Trn, TTrnTriangle* Triangle, int NodeInd
 {
     if (!Triangle || NodeIndexInTriangle < 0 || NodeIndexInTriangle > 2)
         return;
-    BeginNodeDeleting(Trn);
+    Trn.BeginNodeDeleting();
     try {
-        TTrnDeletingLists& L = *Trn.FDeletingLists;
+        TTrnDeletingLists& L = *Trn.DeletingLists();
         L.Clear();
         EnumerateTrianglesForNodeInTriangle(
             Triangle, NodeIndexInTriangle,
@@ -282,17 +266,17 @@ void DeleteNodeFragment(TTriangulation& Trn, TTrnTriangle* Triangle, int NodeInd
                 Trn.StartCache(Live);
             else
                 Trn.ResetCache();
-            Trn.FHashes.fill(0);
+            Trn.ClearHashes();
             Trn.TrimProfileCache(0);
             if (GetFragmentCallback)
                 for (TTrnTriangle* X : L.Fragment)
                     GetFragmentCallback(X, Data);
         }
     } catch (...) {
-        EndNodeDeleting(Trn);
+        Trn.EndNodeDeleting();
         throw;
     }
-    EndNodeDeleting(Trn);
+    Trn.EndNodeDeleting();
 }
 
 namespace {
@@ -323,7 +307,7 @@ void TakeOut(TTriangulation& Trn, const std::vector<TTrnTriangle*>& Triangles,
     } else {
         Trn.GetNodes().DeleteModelFigure(Node);
     }
-    Trn.FHashes.fill(0);
+    Trn.ClearHashes();
     Trn.TrimProfileCache(0);
     Trn.SetModified(true);
 }
@@ -470,7 +454,7 @@ void DeleteTriangles(TTriangulation& Trn, TTriangleDeleteCondition TriangleDelet
     if (Count == 0)
         return;
 
-    const bool Progress = Trn.FUseProgress;
+    const bool Progress = Trn.UseProgress();
     if (Progress)
         BeginProgress(Count, STrnDeletingHiddenTriangles, 150);
     try {

@@ -49,12 +49,6 @@ struct TTrnDeletingLists {
     void Clear();
 };
 
-/// Opens a (nested) bracket of node deletion; the first level makes the
-/// work lists.
-void BeginNodeDeleting(TTriangulation& Trn);
-/// Closes a bracket: leaving an inner level empties the lists, leaving the
-/// outermost frees them; nothing outside every bracket.
-void EndNodeDeleting(TTriangulation& Trn);
 /// Removes corner NodeIndexInTriangle (0..2) of Triangle from the model: its
 /// fan is marked deleted (left in the triangle set for the caller to free,
 /// the node stays in the node set) and the hole is filled with new

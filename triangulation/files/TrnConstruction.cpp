@@ -61,8 +61,7 @@ std::unique_ptr<TTriangulation> TTriangulation::CreateNewFile(const std::string&
 std::unique_ptr<TTriangulation> TTriangulation::CreateFromFile(const std::string& AFileName)
 {
     auto T = std::make_unique<TTriangulation>(nullptr);
-    T->FFileName = AFileName;
-    T->FDataLoaded = false;
+    T->DeferLoad(AFileName);
     ClearedManager(*T);
     return T;
 }
@@ -75,6 +74,12 @@ std::unique_ptr<TTriangulation> TTriangulation::MakeCopy(TTriangulationSaveMode 
     S.SetPosition(0);
     Copy->LoadFromStream(S);
     return Copy;
+}
+
+void TTriangulation::DeferLoad(const std::string& AFileName)
+{
+    FFileName = AFileName;
+    FDataLoaded = false;
 }
 
 // -- Load on demand ---------------------------------------------------------------------

@@ -159,7 +159,7 @@ private:
     {
         TextChild(C, "Data_Format", DataFormatNames[FT.FDataFormat]);
         TextChild(C, "Built", FT.Built() ? "Yes" : "No");
-        TextChild(C, "Default_Color", IntToStr(FT.FDefaultColor));
+        TextChild(C, "Default_Color", IntToStr(FT.DefaultColor()));
         const std::pair<const char*, std::int32_t> Extent[] = {
             {"Min_X", FT.FMinX}, {"Max_X", FT.FMaxX}, {"Min_Y", FT.FMinY},
             {"Max_Y", FT.FMaxY}, {"Min_Z", FT.FMinZ}, {"Max_Z", FT.FMaxZ}};

@@ -14,6 +14,8 @@
 #include "triangulation/kernel/TrnModel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace ovl {
@@ -195,7 +197,7 @@ std::unique_ptr<TTrnContent> TTriangulation::CopyModel()
     }
     S.SetPosition(0);
     TTriangulation Copy(nullptr);
-    Copy.FUseProgress = false;
+    Copy.SetUseProgress(false);
     Copy.LoadFromStream(S);
     // The copy's model names the copy's input elements: here, the same
     // elements at the same places.
@@ -433,6 +435,50 @@ void TTriangulation::DeleteRib(TTrnRib& Rib)
 {
     // Ribs have no order of their own; a cut splits many of them.
     FRibs->DeleteModelFigure(Rib, false);
+}
+
+void TTriangulation::SetCompressionLevel(TTrnCompressionLevel Value)
+{
+    if (Value > TTrnCompressionLevel::Max)
+        throw ETrnException(STrnBadCompressionLevel);
+    FCompressionLevel = Value;
+}
+
+void TTriangulation::SetPreferredRibDirection(double Value)
+{
+    if (!std::isfinite(Value))
+        throw ETrnException(STrnBadRibDirection);
+    FPreferredRibDirection = Value;
+}
+
+void TTriangulation::SetPreferredAnglePrecision(double Value)
+{
+    // Any negative value means off, so -infinity is a sound "off"; NaN and
+    // +infinity would pass every comparison of the flips wrongly.
+    if (std::isnan(Value) || Value == std::numeric_limits<double>::infinity())
+        throw ETrnException(STrnBadAnglePrecision);
+    FPreferredAnglePrecision = Value;
+}
+
+void TTriangulation::CacheHash(int Slot, std::span<const std::uint8_t, 16> Digest)
+{
+    std::ranges::copy(Digest, FHashes.begin() + static_cast<std::ptrdiff_t>(16 * Slot));
+}
+
+void TTriangulation::BeginNodeDeleting()
+{
+    if (++FDeletingCount == 1)
+        FDeletingLists = std::make_unique<TTrnDeletingLists>();
+}
+
+void TTriangulation::EndNodeDeleting()
+{
+    if (FDeletingCount <= 0)
+        return;
+    if (--FDeletingCount == 0)
+        FDeletingLists.reset();
+    else
+        FDeletingLists->Clear();
 }
 
 } // namespace ovl

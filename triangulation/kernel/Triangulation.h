@@ -57,6 +57,12 @@ inline constexpr TResStringRec STrnAddArea{"Добавление нового р
 inline constexpr TResStringRec STrnAddAreas{"Добавление новых регионов"};
 inline constexpr TResStringRec STrnAddBreak{"Добавление новой структурной линии"};
 inline constexpr TResStringRec STrnAddBreaks{"Добавление новых структурных линий"};
+/// Raised by the settings for values no triangulation can keep.
+inline constexpr const char* STrnBadCompressionLevel = "Недопустимая степень сжатия триангуляции";
+inline constexpr const char* STrnBadRibDirection =
+    "Предпочтительное направление рёбер должно быть конечным числом";
+inline constexpr const char* STrnBadAnglePrecision =
+    "Точность предпочтительного направления рёбер должна быть числом, не бесконечностью";
 /// Raised by the figure forms of the adding methods for a missing figure.
 inline constexpr const char* STrnNoPolygon = "Полигон не задан";
 inline constexpr const char* STrnNoPolyline = "Полилиния не задана";
@@ -142,6 +148,9 @@ public:
     /// A triangulation of the file AFileName, read at the first access to a
     /// set.
     static std::unique_ptr<TTriangulation> CreateFromFile(const std::string& AFileName);
+    /// Makes AFileName the triangulation's file, read at the first access
+    /// to a set (what CreateFromFile does); Clear drops the pending read.
+    void DeferLoad(const std::string& AFileName);
     /// A new triangulation (no events) holding what SaveMode saves of this.
     std::unique_ptr<TTriangulation> MakeCopy(TTriangulationSaveMode SaveMode);
 
@@ -328,49 +337,86 @@ public:
     /// The file the triangulation belongs to.
     const std::string& GetFileName() const { return FFileName; }
 
-    /// The content of FFileName has been read.
-    bool FDataLoaded = true;
-    std::string FFileName;
-    /// Duration of the last build in milliseconds.
-    std::uint32_t FBuildTime = 0;
+    // -- Settings ------------------------------------------------------------------
+
+    /// Whether the content of the file has been read (false only between
+    /// CreateFromFile and the first access to a set).
+    bool IsDataLoaded() const { return FDataLoaded; }
+    /// Duration of the last build pass in milliseconds; 0 while building.
+    std::uint32_t BuildTime() const { return FBuildTime; }
     /// Seed of the source order of Build: one input always gives one model.
-    std::uint64_t FSourceOrderSeed = 0x9E3779B97F4A7C15ull;
-    /// Compression of the file body.
-    TTrnCompressionLevel FCompressionLevel = TTrnCompressionLevel::None;
-    /// Long operations report progress.
-    bool FUseProgress = true;
+    std::uint64_t SourceOrderSeed() const { return FSourceOrderSeed; }
+    void SetSourceOrderSeed(std::uint64_t Value) { FSourceOrderSeed = Value; }
+    /// Compression of the file body (default none).
+    TTrnCompressionLevel CompressionLevel() const { return FCompressionLevel; }
+    /// ETrnException for a value outside TTrnCompressionLevel, which no
+    /// file could store.
+    void SetCompressionLevel(TTrnCompressionLevel Value);
+    /// Whether long operations report progress (default true).
+    bool UseProgress() const { return FUseProgress; }
+    void SetUseProgress(bool Value) { FUseProgress = Value; }
     /// Tolerances of point insertion, of structural line crossings and of
-    /// points on structural lines, in grid units.
-    std::int32_t FSourcePrecision = 0;
-    std::int32_t FCrossPrecision = 10;
-    std::int32_t FLinePrecision = 10;
-    /// Colour of every triangle after a full build.
-    TColor FDefaultColor = clNone;
-    /// Coincident points become duplicate nodes instead of being dropped.
-    bool FAllowNodeDuplicates = false;
-    /// Ribs do not record the structural elements they come from.
-    bool FIgnoreRibSourceLines = false;
-    /// Crossing structural lines raise ETrnStructCross.
-    bool FForbidStructCross = false;
-    /// Ribs keep their lists of structural elements after the build.
-    bool FPrepareRibStructs = false;
-    /// Cached hash state: sixteen 16-byte digests, all-zero while not
-    /// computed; cleared with every change of the model.
-    std::array<std::uint8_t, 256> FHashes{};
-    /// While positive, Invalidate keeps the built state: set by the model
-    /// operations that change the flip list in step with the model.
-    std::int32_t FKeepBuiltCount = 0;
-    /// Work list of the Z-error analysis (not owned).
-    std::vector<TTrnNode*> FZErrorEnumNodes;
-    /// Preferred direction of soft ribs in degrees.
-    double FPreferredRibDirection = 135;
-    /// Tolerance of the preferred direction in percent; negative: off.
-    double FPreferredAnglePrecision = -1;
+    /// points on structural lines, in grid units; never negative (see
+    /// SetSourcePrecision).
+    std::int32_t SourcePrecision() const { return FSourcePrecision; }
+    std::int32_t CrossPrecision() const { return FCrossPrecision; }
+    std::int32_t LinePrecision() const { return FLinePrecision; }
+    /// Colour of every triangle after a full build (default clNone).
+    TColor DefaultColor() const { return FDefaultColor; }
+    void SetDefaultColor(TColor Value) { FDefaultColor = Value; }
+    /// Coincident points become duplicate nodes instead of being dropped
+    /// (default false).
+    bool AllowNodeDuplicates() const { return FAllowNodeDuplicates; }
+    void SetAllowNodeDuplicates(bool Value) { FAllowNodeDuplicates = Value; }
+    /// Ribs do not record the structural elements they come from (default
+    /// false).
+    bool IgnoreRibSourceLines() const { return FIgnoreRibSourceLines; }
+    void SetIgnoreRibSourceLines(bool Value) { FIgnoreRibSourceLines = Value; }
+    /// Crossing structural lines raise ETrnStructCross instead of being
+    /// split (default false).
+    bool ForbidStructCross() const { return FForbidStructCross; }
+    void SetForbidStructCross(bool Value) { FForbidStructCross = Value; }
+    /// Ribs keep their lists of structural elements after the build
+    /// (default false).
+    bool PrepareRibStructs() const { return FPrepareRibStructs; }
+    void SetPrepareRibStructs(bool Value) { FPrepareRibStructs = Value; }
+    /// Preferred direction of soft ribs in degrees (default 135).
+    double PreferredRibDirection() const { return FPreferredRibDirection; }
+    /// ETrnException for a direction that is not a finite number.
+    void SetPreferredRibDirection(double Value);
+    /// Tolerance of the preferred direction in percent; negative: off
+    /// (default -1).
+    double PreferredAnglePrecision() const { return FPreferredAnglePrecision; }
+    /// ETrnException for NaN or an infinite tolerance (any negative value,
+    /// -infinity too, switches the preference off).
+    void SetPreferredAnglePrecision(double Value);
+
+    // -- State the model's operations keep here -----------------------------------
+
     /// Computed profiles; the list owns its objects.
-    std::unique_ptr<TStringList> FProfileCache;
-    /// Work lists of interactive node deletion and their nesting.
-    std::unique_ptr<TTrnDeletingLists> FDeletingLists;
-    std::int32_t FDeletingCount = 0;
+    TStringList& ProfileCache() const { return *FProfileCache; }
+    /// The cached hash state: sixteen 16-byte digests, all-zero while not
+    /// computed; cleared with every change of the model (ClearHashes).
+    const std::array<std::uint8_t, 256>& HashCache() const { return FHashes; }
+    /// Keeps Digest (16 bytes) in slot Slot (0 .. 15) of the hash cache.
+    void CacheHash(int Slot, std::span<const std::uint8_t, 16> Digest);
+    /// Work list of the Z-error analysis (not owned).
+    std::vector<TTrnNode*>& ZErrorEnumNodes() { return FZErrorEnumNodes; }
+    /// While a keep is open, Invalidate keeps the built state: opened by
+    /// the model operations that change the flip list in step with the
+    /// model. Each BeginKeepBuilt is closed by one EndKeepBuilt.
+    void BeginKeepBuilt() { ++FKeepBuiltCount; }
+    void EndKeepBuilt() { --FKeepBuiltCount; }
+    /// Opens a (nested) interactive node deletion: the first makes the work
+    /// lists.
+    void BeginNodeDeleting();
+    /// Closes one; the last frees the work lists, an inner one empties them.
+    /// Nothing when none is open.
+    void EndNodeDeleting();
+    /// The work lists of the open node deletion; nullptr when none is open.
+    TTrnDeletingLists* DeletingLists() const { return FDeletingLists.get(); }
+    /// The nesting of interactive node deletion.
+    std::int32_t DeletingCount() const { return FDeletingCount; }
 
 protected:
     /// Runs after the file of a file-based triangulation was read (base:
@@ -430,6 +476,50 @@ private:
     /// Frees what a failed read left; no undo record names it, so the
     /// history stays.
     void DropLoaded();
+
+    /// The content of FFileName has been read.
+    bool FDataLoaded = true;
+    std::string FFileName;
+    /// Duration of the last build in milliseconds.
+    std::uint32_t FBuildTime = 0;
+    /// Seed of the source order of Build: one input always gives one model.
+    std::uint64_t FSourceOrderSeed = 0x9E3779B97F4A7C15ull;
+    /// Compression of the file body.
+    TTrnCompressionLevel FCompressionLevel = TTrnCompressionLevel::None;
+    /// Long operations report progress.
+    bool FUseProgress = true;
+    /// Tolerances of point insertion, of structural line crossings and of
+    /// points on structural lines, in grid units.
+    std::int32_t FSourcePrecision = 0;
+    std::int32_t FCrossPrecision = 10;
+    std::int32_t FLinePrecision = 10;
+    /// Colour of every triangle after a full build.
+    TColor FDefaultColor = clNone;
+    /// Coincident points become duplicate nodes instead of being dropped.
+    bool FAllowNodeDuplicates = false;
+    /// Ribs do not record the structural elements they come from.
+    bool FIgnoreRibSourceLines = false;
+    /// Crossing structural lines raise ETrnStructCross.
+    bool FForbidStructCross = false;
+    /// Ribs keep their lists of structural elements after the build.
+    bool FPrepareRibStructs = false;
+    /// Cached hash state: sixteen 16-byte digests, all-zero while not
+    /// computed; cleared with every change of the model.
+    std::array<std::uint8_t, 256> FHashes{};
+    /// While positive, Invalidate keeps the built state: set by the model
+    /// operations that change the flip list in step with the model.
+    std::int32_t FKeepBuiltCount = 0;
+    /// Work list of the Z-error analysis (not owned).
+    std::vector<TTrnNode*> FZErrorEnumNodes;
+    /// Preferred direction of soft ribs in degrees.
+    double FPreferredRibDirection = 135;
+    /// Tolerance of the preferred direction in percent; negative: off.
+    double FPreferredAnglePrecision = -1;
+    /// Computed profiles; the list owns its objects.
+    std::unique_ptr<TStringList> FProfileCache;
+    /// Work lists of interactive node deletion and their nesting.
+    std::unique_ptr<TTrnDeletingLists> FDeletingLists;
+    std::int32_t FDeletingCount = 0;
 
     std::unique_ptr<TTrnSourceSet> FSources;
     std::unique_ptr<TTrnBreakSet> FBreaks;

@@ -383,7 +383,8 @@ struct TBuildPass {
 class TBuildPassRunner {
 public:
     TBuildPassRunner(TTriangulation& Model, const TBuildPass& Pass) : FModel(Model), FPass(Pass) {}
-    void Run();
+    // Runs the pass; answers its duration in milliseconds.
+    std::uint32_t Run();
 
 private:
     bool Takes(const TTrnArea& Area) const
@@ -437,7 +438,7 @@ private:
 
 void TBuildPassRunner::StartProgress()
 {
-    if (!FPass.NeedProgress || !FModel.FUseProgress || IsProgressRunning())
+    if (!FPass.NeedProgress || !FModel.UseProgress() || IsProgressRunning())
         return;
     std::int64_t s = 0;
     for (TTrnBreak* Line : FPass.Lines)
@@ -752,8 +753,8 @@ void TBuildPassRunner::InsertNodes()
                 if (Ahead)
                     PrefetchElement(Ahead);
             }
-            FModel.InsertNode(*Node, FModel.FAllowNodeDuplicates, FPass.NoDeloneTest, g == 1,
-                              FModel.FSourcePrecision);
+            FModel.InsertNode(*Node, FModel.AllowNodeDuplicates(), FPass.NoDeloneTest, g == 1,
+                              FModel.SourcePrecision());
             FProgress.Step();
             Node = Next;
         }
@@ -762,7 +763,7 @@ void TBuildPassRunner::InsertNodes()
 
 void TBuildPassRunner::DeleteDroppedNodes()
 {
-    if (FModel.FAllowNodeDuplicates)
+    if (FModel.AllowNodeDuplicates())
         return;
     // One sweep: nodes deleted one by one would each shift those after them.
     TTrnNodeSet& Nodes = FModel.GetNodes();
@@ -909,16 +910,16 @@ void TBuildPassRunner::ClassifyRegions()
             Rib->SetCutOff(true);
 }
 
-void TBuildPassRunner::Run()
+std::uint32_t TBuildPassRunner::Run()
 {
+    std::uint32_t Elapsed = 0;
     TUndoLockScope Lock(FModel.GetUndoManager());
     TTrnModelUpdate Update(FModel, &SBuildUpdate);
     try {
         FModel.SetBuilt(false);
-        FModel.FBuildTime = 0;
         const std::uint32_t Start = TickCount();
-        FModel.FHashes.fill(0);
-        FModel.FProfileCache->Clear();
+        FModel.ClearHashes();
+        FModel.ProfileCache().Clear();
         if (FPass.New)
             FModel.Reset();
         FFirstNew = FModel.GetNodes().Count();
@@ -940,7 +941,7 @@ void TBuildPassRunner::Run()
         InsertSegments();
         if (FPass.New)
             for (int t = 0; t < FModel.TriangleCount(); ++t)
-                FModel.TriangleAt(t)->FColor = FModel.FDefaultColor;
+                FModel.TriangleAt(t)->FColor = FModel.DefaultColor();
         if (!FPass.NoDeloneTest) {
             FModel.ApplyPreferredRibDirection();
             if (!FPass.Flips.empty())
@@ -961,15 +962,16 @@ void TBuildPassRunner::Run()
             ApplyModifier(FModel, static_cast<TTrnModifier*>(Modifier));
             FProgress.Step();
         }
-        if (!FModel.FPrepareRibStructs)
+        if (!FModel.PrepareRibStructs())
             for (int r = 0; r < FModel.GetRibs().Count(); ++r)
                 FModel.GetRibs().RibAt(r)->FStructs.reset();
-        FModel.FBuildTime = TickCount() - Start;
+        Elapsed = TickCount() - Start;
     } catch (...) {
         FModel.Reset();
         throw;
     }
     FModel.SetBuilt(true);
+    return Elapsed;
 }
 
 } // namespace
@@ -1035,7 +1037,8 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
     if (WorkFlips)
         Pass1.Flips = *WorkFlips;
     try {
-        TBuildPassRunner(*this, Pass1).Run();
+        FBuildTime = 0;
+        FBuildTime = TBuildPassRunner(*this, Pass1).Run();
     } catch (const ETrnNeedAtLeast3Point&) {
         return;
     }
@@ -1064,7 +1067,8 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
     Pass2.Areas = Elements<TTrnArea>(WorkAreas);
     if (WorkModifiers)
         Pass2.Modifiers = *WorkModifiers;
-    TBuildPassRunner(*this, Pass2).Run();
+    FBuildTime = 0;
+    FBuildTime = TBuildPassRunner(*this, Pass2).Run();
 }
 
 void TTriangulation::ApplyPreferredRibDirection()

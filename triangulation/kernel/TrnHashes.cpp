@@ -176,11 +176,9 @@ std::uint64_t CalcSimpleAlongPolyline(TTriangulation& Trn, TShapeMultipart* Poly
 
 TTrnHash CalcHash(TTriangulation& Trn, bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors)
 {
+    const int SlotIndex = TrnHashSlot(UseZ, UseIsolines, UseHidden, UseColors);
     const auto Slot =
-        std::span(Trn.FHashes)
-            .subspan(
-                static_cast<std::size_t>(TrnHashSlot(UseZ, UseIsolines, UseHidden, UseColors)) * 16,
-                16);
+        std::span(Trn.HashCache()).subspan(static_cast<std::size_t>(SlotIndex) * 16, 16);
     TTrnHash Hash;
     std::ranges::copy(Slot, Hash.Bytes.begin());
     if (Hash != TTrnHash{})
@@ -207,7 +205,7 @@ TTrnHash CalcHash(TTriangulation& Trn, bool UseZ, bool UseIsolines, bool UseHidd
         for (int t = 0; t < Triangles; ++t)
             S.Put(static_cast<std::int32_t>(Trn.TriangleAt(t)->FColor));
     Hash = S.Digest();
-    std::ranges::copy(Hash.Bytes, Slot.begin());
+    Trn.CacheHash(SlotIndex, Hash.Bytes);
     return Hash;
 }
 

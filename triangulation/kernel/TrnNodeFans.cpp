@@ -185,16 +185,16 @@ void CalculateNodeInTriangleZError(TTriangulation& Trn, TTrnTriangle* Triangle,
     if (!ValidCorner(Triangle, NodeIndexInTriangle))
         return;
     TTrnNode& N = *Triangle->P[NodeIndexInTriangle];
-    Trn.FZErrorEnumNodes.clear();
+    Trn.ZErrorEnumNodes().clear();
     EnumerateNodesForNodeInTriangle(
         Triangle, NodeIndexInTriangle,
         [](TTrnNode* Node, void* Data) {
             static_cast<std::vector<TTrnNode*>*>(Data)->push_back(Node);
         },
-        &Trn.FZErrorEnumNodes);
+        &Trn.ZErrorEnumNodes());
     double Weighted = 0;
     double Weights = 0;
-    for (const TTrnNode* k : Trn.FZErrorEnumNodes) {
+    for (const TTrnNode* k : Trn.ZErrorEnumNodes()) {
         const double d = std::sqrt(static_cast<double>(SquaredNodeDistance(N, *k)));
         // Neighbours never coincide in a sound model; one that does would
         // make the mean undefined, so it does not count.

@@ -68,7 +68,7 @@ bool EnumerateRibsForNode(TTrnMesh& Model, TTrnNode* Node, TEnumerateRibsProc En
 /// Sets the FZError (grid Z units) of corner NodeIndexInTriangle of
 /// Triangle: the inverse-distance-weighted mean height of its neighbours
 /// minus its own, rounded half to even; 0 without neighbours. The
-/// neighbours stay in Trn.FZErrorEnumNodes.
+/// neighbours stay in Trn.ZErrorEnumNodes().
 void CalculateNodeInTriangleZError(TTriangulation& Trn, TTrnTriangle* Triangle,
                                    int NodeIndexInTriangle);
 /// CalculateNodeInTriangleZError after locating Node; nothing when it is

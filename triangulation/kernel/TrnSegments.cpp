@@ -201,7 +201,7 @@ void TTrnSegmentInserter::ProcessQueues(const std::function<void()>& Step)
 
 void TTrnSegmentInserter::Defer(TTrnNode* A, TTrnNode* B)
 {
-    const bool Ignore = FModel.FIgnoreRibSourceLines;
+    const bool Ignore = FModel.IgnoreRibSourceLines();
     AddSegment(FStructs, Ignore ? 0 : FStructCount, A, B, false, FSmooth, false);
 }
 
@@ -303,7 +303,7 @@ TTrnNode* TTrnSegmentInserter::WalkCavity(TTrnNode& P, const TTrnNode& O, TTrnTr
 
 TTrnNode* TTrnSegmentInserter::NearNode(const TTrnNode& P, const TTrnNode& U) const
 {
-    const std::int64_t Precision = FModel.FLinePrecision;
+    const std::int64_t Precision = FModel.LinePrecision();
     const std::int64_t Precision2 = Precision * Precision;
     const double Ux = double(U.FX) - P.FX;
     const double Uy = double(U.FY) - P.FY;
@@ -341,7 +341,7 @@ void TTrnSegmentInserter::InsertSegment(TTrnNode* A, TTrnNode* B, int StructCoun
     TTrnTriangle* T = Hint;
     int a = -1;
     Locate(P, T, a);
-    const std::int64_t Precision = FModel.FLinePrecision;
+    const std::int64_t Precision = FModel.LinePrecision();
     const int Limit = FModel.TriangleCount() + 2;
     for (int Steps = 0; !SameNodePosition(*P, *O); ++Steps) {
         if (Steps > Limit)
@@ -463,7 +463,7 @@ void TTrnSegmentInserter::CutCrossings(TTrnNode& P, TTrnNode& U)
     bool Ribs = false;
     for (const TCrossedEdge& E : FEdges)
         Ribs = Ribs || E.Rib;
-    if (Ribs && FModel.FForbidStructCross)
+    if (Ribs && FModel.ForbidStructCross())
         throw ETrnStructCross();
     for (const TCrossedEdge& E : FEdges)
         if (E.Rib) {
@@ -490,7 +490,7 @@ void TTrnSegmentInserter::CutCrossings(TTrnNode& P, TTrnNode& U)
             New.FZ = X.Z;
             New.FKind = tpkCross;
             New.SetTag(-1);
-            Node = FModel.InsertNode(New, false, FNoDelaunay, true, FModel.FCrossPrecision);
+            Node = FModel.InsertNode(New, false, FNoDelaunay, true, FModel.CrossPrecision());
             if (Node != &New)
                 FModel.GetNodes().DeleteModelFigure(New);
         }
@@ -517,7 +517,7 @@ void TTrnSegmentInserter::MarkHardRib(TTrnTriangle& Triangle, int i)
             Rib->FOptions |= TrnRibSmooth;
         Triangle.R[i] = Rib;
     }
-    if (FStructCount > 0 && !FModel.FIgnoreRibSourceLines) {
+    if (FStructCount > 0 && !FModel.IgnoreRibSourceLines()) {
         TTrnElementList& List = Rib->NeedStructs();
         for (int s = 0; s < FStructCount; ++s) {
             auto It = std::find(List.begin(), List.end(), FStructs[s]);

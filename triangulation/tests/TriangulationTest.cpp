@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <set>
 
@@ -59,22 +60,22 @@ protected:
 TEST_F(TriangulationTest, StartsEmptyWithItsDefaults)
 {
     EXPECT_EQ(Trn.Caption(), "Триангуляция");
-    EXPECT_TRUE(Trn.FDataLoaded);
+    EXPECT_TRUE(Trn.IsDataLoaded());
     EXPECT_FALSE(Trn.Built());
     EXPECT_EQ(Trn.FDataFormat, tfDouble);
-    EXPECT_TRUE(Trn.FUseProgress);
-    EXPECT_EQ(Trn.FSourcePrecision, 0);
-    EXPECT_EQ(Trn.FCrossPrecision, 10);
-    EXPECT_EQ(Trn.FLinePrecision, 10);
-    EXPECT_FALSE(Trn.FAllowNodeDuplicates);
-    EXPECT_FALSE(Trn.FIgnoreRibSourceLines);
-    EXPECT_EQ(Trn.FDefaultColor, clNone);
-    EXPECT_EQ(Trn.FPreferredRibDirection, 135);
-    EXPECT_EQ(Trn.FPreferredAnglePrecision, -1);
+    EXPECT_TRUE(Trn.UseProgress());
+    EXPECT_EQ(Trn.SourcePrecision(), 0);
+    EXPECT_EQ(Trn.CrossPrecision(), 10);
+    EXPECT_EQ(Trn.LinePrecision(), 10);
+    EXPECT_FALSE(Trn.AllowNodeDuplicates());
+    EXPECT_FALSE(Trn.IgnoreRibSourceLines());
+    EXPECT_EQ(Trn.DefaultColor(), clNone);
+    EXPECT_EQ(Trn.PreferredRibDirection(), 135);
+    EXPECT_EQ(Trn.PreferredAnglePrecision(), -1);
     EXPECT_EQ(Trn.FRoundFlatDigits, -21);
-    EXPECT_EQ(Trn.FCompressionLevel, TTrnCompressionLevel::None);
+    EXPECT_EQ(Trn.CompressionLevel(), TTrnCompressionLevel::None);
     EXPECT_EQ(Trn.CacheSize(), 0);
-    EXPECT_EQ(Trn.FProfileCache->Count(), 0);
+    EXPECT_EQ(Trn.ProfileCache().Count(), 0);
 
     // The eight sets in field order; the model's three refuse users.
     ASSERT_EQ(Trn.FigureSetCount(), 8);
@@ -142,7 +143,9 @@ TEST_F(TriangulationTest, ResetEmptiesTheModelAndKeepsTheHistory)
     BuildModel(100);
     MakeHard(Trn, *Trn.TriangleAt(0)->P[0], *Trn.TriangleAt(0)->P[1]);
     Trn.SetBuilt(true);
-    Trn.FHashes[7] = 1;
+    std::array<std::uint8_t, 16> Digest{};
+    Digest[7] = 1;
+    Trn.CacheHash(0, Digest);
 
     Trn.Reset();
     EXPECT_FALSE(Trn.Built());
@@ -150,7 +153,7 @@ TEST_F(TriangulationTest, ResetEmptiesTheModelAndKeepsTheHistory)
     EXPECT_EQ(Trn.GetTriangles().Count(), 0);
     EXPECT_EQ(Trn.GetRibs().Count(), 0);
     EXPECT_EQ(Trn.CacheSize(), 0);
-    EXPECT_EQ(Trn.FHashes[7], 0);
+    EXPECT_EQ(Trn.HashCache()[7], 0);
     EXPECT_TRUE(Trn.GetNodes().ReadOnly());
     EXPECT_EQ(Trn.GetSources().Count(), 1);
     EXPECT_TRUE(Trn.UndoManager()->CanUndo());

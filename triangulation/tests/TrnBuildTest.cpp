@@ -84,7 +84,7 @@ TEST_F(BuildTest, PointSetsGiveTheirModelsOrTheirErrors)
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
         Trn.Clear();
-        Trn.FAllowNodeDuplicates = c.AllowDuplicates;
+        Trn.SetAllowNodeDuplicates(c.AllowDuplicates);
         for (const TDoublePoint3D& P : c.Points)
             Source(P.X, P.Y, P.Z);
         if (c.Error) {
@@ -159,7 +159,7 @@ TEST_F(BuildTest, TooFewPointsWithHeightsLeaveAnEmptyModelSilently)
         EXPECT_FALSE(Trn.Built());
         EXPECT_EQ(Trn.TriangleCount(), 0);
         EXPECT_EQ(Trn.GetNodes().Count(), 0);
-        EXPECT_EQ(Trn.FBuildTime, 0u);
+        EXPECT_EQ(Trn.BuildTime(), 0u);
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(BuildTest, ProgressNeverShowsAHalfBuiltModel)
     EXPECT_EQ(Progress.Level(), 0);
     // Without FUseProgress nothing is shown.
     Shown = 0;
-    Trn.FUseProgress = false;
+    Trn.SetUseProgress(false);
     Progress.OnProgressPosition = [&](int) { ++Shown; };
     Trn.Build(false);
     Progress.OnProgressPosition = nullptr;
@@ -277,7 +277,7 @@ TEST_F(BuildTest, RandomConstraintsGiveTheConstrainedDelaunayTriangles)
     using TCdt = CGAL::Constrained_Delaunay_triangulation_2<TKernel>;
     std::mt19937 Random(23);
     std::uniform_int_distribution<int> Any(0, 1000000);
-    Trn.FLinePrecision = 0;
+    Trn.SetLinePrecision(0);
     TCdt Oracle;
     std::vector<std::array<int, 2>> Points;
     for (int i = 0; i < 600; ++i) {
@@ -327,8 +327,8 @@ TEST_F(BuildTest, RandomConstraintsGiveTheConstrainedDelaunayTriangles)
 
 TEST_F(BuildTest, RegionsClassifyTheTrianglesTheyHold)
 {
-    Trn.FLinePrecision = 0;
-    Trn.FPrepareRibStructs = true;
+    Trn.SetLinePrecision(0);
+    Trn.SetPrepareRibStructs(true);
     Grid(5, 1000);
     auto Square = [](double X0, double Y0, double X1, double Y1) {
         return std::vector<std::vector<TModelPoint>>{{{X0, Y0}, {X1, Y0}, {X1, Y1}, {X0, Y1}}};
@@ -339,7 +339,7 @@ TEST_F(BuildTest, RegionsClassifyTheTrianglesTheyHold)
     TTrnArea& Plain = Area(takRegion, Square(650, 650, 850, 850));
     Plain.SetColor(clRed);
     Line({{20, 30, 20}, {80, 30, 80}});
-    Trn.FDefaultColor = clBlue;
+    Trn.SetDefaultColor(clBlue);
     Trn.Build(false);
     ASSERT_TRUE(Trn.Built());
     CheckModel(false);
@@ -400,7 +400,7 @@ TEST_F(BuildTest, RandomBoundariesCutTheirOutsideAway)
 {
     std::mt19937 Random(29);
     std::uniform_int_distribution<int> Any(0, 100000);
-    Trn.FLinePrecision = 0;
+    Trn.SetLinePrecision(0);
     for (int i = 0; i < 400; ++i)
         Source(Any(Random), Any(Random), Any(Random));
     // A star of 40 rays around the middle, and a hole in it.
@@ -479,8 +479,8 @@ TEST_F(BuildTest, SoftRibsTurnToThePreferredDirection)
         SCOPED_TRACE(c.Direction);
         for (bool Rhombus : {false, true}) {
             Trn.Clear();
-            Trn.FPreferredRibDirection = c.Direction;
-            Trn.FPreferredAnglePrecision = c.Precision;
+            Trn.SetPreferredRibDirection(c.Direction);
+            Trn.SetPreferredAnglePrecision(c.Precision);
             if (Rhombus) {
                 Source(0, 0, 0);
                 Source(300, 0, 0);

@@ -28,7 +28,7 @@ namespace {
 // A triangulation of Count sources and a model of two triangles.
 void FillSmall(TTriangulation& T, int Count = 3)
 {
-    T.FUseProgress = false;
+    T.SetUseProgress(false);
     T.SetDataFormat(tfInteger); // the grid is the model
     for (int i = 0; i < Count; ++i) {
         TModelPoint Pos{double(i), double(i * i % 7)};
@@ -105,7 +105,7 @@ TEST(TrnFiles, FailedSaveLeavesTheOldFileAndNoHalfFile)
     FillSmall(T, 2000);
 
     // A writer that raises half way (the user aborts the progress).
-    T.FUseProgress = true;
+    T.SetUseProgress(true);
     ProgressService().OnProgressPosition = [](int Position) {
         if (Position > 0)
             throw EProgressAbortCur();
@@ -120,7 +120,7 @@ TEST(TrnFiles, FailedSaveLeavesTheOldFileAndNoHalfFile)
     EXPECT_EQ(Dir.Entries(), std::vector<std::string>{"surface.trn"});
 
     // A target that cannot be replaced.
-    T.FUseProgress = false;
+    T.SetUseProgress(false);
     std::filesystem::create_directory(Dir / "folder.trn");
     EXPECT_THROW(T.SaveCopyTo(Dir / "folder.trn"), ETrnException);
     EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"folder.trn", "surface.trn"}));
@@ -175,7 +175,7 @@ TEST(TrnFiles, FileBasedTriangulationReadsAtFirstAccess)
     }
     std::unique_ptr<TTriangulation> T = TTriangulation::CreateFromFile(Name);
     EXPECT_EQ(T->GetFileName(), Name);
-    EXPECT_FALSE(T->FDataLoaded);
+    EXPECT_FALSE(T->IsDataLoaded());
     // Nothing is read before: the file may even go away meanwhile.
     const std::string Kept = ReadText(Name);
     std::filesystem::remove(Name);
@@ -184,7 +184,7 @@ TEST(TrnFiles, FileBasedTriangulationReadsAtFirstAccess)
 
     std::unique_ptr<TTriangulation> Fresh = TTriangulation::CreateFromFile(Name);
     EXPECT_EQ(Fresh->GetNodes().Count(), 4);
-    EXPECT_TRUE(Fresh->FDataLoaded);
+    EXPECT_TRUE(Fresh->IsDataLoaded());
     EXPECT_EQ(Fresh->GetSources().Count(), 3);
 
     // Clearing an unread triangulation drops the read instead.
@@ -282,7 +282,7 @@ TEST(TrnRegistration, CreatorMakesEveryKindOfClient)
     auto* OpenedTrn = dynamic_cast<TTriangulation*>(Opened.get());
     ASSERT_NE(OpenedTrn, nullptr);
     EXPECT_EQ(OpenedTrn->GetFileName(), Name);
-    EXPECT_FALSE(OpenedTrn->FDataLoaded);
+    EXPECT_FALSE(OpenedTrn->IsDataLoaded());
     EXPECT_EQ(OpenedTrn->GetSources().Count(), 3);
 
     std::unique_ptr<TObject> Copy = C.CreateCopy(OpenedTrn, "");

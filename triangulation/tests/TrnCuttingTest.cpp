@@ -171,7 +171,7 @@ protected:
     void RandomModel(unsigned Seed, int Count)
     {
         Trn.SetDataFormat(tfDouble);
-        Trn.FUseProgress = false;
+        Trn.SetUseProgress(false);
         std::mt19937 Random(Seed);
         std::uniform_real_distribution<double> Coordinate(0, 1000);
         for (int i = 0; i < Count; ++i)
@@ -182,7 +182,7 @@ protected:
     void SquareModel()
     {
         Trn.SetDataFormat(tfDouble);
-        Trn.FUseProgress = false;
+        Trn.SetUseProgress(false);
         Grid(6, 100);
         Trn.Build(false);
     }
@@ -251,7 +251,7 @@ TEST_F(TrnCuttingTest, CopyTakesTheTrianglesTouchingTheRectangle)
 TEST_F(TrnCuttingTest, CopyKeepsRibsLooksAndHeights)
 {
     Trn.SetDataFormat(tfDouble);
-    Trn.FUseProgress = false;
+    Trn.SetUseProgress(false);
     Grid(5, 100);
     Line({{10, 10, 7}, {90, 60, 7}});
     Trn.Build(false);
@@ -542,7 +542,7 @@ TEST_F(TrnCuttingTest, CutsOfAModelInPieces)
 {
     // A U of two arms: a band across the top of both copies two pieces.
     Trn.SetDataFormat(tfDouble);
-    Trn.FUseProgress = false;
+    Trn.SetUseProgress(false);
     Grid(11, 100);
     Trn.Build(false);
     auto U =
@@ -567,7 +567,7 @@ TEST_F(TrnCuttingTest, CutsOfAModelInPieces)
 TEST_F(TrnCuttingTest, CutsShowProgressAndCloseIt)
 {
     SquareModel();
-    Trn.FUseProgress = true;
+    Trn.SetUseProgress(true);
     std::vector<std::pair<int, std::string>> Begun;
     int Last = -1;
     TProgressService& Progress = ProgressService();
@@ -583,14 +583,14 @@ TEST_F(TrnCuttingTest, CutsShowProgressAndCloseIt)
     ASSERT_EQ(Begun.size(), 1u);
     EXPECT_EQ(Begun[0], std::make_pair(300, std::string(STrnCutAnalysis)));
     EXPECT_EQ(Last, 300);
-    EXPECT_TRUE(Cut->FUseProgress);
+    EXPECT_TRUE(Cut->UseProgress());
 }
 
 TEST_F(TrnCuttingTest, CutsOnTheIntegerGrid)
 {
     // Model units are grid units: crossings round to whole units, and the
     // cut still keeps every triangle inside.
-    Trn.FUseProgress = false;
+    Trn.SetUseProgress(false);
     Grid(6, 100);
     Trn.Build(false);
     auto Cut = CutByRect(Trn, {10, 90, 90, 10}, {});

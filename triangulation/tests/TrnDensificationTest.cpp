@@ -235,7 +235,7 @@ TEST_F(TrnDensificationTest, EachLevelGoesOnFromThePreviousOne)
 
 TEST_F(TrnDensificationTest, HardRibsSplitWithTheirLine)
 {
-    Trn.FPrepareRibStructs = true;
+    Trn.SetPrepareRibStructs(true);
     std::vector<TDoublePoint3D> Points;
     for (double X : {500.0, 5000.0, 9000.0})
         Points.push_back({X, 0.4 * X + 1000, DomeZ(X, 0.4 * X + 1000)});

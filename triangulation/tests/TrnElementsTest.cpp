@@ -91,8 +91,10 @@ TEST_F(TrnElementsTest, ClearIsOneUndoStepAndDropsTheModel)
     AddLine({{0, 0, 0}, {1, 1, 1}});
     Trn.NewNode();
     Trn.SetBuilt(true);
-    Trn.FHashes[3] = 9;
-    Trn.FProfileCache->Add("профиль");
+    std::array<std::uint8_t, 16> Digest{};
+    Digest[3] = 9;
+    Trn.CacheHash(0, Digest);
+    Trn.ProfileCache().Add("профиль");
     Trn.UndoManager()->Clear();
 
     Trn.Clear();
@@ -100,8 +102,8 @@ TEST_F(TrnElementsTest, ClearIsOneUndoStepAndDropsTheModel)
     EXPECT_EQ(Trn.GetBreaks().Count(), 0);
     EXPECT_EQ(Trn.GetNodes().Count(), 0);
     EXPECT_FALSE(Trn.Built());
-    EXPECT_EQ(Trn.FHashes[3], 0);
-    EXPECT_EQ(Trn.FProfileCache->Count(), 0);
+    EXPECT_EQ(Trn.HashCache()[3], 0);
+    EXPECT_EQ(Trn.ProfileCache().Count(), 0);
     EXPECT_EQ(Trn.UndoManager()->GetUndoCount(), 1);
     Trn.UndoManager()->Undo(1);
     EXPECT_EQ(Trn.GetSources().Count(), 1);
@@ -109,9 +111,9 @@ TEST_F(TrnElementsTest, ClearIsOneUndoStepAndDropsTheModel)
     EXPECT_EQ(Trn.GetSources().SourceAt(0)->GetY(), 2);
 
     // A pending file read is dropped, not done.
-    Trn.FDataLoaded = false;
+    Trn.DeferLoad(Trn.GetFileName());
     Trn.Clear();
-    EXPECT_TRUE(Trn.FDataLoaded);
+    EXPECT_TRUE(Trn.IsDataLoaded());
     EXPECT_EQ(Trn.GetSources().Count(), 1);
 }
 
@@ -184,17 +186,42 @@ TEST_F(TrnElementsTest, PrecisionsAndProfileCache)
     Trn.SetLinePrecision(-5);
     Trn.SetCrossPrecision(-1);
     Trn.SetSourcePrecision(7);
-    EXPECT_EQ(Trn.FLinePrecision, 0);
-    EXPECT_EQ(Trn.FCrossPrecision, 0);
-    EXPECT_EQ(Trn.FSourcePrecision, 7);
+    EXPECT_EQ(Trn.LinePrecision(), 0);
+    EXPECT_EQ(Trn.CrossPrecision(), 0);
+    EXPECT_EQ(Trn.SourcePrecision(), 7);
 
     for (const char* Name : {"a", "b", "c", "d"})
-        Trn.FProfileCache->Add(Name);
+        Trn.ProfileCache().Add(Name);
     Trn.TrimProfileCache(2);
-    ASSERT_EQ(Trn.FProfileCache->Count(), 2);
-    EXPECT_EQ(Trn.FProfileCache->Strings(1), "b");
+    ASSERT_EQ(Trn.ProfileCache().Count(), 2);
+    EXPECT_EQ(Trn.ProfileCache().Strings(1), "b");
     Trn.TrimProfileCache(-1);
-    EXPECT_EQ(Trn.FProfileCache->Count(), 0);
+    EXPECT_EQ(Trn.ProfileCache().Count(), 0);
+}
+
+// Values no model can work with are refused, and the setting stays; any
+// negative angle tolerance, -infinity too, switches the preference off.
+TEST_F(TrnElementsTest, SettingsRefuseValuesNoModelCanKeep)
+{
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    for (double Direction : {NaN, Inf, -Inf}) {
+        EXPECT_EQ(ErrorOf([&] { Trn.SetPreferredRibDirection(Direction); }), STrnBadRibDirection);
+        EXPECT_EQ(Trn.PreferredRibDirection(), 135);
+    }
+    for (double Precision : {NaN, Inf}) {
+        EXPECT_EQ(ErrorOf([&] { Trn.SetPreferredAnglePrecision(Precision); }),
+                  STrnBadAnglePrecision);
+        EXPECT_EQ(Trn.PreferredAnglePrecision(), -1);
+    }
+    Trn.SetPreferredAnglePrecision(-Inf);
+    EXPECT_EQ(Trn.PreferredAnglePrecision(), -Inf);
+    Trn.SetPreferredRibDirection(-400);
+    EXPECT_EQ(Trn.PreferredRibDirection(), -400);
+
+    EXPECT_EQ(ErrorOf([&] { Trn.SetCompressionLevel(static_cast<TTrnCompressionLevel>(4)); }),
+              STrnBadCompressionLevel);
+    EXPECT_EQ(Trn.CompressionLevel(), TTrnCompressionLevel::None);
 }
 
 TEST_F(TrnElementsTest, SetSourceChecksTheFormat)

@@ -438,7 +438,7 @@ TSpec LargeModel(int Count)
 void Fill(TTriangulation& T, const TSpec& S)
 {
     T.SetDataFormat(static_cast<TTriangulationFormat>(S.Format));
-    T.FDefaultColor = S.DefaultColor;
+    T.SetDefaultColor(S.DefaultColor);
     T.FMinX = S.Extent[0];
     T.FMaxX = S.Extent[1];
     T.FMinY = S.Extent[2];
@@ -558,7 +558,7 @@ void Fill(TTriangulation& T, const TSpec& S)
 
 class TrnFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { Trn.FUseProgress = false; }
+    void SetUp() override { Trn.SetUseProgress(false); }
     TTriangulation Trn{nullptr};
 };
 
@@ -570,7 +570,7 @@ TEST_F(TrnFileTest, WritesTheTablesExactlyAndReadsThemBack)
     EXPECT_EQ(Saved(Trn), Expected);
 
     TTriangulation Back(nullptr);
-    Back.FUseProgress = false;
+    Back.SetUseProgress(false);
     Load(Back, Expected);
     EXPECT_EQ(Saved(Back), Expected);
     EXPECT_TRUE(Back.Built());
@@ -605,7 +605,7 @@ TEST_F(TrnFileTest, OlderVersionsFollowTheirConditions)
     for (int V = 2; V <= 8; ++V) {
         SCOPED_TRACE(V);
         TTriangulation T(nullptr);
-        T.FUseProgress = false;
+        T.SetUseProgress(false);
         Load(T, File(S, V));
         EXPECT_EQ(Saved(T), File(Project(S, V), 9));
     }
@@ -660,7 +660,7 @@ TEST_F(TrnFileTest, CompressedBodyInflatesToThePlainOne)
 {
     const TSpec S = SmallModel();
     Fill(Trn, S);
-    Trn.FCompressionLevel = TTrnCompressionLevel::Max;
+    Trn.SetCompressionLevel(TTrnCompressionLevel::Max);
     const TBytes Packed = Saved(Trn);
     ASSERT_GT(Packed.size(), 9u);
     EXPECT_EQ(Packed[8], static_cast<std::uint8_t>(TTrnCompressionLevel::Max));
@@ -674,7 +674,7 @@ TEST_F(TrnFileTest, CompressedBodyInflatesToThePlainOne)
 
     TTriangulation Back(nullptr);
     Load(Back, Packed);
-    Back.FCompressionLevel = TTrnCompressionLevel::None;
+    Back.SetCompressionLevel(TTrnCompressionLevel::None);
     EXPECT_EQ(Saved(Back), File(S, 9));
 }
 
@@ -698,7 +698,7 @@ TEST_F(TrnFileTest, EveryKindOfStreamReadsTheSameModel)
     Fill(Trn, S);
     enum { InMemory, Buffered, Unsized };
     for (TTrnCompressionLevel Level : {TTrnCompressionLevel::None, TTrnCompressionLevel::Max}) {
-        Trn.FCompressionLevel = Level;
+        Trn.SetCompressionLevel(Level);
         TBytes Bytes = Saved(Trn);
         const auto End = static_cast<int64_t>(Bytes.size());
         Bytes.insert(Bytes.end(), {0xDE, 0xAD});
@@ -710,9 +710,9 @@ TEST_F(TrnFileTest, EveryKindOfStreamReadsTheSameModel)
             TStream* const Streams[] = {&Memory, &Adapter, &NoSize};
             TStream& In = *Streams[Kind];
             TTriangulation Back(nullptr);
-            Back.FUseProgress = false;
+            Back.SetUseProgress(false);
             Back.LoadFromStream(In);
-            Back.FCompressionLevel = TTrnCompressionLevel::None;
+            Back.SetCompressionLevel(TTrnCompressionLevel::None);
             EXPECT_EQ(Saved(Back), File(S, 9));
             // Without a size a plain body is read to the stream's end.
             if (Kind != Unsized || Level != TTrnCompressionLevel::None) {
@@ -729,7 +729,7 @@ TEST_F(TrnFileTest, ViewsHearOfTheLoadedElements)
     const TSpec S = SmallModel();
     Fill(Trn, S);
     TTriangulation Back(nullptr);
-    Back.FUseProgress = false;
+    Back.SetUseProgress(false);
     const std::array<TTrnFigureList*, 3> Sets{&Back.GetSources(), &Back.GetNodes(),
                                               &Back.GetTriangles()};
     for (TTrnFigureList* Set : Sets)
@@ -755,7 +755,7 @@ TEST_F(TrnFileTest, IndexWidthFollowsTheCounts)
         S.Triangles.resize(1);
         S.Triangles[0].P = {0, 1, static_cast<std::int32_t>(Count) - 1};
         TTriangulation T(nullptr);
-        T.FUseProgress = false;
+        T.SetUseProgress(false);
         Fill(T, S);
         const TBytes Bytes = Saved(T);
         EXPECT_EQ(Bytes, File(S, 9));
@@ -831,7 +831,7 @@ TEST_F(TrnFileTest, CutOrDamagedBodiesRaiseAndLeaveItEmpty)
     for (std::size_t Size = 9; Size < Good.size(); ++Size) {
         SCOPED_TRACE(Size);
         TTriangulation T(nullptr);
-        T.FUseProgress = false;
+        T.SetUseProgress(false);
         EXPECT_THROW(Load(T, TBytes(Good.begin(), Good.begin() + Size)), ETrnFileError);
         EXPECT_EQ(T.GetSources().Count() + T.GetNodes().Count() + T.GetTriangles().Count(), 0);
     }
@@ -925,7 +925,7 @@ TEST_F(TrnFileTest, LargeCompressedBodiesReadAsTheyInflate)
     };
     const int Threads = ThreadCount();
     TTriangulation Back(nullptr);
-    Back.FUseProgress = false;
+    Back.SetUseProgress(false);
     Load(Back, Good);
     EXPECT_EQ(Back.GetNodes().Count(), 60000);
     EXPECT_EQ(ThreadCount(), Threads);
@@ -936,7 +936,7 @@ TEST_F(TrnFileTest, LargeCompressedBodiesReadAsTheyInflate)
         EXPECT_EQ(ThreadCount(), Threads);
     }
     Load(Back, Good);
-    Back.FCompressionLevel = TTrnCompressionLevel::None;
+    Back.SetCompressionLevel(TTrnCompressionLevel::None);
     EXPECT_EQ(Saved(Back), File(S, 9));
 }
 
@@ -964,7 +964,7 @@ TEST_F(TrnFileTest, DamagedRecordsOfACompressedBodyNeverCrash)
         Bad[8] = static_cast<std::uint8_t>(TTrnCompressionLevel::Fastest);
         Bad.insert(Bad.end(), Packed.begin(), Packed.begin() + static_cast<long>(Size));
         TTriangulation T(nullptr);
-        T.FUseProgress = false;
+        T.SetUseProgress(false);
         try {
             Load(T, Bad);
             Saved(T);
@@ -985,7 +985,7 @@ TEST_F(TrnFileTest, RandomFlipsNeverCrash)
         for (int i = 0; i < Flips; ++i)
             Bad[9 + Random() % (Bad.size() - 9)] ^= static_cast<std::uint8_t>(1 + Random() % 255);
         TTriangulation T(nullptr);
-        T.FUseProgress = false;
+        T.SetUseProgress(false);
         try {
             Load(T, Bad);
             Saved(T);
@@ -1006,15 +1006,15 @@ TEST_F(TrnFileTest, LargeModelsComeBackFromEveryRange)
     WriteText(Name, std::string(Good.begin(), Good.end()));
     const int Threads = ThreadCount();
     TTriangulation Back(nullptr);
-    Back.FUseProgress = false;
+    Back.SetUseProgress(false);
     Load(Back, Good);
     EXPECT_EQ(Saved(Back), Good);
     Back.LoadFromFile(Name, true);
     EXPECT_EQ(Saved(Back), Good);
     // Compressed, the ranges are taken from the pieces as they inflate.
-    Back.FCompressionLevel = TTrnCompressionLevel::Max;
+    Back.SetCompressionLevel(TTrnCompressionLevel::Max);
     const TBytes Packed = Saved(Back);
-    Back.FCompressionLevel = TTrnCompressionLevel::None;
+    Back.SetCompressionLevel(TTrnCompressionLevel::None);
     Load(Back, Packed);
     EXPECT_EQ(Saved(Back), Good);
     EXPECT_EQ(ThreadCount(), Threads);
@@ -1129,7 +1129,7 @@ TEST(TrnFileUndo, LoadKeepsTheStoredBuiltState)
         SCOPED_TRACE(C.Name);
         TDocumentOwner Owner;
         TTriangulation T(&Owner);
-        T.FUseProgress = false;
+        T.SetUseProgress(false);
         TModelPoint Pos{1, 2};
         T.AddSource(Pos, 3, 0, false);
         if (C.OverBuilt)
@@ -1182,7 +1182,7 @@ TEST(TrnFileUndo, BoundaryUndoAndRedoKeepTheModelBuilt)
 {
     TDocumentOwner Owner;
     TTriangulation T(&Owner);
-    T.FUseProgress = false;
+    T.SetUseProgress(false);
     BuildGridModel(T);
     ASSERT_TRUE(T.Built());
     const TBytes Before = Saved(T);
@@ -1266,7 +1266,7 @@ TEST_F(TrnFileTest, ElementsWithoutPointsSaveAndReadBack)
     Trn.AddModifier(std::span<const TModelPoint>(), tmkPainter, 0);
     const TBytes Written = Saved(Trn);
     TTriangulation Back(nullptr);
-    Back.FUseProgress = false;
+    Back.SetUseProgress(false);
     Load(Back, Written);
     EXPECT_EQ(Back.GetBreaks().Count(), Trn.GetBreaks().Count());
     EXPECT_EQ(Back.GetModifiers().Count(), Trn.GetModifiers().Count());

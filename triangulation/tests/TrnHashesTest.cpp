@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -57,7 +58,7 @@ std::vector<TTrnHash> AllHashes(TTriangulation& Trn)
 
 bool NoHashCached(const TTriangulation& Trn)
 {
-    return std::ranges::all_of(Trn.FHashes, [](std::uint8_t B) { return B == 0; });
+    return std::ranges::all_of(Trn.HashCache(), [](std::uint8_t B) { return B == 0; });
 }
 
 class TrnHashesTest : public BuildTest {
@@ -134,7 +135,7 @@ TEST_F(TrnHashesTest, CanonicalStreamOfEveryChoiceOfContents)
         const TTrnHash Hash = CalcHash(Trn, UseZ, UseIsolines, UseHidden, UseColors);
         EXPECT_EQ(Hash, Md5(S));
         EXPECT_TRUE(
-            std::equal(Hash.Bytes.begin(), Hash.Bytes.end(), Trn.FHashes.begin() + 16 * Slot));
+            std::equal(Hash.Bytes.begin(), Hash.Bytes.end(), Trn.HashCache().begin() + 16 * Slot));
     }
     // The nodes are left tagged with their indices.
     EXPECT_EQ(Trn.GetNodes().NodeAt(2)->Tag(), 2);
@@ -150,13 +151,14 @@ TEST_F(TrnHashesTest, SecondCallReturnsTheCachedSlot)
 {
     OneTriangle();
     const TTrnHash First = CalcHash(Trn, true, false, true, false);
-    EXPECT_TRUE(std::equal(First.Bytes.begin(), First.Bytes.end(), Trn.FHashes.begin() + 16 * 10));
-    EXPECT_EQ(std::count(Trn.FHashes.begin(), Trn.FHashes.end(), 0),
+    EXPECT_TRUE(
+        std::equal(First.Bytes.begin(), First.Bytes.end(), Trn.HashCache().begin() + 16 * 10));
+    EXPECT_EQ(std::count(Trn.HashCache().begin(), Trn.HashCache().end(), 0),
               256 - 16 + std::count(First.Bytes.begin(), First.Bytes.end(), 0));
     // A value planted in the slot comes back: the stream is not written again.
-    Trn.FHashes[16 * 10] ^= 0xFF;
     TTrnHash Planted = First;
     Planted.Bytes[0] ^= 0xFF;
+    Trn.CacheHash(10, Planted.Bytes);
     EXPECT_EQ(CalcHash(Trn, true, false, true, false), Planted);
     Trn.ClearHashes();
     EXPECT_EQ(CalcHash(Trn, true, false, true, false), First);
@@ -220,7 +222,7 @@ TEST_F(TrnHashesTest, OneInputBuiltTwiceHashesAlike)
     // Repeated points make duplicate nodes that share X and Y.
     auto Fill = [](TTriangulation& T) {
         T.SetDataFormat(tfInteger);
-        T.FAllowNodeDuplicates = true;
+        T.SetAllowNodeDuplicates(true);
         std::mt19937 Random(7);
         std::uniform_int_distribution<int> Coordinate(0, 200);
         int X = 0, Y = 0;
@@ -281,10 +283,10 @@ TEST_F(TrnHashesTest, EveryChangeOfTheModelDropsTheCachedDigestsAndProfiles)
         auto Line =
             TShapeMultipart::CreateNew<TShapePolyline>(TModelPointDynArray{{10, 10}, {90, 80}});
         ASSERT_NE(GetProfile(Trn, Line.get()), nullptr);
-        ASSERT_EQ(Trn.FProfileCache->Count(), 1);
+        ASSERT_EQ(Trn.ProfileCache().Count(), 1);
         C.Change(Trn);
         EXPECT_TRUE(NoHashCached(Trn));
-        EXPECT_EQ(Trn.FProfileCache->Count(), 0);
+        EXPECT_EQ(Trn.ProfileCache().Count(), 0);
     }
 }
 
@@ -329,8 +331,10 @@ TEST_F(TrnHashesTest, SubModelHashesHashTheCopyCutTheSameWay)
     // A planted digest shows that the source's cache is neither read nor
     // written.
     Trn.ClearHashes();
-    Trn.FHashes[5] = 0x5A;
-    const auto Cache = Trn.FHashes;
+    std::array<std::uint8_t, 16> Digest{};
+    Digest[5] = 0x5A;
+    Trn.CacheHash(0, Digest);
+    const auto Cache = Trn.HashCache();
     const int Triangles = Trn.TriangleCount();
 
     auto Square = [](double A, double B) {
@@ -395,7 +399,7 @@ TEST_F(TrnHashesTest, SubModelHashesHashTheCopyCutTheSameWay)
             Distinct.insert(H.Bytes);
         EXPECT_EQ(Distinct.size(), Slots.size());
         Seen.push_back(C.Hash(15));
-        EXPECT_EQ(Trn.FHashes, Cache);
+        EXPECT_EQ(Trn.HashCache(), Cache);
         EXPECT_EQ(Trn.TriangleCount(), Triangles);
     }
     // The parts are not the whole.

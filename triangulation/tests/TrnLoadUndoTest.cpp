@@ -31,7 +31,7 @@ namespace {
 TBytes BuiltFile(int Size, double Lift)
 {
     TTriangulation T(nullptr);
-    T.FUseProgress = false;
+    T.SetUseProgress(false);
     for (int i = 0; i < Size; ++i)
         for (int j = 0; j < Size; ++j) {
             TModelPoint Pos{i * 20.0, j * 20.0};
@@ -219,7 +219,7 @@ TStep MoveModifier()
 TBytes Unbuilt(const TBytes& Bytes)
 {
     TTriangulation T(nullptr);
-    T.FUseProgress = false;
+    T.SetUseProgress(false);
     Load(T, Bytes);
     T.Invalidate();
     return Saved(T);
@@ -238,7 +238,7 @@ void Play(const std::vector<TStep>& Steps)
     TDocumentOwner Owner;
     TUndoManager& Manager = Owner.Manager;
     TTriangulation T(&Owner);
-    T.FUseProgress = false;
+    T.SetUseProgress(false);
     std::vector<TState> Done{{Saved(T)}};
     std::vector<TState> Undone;
     auto Check = [&] {
@@ -380,7 +380,7 @@ TEST(TrnLoadUndo, UndoPutsBackTheSameElementsAndTheirBookkeeping)
 {
     TDocumentOwner Owner;
     TTriangulation T(&Owner);
-    T.FUseProgress = false;
+    T.SetUseProgress(false);
     Load(T, FileA());
     struct TElements {
         TFigure* Source;
@@ -431,7 +431,7 @@ TEST(TrnLoadUndo, TheStepWeighsTheElementsItKeeps)
     TDocumentOwner Owner;
     Owner.Manager.SetMemoryLimit(MinUndoMemoryLimit);
     TTriangulation T(&Owner);
-    T.FUseProgress = false;
+    T.SetUseProgress(false);
     TModelPoint Pos{1, 2};
     T.AddSource(Pos, 3, 0, false);
     Load(T, FileA());
@@ -453,9 +453,9 @@ TEST(TrnLoadUndo, ALoadOverAnUnreadFileKeepsTheFilesContent)
         Source.SaveCopyTo(Name);
     }
     std::unique_ptr<TTriangulation> T = TTriangulation::CreateFromFile(Name);
-    T->FUseProgress = false;
+    T->SetUseProgress(false);
     T->SetOwnUndoManager(true);
-    EXPECT_FALSE(T->FDataLoaded);
+    EXPECT_FALSE(T->IsDataLoaded());
     Load(*T, FileB());
     T->UndoManager()->Undo(1);
     EXPECT_EQ(Saved(*T), FileA());

@@ -203,7 +203,7 @@ TEST_F(TrnNodeFansTest, ZErrors)
                         {0, 0, c.CentreZ}});
         CalculateAllZErrors(Trn, "");
         EXPECT_EQ(N[4]->FZError, c.Error);
-        EXPECT_EQ(Trn.FZErrorEnumNodes.size(), 4u); // those of the last node, the centre
+        EXPECT_EQ(Trn.ZErrorEnumNodes().size(), 4u); // those of the last node, the centre
     }
 }
 
@@ -232,8 +232,8 @@ TEST_F(TrnNodeFansTest, DeletingAnInnerNodeOfFourTriangles)
     EXPECT_TRUE(Verify(Trn, false));
     EXPECT_EQ(NonDelaunayEdges(Trn), 0);
     EXPECT_EQ(Trn.RibCount(), 1);
-    EXPECT_EQ(Trn.FDeletingCount, 0);
-    EXPECT_FALSE(Trn.FDeletingLists);
+    EXPECT_EQ(Trn.DeletingCount(), 0);
+    EXPECT_FALSE(Trn.DeletingLists());
 }
 
 // The apex of a triangle split around an inner node leaves a hole that only
@@ -247,24 +247,24 @@ TEST_F(TrnNodeFansTest, AHoleWithoutEarsChangesNothing)
                  ETrnInternalError);
     EXPECT_EQ(TriangleKeys(Trn), Before);
     EXPECT_TRUE(Verify(Trn, false));
-    EXPECT_EQ(Trn.FDeletingCount, 0);
+    EXPECT_EQ(Trn.DeletingCount(), 0);
 }
 
 TEST_F(TrnNodeFansTest, NestedBracketsKeepTheLists)
 {
     auto N = Build({{-100, 0, 0}, {100, 0, 0}, {0, 60, 0}, {0, -60, 0}, {0, 0, 0}});
-    BeginNodeDeleting(Trn);
-    BeginNodeDeleting(Trn);
+    Trn.BeginNodeDeleting();
+    Trn.BeginNodeDeleting();
     const TTrnCorner At = Fan(N[4]).front();
     DeleteNodeFragment(Trn, At.Triangle, At.Index, nullptr, nullptr);
-    EXPECT_TRUE(Trn.FDeletingLists);
-    EndNodeDeleting(Trn);
-    EXPECT_TRUE(Trn.FDeletingLists);
-    EXPECT_EQ(Trn.FDeletingCount, 1);
-    EndNodeDeleting(Trn);
-    EXPECT_FALSE(Trn.FDeletingLists);
-    EndNodeDeleting(Trn); // outside every bracket: nothing
-    EXPECT_EQ(Trn.FDeletingCount, 0);
+    EXPECT_TRUE(Trn.DeletingLists());
+    Trn.EndNodeDeleting();
+    EXPECT_TRUE(Trn.DeletingLists());
+    EXPECT_EQ(Trn.DeletingCount(), 1);
+    Trn.EndNodeDeleting();
+    EXPECT_FALSE(Trn.DeletingLists());
+    Trn.EndNodeDeleting(); // outside every bracket: nothing
+    EXPECT_EQ(Trn.DeletingCount(), 0);
 }
 
 // Every inner node of a random model deleted one by one: the model stays

@@ -276,7 +276,7 @@ TEST_F(ProfileTest, ProfilesRunOverTheVisibleSurfaceWithChainages)
     std::vector<TTrnTriangle*> Under;
     FindTriangles(Trn, {50, 10}, {50, 10.5}, &Under, false);
     ASSERT_FALSE(Under.empty());
-    Trn.FProfileCache->Clear();
+    Trn.ProfileCache().Clear();
     for (TTrnTriangle* T : Under)
         T->SetVisible(false);
     auto P = Profile({{5, 10}, {95, 10}});
@@ -297,24 +297,24 @@ TEST_F(ProfileTest, ProfilesAreKeptUntilTheModelChanges)
     Trn.Build(false);
     auto First = Profile({{10, 10}, {90, 80}});
     ASSERT_TRUE(First);
-    EXPECT_EQ(Trn.FProfileCache->Count(), 1);
+    EXPECT_EQ(Trn.ProfileCache().Count(), 1);
     auto Again = Profile({{10, 10}, {90, 80}});
     ASSERT_TRUE(Again);
     EXPECT_NE(Again.get(), First.get());
-    EXPECT_NE(Again.get(), Trn.FProfileCache->Objects(0));
+    EXPECT_NE(Again.get(), Trn.ProfileCache().Objects(0));
     EXPECT_TRUE(Again->IsEqualTo(First.get(), 0));
-    EXPECT_EQ(Trn.FProfileCache->Count(), 1);
-    const std::string Oldest = Trn.FProfileCache->Strings(0);
+    EXPECT_EQ(Trn.ProfileCache().Count(), 1);
+    const std::string Oldest = Trn.ProfileCache().Strings(0);
     for (int i = 1; i <= TrnProfileCacheSize; ++i)
         Profile({{10, 10}, {90, 10.0 + i}});
-    EXPECT_EQ(Trn.FProfileCache->Count(), TrnProfileCacheSize);
-    EXPECT_EQ(Trn.FProfileCache->IndexOf(Oldest), -1);
+    EXPECT_EQ(Trn.ProfileCache().Count(), TrnProfileCacheSize);
+    EXPECT_EQ(Trn.ProfileCache().IndexOf(Oldest), -1);
     // A hit moves its profile to the front.
-    const std::string LeastRecent = Trn.FProfileCache->Strings(TrnProfileCacheSize - 1);
+    const std::string LeastRecent = Trn.ProfileCache().Strings(TrnProfileCacheSize - 1);
     Profile({{10, 10}, {90, 11}});
-    EXPECT_EQ(Trn.FProfileCache->IndexOf(LeastRecent), 0);
+    EXPECT_EQ(Trn.ProfileCache().IndexOf(LeastRecent), 0);
     Trn.Build(false);
-    EXPECT_EQ(Trn.FProfileCache->Count(), 0);
+    EXPECT_EQ(Trn.ProfileCache().Count(), 0);
 }
 
 TEST_F(ProfileTest, ModifiersPaintHideAndMarkTheTrianglesUnderThem)
@@ -326,7 +326,7 @@ TEST_F(ProfileTest, ModifiersPaintHideAndMarkTheTrianglesUnderThem)
         Modifier.SetModelPoints(2, TModelPointDynArray{{5, 20}, {95, 20}});
         Modifier.SetKind(Kind);
         Modifier.SetColor(clRed);
-        Trn.FDefaultColor = clBlue;
+        Trn.SetDefaultColor(clBlue);
         Trn.Build(false);
         std::vector<TTrnTriangle*> Under;
         FindTriangles(Trn, {5, 20}, {95, 20}, &Under, false);

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         BuildTest::SetUp();
-        Trn.FPrepareRibStructs = true;
+        Trn.SetPrepareRibStructs(true);
         Grid(3, 100);
     }
     // The structural elements of the rib between two positions.
@@ -79,7 +79,7 @@ TEST_F(SegmentTest, CrossingLinesMeetInACrossNodeOnTheSurface)
     EXPECT_EQ(StructsAt(30, 30, 30, 100), TTrnElementList{&Up});
 
     // Forbidden crossings fail the build and leave nothing.
-    Trn.FForbidStructCross = true;
+    Trn.SetForbidStructCross(true);
     EXPECT_THROW(Trn.Build(false), ETrnStructCross);
     EXPECT_FALSE(Trn.Built());
     EXPECT_EQ(Trn.TriangleCount(), 0);
@@ -113,7 +113,7 @@ TEST_F(SegmentTest, LinesPassingCloseByANodeBendThroughIt)
         for (auto [X, Y] : {std::pair{0, 0}, {100, 0}, {0, 100}, {100, 100}, {50, 50 + c.Offset}})
             Source(X, Y, 0);
         Line({{0, 50, 0}, {100, 50, 0}});
-        Trn.FLinePrecision = c.Precision;
+        Trn.SetLinePrecision(c.Precision);
         Trn.Build(false);
         CheckModel();
         EXPECT_EQ(RibAt(0, 50, 100, 50) != nullptr, !c.Bent);
@@ -142,7 +142,7 @@ TEST_F(SegmentTest, ManySourcesBesideABreaklineAllBendIt)
                        Middle + (Alternating && i % 2 ? -Off : Off), 1);
             }
             Line({{0, Middle, 0}, {Size, Middle, 0}});
-            ASSERT_EQ(Trn.FLinePrecision, 10);
+            ASSERT_EQ(Trn.LinePrecision(), 10);
             ASSERT_NO_THROW(Trn.Build(false));
             CheckModel();
             EXPECT_TRUE(Verify(Trn, false));
@@ -167,7 +167,7 @@ TEST_F(SegmentTest, CutTrianglesModeSplitsEveryCrossedEdge)
     for (bool Cut : {false, true}) {
         SCOPED_TRACE(Cut);
         Trn.Clear();
-        Trn.FLinePrecision = 0;
+        Trn.SetLinePrecision(0);
         Grid(3, 1000);
         TTrnBreak& L = Line({{100, 200, 100}, {900, 700, 900}});
         L.SetCutTriangles(Cut);

@@ -96,12 +96,12 @@ TEST_F(TriangulationTwinTest, ListsAndSettingsForward)
         std::function<bool()> Stored;
     };
     const Setting Settings[] = {
-        {"DefaultColor", Variant(0x42), 0x42, [&] { return Trn->FDefaultColor == 0x42; }},
-        {"UseProgress", Variant(false), 0, [&] { return !Trn->FUseProgress; }},
+        {"DefaultColor", Variant(0x42), 0x42, [&] { return Trn->DefaultColor() == 0x42; }},
+        {"UseProgress", Variant(false), 0, [&] { return !Trn->UseProgress(); }},
         {"CompressionLevel", Variant(0x102), 2,
-         [&] { return Trn->FCompressionLevel == TTrnCompressionLevel::Default; }},
-        {"AllowNodeDuplicates", Variant(true), -1, [&] { return Trn->FAllowNodeDuplicates; }},
-        {"IgnoreRibSourceLines", Variant(true), -1, [&] { return Trn->FIgnoreRibSourceLines; }},
+         [&] { return Trn->CompressionLevel() == TTrnCompressionLevel::Default; }},
+        {"AllowNodeDuplicates", Variant(true), -1, [&] { return Trn->AllowNodeDuplicates(); }},
+        {"IgnoreRibSourceLines", Variant(true), -1, [&] { return Trn->IgnoreRibSourceLines(); }},
     };
     for (const Setting& s : Settings) {
         PutByName(*Twin, s.Name, {s.Value}).Check();
@@ -615,7 +615,7 @@ TEST_F(TriangulationTwinTest, ASaveKilledAtAnyMomentLeavesAWholeFile)
     TestFolder Dir;
     const std::string Name = Dir / "surface.trn";
     const auto Fill = [](TTriangulation& T, int Count) {
-        T.FUseProgress = false;
+        T.SetUseProgress(false);
         for (int i = 0; i < Count; ++i) {
             TModelPoint Pos{double(i), double(i * i % 7)};
             T.AddSource(Pos, i * 0.5, i + 1, false);

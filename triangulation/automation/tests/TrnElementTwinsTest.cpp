@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         Trn->SetDataFormat(tfInteger);
-        Trn->FPrepareRibStructs = true;
+        Trn->SetPrepareRibStructs(true);
         for (auto [X, Y, Z] : {std::array<double, 3>{0, 0, 0},
                                {100, 0, 100},
                                {100, 100, 200},
