@@ -276,7 +276,8 @@ void TRaster::Draw(TCanvas& canvas, const TRect& rect) const
            {0, 0, double(FWidth), double(FHeight)});
 }
 
-void TRaster::DrawTo(TCanvas& canvas, const TParallelogramF& dest, const TRasterRectF& source) const
+void TRaster::DrawTo(TCanvas& canvas, const TRasterParallelogram& dest,
+                     const TRasterRectF& source) const
 {
     if (!IsOpen())
         return;
@@ -891,13 +892,13 @@ int TRaster::DrawLevelFor(double reduction) const
     return first;
 }
 
-void TRaster::DrawTo(QPainter& painter, const TParallelogramF& dest,
+void TRaster::DrawTo(QPainter& painter, const TRasterParallelogram& dest,
                      const TRasterRectF& source) const
 {
     DrawSmoothed(painter, dest, source, FSmoothDraw);
 }
 
-void TRaster::DrawSmoothed(QPainter& painter, const TParallelogramF& dest,
+void TRaster::DrawSmoothed(QPainter& painter, const TRasterParallelogram& dest,
                            const TRasterRectF& source, bool smooth) const
 {
     try {
@@ -920,8 +921,9 @@ void TRaster::DrawSmoothed(QPainter& painter, const TParallelogramF& dest,
     }
 }
 
-void TRaster::DrawLevel(QPainter& painter, const TRasterLayer& layer, const TParallelogramF& dest,
-                        const TRasterRectF& rasterSource, bool smooth) const
+void TRaster::DrawLevel(QPainter& painter, const TRasterLayer& layer,
+                        const TRasterParallelogram& dest, const TRasterRectF& rasterSource,
+                        bool smooth) const
 {
     const double scale = layer.Scale();
     const TRasterRectF source{rasterSource.X / scale, rasterSource.Y / scale,
@@ -954,7 +956,7 @@ void TRaster::DrawLevel(QPainter& painter, const TRasterLayer& layer, const TPar
             const double b0 = (cell.OriginY() - source.Y) / source.Height;
             const double a1 = (cell.OriginX() + cell.Width() - source.X) / source.Width;
             const double b1 = (cell.OriginY() + cell.Height() - source.Y) / source.Height;
-            const TParallelogramF corners{at(a0, b0), at(a1, b0), at(a0, b1)};
+            const TRasterParallelogram corners{at(a0, b0), at(a1, b0), at(a0, b1)};
             const QPolygonF outline(
                 {corners[0], corners[1], corners[1] + corners[2] - corners[0], corners[2]});
             if (!outline.boundingRect().intersects(visible))
@@ -963,7 +965,7 @@ void TRaster::DrawLevel(QPainter& painter, const TRasterLayer& layer, const TPar
         }
 }
 
-void TRaster::DrawCell(QPainter& painter, TRasterCell& cell, const TParallelogramF& corners,
+void TRaster::DrawCell(QPainter& painter, TRasterCell& cell, const TRasterParallelogram& corners,
                        const QPolygonF& outline, bool smooth) const
 {
     if (cell.State() == rcsError)

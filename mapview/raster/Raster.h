@@ -29,8 +29,9 @@ class TRasterManager;
 class TStream;
 
 /// Three corners of a destination: [0] the picture's top left, [1] its top
-/// right, [2] its bottom left (device pixels).
-using TParallelogramF = std::array<QPointF, 3>;
+/// right, [2] its bottom left (device pixels), in Qt's double points as the
+/// drawing works in them (the records' TParallelogramF holds singles).
+using TRasterParallelogram = std::array<QPointF, 3>;
 
 inline constexpr const char* SRasterEmptySave = "Растр пуст. Сохранение невозможно";
 inline constexpr const char* SRasterUnsupportedSave = "Неподдерживаемое расширение файла";
@@ -54,7 +55,7 @@ public:
 
     // The graphic.
     void Draw(TCanvas& canvas, const TRect& rect) const override;
-    /// Draws the raster into the parallelogram (corners as TParallelogramF)
+    /// Draws the raster into the parallelogram (corners as TRasterParallelogram)
     /// cell by cell; never raises.
     bool DrawParallelogram(QPainter& painter, const std::array<QPointF, 3>& corners,
                            bool smooth) const override;
@@ -180,9 +181,11 @@ public:
     /// Draws source (level-0 pixels) into dest (the painter's coordinates),
     /// smoothed when SmoothDraw; nothing when the corners are degenerate;
     /// never raises.
-    void DrawTo(QPainter& painter, const TParallelogramF& dest, const TRasterRectF& source) const;
+    void DrawTo(QPainter& painter, const TRasterParallelogram& dest,
+                const TRasterRectF& source) const;
     /// The same onto a canvas (dest in its device pixels), within its clip box.
-    void DrawTo(TCanvas& canvas, const TParallelogramF& dest, const TRasterRectF& source) const;
+    void DrawTo(TCanvas& canvas, const TRasterParallelogram& dest,
+                const TRasterRectF& source) const;
     /// The level drawn for a reduction (raster pixels per device pixel).
     int DrawLevelFor(double reduction) const;
 
@@ -206,11 +209,11 @@ private:
     void SetBitmapSource(std::unique_ptr<TBitmap> bitmap, bool gray);
     void FreeSources();
     void SetText(std::string& field, const std::string& value);
-    void DrawSmoothed(QPainter& painter, const TParallelogramF& dest, const TRasterRectF& source,
-                      bool smooth) const;
-    void DrawLevel(QPainter& painter, const TRasterLayer& layer, const TParallelogramF& dest,
+    void DrawSmoothed(QPainter& painter, const TRasterParallelogram& dest,
+                      const TRasterRectF& source, bool smooth) const;
+    void DrawLevel(QPainter& painter, const TRasterLayer& layer, const TRasterParallelogram& dest,
                    const TRasterRectF& rasterSource, bool smooth) const;
-    void DrawCell(QPainter& painter, TRasterCell& cell, const TParallelogramF& corners,
+    void DrawCell(QPainter& painter, TRasterCell& cell, const TRasterParallelogram& corners,
                   const QPolygonF& outline, bool smooth) const;
     /// Leaves the transparent colour out and applies the gamma, in place.
     void ApplyKeyAndGamma(QImage& image) const;
