@@ -263,15 +263,6 @@ void DrawGraphicInParallelogram(TDeviceContext& dc, const std::array<TSurfacePoi
         dc.RestoreDC(saved);
         return;
     }
-    // Metafiles are rendered at the size they will cover, so that they stay sharp.
-    const QImage picture = metafile
-                               ? MetafileImage(*metafile, std::hypot(ux, uy), std::hypot(vx, vy))
-                               : GraphicImage(graphic);
-    if (picture.isNull())
-        return;
-    const double w = picture.width(), h = picture.height();
-    // Picture (0,0) top left -> c0, (w,0) -> c0 + u, (0,h) -> c1.
-    const QTransform map(ux / w, uy / w, -vx / h, -vy / h, c0.X, c0.Y);
     const double xs[] = {c0.X, c1.X, c2.X, c0.X + ux};
     const double ys[] = {c0.Y, c1.Y, c2.Y, c0.Y + uy};
     const int left = int(std::floor(*std::min_element(xs, xs + 4)));
@@ -284,13 +275,33 @@ void DrawGraphicInParallelogram(TDeviceContext& dc, const std::array<TSurfacePoi
     target.fill(Qt::transparent);
     {
         QPainter p(&target);
-        const double scale = std::max(std::hypot(ux, uy) / w, std::hypot(vx, vy) / h);
-        const int mode = qualityIndex == -1
-                             ? dc.GetStretchBltMode()
-                             : ChooseStretchMode(qualityIndex, int(w), int(h), 1 / scale);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, mode == HALFTONE);
-        p.setTransform(map * QTransform::fromTranslate(-left, -top));
-        p.drawImage(QPointF(0, 0), picture);
+        // Whether to smooth a source of w x h pixels drawn into the corners.
+        auto smoothFor = [&](double w, double h) {
+            const double scale = std::max(std::hypot(ux, uy) / w, std::hypot(vx, vy) / h);
+            const int mode = qualityIndex == -1
+                                 ? dc.GetStretchBltMode()
+                                 : ChooseStretchMode(qualityIndex, int(w), int(h), 1 / scale);
+            return mode == HALFTONE;
+        };
+        // Pictures too large for one image (rasters) draw themselves piece by piece.
+        p.translate(-left, -top);
+        if (metafile ||
+            !graphic.DrawParallelogram(
+                p, {QPointF(c0.X, c0.Y), QPointF(c0.X + ux, c0.Y + uy), QPointF(c1.X, c1.Y)},
+                smoothFor(graphic.Width(), graphic.Height()))) {
+            // Metafiles are rendered at the size they will cover, so that they stay sharp.
+            const QImage picture =
+                metafile ? MetafileImage(*metafile, std::hypot(ux, uy), std::hypot(vx, vy))
+                         : GraphicImage(graphic);
+            if (picture.isNull())
+                return;
+            const double w = picture.width(), h = picture.height();
+            // Picture (0,0) top left -> c0, (w,0) -> c0 + u, (0,h) -> c1.
+            const QTransform map(ux / w, uy / w, -vx / h, -vy / h, c0.X, c0.Y);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, smoothFor(w, h));
+            p.setTransform(map * QTransform::fromTranslate(-left, -top));
+            p.drawImage(QPointF(0, 0), picture);
+        }
     }
     TPainterDC source(target);
     TBlendFunction blend;

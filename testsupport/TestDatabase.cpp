@@ -17,6 +17,18 @@ std::string TestConnectionString(const std::string& database)
            ";Extended properties=\"\"";
 }
 
+std::string TestOdbcConnectionString()
+{
+    const char* host = std::getenv("OVL_TEST_PGHOST");
+    const char* user = std::getenv("OVL_TEST_PGUSER");
+    const char* db = std::getenv("OVL_TEST_PGDATABASE");
+    if (!host || !user || !db)
+        return {};
+    return std::string("Provider=MSDASQL.1;Extended Properties=\"Driver={PostgreSQL "
+                       "Unicode};Servername=") +
+           host + ";Database=" + db + ";Username=" + user + "\"";
+}
+
 std::string OwnTestDatabase()
 {
     std::string name = "ovl_";

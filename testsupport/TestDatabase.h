@@ -13,6 +13,10 @@ namespace ovl::test {
 /// under CI a missing server is a failure.
 std::string TestConnectionString(const std::string& database = {});
 
+/// The test database through ODBC: psqlODBC's "PostgreSQL Unicode" driver
+/// over the same server, as an MSDASQL connection string; empty as above.
+std::string TestOdbcConnectionString();
+
 /// A database of its own for one test binary, so binaries that ctest runs at
 /// once never meet: named after the program, created on first use.
 std::string OwnTestDatabase();

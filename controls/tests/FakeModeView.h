@@ -38,6 +38,8 @@ public:
             FActive->FSubModeIndex = index;
         return true;
     }
+    const TContainerModeClass* DefaultMode() const override { return nullptr; }
+    void SelectDefaultMode(bool) override {}
     int Selections = 0;
 
 private:

@@ -5,7 +5,9 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Fields.h"
+#include "platform/dataset/FilterExpression.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
 
@@ -15,22 +17,6 @@
 namespace ovl {
 
 namespace {
-
-bool IsTextType(TFieldType type)
-{
-    switch (type) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftFixedWideChar:
-    case ftMemo:
-    case ftWideMemo:
-    case ftGuid:
-        return true;
-    default:
-        return false;
-    }
-}
 
 /// Element i of the key values: the value itself for one field.
 Variant KeyValue(const Variant& values, size_t count, size_t i)
@@ -57,7 +43,7 @@ Variant FieldValues(const std::vector<TField*>& fields)
 
 // --- TDataSet: life ----------------------------------------------------------
 
-TDataSet::TDataSet() : FFieldDefs(*this) {}
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner), FFieldDefs(*this) {}
 
 TDataSet::~TDataSet()
 {
@@ -117,6 +103,8 @@ void TDataSet::CloseCursor()
     if (IsCursorOpen())
         InternalClose();
     BindFields(false);
+    if (FFilterExpr)
+        FFilterExpr->Unbind();
     if (FDefaultFields)
         DestroyFields();
     FHasRecord = false;
@@ -342,15 +330,20 @@ void TDataSet::CalcLookupValue(TField& field)
 
 bool TDataSet::FilterRecord(TRecordBuffer buffer)
 {
-    if (!OnFilterRecord)
+    if (!OnFilterRecord && !FFilterExpr)
         return true;
+    if (FFilterExpr && !FFilterExpr->Bound())
+        FFilterExpr->Bind(*this);
     GetCalcFields(buffer);
     TRecordBuffer prior = FFilterBuffer;
     FFilterBuffer = buffer;
     const TDataSetState state = SetTempState(dsFilter);
     bool accept = true;
     try {
-        OnFilterRecord(*this, accept);
+        if (FFilterExpr)
+            accept = FFilterExpr->Accepts();
+        if (accept && OnFilterRecord)
+            OnFilterRecord(*this, accept);
     } catch (...) {
         RestoreState(state);
         FFilterBuffer = prior;
@@ -940,6 +933,12 @@ void TDataSet::SetFilterOptions(TFilterOptions value)
 {
     if (value == FFilterOptions)
         return;
+    if (FFilterExpr) {
+        auto expr = std::make_unique<TFilterExpression>(FFilterText, value);
+        if (Active())
+            expr->Bind(*this);
+        FFilterExpr = std::move(expr);
+    }
     FFilterOptions = value;
     if (Active() && FFiltered)
         First();
@@ -949,8 +948,15 @@ void TDataSet::SetFilterText(const std::string& value)
 {
     if (value == FFilterText)
         return;
+    std::unique_ptr<TFilterExpression> expr;
+    if (value.find_first_not_of(" \t\r\n") != std::string::npos) {
+        expr = std::make_unique<TFilterExpression>(value, FFilterOptions);
+        if (Active())
+            expr->Bind(*this);
+    }
     if (Active() && FFiltered)
         CheckBrowseMode();
+    FFilterExpr = std::move(expr);
     FFilterText = value;
     if (Active() && FFiltered)
         First();
@@ -1017,10 +1023,20 @@ std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField&, TBlobStreamMode)
     return std::make_unique<TMemoryStream>();
 }
 
-int TDataSet::Translate(const std::string& src, std::string& dst, bool)
+int TDataSet::Translate(const std::string& src, std::string& dst, bool toOem)
 {
-    dst = src;
+    if (FTranslateCodePage == 1251)
+        dst = toOem ? Utf8ToCp1251(src) : Cp1251ToUtf8(src);
+    else
+        dst = src;
     return int(dst.size());
+}
+
+void TDataSet::SetTranslateCodePage(int value)
+{
+    if (value != 0 && value != 1251)
+        throw EDatabaseError(Format(datasettexts::SCodePage, value));
+    FTranslateCodePage = value;
 }
 
 } // namespace ovl

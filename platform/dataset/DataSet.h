@@ -6,6 +6,8 @@
 
 #include "platform/dataset/FieldDefs.h"
 #include "platform/dataset/FieldType.h"
+#include "platform/dataset/FilterCompiler.h"
+#include "platform/rtl/Component.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Variant.h"
 
@@ -20,6 +22,7 @@ namespace ovl {
 
 class TField;
 class TDataSource;
+class TFilterExpression;
 class TStream;
 
 /// What a dataset is doing.
@@ -62,26 +65,21 @@ enum TBookmarkFlag : int { bfCurrent, bfBOF, bfEOF, bfInserted };
 /// Options of Locate (a bit set).
 enum TLocateOption : unsigned { loCaseInsensitive = 1u << 0, loPartialKey = 1u << 1 };
 using TLocateOptions = unsigned;
-/// Options of the filter (a bit set).
-enum TFilterOption : unsigned { foCaseInsensitive = 1u << 0, foNoPartialCompare = 1u << 1 };
-using TFilterOptions = unsigned;
 /// Mode of a blob stream.
 enum TBlobStreamMode : int { bmRead, bmWrite, bmReadWrite };
 
 /// An opaque position of a record, valid while the dataset is open.
 using TBookmark = std::vector<uint8_t>;
 
-/// Base of every dataset. Not copyable. Owns its fields; data sources refer
-/// to it and are detached when it goes.
-class TDataSet {
+/// Base of every dataset: a component (an owner frees it). Not copyable.
+/// Owns its fields; data sources refer to it and are detached when it goes.
+class TDataSet : public TComponent {
 public:
     using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
     using TFilterRecordEvent = std::function<void(TDataSet&, bool& accept)>;
 
-    TDataSet();
-    virtual ~TDataSet();
-    TDataSet(const TDataSet&) = delete;
-    TDataSet& operator=(const TDataSet&) = delete;
+    explicit TDataSet(TComponent* AOwner = nullptr);
+    ~TDataSet() override;
 
     // --- Opening and state -------------------------------------------------
 
@@ -195,6 +193,10 @@ public:
     // --- Filter ------------------------------------------------------------------
 
     const std::string& Filter() const { return FFilterText; }
+    /// Compiles the text (the options apply) and, when open, binds it to the
+    /// fields; a text that does not compile or bind raises EFilterError with
+    /// its position and the filter stays as it was. An empty text filters
+    /// nothing.
     void SetFilter(const std::string& value) { SetFilterText(value); }
     bool Filtered() const { return FFiltered; }
     /// Going to the first record when open.
@@ -219,9 +221,14 @@ public:
     /// edit state and write back when the stream is destroyed. The default is
     /// an empty memory stream.
     virtual std::unique_ptr<TStream> CreateBlobStream(TField& field, TBlobStreamMode mode);
-    /// Converts text between the source's character set and ours; the default
-    /// copies. Answers the length of the result.
+    /// Converts text between the source's character set and ours (UTF-8):
+    /// `toOem` from ours to the source's. With no code page the text is
+    /// copied. Answers the length of the result in bytes.
     virtual int Translate(const std::string& src, std::string& dst, bool toOem);
+    /// The code page of the source's texts: 0 (UTF-8, as ours) or 1251
+    /// (Windows-1251); another raises EDatabaseError and keeps the old one.
+    int TranslateCodePage() const { return FTranslateCodePage; }
+    void SetTranslateCodePage(int value);
 
     // --- Events --------------------------------------------------------------------
 
@@ -321,8 +328,9 @@ protected:
     /// Called for every record read and edited; by default CalculateFields.
     /// A source that computes its calculated fields itself overrides it.
     virtual void GetCalcFields(TRecordBuffer buffer);
-    /// Tests a fetched buffer with OnFilterRecord in the filter state (its
-    /// calculated fields computed first); true without a handler.
+    /// Tests a fetched buffer in the filter state (its calculated fields
+    /// computed first): the filter text must accept it, then OnFilterRecord
+    /// decides; true without either.
     bool FilterRecord(TRecordBuffer buffer);
     /// Moves the cursor to the active record when it stands elsewhere.
     void UpdateCursorPos();
@@ -387,7 +395,9 @@ private:
     bool FFiltered = false;
     TFilterOptions FFilterOptions = 0;
     std::string FFilterText;
+    std::unique_ptr<TFilterExpression> FFilterExpr; ///< compiled FFilterText; bound while open
     int FBookmarkSize = 0;
+    int FTranslateCodePage = 0;
     int FCalcSize = 0;
     int FDisableCount = 0;
     TDataSetState FDisableState = dsInactive;

@@ -23,6 +23,7 @@ inline constexpr const char* SInvalidFieldSize = "Недопустимый ра�
 inline constexpr const char* SFieldRange = "Значение %s вне диапазона поля «%s» (%s..%s)";
 inline constexpr const char* SInvalidBoolText = "«%s» не является логическим значением поля «%s»";
 inline constexpr const char* SInvalidDisplayValues = "Неверные тексты логических значений: «%s»";
+inline constexpr const char* SCodePage = "Кодовая страница %d не поддерживается";
 inline constexpr const char* SKeyValuesMismatch =
     "Число значений ключа не совпадает с числом полей";
 

@@ -15,3 +15,22 @@ public:
 };
 
 } // namespace ovl
+
+namespace ovl {
+
+/// A filter text that cannot be compiled or bound: the message names the
+/// 1-based character position of the fault.
+class EFilterError : public EDatabaseError {
+public:
+    EFilterError(const std::string& message, int position)
+        : EDatabaseError(message), FPosition(position)
+    {
+    }
+    /// 1-based character position in the filter text.
+    int Position() const { return FPosition; }
+
+private:
+    int FPosition;
+};
+
+} // namespace ovl

@@ -120,6 +120,10 @@ public:
     void SetImportedConstraint(std::string value) { FImportedConstraint = std::move(value); }
     TAutoRefreshFlag AutoGenerateValue() const { return FAutoGenerateValue; }
     void SetAutoGenerateValue(TAutoRefreshFlag value) { FAutoGenerateValue = value; }
+    /// The name of the attribute set (display and edit settings kept by name
+    /// outside the field) the field was given; only stored and copied here.
+    const std::string& AttributeSet() const { return FAttributeSet; }
+    void SetAttributeSet(std::string value) { FAttributeSet = std::move(value); }
     /// Characters a control lets the user type; empty allows every character.
     const std::string& ValidChars() const { return FValidChars; }
     void SetValidChars(std::string value) { FValidChars = std::move(value); }
@@ -225,6 +229,7 @@ private:
     std::string FImportedConstraint;
     TAutoRefreshFlag FAutoGenerateValue = arNone;
     std::string FValidChars;
+    std::string FAttributeSet;
     TDataSet* FLookupDataSet = nullptr;
     std::string FLookupKeyFields;
     std::string FLookupResultField;

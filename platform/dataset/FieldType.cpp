@@ -45,4 +45,20 @@ bool IsBlobType(TFieldType type)
     }
 }
 
+bool IsTextType(TFieldType type)
+{
+    switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftFixedWideChar:
+    case ftMemo:
+    case ftWideMemo:
+    case ftGuid:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace ovl

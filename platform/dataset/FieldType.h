@@ -73,6 +73,9 @@ std::string_view FieldTypeName(TFieldType type);
 /// Types whose values live in blob streams, not in fixed-size buffers.
 bool IsBlobType(TFieldType type);
 
+/// Types whose values are texts (strings, memos, GUIDs as text).
+bool IsTextType(TFieldType type);
+
 /// Where a field's value comes from.
 enum TFieldKind : int {
     fkData,       ///< a column of the record

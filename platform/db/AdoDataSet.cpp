@@ -2,8 +2,10 @@
 
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
-#include "platform/db/AdoConnection.h"
+#include "platform/db/QtDateTime.h"
+#include "platform/db/SqlConnection.h"
 #include "platform/db/SqlErrorText.h"
+#include "platform/db/SqlParams.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -31,6 +33,7 @@ namespace ovl {
 namespace {
 
 const char* const SNoResultSet = "Запрос не вернул набора данных.";
+const char* const SNoConnection = "Набор данных не связан с подключением.";
 const char* const SRowChanged =
     "Запись не найдена: её изменил или удалил другой пользователь (таблица %s).";
 const char* const SBookmarkNotFound = "Закладка не найдена";
@@ -140,17 +143,6 @@ TFieldType TypeOf(const QSqlField& field, TSqlDialect dialect)
     }
 }
 
-TDateTime FromQDate(const QDate& d)
-{
-    TDateTime result = 0;
-    return d.isValid() && TryEncodeDate(d.year(), d.month(), d.day(), result) ? result : 0.0;
-}
-
-TDateTime FromQTime(const QTime& t)
-{
-    return t.isValid() ? EncodeTime(t.hour(), t.minute(), t.second(), t.msec()) : 0.0;
-}
-
 /// A server value in the stored form of the column's type.
 TFieldValue FromQt(const QVariant& v, TFieldType type)
 {
@@ -164,12 +156,8 @@ TFieldValue FromQt(const QVariant& v, TFieldType type)
     case ftTime:
         return TFieldValue(FromQTime(v.toTime()));
     case ftDateTime:
-    case ftTimeStamp: {
-        const QDateTime dt = v.toDateTime();
-        const TDateTime date = FromQDate(dt.date());
-        const TDateTime time = FromQTime(dt.time());
-        return TFieldValue(date < 0 ? date - time : date + time);
-    }
+    case ftTimeStamp:
+        return TFieldValue(FromQDateTime(v.toDateTime()));
     default:
         break;
     }
@@ -198,20 +186,6 @@ QVariant ToQt(const TFieldValue::TData& v)
     return std::visit(Visitor{}, v);
 }
 
-QDate ToQDate(TDateTime value)
-{
-    int y, m, d;
-    DecodeDate(value, y, m, d);
-    return QDate(y, m, d);
-}
-
-QTime ToQTime(TDateTime value)
-{
-    int h, mi, s, ms;
-    DecodeTime(value, h, mi, s, ms);
-    return QTime(h, mi, s, ms);
-}
-
 /// A stored value bound as the column's type wants it.
 QVariant ToQt(const TFieldValue& value, TFieldType type, QMetaType meta)
 {
@@ -225,7 +199,7 @@ QVariant ToQt(const TFieldValue& value, TFieldType type, QMetaType meta)
             return QVariant(ToQTime(*d));
         case ftDateTime:
         case ftTimeStamp:
-            return QVariant(QDateTime(ToQDate(*d), ToQTime(*d)));
+            return QVariant(ToQDateTime(*d));
         default:
             break;
         }
@@ -376,7 +350,50 @@ private:
     bool FWriting;
 };
 
-TCustomADODataSet::TCustomADODataSet(TADOConnection& connection) : FConnection(&connection) {}
+TCustomADODataSet::TCustomADODataSet(TSqlConnection& connection, TComponent* AOwner)
+    : TDataSet(AOwner)
+{
+    SetConnection(&connection);
+}
+
+TCustomADODataSet::TCustomADODataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+
+void TCustomADODataSet::SetConnection(TSqlConnection* value)
+{
+    if (value == FConnection)
+        return;
+    Close();
+    AttachConnection(value);
+}
+
+void TCustomADODataSet::AttachConnection(TSqlConnection* value)
+{
+    if (value == FConnection)
+        return;
+    if (FConnection) {
+        FConnection->UnRegisterClient(this);
+        FConnection->RemoveFreeNotification(this);
+    }
+    FConnection = value;
+    if (FConnection) {
+        FConnection->RegisterClient(this);
+        FConnection->FreeNotification(this);
+    }
+}
+
+TSqlConnection& TCustomADODataSet::Connection() const
+{
+    if (!FConnection)
+        throw EDatabaseError(SNoConnection);
+    return *FConnection;
+}
+
+void TCustomADODataSet::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TDataSet::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FConnection)
+        FConnection = nullptr; // it closed this dataset before it went
+}
 
 TCustomADODataSet::~TCustomADODataSet()
 {
@@ -385,16 +402,24 @@ TCustomADODataSet::~TCustomADODataSet()
     } catch (const Exception&) {
         // An event handler of closing failed; the dataset goes anyway.
     }
+    if (FConnection)
+        FConnection->UnRegisterClient(this);
 }
 
 void TCustomADODataSet::SetParameter(const std::string& name, TParamValue value)
 {
-    for (auto& p : FParams)
-        if (p.first == name) {
-            p.second = std::move(value);
-            return;
-        }
-    FParams.emplace_back(name, std::move(value));
+    TParam* param = FParamStore.FindParam(name);
+    if (!param)
+        param = &FParamStore.CreateParam(ftUnknown, name, ptInput);
+    struct Visitor {
+        TParam& Param;
+        void operator()(std::monostate) const { Param.Clear(); }
+        void operator()(int64_t i) const { Param.SetAsLargeInt(i); }
+        void operator()(double d) const { Param.SetAsFloat(d); }
+        void operator()(const std::string& text) const { Param.SetAsString(text); }
+        void operator()(const TFieldValue::TBytes& bytes) const { Param.SetAsBytes(bytes); }
+    };
+    std::visit(Visitor{*param}, value);
 }
 
 bool TCustomADODataSet::CanModify() const
@@ -404,7 +429,7 @@ bool TCustomADODataSet::CanModify() const
 
 const std::string& TCustomADODataSet::QtConnectionName() const
 {
-    return FConnection->EnsureOpen();
+    return Connection().EnsureOpen();
 }
 
 void TCustomADODataSet::Execute(QSqlQuery& query, const std::string& text)
@@ -412,13 +437,12 @@ void TCustomADODataSet::Execute(QSqlQuery& query, const std::string& text)
     query.setForwardOnly(true);
     const QString sql = ToQString(text);
     bool ok;
-    if (FParams.empty()) {
+    if (FParamStore.Count() == 0) {
         ok = query.exec(sql);
     } else {
         if (!query.prepare(sql))
             throw EDatabaseError(SqlErrorText(query.lastError()));
-        for (const auto& [name, value] : FParams)
-            query.bindValue(ToQString(":" + name), ToQt(value));
+        BindParams(query, FParamStore);
         ok = query.exec();
     }
     if (!ok)
@@ -434,7 +458,7 @@ void TCustomADODataSet::ReadColumns(const QSqlQuery& query)
         const QSqlField f = record.field(i);
         TColumn column;
         column.Name = f.name().toStdString();
-        column.Type = TypeOf(f, FConnection->Dialect());
+        column.Type = TypeOf(f, Connection().Dialect());
         column.Meta = f.metaType();
         int size = 0;
         if (column.Type == ftString || column.Type == ftFixedChar)
@@ -471,7 +495,7 @@ void TCustomADODataSet::ReadTableFacts()
         }
         column.AutoInc = i >= 0 && columns.field(i).isAutoValue();
     }
-    if (FConnection->Dialect() == sdPostgreSQL) {
+    if (Connection().Dialect() == sdPostgreSQL) {
         // Identity and serial columns: the server numbers them.
         QSqlQuery query(db);
         query.prepare("SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass(?) "
@@ -902,7 +926,7 @@ std::vector<TFieldValue> TCustomADODataSet::InsertRow(const std::vector<TFieldVa
         names += (names.empty() ? "" : ", ") + QuotedColumn(i);
         params += (params.empty() ? ":" : ", :") + binds.back().Name;
     }
-    const TSqlDialect dialect = FConnection->Dialect();
+    const TSqlDialect dialect = Connection().Dialect();
     std::string sql =
         "INSERT INTO " + UpdateTable() +
         (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + params + ")");

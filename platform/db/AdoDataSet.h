@@ -1,10 +1,12 @@
 #pragma once
-// Datasets over a TADOConnection: the rows of a statement held in memory,
+// Datasets over a TSqlConnection: the rows of a statement held in memory,
 // shown through the dataset framework; editable when they come from one table.
 
 #include "platform/dataset/DataSet.h"
 // Callers read values straight from FieldByName: the field class must be complete.
 #include "platform/dataset/Field.h"
+#include "platform/dataset/Parameters.h"
+#include "platform/dataset/Params.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +19,7 @@ class QSqlQuery;
 
 namespace ovl {
 
-class TADOConnection;
+class TSqlConnection;
 
 /// One value of a fetched row: integers (and Booleans) as int64, floating,
 /// currency, date and time values as double (dates as TDateTime), texts as
@@ -58,15 +60,29 @@ class TCustomADODataSet : public TDataSet {
 public:
     using TParamValue = TFieldValue::TData;
 
-    explicit TCustomADODataSet(TADOConnection& connection);
+    /// A dataset of `connection`, which closes it when it closes and which
+    /// it loses when the connection is destroyed first.
+    explicit TCustomADODataSet(TSqlConnection& connection, TComponent* AOwner = nullptr);
+    /// A dataset without a connection yet (SetConnection gives it one).
+    explicit TCustomADODataSet(TComponent* AOwner = nullptr);
     ~TCustomADODataSet() override;
 
-    TADOConnection& Connection() const { return *FConnection; }
+    /// Raises EDatabaseError when there is none (or it was destroyed).
+    TSqlConnection& Connection() const;
+    bool HasConnection() const { return FConnection != nullptr; }
+    /// Closes the dataset and moves it to `value` (nullptr: to none).
+    void SetConnection(TSqlConnection* value);
 
     /// Binds a named parameter (":Name" in the text) to a value; NULL by
-    /// monostate. Kept until ClearParameters.
+    /// monostate. Adds the parameter when the list lacks it; kept until
+    /// ClearParameters.
     void SetParameter(const std::string& name, TParamValue value);
-    void ClearParameters() { FParams.clear(); }
+    void ClearParameters() { FParamStore.Clear(); }
+    /// The parameters, bound by name when the statement runs.
+    TParams& Params() { return FParamStore; }
+    const TParams& Params() const { return FParamStore; }
+    /// The same store as the command engines see it.
+    TParameters Parameters() { return TParameters(FParamStore); }
 
     /// Records cannot be changed (a table dataset only).
     bool ReadOnly() const { return FReadOnly; }
@@ -91,6 +107,10 @@ protected:
     void Execute(QSqlQuery& query, const std::string& text);
     /// The Qt name of the open connection (opening it when closed).
     const std::string& QtConnectionName() const;
+    /// Moves to `value` without closing (for a dataset that finds its
+    /// connection as it opens).
+    void AttachConnection(TSqlConnection* value);
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     void InternalOpen() override;
     void InternalClose() override;
@@ -152,8 +172,8 @@ private:
     /// Raises when a change statement found no row.
     void CheckRowFound(const QSqlQuery& query) const;
 
-    TADOConnection* FConnection;
-    std::vector<std::pair<std::string, TParamValue>> FParams;
+    TSqlConnection* FConnection = nullptr;
+    TParams FParamStore;
     std::vector<TColumn> FColumns;
     std::vector<TRow> FRows;
     int64_t FNextId = 1;

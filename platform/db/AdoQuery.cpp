@@ -12,6 +12,7 @@ void TADOQuery::SetSQL(std::string text)
 {
     Close();
     FSQL = std::move(text);
+    Params().ParseSQL(FSQL, true);
 }
 
 void TADOQuery::AddSQL(std::string_view line)
@@ -20,6 +21,7 @@ void TADOQuery::AddSQL(std::string_view line)
     if (!FSQL.empty())
         FSQL += "\r\n";
     FSQL += line;
+    Params().ParseSQL(FSQL, true);
 }
 
 void TADOQuery::ClearSQL()

@@ -1,5 +1,5 @@
 #pragma once
-// An SQL statement run on a TADOConnection: the rows it returns as a dataset,
+// An SQL statement run on a TSqlConnection: the rows it returns as a dataset,
 // or a statement without rows.
 
 #include "platform/db/AdoDataSet.h"
@@ -18,7 +18,8 @@ public:
     ~TADOQuery() override;
 
     /// The statement text; lines added with AddSQL are joined by "\r\n".
-    /// Changing it closes the dataset.
+    /// Changing it closes the dataset and adds its new ":Name" parameters
+    /// (input, unknown type, NULL) to the list; the others keep their values.
     const std::string& SQL() const { return FSQL; }
     void SetSQL(std::string text);
     void AddSQL(std::string_view line);

@@ -1,5 +1,5 @@
 #pragma once
-// A table of a TADOConnection as an editable dataset.
+// A table of a TSqlConnection as an editable dataset.
 
 #include "platform/db/AdoDataSet.h"
 

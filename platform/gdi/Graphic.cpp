@@ -7,6 +7,12 @@ namespace ovl {
 
 TGraphic::~TGraphic() = default;
 
+bool TGraphic::DrawParallelogram(QPainter& /*painter*/, const std::array<QPointF, 3>& /*corners*/,
+                                 bool /*smooth*/) const
+{
+    return false;
+}
+
 void TGraphic::LoadFromFile(const std::string& fileName)
 {
     TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);

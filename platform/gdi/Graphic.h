@@ -4,8 +4,12 @@
 
 #include "platform/rtl/Types.h"
 
+#include <array>
 #include <memory>
 #include <string>
+
+class QPainter;
+class QPointF;
 
 namespace ovl {
 
@@ -19,6 +23,13 @@ public:
 
     /// Draws the whole picture stretched into rect (logical units of the canvas).
     virtual void Draw(TCanvas& canvas, const TRect& rect) const = 0;
+    /// Draws the picture into the parallelogram of corners [0] (its top
+    /// left), [1] (top right) and [2] (bottom left), in the painter's
+    /// coordinates, smoothed or nearest; false when the graphic leaves that
+    /// to the caller (which then draws one whole image of it). Pictures too
+    /// large for one image draw themselves here.
+    virtual bool DrawParallelogram(QPainter& painter, const std::array<QPointF, 3>& corners,
+                                   bool smooth) const;
     /// Size in pixels; 0 x 0 when empty.
     virtual int Width() const = 0;
     virtual int Height() const = 0;

@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace ovl {
@@ -841,8 +842,27 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
         return qAlpha(t) ? t & 0xFFFFFF : ColorRefToArgb(st.BkColor) & 0xFFFFFF;
     };
 
-    TPixels px(*FImpl->Image);
     const QRegion visible = VisibleRegion().Qt().intersected(dest);
+    if (call.Kind == TBlitCall::bkRop && call.Rop == SRCCOPY && !src.isNull() &&
+        IsFast(*FImpl->Image)) {
+        // The common blit, a plain copy, goes a row at a time.
+        QImage& image = *FImpl->Image;
+        const bool opaque = !image.hasAlphaChannel();
+        for (const QRect& r : visible) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                auto* out = reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left();
+                const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y - dest.top())) +
+                                 (r.left() - dest.left());
+                if (opaque)
+                    for (int i = 0; i < r.width(); ++i)
+                        out[i] = in[i] | 0xFF000000;
+                else
+                    std::memcpy(out, in, size_t(r.width()) * sizeof(QRgb));
+            }
+        }
+        return true;
+    }
+    TPixels px(*FImpl->Image);
     const uint8_t sca = call.Blend.SourceConstantAlpha;
     const bool perPixel = call.Blend.AlphaFormat & AC_SRC_ALPHA;
     const uint32_t key = ColorRefToArgb(call.Transparent) & 0xFFFFFF;

@@ -526,6 +526,11 @@ std::shared_ptr<IUnknown> Variant::AsInterface() const
     return ToInterface(*this, varUnknown);
 }
 
+bool VarTypeIsInteger(TVarType type)
+{
+    return IsIntegerType(type);
+}
+
 TVarType VarType(const Variant& v)
 {
     return v.VarType();

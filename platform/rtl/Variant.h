@@ -159,6 +159,9 @@ private:
 
 /// v.VarType().
 TVarType VarType(const Variant& v);
+/// Whether `type` is one of the integer types (Smallint, Integer, ShortInt,
+/// Byte, Word, LongWord, Int64); Booleans are not.
+bool VarTypeIsInteger(TVarType type);
 bool VarIsEmpty(const Variant& v);
 bool VarIsNull(const Variant& v);
 bool VarIsArray(const Variant& v);

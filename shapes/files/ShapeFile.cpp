@@ -12,10 +12,10 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
 #include "shapes/figures/ShapeError.h"
-#include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeFigure.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/files/DbfTable.h"
+#include "shapes/files/ShapeFileLoad.h"
 #include "shapes/files/ShapeFileRecords.h"
 
 #include <algorithm>
@@ -214,12 +214,18 @@ void TShapeSet::DoAdd(TFigure* Figure)
     TFigureList::DoAdd(Figure);
     if (FDbfIndexes)
         FDbfIndexes->push_back(Record);
-    if (State() == fssNormal && FDbfStream && !FDbfRecord.empty()) {
-        const std::vector<std::uint8_t> Blank(FDbfRecord.size(), ' ');
-        FDbfStream->Write(RecordOffset(Record), Blank.data(), static_cast<int>(Blank.size()));
-        FDbfRecordOffset = -1;
-    }
+    if (State() == fssNormal)
+        WriteBlankRecord(Record);
     FShapeFile->FCurrent = Count() - 1;
+}
+
+void TShapeSet::WriteBlankRecord(int Record)
+{
+    if (!FDbfStream || FDbfRecord.empty())
+        return;
+    const std::vector<std::uint8_t> Blank(FDbfRecord.size(), ' ');
+    FDbfStream->Write(RecordOffset(Record), Blank.data(), static_cast<int>(Blank.size()));
+    FDbfRecordOffset = -1;
 }
 
 void TShapeSet::DoMove(int CurIndex, int NewIndex)
@@ -394,14 +400,16 @@ void TShapeFile::CheckOpen() const
 
 void TShapeFile::SetShapeType(TShapeType Code)
 {
-    if (!IsShapefileType(Code))
+    const TShapeFileKind* Kind = FindShapeFileKind(Code);
+    if (!Kind)
         throw EShapeError(SShapeFileUnsupportedType);
     if (Code == FShapeType)
         return;
     if (FShapes->State() != fssLoading)
         Close();
     FShapeType = Code;
-    FShapes->SetFigureClass(CreateShapeByType(Code, nullptr)->ClassType());
+    FKind = Kind;
+    FShapes->SetFigureClass(&Kind->FigureClass());
 }
 
 std::string TShapeFile::Caption() const
@@ -506,28 +514,34 @@ void TShapeFile::InitNewFile(const std::string& FileName, TShapeType ShapeType, 
     try {
         SetShapeType(ShapeType);
         FFileName = FileName;
-        TDbfLayout Layout;
-        Today(Layout.Date);
-        if (WithID) {
-            Layout.HeaderLength += DbfDescriptorSize;
-            Layout.RecordLength += IdWidth;
-        }
-        auto Store = NewStore();
-        const std::vector<std::uint8_t> Header = DbfHeaderBytes(Layout);
-        Store->Write(0, Header.data(), DbfHeaderSize);
-        if (WithID) {
-            const std::vector<std::uint8_t> Descriptor =
-                DbfDescriptorBytes({IdFieldName, 'N', 1, IdWidth, 0});
-            Store->Write(DbfHeaderSize, Descriptor.data(), DbfDescriptorSize);
-            FFields.push_back(std::make_unique<TShapeField>(FShapes.get(), fkNumeric, IdFieldName,
-                                                            1, IdWidth, 0));
-        }
-        Store->Write(Layout.HeaderLength - 1, &DbfTerminator, 1);
-        FShapes->SetStore(std::move(Store), Layout.HeaderLength, Layout.RecordLength);
+        NewTable(WithID);
     } catch (...) {
         Close();
         throw;
     }
+}
+
+void TShapeFile::NewTable(bool WithID)
+{
+    FFields.clear();
+    TDbfLayout Layout;
+    Today(Layout.Date);
+    if (WithID) {
+        Layout.HeaderLength += DbfDescriptorSize;
+        Layout.RecordLength += IdWidth;
+    }
+    auto Store = NewStore();
+    const std::vector<std::uint8_t> Header = DbfHeaderBytes(Layout);
+    Store->Write(0, Header.data(), DbfHeaderSize);
+    if (WithID) {
+        const std::vector<std::uint8_t> Descriptor =
+            DbfDescriptorBytes({IdFieldName, 'N', 1, IdWidth, 0});
+        Store->Write(DbfHeaderSize, Descriptor.data(), DbfDescriptorSize);
+        FFields.push_back(
+            std::make_unique<TShapeField>(FShapes.get(), fkNumeric, IdFieldName, 1, IdWidth, 0));
+    }
+    Store->Write(Layout.HeaderLength - 1, &DbfTerminator, 1);
+    FShapes->SetStore(std::move(Store), Layout.HeaderLength, Layout.RecordLength);
 }
 
 TShapeField* TShapeFile::FieldByName(const std::string& Name) const
@@ -712,20 +726,15 @@ void TShapeFile::CopyFigures(TShapeFile& Source, bool ClearBeforeCopy)
     if (ClearBeforeCopy)
         FShapes->Clear();
     const int Total = Source.Shapes().Count();
-    BeginProgress(Total, SShapeFileCopyingAttrs, 100);
-    try {
-        for (int I = 0; I < Total; ++I) {
-            Source.SetCurrent(I);
-            std::unique_ptr<TShapeFigure> Clone = Source.Shapes().Shapes(I)->CloneSame();
-            FShapes->Add(Clone.release());
-            CopyAttrValues(Source);
-            StepProgress(1);
-        }
-    } catch (...) {
-        EndProgress();
-        throw;
+    const TScopedProgress Progress(Total, SShapeFileCopyingAttrs, ShapeFileProgressSteps);
+    for (int I = 0; I < Total; ++I) {
+        Source.SetCurrent(I);
+        std::unique_ptr<TShapeFigure> Clone = Source.Shapes().Shapes(I)->CloneSame();
+        FShapes->Add(Clone.get());
+        Clone.release();
+        CopyAttrValues(Source);
+        Progress.Step();
     }
-    EndProgress();
 }
 
 void TShapeFile::CopyAttrValues(TShapeFile& Source)
@@ -786,7 +795,9 @@ void TShapeFile::SetCurrentShape(TShapeFigure* Figure)
 
 std::unique_ptr<TShapeFigure> TShapeFile::CreateAloneShape() const
 {
-    return CreateShapeByType(FShapeType, nullptr);
+    if (!FKind)
+        throw EShapeError(SShapeUnsupportedFormat);
+    return FKind->Create(nullptr);
 }
 
 bool TShapeFile::UniteClosePolylines(const TModelPoint& Position, double Precision, bool CheckOnly)

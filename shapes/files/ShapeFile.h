@@ -24,7 +24,9 @@ class TDataSet;
 class TPropertyStream;
 class TShapeFigure;
 class TShapeFile;
+class TShapeFileLoad;
 class TStream;
+struct TShapeFileKind;
 
 /// Messages of the shape file.
 inline constexpr const char* SShapeFileNoName = "Имя шейп-файла не задано";
@@ -138,12 +140,14 @@ protected:
 
 private:
     friend class TShapeFile;
-    friend class TShapefileReader;
+    friend class TShapeFileLoad;
 
     /// Takes Store (nullptr: none) with its first record and record length.
     void SetStore(std::unique_ptr<TDbfWorkingStore> Store, int FirstRecord, int RecordLength);
     /// Makes the identity row map when there is none.
     void EnsureRowMap();
+    /// Writes a blank record at Record.
+    void WriteBlankRecord(int Record);
     std::int64_t RecordOffset(int Record) const;
     /// Records the store holds.
     int StoredRecordCount();
@@ -158,8 +162,12 @@ private:
 };
 
 /// A shape file in memory. Closed after construction; InitNewFile,
-/// OpenFromFile and their callers open it. As a data client it answers
-/// IDataFile, ILayerData and IDataClientVariant (its shape type).
+/// OpenFromFile and their callers open it. Every load (OpenFromFile,
+/// ReadFrom, LoadFromXml, LoadFrom, LoadFromStream, OpenFromDataset) runs
+/// the one protocol of TShapeFileLoad: it closes the file first, ends with
+/// the modified flag cleared, the undo history empty and the first figure
+/// current, and a load that fails leaves the file closed. As a data client
+/// it answers IDataFile, ILayerData and IDataClientVariant (its shape type).
 class TShapeFile : public TFigureBase,
                    public IDataFile,
                    public ILayerData,
@@ -285,8 +293,9 @@ public:
     /// Closes the file and reads the triple of FileName (siblings found
     /// ignoring letter case).
     void OpenFromFile(const std::string& FileName);
-    /// Reads the triple from open streams (Index is used only with
-    /// UseIndexFile; may be nullptr otherwise); FileName names the file.
+    /// Closes the file and reads the triple from open streams (Index is used
+    /// only with UseIndexFile; may be nullptr otherwise); FileName names the
+    /// file.
     void ReadFrom(TStream& Main, TStream* Index, TStream& Table, const std::string& FileName);
     /// Writes the figures and records to the triple of FileName, in the
     /// file's type or in ShapeType (figures converted). The three files are
@@ -295,7 +304,9 @@ public:
     /// A name with the extension ".shpx" (any letter case) gets the XML form.
     void SaveCopyTo(const std::string& FileName) override;
     void SaveCopyTo(const std::string& FileName, TShapeType ShapeType);
-    /// Writes the three files to open streams.
+    /// Writes the three files to open streams, the figures converted to
+    /// ShapeType; a code no shape file holds raises
+    /// SShapeFileUnsupportedType.
     void WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeType ShapeType);
     /// SaveCopyTo of the file's own name.
     void Save() override;
@@ -310,8 +321,8 @@ public:
     /// Writes the file as an XML property stream of type ShapeFileStreamType;
     /// the file on disk is replaced only once the new one is complete.
     void SaveToXml(const std::string& FileName);
-    /// Reads the XML form; the file then belongs to FileName, so that a
-    /// save writes the XML form back.
+    /// Closes the file and reads the XML form; the file then belongs to
+    /// FileName, so that a save writes the XML form back.
     void LoadFromXml(const std::string& FileName);
     /// The type, bounds, column definitions and figures with their non-empty
     /// values, at the stream's current directory.
@@ -322,12 +333,14 @@ public:
     /// (ShapeFieldOfDataType), else one blank numeric "Id". Records that give
     /// no figure are counted in LastOpenErrorCount; a value that cannot be
     /// set leaves that record's remaining values blank. The dataset checks
-    /// raise EShapeError before anything changes.
+    /// raise EShapeError before anything changes; the file is closed only
+    /// once they pass.
     void OpenFromDataset(TShapeType ShapeType, TDataSet* Dataset, const std::string& FieldName);
-    /// Reads them back: the type by its key or old key (EShapeError for an
-    /// empty or unknown one, SShapeFileUnsupportedType for a type no shape
-    /// file holds); no "Attributes" keeps the column "ID"; a figure without
-    /// its directory stays empty.
+    /// Closes the file and reads them back into a new temporary file: the
+    /// type by its key or old key (EShapeError for an empty or unknown one,
+    /// SShapeFileUnsupportedType for a type no shape file holds); no
+    /// "Attributes" keeps the column "ID"; a figure without its directory
+    /// stays empty.
     void LoadFrom(TPropertyStream& Stream);
 
     // -- The compressed form ----------------------------------------------------------------
@@ -360,8 +373,21 @@ public:
 private:
     friend class TShapeSet;
     friend class TShapeField;
+    friend class TShapeFileLoad;
 
     void InitNewFile(const std::string& FileName, TShapeType ShapeType, bool WithID);
+    /// Gives the file a new empty table in a working store: no records, and
+    /// the numeric column "ID" when WithID.
+    void NewTable(bool WithID);
+    /// The ESRI form's reading, in Load: the main file Main, the index
+    /// Index (used with UseIndexFile only; may be nullptr otherwise) and the
+    /// working copy of the table, Table, taken as the file's.
+    void ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
+                    std::unique_ptr<TDbfWorkingStore> Table);
+    /// A new working store holding the whole of Table.
+    std::unique_ptr<TDbfWorkingStore> CopyOfTable(TStream& Table);
+    /// The XML form's reading from Stream's current directory, in Load.
+    void ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream);
     /// The XML form of the figures converted to ShapeType, with their values.
     void SaveXmlCopyTo(const std::string& FileName, TShapeType ShapeType);
     /// Runs Change with undo recording locked, then empties the history:
@@ -382,6 +408,8 @@ private:
 
     std::unique_ptr<TShapeSet> FShapes;
     TShapeType FShapeType = 0;
+    /// The factory and record codec of FShapeType; nullptr before a type.
+    const TShapeFileKind* FKind = nullptr;
     std::vector<std::unique_ptr<TShapeField>> FFields;
     std::string FCaption;
     std::string FFileName;

@@ -1,6 +1,5 @@
 // Shape files built from the geometry column of a dataset.
 
-#include "base/Progress.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/rtl/Format.h"
@@ -8,6 +7,7 @@
 #include "shapes/figures/ShapeFigure.h"
 #include "shapes/figures/SqlServerGeometry.h"
 #include "shapes/files/ShapeFile.h"
+#include "shapes/files/ShapeFileLoad.h"
 
 #include <utility>
 #include <vector>
@@ -15,20 +15,6 @@
 namespace ovl {
 
 namespace {
-
-constexpr int DatasetProgressSteps = 100;
-
-/// Closes a progress operation on every exit.
-class TDatasetProgress {
-public:
-    TDatasetProgress(int Count, const std::string& Caption)
-    {
-        BeginProgress(Count, Caption, DatasetProgressSteps);
-    }
-    ~TDatasetProgress() { EndProgress(); }
-    TDatasetProgress(const TDatasetProgress&) = delete;
-    TDatasetProgress& operator=(const TDatasetProgress&) = delete;
-};
 
 bool IsBinaryField(const TField& Field)
 {
@@ -119,8 +105,8 @@ bool ShapeFieldOfDataType(TFieldType Type, int Size, TShapeFileFieldDef& Def)
 void TShapeFile::OpenFromDataset(TShapeType ShapeType, TDataSet* Dataset,
                                  const std::string& FieldName)
 {
-    Close();
-    FLastOpenErrorCount = 0;
+    // Checked before the load begins: a wrong request leaves the file as
+    // it was.
     if (!Dataset)
         throw EShapeError(SShapeDatasetNotSet);
     if (!Dataset->Active())
@@ -132,8 +118,9 @@ void TShapeFile::OpenFromDataset(TShapeType ShapeType, TDataSet* Dataset,
         throw EShapeError(SShapeDatasetFieldNotFound);
     if (!IsBinaryField(*Geometry))
         throw EShapeError(SShapeDatasetBadField);
-    try {
-        CreateNewTemporal(ShapeType, false);
+    TShapeFileLoad::Run(*this, {}, true, [&](TShapeFileLoad& Load) {
+        Load.SetShapeType(ShapeType);
+        Load.NewTable(false);
         // Each column keeps its dataset field: a name the table shortens or
         // replaces must not lose its values.
         std::vector<std::pair<TShapeField*, TField*>> Columns;
@@ -149,36 +136,29 @@ void TShapeFile::OpenFromDataset(TShapeType ShapeType, TDataSet* Dataset,
         if (Columns.empty())
             AddField("Id", fkNumeric, 10, 0, false, false);
         const std::uint64_t Allowed = std::uint64_t{1} << ShapeType;
-        WithoutUndo([&] {
-            TDatasetProgress Progress(Dataset->RecordCount(), Format(SShapeFileLoading, Caption()));
-            for (Dataset->First(); !Dataset->Eof(); Dataset->Next()) {
-                StepProgress(1);
-                std::unique_ptr<TShapeFigure> Figure;
-                try {
-                    if (!Geometry->IsNull())
-                        Figure = GetShapeFiguresFromData(Geometry->AsBytes(), 0, Allowed);
-                } catch (const Exception&) {
-                    Figure.reset();
-                }
-                if (!Figure || Figure->GetShapeType() != ShapeType) {
-                    ++FLastOpenErrorCount;
-                    continue;
-                }
-                FShapes->Add(Figure.release());
-                SetCurrent(FShapes->Count() - 1);
-                try {
-                    for (const auto& [Column, Field] : Columns)
-                        SetColumnValue(*Column, *Field);
-                } catch (const Exception&) {
-                    // The remaining values of this record stay blank.
-                }
+        Load.StartProgress(Dataset->RecordCount(), Format(SShapeFileLoading, Caption()));
+        for (Dataset->First(); !Dataset->Eof(); Dataset->Next()) {
+            Load.StepProgress();
+            std::unique_ptr<TShapeFigure> Figure;
+            try {
+                if (!Geometry->IsNull())
+                    Figure = GetShapeFiguresFromData(Geometry->AsBytes(), 0, Allowed);
+            } catch (const Exception&) {
+                Figure.reset();
             }
-        });
-        SetModified(false);
-    } catch (...) {
-        Close();
-        throw;
-    }
+            if (!Figure || Figure->GetShapeType() != ShapeType) {
+                Load.CountSkipped();
+                continue;
+            }
+            Load.AddFigureWithRecord(std::move(Figure));
+            try {
+                for (const auto& Column : Columns)
+                    SetColumnValue(*Column.first, *Column.second);
+            } catch (const Exception&) {
+                // The remaining values of this record stay blank.
+            }
+        }
+    });
 }
 
 } // namespace ovl

@@ -8,15 +8,14 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
 #include "shapes/figures/ShapeError.h"
-#include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeFigure.h"
 #include "shapes/files/DbfTable.h"
 #include "shapes/files/ShapeFile.h"
+#include "shapes/files/ShapeFileLoad.h"
 #include "shapes/files/ShapeFileRecords.h"
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <vector>
 
 namespace ovl {
@@ -27,7 +26,6 @@ constexpr int LoadProgressCount = 100;
 constexpr int LoadProgressTable = 5;
 constexpr int LoadProgressIndex = 10;
 constexpr int LoadProgressRecords = 90;
-constexpr int ProgressSteps = 100;
 constexpr std::size_t WriteChunk = 1 << 16;
 
 std::int32_t GetBigEndian(const std::uint8_t* P)
@@ -41,20 +39,6 @@ void PutBigEndian(std::vector<std::uint8_t>& Out, std::int32_t Value)
     const auto U = static_cast<std::uint32_t>(Value);
     for (int Shift = 24; Shift >= 0; Shift -= 8)
         Out.push_back(static_cast<std::uint8_t>(U >> Shift));
-}
-
-TShapeFieldKind KindOfLetter(char Letter)
-{
-    switch (Letter) {
-    case 'N':
-        return fkNumeric;
-    case 'D':
-        return fkDate;
-    case 'L':
-        return fkBoolean;
-    default:
-        return fkString;
-    }
 }
 
 // The extension Extension (lower case, with its dot) in the letter case of
@@ -71,39 +55,6 @@ std::string SiblingName(const std::string& FileName, const std::string& Extensio
 {
     return ChangeFileExt(FileName, SiblingExtension(FileName, Extension));
 }
-
-// One update of a set for a whole read: its changes are told once.
-class TUpdateScope {
-public:
-    explicit TUpdateScope(TShapeSet& Set) : FSet(Set) { FSet.BeginUpdate(&SAddFigure); }
-    ~TUpdateScope() noexcept(false)
-    {
-        try {
-            FSet.EndUpdate();
-        } catch (...) {
-            // A read that failed is already being reported.
-            if (std::uncaught_exceptions() == 0)
-                throw;
-        }
-    }
-    TUpdateScope(const TUpdateScope&) = delete;
-    TUpdateScope& operator=(const TUpdateScope&) = delete;
-
-private:
-    TShapeSet& FSet;
-};
-
-// Closes a progress operation on every exit.
-class TProgressScope {
-public:
-    TProgressScope(int Count, const std::string& Caption)
-    {
-        BeginProgress(Count, Caption, ProgressSteps);
-    }
-    ~TProgressScope() { EndProgress(); }
-    TProgressScope(const TProgressScope&) = delete;
-    TProgressScope& operator=(const TProgressScope&) = delete;
-};
 
 // Buffers the bytes of one output file and writes them in large pieces.
 class TChunkWriter {
@@ -153,176 +104,167 @@ int ReservedRecords(std::int64_t Announced, std::int64_t Holdable)
         std::clamp<std::int64_t>(std::min(Announced, Holdable), 0, MaxReservedRecords));
 }
 
+/// The whole records in Main after Position.
+int RecordsAfter(TStream& Main, std::int64_t Position)
+{
+    const std::int64_t MainSize = Main.Size();
+    int Count = 0;
+    std::uint8_t RecordHeader[ShpRecordHeaderSize];
+    while (Position + ShpRecordHeaderSize <= MainSize) {
+        Main.SetPosition(Position);
+        Main.ReadBuffer(RecordHeader, ShpRecordHeaderSize);
+        const std::int64_t Bytes = std::int64_t{GetBigEndian(RecordHeader + 4)} * 2;
+        if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
+            break;
+        ++Count;
+        Position += ShpRecordHeaderSize + Bytes;
+    }
+    return Count;
+}
+
 } // namespace
 
 // -- Reading -----------------------------------------------------------------------------
 
 void TShapeFile::OpenFromFile(const std::string& FileName)
 {
-    Close();
-    FLastOpenErrorCount = 0;
-    if (FileName.empty())
-        throw EShapeError(SShapeFileNoName);
-    // A save of the triple cut short is completed before anything is read.
-    RecoverFileGroup(JournalName(FileName));
-    if (!FileExists(FileName))
-        throw EShapeError(Format(SShapeFileNotFound, FileName));
-    auto Sibling = [&](const std::string& Extension) {
-        const std::string Found = FindSiblingFile(FileName, Extension);
-        return Found.empty() ? SiblingName(FileName, Extension) : Found;
-    };
-    TFileStream Table(Sibling(".dbf"), fmOpenRead | fmShareDenyWrite);
-    std::unique_ptr<TFileStream> Index;
-    if (FUseIndexFile)
-        Index = std::make_unique<TFileStream>(Sibling(".shx"), fmOpenRead | fmShareDenyWrite);
-    TFileStream Main(FileName, fmOpenRead | fmShareDenyWrite);
-    ReadFrom(Main, Index.get(), Table, FileName);
+    TShapeFileLoad::Run(*this, FileName, false, [&](TShapeFileLoad& Load) {
+        if (FileName.empty())
+            throw EShapeError(SShapeFileNoName);
+        // A save of the triple cut short is completed before anything is read.
+        RecoverFileGroup(JournalName(FileName));
+        if (!FileExists(FileName))
+            throw EShapeError(Format(SShapeFileNotFound, FileName));
+        auto Sibling = [&](const std::string& Extension) {
+            const std::string Found = FindSiblingFile(FileName, Extension);
+            return Found.empty() ? SiblingName(FileName, Extension) : Found;
+        };
+        TFileStream Table(Sibling(".dbf"), fmOpenRead | fmShareDenyWrite);
+        std::unique_ptr<TFileStream> Index;
+        if (FUseIndexFile)
+            Index = std::make_unique<TFileStream>(Sibling(".shx"), fmOpenRead | fmShareDenyWrite);
+        TFileStream Main(FileName, fmOpenRead | fmShareDenyWrite);
+        ReadTriple(Load, Main, Index.get(), CopyOfTable(Table));
+    });
 }
 
 void TShapeFile::ReadFrom(TStream& Main, TStream* Index, TStream& Table,
                           const std::string& FileName)
 {
-    Close();
-    FLastOpenErrorCount = 0;
+    TShapeFileLoad::Run(*this, FileName, false, [&](TShapeFileLoad& Load) {
+        ReadTriple(Load, Main, Index, CopyOfTable(Table));
+    });
+}
+
+std::unique_ptr<TDbfWorkingStore> TShapeFile::CopyOfTable(TStream& Table)
+{
+    auto Store = NewStore();
+    Table.SetPosition(0);
+    Store->Stream().CopyFrom(Table, 0);
+    return Store;
+}
+
+void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
+                            std::unique_ptr<TDbfWorkingStore> Table)
+{
     TShapeSet& Set = *FShapes;
-    try {
-        FFileName = FileName;
-        const TFigureSetState SavedState = Set.FState;
-        Set.FState = fssLoading;
-        WithoutUndo([&] {
-            try {
-                TUpdateScope Update(Set);
-                TProgressScope Progress(LoadProgressCount, Format(SShapeFileLoading, Caption()));
+    Load.StartProgress(LoadProgressCount, Format(SShapeFileLoading, Caption()));
+    Load.SetProgress(LoadProgressTable);
+    const TDbfLayout Layout = ReadDbfLayout(Table->Stream());
+    if (Table->Size() <
+        Layout.HeaderLength + std::int64_t{Layout.RecordCount} * Layout.RecordLength)
+        throw EShapeError(SDbfBadFormat);
+    Load.TakeTable(std::move(Table), Layout);
 
-                auto Store = NewStore();
-                Table.SetPosition(0);
-                Store->Stream().CopyFrom(Table, 0);
-                SetProgressPosition(LoadProgressTable);
-                const TDbfLayout Layout = ReadDbfLayout(Store->Stream());
-                if (Store->Size() <
-                    Layout.HeaderLength + std::int64_t{Layout.RecordCount} * Layout.RecordLength)
-                    throw EShapeError(SDbfBadFormat);
-                FFields.clear();
-                for (const TDbfFieldDescriptor& Field : Layout.Fields)
-                    FFields.push_back(std::make_unique<TShapeField>(
-                        &Set, KindOfLetter(Field.Type), Cp1251ToUtf8(Field.Name), Field.Offset,
-                        Field.Size, static_cast<std::uint8_t>(Field.Scale)));
-                Set.SetStore(std::move(Store), Layout.HeaderLength, Layout.RecordLength);
-
-                const bool UseIndex = FUseIndexFile && Index;
-                std::vector<std::uint8_t> Entries;
-                TShapeType IndexType = 0;
-                if (UseIndex) {
-                    const TShapefileHeader Header = ReadShapefileHeader(*Index);
-                    SetShapeType(Header.ShapeType);
-                    IndexType = Header.ShapeType;
-                    const std::int64_t Size = Index->Size() - ShpHeaderSize;
-                    Entries.resize(static_cast<std::size_t>(Size / ShxEntrySize * ShxEntrySize));
-                    Index->SetPosition(ShpHeaderSize);
-                    Index->ReadBuffer(Entries.data(), static_cast<std::int64_t>(Entries.size()));
-                }
-                SetProgressPosition(LoadProgressIndex);
-
-                const TShapefileHeader Header = ReadShapefileHeader(Main);
-                if (UseIndex && Header.ShapeType != IndexType)
-                    throw EShapeError(SShapeFileIndexFormatMismatch);
-                SetShapeType(Header.ShapeType);
-                const std::int64_t MainSize = Main.Size();
-                const auto EntryCount = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
-                Set.ReserveCapacity(ReservedRecords(
-                    Layout.RecordCount, UseIndex ? EntryCount : RecordsMainCanHold(MainSize)));
-
-                std::vector<std::uint8_t> Content;
-                std::int64_t Position = ShpHeaderSize;
-                for (std::int64_t Number = 1; Number <= Layout.RecordCount; ++Number) {
-                    if (UseIndex && Number > EntryCount)
-                        break;
-                    std::unique_ptr<TShapeFigure> Figure;
-                    try {
-                        std::int32_t IndexLength = 0;
-                        if (UseIndex) {
-                            const std::uint8_t* Entry =
-                                Entries.data() + (Number - 1) * ShxEntrySize;
-                            Position = std::int64_t{GetBigEndian(Entry)} * 2;
-                            IndexLength = GetBigEndian(Entry + 4);
-                        }
-                        std::uint8_t RecordHeader[ShpRecordHeaderSize];
-                        Main.SetPosition(Position);
-                        const std::int64_t Got = Main.Read(RecordHeader, ShpRecordHeaderSize);
-                        if (Got == 0 && !UseIndex)
-                            break;
-                        if (Got != ShpRecordHeaderSize)
-                            throw EShapeError(SShpBadShape);
-                        if (GetBigEndian(RecordHeader) != Number)
-                            throw EShapeError(SShapeFileBadRecordNumber);
-                        const std::int32_t Length = GetBigEndian(RecordHeader + 4);
-                        if (UseIndex && IndexLength != Length)
-                            throw EShapeError(SShapeFileIndexSizeMismatch);
-                        const std::int64_t Bytes = std::int64_t{Length} * 2;
-                        if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
-                            throw EShapeError(SShapeFileReadError);
-                        if (Content.size() < static_cast<std::size_t>(Bytes))
-                            Content.resize(static_cast<std::size_t>(Bytes));
-                        Main.ReadBuffer(Content.data(), Bytes);
-                        Position += ShpRecordHeaderSize + Bytes;
-                        Figure = CreateShapeByType(FShapeType, nullptr);
-                        DecodeShapeRecord(Content.data(), Bytes, FShapeType, *Figure);
-                    } catch (const Exception&) {
-                        if (!UseIndex)
-                            throw;
-                        // The record's row stays mapped to its place: the figure
-                        // is dropped with the row map following.
-                        Figure = CreateShapeByType(FShapeType, nullptr);
-                        Figure->SetMarkedForDeletion(true);
-                        ++FLastOpenErrorCount;
-                    }
-                    Set.Add(Figure.release());
-                    SetProgressPosition(
-                        static_cast<int>(Set.Count() * LoadProgressRecords /
-                                         std::max<std::int64_t>(Layout.RecordCount, 1)) +
-                        LoadProgressIndex);
-                }
-
-                // Records of the main file that the table has no row for.
-                if (UseIndex) {
-                    FLastOpenErrorCount += static_cast<int>(
-                        std::max<std::int64_t>(EntryCount - Layout.RecordCount, 0));
-                } else if (Set.Count() == Layout.RecordCount) {
-                    std::uint8_t RecordHeader[ShpRecordHeaderSize];
-                    while (Position + ShpRecordHeaderSize <= MainSize) {
-                        Main.SetPosition(Position);
-                        Main.ReadBuffer(RecordHeader, ShpRecordHeaderSize);
-                        const std::int64_t Bytes = std::int64_t{GetBigEndian(RecordHeader + 4)} * 2;
-                        if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
-                            break;
-                        ++FLastOpenErrorCount;
-                        Position += ShpRecordHeaderSize + Bytes;
-                    }
-                }
-                SetProgressPosition(LoadProgressCount);
-                if (UseIndex)
-                    Set.DeleteMarkedFigures();
-                else if (Set.Count() != Layout.RecordCount)
-                    throw EShapeError(SShapeFileRecordCountMismatch);
-            } catch (...) {
-                Set.FState = SavedState;
-                throw;
-            }
-        });
-        Set.FState = SavedState;
-        SetModified(false);
-        Set.SetModified(false);
-        FCurrent = Set.Count() > 0 ? 0 : -1;
-    } catch (...) {
-        Close();
-        throw;
+    const bool UseIndex = FUseIndexFile && Index;
+    std::vector<std::uint8_t> Entries;
+    TShapeType IndexType = 0;
+    if (UseIndex) {
+        IndexType = Load.SetShapeType(ReadShapefileHeader(*Index).ShapeType).Code;
+        const std::int64_t Size = Index->Size() - ShpHeaderSize;
+        Entries.resize(static_cast<std::size_t>(Size / ShxEntrySize * ShxEntrySize));
+        Index->SetPosition(ShpHeaderSize);
+        Index->ReadBuffer(Entries.data(), static_cast<std::int64_t>(Entries.size()));
     }
+    Load.SetProgress(LoadProgressIndex);
+
+    const TShapefileHeader Header = ReadShapefileHeader(Main);
+    if (UseIndex && Header.ShapeType != IndexType)
+        throw EShapeError(SShapeFileIndexFormatMismatch);
+    const TShapeFileKind& Kind = Load.SetShapeType(Header.ShapeType);
+    const std::int64_t MainSize = Main.Size();
+    const auto EntryCount = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
+    Set.ReserveCapacity(
+        ReservedRecords(Layout.RecordCount, UseIndex ? EntryCount : RecordsMainCanHold(MainSize)));
+
+    std::vector<std::uint8_t> Content;
+    std::int64_t Position = ShpHeaderSize;
+    for (std::int64_t Number = 1; Number <= Layout.RecordCount; ++Number) {
+        if (UseIndex && Number > EntryCount)
+            break;
+        std::unique_ptr<TShapeFigure> Figure;
+        try {
+            std::int32_t IndexLength = 0;
+            if (UseIndex) {
+                const std::uint8_t* Entry = Entries.data() + (Number - 1) * ShxEntrySize;
+                Position = std::int64_t{GetBigEndian(Entry)} * 2;
+                IndexLength = GetBigEndian(Entry + 4);
+            }
+            std::uint8_t RecordHeader[ShpRecordHeaderSize];
+            Main.SetPosition(Position);
+            const std::int64_t Got = Main.Read(RecordHeader, ShpRecordHeaderSize);
+            if (Got == 0 && !UseIndex)
+                break;
+            if (Got != ShpRecordHeaderSize)
+                throw EShapeError(SShpBadShape);
+            if (GetBigEndian(RecordHeader) != Number)
+                throw EShapeError(SShapeFileBadRecordNumber);
+            const std::int32_t Length = GetBigEndian(RecordHeader + 4);
+            if (UseIndex && IndexLength != Length)
+                throw EShapeError(SShapeFileIndexSizeMismatch);
+            const std::int64_t Bytes = std::int64_t{Length} * 2;
+            if (Bytes < 0 || Bytes > MainSize - Position - ShpRecordHeaderSize)
+                throw EShapeError(SShapeFileReadError);
+            if (Content.size() < static_cast<std::size_t>(Bytes))
+                Content.resize(static_cast<std::size_t>(Bytes));
+            Main.ReadBuffer(Content.data(), Bytes);
+            Position += ShpRecordHeaderSize + Bytes;
+            Figure = Kind.Read(Content.data(), Bytes);
+        } catch (const Exception&) {
+            if (!UseIndex)
+                throw;
+            // The record's row stays mapped to its place: the figure is
+            // dropped with the row map following.
+            Figure = Kind.Create(nullptr);
+            Figure->SetMarkedForDeletion(true);
+            Load.CountSkipped();
+        }
+        Load.AddFigure(std::move(Figure));
+        Load.SetProgress(static_cast<int>(Set.Count() * LoadProgressRecords /
+                                          std::max<std::int64_t>(Layout.RecordCount, 1)) +
+                         LoadProgressIndex);
+    }
+
+    // Records of the main file that the table has no row for.
+    if (UseIndex)
+        Load.CountSkipped(
+            static_cast<int>(std::max<std::int64_t>(EntryCount - Layout.RecordCount, 0)));
+    else if (Set.Count() == Layout.RecordCount)
+        Load.CountSkipped(RecordsAfter(Main, Position));
+    Load.SetProgress(LoadProgressCount);
+    if (UseIndex)
+        Set.DeleteMarkedFigures();
+    else if (Set.Count() != Layout.RecordCount)
+        throw EShapeError(SShapeFileRecordCountMismatch);
 }
 
 // -- Writing -----------------------------------------------------------------------------
 
 void TShapeFile::WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeType ShapeType)
 {
+    const TShapeFileKind* Kind = FindShapeFileKind(ShapeType);
+    if (!Kind)
+        throw EShapeError(SShapeFileUnsupportedType);
     TShapeSet& Set = *FShapes;
     const int Total = Set.Count();
     TShapefileHeader Header;
@@ -345,7 +287,7 @@ void TShapeFile::WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeTy
             Figure = Converted.get();
         }
         Content.clear();
-        EncodeShapeRecord(*Figure, ShapeType, Content, Header);
+        Kind->Write(*Figure, Content, Header);
         const auto Words = static_cast<std::int32_t>(Content.size() / 2);
         const auto Offset = static_cast<std::int32_t>(MainOut.Position() / 2);
         std::vector<std::uint8_t>& Out = MainOut.Buffer();
@@ -409,7 +351,8 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
     const bool SameType = ShapeType == FShapeType;
     const char* Caption = SameFile ? (SameType ? SShapeFileSaving : SShapeFileConverting)
                                    : (SameType ? SShapeFileSavingTo : SShapeFileConvertingTo);
-    TProgressScope Progress(std::max(FShapes->Count() * 2, 1), Format(Caption, FileName));
+    const TScopedProgress Progress(std::max(FShapes->Count() * 2, 1), Format(Caption, FileName),
+                                   ShapeFileProgressSteps);
 
     // A save cut short is completed first: its temporaries are about to be
     // overwritten (stale ones without a journal are simply reused), and the

@@ -95,25 +95,44 @@ void ReadValues(const TContentReader& Reader, std::int64_t Offset, std::int64_t 
         Reader.Values(Offset + First * ValueBytes, Count, Out.data());
 }
 
-void DecodePoint(const TContentReader& Reader, TShapeType FileType, TShapePoint& Point)
+// The values of a point record.
+struct TPointRecord {
+    TModelPoint Position;
+    double Z = 0;
+    double M = 0;
+};
+
+TPointRecord ReadPointRecord(const TContentReader& Reader, TShapeType FileType)
 {
-    const TModelPoint Position{Reader.At<double>(4), Reader.At<double>(12)};
+    TPointRecord Record{{Reader.At<double>(4), Reader.At<double>(12)}};
     const bool HasZ = ShapeTypeHasZ(FileType);
     const std::int64_t MAt = HasZ ? 28 : 20;
-    const double Z = HasZ ? Reader.At<double>(20) : 0;
-    double M = 0;
+    if (HasZ)
+        Record.Z = Reader.At<double>(20);
     if (ShapeTypeHasM(FileType) && Reader.Size() > MAt)
-        M = Reader.At<double>(MAt);
-    if (auto* PointMZ = dynamic_cast<TShapePointMZ*>(&Point))
-        PointMZ->SetupPointMZ(Position, M, Z);
-    else if (auto* PointM = dynamic_cast<TShapePointM*>(&Point))
-        PointM->SetupPointM(Position, M);
-    else
-        Point.SetPosition(Position);
+        Record.M = Reader.At<double>(MAt);
+    return Record;
 }
 
-void DecodeMultipoint(const TContentReader& Reader, TShapeType FileType,
-                      TShapeMultipoint& Multipoint)
+// A point takes what its class holds of the record.
+void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapePoint& Point)
+{
+    Point.SetPosition(ReadPointRecord(Reader, FileType).Position);
+}
+
+void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapePointM& Point)
+{
+    const TPointRecord Record = ReadPointRecord(Reader, FileType);
+    Point.SetupPointM(Record.Position, Record.M);
+}
+
+void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapePointMZ& Point)
+{
+    const TPointRecord Record = ReadPointRecord(Reader, FileType);
+    Point.SetupPointMZ(Record.Position, Record.M, Record.Z);
+}
+
+void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapeMultipoint& Multipoint)
 {
     const std::int64_t Count = Reader.At<std::int32_t>(36);
     if (Count < 0)
@@ -137,7 +156,7 @@ bool SamePoint(const TModelPoint& A, const TModelPoint& B)
     return (A.X == B.X && A.Y == B.Y) || std::memcmp(&A, &B, sizeof A) == 0;
 }
 
-void DecodeMultipart(const TContentReader& Reader, TShapeType FileType, TShapeMultipart& Figure)
+void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapeMultipart& Figure)
 {
     const std::int64_t PartCount = Reader.At<std::int32_t>(36);
     const std::int64_t Count = Reader.At<std::int32_t>(40);
@@ -181,6 +200,33 @@ void DecodeMultipart(const TContentReader& Reader, TShapeType FileType, TShapeMu
             ReadValues(Reader, Blocks.MOffset, First, PartPoints, Ms.emplace_back());
     }
     Figure.SetAllPointsMZ(Points, Ms, Zs);
+}
+
+// A record of type 0 (no shape): a point undefined, no points, no parts.
+void ClearFigure(TShapePoint& Point)
+{
+    Point.SetPosition(UndefinedModelPoint);
+}
+
+void ClearFigure(TShapeMultipoint& Multipoint)
+{
+    Multipoint.SetPointNumber(0);
+}
+
+void ClearFigure(TShapeMultipart& Multipart)
+{
+    Multipart.SetPartNumber(0);
+}
+
+template <class TFigureOf>
+void DecodeTyped(const std::uint8_t* Data, std::int64_t Size, TShapeType FileType,
+                 TFigureOf& Figure)
+{
+    const TContentReader Reader(Data, Size);
+    if (Reader.At<std::int32_t>(0) == NullShape)
+        ClearFigure(Figure);
+    else
+        DecodeFigure(Reader, FileType, Figure);
 }
 
 // Appends little-endian values to a record content.
@@ -257,25 +303,57 @@ void WidenBounds(TShapefileHeader& Header, const TModelPoint& Low, const TModelP
 
 } // namespace
 
+namespace {
+
+template <class TFigureOf> std::unique_ptr<TShapeFigure> CreateFigure(IFigureEvents* Events)
+{
+    return std::make_unique<TFigureOf>(Events);
+}
+
+// The class is known from the code, so the record goes straight to its
+// decoder.
+template <class TFigureOf, TShapeType Code>
+std::unique_ptr<TShapeFigure> ReadFigure(const std::uint8_t* Data, std::int64_t Size)
+{
+    auto Figure = std::make_unique<TFigureOf>(nullptr);
+    DecodeTyped<TFigureOf>(Data, Size, Code, *Figure);
+    return Figure;
+}
+
+template <TShapeType Code>
+void WriteFigure(TShapeFigure& Figure, std::vector<std::uint8_t>& Out, TShapefileHeader& Ranges)
+{
+    EncodeShapeRecord(Figure, Code, Out, Ranges);
+}
+
+template <class TFigureOf, TShapeType Code> constexpr TShapeFileKind KindOf()
+{
+    return {Code, &TFigureOf::StaticClass, &CreateFigure<TFigureOf>, &ReadFigure<TFigureOf, Code>,
+            &WriteFigure<Code>};
+}
+
+constexpr TShapeFileKind ShapeFileKinds[] = {
+    KindOf<TShapePoint, 1>(),         KindOf<TShapePointMZ, 11>(),
+    KindOf<TShapePointM, 21>(),       KindOf<TShapePolyline, 3>(),
+    KindOf<TShapePolylineMZ, 13>(),   KindOf<TShapePolylineM, 23>(),
+    KindOf<TShapePolygon, 5>(),       KindOf<TShapePolygonMZ, 15>(),
+    KindOf<TShapePolygonM, 25>(),     KindOf<TShapeMultipoint, 8>(),
+    KindOf<TShapeMultipointMZ, 18>(), KindOf<TShapeMultipointM, 28>(),
+};
+
+} // namespace
+
+const TShapeFileKind* FindShapeFileKind(int Code)
+{
+    for (const TShapeFileKind& Kind : ShapeFileKinds)
+        if (Kind.Code == Code)
+            return &Kind;
+    return nullptr;
+}
+
 bool IsShapefileType(int Code)
 {
-    switch (Code) {
-    case 1:
-    case 3:
-    case 5:
-    case 8:
-    case 11:
-    case 13:
-    case 15:
-    case 18:
-    case 21:
-    case 23:
-    case 25:
-    case 28:
-        return true;
-    default:
-        return false;
-    }
+    return FindShapeFileKind(Code) != nullptr;
 }
 
 std::int32_t ReverseByteOrder(std::int32_t Value)
@@ -342,22 +420,16 @@ std::vector<std::uint8_t> ShapefileHeaderBytes(const TShapefileHeader& Header)
 void DecodeShapeRecord(const std::uint8_t* Data, std::int64_t Size, TShapeType FileType,
                        TShapeFigure& Figure)
 {
-    const TContentReader Reader(Data, Size);
-    if (Reader.At<std::int32_t>(0) == NullShape) {
-        if (auto* Point = dynamic_cast<TShapePoint*>(&Figure))
-            Point->SetPosition(UndefinedModelPoint);
-        else if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(&Figure))
-            Multipoint->SetPointNumber(0);
-        else if (auto* Multipart = dynamic_cast<TShapeMultipart*>(&Figure))
-            Multipart->SetPartNumber(0);
-        return;
-    }
-    if (auto* Point = dynamic_cast<TShapePoint*>(&Figure))
-        DecodePoint(Reader, FileType, *Point);
+    if (auto* PointMZ = dynamic_cast<TShapePointMZ*>(&Figure))
+        DecodeTyped(Data, Size, FileType, *PointMZ);
+    else if (auto* PointM = dynamic_cast<TShapePointM*>(&Figure))
+        DecodeTyped(Data, Size, FileType, *PointM);
+    else if (auto* Point = dynamic_cast<TShapePoint*>(&Figure))
+        DecodeTyped(Data, Size, FileType, *Point);
     else if (auto* Multipoint = dynamic_cast<TShapeMultipoint*>(&Figure))
-        DecodeMultipoint(Reader, FileType, *Multipoint);
+        DecodeTyped(Data, Size, FileType, *Multipoint);
     else if (auto* Multipart = dynamic_cast<TShapeMultipart*>(&Figure))
-        DecodeMultipart(Reader, FileType, *Multipart);
+        DecodeTyped(Data, Size, FileType, *Multipart);
     else
         throw EShapeError(SShapeUnsupportedFormat);
 }

@@ -7,10 +7,13 @@
 #include "shapes/figures/ShapeTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ovl {
 
+class IFigureEvents;
+class TFigureClassInfo;
 class TShapeFigure;
 class TStream;
 
@@ -49,6 +52,28 @@ struct TShapefileHeader {
     bool BoundsSet = false, ZRangeSet = false, MRangeSet = false;
 };
 
+/// What one of the twelve type codes a shape file holds stands for: the
+/// class of its figures, how one is made and how its records in the main
+/// file are read and written. A load looks the file's code up once and
+/// makes and reads every figure through the entry.
+struct TShapeFileKind {
+    /// The code.
+    TShapeType Code;
+    /// The descriptor of the figure class.
+    const TFigureClassInfo& (*FigureClass)();
+    /// A new empty free figure of the class reporting to Events (may be
+    /// nullptr); the caller owns it.
+    std::unique_ptr<TShapeFigure> (*Create)(IFigureEvents* Events);
+    /// A new free figure of the class read from the record content Data of
+    /// Size bytes with the code's layout, by the rules of DecodeShapeRecord.
+    std::unique_ptr<TShapeFigure> (*Read)(const std::uint8_t* Data, std::int64_t Size);
+    /// Appends the record content of Figure with the code's layout
+    /// (EncodeShapeRecord).
+    void (*Write)(TShapeFigure& Figure, std::vector<std::uint8_t>& Out, TShapefileHeader& Ranges);
+};
+
+/// The entry of Code; nullptr for a code that no shape file holds.
+const TShapeFileKind* FindShapeFileKind(int Code);
 /// Whether Code is one of the twelve types a shape file holds.
 bool IsShapefileType(int Code);
 /// The four bytes of Value in reverse order.

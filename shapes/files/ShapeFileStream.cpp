@@ -10,6 +10,7 @@
 #include "shapes/figures/ShapeError.h"
 #include "shapes/files/DbfTable.h"
 #include "shapes/files/ShapeFile.h"
+#include "shapes/files/ShapeFileLoad.h"
 
 #include <algorithm>
 #include <array>
@@ -20,8 +21,6 @@
 namespace ovl {
 
 namespace {
-
-constexpr int StreamProgressSteps = 100;
 
 void PackPart(TStream& Packed, TStream& Part)
 {
@@ -88,15 +87,11 @@ void TShapeFile::SaveToStream(TStream& Stream)
     auto Main = CreateTemporaryStream();
     auto Table = CreateTemporaryStream();
     TMemoryStream Index;
-    BeginProgress(std::max(FShapes->Count() * 2, 1), Format(SShapeFileSaving, Caption()),
-                  StreamProgressSteps);
-    try {
+    {
+        const TScopedProgress Progress(std::max(FShapes->Count() * 2, 1),
+                                       Format(SShapeFileSaving, Caption()), ShapeFileProgressSteps);
         WriteTo(*Main, Index, *Table, FShapeType);
-    } catch (...) {
-        EndProgress();
-        throw;
     }
-    EndProgress();
     TZCompressionStream Packed(Stream, TZCompressionLevel::Max);
     PackPart(Packed, *Main);
     PackPart(Packed, *Table);
@@ -106,39 +101,40 @@ void TShapeFile::SaveToStream(TStream& Stream)
 // The table's header is read before its records: a record count that its
 // length or the compressed form cannot hold is refused before anything of
 // the table is written, and the records of the main file can be no more
-// than the bytes the compressed form inflates to.
+// than the bytes the compressed form inflates to. The table is inflated
+// straight into the working store the file keeps.
 void TShapeFile::LoadFromStream(TStream& Stream)
 {
-    Close();
     FUseIndexFile = false;
-    auto Main = CreateTemporaryStream();
-    std::unique_ptr<THandleStream> Table;
-    {
-        const std::int64_t Reach = DeflateReach(Stream);
-        TZDecompressionStream Unpacked(Stream);
-        const std::int32_t MainLength = ReadPartLength(Unpacked, Reach, "основной файл");
-        CopyPart(Unpacked, *Main, MainLength);
-        const std::int32_t TableLength =
-            ReadPartLength(Unpacked, Reach < 0 ? -1 : Reach - MainLength, "таблица (DBF)");
-        std::array<std::uint8_t, DbfHeaderSize> Header{};
-        const auto HeadSize = std::min<std::int32_t>(TableLength, DbfHeaderSize);
-        Unpacked.ReadBuffer(Header.data(), HeadSize);
-        if (HeadSize == DbfHeaderSize && DbfAnnouncedSize(Header) > TableLength)
-            RaisePartTooLarge("число записей таблицы (DBF)");
-        Table = CreateTemporaryStream();
-        CopyPart(Unpacked, *Table, TableLength,
-                 std::span(Header.data(), static_cast<std::size_t>(HeadSize)));
-        // Reaching the end checks the data's checksum and leaves Stream
-        // right after the compressed form.
-        std::uint8_t Rest[256];
-        while (Unpacked.Read(Rest, sizeof Rest) > 0) {
-        }
-        if (!Unpacked.Ended())
-            throw EZLibError(SZDataError);
-    }
     // A new name of its own: the files of any earlier name stay as they are.
-    ReadFrom(*Main, nullptr, *Table, NewTemporaryName());
-    FTemporal = true;
+    TShapeFileLoad::Run(*this, {}, true, [&](TShapeFileLoad& Load) {
+        auto Main = CreateTemporaryStream();
+        std::unique_ptr<THandleStream> Table;
+        {
+            const std::int64_t Reach = DeflateReach(Stream);
+            TZDecompressionStream Unpacked(Stream);
+            const std::int32_t MainLength = ReadPartLength(Unpacked, Reach, "основной файл");
+            CopyPart(Unpacked, *Main, MainLength);
+            const std::int32_t TableLength =
+                ReadPartLength(Unpacked, Reach < 0 ? -1 : Reach - MainLength, "таблица (DBF)");
+            std::array<std::uint8_t, DbfHeaderSize> Header{};
+            const auto HeadSize = std::min<std::int32_t>(TableLength, DbfHeaderSize);
+            Unpacked.ReadBuffer(Header.data(), HeadSize);
+            if (HeadSize == DbfHeaderSize && DbfAnnouncedSize(Header) > TableLength)
+                RaisePartTooLarge("число записей таблицы (DBF)");
+            Table = CreateTemporaryStream();
+            CopyPart(Unpacked, *Table, TableLength,
+                     std::span(Header.data(), static_cast<std::size_t>(HeadSize)));
+            // Reaching the end checks the data's checksum and leaves Stream
+            // right after the compressed form.
+            std::uint8_t Rest[256];
+            while (Unpacked.Read(Rest, sizeof Rest) > 0) {
+            }
+            if (!Unpacked.Ended())
+                throw EZLibError(SZDataError);
+        }
+        ReadTriple(Load, *Main, nullptr, std::make_unique<TDbfWorkingStore>(std::move(Table)));
+    });
 }
 
 } // namespace ovl

@@ -10,12 +10,12 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
 #include "shapes/figures/ShapeError.h"
-#include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeFigure.h"
 #include "shapes/figures/ShapeStreams.h"
 #include "shapes/figures/ShapeTypes.h"
 #include "shapes/files/ShapeField.h"
 #include "shapes/files/ShapeFile.h"
+#include "shapes/files/ShapeFileLoad.h"
 #include "shapes/files/ShapeFileRecords.h"
 
 #include <memory>
@@ -24,7 +24,7 @@ namespace ovl {
 
 namespace {
 
-constexpr int XmlProgressCount = 100;
+constexpr int XmlProgressCount = ShapeFileProgressSteps;
 
 /// Closes a progress operation, and a range inside it, on every exit.
 class TXmlProgress {
@@ -41,18 +41,6 @@ public:
     }
     TXmlProgress(const TXmlProgress&) = delete;
     TXmlProgress& operator=(const TXmlProgress&) = delete;
-};
-
-/// A progress over Count steps.
-class TStepProgress {
-public:
-    TStepProgress(int Count, const std::string& Caption)
-    {
-        BeginProgress(Count, Caption, XmlProgressCount);
-    }
-    ~TStepProgress() { EndProgress(); }
-    TStepProgress(const TStepProgress&) = delete;
-    TStepProgress& operator=(const TStepProgress&) = delete;
 };
 
 std::string AttributeItem(int Index)
@@ -119,21 +107,20 @@ void TShapeFile::SaveXmlCopyTo(const std::string& FileName, TShapeType ShapeType
 void TShapeFile::LoadFromXml(const std::string& FileName)
 {
     TXmlProgress Progress(Format(SShapeFileLoading, FileNameToCaption(FileName, nullptr)));
-    auto File = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
-    TPropertyStreamXML Stream(std::move(File), ShapeFileStreamType);
-    LoadFrom(Stream);
-    // The working file was made under a temporary name; the file now
-    // belongs to the XML file, which its saves write back.
-    FFileName = FileName;
-    FTemporal = false;
-    SetModified(false);
+    // The file belongs to the XML file, which its saves write back.
+    TShapeFileLoad::Run(*this, FileName, false, [&](TShapeFileLoad& Load) {
+        auto File = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+        TPropertyStreamXML Stream(std::move(File), ShapeFileStreamType);
+        ReadXml(Load, Stream);
+    });
 }
 
 void TShapeFile::SaveTo(TPropertyStream& Stream)
 {
     CheckOpen();
     const int Count = FShapes->Count();
-    TStepProgress Progress(Count, Format(SShapeFileSaving, Caption()));
+    const TScopedProgress Progress(Count, Format(SShapeFileSaving, Caption()),
+                                   ShapeFileProgressSteps);
     const std::string Key(ShapeTypeKeys.at(FShapeType));
     Stream.WriteString("ShapeType", Key, "");
     Stream.WriteModelRect("Bounds", Bounds());
@@ -148,7 +135,7 @@ void TShapeFile::SaveTo(TPropertyStream& Stream)
     Stream.CreateDir("Shapes");
     Stream.WriteInteger("Count", Count, -1);
     for (int I = 0; I < Count; ++I) {
-        StepProgress(1);
+        Progress.Step();
         SetCurrent(I);
         Stream.CreateDir(Key + "_" + std::to_string(I));
         SaveShapeFigureTo(Stream, *FShapes->Shapes(I), false, false);
@@ -164,66 +151,63 @@ void TShapeFile::SaveTo(TPropertyStream& Stream)
 
 void TShapeFile::LoadFrom(TPropertyStream& Stream)
 {
+    TShapeFileLoad::Run(*this, {}, true, [&](TShapeFileLoad& Load) { ReadXml(Load, Stream); });
+}
+
+void TShapeFile::ReadXml(TShapeFileLoad& Load, TPropertyStream& Stream)
+{
     const std::string Key = Stream.ReadString("ShapeType", "");
     if (Key.empty())
         throw EShapeError(SShapeFileUnsupportedRecords);
     const TShapeType Code = ShapeTypeOfKey(Key);
     if (Code == 0)
         throw EShapeError(Format(SShpUnsupportedType, Key));
-    CreateNewTemporal(Code, true);
-    TShapeSet& Set = *FShapes;
-    try {
-        // Each figure is added in the set's normal state, which gives it its
-        // blank record for the values.
-        WithoutUndo([&] {
-            if (Stream.OpenDir("Attributes")) {
-                DeleteAllFields();
-                const int FieldTotal = Stream.ReadInteger("Count", 0);
-                if (FieldTotal > Stream.GetCount() + ShapeStreamMaxUnstoredItems)
-                    throw EShapeError(SShapeStreamBadCount);
-                for (int I = 0; I < FieldTotal; ++I) {
-                    if (Stream.OpenDir(AttributeItem(I))) {
-                        TShapeField Def(nullptr);
-                        Def.LoadFrom(Stream);
-                        Stream.Close();
-                        AddField(Def.Name(), Def.FieldKind(), Def.Size(), Def.Scale(), false, true);
-                    } else {
-                        AddField("Attr", fkString, 10, 0, false, true);
-                    }
-                }
+    const TShapeFileKind& Kind = Load.SetShapeType(Code);
+    Load.NewTable(true);
+    if (Stream.OpenDir("Attributes")) {
+        DeleteAllFields();
+        const int FieldTotal = Stream.ReadInteger("Count", 0);
+        if (FieldTotal > Stream.GetCount() + ShapeStreamMaxUnstoredItems)
+            throw EShapeError(SShapeStreamBadCount);
+        for (int I = 0; I < FieldTotal; ++I) {
+            if (Stream.OpenDir(AttributeItem(I))) {
+                TShapeField Def(nullptr);
+                Def.LoadFrom(Stream);
                 Stream.Close();
+                AddField(Def.Name(), Def.FieldKind(), Def.Size(), Def.Scale(), false, true);
+            } else {
+                AddField("Attr", fkString, 10, 0, false, true);
             }
-            if (Stream.OpenDir("Shapes")) {
-                const int Count = std::max(Stream.ReadInteger("Count", 0), 0);
-                // Figures without a directory load empty; a count far beyond
-                // what is stored is a damaged file, not a request for memory.
-                if (Count > Stream.GetCount() + ShapeStreamMaxUnstoredItems)
-                    throw EShapeError(SShapeStreamBadCount);
-                TStepProgress Progress(Count, Format(SShapeFileImporting, Caption()));
-                const std::string OldKey(ShapeTypeOldKeys.at(Code));
-                for (int I = 0; I < Count; ++I) {
-                    StepProgress(1);
-                    Set.Add(CreateShapeByType(Code, nullptr).release());
-                    const std::string Suffix = "_" + std::to_string(I);
-                    if (!Stream.OpenDir(std::string(ShapeTypeKeys.at(Code)) + Suffix) &&
-                        (OldKey.empty() || !Stream.OpenDir(OldKey + Suffix)))
-                        continue;
-                    LoadShapeFigureFrom(Stream, *Set.Shapes(I), false, false);
-                    SetCurrent(I);
-                    for (int F = 0; F < FieldCount(); ++F) {
-                        const std::string Value = Stream.ReadString(AttributeItem(F), "");
-                        if (!Value.empty())
-                            Fields(F)->SetAsString(Value);
-                    }
-                    Stream.Close();
-                }
-                Stream.Close();
-            }
-        });
-    } catch (...) {
-        Close();
-        throw;
+        }
+        Stream.Close();
     }
+    if (!Stream.OpenDir("Shapes"))
+        return;
+    const int Count = std::max(Stream.ReadInteger("Count", 0), 0);
+    // Figures without a directory load empty; a count far beyond what is
+    // stored is a damaged file, not a request for memory.
+    if (Count > Stream.GetCount() + ShapeStreamMaxUnstoredItems)
+        throw EShapeError(SShapeStreamBadCount);
+    Load.StartProgress(Count, Format(SShapeFileImporting, Caption()));
+    const std::string NewKey(ShapeTypeKeys.at(Code));
+    const std::string OldKey(ShapeTypeOldKeys.at(Code));
+    for (int I = 0; I < Count; ++I) {
+        Load.StepProgress();
+        Load.AddFigureWithRecord(Kind.Create(nullptr));
+        const std::string Suffix = "_" + std::to_string(I);
+        if (!Stream.OpenDir(NewKey + Suffix) &&
+            (OldKey.empty() || !Stream.OpenDir(OldKey + Suffix)))
+            continue;
+        LoadShapeFigureFrom(Stream, *FShapes->Shapes(I), false, false);
+        SetCurrent(I);
+        for (int F = 0; F < FieldCount(); ++F) {
+            const std::string Value = Stream.ReadString(AttributeItem(F), "");
+            if (!Value.empty())
+                Fields(F)->SetAsString(Value);
+        }
+        Stream.Close();
+    }
+    Stream.Close();
 }
 
 } // namespace ovl

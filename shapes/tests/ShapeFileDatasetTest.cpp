@@ -267,5 +267,24 @@ TEST(ShapeFileDataset, ChecksAndTheBlankIdColumn)
     EXPECT_EQ(File.LastOpenErrorCount(), 1);
 }
 
+TEST(ShapeFileDataset, AWrongRequestLeavesAnOpenFileAsItWas)
+{
+    TRoads Roads;
+    Roads.Ds.Open();
+    TShapeFile File;
+    File.OpenFromDataset(stPoint, &Roads.Ds, "SHAPE");
+    const std::string Name = File.FileName();
+    File.SetCurrent(1);
+    const std::string Lanes = File.Fields(1)->AsString();
+    for (const char* Field : {"", "GEOM", "LANES"}) {
+        SCOPED_TRACE(Field);
+        EXPECT_THROW(File.OpenFromDataset(stPoint, &Roads.Ds, Field), EShapeError);
+        EXPECT_EQ(File.FileName(), Name);
+        ASSERT_EQ(File.Shapes().Count(), 2);
+        File.SetCurrent(1);
+        EXPECT_EQ(File.Fields(1)->AsString(), Lanes);
+    }
+}
+
 } // namespace
 } // namespace ovl::test

@@ -21,20 +21,6 @@ namespace {
 // what is left behind can be seen.
 class ShapeFileStreamTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* Saved = std::getenv("TMPDIR");
-        FSavedTmp = Saved ? std::optional<std::string>(Saved) : std::nullopt;
-        ::setenv("TMPDIR", Temp.Path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (FSavedTmp)
-            ::setenv("TMPDIR", FSavedTmp->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-
     // A file of Code with the sample figure, an empty one and two columns
     // whose values differ between them.
     static std::unique_ptr<TShapeFile> Sample(TShapeType Code)
@@ -70,10 +56,7 @@ protected:
     }
 
     TestFolder Folder;
-    TestFolder Temp;
-
-private:
-    std::optional<std::string> FSavedTmp;
+    RedirectedTempFolder Temp;
 };
 
 std::vector<std::uint8_t> LengthBytes(std::size_t Length)

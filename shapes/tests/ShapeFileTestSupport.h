@@ -6,11 +6,14 @@
 #include "shapes/figures/ShapeMultipoint.h"
 #include "shapes/figures/ShapePoint.h"
 #include "shapes/files/ShapeFile.h"
+#include "testsupport/TestFolder.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,33 @@ inline void ReadTriple(TShapeFile& File, const TTriple& Triple, bool UseIndex = 
     File.SetUseIndexFile(UseIndex);
     File.ReadFrom(Main, &Index, Table, "memory.shp");
 }
+
+/// A folder of its own that temporary files are made in while it lives
+/// ($TMPDIR points at it), so that what a test leaves behind can be seen.
+class RedirectedTempFolder {
+public:
+    RedirectedTempFolder()
+    {
+        if (const char* Saved = std::getenv("TMPDIR"))
+            FSaved = Saved;
+        ::setenv("TMPDIR", FFolder.Path().c_str(), 1);
+    }
+    ~RedirectedTempFolder()
+    {
+        if (FSaved)
+            ::setenv("TMPDIR", FSaved->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    RedirectedTempFolder(const RedirectedTempFolder&) = delete;
+    RedirectedTempFolder& operator=(const RedirectedTempFolder&) = delete;
+    /// The names in the folder.
+    std::vector<std::string> Entries() const { return FFolder.Entries(); }
+
+private:
+    TestFolder FFolder;
+    std::optional<std::string> FSaved;
+};
 
 /// The bytes of a file.
 inline std::vector<std::uint8_t> FileBytes(const std::string& FileName)

@@ -3,7 +3,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Fields.h"
-#include "platform/dataset/tests/MemoryDataSet.h"
+#include "testsupport/dataset/MemoryDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -538,6 +538,27 @@ TEST_F(DataSetTest, SourceAndLinkMayGoFirst)
     }
     EXPECT_EQ(link.DataSource(), nullptr);
     EXPECT_FALSE(link.Active());
+}
+
+} // namespace
+} // namespace ovl::test
+
+namespace ovl::test {
+namespace {
+
+TEST(DataSetTranslateTest, TheCodePageConvertsBothWays)
+{
+    TMemoryDataSet ds;
+    std::string out;
+    EXPECT_EQ(ds.Translate("Дом", out, true), 6) << "no code page: copied";
+    EXPECT_EQ(out, "Дом");
+    ds.SetTranslateCodePage(1251);
+    EXPECT_EQ(ds.Translate("Дом", out, true), 3);
+    EXPECT_EQ(out, "\xC4\xEE\xEC");
+    EXPECT_EQ(ds.Translate("\xC4\xEE\xEC", out, false), 6);
+    EXPECT_EQ(out, "Дом");
+    EXPECT_THROW(ds.SetTranslateCodePage(866), EDatabaseError);
+    EXPECT_EQ(ds.TranslateCodePage(), 1251);
 }
 
 } // namespace

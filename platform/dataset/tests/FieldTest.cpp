@@ -1,9 +1,9 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/FieldType.h"
 #include "platform/dataset/Fields.h"
-#include "platform/dataset/tests/MemoryDataSet.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "testsupport/dataset/MemoryDataSet.h"
 
 #include <gtest/gtest.h>
 

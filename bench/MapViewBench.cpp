@@ -1,0 +1,244 @@
+// The map view over 10^5 polylines of 8 points at 1920 x 1080: a full redraw
+// through the shared refresher, a zoom step and a pan step each with their
+// redraw, and a paint with an overlay, each beside a plain QPainter loop that
+// draws the same polylines (or the same bitmaps) into a QImage.
+
+#include "geometry/CoordinateTransformator.h"
+#include "mapview/CustomContainer.h"
+#include "mapview/MapViewUnit.h"
+#include "mapview/Refresher.h"
+#include "mapview/ViewComposition.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace ovl::bench::map_view_bench {
+
+namespace {
+
+constexpr int Width = 1920;
+constexpr int Height = 1080;
+constexpr int Figures = 100000;
+constexpr int Points = 8;
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "MapViewBench";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        new QApplication(argc, argv); // never destroyed: Qt's statics go first
+    }
+}
+
+/// The polylines in flat units: the view at scale 1, origin (0, Height), shows
+/// them all.
+const std::vector<std::vector<TFlatPoint>>& Lines()
+{
+    static const std::vector<std::vector<TFlatPoint>> lines = [] {
+        std::mt19937 random(79);
+        std::uniform_real_distribution<double> x(0, Width - 60), y(60, Height), step(-8, 8);
+        std::vector<std::vector<TFlatPoint>> all(Figures);
+        for (auto& line : all) {
+            TFlatPoint p{x(random), y(random)};
+            for (int k = 0; k < Points; ++k) {
+                line.push_back(p);
+                p = {p.X + 6 + step(random), p.Y + step(random)};
+            }
+        }
+        return all;
+    }();
+    return lines;
+}
+
+/// Draws the polylines through the device context, in slices.
+class TBenchDocument : public TViewComposition {
+public:
+    TFlatRect FullFlatExtent() override { return {0, Height, Width, 0}; }
+    void UpdateContent(TCanvas& canvas, TCompositionCache*, TCoordinateTransformator& t,
+                       TDrawPhase phase, TTickCount, std::unique_ptr<TObject>&,
+                       bool& updateFinished) override
+    {
+        updateFinished = true;
+        if (phase != dpDrawing)
+            return;
+        canvas.Pen().SetColor(0x000080);
+        for (const auto& line : Lines())
+            canvas.Polyline(t.PointsFlatToDevice(line));
+    }
+};
+
+/// The same polylines straight into an image with the view's transform.
+void PlainRedraw(QImage& image, double scale, const TFlatPoint& origin)
+{
+    QPainter p(&image);
+    p.fillRect(image.rect(), Qt::white);
+    p.setPen(QColor(0x80, 0, 0));
+    QPoint points[Points];
+    for (const auto& line : Lines()) {
+        for (int k = 0; k < Points; ++k)
+            points[k] = QPoint(int(std::lround((line[size_t(k)].X - origin.X) * scale)),
+                               int(std::lround((origin.Y - line[size_t(k)].Y) * scale)));
+        p.drawPolyline(points, Points);
+    }
+}
+
+/// A shown view of 1920 x 1080 over the bench document.
+struct TBenchView {
+    TMapViewUnit Unit;
+    TBenchDocument Document;
+    std::unique_ptr<TCustomContainer> View;
+
+    TBenchView()
+    {
+        EnsureApplication();
+        Unit.Initialize(nullptr);
+        View = std::make_unique<TCustomContainer>(Unit);
+        View->SetBorderStyle(bsNone);
+        View->SetScrollBars(ssNone);
+        View->resize(Width, Height);
+        View->show();
+        QApplication::processEvents();
+        View->SetColor(0xFFFFFF);
+        View->ZoomToView(1, 1, {0, Height}, asNone);
+        View->SetComposition(&Document);
+        Redraw();
+    }
+    ~TBenchView() { View->SetComposition(nullptr); }
+    /// Runs the refresher until the content is complete.
+    void Redraw()
+    {
+        while (Unit.Refresher().Refreshing())
+            Unit.Refresher().Tick();
+    }
+};
+
+void MapViewRedrawOvl(benchmark::State& state)
+{
+    TBenchView bench;
+    for (auto _ : state) {
+        bench.View->RefreshContent(true, false);
+        bench.Redraw();
+    }
+    if (!bench.View->ContentUpdated())
+        state.SkipWithError("the content did not complete");
+}
+
+void MapViewRedrawQPainter(benchmark::State& state)
+{
+    EnsureApplication();
+    QImage image(Width, Height, QImage::Format_ARGB32);
+    for (auto _ : state)
+        PlainRedraw(image, 1, {0, Height});
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+void MapViewZoomStepOvl(benchmark::State& state)
+{
+    TBenchView bench;
+    bool in = true;
+    for (auto _ : state) {
+        if (in)
+            bench.View->ZoomInCenter(nullptr, asNone, false);
+        else
+            bench.View->ZoomOutCenter(nullptr, asNone, false);
+        in = !in;
+        bench.Redraw();
+    }
+}
+
+void MapViewZoomStepQPainter(benchmark::State& state)
+{
+    EnsureApplication();
+    QImage image(Width, Height, QImage::Format_ARGB32);
+    bool in = true;
+    for (auto _ : state) {
+        const double scale = in ? 1.25 : 1;
+        const TFlatPoint origin{Width / 2.0 - Width / (2 * scale),
+                                Height / 2.0 + Height / (2 * scale)};
+        in = !in;
+        PlainRedraw(image, scale, origin);
+    }
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+void MapViewPanStepOvl(benchmark::State& state)
+{
+    TBenchView bench;
+    bool right = true;
+    for (auto _ : state) {
+        bench.View->PanTo(right ? pdRight : pdLeft, false, nullptr, asNone);
+        right = !right;
+        bench.Redraw();
+    }
+}
+
+void MapViewPanStepQPainter(benchmark::State& state)
+{
+    EnsureApplication();
+    QImage image(Width, Height, QImage::Format_ARGB32);
+    bool right = true;
+    for (auto _ : state) {
+        PlainRedraw(image, 1, {right ? Width / 5.0 : 0, Height});
+        right = !right;
+    }
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+void MapViewPaintOvl(benchmark::State& state)
+{
+    TBenchView bench;
+    bench.View->Events().OnBeforePaint = [](TCustomContainer& v) {
+        TCanvas& c = v.Memory().Canvas();
+        c.Brush().SetColor(0x00FF00);
+        c.FillRect({100, 100, 400, 300});
+    };
+    for (auto _ : state)
+        bench.View->Repaint();
+    state.counters["paints_per_second"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void MapViewPaintQPainter(benchmark::State& state)
+{
+    EnsureApplication();
+    QImage content(1920, 1088, QImage::Format_ARGB32);
+    content.fill(Qt::white);
+    QImage memory(content.size(), QImage::Format_ARGB32);
+    QImage window(Width, Height, QImage::Format_ARGB32);
+    for (auto _ : state) {
+        {
+            QPainter m(&memory);
+            m.drawImage(0, 0, content);
+            m.fillRect(100, 100, 300, 200, Qt::green);
+        }
+        QPainter w(&window);
+        w.drawImage(0, 0, memory);
+    }
+    benchmark::DoNotOptimize(window.constBits());
+    state.counters["paints_per_second"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(MapViewRedrawOvl)->Name("MapViewRedraw/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(MapViewRedrawQPainter)->Name("MapViewRedraw/qpainter")->Unit(benchmark::kMillisecond);
+BENCHMARK(MapViewZoomStepOvl)->Name("MapViewZoomStep/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(MapViewZoomStepQPainter)->Name("MapViewZoomStep/qpainter")->Unit(benchmark::kMillisecond);
+BENCHMARK(MapViewPanStepOvl)->Name("MapViewPanStep/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(MapViewPanStepQPainter)->Name("MapViewPanStep/qpainter")->Unit(benchmark::kMillisecond);
+BENCHMARK(MapViewPaintOvl)->Name("MapViewPaint/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(MapViewPaintQPainter)->Name("MapViewPaint/qpainter")->Unit(benchmark::kMillisecond);
+
+} // namespace ovl::bench::map_view_bench

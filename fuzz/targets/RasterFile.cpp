@@ -1,0 +1,114 @@
+// Raster files (RST, and the pictures a raster opens) read from untrusted
+// bytes as a program uses them: opened, every cell of every level produced
+// and sampled, saved again and read back.
+
+#include "base/StreamHelpers.h"
+#include "fuzz/support/FuzzTarget.h"
+#include "mapview/raster/Raster.h"
+#include "mapview/raster/RasterManager.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/io/MemoryStream.h"
+
+#include <QtGlobal>
+
+#include <cstdint>
+
+namespace ovl::fuzz {
+
+namespace {
+
+void QuietQt(QtMsgType, const QMessageLogContext&, const QString&)
+{
+    // Qt's codecs complain about every damaged picture; the answer is what counts.
+}
+
+/// Pictures larger than this are opened but not walked: producing their
+/// cells takes longer than the fuzzer waits and tells nothing new.
+constexpr std::int64_t MaxWalkedPixels = std::int64_t(1) << 22;
+
+std::vector<std::uint8_t> Saved(const TRaster& Raster)
+{
+    TBytesStream Stream;
+    Raster.SaveToStreamFormat(Stream, ffRst, false);
+    return Stream.TakeBytes();
+}
+
+bool Open(TRaster& Raster, std::vector<std::uint8_t> Bytes)
+{
+    try {
+        Raster.LoadFromStreamRelease(std::make_unique<TBytesStream>(std::move(Bytes)), false);
+    } catch (const ERasterError&) {
+        return false;
+    } catch (const EVersionMismatch&) {
+        return false;
+    }
+    return true;
+}
+
+/// Produces every cell (one pixel of each) and answers whether all have pixels.
+bool WalkCells(const TRaster& Raster)
+{
+    bool All = true;
+    for (int I = 0; I < Raster.LayerCount(); ++I) {
+        const TRasterLayer& Layer = Raster.Layer(I);
+        for (int Y = 0; Y < Layer.CellCountY(); ++Y)
+            for (int X = 0; X < Layer.CellCountX(); ++X) {
+                TRasterCell& Cell = Layer.GetCell(X, Y);
+                Cell.GetPixel(Layer.CellWidth() - 1, Layer.CellHeight() - 1);
+                All = All && Cell.State() != rcsError;
+            }
+    }
+    return All;
+}
+
+} // namespace
+
+void FuzzRasterFile(TFuzzInput Data)
+{
+    qInstallMessageHandler(QuietQt);
+    TRasterManager Manager;
+    TRaster Raster(&Manager);
+    if (!Open(Raster, std::vector(Data.begin(), Data.end())))
+        return;
+    FuzzCheck(Raster.IsOpen() && Raster.Width() >= 1 && Raster.Height() >= 1,
+              "an opened raster has no size");
+    if (std::int64_t(Raster.Width()) * Raster.Height() > MaxWalkedPixels)
+        return;
+    const bool Complete = WalkCells(Raster);
+    Raster.GetPixelSmooth(Raster.Width() / 2.0, Raster.Height() / 3.0, pimBicubic);
+    Raster.GetPixelSmooth(1.25, 0.75, pimBisquare);
+    if (!Complete)
+        return;
+    TRaster Again(&Manager);
+    FuzzCheck(Open(Again, Saved(Raster)), "a saved raster does not read back");
+    FuzzCheck(Again.Width() == Raster.Width() && Again.Height() == Raster.Height() &&
+                  Again.LayerCount() == Raster.LayerCount(),
+              "a saved raster reads back with another geometry");
+}
+
+void SeedRasterFile(TFuzzSeeds& Seeds)
+{
+    TRasterManager Manager;
+    const std::pair<const char*, TPixelFormat> Formats[] = {
+        {"rst-1bit", pf1bit},   {"rst-4bit", pf4bit},   {"rst-8bit", pf8bit},
+        {"rst-15bit", pf15bit}, {"rst-16bit", pf16bit}, {"rst-24bit", pf24bit},
+        {"rst-32bit", pf32bit}};
+    for (const auto& [Name, Format] : Formats) {
+        TBitmap Bitmap(150, 40, Format);
+        for (int Row = 0; Row < Bitmap.Height(); ++Row)
+            for (int I = 0; I < Bitmap.BytesPerScanLine(); ++I)
+                Bitmap.ScanLine(Row)[I] = static_cast<std::uint8_t>(Row * 40 + I * 13);
+        TRaster Raster(&Manager);
+        Raster.AssignBitmap(Bitmap);
+        Seeds.Add(Name, Saved(Raster));
+        if (Format == pf24bit) {
+            Raster.SetRstQuality(60);
+            Seeds.Add("rst-24bit-jpeg", Saved(Raster));
+            TBytesStream Stream;
+            Bitmap.SaveToStream(Stream);
+            Seeds.Add("bmp-24bit", Stream.TakeBytes());
+        }
+    }
+}
+
+} // namespace ovl::fuzz

@@ -1,0 +1,96 @@
+#pragma once
+// Value types of the map view: animation speeds, pan directions, the phases
+// of a content redraw, one saved view, and the events a view raises.
+
+#include "base/ModelUnit.h"
+#include "records/PointRecords.h"
+#include "records/RectRecords.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ovl {
+
+class TCanvas;
+class TCoordinateTransformator;
+class TCustomContainer;
+class TObject;
+
+/// How a navigation shows the change of the view.
+enum TAnimationSpeed { asNone, asQuick, asNormal };
+
+/// Directions of a pan step, in flat axes (Y up).
+enum TPanDirection {
+    pdUp,
+    pdUpRight,
+    pdRight,
+    pdDownRight,
+    pdDown,
+    pdDownLeft,
+    pdLeft,
+    pdUpLeft,
+    pdNone,
+};
+
+/// The phases of one content redraw.
+enum TDrawPhase { dpStarting, dpDrawing, dpFinishing };
+
+/// A tick count in milliseconds of the view's clock; it never wraps.
+using TTickCount = std::uint64_t;
+/// The deadline that means "no time limit".
+inline constexpr TTickCount NoTimeLimit = ~TTickCount(0);
+
+/// One saved view: scale, origin and vertical stretch.
+class TContainerView {
+public:
+    TContainerView(double viewScale, const TFlatPoint& viewOrigin, double scaleXY)
+        : FViewScale(viewScale), FViewOrigin(viewOrigin), FScaleXY(scaleXY)
+    {
+    }
+    /// Device pixels per flat unit.
+    double ViewScale() const { return FViewScale; }
+    /// The flat point at the client's top-left pixel.
+    const TFlatPoint& ViewOrigin() const { return FViewOrigin; }
+    /// Vertical to horizontal scale.
+    double ScaleXY() const { return FScaleXY; }
+
+private:
+    double FViewScale;
+    TFlatPoint FViewOrigin;
+    double FScaleXY;
+};
+
+/// Raised with the view.
+using TContainerNotifyEvent = std::function<void(TCustomContainer& sender)>;
+/// May change a scale or vertical stretch about to be taken.
+using TValidateScaleEvent = std::function<void(TCustomContainer& sender, double& value)>;
+/// May change the full extent the view reports.
+using TGetFullExtentEvent = std::function<void(TCustomContainer& sender, TFlatRect& extent)>;
+/// A text for the status line.
+using TStatusMessageEvent =
+    std::function<void(TCustomContainer& sender, const std::string& message)>;
+/// Draws one slice of the content in place of the document; updateData is the
+/// slot kept between slices (owned by the view).
+using TUpdateContentEvent = std::function<void(
+    TCustomContainer& sender, TCanvas& canvas, TCoordinateTransformator& flatTransformator,
+    TDrawPhase phase, TTickCount timeOverTick, std::unique_ptr<TObject>& updateData,
+    bool& updateFinished)>;
+
+/// The published events of a view; each may be empty.
+struct TContainerEvents {
+    TUpdateContentEvent OnUpdateContent;
+    TContainerNotifyEvent OnBeforeContentDraw;
+    TContainerNotifyEvent OnAfterContentDraw;
+    TContainerNotifyEvent OnBeforePaint;
+    TContainerNotifyEvent OnAfterPaint;
+    TGetFullExtentEvent OnGetFullExtent;
+    TContainerNotifyEvent OnModeChange;
+    TContainerNotifyEvent OnScaleChange;
+    TValidateScaleEvent OnValidateScale;
+    TValidateScaleEvent OnValidateScaleXY;
+    TStatusMessageEvent OnStatusMessage;
+};
+
+} // namespace ovl

@@ -1,0 +1,88 @@
+#pragma once
+// What the map views of a process share: the list of views in creation order,
+// the refresher, the set of documents whose content update runs, the flash
+// colour, the clock and the handler that shows drawing failures. Made and
+// freed by the ordered start-up list.
+
+#include "base/Colors.h"
+#include "mapview/MapViewTypes.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ovl {
+
+class TCustomContainer;
+class TIdleService;
+class TObjectPack;
+class TRefresher;
+class TStartupList;
+class TTickClock;
+
+/// Shows an exception that a view caught while drawing.
+using TShowExceptionEvent = std::function<void(const std::exception& error)>;
+
+class TMapViewUnit {
+public:
+    /// The flash colour a unit starts with: blue.
+    static constexpr TColor DefaultFlashColor = 0xFF0000;
+
+    TMapViewUnit();
+    ~TMapViewUnit();
+    TMapViewUnit(const TMapViewUnit&) = delete;
+    TMapViewUnit& operator=(const TMapViewUnit&) = delete;
+
+    /// Makes the shared data; the idle service (not owned, may be null) gets
+    /// the refresher's timer as a quiet timer.
+    void Initialize(TIdleService* idle);
+    /// Frees the refresher and the updating set.
+    void Finalize();
+
+    /// The clock of every view (the system's own unless a test set another,
+    /// which it keeps alive while views use it).
+    TTickClock& Clock() { return *FClock; }
+    void SetClock(TTickClock* clock);
+    TIdleService* IdleService() const { return FIdle; }
+
+    /// The views in creation order (not owned).
+    const std::vector<TCustomContainer*>& Views() const { return FViews; }
+    void AddView(TCustomContainer* view);
+    void RemoveView(TCustomContainer* view);
+    /// Whether view is alive and listed.
+    bool HasView(const TCustomContainer* view) const;
+
+    /// The refresher, made (and started) on the first call.
+    TRefresher& Refresher();
+    /// The refresher when made, else null.
+    TRefresher* ExistingRefresher() const { return FRefresher.get(); }
+
+    /// The documents whose content update is running: a document in it skips
+    /// a re-entrant update. Made on first use.
+    TObjectPack& GetUpdatingObjects();
+
+    /// The colour of flashed points (a COLORREF).
+    TColor FlashColor() const { return FFlashColor; }
+    void SetFlashColor(TColor color) { FFlashColor = color; }
+
+    /// Shows a drawing failure: through the handler when set, else in the log.
+    void ShowException(const std::exception& error);
+    void SetOnShowException(TShowExceptionEvent handler) { FOnShowException = std::move(handler); }
+
+private:
+    std::unique_ptr<TTickClock> FOwnClock;
+    TTickClock* FClock;
+    TIdleService* FIdle = nullptr;
+    std::vector<TCustomContainer*> FViews;
+    std::unique_ptr<TRefresher> FRefresher;
+    std::unique_ptr<TObjectPack> FUpdatingObjects;
+    TColor FFlashColor = DefaultFlashColor;
+    TShowExceptionEvent FOnShowException;
+};
+
+/// Adds the map view unit: its initialisation makes the shared data of unit
+/// (the idle service may be null), its finalisation frees it.
+void AddMapViewUnit(TStartupList& list, TMapViewUnit& unit, TIdleService* idle);
+
+} // namespace ovl

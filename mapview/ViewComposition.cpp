@@ -1,0 +1,46 @@
+#include "mapview/ViewComposition.h"
+
+#include "mapview/CustomContainer.h"
+
+#include <algorithm>
+
+namespace ovl {
+
+TViewComposition::~TViewComposition()
+{
+    const std::vector<TCustomContainer*> views = FContainers;
+    FContainers.clear();
+    for (TCustomContainer* view : views)
+        view->CompositionGone(this);
+}
+
+void TViewComposition::AddContainer(TCustomContainer* item)
+{
+    if (item && std::find(FContainers.begin(), FContainers.end(), item) == FContainers.end())
+        FContainers.push_back(item);
+}
+
+void TViewComposition::RemoveContainer(TCustomContainer* item)
+{
+    std::erase(FContainers, item);
+    if (FUpdateContainer == item)
+        FUpdateContainer = nullptr;
+}
+
+void TViewComposition::AddTransformationSteps(const void*, TTransformationSteps&) {}
+
+void TViewComposition::BeforeLayerDraw(const void* layer, TCanvas& canvas,
+                                       TCoordinateTransformator& transformator)
+{
+    if (FUpdateContainer)
+        FUpdateContainer->DoBeforeLayerDraw(layer, canvas, transformator);
+}
+
+void TViewComposition::AfterLayerDraw(const void* layer, TCanvas& canvas,
+                                      TCoordinateTransformator& transformator)
+{
+    if (FUpdateContainer)
+        FUpdateContainer->DoAfterLayerDraw(layer, canvas, transformator);
+}
+
+} // namespace ovl

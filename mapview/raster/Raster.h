@@ -1,0 +1,248 @@
+#pragma once
+// A picture of up to 1,000,000 x 1,000,000 pixels held as a pyramid of
+// levels cut into cells, whose pixels come on demand from an RST file, a
+// source picture or the next finer level, within the shared memory budget.
+
+#include "base/Colors.h"
+#include "mapview/raster/RasterGridRenderer.h"
+#include "mapview/raster/RasterKinds.h"
+#include "mapview/raster/RasterLayer.h"
+#include "platform/gdi/Graphic.h"
+
+#include <QPointF>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QImage;
+class QPainter;
+class QPolygonF;
+
+namespace ovl {
+
+class TBitmap;
+class TRasterManager;
+class TStream;
+
+/// Three corners of a destination: [0] the picture's top left, [1] its top
+/// right, [2] its bottom left (device pixels).
+using TParallelogramF = std::array<QPointF, 3>;
+
+inline constexpr const char* SRasterEmptySave = "Растр пуст. Сохранение невозможно";
+inline constexpr const char* SRasterUnsupportedSave = "Неподдерживаемое расширение файла";
+inline constexpr const char* SRasterUseCreateNewWidth =
+    "Используйте метод CreateNew для задания ширины нового растра";
+inline constexpr const char* SRasterUseCreateNewHeight =
+    "Используйте метод CreateNew для задания высоты нового растра";
+
+class TRaster : public TGraphic {
+public:
+    /// Largest side of a raster in pixels.
+    static constexpr int kMaxSide = 1000000;
+    /// The pyramid ends with the first level that fits in this many pixels.
+    static constexpr int kSmallestLevelSide = 128;
+
+    /// A closed raster using manager (nullptr: the program's RasterManager).
+    explicit TRaster(TRasterManager* manager = nullptr);
+    ~TRaster() override;
+    TRaster(const TRaster&) = delete;
+    TRaster& operator=(const TRaster&) = delete;
+
+    // The graphic.
+    void Draw(TCanvas& canvas, const TRect& rect) const override;
+    /// Draws the raster into the parallelogram (corners as TParallelogramF)
+    /// cell by cell; never raises.
+    bool DrawParallelogram(QPainter& painter, const std::array<QPointF, 3>& corners,
+                           bool smooth) const override;
+    int Width() const override { return FWidth; }
+    int Height() const override { return FHeight; }
+    bool Empty() const override { return !IsOpen(); }
+    /// Reads RST, BMP or another picture; raises (the raster then closed).
+    void LoadFromStream(TStream& stream) override;
+    /// Writes RST.
+    void SaveToStream(TStream& stream) const override;
+    /// A raster holding the same pixels (copied through RST).
+    std::unique_ptr<TGraphic> Clone() const override;
+
+    // Making and closing.
+    /// A new raster of the size and kinds with default palettes and no source.
+    void CreateNew(int width, int height, TRasterKind kind, TRasterKind visualKind);
+    /// Frees the levels, the sources and the temporary files.
+    void Close();
+    /// At least one level exists.
+    bool IsOpen() const { return !FLayers.empty(); }
+
+    // Levels.
+    /// Builds the pyramid for the current size and kinds; palette (may be
+    /// nullptr) goes to level 0; cellCounter (may be nullptr) gets the
+    /// number of level-0 cells added.
+    void BuildLayers(const TColorPalette* palette, int* cellCounter);
+    /// Invalidates every level above 0.
+    void InvalidateLevels();
+    int LayerCount() const { return static_cast<int>(FLayers.size()); }
+    TRasterLayer& Layer(int index) const;
+    /// Level 0. Raises ERasterError (SRasterDataAccess) when closed.
+    TRasterLayer& MainLayer() const;
+    /// Level 0 of a picture raster, level 1 of a grid raster.
+    TRasterLayer& MainDrawLayer() const;
+
+    // Properties.
+    TRasterManager& Manager() const { return FManager; }
+    TRasterKind Kind() const { return FKind; }
+    TRasterKind VisualKind() const { return FVisualKind; }
+    /// How a grid raster shows its values on its visual level (owned).
+    TRasterGridRenderer& GridRenderer() const { return *FGridRenderer; }
+    bool IsBitmap() const { return !IsGridKind(FKind); }
+    bool IsGrid() const { return IsGridKind(FKind); }
+    /// JPEG quality of RST cells, -1 (lossless) .. 100.
+    int RstQuality() const { return FRstQuality; }
+    void SetRstQuality(int value);
+    /// Quality of whole JPEG files, 0..100 (75).
+    int JpegQuality() const { return FJpegQuality; }
+    void SetJpegQuality(int value);
+    bool SmoothDraw() const { return FSmoothDraw; }
+    void SetSmoothDraw(bool value) { FSmoothDraw = value; }
+    /// Colour left out when drawn transparent (-1: none given).
+    TColor TransparentColor() const { return FTransparentColor; }
+    void SetTransparentColor(TColor value) { FTransparentColor = value; }
+    /// Drawing gamma, 0.01..100 (1: none).
+    double ColorGamma() const { return FColorGamma; }
+    void SetColorGamma(double value);
+    const std::string& FileName() const { return FFileName; }
+    /// The error of the last LoadFromFile, empty after a success.
+    const std::string& LoadError() const { return FLoadError; }
+    std::int64_t FileSize() const { return FFileSize; }
+    TFileFormat FileFormat() const { return FFileFormat; }
+    const std::string& Title() const { return FTitle; }
+    const std::string& Subject() const { return FSubject; }
+    const std::string& Author() const { return FAuthor; }
+    const std::string& Copyright() const { return FCopyright; }
+    /// Each setter marks the raster Modified only when the text changes.
+    void SetTitle(const std::string& value);
+    void SetSubject(const std::string& value);
+    void SetAuthor(const std::string& value);
+    void SetCopyright(const std::string& value);
+    bool Modified() const { return FModified; }
+    /// Called when the source stream is let go.
+    void SetOnSourceRelease(std::function<void(TRaster&)> handler);
+
+    // Reading.
+    /// Opens the file (others may not write it meanwhile) and reads it; a
+    /// failure leaves the raster closed, FileName empty and the reason in
+    /// LoadError, and is not raised.
+    void LoadFromFile(const std::string& fileName);
+    /// As LoadFromFile; with releaseFile the file is let go at once (see
+    /// ReleaseSourceStream).
+    void LoadFromFileRelease(const std::string& fileName, bool releaseFile);
+    /// Reads stream (owned by the raster when ownStream); raises after closing.
+    void LoadFromStreamRelease(std::unique_ptr<TStream> stream, bool releaseFile);
+    /// The common reader: RST by its signature, "BM" bitmaps, else any
+    /// picture our codecs read. stream is kept as the source of an RST raster.
+    void ReadFrom(TStream& stream, const std::string& fileName,
+                  std::unique_ptr<TStream> ownedStream, bool releaseFile);
+    /// Lets the source go: an RST source is copied into a private temporary
+    /// file; a source picture is copied into the cells.
+    void ReleaseSourceStream();
+    /// Produces every cell of every level.
+    void PrepareData();
+
+    // Writing.
+    /// Writes the raster as RST at the stream's position (the stream is cut
+    /// there first). Raises ERasterError (SRasterEmptySave) when closed.
+    void SaveToStreamFormat(TStream& stream, TFileFormat format, bool useProgress) const;
+
+    // Assignment.
+    /// Takes the pixels of bitmap (left unchanged, kept by the caller); a
+    /// failure leaves the raster closed.
+    void AssignBitmap(const TBitmap& bitmap);
+    /// Takes a copy of source through RST (lossless); a failure leaves the
+    /// raster closed.
+    void AssignRaster(const TRaster& source);
+    /// Fills bitmap with the whole raster (format by kind, palette).
+    void AssignToBitmap(TBitmap& bitmap) const;
+    /// A new bitmap holding the whole raster.
+    std::unique_ptr<TBitmap> MakeBitmap() const;
+
+    // Pixels.
+    /// ARGB of the pixel (blue lowest), x and y clamped into the raster.
+    std::uint32_t GetPixel(int x, int y) const;
+    /// ARGB sampled at (x, y) (pixel centres at halves) by mode.
+    std::uint32_t GetPixelSmooth(double x, double y, TInterpolationMode mode) const;
+    /// GetPixel as a colour (red lowest, no alpha).
+    TColor GetColor(int x, int y) const;
+    TColor GetColorSmooth(double x, double y, TInterpolationMode mode) const;
+
+    // Drawing.
+    /// Draws source (level-0 pixels) into dest (the painter's coordinates),
+    /// smoothed when SmoothDraw; nothing when the corners are degenerate;
+    /// never raises.
+    void DrawTo(QPainter& painter, const TParallelogramF& dest, const TRasterRectF& source) const;
+    /// The same onto a canvas (dest in its device pixels), within its clip box.
+    void DrawTo(TCanvas& canvas, const TParallelogramF& dest, const TRasterRectF& source) const;
+    /// The level drawn for a reduction (raster pixels per device pixel).
+    int DrawLevelFor(double reduction) const;
+
+private:
+    friend class TRasterCell;
+    friend class TRstReader;
+    friend class TRstWriter;
+
+    /// Produces the pixels of cell from the raster's source; the state to
+    /// take (rcsLoaded or rcsModified). Raises on failure.
+    TRasterCellState ProduceCell(TRasterCell& cell);
+    /// Copies a level-0 cell out of the source bitmap.
+    void CopyFromSourceBitmap(TRasterCell& cell);
+    /// Produces a cell of a coarser level from the next finer one.
+    void DownsampleCell(TRasterCell& cell);
+    /// Produces a cell of the visual level of a grid from the grid's values
+    /// through the renderer's ranges.
+    void RenderGridCell(TRasterCell& cell);
+    /// Sets kind, size and palette from a bitmap and builds the pyramid;
+    /// gray makes a paletted kind the gray one.
+    void SetBitmapSource(std::unique_ptr<TBitmap> bitmap, bool gray);
+    void FreeSources();
+    void SetText(std::string& field, const std::string& value);
+    void DrawSmoothed(QPainter& painter, const TParallelogramF& dest, const TRasterRectF& source,
+                      bool smooth) const;
+    void DrawLevel(QPainter& painter, const TRasterLayer& layer, const TParallelogramF& dest,
+                   const TRasterRectF& rasterSource, bool smooth) const;
+    void DrawCell(QPainter& painter, TRasterCell& cell, const TParallelogramF& corners,
+                  const QPolygonF& outline, bool smooth) const;
+    /// Leaves the transparent colour out and applies the gamma, in place.
+    void ApplyKeyAndGamma(QImage& image) const;
+
+    TRasterManager& FManager;
+    std::unique_ptr<TBitmap> FSourceBitmap;
+    std::unique_ptr<TStream> FOwnedSourceStream;
+    TStream* FSourceStream = nullptr;
+    /// The source stream is the raster's own temporary copy.
+    bool FSourceIsPrivateCopy = false;
+    TRasterKind FKind = rtBitmap24bppRGB;
+    TRasterKind FVisualKind = rtBitmap24bppRGB;
+    bool FModified = false;
+    std::string FFileName;
+    std::string FLoadError;
+    std::int64_t FFileSize = 0;
+    TFileFormat FFileFormat = ffDefault;
+    int FWidth = 0;
+    int FHeight = 0;
+    std::vector<std::unique_ptr<TRasterLayer>> FLayers;
+    std::unique_ptr<TRasterGridRenderer> FGridRenderer;
+    std::string FTitle;
+    std::string FSubject;
+    std::string FAuthor;
+    std::string FCopyright;
+    int FRstQuality = -1;
+    int FJpegQuality = 75;
+    int FBitmapCellToLoad = 0;
+    bool FSmoothDraw = false;
+    TColor FTransparentColor = -1;
+    double FColorGamma = 1.0;
+    std::function<void(TRaster&)> FOnSourceRelease;
+};
+
+} // namespace ovl

@@ -1,0 +1,59 @@
+#include "mapview/raster/RasterGridRange.h"
+
+#include "base/StreamHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovl {
+
+TRasterGridRange::TRasterGridRange(TRasterGridRenderer& renderer) : FRenderer(renderer) {}
+
+bool TRasterGridRange::Contains(double value) const
+{
+    return !FHidden && value >= std::min(FMinValue, FMaxValue) &&
+           value <= std::max(FMinValue, FMaxValue);
+}
+
+std::uint32_t TRasterGridRange::ColorOf(double value) const
+{
+    if (FStyle == rgsFixed || FMaxValue == FMinValue)
+        return FMinColor;
+    double t = std::clamp((value - FMinValue) / (FMaxValue - FMinValue), 0.0, 1.0);
+    if (FStyle == rgsSmooth)
+        t = t * t * (3 - 2 * t);
+    std::uint32_t colour = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const double a = (FMinColor >> shift) & 0xFF, b = (FMaxColor >> shift) & 0xFF;
+        colour |= std::uint32_t(std::lround(a + (b - a) * t)) << shift;
+    }
+    return colour;
+}
+
+void TRasterGridRange::SaveToStream(TStream& stream) const
+{
+    WriteStreamVersion(stream, 1);
+    WriteStreamDouble(stream, FMinValue);
+    WriteStreamDouble(stream, FMaxValue);
+    WriteStreamBoolean(stream, FHidden);
+    WriteStreamByte(stream, FStyle);
+    WriteStreamCardinal(stream, FMinColor);
+    WriteStreamCardinal(stream, FMaxColor);
+    WriteStreamByte(stream, FColorRow);
+}
+
+void TRasterGridRange::LoadFromStream(TStream& stream)
+{
+    std::int32_t version = 0;
+    ReadStreamVersion(stream, version, 1, "параметров отрисовки диапазона данных");
+    FMinValue = ReadStreamDouble(stream);
+    FMaxValue = ReadStreamDouble(stream);
+    FHidden = ReadStreamBoolean(stream);
+    const std::uint8_t style = ReadStreamByte(stream);
+    FStyle = style <= rgsColorRow ? TRasterGridRangeStyle(style) : rgsFixed;
+    FMinColor = ReadStreamCardinal(stream);
+    FMaxColor = ReadStreamCardinal(stream);
+    FColorRow = ReadStreamByte(stream);
+}
+
+} // namespace ovl

@@ -1,0 +1,409 @@
+// The RST file: golden header and level bytes, exact and picture-coded
+// cells, refusals of damaged files in their order, and files cut short.
+
+#include "base/StreamHelpers.h"
+#include "mapview/raster/Raster.h"
+#include "mapview/raster/RasterManager.h"
+#include "mapview/raster/RstReader.h"
+#include "mapview/raster/tests/RasterSamples.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PictureFiles.h"
+#include "platform/io/MemoryStream.h"
+#include "testsupport/ErrorOf.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <zlib.h>
+
+namespace ovl {
+namespace {
+
+using test::PatternBitmap;
+
+using Bytes = std::vector<std::uint8_t>;
+
+/// Little-endian bytes as the format lays them out, for golden files.
+class ByteBuilder {
+public:
+    ByteBuilder& Raw(const void* data, std::size_t size)
+    {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        FBytes.insert(FBytes.end(), p, p + size);
+        return *this;
+    }
+    ByteBuilder& I32(std::int32_t v) { return Raw(&v, 4); }
+    ByteBuilder& I64(std::int64_t v) { return Raw(&v, 8); }
+    ByteBuilder& F32(float v) { return Raw(&v, 4); }
+    ByteBuilder& Data(const Bytes& b) { return Raw(b.data(), b.size()); }
+    std::size_t Size() const { return FBytes.size(); }
+    Bytes& Result() { return FBytes; }
+
+private:
+    Bytes FBytes;
+};
+
+Bytes Saved(const TRaster& raster, std::int64_t at = 0)
+{
+    TBytesStream stream(Bytes(std::size_t(at), 0xEE));
+    stream.SetPosition(at);
+    raster.SaveToStreamFormat(stream, ffRst, false);
+    return stream.Bytes();
+}
+
+void Load(TRaster& raster, const Bytes& bytes)
+{
+    raster.LoadFromStreamRelease(std::make_unique<TBytesStream>(bytes), false);
+}
+
+void ExpectSamePixels(const TRaster& a, const TRaster& b, int tolerance = 0)
+{
+    ASSERT_EQ(a.Width(), b.Width());
+    ASSERT_EQ(a.Height(), b.Height());
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            const std::uint32_t p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+            for (int c = 0; c < 32; c += 8) {
+                const int d = int((p >> c) & 0xFF) - int((q >> c) & 0xFF);
+                ASSERT_LE(std::abs(d), tolerance)
+                    << "pixel " << x << "," << y << ": " << std::hex << p << " against " << q;
+            }
+        }
+}
+
+class RstFormat : public testing::Test {
+protected:
+    TRasterManager FManager;
+};
+
+TEST_F(RstFormat, GoldenHeaderAndLevelAtPosition100)
+{
+    TRaster raster(&FManager);
+    raster.AssignBitmap(PatternBitmap(100, 50, pf24bit));
+    ASSERT_TRUE(raster.IsOpen());
+    const Bytes file = Saved(raster, 100);
+
+    ByteBuilder expected;
+    expected.Raw("VOZIDEDO", 8)
+        .I64(std::int64_t(file.size()))
+        .I32(1)
+        .I32(100)
+        .I32(50)
+        .I32(9)
+        .I32(9);
+    expected.I32(0).I32(0).I32(0).I32(0).I32(1);
+    expected.F32(100).F32(50).I32(100).I32(50).I32(9).I32(1).I32(0).I32(0);
+    expected.I32(100).I32(50).I32(1).I32(1).I32(300).I32(15000).I32(cmPng);
+    const std::int64_t cellOffset = 100 + std::int64_t(expected.Size()) + 16;
+    expected.I64(cellOffset).I64(std::int64_t(file.size()) - cellOffset);
+    ASSERT_GE(file.size(), 100 + expected.Size());
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 100), Bytes(100, 0xEE));
+    EXPECT_EQ(Bytes(file.begin() + 100, file.begin() + 100 + std::ptrdiff_t(expected.Size())),
+              expected.Result());
+
+    // The cell is a PNG file of the nominal cell that another decoder reads alike.
+    QImage cell;
+    ASSERT_TRUE(cell.loadFromData(file.data() + cellOffset, qsizetype(file.size()) - cellOffset));
+    ASSERT_EQ(cell.size(), QSize(100, 50));
+    for (int y = 0; y < 50; y += 7)
+        for (int x = 0; x < 100; x += 3)
+            EXPECT_EQ(cell.pixel(x, y), raster.GetPixel(x, y)) << x << "," << y;
+
+    // The image embedded at 100 reads back from the same position.
+    TBytesStream stream(file);
+    stream.SetPosition(100);
+    TRaster again(&FManager);
+    again.ReadFrom(stream, {}, nullptr, false);
+    ExpectSamePixels(raster, again);
+}
+
+TEST_F(RstFormat, PaletteRecordsOfLevels)
+{
+    TRaster raster(&FManager);
+    TBitmap bitmap(40, 10, pf1bit);
+    bitmap.SetPalette(std::vector<COLORREF>{RGB(0, 0, 0), RGB(255, 255, 255)});
+    raster.AssignBitmap(bitmap);
+    ASSERT_EQ(raster.Kind(), rtBitmap1bppGrayscale);
+    const Bytes file = Saved(raster);
+    // Strings, level count, then level 0: sizes, kind, scale, palette.
+    const std::size_t palette = 56 + 24;
+    std::int32_t count, flags;
+    std::uint32_t entries[2];
+    std::memcpy(&count, file.data() + palette, 4);
+    std::memcpy(&flags, file.data() + palette + 4, 4);
+    std::memcpy(entries, file.data() + palette + 8, 8);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(flags, 0); // a bitmap's palette comes with no flags
+    EXPECT_EQ(entries[0], 0xFF000000u);
+    EXPECT_EQ(entries[1], 0xFFFFFFFFu);
+    std::int32_t cellWidth;
+    std::memcpy(&cellWidth, file.data() + palette + 16, 4);
+    EXPECT_EQ(cellWidth, 64);
+}
+
+/// An RST file of one level of kind (24-bit or grid) whose cells are coded
+/// by method, made by hand.
+Bytes HandMadeFile(TCompressionMethod method)
+{
+    // A 5 x 3 24-bit level: cells 8 pixels wide, rows of 24 bytes.
+    Bytes cell(72);
+    for (std::size_t i = 0; i < cell.size(); ++i)
+        cell[i] = std::uint8_t(i * 7);
+    Bytes coded = cell;
+    if (method == cmZlib) {
+        uLongf size = compressBound(uLong(cell.size()));
+        coded.resize(size);
+        compress2(coded.data(), &size, cell.data(), uLong(cell.size()), Z_DEFAULT_COMPRESSION);
+        coded.resize(size);
+    }
+    ByteBuilder b;
+    b.Raw("VOZIDEDO", 8).I64(0).I32(1).I32(5).I32(3).I32(9).I32(9);
+    b.I32(0).I32(0).I32(0).I32(0).I32(1);
+    b.F32(5).F32(3).I32(5).I32(3).I32(9).I32(1).I32(0).I32(0);
+    b.I32(8).I32(3).I32(1).I32(1).I32(24).I32(72).I32(method);
+    const auto offset = std::int64_t(b.Size() + 16);
+    b.I64(offset).I64(std::int64_t(coded.size())).Data(coded);
+    const auto size = std::int64_t(b.Size());
+    std::memcpy(b.Result().data() + 8, &size, 8);
+    return b.Result();
+}
+
+TEST_F(RstFormat, ExactCellsReadAndWriteByteForByte)
+{
+    for (const TCompressionMethod method : {cmNone, cmZlib}) {
+        SCOPED_TRACE(method);
+        const Bytes file = HandMadeFile(method);
+        TRaster raster(&FManager);
+        Load(raster, file);
+        EXPECT_EQ(raster.GetPixel(0, 0), 0xFF0E0700u);
+        EXPECT_EQ(raster.GetPixel(4, 2), 0xFFB2ABA4u);
+        EXPECT_EQ(raster.MainLayer().GetCell(0, 0).State(), rcsLoaded);
+        EXPECT_EQ(Saved(raster), file);
+    }
+}
+
+TEST_F(RstFormat, PicturesAndPalettesRoundTrip)
+{
+    struct {
+        const char* Name;
+        TPixelFormat Format;
+        TRasterKind Kind;
+        std::vector<COLORREF> Palette;
+        TPictureFileKind Cell; ///< what level 0's cells are written as
+    } const cases[] = {
+        {"1 bit", pf1bit, rtBitmap1bppPaletted, {RGB(200, 0, 0), RGB(0, 0, 250)}, pfkTiff},
+        {"4 bit", pf4bit, rtBitmap4bppPaletted, {}, pfkTiff},
+        {"8 bit",
+         pf8bit,
+         rtBitmap8bppPaletted,
+         {RGB(1, 2, 3), RGB(40, 50, 60), RGB(7, 8, 9)},
+         pfkGif},
+        {"15 bit", pf15bit, rtBitmap16bppRGB555, {}, pfkPng},
+        {"16 bit", pf16bit, rtBitmap16bppRGB565, {}, pfkPng},
+        {"24 bit", pf24bit, rtBitmap24bppRGB, {}, pfkPng},
+        {"32 bit", pf32bit, rtBitmap32bppRGB, {}, pfkPng},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBitmap bitmap = PatternBitmap(1100, 300, c.Format);
+        if (!c.Palette.empty())
+            bitmap.SetPalette(c.Palette);
+        TRaster raster(&FManager);
+        raster.AssignBitmap(bitmap);
+        ASSERT_EQ(raster.Kind(), c.Kind);
+        TRaster again(&FManager);
+        const Bytes file = Saved(raster);
+        Load(again, file);
+        EXPECT_EQ(again.Kind(), c.Kind);
+        const TRasterCell& first = again.MainLayer().GetCell(0, 0);
+        EXPECT_EQ(PictureFileKind(std::span(file).subspan(std::size_t(first.SourceFileDataOffset()),
+                                                          std::size_t(first.SourceFileDataSize()))),
+                  c.Cell);
+        EXPECT_EQ(again.MainLayer().Palette().Entries, raster.MainLayer().Palette().Entries);
+        ExpectSamePixels(raster, again);
+        ASSERT_EQ(again.LayerCount(), raster.LayerCount());
+    }
+}
+
+TEST_F(RstFormat, AlphaStaysLosslessAndQualityIsHonoured)
+{
+    TBitmap bitmap = PatternBitmap(300, 200, pf32bit);
+    bitmap.SetAlphaFormat(afDefined);
+    TRaster alpha(&FManager);
+    alpha.AssignBitmap(bitmap);
+    ASSERT_EQ(alpha.Kind(), rtBitmap32bppARGB);
+    alpha.SetRstQuality(80);
+    TRaster again(&FManager);
+    Load(again, Saved(alpha));
+    ExpectSamePixels(alpha, again);
+
+    // Level 0 of a raster built while lossless becomes JPEG once a quality is
+    // set, and a raster built with a quality writes that quality, not 75.
+    TRaster colour(&FManager);
+    colour.AssignBitmap(PatternBitmap(300, 200, pf24bit));
+    EXPECT_EQ(colour.MainLayer().CompressionMethod(), cmPng);
+    EXPECT_EQ(colour.Layer(1).CompressionMethod(), cmJpegRGB);
+    auto cellBytes = [](const Bytes& file, int level) {
+        TRaster read;
+        read.LoadFromStreamRelease(std::make_unique<TBytesStream>(file), false);
+        const TRasterCell& cell = read.Layer(level).GetCell(0, 0);
+        return Bytes(file.begin() + cell.SourceFileDataOffset(),
+                     file.begin() + cell.SourceFileDataOffset() + cell.SourceFileDataSize());
+    };
+    EXPECT_EQ(cellBytes(Saved(colour), 0)[1], 'P');
+    EXPECT_EQ(cellBytes(Saved(colour), 1)[0], 0xFF);
+    colour.SetRstQuality(80);
+    EXPECT_EQ(cellBytes(Saved(colour), 0)[0], 0xFF);
+
+    TRaster built(&FManager);
+    built.SetRstQuality(50);
+    built.AssignBitmap(PatternBitmap(300, 200, pf24bit));
+    EXPECT_EQ(built.MainLayer().CompressionMethod(), cmJpegRGB);
+    built.SetRstQuality(5);
+    const std::size_t low = cellBytes(Saved(built), 0).size();
+    built.SetRstQuality(95);
+    const std::size_t high = cellBytes(Saved(built), 0).size();
+    EXPECT_LT(low * 2, high);
+}
+
+TEST_F(RstFormat, JpegCellsStayNearTheirPixels)
+{
+    TBitmap bitmap(200, 100, pf24bit);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            std::uint8_t* p = bitmap.ScanLine(y) + 3 * x;
+            p[0] = std::uint8_t(x), p[1] = std::uint8_t(2 * y), p[2] = std::uint8_t((x + y) / 2);
+        }
+    TRaster raster(&FManager);
+    raster.SetRstQuality(95);
+    raster.AssignBitmap(bitmap);
+    TRaster again(&FManager);
+    Load(again, Saved(raster));
+    ExpectSamePixels(raster, again, 12);
+}
+
+/// The hand-made cmNone file with one field replaced.
+Bytes Patched(std::size_t offset, const void* value, std::size_t size)
+{
+    Bytes file = HandMadeFile(cmNone);
+    std::memcpy(file.data() + offset, value, size);
+    return file;
+}
+
+Bytes PatchedI32(std::size_t offset, std::int32_t value)
+{
+    return Patched(offset, &value, 4);
+}
+
+TEST_F(RstFormat, DamagedFilesAreRefusedInOrder)
+{
+    const std::int64_t size = std::int64_t(HandMadeFile(cmNone).size());
+    const std::int64_t longer = size + 1;
+    const Bytes badSize = Patched(8, &longer, 8);
+    Bytes badSizeAndVersion = badSize;
+    badSizeAndVersion[16] = 2;
+    const std::int64_t farAway = size;
+    struct {
+        const char* Name;
+        Bytes File;
+        std::string Message;
+    } const cases[] = {
+        {"size field", badSize, SRstBadFileSize},
+        {"size before version", badSizeAndVersion, SRstBadFileSize},
+        {"version 2", PatchedI32(16, 2),
+         "Необходимо обновить версию программы, т.к. произошла ошибка версии при считывании "
+         "[растр]"},
+        {"width 0", PatchedI32(20, 0), SRstBadRasterSize},
+        {"width 1000001", PatchedI32(20, 1000001), SRstBadRasterSize},
+        {"kind 17", PatchedI32(28, 17), SRstBadKind},
+        {"title longer than the file", PatchedI32(36, 8000000), SRstDamaged},
+        {"level count 0", PatchedI32(52, 0), SRstBadLayerCount},
+        {"level count huge", PatchedI32(52, 100000), SRstBadLayerCount},
+        {"level width 0", PatchedI32(56, 0), SRstBadLayerSize},
+        {"level data width", PatchedI32(64, 6), SRstBadLayerSize},
+        {"level kind", PatchedI32(72, -1), SRstBadKind},
+        {"level scale 0", PatchedI32(76, 0), SRstBadLayerScale},
+        {"scale before kind",
+         [] {
+             Bytes f = PatchedI32(76, 0);
+             std::memcpy(f.data() + 72, "\xff\xff\xff\xff", 4);
+             return f;
+         }(),
+         SRstBadLayerScale},
+        {"palette on a 24-bit level", PatchedI32(80, 1), SRstBadPalette},
+        {"negative palette", PatchedI32(80, -1), SRstBadPalette},
+        {"cell width 0", PatchedI32(88, 0), SRstBadCells},
+        {"cell width 2000", PatchedI32(88, 2000), SRstBadCells},
+        {"cell count", PatchedI32(96, 2), SRstBadCells},
+        {"huge cell grid",
+         [] {
+             Bytes f = PatchedI32(88, 1);
+             std::memcpy(f.data() + 96, "\x05\x00\x00\x00", 4);
+             return f;
+         }(),
+         SRstBadCells},
+        {"row memory", PatchedI32(104, 28), SRstBadCells},
+        {"cell memory", PatchedI32(108, 100000000), SRstBadCells},
+        {"compression", PatchedI32(112, 8), SRstDamaged},
+        {"cell beyond the file", Patched(116, &farAway, 8), SRstBadCellPlace},
+        {"raw cell of another size", PatchedI32(124, 71), SRstBadCellPlace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRaster raster(&FManager);
+        EXPECT_EQ(test::ErrorOf([&] { Load(raster, c.File); }), c.Message);
+        EXPECT_FALSE(raster.IsOpen());
+    }
+    TRaster raster(&FManager);
+    EXPECT_THROW(Load(raster, PatchedI32(16, 2)), EVersionMismatch);
+    EXPECT_THROW(Load(raster, PatchedI32(20, 0)), ERasterError);
+}
+
+TEST_F(RstFormat, FilesCutAtEveryOffsetAreRefused)
+{
+    TRaster source(&FManager);
+    TBitmap bitmap = PatternBitmap(150, 20, pf8bit);
+    source.AssignBitmap(bitmap);
+    const Bytes file = Saved(source);
+    for (std::size_t cut = 0; cut < file.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        Bytes part(file.begin(), file.begin() + std::ptrdiff_t(cut));
+        TRaster raster(&FManager);
+        EXPECT_THROW(Load(raster, part), ERasterError);
+        // With a size field that agrees, the checks further in must hold too.
+        if (cut >= 16) {
+            const auto size = std::int64_t(cut);
+            std::memcpy(part.data() + 8, &size, 8);
+            EXPECT_THROW(Load(raster, part), ERasterError);
+        }
+        EXPECT_FALSE(raster.IsOpen());
+    }
+}
+
+TEST_F(RstFormat, DamagedCellFailsAloneWhenProduced)
+{
+    Bytes file = HandMadeFile(cmZlib);
+    file[file.size() - 3] ^= 0x55;
+    TRaster raster(&FManager);
+    Load(raster, file);
+    ASSERT_TRUE(raster.IsOpen());
+    EXPECT_EQ(raster.GetPixel(1, 1), 0u);
+    EXPECT_EQ(raster.MainLayer().GetCell(0, 0).State(), rcsError);
+    // A save would carry the hole on as black: it is refused.
+    TBytesStream out;
+    EXPECT_EQ(test::ErrorOf([&] { raster.SaveToStreamFormat(out, ffRst, false); }),
+              SRasterDataAccess);
+}
+
+TEST_F(RstFormat, ClosedRasterIsNotSaved)
+{
+    TRaster raster(&FManager);
+    TBytesStream out;
+    EXPECT_EQ(test::ErrorOf([&] { raster.SaveToStreamFormat(out, ffRst, false); }),
+              SRasterEmptySave);
+}
+
+} // namespace
+} // namespace ovl

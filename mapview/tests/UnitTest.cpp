@@ -1,0 +1,154 @@
+#include "base/ObjectPack.h"
+#include "mapview/ContainerTaskResult.h"
+#include "mapview/tests/MapViewFixture.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/rtl/Startup.h"
+#include "platform/ui/IdleService.h"
+
+#include <QTimer>
+
+namespace ovl::test {
+
+namespace {
+
+/// A mode that counts its idle passes.
+class TIdleMode : public TContainerModeHandler {
+public:
+    TIdleMode(const TContainerModeClass& cls, TModeContainer* view, void* count)
+        : TContainerModeHandler(cls, view, count)
+    {
+    }
+    void Idle() override { ++*static_cast<int*>(FData); }
+};
+
+const TContainerModeClass& IdleModeClass()
+{
+    static const TContainerModeClass cls("TIdleMode", [](TModeContainer* view, void* data) {
+        return std::make_unique<TIdleMode>(IdleModeClass(), view, data);
+    });
+    return cls;
+}
+
+/// Paints a square and counts its views while drawing.
+class TSquareResult : public TContainerTaskResult {
+public:
+    explicit TSquareResult(int& freed) : FFreed(freed) {}
+    ~TSquareResult() override { ++FFreed; }
+    void Draw(TCanvas& canvas, TCoordinateTransformator& t) override
+    {
+        Seen = Container();
+        const TRect r = t.RectFlatToDevice({10, 20, 20, 10});
+        canvas.Brush().SetColor(0x00FFFF);
+        canvas.FillRect(r);
+    }
+    void Execute() override {}
+    TCustomContainer* Seen = nullptr;
+
+private:
+    int& FFreed;
+};
+
+} // namespace
+
+TEST(MapViewUnitStartup, MakesAndFreesTheSharedData)
+{
+    TIdleService idle;
+    TMapViewUnit unit;
+    TStartupList list;
+    AddMapViewUnit(list, unit, &idle);
+    list.Initialize();
+    EXPECT_EQ(unit.FlashColor(), TMapViewUnit::DefaultFlashColor);
+    EXPECT_EQ(unit.GetUpdatingObjects().Count(), 0);
+    QTimer* timer = nullptr;
+    {
+        TCustomContainer view(unit);
+        int idles = 0;
+        view.RegisterMode_(&IdleModeClass(), &idles);
+        view.RegisterMode_(&IdleModeClass(), &idles);
+        idle.RunUpdatePass();
+        EXPECT_EQ(idles, 2); // every registered mode, active or not
+        view.RefreshContent(true, false);
+        timer = &unit.Refresher().RefreshTimer();
+        EXPECT_EQ(timer->objectName(), "ContainerRefresherTimer");
+        EXPECT_EQ(timer->interval(), 10);
+        EXPECT_TRUE(idle.IsQuietTimer(timer));
+    }
+    list.Finalize();
+    EXPECT_EQ(unit.ExistingRefresher(), nullptr);
+    EXPECT_FALSE(idle.IsQuietTimer(timer));
+    idle.RunUpdatePass(); // the view's handler went with it
+}
+
+using TaskResults = MapViewFixture;
+
+TEST_F(TaskResults, DrawnOverTheMapAndOwnedByTheView)
+{
+    int freed = 0;
+    View->ZoomToView(2, 1, {0, 50}, asNone);
+    View->UpdateContentAll();
+    auto owned = std::make_unique<TSquareResult>(freed);
+    TSquareResult* result = owned.get();
+    View->SetTaskResult(std::move(owned));
+    View->Repaint();
+    EXPECT_EQ(result->Seen, View.get());
+    EXPECT_EQ(result->Container(), nullptr); // only while drawing
+    EXPECT_EQ(View->WindowImage().pixel(30, 70) & 0xFFFFFF, 0xFFFF00u);
+    EXPECT_NE(View->Content().ToImage().pixel(30, 70) & 0xFFFFFF, 0xFFFF00u);
+    View->SetTaskResult(std::make_unique<TSquareResult>(freed)); // frees the old one
+    EXPECT_EQ(freed, 1);
+    View.reset();
+    EXPECT_EQ(freed, 2);
+}
+
+TEST_F(TaskResults, ThumbTrackingPreviewsTheShiftedPicture)
+{
+    TFakeDocument doc(Clock, 1000);
+    View->SetScrollBars(ssBoth);
+    View->SetColor(0xFFFFFF);
+    View->SetComposition(&doc);
+    View->ZoomToView(4, 1, {0, 20}, asNone); // the document's lower edge at y 80
+    View->UpdateContentAll();
+    View->Repaint();
+    auto redRows = [](const QImage& image, int from, int to) {
+        int n = 0;
+        for (int y = from; y < to; ++y)
+            n += (image.pixel(20, y) & 0xFFFFFF) == 0xFF0000u;
+        return n;
+    };
+    ASSERT_GT(redRows(View->WindowImage(), 0, 40), 0);
+    ASSERT_EQ(redRows(View->WindowImage(), 80, View->ClientHeight()), 0);
+    const TFlatRect v = View->VisibleFlatExtent();
+    // Dragging the vertical thumb down by a tenth of the bar previews the
+    // picture moved up by about 40 pixels; the view itself stays until the
+    // thumb is let go.
+    const int down = View->ScrollPos().Y + 1600;
+    View->ScrollMessage(5, false, down);
+    const QImage preview = View->WindowImage();
+    EXPECT_GT(redRows(preview, 0, 38), 0);
+    EXPECT_EQ(redRows(preview, 42, View->ClientHeight()), 0);
+    EXPECT_EQ(View->VisibleFlatExtent().Ymax, v.Ymax);
+    View->ScrollMessage(4, false, down);
+    EXPECT_LT(View->VisibleFlatExtent().Ymax, v.Ymax - 9);
+    View->SetComposition(nullptr);
+}
+
+TEST_F(TaskResults, AnimatedZoomEndsInTheSameView)
+{
+    TFakeDocument doc(Clock, 1000);
+    View->SetComposition(&doc);
+    View->ZoomToView(1, 1, {0, 100}, asNone);
+    RunRefresher();
+    ASSERT_FALSE(View->NeedUpdateContent());
+    Clock.Step = 20; // the 400 ms pass in about twenty frames
+    const TTickCount start = Clock.Now;
+    View->ZoomToView(2, 1, {10, 90}, asNormal);
+    EXPECT_GE(Clock.Now - start, 400u);
+    EXPECT_DOUBLE_EQ(View->ViewScale(), 2);
+    EXPECT_DOUBLE_EQ(View->ViewOrigin().X, 10);
+    const TTickCount quick = Clock.Now;
+    View->ZoomToView(3, 1, {10, 90}, asQuick); // no animation
+    EXPECT_LT(Clock.Now - quick, 100u);
+    View->SetComposition(nullptr);
+}
+
+} // namespace ovl::test

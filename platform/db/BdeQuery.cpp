@@ -1,0 +1,7 @@
+#include "platform/db/BdeQuery.h"
+
+namespace ovl {
+
+TQuery::~TQuery() = default;
+
+} // namespace ovl

@@ -1,0 +1,7 @@
+#include "platform/db/BdeTable.h"
+
+namespace ovl {
+
+TTable::~TTable() = default;
+
+} // namespace ovl

@@ -1,0 +1,35 @@
+#pragma once
+// TIFF files through libtiff: the first page, in its own layout where it is
+// 1, 4 or 8 bits of one sample, else as colour; written with a palette in
+// one of the compressions TIFF offers.
+
+#include "platform/gdi/DecodedPicture.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ovl {
+
+inline constexpr const char* STiffDamaged = "Файл TIFF поврежден или имеет неверный формат";
+
+/// Compressions of written TIFF files.
+enum TTiffWriteCompression {
+    twcNone,   ///< uncompressed
+    twcLzw,    ///< LZW
+    twcCcitt4, ///< CCITT group 4 (1 bit only)
+};
+
+/// True when data starts like a TIFF file (either byte order).
+bool IsTiff(std::span<const std::uint8_t> data);
+/// Decodes the first page: 1, 4 and 8 bits of one sample stay indices (into
+/// its colour map, or grays with Gray set), 16-bit grays become 8 bits,
+/// anything else 24 bits (32 with Alpha when it has an extra sample).
+/// Raises EGdiError (STiffDamaged).
+TDecodedPicture DecodeTiff(std::span<const std::uint8_t> data);
+/// Encodes 1, 4 or 8 bits with their palette. Raises EGdiError for other
+/// layouts and for CCITT group 4 of more than 1 bit.
+std::vector<std::uint8_t> EncodeTiff(const TDecodedPicture& picture,
+                                     TTiffWriteCompression compression);
+
+} // namespace ovl

@@ -1,0 +1,188 @@
+// The picture codecs: each layout through its writer and back, files other
+// decoders agree on, and damaged or unsupported files refused.
+
+#include "platform/gdi/GdiError.h"
+#include "platform/gdi/GifCodec.h"
+#include "platform/gdi/JpegCodec.h"
+#include "platform/gdi/PictureFiles.h"
+#include "platform/gdi/PngCodec.h"
+#include "platform/gdi/TiffCodec.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <jpeglib.h>
+
+namespace ovl {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TDecodedPicture Sample(int w, int h, int bits, bool alpha = false)
+{
+    TDecodedPicture picture;
+    picture.Width = w;
+    picture.Height = h;
+    picture.BitCount = bits;
+    picture.Alpha = alpha;
+    picture.Bits.resize(std::size_t(picture.Stride() * h));
+    for (int y = 0; y < h; ++y)
+        for (std::int64_t i = 0; i < picture.Stride(); ++i)
+            picture.Row(y)[i] = std::uint8_t(i * 29 + y * 11);
+    if (bits <= 8)
+        for (int i = 0; i < 1 << bits; ++i)
+            picture.Palette.push_back(0xFF000000u | std::uint32_t(i * 0x0305A7) % 0x1000000u);
+    return picture;
+}
+
+void ExpectSamePixels(const TDecodedPicture& a, const TDecodedPicture& b)
+{
+    ASSERT_EQ(a.Width, b.Width);
+    ASSERT_EQ(a.Height, b.Height);
+    for (int y = 0; y < a.Height; ++y)
+        for (int x = 0; x < a.Width; ++x)
+            ASSERT_EQ(DecodedPixel(a, x, y), DecodedPixel(b, x, y)) << x << "," << y;
+}
+
+TEST(PictureCodecs, LosslessWritersRoundTripTheirLayouts)
+{
+    struct {
+        const char* Name;
+        int Bits;
+        bool Alpha;
+        std::function<Bytes(const TDecodedPicture&)> Encode;
+    } const cases[] = {
+        {"png 1", 1, false, EncodePng},
+        {"png 4", 4, false, EncodePng},
+        {"png 8", 8, false, EncodePng},
+        {"png 24", 24, false, EncodePng},
+        {"png 32 alpha", 32, true, EncodePng},
+        {"tiff ccitt4", 1, false,
+         [](const TDecodedPicture& p) { return EncodeTiff(p, twcCcitt4); }},
+        {"tiff lzw 4", 4, false, [](const TDecodedPicture& p) { return EncodeTiff(p, twcLzw); }},
+        {"tiff 8", 8, false, [](const TDecodedPicture& p) { return EncodeTiff(p, twcNone); }},
+        {"gif 8", 8, false, EncodeGif},
+        {"gif 4", 4, false, EncodeGif},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TDecodedPicture picture = Sample(37, 13, c.Bits, c.Alpha);
+        const Bytes file = c.Encode(picture);
+        const TDecodedPicture back = DecodePictureFile(file);
+        EXPECT_EQ(back.BitCount, c.Name == std::string("gif 4") ? 8 : c.Bits);
+        ExpectSamePixels(picture, back);
+        // Qt's decoders see the same pixels in our files.
+        QImage image;
+        if (!image.loadFromData(file.data(), qsizetype(file.size())))
+            continue; // no Qt decoder of the kind here
+        for (int y = 0; y < 13; y += 4)
+            for (int x = 0; x < 37; x += 5)
+                EXPECT_EQ(image.pixel(x, y), DecodedPixel(picture, x, y)) << x << "," << y;
+    }
+}
+
+TEST(PictureCodecs, JpegKeepsGrayAndNearColours)
+{
+    TDecodedPicture gray = Sample(40, 30, 8);
+    gray.Gray = true;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            gray.Row(y)[x] = std::uint8_t(4 * x + 2 * y);
+    const TDecodedPicture back = DecodeJpeg(EncodeJpeg(gray, 95));
+    EXPECT_TRUE(back.Gray);
+    EXPECT_EQ(back.BitCount, 8);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_NEAR(back.Row(y)[x], gray.Row(y)[x], 4);
+
+    TDecodedPicture colour = Sample(40, 30, 24);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            std::uint8_t* p = colour.Row(y) + 3 * x;
+            p[0] = std::uint8_t(5 * x), p[1] = std::uint8_t(7 * y), p[2] = 90;
+        }
+    const TDecodedPicture near = DecodeJpeg(EncodeJpeg(colour, 95));
+    EXPECT_EQ(near.BitCount, 24);
+    for (int y = 0; y < 30; ++y)
+        for (int i = 0; i < 120; ++i)
+            ASSERT_NEAR(near.Row(y)[i], colour.Row(y)[i], 10);
+}
+
+/// A CMYK JPEG written by libjpeg itself.
+Bytes CmykJpeg()
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = 4;
+    info.image_height = 2;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    unsigned char row[16] = {};
+    JSAMPROW pointer = row;
+    for (int y = 0; y < 2; ++y)
+        jpeg_write_scanlines(&info, &pointer, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes file(buffer, buffer + size);
+    std::free(buffer);
+    return file;
+}
+
+TEST(PictureCodecs, DamagedAndUnsupportedFilesAreRefused)
+{
+    Bytes png = EncodePng(Sample(30, 20, 24));
+    Bytes cutPng(png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2));
+    Bytes badCrc = png;
+    badCrc[40] ^= 0xFF;
+    Bytes gif = EncodeGif(Sample(30, 20, 8));
+    Bytes hugeGif = gif;
+    hugeGif[6] = 0xFF, hugeGif[7] = 0xFF, hugeGif[8] = 0xFF, hugeGif[9] = 0xFF;
+    Bytes tiff = EncodeTiff(Sample(30, 20, 1), twcCcitt4);
+    Bytes cutTiff(tiff.begin(), tiff.begin() + 12);
+    struct {
+        const char* Name;
+        Bytes File;
+        std::string Message;
+    } const cases[] = {
+        {"cmyk jpeg", CmykJpeg(), SJpegCmyk},
+        {"cut jpeg", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16}, SJpegDamaged},
+        {"cut png", cutPng, SPngDamaged},
+        {"png with a bad checksum", badCrc, SPngDamaged},
+        {"gif of 65535 x 65535", hugeGif, SGifDamaged},
+        {"cut gif", Bytes(gif.begin(), gif.begin() + 20), SGifDamaged},
+        {"cut tiff", cutTiff, STiffDamaged},
+        {"no picture", Bytes(30, 'z'), SPictureUnknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            DecodePictureFile(c.File);
+            ADD_FAILURE() << "no error";
+        } catch (const EGdiError& e) {
+            EXPECT_EQ(std::string(e.what()), c.Message);
+        }
+    }
+}
+
+TEST(PictureCodecs, KindsAreToldBySignature)
+{
+    EXPECT_EQ(PictureFileKind(EncodePng(Sample(2, 2, 8))), pfkPng);
+    EXPECT_EQ(PictureFileKind(EncodeGif(Sample(2, 2, 8))), pfkGif);
+    EXPECT_EQ(PictureFileKind(EncodeTiff(Sample(2, 2, 8), twcNone)), pfkTiff);
+    EXPECT_EQ(PictureFileKind(EncodeJpeg(Sample(2, 2, 24), 50)), pfkJpeg);
+    EXPECT_EQ(PictureFileKind(Bytes{'B', 'M', 0}), pfkBmp);
+    EXPECT_EQ(PictureFileKind(Bytes{}), pfkUnknown);
+}
+
+} // namespace
+} // namespace ovl
