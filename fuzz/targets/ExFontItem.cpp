@@ -1,0 +1,120 @@
+// Extended font items from untrusted bytes: an item record of any version
+// for a font of each type, or a figure list record of any version. What is
+// read must write, and read back to the same bytes.
+
+#include "exfonts/CustomExFontItem.h"
+#include "exfonts/FigureFactory.h"
+#include "exfonts/FigureTypes.h"
+#include "exfonts/Figures.h"
+#include "exfonts/Line.h"
+#include "exfonts/StateFactory.h"
+#include "exfonts/Symbol.h"
+
+#include "fuzz/support/FuzzTarget.h"
+#include "platform/io/MemoryStream.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace ovl::fuzz {
+
+namespace {
+
+constexpr std::array<std::int32_t, 3> FontTypes = {ExFontTypeSymbols, ExFontTypeLines,
+                                                   ExFontTypeFills};
+
+std::vector<std::uint8_t> SaveItem(TCustomExFontItem& Item)
+{
+    TBytesStream S;
+    Item.SaveToStream(S);
+    return S.Bytes();
+}
+
+std::vector<std::uint8_t> SaveList(TFigures& List)
+{
+    TBytesStream S;
+    List.SaveToStream(S);
+    return S.Bytes();
+}
+
+void ReadItem(TFuzzInput Record, std::int32_t FontType)
+{
+    TCustomExFontItem Item;
+    TBytesStream In(std::vector<std::uint8_t>(Record.begin(), Record.end()));
+    Item.LoadFromStream(In, FontType);
+    const std::vector<std::uint8_t> Written = SaveItem(Item);
+    TCustomExFontItem Again;
+    TBytesStream Back(Written);
+    Again.LoadFromStream(Back, FontType);
+    FuzzCheck(Back.Position() == static_cast<std::int64_t>(Written.size()),
+              "an item record written is not read to its end");
+    FuzzCheck(SaveItem(Again) == Written, "an item record does not read back as written");
+}
+
+void ReadList(TFuzzInput Record, std::int32_t Version)
+{
+    auto State = NewState(ExFontTypeSymbols, nullptr);
+    TFigures& List = static_cast<TSymbol&>(*State).Figures();
+    TBytesStream In(std::vector<std::uint8_t>(Record.begin(), Record.end()));
+    List.LoadFromStream(In, Version);
+    const std::vector<std::uint8_t> Written = SaveList(List);
+    auto Other = NewState(ExFontTypeSymbols, nullptr);
+    TFigures& Again = static_cast<TSymbol&>(*Other).Figures();
+    TBytesStream Back(Written);
+    Again.LoadFromStream(Back, CurrentItemVersion);
+    FuzzCheck(SaveList(Again) == Written, "a figure list does not read back as written");
+}
+
+// One figure of every kind that has a body, in the list of `State`.
+void AddEveryFigure(TFigures& List)
+{
+    for (int Kind = fkPoint; Kind <= MaxKnownFigureKind; ++Kind)
+        List.AddFigure(NewFigure(static_cast<TFigureKind>(Kind)));
+}
+
+std::vector<std::uint8_t> Tagged(std::uint8_t Tag, const std::vector<std::uint8_t>& Record)
+{
+    std::vector<std::uint8_t> Bytes{Tag};
+    Bytes.insert(Bytes.end(), Record.begin(), Record.end());
+    return Bytes;
+}
+
+} // namespace
+
+// An input: a byte whose low bit chooses an item record (the font type from
+// the next bits) or a figure list (the item version from the next bits),
+// then the record.
+void FuzzExFontItem(TFuzzInput Data)
+{
+    TFuzzBytes Bytes(Data);
+    const std::uint8_t Choice = Bytes.TakeByte();
+    if ((Choice & 1) == 0)
+        ReadItem(Bytes.Rest(), FontTypes[(Choice >> 1) % FontTypes.size()]);
+    else
+        ReadList(Bytes.Rest(), 1 + (Choice >> 1) % CurrentItemVersion);
+}
+
+void SeedExFontItem(TFuzzSeeds& Seeds)
+{
+    for (std::size_t T = 0; T < FontTypes.size(); ++T) {
+        TCustomExFontItem Item;
+        Item.SetDescription("Знак");
+        Item.AddNew(FontTypes[T], "a", 0);
+        Item.AddNew(FontTypes[T], "b", 1);
+        Item.AddNewScale(FontTypes[T], 2.5);
+        if (FontTypes[T] == ExFontTypeSymbols)
+            AddEveryFigure(static_cast<TSymbol&>(Item.GetItems(0, 0)).Figures());
+        else if (FontTypes[T] == ExFontTypeLines)
+            AddEveryFigure(static_cast<TLine&>(Item.GetItems(0, 1)).PeriodFigures());
+        Seeds.Add("item-type" + std::to_string(FontTypes[T]),
+                  Tagged(static_cast<std::uint8_t>(T << 1), SaveItem(Item)));
+    }
+    auto State = NewState(ExFontTypeSymbols, nullptr);
+    TFigures& List = static_cast<TSymbol&>(*State).Figures();
+    AddEveryFigure(List);
+    Seeds.Add("list-current",
+              Tagged(static_cast<std::uint8_t>(((CurrentItemVersion - 1) << 1) | 1), SaveList(List)));
+}
+
+} // namespace ovl::fuzz
