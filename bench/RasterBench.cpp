@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace ovl::bench::raster_bench {
@@ -196,6 +197,9 @@ const std::string& TiffFile()
         GDALDatasetH Dataset = GDALCreate(GDALGetDriverByName("GTiff"), File.Name().c_str(), Side,
                                           Side, 3, GDT_Byte, Options);
         CSLDestroy(Options);
+        if (!Dataset)
+            return false;
+        bool Ok = true;
         const int Rows = 512;
         std::vector<std::uint8_t> Strip(std::size_t(Side) * Rows * 3);
         for (int Y0 = 0; Y0 < Side; Y0 += Rows) {
@@ -208,15 +212,20 @@ const std::string& TiffFile()
                     Rgb[0] = Bgr[2], Rgb[1] = Bgr[1], Rgb[2] = Bgr[0];
                 }
             if (GDALDatasetRasterIO(Dataset, GF_Write, 0, Y0, Side, Count, Strip.data(), Side,
-                                    Count, GDT_Byte, 3, nullptr, 3, 3 * Side, 1) != CE_None)
+                                    Count, GDT_Byte, 3, nullptr, 3, 3 * Side, 1) != CE_None) {
+                Ok = false;
                 break;
+            }
         }
         int Levels[] = {2, 4, 8, 16, 32, 64, 128, 256};
-        GDALBuildOverviews(Dataset, "CUBIC", 8, Levels, 0, nullptr, nullptr, nullptr);
+        Ok = Ok && GDALBuildOverviews(Dataset, "CUBIC", 8, Levels, 0, nullptr, nullptr, nullptr) ==
+                       CE_None;
         GDALClose(Dataset);
-        return true;
+        return Ok;
     }();
-    (void)Written;
+    // A peer measured on a file it could not write would time nothing.
+    if (!Written)
+        throw std::runtime_error("the GeoTIFF of the raster benchmark could not be written");
     return File.Name();
 }
 
