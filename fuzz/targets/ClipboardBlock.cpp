@@ -1,9 +1,8 @@
 // Clipboard blocks from untrusted bytes: another process put them there. A
 // block read gives its payload, and the payload made into a block reads back.
 
-#include "platform/ui/ClipboardFormat.h"
-
 #include "fuzz/support/FuzzTarget.h"
+#include "platform/ui/ClipboardFormat.h"
 
 #include <cstring>
 #include <vector>
@@ -14,8 +13,7 @@ void FuzzClipboardBlock(TFuzzInput Data)
 {
     std::vector<std::uint8_t> Payload{0xEE};
     if (!ReadClipboardBlock(Data, Payload)) {
-        FuzzCheck(Payload.size() == 1 && Payload[0] == 0xEE,
-                  "a refused block changed the payload");
+        FuzzCheck(Payload.size() == 1 && Payload[0] == 0xEE, "a refused block changed the payload");
         return;
     }
     FuzzCheck(Payload.size() + 4 <= Data.size(), "a payload is longer than its block");

@@ -9,7 +9,6 @@
 #include "exfonts/Line.h"
 #include "exfonts/StateFactory.h"
 #include "exfonts/Symbol.h"
-
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 
@@ -113,8 +112,8 @@ void SeedExFontItem(TFuzzSeeds& Seeds)
     auto State = NewState(ExFontTypeSymbols, nullptr);
     TFigures& List = static_cast<TSymbol&>(*State).Figures();
     AddEveryFigure(List);
-    Seeds.Add("list-current",
-              Tagged(static_cast<std::uint8_t>(((CurrentItemVersion - 1) << 1) | 1), SaveList(List)));
+    Seeds.Add("list-current", Tagged(static_cast<std::uint8_t>(((CurrentItemVersion - 1) << 1) | 1),
+                                     SaveList(List)));
 }
 
 } // namespace ovl::fuzz
