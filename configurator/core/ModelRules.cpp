@@ -1,6 +1,7 @@
 #include "configurator/core/ModelRules.h"
 
 #include "configurator/core/DataType.h"
+#include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
 #include "platform/rtl/TextCase.h"
 

@@ -7,6 +7,7 @@
 #include "configurator/gui/FormFont.h"
 #include "controls/TextEdit.h"
 #include "controls/TreeSelectors.h"
+#include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/rtl/Exception.h"
