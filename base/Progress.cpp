@@ -214,11 +214,13 @@ void SetProgressText(const std::string& caption)
     ProgressService().SetProgressText(caption);
 }
 
-TScopedProgress::TScopedProgress(int count, const std::string& caption, int steps, bool active)
+TScopedProgress::TScopedProgress(std::int64_t count, const std::string& caption, int steps,
+                                 bool active)
     : FActive(active)
 {
     if (FActive)
-        BeginProgress(count, caption, steps);
+        BeginProgress(static_cast<int>(std::clamp<std::int64_t>(count, 0, INT32_MAX)), caption,
+                      steps);
 }
 
 TScopedProgress::~TScopedProgress()
@@ -237,6 +239,18 @@ void TScopedProgress::Step(int n) const
 {
     if (FActive)
         StepProgress(n);
+}
+
+TScopedProgressRange::TScopedProgressRange(int from, int to, bool active) : FActive(active)
+{
+    if (FActive)
+        BeginProgressRange(from, to);
+}
+
+TScopedProgressRange::~TScopedProgressRange()
+{
+    if (FActive)
+        EndProgressRange();
 }
 
 void BeginProgressRange(int from, int to)

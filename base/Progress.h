@@ -149,12 +149,18 @@ void BeginProgressRange(int from, int to);
 void EndProgressRange();
 void RequestProgressAbort();
 
+/// How many times the bar of a long operation refreshes, unless the
+/// operation has a reason of its own for another count.
+inline constexpr int DefaultProgressSteps = 150;
+
 /// A progress operation that closes on every exit of its scope. An inactive
 /// one (active false) shows nothing and its calls do nothing.
 class TScopedProgress {
 public:
-    /// BeginProgress(count, caption, steps) when active.
-    TScopedProgress(int count, const std::string& caption, int steps, bool active = true);
+    /// BeginProgress(count, caption, steps) when active. A count above
+    /// INT32_MAX (records of a huge file) is clamped to it: the bar then
+    /// stops short of its end instead of wrapping negative.
+    TScopedProgress(std::int64_t count, const std::string& caption, int steps, bool active = true);
     /// EndProgress when active.
     ~TScopedProgress();
     TScopedProgress(const TScopedProgress&) = delete;
@@ -163,6 +169,21 @@ public:
     void SetPosition(int position) const;
     void Step(int n = 1) const;
     bool Active() const { return FActive; }
+
+private:
+    bool FActive;
+};
+
+/// A slice from..to of the outer bar reserved for the next nested operation,
+/// released on every exit of its scope; nothing when inactive.
+class TScopedProgressRange {
+public:
+    /// BeginProgressRange(from, to) when active.
+    TScopedProgressRange(int from, int to, bool active = true);
+    /// EndProgressRange when active.
+    ~TScopedProgressRange();
+    TScopedProgressRange(const TScopedProgressRange&) = delete;
+    TScopedProgressRange& operator=(const TScopedProgressRange&) = delete;
 
 private:
     bool FActive;

@@ -71,16 +71,6 @@ std::u32string FoldedName(const std::string& Name)
     return Folded;
 }
 
-/// Closes a progress operation however the scan ends.
-struct TProgressScope {
-    bool Open = false;
-    ~TProgressScope()
-    {
-        if (Open)
-            EndProgress();
-    }
-};
-
 } // namespace
 
 // ---- TPropertyStreamCache ----
@@ -554,11 +544,8 @@ void TPropertyStreamOld::ScanDirectory()
     TStream& S = *FIStream;
     const std::int64_t End = S.Size();
     TPropertyStreamCache& Cache = *FLD.Cache2;
-    TProgressScope Progress;
-    if (FLD.Count > ProgressItemCount) {
-        BeginProgress(FLD.Count, SPropertyStreamReadingDirectory, ProgressSteps);
-        Progress.Open = true;
-    }
+    const TScopedProgress Progress(FLD.Count, SPropertyStreamReadingDirectory, ProgressSteps,
+                                   FLD.Count > ProgressItemCount);
     std::int64_t Position = FLD.LocalRoot;
     // A damaged count must not make the records huge: no item takes less
     // than two bytes.
@@ -566,7 +553,7 @@ void TPropertyStreamOld::ScanDirectory()
         static_cast<std::size_t>(std::min<std::int64_t>(FLD.Count, (End - Position) / 2)));
     THeadReader Heads(S);
     for (std::int32_t I = 0; I < FLD.Count; ++I) {
-        if (Progress.Open && I % ProgressSteps == 0)
+        if (Progress.Active() && I % ProgressSteps == 0)
             SetProgressPosition(I);
         if (Position + 2 > End)
             ThrowUnknownStreamData();

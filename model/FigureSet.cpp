@@ -20,8 +20,6 @@ namespace ovl {
 
 namespace {
 
-constexpr int TransformProgressSteps = 150;
-
 // Closes an update of Set when it goes out of scope.
 class TUpdateGuard {
 public:
@@ -252,17 +250,12 @@ void TFigureSet::ExtractFigurePack(TFigurePack* L) const
 void TFigureSet::TransformCoordinates(const TFigurePack& Figures, ICoordinateConvertor& Convertor)
 {
     TUpdateGuard Update(*this, &STransformFigures);
-    BeginProgress(Figures.Count(), STransformFiguresProgress, TransformProgressSteps);
-    try {
-        for (int I = 0; I < Figures.Count(); ++I) {
-            StepProgress(1);
-            TransformCoordinates(Figures.GetFigure(I), Convertor);
-        }
-    } catch (...) {
-        EndProgress();
-        throw;
+    const TScopedProgress Progress(Figures.Count(), STransformFiguresProgress,
+                                   DefaultProgressSteps);
+    for (int I = 0; I < Figures.Count(); ++I) {
+        Progress.Step();
+        TransformCoordinates(Figures.GetFigure(I), Convertor);
     }
-    EndProgress();
 }
 
 void TFigureSet::SetAllTags(std::int32_t ATag)

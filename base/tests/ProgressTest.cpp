@@ -226,5 +226,29 @@ TEST(ProgressServiceTest, ScopedOperationsCloseOnEveryExitAndInactiveOnesShowNot
     EXPECT_FALSE(IsProgressRunning());
 }
 
+TEST(ProgressServiceTest, ScopedOperationsClampCountsBeyondAnInt)
+{
+    const TScopedProgress Progress(std::int64_t(INT32_MAX) * 3, "huge", 0);
+    EXPECT_EQ(ProgressService().Count(), INT32_MAX);
+}
+
+TEST(ProgressServiceTest, ScopedRangesReleaseTheBarOnEveryExit)
+{
+    const TScopedProgress Outer(100, "outer", 0);
+    try {
+        const TScopedProgressRange Range(20, 60);
+        EXPECT_FALSE(IsProgressRunning());
+        throw Exception("stop");
+    } catch (const Exception&) {
+    }
+    EXPECT_TRUE(IsProgressRunning());
+    EXPECT_EQ(ProgressService().Position(), 60);
+    {
+        const TScopedProgressRange Inactive(70, 80, false);
+        EXPECT_TRUE(IsProgressRunning());
+    }
+    EXPECT_EQ(ProgressService().Position(), 60);
+}
+
 } // namespace
 } // namespace ovl::test

@@ -26,23 +26,6 @@ namespace {
 
 constexpr int XmlProgressCount = ShapeFileProgressSteps;
 
-/// Closes a progress operation, and a range inside it, on every exit.
-class TXmlProgress {
-public:
-    explicit TXmlProgress(const std::string& Caption)
-    {
-        BeginProgress(XmlProgressCount, Caption, XmlProgressCount);
-        BeginProgressRange(0, XmlProgressCount);
-    }
-    ~TXmlProgress()
-    {
-        EndProgressRange();
-        EndProgress();
-    }
-    TXmlProgress(const TXmlProgress&) = delete;
-    TXmlProgress& operator=(const TXmlProgress&) = delete;
-};
-
 std::string AttributeItem(int Index)
 {
     return "Attribute_" + std::to_string(Index);
@@ -72,7 +55,9 @@ void TShapeFile::SaveToXml(const std::string& FileName)
 {
     CheckOpen();
     const std::string Name = FileNameToCaption(FileName, nullptr);
-    TXmlProgress Progress(Format(SShapeFileExporting, Name));
+    const TScopedProgress Progress(XmlProgressCount, Format(SShapeFileExporting, Name),
+                                   XmlProgressCount);
+    const TScopedProgressRange Range(0, XmlProgressCount);
     SafeReplaceFile(
         FileName,
         [&](TStream& Out) {
@@ -106,7 +91,10 @@ void TShapeFile::SaveXmlCopyTo(const std::string& FileName, TShapeType ShapeType
 
 void TShapeFile::LoadFromXml(const std::string& FileName)
 {
-    TXmlProgress Progress(Format(SShapeFileLoading, FileNameToCaption(FileName, nullptr)));
+    const TScopedProgress Progress(XmlProgressCount,
+                                   Format(SShapeFileLoading, FileNameToCaption(FileName, nullptr)),
+                                   XmlProgressCount);
+    const TScopedProgressRange Range(0, XmlProgressCount);
     // The file belongs to the XML file, which its saves write back.
     TShapeFileLoad::Run(*this, FileName, false, [&](TShapeFileLoad& Load) {
         auto File = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);

@@ -259,7 +259,8 @@ public:
     void Run(std::int32_t TagFilter, TIsolineList& Isolines)
     {
         const int Count = FTrn.TriangleCount();
-        const TScopedProgress Scope(Count, SBuildingIsolines, 150, FTrn.UseProgress() && Count > 0);
+        const TScopedProgress Scope(Count, SBuildingIsolines, DefaultProgressSteps,
+                                    FTrn.UseProgress() && Count > 0);
         TBatchedProgress Progress(Scope);
         Prepare(TagFilter, Progress);
         Progress.Flush();

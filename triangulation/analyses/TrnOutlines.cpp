@@ -197,7 +197,8 @@ void ExtractRegionPolygons(TTriangulation& Trn, TOutlinePolygonList& DestPolygon
                            bool WithZ, std::vector<int>* DestPolygonTags)
 {
     const int Count = Trn.TriangleCount();
-    const TScopedProgress Progress(Count, STrnGeneratingPolygons, 150, Trn.UseProgress());
+    const TScopedProgress Progress(Count, STrnGeneratingPolygons, DefaultProgressSteps,
+                                   Trn.UseProgress());
     for (int i = 0; i < Count; ++i) {
         TTrnTriangle* T = Trn.TriangleAt(i);
         if (!Extractable(*T))

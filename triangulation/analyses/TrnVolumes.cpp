@@ -217,7 +217,7 @@ void CopyRibsAsBreaks(TTriangulation& Dest, TTriangulation& Source, const TModel
                       bool CutTriangles, bool NeedProgress)
 {
     const int Count = Source.TriangleCount();
-    TScopedProgress Progress(2 * Count, STrnCopyRibsProgress, 150, NeedProgress);
+    TScopedProgress Progress(2 * Count, STrnCopyRibsProgress, DefaultProgressSteps, NeedProgress);
     TTrnTagKeeper Keeper(Source);
     for (int t = 0; t < Count; ++t)
         Source.TriangleAt(t)->SetTag(0);
@@ -344,7 +344,7 @@ void CutZeroLines(TTriangulation& R, TTriangulation& Trn, TTriangulation& Leveli
     const int Count = R.TriangleCount();
     BeginProgressRange(30, 50);
     {
-        TScopedProgress Inner(Count, "", 150, ShowProgress);
+        TScopedProgress Inner(Count, "", DefaultProgressSteps, ShowProgress);
         for (int t = 0; t < Count; ++t) {
             Inner.SetPosition(t);
             TTrnTriangle* T = R.TriangleAt(t);
@@ -389,7 +389,7 @@ void KeepCommonArea(TTriangulation& R, TShapeMultipart& Common, bool ShowProgres
     const int Count = R.TriangleCount();
     BeginProgressRange(60, 70);
     {
-        TScopedProgress Inner(Count, "", 150, ShowProgress);
+        TScopedProgress Inner(Count, "", DefaultProgressSteps, ShowProgress);
         for (int t = 0; t < Count; ++t) {
             Inner.SetPosition(t);
             TTrnTriangle* T = R.TriangleAt(t);
@@ -420,7 +420,7 @@ void SetDifferenceHeights(TTriangulation& R, TTriangulation& Trn, TTriangulation
     std::vector<double> D(std::size_t(Count), 0.0);
     BeginProgressRange(70, 80);
     {
-        TScopedProgress Inner(Count, "", 150, ShowProgress);
+        TScopedProgress Inner(Count, "", DefaultProgressSteps, ShowProgress);
         for (int n = 0; n < Count; ++n) {
             Inner.SetPosition(n);
             if (!HeightDifference(Trn, Leveling, Nodes.NodeAt(n)->ModelPos(), D[std::size_t(n)]))
@@ -444,7 +444,8 @@ std::unique_ptr<TTriangulation> SurfaceDifference(TTriangulation& Trn,
     if (!LevelingTriangulation)
         return nullptr;
     TTriangulation& Leveling = *LevelingTriangulation;
-    TScopedProgress Progress(80, STrnSurfaceDifferenceProgress, 150, Trn.UseProgress());
+    TScopedProgress Progress(80, STrnSurfaceDifferenceProgress, DefaultProgressSteps,
+                             Trn.UseProgress());
     TModelRect Bounds;
     const std::unique_ptr<TShapeMultipart> Common =
         CommonArea(Trn, Leveling, RegionOfInterest, Bounds);

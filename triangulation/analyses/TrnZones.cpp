@@ -185,7 +185,7 @@ std::unique_ptr<TShapeMultipart> VoronoiCell(TTrnTriangle* t, int a, const TVoro
 void BuildIsoexpos(TTriangulation& Trn, TDoubleDynArray& ExpoDelimiters,
                    TOutlinePolygonList& Isoexpos, double MinSlope, TSlopeMode MinSlopeMode)
 {
-    TScopedProgress Progress(100, STrnIsoexposProgress, 150, Trn.UseProgress());
+    TScopedProgress Progress(100, STrnIsoexposProgress, DefaultProgressSteps, Trn.UseProgress());
     for (double& Delimiter : ExpoDelimiters)
         Delimiter = NormalizeDegrees(Delimiter);
     std::sort(ExpoDelimiters.begin(), ExpoDelimiters.end());
@@ -194,7 +194,7 @@ void BuildIsoexpos(TTriangulation& Trn, TDoubleDynArray& ExpoDelimiters,
     const int Count = Trn.TriangleCount();
     BeginProgressRange(0, 80);
     {
-        TScopedProgress Inner(Count, "", 150, Progress.Active());
+        TScopedProgress Inner(Count, "", DefaultProgressSteps, Progress.Active());
         for (int t = 0; t < Count; ++t) {
             Inner.SetPosition(t);
             TTrnTriangle* T = Trn.TriangleAt(t);
@@ -214,7 +214,8 @@ void BuildIsoexpos(TTriangulation& Trn, TDoubleDynArray& ExpoDelimiters,
     std::vector<TModelPointDynMatrix> Parts(Classes);
     BeginProgressRange(90, 100);
     {
-        TScopedProgress Inner(static_cast<int>(Regions.size()), "", 150, Progress.Active());
+        TScopedProgress Inner(static_cast<int>(Regions.size()), "", DefaultProgressSteps,
+                              Progress.Active());
         for (std::size_t i = 0; i < Regions.size(); ++i) {
             Inner.SetPosition(static_cast<int>(i));
             if (Tags[i] < 1 || std::size_t(Tags[i]) > Classes)
@@ -254,7 +255,8 @@ void BuildVisibilities(TTriangulation& Trn, const TDoublePoint3D& APos, bool ZOv
     const TDoublePoint3D O{APos.X, APos.Y, ZOverSurface ? APos.Z + Ground : APos.Z};
     // From below the ground nothing is seen.
     if (O.Z >= Ground) {
-        TScopedProgress Progress(Count, STrnVisibilitiesProgress, 150, Trn.UseProgress());
+        TScopedProgress Progress(Count, STrnVisibilitiesProgress, DefaultProgressSteps,
+                                 Trn.UseProgress());
         for (int t = 0; t < Count; ++t) {
             Progress.SetPosition(t);
             TTrnTriangle* T = Trn.TriangleAt(t);
@@ -280,7 +282,7 @@ bool ExtractVoronoi(TTriangulation& Trn, TOutlinePolygonList* APolygons,
     if (APolygonIds)
         APolygonIds->clear();
     const int Count = Trn.TriangleCount();
-    TScopedProgress Progress(Count, STrnVoronoiProgress, 150, Trn.UseProgress());
+    TScopedProgress Progress(Count, STrnVoronoiProgress, DefaultProgressSteps, Trn.UseProgress());
 
     TVoronoiFrame Frame;
     const TModelRect Bounds = BoundsRect(Trn, false, false, false, true, false, false, true);

@@ -40,31 +40,6 @@ namespace {
 /// How far outside the rectangle a corner still counts as in it.
 constexpr double RectTolerance = 1e-7;
 
-// One progress operation when Use, closed on every exit.
-class TCutProgress {
-public:
-    TCutProgress(bool Use, std::int64_t Count, const char* Caption) : FUse(Use)
-    {
-        if (FUse)
-            BeginProgress(int(std::min<std::int64_t>(Count, INT32_MAX)), Caption, 150);
-    }
-    ~TCutProgress()
-    {
-        if (FUse)
-            EndProgress();
-    }
-    TCutProgress(const TCutProgress&) = delete;
-    TCutProgress& operator=(const TCutProgress&) = delete;
-    void Step()
-    {
-        if (FUse)
-            StepProgress(1);
-    }
-
-private:
-    bool FUse;
-};
-
 std::unique_ptr<TTriangulation> NewResult(const TTriangulationClass& ResultClass)
 {
     std::unique_ptr<TTriangulation> Result;
@@ -429,8 +404,8 @@ std::unique_ptr<TTriangulation> CopyTrianglesInRect(TTriangulation& Trn, const T
 
     TTrnNodeSet& Nodes = Trn.GetNodes();
     TTrnRibSet& Ribs = Trn.GetRibs();
-    TCutProgress Progress(Trn.UseProgress(), 5 * std::int64_t(Count) + Ribs.Count() + Nodes.Count(),
-                          STrnCutCopying);
+    const TScopedProgress Progress(5 * std::int64_t(Count) + Ribs.Count() + Nodes.Count(),
+                                   STrnCutCopying, DefaultProgressSteps, Trn.UseProgress());
     std::vector<TTrnTriangle*> Taken;
     for (int t = 0; t < Count; ++t) {
         TTrnTriangle* T = Trn.TriangleAt(t);
@@ -526,26 +501,6 @@ void CloseToConvexHull(TTriangulation& Trn)
 
 namespace {
 
-// A slice of the outer progress bar for the next operation, when Use.
-class TCutRange {
-public:
-    TCutRange(bool Use, int From, int To) : FUse(Use)
-    {
-        if (FUse)
-            BeginProgressRange(From, To);
-    }
-    ~TCutRange()
-    {
-        if (FUse)
-            EndProgressRange();
-    }
-    TCutRange(const TCutRange&) = delete;
-    TCutRange& operator=(const TCutRange&) = delete;
-
-private:
-    bool FUse;
-};
-
 // Whether P lies within Tolerance of an edge of the closed rings; only the
 // edges whose box, widened by Tolerance, holds P are measured.
 bool NearRings(const TModelPoint& P, const TModelPointDynMatrix& Rings, double Tolerance)
@@ -627,10 +582,10 @@ std::unique_ptr<TTriangulation> CutByPolygons(TTriangulation& Trn,
         return nullptr;
 
     const bool Use = Trn.UseProgress();
-    TCutProgress Progress(Use, 300, STrnCutAnalysis);
+    const TScopedProgress Progress(300, STrnCutAnalysis, DefaultProgressSteps, Use);
     std::unique_ptr<TTriangulation> Copy;
     {
-        TCutRange Range(Use, 0, 100);
+        const TScopedProgressRange Range(0, 100, Use);
         Copy = CopyTrianglesInRect(Trn, PolygonBounds, ResultClass, true);
     }
     if (!Copy)
@@ -664,15 +619,15 @@ std::unique_ptr<TTriangulation> CutByPolygons(TTriangulation& Trn,
     for (const auto& Corner : Corners)
         WorkSources.push_back(Corner.get());
     {
-        TCutRange Range(Use, 100, 200);
+        const TScopedProgressRange Range(100, 200, Use);
         Copy->CustomBuild(false, true, false, true, true, &WorkSources, nullptr, &WorkAreas,
                           nullptr, nullptr);
     }
 
     {
-        TCutRange Range(Use, 200, 300);
+        const TScopedProgressRange Range(200, 300, Use);
         const int Count = Copy->TriangleCount();
-        TCutProgress Inner(Use, Count, STrnCutAnalysis);
+        const TScopedProgress Inner(Count, STrnCutAnalysis, DefaultProgressSteps, Use);
         // The polygons' edges go in through nodes within the line and
         // crossing precisions and through crossings rounded to the grid; on
         // the integer grid those steps outweigh the share of the extent.

@@ -307,10 +307,8 @@ void Thicken(TTriangulation& Trn, double HeightPrecision, double MinRibLength, i
     if (Trn.GetNodes().Count() >= MaxNodeCount || MaxIterations <= 0)
         return;
     const bool Progress = Trn.UseProgress();
-    if (Progress)
-        BeginProgress(int(std::min<std::int64_t>(std::int64_t(MaxIterations) * LevelPositions,
-                                                 std::numeric_limits<int>::max())),
-                      Format(STrnThickening, 1), 100);
+    const TScopedProgress Scope(std::int64_t(MaxIterations) * LevelPositions,
+                                Format(STrnThickening, 1), 100, Progress);
     TDensifier Densifier(Trn, HeightPrecision, MinRibLength, MaxNodeCount, WeightMode, Tension);
     try {
         for (int Number = 1; Number <= MaxIterations; ++Number)
@@ -321,8 +319,6 @@ void Thicken(TTriangulation& Trn, double HeightPrecision, double MinRibLength, i
             Trn.ClearHashes();
             Trn.TrimProfileCache(0);
         }
-        if (Progress)
-            EndProgress();
         throw;
     }
     if (Densifier.Changed()) {
@@ -330,8 +326,6 @@ void Thicken(TTriangulation& Trn, double HeightPrecision, double MinRibLength, i
         Trn.TrimProfileCache(0);
         Trn.SetModified(true);
     }
-    if (Progress)
-        EndProgress();
 }
 
 } // namespace ovl

@@ -277,8 +277,9 @@ bool TFlipOptimizer::Run()
 {
     TTrnFlipSet& Flips = FTrn.GetFlips();
     FProgress = FTrn.UseProgress();
-    if (FProgress)
-        BeginProgress(FTrn.TriangleCount() + Flips.Count(), STrnOptimizingFlips, 150);
+    // Outside the try: a failed run recovers before the operation ends.
+    const TScopedProgress Progress(FTrn.TriangleCount() + Flips.Count(), STrnOptimizingFlips,
+                                   DefaultProgressSteps, FProgress);
     bool Changed = false;
     try {
         TKeepBuilt Keep(FTrn, true);
@@ -319,12 +320,8 @@ bool TFlipOptimizer::Run()
         } catch (...) {
             // The first error is the one to report.
         }
-        if (FProgress)
-            EndProgress();
         throw;
     }
-    if (FProgress)
-        EndProgress();
     return Changed;
 }
 

@@ -66,7 +66,7 @@ void TTriangulation::BuildFromGrid(TCustomGridData& Grid, int SkipCountX, int Sk
         }
 
         {
-            const TScopedProgress Progress(W * H, STrnGridAnalysis, 150);
+            const TScopedProgress Progress(W * H, STrnGridAnalysis, DefaultProgressSteps);
             const double BlockCells = double(SX) * SY;
             for (int r = 0; r < H * SY; r += SY)
                 for (int c = 0; c < W * SX; c += SX) {
@@ -83,7 +83,8 @@ void TTriangulation::BuildFromGrid(TCustomGridData& Grid, int SkipCountX, int Sk
         }
 
         if (W > 1 && H > 1) {
-            const TScopedProgress Progress((W - 1) * (H - 1), STrnGridBuilding, 150);
+            const TScopedProgress Progress((W - 1) * (H - 1), STrnGridBuilding,
+                                           DefaultProgressSteps);
             TTrnNodeSet& Nodes = GetNodes();
             for (int l = 1; l < H; ++l)
                 for (int m = 1; m < W; ++m) {

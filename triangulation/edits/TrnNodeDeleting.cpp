@@ -454,10 +454,10 @@ void DeleteTriangles(TTriangulation& Trn, TTriangleDeleteCondition TriangleDelet
     if (Count == 0)
         return;
 
-    const bool Progress = Trn.UseProgress();
-    if (Progress)
-        BeginProgress(Count, STrnDeletingHiddenTriangles, 150);
     try {
+        // Inside the try: the operation ends before the cache is reset.
+        const TScopedProgress Progress(Count, STrnDeletingHiddenTriangles, DefaultProgressSteps,
+                                       Trn.UseProgress());
         std::vector<TTrnTriangle*> WorkList;
         for (bool Deleted = true; Deleted;) {
             Deleted = false;
@@ -468,19 +468,14 @@ void DeleteTriangles(TTriangulation& Trn, TTriangleDeleteCondition TriangleDelet
                         continue;
                     T->P[c]->SetTag(0);
                     Deleted = DeleteNodeCore(Trn, T, c, true, &WorkList) || Deleted;
-                    if (Progress)
-                        StepProgress(1);
+                    Progress.Step();
                 }
             }
         }
     } catch (...) {
-        if (Progress)
-            EndProgress();
         Trn.ResetCache();
         throw;
     }
-    if (Progress)
-        EndProgress();
     Trn.GetTriangles().DeleteMarkedUnrecorded();
     Trn.GetRibs().DeleteMarkedUnrecorded();
     Trn.GetNodes().DeleteMarkedUnrecorded();

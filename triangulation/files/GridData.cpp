@@ -55,11 +55,6 @@ template <class T> void Save(std::uint8_t* P, T Value)
     std::memcpy(P, &Value, sizeof Value);
 }
 
-/// Closes the progress operation on every exit.
-struct TGridProgressGuard {
-    ~TGridProgressGuard() { EndProgress(); }
-};
-
 } // namespace
 
 int GridCellSize(int DataType)
@@ -129,8 +124,7 @@ void TCustomGridData::LoadData(bool NeedLoadedItems)
     FItemsLoaded = true;
     DiscardData();
     CheckSize();
-    BeginProgress(40, Format(SGridLoading, GetCaption()), 150);
-    TGridProgressGuard Guard;
+    const TScopedProgress Progress(40, Format(SGridLoading, GetCaption()), DefaultProgressSteps);
     TFileStream File(FFileName, fmOpenRead | fmShareDenyNone);
     const std::int64_t Size = GetCellDataSize();
     // A description may announce any count: the cells are reserved only

@@ -3,7 +3,6 @@
 
 #include "base/Progress.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -14,15 +13,9 @@ namespace ovl {
 class TTrnProgressGuard {
 public:
     /// Opens an operation of Total records when Use and Total > 0.
-    TTrnProgressGuard(bool Use, std::int64_t Total, const char* Caption) : FUse(Use && Total > 0)
+    TTrnProgressGuard(bool Use, std::int64_t Total, const char* Caption)
+        : FUse(Use && Total > 0), FScope(Total, Caption, DefaultProgressSteps, FUse)
     {
-        if (FUse)
-            BeginProgress(static_cast<int>(std::min<std::int64_t>(Total, INT32_MAX)), Caption, 150);
-    }
-    ~TTrnProgressGuard()
-    {
-        if (FUse)
-            EndProgress();
     }
     TTrnProgressGuard(const TTrnProgressGuard&) = delete;
     TTrnProgressGuard& operator=(const TTrnProgressGuard&) = delete;
@@ -42,13 +35,14 @@ public:
     void Flush()
     {
         if (FUse && FPending > 0)
-            StepProgress(std::exchange(FPending, 0));
+            FScope.Step(std::exchange(FPending, 0));
     }
 
 private:
-    // Progress is stepped in batches; its display has 150 steps anyway.
+    // Progress is stepped in batches; its display has few steps anyway.
     static constexpr int Batch = 256;
     bool FUse;
+    TScopedProgress FScope;
     int FPending = 0;
 };
 

@@ -36,36 +36,11 @@ template <std::size_t N> std::string KindName(const std::array<const char*, N>& 
                                                      : IntToStr(Value);
 }
 
-/// Closes a progress operation on every exit.
-class TExportProgress {
-public:
-    TExportProgress(bool Use, int Count, const char* Caption) : FUse(Use)
-    {
-        if (FUse)
-            BeginProgress(Count, Caption, 150);
-    }
-    ~TExportProgress()
-    {
-        if (FUse)
-            EndProgress();
-    }
-    TExportProgress(const TExportProgress&) = delete;
-    TExportProgress& operator=(const TExportProgress&) = delete;
-    void Step()
-    {
-        if (FUse)
-            StepProgress(1);
-    }
-
-private:
-    bool FUse;
-};
-
 class TXmlExporter {
 public:
     TXmlExporter(TTriangulation& T, TTriangulationSaveMode Mode,
                  const TTriangulation::TTriangulationExportCallback& Callback,
-                 TExportProgress& Progress)
+                 const TScopedProgress& Progress)
         : FT(T), FMode(Mode), FCallback(Callback), FProgress(Progress)
     {
     }
@@ -381,7 +356,7 @@ private:
     TTriangulation& FT;
     TTriangulationSaveMode FMode;
     const TTriangulation::TTriangulationExportCallback& FCallback;
-    TExportProgress& FProgress;
+    const TScopedProgress& FProgress;
 };
 
 } // namespace
@@ -395,7 +370,7 @@ void TTriangulation::ExportToXmlNode(IXMLNode Node, TTriangulationSaveMode SaveM
                  FModifiers->Count();
     if (SaveMode != tsmSourceOnly)
         Count += FNodes->Count() + FRibs->Count() + FTriangles->Count();
-    TExportProgress Progress(FUseProgress, Count, STrnExporting);
+    const TScopedProgress Progress(Count, STrnExporting, DefaultProgressSteps, FUseProgress);
     TXmlExporter(*this, SaveMode, ExportCallback, Progress).Write(Node);
 }
 
@@ -404,7 +379,7 @@ void TTriangulation::ExportToXmlFile(const std::string& AFileName, TTriangulatio
                                      const TTriangulationExportCallback& ExportCallback)
 {
     auto Document = CreateXMLDocument(AFormat);
-    TExportProgress Progress(FUseProgress, 100, STrnExporting);
+    const TScopedProgress Progress(100, STrnExporting, DefaultProgressSteps, FUseProgress);
     if (FUseProgress)
         BeginProgressRange(0, 100);
     ExportToXmlNode(Document->Node(), SaveMode, ExportCallback);

@@ -28,6 +28,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <span>
 
@@ -81,38 +82,6 @@ std::uint32_t TickCount()
     return static_cast<std::uint32_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
-
-// Closes a progress operation on every exit when one was opened.
-class TProgressScope {
-public:
-    TProgressScope() = default;
-    ~TProgressScope()
-    {
-        if (FOpen)
-            EndProgress();
-    }
-    TProgressScope(const TProgressScope&) = delete;
-    TProgressScope& operator=(const TProgressScope&) = delete;
-    void Begin(int Count, const char* Caption)
-    {
-        BeginProgress(Count, Caption, 150);
-        FOpen = true;
-    }
-    void Step()
-    {
-        if (FOpen)
-            StepProgress(1);
-    }
-    void Text(const char* Caption)
-    {
-        if (FOpen)
-            SetProgressText(Caption);
-    }
-    bool Open() const { return FOpen; }
-
-private:
-    bool FOpen = false;
-};
 
 // The elements of a work list as their class (the list may be nullptr).
 template <class T> std::vector<T*> Elements(const std::vector<TFigure*>* List)
@@ -428,7 +397,8 @@ private:
 
     TTriangulation& FModel;
     const TBuildPass& FPass;
-    TProgressScope FProgress;
+    /// Open only when the pass shows progress and no outer operation does.
+    std::optional<TScopedProgress> FProgress;
     int FFirstNew = 0;
     /// The sources of the pass in their build order, and where each lies in
     /// memory (address and position in the list), ascending by address.
@@ -452,8 +422,7 @@ void TBuildPassRunner::StartProgress()
                          std::int64_t(FPass.Lines.size()) + std::int64_t(FPass.Areas.size());
     if (!FPass.NoDeloneTest)
         Total += std::int64_t(FPass.Flips.size());
-    FProgress.Begin(int(std::min<std::int64_t>(Total, std::numeric_limits<int>::max())),
-                    SBuildInsertingPoints);
+    FProgress.emplace(Total, SBuildInsertingPoints, DefaultProgressSteps);
 }
 
 void TBuildPassRunner::ReadSources()
@@ -558,7 +527,8 @@ void TBuildPassRunner::CreateNodes()
                 AddNode(P.X, P.Y, Z, Area->Id(), tpkBoundary, WithZ ? 0 : 1);
             }
         Area->SetShadow(true);
-        FProgress.Step();
+        if (FProgress)
+            FProgress->Step();
     }
     for (TTrnBreak* Line : FPass.Lines) {
         if (!Takes(*Line))
@@ -569,14 +539,16 @@ void TBuildPassRunner::CreateNodes()
                     Line->WithoutZ() ? 1 : 0);
         }
         Line->SetShadow(true);
-        FProgress.Step();
+        if (FProgress)
+            FProgress->Step();
     }
     for (const TSourceInput& Source : FSourceInputs) {
         if (!Takes(Source))
             continue;
         AddNode(Source.X, Source.Y, Source.WithoutZ ? 0 : Source.Z, Source.Id, tpkNormal,
                 Source.WithoutZ ? 1 : 0);
-        FProgress.Step();
+        if (FProgress)
+            FProgress->Step();
     }
     for (const auto& [Address, Position] : FSourcesInMemory)
         if (TTrnSource& Source = SourceAt(Address); !FPass.WithZOnly || !Source.WithoutZ())
@@ -755,7 +727,8 @@ void TBuildPassRunner::InsertNodes()
             }
             FModel.InsertNode(*Node, FModel.AllowNodeDuplicates(), FPass.NoDeloneTest, g == 1,
                               FModel.SourcePrecision());
-            FProgress.Step();
+            if (FProgress)
+                FProgress->Step();
             Node = Next;
         }
     }
@@ -779,7 +752,8 @@ void TBuildPassRunner::InsertSegments()
         return;
     for (int i = 0; i < FModel.TriangleCount(); ++i)
         FModel.TriangleAt(i)->SetTag(0);
-    FProgress.Text(SBuildInsertingLines);
+    if (FProgress)
+        SetProgressText(SBuildInsertingLines);
     TLocalHeap Heap;
     TTrnSegmentInserter Inserter(FModel, Heap, FPass.NoDeloneTest);
     for (TTrnArea* Area : FPass.Areas)
@@ -787,7 +761,10 @@ void TBuildPassRunner::InsertSegments()
             Inserter.AddAreaSegments(*Area, FPass.AllRibHard);
     for (TTrnBreak* Line : FPass.Lines)
         Inserter.AddBreakSegments(*Line, FPass.AllRibHard);
-    Inserter.ProcessQueues([this] { FProgress.Step(); });
+    Inserter.ProcessQueues([this] {
+        if (FProgress)
+            FProgress->Step();
+    });
 }
 
 void TBuildPassRunner::ClassifyRegions()
@@ -846,7 +823,8 @@ void TBuildPassRunner::ClassifyRegions()
         TTrnTriangle& T = *FModel.TriangleAt(t);
         if (T.Kind() != trkNormal && T.Kind() != trkEqualZ)
             continue;
-        FProgress.Step();
+        if (FProgress)
+            FProgress->Step();
         const std::int64_t X3 = std::int64_t(T.P[0]->FX) + T.P[1]->FX + T.P[2]->FX;
         const std::int64_t Y3 = std::int64_t(T.P[0]->FY) + T.P[1]->FY + T.P[2]->FY;
         for (TTrnArea* Area : Boundaries) {
@@ -944,23 +922,25 @@ std::uint32_t TBuildPassRunner::Run()
                 FModel.TriangleAt(t)->FColor = FModel.DefaultColor();
         if (!FPass.NoDeloneTest) {
             FModel.ApplyPreferredRibDirection();
-            if (!FPass.Flips.empty())
-                FProgress.Text(SBuildApplyingFlips);
+            if (FProgress && !FPass.Flips.empty())
+                SetProgressText(SBuildApplyingFlips);
             for (TFigure* Figure : FPass.Flips) {
                 auto& Flip = static_cast<TTrnFlip&>(*Figure);
                 const TModelQuadrangle& Q = Flip.GetQuadrangle();
                 const TModelPoint Corners[4] = {Q[0], Q[1], Q[2], Q[3]};
                 Flip.FApplied = FModel.ApplyFlipQuadrangle(Corners);
-                FProgress.Step();
+                if (FProgress)
+                    FProgress->Step();
             }
         }
         if (!FPass.Areas.empty() && !FPass.NoAreaClassify)
             ClassifyRegions();
-        if (!FPass.Modifiers.empty())
-            FProgress.Text(SBuildApplyingModifiers);
+        if (FProgress && !FPass.Modifiers.empty())
+            SetProgressText(SBuildApplyingModifiers);
         for (TFigure* Modifier : FPass.Modifiers) {
             ApplyModifier(FModel, static_cast<TTrnModifier*>(Modifier));
-            FProgress.Step();
+            if (FProgress)
+                FProgress->Step();
         }
         if (!FModel.PrepareRibStructs())
             for (int r = 0; r < FModel.GetRibs().Count(); ++r)

@@ -225,22 +225,12 @@ void CalculateAllZErrors(TTriangulation& Trn, const std::string& ProgressMessage
 {
     TTrnNodeSet& Nodes = Trn.GetNodes();
     const int Count = Nodes.Count();
-    const bool Progress = !ProgressMessage.empty();
-    if (Progress)
-        BeginProgress(Count, ProgressMessage, 150);
-    try {
-        for (int i = 0; i < Count; ++i) {
-            CalculateNodeZError(Trn, Nodes.NodeAt(i));
-            if (Progress)
-                SetProgressPosition(i);
-        }
-    } catch (...) {
-        if (Progress)
-            EndProgress();
-        throw;
+    const TScopedProgress Progress(Count, ProgressMessage, DefaultProgressSteps,
+                                   !ProgressMessage.empty());
+    for (int i = 0; i < Count; ++i) {
+        CalculateNodeZError(Trn, Nodes.NodeAt(i));
+        Progress.SetPosition(i);
     }
-    if (Progress)
-        EndProgress();
 }
 
 } // namespace ovl
