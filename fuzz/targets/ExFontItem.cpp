@@ -65,7 +65,7 @@ void ReadList(TFuzzInput Record, std::int32_t Version)
     FuzzCheck(SaveList(Again) == Written, "a figure list does not read back as written");
 }
 
-// One figure of every kind that has a body, in the list of `State`.
+// One figure of every kind that has a body, appended to `List`.
 void AddEveryFigure(TFigures& List)
 {
     for (int Kind = fkPoint; Kind <= MaxKnownFigureKind; ++Kind)
