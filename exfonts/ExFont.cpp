@@ -59,12 +59,6 @@ constexpr std::size_t SumChunk = 1 << 16;
 /// The extension of the file a save writes first.
 const char* const SaveTemporaryExt = ".x~~";
 
-bool IsSignature(const std::array<char, ExFontSignatureSize>& Bytes)
-{
-    return std::memcmp(Bytes.data(), ExFontSignature, Bytes.size()) == 0 ||
-           std::memcmp(Bytes.data(), ExFontSignature10, Bytes.size()) == 0;
-}
-
 /// The sum of the words from the stream's position to its end.
 std::int32_t SumToEnd(TStream& S)
 {
@@ -110,6 +104,21 @@ TFileDialogRequest SaveDialogRequest(std::int32_t ExFontType)
 }
 
 } // namespace
+
+void ReadExFontSignature(TStream& S)
+{
+    std::array<char, ExFontSignatureSize> bytes{};
+    // A file too short for a signature is not a font file either.
+    if (S.Read(bytes.data(), ExFontSignatureSize) != ExFontSignatureSize ||
+        (std::memcmp(bytes.data(), ExFontSignature, bytes.size()) != 0 &&
+         std::memcmp(bytes.data(), ExFontSignature10, bytes.size()) != 0))
+        throw Exception(SBadFormat);
+}
+
+std::string ExFontFileErrorText(const std::string& Message, const std::string& FileName)
+{
+    return Format(SFileError, Message, FileName);
+}
 
 std::int32_t ExFontChecksum(const std::uint8_t* Bytes, std::size_t Size, std::int32_t Sum)
 {
@@ -213,11 +222,7 @@ int TExFont::IndexOf(const TExFontItem* Item) const
 void TExFont::OpenHeaderFromStream(TStream& S)
 {
     const std::int64_t start = S.Position();
-    std::array<char, ExFontSignatureSize> signature{};
-    // A file too short for a signature is not a font file either.
-    if (S.Read(signature.data(), ExFontSignatureSize) != ExFontSignatureSize ||
-        !IsSignature(signature))
-        throw Exception(SBadFormat);
+    ReadExFontSignature(S);
     const std::int32_t size = ReadStreamInteger(S);
     if (std::int64_t{size} != S.Size() - start)
         throw Exception(SSizeChanged);
@@ -237,7 +242,7 @@ void TExFont::OpenHeader(const std::string& AFileName)
         OpenHeaderFromStream(s);
         FLoadError.clear();
     } catch (const Exception& e) {
-        const std::string text = Format(SFileError, e.Message(), AFileName);
+        const std::string text = ExFontFileErrorText(e.Message(), AFileName);
         MessageDlg(text, mtError, mbOK);
         MarkUnreadable(text);
         return;
@@ -333,7 +338,7 @@ void TExFont::LoadItemsFromFile()
         FPasswordInputed = false;
     } catch (const Exception& e) {
         FCaps.Flag = 2;
-        FLoadError = Format(SFileError, e.Message(), FFileName);
+        FLoadError = ExFontFileErrorText(e.Message(), FFileName);
     }
 }
 

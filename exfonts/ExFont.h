@@ -30,6 +30,13 @@ inline constexpr int ExFontSummedOffset = 66;
 /// The file version written, and the highest one read.
 inline constexpr std::int32_t ExFontFileVersion = 4;
 
+/// Reads the 54 signature bytes; raises Exception "Неверный формат файла"
+/// unless they are one of the two signatures.
+void ReadExFontSignature(TStream& S);
+/// A failure to read a font file as reported: the message, a blank and the
+/// file name in double quotes and parentheses.
+std::string ExFontFileErrorText(const std::string& Message, const std::string& FileName);
+
 /// The wrapping 32-bit sum of the complete little-endian words of `Bytes`; a
 /// final group of 1 to 3 bytes is not added.
 std::int32_t ExFontChecksum(const std::uint8_t* Bytes, std::size_t Size, std::int32_t Sum = 0);
@@ -63,6 +70,9 @@ public:
 
     /// The full path of the font file; empty for a font never saved.
     const std::string& FileName() const { return FFileName; }
+    /// Names the file of a font that could not be read (an installed font
+    /// whose file is missing), so that it keeps its registration.
+    void SetFileName(const std::string& Value) { FFileName = Value; }
     /// The font's handle: its index in the manager's list, NoExFont before it
     /// is listed.
     HExFont Handle() const { return FHandle; }
