@@ -124,7 +124,8 @@ std::int32_t ExFontChecksum(const std::uint8_t* Bytes, std::size_t Size, std::in
 {
     std::uint32_t sum = static_cast<std::uint32_t>(Sum);
     for (std::size_t i = 0; i + 4 <= Size; i += 4) {
-        sum += static_cast<std::uint32_t>(Bytes[i]) | static_cast<std::uint32_t>(Bytes[i + 1]) << 8 |
+        sum += static_cast<std::uint32_t>(Bytes[i]) |
+               static_cast<std::uint32_t>(Bytes[i + 1]) << 8 |
                static_cast<std::uint32_t>(Bytes[i + 2]) << 16 |
                static_cast<std::uint32_t>(Bytes[i + 3]) << 24;
     }
@@ -417,7 +418,8 @@ bool TExFont::SaveToFile(std::string AFileName, const std::function<void(TReplac
                         false);
     names.OnStep = OnStep;
     try {
-        SafeReplaceFile(AFileName, [this](TStream& s) { SaveToStream(s); }, names);
+        SafeReplaceFile(
+            AFileName, [this](TStream& s) { SaveToStream(s); }, names);
     } catch (const Exception& e) {
         throw Exception(Format(SSaveFailed, AFileName, e.Message()));
     }
@@ -440,8 +442,8 @@ bool TExFont::CheckSizeDateTimeOfFile()
     if (size == FFileSize && date == FFileDate)
         return false;
     const TFormatSettings& fs = FormatSettingsRussian();
-    const std::string text = Format(SFileChanged, FFileName, DateTimeToStr(FFileDate, fs),
-                                    DateTimeToStr(date, fs));
+    const std::string text =
+        Format(SFileChanged, FFileName, DateTimeToStr(FFileDate, fs), DateTimeToStr(date, fs));
     if (MessageDlg(text, mtWarning, mbYes | mbNo) == mrYes) {
         UnloadItems();
         OpenHeader(FFileName);

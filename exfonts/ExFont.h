@@ -143,8 +143,7 @@ public:
     /// name stay.
     /// `OnStep` is called after each step of the replacement (tests fail a
     /// step there).
-    bool SaveToFile(std::string AFileName,
-                    const std::function<void(TReplaceStep)>& OnStep = {});
+    bool SaveToFile(std::string AFileName, const std::function<void(TReplaceStep)>& OnStep = {});
     /// SymbolNumber := the highest index of a slot that holds an item, 0
     /// when none does.
     void SetSymbolNumber();

@@ -58,7 +58,8 @@ void WriteExFontCaps(TStream& S, const TExFontCaps& Caps)
 std::string ExFontCapsText(std::span<const char> Field)
 {
     const auto end = std::find(Field.begin(), Field.end(), '\0');
-    return Cp1251ToUtf8(std::string_view(Field.data(), static_cast<std::size_t>(end - Field.begin())));
+    return Cp1251ToUtf8(
+        std::string_view(Field.data(), static_cast<std::size_t>(end - Field.begin())));
 }
 
 void SetExFontCapsText(std::span<char> Field, const std::string& Text)

@@ -290,9 +290,10 @@ bool ExFontManager::RegisterExFontByMask(const std::string& FileNameMask, bool S
     std::string failures;
     for (const std::string& name : names) {
         try {
-            result = RegisterExFont(IncludeTrailingPathDelimiter(folder.empty() ? "." : folder) + name,
-                                    false, OverrideExistingFont) ||
-                     result;
+            result =
+                RegisterExFont(IncludeTrailingPathDelimiter(folder.empty() ? "." : folder) + name,
+                               false, OverrideExistingFont) ||
+                result;
         } catch (const Exception& e) {
             failures += e.Message() + "\r";
         }

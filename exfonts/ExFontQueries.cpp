@@ -52,8 +52,9 @@ int ContactOfLetter(char Name)
 /// The box of a sign without an item, in design units times Size / 10.
 TSingleRect DefaultBox(std::int32_t ExFontType, const TExDrawParams& DrawRecord)
 {
-    const double k = (std::fabs(std::sin(DrawRecord.Rotation / 90.0 * std::numbers::pi)) * 0.4 + 1) *
-                     DrawRecord.Size / 10;
+    const double k =
+        (std::fabs(std::sin(DrawRecord.Rotation / 90.0 * std::numbers::pi)) * 0.4 + 1) *
+        DrawRecord.Size / 10;
     auto box = [k](double l, double t, double r, double b) {
         return TSingleRect{static_cast<float>(l * k), static_cast<float>(t * k),
                            static_cast<float>(r * k), static_cast<float>(b * k)};
@@ -90,18 +91,18 @@ bool IsExistSymbol(ExFontManager& Manager, HExFont Handle, int SymbolNumber)
     return GetExFontItemPointer(Manager, Handle, SymbolNumber) != nullptr;
 }
 
-TCustomSymbol* _GetExFontItemStatePointer(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                                          int StateNumber, int ScaleIndex)
+TCustomSymbol* GetExFontItemStatePointer(ExFontManager& Manager, HExFont Handle, int ItemCode,
+                                         int StateNumber, int ScaleIndex)
 {
     TExFontItem* item = GetExFontItemPointer(Manager, Handle, ItemCode);
     return item != nullptr ? &item->GetItems(ScaleIndex, StateNumber) : nullptr;
 }
 
-int _GetExFontItemStateFigureCount(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                                   int StateNumber, int ScaleIndex)
+int GetExFontItemStateFigureCount(ExFontManager& Manager, HExFont Handle, int ItemCode,
+                                  int StateNumber, int ScaleIndex)
 {
     TCustomSymbol* state =
-        _GetExFontItemStatePointer(Manager, Handle, ItemCode, StateNumber, ScaleIndex);
+        GetExFontItemStatePointer(Manager, Handle, ItemCode, StateNumber, ScaleIndex);
     const TFigures* figures = state != nullptr ? FirstFigures(*state) : nullptr;
     return figures != nullptr ? figures->Count() : 0;
 }
@@ -135,8 +136,7 @@ int GetExSymbolStateCount(ExFontManager& Manager, HExFont Handle, int ItemCode)
     return item != nullptr ? item->Caps().StateNumber : 0;
 }
 
-std::string GetExSymbolStateName(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                                 int Number)
+std::string GetExSymbolStateName(ExFontManager& Manager, HExFont Handle, int ItemCode, int Number)
 {
     TExFontItem* item = GetExFontItemPointer(Manager, Handle, ItemCode);
     if (item == nullptr || Number < 0 || Number >= item->GetScalesList(0).Count())
@@ -182,8 +182,7 @@ bool GetExSymbolContactPosByName(ExFontManager& Manager, HExFont Handle, double 
 {
     const int number = ContactOfLetter(Name);
     return number >= 0 && GetExSymbolContactPos(Manager, Handle, X, Y, number, DrawRecord,
-                                                 XContactPos, YContactPos, DeviceScale,
-                                                 RecalcScale);
+                                                XContactPos, YContactPos, DeviceScale, RecalcScale);
 }
 
 std::string GetExSymbolContactDescription(ExFontManager& Manager, HExFont Handle, int ItemCode,
@@ -228,8 +227,8 @@ std::vector<std::string> WithName(std::vector<std::string> Names, int Number,
 
 } // namespace
 
-bool SetExSymbolContactDescription(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                                   int Number, const std::string& Description)
+bool SetExSymbolContactDescription(ExFontManager& Manager, HExFont Handle, int ItemCode, int Number,
+                                   const std::string& Description)
 {
     if (Manager.GetExFontType(Handle) != ExFontTypeSymbols || Number < 0)
         return false;
@@ -266,7 +265,7 @@ int GetExSymbolAdjustColorCountEx(ExFontManager& Manager, HExFont Handle, int It
                                   int StateIndex, int ScaleIndex)
 {
     TCustomSymbol* state =
-        _GetExFontItemStatePointer(Manager, Handle, ItemCode, StateIndex, ScaleIndex);
+        GetExFontItemStatePointer(Manager, Handle, ItemCode, StateIndex, ScaleIndex);
     if (state == nullptr)
         return 0;
     const TFigureColorSet colors = StateColors(*state);
@@ -276,11 +275,11 @@ int GetExSymbolAdjustColorCountEx(ExFontManager& Manager, HExFont Handle, int It
     return count;
 }
 
-int GetExSymbolAdjustColorNumberEx(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                                   int Index, int StateIndex, int ScaleIndex)
+int GetExSymbolAdjustColorNumberEx(ExFontManager& Manager, HExFont Handle, int ItemCode, int Index,
+                                   int StateIndex, int ScaleIndex)
 {
     TCustomSymbol* state =
-        _GetExFontItemStatePointer(Manager, Handle, ItemCode, StateIndex, ScaleIndex);
+        GetExFontItemStatePointer(Manager, Handle, ItemCode, StateIndex, ScaleIndex);
     if (state == nullptr)
         return -1;
     const TFigureColorSet colors = StateColors(*state);
@@ -326,8 +325,8 @@ void GetExSymbolBoundsRect(ExFontManager& Manager, HExFont Handle, TExDrawParams
     ARect.Bottom = static_cast<int>(Round(-r.Top * DeviceScale - 0.5));
 }
 
-bool GetExSymbolFixedBackColor(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                               int StateIndex, TColor& Color, int ScaleIndex)
+bool GetExSymbolFixedBackColor(ExFontManager& Manager, HExFont Handle, int ItemCode, int StateIndex,
+                               TColor& Color, int ScaleIndex)
 {
     Color = clWhite;
     if (Handle <= NoExFont || Manager.GetExFontType(Handle) != ExFontTypeFills)
@@ -343,8 +342,8 @@ bool GetExSymbolFixedBackColor(ExFontManager& Manager, HExFont Handle, int ItemC
     return true;
 }
 
-bool IsExSymbolFixedBackColor(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                              int StateIndex, int ScaleIndex)
+bool IsExSymbolFixedBackColor(ExFontManager& Manager, HExFont Handle, int ItemCode, int StateIndex,
+                              int ScaleIndex)
 {
     if (Manager.GetExFontType(Handle) != ExFontTypeFills)
         return true;

@@ -20,14 +20,15 @@ class TExFontFigure;
 TExFontItem* GetExFontItemPointer(ExFontManager& Manager, HExFont Handle, int ItemCode);
 /// Whether the item exists.
 bool IsExistSymbol(ExFontManager& Manager, HExFont Handle, int SymbolNumber);
-/// State StateNumber of scale ScaleIndex; null without the item. Raises for
+/// State StateNumber of scale ScaleIndex (the name drops the leading
+/// underscore of the system's, which C++ reserves); null without the item. Raises for
 /// indexes outside the item's scales and states.
-TCustomSymbol* _GetExFontItemStatePointer(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                                          int StateNumber, int ScaleIndex);
+TCustomSymbol* GetExFontItemStatePointer(ExFontManager& Manager, HExFont Handle, int ItemCode,
+                                         int StateNumber, int ScaleIndex);
 /// The figures of the state's first list (the period's for lines); 0
 /// without a state.
-int _GetExFontItemStateFigureCount(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                                   int StateNumber, int ScaleIndex);
+int GetExFontItemStateFigureCount(ExFontManager& Manager, HExFont Handle, int ItemCode,
+                                  int StateNumber, int ScaleIndex);
 /// The item's name; empty without one.
 std::string GetExSymbolDescription(ExFontManager& Manager, HExFont Handle, int ItemCode);
 /// The item's caps with its radius brought up to date, all zero without it.
@@ -38,8 +39,7 @@ bool GetExSymbolCaps(ExFontManager& Manager, HExFont Handle, int ItemCode,
 /// The item's state count for a listed font, else 0.
 int GetExSymbolStateCount(ExFontManager& Manager, HExFont Handle, int ItemCode);
 /// The name of state Number of scale 0, else empty.
-std::string GetExSymbolStateName(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                                 int Number);
+std::string GetExSymbolStateName(ExFontManager& Manager, HExFont Handle, int ItemCode, int Number);
 /// The contact count of GetExSymbolCaps; 0 when that gives false.
 int GetExSymbolContactCount(ExFontManager& Manager, HExFont Handle, int ItemCode);
 /// The model position of contact Number of the point symbol DrawRecord
@@ -65,8 +65,8 @@ std::string GetExSymbolColorDescription(ExFontManager& Manager, HExFont Handle, 
                                         int Number);
 /// Names contact Number of a point symbol (the list padded with empty names)
 /// when the font may be changed (may ask for its password). True when set.
-bool SetExSymbolContactDescription(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                                   int Number, const std::string& Description);
+bool SetExSymbolContactDescription(ExFontManager& Manager, HExFont Handle, int ItemCode, int Number,
+                                   const std::string& Description);
 /// Names replaceable colour Number, as above, for any font type.
 bool SetExSymbolColorDescription(ExFontManager& Manager, HExFont Handle, int ItemCode, int Number,
                                  const std::string& Description);
@@ -79,8 +79,8 @@ int GetExSymbolAdjustColorCountEx(ExFontManager& Manager, HExFont Handle, int It
                                   int StateIndex, int ScaleIndex);
 /// The Index-th (from 0) colour among 0-3 the state uses, in rising order;
 /// -1 when there is none.
-int GetExSymbolAdjustColorNumberEx(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                                   int Index, int StateIndex, int ScaleIndex);
+int GetExSymbolAdjustColorNumberEx(ExFontManager& Manager, HExFont Handle, int ItemCode, int Index,
+                                   int StateIndex, int ScaleIndex);
 /// The colours (bit i for colour i) the chosen states use: ScaleIndex -1
 /// every scale, StateIndex -1 every state of a scale; 0 without the item.
 std::uint8_t GetExSymbolAdjustColorSet(ExFontManager& Manager, HExFont Handle, int ItemCode,
@@ -92,12 +92,12 @@ void GetExSymbolBoundsRect(ExFontManager& Manager, HExFont Handle, TExDrawParams
                            double DeviceScale, TRect& ARect);
 /// For a fill font: true when the state exists and keeps its back colour,
 /// which then goes to Color; Color is white otherwise.
-bool GetExSymbolFixedBackColor(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                               int StateIndex, TColor& Color, int ScaleIndex);
+bool GetExSymbolFixedBackColor(ExFontManager& Manager, HExFont Handle, int ItemCode, int StateIndex,
+                               TColor& Color, int ScaleIndex);
 /// Whether a sign keeps its own back colour: always for fonts that are not
 /// fills; for the built-in fills from sign 9 on; for a fill item unless the
 /// state exists without FixBkColor.
-bool IsExSymbolFixedBackColor(ExFontManager& Manager, HExFont Handle, int ItemCode,
-                              int StateIndex, int ScaleIndex);
+bool IsExSymbolFixedBackColor(ExFontManager& Manager, HExFont Handle, int ItemCode, int StateIndex,
+                              int ScaleIndex);
 
 } // namespace ovl

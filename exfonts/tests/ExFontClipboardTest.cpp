@@ -1,6 +1,7 @@
+#include "exfonts/ExFontClipboard.h"
+
 #include "base/StreamHelpers.h"
 #include "exfonts/EFSelectedItems.h"
-#include "exfonts/ExFontClipboard.h"
 #include "exfonts/ExFontManager.h"
 #include "exfonts/tests/FontFixtures.h"
 #include "platform/io/MemoryStream.h"
@@ -121,9 +122,9 @@ TEST(ExFontClipboard, OtherFormatsAndDamagedBlocksPasteNothing)
     twoButOne.insert(twoButOne.end(), record.begin(), record.end());
     Bytes shortBlock = Block(twoButOne);
     const std::vector<Bytes> bad = {
-        Block(twoButOne),                         // a count its records do not fill
+        Block(twoButOne),                                // a count its records do not fill
         Bytes(shortBlock.begin(), shortBlock.end() - 5), // a length beyond the block
-        Block({0xFF, 0xFF, 0xFF, 0x7F}),          // a count the bytes cannot hold
+        Block({0xFF, 0xFF, 0xFF, 0x7F}),                 // a count the bytes cannot hold
     };
     for (std::size_t i = 0; i < bad.size(); ++i) {
         PutBlocks({{"KalvoExFont Symbol", bad[i]}});

@@ -51,7 +51,8 @@ void Seal(Bytes& file)
 {
     std::uint32_t sum = 0;
     for (std::size_t i = 66; i + 4 <= file.size(); i += 4)
-        sum += file[i] | file[i + 1] << 8 | file[i + 2] << 16 | static_cast<std::uint32_t>(file[i + 3]) << 24;
+        sum += file[i] | file[i + 1] << 8 | file[i + 2] << 16 |
+               static_cast<std::uint32_t>(file[i + 3]) << 24;
     Put32(file, 54, static_cast<std::uint32_t>(file.size()));
     Put32(file, 62, sum);
 }
@@ -166,9 +167,15 @@ TEST(ExFontFile, BadHeadersAreRefusedInOrderAndLoadNothing)
         {"signature", variant([](Bytes& b) { b[10] = 'x'; }), "Неверный формат файла"},
         {"size field off by one", variant([](Bytes& b) { ++b[54]; }), sizeMsg},
         {"truncated copy", Bytes(good.begin(), good.end() - 1), sizeMsg},
-        {"longer copy, bad sum too", variant([](Bytes& b) { b.push_back(0); b[70] ^= 1; }),
+        {"longer copy, bad sum too", variant([](Bytes& b) {
+             b.push_back(0);
+             b[70] ^= 1;
+         }),
          sizeMsg},
-        {"newer version, bad sum too", variant([](Bytes& b) { b[58] = 5; b[70] ^= 1; }),
+        {"newer version, bad sum too", variant([](Bytes& b) {
+             b[58] = 5;
+             b[70] ^= 1;
+         }),
          "Необходимо обновить версию программы, т.к. произошла ошибка версии при "
          "считывании [Ех-шрифт]"},
         {"checksum", variant([](Bytes& b) { b[70] ^= 1; }), sumMsg},
@@ -235,8 +242,8 @@ TEST(ExFontFile, VersionOneReadsAndSavesAsVersionFour)
     Field(g, "(c)", 32);
     Field(g, "Me", 64);
     g.U8(3).U8(4).U16(1997);
-    g.U8(3);               // SymbolNumber, one byte
-    g.U8(0b1001);          // slots 0 and 3
+    g.U8(3);      // SymbolNumber, one byte
+    g.U8(0b1001); // slots 0 and 3
     for (int i = 1; i < 32; ++i)
         g.U8(0);
     g.I32(1); // Flag
@@ -281,7 +288,8 @@ TEST(ExFontFile, SlotsBeyondTheMaskAndEmptyFonts)
 {
     auto font = MakeFont(ExFontTypeFills, "Wide", {});
     for (int i = 0; i < 300; ++i)
-        font->SetItem(i, i == 10 || i == 299 ? MakeItem(ExFontTypeFills, std::to_string(i)) : nullptr);
+        font->SetItem(i,
+                      i == 10 || i == 299 ? MakeItem(ExFontTypeFills, std::to_string(i)) : nullptr);
     TBytesStream s(FontBytes(*font));
     TExFont back;
     back.LoadFromStream(s);

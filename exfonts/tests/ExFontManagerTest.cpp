@@ -1,7 +1,8 @@
+#include "exfonts/ExFontManager.h"
+
 #include "base/StreamHelpers.h"
 #include "base/gui/Cursors.h"
 #include "exfonts/EFSelectedItems.h"
-#include "exfonts/ExFontManager.h"
 #include "exfonts/StateFactory.h"
 #include "exfonts/tests/FontFixtures.h"
 #include "platform/io/FileUtils.h"
@@ -98,9 +99,9 @@ TEST_F(ExFontManagerTest, InitListsBothHivesInOrderAndKeepsBrokenRegistrations)
     EXPECT_NE(damaged.LoadError().find("Неверный формат файла"), std::string::npos);
 
     Names enumerated;
-    Manager.EnumerateExFonts(
-        [&enumerated](HExFont, const std::string& name, std::int32_t) { enumerated.push_back(name); },
-        ExFontTypeSymbols | ExFontTypeLines | ExFontTypeFills);
+    Manager.EnumerateExFonts([&enumerated](HExFont, const std::string& name,
+                                           std::int32_t) { enumerated.push_back(name); },
+                             ExFontTypeSymbols | ExFontTypeLines | ExFontTypeFills);
     EXPECT_EQ(enumerated, (Names{"A", "New", "M"}));
 
     // Old became New in the user's hive; the damaged file kept its value.
@@ -158,8 +159,8 @@ TEST_F(ExFontManagerTest, OverrideAnswersActAsTheTableSays)
         EXPECT_EQ(typing.Service->Asked().size(), c.Questions) << c.Name;
         const std::string expected = c.Replaced ? second : first;
         for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-            EXPECT_EQ(HiveFonts(root), (std::vector<std::pair<std::string, std::string>>{
-                                           {"N", expected}}))
+            EXPECT_EQ(HiveFonts(root),
+                      (std::vector<std::pair<std::string, std::string>>{{"N", expected}}))
                 << c.Name;
         }
         // The name keeps naming one installed font, now of the file chosen.
@@ -279,8 +280,9 @@ TEST_F(ExFontManagerTest, DocumentFontsGetUniqueNames)
     EXPECT_EQ(Manager.GetExFontName(2), "N_2");
     EXPECT_EQ(Manager.GetExFontPointer(2)->Count(), 1);
     int enumerated = 0;
-    Manager.EnumerateExFonts([&enumerated](HExFont, const std::string&, std::int32_t) { ++enumerated; },
-                             ExFontTypeSymbols);
+    Manager.EnumerateExFonts(
+        [&enumerated](HExFont, const std::string&, std::int32_t) { ++enumerated; },
+        ExFontTypeSymbols);
     EXPECT_EQ(enumerated, 0);
 
     std::vector<std::uint8_t> lying = DocumentBlock("L");

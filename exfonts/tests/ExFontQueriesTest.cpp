@@ -1,8 +1,9 @@
 #include "exfonts/ExFontQueries.h"
-#include "exfonts/Polygon.h"
-#include "exfonts/PointFigure.h"
-#include "exfonts/Symbol.h"
+
 #include "exfonts/FigureFactory.h"
+#include "exfonts/PointFigure.h"
+#include "exfonts/Polygon.h"
+#include "exfonts/Symbol.h"
 #include "exfonts/tests/FontFixtures.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,10 @@ protected:
         }
     }
 
-    TFigures& SymbolFigures() { return static_cast<TSymbol&>(Symbols->Items(0)->GetItems(0, 0)).Figures(); }
+    TFigures& SymbolFigures()
+    {
+        return static_cast<TSymbol&>(Symbols->Items(0)->GetItems(0, 0)).Figures();
+    }
 
     void AddContact(float x, float y)
     {
@@ -90,7 +94,8 @@ TEST_F(ExFontQueriesTest, NamesOfContactsAndColoursAskTheLock)
     EXPECT_TRUE(Symbols->Items(0)->ColorNames().empty());
     EXPECT_EQ(Typing.Service->PasswordsAsked, 1);
     ASSERT_EQ(Typing.Service->Asked().size(), 1u);
-    EXPECT_EQ(Typing.Service->Asked()[0].Text, "Ex-шрифт S защищен паролем и не может быть изменен");
+    EXPECT_EQ(Typing.Service->Asked()[0].Text,
+              "Ex-шрифт S защищен паролем и не может быть изменен");
 }
 
 TEST_F(ExFontQueriesTest, AdjustColoursOfAState)
@@ -119,9 +124,9 @@ TEST_F(ExFontQueriesTest, DefaultBoundsFollowTheFormula)
     // k = (|sin(rotation / 90 × π)| × 0.4 + 1) × Size / 10, Size 10; device
     // scale 2; halves round to even.
     const Case cases[] = {
-        {0, 5, 45, {-28, 28, 28, -28}},   // k 1.4: ±14 → ±28.5 → ±28
-        {0, 14, 0, {-28, 28, 28, -28}},   // sign 14: ±14 → ±28.5
-        {1, 5, 0, {0, 0, 20, -20}},       // fills: (0, 10, 10, 0), 0.5 → 0
+        {0, 5, 45, {-28, 28, 28, -28}}, // k 1.4: ±14 → ±28.5 → ±28
+        {0, 14, 0, {-28, 28, 28, -28}}, // sign 14: ±14 → ±28.5
+        {1, 5, 0, {0, 0, 20, -20}},     // fills: (0, 10, 10, 0), 0.5 → 0
         {BuiltInLines, 0, 0, {0, 20, 40, -20}},
     };
     for (const Case& c : cases) {

@@ -66,8 +66,8 @@ inline std::vector<std::uint8_t> ReadBytes(const std::string& path)
 }
 
 /// A font file `path` of `fontType` named `name` with the given slotNames.
-inline void WriteFontFile(const std::string& path, std::int32_t fontType,
-                          const std::string& name, const std::vector<std::string>& slotNames)
+inline void WriteFontFile(const std::string& path, std::int32_t fontType, const std::string& name,
+                          const std::vector<std::string>& slotNames)
 {
     WriteBytes(path, FontBytes(*MakeFont(fontType, name, slotNames)));
 }
