@@ -21,13 +21,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes ItemRecord(TExFontItem& item)
-{
-    TBytesStream s;
-    item.SaveToStream(s);
-    return s.Bytes();
-}
-
 /// Puts raw blocks of several formats on the clipboard at once.
 void PutBlocks(const std::vector<std::pair<std::string, Bytes>>& blocks)
 {

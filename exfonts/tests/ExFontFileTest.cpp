@@ -23,13 +23,6 @@ using Bytes = std::vector<std::uint8_t>;
 const std::string Signature20 = "Extended Graphics Font File - 2.0, (c) Trelvanex, 2003";
 const std::string Signature10 = "Extended Graphics Font File - 1.0, (c) Varnokest, 1997";
 
-Bytes ItemRecord(TExFontItem& item)
-{
-    TBytesStream s;
-    item.SaveToStream(s);
-    return s.Bytes();
-}
-
 /// A NUL-padded text field of `size` bytes.
 GoldenBytes& Field(GoldenBytes& g, const std::string& cp1251, std::size_t size)
 {

@@ -26,6 +26,14 @@ inline std::unique_ptr<TExFontItem> MakeItem(std::int32_t fontType, const std::s
     return item;
 }
 
+/// The record bytes of an item.
+inline std::vector<std::uint8_t> ItemRecord(TCustomExFontItem& item)
+{
+    TBytesStream s;
+    item.SaveToStream(s);
+    return s.Bytes();
+}
+
 /// A font of `fontType` named `name` whose slotNames hold items named as given
 /// ("" an empty slot).
 inline std::unique_ptr<TExFont> MakeFont(std::int32_t fontType, const std::string& name,
