@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace ovl {
@@ -73,7 +74,8 @@ std::int32_t SumToEnd(TStream& S)
         held += static_cast<std::size_t>(got);
         const std::size_t whole = held - held % 4;
         sum = ExFontChecksum(chunk.data(), whole, sum);
-        std::memmove(chunk.data(), chunk.data() + whole, held - whole);
+        if (whole != held)
+            std::memmove(chunk.data(), chunk.data() + whole, held - whole);
         held -= whole;
     }
     return sum;
@@ -124,10 +126,12 @@ std::int32_t ExFontChecksum(const std::uint8_t* Bytes, std::size_t Size, std::in
 {
     std::uint32_t sum = static_cast<std::uint32_t>(Sum);
     for (std::size_t i = 0; i + 4 <= Size; i += 4) {
-        sum += static_cast<std::uint32_t>(Bytes[i]) |
-               static_cast<std::uint32_t>(Bytes[i + 1]) << 8 |
-               static_cast<std::uint32_t>(Bytes[i + 2]) << 16 |
-               static_cast<std::uint32_t>(Bytes[i + 3]) << 24;
+        std::uint32_t word = 0;
+        std::memcpy(&word, Bytes + i, 4);
+        if constexpr (std::endian::native == std::endian::big)
+            word =
+                (word >> 24) | ((word >> 8) & 0xFF00U) | ((word << 8) & 0xFF0000U) | (word << 24);
+        sum += word;
     }
     return static_cast<std::int32_t>(sum);
 }
@@ -242,13 +246,14 @@ void TExFont::OpenHeader(const std::string& AFileName)
         TFileStream s(AFileName, fmOpenRead | fmShareDenyWrite);
         OpenHeaderFromStream(s);
         FLoadError.clear();
+        FFileName = AFileName;
+        FFileSize = s.Size();
+        FFileDate = GetFileDate(s);
     } catch (const Exception& e) {
         const std::string text = ExFontFileErrorText(e.Message(), AFileName);
         MessageDlg(text, mtError, mbOK);
         MarkUnreadable(text);
-        return;
     }
-    RememberFileState(AFileName);
 }
 
 void TExFont::MarkUnreadable(const std::string& Message)
