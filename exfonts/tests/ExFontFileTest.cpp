@@ -307,6 +307,7 @@ TEST(ExFontLock, PasswordAskedOnceAndKeptForAnEqualPassword)
     EXPECT_TRUE(font->Protected());
     typing.Service->Typed = {"wrong"};
     EXPECT_FALSE(font->CheckCanModify());
+    EXPECT_EQ(typing.Service->PasswordCaption, "Ex-шрифт заблокирован от изменений");
     ASSERT_EQ(typing.Service->Asked().size(), 1u);
     EXPECT_EQ(typing.Service->Asked()[0].Text,
               "Ex-шрифт Знаки защищен паролем и не может быть изменен");

@@ -10,6 +10,9 @@
 #include "platform/io/MemoryStream.h"
 #include "platform/ui/DialogService.h"
 
+#include <QCoreApplication>
+
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -86,6 +89,8 @@ class PasswordTypingService : public TAnsweringDialogService {
 public:
     std::deque<std::string> Typed;
     int PasswordsAsked = 0;
+    /// The caption of the last password dialog (UTF-8).
+    std::string PasswordCaption;
 
     int ExecDialog(QDialog& dialog) override
     {
@@ -93,6 +98,13 @@ public:
         if (d == nullptr)
             return TAnsweringDialogService::ExecDialog(dialog);
         ++PasswordsAsked;
+        PasswordCaption = d->windowTitle().toStdString();
+        if (const char* shot = std::getenv("OVL_SCREENSHOT_DIR")) {
+            d->show();
+            QCoreApplication::processEvents();
+            d->grab().save(QString(shot) + "/exfont-password.png");
+            d->hide();
+        }
         if (Typed.empty())
             return mrCancel;
         d->EditPassword1->SetText(Typed.front());
