@@ -107,6 +107,15 @@ int GetExFontItemStateFigureCount(ExFontManager& Manager, HExFont Handle, int It
     return figures != nullptr ? figures->Count() : 0;
 }
 
+TExFontFigure* GetExFontItemStateFigurePointer(ExFontManager& Manager, HExFont Handle, int ItemCode,
+                                               int StateNumber, int ScaleIndex, int FigureNumber)
+{
+    TCustomSymbol* state =
+        GetExFontItemStatePointer(Manager, Handle, ItemCode, StateNumber, ScaleIndex);
+    const TFigures* figures = state != nullptr ? FirstFigures(*state) : nullptr;
+    return figures != nullptr ? &figures->Item(FigureNumber) : nullptr;
+}
+
 std::string GetExSymbolDescription(ExFontManager& Manager, HExFont Handle, int ItemCode)
 {
     TExFontItem* item = GetExFontItemPointer(Manager, Handle, ItemCode);
@@ -247,6 +256,36 @@ bool SetExSymbolColorDescription(ExFontManager& Manager, HExFont Handle, int Ite
         return false;
     item->SetColorNames(WithName(item->ColorNames(), Number, Description));
     return true;
+}
+
+int GetExSymbolTextCount(ExFontManager& Manager, HExFont Handle, int ItemCode)
+{
+    TExFontItem* item = GetExFontItemPointer(Manager, Handle, ItemCode);
+    return item != nullptr ? item->GetTextCount(Manager.GetExFontType(Handle)) : 0;
+}
+
+std::int32_t GetExSymbolTextNumber(ExFontManager& Manager, HExFont Handle, int ItemCode, int Number)
+{
+    TExFontItem* item = GetExFontItemPointer(Manager, Handle, ItemCode);
+    return item != nullptr ? item->GetTextNumber(Manager.GetExFontType(Handle), Number) : 0;
+}
+
+int GetExSymbolTextCountEx(ExFontManager& Manager, HExFont Handle, int ItemCode, int StateIndex,
+                           int ScaleIndex)
+{
+    TExFontItem* item = GetExFontItemPointer(Manager, Handle, ItemCode);
+    return item != nullptr
+               ? item->GetTextCount(Manager.GetExFontType(Handle), StateIndex, ScaleIndex)
+               : 0;
+}
+
+std::int32_t GetExSymbolTextNumberEx(ExFontManager& Manager, HExFont Handle, int ItemCode,
+                                     int Number, int StateIndex, int ScaleIndex)
+{
+    TExFontItem* item = GetExFontItemPointer(Manager, Handle, ItemCode);
+    return item != nullptr
+               ? item->GetTextNumber(Manager.GetExFontType(Handle), Number, StateIndex, ScaleIndex)
+               : 0;
 }
 
 int GetExSymbolScaleCount(ExFontManager& Manager, HExFont Handle, int ItemCode)

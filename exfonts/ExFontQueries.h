@@ -29,6 +29,10 @@ TCustomSymbol* GetExFontItemStatePointer(ExFontManager& Manager, HExFont Handle,
 /// without a state.
 int GetExFontItemStateFigureCount(ExFontManager& Manager, HExFont Handle, int ItemCode,
                                   int StateNumber, int ScaleIndex);
+/// Figure FigureNumber of the state's first list; null without a state.
+/// Raises for a figure number outside the list.
+TExFontFigure* GetExFontItemStateFigurePointer(ExFontManager& Manager, HExFont Handle, int ItemCode,
+                                               int StateNumber, int ScaleIndex, int FigureNumber);
 /// The item's name; empty without one.
 std::string GetExSymbolDescription(ExFontManager& Manager, HExFont Handle, int ItemCode);
 /// The item's caps with its radius brought up to date, all zero without it.
@@ -70,6 +74,18 @@ bool SetExSymbolContactDescription(ExFontManager& Manager, HExFont Handle, int I
 /// Names replaceable colour Number, as above, for any font type.
 bool SetExSymbolColorDescription(ExFontManager& Manager, HExFont Handle, int ItemCode, int Number,
                                  const std::string& Description);
+/// The number of distinct text placeholders over all states; 0 without the
+/// item.
+int GetExSymbolTextCount(ExFontManager& Manager, HExFont Handle, int ItemCode);
+/// The number of the Number-th placeholder over all states; 0 without one.
+std::int32_t GetExSymbolTextNumber(ExFontManager& Manager, HExFont Handle, int ItemCode,
+                                   int Number);
+/// GetExSymbolTextCount over one state.
+int GetExSymbolTextCountEx(ExFontManager& Manager, HExFont Handle, int ItemCode, int StateIndex,
+                           int ScaleIndex);
+/// GetExSymbolTextNumber over one state.
+std::int32_t GetExSymbolTextNumberEx(ExFontManager& Manager, HExFont Handle, int ItemCode,
+                                     int Number, int StateIndex, int ScaleIndex);
 /// The item's scale count for a listed font, else 1.
 int GetExSymbolScaleCount(ExFontManager& Manager, HExFont Handle, int ItemCode);
 /// The value of scale Number for a listed font, else 1.

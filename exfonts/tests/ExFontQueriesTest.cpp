@@ -3,6 +3,7 @@
 #include "exfonts/FigureFactory.h"
 #include "exfonts/PointFigure.h"
 #include "exfonts/Polygon.h"
+#include "exfonts/RectangleTextFigure.h"
 #include "exfonts/Symbol.h"
 #include "exfonts/tests/FontFixtures.h"
 
@@ -113,6 +114,21 @@ TEST_F(ExFontQueriesTest, AdjustColoursOfAState)
     EXPECT_EQ(GetExSymbolAdjustColorCountEx(Manager, 0, 1, 0, 0), 0) << "empty slot";
 }
 
+TEST_F(ExFontQueriesTest, TextPlaceholdersAndFigures)
+{
+    for (int number : {5, 2, 5}) {
+        auto figure = NewFigure(fkTextInRect);
+        static_cast<TRectangleTextFigure&>(*figure).SetNumber(number);
+        SymbolFigures().AddFigure(std::move(figure));
+    }
+    EXPECT_EQ(GetExSymbolTextCount(Manager, 0, 0), 2);
+    EXPECT_EQ(GetExSymbolTextNumber(Manager, 0, 0, 1), 2);
+    EXPECT_EQ(GetExSymbolTextCountEx(Manager, 0, 0, 0, 0), 2);
+    EXPECT_EQ(GetExSymbolTextNumberEx(Manager, 0, 0, 0, 0, 0), 5);
+    EXPECT_EQ(GetExFontItemStateFigureCount(Manager, 0, 0, 0, 0), 3);
+    EXPECT_EQ(GetExFontItemStateFigurePointer(Manager, 0, 0, 0, 0, 1), &SymbolFigures().Item(1));
+}
+
 TEST_F(ExFontQueriesTest, DefaultBoundsFollowTheFormula)
 {
     struct Case {
@@ -179,6 +195,9 @@ TEST_F(ExFontQueriesTest, NeutralAnswersWithoutFontOrItem)
     EXPECT_EQ(GetExFontItemPointer(Manager, 0, 2), nullptr);
     EXPECT_EQ(GetExSymbolDescription(Manager, 0, 0), "contacts");
     EXPECT_EQ(GetExSymbolDescription(Manager, 9, 0), "");
+    EXPECT_EQ(GetExSymbolTextCount(Manager, 9, 0), 0);
+    EXPECT_EQ(GetExSymbolTextNumberEx(Manager, 0, 1, 0, 0, 0), 0);
+    EXPECT_EQ(GetExFontItemStateFigurePointer(Manager, 0, 1, 0, 0, 0), nullptr);
 }
 
 } // namespace
