@@ -264,8 +264,6 @@ void ExFontManager::ListRegistered(const std::string& FileName, const std::strin
     // The name's font takes the new file in place, so that its handle, the
     // one every lookup by name finds, names the installed font.
     TExFont& font = FontAt(index);
-    if (font.FileName() == FileName && font.Registered() && font.Caps().Flag != 2)
-        return;
     font.UnloadItems();
     font.OpenHeader(FileName);
     font.SetRegistered(true);

@@ -83,12 +83,14 @@ TEST_F(ExFontManagerTest, InitListsBothHivesInOrderAndKeepsBrokenRegistrations)
     Install(HKEY_CURRENT_USER, "Old", renamed);
     Install(HKEY_LOCAL_MACHINE, "A", m); // a name taken by the user's font
     Install(HKEY_LOCAL_MACHINE, "M", m);
+    const std::string machineRenamed = Font("n2.xfs", "New2");
+    Install(HKEY_LOCAL_MACHINE, "Old2", machineRenamed);
 
     Manager.InitExFonts(true);
     Names listed;
     for (int i = 0; i < Manager.Count(); ++i)
         listed.push_back(Manager.GetExFontName(i));
-    EXPECT_EQ(listed, (Names{"A", "Bad", "Gone", "New", "M"}));
+    EXPECT_EQ(listed, (Names{"A", "Bad", "Gone", "New", "M", "New2"}));
 
     const TExFont& missing = *Manager.GetExFontPointer(Manager.GetExFontHandle("Gone", 1, 0));
     EXPECT_EQ(missing.Caps().Flag, 2);
@@ -102,19 +104,20 @@ TEST_F(ExFontManagerTest, InitListsBothHivesInOrderAndKeepsBrokenRegistrations)
     Manager.EnumerateExFonts([&enumerated](HExFont, const std::string& name,
                                            std::int32_t) { enumerated.push_back(name); },
                              ExFontTypeSymbols | ExFontTypeLines | ExFontTypeFills);
-    EXPECT_EQ(enumerated, (Names{"A", "New", "M"}));
+    EXPECT_EQ(enumerated, (Names{"A", "New", "M", "New2"}));
 
     // Old became New in the user's hive; the damaged file kept its value.
     const auto user = HiveFonts(HKEY_CURRENT_USER);
     EXPECT_EQ(user, (std::vector<std::pair<std::string, std::string>>{
                         {"A", a}, {"Bad", bad}, {"Gone", gone}, {"New", renamed}}));
-    EXPECT_EQ(HiveFonts(HKEY_LOCAL_MACHINE).size(), 2u);
+    EXPECT_EQ(HiveFonts(HKEY_LOCAL_MACHINE), (std::vector<std::pair<std::string, std::string>>{
+                                                 {"A", m}, {"M", m}, {"New2", machineRenamed}}));
 
     ASSERT_EQ(Asked().size(), 2u); // the damaged file, then the missing ones
     EXPECT_EQ(Asked()[1].Text, "Ошибка инициализации ex-шрифтов:\r\r\"Gone\" (" + gone + ")");
 
     Manager.InitExFonts(true);
-    EXPECT_EQ(Manager.Count(), 5) << "a second call does nothing";
+    EXPECT_EQ(Manager.Count(), 6) << "a second call does nothing";
 }
 
 TEST_F(ExFontManagerTest, DamagedMachineHiveIsIgnored)
