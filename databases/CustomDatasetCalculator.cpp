@@ -1,0 +1,250 @@
+#include "databases/CustomDatasetCalculator.h"
+
+#include "base/Progress.h"
+#include "geometry/NumberTexts.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Fields.h"
+#include "platform/rtl/Cp1251.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/TextCase.h"
+
+#include <string_view>
+
+namespace ovl {
+
+namespace {
+
+const char* const SAggregateExpected = "Ожидалось выражение агрегации атрибута";
+const char* const SAggregateUnsupported = "Функция агрегации \"%s\"не поддерживается";
+const char* const SClosingBracketLacking = "Не хватает закрывающей скобки";
+const char* const SIncompatible = "Несовместимые типы";
+const char* const SRunningQuery = "Выполнение запроса...";
+
+/// Longest format of an aggregate, in characters.
+constexpr std::size_t MaxAggregateFormat = 1024;
+
+/// An aggregate function: which values it sums (SUM, AVG) or picks (MIN, MAX).
+struct TAggregate {
+    const char* Name;
+    bool Sums;
+    bool Smallest;
+};
+const TAggregate Aggregates[] = {
+    {"SUM", true, false}, {"MIN", false, true}, {"MAX", false, false}, {"AVG", true, false}};
+
+bool IsBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string_view TrimBlanks(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+int Utf16Units(std::string_view s)
+{
+    return int(Utf8ToUtf16(s).size());
+}
+
+/// The value of a field by its class; a null reads as the class's neutral
+/// value, a field that cannot be read as an empty text.
+TExpResult FieldValue(const TField& field, bool noCalcFields)
+{
+    if (noCalcFields && field.FieldKind() != fkData)
+        return StringResult({});
+    try {
+        if (dynamic_cast<const TIntegerField*>(&field))
+            return IntegerResult(field.AsInteger());
+        if (dynamic_cast<const TStringField*>(&field))
+            return StringResult(field.AsString());
+        if (dynamic_cast<const TLargeintField*>(&field))
+            return RealResult(double(field.AsLargeInt()));
+        if (dynamic_cast<const TFloatField*>(&field))
+            return RealResult(field.AsCurrency());
+        if (dynamic_cast<const TBooleanField*>(&field))
+            return BooleanResult(field.AsBoolean());
+        if (dynamic_cast<const TTimeField*>(&field))
+            return TimeResult(field.AsDateTime());
+        if (dynamic_cast<const TDateTimeField*>(&field))
+            return DateResult(field.AsDateTime());
+        return StringResult(field.Text());
+    } catch (const Exception&) {
+        return StringResult({});
+    }
+}
+
+/// Keeps a dataset's record and quiets its controls for the time of an
+/// aggregate; the record comes back on every exit.
+class TCursorKeeper {
+public:
+    explicit TCursorKeeper(TDataSet& dataset) : FDataset(dataset)
+    {
+        FBookmark = dataset.GetBookmark();
+        dataset.DisableControls();
+    }
+    ~TCursorKeeper()
+    {
+        try {
+            if (!FBookmark.empty() && FDataset.BookmarkValid(FBookmark))
+                FDataset.GotoBookmark(FBookmark);
+        } catch (const Exception&) {
+            // The record went meanwhile: the dataset stays where the run left it.
+        }
+        FDataset.EnableControls();
+    }
+    TCursorKeeper(const TCursorKeeper&) = delete;
+    TCursorKeeper& operator=(const TCursorKeeper&) = delete;
+
+private:
+    TDataSet& FDataset;
+    TBookmark FBookmark;
+};
+
+/// The report text of an aggregate: the user's format with the number, or
+/// with its text, or the text alone; a format never reaches printf.
+std::string ReportText(const std::string& format, double value, const TFormatSettings& fs)
+{
+    const std::string text = FloatToStrNoZeros(10, value, fs);
+    if (format.empty())
+        return text;
+    try {
+        return Format(fs, format, static_cast<long double>(value));
+    } catch (const Exception&) {
+    }
+    try {
+        return Format(fs, format, text);
+    } catch (const Exception&) {
+    }
+    return text;
+}
+
+} // namespace
+
+TCustomDatasetCalculator::TCustomDatasetCalculator(TComponent* AOwner) : TCalculator(AOwner) {}
+
+TCustomDatasetCalculator::~TCustomDatasetCalculator()
+{
+    SetDataset(nullptr);
+}
+
+void TCustomDatasetCalculator::SetDataset(TDataSet* Value)
+{
+    if (Value == FDataset)
+        return;
+    if (FDataset)
+        FDataset->RemoveFreeNotification(this);
+    FDataset = Value;
+    if (FDataset)
+        FDataset->FreeNotification(this);
+}
+
+void TCustomDatasetCalculator::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TCalculator::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FDataset)
+        FDataset = nullptr;
+}
+
+void TCustomDatasetCalculator::GetVariableValue(const std::string& Name, TExpResult& Result)
+{
+    const TField* field = FDataset && FDataset->Active() ? FDataset->FindField(Name) : nullptr;
+    if (field)
+        Result = FieldValue(*field, FNoCalcFields);
+    else
+        TCalculator::GetVariableValue(Name, Result);
+}
+
+void TCustomDatasetCalculator::Calculate()
+{
+    const std::string& expression = Expression();
+    const std::string_view trimmed = TrimBlanks(expression);
+    if (trimmed.empty() || trimmed.front() != '#' || !FDataset || !FDataset->Active()) {
+        TCalculator::Calculate();
+        return;
+    }
+    const std::size_t end = trimmed.data() + trimmed.size() - expression.data();
+    SetExpResult(
+        Aggregate(std::string(trimmed.substr(1)), Utf16Units(expression.substr(0, end)) + 1));
+}
+
+TExpResult TCustomDatasetCalculator::Aggregate(const std::string& text, int errorPos)
+{
+    const std::size_t open = text.find('(');
+    if (open == std::string::npos)
+        return ErrorResult(SAggregateExpected, errorPos);
+    const std::string name = AnsiUpperCase(text.substr(0, open));
+    const TAggregate* kind = nullptr;
+    for (const TAggregate& a : Aggregates)
+        if (name == a.Name)
+            kind = &a;
+    if (!kind)
+        return ErrorResult(Format(SAggregateUnsupported, name), errorPos);
+    const std::string rest = text.substr(open + 1);
+    const std::size_t close = rest.rfind(')');
+    if (close == std::string::npos)
+        return ErrorResult(SClosingBracketLacking, errorPos);
+    const std::string argument = rest.substr(0, close);
+    std::u16string format = Utf8ToUtf16(TrimBlanks(std::string_view(rest).substr(close + 1)));
+    if (format.size() > MaxAggregateFormat)
+        format.resize(MaxAggregateFormat);
+
+    TDataSet& ds = *FDataset;
+    const TField* field = ds.FindField(argument);
+    double total = 0;
+    int accepted = 0;
+    {
+        TCursorKeeper keeper(ds);
+        TScopedProgress progress(ds.RecordCount(), SRunningQuery, DefaultProgressSteps);
+        int counter = 0;
+        for (ds.First(); !ds.Eof(); ds.Next(), ++counter) {
+            progress.SetPosition(counter);
+            if (!AcceptRecord())
+                continue;
+            double value = 0;
+            if (field && field->IsNull())
+                continue; // nulls take no part, as in SQL
+            if (!AggregateValue(field, argument, value))
+                return ErrorResult(SIncompatible, errorPos);
+            if (kind->Sums)
+                total += value;
+            else if (accepted == 0 || (kind->Smallest ? value < total : value > total))
+                total = value;
+            ++accepted;
+        }
+    }
+    if (std::string_view(kind->Name) == "AVG" && accepted > 0)
+        total /= accepted;
+    TExpResult result;
+    result.Kind = rkReport;
+    result.ValueStr = ReportText(Utf16ToUtf8(format), total, FormatSettings());
+    return result;
+}
+
+bool TCustomDatasetCalculator::AggregateValue(const TField* field, const std::string& argument,
+                                              double& value)
+{
+    if (field) {
+        try {
+            value = field->AsFloat();
+            return true;
+        } catch (const Exception&) {
+            return false;
+        }
+    }
+    TExpResult r;
+    Evaluate(argument, r);
+    if (IsNumber(r)) {
+        value = NumberOf(r);
+        return true;
+    }
+    return r.Kind == rkString && TryStrToFloat(r.ValueStr, value, FormatSettings());
+}
+
+} // namespace ovl
