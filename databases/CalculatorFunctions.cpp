@@ -85,18 +85,6 @@ bool NumberFunction(const std::string& name, const TExpResult& x, TExpResult& Re
     return true;
 }
 
-/// Trims blanks and control characters from the chosen ends.
-std::string Trimmed(const std::string& s, bool left, bool right)
-{
-    std::size_t from = 0;
-    std::size_t to = s.size();
-    while (left && from < to && static_cast<unsigned char>(s[from]) <= 32)
-        ++from;
-    while (right && to > from && static_cast<unsigned char>(s[to - 1]) <= 32)
-        --to;
-    return s.substr(from, to - from);
-}
-
 /// Code units [from, from + count) of a text, clamped to it (0-based).
 std::string Units(const std::string& s, std::int64_t from, std::int64_t count)
 {
@@ -221,14 +209,6 @@ bool Holds(const TExpResult& c)
     }
 }
 
-std::int64_t Utf16Length(const std::string& s)
-{
-    std::int64_t units = 0;
-    for (unsigned char b : s)
-        units += ((b & 0xC0) != 0x80) + (b >= 0xF0 && b <= 0xF4);
-    return units;
-}
-
 /// POS: 1-based place of `sub` in `s` from the 1-based `start`, 0 when absent.
 std::int32_t PositionOf(const std::string& sub, const std::string& s, std::int64_t start)
 {
@@ -260,7 +240,8 @@ bool TextFunction(const std::string& name, const TArgumentDynArray& args, const 
         if (name == "LENGTH")
             Result = IntegerResult(std::int32_t(Utf16Length(s)));
         else if (name == "TRIM" || name == "TRIMLEFT" || name == "TRIMRIGHT")
-            Result = StringResult(Trimmed(s, name != "TRIMRIGHT", name != "TRIMLEFT"));
+            Result =
+                StringResult(std::string(TrimBlanks(s, name != "TRIMRIGHT", name != "TRIMLEFT")));
         else if (name == "UPCASE")
             Result = StringResult(AnsiUpperCase(s));
         else if (name == "LOCASE")
@@ -337,6 +318,15 @@ bool TextFunction(const std::string& name, const TArgumentDynArray& args, const 
 }
 
 } // namespace
+
+std::string_view TrimBlanks(std::string_view text, bool left, bool right)
+{
+    while (left && !text.empty() && static_cast<unsigned char>(text.front()) <= 32)
+        text.remove_prefix(1);
+    while (right && !text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.remove_suffix(1);
+    return text;
+}
 
 double CheckedReal(long double value)
 {

@@ -33,6 +33,10 @@ double CheckedReal(long double value);
 /// Raises ECalculatorError STextTooLong when `bytes` exceeds MaxCalculatorText.
 void CheckTextLength(std::size_t bytes);
 
+/// `text` without blanks and control characters (codes up to 32) at the
+/// chosen ends.
+std::string_view TrimBlanks(std::string_view text, bool left = true, bool right = true);
+
 /// Comparison of two UTF-8 texts by their UTF-16 code units: negative, zero
 /// or positive.
 int CompareUtf16Units(std::string_view a, std::string_view b);

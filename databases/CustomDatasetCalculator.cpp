@@ -1,6 +1,7 @@
 #include "databases/CustomDatasetCalculator.h"
 
 #include "base/Progress.h"
+#include "databases/CalculatorFunctions.h"
 #include "geometry/NumberTexts.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -33,25 +34,6 @@ struct TAggregate {
 };
 const TAggregate Aggregates[] = {
     {"SUM", true, false}, {"MIN", false, true}, {"MAX", false, false}, {"AVG", true, false}};
-
-bool IsBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view TrimBlanks(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-int Utf16Units(std::string_view s)
-{
-    return int(Utf8ToUtf16(s).size());
-}
 
 /// The value of a field by its class; a null reads as the class's neutral
 /// value, a field that cannot be read as an empty text.
@@ -170,8 +152,8 @@ void TCustomDatasetCalculator::Calculate()
         return;
     }
     const std::size_t end = trimmed.data() + trimmed.size() - expression.data();
-    SetExpResult(
-        Aggregate(std::string(trimmed.substr(1)), Utf16Units(expression.substr(0, end)) + 1));
+    SetExpResult(Aggregate(std::string(trimmed.substr(1)),
+                           Utf16Length(std::string_view(expression).substr(0, end)) + 1));
 }
 
 TExpResult TCustomDatasetCalculator::Aggregate(const std::string& text, int errorPos)
@@ -191,7 +173,8 @@ TExpResult TCustomDatasetCalculator::Aggregate(const std::string& text, int erro
     if (close == std::string::npos)
         return ErrorResult(SClosingBracketLacking, errorPos);
     const std::string argument = rest.substr(0, close);
-    std::u16string format = Utf8ToUtf16(TrimBlanks(std::string_view(rest).substr(close + 1)));
+    std::u16string format =
+        Utf8ToUtf16(TrimBlanks(std::string_view(rest).substr(close + 1), true, false));
     if (format.size() > MaxAggregateFormat)
         format.resize(MaxAggregateFormat);
 

@@ -73,6 +73,17 @@ void DotFirst(std::string& token, char from, int count)
 
 } // namespace
 
+int Utf16Length(std::string_view text)
+{
+    int units = 0;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        units += (b & 0xC0) != 0x80;
+        units += b >= 0xF0 && b <= 0xF4; // a surrogate pair in UTF-16
+    }
+    return units;
+}
+
 TDateTime EncodeCalcDate(int day, int month, int year)
 {
     if (year < 50)
@@ -89,15 +100,7 @@ TExpressionScanner::TExpressionScanner(std::string_view text, TCalcDelimiters de
 
 int TExpressionScanner::Position() const
 {
-    int units = 0;
-    for (std::size_t i = 0; i < FPos && i < FSource.size(); ++i) {
-        const auto b = static_cast<unsigned char>(FSource[i]);
-        if ((b & 0xC0) != 0x80)
-            ++units;
-        if (b >= 0xF0 && b <= 0xF4)
-            ++units; // a surrogate pair in UTF-16
-    }
-    return units + 1;
+    return Utf16Length(FSource.substr(0, FPos)) + 1;
 }
 
 void TExpressionScanner::Fail(std::string message)

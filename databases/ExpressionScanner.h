@@ -64,6 +64,10 @@ public:
     using Exception::Exception;
 };
 
+/// Number of UTF-16 units of a UTF-8 text: the unit of the calculator's
+/// positions and of the lengths of its texts.
+int Utf16Length(std::string_view text);
+
 /// The date of a calculator text: a year below 50 is 20xx, below 100 19xx.
 /// Raises EConvertError for an impossible date.
 TDateTime EncodeCalcDate(int day, int month, int year);
