@@ -182,7 +182,7 @@ TExpResult TCustomDatasetCalculator::Aggregate(const std::string& text, int erro
     const TField* field = ds.FindField(argument);
     double total = 0;
     int accepted = 0;
-    {
+    try {
         TCursorKeeper keeper(ds);
         TScopedProgress progress(ds.RecordCount(), SRunningQuery, DefaultProgressSteps);
         int counter = 0;
@@ -201,6 +201,10 @@ TExpResult TCustomDatasetCalculator::Aggregate(const std::string& text, int erro
                 total = value;
             ++accepted;
         }
+    } catch (const EProgressAbort&) {
+        throw; // the user's Escape reaches the caller
+    } catch (const Exception& e) {
+        return ErrorResult(e.Message(), errorPos); // the dataset failed to move or post
     }
     if (std::string_view(kind->Name) == "AVG" && accepted > 0)
         total /= accepted;

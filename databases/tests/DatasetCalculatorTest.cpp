@@ -1,6 +1,7 @@
 #include "databases/DatasetCalculator.h"
 
 #include "base/Progress.h"
+#include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Fields.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
@@ -241,6 +242,19 @@ TEST_F(DatasetCalculatorTest, EscapeEndsAnAggregateWithTheAbort)
     EXPECT_EQ(Ds.RecNo(), 4);
     EXPECT_FALSE(Ds.ControlsDisabled());
     EXPECT_EQ(p.Level(), 0);
+}
+
+TEST_F(DatasetCalculatorTest, DatasetThatCannotMoveGivesAnErrorResult)
+{
+    Ds.BeforePost = [](TDataSet&) { throw EDatabaseError("Запись не сохранена"); };
+    Ds.Append(); // moving on must post the new record first
+    Ds.FieldByName("AREA").SetAsFloat(10);
+    Calc.SetExpression("#SUM(AREA)");
+    EXPECT_NO_THROW(Calc.Calculate());
+    EXPECT_EQ(Calc.ResultKind(), rkError);
+    EXPECT_EQ(Calc.ErrorMessage(), "Запись не сохранена");
+    EXPECT_FALSE(Ds.ControlsDisabled());
+    EXPECT_EQ(ProgressService().Level(), 0);
 }
 
 TEST_F(DatasetCalculatorTest, FreedDatasetIsForgotten)

@@ -59,8 +59,10 @@ void SeedCalculatorExpression(TFuzzSeeds& Seeds)
         "((((1))))",
     };
     int Number = 0;
-    for (const char* Text : Texts)
-        Seeds.Add("text-" + std::to_string(Number++), std::string(1, char(Number & 3)) + Text);
+    for (const char* Text : Texts) {
+        const char Options = char(Number & 3);
+        Seeds.Add("text-" + std::to_string(Number++), std::string(1, Options) + Text);
+    }
 }
 
 } // namespace ovl::fuzz
