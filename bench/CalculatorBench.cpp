@@ -40,7 +40,9 @@ void Expression_ovl(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < Evaluations; ++i) {
             calc.Evaluate(text, r);
-            benchmark::DoNotOptimize(r.ValueReal);
+            // Not DoNotOptimize(r.ValueReal): GCC 12 miscompiles its "+m,r"
+            // operand on a member of a struct and leaves a wrong value behind.
+            benchmark::ClobberMemory();
         }
     }
     if (r.Kind != rkReal || std::fabs(r.ValueReal - Expected) > 1e-12)

@@ -23,6 +23,12 @@ const char* const SClosingBracketLacking = "Не хватает закрываю
 const char* const SIncompatible = "Несовместимые типы";
 const char* const SRunningQuery = "Выполнение запроса...";
 
+/// An aggregate hands its position to the progress every this many records:
+/// each hand-over reads the clock twice, which cost as much as reading a
+/// record, and this many records take far less than the 100 ms between the
+/// progress's looks for the user's Escape.
+constexpr int ProgressStride = 64;
+
 /// Longest format of an aggregate, in characters.
 constexpr std::size_t MaxAggregateFormat = 1024;
 
@@ -187,13 +193,15 @@ TExpResult TCustomDatasetCalculator::Aggregate(const std::string& text, int erro
         TScopedProgress progress(ds.RecordCount(), SRunningQuery, DefaultProgressSteps);
         int counter = 0;
         for (ds.First(); !ds.Eof(); ds.Next(), ++counter) {
-            progress.SetPosition(counter);
+            if (counter % ProgressStride == 0)
+                progress.SetPosition(counter);
             if (!AcceptRecord())
                 continue;
             double value = 0;
-            if (field && field->IsNull())
+            const TRecordValue got = AggregateValue(field, argument, value);
+            if (got == rvNull)
                 continue; // nulls take no part, as in SQL
-            if (!AggregateValue(field, argument, value))
+            if (got == rvNoNumber)
                 return ErrorResult(SIncompatible, errorPos);
             if (kind->Sums)
                 total += value;
@@ -214,24 +222,27 @@ TExpResult TCustomDatasetCalculator::Aggregate(const std::string& text, int erro
     return result;
 }
 
-bool TCustomDatasetCalculator::AggregateValue(const TField* field, const std::string& argument,
-                                              double& value)
+TCustomDatasetCalculator::TRecordValue
+TCustomDatasetCalculator::AggregateValue(const TField* field, const std::string& argument,
+                                         double& value)
 {
     if (field) {
         try {
             value = field->AsFloat();
-            return true;
         } catch (const Exception&) {
-            return false;
+            return rvNoNumber;
         }
+        // A null reads as 0, so only a zero needs the second look.
+        return value == 0 && field->IsNull() ? rvNull : rvNumber;
     }
     TExpResult r;
     Evaluate(argument, r);
     if (IsNumber(r)) {
         value = NumberOf(r);
-        return true;
+        return rvNumber;
     }
-    return r.Kind == rkString && TryStrToFloat(r.ValueStr, value, FormatSettings());
+    return r.Kind == rkString && TryStrToFloat(r.ValueStr, value, FormatSettings()) ? rvNumber
+                                                                                    : rvNoNumber;
 }
 
 } // namespace ovl

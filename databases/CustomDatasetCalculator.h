@@ -40,8 +40,11 @@ protected:
     virtual bool AcceptRecord() { return true; }
 
 private:
+    /// What one record gives an aggregate.
+    enum TRecordValue { rvNumber, rvNull, rvNoNumber };
+
     TExpResult Aggregate(const std::string& text, int errorPos);
-    bool AggregateValue(const TField* field, const std::string& argument, double& value);
+    TRecordValue AggregateValue(const TField* field, const std::string& argument, double& value);
 
     TDataSet* FDataset = nullptr;
     bool FNoCalcFields = false;

@@ -232,10 +232,7 @@ TEST_F(DatasetCalculatorTest, EscapeEndsAnAggregateWithTheAbort)
     Ds.Last();
     TProgressService& p = ProgressService();
     p.AbortEnabled = true;
-    p.OnProgressPosition = [](int position) {
-        if (position >= 2)
-            RequestProgressAbort();
-    };
+    p.OnProgressPosition = [](int) { RequestProgressAbort(); }; // the user pressed Escape
     p.OnProgressAbortQuery = [] { throw EProgressAbortCur(); };
     Calc.SetExpression("#SUM(AREA)");
     EXPECT_THROW(Calc.Calculate(), EProgressAbortCur);
