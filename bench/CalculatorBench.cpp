@@ -21,6 +21,9 @@
 #include <cmath>
 #include <memory>
 #include <muParser.h>
+// muParser defines _T(x) for its own headers; the benchmarks compiled in one
+// unit after this one must not meet it.
+#undef _T
 #include <string>
 
 namespace ovl::bench::calculator_bench {
