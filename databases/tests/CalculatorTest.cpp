@@ -257,6 +257,22 @@ const TCalcCase FunctionCases[] = {
     {"ISNULL('')", rkBoolean, "True"},
     {"ISNULL('a')", rkBoolean, "False"},
     {"ISNULL(0)", rkBoolean, "False"},
+    // one argument of a kind no entry takes, or one argument too many
+    {"SIGN('a')", rkError, SUnknownFunction},
+    {"SQRT('4')", rkError, SUnknownFunction},
+    {"LN(TRUE)", rkError, SUnknownFunction},
+    {"FIX(25,12,2009)", rkError, SUnknownFunction},
+    {"TRIM(TRUE)", rkError, SUnknownFunction},
+    {"UPCASE(1)", rkError, SUnknownFunction},
+    {"WORDCASE(1)", rkError, SUnknownFunction},
+    {"RIGHT(1; 2)", rkError, SUnknownFunction},
+    {"STRING(1; 2)", rkError, SUnknownFunction},
+    {"CHR(65; 66)", rkError, SUnknownFunction},
+    {"VAL(1; 2)", rkError, SUnknownFunction},
+    {"ISNULL(1; 2)", rkError, SUnknownFunction},
+    {"STR(1; 'a')", rkError, SUnknownFunction},
+    {"POS('a'; 'b'; 1; 2)", rkError, SUnknownFunction},
+    {"MAX('a'; 1)", rkError, SUnknownFunction},
 };
 
 TEST(Calculator, FunctionsWithFittingAndUnfittingArguments)
