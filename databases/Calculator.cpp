@@ -3,7 +3,7 @@
 #include "databases/CalculatorFunctions.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/NumberText.h"
+#include "platform/rtl/TextCase.h"
 
 #include <cmath>
 #include <cstdint>
@@ -414,12 +414,8 @@ TExpResult TCalculator::ParseFactor(TPass& pass)
         break;
     case lxIdent:
         return ParseName(pass, s.Name());
-    case lxVariable: {
-        std::string name = s.Text();
-        for (char& c : name)
-            c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-        return ParseName(pass, name);
-    }
+    case lxVariable:
+        return ParseName(pass, UpperCase(s.Text()));
     default:
         if (!s.IsSymbol('('))
             return pass.Fail(SExpressionError);

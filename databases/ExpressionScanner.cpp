@@ -1,8 +1,8 @@
 #include "databases/ExpressionScanner.h"
 
-#include "platform/rtl/AsciiCase.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/TextCase.h"
 #include "platform/rtl/Utf8.h"
 
 #include <array>
@@ -282,9 +282,7 @@ void TExpressionScanner::ReadIdentifier()
     FPos += static_cast<unsigned char>(FSource[FPos]) == 0xC3 ? 2 : 1;
     while (FPos < FSource.size() && IdentifierByteAt(FPos, false))
         FPos += static_cast<unsigned char>(FSource[FPos]) == 0xC3 ? 2 : 1;
-    FName.clear();
-    for (char c : FSource.substr(start, FPos - start))
-        FName += AsciiUpper(c);
+    FName = UpperCase(FSource.substr(start, FPos - start));
     if (FName[0] == '[') {
         int brackets = 0;
         std::size_t bracket = 0;
