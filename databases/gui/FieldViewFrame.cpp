@@ -1,0 +1,120 @@
+#include "databases/gui/FieldViewFrame.h"
+
+#include "base/gui/Storage.h"
+#include "controls/StatusBar.h"
+#include "databases/gui/FieldViewTexts.h"
+#include "platform/dbgui/DBNavigator.h"
+#include "platform/qt/QtString.h"
+#include "platform/ui/Clipboard.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace ovl {
+
+TFieldViewFrame::TFieldViewFrame(QWidget* parent)
+    : QWidget(parent, Qt::Tool), FToolPanel(new QWidget(this)),
+      FNavigator(new TDBNavigator(FToolPanel)), FStatusBar(new TExStatusBar(this)),
+      FBody(new QVBoxLayout), FPopupMenu(new QMenu(this)),
+      FToolBarItem(new QAction(ToQString(fieldviewtexts::SToolBarItem), this)),
+      FStatusBarItem(new QAction(ToQString(fieldviewtexts::SStatusBarItem), this)),
+      FStorage(new TStorage(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* tools = new QHBoxLayout(FToolPanel);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(0);
+    tools->addWidget(FNavigator);
+    FToolPanel->setObjectName("ToolBar");
+    FStatusBar->setObjectName("StatusBar");
+    FStatusBar->SetSimplePanel(true);
+    layout->addWidget(FToolPanel);
+    layout->addLayout(FBody, 1);
+    layout->addWidget(FStatusBar);
+    FNavigator->SetDataSource(&FDataSource);
+    FDataSource.OnDataChange = [this](TDataSource&, TField* field) { RecordChanged(field); };
+    FDataSource.OnStateChange = [this](TDataSource&) { UpdateActions(); };
+    for (QAction* bar : {FToolBarItem, FStatusBarItem}) {
+        bar->setCheckable(true);
+        bar->setChecked(true);
+    }
+    connect(FToolBarItem, &QAction::triggered, this,
+            [this](bool on) { FToolPanel->setVisible(on); });
+    connect(FStatusBarItem, &QAction::triggered, this,
+            [this](bool on) { FStatusBar->setVisible(on); });
+    FStorage->StoredProps().Add("StatusBar.Visible");
+    // Restored settings change the bars: their commands' checks follow.
+    FStorage->OnRestore = [this](TStorage*) {
+        FToolBarItem->setChecked(!FToolPanel->isHidden());
+        FStatusBarItem->setChecked(!FStatusBar->isHidden());
+    };
+    FClipboard = std::make_unique<TClipboard>();
+    FClipboard->SetOnChange([this] { UpdateActions(); });
+}
+
+TFieldViewFrame::~TFieldViewFrame()
+{
+    FClipboard->SetOnChange({});
+    FDataSource.OnDataChange = nullptr;
+    FDataSource.OnStateChange = nullptr;
+    FNavigator->SetDataSource(nullptr);
+    FDataSource.SetDataSet(nullptr);
+}
+
+const std::string& TFieldViewFrame::StatusText() const
+{
+    return FStatusBar->SimpleText();
+}
+
+void TFieldViewFrame::SetStatus(const std::string& text)
+{
+    FStatusBar->SetSimpleText(text);
+}
+
+void TFieldViewFrame::SetNavigate(bool navigate)
+{
+    const TButtonSet always = (1u << nbPost) | (1u << nbCancel) | (1u << nbRefresh);
+    const TButtonSet moving = (1u << nbFirst) | (1u << nbPrior) | (1u << nbNext) | (1u << nbLast);
+    FNavigator->SetVisibleButtons(navigate ? always | moving : always);
+}
+
+QAction* TFieldViewFrame::MakeAction(const char* caption, const QKeySequence& shortcut)
+{
+    auto* action = new QAction(ToQString(caption), this);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    FPopupMenu->addAction(action);
+    return action;
+}
+
+void TFieldViewFrame::AddBarItems()
+{
+    FPopupMenu->addSeparator();
+    FPopupMenu->addAction(FToolBarItem);
+    FPopupMenu->addAction(FStatusBarItem);
+}
+
+bool TFieldViewFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent ||
+        event->type() == QEvent::LayoutRequest) {
+        FToolBarItem->setChecked(!FToolPanel->isHidden());
+        FStatusBarItem->setChecked(!FStatusBar->isHidden());
+    }
+    return QWidget::event(event);
+}
+
+void TFieldViewFrame::contextMenuEvent(QContextMenuEvent* event)
+{
+    UpdateActions();
+    FPopupMenu->popup(event->globalPos());
+}
+
+} // namespace ovl

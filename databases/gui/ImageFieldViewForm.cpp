@@ -1,0 +1,371 @@
+#include "databases/gui/ImageFieldViewForm.h"
+
+#include "controls/StatusBar.h"
+#include "databases/gui/FieldViewTexts.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dbgui/DBNavigator.h"
+#include "platform/io/FileStream.h"
+#include "platform/qt/QtString.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/FileDialog.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace ovl {
+
+using namespace fieldviewtexts;
+
+namespace {
+
+constexpr std::array<const char*, 5> ScaleCaptions = {"4:1", "2:1", "1:1", "1:2", "1:4"};
+
+/// A picture's size at a scale (1..5): ×4, ×2, itself, halved, quartered
+/// (truncated).
+QSize ScaledSize(QSize size, int scale)
+{
+    switch (scale) {
+    case 1:
+        return size * 4;
+    case 2:
+        return size * 2;
+    case 4:
+        return {size.width() / 2, size.height() / 2};
+    case 5:
+        return {size.width() / 4, size.height() / 4};
+    default:
+        return size;
+    }
+}
+
+} // namespace
+
+bool IsPictureField(const TField* field)
+{
+    if (!field)
+        return false;
+    switch (field->DataType()) {
+    case ftBlob:
+    case ftGraphic:
+    case ftTypedBinary:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TImageFieldViewForm::TImageFieldViewForm(QWidget* parent)
+    : TFieldViewFrame(parent), FScrollBox(new QScrollArea(this)), FCanvas(new QWidget),
+      FImage(new QLabel(FCanvas)), FLabelEmpty(new QLabel(ToQString(SRecordEmpty), FCanvas)),
+      FPrinter(std::make_unique<QPrinter>())
+{
+    setObjectName("ImageFieldViewForm");
+    ToolPanel().setObjectName("ToolbarPanel");
+    FScrollBox->setObjectName("ScrollBox");
+    FScrollBox->setWidget(FCanvas);
+    FScrollBox->setWidgetResizable(false);
+    FImage->setScaledContents(true);
+    FImage->move(0, 0);
+    FLabelEmpty->move(4, 4);
+    FLabelEmpty->adjustSize();
+    Body().addWidget(FScrollBox);
+
+    FEditLoad = MakeAction(SEditLoad, Qt::Key_F3);
+    FEditSave = MakeAction(SEditSave, Qt::Key_F2);
+    FEditPrint = MakeAction(SEditPrint, Qt::CTRL | Qt::Key_P);
+    PopupMenu().addSeparator();
+    FEditCut = MakeAction(SEditCut, Qt::SHIFT | Qt::Key_Delete);
+    FEditCopy = MakeAction(SEditCopy, Qt::CTRL | Qt::Key_Insert);
+    FEditPaste = MakeAction(SEditPaste, Qt::SHIFT | Qt::Key_Insert);
+    FEditDelete = MakeAction(SEditDelete, Qt::CTRL | Qt::Key_Delete);
+    PopupMenu().addSeparator();
+    FScaleItem = PopupMenu().addMenu(ToQString(SScaleItem));
+    auto* group = new QActionGroup(this);
+    for (int tag = 1; tag <= 5; ++tag) {
+        auto* action = new QAction(ToQString(ScaleCaptions[size_t(tag - 1)]), this);
+        action->setShortcut(QKeySequence(Qt::Key_0 + tag));
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setCheckable(true);
+        action->setData(tag);
+        group->addAction(action);
+        addAction(action);
+        FScaleItem->addAction(action);
+        connect(action, &QAction::triggered, this, [this, tag] { SetScale(tag); });
+        FScales[size_t(tag - 1)] = action;
+    }
+    FViewAdjustWindow = MakeAction(SViewAdjustWindow, Qt::Key_0);
+    AddBarItems();
+    Storage().StoredProps().Add("ToolbarPanel.Visible");
+
+    auto* second = new QToolBar(&ToolPanel());
+    second->addAction(FEditLoad);
+    second->addAction(FEditSave);
+    second->addAction(FEditPrint);
+    second->addSeparator();
+    second->addAction(FViewAdjustWindow);
+    for (QAction* scale : FScales)
+        second->addAction(scale);
+    for (QAction* action : {FEditCut, FEditCopy, FEditPaste, FEditDelete})
+        second->addAction(action);
+    ToolPanel().layout()->addWidget(second);
+
+    connect(FEditLoad, &QAction::triggered, this, [this] { RunGuarded([this] { Load(); }); });
+    connect(FEditSave, &QAction::triggered, this, [this] { RunGuarded([this] { Save(); }); });
+    connect(FEditPrint, &QAction::triggered, this, [this] { RunGuarded([this] { Print(); }); });
+    connect(FEditCut, &QAction::triggered, this, [this] { RunGuarded([this] { Cut(); }); });
+    connect(FEditCopy, &QAction::triggered, this, [this] { RunGuarded([this] { Copy(); }); });
+    connect(FEditPaste, &QAction::triggered, this, [this] { RunGuarded([this] { Paste(); }); });
+    connect(FEditDelete, &QAction::triggered, this, [this] { RunGuarded([this] { Delete(); }); });
+    connect(FViewAdjustWindow, &QAction::triggered, this, [this] { AdjustWindow(); });
+    resize(420, 320);
+    LoadImage();
+}
+
+TImageFieldViewForm::~TImageFieldViewForm() = default;
+
+void TImageFieldViewForm::Attach(TDataSet* dataSet, TField* field, bool navigate)
+{
+    SetField(field);
+    DataSource().SetDataSet(dataSet);
+    LoadImage();
+    setWindowTitle(ToQString(Format(SFieldCaption, field->DisplayName())));
+    SetNavigate(navigate);
+    if (!navigate)
+        DBNavigator().setFixedWidth(72);
+    else
+        DBNavigator().setMinimumWidth(0), DBNavigator().setMaximumWidth(QWIDGETSIZE_MAX);
+    UpdateActions();
+}
+
+void TImageFieldViewForm::Detach(TField* field)
+{
+    SetField(field);
+    DataSource().SetDataSet(nullptr);
+    LoadImage();
+    setWindowTitle(QString());
+    UpdateActions();
+}
+
+void TImageFieldViewForm::LoadImage()
+{
+    const TDataSet* ds = DataSource().DataSet();
+    FPicture = QImage();
+    FLabelEmpty->setText(ToQString(SRecordEmpty));
+    if (ds && ds->Active() && IsPictureField(Field()) && !Field()->IsNull()) {
+        try {
+            const std::vector<uint8_t> bytes = Field()->AsBytes();
+            FPicture = QImage::fromData(bytes.data(), int(bytes.size()));
+        } catch (const Exception&) {
+            FPicture = QImage();
+        }
+        // Bytes that are no picture are told apart from an empty record.
+        if (FPicture.isNull())
+            FLabelEmpty->setText(ToQString(SNotAPicture));
+    }
+    FLabelEmpty->adjustSize();
+    FLabelEmpty->setVisible(FPicture.isNull());
+    FImage->setVisible(!FLabelEmpty->isVisible());
+    FImage->setPixmap(FPicture.isNull() ? QPixmap() : QPixmap::fromImage(FPicture));
+    ApplyScale();
+    ShowStatus();
+}
+
+void TImageFieldViewForm::SetScale(int value)
+{
+    FScale = std::clamp(value, 1, 5);
+    ApplyScale();
+    ShowStatus();
+}
+
+void TImageFieldViewForm::ApplyScale()
+{
+    const QSize size = ScaledSize(FPicture.size(), FScale);
+    FImage->resize(FPicture.isNull() ? QSize(0, 0) : size);
+    FCanvas->resize(FPicture.isNull() ? FLabelEmpty->size() + QSize(8, 8) : size);
+    for (int tag = 1; tag <= 5; ++tag)
+        FScales[size_t(tag - 1)]->setChecked(tag == FScale);
+}
+
+void TImageFieldViewForm::ShowStatus()
+{
+    std::string text = FPicture.isNull() || FPicture.size().isEmpty()
+                           ? std::string(SNoImage)
+                           : Format(SImageStatus, FPicture.width(), FPicture.height());
+    if (Field() && Field()->ReadOnly())
+        text += std::string(" ") + SReadOnlySuffix;
+    SetStatus(text);
+}
+
+void TImageFieldViewForm::AdjustWindow()
+{
+    FScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const bool none = !Field() || Field()->IsNull() || FPicture.isNull();
+    const int width = none ? FLabelEmpty->width() + 6 : FImage->width() + 4;
+    const int height = none ? FLabelEmpty->height() + 6 : FImage->height() + 4;
+    int bars = 0;
+    if (!ToolPanel().isHidden())
+        bars += ToolPanel().sizeHint().height();
+    if (!StatusBar().isHidden())
+        bars += StatusBar().sizeHint().height();
+    resize(width + 2 * FScrollBox->frameWidth(), height + 2 * FScrollBox->frameWidth() + bars);
+    FScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void TImageFieldViewForm::RecordChanged(TField* field)
+{
+    const TDataSet* ds = DataSource().DataSet();
+    if (!ds || !ds->Active()) {
+        SetField(nullptr);
+    } else if (field && field != Field()) {
+        return;
+    }
+    LoadImage();
+    UpdateActions();
+}
+
+bool TImageFieldViewForm::FieldPresent() const
+{
+    const TDataSet* ds = DataSource().DataSet();
+    return ds && Field() && ds->Active() && IsPictureField(Field());
+}
+
+void TImageFieldViewForm::UpdateActions()
+{
+    const bool present = FieldPresent();
+    const bool shown = present && !Field()->IsNull();
+    const bool writable = present && !Field()->ReadOnly() && Field()->CanModify();
+    for (QAction* action : {FEditSave, FEditPrint, FEditCopy, FViewAdjustWindow})
+        action->setEnabled(shown);
+    for (QAction* scale : FScales)
+        scale->setEnabled(shown);
+    FScaleItem->setEnabled(shown);
+    FEditDelete->setEnabled(shown && writable);
+    FEditCut->setEnabled(shown && writable);
+    FEditLoad->setEnabled(writable);
+    FEditPaste->setEnabled(writable && Clipboard() && Clipboard()->HasImage());
+}
+
+void TImageFieldViewForm::WriteImage(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    DataSource().DataSet()->Edit();
+    Field()->SetAsBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+void TImageFieldViewForm::Print()
+{
+    if (!Field() || Field()->IsNull() || FPicture.isNull()) {
+        MessageDlg(SPrintEmptyField, mtError, mbOK);
+        return;
+    }
+    QPrintDialog dialog(FPrinter.get(), this);
+    if (DialogService().ExecDialog(dialog) != mrOk)
+        return;
+    FPrinter->setDocName(windowTitle());
+    QPainter painter;
+    if (!painter.begin(FPrinter.get()))
+        throw Exception("Не удалось начать печать");
+    painter.drawImage(QPoint(0, 0), FPicture);
+    painter.end();
+}
+
+void TImageFieldViewForm::Load()
+{
+    TFileDialogRequest request;
+    request.Kind = fdOpen;
+    request.Filter = SPictureFilter;
+    request.DefaultExt = "bmp";
+    request.FileMustExist = true;
+    std::vector<std::string> names;
+    if (!ExecFileDialog(request, names))
+        return;
+    TFileStream in(names.front(), fmOpenRead | fmShareDenyWrite);
+    std::vector<uint8_t> bytes(size_t(in.Size()));
+    in.ReadBuffer(bytes.data(), int64_t(bytes.size()));
+    DataSource().DataSet()->Edit();
+    Field()->SetAsBytes(bytes);
+}
+
+void TImageFieldViewForm::Save()
+{
+    TFileDialogRequest request;
+    request.Kind = fdSave;
+    request.Filter = SPictureFilter;
+    request.DefaultExt = "bmp";
+    request.OverwritePrompt = true;
+    std::vector<std::string> names;
+    if (!ExecFileDialog(request, names))
+        return;
+    const std::vector<uint8_t> bytes = Field()->AsBytes();
+    TFileStream out(names.front(), fmCreate);
+    out.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+}
+
+void TImageFieldViewForm::Cut()
+{
+    DataSource().DataSet()->Edit();
+    Copy();
+    Field()->Clear();
+}
+
+void TImageFieldViewForm::Copy()
+{
+    if (!FPicture.isNull() && Clipboard())
+        Clipboard()->SetImage(FPicture);
+}
+
+void TImageFieldViewForm::Paste()
+{
+    if (Clipboard() && Clipboard()->HasImage())
+        WriteImage(Clipboard()->Image());
+}
+
+void TImageFieldViewForm::Delete()
+{
+    DataSource().DataSet()->Edit();
+    Field()->Clear();
+}
+
+TImageFieldViewForm* ShowImageFieldView(TDataSet* DataSet, TField* Field, bool Navigate)
+{
+    TImageFieldViewForm* form = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<TImageFieldViewForm*>(widget)) {
+            form = found;
+            break;
+        }
+    if (!IsPictureField(Field)) {
+        if (form)
+            form->Detach(Field);
+        return nullptr;
+    }
+    if (!form)
+        form = new TImageFieldViewForm;
+    form->Attach(DataSet, Field, Navigate);
+    form->show();
+    form->raise();
+    return form;
+}
+
+} // namespace ovl

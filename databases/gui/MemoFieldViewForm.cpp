@@ -1,0 +1,273 @@
+#include "databases/gui/MemoFieldViewForm.h"
+
+#include "controls/StatusBar.h"
+#include "databases/gui/FieldViewTexts.h"
+#include "platform/dataset/Field.h"
+#include "platform/dbgui/DBNavigator.h"
+#include "platform/io/FileStream.h"
+#include "platform/qt/QtString.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/FileDialog.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace ovl {
+
+using namespace fieldviewtexts;
+
+bool IsMemoField(const TField* field)
+{
+    if (!field)
+        return false;
+    switch (field->DataType()) {
+    case ftBlob:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftTypedBinary:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TMemoFieldViewForm::TMemoFieldViewForm(QWidget* parent)
+    : TFieldViewFrame(parent), FMemo(new QPlainTextEdit(this)),
+      FPrinter(std::make_unique<QPrinter>())
+{
+    setObjectName("MemoFieldViewForm");
+    FMemo->setObjectName("Memo");
+    FMemo->setContextMenuPolicy(Qt::NoContextMenu);
+    Body().addWidget(FMemo);
+    FEditLoad = MakeAction(SEditLoad, Qt::Key_F3);
+    FEditSave = MakeAction(SEditSave, Qt::Key_F2);
+    FEditPrint = MakeAction(SEditPrint, Qt::CTRL | Qt::Key_P);
+    PopupMenu().addSeparator();
+    FEditCut = MakeAction(SEditCut, Qt::SHIFT | Qt::Key_Delete);
+    FEditCopy = MakeAction(SEditCopy, Qt::CTRL | Qt::Key_Insert);
+    FEditPaste = MakeAction(SEditPaste, Qt::SHIFT | Qt::Key_Insert);
+    FEditDelete = MakeAction(SEditDelete, Qt::CTRL | Qt::Key_Delete);
+    PopupMenu().addSeparator();
+    FEditSelectAll = MakeAction(SEditSelectAll, Qt::CTRL | Qt::Key_A);
+    FEditUndo = MakeAction(SEditUndo, Qt::ALT | Qt::Key_Backspace);
+    AddBarItems();
+    auto* bar = new QToolBar(&ToolPanel());
+    for (QAction* action :
+         {FEditLoad, FEditSave, FEditPrint, FEditCut, FEditCopy, FEditPaste, FEditDelete})
+        bar->addAction(action);
+    ToolPanel().layout()->addWidget(bar);
+
+    connect(FEditLoad, &QAction::triggered, this, [this] { RunGuarded([this] { Load(); }); });
+    connect(FEditSave, &QAction::triggered, this, [this] { RunGuarded([this] { Save(); }); });
+    connect(FEditPrint, &QAction::triggered, this, [this] { RunGuarded([this] { Print(); }); });
+    connect(FEditCut, &QAction::triggered, FMemo, &QPlainTextEdit::cut);
+    connect(FEditCopy, &QAction::triggered, FMemo, &QPlainTextEdit::copy);
+    connect(FEditPaste, &QAction::triggered, FMemo, &QPlainTextEdit::paste);
+    connect(FEditDelete, &QAction::triggered, this,
+            [this] { FMemo->textCursor().removeSelectedText(); });
+    connect(FEditSelectAll, &QAction::triggered, FMemo, &QPlainTextEdit::selectAll);
+    connect(FEditUndo, &QAction::triggered, FMemo, &QPlainTextEdit::undo);
+    connect(FMemo, &QPlainTextEdit::textChanged, this,
+            [this] { RunGuarded([this] { MemoEdited(); }); });
+    connect(FMemo, &QPlainTextEdit::selectionChanged, this, [this] { UpdateActions(); });
+    connect(FMemo, &QPlainTextEdit::undoAvailable, this, [this] { UpdateActions(); });
+    resize(420, 300);
+    UpdateActions();
+}
+
+TMemoFieldViewForm::~TMemoFieldViewForm()
+{
+    // The memo's last signals reach no half-destroyed form.
+    FMemo->disconnect(this);
+}
+
+void TMemoFieldViewForm::Attach(TField* field, bool navigate)
+{
+    SetField(field);
+    DataSource().SetDataSet(field->DataSet());
+    LoadMemo();
+    setWindowTitle(ToQString(Format(SFieldCaption, field->DisplayName())));
+    SetNavigate(navigate);
+    FMemo->setEnabled(true);
+    UpdateActions();
+}
+
+void TMemoFieldViewForm::Detach()
+{
+    SetField(nullptr);
+    DataSource().SetDataSet(nullptr);
+    LoadMemo();
+    setWindowTitle(QString());
+    FMemo->setEnabled(false);
+    UpdateActions();
+}
+
+void TMemoFieldViewForm::LoadMemo()
+{
+    const TDataSet* ds = DataSource().DataSet();
+    FChanging = true;
+    try {
+        if (ds && ds->Active() && IsMemoField(Field())) {
+            FMemo->setReadOnly(Field()->ReadOnly() || !Field()->CanModify());
+            FMemo->setPlainText(ToQString(Field()->AsString()));
+        } else {
+            FMemo->clear();
+            FMemo->setReadOnly(true);
+        }
+    } catch (const Exception&) {
+        FMemo->clear();
+        FMemo->setReadOnly(true);
+    }
+    FChanging = false;
+    ShowStatus();
+}
+
+void TMemoFieldViewForm::ShowStatus()
+{
+    std::string text = Format(SMemoStatus, int(FMemo->toPlainText().size()));
+    if (!Field() || Field()->ReadOnly())
+        text += std::string(" ") + SReadOnlySuffix;
+    SetStatus(text);
+}
+
+void TMemoFieldViewForm::MemoEdited()
+{
+    if (FChanging || !Field())
+        return;
+    FEditing = true;
+    try {
+        DataSource().DataSet()->Edit();
+        const QString text = FMemo->toPlainText();
+        // An emptied memo makes the field null, not an empty text.
+        if (text.isEmpty())
+            Field()->Clear();
+        else
+            Field()->SetAsString(FromQString(text));
+    } catch (...) {
+        FEditing = false;
+        ShowStatus();
+        throw;
+    }
+    FEditing = false;
+    ShowStatus();
+}
+
+void TMemoFieldViewForm::RecordChanged(TField* field)
+{
+    const TDataSet* ds = DataSource().DataSet();
+    if (!ds || !ds->Active()) {
+        SetField(nullptr);
+        LoadMemo();
+        UpdateActions();
+        return;
+    }
+    if ((field && field != Field()) || FEditing)
+        return;
+    LoadMemo();
+    UpdateActions();
+}
+
+bool TMemoFieldViewForm::FieldPresent() const
+{
+    const TDataSet* ds = DataSource().DataSet();
+    return ds && ds->Active() && IsMemoField(Field()) && !Field()->IsNull();
+}
+
+void TMemoFieldViewForm::UpdateActions()
+{
+    const bool present = FieldPresent();
+    const bool readOnly = !Field() || Field()->ReadOnly();
+    const bool hasText = present && !FMemo->toPlainText().isEmpty();
+    const bool selection = hasText && FMemo->textCursor().hasSelection();
+    FEditSave->setEnabled(hasText);
+    FEditPrint->setEnabled(hasText);
+    FEditSelectAll->setEnabled(hasText);
+    FEditCopy->setEnabled(selection);
+    FEditCut->setEnabled(selection && !readOnly);
+    FEditDelete->setEnabled(selection && !readOnly);
+    FEditLoad->setEnabled(present && !readOnly);
+    FEditPaste->setEnabled(present && !readOnly && Clipboard() && Clipboard()->HasText());
+    // A null memo field is shown disabled and cannot be typed into.
+    FMemo->setEnabled(present);
+    FMemo->setReadOnly(!Field() || readOnly || !Field()->CanModify());
+    FEditUndo->setEnabled(present && !FMemo->isReadOnly() && FMemo->document()->isUndoAvailable());
+}
+
+void TMemoFieldViewForm::Print()
+{
+    if (!Field() || Field()->IsNull() || FMemo->toPlainText().isEmpty()) {
+        MessageDlg(SPrintEmptyField, mtWarning, mbOK);
+        return;
+    }
+    QPrintDialog dialog(FPrinter.get(), this);
+    if (DialogService().ExecDialog(dialog) != mrOk)
+        return;
+    FPrinter->setDocName(windowTitle());
+    QTextDocument document;
+    document.setPlainText(windowTitle() + "\n\n" + FMemo->toPlainText());
+    document.print(FPrinter.get());
+}
+
+void TMemoFieldViewForm::Load()
+{
+    TFileDialogRequest request;
+    request.Kind = fdOpen;
+    request.Filter = STextFilter;
+    request.DefaultExt = "txt";
+    request.FileMustExist = true;
+    std::vector<std::string> names;
+    if (!ExecFileDialog(request, names))
+        return;
+    TFileStream in(names.front(), fmOpenRead | fmShareDenyWrite);
+    std::string text(size_t(in.Size()), '\0');
+    in.ReadBuffer(text.data(), int64_t(text.size()));
+    // The memo writes the field as the user's typing would.
+    FMemo->setPlainText(ToQString(text));
+}
+
+void TMemoFieldViewForm::Save()
+{
+    TFileDialogRequest request;
+    request.Kind = fdSave;
+    request.Filter = STextFilter;
+    request.DefaultExt = "txt";
+    request.OverwritePrompt = true;
+    std::vector<std::string> names;
+    if (!ExecFileDialog(request, names))
+        return;
+    TFileStream out(names.front(), fmCreate);
+    const std::string text = FromQString(FMemo->toPlainText());
+    out.WriteBuffer(text.data(), int64_t(text.size()));
+}
+
+TMemoFieldViewForm* ShowMemoFieldView(TDataSet*, TField* Field, bool Navigate)
+{
+    TMemoFieldViewForm* form = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<TMemoFieldViewForm*>(widget)) {
+            form = found;
+            break;
+        }
+    if (!IsMemoField(Field)) {
+        if (form)
+            form->Detach();
+        return nullptr;
+    }
+    if (!form)
+        form = new TMemoFieldViewForm;
+    form->Attach(Field, Navigate);
+    form->show();
+    form->raise();
+    return form;
+}
+
+} // namespace ovl
