@@ -92,7 +92,9 @@ void TDBXGridInplaceEdit::DropDataList(TColumn& column)
         FDataPopup = std::make_unique<TPopupWindow>(window());
         auto* layout = new QVBoxLayout(FDataPopup.get());
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
         FDataList = new TDBLookupListBox(FDataPopup.get());
+        FDataList->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         FDataList->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(FDataList);
     }

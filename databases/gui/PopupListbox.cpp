@@ -22,7 +22,10 @@ TPopupListbox::TPopupListbox(QWidget* parent) : TPopupWindow(parent), FList(new 
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(FList);
+    // The list is as high as its lines ask, however few.
+    FList->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     FList->setFocusPolicy(Qt::NoFocus);
     FList->setUniformItemSizes(true);
     FList->viewport()->installEventFilter(this);

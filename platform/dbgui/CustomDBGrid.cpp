@@ -205,6 +205,8 @@ void TCustomDBGrid::LayoutChanged()
 
 void TCustomDBGrid::ApplyLayout(bool keepTexts)
 {
+    // A reset forgets the current cell: its column is put back afterwards.
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
     ++FLayoutLock;
     if (!keepTexts)
         FRowTexts.clear();
@@ -221,6 +223,13 @@ void TCustomDBGrid::ApplyLayout(bool keepTexts)
         horizontalHeader()->resizeSection(i, column.Width());
     }
     --FLayoutLock;
+    if (FColumns->Count() > 0 && FRowCount > 0) {
+        ++FSyncing;
+        selectionModel()->setCurrentIndex(
+            FModel->index(std::max(FCurrentRow, 0), std::min(column, FColumns->Count() - 1)),
+            QItemSelectionModel::NoUpdate);
+        --FSyncing;
+    }
     SyncCurrent();
 }
 

@@ -54,9 +54,12 @@ void TDBLookupListBox::Fill()
         for (ds->First(); !ds->Eof(); ds->Next()) {
             std::string line;
             for (const TField* field : shown) {
+                const std::string text = field->DisplayText();
+                if (text.empty())
+                    continue;
                 if (!line.empty())
                     line += ", ";
-                line += field->DisplayText();
+                line += text;
             }
             FKeys.push_back(key->AsVariant());
             addItem(ToQString(line));
