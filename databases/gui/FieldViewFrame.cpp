@@ -27,6 +27,8 @@ TFieldViewFrame::TFieldViewFrame(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // A window fitted to a small picture may cut its tool bar short.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     auto* tools = new QHBoxLayout(FToolPanel);
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(0);

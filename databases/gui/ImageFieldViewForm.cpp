@@ -179,8 +179,9 @@ void TImageFieldViewForm::LoadImage()
             FLabelEmpty->setText(ToQString(SNotAPicture));
     }
     FLabelEmpty->adjustSize();
+    // The image shows exactly when the label does not.
     FLabelEmpty->setVisible(FPicture.isNull());
-    FImage->setVisible(!FLabelEmpty->isVisible());
+    FImage->setVisible(!FPicture.isNull());
     FImage->setPixmap(FPicture.isNull() ? QPixmap() : QPixmap::fromImage(FPicture));
     ApplyScale();
     ShowStatus();
