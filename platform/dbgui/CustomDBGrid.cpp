@@ -794,8 +794,17 @@ void TCustomDBGrid::SetEditText(const std::string& text)
 
 void TCustomDBGrid::ShowEditor()
 {
-    if (!CanEditShow() || EditorMode())
+    if (!CanEditShow()) {
+        HideEditor();
         return;
+    }
+    if (EditorMode()) {
+        // Another cell: the editor takes its style and text.
+        FEditor->UpdateContents();
+        FEditor->setModified(false);
+        PlaceEditor();
+        return;
+    }
     if (!FEditor)
         FEditor = CreateEditor();
     FEditor->UpdateContents();
