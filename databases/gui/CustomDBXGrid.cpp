@@ -45,8 +45,6 @@ Qt::Alignment QtAlignment(TAlignment alignment)
 TCustomDBXGrid::TCustomDBXGrid(QWidget* parent)
     : TCustomDBGrid(parent, [](TDBGridColumns& owner) { return std::make_unique<TColumn>(owner); })
 {
-    // The records paint over the whole viewport: nothing to erase first.
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 TCustomDBXGrid::~TCustomDBXGrid()
@@ -174,7 +172,11 @@ void TCustomDBXGrid::DrawColumnCell(QPainter& painter, const QRect& rect, int da
                                                          : QStyle::State_NoChange;
                 style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
             } else {
-                const int index = glyph >= 0 ? glyph : ggChecked + int(column.CheckState());
+                const TCheckBoxState check = column.CheckState();
+                const int index = glyph >= 0             ? glyph
+                                  : check == cbChecked   ? ggChecked
+                                  : check == cbUnchecked ? ggUnchecked
+                                                         : ggGrayed;
                 const QPixmap& pixmap = GridGlyph(index);
                 painter.drawPixmap(rect.center().x() - pixmap.width() / 2,
                                    rect.center().y() - pixmap.height() / 2, pixmap);
@@ -197,11 +199,15 @@ void TCustomDBXGrid::DrawTitleCell(QPainter& painter, const QRect& rect, int dat
     option.initFrom(horizontalHeader());
     option.rect = rect;
     option.section = dataCol;
-    option.state |= selected ? QStyle::State_Sunken : QStyle::State_Raised;
-    if (selected)
-        option.state |= QStyle::State_On;
+    option.state |= selected ? QStyle::State_Sunken | QStyle::State_On : QStyle::State_Raised;
     option.palette.setColor(QPalette::Button, column.TitleColor());
     style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, horizontalHeader());
+    if (selected) {
+        // Styles draw a pressed section much like a raised one: the sunken
+        // edge tells the selected column apart in every style.
+        const QBrush fill(column.TitleColor().darker(112));
+        qDrawShadePanel(&painter, rect, palette(), true, 1, &fill);
+    }
     painter.setFont(column.TitleFont());
     painter.setPen(palette().color(QPalette::ButtonText));
     const QRect text = rect.adjusted(2, 0, -2, 0).translated(selected ? 1 : 0, selected ? 1 : 0);

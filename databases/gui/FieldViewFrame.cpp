@@ -10,8 +10,12 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ovl {
 
@@ -34,8 +38,12 @@ TFieldViewFrame::TFieldViewFrame(QWidget* parent)
     tools->setSpacing(0);
     tools->addWidget(FNavigator);
     FToolPanel->setObjectName("ToolBar");
+    // The panel is as high as its bars ask: fitting the window counts on it.
+    FToolPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     FStatusBar->setObjectName("StatusBar");
     FStatusBar->SetSimplePanel(true);
+    // The bar sizes itself to no layout: one line of its text, as a status bar is.
+    FStatusBar->setFixedHeight(std::max(19, FStatusBar->fontMetrics().height() + 6));
     layout->addWidget(FToolPanel);
     layout->addLayout(FBody, 1);
     layout->addWidget(FStatusBar);
@@ -86,9 +94,14 @@ void TFieldViewFrame::SetNavigate(bool navigate)
     FNavigator->SetVisibleButtons(navigate ? always | moving : always);
 }
 
-QAction* TFieldViewFrame::MakeAction(const char* caption, const QKeySequence& shortcut)
+QAction* TFieldViewFrame::MakeAction(const char* caption, const QKeySequence& shortcut,
+                                     const char* icon)
 {
     auto* action = new QAction(ToQString(caption), this);
+    if (icon) {
+        FImages.Register(++FImageCount, {icon});
+        action->setIcon(QIcon(QPixmap::fromImage(FImages.Image(FImageCount))));
+    }
     action->setShortcut(shortcut);
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);

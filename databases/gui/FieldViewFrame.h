@@ -3,6 +3,7 @@
 // data source, with a tool bar, a status bar and their two toggles.
 
 #include "platform/dataset/DataSource.h"
+#include "platform/ui/ImageCatalogue.h"
 
 #include <QWidget>
 
@@ -53,8 +54,10 @@ protected:
     void SetField(TField* value) { FField = value; }
     /// The field's record changed (the data source's data change).
     virtual void RecordChanged(TField* field) = 0;
-    /// Adds an action to the popup menu (and the form, for its shortcut).
-    QAction* MakeAction(const char* caption, const QKeySequence& shortcut);
+    /// Adds an action to the popup menu (and the form, for its shortcut),
+    /// with the theme's icon of that name when given.
+    QAction* MakeAction(const char* caption, const QKeySequence& shortcut,
+                        const char* icon = nullptr);
     void SetStatus(const std::string& text);
     /// The layout between tool panel and status bar.
     QVBoxLayout& Body() const { return *FBody; }
@@ -79,6 +82,8 @@ private:
     QAction* FStatusBarItem;
     TStorage* FStorage;
     std::unique_ptr<TClipboard> FClipboard;
+    TImageCatalogue FImages;
+    int FImageCount = 0;
 };
 
 } // namespace ovl

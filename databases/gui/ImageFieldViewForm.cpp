@@ -86,14 +86,14 @@ TImageFieldViewForm::TImageFieldViewForm(QWidget* parent)
     FLabelEmpty->adjustSize();
     Body().addWidget(FScrollBox);
 
-    FEditLoad = MakeAction(SEditLoad, Qt::Key_F3);
-    FEditSave = MakeAction(SEditSave, Qt::Key_F2);
-    FEditPrint = MakeAction(SEditPrint, Qt::CTRL | Qt::Key_P);
+    FEditLoad = MakeAction(SEditLoad, Qt::Key_F3, "document-open");
+    FEditSave = MakeAction(SEditSave, Qt::Key_F2, "document-save-as");
+    FEditPrint = MakeAction(SEditPrint, Qt::CTRL | Qt::Key_P, "document-print");
     PopupMenu().addSeparator();
-    FEditCut = MakeAction(SEditCut, Qt::SHIFT | Qt::Key_Delete);
-    FEditCopy = MakeAction(SEditCopy, Qt::CTRL | Qt::Key_Insert);
-    FEditPaste = MakeAction(SEditPaste, Qt::SHIFT | Qt::Key_Insert);
-    FEditDelete = MakeAction(SEditDelete, Qt::CTRL | Qt::Key_Delete);
+    FEditCut = MakeAction(SEditCut, Qt::SHIFT | Qt::Key_Delete, "edit-cut");
+    FEditCopy = MakeAction(SEditCopy, Qt::CTRL | Qt::Key_Insert, "edit-copy");
+    FEditPaste = MakeAction(SEditPaste, Qt::SHIFT | Qt::Key_Insert, "edit-paste");
+    FEditDelete = MakeAction(SEditDelete, Qt::CTRL | Qt::Key_Delete, "edit-delete");
     PopupMenu().addSeparator();
     FScaleItem = PopupMenu().addMenu(ToQString(SScaleItem));
     auto* group = new QActionGroup(this);
@@ -109,7 +109,7 @@ TImageFieldViewForm::TImageFieldViewForm(QWidget* parent)
         connect(action, &QAction::triggered, this, [this, tag] { SetScale(tag); });
         FScales[size_t(tag - 1)] = action;
     }
-    FViewAdjustWindow = MakeAction(SViewAdjustWindow, Qt::Key_0);
+    FViewAdjustWindow = MakeAction(SViewAdjustWindow, Qt::Key_0, "view-fullscreen");
     AddBarItems();
     Storage().StoredProps().Add("ToolbarPanel.Visible");
 
@@ -217,15 +217,12 @@ void TImageFieldViewForm::AdjustWindow()
 {
     FScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout()->activate();
     const bool none = !Field() || Field()->IsNull() || FPicture.isNull();
-    const int width = none ? FLabelEmpty->width() + 6 : FImage->width() + 4;
-    const int height = none ? FLabelEmpty->height() + 6 : FImage->height() + 4;
-    int bars = 0;
-    if (!ToolPanel().isHidden())
-        bars += ToolPanel().sizeHint().height();
-    if (!StatusBar().isHidden())
-        bars += StatusBar().sizeHint().height();
-    resize(width + 2 * FScrollBox->frameWidth(), height + 2 * FScrollBox->frameWidth() + bars);
+    const QSize client = none ? FLabelEmpty->size() + QSize(6, 6) : FImage->size() + QSize(4, 4);
+    // What is not the scroll box (the visible bars) keeps its size.
+    resize(client + size() - FScrollBox->size());
+    layout()->activate();
     FScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }

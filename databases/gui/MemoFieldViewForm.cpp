@@ -48,17 +48,17 @@ TMemoFieldViewForm::TMemoFieldViewForm(QWidget* parent)
     FMemo->setObjectName("Memo");
     FMemo->setContextMenuPolicy(Qt::NoContextMenu);
     Body().addWidget(FMemo);
-    FEditLoad = MakeAction(SEditLoad, Qt::Key_F3);
-    FEditSave = MakeAction(SEditSave, Qt::Key_F2);
-    FEditPrint = MakeAction(SEditPrint, Qt::CTRL | Qt::Key_P);
+    FEditLoad = MakeAction(SEditLoad, Qt::Key_F3, "document-open");
+    FEditSave = MakeAction(SEditSave, Qt::Key_F2, "document-save-as");
+    FEditPrint = MakeAction(SEditPrint, Qt::CTRL | Qt::Key_P, "document-print");
     PopupMenu().addSeparator();
-    FEditCut = MakeAction(SEditCut, Qt::SHIFT | Qt::Key_Delete);
-    FEditCopy = MakeAction(SEditCopy, Qt::CTRL | Qt::Key_Insert);
-    FEditPaste = MakeAction(SEditPaste, Qt::SHIFT | Qt::Key_Insert);
-    FEditDelete = MakeAction(SEditDelete, Qt::CTRL | Qt::Key_Delete);
+    FEditCut = MakeAction(SEditCut, Qt::SHIFT | Qt::Key_Delete, "edit-cut");
+    FEditCopy = MakeAction(SEditCopy, Qt::CTRL | Qt::Key_Insert, "edit-copy");
+    FEditPaste = MakeAction(SEditPaste, Qt::SHIFT | Qt::Key_Insert, "edit-paste");
+    FEditDelete = MakeAction(SEditDelete, Qt::CTRL | Qt::Key_Delete, "edit-delete");
     PopupMenu().addSeparator();
-    FEditSelectAll = MakeAction(SEditSelectAll, Qt::CTRL | Qt::Key_A);
-    FEditUndo = MakeAction(SEditUndo, Qt::ALT | Qt::Key_Backspace);
+    FEditSelectAll = MakeAction(SEditSelectAll, Qt::CTRL | Qt::Key_A, "edit-select-all");
+    FEditUndo = MakeAction(SEditUndo, Qt::ALT | Qt::Key_Backspace, "edit-undo");
     AddBarItems();
     auto* bar = new QToolBar(&ToolPanel());
     for (QAction* action :

@@ -809,8 +809,8 @@ void TCustomDBGrid::ShowEditor()
         FEditor = CreateEditor();
     FEditor->UpdateContents();
     FEditor->setModified(false);
-    PlaceEditor();
     FEditor->show();
+    PlaceEditor();
     FEditor->setFocus();
     FEditor->selectAll();
 }

@@ -5,6 +5,8 @@
 #include "platform/ui/DialogService.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QToolButton>
 
 namespace ovl {
@@ -26,10 +28,10 @@ const std::array<const char*, NavigateBtnCount> DefaultHints = {
     SFirstRecord,  SPriorRecord, SNextRecord, SLastRecord, SInsertRecord,
     SDeleteRecord, SEditRecord,  SPostEdit,   SCancelEdit, SRefreshRecord};
 
-/// The buttons' faces: symbols that every fallback font here draws.
-const std::array<const char16_t*, NavigateBtnCount> Faces = {
-    u"\u23EE", u"\u25C0", u"\u25B6", u"\u23ED", u"+",
-    u"\u2212", u"\u25B2", u"\u2713", u"\u2715", u"\u21BB"};
+/// The buttons' faces: icons of the theme (drawn placeholders without it).
+const std::array<const char*, NavigateBtnCount> Faces = {
+    "go-first",    "go-previous", "go-next",       "go-last",      "list-add",
+    "list-remove", "go-up",       "document-save", "process-stop", "view-refresh"};
 
 } // namespace
 
@@ -40,7 +42,8 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     for (int i = 0; i < NavigateBtnCount; ++i) {
         auto* button = new QToolButton(this);
-        button->setText(QString::fromUtf16(Faces[size_t(i)]));
+        FImages.Register(i, {Faces[size_t(i)]});
+        button->setIcon(QIcon(QPixmap::fromImage(FImages.Image(i))));
         button->setToolTip(ToQString(DefaultHints[size_t(i)]));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);

@@ -3,6 +3,7 @@
 // records of a data source.
 
 #include "platform/dataset/DataSource.h"
+#include "platform/ui/ImageCatalogue.h"
 
 #include <QWidget>
 
@@ -75,6 +76,7 @@ private:
     };
 
     TNavigatorLink FLink{*this};
+    TImageCatalogue FImages;
     std::array<QToolButton*, NavigateBtnCount> FButtons{};
     TButtonSet FVisible = AllNavigateButtons;
     bool FConfirmDelete = true;

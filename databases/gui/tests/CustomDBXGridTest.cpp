@@ -1,6 +1,7 @@
 #include "databases/gui/CustomDBXGrid.h"
 
 #include "databases/gui/DBXGridInplaceEdit.h"
+#include "databases/gui/GridGlyphs.h"
 #include "databases/gui/tests/XGridFixture.h"
 #include "platform/dbgui/DBLookupListBox.h"
 #include "platform/qt/QtString.h"
@@ -10,6 +11,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace ovl {
@@ -79,6 +81,34 @@ TEST_F(CustomDBXGridTest, HighlightingIsTheOwnersOrTheSelectedRows)
     Goods.First();
     EXPECT_FALSE(highlighted(1));
     EXPECT_TRUE(highlighted(2));
+}
+
+TEST_F(CustomDBXGridTest, CellsShowTheGlyphOfTheirValue)
+{
+    Col("Flag").SetValueChecked("yes");
+    Col("Flag").SetValueUnchecked("n");
+    Grid->SetOptions(Grid->Options() & ~dgIndicator);
+    Grid->setFocus();
+    // The glyph drawn in the middle of a cell, as the screen shows it.
+    auto glyphAt = [&](const char* field, int row) {
+        const QImage image = Paint();
+        QRect cell = Grid->CellRect(Col(field).Index(), row);
+        cell.moveTopLeft(Grid->viewport()->mapTo(Grid, cell.topLeft()));
+        const QRect glyph(cell.center().x() - GridGlyphWidth / 2,
+                          cell.center().y() - GridGlyphHeight / 2, GridGlyphWidth, GridGlyphHeight);
+        return image.copy(glyph);
+    };
+    auto drawn = [&](int index) {
+        QImage glyph(GridGlyphWidth, GridGlyphHeight, QImage::Format_RGB32);
+        glyph.fill(Grid->palette().color(QPalette::Base));
+        QPainter(&glyph).drawPixmap(0, 0, GridGlyph(index));
+        return glyph;
+    };
+    Goods.Last(); // the cells of the first rows are not highlighted
+    EXPECT_EQ(glyphAt("Flag", 0), drawn(ggChecked)) << "yes";
+    EXPECT_EQ(glyphAt("Flag", 1), drawn(ggUnchecked)) << "n";
+    EXPECT_EQ(glyphAt("Notes", 0), drawn(ggMemo));
+    EXPECT_EQ(glyphAt("Notes", 1), drawn(ggMemoEmpty));
 }
 
 TEST_F(CustomDBXGridTest, EditorShowsOnlyOnPlainCellsAndStartsWithTheShownText)

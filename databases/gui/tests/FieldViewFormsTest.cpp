@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -190,9 +191,15 @@ TEST_F(ImageViewTest, ScalesGiveThePicturesSizes)
     }
     form->ScaleAction(2).trigger();
     form->ViewAdjustWindow().trigger();
-    const int bars = form->ToolPanel().sizeHint().height() + form->StatusBar().sizeHint().height();
-    const int frame = 2 * form->ScrollBox().frameWidth();
-    EXPECT_EQ(form->size(), QSize(200 + 4 + frame, 100 + 4 + frame + bars));
+    EXPECT_EQ(form->ScrollBox().size(), QSize(204, 104));
+    EXPECT_FALSE(form->ScrollBox().horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(form->ScrollBox().verticalScrollBar()->isVisible());
+    EXPECT_EQ(form->height(), 104 + form->ToolPanel().height() + form->StatusBar().height());
+    form->ToolBarItem().trigger();
+    form->ScaleAction(1).trigger();
+    form->ViewAdjustWindow().trigger();
+    EXPECT_EQ(form->size(), QSize(404, 204 + form->StatusBar().height()))
+        << "a hidden tool panel takes no room";
 }
 
 TEST_F(ImageViewTest, EmptyAndUnreadableFieldsSaySo)
