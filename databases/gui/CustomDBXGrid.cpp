@@ -6,6 +6,7 @@
 #include "databases/gui/MemoFieldViewForm.h"
 #include "platform/dataset/Field.h"
 #include "platform/dbgui/DBGridDataLink.h"
+#include "platform/dbgui/RecordWalk.h"
 #include "platform/qt/QtString.h"
 
 #include <QHeaderView>
@@ -26,19 +27,6 @@ constexpr int GlyphCellWidth = 16;
 constexpr int CheckCellWidth = 14;
 /// Reading cells to size columns stops after this long (milliseconds).
 constexpr int64_t WidthReadLimitMs = 10000;
-
-Qt::Alignment QtAlignment(TAlignment alignment)
-{
-    switch (alignment) {
-    case taRightJustify:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case taCenter:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case taLeftJustify:
-        break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
 
 } // namespace
 
@@ -208,11 +196,7 @@ void TCustomDBXGrid::DrawTitleCell(QPainter& painter, const QRect& rect, int dat
         const QBrush fill(column.TitleColor().darker(112));
         qDrawShadePanel(&painter, rect, palette(), true, 1, &fill);
     }
-    painter.setFont(column.TitleFont());
-    painter.setPen(palette().color(QPalette::ButtonText));
-    const QRect text = rect.adjusted(2, 0, -2, 0).translated(selected ? 1 : 0, selected ? 1 : 0);
-    painter.drawText(text, int(QtAlignment(column.TitleAlignment())),
-                     ToQString(column.TitleCaption()));
+    DrawTitleText(painter, rect, column, selected ? 1 : 0);
 }
 
 bool TCustomDBXGrid::HighlightCell(int, int, const std::string&, TGridDrawState state)
@@ -309,23 +293,12 @@ void TCustomDBXGrid::CalculateColumnWidth(int ColumnIndex)
         widths.push_back(
             QFontMetrics(column->TitleFont()).horizontalAdvance(ToQString(column->TitleCaption())) +
             2);
-    ds->DisableControls();
-    const TBookmark saved = ds->IsEmpty() ? TBookmark() : ds->GetBookmark();
-    try {
-        const int64_t start = FClock();
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            for (size_t i = 0; i < measured.size(); ++i)
-                widths[i] = std::max(widths[i], CellWidth(*measured[i]));
-            if (FClock() - start > WidthReadLimitMs)
-                break;
-        }
-        if (!saved.empty())
-            ds->GotoBookmark(saved);
-    } catch (...) {
-        ds->EnableControls();
-        throw;
-    }
-    ds->EnableControls();
+    const int64_t start = FClock();
+    WalkRecords(*ds, [&] {
+        for (size_t i = 0; i < measured.size(); ++i)
+            widths[i] = std::max(widths[i], CellWidth(*measured[i]));
+        return FClock() - start <= WidthReadLimitMs;
+    });
     Columns().BeginUpdate();
     for (size_t i = 0; i < measured.size(); ++i)
         measured[i]->SetWidth(widths[i] + 4);

@@ -2,8 +2,8 @@
 
 #include "databases/gui/CustomDBXGrid.h"
 #include "platform/dataset/Field.h"
-#include "platform/dataset/FieldNames.h"
 #include "platform/dbgui/DBGridColumns.h"
+#include "platform/dbgui/ListFieldText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TextCase.h"
 
@@ -149,16 +149,7 @@ std::string TColumn::LookupText() const
     try {
         if (!lookup->Locate(FKeyField, field->AsVariant(), 0))
             return {};
-        std::string text;
-        for (const std::string& name : SplitFieldNames(FListField)) {
-            const TField* shown = lookup->FindField(name);
-            if (!shown || shown->Text().empty())
-                continue;
-            if (!text.empty())
-                text += ", ";
-            text += shown->DisplayText();
-        }
-        return text;
+        return ListFieldText(*lookup, FListField);
     } catch (const Exception&) {
         return {};
     }

@@ -6,6 +6,8 @@
 #include "platform/dbgui/DBNavigator.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/FileDialog.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -66,6 +68,43 @@ TFieldViewFrame::TFieldViewFrame(QWidget* parent)
     };
     FClipboard = std::make_unique<TClipboard>();
     FClipboard->SetOnChange([this] { UpdateActions(); });
+
+    using namespace fieldviewtexts;
+    FEditLoad = MakeAction(SEditLoad, Qt::Key_F3, "document-open");
+    FEditSave = MakeAction(SEditSave, Qt::Key_F2, "document-save-as");
+    FEditPrint = MakeAction(SEditPrint, Qt::CTRL | Qt::Key_P, "document-print");
+    FPopupMenu->addSeparator();
+    FEditCut = MakeAction(SEditCut, Qt::SHIFT | Qt::Key_Delete, "edit-cut");
+    FEditCopy = MakeAction(SEditCopy, Qt::CTRL | Qt::Key_Insert, "edit-copy");
+    FEditPaste = MakeAction(SEditPaste, Qt::SHIFT | Qt::Key_Insert, "edit-paste");
+    FEditDelete = MakeAction(SEditDelete, Qt::CTRL | Qt::Key_Delete, "edit-delete");
+    FPopupMenu->addSeparator();
+    const std::pair<QAction*, void (TFieldViewFrame::*)()> commands[] = {
+        {FEditLoad, &TFieldViewFrame::Load},    {FEditSave, &TFieldViewFrame::Save},
+        {FEditPrint, &TFieldViewFrame::Print},  {FEditCut, &TFieldViewFrame::Cut},
+        {FEditCopy, &TFieldViewFrame::Copy},    {FEditPaste, &TFieldViewFrame::Paste},
+        {FEditDelete, &TFieldViewFrame::Delete}};
+    for (const auto& [action, command] : commands) {
+        const auto run = command;
+        connect(action, &QAction::triggered, this,
+                [this, run] { RunGuarded([this, run] { (this->*run)(); }); });
+    }
+}
+
+bool TFieldViewFrame::AskFileName(bool saving, const char* filter, const char* defaultExt,
+                                  std::string& fileName)
+{
+    TFileDialogRequest request;
+    request.Kind = saving ? fdSave : fdOpen;
+    request.Filter = filter;
+    request.DefaultExt = defaultExt;
+    request.FileMustExist = !saving;
+    request.OverwritePrompt = saving;
+    std::vector<std::string> names;
+    if (!ExecFileDialog(request, names))
+        return false;
+    fileName = names.front();
+    return true;
 }
 
 TFieldViewFrame::~TFieldViewFrame()

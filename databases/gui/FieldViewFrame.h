@@ -48,6 +48,23 @@ public:
     /// Recomputes which actions apply.
     virtual void UpdateActions() = 0;
 
+    QAction& EditCut() const { return *FEditCut; }
+    QAction& EditCopy() const { return *FEditCopy; }
+    QAction& EditPaste() const { return *FEditPaste; }
+    QAction& EditDelete() const { return *FEditDelete; }
+    QAction& EditLoad() const { return *FEditLoad; }
+    QAction& EditSave() const { return *FEditSave; }
+    QAction& EditPrint() const { return *FEditPrint; }
+
+    /// The commands of the actions above (errors are shown by the actions).
+    virtual void Load() = 0;
+    virtual void Save() = 0;
+    virtual void Print() = 0;
+    virtual void Cut() = 0;
+    virtual void Copy() = 0;
+    virtual void Paste() = 0;
+    virtual void Delete() = 0;
+
 protected:
     /// Shows navigation buttons (Navigate) or only post, cancel and refresh.
     void SetNavigate(bool navigate);
@@ -59,6 +76,10 @@ protected:
     QAction* MakeAction(const char* caption, const QKeySequence& shortcut,
                         const char* icon = nullptr);
     void SetStatus(const std::string& text);
+    /// Asks for a file to open (existing) or save (confirmed when it exists)
+    /// with `filter` and `defaultExt`; false when cancelled.
+    bool AskFileName(bool saving, const char* filter, const char* defaultExt,
+                     std::string& fileName);
     /// The layout between tool panel and status bar.
     QVBoxLayout& Body() const { return *FBody; }
     /// Puts the bar commands at the end of the popup menu.
@@ -80,6 +101,13 @@ private:
     QMenu* FPopupMenu;
     QAction* FToolBarItem;
     QAction* FStatusBarItem;
+    QAction* FEditLoad;
+    QAction* FEditSave;
+    QAction* FEditPrint;
+    QAction* FEditCut;
+    QAction* FEditCopy;
+    QAction* FEditPaste;
+    QAction* FEditDelete;
     TStorage* FStorage;
     std::unique_ptr<TClipboard> FClipboard;
     TImageCatalogue FImages;

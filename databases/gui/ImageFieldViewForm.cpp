@@ -86,15 +86,6 @@ TImageFieldViewForm::TImageFieldViewForm(QWidget* parent)
     FLabelEmpty->adjustSize();
     Body().addWidget(FScrollBox);
 
-    FEditLoad = MakeAction(SEditLoad, Qt::Key_F3, "document-open");
-    FEditSave = MakeAction(SEditSave, Qt::Key_F2, "document-save-as");
-    FEditPrint = MakeAction(SEditPrint, Qt::CTRL | Qt::Key_P, "document-print");
-    PopupMenu().addSeparator();
-    FEditCut = MakeAction(SEditCut, Qt::SHIFT | Qt::Key_Delete, "edit-cut");
-    FEditCopy = MakeAction(SEditCopy, Qt::CTRL | Qt::Key_Insert, "edit-copy");
-    FEditPaste = MakeAction(SEditPaste, Qt::SHIFT | Qt::Key_Insert, "edit-paste");
-    FEditDelete = MakeAction(SEditDelete, Qt::CTRL | Qt::Key_Delete, "edit-delete");
-    PopupMenu().addSeparator();
     FScaleItem = PopupMenu().addMenu(ToQString(SScaleItem));
     auto* group = new QActionGroup(this);
     for (int tag = 1; tag <= 5; ++tag) {
@@ -114,24 +105,17 @@ TImageFieldViewForm::TImageFieldViewForm(QWidget* parent)
     Storage().StoredProps().Add("ToolbarPanel.Visible");
 
     auto* second = new QToolBar(&ToolPanel());
-    second->addAction(FEditLoad);
-    second->addAction(FEditSave);
-    second->addAction(FEditPrint);
+    second->addAction(&EditLoad());
+    second->addAction(&EditSave());
+    second->addAction(&EditPrint());
     second->addSeparator();
     second->addAction(FViewAdjustWindow);
     for (QAction* scale : FScales)
         second->addAction(scale);
-    for (QAction* action : {FEditCut, FEditCopy, FEditPaste, FEditDelete})
+    for (QAction* action : {&EditCut(), &EditCopy(), &EditPaste(), &EditDelete()})
         second->addAction(action);
     ToolPanel().layout()->addWidget(second);
 
-    connect(FEditLoad, &QAction::triggered, this, [this] { RunGuarded([this] { Load(); }); });
-    connect(FEditSave, &QAction::triggered, this, [this] { RunGuarded([this] { Save(); }); });
-    connect(FEditPrint, &QAction::triggered, this, [this] { RunGuarded([this] { Print(); }); });
-    connect(FEditCut, &QAction::triggered, this, [this] { RunGuarded([this] { Cut(); }); });
-    connect(FEditCopy, &QAction::triggered, this, [this] { RunGuarded([this] { Copy(); }); });
-    connect(FEditPaste, &QAction::triggered, this, [this] { RunGuarded([this] { Paste(); }); });
-    connect(FEditDelete, &QAction::triggered, this, [this] { RunGuarded([this] { Delete(); }); });
     connect(FViewAdjustWindow, &QAction::triggered, this, [this] { AdjustWindow(); });
     resize(420, 320);
     LoadImage();
@@ -250,15 +234,15 @@ void TImageFieldViewForm::UpdateActions()
     const bool present = FieldPresent();
     const bool shown = present && !Field()->IsNull();
     const bool writable = present && !Field()->ReadOnly() && Field()->CanModify();
-    for (QAction* action : {FEditSave, FEditPrint, FEditCopy, FViewAdjustWindow})
+    for (QAction* action : {&EditSave(), &EditPrint(), &EditCopy(), FViewAdjustWindow})
         action->setEnabled(shown);
     for (QAction* scale : FScales)
         scale->setEnabled(shown);
     FScaleItem->setEnabled(shown);
-    FEditDelete->setEnabled(shown && writable);
-    FEditCut->setEnabled(shown && writable);
-    FEditLoad->setEnabled(writable);
-    FEditPaste->setEnabled(writable && Clipboard() && Clipboard()->HasImage());
+    EditDelete().setEnabled(shown && writable);
+    EditCut().setEnabled(shown && writable);
+    EditLoad().setEnabled(writable);
+    EditPaste().setEnabled(writable && Clipboard() && Clipboard()->HasImage());
 }
 
 void TImageFieldViewForm::WriteImage(const QImage& image)
@@ -290,15 +274,10 @@ void TImageFieldViewForm::Print()
 
 void TImageFieldViewForm::Load()
 {
-    TFileDialogRequest request;
-    request.Kind = fdOpen;
-    request.Filter = SPictureFilter;
-    request.DefaultExt = "bmp";
-    request.FileMustExist = true;
-    std::vector<std::string> names;
-    if (!ExecFileDialog(request, names))
+    std::string fileName;
+    if (!AskFileName(false, SPictureFilter, "bmp", fileName))
         return;
-    TFileStream in(names.front(), fmOpenRead | fmShareDenyWrite);
+    TFileStream in(fileName, fmOpenRead | fmShareDenyWrite);
     std::vector<uint8_t> bytes(size_t(in.Size()));
     in.ReadBuffer(bytes.data(), int64_t(bytes.size()));
     DataSource().DataSet()->Edit();
@@ -307,16 +286,11 @@ void TImageFieldViewForm::Load()
 
 void TImageFieldViewForm::Save()
 {
-    TFileDialogRequest request;
-    request.Kind = fdSave;
-    request.Filter = SPictureFilter;
-    request.DefaultExt = "bmp";
-    request.OverwritePrompt = true;
-    std::vector<std::string> names;
-    if (!ExecFileDialog(request, names))
+    std::string fileName;
+    if (!AskFileName(true, SPictureFilter, "bmp", fileName))
         return;
     const std::vector<uint8_t> bytes = Field()->AsBytes();
-    TFileStream out(names.front(), fmCreate);
+    TFileStream out(fileName, fmCreate);
     out.WriteBuffer(bytes.data(), int64_t(bytes.size()));
 }
 

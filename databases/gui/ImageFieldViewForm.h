@@ -36,13 +36,6 @@ public:
     int Scale() const { return FScale; }
     /// Chooses a scale (its action's tag), applies it and shows the status.
     void SetScale(int value);
-    QAction& EditCut() const { return *FEditCut; }
-    QAction& EditCopy() const { return *FEditCopy; }
-    QAction& EditPaste() const { return *FEditPaste; }
-    QAction& EditDelete() const { return *FEditDelete; }
-    QAction& EditLoad() const { return *FEditLoad; }
-    QAction& EditSave() const { return *FEditSave; }
-    QAction& EditPrint() const { return *FEditPrint; }
     QAction& ViewAdjustWindow() const { return *FViewAdjustWindow; }
     /// The scale action of tag 1..5.
     QAction& ScaleAction(int tag) const { return *FScales.at(size_t(tag - 1)); }
@@ -55,13 +48,13 @@ public:
     /// Sizes the window to the picture (the empty label when none).
     void AdjustWindow();
     void UpdateActions() override;
-    void Print();
-    void Load();
-    void Save();
-    void Cut();
-    void Copy();
-    void Paste();
-    void Delete();
+    void Print() override;
+    void Load() override;
+    void Save() override;
+    void Cut() override;
+    void Copy() override;
+    void Paste() override;
+    void Delete() override;
 
 protected:
     void RecordChanged(TField* field) override;
@@ -79,13 +72,6 @@ private:
     QImage FPicture;
     std::unique_ptr<QPrinter> FPrinter;
     int FScale = 3;
-    QAction* FEditLoad;
-    QAction* FEditSave;
-    QAction* FEditPrint;
-    QAction* FEditCut;
-    QAction* FEditCopy;
-    QAction* FEditPaste;
-    QAction* FEditDelete;
     QAction* FViewAdjustWindow;
     QMenu* FScaleItem;
     std::array<QAction*, 5> FScales{};

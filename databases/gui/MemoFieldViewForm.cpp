@@ -48,32 +48,15 @@ TMemoFieldViewForm::TMemoFieldViewForm(QWidget* parent)
     FMemo->setObjectName("Memo");
     FMemo->setContextMenuPolicy(Qt::NoContextMenu);
     Body().addWidget(FMemo);
-    FEditLoad = MakeAction(SEditLoad, Qt::Key_F3, "document-open");
-    FEditSave = MakeAction(SEditSave, Qt::Key_F2, "document-save-as");
-    FEditPrint = MakeAction(SEditPrint, Qt::CTRL | Qt::Key_P, "document-print");
-    PopupMenu().addSeparator();
-    FEditCut = MakeAction(SEditCut, Qt::SHIFT | Qt::Key_Delete, "edit-cut");
-    FEditCopy = MakeAction(SEditCopy, Qt::CTRL | Qt::Key_Insert, "edit-copy");
-    FEditPaste = MakeAction(SEditPaste, Qt::SHIFT | Qt::Key_Insert, "edit-paste");
-    FEditDelete = MakeAction(SEditDelete, Qt::CTRL | Qt::Key_Delete, "edit-delete");
-    PopupMenu().addSeparator();
     FEditSelectAll = MakeAction(SEditSelectAll, Qt::CTRL | Qt::Key_A, "edit-select-all");
     FEditUndo = MakeAction(SEditUndo, Qt::ALT | Qt::Key_Backspace, "edit-undo");
     AddBarItems();
     auto* bar = new QToolBar(&ToolPanel());
-    for (QAction* action :
-         {FEditLoad, FEditSave, FEditPrint, FEditCut, FEditCopy, FEditPaste, FEditDelete})
+    for (QAction* action : {&EditLoad(), &EditSave(), &EditPrint(), &EditCut(), &EditCopy(),
+                            &EditPaste(), &EditDelete()})
         bar->addAction(action);
     ToolPanel().layout()->addWidget(bar);
 
-    connect(FEditLoad, &QAction::triggered, this, [this] { RunGuarded([this] { Load(); }); });
-    connect(FEditSave, &QAction::triggered, this, [this] { RunGuarded([this] { Save(); }); });
-    connect(FEditPrint, &QAction::triggered, this, [this] { RunGuarded([this] { Print(); }); });
-    connect(FEditCut, &QAction::triggered, FMemo, &QPlainTextEdit::cut);
-    connect(FEditCopy, &QAction::triggered, FMemo, &QPlainTextEdit::copy);
-    connect(FEditPaste, &QAction::triggered, FMemo, &QPlainTextEdit::paste);
-    connect(FEditDelete, &QAction::triggered, this,
-            [this] { FMemo->textCursor().removeSelectedText(); });
     connect(FEditSelectAll, &QAction::triggered, FMemo, &QPlainTextEdit::selectAll);
     connect(FEditUndo, &QAction::triggered, FMemo, &QPlainTextEdit::undo);
     connect(FMemo, &QPlainTextEdit::textChanged, this,
@@ -188,14 +171,14 @@ void TMemoFieldViewForm::UpdateActions()
     const bool readOnly = !Field() || Field()->ReadOnly();
     const bool hasText = present && !FMemo->toPlainText().isEmpty();
     const bool selection = hasText && FMemo->textCursor().hasSelection();
-    FEditSave->setEnabled(hasText);
-    FEditPrint->setEnabled(hasText);
+    EditSave().setEnabled(hasText);
+    EditPrint().setEnabled(hasText);
     FEditSelectAll->setEnabled(hasText);
-    FEditCopy->setEnabled(selection);
-    FEditCut->setEnabled(selection && !readOnly);
-    FEditDelete->setEnabled(selection && !readOnly);
-    FEditLoad->setEnabled(present && !readOnly);
-    FEditPaste->setEnabled(present && !readOnly && Clipboard() && Clipboard()->HasText());
+    EditCopy().setEnabled(selection);
+    EditCut().setEnabled(selection && !readOnly);
+    EditDelete().setEnabled(selection && !readOnly);
+    EditLoad().setEnabled(present && !readOnly);
+    EditPaste().setEnabled(present && !readOnly && Clipboard() && Clipboard()->HasText());
     // A null memo field is shown disabled and cannot be typed into.
     FMemo->setEnabled(present);
     FMemo->setReadOnly(!Field() || readOnly || !Field()->CanModify());
@@ -219,15 +202,10 @@ void TMemoFieldViewForm::Print()
 
 void TMemoFieldViewForm::Load()
 {
-    TFileDialogRequest request;
-    request.Kind = fdOpen;
-    request.Filter = STextFilter;
-    request.DefaultExt = "txt";
-    request.FileMustExist = true;
-    std::vector<std::string> names;
-    if (!ExecFileDialog(request, names))
+    std::string fileName;
+    if (!AskFileName(false, STextFilter, "txt", fileName))
         return;
-    TFileStream in(names.front(), fmOpenRead | fmShareDenyWrite);
+    TFileStream in(fileName, fmOpenRead | fmShareDenyWrite);
     std::string text(size_t(in.Size()), '\0');
     in.ReadBuffer(text.data(), int64_t(text.size()));
     // The memo writes the field as the user's typing would.
@@ -236,17 +214,32 @@ void TMemoFieldViewForm::Load()
 
 void TMemoFieldViewForm::Save()
 {
-    TFileDialogRequest request;
-    request.Kind = fdSave;
-    request.Filter = STextFilter;
-    request.DefaultExt = "txt";
-    request.OverwritePrompt = true;
-    std::vector<std::string> names;
-    if (!ExecFileDialog(request, names))
+    std::string fileName;
+    if (!AskFileName(true, STextFilter, "txt", fileName))
         return;
-    TFileStream out(names.front(), fmCreate);
+    TFileStream out(fileName, fmCreate);
     const std::string text = FromQString(FMemo->toPlainText());
     out.WriteBuffer(text.data(), int64_t(text.size()));
+}
+
+void TMemoFieldViewForm::Cut()
+{
+    FMemo->cut();
+}
+
+void TMemoFieldViewForm::Copy()
+{
+    FMemo->copy();
+}
+
+void TMemoFieldViewForm::Paste()
+{
+    FMemo->paste();
+}
+
+void TMemoFieldViewForm::Delete()
+{
+    FMemo->textCursor().removeSelectedText();
 }
 
 TMemoFieldViewForm* ShowMemoFieldView(TDataSet*, TField* Field, bool Navigate)

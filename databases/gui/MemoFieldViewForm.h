@@ -20,13 +20,6 @@ public:
     QPlainTextEdit& Memo() const { return *FMemo; }
     /// The printer the print command asks for and prints on. Owned.
     QPrinter& Printer() const { return *FPrinter; }
-    QAction& EditCut() const { return *FEditCut; }
-    QAction& EditCopy() const { return *FEditCopy; }
-    QAction& EditPaste() const { return *FEditPaste; }
-    QAction& EditDelete() const { return *FEditDelete; }
-    QAction& EditLoad() const { return *FEditLoad; }
-    QAction& EditSave() const { return *FEditSave; }
-    QAction& EditPrint() const { return *FEditPrint; }
     QAction& EditUndo() const { return *FEditUndo; }
     QAction& EditSelectAll() const { return *FEditSelectAll; }
 
@@ -38,9 +31,13 @@ public:
     void UpdateActions() override;
     /// The print command: a non-null field with text is printed under the
     /// window's caption after the printer is chosen; else a warning.
-    void Print();
-    void Load();
-    void Save();
+    void Print() override;
+    void Load() override;
+    void Save() override;
+    void Cut() override;
+    void Copy() override;
+    void Paste() override;
+    void Delete() override;
 
 protected:
     void RecordChanged(TField* field) override;
@@ -52,13 +49,6 @@ private:
 
     QPlainTextEdit* FMemo;
     std::unique_ptr<QPrinter> FPrinter;
-    QAction* FEditLoad;
-    QAction* FEditSave;
-    QAction* FEditPrint;
-    QAction* FEditCut;
-    QAction* FEditCopy;
-    QAction* FEditPaste;
-    QAction* FEditDelete;
     QAction* FEditSelectAll;
     QAction* FEditUndo;
     bool FChanging = false;

@@ -32,19 +32,6 @@ namespace {
 /// that they are read again.
 constexpr size_t RememberedRowsLimit = 4096;
 
-Qt::Alignment QtAlignment(TAlignment alignment)
-{
-    switch (alignment) {
-    case taRightJustify:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case taCenter:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case taLeftJustify:
-        break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
 } // namespace
 
 TCustomDBGrid::TCustomDBGrid(QWidget* parent, TDBGridColumns::TColumnFactory factory)
@@ -504,7 +491,7 @@ void TCustomDBGrid::WriteCellText(QPainter& painter, const QRect& rect, const st
     painter.fillRect(rect, highlight ? colours.color(QPalette::Highlight) : column.Color());
     painter.setFont(column.Font());
     painter.setPen(colours.color(highlight ? QPalette::HighlightedText : QPalette::Text));
-    painter.drawText(rect.adjusted(2, 0, -2, 0), int(QtAlignment(alignment)), ToQString(text));
+    painter.drawText(rect.adjusted(2, 0, -2, 0), int(CellAlignment(alignment)), ToQString(text));
 }
 
 std::string TCustomDBGrid::ColumnCellText(TDBGridColumn& column)
@@ -555,10 +542,29 @@ void TCustomDBGrid::DrawTitleCell(QPainter& painter, const QRect& rect, int data
     option.state |= QStyle::State_Raised;
     option.palette.setColor(QPalette::Button, column.TitleColor());
     style()->drawControl(QStyle::CE_HeaderSection, &option, &painter, horizontalHeader());
+    DrawTitleText(painter, rect, column);
+}
+
+Qt::Alignment TCustomDBGrid::CellAlignment(TAlignment alignment)
+{
+    switch (alignment) {
+    case taRightJustify:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case taLeftJustify:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void TCustomDBGrid::DrawTitleText(QPainter& painter, const QRect& rect, const TDBGridColumn& column,
+                                  int shift)
+{
     painter.setFont(column.TitleFont());
     painter.setPen(palette().color(QPalette::ButtonText));
-    painter.drawText(rect.adjusted(2, 0, -2, 0), int(QtAlignment(column.TitleAlignment())),
-                     ToQString(column.TitleCaption()));
+    painter.drawText(rect.adjusted(2, 0, -2, 0).translated(shift, shift),
+                     int(CellAlignment(column.TitleAlignment())), ToQString(column.TitleCaption()));
 }
 
 // --- Events ------------------------------------------------------------------------

@@ -89,6 +89,12 @@ public:
     /// Draws `text` in the cell (the column font, `highlight` colours).
     void WriteCellText(QPainter& painter, const QRect& rect, const std::string& text,
                        TAlignment alignment, TDBGridColumn& column, bool highlight);
+    /// Qt's alignment of a cell text aligned `alignment`, centred vertically.
+    static Qt::Alignment CellAlignment(TAlignment alignment);
+    /// Writes a column's title caption in `rect` (its font, alignment and two
+    /// pixels of margin), moved by `shift` pixels right and down.
+    void DrawTitleText(QPainter& painter, const QRect& rect, const TDBGridColumn& column,
+                       int shift = 0);
     /// Rectangle of a cell in the viewport (data row, data column).
     QRect CellRect(int dataCol, int dataRow) const;
     /// Reads the display texts of rows: moves the dataset there and back with

@@ -2,6 +2,8 @@
 
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldNames.h"
+#include "platform/dbgui/ListFieldText.h"
+#include "platform/dbgui/RecordWalk.h"
 #include "platform/qt/QtString.h"
 
 #include <algorithm>
@@ -42,35 +44,16 @@ void TDBLookupListBox::Fill()
     const TField* key = ds ? ds->FindField(FKeyField) : nullptr;
     if (!key)
         return;
-    std::vector<const TField*> shown;
-    for (const std::string& name : SplitFieldNames(FListField))
-        if (const TField* field = ds->FindField(name))
-            shown.push_back(field);
-    if (shown.empty())
-        shown.push_back(key);
-    ds->DisableControls();
-    try {
-        const TBookmark saved = ds->GetBookmark();
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            std::string line;
-            for (const TField* field : shown) {
-                const std::string text = field->DisplayText();
-                if (text.empty())
-                    continue;
-                if (!line.empty())
-                    line += ", ";
-                line += text;
-            }
-            FKeys.push_back(key->AsVariant());
-            addItem(ToQString(line));
-        }
-        if (!saved.empty())
-            ds->GotoBookmark(saved);
-    } catch (...) {
-        ds->EnableControls();
-        throw;
-    }
-    ds->EnableControls();
+    // Without a list field that exists the keys are listed.
+    const std::vector<std::string> names = SplitFieldNames(FListField);
+    const bool listed = std::any_of(names.begin(), names.end(),
+                                    [ds](const std::string& name) { return ds->FindField(name); });
+    const std::string shown = listed ? FListField : FKeyField;
+    WalkRecords(*ds, [&] {
+        FKeys.push_back(key->AsVariant());
+        addItem(ToQString(ListFieldText(*ds, shown)));
+        return true;
+    });
     SetKeyValue(chosen);
 }
 
