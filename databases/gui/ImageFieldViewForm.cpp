@@ -1,5 +1,6 @@
 #include "databases/gui/ImageFieldViewForm.h"
 
+#include "base/gui/Storage.h"
 #include "controls/StatusBar.h"
 #include "databases/gui/FieldViewTexts.h"
 #include "platform/dataset/DataSet.h"

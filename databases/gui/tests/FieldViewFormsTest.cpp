@@ -9,6 +9,7 @@
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QLabel>
 #include <QPlainTextEdit>
