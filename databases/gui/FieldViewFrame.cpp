@@ -60,7 +60,7 @@ TFieldViewFrame::TFieldViewFrame(QWidget* parent)
             [this](bool on) { FToolPanel->setVisible(on); });
     connect(FStatusBarItem, &QAction::triggered, this,
             [this](bool on) { FStatusBar->setVisible(on); });
-    FStorage->StoredProps().Add("StatusBar.Visible");
+    FStorage->StoredProps().Add("StatusBar.visible");
     // Restored settings change the bars: their commands' checks follow.
     FStorage->OnRestore = [this](TStorage*) {
         FToolBarItem->setChecked(!FToolPanel->isHidden());

@@ -103,7 +103,7 @@ TImageFieldViewForm::TImageFieldViewForm(QWidget* parent)
     }
     FViewAdjustWindow = MakeAction(SViewAdjustWindow, Qt::Key_0, "view-fullscreen");
     AddBarItems();
-    Storage().StoredProps().Add("ToolbarPanel.Visible");
+    Storage().StoredProps().Add("ToolbarPanel.visible");
 
     auto* second = new QToolBar(&ToolPanel());
     second->addAction(&EditLoad());

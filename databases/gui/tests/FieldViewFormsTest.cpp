@@ -120,6 +120,29 @@ TEST_F(FieldViewFormsTest, MemoStatusEditsAndActions)
     EXPECT_TRUE(form->Memo().isReadOnly());
 }
 
+TEST_F(FieldViewFormsTest, TheBarsAreKeptAndTheirCommandsFollowThem)
+{
+    TMemoFieldViewForm* form = ShowMemoFieldView(&Goods, &Goods.FieldByName("Notes"), true);
+    EXPECT_TRUE(form->StatusBarItem().isChecked());
+    form->StatusBarItem().trigger();
+    EXPECT_TRUE(form->StatusBar().isHidden());
+    EXPECT_FALSE(form->StatusBarItem().isChecked());
+    form->ToolBarItem().trigger();
+    EXPECT_TRUE(form->ToolPanel().isHidden());
+    form->ToolBarItem().trigger();
+    form->close();
+    test::Drain();
+    form = ShowMemoFieldView(&Goods, &Goods.FieldByName("Notes"), true);
+    test::Drain();
+    EXPECT_TRUE(form->StatusBar().isHidden()) << "the stored setting is restored";
+    EXPECT_FALSE(form->StatusBarItem().isChecked());
+    EXPECT_FALSE(form->ToolPanel().isHidden());
+    EXPECT_TRUE(form->ToolBarItem().isChecked());
+    form->StatusBarItem().trigger();
+    form->close();
+    test::Drain();
+}
+
 TEST_F(FieldViewFormsTest, MemoOfTwelveReadOnlyCharacters)
 {
     Goods.Edit();
