@@ -202,6 +202,11 @@ TEST_F(ImageViewTest, ScalesGiveThePicturesSizes)
 {
     TImageFieldViewForm* form = ShowImageFieldView(&Notes.Ds, &Notes.Ds.FieldByName("Photo"), true);
     ASSERT_NE(form, nullptr);
+    // Bars hidden by a run before come back from the registry: show them.
+    if (form->ToolPanel().isHidden())
+        form->ToolBarItem().trigger();
+    if (form->StatusBar().isHidden())
+        form->StatusBarItem().trigger();
     EXPECT_EQ(form->Scale(), 3);
     EXPECT_EQ(form->Image().size(), QSize(100, 50));
     EXPECT_EQ(form->StatusText(), "Изображение 100x50");
@@ -224,6 +229,7 @@ TEST_F(ImageViewTest, ScalesGiveThePicturesSizes)
     form->ViewAdjustWindow().trigger();
     EXPECT_EQ(form->size(), QSize(404, 204 + form->StatusBar().height()))
         << "a hidden tool panel takes no room";
+    form->ToolBarItem().trigger();
 }
 
 TEST_F(ImageViewTest, EmptyAndUnreadableFieldsSaySo)
