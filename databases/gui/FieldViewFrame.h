@@ -5,6 +5,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/ui/ImageCatalogue.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <memory>
@@ -113,5 +114,15 @@ private:
     TImageCatalogue FImages;
     int FImageCount = 0;
 };
+
+/// The first open top-level window of class T (nullptr when none): the one
+/// window a viewer's entry routine reuses.
+template <class T> T* FindOpenWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<T*>(widget))
+            return found;
+    return nullptr;
+}
 
 } // namespace ovl

@@ -322,12 +322,7 @@ void TImageFieldViewForm::Delete()
 
 TImageFieldViewForm* ShowImageFieldView(TDataSet* DataSet, TField* Field, bool Navigate)
 {
-    TImageFieldViewForm* form = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = dynamic_cast<TImageFieldViewForm*>(widget)) {
-            form = found;
-            break;
-        }
+    TImageFieldViewForm* form = FindOpenWindow<TImageFieldViewForm>();
     if (!IsPictureField(Field)) {
         if (form)
             form->Detach(Field);

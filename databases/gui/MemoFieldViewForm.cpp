@@ -244,12 +244,7 @@ void TMemoFieldViewForm::Delete()
 
 TMemoFieldViewForm* ShowMemoFieldView(TDataSet*, TField* Field, bool Navigate)
 {
-    TMemoFieldViewForm* form = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = dynamic_cast<TMemoFieldViewForm*>(widget)) {
-            form = found;
-            break;
-        }
+    TMemoFieldViewForm* form = FindOpenWindow<TMemoFieldViewForm>();
     if (!IsMemoField(Field)) {
         if (form)
             form->Detach();

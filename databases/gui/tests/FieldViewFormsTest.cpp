@@ -53,12 +53,8 @@ class FieldViewFormsTest : public ::testing::Test, public test::TGoodsGrid {
 public:
     ~FieldViewFormsTest() override
     {
-        std::vector<TFieldViewFrame*> forms;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* form = dynamic_cast<TFieldViewFrame*>(w))
-                forms.push_back(form);
-        for (TFieldViewFrame* form : forms)
-            delete form;
+        delete FindOpenWindow<TMemoFieldViewForm>();
+        delete FindOpenWindow<TImageFieldViewForm>();
     }
 };
 

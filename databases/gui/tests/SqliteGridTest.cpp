@@ -53,12 +53,7 @@ public:
     }
     ~SqliteGridTest() override
     {
-        std::vector<QWidget*> viewers;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (dynamic_cast<TMemoFieldViewForm*>(w))
-                viewers.push_back(w);
-        for (QWidget* w : viewers)
-            delete w;
+        delete FindOpenWindow<TMemoFieldViewForm>();
         delete Grid;
         Goods.Close();
         Units.Close();
@@ -145,10 +140,7 @@ TEST_F(SqliteGridTest, DoubleClickOnAMemoOpensItsViewer)
 {
     test::Click(Grid->viewport(), Cell(4, 2));
     test::Mouse(Grid->viewport(), QEvent::MouseButtonDblClick, Cell(4, 2));
-    TMemoFieldViewForm* viewer = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* form = dynamic_cast<TMemoFieldViewForm*>(w))
-            viewer = form;
+    TMemoFieldViewForm* viewer = FindOpenWindow<TMemoFieldViewForm>();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->Memo().toPlainText(), "С деревянной ручкой");
     EXPECT_EQ(viewer->windowTitle(), "Поле \"notes\"");
