@@ -83,7 +83,7 @@ TImageFieldViewForm::TImageFieldViewForm(QWidget* parent)
     FScrollBox->setWidgetResizable(false);
     FImage->setScaledContents(true);
     FImage->move(0, 0);
-    FLabelEmpty->move(4, 4);
+    FLabelEmpty->move(2, 2);
     FLabelEmpty->adjustSize();
     Body().addWidget(FScrollBox);
 
@@ -183,7 +183,7 @@ void TImageFieldViewForm::ApplyScale()
 {
     const QSize size = ScaledSize(FPicture.size(), FScale);
     FImage->resize(FPicture.isNull() ? QSize(0, 0) : size);
-    FCanvas->resize(FPicture.isNull() ? FLabelEmpty->size() + QSize(8, 8) : size);
+    FCanvas->resize(FPicture.isNull() ? FLabelEmpty->size() + QSize(4, 4) : size);
     for (int tag = 1; tag <= 5; ++tag)
         FScales[size_t(tag - 1)]->setChecked(tag == FScale);
 }

@@ -249,6 +249,9 @@ TEST_F(ImageViewTest, EmptyAndUnreadableFieldsSaySo)
     Notes.Ds.Post();
     EXPECT_EQ(form->LabelEmpty().text(), "Данные поля не являются рисунком");
     EXPECT_FALSE(form->LabelEmpty().isHidden());
+    form->AdjustWindow();
+    EXPECT_FALSE(form->ScrollBox().horizontalScrollBar()->isVisible()) << "the text shows whole";
+    EXPECT_FALSE(form->ScrollBox().verticalScrollBar()->isVisible());
 
     Notes.Ds.First();
     EXPECT_TRUE(form->LabelEmpty().isHidden()) << "it follows the record";
