@@ -31,6 +31,7 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace ovl::bench::db_grid_bench {
 
