@@ -3,6 +3,7 @@
 #include "databases/gui/DBXGridInplaceEdit.h"
 #include "databases/gui/GridGlyphs.h"
 #include "databases/gui/tests/XGridFixture.h"
+#include "platform/dataset/Fields.h"
 #include "platform/dbgui/DBLookupListBox.h"
 #include "platform/qt/QtString.h"
 #include "testsupport/gui/WidgetDriver.h"
@@ -344,6 +345,66 @@ TEST_F(CustomDBXGridTest, ColumnWidthsStopReadingAfterTenSeconds)
     EXPECT_GT(reads, 10000);
     EXPECT_LT(name.Width(), TextWidth(name, std::string(60, 'W'))) << "row 50000 never read";
     EXPECT_EQ(Goods.FieldByName("ID").AsInteger(), 8);
+}
+
+} // namespace
+} // namespace ovl
+
+namespace ovl {
+namespace {
+
+/// Orders whose unit is a lookup field over the units of the fixture.
+class LookupFieldGridTest : public CustomDBXGridTest {
+public:
+    LookupFieldGridTest()
+    {
+        Orders.FieldDefs().Add("ID", ftInteger);
+        Orders.FieldDefs().Add("UnitCode", ftInteger);
+        Orders.AddField(std::make_unique<TIntegerField>()).SetFieldName("ID");
+        Orders.AddField(std::make_unique<TIntegerField>()).SetFieldName("UnitCode");
+        TField& unit = Orders.AddField(std::make_unique<TStringField>());
+        unit.SetFieldName("UnitName");
+        unit.SetSize(20);
+        unit.SetFieldKind(fkLookup);
+        unit.SetLookupDataSet(&Units);
+        unit.SetLookupKeyFields("CODE");
+        unit.SetLookupResultField("NAME");
+        unit.SetKeyFields("UnitCode");
+        Orders.Open();
+        Orders.Append();
+        Orders.FieldByName("ID").SetAsInteger(1);
+        Orders.FieldByName("UnitCode").SetAsInteger(2);
+        Orders.Post();
+        OrderSource.SetDataSet(&Orders);
+        Grid->SetDataSource(&OrderSource);
+    }
+    test::TMemoryDataSet Orders;
+    TDataSource OrderSource;
+};
+
+TEST_F(LookupFieldGridTest, ALookupFieldIsChosenFromItsListAndWritesItsKey)
+{
+    test::Activate(&Form, Grid);
+    TColumn& unit = *Grid->ItemByField(Orders.FindField("UnitName"));
+    EXPECT_EQ(Grid->CellText(unit.Index(), 0), "Штука");
+    Grid->SetSelectedIndex(unit.Index());
+    Grid->SetEditorMode(true);
+    auto* editor = static_cast<TDBXGridInplaceEdit*>(Grid->InplaceEditor());
+    ASSERT_TRUE(Grid->EditorMode());
+    EXPECT_EQ(editor->EditStyle(), esDataList);
+    Grid->DropDown();
+    ASSERT_TRUE(editor->ListVisible());
+    EXPECT_EQ(editor->DataList()->KeyValue(), Variant(2)) << "the list stands on the key's value";
+    editor->DataList()->SetKeyValue(Variant(3));
+    editor->CloseUp(true);
+    EXPECT_EQ(Orders.FieldByName("UnitCode").AsInteger(), 3);
+    EXPECT_EQ(Orders.FieldByName("UnitName").AsString(), "Метр");
+
+    Orders.Cancel();
+    Orders.FieldByName("UnitCode").SetReadOnly(true);
+    Grid->SetEditorMode(false);
+    Grid->SetEditorMode(true);
+    EXPECT_NE(editor->EditStyle(), esDataList) << "a key that cannot change gives no list";
 }
 
 } // namespace
