@@ -6,6 +6,7 @@ namespace ovl::fieldviewtexts {
 inline constexpr const char* SFieldCaption = "Поле \"%s\"";
 inline constexpr const char* SReadOnlySuffix = "(только для чтения)";
 inline constexpr const char* SPrintEmptyField = "Поле пустое, печать невозможна";
+inline constexpr const char* SPrintNotStarted = "Не удалось начать печать";
 inline constexpr const char* SToolBarItem = "Панель инструментов";
 inline constexpr const char* SStatusBarItem = "Строка статуса";
 inline constexpr const char* SEditCut = "Вырезать";

@@ -268,7 +268,7 @@ void TImageFieldViewForm::Print()
     FPrinter->setDocName(windowTitle());
     QPainter painter;
     if (!painter.begin(FPrinter.get()))
-        throw Exception("Не удалось начать печать");
+        throw Exception(SPrintNotStarted);
     painter.drawImage(QPoint(0, 0), FPicture);
     painter.end();
 }

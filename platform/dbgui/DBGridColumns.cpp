@@ -2,7 +2,9 @@
 
 #include "platform/dbgui/CustomDBGrid.h"
 #include "platform/dbgui/DBGridColumn.h"
+#include "platform/dbgui/DBGuiTexts.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
 
 namespace ovl {
 
@@ -21,7 +23,7 @@ TDBGridColumns::~TDBGridColumns()
 TDBGridColumn& TDBGridColumns::Items(int index) const
 {
     if (index < 0 || index >= Count())
-        throw EListError("Индекс колонки вне диапазона (" + std::to_string(index) + ")");
+        throw EListError(Format(dbguitexts::SColumnIndex, index));
     return *FItems[size_t(index)];
 }
 

@@ -5,5 +5,6 @@ namespace ovl::dbguitexts {
 
 inline constexpr const char* SDeleteRecordQuestion = "Удалить запись?";
 inline constexpr const char* SCellNotEditable = "Поле «%s» нельзя изменить";
+inline constexpr const char* SColumnIndex = "Индекс колонки вне диапазона (%d)";
 
 } // namespace ovl::dbguitexts

@@ -258,6 +258,21 @@ TEST_F(ImageViewTest, EmptyAndUnreadableFieldsSaySo)
     EXPECT_TRUE(form->EditCopy().isEnabled());
 }
 
+TEST_F(ImageViewTest, APictureIsPrintedAfterThePrinterIsChosen)
+{
+    TImageFieldViewForm* form = ShowImageFieldView(&Notes.Ds, &Notes.Ds.FieldByName("Photo"), true);
+    const test::TestFolder folder;
+    const std::string pdf = folder / "picture.pdf";
+    form->Printer().setOutputFormat(QPrinter::PdfFormat);
+    form->Printer().setOutputFileName(ToQString(pdf));
+    form->Print();
+    EXPECT_EQ(Dialogs->DialogsRun(), 1);
+    EXPECT_FALSE(std::filesystem::exists(pdf)) << "cancelled at the printer's choice";
+    Dialogs->QueueAnswer(mrOk);
+    form->Print();
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+}
+
 TEST_F(ImageViewTest, ClipboardCutAndPasteGoThroughTheField)
 {
     TImageFieldViewForm* form = ShowImageFieldView(&Notes.Ds, &Notes.Ds.FieldByName("Photo"), true);
