@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldNames.h"
 #include "platform/dataset/Fields.h"
 #include "platform/dataset/FilterExpression.h"
 #include "platform/io/MemoryStream.h"
@@ -628,6 +629,14 @@ void TDataSet::EnableControls()
     }
 }
 
+void TDataSet::EnableControlsUnchanged()
+{
+    if (FDisableCount == 0)
+        return;
+    if (--FDisableCount == 0 && FDisableState != FState)
+        DataEvent(deUpdateState, FDisableState);
+}
+
 void TDataSet::DataEvent(TDataEvent event, intptr_t info)
 {
     if (event == deFieldChange) {
@@ -811,20 +820,8 @@ void TDataSet::SetFieldData(TField& field, const void* buffer, bool)
 std::vector<TField*> TDataSet::FieldList(const std::string& names) const
 {
     std::vector<TField*> result;
-    size_t start = 0;
-    while (start <= names.size()) {
-        size_t end = names.find(';', start);
-        if (end == std::string::npos)
-            end = names.size();
-        std::string name = names.substr(start, end - start);
-        const auto first = name.find_first_not_of(' ');
-        name = first == std::string::npos
-                   ? ""
-                   : name.substr(first, name.find_last_not_of(' ') + 1 - first);
-        if (!name.empty())
-            result.push_back(&FieldByName(name));
-        start = end + 1;
-    }
+    for (const std::string& name : SplitFieldNames(names))
+        result.push_back(&FieldByName(name));
     return result;
 }
 

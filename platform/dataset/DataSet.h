@@ -149,6 +149,10 @@ public:
     /// one change (and the state when it changed meanwhile).
     void DisableControls();
     void EnableControls();
+    /// Ends a DisableControls whose moves the caller has undone (a control
+    /// that read records beside the active one): no change is sent, only the
+    /// state when it changed meanwhile.
+    void EnableControlsUnchanged();
     bool ControlsDisabled() const { return FDisableCount > 0; }
 
     // --- Fields ----------------------------------------------------------------

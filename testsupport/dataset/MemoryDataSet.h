@@ -5,9 +5,11 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
+#include "platform/io/MemoryStream.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -56,6 +58,23 @@ public:
         rec->Values[size_t(field.FieldNo() - 1)] =
             buffer ? TValue(std::vector<uint8_t>(bytes, bytes + field.DataSize())) : TValue();
         FieldWritten(field);
+    }
+
+    /// Blobs live in the record like other values; a writing stream stores
+    /// its bytes when it is destroyed.
+    std::unique_ptr<TStream> CreateBlobStream(TField& field, TBlobStreamMode mode) override
+    {
+        if (mode != bmRead)
+            CheckFieldWrite(field);
+        auto stream = std::make_unique<TBlobStream>(*this, field, mode != bmRead);
+        const TRec* rec = RecordOfState();
+        if (mode != bmWrite && rec && field.FieldNo() >= 1) {
+            const TValue& value = ValuesOf(*rec)[size_t(field.FieldNo() - 1)];
+            if (value && !value->empty())
+                stream->WriteBuffer(value->data(), int64_t(value->size()));
+            stream->SetPosition(0);
+        }
+        return stream;
     }
 
     void SetRecNo(int value) override
@@ -211,6 +230,32 @@ protected:
     }
 
 private:
+    class TBlobStream : public TMemoryStream {
+    public:
+        TBlobStream(TMemoryDataSet& dataSet, TField& field, bool writing)
+            : FDataSet(dataSet), FField(field), FWriting(writing)
+        {
+        }
+        ~TBlobStream() override
+        {
+            TRec* rec = FWriting ? FDataSet.RecordOfState() : nullptr;
+            if (!rec || !rec->Own)
+                return;
+            rec->Values[size_t(FField.FieldNo() - 1)] =
+                TValue(std::vector<uint8_t>(Memory(), Memory() + Size()));
+            try {
+                FDataSet.FieldWritten(FField);
+            } catch (...) {
+                // A failing change handler cannot be reported from a destructor.
+            }
+        }
+
+    private:
+        TMemoryDataSet& FDataSet;
+        TField& FField;
+        bool FWriting;
+    };
+
     int IndexOf(int64_t id) const
     {
         for (size_t i = 0; i < FRows.size(); ++i)

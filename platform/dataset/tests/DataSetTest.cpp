@@ -509,6 +509,11 @@ TEST_F(DataSetTest, DataLinksHearEventsUnlessControlsAreDisabled)
     EXPECT_EQ(take(), (V{"editing", "changed"}));
     Ds.Cancel();
     take();
+    Ds.DisableControls();
+    Ds.Next();
+    Ds.Prior();
+    Ds.EnableControlsUnchanged();
+    EXPECT_TRUE(take().empty()) << "a walk that came back is not a change";
 
     source.SetEnabled(false);
     EXPECT_EQ(take(), (V{"inactive"}));

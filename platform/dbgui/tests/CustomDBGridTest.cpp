@@ -1,0 +1,201 @@
+#include "platform/dbgui/CustomDBGrid.h"
+
+#include "platform/dbgui/DBGridColumn.h"
+#include "platform/dbgui/InplaceEdit.h"
+#include "platform/dbgui/tests/GridFixture.h"
+#include "platform/qt/QtString.h"
+#include "testsupport/gui/WidgetDriver.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace ovl {
+namespace {
+
+using test::TCityGrid;
+
+class CustomDBGridTest : public ::testing::Test, public TCityGrid {};
+
+TEST_F(CustomDBGridTest, DefaultColumnsFollowTheFieldsAndRowsTheRecords)
+{
+    ASSERT_EQ(Grid->Columns().Count(), 3);
+    EXPECT_EQ(Grid->Columns().State(), csDefault);
+    EXPECT_EQ(Grid->Columns().Items(1).TitleCaption(), "Name");
+    EXPECT_EQ(Grid->Columns().Items(1).Field(), &Ds.FieldByName("Name"));
+    EXPECT_EQ(Grid->DataRowCount(), 5);
+    EXPECT_EQ(Grid->CurrentRow(), 0);
+
+    Ds.Close();
+    EXPECT_EQ(Grid->DataRowCount(), 0);
+    EXPECT_EQ(Grid->Columns().Count(), 0) << "default columns go with the fields";
+    Ds.Open();
+    EXPECT_EQ(Grid->Columns().Count(), 3);
+
+    // Defined columns stay when the dataset closes, and find their field again.
+    TDBGridColumn& only = Grid->Columns().Add();
+    only.SetFieldName("Region");
+    EXPECT_EQ(Grid->Columns().State(), csCustomized);
+    Grid->Columns().Delete(0);
+    Grid->Columns().Delete(0);
+    Grid->Columns().Delete(0);
+    Ds.Close();
+    Ds.Open();
+    ASSERT_EQ(Grid->Columns().Count(), 1);
+    EXPECT_EQ(Grid->Columns().Items(0).Field(), &Ds.FieldByName("Region"));
+}
+
+TEST_F(CustomDBGridTest, ReadingOtherRowsLeavesTheRecordAndTellsNoOtherControl)
+{
+    Ds.MoveBy(2);
+    test::TCountingLink other;
+    other.SetDataSource(&Source);
+    other.Events = 0;
+    EXPECT_EQ(Grid->CellText(1, 4), "Город 5");
+    EXPECT_EQ(Grid->CellText(0, 0), "1");
+    QImage image(Grid->size(), QImage::Format_RGB32);
+    Grid->render(&image);
+    EXPECT_EQ(Id(), 3);
+    EXPECT_EQ(other.Events, 0);
+    other.SetDataSource(nullptr);
+}
+
+TEST_F(CustomDBGridTest, CurrentRowAndActiveRecordFollowEachOther)
+{
+    Ds.Last();
+    EXPECT_EQ(Grid->CurrentRow(), 4);
+    EXPECT_EQ(Grid->currentIndex().row(), 4);
+    Grid->setCurrentIndex(Grid->model()->index(1, 2));
+    EXPECT_EQ(Id(), 2);
+    EXPECT_EQ(Grid->SelectedIndex(), 2);
+    EXPECT_EQ(Grid->SelectedField(), &Ds.FieldByName("Region"));
+    Ds.Delete();
+    EXPECT_EQ(Grid->DataRowCount(), 4);
+    EXPECT_EQ(Grid->CurrentRow(), Ds.RecNo() - 1);
+}
+
+TEST_F(CustomDBGridTest, TypingEditsThroughTheDatasetAndMovingPostsIt)
+{
+    test::Activate(&Form, Grid.get());
+    Grid->SetSelectedIndex(1);
+    test::Type(Grid.get(), "Омск");
+    ASSERT_TRUE(Grid->EditorMode());
+    EXPECT_EQ(Grid->InplaceEditor()->text(), "Омск");
+    test::Key(Grid->InplaceEditor(), Qt::Key_Return);
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(Ds.State(), dsEdit);
+    EXPECT_EQ(Ds.FieldByName("Name").AsString(), "Омск");
+    // Rows beside the edited one still show what they hold.
+    EXPECT_EQ(Grid->CellText(1, 1), "Город 2");
+    test::Key(Grid.get(), Qt::Key_Down);
+    EXPECT_EQ(Ds.State(), dsBrowse);
+    EXPECT_EQ(Id(), 2);
+    EXPECT_EQ(Ds.Rows()[0].Values.size(), 3u);
+    Ds.First();
+    EXPECT_EQ(Ds.FieldByName("Name").AsString(), "Омск");
+}
+
+TEST_F(CustomDBGridTest, ARefusedValueKeepsTheEditorAndTheTextTyped)
+{
+    test::Activate(&Form, Grid.get());
+    Grid->SetSelectedIndex(0);
+    test::Type(Grid.get(), "12x");
+    test::Key(Grid->InplaceEditor(), Qt::Key_Return);
+    ASSERT_EQ(Dialogs->Asked().size(), 1u);
+    EXPECT_EQ(Dialogs->Asked()[0].Type, mtError);
+    EXPECT_NE(Dialogs->Asked()[0].Text.find("12x"), std::string::npos) << Dialogs->Asked()[0].Text;
+    EXPECT_TRUE(Grid->EditorMode());
+    EXPECT_EQ(Grid->InplaceEditor()->text(), "12x");
+    EXPECT_EQ(Ds.FieldByName("ID").AsInteger(), 1);
+
+    // Escape first takes the text back, then drops the edit.
+    test::Key(Grid->InplaceEditor(), Qt::Key_Escape);
+    EXPECT_EQ(Grid->InplaceEditor()->text(), "1");
+    test::Key(Grid->InplaceEditor(), Qt::Key_Escape);
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(Ds.State(), dsBrowse);
+}
+
+TEST_F(CustomDBGridTest, ReadOnlyCellsAndGridsOpenNoWritableEditor)
+{
+    test::Activate(&Form, Grid.get());
+    Ds.SetReadOnly(true);
+    Grid->SetEditorMode(true);
+    ASSERT_TRUE(Grid->EditorMode());
+    EXPECT_TRUE(Grid->InplaceEditor()->isReadOnly());
+    Grid->SetEditorMode(false);
+    Ds.SetReadOnly(false);
+    Grid->SetOptions(Grid->Options() & ~dgEditing);
+    test::Type(Grid.get(), "x");
+    EXPECT_FALSE(Grid->EditorMode());
+}
+
+TEST_F(CustomDBGridTest, TitlesClickMoveAndResizeColumns)
+{
+    std::vector<std::string> clicked;
+    Grid->OnTitleClick = [&](TCustomDBGrid&, TDBGridColumn& c) {
+        clicked.push_back(c.FieldName());
+    };
+    std::vector<std::pair<int, int>> moved;
+    Grid->OnColumnMoved = [&](TCustomDBGrid&, int from, int to) { moved.emplace_back(from, to); };
+    int widths = 0;
+    Grid->OnColWidthsChanged = [&](TCustomDBGrid&) { ++widths; };
+    QHeaderView* header = Grid->horizontalHeader();
+    test::Click(header->viewport(), {header->sectionViewportPosition(1) + 5, 5});
+    EXPECT_EQ(clicked, std::vector<std::string>{"Name"});
+    header->moveSection(2, 0);
+    EXPECT_EQ(moved, (std::vector<std::pair<int, int>>{{2, 0}}));
+    EXPECT_EQ(Grid->Columns().Items(0).FieldName(), "Region");
+    EXPECT_EQ(header->logicalIndex(0), 0) << "the collection holds the order, not the header";
+    header->resizeSection(1, 123);
+    EXPECT_EQ(Grid->Columns().Items(1).Width(), 123);
+    EXPECT_EQ(widths, 1);
+}
+
+TEST_F(CustomDBGridTest, MultiSelectKeepsBookmarksAndHighlightsThem)
+{
+    Grid->SetOptions(Grid->Options() | dgMultiSelect);
+    test::Activate(&Form, Grid.get());
+    auto click = [&](int row, Qt::KeyboardModifiers mods) {
+        QMouseEvent press(QEvent::MouseButtonPress, CellCentre(0, row),
+                          Grid->viewport()->mapToGlobal(CellCentre(0, row)), Qt::LeftButton,
+                          Qt::LeftButton, mods);
+        QApplication::sendEvent(Grid->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, CellCentre(0, row),
+                            Grid->viewport()->mapToGlobal(CellCentre(0, row)), Qt::LeftButton,
+                            Qt::NoButton, mods);
+        QApplication::sendEvent(Grid->viewport(), &release);
+    };
+    click(1, Qt::NoModifier);
+    click(3, Qt::ShiftModifier);
+    EXPECT_EQ(Grid->SelectedRows().Count(), 3);
+    click(2, Qt::ControlModifier);
+    EXPECT_EQ(Grid->SelectedRows().Count(), 2);
+    EXPECT_EQ(Id(), 3);
+    EXPECT_FALSE(Grid->SelectedRows().CurrentRowSelected());
+    Ds.First();
+    Ds.Next();
+    EXPECT_TRUE(Grid->SelectedRows().CurrentRowSelected());
+    click(0, Qt::NoModifier);
+    EXPECT_EQ(Grid->SelectedRows().Count(), 0);
+}
+
+TEST_F(CustomDBGridTest, InsertingShowsTheNewRowAndCancelOnExitDropsIt)
+{
+    Ds.MoveBy(1);
+    Ds.Insert();
+    EXPECT_EQ(Grid->DataRowCount(), 6);
+    EXPECT_EQ(Grid->CurrentRow(), 1);
+    EXPECT_EQ(Grid->model()->headerData(1, Qt::Vertical).toString(), "*");
+    EXPECT_EQ(Grid->CellText(1, 2), "Город 2") << "rows below the new one shift down";
+    QImage image(Grid->size(), QImage::Format_RGB32);
+    Grid->render(&image);
+    Grid->setCurrentIndex(Grid->model()->index(3, 0));
+    EXPECT_EQ(Ds.State(), dsBrowse);
+    EXPECT_EQ(Grid->DataRowCount(), 5);
+}
+
+} // namespace
+} // namespace ovl
