@@ -16,6 +16,8 @@ namespace ovl::test {
 struct TrackingFixture : MapViewFixture {
     std::deque<std::function<void()>> Stages;
     QObject Context;
+    /// Each stage waits until the view tracks.
+    bool AwaitTrack = false;
 
     /// Runs the stages in turn from the event loop: each stage after the
     /// loop that is running has handled what the one before did.
@@ -30,6 +32,11 @@ struct TrackingFixture : MapViewFixture {
             return;
         // Timers of a test that ended go with its context.
         QTimer::singleShot(0, &Context, [this] {
+            // A stage for a track that starts later waits for it.
+            if (AwaitTrack && !View->Tracking()) {
+                ScheduleNext();
+                return;
+            }
             auto stage = std::move(Stages.front());
             Stages.pop_front();
             stage();
