@@ -45,24 +45,6 @@ TMouseButton ButtonOf(Qt::MouseButton button)
     }
 }
 
-TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
-{
-    TShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (modifiers & Qt::AltModifier)
-        shift |= ssAlt;
-    if (modifiers & Qt::ControlModifier)
-        shift |= ssCtrl;
-    if (buttons & Qt::LeftButton)
-        shift |= ssLeft;
-    if (buttons & Qt::RightButton)
-        shift |= ssRight;
-    if (buttons & Qt::MiddleButton)
-        shift |= ssMiddle;
-    return shift;
-}
-
 /// Whether a context menu of any view is open (one at a time in the program).
 bool& ContextMenuShown()
 {
@@ -99,7 +81,7 @@ void TCustomContainer::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     FLastMousePos = {at.x(), at.y()};
-    const TShiftState shift = ShiftOf(event->modifiers(), event->buttons());
+    const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
     QPointer<TCustomContainer> alive(this);
     GuardInput([&] { MouseDown(ButtonOf(event->button()), shift, at.x(), at.y()); });
     if (alive)
@@ -110,7 +92,7 @@ void TCustomContainer::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     FLastMousePos = {at.x(), at.y()};
-    const TShiftState shift = ShiftOf(event->modifiers(), event->buttons()) | ssDouble;
+    const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons()) | ssDouble;
     GuardInput([&] { MouseDown(ButtonOf(event->button()), shift, at.x(), at.y()); });
 }
 
@@ -118,7 +100,8 @@ void TCustomContainer::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     FLastMousePos = {at.x(), at.y()};
-    GuardInput([&] { MouseMove(ShiftOf(event->modifiers(), event->buttons()), at.x(), at.y()); });
+    GuardInput(
+        [&] { MouseMove(ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y()); });
 }
 
 void TCustomContainer::mouseReleaseEvent(QMouseEvent* event)
@@ -126,8 +109,8 @@ void TCustomContainer::mouseReleaseEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     FLastMousePos = {at.x(), at.y()};
     GuardInput([&] {
-        MouseUp(ButtonOf(event->button()), ShiftOf(event->modifiers(), event->buttons()), at.x(),
-                at.y());
+        MouseUp(ButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()),
+                at.x(), at.y());
     });
 }
 
@@ -136,7 +119,7 @@ void TCustomContainer::wheelEvent(QWheelEvent* event)
     // Smooth wheels send parts of a notch; a notch acts once it is whole.
     FWheelRemainder += event->angleDelta().y();
     const QPoint global = event->globalPosition().toPoint();
-    const TShiftState shift = ShiftOf(event->modifiers(), event->buttons());
+    const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
     while (FWheelRemainder >= NotchDelta || FWheelRemainder <= -NotchDelta) {
         const bool down = FWheelRemainder < 0;
         FWheelRemainder += down ? NotchDelta : -NotchDelta;
@@ -148,7 +131,7 @@ void TCustomContainer::wheelEvent(QWheelEvent* event)
 void TCustomContainer::keyPressEvent(QKeyEvent* event)
 {
     int key = QtKeyToVirtualKey(event->key());
-    const TShiftState shift = ShiftOf(event->modifiers(), QGuiApplication::mouseButtons());
+    const TShiftState shift = ShiftStateOf(event->modifiers(), QGuiApplication::mouseButtons());
     GuardInput([&] { KeyDown(key, shift); });
     const std::u32string text = event->text().toStdU32String();
     for (char32_t c : text) {
@@ -160,7 +143,8 @@ void TCustomContainer::keyPressEvent(QKeyEvent* event)
 void TCustomContainer::keyReleaseEvent(QKeyEvent* event)
 {
     int key = QtKeyToVirtualKey(event->key());
-    GuardInput([&] { KeyUp(key, ShiftOf(event->modifiers(), QGuiApplication::mouseButtons())); });
+    GuardInput(
+        [&] { KeyUp(key, ShiftStateOf(event->modifiers(), QGuiApplication::mouseButtons())); });
 }
 
 void TCustomContainer::enterEvent(QEnterEvent* event)
@@ -221,13 +205,7 @@ void TCustomContainer::MouseDown(TMouseButton button, TShiftState shift, int x, 
         FinishTrack();
         return;
     }
-    TFlatPoint p = CurrentTransformator(nullptr)->PointDeviceToFlat({x, y});
-    TrackPointPipeline(TrackPrevPos(), p);
-    SetTrackPrevPos(p);
-    bool continueTracking = true;
-    AcceptTrackedPoint(p, continueTracking);
-    if (!continueTracking)
-        FTracking = false;
+    TrackAccept(CurrentTransformator(nullptr)->PointDeviceToFlat({x, y}));
 }
 
 void TCustomContainer::MouseMove(TShiftState shift, int x, int y)
@@ -271,15 +249,8 @@ void TCustomContainer::MouseUp(TMouseButton button, TShiftState shift, int x, in
         const bool counts = IsReleaseAlwaysFigure(TrackFigure()) || TrackedCount() > 1 ||
                             std::hypot(double(x - p0.X), double(y - p0.Y)) >
                                 TCoordinateTransformator::DeltaDevicePixels();
-        if (counts && TrackedCount() > 0) {
-            TFlatPoint p = TrackMovePos(x, y);
-            TrackPointPipeline(TrackPrevPos(), p);
-            SetTrackPrevPos(p);
-            bool continueTracking = true;
-            AcceptTrackedPoint(p, continueTracking);
-            if (!continueTracking)
-                FTracking = false;
-        }
+        if (counts && TrackedCount() > 0)
+            TrackAccept(TrackMovePos(x, y));
     }
     bool handled = false;
     if (FActiveMode)
@@ -327,70 +298,52 @@ int WheelAction(TShiftState shift)
 
 bool TCustomContainer::DoMouseWheelDown(TShiftState shift, const TPoint& mousePos)
 {
-    if (FActiveMode) {
-        bool handled = false;
-        FActiveMode->MouseWheel(shift, mousePos, true, handled);
-        if (handled)
-            return true;
-    }
-    const QPoint local = viewport()->mapFromGlobal(QPoint(mousePos.X, mousePos.Y));
-    const TPoint p{local.x(), local.y()};
-    const TFlatRect v = VisibleFlatExtent();
-    const double lines = std::max(1, QApplication::wheelScrollLines());
-    switch (WheelAction(shift)) {
-    case 0:
-        ZoomOutCenter(&p, asQuick, true);
-        break;
-    case 1:
-        PanToDistance(0, (-NotchDelta / lines) * (v.Ymax - v.Ymin) / 3000, nullptr, asQuick);
-        break;
-    case 2:
-        PanToDistance((NotchDelta / lines) * (v.Xmax - v.Xmin) / 3000, 0, nullptr, asQuick);
-        break;
-    case 3:
-        ZoomXYCenter(true, true, &p, asQuick, true);
-        break;
-    case 4:
-        ZoomXYCenter(true, false, &p, asQuick, true);
-        break;
-    default:
-        break;
-    }
+    WheelNavigate(true, shift, mousePos);
     return true;
 }
 
 bool TCustomContainer::DoMouseWheelUp(TShiftState shift, const TPoint& mousePos)
 {
+    WheelNavigate(false, shift, mousePos);
+    return true;
+}
+
+void TCustomContainer::WheelNavigate(bool down, TShiftState shift, const TPoint& mousePos)
+{
     if (FActiveMode) {
         bool handled = false;
-        FActiveMode->MouseWheel(shift, mousePos, false, handled);
+        FActiveMode->MouseWheel(shift, mousePos, down, handled);
         if (handled)
-            return true;
+            return;
     }
     const QPoint local = viewport()->mapFromGlobal(QPoint(mousePos.X, mousePos.Y));
     const TPoint p{local.x(), local.y()};
     const TFlatRect v = VisibleFlatExtent();
-    const double lines = std::max(1, QApplication::wheelScrollLines());
+    // A notch moves a 3000th of the view per scroll line the system sets.
+    const double step = (down ? -NotchDelta : NotchDelta) /
+                        double(std::max(1, QApplication::wheelScrollLines())) / 3000;
     switch (WheelAction(shift)) {
     case 0:
-        ZoomInCenter(&p, asQuick, true);
+        if (down)
+            ZoomOutCenter(&p, asQuick, true);
+        else
+            ZoomInCenter(&p, asQuick, true);
         break;
     case 1:
-        PanToDistance(0, (NotchDelta / lines) * (v.Ymax - v.Ymin) / 3000, nullptr, asQuick);
+        PanToDistance(0, step * (v.Ymax - v.Ymin), nullptr, asQuick);
         break;
     case 2:
-        PanToDistance((-NotchDelta / lines) * (v.Xmax - v.Xmin) / 3000, 0, nullptr, asQuick);
+        PanToDistance(-step * (v.Xmax - v.Xmin), 0, nullptr, asQuick);
         break;
     case 3:
-        ZoomXYCenter(false, true, &p, asQuick, true);
+        ZoomXYCenter(down, true, &p, asQuick, true);
         break;
     case 4:
-        ZoomXYCenter(false, false, &p, asQuick, true);
+        ZoomXYCenter(down, false, &p, asQuick, true);
         break;
     default:
         break;
     }
-    return true;
 }
 
 void TCustomContainer::KeyDown(int& key, TShiftState shift)

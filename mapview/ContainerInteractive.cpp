@@ -63,6 +63,20 @@ bool TCustomContainer::CanZoomBy(double factor)
     return std::fabs(ValidateScale(s * factor) - s * factor) <= s * 1e-10;
 }
 
+void TCustomContainer::ZoomAboutClick(bool zoomIn)
+{
+    const TPoint p = CursorClientPos();
+    try {
+        if (zoomIn)
+            ZoomInCenter(&p, asNormal, false);
+        else
+            ZoomOutCenter(&p, asNormal, false);
+    } catch (...) {
+        Invalidate();
+        throw;
+    }
+}
+
 void TCustomContainer::TrackZoomIn()
 {
     if (!CanZoomBy(1.001))
@@ -74,13 +88,7 @@ void TCustomContainer::TrackZoomIn()
     } catch (const EPointTracked&) {
         if (!alive)
             throw;
-        const TPoint p = CursorClientPos();
-        try {
-            ZoomInCenter(&p, asNormal, false);
-        } catch (...) {
-            Invalidate();
-            throw;
-        }
+        ZoomAboutClick(true);
     }
 }
 
@@ -113,13 +121,7 @@ void TCustomContainer::TrackZoomOut()
     } catch (const EPointTracked&) {
         if (!alive)
             throw;
-        const TPoint p = CursorClientPos();
-        try {
-            ZoomOutCenter(&p, asNormal, false);
-        } catch (...) {
-            Invalidate();
-            throw;
-        }
+        ZoomAboutClick(false);
     }
 }
 

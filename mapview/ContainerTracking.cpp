@@ -169,15 +169,8 @@ void TCustomContainer::TrackPoints(TTrackFigure figure, const void* layer)
     QCoreApplication::instance()->installEventFilter(&filter);
     TFlatPoint p = UndefinedFlatPoint;
     try {
-        if (IsKeyDown(VkLButton, true) && !FTrackDownUsed) {
-            p = CurrentTransformator(nullptr)->PointDeviceToFlat(FLastMouseDownPos);
-            TrackPointPipeline(TrackPrevPos(), p);
-            SetTrackPrevPos(p);
-            bool continueTracking = true;
-            AcceptTrackedPoint(p, continueTracking);
-            if (!continueTracking)
-                FTracking = false;
-        }
+        if (IsKeyDown(VkLButton, true) && !FTrackDownUsed)
+            TrackAccept(CurrentTransformator(nullptr)->PointDeviceToFlat(FLastMouseDownPos));
         while (FTracking) {
             ExecuteTrackCommand(p, layer);
             FTrackPointsPopupMenuVariant = -1;
@@ -286,6 +279,16 @@ TFlatPoint TCustomContainer::TrackMovePos(int x, int y)
         return t->PointDeviceToFlat({fitted.Right, fitted.Bottom});
     }
     return t->PointDeviceToFlat({x, y});
+}
+
+void TCustomContainer::TrackAccept(TFlatPoint p)
+{
+    TrackPointPipeline(TrackPrevPos(), p);
+    SetTrackPrevPos(p);
+    bool continueTracking = true;
+    AcceptTrackedPoint(p, continueTracking);
+    if (!continueTracking)
+        FTracking = false;
 }
 
 void TCustomContainer::TrackFeed(const TFlatPoint& pos)

@@ -617,6 +617,11 @@ private:
     void DrawSnapMarks(TCanvas& canvas);
     void ShowBarOrPanMenu();
     void WheelNotch(bool down, TShiftState shift, const TPoint& mousePos);
+    void WheelNavigate(bool down, TShiftState shift, const TPoint& mousePos);
+    /// Runs a point through the pipeline and offers it to the track.
+    void TrackAccept(TFlatPoint p);
+    /// Zooms by 1.25 about the cursor after a click where a rectangle was asked.
+    void ZoomAboutClick(bool zoomIn);
     TFlatRect TwoPointRect(bool checkClick);
     TFlatCircle TwoPointCircle();
     std::unique_ptr<TShapeMultipart> OnePartShape(bool polygon, int shapeType);

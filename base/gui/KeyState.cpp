@@ -57,17 +57,25 @@ bool IsAltDown(bool async)
     return IsKeyDown(VkMenu, async);
 }
 
-TShiftState GetCurrentShiftState()
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 {
     TShiftState shift = 0;
-    const std::pair<int, TShiftState> keys[] = {
-        {VkShift, ssShift},  {VkMenu, ssAlt},      {VkControl, ssCtrl},
-        {VkLButton, ssLeft}, {VkRButton, ssRight}, {VkMButton, ssMiddle},
-    };
-    for (const auto& [key, flag] : keys)
-        if (IsKeyDown(key, false))
+    const std::pair<Qt::KeyboardModifier, TShiftState> keys[] = {
+        {Qt::ShiftModifier, ssShift}, {Qt::AltModifier, ssAlt}, {Qt::ControlModifier, ssCtrl}};
+    for (const auto& [modifier, flag] : keys)
+        if (modifiers & modifier)
+            shift |= flag;
+    const std::pair<Qt::MouseButton, TShiftState> mouse[] = {
+        {Qt::LeftButton, ssLeft}, {Qt::RightButton, ssRight}, {Qt::MiddleButton, ssMiddle}};
+    for (const auto& [button, flag] : mouse)
+        if (buttons & button)
             shift |= flag;
     return shift;
+}
+
+TShiftState GetCurrentShiftState()
+{
+    return ShiftStateOf(Modifiers(false), Buttons());
 }
 
 int QtKeyToVirtualKey(int qtKey)

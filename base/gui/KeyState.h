@@ -5,6 +5,8 @@
 
 #include "base/ShiftState.h"
 
+#include <Qt>
+
 namespace ovl {
 
 /// Virtual-key codes of the keys and buttons whose state can be read.
@@ -26,6 +28,8 @@ bool IsAltDown(bool async);
 /// Shift, Alt and Ctrl of the input event being handled with the mouse
 /// buttons held (ssShift ... ssMiddle; never ssDouble).
 TShiftState GetCurrentShiftState();
+/// The shift state of Qt's modifiers and buttons (never ssDouble).
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 /// The virtual-key code of a Qt key (Qt::Key); 0 for keys without one.
 int QtKeyToVirtualKey(int qtKey);
 
