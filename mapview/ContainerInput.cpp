@@ -45,13 +45,6 @@ TMouseButton ButtonOf(Qt::MouseButton button)
     }
 }
 
-/// Whether a context menu of any view is open (one at a time in the program).
-bool& ContextMenuShown()
-{
-    static bool shown = false; // NOLINT: one menu per process, on the GUI thread
-    return shown;
-}
-
 } // namespace
 
 template <class F> void TCustomContainer::GuardInput(F handler)
@@ -372,10 +365,11 @@ void TCustomContainer::KeyPress(char32_t& key)
 
 void TCustomContainer::ShowPopupMenu()
 {
-    bool& shown = ContextMenuShown();
-    if (shown)
+    if (FUnit.ContextMenuShown())
         return;
-    shown = true;
+    FUnit.SetContextMenuShown(true);
+    // The unit outlives the view, which a menu's command may destroy.
+    TMapViewUnit& unit = FUnit;
     QPointer<TCustomContainer> alive(this);
     try {
         if (FInputEvents.OnPopupMenu || FPopupMenu) {
@@ -402,12 +396,12 @@ void TCustomContainer::ShowPopupMenu()
             ShowBarOrPanMenu();
         }
     } catch (...) {
-        shown = false;
+        unit.SetContextMenuShown(false);
         if (alive)
             FInsidePopupMenu = false;
         throw;
     }
-    shown = false;
+    unit.SetContextMenuShown(false);
     if (alive)
         FInsidePopupMenu = false;
 }
@@ -417,7 +411,8 @@ void TCustomContainer::ShowBarOrPanMenu()
     QMenu* menu = nullptr;
     FInputEvents.OnBarPopupMenu(*this, menu);
     if (!menu) {
-        ContextMenuShown() = false;
+        // The pan is no menu: another view's menu may open meanwhile.
+        FUnit.SetContextMenuShown(false);
         TrackPan(true, mbRight);
         return;
     }
