@@ -57,6 +57,25 @@ private:
 
 } // namespace
 
+TTrackResult TCustomContainer::RunDrag(Qt::MouseButton button,
+                                       const std::function<void(const TPoint& delta)>& onMove)
+{
+    const TPoint start = FLastMouseDownPos;
+    TTrackingLoop loop(viewport());
+    return loop.Run([&](QObject*, QEvent& event) {
+        if (event.type() == QEvent::MouseMove) {
+            const QPoint at = viewport()->mapFromGlobal(
+                static_cast<QMouseEvent&>(event).globalPosition().toPoint());
+            FLastMousePos = {at.x(), at.y()};
+            onMove({start.X - at.x(), start.Y - at.y()});
+        } else if (event.type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent&>(event).button() == button) {
+            return TTrackAction::taFinish;
+        }
+        return TTrackAction::taContinue;
+    });
+}
+
 bool TCustomContainer::CanZoomBy(double factor)
 {
     const double s = FViewScale;
@@ -138,22 +157,10 @@ void TCustomContainer::TrackPan(bool forceDragging, TMouseButton dragButton)
             DrawMasterFrame(Content().Canvas());
         // The rubber bands move with the picture.
         DrawTrackFigures(Content().Canvas());
-        const TPoint start = FLastMouseDownPos;
-        const Qt::MouseButton button = QtButton(dragButton);
-        TTrackingLoop loop(viewport());
         try {
-            result = loop.Run([&](QObject*, QEvent& event) {
-                if (event.type() == QEvent::MouseMove) {
-                    const QPoint at = viewport()->mapFromGlobal(
-                        static_cast<QMouseEvent&>(event).globalPosition().toPoint());
-                    FLastMousePos = {at.x(), at.y()};
-                    offset = {start.X - at.x(), start.Y - at.y()};
-                    DrawShiftedView(Content(), offset, nullptr);
-                } else if (event.type() == QEvent::MouseButtonRelease &&
-                           static_cast<QMouseEvent&>(event).button() == button) {
-                    return TTrackAction::taFinish;
-                }
-                return TTrackAction::taContinue;
+            result = RunDrag(QtButton(dragButton), [&](const TPoint& delta) {
+                offset = delta;
+                DrawShiftedView(Content(), offset, nullptr);
             });
         } catch (...) {
             if (alive)
@@ -224,32 +231,21 @@ void TCustomContainer::MasterPan()
         window.Pen().SetWidth(2);
         window.Pen().SetMode(pmXor);
         window.Pen().SetColor(0x7F7FFF);
-        const TPoint start = FLastMouseDownPos;
-        TTrackingLoop loop(viewport());
         try {
-            result = loop.Run([&](QObject*, QEvent& event) {
-                if (event.type() == QEvent::MouseMove) {
-                    const QPoint at = viewport()->mapFromGlobal(
-                        static_cast<QMouseEvent&>(event).globalPosition().toPoint());
-                    const int dx = start.X - at.x();
-                    const int dy = start.Y - at.y();
-                    if (master)
-                        master->DrawShiftedView(
-                            master->Content(),
-                            {-int(std::floor(double(master->ClientWidth()) * dx / frameW)),
-                             -int(std::floor(double(master->ClientHeight()) * dy / frameH))},
-                            nullptr);
-                    window.Rectangle(current);
-                    window.Pen().SetColor(0xFFFF7F);
-                    current = {frame.Left - dx, frame.Top - dy, frame.Right - dx,
-                               frame.Bottom - dy};
-                    window.Rectangle(current);
-                    FlushWindow();
-                } else if (event.type() == QEvent::MouseButtonRelease &&
-                           static_cast<QMouseEvent&>(event).button() == Qt::LeftButton) {
-                    return TTrackAction::taFinish;
-                }
-                return TTrackAction::taContinue;
+            result = RunDrag(Qt::LeftButton, [&](const TPoint& delta) {
+                const int dx = delta.X;
+                const int dy = delta.Y;
+                if (master)
+                    master->DrawShiftedView(
+                        master->Content(),
+                        {-int(std::floor(double(master->ClientWidth()) * dx / frameW)),
+                         -int(std::floor(double(master->ClientHeight()) * dy / frameH))},
+                        nullptr);
+                window.Rectangle(current);
+                window.Pen().SetColor(0xFFFF7F);
+                current = {frame.Left - dx, frame.Top - dy, frame.Right - dx, frame.Bottom - dy};
+                window.Rectangle(current);
+                FlushWindow();
             });
         } catch (...) {
             if (alive)

@@ -16,6 +16,7 @@
 #include "mapview/TrackState.h"
 #include "platform/rtl/ControlTypes.h"
 #include "platform/rtl/Types.h"
+#include "platform/ui/TrackingLoop.h"
 #include "records/CurveRecords.h"
 #include "records/RectRecords.h"
 
@@ -629,6 +630,10 @@ private:
                                              const void* layer, double divisor, int maxPoints);
     void RequireTrackedCount(int atLeast, int atMost);
     bool CanZoomBy(double factor);
+    /// Runs a drag from the last press until button is released: onMove gets
+    /// the press position less the cursor's (client pixels).
+    TTrackResult RunDrag(Qt::MouseButton button,
+                         const std::function<void(const TPoint& delta)>& onMove);
     void DrawGridOf(TCanvas& canvas, TContainerGridType type, const TRect& target, int offsetX,
                     int offsetY);
     void DestroyWnd();

@@ -24,6 +24,16 @@ struct Interactive : TrackingFixture {
         Twin.reset();
         TrackingFixture::TearDown();
     }
+    /// The flat rectangle a zoom drag over drag (client pixels) gives: its
+    /// second corner fitted to the client's aspect.
+    TFlatRect ZoomRectOf(const TRect& drag)
+    {
+        const TRect fitted = FitRectToAspect(drag, 200, 100);
+        TFlatRect r{Flat(drag.Left, drag.Top).X, Flat(drag.Left, drag.Top).Y,
+                    Flat(fitted.Right, fitted.Bottom).X, Flat(fitted.Right, fitted.Bottom).Y};
+        NormalizeFlatRect(r);
+        return r;
+    }
     void ExpectSameView(TCustomContainer& a, TCustomContainer& b)
     {
         EXPECT_NEAR(a.ViewScale(), b.ViewScale(), 1e-12);
@@ -47,10 +57,7 @@ TEST_F(Interactive, ZoomInByClickOrRectangle)
         Move(120, 70);
         Release(120, 70);
     }});
-    const TRect fitted = FitRectToAspect({20, 20, 120, 70}, 200, 100);
-    TFlatRect expected{Flat(20, 20).X, Flat(20, 20).Y, Flat(fitted.Right, fitted.Bottom).X,
-                       Flat(fitted.Right, fitted.Bottom).Y};
-    NormalizeFlatRect(expected);
+    const TFlatRect expected = ZoomRectOf({20, 20, 120, 70});
     Twin->ZoomToView(View->ViewScale(), 1, View->ViewOrigin(), asNone);
     View->TrackZoomIn();
     Twin->SetVisibleFlatExtent(expected);
@@ -72,10 +79,7 @@ TEST_F(Interactive, ZoomOutShowsTheViewInsideTheRectangle)
         Move(150, 75);
         Release(150, 75);
     }});
-    const TRect fitted = FitRectToAspect({50, 25, 150, 75}, 200, 100);
-    TFlatRect r{Flat(50, 25).X, Flat(50, 25).Y, Flat(fitted.Right, fitted.Bottom).X,
-                Flat(fitted.Right, fitted.Bottom).Y};
-    NormalizeFlatRect(r);
+    const TFlatRect r = ZoomRectOf({50, 25, 150, 75});
     const TFlatRect v = View->VisibleFlatExtent();
     const double k = (r.Xmax - r.Xmin) / (v.Xmax - v.Xmin);
     const TFlatPoint o = View->ViewOrigin();
@@ -148,10 +152,7 @@ TEST_F(Interactive, AnOverviewSteersItsMaster)
         Move(60, 60);
         Release(60, 60);
     }});
-    const TRect fitted = FitRectToAspect({20, 20, 60, 60}, 200, 100);
-    TFlatRect r{Flat(20, 20).X, Flat(20, 20).Y, Flat(fitted.Right, fitted.Bottom).X,
-                Flat(fitted.Right, fitted.Bottom).Y};
-    NormalizeFlatRect(r);
+    const TFlatRect r = ZoomRectOf({20, 20, 60, 60});
     View->MasterSelect();
     auto expected = MakeView(200, 100);
     expected->ZoomToView(8, 1, {30, 50}, asNone);
