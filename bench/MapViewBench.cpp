@@ -3,11 +3,7 @@
 // redraw, and a paint with an overlay, each beside a plain QPainter loop that
 // draws the same polylines (or the same bitmaps) into a QImage.
 
-#include "geometry/CoordinateTransformator.h"
-#include "mapview/CustomContainer.h"
-#include "mapview/MapViewUnit.h"
-#include "mapview/Refresher.h"
-#include "mapview/ViewComposition.h"
+#include "bench/MapViewScene.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 
@@ -16,67 +12,15 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
-#include <random>
-#include <vector>
+#include <cmath>
 
 namespace ovl::bench::map_view_bench {
 
 namespace {
 
-constexpr int Width = 1920;
-constexpr int Height = 1080;
-constexpr int Figures = 100000;
-constexpr int Points = 8;
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "MapViewBench";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        new QApplication(argc, argv); // never destroyed: Qt's statics go first
-    }
-}
-
-/// The polylines in flat units: the view at scale 1, origin (0, Height), shows
-/// them all.
-const std::vector<std::vector<TFlatPoint>>& Lines()
-{
-    static const std::vector<std::vector<TFlatPoint>> lines = [] {
-        std::mt19937 random(79);
-        std::uniform_real_distribution<double> x(0, Width - 60), y(60, Height), step(-8, 8);
-        std::vector<std::vector<TFlatPoint>> all(Figures);
-        for (auto& line : all) {
-            TFlatPoint p{x(random), y(random)};
-            for (int k = 0; k < Points; ++k) {
-                line.push_back(p);
-                p = {p.X + 6 + step(random), p.Y + step(random)};
-            }
-        }
-        return all;
-    }();
-    return lines;
-}
-
-/// Draws the polylines through the device context, in slices.
-class TBenchDocument : public TViewComposition {
-public:
-    TFlatRect FullFlatExtent() override { return {0, Height, Width, 0}; }
-    void UpdateContent(TCanvas& canvas, TCompositionCache*, TCoordinateTransformator& t,
-                       TDrawPhase phase, TTickCount, std::unique_ptr<TObject>&,
-                       bool& updateFinished) override
-    {
-        updateFinished = true;
-        if (phase != dpDrawing)
-            return;
-        canvas.Pen().SetColor(0x000080);
-        for (const auto& line : Lines())
-            canvas.Polyline(t.PointsFlatToDevice(line));
-    }
-};
+constexpr int Width = SceneWidth;
+constexpr int Height = SceneHeight;
+constexpr int Points = ScenePoints;
 
 /// The same polylines straight into an image with the view's transform.
 void PlainRedraw(QImage& image, double scale, const TFlatPoint& origin)
@@ -85,7 +29,7 @@ void PlainRedraw(QImage& image, double scale, const TFlatPoint& origin)
     p.fillRect(image.rect(), Qt::white);
     p.setPen(QColor(0x80, 0, 0));
     QPoint points[Points];
-    for (const auto& line : Lines()) {
+    for (const auto& line : SceneLines()) {
         for (int k = 0; k < Points; ++k)
             points[k] = QPoint(int(std::lround((line[size_t(k)].X - origin.X) * scale)),
                                int(std::lround((origin.Y - line[size_t(k)].Y) * scale)));
@@ -93,35 +37,7 @@ void PlainRedraw(QImage& image, double scale, const TFlatPoint& origin)
     }
 }
 
-/// A shown view of 1920 x 1080 over the bench document.
-struct TBenchView {
-    TMapViewUnit Unit;
-    TBenchDocument Document;
-    std::unique_ptr<TCustomContainer> View;
-
-    TBenchView()
-    {
-        EnsureApplication();
-        Unit.Initialize(nullptr);
-        View = std::make_unique<TCustomContainer>(Unit);
-        View->SetBorderStyle(bsNone);
-        View->SetScrollBars(ssNone);
-        View->resize(Width, Height);
-        View->show();
-        QApplication::processEvents();
-        View->SetColor(0xFFFFFF);
-        View->ZoomToView(1, 1, {0, Height}, asNone);
-        View->SetComposition(&Document);
-        Redraw();
-    }
-    ~TBenchView() { View->SetComposition(nullptr); }
-    /// Runs the refresher until the content is complete.
-    void Redraw()
-    {
-        while (Unit.Refresher().Refreshing())
-            Unit.Refresher().Tick();
-    }
-};
+using TBenchView = TSceneView;
 
 void MapViewRedrawOvl(benchmark::State& state)
 {
@@ -136,7 +52,7 @@ void MapViewRedrawOvl(benchmark::State& state)
 
 void MapViewRedrawQPainter(benchmark::State& state)
 {
-    EnsureApplication();
+    EnsureBenchApplication();
     QImage image(Width, Height, QImage::Format_ARGB32);
     for (auto _ : state)
         PlainRedraw(image, 1, {0, Height});
@@ -159,7 +75,7 @@ void MapViewZoomStepOvl(benchmark::State& state)
 
 void MapViewZoomStepQPainter(benchmark::State& state)
 {
-    EnsureApplication();
+    EnsureBenchApplication();
     QImage image(Width, Height, QImage::Format_ARGB32);
     bool in = true;
     for (auto _ : state) {
@@ -185,7 +101,7 @@ void MapViewPanStepOvl(benchmark::State& state)
 
 void MapViewPanStepQPainter(benchmark::State& state)
 {
-    EnsureApplication();
+    EnsureBenchApplication();
     QImage image(Width, Height, QImage::Format_ARGB32);
     bool right = true;
     for (auto _ : state) {
@@ -211,7 +127,7 @@ void MapViewPaintOvl(benchmark::State& state)
 
 void MapViewPaintQPainter(benchmark::State& state)
 {
-    EnsureApplication();
+    EnsureBenchApplication();
     QImage content(1920, 1088, QImage::Format_ARGB32);
     content.fill(Qt::white);
     QImage memory(content.size(), QImage::Format_ARGB32);

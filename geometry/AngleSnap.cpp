@@ -47,7 +47,9 @@ bool NearestStep(const TModelPoint& c, const TModelPoint& p, double base, double
         const double direction = (base + h) * std::numbers::pi / 180;
         const TModelPoint q{c.X + r * std::cos(direction), c.Y + r * std::sin(direction)};
         const double d = ModelDistance(q, p);
-        if (d < bestDistance) {
+        // Rounding in cos and sin must not let a later direction that is as
+        // near as an earlier one win.
+        if (d < bestDistance - 1e-12 * r) {
             bestDistance = d;
             bestDirection = direction;
             found = true;
@@ -102,6 +104,21 @@ void SnapPolylinePoint(TModelPoint* points, int n, int index, double step, bool 
         SnapTurnAround(points[2], points[1], points[0], step, allowReverse);
     else
         SnapDirectionAround(points[1], points[0], step);
+}
+
+void SnapToAngleStep(const TFlatPoint& origin, TFlatPoint& p, int stepDegrees)
+{
+    TModelPoint q{p.X, p.Y};
+    SnapDirectionAround({origin.X, origin.Y}, q, stepDegrees);
+    p = {q.X, q.Y};
+}
+
+void SnapToRelativeAngleStep(const TFlatPoint& a, const TFlatPoint& b, TFlatPoint& p,
+                             bool allowBack, int stepDegrees)
+{
+    TModelPoint q{p.X, p.Y};
+    SnapTurnAround({a.X, a.Y}, {b.X, b.Y}, q, stepDegrees, allowBack);
+    p = {q.X, q.Y};
 }
 
 void SnapPolylinePointArray(TModelPointDynArray& points, int index, double step, bool allowReverse,

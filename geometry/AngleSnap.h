@@ -18,6 +18,15 @@ void SnapTurnAround(const TModelPoint& a, const TModelPoint& c, TModelPoint& p, 
 /// alone when there is only one neighbour.
 void SnapPolylinePoint(TModelPoint* points, int n, int index, double step, bool allowReverse,
                        bool shiftDown);
+/// Moves p round origin, keeping |p - origin|, onto the nearest direction
+/// that is a multiple of stepDegrees from the +X axis; the first of equally
+/// near directions wins. Nothing for stepDegrees <= 0 or when the directions
+/// cannot be computed.
+void SnapToAngleStep(const TFlatPoint& origin, TFlatPoint& p, int stepDegrees);
+/// As SnapToAngleStep round b, with the directions counted from the direction
+/// a->b; the half turn (back towards a) only with allowBack.
+void SnapToRelativeAngleStep(const TFlatPoint& a, const TFlatPoint& b, TFlatPoint& p,
+                             bool allowBack, int stepDegrees);
 /// SnapPolylinePoint on a dynamic array.
 void SnapPolylinePointArray(TModelPointDynArray& points, int index, double step, bool allowReverse,
                             bool shiftDown);

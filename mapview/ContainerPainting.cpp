@@ -585,7 +585,8 @@ void TCustomContainer::UpdateContentTo(TCanvas& canvas, TRect& updateRect, TTick
 void TCustomContainer::RunDrawingSlice(TCanvas& canvas, TRect& updateRect, TTickCount timeOverTick,
                                        bool& updateFinished, bool drawGrid, bool& startedNow)
 {
-    (void)drawGrid; // the grid joins with its own part of the view
+    const bool grid = drawGrid && FShowGrid;
+    const TRect gridRect = updateRect;
     AlignBrushOrigin(canvas);
     const bool clipped = !IsEmptyRect(updateRect);
     TDeviceContext& dc = canvas.Handle();
@@ -598,6 +599,8 @@ void TCustomContainer::RunDrawingSlice(TCanvas& canvas, TRect& updateRect, TTick
         ++FContentCount;
         if (FUpdateEraseBackground)
             FillBackground(canvas, t);
+        if (grid)
+            DrawGrid(canvas, gridRect, true, 0, 0);
         DoBeforeContentDraw();
         bool ignored = true;
         UpdateContentStep(canvas, t, ignored, NoTimeLimit, dpStarting);
@@ -610,6 +613,8 @@ void TCustomContainer::RunDrawingSlice(TCanvas& canvas, TRect& updateRect, TTick
         updateRect = EmptyRect;
         bool ignored = true;
         UpdateContentStep(canvas, t, ignored, NoTimeLimit, dpFinishing);
+        if (grid)
+            DrawGrid(canvas, gridRect, false, 0, 0);
         FFinishedDrawing = true;
         DoAfterContentDraw();
     } else {
@@ -669,6 +674,8 @@ void TCustomContainer::Paint()
         FTaskResult->SetContainer(nullptr);
     }
     PaintOverlay();
+    if (FTracking || !FTrackStack.empty() || (FSnapTracking && FLastSnapped))
+        DrawTrackFigures(Memory().Canvas());
     TCanvas& window = Canvas();
     window.SetCopyMode(SRCCOPY);
     CopyBitmap(window, FUseMemory ? *FMemory : Content(), {0, 0});
@@ -709,8 +716,13 @@ void TCustomContainer::DrawShiftedView(TBitmap& picture, const TPoint& offset, T
     TCanvas& m = memory.Canvas();
     FillBackground(m, t);
     m.Handle().SelectClipRgn(nullptr);
+    // The grid goes on where the picture leaves the view uncovered.
+    if (FShowGrid)
+        DrawGrid(m, EmptyRect, true, offset.X, offset.Y);
     m.SetCopyMode(SRCCOPY);
     CopyBitmap(m, picture, {-offset.X, -offset.Y});
+    if (FShowGrid)
+        DrawGrid(m, EmptyRect, false, offset.X, offset.Y);
     CopyBitmap(target, memory, {0, 0});
     if (&target == &Canvas())
         FlushWindow();

@@ -1,6 +1,7 @@
 #include "mapview/CustomContainer.h"
 
 #include "base/ModelUnit.h"
+#include "base/gui/Cursors.h"
 #include "geometry/RectMath.h"
 #include "mapview/CompositionCache.h"
 #include "mapview/ContainerEventHandler.h"
@@ -61,6 +62,8 @@ TCustomContainer::TCustomContainer(TMapViewUnit& unit, QWidget* parent)
       FDrawCache(std::make_unique<TCompositionCache>()), FColor(clWindow)
 {
     FTransformator = std::make_unique<TContainerLayerTransformator>(this);
+    FTrackState = std::make_unique<TTrackState>(this);
+    viewport()->setMouseTracking(true);
     FOutputTransformator = std::make_unique<TContainerOutputTransformator>(this);
     TCanvas& content = FContent->Canvas();
     content.Brush().SetColor(ColorToRGB(FColor));
@@ -100,6 +103,7 @@ int TCustomContainer::GetRegisteredModeIndex(const TContainerModeHandler* mode) 
 TCustomContainer::~TCustomContainer()
 {
     FDestroying = true;
+    ReleaseTrackFilters();
     if (TIdleService* idle = FUnit.IdleService(); idle && FIdleHandler >= 0)
         idle->RemoveUpdateHandler(FIdleHandler);
     // The handlers belong to whoever added them: they are only let go here.
@@ -411,11 +415,7 @@ int TCustomContainer::FindHotAdjustPointIndex(const void* layer,
 void TCustomContainer::SetCursor(int cursor)
 {
     FCursor = cursor;
-}
-
-TModelPoint TCustomContainer::TrackModelPoint(const void*)
-{
-    throw EAbort();
+    viewport()->setCursor(ScreenCursors().Cursor(cursor));
 }
 
 } // namespace ovl

@@ -13,18 +13,24 @@
 #include "controls/inspector/PropertyContainer.h"
 #include "mapview/ContainerSurfaces.h"
 #include "mapview/MapViewTypes.h"
+#include "mapview/TrackState.h"
 #include "platform/rtl/ControlTypes.h"
 #include "platform/rtl/Types.h"
+#include "platform/ui/TrackingLoop.h"
 #include "records/CurveRecords.h"
 #include "records/RectRecords.h"
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+class QMenu;
 
 namespace ovl {
 
@@ -36,6 +42,9 @@ class TContainerLayerTransformator;
 class TContainerOutputTransformator;
 class TContainerTaskResult;
 class TMapViewUnit;
+class TShapeMultipart;
+class TShapeMultipoint;
+class ITrackHandler;
 class TPaintFlatTransformator;
 class TStream;
 class TUndoManager;
@@ -278,8 +287,184 @@ public:
     // ---- IContainer's remaining members
     int Cursor() override { return FCursor; }
     void SetCursor(int cursor) override;
-    /// No interactive pick in this view yet: raises EAbort.
+    /// Tracks a point and converts it for layer; a cancel raises EAbort.
     TModelPoint TrackModelPoint(const void* layer) override;
+    TTrackingPosEvent OnTracking() override { return FOnTracking; }
+    void SetOnTracking(const TTrackingPosEvent& handler) override { FOnTracking = handler; }
+    int GetTrackedCount() override { return TrackedCount(); }
+    TFlatPoint GetTrackedPoint(int index) override;
+    /// The points of a tracked polygon / polyline (mode: its shape type) in
+    /// layer's model coordinates.
+    TModelPointDynArray TrackModelPolygon(int mode, const void* layer) override;
+    TModelPointDynArray TrackModelPolyline(int mode, const void* layer) override;
+
+    // ---- input dispatch
+    /// The view's handling of a press, move and release (client pixels); the
+    /// active mode sees them first.
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    /// One wheel notch towards the user / away from it at mousePos (screen
+    /// pixels); always true.
+    virtual bool DoMouseWheelDown(TShiftState shift, const TPoint& mousePos);
+    virtual bool DoMouseWheelUp(TShiftState shift, const TPoint& mousePos);
+    /// key: a virtual-key code; the mode may take it (set it to 0).
+    virtual void KeyDown(int& key, TShiftState shift);
+    virtual void KeyUp(int& key, TShiftState shift);
+    virtual void KeyPress(char32_t& key);
+    /// The context menu at CurrentPopupPoint.
+    virtual void ShowPopupMenu();
+    void UpdateCursor();
+    /// A cursor index that overrides the mode's (0: none).
+    int ForceCursor() const { return FForceCursor; }
+    void SetForceCursor(int value);
+    /// The active mode's cursor at (x, y); the arrow without a mode.
+    virtual int GetModeCursor(TShiftState shift, int x, int y);
+    /// OnGetHint's text for (x, y).
+    virtual void DoGetHint(int x, int y, std::string& hint);
+    /// Shows hint after the hint pause unless it is the one shown and not
+    /// yet expired.
+    void UpdateHint(const std::string& hint);
+    /// The hint shown last.
+    const std::string& CurrentHint() const { return FCurrentHint; }
+    void DisableMouseEvents() { ++FMouseEventsLock; }
+    void EnableMouseEvents();
+    bool AllowMouseEvents() const { return FMouseEventsLock == 0; }
+    /// Client point of the last right press.
+    TPoint CurrentPopupPoint() const { return FCurrentPopupPoint; }
+    bool InsidePopupMenu() const { return FInsidePopupMenu; }
+    /// The view's own context menu (not owned), or null.
+    QMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
+    /// Client point of the last press.
+    TPoint LastMouseDownPos() const { return FLastMouseDownPos; }
+    /// Snapping of the plain mouse position.
+    bool SnapToPoints() const { return FSnapToPoints; }
+    void SetSnapToPoints(bool value) { FSnapToPoints = value; }
+    /// The view's input events (each may be empty).
+    TContainerInputEvents& InputEvents() { return FInputEvents; }
+
+    // ---- rubber-band tracking
+    /// A track runs; false ends the running loop at its next turn.
+    bool Tracking() const { return FTracking; }
+    void SetTracking(bool value) { FTracking = value; }
+    TTrackState& TrackState() { return *FTrackState; }
+    TTrackFigure TrackFigure() const { return FTrackState->Figure(); }
+    void SetTrackFigure(TTrackFigure value) { FTrackState->SetFigure(value); }
+    int TrackedCount() const { return FTrackState->Count(); }
+    const std::vector<TFlatPoint>& TrackedList() const { return FTrackState->PointList(); }
+    TFlatPoint TrackPrevPos() const { return FTrackState->TrackPrevPos(); }
+    void SetTrackPrevPos(const TFlatPoint& value) { FTrackState->SetTrackPrevPos(value); }
+    TFlatPoint TrackFixedRectSize() const { return FTrackState->TrackFixedRectSize(); }
+    void SetTrackFixedRectSize(const TFlatPoint& v) { FTrackState->SetTrackFixedRectSize(v); }
+    /// The fixed rectangle's centre snaps to a raster of its own size.
+    bool TrackFixedRectShap() const { return FTrackFixedRectShap; }
+    void SetTrackFixedRectShap(bool value) { FTrackFixedRectShap = value; }
+    /// Aspect of the zoom rectangle (0: free).
+    double TrackAspectWidth() const { return FTrackAspectWidth; }
+    double TrackAspectHeight() const { return FTrackAspectHeight; }
+    /// Grid and nearest-point snapping of tracked points.
+    bool SnapTracking() const { return FSnapTracking; }
+    void SetSnapTracking(bool value) { FSnapTracking = value; }
+    TMultipointTracker MultipointTracker() const { return FMultipointTracker; }
+    void SetMultipointTracker(TMultipointTracker value) { FMultipointTracker = value; }
+    TTrackStopMode TrackStopMode() const { return FTrackStopMode; }
+    void SetTrackStopMode(TTrackStopMode value) { FTrackStopMode = value; }
+    /// The pending command of the tracking loop (-1: none; 0 cancel, 1
+    /// finish, 2 delete the last point, 10..21 point constructions).
+    int TrackPointsPopupMenuVariant() const { return FTrackPointsPopupMenuVariant; }
+    void SetTrackPointsPopupMenuVariant(int value) { FTrackPointsPopupMenuVariant = value; }
+    /// The client of point constructions (not owned), or null.
+    ITrackHandler* TrackHandler() const { return FTrackHandler; }
+    void SetTrackHandler(ITrackHandler* value) { FTrackHandler = value; }
+    /// Suspends the running track (kept and drawn) / brings the last one back.
+    void TrackPush();
+    void TrackPop();
+    int TrackStackCount() const { return int(FTrackStack.size()); }
+    /// A point for descendants that edit figures; false here.
+    virtual bool AddTrackPoint(TFlatPoint& /*point*/) { return false; }
+    /// Snaps and offers point to the mode and OnTracked, then appends it;
+    /// continueTracking false ends the track.
+    virtual void AcceptTrackedPoint(TFlatPoint& point, bool& continueTracking);
+    /// Runs the tracking loop for a figure of kind figure.
+    void TrackPoints(TTrackFigure figure, const void* layer);
+    /// Draws the rubber bands of the suspended tracks and the running one.
+    void DrawTrackFigures(TCanvas& canvas);
+
+    // ---- tracked figures in flat coordinates (a wrong point count raises
+    // EAbort, a click where a drag was asked EPointTracked)
+    TFlatPoint TrackFlatPoint(const void* layer);
+    std::unique_ptr<TShapeMultipoint> TrackFlatMultipoint(int shapeType, const void* layer);
+    TFlatRect TrackFlatRectangle(int internalLineCountX, int internalLineCountY, const void* layer);
+    /// inverted, when given, is set when point 0 lies right of point 1.
+    TFlatRect TrackFlatSelectRectangle(const void* layer, bool* inverted,
+                                       TSelectModeCallback selectModeCallback);
+    TFlatRect TrackFlatFillRectangle(const void* layer);
+    TFlatRect TrackZoomRect(double widthAspect, double heightAspect, const void* layer);
+    /// TrackZoomRect with the client's aspect.
+    TFlatRect TrackZoomRectangle(const void* layer);
+    TFlatRect TrackFlatFixedRect(TFlatPoint& size, bool snap, const void* layer);
+    TFlatCircle TrackFlatCircle(const void* layer);
+    TFlatCircle TrackFlatSelectCircle(const void* layer, bool insideOnly,
+                                      TSelectModeCallback selectModeCallback);
+    TFlatCircle TrackFlatFillCircle(const void* layer);
+    TFlatRect TrackFlatEllipse(const void* layer);
+    TFlatRect TrackFlatFillEllipse(const void* layer);
+    std::unique_ptr<TShapeMultipart> TrackFlatSegment(int shapeType, const void* layer);
+    double TrackFlatSegmentLength(const void* layer);
+    std::unique_ptr<TShapeMultipart> TrackFlatPolyline(int shapeType, const void* layer);
+    double TrackFlatPolylineLength(const void* layer);
+    std::unique_ptr<TShapeMultipart> TrackFlatPolygon(int shapeType, const void* layer);
+    std::unique_ptr<TShapeMultipart> TrackFlatSelectPolygon(int shapeType, const void* layer,
+                                                            bool insideOnly,
+                                                            TSelectModeCallback callback);
+    std::unique_ptr<TShapeMultipart> TrackFlatFillPolygon(int shapeType, const void* layer);
+    /// Tracked shapes in layer's model coordinates, densified first under a
+    /// transformation that is not affine (caller owns them).
+    std::unique_ptr<TShapeMultipart> TrackModelPolylineShape(int shapeType, const void* layer);
+    std::unique_ptr<TShapeMultipart> TrackModelPolygonShape(int shapeType, const void* layer);
+    std::unique_ptr<TShapeMultipart> TrackModelSegment(int shapeType, const void* layer);
+
+    // ---- interactive zoom and pan
+    /// A click zooms in by 1.25 about the cursor, a drag to the rectangle.
+    void TrackZoomIn();
+    /// A drag shows the present view inside the rectangle; a click zooms
+    /// out by 1.25 about the cursor.
+    void TrackZoomOut();
+    /// Drags the picture with dragButton from the last press; Escape leaves
+    /// the view as it was.
+    void TrackPan(bool forceDragging, TMouseButton dragButton);
+    /// Waits for a press, then TrackPan.
+    void Pan();
+    /// On an overview: a zoom rectangle tracked here becomes the master's
+    /// visible extent.
+    void MasterSelect();
+    /// On an overview: drags the master's frame while the left button is
+    /// held, then moves the master there.
+    void MasterPan();
+
+    // ---- grid
+    bool ShowGrid() const { return FShowGrid; }
+    void SetShowGrid(bool value);
+    TContainerGridType GridType() const { return FGridType; }
+    void SetGridType(TContainerGridType value);
+    /// Flat units.
+    double GridSizeX() const { return FGridSizeX; }
+    void SetGridSizeX(double value);
+    double GridSizeY() const { return FGridSizeY; }
+    void SetGridSizeY(double value);
+    TColor GridColor() const { return FGridColor; }
+    void SetGridColor(TColor value);
+    /// The grid values drawn; the properties here.
+    virtual double UsedGridSizeX() { return FGridSizeX; }
+    virtual double UsedGridSizeY() { return FGridSizeY; }
+    virtual TContainerGridType UsedGridType() { return FGridType; }
+    virtual TColor UsedGridColor() { return FGridColor; }
+    /// Where the grid is drawn; empty (no limit) here.
+    virtual void GridExtent(TFlatRect& extent) { extent = EmptyFlatRect; }
+    /// Draws the beneath or the above grid types in rect (empty: the whole
+    /// content bitmap); the canvas origin shows device point offset.
+    void DrawGrid(TCanvas& canvas, const TRect& rect, bool beneath, int offsetX, int offsetY);
 
     // ---- modes
     TContainerModeHandler* RegisterMode_(const TContainerModeClass* handlerClass, void* data);
@@ -392,6 +577,17 @@ public:
     void StatusDistances(const TModelPoint& pos1, const TModelPoint& pos2);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -401,6 +597,45 @@ protected:
 
 private:
     class TFlashInputWatch;
+    class TTrackLoopFilter;
+    friend class TTrackLoopFilter;
+    /// Runs an input handler: a failure during a track ends the track and
+    /// is raised again from its loop; otherwise a silent abort is dropped
+    /// and any other failure shown.
+    template <class F> void GuardInput(F handler);
+    /// Lets the running tracking loops go (the view is being destroyed).
+    void ReleaseTrackFilters();
+    void TrackPointPipeline(const TFlatPoint& previousPos, TFlatPoint& currentPos);
+    TFlatPoint CursorFlatPos();
+    TPoint CursorClientPos() const;
+    void ExecuteTrackCommand(TFlatPoint& p, const void* layer);
+    void FinishTrack();
+    bool TrackKeyDown(int key);
+    void TrackRightButtonUp();
+    TFlatPoint TrackMovePos(int x, int y);
+    void TrackFeed(const TFlatPoint& pos);
+    void DrawTrackState(TCanvas& canvas, const TTrackState& state);
+    void DrawSnapMarks(TCanvas& canvas);
+    void ShowBarOrPanMenu();
+    void WheelNotch(bool down, TShiftState shift, const TPoint& mousePos);
+    void WheelNavigate(bool down, TShiftState shift, const TPoint& mousePos);
+    /// Runs a point through the pipeline and offers it to the track.
+    void TrackAccept(TFlatPoint p);
+    /// Zooms by 1.25 about the cursor after a click where a rectangle was asked.
+    void ZoomAboutClick(bool zoomIn);
+    TFlatRect TwoPointRect(bool checkClick);
+    TFlatCircle TwoPointCircle();
+    std::unique_ptr<TShapeMultipart> OnePartShape(bool polygon, int shapeType);
+    std::unique_ptr<TShapeMultipart> ToModel(std::unique_ptr<TShapeMultipart> shape,
+                                             const void* layer, double divisor, int maxPoints);
+    void RequireTrackedCount(int atLeast, int atMost);
+    bool CanZoomBy(double factor);
+    /// Runs a drag from the last press until button is released: onMove gets
+    /// the press position less the cursor's (client pixels).
+    TTrackResult RunDrag(Qt::MouseButton button,
+                         const std::function<void(const TPoint& delta)>& onMove);
+    void DrawGridOf(TCanvas& canvas, TContainerGridType type, const TRect& target, int offsetX,
+                    int offsetY);
     void DestroyWnd();
     void CreateWnd();
     TBitmap& ScreenBitmap();
@@ -494,6 +729,49 @@ private:
     TColor FColor;
     int FCursor = 0;
     int FIdleHandler = -1;
+
+    // input
+    int FMouseEventsLock = 0;
+    int FForceCursor = 0;
+    TPoint FCurrentPopupPoint{0, 0};
+    bool FInsidePopupMenu = false;
+    TPoint FLastMouseDownPos{0, 0};
+    TPoint FLastMousePos{0, 0};
+    bool FTrackDownUsed = false;
+    bool FSnapToPoints = false;
+    std::string FCurrentHint;
+    TTickCount FHintExpireTime = 0;
+    QMenu* FPopupMenu = nullptr;
+    TContainerInputEvents FInputEvents;
+    int FWheelRemainder = 0;
+
+    // tracking
+    bool FTracking = false;
+    std::unique_ptr<TTrackState> FTrackState;
+    std::vector<std::unique_ptr<TTrackState>> FTrackStack;
+    bool FTrackFixedRectShap = false;
+    double FTrackAspectWidth = 0;
+    double FTrackAspectHeight = 0;
+    bool FSnapTracking = true;
+    TMultipointTracker FMultipointTracker = mtSquare1;
+    TTrackStopMode FTrackStopMode = tsRightClick;
+    int FTrackPointsPopupMenuVariant = -1;
+    ITrackHandler* FTrackHandler = nullptr;
+    TTrackingPosEvent FOnTracking;
+    std::exception_ptr FTrackError;
+    std::vector<TTrackLoopFilter*> FTrackFilters;
+    bool FLastSnapped = false;
+    TPoint FLastSnappedTrackedPoint{0, 0};
+    TPoint FLastSnappedTrackedPointToX{0, 0};
+    TPoint FLastSnappedTrackedPointToY{0, 0};
+    TDrawSnapFigures FLastSnappedTrackedPointEllipse = 0;
+
+    // grid
+    bool FShowGrid = false;
+    TContainerGridType FGridType = cgtCrossesBeneath;
+    double FGridSizeX = 1;
+    double FGridSizeY = 1;
+    TColor FGridColor = TColor(0x808080);
 
     double FViewScale = 1.0;
     TFlatPoint FViewOrigin{0, 0};

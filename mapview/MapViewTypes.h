@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+class QMenu;
+
 namespace ovl {
 
 class TCanvas;
@@ -77,6 +79,54 @@ using TUpdateContentEvent = std::function<void(
     TCustomContainer& sender, TCanvas& canvas, TCoordinateTransformator& flatTransformator,
     TDrawPhase phase, TTickCount timeOverTick, std::unique_ptr<TObject>& updateData,
     bool& updateFinished)>;
+
+/// The grid's looks: even values draw beneath the map, odd ones above it.
+enum TContainerGridType {
+    cgtDotsBeneath,
+    cgtDotsAbove,
+    cgtCrossesBeneath,
+    cgtCrossesAbove,
+    cgtDashesBeneath,
+    cgtDashesAbove,
+    cgtLinesBeneath,
+    cgtLinesAbove,
+    cgtSquaresBeneath,
+    cgtSquaresAbove,
+};
+
+/// A mouse button with the keys and buttons held, at client (x, y).
+using TContainerMouseEvent =
+    std::function<void(TCustomContainer& sender, int button, unsigned shift, int x, int y)>;
+/// A key (virtual-key code) that the handler may take by setting it to 0.
+using TContainerKeyEvent = std::function<void(TCustomContainer& sender, int& key, unsigned shift)>;
+/// May replace the menu shown (null: none) or take the click (handled).
+using TContainerPopupEvent =
+    std::function<void(TCustomContainer& sender, QMenu*& menu, bool& handled)>;
+/// The hint for client (x, y).
+using TContainerHintEvent =
+    std::function<void(TCustomContainer& sender, int x, int y, std::string& hint)>;
+/// The cursor over a flat point.
+using TContainerPosEvent = std::function<void(TCustomContainer& sender, const TFlatPoint& pos)>;
+/// A point about to be fixed; continueTracking false ends the track.
+using TContainerTrackedEvent =
+    std::function<void(TCustomContainer& sender, TFlatPoint& pos, bool& continueTracking)>;
+
+/// The input events of a view; each may be empty.
+struct TContainerInputEvents {
+    TContainerMouseEvent OnMouseDown;
+    TContainerMouseEvent OnMouseMove;
+    TContainerMouseEvent OnMouseUp;
+    TContainerKeyEvent OnKeyDown;
+    TContainerPopupEvent OnPopupMenu;
+    /// Gives the bar menu: without one, a right drag pans.
+    std::function<void(TCustomContainer& sender, QMenu*& menu)> OnBarPopupMenu;
+    TContainerNotifyEvent OnBeforePopupMenu;
+    TContainerNotifyEvent OnAfterPopupMenu;
+    TContainerHintEvent OnGetHint;
+    TContainerPosEvent OnCursorPosChange;
+    TContainerTrackedEvent OnTracked;
+    TContainerPosEvent OnTrackedObject;
+};
 
 /// The published events of a view; each may be empty.
 struct TContainerEvents {

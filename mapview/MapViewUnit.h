@@ -66,6 +66,10 @@ public:
     TColor FlashColor() const { return FFlashColor; }
     void SetFlashColor(TColor color) { FFlashColor = color; }
 
+    /// True while a view's context menu is open: a second one does not open.
+    bool ContextMenuShown() const { return FContextMenuShown; }
+    void SetContextMenuShown(bool value) { FContextMenuShown = value; }
+
     /// Shows a drawing failure: through the handler when set, else in the log.
     void ShowException(const std::exception& error);
     void SetOnShowException(TShowExceptionEvent handler) { FOnShowException = std::move(handler); }
@@ -78,6 +82,7 @@ private:
     std::unique_ptr<TRefresher> FRefresher;
     std::unique_ptr<TObjectPack> FUpdatingObjects;
     TColor FFlashColor = DefaultFlashColor;
+    bool FContextMenuShown = false;
     TShowExceptionEvent FOnShowException;
 };
 

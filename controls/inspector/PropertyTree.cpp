@@ -1,6 +1,7 @@
 #include "controls/inspector/PropertyTree.h"
 
 #include "base/gui/ImageList.h"
+#include "base/gui/KeyState.h"
 #include "controls/inspector/PropertyActions.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RecordingDC.h"
@@ -18,24 +19,6 @@
 namespace ovl {
 
 namespace {
-
-TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
-{
-    TShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (modifiers & Qt::AltModifier)
-        shift |= ssAlt;
-    if (modifiers & Qt::ControlModifier)
-        shift |= ssCtrl;
-    if (buttons & Qt::LeftButton)
-        shift |= ssLeft;
-    if (buttons & Qt::RightButton)
-        shift |= ssRight;
-    if (buttons & Qt::MiddleButton)
-        shift |= ssMiddle;
-    return shift;
-}
 
 TMouseButton ButtonOf(Qt::MouseButton button)
 {
@@ -494,7 +477,8 @@ void TPropertyTree::RowMouse(TProperty* prop, int x, int y, bool down, Qt::Mouse
         return;
     const TRect text = DisplayRect(prop->Node(), true);
     prop->FOnMouse(prop, hit, down, ButtonOf(button),
-                   ShiftOf(modifiers, QApplication::mouseButtons()), x - text.Left, y - text.Top);
+                   ShiftStateOf(modifiers, QApplication::mouseButtons()), x - text.Left,
+                   y - text.Top);
 }
 
 void TPropertyTree::mousePressEvent(QMouseEvent* event)
@@ -644,7 +628,7 @@ void TPropertyTree::keyPressEvent(QKeyEvent* event)
     if (TProperty* prop = Current()) {
         int rowKey = key;
         RunGuarded([&] {
-            prop->KeyDown(rowKey, ShiftOf(event->modifiers(), QApplication::mouseButtons()));
+            prop->KeyDown(rowKey, ShiftStateOf(event->modifiers(), QApplication::mouseButtons()));
         });
         if (rowKey == 0) {
             event->accept();

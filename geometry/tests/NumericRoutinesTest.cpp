@@ -174,6 +174,63 @@ TEST(AngleSnap, DirectionAndTurnSteps)
     EXPECT_EQ(p.X, 3);
 }
 
+TEST(AngleSnap, FlatStepsTakeTheFirstOfEquallyNearDirections)
+{
+    struct Case {
+        const char* name;
+        TFlatPoint a, b, p;
+        int step;
+        bool relative, allowBack;
+        TFlatPoint result;
+    };
+    const double r = std::hypot(10, 1);
+    const Case cases[] = {
+        {"15 degrees onto the X axis", {}, {0, 0}, {10, 1}, 15, false, false, {r, 0}},
+        // (1, 1) lies halfway between 0 and 90 degrees: 0 comes first.
+        {"halfway takes the first", {}, {0, 0}, {1, 1}, 90, false, false, {std::sqrt(2.0), 0}},
+        {"halfway round another origin",
+         {},
+         {5, 5},
+         {6, 6},
+         90,
+         false,
+         false,
+         {5 + std::sqrt(2.0), 5}},
+        {"relative to a segment",
+         {0, 0},
+         {10, 10},
+         {20, 10.5},
+         45,
+         true,
+         false,
+         {10 + std::hypot(10, 0.5), 10}},
+        {"back only when allowed",
+         {0, 0},
+         {10, 0},
+         {0, 0.5},
+         90,
+         true,
+         false,
+         {10, std::hypot(10, 0.5)}},
+        {"back allowed", {0, 0}, {10, 0}, {0, 0.5}, 90, true, true, {10 - std::hypot(10, 0.5), 0}},
+        {"no step", {}, {0, 0}, {3, 4}, 0, false, false, {3, 4}},
+        {"negative step", {0, 0}, {1, 0}, {3, 4}, -15, true, false, {3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFlatPoint p = c.p;
+        if (c.relative)
+            SnapToRelativeAngleStep(c.a, c.b, p, c.allowBack, c.step);
+        else
+            SnapToAngleStep(c.b, p, c.step);
+        EXPECT_NEAR(p.X, c.result.X, 1e-9);
+        EXPECT_NEAR(p.Y, c.result.Y, 1e-9);
+    }
+    TFlatPoint undefined{std::nan(""), 1};
+    SnapToAngleStep({0, 0}, undefined, 15);
+    EXPECT_TRUE(std::isnan(undefined.X));
+}
+
 TEST(AngleSnap, PolylinePointOnlyWithShift)
 {
     TModelPointDynArray line = {{0, 0}, {10, 0}, {11, 9}};

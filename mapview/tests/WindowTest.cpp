@@ -3,6 +3,8 @@
 // Xvfb. The picture is kept as a test artifact.
 
 #include "mapview/tests/MapViewFixture.h"
+#include "mapview/tests/TrackingFixture.h"
+#include "shapes/figures/ShapeMultipart.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QGuiApplication>
@@ -115,6 +117,66 @@ TEST_F(MapViewWindow, ShowsALargeDocumentAndScrollsByArrow)
     EXPECT_NEAR(after.Xmin - before.Xmin, width / 5, full / 16000 * 2);
     EXPECT_NEAR(after.Ymax, before.Ymax, 1e-9);
     view->SetComposition(nullptr);
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+// Named with the window tests so that it runs under Xvfb as well.
+struct MapViewWindowTracking : TrackingFixture {};
+
+TEST_F(MapViewWindowTracking, APolygonTrackOverAGrid)
+{
+    TFakeDocument doc(Clock, 1000);
+    View->resize(640, 480);
+    View->ZoomToView(8, 1, {-2, 62}, asNone);
+    View->SetComposition(&doc);
+    View->SetGridSizeX(5);
+    View->SetGridSizeY(5);
+    View->SetGridType(cgtCrossesBeneath);
+    View->SetShowGrid(true);
+    RunRefresher(1000);
+    ASSERT_TRUE(View->ContentUpdated());
+    const std::string platform = QGuiApplication::platformName().toStdString();
+    QImage shown;
+    Script({[&] {
+                Click(100, 100);
+                Click(400, 80);
+                Click(520, 300);
+                Move(200, 380);
+            },
+            [&] {
+                View->Repaint();
+                QApplication::processEvents();
+                shown = View->grab().toImage();
+                const QImage screen =
+                    QGuiApplication::primaryScreen()->grabWindow(View->winId()).toImage();
+                if (!screen.isNull())
+                    screen.save(QString::fromStdString(
+                        ArtifactPath("mapview-track-screen-" + platform + ".png")));
+                Key(Qt::Key_Return);
+            }});
+    auto polygon = View->TrackFlatPolygon(5, nullptr);
+    EXPECT_EQ(polygon->PointNumber(), 3);
+    ASSERT_TRUE(
+        shown.save(QString::fromStdString(ArtifactPath("mapview-track-" + platform + ".png"))));
+    const QImage window = View->WindowImage();
+    // The band (a solid not-xor pen) over the white map between the first
+    // two points, and the closing line back to the first point.
+    auto dark = [&](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            if ((image.pixel(x, y + dy) & 0xFFFFFF) == 0)
+                return true;
+        return false;
+    };
+    const QImage band = shown.copy(View->viewport()->geometry());
+    EXPECT_TRUE(dark(band, 250, 90));
+    EXPECT_TRUE(dark(band, 150, 240));
+    // The grid's crosses: a node and its arm, in the grid's grey.
+    const TPoint node = View->CurrentTransformator(nullptr)->PointFlatToDevice({10, 40});
+    EXPECT_EQ(window.pixel(node.X + 3, node.Y) & 0xFFFFFF, 0x808080u);
+    View->SetComposition(nullptr);
 }
 
 } // namespace ovl::test

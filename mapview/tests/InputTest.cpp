@@ -1,0 +1,231 @@
+#include "base/gui/KeyState.h"
+#include "mapview/tests/TrackingFixture.h"
+
+#include <QMenu>
+#include <QWheelEvent>
+
+namespace ovl::test {
+
+namespace {
+
+/// What the test mode saw and how it answers.
+struct TInputScript {
+    std::vector<std::string> Log;
+    bool HandleMouse = false;
+    bool TakeEscape = false;
+};
+
+class TInputMode : public TContainerModeHandler {
+public:
+    using TContainerModeHandler::TContainerModeHandler;
+    TInputScript& Script() { return *static_cast<TInputScript*>(FData); }
+    void MouseDown(TMouseButton button, TShiftState, int x, int y, bool& handled) override
+    {
+        Script().Log.push_back("down " + std::to_string(button) + " " + std::to_string(x) + "," +
+                               std::to_string(y));
+        handled = Script().HandleMouse;
+    }
+    void MouseUp(TMouseButton button, TShiftState, int, int, bool& handled) override
+    {
+        Script().Log.push_back("up " + std::to_string(button));
+        handled = Script().HandleMouse;
+    }
+    void KeyDown(int& key, TShiftState) override
+    {
+        Script().Log.push_back("key " + std::to_string(key));
+        if (Script().TakeEscape && key == VkEscape)
+            key = 0;
+    }
+    int GetCursor(TShiftState, int, int) override { return 7; }
+};
+
+const TContainerModeClass& InputModeClass()
+{
+    static const TContainerModeClass cls("TInputMode", [](TModeContainer* view, void* data) {
+        return std::make_unique<TInputMode>(InputModeClass(), view, data);
+    });
+    return cls;
+}
+
+const TContainerModeClass& OtherModeClass()
+{
+    static const TContainerModeClass cls("TOtherMode", [](TModeContainer* view, void* data) {
+        return std::make_unique<TContainerModeHandler>(OtherModeClass(), view, data);
+    });
+    return cls;
+}
+
+struct Input : TrackingFixture {
+    TInputScript Mode;
+    std::vector<std::string> Events;
+
+    void SetUp() override
+    {
+        TrackingFixture::SetUp();
+        View->SelectMode(&InputModeClass(), &Mode, -1, -1);
+        View->InputEvents().OnMouseDown = [this](TCustomContainer&, int b, unsigned, int, int) {
+            Events.push_back("OnMouseDown " + std::to_string(b));
+        };
+        View->InputEvents().OnMouseUp = [this](TCustomContainer&, int b, unsigned, int, int) {
+            Events.push_back("OnMouseUp " + std::to_string(b));
+        };
+        View->InputEvents().OnPopupMenu = [this](TCustomContainer&, QMenu*&, bool& handled) {
+            Events.push_back("OnPopupMenu");
+            handled = true;
+        };
+    }
+};
+
+TEST_F(Input, TheModeSeesInputFirstAndHandledStopsIt)
+{
+    Press(30, 20, Qt::RightButton);
+    Release(30, 20, Qt::RightButton);
+    EXPECT_EQ(Mode.Log, (std::vector<std::string>{"down 1 30,20", "up 1"}));
+    // The right press opens the menu; its release never reaches OnMouseUp.
+    EXPECT_EQ(Events, (std::vector<std::string>{"OnMouseDown 1", "OnPopupMenu"}));
+    EXPECT_EQ(View->CurrentPopupPoint(), (TPoint{30, 20}));
+
+    Mode.Log.clear();
+    Events.clear();
+    Mode.HandleMouse = true;
+    Press(40, 25, Qt::RightButton);
+    Release(40, 25, Qt::RightButton);
+    Click(41, 26);
+    EXPECT_EQ(Events, (std::vector<std::string>{"OnMouseDown 1", "OnMouseDown 0"}));
+    EXPECT_EQ(View->LastMouseDownPos(), (TPoint{41, 26}));
+
+    // With mouse events locked a press is recorded and goes no further.
+    Mode.Log.clear();
+    View->DisableMouseEvents();
+    Press(10, 10);
+    Release(10, 10);
+    EXPECT_EQ(View->LastMouseDownPos(), (TPoint{10, 10}));
+    EXPECT_EQ(Mode.Log, (std::vector<std::string>{"up 0"}));
+    View->EnableMouseEvents();
+    View->EnableMouseEvents();
+    EXPECT_TRUE(View->AllowMouseEvents());
+}
+
+TEST_F(Input, TheWheelNavigatesByTheKeysHeld)
+{
+    View->SetAllowScaleXY(true);
+    auto twin = MakeView(200, 100);
+    twin->SetAllowScaleXY(true);
+    const TPoint p{60, 40};
+    const double lines = std::max(1, QApplication::wheelScrollLines());
+    const struct {
+        const char* Name;
+        Qt::KeyboardModifiers Keys;
+        bool Down;
+        std::function<void(TCustomContainer&)> Expected;
+    } cases[] = {
+        {"none down", Qt::NoModifier, true,
+         [&](TCustomContainer& v) { v.ZoomOutCenter(&p, asQuick, true); }},
+        {"none up", Qt::NoModifier, false,
+         [&](TCustomContainer& v) { v.ZoomInCenter(&p, asQuick, true); }},
+        {"shift down", Qt::ShiftModifier, true,
+         [&](TCustomContainer& v) {
+             const TFlatRect r = v.VisibleFlatExtent();
+             v.PanToDistance(0, (-120 / lines) * (r.Ymax - r.Ymin) / 3000, nullptr, asQuick);
+         }},
+        {"shift alt up", Qt::ShiftModifier | Qt::AltModifier, false,
+         [&](TCustomContainer& v) {
+             const TFlatRect r = v.VisibleFlatExtent();
+             v.PanToDistance((-120 / lines) * (r.Xmax - r.Xmin) / 3000, 0, nullptr, asQuick);
+         }},
+        {"ctrl down", Qt::ControlModifier, true,
+         [&](TCustomContainer& v) { v.ZoomXYCenter(true, true, &p, asQuick, true); }},
+        {"ctrl alt up", Qt::ControlModifier | Qt::AltModifier, false,
+         [&](TCustomContainer& v) { v.ZoomXYCenter(false, false, &p, asQuick, true); }},
+        {"shift ctrl does nothing", Qt::ShiftModifier | Qt::ControlModifier, true,
+         [](TCustomContainer&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (TCustomContainer* v : {View.get(), twin.get()})
+            v->ZoomToView(2, 1, {10, 90}, asNone);
+        // The keys are read as held now: press them as the keyboard would.
+        for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt})
+            if (c.Keys & (key == Qt::Key_Shift     ? Qt::ShiftModifier
+                          : key == Qt::Key_Control ? Qt::ControlModifier
+                                                   : Qt::AltModifier))
+                QTest::keyPress(View.get(), key, c.Keys);
+        QWheelEvent wheel(QPointF(p.X, p.Y), Port()->mapToGlobal(QPointF(p.X, p.Y)), QPoint(),
+                          QPoint(0, c.Down ? -120 : 120), Qt::NoButton, c.Keys, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(Port(), &wheel);
+        QTest::keyRelease(View.get(), Qt::Key_Shift, Qt::NoModifier);
+        c.Expected(*twin);
+        EXPECT_DOUBLE_EQ(View->ViewScale(), twin->ViewScale());
+        EXPECT_DOUBLE_EQ(View->ScaleXY(), twin->ScaleXY());
+        EXPECT_DOUBLE_EQ(View->ViewOrigin().X, twin->ViewOrigin().X);
+        EXPECT_DOUBLE_EQ(View->ViewOrigin().Y, twin->ViewOrigin().Y);
+    }
+}
+
+TEST_F(Input, EscapeResetsTheModeUnlessTheModeTakesIt)
+{
+    View->SetDefaultMode(&OtherModeClass());
+    Mode.TakeEscape = true;
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(View->GetActiveModeClass(), &InputModeClass());
+    Mode.TakeEscape = false;
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(View->GetActiveModeClass(), &OtherModeClass());
+    EXPECT_EQ(Mode.Log, (std::vector<std::string>{"key 27", "key 27"}));
+}
+
+TEST_F(Input, CursorsAndHints)
+{
+    Move(20, 20);
+    EXPECT_EQ(View->Cursor(), 7); // the mode's
+    View->SetForceCursor(119);
+    EXPECT_EQ(View->Cursor(), 119);
+    QTest::keyPress(View.get(), Qt::Key_Control, Qt::ControlModifier);
+    View->UpdateCursor();
+    EXPECT_EQ(View->Cursor(), 124);
+    QTest::keyRelease(View.get(), Qt::Key_Control, Qt::NoModifier);
+    View->UpdateCursor();
+    EXPECT_EQ(View->Cursor(), 119);
+    View->SetForceCursor(0);
+
+    View->InputEvents().OnGetHint = [](TCustomContainer&, int x, int, std::string& hint) {
+        hint = x < 100 ? "Левая половина" : "Правая половина";
+    };
+    Move(30, 30);
+    EXPECT_EQ(Port()->toolTip(), QString("Левая половина"));
+    // The same text within the hint pause does not restart the hint.
+    Port()->setToolTip("marker");
+    Clock.Now += 100;
+    Move(31, 30);
+    EXPECT_EQ(Port()->toolTip(), QString("marker"));
+    Clock.Now += 1000;
+    Move(32, 30);
+    EXPECT_EQ(Port()->toolTip(), QString("Левая половина"));
+    Move(150, 30);
+    EXPECT_EQ(View->CurrentHint(), "Правая половина");
+}
+
+TEST_F(Input, TheRightButtonWithoutMenus)
+{
+    View->SelectMode(nullptr, nullptr, -1, -1);
+    View->InputEvents().OnPopupMenu = nullptr;
+    View->ZoomToView(1, 1, {0, 0}, asNone);
+    // No menu at all: a right click does nothing.
+    Press(50, 50, Qt::RightButton);
+    Release(50, 50, Qt::RightButton);
+    EXPECT_DOUBLE_EQ(View->ViewOrigin().X, 0);
+    EXPECT_FALSE(View->InsidePopupMenu());
+    // A bar menu handler that gives no menu: a right drag pans.
+    View->InputEvents().OnBarPopupMenu = [](TCustomContainer&, QMenu*& menu) { menu = nullptr; };
+    Script({[&] {
+        Move(70, 60);
+        Release(70, 60, Qt::RightButton);
+    }});
+    Press(50, 50, Qt::RightButton);
+    EXPECT_DOUBLE_EQ(View->ViewOrigin().X, -20);
+    EXPECT_DOUBLE_EQ(View->ViewOrigin().Y, 10);
+}
+
+} // namespace
+} // namespace ovl::test
