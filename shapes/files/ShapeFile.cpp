@@ -745,19 +745,25 @@ void TShapeFile::CopyAttrValues(TShapeFile& Source)
         if (!To)
             continue;
         try {
+            if (From.IsNull()) {
+                To->SetNull();
+                continue;
+            }
             switch (To->FieldKind()) {
             case fkString:
             case fkDate:
                 To->SetAsString(From.AsString());
                 break;
             case fkBoolean:
-                To->SetAsBoolean(From.AsBoolean());
+                // A logical value keeps its letter ("T", "y" ...).
+                if (From.FieldKind() == fkBoolean)
+                    To->SetAsString(From.AsString());
+                else
+                    To->SetAsBoolean(From.AsBoolean());
                 break;
             case fkNumeric:
-                if (To->Scale() > 0)
-                    To->SetAsDouble(From.AsDouble());
-                else
-                    To->SetAsInteger(From.AsInteger());
+                // The text, so that no digit is lost to a double.
+                To->SetAsString(From.AsString('.'), '.');
                 break;
             }
         } catch (const Exception&) {

@@ -271,7 +271,11 @@ public:
     /// Writes "ShapeType" (the client variant).
     void SaveClientVariant(TPropertyStream& Stream) const;
     const std::string& FileName() const { return FFileName; }
-    /// Whether reading goes through the ".shx" index (false by default).
+    /// Whether damaged records are dropped (counted in LastOpenErrorCount)
+    /// rather than refused, reading through the ".shx" index, which must then
+    /// be there (false by default). Without it the index is still read
+    /// whenever it is present and fits the main file, else the main file is
+    /// read in order.
     bool UseIndexFile() const { return FUseIndexFile; }
     void SetUseIndexFile(bool Value) { FUseIndexFile = Value; }
     /// Damaged records dropped by the last read with the index, and records
@@ -293,9 +297,8 @@ public:
     /// Closes the file and reads the triple of FileName (siblings found
     /// ignoring letter case).
     void OpenFromFile(const std::string& FileName);
-    /// Closes the file and reads the triple from open streams (Index is used
-    /// only with UseIndexFile; may be nullptr otherwise); FileName names the
-    /// file.
+    /// Closes the file and reads the triple from open streams (Index may be
+    /// nullptr; UseIndexFile says how it is used); FileName names the file.
     void ReadFrom(TStream& Main, TStream* Index, TStream& Table, const std::string& FileName);
     /// Writes the figures and records to the triple of FileName, in the
     /// file's type or in ShapeType (figures converted). The three files are
@@ -380,7 +383,7 @@ private:
     /// the numeric column "ID" when WithID.
     void NewTable(bool WithID);
     /// The ESRI form's reading, in Load: the main file Main, the index
-    /// Index (used with UseIndexFile only; may be nullptr otherwise) and the
+    /// Index (nullptr when there is none; UseIndexFile says how it is used) and the
     /// working copy of the table, Table, taken as the file's.
     void ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
                     std::unique_ptr<TDbfWorkingStore> Table);

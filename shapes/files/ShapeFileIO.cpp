@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace ovl {
@@ -122,6 +123,50 @@ int RecordsAfter(TStream& Main, std::int64_t Position)
     return Count;
 }
 
+/// The entries of Index when they can lead the reading of Main (of Header,
+/// Size bytes) for Rows table rows: the index's header is sound and of
+/// Main's type, and it has an entry per row, each inside Main. Strict
+/// (UseIndexFile) raises what its header and type checks find; otherwise
+/// an index that does not fit gives no entries, and Main is read in order.
+std::optional<std::vector<std::uint8_t>> IndexEntries(TStream* Index,
+                                                      const TShapefileHeader& Header,
+                                                      std::int64_t MainSize, std::int64_t Rows,
+                                                      bool Strict)
+{
+    if (!Index)
+        return std::nullopt;
+    TShapeType IndexType = 0;
+    try {
+        IndexType = ReadShapefileHeader(*Index).ShapeType;
+    } catch (const Exception&) {
+        if (Strict)
+            throw;
+        return std::nullopt;
+    }
+    if (IndexType != Header.ShapeType) {
+        if (Strict)
+            throw EShapeError(SShapeFileIndexFormatMismatch);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> Entries(
+        static_cast<std::size_t>((Index->Size() - ShpHeaderSize) / ShxEntrySize * ShxEntrySize));
+    Index->SetPosition(ShpHeaderSize);
+    Index->ReadBuffer(Entries.data(), static_cast<std::int64_t>(Entries.size()));
+    if (Strict)
+        return Entries;
+    const auto Count = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
+    if (Count < Rows)
+        return std::nullopt;
+    for (std::int64_t I = 0; I < Rows; ++I) {
+        const std::uint8_t* Entry = Entries.data() + I * ShxEntrySize;
+        const std::int64_t Offset = std::int64_t{GetBigEndian(Entry)} * 2;
+        const std::int64_t Bytes = std::int64_t{GetBigEndian(Entry + 4)} * 2;
+        if (Offset < ShpHeaderSize || Bytes < 0 || Offset + ShpRecordHeaderSize + Bytes > MainSize)
+            return std::nullopt;
+    }
+    return Entries;
+}
+
 } // namespace
 
 // -- Reading -----------------------------------------------------------------------------
@@ -140,8 +185,10 @@ void TShapeFile::OpenFromFile(const std::string& FileName)
             return Found.empty() ? SiblingName(FileName, Extension) : Found;
         };
         TFileStream Table(Sibling(".dbf"), fmOpenRead | fmShareDenyWrite);
+        // The index is read whenever it is there: peers that rewrite a record
+        // in place append the new copy and point the index at it.
         std::unique_ptr<TFileStream> Index;
-        if (FUseIndexFile)
+        if (FUseIndexFile || !FindSiblingFile(FileName, ".shx").empty())
             Index = std::make_unique<TFileStream>(Sibling(".shx"), fmOpenRead | fmShareDenyWrite);
         TFileStream Main(FileName, fmOpenRead | fmShareDenyWrite);
         ReadTriple(Load, Main, Index.get(), CopyOfTable(Table));
@@ -176,23 +223,17 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
         throw EShapeError(SDbfBadFormat);
     Load.TakeTable(std::move(Table), Layout);
 
-    const bool UseIndex = FUseIndexFile && Index;
-    std::vector<std::uint8_t> Entries;
-    TShapeType IndexType = 0;
-    if (UseIndex) {
-        IndexType = Load.SetShapeType(ReadShapefileHeader(*Index).ShapeType).Code;
-        const std::int64_t Size = Index->Size() - ShpHeaderSize;
-        Entries.resize(static_cast<std::size_t>(Size / ShxEntrySize * ShxEntrySize));
-        Index->SetPosition(ShpHeaderSize);
-        Index->ReadBuffer(Entries.data(), static_cast<std::int64_t>(Entries.size()));
-    }
     Load.SetProgress(LoadProgressIndex);
-
     const TShapefileHeader Header = ReadShapefileHeader(Main);
-    if (UseIndex && Header.ShapeType != IndexType)
-        throw EShapeError(SShapeFileIndexFormatMismatch);
-    const TShapeFileKind& Kind = Load.SetShapeType(Header.ShapeType);
     const std::int64_t MainSize = Main.Size();
+    // Damaged records are dropped only when the index was asked for.
+    const bool Strict = FUseIndexFile && Index;
+    std::optional<std::vector<std::uint8_t>> IndexBytes =
+        IndexEntries(Index, Header, MainSize, Layout.RecordCount, Strict);
+    const bool UseIndex = IndexBytes.has_value();
+    const std::vector<std::uint8_t> Entries =
+        std::move(IndexBytes).value_or(std::vector<std::uint8_t>{});
+    const TShapeFileKind& Kind = Load.SetShapeType(Header.ShapeType);
     const auto EntryCount = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
     Set.ReserveCapacity(
         ReservedRecords(Layout.RecordCount, UseIndex ? EntryCount : RecordsMainCanHold(MainSize)));
@@ -231,7 +272,7 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
             Position += ShpRecordHeaderSize + Bytes;
             Figure = Kind.Read(Content.data(), Bytes);
         } catch (const Exception&) {
-            if (!UseIndex)
+            if (!Strict)
                 throw;
             // The record's row stays mapped to its place: the figure is
             // dropped with the row map following.
@@ -252,7 +293,7 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
     else if (Set.Count() == Layout.RecordCount)
         Load.CountSkipped(RecordsAfter(Main, Position));
     Load.SetProgress(LoadProgressCount);
-    if (UseIndex)
+    if (Strict)
         Set.DeleteMarkedFigures();
     else if (Set.Count() != Layout.RecordCount)
         throw EShapeError(SShapeFileRecordCountMismatch);

@@ -118,14 +118,22 @@ TEST(ShapeFileColumns, ValuesReadAndWriteAsTheirKindsText)
          }},
         {"string with comma", fkNumeric, 8, 2, [](TShapeField& F) { F.SetAsString(" 3,756 "); },
          "    3.76", [](TShapeField& F) { EXPECT_EQ(F.AsDouble(), 3.76); }},
-        {"not a number clears", fkNumeric, 6, 0,
+        {"not a number makes NULL", fkNumeric, 6, 0,
          [](TShapeField& F) {
              F.SetAsInteger(5);
              F.SetAsString("abc");
          },
-         "", [](TShapeField& F) { EXPECT_EQ(F.AsInteger(), 0); }},
-        {"too wide", fkNumeric, 3, 0, [](TShapeField& F) { F.SetAsInteger(123456); }, "123",
-         nullptr},
+         "******",
+         [](TShapeField& F) {
+             EXPECT_TRUE(F.IsNull());
+             EXPECT_EQ(F.AsInteger(), 0);
+         }},
+        {"too wide is refused", fkNumeric, 3, 0,
+         [](TShapeField& F) {
+             F.SetAsInteger(12);
+             EXPECT_THROW(F.SetAsInteger(123456), EShapeError);
+         },
+         " 12", nullptr},
         {"date", fkDate, 8, 0, [](TShapeField& F) { F.SetAsRaw("20100907"); }, "20100907",
          [](TShapeField& F) { EXPECT_EQ(F.AsDate(), EncodeDate(2010, 9, 7)); }},
         {"year alone", fkDate, 8, 0, [](TShapeField& F) { F.SetAsRaw("2010"); }, "2010",
