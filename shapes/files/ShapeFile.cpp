@@ -727,9 +727,23 @@ void TShapeFile::CopyFigures(TShapeFile& Source, bool ClearBeforeCopy)
         FShapes->Clear();
     const int Total = Source.Shapes().Count();
     const TScopedProgress Progress(Total, SShapeFileCopyingAttrs, ShapeFileProgressSteps);
+    // Between files of one type a figure goes through its record, which
+    // keeps every value bit for bit (a clone's setters take values within
+    // the tolerance of its first ones as no change).
+    const TShapeFileKind* Kind = Source.ShapeType() == FShapeType ? FKind : nullptr;
+    std::vector<std::uint8_t> Content;
     for (int I = 0; I < Total; ++I) {
         Source.SetCurrent(I);
-        std::unique_ptr<TShapeFigure> Clone = Source.Shapes().Shapes(I)->CloneSame();
+        TShapeFigure& Figure = *Source.Shapes().Shapes(I);
+        std::unique_ptr<TShapeFigure> Clone;
+        if (Kind) {
+            Content.clear();
+            TShapefileHeader Ranges;
+            Kind->Write(Figure, Content, Ranges);
+            Clone = Kind->Read(Content.data(), static_cast<std::int64_t>(Content.size()));
+        } else {
+            Clone = Figure.CloneSame();
+        }
         FShapes->Add(Clone.get());
         Clone.release();
         CopyAttrValues(Source);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace ovl::test {
@@ -331,7 +332,7 @@ TEST(ShapefileRecords, RingsAndNullShapesOfForeignFiles)
     EXPECT_EQ(Content, Null.Bytes);
 }
 
-TEST(ShapefileRecords, MissingMeasuresReadAsZero)
+TEST(ShapefileRecords, MissingMeasuresReadAsNoneAndStayLeftOut)
 {
     // Writers may leave out the measure block of records with heights.
     for (const TShapeType Code : {TShapeType{11}, TShapeType{13}, TShapeType{18}}) {
@@ -348,7 +349,10 @@ TEST(ShapefileRecords, MissingMeasuresReadAsZero)
         EXPECT_EQ(G.Zs, SampleGeometry(Code).Zs) << int(Code);
         for (const auto& Row : G.Ms)
             for (double M : Row)
-                EXPECT_EQ(M, 0) << int(Code);
+                EXPECT_TRUE(std::isnan(M)) << int(Code);
+        std::vector<std::uint8_t> Again;
+        EncodeShapeRecord(*Decoded, Code, Again, Ranges);
+        EXPECT_EQ(Again, Content) << int(Code);
         // A block cut inside is damage, not an omission.
         Content.resize(Content.size() + 4, 0);
         EXPECT_THROW(DecodeShapeRecord(Content.data(), static_cast<std::int64_t>(Content.size()),

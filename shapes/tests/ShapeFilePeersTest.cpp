@@ -11,8 +11,8 @@
 
 #include <shapefil.h>
 
-#include <cstdio>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -63,8 +63,9 @@ std::vector<TPeerShape> PeerShapes(const std::string& FileName)
 // The bit patterns of Values, so that -0 and 0 differ.
 std::vector<std::uint64_t> Bits(const std::vector<double>& Values)
 {
-    std::vector<std::uint64_t> Result(Values.size());
-    std::memcpy(Result.data(), Values.data(), Values.size() * sizeof(double));
+    std::vector<std::uint64_t> Result;
+    for (const double V : Values)
+        Result.push_back(std::bit_cast<std::uint64_t>(V));
     return Result;
 }
 
@@ -288,6 +289,60 @@ const TPeerCase PeerCases[] = {
          Xml.SetCurrent(0);
          EXPECT_EQ(Xml.FieldByName("REAL")->AsString('.'), "1234567890123456.50");
          EXPECT_EQ(Xml.FieldByName("WHOLE")->AsString(), "12345678901234567890");
+     }},
+    {"RingClosingVertexWithValuesOfItsOwn",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_POLYGONZ, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             // The first ring closes on a vertex of other Z and M; the
+             // second repeats its first vertex whole.
+             PutShape(Shp, -1, SHPT_POLYGONZ, {0, 5}, {0, 0, 4, 4, 0, 1, 2, 2, 1},
+                      {0, 4, 4, 0, 0, 1, 1, 2, 1}, {1, 2, 3, 4, 5, 6, 7, 8, 6},
+                      {10, 20, 30, 40, 50, 60, 70, 80, 60});
+             DBFWriteIntegerAttribute(Dbf, 0, 0, 1);
+         });
+     },
+     [](TShapeFile& File, const TestFolder&) { ASSERT_EQ(File.Shapes().Count(), 1); }},
+    {"HeightsWithoutMeasures",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_ARCZ, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             PutShape(Shp, -1, SHPT_ARCZ, {0}, {0, 1, 2}, {0, 1, 0}, {5, 6, 7});
+             DBFWriteIntegerAttribute(Dbf, 0, 0, 1);
+         });
+     },
+     [](TShapeFile& File, const TestFolder&) { ASSERT_EQ(File.Shapes().Count(), 1); }},
+    {"PointsWithHeightsWithoutMeasures",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_POINTZ, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             PutShape(Shp, -1, SHPT_POINTZ, {}, {1}, {2}, {3});
+             DBFWriteIntegerAttribute(Dbf, 0, 0, 1);
+         });
+     },
+     [](TShapeFile& File, const TestFolder&) { ASSERT_EQ(File.Shapes().Count(), 1); }},
+    {"CoordinatesBitForBitAndNullPoints",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_POINTZ, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             PutShape(Shp, -1, SHPT_POINTZ, {}, {1e-13}, {-0.0}, {-0.0}, {1e-300});
+             PutShape(Shp, -1, SHPT_POINTZ, {}, {1.7e308 * (1 - 1e-14)}, {5}, {0}, {0});
+             SHPObject* Null = SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr);
+             SHPWriteObject(Shp, -1, Null);
+             SHPDestroyObject(Null);
+             PutShape(Shp, -1, SHPT_POINTZ, {}, {1}, {2}, {3}, {4});
+             for (int I = 0; I < 4; ++I)
+                 DBFWriteIntegerAttribute(Dbf, I, 0, I);
+         });
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         ASSERT_EQ(File.Shapes().Count(), 4);
+         // The null point adds nothing to the layer's bounds.
+         const TModelRect Bounds = File.Bounds();
+         EXPECT_EQ(Bounds.Xmin, 1e-13);
+         EXPECT_EQ(Bounds.Xmax, 1.7e308 * (1 - 1e-14));
+         EXPECT_EQ(Bounds.Ymin, -0.0);
+         EXPECT_EQ(Bounds.Ymax, 5);
      }},
 };
 
