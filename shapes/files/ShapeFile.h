@@ -52,6 +52,14 @@ inline constexpr const char* SShapeStreamPartTooLarge =
 inline constexpr const char* SShapeFileRecordCountMismatch =
     "Атрибутная составляющая шейп-файла (DBF-файл) имеет число записей, отличающееся от "
     "главного SHP-файла";
+/// Notes of a load (LastOpenNotes).
+inline constexpr const char* SShapeFileNoTable =
+    "Атрибутная составляющая шейп-файла (DBF-файл) отсутствует или пуста: фигуры прочитаны без "
+    "атрибутов";
+inline constexpr const char* SShapeFileBytesAfterRecords =
+    "После последней записи шейп-файла пропущено байт: %d";
+inline constexpr const char* SDbfRowsMissing =
+    "DBF-файл объявляет записей: %d, а содержит: %d; недостающие не прочитаны";
 inline constexpr const char* SShapeFileSaveError = "Произошла ошибка при сохранении \"%s\"%s";
 /// Message: a column that would make records longer than the format holds.
 inline constexpr const char* SShapeFileRecordTooLong =
@@ -281,6 +289,10 @@ public:
     /// Damaged records dropped by the last read with the index, and records
     /// of the main file that the table has no row for.
     int LastOpenErrorCount() const { return FLastOpenErrorCount; }
+    /// What the last load left out of its source or made up for (bytes
+    /// after the last record, rows a table announces but lacks, a missing
+    /// table), one text for the user each; empty when it read everything.
+    const std::vector<std::string>& LastOpenNotes() const { return FLastOpenNotes; }
     /// Whether a save keeps the previous triple as ".sh~", ".sx~", ".db~"
     /// (true by default).
     bool KeepShapeFileBackups() const { return FKeepBackups; }
@@ -384,7 +396,8 @@ private:
     void NewTable(bool WithID);
     /// The ESRI form's reading, in Load: the main file Main, the index
     /// Index (nullptr when there is none; UseIndexFile says how it is used) and the
-    /// working copy of the table, Table, taken as the file's.
+    /// working copy of the table, Table, taken as the file's (nullptr or
+    /// empty: none, the shapes are read with a table of no columns).
     void ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
                     std::unique_ptr<TDbfWorkingStore> Table);
     /// A new working store holding the whole of Table.
@@ -418,6 +431,7 @@ private:
     std::string FFileName;
     bool FUseIndexFile = false;
     int FLastOpenErrorCount = 0;
+    std::vector<std::string> FLastOpenNotes;
     bool FTemporal = false;
     bool FKeepBackups = true;
     int FCurrent = -1;

@@ -105,10 +105,9 @@ int ReservedRecords(std::int64_t Announced, std::int64_t Holdable)
         std::clamp<std::int64_t>(std::min(Announced, Holdable), 0, MaxReservedRecords));
 }
 
-/// The whole records in Main after Position.
-int RecordsAfter(TStream& Main, std::int64_t Position)
+/// The whole records in Main after Position, up to MainSize.
+int RecordsAfter(TStream& Main, std::int64_t Position, std::int64_t MainSize)
 {
-    const std::int64_t MainSize = Main.Size();
     int Count = 0;
     std::uint8_t RecordHeader[ShpRecordHeaderSize];
     while (Position + ShpRecordHeaderSize <= MainSize) {
@@ -125,7 +124,8 @@ int RecordsAfter(TStream& Main, std::int64_t Position)
 
 /// The entries of Index when they can lead the reading of Main (of Header,
 /// Size bytes) for Rows table rows: the index's header is sound and of
-/// Main's type, and it has an entry per row, each inside Main. Strict
+/// Main's type, and it has an entry per row (Rows < 0: for every record),
+/// each inside Main. Strict
 /// (UseIndexFile) raises what its header and type checks find; otherwise
 /// an index that does not fit gives no entries, and Main is read in order.
 std::optional<std::vector<std::uint8_t>> IndexEntries(TStream* Index,
@@ -135,21 +135,22 @@ std::optional<std::vector<std::uint8_t>> IndexEntries(TStream* Index,
 {
     if (!Index)
         return std::nullopt;
-    TShapeType IndexType = 0;
+    TShapefileHeader IndexHeader;
     try {
-        IndexType = ReadShapefileHeader(*Index).ShapeType;
+        IndexHeader = ReadShapefileHeader(*Index);
     } catch (const Exception&) {
         if (Strict)
             throw;
         return std::nullopt;
     }
-    if (IndexType != Header.ShapeType) {
+    if (IndexHeader.ShapeType != Header.ShapeType) {
         if (Strict)
             throw EShapeError(SShapeFileIndexFormatMismatch);
         return std::nullopt;
     }
+    const std::int64_t IndexSize = std::int64_t{IndexHeader.FileLength} * 2;
     std::vector<std::uint8_t> Entries(
-        static_cast<std::size_t>((Index->Size() - ShpHeaderSize) / ShxEntrySize * ShxEntrySize));
+        static_cast<std::size_t>((IndexSize - ShpHeaderSize) / ShxEntrySize * ShxEntrySize));
     Index->SetPosition(ShpHeaderSize);
     Index->ReadBuffer(Entries.data(), static_cast<std::int64_t>(Entries.size()));
     if (Strict)
@@ -157,7 +158,7 @@ std::optional<std::vector<std::uint8_t>> IndexEntries(TStream* Index,
     const auto Count = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
     if (Count < Rows)
         return std::nullopt;
-    for (std::int64_t I = 0; I < Rows; ++I) {
+    for (std::int64_t I = 0; I < (Rows < 0 ? Count : Rows); ++I) {
         const std::uint8_t* Entry = Entries.data() + I * ShxEntrySize;
         const std::int64_t Offset = std::int64_t{GetBigEndian(Entry)} * 2;
         const std::int64_t Bytes = std::int64_t{GetBigEndian(Entry + 4)} * 2;
@@ -184,14 +185,20 @@ void TShapeFile::OpenFromFile(const std::string& FileName)
             const std::string Found = FindSiblingFile(FileName, Extension);
             return Found.empty() ? SiblingName(FileName, Extension) : Found;
         };
-        TFileStream Table(Sibling(".dbf"), fmOpenRead | fmShareDenyWrite);
+        // Without a table the shapes are read all the same (as other
+        // readers do), with a table of no columns.
+        std::unique_ptr<TDbfWorkingStore> Store;
+        if (!FindSiblingFile(FileName, ".dbf").empty()) {
+            TFileStream Table(Sibling(".dbf"), fmOpenRead | fmShareDenyWrite);
+            Store = CopyOfTable(Table);
+        }
         // The index is read whenever it is there: peers that rewrite a record
         // in place append the new copy and point the index at it.
         std::unique_ptr<TFileStream> Index;
         if (FUseIndexFile || !FindSiblingFile(FileName, ".shx").empty())
             Index = std::make_unique<TFileStream>(Sibling(".shx"), fmOpenRead | fmShareDenyWrite);
         TFileStream Main(FileName, fmOpenRead | fmShareDenyWrite);
-        ReadTriple(Load, Main, Index.get(), CopyOfTable(Table));
+        ReadTriple(Load, Main, Index.get(), std::move(Store));
     });
 }
 
@@ -217,30 +224,47 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
     TShapeSet& Set = *FShapes;
     Load.StartProgress(LoadProgressCount, Format(SShapeFileLoading, Caption()));
     Load.SetProgress(LoadProgressTable);
-    const TDbfLayout Layout = ReadDbfLayout(Table->Stream());
-    if (Table->Size() <
-        Layout.HeaderLength + std::int64_t{Layout.RecordCount} * Layout.RecordLength)
-        throw EShapeError(SDbfBadFormat);
-    Load.TakeTable(std::move(Table), Layout);
+    // The rows to read; -1: a row per record of the main file.
+    std::int64_t Rows = -1;
+    const bool HasTable = Table && Table->Size() > 0;
+    TDbfLayout Layout;
+    if (HasTable) {
+        Layout = ReadDbfLayout(Table->Stream());
+        const std::int64_t Whole =
+            std::max<std::int64_t>(Table->Size() - Layout.HeaderLength, 0) / Layout.RecordLength;
+        if (Whole < Layout.RecordCount) {
+            Load.Note(Format(SDbfRowsMissing, int{Layout.RecordCount}, static_cast<int>(Whole)));
+            Layout.RecordCount = static_cast<std::int32_t>(Whole);
+        }
+        Rows = Layout.RecordCount;
+        Load.TakeTable(std::move(Table), Layout);
+    } else {
+        Load.Note(SShapeFileNoTable);
+        Load.NewTable(false);
+    }
 
     Load.SetProgress(LoadProgressIndex);
     const TShapefileHeader Header = ReadShapefileHeader(Main);
-    const std::int64_t MainSize = Main.Size();
+    // What follows the length the header states is no record.
+    const std::int64_t MainSize = std::int64_t{Header.FileLength} * 2;
+    if (Main.Size() > MainSize)
+        Load.Note(Format(SShapeFileBytesAfterRecords, static_cast<int>(Main.Size() - MainSize)));
     // Damaged records are dropped only when the index was asked for.
     const bool Strict = FUseIndexFile && Index;
     std::optional<std::vector<std::uint8_t>> IndexBytes =
-        IndexEntries(Index, Header, MainSize, Layout.RecordCount, Strict);
+        IndexEntries(Index, Header, MainSize, Rows, Strict);
     const bool UseIndex = IndexBytes.has_value();
     const std::vector<std::uint8_t> Entries =
         std::move(IndexBytes).value_or(std::vector<std::uint8_t>{});
     const TShapeFileKind& Kind = Load.SetShapeType(Header.ShapeType);
     const auto EntryCount = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
-    Set.ReserveCapacity(
-        ReservedRecords(Layout.RecordCount, UseIndex ? EntryCount : RecordsMainCanHold(MainSize)));
+    if (Rows < 0)
+        Rows = UseIndex ? EntryCount : RecordsMainCanHold(MainSize);
+    Set.ReserveCapacity(ReservedRecords(Rows, UseIndex ? EntryCount : RecordsMainCanHold(MainSize)));
 
     std::vector<std::uint8_t> Content;
     std::int64_t Position = ShpHeaderSize;
-    for (std::int64_t Number = 1; Number <= Layout.RecordCount; ++Number) {
+    for (std::int64_t Number = 1; Number <= Rows; ++Number) {
         if (UseIndex && Number > EntryCount)
             break;
         std::unique_ptr<TShapeFigure> Figure;
@@ -254,7 +278,7 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
             std::uint8_t RecordHeader[ShpRecordHeaderSize];
             Main.SetPosition(Position);
             const std::int64_t Got = Main.Read(RecordHeader, ShpRecordHeaderSize);
-            if (Got == 0 && !UseIndex)
+            if ((Got == 0 || Position >= MainSize) && !UseIndex)
                 break;
             if (Got != ShpRecordHeaderSize)
                 throw EShapeError(SShpBadShape);
@@ -280,22 +304,24 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
             Figure->SetMarkedForDeletion(true);
             Load.CountSkipped();
         }
-        Load.AddFigure(std::move(Figure));
+        if (HasTable)
+            Load.AddFigure(std::move(Figure));
+        else
+            Load.AddFigureWithRecord(std::move(Figure));
         Load.SetProgress(static_cast<int>(Set.Count() * LoadProgressRecords /
-                                          std::max<std::int64_t>(Layout.RecordCount, 1)) +
+                                          std::max<std::int64_t>(Rows, 1)) +
                          LoadProgressIndex);
     }
 
     // Records of the main file that the table has no row for.
     if (UseIndex)
-        Load.CountSkipped(
-            static_cast<int>(std::max<std::int64_t>(EntryCount - Layout.RecordCount, 0)));
-    else if (Set.Count() == Layout.RecordCount)
-        Load.CountSkipped(RecordsAfter(Main, Position));
+        Load.CountSkipped(static_cast<int>(std::max<std::int64_t>(EntryCount - Rows, 0)));
+    else if (Set.Count() == Rows)
+        Load.CountSkipped(RecordsAfter(Main, Position, MainSize));
     Load.SetProgress(LoadProgressCount);
     if (Strict)
         Set.DeleteMarkedFigures();
-    else if (Set.Count() != Layout.RecordCount)
+    else if (HasTable && Set.Count() != Rows)
         throw EShapeError(SShapeFileRecordCountMismatch);
 }
 
@@ -368,6 +394,7 @@ void TShapeFile::WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeTy
         TableOut.Written();
         SetProgressPosition(Total + I);
     }
+    TableOut.Buffer().push_back(DbfEndOfFile);
     TableOut.Flush();
 }
 

@@ -42,6 +42,7 @@ void TShapeFileLoad::Run(TShapeFile& File, const std::string& FileName, bool Tem
 {
     File.Close();
     File.FLastOpenErrorCount = 0;
+    File.FLastOpenNotes.clear();
     TShapeSet& Set = *File.FShapes;
     TUndoManager* Manager = File.GetUndoManager();
     const TFigureSetState SavedState = Set.FState;
@@ -120,6 +121,11 @@ void TShapeFileLoad::AddFigureWithRecord(std::unique_ptr<TShapeFigure> Figure)
 void TShapeFileLoad::CountSkipped(int Count)
 {
     FFile.FLastOpenErrorCount += Count;
+}
+
+void TShapeFileLoad::Note(const std::string& Text)
+{
+    FFile.FLastOpenNotes.push_back(Text);
 }
 
 void TShapeFileLoad::StartProgress(int Count, const std::string& Caption)

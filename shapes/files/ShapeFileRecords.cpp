@@ -88,12 +88,14 @@ TValueBlocks LocateValueBlocks(const TContentReader& Reader, TShapeType FileType
     return Blocks;
 }
 
+// Count values of the block at Offset from First; Missing for each when the
+// record has no such block (Offset < 0).
 void ReadValues(const TContentReader& Reader, std::int64_t Offset, std::int64_t First,
-                std::int64_t Count, TDoubleDynArray& Out)
+                std::int64_t Count, TDoubleDynArray& Out, double Missing)
 {
     Out.resize(static_cast<std::size_t>(Count));
     if (Offset < 0)
-        std::fill(Out.begin(), Out.end(), ShapeNoMeasure);
+        std::fill(Out.begin(), Out.end(), Missing);
     else if (Count > 0)
         Reader.Values(Offset + First * ValueBytes, Count, Out.data());
 }
@@ -139,32 +141,36 @@ TPointRecord ReadPointRecord(const TContentReader& Reader, TShapeType FileType)
 }
 
 // A point takes what its class holds of the record, bit for bit.
-void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapePoint& Point)
+void DecodeFigure(const TContentReader& Reader, TShapeType RecordType, TShapeType FileType,
+                  TShapePoint& Point)
 {
-    const TModelPoint P = ReadPointRecord(Reader, FileType).Position;
+    const TModelPoint P = ReadPointRecord(Reader, RecordType).Position;
     if (CloseToNewPoint({P.X, P.Y}))
         Point.SetPosition({FarFrom(P.X), FarFrom(P.Y)});
     Point.SetPosition(P);
 }
 
-void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapePointM& Point)
+void DecodeFigure(const TContentReader& Reader, TShapeType RecordType, TShapeType FileType,
+                  TShapePointM& Point)
 {
-    const TPointRecord R = ReadPointRecord(Reader, FileType);
+    const TPointRecord R = ReadPointRecord(Reader, RecordType);
     if (CloseToNewPoint({R.Position.X, R.Position.Y, R.M}))
         Point.SetupPointM({FarFrom(R.Position.X), FarFrom(R.Position.Y)}, FarFrom(R.M));
     Point.SetupPointM(R.Position, R.M);
 }
 
-void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapePointMZ& Point)
+void DecodeFigure(const TContentReader& Reader, TShapeType RecordType, TShapeType FileType,
+                  TShapePointMZ& Point)
 {
-    const TPointRecord R = ReadPointRecord(Reader, FileType);
+    const TPointRecord R = ReadPointRecord(Reader, RecordType);
     if (CloseToNewPoint({R.Position.X, R.Position.Y, R.M, R.Z}))
         Point.SetupPointMZ({FarFrom(R.Position.X), FarFrom(R.Position.Y)}, FarFrom(R.M),
                            FarFrom(R.Z));
     Point.SetupPointMZ(R.Position, R.M, R.Z);
 }
 
-void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapeMultipoint& Multipoint)
+void DecodeFigure(const TContentReader& Reader, TShapeType RecordType, TShapeType FileType,
+                  TShapeMultipoint& Multipoint)
 {
     const std::int64_t Count = Reader.At<std::int32_t>(36);
     if (Count < 0)
@@ -173,12 +179,13 @@ void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapeMulti
     TModelPointDynArray Points(static_cast<std::size_t>(Count));
     if (Count > 0)
         Reader.Points(40, Count, Points.data());
-    const TValueBlocks Blocks = LocateValueBlocks(Reader, FileType, 40 + Count * PointBytes, Count);
+    const TValueBlocks Blocks =
+        LocateValueBlocks(Reader, RecordType, 40 + Count * PointBytes, Count);
     TDoubleDynArray Zs, Ms;
     if (ShapeTypeHasZ(FileType))
-        ReadValues(Reader, Blocks.ZOffset, 0, Count, Zs);
+        ReadValues(Reader, Blocks.ZOffset, 0, Count, Zs, 0);
     if (ShapeTypeHasM(FileType))
-        ReadValues(Reader, Blocks.MOffset, 0, Count, Ms);
+        ReadValues(Reader, Blocks.MOffset, 0, Count, Ms, ShapeNoMeasure);
     Multipoint.SetAllPointsMZ(Points, Ms, Zs);
 }
 
@@ -205,11 +212,18 @@ bool SameValues(const TContentReader& Reader, std::int64_t Offset, std::int64_t 
                              BitsOf(Reader.At<double>(Offset + Last * ValueBytes));
 }
 
-void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapeMultipart& Figure)
+void DecodeFigure(const TContentReader& Reader, TShapeType RecordType, TShapeType FileType,
+                  TShapeMultipart& Figure)
 {
     const std::int64_t PartCount = Reader.At<std::int32_t>(36);
     const std::int64_t Count = Reader.At<std::int32_t>(40);
     const bool Polygon = IsPolygonShapeType(FileType);
+    // No points (shapelib writes one empty part, others none): an empty
+    // shape, as the other readers take it.
+    if (Count == 0 && PartCount >= 0) {
+        Figure.SetPartNumber(0);
+        return;
+    }
     if (Polygon && (PartCount < 1 || Count - PartCount < 1))
         throw EShapeError(SShpBadPolygon);
     if (PartCount < 0 || Count < 0)
@@ -218,7 +232,7 @@ void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapeMulti
     Reader.Check(44, PartCount * 4);
     Reader.Check(PointsAt, Count * PointBytes);
     const TValueBlocks Blocks =
-        LocateValueBlocks(Reader, FileType, PointsAt + Count * PointBytes, Count);
+        LocateValueBlocks(Reader, RecordType, PointsAt + Count * PointBytes, Count);
 
     TModelPointDynMatrix Points;
     TDoubleDynMatrix Zs, Ms;
@@ -247,9 +261,10 @@ void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapeMulti
             continue;
         Points.push_back(std::move(Row));
         if (ShapeTypeHasZ(FileType))
-            ReadValues(Reader, Blocks.ZOffset, First, PartPoints, Zs.emplace_back());
+            ReadValues(Reader, Blocks.ZOffset, First, PartPoints, Zs.emplace_back(), 0);
         if (ShapeTypeHasM(FileType))
-            ReadValues(Reader, Blocks.MOffset, First, PartPoints, Ms.emplace_back());
+            ReadValues(Reader, Blocks.MOffset, First, PartPoints, Ms.emplace_back(),
+                       ShapeNoMeasure);
     }
     Figure.SetAllPointsMZ(Points, Ms, Zs);
 }
@@ -270,15 +285,35 @@ void ClearFigure(TShapeMultipart& Multipart)
     Multipart.SetPartNumber(0);
 }
 
+// The type whose layout a record of RecordType in a file of FileType is read
+// with: its own where it is of the file's kind of layout (a polyline in a
+// polygon file, a type with heights in one without); the file's for a code
+// no shape file holds. A record of another kind (a point in a polygon file)
+// is refused.
+TShapeType RecordLayout(std::int32_t RecordType, TShapeType FileType)
+{
+    if (!IsShapefileType(RecordType))
+        return FileType;
+    const auto Layout = [](TShapeType Code) {
+        const TShapeType Base = ShapeBaseType(Code);
+        return Base == stPolygon ? stPolyline : Base;
+    };
+    const auto Own = static_cast<TShapeType>(RecordType);
+    if (Layout(Own) != Layout(FileType))
+        throw EShapeError(SShpBadShape);
+    return Own;
+}
+
 template <class TFigureOf>
 void DecodeTyped(const std::uint8_t* Data, std::int64_t Size, TShapeType FileType,
                  TFigureOf& Figure)
 {
     const TContentReader Reader(Data, Size);
-    if (Reader.At<std::int32_t>(0) == NullShape)
+    const std::int32_t RecordType = Reader.At<std::int32_t>(0);
+    if (RecordType == NullShape)
         ClearFigure(Figure);
     else
-        DecodeFigure(Reader, FileType, Figure);
+        DecodeFigure(Reader, RecordLayout(RecordType, FileType), FileType, Figure);
 }
 
 // Appends little-endian values to a record content.
@@ -451,7 +486,9 @@ TShapefileHeader ReadShapefileHeader(TStream& Stream)
         throw EShapeError(SShpBadHeader);
     TShapefileHeader Header;
     Header.FileLength = ReverseByteOrder(Reader.At<std::int32_t>(ShpFileLengthOffset));
-    if (Stream.Size() != std::int64_t{Header.FileLength} * 2)
+    // Bytes after the stated length (writers pad) are left alone; a file
+    // shorter than it lacks records.
+    if (Header.FileLength < ShpHeaderSize / 2 || Stream.Size() < std::int64_t{Header.FileLength} * 2)
         throw EShapeError(SShpBadFileLength);
     const std::int32_t Version = Reader.At<std::int32_t>(28);
     if (Version != ShpVersion)

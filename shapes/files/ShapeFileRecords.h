@@ -92,7 +92,8 @@ std::int32_t ReverseByteOrder(std::int32_t Value);
 void RectToShapeBox(const TModelRect& Rect, double Box[4]);
 
 /// Reads and checks the header at the start of Stream, whose size must be
-/// twice the length it states: EShapeError SShpBadHeader, SShpBadFileLength,
+/// at least twice the length it states (what follows is no part of the
+/// file): EShapeError SShpBadHeader, SShpBadFileLength,
 /// SShpBadVersion or SShpUnsupportedType; a stream shorter than a header
 /// gives SShpBadHeader.
 TShapefileHeader ReadShapefileHeader(TStream& Stream);

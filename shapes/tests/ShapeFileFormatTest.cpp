@@ -167,6 +167,20 @@ std::string ReadError(const TTriple& Triple, bool UseIndex = false)
     return {};
 }
 
+// The error of reading Triple, else what the read left out.
+std::string ReadErrorOrNotes(const TTriple& Triple, bool UseIndex)
+{
+    const std::string Error = ReadError(Triple, UseIndex);
+    if (!Error.empty())
+        return Error;
+    TShapeFile File;
+    ReadTriple(File, Triple, UseIndex);
+    std::string Notes;
+    for (const std::string& Note : File.LastOpenNotes())
+        Notes += Note;
+    return Notes;
+}
+
 } // namespace
 
 class ShapefileGoldenTest : public ::testing::TestWithParam<TShapeType> {};
@@ -240,6 +254,7 @@ TEST(ShapefileTable, ColumnsOfEveryKindWriteTheFormatsBytes)
                      "20100907"
                      "Y"
                      "Москва    "));
+    Dbf.push_back(DbfEndOfFile);
     EXPECT_EQ(Triple.Dbf, Dbf);
 
     TShapeFile Read;
@@ -410,9 +425,9 @@ TEST(ShapefileReader, RefusalsNameTheirCause)
         {"length one word more",
          [](TTriple& T) { Poke(T.Shp, 24, int(T.Shp.size() / 2 + 1), true); }, false,
          SShpBadFileLength},
-        {"length one word less",
+        {"length one word less cuts the last record",
          [](TTriple& T) { Poke(T.Shp, 24, int(T.Shp.size() / 2 - 1), true); }, false,
-         SShpBadFileLength},
+         SShapeFileReadError},
         {"version", [](TTriple& T) { Poke(T.Shp, 28, 999, false); }, false,
          "Шейп-файл имеет неподдерживаемую версию (версия 999)"},
         {"type", [](TTriple& T) { Poke(T.Shp, 32, 4, false); }, false,
@@ -427,7 +442,6 @@ TEST(ShapefileReader, RefusalsNameTheirCause)
         {"table version", [](TTriple& T) { T.Dbf[0] = 4; }, false, SDbfBadFormat},
         {"unknown letter", [](TTriple& T) { T.Dbf[32 + 11] = 'X'; }, false,
          SDbfUnsupportedFieldType},
-        {"table rows cut", [](TTriple& T) { T.Dbf.pop_back(); }, false, SDbfBadFormat},
         {"more rows than records",
          [](TTriple& T) {
              Poke(T.Dbf, 4, 2, false);
@@ -525,13 +539,16 @@ TEST(ShapefileReader, CutFilesGiveAnErrorAtEveryLength)
         const std::size_t Size = Which == 0   ? Good.Shp.size()
                                  : Which == 1 ? Good.Shx.size()
                                               : Good.Dbf.size();
-        for (std::size_t Length = 0; Length < Size; ++Length) {
+        // A table that lacks only its end-of-file byte is whole.
+        const std::size_t Last = Which == 2 ? Size - 1 : Size;
+        for (std::size_t Length = 0; Length < Last; ++Length) {
             TTriple Cut = Good;
             std::vector<std::uint8_t>& Bytes = Which == 0   ? Cut.Shp
                                                : Which == 1 ? Cut.Shx
                                                             : Cut.Dbf;
             Bytes.resize(Length);
-            EXPECT_NE(ReadError(Cut, Which == 1), "") << Which << " cut at " << Length;
+            // A table cut short is read as far as it goes, and says so.
+            EXPECT_NE(ReadErrorOrNotes(Cut, Which == 1), "") << Which << " cut at " << Length;
         }
     }
 }

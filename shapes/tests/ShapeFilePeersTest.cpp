@@ -5,6 +5,7 @@
 
 #include "platform/io/FileUtils.h"
 #include "shapes/figures/ShapeError.h"
+#include "shapes/files/ShapeFileRecords.h"
 #include "shapes/tests/ShapeFileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -182,9 +184,40 @@ struct TPeerCase {
     /// Checks what ours read (and may write what it read back to it); the
     /// file is open on the peer's triple in Folder.
     std::function<void(TShapeFile& File, const TestFolder& Folder)> CheckRead;
-    /// Whether shapelib reads ours' save as it reads the peer's triple.
-    bool SameThroughSave = true;
+    /// What of the peer's triple shapelib reads back the same from ours'
+    /// save and export.
+    enum TSame { Everything, Shapes, Nothing } Same = Everything;
 };
+
+// Overwrites the bytes of FileName at Offset (past its end: appends).
+void Patch(const std::string& FileName, std::int64_t Offset, const std::vector<std::uint8_t>& Bytes)
+{
+    std::vector<std::uint8_t> Content = FileBytes(FileName);
+    if (Content.size() < Offset + Bytes.size())
+        Content.resize(static_cast<std::size_t>(Offset) + Bytes.size(), 0);
+    std::copy(Bytes.begin(), Bytes.end(), Content.begin() + Offset);
+    WriteText(FileName, std::string(Content.begin(), Content.end()));
+}
+
+// A triple of two unit squares with a numeric column, written by shapelib.
+void TwoSquares(const std::string& Name, int Type = SHPT_POLYGON)
+{
+    WriteWithShapelib(Name, Type, [&](SHPHandle Shp, DBFHandle Dbf) {
+        DBFAddField(Dbf, "N", FTInteger, 5, 0);
+        for (int I = 0; I < 2; ++I) {
+            PutShape(Shp, -1, Type, {0}, {0, 0, 1, 1, 0}, {0, 1, 1, 0, 0}, {1, 2, 3, 4, 1},
+                     {5, 6, 7, 8, 5});
+            DBFWriteIntegerAttribute(Dbf, I, 0, I);
+        }
+    });
+}
+
+// Checks that ours read both squares and noted what it left out.
+void ExpectSquaresWithNotes(TShapeFile& File, const TestFolder&)
+{
+    EXPECT_EQ(File.Shapes().Count(), 2);
+    EXPECT_FALSE(File.LastOpenNotes().empty());
+}
 
 void PrintTo(const TPeerCase& Case, std::ostream* Out)
 {
@@ -344,6 +377,86 @@ const TPeerCase PeerCases[] = {
          EXPECT_EQ(Bounds.Ymin, -0.0);
          EXPECT_EQ(Bounds.Ymax, 5);
      }},
+    {"PolygonOfNoPartsAndNoPoints",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_POLYGON, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             PutShape(Shp, -1, SHPT_POLYGON, {}, {}, {});
+             PutShape(Shp, -1, SHPT_POLYGON, {0}, {0, 0, 1, 0}, {0, 1, 1, 0});
+             for (int I = 0; I < 2; ++I)
+                 DBFWriteIntegerAttribute(Dbf, I, 0, I);
+         });
+         // shapelib gives the empty polygon one part: other writers none.
+         Patch(Name, ShpHeaderSize + ShpRecordHeaderSize + 36, {0, 0, 0, 0});
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         ASSERT_EQ(File.Shapes().Count(), 2);
+         EXPECT_EQ(File.Shapes().Shapes(0)->TotalPointNumber(), 0);
+         EXPECT_EQ(File.Shapes().Shapes(1)->TotalPointNumber(), 3);
+     },
+     // An empty shape is saved as a null record.
+     TPeerCase::Nothing},
+    {"PaddingAfterTheLastRecord",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         Patch(Name, static_cast<std::int64_t>(FileBytes(Name).size()),
+               std::vector<std::uint8_t>(64, 0));
+     },
+     ExpectSquaresWithNotes},
+    {"FoxProVersionByte",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         Patch(ChangeFileExt(Name, ".dbf"), 0, {0x30});
+     },
+     [](TShapeFile& File, const TestFolder&) { EXPECT_EQ(File.Shapes().Count(), 2); }},
+    {"TableCountBeyondItsRows",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         Patch(ChangeFileExt(Name, ".dbf"), 4, {3});
+     },
+     ExpectSquaresWithNotes, TPeerCase::Shapes},
+    {"MissingDescriptorTerminator",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         // The terminator's byte goes, and the header is one byte shorter.
+         const std::string Dbf = ChangeFileExt(Name, ".dbf");
+         std::vector<std::uint8_t> Bytes = FileBytes(Dbf);
+         const int Header = Bytes[8] | (Bytes[9] << 8);
+         Bytes.erase(Bytes.begin() + Header - 1);
+         Bytes[8] = static_cast<std::uint8_t>(Header - 1);
+         WriteText(Dbf, std::string(Bytes.begin(), Bytes.end()));
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         ASSERT_EQ(File.Shapes().Count(), 2);
+         File.SetCurrent(1);
+         EXPECT_EQ(File.FieldByName("N")->AsInteger(), 1);
+     }},
+    {"EmptyTable",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         WriteText(ChangeFileExt(Name, ".dbf"), "");
+     },
+     ExpectSquaresWithNotes, TPeerCase::Shapes},
+    {"NoTable",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         DeleteFile(ChangeFileExt(Name, ".dbf"));
+     },
+     ExpectSquaresWithNotes, TPeerCase::Shapes},
+    {"RecordsOfAnotherTypeThanTheFile",
+     [](const std::string& Name) {
+         // Records with heights and measures in a file of measures only.
+         TwoSquares(Name, SHPT_POLYGONZ);
+         for (const char* Extension : {".shp", ".shx"})
+             Patch(ChangeFileExt(Name, Extension), 32, {SHPT_POLYGONM});
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         ASSERT_EQ(File.Shapes().Count(), 2);
+         const TSampleGeometry G = GeometryOf(*File.Shapes().Shapes(0));
+         const TDoubleDynMatrix Ms{{5, 6, 7, 8}};
+         EXPECT_EQ(G.Ms, Ms);
+     },
+     TPeerCase::Nothing},
 };
 
 class ShapeFilePeersTest : public ::testing::TestWithParam<TPeerCase> {
@@ -369,12 +482,14 @@ TEST_P(ShapeFilePeersTest, ReadAndSavedAsThePeersWrote)
     Export.CreateNewLike(Exported, File.ShapeType(), File);
     Export.CopyFigures(File, true);
     Export.Save();
-    if (Case.SameThroughSave) {
-        for (const std::string& Copy : {Out, Exported}) {
-            SCOPED_TRACE(Copy);
+    for (const std::string& Copy : {Out, Exported}) {
+        SCOPED_TRACE(Copy);
+        if (Case.Same != TPeerCase::Nothing)
             ExpectSameShapes(In, Copy);
+        if (Case.Same == TPeerCase::Everything)
             ExpectSameTable(ChangeFileExt(In, ".dbf"), ChangeFileExt(Copy, ".dbf"));
-        }
+        // Every table ends as the format says.
+        EXPECT_EQ(FileBytes(ChangeFileExt(Copy, ".dbf")).back(), 0x1A);
     }
 }
 

@@ -329,7 +329,8 @@ TEST(ShapeFileRows, SetupFieldsKeepsValuesByName)
     File->DeleteAllFields();
     EXPECT_EQ(File->FieldCount(), 0);
     EXPECT_EQ(File->Shapes().RecordSize(), 1);
-    EXPECT_EQ(WriteTriple(*File).Dbf.size(), 33u + 3u);
+    // The header, a status byte per row and the end-of-file byte.
+    EXPECT_EQ(WriteTriple(*File).Dbf.size(), 33u + 3u + 1u);
 }
 
 TEST(ShapeFileRows, CopyFieldsFromWithinAndBetweenFiles)
