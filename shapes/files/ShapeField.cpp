@@ -2,11 +2,11 @@
 
 #include "base/PropertyStream.h"
 #include "model/UndoManager.h"
-#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeFigure.h"
+#include "shapes/files/DbfCodePage.h"
 #include "shapes/files/ShapeFile.h"
 
 #include <algorithm>
@@ -172,10 +172,10 @@ std::string TShapeField::AsRaw() const
     std::string_view Bytes(reinterpret_cast<const char*>(&*Begin), Zero - Begin);
     const std::size_t Last = Bytes.find_last_not_of(' ');
     Bytes = Last == std::string_view::npos ? std::string_view() : Bytes.substr(0, Last + 1);
-    // Most values are ASCII, which is the same in both encodings.
+    // Most values are ASCII, which is the same in every code page.
     if (std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return (C & 0x80) == 0; }))
         return std::string(Bytes);
-    return Cp1251ToUtf8(Bytes);
+    return DbfTextToUtf8(Bytes, FShapes->ShapeFile()->CodePage());
 }
 
 void TShapeField::SetAsRaw(const std::string& Value)
@@ -207,10 +207,11 @@ void TShapeField::SetAsRaw(const std::string& Value)
         std::vector<std::uint8_t>& Record = FShapes->RecordBuffer();
         const bool Ascii =
             std::all_of(Value.begin(), Value.end(), [](char C) { return (C & 0x80) == 0; });
-        const std::string Bytes = Ascii ? Value : Utf8ToCp1251(Value);
+        const TDbfCodePage CodePage = File->CodePage();
+        const std::string Bytes = Ascii ? Value : Utf8ToDbfText(Value, CodePage);
         std::fill(Record.begin() + FOffset, Record.begin() + FOffset + FSize, ' ');
         std::memcpy(Record.data() + FOffset, Bytes.data(),
-                    std::min<std::size_t>(Bytes.size(), FSize));
+                    DbfTextCut(Bytes, CodePage, static_cast<std::size_t>(FSize)));
         FShapes->WriteCurrentRecord();
         FShapes->AddChanges(fctField);
     } catch (...) {

@@ -4,7 +4,6 @@
 #include "platform/io/FileGroup.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
-#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
 #include "shapes/figures/ShapeError.h"
@@ -80,6 +79,31 @@ private:
     std::vector<std::uint8_t> FBuffer;
     std::int64_t FTotal = 0;
 };
+
+/// The start of the text of FileName (a ".cpg" holds a name of a few bytes).
+std::string ReadTextFile(const std::string& FileName)
+{
+    constexpr std::int64_t MaxCpgBytes = 256;
+    TFileStream Stream(FileName, fmOpenRead | fmShareDenyWrite);
+    std::string Text(static_cast<std::size_t>(std::min(Stream.Size(), MaxCpgBytes)), '\0');
+    Stream.ReadBuffer(Text.data(), static_cast<std::int64_t>(Text.size()));
+    return Text;
+}
+
+void WriteTextFile(const std::string& FileName, const std::string& Text)
+{
+    TFileStream Stream(FileName, fmCreate);
+    Stream.WriteBuffer(Text.data(), static_cast<std::int64_t>(Text.size()));
+    Stream.Flush();
+}
+
+void CopyFileTo(const std::string& From, const std::string& To)
+{
+    TFileStream Source(From, fmOpenRead | fmShareDenyWrite);
+    TFileStream Target(To, fmCreate);
+    Target.CopyFrom(Source, 0);
+    Target.Flush();
+}
 
 /// The journal through which a save of the triple that was cut short is
 /// completed (platform/io/FileGroup.h).
@@ -198,7 +222,8 @@ void TShapeFile::OpenFromFile(const std::string& FileName)
         if (FUseIndexFile || !FindSiblingFile(FileName, ".shx").empty())
             Index = std::make_unique<TFileStream>(Sibling(".shx"), fmOpenRead | fmShareDenyWrite);
         TFileStream Main(FileName, fmOpenRead | fmShareDenyWrite);
-        ReadTriple(Load, Main, Index.get(), std::move(Store));
+        const std::string Cpg = FindSiblingFile(FileName, ".cpg");
+        ReadTriple(Load, Main, Index.get(), std::move(Store), Cpg.empty() ? "" : ReadTextFile(Cpg));
     });
 }
 
@@ -206,7 +231,7 @@ void TShapeFile::ReadFrom(TStream& Main, TStream* Index, TStream& Table,
                           const std::string& FileName)
 {
     TShapeFileLoad::Run(*this, FileName, false, [&](TShapeFileLoad& Load) {
-        ReadTriple(Load, Main, Index, CopyOfTable(Table));
+        ReadTriple(Load, Main, Index, CopyOfTable(Table), "");
     });
 }
 
@@ -219,7 +244,7 @@ std::unique_ptr<TDbfWorkingStore> TShapeFile::CopyOfTable(TStream& Table)
 }
 
 void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
-                            std::unique_ptr<TDbfWorkingStore> Table)
+                            std::unique_ptr<TDbfWorkingStore> Table, const std::string& Cpg)
 {
     TShapeSet& Set = *FShapes;
     Load.StartProgress(LoadProgressCount, Format(SShapeFileLoading, Caption()));
@@ -237,6 +262,7 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
             Layout.RecordCount = static_cast<std::int32_t>(Whole);
         }
         Rows = Layout.RecordCount;
+        FCodePage = DbfCodePageOf(Cpg, Layout.LanguageDriver);
         Load.TakeTable(std::move(Table), Layout);
     } else {
         Load.Note(SShapeFileNoTable);
@@ -385,6 +411,7 @@ void TShapeFile::WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeTy
     const std::int32_t Records = Total;
     for (int Shift = 0; Shift < 32; Shift += 8)
         Bytes[DbfRecordCountOffset + Shift / 8] = static_cast<std::uint8_t>(Records >> Shift);
+    Bytes[DbfLanguageDriverOffset] = DbfLanguageDriverOf(FCodePage);
     TChunkWriter TableOut(Table);
     TableOut.Buffer() = Bytes;
     std::vector<std::uint8_t> Record;
@@ -428,12 +455,21 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
     RecoverFileGroup(JournalName(FileName));
 
     // New files, temporaries and backups take the case of the main file's
-    // extension; old siblings are found whatever their case.
-    const std::string Extensions[3] = {".shp", ".shx", ".dbf"};
-    const std::string Temporaries[3] = {".sh$", ".sx$", ".db$"};
-    const std::string Backups[3] = {".sh~", ".sx~", ".db~"};
-    std::string Targets[3], Temporary[3], Backup[3], Old[3];
-    for (int I = 0; I < 3; ++I) {
+    // extension; old siblings are found whatever their case. The ".prj" goes
+    // with the file under a new name.
+    std::vector<std::string> Extensions = {".shp", ".shx", ".dbf", ".cpg"};
+    std::vector<std::string> Temporaries = {".sh$", ".sx$", ".db$", ".cp$"};
+    std::vector<std::string> Backups = {".sh~", ".sx~", ".db~", ".cp~"};
+    const std::string Projection =
+        SameFile || FFileName.empty() ? std::string() : FindSiblingFile(FFileName, ".prj");
+    if (!Projection.empty()) {
+        Extensions.push_back(".prj");
+        Temporaries.push_back(".pr$");
+        Backups.push_back(".pr~");
+    }
+    const std::size_t Count = Extensions.size();
+    std::vector<std::string> Targets(Count), Temporary(Count), Backup(Count), Old(Count);
+    for (std::size_t I = 0; I < Count; ++I) {
         Targets[I] = I == 0 ? FileName : SiblingName(FileName, Extensions[I]);
         Temporary[I] = SiblingName(FileName, Temporaries[I]);
         Backup[I] = SiblingName(FileName, Backups[I]);
@@ -449,12 +485,15 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
         Main.Flush();
         Index.Flush();
         Table.Flush();
+        WriteTextFile(Temporary[3], DbfCpgTextOf(FCodePage));
+        if (!Projection.empty())
+            CopyFileTo(Projection, Temporary[4]);
     }
 
     // Backups in another letter case than ours would stay beside the new
     // ones; the group's own backups are replaced as it is.
     std::vector<TFileGroupMember> Members;
-    for (int I = 0; I < 3; ++I) {
+    for (std::size_t I = 0; I < Count; ++I) {
         const std::string Found = FindSiblingFile(FileName, Backups[I]);
         if (!Found.empty() && Found != Backup[I])
             DeleteFile(Found);
@@ -467,7 +506,7 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
         throw EShapeError(Format(SShapeFileSaveError, FileName, "\r(" + E.Message() + ")"));
     }
     // The new files take the letter case of the main file's extension.
-    for (int I = 0; I < 3; ++I)
+    for (std::size_t I = 0; I < Count; ++I)
         if (!Old[I].empty() && Old[I] != Targets[I])
             RenameFile(Old[I], Targets[I]);
 }

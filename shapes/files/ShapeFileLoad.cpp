@@ -1,9 +1,9 @@
 #include "shapes/files/ShapeFileLoad.h"
 
 #include "model/UndoManager.h"
-#include "platform/rtl/Cp1251.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeFigure.h"
+#include "shapes/files/DbfCodePage.h"
 #include "shapes/files/DbfTable.h"
 #include "shapes/files/ShapeFile.h"
 #include "shapes/files/ShapeFileRecords.h"
@@ -95,7 +95,7 @@ void TShapeFileLoad::TakeTable(std::unique_ptr<TDbfWorkingStore> Store, const TD
     FFile.FFields.clear();
     for (const TDbfFieldDescriptor& Field : Layout.Fields)
         FFile.FFields.push_back(std::make_unique<TShapeField>(
-            &Set, KindOfLetter(Field.Type), Cp1251ToUtf8(Field.Name), Field.Offset, Field.Size,
+            &Set, KindOfLetter(Field.Type), DbfTextToUtf8(Field.Name, FFile.CodePage()), Field.Offset, Field.Size,
             static_cast<std::uint8_t>(Field.Scale)));
     Set.SetStore(std::move(Store), Layout.HeaderLength, Layout.RecordLength);
 }

@@ -242,11 +242,12 @@ TEST(ShapefileTable, ColumnsOfEveryKindWriteTheFormatsBytes)
     Append(Dbf, Counts.Bytes);
     Append(Dbf, {193, 0, 34, 0});
     Dbf.resize(32, 0);
+    Dbf[DbfLanguageDriverOffset] = 0xC9; // Windows-1251
     Append(Dbf, Descriptor("ID", 'N', 1, 8, 0));
-    Append(Dbf, Descriptor("NUM", 'N', 9, 6, 1));
-    Append(Dbf, Descriptor("DAY", 'D', 15, 8, 0));
-    Append(Dbf, Descriptor("FLAG", 'L', 23, 1, 0));
-    Append(Dbf, Descriptor("NAME", 'C', 24, 10, 0));
+    Append(Dbf, Descriptor("Num", 'N', 9, 6, 1));
+    Append(Dbf, Descriptor("Day", 'D', 15, 8, 0));
+    Append(Dbf, Descriptor("Flag", 'L', 23, 1, 0));
+    Append(Dbf, Descriptor("Name", 'C', 24, 10, 0));
     Dbf.push_back(0x0D);
     Append(Dbf, Ansi(" "
                      "       7"

@@ -5,6 +5,7 @@
 
 #include "platform/io/FileUtils.h"
 #include "shapes/figures/ShapeError.h"
+#include "shapes/files/DbfTable.h"
 #include "shapes/files/ShapeFileRecords.h"
 #include "shapes/tests/ShapeFileTestSupport.h"
 
@@ -14,6 +15,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <algorithm>
 #include <functional>
 #include <ostream>
@@ -494,5 +496,84 @@ TEST_P(ShapeFilePeersTest, ReadAndSavedAsThePeersWrote)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShapeFilePeersTest, ::testing::ValuesIn(PeerCases), CaseName);
+
+namespace {
+
+// A file GDAL writes in a code page, and the name it has in it.
+struct TEncodingCase {
+    const char* Encoding;
+    const char* Name;
+};
+
+void PrintTo(const TEncodingCase& Case, std::ostream* Out)
+{
+    *Out << Case.Encoding;
+}
+
+class ShapeFileEncodingTest : public ::testing::TestWithParam<TEncodingCase> {
+protected:
+    void SetUp() override
+    {
+        if (RunCommand("command -v ogr2ogr").empty() || RunCommand("command -v ogrinfo").empty())
+            GTEST_SKIP() << "gdal-bin is needed (scripts/install-deps)";
+    }
+    TestFolder Folder;
+};
+
+} // namespace
+
+// The text reads in the code page the ".cpg" or the language byte states,
+// and a save under another name (and an export) says what it wrote, keeping
+// the coordinate system: GDAL reads the same text and system back.
+TEST_P(ShapeFileEncodingTest, TextAndCoordinateSystemComeThrough)
+{
+    const TEncodingCase& Case = GetParam();
+    WriteText(Folder / "in.geojson",
+              std::string(R"({"type":"FeatureCollection","features":[{"type":"Feature",)") +
+                  R"("properties":{"NAME":")" + Case.Name +
+                  R"("},"geometry":{"type":"Point","coordinates":[1,2]}}]})");
+    const std::string In = Folder / "in.shp";
+    const std::string Layer = std::string(Case.Encoding).empty()
+                                  ? std::string()
+                                  : std::string(" -lco ENCODING=") + Case.Encoding;
+    RunCommand("ogr2ogr -f 'ESRI Shapefile' -a_srs EPSG:4326" + Layer + " " + In + " " +
+               (Folder / "in.geojson"));
+    ASSERT_TRUE(FileExists(In));
+
+    TShapeFile File;
+    File.OpenFromFile(In);
+    File.SetCurrent(0);
+    EXPECT_EQ(File.FieldByName("NAME")->AsString(), Case.Name);
+
+    const std::string Out = Folder / "out.shp";
+    File.SaveCopyTo(Out);
+    TShapeFile Export;
+    const std::string Exported = Folder / "export.shp";
+    Export.CreateNewLike(Exported, File.ShapeType(), File);
+    Export.CopyFigures(File, true);
+    Export.Save();
+    for (const std::string& Copy : {Out, Exported}) {
+        SCOPED_TRACE(Copy);
+        EXPECT_NE(FileBytes(ChangeFileExt(Copy, ".dbf"))[DbfLanguageDriverOffset] == 0,
+                  FileExists(ChangeFileExt(Copy, ".cpg")) &&
+                      ReadText(ChangeFileExt(Copy, ".cpg")) != "UTF-8");
+        const std::string Ogr = RunCommand("ogrinfo -al " + Copy);
+        EXPECT_NE(Ogr.find(std::string("NAME (String) = ") + Case.Name), std::string::npos)
+            << Ogr;
+        if (Copy == Out) {
+            EXPECT_NE(Ogr.find("WGS 84"), std::string::npos) << Ogr;
+        }
+    }
+}
+
+const TEncodingCase EncodingCases[] = {
+    {"", "Curaçao"},
+    {"ISO-8859-1", "Curaçao"},
+    {"CP1252", "Curaçao €"},
+    {"UTF-8", "Индия Curaçao"},
+    {"CP1251", "Индия"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ShapeFileEncodingTest, ::testing::ValuesIn(EncodingCases));
 
 } // namespace ovl::test
