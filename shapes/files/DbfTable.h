@@ -28,6 +28,8 @@ inline constexpr std::uint8_t DbfVersion = 3;
 bool IsReadableDbfVersion(std::uint8_t Version);
 /// Offset of the language driver byte (the code page of the texts).
 inline constexpr int DbfLanguageDriverOffset = 29;
+/// The status byte of a record marked deleted (a live one is a blank).
+inline constexpr std::uint8_t DbfDeletedMark = '*';
 /// The byte that ends the file after the last record.
 inline constexpr std::uint8_t DbfEndOfFile = 0x1A;
 /// Bytes of the header before the descriptors, and of one descriptor.

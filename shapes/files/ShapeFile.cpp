@@ -147,6 +147,25 @@ bool TShapeSet::ReadRecord(int Index, std::vector<std::uint8_t>& Buffer)
     return false;
 }
 
+bool TShapeSet::RecordDeleted(int Index)
+{
+    std::uint8_t Status = ' ';
+    return Index >= 0 && Index < Count() && FDbfStream && !FDbfRecord.empty() &&
+           FDbfStream->Read(RecordOffset(RecordIndexOf(Index)), &Status, 1) &&
+           Status == DbfDeletedMark;
+}
+
+bool TShapeSet::SetRecordDeleted(int Index, bool Deleted)
+{
+    if (Index < 0 || Index >= Count() || !FDbfStream || FDbfRecord.empty())
+        return false;
+    const std::uint8_t Status = Deleted ? DbfDeletedMark : ' ';
+    FDbfStream->Write(RecordOffset(RecordIndexOf(Index)), &Status, 1);
+    // The buffered record no longer shows the store.
+    FDbfRecordOffset = -1;
+    return true;
+}
+
 bool TShapeSet::WriteRecord(int Index, const std::vector<std::uint8_t>& Buffer)
 {
     if (Index < 0 || Index >= Count() || !FDbfStream || FDbfRecord.empty() ||
@@ -745,6 +764,8 @@ void TShapeFile::CopyFigures(TShapeFile& Source, bool ClearBeforeCopy)
         FShapes->Add(Clone.get());
         Clone.release();
         CopyAttrValues(Source);
+        if (Source.Shapes().RecordDeleted(I))
+            FShapes->SetRecordDeleted(FShapes->Count() - 1, true);
         Progress.Step();
     }
 }

@@ -125,6 +125,14 @@ public:
     /// Writes Buffer (of the record length) as the record of figure Index;
     /// false when there is none.
     bool WriteRecord(int Index, const std::vector<std::uint8_t>& Buffer);
+    /// Whether the record of figure Index is marked deleted: its status
+    /// byte is "*", as dBASE and the other writers mark a row they drop
+    /// without packing the table. Saves and copies keep the mark; false
+    /// without a record.
+    bool RecordDeleted(int Index);
+    /// Marks the record of figure Index deleted or live (no undo step);
+    /// false without a record.
+    bool SetRecordDeleted(int Index, bool Deleted);
     /// The record of the file's current figure, into / from RecordBuffer.
     bool ReadCurrentRecord();
     bool WriteCurrentRecord();

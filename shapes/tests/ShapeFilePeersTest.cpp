@@ -379,6 +379,18 @@ const TPeerCase PeerCases[] = {
          EXPECT_EQ(Bounds.Ymin, -0.0);
          EXPECT_EQ(Bounds.Ymax, 5);
      }},
+    {"DeletedRows",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         DBFHandle Dbf = DBFOpen(ChangeFileExt(Name, ".dbf").c_str(), "r+b");
+         DBFMarkRecordDeleted(Dbf, 1, 1);
+         DBFClose(Dbf);
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         ASSERT_EQ(File.Shapes().Count(), 2);
+         EXPECT_FALSE(File.Shapes().RecordDeleted(0));
+         EXPECT_TRUE(File.Shapes().RecordDeleted(1));
+     }},
     {"PolygonOfNoPartsAndNoPoints",
      [](const std::string& Name) {
          WriteWithShapelib(Name, SHPT_POLYGON, [](SHPHandle Shp, DBFHandle Dbf) {
