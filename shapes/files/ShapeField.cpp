@@ -287,8 +287,8 @@ void TShapeField::SetDecimalText(std::string_view Digits)
 {
     const std::optional<std::string> Text = RoundedDecimal(Digits, FScale);
     if (!Text || static_cast<int>(Text->size()) > FSize)
-        throw EShapeError(Format(SShapeFieldNumberTooWide, std::string(Digits), FName, FSize,
-                                 int{FScale}));
+        throw EShapeError(
+            Format(SShapeFieldNumberTooWide, std::string(Digits), FName, FSize, int{FScale}));
     SetAsRaw(PadFieldText(*Text, FSize));
 }
 

@@ -286,7 +286,8 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
     const auto EntryCount = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
     if (Rows < 0)
         Rows = UseIndex ? EntryCount : RecordsMainCanHold(MainSize);
-    Set.ReserveCapacity(ReservedRecords(Rows, UseIndex ? EntryCount : RecordsMainCanHold(MainSize)));
+    Set.ReserveCapacity(
+        ReservedRecords(Rows, UseIndex ? EntryCount : RecordsMainCanHold(MainSize)));
 
     std::vector<std::uint8_t> Content;
     std::int64_t Position = ShpHeaderSize;
@@ -334,9 +335,9 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
             Load.AddFigure(std::move(Figure));
         else
             Load.AddFigureWithRecord(std::move(Figure));
-        Load.SetProgress(static_cast<int>(Set.Count() * LoadProgressRecords /
-                                          std::max<std::int64_t>(Rows, 1)) +
-                         LoadProgressIndex);
+        Load.SetProgress(
+            static_cast<int>(Set.Count() * LoadProgressRecords / std::max<std::int64_t>(Rows, 1)) +
+            LoadProgressIndex);
     }
 
     // Records of the main file that the table has no row for.

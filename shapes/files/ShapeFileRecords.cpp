@@ -488,7 +488,8 @@ TShapefileHeader ReadShapefileHeader(TStream& Stream)
     Header.FileLength = ReverseByteOrder(Reader.At<std::int32_t>(ShpFileLengthOffset));
     // Bytes after the stated length (writers pad) are left alone; a file
     // shorter than it lacks records.
-    if (Header.FileLength < ShpHeaderSize / 2 || Stream.Size() < std::int64_t{Header.FileLength} * 2)
+    if (Header.FileLength < ShpHeaderSize / 2 ||
+        Stream.Size() < std::int64_t{Header.FileLength} * 2)
         throw EShapeError(SShpBadFileLength);
     const std::int32_t Version = Reader.At<std::int32_t>(28);
     if (Version != ShpVersion)

@@ -11,14 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <shapefil.h>
-
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <functional>
 #include <ostream>
+#include <shapefil.h>
 #include <string>
 #include <vector>
 
@@ -109,7 +108,6 @@ void PrintTo(const TPeerValue& Value, std::ostream* Out)
     *Out << (Value.Null ? "NULL" : "\"" + Value.Text + "\"");
 }
 
-
 // The columns and values of a table as shapelib reads them.
 TPeerTable PeerTable(const std::string& FileName)
 {
@@ -169,10 +167,10 @@ void PutShape(SHPHandle Shp, int Number, int Type, const std::vector<int>& Start
               std::vector<double> M = {})
 {
     std::vector<int> Starts1 = Starts;
-    SHPObject* Object = SHPCreateObject(
-        Type, -1, static_cast<int>(Starts1.size()), Starts1.data(), nullptr,
-        static_cast<int>(X.size()), X.data(), Y.data(), Z.empty() ? nullptr : Z.data(),
-        M.empty() ? nullptr : M.data());
+    SHPObject* Object =
+        SHPCreateObject(Type, -1, static_cast<int>(Starts1.size()), Starts1.data(), nullptr,
+                        static_cast<int>(X.size()), X.data(), Y.data(),
+                        Z.empty() ? nullptr : Z.data(), M.empty() ? nullptr : M.data());
     SHPWriteObject(Shp, Number, Object);
     SHPDestroyObject(Object);
 }
@@ -570,8 +568,7 @@ TEST_P(ShapeFileEncodingTest, TextAndCoordinateSystemComeThrough)
                   FileExists(ChangeFileExt(Copy, ".cpg")) &&
                       ReadText(ChangeFileExt(Copy, ".cpg")) != "UTF-8");
         const std::string Ogr = RunCommand("ogrinfo -al " + Copy);
-        EXPECT_NE(Ogr.find(std::string("NAME (String) = ") + Case.Name), std::string::npos)
-            << Ogr;
+        EXPECT_NE(Ogr.find(std::string("NAME (String) = ") + Case.Name), std::string::npos) << Ogr;
         if (Copy == Out) {
             EXPECT_NE(Ogr.find("WGS 84"), std::string::npos) << Ogr;
         }
@@ -579,10 +576,8 @@ TEST_P(ShapeFileEncodingTest, TextAndCoordinateSystemComeThrough)
 }
 
 const TEncodingCase EncodingCases[] = {
-    {"", "Curaçao"},
-    {"ISO-8859-1", "Curaçao"},
-    {"CP1252", "Curaçao €"},
-    {"UTF-8", "Индия Curaçao"},
+    {"", "Curaçao"},         {"ISO-8859-1", "Curaçao"},
+    {"CP1252", "Curaçao €"}, {"UTF-8", "Индия Curaçao"},
     {"CP1251", "Индия"},
 };
 

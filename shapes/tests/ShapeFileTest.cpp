@@ -64,10 +64,10 @@ TEST(ShapeFileColumns, WidthsAndScalesAreLimitedByKind)
         TFieldType Type;
     };
     const TCase Cases[] = {
-        {fkNumeric, 30, 40, 30, 30, ftFloat}, {fkNumeric, 10, 40, 10, 10, ftFloat},
-        {fkNumeric, 300, 15, 254, 15, ftFloat},
-        {fkNumeric, 0, 0, 1, 0, ftInteger},   {fkString, 255, 3, 254, 0, ftString},
-        {fkDate, 3, 2, 8, 0, ftDate},         {fkBoolean, 5, 1, 1, 0, ftBoolean},
+        {fkNumeric, 30, 40, 30, 30, ftFloat},   {fkNumeric, 10, 40, 10, 10, ftFloat},
+        {fkNumeric, 300, 15, 254, 15, ftFloat}, {fkNumeric, 0, 0, 1, 0, ftInteger},
+        {fkString, 255, 3, 254, 0, ftString},   {fkDate, 3, 2, 8, 0, ftDate},
+        {fkBoolean, 5, 1, 1, 0, ftBoolean},
     };
     auto File = SampleFile(stPoint);
     for (const TCase& Case : Cases) {
