@@ -36,6 +36,11 @@ const TFigureClassInfo& TShapePoint::StaticClass()
 
 TModelRect TShapePoint::GetBounds()
 {
+    // A point without a position (a null record of a shape file) has no
+    // extent; only the exact undefined value is none.
+    auto Undefined = [](double V) { return V == UndefinedValue || std::isnan(V); };
+    if (Undefined(FPosition.X) || Undefined(FPosition.Y))
+        return EmptyModelRect;
     return {FPosition.X, FPosition.Y, FPosition.X, FPosition.Y};
 }
 

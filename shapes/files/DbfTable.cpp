@@ -63,15 +63,21 @@ std::int64_t DbfAnnouncedSize(std::span<const std::uint8_t, DbfHeaderSize> Heade
            std::int64_t{Records} * GetWord(Header.data() + DbfRecordLengthOffset);
 }
 
+bool IsReadableDbfVersion(std::uint8_t Version)
+{
+    return Version == DbfVersion || Version == 0x83 || Version == 0x8B || Version == 0x30 ||
+           Version == 0x31;
+}
+
 TDbfLayout ReadDbfLayout(TStream& Stream)
 {
     std::uint8_t Header[DbfHeaderSize];
     Stream.SetPosition(0);
-    Stream.ReadBuffer(Header, DbfHeaderSize);
-    if (Header[0] != DbfVersion)
+    if (Stream.Read(Header, DbfHeaderSize) != DbfHeaderSize || !IsReadableDbfVersion(Header[0]))
         throw EShapeError(SDbfBadFormat);
     TDbfLayout Layout;
     std::copy(Header + 1, Header + 4, Layout.Date);
+    Layout.LanguageDriver = Header[DbfLanguageDriverOffset];
     Layout.RecordCount = GetInt32(Header + DbfRecordCountOffset);
     Layout.HeaderLength = GetWord(Header + DbfHeaderLengthOffset);
     Layout.RecordLength = GetWord(Header + DbfRecordLengthOffset);
@@ -79,9 +85,13 @@ TDbfLayout ReadDbfLayout(TStream& Stream)
         throw EShapeError(SDbfBadFormat);
 
     int Offset = 1;
-    for (;;) {
+    for (std::int64_t At = DbfHeaderSize;; At += DbfDescriptorSize) {
+        // No room for another descriptor: the terminator is missing.
+        if (At + DbfDescriptorSize > Layout.HeaderLength)
+            break;
         std::uint8_t First = 0;
-        Stream.ReadBuffer(&First, 1);
+        if (Stream.Read(&First, 1) != 1)
+            throw EShapeError(SDbfBadFormat);
         if (First < 0x20) {
             Layout.Terminator = First;
             break;
@@ -90,7 +100,8 @@ TDbfLayout ReadDbfLayout(TStream& Stream)
             throw EShapeError(SDbfTooManyFields);
         std::uint8_t Bytes[DbfDescriptorSize];
         Bytes[0] = First;
-        Stream.ReadBuffer(Bytes + 1, DbfDescriptorSize - 1);
+        if (Stream.Read(Bytes + 1, DbfDescriptorSize - 1) != DbfDescriptorSize - 1)
+            throw EShapeError(SDbfBadFormat);
         TDbfFieldDescriptor Field;
         const auto* NameEnd = std::find(Bytes, Bytes + NameBytes, std::uint8_t{0});
         Field.Name.assign(reinterpret_cast<const char*>(Bytes), NameEnd - Bytes);
@@ -103,7 +114,7 @@ TDbfLayout ReadDbfLayout(TStream& Stream)
     }
     // The records must hold the fields and start after the descriptors.
     const int DescriptorsEnd =
-        DbfHeaderSize + DbfDescriptorSize * static_cast<int>(Layout.Fields.size()) + 1;
+        DbfHeaderSize + DbfDescriptorSize * static_cast<int>(Layout.Fields.size());
     if (Layout.RecordLength < Offset || Layout.HeaderLength < DescriptorsEnd)
         throw EShapeError(SDbfBadFormat);
     return Layout;
@@ -114,6 +125,7 @@ std::vector<std::uint8_t> DbfHeaderBytes(const TDbfLayout& Layout)
     std::vector<std::uint8_t> Bytes(DbfHeaderSize, 0);
     Bytes[0] = DbfVersion;
     std::copy(Layout.Date, Layout.Date + 3, Bytes.begin() + 1);
+    Bytes[DbfLanguageDriverOffset] = Layout.LanguageDriver;
     PutInt32(Bytes.data() + DbfRecordCountOffset, Layout.RecordCount);
     PutWord(Bytes.data() + DbfHeaderLengthOffset, Layout.HeaderLength);
     PutWord(Bytes.data() + DbfRecordLengthOffset, Layout.RecordLength);

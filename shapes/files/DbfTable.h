@@ -20,8 +20,18 @@ inline constexpr const char* SDbfTooManyFields =
     "Слишком много атрибутов в DBF-составляющей шейп-файла";
 inline constexpr const char* SDbfUnsupportedFieldType = "Неподдерживаемый тип атрибута DBF-файла";
 
-/// The only table version read and written.
+/// The table version written (dBASE III without memo).
 inline constexpr std::uint8_t DbfVersion = 3;
+/// Whether Version is one whose header, descriptors and records a table of
+/// ours can read: dBASE III with or without memo (0x03, 0x83), dBASE IV
+/// with memo (0x8B) and Visual FoxPro (0x30, 0x31).
+bool IsReadableDbfVersion(std::uint8_t Version);
+/// Offset of the language driver byte (the code page of the texts).
+inline constexpr int DbfLanguageDriverOffset = 29;
+/// The status byte of a record marked deleted (a live one is a blank).
+inline constexpr std::uint8_t DbfDeletedMark = '*';
+/// The byte that ends the file after the last record.
+inline constexpr std::uint8_t DbfEndOfFile = 0x1A;
 /// Bytes of the header before the descriptors, and of one descriptor.
 inline constexpr int DbfHeaderSize = 32;
 inline constexpr int DbfDescriptorSize = 32;
@@ -53,6 +63,8 @@ struct TDbfFieldDescriptor {
 struct TDbfLayout {
     /// Year - 1900, month and day of the last change.
     std::uint8_t Date[3]{};
+    /// The language driver byte (0: none stated).
+    std::uint8_t LanguageDriver = 0;
     /// Records in the table.
     std::int32_t RecordCount = 0;
     /// Start of record 0 in bytes.
@@ -65,10 +77,12 @@ struct TDbfLayout {
     std::vector<TDbfFieldDescriptor> Fields;
 };
 
-/// Reads the header and descriptors at the start of Stream. Raises
-/// EShapeError (SDbfBadFormat for another version, a header or record length
-/// the descriptors do not fit, SDbfTooManyFields, SDbfUnsupportedFieldType)
-/// and the stream's read error for a table cut short.
+/// Reads the header and descriptors at the start of Stream. The
+/// descriptors end at a byte below 0x20 or where the header length leaves
+/// no room for another (a missing terminator). Raises EShapeError
+/// (SDbfBadFormat for a version IsReadableDbfVersion refuses, a header or
+/// record length the descriptors do not fit, or a table cut short;
+/// SDbfTooManyFields, SDbfUnsupportedFieldType).
 TDbfLayout ReadDbfLayout(TStream& Stream);
 /// The bytes that a table whose first DbfHeaderSize bytes are Header
 /// announces: its header length and its records; -1 for a negative count.

@@ -2,21 +2,26 @@
 
 #include "base/PropertyStream.h"
 #include "model/UndoManager.h"
-#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
+#include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeFigure.h"
+#include "shapes/files/DbfCodePage.h"
 #include "shapes/files/ShapeFile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace ovl {
 
 namespace {
 
-constexpr int MaxFixedText = 31;
-constexpr int FixedPrecision = 15;
+// Room for the shortest fixed text of any double (309 digits and more for
+// the largest, several hundred decimals for the smallest).
+constexpr int MaxFixedDoubleText = 1100;
 
 std::string_view TrimBlanks(std::string_view Text)
 {
@@ -44,6 +49,71 @@ std::string ZeroPadded(int Value, int Digits)
 {
     std::string Text = std::to_string(Value);
     return std::string(std::max<int>(Digits - static_cast<int>(Text.size()), 0), '0') + Text;
+}
+
+// The byte the other writers of the format fill a NULL value of Kind with.
+char NullFiller(TShapeFieldKind Kind)
+{
+    switch (Kind) {
+    case fkNumeric:
+        return '*';
+    case fkDate:
+        return '0';
+    case fkBoolean:
+        return '?';
+    case fkString:
+        break;
+    }
+    return ' ';
+}
+
+// Adds one to the decimal digits of Digits (no sign, no point), carrying.
+std::string IncrementDigits(std::string Digits)
+{
+    for (auto It = Digits.rbegin(); It != Digits.rend(); ++It) {
+        if (*It != '9') {
+            ++*It;
+            return Digits;
+        }
+        *It = '0';
+    }
+    return "1" + Digits;
+}
+
+// The plain decimal text of Text (an optional sign, digits with at most one
+// "."), rounded half away from zero to Scale decimals; nullopt for any
+// other text (exponents included).
+std::optional<std::string> RoundedDecimal(std::string_view Text, int Scale)
+{
+    bool Negative = false;
+    if (!Text.empty() && (Text[0] == '-' || Text[0] == '+')) {
+        Negative = Text[0] == '-';
+        Text.remove_prefix(1);
+    }
+    const std::size_t Point = Text.find('.');
+    std::string Whole(Text.substr(0, Point));
+    std::string Fraction(Point == std::string_view::npos ? std::string_view()
+                                                         : Text.substr(Point + 1));
+    auto Digits = [](const std::string& Part) {
+        return std::all_of(Part.begin(), Part.end(), [](char C) { return C >= '0' && C <= '9'; });
+    };
+    if ((Whole.empty() && Fraction.empty()) || !Digits(Whole) || !Digits(Fraction))
+        return std::nullopt;
+    const bool Up = static_cast<int>(Fraction.size()) > Scale &&
+                    Fraction[static_cast<std::size_t>(Scale)] >= '5';
+    Fraction.resize(static_cast<std::size_t>(Scale), '0');
+    std::string All = Whole + Fraction;
+    if (Up)
+        All = IncrementDigits(All);
+    const std::size_t WholeDigits = All.size() - static_cast<std::size_t>(Scale);
+    std::string Result = All.substr(0, WholeDigits);
+    const std::size_t FirstDigit = Result.find_first_not_of('0');
+    Result = FirstDigit == std::string::npos ? "0" : Result.substr(FirstDigit);
+    if (Scale > 0)
+        Result += "." + All.substr(WholeDigits);
+    if (Negative && All.find_first_not_of('0') != std::string::npos)
+        Result.insert(0, "-");
+    return Result;
 }
 
 } // namespace
@@ -102,10 +172,10 @@ std::string TShapeField::AsRaw() const
     std::string_view Bytes(reinterpret_cast<const char*>(&*Begin), Zero - Begin);
     const std::size_t Last = Bytes.find_last_not_of(' ');
     Bytes = Last == std::string_view::npos ? std::string_view() : Bytes.substr(0, Last + 1);
-    // Most values are ASCII, which is the same in both encodings.
+    // Most values are ASCII, which is the same in every code page.
     if (std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return (C & 0x80) == 0; }))
         return std::string(Bytes);
-    return Cp1251ToUtf8(Bytes);
+    return DbfTextToUtf8(Bytes, FShapes->ShapeFile()->CodePage());
 }
 
 void TShapeField::SetAsRaw(const std::string& Value)
@@ -137,10 +207,11 @@ void TShapeField::SetAsRaw(const std::string& Value)
         std::vector<std::uint8_t>& Record = FShapes->RecordBuffer();
         const bool Ascii =
             std::all_of(Value.begin(), Value.end(), [](char C) { return (C & 0x80) == 0; });
-        const std::string Bytes = Ascii ? Value : Utf8ToCp1251(Value);
+        const TDbfCodePage CodePage = File->CodePage();
+        const std::string Bytes = Ascii ? Value : Utf8ToDbfText(Value, CodePage);
         std::fill(Record.begin() + FOffset, Record.begin() + FOffset + FSize, ' ');
         std::memcpy(Record.data() + FOffset, Bytes.data(),
-                    std::min<std::size_t>(Bytes.size(), FSize));
+                    DbfTextCut(Bytes, CodePage, static_cast<std::size_t>(FSize)));
         FShapes->WriteCurrentRecord();
         FShapes->AddChanges(fctField);
     } catch (...) {
@@ -150,8 +221,34 @@ void TShapeField::SetAsRaw(const std::string& Value)
     FShapes->EndUpdate();
 }
 
+bool TShapeField::IsNull() const
+{
+    const std::string Raw = AsRaw();
+    const std::string_view Text = TrimBlanks(Raw);
+    if (Text.empty())
+        return true;
+    switch (FFieldKind) {
+    case fkNumeric:
+        return Text[0] == '*';
+    case fkDate:
+        return Text.find_first_not_of('0') == std::string_view::npos;
+    case fkBoolean:
+        return Text[0] == '?';
+    case fkString:
+        break;
+    }
+    return false;
+}
+
+void TShapeField::SetNull()
+{
+    SetAsRaw(std::string(static_cast<std::size_t>(FSize), NullFiller(FFieldKind)));
+}
+
 std::string TShapeField::AsString(char DecimalSeparator) const
 {
+    if (IsNull())
+        return {};
     std::string Text = AsRaw();
     if (FFieldKind != fkString)
         Text = std::string(TrimBlanks(Text));
@@ -162,6 +259,10 @@ std::string TShapeField::AsString(char DecimalSeparator) const
 
 void TShapeField::SetAsString(const std::string& Value, char DecimalSeparator)
 {
+    if (TrimBlanks(Value).empty()) {
+        SetNull();
+        return;
+    }
     if (FFieldKind != fkNumeric) {
         SetAsRaw(Value);
         return;
@@ -169,12 +270,26 @@ void TShapeField::SetAsString(const std::string& Value, char DecimalSeparator)
     std::string Text = Value;
     ReplaceFirst(Text, DecimalSeparator, '.');
     ReplaceFirst(Text, ',', '.');
+    const std::string_view Trimmed = TrimBlanks(Text);
+    if (RoundedDecimal(Trimmed, FScale)) {
+        SetDecimalText(Trimmed);
+        return;
+    }
     double Number = 0;
-    if (!TryStrToFloat(TrimBlanks(Text), Number)) {
-        SetAsRaw({});
+    if (!TryStrToFloat(Trimmed, Number)) {
+        SetNull();
         return;
     }
     SetAsDouble(Number);
+}
+
+void TShapeField::SetDecimalText(std::string_view Digits)
+{
+    const std::optional<std::string> Text = RoundedDecimal(Digits, FScale);
+    if (!Text || static_cast<int>(Text->size()) > FSize)
+        throw EShapeError(
+            Format(SShapeFieldNumberTooWide, std::string(Digits), FName, FSize, int{FScale}));
+    SetAsRaw(PadFieldText(*Text, FSize));
 }
 
 std::int64_t TShapeField::AsInteger() const
@@ -187,7 +302,7 @@ std::int64_t TShapeField::AsInteger() const
 
 void TShapeField::SetAsInteger(std::int64_t Value)
 {
-    SetAsRaw(PadFieldText(std::to_string(Value), FSize));
+    SetDecimalText(std::to_string(Value));
 }
 
 double TShapeField::AsDouble() const
@@ -200,10 +315,16 @@ double TShapeField::AsDouble() const
 
 void TShapeField::SetAsDouble(double Value)
 {
-    std::string Text = FloatToStrF(Value, ffFixed, FixedPrecision, FScale);
-    if (Text.size() > MaxFixedText)
-        Text.resize(MaxFixedText);
-    SetAsRaw(PadFieldText(Text, FSize));
+    if (!std::isfinite(Value)) {
+        SetNull();
+        return;
+    }
+    // The shortest text that reads back as Value, so that the rounding to
+    // the column's decimals is that of the number as it was typed.
+    char Text[MaxFixedDoubleText];
+    const std::to_chars_result End =
+        std::to_chars(Text, Text + sizeof Text, Value, std::chars_format::fixed);
+    SetDecimalText(std::string_view(Text, static_cast<std::size_t>(End.ptr - Text)));
 }
 
 TDateTime TShapeField::AsDate() const

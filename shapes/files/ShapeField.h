@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ovl {
 
@@ -26,6 +27,10 @@ inline constexpr char ShapeFieldDecimalSeparator = ',';
 
 /// Undo caption of a value write (formatted with the field name).
 inline constexpr const char* SShapeFieldChange = "Изменение атрибута \"%s\"";
+/// Raised for a number that its column cannot hold (formatted with the
+/// number's text, the field name, its width and decimals).
+inline constexpr const char* SShapeFieldNumberTooWide =
+    "Число %s не помещается в атрибут \"%s\" (ширина %d, знаков после запятой %d)";
 
 /// A column definition for TShapeFile::SetupFields.
 struct TShapeFileFieldDef {
@@ -69,27 +74,40 @@ public:
     /// current record as one undo step; nothing when the record cannot be
     /// read; a read-only current figure raises its error.
     void SetAsRaw(const std::string& Value);
-    /// The text; without leading blanks except for strings, a number's
-    /// first "." as DecimalSeparator.
+    /// Whether the value is NULL, as the other readers of the format take
+    /// it: a blank value of any kind, a number of "*", a date of zeros, a
+    /// logical "?".
+    bool IsNull() const;
+    /// Makes the value NULL as the other writers of the format do: "*" over
+    /// a number's width, "0" over a date's, "?" for a logical value, blanks
+    /// for a string (one undo step, as SetAsRaw).
+    void SetNull();
+    /// The text; "" for NULL; without leading blanks except for strings, a
+    /// number's first "." as DecimalSeparator.
     std::string AsString(char DecimalSeparator = ShapeFieldDecimalSeparator) const;
     /// Strings, dates and logical values take Value as it is; a number's
-    /// first DecimalSeparator or "," becomes "." and the text is written
-    /// with the field's decimals, right-aligned; a text that is no number
-    /// clears the field.
+    /// first DecimalSeparator or "," becomes "." and its decimal digits are
+    /// written exactly, rounded half away from zero to the field's
+    /// decimals, right-aligned; a text that is no number clears the field
+    /// (NULL). An empty text makes any value NULL. A number that does not
+    /// fit the width raises SShapeFieldNumberTooWide and changes nothing.
     void SetAsString(const std::string& Value, char DecimalSeparator = ShapeFieldDecimalSeparator);
-    /// The digits before the first "."; 0 when they are no number.
+    /// The digits before the first "."; 0 when they are no number (NULL).
     std::int64_t AsInteger() const;
-    /// Decimal text right-aligned to the width.
+    /// Decimal text with the field's decimals, right-aligned;
+    /// SShapeFieldNumberTooWide when it does not fit the width.
     void SetAsInteger(std::int64_t Value);
-    /// The text as a real ("," read as "."); 0 when it is no number.
+    /// The text as a real ("," read as "."); 0 when it is no number (NULL).
     double AsDouble() const;
-    /// Fixed text with the field's decimals, right-aligned.
+    /// The exact decimal expansion of Value rounded to the field's
+    /// decimals, right-aligned; SShapeFieldNumberTooWide when it does not
+    /// fit the width; NaN and infinities are NULL.
     void SetAsDouble(double Value);
-    /// The date of "YYYYMMDD"; 0 for a text that is no valid date.
+    /// The date of "YYYYMMDD"; 0 for a text that is no valid date (NULL).
     TDateTime AsDate() const;
     /// "YYYYMMDD" (the year modulo 10000).
     void SetAsDate(TDateTime Value);
-    /// True when the text starts with "Y", "y", "T" or "t".
+    /// True when the text starts with "Y", "y", "T" or "t" (false for NULL).
     bool AsBoolean() const;
     /// "Y" or "N".
     void SetAsBoolean(bool Value);
@@ -105,6 +123,10 @@ public:
 
 private:
     friend class TShapeFile;
+
+    /// Writes the decimal text of a number (sign, digits and at most one
+    /// "."), rounded to the field's decimals, or raises when it does not fit.
+    void SetDecimalText(std::string_view Digits);
 
     TShapeSet* FShapes;
     TShapeFieldKind FFieldKind = fkString;

@@ -8,12 +8,12 @@
 #include "model/UndoManager.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/TempFile.h"
-#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeFigure.h"
 #include "shapes/figures/ShapeMultipart.h"
+#include "shapes/files/DbfCodePage.h"
 #include "shapes/files/DbfTable.h"
 #include "shapes/files/ShapeFileLoad.h"
 #include "shapes/files/ShapeFileRecords.h"
@@ -27,7 +27,8 @@ namespace ovl {
 namespace {
 
 constexpr int MaxNameLength = 10;
-constexpr int MaxNumericWidth = 20;
+// What the descriptor's byte holds: the other writers go beyond dBASE's 20.
+constexpr int MaxNumericWidth = 254;
 constexpr int DateWidth = 8;
 constexpr int MaxStringWidth = 254;
 constexpr int IdWidth = 8;
@@ -53,32 +54,26 @@ char TypeLetter(TShapeFieldKind Kind)
     return 'C';
 }
 
-// ASCII letters only: names are table bytes, never the locale's.
-std::string UpperName(const std::string& Name)
+// Whether Name can be a column name of a table in CodePage as it is (its
+// letters and their case kept, as the other readers show them): it has no
+// blank or control character at its ends or within, and its bytes in the
+// code page are at most MaxNameLength and hold every character.
+bool IsColumnName(const std::string& Name, TDbfCodePage CodePage)
 {
-    std::string Result = Name.substr(0, MaxNameLength);
-    for (char& C : Result)
-        if (C >= 'a' && C <= 'z')
-            C = static_cast<char>(C - 'a' + 'A');
-    return Result;
-}
-
-bool IsIdentifier(const std::string& Name)
-{
-    auto Letter = [](char C) {
-        return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
-    };
-    if (Name.empty() || !Letter(Name[0]))
+    if (Name.empty() || std::any_of(Name.begin(), Name.end(), [](char C) {
+            return static_cast<unsigned char>(C) <= ' ' || C == 0x7F;
+        }))
         return false;
-    return std::all_of(Name.begin(), Name.end(),
-                       [&](char C) { return Letter(C) || (C >= '0' && C <= '9'); });
+    const std::string Bytes = Utf8ToDbfText(Name, CodePage);
+    return Bytes.size() <= MaxNameLength && DbfTextToUtf8(Bytes, CodePage) == Name;
 }
 
 // Deletes the triple of FileName with the backups its saves kept.
 void DeleteTriple(const std::string& FileName)
 {
     DeleteFile(FileName);
-    for (const char* Extension : {".shx", ".dbf", ".sh~", ".sx~", ".db~"}) {
+    for (const char* Extension :
+         {".shx", ".dbf", ".cpg", ".prj", ".sh~", ".sx~", ".db~", ".cp~", ".pr~"}) {
         const std::string Sibling = FindSiblingFile(FileName, Extension);
         if (!Sibling.empty())
             DeleteFile(Sibling);
@@ -150,6 +145,25 @@ bool TShapeSet::ReadRecord(int Index, std::vector<std::uint8_t>& Buffer)
         return true;
     std::fill(Buffer.begin(), Buffer.end(), ' ');
     return false;
+}
+
+bool TShapeSet::RecordDeleted(int Index)
+{
+    std::uint8_t Status = ' ';
+    return Index >= 0 && Index < Count() && FDbfStream && !FDbfRecord.empty() &&
+           FDbfStream->Read(RecordOffset(RecordIndexOf(Index)), &Status, 1) &&
+           Status == DbfDeletedMark;
+}
+
+bool TShapeSet::SetRecordDeleted(int Index, bool Deleted)
+{
+    if (Index < 0 || Index >= Count() || !FDbfStream || FDbfRecord.empty())
+        return false;
+    const std::uint8_t Status = Deleted ? DbfDeletedMark : ' ';
+    FDbfStream->Write(RecordOffset(RecordIndexOf(Index)), &Status, 1);
+    // The buffered record no longer shows the store.
+    FDbfRecordOffset = -1;
+    return true;
 }
 
 bool TShapeSet::WriteRecord(int Index, const std::vector<std::uint8_t>& Buffer)
@@ -390,6 +404,7 @@ void TShapeFile::Close()
     FTemporal = false;
     FFileName.clear();
     FCurrent = -1;
+    FCodePage = TDbfCodePage::Cp1251;
 }
 
 void TShapeFile::CheckOpen() const
@@ -495,7 +510,9 @@ void TShapeFile::CreateNewLike(const std::string& FileName, TShapeType ShapeType
         const TShapeField* Field = Source.Fields(I);
         Defs.push_back({Field->FieldKind(), Field->Name(), Field->Size(), Field->Scale()});
     }
+    const TDbfCodePage CodePage = Source.CodePage();
     InitNewFile(FileName, ShapeType, false);
+    FCodePage = CodePage;
     for (const TShapeFileFieldDef& Def : Defs)
         CreateNewField(Def.Name, Def.FieldKind, Def.Size, Def.Scale);
 }
@@ -526,6 +543,7 @@ void TShapeFile::NewTable(bool WithID)
     FFields.clear();
     TDbfLayout Layout;
     Today(Layout.Date);
+    Layout.LanguageDriver = DbfLanguageDriverOf(FCodePage);
     if (WithID) {
         Layout.HeaderLength += DbfDescriptorSize;
         Layout.RecordLength += IdWidth;
@@ -576,9 +594,9 @@ TShapeField* TShapeFile::AddField(const std::string& AName, TShapeFieldKind Kind
     if (!InventName) {
         if (FieldByName(Name))
             throw EShapeError(Format(SShapeFieldExists, Name));
-        if (!IsIdentifier(Name))
+        if (!IsColumnName(Name, FCodePage))
             throw EShapeError(Format(SShapeFieldBadName, Name));
-    } else if (!IsIdentifier(Name) || FieldByName(Name)) {
+    } else if (!IsColumnName(Name, FCodePage) || FieldByName(Name)) {
         Name = InventFieldName();
     }
     Width = std::clamp(Width, 1, 255);
@@ -604,7 +622,7 @@ TShapeField* TShapeFile::AddField(const std::string& AName, TShapeFieldKind Kind
     if (OldLength + Width > DbfMaxRecordLength)
         throw EShapeError(SShapeFileRecordTooLong);
 
-    auto Field = std::make_unique<TShapeField>(&Set, Kind, UpperName(Name), OldLength, Width,
+    auto Field = std::make_unique<TShapeField>(&Set, Kind, Name, OldLength, Width,
                                                static_cast<std::uint8_t>(Scale));
     TDbfWorkingStore& Old = *Set.FDbfStream;
     const int OldFirst = Set.FDbfFirstRecord;
@@ -624,7 +642,7 @@ TShapeField* TShapeFile::AddField(const std::string& AName, TShapeFieldKind Kind
     Old.Read(DbfHeaderSize, Descriptors.data(), static_cast<int>(Descriptors.size()));
     const std::uint8_t Terminator = Descriptors.empty() ? DbfTerminator : Descriptors.back();
     Descriptors.pop_back();
-    const std::string Ansi = Utf8ToCp1251(Field->Name());
+    const std::string Ansi = Utf8ToDbfText(Field->Name(), FCodePage);
     const std::vector<std::uint8_t> Descriptor =
         DbfDescriptorBytes({Ansi, TypeLetter(Kind), OldLength, Width, Scale});
     Descriptors.insert(Descriptors.end(), Descriptor.begin(), Descriptor.end());
@@ -677,9 +695,7 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& ADefs)
 {
     if (ADefs.empty())
         throw EShapeError(SShapeFileNoFields);
-    std::vector<TShapeFileFieldDef> Defs = ADefs;
-    for (TShapeFileFieldDef& Def : Defs)
-        Def.Name = UpperName(Def.Name);
+    const std::vector<TShapeFileFieldDef>& Defs = ADefs;
     bool Differs = Defs.size() != FFields.size();
     for (std::size_t I = 0; !Differs && I < Defs.size(); ++I) {
         const TShapeField& Field = *FFields[I];
@@ -693,6 +709,7 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& ADefs)
     WithoutUndo([&] {
         if (Differs) {
             auto Copy = CreateInMemory(FShapeType, false);
+            Copy->FCodePage = FCodePage;
             for (const auto& Field : FFields)
                 Copy->AddField(Field->Name(), Field->FieldKind(), Field->Size(), Field->Scale(),
                                true, true);
@@ -710,7 +727,7 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& ADefs)
                     continue;
                 Field.FName = Defs[I].Name;
                 std::uint8_t Bytes[11]{};
-                const std::string Ansi = Utf8ToCp1251(Field.FName);
+                const std::string Ansi = Utf8ToDbfText(Field.FName, FCodePage);
                 std::memcpy(Bytes, Ansi.data(), std::min<std::size_t>(Ansi.size(), MaxNameLength));
                 FShapes->FDbfStream->Write(DbfHeaderSize + std::int64_t{DbfDescriptorSize} * I,
                                            Bytes, sizeof Bytes);
@@ -727,12 +744,28 @@ void TShapeFile::CopyFigures(TShapeFile& Source, bool ClearBeforeCopy)
         FShapes->Clear();
     const int Total = Source.Shapes().Count();
     const TScopedProgress Progress(Total, SShapeFileCopyingAttrs, ShapeFileProgressSteps);
+    // Between files of one type a figure goes through its record, which
+    // keeps every value bit for bit (a clone's setters take values within
+    // the tolerance of its first ones as no change).
+    const TShapeFileKind* Kind = Source.ShapeType() == FShapeType ? FKind : nullptr;
+    std::vector<std::uint8_t> Content;
     for (int I = 0; I < Total; ++I) {
         Source.SetCurrent(I);
-        std::unique_ptr<TShapeFigure> Clone = Source.Shapes().Shapes(I)->CloneSame();
+        TShapeFigure& Figure = *Source.Shapes().Shapes(I);
+        std::unique_ptr<TShapeFigure> Clone;
+        if (Kind) {
+            Content.clear();
+            TShapefileHeader Ranges;
+            Kind->Write(Figure, Content, Ranges);
+            Clone = Kind->Read(Content.data(), static_cast<std::int64_t>(Content.size()));
+        } else {
+            Clone = Figure.CloneSame();
+        }
         FShapes->Add(Clone.get());
         Clone.release();
         CopyAttrValues(Source);
+        if (Source.Shapes().RecordDeleted(I))
+            FShapes->SetRecordDeleted(FShapes->Count() - 1, true);
         Progress.Step();
     }
 }
@@ -745,19 +778,25 @@ void TShapeFile::CopyAttrValues(TShapeFile& Source)
         if (!To)
             continue;
         try {
+            if (From.IsNull()) {
+                To->SetNull();
+                continue;
+            }
             switch (To->FieldKind()) {
             case fkString:
             case fkDate:
                 To->SetAsString(From.AsString());
                 break;
             case fkBoolean:
-                To->SetAsBoolean(From.AsBoolean());
+                // A logical value keeps its letter ("T", "y" ...).
+                if (From.FieldKind() == fkBoolean)
+                    To->SetAsString(From.AsString());
+                else
+                    To->SetAsBoolean(From.AsBoolean());
                 break;
             case fkNumeric:
-                if (To->Scale() > 0)
-                    To->SetAsDouble(From.AsDouble());
-                else
-                    To->SetAsInteger(From.AsInteger());
+                // The text, so that no digit is lost to a double.
+                To->SetAsString(From.AsString('.'), '.');
                 break;
             }
         } catch (const Exception&) {

@@ -8,6 +8,7 @@
 #include "model/FigureSet.h"
 #include "platform/rtl/DateTime.h"
 #include "shapes/figures/ShapeTypes.h"
+#include "shapes/files/DbfCodePage.h"
 #include "shapes/files/ShapeField.h"
 #include "typelibs/DataFileIntf.h"
 
@@ -52,6 +53,14 @@ inline constexpr const char* SShapeStreamPartTooLarge =
 inline constexpr const char* SShapeFileRecordCountMismatch =
     "Атрибутная составляющая шейп-файла (DBF-файл) имеет число записей, отличающееся от "
     "главного SHP-файла";
+/// Notes of a load (LastOpenNotes).
+inline constexpr const char* SShapeFileNoTable =
+    "Атрибутная составляющая шейп-файла (DBF-файл) отсутствует или пуста: фигуры прочитаны без "
+    "атрибутов";
+inline constexpr const char* SShapeFileBytesAfterRecords =
+    "После последней записи шейп-файла пропущено байт: %d";
+inline constexpr const char* SDbfRowsMissing =
+    "DBF-файл объявляет записей: %d, а содержит: %d; недостающие не прочитаны";
 inline constexpr const char* SShapeFileSaveError = "Произошла ошибка при сохранении \"%s\"%s";
 /// Message: a column that would make records longer than the format holds.
 inline constexpr const char* SShapeFileRecordTooLong =
@@ -116,6 +125,14 @@ public:
     /// Writes Buffer (of the record length) as the record of figure Index;
     /// false when there is none.
     bool WriteRecord(int Index, const std::vector<std::uint8_t>& Buffer);
+    /// Whether the record of figure Index is marked deleted: its status
+    /// byte is "*", as dBASE and the other writers mark a row they drop
+    /// without packing the table. Saves and copies keep the mark; false
+    /// without a record.
+    bool RecordDeleted(int Index);
+    /// Marks the record of figure Index deleted or live (no undo step);
+    /// false without a record.
+    bool SetRecordDeleted(int Index, bool Deleted);
     /// The record of the file's current figure, into / from RecordBuffer.
     bool ReadCurrentRecord();
     bool WriteCurrentRecord();
@@ -200,8 +217,8 @@ public:
     void CreateNew(const std::string& FileName, TShapeType ShapeType, bool WithID);
     /// CreateNew under a temporary name that is deleted on close.
     void CreateNewTemporal(TShapeType ShapeType, bool WithID);
-    /// A new file without "ID" and with the columns of Source (which may be
-    /// this file).
+    /// A new file without "ID", with the columns and the code page of Source
+    /// (which may be this file).
     void CreateNewLike(const std::string& FileName, TShapeType ShapeType, TShapeFile& Source);
     /// CreateNewLike under a temporary name that is deleted on close.
     void CreateNewTemporalLike(TShapeType ShapeType, TShapeFile& Source);
@@ -213,10 +230,12 @@ public:
     /// AddField with records copied and no invented name.
     TShapeField* CreateNewField(const std::string& Name, TShapeFieldKind Kind, int Width,
                                 int Scale);
-    /// Appends a column: Width raised to 1 and limited by kind (numbers 20,
-    /// dates 8, strings 254, logical 1), Scale limited to the width and 0
-    /// unless numeric. With InventName an invalid or taken name becomes the
-    /// first free "ATTR<n>"; without, it raises. A table that would hold
+    /// Appends a column: Width raised to 1 and limited by kind (numbers and
+    /// strings 254, dates 8, logical 1), Scale limited to the width and 0
+    /// unless numeric. The name is kept as given (letters and case) when the
+    /// code page holds it in at most 10 bytes; with InventName an invalid or
+    /// taken name becomes the first free "Attr<n>"; without, it raises
+    /// SShapeFieldBadName or SShapeFieldExists. A table that would hold
     /// more than 255 columns or records longer than 65535 bytes is refused
     /// before anything changes.
     TShapeField* AddField(const std::string& Name, TShapeFieldKind Kind, int Width, int Scale,
@@ -271,12 +290,24 @@ public:
     /// Writes "ShapeType" (the client variant).
     void SaveClientVariant(TPropertyStream& Stream) const;
     const std::string& FileName() const { return FFileName; }
-    /// Whether reading goes through the ".shx" index (false by default).
+    /// Whether damaged records are dropped (counted in LastOpenErrorCount)
+    /// rather than refused, reading through the ".shx" index, which must then
+    /// be there (false by default). Without it the index is still read
+    /// whenever it is present and fits the main file, else the main file is
+    /// read in order.
     bool UseIndexFile() const { return FUseIndexFile; }
     void SetUseIndexFile(bool Value) { FUseIndexFile = Value; }
     /// Damaged records dropped by the last read with the index, and records
     /// of the main file that the table has no row for.
     int LastOpenErrorCount() const { return FLastOpenErrorCount; }
+    /// What the last load left out of its source or made up for (bytes
+    /// after the last record, rows a table announces but lacks, a missing
+    /// table), one text for the user each; empty when it read everything.
+    const std::vector<std::string>& LastOpenNotes() const { return FLastOpenNotes; }
+    /// The code page of the table's texts: what the ".cpg" or the language
+    /// byte of the file read said (Windows-1251 when neither did, and for
+    /// new files). Saves write it back in both.
+    TDbfCodePage CodePage() const { return FCodePage; }
     /// Whether a save keeps the previous triple as ".sh~", ".sx~", ".db~"
     /// (true by default).
     bool KeepShapeFileBackups() const { return FKeepBackups; }
@@ -293,14 +324,14 @@ public:
     /// Closes the file and reads the triple of FileName (siblings found
     /// ignoring letter case).
     void OpenFromFile(const std::string& FileName);
-    /// Closes the file and reads the triple from open streams (Index is used
-    /// only with UseIndexFile; may be nullptr otherwise); FileName names the
-    /// file.
+    /// Closes the file and reads the triple from open streams (Index may be
+    /// nullptr; UseIndexFile says how it is used); FileName names the file.
     void ReadFrom(TStream& Main, TStream* Index, TStream& Table, const std::string& FileName);
     /// Writes the figures and records to the triple of FileName, in the
-    /// file's type or in ShapeType (figures converted). The three files are
-    /// complete on disk before any old one is replaced; a failure leaves
-    /// the old triple.
+    /// file's type or in ShapeType (figures converted), with a ".cpg" of the
+    /// code page and, under a new name, a copy of the file's ".prj". The
+    /// files are complete on disk before any old one is replaced; a failure
+    /// leaves the old ones.
     /// A name with the extension ".shpx" (any letter case) gets the XML form.
     void SaveCopyTo(const std::string& FileName) override;
     void SaveCopyTo(const std::string& FileName, TShapeType ShapeType);
@@ -380,10 +411,12 @@ private:
     /// the numeric column "ID" when WithID.
     void NewTable(bool WithID);
     /// The ESRI form's reading, in Load: the main file Main, the index
-    /// Index (used with UseIndexFile only; may be nullptr otherwise) and the
-    /// working copy of the table, Table, taken as the file's.
+    /// Index (nullptr when there is none; UseIndexFile says how it is used) and the
+    /// working copy of the table, Table, taken as the file's (nullptr or
+    /// empty: none, the shapes are read with a table of no columns); Cpg is
+    /// the text of the ".cpg" beside it ("" without one).
     void ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
-                    std::unique_ptr<TDbfWorkingStore> Table);
+                    std::unique_ptr<TDbfWorkingStore> Table, const std::string& Cpg);
     /// A new working store holding the whole of Table.
     std::unique_ptr<TDbfWorkingStore> CopyOfTable(TStream& Table);
     /// The XML form's reading from Stream's current directory, in Load.
@@ -415,8 +448,10 @@ private:
     std::string FFileName;
     bool FUseIndexFile = false;
     int FLastOpenErrorCount = 0;
+    std::vector<std::string> FLastOpenNotes;
     bool FTemporal = false;
     bool FKeepBackups = true;
+    TDbfCodePage FCodePage = TDbfCodePage::Cp1251;
     int FCurrent = -1;
     std::function<TDateTime()> FClock;
 };

@@ -24,8 +24,10 @@ bool IsBinaryField(const TField& Field)
 /// Copies the dataset value into the column.
 void SetColumnValue(TShapeField& Column, const TField& Field)
 {
-    if (Field.IsNull())
+    if (Field.IsNull()) {
+        Column.SetNull();
         return;
+    }
     switch (Column.FieldKind()) {
     case fkNumeric:
         Column.SetAsDouble(Field.AsFloat());

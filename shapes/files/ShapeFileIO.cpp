@@ -4,7 +4,6 @@
 #include "platform/io/FileGroup.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
-#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
 #include "shapes/figures/ShapeError.h"
@@ -16,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace ovl {
@@ -80,6 +80,31 @@ private:
     std::int64_t FTotal = 0;
 };
 
+/// The start of the text of FileName (a ".cpg" holds a name of a few bytes).
+std::string ReadTextFile(const std::string& FileName)
+{
+    constexpr std::int64_t MaxCpgBytes = 256;
+    TFileStream Stream(FileName, fmOpenRead | fmShareDenyWrite);
+    std::string Text(static_cast<std::size_t>(std::min(Stream.Size(), MaxCpgBytes)), '\0');
+    Stream.ReadBuffer(Text.data(), static_cast<std::int64_t>(Text.size()));
+    return Text;
+}
+
+void WriteTextFile(const std::string& FileName, const std::string& Text)
+{
+    TFileStream Stream(FileName, fmCreate);
+    Stream.WriteBuffer(Text.data(), static_cast<std::int64_t>(Text.size()));
+    Stream.Flush();
+}
+
+void CopyFileTo(const std::string& From, const std::string& To)
+{
+    TFileStream Source(From, fmOpenRead | fmShareDenyWrite);
+    TFileStream Target(To, fmCreate);
+    Target.CopyFrom(Source, 0);
+    Target.Flush();
+}
+
 /// The journal through which a save of the triple that was cut short is
 /// completed (platform/io/FileGroup.h).
 std::string JournalName(const std::string& FileName)
@@ -104,10 +129,9 @@ int ReservedRecords(std::int64_t Announced, std::int64_t Holdable)
         std::clamp<std::int64_t>(std::min(Announced, Holdable), 0, MaxReservedRecords));
 }
 
-/// The whole records in Main after Position.
-int RecordsAfter(TStream& Main, std::int64_t Position)
+/// The whole records in Main after Position, up to MainSize.
+int RecordsAfter(TStream& Main, std::int64_t Position, std::int64_t MainSize)
 {
-    const std::int64_t MainSize = Main.Size();
     int Count = 0;
     std::uint8_t RecordHeader[ShpRecordHeaderSize];
     while (Position + ShpRecordHeaderSize <= MainSize) {
@@ -120,6 +144,52 @@ int RecordsAfter(TStream& Main, std::int64_t Position)
         Position += ShpRecordHeaderSize + Bytes;
     }
     return Count;
+}
+
+/// The entries of Index when they can lead the reading of Main (of Header,
+/// Size bytes) for Rows table rows: the index's header is sound and of
+/// Main's type, and it has an entry per row (Rows < 0: for every record),
+/// each inside Main. Strict
+/// (UseIndexFile) raises what its header and type checks find; otherwise
+/// an index that does not fit gives no entries, and Main is read in order.
+std::optional<std::vector<std::uint8_t>> IndexEntries(TStream* Index,
+                                                      const TShapefileHeader& Header,
+                                                      std::int64_t MainSize, std::int64_t Rows,
+                                                      bool Strict)
+{
+    if (!Index)
+        return std::nullopt;
+    TShapefileHeader IndexHeader;
+    try {
+        IndexHeader = ReadShapefileHeader(*Index);
+    } catch (const Exception&) {
+        if (Strict)
+            throw;
+        return std::nullopt;
+    }
+    if (IndexHeader.ShapeType != Header.ShapeType) {
+        if (Strict)
+            throw EShapeError(SShapeFileIndexFormatMismatch);
+        return std::nullopt;
+    }
+    const std::int64_t IndexSize = std::int64_t{IndexHeader.FileLength} * 2;
+    std::vector<std::uint8_t> Entries(
+        static_cast<std::size_t>((IndexSize - ShpHeaderSize) / ShxEntrySize * ShxEntrySize));
+    Index->SetPosition(ShpHeaderSize);
+    Index->ReadBuffer(Entries.data(), static_cast<std::int64_t>(Entries.size()));
+    if (Strict)
+        return Entries;
+    const auto Count = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
+    if (Count < Rows)
+        return std::nullopt;
+    for (std::int64_t I = 0; I < (Rows < 0 ? Count : Rows); ++I) {
+        const std::uint8_t* Entry = Entries.data() + I * ShxEntrySize;
+        const std::int64_t Offset = std::int64_t{GetBigEndian(Entry)} * 2;
+        const std::int64_t Bytes = std::int64_t{GetBigEndian(Entry + 4)} * 2;
+        if (Offset < ShpHeaderSize || Bytes < 0 || Offset + ShpRecordHeaderSize + Bytes > MainSize)
+            return std::nullopt;
+    }
+    return Entries;
 }
 
 } // namespace
@@ -139,12 +209,21 @@ void TShapeFile::OpenFromFile(const std::string& FileName)
             const std::string Found = FindSiblingFile(FileName, Extension);
             return Found.empty() ? SiblingName(FileName, Extension) : Found;
         };
-        TFileStream Table(Sibling(".dbf"), fmOpenRead | fmShareDenyWrite);
+        // Without a table the shapes are read all the same (as other
+        // readers do), with a table of no columns.
+        std::unique_ptr<TDbfWorkingStore> Store;
+        if (!FindSiblingFile(FileName, ".dbf").empty()) {
+            TFileStream Table(Sibling(".dbf"), fmOpenRead | fmShareDenyWrite);
+            Store = CopyOfTable(Table);
+        }
+        // The index is read whenever it is there: peers that rewrite a record
+        // in place append the new copy and point the index at it.
         std::unique_ptr<TFileStream> Index;
-        if (FUseIndexFile)
+        if (FUseIndexFile || !FindSiblingFile(FileName, ".shx").empty())
             Index = std::make_unique<TFileStream>(Sibling(".shx"), fmOpenRead | fmShareDenyWrite);
         TFileStream Main(FileName, fmOpenRead | fmShareDenyWrite);
-        ReadTriple(Load, Main, Index.get(), CopyOfTable(Table));
+        const std::string Cpg = FindSiblingFile(FileName, ".cpg");
+        ReadTriple(Load, Main, Index.get(), std::move(Store), Cpg.empty() ? "" : ReadTextFile(Cpg));
     });
 }
 
@@ -152,7 +231,7 @@ void TShapeFile::ReadFrom(TStream& Main, TStream* Index, TStream& Table,
                           const std::string& FileName)
 {
     TShapeFileLoad::Run(*this, FileName, false, [&](TShapeFileLoad& Load) {
-        ReadTriple(Load, Main, Index, CopyOfTable(Table));
+        ReadTriple(Load, Main, Index, CopyOfTable(Table), "");
     });
 }
 
@@ -165,41 +244,54 @@ std::unique_ptr<TDbfWorkingStore> TShapeFile::CopyOfTable(TStream& Table)
 }
 
 void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
-                            std::unique_ptr<TDbfWorkingStore> Table)
+                            std::unique_ptr<TDbfWorkingStore> Table, const std::string& Cpg)
 {
     TShapeSet& Set = *FShapes;
     Load.StartProgress(LoadProgressCount, Format(SShapeFileLoading, Caption()));
     Load.SetProgress(LoadProgressTable);
-    const TDbfLayout Layout = ReadDbfLayout(Table->Stream());
-    if (Table->Size() <
-        Layout.HeaderLength + std::int64_t{Layout.RecordCount} * Layout.RecordLength)
-        throw EShapeError(SDbfBadFormat);
-    Load.TakeTable(std::move(Table), Layout);
-
-    const bool UseIndex = FUseIndexFile && Index;
-    std::vector<std::uint8_t> Entries;
-    TShapeType IndexType = 0;
-    if (UseIndex) {
-        IndexType = Load.SetShapeType(ReadShapefileHeader(*Index).ShapeType).Code;
-        const std::int64_t Size = Index->Size() - ShpHeaderSize;
-        Entries.resize(static_cast<std::size_t>(Size / ShxEntrySize * ShxEntrySize));
-        Index->SetPosition(ShpHeaderSize);
-        Index->ReadBuffer(Entries.data(), static_cast<std::int64_t>(Entries.size()));
+    // The rows to read; -1: a row per record of the main file.
+    std::int64_t Rows = -1;
+    const bool HasTable = Table && Table->Size() > 0;
+    TDbfLayout Layout;
+    if (HasTable) {
+        Layout = ReadDbfLayout(Table->Stream());
+        const std::int64_t Whole =
+            std::max<std::int64_t>(Table->Size() - Layout.HeaderLength, 0) / Layout.RecordLength;
+        if (Whole < Layout.RecordCount) {
+            Load.Note(Format(SDbfRowsMissing, int{Layout.RecordCount}, static_cast<int>(Whole)));
+            Layout.RecordCount = static_cast<std::int32_t>(Whole);
+        }
+        Rows = Layout.RecordCount;
+        FCodePage = DbfCodePageOf(Cpg, Layout.LanguageDriver);
+        Load.TakeTable(std::move(Table), Layout);
+    } else {
+        Load.Note(SShapeFileNoTable);
+        Load.NewTable(false);
     }
-    Load.SetProgress(LoadProgressIndex);
 
+    Load.SetProgress(LoadProgressIndex);
     const TShapefileHeader Header = ReadShapefileHeader(Main);
-    if (UseIndex && Header.ShapeType != IndexType)
-        throw EShapeError(SShapeFileIndexFormatMismatch);
+    // What follows the length the header states is no record.
+    const std::int64_t MainSize = std::int64_t{Header.FileLength} * 2;
+    if (Main.Size() > MainSize)
+        Load.Note(Format(SShapeFileBytesAfterRecords, static_cast<int>(Main.Size() - MainSize)));
+    // Damaged records are dropped only when the index was asked for.
+    const bool Strict = FUseIndexFile && Index;
+    std::optional<std::vector<std::uint8_t>> IndexBytes =
+        IndexEntries(Index, Header, MainSize, Rows, Strict);
+    const bool UseIndex = IndexBytes.has_value();
+    const std::vector<std::uint8_t> Entries =
+        std::move(IndexBytes).value_or(std::vector<std::uint8_t>{});
     const TShapeFileKind& Kind = Load.SetShapeType(Header.ShapeType);
-    const std::int64_t MainSize = Main.Size();
     const auto EntryCount = static_cast<std::int64_t>(Entries.size() / ShxEntrySize);
+    if (Rows < 0)
+        Rows = UseIndex ? EntryCount : RecordsMainCanHold(MainSize);
     Set.ReserveCapacity(
-        ReservedRecords(Layout.RecordCount, UseIndex ? EntryCount : RecordsMainCanHold(MainSize)));
+        ReservedRecords(Rows, UseIndex ? EntryCount : RecordsMainCanHold(MainSize)));
 
     std::vector<std::uint8_t> Content;
     std::int64_t Position = ShpHeaderSize;
-    for (std::int64_t Number = 1; Number <= Layout.RecordCount; ++Number) {
+    for (std::int64_t Number = 1; Number <= Rows; ++Number) {
         if (UseIndex && Number > EntryCount)
             break;
         std::unique_ptr<TShapeFigure> Figure;
@@ -213,7 +305,7 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
             std::uint8_t RecordHeader[ShpRecordHeaderSize];
             Main.SetPosition(Position);
             const std::int64_t Got = Main.Read(RecordHeader, ShpRecordHeaderSize);
-            if (Got == 0 && !UseIndex)
+            if ((Got == 0 || Position >= MainSize) && !UseIndex)
                 break;
             if (Got != ShpRecordHeaderSize)
                 throw EShapeError(SShpBadShape);
@@ -231,7 +323,7 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
             Position += ShpRecordHeaderSize + Bytes;
             Figure = Kind.Read(Content.data(), Bytes);
         } catch (const Exception&) {
-            if (!UseIndex)
+            if (!Strict)
                 throw;
             // The record's row stays mapped to its place: the figure is
             // dropped with the row map following.
@@ -239,22 +331,24 @@ void TShapeFile::ReadTriple(TShapeFileLoad& Load, TStream& Main, TStream* Index,
             Figure->SetMarkedForDeletion(true);
             Load.CountSkipped();
         }
-        Load.AddFigure(std::move(Figure));
-        Load.SetProgress(static_cast<int>(Set.Count() * LoadProgressRecords /
-                                          std::max<std::int64_t>(Layout.RecordCount, 1)) +
-                         LoadProgressIndex);
+        if (HasTable)
+            Load.AddFigure(std::move(Figure));
+        else
+            Load.AddFigureWithRecord(std::move(Figure));
+        Load.SetProgress(
+            static_cast<int>(Set.Count() * LoadProgressRecords / std::max<std::int64_t>(Rows, 1)) +
+            LoadProgressIndex);
     }
 
     // Records of the main file that the table has no row for.
     if (UseIndex)
-        Load.CountSkipped(
-            static_cast<int>(std::max<std::int64_t>(EntryCount - Layout.RecordCount, 0)));
-    else if (Set.Count() == Layout.RecordCount)
-        Load.CountSkipped(RecordsAfter(Main, Position));
+        Load.CountSkipped(static_cast<int>(std::max<std::int64_t>(EntryCount - Rows, 0)));
+    else if (Set.Count() == Rows)
+        Load.CountSkipped(RecordsAfter(Main, Position, MainSize));
     Load.SetProgress(LoadProgressCount);
-    if (UseIndex)
+    if (Strict)
         Set.DeleteMarkedFigures();
-    else if (Set.Count() != Layout.RecordCount)
+    else if (HasTable && Set.Count() != Rows)
         throw EShapeError(SShapeFileRecordCountMismatch);
 }
 
@@ -318,6 +412,7 @@ void TShapeFile::WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeTy
     const std::int32_t Records = Total;
     for (int Shift = 0; Shift < 32; Shift += 8)
         Bytes[DbfRecordCountOffset + Shift / 8] = static_cast<std::uint8_t>(Records >> Shift);
+    Bytes[DbfLanguageDriverOffset] = DbfLanguageDriverOf(FCodePage);
     TChunkWriter TableOut(Table);
     TableOut.Buffer() = Bytes;
     std::vector<std::uint8_t> Record;
@@ -327,6 +422,7 @@ void TShapeFile::WriteTo(TStream& Main, TStream& Index, TStream& Table, TShapeTy
         TableOut.Written();
         SetProgressPosition(Total + I);
     }
+    TableOut.Buffer().push_back(DbfEndOfFile);
     TableOut.Flush();
 }
 
@@ -360,12 +456,21 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
     RecoverFileGroup(JournalName(FileName));
 
     // New files, temporaries and backups take the case of the main file's
-    // extension; old siblings are found whatever their case.
-    const std::string Extensions[3] = {".shp", ".shx", ".dbf"};
-    const std::string Temporaries[3] = {".sh$", ".sx$", ".db$"};
-    const std::string Backups[3] = {".sh~", ".sx~", ".db~"};
-    std::string Targets[3], Temporary[3], Backup[3], Old[3];
-    for (int I = 0; I < 3; ++I) {
+    // extension; old siblings are found whatever their case. The ".prj" goes
+    // with the file under a new name.
+    std::vector<std::string> Extensions = {".shp", ".shx", ".dbf", ".cpg"};
+    std::vector<std::string> Temporaries = {".sh$", ".sx$", ".db$", ".cp$"};
+    std::vector<std::string> Backups = {".sh~", ".sx~", ".db~", ".cp~"};
+    const std::string Projection =
+        SameFile || FFileName.empty() ? std::string() : FindSiblingFile(FFileName, ".prj");
+    if (!Projection.empty()) {
+        Extensions.push_back(".prj");
+        Temporaries.push_back(".pr$");
+        Backups.push_back(".pr~");
+    }
+    const std::size_t Count = Extensions.size();
+    std::vector<std::string> Targets(Count), Temporary(Count), Backup(Count), Old(Count);
+    for (std::size_t I = 0; I < Count; ++I) {
         Targets[I] = I == 0 ? FileName : SiblingName(FileName, Extensions[I]);
         Temporary[I] = SiblingName(FileName, Temporaries[I]);
         Backup[I] = SiblingName(FileName, Backups[I]);
@@ -381,12 +486,15 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
         Main.Flush();
         Index.Flush();
         Table.Flush();
+        WriteTextFile(Temporary[3], DbfCpgTextOf(FCodePage));
+        if (!Projection.empty())
+            CopyFileTo(Projection, Temporary[4]);
     }
 
     // Backups in another letter case than ours would stay beside the new
     // ones; the group's own backups are replaced as it is.
     std::vector<TFileGroupMember> Members;
-    for (int I = 0; I < 3; ++I) {
+    for (std::size_t I = 0; I < Count; ++I) {
         const std::string Found = FindSiblingFile(FileName, Backups[I]);
         if (!Found.empty() && Found != Backup[I])
             DeleteFile(Found);
@@ -399,7 +507,7 @@ void TShapeFile::SaveCopyTo(const std::string& FileName, TShapeType ShapeType)
         throw EShapeError(Format(SShapeFileSaveError, FileName, "\r(" + E.Message() + ")"));
     }
     // The new files take the letter case of the main file's extension.
-    for (int I = 0; I < 3; ++I)
+    for (std::size_t I = 0; I < Count; ++I)
         if (!Old[I].empty() && Old[I] != Targets[I])
             RenameFile(Old[I], Targets[I]);
 }

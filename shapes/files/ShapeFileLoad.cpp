@@ -1,9 +1,9 @@
 #include "shapes/files/ShapeFileLoad.h"
 
 #include "model/UndoManager.h"
-#include "platform/rtl/Cp1251.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeFigure.h"
+#include "shapes/files/DbfCodePage.h"
 #include "shapes/files/DbfTable.h"
 #include "shapes/files/ShapeFile.h"
 #include "shapes/files/ShapeFileRecords.h"
@@ -42,6 +42,7 @@ void TShapeFileLoad::Run(TShapeFile& File, const std::string& FileName, bool Tem
 {
     File.Close();
     File.FLastOpenErrorCount = 0;
+    File.FLastOpenNotes.clear();
     TShapeSet& Set = *File.FShapes;
     TUndoManager* Manager = File.GetUndoManager();
     const TFigureSetState SavedState = Set.FState;
@@ -94,8 +95,8 @@ void TShapeFileLoad::TakeTable(std::unique_ptr<TDbfWorkingStore> Store, const TD
     FFile.FFields.clear();
     for (const TDbfFieldDescriptor& Field : Layout.Fields)
         FFile.FFields.push_back(std::make_unique<TShapeField>(
-            &Set, KindOfLetter(Field.Type), Cp1251ToUtf8(Field.Name), Field.Offset, Field.Size,
-            static_cast<std::uint8_t>(Field.Scale)));
+            &Set, KindOfLetter(Field.Type), DbfTextToUtf8(Field.Name, FFile.CodePage()),
+            Field.Offset, Field.Size, static_cast<std::uint8_t>(Field.Scale)));
     Set.SetStore(std::move(Store), Layout.HeaderLength, Layout.RecordLength);
 }
 
@@ -120,6 +121,11 @@ void TShapeFileLoad::AddFigureWithRecord(std::unique_ptr<TShapeFigure> Figure)
 void TShapeFileLoad::CountSkipped(int Count)
 {
     FFile.FLastOpenErrorCount += Count;
+}
+
+void TShapeFileLoad::Note(const std::string& Text)
+{
+    FFile.FLastOpenNotes.push_back(Text);
 }
 
 void TShapeFileLoad::StartProgress(int Count, const std::string& Caption)

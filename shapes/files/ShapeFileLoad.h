@@ -71,6 +71,9 @@ public:
     /// Counts Count records of the source that gave no figure
     /// (LastOpenErrorCount).
     void CountSkipped(int Count = 1);
+    /// Tells (LastOpenNotes) what of the source was left out or made up
+    /// for: Text says it to the user.
+    void Note(const std::string& Text);
 
     /// Opens the load's progress of Count positions under Caption; it ends
     /// with the load. A second call replaces it.

@@ -2,6 +2,7 @@
 
 #include "platform/io/Stream.h"
 #include "platform/rtl/Format.h"
+#include "records/Tolerance.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapeMultipoint.h"
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace ovl {
@@ -85,12 +88,14 @@ TValueBlocks LocateValueBlocks(const TContentReader& Reader, TShapeType FileType
     return Blocks;
 }
 
+// Count values of the block at Offset from First; Missing for each when the
+// record has no such block (Offset < 0).
 void ReadValues(const TContentReader& Reader, std::int64_t Offset, std::int64_t First,
-                std::int64_t Count, TDoubleDynArray& Out)
+                std::int64_t Count, TDoubleDynArray& Out, double Missing)
 {
     Out.resize(static_cast<std::size_t>(Count));
     if (Offset < 0)
-        std::fill(Out.begin(), Out.end(), 0.0);
+        std::fill(Out.begin(), Out.end(), Missing);
     else if (Count > 0)
         Reader.Values(Offset + First * ValueBytes, Count, Out.data());
 }
@@ -99,8 +104,29 @@ void ReadValues(const TContentReader& Reader, std::int64_t Offset, std::int64_t 
 struct TPointRecord {
     TModelPoint Position;
     double Z = 0;
-    double M = 0;
+    double M = ShapeNoMeasure;
 };
+
+// The bits of Value, so that -0 and 0 (and NaNs) tell apart.
+std::uint64_t BitsOf(double Value)
+{
+    return std::bit_cast<std::uint64_t>(Value);
+}
+
+// Whether the setters of a new point (at 0, 0 with M and Z 0), which take
+// values the same within the tolerance as no change, would keep 0 for any
+// of Values: then the point first goes elsewhere.
+bool CloseToNewPoint(std::initializer_list<double> Values)
+{
+    return std::any_of(Values.begin(), Values.end(),
+                       [](double V) { return SameDouble(V, 0) && BitsOf(V) != BitsOf(0.0); });
+}
+
+// A value that no setter takes as the same as Value.
+double FarFrom(double Value)
+{
+    return -2 * std::fabs(Value) - 1;
+}
 
 TPointRecord ReadPointRecord(const TContentReader& Reader, TShapeType FileType)
 {
@@ -114,25 +140,37 @@ TPointRecord ReadPointRecord(const TContentReader& Reader, TShapeType FileType)
     return Record;
 }
 
-// A point takes what its class holds of the record.
-void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapePoint& Point)
+// A point takes what its class holds of the record, bit for bit.
+void DecodeFigure(const TContentReader& Reader, TShapeType RecordType, TShapeType FileType,
+                  TShapePoint& Point)
 {
-    Point.SetPosition(ReadPointRecord(Reader, FileType).Position);
+    const TModelPoint P = ReadPointRecord(Reader, RecordType).Position;
+    if (CloseToNewPoint({P.X, P.Y}))
+        Point.SetPosition({FarFrom(P.X), FarFrom(P.Y)});
+    Point.SetPosition(P);
 }
 
-void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapePointM& Point)
+void DecodeFigure(const TContentReader& Reader, TShapeType RecordType, TShapeType FileType,
+                  TShapePointM& Point)
 {
-    const TPointRecord Record = ReadPointRecord(Reader, FileType);
-    Point.SetupPointM(Record.Position, Record.M);
+    const TPointRecord R = ReadPointRecord(Reader, RecordType);
+    if (CloseToNewPoint({R.Position.X, R.Position.Y, R.M}))
+        Point.SetupPointM({FarFrom(R.Position.X), FarFrom(R.Position.Y)}, FarFrom(R.M));
+    Point.SetupPointM(R.Position, R.M);
 }
 
-void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapePointMZ& Point)
+void DecodeFigure(const TContentReader& Reader, TShapeType RecordType, TShapeType FileType,
+                  TShapePointMZ& Point)
 {
-    const TPointRecord Record = ReadPointRecord(Reader, FileType);
-    Point.SetupPointMZ(Record.Position, Record.M, Record.Z);
+    const TPointRecord R = ReadPointRecord(Reader, RecordType);
+    if (CloseToNewPoint({R.Position.X, R.Position.Y, R.M, R.Z}))
+        Point.SetupPointMZ({FarFrom(R.Position.X), FarFrom(R.Position.Y)}, FarFrom(R.M),
+                           FarFrom(R.Z));
+    Point.SetupPointMZ(R.Position, R.M, R.Z);
 }
 
-void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapeMultipoint& Multipoint)
+void DecodeFigure(const TContentReader& Reader, TShapeType RecordType, TShapeType FileType,
+                  TShapeMultipoint& Multipoint)
 {
     const std::int64_t Count = Reader.At<std::int32_t>(36);
     if (Count < 0)
@@ -141,26 +179,51 @@ void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapeMulti
     TModelPointDynArray Points(static_cast<std::size_t>(Count));
     if (Count > 0)
         Reader.Points(40, Count, Points.data());
-    const TValueBlocks Blocks = LocateValueBlocks(Reader, FileType, 40 + Count * PointBytes, Count);
+    const TValueBlocks Blocks =
+        LocateValueBlocks(Reader, RecordType, 40 + Count * PointBytes, Count);
     TDoubleDynArray Zs, Ms;
     if (ShapeTypeHasZ(FileType))
-        ReadValues(Reader, Blocks.ZOffset, 0, Count, Zs);
+        ReadValues(Reader, Blocks.ZOffset, 0, Count, Zs, 0);
     if (ShapeTypeHasM(FileType))
-        ReadValues(Reader, Blocks.MOffset, 0, Count, Ms);
+        ReadValues(Reader, Blocks.MOffset, 0, Count, Ms, ShapeNoMeasure);
     Multipoint.SetAllPointsMZ(Points, Ms, Zs);
 }
 
-// Equal, or the same bits (a ring closed on a point without a value).
-bool SamePoint(const TModelPoint& A, const TModelPoint& B)
+// The same bits: a vertex that a writer's closing of the ring restores.
+bool SameVertex(const TModelPoint& A, const TModelPoint& B)
 {
-    return (A.X == B.X && A.Y == B.Y) || std::memcmp(&A, &B, sizeof A) == 0;
+    return std::memcmp(&A, &B, sizeof A) == 0;
 }
 
-void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapeMultipart& Figure)
+// Whether row Part of Values (none: true) starts and ends with the same bits.
+bool SameEnds(const TDoubleDynMatrix& Values, std::size_t Part)
+{
+    if (Part >= Values.size() || Values[Part].empty())
+        return true;
+    return BitsOf(Values[Part].front()) == BitsOf(Values[Part].back());
+}
+
+// Whether the values of Offset (a block, or -1 without it) at First and Last
+// have the same bits.
+bool SameValues(const TContentReader& Reader, std::int64_t Offset, std::int64_t First,
+                std::int64_t Last)
+{
+    return Offset < 0 || BitsOf(Reader.At<double>(Offset + First * ValueBytes)) ==
+                             BitsOf(Reader.At<double>(Offset + Last * ValueBytes));
+}
+
+void DecodeFigure(const TContentReader& Reader, TShapeType RecordType, TShapeType FileType,
+                  TShapeMultipart& Figure)
 {
     const std::int64_t PartCount = Reader.At<std::int32_t>(36);
     const std::int64_t Count = Reader.At<std::int32_t>(40);
     const bool Polygon = IsPolygonShapeType(FileType);
+    // No points (shapelib writes one empty part, others none): an empty
+    // shape, as the other readers take it.
+    if (Count == 0 && PartCount >= 0) {
+        Figure.SetPartNumber(0);
+        return;
+    }
     if (Polygon && (PartCount < 1 || Count - PartCount < 1))
         throw EShapeError(SShpBadPolygon);
     if (PartCount < 0 || Count < 0)
@@ -169,7 +232,7 @@ void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapeMulti
     Reader.Check(44, PartCount * 4);
     Reader.Check(PointsAt, Count * PointBytes);
     const TValueBlocks Blocks =
-        LocateValueBlocks(Reader, FileType, PointsAt + Count * PointBytes, Count);
+        LocateValueBlocks(Reader, RecordType, PointsAt + Count * PointBytes, Count);
 
     TModelPointDynMatrix Points;
     TDoubleDynMatrix Zs, Ms;
@@ -186,8 +249,11 @@ void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapeMulti
         TModelPointDynArray Row(static_cast<std::size_t>(PartPoints));
         if (PartPoints > 0)
             Reader.Points(PointsAt + First * PointBytes, PartPoints, Row.data());
-        // A ring repeats its first point at its end; we keep it once.
-        if (Polygon && PartPoints > 1 && SamePoint(Row.front(), Row.back())) {
+        // A ring repeats its first vertex at its end; we keep it once,
+        // unless the last one has values of its own.
+        if (Polygon && PartPoints > 1 && SameVertex(Row.front(), Row.back()) &&
+            SameValues(Reader, Blocks.ZOffset, First, Next - 1) &&
+            SameValues(Reader, Blocks.MOffset, First, Next - 1)) {
             --PartPoints;
             Row.pop_back();
         }
@@ -195,9 +261,10 @@ void DecodeFigure(const TContentReader& Reader, TShapeType FileType, TShapeMulti
             continue;
         Points.push_back(std::move(Row));
         if (ShapeTypeHasZ(FileType))
-            ReadValues(Reader, Blocks.ZOffset, First, PartPoints, Zs.emplace_back());
+            ReadValues(Reader, Blocks.ZOffset, First, PartPoints, Zs.emplace_back(), 0);
         if (ShapeTypeHasM(FileType))
-            ReadValues(Reader, Blocks.MOffset, First, PartPoints, Ms.emplace_back());
+            ReadValues(Reader, Blocks.MOffset, First, PartPoints, Ms.emplace_back(),
+                       ShapeNoMeasure);
     }
     Figure.SetAllPointsMZ(Points, Ms, Zs);
 }
@@ -218,15 +285,35 @@ void ClearFigure(TShapeMultipart& Multipart)
     Multipart.SetPartNumber(0);
 }
 
+// The type whose layout a record of RecordType in a file of FileType is read
+// with: its own where it is of the file's kind of layout (a polyline in a
+// polygon file, a type with heights in one without); the file's for a code
+// no shape file holds. A record of another kind (a point in a polygon file)
+// is refused.
+TShapeType RecordLayout(std::int32_t RecordType, TShapeType FileType)
+{
+    if (!IsShapefileType(RecordType))
+        return FileType;
+    const auto Layout = [](TShapeType Code) {
+        const TShapeType Base = ShapeBaseType(Code);
+        return Base == stPolygon ? stPolyline : Base;
+    };
+    const auto Own = static_cast<TShapeType>(RecordType);
+    if (Layout(Own) != Layout(FileType))
+        throw EShapeError(SShpBadShape);
+    return Own;
+}
+
 template <class TFigureOf>
 void DecodeTyped(const std::uint8_t* Data, std::int64_t Size, TShapeType FileType,
                  TFigureOf& Figure)
 {
     const TContentReader Reader(Data, Size);
-    if (Reader.At<std::int32_t>(0) == NullShape)
+    const std::int32_t RecordType = Reader.At<std::int32_t>(0);
+    if (RecordType == NullShape)
         ClearFigure(Figure);
     else
-        DecodeFigure(Reader, FileType, Figure);
+        DecodeFigure(Reader, RecordLayout(RecordType, FileType), FileType, Figure);
 }
 
 // Appends little-endian values to a record content.
@@ -282,7 +369,8 @@ void PutValueBlock(TContentWriter& Writer, const std::vector<double>& Values, do
     double Lo = 0, Hi = 0;
     bool Any = false;
     for (double V : Values)
-        Widen(Lo, Hi, Any, V);
+        if (!std::isnan(V))
+            Widen(Lo, Hi, Any, V);
     Writer.Put(Lo);
     Writer.Put(Hi);
     Writer.PutBytes(Values.data(), Values.size() * sizeof(double));
@@ -290,6 +378,22 @@ void PutValueBlock(TContentWriter& Writer, const std::vector<double>& Values, do
         Widen(Min, Max, Set, Lo);
         Widen(Min, Max, Set, Hi);
     }
+}
+
+// Only the exact undefined value (or NaN) makes a point undefined: a
+// coordinate near it is the user's.
+bool IsExactlyUndefined(const TModelPoint& P)
+{
+    auto Undefined = [](double V) { return V == UndefinedValue || std::isnan(V); };
+    return Undefined(P.X) || Undefined(P.Y);
+}
+
+// The measure written for M in a record of FileType: no measure (NaN) stays
+// NaN where the measures may be left out (types with heights), and is the
+// format's "no data" where they may not.
+double StoredMeasure(double M, TShapeType FileType)
+{
+    return std::isnan(M) && !ShapeTypeHasZ(FileType) ? ShapeNoDataMeasure : M;
 }
 
 void WidenBounds(TShapefileHeader& Header, const TModelPoint& Low, const TModelPoint& High)
@@ -382,7 +486,10 @@ TShapefileHeader ReadShapefileHeader(TStream& Stream)
         throw EShapeError(SShpBadHeader);
     TShapefileHeader Header;
     Header.FileLength = ReverseByteOrder(Reader.At<std::int32_t>(ShpFileLengthOffset));
-    if (Stream.Size() != std::int64_t{Header.FileLength} * 2)
+    // Bytes after the stated length (writers pad) are left alone; a file
+    // shorter than it lacks records.
+    if (Header.FileLength < ShpHeaderSize / 2 ||
+        Stream.Size() < std::int64_t{Header.FileLength} * 2)
         throw EShapeError(SShpBadFileLength);
     const std::int32_t Version = Reader.At<std::int32_t>(28);
     if (Version != ShpVersion)
@@ -444,7 +551,7 @@ void EncodeShapeRecord(TShapeFigure& Figure, TShapeType FileType, std::vector<st
     bool& MSet = Ranges.MRangeSet;
 
     if (auto* Point = dynamic_cast<TShapePoint*>(&Figure)) {
-        if (IsUndefinedPoint(Point->Position())) {
+        if (IsExactlyUndefined(Point->Position())) {
             Writer.Put(NullShape);
             return;
         }
@@ -456,9 +563,10 @@ void EncodeShapeRecord(TShapeFigure& Figure, TShapeType FileType, std::vector<st
             Writer.Put(Point->GetZ());
             Widen(Ranges.Zmin, Ranges.Zmax, ZSet, Point->GetZ());
         }
-        if (HasM) {
-            Writer.Put(Point->GetM());
-            Widen(Ranges.Mmin, Ranges.Mmax, MSet, Point->GetM());
+        const double M = StoredMeasure(Point->GetM(), FileType);
+        if (HasM && !std::isnan(M)) {
+            Writer.Put(M);
+            Widen(Ranges.Mmin, Ranges.Mmax, MSet, M);
         }
         return;
     }
@@ -483,13 +591,18 @@ void EncodeShapeRecord(TShapeFigure& Figure, TShapeType FileType, std::vector<st
                 continue;
             Starts.push_back(static_cast<std::int32_t>(Points.size()));
             Points.insert(Points.end(), Row.begin(), Row.end());
-            if (Close)
+            // A ring that kept its closing vertex for values of its own is
+            // closed already.
+            const bool CloseRow =
+                Close && !(Row.size() > 1 && SameVertex(Row.front(), Row.back()) &&
+                           (!SameEnds(PartZs, Part) || !SameEnds(PartMs, Part)));
+            if (CloseRow)
                 Points.push_back(Row.front());
             auto Append = [&](const TDoubleDynMatrix& Values, TDoubleDynArray& To) {
                 const TDoubleDynArray& Values1 = Values[Part];
                 To.insert(To.end(), Values1.begin(), Values1.end());
                 To.resize(Points.size(), 0.0);
-                if (Close && !Values1.empty())
+                if (CloseRow && !Values1.empty())
                     To.back() = Values1.front();
             };
             if (HasZ)
@@ -506,6 +619,11 @@ void EncodeShapeRecord(TShapeFigure& Figure, TShapeType FileType, std::vector<st
     }
     Zs.resize(HasZ ? Points.size() : 0, 0.0);
     Ms.resize(HasM ? Points.size() : 0, 0.0);
+    for (double& M : Ms)
+        M = StoredMeasure(M, FileType);
+    // The measures of a type with heights may be left out: so are none.
+    const bool PutMs =
+        HasM && !std::all_of(Ms.begin(), Ms.end(), [](double M) { return std::isnan(M); });
 
     TRecordRanges Box;
     for (const TModelPoint& P : Points)
@@ -522,7 +640,7 @@ void EncodeShapeRecord(TShapeFigure& Figure, TShapeType FileType, std::vector<st
     Writer.PutBytes(Points.data(), Points.size() * sizeof(TModelPoint));
     if (HasZ)
         PutValueBlock(Writer, Zs, Ranges.Zmin, Ranges.Zmax, ZSet);
-    if (HasM)
+    if (PutMs)
         PutValueBlock(Writer, Ms, Ranges.Mmin, Ranges.Mmax, MSet);
 }
 

@@ -7,6 +7,7 @@
 #include "shapes/figures/ShapeTypes.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,14 @@ inline constexpr int ShpFileLengthOffset = 24;
 /// Bytes of a record header and of an index entry.
 inline constexpr int ShpRecordHeaderSize = 8;
 inline constexpr int ShxEntrySize = 8;
+
+/// The measure of a vertex that has none (a record of a type with heights
+/// whose measures were left out): NaN, never written; such records are
+/// written without their measures.
+inline constexpr double ShapeNoMeasure = std::numeric_limits<double>::quiet_NaN();
+/// What the format stores for "no data" where a measure must be written
+/// (any value below -1e38 means it).
+inline constexpr double ShapeNoDataMeasure = -std::numeric_limits<double>::max();
 
 /// The header of a main or index file.
 struct TShapefileHeader {
@@ -83,7 +92,8 @@ std::int32_t ReverseByteOrder(std::int32_t Value);
 void RectToShapeBox(const TModelRect& Rect, double Box[4]);
 
 /// Reads and checks the header at the start of Stream, whose size must be
-/// twice the length it states: EShapeError SShpBadHeader, SShpBadFileLength,
+/// at least twice the length it states (what follows is no part of the
+/// file): EShapeError SShpBadHeader, SShpBadFileLength,
 /// SShpBadVersion or SShpUnsupportedType; a stream shorter than a header
 /// gives SShpBadHeader.
 TShapefileHeader ReadShapefileHeader(TStream& Stream);
@@ -95,12 +105,16 @@ std::vector<std::uint8_t> ShapefileHeaderBytes(const TShapefileHeader& Header);
 /// A record of type 0 (no shape) leaves Figure empty (a point undefined).
 /// Counts and part starts that the content does not hold raise EShapeError
 /// SShpBadShape, a polygon without a part or ring points SShpBadPolygon; a
-/// record without its measures reads them as 0.
+/// record without its measures reads them as ShapeNoMeasure. Values are
+/// kept bit for bit; a ring's closing vertex is dropped only when it
+/// repeats the first one in every value.
 void DecodeShapeRecord(const std::uint8_t* Data, std::int64_t Size, TShapeType FileType,
                        TShapeFigure& Figure);
 /// Appends to Out the record content of Figure (of the class of FileType):
 /// rings of polygons closed, empty parts left out, ranges of the heights and
-/// measures; an empty figure (a point undefined) as a record of type 0.
+/// measures, the measures left out of a type with heights when it has none
+/// (ShapeNoMeasure) and "no data" where they must be written; an empty
+/// figure (a point exactly undefined) as a record of type 0.
 /// Ranges' Bounds, Zmin .. Mmax widen to the figure's points and values
 /// (nothing for an empty figure).
 void EncodeShapeRecord(TShapeFigure& Figure, TShapeType FileType, std::vector<std::uint8_t>& Out,

@@ -133,7 +133,7 @@ void TShapeFile::LoadFromStream(TStream& Stream)
             if (!Unpacked.Ended())
                 throw EZLibError(SZDataError);
         }
-        ReadTriple(Load, *Main, nullptr, std::make_unique<TDbfWorkingStore>(std::move(Table)));
+        ReadTriple(Load, *Main, nullptr, std::make_unique<TDbfWorkingStore>(std::move(Table)), "");
     });
 }
 

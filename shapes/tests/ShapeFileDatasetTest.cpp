@@ -255,7 +255,7 @@ TEST(ShapeFileDataset, ChecksAndTheBlankIdColumn)
     Only.Open();
     File.OpenFromDataset(stPoint, &Only, "SHAPE");
     ASSERT_EQ(File.FieldCount(), 1);
-    EXPECT_EQ(File.Fields(0)->Name(), "ID");
+    EXPECT_EQ(File.Fields(0)->Name(), "Id");
     EXPECT_EQ(File.Fields(0)->FieldKind(), fkNumeric);
     EXPECT_EQ(File.Fields(0)->Size(), 10);
     File.SetCurrent(0);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace ovl::test {
@@ -166,6 +167,20 @@ std::string ReadError(const TTriple& Triple, bool UseIndex = false)
     return {};
 }
 
+// The error of reading Triple, else what the read left out.
+std::string ReadErrorOrNotes(const TTriple& Triple, bool UseIndex)
+{
+    const std::string Error = ReadError(Triple, UseIndex);
+    if (!Error.empty())
+        return Error;
+    TShapeFile File;
+    ReadTriple(File, Triple, UseIndex);
+    std::string Notes;
+    for (const std::string& Note : File.LastOpenNotes())
+        Notes += Note;
+    return Notes;
+}
+
 } // namespace
 
 class ShapefileGoldenTest : public ::testing::TestWithParam<TShapeType> {};
@@ -227,11 +242,12 @@ TEST(ShapefileTable, ColumnsOfEveryKindWriteTheFormatsBytes)
     Append(Dbf, Counts.Bytes);
     Append(Dbf, {193, 0, 34, 0});
     Dbf.resize(32, 0);
+    Dbf[DbfLanguageDriverOffset] = 0xC9; // Windows-1251
     Append(Dbf, Descriptor("ID", 'N', 1, 8, 0));
-    Append(Dbf, Descriptor("NUM", 'N', 9, 6, 1));
-    Append(Dbf, Descriptor("DAY", 'D', 15, 8, 0));
-    Append(Dbf, Descriptor("FLAG", 'L', 23, 1, 0));
-    Append(Dbf, Descriptor("NAME", 'C', 24, 10, 0));
+    Append(Dbf, Descriptor("Num", 'N', 9, 6, 1));
+    Append(Dbf, Descriptor("Day", 'D', 15, 8, 0));
+    Append(Dbf, Descriptor("Flag", 'L', 23, 1, 0));
+    Append(Dbf, Descriptor("Name", 'C', 24, 10, 0));
     Dbf.push_back(0x0D);
     Append(Dbf, Ansi(" "
                      "       7"
@@ -239,6 +255,7 @@ TEST(ShapefileTable, ColumnsOfEveryKindWriteTheFormatsBytes)
                      "20100907"
                      "Y"
                      "Москва    "));
+    Dbf.push_back(DbfEndOfFile);
     EXPECT_EQ(Triple.Dbf, Dbf);
 
     TShapeFile Read;
@@ -331,7 +348,7 @@ TEST(ShapefileRecords, RingsAndNullShapesOfForeignFiles)
     EXPECT_EQ(Content, Null.Bytes);
 }
 
-TEST(ShapefileRecords, MissingMeasuresReadAsZero)
+TEST(ShapefileRecords, MissingMeasuresReadAsNoneAndStayLeftOut)
 {
     // Writers may leave out the measure block of records with heights.
     for (const TShapeType Code : {TShapeType{11}, TShapeType{13}, TShapeType{18}}) {
@@ -348,7 +365,10 @@ TEST(ShapefileRecords, MissingMeasuresReadAsZero)
         EXPECT_EQ(G.Zs, SampleGeometry(Code).Zs) << int(Code);
         for (const auto& Row : G.Ms)
             for (double M : Row)
-                EXPECT_EQ(M, 0) << int(Code);
+                EXPECT_TRUE(std::isnan(M)) << int(Code);
+        std::vector<std::uint8_t> Again;
+        EncodeShapeRecord(*Decoded, Code, Again, Ranges);
+        EXPECT_EQ(Again, Content) << int(Code);
         // A block cut inside is damage, not an omission.
         Content.resize(Content.size() + 4, 0);
         EXPECT_THROW(DecodeShapeRecord(Content.data(), static_cast<std::int64_t>(Content.size()),
@@ -406,9 +426,9 @@ TEST(ShapefileReader, RefusalsNameTheirCause)
         {"length one word more",
          [](TTriple& T) { Poke(T.Shp, 24, int(T.Shp.size() / 2 + 1), true); }, false,
          SShpBadFileLength},
-        {"length one word less",
+        {"length one word less cuts the last record",
          [](TTriple& T) { Poke(T.Shp, 24, int(T.Shp.size() / 2 - 1), true); }, false,
-         SShpBadFileLength},
+         SShapeFileReadError},
         {"version", [](TTriple& T) { Poke(T.Shp, 28, 999, false); }, false,
          "Шейп-файл имеет неподдерживаемую версию (версия 999)"},
         {"type", [](TTriple& T) { Poke(T.Shp, 32, 4, false); }, false,
@@ -423,7 +443,6 @@ TEST(ShapefileReader, RefusalsNameTheirCause)
         {"table version", [](TTriple& T) { T.Dbf[0] = 4; }, false, SDbfBadFormat},
         {"unknown letter", [](TTriple& T) { T.Dbf[32 + 11] = 'X'; }, false,
          SDbfUnsupportedFieldType},
-        {"table rows cut", [](TTriple& T) { T.Dbf.pop_back(); }, false, SDbfBadFormat},
         {"more rows than records",
          [](TTriple& T) {
              Poke(T.Dbf, 4, 2, false);
@@ -521,13 +540,16 @@ TEST(ShapefileReader, CutFilesGiveAnErrorAtEveryLength)
         const std::size_t Size = Which == 0   ? Good.Shp.size()
                                  : Which == 1 ? Good.Shx.size()
                                               : Good.Dbf.size();
-        for (std::size_t Length = 0; Length < Size; ++Length) {
+        // A table that lacks only its end-of-file byte is whole.
+        const std::size_t Last = Which == 2 ? Size - 1 : Size;
+        for (std::size_t Length = 0; Length < Last; ++Length) {
             TTriple Cut = Good;
             std::vector<std::uint8_t>& Bytes = Which == 0   ? Cut.Shp
                                                : Which == 1 ? Cut.Shx
                                                             : Cut.Dbf;
             Bytes.resize(Length);
-            EXPECT_NE(ReadError(Cut, Which == 1), "") << Which << " cut at " << Length;
+            // A table cut short is read as far as it goes, and says so.
+            EXPECT_NE(ReadErrorOrNotes(Cut, Which == 1), "") << Which << " cut at " << Length;
         }
     }
 }

@@ -20,21 +20,6 @@ namespace ovl::test {
 
 namespace {
 
-// The output of a shell command; "" when it cannot run.
-std::string RunCommand(const std::string& Command)
-{
-    std::string Output;
-    FILE* Pipe = ::popen((Command + " 2>/dev/null").c_str(), "r");
-    if (!Pipe)
-        return Output;
-    char Buffer[4096];
-    std::size_t Got = 0;
-    while ((Got = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0)
-        Output.append(Buffer, Got);
-    ::pclose(Pipe);
-    return Output;
-}
-
 bool HaveTool(const char* Tool)
 {
     return !RunCommand(std::string("command -v ") + Tool).empty();
@@ -169,9 +154,9 @@ TEST_P(ShapefileInteropTest, PeersReadWhatWeWrite)
 
     const std::string Ogr = RunCommand("ogrinfo -al -q --config SHAPE_ENCODING CP1251 " + Name);
     EXPECT_EQ(OgrValue(Ogr, "ID"), "7");
-    EXPECT_EQ(std::stod(OgrValue(Ogr, "NUM")), 12.5);
-    EXPECT_EQ(OgrValue(Ogr, "NAME"), "Москва");
-    EXPECT_EQ(OgrValue(Ogr, "DAY"), "2010/09/07");
+    EXPECT_EQ(std::stod(OgrValue(Ogr, "Num")), 12.5);
+    EXPECT_EQ(OgrValue(Ogr, "Name"), "Москва");
+    EXPECT_EQ(OgrValue(Ogr, "Day"), "2010/09/07");
     const std::string Geometry = OgrGeometry(Ogr);
     EXPECT_EQ(NumbersIn(Geometry), SampleNumbers(Code, ShapeTypeHasZ(Code), ShapeTypeHasM(Code)))
         << Geometry;
@@ -180,7 +165,7 @@ TEST_P(ShapefileInteropTest, PeersReadWhatWeWrite)
     EXPECT_NE(Shp.find("# of Shapes: 1"), std::string::npos) << Shp;
     const std::string Dbf = Cp1251ToUtf8(
         RunCommand("dbfdump -r -m " + ChangeFileExt(Name, ShapeTypeHasM(Code) ? ".DBF" : ".dbf")));
-    for (const char* Line : {"ID: 7", "NUM: 12.5", "NAME: Москва", "DAY: 20100907", "FLAG: Y"})
+    for (const char* Line : {"ID: 7", "Num: 12.5", "Name: Москва", "Day: 20100907", "Flag: Y"})
         EXPECT_NE(Dbf.find(Line), std::string::npos) << Line << "\n" << Dbf;
 }
 

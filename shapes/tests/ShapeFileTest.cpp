@@ -64,9 +64,10 @@ TEST(ShapeFileColumns, WidthsAndScalesAreLimitedByKind)
         TFieldType Type;
     };
     const TCase Cases[] = {
-        {fkNumeric, 30, 40, 20, 30, ftFloat}, {fkNumeric, 10, 40, 10, 10, ftFloat},
-        {fkNumeric, 0, 0, 1, 0, ftInteger},   {fkString, 255, 3, 254, 0, ftString},
-        {fkDate, 3, 2, 8, 0, ftDate},         {fkBoolean, 5, 1, 1, 0, ftBoolean},
+        {fkNumeric, 30, 40, 30, 30, ftFloat},   {fkNumeric, 10, 40, 10, 10, ftFloat},
+        {fkNumeric, 300, 15, 254, 15, ftFloat}, {fkNumeric, 0, 0, 1, 0, ftInteger},
+        {fkString, 255, 3, 254, 0, ftString},   {fkDate, 3, 2, 8, 0, ftDate},
+        {fkBoolean, 5, 1, 1, 0, ftBoolean},
     };
     auto File = SampleFile(stPoint);
     for (const TCase& Case : Cases) {
@@ -82,14 +83,18 @@ TEST(ShapeFileColumns, NamesAreCheckedOrInvented)
     auto File = SampleFile(stPoint, true);
     EXPECT_EQ(ErrorOf([&] { File->CreateNewField("id", fkString, 5, 0); }),
               "Атрибут \"id\" уже существует");
-    EXPECT_EQ(ErrorOf([&] { File->CreateNewField("1st", fkString, 5, 0); }),
-              "Название атрибута \"1st\" не допустимо");
-    EXPECT_EQ(ErrorOf([&] { File->CreateNewField("Имя", fkString, 5, 0); }),
-              "Название атрибута \"Имя\" не допустимо");
-    EXPECT_EQ(File->AddField("Attr1", fkString, 5, 0, true, false)->Name(), "ATTR1");
-    EXPECT_EQ(File->AddField("1st", fkString, 5, 0, true, true)->Name(), "ATTR2");
-    EXPECT_EQ(File->AddField("long_name_cut", fkString, 5, 0, true, true)->Name(), "LONG_NAME_");
-    EXPECT_EQ(File->FieldByName("long_NAME_"), File->Fields(3));
+    // Names are kept as given where the table can hold them as they are.
+    EXPECT_EQ(ErrorOf([&] { File->CreateNewField("a b", fkString, 5, 0); }),
+              "Название атрибута \"a b\" не допустимо");
+    EXPECT_EQ(ErrorOf([&] { File->CreateNewField("long_name_cut", fkString, 5, 0); }),
+              "Название атрибута \"long_name_cut\" не допустимо");
+    EXPECT_EQ(ErrorOf([&] { File->CreateNewField("Ωmega", fkString, 5, 0); }),
+              "Название атрибута \"Ωmega\" не допустимо");
+    EXPECT_EQ(File->AddField("Attr1", fkString, 5, 0, true, false)->Name(), "Attr1");
+    EXPECT_EQ(File->AddField("Имя", fkString, 5, 0, true, false)->Name(), "Имя");
+    EXPECT_EQ(File->AddField("1st", fkString, 5, 0, true, false)->Name(), "1st");
+    EXPECT_EQ(File->AddField("long_name_cut", fkString, 5, 0, true, true)->Name(), "Attr2");
+    EXPECT_EQ(File->FieldByName("attr2"), File->Fields(4));
     EXPECT_EQ(File->FieldByName("none"), nullptr);
 
     File->Close();
@@ -118,14 +123,22 @@ TEST(ShapeFileColumns, ValuesReadAndWriteAsTheirKindsText)
          }},
         {"string with comma", fkNumeric, 8, 2, [](TShapeField& F) { F.SetAsString(" 3,756 "); },
          "    3.76", [](TShapeField& F) { EXPECT_EQ(F.AsDouble(), 3.76); }},
-        {"not a number clears", fkNumeric, 6, 0,
+        {"not a number makes NULL", fkNumeric, 6, 0,
          [](TShapeField& F) {
              F.SetAsInteger(5);
              F.SetAsString("abc");
          },
-         "", [](TShapeField& F) { EXPECT_EQ(F.AsInteger(), 0); }},
-        {"too wide", fkNumeric, 3, 0, [](TShapeField& F) { F.SetAsInteger(123456); }, "123",
-         nullptr},
+         "******",
+         [](TShapeField& F) {
+             EXPECT_TRUE(F.IsNull());
+             EXPECT_EQ(F.AsInteger(), 0);
+         }},
+        {"too wide is refused", fkNumeric, 3, 0,
+         [](TShapeField& F) {
+             F.SetAsInteger(12);
+             EXPECT_THROW(F.SetAsInteger(123456), EShapeError);
+         },
+         " 12", nullptr},
         {"date", fkDate, 8, 0, [](TShapeField& F) { F.SetAsRaw("20100907"); }, "20100907",
          [](TShapeField& F) { EXPECT_EQ(F.AsDate(), EncodeDate(2010, 9, 7)); }},
         {"year alone", fkDate, 8, 0, [](TShapeField& F) { F.SetAsRaw("2010"); }, "2010",
@@ -305,7 +318,7 @@ TEST(ShapeFileRows, SetupFieldsKeepsValuesByName)
             EXPECT_EQ(Before[I], After[I]) << I;
         }
     }
-    EXPECT_EQ(File->Fields(0)->Name(), "TITLE");
+    EXPECT_EQ(File->Fields(0)->Name(), "Title");
     EXPECT_FALSE(File->SetupFields(Defs));
 
     // Another structure: columns of kept names keep their values.
@@ -321,7 +334,8 @@ TEST(ShapeFileRows, SetupFieldsKeepsValuesByName)
     File->DeleteAllFields();
     EXPECT_EQ(File->FieldCount(), 0);
     EXPECT_EQ(File->Shapes().RecordSize(), 1);
-    EXPECT_EQ(WriteTriple(*File).Dbf.size(), 33u + 3u);
+    // The header, a status byte per row and the end-of-file byte.
+    EXPECT_EQ(WriteTriple(*File).Dbf.size(), 33u + 3u + 1u);
 }
 
 TEST(ShapeFileRows, CopyFieldsFromWithinAndBetweenFiles)

@@ -9,6 +9,7 @@
 #include "testsupport/TestFolder.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -170,6 +171,20 @@ private:
     TestFolder FFolder;
     std::optional<std::string> FSaved;
 };
+
+/// The output of a shell command; "" when it cannot run.
+inline std::string RunCommand(const std::string& Command)
+{
+    std::string Output;
+    FILE* Pipe = ::popen((Command + " 2>/dev/null").c_str(), "r");
+    if (!Pipe)
+        return Output;
+    char Buffer[4096];
+    for (std::size_t Got; (Got = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;)
+        Output.append(Buffer, Got);
+    ::pclose(Pipe);
+    return Output;
+}
 
 /// The bytes of a file.
 inline std::vector<std::uint8_t> FileBytes(const std::string& FileName)

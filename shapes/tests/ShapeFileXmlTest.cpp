@@ -160,7 +160,7 @@ TEST(ShapeFileXml, LoadsHandMadeTexts)
          "Value=\"ROAD\"/><Kind Value=\"2\"/><Size Value=\"4\"/></Attribute_1></Attributes>",
          "",
          1,
-         {"ATTR", "ROAD"},
+         {"Attr", "ROAD"},
          0},
         {"missing figure directory",
          "<ShapeType Value=\"Polyline\"/><Shapes><Count Value=\"2\"/><Polyline_1><Polyline>"

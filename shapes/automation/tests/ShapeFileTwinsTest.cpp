@@ -187,7 +187,7 @@ TEST_F(ShapeFileTwinTest, FileOperationsByName)
     const ComPtr<IShapeField> Name = InterfaceFromVariant<IShapeField>(
         Call("CreateNewField", {Variant(std::string("Name")), Variant(2), Variant(8), Variant(0)}));
     ASSERT_TRUE(Name);
-    EXPECT_EQ(Name->GetName().Value(), "NAME");
+    EXPECT_EQ(Name->GetName().Value(), "Name");
     EXPECT_TRUE(CallByName(*Twin, "CreateNewField",
                            {Variant(std::string("X")), Variant(4), Variant(8), Variant(0)})
                     .Failed());

@@ -1,0 +1,586 @@
+// Files the peers write, read by ours, saved by ours and read back by the
+// peers: shapelib's C API writes and reads the triples, GDAL's ogr2ogr writes
+// from a small GeoJSON and ogrinfo reads what we save. Each case shows one
+// way data was lost or a file refused.
+
+#include "platform/io/FileUtils.h"
+#include "shapes/figures/ShapeError.h"
+#include "shapes/files/DbfTable.h"
+#include "shapes/files/ShapeFileRecords.h"
+#include "shapes/tests/ShapeFileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <shapefil.h>
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+
+namespace {
+
+// One record as shapelib reads it.
+struct TPeerShape {
+    int Type = 0;
+    std::vector<int> PartStarts;
+    std::vector<double> X, Y, Z, M;
+    bool MeasureUsed = false;
+    bool operator==(const TPeerShape&) const = default;
+};
+
+// Every record of a main file as shapelib reads it (through the index).
+std::vector<TPeerShape> PeerShapes(const std::string& FileName)
+{
+    std::vector<TPeerShape> Result;
+    SHPHandle Handle = SHPOpen(FileName.c_str(), "rb");
+    if (!Handle)
+        return Result;
+    int Count = 0;
+    SHPGetInfo(Handle, &Count, nullptr, nullptr, nullptr);
+    for (int I = 0; I < Count; ++I) {
+        SHPObject* Object = SHPReadObject(Handle, I);
+        TPeerShape Shape;
+        if (Object) {
+            Shape.Type = Object->nSHPType;
+            Shape.PartStarts.assign(Object->panPartStart, Object->panPartStart + Object->nParts);
+            const int N = Object->nVertices;
+            Shape.X.assign(Object->padfX, Object->padfX + N);
+            Shape.Y.assign(Object->padfY, Object->padfY + N);
+            Shape.Z.assign(Object->padfZ, Object->padfZ + N);
+            Shape.M.assign(Object->padfM, Object->padfM + N);
+            Shape.MeasureUsed = Object->bMeasureIsUsed != 0;
+            SHPDestroyObject(Object);
+        }
+        Result.push_back(std::move(Shape));
+    }
+    SHPClose(Handle);
+    return Result;
+}
+
+// The bit patterns of Values, so that -0 and 0 differ.
+std::vector<std::uint64_t> Bits(const std::vector<double>& Values)
+{
+    std::vector<std::uint64_t> Result;
+    for (const double V : Values)
+        Result.push_back(std::bit_cast<std::uint64_t>(V));
+    return Result;
+}
+
+void ExpectSameShapes(const std::string& Expected, const std::string& Got)
+{
+    const std::vector<TPeerShape> A = PeerShapes(Expected), B = PeerShapes(Got);
+    ASSERT_EQ(A.size(), B.size());
+    for (std::size_t I = 0; I < A.size(); ++I) {
+        SCOPED_TRACE("record " + std::to_string(I));
+        EXPECT_EQ(A[I].Type, B[I].Type);
+        EXPECT_EQ(A[I].PartStarts, B[I].PartStarts);
+        EXPECT_EQ(Bits(A[I].X), Bits(B[I].X));
+        EXPECT_EQ(Bits(A[I].Y), Bits(B[I].Y));
+        EXPECT_EQ(Bits(A[I].Z), Bits(B[I].Z));
+        EXPECT_EQ(Bits(A[I].M), Bits(B[I].M));
+        EXPECT_EQ(A[I].MeasureUsed, B[I].MeasureUsed);
+    }
+}
+
+// One attribute value as shapelib reads it.
+struct TPeerValue {
+    bool Null = false;
+    std::string Text;
+    bool operator==(const TPeerValue&) const = default;
+};
+
+struct TPeerTable {
+    std::vector<std::string> Names;
+    std::vector<char> Types;
+    std::vector<int> Widths, Decimals;
+    std::vector<std::vector<TPeerValue>> Rows;
+    std::vector<bool> Deleted;
+};
+
+void PrintTo(const TPeerValue& Value, std::ostream* Out)
+{
+    *Out << (Value.Null ? "NULL" : "\"" + Value.Text + "\"");
+}
+
+// The columns and values of a table as shapelib reads them.
+TPeerTable PeerTable(const std::string& FileName)
+{
+    TPeerTable Table;
+    DBFHandle Handle = DBFOpen(FileName.c_str(), "rb");
+    if (!Handle)
+        return Table;
+    for (int F = 0; F < DBFGetFieldCount(Handle); ++F) {
+        char Name[XBASE_FLDNAME_LEN_READ + 1] = {};
+        int Width = 0, Decimals = 0;
+        DBFGetFieldInfo(Handle, F, Name, &Width, &Decimals);
+        Table.Names.emplace_back(Name);
+        Table.Types.push_back(DBFGetNativeFieldType(Handle, F));
+        Table.Widths.push_back(Width);
+        Table.Decimals.push_back(Decimals);
+    }
+    for (int R = 0; R < DBFGetRecordCount(Handle); ++R) {
+        std::vector<TPeerValue> Row;
+        for (int F = 0; F < DBFGetFieldCount(Handle); ++F) {
+            const bool Null = DBFIsAttributeNULL(Handle, R, F) != 0;
+            const char* Text = DBFReadStringAttribute(Handle, R, F);
+            Row.push_back({Null, Text ? Text : ""});
+        }
+        Table.Rows.push_back(std::move(Row));
+        Table.Deleted.push_back(DBFIsRecordDeleted(Handle, R) != 0);
+    }
+    DBFClose(Handle);
+    return Table;
+}
+
+void ExpectSameTable(const std::string& Expected, const std::string& Got)
+{
+    const TPeerTable A = PeerTable(Expected), B = PeerTable(Got);
+    EXPECT_EQ(A.Names, B.Names);
+    EXPECT_EQ(A.Types, B.Types);
+    EXPECT_EQ(A.Widths, B.Widths);
+    EXPECT_EQ(A.Decimals, B.Decimals);
+    EXPECT_EQ(A.Rows, B.Rows);
+    EXPECT_EQ(A.Deleted, B.Deleted);
+}
+
+// A triple written through shapelib: Fill adds the records and rows.
+void WriteWithShapelib(const std::string& FileName, int Type,
+                       const std::function<void(SHPHandle, DBFHandle)>& Fill)
+{
+    SHPHandle Shp = SHPCreate(FileName.c_str(), Type);
+    DBFHandle Dbf = DBFCreate(ChangeFileExt(FileName, ".dbf").c_str());
+    ASSERT_TRUE(Shp && Dbf);
+    Fill(Shp, Dbf);
+    SHPClose(Shp);
+    DBFClose(Dbf);
+}
+
+// Writes a record of Type with the parts starting at Starts.
+void PutShape(SHPHandle Shp, int Number, int Type, const std::vector<int>& Starts,
+              std::vector<double> X, std::vector<double> Y, std::vector<double> Z = {},
+              std::vector<double> M = {})
+{
+    std::vector<int> Starts1 = Starts;
+    SHPObject* Object =
+        SHPCreateObject(Type, -1, static_cast<int>(Starts1.size()), Starts1.data(), nullptr,
+                        static_cast<int>(X.size()), X.data(), Y.data(),
+                        Z.empty() ? nullptr : Z.data(), M.empty() ? nullptr : M.data());
+    SHPWriteObject(Shp, Number, Object);
+    SHPDestroyObject(Object);
+}
+
+// A peer's triple, what ours must read from it, and what must come through
+// ours' save.
+struct TPeerCase {
+    const char* Name;
+    /// Writes the triple at the main file's name.
+    std::function<void(const std::string& Shp)> Make;
+    /// Checks what ours read (and may write what it read back to it); the
+    /// file is open on the peer's triple in Folder.
+    std::function<void(TShapeFile& File, const TestFolder& Folder)> CheckRead;
+    /// What of the peer's triple shapelib reads back the same from ours'
+    /// save and export.
+    enum TSame { Everything, Shapes, Nothing } Same = Everything;
+};
+
+// Overwrites the bytes of FileName at Offset (past its end: appends).
+void Patch(const std::string& FileName, std::int64_t Offset, const std::vector<std::uint8_t>& Bytes)
+{
+    std::vector<std::uint8_t> Content = FileBytes(FileName);
+    if (Content.size() < Offset + Bytes.size())
+        Content.resize(static_cast<std::size_t>(Offset) + Bytes.size(), 0);
+    std::copy(Bytes.begin(), Bytes.end(), Content.begin() + Offset);
+    WriteText(FileName, std::string(Content.begin(), Content.end()));
+}
+
+// A triple of two unit squares with a numeric column, written by shapelib.
+void TwoSquares(const std::string& Name, int Type = SHPT_POLYGON)
+{
+    WriteWithShapelib(Name, Type, [&](SHPHandle Shp, DBFHandle Dbf) {
+        DBFAddField(Dbf, "N", FTInteger, 5, 0);
+        for (int I = 0; I < 2; ++I) {
+            PutShape(Shp, -1, Type, {0}, {0, 0, 1, 1, 0}, {0, 1, 1, 0, 0}, {1, 2, 3, 4, 1},
+                     {5, 6, 7, 8, 5});
+            DBFWriteIntegerAttribute(Dbf, I, 0, I);
+        }
+    });
+}
+
+// Checks that ours read both squares and noted what it left out.
+void ExpectSquaresWithNotes(TShapeFile& File, const TestFolder&)
+{
+    EXPECT_EQ(File.Shapes().Count(), 2);
+    EXPECT_FALSE(File.LastOpenNotes().empty());
+}
+
+void PrintTo(const TPeerCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TPeerCase>& Info)
+{
+    return Info.param.Name;
+}
+
+const TPeerCase PeerCases[] = {
+    {"RecordRewrittenInPlace",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_POLYGON, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             for (int I = 0; I < 2; ++I) {
+                 PutShape(Shp, -1, SHPT_POLYGON, {0}, {0, 0, 1, 0}, {0, 1, 1, 0});
+                 DBFWriteIntegerAttribute(Dbf, I, 0, I);
+             }
+         });
+         // A longer copy of record 0 goes to the end, and the index with it.
+         SHPHandle Shp = SHPOpen(Name.c_str(), "r+b");
+         PutShape(Shp, 0, SHPT_POLYGON, {0}, {0, 0, 2, 2, 0}, {0, 2, 2, 0, 0});
+         SHPClose(Shp);
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         ASSERT_EQ(File.Shapes().Count(), 2);
+         EXPECT_EQ(File.Shapes().Shapes(0)->TotalPointNumber(), 4);
+     }},
+    {"NullValues",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_POINT, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "NUM", FTDouble, 10, 2);
+             DBFAddField(Dbf, "NAME", FTString, 10, 0);
+             DBFAddNativeFieldType(Dbf, "DAY", 'D', 8, 0);
+             DBFAddNativeFieldType(Dbf, "FLAG", 'L', 1, 0);
+             for (int I = 0; I < 2; ++I)
+                 PutShape(Shp, -1, SHPT_POINT, {}, {1.0 * I}, {2.0});
+             for (int F = 0; F < 4; ++F)
+                 DBFWriteNULLAttribute(Dbf, 0, F);
+             DBFWriteDoubleAttribute(Dbf, 1, 0, 0);
+             DBFWriteStringAttribute(Dbf, 1, 1, "x");
+             char Day[] = "20200102";
+             DBFWriteAttributeDirectly(Dbf, 1, 2, Day);
+             DBFWriteLogicalAttribute(Dbf, 1, 3, 'F');
+         });
+     },
+     [](TShapeFile& File, const TestFolder& Folder) {
+         for (const int Row : {0, 1}) {
+             File.SetCurrent(Row);
+             for (int F = 0; F < File.FieldCount(); ++F) {
+                 SCOPED_TRACE(File.Fields(F)->Name());
+                 EXPECT_EQ(File.Fields(F)->IsNull(), Row == 0);
+                 EXPECT_EQ(File.Fields(F)->AsString().empty(), Row == 0);
+             }
+         }
+         // Through the XML form and back, NULL stays NULL and 0 stays 0.
+         File.SaveToXml(Folder / "copy.shpx");
+         TShapeFile Xml;
+         Xml.LoadFromXml(Folder / "copy.shpx");
+         Xml.SetCurrent(0);
+         EXPECT_TRUE(Xml.FieldByName("NUM")->IsNull());
+         Xml.SetCurrent(1);
+         EXPECT_FALSE(Xml.FieldByName("NUM")->IsNull());
+         EXPECT_EQ(Xml.FieldByName("NUM")->AsString('.'), "0.00");
+     }},
+    {"NumbersOfSixteenDigitsAndMore",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_POINT, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "REAL", FTDouble, 20, 2);
+             DBFAddField(Dbf, "WHOLE", FTDouble, 20, 0);
+             PutShape(Shp, -1, SHPT_POINT, {}, {1}, {2});
+             DBFWriteDoubleAttribute(Dbf, 0, 0, 1234567890123456.5);
+             char Digits[] = "12345678901234567890";
+             DBFWriteAttributeDirectly(Dbf, 0, 1, Digits);
+         });
+     },
+     [](TShapeFile& File, const TestFolder& Folder) {
+         File.SetCurrent(0);
+         TShapeField& Real = *File.FieldByName("REAL");
+         TShapeField& Whole = *File.FieldByName("WHOLE");
+         EXPECT_EQ(Real.AsString('.'), "1234567890123456.50");
+         EXPECT_EQ(Whole.AsString(), "12345678901234567890");
+         // Written back through each setter, the same text comes out.
+         Real.SetAsDouble(1234567890123456.5);
+         EXPECT_EQ(Real.AsString('.'), "1234567890123456.50");
+         Real.SetAsString("1234567890123456,5");
+         EXPECT_EQ(Real.AsString('.'), "1234567890123456.50");
+         Whole.SetAsInteger(9223372036854775807);
+         EXPECT_EQ(Whole.AsString(), "9223372036854775807");
+         Whole.SetAsString("12345678901234567890");
+         // A number the column cannot hold is refused and changes nothing.
+         EXPECT_THROW(Real.SetAsDouble(1e30), EShapeError);
+         EXPECT_THROW(Whole.SetAsString("123456789012345678901"), EShapeError);
+         EXPECT_EQ(Real.AsString('.'), "1234567890123456.50");
+         EXPECT_EQ(Whole.AsString(), "12345678901234567890");
+         // The XML form keeps every digit.
+         File.SaveToXml(Folder / "copy.shpx");
+         TShapeFile Xml;
+         Xml.LoadFromXml(Folder / "copy.shpx");
+         Xml.SetCurrent(0);
+         EXPECT_EQ(Xml.FieldByName("REAL")->AsString('.'), "1234567890123456.50");
+         EXPECT_EQ(Xml.FieldByName("WHOLE")->AsString(), "12345678901234567890");
+     }},
+    {"RingClosingVertexWithValuesOfItsOwn",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_POLYGONZ, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             // The first ring closes on a vertex of other Z and M; the
+             // second repeats its first vertex whole.
+             PutShape(Shp, -1, SHPT_POLYGONZ, {0, 5}, {0, 0, 4, 4, 0, 1, 2, 2, 1},
+                      {0, 4, 4, 0, 0, 1, 1, 2, 1}, {1, 2, 3, 4, 5, 6, 7, 8, 6},
+                      {10, 20, 30, 40, 50, 60, 70, 80, 60});
+             DBFWriteIntegerAttribute(Dbf, 0, 0, 1);
+         });
+     },
+     [](TShapeFile& File, const TestFolder&) { ASSERT_EQ(File.Shapes().Count(), 1); }},
+    {"HeightsWithoutMeasures",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_ARCZ, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             PutShape(Shp, -1, SHPT_ARCZ, {0}, {0, 1, 2}, {0, 1, 0}, {5, 6, 7});
+             DBFWriteIntegerAttribute(Dbf, 0, 0, 1);
+         });
+     },
+     [](TShapeFile& File, const TestFolder&) { ASSERT_EQ(File.Shapes().Count(), 1); }},
+    {"PointsWithHeightsWithoutMeasures",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_POINTZ, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             PutShape(Shp, -1, SHPT_POINTZ, {}, {1}, {2}, {3});
+             DBFWriteIntegerAttribute(Dbf, 0, 0, 1);
+         });
+     },
+     [](TShapeFile& File, const TestFolder&) { ASSERT_EQ(File.Shapes().Count(), 1); }},
+    {"CoordinatesBitForBitAndNullPoints",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_POINTZ, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             PutShape(Shp, -1, SHPT_POINTZ, {}, {1e-13}, {-0.0}, {-0.0}, {1e-300});
+             PutShape(Shp, -1, SHPT_POINTZ, {}, {1.7e308 * (1 - 1e-14)}, {5}, {0}, {0});
+             SHPObject* Null = SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr);
+             SHPWriteObject(Shp, -1, Null);
+             SHPDestroyObject(Null);
+             PutShape(Shp, -1, SHPT_POINTZ, {}, {1}, {2}, {3}, {4});
+             for (int I = 0; I < 4; ++I)
+                 DBFWriteIntegerAttribute(Dbf, I, 0, I);
+         });
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         ASSERT_EQ(File.Shapes().Count(), 4);
+         // The null point adds nothing to the layer's bounds.
+         const TModelRect Bounds = File.Bounds();
+         EXPECT_EQ(Bounds.Xmin, 1e-13);
+         EXPECT_EQ(Bounds.Xmax, 1.7e308 * (1 - 1e-14));
+         EXPECT_EQ(Bounds.Ymin, -0.0);
+         EXPECT_EQ(Bounds.Ymax, 5);
+     }},
+    {"DeletedRows",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         DBFHandle Dbf = DBFOpen(ChangeFileExt(Name, ".dbf").c_str(), "r+b");
+         DBFMarkRecordDeleted(Dbf, 1, 1);
+         DBFClose(Dbf);
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         ASSERT_EQ(File.Shapes().Count(), 2);
+         EXPECT_FALSE(File.Shapes().RecordDeleted(0));
+         EXPECT_TRUE(File.Shapes().RecordDeleted(1));
+     }},
+    {"PolygonOfNoPartsAndNoPoints",
+     [](const std::string& Name) {
+         WriteWithShapelib(Name, SHPT_POLYGON, [](SHPHandle Shp, DBFHandle Dbf) {
+             DBFAddField(Dbf, "N", FTInteger, 5, 0);
+             PutShape(Shp, -1, SHPT_POLYGON, {}, {}, {});
+             PutShape(Shp, -1, SHPT_POLYGON, {0}, {0, 0, 1, 0}, {0, 1, 1, 0});
+             for (int I = 0; I < 2; ++I)
+                 DBFWriteIntegerAttribute(Dbf, I, 0, I);
+         });
+         // shapelib gives the empty polygon one part: other writers none.
+         Patch(Name, ShpHeaderSize + ShpRecordHeaderSize + 36, {0, 0, 0, 0});
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         ASSERT_EQ(File.Shapes().Count(), 2);
+         EXPECT_EQ(File.Shapes().Shapes(0)->TotalPointNumber(), 0);
+         EXPECT_EQ(File.Shapes().Shapes(1)->TotalPointNumber(), 3);
+     },
+     // An empty shape is saved as a null record.
+     TPeerCase::Nothing},
+    {"PaddingAfterTheLastRecord",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         Patch(Name, static_cast<std::int64_t>(FileBytes(Name).size()),
+               std::vector<std::uint8_t>(64, 0));
+     },
+     ExpectSquaresWithNotes},
+    {"FoxProVersionByte",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         Patch(ChangeFileExt(Name, ".dbf"), 0, {0x30});
+     },
+     [](TShapeFile& File, const TestFolder&) { EXPECT_EQ(File.Shapes().Count(), 2); }},
+    {"TableCountBeyondItsRows",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         Patch(ChangeFileExt(Name, ".dbf"), 4, {3});
+     },
+     ExpectSquaresWithNotes, TPeerCase::Shapes},
+    {"MissingDescriptorTerminator",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         // The terminator's byte goes, and the header is one byte shorter.
+         const std::string Dbf = ChangeFileExt(Name, ".dbf");
+         std::vector<std::uint8_t> Bytes = FileBytes(Dbf);
+         const int Header = Bytes[8] | (Bytes[9] << 8);
+         Bytes.erase(Bytes.begin() + Header - 1);
+         Bytes[8] = static_cast<std::uint8_t>(Header - 1);
+         WriteText(Dbf, std::string(Bytes.begin(), Bytes.end()));
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         ASSERT_EQ(File.Shapes().Count(), 2);
+         File.SetCurrent(1);
+         EXPECT_EQ(File.FieldByName("N")->AsInteger(), 1);
+     }},
+    {"EmptyTable",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         WriteText(ChangeFileExt(Name, ".dbf"), "");
+     },
+     ExpectSquaresWithNotes, TPeerCase::Shapes},
+    {"NoTable",
+     [](const std::string& Name) {
+         TwoSquares(Name);
+         DeleteFile(ChangeFileExt(Name, ".dbf"));
+     },
+     ExpectSquaresWithNotes, TPeerCase::Shapes},
+    {"RecordsOfAnotherTypeThanTheFile",
+     [](const std::string& Name) {
+         // Records with heights and measures in a file of measures only.
+         TwoSquares(Name, SHPT_POLYGONZ);
+         for (const char* Extension : {".shp", ".shx"})
+             Patch(ChangeFileExt(Name, Extension), 32, {SHPT_POLYGONM});
+     },
+     [](TShapeFile& File, const TestFolder&) {
+         ASSERT_EQ(File.Shapes().Count(), 2);
+         const TSampleGeometry G = GeometryOf(*File.Shapes().Shapes(0));
+         const TDoubleDynMatrix Ms{{5, 6, 7, 8}};
+         EXPECT_EQ(G.Ms, Ms);
+     },
+     TPeerCase::Nothing},
+};
+
+class ShapeFilePeersTest : public ::testing::TestWithParam<TPeerCase> {
+protected:
+    TestFolder Folder;
+};
+
+} // namespace
+
+TEST_P(ShapeFilePeersTest, ReadAndSavedAsThePeersWrote)
+{
+    const TPeerCase& Case = GetParam();
+    const std::string In = Folder / "in.shp";
+    const std::string Out = Folder / "out.shp";
+    Case.Make(In);
+    TShapeFile File;
+    File.OpenFromFile(In);
+    Case.CheckRead(File, Folder);
+    File.SaveCopyTo(Out);
+    // An export: a new file of the same columns, filled figure by figure.
+    const std::string Exported = Folder / "export.shp";
+    TShapeFile Export;
+    Export.CreateNewLike(Exported, File.ShapeType(), File);
+    Export.CopyFigures(File, true);
+    Export.Save();
+    for (const std::string& Copy : {Out, Exported}) {
+        SCOPED_TRACE(Copy);
+        if (Case.Same != TPeerCase::Nothing)
+            ExpectSameShapes(In, Copy);
+        if (Case.Same == TPeerCase::Everything)
+            ExpectSameTable(ChangeFileExt(In, ".dbf"), ChangeFileExt(Copy, ".dbf"));
+        // Every table ends as the format says.
+        EXPECT_EQ(FileBytes(ChangeFileExt(Copy, ".dbf")).back(), 0x1A);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShapeFilePeersTest, ::testing::ValuesIn(PeerCases), CaseName);
+
+namespace {
+
+// A file GDAL writes in a code page, and the name it has in it.
+struct TEncodingCase {
+    const char* Encoding;
+    const char* Name;
+};
+
+void PrintTo(const TEncodingCase& Case, std::ostream* Out)
+{
+    *Out << Case.Encoding;
+}
+
+class ShapeFileEncodingTest : public ::testing::TestWithParam<TEncodingCase> {
+protected:
+    void SetUp() override
+    {
+        if (RunCommand("command -v ogr2ogr").empty() || RunCommand("command -v ogrinfo").empty())
+            GTEST_SKIP() << "gdal-bin is needed (scripts/install-deps)";
+    }
+    TestFolder Folder;
+};
+
+} // namespace
+
+// The text reads in the code page the ".cpg" or the language byte states,
+// and a save under another name (and an export) says what it wrote, keeping
+// the coordinate system: GDAL reads the same text and system back.
+TEST_P(ShapeFileEncodingTest, TextAndCoordinateSystemComeThrough)
+{
+    const TEncodingCase& Case = GetParam();
+    WriteText(Folder / "in.geojson",
+              std::string(R"({"type":"FeatureCollection","features":[{"type":"Feature",)") +
+                  R"("properties":{"NAME":")" + Case.Name +
+                  R"("},"geometry":{"type":"Point","coordinates":[1,2]}}]})");
+    const std::string In = Folder / "in.shp";
+    const std::string Layer = std::string(Case.Encoding).empty()
+                                  ? std::string()
+                                  : std::string(" -lco ENCODING=") + Case.Encoding;
+    RunCommand("ogr2ogr -f 'ESRI Shapefile' -a_srs EPSG:4326" + Layer + " " + In + " " +
+               (Folder / "in.geojson"));
+    ASSERT_TRUE(FileExists(In));
+
+    TShapeFile File;
+    File.OpenFromFile(In);
+    File.SetCurrent(0);
+    EXPECT_EQ(File.FieldByName("NAME")->AsString(), Case.Name);
+
+    const std::string Out = Folder / "out.shp";
+    File.SaveCopyTo(Out);
+    TShapeFile Export;
+    const std::string Exported = Folder / "export.shp";
+    Export.CreateNewLike(Exported, File.ShapeType(), File);
+    Export.CopyFigures(File, true);
+    Export.Save();
+    for (const std::string& Copy : {Out, Exported}) {
+        SCOPED_TRACE(Copy);
+        EXPECT_NE(FileBytes(ChangeFileExt(Copy, ".dbf"))[DbfLanguageDriverOffset] == 0,
+                  FileExists(ChangeFileExt(Copy, ".cpg")) &&
+                      ReadText(ChangeFileExt(Copy, ".cpg")) != "UTF-8");
+        const std::string Ogr = RunCommand("ogrinfo -al " + Copy);
+        EXPECT_NE(Ogr.find(std::string("NAME (String) = ") + Case.Name), std::string::npos) << Ogr;
+        if (Copy == Out) {
+            EXPECT_NE(Ogr.find("WGS 84"), std::string::npos) << Ogr;
+        }
+    }
+}
+
+const TEncodingCase EncodingCases[] = {
+    {"", "Curaçao"},         {"ISO-8859-1", "Curaçao"},
+    {"CP1252", "Curaçao €"}, {"UTF-8", "Индия Curaçao"},
+    {"CP1251", "Индия"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ShapeFileEncodingTest, ::testing::ValuesIn(EncodingCases));
+
+} // namespace ovl::test
