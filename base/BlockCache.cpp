@@ -22,7 +22,7 @@ struct TCacheCloser {
         while (CacheHead) {
             std::byte* Next;
             std::memcpy(&Next, CacheHead, sizeof(Next));
-            delete[] CacheHead;
+            TAlignedBlockDelete{static_cast<std::size_t>(TBlockCache::BlockSize)}(CacheHead);
             CacheHead = Next;
         }
         CacheCount = 0;
@@ -32,19 +32,21 @@ thread_local TCacheCloser CacheCloser;
 
 } // namespace
 
-std::unique_ptr<std::byte[]> TBlockCache::Take()
+TAlignedBlock TBlockCache::Take()
 {
     std::byte* Block = CacheHead;
     if (!Block)
-        return std::make_unique_for_overwrite<std::byte[]>(BlockSize);
+        return AllocateAlignedBlock(static_cast<std::size_t>(BlockSize),
+                                    static_cast<std::size_t>(BlockSize));
     std::memcpy(&CacheHead, Block, sizeof(CacheHead));
     --CacheCount;
-    return std::unique_ptr<std::byte[]>(Block);
+    return TAlignedBlock(Block, TAlignedBlockDelete{static_cast<std::size_t>(BlockSize)});
 }
 
-void TBlockCache::Give(std::unique_ptr<std::byte[]> Block)
+void TBlockCache::Give(TAlignedBlock Block)
 {
-    if (!Block || CacheClosed || CacheCount >= CacheLimit)
+    if (!Block || Block.get_deleter().Alignment != static_cast<std::size_t>(BlockSize) ||
+        CacheClosed || CacheCount >= CacheLimit)
         return;
     (void)&CacheCloser; // makes sure the cache is emptied when the thread ends
     std::byte* Memory = Block.release();

@@ -2,9 +2,9 @@
 // Blocks of 8 KB that the heaps and pools of a thread let go, kept for the
 // next one of the same thread.
 
-#include <cstddef>
+#include "base/BlockFrame.h"
+
 #include <cstdint>
-#include <memory>
 
 namespace ovl {
 
@@ -18,12 +18,13 @@ public:
     /// Byte size of the blocks the cache keeps.
     static constexpr std::int32_t BlockSize = 8192;
 
-    /// A block of BlockSize bytes (contents undefined): a kept one, or a
-    /// fresh one from the allocator.
-    static std::unique_ptr<std::byte[]> Take();
-    /// Keeps Block (of BlockSize bytes, from Take() or new[]) for a later
-    /// Take(), or frees it when the cache is full or its thread is ending.
-    static void Give(std::unique_ptr<std::byte[]> Block);
+    /// A block of BlockSize bytes aligned to BlockSize (contents undefined):
+    /// a kept one, or a fresh one from the allocator.
+    static TAlignedBlock Take();
+    /// Keeps Block (of BlockSize bytes, from Take()) for a later Take(), or
+    /// frees it when the cache is full, its thread is ending, or it is not
+    /// aligned to BlockSize.
+    static void Give(TAlignedBlock Block);
 };
 
 } // namespace ovl

@@ -64,10 +64,10 @@ void* TLocalHeap::GetMem(std::int32_t MemSize)
         throw std::bad_alloc();
     auto Block = std::make_unique<TLocalBlock>();
     // Pieces are zeroed as they are handed out: memory never used is never touched.
-    Block->Memory =
-        Size == TBlockCache::BlockSize
-            ? TBlockCache::Take()
-            : std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(Size));
+    Block->Memory = Size == TBlockCache::BlockSize
+                        ? TBlockCache::Take()
+                        : AllocateAlignedBlock(static_cast<std::size_t>(Size),
+                                               static_cast<std::size_t>(PieceAlignment));
     std::memset(Block->Memory.get(), 0, static_cast<std::size_t>(Piece));
     Block->Size = static_cast<std::int32_t>(Size);
     Block->Used = static_cast<std::int32_t>(Piece);

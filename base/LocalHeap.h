@@ -2,6 +2,8 @@
 // Block sub-allocator for many small pieces: freed pieces are handed out
 // again, and everything goes at once when the heap is cleared.
 
+#include "base/BlockFrame.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,7 +17,7 @@ struct TLocalBlock {
     /// Bytes of Memory already handed out.
     std::int32_t Used = 0;
     /// The block's storage.
-    std::unique_ptr<std::byte[]> Memory;
+    TAlignedBlock Memory;
     /// Length of Memory in bytes.
     std::int32_t Size = 0;
 };

@@ -1,13 +1,13 @@
 #include "base/NodePool.h"
 
 #include "base/BlockCache.h"
+#include "base/BlockFrame.h"
 #include "base/RoundUp.h"
 #include "platform/rtl/LargeAllocator.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -21,8 +21,6 @@ constexpr std::int64_t LargeBlocksFrom = 1 << 20;
 constexpr std::int32_t MaxPieceSize = 1 << 24;
 // A block takes at least this many pieces.
 constexpr std::int64_t MinPiecesPerBlock = 16;
-constexpr std::size_t MinTableSize = 16;
-constexpr std::uintptr_t LargeKey = std::uintptr_t{1} << 63;
 
 std::uintptr_t Address(const void* P)
 {
@@ -31,8 +29,11 @@ std::uintptr_t Address(const void* P)
 
 } // namespace
 
-// The head of every block; pieces follow from HeaderSize on.
+// The head of every block, starting with the head of its first frame; pieces
+// follow from HeaderSize on.
 struct TNodePool::TBlock {
+    /// Names this block, for the pieces of the first frame.
+    TBlockFrame Frame;
     /// Freed pieces, linked through their first bytes.
     void* FreeHead;
     /// Bytes of the block, this head included (a power of two).
@@ -43,13 +44,17 @@ struct TNodePool::TBlock {
     std::int32_t Live;
     /// Where the block stands in FPartial; -1 when it is not there.
     std::int32_t PartialIndex;
-    /// Whether the block is aligned to its size (else it came from new[]).
+    /// Whether the block was mapped from the kernel (else it came from the heap).
     bool Large;
 };
 
 namespace {
 constexpr std::int32_t HeaderSize = 64;
+// The head of every later frame of a large block, rounded so that the pieces
+// after it keep their alignment.
+constexpr std::int32_t FrameHeadSize = TNodePool::PieceAlignment;
 static_assert(HeaderSize % TNodePool::PieceAlignment == 0);
+static_assert(sizeof(TBlockFrame) <= FrameHeadSize);
 } // namespace
 
 TNodePool::TNodePool(std::int32_t PieceSize)
@@ -70,7 +75,7 @@ void TNodePool::SetPieceSize(std::int32_t Value, std::int32_t Alignment)
     if (Alignment < static_cast<std::int32_t>(alignof(void*)) || Alignment > PieceAlignment ||
         !std::has_single_bit(static_cast<std::uint32_t>(Alignment)))
         throw std::invalid_argument("TNodePool: piece alignment out of range");
-    if (FBlockCount > 0)
+    if (!FBlocks.empty())
         throw std::logic_error("TNodePool: piece size changed while pieces exist");
     // Blocks start at multiples of PieceAlignment and their pieces after a
     // head of a multiple of it, so a size that is a multiple of Alignment
@@ -84,8 +89,6 @@ void TNodePool::SetPieceSize(std::int32_t Value, std::int32_t Alignment)
     const auto Least = static_cast<std::uint64_t>(HeaderSize + MinPiecesPerBlock * Piece);
     FSmallBlockSize = std::max<std::int64_t>(SmallBlockSize, std::bit_ceil(Least));
     FLargeBlockSize = std::max<std::int64_t>(LargeBlockSize, std::bit_ceil(Least));
-    FSmallShift = std::countr_zero(static_cast<std::uint64_t>(FSmallBlockSize));
-    FLargeShift = std::countr_zero(static_cast<std::uint64_t>(FLargeBlockSize));
 }
 
 void* TNodePool::Allocate()
@@ -102,8 +105,8 @@ void* TNodePool::Allocate()
         }
     } else {
         Block = FFresh;
-        if (!Block || Block->Size - Block->Used < FPieceSize)
-            Block = NewBlock();
+        if (!Block || Block->Used + FPieceSize > FFreshLimit)
+            Block = FreshRoom();
         Piece = reinterpret_cast<std::byte*>(Block) + Block->Used;
         Block->Used += FPieceSize;
     }
@@ -138,14 +141,9 @@ void TNodePool::Clear()
 {
     // Small blocks go to the thread's cache: a pack emptied and filled again
     // then finds them without a page fault.
-    for (TSlot& Slot : FTable) {
-        if (Slot.Start)
-            Release(reinterpret_cast<TBlock*>(Slot.Start), true);
-        Slot = {};
-    }
-    FSlotCount = 0;
-    FBlockCount = 0;
-    FLargeCount = 0;
+    for (TBlock* Block : FBlocks)
+        Release(Block, true);
+    FBlocks.clear();
     FPartial.clear();
     FFresh = nullptr;
     FLiveCount = 0;
@@ -157,46 +155,42 @@ bool TNodePool::IsPiece(const void* P) const
     if (!Block)
         return false;
     const auto Offset = static_cast<std::int64_t>(Address(P) - Address(Block));
-    return Offset >= HeaderSize && Offset < Block->Used && (Offset - HeaderSize) % FPieceSize == 0;
-}
-
-inline TNodePool::TBlock* TNodePool::FindLargeBlock(std::uintptr_t At) const
-{
-    if (FLargeCount == 0)
-        return nullptr;
-    const TSlot* Slot = TableFind((At >> FLargeShift) | LargeKey);
-    return Slot ? reinterpret_cast<TBlock*>(Slot->Start) : nullptr;
+    if (Offset >= Block->Used)
+        return false;
+    // Pieces lie whole in their frame, from after its head on.
+    const std::int64_t InFrame = Offset & (FSmallBlockSize - 1);
+    const std::int64_t First = Offset < FSmallBlockSize ? HeaderSize : FrameHeadSize;
+    return InFrame >= First && (InFrame - First) % FPieceSize == 0 &&
+           InFrame + FPieceSize <= FSmallBlockSize;
 }
 
 inline TNodePool::TBlock* TNodePool::PieceBlock(const void* P) const
 {
-    const std::uintptr_t At = Address(P);
-    if (TBlock* Block = FindLargeBlock(At))
-        return Block;
-    // The piece lies in the small block that starts in its frame when that
-    // one starts at or before it, else in the one reaching in from the frame
-    // before. Which of the two is a coin toss for pieces freed in no order:
-    // picked without a branch. (A start of 0, no block, wraps above At.)
-    const TSlot* Slot = TableFind(At >> FSmallShift);
-    const std::uintptr_t Start = Slot->Start;
-    const std::uintptr_t Prev = Slot->Prev;
-    return reinterpret_cast<TBlock*>(Start - 1 < At ? Start : Prev);
+    return TBlockFrame::BlockOf<TBlock>(P, static_cast<std::size_t>(FSmallBlockSize));
 }
 
-inline TNodePool::TBlock* TNodePool::FindBlock(const void* P) const
+TNodePool::TBlock* TNodePool::FindBlock(const void* P) const
 {
     const std::uintptr_t At = Address(P);
-    if (TBlock* Block = FindLargeBlock(At))
-        return Block;
-    if (FBlockCount > FLargeCount) {
-        if (const TSlot* Slot = TableFind(At >> FSmallShift)) {
-            if (Slot->Start && Slot->Start <= At)
-                return reinterpret_cast<TBlock*>(Slot->Start);
-            if (Slot->Prev && At - Slot->Prev < static_cast<std::uintptr_t>(FSmallBlockSize))
-                return reinterpret_cast<TBlock*>(Slot->Prev);
-        }
+    // The last block that starts at or before P.
+    auto It = std::upper_bound(FBlocks.begin(), FBlocks.end(), At,
+                               [](std::uintptr_t A, const TBlock* B) { return A < Address(B); });
+    if (It == FBlocks.begin())
+        return nullptr;
+    --It;
+    return At - Address(*It) < static_cast<std::uintptr_t>((*It)->Size) ? *It : nullptr;
+}
+
+[[gnu::noinline]] TNodePool::TBlock* TNodePool::FreshRoom()
+{
+    if (FFresh && FFreshLimit < FFresh->Size) {
+        std::byte* Frame = reinterpret_cast<std::byte*>(FFresh) + FFreshLimit;
+        new (Frame) TBlockFrame{FFresh};
+        FFresh->Used = static_cast<std::int32_t>(FFreshLimit + FrameHeadSize);
+        FFreshLimit += FSmallBlockSize;
+        return FFresh;
     }
-    return nullptr;
+    return NewBlock();
 }
 
 TNodePool::TBlock* TNodePool::NewBlock()
@@ -205,12 +199,13 @@ TNodePool::TBlock* TNodePool::NewBlock()
         throw std::logic_error("TNodePool: no piece size");
     const bool Large = FAllocated >= LargeBlocksFrom;
     const std::int64_t Size = Large ? FLargeBlockSize : FSmallBlockSize;
-    // Room in the table first: a failure then leaves nothing to undo.
-    TableReserve();
+    // Room in the list first: a failure then leaves nothing to undo.
+    FBlocks.reserve(FBlocks.size() + 1);
     TBlock* Block = FSpare;
     if (Block && Block->Size == Size && Block->Large == Large) {
         FSpare = nullptr;
     } else {
+        // Every block is aligned to its size, so that its frames are.
         if (Large) {
             // Fresh from the kernel: heap memory touched before would keep
             // its small pages, and a walk through them misses the address
@@ -218,11 +213,12 @@ TNodePool::TBlock* TNodePool::NewBlock()
             Block = static_cast<TBlock*>(MapAligned(static_cast<std::size_t>(Size)));
         } else {
             Block = reinterpret_cast<TBlock*>(
-                (Size == SmallBlockSize
-                     ? TBlockCache::Take()
-                     : std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(Size)))
+                (Size == SmallBlockSize ? TBlockCache::Take()
+                                        : AllocateAlignedBlock(static_cast<std::size_t>(Size),
+                                                               static_cast<std::size_t>(Size)))
                     .release());
         }
+        Block->Frame.Block = Block;
         Block->Size = Size;
         Block->Large = Large;
         FAllocated += Size;
@@ -231,33 +227,21 @@ TNodePool::TBlock* TNodePool::NewBlock()
     Block->Used = HeaderSize;
     Block->Live = 0;
     Block->PartialIndex = -1;
-    const std::uintptr_t Start = Address(Block);
-    if (Large) {
-        TableSlot((Start >> FLargeShift) | LargeKey).Start = Start;
-    } else {
-        TableSlot(Start >> FSmallShift).Start = Start;
-        if (Start & (FSmallBlockSize - 1))
-            TableSlot((Start >> FSmallShift) + 1).Prev = Start;
-    }
-    ++FBlockCount;
-    FLargeCount += Large;
+    FBlocks.insert(
+        std::upper_bound(FBlocks.begin(), FBlocks.end(), Block,
+                         [](const TBlock* A, const TBlock* B) { return Address(A) < Address(B); }),
+        Block);
     FFresh = Block;
+    FFreshLimit = FSmallBlockSize;
     return Block;
 }
 
 [[gnu::noinline]] void TNodePool::Retire(TBlock* Block)
 {
     Unlist(Block);
-    const std::uintptr_t Start = Address(Block);
-    if (Block->Large) {
-        TableClear((Start >> FLargeShift) | LargeKey, &TSlot::Start);
-    } else {
-        TableClear(Start >> FSmallShift, &TSlot::Start);
-        if (Start & (FSmallBlockSize - 1))
-            TableClear((Start >> FSmallShift) + 1, &TSlot::Prev);
-    }
-    --FBlockCount;
-    FLargeCount -= Block->Large;
+    FBlocks.erase(
+        std::lower_bound(FBlocks.begin(), FBlocks.end(), Block,
+                         [](const TBlock* A, const TBlock* B) { return Address(A) < Address(B); }));
     if (FFresh == Block)
         FFresh = nullptr;
     if (!FSpare)
@@ -285,77 +269,10 @@ void TNodePool::Release(TBlock* Block, bool Keep)
         UnmapAligned(Block, static_cast<std::size_t>(Block->Size));
         return;
     }
-    std::unique_ptr<std::byte[]> Memory(reinterpret_cast<std::byte*>(Block));
+    const auto Size = static_cast<std::size_t>(Block->Size);
+    TAlignedBlock Memory(reinterpret_cast<std::byte*>(Block), TAlignedBlockDelete{Size});
     if (Keep && Block->Size == SmallBlockSize)
         TBlockCache::Give(std::move(Memory));
-}
-
-// ---- The table of blocks ----------------------------------------------------
-
-inline std::size_t TNodePool::TableHome(std::uintptr_t Key) const
-{
-    return static_cast<std::size_t>((Key * 0x9E3779B97F4A7C15ull) >> FTableShift);
-}
-
-inline const TNodePool::TSlot* TNodePool::TableFind(std::uintptr_t Key) const
-{
-    // Asked only while the pool holds blocks, so the table is not empty.
-    for (std::size_t I = TableHome(Key);; I = (I + 1) & FTableMask) {
-        const TSlot& Slot = FTable[I];
-        if (Slot.Key == Key)
-            return &Slot;
-        if (!Slot.Key)
-            return nullptr;
-    }
-}
-
-void TNodePool::TableReserve()
-{
-    // At most half full, so that probes stay short; a block takes up to two.
-    if (2 * (FSlotCount + 2) <= FTable.size())
-        return;
-    std::vector<TSlot> Old(std::max(MinTableSize, 2 * FTable.size()));
-    Old.swap(FTable);
-    FTableShift = 64 - std::countr_zero(FTable.size());
-    FTableMask = FTable.size() - 1;
-    FSlotCount = 0;
-    for (const TSlot& Slot : Old)
-        if (Slot.Key)
-            TableSlot(Slot.Key) = Slot;
-}
-
-TNodePool::TSlot& TNodePool::TableSlot(std::uintptr_t Key)
-{
-    const std::size_t Mask = FTableMask;
-    std::size_t I = TableHome(Key);
-    for (; FTable[I].Key; I = (I + 1) & Mask)
-        if (FTable[I].Key == Key)
-            return FTable[I];
-    ++FSlotCount;
-    FTable[I] = {Key, 0, 0};
-    return FTable[I];
-}
-
-void TNodePool::TableClear(std::uintptr_t Key, std::uintptr_t TSlot::*Field)
-{
-    const std::size_t Mask = FTableMask;
-    std::size_t Hole = TableHome(Key);
-    while (FTable[Hole].Key != Key)
-        Hole = (Hole + 1) & Mask;
-    FTable[Hole].*Field = 0;
-    if (FTable[Hole].Start || FTable[Hole].Prev)
-        return;
-    --FSlotCount;
-    // Moves back every later slot of the run that the hole would cut off
-    // from its home.
-    for (std::size_t I = (Hole + 1) & Mask; FTable[I].Key; I = (I + 1) & Mask) {
-        const std::size_t Home = TableHome(FTable[I].Key);
-        if (((I - Home) & Mask) >= ((I - Hole) & Mask)) {
-            FTable[Hole] = FTable[I];
-            Hole = I;
-        }
-    }
-    FTable[Hole] = {};
 }
 
 } // namespace ovl

@@ -15,9 +15,11 @@ namespace ovl {
 /// does not allocate every time), so memory follows the pieces alive. Blocks
 /// hold 8 KB until the pool reaches 1 MB, then 2 MB mapped fresh for huge pages: a walk
 /// through a large structure then seldom misses the address translation
-/// cache. A table keyed by address ranges finds a piece's block in constant
-/// time. Blocks of 8 KB that go with Clear() or the pool's end are kept in
-/// the thread's TBlockCache. A piece's address stays valid until it is
+/// cache. Every block is aligned to its size, and the pieces of a large one
+/// are laid out in frames of a small block's size, each starting with a head
+/// that names the block (TBlockFrame): a freed piece finds its block by its
+/// address alone. Blocks of 8 KB that go with Clear() or the pool's end are
+/// kept in the thread's TBlockCache. A piece's address stays valid until it is
 /// freed. Not thread-safe.
 class TNodePool {
 public:
@@ -61,17 +63,19 @@ public:
     /// Bytes of the blocks held, the kept empty block included.
     std::int64_t AllocatedMemory() const { return FAllocated; }
     /// Blocks in use (the kept empty block excluded).
-    int BlockCount() const { return FBlockCount; }
+    int BlockCount() const { return static_cast<int>(FBlocks.size()); }
 
 private:
     struct TBlock;
 
     /// The block holding P, a piece handed out and not freed.
     TBlock* PieceBlock(const void* P) const;
-    /// The block the pool holds that P lies in, or nullptr; reads no block.
+    /// The block the pool holds that P lies in, or nullptr; reads no memory
+    /// outside the blocks held.
     TBlock* FindBlock(const void* P) const;
-    /// The large block the pool holds that address At lies in, or nullptr.
-    TBlock* FindLargeBlock(std::uintptr_t At) const;
+    /// The block fresh pieces are cut from once the frame being cut is
+    /// used up: the next frame of the same block, else a new block.
+    TBlock* FreshRoom();
     TBlock* NewBlock();
     /// Lists Block among those with freed pieces.
     void List(TBlock* Block);
@@ -80,48 +84,22 @@ private:
     /// Frees Block; with Keep, a small one goes to the thread's block cache.
     void Release(TBlock* Block, bool Keep);
 
-    // The blocks held, in an open-addressed table keyed by frames: a small
-    // block is filed under the frame of FSmallBlockSize bytes it starts in
-    // and under the next one, which it reaches into; a large one (aligned to
-    // its size) under its own frame with LargeKey set. The block of an
-    // address is then found with one look-up, without reading any block.
-    struct TSlot {
-        /// Frame number (with LargeKey for a large block); 0 when free.
-        std::uintptr_t Key;
-        /// Start of the block that starts in the frame, or 0.
-        std::uintptr_t Start;
-        /// Start of the small block that starts in the frame before and
-        /// reaches into this one, or 0.
-        std::uintptr_t Prev;
-    };
-    const TSlot* TableFind(std::uintptr_t Key) const;
-    /// The slot of Key, made when missing; room must have been reserved.
-    TSlot& TableSlot(std::uintptr_t Key);
-    /// Clears one start in the slot of Key, dropping the slot once empty.
-    void TableClear(std::uintptr_t Key, std::uintptr_t TSlot::*Field);
-    /// Makes room for the slots of one more block; raises std::bad_alloc.
-    void TableReserve();
-    std::size_t TableHome(std::uintptr_t Key) const;
-
     std::int32_t FPieceSize = 0;
-    // Block sizes for this piece size, powers of two, and their logarithms:
-    // while the pool holds less than 1 MB, and from then on.
+    // Block sizes for this piece size, powers of two: while the pool holds
+    // less than 1 MB, and from then on. A small block is one frame.
     std::int64_t FSmallBlockSize = 0;
     std::int64_t FLargeBlockSize = 0;
-    int FSmallShift = 0;
-    int FLargeShift = 0;
     std::int64_t FLiveCount = 0;
     std::int64_t FAllocated = 0;
-    int FBlockCount = 0;
-    int FLargeCount = 0;
-    std::vector<TSlot> FTable;
-    std::size_t FTableMask = 0;
-    std::size_t FSlotCount = 0;
-    int FTableShift = 64;
+    // The blocks held, in the order of their addresses: IsPiece looks a
+    // pointer up here before it reads a block.
+    std::vector<TBlock*> FBlocks;
     // Blocks with freed pieces; the last one serves first.
     std::vector<TBlock*> FPartial;
-    // The block fresh pieces are cut from.
+    // The block fresh pieces are cut from, and the offset in it where the
+    // frame being cut ends.
     TBlock* FFresh = nullptr;
+    std::int64_t FFreshLimit = 0;
     TBlock* FSpare = nullptr;
 };
 

@@ -3,13 +3,14 @@
 
 #include "bench/HeapCounter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <malloc.h>
 #include <new>
 
-void* operator new(std::size_t n)
+namespace {
+void* Counted(void* p)
 {
-    void* p = std::malloc(n ? n : 1);
     if (!p)
         throw std::bad_alloc();
     const std::int64_t Now = ovl::bench::LiveBytes += std::int64_t(malloc_usable_size(p));
@@ -18,6 +19,19 @@ void* operator new(std::size_t n)
     }
     return p;
 }
+} // namespace
+
+void* operator new(std::size_t n)
+{
+    return Counted(std::malloc(n ? n : 1));
+}
+// Blocks aligned to their size (the node pools' and the heaps').
+void* operator new(std::size_t n, std::align_val_t a)
+{
+    const auto alignment = static_cast<std::size_t>(a);
+    return Counted(std::aligned_alloc(alignment, (std::max<std::size_t>(n, 1) + alignment - 1) /
+                                                     alignment * alignment));
+}
 void operator delete(void* p) noexcept
 {
     if (p)
@@ -25,6 +39,14 @@ void operator delete(void* p) noexcept
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 {
     operator delete(p);
 }

@@ -59,6 +59,25 @@ void operator delete(void* p, std::size_t) noexcept
 {
     operator delete(p);
 }
+// The pack's node pool takes its small blocks aligned to their size.
+void* operator new(std::size_t n, std::align_val_t a)
+{
+    const auto alignment = static_cast<std::size_t>(a);
+    void* p = std::aligned_alloc(alignment, (std::max<std::size_t>(n, 1) + alignment - 1) /
+                                                alignment * alignment);
+    if (!p)
+        throw std::bad_alloc();
+    CountHeap(p, 1);
+    return p;
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    operator delete(p);
+}
 // The pack's node pool maps its blocks past 1 MB from the kernel, out of
 // sight of these counts: the churn's 10,000 entries stay below.
 

@@ -136,6 +136,34 @@ TEST(NodePool, FreedPiecesReturnToTheirBlocks)
     }
 }
 
+// A piece's bytes are all its own, in every kind of block: what a user
+// writes over a whole piece must not reach the bookkeeping that finds the
+// blocks of the other pieces, which are then freed and handed out again.
+TEST(NodePool, PiecesOwnEveryByte)
+{
+    for (const int PieceSize : {40, 48, 1000, 5000}) {
+        SCOPED_TRACE(PieceSize);
+        TNodePool Pool;
+        Pool.SetPieceSize(PieceSize, 8);
+        std::vector<void*> Pieces;
+        while (Pool.AllocatedMemory() < (5 << 20)) {
+            Pieces.push_back(Pool.Allocate());
+            std::memset(Pieces.back(), 0xFF, static_cast<std::size_t>(Pool.PieceSize()));
+        }
+        for (std::size_t I = 0; I < Pieces.size(); I += 2)
+            Pool.Free(Pieces[I]);
+        for (std::size_t I = 0; I < Pieces.size(); I += 2) {
+            Pieces[I] = Pool.Allocate();
+            ASSERT_TRUE(AllZero(Pieces[I], Pool.PieceSize()));
+            std::memset(Pieces[I], 0xFF, static_cast<std::size_t>(Pool.PieceSize()));
+        }
+        for (void* P : Pieces)
+            Pool.Free(P);
+        EXPECT_EQ(Pool.LiveCount(), 0);
+        EXPECT_EQ(Pool.BlockCount(), 0);
+    }
+}
+
 TEST(NodePool, PieceSizeIsFixedWhilePiecesExist)
 {
     TNodePool Pool;

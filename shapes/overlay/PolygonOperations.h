@@ -27,7 +27,13 @@ TriangulatedPolygonOverlay(TShapeMultipart* Self, TShapeMultipart* Polygon,
                            TOverlayOperation Operation, int NecessaryPrecision,
                            int MinimalPrecision, const TOverlayTriangulationFactory& Factory);
 
-/// The three operations with the process's triangulation factory.
+/// The three operations with the process's triangulation factory
+/// (TriangulatedPolygonOverlay with OverlayTriangulationFactory()). Which
+/// engine answers is the program's choice, made by what it starts: the
+/// triangulation where its start-up registered one, PolygonOverlay's net
+/// while none is registered (a program that links no triangulation, such
+/// as one that only draws clipped maps, keeps its polygon operations).
+/// OverlayTriangulationFactory() tells which engine a call will take.
 std::unique_ptr<TShapeMultipart> PolygonAnd(TShapeMultipart* Self, TShapeMultipart* Polygon,
                                             int NecessaryPrecision = DefaultNecessaryPrecision,
                                             int MinimalPrecision = DefaultMinimalPrecision);

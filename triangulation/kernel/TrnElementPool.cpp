@@ -1,5 +1,6 @@
 #include "triangulation/kernel/TrnElementPool.h"
 
+#include "base/BlockFrame.h"
 #include "platform/rtl/LargeAllocator.h"
 
 #include <algorithm>
@@ -142,16 +143,17 @@ void TTrnElementPool::AddBlock(TBlock Block)
     FEnd = Start + Size;
 }
 
-// The head of a shared block: the elements made in it, and the maker's hold
-// while it fills it. The slots follow at SharedHead.
+// The head of a shared block, one frame long: the elements made in it, and
+// the maker's hold while it fills it. The slots follow at SharedHead.
 struct TTrnSharedSlots::TBlock {
+    TBlockFrame Frame{this};
     std::atomic<std::size_t> Live{1};
 };
 
 namespace {
 
 constexpr std::size_t SharedHead = 64;
-static_assert(sizeof(std::atomic<std::size_t>) <= SharedHead);
+static_assert(sizeof(std::atomic<std::size_t>) + sizeof(TBlockFrame) <= SharedHead);
 
 std::size_t SlotBytes(std::size_t SlotSize)
 {
@@ -192,8 +194,7 @@ void* TTrnSharedSlots::Allocate()
 
 void TTrnSharedSlots::Release(void* Slot) noexcept
 {
-    auto* Block = reinterpret_cast<TBlock*>(reinterpret_cast<std::uintptr_t>(Slot) &
-                                            ~std::uintptr_t(BlockSize - 1));
+    auto* Block = TBlockFrame::BlockOf<TBlock>(Slot, BlockSize);
     if (Block->Live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         Block->~TBlock();
         FreeLarge(Block);

@@ -76,7 +76,8 @@ private:
 
 /// Slots for elements that may outlive the set that made them: input
 /// elements that an undo record keeps after they left their set. Blocks of
-/// BlockSize bytes are aligned to their size, so that a slot finds its block;
+/// BlockSize bytes are aligned to their size and start with the head of
+/// their one frame (TBlockFrame), so that a slot finds its block;
 /// each block counts the elements made in it and goes with the last of them
 /// (and the maker's hold). Taking slots is for one thread per maker; giving
 /// them back is for any thread.
