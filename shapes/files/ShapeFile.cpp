@@ -68,6 +68,21 @@ bool IsColumnName(const std::string& Name, TDbfCodePage CodePage)
     return Bytes.size() <= MaxNameLength && DbfTextToUtf8(Bytes, CodePage) == Name;
 }
 
+// Name cut to the longest start the code page holds in MaxNameLength bytes (no character
+// split), so that a long column name keeps its meaning instead of giving way to an invented
+// one; "" when not even its first character fits.
+std::string FitColumnName(const std::string& Name, TDbfCodePage CodePage)
+{
+    const std::string Bytes = Utf8ToDbfText(Name, CodePage);
+    for (std::size_t N = std::min<std::size_t>(Bytes.size(), MaxNameLength); N > 0; --N) {
+        const std::string Start = Bytes.substr(0, N);
+        const std::string Text = DbfTextToUtf8(Start, CodePage);
+        if (Utf8ToDbfText(Text, CodePage) == Start && Name.compare(0, Text.size(), Text) == 0)
+            return Text;
+    }
+    return {};
+}
+
 // Deletes the triple of FileName with the backups its saves kept.
 void DeleteTriple(const std::string& FileName)
 {
@@ -596,8 +611,10 @@ TShapeField* TShapeFile::AddField(const std::string& AName, TShapeFieldKind Kind
             throw EShapeError(Format(SShapeFieldExists, Name));
         if (!IsColumnName(Name, FCodePage))
             throw EShapeError(Format(SShapeFieldBadName, Name));
-    } else if (!IsColumnName(Name, FCodePage) || FieldByName(Name)) {
-        Name = InventFieldName();
+    } else {
+        Name = FitColumnName(Name, FCodePage);
+        if (!IsColumnName(Name, FCodePage) || FieldByName(Name))
+            Name = InventFieldName();
     }
     Width = std::clamp(Width, 1, 255);
     Scale = Kind == fkNumeric ? std::clamp(Scale, 0, Width) : 0;

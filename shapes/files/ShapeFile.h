@@ -233,8 +233,9 @@ public:
     /// Appends a column: Width raised to 1 and limited by kind (numbers and
     /// strings 254, dates 8, logical 1), Scale limited to the width and 0
     /// unless numeric. The name is kept as given (letters and case) when the
-    /// code page holds it in at most 10 bytes; with InventName an invalid or
-    /// taken name becomes the first free "Attr<n>"; without, it raises
+    /// code page holds it in at most 10 bytes; with InventName a longer name
+    /// is cut to the start that fits, and an invalid or taken one becomes the
+    /// first free "Attr<n>"; without InventName it raises
     /// SShapeFieldBadName or SShapeFieldExists. A table that would hold
     /// more than 255 columns or records longer than 65535 bytes is refused
     /// before anything changes.

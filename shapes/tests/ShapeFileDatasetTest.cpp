@@ -267,6 +267,25 @@ TEST(ShapeFileDataset, ChecksAndTheBlankIdColumn)
     EXPECT_EQ(File.LastOpenErrorCount(), 1);
 }
 
+TEST(ShapeFileDataset, LongColumnNamesAreCutNotReplaced)
+{
+    // A table name holds 10 bytes: a longer column keeps its start in its own case, and only
+    // a start another column already took gives way to an invented name.
+    TRowsDataSet Ds;
+    Ds.FieldDefs().Add("SHAPE", ftBlob);
+    Ds.FieldDefs().Add("RoadNameLong", ftInteger);
+    Ds.FieldDefs().Add("НазваниеУлицы", ftInteger);
+    Ds.FieldDefs().Add("RoadNameLonger", ftInteger);
+    Ds.Rows = {{PointGeometry(1, 2), std::nullopt, std::nullopt, std::nullopt}};
+    Ds.Open();
+    TShapeFile File;
+    File.OpenFromDataset(stPoint, &Ds, "SHAPE");
+    ASSERT_EQ(File.FieldCount(), 3);
+    EXPECT_EQ(File.Fields(0)->Name(), "RoadNameLo");
+    EXPECT_EQ(File.Fields(1)->Name(), "НазваниеУл");
+    EXPECT_EQ(File.Fields(2)->Name(), "Attr1");
+}
+
 TEST(ShapeFileDataset, AWrongRequestLeavesAnOpenFileAsItWas)
 {
     TRoads Roads;

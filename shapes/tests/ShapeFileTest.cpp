@@ -93,8 +93,10 @@ TEST(ShapeFileColumns, NamesAreCheckedOrInvented)
     EXPECT_EQ(File->AddField("Attr1", fkString, 5, 0, true, false)->Name(), "Attr1");
     EXPECT_EQ(File->AddField("Имя", fkString, 5, 0, true, false)->Name(), "Имя");
     EXPECT_EQ(File->AddField("1st", fkString, 5, 0, true, false)->Name(), "1st");
-    EXPECT_EQ(File->AddField("long_name_cut", fkString, 5, 0, true, true)->Name(), "Attr2");
-    EXPECT_EQ(File->FieldByName("attr2"), File->Fields(4));
+    // Where the caller lets the table choose, a long name is cut and keeps its case.
+    EXPECT_EQ(File->AddField("long_name_cut", fkString, 5, 0, true, true)->Name(), "long_name_");
+    EXPECT_EQ(File->FieldByName("LONG_name_"), File->Fields(4));
+    EXPECT_EQ(File->AddField("long_name_too", fkString, 5, 0, true, true)->Name(), "Attr2");
     EXPECT_EQ(File->FieldByName("none"), nullptr);
 
     File->Close();

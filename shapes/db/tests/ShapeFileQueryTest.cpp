@@ -72,10 +72,10 @@ TEST_F(ShapeFileQueryTest, ColumnsFiguresAndValuesFromAQuery)
         int Width, Scale;
     };
     const TColumn Columns[] = {
-        {"ROADNAMELO", fkString, 254, 0}, {"NOTE", fkString, 250, 0},  {"LANES", fkNumeric, 6, 0},
-        {"KM", fkNumeric, 11, 0},         {"TOTAL", fkNumeric, 20, 0}, {"WIDTH", fkNumeric, 18, 5},
-        {"COST", fkNumeric, 20, 4},       {"PAVED", fkBoolean, 1, 0},  {"OPENED", fkDate, 8, 0},
-        {"CHECKED", fkNumeric, 18, 5},    {"REF", fkString, 38, 0},
+        {"roadnamelo", fkString, 254, 0}, {"note", fkString, 250, 0},  {"lanes", fkNumeric, 6, 0},
+        {"km", fkNumeric, 11, 0},         {"total", fkNumeric, 20, 0}, {"width", fkNumeric, 18, 5},
+        {"cost", fkNumeric, 20, 4},       {"paved", fkBoolean, 1, 0},  {"opened", fkDate, 8, 0},
+        {"checked", fkNumeric, 18, 5},    {"ref", fkString, 38, 0},
     };
     ASSERT_EQ(File.FieldCount(), static_cast<int>(std::size(Columns)));
     for (int I = 0; I < File.FieldCount(); ++I) {
