@@ -7,6 +7,7 @@
 #include "base/StreamHelpers.h"
 #include "base/UserInfo.h"
 #include "base/ZStreams.h"
+#include "databases/DatabaseClipboard.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseClass.h"
 #include "databases/LinkedDatabaseRegistry.h"
@@ -18,6 +19,7 @@
 #include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
+#include "platform/ui/ClipboardFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -341,6 +343,26 @@ void TDatabaseInterface::SaveAsToFile(const std::string& AFileName,
 void TDatabaseInterface::Save(const TPropertyStreamFormats& Formats)
 {
     SaveAsToFile(FFileName, Formats);
+}
+
+void TDatabaseInterface::CopyToClipboard(const TPropertyStreamFormats& Formats) const
+{
+    CopyPropertyStreamToClipboard(DatabaseInterfaceClipboardFormat(), Formats,
+                                  DatabaseInterfaceStreamType,
+                                  [this](TPropertyStream& P) { SaveTo(P); });
+}
+
+bool TDatabaseInterface::CanPasteFromClipboard()
+{
+    return ClipboardHasFormat(DatabaseInterfaceClipboardFormat());
+}
+
+void TDatabaseInterface::PasteFromClipboard(const TPropertyStreamFormats& Formats)
+{
+    TBytesStream Holder;
+    std::unique_ptr<TPropertyStream> P = PastePropertyStreamFromClipboard(
+        DatabaseInterfaceClipboardFormat(), Formats, DatabaseInterfaceStreamType, Holder);
+    LoadFrom(*P);
 }
 
 } // namespace ovl

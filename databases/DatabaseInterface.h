@@ -123,6 +123,15 @@ public:
     /// SaveAsToFile to FileName.
     void Save(const TPropertyStreamFormats& Formats);
 
+    /// Puts the interface record on the clipboard as its one block.
+    void CopyToClipboard(const TPropertyStreamFormats& Formats) const;
+    /// True when the clipboard holds an interface.
+    static bool CanPasteFromClipboard();
+    /// Reads the clipboard's interface into this one: its texts and id,
+    /// its databases added. Raises "Неверный формат буфера обмена" when
+    /// there is none.
+    void PasteFromClipboard(const TPropertyStreamFormats& Formats);
+
 private:
     /// Stores Value in Field and marks the interface when it differs.
     template <class T> void Store(T& Field, const T& Value)

@@ -2,17 +2,21 @@
 
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
+#include "databases/DatabaseClipboard.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/LinkedDatabaseClass.h"
 #include "databases/LinkedDatabaseFolder.h"
+#include "databases/LinkedDatabaseRegistry.h"
 #include "databases/LinkedDatabaseTexts.h"
 #include "databases/LinkedDataset.h"
 #include "platform/dataset/CustomConnection.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
+#include "platform/ui/ClipboardFormat.h"
 
 #include <algorithm>
 #include <functional>
@@ -224,6 +228,39 @@ std::vector<TNamedDataset> TLinkedDatabase::GetDatasets() const
         return AnsiCompareText(A.first, B.first) < 0;
     });
     return List;
+}
+
+void TLinkedDatabase::CopyToClipboard(const TPropertyStreamFormats& Formats) const
+{
+    CopyPropertyStreamToClipboard(DatabaseClipboardFormat(), Formats, "",
+                                  [this](TPropertyStream& P) {
+                                      P.WriteString("DatabaseClassName", FClass->ClassName(), "");
+                                      SaveTo(P);
+                                  });
+}
+
+bool TLinkedDatabase::CanPasteFromClipboard() { return ClipboardHasFormat(DatabaseClipboardFormat()); }
+
+TLinkedDatabase& TLinkedDatabase::PasteFromClipboard(TDatabaseInterface& Interface,
+                                                     const TPropertyStreamFormats& Formats)
+{
+    TBytesStream Holder;
+    std::unique_ptr<TPropertyStream> P =
+        PastePropertyStreamFromClipboard(DatabaseClipboardFormat(), Formats, "", Holder);
+    const TLinkedDatabaseClass* Class =
+        Interface.Registry().FindLinkedDatabaseClass(P->ReadString("DatabaseClassName", ""));
+    if (Class == nullptr)
+        throw Exception(SBadClipboardFormat);
+    TLinkedDatabase& Database = Interface.CreateDatabase(*Class);
+    try {
+        Database.LoadFrom(*P);
+    } catch (...) {
+        Interface.DeleteDatabase(Database);
+        throw;
+    }
+    while (Interface.FindDatabase(Database.Id(), &Database) != nullptr)
+        Database.SetId(Database.Id() + 1);
+    return Database;
 }
 
 void TLinkedDatabase::LoadFromOldStream(TStream& Stream)

@@ -19,6 +19,7 @@ class TLinkedDatabaseFolder;
 class TLinkedDatabaseItem;
 class TLinkedDataset;
 class TPropertyStream;
+class TPropertyStreamFormats;
 class TStream;
 
 /// State of a database's connection.
@@ -115,6 +116,17 @@ public:
     /// Every dataset item with its name, sorted by name without regard to
     /// case; names that differ only in case are all kept.
     std::vector<TNamedDataset> GetDatasets() const;
+
+    /// Puts "DatabaseClassName" and the database record on the clipboard.
+    void CopyToClipboard(const TPropertyStreamFormats& Formats) const;
+    /// True when the clipboard holds a database.
+    static bool CanPasteFromClipboard();
+    /// A new database in Interface read from the clipboard. It keeps the
+    /// stored name; its id is raised by one while another database has it.
+    /// Raises "Неверный формат буфера обмена" without a database of a
+    /// registered class; a failing read frees it and passes on.
+    static TLinkedDatabase& PasteFromClipboard(TDatabaseInterface& Interface,
+                                               const TPropertyStreamFormats& Formats);
 
     /// Reads the old binary record.
     virtual void LoadFromOldStream(TStream& Stream);

@@ -2,14 +2,17 @@
 
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
+#include "databases/DatabaseClipboard.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseItemClass.h"
 #include "databases/LinkedDatabaseRegistry.h"
 #include "databases/LinkedDatabaseTexts.h"
 #include "databases/OldEntryList.h"
+#include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Exception.h"
+#include "platform/ui/ClipboardFormat.h"
 
 #include <algorithm>
 
@@ -68,6 +71,36 @@ void TLinkedDatabaseFolder::DeleteItem(const TLinkedDatabaseItem& Item)
                                  [&Item](const auto& P) { return P.get() == &Item; });
     if (It != FItems.end())
         FItems.erase(It);
+}
+
+bool TLinkedDatabaseFolder::CanPasteFromClipboard()
+{
+    return ClipboardHasFormat(DatabaseItemClipboardFormat());
+}
+
+TLinkedDatabaseItem& TLinkedDatabaseFolder::PasteFromClipboard(const TPropertyStreamFormats& Formats)
+{
+    TBytesStream Holder;
+    std::unique_ptr<TPropertyStream> P =
+        PastePropertyStreamFromClipboard(DatabaseItemClipboardFormat(), Formats, "", Holder);
+    const TLinkedDatabaseRegistry& Registry = LinkedDatabase().DatabaseInterface().Registry();
+    const TLinkedDatabaseItemClass* ItemClass =
+        Registry.FindLinkedDatabaseItemClass(P->ReadString("DatabaseItemClassName", ""));
+    if (ItemClass == nullptr)
+        throw Exception(SBadClipboardFormat);
+    const auto Allowed = Registry.GetLinkedDatabaseItemClasses(LinkedDatabase().DatabaseClass());
+    if (std::find(Allowed.begin(), Allowed.end(), ItemClass) == Allowed.end())
+        throw Exception(SIncompatibleDatabases);
+    TLinkedDatabaseItem& Item = CreateItem(*ItemClass);
+    try {
+        Item.LoadFrom(*P);
+    } catch (...) {
+        DeleteItem(Item);
+        throw;
+    }
+    while (LinkedDatabase().FindItem(Item.ID(), &Item) != nullptr)
+        Item.SetID(Item.ID() + 1);
+    return Item;
 }
 
 template <class F> void TLinkedDatabaseFolder::LoadChild(const std::string& ClassName, F Read)

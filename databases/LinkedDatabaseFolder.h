@@ -31,6 +31,16 @@ public:
     /// Frees child Item (with its subtree); nothing when it is not a child.
     void DeleteItem(const TLinkedDatabaseItem& Item);
 
+    /// True when the clipboard holds an item.
+    static bool CanPasteFromClipboard();
+    /// A new item in this folder read from the clipboard; its id is raised
+    /// by one while another item of the database has it. Raises "Неверный
+    /// формат буфера обмена" without an item of a known class, and
+    /// "Несовместимые типы баз данных. Копирование невозможно" when its
+    /// class may not live in this database; a failing read frees it and
+    /// passes on.
+    TLinkedDatabaseItem& PasteFromClipboard(const TPropertyStreamFormats& Formats);
+
     /// The item record, then the folder's children when it has any.
     void LoadFromOldStream(TStream& Stream) override;
     void SaveTo(TPropertyStream& Stream) const override;

@@ -2,12 +2,14 @@
 
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
+#include "databases/DatabaseClipboard.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseClass.h"
 #include "databases/LinkedDatabaseItemClass.h"
 #include "databases/LinkedDatabaseTexts.h"
 #include "platform/io/Stream.h"
+#include "platform/ui/ClipboardFormat.h"
 
 namespace ovl {
 
@@ -33,6 +35,15 @@ std::string TLinkedDatabaseItem::GetTypeName() const { return FClass->GetTypeNam
 int TLinkedDatabaseItem::GetImageIndex() const { return FClass->GetImageIndex(); }
 
 bool TLinkedDatabaseItem::GetFixed() const { return FLinkedDatabase->DatabaseClass().GetFixed(); }
+
+void TLinkedDatabaseItem::CopyToClipboard(const TPropertyStreamFormats& Formats) const
+{
+    CopyPropertyStreamToClipboard(DatabaseItemClipboardFormat(), Formats, "",
+                                  [this](TPropertyStream& P) {
+                                      P.WriteString("DatabaseItemClassName", FClass->ClassName(), "");
+                                      SaveTo(P);
+                                  });
+}
 
 void TLinkedDatabaseItem::LoadFromOldStream(TStream& Stream)
 {

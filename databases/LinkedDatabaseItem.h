@@ -13,6 +13,7 @@ class TLinkedDatabase;
 class TLinkedDatabaseFolder;
 class TLinkedDatabaseItemClass;
 class TPropertyStream;
+class TPropertyStreamFormats;
 class TStream;
 
 /// The base of folders and datasets. Owned by its parent folder (the root
@@ -50,6 +51,10 @@ public:
     bool GetFixed() const;
     /// The automation twin's slot.
     TTwinSlot& ComSlot() { return FCom; }
+
+    /// Puts "DatabaseItemClassName" and the item's record (a folder's with
+    /// its subtree) on the clipboard.
+    void CopyToClipboard(const TPropertyStreamFormats& Formats) const;
 
     /// Reads the old binary record (version, name, id).
     virtual void LoadFromOldStream(TStream& Stream);

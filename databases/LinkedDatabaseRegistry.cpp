@@ -2,6 +2,7 @@
 
 #include "databases/LinkedDatabaseClass.h"
 #include "databases/LinkedDatabaseFolder.h"
+#include "databases/LinkedDatabaseItemClass.h"
 
 #include <algorithm>
 

@@ -24,6 +24,9 @@ inline constexpr const char* SInFileLocation = "В файле \"%s\"";
 inline constexpr const char* SMultipleUse =
     "%s используется более чем в одном месте\r(в картах или темах).";
 inline constexpr const char* SInterfaceSaveError = "Ошибка сохранения интерфейса БД в файл \"%s\"";
+inline constexpr const char* SBadClipboardFormat = "Неверный формат буфера обмена";
+inline constexpr const char* SIncompatibleDatabases =
+    "Несовместимые типы баз данных. Копирование невозможно";
 inline constexpr const char* SOldInterfaceTooLarge =
     "Интерфейс с БД в файле старого формата больше %d байт";
 
