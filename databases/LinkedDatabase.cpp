@@ -263,6 +263,14 @@ TLinkedDatabase& TLinkedDatabase::PasteFromClipboard(TDatabaseInterface& Interfa
     return Database;
 }
 
+int TLinkedDatabase::DatasetCount() const
+{
+    int Count = 0;
+    for (const TNamedDataset& D : GetDatasets())
+        Count += D.second->DatasetCount();
+    return Count;
+}
+
 void TLinkedDatabase::LoadFromOldStream(TStream& Stream)
 {
     std::int32_t Version = 0;

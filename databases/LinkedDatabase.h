@@ -116,6 +116,8 @@ public:
     /// Every dataset item with its name, sorted by name without regard to
     /// case; names that differ only in case are all kept.
     std::vector<TNamedDataset> GetDatasets() const;
+    /// Dataset components made from all its items that still exist.
+    int DatasetCount() const;
 
     /// Puts "DatabaseClassName" and the database record on the clipboard.
     void CopyToClipboard(const TPropertyStreamFormats& Formats) const;

@@ -5,12 +5,24 @@
 
 #include "databases/LinkedDatabaseItem.h"
 #include "databases/LinkedDatasetClass.h"
+#include "platform/rtl/Component.h"
 #include "platform/rtl/Types.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ovl {
+
+class TDataSet;
+class TDatasetOwner;
+class TDataSource;
+
+/// Makes the engine's dataset component, owned by AOwner when given (else
+/// by the caller).
+using TDatasetClass = std::function<TDataSet*(TComponent* AOwner)>;
 
 /// Outcome of the last Open.
 enum TLinkedDatasetStatus : std::uint8_t {
@@ -74,11 +86,48 @@ public:
     TBrowserStyle BrowserStyle() const { return FBrowserStyle; }
     void SetBrowserStyle(TBrowserStyle Value) { FBrowserStyle = Value; }
 
+    /// Makes the dataset components; empty: the item cannot be opened.
+    const TDatasetClass& DatasetClass() const { return FDatasetClass; }
+    void SetDatasetClass(TDatasetClass Value) { FDatasetClass = std::move(Value); }
+    /// Number of dataset components made from this item that still exist.
+    int DatasetCount() const { return static_cast<int>(FDatasets.size()); }
+    /// Dataset component Index; raises "Индекс списка слишком велик (%d)"
+    /// outside 0 .. DatasetCount - 1.
+    TDataSet& Datasets(int Index) const;
+
+    /// An open dataset of this item, owned by AOwner (or by the caller when
+    /// nullptr), or nullptr: when the database does not connect (status
+    /// ldsDatabaseError), when the dataset fails (ldsDatasetError with its
+    /// message) or, without a status change, when opens nest more than
+    /// three deep. Raises only "Свойство DatasetClass не задано".
+    TDataSet* Open(TComponent* AOwner, bool ApplyBrowserItems);
+    /// Open, then the dataset reopened as the detail of AMasterSource;
+    /// nullptr (the dataset freed) when anything fails.
+    TDataSet* OpenDetail(TComponent* AOwner, TDataSource* AMasterSource,
+                         const std::string& AMasterFields, const std::string& AIndexFieldNames,
+                         bool ApplyBrowserItems);
+    /// The field names of the dataset, sorted, each once without regard to
+    /// case; false (and an empty list) when it cannot be opened.
+    bool GetFieldNames(std::vector<std::string>& AFieldNames);
+    /// Closes every dataset component made from this item.
+    void CloseDatasets();
+    /// Opens every dataset component made from this item.
+    void OpenDatasets();
+
     void LoadFromOldStream(TStream& Stream) override;
     void SaveTo(TPropertyStream& Stream) const override;
     void LoadFrom(TPropertyStream& Stream) override;
 
 protected:
+    /// A new dataset component of DatasetClass, remembered until it goes.
+    virtual TDataSet* CreateDataset(TComponent* AOwner);
+    /// Gives the dataset the item's filter settings.
+    virtual void SetupDataset(TDataSet& ADataset);
+    /// Makes ADataset a detail of AMasterSource; the base cannot
+    /// ("К набору данных не может быть подключен главный набор данных").
+    virtual void SetupDetail(TDataSet& ADataset, TDataSource* AMasterSource,
+                             const std::string& AMasterFields, const std::string& AIndexFieldNames);
+
     /// Engines record the outcome of an Open.
     void SetStatus(TLinkedDatasetStatus Value, std::string Error);
 
@@ -96,6 +145,12 @@ private:
     TPoint FBrowserSize{};
     bool FRememberStyle = false;
     TBrowserStyle FBrowserStyle = bsGrid;
+    TDatasetClass FDatasetClass;
+    std::vector<TDataSet*> FDatasets; ///< not owned
+    /// The same datasets as components, to know them when they go.
+    std::vector<TComponent*> FDatasetComponents;
+    std::unique_ptr<TDatasetOwner> FDatasetOwner;
+    int FInsideOpen = 0;
 };
 
 } // namespace ovl
