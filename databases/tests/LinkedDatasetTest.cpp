@@ -182,3 +182,33 @@ TEST_F(PgDatasetTest, AFailingQueryKeepsTheServersMessage)
 }
 
 } // namespace ovl::test
+
+namespace ovl::test {
+
+TEST_F(LinkedDatasetTest, APostedRowWithoutItsNumberStaysCurrent)
+{
+    TDatasetClass Memory = Table.DatasetClass();
+    Table.SetDatasetClass([&Memory](TComponent* AOwner) {
+        TDataSet* D = Memory(AOwner);
+        D->FieldDefs().Add("ID", ftAutoInc);
+        D->FieldDefs().Add("Name", ftString, 20);
+        return D;
+    });
+    std::unique_ptr<TDataSet> D(Table.Open(nullptr, false));
+    ASSERT_NE(D, nullptr) << Table.StatusString();
+    for (const char* Name : {"a", "b", "c"}) {
+        D->Append();
+        D->FieldByName("Name").SetValue(Variant(Name));
+        D->Post();
+    }
+    D->First();
+    D->Insert();
+    D->FieldByName("Name").SetValue(Variant("new"));
+    D->Post();
+    EXPECT_EQ(D->FieldByName("Name").AsVariant().AsString(), "new");
+    EXPECT_EQ(D->RecordCount(), 4);
+    D->Next(); // the inserted row is not the last one a jump would land on
+    EXPECT_FALSE(D->Eof());
+}
+
+} // namespace ovl::test
