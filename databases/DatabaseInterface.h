@@ -5,6 +5,7 @@
 
 #include "platform/automation/TwinSlot.h"
 #include "platform/io/FileUtils.h"
+#include "platform/rtl/Object.h"
 #include "platform/rtl/Guid.h"
 
 #include <cstdint>
@@ -28,13 +29,13 @@ inline constexpr const char* DatabaseInterfaceStreamType = "Mirrowal-DbInt";
 inline constexpr std::int64_t MaxOldInterfaceBytes = 64 * 1024 * 1024;
 
 /// An interface: its texts, its id and its databases (owned, in order).
-class TDatabaseInterface {
+class TDatabaseInterface : public TObject {
 public:
     /// A new interface named "Интерфейс" with the registered organisation
     /// and the user as copyright and author, and a new id. Registry (not
     /// owned, must outlive it) gives the engine classes when reading.
     explicit TDatabaseInterface(const TLinkedDatabaseRegistry& Registry);
-    ~TDatabaseInterface();
+    ~TDatabaseInterface() override;
     TDatabaseInterface(const TDatabaseInterface&) = delete;
     TDatabaseInterface& operator=(const TDatabaseInterface&) = delete;
 
