@@ -16,7 +16,10 @@ TClipboardFormat DatabaseInterfaceClipboardFormat()
     return RegisterClipboardFormat("Trelvanex Database Interface");
 }
 
-TClipboardFormat DatabaseClipboardFormat() { return RegisterClipboardFormat("Trelvanex Database"); }
+TClipboardFormat DatabaseClipboardFormat()
+{
+    return RegisterClipboardFormat("Trelvanex Database");
+}
 
 TClipboardFormat DatabaseItemClipboardFormat()
 {
@@ -39,10 +42,10 @@ void CopyPropertyStreamToClipboard(const TClipboardFormat& Format,
     CopyStreamToClipboard(Format, Bytes, -1);
 }
 
-std::unique_ptr<TPropertyStream> PastePropertyStreamFromClipboard(const TClipboardFormat& Format,
-                                                                  const TPropertyStreamFormats& Formats,
-                                                                  const std::string& StreamType,
-                                                                  TBytesStream& Holder)
+std::unique_ptr<TPropertyStream>
+PastePropertyStreamFromClipboard(const TClipboardFormat& Format,
+                                 const TPropertyStreamFormats& Formats,
+                                 const std::string& StreamType, TBytesStream& Holder)
 {
     if (!PasteStreamFromClipboard(Format, Holder) || Holder.Size() == 0)
         throw Exception(SBadClipboardFormat);

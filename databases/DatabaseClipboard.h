@@ -29,10 +29,10 @@ void CopyPropertyStreamToClipboard(const TClipboardFormat& Format,
 /// The property stream in the clipboard's block of Format, over Holder
 /// (which must outlive it). Raises "Неверный формат буфера обмена" when the
 /// format is absent or the block is no property stream.
-std::unique_ptr<TPropertyStream> PastePropertyStreamFromClipboard(const TClipboardFormat& Format,
-                                                                  const TPropertyStreamFormats& Formats,
-                                                                  const std::string& StreamType,
-                                                                  TBytesStream& Holder);
+std::unique_ptr<TPropertyStream>
+PastePropertyStreamFromClipboard(const TClipboardFormat& Format,
+                                 const TPropertyStreamFormats& Formats,
+                                 const std::string& StreamType, TBytesStream& Holder);
 /// True when the clipboard holds Format; false also without a clipboard.
 bool ClipboardHasFormat(const TClipboardFormat& Format);
 

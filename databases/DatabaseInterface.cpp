@@ -108,7 +108,10 @@ TDatabaseInterface::TDatabaseInterface(const TLinkedDatabaseRegistry& Registry)
 {
 }
 
-TDatabaseInterface::~TDatabaseInterface() { Clear(); }
+TDatabaseInterface::~TDatabaseInterface()
+{
+    Clear();
+}
 
 TLinkedDatabase& TDatabaseInterface::Databases(int Index) const
 {
@@ -160,21 +163,45 @@ std::string TDatabaseInterface::Location() const
     return Format(SInFileLocation, ShortenPathText(FFileName, 50));
 }
 
-std::string TDatabaseInterface::GetMultipleUseMessage() const { return SMultipleUse; }
+std::string TDatabaseInterface::GetMultipleUseMessage() const
+{
+    return SMultipleUse;
+}
 
-void TDatabaseInterface::SetId(const TGUID& Value) { Store(FId, Value); }
+void TDatabaseInterface::SetId(const TGUID& Value)
+{
+    Store(FId, Value);
+}
 
-void TDatabaseInterface::SetName(const std::string& Value) { Store(FName, Value); }
+void TDatabaseInterface::SetName(const std::string& Value)
+{
+    Store(FName, Value);
+}
 
-void TDatabaseInterface::SetPassword(const std::string& Value) { Store(FPassword, Value); }
+void TDatabaseInterface::SetPassword(const std::string& Value)
+{
+    Store(FPassword, Value);
+}
 
-void TDatabaseInterface::SetCopyright(const std::string& Value) { Store(FCopyright, Value); }
+void TDatabaseInterface::SetCopyright(const std::string& Value)
+{
+    Store(FCopyright, Value);
+}
 
-void TDatabaseInterface::SetAuthor(const std::string& Value) { Store(FAuthor, Value); }
+void TDatabaseInterface::SetAuthor(const std::string& Value)
+{
+    Store(FAuthor, Value);
+}
 
-void TDatabaseInterface::SetNotes(const std::string& Value) { Store(FNotes, Value); }
+void TDatabaseInterface::SetNotes(const std::string& Value)
+{
+    Store(FNotes, Value);
+}
 
-void TDatabaseInterface::SetProtected(bool Value) { Store(FProtected, Value); }
+void TDatabaseInterface::SetProtected(bool Value)
+{
+    Store(FProtected, Value);
+}
 
 void TDatabaseInterface::SetModified(bool Value)
 {
@@ -197,8 +224,8 @@ void TDatabaseInterface::SaveTo(TPropertyStream& Stream) const
     Stream.WriteInteger("DatabaseCount", DatabaseCount(), 0);
     for (int I = 0; I < DatabaseCount(); ++I) {
         Stream.CreateDir("Database_%d", I);
-        Stream.WriteString("ClassName", FDatabases[static_cast<std::size_t>(I)]->DatabaseClass().ClassName(),
-                           "");
+        Stream.WriteString(
+            "ClassName", FDatabases[static_cast<std::size_t>(I)]->DatabaseClass().ClassName(), "");
         FDatabases[static_cast<std::size_t>(I)]->SaveTo(Stream);
         Stream.Close();
     }
@@ -273,21 +300,21 @@ void TDatabaseInterface::LoadFromOldStream(TStream& Stream)
     // Making the databases marks the interface; a failed read must not.
     const bool WasModified = FModified;
     try {
-    ReadOldEntryList(Stream, [this, &Read](const std::string& ClassName, TStream& Record) {
-        const TLinkedDatabaseClass* Class = FRegistry->FindLinkedDatabaseClass(ClassName);
-        if (Class == nullptr)
-            return;
-        std::unique_ptr<TLinkedDatabase> Database = Class->New(*this);
-        try {
-            Database->LoadFromOldStream(Record);
-        } catch (const Exception&) {
-            // A damaged database record is dropped; the others still load.
-            return;
-        }
-        Read.push_back(std::move(Database));
-    });
-    if (Version >= 2)
-        SkipOldToolBar(Stream);
+        ReadOldEntryList(Stream, [this, &Read](const std::string& ClassName, TStream& Record) {
+            const TLinkedDatabaseClass* Class = FRegistry->FindLinkedDatabaseClass(ClassName);
+            if (Class == nullptr)
+                return;
+            std::unique_ptr<TLinkedDatabase> Database = Class->New(*this);
+            try {
+                Database->LoadFromOldStream(Record);
+            } catch (const Exception&) {
+                // A damaged database record is dropped; the others still load.
+                return;
+            }
+            Read.push_back(std::move(Database));
+        });
+        if (Version >= 2)
+            SkipOldToolBar(Stream);
     } catch (...) {
         FModified = WasModified;
         throw;

@@ -5,8 +5,8 @@
 
 #include "platform/automation/TwinSlot.h"
 #include "platform/io/FileUtils.h"
-#include "platform/rtl/Object.h"
 #include "platform/rtl/Guid.h"
+#include "platform/rtl/Object.h"
 
 #include <cstdint>
 #include <functional>

@@ -25,16 +25,17 @@ TDatabaseInterfaceCreator::TDatabaseInterfaceCreator(const TLinkedDatabaseRegist
 {
 }
 
-std::unique_ptr<TObject> TDatabaseInterfaceCreator::CreateFromFile(const std::string& FileName,
-                                                                   const std::string& /*RootPath*/) const
+std::unique_ptr<TObject>
+TDatabaseInterfaceCreator::CreateFromFile(const std::string& FileName,
+                                          const std::string& /*RootPath*/) const
 {
     auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
     I->LoadFromFile(FileName, *FFormats);
     return I;
 }
 
-std::unique_ptr<TObject> TDatabaseInterfaceCreator::CreateFromStream(TStream& Stream,
-                                                                     const std::string& /*RootPath*/) const
+std::unique_ptr<TObject>
+TDatabaseInterfaceCreator::CreateFromStream(TStream& Stream, const std::string& /*RootPath*/) const
 {
     auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
     I->LoadFromStream(Stream, *FFormats);
@@ -54,8 +55,8 @@ std::unique_ptr<TObject> TDatabaseInterfaceCreator::CreateInMemory(void* /*Clien
     return std::make_unique<TDatabaseInterface>(*FRegistry);
 }
 
-std::unique_ptr<TObject> TDatabaseInterfaceCreator::CreateCopy(TObject* Data,
-                                                               const std::string& /*RootPath*/) const
+std::unique_ptr<TObject>
+TDatabaseInterfaceCreator::CreateCopy(TObject* Data, const std::string& /*RootPath*/) const
 {
     const auto* Source = dynamic_cast<const TDatabaseInterface*>(Data);
     if (Source == nullptr)

@@ -93,7 +93,10 @@ void TLinkedDatabase::SetConnection(std::unique_ptr<TCustomConnection> Connectio
     FConnection = std::move(Connection);
 }
 
-bool TLinkedDatabase::LoginPrompt() const { return FConnection && FConnection->LoginPrompt(); }
+bool TLinkedDatabase::LoginPrompt() const
+{
+    return FConnection && FConnection->LoginPrompt();
+}
 
 void TLinkedDatabase::SetLoginPrompt(bool Value)
 {
@@ -101,7 +104,10 @@ void TLinkedDatabase::SetLoginPrompt(bool Value)
         FConnection->SetLoginPrompt(Value);
 }
 
-bool TLinkedDatabase::GetConnected() const { return FConnection && FConnection->Connected(); }
+bool TLinkedDatabase::GetConnected() const
+{
+    return FConnection && FConnection->Connected();
+}
 
 void TLinkedDatabase::SetConnected(bool Value)
 {
@@ -239,7 +245,10 @@ void TLinkedDatabase::CopyToClipboard(const TPropertyStreamFormats& Formats) con
                                   });
 }
 
-bool TLinkedDatabase::CanPasteFromClipboard() { return ClipboardHasFormat(DatabaseClipboardFormat()); }
+bool TLinkedDatabase::CanPasteFromClipboard()
+{
+    return ClipboardHasFormat(DatabaseClipboardFormat());
+}
 
 TLinkedDatabase& TLinkedDatabase::PasteFromClipboard(TDatabaseInterface& Interface,
                                                      const TPropertyStreamFormats& Formats)

@@ -105,7 +105,8 @@ public:
 
     /// The first item other than ExcludeItem with that id, depth-first in
     /// pre-order below the root (never the root); nullptr when none.
-    TLinkedDatabaseItem* FindItem(std::int32_t AItemID, const TLinkedDatabaseItem* ExcludeItem) const;
+    TLinkedDatabaseItem* FindItem(std::int32_t AItemID,
+                                  const TLinkedDatabaseItem* ExcludeItem) const;
     /// As above by the exact name.
     TLinkedDatabaseItem* FindItem(const std::string& AItemName,
                                   const TLinkedDatabaseItem* ExcludeItem) const;

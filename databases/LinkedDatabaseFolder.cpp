@@ -46,7 +46,10 @@ TLinkedDatabaseFolder::TLinkedDatabaseFolder(TLinkedDatabase& Database,
 {
 }
 
-TLinkedDatabaseFolder::~TLinkedDatabaseFolder() { Clear(); }
+TLinkedDatabaseFolder::~TLinkedDatabaseFolder()
+{
+    Clear();
+}
 
 void TLinkedDatabaseFolder::Clear()
 {
@@ -78,7 +81,8 @@ bool TLinkedDatabaseFolder::CanPasteFromClipboard()
     return ClipboardHasFormat(DatabaseItemClipboardFormat());
 }
 
-TLinkedDatabaseItem& TLinkedDatabaseFolder::PasteFromClipboard(const TPropertyStreamFormats& Formats)
+TLinkedDatabaseItem&
+TLinkedDatabaseFolder::PasteFromClipboard(const TPropertyStreamFormats& Formats)
 {
     TBytesStream Holder;
     std::unique_ptr<TPropertyStream> P =
@@ -126,7 +130,8 @@ void TLinkedDatabaseFolder::LoadFromOldStream(TStream& Stream)
     TLinkedDatabaseItem::LoadFromOldStream(Stream);
     Clear();
     ReadOldEntryList(Stream, [this](const std::string& ClassName, TStream& Record) {
-        LoadChild(ClassName, [&Record](TLinkedDatabaseItem& Item) { Item.LoadFromOldStream(Record); });
+        LoadChild(ClassName,
+                  [&Record](TLinkedDatabaseItem& Item) { Item.LoadFromOldStream(Record); });
     });
 }
 
@@ -139,8 +144,8 @@ void TLinkedDatabaseFolder::SaveTo(TPropertyStream& Stream) const
     Stream.WriteInteger("Count", ItemCount(), 0);
     for (int I = 0; I < ItemCount(); ++I) {
         Stream.CreateDir("Item_%d", I);
-        Stream.WriteString("ClassName", FItems[static_cast<std::size_t>(I)]->ItemClass().ClassName(),
-                           "");
+        Stream.WriteString("ClassName",
+                           FItems[static_cast<std::size_t>(I)]->ItemClass().ClassName(), "");
         FItems[static_cast<std::size_t>(I)]->SaveTo(Stream);
         Stream.Close();
     }

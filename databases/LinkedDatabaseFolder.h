@@ -21,7 +21,10 @@ public:
     /// Number of children.
     int ItemCount() const { return static_cast<int>(FItems.size()); }
     /// Child Index, 0 <= Index < ItemCount.
-    TLinkedDatabaseItem& Items(int Index) const { return *FItems.at(static_cast<std::size_t>(Index)); }
+    TLinkedDatabaseItem& Items(int Index) const
+    {
+        return *FItems.at(static_cast<std::size_t>(Index));
+    }
     /// Frees the children, last first.
     void Clear();
     /// A new item of ItemClass appended to this folder (owned by it).

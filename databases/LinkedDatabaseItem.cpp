@@ -30,19 +30,28 @@ TLinkedDatabaseItem::TLinkedDatabaseItem(const TLinkedDatabaseItemClass& Class,
 
 TLinkedDatabaseItem::~TLinkedDatabaseItem() = default;
 
-std::string TLinkedDatabaseItem::GetTypeName() const { return FClass->GetTypeName(); }
+std::string TLinkedDatabaseItem::GetTypeName() const
+{
+    return FClass->GetTypeName();
+}
 
-int TLinkedDatabaseItem::GetImageIndex() const { return FClass->GetImageIndex(); }
+int TLinkedDatabaseItem::GetImageIndex() const
+{
+    return FClass->GetImageIndex();
+}
 
-bool TLinkedDatabaseItem::GetFixed() const { return FLinkedDatabase->DatabaseClass().GetFixed(); }
+bool TLinkedDatabaseItem::GetFixed() const
+{
+    return FLinkedDatabase->DatabaseClass().GetFixed();
+}
 
 void TLinkedDatabaseItem::CopyToClipboard(const TPropertyStreamFormats& Formats) const
 {
-    CopyPropertyStreamToClipboard(DatabaseItemClipboardFormat(), Formats, "",
-                                  [this](TPropertyStream& P) {
-                                      P.WriteString("DatabaseItemClassName", FClass->ClassName(), "");
-                                      SaveTo(P);
-                                  });
+    CopyPropertyStreamToClipboard(
+        DatabaseItemClipboardFormat(), Formats, "", [this](TPropertyStream& P) {
+            P.WriteString("DatabaseItemClassName", FClass->ClassName(), "");
+            SaveTo(P);
+        });
 }
 
 void TLinkedDatabaseItem::LoadFromOldStream(TStream& Stream)

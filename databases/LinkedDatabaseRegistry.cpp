@@ -19,8 +19,8 @@ void TLinkedDatabaseRegistry::RegisterLinkedDatabaseItemClass(
     FPairs.emplace_back(&DatabaseClass, &ItemClass);
 }
 
-std::vector<const TLinkedDatabaseItemClass*>
-TLinkedDatabaseRegistry::GetLinkedDatabaseItemClasses(const TLinkedDatabaseClass& DatabaseClass) const
+std::vector<const TLinkedDatabaseItemClass*> TLinkedDatabaseRegistry::GetLinkedDatabaseItemClasses(
+    const TLinkedDatabaseClass& DatabaseClass) const
 {
     std::vector<const TLinkedDatabaseItemClass*> Result;
     for (const auto& Pair : FPairs)

@@ -2,9 +2,9 @@
 
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
+#include "databases/DatasetOwner.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseTexts.h"
-#include "databases/DatasetOwner.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FilterCompiler.h"
@@ -205,8 +205,9 @@ bool TLinkedDataset::GetFieldNames(std::vector<std::string>& AFieldNames)
         AFieldNames.clear();
         return false;
     }
-    std::stable_sort(AFieldNames.begin(), AFieldNames.end(),
-                     [](const std::string& A, const std::string& B) { return AnsiCompareText(A, B) < 0; });
+    std::stable_sort(
+        AFieldNames.begin(), AFieldNames.end(),
+        [](const std::string& A, const std::string& B) { return AnsiCompareText(A, B) < 0; });
     AFieldNames.erase(std::unique(AFieldNames.begin(), AFieldNames.end(),
                                   [](const std::string& A, const std::string& B) {
                                       return AnsiCompareText(A, B) == 0;
@@ -227,7 +228,10 @@ void TLinkedDataset::OpenDatasets()
         D->Open();
 }
 
-void TLinkedDataset::SetSQL(const std::string& ASQL) { FSQL = ASQL; }
+void TLinkedDataset::SetSQL(const std::string& ASQL)
+{
+    FSQL = ASQL;
+}
 
 void TLinkedDataset::SetStatus(TLinkedDatasetStatus Value, std::string Error)
 {

@@ -11,7 +11,10 @@ namespace ovl {
 
 namespace {
 
-std::int64_t EntryBytesLeft(TStream& Stream) { return Stream.Size() - Stream.Position(); }
+std::int64_t EntryBytesLeft(TStream& Stream)
+{
+    return Stream.Size() - Stream.Position();
+}
 
 } // namespace
 
@@ -23,8 +26,8 @@ std::int32_t ReadCheckedCount(TStream& Stream, std::int64_t MinBytes)
     return Count;
 }
 
-void ReadOldEntryList(TStream& Stream,
-                      const std::function<void(const std::string& ClassName, TStream& Record)>& Load)
+void ReadOldEntryList(
+    TStream& Stream, const std::function<void(const std::string& ClassName, TStream& Record)>& Load)
 {
     // Each entry takes at least its two counts.
     constexpr std::int64_t MinEntryBytes = 8;

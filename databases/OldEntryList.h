@@ -21,7 +21,8 @@ std::int32_t ReadCheckedCount(TStream& Stream, std::int64_t MinBytes);
 /// undisturbed and one reading more fails inside Load. A count or length
 /// larger than the bytes left raises EReadError before anything is
 /// allocated for it.
-void ReadOldEntryList(TStream& Stream,
-                      const std::function<void(const std::string& ClassName, TStream& Record)>& Load);
+void ReadOldEntryList(
+    TStream& Stream,
+    const std::function<void(const std::string& ClassName, TStream& Record)>& Load);
 
 } // namespace ovl

@@ -1,9 +1,10 @@
 // The clipboard forms of interfaces, databases and items: their blocks,
 // paste with id repair, and the refusals.
 
+#include "databases/DatabaseClipboard.h"
+
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
-#include "databases/DatabaseClipboard.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseFolder.h"
@@ -150,15 +151,16 @@ TEST_F(DatabaseClipboardTest, RefusedPastesSayWhyAndAddNothing)
          [&] { Interface.PasteFromClipboard(Formats); }, "Неверный формат буфера обмена"},
         {"an unknown engine",
          [&] {
-             CopyPropertyStreamToClipboard(DatabaseClipboardFormat(), Formats, "",
-                                           [](TPropertyStream& P) {
-                                               P.WriteString("DatabaseClassName", "TNobody", "");
-                                           });
+             CopyPropertyStreamToClipboard(
+                 DatabaseClipboardFormat(), Formats, "",
+                 [](TPropertyStream& P) { P.WriteString("DatabaseClassName", "TNobody", ""); });
          },
          [&] { TLinkedDatabase::PasteFromClipboard(Interface, Formats); },
          "Неверный формат буфера обмена"},
         {"a block that is no property stream",
-         [] { TClipboard().SetBlock(DatabaseClipboardFormat(), std::vector<std::uint8_t>{1, 2, 3}); },
+         [] {
+             TClipboard().SetBlock(DatabaseClipboardFormat(), std::vector<std::uint8_t>{1, 2, 3});
+         },
          [&] { TLinkedDatabase::PasteFromClipboard(Interface, Formats); },
          "Неверный формат буфера обмена"},
     };

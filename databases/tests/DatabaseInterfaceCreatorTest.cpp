@@ -1,10 +1,11 @@
 // The ".gdi" file type: its registration at start-up and the factory the
 // file manager makes interfaces with.
 
+#include "databases/DatabaseInterfaceCreator.h"
+
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
 #include "databases/DatabaseInterface.h"
-#include "databases/DatabaseInterfaceCreator.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/tests/TestEngine.h"
 #include "documents/files/FileManager.h"

@@ -124,7 +124,9 @@ public:
     /// An entry of a list: class name, byte count, bytes.
     OldWriter& Entry(std::string_view ClassName, const OldWriter& Record)
     {
-        return Str(ClassName).Int(static_cast<std::int32_t>(Record.Bytes().size())).Raw(Record.Bytes());
+        return Str(ClassName)
+            .Int(static_cast<std::int32_t>(Record.Bytes().size()))
+            .Raw(Record.Bytes());
     }
     const std::vector<std::uint8_t>& Bytes() const { return FBytes; }
 
@@ -223,7 +225,10 @@ OldWriter OldToolBar(std::int32_t T)
 OldWriter OldInterface(std::int32_t V, std::int32_t W, std::int32_t ToolBar)
 {
     OldWriter Folder;
-    Folder.Int(1).Raw(OldItem(1, "Папка", 2).Bytes()).Int(1).Entry("TFakeTable", OldTable(W, "Города", 3));
+    Folder.Int(1)
+        .Raw(OldItem(1, "Папка", 2).Bytes())
+        .Int(1)
+        .Entry("TFakeTable", OldTable(W, "Города", 3));
     OldWriter Padded = Folder;
     Padded.Raw({0xEE, 0xEE});
     OldWriter Children;
@@ -231,10 +236,13 @@ OldWriter OldInterface(std::int32_t V, std::int32_t W, std::int32_t ToolBar)
         .Entry("TNobody", OldItem(1, "?", 9))
         .Entry("TFakeTable", OldTable(W, "Реки", 4));
     OldWriter I;
-    I.Int(V).Str("Старый").Str("(c)").Str("Автор").Str("Заметки").Bool(true).Str(ScrambleString("пароль"));
+    I.Int(V).Str("Старый").Str("(c)").Str("Автор").Str("Заметки").Bool(true).Str(
+        ScrambleString("пароль"));
     const auto Id = FixedId.ToBytes();
     I.Raw(std::vector<std::uint8_t>(Id.begin(), Id.end()));
-    I.Int(2).Entry("TFakeDatabase", OldDatabase(Children, 3, "Основная", 5)).Entry("TUnknownDb", OldItem(1, "x", 1));
+    I.Int(2)
+        .Entry("TFakeDatabase", OldDatabase(Children, 3, "Основная", 5))
+        .Entry("TUnknownDb", OldItem(1, "x", 1));
     if (V >= 2)
         I.Raw(OldToolBar(ToolBar).Bytes());
     return I;
@@ -272,7 +280,7 @@ protected:
         I.SetCopyright("Copy");
         I.SetAuthor("Me");
         I.SetNotes("");
-            I.SetProtected(true);
+        I.SetProtected(true);
         TLinkedDatabase& A = I.CreateDatabase(Engine.Database);
         A.SetKeepConnection(true);
         TLinkedDatabaseFolder& Folder = A.Root().CreateFolder();
@@ -296,7 +304,8 @@ protected:
     {
         TBytesStream S;
         {
-            auto P = TPropertyStreamXML::Class().Create(BorrowStream(S), DatabaseInterfaceStreamType);
+            auto P =
+                TPropertyStreamXML::Class().Create(BorrowStream(S), DatabaseInterfaceStreamType);
             I.SaveTo(*P);
             P->CloseAll();
         }
@@ -392,9 +401,11 @@ TEST_F(DatabaseInterfaceFileTest, DamagedOldFilesRaiseAndLoadNothing)
 {
     const std::vector<std::uint8_t> Good = OldInterface(2, 4, 10).Bytes();
     auto Cut = [&Good](std::size_t N) {
-        return std::vector<std::uint8_t>(Good.begin(), Good.begin() + static_cast<std::ptrdiff_t>(N));
+        return std::vector<std::uint8_t>(Good.begin(),
+                                         Good.begin() + static_cast<std::ptrdiff_t>(N));
     };
-    std::vector<std::uint8_t> HugeCount = OldWriter().Int(1).Str("").Str("").Str("").Str("").Bool(false).Str("").Bytes();
+    std::vector<std::uint8_t> HugeCount =
+        OldWriter().Int(1).Str("").Str("").Str("").Str("").Bool(false).Str("").Bytes();
     HugeCount.insert(HugeCount.end(), 16, 0);
     OldWriter Tail;
     Tail.Int(0x7FFFFFFF);
@@ -481,7 +492,8 @@ TEST_F(DatabaseInterfaceFileTest, ASaveKilledAtAnyStepLeavesAWholeFileUnderTheNa
     TDatabaseInterface New(Engine.Registry);
     Fill(New);
     New.SetName("new");
-    for (const TReplaceStep Step : {rsTemporaryWritten, rsOldBackupDeleted, rsBackupMade, rsReplaced}) {
+    for (const TReplaceStep Step :
+         {rsTemporaryWritten, rsOldBackupDeleted, rsBackupMade, rsReplaced}) {
         SCOPED_TRACE(static_cast<int>(Step));
         Old.SaveCopyTo(Name, Formats);
         EXPECT_TRUE(RunInChild([&] {
@@ -508,7 +520,8 @@ TEST_F(DatabaseInterfaceFileTest, AFailedSaveLeavesTheOldFileAndSaysWhere)
                 throw Exception("disk gone");
         });
     });
-    EXPECT_EQ(Error.rfind("Ошибка сохранения интерфейса БД в файл \"" + Name + "\"", 0), 0u) << Error;
+    EXPECT_EQ(Error.rfind("Ошибка сохранения интерфейса БД в файл \"" + Name + "\"", 0), 0u)
+        << Error;
     TDatabaseInterface Read(Engine.Registry);
     Read.LoadFromFile(Name, Formats);
     EXPECT_EQ(Read.Name(), "old");

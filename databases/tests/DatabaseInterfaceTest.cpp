@@ -2,6 +2,7 @@
 // status, users of the connection, the item tree.
 
 #include "databases/DatabaseInterface.h"
+
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDataset.h"
@@ -61,8 +62,8 @@ TEST_F(DatabaseInterfaceTest, NewDatabasesAndItemsTakeFreeNamesAndFillIdGaps)
 TEST_F(DatabaseInterfaceTest, FindItemSearchesPreOrderNeverTheRootAndFindDatasetSkipsFolders)
 {
     TLinkedDatabase& Db = AddDatabase();
-    TLinkedDatabaseFolder& Folder = Db.Root().CreateFolder(); // id 1
-    TLinkedDatabaseItem& Inner = Folder.CreateItem(Engine.Table); // id 2
+    TLinkedDatabaseFolder& Folder = Db.Root().CreateFolder();        // id 1
+    TLinkedDatabaseItem& Inner = Folder.CreateItem(Engine.Table);    // id 2
     TLinkedDatabaseItem& Outer = Db.Root().CreateItem(Engine.Table); // id 3
     Outer.SetName(Inner.Name());
     Db.Root().SetID(7);
@@ -141,10 +142,8 @@ TEST_F(DatabaseInterfaceTest, LockAndUnlockCountUsersAndKeepConnectionHoldsTheLi
         int CountAfter;
     };
     const Case Cases[] = {
-        {"unlock without lock", false, 0, 1, false, 0},
-        {"one user", false, 1, 1, false, 0},
-        {"two users, one leaves", false, 2, 1, true, 1},
-        {"extra unlocks", false, 1, 3, false, 0},
+        {"unlock without lock", false, 0, 1, false, 0},  {"one user", false, 1, 1, false, 0},
+        {"two users, one leaves", false, 2, 1, true, 1}, {"extra unlocks", false, 1, 3, false, 0},
         {"kept after the last", true, 2, 2, true, 0},
     };
     for (const Case& C : Cases) {

@@ -1,10 +1,11 @@
 // Opening linked datasets: the statuses, nesting, the dataset list, field
 // names, and datasets of the test server.
 
+#include "databases/LinkedDataset.h"
+
 #include "databases/DatabaseInterface.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseFolder.h"
-#include "databases/LinkedDataset.h"
 #include "databases/tests/TestEngine.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoQuery.h"
@@ -178,7 +179,8 @@ TEST_F(PgDatasetTest, AFailingQueryKeepsTheServersMessage)
     Query->SetSQL("SELECT * FROM NoSuchTable");
     EXPECT_EQ(Query->Open(nullptr, false), nullptr);
     EXPECT_EQ(Query->Status(), ldsDatasetError);
-    EXPECT_NE(Query->StatusString().find("nosuchtable"), std::string::npos) << Query->StatusString();
+    EXPECT_NE(Query->StatusString().find("nosuchtable"), std::string::npos)
+        << Query->StatusString();
 }
 
 } // namespace ovl::test

@@ -18,7 +18,10 @@ FakeDatabase::FakeDatabase(const TLinkedDatabaseClass& Class, TDatabaseInterface
     SetConnection(std::make_unique<FakeConnection>());
 }
 
-FakeConnection& FakeDatabase::Fake() const { return static_cast<FakeConnection&>(*Connection()); }
+FakeConnection& FakeDatabase::Fake() const
+{
+    return static_cast<FakeConnection&>(*Connection());
+}
 
 FakeEngine::FakeEngine()
 {
