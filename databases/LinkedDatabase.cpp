@@ -280,6 +280,15 @@ int TLinkedDatabase::DatasetCount() const
     return Count;
 }
 
+void TLinkedDatabase::OpenDatasets()
+{
+    SetConnected(true);
+    if (Status() != ldsConnected)
+        return;
+    for (const TNamedDataset& D : GetDatasets())
+        D.second->OpenDatasets();
+}
+
 void TLinkedDatabase::LoadFromOldStream(TStream& Stream)
 {
     std::int32_t Version = 0;

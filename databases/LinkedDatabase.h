@@ -119,6 +119,10 @@ public:
     std::vector<TNamedDataset> GetDatasets() const;
     /// Dataset components made from all its items that still exist.
     int DatasetCount() const;
+    /// Disconnects, closing every dataset of the connection.
+    void CloseDatasets() { SetConnected(false); }
+    /// Connects and, when that succeeds, opens the datasets of every item.
+    void OpenDatasets();
 
     /// Puts "DatabaseClassName" and the database record on the clipboard.
     void CopyToClipboard(const TPropertyStreamFormats& Formats) const;

@@ -1,11 +1,12 @@
 // Database interfaces and linked databases: naming and ids, the connection
-// status, users of the connection, the item tree.
+// status, users of the connection, the item tree, and the semicolon lists.
 
 #include "databases/DatabaseInterface.h"
 
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDataset.h"
+#include "databases/SemicolonLists.h"
 #include "databases/tests/TestEngine.h"
 #include "testsupport/ErrorOf.h"
 
@@ -191,6 +192,31 @@ TEST_F(DatabaseInterfaceTest, SettersMarkModifiedOnlyOnChangeAndTellTheHost)
     Interface.SetAuthor("a");
     EXPECT_EQ(Told, 1);
     EXPECT_EQ(Interface.Location(), "(Неизвестно)");
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+TEST(SemicolonLists, SplitKeepsQuotedSemicolonsAndJoinUndoesIt)
+{
+    struct Case {
+        const char* Text;
+        std::vector<std::string> Parts;
+    };
+    const Case Cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a;b;;c", {"a", "b", "", "c"}},
+        {"a;", {"a", ""}},
+        {"Data Source=\"x;y\";User=u", {"Data Source=\"x;y\"", "User=u"}},
+        {"\"\";\"a;\"\";b\";c", {"\"\"", "\"a;\"\";b\"", "c"}},
+        {"\"open;quote", {"\"open;quote"}},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(SplitStringsBySemicolon(C.Text), C.Parts) << C.Text;
+        EXPECT_EQ(JoinStringsBySemicolon(C.Parts), C.Text) << C.Text;
+    }
 }
 
 } // namespace ovl::test

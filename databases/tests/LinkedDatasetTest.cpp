@@ -101,6 +101,16 @@ TEST_F(LinkedDatasetTest, DatasetsAreCountedUntilTheyGo)
     EXPECT_TRUE(Owned->Active());
     Db.SetConnected(false);
     EXPECT_EQ(Table.DatasetCount(), 1);
+    // A database that cannot connect leaves its datasets closed.
+    Owned->Close();
+    Db.Fake().Reachable = false;
+    Db.OpenDatasets();
+    EXPECT_FALSE(Owned->Active());
+    Db.Fake().Reachable = true;
+    Db.OpenDatasets();
+    EXPECT_TRUE(Owned->Active());
+    Db.CloseDatasets();
+    EXPECT_FALSE(Db.Connected());
 }
 
 TEST_F(LinkedDatasetTest, GetFieldNamesOfADatasetThatCannotOpenIsFalseAndEmpty)
