@@ -1,0 +1,161 @@
+#pragma once
+// A database interface: the small document that says which outside
+// databases, and which datasets in them, the system may open. It is kept
+// in a ".gdi" file of its own or inside a host document.
+
+#include "platform/automation/TwinSlot.h"
+#include "platform/io/FileUtils.h"
+#include "platform/rtl/Guid.h"
+#include "platform/rtl/Object.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ovl {
+
+class TLinkedDatabase;
+class TLinkedDatabaseClass;
+class TLinkedDatabaseRegistry;
+class TPropertyStream;
+class TPropertyStreamFormats;
+class TStream;
+
+/// Stream type of the interface record.
+inline constexpr const char* DatabaseInterfaceStreamType = "Mirrowal-DbInt";
+/// The most an old compressed ".gdi" may inflate to, in bytes.
+inline constexpr std::int64_t MaxOldInterfaceBytes = 64 * 1024 * 1024;
+
+/// An interface: its texts, its id and its databases (owned, in order).
+class TDatabaseInterface : public TObject {
+public:
+    /// A new interface named "Интерфейс" with the registered organisation
+    /// and the user as copyright and author, and a new id. Registry (not
+    /// owned, must outlive it) gives the engine classes when reading.
+    explicit TDatabaseInterface(const TLinkedDatabaseRegistry& Registry);
+    ~TDatabaseInterface() override;
+    TDatabaseInterface(const TDatabaseInterface&) = delete;
+    TDatabaseInterface& operator=(const TDatabaseInterface&) = delete;
+
+    /// The engine classes the interface reads with.
+    const TLinkedDatabaseRegistry& Registry() const { return *FRegistry; }
+    /// Number of databases.
+    int DatabaseCount() const { return static_cast<int>(FDatabases.size()); }
+    /// Database Index, 0 <= Index < DatabaseCount.
+    TLinkedDatabase& Databases(int Index) const;
+    /// A new database of Class appended to the list.
+    TLinkedDatabase& CreateDatabase(const TLinkedDatabaseClass& Class);
+    /// Frees Database; nothing when it is not one of this interface's.
+    void DeleteDatabase(const TLinkedDatabase& Database);
+    /// Frees every database, last first.
+    void Clear();
+    /// The first database other than ExcludeDatabase with that id, or nullptr.
+    TLinkedDatabase* FindDatabase(std::int32_t ADatabaseId,
+                                  const TLinkedDatabase* ExcludeDatabase) const;
+    /// The first database other than ExcludeDatabase of exactly that name.
+    TLinkedDatabase* FindDatabase(const std::string& ADatabaseName,
+                                  const TLinkedDatabase* ExcludeDatabase) const;
+
+    /// The file the interface lives in; "" when kept inside a document.
+    const std::string& FileName() const { return FFileName; }
+    /// True when kept inside a host document.
+    bool Internal() const { return FFileName.empty(); }
+    /// Where the interface lives, for display.
+    std::string Location() const;
+    /// The message shown when the interface is used in several places.
+    std::string GetMultipleUseMessage() const;
+    /// The interface id.
+    const TGUID& Id() const { return FId; }
+    /// Sets the id (a paste that would repeat an id gives a new one).
+    void SetId(const TGUID& Value);
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& Value);
+    /// The stored password (nothing checks it).
+    const std::string& Password() const { return FPassword; }
+    void SetPassword(const std::string& Value);
+    const std::string& Copyright() const { return FCopyright; }
+    void SetCopyright(const std::string& Value);
+    const std::string& Author() const { return FAuthor; }
+    void SetAuthor(const std::string& Value);
+    const std::string& Notes() const { return FNotes; }
+    void SetNotes(const std::string& Value);
+    /// Whether the interface counts as password-protected (nominal only).
+    bool Protected() const { return FProtected; }
+    void SetProtected(bool Value);
+    bool Modified() const { return FModified; }
+    /// Stores the mark; OnChanged hears when it becomes true on an
+    /// internal interface.
+    void SetModified(bool Value);
+    /// Called when an internal interface becomes modified (the host
+    /// document marks itself).
+    void SetOnChanged(std::function<void()> Handler) { FOnChanged = std::move(Handler); }
+    /// The automation twin's slot.
+    TTwinSlot& ComSlot() { return FCom; }
+
+    /// Writes the interface record into the current directory.
+    void SaveTo(TPropertyStream& Stream) const;
+    /// Reads an interface record: the texts and id, and the listed
+    /// databases of registered classes added to those held; a database
+    /// that fails to read is left out. Ends with Modified false.
+    void LoadFrom(TPropertyStream& Stream);
+    /// A property stream of the interface's type over Stream, written by
+    /// SaveTo, in the default format of Formats.
+    void SaveToStream(TStream& Stream, const TPropertyStreamFormats& Formats) const;
+    /// Reads an interface from Stream's position: a property stream of the
+    /// interface's type, else the old binary record (see LoadFromOldStream).
+    void LoadFromStream(TStream& Stream, const TPropertyStreamFormats& Formats);
+    /// Reads the old binary record (inflated) from Stream's position. The
+    /// whole record is read before anything changes: data that are cut or
+    /// damaged raise and leave the interface as it was.
+    void LoadFromOldStream(TStream& Stream);
+    /// Reads FileName: a property stream, else an old zlib-compressed
+    /// record inflating to at most MaxOldInterfaceBytes. Sets FileName.
+    void LoadFromFile(const std::string& AFileName, const TPropertyStreamFormats& Formats);
+    /// Writes the interface to AFileName without changing FileName, by a
+    /// safe replacement through "<name>.g~~" that keeps the old file as
+    /// "<name>.gd~". A failure leaves the old file under its name. OnStep
+    /// hears each step of the replacement (tests end the process there).
+    void SaveCopyTo(const std::string& AFileName, const TPropertyStreamFormats& Formats,
+                    const std::function<void(TReplaceStep)>& OnStep = {}) const;
+    /// SaveCopyTo, then FileName := AFileName and Modified false.
+    void SaveAsToFile(const std::string& AFileName, const TPropertyStreamFormats& Formats);
+    /// SaveAsToFile to FileName.
+    void Save(const TPropertyStreamFormats& Formats);
+
+    /// Puts the interface record on the clipboard as its one block.
+    void CopyToClipboard(const TPropertyStreamFormats& Formats) const;
+    /// True when the clipboard holds an interface.
+    static bool CanPasteFromClipboard();
+    /// Reads the clipboard's interface into this one: its texts and id,
+    /// its databases added. Raises "Неверный формат буфера обмена" when
+    /// there is none.
+    void PasteFromClipboard(const TPropertyStreamFormats& Formats);
+
+private:
+    /// Stores Value in Field and marks the interface when it differs.
+    template <class T> void Store(T& Field, const T& Value)
+    {
+        if (Field == Value)
+            return;
+        Field = Value;
+        SetModified(true);
+    }
+
+    const TLinkedDatabaseRegistry* FRegistry;
+    std::vector<std::unique_ptr<TLinkedDatabase>> FDatabases;
+    std::string FFileName;
+    std::string FName;
+    std::string FPassword;
+    std::string FCopyright;
+    std::string FAuthor;
+    std::string FNotes;
+    bool FProtected = false;
+    bool FModified = false;
+    TGUID FId;
+    std::function<void()> FOnChanged;
+    TTwinSlot FCom;
+};
+
+} // namespace ovl

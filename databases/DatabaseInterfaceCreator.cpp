@@ -1,0 +1,82 @@
+#include "databases/DatabaseInterfaceCreator.h"
+
+#include "base/PropertyStream.h"
+#include "base/PropertyStreamFormats.h"
+#include "databases/DatabaseInterface.h"
+#include "documents/files/FileManager.h"
+#include "platform/io/Stream.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Startup.h"
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* SFileTypeName = "Файл интерфейса с БД";
+constexpr const char* SFileTypeNames = "Интерфейсы с БД";
+constexpr const char* SFileTypeDialogTitle = "Выбор файла интерфейса с БД";
+constexpr const char* SNotAnInterface = "Копируемые данные не являются интерфейсом с БД";
+
+} // namespace
+
+TDatabaseInterfaceCreator::TDatabaseInterfaceCreator(const TLinkedDatabaseRegistry& Registry,
+                                                     const TPropertyStreamFormats& Formats)
+    : FRegistry(&Registry), FFormats(&Formats)
+{
+}
+
+std::unique_ptr<TObject>
+TDatabaseInterfaceCreator::CreateFromFile(const std::string& FileName,
+                                          const std::string& /*RootPath*/) const
+{
+    auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
+    I->LoadFromFile(FileName, *FFormats);
+    return I;
+}
+
+std::unique_ptr<TObject>
+TDatabaseInterfaceCreator::CreateFromStream(TStream& Stream, const std::string& /*RootPath*/) const
+{
+    auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
+    I->LoadFromStream(Stream, *FFormats);
+    return I;
+}
+
+std::unique_ptr<TObject> TDatabaseInterfaceCreator::CreateNewFile(const std::string& FileName,
+                                                                  void* /*ClientVariant*/) const
+{
+    auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
+    I->SaveAsToFile(FileName, *FFormats);
+    return I;
+}
+
+std::unique_ptr<TObject> TDatabaseInterfaceCreator::CreateInMemory(void* /*ClientVariant*/) const
+{
+    return std::make_unique<TDatabaseInterface>(*FRegistry);
+}
+
+std::unique_ptr<TObject>
+TDatabaseInterfaceCreator::CreateCopy(TObject* Data, const std::string& /*RootPath*/) const
+{
+    const auto* Source = dynamic_cast<const TDatabaseInterface*>(Data);
+    if (Source == nullptr)
+        throw Exception(SNotAnInterface);
+    auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
+    std::unique_ptr<TPropertyStream> P =
+        FFormats->CreateMemoryPropertyStream(DatabaseInterfaceStreamType, nullptr);
+    Source->SaveTo(*P);
+    P->OpenRoot();
+    I->LoadFrom(*P);
+    return I;
+}
+
+void AddDatabaseInterfaceUnit(TStartupList& List, TFileManager& Manager,
+                              const TDatabaseInterfaceCreator& Creator, TFileType& FileType)
+{
+    List.AddUnit("DbInt", [&Manager, &Creator, &FileType] {
+        FileType = Manager.RegisterFileType(&Creator, SFileTypeName, SFileTypeNames,
+                                            SFileTypeDialogTitle, "DbInt", ".gdi");
+    });
+}
+
+} // namespace ovl

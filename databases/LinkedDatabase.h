@@ -1,0 +1,163 @@
+#pragma once
+// A linked database: one outside database of an interface, with its
+// connection component and its tree of folders and datasets.
+
+#include "platform/automation/TwinSlot.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ovl {
+
+class TCustomConnection;
+class TDatabaseInterface;
+class TLinkedDatabaseClass;
+class TLinkedDatabaseFolder;
+class TLinkedDatabaseItem;
+class TLinkedDataset;
+class TPropertyStream;
+class TPropertyStreamFormats;
+class TStream;
+
+/// State of a database's connection.
+enum TLinkedDatabaseStatusConstants : std::uint8_t {
+    ldsDisconnected,
+    ldsConnected,
+    ldsError,
+};
+
+/// A dataset item with its name, as GetDatasets lists them.
+using TNamedDataset = std::pair<std::string, TLinkedDataset*>;
+
+/// The base of every engine's database. Owned by its interface.
+class TLinkedDatabase {
+public:
+    /// A new database of Class in Interface: named after the class's short
+    /// type name ("<type>", then "<type> n" for n from 1 up while another
+    /// database has the name), the first id from 1 up no other database
+    /// has, with an empty root folder; marks the interface modified. The
+    /// interface appends it.
+    TLinkedDatabase(const TLinkedDatabaseClass& Class, TDatabaseInterface& Interface);
+    virtual ~TLinkedDatabase();
+    TLinkedDatabase(const TLinkedDatabase&) = delete;
+    TLinkedDatabase& operator=(const TLinkedDatabase&) = delete;
+
+    /// The class reference.
+    const TLinkedDatabaseClass& DatabaseClass() const { return *FClass; }
+    /// The owning interface.
+    TDatabaseInterface& DatabaseInterface() const { return *FDatabaseInterface; }
+    /// The root folder (never nullptr).
+    TLinkedDatabaseFolder& Root() const { return *FRoot; }
+    /// The display name.
+    const std::string& Name() const { return FName; }
+    /// Sets the name and marks the interface modified.
+    void SetName(const std::string& Value);
+    /// The database id, unique in the interface.
+    std::int32_t Id() const { return FId; }
+    /// Sets the id plainly (paste repairs it afterwards).
+    void SetId(std::int32_t Value) { FId = Value; }
+    /// Position in the interface's list.
+    int Index() const;
+    /// The engine's connection component, nullptr until the engine sets it.
+    TCustomConnection* Connection() const { return FConnection.get(); }
+    /// Frees the current connection component and takes Connection.
+    void SetConnection(std::unique_ptr<TCustomConnection> Connection);
+    /// The connection's login-prompt switch; false without a connection.
+    bool LoginPrompt() const;
+    void SetLoginPrompt(bool Value);
+    /// Keep the connection open when the last user releases it.
+    bool KeepConnection() const { return FKeepConnection; }
+    void SetKeepConnection(bool Value) { FKeepConnection = Value; }
+    /// Number of users counted by Lock.
+    int LockCount() const { return FLockCount; }
+    /// The message of the last failed connection attempt.
+    const std::string& Error() const { return FError; }
+    /// The automation twin's slot.
+    TTwinSlot& ComSlot() { return FCom; }
+
+    /// The connection's state; false without a connection.
+    virtual bool GetConnected() const;
+    /// Connects (failures are kept in Status and Error, never raised) or
+    /// disconnects after closing the connection's datasets, last first.
+    virtual void SetConnected(bool Value);
+    /// Connected().
+    bool Connected() const { return GetConnected(); }
+    /// The status, brought in line with the connection first: connected
+    /// gives ldsConnected; a dropped connection ldsDisconnected; an error
+    /// stays until a success or a disconnect.
+    TLinkedDatabaseStatusConstants Status();
+    /// The status as text, quoting the error.
+    std::string StatusString();
+    /// SetConnected(true), then CheckConnected.
+    void NeedConnected();
+    /// Raises unless connected, quoting the error when there was one.
+    void CheckConnected();
+    /// Raises when connected.
+    void CheckDisconnected();
+    /// Counts a user of the connection, connecting first; raises when the
+    /// database cannot connect.
+    void Lock();
+    /// Releases a user; the last one disconnects unless KeepConnection.
+    void Unlock();
+
+    /// The first item other than ExcludeItem with that id, depth-first in
+    /// pre-order below the root (never the root); nullptr when none.
+    TLinkedDatabaseItem* FindItem(std::int32_t AItemID,
+                                  const TLinkedDatabaseItem* ExcludeItem) const;
+    /// As above by the exact name.
+    TLinkedDatabaseItem* FindItem(const std::string& AItemName,
+                                  const TLinkedDatabaseItem* ExcludeItem) const;
+    /// FindItem when the item is a dataset, else nullptr (a folder is not).
+    TLinkedDataset* FindDataset(std::int32_t AItemID, const TLinkedDatabaseItem* ExcludeItem) const;
+    TLinkedDataset* FindDataset(const std::string& AItemName,
+                                const TLinkedDatabaseItem* ExcludeItem) const;
+    /// Every dataset item with its name, sorted by name without regard to
+    /// case; names that differ only in case are all kept.
+    std::vector<TNamedDataset> GetDatasets() const;
+    /// Dataset components made from all its items that still exist.
+    int DatasetCount() const;
+    /// Disconnects, closing every dataset of the connection.
+    void CloseDatasets() { SetConnected(false); }
+    /// Connects and, when that succeeds, opens the datasets of every item.
+    void OpenDatasets();
+
+    /// Puts "DatabaseClassName" and the database record on the clipboard.
+    void CopyToClipboard(const TPropertyStreamFormats& Formats) const;
+    /// True when the clipboard holds a database.
+    static bool CanPasteFromClipboard();
+    /// A new database in Interface read from the clipboard. It keeps the
+    /// stored name; its id is raised by one while another database has it.
+    /// Raises "Неверный формат буфера обмена" without a database of a
+    /// registered class; a failing read frees it and passes on.
+    static TLinkedDatabase& PasteFromClipboard(TDatabaseInterface& Interface,
+                                               const TPropertyStreamFormats& Formats);
+
+    /// Reads the old binary record.
+    virtual void LoadFromOldStream(TStream& Stream);
+    /// Writes the database record into the current directory.
+    virtual void SaveTo(TPropertyStream& Stream) const;
+    /// Reads what SaveTo wrote.
+    virtual void LoadFrom(TPropertyStream& Stream);
+
+protected:
+    /// An engine rewrites a connection error (e.g. names the database).
+    virtual void AdjustConnectError(std::string& Error);
+
+private:
+    const TLinkedDatabaseClass* FClass;
+    TDatabaseInterface* FDatabaseInterface;
+    std::unique_ptr<TLinkedDatabaseFolder> FRoot;
+    std::unique_ptr<TCustomConnection> FConnection;
+    std::string FName;
+    bool FKeepConnection = false;
+    TLinkedDatabaseStatusConstants FStatus = ldsDisconnected;
+    std::string FError;
+    int FLockCount = 0;
+    std::int32_t FId = 0;
+    TTwinSlot FCom;
+};
+
+} // namespace ovl

@@ -1,0 +1,77 @@
+#include "databases/LinkedDatabaseItem.h"
+
+#include "base/PropertyStream.h"
+#include "base/StreamHelpers.h"
+#include "databases/DatabaseClipboard.h"
+#include "databases/DatabaseInterface.h"
+#include "databases/LinkedDatabase.h"
+#include "databases/LinkedDatabaseClass.h"
+#include "databases/LinkedDatabaseItemClass.h"
+#include "databases/LinkedDatabaseTexts.h"
+#include "platform/io/Stream.h"
+#include "platform/ui/ClipboardFormat.h"
+
+namespace ovl {
+
+TLinkedDatabaseItem::TLinkedDatabaseItem(const TLinkedDatabaseItemClass& Class,
+                                         TLinkedDatabase& Database, TLinkedDatabaseFolder* Parent)
+    : FClass(&Class), FLinkedDatabase(&Database), FParent(Parent)
+{
+    FID = 1;
+    while (Database.FindItem(FID, nullptr) != nullptr)
+        ++FID;
+    const std::string TypeName = Class.GetTypeName();
+    int N = 1;
+    FName = TypeName + " 1";
+    while (Database.FindItem(FName, nullptr) != nullptr)
+        FName = TypeName + " " + std::to_string(++N);
+    Database.DatabaseInterface().SetModified(true);
+}
+
+TLinkedDatabaseItem::~TLinkedDatabaseItem() = default;
+
+std::string TLinkedDatabaseItem::GetTypeName() const
+{
+    return FClass->GetTypeName();
+}
+
+int TLinkedDatabaseItem::GetImageIndex() const
+{
+    return FClass->GetImageIndex();
+}
+
+bool TLinkedDatabaseItem::GetFixed() const
+{
+    return FLinkedDatabase->DatabaseClass().GetFixed();
+}
+
+void TLinkedDatabaseItem::CopyToClipboard(const TPropertyStreamFormats& Formats) const
+{
+    CopyPropertyStreamToClipboard(
+        DatabaseItemClipboardFormat(), Formats, "", [this](TPropertyStream& P) {
+            P.WriteString("DatabaseItemClassName", FClass->ClassName(), "");
+            SaveTo(P);
+        });
+}
+
+void TLinkedDatabaseItem::LoadFromOldStream(TStream& Stream)
+{
+    std::int32_t Version = 0;
+    ReadStreamVersion(Stream, Version, 1, SOldItemRecord);
+    FName = ReadStreamString(Stream);
+    FID = ReadStreamInteger(Stream);
+}
+
+void TLinkedDatabaseItem::SaveTo(TPropertyStream& Stream) const
+{
+    Stream.WriteString("Name", FName, "");
+    Stream.WriteInteger("ID", FID, 0);
+}
+
+void TLinkedDatabaseItem::LoadFrom(TPropertyStream& Stream)
+{
+    FName = Stream.ReadString("Name", "");
+    FID = Stream.ReadInteger("ID", 0);
+}
+
+} // namespace ovl

@@ -1,0 +1,530 @@
+// The stored forms of a database interface: the property-stream record,
+// the old compressed binary record, and the safe save to a ".gdi" file.
+
+#include "base/PasswordScrambler.h"
+#include "base/PropertyStream.h"
+#include "base/PropertyStreamBinary.h"
+#include "base/PropertyStreamFormats.h"
+#include "base/PropertyStreamXML.h"
+#include "base/StreamHelpers.h"
+#include "base/ZStreams.h"
+#include "databases/DatabaseInterface.h"
+#include "databases/LinkedDatabase.h"
+#include "databases/LinkedDatabaseFolder.h"
+#include "databases/LinkedDataset.h"
+#include "databases/tests/TestEngine.h"
+#include "platform/io/FileStream.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/io/StreamAdapter.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/ErrorOf.h"
+#include "testsupport/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ovl::test {
+
+namespace {
+
+// The interface of Fill in the XML form, with FixedId.
+const char* const GoldenXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Mirrowal-DbInt Version="1.0" Vendor="Trelvanex">
+  <Name Value="Города"/>
+  <Copyright Value="Copy"/>
+  <Author Value="Me"/>
+  <PasswordProtected Value="True"/>
+  <Id Value="{01234567-89AB-CDEF-0102-030405060708}"/>
+  <DatabaseCount Value="2"/>
+  <Database_0>
+    <ClassName Value="TFakeDatabase"/>
+    <Name Value="Fake"/>
+    <LoginPrompt Value="True"/>
+    <KeepConnection Value="True"/>
+    <Id Value="1"/>
+    <Items>
+      <Name Value="Папка 1"/>
+      <ID Value="1"/>
+      <Items>
+        <Count Value="4"/>
+        <Item_0>
+          <ClassName Value="TLinkedDatabaseFolder"/>
+          <Name Value="Папка 1"/>
+          <ID Value="1"/>
+          <Items>
+            <Count Value="1"/>
+            <Item_0>
+              <ClassName Value="TFakeTable"/>
+              <Name Value="Набор 1"/>
+              <ID Value="3"/>
+              <Filter Value="POP &gt; 1000"/>
+              <Filtered Value="True"/>
+              <FilterNoPartComp Value="True"/>
+              <BrowserSize X="640" Y="480"/>
+              <BrowserStyle Value="1"/>
+            </Item_0>
+          </Items>
+        </Item_0>
+        <Item_1>
+          <ClassName Value="TLinkedDatabaseFolder"/>
+          <Name Value="Папка 2"/>
+          <ID Value="2"/>
+        </Item_1>
+        <Item_2>
+          <ClassName Value="TFakeQuery"/>
+          <Name Value="Набор 2"/>
+          <ID Value="4"/>
+          <SQL Value="select * from towns"/>
+        </Item_2>
+        <Item_3>
+          <ClassName Value="TFakeProc"/>
+          <Name Value="Набор 3"/>
+          <ID Value="5"/>
+          <IndexName Value="ByName"/>
+        </Item_3>
+      </Items>
+    </Items>
+  </Database_0>
+  <Database_1>
+    <ClassName Value="TFakeDatabase"/>
+    <Name Value="Вторая"/>
+    <LoginPrompt Value="True"/>
+    <Id Value="2"/>
+    <Items>
+      <Name Value="Папка 1"/>
+      <ID Value="1"/>
+    </Items>
+  </Database_1>
+</Mirrowal-DbInt>
+)";
+
+const TGUID FixedId{0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+// The old binary records, written field by field as the old release did.
+class OldWriter {
+public:
+    OldWriter& Int(std::int32_t V)
+    {
+        return Put([V](TStream& S) { WriteStreamInteger(S, V); });
+    }
+    OldWriter& Bool(bool V)
+    {
+        return Put([V](TStream& S) { WriteStreamBoolean(S, V); });
+    }
+    OldWriter& Str(std::string_view V)
+    {
+        return Put([V](TStream& S) { WriteStreamString(S, V); });
+    }
+    OldWriter& Raw(const std::vector<std::uint8_t>& V)
+    {
+        FBytes.insert(FBytes.end(), V.begin(), V.end());
+        return *this;
+    }
+    /// An entry of a list: class name, byte count, bytes.
+    OldWriter& Entry(std::string_view ClassName, const OldWriter& Record)
+    {
+        return Str(ClassName)
+            .Int(static_cast<std::int32_t>(Record.Bytes().size()))
+            .Raw(Record.Bytes());
+    }
+    const std::vector<std::uint8_t>& Bytes() const { return FBytes; }
+
+private:
+    template <class F> OldWriter& Put(F Write)
+    {
+        TBytesStream S(std::move(FBytes));
+        S.Seek(0, soEnd);
+        Write(S);
+        FBytes = S.TakeBytes();
+        return *this;
+    }
+
+    std::vector<std::uint8_t> FBytes;
+};
+
+OldWriter OldItem(std::int32_t Version, std::string_view Name, std::int32_t Id)
+{
+    OldWriter W;
+    W.Int(Version).Str(Name).Int(Id);
+    return W;
+}
+
+OldWriter OldEmptyBrowserItems()
+{
+    OldWriter W;
+    W.Int(1).Int(0).Int(1).Int(0);
+    return W;
+}
+
+// A dataset of the full-filter table class in old version W.
+OldWriter OldTable(std::int32_t W, std::string_view Name, std::int32_t Id)
+{
+    OldWriter R;
+    R.Int(W).Raw(OldItem(1, Name, Id).Bytes()).Bool(true).Raw(OldEmptyBrowserItems().Bytes());
+    if (W < 3)
+        R.Int(77);
+    R.Str("x > 1").Bool(true).Bool(true).Bool(false);
+    if (W > 1)
+        R.Str("ByName");
+    if (W > 3)
+        R.Bool(true).Int(640).Int(480).Bool(true).Int(1);
+    return R;
+}
+
+OldWriter OldDatabase(const OldWriter& Children, std::int32_t ChildCount, std::string_view Name,
+                      std::int32_t Id)
+{
+    OldWriter Root;
+    Root.Int(1).Raw(OldItem(1, "Корень", 1).Bytes()).Int(ChildCount).Raw(Children.Bytes());
+    OldWriter D;
+    D.Int(1).Raw(Root.Bytes()).Str(Name).Bool(false).Bool(true).Int(Id);
+    return D;
+}
+
+// Tool-bar block of version T with one entry of each kind.
+OldWriter OldToolBar(std::int32_t T)
+{
+    OldWriter W;
+    W.Int(T).Int(2);
+    W.Int(0).Str("button");
+    if (T <= 4)
+        W.Bool(true).Raw(std::vector<std::uint8_t>(8, 9));
+    if (T == 3 || T == 4)
+        W.Int(5);
+    if (T == 4)
+        W.Bool(false);
+    if (T >= 5)
+        W.Bool(true).Raw(std::vector<std::uint8_t>(8, 9)).Int(3).Bool(false);
+    W.Int(1).Int(42);
+    if (T >= 10)
+        W.Str("a");
+    if (T >= 6)
+        W.Str("b");
+    if (T >= 7)
+        W.Raw({1});
+    W.Int(1).Raw({0}).Str("sub");
+    if (T >= 7)
+        W.Str("hint");
+    W.Str("caption");
+    if (T <= 7)
+        W.Str("old");
+    W.Int(8);
+    if (T >= 9)
+        W.Bool(true).Bool(false);
+    if (T >= 5)
+        W.Bool(true).Raw(std::vector<std::uint8_t>(8, 9)).Int(3).Bool(false);
+    if (T >= 2)
+        W.Int(0);
+    return W;
+}
+
+// An old interface of version V whose one database holds a folder with a
+// table of version W, a table of an unknown class and a folder record
+// shorter than its byte count, followed by an unknown database.
+OldWriter OldInterface(std::int32_t V, std::int32_t W, std::int32_t ToolBar)
+{
+    OldWriter Folder;
+    Folder.Int(1)
+        .Raw(OldItem(1, "Папка", 2).Bytes())
+        .Int(1)
+        .Entry("TFakeTable", OldTable(W, "Города", 3));
+    OldWriter Padded = Folder;
+    Padded.Raw({0xEE, 0xEE});
+    OldWriter Children;
+    Children.Entry("TLinkedDatabaseFolder", Padded)
+        .Entry("TNobody", OldItem(1, "?", 9))
+        .Entry("TFakeTable", OldTable(W, "Реки", 4));
+    OldWriter I;
+    I.Int(V).Str("Старый").Str("(c)").Str("Автор").Str("Заметки").Bool(true).Str(
+        ScrambleString("пароль"));
+    const auto Id = FixedId.ToBytes();
+    I.Raw(std::vector<std::uint8_t>(Id.begin(), Id.end()));
+    I.Int(2)
+        .Entry("TFakeDatabase", OldDatabase(Children, 3, "Основная", 5))
+        .Entry("TUnknownDb", OldItem(1, "x", 1));
+    if (V >= 2)
+        I.Raw(OldToolBar(ToolBar).Bytes());
+    return I;
+}
+
+std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& Bytes)
+{
+    TBytesStream Out;
+    {
+        TZCompressionStream Z(Out, TZCompressionLevel::Default);
+        Z.WriteBuffer(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
+        Z.Finish();
+    }
+    return Out.Bytes();
+}
+
+void WriteFile(const std::string& Name, const std::vector<std::uint8_t>& Bytes)
+{
+    TFileStream F(Name, fmCreate);
+    F.WriteBuffer(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
+}
+
+class DatabaseInterfaceFileTest : public ::testing::Test {
+protected:
+    DatabaseInterfaceFileTest()
+    {
+        Formats.RegisterPropertyStreamClass(TPropertyStreamBinary::Class());
+        Formats.RegisterPropertyStreamClass(TPropertyStreamXML::Class());
+    }
+
+    // Two databases, a folder tree and datasets of the three filter kinds.
+    void Fill(TDatabaseInterface& I)
+    {
+        I.SetName("Города");
+        I.SetCopyright("Copy");
+        I.SetAuthor("Me");
+        I.SetNotes("");
+        I.SetProtected(true);
+        TLinkedDatabase& A = I.CreateDatabase(Engine.Database);
+        A.SetKeepConnection(true);
+        TLinkedDatabaseFolder& Folder = A.Root().CreateFolder();
+        A.Root().CreateFolder(); // a folder without children writes no "Items"
+        auto& Table = static_cast<TLinkedDataset&>(Folder.CreateItem(Engine.Table));
+        Table.SetFilter("POP > 1000");
+        Table.SetFiltered(true);
+        Table.SetFilterNoPartComp(true);
+        Table.SetBrowserSize({640, 480});
+        Table.SetBrowserStyle(bsList);
+        auto& Query = static_cast<TLinkedDataset&>(A.Root().CreateItem(Engine.Query));
+        Query.SetSQL("select * from towns");
+        Query.SetFilterCaseInsens(true); // not stored: the class keeps no options
+        auto& Proc = static_cast<TLinkedDataset&>(A.Root().CreateItem(Engine.Procedure));
+        Proc.SetFilter("ignored");
+        Proc.SetIndexName("ByName");
+        I.CreateDatabase(Engine.Database).SetName("Вторая");
+    }
+
+    std::string XmlText(const TDatabaseInterface& I)
+    {
+        TBytesStream S;
+        {
+            auto P =
+                TPropertyStreamXML::Class().Create(BorrowStream(S), DatabaseInterfaceStreamType);
+            I.SaveTo(*P);
+            P->CloseAll();
+        }
+        return std::string(S.Bytes().begin(), S.Bytes().end());
+    }
+
+    FakeEngine Engine;
+    TPropertyStreamFormats Formats{TPropertyStreamBinary::Class()};
+    TestFolder Folder;
+};
+
+} // namespace
+
+TEST_F(DatabaseInterfaceFileTest, PropertyStreamRecordRoundTrips)
+{
+    TDatabaseInterface Source(Engine.Registry);
+    Fill(Source);
+    TBytesStream S;
+    Source.SaveToStream(S, Formats);
+    S.SetPosition(0);
+    TDatabaseInterface Read(Engine.Registry);
+    Read.LoadFromStream(S, Formats);
+    EXPECT_FALSE(Read.Modified());
+    EXPECT_EQ(Read.Id(), Source.Id());
+    EXPECT_EQ(XmlText(Read), XmlText(Source));
+    ASSERT_EQ(Read.DatabaseCount(), 2);
+    const TLinkedDatabase& A = Read.Databases(0);
+    EXPECT_TRUE(A.KeepConnection());
+    auto* Table = A.FindDataset("Набор 1", nullptr);
+    ASSERT_NE(Table, nullptr);
+    EXPECT_EQ(Table->Filter(), "POP > 1000");
+    EXPECT_TRUE(Table->FilterNoPartComp());
+    EXPECT_EQ(Table->BrowserSize(), (TPoint{640, 480}));
+    EXPECT_EQ(Table->BrowserStyle(), bsList);
+    auto* Query = A.FindDataset("Набор 2", nullptr);
+    ASSERT_NE(Query, nullptr);
+    EXPECT_EQ(Query->SQL(), "select * from towns");
+    EXPECT_FALSE(Query->FilterCaseInsens());
+    EXPECT_EQ(A.FindDataset("Набор 3", nullptr)->Filter(), "");
+}
+
+TEST_F(DatabaseInterfaceFileTest, PropertyStreamRecordHasItsGoldenText)
+{
+    TDatabaseInterface Source(Engine.Registry);
+    Fill(Source);
+    Source.SetId(FixedId);
+    EXPECT_EQ(XmlText(Source), GoldenXml);
+}
+
+TEST_F(DatabaseInterfaceFileTest, OldFilesReadWithTheirToolBarsAndDatasetVersions)
+{
+    struct Case {
+        const char* What;
+        std::int32_t V, W, T;
+    };
+    const Case Cases[] = {
+        {"version 1, no tool bar, dataset 2", 1, 2, 0},
+        {"version 2, tool bar 4, dataset 4", 2, 4, 4},
+        {"version 2, tool bar 10, dataset 1", 2, 1, 10},
+    };
+    for (const Case& C : Cases) {
+        const std::string Name = Folder / "old.gdi";
+        WriteFile(Name, Deflate(OldInterface(C.V, C.W, C.T).Bytes()));
+        TDatabaseInterface I(Engine.Registry);
+        I.LoadFromFile(Name, Formats);
+        SCOPED_TRACE(C.What);
+        EXPECT_EQ(I.FileName(), Name);
+        EXPECT_FALSE(I.Modified());
+        EXPECT_EQ(I.Name(), "Старый");
+        EXPECT_EQ(I.Password(), "пароль");
+        EXPECT_EQ(I.Id(), FixedId);
+        ASSERT_EQ(I.DatabaseCount(), 1); // the unknown engine is passed over
+        TLinkedDatabase& D = I.Databases(0);
+        EXPECT_EQ(D.Name(), "Основная");
+        EXPECT_EQ(D.Id(), 5);
+        EXPECT_TRUE(D.KeepConnection());
+        // The unknown item is passed over; the padded folder keeps its child.
+        ASSERT_EQ(D.Root().ItemCount(), 2);
+        TLinkedDataset* Towns = D.FindDataset(3, nullptr);
+        ASSERT_NE(Towns, nullptr);
+        EXPECT_EQ(Towns->Name(), "Города");
+        EXPECT_TRUE(Towns->DetailOnly());
+        EXPECT_EQ(Towns->Filter(), "x > 1");
+        EXPECT_TRUE(Towns->FilterCaseInsens());
+        EXPECT_EQ(Towns->IndexName(), C.W > 1 ? "ByName" : "");
+        EXPECT_EQ(Towns->BrowserStyle(), C.W > 3 ? bsList : bsGrid);
+        EXPECT_EQ(Towns->BrowserSize(), C.W > 3 ? (TPoint{640, 480}) : TPoint{});
+        EXPECT_NE(D.FindDataset(4, nullptr), nullptr);
+    }
+}
+
+TEST_F(DatabaseInterfaceFileTest, DamagedOldFilesRaiseAndLoadNothing)
+{
+    const std::vector<std::uint8_t> Good = OldInterface(2, 4, 10).Bytes();
+    auto Cut = [&Good](std::size_t N) {
+        return std::vector<std::uint8_t>(Good.begin(),
+                                         Good.begin() + static_cast<std::ptrdiff_t>(N));
+    };
+    std::vector<std::uint8_t> HugeCount =
+        OldWriter().Int(1).Str("").Str("").Str("").Str("").Bool(false).Str("").Bytes();
+    HugeCount.insert(HugeCount.end(), 16, 0);
+    OldWriter Tail;
+    Tail.Int(0x7FFFFFFF);
+    HugeCount.insert(HugeCount.end(), Tail.Bytes().begin(), Tail.Bytes().end());
+    std::vector<std::uint8_t> NewerVersion = Good;
+    NewerVersion[0] = 3;
+    struct Case {
+        const char* What;
+        std::vector<std::uint8_t> Inflated;
+        bool Compress;
+        const char* Message; // "" for any
+    };
+    const Case Cases[] = {
+        {"cut in the header", Cut(10), true, ""},
+        {"cut in the tool bar", Cut(Good.size() - 3), true, ""},
+        {"count larger than its bytes", HugeCount, true, "Ошибка чтения из потока"},
+        {"newer version", NewerVersion, true, ""},
+        {"not zlib", Good, false, ""},
+        {"zlib cut short", {}, true, ""},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        std::vector<std::uint8_t> File = C.Compress ? Deflate(C.Inflated) : C.Inflated;
+        if (C.Inflated.empty()) {
+            File = Deflate(Good);
+            File.resize(20);
+        }
+        const std::string Name = Folder / "bad.gdi";
+        WriteFile(Name, File);
+        TDatabaseInterface I(Engine.Registry);
+        I.SetModified(false);
+        const TGUID Before = I.Id();
+        const std::string Error = ErrorOf([&] { I.LoadFromFile(Name, Formats); });
+        EXPECT_NE(Error, "");
+        if (*C.Message != '\0') {
+            EXPECT_EQ(Error, C.Message);
+        }
+        EXPECT_EQ(I.DatabaseCount(), 0);
+        EXPECT_EQ(I.Name(), "Интерфейс");
+        EXPECT_EQ(I.Id(), Before);
+        EXPECT_EQ(I.FileName(), "");
+        EXPECT_FALSE(I.Modified());
+    }
+}
+
+TEST_F(DatabaseInterfaceFileTest, AnOldFileInflatingPastTheCapIsRefused)
+{
+    std::vector<std::uint8_t> Bomb = OldInterface(1, 4, 0).Bytes();
+    Bomb.resize(static_cast<std::size_t>(MaxOldInterfaceBytes) + 1, 0);
+    const std::string Name = Folder / "bomb.gdi";
+    WriteFile(Name, Deflate(Bomb));
+    TDatabaseInterface I(Engine.Registry);
+    EXPECT_EQ(ErrorOf([&] { I.LoadFromFile(Name, Formats); }),
+              "Интерфейс с БД в файле старого формата больше 67108864 байт");
+    EXPECT_EQ(I.DatabaseCount(), 0);
+}
+
+TEST_F(DatabaseInterfaceFileTest, SaveKeepsThePreviousFileAsBackup)
+{
+    const std::string Name = Folder / "towns.gdi";
+    TDatabaseInterface First(Engine.Registry);
+    First.SetName("first");
+    First.SaveAsToFile(Name, Formats);
+    EXPECT_EQ(First.FileName(), Name);
+    EXPECT_FALSE(First.Modified());
+    First.SetName("second");
+    First.Save(Formats);
+
+    TDatabaseInterface Now(Engine.Registry);
+    Now.LoadFromFile(Name, Formats);
+    EXPECT_EQ(Now.Name(), "second");
+    TDatabaseInterface Backup(Engine.Registry);
+    Backup.LoadFromFile(Folder / "towns.gd~", Formats);
+    EXPECT_EQ(Backup.Name(), "first");
+    EXPECT_EQ(Folder.Entries(), (std::vector<std::string>{"towns.gdi", "towns.gd~"}));
+}
+
+TEST_F(DatabaseInterfaceFileTest, ASaveKilledAtAnyStepLeavesAWholeFileUnderTheName)
+{
+    const std::string Name = Folder / "towns.gdi";
+    TDatabaseInterface Old(Engine.Registry);
+    Old.SetName("old");
+    Old.SaveAsToFile(Name, Formats);
+    TDatabaseInterface New(Engine.Registry);
+    Fill(New);
+    New.SetName("new");
+    for (const TReplaceStep Step :
+         {rsTemporaryWritten, rsOldBackupDeleted, rsBackupMade, rsReplaced}) {
+        SCOPED_TRACE(static_cast<int>(Step));
+        Old.SaveCopyTo(Name, Formats);
+        EXPECT_TRUE(RunInChild([&] {
+            New.SaveCopyTo(Name, Formats, [Step](TReplaceStep At) {
+                if (At == Step)
+                    KillThisProcess();
+            });
+        }));
+        TDatabaseInterface Read(Engine.Registry);
+        Read.LoadFromFile(Name, Formats);
+        EXPECT_EQ(Read.Name(), Step == rsReplaced ? "new" : "old");
+    }
+}
+
+TEST_F(DatabaseInterfaceFileTest, AFailedSaveLeavesTheOldFileAndSaysWhere)
+{
+    const std::string Name = Folder / "towns.gdi";
+    TDatabaseInterface Old(Engine.Registry);
+    Old.SetName("old");
+    Old.SaveAsToFile(Name, Formats);
+    const std::string Error = ErrorOf([&] {
+        Old.SaveCopyTo(Name, Formats, [](TReplaceStep At) {
+            if (At == rsTemporaryWritten)
+                throw Exception("disk gone");
+        });
+    });
+    EXPECT_EQ(Error.rfind("Ошибка сохранения интерфейса БД в файл \"" + Name + "\"", 0), 0u)
+        << Error;
+    TDatabaseInterface Read(Engine.Registry);
+    Read.LoadFromFile(Name, Formats);
+    EXPECT_EQ(Read.Name(), "old");
+}
+
+} // namespace ovl::test
