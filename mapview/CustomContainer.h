@@ -631,6 +631,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    /// Left presses and releases on the frame while tracking: a beep, then
+    /// the track takes them as if they were the client's.
+    bool event(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:

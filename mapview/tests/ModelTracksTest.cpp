@@ -217,6 +217,12 @@ TEST_F(ModelTracks, MultipointsAndLengthsAreOfTheModel)
 
 using PointMenu = TrackingFixture;
 
+void ExpectFlatNear(const TFlatPoint& a, const TFlatPoint& b)
+{
+    EXPECT_NEAR(a.X, b.X, 1e-9);
+    EXPECT_NEAR(a.Y, b.Y, 1e-9);
+}
+
 /// Shift and a right click at (x, y); then, with the menu open, act(menu).
 void OpenMenuAndThen(TrackingFixture& f, int x, int y, std::function<void(QMenu&)> act)
 {
@@ -303,6 +309,23 @@ TEST_F(PointMenu, AMenuClosedWithoutChoiceLeavesTheTrackRunning)
     auto line = View->TrackFlatPolyline(3, nullptr);
     EXPECT_EQ(countAfter, 1);
     EXPECT_EQ(line->PointNumber(), 2);
+}
+
+TEST_F(PointMenu, APressOnTheFrameIsTakenAsTheClientsNearest)
+{
+    View->SetBorderStyle(bsSingle);
+    QApplication::processEvents();
+    // On the left frame line, 10 pixels down (a null point would be taken
+    // as the widget's centre).
+    const QPoint frame = View->viewport()->mapTo(View.get(), QPoint(-1, 10));
+    ASSERT_EQ(frame.x(), 0);
+    TFlatPoint expected{};
+    Script({[&] {
+        expected = Flat(-1, 10);
+        QTest::mouseClick(View.get(), Qt::LeftButton, Qt::NoModifier, frame);
+    }});
+    const TFlatPoint p = View->TrackFlatPoint(nullptr);
+    ExpectFlatNear(p, expected);
 }
 
 } // namespace
