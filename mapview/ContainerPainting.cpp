@@ -577,7 +577,18 @@ void TCustomContainer::UpdateContentTo(TCanvas& canvas, TRect& updateRect, TTick
     if (startedNow || FFinishedDrawing) {
         Repaint();
     } else if (!IsEmptyRect(updateRect)) {
-        Canvas().CopyRect(updateRect, Content().Canvas(), updateRect);
+        TCanvas& window = Canvas();
+        if (ShowsTrackFigures()) {
+            // A bare copy would wipe the rubber bands off the slice: it is
+            // painted as the whole view is, within its rectangle.
+            TDeviceContext& dc = window.Handle();
+            TSavedDC saved(&dc);
+            dc.IntersectClipRect(updateRect.Left, updateRect.Top, updateRect.Right,
+                                 updateRect.Bottom);
+            Paint();
+        } else {
+            window.CopyRect(updateRect, Content().Canvas(), updateRect);
+        }
         FlushWindow(updateRect);
     }
 }
@@ -657,6 +668,11 @@ void TCustomContainer::FillBackground(TCanvas& canvas, TCoordinateTransformator&
 
 // ---- paint --------------------------------------------------------------------------
 
+bool TCustomContainer::ShowsTrackFigures() const
+{
+    return FTracking || !FTrackStack.empty() || (FSnapTracking && FLastSnapped);
+}
+
 void TCustomContainer::Paint()
 {
     FUseMemory = false;
@@ -674,7 +690,7 @@ void TCustomContainer::Paint()
         FTaskResult->SetContainer(nullptr);
     }
     PaintOverlay();
-    if (FTracking || !FTrackStack.empty() || (FSnapTracking && FLastSnapped))
+    if (ShowsTrackFigures())
         DrawTrackFigures(Memory().Canvas());
     TCanvas& window = Canvas();
     window.SetCopyMode(SRCCOPY);

@@ -657,6 +657,8 @@ private:
     void TrackFeed(const TFlatPoint& pos);
     void DrawTrackState(TCanvas& canvas, const TTrackState& state);
     void DrawSnapMarks(TCanvas& canvas);
+    /// Whether a paint draws rubber bands or snap marks over the content.
+    bool ShowsTrackFigures() const;
     void ShowBarOrPanMenu();
     void WheelNotch(bool down, TShiftState shift, const TPoint& mousePos);
     void WheelNavigate(bool down, TShiftState shift, const TPoint& mousePos);
