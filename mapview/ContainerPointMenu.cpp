@@ -39,7 +39,7 @@ struct TPointMenuItem {
 // The keys are those the tracking loop turns into the same commands.
 constexpr TPointMenuItem PointMenuItems[] = {
     {SCancelInput, Qt::Key_Escape, 0},
-    {SFinishInput, Qt::Key_Return, 1},
+    {SFinishInput, Qt::Key_Enter, 1},
     {SDeleteLastPoint, Qt::Key_Backspace, 2},
     {nullptr, 0, -1},
     {SByCoordinates, Qt::Key_Space, 21},

@@ -355,7 +355,9 @@ void TCustomContainer::TrackPointPipeline(const TFlatPoint& previousPos, TFlatPo
             SnapToRelativeAngleStep(FTrackState->Point(count - 2), FTrackState->Point(count - 1),
                                     currentPos, true, CtrlAngleStep);
     }
-    Repaint();
+    // Painted once the caller has taken the position: a paint now would
+    // show the band one position behind the cursor.
+    Invalidate();
 }
 
 void TCustomContainer::AcceptTrackedPoint(TFlatPoint& point, bool& continueTracking)

@@ -265,6 +265,7 @@ TEST_F(PointMenu, ItsItemsChooseTheCommandsOfTheirKeys)
     EXPECT_FALSE(deleteEnabledWithOne);
     ASSERT_EQ(captions.size(), 19u);
     EXPECT_EQ(captions[0], "Отменить ввод\tEsc");
+    EXPECT_EQ(captions[1], "Закончить\tEnter");
     EXPECT_EQ(captions[3], "-");
     EXPECT_EQ(captions[18], "Перпендикуляр от створа...\t0");
 
