@@ -97,6 +97,29 @@ void TCustomContainer::mouseMoveEvent(QMouseEvent* event)
         [&] { MouseMove(ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y()); });
 }
 
+bool TCustomContainer::event(QEvent* event)
+{
+    // The scroll bars take their own presses; the frame's reach the view
+    // only here.
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (FTracking && (press || event->type() == QEvent::MouseButtonRelease)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            if (press)
+                QApplication::beep();
+            QMouseEvent client(event->type(), viewport()->mapFrom(this, mouse->position()),
+                               mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                               mouse->modifiers(), mouse->pointingDevice());
+            if (press)
+                mousePressEvent(&client);
+            else
+                mouseReleaseEvent(&client);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void TCustomContainer::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();

@@ -178,8 +178,15 @@ void TCustomContainer::paintEvent(QPaintEvent* event)
         }
         const QImage* image = screen.Canvas().Handle().SourceImage();
         QPainter painter(viewport());
-        if (image)
+        if (image && image->depth() == 32) {
+            // The window takes the pixels and not their alpha, as a blit to
+            // a screen does; read so, they copy without a conversion.
+            const QImage opaque(image->constBits(), image->width(), image->height(),
+                                image->bytesPerLine(), QImage::Format_RGB32);
+            painter.drawImage(event->rect().topLeft(), opaque, event->rect());
+        } else if (image) {
             painter.drawImage(event->rect().topLeft(), *image, event->rect());
+        }
     } catch (const std::exception& error) {
         FUnit.ShowException(error);
     }
@@ -577,7 +584,18 @@ void TCustomContainer::UpdateContentTo(TCanvas& canvas, TRect& updateRect, TTick
     if (startedNow || FFinishedDrawing) {
         Repaint();
     } else if (!IsEmptyRect(updateRect)) {
-        Canvas().CopyRect(updateRect, Content().Canvas(), updateRect);
+        TCanvas& window = Canvas();
+        if (ShowsTrackFigures()) {
+            // A bare copy would wipe the rubber bands off the slice: it is
+            // painted as the whole view is, within its rectangle.
+            TDeviceContext& dc = window.Handle();
+            TSavedDC saved(&dc);
+            dc.IntersectClipRect(updateRect.Left, updateRect.Top, updateRect.Right,
+                                 updateRect.Bottom);
+            Paint();
+        } else {
+            window.CopyRect(updateRect, Content().Canvas(), updateRect);
+        }
         FlushWindow(updateRect);
     }
 }
@@ -657,6 +675,11 @@ void TCustomContainer::FillBackground(TCanvas& canvas, TCoordinateTransformator&
 
 // ---- paint --------------------------------------------------------------------------
 
+bool TCustomContainer::ShowsTrackFigures() const
+{
+    return FTracking || !FTrackStack.empty() || (FSnapTracking && FLastSnapped);
+}
+
 void TCustomContainer::Paint()
 {
     FUseMemory = false;
@@ -674,7 +697,7 @@ void TCustomContainer::Paint()
         FTaskResult->SetContainer(nullptr);
     }
     PaintOverlay();
-    if (FTracking || !FTrackStack.empty() || (FSnapTracking && FLastSnapped))
+    if (ShowsTrackFigures())
         DrawTrackFigures(Memory().Canvas());
     TCanvas& window = Canvas();
     window.SetCopyMode(SRCCOPY);
@@ -712,18 +735,31 @@ void TCustomContainer::DrawShiftedView(TBitmap& picture, const TPoint& offset, T
         {0, 0, content.Width(), content.Height()},
         {FViewOrigin.X + offset.X / FViewScale, FViewOrigin.Y - offset.Y / FViewScale}, FViewScale,
         FScaleXY, 1, muUnknown);
-    TBitmap& memory = Memory();
-    TCanvas& m = memory.Canvas();
-    FillBackground(m, t);
-    m.Handle().SelectClipRgn(nullptr);
-    // The grid goes on where the picture leaves the view uncovered.
-    if (FShowGrid)
-        DrawGrid(m, EmptyRect, true, offset.X, offset.Y);
+    // The window shows its canvas only when flushed, so the picture goes
+    // straight onto the target, once; only a target that is the picture
+    // itself needs the memory bitmap between.
+    const bool direct = &target != &picture.Canvas();
+    TCanvas& m = direct ? target : Memory().Canvas();
+    const TRect covered{-offset.X, -offset.Y, picture.Width() - offset.X,
+                        picture.Height() - offset.Y};
+    {
+        TDeviceContext& dc = m.Handle();
+        TSavedDC saved(&dc);
+        if (!direct)
+            dc.SelectClipRgn(nullptr);
+        // The grid goes on where the picture leaves the view uncovered.
+        if (!FShowGrid)
+            dc.ExcludeClipRect(covered.Left, covered.Top, covered.Right, covered.Bottom);
+        FillBackground(m, t);
+        if (FShowGrid)
+            DrawGrid(m, EmptyRect, true, offset.X, offset.Y);
+    }
     m.SetCopyMode(SRCCOPY);
-    CopyBitmap(m, picture, {-offset.X, -offset.Y});
+    CopyBitmap(m, picture, {covered.Left, covered.Top});
     if (FShowGrid)
         DrawGrid(m, EmptyRect, false, offset.X, offset.Y);
-    CopyBitmap(target, memory, {0, 0});
+    if (!direct)
+        CopyBitmap(target, Memory(), {0, 0});
     if (&target == &Canvas())
         FlushWindow();
 }

@@ -85,7 +85,8 @@ public:
 
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (!FView || !FView->FTracking)
+        // The open point-input menu takes its own keys and clicks.
+        if (!FView || !FView->FTracking || FView->FTrackMenuOpen)
             return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
@@ -107,7 +108,7 @@ public:
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
                 return false;
-            Guard([&] { FView->TrackRightButtonUp(); });
+            Guard([&] { FView->TrackRightButtonUp(*static_cast<QMouseEvent*>(event)); });
             return true;
         default:
             (void)receiver;
@@ -153,6 +154,7 @@ void TCustomContainer::TrackPoints(TTrackFigure figure, const void* layer)
     Repaint();
     FTrackState->Clear();
     SetTrackPrevPos(UndefinedFlatPoint);
+    FTrackMenuPos = UndefinedFlatPoint;
     FTracking = true;
     FLastSnapped = false;
     FTrackError = nullptr;
@@ -182,8 +184,13 @@ void TCustomContainer::TrackPoints(TTrackFigure figure, const void* layer)
                 std::rethrow_exception(FTrackError);
             if (!isVisible())
                 throw EAbort();
-            if (!IsUndefinedPoint(TrackPrevPos()))
+            if (!IsUndefinedPoint(FTrackMenuPos)) {
+                // The menu's commands act where it was opened.
+                p = FTrackMenuPos;
+                FTrackMenuPos = UndefinedFlatPoint;
+            } else if (!IsUndefinedPoint(TrackPrevPos())) {
                 p = TrackPrevPos();
+            }
         }
     } catch (...) {
         if (alive)
@@ -247,8 +254,17 @@ bool TCustomContainer::TrackKeyDown(int qtKey)
     return true;
 }
 
-void TCustomContainer::TrackRightButtonUp()
+void TCustomContainer::TrackRightButtonUp(const QMouseEvent& event)
 {
+    // The keys and buttons held as the release happened.
+    if (event.modifiers().testFlag(Qt::ShiftModifier) &&
+        !event.buttons().testFlag(Qt::LeftButton)) {
+        const QPoint at = event.globalPosition().toPoint();
+        const QPoint client = viewport()->mapFromGlobal(at);
+        FTrackMenuPos = CurrentTransformator(nullptr)->PointDeviceToFlat({client.x(), client.y()});
+        ShowTrackPointsMenu(at);
+        return;
+    }
     const TTrackFigure figure = TrackFigure();
     if (figure == tfPoint)
         throw EEscapeAbort();
@@ -339,7 +355,9 @@ void TCustomContainer::TrackPointPipeline(const TFlatPoint& previousPos, TFlatPo
             SnapToRelativeAngleStep(FTrackState->Point(count - 2), FTrackState->Point(count - 1),
                                     currentPos, true, CtrlAngleStep);
     }
-    Repaint();
+    // Painted once the caller has taken the position: a paint now would
+    // show the band one position behind the cursor.
+    Invalidate();
 }
 
 void TCustomContainer::AcceptTrackedPoint(TFlatPoint& point, bool& continueTracking)
@@ -870,62 +888,6 @@ std::unique_ptr<TShapeMultipart> TCustomContainer::TrackFlatFillPolygon(int shap
     TrackPoints(tfFillPolygon, layer);
     RequireTrackedCount(3, -1);
     return OnePartShape(true, shapeType);
-}
-
-// ---- model results -----------------------------------------------------------------------
-
-std::unique_ptr<TShapeMultipart> TCustomContainer::ToModel(std::unique_ptr<TShapeMultipart> shape,
-                                                           const void* layer, double divisor,
-                                                           int maxPoints)
-{
-    TCoordinateTransformator* t = CurrentTransformator(layer);
-    if (!t->IsAffine()) {
-        // A straight flat segment is a curve in the model: enough points
-        // must carry its shape across.
-        const TModelRect b = shape->Bounds();
-        shape->Intermediate((std::fabs(b.Xmax - b.Xmin) + std::fabs(b.Ymax - b.Ymin)) / divisor,
-                            maxPoints);
-    }
-    shape->FlatToModel(t);
-    return shape;
-}
-
-TModelPoint TCustomContainer::TrackModelPoint(const void* layer)
-{
-    const TFlatPoint p = TrackFlatPoint(layer);
-    return CurrentTransformator(layer)->PointFlatToModel(p);
-}
-
-std::unique_ptr<TShapeMultipart> TCustomContainer::TrackModelPolylineShape(int shapeType,
-                                                                           const void* layer)
-{
-    auto shape = TrackFlatPolyline(shapeType, layer);
-    const int n = shape->PointNumber();
-    return ToModel(std::move(shape), layer, 128, n * 64);
-}
-
-std::unique_ptr<TShapeMultipart> TCustomContainer::TrackModelPolygonShape(int shapeType,
-                                                                          const void* layer)
-{
-    auto shape = TrackFlatPolygon(shapeType, layer);
-    const int n = shape->PointNumber();
-    return ToModel(std::move(shape), layer, 128, n * 64);
-}
-
-std::unique_ptr<TShapeMultipart> TCustomContainer::TrackModelSegment(int shapeType,
-                                                                     const void* layer)
-{
-    return ToModel(TrackFlatSegment(shapeType, layer), layer, 64, 64);
-}
-
-TModelPointDynArray TCustomContainer::TrackModelPolygon(int mode, const void* layer)
-{
-    return TrackModelPolygonShape(mode, layer)->GetAllPointsFlat();
-}
-
-TModelPointDynArray TCustomContainer::TrackModelPolyline(int mode, const void* layer)
-{
-    return TrackModelPolylineShape(mode, layer)->GetAllPointsFlat();
 }
 
 } // namespace ovl

@@ -31,6 +31,7 @@
 #include <vector>
 
 class QMenu;
+class QMouseEvent;
 
 namespace ovl {
 
@@ -424,6 +425,43 @@ public:
     std::unique_ptr<TShapeMultipart> TrackModelPolylineShape(int shapeType, const void* layer);
     std::unique_ptr<TShapeMultipart> TrackModelPolygonShape(int shapeType, const void* layer);
     std::unique_ptr<TShapeMultipart> TrackModelSegment(int shapeType, const void* layer);
+    std::unique_ptr<TShapeMultipart> TrackModelSelectPolygon(int shapeType, const void* layer,
+                                                             bool insideOnly,
+                                                             TSelectModeCallback callback);
+    std::unique_ptr<TShapeMultipart> TrackModelFillPolygon(int shapeType, const void* layer);
+    /// Model lengths of a tracked polyline and segment (plain shape type 3).
+    double TrackModelPolylineLength(const void* layer);
+    double TrackModelSegmentLength(const void* layer);
+    /// The tracked points converted one by one (caller owns the shape).
+    std::unique_ptr<TShapeMultipoint> TrackModelMultipoint(int shapeType, const void* layer);
+    /// A tracked rectangle as a polygon or polyline of shapeType whose sides
+    /// are each cut into 64 segments before conversion, so that they bend
+    /// with the layer's transformation; the excess points of straight sides
+    /// are then dropped (not for the fill rectangle). The line counts only
+    /// shape the rubber band.
+    std::unique_ptr<TShapeMultipart> TrackModelRectangle(int internalLineCountX,
+                                                         int internalLineCountY, int shapeType,
+                                                         const void* layer);
+    /// inverted, when given, is set when the drag ran right to left.
+    std::unique_ptr<TShapeMultipart> TrackModelSelectRectangle(int shapeType, const void* layer,
+                                                               bool* inverted);
+    std::unique_ptr<TShapeMultipart> TrackModelFillRectangle(int shapeType, const void* layer);
+    /// Tracked circles and ellipses as ellipse shapes of shapeType with the
+    /// default point count, converted to layer's model coordinates.
+    std::unique_ptr<TShapeMultipart> TrackModelCircle(int shapeType, const void* layer);
+    std::unique_ptr<TShapeMultipart> TrackModelSelectCircle(int shapeType, const void* layer,
+                                                            bool insideOnly);
+    std::unique_ptr<TShapeMultipart> TrackModelFillCircle(int shapeType, const void* layer);
+    std::unique_ptr<TShapeMultipart> TrackModelEllipse(int shapeType, const void* layer);
+    std::unique_ptr<TShapeMultipart> TrackModelFillEllipse(int shapeType, const void* layer);
+
+    // ---- the point-input menu
+    /// Opens the menu of track commands (Shift and a right click during a
+    /// track) at the global position at; a chosen item becomes the pending
+    /// command. Built on first use, owned by the view.
+    void ShowTrackPointsMenu(const QPoint& at);
+    /// The menu once it was opened; null before.
+    QMenu* TrackPointsMenu() const { return FTrackPointsMenu; }
 
     // ---- interactive zoom and pan
     /// A click zooms in by 1.25 about the cursor, a drag to the rectangle.
@@ -593,6 +631,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    /// Left presses and releases on the frame while tracking: a beep, then
+    /// the track takes them as if they were the client's.
+    bool event(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -611,11 +652,13 @@ private:
     void ExecuteTrackCommand(TFlatPoint& p, const void* layer);
     void FinishTrack();
     bool TrackKeyDown(int key);
-    void TrackRightButtonUp();
+    void TrackRightButtonUp(const QMouseEvent& event);
     TFlatPoint TrackMovePos(int x, int y);
     void TrackFeed(const TFlatPoint& pos);
     void DrawTrackState(TCanvas& canvas, const TTrackState& state);
     void DrawSnapMarks(TCanvas& canvas);
+    /// Whether a paint draws rubber bands or snap marks over the content.
+    bool ShowsTrackFigures() const;
     void ShowBarOrPanMenu();
     void WheelNotch(bool down, TShiftState shift, const TPoint& mousePos);
     void WheelNavigate(bool down, TShiftState shift, const TPoint& mousePos);
@@ -628,6 +671,11 @@ private:
     std::unique_ptr<TShapeMultipart> OnePartShape(bool polygon, int shapeType);
     std::unique_ptr<TShapeMultipart> ToModel(std::unique_ptr<TShapeMultipart> shape,
                                              const void* layer, double divisor, int maxPoints);
+    std::unique_ptr<TShapeMultipart> RectToModel(const TFlatRect& rect, int shapeType,
+                                                 const void* layer, bool dropExcess);
+    std::unique_ptr<TShapeMultipart> EllipseToModel(const TFlatPoint& centre, double radiusX,
+                                                    double radiusY, int shapeType,
+                                                    const void* layer);
     void RequireTrackedCount(int atLeast, int atMost);
     bool CanZoomBy(double factor);
     /// Runs a drag from the last press until button is released: onMove gets
@@ -756,6 +804,10 @@ private:
     TMultipointTracker FMultipointTracker = mtSquare1;
     TTrackStopMode FTrackStopMode = tsRightClick;
     int FTrackPointsPopupMenuVariant = -1;
+    QMenu* FTrackPointsMenu = nullptr;
+    /// Where the point-input menu opened (flat); undefined otherwise.
+    TFlatPoint FTrackMenuPos = UndefinedFlatPoint;
+    bool FTrackMenuOpen = false;
     ITrackHandler* FTrackHandler = nullptr;
     TTrackingPosEvent FOnTracking;
     std::exception_ptr FTrackError;

@@ -235,6 +235,38 @@ TEST_F(Painting, MiddleSliceCopiesOnlyItsRectangle)
     View->SetComposition(nullptr);
 }
 
+TEST_F(Painting, ASliceKeepsTheRubberBandOverIt)
+{
+    TFakeDocument doc(Clock, 1000);
+    View->SetComposition(&doc);
+    View->UpdateContentAll();
+    // A polyline track from (20, 20) with the cursor at (90, 20).
+    TCoordinateTransformator* t = View->CurrentTransformator(nullptr);
+    View->SetTrackFigure(tfPolyline);
+    View->TrackState().AddPoint() = t->PointDeviceToFlat({20, 20});
+    View->SetTrackPrevPos(t->PointDeviceToFlat({90, 20}));
+    View->SetTracking(true);
+    View->Repaint();
+    doc.CostPerFigure = 10;
+    View->RefreshContent(TRect{10, 10, 60, 40}, true, false);
+    bool finished = false;
+    View->UpdateContent(Clock.Now + 200, finished); // first slice: a full paint
+    ASSERT_FALSE(finished);
+    const QImage first = View->WindowImage();
+    View->Content().Canvas().Brush().SetColor(0xFF00FF);
+    View->Content().Canvas().FillRect({0, 0, 200, 100});
+    View->UpdateContent(Clock.Now + 200, finished); // a middle slice
+    ASSERT_FALSE(finished);
+    const QImage middle = View->WindowImage();
+    View->SetTracking(false);
+    View->SetComposition(nullptr);
+    // Inside the slice the band is drawn not-xor over the new content,
+    // beside it the content shows; outside the slice the band stays.
+    EXPECT_EQ(middle.pixel(30, 20) & 0xFFFFFF, 0x00FF00u); // not magenta
+    EXPECT_EQ(middle.pixel(30, 25) & 0xFFFFFF, 0xFF00FFu);
+    EXPECT_EQ(middle.pixel(80, 20), first.pixel(80, 20));
+}
+
 TEST_F(Painting, FailingDocumentIsShownOnceAndWaits)
 {
     TFakeDocument doc(Clock, 10);

@@ -9,6 +9,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -176,6 +178,73 @@ TEST_F(MapViewWindowTracking, APolygonTrackOverAGrid)
     // The grid's crosses: a node and its arm, in the grid's grey.
     const TPoint node = View->CurrentTransformator(nullptr)->PointFlatToDevice({10, 40});
     EXPECT_EQ(window.pixel(node.X + 3, node.Y) & 0xFFFFFF, 0x808080u);
+    View->SetComposition(nullptr);
+}
+
+TEST_F(MapViewWindowTracking, ThePointInputMenuOverATrack)
+{
+    TFakeDocument doc(Clock, 1000);
+    View->resize(640, 480);
+    View->ZoomToView(8, 1, {-2, 62}, asNone);
+    View->SetComposition(&doc);
+    RunRefresher(1000);
+    ASSERT_TRUE(View->ContentUpdated());
+    const std::string platform = QGuiApplication::platformName().toStdString();
+    QImage composed;
+    int items = 0;
+    auto shoot = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        items = int(menu->actions().size());
+        // Shown and drawn by the display before the picture is taken.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::qWait(200);
+        // The view with the open menu where the display puts it.
+        const QPoint at = View->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0)));
+        const QImage view = View->grab().toImage();
+        const QImage popup = menu->grab().toImage();
+        composed = QImage(std::max(view.width(), at.x() + popup.width()),
+                          std::max(view.height(), at.y() + popup.height()), QImage::Format_RGB32);
+        composed.fill(Qt::gray);
+        QPainter painter(&composed);
+        painter.drawImage(0, 0, view);
+        painter.drawImage(at, popup);
+        painter.end();
+        // On X, the screen as the server shows it.
+        const QRect area = QRect(View->mapToGlobal(QPoint(0, 0)), composed.size());
+        const QImage screen = QGuiApplication::primaryScreen()
+                                  ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                  .toImage();
+        if (!screen.isNull() && platform == "xcb")
+            screen.save(QString::fromStdString(
+                ArtifactPath("mapview-point-menu-screen-" + platform + ".png")));
+        for (QAction* a : menu->actions())
+            if (a->data().toInt() == 1 && !a->isSeparator())
+                a->trigger();
+        menu->close();
+    };
+    Script({[&] {
+                Click(100, 100);
+                Click(400, 80);
+                Move(300, 250);
+            },
+            [&] {
+                QTimer::singleShot(50, &Context, shoot);
+                QTest::mousePress(Port(), Qt::RightButton, Qt::ShiftModifier, QPoint(300, 250));
+                QTest::mouseRelease(Port(), Qt::RightButton, Qt::ShiftModifier, QPoint(300, 250));
+            }});
+    auto line = View->TrackFlatPolyline(3, nullptr);
+    EXPECT_EQ(line->PointNumber(), 3);
+    EXPECT_EQ(items, 19);
+    ASSERT_FALSE(composed.isNull());
+    // The band runs on to the cursor where the menu opened: the middle of
+    // (400, 80) - (300, 250), drawn not-xor over the white map.
+    bool bandToCursor = false;
+    for (int dx = -1; dx <= 1; ++dx)
+        bandToCursor |= (composed.pixel(350 + dx, 165) & 0xFFFFFF) == 0;
+    EXPECT_TRUE(bandToCursor);
+    ASSERT_TRUE(composed.save(
+        QString::fromStdString(ArtifactPath("mapview-point-menu-" + platform + ".png"))));
     View->SetComposition(nullptr);
 }
 

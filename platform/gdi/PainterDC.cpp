@@ -786,9 +786,18 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
     if (dest.isEmpty())
         return true;
 
-    // The source, cut out, turned and scaled to the destination size (raw 32-bit).
+    // A plain copy of unscaled pixels from another image reads the source's
+    // rows where they are: cutting them out first would copy the frame twice.
+    const bool inPlace =
+        source && FImpl->Image && call.Kind == TBlitCall::bkRop && call.Rop == SRCCOPY &&
+        !mirrorX && !mirrorY && call.Source.Width() == dest.width() &&
+        call.Source.Height() == dest.height() && IsFast(*source) && IsFast(*FImpl->Image) &&
+        source->constBits() != FImpl->Image->constBits() &&
+        source->rect().contains(QRect(QPoint(call.Source.Left, call.Source.Top), dest.size()));
+    // Otherwise the source, cut out, turned and scaled to the destination
+    // size (raw 32-bit).
     QImage src;
-    if (source) {
+    if (source && !inPlace) {
         TRect s = call.Source;
         mirrorX ^= s.Width() < 0;
         mirrorY ^= s.Height() < 0;
@@ -843,16 +852,20 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
     };
 
     const QRegion visible = VisibleRegion().Qt().intersected(dest);
-    if (call.Kind == TBlitCall::bkRop && call.Rop == SRCCOPY && !src.isNull() &&
+    if (call.Kind == TBlitCall::bkRop && call.Rop == SRCCOPY && (inPlace || !src.isNull()) &&
         IsFast(*FImpl->Image)) {
-        // The common blit, a plain copy, goes a row at a time.
+        // The common blit, a plain copy, goes a row at a time: the
+        // destination's (x, y) takes the pixel (x - at.x, y - at.y) of rows.
         QImage& image = *FImpl->Image;
+        const QImage& rows = inPlace ? *source : src;
+        const QPoint at =
+            inPlace ? dest.topLeft() - QPoint(call.Source.Left, call.Source.Top) : dest.topLeft();
         const bool opaque = !image.hasAlphaChannel();
         for (const QRect& r : visible) {
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 auto* out = reinterpret_cast<QRgb*>(image.scanLine(y)) + r.left();
-                const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y - dest.top())) +
-                                 (r.left() - dest.left());
+                const auto* in = reinterpret_cast<const QRgb*>(rows.constScanLine(y - at.y())) +
+                                 (r.left() - at.x());
                 if (opaque)
                     for (int i = 0; i < r.width(); ++i)
                         out[i] = in[i] | 0xFF000000;

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 namespace ovl::test {
@@ -404,6 +405,36 @@ TEST_F(DeviceContextPixelsTest, BlitsCombineSourceAndDestination)
         EXPECT_TRUE(FDC->BitBlt(10, 10, 4, 4, src, 0, 0, c.Rop));
         EXPECT_EQ(At(12, 12), c.Result);
         EXPECT_EQ(At(14, 12), kRed);
+    }
+}
+
+TEST_F(DeviceContextPixelsTest, PlainCopiesLandEachSourcePixelWhereItBelongs)
+{
+    // One blue pixel at (3, 2) of a magenta source; the copies read it from
+    // the source's rows, cut at the destination's edges.
+    QImage srcImage(6, 6, QImage::Format_ARGB32);
+    srcImage.fill(QColor(255, 0, 255));
+    srcImage.setPixel(3, 2, qRgb(0, 0, 255));
+    TPainterDC src(srcImage);
+    struct TCase {
+        const char* Name;
+        int X, Y, W, H, SrcX, SrcY;
+        TPoint Blue;
+    };
+    const TCase cases[] = {
+        {"whole source", 10, 10, 6, 6, 0, 0, {13, 12}},
+        {"from inside the source", 10, 10, 3, 3, 2, 1, {11, 11}},
+        {"hanging off the left and top", -2, -1, 6, 6, 0, 0, {1, 1}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FDC->FillRect(Rect(0, 0, 40, 30), SolidBrush(kRed));
+        EXPECT_TRUE(FDC->BitBlt(c.X, c.Y, c.W, c.H, src, c.SrcX, c.SrcY, SRCCOPY));
+        EXPECT_EQ(At(c.Blue.X, c.Blue.Y), kBlue);
+        EXPECT_EQ(CountOf(kBlue), 1);
+        const int inside = (std::min(c.X + c.W, 40) - std::max(c.X, 0)) *
+                           (std::min(c.Y + c.H, 30) - std::max(c.Y, 0));
+        EXPECT_EQ(CountOf(RGB(255, 0, 255)), inside - 1);
     }
 }
 
