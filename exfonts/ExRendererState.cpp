@@ -76,6 +76,7 @@ void TExRendererState::Reset()
     FFonts.reserve(StackCapacity);
     FTextNesting = 0;
     FPoints.assign(StartPointCount, TPoint{});
+    FCompiled = TCompiledFigures();
 }
 
 void InitExRenderer()

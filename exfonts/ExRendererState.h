@@ -5,6 +5,7 @@
 // that two threads drawing on their own device contexts never share it.
 
 #include "base/Colors.h"
+#include "exfonts/CompiledFigures.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/rtl/Types.h"
 
@@ -52,8 +53,11 @@ public:
     /// the next call.
     std::vector<TPoint>& Points(std::size_t Count);
 
+    /// The compiled figure list of CompileExFigures and PlayExFigures.
+    TCompiledFigures& Compiled() { return FCompiled; }
+
     /// Back to the start-up form: grey selection, empty stacks of capacity 8,
-    /// a point buffer of 10 points, no saved text state.
+    /// a point buffer of 10 points, no saved text state, an empty compiled list.
     void Reset();
 
 private:
@@ -69,6 +73,7 @@ private:
     COLORREF FSavedBkColor = 0;
     int FSavedBkMode = 0;
     std::vector<TPoint> FPoints;
+    TCompiledFigures FCompiled;
 };
 
 /// Brings the renderer's state of the calling thread to its start-up form;

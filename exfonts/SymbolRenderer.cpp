@@ -8,6 +8,7 @@
 #include "exfonts/BitmapFigure.h"
 #include "exfonts/CharFigure.h"
 #include "exfonts/ExFontQueries.h"
+#include "exfonts/ExRenderHelpers.h"
 #include "exfonts/ExRendererState.h"
 #include "exfonts/PolyLineFigure.h"
 #include "exfonts/RectangleTextFigure.h"
@@ -28,9 +29,6 @@ namespace ovl {
 
 namespace {
 
-constexpr double RadiansPerDegree = 0.017453292519943295;
-/// Pixel heights of the text service are points at 96 dots per inch.
-constexpr double PixelsToPoints = 72.0 / 96.0;
 /// The share of a framed text's rectangle width its text takes.
 constexpr double TextInRectWidthShare = 0.77;
 /// The height of the font a framed text is first measured with.
@@ -43,14 +41,6 @@ const char* const PlaceholderFace = "ARIAL";
 /// AdjustColor of construction figures drawn dotted yellow and dotted black.
 constexpr std::uint8_t YellowConstruction = 8;
 constexpr std::uint8_t BlackConstruction = 9;
-
-/// Round to a pixel count, kept within the int range.
-int Pixels(double Value)
-{
-    if (!(std::fabs(Value) < 1e9))
-        return Value > 0 ? 1000000000 : (Value < 0 ? -1000000000 : 0);
-    return static_cast<int>(Round(Value));
-}
 
 /// Restores the pen, brush and font selected through the renderer's stacks
 /// and the text state on scope exit, so a figure that raises still leaves the
@@ -92,21 +82,6 @@ private:
     bool Text = false;
 };
 
-bool IsFillKind(TFigureKind Kind)
-{
-    switch (Kind) {
-    case fkPolygon:
-    case fkFillRectangle:
-    case fkFillCircle:
-    case fkPie:
-    case fkChord:
-    case fkFillBezier:
-        return true;
-    default:
-        return false;
-    }
-}
-
 /// The pen of a figure: style and colour; none when the figure is hidden.
 struct TFigurePen {
     int Style = PS_SOLID;
@@ -131,45 +106,6 @@ std::optional<TFigurePen> FigurePen(const TDeviceContext& DC, const TExFontFigur
     }
     // Undefined colour indexes draw in the figure's own colour.
     return TFigurePen{PS_SOLID, static_cast<TColor>(DC.GetNearestColor(ColorRefOf(Color)))};
-}
-
-/// One UTF-16 code unit as UTF-8; a lone surrogate becomes U+FFFD.
-std::string Utf8OfCodeUnit(char16_t Unit)
-{
-    const unsigned C = (Unit >= 0xD800 && Unit <= 0xDFFF) ? 0xFFFDU : Unit;
-    std::string S;
-    if (C < 0x80) {
-        S += static_cast<char>(C);
-    } else if (C < 0x800) {
-        S += static_cast<char>(0xC0 | (C >> 6));
-        S += static_cast<char>(0x80 | (C & 0x3F));
-    } else {
-        S += static_cast<char>(0xE0 | (C >> 12));
-        S += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-        S += static_cast<char>(0x80 | (C & 0x3F));
-    }
-    return S;
-}
-
-/// Text through the controls' text service, `Height` pixels high, in the
-/// context's text colour.
-void DrawServiceText(TDeviceContext& DC, TPoint At, const std::string& Text,
-                     TPointTextPlacement Placement, double AngleDegrees, double Height,
-                     std::uint8_t Charset, std::uint8_t Styles, const std::string& Face)
-{
-    TTextDrawStyle Style;
-    Style.Face = Face;
-    Style.Flags = Styles;
-    Style.Charset = Charset;
-    Style.Size = Height * PixelsToPoints;
-    Style.Rotation = AngleDegrees * RadiansPerDegree;
-    Style.Placement = Placement;
-    DrawTextAtPoint(DC, At, Text, Style);
-}
-
-bool CopyPen(const TDeviceContext& DC)
-{
-    return DC.GetROP2() == R2_COPYPEN;
 }
 
 /// The geometry of a figure with its pen and brush selected.
@@ -259,7 +195,7 @@ void TFigureDrawer::DrawLine(const TLineFigure& F)
 {
     const TPoint A = T(F.Pos(0));
     const TPoint B = T(F.Pos(1));
-    if (A == B && !CopyPen(DC))
+    if (A == B && !IsCopyPenMode(DC))
         return;
     DC.MoveToEx(A.X, A.Y);
     DC.LineTo(B.X, B.Y);
@@ -312,7 +248,7 @@ void TFigureDrawer::DrawRectangle(const TLineFigure& F)
 TRect TFigureDrawer::CircleBox(const TCircleFigure& F) const
 {
     const TPoint C = T(F.Pos());
-    const int R = Pixels(F.Radius() * K());
+    const int R = RoundPixels(F.Radius() * K());
     return {C.X - R, C.Y - R, C.X + R + 1, C.Y + R + 1};
 }
 
@@ -341,21 +277,21 @@ void TFigureDrawer::DrawArc(const TArcFigure& F)
 void TFigureDrawer::DrawChar(const TCharFigure& F, TColor Color)
 {
     const double Height = std::trunc(Params.Size * DS * F.Size() / 10.0);
-    if (Height < 1 || !CopyPen(DC))
+    if (Height < 1 || !IsCopyPenMode(DC))
         return;
     DC.SetTextColor(ColorRefOf(Color));
     DC.SetTextAlign(TA_CENTER);
     DC.SetBkMode(TRANSPARENT);
     const double Angle = Params.Mirror ? 360.0 - Params.Rotation : Params.Rotation;
-    DrawServiceText(DC, T(F.Pos()), Utf8OfCodeUnit(F.Symbol()), ptpCenter, Angle, Height,
-                    F.FontCharset(), F.FontStyles(), F.FontName());
+    DrawExServiceText(DC, T(F.Pos()), Utf8OfCodeUnit(F.Symbol()), ptpCenter, Angle, Height,
+                      F.FontCharset(), F.FontStyles(), F.FontName());
 }
 
 void DrawContact(TDeviceContext& DC, TPoint C, const TExDrawParams& Params, double DS,
                  int ContactIndex)
 {
-    const int U = std::max(1, Pixels(DS * Params.Size / 12.0));
-    const int T = std::max(1, Pixels(DS * Params.Size / 10.0));
+    const int U = std::max(1, RoundPixels(DS * Params.Size / 12.0));
+    const int T = std::max(1, RoundPixels(DS * Params.Size / 10.0));
     {
         TObjectsGuard Guard(DC);
         Guard.SelectPen(PS_SOLID, 1, clRed);
@@ -377,37 +313,16 @@ void DrawContact(TDeviceContext& DC, TPoint C, const TExDrawParams& Params, doub
     DC.SetTextColor(ColorRefOf(ContactLetterColor));
     DC.SetBkMode(TRANSPARENT);
     const std::string Letter(1, static_cast<char>('A' + ContactIndex % 26));
-    DrawServiceText(DC, {C.X, C.Y - T * 3 / 4}, Letter, ptpCenter, 0, T, PlaceholderCharset, 0,
-                    "Arial");
+    DrawExServiceText(DC, {C.X, C.Y - T * 3 / 4}, Letter, ptpCenter, 0, T, PlaceholderCharset, 0,
+                      "Arial");
 }
 
 TRect BitmapRect(TPoint C, const TBitmapFigure& F, double K)
 {
     const TSize Size = F.Picture().PixelSize();
-    const int W = Pixels(K / 2 * Size.cx * F.BitmapScale());
-    const int H = Pixels(K / 2 * Size.cy * F.BitmapScale());
+    const int W = RoundPixels(K / 2 * Size.cx * F.BitmapScale());
+    const int H = RoundPixels(K / 2 * Size.cy * F.BitmapScale());
     return {C.X - W, C.Y - H, C.X + W, C.Y + H};
-}
-
-void DrawBitmapFigure(TDeviceContext& DC, TPoint C, const TBitmapFigure& F, double K, bool Selected)
-{
-    const TRect R = BitmapRect(C, F, K);
-    std::uint32_t Rop = SRCCOPY;
-    TObjectsGuard Guard(DC);
-    if (Selected) {
-        Guard.SaveText();
-        Guard.SelectPen(PS_SOLID, ExSelectionExtraWidth, GetExSelectionColor());
-        TExRendererState::Current().BrushStack().push_back(
-            DC.SelectBrush(ExSelectionPatternBrush()));
-        DC.SetTextColor(ColorRefOf(GetExSelectionColor()));
-        DC.SetBkColor(ColorRefOf(clWhite));
-        DC.Rectangle(R.Left, R.Top, R.Right, R.Bottom);
-        RestoreExBrush(DC);
-        Rop = SRCAND;
-    }
-    if (!CopyPen(DC))
-        Rop = SRCINVERT;
-    DrawExPicture(DC, R, F.Picture(), Rop);
 }
 
 /// The framed text of a figure: the fixed text, else the numbered field of
@@ -432,20 +347,31 @@ std::string UpperAscii(std::string S)
 void DrawExTextInRect(TDeviceContext& DC, int X, int Y, const TRectangleTextFigure& Figure,
                       const TExDrawParams& Params, double DS, TColor Color)
 {
-    if (!CopyPen(DC))
-        return;
-    const std::string Text = TextOfFigure(Figure, Params);
-    if (Text.empty())
+    if (!IsCopyPenMode(DC))
         return;
     TFigureDrawer Drawer(DC, X, Y, Params, DS);
     const TSinglePoint A = Figure.Pos(0);
     const TSinglePoint B = Figure.Pos(1);
-    const TPoint P0 = Drawer.T({A.x, A.y});
-    const TPoint P1 = Drawer.T({B.x, A.y});
-    const TPoint P2 = Drawer.T({B.x, B.y});
-    const TPoint P3 = Drawer.T({A.x, B.y});
+    const std::array<TPoint, 4> Corners{Drawer.T({A.x, A.y}), Drawer.T({B.x, A.y}),
+                                        Drawer.T({B.x, B.y}), Drawer.T({A.x, B.y})};
     const double W = std::fabs(B.x - A.x) * DS * Params.Size;
     const double H = (B.y - A.y) * DS * Params.Size / 10.0;
+    DrawExTextInCorners(DC, Corners, W, H, Figure, Params, Color);
+}
+
+void DrawExTextInCorners(TDeviceContext& DC, const std::array<TPoint, 4>& Corners, double W,
+                         double H, const TRectangleTextFigure& Figure, const TExDrawParams& Params,
+                         TColor Color)
+{
+    if (!IsCopyPenMode(DC))
+        return;
+    const std::string Text = TextOfFigure(Figure, Params);
+    if (Text.empty())
+        return;
+    const TPoint P0 = Corners[0];
+    const TPoint P1 = Corners[1];
+    const TPoint P2 = Corners[2];
+    const TPoint P3 = Corners[3];
     const std::string Face =
         Figure.FontName().empty() ? std::string("ARIAL") : UpperAscii(Figure.FontName());
     double Angle = Params.Rotation;
@@ -487,11 +413,11 @@ void DrawExTextInRect(TDeviceContext& DC, int X, int Y, const TRectangleTextFigu
         R = Right;
         Placement = ptpRightTop;
     }
-    const double Radians = Angle * RadiansPerDegree;
-    R.X += Pixels(std::sin(Radians) * V);
-    R.Y += Pixels(std::cos(Radians) * V);
-    DrawServiceText(DC, R, Text, Placement, Angle, L, Figure.FontCharset(), Figure.FontStyles(),
-                    Face);
+    const double Radians = Angle * ExRadiansPerDegree;
+    R.X += RoundPixels(std::sin(Radians) * V);
+    R.Y += RoundPixels(std::cos(Radians) * V);
+    DrawExServiceText(DC, R, Text, Placement, Angle, L, Figure.FontCharset(), Figure.FontStyles(),
+                      Face);
 }
 
 void DrawExFigure(TDeviceContext& DC, int X, int Y, const TExFontFigure& Figure,
@@ -511,17 +437,18 @@ void DrawExFigure(TDeviceContext& DC, int X, int Y, const TExFontFigure& Figure,
     }
     if (Kind == fkBitmap) {
         const auto& Picture = static_cast<const TBitmapFigure&>(Figure);
-        DrawBitmapFigure(DC, Drawer.T(Picture.Pos()), Picture, Drawer.K(), Selected);
+        DrawExPictureInRect(DC, BitmapRect(Drawer.T(Picture.Pos()), Picture, Drawer.K()),
+                            Picture.Picture(), Selected);
         return;
     }
     const std::optional<TFigurePen> Pen = FigurePen(DC, Figure, Params, Selected);
     if (!Pen)
         return;
-    int Width = WidthOverride != 0 ? WidthOverride : Pixels(Figure.PenWidth() * DS);
+    int Width = WidthOverride != 0 ? WidthOverride : RoundPixels(Figure.PenWidth() * DS);
     if (Selected)
         Width += ExSelectionExtraWidth;
     Guard.SelectPen(Pen->Style, Width, Pen->Color);
-    const bool Solid = IsFillKind(Kind) && Figure.AdjustColor() != YellowConstruction;
+    const bool Solid = IsExFillKind(Kind) && Figure.AdjustColor() != YellowConstruction;
     Guard.SelectBrush(Solid ? BS_SOLID : BS_HOLLOW, Pen->Color);
     Drawer.Draw(Figure, Pen->Color);
 }
@@ -538,12 +465,12 @@ void DrawExSymbolPlaceholder(TDeviceContext& DC, int X, int Y, bool Selected, bo
     Guard.SelectBrush(BS_HOLLOW, clBlack);
     if (WithBox)
         DC.Rectangle(X - HalfSize, Y - HalfSize, X + HalfSize, Y + HalfSize);
-    if (!CopyPen(DC))
+    if (!IsCopyPenMode(DC))
         return;
     DC.SetTextColor(ColorRefOf(Selected ? GetExSelectionColor() : clRed));
     DC.SetBkMode(TRANSPARENT);
-    DrawServiceText(DC, {X, Y}, std::to_string(static_cast<long long>(ItemNumber) + 1), ptpCenter,
-                    0, HalfSize, PlaceholderCharset, 0, PlaceholderFace);
+    DrawExServiceText(DC, {X, Y}, std::to_string(static_cast<long long>(ItemNumber) + 1), ptpCenter,
+                      0, HalfSize, PlaceholderCharset, 0, PlaceholderFace);
 }
 
 namespace {
@@ -568,7 +495,7 @@ void DrawSymbolOnce(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle, 
     const TSymbol* State = SymbolState(Item, Params);
     if (State == nullptr) {
         DrawExSymbolPlaceholder(DC, X, Y, Selected, true, Params.SignIndex,
-                                Pixels(2 * Params.Size * DS));
+                                RoundPixels(2 * Params.Size * DS));
         return;
     }
     if (UseMapScale && Item->MapScaleLinked() && Params.Size != 0)
@@ -604,6 +531,27 @@ void DrawExSymbol(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle, in
                        ShowContacts);
     DrawSymbolOnce(DC, Manager, Handle, X, Y, Local, false, DS, UseMapScale, MapScale,
                    ShowContacts);
+}
+
+void DrawExPictureInRect(TDeviceContext& DC, const TRect& R, const TFigurePicture& Picture,
+                         bool Selected)
+{
+    std::uint32_t Rop = SRCCOPY;
+    TObjectsGuard Guard(DC);
+    if (Selected) {
+        Guard.SaveText();
+        Guard.SelectPen(PS_SOLID, ExSelectionExtraWidth, GetExSelectionColor());
+        TExRendererState::Current().BrushStack().push_back(
+            DC.SelectBrush(ExSelectionPatternBrush()));
+        DC.SetTextColor(ColorRefOf(GetExSelectionColor()));
+        DC.SetBkColor(ColorRefOf(clWhite));
+        DC.Rectangle(R.Left, R.Top, R.Right, R.Bottom);
+        RestoreExBrush(DC);
+        Rop = SRCAND;
+    }
+    if (!IsCopyPenMode(DC))
+        Rop = SRCINVERT;
+    DrawExPicture(DC, R, Picture, Rop);
 }
 
 void DrawExPicture(TDeviceContext& DC, const TRect& R, const TFigurePicture& Picture,

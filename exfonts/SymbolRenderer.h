@@ -7,6 +7,7 @@
 #include "exfonts/ExFontItem.h"
 #include "platform/rtl/Types.h"
 
+#include <array>
 #include <cstdint>
 
 namespace ovl {
@@ -46,6 +47,19 @@ void DrawExSymbolPlaceholder(TDeviceContext& DC, int X, int Y, bool Selected, bo
 /// 77 % of the rectangle's width and at most its height, in `Color`.
 void DrawExTextInRect(TDeviceContext& DC, int X, int Y, const TRectangleTextFigure& Figure,
                       const TExDrawParams& Params, double DS, TColor Color);
+
+/// The text of a text-in-rectangle figure in the device quadrilateral
+/// `Corners` (the transformed (x1, y1), (x2, y1), (x2, y2), (x1, y2)); `W` is
+/// ten times the rectangle's width in pixels and `H` its signed height in
+/// pixels. The angle comes from Params.Rotation and Params.Mirror.
+void DrawExTextInCorners(TDeviceContext& DC, const std::array<TPoint, 4>& Corners, double W,
+                         double H, const TRectangleTextFigure& Figure, const TExDrawParams& Params,
+                         TColor Color);
+
+/// A picture figure's picture in `R`: selected over a frame and the
+/// selection pattern through SRCAND, in XOR raster modes through SRCINVERT.
+void DrawExPictureInRect(TDeviceContext& DC, const TRect& R, const TFigurePicture& Picture,
+                         bool Selected);
 
 /// Draws `Picture` into `R` with the ternary raster operation `Rop` (a
 /// metafile plays into R whatever the operation).
