@@ -47,7 +47,7 @@ constexpr std::uint8_t BlackConstruction = 9;
 /// context as found.
 class TObjectsGuard {
 public:
-    explicit TObjectsGuard(TDeviceContext& ADC) : DC(ADC) {}
+    explicit TObjectsGuard(TDeviceContext& ADC) : DC(ADC), Position(ADC.State().CurrentPos) {}
     TObjectsGuard(const TObjectsGuard&) = delete;
     TObjectsGuard& operator=(const TObjectsGuard&) = delete;
     ~TObjectsGuard()
@@ -58,6 +58,7 @@ public:
             RestoreExPen(DC);
         if (Text)
             TExRendererState::Current().LeaveTextState(DC);
+        DC.MoveToEx(Position.X, Position.Y);
     }
     void SelectPen(int Style, int Width, TColor Color)
     {
@@ -80,6 +81,7 @@ private:
     bool Pen = false;
     bool Brush = false;
     bool Text = false;
+    TPoint Position;
 };
 
 /// The pen of a figure: style and colour; none when the figure is hidden.

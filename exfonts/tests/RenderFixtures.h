@@ -19,7 +19,15 @@ struct TPixelSheet {
 
     TPixelSheet(int width, int height) : Image(MakeWhite(width, height)), DC(Image) {}
 
-    /// The inclusive bounds of the pixels that are not white; all -1 when
+    /// The colour of the image's pixel (x, y), whatever the context's
+    /// origins and clip.
+    COLORREF Pixel(int x, int y) const
+    {
+        const QRgb c = Image.pixel(x, y);
+        return RGB(uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c)));
+    }
+
+    /// The inclusive bounds of the image's pixels that are not white; all -1 when
     /// there are none.
     TRect InkBox() const
     {
@@ -27,7 +35,7 @@ struct TPixelSheet {
         bool any = false;
         for (int y = 0; y < Image.height(); ++y)
             for (int x = 0; x < Image.width(); ++x) {
-                if (DC.GetPixel(x, y) == RGB(255, 255, 255))
+                if (Pixel(x, y) == RGB(255, 255, 255))
                     continue;
                 if (!any)
                     box = {x, y, x, y};
@@ -55,7 +63,7 @@ struct TPixelSheet {
         int n = 0;
         for (int y = 0; y < Image.height(); ++y)
             for (int x = 0; x < Image.width(); ++x)
-                n += DC.GetPixel(x, y) == color ? 1 : 0;
+                n += Pixel(x, y) == color ? 1 : 0;
         return n;
     }
 
@@ -67,7 +75,7 @@ struct TPixelSheet {
         int n = 0;
         for (int y = 0; y < Image.height(); ++y)
             for (int x = 0; x < Image.width(); ++x) {
-                const COLORREF c = DC.GetPixel(x, y);
+                const COLORREF c = Pixel(x, y);
                 n += near(GetRValue(c), GetRValue(color)) && near(GetGValue(c), GetGValue(color)) &&
                              near(GetBValue(c), GetBValue(color))
                          ? 1
