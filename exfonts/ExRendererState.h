@@ -56,8 +56,13 @@ public:
     /// The compiled figure list of CompileExFigures and PlayExFigures.
     TCompiledFigures& Compiled() { return FCompiled; }
 
+    /// The point fill grids are anchored to, device pixels; (0, 0) at start.
+    TPoint FillOrigin() const { return FFillOrigin; }
+    void SetFillOrigin(TPoint Value) { FFillOrigin = Value; }
+
     /// Back to the start-up form: grey selection, empty stacks of capacity 8,
-    /// a point buffer of 10 points, no saved text state, an empty compiled list.
+    /// a point buffer of 10 points, no saved text state, an empty compiled list, the fill origin at
+    /// (0, 0).
     void Reset();
 
 private:
@@ -74,6 +79,7 @@ private:
     int FSavedBkMode = 0;
     std::vector<TPoint> FPoints;
     TCompiledFigures FCompiled;
+    TPoint FFillOrigin;
 };
 
 /// Brings the renderer's state of the calling thread to its start-up form;

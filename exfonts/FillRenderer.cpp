@@ -1,0 +1,362 @@
+#include "exfonts/FillRenderer.h"
+
+#include "controls/ColorRefOf.h"
+#include "exfonts/ExFontQueries.h"
+#include "exfonts/ExRenderHelpers.h"
+#include "exfonts/ExRendererState.h"
+#include "exfonts/Polygon.h"
+#include "exfonts/SymbolRenderer.h"
+#include "geometry/Distances.h"
+#include "geometry/RectMath.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/DeviceContext.h"
+#include "shapes/render/DrawingPrimitives.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace ovl {
+
+namespace {
+
+/// Tiles smaller than this many pixels a side are drawn as a plain fill.
+constexpr double SmallestTile = 4;
+/// The largest tile edge stamped as a bitmap on a display, and elsewhere.
+constexpr int DisplayTileEdge = 64;
+constexpr int OtherTileEdge = 256;
+/// Pixels added to half a tile's diagonal when deciding whether a cell can
+/// touch the outline.
+constexpr double CellReach = 5;
+
+/// Saves the context and restores it on scope exit.
+class TSavedContext {
+public:
+    explicit TSavedContext(TDeviceContext& ADC) : DC(ADC), Level(ADC.SaveDC()) {}
+    TSavedContext(const TSavedContext&) = delete;
+    TSavedContext& operator=(const TSavedContext&) = delete;
+    ~TSavedContext() { DC.RestoreDC(Level); }
+
+private:
+    TDeviceContext& DC;
+    int Level;
+};
+
+/// One fill call: the outline and the switches the engine runs with.
+class TFillEngine {
+public:
+    TFillEngine(TDeviceContext& ADC, std::span<const TPoint> APoints,
+                std::span<const int> ARingCounts, bool ABezier, bool ARectangle,
+                const TExDrawParams& AParams, bool ASelected, const TRect& AClipRect,
+                const TExFillOptions& AOptions)
+        : DC(ADC), Points(APoints), RingCounts(ARingCounts), Bezier(ABezier), Rectangle(ARectangle),
+          Params(AParams), Selected(ASelected), ClipRect(AClipRect), Options(AOptions)
+    {
+        Params.Rotation = 0;
+        Params.Mirror = false;
+        Params.Size = 10;
+    }
+
+    void Run(ExFontManager& Manager, HExFont Handle, double DS, bool UseMapScale, double MapScale,
+             const TRect* GivenBounds, const TExDrawParams& Original);
+
+private:
+    void Outline();
+    bool ClipToOutline();
+    void PlainFill(bool Background);
+    TColor Background() const;
+    void Stamp(const TPolygon& Fill, double P, const TRect& Bounds);
+    std::unique_ptr<TBitmap> MakeTile(const TPolygon& Fill, double P, int A, int B) const;
+    bool NearOutline(TPoint Centre, double Reach) const;
+
+    TDeviceContext& DC;
+    std::span<const TPoint> Points;
+    std::span<const int> RingCounts;
+    bool Bezier;
+    bool Rectangle;
+    TExDrawParams Params;
+    bool Selected;
+    TRect ClipRect;
+    TExFillOptions Options;
+    TColor FixedBackground = clNone;
+};
+
+void TFillEngine::Outline()
+{
+    const int OldRop = Options.Transparent ? DC.SetROP2(R2_MASKPEN) : 0;
+    if (Rectangle) {
+        const TRect& R = ClipRect;
+        DC.Rectangle(R.Left, R.Top, R.Right, R.Bottom);
+    } else if (!RingCounts.empty()) {
+        if (Bezier)
+            PolyBezierContours(DC, Points, RingCounts, PathStrokeAndFill);
+        else
+            DC.PolyPolygon(Points, RingCounts);
+    } else if (Bezier) {
+        PolyBezierPath(DC, Points, PathStrokeAndFill);
+    } else {
+        DC.Polygon(Points);
+    }
+    if (Options.Transparent)
+        DC.SetROP2(OldRop);
+}
+
+bool TFillEngine::ClipToOutline()
+{
+    if (Rectangle) {
+        // The rectangle is its own outline: the clip rectangle below.
+    } else if (Bezier) {
+        const bool Made = RingCounts.empty() ? PolyBezierPath(DC, Points, PathKeep)
+                                             : PolyBezierContours(DC, Points, RingCounts, PathKeep);
+        if (Made)
+            DC.SelectClipPath(RGN_AND);
+    } else {
+        const TPoint O = DC.LPtoDP(TPoint{});
+        std::vector<TPoint> Device(Points.begin(), Points.end());
+        for (TPoint& P : Device)
+            P = {P.X + O.X, P.Y + O.Y};
+        const TRegion Region = RingCounts.empty()
+                                   ? TRegion::Polygon(Device, ALTERNATE)
+                                   : TRegion::PolyPolygon(Device, RingCounts, ALTERNATE);
+        if (Region.IsEmpty() || DC.ExtSelectClipRgn(&Region, RGN_AND) == 0)
+            return false;
+    }
+    DC.IntersectClipRect(ClipRect.Left, ClipRect.Top, ClipRect.Right, ClipRect.Bottom);
+    return true;
+}
+
+TColor TFillEngine::Background() const
+{
+    if (Selected)
+        return GetExSelectionColor();
+    return FixedBackground != clNone ? FixedBackground : Params.BackColor;
+}
+
+void TFillEngine::PlainFill(bool Background)
+{
+    const TColor Color =
+        Selected ? GetExSelectionColor() : (Background ? this->Background() : Params.SmoothColor);
+    DC.SelectPen(NullPen());
+    DC.SelectBrush(SolidBrush(ColorRefOf(Color)));
+    Outline();
+}
+
+bool TFillEngine::NearOutline(TPoint Centre, double Reach) const
+{
+    if (Rectangle)
+        return true;
+    const int Single = static_cast<int>(Points.size());
+    const int* Counts = RingCounts.empty() ? &Single : RingCounts.data();
+    const int Parts = RingCounts.empty() ? 1 : static_cast<int>(RingCounts.size());
+    return PointPolygonDistance(Centre, Points.data(), Counts, Parts, 0) <= Reach;
+}
+
+std::unique_ptr<TBitmap> TFillEngine::MakeTile(const TPolygon& Fill, double P, int A, int B) const
+{
+    auto Tile = std::make_unique<TBitmap>(A, B, pf24bit);
+    TDeviceContext& T = Tile->Canvas().Handle();
+    T.FillRect({0, 0, A, B}, SolidBrush(ColorRefOf(Options.Transparent ? clWhite : Background())));
+    const TFigures& Figures = Fill.Figures();
+    for (int I = -1; I <= 1; ++I)
+        for (int K = -1; K <= 1; ++K)
+            for (int F = 0; F < Figures.Count(); ++F)
+                DrawExFigure(T, A * I, B * K, Figures.Item(F), Params, Selected, P, 0, -1);
+    return Tile;
+}
+
+void TFillEngine::Stamp(const TPolygon& Fill, double P, const TRect& GivenBounds)
+{
+    const double T = Fill.XPeriod() * P;
+    const double V = Fill.YPeriod() * P;
+    int A = RoundPixels(T);
+    int B = RoundPixels(V);
+    const double R = Fill.DX() * P;
+    const TDeviceKind Kind = DC.Kind();
+    const bool Raster = Kind == TDeviceKind::dkDisplay || Kind == TDeviceKind::dkMemory;
+    const int Edge = Raster ? DisplayTileEdge : OtherTileEdge;
+    bool Direct = Kind == TDeviceKind::dkMetafile || (!Raster && Options.Transparent);
+    if (!Direct) {
+        const bool Wide = Options.ForceTiles || (ClipRect.Width() >= A && A <= Edge);
+        const bool High = Options.ForceTiles || (ClipRect.Height() >= B && B <= Edge);
+        Direct = !Wide || !High;
+        A = std::max(A, 1);
+        B = std::max(B, 1);
+    }
+    TRect Bounds = GivenBounds;
+    Bounds.Left = std::max(Bounds.Left, ClipRect.Left);
+    Bounds.Top = std::max(Bounds.Top, ClipRect.Top);
+    Bounds.Right = std::min(Bounds.Right, ClipRect.Right);
+    Bounds.Bottom = std::min(Bounds.Bottom, ClipRect.Bottom);
+    TRect Box;
+    if (DC.GetClipBox(Box) != 0) {
+        Bounds.Left = std::max(Bounds.Left, Box.Left);
+        Bounds.Top = std::max(Bounds.Top, Box.Top);
+        Bounds.Right = std::min(Bounds.Right, Box.Right);
+        Bounds.Bottom = std::min(Bounds.Bottom, Box.Bottom);
+    }
+    const TPoint O = GetExFillOrigin();
+    const double X0 =
+        std::round(O.X - std::trunc(O.X / T) * T + std::trunc(Bounds.Left / T) * T - T);
+    const double Y0 =
+        std::round(O.Y - std::trunc(O.Y / V) * V + std::trunc(Bounds.Top / V) * V - V);
+    double Shift = (Y0 - O.Y) / V * R;
+    Shift = std::fmod(Shift, T);
+    if (Shift < 0)
+        Shift += T;
+    std::unique_ptr<TBitmap> Tile;
+    if (!Direct)
+        Tile = MakeTile(Fill, P, A, B);
+    else if (!Options.Transparent)
+        PlainFill(true);
+    const double Reach = std::round(std::hypot(A, B) / 2 + CellReach);
+    const TFigures& Figures = Fill.Figures();
+    for (double Y = Y0; Y < Bounds.Bottom; Y += V) {
+        const int CellY = RoundPixels(Y);
+        const int CellB = RoundPixels(Y + V) - CellY > B ? B + 1 : B;
+        if (CellY + CellB >= ClipRect.Top) {
+            for (double X = X0 + Shift; X < Bounds.Right; X += T) {
+                const int CellX = RoundPixels(X);
+                const int CellA = RoundPixels(X + T) - CellX > A ? A + 1 : A;
+                if (CellX + CellA < ClipRect.Left ||
+                    !NearOutline({CellX + A / 2, CellY + B / 2}, Reach))
+                    continue;
+                if (Direct) {
+                    for (int F = 0; F < Figures.Count(); ++F)
+                        DrawExFigure(DC, CellX, CellY, Figures.Item(F), Params, Selected, P, 0, -1);
+                } else {
+                    TDeviceContext& Source = Tile->Canvas().Handle();
+                    if (Options.Transparent)
+                        DC.TransparentBlt(CellX, CellY, CellA, CellB, Source, 0, 0, A, B,
+                                          RGB(255, 255, 255));
+                    else if (CellA == A && CellB == B)
+                        DC.BitBlt(CellX, CellY, A, B, Source, 0, 0, Selected ? SRCAND : SRCCOPY);
+                    else
+                        DC.StretchBlt(CellX, CellY, CellA, CellB, Source, 0, 0, A, B,
+                                      Selected ? SRCAND : SRCCOPY);
+                }
+            }
+        }
+        Shift += R;
+        if (Shift > T)
+            Shift -= T;
+    }
+}
+
+void TFillEngine::Run(ExFontManager& Manager, HExFont Handle, double DS, bool UseMapScale,
+                      double MapScale, const TRect* GivenBounds, const TExDrawParams& Original)
+{
+    double P = DS * Original.Size / 10.0;
+    if (Selected) {
+        DC.SelectPen(NullPen());
+        DC.SelectBrush(ExSelectionPatternBrush());
+        DC.SetTextColor(ColorRefOf(GetExSelectionColor()));
+        DC.SetBkColor(ColorRefOf(clWhite));
+        Outline();
+    }
+    const TRect Bounds = GivenBounds != nullptr
+                             ? *GivenBounds
+                             : DevicePointsBounds(Points.data(), static_cast<int>(Points.size()));
+    if (Options.Plain) {
+        PlainFill(false);
+        return;
+    }
+    TExFontItem* Item = GetExFontItemPointer(Manager, Handle, Original.SignIndex);
+    const TPolygon* Fill = nullptr;
+    if (Item != nullptr && Original.ScaleIndex < Item->ScaleCount()) {
+        const TExFontItemScales& Scale = Item->GetScalesList(Original.ScaleIndex);
+        if (Original.StateIndex < Scale.Count())
+            Fill = dynamic_cast<const TPolygon*>(&Scale.Item(Original.StateIndex));
+    }
+    if (Fill == nullptr) {
+        DC.SelectPen({PS_SOLID, RoundPixels(P), RGB(128, 128, 128)});
+        DC.SelectBrush(WhiteBrush());
+        Outline();
+        DrawExSymbolPlaceholder(DC, (Bounds.Left + Bounds.Right) / 2,
+                                (Bounds.Top + Bounds.Bottom) / 2, Selected, false,
+                                Original.SignIndex, RoundPixels(2 * Original.Size * P / 0.7));
+        return;
+    }
+    if (Fill->FixBkColor())
+        FixedBackground = Fill->BkColor();
+    if (UseMapScale && Item->MapScaleLinked())
+        P = MapScale * Item->MapScaleRatio();
+    if (Fill->Figures().Count() == 0) {
+        PlainFill(true);
+        return;
+    }
+    if (Fill->XPeriod() * P < SmallestTile || Fill->YPeriod() * P < SmallestTile) {
+        PlainFill(false);
+        return;
+    }
+    const int Level = DC.SaveDC();
+    if (!ClipToOutline()) {
+        DC.RestoreDC(Level);
+        PlainFill(false);
+        return;
+    }
+    Stamp(*Fill, P, Bounds);
+    DC.RestoreDC(Level);
+}
+
+void DrawFill(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle,
+              std::span<const TPoint> Points, std::span<const int> RingCounts, bool Bezier,
+              bool Rectangle, const TExDrawParams& Params, bool Selected, double DS,
+              const TRect& ClipRect, bool UseMapScale, double MapScale, const TRect* Bounds,
+              const TExFillOptions& Options)
+{
+    if (!Rectangle && Points.size() <= 2)
+        return;
+    const TSavedContext Saved(DC);
+    TRect Clip = ClipRect;
+    if (Clip == TRect{})
+        DC.GetClipBox(Clip);
+    TFillEngine Engine(DC, Points, RingCounts, Bezier, Rectangle, Params, Selected, Clip, Options);
+    Engine.Run(Manager, Handle, DS, UseMapScale, MapScale, Bounds, Params);
+}
+
+} // namespace
+
+void DrawExPolygon(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle,
+                   std::span<const TPoint> Points, std::span<const int> RingCounts,
+                   const TExDrawParams& Params, bool Selected, double DS, const TRect& ClipRect,
+                   bool UseMapScale, double MapScale, const TRect* Bounds,
+                   const TExFillOptions& Options)
+{
+    DrawFill(DC, Manager, Handle, Points, RingCounts, false, false, Params, Selected, DS, ClipRect,
+             UseMapScale, MapScale, Bounds, Options);
+}
+
+void DrawExBezierPolygon(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle,
+                         std::span<const TPoint> Points, std::span<const int> RingCounts,
+                         const TExDrawParams& Params, bool Selected, double DS,
+                         const TRect& ClipRect, bool UseMapScale, double MapScale,
+                         const TRect* Bounds, const TExFillOptions& Options)
+{
+    DrawFill(DC, Manager, Handle, Points, RingCounts, true, false, Params, Selected, DS, ClipRect,
+             UseMapScale, MapScale, Bounds, Options);
+}
+
+void DrawExFillRect(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle,
+                    const TExDrawParams& Params, const TRect& Bounds, double MapScale,
+                    bool UseMapScale, double DS, bool Selected, const TExFillOptions& Options)
+{
+    DrawFill(DC, Manager, Handle, {}, {}, false, true, Params, Selected, DS, Bounds, UseMapScale,
+             MapScale, &Bounds, Options);
+}
+
+TPoint SetExFillOrigin(TPoint Origin)
+{
+    TExRendererState& State = TExRendererState::Current();
+    const TPoint Old = State.FillOrigin();
+    State.SetFillOrigin(Origin);
+    return Old;
+}
+
+TPoint GetExFillOrigin()
+{
+    return TExRendererState::Current().FillOrigin();
+}
+
+} // namespace ovl
