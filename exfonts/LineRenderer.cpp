@@ -20,8 +20,6 @@ namespace {
 constexpr double FinestLineScale = 0.3;
 /// Extra pixels of a segment's corridor beyond the item's radius.
 constexpr int CorridorMargin = 3;
-/// The number of built-in line types (handle -1).
-constexpr int BuiltInLineCount = 24;
 /// The colour of the line drawn for a missing item.
 constexpr TColor MissingLineColor = clGray;
 

@@ -6,6 +6,7 @@
 #include "controls/TextDrawing.h"
 #include "exfonts/ArcFigure.h"
 #include "exfonts/BitmapFigure.h"
+#include "exfonts/BuiltInSigns.h"
 #include "exfonts/CharFigure.h"
 #include "exfonts/ExFontQueries.h"
 #include "exfonts/ExRenderHelpers.h"
@@ -493,6 +494,11 @@ void DrawSymbolOnce(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle, 
                     const TExDrawParams& Params, bool Selected, double DS, bool UseMapScale,
                     double MapScale, bool ShowContacts)
 {
+    if (Handle == BuiltInSymbols && Params.SignIndex >= 0 &&
+        Params.SignIndex < BuiltInSymbolCount && Params.StateIndex == 0) {
+        DrawBuiltInSymbol(DC, X, Y, RoundPixels(DS), DS, Selected, Params);
+        return;
+    }
     TExFontItem* Item = GetExFontItemPointer(Manager, Handle, Params.SignIndex);
     const TSymbol* State = SymbolState(Item, Params);
     if (State == nullptr) {
