@@ -5,8 +5,10 @@
 #include "exfonts/ExRendererState.h"
 #include "exfonts/SymbolCoordinates.h"
 #include "platform/gdi/DeviceContext.h"
+#include "shapes/render/DrawingPrimitives.h"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace ovl {
@@ -151,7 +153,137 @@ void DrawShape(const TBuiltInSymbolDrawer& D, TDeviceContext& DC, int Sign, int 
     }
 }
 
+/// One pass of a built-in line type: its colour, pen style and width, in
+/// design units or, for the fixed passes, in pixels.
+struct TLinePass {
+    TColor Color = clBlack;
+    int Style = PS_SOLID;
+    double Width = 1;
+    bool FixedPixels = false;
+};
+
+std::vector<TLinePass> LinePasses(int Sign, const TExDrawParams& Params)
+{
+    const TColor C0 = Params.Colors[0];
+    const TColor C1 = Params.Colors[1];
+    const TColor C2 = Params.Colors[2];
+    if (Sign == 0)
+        return {{C0, PS_NULL, 1, false}};
+    if (Sign <= 4)
+        return {{C0, Sign, 1, false}}; // PS_DASH to PS_DASHDOTDOT are 1 to 4
+    if (Sign <= 11)
+        return {{C0, PS_SOLID, static_cast<double>(Sign - 4), false}};
+    if (Sign <= 15) {
+        const double K = Sign - 11;
+        return {{C0, PS_SOLID, 3 * K, false}, {C1, PS_SOLID, K, false}};
+    }
+    if (Sign <= 19) {
+        const double K = Sign - 15;
+        return {
+            {C0, PS_SOLID, 5 * K, false}, {C1, PS_SOLID, 3 * K, false}, {C2, PS_SOLID, K, false}};
+    }
+    if (Sign == 20)
+        return {{C0, PS_SOLID, 4, false}, {clWhite, PS_SOLID, 2, true}};
+    if (Sign == 21)
+        return {{C0, PS_SOLID, 8, false}, {clWhite, PS_SOLID, 6, true}, {C0, PS_SOLID, 1, true}};
+    return {{C0, PS_SOLID, 1, false}};
+}
+
+/// The dash pattern of a pen style in pixels for a pass `W` pixels wide;
+/// empty for solid and null pens.
+std::vector<double> DashPattern(int Style, double W)
+{
+    switch (Style) {
+    case PS_DASH:
+        return {16 * W, 8 * W};
+    case PS_DOT:
+        return {2 * W, 4 * W};
+    case PS_DASHDOT:
+        return {10 * W, 4 * W, 2 * W, 4 * W};
+    case PS_DASHDOTDOT:
+        return {10 * W, 4 * W, 2 * W, 4 * W, 2 * W, 4 * W};
+    default:
+        return {};
+    }
+}
+
+void DrawLinePass(TDeviceContext& DC, std::span<const TPoint> Points, bool Bezier, bool Closed,
+                  const std::vector<double>& Pattern)
+{
+    if (Bezier) {
+        const std::size_t C = (Points.size() - 1) / 3 * 3 + 1;
+        DC.PolyBezier(Points.first(C));
+        if (Closed) {
+            DC.MoveToEx(Points.back().X, Points.back().Y);
+            DC.LineTo(Points.front().X, Points.front().Y);
+        }
+    } else if (!Pattern.empty()) {
+        DrawDashedPolyline(DC, Points, Pattern, false, 1.0, Closed);
+    } else {
+        DC.Polyline(Points);
+        if (Closed) {
+            DC.MoveToEx(Points.back().X, Points.back().Y);
+            DC.LineTo(Points.front().X, Points.front().Y);
+        }
+    }
+}
+
+/// The arrowhead of signs 22 and 23 on the last segment, when it is longer
+/// than 8 pixels.
+void DrawArrowhead(TDeviceContext& DC, std::span<const TPoint> Points, bool Closed, double U,
+                   bool Filled)
+{
+    const TPoint From = Closed ? Points.back() : Points[Points.size() - 2];
+    const TPoint Tip = Closed ? Points.front() : Points.back();
+    const double DX = Tip.X - From.X;
+    const double DY = Tip.Y - From.Y;
+    const double Length = std::hypot(DX, DY);
+    if (Length <= 8)
+        return;
+    const double CX = DX / Length;
+    const double CY = DY / Length;
+    const double BX = Tip.X - 8 * U * CX;
+    const double BY = Tip.Y - 8 * U * CY;
+    const TPoint W1{RoundPixels(BX - 3 * U * CY), RoundPixels(BY + 3 * U * CX)};
+    const TPoint W2{RoundPixels(BX + 3 * U * CY), RoundPixels(BY - 3 * U * CX)};
+    if (Filled) {
+        const std::array<TPoint, 3> Triangle{Tip, W1, W2};
+        DC.Polygon(Triangle);
+        return;
+    }
+    for (const TPoint W : {W1, W2}) {
+        DC.MoveToEx(W.X, W.Y);
+        DC.LineTo(Tip.X, Tip.Y);
+    }
+}
+
 } // namespace
+
+void DrawBuiltInLine(TDeviceContext& DC, std::span<const TPoint> Points, bool Bezier, bool Closed,
+                     double Q, bool Selected, const TExDrawParams& Params)
+{
+    const int Sign = Params.SignIndex;
+    if (Sign < 0 || Sign >= BuiltInLineCount || Points.size() < 2)
+        return;
+    const int Saved = DC.SaveDC();
+    try {
+        for (const TLinePass& Pass : LinePasses(Sign, Params)) {
+            const double W = Pass.FixedPixels ? Pass.Width : Pass.Width * Q;
+            const int Width = RoundPixels(W) + (Selected ? ExSelectionExtraWidth : 0);
+            const TColor Color = Selected ? GetExSelectionColor() : Pass.Color;
+            const int Style = Pass.Style == PS_NULL || Width <= 0 ? PS_NULL : PS_SOLID;
+            DC.SelectPen({Style, Width, ColorRefOf(Color)});
+            DC.SelectBrush(SolidBrush(ColorRefOf(Color)));
+            DrawLinePass(DC, Points, Bezier, Closed, DashPattern(Pass.Style, W));
+            if (Sign == 22 || Sign == 23)
+                DrawArrowhead(DC, Points, Closed, Q * Params.Size / 10.0, Sign == 23);
+        }
+    } catch (...) {
+        DC.RestoreDC(Saved);
+        throw;
+    }
+    DC.RestoreDC(Saved);
+}
 
 void GetBuiltInSymbolCaps(int Sign, TExFontItemCaps& Caps)
 {

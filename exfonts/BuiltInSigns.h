@@ -5,6 +5,9 @@
 
 #include "exfonts/ExDrawParams.h"
 #include "exfonts/ExFontItemCaps.h"
+#include "platform/rtl/Types.h"
+
+#include <span>
 
 namespace ovl {
 
@@ -27,5 +30,11 @@ void GetBuiltInFillCaps(int Sign, TExFontItemCaps& Caps);
 /// the pixel (X, Y) with pens `PenWidth` pixels wide (-1: round(DS)).
 void DrawBuiltInSymbol(TDeviceContext& DC, int X, int Y, int PenWidth, double DS, bool Selected,
                        const TExDrawParams& Params);
+
+/// Draws built-in line type Params.SignIndex (0 to 23; others draw nothing)
+/// along the device polyline `Points` (a cubic Bezier chain when `Bezier`)
+/// at `Q` pixels per design unit, in passes of widening pens and dashes.
+void DrawBuiltInLine(TDeviceContext& DC, std::span<const TPoint> Points, bool Bezier, bool Closed,
+                     double Q, bool Selected, const TExDrawParams& Params);
 
 } // namespace ovl

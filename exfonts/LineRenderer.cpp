@@ -1,6 +1,7 @@
 #include "exfonts/LineRenderer.h"
 
 #include "controls/ColorRefOf.h"
+#include "exfonts/BuiltInSigns.h"
 #include "exfonts/DrawLine.h"
 #include "exfonts/ExFontQueries.h"
 #include "exfonts/ExRenderHelpers.h"
@@ -103,6 +104,11 @@ void DrawLineOnce(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle,
                   const TRect& ClipRect, TExLineMode Mode)
 {
     double Q = DS * Params.Size / 10.0;
+    if (Handle == BuiltInLines && Params.SignIndex >= 0 && Params.SignIndex < BuiltInLineCount &&
+        Params.StateIndex == 0) {
+        DrawBuiltInLine(DC, Points, Bezier, Closed, Q, Selected, Params);
+        return;
+    }
     TExFontItem* Item = GetExFontItemPointer(Manager, Handle, Params.SignIndex);
     const TLine* Line = LineState(Item, Params);
     if (Line == nullptr) {

@@ -1,6 +1,7 @@
 #include "exfonts/BuiltInSigns.h"
 
 #include "exfonts/ExFontQueries.h"
+#include "exfonts/LineRenderer.h"
 #include "exfonts/SymbolRenderer.h"
 #include "exfonts/tests/FontFixtures.h"
 #include "exfonts/tests/RenderFixtures.h"
@@ -99,6 +100,38 @@ TEST(BuiltInSignsTest, EveryShapeFollowsRotationAndMirror)
         EXPECT_EQ(a.Left, b.Left);
         EXPECT_EQ(a.Right, b.Right);
         EXPECT_NEAR(32 - a.Top, b.Bottom - 32, 1);
+    }
+}
+
+TEST(BuiltInSignsTest, LineThirteenIsTwoPassesAndTwentyThreeAnArrow)
+{
+    ExFontManager manager;
+    TExDrawParams params;
+    params.SignIndex = 13;
+    params.Colors = {clBlack, clRed, clBlue, clGreen};
+    TPixelSheet sheet(100, 40);
+    const std::vector<TPoint> line{{10, 20}, {90, 20}};
+    DrawExLine(sheet.DC, manager, BuiltInLines, line, params, false, 1.0, false, false, 0, {},
+               elmLineType);
+    // A 6-pixel black line with a 2-pixel red one on top.
+    int black = 0;
+    int red = 0;
+    for (int y = 10; y < 30; ++y) {
+        black += sheet.Pixel(50, y) == RGB(0, 0, 0) ? 1 : 0;
+        red += sheet.Pixel(50, y) == RGB(255, 0, 0) ? 1 : 0;
+    }
+    EXPECT_EQ(black + red, 6);
+    EXPECT_EQ(red, 2);
+
+    params.SignIndex = 23;
+    for (const int end : {95, 17}) { // a last segment of 85 pixels, then of 7
+        SCOPED_TRACE(end);
+        TPixelSheet arrow(100, 40);
+        DrawExLine(arrow.DC, manager, BuiltInLines, std::vector<TPoint>{{10, 20}, {end, 20}},
+                   params, false, 1.0, false, false, 0, {}, elmLineType);
+        const TRect ink = arrow.InkBox();
+        // The head's wings reach 3 units (at Size 10) to either side.
+        EXPECT_EQ(ink.Bottom - ink.Top + 1, end > 50 ? 7 : 1);
     }
 }
 
