@@ -1,6 +1,7 @@
 #include "exfonts/FillRenderer.h"
 
 #include "controls/ColorRefOf.h"
+#include "exfonts/BuiltInSigns.h"
 #include "exfonts/ExFontQueries.h"
 #include "exfonts/ExRenderHelpers.h"
 #include "exfonts/ExRendererState.h"
@@ -68,6 +69,8 @@ private:
     void PlainFill(bool Background);
     TColor Background() const;
     void Stamp(const TPolygon& Fill, double P, const TRect& Bounds);
+    void DrawBuiltInFill(double P, const TRect& Bounds);
+    void Hatch(int Sign, double Step, const TRect& Bounds);
     std::unique_ptr<TBitmap> MakeTile(const TPolygon& Fill, double P, int A, int B) const;
     bool NearOutline(TPoint Centre, double Reach) const;
 
@@ -244,6 +247,66 @@ void TFillEngine::Stamp(const TPolygon& Fill, double P, const TRect& GivenBounds
     }
 }
 
+void TFillEngine::Hatch(int Sign, double Step, const TRect& Bounds)
+{
+    const TPoint O = GetExFillOrigin();
+    auto anchor = [Step](double Edge, int Origin) {
+        return std::trunc(Edge / Step) * Step + (Origin - std::trunc(Origin / Step) * Step);
+    };
+    const double X0 = anchor(Bounds.Left, O.X) - Step;
+    const double Y0 = anchor(Bounds.Top, O.Y) - Step;
+    const double Y1 = anchor(Bounds.Bottom, O.Y) + Step;
+    auto line = [this](double AX, double AY, double BX, double BY) {
+        DC.MoveToEx(RoundPixels(AX), RoundPixels(AY));
+        DC.LineTo(RoundPixels(BX), RoundPixels(BY));
+    };
+    if (Sign == 2 || Sign == 4)
+        for (double X = X0; X <= Bounds.Right; X += Step)
+            line(X, Bounds.Top, X, Bounds.Bottom);
+    if (Sign == 3 || Sign == 4)
+        for (double Y = Y0; Y <= Bounds.Bottom; Y += Step)
+            line(Bounds.Left, Y, Bounds.Right, Y);
+    if (Sign == 5 || Sign == 7)
+        for (double K = 0; X0 + K * Step < Bounds.Right + Y1; ++K)
+            line(X0 + K * Step, Y0, X0, Y0 + K * Step);
+    if (Sign == 6 || Sign == 7)
+        for (double K = 0; X0 + K * Step < Bounds.Right + Y1; ++K)
+            line(X0 + K * Step, Y1, X0, Y1 - K * Step);
+    if (Sign == 8)
+        for (double Y = Y0; Y <= Bounds.Bottom; Y += Step)
+            for (double X = X0; X <= Bounds.Right; X += Step) {
+                line(X, Y, X + Step / 3, Y);
+                line(X, Y, X, Y + Step / 3);
+            }
+}
+
+void TFillEngine::DrawBuiltInFill(double P, const TRect& GivenBounds)
+{
+    const int Sign = Params.SignIndex;
+    if (Sign == 1)
+        return;
+    if (!Selected && !Options.Transparent) {
+        DC.SelectPen(NullPen());
+        DC.SelectBrush(SolidBrush(ColorRefOf(Sign == 0 ? Params.Colors[0] : Params.BackColor)));
+        Outline();
+    }
+    if (Sign == 0)
+        return;
+    const double Step = 8 * P;
+    if (Step <= 3) {
+        PlainFill(false);
+        return;
+    }
+    TRect Bounds = GivenBounds;
+    Bounds.Left = std::max(Bounds.Left, ClipRect.Left);
+    Bounds.Top = std::max(Bounds.Top, ClipRect.Top);
+    Bounds.Right = std::min(Bounds.Right, ClipRect.Right);
+    Bounds.Bottom = std::min(Bounds.Bottom, ClipRect.Bottom);
+    DC.SelectPen({PS_SOLID, RoundPixels(P) + (Selected ? ExSelectionExtraWidth : 0),
+                  ColorRefOf(Selected ? GetExSelectionColor() : Params.Colors[0])});
+    Hatch(Sign, Step, Bounds);
+}
+
 void TFillEngine::Run(ExFontManager& Manager, HExFont Handle, double DS, bool UseMapScale,
                       double MapScale, const TRect* GivenBounds, const TExDrawParams& Original)
 {
@@ -260,6 +323,19 @@ void TFillEngine::Run(ExFontManager& Manager, HExFont Handle, double DS, bool Us
                              : DevicePointsBounds(Points.data(), static_cast<int>(Points.size()));
     if (Options.Plain) {
         PlainFill(false);
+        return;
+    }
+    if (Handle == BuiltInFills && Original.SignIndex >= 0 &&
+        Original.SignIndex < BuiltInFillCount && Original.StateIndex == 0) {
+        const int Level = DC.SaveDC();
+        if (ClipToOutline())
+            DrawBuiltInFill(P, Bounds);
+        else {
+            DC.RestoreDC(Level);
+            PlainFill(false);
+            return;
+        }
+        DC.RestoreDC(Level);
         return;
     }
     TExFontItem* Item = GetExFontItemPointer(Manager, Handle, Original.SignIndex);

@@ -1,6 +1,7 @@
 #include "exfonts/BuiltInSigns.h"
 
 #include "exfonts/ExFontQueries.h"
+#include "exfonts/FillRenderer.h"
 #include "exfonts/LineRenderer.h"
 #include "exfonts/SymbolRenderer.h"
 #include "exfonts/tests/FontFixtures.h"
@@ -133,6 +134,32 @@ TEST(BuiltInSignsTest, LineThirteenIsTwoPassesAndTwentyThreeAnArrow)
         // The head's wings reach 3 units (at Size 10) to either side.
         EXPECT_EQ(ink.Bottom - ink.Top + 1, end > 50 ? 7 : 1);
     }
+}
+
+TEST(BuiltInSignsTest, FillsHatchOnTheFillOriginOrFillPlain)
+{
+    ExFontManager manager;
+    TExDrawParams params;
+    params.SignIndex = 2; // vertical lines every 8 x p pixels
+    params.BackColor = clYellow;
+    params.SmoothColor = clBlue;
+    const std::vector<TPoint> box{{4, 4}, {60, 4}, {60, 60}, {4, 60}};
+    const TExFillOptions options;
+    TPixelSheet sheet(64, 64);
+    const TPoint old = SetExFillOrigin({3, 0});
+    DrawExPolygon(sheet.DC, manager, BuiltInFills, box, {}, params, false, 1.0, {0, 0, 64, 64},
+                  false, 0, nullptr, options);
+    for (int x = 11; x < 56; x += 8) {
+        EXPECT_EQ(sheet.Pixel(x, 30), RGB(0, 0, 0)) << x;
+        EXPECT_EQ(sheet.Pixel(x + 4, 30), RGB(255, 255, 0)) << x;
+    }
+    EXPECT_EQ(sheet.Pixel(2, 30), RGB(255, 255, 255));
+    params.SignIndex = 4;
+    TPixelSheet fine(64, 64);
+    DrawExPolygon(fine.DC, manager, BuiltInFills, box, {}, params, false, 0.3, {0, 0, 64, 64},
+                  false, 0, nullptr, options);
+    EXPECT_EQ(fine.Pixel(30, 30), RGB(0, 0, 255));
+    SetExFillOrigin(old);
 }
 
 } // namespace
