@@ -177,9 +177,7 @@ void TCompiledFigures::PlayEntry(TDeviceContext& DC, const TEntry& E, const TExD
     const TRect& B = E.Box;
     switch (E.Kind) {
     case fkPoint:
-        DC.SetPixel(P[0].X, P[0].Y, ColorRefOf(Color));
-        DC.MoveToEx(P[0].X, P[0].Y);
-        DC.LineTo(P[0].X, P[0].Y);
+        DrawPointDot(DC, P[0], ColorRefOf(Color));
         break;
     case fkLine:
         DC.MoveToEx(P[0].X, P[0].Y);
@@ -197,27 +195,16 @@ void TCompiledFigures::PlayEntry(TDeviceContext& DC, const TEntry& E, const TExD
         DC.PolyBezier(P);
         break;
     case fkFillBezier:
-        if (DC.BeginPath()) {
-            const bool Made = DC.PolyBezier(P);
-            DC.EndPath();
-            if (Made)
-                DC.StrokeAndFillPath();
-            else
-                DC.AbortPath();
-        }
+        StrokeAndFillBezier(DC, P);
         break;
     case fkCircle:
     case fkFillCircle:
         DC.Ellipse(B.Left, B.Top, B.Right, B.Bottom);
         break;
     case fkArc:
-        DC.Arc(B.Left, B.Top, B.Right, B.Bottom, P[0].X, P[0].Y, P[1].X, P[1].Y);
-        break;
     case fkPie:
-        DC.Pie(B.Left, B.Top, B.Right, B.Bottom, P[0].X, P[0].Y, P[1].X, P[1].Y);
-        break;
     case fkChord:
-        DC.Chord(B.Left, B.Top, B.Right, B.Bottom, P[0].X, P[0].Y, P[1].X, P[1].Y);
+        DrawArcKind(DC, E.Kind, B, P[0], P[1]);
         break;
     case fkChar: {
         if (E.CharHeight < 2 || !IsCopyPenMode(DC))

@@ -42,6 +42,36 @@ bool IsCopyPenMode(const TDeviceContext& DC)
     return DC.GetROP2() == R2_COPYPEN;
 }
 
+void StrokeAndFillBezier(TDeviceContext& DC, std::span<const TPoint> Points)
+{
+    if (!DC.BeginPath())
+        return;
+    const bool Made = DC.PolyBezier(Points);
+    DC.EndPath();
+    if (Made)
+        DC.StrokeAndFillPath();
+    else
+        DC.AbortPath();
+}
+
+void DrawArcKind(TDeviceContext& DC, TFigureKind Kind, const TRect& Box, TPoint Start, TPoint End)
+{
+    const TRect& B = Box;
+    if (Kind == fkArc)
+        DC.Arc(B.Left, B.Top, B.Right, B.Bottom, Start.X, Start.Y, End.X, End.Y);
+    else if (Kind == fkPie)
+        DC.Pie(B.Left, B.Top, B.Right, B.Bottom, Start.X, Start.Y, End.X, End.Y);
+    else
+        DC.Chord(B.Left, B.Top, B.Right, B.Bottom, Start.X, Start.Y, End.X, End.Y);
+}
+
+void DrawPointDot(TDeviceContext& DC, TPoint P, COLORREF Color)
+{
+    DC.SetPixel(P.X, P.Y, Color);
+    DC.MoveToEx(P.X, P.Y);
+    DC.LineTo(P.X, P.Y);
+}
+
 std::string Utf8OfCodeUnit(char16_t Unit)
 {
     const unsigned C = (Unit >= 0xD800 && Unit <= 0xDFFF) ? 0xFFFDU : Unit;

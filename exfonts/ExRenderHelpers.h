@@ -4,9 +4,11 @@
 
 #include "controls/TextPlacement.h"
 #include "exfonts/FigureTypes.h"
+#include "platform/rtl/Color.h"
 #include "platform/rtl/Types.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace ovl {
@@ -26,6 +28,17 @@ bool IsExFillKind(TFigureKind Kind);
 /// True when the context draws shapes with R2_COPYPEN (texts are drawn only
 /// then).
 bool IsCopyPenMode(const TDeviceContext& DC);
+
+/// A closed path of the cubic Bezier chain `Points`, stroked and filled;
+/// nothing when the count is not 1 + 3k.
+void StrokeAndFillBezier(TDeviceContext& DC, std::span<const TPoint> Points);
+
+/// The arc, pie or chord (by `Kind`) of the ellipse in `Box` from the ray
+/// through `Start` to the ray through `End`.
+void DrawArcKind(TDeviceContext& DC, TFigureKind Kind, const TRect& Box, TPoint Start, TPoint End);
+
+/// A point figure: the pixel in `Color`, and a dot of the selected pen.
+void DrawPointDot(TDeviceContext& DC, TPoint P, COLORREF Color);
 
 /// One UTF-16 code unit as UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf8OfCodeUnit(char16_t Unit);

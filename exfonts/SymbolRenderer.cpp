@@ -188,10 +188,7 @@ void TFigureDrawer::Draw(const TExFontFigure& Figure, TColor Color)
 
 void TFigureDrawer::DrawPoint(const TPointFigure& F, TColor Color)
 {
-    const TPoint P = T(F.Pos());
-    DC.SetPixel(P.X, P.Y, ColorRefOf(Color));
-    DC.MoveToEx(P.X, P.Y);
-    DC.LineTo(P.X, P.Y);
+    DrawPointDot(DC, T(F.Pos()), ColorRefOf(Color));
 }
 
 void TFigureDrawer::DrawLine(const TLineFigure& F)
@@ -228,13 +225,8 @@ void TFigureDrawer::DrawPoly(const TPolyLineFigure& F)
                 DC.MoveToEx(P.back().X, P.back().Y);
                 DC.LineTo(P.front().X, P.front().Y);
             }
-        } else if (DC.BeginPath()) {
-            const bool Made = DC.PolyBezier(P);
-            DC.EndPath();
-            if (Made)
-                DC.StrokeAndFillPath();
-            else
-                DC.AbortPath();
+        } else {
+            StrokeAndFillBezier(DC, P);
         }
         break;
     }
@@ -264,17 +256,7 @@ void TFigureDrawer::DrawArc(const TArcFigure& F)
     // the reflected quarter.
     if (Params.Mirror)
         std::swap(S, E);
-    switch (F.FigureKind()) {
-    case fkArc:
-        DC.Arc(B.Left, B.Top, B.Right, B.Bottom, S.X, S.Y, E.X, E.Y);
-        break;
-    case fkPie:
-        DC.Pie(B.Left, B.Top, B.Right, B.Bottom, S.X, S.Y, E.X, E.Y);
-        break;
-    default:
-        DC.Chord(B.Left, B.Top, B.Right, B.Bottom, S.X, S.Y, E.X, E.Y);
-        break;
-    }
+    DrawArcKind(DC, F.FigureKind(), B, S, E);
 }
 
 void TFigureDrawer::DrawChar(const TCharFigure& F, TColor Color)
