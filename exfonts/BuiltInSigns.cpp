@@ -45,30 +45,30 @@ class TBuiltInSymbolDrawer {
 public:
     TBuiltInSymbolDrawer(TDeviceContext& ADC, int AX, int AY, double ADS,
                          const TExDrawParams& AParams)
-        : DC(ADC), X(AX), Y(AY), DS(ADS), Params(AParams)
+        : FDC(ADC), FX(AX), FY(AY), FDS(ADS), FParams(AParams)
     {
     }
 
     TPoint T(TSinglePoint P) const
     {
-        return ExSymbolPointToDevice(X, Y, Params.Mirror, Params.Rotation, DS * Params.Size, P.x,
-                                     P.y);
+        return ExSymbolPointToDevice(FX, FY, FParams.Mirror, FParams.Rotation, FDS * FParams.Size,
+                                     P.x, P.y);
     }
-    void Circle(int R) const { DC.Ellipse(X - R, Y - R, X + R + 1, Y + R + 1); }
+    void Circle(int R) const { FDC.Ellipse(FX - R, FY - R, FX + R + 1, FY + R + 1); }
     void Polygon(const TDesignPoints& Points) const
     {
         std::vector<TPoint> Device;
         Device.reserve(Points.size());
         for (const TSinglePoint& P : Points)
             Device.push_back(T(P));
-        DC.Polygon(Device);
+        FDC.Polygon(Device);
     }
     void Line(TSinglePoint A, TSinglePoint B) const
     {
         const TPoint P = T(A);
         const TPoint Q = T(B);
-        DC.MoveToEx(P.X, P.Y);
-        DC.LineTo(Q.X, Q.Y);
+        FDC.MoveToEx(P.X, P.Y);
+        FDC.LineTo(Q.X, Q.Y);
     }
     /// The shaft of signs 20 to 23 and its two heads from (HX, +-HY).
     void ArrowLines(float HX, float HY) const
@@ -79,16 +79,16 @@ public:
     }
 
 private:
-    TDeviceContext& DC;
-    int X;
-    int Y;
-    double DS;
-    const TExDrawParams& Params;
+    TDeviceContext& FDC;
+    int FX;
+    int FY;
+    double FDS;
+    const TExDrawParams& FParams;
 };
 
 /// The shape of built-in symbol `Sign` with the outline pen and the
 /// filling brush selected; `Mark` fills the inner marks.
-void DrawShape(const TBuiltInSymbolDrawer& D, TDeviceContext& DC, int Sign, int R, TColor Mark)
+void DrawShape(const TBuiltInSymbolDrawer& D, TDeviceContext& FDC, int Sign, int R, TColor Mark)
 {
     switch (Sign / 2) {
     case 0:
@@ -112,7 +112,7 @@ void DrawShape(const TBuiltInSymbolDrawer& D, TDeviceContext& DC, int Sign, int 
         break;
     case 5:
         D.Circle(R);
-        DC.SelectBrush(SolidBrush(ColorRefOf(Mark)));
+        FDC.SelectBrush(SolidBrush(ColorRefOf(Mark)));
         D.Circle((R + 1) / 3);
         break;
     case 6:
@@ -120,7 +120,7 @@ void DrawShape(const TBuiltInSymbolDrawer& D, TDeviceContext& DC, int Sign, int 
         break;
     case 7:
         D.Circle(3 * R / 2);
-        DC.SelectBrush(SolidBrush(ColorRefOf(Mark)));
+        FDC.SelectBrush(SolidBrush(ColorRefOf(Mark)));
         D.Polygon(Arrow());
         break;
     case 8:
@@ -162,11 +162,11 @@ struct TLinePass {
     bool FixedPixels = false;
 };
 
-std::vector<TLinePass> LinePasses(int Sign, const TExDrawParams& Params)
+std::vector<TLinePass> LinePasses(int Sign, const TExDrawParams& FParams)
 {
-    const TColor C0 = Params.Colors[0];
-    const TColor C1 = Params.Colors[1];
-    const TColor C2 = Params.Colors[2];
+    const TColor C0 = FParams.Colors[0];
+    const TColor C1 = FParams.Colors[1];
+    const TColor C2 = FParams.Colors[2];
     if (Sign == 0)
         return {{C0, PS_NULL, 1, false}};
     if (Sign <= 4)
@@ -207,30 +207,30 @@ std::vector<double> DashPattern(int Style, double W)
     }
 }
 
-void DrawLinePass(TDeviceContext& DC, std::span<const TPoint> Points, bool Bezier, bool Closed,
+void DrawLinePass(TDeviceContext& FDC, std::span<const TPoint> Points, bool Bezier, bool Closed,
                   const std::vector<double>& Pattern)
 {
     if (Bezier) {
         const std::size_t C = (Points.size() - 1) / 3 * 3 + 1;
-        DC.PolyBezier(Points.first(C));
+        FDC.PolyBezier(Points.first(C));
         if (Closed) {
-            DC.MoveToEx(Points.back().X, Points.back().Y);
-            DC.LineTo(Points.front().X, Points.front().Y);
+            FDC.MoveToEx(Points.back().X, Points.back().Y);
+            FDC.LineTo(Points.front().X, Points.front().Y);
         }
     } else if (!Pattern.empty()) {
-        DrawDashedPolyline(DC, Points, Pattern, false, 1.0, Closed);
+        DrawDashedPolyline(FDC, Points, Pattern, false, 1.0, Closed);
     } else {
-        DC.Polyline(Points);
+        FDC.Polyline(Points);
         if (Closed) {
-            DC.MoveToEx(Points.back().X, Points.back().Y);
-            DC.LineTo(Points.front().X, Points.front().Y);
+            FDC.MoveToEx(Points.back().X, Points.back().Y);
+            FDC.LineTo(Points.front().X, Points.front().Y);
         }
     }
 }
 
 /// The arrowhead of signs 22 and 23 on the last segment, when it is longer
 /// than 8 pixels.
-void DrawArrowhead(TDeviceContext& DC, std::span<const TPoint> Points, bool Closed, double U,
+void DrawArrowhead(TDeviceContext& FDC, std::span<const TPoint> Points, bool Closed, double U,
                    bool Filled)
 {
     const TPoint From = Closed ? Points.back() : Points[Points.size() - 2];
@@ -248,12 +248,12 @@ void DrawArrowhead(TDeviceContext& DC, std::span<const TPoint> Points, bool Clos
     const TPoint W2{RoundPixels(BX + 3 * U * CY), RoundPixels(BY - 3 * U * CX)};
     if (Filled) {
         const std::array<TPoint, 3> Triangle{Tip, W1, W2};
-        DC.Polygon(Triangle);
+        FDC.Polygon(Triangle);
         return;
     }
     for (const TPoint W : {W1, W2}) {
-        DC.MoveToEx(W.X, W.Y);
-        DC.LineTo(Tip.X, Tip.Y);
+        FDC.MoveToEx(W.X, W.Y);
+        FDC.LineTo(Tip.X, Tip.Y);
     }
 }
 

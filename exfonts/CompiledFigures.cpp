@@ -42,21 +42,21 @@ TColor EntryColor(const TExFontFigure& Figure, const TExDrawParams& Params)
 /// Restores the pen and brush an entry selected, also when it raises.
 class TEntryObjects {
 public:
-    TEntryObjects(TDeviceContext& ADC, int Width, TColor Color, bool Fill) : DC(ADC)
+    TEntryObjects(TDeviceContext& ADC, int Width, TColor Color, bool Fill) : FDC(ADC)
     {
-        SelectExPen(DC, PS_SOLID, Width, Color);
-        SelectExBrush(DC, Fill ? BS_SOLID : BS_HOLLOW, Color, 0);
+        SelectExPen(FDC, PS_SOLID, Width, Color);
+        SelectExBrush(FDC, Fill ? BS_SOLID : BS_HOLLOW, Color, 0);
     }
     TEntryObjects(const TEntryObjects&) = delete;
     TEntryObjects& operator=(const TEntryObjects&) = delete;
     ~TEntryObjects()
     {
-        RestoreExBrush(DC);
-        RestoreExPen(DC);
+        RestoreExBrush(FDC);
+        RestoreExPen(FDC);
     }
 
 private:
-    TDeviceContext& DC;
+    TDeviceContext& FDC;
 };
 
 } // namespace

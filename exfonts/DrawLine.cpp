@@ -76,16 +76,16 @@ double AdjustScaleByWholePeriod(const TLine& Line, double X, std::span<const TPo
 TDrawLine::TDrawLine(TDeviceContext& ADC, std::span<const TPoint> APoints, const TLine& ALine,
                      const TExDrawParams& ADrawRecord, bool ASelected, double AViewScale,
                      bool AAllLine, bool AWithLast, int ARadius, const TRect& ALineClipRect)
-    : DC(ADC), FSavedDC(ADC.SaveDC()), FSource(APoints.begin(), APoints.end()), FLine(ALine),
+    : FDC(ADC), FSavedDC(ADC.SaveDC()), FSource(APoints.begin(), APoints.end()), FLine(ALine),
       FDrawRecord(ADrawRecord), FViewScale(AViewScale), FSelected(ASelected), FAllLine(AAllLine),
       FWithLast(AWithLast), FRadius(ARadius), FBack(ADrawRecord.Mirror),
       FOldOrg(ADC.GetViewportOrgEx())
 {
     FMyClipRect = ALineClipRect;
     if (ALineClipRect == TRect{})
-        DC.GetClipBox(FMyClipRect);
+        FDC.GetClipBox(FMyClipRect);
     TRegion Saved;
-    if (DC.GetClipRgn(Saved) == 1)
+    if (FDC.GetClipRgn(Saved) == 1)
         FSavedRgn = Saved;
     FDrawRecord.Rotation = 0;
     FDrawRecord.Size = 10;
@@ -95,7 +95,7 @@ TDrawLine::TDrawLine(TDeviceContext& ADC, std::span<const TPoint> APoints, const
 
 TDrawLine::~TDrawLine()
 {
-    DC.RestoreDC(FSavedDC);
+    FDC.RestoreDC(FSavedDC);
 }
 
 void TDrawLine::SetPoints(std::span<const TPoint> APoints)
@@ -223,7 +223,7 @@ void TDrawLine::DrawCopy(const TFigures& Figures, TLinePatternPass Pass, TPoint 
         return;
     const TExDrawParams& P = FDrawRecord;
     for (int I = 0; I < Figures.Count(); ++I)
-        DrawExFigure(DC, Origin.X, Origin.Y, Figures.Item(I), P, FSelected, FViewScale, 0, -1);
+        DrawExFigure(FDC, Origin.X, Origin.Y, Figures.Item(I), P, FSelected, FViewScale, 0, -1);
 }
 
 void TDrawLine::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool Once)
@@ -246,9 +246,9 @@ void TDrawLine::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool
         TRegion Clip = TRegion::Polygon(FPoly);
         if (FSavedRgn)
             Clip = TRegion::Combine(Clip, *FSavedRgn, RGN_AND);
-        DC.SelectClipRgn(&Clip);
-        DC.IntersectClipRect(FMyClipRect.Left, FMyClipRect.Top, FMyClipRect.Right,
-                             FMyClipRect.Bottom);
+        FDC.SelectClipRgn(&Clip);
+        FDC.IntersectClipRect(FMyClipRect.Left, FMyClipRect.Top, FMyClipRect.Right,
+                              FMyClipRect.Bottom);
     }
     const bool InBuffer = HasFigures && !Once && 2 * FTipLDlin < FRealDlin;
     if (InBuffer)
@@ -261,8 +261,8 @@ void TDrawLine::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool
             if (InBuffer) {
                 if (FObserver)
                     FObserver({Pass, Origin, FDrawRecord.Rotation});
-                DC.SetViewportOrgEx(Origin.X + FOldOrg.X, Origin.Y + FOldOrg.Y);
-                FCompiled.Play(DC, FDrawRecord, FSelected);
+                FDC.SetViewportOrgEx(Origin.X + FOldOrg.X, Origin.Y + FOldOrg.Y);
+                FCompiled.Play(FDC, FDrawRecord, FSelected);
             } else {
                 DrawCopy(Figures, Pass, Origin);
             }
@@ -274,9 +274,9 @@ void TDrawLine::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool
     } while (!Once && FRisDlin < FRealDlin);
     FDelta = FTipLDlin - (FRisDlin - FRealDlin);
     if (InBuffer)
-        DC.SetViewportOrgEx(FOldOrg.X, FOldOrg.Y);
+        FDC.SetViewportOrgEx(FOldOrg.X, FOldOrg.Y);
     if (HasFigures)
-        DC.SelectClipRgn(FSavedRgn ? &*FSavedRgn : nullptr);
+        FDC.SelectClipRgn(FSavedRgn ? &*FSavedRgn : nullptr);
 }
 
 void TDrawLine::BeginPass()

@@ -82,7 +82,7 @@ private:
     void PeriodPass(int E, double S);
     void EndPass(double S);
 
-    TDeviceContext& DC;
+    TDeviceContext& FDC;
     int FSavedDC;
     std::vector<TPoint> FSource;
     std::vector<TPoint> FPoints; ///< flattened

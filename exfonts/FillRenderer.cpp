@@ -35,14 +35,14 @@ constexpr double CellReach = 5;
 /// Saves the context and restores it on scope exit.
 class TSavedContext {
 public:
-    explicit TSavedContext(TDeviceContext& ADC) : DC(ADC), Level(ADC.SaveDC()) {}
+    explicit TSavedContext(TDeviceContext& ADC) : FDC(ADC), FLevel(ADC.SaveDC()) {}
     TSavedContext(const TSavedContext&) = delete;
     TSavedContext& operator=(const TSavedContext&) = delete;
-    ~TSavedContext() { DC.RestoreDC(Level); }
+    ~TSavedContext() { FDC.RestoreDC(FLevel); }
 
 private:
-    TDeviceContext& DC;
-    int Level;
+    TDeviceContext& FDC;
+    int FLevel;
 };
 
 /// One fill call: the outline and the switches the engine runs with.
@@ -52,12 +52,13 @@ public:
                 std::span<const int> ARingCounts, bool ABezier, bool ARectangle,
                 const TExDrawParams& AParams, bool ASelected, const TRect& AClipRect,
                 const TExFillOptions& AOptions)
-        : DC(ADC), Points(APoints), RingCounts(ARingCounts), Bezier(ABezier), Rectangle(ARectangle),
-          Params(AParams), Selected(ASelected), ClipRect(AClipRect), Options(AOptions)
+        : FDC(ADC), FPoints(APoints), FRingCounts(ARingCounts), FBezier(ABezier),
+          FRectangle(ARectangle), FParams(AParams), FSelected(ASelected), FClipRect(AClipRect),
+          FOptions(AOptions)
     {
-        Params.Rotation = 0;
-        Params.Mirror = false;
-        Params.Size = 10;
+        FParams.Rotation = 0;
+        FParams.Mirror = false;
+        FParams.Size = 10;
     }
 
     void Run(ExFontManager& Manager, HExFont Handle, double DS, bool UseMapScale, double MapScale,
@@ -74,98 +75,99 @@ private:
     std::unique_ptr<TBitmap> MakeTile(const TPolygon& Fill, double P, int A, int B) const;
     bool NearOutline(TPoint Centre, double Reach) const;
 
-    TDeviceContext& DC;
-    std::span<const TPoint> Points;
-    std::span<const int> RingCounts;
-    bool Bezier;
-    bool Rectangle;
-    TExDrawParams Params;
-    bool Selected;
-    TRect ClipRect;
-    TExFillOptions Options;
-    TColor FixedBackground = clNone;
+    TDeviceContext& FDC;
+    std::span<const TPoint> FPoints;
+    std::span<const int> FRingCounts;
+    bool FBezier;
+    bool FRectangle;
+    TExDrawParams FParams;
+    bool FSelected;
+    TRect FClipRect;
+    TExFillOptions FOptions;
+    TColor FFixedBackground = clNone;
 };
 
 void TFillEngine::Outline()
 {
-    const int OldRop = Options.Transparent ? DC.SetROP2(R2_MASKPEN) : 0;
-    if (Rectangle) {
-        const TRect& R = ClipRect;
-        DC.Rectangle(R.Left, R.Top, R.Right, R.Bottom);
-    } else if (!RingCounts.empty()) {
-        if (Bezier)
-            PolyBezierContours(DC, Points, RingCounts, PathStrokeAndFill);
+    const int OldRop = FOptions.Transparent ? FDC.SetROP2(R2_MASKPEN) : 0;
+    if (FRectangle) {
+        const TRect& R = FClipRect;
+        FDC.Rectangle(R.Left, R.Top, R.Right, R.Bottom);
+    } else if (!FRingCounts.empty()) {
+        if (FBezier)
+            PolyBezierContours(FDC, FPoints, FRingCounts, PathStrokeAndFill);
         else
-            DC.PolyPolygon(Points, RingCounts);
-    } else if (Bezier) {
-        PolyBezierPath(DC, Points, PathStrokeAndFill);
+            FDC.PolyPolygon(FPoints, FRingCounts);
+    } else if (FBezier) {
+        PolyBezierPath(FDC, FPoints, PathStrokeAndFill);
     } else {
-        DC.Polygon(Points);
+        FDC.Polygon(FPoints);
     }
-    if (Options.Transparent)
-        DC.SetROP2(OldRop);
+    if (FOptions.Transparent)
+        FDC.SetROP2(OldRop);
 }
 
 bool TFillEngine::ClipToOutline()
 {
-    if (Rectangle) {
+    if (FRectangle) {
         // The rectangle is its own outline: the clip rectangle below.
-    } else if (Bezier) {
-        const bool Made = RingCounts.empty() ? PolyBezierPath(DC, Points, PathKeep)
-                                             : PolyBezierContours(DC, Points, RingCounts, PathKeep);
+    } else if (FBezier) {
+        const bool Made = FRingCounts.empty()
+                              ? PolyBezierPath(FDC, FPoints, PathKeep)
+                              : PolyBezierContours(FDC, FPoints, FRingCounts, PathKeep);
         if (Made)
-            DC.SelectClipPath(RGN_AND);
+            FDC.SelectClipPath(RGN_AND);
     } else {
-        const TPoint O = DC.LPtoDP(TPoint{});
-        std::vector<TPoint> Device(Points.begin(), Points.end());
+        const TPoint O = FDC.LPtoDP(TPoint{});
+        std::vector<TPoint> Device(FPoints.begin(), FPoints.end());
         for (TPoint& P : Device)
             P = {P.X + O.X, P.Y + O.Y};
-        const TRegion Region = RingCounts.empty()
+        const TRegion Region = FRingCounts.empty()
                                    ? TRegion::Polygon(Device, ALTERNATE)
-                                   : TRegion::PolyPolygon(Device, RingCounts, ALTERNATE);
-        if (Region.IsEmpty() || DC.ExtSelectClipRgn(&Region, RGN_AND) == 0)
+                                   : TRegion::PolyPolygon(Device, FRingCounts, ALTERNATE);
+        if (Region.IsEmpty() || FDC.ExtSelectClipRgn(&Region, RGN_AND) == 0)
             return false;
     }
-    DC.IntersectClipRect(ClipRect.Left, ClipRect.Top, ClipRect.Right, ClipRect.Bottom);
+    FDC.IntersectClipRect(FClipRect.Left, FClipRect.Top, FClipRect.Right, FClipRect.Bottom);
     return true;
 }
 
 TColor TFillEngine::Background() const
 {
-    if (Selected)
+    if (FSelected)
         return GetExSelectionColor();
-    return FixedBackground != clNone ? FixedBackground : Params.BackColor;
+    return FFixedBackground != clNone ? FFixedBackground : FParams.BackColor;
 }
 
 void TFillEngine::PlainFill(bool Background)
 {
     const TColor Color =
-        Selected ? GetExSelectionColor() : (Background ? this->Background() : Params.SmoothColor);
-    DC.SelectPen(NullPen());
-    DC.SelectBrush(SolidBrush(ColorRefOf(Color)));
+        FSelected ? GetExSelectionColor() : (Background ? this->Background() : FParams.SmoothColor);
+    FDC.SelectPen(NullPen());
+    FDC.SelectBrush(SolidBrush(ColorRefOf(Color)));
     Outline();
 }
 
 bool TFillEngine::NearOutline(TPoint Centre, double Reach) const
 {
-    if (Rectangle)
+    if (FRectangle)
         return true;
-    const int Single = static_cast<int>(Points.size());
-    const int* Counts = RingCounts.empty() ? &Single : RingCounts.data();
-    const int Parts = RingCounts.empty() ? 1 : static_cast<int>(RingCounts.size());
-    return PointPolygonDistance(Centre, Points.data(), Counts, Parts, 0) <= Reach;
+    const int Single = static_cast<int>(FPoints.size());
+    const int* Counts = FRingCounts.empty() ? &Single : FRingCounts.data();
+    const int Parts = FRingCounts.empty() ? 1 : static_cast<int>(FRingCounts.size());
+    return PointPolygonDistance(Centre, FPoints.data(), Counts, Parts, 0) <= Reach;
 }
 
 std::unique_ptr<TBitmap> TFillEngine::MakeTile(const TPolygon& Fill, double P, int A, int B) const
 {
     auto Tile = std::make_unique<TBitmap>(A, B, pf24bit);
     TDeviceContext& T = Tile->Canvas().Handle();
-    T.FillRect({0, 0, A, B}, SolidBrush(ColorRefOf(Options.Transparent ? clWhite : Background())));
+    T.FillRect({0, 0, A, B}, SolidBrush(ColorRefOf(FOptions.Transparent ? clWhite : Background())));
     const TFigures& Figures = Fill.Figures();
     for (int I = -1; I <= 1; ++I)
         for (int K = -1; K <= 1; ++K)
             for (int F = 0; F < Figures.Count(); ++F)
-                DrawExFigure(T, A * I, B * K, Figures.Item(F), Params, Selected, P, 0, -1);
+                DrawExFigure(T, A * I, B * K, Figures.Item(F), FParams, FSelected, P, 0, -1);
     return Tile;
 }
 
@@ -176,24 +178,24 @@ void TFillEngine::Stamp(const TPolygon& Fill, double P, const TRect& GivenBounds
     int A = RoundPixels(T);
     int B = RoundPixels(V);
     const double R = Fill.DX() * P;
-    const TDeviceKind Kind = DC.Kind();
+    const TDeviceKind Kind = FDC.Kind();
     const bool Raster = Kind == TDeviceKind::dkDisplay || Kind == TDeviceKind::dkMemory;
     const int Edge = Raster ? DisplayTileEdge : OtherTileEdge;
-    bool Direct = Kind == TDeviceKind::dkMetafile || (!Raster && Options.Transparent);
+    bool Direct = Kind == TDeviceKind::dkMetafile || (!Raster && FOptions.Transparent);
     if (!Direct) {
-        const bool Wide = Options.ForceTiles || (ClipRect.Width() >= A && A <= Edge);
-        const bool High = Options.ForceTiles || (ClipRect.Height() >= B && B <= Edge);
+        const bool Wide = FOptions.ForceTiles || (FClipRect.Width() >= A && A <= Edge);
+        const bool High = FOptions.ForceTiles || (FClipRect.Height() >= B && B <= Edge);
         Direct = !Wide || !High;
         A = std::max(A, 1);
         B = std::max(B, 1);
     }
     TRect Bounds = GivenBounds;
-    Bounds.Left = std::max(Bounds.Left, ClipRect.Left);
-    Bounds.Top = std::max(Bounds.Top, ClipRect.Top);
-    Bounds.Right = std::min(Bounds.Right, ClipRect.Right);
-    Bounds.Bottom = std::min(Bounds.Bottom, ClipRect.Bottom);
+    Bounds.Left = std::max(Bounds.Left, FClipRect.Left);
+    Bounds.Top = std::max(Bounds.Top, FClipRect.Top);
+    Bounds.Right = std::min(Bounds.Right, FClipRect.Right);
+    Bounds.Bottom = std::min(Bounds.Bottom, FClipRect.Bottom);
     TRect Box;
-    if (DC.GetClipBox(Box) != 0) {
+    if (FDC.GetClipBox(Box) != 0) {
         Bounds.Left = std::max(Bounds.Left, Box.Left);
         Bounds.Top = std::max(Bounds.Top, Box.Top);
         Bounds.Right = std::min(Bounds.Right, Box.Right);
@@ -211,33 +213,34 @@ void TFillEngine::Stamp(const TPolygon& Fill, double P, const TRect& GivenBounds
     std::unique_ptr<TBitmap> Tile;
     if (!Direct)
         Tile = MakeTile(Fill, P, A, B);
-    else if (!Options.Transparent)
+    else if (!FOptions.Transparent)
         PlainFill(true);
     const double Reach = std::round(std::hypot(A, B) / 2 + CellReach);
     const TFigures& Figures = Fill.Figures();
     for (double Y = Y0; Y < Bounds.Bottom; Y += V) {
         const int CellY = RoundPixels(Y);
         const int CellB = RoundPixels(Y + V) - CellY > B ? B + 1 : B;
-        if (CellY + CellB >= ClipRect.Top) {
+        if (CellY + CellB >= FClipRect.Top) {
             for (double X = X0 + Shift; X < Bounds.Right; X += T) {
                 const int CellX = RoundPixels(X);
                 const int CellA = RoundPixels(X + T) - CellX > A ? A + 1 : A;
-                if (CellX + CellA < ClipRect.Left ||
+                if (CellX + CellA < FClipRect.Left ||
                     !NearOutline({CellX + A / 2, CellY + B / 2}, Reach))
                     continue;
                 if (Direct) {
                     for (int F = 0; F < Figures.Count(); ++F)
-                        DrawExFigure(DC, CellX, CellY, Figures.Item(F), Params, Selected, P, 0, -1);
+                        DrawExFigure(FDC, CellX, CellY, Figures.Item(F), FParams, FSelected, P, 0,
+                                     -1);
                 } else {
                     TDeviceContext& Source = Tile->Canvas().Handle();
-                    if (Options.Transparent)
-                        DC.TransparentBlt(CellX, CellY, CellA, CellB, Source, 0, 0, A, B,
-                                          RGB(255, 255, 255));
+                    if (FOptions.Transparent)
+                        FDC.TransparentBlt(CellX, CellY, CellA, CellB, Source, 0, 0, A, B,
+                                           RGB(255, 255, 255));
                     else if (CellA == A && CellB == B)
-                        DC.BitBlt(CellX, CellY, A, B, Source, 0, 0, Selected ? SRCAND : SRCCOPY);
+                        FDC.BitBlt(CellX, CellY, A, B, Source, 0, 0, FSelected ? SRCAND : SRCCOPY);
                     else
-                        DC.StretchBlt(CellX, CellY, CellA, CellB, Source, 0, 0, A, B,
-                                      Selected ? SRCAND : SRCCOPY);
+                        FDC.StretchBlt(CellX, CellY, CellA, CellB, Source, 0, 0, A, B,
+                                       FSelected ? SRCAND : SRCCOPY);
                 }
             }
         }
@@ -257,8 +260,8 @@ void TFillEngine::Hatch(int Sign, double Step, const TRect& Bounds)
     const double Y0 = anchor(Bounds.Top, O.Y) - Step;
     const double Y1 = anchor(Bounds.Bottom, O.Y) + Step;
     auto line = [this](double AX, double AY, double BX, double BY) {
-        DC.MoveToEx(RoundPixels(AX), RoundPixels(AY));
-        DC.LineTo(RoundPixels(BX), RoundPixels(BY));
+        FDC.MoveToEx(RoundPixels(AX), RoundPixels(AY));
+        FDC.LineTo(RoundPixels(BX), RoundPixels(BY));
     };
     if (Sign == 2 || Sign == 4)
         for (double X = X0; X <= Bounds.Right; X += Step)
@@ -282,12 +285,12 @@ void TFillEngine::Hatch(int Sign, double Step, const TRect& Bounds)
 
 void TFillEngine::DrawBuiltInFill(double P, const TRect& GivenBounds)
 {
-    const int Sign = Params.SignIndex;
+    const int Sign = FParams.SignIndex;
     if (Sign == 1)
         return;
-    if (!Selected && !Options.Transparent) {
-        DC.SelectPen(NullPen());
-        DC.SelectBrush(SolidBrush(ColorRefOf(Sign == 0 ? Params.Colors[0] : Params.BackColor)));
+    if (!FSelected && !FOptions.Transparent) {
+        FDC.SelectPen(NullPen());
+        FDC.SelectBrush(SolidBrush(ColorRefOf(Sign == 0 ? FParams.Colors[0] : FParams.BackColor)));
         Outline();
     }
     if (Sign == 0)
@@ -298,12 +301,12 @@ void TFillEngine::DrawBuiltInFill(double P, const TRect& GivenBounds)
         return;
     }
     TRect Bounds = GivenBounds;
-    Bounds.Left = std::max(Bounds.Left, ClipRect.Left);
-    Bounds.Top = std::max(Bounds.Top, ClipRect.Top);
-    Bounds.Right = std::min(Bounds.Right, ClipRect.Right);
-    Bounds.Bottom = std::min(Bounds.Bottom, ClipRect.Bottom);
-    DC.SelectPen({PS_SOLID, RoundPixels(P) + (Selected ? ExSelectionExtraWidth : 0),
-                  ColorRefOf(Selected ? GetExSelectionColor() : Params.Colors[0])});
+    Bounds.Left = std::max(Bounds.Left, FClipRect.Left);
+    Bounds.Top = std::max(Bounds.Top, FClipRect.Top);
+    Bounds.Right = std::min(Bounds.Right, FClipRect.Right);
+    Bounds.Bottom = std::min(Bounds.Bottom, FClipRect.Bottom);
+    FDC.SelectPen({PS_SOLID, RoundPixels(P) + (FSelected ? ExSelectionExtraWidth : 0),
+                   ColorRefOf(FSelected ? GetExSelectionColor() : FParams.Colors[0])});
     Hatch(Sign, Step, Bounds);
 }
 
@@ -311,31 +314,31 @@ void TFillEngine::Run(ExFontManager& Manager, HExFont Handle, double DS, bool Us
                       double MapScale, const TRect* GivenBounds, const TExDrawParams& Original)
 {
     double P = DS * Original.Size / 10.0;
-    if (Selected) {
-        DC.SelectPen(NullPen());
-        DC.SelectBrush(ExSelectionPatternBrush());
-        DC.SetTextColor(ColorRefOf(GetExSelectionColor()));
-        DC.SetBkColor(ColorRefOf(clWhite));
+    if (FSelected) {
+        FDC.SelectPen(NullPen());
+        FDC.SelectBrush(ExSelectionPatternBrush());
+        FDC.SetTextColor(ColorRefOf(GetExSelectionColor()));
+        FDC.SetBkColor(ColorRefOf(clWhite));
         Outline();
     }
     const TRect Bounds = GivenBounds != nullptr
                              ? *GivenBounds
-                             : DevicePointsBounds(Points.data(), static_cast<int>(Points.size()));
-    if (Options.Plain) {
+                             : DevicePointsBounds(FPoints.data(), static_cast<int>(FPoints.size()));
+    if (FOptions.Plain) {
         PlainFill(false);
         return;
     }
     if (Handle == BuiltInFills && Original.SignIndex >= 0 &&
         Original.SignIndex < BuiltInFillCount && Original.StateIndex == 0) {
-        const int Level = DC.SaveDC();
+        const int Level = FDC.SaveDC();
         if (ClipToOutline())
             DrawBuiltInFill(P, Bounds);
         else {
-            DC.RestoreDC(Level);
+            FDC.RestoreDC(Level);
             PlainFill(false);
             return;
         }
-        DC.RestoreDC(Level);
+        FDC.RestoreDC(Level);
         return;
     }
     TExFontItem* Item = GetExFontItemPointer(Manager, Handle, Original.SignIndex);
@@ -346,16 +349,16 @@ void TFillEngine::Run(ExFontManager& Manager, HExFont Handle, double DS, bool Us
             Fill = dynamic_cast<const TPolygon*>(&Scale.Item(Original.StateIndex));
     }
     if (Fill == nullptr) {
-        DC.SelectPen({PS_SOLID, RoundPixels(P), RGB(128, 128, 128)});
-        DC.SelectBrush(WhiteBrush());
+        FDC.SelectPen({PS_SOLID, RoundPixels(P), RGB(128, 128, 128)});
+        FDC.SelectBrush(WhiteBrush());
         Outline();
-        DrawExSymbolPlaceholder(DC, (Bounds.Left + Bounds.Right) / 2,
-                                (Bounds.Top + Bounds.Bottom) / 2, Selected, false,
+        DrawExSymbolPlaceholder(FDC, (Bounds.Left + Bounds.Right) / 2,
+                                (Bounds.Top + Bounds.Bottom) / 2, FSelected, false,
                                 Original.SignIndex, RoundPixels(2 * Original.Size * P / 0.7));
         return;
     }
     if (Fill->FixBkColor())
-        FixedBackground = Fill->BkColor();
+        FFixedBackground = Fill->BkColor();
     if (UseMapScale && Item->MapScaleLinked())
         P = MapScale * Item->MapScaleRatio();
     if (Fill->Figures().Count() == 0) {
@@ -366,14 +369,14 @@ void TFillEngine::Run(ExFontManager& Manager, HExFont Handle, double DS, bool Us
         PlainFill(false);
         return;
     }
-    const int Level = DC.SaveDC();
+    const int Level = FDC.SaveDC();
     if (!ClipToOutline()) {
-        DC.RestoreDC(Level);
+        FDC.RestoreDC(Level);
         PlainFill(false);
         return;
     }
     Stamp(*Fill, P, Bounds);
-    DC.RestoreDC(Level);
+    FDC.RestoreDC(Level);
 }
 
 void DrawFill(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle,

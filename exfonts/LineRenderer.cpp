@@ -27,16 +27,16 @@ constexpr TColor MissingLineColor = clGray;
 /// Restores the text state of the outermost call, also when drawing raises.
 class TTextStateScope {
 public:
-    explicit TTextStateScope(TDeviceContext& ADC) : DC(ADC)
+    explicit TTextStateScope(TDeviceContext& ADC) : FDC(ADC)
     {
-        TExRendererState::Current().EnterTextState(DC);
+        TExRendererState::Current().EnterTextState(FDC);
     }
     TTextStateScope(const TTextStateScope&) = delete;
     TTextStateScope& operator=(const TTextStateScope&) = delete;
-    ~TTextStateScope() { TExRendererState::Current().LeaveTextState(DC); }
+    ~TTextStateScope() { TExRendererState::Current().LeaveTextState(FDC); }
 
 private:
-    TDeviceContext& DC;
+    TDeviceContext& FDC;
 };
 
 const TLine* LineState(TExFontItem* Item, const TExDrawParams& Params)

@@ -48,41 +48,41 @@ constexpr std::uint8_t BlackConstruction = 9;
 /// context as found.
 class TObjectsGuard {
 public:
-    explicit TObjectsGuard(TDeviceContext& ADC) : DC(ADC), Position(ADC.State().CurrentPos) {}
+    explicit TObjectsGuard(TDeviceContext& ADC) : FDC(ADC), FPosition(ADC.State().CurrentPos) {}
     TObjectsGuard(const TObjectsGuard&) = delete;
     TObjectsGuard& operator=(const TObjectsGuard&) = delete;
     ~TObjectsGuard()
     {
-        if (Brush)
-            RestoreExBrush(DC);
-        if (Pen)
-            RestoreExPen(DC);
-        if (Text)
-            TExRendererState::Current().LeaveTextState(DC);
-        DC.MoveToEx(Position.X, Position.Y);
+        if (FBrush)
+            RestoreExBrush(FDC);
+        if (FPen)
+            RestoreExPen(FDC);
+        if (FText)
+            TExRendererState::Current().LeaveTextState(FDC);
+        FDC.MoveToEx(FPosition.X, FPosition.Y);
     }
     void SelectPen(int Style, int Width, TColor Color)
     {
-        SelectExPen(DC, Style, Width, Color);
-        Pen = true;
+        SelectExPen(FDC, Style, Width, Color);
+        FPen = true;
     }
     void SelectBrush(int Style, TColor Color)
     {
-        SelectExBrush(DC, Style, Color, 0);
-        Brush = true;
+        SelectExBrush(FDC, Style, Color, 0);
+        FBrush = true;
     }
     void SaveText()
     {
-        TExRendererState::Current().EnterTextState(DC);
-        Text = true;
+        TExRendererState::Current().EnterTextState(FDC);
+        FText = true;
     }
 
 private:
-    TDeviceContext& DC;
-    bool Pen = false;
-    bool Brush = false;
-    bool Text = false;
-    TPoint Position;
+    TDeviceContext& FDC;
+    bool FPen = false;
+    bool FBrush = false;
+    bool FText = false;
+    TPoint FPosition;
 };
 
 /// The pen of a figure: style and colour; none when the figure is hidden.
@@ -115,16 +115,16 @@ std::optional<TFigurePen> FigurePen(const TDeviceContext& DC, const TExFontFigur
 class TFigureDrawer {
 public:
     TFigureDrawer(TDeviceContext& ADC, int AX, int AY, const TExDrawParams& AParams, double ADS)
-        : DC(ADC), X(AX), Y(AY), Params(AParams), DS(ADS)
+        : FDC(ADC), FX(AX), FY(AY), FParams(AParams), FDS(ADS)
     {
     }
 
     TPoint T(TSinglePoint P) const
     {
-        return ExSymbolPointToDevice(X, Y, Params.Mirror, Params.Rotation, DS * Params.Size, P.x,
-                                     P.y);
+        return ExSymbolPointToDevice(FX, FY, FParams.Mirror, FParams.Rotation, FDS * FParams.Size,
+                                     P.x, P.y);
     }
-    double K() const { return DS * Params.Size / 10.0; }
+    double K() const { return FDS * FParams.Size / 10.0; }
 
     void Draw(const TExFontFigure& Figure, TColor Color);
 
@@ -137,11 +137,11 @@ private:
     void DrawArc(const TArcFigure& F);
     void DrawChar(const TCharFigure& F, TColor Color);
 
-    TDeviceContext& DC;
-    int X;
-    int Y;
-    const TExDrawParams& Params;
-    double DS;
+    TDeviceContext& FDC;
+    int FX;
+    int FY;
+    const TExDrawParams& FParams;
+    double FDS;
 };
 
 void TFigureDrawer::Draw(const TExFontFigure& Figure, TColor Color)
@@ -166,7 +166,7 @@ void TFigureDrawer::Draw(const TExFontFigure& Figure, TColor Color)
     case fkCircle:
     case fkFillCircle: {
         const TRect B = CircleBox(static_cast<const TCircleFigure&>(Figure));
-        DC.Ellipse(B.Left, B.Top, B.Right, B.Bottom);
+        FDC.Ellipse(B.Left, B.Top, B.Right, B.Bottom);
         break;
     }
     case fkArc:
@@ -178,8 +178,8 @@ void TFigureDrawer::Draw(const TExFontFigure& Figure, TColor Color)
         DrawChar(static_cast<const TCharFigure&>(Figure), Color);
         break;
     case fkTextInRect:
-        DrawExTextInRect(DC, X, Y, static_cast<const TRectangleTextFigure&>(Figure), Params, DS,
-                         Color);
+        DrawExTextInRect(FDC, FX, FY, static_cast<const TRectangleTextFigure&>(Figure), FParams,
+                         FDS, Color);
         break;
     default:
         break;
@@ -188,17 +188,17 @@ void TFigureDrawer::Draw(const TExFontFigure& Figure, TColor Color)
 
 void TFigureDrawer::DrawPoint(const TPointFigure& F, TColor Color)
 {
-    DrawPointDot(DC, T(F.Pos()), ColorRefOf(Color));
+    DrawPointDot(FDC, T(F.Pos()), ColorRefOf(Color));
 }
 
 void TFigureDrawer::DrawLine(const TLineFigure& F)
 {
     const TPoint A = T(F.Pos(0));
     const TPoint B = T(F.Pos(1));
-    if (A == B && !IsCopyPenMode(DC))
+    if (A == B && !IsCopyPenMode(FDC))
         return;
-    DC.MoveToEx(A.X, A.Y);
-    DC.LineTo(B.X, B.Y);
+    FDC.MoveToEx(A.X, A.Y);
+    FDC.LineTo(B.X, B.Y);
 }
 
 void TFigureDrawer::DrawPoly(const TPolyLineFigure& F)
@@ -211,22 +211,22 @@ void TFigureDrawer::DrawPoly(const TPolyLineFigure& F)
     const std::uint8_t Adjust = F.AdjustColor();
     switch (F.FigureKind()) {
     case fkPolyline:
-        DC.Polyline(P);
+        FDC.Polyline(P);
         break;
     case fkPolygon:
-        DC.Polygon(P);
+        FDC.Polygon(P);
         break;
     case fkBezier:
-        DC.PolyBezier(P);
+        FDC.PolyBezier(P);
         break;
     default:
         if (Adjust == YellowConstruction || Adjust == BlackConstruction) {
-            if (DC.PolyBezier(P)) {
-                DC.MoveToEx(P.back().X, P.back().Y);
-                DC.LineTo(P.front().X, P.front().Y);
+            if (FDC.PolyBezier(P)) {
+                FDC.MoveToEx(P.back().X, P.back().Y);
+                FDC.LineTo(P.front().X, P.front().Y);
             }
         } else {
-            StrokeAndFillBezier(DC, P);
+            StrokeAndFillBezier(FDC, P);
         }
         break;
     }
@@ -237,7 +237,7 @@ void TFigureDrawer::DrawRectangle(const TLineFigure& F)
     const TSinglePoint A = F.Pos(0);
     const TSinglePoint B = F.Pos(1);
     const std::array<TPoint, 4> Corners{T({A.x, A.y}), T({B.x, A.y}), T({B.x, B.y}), T({A.x, B.y})};
-    DC.Polygon(Corners);
+    FDC.Polygon(Corners);
 }
 
 TRect TFigureDrawer::CircleBox(const TCircleFigure& F) const
@@ -254,21 +254,21 @@ void TFigureDrawer::DrawArc(const TArcFigure& F)
     TPoint E = T(F.Angle2());
     // A reflection turns the sweep round: exchanging the ends keeps the arc on
     // the reflected quarter.
-    if (Params.Mirror)
+    if (FParams.Mirror)
         std::swap(S, E);
-    DrawArcKind(DC, F.FigureKind(), B, S, E);
+    DrawArcKind(FDC, F.FigureKind(), B, S, E);
 }
 
 void TFigureDrawer::DrawChar(const TCharFigure& F, TColor Color)
 {
-    const double Height = std::trunc(Params.Size * DS * F.Size() / 10.0);
-    if (Height < 1 || !IsCopyPenMode(DC))
+    const double Height = std::trunc(FParams.Size * FDS * F.Size() / 10.0);
+    if (Height < 1 || !IsCopyPenMode(FDC))
         return;
-    DC.SetTextColor(ColorRefOf(Color));
-    DC.SetTextAlign(TA_CENTER);
-    DC.SetBkMode(TRANSPARENT);
-    const double Angle = Params.Mirror ? 360.0 - Params.Rotation : Params.Rotation;
-    DrawExServiceText(DC, T(F.Pos()), Utf8OfCodeUnit(F.Symbol()), ptpCenter, Angle, Height,
+    FDC.SetTextColor(ColorRefOf(Color));
+    FDC.SetTextAlign(TA_CENTER);
+    FDC.SetBkMode(TRANSPARENT);
+    const double Angle = FParams.Mirror ? 360.0 - FParams.Rotation : FParams.Rotation;
+    DrawExServiceText(FDC, T(F.Pos()), Utf8OfCodeUnit(F.Symbol()), ptpCenter, Angle, Height,
                       F.FontCharset(), F.FontStyles(), F.FontName());
 }
 
