@@ -4,6 +4,7 @@
 #include "exfonts/CharFigure.h"
 #include "exfonts/FigureFactory.h"
 #include "exfonts/Figures.h"
+#include "exfonts/LineFigure.h"
 #include "exfonts/PolyLineFigure.h"
 #include "exfonts/SymbolRenderer.h"
 #include "exfonts/tests/RenderFixtures.h"

@@ -1,5 +1,6 @@
 #include "exfonts/FillRenderer.h"
 
+#include "exfonts/ExFontManager.h"
 #include "exfonts/FigureFactory.h"
 #include "exfonts/LineFigure.h"
 #include "exfonts/Polygon.h"

@@ -1,6 +1,7 @@
 #include "exfonts/LineRenderer.h"
 
 #include "exfonts/DrawLine.h"
+#include "exfonts/ExFontManager.h"
 #include "exfonts/FigureFactory.h"
 #include "exfonts/Line.h"
 #include "exfonts/LineFigure.h"

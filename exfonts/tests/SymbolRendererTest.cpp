@@ -3,6 +3,7 @@
 #include "exfonts/ArcFigure.h"
 #include "exfonts/BitmapFigure.h"
 #include "exfonts/CharFigure.h"
+#include "exfonts/ExFontManager.h"
 #include "exfonts/ExRendererState.h"
 #include "exfonts/FigureFactory.h"
 #include "exfonts/PolyLineFigure.h"
