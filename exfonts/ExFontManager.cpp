@@ -4,6 +4,7 @@
 #include "base/gui/Cursors.h"
 #include "exfonts/EFSelectedItems.h"
 #include "exfonts/ExFontClipboard.h"
+#include "exfonts/ExRendererState.h"
 #include "exfonts/StateFactory.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
@@ -535,7 +536,15 @@ void ExFontManager::DeleteSymbols(HExFont Handle, const TEFSelectedItems& Select
 void AddExFontsUnit(TStartupList& List, ExFontManager& Manager, TCursorTable& Cursors)
 {
     List.AddUnit(
-        SUnitName, [&Manager] { Manager.Initialize(); }, [&Manager] { Manager.Finalize(); });
+        SUnitName,
+        [&Manager] {
+            Manager.Initialize();
+            InitExRenderer();
+        },
+        [&Manager] {
+            DoneExRenderer();
+            Manager.Finalize();
+        });
     List.AddInitProc(
         SCursorsName,
         [&Cursors] {

@@ -156,8 +156,9 @@ inline constexpr int crExFontPointMove = 201;
 inline constexpr int crExFontRullerMove = 204;
 
 /// Adds the fonts' unit to the start-up list: it makes the clipboard
-/// formats and the list of `Manager`, loads the four cursors into `Cursors`,
-/// and at shut-down frees the fonts.
+/// formats and the list of `Manager`, brings the renderer's state to its
+/// start, loads the four cursors into `Cursors`, and at shut-down frees the
+/// renderer's buffers and the fonts.
 void AddExFontsUnit(TStartupList& List, ExFontManager& Manager, TCursorTable& Cursors);
 
 } // namespace ovl

@@ -1,5 +1,6 @@
 #include "exfonts/ExFontQueries.h"
 
+#include "exfonts/BuiltInSigns.h"
 #include "exfonts/CustomSymbol.h"
 #include "exfonts/Line.h"
 #include "exfonts/PointFigure.h"
@@ -133,6 +134,12 @@ bool GetExSymbolCaps(ExFontManager& Manager, HExFont Handle, int ItemCode,
     }
     if (Handle == NoExFont)
         ExFontItemCaps.Radius = 20;
+    else if (Handle == BuiltInSymbols)
+        GetBuiltInSymbolCaps(ItemCode, ExFontItemCaps);
+    else if (Handle == BuiltInLines)
+        GetBuiltInLineCaps(ItemCode, ExFontItemCaps);
+    else if (Handle == BuiltInFills)
+        GetBuiltInFillCaps(ItemCode, ExFontItemCaps);
     return item != nullptr || Handle == BuiltInLines || Handle == BuiltInSymbols ||
            Handle == BuiltInFills;
 }

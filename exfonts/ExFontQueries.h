@@ -36,8 +36,8 @@ TExFontFigure* GetExFontItemStateFigurePointer(ExFontManager& Manager, HExFont H
 /// The item's name; empty without one.
 std::string GetExSymbolDescription(ExFontManager& Manager, HExFont Handle, int ItemCode);
 /// The item's caps with its radius brought up to date, all zero without it.
-/// True when the item exists or the handle is a built-in set's, whose signs
-/// the renderer describes (their caps stay zero here).
+/// True when the item exists or the handle is a built-in set's, whose caps
+/// come from the built-in signs' tables.
 bool GetExSymbolCaps(ExFontManager& Manager, HExFont Handle, int ItemCode,
                      TExFontItemCaps& ExFontItemCaps);
 /// The item's state count for a listed font, else 0.

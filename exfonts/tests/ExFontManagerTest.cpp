@@ -3,6 +3,7 @@
 #include "base/StreamHelpers.h"
 #include "base/gui/Cursors.h"
 #include "exfonts/EFSelectedItems.h"
+#include "exfonts/ExRendererState.h"
 #include "exfonts/StateFactory.h"
 #include "exfonts/tests/FontFixtures.h"
 #include "platform/io/FileUtils.h"
@@ -308,7 +309,9 @@ TEST(ExFontsUnit, StartsTheListFormatsAndCursors)
     ExFontManager manager;
     TCursorTable cursors;
     AddExFontsUnit(list, manager, cursors);
+    SetExSelectionColor(clRed);
     list.Initialize();
+    EXPECT_EQ(GetExSelectionColor(), clGray);
     for (int index : {201, 204, 100, 101})
         EXPECT_TRUE(cursors.IsInstalled(index)) << index;
     manager.AddNew();

@@ -1,0 +1,127 @@
+#pragma once
+// The walker that lays a line type's patterns along a device polyline: the
+// beginning once at its start, the period repeated with its phase carried
+// across the vertices, the end once at its end; pieces that reach past a
+// vertex are drawn again on the next segment, clipped to its corridor.
+
+#include "exfonts/CompiledFigures.h"
+#include "exfonts/ExDrawParams.h"
+#include "platform/gdi/Region.h"
+#include "platform/rtl/Types.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace ovl {
+
+class TDeviceContext;
+class TFigures;
+class TLine;
+
+/// Which pattern of a line type a copy belongs to.
+enum TLinePatternPass { lppBegin, lppPeriod, lppEnd };
+
+/// Where one copy of a pattern was laid: its origin in logical pixels and
+/// its rotation in degrees counter-clockwise.
+struct TLinePatternPlace {
+    TLinePatternPass Pass = lppPeriod;
+    TPoint Origin;
+    double Rotation = 0;
+};
+
+/// Draws one line type state along a polyline. Saves the context on
+/// creation and restores it on destruction.
+class TDrawLine {
+public:
+    /// A walker on `ADC` for `ALine` under `ADrawRecord` (its Mirror walks the
+    /// points backwards). `AViewScale` is pixels per design unit; `AAllLine`
+    /// draws the beginning, `AWithLast` the end; `ARadius` is the half width
+    /// of a segment's corridor in pixels; `ALineClipRect` bounds the work
+    /// (all zero: the context's clip box). The points are copied.
+    TDrawLine(TDeviceContext& ADC, std::span<const TPoint> APoints, const TLine& ALine,
+              const TExDrawParams& ADrawRecord, bool ASelected, double AViewScale, bool AAllLine,
+              bool AWithLast, int ARadius, const TRect& ALineClipRect);
+    ~TDrawLine();
+    TDrawLine(const TDrawLine&) = delete;
+    TDrawLine& operator=(const TDrawLine&) = delete;
+
+    /// Replaces the points (copied).
+    void SetPoints(std::span<const TPoint> APoints);
+    /// A closed line walks on from its last point back to its first.
+    void SetClosed(bool Value) { FClosed = Value; }
+    /// The points form a cubic Bezier chain (start, then three per segment),
+    /// flattened to 20 points per piece.
+    void SetBezier(bool Value) { FIsBezier = Value; }
+    /// Pixels per design unit.
+    void SetViewScale(double Value) { FViewScale = Value; }
+    double ViewScale() const { return FViewScale; }
+    /// Called for every copy laid (drawn or skipped as invisible is not
+    /// reported); for tests and tools that need the placement.
+    void SetPlaceObserver(std::function<void(const TLinePatternPlace&)> Observer)
+    {
+        FObserver = std::move(Observer);
+    }
+
+    /// Draws the whole line.
+    void Draw();
+
+private:
+    TPoint Vertex(int A) const;
+    int LastVertex() const;
+    void Flatten();
+    void NextSegment();
+    bool IsSegmentVisible(TPoint P, TPoint Q) const;
+    void SetCorridor(double Back, double Forward);
+    void DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool Once);
+    void DrawCopy(const TFigures& Figures, TLinePatternPass Pass, TPoint Origin);
+    void SetOriginBefore(int Vertex, double Distance);
+    void BeginPass();
+    void PeriodPass(int E, double S);
+    void EndPass(double S);
+
+    TDeviceContext& FDC;
+    int FSavedDC;
+    std::vector<TPoint> FSource;
+    std::vector<TPoint> FPoints; ///< flattened
+    const TLine& FLine;
+    TExDrawParams FDrawRecord;
+    double FViewScale;
+    bool FSelected;
+    bool FAllLine;
+    bool FWithLast;
+    int FRadius;
+    bool FBack;
+    bool FClosed = false;
+    bool FIsBezier = false;
+    TPoint FOldOrg;
+    TRect FMyClipRect;
+    TRect FSelfClipRect;
+    std::optional<TRegion> FSavedRgn;
+    std::function<void(const TLinePatternPlace&)> FObserver;
+    TCompiledFigures FCompiled;
+
+    // The walk.
+    double FX = 0;
+    double FY = 0;
+    double FRisDlin = 0;
+    double FRealDlin = 0;
+    double FSina = 0;
+    double FCosa = 1;
+    int FJ = 0;
+    int FNextJ = 0;
+    double FTipLDlin = 0;
+    double FDelta = 0;
+    bool FInClipRect = true;
+    std::array<TPoint, 4> FPoly{};
+};
+
+/// The scale `X` adjusted so that a whole number of periods of `Line` fits
+/// the polyline `Points` (closed: with the closing segment). Unchanged
+/// without ScaleByWholePeriod, for a line of length 0 or a period of 0.
+double AdjustScaleByWholePeriod(const TLine& Line, double X, std::span<const TPoint> Points,
+                                bool Closed);
+
+} // namespace ovl

@@ -1,0 +1,302 @@
+#include "exfonts/LineRenderer.h"
+
+#include "exfonts/DrawLine.h"
+#include "exfonts/ExFontManager.h"
+#include "exfonts/FigureFactory.h"
+#include "exfonts/Line.h"
+#include "exfonts/LineFigure.h"
+#include "exfonts/tests/FontFixtures.h"
+#include "exfonts/tests/RenderFixtures.h"
+#include "platform/gdi/RecordingDC.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace ovl::test::line_renderer_test {
+namespace {
+
+/// A tick across the line at the pattern's origin: 3 design units to each
+/// side.
+void AddTick(TFigures& list)
+{
+    auto tick = NewFigure(fkLine);
+    static_cast<TLineFigure&>(*tick).SetPos(0, {0, -3});
+    static_cast<TLineFigure&>(*tick).SetPos(1, {0, 3});
+    list.AddFigure(std::move(tick));
+}
+
+/// The places of the copies a walker lays along `points` at 1 pixel per
+/// design unit.
+std::vector<TLinePatternPlace> Walk(const TLine& line, const std::vector<TPoint>& points,
+                                    bool closed = false, bool mirror = false)
+{
+    TRecordingDC dc({400, 400});
+    TExDrawParams params;
+    params.Mirror = mirror;
+    std::vector<TLinePatternPlace> places;
+    TDrawLine drawer(dc, points, line, params, false, 1.0, true, true, 6, {});
+    drawer.SetClosed(closed);
+    drawer.SetPlaceObserver([&places](const TLinePatternPlace& p) { places.push_back(p); });
+    drawer.Draw();
+    return places;
+}
+
+std::vector<TPoint> Origins(const std::vector<TLinePatternPlace>& places, TLinePatternPass pass)
+{
+    std::vector<TPoint> origins;
+    for (const TLinePatternPlace& p : places)
+        if (p.Pass == pass)
+            origins.push_back(p.Origin);
+    return origins;
+}
+
+TEST(DrawLineTest, BeginPeriodAndEndArePlacedAlongTheLine)
+{
+    TLine line(nullptr);
+    line.SetPeriodLength(10);
+    AddTick(line.PeriodFigures());
+    const auto plain = Walk(line, {{10, 20}, {110, 20}});
+    std::vector<TPoint> expected;
+    for (int x = 10; x <= 100; x += 10)
+        expected.push_back({x, 20});
+    EXPECT_EQ(Origins(plain, lppPeriod), expected);
+    EXPECT_EQ(plain.front().Rotation, 0);
+
+    line.SetBeginLength(15);
+    line.SetEndLength(15);
+    const auto framed = Walk(line, {{10, 20}, {110, 20}});
+    EXPECT_EQ(Origins(framed, lppBegin), (std::vector<TPoint>{{10, 20}}));
+    expected.clear();
+    for (int x = 25; x <= 85; x += 10)
+        expected.push_back({x, 20});
+    EXPECT_EQ(Origins(framed, lppPeriod), expected);
+    EXPECT_EQ(Origins(framed, lppEnd), (std::vector<TPoint>{{95, 20}}));
+}
+
+/// The distance along `points` from its start to `p`, which lies on it.
+double ArcLength(const std::vector<TPoint>& points, TPoint p)
+{
+    double walked = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const TPoint a = points[i - 1];
+        const TPoint b = points[i];
+        const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+        const bool onX =
+            a.Y == b.Y && p.Y == a.Y && p.X >= std::min(a.X, b.X) && p.X <= std::max(a.X, b.X);
+        const bool onY =
+            a.X == b.X && p.X == a.X && p.Y >= std::min(a.Y, b.Y) && p.Y <= std::max(a.Y, b.Y);
+        if (onX || onY)
+            return walked + std::hypot(p.X - a.X, p.Y - a.Y);
+        walked += length;
+    }
+    return -1;
+}
+
+TEST(DrawLineTest, PhaseIsCarriedAcrossVerticesAndTheClosingOne)
+{
+    TLine line(nullptr);
+    line.SetPeriodLength(10);
+    AddTick(line.PeriodFigures());
+    struct TCase {
+        const char* Name;
+        std::vector<TPoint> Points;
+        bool Closed;
+        std::vector<TPoint> Path; ///< the walked path, closing segment included
+    };
+    const TCase cases[] = {
+        {"corner", {{10, 10}, {45, 10}, {45, 80}}, false, {{10, 10}, {45, 10}, {45, 80}}},
+        {"closed square",
+         {{10, 10}, {47, 10}, {47, 47}, {10, 47}},
+         true,
+         {{10, 10}, {47, 10}, {47, 47}, {10, 47}, {10, 10}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto places = Walk(line, c.Points, c.Closed);
+        // Every copy lies a whole number of periods from the start (the
+        // copies re-laid before a vertex to bend around it included), and
+        // the closing segment has its own.
+        double farthest = 0;
+        for (const TPoint origin : Origins(places, lppPeriod)) {
+            double along = ArcLength(c.Path, origin);
+            if (along < 0) { // re-laid before the vertex: along the next segment's line
+                continue;
+            }
+            const double phase = std::fmod(along, 10.0);
+            EXPECT_TRUE(phase < 0.6 || phase > 9.4) << origin.X << "," << origin.Y;
+            farthest = std::max(farthest, along);
+        }
+        const double total =
+            ArcLength(c.Path, c.Path.back()) > 0 ? ArcLength(c.Path, c.Path.back()) : 0;
+        (void)total;
+        EXPECT_GE(farthest, c.Closed ? 140.0 : 100.0);
+    }
+}
+
+TEST(DrawLineTest, MirrorWalksFromTheLastPoint)
+{
+    TLine line(nullptr);
+    line.SetPeriodLength(10);
+    AddTick(line.PeriodFigures());
+    const auto places = Walk(line, {{10, 20}, {60, 20}}, false, true);
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places.front().Origin, (TPoint{60, 20}));
+    EXPECT_EQ(places.front().Rotation, 180);
+}
+
+TEST(DrawLineTest, ScaleByWholePeriodFitsWholePeriods)
+{
+    TLine line(nullptr);
+    line.SetScaleByWholePeriod(true);
+    line.SetBeginLength(10);
+    line.SetEndLength(10);
+    line.SetPeriodLength(30);
+    const std::vector<TPoint> points{{0, 0}, {1000, 0}};
+    EXPECT_DOUBLE_EQ(AdjustScaleByWholePeriod(line, 1.0, points, false), 1000.0 / (20 + 33 * 30));
+    line.SetPeriodLength(0); // no period: left as it is rather than divided by 0
+    EXPECT_EQ(AdjustScaleByWholePeriod(line, 1.0, points, false), 1.0);
+    line.SetPeriodLength(30);
+    line.SetScaleByWholePeriod(false);
+    EXPECT_EQ(AdjustScaleByWholePeriod(line, 1.0, points, false), 1.0);
+}
+
+/// A manager with one line font (handle 0) whose item 0 is a line type of
+/// ticks every 10 design units.
+class LineRendererTest : public ::testing::Test {
+protected:
+    ExFontManager Manager;
+    ScopedTyping Typing;
+    TExFont* Font = nullptr;
+    TExDrawParams Params;
+
+    void SetUp() override
+    {
+        Font = Manager.AddNew();
+        TExFontCaps caps = MakeFont(ExFontTypeLines, "L", {})->Caps();
+        caps.Flag = 1;
+        Font->SetCaps(caps);
+        Font->SetItem(0, MakeItem(ExFontTypeLines, "ticks"));
+        Line().SetPeriodLength(10);
+        AddTick(Line().PeriodFigures());
+    }
+
+    TLine& Line() { return static_cast<TLine&>(Font->Items(0)->GetItems(0, 0)); }
+
+    void Draw(TPixelSheet& sheet, const std::vector<TPoint>& points, double ds = 1.0,
+              bool closed = false, TExLineMode mode = elmLineType)
+    {
+        DrawExLine(sheet.DC, Manager, 0, points, Params, false, ds, closed, false, 0, {}, mode);
+    }
+};
+
+TEST_F(LineRendererTest, TicksAreDrawnAcrossTheLine)
+{
+    TPixelSheet sheet(120, 40);
+    Draw(sheet, {{10, 20}, {110, 20}});
+    for (int x = 10; x <= 100; x += 10) {
+        // From 3 below the line up to 3 above it, its last pixel left out.
+        EXPECT_EQ(sheet.DC.GetPixel(x, 23), RGB(0, 0, 0)) << x;
+        EXPECT_EQ(sheet.DC.GetPixel(x, 18), RGB(0, 0, 0)) << x;
+        EXPECT_EQ(sheet.DC.GetPixel(x + 5, 18), RGB(255, 255, 255)) << x;
+    }
+}
+
+TEST_F(LineRendererTest, SegmentSeparateRestartsAtEveryVertex)
+{
+    Line().SetSegmentSeparate(true);
+    TPixelSheet sheet(120, 120);
+    Draw(sheet, {{10, 20}, {37, 20}, {37, 100}}, 1.0, true);
+    // A tick at the second vertex, across the vertical segment, and one at
+    // the start of the closing segment.
+    EXPECT_EQ(sheet.DC.GetPixel(35, 20), RGB(0, 0, 0));
+    EXPECT_EQ(sheet.DC.GetPixel(39, 20), RGB(0, 0, 0));
+    EXPECT_GT(sheet.CountInk(), 0);
+}
+
+TEST_F(LineRendererTest, FineScalesAndOtherModesDrawPlainLines)
+{
+    Params.Colors[0] = clRed;
+    struct TCase {
+        const char* Name;
+        double DS;
+        TExLineMode Mode;
+        int Height; ///< rows the line covers
+    };
+    const TCase cases[] = {
+        {"q 0.3", 0.3, elmLineType, 1},
+        {"thin mode", 1.0, elmThinLine, 1},
+        {"wide mode", 0.5, elmWideLine, 5}, // q = 0.5 x Size 10 / 10... width round(5)
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPixelSheet sheet(120, 40);
+        Params.Size = c.Mode == elmWideLine ? 100 : 10;
+        Draw(sheet, {{10, 20}, {110, 20}}, c.DS, false, c.Mode);
+        const TRect ink = sheet.InkBox();
+        EXPECT_EQ(ink.Bottom - ink.Top + 1, c.Height);
+        EXPECT_EQ(sheet.DC.GetPixel(60, 20), RGB(255, 0, 0));
+    }
+}
+
+TEST_F(LineRendererTest, AxialLineTooFineIsAPlainLine)
+{
+    Line().SetOs_line(true);
+    Line().SetPeriodLength(0); // gap and dash of 0 pixels
+    TPixelSheet sheet(120, 40);
+    Draw(sheet, {{10, 20}, {110, 20}}, 3.0);
+    // A 3-pixel pen with its round ends.
+    EXPECT_EQ(sheet.InkBox(), (TRect{9, 19, 110, 21}));
+}
+
+TEST_F(LineRendererTest, MissingItemDrawsAGreyLineAndItsNumber)
+{
+    Params.SignIndex = 5;
+    TPixelSheet sheet(120, 60);
+    Draw(sheet, {{10, 30}, {60, 30}, {110, 30}});
+    EXPECT_EQ(sheet.DC.GetPixel(20, 30), RGB(128, 128, 128));
+    EXPECT_GT(sheet.CountNear(RGB(255, 0, 0), 100), 3);
+    // One point: the number at that point, nothing read before it.
+    TPixelSheet single(60, 60);
+    Draw(single, {{30, 30}});
+    EXPECT_GT(single.CountNear(RGB(255, 0, 0), 100), 3);
+    const TRect ink = single.InkBox();
+    EXPECT_LE(ink.Left, 30);
+    EXPECT_GE(ink.Right, 30);
+}
+
+TEST_F(LineRendererTest, LongPolylineAndContextLeftAsFound)
+{
+    std::vector<TPoint> points;
+    for (int i = 0; i < 70000; ++i)
+        points.push_back({10 + (i % 180), 10 + (i / 180) % 180});
+    TPixelSheet sheet(200, 200);
+    sheet.DC.SetViewportOrgEx(3, 4);
+    const TRegion clip(TRect{0, 0, 150, 150});
+    sheet.DC.SelectClipRgn(&clip);
+    Draw(sheet, points, 1.0, true);
+    EXPECT_EQ(sheet.DC.GetViewportOrgEx(), (TPoint{3, 4}));
+    TRegion after;
+    ASSERT_EQ(sheet.DC.GetClipRgn(after), 1);
+    EXPECT_EQ(after, clip);
+    EXPECT_GT(sheet.CountInk(), 1000);
+    EXPECT_EQ(sheet.InkBox().Right, 149);
+}
+
+TEST_F(LineRendererTest, BezierLineIsFlattened)
+{
+    TPixelSheet sheet(120, 80);
+    Draw(sheet, {}, 1.0);
+    EXPECT_EQ(sheet.CountInk(), 0);
+    DrawExBezierLine(sheet.DC, Manager, 0,
+                     std::vector<TPoint>{{10, 60}, {30, 0}, {90, 0}, {110, 60}}, Params, false, 1.0,
+                     false, false, 0, {}, elmLineType);
+    // The ticks follow the curve: ink near its top, none on the chord.
+    EXPECT_GT(sheet.CountInk(), 40);
+    EXPECT_EQ(sheet.DC.GetPixel(60, 60), RGB(255, 255, 255));
+    EXPECT_LT(sheet.InkBox().Top, 20);
+}
+
+} // namespace
+} // namespace ovl::test::line_renderer_test
