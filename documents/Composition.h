@@ -112,6 +112,8 @@ public:
     /// True: the document keeps an undo manager of its own.
     bool OwnUndoManager() const { return FUndoManager != nullptr; }
     void SetOwnUndoManager(bool value);
+    /// The own undo manager; null when the document has none of its own.
+    TUndoManager* UndoManager() const { return FUndoManager.get(); }
     /// The own undo manager, else the owner's; null when none.
     TUndoManager* GetUndoManager() override;
 
