@@ -4,6 +4,8 @@
 #include "base/IdentifierDictionary.h"
 #include "base/PathNames.h"
 #include "base/UserInfo.h"
+#include "controls/ScaleText.h"
+#include "documents/CompositionExtender.h"
 #include "documents/DocumentsUnit.h"
 #include "mapview/CustomContainer.h"
 #include "model/UndoManager.h"
@@ -36,7 +38,8 @@ TComposition::TComposition(TDocumentsUnit& unit, ICompositionComponentEvents* ow
     FCaption = GetDefaultCaption();
     FAuthor = GetWindowsUserName();
     FCompany = GetRegisteredOrganization();
-    FStandardScales.push_back({1.0, 1});
+    FStandardScales.push_back(std::make_unique<TStandardScale>(1.0, 1));
+    FBookmarks = std::make_unique<TContainerBookmarks>(this);
     FUnit.AddComposition(this);
 }
 
@@ -44,6 +47,8 @@ TComposition::~TComposition()
 {
     BeforeDestruction();
     FUnit.RemoveComposition(this);
+    FExtenders.clear();
+    FBookmarks.reset();
 }
 
 // -- Properties ----------------------------------------------------------------
@@ -162,18 +167,20 @@ void TComposition::SetSquareUnit(TModelUnit value)
 void TComposition::SetSystemAxes(TSystemAxes value)
 {
     SetRecorded(FSystemAxes, value, SUndoSystemAxes, ccObject, &TComposition::SetSystemAxes);
+    FSystemAxesTransformationStep.Setup(FSystemAxes, FSystemAxesRotation);
 }
 
 void TComposition::SetSystemAxesRotation(double value)
 {
     SetRecorded(FSystemAxesRotation, value, SUndoAxesRotation, ccObject,
                 &TComposition::SetSystemAxesRotation);
+    FSystemAxesTransformationStep.Setup(FSystemAxes, FSystemAxesRotation);
 }
 
 void TComposition::SetScaleRange(double minScale, double maxScale)
 {
     if (!(minScale > 0 && minScale <= maxScale))
-        throw ECompositionError(Format(SCompositionBadValue, "MinScale"));
+        throw ECompositionError(Format(SDocumentBadValue, "MinScale"));
     FMinScale = minScale;
     FMaxScale = maxScale;
 }
@@ -197,10 +204,59 @@ std::string TComposition::Title() const
     return result;
 }
 
-void TComposition::AddStandardScale(double scale, int keyIndex)
+TStandardScale& TComposition::AddStandardScale(double scale, int keyIndex)
 {
-    FStandardScales.push_back({scale, keyIndex});
+    FStandardScales.push_back(std::make_unique<TStandardScale>(scale, keyIndex));
     AddChanges({ccObject});
+    return *FStandardScales.back();
+}
+
+std::vector<std::string> TComposition::StandardScalesStrings(bool withDescriptions) const
+{
+    std::vector<std::string> result;
+    for (const auto& scale : FStandardScales)
+        result.push_back(withDescriptions ? scale->Description() : ScaleToText(scale->Scale()));
+    return result;
+}
+
+void TComposition::AttachExtenders()
+{
+    if (FExtendersAttached)
+        return;
+    FExtendersAttached = true;
+    for (const auto& extenderClass : FUnit.ExtenderRegistry()) {
+        if (!extenderClass.AppliesTo(*this))
+            continue;
+        if (auto extender = extenderClass.CreateExtenderInstance(*this))
+            FExtenders.push_back(std::move(extender));
+    }
+}
+
+int TComposition::ExtenderCount()
+{
+    AttachExtenders();
+    return int(FExtenders.size());
+}
+
+TCompositionExtender& TComposition::Extenders(int index)
+{
+    AttachExtenders();
+    return *FExtenders.at(size_t(index));
+}
+
+TCompositionExtender* TComposition::ExtenderByName(const std::string& extenderName)
+{
+    AttachExtenders();
+    for (const auto& extender : FExtenders)
+        if (extender->ExtenderName() == extenderName)
+            return extender.get();
+    return nullptr;
+}
+
+void TComposition::AddTransformationSteps(const void* /*layer*/, TTransformationSteps& list)
+{
+    if (FSystemAxes != saXright_Yup || FSystemAxesRotation != 0)
+        list.push_back(&FSystemAxesTransformationStep);
 }
 
 void TComposition::ClearStandardScales()

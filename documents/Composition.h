@@ -6,6 +6,10 @@
 #include "base/Colors.h"
 #include "base/ModelUnit.h"
 #include "documents/CompositionComponent.h"
+#include "documents/CompositionTransformationStep.h"
+#include "documents/ContainerBookmarks.h"
+#include "documents/StandardScale.h"
+#include "documents/DocumentTexts.h"
 #include "geometry/SystemAxes.h"
 #include "mapview/ViewComposition.h"
 #include "platform/rtl/Exception.h"
@@ -18,6 +22,7 @@
 namespace ovl {
 
 class TBitmap;
+class TCompositionExtender;
 class TDepository;
 class TDepotDir;
 class TDocumentsUnit;
@@ -29,8 +34,9 @@ inline constexpr const char* SCompositionStreamType = "Trelvanex-Composition";
 inline constexpr const char* SUntitledComposition = "Безымянный";
 /// A document that cannot be read: its name, then the cause.
 inline constexpr const char* SCompositionReadError = "Ошибка чтения документа %s: %s";
-/// A stored value out of its range: the item's name.
-inline constexpr const char* SCompositionBadValue = "недопустимое значение элемента \"%s\"";
+/// Stored data of an extender that is not attached (its name, the document).
+inline constexpr const char* SUnknownExtender =
+    "Данные неизвестного расширения документа пропущены: %s (%s)";
 /// A document read from a stream has no name of its own.
 inline constexpr const char* SCompositionStreamName = "(поток)";
 
@@ -38,12 +44,6 @@ inline constexpr const char* SCompositionStreamName = "(поток)";
 class ECompositionError : public Exception {
 public:
     using Exception::Exception;
-};
-
-/// A scale users pick by a shortcut (KeyIndex 0..10; other values none).
-struct TStandardScale {
-    double Scale = 1.0;
-    int KeyIndex = 0;
 };
 
 /// The map document.
@@ -153,11 +153,30 @@ public:
     /// DisplayCaption, " *" when modified, and the shortened file name.
     std::string Title() const;
 
-    /// The standard scales in order.
-    const std::vector<TStandardScale>& StandardScales() const { return FStandardScales; }
+    int StandardScaleCount() const { return int(FStandardScales.size()); }
+    /// Standard scale index (0 .. StandardScaleCount() - 1); owned by the
+    /// document.
+    TStandardScale& StandardScales(int index) const { return *FStandardScales.at(size_t(index)); }
     /// Appends a standard scale.
-    void AddStandardScale(double scale, int keyIndex);
+    TStandardScale& AddStandardScale(double scale, int keyIndex);
     void ClearStandardScales();
+    /// One line per standard scale: its description, or its scale text alone.
+    std::vector<std::string> StandardScalesStrings(bool withDescriptions) const;
+    /// The bookmarks of the map views (owned).
+    TContainerBookmarks& Bookmarks() const { return *FBookmarks; }
+    /// The extenders attached to the document, in registration order.
+    int ExtenderCount();
+    TCompositionExtender& Extenders(int index);
+    /// The extender of that name; null when none.
+    TCompositionExtender* ExtenderByName(const std::string& extenderName);
+    /// Appends the document's axes step when the axes are not X right, Y up
+    /// or the rotation is not zero. layer is ignored here.
+    void AddTransformationSteps(const void* layer, TTransformationSteps& list) override;
+    /// The document's own step of the coordinate chain (owned).
+    TCompositionTransformationStep& SystemAxesTransformationStep()
+    {
+        return FSystemAxesTransformationStep;
+    }
     /// The named values of the document, made on first use.
     TDepository& Depository();
     /// The preview made by the last save or read by the last load; null
@@ -216,6 +235,12 @@ private:
     // The content without making a new preview.
     void WriteContent(TPropertyStream& stream);
     void SaveStandardScales(TPropertyStream& stream) const;
+    void SaveExtenders(TPropertyStream& stream);
+    void LoadExtenders(TPropertyStream& stream);
+    void LogUnknownExtenders(TPropertyStream& stream);
+    // Extenders are attached on first use, when the document's class is
+    // final: a constructor cannot tell the class of what it builds.
+    void AttachExtenders();
     void LoadStandardScales(TPropertyStream& stream);
     // Runs load under a locked undo manager and, when it fails, puts the
     // document back as it was and raises ECompositionError naming name.
@@ -242,7 +267,11 @@ private:
     TModelUnit FSourceUnit = muUnknown;
     TModelUnit FDistanceUnit = muUnknown;
     TModelUnit FSquareUnit = muUnknown;
-    std::vector<TStandardScale> FStandardScales;
+    TCompositionTransformationStep FSystemAxesTransformationStep;
+    std::vector<std::unique_ptr<TStandardScale>> FStandardScales;
+    std::unique_ptr<TContainerBookmarks> FBookmarks;
+    std::vector<std::unique_ptr<TCompositionExtender>> FExtenders;
+    bool FExtendersAttached = false;
     double FMinScale = DefaultMinScale;
     double FMaxScale = DefaultMaxScale;
     std::unique_ptr<TDepository> FDepository;

@@ -52,7 +52,7 @@ TUndoManager* TCompositionComponent::GetUndoManager()
     return FOwnerEvents != nullptr ? FOwnerEvents->GetUndoManager() : nullptr;
 }
 
-void TCompositionComponent::ObjectChanged(TObject* /*sender*/, TCompositionChanges /*changes*/)
+void TCompositionComponent::ObjectChanged(TObject* /*Sender*/, std::uint32_t /*Changes*/)
 {
     AddChanges({ccObject});
 }

@@ -49,7 +49,7 @@ public:
 /// A document component: collects changes and reports them once per
 /// outermost update to its owner events, then to its observers in the
 /// order they were advised.
-class TCompositionComponent : public TCustomUpdatableComponent {
+class TCompositionComponent : public TCustomUpdatableComponent, public IObjectEvents {
 public:
     /// ownerEvents: the owner (not owned; may be null).
     explicit TCompositionComponent(ICompositionComponentEvents* ownerEvents = nullptr);
@@ -73,8 +73,9 @@ public:
     /// How the internal error names the class.
     virtual std::string ClassName() const { return "TCompositionComponent"; }
 
-    /// An object owned by the component changed: adds ccObject.
-    void ObjectChanged(TObject* sender, TCompositionChanges changes);
+    /// An object owned by the component (its bookmarks among them) changed:
+    /// adds ccObject whatever the object's own change bits.
+    void ObjectChanged(TObject* Sender, std::uint32_t Changes) override;
 
 protected:
     void Changed() override;

@@ -3,10 +3,12 @@
 
 #include "base/Depository.h"
 #include "base/Depot.h"
+#include "base/Log.h"
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamFormats.h"
 #include "base/StreamPicture.h"
 #include "documents/Composition.h"
+#include "documents/CompositionExtender.h"
 #include "documents/DocumentsUnit.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/Bitmap.h"
@@ -25,13 +27,14 @@ namespace {
 
 constexpr const char* SContent = "Content";
 constexpr const char* SDocumentType = "Document";
+constexpr const char* SExtenders = "Extenders";
 // More standard scales than any document keeps: a stored count above it is
 // damage, and reading it would take a long time for nothing.
 constexpr int MaxStandardScales = 1 << 16;
 
 [[noreturn]] void BadValue(const char* item)
 {
-    throw ECompositionError(Format(SCompositionBadValue, item));
+    throw ECompositionError(Format(SDocumentBadValue, item));
 }
 
 template <class T> T ReadEnum(TPropertyStream& stream, const char* item, T last)
@@ -101,6 +104,7 @@ void TComposition::SaveTo(TPropertyStream& stream)
 void TComposition::WriteContent(TPropertyStream& stream)
 {
     SaveProperties(stream);
+    SaveExtenders(stream);
     if (OnSave) {
         stream.CreateDir("CustomData");
         OnSave(*this, stream);
@@ -123,6 +127,7 @@ void TComposition::SaveProperties(TPropertyStream& stream)
     stream.WriteByte("SquareUnit", FSquareUnit, 0);
     stream.WriteDouble("MinScale", FMinScale, DefaultMinScale);
     stream.WriteDouble("MaxScale", FMaxScale, DefaultMaxScale);
+    FBookmarks->SaveTo(stream);
     stream.WriteByte("SystemAxes", FSystemAxes, 0);
     stream.WriteDouble("SystemAxesRotation", FSystemAxesRotation, 0);
     SaveStandardScales(stream);
@@ -140,8 +145,8 @@ void TComposition::SaveStandardScales(TPropertyStream& stream) const
     stream.CreateDir("StandardScales");
     stream.WriteInteger("Count", int(FStandardScales.size()), 0);
     for (size_t i = 0; i < FStandardScales.size(); ++i) {
-        stream.WriteDouble("Scale_" + std::to_string(i), FStandardScales[i].Scale, 1.0);
-        stream.WriteInteger("KeyIndex_" + std::to_string(i), FStandardScales[i].KeyIndex, 0);
+        stream.WriteDouble("Scale_" + std::to_string(i), FStandardScales[i]->Scale(), 1.0);
+        stream.WriteInteger("KeyIndex_" + std::to_string(i), FStandardScales[i]->KeyIndex(), 0);
     }
     stream.Close();
 }
@@ -149,6 +154,7 @@ void TComposition::SaveStandardScales(TPropertyStream& stream) const
 void TComposition::LoadFrom(TPropertyStream& stream)
 {
     LoadProperties(stream);
+    LoadExtenders(stream);
     if (OnLoad && stream.OpenDir("CustomData")) {
         OnLoad(*this, stream);
         stream.Close();
@@ -189,6 +195,7 @@ void TComposition::LoadProperties(TPropertyStream& stream)
     SetSquareUnit(squareUnit);
     FMinScale = minScale;
     FMaxScale = maxScale;
+    FBookmarks->LoadFrom(stream);
     SetSystemAxes(axes);
     SetSystemAxesRotation(rotation);
     LoadStandardScales(stream);
@@ -200,7 +207,7 @@ void TComposition::LoadProperties(TPropertyStream& stream)
 
 void TComposition::LoadStandardScales(TPropertyStream& stream)
 {
-    std::vector<TStandardScale> scales;
+    std::vector<std::unique_ptr<TStandardScale>> scales;
     if (stream.OpenDir("StandardScales")) {
         const int count = stream.ReadInteger("Count", 0);
         if (count < 0 || count > MaxStandardScales)
@@ -210,12 +217,53 @@ void TComposition::LoadStandardScales(TPropertyStream& stream)
             const double scale = ReadFinite(stream, ("Scale_" + index).c_str(), 1.0);
             if (!(scale > 0))
                 BadValue("StandardScales/Scale");
-            scales.push_back({scale, stream.ReadInteger("KeyIndex_" + index, 0)});
+            scales.push_back(std::make_unique<TStandardScale>(
+                scale, stream.ReadInteger("KeyIndex_" + index, 0)));
         }
         stream.Close();
     }
     FStandardScales = std::move(scales);
     AddChanges({ccObject});
+}
+
+void TComposition::SaveExtenders(TPropertyStream& stream)
+{
+    AttachExtenders();
+    if (FExtenders.empty())
+        return;
+    stream.CreateDir(SExtenders);
+    for (const auto& extender : FExtenders) {
+        stream.CreateDir(extender->ExtenderName());
+        extender->SaveTo(stream);
+        stream.Close();
+    }
+    stream.Close();
+}
+
+void TComposition::LoadExtenders(TPropertyStream& stream)
+{
+    AttachExtenders();
+    for (const auto& extender : FExtenders)
+        extender->BeforeLoad(stream);
+    if (!stream.OpenDir(SExtenders))
+        return;
+    for (const auto& extender : FExtenders)
+        if (stream.OpenDir(extender->ExtenderName())) {
+            extender->LoadFrom(stream);
+            stream.Close();
+        }
+    LogUnknownExtenders(stream);
+    stream.Close();
+}
+
+void TComposition::LogUnknownExtenders(TPropertyStream& stream)
+{
+    // Data of an extender this program does not attach stay unread; the
+    // log tells why a document lost them on its next save.
+    auto items = stream.GetEnumerator();
+    while (items->MoveNext())
+        if (items->CurrentType() == pitDirectory && ExtenderByName(items->Current()) == nullptr)
+            WriteToLog(Format(SUnknownExtender, items->Current(), DisplayCaption()), lpMain);
 }
 
 // -- Depots ----------------------------------------------------------------------

@@ -20,4 +20,9 @@ void TDocumentsUnit::RemoveComposition(TComposition* composition)
         FCompositions.erase(found);
 }
 
+void TDocumentsUnit::RegisterExtender(TCompositionExtenderClass extenderClass)
+{
+    FExtenders.push_back(std::move(extenderClass));
+}
+
 } // namespace ovl

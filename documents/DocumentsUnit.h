@@ -1,7 +1,9 @@
 #pragma once
 // What the documents of a process share: the list of open compositions, the
-// property-stream formats they are stored with and the default smoothing
-// factor. Made and freed by the start-up list's owner.
+// property-stream formats they are stored with, the registry of composition
+// extenders and the default smoothing factor. Made and freed by the start-up list's owner.
+
+#include "documents/CompositionExtender.h"
 
 #include <cstdint>
 #include <vector>
@@ -30,6 +32,10 @@ public:
     void AddComposition(TComposition* composition);
     /// A composition leaves the list (its destructor calls this).
     void RemoveComposition(TComposition* composition);
+    /// The registered (composition class, extender class) pairs in order.
+    const std::vector<TCompositionExtenderClass>& ExtenderRegistry() const { return FExtenders; }
+    /// Registers a pair; compositions made from then on get its extender.
+    void RegisterExtender(TCompositionExtenderClass extenderClass);
     /// The default smoothing factor (initially 4).
     std::uint8_t DefaultSmoothFactor() const { return FDefaultSmoothFactor; }
     void SetDefaultSmoothFactor(std::uint8_t value) { FDefaultSmoothFactor = value; }
@@ -37,6 +43,7 @@ public:
 private:
     const TPropertyStreamFormats& FFormats;
     std::vector<TComposition*> FCompositions;
+    std::vector<TCompositionExtenderClass> FExtenders;
     std::uint8_t FDefaultSmoothFactor = InitialSmoothFactor;
 };
 

@@ -37,6 +37,13 @@ void Fill(TComposition& composition)
     composition.SetScaleRange(1e-3, 1e3);
     composition.AddStandardScale(0.5, 2);
     composition.Depository().SetValueByName("Key", Variant(42));
+    for (int i = 1; i <= 2; ++i) {
+        auto& bookmark = composition.Bookmarks().Add(nullptr);
+        bookmark.SetViewCenter({10.0 * i, -5.0 * i});
+        bookmark.SetViewScale(0.5 * i);
+        bookmark.SetDescription("Закладка " + std::to_string(i));
+        bookmark.SetId(i);
+    }
     composition.OnGetFullExtent = [](TComposition&, TFlatRect& extent) {
         extent = {0, 100, 200, 0};
     };
@@ -46,7 +53,7 @@ void Fill(TComposition& composition)
 }
 
 /// What a document holds, as one comparable text.
-std::string Summary(const TComposition& composition)
+std::string Summary(TComposition& composition)
 {
     std::string text = composition.Caption() + "|" + composition.Author() + "|" +
                        composition.Company() + "|" + composition.Description() + "|" +
@@ -58,8 +65,16 @@ std::string Summary(const TComposition& composition)
                        std::to_string(composition.SystemAxesRotation()) + "|" +
                        std::to_string(composition.MinScale()) + "-" +
                        std::to_string(composition.MaxScale());
-    for (const auto& scale : composition.StandardScales())
-        text += "|" + std::to_string(scale.Scale) + "@" + std::to_string(scale.KeyIndex);
+    for (int i = 0; i < composition.StandardScaleCount(); ++i)
+        text += "|" + std::to_string(composition.StandardScales(i).Scale()) + "@" +
+                std::to_string(composition.StandardScales(i).KeyIndex());
+    for (int i = 0; i < composition.Bookmarks().Count(); ++i) {
+        const auto& bookmark = composition.Bookmarks().Items(i);
+        text += "|" + bookmark.Description() + "#" + std::to_string(bookmark.Id()) + "@" +
+                std::to_string(bookmark.ViewCenter().X) + "," +
+                std::to_string(bookmark.ViewCenter().Y) + "x" +
+                std::to_string(bookmark.ViewScale());
+    }
     return text;
 }
 
@@ -103,9 +118,9 @@ TEST_F(CompositionStorage, NewDocumentDefaults)
     EXPECT_EQ(composition.SourceUnit(), muUnknown);
     EXPECT_EQ(composition.MinScale(), 1e-10);
     EXPECT_EQ(composition.MaxScale(), 1e10);
-    ASSERT_EQ(composition.StandardScales().size(), 1U);
-    EXPECT_EQ(composition.StandardScales()[0].Scale, 1.0);
-    EXPECT_EQ(composition.StandardScales()[0].KeyIndex, 1);
+    ASSERT_EQ(composition.StandardScaleCount(), 1);
+    EXPECT_EQ(composition.StandardScales(0).Scale(), 1.0);
+    EXPECT_EQ(composition.StandardScales(0).KeyIndex(), 1);
     EXPECT_EQ(composition.DisplayCaption(), "Безымянный");
     ASSERT_EQ(Unit.CompositionList().size(), 1U);
     EXPECT_EQ(Unit.CompositionList()[0], &composition);

@@ -52,7 +52,7 @@ void FuzzCompositionDocument(TFuzzInput Data)
     TBytesStream First(Saved(Composition));
     Again.LoadFromStream(First);
     FuzzCheck(Again.Caption() == Composition.Caption(), "caption survives a round trip");
-    FuzzCheck(Again.StandardScales().size() == Composition.StandardScales().size(),
+    FuzzCheck(Again.StandardScaleCount() == Composition.StandardScaleCount(),
               "standard scales survive a round trip");
 }
 
