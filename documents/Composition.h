@@ -26,6 +26,8 @@ class TCompositionExtender;
 class TDepository;
 class TDepotDir;
 class TDocumentsUnit;
+class TPrinter;
+class TTickClock;
 class TPropertyStream;
 class TStream;
 class TUndoManager;
@@ -207,6 +209,37 @@ public:
                        bool& updateFinished) override;
     /// Paints the whole composition in one go through transformator.
     void Paint(TCanvas& canvas, TCoordinateTransformator& transformator);
+    /// The whole extent, its width fitted to deviceRect's, origin at its
+    /// top-left; painting errors are swallowed.
+    void PaintAll(TCanvas& canvas, const TRect& deviceRect, double scaleXY, double sizeFactor,
+                  TModelUnit flatUnit, bool smooth, std::uint8_t smoothFactor);
+    /// The whole extent fitted and centred into (0, 0, width, height),
+    /// smooth with factor 4.
+    void PaintAllSmooth(TCanvas& canvas, int width, int height);
+    /// The smooth painter, resumable: tiles from tileIndex down (callers
+    /// start with INT_MAX: the top-left tile first) are each painted
+    /// smoothFactor times larger (0: the unit's default; 2, 4, 8 or 16, any
+    /// other draws nothing) and averaged down. When clock passes
+    /// timeOverTick after a tile, done is false and tileIndex tells where to
+    /// go on. With a container (may be null) its background and grid join
+    /// each tile and its window is repainted.
+    void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
+                             TTickClock& clock, TTickCount timeOverTick,
+                             std::uint8_t smoothFactor, int& tileIndex, bool& done,
+                             TCustomContainer* container);
+    /// The smooth painter to its end without deadline or view.
+    void PaintSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
+                     std::uint8_t smoothFactor);
+    /// The full extent on one page of printer, as large as it fits.
+    void Print(TPrinter& printer, const std::string& title);
+    /// flatRect on one page of printer, as large as it fits; nothing for an
+    /// empty rectangle. A failure aborts the job and reaches the caller.
+    void Print(TPrinter& printer, const std::string& title, const TFlatRect& flatRect,
+               TModelUnit flatUnit);
+    /// flatRect at viewScale (device pixels per flat unit) and scaleXY on as
+    /// many pages as needed, column by column; failures as above.
+    void Print(TPrinter& printer, const std::string& title, const TFlatRect& flatRect,
+               double viewScale, double scaleXY, TModelUnit flatUnit);
     /// Each view showing the document: its block extent, then a full refresh.
     void RefreshContainers();
     /// A new picture of the document, PreviewSize square; null when there is

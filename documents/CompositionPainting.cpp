@@ -2,6 +2,7 @@
 // preview and the refresh of the views that show it.
 
 #include "documents/Composition.h"
+#include "documents/SmoothAverage.h"
 #include "geometry/PaintTransformators.h"
 #include "mapview/CustomContainer.h"
 #include "platform/gdi/Bitmap.h"
@@ -78,6 +79,41 @@ void TComposition::RefreshContainers()
     }
 }
 
+void TComposition::PaintAll(TCanvas& canvas, const TRect& deviceRect, double scaleXY,
+                            double sizeFactor, TModelUnit flatUnit, bool smooth,
+                            std::uint8_t smoothFactor)
+{
+    const TFlatRect extent = FullFlatExtent();
+    if (IsEmptyModelRect(extent))
+        return;
+    try {
+        TPaintFlatTransformator transformator(
+            deviceRect, {extent.Xmin, extent.Ymax},
+            (deviceRect.Right - deviceRect.Left) / (extent.Xmax - extent.Xmin), scaleXY,
+            sizeFactor, flatUnit);
+        if (smooth)
+            PaintSmooth(canvas, transformator, smoothFactor);
+        else
+            Paint(canvas, transformator);
+    } catch (const std::exception&) {
+        // A picture of the whole document is a convenience: a failing layer
+        // leaves it incomplete rather than failing its caller.
+    }
+}
+
+void TComposition::PaintAllSmooth(TCanvas& canvas, int width, int height)
+{
+    const TFlatRect extent = FullFlatExtent();
+    if (IsEmptyModelRect(extent))
+        return;
+    TFlatPoint origin;
+    double scale = 0;
+    FitFlatExtent(extent, width, height, origin, scale);
+    TPaintFlatTransformator transformator({0, 0, width, height}, origin, scale, 1, 0.2,
+                                          muUnknown);
+    PaintSmooth(canvas, transformator, 4);
+}
+
 std::unique_ptr<TBitmap> TComposition::CreatePreviewPicture()
 {
     const TFlatRect area =
@@ -89,23 +125,12 @@ std::unique_ptr<TBitmap> TComposition::CreatePreviewPicture()
         auto& canvas = bitmap->Canvas();
         canvas.Brush().SetColor(COLORREF(FBackColor));
         canvas.FillRect({0, 0, PreviewSize, PreviewSize});
-        TPaintFlatTransformator transformator;
-        const double width = area.Xmax - area.Xmin;
-        const double height = area.Ymax - area.Ymin;
-        const double size = PreviewSize;
-        // The longer side fills the picture; the other is centred.
-        if (width * size > height * size) {
-            const double scale = size / width;
-            transformator.Setup({0, 0, PreviewSize, PreviewSize},
-                                {area.Xmin, (area.Ymax + area.Ymin) / 2 + size / scale / 2}, scale,
-                                1, 0.2, muUnknown);
-        } else {
-            const double scale = size / height;
-            transformator.Setup({0, 0, PreviewSize, PreviewSize},
-                                {(area.Xmin + area.Xmax) / 2 - size / scale / 2, area.Ymax}, scale,
-                                1, 0.2, muUnknown);
-        }
-        Paint(canvas, transformator);
+        TFlatPoint origin;
+        double scale = 0;
+        FitFlatExtent(area, PreviewSize, PreviewSize, origin, scale);
+        TPaintFlatTransformator transformator({0, 0, PreviewSize, PreviewSize}, origin, scale, 1,
+                                              0.2, muUnknown);
+        PaintSmooth(canvas, transformator, 4);
         return bitmap;
     } catch (const std::exception&) {
         return nullptr; // a document without a preview is still a document
