@@ -90,6 +90,55 @@ void WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+/// The content of Fill's document in the XML form: the items in the order
+/// documents store them, defaults left out (the bookmark's scale 1, the
+/// first standard scale's 1.0).
+const std::string GoldenContent = R"(<?xml version="1.0" encoding="UTF-8"?>
+<PropertyStream Version="1.0" Vendor="Trelvanex">
+  <Caption Value="План района"/>
+  <Author Value="Автор"/>
+  <Company Value="Компания"/>
+  <Description Value="Описание"/>
+  <BackColor Value="65280"/>
+  <SourceUnit Value="4"/>
+  <DistanceUnit Value="5"/>
+  <SquareUnit Value="4"/>
+  <MinScale Value="0.001"/>
+  <MaxScale Value="1000"/>
+  <Bookmarks>
+    <Count Value="2"/>
+    <Bookmark_0>
+      <ViewCenter X="10" Y="-5"/>
+      <ViewScale Value="0.5"/>
+      <Description Value="Закладка 1"/>
+      <Id Value="1"/>
+    </Bookmark_0>
+    <Bookmark_1>
+      <ViewCenter X="20" Y="-10"/>
+      <Description Value="Закладка 2"/>
+      <Id Value="2"/>
+    </Bookmark_1>
+  </Bookmarks>
+  <SystemAxes Value="4"/>
+  <SystemAxesRotation Value="0.25"/>
+  <StandardScales>
+    <Count Value="2"/>
+    <KeyIndex_0 Value="1"/>
+    <Scale_1 Value="0.5"/>
+    <KeyIndex_1 Value="2"/>
+  </StandardScales>
+  <Depository>
+    <Count Value="1"/>
+    <Name_0 Value="Key"/>
+    <Value_0_VarDataType Value="3"/>
+    <Value_0 Value="42"/>
+  </Depository>
+  <CustomData>
+    <Custom Value="данные"/>
+  </CustomData>
+</PropertyStream>
+)";
+
 class CompositionStorage : public CompositionFixture {
 protected:
     /// Loads into a new document and checks the custom data came back.
@@ -337,6 +386,25 @@ TEST_F(CompositionStorage, AFailedSaveLeavesTheOldFileWhole)
     EXPECT_THROW(composition.Save(), Exception);
     EXPECT_EQ(FileBytes(name), old);
     EXPECT_TRUE(composition.Modified());
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+TEST_F(CompositionStorage, ContentTextIsTheGoldenOne)
+{
+    TComposition composition(Unit);
+    Fill(composition);
+    composition.OnGetFullExtent = nullptr; // no preview: its pixels are not the point here
+    TBytesStream bytes;
+    {
+        auto content = TPropertyStreamXML::Class().Create(BorrowStream(bytes), "");
+        composition.SaveTo(*content);
+        content->CloseAll();
+    }
+    const std::string text(bytes.Bytes().begin(), bytes.Bytes().end());
+    EXPECT_EQ(text, GoldenContent) << text;
 }
 
 } // namespace ovl::test
