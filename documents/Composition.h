@@ -8,8 +8,8 @@
 #include "documents/CompositionComponent.h"
 #include "documents/CompositionTransformationStep.h"
 #include "documents/ContainerBookmarks.h"
-#include "documents/StandardScale.h"
 #include "documents/DocumentTexts.h"
+#include "documents/StandardScale.h"
 #include "geometry/SystemAxes.h"
 #include "mapview/ViewComposition.h"
 #include "platform/rtl/Exception.h"
@@ -224,9 +224,8 @@ public:
     /// go on. With a container (may be null) its background and grid join
     /// each tile and its window is repainted.
     void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
-                             TTickClock& clock, TTickCount timeOverTick,
-                             std::uint8_t smoothFactor, int& tileIndex, bool& done,
-                             TCustomContainer* container);
+                             TTickClock& clock, TTickCount timeOverTick, std::uint8_t smoothFactor,
+                             int& tileIndex, bool& done, TCustomContainer* container);
     /// The smooth painter to its end without deadline or view.
     void PaintSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                      std::uint8_t smoothFactor);
@@ -261,8 +260,8 @@ protected:
 
 private:
     template <class T>
-    void SetRecorded(T& field, const T& value, const char* undoCaption,
-                     TCompositionChange change, void (TComposition::*setter)(T));
+    void SetRecorded(T& field, const T& value, const char* undoCaption, TCompositionChange change,
+                     void (TComposition::*setter)(T));
     void SetTextRecorded(std::string& field, const std::string& value, const char* undoCaption,
                          void (TComposition::*setter)(const std::string&));
     // The content without making a new preview.

@@ -39,7 +39,10 @@ public:
 
     constexpr bool Contains(TCompositionChange kind) const { return (FBits & Bit(kind)) != 0; }
     /// True when the sets share a kind.
-    constexpr bool Intersects(TCompositionChanges other) const { return (FBits & other.FBits) != 0; }
+    constexpr bool Intersects(TCompositionChanges other) const
+    {
+        return (FBits & other.FBits) != 0;
+    }
     constexpr bool Empty() const { return FBits == 0; }
     constexpr std::uint16_t Bits() const { return FBits; }
     constexpr TCompositionChanges operator+(TCompositionChanges other) const

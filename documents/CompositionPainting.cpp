@@ -38,9 +38,9 @@ void TComposition::DoAfterContentDraw(TCanvas& canvas, TCoordinateTransformator&
 }
 
 void TComposition::UpdateContent(TCanvas& canvas, TCompositionCache* /*cache*/,
-                                 TCoordinateTransformator& flatTransformator,
-                                 TDrawPhase drawPhase, TTickCount timeOverTick,
-                                 std::unique_ptr<TObject>& updateData, bool& updateFinished)
+                                 TCoordinateTransformator& flatTransformator, TDrawPhase drawPhase,
+                                 TTickCount timeOverTick, std::unique_ptr<TObject>& updateData,
+                                 bool& updateFinished)
 {
     updateFinished = true;
     if (FInUpdate)
@@ -87,10 +87,10 @@ void TComposition::PaintAll(TCanvas& canvas, const TRect& deviceRect, double sca
     if (IsEmptyModelRect(extent))
         return;
     try {
-        TPaintFlatTransformator transformator(
-            deviceRect, {extent.Xmin, extent.Ymax},
-            (deviceRect.Right - deviceRect.Left) / (extent.Xmax - extent.Xmin), scaleXY,
-            sizeFactor, flatUnit);
+        TPaintFlatTransformator transformator(deviceRect, {extent.Xmin, extent.Ymax},
+                                              (deviceRect.Right - deviceRect.Left) /
+                                                  (extent.Xmax - extent.Xmin),
+                                              scaleXY, sizeFactor, flatUnit);
         if (smooth)
             PaintSmooth(canvas, transformator, smoothFactor);
         else
@@ -109,8 +109,7 @@ void TComposition::PaintAllSmooth(TCanvas& canvas, int width, int height)
     TFlatPoint origin;
     double scale = 0;
     FitFlatExtent(extent, width, height, origin, scale);
-    TPaintFlatTransformator transformator({0, 0, width, height}, origin, scale, 1, 0.2,
-                                          muUnknown);
+    TPaintFlatTransformator transformator({0, 0, width, height}, origin, scale, 1, 0.2, muUnknown);
     PaintSmooth(canvas, transformator, 4);
 }
 

@@ -114,8 +114,8 @@ void TComposition::PaintSmooth(TCanvas& canvas, TCoordinateTransformator& transf
     TSteadyTickClock clock;
     int tileIndex = INT_MAX;
     bool done = true;
-    UpdateContentSmooth(canvas, transformator, clock, ~TTickCount(0), smoothFactor, tileIndex,
-                        done, nullptr);
+    UpdateContentSmooth(canvas, transformator, clock, ~TTickCount(0), smoothFactor, tileIndex, done,
+                        nullptr);
 }
 
 } // namespace ovl

@@ -270,8 +270,7 @@ void TComposition::LogUnknownExtenders(TPropertyStream& stream)
 
 void TComposition::SaveToDepotDir(TDepotDir& dir)
 {
-    dir.SaveInfo(SCompositionStreamType, SDocumentType, FCaption, FDescription, FAuthor,
-                 FCompany);
+    dir.SaveInfo(SCompositionStreamType, SDocumentType, FCaption, FDescription, FAuthor, FCompany);
     MakePreview();
     if (FPreview)
         dir.SavePreview(PngBytes(*FPreview));
@@ -393,8 +392,8 @@ void TComposition::LoadFromDepotFile(const std::string& fileName)
 
 void TComposition::LoadFromPropertyFile(const std::string& fileName)
 {
-    auto stream = FUnit.Formats().OpenPropertyStreamFile(
-        fileName, fmOpenRead | fmShareDenyWrite, SCompositionStreamType, nullptr);
+    auto stream = FUnit.Formats().OpenPropertyStreamFile(fileName, fmOpenRead | fmShareDenyWrite,
+                                                         SCompositionStreamType, nullptr);
     FRootPath = ExtractFilePath(fileName);
     FFileName = fileName;
     LoadFrom(*stream);

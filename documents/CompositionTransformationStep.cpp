@@ -38,14 +38,12 @@ void TCompositionTransformationStep::FlatToModel(int n, const TDoublePoint* in, 
     PointsToSystemAxes(FAxes, n, out, out);
 }
 
-double TCompositionTransformationStep::DirectionModelToFlat(const TDoublePoint& /*p*/,
-                                                            double angle)
+double TCompositionTransformationStep::DirectionModelToFlat(const TDoublePoint& /*p*/, double angle)
 {
     return SystemAxesAngle(FAxes, angle) + FRotation;
 }
 
-double TCompositionTransformationStep::DirectionFlatToModel(const TDoublePoint& /*p*/,
-                                                            double angle)
+double TCompositionTransformationStep::DirectionFlatToModel(const TDoublePoint& /*p*/, double angle)
 {
     // SystemAxesAngle turns an angle by a fixed amount, mirrored or not; its
     // inverse undoes the turn (a mirror is its own inverse).

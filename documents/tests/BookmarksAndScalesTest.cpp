@@ -1,8 +1,8 @@
+#include "base/Log.h"
 #include "base/PropertyStream.h"
 #include "documents/Composition.h"
 #include "documents/CompositionExtender.h"
 #include "documents/tests/CompositionFixture.h"
-#include "base/Log.h"
 #include "mapview/CustomContainer.h"
 #include "mapview/MapViewUnit.h"
 #include "model/UndoManager.h"
@@ -168,8 +168,7 @@ TEST(StandardScale, DescriptionsAndKeys)
 TEST_F(Bookmarks, StandardScaleStringsOfTheDocument)
 {
     Composition.AddStandardScale(1.0 / 500, 2);
-    EXPECT_EQ(Composition.StandardScalesStrings(false),
-              (std::vector<std::string>{"1:1", "1:500"}));
+    EXPECT_EQ(Composition.StandardScalesStrings(false), (std::vector<std::string>{"1:1", "1:500"}));
     EXPECT_EQ(Composition.StandardScalesStrings(true),
               (std::vector<std::string>{"1:1 (Ctrl+1)", "1:500 (Ctrl+2)"}));
 }
@@ -258,7 +257,8 @@ TEST_F(Bookmarks, ExtendersStoreTheirDataAndUnknownOnesAreLogged)
 
     // A document with data of an extender this program does not have.
     std::vector<std::string> logged;
-    ProcessLog().SetHook([&logged](const std::string& text, TLogPrecision) { logged.push_back(text); });
+    ProcessLog().SetHook(
+        [&logged](const std::string& text, TLogPrecision) { logged.push_back(text); });
     TBytesStream other;
     auto content = Content(
         Formats,

@@ -1,5 +1,6 @@
-#include "base/Log.h"
 #include "documents/CompositionComponent.h"
+
+#include "base/Log.h"
 #include "model/UpdateBracket.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,8 @@ TEST(CompositionComponent, OneReportPerOutermostUpdateToOwnerThenObserversInOrde
     component.EndUpdate();
     const std::string bits = std::to_string(TCompositionChanges{ccObject, ccDocument}.Bits());
     // The failing first observer does not keep the second uninformed.
-    EXPECT_EQ(calls, (std::vector<std::string>{"owner:" + bits, "first:" + bits,
-                                               "second:" + bits}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"owner:" + bits, "first:" + bits, "second:" + bits}));
     EXPECT_TRUE(component.Changes().Empty());
 
     calls.clear();
@@ -74,7 +75,8 @@ TEST(CompositionComponent, OneReportPerOutermostUpdateToOwnerThenObserversInOrde
 TEST(CompositionComponent, DestroyedWithObserversReportsTheInternalError)
 {
     std::vector<std::string> logged;
-    ProcessLog().SetHook([&logged](const std::string& text, TLogPrecision) { logged.push_back(text); });
+    ProcessLog().SetHook(
+        [&logged](const std::string& text, TLogPrecision) { logged.push_back(text); });
     std::vector<std::string> calls;
     Recorder observer{"o", &calls};
     {

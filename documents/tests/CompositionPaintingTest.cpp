@@ -35,23 +35,20 @@ public:
 struct CompositionPainting : CompositionFixture {
     CompositionPainting()
     {
-        Composition.OnGetFullExtent = [this](TComposition&, TFlatRect& extent) {
-            extent = Extent;
-        };
-        Composition.OnUpdateContent = [this](TComposition&, TCanvas& canvas,
-                                             TCoordinateTransformator& t, TDrawPhase phase,
-                                             TTickCount, std::unique_ptr<TObject>&,
-                                             bool& finished) {
-            finished = true;
-            if (phase != dpDrawing)
-                return;
-            if (Fail)
-                throw Exception("layer failed");
-            Steps.push_back({t.DeviceRect(), t.ViewOrigin(), t.ViewScale(), t.SizeFactor(),
-                             t.Printing()});
-            canvas.Brush().SetColor(0x000000);
-            canvas.FillRect(t.RectFlatToDevice(Black));
-        };
+        Composition.OnGetFullExtent = [this](TComposition&, TFlatRect& extent) { extent = Extent; };
+        Composition.OnUpdateContent =
+            [this](TComposition&, TCanvas& canvas, TCoordinateTransformator& t, TDrawPhase phase,
+                   TTickCount, std::unique_ptr<TObject>&, bool& finished) {
+                finished = true;
+                if (phase != dpDrawing)
+                    return;
+                if (Fail)
+                    throw Exception("layer failed");
+                Steps.push_back(
+                    {t.DeviceRect(), t.ViewOrigin(), t.ViewScale(), t.SizeFactor(), t.Printing()});
+                canvas.Brush().SetColor(0x000000);
+                canvas.FillRect(t.RectFlatToDevice(Black));
+            };
     }
 
     TComposition Composition{Unit};
@@ -69,8 +66,7 @@ TEST_F(CompositionPainting, SmoothTilesGoFromTopLeftAndAverageTheirPixels)
     TPaintFlatTransformator t({0, 0, 600, 300}, {0, 300}, 1, 1, 1, muUnknown);
     Composition.PaintSmooth(picture.Canvas(), t, 4);
     ASSERT_EQ(Steps.size(), 6U); // 3 x 2 tiles of 256
-    const TFlatPoint origins[] = {{0, 300},   {256, 300},   {512, 300},
-                                  {0, 44},    {256, 44},    {512, 44}};
+    const TFlatPoint origins[] = {{0, 300}, {256, 300}, {512, 300}, {0, 44}, {256, 44}, {512, 44}};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(Steps[i].Origin.X, origins[i].X) << i;
         EXPECT_EQ(Steps[i].Origin.Y, origins[i].Y) << i;
@@ -102,8 +98,8 @@ TEST_F(CompositionPainting, UnofferedFactorsDrawNothing)
     Unit.SetDefaultSmoothFactor(8);
     int tileIndex = INT_MAX;
     bool done = false;
-    Composition.UpdateContentSmooth(picture.Canvas(), t, clock, ~TTickCount(0), 0, tileIndex,
-                                    done, nullptr);
+    Composition.UpdateContentSmooth(picture.Canvas(), t, clock, ~TTickCount(0), 0, tileIndex, done,
+                                    nullptr);
     ASSERT_EQ(Steps.size(), 1U);
     EXPECT_EQ(Steps[0].Scale, 8);
 }
@@ -117,8 +113,7 @@ TEST_F(CompositionPainting, APassedDeadlineStillDrawsOneTilePerCall)
     std::vector<int> left;
     bool done = false;
     while (!done) {
-        Composition.UpdateContentSmooth(picture.Canvas(), t, clock, 0, 4, tileIndex, done,
-                                        nullptr);
+        Composition.UpdateContentSmooth(picture.Canvas(), t, clock, 0, 4, tileIndex, done, nullptr);
         left.push_back(tileIndex);
     }
     EXPECT_EQ(left, (std::vector<int>{4, 3, 2, 1, 0, -1}));

@@ -55,16 +55,13 @@ void Fill(TComposition& composition)
 /// What a document holds, as one comparable text.
 std::string Summary(TComposition& composition)
 {
-    std::string text = composition.Caption() + "|" + composition.Author() + "|" +
-                       composition.Company() + "|" + composition.Description() + "|" +
-                       std::to_string(composition.BackColor()) + "|" +
-                       std::to_string(composition.SourceUnit()) +
-                       std::to_string(composition.DistanceUnit()) +
-                       std::to_string(composition.SquareUnit()) + "|" +
-                       std::to_string(composition.SystemAxes()) + "|" +
-                       std::to_string(composition.SystemAxesRotation()) + "|" +
-                       std::to_string(composition.MinScale()) + "-" +
-                       std::to_string(composition.MaxScale());
+    std::string text =
+        composition.Caption() + "|" + composition.Author() + "|" + composition.Company() + "|" +
+        composition.Description() + "|" + std::to_string(composition.BackColor()) + "|" +
+        std::to_string(composition.SourceUnit()) + std::to_string(composition.DistanceUnit()) +
+        std::to_string(composition.SquareUnit()) + "|" + std::to_string(composition.SystemAxes()) +
+        "|" + std::to_string(composition.SystemAxesRotation()) + "|" +
+        std::to_string(composition.MinScale()) + "-" + std::to_string(composition.MaxScale());
     for (int i = 0; i < composition.StandardScaleCount(); ++i)
         text += "|" + std::to_string(composition.StandardScales(i).Scale()) + "@" +
                 std::to_string(composition.StandardScales(i).KeyIndex());
@@ -188,7 +185,8 @@ TEST_F(CompositionStorage, RoundTripsInDepotXmlAndStreamForms)
     source.SaveToStream(stream);
 
     // The XML form is a property file of the document's type, not a depot.
-    EXPECT_NE(std::string(reinterpret_cast<const char*>(FileBytes(xmlName).data()), 5), "\xD0\xCF\x11\xE0\xA1");
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(FileBytes(xmlName).data()), 5),
+              "\xD0\xCF\x11\xE0\xA1");
     EXPECT_TRUE(TPropertyStreamXML::Class().IsValidFile(xmlName, SCompositionStreamType));
 
     const std::vector<std::pair<std::string, std::function<void(TComposition&)>>> forms{
@@ -235,13 +233,13 @@ TEST_F(CompositionStorage, OtherToolsListTheDocumentFile)
     Fill(source);
     const std::string name = Dir / "plan.map";
     source.SaveAsToFile(name);
-    const auto listing = RunTool(
-        "/usr/bin/python3 -c \"import olefile,sys\n"
-        "f=olefile.OleFileIO(sys.argv[1])\n"
-        "print(sorted('/'.join(p) for p in f.listdir()))\n"
-        "d=f.openstream('DocumentPreview').read()\n"
-        "print(d[1:4].decode(), int.from_bytes(d[16:20],'big'), int.from_bytes(d[20:24],'big'))\" " +
-        ShellQuoted(name));
+    const auto listing = RunTool("/usr/bin/python3 -c \"import olefile,sys\n"
+                                 "f=olefile.OleFileIO(sys.argv[1])\n"
+                                 "print(sorted('/'.join(p) for p in f.listdir()))\n"
+                                 "d=f.openstream('DocumentPreview').read()\n"
+                                 "print(d[1:4].decode(), int.from_bytes(d[16:20],'big'), "
+                                 "int.from_bytes(d[20:24],'big'))\" " +
+                                 ShellQuoted(name));
     ASSERT_TRUE(listing);
     EXPECT_NE(listing->find("['Content', 'DocumentInfo', 'DocumentPreview']"), std::string::npos)
         << *listing;

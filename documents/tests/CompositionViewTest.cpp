@@ -100,8 +100,8 @@ TEST_F(CompositionView, ShowsALoadedDocumentAndRefreshesWhenItChanges)
     EXPECT_EQ(rgb(inside), 0xFF0000u);
     view->Repaint();
     QApplication::processEvents();
-    ASSERT_TRUE(view->grab().toImage().save(
-        QString::fromStdString(ArtifactPath("composition-view.png"))));
+    ASSERT_TRUE(
+        view->grab().toImage().save(QString::fromStdString(ArtifactPath("composition-view.png"))));
     view.reset();
     EXPECT_EQ(composition.ContainerCount(), 0);
 }

@@ -9,8 +9,8 @@
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
-#include "platform/rtl/Variant.h"
 #include "platform/rtl/Startup.h"
+#include "platform/rtl/Variant.h"
 
 namespace ovl::fuzz {
 
