@@ -73,6 +73,25 @@ public:
     std::string ClassName() const override { return "TComposition"; }
     TDocumentsUnit& Unit() const { return FUnit; }
 
+    /// Called with a new document before it is loaded or saved.
+    using TSetupCompositionEvent = std::function<void(TComposition& composition)>;
+
+    /// A new document, set up, then saved as fileName unless that is empty.
+    static std::unique_ptr<TComposition> CreateNewFile(TDocumentsUnit& unit,
+                                                       const std::string& fileName,
+                                                       const TSetupCompositionEvent& setup);
+    /// A new document, set up, then loaded from fileName.
+    static std::unique_ptr<TComposition> CreateFromFile(TDocumentsUnit& unit,
+                                                        const std::string& fileName,
+                                                        const TSetupCompositionEvent& setup);
+    /// A new document, set up, then loaded from stream.
+    static std::unique_ptr<TComposition> CreateFromStream(TDocumentsUnit& unit, TStream& stream,
+                                                          const TSetupCompositionEvent& setup);
+    /// A new document of source's unit, set up, then holding what source's
+    /// SaveTo writes.
+    static std::unique_ptr<TComposition> CreateCopy(TComposition& source,
+                                                    const TSetupCompositionEvent& setup);
+
     // -- Files and streams ---------------------------------------------------
 
     /// SaveAsToFile(FileName()).
@@ -239,6 +258,13 @@ public:
     /// many pages as needed, column by column; failures as above.
     void Print(TPrinter& printer, const std::string& title, const TFlatRect& flatRect,
                double viewScale, double scaleXY, TModelUnit flatUnit);
+    /// The first view showing the document; null when none.
+    TCustomContainer* GetContainer() const
+    {
+        return ContainerCount() > 0 ? Containers(0) : nullptr;
+    }
+    /// Asks every view showing the document to repaint its window.
+    void InvalidateContainers();
     /// Each view showing the document: its block extent, then a full refresh.
     void RefreshContainers();
     /// A new picture of the document, PreviewSize square; null when there is

@@ -71,6 +71,12 @@ void TComposition::Paint(TCanvas& canvas, TCoordinateTransformator& transformato
     UpdateContent(canvas, &cache, transformator, dpFinishing, NoDeadline, updateData, finished);
 }
 
+void TComposition::InvalidateContainers()
+{
+    for (int i = 0; i < ContainerCount(); ++i)
+        Containers(i)->viewport()->update();
+}
+
 void TComposition::RefreshContainers()
 {
     for (int i = 0; i < ContainerCount(); ++i) {

@@ -287,6 +287,55 @@ void TComposition::LoadFromDepotDir(TDepotDir& dir)
         LoadFrom(*content);
 }
 
+// -- Construction from files -----------------------------------------------------
+
+std::unique_ptr<TComposition> TComposition::CreateNewFile(TDocumentsUnit& unit,
+                                                          const std::string& fileName,
+                                                          const TSetupCompositionEvent& setup)
+{
+    auto composition = std::make_unique<TComposition>(unit);
+    if (setup)
+        setup(*composition);
+    if (!fileName.empty())
+        composition->SaveAsToFile(fileName);
+    return composition;
+}
+
+std::unique_ptr<TComposition> TComposition::CreateFromFile(TDocumentsUnit& unit,
+                                                           const std::string& fileName,
+                                                           const TSetupCompositionEvent& setup)
+{
+    auto composition = std::make_unique<TComposition>(unit);
+    if (setup)
+        setup(*composition);
+    composition->LoadFromFile(fileName);
+    return composition;
+}
+
+std::unique_ptr<TComposition> TComposition::CreateFromStream(TDocumentsUnit& unit, TStream& stream,
+                                                             const TSetupCompositionEvent& setup)
+{
+    auto composition = std::make_unique<TComposition>(unit);
+    if (setup)
+        setup(*composition);
+    composition->LoadFromStream(stream);
+    return composition;
+}
+
+std::unique_ptr<TComposition> TComposition::CreateCopy(TComposition& source,
+                                                       const TSetupCompositionEvent& setup)
+{
+    auto content = source.FUnit.Formats().CreateMemoryPropertyStream("", nullptr);
+    source.SaveTo(*content);
+    content->OpenRoot();
+    auto composition = std::make_unique<TComposition>(source.FUnit);
+    if (setup)
+        setup(*composition);
+    composition->LoadGuarded(source.DisplayCaption(),
+                             [&composition, &content] { composition->LoadFrom(*content); });
+    return composition;
+}
+
 // -- Files and streams -----------------------------------------------------------
 
 void TComposition::Save()

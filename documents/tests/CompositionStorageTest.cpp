@@ -211,6 +211,24 @@ TEST_F(CompositionStorage, RoundTripsInDepotXmlAndStreamForms)
     }
 }
 
+TEST_F(CompositionStorage, CopiesAndDocumentsMadeFromFiles)
+{
+    TComposition source(Unit);
+    Fill(source);
+    int setups = 0;
+    const auto setup = [&setups](TComposition&) { ++setups; };
+    const auto copy = TComposition::CreateCopy(source, setup);
+    EXPECT_EQ(Summary(*copy), Summary(source));
+    EXPECT_EQ(copy->FileName(), "");
+
+    const auto made = TComposition::CreateNewFile(Unit, Dir / "new.map", setup);
+    EXPECT_TRUE(FileExists(Dir / "new.map"));
+    const auto opened = TComposition::CreateFromFile(Unit, Dir / "new.map", setup);
+    EXPECT_EQ(opened->FileName(), Dir / "new.map");
+    EXPECT_EQ(setups, 3);
+    EXPECT_EQ(Unit.CompositionList().size(), 4U);
+}
+
 TEST_F(CompositionStorage, BareContentStreamOfOlderWritersIsRead)
 {
     TComposition source(Unit);
