@@ -10,23 +10,28 @@ namespace ovl {
 void AverageDown(const TBitmap& big, TBitmap& small, int factor)
 {
     const int size = small.Width();
+    const size_t rowBytes = size_t(size) * size_t(factor) * 3;
     const int area = factor * factor;
-    std::vector<int> sums(size_t(size) * 3);
+    // Rows are first summed straight down (contiguous, so the compiler keeps
+    // it in vector registers), then each run of factor pixels across.
+    std::vector<std::uint32_t> columns(rowBytes);
     for (int y = 0; y < size; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
+        std::fill(columns.begin(), columns.end(), 0U);
         for (int dy = 0; dy < factor; ++dy) {
             const std::uint8_t* row = big.ScanLine(y * factor + dy);
-            for (int x = 0; x < size; ++x)
-                for (int dx = 0; dx < factor; ++dx) {
-                    const std::uint8_t* pixel = row + size_t(x * factor + dx) * 3;
-                    sums[size_t(x) * 3] += pixel[0];
-                    sums[size_t(x) * 3 + 1] += pixel[1];
-                    sums[size_t(x) * 3 + 2] += pixel[2];
-                }
+            for (size_t i = 0; i < rowBytes; ++i)
+                columns[i] += row[i];
         }
         std::uint8_t* out = small.ScanLine(y);
-        for (size_t i = 0; i < sums.size(); ++i)
-            out[i] = std::uint8_t(sums[i] / area);
+        for (int x = 0; x < size; ++x) {
+            const std::uint32_t* block = columns.data() + size_t(x) * size_t(factor) * 3;
+            std::uint32_t sum[3] = {0, 0, 0};
+            for (int dx = 0; dx < factor; ++dx)
+                for (int channel = 0; channel < 3; ++channel)
+                    sum[channel] += block[dx * 3 + channel];
+            for (int channel = 0; channel < 3; ++channel)
+                out[x * 3 + channel] = std::uint8_t(sum[channel] / std::uint32_t(area));
+        }
     }
 }
 
