@@ -147,6 +147,8 @@ void BM_SaveAndOpenCompound(benchmark::State& state)
         streams.emplace_back(element.Name, std::move(data));
     }
     std::size_t size = 0;
+    for (const auto& [name, data] : streams)
+        state.counters[name] = double(data.size());
     for (auto _ : state) {
         auto written = TCompoundFile::CreateInMemory();
         for (const auto& [name, data] : streams)

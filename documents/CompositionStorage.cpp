@@ -16,6 +16,7 @@
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/io/StreamAdapter.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
 
@@ -274,8 +275,15 @@ void TComposition::SaveToDepotDir(TDepotDir& dir)
     MakePreview();
     if (FPreview)
         dir.SavePreview(PngBytes(*FPreview));
-    auto content = dir.CreatePropertyStream(SContent, "", nullptr);
-    WriteContent(*content);
+    // Built in memory and written in one piece: a compound-file stream that
+    // grows item by item is copied over and over.
+    TBytesStream bytes;
+    {
+        auto content = FUnit.Formats().DefaultPropertyStreamClass().Create(BorrowStream(bytes), "");
+        WriteContent(*content);
+        content->CloseAll();
+    }
+    dir.WriteStream(SContent, bytes);
 }
 
 void TComposition::LoadFromDepotDir(TDepotDir& dir)
