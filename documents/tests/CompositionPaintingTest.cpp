@@ -81,6 +81,16 @@ TEST_F(CompositionPainting, SmoothTilesGoFromTopLeftAndAverageTheirPixels)
     EXPECT_EQ(canvas.Pixel(599, 299), 0xFFFFFFu); // the cut bottom-right tile
 }
 
+TEST_F(CompositionPainting, TilesOfAStretchedViewMeetWithoutGaps)
+{
+    // Two device pixels per flat unit upwards: a tile row is 128 flat units.
+    TBitmap picture(300, 300, pf24bit);
+    TPaintFlatTransformator t({0, 0, 300, 300}, {0, 300}, 1, 2, 1, muUnknown);
+    Composition.PaintSmooth(picture.Canvas(), t, 4);
+    ASSERT_EQ(Steps.size(), 4U);
+    EXPECT_EQ(Steps[2].Origin.Y, 300 - 256 / 2.0);
+}
+
 TEST_F(CompositionPainting, UnofferedFactorsDrawNothing)
 {
     TBitmap picture(100, 100, pf24bit);
