@@ -1,5 +1,5 @@
 // Composition documents read from untrusted bytes: a depot or a bare property
-// stream. A document that loads must save and load again to the same content.
+// stream. A document that loads and is saved must read back as it was saved.
 
 #include "base/Depository.h"
 #include "base/PropertyStream.h"
@@ -48,12 +48,19 @@ void FuzzCompositionDocument(TFuzzInput Data)
     TComposition Composition(Unit());
     TBytesStream Input(std::vector(Data.begin(), Data.end()));
     Composition.LoadFromStream(Input);
-    TComposition Again(Unit());
+    // The first save may change texts the stored form cannot hold (the old
+    // format keeps the ANSI code page); a saved document reads back as it was.
+    TComposition Saved1(Unit());
     TBytesStream First(Saved(Composition));
-    Again.LoadFromStream(First);
-    FuzzCheck(Again.Caption() == Composition.Caption(), "caption survives a round trip");
-    FuzzCheck(Again.StandardScaleCount() == Composition.StandardScaleCount(),
+    Saved1.LoadFromStream(First);
+    TComposition Saved2(Unit());
+    TBytesStream Second(Saved(Saved1));
+    Saved2.LoadFromStream(Second);
+    FuzzCheck(Saved2.Caption() == Saved1.Caption(), "caption survives a round trip");
+    FuzzCheck(Saved2.StandardScaleCount() == Saved1.StandardScaleCount(),
               "standard scales survive a round trip");
+    FuzzCheck(Saved2.Bookmarks().Count() == Saved1.Bookmarks().Count(),
+              "bookmarks survive a round trip");
 }
 
 void SeedCompositionDocument(TFuzzSeeds& Seeds)
