@@ -51,6 +51,18 @@ TComposition::~TComposition()
     FBookmarks.reset();
 }
 
+HRESULT TComposition::QueryInterface(const TGUID& iid, void** object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    if (iid == IUnknown::IID || iid == IDataFile::IID) {
+        *object = static_cast<IDataFile*>(this);
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
 // -- Properties ----------------------------------------------------------------
 
 void TComposition::SetModified(bool value)

@@ -13,6 +13,7 @@
 #include "geometry/SystemAxes.h"
 #include "mapview/ViewComposition.h"
 #include "platform/rtl/Exception.h"
+#include "typelibs/DataFileIntf.h"
 
 #include <functional>
 #include <memory>
@@ -48,8 +49,9 @@ public:
     using Exception::Exception;
 };
 
-/// The map document.
-class TComposition : public TCompositionComponent, public TViewComposition {
+/// The map document. As data of the file manager it answers IDataFile,
+/// without reference counting: the document's owner frees it.
+class TComposition : public TCompositionComponent, public TViewComposition, public IDataFile {
 public:
     /// The size of the document preview in pixels (square).
     static constexpr int PreviewSize = 256;
@@ -95,10 +97,10 @@ public:
     // -- Files and streams ---------------------------------------------------
 
     /// SaveAsToFile(FileName()).
-    void Save();
+    void Save() override;
     /// Writes the document to fileName, which becomes its file; Modified
     /// becomes false.
-    void SaveAsToFile(const std::string& fileName);
+    void SaveAsToFile(const std::string& fileName) override;
     /// Writes a copy; FileName and Modified stay as they are. A file with the
     /// XML extension gets the XML form, any other a depot. The old file stays
     /// whole under its name until the new one is complete.
@@ -108,7 +110,7 @@ public:
     /// cannot be read; then nothing of it was loaded. Records no undo step.
     void LoadFromFile(const std::string& fileName);
     /// Writes the document as the bytes of a depot at the stream's position.
-    void SaveToStream(TStream& stream);
+    void SaveToStream(TStream& stream) override;
     /// Reads what SaveToStream wrote (or a bare property stream of older
     /// writers); errors as LoadFromFile.
     void LoadFromStream(TStream& stream);
@@ -122,6 +124,20 @@ public:
     /// Reads "Content" of dir when present.
     virtual void LoadFromDepotDir(TDepotDir& dir);
 
+    // -- IDataFile ---------------------------------------------------------------
+
+    /// SaveCopyToFile.
+    void SaveCopyTo(const std::string& fileName) override { SaveCopyToFile(fileName); }
+    /// The document's image in the standard image list: 45.
+    std::int32_t ImageIndex() override { return 45; }
+    std::string GetFileName() override { return FFileName; }
+    bool GetModified() override { return FModified; }
+    /// Nothing: a document's views learn of its changes by its reports.
+    void NotifyChanged() override {}
+    HRESULT QueryInterface(const TGUID& iid, void** object) override;
+    std::uint32_t AddRef() override { return 0xFFFFFFFFu; }
+    std::uint32_t Release() override { return 0xFFFFFFFFu; }
+
     // -- Properties ------------------------------------------------------------
 
     const std::string& FileName() const { return FFileName; }
@@ -129,7 +145,7 @@ public:
     const std::string& RootPath() const { return FRootPath; }
     bool Modified() const { return FModified; }
     /// Stores value; becoming true adds ccPage and fires OnModified.
-    void SetModified(bool value);
+    void SetModified(bool value) override;
     /// True: the document keeps an undo manager of its own.
     bool OwnUndoManager() const { return FUndoManager != nullptr; }
     void SetOwnUndoManager(bool value);

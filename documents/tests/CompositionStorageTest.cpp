@@ -279,6 +279,22 @@ TEST_F(CompositionStorage, SaveCopyKeepsNameAndModifiedSaveAsClearsModified)
     EXPECT_TRUE(FileExists(Dir / "copy.map"));
 }
 
+TEST_F(CompositionStorage, AsDataFileItSavesCopiesAndTellsItsState)
+{
+    TComposition composition(Unit);
+    void* found = nullptr;
+    ASSERT_EQ(composition.QueryInterface(IDataFile::IID, &found), S_OK);
+    auto& data = *static_cast<IDataFile*>(found);
+    EXPECT_EQ(data.ImageIndex(), 45);
+    data.SetModified(true);
+    data.SaveCopyTo(Dir / "copy.map");
+    EXPECT_TRUE(data.GetModified());
+    EXPECT_EQ(data.GetFileName(), "");
+    data.SaveAsToFile(Dir / "plan.map");
+    EXPECT_FALSE(data.GetModified());
+    EXPECT_EQ(data.GetFileName(), Dir / "plan.map");
+}
+
 TEST_F(CompositionStorage, SaveAsToTheCurrentNameAddsNoFileNameChange)
 {
     TComposition composition(Unit);
