@@ -9,6 +9,8 @@
 #include "platform/rtl/StringList.h"
 #include "platform/storage/CompoundFile.h"
 
+#include <algorithm>
+
 namespace ovl {
 
 namespace {
@@ -134,7 +136,9 @@ void TDepository::SaveTo(TPropertyStream& Stream) const
 void TDepository::LoadFrom(TPropertyStream& Stream)
 {
     Clear();
-    const int StoredCount = Stream.ReadInteger("Count", 0);
+    // Every entry a writer stores is an item of the directory: a larger count
+    // is damage, and walking it would hang the reader for nothing.
+    const int StoredCount = std::min(Stream.ReadInteger("Count", 0), Stream.Count());
     for (int i = 0; i < StoredCount; ++i) {
         try {
             const std::string EntryName = Stream.ReadString("Name_" + std::to_string(i), "");

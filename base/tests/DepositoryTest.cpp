@@ -80,6 +80,18 @@ TEST(Depository, LoadSkipsEmptyRepeatedAndValuelessEntries)
     EXPECT_EQ(D.Value(0).AsInteger(), 1);
 }
 
+TEST(Depository, ADamagedCountReadsWhatIsThereWithoutWalkingIt)
+{
+    auto Stream = TPropertyStreamBinary::Class().CreateInMemory("");
+    Stream->WriteInteger("Count", 0x7FFFFFFF, 0);
+    Stream->WriteString("Name_0", "A", "");
+    Stream->WriteVariant("Value_0", Variant(1));
+    TDepository D;
+    D.LoadFrom(*Stream); // walking two billion names would hang here
+    ASSERT_EQ(D.Count(), 1);
+    EXPECT_EQ(D.Value(0).AsInteger(), 1);
+}
+
 TEST(Depository, ValuesByNameAndIndex)
 {
     TCountingDepository D;

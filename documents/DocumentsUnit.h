@@ -1,0 +1,50 @@
+#pragma once
+// What the documents of a process share: the list of open compositions, the
+// property-stream formats they are stored with, the registry of composition
+// extenders and the default smoothing factor. Made and freed by the start-up list's owner.
+
+#include "documents/CompositionExtender.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ovl {
+
+class TComposition;
+class TPropertyStreamFormats;
+
+class TDocumentsUnit {
+public:
+    /// The smoothing factor a smooth paint asked with factor 0 takes.
+    static constexpr std::uint8_t InitialSmoothFactor = 4;
+
+    /// formats: the program's registry (not owned; outlives the unit).
+    explicit TDocumentsUnit(const TPropertyStreamFormats& formats);
+    ~TDocumentsUnit();
+    TDocumentsUnit(const TDocumentsUnit&) = delete;
+    TDocumentsUnit& operator=(const TDocumentsUnit&) = delete;
+
+    /// The formats documents are read and written with.
+    const TPropertyStreamFormats& Formats() const { return FFormats; }
+    /// The open compositions in creation order (not owned).
+    const std::vector<TComposition*>& CompositionList() const { return FCompositions; }
+    /// A composition enters the list (its constructor calls this).
+    void AddComposition(TComposition* composition);
+    /// A composition leaves the list (its destructor calls this).
+    void RemoveComposition(TComposition* composition);
+    /// The registered (composition class, extender class) pairs in order.
+    const std::vector<TCompositionExtenderClass>& ExtenderRegistry() const { return FExtenders; }
+    /// Registers a pair; compositions made from then on get its extender.
+    void RegisterExtender(TCompositionExtenderClass extenderClass);
+    /// The default smoothing factor (initially 4).
+    std::uint8_t DefaultSmoothFactor() const { return FDefaultSmoothFactor; }
+    void SetDefaultSmoothFactor(std::uint8_t value) { FDefaultSmoothFactor = value; }
+
+private:
+    const TPropertyStreamFormats& FFormats;
+    std::vector<TComposition*> FCompositions;
+    std::vector<TCompositionExtenderClass> FExtenders;
+    std::uint8_t FDefaultSmoothFactor = InitialSmoothFactor;
+};
+
+} // namespace ovl

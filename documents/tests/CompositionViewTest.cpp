@@ -1,0 +1,109 @@
+// A real map view on Qt's offscreen platform showing a document read from a
+// file, and drawing it again when the document changes. The picture is kept
+// as a test artifact.
+
+#include "base/Depository.h"
+#include "base/PropertyStream.h"
+#include "documents/Composition.h"
+#include "documents/tests/CompositionFixture.h"
+#include "mapview/CustomContainer.h"
+#include "mapview/MapViewUnit.h"
+#include "mapview/Refresher.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/rtl/Variant.h"
+#include "testsupport/TestFolder.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <cstdlib>
+
+namespace ovl::test {
+
+namespace {
+
+/// Where the screenshot goes: OVL_TEST_ARTIFACTS, else the working folder.
+std::string ArtifactPath(const std::string& name)
+{
+    const char* dir = std::getenv("OVL_TEST_ARTIFACTS");
+    return (dir && *dir ? std::string(dir) + "/" : std::string()) + name;
+}
+
+/// The document's drawing: a square (20, 80)-(80, 20) in the colour its
+/// depository keeps under "Fill", in an extent of (0, 100)-(100, 0).
+void DrawsItsSquare(TComposition& composition)
+{
+    composition.OnGetFullExtent = [](TComposition&, TFlatRect& extent) {
+        extent = {0, 100, 100, 0};
+    };
+    composition.OnUpdateContent = [](TComposition& sender, TCanvas& canvas,
+                                     TCoordinateTransformator& t, TDrawPhase phase, TTickCount,
+                                     std::unique_ptr<TObject>&, bool& finished) {
+        finished = true;
+        if (phase != dpDrawing)
+            return;
+        canvas.Brush().SetColor(COLORREF(sender.Depository().ValueByName("Fill").AsInteger()));
+        canvas.FillRect(t.RectFlatToDevice(TFlatRect{20, 80, 80, 20}));
+    };
+}
+
+struct CompositionView : CompositionFixture {
+    TMapViewUnit ViewUnit;
+    TestFolder Dir;
+
+    void SetUp() override { ViewUnit.Initialize(nullptr); }
+    void TearDown() override { ViewUnit.Finalize(); }
+    void RunRefresher()
+    {
+        for (int i = 0; i < 1000 && ViewUnit.Refresher().Refreshing(); ++i)
+            ViewUnit.Refresher().Tick();
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(CompositionView, ShowsALoadedDocumentAndRefreshesWhenItChanges)
+{
+    {
+        TComposition source(Unit);
+        source.Depository().SetValueByName("Fill", Variant(0x0000FF)); // red (COLORREF)
+        source.SaveAsToFile(Dir / "plan.map");
+    }
+    TComposition composition(Unit);
+    DrawsItsSquare(composition);
+    composition.LoadFromFile(Dir / "plan.map");
+
+    auto view = std::make_unique<TCustomContainer>(ViewUnit);
+    view->SetBorderStyle(bsNone);
+    view->SetScrollBars(ssNone);
+    view->resize(300, 200);
+    view->show();
+    QApplication::processEvents();
+    view->SetComposition(&composition);
+    ASSERT_EQ(composition.ContainerCount(), 1);
+    view->ZoomToAll(asNone);
+    RunRefresher();
+    ASSERT_TRUE(view->ContentUpdated());
+
+    TCoordinateTransformator* t = view->CurrentTransformator(nullptr);
+    const TPoint inside = t->PointFlatToDevice({50, 50});
+    const TPoint outside = t->PointFlatToDevice({10, 50});
+    auto rgb = [&view](const TPoint& p) { return view->WindowImage().pixel(p.X, p.Y) & 0xFFFFFF; };
+    EXPECT_EQ(rgb(inside), 0xFF0000u);
+    EXPECT_EQ(rgb(outside), 0xFFFFFFu);
+
+    // A change of the document reaches the view without anyone asking it.
+    composition.SetBackColor(0xE0F0FF);
+    RunRefresher();
+    EXPECT_EQ(rgb(outside), 0xFFF0E0u);
+    EXPECT_EQ(rgb(inside), 0xFF0000u);
+    view->Repaint();
+    QApplication::processEvents();
+    ASSERT_TRUE(
+        view->grab().toImage().save(QString::fromStdString(ArtifactPath("composition-view.png"))));
+    view.reset();
+    EXPECT_EQ(composition.ContainerCount(), 0);
+}
+
+} // namespace ovl::test
