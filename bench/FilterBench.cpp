@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <sqlite3.h>
@@ -35,7 +36,9 @@ struct TRowValues {
 
 TRowValues RowValues(int i)
 {
-    return {i % 7, double((i * 7919) % 1000), std::string(1, char('a' + i % 26))};
+    // In 64 bits: i * 7919 passes INT_MAX within the table, and the optimizer then made the
+    // expected count and the rows disagree.
+    return {i % 7, double((std::int64_t{i} * 7919) % 1000), std::string(1, char('a' + i % 26))};
 }
 
 /// 10^6 records in memory, made once.
