@@ -94,27 +94,35 @@ void TThinStroker::Segment(TPoint a, TPoint b)
         return;
     const int64_t minorLow = horizontal ? FBounds.top() : FBounds.left();
     const int64_t minorHigh = horizontal ? FBounds.bottom() : FBounds.right();
-    // 2 * first * m exceeds 64 bits only for coordinates far beyond any device.
-    using TWide = __int128;
-    const TWide twoN = TWide(2) * n;
-    const TWide start = TWide(2) * first * m + n;
-    int64_t v = int64_t(start / twoN);
-    TWide err = start - TWide(v) * twoN;
-    int64_t i = first;
-    while (i <= last) {
-        // The pixels that keep this minor coordinate: while err + 2m(k - 1) < 2n.
-        int64_t k = m == 0 ? last - i + 1 : int64_t((twoN - err + 2 * m - 1) / (2 * m));
-        k = std::min(k, last - i + 1);
-        const int64_t minor = minorFrom + minorStep * v;
-        if (minor >= minorLow && minor <= minorHigh)
-            AddRun(majorFrom + step * i, step, minor, k, phase + i, horizontal);
-        i += k;
-        err += TWide(2) * m * k;
-        if (err >= twoN) {
-            err -= twoN;
-            ++v;
+    // The error term needs 2 * first * m: 64 bits hold it for any line
+    // shorter than 2^30 pixels, wider ones (coordinates far beyond any
+    // device) take 128.
+    auto walk = [&](auto zero) {
+        using TInt = decltype(zero);
+        const TInt twoN = TInt(2) * n;
+        const TInt start = TInt(2) * first * m + n;
+        int64_t v = int64_t(start / twoN);
+        TInt err = start - TInt(v) * twoN;
+        int64_t i = first;
+        while (i <= last) {
+            // The pixels that keep this minor coordinate: while err + 2m(k - 1) < 2n.
+            int64_t k = m == 0 ? last - i + 1 : int64_t((twoN - err + 2 * m - 1) / (2 * m));
+            k = std::min(k, last - i + 1);
+            const int64_t minor = minorFrom + minorStep * v;
+            if (minor >= minorLow && minor <= minorHigh)
+                AddRun(majorFrom + step * i, step, minor, k, phase + i, horizontal);
+            i += k;
+            err += TInt(2) * m * k;
+            if (err >= twoN) {
+                err -= twoN;
+                ++v;
+            }
         }
-    }
+    };
+    if (n < (int64_t(1) << 30))
+        walk(int64_t(0));
+    else
+        walk(__int128(0));
 }
 
 int64_t TThinStroker::PatternChunk(int64_t phase, int64_t count, bool& on) const
@@ -157,6 +165,11 @@ void WriteThinRuns(QImage& image, const QRegion& visible, std::span<const TThinR
                    QRgb color)
 {
     const QRgb px = color | 0xFF000000;
+    // Rows found once: scanLine would check the image's sharing at every run.
+    uchar* const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const qsizetype stride = bytesPerLine / qsizetype(sizeof(QRgb));
+    auto rowOf = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * bytesPerLine); };
     auto write = [&](const TThinRun& run, const QRect& clip) {
         if (run.Horizontal) {
             if (run.Y < clip.top() || run.Y > clip.bottom())
@@ -165,7 +178,7 @@ void WriteThinRuns(QImage& image, const QRegion& visible, std::span<const TThinR
             const int to = std::min(run.X + run.Length - 1, clip.right());
             if (from > to)
                 return;
-            QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(run.Y));
+            QRgb* row = rowOf(run.Y);
             std::fill(row + from, row + to + 1, px);
         } else {
             if (run.X < clip.left() || run.X > clip.right())
@@ -174,8 +187,7 @@ void WriteThinRuns(QImage& image, const QRegion& visible, std::span<const TThinR
             const int to = std::min(run.Y + run.Length - 1, clip.bottom());
             if (from > to)
                 return;
-            const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-            QRgb* p = reinterpret_cast<QRgb*>(image.scanLine(from)) + run.X;
+            QRgb* p = rowOf(from) + run.X;
             for (int y = from; y <= to; ++y, p += stride)
                 *p = px;
         }
