@@ -5,6 +5,7 @@
 #include "platform/gdi/Bitmap.h"
 
 #include <QImage>
+#include <QTest>
 
 #include <climits>
 #include <cstdint>
@@ -160,6 +161,8 @@ using DesignTime = MapViewFixture;
 
 TEST_F(DesignTime, ShowsItsClassNameAndDrawsNoMap)
 {
+    // On an X display the window takes its size when the server says so.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(View.get()));
     TFakeDocument doc(Clock, 1000);
     View->SetColor(RGB(255, 255, 0)); // yellow: the figures are red
     View->SetComposition(&doc);
