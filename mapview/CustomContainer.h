@@ -13,6 +13,7 @@
 #include "controls/inspector/PropertyContainer.h"
 #include "mapview/ContainerSurfaces.h"
 #include "mapview/MapViewTypes.h"
+#include "mapview/MeasureEvents.h"
 #include "mapview/TrackState.h"
 #include "platform/rtl/ControlTypes.h"
 #include "platform/rtl/Types.h"
@@ -614,6 +615,10 @@ public:
     void StatusMessageClear() { StatusMessage(std::string()); }
     void StatusDistances(const TModelPoint& pos1, const TModelPoint& pos2);
 
+    // ---- built-in modes, client modes, polyline continuation, block handles
+    /// The events of the measuring modes (each may be empty).
+    TContainerMeasureEvents& MeasureEvents() { return FMeasureEvents; }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -829,6 +834,9 @@ private:
     TFlatPoint FViewOrigin{0, 0};
     bool FAllowScaleXY = false;
     double FScaleXY = 1.0;
+
+    // built-in modes, client modes, polyline continuation, block handles
+    TContainerMeasureEvents FMeasureEvents;
 };
 
 } // namespace ovl

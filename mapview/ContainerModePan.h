@@ -1,0 +1,25 @@
+#pragma once
+// The pan mode of the map view: a left drag moves the picture.
+
+#include "mapview/ContainerModeNavigation.h"
+
+namespace ovl {
+
+class TContainerModePan : public TContainerModeNavigation {
+public:
+    using TContainerModeNavigation::TContainerModeNavigation;
+
+    /// The class reference that names the mode.
+    static const TContainerModeClass& Class();
+    /// The mode's cursor without an instance: the composite of the pressed
+    /// state while the left button is down (ssLeft in shift).
+    static int GetCursorStatic(TShiftState shift, int x, int y);
+
+    void GetModeDefinition(std::string& caption, std::string& description, std::string& hint,
+                           TImageIndex& imageIndex, bool& enabled, TShortCut& shortCut) override;
+    int GetCursor(TShiftState shift, int x, int y) override { return GetCursorStatic(shift, x, y); }
+    /// The left button drags the picture (TrackPan).
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y, bool& handled) override;
+};
+
+} // namespace ovl

@@ -1,0 +1,59 @@
+#include "mapview/ContainerModeZoomIn.h"
+
+#include "base/gui/Cursors.h"
+#include "mapview/CustomContainer.h"
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* SZoomInCaption = "Увеличение";
+constexpr const char* SZoomInHint = "Увеличение\r\nизображения";
+constexpr const char* SZoomInDescription = "Режим увеличения изображения";
+constexpr const char* SZoomInCursor = "Нажмите и удерживайте левую кнопку для\r\n"
+                                      "указания новой видимой области.\r\n"
+                                      "Щелчок - увеличение изображения на 25%";
+constexpr const char* SZoomInCursorDown =
+    "Указание новой видимой области\r\n$i1(Esc - отмена операции)";
+
+} // namespace
+
+const TContainerModeClass& TContainerModeZoomIn::Class()
+{
+    return BuiltinModeClass<TContainerModeZoomIn>("TContainerModeZoomIn");
+}
+
+namespace {
+
+constexpr TContainerModeNavigation::TNavigationTexts ZoomInTexts{
+    {SZoomInCaption, SZoomInHint, SZoomInDescription, 348, "Alt+I"},
+    crZoomIn,
+    SZoomInCursor,
+    crZoomIn,
+    SZoomInCursorDown};
+
+} // namespace
+
+int TContainerModeZoomIn::GetCursorStatic(TShiftState shift, int /*x*/, int /*y*/)
+{
+    return NavigationCursor(ZoomInTexts, shift);
+}
+
+void TContainerModeZoomIn::GetModeDefinition(std::string& caption, std::string& description,
+                                             std::string& hint, TImageIndex& imageIndex,
+                                             bool& enabled, TShortCut& shortCut)
+{
+    DescribeNavigation(ZoomInTexts, caption, description, hint, imageIndex, enabled, shortCut);
+}
+
+void TContainerModeZoomIn::MouseDown(TMouseButton button, TShiftState /*shift*/, int /*x*/,
+                                     int /*y*/, bool& handled)
+{
+    if (button != mbLeft)
+        return;
+    handled = true;
+    if (TCustomContainer* view = ModeView(*this))
+        view->TrackZoomIn();
+}
+
+} // namespace ovl
