@@ -15,6 +15,7 @@
 #include "mapview/MapViewTypes.h"
 #include "mapview/MeasureEvents.h"
 #include "mapview/TrackState.h"
+#include "platform/automation/Unknown.h"
 #include "platform/rtl/ControlTypes.h"
 #include "platform/rtl/Types.h"
 #include "platform/ui/TrackingLoop.h"
@@ -41,6 +42,8 @@ class TCanvas;
 class TCompositionCache;
 class TContainerEventHandler;
 class TContainerLayerTransformator;
+class TContainerModeCOM;
+class IContainerModeEvents;
 class TContainerOutputTransformator;
 class TContainerTaskResult;
 class TMapViewUnit;
@@ -618,6 +621,12 @@ public:
     // ---- built-in modes, client modes, polyline continuation, block handles
     /// The events of the measuring modes (each may be empty).
     TContainerMeasureEvents& MeasureEvents() { return FMeasureEvents; }
+    /// A new client mode calling Value (not registered); null for a null
+    /// Value.
+    std::unique_ptr<TContainerModeCOM> CreateModeCOM(const ComPtr<IContainerModeEvents>& Value);
+    /// CreateModeCOM registered with the view, which owns it; null for a
+    /// null Value.
+    TContainerModeCOM* RegisterModeCOM(const ComPtr<IContainerModeEvents>& Value);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
