@@ -46,6 +46,7 @@ class TContainerModeCOM;
 class IContainerModeEvents;
 class TContainerOutputTransformator;
 class TContainerTaskResult;
+class TImageList;
 class TMapViewUnit;
 class TShapeMultipart;
 class TShapeMultipoint;
@@ -627,6 +628,10 @@ public:
     /// CreateModeCOM registered with the view, which owns it; null for a
     /// null Value.
     TContainerModeCOM* RegisterModeCOM(const ComPtr<IContainerModeEvents>& Value);
+    /// The images of the view's popup menu, which the point-input menu shows
+    /// too (not owned; null: none).
+    const TImageList* PopupMenuImages() const { return FPopupMenuImages; }
+    void SetPopupMenuImages(const TImageList* images) { FPopupMenuImages = images; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -846,6 +851,7 @@ private:
 
     // built-in modes, client modes, polyline continuation, block handles
     TContainerMeasureEvents FMeasureEvents;
+    const TImageList* FPopupMenuImages = nullptr;
 };
 
 } // namespace ovl
