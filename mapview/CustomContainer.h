@@ -632,6 +632,11 @@ public:
     /// too (not owned; null: none).
     const TImageList* PopupMenuImages() const { return FPopupMenuImages; }
     void SetPopupMenuImages(const TImageList* images) { FPopupMenuImages = images; }
+    /// Lets the user add points to an end of Polyline: the end nearest to
+    /// Pos (model coordinates; null: the last point of the last part). The
+    /// points go in as one undo step; a cancel raises and leaves Polyline
+    /// as it was. Nothing for a null or empty polyline.
+    void ContinueInputPolyline(TShapeMultipart* Polyline, const TModelPoint* Pos);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
