@@ -11,6 +11,7 @@
 #include "controls/ComplexEditTypes.h"
 #include "controls/ContainerModes.h"
 #include "controls/inspector/PropertyContainer.h"
+#include "mapview/BlockHandles.h"
 #include "mapview/ContainerSurfaces.h"
 #include "mapview/MapViewTypes.h"
 #include "mapview/MeasureEvents.h"
@@ -637,6 +638,19 @@ public:
     /// points go in as one undo step; a cancel raises and leaves Polyline
     /// as it was. Nothing for a null or empty polyline.
     void ContinueInputPolyline(TShapeMultipart* Polyline, const TModelPoint* Pos);
+    /// Drags a handle of the block LastBlockExtent (flat) from the press at
+    /// client (X, Y) while the left button is held: a corner or side handle
+    /// scales, the handle above rotates about the centre, a press elsewhere
+    /// moves when AllowMovement. The outline follows as an overlay of the
+    /// view, Callback (may be null) drawing with it. True when the block
+    /// was moved, scaled or turned: A to F then hold the transformation to
+    /// apply, and the value at BlockPointType (may be null) tells the kind.
+    /// Escape, or the view's destruction, ends the drag with EAbort and the
+    /// block untouched.
+    bool CustomMoveBlockPoint(int X, int Y, TFlatRect& LastBlockExtent, bool AllowMovement,
+                              double& A, double& B, double& C, double& D, double& E, double& F,
+                              TMoveBlockPointCallback Callback, void* CallbackData,
+                              PBlockPointType BlockPointType);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
