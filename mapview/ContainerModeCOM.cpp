@@ -156,16 +156,19 @@ int TContainerModeCOM::GetCursor(TShiftState /*shift*/, int x, int y)
 void TContainerModeCOM::MouseDown(TMouseButton button, TShiftState shift, int x, int y,
                                   bool& handled)
 {
-    WordBool h = ToWordBool(handled);
-    Forward(
-        [&](IContainerModeEvents& c) { return c.MouseDown(button, ShiftBits(shift), x, y, h); });
-    handled = h != 0;
+    ForwardButton(&IContainerModeEvents::MouseDown, button, shift, x, y, handled);
 }
 
 void TContainerModeCOM::MouseUp(TMouseButton button, TShiftState shift, int x, int y, bool& handled)
 {
+    ForwardButton(&IContainerModeEvents::MouseUp, button, shift, x, y, handled);
+}
+
+void TContainerModeCOM::ForwardButton(TButtonHook hook, TMouseButton button, TShiftState shift,
+                                      int x, int y, bool& handled)
+{
     WordBool h = ToWordBool(handled);
-    Forward([&](IContainerModeEvents& c) { return c.MouseUp(button, ShiftBits(shift), x, y, h); });
+    Forward([&](IContainerModeEvents& c) { return (c.*hook)(button, ShiftBits(shift), x, y, h); });
     handled = h != 0;
 }
 

@@ -67,8 +67,14 @@ public:
     void BeforePaint() override;
 
 private:
+    using TButtonHook = ComResult<void> (IContainerModeEvents::*)(std::int32_t, std::uint16_t,
+                                                                  std::int32_t, std::int32_t,
+                                                                  WordBool&);
     /// Runs call on the client unless there is none; a failure is shown.
     template <class F> void Forward(F call);
+    /// A press or release through hook.
+    void ForwardButton(TButtonHook hook, TMouseButton button, TShiftState shift, int x, int y,
+                       bool& handled);
 
     ComPtr<IContainerModeEvents> FHandler;
 };

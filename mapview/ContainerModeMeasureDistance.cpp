@@ -1,11 +1,8 @@
 #include "mapview/ContainerModeMeasureDistance.h"
 
-#include "mapview/BuiltinModeTexts.h"
 #include "mapview/CustomContainer.h"
 #include "mapview/MeasureStep.h"
 #include "shapes/figures/ShapeMultipart.h"
-
-#include <QPointer>
 
 namespace ovl {
 
@@ -23,10 +20,10 @@ constexpr int CursorMeasureDistance = 125;
 
 } // namespace
 
-TContainerModeMeasureDistance::~TContainerModeMeasureDistance()
+TContainerModeMeasureDistance::TContainerModeMeasureDistance(const TContainerModeClass& modeClass,
+                                                             TModeContainer* container, void* data)
+    : TContainerModeMeasure(MeasureDistanceTexts, CursorMeasureDistance, modeClass, container, data)
 {
-    if (TCustomContainer* view = ModeView(*this))
-        view->StatusMessageClear();
 }
 
 const TContainerModeClass& TContainerModeMeasureDistance::Class()
@@ -34,54 +31,19 @@ const TContainerModeClass& TContainerModeMeasureDistance::Class()
     return BuiltinModeClass<TContainerModeMeasureDistance>("TContainerModeMeasureDistance");
 }
 
-void TContainerModeMeasureDistance::GetModeDefinition(std::string& caption,
-                                                      std::string& description, std::string& hint,
-                                                      TImageIndex& imageIndex, bool& enabled,
-                                                      TShortCut& shortCut)
+void TContainerModeMeasureDistance::TrackFigure(TCustomContainer& view)
 {
-    DescribeBuiltinMode(MeasureDistanceTexts, caption, description, hint, imageIndex, shortCut);
-    enabled = ModeView(*this) != nullptr;
+    view.TrackFlatPolyline(3, nullptr);
 }
 
-int TContainerModeMeasureDistance::GetCursor(TShiftState /*shift*/, int /*x*/, int /*y*/)
+void TContainerModeMeasureDistance::Report(TCustomContainer& view,
+                                           std::span<const TFlatPoint> fixed,
+                                           const TFlatPoint& current)
 {
-    return CursorMeasureDistance;
-}
-
-void TContainerModeMeasureDistance::MouseDown(TMouseButton button, TShiftState /*shift*/, int /*x*/,
-                                              int /*y*/, bool& handled)
-{
-    if (button != mbLeft)
-        return;
-    handled = true;
-    TCustomContainer* view = ModeView(*this);
-    if (!view)
-        return;
-    // The track may outlive this mode (a mode change inside it): only the
-    // view is touched afterwards.
-    QPointer<TCustomContainer> alive(view);
-    try {
-        view->TrackFlatPolyline(3, nullptr);
-    } catch (...) {
-        if (alive)
-            alive->Invalidate();
-        throw;
-    }
-    if (alive)
-        alive->Invalidate();
-}
-
-void TContainerModeMeasureDistance::MouseMove(TShiftState /*shift*/, int /*x*/, int /*y*/)
-{
-    TCustomContainer* view = ModeView(*this);
-    std::span<const TFlatPoint> fixed;
-    TFlatPoint current;
-    if (!view || !TrackMeasurePoints(*view, fixed, current))
-        return;
     const TMeasureStep step = MeasureStep(fixed, current);
     const double length = MeasuredShape(fixed, current, false)->Length();
-    if (const TMeasureDistanceEvent& event = view->MeasureEvents().OnMeasureDistance)
-        event(*view, length, step.LastLength, step.DeltaX, step.DeltaY, step.Azimuth, step.Angle);
+    if (const TMeasureDistanceEvent& event = view.MeasureEvents().OnMeasureDistance)
+        event(view, length, step.LastLength, step.DeltaX, step.DeltaY, step.Azimuth, step.Angle);
 }
 
 } // namespace ovl

@@ -3,30 +3,23 @@
 // polyline, and every move reports its length and the last segment through
 // the view's OnMeasureDistance.
 
-#include "controls/ContainerModes.h"
+#include "mapview/ContainerModeMeasure.h"
 
 namespace ovl {
 
-class TContainerModeMeasureDistance : public TContainerModeHandler {
+class TContainerModeMeasureDistance : public TContainerModeMeasure {
 public:
-    using TContainerModeHandler::TContainerModeHandler;
-    /// Clears the view's status message.
-    ~TContainerModeMeasureDistance() override;
-    TContainerModeMeasureDistance(const TContainerModeMeasureDistance&) = delete;
-    TContainerModeMeasureDistance& operator=(const TContainerModeMeasureDistance&) = delete;
+    TContainerModeMeasureDistance(const TContainerModeClass& modeClass, TModeContainer* container,
+                                  void* data);
 
     /// The class reference that names the mode.
     static const TContainerModeClass& Class();
 
-    /// Enabled while the mode has a view.
-    void GetModeDefinition(std::string& caption, std::string& description, std::string& hint,
-                           TImageIndex& imageIndex, bool& enabled, TShortCut& shortCut) override;
-    /// Screen cursor 125, without caption.
-    int GetCursor(TShiftState shift, int x, int y) override;
-    /// The left button tracks a polyline; the view is invalidated afterwards.
-    void MouseDown(TMouseButton button, TShiftState shift, int x, int y, bool& handled) override;
-    /// While tracking with a point fixed: reports the measurement.
-    void MouseMove(TShiftState shift, int x, int y) override;
+protected:
+    /// Tracks a polyline.
+    void TrackFigure(TCustomContainer& view) override;
+    void Report(TCustomContainer& view, std::span<const TFlatPoint> fixed,
+                const TFlatPoint& current) override;
 };
 
 } // namespace ovl

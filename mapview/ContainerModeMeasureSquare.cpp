@@ -1,11 +1,8 @@
 #include "mapview/ContainerModeMeasureSquare.h"
 
-#include "mapview/BuiltinModeTexts.h"
 #include "mapview/CustomContainer.h"
 #include "mapview/MeasureStep.h"
 #include "shapes/figures/ShapeMultipart.h"
-
-#include <QPointer>
 
 namespace ovl {
 
@@ -23,10 +20,10 @@ constexpr int CursorMeasureSquare = 126;
 
 } // namespace
 
-TContainerModeMeasureSquare::~TContainerModeMeasureSquare()
+TContainerModeMeasureSquare::TContainerModeMeasureSquare(const TContainerModeClass& modeClass,
+                                                         TModeContainer* container, void* data)
+    : TContainerModeMeasure(MeasureSquareTexts, CursorMeasureSquare, modeClass, container, data)
 {
-    if (TCustomContainer* view = ModeView(*this))
-        view->StatusMessageClear();
 }
 
 const TContainerModeClass& TContainerModeMeasureSquare::Class()
@@ -34,55 +31,20 @@ const TContainerModeClass& TContainerModeMeasureSquare::Class()
     return BuiltinModeClass<TContainerModeMeasureSquare>("TContainerModeMeasureSquare");
 }
 
-void TContainerModeMeasureSquare::GetModeDefinition(std::string& caption, std::string& description,
-                                                    std::string& hint, TImageIndex& imageIndex,
-                                                    bool& enabled, TShortCut& shortCut)
+void TContainerModeMeasureSquare::TrackFigure(TCustomContainer& view)
 {
-    DescribeBuiltinMode(MeasureSquareTexts, caption, description, hint, imageIndex, shortCut);
-    enabled = ModeView(*this) != nullptr;
+    view.TrackFlatFillPolygon(5, nullptr);
 }
 
-int TContainerModeMeasureSquare::GetCursor(TShiftState /*shift*/, int /*x*/, int /*y*/)
+void TContainerModeMeasureSquare::Report(TCustomContainer& view, std::span<const TFlatPoint> fixed,
+                                         const TFlatPoint& current)
 {
-    return CursorMeasureSquare;
-}
-
-void TContainerModeMeasureSquare::MouseDown(TMouseButton button, TShiftState /*shift*/, int /*x*/,
-                                            int /*y*/, bool& handled)
-{
-    if (button != mbLeft)
-        return;
-    handled = true;
-    TCustomContainer* view = ModeView(*this);
-    if (!view)
-        return;
-    // The track may outlive this mode (a mode change inside it): only the
-    // view is touched afterwards.
-    QPointer<TCustomContainer> alive(view);
-    try {
-        view->TrackFlatFillPolygon(5, nullptr);
-    } catch (...) {
-        if (alive)
-            alive->Invalidate();
-        throw;
-    }
-    if (alive)
-        alive->Invalidate();
-}
-
-void TContainerModeMeasureSquare::MouseMove(TShiftState /*shift*/, int /*x*/, int /*y*/)
-{
-    TCustomContainer* view = ModeView(*this);
-    std::span<const TFlatPoint> fixed;
-    TFlatPoint current;
-    if (!view || !TrackMeasurePoints(*view, fixed, current))
-        return;
     const TMeasureStep step = MeasureStep(fixed, current);
     const auto polygon = MeasuredShape(fixed, current, true);
     const double square = polygon->Square();
     const double perimeter = polygon->Perimeter();
-    if (const TMeasureSquareEvent& event = view->MeasureEvents().OnMeasureSquare)
-        event(*view, square, perimeter, step.LastLength, step.DeltaX, step.DeltaY, step.Azimuth,
+    if (const TMeasureSquareEvent& event = view.MeasureEvents().OnMeasureSquare)
+        event(view, square, perimeter, step.LastLength, step.DeltaX, step.DeltaY, step.Azimuth,
               step.Angle);
 }
 

@@ -3,30 +3,23 @@
 // polygon, and every move reports its area, perimeter and the last segment
 // through the view's OnMeasureSquare.
 
-#include "controls/ContainerModes.h"
+#include "mapview/ContainerModeMeasure.h"
 
 namespace ovl {
 
-class TContainerModeMeasureSquare : public TContainerModeHandler {
+class TContainerModeMeasureSquare : public TContainerModeMeasure {
 public:
-    using TContainerModeHandler::TContainerModeHandler;
-    /// Clears the view's status message.
-    ~TContainerModeMeasureSquare() override;
-    TContainerModeMeasureSquare(const TContainerModeMeasureSquare&) = delete;
-    TContainerModeMeasureSquare& operator=(const TContainerModeMeasureSquare&) = delete;
+    TContainerModeMeasureSquare(const TContainerModeClass& modeClass, TModeContainer* container,
+                                void* data);
 
     /// The class reference that names the mode.
     static const TContainerModeClass& Class();
 
-    /// Enabled while the mode has a view.
-    void GetModeDefinition(std::string& caption, std::string& description, std::string& hint,
-                           TImageIndex& imageIndex, bool& enabled, TShortCut& shortCut) override;
-    /// Screen cursor 126, without caption.
-    int GetCursor(TShiftState shift, int x, int y) override;
-    /// The left button tracks a filled polygon; the view is invalidated afterwards.
-    void MouseDown(TMouseButton button, TShiftState shift, int x, int y, bool& handled) override;
-    /// While tracking with a point fixed: reports the measurement.
-    void MouseMove(TShiftState shift, int x, int y) override;
+protected:
+    /// Tracks a filled polygon.
+    void TrackFigure(TCustomContainer& view) override;
+    void Report(TCustomContainer& view, std::span<const TFlatPoint> fixed,
+                const TFlatPoint& current) override;
 };
 
 } // namespace ovl

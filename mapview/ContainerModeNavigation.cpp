@@ -6,14 +6,23 @@
 
 namespace ovl {
 
-void TContainerModeNavigation::DescribeNavigation(const TNavigationTexts& texts,
-                                                  std::string& caption, std::string& description,
-                                                  std::string& hint, TImageIndex& imageIndex,
-                                                  bool& enabled, TShortCut& shortCut) const
+void TContainerModeNavigation::GetModeDefinition(std::string& caption, std::string& description,
+                                                 std::string& hint, TImageIndex& imageIndex,
+                                                 bool& enabled, TShortCut& shortCut)
 {
-    DescribeBuiltinMode(texts.Mode, caption, description, hint, imageIndex, shortCut);
+    DescribeBuiltinMode(FTexts.Mode, caption, description, hint, imageIndex, shortCut);
     TCustomContainer* view = ModeView(*this);
     enabled = view && !IsEmptyModelRect(view->FullExtent());
+}
+
+void TContainerModeNavigation::MouseDown(TMouseButton button, TShiftState /*shift*/, int /*x*/,
+                                         int /*y*/, bool& handled)
+{
+    if (button != mbLeft)
+        return;
+    handled = true;
+    if (TCustomContainer* view = ModeView(*this))
+        RunNavigation(*view);
 }
 
 int TContainerModeNavigation::NavigationCursor(const TNavigationTexts& texts, TShiftState shift)

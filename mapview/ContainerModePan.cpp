@@ -15,15 +15,6 @@ constexpr const char* SPanCursor = "Нажмите и удерживайте л�
 constexpr const char* SPanCursorDown =
     "Перемещение видимой области изображения\r\n$i1(Esc - отмена операции)";
 
-} // namespace
-
-const TContainerModeClass& TContainerModePan::Class()
-{
-    return BuiltinModeClass<TContainerModePan>("TContainerModePan");
-}
-
-namespace {
-
 constexpr TContainerModeNavigation::TNavigationTexts PanTexts{
     {SPanCaption, SPanHint, SPanDescription, 351, "Alt+P"},
     crPan,
@@ -33,26 +24,25 @@ constexpr TContainerModeNavigation::TNavigationTexts PanTexts{
 
 } // namespace
 
+TContainerModePan::TContainerModePan(const TContainerModeClass& modeClass,
+                                     TModeContainer* container, void* data)
+    : TContainerModeNavigation(PanTexts, modeClass, container, data)
+{
+}
+
+const TContainerModeClass& TContainerModePan::Class()
+{
+    return BuiltinModeClass<TContainerModePan>("TContainerModePan");
+}
+
 int TContainerModePan::GetCursorStatic(TShiftState shift, int /*x*/, int /*y*/)
 {
     return NavigationCursor(PanTexts, shift);
 }
 
-void TContainerModePan::GetModeDefinition(std::string& caption, std::string& description,
-                                          std::string& hint, TImageIndex& imageIndex, bool& enabled,
-                                          TShortCut& shortCut)
+void TContainerModePan::RunNavigation(TCustomContainer& view)
 {
-    DescribeNavigation(PanTexts, caption, description, hint, imageIndex, enabled, shortCut);
-}
-
-void TContainerModePan::MouseDown(TMouseButton button, TShiftState /*shift*/, int /*x*/, int /*y*/,
-                                  bool& handled)
-{
-    if (button != mbLeft)
-        return;
-    handled = true;
-    if (TCustomContainer* view = ModeView(*this))
-        view->TrackPan(false, mbLeft);
+    view.TrackPan(false, mbLeft);
 }
 
 } // namespace ovl

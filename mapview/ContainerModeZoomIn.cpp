@@ -16,15 +16,6 @@ constexpr const char* SZoomInCursor = "Нажмите и удерживайте 
 constexpr const char* SZoomInCursorDown =
     "Указание новой видимой области\r\n$i1(Esc - отмена операции)";
 
-} // namespace
-
-const TContainerModeClass& TContainerModeZoomIn::Class()
-{
-    return BuiltinModeClass<TContainerModeZoomIn>("TContainerModeZoomIn");
-}
-
-namespace {
-
 constexpr TContainerModeNavigation::TNavigationTexts ZoomInTexts{
     {SZoomInCaption, SZoomInHint, SZoomInDescription, 348, "Alt+I"},
     crZoomIn,
@@ -34,26 +25,25 @@ constexpr TContainerModeNavigation::TNavigationTexts ZoomInTexts{
 
 } // namespace
 
+TContainerModeZoomIn::TContainerModeZoomIn(const TContainerModeClass& modeClass,
+                                           TModeContainer* container, void* data)
+    : TContainerModeNavigation(ZoomInTexts, modeClass, container, data)
+{
+}
+
+const TContainerModeClass& TContainerModeZoomIn::Class()
+{
+    return BuiltinModeClass<TContainerModeZoomIn>("TContainerModeZoomIn");
+}
+
 int TContainerModeZoomIn::GetCursorStatic(TShiftState shift, int /*x*/, int /*y*/)
 {
     return NavigationCursor(ZoomInTexts, shift);
 }
 
-void TContainerModeZoomIn::GetModeDefinition(std::string& caption, std::string& description,
-                                             std::string& hint, TImageIndex& imageIndex,
-                                             bool& enabled, TShortCut& shortCut)
+void TContainerModeZoomIn::RunNavigation(TCustomContainer& view)
 {
-    DescribeNavigation(ZoomInTexts, caption, description, hint, imageIndex, enabled, shortCut);
-}
-
-void TContainerModeZoomIn::MouseDown(TMouseButton button, TShiftState /*shift*/, int /*x*/,
-                                     int /*y*/, bool& handled)
-{
-    if (button != mbLeft)
-        return;
-    handled = true;
-    if (TCustomContainer* view = ModeView(*this))
-        view->TrackZoomIn();
+    view.TrackZoomIn();
 }
 
 } // namespace ovl

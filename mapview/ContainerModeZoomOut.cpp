@@ -16,15 +16,6 @@ constexpr const char* SZoomOutCursor = "Нажмите и удерживайте
 constexpr const char* SZoomOutCursorDown =
     "Указание области, куда уменьшится текущая\r\n$i1(Esc - отмена операции)";
 
-} // namespace
-
-const TContainerModeClass& TContainerModeZoomOut::Class()
-{
-    return BuiltinModeClass<TContainerModeZoomOut>("TContainerModeZoomOut");
-}
-
-namespace {
-
 constexpr TContainerModeNavigation::TNavigationTexts ZoomOutTexts{
     {SZoomOutCaption, SZoomOutHint, SZoomOutDescription, 349, "Alt+O"},
     crZoomOut,
@@ -34,26 +25,25 @@ constexpr TContainerModeNavigation::TNavigationTexts ZoomOutTexts{
 
 } // namespace
 
+TContainerModeZoomOut::TContainerModeZoomOut(const TContainerModeClass& modeClass,
+                                             TModeContainer* container, void* data)
+    : TContainerModeNavigation(ZoomOutTexts, modeClass, container, data)
+{
+}
+
+const TContainerModeClass& TContainerModeZoomOut::Class()
+{
+    return BuiltinModeClass<TContainerModeZoomOut>("TContainerModeZoomOut");
+}
+
 int TContainerModeZoomOut::GetCursorStatic(TShiftState shift, int /*x*/, int /*y*/)
 {
     return NavigationCursor(ZoomOutTexts, shift);
 }
 
-void TContainerModeZoomOut::GetModeDefinition(std::string& caption, std::string& description,
-                                              std::string& hint, TImageIndex& imageIndex,
-                                              bool& enabled, TShortCut& shortCut)
+void TContainerModeZoomOut::RunNavigation(TCustomContainer& view)
 {
-    DescribeNavigation(ZoomOutTexts, caption, description, hint, imageIndex, enabled, shortCut);
-}
-
-void TContainerModeZoomOut::MouseDown(TMouseButton button, TShiftState /*shift*/, int /*x*/,
-                                      int /*y*/, bool& handled)
-{
-    if (button != mbLeft)
-        return;
-    handled = true;
-    if (TCustomContainer* view = ModeView(*this))
-        view->TrackZoomOut();
+    view.TrackZoomOut();
 }
 
 } // namespace ovl

@@ -8,19 +8,16 @@ namespace ovl {
 
 class TContainerModeZoomOut : public TContainerModeNavigation {
 public:
-    using TContainerModeNavigation::TContainerModeNavigation;
+    TContainerModeZoomOut(const TContainerModeClass& modeClass, TModeContainer* container,
+                          void* data);
 
     /// The class reference that names the mode.
     static const TContainerModeClass& Class();
-    /// The mode's cursor without an instance: the composite of the pressed
-    /// state while the left button is down (ssLeft in shift).
+    /// The mode's cursor without an instance.
     static int GetCursorStatic(TShiftState shift, int x, int y);
 
-    void GetModeDefinition(std::string& caption, std::string& description, std::string& hint,
-                           TImageIndex& imageIndex, bool& enabled, TShortCut& shortCut) override;
-    int GetCursor(TShiftState shift, int x, int y) override { return GetCursorStatic(shift, x, y); }
-    /// The left button tracks the zoom (TrackZoomOut).
-    void MouseDown(TMouseButton button, TShiftState shift, int x, int y, bool& handled) override;
+protected:
+    void RunNavigation(TCustomContainer& view) override;
 };
 
 } // namespace ovl

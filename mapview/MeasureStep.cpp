@@ -1,7 +1,6 @@
 #include "mapview/MeasureStep.h"
 
 #include "base/Angles.h"
-#include "mapview/CustomContainer.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"
 
@@ -59,18 +58,6 @@ std::unique_ptr<TShapeMultipart> MeasuredShape(std::span<const TFlatPoint> fixed
     points.push_back({current.X, current.Y});
     shape->SetAllPoints(points);
     return shape;
-}
-
-bool TrackMeasurePoints(TCustomContainer& view, std::span<const TFlatPoint>& fixed,
-                        TFlatPoint& current)
-{
-    if (!view.Tracking() || view.TrackedCount() < 1)
-        return false;
-    current = view.TrackPrevPos();
-    if (IsUndefinedPoint(current))
-        return false;
-    fixed = view.TrackedList();
-    return true;
 }
 
 } // namespace ovl

@@ -9,7 +9,6 @@
 
 namespace ovl {
 
-class TCustomContainer;
 class TShapeMultipart;
 
 /// The last segment of a measurement (flat units, radians).
@@ -32,10 +31,5 @@ TMeasureStep MeasureStep(std::span<const TFlatPoint> fixed, const TFlatPoint& cu
 /// plain polygon or polyline.
 std::unique_ptr<TShapeMultipart> MeasuredShape(std::span<const TFlatPoint> fixed,
                                                const TFlatPoint& current, bool polygon);
-
-/// The points fixed and the cursor of the view's running track; false when
-/// the view does not track or has no fixed point yet.
-bool TrackMeasurePoints(TCustomContainer& view, std::span<const TFlatPoint>& fixed,
-                        TFlatPoint& current);
 
 } // namespace ovl
