@@ -14,6 +14,26 @@ WordBool ToWordBool(bool value)
     return value ? WordBool(-1) : WordBool(0);
 }
 
+/// The image, enabled state and shortcut of a definition as the client
+/// takes them, and back.
+struct TClientDefinition {
+    std::int32_t Image;
+    WordBool Enabled;
+    std::int32_t ShortCut;
+
+    TClientDefinition(TImageIndex image, bool enabled, TShortCut shortCut)
+        : Image(image), Enabled(ToWordBool(enabled)), ShortCut(shortCut)
+    {
+    }
+    /// The shortcut is cut to its 16 bits.
+    void Store(TImageIndex& image, bool& enabled, TShortCut& shortCut) const
+    {
+        image = Image;
+        enabled = Enabled != 0;
+        shortCut = TShortCut(ShortCut);
+    }
+};
+
 /// Shift states and the client's bits are the same.
 std::uint16_t ShiftBits(TShiftState shift)
 {
@@ -70,15 +90,11 @@ void TContainerModeCOM::GetModeDefinition(std::string& caption, std::string& des
     caption.clear();
     description.clear();
     hint.clear();
-    std::int32_t image = imageIndex;
-    WordBool on = ToWordBool(enabled);
-    std::int32_t key = shortCut;
+    TClientDefinition d(imageIndex, enabled, shortCut);
     Forward([&](IContainerModeEvents& h) {
-        return h.GetModeDefinition(caption, description, hint, image, on, key);
+        return h.GetModeDefinition(caption, description, hint, d.Image, d.Enabled, d.ShortCut);
     });
-    imageIndex = image;
-    enabled = on != 0;
-    shortCut = TShortCut(key);
+    d.Store(imageIndex, enabled, shortCut);
 }
 
 int TContainerModeCOM::GetSubModeGroupNumber()
@@ -105,15 +121,12 @@ void TContainerModeCOM::GetSubModeDefinition(int subModeGroup, int subModeIndex,
     if (!FHandler)
         return;
     caption.clear();
-    std::int32_t image = imageIndex;
-    WordBool on = ToWordBool(enabled);
-    std::int32_t key = shortCut;
+    TClientDefinition d(imageIndex, enabled, shortCut);
     Forward([&](IContainerModeEvents& h) {
-        return h.GetSubModeDefinition(subModeGroup, subModeIndex, caption, image, on, key);
+        return h.GetSubModeDefinition(subModeGroup, subModeIndex, caption, d.Image, d.Enabled,
+                                      d.ShortCut);
     });
-    imageIndex = image;
-    enabled = on != 0;
-    shortCut = TShortCut(key);
+    d.Store(imageIndex, enabled, shortCut);
 }
 
 bool TContainerModeCOM::IsSubModeOwnerDraw()

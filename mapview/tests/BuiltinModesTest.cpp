@@ -1,6 +1,8 @@
 #include "base/gui/Cursors.h"
 #include "geometry/RectMath.h"
 #include "mapview/Container.h"
+#include "mapview/ContainerModeCOM.h"
+#include "mapview/ContainerModeClasses.h"
 #include "mapview/ContainerModeMeasureDistance.h"
 #include "mapview/ContainerModeMeasureSquare.h"
 #include "mapview/ContainerModePan.h"
@@ -8,6 +10,7 @@
 #include "mapview/ContainerModeZoomOut.h"
 #include "mapview/tests/TrackingFixture.h"
 #include "platform/rtl/ShortCut.h"
+#include "platform/rtl/Startup.h"
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <cmath>
@@ -370,6 +373,26 @@ TEST_F(BuiltinModesTest, MeasuringModesClearTheStatusWhenTheyGo)
         ASSERT_FALSE(Status.empty());
         EXPECT_EQ(Status.back(), "");
     }
+}
+
+TEST(ContainerModeClasses, TheStartUpUnitRegistersEveryModeClassByName)
+{
+    TStartupList list;
+    TContainerModeClasses classes;
+    AddContainerModesUnit(list, classes);
+    EXPECT_EQ(classes.Find("TContainerModeZoomIn"), nullptr);
+    list.Initialize();
+    for (const TModeRow& row : ModeRows)
+        EXPECT_EQ(classes.Find(row.Class().ClassName()), &row.Class()) << row.Caption;
+    EXPECT_EQ(classes.Find("tcontainermodecom"), &TContainerModeCOM::Class());
+    EXPECT_EQ(classes.Find("TContainerModeSkew"), nullptr);
+    // A class that a descendant adds is found beside them; twice is once.
+    classes.Register(TZoomInVariant::Class());
+    classes.Register(TZoomInVariant::Class());
+    EXPECT_EQ(classes.Count(), 7);
+    list.Finalize();
+    EXPECT_EQ(classes.Count(), 1);
+    EXPECT_EQ(classes.Find("TZoomInVariant"), &TZoomInVariant::Class());
 }
 
 } // namespace
