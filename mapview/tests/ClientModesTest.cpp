@@ -20,6 +20,8 @@ class TFakeModeClient : public TRefCounted<IContainerModeEvents> {
 public:
     std::vector<std::string> Log;
     std::string FailIn;
+    /// DoTrackedPos ends every track.
+    bool StopTracks = false;
     /// What the client draws sub-mode samples with.
     TColor SampleColor = 0x0000FF;
 
@@ -150,7 +152,8 @@ public:
     {
         const auto result = Note("DoTrackedPos", {int(X), int(Y), Continue});
         Y = -1;
-        Continue = 0;
+        if (StopTracks)
+            Continue = 0;
         return result;
     }
     ComResult<void> Navigate() override { return Note("Navigate"); }
@@ -239,6 +242,42 @@ TEST_F(ClientModesTest, RealInputReachesTheClientInOrder)
     EXPECT_EQ(paints[1], "AfterPaint");
 }
 
+TEST_F(ClientModesTest, TheViewsStepsReachTheirHooks)
+{
+    SelectClientMode();
+    struct TStep {
+        const char* Hook;
+        std::function<void()> Act;
+    };
+    const TStep steps[] = {
+        {"Navigate",
+         [&] {
+             View->ZoomToView(3, 1, {5, 5}, asNone);
+         }},
+        {"BeforeContentDraw", [&] { View->UpdateContentAll(); }},
+        {"AfterContentDraw", [&] { View->UpdateContentAll(); }},
+        {"RecreateWindow", [&] { View->RecreateWnd(); }},
+        {"Idle", [&] { View->IdleModes(); }},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Hook);
+        View->RefreshContent(true, false);
+        Client->Log.clear();
+        step.Act();
+        EXPECT_EQ(Client->Only({step.Hook}).size(), 1u);
+    }
+
+    // A track asks the client for every position and for the fixed point,
+    // which the client may move and use to end the track.
+    Client->Log.clear();
+    Script({[&] { Click(10, 10); }});
+    const TFlatPoint fixed = View->TrackFlatPoint(nullptr);
+    EXPECT_FALSE(Client->Only({"DoTracking"}).empty());
+    ASSERT_EQ(Client->Only({"DoTrackedPos"}).size(), 1u);
+    EXPECT_EQ(fixed.Y, -1);
+    EXPECT_TRUE(Dialogs->Asked().empty());
+}
+
 TEST_F(ClientModesTest, ValuesCrossAsTheClientExpectsThem)
 {
     TContainerModeCOM* mode = View->RegisterModeCOM(Client);
@@ -292,6 +331,7 @@ TEST_F(ClientModesTest, ValuesCrossAsTheClientExpectsThem)
     EXPECT_EQ(previous.X, 1);
     EXPECT_EQ(current.X, 103);
     bool go = true;
+    Client->StopTracks = true;
     mode->DoTrackedPos(current, go);
     EXPECT_EQ(Client->Log.back(), "DoTrackedPos 103 4 -1");
     EXPECT_EQ(current.Y, -1);
