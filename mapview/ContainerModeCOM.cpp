@@ -66,13 +66,13 @@ void TContainerModeCOM::Deactivate()
     Forward([](IContainerModeEvents& h) { return h.Deactivate(); });
 }
 
-void TContainerModeCOM::BeforeMenuPopup(int x, int y, TBarPopupMenu* popupMenu,
+void TContainerModeCOM::BeforeMenuPopup(int x, int y, TBarPopupMenu* /*popupMenu*/,
                                         TBarContainerItem* /*localItems*/, bool& handled)
 {
+    // The menu is an object of this process: its address would be of no use
+    // to a client and must not reach one, so the client gets 0.
     WordBool h = ToWordBool(handled);
-    Forward([&](IContainerModeEvents& c) {
-        return c.BeforeMenuPopup(x, y, reinterpret_cast<std::intptr_t>(popupMenu), h);
-    });
+    Forward([&](IContainerModeEvents& c) { return c.BeforeMenuPopup(x, y, 0, h); });
     handled = h != 0;
 }
 

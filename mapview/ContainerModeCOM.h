@@ -23,7 +23,7 @@ public:
 
     void Activate() override;
     void Deactivate() override;
-    /// The popup menu goes to the client as an opaque number.
+    /// The popup menu goes to the client as 0: no address crosses to it.
     void BeforeMenuPopup(int x, int y, TBarPopupMenu* popupMenu, TBarContainerItem* localItems,
                          bool& handled) override;
     void AfterMenuPopup() override;

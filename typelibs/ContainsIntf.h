@@ -28,7 +28,7 @@ public:
 
     virtual ComResult<void> Activate() = 0;
     virtual ComResult<void> Deactivate() = 0;
-    /// PopupMenu: the bar popup menu as a pointer-sized number, an opaque token.
+    /// PopupMenu: always 0 here (the menu's address does not cross).
     virtual ComResult<void> BeforeMenuPopup(std::int32_t X, std::int32_t Y, std::intptr_t PopupMenu,
                                             WordBool& Handled) = 0;
     virtual ComResult<void> AfterMenuPopup() = 0;

@@ -4,6 +4,7 @@
 #include "platform/automation/RefCounted.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiHandles.h"
+#include "platform/ui/BarItems.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/gui/WidgetDriver.h"
 
@@ -27,11 +28,11 @@ public:
 
     ComResult<void> Activate() override { return Note("Activate"); }
     ComResult<void> Deactivate() override { return Note("Deactivate"); }
-    ComResult<void> BeforeMenuPopup(std::int32_t X, std::int32_t Y, std::intptr_t,
+    ComResult<void> BeforeMenuPopup(std::int32_t X, std::int32_t Y, std::intptr_t PopupMenu,
                                     WordBool& Handled) override
     {
         Handled = -1;
-        return Note("BeforeMenuPopup", {X, Y});
+        return Note("BeforeMenuPopup", {X, Y, PopupMenu});
     }
     ComResult<void> AfterMenuPopup() override { return Note("AfterMenuPopup"); }
     ComResult<void> GetModeDefinition(std::string& Caption, std::string& Description,
@@ -337,7 +338,13 @@ TEST_F(ClientModesTest, ValuesCrossAsTheClientExpectsThem)
     EXPECT_EQ(current.Y, -1);
     EXPECT_FALSE(go);
 
+    // No address of this process reaches the client.
     bool handled = false;
+    TBarPopupMenu menu(nullptr);
+    mode->BeforeMenuPopup(7, 8, &menu, nullptr, handled);
+    EXPECT_EQ(Client->Log.back(), "BeforeMenuPopup 7 8 0");
+    EXPECT_TRUE(handled);
+    handled = false;
     mode->MouseWheel(ssShift, {5, 6}, true, handled);
     EXPECT_EQ(Client->Log.back(), "MouseWheel 1 -1");
     EXPECT_TRUE(handled);

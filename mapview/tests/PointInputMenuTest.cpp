@@ -1,6 +1,7 @@
 #include "base/gui/ImageList.h"
 #include "mapview/TrackExceptions.h"
 #include "mapview/tests/TrackingFixture.h"
+#include "shapes/figures/ShapeMultipart.h"
 
 #include <QAction>
 #include <QMenu>
