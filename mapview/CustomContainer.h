@@ -11,9 +11,12 @@
 #include "controls/ComplexEditTypes.h"
 #include "controls/ContainerModes.h"
 #include "controls/inspector/PropertyContainer.h"
+#include "mapview/BlockHandles.h"
 #include "mapview/ContainerSurfaces.h"
 #include "mapview/MapViewTypes.h"
+#include "mapview/MeasureEvents.h"
 #include "mapview/TrackState.h"
+#include "platform/automation/Unknown.h"
 #include "platform/rtl/ControlTypes.h"
 #include "platform/rtl/Types.h"
 #include "platform/ui/TrackingLoop.h"
@@ -41,8 +44,11 @@ class TCanvas;
 class TCompositionCache;
 class TContainerEventHandler;
 class TContainerLayerTransformator;
+class TContainerModeCOM;
+class IContainerModeEvents;
 class TContainerOutputTransformator;
 class TContainerTaskResult;
+class TImageList;
 class TMapViewUnit;
 class TShapeMultipart;
 class TShapeMultipoint;
@@ -633,6 +639,38 @@ public:
     void StatusMessageClear() { StatusMessage(std::string()); }
     void StatusDistances(const TModelPoint& pos1, const TModelPoint& pos2);
 
+    // ---- built-in modes, client modes, polyline continuation, block handles
+    /// The events of the measuring modes (each may be empty).
+    TContainerMeasureEvents& MeasureEvents() { return FMeasureEvents; }
+    /// A new client mode calling Value (not registered); null for a null
+    /// Value.
+    std::unique_ptr<TContainerModeCOM> CreateModeCOM(const ComPtr<IContainerModeEvents>& Value);
+    /// CreateModeCOM registered with the view, which owns it; null for a
+    /// null Value.
+    TContainerModeCOM* RegisterModeCOM(const ComPtr<IContainerModeEvents>& Value);
+    /// The images of the view's popup menu, which the point-input menu shows
+    /// too (not owned; null: none).
+    const TImageList* PopupMenuImages() const { return FPopupMenuImages; }
+    void SetPopupMenuImages(const TImageList* images) { FPopupMenuImages = images; }
+    /// Lets the user add points to an end of Polyline: the end nearest to
+    /// Pos (model coordinates; null: the last point of the last part). The
+    /// points go in as one undo step; a cancel raises and leaves Polyline
+    /// as it was. Nothing for a null or empty polyline.
+    void ContinueInputPolyline(TShapeMultipart* Polyline, const TModelPoint* Pos);
+    /// Drags a handle of the block LastBlockExtent (flat) from the press at
+    /// client (X, Y) while the left button is held: a corner or side handle
+    /// scales, the handle above rotates about the centre, a press elsewhere
+    /// moves when AllowMovement. The outline follows as an overlay of the
+    /// view, Callback (may be null) drawing with it. True when the block
+    /// was moved, scaled or turned: A to F then hold the transformation to
+    /// apply, and the value at BlockPointType (may be null) tells the kind.
+    /// Escape, or the view's destruction, ends the drag with EAbort and the
+    /// block untouched.
+    bool CustomMoveBlockPoint(int X, int Y, TFlatRect& LastBlockExtent, bool AllowMovement,
+                              double& A, double& B, double& C, double& D, double& E, double& F,
+                              TMoveBlockPointCallback Callback, void* CallbackData,
+                              PBlockPointType BlockPointType);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -854,6 +892,10 @@ private:
     TFlatPoint FViewOrigin{0, 0};
     bool FAllowScaleXY = false;
     double FScaleXY = 1.0;
+
+    // built-in modes, client modes, polyline continuation, block handles
+    TContainerMeasureEvents FMeasureEvents;
+    const TImageList* FPopupMenuImages = nullptr;
 };
 
 } // namespace ovl

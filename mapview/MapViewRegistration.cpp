@@ -1,5 +1,6 @@
 #include "mapview/MapViewRegistration.h"
 
+#include "mapview/ContainerModeClasses.h"
 #include "mapview/MapViewUnit.h"
 #include "platform/rtl/ProgramUnits.h"
 #include "platform/ui/IdleService.h"
@@ -9,6 +10,7 @@ namespace ovl {
 void RegisterMapViewUnits(TProgramUnits& Program)
 {
     AddMapViewUnit(Program.List(), Program.Object<TMapViewUnit>(), &Program.Object<TIdleService>());
+    AddContainerModesUnit(Program.List(), Program.Object<TContainerModeClasses>());
 }
 
 } // namespace ovl

@@ -6,7 +6,9 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the map view's shared data (the program's `TMapViewUnit`, idle processing through its `TIdleService`).
+/// Adds this library's start-up units: the map view's shared data (the program's `TMapViewUnit`,
+/// idle processing through its `TIdleService`) and the built-in mode classes (its
+/// `TContainerModeClasses`).
 void RegisterMapViewUnits(TProgramUnits& Program);
 
 } // namespace ovl
