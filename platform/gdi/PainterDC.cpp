@@ -493,6 +493,14 @@ void PaintShape(QPainter& p, const TDrawCall& call, const TDCState& st)
     StrokeShape(p, c, MakePen(st.Pen, false, st.Pen.Color));
 }
 
+// Qt 6.4's raster engine ignores a complex clip region for wide strokes when
+// the region is set after setClipping(false); dropping the clip as a clip
+// operation keeps later regions in force.
+void DropClip(QPainter& p)
+{
+    p.setClipRegion(QRegion(), Qt::NoClip);
+}
+
 } // namespace
 
 struct TPainterDC::TImpl {
@@ -573,7 +581,7 @@ void TPainterDC::Render(const TDrawCall& c)
         if (st.Clip)
             p.setClipRegion(st.Clip->Qt());
         else
-            p.setClipping(false);
+            DropClip(p);
         FImpl->ClipDirty = false;
     }
     auto forEachVisible = [&](const QRegion& area, auto&& fn) {
@@ -776,7 +784,7 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
         if (st.Clip)
             p.setClipRegion(st.Clip->Qt());
         else
-            p.setClipping(false);
+            DropClip(p);
         FImpl->ClipDirty = false;
     }
     TRect d = call.Dest;
