@@ -156,15 +156,27 @@ void TDrawLine::NextSegment()
     const TPoint P = Vertex(FJ);
     const TPoint Q = Vertex(FNextJ);
     FRealDlin = Distance(P, Q);
-    if (FRealDlin > MinSegment) {
-        FCosa = (Q.X - P.X) / FRealDlin;
-        FSina = (Q.Y - P.Y) / FRealDlin;
-        double Angle = std::atan2(-FSina, FCosa) / ExRadiansPerDegree;
-        if (Angle < 0)
-            Angle += 360;
-        FDrawRecord.Rotation = static_cast<float>(Angle);
-    }
+    SetDirection(P, Q);
     FInClipRect = IsSegmentVisible(P, Q);
+}
+
+void TDrawLine::SetDirection(TPoint P, TPoint Q)
+{
+    const double Length = Distance(P, Q);
+    if (Length <= MinSegment)
+        return;
+    FCosa = (Q.X - P.X) / Length;
+    FSina = (Q.Y - P.Y) / Length;
+    double Angle = std::atan2(-FSina, FCosa) / ExRadiansPerDegree;
+    if (Angle < 0)
+        Angle += 360;
+    FDrawRecord.Rotation = static_cast<float>(Angle);
+}
+
+void TDrawLine::RestartContext()
+{
+    FDC.RestoreDC(FSavedDC);
+    FSavedDC = FDC.SaveDC();
 }
 
 bool TDrawLine::IsSegmentVisible(TPoint P, TPoint Q) const
@@ -371,11 +383,8 @@ void TDrawLine::EndPass(double S)
     }
 }
 
-void TDrawLine::Draw()
+void TDrawLine::StartWalk()
 {
-    Flatten();
-    if (FPoints.size() < 2)
-        return;
     FJ = 0;
     FDelta = 0;
     FRisDlin = 0;
@@ -384,21 +393,34 @@ void TDrawLine::Draw()
     const TPoint Start = Vertex(0);
     FX = Start.X;
     FY = Start.Y;
+}
+
+int TDrawLine::EndSplit(double& S) const
+{
     const int Last = LastVertex();
-    int E = Last;
-    double S = 0;
-    if (FWithLast && FLine.EndLength() > 0) {
-        const double EndPixels = FLine.EndLength() * FViewScale;
-        int Count = 0;
-        while (Count < Last) {
-            const double Piece = Distance(Vertex(Last - Count - 1), Vertex(Last - Count));
-            if (S + Piece >= EndPixels)
-                break;
-            S += Piece;
-            ++Count;
-        }
-        E = Last - Count;
+    S = 0;
+    if (!FWithLast || FLine.EndLength() <= 0)
+        return Last;
+    const double EndPixels = FLine.EndLength() * FViewScale;
+    int Count = 0;
+    while (Count < Last) {
+        const double Piece = Distance(Vertex(Last - Count - 1), Vertex(Last - Count));
+        if (S + Piece >= EndPixels)
+            break;
+        S += Piece;
+        ++Count;
     }
+    return Last - Count;
+}
+
+void TDrawLine::Draw()
+{
+    Flatten();
+    if (FPoints.size() < 2)
+        return;
+    StartWalk();
+    double S = 0;
+    const int E = EndSplit(S);
     if (FAllLine)
         BeginPass();
     if (FRisDlin > FRealDlin && E - 1 <= FJ)
