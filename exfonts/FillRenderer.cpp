@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ constexpr int OtherTileEdge = 256;
 /// Pixels added to half a tile's diagonal when deciding whether a cell can
 /// touch the outline.
 constexpr double CellReach = 5;
+
+/// The tile `Big` reduced `Factor` times in each direction, every block of
+/// Factor x Factor pixels averaged per colour channel.
+std::unique_ptr<TBitmap> ReducedTile(const TBitmap& Big, int Factor);
 
 /// Saves the context and restores it on scope exit.
 class TSavedContext {
@@ -160,14 +165,42 @@ bool TFillEngine::NearOutline(TPoint Centre, double Reach) const
 
 std::unique_ptr<TBitmap> TFillEngine::MakeTile(const TPolygon& Fill, double P, int A, int B) const
 {
-    auto Tile = std::make_unique<TBitmap>(A, B, pf24bit);
+    const int Factor = std::max(FOptions.TileAntialias, 1);
+    const int BigA = A * Factor;
+    const int BigB = B * Factor;
+    auto Tile = std::make_unique<TBitmap>(BigA, BigB, pf24bit);
     TDeviceContext& T = Tile->Canvas().Handle();
-    T.FillRect({0, 0, A, B}, SolidBrush(ColorRefOf(FOptions.Transparent ? clWhite : Background())));
+    T.FillRect({0, 0, BigA, BigB},
+               SolidBrush(ColorRefOf(FOptions.Transparent ? clWhite : Background())));
     const TFigures& Figures = Fill.Figures();
     for (int I = -1; I <= 1; ++I)
         for (int K = -1; K <= 1; ++K)
             for (int F = 0; F < Figures.Count(); ++F)
-                DrawExFigure(T, A * I, B * K, Figures.Item(F), FParams, FSelected, P, 0, -1);
+                DrawExFigure(T, BigA * I, BigB * K, Figures.Item(F), FParams, FSelected, P * Factor,
+                             0, -1);
+    return Factor == 1 ? std::move(Tile) : ReducedTile(*Tile, Factor);
+}
+
+std::unique_ptr<TBitmap> ReducedTile(const TBitmap& Big, int Factor)
+{
+    const int A = Big.Width() / Factor;
+    const int B = Big.Height() / Factor;
+    auto Tile = std::make_unique<TBitmap>(A, B, pf24bit);
+    const int Cells = Factor * Factor;
+    constexpr int Channels = 3; // B, G, R
+    for (int Y = 0; Y < B; ++Y) {
+        std::uint8_t* Out = Tile->ScanLine(Y);
+        for (int X = 0; X < A; ++X)
+            for (int C = 0; C < Channels; ++C) {
+                int Sum = 0;
+                for (int DY = 0; DY < Factor; ++DY) {
+                    const std::uint8_t* In = Big.ScanLine(Y * Factor + DY);
+                    for (int DX = 0; DX < Factor; ++DX)
+                        Sum += In[(X * Factor + DX) * Channels + C];
+                }
+                Out[X * Channels + C] = static_cast<std::uint8_t>((Sum + Cells / 2) / Cells);
+            }
+    }
     return Tile;
 }
 
