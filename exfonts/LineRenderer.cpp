@@ -3,6 +3,7 @@
 #include "controls/ColorRefOf.h"
 #include "exfonts/BuiltInSigns.h"
 #include "exfonts/DrawLine.h"
+#include "exfonts/DrawLine3.h"
 #include "exfonts/DrawLine6.h"
 #include "exfonts/ExFontQueries.h"
 #include "exfonts/ExRenderHelpers.h"
@@ -76,6 +77,10 @@ std::unique_ptr<TDrawLine> MakeDrawer(TDeviceContext& DC, std::span<const TPoint
 {
     if (Line.Os_line())
         return std::make_unique<TDrawLine6>(DC, Points, Line, Params, Selected, Q, true, true,
+                                            Radius, ClipRect);
+    if (Line.BeginFigures().OnlyLines() && Line.PeriodFigures().OnlyLines() &&
+        Line.EndFigures().OnlyLines())
+        return std::make_unique<TDrawLine3>(DC, Points, Line, Params, Selected, Q, true, true,
                                             Radius, ClipRect);
     return std::make_unique<TDrawLine>(DC, Points, Line, Params, Selected, Q, true, true, Radius,
                                        ClipRect);

@@ -1,6 +1,7 @@
 #include "exfonts/LineRenderer.h"
 
 #include "exfonts/DrawLine.h"
+#include "exfonts/DrawLine3.h"
 #include "exfonts/DrawLine6.h"
 #include "exfonts/ExFontManager.h"
 #include "exfonts/FigureFactory.h"
@@ -214,6 +215,33 @@ TEST(DrawLineTest, AxialCopiesStandInTheGapsAndTurnAtVertices)
     const auto covered = Walk(line, {{10, 20}, {110, 20}});
     EXPECT_TRUE(Origins(covered, lppPeriod).empty());
     EXPECT_EQ(Origins(covered, lppEnd), (std::vector<TPoint>{{10, 20}}));
+}
+
+TEST(DrawLineTest, LinesOnlyPatternsLookAsWhenClippedToCorridors)
+{
+    // A dash along the line from 0 to 8 units and a tick, every 10 units: the
+    // dash laid at x = 50 crosses the corner at 55 and bends down it.
+    TLine line(nullptr);
+    line.SetPeriodLength(10);
+    AddTick(line.PeriodFigures());
+    auto dash = NewFigure(fkLine);
+    static_cast<TLineFigure&>(*dash).SetPos(1, {8, 0});
+    line.PeriodFigures().AddFigure(std::move(dash));
+    const std::vector<TPoint> points{{10, 20}, {55, 20}, {55, 80}, {100, 80}};
+    TExDrawParams params;
+    TPixelSheet clipped(120, 100);
+    TPixelSheet cut(120, 100);
+    {
+        TDrawLine general(clipped.DC, points, line, params, false, 1.0, true, true, 6, {});
+        general.Draw();
+        TDrawLine3 lines(cut.DC, points, line, params, false, 1.0, true, true, 6, {});
+        lines.Draw();
+    }
+    EXPECT_EQ(cut.Image, clipped.Image);
+    EXPECT_EQ(cut.Pixel(54, 20), RGB(0, 0, 0));
+    EXPECT_EQ(cut.Pixel(57, 20), RGB(255, 255, 255)) << "nothing past the corner";
+    EXPECT_EQ(cut.Pixel(55, 22), RGB(0, 0, 0)) << "the dash's rest on the next segment";
+    EXPECT_EQ(cut.Pixel(55, 24), RGB(255, 255, 255));
 }
 
 /// A manager with one line font (handle 0) whose item 0 is a line type of
