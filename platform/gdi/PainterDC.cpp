@@ -494,11 +494,17 @@ void PaintShape(QPainter& p, const TDrawCall& call, const TDCState& st)
 }
 
 // Qt 6.4's raster engine ignores a complex clip region for wide strokes when
-// the region is set after setClipping(false); dropping the clip as a clip
-// operation keeps later regions in force.
-void DropClip(QPainter& p)
+// the region is set while clipping is off: clipping goes back on first.
+// (Dropping the clip as a NoClip operation instead makes later cosmetic
+// lines crash or vanish.)
+void SelectClip(QPainter& p, const std::optional<TRegion>& clip)
 {
-    p.setClipRegion(QRegion(), Qt::NoClip);
+    if (clip) {
+        p.setClipping(true);
+        p.setClipRegion(clip->Qt());
+    } else {
+        p.setClipping(false);
+    }
 }
 
 } // namespace
@@ -578,10 +584,7 @@ void TPainterDC::Render(const TDrawCall& c)
     p.setRenderHint(QPainter::Antialiasing, st.Antialias);
     p.setRenderHint(QPainter::TextAntialiasing, st.Antialias);
     if (FImpl->ClipDirty) {
-        if (st.Clip)
-            p.setClipRegion(st.Clip->Qt());
-        else
-            DropClip(p);
+        SelectClip(p, st.Clip);
         FImpl->ClipDirty = false;
     }
     auto forEachVisible = [&](const QRegion& area, auto&& fn) {
@@ -781,10 +784,7 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
         return false;
     const TDCState& st = State();
     if (FImpl->ClipDirty) {
-        if (st.Clip)
-            p.setClipRegion(st.Clip->Qt());
-        else
-            DropClip(p);
+        SelectClip(p, st.Clip);
         FImpl->ClipDirty = false;
     }
     TRect d = call.Dest;
