@@ -227,6 +227,18 @@ void TDrawLine::SetOriginBefore(int A, double Distance)
     FY = V.Y - Distance * FSina;
 }
 
+void TDrawLine::StepCopy()
+{
+    FX += FTipLDlin * FCosa;
+    FY += FTipLDlin * FSina;
+    FRisDlin += FTipLDlin;
+}
+
+bool TDrawLine::IsCopyNear(TPoint Origin) const
+{
+    return Inside(Widened(FMyClipRect, 2 * RoundPixels(FTipLDlin) + 1), Origin);
+}
+
 void TDrawLine::DrawCopy(const TFigures& Figures, TLinePatternPass Pass, TPoint Origin)
 {
     if (FObserver)
@@ -250,7 +262,7 @@ void TDrawLine::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool
         FX += Copies * FTipLDlin * FCosa;
         FY += Copies * FTipLDlin * FSina;
         FRisDlin += Copies * FTipLDlin;
-        FDelta = FTipLDlin - (FRisDlin - FRealDlin);
+        CarryPhase();
         return;
     }
     const bool HasFigures = Figures.Count() > 0;
@@ -265,11 +277,10 @@ void TDrawLine::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool
     const bool InBuffer = HasFigures && !Once && 2 * FTipLDlin < FRealDlin;
     if (InBuffer)
         FCompiled.Compile(Figures, FDrawRecord, FSelected, FViewScale);
-    const TRect Near = Widened(FMyClipRect, 2 * RoundPixels(FTipLDlin) + 1);
     bool First = true;
     do {
         const TPoint Origin{RoundPixels(FX), RoundPixels(FY)};
-        if (First || Inside(Near, Origin)) {
+        if (First || IsCopyNear(Origin)) {
             if (InBuffer) {
                 if (FObserver)
                     FObserver({Pass, Origin, FDrawRecord.Rotation});
@@ -280,11 +291,9 @@ void TDrawLine::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool
             }
         }
         First = false;
-        FX += FTipLDlin * FCosa;
-        FY += FTipLDlin * FSina;
-        FRisDlin += FTipLDlin;
+        StepCopy();
     } while (!Once && FRisDlin < FRealDlin);
-    FDelta = FTipLDlin - (FRisDlin - FRealDlin);
+    CarryPhase();
     if (InBuffer)
         FDC.SetViewportOrgEx(FOldOrg.X, FOldOrg.Y);
     if (HasFigures)

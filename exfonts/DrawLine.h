@@ -93,6 +93,13 @@ protected:
     /// One copy at `Origin`, figure by figure, and reported to the observer.
     void DrawCopy(const TFigures& Figures, TLinePatternPass Pass, TPoint Origin);
     void SetOriginBefore(int Vertex, double Distance);
+    /// Moves the pattern origin one pattern length on along the segment.
+    void StepCopy();
+    /// The phase the copies of this segment carry to the next one.
+    void CarryPhase() { FDelta = FTipLDlin - (FRisDlin - FRealDlin); }
+    /// True when a copy at `Origin` may show: inside the clip rectangle
+    /// widened by two pattern lengths.
+    bool IsCopyNear(TPoint Origin) const;
     void BeginPass();
     void PeriodPass(int E, double S);
     void EndPass(double S);

@@ -38,18 +38,12 @@ void TDrawLine3::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, boo
     const bool InBuffer = Figures.Count() > 0 && !Once && CopiesToCompile * FTipLDlin < FRealDlin;
     if (InBuffer)
         FCompiled.Compile(Figures, FDrawRecord, FSelected, FViewScale);
-    const TRect Near{FMyClipRect.Left - 2 * RoundPixels(FTipLDlin) - 1,
-                     FMyClipRect.Top - 2 * RoundPixels(FTipLDlin) - 1,
-                     FMyClipRect.Right + 2 * RoundPixels(FTipLDlin) + 1,
-                     FMyClipRect.Bottom + 2 * RoundPixels(FTipLDlin) + 1};
     const bool LineStart = Pass == lppBegin && FJ == 0;
     const bool LineEnd = Pass == lppEnd && FNextJ == LastVertex();
     bool First = true;
     do {
         const TPoint Origin{RoundPixels(FX), RoundPixels(FY)};
-        const bool Shown = First || (Origin.X >= Near.Left && Origin.X < Near.Right &&
-                                     Origin.Y >= Near.Top && Origin.Y < Near.Bottom);
-        if (Shown) {
+        if (First || IsCopyNear(Origin)) {
             const double StartCut = LineStart ? -NoCut : (First ? std::round(FDelta) : 0);
             const bool ReachesEnd = FRisDlin + FTipLDlin >= FRealDlin;
             const double EndCut = ReachesEnd && !LineEnd ? std::round(FRealDlin - FRisDlin) : NoCut;
@@ -64,11 +58,9 @@ void TDrawLine3::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, boo
             }
         }
         First = false;
-        FX += FTipLDlin * FCosa;
-        FY += FTipLDlin * FSina;
-        FRisDlin += FTipLDlin;
+        StepCopy();
     } while (!Once && FRisDlin < FRealDlin);
-    FDelta = FTipLDlin - (FRisDlin - FRealDlin);
+    CarryPhase();
 }
 
 void TDrawLine3::DrawCutCopy(const TFigures& Figures, TPoint Origin, double StartCut, double EndCut)

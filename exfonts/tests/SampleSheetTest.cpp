@@ -27,14 +27,6 @@
 namespace ovl::test::sample_sheet_test {
 namespace {
 
-template <class F> F& Add(TFigures& list, TFigureKind kind)
-{
-    auto figure = NewFigure(kind);
-    F& typed = static_cast<F&>(*figure);
-    list.AddFigure(std::move(figure));
-    return typed;
-}
-
 TLineFigure& AddLine(TFigures& list, TSinglePoint a, TSinglePoint b, TFigureKind kind = fkLine)
 {
     auto& line = Add<TLineFigure>(list, kind);
