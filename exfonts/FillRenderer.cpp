@@ -37,6 +37,14 @@ constexpr double CellReach = 5;
 /// Factor x Factor pixels averaged per colour channel.
 std::unique_ptr<TBitmap> ReducedTile(const TBitmap& Big, int Factor);
 
+/// A row of `Cells` copies of `Tile`.
+std::unique_ptr<TBitmap> MakeStrip(TBitmap& Tile, int Cells);
+/// Cells a strip holds beyond the bounds' width: the grid starts up to two
+/// cells before them.
+constexpr int StripSpareCells = 6;
+/// A tile width within this of a whole number of pixels is one.
+constexpr double WholePixel = 1e-9;
+
 /// Saves the context and restores it on scope exit.
 class TSavedContext {
 public:
@@ -181,6 +189,18 @@ std::unique_ptr<TBitmap> TFillEngine::MakeTile(const TPolygon& Fill, double P, i
     return Factor == 1 ? std::move(Tile) : ReducedTile(*Tile, Factor);
 }
 
+std::unique_ptr<TBitmap> MakeStrip(TBitmap& Tile, int Cells)
+{
+    const int A = Tile.Width();
+    const int B = Tile.Height();
+    auto Strip = std::make_unique<TBitmap>(A * Cells, B, pf24bit);
+    TDeviceContext& Target = Strip->Canvas().Handle();
+    TDeviceContext& Source = Tile.Canvas().Handle();
+    for (int K = 0; K < Cells; ++K)
+        Target.BitBlt(A * K, 0, A, B, Source, 0, 0, SRCCOPY);
+    return Strip;
+}
+
 std::unique_ptr<TBitmap> ReducedTile(const TBitmap& Big, int Factor)
 {
     const int A = Big.Width() / Factor;
@@ -250,10 +270,31 @@ void TFillEngine::Stamp(const TPolygon& Fill, double P, const TRect& GivenBounds
         PlainFill(true);
     const double Reach = std::round(std::hypot(A, B) / 2 + CellReach);
     const TFigures& Figures = Fill.Figures();
+    // Tiles of whole pixels copy a row of cells at once from a strip of
+    // tiles; a row's first and last cells near the outline bound the copy.
+    std::unique_ptr<TBitmap> Strip;
+    const int StripCells = (Bounds.Right - Bounds.Left) / A + StripSpareCells;
+    if (Tile && !FOptions.Transparent && std::abs(T - A) < WholePixel && StripCells > 1)
+        Strip = MakeStrip(*Tile, StripCells);
     for (double Y = Y0; Y < Bounds.Bottom; Y += V) {
         const int CellY = RoundPixels(Y);
         const int CellB = RoundPixels(Y + V) - CellY > B ? B + 1 : B;
-        if (CellY + CellB >= FClipRect.Top) {
+        if (Strip && CellB == B && CellY + CellB >= FClipRect.Top) {
+            int First = 0;
+            int Last = -1;
+            for (double X = X0 + Shift; X < Bounds.Right; X += T) {
+                const int CellX = RoundPixels(X);
+                if (CellX + A < FClipRect.Left ||
+                    !NearOutline({CellX + A / 2, CellY + B / 2}, Reach))
+                    continue;
+                if (Last < First)
+                    First = CellX;
+                Last = CellX;
+            }
+            if (Last >= First && Last - First + A <= A * StripCells)
+                FDC.BitBlt(First, CellY, Last - First + A, B, Strip->Canvas().Handle(), 0, 0,
+                           FSelected ? SRCAND : SRCCOPY);
+        } else if (CellY + CellB >= FClipRect.Top) {
             for (double X = X0 + Shift; X < Bounds.Right; X += T) {
                 const int CellX = RoundPixels(X);
                 const int CellA = RoundPixels(X + T) - CellX > A ? A + 1 : A;
