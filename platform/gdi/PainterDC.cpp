@@ -424,6 +424,20 @@ void PaintShape(QPainter& p, const TThinTarget& thin, const TDrawCall& call, con
     StrokeShape(p, c, MakePen(st.Pen, false, st.Pen.Color));
 }
 
+// Qt 6.4's raster engine ignores a complex clip region for wide strokes when
+// the region is set while clipping is off: clipping goes back on first.
+// (Dropping the clip as a NoClip operation instead makes later cosmetic
+// lines crash or vanish.)
+void SelectClip(QPainter& p, const std::optional<TRegion>& clip)
+{
+    if (clip) {
+        p.setClipping(true);
+        p.setClipRegion(clip->Qt());
+    } else {
+        p.setClipping(false);
+    }
+}
+
 } // namespace
 
 struct TPainterDC::TImpl {
@@ -515,10 +529,7 @@ void TPainterDC::Render(const TDrawCall& c)
     p.setRenderHint(QPainter::Antialiasing, st.Antialias);
     p.setRenderHint(QPainter::TextAntialiasing, st.Antialias);
     if (FImpl->ClipDirty) {
-        if (st.Clip)
-            p.setClipRegion(st.Clip->Qt());
-        else
-            p.setClipping(false);
+        SelectClip(p, st.Clip);
         FImpl->ClipDirty = false;
     }
     auto forEachVisible = [&](const QRegion& area, auto&& fn) {
@@ -723,10 +734,7 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
         return false;
     const TDCState& st = State();
     if (FImpl->ClipDirty) {
-        if (st.Clip)
-            p.setClipRegion(st.Clip->Qt());
-        else
-            p.setClipping(false);
+        SelectClip(p, st.Clip);
         FImpl->ClipDirty = false;
     }
     TRect d = call.Dest;
