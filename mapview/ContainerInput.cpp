@@ -193,6 +193,10 @@ void TCustomContainer::contextMenuEvent(QContextMenuEvent* event)
 
 void TCustomContainer::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    // A view being designed is a picture on a form: the mouse does nothing
+    // to it, not even its events.
+    if (FDesigning)
+        return;
     FTrackDownUsed = false;
     if (FInputEvents.OnMouseDown)
         FInputEvents.OnMouseDown(*this, button, shift, x, y);
@@ -226,7 +230,7 @@ void TCustomContainer::MouseDown(TMouseButton button, TShiftState shift, int x, 
 
 void TCustomContainer::MouseMove(TShiftState shift, int x, int y)
 {
-    if (!AllowMouseEvents())
+    if (FDesigning || !AllowMouseEvents())
         return;
     TCoordinateTransformator* t = CurrentTransformator(nullptr);
     if (FSnapToPoints) {
@@ -260,6 +264,8 @@ void TCustomContainer::MouseMove(TShiftState shift, int x, int y)
 
 void TCustomContainer::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    if (FDesigning)
+        return;
     if (FTracking && button == mbLeft && IsDragFigure(TrackFigure())) {
         const TPoint p0 = TrackedCount() > 0 ? FTrackState->DevicePoint(0) : TPoint{x, y};
         const bool counts = IsReleaseAlwaysFigure(TrackFigure()) || TrackedCount() > 1 ||
@@ -314,13 +320,15 @@ int WheelAction(TShiftState shift)
 
 bool TCustomContainer::DoMouseWheelDown(TShiftState shift, const TPoint& mousePos)
 {
-    WheelNavigate(true, shift, mousePos);
+    if (!FDesigning)
+        WheelNavigate(true, shift, mousePos);
     return true;
 }
 
 bool TCustomContainer::DoMouseWheelUp(TShiftState shift, const TPoint& mousePos)
 {
-    WheelNavigate(false, shift, mousePos);
+    if (!FDesigning)
+        WheelNavigate(false, shift, mousePos);
     return true;
 }
 

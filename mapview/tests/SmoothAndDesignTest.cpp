@@ -4,8 +4,10 @@
 #include "mapview/tests/MapViewFixture.h"
 #include "platform/gdi/Bitmap.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <climits>
 #include <cstdint>
@@ -213,6 +215,37 @@ TEST_F(DesignTime, ShowsItsClassNameAndDrawsNoMap)
     View->Repaint();
     EXPECT_TRUE(HasColor(View->WindowImage(), 0xFF0000));
     View->SetComposition(nullptr);
+}
+
+TEST_F(DesignTime, TheMouseAndTheWheelDoNothing)
+{
+    View->ZoomToView(2, 1, {0, 50}, asNone);
+    int events = 0;
+    const TContainerMouseEvent count = [&events](TCustomContainer&, int, unsigned, int, int) {
+        ++events;
+    };
+    View->InputEvents().OnMouseDown = count;
+    View->InputEvents().OnMouseMove = count;
+    View->InputEvents().OnMouseUp = count;
+    QWidget* port = View->viewport();
+    const auto handle = [port] {
+        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QTest::mouseMove(port, QPoint(30, 25));
+        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(30, 25));
+        QWheelEvent wheel(QPointF(30, 25), port->mapToGlobal(QPointF(30, 25)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(port, &wheel);
+    };
+
+    View->SetDesigning(true);
+    handle();
+    EXPECT_EQ(events, 0);
+    EXPECT_DOUBLE_EQ(View->ViewScale(), 2);
+
+    View->SetDesigning(false);
+    handle();
+    EXPECT_GT(events, 0);
+    EXPECT_NE(View->ViewScale(), 2) << "the wheel zooms out of the designer";
 }
 
 } // namespace ovl::test
