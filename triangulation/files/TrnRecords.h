@@ -140,8 +140,12 @@ template <class TValue> struct TTrnSourceRecord {
     std::array<TValue, 3> Xyz{};
 };
 
+// The records of the elements, of which a model holds millions, are inlined
+// into the loops that write and read them: a call per element cost more than
+// the element's few stores.
 template <class TIo, class TValue>
-void TransferSource(TIo& Io, TTrnSourceRecord<TValue>& S, const TTrnLayout& /*Layout*/)
+[[gnu::always_inline]] inline void TransferSource(TIo& Io, TTrnSourceRecord<TValue>& S,
+                                                  const TTrnLayout& /*Layout*/)
 {
     Io.Flags(S.Flags);
     if (Io.Has((S.Flags & TrnSourceHasId) != 0))
@@ -256,7 +260,9 @@ struct TTrnNodeRecord {
     std::int32_t Id = 0;
 };
 
-template <class TIo> void TransferNode(TIo& Io, TTrnNodeRecord& N, const TTrnLayout& /*Layout*/)
+template <class TIo>
+[[gnu::always_inline]] inline void TransferNode(TIo& Io, TTrnNodeRecord& N,
+                                                const TTrnLayout& /*Layout*/)
 {
     Io.Field(N.Xyz);
     Io.Flags(N.Flags);
@@ -278,7 +284,8 @@ struct TTrnRibRecord {
     std::uint8_t Flags = 0;
 };
 
-template <class TIo> void TransferRib(TIo& Io, TTrnRibRecord& R, const TTrnLayout& Layout)
+template <class TIo>
+[[gnu::always_inline]] inline void TransferRib(TIo& Io, TTrnRibRecord& R, const TTrnLayout& Layout)
 {
     Io.Field(R.P);
     const std::int32_t Lines =
@@ -311,7 +318,9 @@ struct TTrnTriangleRecord {
     std::vector<std::int32_t> Regions;
 };
 
-template <class TIo> void TransferTriangle(TIo& Io, TTrnTriangleRecord& T, const TTrnLayout& Layout)
+template <class TIo>
+[[gnu::always_inline]] inline void TransferTriangle(TIo& Io, TTrnTriangleRecord& T,
+                                                    const TTrnLayout& Layout)
 {
     if (Layout.Version >= 3)
         Io.Field(T.Color);
