@@ -333,6 +333,16 @@ TXFormPoint WindowsPointAt(const TMetafileBytes& R, std::size_t Offset)
     return {double(R.I16(Offset + 2)), double(R.I16(Offset))};
 }
 
+/// The source rectangle of a bitmap record, kept within the range of device
+/// coordinates whatever the record says.
+TRect SourceRect(std::int64_t X, std::int64_t Y, std::int64_t W, std::int64_t H)
+{
+    const auto limit = [](std::int64_t V) {
+        return static_cast<int>(std::clamp<std::int64_t>(V, -(1 << 28), 1 << 28));
+    };
+    return {limit(X), limit(Y), limit(X + W), limit(Y + H)};
+}
+
 bool Finite(const TXForm& X)
 {
     return std::isfinite(X.M11) && std::isfinite(X.M12) && std::isfinite(X.M21) &&
@@ -711,8 +721,7 @@ bool TMetafilePlayer::EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& 
     case emrStretchDIBits: {
         const std::uint32_t infoAt = R.U32(48), infoSize = R.U32(52);
         const std::uint32_t bitsAt = R.U32(56), bitsSize = R.U32(60);
-        const int srcX = R.I32(32), srcY = R.I32(36);
-        const TRect source{srcX, srcY, srcX + R.I32(40), srcY + R.I32(44)};
+        const TRect source = SourceRect(R.I32(32), R.I32(36), R.I32(40), R.I32(44));
         Bitmap(R.I32(24), R.I32(28), R.I32(72), R.I32(76), R.Part(infoAt, infoSize),
                R.Part(bitsAt, bitsSize), source, R.U32(68), true);
         return true;
@@ -732,10 +741,9 @@ bool TMetafilePlayer::EnhancedDrawing(std::uint32_t Type, const TMetafileBytes& 
             }
             return true;
         }
-        const int srcX = R.I32(44), srcY = R.I32(48);
         const bool stretch = Type == emrStretchBlt;
-        const TRect source{srcX, srcY, srcX + (stretch ? R.I32(100) : int(w)),
-                           srcY + (stretch ? R.I32(104) : int(h))};
+        const TRect source = SourceRect(R.I32(44), R.I32(48), stretch ? R.I32(100) : R.I32(32),
+                                        stretch ? R.I32(104) : R.I32(36));
         Bitmap(x, y, w, h, R.Part(infoAt, infoSize), R.Part(bitsAt, bitsSize), source, R.U32(40),
                false);
         return true;
@@ -1357,12 +1365,16 @@ void TMetafilePlayer::Bitmap(double X, double Y, double W, double H, const TMeta
         return;
     }
     const QImage image = bitmap.ToImage().convertToFormat(QImage::Format_RGB32);
-    if (image.isNull() || Source.Width() <= 0 || Source.Height() <= 0)
+    if (image.isNull())
         return;
     // The source rectangle of a bottom-up bitmap is counted from its last row.
-    if (FromBottom && Info.I32(8) > 0)
+    if (FromBottom && (Info.U32(0) == 12 || Info.I32(8) > 0))
         Source = {Source.Left, image.height() - Source.Bottom, Source.Right,
                   image.height() - Source.Top};
+    Source = {std::max(Source.Left, 0), std::max(Source.Top, 0),
+              std::min(Source.Right, image.width()), std::min(Source.Bottom, image.height())};
+    if (Source.Width() <= 0 || Source.Height() <= 0)
+        return;
     int mode = 0;
     if (FOptions.StretchModeFor) {
         const double scale =
