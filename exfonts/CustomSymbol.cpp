@@ -47,4 +47,9 @@ void TCustomSymbol::LoadFromStream(TStream& S, std::int32_t Version)
     LoadBody(S, Version);
 }
 
+bool TCustomSymbol::CheckCanModify(ExFontManager& Manager) const
+{
+    return FExfontItem == nullptr || FExfontItem->CheckCanModify(Manager);
+}
+
 } // namespace ovl
