@@ -1,6 +1,7 @@
 #include "exfonts/CustomSymbol.h"
 
 #include "base/StreamHelpers.h"
+#include "exfonts/CustomExFontItem.h"
 #include "exfonts/FigureStream.h"
 
 #include <algorithm>

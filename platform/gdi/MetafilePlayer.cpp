@@ -145,7 +145,6 @@ enum : std::uint16_t {
 };
 
 // Mapping modes.
-constexpr int MmText = 1;
 constexpr int MmLoMetric = 2;
 constexpr int MmHiMetric = 3;
 constexpr int MmLoEnglish = 4;
@@ -174,8 +173,6 @@ constexpr double CoordinateLimit = 1 << 28;
 /// The outline font size of texts turned into paths: large enough that
 /// rounding to whole units does not show.
 constexpr double PathFontHeight = 1024;
-/// The control point distance of a quarter ellipse by cubic Beziers.
-constexpr double BezierKappa = 0.5522847498307936;
 
 int Rounded(double V)
 {
