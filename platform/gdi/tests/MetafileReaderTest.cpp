@@ -8,6 +8,8 @@
 #include "platform/gdi/tests/GdiTestColors.h"
 #include "platform/io/MemoryStream.h"
 #include "testsupport/ErrorOf.h"
+#include "testsupport/ExternalTool.h"
+#include "testsupport/TestFolder.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -39,6 +41,8 @@ enum : std::uint32_t {
     EmrExtCreateFontIndirectW = 82,
     EmrExtTextOutW = 84,
     WmfSetWindowOrg = 0x020B,
+    WmfPolygon = 0x0324,
+    WmfEllipse = 0x0418,
     WmfSetWindowExt = 0x020C,
     WmfCreatePalette = 0x00F7,
     WmfSelectObject = 0x012D,
@@ -389,6 +393,85 @@ TEST(MetafileReader, ReadMetafileSavesItsBytesBackUnchanged)
     TBytesStream out;
     copy.SaveToStream(out);
     EXPECT_EQ(out.Bytes(), bytes);
+}
+
+/// The colour class of a pixel: white, red, blue or other.
+int ColourClass(QRgb Pixel)
+{
+    const int r = qRed(Pixel), g = qGreen(Pixel), b = qBlue(Pixel);
+    if (r > 200 && g > 200 && b > 200)
+        return 0;
+    if (r > 200 && g < 60 && b < 60)
+        return 1;
+    if (b > 200 && r < 60 && g < 60)
+        return 2;
+    return 3;
+}
+
+TEST(MetafileReader, PlaceableMetafileDrawsAsLibwmfDrawsIt)
+{
+    OVL_REQUIRE_TOOL("command -v wmf2gd", "libwmf-bin");
+    // Red outlines two units wide over blue fills and a hollow ellipse, in a
+    // window of 100 x 50 of a 2 x 1 inch box. The window is painted white
+    // first: the tool frames what is drawn, not the box.
+    TMetafileWriter w = TMetafileWriter::Placeable({0, 0, 2000, 1000}, 1000);
+    w.Add(WmfSetWindowOrg, {0, 0});
+    w.Add(WmfSetWindowExt, {50, 100});
+    w.Add(WmfCreateBrushIndirect, {BS_SOLID, 0xFFFF, 0xFF, 0});
+    w.Add(WmfCreatePenIndirect, {PS_NULL, 0, 0, 0, 0});
+    w.Add(WmfSelectObject, {0});
+    w.Add(WmfSelectObject, {1});
+    w.Add(WmfRectangle, {50, 100, 0, 0});
+    w.Add(WmfCreatePenIndirect, {PS_SOLID, 2, 0, int(kRed & 0xFFFF), int(kRed >> 16)});
+    w.Add(WmfCreateBrushIndirect, {BS_SOLID, int(kBlue & 0xFFFF), int(kBlue >> 16), 0});
+    w.Add(WmfCreateBrushIndirect, {BS_NULL, 0, 0, 0});
+    w.Add(WmfSelectObject, {2});
+    w.Add(WmfSelectObject, {3});
+    w.Add(WmfRectangle, {40, 40, 10, 10});
+    w.Add(WmfSelectObject, {4});
+    w.Add(WmfEllipse, {45, 95, 5, 55});
+    w.Add(WmfSelectObject, {3});
+    w.Add(WmfPolygon, {3, 45, 5, 50, 25, 40, 45});
+    const std::vector<std::uint8_t> bytes = w.Finish();
+    TestFolder folder;
+    {
+        TBytesStream s(bytes);
+        TMetafile picture;
+        picture.LoadFromStream(s);
+        picture.SaveToFile(folder / "shapes.wmf");
+    }
+    ASSERT_TRUE(RunTool("wmf2gd --maxwidth=400 --maxheight=200 --maxsize -o " +
+                        ShellQuoted(folder / "theirs.png") + " " +
+                        ShellQuoted(folder / "shapes.wmf")));
+    const QImage theirs =
+        QImage(QString::fromStdString(folder / "theirs.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(theirs.size(), QSize(400, 200));
+    QImage ours(400, 200, QImage::Format_RGB32);
+    ours.fill(Qt::white);
+    {
+        const TMetafileReader reader(bytes);
+        TPainterDC dc(ours);
+        reader.Play(dc, reader.FrameOnto({0, 0, 400, 200}));
+    }
+    // Pixels inside a patch of one colour on their side must be that colour
+    // on ours. Outlines may differ by up to 3 pixels at 4 pixels a unit:
+    // the two round pen widths and ellipse boxes each their own way.
+    constexpr int Margin = 3;
+    int compared = 0, differing = 0;
+    for (int y = Margin; y < 200 - Margin; ++y)
+        for (int x = Margin; x < 400 - Margin; ++x) {
+            const int c = ColourClass(theirs.pixel(x, y));
+            bool uniform = true;
+            for (int dy = -Margin; dy <= Margin && uniform; ++dy)
+                for (int dx = -Margin; dx <= Margin && uniform; ++dx)
+                    uniform = ColourClass(theirs.pixel(x + dx, y + dy)) == c;
+            if (!uniform)
+                continue;
+            ++compared;
+            differing += ColourClass(ours.pixel(x, y)) != c;
+        }
+    EXPECT_GT(compared, 50000);
+    EXPECT_LT(differing, compared / 500) << "of " << compared;
 }
 
 } // namespace
