@@ -260,7 +260,7 @@ public:
     /// each tile and its window is repainted.
     void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                              TTickClock& clock, TTickCount timeOverTick, std::uint8_t smoothFactor,
-                             int& tileIndex, bool& done, TCustomContainer* container);
+                             int& tileIndex, bool& done, TCustomContainer* container) override;
     /// The smooth painter to its end without deadline or view.
     void PaintSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                      std::uint8_t smoothFactor);

@@ -24,6 +24,7 @@
 #include <QPointer>
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <span>
@@ -255,6 +256,24 @@ public:
     /// The result shown over the map (owned); a new one frees the old.
     TContainerTaskResult* TaskResult() const { return FTaskResult.get(); }
     void SetTaskResult(std::unique_ptr<TContainerTaskResult> result);
+
+    // ---- anti-aliased redraw and design time
+    /// Redraws the whole content anti-aliased (smoothFactor: 0 for the
+    /// document's default, else 2, 4, 8 or 16) to its end, then repaints.
+    void DrawContentSmooth(std::uint8_t smoothFactor);
+    /// One part of the anti-aliased redraw into the content bitmap, from
+    /// where UpdateSmooth says: done is false when the clock passed
+    /// timeOverTick first. Refreshes requested meanwhile are merged and
+    /// issued afterwards; without a document nothing happens (done).
+    /// Failures of the document reach the caller.
+    void UpdateContentSmooth(std::uint8_t smoothFactor, TTickCount timeOverTick, bool& done);
+    /// The view sits in a form designer: it shows its background and class
+    /// name instead of a map, and draws, refreshes and resizes no content.
+    bool Designing() const { return FDesigning; }
+    /// Leaving the design state redraws the map.
+    void SetDesigning(bool value);
+    /// The class name shown at design time; descendants give theirs.
+    virtual std::string ClassName() const { return "TCustomContainer"; }
 
     // ---- cross-hair, flashing, highlighting
     bool CrossCursorVisible() const { return FCrossCursorVisible; }
@@ -699,6 +718,9 @@ private:
     TFlatRect ScrollFullExtent();
     void AnimateViewChange(TRect source, TRect start, TRect end, TAnimationSpeed animate);
     void DrawMasterFrame(TCanvas& canvas);
+    /// Paint's two forms: the map with its overlays, or the design-time face.
+    void PaintOverlaysAndWindow();
+    void PaintDesignTime();
     void DrawCrossLines();
     /// Runs a drawing step's listeners: the active mode, the event, the handlers.
     void Dispatch(void (TContainerModeHandler::*modeHook)(), const TContainerNotifyEvent& event,
@@ -792,6 +814,9 @@ private:
     QMenu* FPopupMenu = nullptr;
     TContainerInputEvents FInputEvents;
     int FWheelRemainder = 0;
+
+    // design time
+    bool FDesigning = false;
 
     // tracking
     bool FTracking = false;

@@ -151,6 +151,8 @@ TEST_F(DeviceContextPixelsTest, SelfInverseRasterOpsRestoreTheImageWhenDrawnTwic
         for (int pass = 0; pass < 2; ++pass) {
             FDC->Rectangle(3, 3, 30, 20);
             FDC->Ellipse(5, 5, 25, 25);
+            const TPoint triangle[] = {{2, 25}, {37, 12}, {20, 2}};
+            FDC->Polygon(triangle); // filled, with a one-pixel outline
             FDC->MoveToEx(0, 29);
             FDC->LineTo(39, 0);
             if (pass == 0) {

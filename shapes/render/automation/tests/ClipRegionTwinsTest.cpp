@@ -1,8 +1,8 @@
 #include "shapes/render/automation/ClipRegionTwins.h"
 
-#include "platform/rtl/Startup.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/render/ClipRegion.h"
+#include "testsupport/units/LinkedUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,7 @@ const TModelPointDynArray Square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
 
 class ClipRegionTwinsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static TStartupList List;
-        static const bool Started = [] {
-            AddShapeTwinsUnit(List);
-            List.Initialize();
-            return true;
-        }();
-        (void)Started;
-    }
+    static void SetUpTestSuite() { StartLinkedUnits(); }
 
     void SetUp() override { Region->Region().SetAllPoints(Square); }
 
