@@ -930,19 +930,20 @@ bool TMetafilePlayer::WindowsDrawing(std::uint16_t Function, const TMetafileByte
     case wmfStretchDib: {
         const TRect source{R.I16(18), R.I16(16), R.I16(18) + R.I16(14), R.I16(16) + R.I16(12)};
         PackedBitmap(R.I16(26), R.I16(24), R.I16(22), R.I16(20), R.Part(28, R.Size() - 28), source,
-                     R.U32(6));
+                     R.U32(6), true);
         return true;
     }
     case wmfDibStretchBlt: {
         const TRect source{R.I16(16), R.I16(14), R.I16(16) + R.I16(12), R.I16(14) + R.I16(10)};
         PackedBitmap(R.I16(24), R.I16(22), R.I16(20), R.I16(18), R.Part(26, R.Size() - 26), source,
-                     R.U32(6));
+                     R.U32(6), false);
         return true;
     }
     case wmfDibBitBlt: {
         const int w = R.I16(16), h = R.I16(14);
         const TRect source{R.I16(12), R.I16(10), R.I16(12) + w, R.I16(10) + h};
-        PackedBitmap(R.I16(20), R.I16(18), w, h, R.Part(22, R.Size() - 22), source, R.U32(6));
+        PackedBitmap(R.I16(20), R.I16(18), w, h, R.Part(22, R.Size() - 22), source, R.U32(6),
+                     false);
         return true;
     }
     default:
@@ -1428,14 +1429,16 @@ void TMetafilePlayer::TurnedBitmap(const QImage& Image, const TRect& Source, dou
 }
 
 void TMetafilePlayer::PackedBitmap(double X, double Y, double W, double H,
-                                   const TMetafileBytes& Dib, TRect Source, std::uint32_t Rop)
+                                   const TMetafileBytes& Dib, TRect Source, std::uint32_t Rop,
+                                   bool FromBottom)
 {
     const std::size_t info = PackedInfoSize(Dib);
     if (!Dib.Fits(0, info)) {
         Skip(wmfStretchDib);
         return;
     }
-    Bitmap(X, Y, W, H, Dib.Part(0, info), Dib.Part(info, Dib.Size() - info), Source, Rop, true);
+    Bitmap(X, Y, W, H, Dib.Part(0, info), Dib.Part(info, Dib.Size() - info), Source, Rop,
+           FromBottom);
 }
 
 std::string TMetafilePlayer::AnsiText(const std::uint8_t* Bytes, std::size_t Count) const

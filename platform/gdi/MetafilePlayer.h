@@ -92,7 +92,7 @@ private:
     void Bitmap(double X, double Y, double W, double H, const TMetafileBytes& Info,
                 const TMetafileBytes& Bits, TRect Source, std::uint32_t Rop, bool FromBottom);
     void PackedBitmap(double X, double Y, double W, double H, const TMetafileBytes& Dib,
-                      TRect Source, std::uint32_t Rop);
+                      TRect Source, std::uint32_t Rop, bool FromBottom);
     void TurnedBitmap(const QImage& Image, const TRect& Source, double X, double Y, double W,
                       double H, int Mode);
     std::string AnsiText(const std::uint8_t* Bytes, std::size_t Count) const;
