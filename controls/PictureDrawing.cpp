@@ -5,6 +5,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/MetafileReader.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/QtBridge.h"
 
@@ -237,11 +238,78 @@ void DrawImageEnabled(TDeviceContext& dc, int x, int y, const TImageList& list, 
     AlphaDrawImage(dc, x, y, list, index, FadeAlpha(enabled));
 }
 
+bool SetParallelogramTransform(TXForm& world, double width, double height,
+                               const std::array<TSurfacePoint, 3>& corners)
+{
+    const TSurfacePoint& c0 = corners[0];
+    const TSurfacePoint& c1 = corners[1];
+    const TSurfacePoint& c2 = corners[2];
+    if (!(width > 0) || !(height > 0))
+        return false;
+    const TXForm map{(c2.X - c1.X) / width,
+                     (c2.Y - c1.Y) / width,
+                     (c1.X - c0.X) / height,
+                     (c1.Y - c0.Y) / height,
+                     c0.X,
+                     c0.Y};
+    if (std::fabs(map.Determinant()) * width * height < 1e-9)
+        return false;
+    world = map;
+    return true;
+}
+
+void PlayMetafileWithStretchMode(TDeviceContext& dc, const TMetafileReader& metafile,
+                                 const TXForm& world, int qualityIndex)
+{
+    TMetafilePlayOptions options;
+    if (qualityIndex != -1)
+        options.StretchModeFor = [qualityIndex](int width, int height, double scale) {
+            return ChooseStretchMode(qualityIndex, width, height, scale);
+        };
+    metafile.Play(dc, world, options);
+}
+
+void PlayMetafileTextAsPaths(TDeviceContext& dc, const TMetafileReader& metafile,
+                             const TXForm& world)
+{
+    TMetafilePlayOptions options;
+    options.TextAsPaths = true;
+    metafile.Play(dc, world, options);
+}
+
 void DrawGraphicInParallelogram(TDeviceContext& dc, const std::array<TSurfacePoint, 3>& corners,
-                                const TGraphic& graphic, int qualityIndex)
+                                const TGraphic& graphic, int qualityIndex, bool textAsPaths)
 {
     if (graphic.Empty())
         return;
+    if (const auto* read = dynamic_cast<const TMetafile*>(&graphic); read && read->Source()) {
+        const TMetafileReader& source = *read->Source();
+        const TMetafileFrame& frame = source.Frame();
+        TXForm box;
+        if (!SetParallelogramTransform(box, frame.Width, frame.Height, corners))
+            return;
+        const TXForm world = TXForm{1, 0, 0, 1, -frame.Left, -frame.Top}.Then(box);
+        const int saved = dc.SaveDC();
+        if (qualityIndex != -1) {
+            const double scale =
+                std::max(std::hypot(box.M11, box.M12) * frame.Width / graphic.Width(),
+                         std::hypot(box.M21, box.M22) * frame.Height / graphic.Height());
+            if (const int mode =
+                    ChooseStretchMode(qualityIndex, graphic.Width(), graphic.Height(), scale))
+                dc.SetStretchBltMode(mode);
+        }
+        try {
+            if (textAsPaths)
+                PlayMetafileTextAsPaths(dc, source, world);
+            else
+                PlayMetafileWithStretchMode(dc, source, world, qualityIndex);
+        } catch (...) {
+            dc.RestoreDC(saved);
+            throw;
+        }
+        dc.RestoreDC(saved);
+        return;
+    }
     const TSurfacePoint& c0 = corners[0];
     const TSurfacePoint& c1 = corners[1];
     const TSurfacePoint& c2 = corners[2];

@@ -5,6 +5,7 @@
 // push buttons and colour cells.
 
 #include "base/Colors.h"
+#include "platform/gdi/XForm.h"
 #include "platform/rtl/Types.h"
 #include "records/PointRecords.h"
 
@@ -22,6 +23,7 @@ class TCanvas;
 class TDeviceContext;
 class TGraphic;
 class TImageList;
+class TMetafileReader;
 
 /// The stretch mode (BLACKONWHITE ... HALFTONE) of a quality index 0 to 3
 /// (colour-on-colour, black-on-white, white-on-black, halftone) for a source of
@@ -64,11 +66,31 @@ void DrawBitmapEnabled(TDeviceContext& dc, int x, int y, const TBitmap& bitmap, 
 void DrawImageEnabled(TDeviceContext& dc, int x, int y, const TImageList& list, int index,
                       bool enabled);
 
+/// Sets world to the map of a box of width x height units (top left at the
+/// origin, Y down) onto the parallelogram of corners c[0] (top left), c[1]
+/// (bottom left) and c[2] (bottom right). False, with world unchanged, for an
+/// empty box or corners on one line.
+bool SetParallelogramTransform(TXForm& world, double width, double height,
+                               const std::array<TSurfacePoint, 3>& corners);
+/// Plays metafile into dc with its frame mapped by world; every bitmap record
+/// gets the stretch mode of ChooseStretchMode for its own source size and
+/// scale (its destination-to-source ratio times the larger scale of world).
+/// Quality index -1 keeps the modes the records choose.
+void PlayMetafileWithStretchMode(TDeviceContext& dc, const TMetafileReader& metafile,
+                                 const TXForm& world, int qualityIndex);
+/// Plays metafile into dc with its frame mapped by world, every text drawn
+/// as its outline filled in the text colour, so that texts follow turns,
+/// skews and mirrors that fonts cannot.
+void PlayMetafileTextAsPaths(TDeviceContext& dc, const TMetafileReader& metafile,
+                             const TXForm& world);
 /// Draws a picture into the parallelogram of corners c[0] (top left), c[1]
 /// (bottom left) and c[2] (bottom right), surface pixels. Nothing for an empty
 /// picture or degenerate corners. Quality index 3 smooths; -1 keeps the device's.
+/// A metafile read from its file form plays its records straight into the
+/// parallelogram, its texts as filled outlines when textAsPaths.
 void DrawGraphicInParallelogram(TDeviceContext& dc, const std::array<TSurfacePoint, 3>& corners,
-                                const TGraphic& graphic, int qualityIndex);
+                                const TGraphic& graphic, int qualityIndex,
+                                bool textAsPaths = false);
 /// Draws a picture into r turned by angle (radians, counter-clockwise on the
 /// screen) about r's centre.
 void DrawRotatedGraphic(TDeviceContext& dc, const TRect& r, double angle, const TGraphic& graphic,

@@ -330,4 +330,9 @@ std::int32_t TCustomExFontItem::GetTextNumber(std::int32_t /*ExFontType*/, int I
     return walk.Found();
 }
 
+bool TCustomExFontItem::CheckCanModify(ExFontManager& /*Manager*/) const
+{
+    return true;
+}
+
 } // namespace ovl

@@ -15,6 +15,7 @@
 
 namespace ovl {
 
+class ExFontManager;
 class TStream;
 
 /// The most scales, and the most states per scale, an item holds: the
@@ -37,6 +38,10 @@ public:
     /// date, GetColorsSet AdjustColors.
     const TExFontItemCaps& Caps() const { return FCaps; }
     void SetCaps(const TExFontItemCaps& Value) { FCaps = Value; }
+    /// Whether the item may be edited: the edit lock of its font, which
+    /// Manager lists (it may ask for the password, or show its refusal box).
+    /// An item outside every font is nobody's to lock: true.
+    virtual bool CheckCanModify(ExFontManager& Manager) const;
     /// Caps().Radius, recomputed through CalcRadius first when negative.
     std::int16_t CapsRadius();
     /// The item's name (UTF-8).

@@ -1,6 +1,7 @@
 #include "exfonts/CustomSymbol.h"
 
 #include "base/StreamHelpers.h"
+#include "exfonts/CustomExFontItem.h"
 #include "exfonts/FigureStream.h"
 
 #include <algorithm>
@@ -45,6 +46,11 @@ void TCustomSymbol::LoadFromStream(TStream& S, std::int32_t Version)
     if (Version >= FirstStateRadiusVersion)
         FStateRadius = ReadFigureInt16(S);
     LoadBody(S, Version);
+}
+
+bool TCustomSymbol::CheckCanModify(ExFontManager& Manager) const
+{
+    return FExfontItem == nullptr || FExfontItem->CheckCanModify(Manager);
 }
 
 } // namespace ovl

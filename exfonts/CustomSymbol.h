@@ -11,6 +11,7 @@
 
 namespace ovl {
 
+class ExFontManager;
 class TCustomExFontItem;
 class TStream;
 
@@ -24,6 +25,8 @@ public:
 
     /// The item that owns the state; null while it has none.
     TCustomExFontItem* ExfontItem() const { return FExfontItem; }
+    /// The item's CheckCanModify; true for a state that no item owns.
+    bool CheckCanModify(ExFontManager& Manager) const;
     /// The state's name (UTF-8).
     const std::string& StateDescription() const { return FStateDescription; }
     void SetStateDescription(std::string Value) { FStateDescription = std::move(Value); }

@@ -1,5 +1,6 @@
 #include "exfonts/ExFontItem.h"
 
+#include "exfonts/ExFontManager.h"
 #include "platform/io/MemoryStream.h"
 
 namespace ovl {
@@ -19,6 +20,12 @@ std::unique_ptr<TExFontItem> TExFontItem::CreateCopy(TCustomExFontItem& AExFontI
     AExFontItem.SaveToStream(s);
     s.SetPosition(0);
     return CreateFromStream(NoExFont, s, ExFontType);
+}
+
+bool TExFontItem::CheckCanModify(ExFontManager& Manager) const
+{
+    TExFont* font = Manager.GetExFontPointer(FExfont);
+    return font == nullptr || font->CheckCanModify();
 }
 
 } // namespace ovl

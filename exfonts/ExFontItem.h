@@ -34,6 +34,9 @@ public:
     /// The font the item belongs to.
     HExFont Exfont() const { return FExfont; }
     void SetExfont(HExFont Value) { FExfont = Value; }
+    /// The CheckCanModify of the font Exfont names; true while it names none
+    /// (a free copy, or a built-in set, which has no file to change).
+    bool CheckCanModify(ExFontManager& Manager) const override;
 
 private:
     HExFont FExfont;

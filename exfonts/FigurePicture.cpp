@@ -1,11 +1,23 @@
 #include "exfonts/FigurePicture.h"
 
+#include "base/Log.h"
 #include "base/StreamHelpers.h"
 #include "exfonts/FigureStream.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiError.h"
+#include "platform/gdi/MetafileReader.h"
+#include "platform/gdi/PainterDC.h"
 #include "platform/io/MemoryStream.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
 #include <limits>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace ovl {
@@ -66,7 +78,27 @@ TSize IconPixelSize(const std::vector<std::uint8_t>& Data)
     return {w == 0 ? IconSizeOfZero : w, h == 0 ? IconSizeOfZero : h};
 }
 
+void LogPictureError(const std::string& What)
+{
+    WriteToLog("Рисунок знака не нарисован: " + What, lpMain);
+}
+
 } // namespace
+
+/// A metafile's reader, or why its bytes are not one, with the record types
+/// already logged as skipped. Shared by the copies of a picture, which may be
+/// drawn from several threads.
+struct TFigurePicture::TMetafileHolder {
+    std::unique_ptr<const TMetafileReader> Reader;
+    std::string Error;
+    std::mutex Lock;
+    std::set<std::uint32_t> Told;
+};
+
+const std::vector<std::uint8_t>& TFigurePicture::Data() const
+{
+    return FMetafile && FMetafile->Reader ? FMetafile->Reader->Bytes() : FData;
+}
 
 TSize TFigurePicture::PixelSize() const
 {
@@ -75,6 +107,8 @@ TSize TFigurePicture::PixelSize() const
         return BmpPixelSize(FData);
     case fptIcon:
         return IconPixelSize(FData);
+    case fptMetafile:
+        return Metafile() ? Metafile()->PixelSize() : TSize{};
     default:
         return {};
     }
@@ -84,6 +118,7 @@ void TFigurePicture::Clear()
 {
     FType = fptEmpty;
     FData.clear();
+    FMetafile.reset();
 }
 
 void TFigurePicture::SetData(TFigurePictureType Type, std::vector<std::uint8_t> Data)
@@ -93,7 +128,105 @@ void TFigurePicture::SetData(TFigurePictureType Type, std::vector<std::uint8_t> 
         return;
     }
     FType = Type;
-    FData = std::move(Data);
+    FMetafile.reset();
+    if (Type != fptMetafile) {
+        FData = std::move(Data);
+        return;
+    }
+    // Bytes that are not a metafile stay as they came, so that the font saves
+    // them back; the picture only does not draw.
+    auto holder = std::make_shared<TMetafileHolder>();
+    try {
+        holder->Reader = std::make_unique<const TMetafileReader>(Data);
+        FData.clear();
+    } catch (const EGdiError& e) {
+        holder->Error = e.what();
+        FData = std::move(Data);
+    }
+    FMetafile = std::move(holder);
+}
+
+const TMetafileReader* TFigurePicture::Metafile() const
+{
+    return FMetafile ? FMetafile->Reader.get() : nullptr;
+}
+
+std::string TFigurePicture::MetafileError() const
+{
+    return FMetafile ? FMetafile->Error : std::string();
+}
+
+std::unique_ptr<TBitmap> TFigurePicture::DecodeIcon() const
+{
+    if (FType != fptIcon)
+        return nullptr;
+    QByteArray bytes(reinterpret_cast<const char*>(FData.data()),
+                     static_cast<qsizetype>(FData.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw EGdiError("Рисунок не является значком: " + reader.errorString().toStdString());
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->AssignImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    return bitmap;
+}
+
+void TFigurePicture::Draw(TDeviceContext& Dc, const TRect& R, std::uint32_t Rop) const
+{
+    if (R.Right == R.Left || R.Bottom == R.Top)
+        return;
+    try {
+        switch (FType) {
+        case fptBitmap: {
+            const std::unique_ptr<TBitmap> bitmap = DecodeBitmap();
+            QImage pixels = bitmap->ToImage().convertToFormat(QImage::Format_RGB32);
+            TPainterDC source(pixels);
+            if (bitmap->Transparent())
+                Dc.TransparentBlt(R.Left, R.Top, R.Width(), R.Height(), source, 0, 0,
+                                  pixels.width(), pixels.height(), bitmap->TransparentColor());
+            else
+                Dc.StretchBlt(R.Left, R.Top, R.Width(), R.Height(), source, 0, 0, pixels.width(),
+                              pixels.height(), Rop);
+            break;
+        }
+        case fptIcon: {
+            QImage pixels =
+                DecodeIcon()->ToImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            TPainterDC source(pixels);
+            TBlendFunction blend;
+            blend.AlphaFormat = AC_SRC_ALPHA;
+            Dc.AlphaBlend(R.Left, R.Top, R.Width(), R.Height(), source, 0, 0, pixels.width(),
+                          pixels.height(), blend);
+            break;
+        }
+        case fptMetafile:
+            DrawMetafile(Dc, R);
+            break;
+        case fptEmpty:
+            break;
+        }
+    } catch (const EGdiError& e) {
+        LogPictureError(e.what());
+    }
+}
+
+void TFigurePicture::DrawMetafile(TDeviceContext& Dc, const TRect& R) const
+{
+    if (!Metafile()) {
+        LogPictureError(MetafileError());
+        return;
+    }
+    TMetafilePlayOptions options;
+    TMetafileHolder& holder = *FMetafile;
+    options.OnSkipped = [&holder](std::uint32_t Type) {
+        const std::lock_guard<std::mutex> guard(holder.Lock);
+        if (holder.Told.insert(Type).second)
+            WriteToLog("Метафайл рисунка знака: пропущена запись типа " + std::to_string(Type),
+                       lpDetails);
+    };
+    Metafile()->Play(Dc, Metafile()->FrameOnto(R), options);
 }
 
 void TFigurePicture::AssignBitmap(const TBitmap& Bitmap)
@@ -116,7 +249,7 @@ std::unique_ptr<TBitmap> TFigurePicture::DecodeBitmap() const
 void TFigurePicture::SaveToStream(TStream& S) const
 {
     WriteStreamByte(S, FType);
-    const auto size = static_cast<std::int64_t>(FData.size());
+    const auto size = static_cast<std::int64_t>(Data().size());
     switch (FType) {
     case fptEmpty:
         return;
@@ -130,7 +263,7 @@ void TFigurePicture::SaveToStream(TStream& S) const
         WriteStreamInt64(S, size);
         break;
     }
-    S.WriteBuffer(FData.data(), size);
+    S.WriteBuffer(Data().data(), size);
 }
 
 void TFigurePicture::LoadFromStream(TStream& S)

@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ovl {
 
 class TBitmap;
+class TDeviceContext;
+class TMetafileReader;
 class TStream;
 
 /// The stored type byte of a picture.
@@ -30,7 +33,7 @@ public:
     /// True when there is no picture.
     bool Empty() const { return FType == fptEmpty; }
     /// The file form of the picture; empty when there is none.
-    const std::vector<std::uint8_t>& Data() const { return FData; }
+    const std::vector<std::uint8_t>& Data() const;
 
     /// Drops the picture.
     void Clear();
@@ -42,10 +45,29 @@ public:
     /// The bitmap decoded; nullptr when the picture is not a bitmap. Raises
     /// EGdiError when its bytes are not a BMP file.
     std::unique_ptr<TBitmap> DecodeBitmap() const;
+    /// The first image of an icon, decoded by the platform's icon reader;
+    /// nullptr when the picture is not an icon. Raises EGdiError when its
+    /// bytes are not an icon file.
+    std::unique_ptr<TBitmap> DecodeIcon() const;
+    /// The reader of a metafile, shared by the copies of the picture; nullptr
+    /// when the picture is not a metafile or its bytes are not one.
+    const TMetafileReader* Metafile() const;
+    /// Why the bytes of a metafile picture cannot be played; empty when they
+    /// can (or the picture is not a metafile).
+    std::string MetafileError() const;
 
-    /// Width and height in pixels, read from the header of a bitmap or from
-    /// the first image of an icon; (0, 0) for no picture, a metafile or bytes
-    /// too short for their header.
+    /// Draws the picture stretched into R (logical units of Dc): a bitmap
+    /// with the ternary raster operation Rop (a transparent one leaves its
+    /// transparent colour out), an icon blended by its own alpha, a metafile
+    /// played into R whatever the operation. A picture that cannot be
+    /// decoded, or a metafile record shorter than its fields, ends the
+    /// drawing and is written to the log; records the player does not know
+    /// are logged once per picture.
+    void Draw(TDeviceContext& Dc, const TRect& R, std::uint32_t Rop) const;
+
+    /// Width and height in pixels, read from the header of a bitmap, from
+    /// the first image of an icon or from a metafile's frame at 96 pixels per
+    /// inch; (0, 0) for no picture or bytes too short for their header.
     TSize PixelSize() const;
     /// Writes the type byte and the data of the type: a 32-bit count and the
     /// bytes of a bitmap; a 32-bit count that includes itself and the bytes
@@ -61,8 +83,12 @@ public:
     void LoadBitmapData(TStream& S);
 
 private:
+    struct TMetafileHolder;
+    void DrawMetafile(TDeviceContext& Dc, const TRect& R) const;
+
     TFigurePictureType FType = fptEmpty;
-    std::vector<std::uint8_t> FData;
+    std::vector<std::uint8_t> FData; ///< empty while FMetafile holds the bytes
+    std::shared_ptr<TMetafileHolder> FMetafile;
 };
 
 } // namespace ovl

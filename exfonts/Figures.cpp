@@ -1,6 +1,7 @@
 #include "exfonts/Figures.h"
 
 #include "base/StreamHelpers.h"
+#include "exfonts/CustomSymbol.h"
 #include "exfonts/ExFontReadError.h"
 #include "exfonts/FigureFactory.h"
 #include "exfonts/FigureStream.h"
@@ -113,6 +114,11 @@ void TFigures::CheckOnlyLines()
 {
     FOnlyLines = std::all_of(FItems.begin(), FItems.end(),
                              [](const auto& item) { return IsLineKind(item->FigureKind()); });
+}
+
+bool TFigures::CheckCanModify(ExFontManager& Manager) const
+{
+    return FCustomSymbol != nullptr && FCustomSymbol->CheckCanModify(Manager);
 }
 
 } // namespace ovl

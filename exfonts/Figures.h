@@ -11,6 +11,7 @@
 
 namespace ovl {
 
+class ExFontManager;
 class TCustomSymbol;
 class TStream;
 
@@ -29,6 +30,9 @@ public:
 
     /// The state that owns the list; null for a free list.
     TCustomSymbol* CustomSymbol() const { return FCustomSymbol; }
+    /// The owning state's CheckCanModify; false for a list of no state.
+    /// Edits of the list and its figures ask it first.
+    bool CheckCanModify(ExFontManager& Manager) const;
     /// The number of figures.
     int Count() const { return static_cast<int>(FItems.size()); }
     /// Figure `Index`, 0 to Count() - 1 (checked); owned by the list.

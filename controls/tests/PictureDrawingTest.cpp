@@ -8,11 +8,16 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/MetafileReader.h"
+#include "platform/gdi/MetafileWriter.h"
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/io/MemoryStream.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace ovl::test {
 namespace {
@@ -139,6 +144,26 @@ TEST(PictureDrawingTest, AlphaAndFading)
     EXPECT_EQ(faded.pixel(0, 0), qRgb(255, 255, 255));
 }
 
+constexpr std::uint32_t EmrSelectObject = 37;
+constexpr std::uint32_t EmrCreateBrushIndirect = 39;
+constexpr std::uint32_t EmrRectangle = 43;
+constexpr std::uint32_t EmrStretchDIBits = 81;
+constexpr std::uint32_t EmrExtCreateFontIndirectW = 82;
+constexpr std::uint32_t EmrExtTextOutW = 84;
+constexpr std::int32_t StockNullPen = std::int32_t(0x80000008u);
+
+/// Every picture with every case.
+template <class Case, std::size_t N>
+std::vector<std::pair<const TGraphic*, Case>> Pairs(std::initializer_list<const TGraphic*> pictures,
+                                                    const Case (&cases)[N])
+{
+    std::vector<std::pair<const TGraphic*, Case>> all;
+    for (const TGraphic* p : pictures)
+        for (const Case& c : cases)
+            all.emplace_back(p, c);
+    return all;
+}
+
 TEST(PictureDrawingTest, GraphicInParallelogram)
 {
     QImage two(2, 1, QImage::Format_RGB32);
@@ -174,11 +199,25 @@ TEST(PictureDrawingTest, GraphicInParallelogram)
         mc.Brush().SetColor(RGB(0, 0, 255));
         mc.FillRect({10, 0, 20, 10});
     }
-    for (const auto& c : cases) {
+    // The same picture read from its file form, which plays its records
+    // into the parallelogram.
+    TMetafile read;
+    {
+        TMetafileWriter w = TMetafileWriter::Enhanced({0, 0, 2000, 1000}, {100, 100}, {100, 100});
+        w.Add(EmrSelectObject, {StockNullPen});
+        for (const auto& [colour, left] : {std::pair{RGB(255, 0, 0), 0}, {RGB(0, 0, 255), 10}}) {
+            w.Add(EmrCreateBrushIndirect, {1, BS_SOLID, int(colour), 0});
+            w.Add(EmrSelectObject, {1});
+            w.Add(EmrRectangle, {left, 0, left + 11, 11});
+        }
+        TBytesStream s(w.Finish());
+        read.LoadFromStream(s);
+    }
+    for (const auto& [picture, c] : Pairs({&metafile, &read}, cases)) {
         QImage target = WhiteImage();
         {
             TPainterDC dc(target);
-            DrawGraphicInParallelogram(dc, c.corners, metafile, 0);
+            DrawGraphicInParallelogram(dc, c.corners, *picture, 0);
         }
         EXPECT_EQ(target.pixel(c.redAt), qRgb(255, 0, 0)) << c.redAt.x() << "," << c.redAt.y();
         EXPECT_EQ(target.pixel(c.blueAt), qRgb(0, 0, 255));
@@ -190,6 +229,102 @@ TEST(PictureDrawingTest, GraphicInParallelogram)
     DrawGraphicInParallelogram(dc, {{{10, 10}, {20, 20}, {30, 30}}}, bitmap, 0);
     DrawGraphicInParallelogram(dc, {{{10, 10}, {10, 30}, {50, 30}}}, TBitmap(), 0);
     EXPECT_EQ(target, WhiteImage());
+}
+
+TEST(PictureDrawingTest, ParallelogramTransformMapsTheBoxCorners)
+{
+    const std::array<TSurfacePoint, 3> corners = {{{50, 10}, {10, 10}, {10, 50}}};
+    TXForm world;
+    ASSERT_TRUE(SetParallelogramTransform(world, 200, 100, corners));
+    const struct {
+        double X, Y;
+        TSurfacePoint Expected;
+    } cases[] = {{0, 0, {50, 10}}, {0, 100, {10, 10}}, {200, 100, {10, 50}}, {200, 0, {50, 50}}};
+    for (const auto& c : cases) {
+        const TXFormPoint p = world.Apply(c.X, c.Y);
+        EXPECT_NEAR(p.X, c.Expected.X, 1e-9) << c.X << "," << c.Y;
+        EXPECT_NEAR(p.Y, c.Expected.Y, 1e-9) << c.X << "," << c.Y;
+    }
+    TXForm unchanged = world;
+    EXPECT_FALSE(SetParallelogramTransform(unchanged, 200, 100, {{{0, 0}, {1, 1}, {2, 2}}}));
+    EXPECT_FALSE(SetParallelogramTransform(unchanged, 0, 100, corners));
+    EXPECT_EQ(unchanged.Dx, world.Dx);
+}
+
+std::int32_t FloatBits(float v)
+{
+    std::int32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+std::vector<std::uint8_t> Words(std::initializer_list<std::int32_t> values)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::int32_t v : values)
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(std::uint32_t(v) >> (8 * i)));
+    return bytes;
+}
+
+/// A read metafile of 100 x 50 reference pixels holding the text "Ab" in
+/// Arial 20 units high at (10, 10) and a 2 x 2 bitmap stretched over 20 x 20.
+TMetafile TextAndBitmap()
+{
+    TMetafileWriter w = TMetafileWriter::Enhanced({0, 0, 1000, 500}, {1000, 1000}, {100, 100});
+    std::vector<std::uint8_t> font = Words({1, -20, 0, 0, 0, FW_NORMAL, 0, 0});
+    for (char16_t c : std::u16string(u"Arial"))
+        font.insert(font.end(), {std::uint8_t(c), 0});
+    font.resize(96);
+    w.AddBytes(EmrExtCreateFontIndirectW, font);
+    w.Add(EmrSelectObject, {1});
+    std::vector<std::uint8_t> text =
+        Words({0, 0, 0, 0, 1, FloatBits(1), FloatBits(1), 10, 10, 2, 76, 0, 0, 0, 0, 0, 0});
+    text.insert(text.end(), {'A', 0, 'b', 0});
+    w.AddBytes(EmrExtTextOutW, text);
+    std::vector<std::uint8_t> blit =
+        Words({0, 0, 0, 0, 60, 10, 0, 0, 2, 2, 80, 40, 120, 16, 0, int(SRCCOPY), 20, 20});
+    const std::vector<std::uint8_t> info = Words({40, 2, 2, 0x00180001, 0, 0, 0, 0, 0, 0});
+    blit.insert(blit.end(), info.begin(), info.end());
+    blit.resize(blit.size() + 16, 0x80);
+    w.AddBytes(EmrStretchDIBits, blit);
+    TMetafile metafile;
+    TBytesStream s(w.Finish());
+    metafile.LoadFromStream(s);
+    return metafile;
+}
+
+TEST(PictureDrawingTest, TurnedMetafileKeepsItsTextsAsPathsAndStretchesItsBitmaps)
+{
+    const TMetafile metafile = TextAndBitmap();
+    // Turned a quarter counter-clockwise, four times the frame's size.
+    const std::array<TSurfacePoint, 3> corners = {{{10, 410}, {210, 410}, {210, 10}}};
+    TRecordingDC plain({500, 500});
+    DrawGraphicInParallelogram(plain, corners, metafile, 3);
+    ASSERT_EQ(plain.Calls().size(), 1u);
+    EXPECT_EQ(plain.Calls()[0].Call.Kind, TDrawCall::dcText);
+    EXPECT_EQ(plain.Calls()[0].State.Font.Escapement, 900);
+    EXPECT_EQ(plain.Calls()[0].State.Font.Height, -80);
+    ASSERT_EQ(plain.Blits().size(), 1u);
+    // The bitmap is magnified 10 times by its record and 4 times by the
+    // parallelogram: halftone, as quality 3 asks.
+    EXPECT_EQ(plain.Blits()[0].State.StretchMode, HALFTONE);
+
+    TRecordingDC paths({500, 500});
+    DrawGraphicInParallelogram(paths, corners, metafile, 0, true);
+    ASSERT_EQ(paths.Calls().size(), 1u);
+    EXPECT_EQ(paths.Calls()[0].Call.Kind, TDrawCall::dcFillPath);
+    // The letters run up the target from the turned reference point (50, 370).
+    int top = 1 << 20, bottom = -top;
+    for (const TPoint& p : paths.Calls()[0].Call.Points) {
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
+        EXPECT_GE(p.X, 40);
+        EXPECT_LE(p.X, 130);
+    }
+    EXPECT_LE(bottom, 371);
+    EXPECT_LT(top, 330);
+    EXPECT_EQ(paths.GetStretchBltMode(), BLACKONWHITE);
 }
 
 TEST(PictureDrawingTest, ButtonWidths)

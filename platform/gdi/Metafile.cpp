@@ -1,6 +1,8 @@
 #include "platform/gdi/Metafile.h"
 
 #include "platform/gdi/GdiError.h"
+#include "platform/gdi/MetafileReader.h"
+#include "platform/io/Stream.h"
 
 #include <QImage>
 
@@ -8,7 +10,7 @@ namespace ovl {
 
 namespace {
 
-const char* const kNoFileForm = "Сохранение и чтение метафайлов не поддерживается";
+const char* const kNoFileForm = "Записанный метафайл не имеет файловой формы";
 
 } // namespace
 
@@ -109,11 +111,19 @@ void TMetafile::Replay(TDeviceContext& dc, TPoint offset, double sx, double sy) 
 
 void TMetafile::Play(TDeviceContext& dc, int x, int y) const
 {
+    if (FSource) {
+        FSource->Play(dc, FSource->FrameOnto({x, y, x + FWidth, y + FHeight}));
+        return;
+    }
     Replay(dc, dc.LPtoDP(TPoint{x, y}), 1, 1);
 }
 
 void TMetafile::PlayInto(TDeviceContext& dc, const TRect& r) const
 {
+    if (FSource) {
+        FSource->Play(dc, FSource->FrameOnto(r));
+        return;
+    }
     if (FWidth == 0 || FHeight == 0) {
         Play(dc, r.Left, r.Top);
         return;
@@ -126,13 +136,30 @@ void TMetafile::Draw(TCanvas& canvas, const TRect& rect) const
     PlayInto(canvas.Handle(), rect);
 }
 
-void TMetafile::LoadFromStream(TStream&)
+void TMetafile::Clear()
 {
-    throw EGdiError(kNoFileForm);
+    FRecords.clear();
+    FSource.reset();
 }
-void TMetafile::SaveToStream(TStream&) const
+
+void TMetafile::LoadFromStream(TStream& stream)
 {
-    throw EGdiError(kNoFileForm);
+    const int64_t left = stream.Size() - stream.Position();
+    std::vector<uint8_t> bytes(size_t(std::max<int64_t>(left, 0)));
+    if (!bytes.empty())
+        stream.ReadBuffer(bytes.data(), int64_t(bytes.size()));
+    auto source = std::make_shared<const TMetafileReader>(std::move(bytes));
+    FRecords.clear();
+    FWidth = source->PixelSize().cx;
+    FHeight = source->PixelSize().cy;
+    FSource = std::move(source);
+}
+
+void TMetafile::SaveToStream(TStream& stream) const
+{
+    if (!FSource)
+        throw EGdiError(kNoFileForm);
+    stream.WriteBuffer(FSource->Bytes().data(), int64_t(FSource->Bytes().size()));
 }
 
 std::unique_ptr<TGraphic> TMetafile::Clone() const

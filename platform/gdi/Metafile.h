@@ -42,8 +42,13 @@ private:
     TMetafileDC FDC;
 };
 
-/// A recorded picture. Its file form is not the system's vector format: saving
-/// and loading raise EGdiError rather than write something no one can read.
+class TMetafileReader;
+
+/// A picture of drawing calls: recorded through a TMetafileDC, or read from
+/// the file form of an enhanced or placeable Windows metafile. A read one
+/// keeps its bytes and saves them back unchanged; a recorded one has no file
+/// form, and saving it raises EGdiError rather than write something no one
+/// can read.
 class TMetafile : public TGraphic {
 public:
     TMetafile();
@@ -57,8 +62,13 @@ public:
     int Height() const override { return FHeight; }
     /// The frame in pixels.
     void SetSize(int width, int height);
-    bool Empty() const override { return FRecords.empty(); }
+    bool Empty() const override { return FRecords.empty() && !FSource; }
+    /// Reads an enhanced or placeable Windows metafile from the stream's
+    /// position to its end; its size is the picture's at 96 pixels per inch.
+    /// Raises EGdiError for bytes that are not one (the picture is unchanged).
     void LoadFromStream(TStream& stream) override;
+    /// Writes the bytes a read metafile came from; raises EGdiError for a
+    /// recorded one.
     void SaveToStream(TStream& stream) const override;
     std::unique_ptr<TGraphic> Clone() const override;
 
@@ -68,7 +78,10 @@ public:
     void PlayInto(TDeviceContext& dc, const TRect& r) const;
     /// Number of recorded calls (draws and blits).
     size_t RecordCount() const { return FRecords.size(); }
-    void Clear() { FRecords.clear(); }
+    void Clear();
+    /// The file form a read metafile plays from (shared by copies); nullptr
+    /// for a recorded one.
+    const TMetafileReader* Source() const { return FSource.get(); }
 
 private:
     friend class TMetafileDC;
@@ -78,6 +91,7 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     std::vector<std::shared_ptr<const TRecord>> FRecords;
+    std::shared_ptr<const TMetafileReader> FSource;
 };
 
 } // namespace ovl

@@ -1,0 +1,183 @@
+// Reading and writing font items against moving their bytes: 1,000 point
+// symbol items of 50 figures each (polylines of 6 points, lines, circles,
+// arcs, rectangles, a character and a text frame, in turn), written once
+// before the timing into one file of their records. Each iteration of ours
+// opens the file through the buffered TFileStream (shared reads denied to
+// writers, so it reads through its buffer), reads every item record into an
+// item (TExFontItem::CreateFromStream), and writes every item back into a
+// second file (fmCreate, buffered writes). The peer, side by side on the
+// same thread and files, reads each item's record bytes with one ReadBuffer
+// of the same stream class and writes them back with one WriteBuffer: the
+// same bytes through the same streams with no items made. Run pinned to one
+// core (taskset -c N). "bytes_per_second" is the record bytes read and
+// written; "bytes_per_figure" is the heap the read items hold per figure.
+
+#include "bench/HeapCounter.h"
+#include "exfonts/ArcFigure.h"
+#include "exfonts/CharFigure.h"
+#include "exfonts/CircleFigure.h"
+#include "exfonts/ExFontItem.h"
+#include "exfonts/FigureFactory.h"
+#include "exfonts/LineFigure.h"
+#include "exfonts/PolyLineFigure.h"
+#include "exfonts/RectangleTextFigure.h"
+#include "exfonts/StateFactory.h"
+#include "exfonts/Symbol.h"
+#include "platform/io/FileStream.h"
+#include "platform/io/MemoryStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace ovl::bench::exfont_item_bench {
+
+namespace {
+
+constexpr int ItemCount = 1000;
+constexpr int FiguresPerItem = 50;
+
+std::unique_ptr<TExFontFigure> FigureNumber(int I)
+{
+    const float d = static_cast<float>(I % 17);
+    switch (I % 7) {
+    case 0: {
+        auto f = NewFigure(fkPolyline);
+        TSinglePointDynArray points;
+        for (int p = 0; p < 6; ++p)
+            points.push_back({d + static_cast<float>(p), static_cast<float>(p * p) - d});
+        static_cast<TPolyLineFigure&>(*f).SetPoints(std::move(points));
+        return f;
+    }
+    case 1: {
+        auto f = NewFigure(fkLine);
+        static_cast<TLineFigure&>(*f).SetPos(1, {d, -d});
+        return f;
+    }
+    case 2: {
+        auto f = NewFigure(fkFillCircle);
+        static_cast<TCircleFigure&>(*f).SetRadius(d + 1);
+        return f;
+    }
+    case 3:
+        return NewFigure(fkArc);
+    case 4:
+        return NewFigure(fkRectangle);
+    case 5: {
+        auto f = NewFigure(fkChar);
+        static_cast<TCharFigure&>(*f).SetSize(I % 17 + 4);
+        return f;
+    }
+    default: {
+        auto f = NewFigure(fkTextInRect);
+        static_cast<TRectangleTextFigure&>(*f).SetFixText("Текст");
+        return f;
+    }
+    }
+}
+
+/// The file of item records and their sizes, made on first use and removed
+/// at exit.
+class ItemFile {
+public:
+    ItemFile()
+    {
+        FFolder =
+            std::filesystem::temp_directory_path() / ("exfont-items-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(FFolder);
+        FSource = (FFolder / "items.bin").string();
+        FTarget = (FFolder / "copy.bin").string();
+        TFileStream f(FSource, fmCreate);
+        for (int i = 0; i < ItemCount; ++i) {
+            TExFontItem item(NoExFont);
+            item.AddNew(ExFontTypeSymbols, "s", 0);
+            TFigures& list = static_cast<TSymbol&>(item.GetItems(0, 0)).Figures();
+            for (int k = 0; k < FiguresPerItem; ++k)
+                list.AddFigure(FigureNumber(i + k));
+            TBytesStream record;
+            item.SaveToStream(record);
+            FSizes.push_back(static_cast<std::int64_t>(record.Bytes().size()));
+            FBytes += FSizes.back();
+            f.WriteBuffer(record.Bytes().data(), FSizes.back());
+        }
+    }
+    ~ItemFile() { std::filesystem::remove_all(FFolder); }
+    ItemFile(const ItemFile&) = delete;
+    ItemFile& operator=(const ItemFile&) = delete;
+
+    const std::string& Source() const { return FSource; }
+    const std::string& Target() const { return FTarget; }
+    const std::vector<std::int64_t>& Sizes() const { return FSizes; }
+    std::int64_t Bytes() const { return FBytes; }
+
+private:
+    std::filesystem::path FFolder;
+    std::string FSource;
+    std::string FTarget;
+    std::vector<std::int64_t> FSizes;
+    std::int64_t FBytes = 0;
+};
+
+const ItemFile& File()
+{
+    static const ItemFile file;
+    return file;
+}
+
+std::vector<std::unique_ptr<TExFontItem>> ReadItems(const ItemFile& file)
+{
+    std::vector<std::unique_ptr<TExFontItem>> items;
+    items.reserve(ItemCount);
+    TFileStream in(file.Source(), fmOpenRead | fmShareDenyWrite);
+    for (int i = 0; i < ItemCount; ++i)
+        items.push_back(TExFontItem::CreateFromStream(NoExFont, in, ExFontTypeSymbols));
+    return items;
+}
+
+void BM_Items(benchmark::State& state)
+{
+    const ItemFile& file = File();
+    for (auto _ : state) {
+        auto items = ReadItems(file);
+        TFileStream out(file.Target(), fmCreate);
+        for (const auto& item : items)
+            item->SaveToStream(out);
+        out.Flush();
+        if (out.Size() != file.Bytes())
+            state.SkipWithError("the items did not write back to their bytes");
+    }
+    state.SetBytesProcessed(state.iterations() * 2 * file.Bytes());
+    std::vector<std::unique_ptr<TExFontItem>> kept;
+    const double perItem = PeakPerItem(ItemCount, [&] { kept = ReadItems(file); });
+    state.counters["bytes_per_figure"] = perItem / FiguresPerItem;
+}
+
+void BM_Bytes(benchmark::State& state)
+{
+    const ItemFile& file = File();
+    std::vector<std::uint8_t> record;
+    for (auto _ : state) {
+        TFileStream in(file.Source(), fmOpenRead | fmShareDenyWrite);
+        TFileStream out(file.Target(), fmCreate);
+        for (std::int64_t size : file.Sizes()) {
+            record.resize(static_cast<std::size_t>(size));
+            in.ReadBuffer(record.data(), size);
+            out.WriteBuffer(record.data(), size);
+        }
+        out.Flush();
+        benchmark::DoNotOptimize(record.data());
+    }
+    state.SetBytesProcessed(state.iterations() * 2 * file.Bytes());
+}
+
+BENCHMARK(BM_Items)->Name("ExFontItemsReadWrite/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bytes)->Name("ExFontItemsReadWrite/filestream")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace ovl::bench::exfont_item_bench

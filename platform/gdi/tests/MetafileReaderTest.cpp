@@ -1,0 +1,478 @@
+#include "platform/gdi/MetafileReader.h"
+
+#include "platform/gdi/GdiError.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/MetafileWriter.h"
+#include "platform/gdi/PainterDC.h"
+#include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/tests/GdiTestColors.h"
+#include "platform/io/MemoryStream.h"
+#include "testsupport/ErrorOf.h"
+#include "testsupport/ExternalTool.h"
+#include "testsupport/TestFolder.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace ovl::test {
+namespace {
+
+// Record types and functions, as the file forms number them.
+enum : std::uint32_t {
+    EmrPolygon = 3,
+    EmrSetWindowExtEx = 9,
+    EmrSetViewportExtEx = 11,
+    EmrSetMapMode = 17,
+    EmrSetTextColor = 24,
+    EmrSaveDC = 33,
+    EmrRestoreDC = 34,
+    EmrSetWorldTransform = 35,
+    EmrSelectObject = 37,
+    EmrCreatePen = 38,
+    EmrCreateBrushIndirect = 39,
+    EmrEllipse = 42,
+    EmrRectangle = 43,
+    EmrArc = 45,
+    EmrGdiComment = 70,
+    EmrStretchDIBits = 81,
+    EmrExtCreateFontIndirectW = 82,
+    EmrExtTextOutW = 84,
+    WmfSetWindowOrg = 0x020B,
+    WmfPolygon = 0x0324,
+    WmfEllipse = 0x0418,
+    WmfSetWindowExt = 0x020C,
+    WmfCreatePalette = 0x00F7,
+    WmfSelectObject = 0x012D,
+    WmfCreatePenIndirect = 0x02FA,
+    WmfCreateFontIndirect = 0x02FB,
+    WmfCreateBrushIndirect = 0x02FC,
+    WmfRectangle = 0x041B,
+    WmfTextOut = 0x0521,
+};
+constexpr std::int32_t StockNullPen = std::int32_t(0x80000008u);
+constexpr int MmAnisotropic = 8;
+
+std::int32_t FloatBits(float V)
+{
+    std::int32_t bits = 0;
+    std::memcpy(&bits, &V, sizeof bits);
+    return bits;
+}
+
+void PutBytes(std::vector<std::uint8_t>& To, std::uint32_t V, int Size)
+{
+    for (int i = 0; i < Size; ++i)
+        To.push_back(static_cast<std::uint8_t>(V >> (8 * i)));
+}
+
+std::vector<std::uint8_t> Words(std::initializer_list<std::int32_t> Values)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::int32_t v : Values)
+        PutBytes(bytes, std::uint32_t(v), 4);
+    return bytes;
+}
+
+// 10 x 5 mm on a reference device of 10 pixels per millimetre: a frame of
+// 100 x 50 reference pixels, 38 x 19 screen pixels.
+TMetafileWriter Emf()
+{
+    return TMetafileWriter::Enhanced({0, 0, 1000, 500}, {1000, 1000}, {100, 100});
+}
+
+// A box of 1000 x 500 units at 1000 per inch (96 x 48 screen pixels), whose
+// window is 100 x 50.
+TMetafileWriter Wmf()
+{
+    TMetafileWriter w = TMetafileWriter::Placeable({0, 0, 1000, 500}, 1000);
+    w.Add(WmfSetWindowOrg, {0, 0});
+    w.Add(WmfSetWindowExt, {50, 100});
+    return w;
+}
+
+// A red pen 3 units wide and a blue brush, selected.
+void AddPenAndBrush(TMetafileWriter& W)
+{
+    W.Add(EmrCreatePen, {1, PS_SOLID, 3, 0, int(kRed)});
+    W.Add(EmrSelectObject, {1});
+    W.Add(EmrCreateBrushIndirect, {2, BS_SOLID, int(kBlue), 0});
+    W.Add(EmrSelectObject, {2});
+}
+
+// The text record of UTF-16 Text at (X, Y), without advances.
+std::vector<std::uint8_t> TextRecord(int X, int Y, const std::u16string& Text)
+{
+    std::vector<std::uint8_t> r = Words(
+        {0, 0, 0, 0, 1, FloatBits(1), FloatBits(1), X, Y, int(Text.size()), 76, 0, 0, 0, 0, 0, 0});
+    for (char16_t c : Text)
+        PutBytes(r, c, 2);
+    return r;
+}
+
+// A font record: height, weight, charset and the face in UTF-16.
+std::vector<std::uint8_t> FontRecord(int Index, int Height, const std::u16string& Face)
+{
+    std::vector<std::uint8_t> r = Words({Index, Height, 0, 0, 0, FW_NORMAL, 0, 0});
+    for (char16_t c : Face)
+        PutBytes(r, c, 2);
+    r.resize(4 + 92);
+    return r;
+}
+
+std::vector<TRecordedCall> Played(const std::vector<std::uint8_t>& Bytes, const TRect& Target,
+                                  const TMetafilePlayOptions& Options = {})
+{
+    const TMetafileReader reader(Bytes);
+    TRecordingDC dc({400, 400});
+    reader.Play(dc, reader.FrameOnto(Target), Options);
+    return dc.Calls();
+}
+
+TEST(MetafileReader, HeaderGivesTheFrameAndTheSizeAtScreenResolution)
+{
+    const TMetafileReader emf(Emf().Finish());
+    EXPECT_EQ(emf.Format(), TMetafileFormat::mfEnhanced);
+    EXPECT_DOUBLE_EQ(emf.Frame().Width, 100);
+    EXPECT_DOUBLE_EQ(emf.Frame().Height, 50);
+    EXPECT_EQ(emf.PixelSize(), (TSize{38, 19}));
+    const TMetafileReader wmf(Wmf().Finish());
+    EXPECT_EQ(wmf.Format(), TMetafileFormat::mfPlaceable);
+    EXPECT_EQ(wmf.PixelSize(), (TSize{96, 48}));
+}
+
+TEST(MetafileReader, EnhancedShapesTakeTheirObjectsAndTheTransform)
+{
+    TMetafileWriter w = Emf();
+    AddPenAndBrush(w);
+    w.AddBytes(EmrPolygon, Words({0, 0, 0, 0, 3, 0, 0, 10, 0, 10, 10}));
+    w.Add(EmrRectangle, {10, 10, 20, 20});
+    w.Add(EmrSelectObject, {StockNullPen});
+    w.Add(EmrEllipse, {30, 0, 50, 10});
+    w.Add(EmrArc, {0, 0, 20, 20, 20, 10, 10, 0});
+    const auto calls = Played(w.Finish(), {0, 0, 200, 100});
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].Call.Kind, TDrawCall::dcPolygon);
+    EXPECT_EQ(calls[0].Call.Points, (std::vector<TPoint>{{0, 0}, {20, 0}, {20, 20}}));
+    // The pen's width is in picture units and grows with the picture.
+    EXPECT_EQ(calls[0].State.Pen, (TLogPen{PS_SOLID, 6, kRed}));
+    EXPECT_EQ(calls[0].State.Brush, SolidBrush(kBlue));
+    EXPECT_EQ(calls[1].Call.Rect, (TRect{20, 20, 40, 40}));
+    EXPECT_EQ(calls[2].Call.Kind, TDrawCall::dcEllipse);
+    EXPECT_EQ(calls[2].Call.Rect, (TRect{60, 0, 100, 20}));
+    EXPECT_EQ(calls[2].State.Pen.Style, PS_NULL);
+    EXPECT_EQ(calls[3].Call.Kind, TDrawCall::dcArc);
+    EXPECT_EQ(calls[3].Call.Points, (std::vector<TPoint>{{40, 20}, {20, 0}}));
+}
+
+TEST(MetafileReader, MappingModesWorldTransformAndSavedStatesPlaceThePoints)
+{
+    TMetafileWriter w = Emf();
+    w.Add(EmrSetMapMode, {MmAnisotropic});
+    w.Add(EmrSetWindowExtEx, {1000, 1000});
+    w.Add(EmrSetViewportExtEx, {100, 50});
+    w.Add(EmrRectangle, {0, 0, 500, 500});
+    w.Add(EmrSaveDC, {});
+    // Turned a quarter: X runs down the page, Y to the left.
+    w.Add(EmrSetWorldTransform,
+          {FloatBits(0), FloatBits(1), FloatBits(-1), FloatBits(0), FloatBits(1000), FloatBits(0)});
+    w.Add(EmrRectangle, {0, 0, 200, 100});
+    w.Add(EmrRestoreDC, {-1});
+    w.Add(EmrRectangle, {0, 0, 500, 500});
+    const auto calls = Played(w.Finish(), {0, 0, 200, 100});
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].Call.Rect, (TRect{0, 0, 100, 50}));
+    // A turned rectangle has no upright form: it becomes a polygon.
+    EXPECT_EQ(calls[1].Call.Kind, TDrawCall::dcPolygon);
+    EXPECT_EQ(calls[1].Call.Points,
+              (std::vector<TPoint>{{200, 0}, {200, 20}, {180, 20}, {180, 0}}));
+    EXPECT_EQ(calls[2].Call.Rect, calls[0].Call.Rect);
+}
+
+TEST(MetafileReader, TextKeepsItsFontScaledAndTurnsIntoPathsWhenAsked)
+{
+    TMetafileWriter w = Emf();
+    w.AddBytes(EmrExtCreateFontIndirectW, FontRecord(1, -10, u"Arial"));
+    w.Add(EmrSelectObject, {1});
+    w.Add(EmrSetTextColor, {int(kRed)});
+    w.AddBytes(EmrExtTextOutW, TextRecord(10, 20, u"Пик"));
+    const std::vector<std::uint8_t> bytes = w.Finish();
+
+    const auto plain = Played(bytes, {0, 0, 200, 100});
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].Call.Kind, TDrawCall::dcText);
+    EXPECT_EQ(plain[0].Call.Text, "Пик");
+    EXPECT_EQ(plain[0].Call.Points[0], (TPoint{20, 40}));
+    EXPECT_EQ(plain[0].State.Font.Height, -20);
+    EXPECT_EQ(plain[0].State.Font.FaceName, "Arial");
+    EXPECT_EQ(plain[0].State.TextColor, kRed);
+
+    // Turned a quarter clockwise: the letters run down the target.
+    const TMetafileReader reader(bytes);
+    const TXForm turn{0, 1, -1, 0, 100, 0};
+    TRecordingDC dc({400, 400});
+    TMetafilePlayOptions options;
+    options.TextAsPaths = true;
+    reader.Play(dc, reader.FrameOnto({0, 0, 200, 100}).Then(turn), options);
+    ASSERT_EQ(dc.Calls().size(), 1u);
+    const TRecordedCall& path = dc.Calls()[0];
+    EXPECT_EQ(path.Call.Kind, TDrawCall::dcFillPath);
+    EXPECT_EQ(path.State.Brush, SolidBrush(kRed));
+    int left = 1 << 20, right = -left, top = left, bottom = -left;
+    for (const TPoint& p : path.Call.Points) {
+        left = std::min(left, p.X);
+        right = std::max(right, p.X);
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
+    }
+    EXPECT_GT(bottom - top, 2 * (right - left));
+    EXPECT_LE(right, 60);
+    EXPECT_GE(top, 20);
+}
+
+TEST(MetafileReader, PlaceableRecordsFillObjectSlotsAndDecodeTheFontsCodePage)
+{
+    TMetafileWriter w = Wmf();
+    // The palette takes slot 0 though it draws nothing: the pen is slot 1.
+    w.AddBytes(WmfCreatePalette, {0, 3, 0, 0});
+    w.Add(WmfCreatePenIndirect, {PS_DASH, 0, 0, int(kRed & 0xFFFF), int(kRed >> 16)});
+    w.Add(WmfSelectObject, {1});
+    w.Add(WmfCreateBrushIndirect, {BS_SOLID, int(kBlue & 0xFFFF), int(kBlue >> 16), 0});
+    w.Add(WmfSelectObject, {2});
+    w.Add(WmfRectangle, {20, 20, 10, 10}); // bottom, right, top, left
+    std::vector<std::uint8_t> font = {0xF6, 0xFF, 0, 0, 0, 0, 0,   0,   0x90, 0x01, 0,   0,
+                                      0,    204,  0, 0, 0, 0, 'A', 'r', 'i',  'a',  'l', 0};
+    w.AddBytes(WmfCreateFontIndirect, font);
+    w.Add(WmfSelectObject, {3});
+    w.AddBytes(WmfTextOut, {2, 0, 0xCF, 0xE8, 20, 0, 10, 0}); // "Пи" at (10, 20)
+    const auto calls = Played(w.Finish(), {0, 0, 200, 100});
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].Call.Rect, (TRect{20, 20, 40, 40}));
+    EXPECT_EQ(calls[0].State.Pen, (TLogPen{PS_DASH, 1, kRed}));
+    EXPECT_EQ(calls[0].State.Brush, SolidBrush(kBlue));
+    EXPECT_EQ(calls[1].Call.Text, "Пи");
+    EXPECT_EQ(calls[1].Call.Points[0], (TPoint{20, 40}));
+    EXPECT_EQ(calls[1].State.Font.Height, -20);
+}
+
+TEST(MetafileReader, BadBytesRaiseBeforeAnythingIsDrawn)
+{
+    TMetafileWriter w = Emf();
+    w.Add(EmrRectangle, {0, 0, 10, 10});
+    const std::vector<std::uint8_t> emf = w.Finish();
+    TMetafileWriter p = Wmf();
+    p.Add(WmfRectangle, {20, 20, 10, 10});
+    const std::vector<std::uint8_t> wmf = p.Finish();
+    std::vector<std::uint8_t> lying = emf;
+    lying[88 + 4] = 0xF0; // the rectangle claims 240 bytes
+    std::vector<std::uint8_t> noFrame = emf;
+    std::fill(noFrame.begin() + 24, noFrame.begin() + 40, 0);
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        const char* Message;
+    } cases[] = {
+        {"not a metafile", {'B', 'M', 0, 0}, "не являются метафайлом"},
+        {"a record lies about its size", lying, "Запись 1 метафайла (тип 43)"},
+        {"a frame without area", noFrame, "не имеет площади"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(ErrorOf([&] { TMetafileReader r(c.Bytes); }).find(c.Message), std::string::npos)
+            << c.Name;
+    for (const auto* bytes : {&emf, &wmf})
+        for (std::size_t cut = 0; cut < bytes->size(); ++cut)
+            EXPECT_THROW(TMetafileReader(std::vector(bytes->begin(), bytes->begin() + cut)),
+                         EGdiError)
+                << cut;
+}
+
+TEST(MetafileReader, RecordShorterThanItsPointsEndsThePictureWithAnError)
+{
+    TMetafileWriter w = Emf();
+    w.Add(EmrRectangle, {0, 0, 10, 10});
+    w.AddBytes(EmrPolygon, Words({0, 0, 0, 0, 1000, 0, 0, 10, 0}));
+    w.Add(EmrRectangle, {0, 0, 10, 10});
+    const TMetafileReader reader(w.Finish());
+    TRecordingDC dc;
+    dc.SelectPen(NullPen());
+    const std::string error = ErrorOf([&] { reader.Play(dc, {}); });
+    EXPECT_NE(error.find("Запись 2 метафайла (тип 3)"), std::string::npos) << error;
+    EXPECT_EQ(dc.Calls().size(), 1u);
+    EXPECT_EQ(dc.Pen(), NullPen());
+}
+
+TEST(MetafileReader, UnknownRecordsAreSkippedAndToldOnce)
+{
+    TMetafileWriter w = Emf();
+    w.Add(EmrGdiComment, {0});
+    w.Add(EmrRectangle, {0, 0, 10, 10});
+    w.Add(EmrGdiComment, {0});
+    std::vector<std::uint32_t> told;
+    TMetafilePlayOptions options;
+    options.OnSkipped = [&](std::uint32_t Type) { told.push_back(Type); };
+    EXPECT_EQ(Played(w.Finish(), {0, 0, 100, 50}, options).size(), 1u);
+    EXPECT_EQ(told, (std::vector<std::uint32_t>{EmrGdiComment}));
+}
+
+// A 2 x 2 bitmap of 24 bits drawn into (X, Y, 10, 10).
+void AddBitmap(TMetafileWriter& W, int X, int Y)
+{
+    std::vector<std::uint8_t> r =
+        Words({0, 0, 0, 0, X, Y, 0, 0, 2, 2, 80, 40, 120, 16, 0, int(SRCCOPY), 10, 10});
+    const std::vector<std::uint8_t> info = Words({40, 2, 2, 0x00180001, 0, 0, 0, 0, 0, 0});
+    r.insert(r.end(), info.begin(), info.end());
+    // Bottom row blue, blue; top row red, red (rows of 6 bytes padded to 8).
+    for (std::uint8_t b : {255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0})
+        r.push_back(b);
+    W.AddBytes(EmrStretchDIBits, r);
+}
+
+TEST(MetafileReader, BitmapsGetTheStretchModeOfTheirOwnScale)
+{
+    TMetafileWriter w = Emf();
+    AddBitmap(w, 0, 0);
+    const TMetafileReader reader(w.Finish());
+    TMetafilePlayOptions options;
+    std::vector<double> scales;
+    options.StretchModeFor = [&](int Width, int Height, double Scale) {
+        EXPECT_EQ(Width, 2);
+        EXPECT_EQ(Height, 2);
+        scales.push_back(Scale);
+        return HALFTONE;
+    };
+    TRecordingDC upright({400, 400});
+    reader.Play(upright, reader.FrameOnto({0, 0, 200, 100}), options);
+    ASSERT_EQ(upright.Blits().size(), 1u);
+    EXPECT_EQ(upright.Blits()[0].Call.Dest, (TRect{0, 0, 20, 20}));
+    EXPECT_EQ(upright.Blits()[0].State.StretchMode, HALFTONE);
+    TRecordingDC turned({400, 400});
+    reader.Play(turned, reader.FrameOnto({0, 0, 200, 100}).Then({0, 1, -1, 0, 100, 0}), options);
+    ASSERT_EQ(turned.Blits().size(), 1u);
+    EXPECT_EQ(turned.Blits()[0].Call.Kind, TBlitCall::bkAlpha);
+    EXPECT_EQ(turned.Blits()[0].State.StretchMode, HALFTONE);
+    EXPECT_EQ(scales, (std::vector<double>{10, 10}));
+    // The modes were the picture's own: the targets keep theirs.
+    EXPECT_EQ(upright.GetStretchBltMode(), BLACKONWHITE);
+}
+
+TEST(MetafileReader, PixelsLandWhereTheFrameIsPlaced)
+{
+    TMetafileWriter w = Emf();
+    AddPenAndBrush(w);
+    w.Add(EmrRectangle, {50, 0, 100, 50});
+    AddBitmap(w, 0, 0);
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        TPainterDC dc(image);
+        TMetafile picture;
+        TBytesStream s(w.Finish());
+        picture.LoadFromStream(s);
+        picture.PlayInto(dc, {0, 0, 200, 100});
+    }
+    EXPECT_EQ(image.pixel(150, 50), qRgb(0, 0, 255)); // inside the brush
+    EXPECT_EQ(image.pixel(101, 50), qRgb(255, 0, 0)); // the 6-pixel pen
+    EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0));    // the bitmap's top row
+    EXPECT_EQ(image.pixel(5, 15), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(50, 50), qRgb(255, 255, 255));
+}
+
+TEST(MetafileReader, ReadMetafileSavesItsBytesBackUnchanged)
+{
+    TMetafileWriter w = Wmf();
+    w.Add(WmfRectangle, {20, 20, 10, 10});
+    const std::vector<std::uint8_t> bytes = w.Finish();
+    TMetafile picture;
+    TBytesStream in(bytes);
+    picture.LoadFromStream(in);
+    EXPECT_EQ(picture.Width(), 96);
+    EXPECT_FALSE(picture.Empty());
+    const TMetafile copy = picture;
+    TBytesStream out;
+    copy.SaveToStream(out);
+    EXPECT_EQ(out.Bytes(), bytes);
+}
+
+/// The colour class of a pixel: white, red, blue or other.
+int ColourClass(QRgb Pixel)
+{
+    const int r = qRed(Pixel), g = qGreen(Pixel), b = qBlue(Pixel);
+    if (r > 200 && g > 200 && b > 200)
+        return 0;
+    if (r > 200 && g < 60 && b < 60)
+        return 1;
+    if (b > 200 && r < 60 && g < 60)
+        return 2;
+    return 3;
+}
+
+TEST(MetafileReader, PlaceableMetafileDrawsAsLibwmfDrawsIt)
+{
+    OVL_REQUIRE_TOOL("command -v wmf2gd", "libwmf-bin");
+    // Red outlines two units wide over blue fills and a hollow ellipse, in a
+    // window of 100 x 50 of a 2 x 1 inch box. The window is painted white
+    // first: the tool frames what is drawn, not the box.
+    TMetafileWriter w = TMetafileWriter::Placeable({0, 0, 2000, 1000}, 1000);
+    w.Add(WmfSetWindowOrg, {0, 0});
+    w.Add(WmfSetWindowExt, {50, 100});
+    w.Add(WmfCreateBrushIndirect, {BS_SOLID, 0xFFFF, 0xFF, 0});
+    w.Add(WmfCreatePenIndirect, {PS_NULL, 0, 0, 0, 0});
+    w.Add(WmfSelectObject, {0});
+    w.Add(WmfSelectObject, {1});
+    w.Add(WmfRectangle, {50, 100, 0, 0});
+    w.Add(WmfCreatePenIndirect, {PS_SOLID, 2, 0, int(kRed & 0xFFFF), int(kRed >> 16)});
+    w.Add(WmfCreateBrushIndirect, {BS_SOLID, int(kBlue & 0xFFFF), int(kBlue >> 16), 0});
+    w.Add(WmfCreateBrushIndirect, {BS_NULL, 0, 0, 0});
+    w.Add(WmfSelectObject, {2});
+    w.Add(WmfSelectObject, {3});
+    w.Add(WmfRectangle, {40, 40, 10, 10});
+    w.Add(WmfSelectObject, {4});
+    w.Add(WmfEllipse, {45, 95, 5, 55});
+    w.Add(WmfSelectObject, {3});
+    w.Add(WmfPolygon, {3, 45, 5, 50, 25, 40, 45});
+    const std::vector<std::uint8_t> bytes = w.Finish();
+    TestFolder folder;
+    {
+        TBytesStream s(bytes);
+        TMetafile picture;
+        picture.LoadFromStream(s);
+        picture.SaveToFile(folder / "shapes.wmf");
+    }
+    ASSERT_TRUE(RunTool("wmf2gd --maxwidth=400 --maxheight=200 --maxsize -o " +
+                        ShellQuoted(folder / "theirs.png") + " " +
+                        ShellQuoted(folder / "shapes.wmf")));
+    const QImage theirs =
+        QImage(QString::fromStdString(folder / "theirs.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(theirs.size(), QSize(400, 200));
+    QImage ours(400, 200, QImage::Format_RGB32);
+    ours.fill(Qt::white);
+    {
+        const TMetafileReader reader(bytes);
+        TPainterDC dc(ours);
+        reader.Play(dc, reader.FrameOnto({0, 0, 400, 200}));
+    }
+    // Pixels inside a patch of one colour on their side must be that colour
+    // on ours. Outlines may differ by up to 3 pixels at 4 pixels a unit:
+    // the two round pen widths and ellipse boxes each their own way.
+    constexpr int Margin = 3;
+    int compared = 0, differing = 0;
+    for (int y = Margin; y < 200 - Margin; ++y)
+        for (int x = Margin; x < 400 - Margin; ++x) {
+            const int c = ColourClass(theirs.pixel(x, y));
+            bool uniform = true;
+            for (int dy = -Margin; dy <= Margin && uniform; ++dy)
+                for (int dx = -Margin; dx <= Margin && uniform; ++dx)
+                    uniform = ColourClass(theirs.pixel(x + dx, y + dy)) == c;
+            if (!uniform)
+                continue;
+            ++compared;
+            differing += ColourClass(ours.pixel(x, y)) != c;
+        }
+    EXPECT_GT(compared, 50000);
+    EXPECT_LT(differing, compared / 500) << "of " << compared;
+}
+
+} // namespace
+} // namespace ovl::test
