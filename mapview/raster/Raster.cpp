@@ -417,6 +417,11 @@ void TRaster::SetRstQuality(int value)
     FRstQuality = std::clamp(value, -1, 100);
 }
 
+void TRaster::SetCellSide(int value)
+{
+    FCellSide = std::clamp(value, TRasterLayer::kMinCellSide, TRasterLayer::kMaxCellSide);
+}
+
 void TRaster::SetJpegQuality(int value)
 {
     FJpegQuality = std::clamp(value, 0, 100);

@@ -102,6 +102,14 @@ public:
     /// JPEG quality of RST cells, -1 (lossless) .. 100.
     int RstQuality() const { return FRstQuality; }
     void SetRstQuality(int value);
+    /// Side in pixels that levels built from now on are cut into cells by,
+    /// TRasterLayer::kMinCellSide .. kMaxCellSide (the default). Smaller
+    /// cells make reading small windows cheaper at a little more cost per
+    /// cell; RST files written keep the cells of the levels, and levels read
+    /// from RST keep the file's.
+    int CellSide() const { return FCellSide; }
+    /// Clamps value into the range above.
+    void SetCellSide(int value);
     /// Quality of whole JPEG files, 0..100 (75).
     int JpegQuality() const { return FJpegQuality; }
     void SetJpegQuality(int value);
@@ -240,6 +248,7 @@ private:
     std::string FAuthor;
     std::string FCopyright;
     int FRstQuality = -1;
+    int FCellSide = TRasterLayer::kMaxCellSide;
     int FJpegQuality = 75;
     int FBitmapCellToLoad = 0;
     bool FSmoothDraw = false;
