@@ -270,13 +270,30 @@ TRaster::~TRaster()
 
 void TRaster::Draw(TCanvas& canvas, const TRect& rect) const
 {
-    DrawTo(canvas,
-           {QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Top),
-            QPointF(rect.Left, rect.Bottom)},
-           {0, 0, double(FWidth), double(FHeight)});
+    DrawTo(canvas, rect, {0, 0, FWidth, FHeight});
 }
 
 void TRaster::DrawTo(TCanvas& canvas, const TRasterParallelogram& dest,
+                     const TRasterRectF& source) const
+{
+    DrawTo(canvas.Handle(), dest, source);
+}
+
+void TRaster::DrawTo(TCanvas& canvas, const TRect& dest, const TRect& source) const
+{
+    DrawTo(canvas.Handle(), dest, source);
+}
+
+void TRaster::DrawTo(TDeviceContext& dc, const TRect& dest, const TRect& source) const
+{
+    DrawTo(dc,
+           {QPointF(dest.Left, dest.Top), QPointF(dest.Right, dest.Top),
+            QPointF(dest.Left, dest.Bottom)},
+           {double(source.Left), double(source.Top), double(source.Right - source.Left),
+            double(source.Bottom - source.Top)});
+}
+
+void TRaster::DrawTo(TDeviceContext& dc, const TRasterParallelogram& dest,
                      const TRasterRectF& source) const
 {
     if (!IsOpen())
@@ -285,7 +302,6 @@ void TRaster::DrawTo(TCanvas& canvas, const TRasterParallelogram& dest,
     const QRectF bounds = QPolygonF({dest[0], dest[1], p3, dest[2]}).boundingRect();
     TRect visible{int(std::floor(bounds.left())), int(std::floor(bounds.top())),
                   int(std::ceil(bounds.right())), int(std::ceil(bounds.bottom()))};
-    TDeviceContext& dc = canvas.Handle();
     TRect box;
     if (dc.GetClipBox(box) > 1)
         visible = {std::max(visible.Left, box.Left), std::max(visible.Top, box.Top),
@@ -352,6 +368,7 @@ void TRaster::CreateNew(int width, int height, TRasterKind kind, TRasterKind vis
 void TRaster::Close()
 {
     FLayers.clear();
+    FVisualLevelsRendered = false;
     FreeSources();
 }
 
@@ -391,6 +408,14 @@ void TRaster::InvalidateLevels()
 {
     for (std::size_t i = 1; i < FLayers.size(); ++i)
         FLayers[i]->InvalidateCells();
+}
+
+void TRaster::InvalidateVisualLevels()
+{
+    if (!IsGrid() || !IsOpen())
+        return;
+    FVisualLevelsRendered = true;
+    InvalidateLevels();
 }
 
 TRasterLayer& TRaster::Layer(int index) const
@@ -616,7 +641,7 @@ void TRaster::PrepareData()
 TRasterCellState TRaster::ProduceCell(TRasterCell& cell)
 {
     TRasterLayer& layer = cell.Layer();
-    if (FSourceStream) {
+    if (FSourceStream && !(FVisualLevelsRendered && layer.Level() >= 1)) {
         std::vector<std::uint8_t> bytes(std::size_t(cell.SourceFileDataSize()));
         FSourceStream->SetPosition(cell.SourceFileDataOffset());
         FSourceStream->ReadBuffer(bytes.data(), std::int64_t(bytes.size()));

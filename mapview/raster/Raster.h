@@ -25,6 +25,7 @@ class QPolygonF;
 namespace ovl {
 
 class TBitmap;
+class TDeviceContext;
 class TRasterManager;
 class TStream;
 
@@ -84,6 +85,11 @@ public:
     void BuildLayers(const TColorPalette* palette, int* cellCounter);
     /// Invalidates every level above 0.
     void InvalidateLevels();
+    /// For a grid raster: the visual level and the coarser ones are made
+    /// again through the grid renderer, and from now on never read from an
+    /// RST source (whose stored look the change outdates). Nothing for a
+    /// picture raster. The renderer calls it on every change.
+    void InvalidateVisualLevels();
     int LayerCount() const { return static_cast<int>(FLayers.size()); }
     TRasterLayer& Layer(int index) const;
     /// Level 0. Raises ERasterError (SRasterDataAccess) when closed.
@@ -191,9 +197,16 @@ public:
     /// never raises.
     void DrawTo(QPainter& painter, const TRasterParallelogram& dest,
                 const TRasterRectF& source) const;
-    /// The same onto a canvas (dest in its device pixels), within its clip box.
+    /// The same onto a device context (dest in its device pixels), within
+    /// its clip box; only the visible part is drawn through an image.
+    void DrawTo(TDeviceContext& dc, const TRasterParallelogram& dest,
+                const TRasterRectF& source) const;
+    /// The source rectangle (level-0 pixels) into the dest rectangle of dc.
+    void DrawTo(TDeviceContext& dc, const TRect& dest, const TRect& source) const;
+    /// The forms above on the canvas's device context.
     void DrawTo(TCanvas& canvas, const TRasterParallelogram& dest,
                 const TRasterRectF& source) const;
+    void DrawTo(TCanvas& canvas, const TRect& dest, const TRect& source) const;
     /// The level drawn for a reduction (raster pixels per device pixel).
     int DrawLevelFor(double reduction) const;
 
@@ -251,6 +264,8 @@ private:
     int FCellSide = TRasterLayer::kMaxCellSide;
     int FJpegQuality = 75;
     int FBitmapCellToLoad = 0;
+    /// The grid's visual levels come from the renderer, not the RST source.
+    bool FVisualLevelsRendered = false;
     bool FSmoothDraw = false;
     TColor FTransparentColor = -1;
     double FColorGamma = 1.0;
