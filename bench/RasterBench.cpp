@@ -149,7 +149,11 @@ void WindowsOvl(benchmark::State& State)
     State.counters["bytes_per_cell"] = Raster.MainLayer().CellMemory();
     State.counters["peak_cell_bytes"] = double(Peak);
 }
-BENCHMARK(WindowsOvl)->Name("RasterWindows/ovl")->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();
+BENCHMARK(WindowsOvl)
+    ->Name("RasterWindows/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->MeasureProcessCPUTime();
 
 void PyramidOvl(benchmark::State& State)
 {
@@ -166,7 +170,11 @@ void PyramidOvl(benchmark::State& State)
     State.counters["levels"] = Raster.LayerCount();
     State.counters["budget_bytes"] = double(Manager->MaxAllocatedMemory());
 }
-BENCHMARK(PyramidOvl)->Name("RasterPyramid/ovl")->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
+BENCHMARK(PyramidOvl)
+    ->Name("RasterPyramid/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
 
 void ViewOvl(benchmark::State& State)
 {
@@ -184,7 +192,11 @@ void ViewOvl(benchmark::State& State)
     State.counters["level_scale"] =
         Raster.Layer(Raster.DrawLevelFor(double(ViewSource) / ViewSide)).Scale();
 }
-BENCHMARK(ViewOvl)->Name("RasterView/ovl")->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();
+BENCHMARK(ViewOvl)
+    ->Name("RasterView/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->MeasureProcessCPUTime();
 
 #ifdef OVL_HAVE_GDAL
 
@@ -253,7 +265,11 @@ void WindowsGdal(benchmark::State& State)
     }
     GDALClose(Dataset);
 }
-BENCHMARK(WindowsGdal)->Name("RasterWindows/gdal")->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();
+BENCHMARK(WindowsGdal)
+    ->Name("RasterWindows/gdal")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->MeasureProcessCPUTime();
 
 void PyramidGdal(benchmark::State& State)
 {
@@ -267,7 +283,11 @@ void PyramidGdal(benchmark::State& State)
             State.SkipWithError("GDALBuildOverviews failed");
     GDALClose(Dataset);
 }
-BENCHMARK(PyramidGdal)->Name("RasterPyramid/gdal")->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
+BENCHMARK(PyramidGdal)
+    ->Name("RasterPyramid/gdal")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
 
 void ViewGdal(benchmark::State& State)
 {
@@ -286,7 +306,11 @@ void ViewGdal(benchmark::State& State)
                 State.SkipWithError("RasterIO failed");
     GDALClose(Dataset);
 }
-BENCHMARK(ViewGdal)->Name("RasterView/gdal")->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime();
+BENCHMARK(ViewGdal)
+    ->Name("RasterView/gdal")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->MeasureProcessCPUTime();
 
 #endif
 

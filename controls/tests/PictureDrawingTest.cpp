@@ -12,6 +12,8 @@
 #include "platform/gdi/RecordingDC.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPolygonF>
 #include <gtest/gtest.h>
 
 namespace ovl::test {
@@ -190,6 +192,75 @@ TEST(PictureDrawingTest, GraphicInParallelogram)
     DrawGraphicInParallelogram(dc, {{{10, 10}, {20, 20}, {30, 30}}}, bitmap, 0);
     DrawGraphicInParallelogram(dc, {{{10, 10}, {10, 30}, {50, 30}}}, TBitmap(), 0);
     EXPECT_EQ(target, WhiteImage());
+}
+
+/// A picture that draws itself into parallelograms (as rasters do): it
+/// fills the parallelogram it is given and remembers the call; a drawing of
+/// the whole picture would be told by Draw.
+class TSelfDrawnPicture : public TGraphic {
+public:
+    void Draw(TCanvas& /*canvas*/, const TRect& /*rect*/) const override { ++WholeDraws; }
+    bool DrawParallelogram(QPainter& painter, const std::array<QPointF, 3>& corners,
+                           bool smooth) const override
+    {
+        Corners = corners;
+        Smooth = smooth;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 0, 0));
+        painter.drawPolygon(
+            QPolygonF({corners[0], corners[1], corners[1] + corners[2] - corners[0], corners[2]}));
+        return true;
+    }
+    int Width() const override { return 4000; }
+    int Height() const override { return 3000; }
+    void LoadFromStream(TStream& /*stream*/) override {}
+    void SaveToStream(TStream& /*stream*/) const override {}
+    std::unique_ptr<TGraphic> Clone() const override
+    {
+        return std::make_unique<TSelfDrawnPicture>();
+    }
+
+    mutable int WholeDraws = 0;
+    mutable std::array<QPointF, 3> Corners;
+    mutable bool Smooth = false;
+};
+
+TEST(PictureDrawingTest, LargePicturesDrawThemselvesIntoTheParallelogram)
+{
+    // Corners as the drawing takes them (top left, bottom left, bottom
+    // right) and as the picture gets them (top left, top right, bottom left).
+    const struct {
+        std::array<TSurfacePoint, 3> Corners;
+        std::array<QPointF, 3> Given;
+        QPoint Inside;
+    } cases[] = {
+        {{{{10, 10}, {10, 30}, {50, 30}}},
+         {QPointF(10, 10), QPointF(50, 10), QPointF(10, 30)},
+         {30, 20}},
+        {{{{50, 10}, {50, 30}, {10, 30}}},
+         {QPointF(50, 10), QPointF(10, 10), QPointF(50, 30)},
+         {30, 20}},
+        {{{{50, 10}, {10, 10}, {10, 50}}},
+         {QPointF(50, 10), QPointF(50, 50), QPointF(10, 10)},
+         {30, 30}},
+    };
+    for (const auto& c : cases)
+        for (const int quality : {0, 3}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.Inside.x() << "," << c.Inside.y() << " quality " << quality);
+            const TSelfDrawnPicture picture;
+            QImage target = WhiteImage();
+            {
+                TPainterDC dc(target);
+                DrawGraphicInParallelogram(dc, c.Corners, picture, quality);
+            }
+            EXPECT_EQ(picture.WholeDraws, 0);
+            for (std::size_t i = 0; i < 3; ++i)
+                EXPECT_EQ(picture.Corners[i], c.Given[i]) << i;
+            EXPECT_EQ(picture.Smooth, quality == 3);
+            EXPECT_EQ(target.pixel(c.Inside), qRgb(255, 0, 0));
+            EXPECT_EQ(target.pixel(70, 70), qRgb(255, 255, 255));
+        }
 }
 
 TEST(PictureDrawingTest, ButtonWidths)

@@ -25,6 +25,7 @@ class QPolygonF;
 namespace ovl {
 
 class TBitmap;
+class TClipboard;
 class TDeviceContext;
 class TRasterManager;
 class TStream;
@@ -181,6 +182,12 @@ public:
     void AssignToBitmap(TBitmap& bitmap) const;
     /// A new bitmap holding the whole raster.
     std::unique_ptr<TBitmap> MakeBitmap() const;
+    /// Takes the clipboard's image as a 24-bit bitmap (AssignBitmap); the
+    /// raster stays as it was when the clipboard holds none.
+    void LoadFromClipboardFormat(const TClipboard& clipboard);
+    /// Puts the whole raster on the clipboard as an image (nothing when
+    /// closed); raises as AssignToBitmap does.
+    void SaveToClipboardFormat(TClipboard& clipboard) const;
 
     // Pixels.
     /// ARGB of the pixel (blue lowest), x and y clamped into the raster.
@@ -210,6 +217,9 @@ public:
     /// The level drawn for a reduction (raster pixels per device pixel).
     int DrawLevelFor(double reduction) const;
 
+    /// Shows the raster's information window (modal).
+    void ShowInfo() const;
+
 private:
     friend class TRasterCell;
     friend class TRstReader;
@@ -234,8 +244,10 @@ private:
                       const TRasterRectF& source, bool smooth) const;
     void DrawLevel(QPainter& painter, const TRasterLayer& layer, const TRasterParallelogram& dest,
                    const TRasterRectF& rasterSource, bool smooth) const;
+    /// Draws cell into corners, clipped to outline; scratch holds its
+    /// pixels meanwhile (kept by the caller from cell to cell).
     void DrawCell(QPainter& painter, TRasterCell& cell, const TRasterParallelogram& corners,
-                  const QPolygonF& outline, bool smooth) const;
+                  const QPolygonF& outline, bool smooth, std::vector<std::uint32_t>& scratch) const;
     /// Leaves the transparent colour out and applies the gamma, in place.
     void ApplyKeyAndGamma(QImage& image) const;
 

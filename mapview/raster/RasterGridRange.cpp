@@ -11,8 +11,7 @@ namespace ovl {
 namespace {
 
 /// Puts value into field; false when it held that value already.
-template <typename T>
-bool Replace(T& field, T value)
+template <typename T> bool Replace(T& field, T value)
 {
     if (field == value)
         return false;
@@ -65,7 +64,6 @@ void TRasterGridRange::SetColorRow(TColorRow value)
     if (Replace(FColorRow, value))
         FRenderer.Changed();
 }
-
 
 bool TRasterGridRange::Contains(double value) const
 {

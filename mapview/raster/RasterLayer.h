@@ -45,8 +45,7 @@ public:
     /// kMaxCellSide), widened to the kind's alignment. Raises ERasterError
     /// (SRasterBadDataFormat) for a value that is no kind.
     static TRasterLevelGeometry ComputeGeometry(TRasterKind kind, float width, float height,
-                                                std::int32_t scale,
-                                                int cellSide = kMaxCellSide);
+                                                std::int32_t scale, int cellSide = kMaxCellSide);
     /// The coding of level `level` of the kind for a raster whose RstQuality
     /// is `rstQuality`: lossless on level 0 while the quality is negative,
     /// and always for kinds with alpha.

@@ -64,8 +64,7 @@ std::uint32_t KindPixel(const std::uint8_t* row, int x, const TColorPalette& pal
     }
 }
 
-template <TRasterKind K>
-using TKindTag = std::integral_constant<TRasterKind, K>;
+template <TRasterKind K> using TKindTag = std::integral_constant<TRasterKind, K>;
 
 /// visit(TKindTag<kind>()) for a bitmap kind, otherwise() for the others:
 /// a loop over pixels inside visit is compiled once per kind.

@@ -227,8 +227,8 @@ void TRstCellCodec::Decode(TRasterCell& cell, TCompressionMethod method,
     if (method == cmZlib) {
         // The whole stream and the exact size are at hand: a whole-buffer
         // inflater does the commonest cell coding at about twice zlib's pace.
-        const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)>
-            inflater(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+        const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+            libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
         if (!inflater)
             throw ERasterError(SRasterCellDamaged);
         if (libdeflate_zlib_decompress(inflater.get(), bytes.data(), bytes.size(), cell.Data(),

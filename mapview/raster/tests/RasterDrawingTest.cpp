@@ -12,6 +12,7 @@
 #include "platform/gdi/PngCodec.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/ui/Clipboard.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/TestFolder.h"
 
@@ -215,8 +216,7 @@ TEST_F(RasterDrawing, DeviceContextFormsKeepItsClip)
     const QImage drawn = target.ToImage();
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
-            ASSERT_EQ(drawn.pixel(x, y) | 0xFF000000u, raster.GetPixel(20 + x, y))
-                << x << "," << y;
+            ASSERT_EQ(drawn.pixel(x, y) | 0xFF000000u, raster.GetPixel(20 + x, y)) << x << "," << y;
 }
 
 TEST_F(RasterDrawing, TransparentColourAndGamma)
@@ -407,6 +407,30 @@ TEST_F(RasterDrawing, AssignmentCopiesThroughRst)
     copy.AssignRaster(closed);
     EXPECT_FALSE(copy.IsOpen());
     source.SetTitle("Карта");
+}
+
+TEST_F(RasterDrawing, ClipboardCarriesTheWholeRaster)
+{
+    TClipboard clipboard;
+    TRaster raster(&FManager);
+    raster.AssignBitmap(PatternBitmap(1100, 20, pf24bit));
+    raster.SaveToClipboardFormat(clipboard);
+    TRaster pasted(&FManager);
+    pasted.LoadFromClipboardFormat(clipboard);
+    EXPECT_EQ(pasted.Kind(), rtBitmap24bppRGB);
+    ASSERT_EQ(pasted.Width(), 1100);
+    ASSERT_EQ(pasted.Height(), 20);
+    for (int y = 0; y < 20; y += 3)
+        for (int x = 0; x < 1100; x += 7)
+            ASSERT_EQ(pasted.GetPixel(x, y), raster.GetPixel(x, y)) << x << "," << y;
+    // No image on the clipboard: the raster keeps its pixels; a closed
+    // raster puts nothing there.
+    clipboard.SetAsText("no picture");
+    pasted.LoadFromClipboardFormat(clipboard);
+    EXPECT_EQ(pasted.GetPixel(5, 5), raster.GetPixel(5, 5));
+    TRaster closed(&FManager);
+    closed.SaveToClipboardFormat(clipboard);
+    EXPECT_EQ(clipboard.AsText(), "no picture");
 }
 
 TEST_F(RasterDrawing, SameTitleLeavesModifiedAlone)

@@ -20,6 +20,24 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+/// A 300 x 40 16-bit grid of values x - 50 along each row, written
+/// straight into the grid's cell.
+void RampGrid(TRaster& raster)
+{
+    raster.CreateNew(300, 40, rtGrid16bppInt, rtBitmap24bppRGB);
+    TRasterCell& cell = raster.MainLayer().GetCell(0, 0);
+    cell.Lock();
+    raster.Manager().UseCell(cell);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 300; ++x)
+            WriteGridValue(rtGrid16bppInt,
+                           cell.Data() +
+                               std::size_t(y) * std::size_t(raster.MainLayer().CellRowMemory()),
+                           x, x - 50);
+    cell.SetModified();
+    cell.Unlock();
+}
+
 TEST(RasterGridRenderer, RangeCountGrowsAndShrinks)
 {
     TRasterManager manager;
@@ -86,19 +104,7 @@ TEST(RasterGridRenderer, VisualLevelShowsValuesThroughRanges)
 {
     TRasterManager manager;
     TRaster raster(&manager);
-    raster.CreateNew(300, 40, rtGrid16bppInt, rtBitmap24bppRGB);
-    // Values x - 50 along each row, written straight into the grid's cell.
-    TRasterCell& cell = raster.MainLayer().GetCell(0, 0);
-    cell.Lock();
-    manager.UseCell(cell);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 300; ++x)
-            WriteGridValue(rtGrid16bppInt,
-                           cell.Data() +
-                               std::size_t(y) * std::size_t(raster.MainLayer().CellRowMemory()),
-                           x, x - 50);
-    cell.SetModified();
-    cell.Unlock();
+    RampGrid(raster);
 
     TRasterGridRenderer& renderer = raster.GridRenderer();
     renderer.SetDefaultColor(0xFF00FF00);
@@ -124,22 +130,10 @@ TEST(RasterGridRenderer, VisualLevelShowsValuesThroughRanges)
     EXPECT_EQ(raster.GetPixel(220, 5), 0xFF00FF00u);
 }
 
-/// A 300 x 40 16-bit grid of values x - 50 along each row, shown by one
-/// fixed range 150..200 in red over a green default.
+/// RampGrid shown by one fixed range 150..200 in red over a green default.
 void ShownGrid(TRaster& raster)
 {
-    raster.CreateNew(300, 40, rtGrid16bppInt, rtBitmap24bppRGB);
-    TRasterCell& cell = raster.MainLayer().GetCell(0, 0);
-    cell.Lock();
-    raster.Manager().UseCell(cell);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 300; ++x)
-            WriteGridValue(rtGrid16bppInt,
-                           cell.Data() +
-                               std::size_t(y) * std::size_t(raster.MainLayer().CellRowMemory()),
-                           x, x - 50);
-    cell.SetModified();
-    cell.Unlock();
+    RampGrid(raster);
     TRasterGridRenderer& renderer = raster.GridRenderer();
     renderer.SetDefaultColor(0xFF00FF00);
     renderer.SetRangeCount(1);
@@ -167,8 +161,8 @@ TEST(RasterGridRenderer, ChangesRedrawTheVisualLevels)
          0xFF0000FFu},
         {"hidden range", [](TRasterGridRenderer& r) { r.Range(0).SetHidden(true); }, 220,
          0xFF00FF00u},
-        {"range colour", [](TRasterGridRenderer& r) { r.Range(0).SetMinColor(0xFF00FFFF); },
-         220, 0xFF00FFFFu},
+        {"range colour", [](TRasterGridRenderer& r) { r.Range(0).SetMinColor(0xFF00FFFF); }, 220,
+         0xFF00FFFFu},
         {"range bounds", [](TRasterGridRenderer& r) { r.Range(0).SetMinValue(-100); }, 10,
          0xFFFF0000u},
         {"range count", [](TRasterGridRenderer& r) { r.SetRangeCount(0); }, 220, 0xFF00FF00u},
