@@ -1,9 +1,12 @@
 // Tiled rasters against GDAL on a 20000 x 20000 24-bit picture, each side
 // within 64 MB of cell memory or block cache: 200 random 512 x 512 windows
-// read from an RST file of zlib cells and from a tiled DEFLATE GeoTIFF, the
+// read from an RST file of zlib cells and from a tiled DEFLATE GeoTIFF (both
+// files cut into cells or tiles of about 512 pixels), the
 // pyramid built (our bicubic levels, GDALBuildOverviews with CUBIC), and a
 // bilinear view at reduction 3.7 (DrawTo, RasterIO with bilinear
-// resampling over the overviews).
+// resampling over the overviews). CPU times are the whole process's: Qt's
+// drawing may hand work to threads of its own, which a run pinned to one
+// core counts with the rest.
 
 #include "bench/ScratchFile.h"
 #include "mapview/raster/Raster.h"
@@ -25,6 +28,7 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace ovl::bench::raster_bench {
@@ -36,6 +40,8 @@ using namespace ovl;
 constexpr int Side = 20000;
 constexpr std::int64_t Budget = std::int64_t(64) << 20;
 constexpr int Window = 512;
+/// The side both files are cut by: GDAL's tiles and our cells.
+constexpr int CellSide = 512;
 constexpr int WindowCount = 200;
 constexpr double Reduction = 3.7;
 constexpr int ViewSource = 4096;
@@ -64,6 +70,7 @@ std::unique_ptr<TRasterManager> NewManager()
 /// temporary files as the budget asks) and zlib coding on every level.
 void FillRaster(TRaster& Raster, TRasterManager& Manager)
 {
+    Raster.SetCellSide(CellSide);
     Raster.CreateNew(Side, Side, rtBitmap24bppRGB, rtBitmap24bppRGB);
     for (int I = 0; I < Raster.LayerCount(); ++I)
         Raster.Layer(I).SetCompressionMethod(cmZlib);
@@ -142,7 +149,11 @@ void WindowsOvl(benchmark::State& State)
     State.counters["bytes_per_cell"] = Raster.MainLayer().CellMemory();
     State.counters["peak_cell_bytes"] = double(Peak);
 }
-BENCHMARK(WindowsOvl)->Name("RasterWindows/ovl")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(WindowsOvl)
+    ->Name("RasterWindows/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->MeasureProcessCPUTime();
 
 void PyramidOvl(benchmark::State& State)
 {
@@ -159,7 +170,11 @@ void PyramidOvl(benchmark::State& State)
     State.counters["levels"] = Raster.LayerCount();
     State.counters["budget_bytes"] = double(Manager->MaxAllocatedMemory());
 }
-BENCHMARK(PyramidOvl)->Name("RasterPyramid/ovl")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PyramidOvl)
+    ->Name("RasterPyramid/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
 
 void ViewOvl(benchmark::State& State)
 {
@@ -177,7 +192,11 @@ void ViewOvl(benchmark::State& State)
     State.counters["level_scale"] =
         Raster.Layer(Raster.DrawLevelFor(double(ViewSource) / ViewSide)).Scale();
 }
-BENCHMARK(ViewOvl)->Name("RasterView/ovl")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ViewOvl)
+    ->Name("RasterView/ovl")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->MeasureProcessCPUTime();
 
 #ifdef OVL_HAVE_GDAL
 
@@ -190,8 +209,9 @@ const std::string& TiffFile()
         GDALSetCacheMax64(Budget);
         char** Options = nullptr;
         Options = CSLSetNameValue(Options, "TILED", "YES");
-        Options = CSLSetNameValue(Options, "BLOCKXSIZE", "512");
-        Options = CSLSetNameValue(Options, "BLOCKYSIZE", "512");
+        const std::string Block = std::to_string(CellSide);
+        Options = CSLSetNameValue(Options, "BLOCKXSIZE", Block.c_str());
+        Options = CSLSetNameValue(Options, "BLOCKYSIZE", Block.c_str());
         Options = CSLSetNameValue(Options, "COMPRESS", "DEFLATE");
         Options = CSLSetNameValue(Options, "INTERLEAVE", "PIXEL");
         GDALDatasetH Dataset = GDALCreate(GDALGetDriverByName("GTiff"), File.Name().c_str(), Side,
@@ -245,7 +265,11 @@ void WindowsGdal(benchmark::State& State)
     }
     GDALClose(Dataset);
 }
-BENCHMARK(WindowsGdal)->Name("RasterWindows/gdal")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(WindowsGdal)
+    ->Name("RasterWindows/gdal")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->MeasureProcessCPUTime();
 
 void PyramidGdal(benchmark::State& State)
 {
@@ -259,7 +283,11 @@ void PyramidGdal(benchmark::State& State)
             State.SkipWithError("GDALBuildOverviews failed");
     GDALClose(Dataset);
 }
-BENCHMARK(PyramidGdal)->Name("RasterPyramid/gdal")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PyramidGdal)
+    ->Name("RasterPyramid/gdal")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
 
 void ViewGdal(benchmark::State& State)
 {
@@ -278,7 +306,11 @@ void ViewGdal(benchmark::State& State)
                 State.SkipWithError("RasterIO failed");
     GDALClose(Dataset);
 }
-BENCHMARK(ViewGdal)->Name("RasterView/gdal")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ViewGdal)
+    ->Name("RasterView/gdal")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->MeasureProcessCPUTime();
 
 #endif
 

@@ -2,6 +2,7 @@
 
 #include "base/Progress.h"
 #include "base/Temporal.h"
+#include "mapview/raster/RasterInformation.h"
 #include "mapview/raster/RasterManager.h"
 #include "mapview/raster/RasterPixels.h"
 #include "mapview/raster/RstCellCodec.h"
@@ -15,6 +16,7 @@
 #include "platform/gdi/PictureFiles.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/ui/Clipboard.h"
 
 #include <QImage>
 #include <QPainter>
@@ -270,13 +272,30 @@ TRaster::~TRaster()
 
 void TRaster::Draw(TCanvas& canvas, const TRect& rect) const
 {
-    DrawTo(canvas,
-           {QPointF(rect.Left, rect.Top), QPointF(rect.Right, rect.Top),
-            QPointF(rect.Left, rect.Bottom)},
-           {0, 0, double(FWidth), double(FHeight)});
+    DrawTo(canvas, rect, {0, 0, FWidth, FHeight});
 }
 
 void TRaster::DrawTo(TCanvas& canvas, const TRasterParallelogram& dest,
+                     const TRasterRectF& source) const
+{
+    DrawTo(canvas.Handle(), dest, source);
+}
+
+void TRaster::DrawTo(TCanvas& canvas, const TRect& dest, const TRect& source) const
+{
+    DrawTo(canvas.Handle(), dest, source);
+}
+
+void TRaster::DrawTo(TDeviceContext& dc, const TRect& dest, const TRect& source) const
+{
+    DrawTo(dc,
+           {QPointF(dest.Left, dest.Top), QPointF(dest.Right, dest.Top),
+            QPointF(dest.Left, dest.Bottom)},
+           {double(source.Left), double(source.Top), double(source.Right - source.Left),
+            double(source.Bottom - source.Top)});
+}
+
+void TRaster::DrawTo(TDeviceContext& dc, const TRasterParallelogram& dest,
                      const TRasterRectF& source) const
 {
     if (!IsOpen())
@@ -285,7 +304,6 @@ void TRaster::DrawTo(TCanvas& canvas, const TRasterParallelogram& dest,
     const QRectF bounds = QPolygonF({dest[0], dest[1], p3, dest[2]}).boundingRect();
     TRect visible{int(std::floor(bounds.left())), int(std::floor(bounds.top())),
                   int(std::ceil(bounds.right())), int(std::ceil(bounds.bottom()))};
-    TDeviceContext& dc = canvas.Handle();
     TRect box;
     if (dc.GetClipBox(box) > 1)
         visible = {std::max(visible.Left, box.Left), std::max(visible.Top, box.Top),
@@ -352,6 +370,7 @@ void TRaster::CreateNew(int width, int height, TRasterKind kind, TRasterKind vis
 void TRaster::Close()
 {
     FLayers.clear();
+    FVisualLevelsRendered = false;
     FreeSources();
 }
 
@@ -393,6 +412,14 @@ void TRaster::InvalidateLevels()
         FLayers[i]->InvalidateCells();
 }
 
+void TRaster::InvalidateVisualLevels()
+{
+    if (!IsGrid() || !IsOpen())
+        return;
+    FVisualLevelsRendered = true;
+    InvalidateLevels();
+}
+
 TRasterLayer& TRaster::Layer(int index) const
 {
     if (index < 0 || index >= LayerCount())
@@ -415,6 +442,11 @@ TRasterLayer& TRaster::MainDrawLayer() const
 void TRaster::SetRstQuality(int value)
 {
     FRstQuality = std::clamp(value, -1, 100);
+}
+
+void TRaster::SetCellSide(int value)
+{
+    FCellSide = std::clamp(value, TRasterLayer::kMinCellSide, TRasterLayer::kMaxCellSide);
 }
 
 void TRaster::SetJpegQuality(int value)
@@ -611,7 +643,7 @@ void TRaster::PrepareData()
 TRasterCellState TRaster::ProduceCell(TRasterCell& cell)
 {
     TRasterLayer& layer = cell.Layer();
-    if (FSourceStream) {
+    if (FSourceStream && !(FVisualLevelsRendered && layer.Level() >= 1)) {
         std::vector<std::uint8_t> bytes(std::size_t(cell.SourceFileDataSize()));
         FSourceStream->SetPosition(cell.SourceFileDataOffset());
         FSourceStream->ReadBuffer(bytes.data(), std::int64_t(bytes.size()));
@@ -826,6 +858,28 @@ std::unique_ptr<TBitmap> TRaster::MakeBitmap() const
     return bitmap;
 }
 
+void TRaster::LoadFromClipboardFormat(const TClipboard& clipboard)
+{
+    const QImage image = clipboard.Image();
+    if (image.isNull())
+        return;
+    TBitmap bitmap;
+    bitmap.AssignImage(image, pf24bit);
+    AssignBitmap(bitmap);
+}
+
+void TRaster::SaveToClipboardFormat(TClipboard& clipboard) const
+{
+    if (!IsOpen())
+        return;
+    clipboard.SetImage(MakeBitmap()->ToImage());
+}
+
+void TRaster::ShowInfo() const
+{
+    ShowRasterInformation(*this);
+}
+
 // ---- pixels
 
 std::uint32_t TRaster::GetPixel(int x, int y) const
@@ -946,6 +1000,9 @@ void TRaster::DrawLevel(QPainter& painter, const TRasterLayer& layer,
                                ? painter.clipBoundingRect()
                                : painter.worldTransform().inverted().mapRect(QRectF(
                                      0, 0, painter.device()->width(), painter.device()->height()));
+    // One block for the pixels of every cell drawn: a new one per cell was
+    // a fresh allocation whose pages were touched for the first time.
+    std::vector<std::uint32_t> scratch;
     for (int cy = firstY; cy <= lastY; ++cy)
         for (int cx = firstX; cx <= lastX; ++cx) {
             TRasterCell& cell = layer.GetCell(cx, cy);
@@ -961,12 +1018,13 @@ void TRaster::DrawLevel(QPainter& painter, const TRasterLayer& layer,
                 {corners[0], corners[1], corners[1] + corners[2] - corners[0], corners[2]});
             if (!outline.boundingRect().intersects(visible))
                 continue;
-            DrawCell(painter, cell, corners, outline, smooth);
+            DrawCell(painter, cell, corners, outline, smooth, scratch);
         }
 }
 
 void TRaster::DrawCell(QPainter& painter, TRasterCell& cell, const TRasterParallelogram& corners,
-                       const QPolygonF& outline, bool smooth) const
+                       const QPolygonF& outline, bool smooth,
+                       std::vector<std::uint32_t>& scratch) const
 {
     if (cell.State() == rcsError)
         return;
@@ -980,7 +1038,9 @@ void TRaster::DrawCell(QPainter& painter, TRasterCell& cell, const TRasterParall
     const bool alpha = layer.DataKind() == rtBitmap16bppARGB1555 ||
                        layer.DataKind() == rtBitmap32bppARGB ||
                        (Transparent() && FTransparentColor != -1);
-    QImage image(w + 2, h + 2, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    scratch.resize(std::size_t(w + 2) * std::size_t(h + 2));
+    QImage image(reinterpret_cast<uchar*>(scratch.data()), w + 2, h + 2, (w + 2) * 4,
+                 alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = -1; y <= h; ++y) {
         const int ly = std::clamp(cell.OriginY() + y, 0, layer.DataHeight() - 1);
         auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y + 1));

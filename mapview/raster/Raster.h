@@ -25,6 +25,8 @@ class QPolygonF;
 namespace ovl {
 
 class TBitmap;
+class TClipboard;
+class TDeviceContext;
 class TRasterManager;
 class TStream;
 
@@ -84,6 +86,11 @@ public:
     void BuildLayers(const TColorPalette* palette, int* cellCounter);
     /// Invalidates every level above 0.
     void InvalidateLevels();
+    /// For a grid raster: the visual level and the coarser ones are made
+    /// again through the grid renderer, and from now on never read from an
+    /// RST source (whose stored look the change outdates). Nothing for a
+    /// picture raster. The renderer calls it on every change.
+    void InvalidateVisualLevels();
     int LayerCount() const { return static_cast<int>(FLayers.size()); }
     TRasterLayer& Layer(int index) const;
     /// Level 0. Raises ERasterError (SRasterDataAccess) when closed.
@@ -102,6 +109,14 @@ public:
     /// JPEG quality of RST cells, -1 (lossless) .. 100.
     int RstQuality() const { return FRstQuality; }
     void SetRstQuality(int value);
+    /// Side in pixels that levels built from now on are cut into cells by,
+    /// TRasterLayer::kMinCellSide .. kMaxCellSide (the default). Smaller
+    /// cells make reading small windows cheaper at a little more cost per
+    /// cell; RST files written keep the cells of the levels, and levels read
+    /// from RST keep the file's.
+    int CellSide() const { return FCellSide; }
+    /// Clamps value into the range above.
+    void SetCellSide(int value);
     /// Quality of whole JPEG files, 0..100 (75).
     int JpegQuality() const { return FJpegQuality; }
     void SetJpegQuality(int value);
@@ -167,6 +182,12 @@ public:
     void AssignToBitmap(TBitmap& bitmap) const;
     /// A new bitmap holding the whole raster.
     std::unique_ptr<TBitmap> MakeBitmap() const;
+    /// Takes the clipboard's image as a 24-bit bitmap (AssignBitmap); the
+    /// raster stays as it was when the clipboard holds none.
+    void LoadFromClipboardFormat(const TClipboard& clipboard);
+    /// Puts the whole raster on the clipboard as an image (nothing when
+    /// closed); raises as AssignToBitmap does.
+    void SaveToClipboardFormat(TClipboard& clipboard) const;
 
     // Pixels.
     /// ARGB of the pixel (blue lowest), x and y clamped into the raster.
@@ -183,11 +204,21 @@ public:
     /// never raises.
     void DrawTo(QPainter& painter, const TRasterParallelogram& dest,
                 const TRasterRectF& source) const;
-    /// The same onto a canvas (dest in its device pixels), within its clip box.
+    /// The same onto a device context (dest in its device pixels), within
+    /// its clip box; only the visible part is drawn through an image.
+    void DrawTo(TDeviceContext& dc, const TRasterParallelogram& dest,
+                const TRasterRectF& source) const;
+    /// The source rectangle (level-0 pixels) into the dest rectangle of dc.
+    void DrawTo(TDeviceContext& dc, const TRect& dest, const TRect& source) const;
+    /// The forms above on the canvas's device context.
     void DrawTo(TCanvas& canvas, const TRasterParallelogram& dest,
                 const TRasterRectF& source) const;
+    void DrawTo(TCanvas& canvas, const TRect& dest, const TRect& source) const;
     /// The level drawn for a reduction (raster pixels per device pixel).
     int DrawLevelFor(double reduction) const;
+
+    /// Shows the raster's information window (modal).
+    void ShowInfo() const;
 
 private:
     friend class TRasterCell;
@@ -213,8 +244,10 @@ private:
                       const TRasterRectF& source, bool smooth) const;
     void DrawLevel(QPainter& painter, const TRasterLayer& layer, const TRasterParallelogram& dest,
                    const TRasterRectF& rasterSource, bool smooth) const;
+    /// Draws cell into corners, clipped to outline; scratch holds its
+    /// pixels meanwhile (kept by the caller from cell to cell).
     void DrawCell(QPainter& painter, TRasterCell& cell, const TRasterParallelogram& corners,
-                  const QPolygonF& outline, bool smooth) const;
+                  const QPolygonF& outline, bool smooth, std::vector<std::uint32_t>& scratch) const;
     /// Leaves the transparent colour out and applies the gamma, in place.
     void ApplyKeyAndGamma(QImage& image) const;
 
@@ -240,8 +273,11 @@ private:
     std::string FAuthor;
     std::string FCopyright;
     int FRstQuality = -1;
+    int FCellSide = TRasterLayer::kMaxCellSide;
     int FJpegQuality = 75;
     int FBitmapCellToLoad = 0;
+    /// The grid's visual levels come from the renderer, not the RST source.
+    bool FVisualLevelsRendered = false;
     bool FSmoothDraw = false;
     TColor FTransparentColor = -1;
     double FColorGamma = 1.0;

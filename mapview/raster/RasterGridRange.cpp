@@ -1,13 +1,69 @@
 #include "mapview/raster/RasterGridRange.h"
 
 #include "base/StreamHelpers.h"
+#include "mapview/raster/RasterGridRenderer.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ovl {
 
+namespace {
+
+/// Puts value into field; false when it held that value already.
+template <typename T> bool Replace(T& field, T value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
 TRasterGridRange::TRasterGridRange(TRasterGridRenderer& renderer) : FRenderer(renderer) {}
+
+void TRasterGridRange::SetMinValue(double value)
+{
+    if (Replace(FMinValue, value))
+        FRenderer.Changed();
+}
+
+void TRasterGridRange::SetMaxValue(double value)
+{
+    if (Replace(FMaxValue, value))
+        FRenderer.Changed();
+}
+
+void TRasterGridRange::SetHidden(bool value)
+{
+    if (Replace(FHidden, value))
+        FRenderer.Changed();
+}
+
+void TRasterGridRange::SetStyle(TRasterGridRangeStyle value)
+{
+    if (Replace(FStyle, value))
+        FRenderer.Changed();
+}
+
+void TRasterGridRange::SetMinColor(std::uint32_t value)
+{
+    if (Replace(FMinColor, value))
+        FRenderer.Changed();
+}
+
+void TRasterGridRange::SetMaxColor(std::uint32_t value)
+{
+    if (Replace(FMaxColor, value))
+        FRenderer.Changed();
+}
+
+void TRasterGridRange::SetColorRow(TColorRow value)
+{
+    if (Replace(FColorRow, value))
+        FRenderer.Changed();
+}
 
 bool TRasterGridRange::Contains(double value) const
 {

@@ -19,6 +19,8 @@ enum TRasterGridRangeStyle : std::uint8_t {
 /// A colour row number as stored.
 using TColorRow = std::uint8_t;
 
+/// Every setter that changes a value tells the renderer (Changed), so that
+/// the grid's visual levels are made again.
 class TRasterGridRange {
 public:
     /// A range of renderer (which owns it): 0..0, shown, fixed, black.
@@ -26,21 +28,21 @@ public:
 
     TRasterGridRenderer& Renderer() const { return FRenderer; }
     double MinValue() const { return FMinValue; }
-    void SetMinValue(double value) { FMinValue = value; }
+    void SetMinValue(double value);
     double MaxValue() const { return FMaxValue; }
-    void SetMaxValue(double value) { FMaxValue = value; }
+    void SetMaxValue(double value);
     /// A hidden range colours nothing.
     bool Hidden() const { return FHidden; }
-    void SetHidden(bool value) { FHidden = value; }
+    void SetHidden(bool value);
     TRasterGridRangeStyle Style() const { return FStyle; }
-    void SetStyle(TRasterGridRangeStyle value) { FStyle = value; }
+    void SetStyle(TRasterGridRangeStyle value);
     /// ARGB colours (blue lowest) at the two ends.
     std::uint32_t MinColor() const { return FMinColor; }
-    void SetMinColor(std::uint32_t value) { FMinColor = value; }
+    void SetMinColor(std::uint32_t value);
     std::uint32_t MaxColor() const { return FMaxColor; }
-    void SetMaxColor(std::uint32_t value) { FMaxColor = value; }
+    void SetMaxColor(std::uint32_t value);
     TColorRow ColorRow() const { return FColorRow; }
-    void SetColorRow(TColorRow value) { FColorRow = value; }
+    void SetColorRow(TColorRow value);
 
     /// True when value lies in MinValue..MaxValue (either order) and the
     /// range is shown.

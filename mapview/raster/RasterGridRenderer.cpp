@@ -1,6 +1,7 @@
 #include "mapview/raster/RasterGridRenderer.h"
 
 #include "base/StreamHelpers.h"
+#include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterKinds.h"
 #include "platform/io/Stream.h"
 
@@ -23,10 +24,26 @@ TRasterGridRenderer::~TRasterGridRenderer() = default;
 void TRasterGridRenderer::SetRangeCount(int count)
 {
     count = std::max(count, 0);
+    if (count == RangeCount())
+        return;
     while (RangeCount() > count)
         FRanges.pop_back();
     while (RangeCount() < count)
         FRanges.push_back(std::make_unique<TRasterGridRange>(*this));
+    Changed();
+}
+
+void TRasterGridRenderer::SetDefaultColor(std::uint32_t value)
+{
+    if (value == FDefaultColor)
+        return;
+    FDefaultColor = value;
+    Changed();
+}
+
+void TRasterGridRenderer::Changed()
+{
+    FRaster.InvalidateVisualLevels();
 }
 
 TRasterGridRange& TRasterGridRenderer::Range(int index) const
@@ -70,6 +87,7 @@ void TRasterGridRenderer::LoadFromStream(TStream& stream)
     }
     FDefaultColor = defaultColor;
     FRanges = std::move(ranges);
+    Changed();
 }
 
 } // namespace ovl

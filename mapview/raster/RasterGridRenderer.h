@@ -30,11 +30,14 @@ public:
     TRasterGridRange& Range(int index) const;
     /// ARGB of values no shown range takes (0: transparent).
     std::uint32_t DefaultColor() const { return FDefaultColor; }
-    void SetDefaultColor(std::uint32_t value) { FDefaultColor = value; }
+    void SetDefaultColor(std::uint32_t value);
     /// The colour of the first shown range holding value, else DefaultColor;
     /// NaN always takes DefaultColor.
     std::uint32_t ColorOf(double value) const;
 
+    /// Called on every change of the ranges or the default colour: the
+    /// raster's visual levels are made again through the renderer.
+    void Changed();
     /// Version 1, default colour, range count, then every range.
     void SaveToStream(TStream& stream) const;
     /// Replaces the ranges with the stored ones. A count the remaining bytes

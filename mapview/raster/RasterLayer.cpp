@@ -12,7 +12,7 @@
 namespace ovl {
 
 TRasterLevelGeometry TRasterLayer::ComputeGeometry(TRasterKind kind, float width, float height,
-                                                   std::int32_t scale)
+                                                   std::int32_t scale, int cellSide)
 {
     TRasterLevelGeometry g;
     g.Width = width;
@@ -21,8 +21,9 @@ TRasterLevelGeometry TRasterLayer::ComputeGeometry(TRasterKind kind, float width
     g.Scale = scale;
     g.DataWidth = std::max(1, int(std::ceil(width)));
     g.DataHeight = std::max(1, int(std::ceil(height)));
-    std::int64_t countX = DivideRoundingUp(g.DataWidth, kMaxCellSide);
-    const std::int64_t countY = DivideRoundingUp(g.DataHeight, kMaxCellSide);
+    cellSide = std::clamp(cellSide, kMinCellSide, kMaxCellSide);
+    std::int64_t countX = DivideRoundingUp(g.DataWidth, cellSide);
+    const std::int64_t countY = DivideRoundingUp(g.DataHeight, cellSide);
     std::int64_t cellWidth = DivideRoundingUp(g.DataWidth, countX);
     const std::int64_t cellHeight = DivideRoundingUp(g.DataHeight, countY);
     const int align = KindAlignment(kind);
@@ -90,7 +91,7 @@ std::unique_ptr<TRasterLayer> TRasterLayer::CreateLevel(TRaster& raster, int lev
                                                         int* cellCounter,
                                                         const TColorPalette* palette)
 {
-    const TRasterLevelGeometry g = ComputeGeometry(kind, width, height, scale);
+    const TRasterLevelGeometry g = ComputeGeometry(kind, width, height, scale, raster.CellSide());
     const int paletteSize = KindPaletteSize(kind);
     TColorPalette own;
     if (paletteSize > 0) {
@@ -154,15 +155,7 @@ void TRasterLayer::ReadArgb(int x, int y, int count, std::uint32_t* out) const
 {
     std::fill(out, out + std::max(count, 0), 0u);
     VisitRow(x, y, count, [&](const std::uint8_t* row, int origin, int from, int to) {
-        if (FGeometry.Kind == rtBitmap24bppRGB) {
-            // The commonest kind, read without a call per pixel.
-            for (const std::uint8_t* p = row + 3 * (from - origin); from < to; ++from, p += 3)
-                out[from - x] =
-                    0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
-            return;
-        }
-        for (int i = from; i < to; ++i)
-            out[i - x] = ReadKindPixel(FGeometry.Kind, row, i - origin, FPalette);
+        ReadKindRow(FGeometry.Kind, row, from - origin, to - from, FPalette, out + (from - x));
     });
 }
 

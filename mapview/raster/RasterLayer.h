@@ -33,15 +33,19 @@ struct TRasterLevelGeometry {
 
 class TRasterLayer {
 public:
-    /// Largest side of a cell in pixels.
+    /// Largest side of a cell in pixels, and the side levels are cut by
+    /// unless their raster asks for smaller cells.
     static constexpr int kMaxCellSide = 1024;
+    /// Smallest side a raster may ask its cells to be cut by (the widest
+    /// alignment of a kind).
+    static constexpr int kMinCellSide = 32;
 
     /// The geometry of a level of kind and size (the side lengths at most
-    /// 1,000,000): cells of at most 1024 pixels, widened to the kind's
-    /// alignment. Raises ERasterError (SRasterBadDataFormat) for a value that
-    /// is no kind.
+    /// 1,000,000): cells of at most cellSide pixels (kMinCellSide ..
+    /// kMaxCellSide), widened to the kind's alignment. Raises ERasterError
+    /// (SRasterBadDataFormat) for a value that is no kind.
     static TRasterLevelGeometry ComputeGeometry(TRasterKind kind, float width, float height,
-                                                std::int32_t scale);
+                                                std::int32_t scale, int cellSide = kMaxCellSide);
     /// The coding of level `level` of the kind for a raster whose RstQuality
     /// is `rstQuality`: lossless on level 0 while the quality is negative,
     /// and always for kinds with alpha.
@@ -53,7 +57,8 @@ public:
     /// checked by the RST reader).
     TRasterLayer(TRaster& raster, int level, const TRasterLevelGeometry& geometry,
                  TColorPalette palette, TCompressionMethod compression);
-    /// A complete level: the computed geometry, the palette of the kind (a
+    /// A complete level: the computed geometry (cells of the raster's
+    /// CellSide), the palette of the kind (a
     /// given palette with no more entries than the level's is copied in,
     /// the rest zero; otherwise the kind's default), the coding by the
     /// raster's RstQuality; adds the number of cells to *cellCounter.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unistd.h>
 
 namespace ovl {
@@ -56,7 +57,12 @@ void TRasterManager::UseCell(TRasterCell& cell)
         return;
     }
     const std::int64_t size = cell.Layer().CellMemory();
-    cell.FData.reset(new std::uint8_t[std::size_t(size)]());
+    if (FSpareBlock && FSpareBlockSize == size) {
+        cell.FData = std::move(FSpareBlock);
+        std::memset(cell.FData.get(), 0, std::size_t(size));
+    } else {
+        cell.FData.reset(new std::uint8_t[std::size_t(size)]());
+    }
     cell.FUsePosition = FUsedCells.insert(FUsedCells.end(), &cell);
     FAllocatedMemory += size;
     CompactMemory();
@@ -66,7 +72,8 @@ void TRasterManager::FreeCellData(TRasterCell& cell)
 {
     if (!cell.FData)
         return;
-    cell.FData.reset();
+    FSpareBlock = std::move(cell.FData);
+    FSpareBlockSize = cell.Layer().CellMemory();
     FUsedCells.erase(cell.FUsePosition);
     FAllocatedMemory -= cell.Layer().CellMemory();
 }

@@ -46,7 +46,8 @@ public:
     /// zeroed block of its level's cell memory first, and the budget is
     /// then enforced (CompactMemory).
     void UseCell(TRasterCell& cell);
-    /// Frees the cell's pixels (nothing when it has none).
+    /// Frees the cell's pixels (nothing when it has none). The last block
+    /// freed is kept, outside the budget, for the next cell of its size.
     void FreeCellData(TRasterCell& cell);
     /// Releases unlocked cells, least recently used first, while the budget
     /// is exceeded and more than kMinCellsKept cells hold pixels. A cell that
@@ -61,6 +62,10 @@ public:
 private:
     std::list<TRaster*> FRasters;
     std::list<TRasterCell*> FUsedCells;
+    /// The block freed last and its size: a cell read in usually follows
+    /// one let go, and taking its block spares the pages' first touch.
+    std::unique_ptr<std::uint8_t[]> FSpareBlock;
+    std::int64_t FSpareBlockSize = 0;
     int FMaxMemoryUsage = 0;
     std::int64_t FPhysicalMemory = 0;
     std::int64_t FAllocatedMemory = 0;

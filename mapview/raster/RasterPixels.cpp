@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace ovl {
 
@@ -29,47 +30,97 @@ std::uint32_t Channel(std::uint32_t argb, int shift)
     return (argb >> shift) & 0xFF;
 }
 
+/// ARGB of pixel x of a row of bitmap kind K.
+template <TRasterKind K>
+std::uint32_t KindPixel(const std::uint8_t* row, int x, const TColorPalette& palette)
+{
+    auto indexed = [&palette](unsigned index) {
+        return index < palette.Entries.size() ? palette.Entries[index] : 0u;
+    };
+    if constexpr (K == rtBitmap1bppPaletted || K == rtBitmap1bppGrayscale) {
+        return indexed((row[x / 8] >> (7 - x % 8)) & 1);
+    } else if constexpr (K == rtBitmap4bppPaletted || K == rtBitmap4bppGrayscale) {
+        return indexed(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
+    } else if constexpr (K == rtBitmap8bppPaletted || K == rtBitmap8bppGrayscale) {
+        return indexed(row[x]);
+    } else if constexpr (K == rtBitmap16bppARGB1555 || K == rtBitmap16bppRGB555) {
+        const std::uint32_t w = Word(row + 2 * x);
+        const bool opaque = K == rtBitmap16bppRGB555 || (w & 0x8000) != 0;
+        return (opaque ? 0xFF000000u : 0u) | Expand5(w >> 10) << 16 | Expand5(w >> 5) << 8 |
+               Expand5(w);
+    } else if constexpr (K == rtBitmap16bppRGB565) {
+        const std::uint32_t w = Word(row + 2 * x);
+        return 0xFF000000u | Expand5(w >> 11) << 16 | ((w >> 5) & 0x3F) << 10 | Expand5(w);
+    } else if constexpr (K == rtBitmap24bppRGB) {
+        return 0xFF000000u | std::uint32_t(row[3 * x + 2]) << 16 |
+               std::uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
+    } else if constexpr (K == rtBitmap32bppRGB) {
+        return 0xFF000000u | std::uint32_t(row[4 * x + 2]) << 16 |
+               std::uint32_t(row[4 * x + 1]) << 8 | row[4 * x];
+    } else {
+        static_assert(K == rtBitmap32bppARGB);
+        return std::uint32_t(row[4 * x + 3]) << 24 | std::uint32_t(row[4 * x + 2]) << 16 |
+               std::uint32_t(row[4 * x + 1]) << 8 | row[4 * x];
+    }
+}
+
+template <TRasterKind K> using TKindTag = std::integral_constant<TRasterKind, K>;
+
+/// visit(TKindTag<kind>()) for a bitmap kind, otherwise() for the others:
+/// a loop over pixels inside visit is compiled once per kind.
+template <typename TVisit, typename TOther>
+auto WithBitmapKind(TRasterKind kind, TVisit&& visit, TOther&& otherwise)
+{
+    switch (kind) {
+    case rtBitmap1bppPaletted:
+        return visit(TKindTag<rtBitmap1bppPaletted>());
+    case rtBitmap4bppPaletted:
+        return visit(TKindTag<rtBitmap4bppPaletted>());
+    case rtBitmap8bppPaletted:
+        return visit(TKindTag<rtBitmap8bppPaletted>());
+    case rtBitmap1bppGrayscale:
+        return visit(TKindTag<rtBitmap1bppGrayscale>());
+    case rtBitmap4bppGrayscale:
+        return visit(TKindTag<rtBitmap4bppGrayscale>());
+    case rtBitmap8bppGrayscale:
+        return visit(TKindTag<rtBitmap8bppGrayscale>());
+    case rtBitmap16bppARGB1555:
+        return visit(TKindTag<rtBitmap16bppARGB1555>());
+    case rtBitmap16bppRGB555:
+        return visit(TKindTag<rtBitmap16bppRGB555>());
+    case rtBitmap16bppRGB565:
+        return visit(TKindTag<rtBitmap16bppRGB565>());
+    case rtBitmap24bppRGB:
+        return visit(TKindTag<rtBitmap24bppRGB>());
+    case rtBitmap32bppRGB:
+        return visit(TKindTag<rtBitmap32bppRGB>());
+    case rtBitmap32bppARGB:
+        return visit(TKindTag<rtBitmap32bppARGB>());
+    default:
+        return otherwise();
+    }
+}
+
 } // namespace
 
 std::uint32_t ReadKindPixel(TRasterKind kind, const std::uint8_t* row, int x,
                             const TColorPalette& palette)
 {
-    auto indexed = [&palette](unsigned index) {
-        return index < palette.Entries.size() ? palette.Entries[index] : 0u;
-    };
-    switch (kind) {
-    case rtBitmap1bppPaletted:
-    case rtBitmap1bppGrayscale:
-        return indexed((row[x / 8] >> (7 - x % 8)) & 1);
-    case rtBitmap4bppPaletted:
-    case rtBitmap4bppGrayscale:
-        return indexed(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
-    case rtBitmap8bppPaletted:
-    case rtBitmap8bppGrayscale:
-        return indexed(row[x]);
-    case rtBitmap16bppARGB1555:
-    case rtBitmap16bppRGB555: {
-        const std::uint32_t w = Word(row + 2 * x);
-        const bool opaque = kind == rtBitmap16bppRGB555 || (w & 0x8000) != 0;
-        return (opaque ? 0xFF000000u : 0u) | Expand5(w >> 10) << 16 | Expand5(w >> 5) << 8 |
-               Expand5(w);
-    }
-    case rtBitmap16bppRGB565: {
-        const std::uint32_t w = Word(row + 2 * x);
-        return 0xFF000000u | Expand5(w >> 11) << 16 | ((w >> 5) & 0x3F) << 10 | Expand5(w);
-    }
-    case rtBitmap24bppRGB:
-        return 0xFF000000u | std::uint32_t(row[3 * x + 2]) << 16 |
-               std::uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
-    case rtBitmap32bppRGB:
-        return 0xFF000000u | std::uint32_t(row[4 * x + 2]) << 16 |
-               std::uint32_t(row[4 * x + 1]) << 8 | row[4 * x];
-    case rtBitmap32bppARGB:
-        return std::uint32_t(row[4 * x + 3]) << 24 | std::uint32_t(row[4 * x + 2]) << 16 |
-               std::uint32_t(row[4 * x + 1]) << 8 | row[4 * x];
-    default:
-        return 0;
-    }
+    return WithBitmapKind(
+        kind, [&](auto k) { return KindPixel<decltype(k)::value>(row, x, palette); },
+        [] { return 0u; });
+}
+
+void ReadKindRow(TRasterKind kind, const std::uint8_t* row, int from, int count,
+                 const TColorPalette& palette, std::uint32_t* out)
+{
+    WithBitmapKind(
+        kind,
+        [&](auto k) {
+            for (int i = 0; i < count; ++i)
+                out[i] = KindPixel<decltype(k)::value>(row, from + i, palette);
+        },
+        [&] { std::fill(out, out + std::max(count, 0), 0u); });
 }
 
 void WriteKindPixel(TRasterKind kind, std::uint8_t* row, int x, std::uint32_t argb,

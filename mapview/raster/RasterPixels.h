@@ -12,6 +12,10 @@ namespace ovl {
 /// palette and grid kinds give 0.
 std::uint32_t ReadKindPixel(TRasterKind kind, const std::uint8_t* row, int x,
                             const TColorPalette& palette);
+/// ARGB of the count pixels from x = from on of row into out, as
+/// ReadKindPixel gives them one by one.
+void ReadKindRow(TRasterKind kind, const std::uint8_t* row, int from, int count,
+                 const TColorPalette& palette, std::uint32_t* out);
 /// Writes argb as pixel x of row: paletted kinds take the nearest entry,
 /// grid kinds nothing.
 void WriteKindPixel(TRasterKind kind, std::uint8_t* row, int x, std::uint32_t argb,

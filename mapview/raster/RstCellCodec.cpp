@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <libdeflate.h>
+#include <memory>
 #include <unordered_map>
 #include <zlib.h>
 
@@ -223,9 +225,14 @@ void TRstCellCodec::Decode(TRasterCell& cell, TCompressionMethod method,
         return;
     }
     if (method == cmZlib) {
-        uLongf unpacked = uLongf(size);
-        if (uncompress(cell.Data(), &unpacked, bytes.data(), uLong(bytes.size())) != Z_OK ||
-            unpacked != size)
+        // The whole stream and the exact size are at hand: a whole-buffer
+        // inflater does the commonest cell coding at about twice zlib's pace.
+        const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+            libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+        if (!inflater)
+            throw ERasterError(SRasterCellDamaged);
+        if (libdeflate_zlib_decompress(inflater.get(), bytes.data(), bytes.size(), cell.Data(),
+                                       size, nullptr) != LIBDEFLATE_SUCCESS)
             throw ERasterError(SRasterCellDamaged);
         return;
     }

@@ -7,10 +7,12 @@
 #include "mapview/raster/tests/RasterSamples.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/PainterDC.h"
 #include "platform/gdi/Picture.h"
 #include "platform/gdi/PngCodec.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/ui/Clipboard.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/TestFolder.h"
 
@@ -191,6 +193,30 @@ TEST_F(RasterDrawing, DrawOnCanvasGoesCellByCell)
                       raster.GetPixel(1000 + x, 10 + y))
                 << x << "," << y;
     EXPECT_EQ(drawnPart.pixel(10, 2) & 0xFFFFFFu, 0u);
+}
+
+TEST_F(RasterDrawing, DeviceContextFormsKeepItsClip)
+{
+    TRaster raster(&FManager);
+    raster.AssignBitmap(PatternBitmap(40, 10, pf24bit));
+    QImage image(40, 10, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        TPainterDC dc(image);
+        dc.IntersectClipRect(10, 0, 30, 10);
+        raster.DrawTo(dc, TRect{0, 0, 40, 10}, TRect{0, 0, 40, 10});
+    }
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(image.pixel(x, y), x >= 10 && x < 30 ? raster.GetPixel(x, y) : 0xFFFFFFFFu)
+                << x << "," << y;
+    // A source rectangle from the middle: its left edge lands on the destination's.
+    TBitmap target(20, 10, pf32bit);
+    raster.DrawTo(target.Canvas(), TRect{0, 0, 20, 10}, TRect{20, 0, 40, 10});
+    const QImage drawn = target.ToImage();
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(drawn.pixel(x, y) | 0xFF000000u, raster.GetPixel(20 + x, y)) << x << "," << y;
 }
 
 TEST_F(RasterDrawing, TransparentColourAndGamma)
@@ -381,6 +407,30 @@ TEST_F(RasterDrawing, AssignmentCopiesThroughRst)
     copy.AssignRaster(closed);
     EXPECT_FALSE(copy.IsOpen());
     source.SetTitle("Карта");
+}
+
+TEST_F(RasterDrawing, ClipboardCarriesTheWholeRaster)
+{
+    TClipboard clipboard;
+    TRaster raster(&FManager);
+    raster.AssignBitmap(PatternBitmap(1100, 20, pf24bit));
+    raster.SaveToClipboardFormat(clipboard);
+    TRaster pasted(&FManager);
+    pasted.LoadFromClipboardFormat(clipboard);
+    EXPECT_EQ(pasted.Kind(), rtBitmap24bppRGB);
+    ASSERT_EQ(pasted.Width(), 1100);
+    ASSERT_EQ(pasted.Height(), 20);
+    for (int y = 0; y < 20; y += 3)
+        for (int x = 0; x < 1100; x += 7)
+            ASSERT_EQ(pasted.GetPixel(x, y), raster.GetPixel(x, y)) << x << "," << y;
+    // No image on the clipboard: the raster keeps its pixels; a closed
+    // raster puts nothing there.
+    clipboard.SetAsText("no picture");
+    pasted.LoadFromClipboardFormat(clipboard);
+    EXPECT_EQ(pasted.GetPixel(5, 5), raster.GetPixel(5, 5));
+    TRaster closed(&FManager);
+    closed.SaveToClipboardFormat(clipboard);
+    EXPECT_EQ(clipboard.AsText(), "no picture");
 }
 
 TEST_F(RasterDrawing, SameTitleLeavesModifiedAlone)

@@ -13,11 +13,30 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace ovl {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+/// A 300 x 40 16-bit grid of values x - 50 along each row, written
+/// straight into the grid's cell.
+void RampGrid(TRaster& raster)
+{
+    raster.CreateNew(300, 40, rtGrid16bppInt, rtBitmap24bppRGB);
+    TRasterCell& cell = raster.MainLayer().GetCell(0, 0);
+    cell.Lock();
+    raster.Manager().UseCell(cell);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 300; ++x)
+            WriteGridValue(rtGrid16bppInt,
+                           cell.Data() +
+                               std::size_t(y) * std::size_t(raster.MainLayer().CellRowMemory()),
+                           x, x - 50);
+    cell.SetModified();
+    cell.Unlock();
+}
 
 TEST(RasterGridRenderer, RangeCountGrowsAndShrinks)
 {
@@ -85,19 +104,7 @@ TEST(RasterGridRenderer, VisualLevelShowsValuesThroughRanges)
 {
     TRasterManager manager;
     TRaster raster(&manager);
-    raster.CreateNew(300, 40, rtGrid16bppInt, rtBitmap24bppRGB);
-    // Values x - 50 along each row, written straight into the grid's cell.
-    TRasterCell& cell = raster.MainLayer().GetCell(0, 0);
-    cell.Lock();
-    manager.UseCell(cell);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 300; ++x)
-            WriteGridValue(rtGrid16bppInt,
-                           cell.Data() +
-                               std::size_t(y) * std::size_t(raster.MainLayer().CellRowMemory()),
-                           x, x - 50);
-    cell.SetModified();
-    cell.Unlock();
+    RampGrid(raster);
 
     TRasterGridRenderer& renderer = raster.GridRenderer();
     renderer.SetDefaultColor(0xFF00FF00);
@@ -121,6 +128,80 @@ TEST(RasterGridRenderer, VisualLevelShowsValuesThroughRanges)
     raster.Layer(1).InvalidateCells();
     renderer.Range(1).SetHidden(true);
     EXPECT_EQ(raster.GetPixel(220, 5), 0xFF00FF00u);
+}
+
+/// RampGrid shown by one fixed range 150..200 in red over a green default.
+void ShownGrid(TRaster& raster)
+{
+    RampGrid(raster);
+    TRasterGridRenderer& renderer = raster.GridRenderer();
+    renderer.SetDefaultColor(0xFF00FF00);
+    renderer.SetRangeCount(1);
+    renderer.Range(0).SetMinValue(150);
+    renderer.Range(0).SetMaxValue(200);
+    renderer.Range(0).SetMinColor(0xFFFF0000);
+}
+
+TEST(RasterGridRenderer, ChangesRedrawTheVisualLevels)
+{
+    TBytesStream plain;
+    {
+        TRasterManager manager;
+        TRaster raster(&manager);
+        raster.GridRenderer().SetDefaultColor(0xFF123456);
+        raster.GridRenderer().SaveToStream(plain);
+    }
+    struct {
+        const char* Name;
+        std::function<void(TRasterGridRenderer&)> Change;
+        int X;
+        std::uint32_t Shown;
+    } const cases[] = {
+        {"default colour", [](TRasterGridRenderer& r) { r.SetDefaultColor(0xFF0000FF); }, 10,
+         0xFF0000FFu},
+        {"hidden range", [](TRasterGridRenderer& r) { r.Range(0).SetHidden(true); }, 220,
+         0xFF00FF00u},
+        {"range colour", [](TRasterGridRenderer& r) { r.Range(0).SetMinColor(0xFF00FFFF); }, 220,
+         0xFF00FFFFu},
+        {"range bounds", [](TRasterGridRenderer& r) { r.Range(0).SetMinValue(-100); }, 10,
+         0xFFFF0000u},
+        {"range count", [](TRasterGridRenderer& r) { r.SetRangeCount(0); }, 220, 0xFF00FF00u},
+        {"stream form",
+         [&plain](TRasterGridRenderer& r) {
+             plain.SetPosition(0);
+             r.LoadFromStream(plain);
+         },
+         220, 0xFF123456u},
+    };
+    for (const auto& c : cases)
+        for (const bool fromRst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.Name << (fromRst ? " from RST" : ""));
+            TRasterManager manager;
+            TRaster shown(&manager);
+            ShownGrid(shown);
+            TRaster raster(&manager);
+            if (fromRst) {
+                // The visual level stored in the file shows the look it was saved with.
+                TBytesStream file;
+                shown.SaveToStreamFormat(file, ffRst, false);
+                raster.LoadFromStreamRelease(std::make_unique<TBytesStream>(file.Bytes()), false);
+                TBytesStream look;
+                shown.GridRenderer().SaveToStream(look);
+                look.SetPosition(0);
+                raster.GridRenderer().LoadFromStream(look);
+            } else {
+                ShownGrid(raster);
+            }
+            // Every level drawn before the change, the coarsest included.
+            ASSERT_EQ(raster.GetPixel(220, 5), 0xFFFF0000u);
+            const TRasterLayer& coarsest = raster.Layer(raster.LayerCount() - 1);
+            const std::uint32_t before = coarsest.GetPixel(0, 0);
+            c.Change(raster.GridRenderer());
+            EXPECT_EQ(raster.GetPixel(c.X, 5), c.Shown);
+            if (c.X == 10) {
+                EXPECT_NE(coarsest.GetPixel(0, 0), before);
+            }
+        }
 }
 
 } // namespace

@@ -24,6 +24,7 @@ struct TLevelCase {
     int CountX;
     int CountY;
     int RowMemory;
+    int Side = TRasterLayer::kMaxCellSide; ///< the side asked for
 };
 
 TEST(RasterLevels, GeometryFollowsKindAlignment)
@@ -39,11 +40,16 @@ TEST(RasterLevels, GeometryFollowsKindAlignment)
         {rtBitmap32bppARGB, 3000, 2500, 1000, 834, 3, 3, 4000},
         {rtGrid64bppFloat, 7, 7, 7, 7, 1, 1, 56},
         {rtGrid16bppInt, 3, 1, 4, 1, 1, 1, 8},
+        // Smaller cells asked for, and sides outside the range clamped.
+        {rtBitmap24bppRGB, 20000, 20000, 500, 500, 40, 40, 1500, 512},
+        {rtBitmap1bppPaletted, 100, 10, 32, 10, 4, 1, 4, 20},
+        {rtBitmap24bppRGB, 1025, 10, 516, 10, 2, 1, 1548, 4096},
     };
     for (const TLevelCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Kind << " " << c.Width << "x" << c.Height);
+        SCOPED_TRACE(testing::Message()
+                     << c.Kind << " " << c.Width << "x" << c.Height << " side " << c.Side);
         const TRasterLevelGeometry g =
-            TRasterLayer::ComputeGeometry(c.Kind, float(c.Width), float(c.Height), 1);
+            TRasterLayer::ComputeGeometry(c.Kind, float(c.Width), float(c.Height), 1, c.Side);
         EXPECT_EQ(g.CellWidth, c.CellWidth);
         EXPECT_EQ(g.CellHeight, c.CellHeight);
         EXPECT_EQ(g.CellCountX, c.CountX);

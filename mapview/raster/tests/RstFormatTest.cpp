@@ -227,6 +227,26 @@ TEST_F(RstFormat, PicturesAndPalettesRoundTrip)
     }
 }
 
+TEST_F(RstFormat, SmallerCellsAreWrittenAndReadAsChosen)
+{
+    TRaster raster(&FManager);
+    raster.SetCellSide(300);
+    raster.AssignBitmap(PatternBitmap(1100, 300, pf24bit));
+    ASSERT_EQ(raster.MainLayer().CellWidth(), 276);
+    TRaster again(&FManager);
+    // A raster reading the file keeps the file's cells, whatever it would cut.
+    EXPECT_EQ(again.CellSide(), TRasterLayer::kMaxCellSide);
+    Load(again, Saved(raster));
+    ASSERT_EQ(again.LayerCount(), raster.LayerCount());
+    for (int i = 0; i < raster.LayerCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(again.Layer(i).CellWidth(), raster.Layer(i).CellWidth());
+        EXPECT_EQ(again.Layer(i).CellHeight(), raster.Layer(i).CellHeight());
+        EXPECT_EQ(again.Layer(i).CellCount(), raster.Layer(i).CellCount());
+    }
+    ExpectSamePixels(raster, again);
+}
+
 TEST_F(RstFormat, AlphaStaysLosslessAndQualityIsHonoured)
 {
     TBitmap bitmap = PatternBitmap(300, 200, pf32bit);
