@@ -32,7 +32,8 @@ public:
     int Id() const { return FId; }
     void SetId(int value) { FId = value; }
     /// Reads the compact form of older documents: centre, scale, description
-    /// and, from version 16 on, the id (else version1Id).
+    /// and, from version 16 on, the id (else version1Id). A record cut
+    /// short raises EReadError and changes nothing.
     void LoadFromStreamObsolete(TStream& stream, int version, int version1Id);
     TContainerBookmark* it() { return this; }
 

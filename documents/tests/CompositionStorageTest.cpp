@@ -440,3 +440,48 @@ TEST_F(CompositionStorage, ContentTextIsTheGoldenOne)
 }
 
 } // namespace ovl::test
+
+namespace ovl::test {
+
+namespace {
+
+/// 64-bit FNV-1a of bytes: a fixed digest to pin a large stored form.
+std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const std::uint8_t b : bytes)
+        hash = (hash ^ b) * 0x100000001B3ull;
+    return hash;
+}
+
+} // namespace
+
+TEST_F(CompositionStorage, ContentBytesOfManyBookmarksAndCustomItemsStayPut)
+{
+    // The document the storage benchmark saves and opens: its content bytes
+    // in the default format, pinned so that work on the writer's speed
+    // cannot change what files hold.
+    constexpr int items = 10000;
+    TComposition composition(Unit);
+    for (int i = 0; i < items; ++i) {
+        auto& bookmark = composition.Bookmarks().Add(nullptr);
+        bookmark.SetViewCenter({double(i), double(-i)});
+        bookmark.SetViewScale(1.0 / (i + 1));
+        bookmark.SetDescription("Закладка " + std::to_string(i));
+        bookmark.SetId(i + 1);
+    }
+    composition.OnSave = [](TComposition&, TPropertyStream& stream) {
+        for (int i = 0; i < items; ++i)
+            stream.WriteString("Item_" + std::to_string(i), "значение " + std::to_string(i), "");
+    };
+    TBytesStream bytes;
+    {
+        auto content = Formats.DefaultPropertyStreamClass().Create(BorrowStream(bytes), "");
+        composition.SaveTo(*content);
+        content->CloseAll();
+    }
+    EXPECT_EQ(bytes.Bytes().size(), 1295693U);
+    EXPECT_EQ(Fnv1a(bytes.Bytes()), 5684612417173386447ull);
+}
+
+} // namespace ovl::test
