@@ -54,7 +54,9 @@ struct TSSCacheRecord {
 /// The items of one open directory by name: built once when the directory is
 /// opened, extended by every write. Names are compared exactly. Names lie end
 /// to end in one buffer and are found through an open-addressing table, so a
-/// directory of a million items costs no allocation per item.
+/// directory of a million items costs no allocation per item. A directory of
+/// a few items has no table: comparing its names costs less than hashing
+/// them, and documents hold many such directories.
 class TPropertyStreamCache {
 public:
     /// Where a name stands in the table, from Probe().
@@ -96,6 +98,10 @@ public:
     void Reserve(std::size_t Count);
     /// Makes room for Count records in all, leaving the table as it is.
     void ReserveRecords(std::size_t Count);
+    /// Forgets every name for the next directory, keeping the memory of a
+    /// small one: a stream of many small directories reuses a few caches
+    /// instead of allocating per directory.
+    void Reset();
     /// The Index-th name in enumeration order (letter case folded first,
     /// then exact) and its record; nullptr outside 0 .. Count() - 1.
     const TSSCacheRecord* Item(int Index, std::string& Name);
@@ -126,6 +132,13 @@ private:
     bool AfterAll(std::string_view Name) const;
     /// Probe with the name's hash known.
     TProbe ProbeHashed(std::string_view Name, std::uint32_t Hash) const;
+    /// Without a table: the first entry of Name, or nullptr.
+    TProbe ProbeLinear(std::string_view Name) const;
+    /// Without a table: drops the appended records whose name an earlier
+    /// one has.
+    void DropAppendedRepeats();
+    /// Starts the table: every record is hashed and indexed anew.
+    void LeaveLinear();
     /// Doubles the table and puts every entry back.
     void Grow();
     /// The first free slot from the home slot of Hash on.
@@ -138,6 +151,11 @@ private:
     std::vector<char, TLargeAllocator<char>> FNames;
     /// The records in the order they were added.
     std::vector<TEntry, TLargeAllocator<TEntry>> FEntries;
+    /// Directories of at most this many names have no table.
+    static constexpr std::size_t LinearCount = 8;
+    /// True while there is no table (see LinearCount): FIndexed then counts
+    /// the records checked for repeats, and FHashed, FFiltered stay 0.
+    bool FLinear = true;
     /// Records in the table; the rest were appended and wait for it.
     std::size_t FIndexed = 0;
     /// Records whose Hash is set; the rest were appended since.
@@ -301,8 +319,15 @@ private:
     /// Writes a whole value item.
     void WriteItem(const std::string& Name, TPropertyItemType Type, const void* Data,
                    std::size_t Size);
-    /// Reads every item header of the current directory into its cache.
-    void ScanDirectory();
+    /// Reads every item header of the current directory into its cache;
+    /// DataEnd: where its size field says its items end (a read-ahead hint
+    /// only: a damaged size costs reads, not correctness).
+    void ScanDirectory(std::int64_t DataEnd);
+    /// An empty cache for a new level: a spare one when there is one.
+    std::unique_ptr<TPropertyStreamCache> NewCache();
+    /// Leaves the current level (Close and a failed OpenDir): its cache
+    /// becomes a spare, the enclosing level the current one.
+    void PopLevel();
     /// Starts a new stream at position 0 (new data and Clear).
     void NewStream();
     /// Reads the item's text as ReadString does, for the conversions.
@@ -322,6 +347,10 @@ private:
     TSSStackElement FLD;
     /// False after Close at the top, until OpenRoot.
     bool FHasLevel = false;
+    /// Caches of closed levels, emptied, for the next levels opened.
+    std::vector<std::unique_ptr<TPropertyStreamCache>> FSpareCaches;
+    /// The read-ahead window of directory scans, kept between them.
+    std::vector<std::uint8_t> FHeadWindow;
 };
 
 } // namespace ovl

@@ -12,6 +12,13 @@
 //   writing the same three streams of the same bytes into a compound file in
 //   memory and reading them back through the landed compound files alone
 //   ("compound"). The target: within 2x.
+// - Memory: both storage sides work on buffers of about 1.3 MB. The C
+//   library hands such blocks out as fresh mappings and gives them back on
+//   release unless told otherwise, and on a virtual machine the first touch
+//   of every page costs tens of microseconds: a side's time then depends on
+//   whether the library's adaptive threshold had risen earlier in the run
+//   (0.3 or 25 ms for the same compound work). Both sides run with the
+//   threshold raised and memory kept, so that they measure their work.
 
 #include "base/Depot.h"
 #include "base/PropertyStream.h"
@@ -28,6 +35,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+
+#include <malloc.h>
 
 namespace ovl::bench::composition_bench {
 
@@ -74,6 +83,13 @@ void BM_AverageTileQt(benchmark::State& state)
 }
 BENCHMARK(BM_AverageTileQt)->Name("AverageTile/qt")->Unit(benchmark::kMicrosecond);
 
+/// Keeps freed blocks in the process (see Memory above).
+void KeepMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
 /// The formats and the unit a program would have.
 struct Documents {
     Documents() : Unit(Formats)
@@ -112,6 +128,7 @@ void Fill(TComposition& composition)
 
 void BM_SaveAndOpen(benchmark::State& state)
 {
+    KeepMemory();
     Documents documents;
     TComposition source(documents.Unit);
     Fill(source);
@@ -133,6 +150,7 @@ BENCHMARK(BM_SaveAndOpen)->Name("SaveAndOpen/ours")->Unit(benchmark::kMillisecon
 void BM_SaveAndOpenCompound(benchmark::State& state)
 {
     // The streams exactly as the document writes them.
+    KeepMemory();
     Documents documents;
     TComposition source(documents.Unit);
     Fill(source);

@@ -329,6 +329,8 @@ TEST(PropertyStreamOld, ManyNamesAreFoundAndKeptUnique)
 // The directory cache against a plain set: names read from stored data (with
 // repeats), then writers' checks and additions in counted order and out of
 // it, and lookups of names just stored, just past the greatest and absent.
+// One cache serves every case, reset in between as a stream reuses it; small
+// cases stay below the size from which the cache keeps a table.
 TEST(PropertyStreamOld, DirectoryCacheAnswersAsASetWould)
 {
     const struct {
@@ -336,14 +338,16 @@ TEST(PropertyStreamOld, DirectoryCacheAnswersAsASetWould)
         int Stored;   // names appended as a scan reads them, repeats included
         int Counted;  // then written in counted order ...
         int Shuffled; // ... and these in no order, interleaved
-    } Cases[] = {{1, 0, 50, 0}, {2, 40, 0, 40}, {3, 200, 300, 300}, {4, 5, 2000, 30}};
+    } Cases[] = {{1, 0, 50, 0}, {2, 40, 0, 40},   {3, 200, 300, 300}, {4, 5, 2000, 30},
+                 {5, 6, 1, 1},  {6, 3, 2, 2},     {7, 0, 3, 3},       {8, 8, 0, 1}};
+    TPropertyStreamCache Cache;
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Seed);
         std::mt19937 Random(Case.Seed);
         const auto RandomName = [&] {
             return "n" + std::to_string(Random() % (4 * (Case.Stored + Case.Shuffled) + 8));
         };
-        TPropertyStreamCache Cache;
+        Cache.Reset();
         std::set<std::string> Oracle;
         std::int32_t Offset = 0;
         for (int I = 0; I < Case.Stored; ++I) {
