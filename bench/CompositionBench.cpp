@@ -6,6 +6,9 @@
 //   by 4 into 256 x 256 (ours: AverageDown on TBitmap scan lines), against
 //   Qt's QImage::scaled to 256 x 256 with Qt::SmoothTransformation on the
 //   same pixels as QImage::Format_RGB888 ("qt"). The target: within 1.5x.
+//   Qt hands the row bands of a large smooth scaling to its global thread
+//   pool unless it already runs on one of the pool's threads: its loop runs
+//   on one of them, so that Qt too scales on one thread, as ours does.
 // - Storage: a document with 10^4 bookmarks and 10^4 custom-data strings
 //   saved into a stream and opened again (ours: SaveToStream and
 //   LoadFromStream, which build the content, the depot and its bytes), against
@@ -32,6 +35,9 @@
 #include "platform/storage/CompoundFile.h"
 
 #include <QImage>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -75,11 +81,21 @@ void BM_AverageTileQt(benchmark::State& state)
         for (int x = 0; x < BigSide * 3; ++x)
             row[x] = PatternByte(x / 3, y, x % 3);
     }
-    for (auto _ : state) {
-        QImage small = big.scaled(BigSide / Factor, BigSide / Factor, Qt::IgnoreAspectRatio,
-                                  Qt::SmoothTransformation);
-        benchmark::DoNotOptimize(small.constBits());
-    }
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    QSemaphore done;
+    bool onePoolThread = false;
+    pool.start([&] {
+        onePoolThread = pool.contains(QThread::currentThread());
+        for (auto _ : state) {
+            QImage small = big.scaled(BigSide / Factor, BigSide / Factor, Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation);
+            benchmark::DoNotOptimize(small.constBits());
+        }
+        done.release();
+    });
+    done.acquire();
+    if (!onePoolThread)
+        state.SkipWithError("Qt's loop did not run on a thread of its pool");
 }
 BENCHMARK(BM_AverageTileQt)->Name("AverageTile/qt")->Unit(benchmark::kMicrosecond);
 
