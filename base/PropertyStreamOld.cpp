@@ -936,6 +936,11 @@ void TPropertyStreamOld::WriteString(const std::string& Name, const std::string&
     if (Value == DefaultValue)
         return;
     const std::string Bytes = Utf8ToCp1251(Value);
+    // Only a '?' may stand for a lost character: the round trip is checked
+    // then alone.
+    if (FRefuseLossyStrings && Bytes.find(kCp1251Replacement) != std::string::npos &&
+        Cp1251ToUtf8(Bytes) != Value)
+        throw EPropertyStreamError(Format(SPropertyStreamLossyString, Name));
     if (Bytes.size() > static_cast<std::size_t>(MaxPosition))
         throw EPropertyStreamError(SPropertyStream2GiB);
     std::vector<std::uint8_t> Data;

@@ -39,6 +39,11 @@ inline constexpr const char* SPropertyStreamDamaged = "Поток поврежд
 inline constexpr const char* SPropertyStreamReadingDirectory = "Чтение содержимого каталога...";
 /// Message of a name longer than its one length byte allows.
 inline constexpr const char* SPropertyStreamNameTooLong = "Имя элемента \"%s\" длиннее 255 байт";
+/// Message of a string value the Windows-1251 code page cannot hold ("%s":
+/// the item's name), while such values are refused.
+inline constexpr const char* SPropertyStreamLossyString =
+    "Текст элемента \"%s\" содержит символы, которых нет в кодовой странице Windows-1251: "
+    "формат потока не может его сохранить";
 /// Message of a write into a directory whose end is followed by other data.
 inline constexpr const char* SPropertyStreamDirectoryClosed =
     "В каталог \"%s\" нельзя дописать элементы: за ним следуют другие данные";
@@ -233,6 +238,11 @@ public:
 
     /// The underlying stream.
     TStream& BaseStream() const { return *FIStream; }
+    /// While true, WriteString raises EPropertyStreamError
+    /// SPropertyStreamLossyString for a value that Windows-1251 cannot hold
+    /// (and writes nothing) instead of storing '?' for what it lacks; for
+    /// writers whose users must not lose text silently. False by default.
+    void SetRefuseLossyStrings(bool Value) { FRefuseLossyStrings = Value; }
 
     int GetCount() override;
     /// Directories, blocks, pictures and long strings: their size field;
@@ -264,7 +274,8 @@ public:
     void WriteBoolean(const std::string& Name, bool Value, bool DefaultValue) override;
     /// Boolean; else the text "True"/"False" (any case) or a number.
     bool ReadBoolean(const std::string& Name, bool DefaultValue) override;
-    /// Below 256 bytes of Windows-1251 a short string, else a long one.
+    /// Below 256 bytes of Windows-1251 a short string, else a long one;
+    /// characters the code page lacks become '?' (see SetRefuseLossyStrings).
     void WriteString(const std::string& Name, const std::string& Value,
                      const std::string& DefaultValue) override;
     /// Short, long and wide strings.
@@ -351,6 +362,7 @@ private:
     std::vector<std::unique_ptr<TPropertyStreamCache>> FSpareCaches;
     /// The read-ahead window of directory scans, kept between them.
     std::vector<std::uint8_t> FHeadWindow;
+    bool FRefuseLossyStrings = false;
 };
 
 } // namespace ovl

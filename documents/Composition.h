@@ -103,7 +103,9 @@ public:
     void SaveAsToFile(const std::string& fileName) override;
     /// Writes a copy; FileName and Modified stay as they are. A file with the
     /// XML extension gets the XML form, any other a depot. The old file stays
-    /// whole under its name until the new one is complete.
+    /// whole under its name until the new one is complete. A text that the
+    /// content's stored format cannot hold (the old format's Windows-1251)
+    /// raises EPropertyStreamError naming its item, and nothing is written.
     void SaveCopyToFile(const std::string& fileName);
     /// Reads a document file (a depot; failing that, a property file; the XML
     /// extension: the XML form). ECompositionError naming the file when it

@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamFormats.h"
+#include "base/PropertyStreamOld.h"
 #include "base/StreamPicture.h"
 #include "documents/Composition.h"
 #include "documents/CompositionExtender.h"
@@ -280,6 +281,11 @@ void TComposition::SaveToDepotDir(TDepotDir& dir)
     TBytesStream bytes;
     {
         auto content = FUnit.Formats().DefaultPropertyStreamClass().Create(BorrowStream(bytes), "");
+        // The old format keeps texts in Windows-1251: a text beyond it would
+        // come back with '?' in place of its letters, so the save is refused
+        // before any file is touched, naming the item.
+        if (auto* old = dynamic_cast<TPropertyStreamOld*>(content.get()))
+            old->SetRefuseLossyStrings(true);
         WriteContent(*content);
         content->CloseAll();
     }

@@ -569,3 +569,48 @@ TEST(PropertyStreamOld, IsTheDefaultFormatOfTheRegistry)
 
 } // namespace
 } // namespace ovl::test
+
+namespace ovl::test {
+
+// Texts beyond Windows-1251 are refused when the writer asks for it, and the
+// refused item leaves the stream as it was; a real '?' is no loss.
+TEST(PropertyStreamOld, LossyStringsAreRefusedWhenAsked)
+{
+    const struct {
+        const char* Text;
+        bool Holds;
+    } Cases[] = {
+        {"План района", true},
+        {"Что? Где?", true},
+        {"\xE5\x9C\xB0\xE5\x9B\xBE", false}, // two CJK letters
+        {"caf\xC3\xA9", false},             // e acute: not in the code page
+        {"\xF0\x9F\x97\xBA", false},        // a map symbol beyond the BMP
+        {"bad\xC3", false},                 // a cut UTF-8 sequence
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Text);
+        TBytesStream Data;
+        {
+            TPropertyStreamOld S(BorrowStream(Data), "");
+            S.SetRefuseLossyStrings(true);
+            S.WriteInteger("Before", 1, 0);
+            if (Case.Holds) {
+                S.WriteString("Text", Case.Text, "");
+            } else {
+                EXPECT_THROW(S.WriteString("Text", Case.Text, ""), EPropertyStreamError);
+            }
+            S.WriteInteger("After", 2, 0);
+        }
+        Data.SetPosition(0);
+        TPropertyStreamOld R(BorrowStream(Data), "");
+        EXPECT_EQ(R.ReadString("Text", "absent"), Case.Holds ? Case.Text : "absent");
+        EXPECT_EQ(R.ReadInteger("After", 0), 2);
+        EXPECT_EQ(R.Count(), Case.Holds ? 3 : 2);
+    }
+    // Not asked, the stream keeps its stored form and writes '?'.
+    const Bytes Lossy = WrittenOld([](TPropertyStreamOld& S) { S.WriteString("T", "caf\xC3\xA9", ""); });
+    const Bytes Plain = WrittenOld([](TPropertyStreamOld& S) { S.WriteString("T", "caf?", ""); });
+    EXPECT_EQ(Lossy, Plain);
+}
+
+} // namespace ovl::test

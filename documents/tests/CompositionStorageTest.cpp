@@ -485,3 +485,47 @@ TEST_F(CompositionStorage, ContentBytesOfManyBookmarksAndCustomItemsStayPut)
 }
 
 } // namespace ovl::test
+
+namespace ovl::test {
+
+TEST_F(CompositionStorage, TextsTheStoredFormatCannotHoldAreRefusedNotLost)
+{
+    // The content's format keeps texts in Windows-1251: a save that would
+    // turn letters into '?' is refused naming the item, and the old file
+    // stays as it was.
+    const std::string cjk = "\xE5\x9C\xB0\xE5\x9B\xBE";
+    const struct {
+        const char* Item;
+        std::function<void(TComposition&)> Set;
+    } cases[] = {
+        {"Caption", [&](TComposition& c) { c.SetCaption("План " + cjk); }},
+        {"Author", [&](TComposition& c) { c.SetAuthor(cjk); }},
+        {"Description",
+         [&](TComposition& c) { c.Bookmarks().Add(nullptr).SetDescription("Закладка " + cjk); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Item);
+        TComposition composition(Unit);
+        composition.SetCaption("Старый?");
+        const std::string name = Dir / "plan.map";
+        composition.SaveAsToFile(name);
+        const auto old = FileBytes(name);
+        c.Set(composition);
+        try {
+            composition.Save();
+            ADD_FAILURE() << "saved";
+        } catch (const EPropertyStreamError& error) {
+            EXPECT_NE(std::string(error.what()).find(std::string("\"") + c.Item + "\""),
+                      std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(FileBytes(name), old);
+        EXPECT_TRUE(composition.Modified());
+        // A text the code page holds, its own '?' included, still goes
+        // through unchanged.
+        auto loaded = Loaded([&](TComposition& d) { d.LoadFromFile(name); });
+        EXPECT_EQ(loaded->Caption(), "Старый?");
+    }
+}
+
+} // namespace ovl::test
