@@ -106,6 +106,8 @@ public:
     /// whole under its name until the new one is complete. A text that the
     /// content's stored format cannot hold (the old format's Windows-1251)
     /// raises EPropertyStreamError naming its item, and nothing is written.
+    /// A name beginning with a colon is a depot in a database (which this
+    /// platform cannot reach: its error passes on and no file is made).
     void SaveCopyToFile(const std::string& fileName);
     /// Reads a document file (a depot; failing that, a property file; the XML
     /// extension: the XML form). ECompositionError naming the file when it

@@ -377,6 +377,14 @@ void TComposition::SaveCopyToFile(const std::string& fileName)
     FRootPath = ExtractFilePath(fileName);
     // The whole document is built in memory first, so that a failure while
     // writing it leaves the old file untouched.
+    if (IsDBDepotName(fileName)) {
+        // A colon name is a depot in a database, which writes itself; no
+        // file of that name may appear.
+        auto depot = CreateDepotByName(FUnit.Formats(), fileName, true);
+        SaveToDepotDir(*depot->GetRoot());
+        depot->CloseDepot();
+        return;
+    }
     auto depot = CreateMemoryDepot(FUnit.Formats());
     SaveToDepotDir(*depot->GetRoot());
     if (UpperCase(ExtractFileExt(fileName)) == UpperCase(FExtensionXML))
@@ -431,7 +439,8 @@ void TComposition::LoadGuarded(const std::string& name, const std::function<void
 void TComposition::LoadFromFile(const std::string& fileName)
 {
     LoadGuarded(fileName, [this, &fileName] {
-        if (UpperCase(ExtractFileExt(fileName)) == UpperCase(FExtensionXML))
+        if (!IsDBDepotName(fileName) &&
+            UpperCase(ExtractFileExt(fileName)) == UpperCase(FExtensionXML))
             LoadFromXmlFile(fileName);
         else
             LoadFromDepotFile(fileName);
@@ -444,6 +453,9 @@ void TComposition::LoadFromDepotFile(const std::string& fileName)
     try {
         depot = OpenDepotByName(FUnit.Formats(), fileName, true, false, nullptr);
     } catch (const std::exception&) {
+        // A database depot is no file: its own error tells why it failed.
+        if (IsDBDepotName(fileName))
+            throw;
         LoadFromPropertyFile(fileName);
         return;
     }

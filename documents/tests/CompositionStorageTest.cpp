@@ -1,4 +1,5 @@
 #include "base/Depository.h"
+#include "base/DBDepot.h"
 #include "base/Depot.h"
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamXML.h"
@@ -14,6 +15,7 @@
 #include "testsupport/ExternalTool.h"
 #include "testsupport/TestFolder.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -526,6 +528,49 @@ TEST_F(CompositionStorage, TextsTheStoredFormatCannotHoldAreRefusedNotLost)
         auto loaded = Loaded([&](TComposition& d) { d.LoadFromFile(name); });
         EXPECT_EQ(loaded->Caption(), "Старый?");
     }
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+TEST_F(CompositionStorage, DatabaseDepotNamesGoToTheDatabaseNotToAFile)
+{
+    // A colon name stands for a depot in a database, which this platform
+    // cannot reach: its error reaches the caller, and neither the save nor
+    // the load falls back to a file of that name. The XML extension does not
+    // make it a file either.
+    // Relative names land in the current folder: the test's own, meanwhile.
+    struct TCurrentFolder {
+        explicit TCurrentFolder(const std::string& path) : Old(std::filesystem::current_path())
+        {
+            std::filesystem::current_path(path);
+        }
+        ~TCurrentFolder() { std::filesystem::current_path(Old); }
+        std::filesystem::path Old;
+    } here(Dir.Path());
+    for (const std::string name : {":maps:plan", ":maps:plan.xml"}) {
+        SCOPED_TRACE(name);
+        TComposition composition(Unit);
+        composition.SetCaption("План");
+        try {
+            composition.SaveAsToFile(name);
+            ADD_FAILURE() << "saved";
+        } catch (const Exception& error) {
+            EXPECT_STREQ(error.what(), SDotNetMissing);
+        }
+        EXPECT_EQ(composition.FileName(), "");
+        EXPECT_TRUE(composition.Modified());
+        try {
+            composition.LoadFromFile(name);
+            ADD_FAILURE() << "loaded";
+        } catch (const ECompositionError& error) {
+            EXPECT_NE(std::string(error.what()).find(SDotNetMissing), std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(composition.Caption(), "План");
+    }
+    EXPECT_TRUE(Dir.Entries().empty());
 }
 
 } // namespace ovl::test
