@@ -10,6 +10,7 @@
 #include "base/StreamPicture.h"
 #include "documents/Composition.h"
 #include "documents/CompositionExtender.h"
+#include "documents/DocumentInfo.h"
 #include "documents/DocumentsUnit.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/Bitmap.h"
@@ -64,24 +65,6 @@ void WritePreviewItem(TPropertyStream& stream, const TBitmap& preview)
     bytes.SetPosition(0);
     picture.LoadFromStream(bytes);
     stream.WriteImage("Preview", &picture);
-}
-
-// The preview item read back; null when absent or not a bitmap.
-std::unique_ptr<TBitmap> ReadPreviewItem(TPropertyStream& stream)
-{
-    TPictureBytes picture;
-    if (!stream.ReadImage("Preview", &picture) || picture.Empty())
-        return nullptr;
-    try {
-        TBytesStream bytes;
-        picture.SaveToStream(bytes);
-        bytes.SetPosition(0);
-        auto bitmap = std::make_unique<TBitmap>();
-        bitmap->LoadFromStream(bytes);
-        return bitmap;
-    } catch (const std::exception&) {
-        return nullptr; // a damaged preview only loses the picture
-    }
 }
 
 std::vector<std::uint8_t> PngBytes(const TBitmap& bitmap)
@@ -166,12 +149,8 @@ void TComposition::LoadFrom(TPropertyStream& stream)
 void TComposition::LoadProperties(TPropertyStream& stream)
 {
     // Everything is read and checked before anything changes.
-    const auto caption = stream.ReadString("Caption", "");
-    const auto author = stream.ReadString("Author", "");
-    const auto company = stream.ReadString("Company", "");
-    const auto description = stream.ReadString("Description", "");
-    const TColor backColor = stream.ReadInteger("BackColor", DefaultBackColor);
-    auto preview = ReadPreviewItem(stream);
+    TDocumentInfo info;
+    ReadDocumentInfo(stream, info);
     const bool showScrollBars = stream.ReadBoolean("ShowScrollBars", true);
     const auto sourceUnit = ReadEnum(stream, "SourceUnit", muNautMiles);
     const auto distanceUnit = ReadEnum(stream, "DistanceUnit", muNautMiles);
@@ -185,12 +164,12 @@ void TComposition::LoadProperties(TPropertyStream& stream)
     const auto axes = ReadEnum(stream, "SystemAxes", saXdown_Yleft);
     const double rotation = ReadFinite(stream, "SystemAxesRotation", 0);
 
-    SetCaption(caption);
-    SetAuthor(author);
-    SetCompany(company);
-    SetDescription(description);
-    SetBackColor(backColor);
-    FPreview = std::move(preview);
+    SetCaption(info.Caption);
+    SetAuthor(info.Author);
+    SetCompany(info.Company);
+    SetDescription(info.Description);
+    SetBackColor(info.BackColor);
+    FPreview = std::move(info.Preview);
     SetShowScrollBars(showScrollBars);
     SetSourceUnit(sourceUnit);
     SetDistanceUnit(distanceUnit);

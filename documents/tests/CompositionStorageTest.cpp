@@ -3,7 +3,9 @@
 #include "base/Depot.h"
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamXML.h"
+#include "base/StreamPicture.h"
 #include "documents/Composition.h"
+#include "documents/DocumentInfo.h"
 #include "documents/tests/CompositionFixture.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/Bitmap.h"
@@ -571,6 +573,62 @@ TEST_F(CompositionStorage, DatabaseDepotNamesGoToTheDatabaseNotToAFile)
         EXPECT_EQ(composition.Caption(), "План");
     }
     EXPECT_TRUE(Dir.Entries().empty());
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+TEST_F(CompositionStorage, DocumentInfoIsReadWithoutOpeningTheDocument)
+{
+    // The picture bytes of the item "Preview": a real 3 x 2 bitmap, or bytes
+    // that no bitmap reader takes.
+    TBitmap bitmap(3, 2, pf24bit);
+    TBytesStream bitmapBytes;
+    bitmap.SaveToStream(bitmapBytes);
+    const std::vector<std::uint8_t> garbage = {1, 2, 3, 4, 5};
+    const struct {
+        const char* Name;
+        bool Texts;
+        const std::vector<std::uint8_t>* Preview;
+        bool PreviewRead;
+    } cases[] = {
+        {"everything", true, &bitmapBytes.Bytes(), true},
+        {"nothing stored", false, nullptr, false},
+        {"a damaged preview", true, &garbage, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto stream = Formats.CreateMemoryPropertyStream("", nullptr);
+        if (c.Texts) {
+            stream->WriteString("Caption", "План", "");
+            stream->WriteString("Author", "Автор", "");
+            stream->WriteString("Company", "Компания", "");
+            stream->WriteString("Description", "Описание", "");
+            stream->WriteInteger("BackColor", 0x123456, 0xFFFFFF);
+        }
+        if (c.Preview) {
+            TPictureBytes picture("TBitmap", 3, 2);
+            TBytesStream bytes(*c.Preview);
+            picture.LoadFromStream(bytes);
+            stream->WriteImage("Preview", &picture);
+        }
+        stream->OpenRoot();
+        TDocumentInfo info;
+        info.Caption = "stale";
+        info.Preview = std::make_unique<TBitmap>(1, 1, pf24bit); // replaced, not kept
+        EXPECT_EQ(ReadDocumentInfo(*stream, info), c.PreviewRead);
+        EXPECT_EQ(info.Caption, c.Texts ? "План" : "");
+        EXPECT_EQ(info.Author, c.Texts ? "Автор" : "");
+        EXPECT_EQ(info.Company, c.Texts ? "Компания" : "");
+        EXPECT_EQ(info.Description, c.Texts ? "Описание" : "");
+        EXPECT_EQ(info.BackColor, c.Texts ? 0x123456 : 0xFFFFFF);
+        ASSERT_EQ(info.Preview != nullptr, c.PreviewRead);
+        if (info.Preview) {
+            EXPECT_EQ(info.Preview->Width(), 3);
+            EXPECT_EQ(info.Preview->Height(), 2);
+        }
+    }
 }
 
 } // namespace ovl::test
