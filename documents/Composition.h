@@ -40,6 +40,8 @@ inline constexpr const char* SCompositionReadError = "Ошибка чтения 
 /// Stored data of an extender that is not attached (its name, the document).
 inline constexpr const char* SUnknownExtender =
     "Данные неизвестного расширения документа пропущены: %s (%s)";
+/// Caption of the smooth painter's progress (the factor twice).
+inline constexpr const char* SSmoothPaintingProgress = "Улучшение изображения методом %dx%d...";
 /// A document read from a stream has no name of its own.
 inline constexpr const char* SCompositionStreamName = "(поток)";
 
@@ -260,11 +262,14 @@ public:
     /// smoothFactor times larger (0: the unit's default; 2, 4, 8 or 16, any
     /// other draws nothing) and averaged down. When clock passes
     /// timeOverTick after a tile, done is false and tileIndex tells where to
-    /// go on. With a container (may be null) its background and grid join
-    /// each tile and its window is repainted.
+    /// go on. With showProgress a progress operation of the tiles left
+    /// (SSmoothPaintingProgress) runs while this call paints. With a
+    /// container (may be null) its background and grid join each tile and
+    /// its window is repainted.
     void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                              TTickClock& clock, TTickCount timeOverTick, std::uint8_t smoothFactor,
-                             int& tileIndex, bool& done, TCustomContainer* container);
+                             int& tileIndex, bool& done, bool showProgress,
+                             TCustomContainer* container);
     /// The smooth painter to its end without deadline or view.
     void PaintSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                      std::uint8_t smoothFactor);
