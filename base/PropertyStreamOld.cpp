@@ -618,8 +618,7 @@ public:
         const auto Need = static_cast<std::int64_t>(Count);
         if (Position < FStart || Position + Need > FStart + FLength) {
             // A small directory reads its own bytes, not a whole window.
-            const std::int64_t Want =
-                std::clamp<std::int64_t>(FHint - Position, Need, WindowSize);
+            const std::int64_t Want = std::clamp<std::int64_t>(FHint - Position, Need, WindowSize);
             FStream.SetPosition(Position);
             FStart = Position;
             FLength = 0; // kept empty should the read raise

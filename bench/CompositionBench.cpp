@@ -41,7 +41,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-
 #include <malloc.h>
 
 namespace ovl::bench::composition_bench {

@@ -12,6 +12,7 @@
 #include "documents/StandardScale.h"
 #include "geometry/SystemAxes.h"
 #include "mapview/ViewComposition.h"
+#include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Exception.h"
 #include "typelibs/DataFileIntf.h"
 
@@ -202,6 +203,9 @@ public:
     TStandardScale& StandardScales(int index) const { return *FStandardScales.at(size_t(index)); }
     /// Appends a standard scale.
     TStandardScale& AddStandardScale(double scale, int keyIndex);
+    /// Removes and frees the standard scale at index; std::out_of_range
+    /// outside the list.
+    void DeleteStandardScale(int index);
     void ClearStandardScales();
     /// One line per standard scale: its description, or its scale text alone.
     std::vector<std::string> StandardScalesStrings(bool withDescriptions) const;
@@ -222,6 +226,8 @@ public:
     }
     /// The named values of the document, made on first use.
     TDepository& Depository();
+    /// The link to its automation twin, which never owns it.
+    TTwinSlot& ComSlot() { return FCom; }
     /// The preview made by the last save or read by the last load; null
     /// when none.
     const TBitmap* Preview() const { return FPreview.get(); }
@@ -360,6 +366,7 @@ private:
     std::unique_ptr<TDepository> FDepository;
     std::string FRootPath;
     bool FInUpdate = false;
+    TTwinSlot FCom;
 };
 
 } // namespace ovl

@@ -3,6 +3,7 @@
 // description, with an id unique in its list.
 
 #include "model/UpdatableObject.h"
+#include "platform/automation/TwinSlot.h"
 #include "records/PointRecords.h"
 
 #include <string>
@@ -37,12 +38,16 @@ public:
     void LoadFromStreamObsolete(TStream& stream, int version, int version1Id);
     TContainerBookmark* it() { return this; }
 
+    /// The link to its automation twins, which never own it.
+    TTwinSlot& ComSlot() { return FCom; }
+
 private:
     TFlatPoint FViewCenter{0, 0};
     double FViewScale = 1.0;
     double FScaleXY = 1.0;
     std::string FDescription;
     int FId = 0;
+    TTwinSlot FCom;
 };
 
 } // namespace ovl

@@ -338,8 +338,8 @@ TEST(PropertyStreamOld, DirectoryCacheAnswersAsASetWould)
         int Stored;   // names appended as a scan reads them, repeats included
         int Counted;  // then written in counted order ...
         int Shuffled; // ... and these in no order, interleaved
-    } Cases[] = {{1, 0, 50, 0}, {2, 40, 0, 40},   {3, 200, 300, 300}, {4, 5, 2000, 30},
-                 {5, 6, 1, 1},  {6, 3, 2, 2},     {7, 0, 3, 3},       {8, 8, 0, 1}};
+    } Cases[] = {{1, 0, 50, 0}, {2, 40, 0, 40}, {3, 200, 300, 300}, {4, 5, 2000, 30},
+                 {5, 6, 1, 1},  {6, 3, 2, 2},   {7, 0, 3, 3},       {8, 8, 0, 1}};
     TPropertyStreamCache Cache;
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Seed);
@@ -583,9 +583,9 @@ TEST(PropertyStreamOld, LossyStringsAreRefusedWhenAsked)
         {"План района", true},
         {"Что? Где?", true},
         {"\xE5\x9C\xB0\xE5\x9B\xBE", false}, // two CJK letters
-        {"caf\xC3\xA9", false},             // e acute: not in the code page
-        {"\xF0\x9F\x97\xBA", false},        // a map symbol beyond the BMP
-        {"bad\xC3", false},                 // a cut UTF-8 sequence
+        {"caf\xC3\xA9", false},              // e acute: not in the code page
+        {"\xF0\x9F\x97\xBA", false},         // a map symbol beyond the BMP
+        {"bad\xC3", false},                  // a cut UTF-8 sequence
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Text);
@@ -608,7 +608,8 @@ TEST(PropertyStreamOld, LossyStringsAreRefusedWhenAsked)
         EXPECT_EQ(R.Count(), Case.Holds ? 3 : 2);
     }
     // Not asked, the stream keeps its stored form and writes '?'.
-    const Bytes Lossy = WrittenOld([](TPropertyStreamOld& S) { S.WriteString("T", "caf\xC3\xA9", ""); });
+    const Bytes Lossy =
+        WrittenOld([](TPropertyStreamOld& S) { S.WriteString("T", "caf\xC3\xA9", ""); });
     const Bytes Plain = WrittenOld([](TPropertyStreamOld& S) { S.WriteString("T", "caf?", ""); });
     EXPECT_EQ(Lossy, Plain);
 }

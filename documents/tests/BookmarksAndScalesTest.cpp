@@ -1,6 +1,6 @@
 #include "base/Log.h"
-#include "base/StreamHelpers.h"
 #include "base/PropertyStream.h"
+#include "base/StreamHelpers.h"
 #include "documents/Composition.h"
 #include "documents/CompositionExtender.h"
 #include "documents/tests/CompositionFixture.h"
@@ -181,7 +181,8 @@ TEST(ContainerBookmark, ACutCompactRecordChangesNothing)
     WriteStreamInteger(whole, 42);
     const auto full = whole.Bytes();
     // Cut inside the centre, the scale, the description and the id.
-    for (const std::size_t cut : {std::size_t(3), std::size_t(20), std::size_t(30), full.size() - 1}) {
+    for (const std::size_t cut :
+         {std::size_t(3), std::size_t(20), std::size_t(30), full.size() - 1}) {
         SCOPED_TRACE(cut);
         TBytesStream bytes;
         bytes.WriteBuffer(full.data(), std::int64_t(cut));

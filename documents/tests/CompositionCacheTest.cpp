@@ -80,8 +80,9 @@ TEST(CompositionCache, ChildrenAreMadeOnDemandAndOwnTheirItems)
         EXPECT_EQ(living, 0);
         special.Drawn = 3;
         EXPECT_EQ(cache.GetChild<LayerCache>("Layer{1}").Drawn, 3);
-        cache.GetChild<LayerCache>("Layer{1}").GetChild("Sub").AddItem(
-            "Lines", std::make_unique<Counted>(&living));
+        cache.GetChild<LayerCache>("Layer{1}")
+            .GetChild("Sub")
+            .AddItem("Lines", std::make_unique<Counted>(&living));
         cache.AddItem("Top", std::make_unique<Counted>(&living));
         EXPECT_EQ(living, 2);
         cache.DeleteChild("Layer{1}");

@@ -161,8 +161,8 @@ TEST_F(CompositionPainting, SmoothProgressCountsTheTilesLeftAtEachCall)
     Composition.UpdateContentSmooth(picture.Canvas(), t, clock, clock.Now + 2, 4, tileIndex, done,
                                     true, nullptr);
     EXPECT_FALSE(done);
-    Composition.UpdateContentSmooth(picture.Canvas(), t, clock, ~TTickCount(0), 4, tileIndex,
-                                    done, true, nullptr);
+    Composition.UpdateContentSmooth(picture.Canvas(), t, clock, ~TTickCount(0), 4, tileIndex, done,
+                                    true, nullptr);
     EXPECT_TRUE(done);
     const std::string caption = "Улучшение изображения методом 4x4...";
     EXPECT_EQ(begun, (std::vector<std::pair<int, std::string>>{{6, caption}, {2, caption}}));

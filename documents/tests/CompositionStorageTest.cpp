@@ -1,5 +1,5 @@
-#include "base/Depository.h"
 #include "base/DBDepot.h"
+#include "base/Depository.h"
 #include "base/Depot.h"
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamXML.h"

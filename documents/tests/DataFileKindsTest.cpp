@@ -10,9 +10,9 @@
 #include "shapes/files/ShapeFileCreator.h"
 #include "testsupport/TestFolder.h"
 #include "triangulation/files/TrnCreator.h"
+#include "triangulation/kernel/Triangulation.h"
 #include "triangulation/kernel/TrnFigureSets.h"
 #include "triangulation/kernel/TrnStartup.h"
-#include "triangulation/kernel/Triangulation.h"
 
 #include <gtest/gtest.h>
 
