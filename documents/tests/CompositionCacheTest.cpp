@@ -54,7 +54,8 @@ TEST(CompositionCache, ItemsAreKeptReplacedByClassAndFreed)
     EXPECT_NE(dynamic_cast<OtherItem*>(&cache.GetItem<OtherItem>("Lines")), nullptr);
     EXPECT_EQ(living, 0);
     cache.AddItem("Lines", std::make_unique<Counted>(&living));
-    EXPECT_EQ(typeid(cache.GetItem<DerivedItem>("Lines")), typeid(DerivedItem));
+    const TObject& derived = cache.GetItem<DerivedItem>("Lines");
+    EXPECT_EQ(typeid(derived), typeid(DerivedItem));
     EXPECT_EQ(living, 0);
     // Adding under a taken name frees the old item.
     cache.AddItem("Fill", std::make_unique<Counted>(&living));
