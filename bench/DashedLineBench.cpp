@@ -2,6 +2,7 @@
 // walk with its batches of solid segments against QPainter stroking the same
 // points with a dashed pen of the same pattern.
 
+#include "bench/InkedPixels.h"
 #include "platform/gdi/PainterDC.h"
 #include "shapes/render/DrawingPrimitives.h"
 
@@ -43,18 +44,6 @@ QImage BlankImage()
     return Image;
 }
 
-/// Pixels that are no longer white.
-int Inked(const QImage& Image)
-{
-    int Count = 0;
-    for (int y = 0; y < Image.height(); ++y) {
-        const auto* Line = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
-        for (int x = 0; x < Image.width(); ++x)
-            Count += Line[x] != qRgb(255, 255, 255);
-    }
-    return Count;
-}
-
 void DashedPolylineOvl(benchmark::State& State)
 {
     const std::vector<TPoint> Points = Zigzag();
@@ -64,7 +53,7 @@ void DashedPolylineOvl(benchmark::State& State)
     for (auto _ : State)
         DrawDashedPolyline(DC, Points, Pattern, false, 1, false);
     DC.GdiFlush();
-    if (Inked(Image) == 0)
+    if (InkedPixels(Image) == 0)
         State.SkipWithError("nothing drawn");
     State.SetItemsProcessed(State.iterations() * Segments);
 }
@@ -87,7 +76,7 @@ void DashedPolylineQPainter(benchmark::State& State)
     for (auto _ : State)
         Painter.drawPolyline(Polygon);
     Painter.end();
-    if (Inked(Image) == 0)
+    if (InkedPixels(Image) == 0)
         State.SkipWithError("nothing drawn");
     State.SetItemsProcessed(State.iterations() * Segments);
 }

@@ -156,15 +156,27 @@ void TDrawLine::NextSegment()
     const TPoint P = Vertex(FJ);
     const TPoint Q = Vertex(FNextJ);
     FRealDlin = Distance(P, Q);
-    if (FRealDlin > MinSegment) {
-        FCosa = (Q.X - P.X) / FRealDlin;
-        FSina = (Q.Y - P.Y) / FRealDlin;
-        double Angle = std::atan2(-FSina, FCosa) / ExRadiansPerDegree;
-        if (Angle < 0)
-            Angle += 360;
-        FDrawRecord.Rotation = static_cast<float>(Angle);
-    }
+    SetDirection(P, Q);
     FInClipRect = IsSegmentVisible(P, Q);
+}
+
+void TDrawLine::SetDirection(TPoint P, TPoint Q)
+{
+    const double Length = Distance(P, Q);
+    if (Length <= MinSegment)
+        return;
+    FCosa = (Q.X - P.X) / Length;
+    FSina = (Q.Y - P.Y) / Length;
+    double Angle = std::atan2(-FSina, FCosa) / ExRadiansPerDegree;
+    if (Angle < 0)
+        Angle += 360;
+    FDrawRecord.Rotation = static_cast<float>(Angle);
+}
+
+void TDrawLine::RestartContext()
+{
+    FDC.RestoreDC(FSavedDC);
+    FSavedDC = FDC.SaveDC();
 }
 
 bool TDrawLine::IsSegmentVisible(TPoint P, TPoint Q) const
@@ -215,6 +227,18 @@ void TDrawLine::SetOriginBefore(int A, double Distance)
     FY = V.Y - Distance * FSina;
 }
 
+void TDrawLine::StepCopy()
+{
+    FX += FTipLDlin * FCosa;
+    FY += FTipLDlin * FSina;
+    FRisDlin += FTipLDlin;
+}
+
+bool TDrawLine::IsCopyNear(TPoint Origin) const
+{
+    return Inside(Widened(FMyClipRect, 2 * RoundPixels(FTipLDlin) + 1), Origin);
+}
+
 void TDrawLine::DrawCopy(const TFigures& Figures, TLinePatternPass Pass, TPoint Origin)
 {
     if (FObserver)
@@ -238,7 +262,7 @@ void TDrawLine::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool
         FX += Copies * FTipLDlin * FCosa;
         FY += Copies * FTipLDlin * FSina;
         FRisDlin += Copies * FTipLDlin;
-        FDelta = FTipLDlin - (FRisDlin - FRealDlin);
+        CarryPhase();
         return;
     }
     const bool HasFigures = Figures.Count() > 0;
@@ -253,11 +277,10 @@ void TDrawLine::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool
     const bool InBuffer = HasFigures && !Once && 2 * FTipLDlin < FRealDlin;
     if (InBuffer)
         FCompiled.Compile(Figures, FDrawRecord, FSelected, FViewScale);
-    const TRect Near = Widened(FMyClipRect, 2 * RoundPixels(FTipLDlin) + 1);
     bool First = true;
     do {
         const TPoint Origin{RoundPixels(FX), RoundPixels(FY)};
-        if (First || Inside(Near, Origin)) {
+        if (First || IsCopyNear(Origin)) {
             if (InBuffer) {
                 if (FObserver)
                     FObserver({Pass, Origin, FDrawRecord.Rotation});
@@ -268,11 +291,9 @@ void TDrawLine::DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool
             }
         }
         First = false;
-        FX += FTipLDlin * FCosa;
-        FY += FTipLDlin * FSina;
-        FRisDlin += FTipLDlin;
+        StepCopy();
     } while (!Once && FRisDlin < FRealDlin);
-    FDelta = FTipLDlin - (FRisDlin - FRealDlin);
+    CarryPhase();
     if (InBuffer)
         FDC.SetViewportOrgEx(FOldOrg.X, FOldOrg.Y);
     if (HasFigures)
@@ -371,11 +392,8 @@ void TDrawLine::EndPass(double S)
     }
 }
 
-void TDrawLine::Draw()
+void TDrawLine::StartWalk()
 {
-    Flatten();
-    if (FPoints.size() < 2)
-        return;
     FJ = 0;
     FDelta = 0;
     FRisDlin = 0;
@@ -384,21 +402,34 @@ void TDrawLine::Draw()
     const TPoint Start = Vertex(0);
     FX = Start.X;
     FY = Start.Y;
+}
+
+int TDrawLine::EndSplit(double& S) const
+{
     const int Last = LastVertex();
-    int E = Last;
-    double S = 0;
-    if (FWithLast && FLine.EndLength() > 0) {
-        const double EndPixels = FLine.EndLength() * FViewScale;
-        int Count = 0;
-        while (Count < Last) {
-            const double Piece = Distance(Vertex(Last - Count - 1), Vertex(Last - Count));
-            if (S + Piece >= EndPixels)
-                break;
-            S += Piece;
-            ++Count;
-        }
-        E = Last - Count;
+    S = 0;
+    if (!FWithLast || FLine.EndLength() <= 0)
+        return Last;
+    const double EndPixels = FLine.EndLength() * FViewScale;
+    int Count = 0;
+    while (Count < Last) {
+        const double Piece = Distance(Vertex(Last - Count - 1), Vertex(Last - Count));
+        if (S + Piece >= EndPixels)
+            break;
+        S += Piece;
+        ++Count;
     }
+    return Last - Count;
+}
+
+void TDrawLine::Draw()
+{
+    Flatten();
+    if (FPoints.size() < 2)
+        return;
+    StartWalk();
+    double S = 0;
+    const int E = EndSplit(S);
     if (FAllLine)
         BeginPass();
     if (FRisDlin > FRealDlin && E - 1 <= FJ)

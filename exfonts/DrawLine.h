@@ -44,7 +44,7 @@ public:
     TDrawLine(TDeviceContext& ADC, std::span<const TPoint> APoints, const TLine& ALine,
               const TExDrawParams& ADrawRecord, bool ASelected, double AViewScale, bool AAllLine,
               bool AWithLast, int ARadius, const TRect& ALineClipRect);
-    ~TDrawLine();
+    virtual ~TDrawLine();
     TDrawLine(const TDrawLine&) = delete;
     TDrawLine& operator=(const TDrawLine&) = delete;
 
@@ -66,21 +66,48 @@ public:
     }
 
     /// Draws the whole line.
-    void Draw();
+    virtual void Draw();
 
-private:
+protected:
+    /// Vertex `A` of the walk (backwards when mirrored; past the last point
+    /// of a closed line the first one again).
     TPoint Vertex(int A) const;
+    /// The index of the walk's last vertex.
     int LastVertex() const;
+    /// Flattens the points into the walk's vertices.
     void Flatten();
-    void NextSegment();
-    bool IsSegmentVisible(TPoint P, TPoint Q) const;
+    /// Starts the walk at vertex 0 with no phase.
+    void StartWalk();
+    /// Takes the segment from vertex FJ to the next: length, direction,
+    /// rotation, visibility.
+    virtual void NextSegment();
+    /// True when the segment P-Q may touch the clip rectangle widened by the
+    /// corridor.
+    virtual bool IsSegmentVisible(TPoint P, TPoint Q) const;
+    /// Takes the direction of P to Q (unchanged for a segment too short to
+    /// have one) and turns the patterns along it.
+    void SetDirection(TPoint P, TPoint Q);
     void SetCorridor(double Back, double Forward);
-    void DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool Once);
+    /// Lays copies of `Figures` along the current segment, or one with `Once`.
+    virtual void DrawFigures(const TFigures& Figures, TLinePatternPass Pass, bool Once);
+    /// One copy at `Origin`, figure by figure, and reported to the observer.
     void DrawCopy(const TFigures& Figures, TLinePatternPass Pass, TPoint Origin);
     void SetOriginBefore(int Vertex, double Distance);
+    /// Moves the pattern origin one pattern length on along the segment.
+    void StepCopy();
+    /// The phase the copies of this segment carry to the next one.
+    void CarryPhase() { FDelta = FTipLDlin - (FRisDlin - FRealDlin); }
+    /// True when a copy at `Origin` may show: inside the clip rectangle
+    /// widened by two pattern lengths.
+    bool IsCopyNear(TPoint Origin) const;
     void BeginPass();
     void PeriodPass(int E, double S);
     void EndPass(double S);
+    /// The vertex the period stops at, for an end pattern at the line's end,
+    /// and the length S of the segments after it.
+    int EndSplit(double& S) const;
+    /// Drops the corridor clipping and the viewport changes of a pass.
+    void RestartContext();
 
     TDeviceContext& FDC;
     int FSavedDC;

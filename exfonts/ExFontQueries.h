@@ -101,9 +101,12 @@ int GetExSymbolAdjustColorNumberEx(ExFontManager& Manager, HExFont Handle, int I
 /// every scale, StateIndex -1 every state of a scale; 0 without the item.
 std::uint8_t GetExSymbolAdjustColorSet(ExFontManager& Manager, HExFont Handle, int ItemCode,
                                        int StateIndex, int ScaleIndex);
-/// The device rectangle, relative to the insertion point, that a sign drawn
-/// with DrawRecord covers at DeviceScale (a default box by font type when
-/// the item, scale or state is missing).
+/// The pixels, relative to the insertion point, that a sign drawn with
+/// DrawRecord covers at DeviceScale (a default box by font type when the
+/// item, scale or state is missing). Top is the device offset of the design
+/// box's lower edge and Bottom that of its upper edge (device y grows
+/// downwards), each pushed out by half a pixel, so Top is not below Bottom:
+/// the callers that place signs take them in this order.
 void GetExSymbolBoundsRect(ExFontManager& Manager, HExFont Handle, TExDrawParams& DrawRecord,
                            double DeviceScale, TRect& ARect);
 /// For a fill font: true when the state exists and keeps its back colour,

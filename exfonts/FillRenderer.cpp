@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,18 @@ constexpr int OtherTileEdge = 256;
 /// Pixels added to half a tile's diagonal when deciding whether a cell can
 /// touch the outline.
 constexpr double CellReach = 5;
+
+/// The tile `Big` reduced `Factor` times in each direction, every block of
+/// Factor x Factor pixels averaged per colour channel.
+std::unique_ptr<TBitmap> ReducedTile(const TBitmap& Big, int Factor);
+
+/// A row of `Cells` copies of `Tile`.
+std::unique_ptr<TBitmap> MakeStrip(TBitmap& Tile, int Cells);
+/// Cells a strip holds beyond the bounds' width: the grid starts up to two
+/// cells before them.
+constexpr int StripSpareCells = 6;
+/// A tile width within this of a whole number of pixels is one.
+constexpr double WholePixel = 1e-9;
 
 /// Saves the context and restores it on scope exit.
 class TSavedContext {
@@ -160,14 +173,54 @@ bool TFillEngine::NearOutline(TPoint Centre, double Reach) const
 
 std::unique_ptr<TBitmap> TFillEngine::MakeTile(const TPolygon& Fill, double P, int A, int B) const
 {
-    auto Tile = std::make_unique<TBitmap>(A, B, pf24bit);
+    const int Factor = std::max(FOptions.TileAntialias, 1);
+    const int BigA = A * Factor;
+    const int BigB = B * Factor;
+    auto Tile = std::make_unique<TBitmap>(BigA, BigB, pf24bit);
     TDeviceContext& T = Tile->Canvas().Handle();
-    T.FillRect({0, 0, A, B}, SolidBrush(ColorRefOf(FOptions.Transparent ? clWhite : Background())));
+    T.FillRect({0, 0, BigA, BigB},
+               SolidBrush(ColorRefOf(FOptions.Transparent ? clWhite : Background())));
     const TFigures& Figures = Fill.Figures();
     for (int I = -1; I <= 1; ++I)
         for (int K = -1; K <= 1; ++K)
             for (int F = 0; F < Figures.Count(); ++F)
-                DrawExFigure(T, A * I, B * K, Figures.Item(F), FParams, FSelected, P, 0, -1);
+                DrawExFigure(T, BigA * I, BigB * K, Figures.Item(F), FParams, FSelected, P * Factor,
+                             0, -1);
+    return Factor == 1 ? std::move(Tile) : ReducedTile(*Tile, Factor);
+}
+
+std::unique_ptr<TBitmap> MakeStrip(TBitmap& Tile, int Cells)
+{
+    const int A = Tile.Width();
+    const int B = Tile.Height();
+    auto Strip = std::make_unique<TBitmap>(A * Cells, B, pf24bit);
+    TDeviceContext& Target = Strip->Canvas().Handle();
+    TDeviceContext& Source = Tile.Canvas().Handle();
+    for (int K = 0; K < Cells; ++K)
+        Target.BitBlt(A * K, 0, A, B, Source, 0, 0, SRCCOPY);
+    return Strip;
+}
+
+std::unique_ptr<TBitmap> ReducedTile(const TBitmap& Big, int Factor)
+{
+    const int A = Big.Width() / Factor;
+    const int B = Big.Height() / Factor;
+    auto Tile = std::make_unique<TBitmap>(A, B, pf24bit);
+    const int Cells = Factor * Factor;
+    constexpr int Channels = 3; // B, G, R
+    for (int Y = 0; Y < B; ++Y) {
+        std::uint8_t* Out = Tile->ScanLine(Y);
+        for (int X = 0; X < A; ++X)
+            for (int C = 0; C < Channels; ++C) {
+                int Sum = 0;
+                for (int DY = 0; DY < Factor; ++DY) {
+                    const std::uint8_t* In = Big.ScanLine(Y * Factor + DY);
+                    for (int DX = 0; DX < Factor; ++DX)
+                        Sum += In[(X * Factor + DX) * Channels + C];
+                }
+                Out[X * Channels + C] = static_cast<std::uint8_t>((Sum + Cells / 2) / Cells);
+            }
+    }
     return Tile;
 }
 
@@ -217,10 +270,31 @@ void TFillEngine::Stamp(const TPolygon& Fill, double P, const TRect& GivenBounds
         PlainFill(true);
     const double Reach = std::round(std::hypot(A, B) / 2 + CellReach);
     const TFigures& Figures = Fill.Figures();
+    // Tiles of whole pixels copy a row of cells at once from a strip of
+    // tiles; a row's first and last cells near the outline bound the copy.
+    std::unique_ptr<TBitmap> Strip;
+    const int StripCells = (Bounds.Right - Bounds.Left) / A + StripSpareCells;
+    if (Tile && !FOptions.Transparent && std::abs(T - A) < WholePixel && StripCells > 1)
+        Strip = MakeStrip(*Tile, StripCells);
     for (double Y = Y0; Y < Bounds.Bottom; Y += V) {
         const int CellY = RoundPixels(Y);
         const int CellB = RoundPixels(Y + V) - CellY > B ? B + 1 : B;
-        if (CellY + CellB >= FClipRect.Top) {
+        if (Strip && CellB == B && CellY + CellB >= FClipRect.Top) {
+            int First = 0;
+            int Last = -1;
+            for (double X = X0 + Shift; X < Bounds.Right; X += T) {
+                const int CellX = RoundPixels(X);
+                if (CellX + A < FClipRect.Left ||
+                    !NearOutline({CellX + A / 2, CellY + B / 2}, Reach))
+                    continue;
+                if (Last < First)
+                    First = CellX;
+                Last = CellX;
+            }
+            if (Last >= First && Last - First + A <= A * StripCells)
+                FDC.BitBlt(First, CellY, Last - First + A, B, Strip->Canvas().Handle(), 0, 0,
+                           FSelected ? SRCAND : SRCCOPY);
+        } else if (CellY + CellB >= FClipRect.Top) {
             for (double X = X0 + Shift; X < Bounds.Right; X += T) {
                 const int CellX = RoundPixels(X);
                 const int CellA = RoundPixels(X + T) - CellX > A ? A + 1 : A;

@@ -22,6 +22,10 @@ struct TExFillOptions {
     /// Stamp tile bitmaps even where figures would be drawn one by one
     /// (previews).
     bool ForceTiles = false;
+    /// Above 1, the tile is drawn this many times larger and each block of
+    /// that many pixels a side is averaged into one (smoothed small
+    /// previews).
+    int TileAntialias = 0;
 };
 
 /// Fills the device polygon `Points` with fill Params.SignIndex (state,

@@ -24,6 +24,9 @@ constexpr double FitShare = 0.85;
 constexpr double FreeScaleDivisor = 60;
 /// Fill periods below this many design units count as this many.
 constexpr int SmallestPreviewPeriod = 10;
+/// Small previews draw their fill tiles this many times larger and average
+/// them back.
+constexpr int PreviewTileAntialias = 2;
 
 /// Restores the clip and the fill origin on scope exit.
 class TPreviewScope {
@@ -120,7 +123,9 @@ void PreviewFill(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle, TEx
         TPoint{R.Right - Margin, R.Bottom - Margin}, TPoint{R.Left + Margin, R.Bottom - Margin},
         TPoint{R.Left + Margin, R.Top + Margin}};
     TExFillOptions Options;
+    // Small previews smooth the tile: its figures are only a few pixels.
     Options.ForceTiles = R.Width() <= 100 && R.Height() <= 100;
+    Options.TileAntialias = Options.ForceTiles ? PreviewTileAntialias : 0;
     DrawExPolygon(DC, Manager, Handle, Outline, {}, Params, Selected, S * Params.Size / 10.0, R,
                   false, 0, &R, Options);
 }

@@ -3,6 +3,8 @@
 #include "controls/ColorRefOf.h"
 #include "exfonts/BuiltInSigns.h"
 #include "exfonts/DrawLine.h"
+#include "exfonts/DrawLine3.h"
+#include "exfonts/DrawLine6.h"
 #include "exfonts/ExFontQueries.h"
 #include "exfonts/ExRenderHelpers.h"
 #include "exfonts/ExRendererState.h"
@@ -12,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace ovl {
 
@@ -66,12 +69,31 @@ void DrawMissingLine(TDeviceContext& DC, std::span<const TPoint> Points, bool Be
                             RoundPixels(2 * Params.Size * Q / 0.7));
 }
 
+/// The walker for `Line`: the axial one, the one for patterns of lines only,
+/// or the general one.
+std::unique_ptr<TDrawLine> MakeDrawer(TDeviceContext& DC, std::span<const TPoint> Points,
+                                      const TLine& Line, const TExDrawParams& Params, bool Selected,
+                                      double Q, int Radius, const TRect& ClipRect)
+{
+    if (Line.Os_line())
+        return std::make_unique<TDrawLine6>(DC, Points, Line, Params, Selected, Q, true, true,
+                                            Radius, ClipRect);
+    if (Line.BeginFigures().OnlyLines() && Line.PeriodFigures().OnlyLines() &&
+        Line.EndFigures().OnlyLines())
+        return std::make_unique<TDrawLine3>(DC, Points, Line, Params, Selected, Q, true, true,
+                                            Radius, ClipRect);
+    return std::make_unique<TDrawLine>(DC, Points, Line, Params, Selected, Q, true, true, Radius,
+                                       ClipRect);
+}
+
 void DrawLineType(TDeviceContext& DC, std::span<const TPoint> Points, bool Bezier, bool Closed,
                   const TLine& Line, int Radius, const TExDrawParams& Params, bool Selected,
                   double Q, const TRect& ClipRect)
 {
     std::vector<TPoint> Source(Points.begin(), Points.end());
-    TDrawLine Drawer(DC, Source, Line, Params, Selected, Q, true, true, Radius, ClipRect);
+    const std::unique_ptr<TDrawLine> Made =
+        MakeDrawer(DC, Source, Line, Params, Selected, Q, Radius, ClipRect);
+    TDrawLine& Drawer = *Made;
     Drawer.SetClosed(Closed);
     Drawer.SetBezier(Bezier);
     if (!Line.SegmentSeparate()) {
@@ -125,14 +147,6 @@ void DrawLineOnce(TDeviceContext& DC, ExFontManager& Manager, HExFont Handle,
         DrawPlainExLine(DC, Points, Bezier, Closed, Mode == elmWideLine ? RoundPixels(Q) : 1,
                         Params.Colors[0], Selected);
         return;
-    }
-    if (Line->Os_line()) {
-        const double Gap = Line->EmptyDlin() * Q / 2;
-        const double Dash = Q * (Line->PeriodLength() - Line->EmptyDlin()) / 2;
-        if (Gap + Dash < 0.25) {
-            DrawPlainExLine(DC, Points, Bezier, Closed, RoundPixels(Q), Params.Colors[0], Selected);
-            return;
-        }
     }
     const int Radius = RoundPixels(Item->CapsRadius() * Q) + CorridorMargin;
     DrawLineType(DC, Points, Bezier, Closed, *Line, Radius, Params, Selected, Q, ClipRect);

@@ -85,32 +85,6 @@ private:
     TPoint FPosition;
 };
 
-/// The pen of a figure: style and colour; none when the figure is hidden.
-struct TFigurePen {
-    int Style = PS_SOLID;
-    TColor Color = clBlack;
-};
-
-std::optional<TFigurePen> FigurePen(const TDeviceContext& DC, const TExFontFigure& Figure,
-                                    const TExDrawParams& Params, bool Selected)
-{
-    if (Selected)
-        return TFigurePen{PS_SOLID, GetExSelectionColor()};
-    const std::uint8_t Adjust = Figure.AdjustColor();
-    if (Adjust == YellowConstruction)
-        return TFigurePen{PS_DOT, ConstructionColor};
-    if (Adjust == BlackConstruction)
-        return TFigurePen{PS_DOT, clBlack};
-    TColor Color = Figure.FixedColor();
-    if (Adjust < Params.Colors.size()) {
-        Color = Params.Colors.at(Adjust);
-        if (Color == clNone)
-            return std::nullopt;
-    }
-    // Undefined colour indexes draw in the figure's own colour.
-    return TFigurePen{PS_SOLID, static_cast<TColor>(DC.GetNearestColor(ColorRefOf(Color)))};
-}
-
 /// The geometry of a figure with its pen and brush selected.
 class TFigureDrawer {
 public:
@@ -405,6 +379,26 @@ void DrawExTextInCorners(TDeviceContext& DC, const std::array<TPoint, 4>& Corner
                       Face);
 }
 
+std::optional<TExFigurePen> GetExFigurePen(const TDeviceContext& DC, const TExFontFigure& Figure,
+                                           const TExDrawParams& Params, bool Selected)
+{
+    if (Selected)
+        return TExFigurePen{PS_SOLID, GetExSelectionColor()};
+    const std::uint8_t Adjust = Figure.AdjustColor();
+    if (Adjust == YellowConstruction)
+        return TExFigurePen{PS_DOT, ConstructionColor};
+    if (Adjust == BlackConstruction)
+        return TExFigurePen{PS_DOT, clBlack};
+    TColor Color = Figure.FixedColor();
+    if (Adjust < Params.Colors.size()) {
+        Color = Params.Colors.at(Adjust);
+        if (Color == clNone)
+            return std::nullopt;
+    }
+    // Undefined colour indexes draw in the figure's own colour.
+    return TExFigurePen{PS_SOLID, static_cast<TColor>(DC.GetNearestColor(ColorRefOf(Color)))};
+}
+
 void DrawExFigure(TDeviceContext& DC, int X, int Y, const TExFontFigure& Figure,
                   const TExDrawParams& Params, bool Selected, double DS, int WidthOverride,
                   int ContactIndex)
@@ -426,7 +420,7 @@ void DrawExFigure(TDeviceContext& DC, int X, int Y, const TExFontFigure& Figure,
                             Picture.Picture(), Selected);
         return;
     }
-    const std::optional<TFigurePen> Pen = FigurePen(DC, Figure, Params, Selected);
+    const std::optional<TExFigurePen> Pen = GetExFigurePen(DC, Figure, Params, Selected);
     if (!Pen)
         return;
     int Width = WidthOverride != 0 ? WidthOverride : RoundPixels(Figure.PenWidth() * DS);

@@ -5,10 +5,12 @@
 
 #include "exfonts/ExDrawParams.h"
 #include "exfonts/ExFontItem.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/rtl/Types.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace ovl {
 
@@ -19,6 +21,18 @@ class TExFontFigure;
 class TFigurePicture;
 class TRectangleTextFigure;
 
+/// The pen of a figure: style (PS_*) and colour.
+struct TExFigurePen {
+    int Style = PS_SOLID;
+    TColor Color = clBlack;
+};
+
+/// The pen `Figure` draws with under `Params`: the selection colour when
+/// `Selected`, dotted yellow or black for construction figures, else its
+/// replaceable or fixed colour matched to the device; none when that colour
+/// is clNone (the figure is hidden).
+std::optional<TExFigurePen> GetExFigurePen(const TDeviceContext& DC, const TExFontFigure& Figure,
+                                           const TExDrawParams& Params, bool Selected);
 /// Draws `Figure` of a symbol inserted at the pixel (X, Y) under `Params`;
 /// `DS` is pixels per caller length unit. `WidthOverride` 0 keeps the
 /// figure's own pen width, else it is the width in pixels. `ContactIndex` is

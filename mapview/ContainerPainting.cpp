@@ -437,7 +437,7 @@ void TCustomContainer::SetTaskResult(std::unique_ptr<TContainerTaskResult> resul
 void TCustomContainer::ResizeContent()
 {
     UpdateScrollBars();
-    if (FRefreshLock > 0 || !FContent)
+    if (FRefreshLock > 0 || !FContent || FDesigning)
         return;
     const int w = RoundUpToStep(ClientWidth());
     const int h = RoundUpToStep(ClientHeight());
@@ -477,7 +477,7 @@ void TCustomContainer::RefreshContent(bool eraseBackground, bool refreshScrollBa
 void TCustomContainer::RefreshContent(const TRect& refreshRect, bool eraseBackground,
                                       bool refreshScrollBars)
 {
-    if (FDestroying || !CanRefresh())
+    if (FDestroying || FDesigning || !CanRefresh())
         return;
     TBitmap& content = Content();
     TRect r = UnionRectEx(FUpdateRect, refreshRect);
@@ -600,6 +600,47 @@ void TCustomContainer::UpdateContentTo(TCanvas& canvas, TRect& updateRect, TTick
     }
 }
 
+void TCustomContainer::UpdateContentSmooth(std::uint8_t smoothFactor, TTickCount timeOverTick,
+                                           bool& done)
+{
+    done = true;
+    if (!FComposition)
+        return;
+    LockRefresh();
+    try {
+        TUpdateLink link(FComposition, this);
+        FComposition->UpdateContentSmooth(Content().Canvas(), *CurrentTransformator(nullptr),
+                                          FUnit.Clock(), timeOverTick, smoothFactor, FUpdateSmooth,
+                                          done, this);
+    } catch (...) {
+        UnlockRefresh();
+        throw;
+    }
+    UnlockRefresh();
+}
+
+void TCustomContainer::DrawContentSmooth(std::uint8_t smoothFactor)
+{
+    FUpdateSmooth = INT_MAX;
+    bool done = false;
+    do {
+        UpdateContentSmooth(smoothFactor, NoTimeLimit, done);
+    } while (!done);
+    Repaint();
+}
+
+void TCustomContainer::SetDesigning(bool value)
+{
+    if (value == FDesigning)
+        return;
+    FDesigning = value;
+    if (!FDesigning) {
+        ResizeContent();
+        RefreshContent(true, true);
+    }
+    Invalidate();
+}
+
 void TCustomContainer::RunDrawingSlice(TCanvas& canvas, TRect& updateRect, TTickCount timeOverTick,
                                        bool& updateFinished, bool drawGrid, bool& startedNow)
 {
@@ -684,6 +725,31 @@ void TCustomContainer::Paint()
 {
     FUseMemory = false;
     ++FDrawCount;
+    if (FDesigning) {
+        PaintDesignTime();
+    } else {
+        PaintOverlaysAndWindow();
+    }
+    if (FMasterContainer)
+        DrawMasterFrame(Canvas());
+    DrawCrossCursor();
+}
+
+void TCustomContainer::PaintDesignTime()
+{
+    TCanvas& window = Canvas();
+    TPaintFlatTransformator t(ClientRect(), FViewOrigin, FViewScale, FScaleXY, FSizeFactor,
+                              FlatUnit());
+    FillBackground(window, t);
+    TCanvasFont& font = window.Font();
+    font.SetName("Arial");
+    font.SetSize(10);
+    font.SetStyle(fsBold);
+    window.TextOut(7, 7, ClassName());
+}
+
+void TCustomContainer::PaintOverlaysAndWindow()
+{
     DoBeforePaint();
     if (FTaskResult) {
         TCanvas& memory = Memory().Canvas();
@@ -703,9 +769,6 @@ void TCustomContainer::Paint()
     window.SetCopyMode(SRCCOPY);
     CopyBitmap(window, FUseMemory ? *FMemory : Content(), {0, 0});
     DoAfterPaint();
-    if (FMasterContainer)
-        DrawMasterFrame(window);
-    DrawCrossCursor();
 }
 
 void TCustomContainer::DrawMasterFrame(TCanvas& canvas)

@@ -142,7 +142,10 @@ void TCustomContainer::SetComposition(TViewComposition* composition)
     FComposition = composition;
     if (FComposition)
         FComposition->AddContainer(this);
-    RefreshContent(true, true);
+    if (FDesigning)
+        Invalidate();
+    else
+        RefreshContent(true, true);
     CompositionChanged();
 }
 

@@ -11,9 +11,12 @@
 #include "controls/ComplexEditTypes.h"
 #include "controls/ContainerModes.h"
 #include "controls/inspector/PropertyContainer.h"
+#include "mapview/BlockHandles.h"
 #include "mapview/ContainerSurfaces.h"
 #include "mapview/MapViewTypes.h"
+#include "mapview/MeasureEvents.h"
 #include "mapview/TrackState.h"
+#include "platform/automation/Unknown.h"
 #include "platform/rtl/ControlTypes.h"
 #include "platform/rtl/Types.h"
 #include "platform/ui/TrackingLoop.h"
@@ -24,6 +27,7 @@
 #include <QPointer>
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <span>
@@ -40,8 +44,11 @@ class TCanvas;
 class TCompositionCache;
 class TContainerEventHandler;
 class TContainerLayerTransformator;
+class TContainerModeCOM;
+class IContainerModeEvents;
 class TContainerOutputTransformator;
 class TContainerTaskResult;
+class TImageList;
 class TMapViewUnit;
 class TShapeMultipart;
 class TShapeMultipoint;
@@ -255,6 +262,24 @@ public:
     /// The result shown over the map (owned); a new one frees the old.
     TContainerTaskResult* TaskResult() const { return FTaskResult.get(); }
     void SetTaskResult(std::unique_ptr<TContainerTaskResult> result);
+
+    // ---- anti-aliased redraw and design time
+    /// Redraws the whole content anti-aliased (smoothFactor: 0 for the
+    /// document's default, else 2, 4, 8 or 16) to its end, then repaints.
+    void DrawContentSmooth(std::uint8_t smoothFactor);
+    /// One part of the anti-aliased redraw into the content bitmap, from
+    /// where UpdateSmooth says: done is false when the clock passed
+    /// timeOverTick first. Refreshes requested meanwhile are merged and
+    /// issued afterwards; without a document nothing happens (done).
+    /// Failures of the document reach the caller.
+    void UpdateContentSmooth(std::uint8_t smoothFactor, TTickCount timeOverTick, bool& done);
+    /// The view sits in a form designer: it shows its background and class
+    /// name instead of a map, and draws, refreshes and resizes no content.
+    bool Designing() const { return FDesigning; }
+    /// Leaving the design state redraws the map.
+    void SetDesigning(bool value);
+    /// The class name shown at design time; descendants give theirs.
+    virtual std::string ClassName() const { return "TCustomContainer"; }
 
     // ---- cross-hair, flashing, highlighting
     bool CrossCursorVisible() const { return FCrossCursorVisible; }
@@ -614,6 +639,38 @@ public:
     void StatusMessageClear() { StatusMessage(std::string()); }
     void StatusDistances(const TModelPoint& pos1, const TModelPoint& pos2);
 
+    // ---- built-in modes, client modes, polyline continuation, block handles
+    /// The events of the measuring modes (each may be empty).
+    TContainerMeasureEvents& MeasureEvents() { return FMeasureEvents; }
+    /// A new client mode calling Value (not registered); null for a null
+    /// Value.
+    std::unique_ptr<TContainerModeCOM> CreateModeCOM(const ComPtr<IContainerModeEvents>& Value);
+    /// CreateModeCOM registered with the view, which owns it; null for a
+    /// null Value.
+    TContainerModeCOM* RegisterModeCOM(const ComPtr<IContainerModeEvents>& Value);
+    /// The images of the view's popup menu, which the point-input menu shows
+    /// too (not owned; null: none).
+    const TImageList* PopupMenuImages() const { return FPopupMenuImages; }
+    void SetPopupMenuImages(const TImageList* images) { FPopupMenuImages = images; }
+    /// Lets the user add points to an end of Polyline: the end nearest to
+    /// Pos (model coordinates; null: the last point of the last part). The
+    /// points go in as one undo step; a cancel raises and leaves Polyline
+    /// as it was. Nothing for a null or empty polyline.
+    void ContinueInputPolyline(TShapeMultipart* Polyline, const TModelPoint* Pos);
+    /// Drags a handle of the block LastBlockExtent (flat) from the press at
+    /// client (X, Y) while the left button is held: a corner or side handle
+    /// scales, the handle above rotates about the centre, a press elsewhere
+    /// moves when AllowMovement. The outline follows as an overlay of the
+    /// view, Callback (may be null) drawing with it. True when the block
+    /// was moved, scaled or turned: A to F then hold the transformation to
+    /// apply, and the value at BlockPointType (may be null) tells the kind.
+    /// Escape, or the view's destruction, ends the drag with EAbort and the
+    /// block untouched.
+    bool CustomMoveBlockPoint(int X, int Y, TFlatRect& LastBlockExtent, bool AllowMovement,
+                              double& A, double& B, double& C, double& D, double& E, double& F,
+                              TMoveBlockPointCallback Callback, void* CallbackData,
+                              PBlockPointType BlockPointType);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -699,6 +756,9 @@ private:
     TFlatRect ScrollFullExtent();
     void AnimateViewChange(TRect source, TRect start, TRect end, TAnimationSpeed animate);
     void DrawMasterFrame(TCanvas& canvas);
+    /// Paint's two forms: the map with its overlays, or the design-time face.
+    void PaintOverlaysAndWindow();
+    void PaintDesignTime();
     void DrawCrossLines();
     /// Runs a drawing step's listeners: the active mode, the event, the handlers.
     void Dispatch(void (TContainerModeHandler::*modeHook)(), const TContainerNotifyEvent& event,
@@ -793,6 +853,9 @@ private:
     TContainerInputEvents FInputEvents;
     int FWheelRemainder = 0;
 
+    // design time
+    bool FDesigning = false;
+
     // tracking
     bool FTracking = false;
     std::unique_ptr<TTrackState> FTrackState;
@@ -829,6 +892,10 @@ private:
     TFlatPoint FViewOrigin{0, 0};
     bool FAllowScaleXY = false;
     double FScaleXY = 1.0;
+
+    // built-in modes, client modes, polyline continuation, block handles
+    TContainerMeasureEvents FMeasureEvents;
+    const TImageList* FPopupMenuImages = nullptr;
 };
 
 } // namespace ovl

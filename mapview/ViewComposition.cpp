@@ -29,6 +29,13 @@ void TViewComposition::RemoveContainer(TCustomContainer* item)
 
 void TViewComposition::AddTransformationSteps(const void*, TTransformationSteps&) {}
 
+void TViewComposition::UpdateContentSmooth(TCanvas&, TCoordinateTransformator&, TTickClock&,
+                                           TTickCount, std::uint8_t, int&, bool& done,
+                                           TCustomContainer*)
+{
+    done = true;
+}
+
 void TViewComposition::BeforeLayerDraw(const void* layer, TCanvas& canvas,
                                        TCoordinateTransformator& transformator)
 {

@@ -10,6 +10,7 @@
 #include "mapview/MapViewTypes.h"
 #include "platform/rtl/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace ovl {
 
 class TCanvas;
 class TCustomContainer;
+class TTickClock;
 
 /// A document shown by map views. The views register themselves (not owned);
 /// while a view draws, the document knows it as the updating view.
@@ -60,6 +62,15 @@ public:
                                TCoordinateTransformator& flatTransformator, TDrawPhase drawPhase,
                                TTickCount timeOverTick, std::unique_ptr<TObject>& updateData,
                                bool& updateFinished) = 0;
+    /// Draws the view anti-aliased onto canvas through transformator, in
+    /// parts resumable through progress (INT_MAX: from the start; below 0:
+    /// nothing to do); done is false when clock passed timeOverTick before
+    /// the end. smoothFactor: 0 for the document's default. view: the view
+    /// drawn for (may be null). A document that cannot smooth draws nothing.
+    virtual void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
+                                     TTickClock& clock, TTickCount timeOverTick,
+                                     std::uint8_t smoothFactor, int& progress, bool& done,
+                                     TCustomContainer* view);
 
     /// Runs the view's layer hooks (its mode, then its event handlers) around
     /// the drawing of one layer, when a view is updating.

@@ -218,6 +218,15 @@ public:
 
     /// Adds Changes to the set; with no update open they are reported at once.
     void AddChanges(TFigureChanges Changes);
+    /// Sender, a part this figure owns, changed: adds Changes as the owner's
+    /// own. Figures that own parts answer the events interface with it; it is
+    /// not on the interface itself, which would cost every figure, the
+    /// triangulation's millions among them, a table pointer.
+    void FigureChanged(TFigure* Sender, TFigureChanges Changes)
+    {
+        (void)Sender;
+        AddChanges(Changes);
+    }
     /// The change set collected so far.
     TFigureChanges GetChanges() const { return FChanges; }
     /// Raises Exception SFigureReadOnly when the figure is read-only. Every

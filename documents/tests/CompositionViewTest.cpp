@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QImage>
 
+#include <cmath>
 #include <cstdlib>
+#include <set>
 
 namespace ovl::test {
 
@@ -104,6 +106,86 @@ TEST_F(CompositionView, ShowsALoadedDocumentAndRefreshesWhenItChanges)
         view->grab().toImage().save(QString::fromStdString(ArtifactPath("composition-view.png"))));
     view.reset();
     EXPECT_EQ(composition.ContainerCount(), 0);
+}
+
+TEST_F(CompositionView, AnAntiAliasedRedrawSoftensTheEdgesWhereTheyWere)
+{
+    TComposition composition(Unit);
+    composition.OnGetFullExtent = [](TComposition&, TFlatRect& extent) {
+        extent = {0, 100, 150, 0};
+    };
+    // A ring and two diagonals in blue: steep and shallow edges.
+    composition.OnUpdateContent = [](TComposition&, TCanvas& canvas, TCoordinateTransformator& t,
+                                     TDrawPhase phase, TTickCount, std::unique_ptr<TObject>&,
+                                     bool& finished) {
+        finished = true;
+        if (phase != dpDrawing)
+            return;
+        canvas.Pen().SetColor(RGB(0, 0, 255));
+        // Two pixels wide at the view's size, as a document's pens scale.
+        canvas.Pen().SetWidth(int(std::lround(2 * t.SizeFactor())));
+        canvas.Brush().SetStyle(bsClear);
+        canvas.Ellipse(t.RectFlatToDevice(TFlatRect{20, 90, 130, 10}));
+        canvas.SetPenPos(t.PointFlatToDevice({0, 0}));
+        const TPoint a = t.PointFlatToDevice({150, 100});
+        canvas.LineTo(a.X, a.Y);
+        canvas.SetPenPos(t.PointFlatToDevice({0, 100}));
+        const TPoint b = t.PointFlatToDevice({150, 30});
+        canvas.LineTo(b.X, b.Y);
+    };
+    auto view = std::make_unique<TCustomContainer>(ViewUnit);
+    view->SetBorderStyle(bsNone);
+    view->SetScrollBars(ssNone);
+    view->resize(300, 200);
+    view->show();
+    QApplication::processEvents();
+    view->SetComposition(&composition);
+    view->ZoomToAll(asNone);
+    RunRefresher();
+    ASSERT_TRUE(view->ContentUpdated());
+
+    auto shades = [](const QImage& image) {
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y) & 0xFFFFFF);
+        return colours.size();
+    };
+    const QImage sharp = view->WindowImage();
+    EXPECT_LE(shades(sharp), 2u);
+    ASSERT_TRUE(sharp.save(QString::fromStdString(ArtifactPath("composition-view-sharp.png"))));
+
+    view->DrawContentSmooth(4);
+    QApplication::processEvents();
+    const QImage smooth = view->WindowImage();
+    ASSERT_TRUE(smooth.save(QString::fromStdString(ArtifactPath("composition-view-smooth.png"))));
+    EXPECT_GT(shades(smooth), 8u);
+    EXPECT_EQ(view->UpdateSmooth(), -1);
+    // Every tinted pixel lies next to a line pixel of the sharp drawing, and
+    // far from the lines the background stays as it was.
+    const QRgb background = sharp.pixel(0, sharp.height() / 2) & 0xFFFFFF;
+    int tinted = 0;
+    for (int y = 0; y < smooth.height(); ++y) {
+        for (int x = 0; x < smooth.width(); ++x) {
+            if ((smooth.pixel(x, y) & 0xFFFFFF) == background)
+                continue;
+            ++tinted;
+            bool nearLine = false;
+            for (int dy = -2; dy <= 2 && !nearLine; ++dy)
+                for (int dx = -2; dx <= 2 && !nearLine; ++dx)
+                    nearLine = sharp.valid(x + dx, y + dy) &&
+                               (sharp.pixel(x + dx, y + dy) & 0xFFFFFF) != background;
+            EXPECT_TRUE(nearLine) << x << ", " << y;
+            if (!nearLine)
+                return;
+        }
+    }
+    EXPECT_GT(tinted, 500);
+    view->Repaint();
+    QApplication::processEvents();
+    ASSERT_TRUE(view->grab().toImage().save(
+        QString::fromStdString(ArtifactPath("composition-view-smooth-screen.png"))));
+    view.reset();
 }
 
 } // namespace ovl::test

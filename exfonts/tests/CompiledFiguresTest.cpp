@@ -17,14 +17,6 @@
 namespace ovl::test::compiled_figures_test {
 namespace {
 
-template <class F> F& Add(TFigures& list, TFigureKind kind)
-{
-    auto figure = NewFigure(kind);
-    F& typed = static_cast<F&>(*figure);
-    list.AddFigure(std::move(figure));
-    return typed;
-}
-
 /// One figure of every kind the compiled list keeps, a polyline of 100
 /// points among them.
 void FillWithEveryKind(TFigures& list)

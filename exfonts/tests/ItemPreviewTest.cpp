@@ -90,5 +90,24 @@ TEST_F(ItemPreviewTest, FillPreviewStaysInsideAndRestoresOriginAndClip)
     SetExFillOrigin({0, 0});
 }
 
+TEST_F(ItemPreviewTest, SmallFillPreviewsSmoothTheirTiles)
+{
+    // Grey edge pixels, neither the black dots nor the white background,
+    // only where both sides are at most 100 pixels.
+    struct TCase {
+        TRect R;
+        bool Smooth;
+    };
+    for (const TCase& c : {TCase{{0, 0, 64, 64}, true}, TCase{{0, 0, 200, 64}, false}}) {
+        SCOPED_TRACE(c.R.Right);
+        TPixelSheet sheet(200, 64);
+        DrawExItemPreview(sheet.DC, Manager, 1, 0, 0, 0, true, ExFontTypeFills, false, c.R);
+        const int black = sheet.CountColour(RGB(0, 0, 0));
+        const int grey = sheet.CountInk() - black;
+        EXPECT_EQ(grey > 0, c.Smooth) << grey;
+        EXPECT_GT(black, 0);
+    }
+}
+
 } // namespace
 } // namespace ovl::test::item_preview_test

@@ -1,6 +1,8 @@
 #include "exfonts/LineRenderer.h"
 
 #include "exfonts/DrawLine.h"
+#include "exfonts/DrawLine3.h"
+#include "exfonts/DrawLine6.h"
 #include "exfonts/ExFontManager.h"
 #include "exfonts/FigureFactory.h"
 #include "exfonts/Line.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace ovl::test::line_renderer_test {
@@ -36,10 +39,16 @@ std::vector<TLinePatternPlace> Walk(const TLine& line, const std::vector<TPoint>
     TExDrawParams params;
     params.Mirror = mirror;
     std::vector<TLinePatternPlace> places;
-    TDrawLine drawer(dc, points, line, params, false, 1.0, true, true, 6, {});
-    drawer.SetClosed(closed);
-    drawer.SetPlaceObserver([&places](const TLinePatternPlace& p) { places.push_back(p); });
-    drawer.Draw();
+    std::unique_ptr<TDrawLine> drawer;
+    if (line.Os_line())
+        drawer = std::make_unique<TDrawLine6>(dc, points, line, params, false, 1.0, true, true, 6,
+                                              TRect{});
+    else
+        drawer = std::make_unique<TDrawLine>(dc, points, line, params, false, 1.0, true, true, 6,
+                                             TRect{});
+    drawer->SetClosed(closed);
+    drawer->SetPlaceObserver([&places](const TLinePatternPlace& p) { places.push_back(p); });
+    drawer->Draw();
     return places;
 }
 
@@ -162,6 +171,79 @@ TEST(DrawLineTest, ScaleByWholePeriodFitsWholePeriods)
     EXPECT_EQ(AdjustScaleByWholePeriod(line, 1.0, points, false), 1.0);
 }
 
+TEST(DrawLineTest, AxialCopiesStandInTheGapsAndTurnAtVertices)
+{
+    // Gaps of 4 and dashes of 6 units: a copy every 10 units, the first in
+    // the middle of the gap after a half dash.
+    TLine line(nullptr);
+    line.SetOs_line(true);
+    line.SetPeriodLength(10);
+    line.SetEmptyDlin(4);
+    AddTick(line.PeriodFigures());
+    std::vector<TPoint> expected;
+    for (int x = 15; x <= 105; x += 10)
+        expected.push_back({x, 20});
+    EXPECT_EQ(Origins(Walk(line, {{10, 20}, {110, 20}}), lppPeriod), expected);
+
+    // An end pattern of 12 units stops the axis and the copies at x = 98.
+    line.SetEndLength(12);
+    AddTick(line.EndFigures());
+    const auto ended = Walk(line, {{10, 20}, {110, 20}});
+    expected.pop_back();
+    EXPECT_EQ(Origins(ended, lppPeriod), expected);
+    EXPECT_EQ(Origins(ended, lppEnd), (std::vector<TPoint>{{98, 20}}));
+
+    // The phase runs on round a corner: the fifth copy 5 units down the
+    // second segment, turned to point down.
+    line.SetEndLength(0);
+    const auto turned = Walk(line, {{10, 20}, {50, 20}, {50, 80}});
+    ASSERT_GE(turned.size(), 6U);
+    EXPECT_EQ(turned[4].Origin, (TPoint{50, 25}));
+    EXPECT_EQ(turned[4].Rotation, 270);
+    EXPECT_EQ(turned[3].Rotation, 0);
+
+    // A begin pattern of 30 units: the axis starts after it.
+    line.SetBeginLength(30);
+    AddTick(line.BeginFigures());
+    const auto begun = Walk(line, {{10, 20}, {110, 20}});
+    EXPECT_EQ(Origins(begun, lppBegin), (std::vector<TPoint>{{10, 20}}));
+    EXPECT_EQ(Origins(begun, lppPeriod).front(), (TPoint{45, 20}));
+
+    // An end pattern longer than the line leaves no axis and no copies.
+    line.SetBeginLength(0);
+    line.SetEndLength(200);
+    const auto covered = Walk(line, {{10, 20}, {110, 20}});
+    EXPECT_TRUE(Origins(covered, lppPeriod).empty());
+    EXPECT_EQ(Origins(covered, lppEnd), (std::vector<TPoint>{{10, 20}}));
+}
+
+TEST(DrawLineTest, LinesOnlyPatternsLookAsWhenClippedToCorridors)
+{
+    // A dash along the line from 0 to 8 units and a tick, every 10 units: the
+    // dash laid at x = 50 crosses the corner at 55 and bends down it.
+    TLine line(nullptr);
+    line.SetPeriodLength(10);
+    AddTick(line.PeriodFigures());
+    auto dash = NewFigure(fkLine);
+    static_cast<TLineFigure&>(*dash).SetPos(1, {8, 0});
+    line.PeriodFigures().AddFigure(std::move(dash));
+    const std::vector<TPoint> points{{10, 20}, {55, 20}, {55, 80}, {100, 80}};
+    TExDrawParams params;
+    TPixelSheet clipped(120, 100);
+    TPixelSheet cut(120, 100);
+    {
+        TDrawLine general(clipped.DC, points, line, params, false, 1.0, true, true, 6, {});
+        general.Draw();
+        TDrawLine3 lines(cut.DC, points, line, params, false, 1.0, true, true, 6, {});
+        lines.Draw();
+    }
+    EXPECT_EQ(cut.Image, clipped.Image);
+    EXPECT_EQ(cut.Pixel(54, 20), RGB(0, 0, 0));
+    EXPECT_EQ(cut.Pixel(57, 20), RGB(255, 255, 255)) << "nothing past the corner";
+    EXPECT_EQ(cut.Pixel(55, 22), RGB(0, 0, 0)) << "the dash's rest on the next segment";
+    EXPECT_EQ(cut.Pixel(55, 24), RGB(255, 255, 255));
+}
+
 /// A manager with one line font (handle 0) whose item 0 is a line type of
 /// ticks every 10 design units.
 class LineRendererTest : public ::testing::Test {
@@ -248,6 +330,21 @@ TEST_F(LineRendererTest, AxialLineTooFineIsAPlainLine)
     Draw(sheet, {{10, 20}, {110, 20}}, 3.0);
     // A 3-pixel pen with its round ends.
     EXPECT_EQ(sheet.InkBox(), (TRect{9, 19, 110, 21}));
+}
+
+TEST_F(LineRendererTest, AxialLineDrawsItsAxisBetweenTheGaps)
+{
+    Line().SetOs_line(true);
+    Line().SetEmptyDlin(4);
+    TPixelSheet sheet(120, 40);
+    Draw(sheet, {{10, 20}, {110, 20}});
+    // Dashes 10-12 and 17-22, gaps between with the tick at 15.
+    for (const int x : {10, 12, 17, 22, 60})
+        EXPECT_EQ(sheet.DC.GetPixel(x, 20), RGB(0, 0, 0)) << x;
+    for (const int x : {13, 14, 16, 23, 24})
+        EXPECT_EQ(sheet.DC.GetPixel(x, 20), RGB(255, 255, 255)) << x;
+    EXPECT_EQ(sheet.DC.GetPixel(15, 18), RGB(0, 0, 0));
+    EXPECT_EQ(sheet.DC.GetPixel(20, 18), RGB(255, 255, 255));
 }
 
 TEST_F(LineRendererTest, MissingItemDrawsAGreyLineAndItsNumber)

@@ -1,7 +1,9 @@
 #pragma once
-// A small white image with a device context on it, and what the renderer
-// tests read back from it.
+// A small white image with a device context on it, what the renderer tests
+// read back from it, and figures added to lists.
 
+#include "exfonts/FigureFactory.h"
+#include "exfonts/Figures.h"
 #include "platform/gdi/PainterDC.h"
 
 #include <QImage>
@@ -92,5 +94,14 @@ private:
         return image;
     }
 };
+
+/// Appends a new figure of `kind` to `list`; returns it as an `F`.
+template <class F> F& Add(TFigures& list, TFigureKind kind)
+{
+    auto figure = NewFigure(kind);
+    F& typed = static_cast<F&>(*figure);
+    list.AddFigure(std::move(figure));
+    return typed;
+}
 
 } // namespace ovl::test

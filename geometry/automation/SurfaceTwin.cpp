@@ -3,6 +3,8 @@
 #include "base/automation/SafeArrayReaders.h"
 #include "geometry/gui/ModelSurface.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/GdiError.h"
+#include "platform/gdi/GdiHandles.h"
 
 #include <memory>
 
@@ -57,7 +59,27 @@ template <class R> ComResult<R> NoAddress()
     return TComError{E_NOTIMPL, SSurfaceNoAddress};
 }
 
+/// The object of a handle, a failure of the table as an invalid argument.
+template <class F> auto OfHandle(F resolve) -> decltype(resolve())
+{
+    try {
+        return resolve();
+    } catch (const EGdiError& e) {
+        throw EOleException(e.what(), E_INVALIDARG);
+    }
+}
+
 } // namespace
+
+TDeviceContext& DeviceContextOfHandle(std::int32_t handle)
+{
+    return OfHandle([&]() -> TDeviceContext& { return GdiHandles().DeviceContextOf(handle); });
+}
+
+QWidget& WindowOfHandle(std::int32_t handle)
+{
+    return OfHandle([&]() -> QWidget& { return GdiHandles().WindowOf(handle); });
+}
 
 template <class I> TCSurfaceImpl<I>::TCSurfaceImpl(TModelSurface* ASurface)
 {
@@ -108,7 +130,10 @@ ComResult<void> TCSurfaceImpl<I>::PointsToDevice(const Variant& Points, Variant&
 
 template <class I> ComResult<std::int32_t> TCSurfaceImpl<I>::DC()
 {
-    return NoAddress<std::int32_t>();
+    return FSurface.Call(std::int32_t{0}, [](auto& s) {
+        TDeviceContext* dc = s.DC();
+        return dc ? GdiHandles().HandleOf(*dc) : std::int32_t{0};
+    });
 }
 
 template <class I> ComResult<std::int32_t> TCSurfaceImpl<I>::Canvas()
@@ -243,19 +268,15 @@ ComResult<std::int32_t> TCModelSurface::Mode()
 ComResult<void> TCModelSurface::AttachDC(std::int32_t DC, bool GdiPlus)
 {
     return FSurface.Do([&](auto& s) {
-        if (DC != 0)
-            throw EOleException(SSurfaceNoHandle, E_NOTIMPL);
-        s.AttachDC(nullptr, GdiPlus); // raises the surface's own message
+        // 0 stands for none: the surface raises its own message.
+        s.AttachDC(DC == 0 ? nullptr : &DeviceContextOfHandle(DC), GdiPlus);
     });
 }
 
 ComResult<void> TCModelSurface::AttachWindow(std::int32_t Wnd, bool GdiPlus)
 {
-    return FSurface.Do([&](auto& s) {
-        if (Wnd != 0)
-            throw EOleException(SSurfaceNoHandle, E_NOTIMPL);
-        s.AttachWindow(nullptr, GdiPlus);
-    });
+    return FSurface.Do(
+        [&](auto& s) { s.AttachWindow(Wnd == 0 ? nullptr : &WindowOfHandle(Wnd), GdiPlus); });
 }
 
 ComPtr<ICustomSurface> Com(TModelSurface& surface)

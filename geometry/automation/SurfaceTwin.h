@@ -4,18 +4,24 @@
 #include "base/automation/AutomationBase.h"
 #include "typelibs/SurfaceIntf.h"
 
+class QWidget;
+
 namespace ovl {
 
+class TDeviceContext;
 class TModelSurface;
 
 /// Messages of the surface twins.
 inline constexpr const char* SSurfaceNoAddress =
     "Адрес объекта в памяти нельзя передать через автоматизацию";
-inline constexpr const char* SSurfaceNoHandle =
-    "Дескриптор устройства или окна нельзя передать через автоматизацию";
 inline constexpr const char* SSurfacePointArray = "Ожидается массив координат X и Y";
 inline constexpr const char* SSurfacePointNumber = "Число точек больше, чем в массиве";
 inline constexpr const char* SSurfaceStyle = "Недопустимый стиль пера или кисти";
+
+/// The device context and the window of a handle of the process's handle
+/// table; a failure (E_INVALIDARG) names an unknown or dead handle.
+TDeviceContext& DeviceContextOfHandle(std::int32_t handle);
+QWidget& WindowOfHandle(std::int32_t handle);
 
 /// The members of ICustomSurface over a TModelSurface. Made by a surface's
 /// Com it does not own the surface; made without one it creates and owns a

@@ -16,11 +16,19 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ovl::test {
+
+/// Where a kept picture goes: OVL_TEST_ARTIFACTS, else the working folder.
+inline std::string ArtifactPath(const std::string& name)
+{
+    const char* dir = std::getenv("OVL_TEST_ARTIFACTS");
+    return (dir && *dir ? std::string(dir) + "/" : std::string()) + name;
+}
 
 /// Moves only when told, plus Step on every read (so busy loops end).
 class TManualClock : public TTickClock {

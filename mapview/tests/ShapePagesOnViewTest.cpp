@@ -1,18 +1,15 @@
 // The shapes' property pages with their map verbs on a real view: a point
 // picked and a part drawn with real clicks.
 
-#include "controls/FolderDialog.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyActions.h"
-#include "controls/inspector/PropertyIdTable.h"
 #include "mapview/TrackExceptions.h"
 #include "mapview/tests/TrackingFixture.h"
-#include "model/FigureStartup.h"
 #include "model/UndoManager.h"
-#include "platform/rtl/Startup.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/gui/ShapeMultipartGui.h"
 #include "shapes/gui/ShapePropertyIds.h"
+#include "testsupport/units/LinkedUnits.h"
 
 namespace ovl::test {
 
@@ -27,23 +24,13 @@ public:
 };
 
 struct ShapePagesOnView : TrackingFixture {
-    TStartupList Startup;
-    TPropertyIdTable ControlIds;
     TPageOwner Owner;
     TRootProperties Root;
 
     void SetUp() override
     {
         TrackingFixture::SetUp();
-        static bool started = false; // the units register process-wide kinds once
-        if (!started) {
-            AddFolderDialogsUnit(Startup, ControlIds);
-            AddFiguresUnit(Startup);
-            AddShapesUnit(Startup);
-            AddShapePropertyPagesUnit(Startup, ControlIds);
-            Startup.Initialize();
-            started = true;
-        }
+        StartLinkedUnits();
         // Model, flat and device coordinates: one unit is one pixel, y up
         // from the client's bottom.
         View->ZoomToView(1, 1, {0, 100}, asNone);

@@ -21,13 +21,6 @@ namespace ovl::test {
 
 namespace {
 
-/// Where the screenshot goes: OVL_TEST_ARTIFACTS, else the working folder.
-std::string ArtifactPath(const std::string& name)
-{
-    const char* dir = std::getenv("OVL_TEST_ARTIFACTS");
-    return (dir && *dir ? std::string(dir) + "/" : std::string()) + name;
-}
-
 QPoint ArrowOf(QScrollBar* bar, QStyle::SubControl arrow)
 {
     QStyleOptionSlider option;

@@ -236,9 +236,21 @@ TEST_F(FigureTest, ReportedChangesClearTheCacheMarksTheySpoil)
 class TPartsFigure : public TPointFigure, public IFigureEvents {
 public:
     using TPointFigure::TPointFigure;
-    void FigureChanged(TFigure*, TFigureChanges Changes) override { AddChanges(Changes); }
+    void FigureChanged(TFigure* Sender, TFigureChanges Changes) override
+    {
+        TPointFigure::FigureChanged(Sender, Changes);
+    }
     TUndoManager* GetUndoManager() override { return TPointFigure::GetUndoManager(); }
 };
+
+TEST_F(FigureTest, AFigureToldOfAChangedPartReportsTheChangesAsItsOwn)
+{
+    TPointFigure Part(nullptr);
+    Figure.FigureChanged(&Part, fctXY | fctLook);
+    ASSERT_EQ(Owner.Reports.size(), 1u);
+    EXPECT_EQ(Owner.Reports[0].Sender, &Figure);
+    EXPECT_EQ(Owner.Reports[0].Changes, fctXY | fctLook);
+}
 
 TEST_F(FigureTest, OwnedFigureReportsThroughItsOwnerFigure)
 {

@@ -1,5 +1,6 @@
 #include "platform/gdi/DeviceContext.h"
 
+#include "platform/gdi/GdiHandles.h"
 #include "platform/gdi/PathGeometry.h"
 #include "platform/gdi/QtBridge.h"
 #include "platform/gdi/TextLayout.h"
@@ -20,7 +21,11 @@ TDeviceContext::TDeviceContext(TDeviceKind kind, TSize deviceSize, int dpi)
 {
 }
 
-TDeviceContext::~TDeviceContext() = default;
+TDeviceContext::~TDeviceContext()
+{
+    // A handle given to an automation client must not outlive its context.
+    GdiHandles().Drop(this);
+}
 
 // ---------------------------------------------------------------- objects, state
 

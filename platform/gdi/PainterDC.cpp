@@ -3,6 +3,7 @@
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/PathGeometry.h"
 #include "platform/gdi/QtBridge.h"
+#include "platform/gdi/ThinStroker.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -55,15 +56,9 @@ namespace {
 
 const char* const kCannotPaint = "На этом изображении рисовать нельзя";
 
-// Dash lengths in pixels of the styled pens.
-const QList<qreal> kDash{18, 6};
-const QList<qreal> kDot{3, 3};
-const QList<qreal> kDashDot{9, 6, 3, 6};
-const QList<qreal> kDashDotDot{9, 3, 3, 3, 3, 3};
-
 bool IsStyled(const TLogPen& pen)
 {
-    return pen.Style >= PS_DASH && pen.Style <= PS_DASHDOTDOT && pen.Width <= 1;
+    return !ThinDashPattern(pen).empty();
 }
 
 QPen MakePen(const TLogPen& lp, bool solidOnly, COLORREF color)
@@ -81,20 +76,8 @@ QPen MakePen(const TLogPen& lp, bool solidOnly, COLORREF color)
         pen.setJoinStyle(Qt::RoundJoin);
     }
     if (!solidOnly && IsStyled(lp)) {
-        switch (lp.Style) {
-        case PS_DASH:
-            pen.setDashPattern(kDash);
-            break;
-        case PS_DOT:
-            pen.setDashPattern(kDot);
-            break;
-        case PS_DASHDOT:
-            pen.setDashPattern(kDashDot);
-            break;
-        default:
-            pen.setDashPattern(kDashDotDot);
-            break;
-        }
+        const std::span<const int> pattern = ThinDashPattern(lp);
+        pen.setDashPattern(QList<qreal>(pattern.begin(), pattern.end()));
     }
     return pen;
 }
@@ -344,76 +327,6 @@ void StrokeShape(QPainter& p, const TDrawCall& c, const QPen& pen)
     }
 }
 
-// One-pixel lines are rasterised here: each segment leaves out its last pixel
-// whatever its direction, and dash patterns run on per pixel across joints.
-class TThinStroker {
-public:
-    explicit TThinStroker(const TLogPen& pen) : FPattern(DashPattern(pen)) {}
-
-    void Segment(TPoint a, TPoint b)
-    {
-        int dx = b.X - a.X, dy = b.Y - a.Y;
-        int n = std::max(std::abs(dx), std::abs(dy));
-        for (int i = 0; i < n; ++i) {
-            QPoint q(a.X + RoundDiv(i * dx, n), a.Y + RoundDiv(i * dy, n));
-            (On() ? FOn : FOff) << q;
-            ++FPhase;
-        }
-    }
-    const QPolygon& OnPixels() const { return FOn; }
-    const QPolygon& OffPixels() const { return FOff; }
-
-private:
-    static const QList<qreal>* DashPattern(const TLogPen& pen)
-    {
-        if (!IsStyled(pen))
-            return nullptr;
-        switch (pen.Style) {
-        case PS_DASH:
-            return &kDash;
-        case PS_DOT:
-            return &kDot;
-        case PS_DASHDOT:
-            return &kDashDot;
-        default:
-            return &kDashDotDot;
-        }
-    }
-    static int RoundDiv(int num, int den)
-    {
-        // Halves round away from the start point's side consistently.
-        return num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
-    }
-    bool On() const
-    {
-        if (!FPattern)
-            return true;
-        int period = 0;
-        for (qreal v : *FPattern)
-            period += int(v);
-        int pos = FPhase % period;
-        for (qsizetype i = 0; i < FPattern->size(); ++i) {
-            pos -= int((*FPattern)[i]);
-            if (pos < 0)
-                return i % 2 == 0;
-        }
-        return true;
-    }
-
-    const QList<qreal>* FPattern;
-    int FPhase = 0;
-    QPolygon FOn, FOff;
-};
-
-void DrawPixels(QPainter& p, const QPolygon& pixels, COLORREF color)
-{
-    if (pixels.isEmpty())
-        return;
-    QPen pen(ToQColor(color), 0, Qt::SolidLine, Qt::SquareCap);
-    p.setPen(pen);
-    p.drawPoints(pixels);
-}
-
 // Feeds the segments of polylines or polygon outlines to a stroker.
 void StrokeOutline(TThinStroker& stroker, const TDrawCall& c)
 {
@@ -445,14 +358,31 @@ QPolygon Unique(const QPolygon& pixels, const QPolygon& except)
     return out;
 }
 
+// Where the pixels of one-pixel lines go: straight into a 32-bit image, run
+// by run, or through the painter for other devices.
+struct TThinTarget {
+    QPainter& Painter;      // the painter of the shape being drawn
+    QImage* Image;          // null: draw through the painter
+    const QRegion& Visible; // device pixels that may change
+};
+
 // Strokes polylines and polygon outlines of one-pixel pens.
-void StrokeThin(QPainter& p, const TDrawCall& c, const TDCState& st)
+void StrokeThin(const TThinTarget& target, const TDrawCall& c, const TDCState& st)
 {
-    TThinStroker stroker(st.Pen);
+    TThinStroker stroker(ThinDashPattern(st.Pen), target.Visible.boundingRect());
     StrokeOutline(stroker, c);
+    // The gaps first: where a dash and a gap meet, the dash wins.
+    auto draw = [&](const std::vector<TThinRun>& runs, COLORREF color) {
+        if (runs.empty())
+            return;
+        if (target.Image)
+            WriteThinRuns(*target.Image, target.Visible, runs, ColorRefToArgb(color));
+        else
+            PaintThinRuns(target.Painter, runs, ColorRefToArgb(color));
+    };
     if (st.BkMode == OPAQUE)
-        DrawPixels(p, stroker.OffPixels(), st.BkColor);
-    DrawPixels(p, stroker.OnPixels(), st.Pen.Color);
+        draw(stroker.OffRuns(), st.BkColor);
+    draw(stroker.OnRuns(), st.Pen.Color);
 }
 
 // Wide inside-frame pens keep rectangles and ellipses within their box: the
@@ -467,7 +397,8 @@ TDrawCall InsideFrame(const TDrawCall& c, const TLogPen& pen)
     return inner;
 }
 
-void PaintShape(QPainter& p, const TDrawCall& call, const TDCState& st)
+// Draws a shape; its one-pixel outlines go to thin.
+void PaintShape(QPainter& p, const TThinTarget& thin, const TDrawCall& call, const TDCState& st)
 {
     const bool shrink = st.Pen.Style == PS_INSIDEFRAME && st.Pen.Width > 1 &&
                         (call.Kind == TDrawCall::dcRectangle || call.Kind == TDrawCall::dcEllipse);
@@ -484,13 +415,27 @@ void PaintShape(QPainter& p, const TDrawCall& call, const TDCState& st)
     // GDI's exact one-pixel lines; smoothed drawing leaves them to the painter.
     if (st.Pen.Width <= 1 && !st.Antialias &&
         (c.Kind == TDrawCall::dcPolyline || c.Kind == TDrawCall::dcPolygon)) {
-        StrokeThin(p, c, st);
+        StrokeThin(thin, c, st);
         return;
     }
     // Styled pens fill their gaps with the background colour when it is opaque.
     if (IsStyled(st.Pen) && st.BkMode == OPAQUE)
         StrokeShape(p, c, MakePen(st.Pen, true, st.BkColor));
     StrokeShape(p, c, MakePen(st.Pen, false, st.Pen.Color));
+}
+
+// Qt 6.4's raster engine ignores a complex clip region for wide strokes when
+// the region is set while clipping is off: clipping goes back on first.
+// (Dropping the clip as a NoClip operation instead makes later cosmetic
+// lines crash or vanish.)
+void SelectClip(QPainter& p, const std::optional<TRegion>& clip)
+{
+    if (clip) {
+        p.setClipping(true);
+        p.setClipRegion(clip->Qt());
+    } else {
+        p.setClipping(false);
+    }
 }
 
 } // namespace
@@ -501,6 +446,10 @@ struct TPainterDC::TImpl {
     QPainter Painter;
     QImage Scratch;
     bool ClipDirty = true;
+    // The device's visible region, kept from one state change to the next:
+    // every line drawn needs it.
+    QRegion Visible;
+    bool VisibleDirty = true;
 };
 
 namespace {
@@ -549,6 +498,16 @@ const QImage* TPainterDC::SourceImage() const
 void TPainterDC::StateChanged()
 {
     FImpl->ClipDirty = true;
+    FImpl->VisibleDirty = true;
+}
+
+const QRegion& TPainterDC::CachedVisibleRegion()
+{
+    if (FImpl->VisibleDirty) {
+        FImpl->Visible = VisibleRegion().Qt();
+        FImpl->VisibleDirty = false;
+    }
+    return FImpl->Visible;
 }
 
 COLORREF TPainterDC::GetPixel(int x, int y) const
@@ -570,10 +529,7 @@ void TPainterDC::Render(const TDrawCall& c)
     p.setRenderHint(QPainter::Antialiasing, st.Antialias);
     p.setRenderHint(QPainter::TextAntialiasing, st.Antialias);
     if (FImpl->ClipDirty) {
-        if (st.Clip)
-            p.setClipRegion(st.Clip->Qt());
-        else
-            p.setClipping(false);
+        SelectClip(p, st.Clip);
         FImpl->ClipDirty = false;
     }
     auto forEachVisible = [&](const QRegion& area, auto&& fn) {
@@ -684,8 +640,10 @@ void TPainterDC::Render(const TDrawCall& c)
     int rop = st.Rop2;
     if (rop == R2_NOP)
         return;
+    const QRegion& visible = CachedVisibleRegion();
     if (rop == R2_COPYPEN || !FImpl->Image) {
-        PaintShape(p, c, st);
+        QImage* direct = FImpl->Image && IsFast(*FImpl->Image) ? FImpl->Image : nullptr;
+        PaintShape(p, {p, direct, visible}, c, st);
         return;
     }
     if (CombineThinOutline(c, st, rop))
@@ -704,7 +662,7 @@ void TPainterDC::Render(const TDrawCall& c)
         sp.setRenderHint(QPainter::Antialiasing, false);
         if (st.Clip)
             sp.setClipRegion(st.Clip->Qt());
-        PaintShape(sp, c, st);
+        PaintShape(sp, {sp, nullptr, visible}, c, st);
     }
     const QImage& scratch = FImpl->Scratch;
     forEachVisible(QRegion(bounds), [&](TPixels& px, int x, int y) {
@@ -742,9 +700,9 @@ bool TPainterDC::CombineThinOutline(const TDrawCall& c, const TDCState& st, int 
     } else {
         return false;
     }
-    TThinStroker stroker(st.Pen);
+    const QRegion& visible = CachedVisibleRegion();
+    TThinStroker stroker(ThinDashPattern(st.Pen), visible.boundingRect());
     StrokeOutline(stroker, outline);
-    const QRegion visible = VisibleRegion().Qt();
     const bool simple = visible.rectCount() == 1;
     const QRect box = visible.boundingRect();
     TPixels px(*FImpl->Image);
@@ -759,9 +717,12 @@ bool TPainterDC::CombineThinOutline(const TDrawCall& c, const TDCState& st, int 
     };
     // Each pixel is combined once, as when the shape is drawn once: a pixel that
     // lies on a dash and in a gap counts as dash.
-    QPolygon on = Unique(stroker.OnPixels(), {});
+    QPolygon onPixels, offPixels;
+    AppendThinPixels(stroker.OnRuns(), onPixels);
+    AppendThinPixels(stroker.OffRuns(), offPixels);
+    QPolygon on = Unique(onPixels, {});
     if (st.BkMode == OPAQUE)
-        apply(Unique(stroker.OffPixels(), on), st.BkColor);
+        apply(Unique(offPixels, on), st.BkColor);
     apply(on, st.Pen.Color);
     return true;
 }
@@ -773,10 +734,7 @@ bool TPainterDC::RenderBlit(const TBlitCall& call, const QImage* source)
         return false;
     const TDCState& st = State();
     if (FImpl->ClipDirty) {
-        if (st.Clip)
-            p.setClipRegion(st.Clip->Qt());
-        else
-            p.setClipping(false);
+        SelectClip(p, st.Clip);
         FImpl->ClipDirty = false;
     }
     TRect d = call.Dest;

@@ -9,6 +9,7 @@
 
 class QImage;
 class QPaintDevice;
+class QRegion;
 
 namespace ovl {
 
@@ -33,6 +34,8 @@ protected:
 
 private:
     bool CombineThinOutline(const TDrawCall& call, const TDCState& state, int rop);
+    /// VisibleRegion, computed again only after a state change.
+    const QRegion& CachedVisibleRegion();
 
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;

@@ -110,9 +110,9 @@ void TShapeCollection::CheckShapes(const TShapeList& Shapes) const
             throw EShapeError(SShapeUnsupportedFormat);
 }
 
-void TShapeCollection::FigureChanged(TFigure*, TFigureChanges Changes)
+void TShapeCollection::FigureChanged(TFigure* Sender, TFigureChanges Changes)
 {
-    AddChanges(Changes);
+    TShapeNonpoint::FigureChanged(Sender, Changes);
 }
 
 void TShapeCollection::Adopt(TShapeFigure& Shape)

@@ -2,6 +2,7 @@
 // and need an application object to be found.
 
 #include "testsupport/main/PrivateRegistry.h"
+#include "testsupport/units/LinkedUnits.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -11,5 +12,8 @@ int main(int argc, char** argv)
     const ovl::test::PrivateRegistry registry;
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Units may hold Qt objects: they go while the application still exists.
+    ovl::test::StopLinkedUnits();
+    return result;
 }

@@ -3,6 +3,7 @@
 // unless QT_QPA_PLATFORM names another). The SQL drivers need it to be found.
 
 #include "testsupport/main/PrivateRegistry.h"
+#include "testsupport/units/LinkedUnits.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -16,5 +17,8 @@ int main(int argc, char** argv)
     const ovl::test::PrivateRegistry registry;
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Units may hold Qt objects: they go while the application still exists.
+    ovl::test::StopLinkedUnits();
+    return result;
 }

@@ -2,8 +2,10 @@
 
 #include "geometry/gui/ModelSurface.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/gdi/GdiHandles.h"
 #include "platform/gdi/RecordingDC.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,11 +82,45 @@ TEST_F(SurfaceTwinTest, RefusesWhatCannotCrossAsAnAddress)
     EXPECT_EQ(twin->PenSelect(0, 1, 99).Message(), SSurfaceStyle);
     ComPtr<IModelSurface> model = twin.As<IModelSurface>();
     ASSERT_TRUE(model);
-    EXPECT_EQ(model->AttachDC(12345, false).Code(), E_NOTIMPL);
+    EXPECT_EQ(model->AttachDC(12345, false).Code(), E_INVALIDARG);
     EXPECT_EQ(model->Mode().Value(), smGdi); // a refused handle leaves the attachment
     const ComResult<void> none = model->AttachDC(0, false);
     EXPECT_TRUE(none.Failed());
     EXPECT_EQ(none.Message(), SSurfaceNoDC);
+}
+
+TEST_F(SurfaceTwinTest, DrawsThroughHandlesOfLiveContextsAndRefusesDeadOnes)
+{
+    // The surface's own context answers the table's handle.
+    const std::int32_t own = twin->DC().Value();
+    EXPECT_EQ(&GdiHandles().DeviceContextOf(own), &dc);
+
+    auto other = std::make_unique<TRecordingDC>();
+    const std::int32_t handle = GdiHandles().HandleOf(*other);
+    ComPtr<IModelSurface> model = twin.As<IModelSurface>();
+    model->AttachDC(handle, false).Check();
+    twin->DrawLine(0, 0, 5, 5).Check();
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(other->Calls().size(), 1u);
+
+    // A context that died leaves its handle refused with a message naming it.
+    model->AttachDC(own, false).Check();
+    other.reset();
+    const ComResult<void> dead = model->AttachDC(handle, false);
+    EXPECT_EQ(dead.Code(), E_INVALIDARG);
+    EXPECT_NE(dead.Message().find(std::to_string(handle)), std::string::npos);
+    twin->DrawLine(0, 0, 5, 5).Check();
+    EXPECT_EQ(Calls().size(), 1u);
+
+    // A window handle attaches the window; a dead window's is refused.
+    auto window = std::make_unique<QWidget>();
+    window->resize(20, 20);
+    const std::int32_t wnd = GdiHandles().HandleOf(*window);
+    model->AttachWindow(wnd, false).Check();
+    EXPECT_EQ(model->Mode().Value(), smGdi);
+    model->AttachDC(own, false).Check();
+    window.reset();
+    EXPECT_EQ(model->AttachWindow(wnd, false).Code(), E_INVALIDARG);
 }
 
 TEST_F(SurfaceTwinTest, ReachedByNameWithTheModelMembersAfterTheCommonOnes)

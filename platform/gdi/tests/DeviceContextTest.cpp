@@ -151,6 +151,8 @@ TEST_F(DeviceContextPixelsTest, SelfInverseRasterOpsRestoreTheImageWhenDrawnTwic
         for (int pass = 0; pass < 2; ++pass) {
             FDC->Rectangle(3, 3, 30, 20);
             FDC->Ellipse(5, 5, 25, 25);
+            const TPoint triangle[] = {{2, 25}, {37, 12}, {20, 2}};
+            FDC->Polygon(triangle); // filled, with a one-pixel outline
             FDC->MoveToEx(0, 29);
             FDC->LineTo(39, 0);
             if (pass == 0) {
@@ -280,6 +282,29 @@ TEST_F(DeviceContextPixelsTest, SaveAndRestoreBringBackPenBrushFontAndClip)
     EXPECT_EQ(At(10, 5), kRed);
     EXPECT_EQ(At(15, 10), kBlue);
     EXPECT_EQ(At(29, 5), kWhite);
+}
+
+TEST_F(DeviceContextPixelsTest, ComplexClipAfterAnUnclippedDrawingLimitsWideLines)
+{
+    // A clipped drawing, then one without clip, then a triangle clip: the
+    // wide line across the triangle's box must stay inside the triangle.
+    const std::array<TPoint, 3> corner{{{0, 20}, {10, 29}, {0, 29}}};
+    TRegion first = TRegion::Polygon(corner);
+    FDC->SelectClipRgn(&first);
+    FDC->SelectPen({PS_SOLID, 7, kRed});
+    FDC->MoveToEx(0, 25);
+    FDC->LineTo(10, 25);
+    FDC->SelectClipRgn(nullptr);
+    FDC->SetPixel(39, 0, kRed);
+    const std::array<TPoint, 3> triangle{{{20, 2}, {38, 2}, {20, 20}}};
+    TRegion second = TRegion::Polygon(triangle);
+    FDC->SelectClipRgn(&second);
+    FDC->SelectPen({PS_SOLID, 7, kBlue});
+    FDC->MoveToEx(14, 15);
+    FDC->LineTo(39, 15);
+    EXPECT_EQ(At(22, 15), kBlue);
+    EXPECT_EQ(At(30, 15), kWhite) << "right of the triangle's slanted side";
+    EXPECT_EQ(At(16, 15), kWhite) << "left of the triangle";
 }
 
 TEST_F(DeviceContextPixelsTest, SelectingReturnsThePreviousObject)

@@ -4,7 +4,6 @@
 #include "model/UndoManager.h"
 #include "model/automation/FigureTwin.h"
 #include "platform/io/FileUtils.h"
-#include "platform/rtl/Startup.h"
 #include "shapes/automation/ShapeTwins.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeMultipart.h"
@@ -12,6 +11,7 @@
 #include "shapes/files/ShapeField.h"
 #include "shapes/files/ShapeFile.h"
 #include "testsupport/TestFolder.h"
+#include "testsupport/units/LinkedUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -85,17 +85,7 @@ TEST(ShapeFieldTwin, NeutralOnceTheFileIsClosed)
 
 class ShapeFileTwinTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static TStartupList List;
-        static const bool Started = [] {
-            AddShapeTwinsUnit(List);
-            AddShapeFileTwinsUnit(List);
-            List.Initialize();
-            return true;
-        }();
-        (void)Started;
-    }
+    static void SetUpTestSuite() { StartLinkedUnits(); }
 
     // A polygon file (code Code) of two squares with the columns ID and
     // NAME, the first square current.

@@ -3,13 +3,13 @@
 #include "geometry/automation/ValueWrappers.h"
 #include "model/UndoManager.h"
 #include "platform/io/MemoryStream.h"
-#include "platform/rtl/Startup.h"
 #include "shapes/figures/ShapeCollection.h"
 #include "shapes/figures/ShapeError.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/figures/ShapeMultipoint.h"
 #include "shapes/figures/ShapePoint.h"
+#include "testsupport/units/LinkedUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +21,7 @@ namespace {
 
 class ShapeTwinsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static TStartupList List;
-        static const bool Started = [] {
-            AddShapeTwinsUnit(List);
-            List.Initialize();
-            return true;
-        }();
-        (void)Started;
-    }
+    static void SetUpTestSuite() { StartLinkedUnits(); }
 
     static ComPtr<IShapePoint> PointTwin(TShapePoint& Point)
     {

@@ -1,6 +1,9 @@
 #include "shapes/render/automation/ClipRegionTwins.h"
 
 #include "geometry/automation/SurfaceTwin.h"
+#include "geometry/automation/TransformatorTwin.h"
+#include "platform/gdi/GdiError.h"
+#include "platform/gdi/GdiHandles.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/render/ClipRegion.h"
 
@@ -8,11 +11,22 @@ namespace ovl {
 
 namespace {
 
-// A device context handle as the clipping members get it: there are none.
-void CheckNoHandle(std::int32_t Handle)
+/// The device context of a clipping member's handle (0: none given).
+TDeviceContext& ClipDC(std::int32_t DC)
 {
-    if (Handle != 0)
-        throw EOleException(SSurfaceNoHandle, E_NOTIMPL);
+    if (DC == 0)
+        throw EOleException(SClipRegionNoDC, E_INVALIDARG);
+    return DeviceContextOfHandle(DC);
+}
+
+/// The clip a handle of IntersectClipRgn saved; the handle is used up.
+std::optional<TRegion> OfSavedClip(std::int32_t Handle)
+{
+    try {
+        return GdiHandles().TakeSavedClip(Handle);
+    } catch (const EGdiError& e) {
+        throw EOleException(e.what(), E_INVALIDARG);
+    }
 }
 
 } // namespace
@@ -69,21 +83,26 @@ ComResult<void> TCClipRegion::Assign(const ComPtr<IClipRegion>& Source)
     });
 }
 
-ComResult<std::int32_t> TCClipRegion::IntersectClipRgn(std::int32_t DC,
-                                                       const ComPtr<ICoordinateTransformator>&)
+ComResult<std::int32_t>
+TCClipRegion::IntersectClipRgn(std::int32_t DC,
+                               const ComPtr<ICoordinateTransformator>& Transformator)
 {
-    return FRegion.Call(std::int32_t{0}, [&](auto&) -> std::int32_t {
-        CheckNoHandle(DC);
-        throw EOleException(SClipRegionNoDC, E_INVALIDARG);
+    return FRegion.Call(std::int32_t{0}, [&](auto& r) -> std::int32_t {
+        TDeviceContext& dc = ClipDC(DC);
+        TCoordinateTransformator* t = TransformatorOfIntf(Transformator);
+        if (!t)
+            throw EOleException(SClipRegionNoTransformator, E_INVALIDARG);
+        // The clip before comes back as a handle of its own.
+        return GdiHandles().SaveClip(r.IntersectClipRgn(dc, *t));
     });
 }
 
 ComResult<void> TCClipRegion::RestoreClipRgn(std::int32_t DC, std::int32_t OldRegion)
 {
     return FRegion.Do([&](auto&) {
-        CheckNoHandle(DC);
-        CheckNoHandle(OldRegion);
-        throw EOleException(SClipRegionNoDC, E_INVALIDARG);
+        TDeviceContext& dc = ClipDC(DC);
+        // 0 stands for "no clip", as IntersectClipRgn never answers it.
+        TClipRegion::RestoreClipRgn(dc, OldRegion == 0 ? std::nullopt : OfSavedClip(OldRegion));
     });
 }
 

@@ -11,6 +11,7 @@ class TClipRegion;
 
 /// Message: a clipping member called without a device context.
 inline constexpr const char* SClipRegionNoDC = "Контекст устройства не задан";
+inline constexpr const char* SClipRegionNoTransformator = "Преобразователь координат не задан";
 
 /// The twin of a clip region. Made around a region it links to it; made by
 /// a client without one it creates a region without owner and owns it.

@@ -3,8 +3,8 @@
 // a client's callback object.
 
 #include "platform/automation/Unknown.h"
-#include "platform/rtl/Startup.h"
 #include "shapes/automation/ShapeTwins.h"
+#include "testsupport/units/LinkedUnits.h"
 #include "triangulation/automation/TrnElementTwins.h"
 
 #include <vector>
@@ -14,14 +14,7 @@ namespace ovl::test {
 /// Registers the shape and triangulation twins once per test binary.
 inline void StartTrnTwins()
 {
-    static TStartupList List;
-    static const bool Started = [] {
-        AddShapeTwinsUnit(List);
-        AddTrnTwinsUnit(List);
-        List.Initialize();
-        return true;
-    }();
-    (void)Started;
+    StartLinkedUnits();
 }
 
 /// A client's callback or filter object on the stack: records the

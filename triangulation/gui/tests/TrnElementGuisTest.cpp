@@ -16,8 +16,8 @@
 #include "geometry/CoordinateTransformator.h"
 #include "model/FigureStartup.h"
 #include "model/UndoManager.h"
-#include "platform/rtl/Startup.h"
 #include "testsupport/gui/WidgetDriver.h"
+#include "testsupport/units/LinkedUnits.h"
 #include "triangulation/edits/TrnBreaks.h"
 #include "triangulation/edits/TrnModifiers.h"
 #include "triangulation/edits/TrnRegions.h"
@@ -45,15 +45,7 @@ namespace {
 
 void StartUnits()
 {
-    static TStartupList List;
-    static const bool Started = [] {
-        AddFiguresUnit(List);
-        AddTriangulationUnit(List);
-        AddTriangulationGuiUnit(List);
-        List.Initialize();
-        return true;
-    }();
-    (void)Started;
+    StartLinkedUnits();
 }
 
 // A transformator of a degree model, so that the captions show its axis names.

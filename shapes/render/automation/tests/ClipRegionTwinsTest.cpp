@@ -1,8 +1,12 @@
 #include "shapes/render/automation/ClipRegionTwins.h"
 
-#include "platform/rtl/Startup.h"
+#include "geometry/PaintTransformators.h"
+#include "geometry/automation/TransformatorTwin.h"
+#include "platform/gdi/GdiHandles.h"
+#include "platform/gdi/RecordingDC.h"
 #include "shapes/figures/ShapeMultipart.h"
 #include "shapes/render/ClipRegion.h"
+#include "testsupport/units/LinkedUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +19,7 @@ const TModelPointDynArray Square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
 
 class ClipRegionTwinsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static TStartupList List;
-        static const bool Started = [] {
-            AddShapeTwinsUnit(List);
-            List.Initialize();
-            return true;
-        }();
-        (void)Started;
-    }
+    static void SetUpTestSuite() { StartLinkedUnits(); }
 
     void SetUp() override { Region->Region().SetAllPoints(Square); }
 
@@ -88,23 +83,56 @@ TEST_F(ClipRegionTwinsTest, MembersByName)
     EXPECT_TRUE(Region->IsEmpty());
 }
 
-// Device contexts have no handles here.
-TEST_F(ClipRegionTwinsTest, ClippingMembersRefuseHandles)
+TEST_F(ClipRegionTwinsTest, ClipsThroughHandlesOfTheTable)
 {
     ComPtr<IClipRegion> Twin = Com(*Region);
+    TRecordingDC DC;
+    const std::int32_t Handle = GdiHandles().HandleOf(DC);
+    // Flat units are pixels here, Y down from 10: the square covers the
+    // device pixels (0, 0)-(10, 10).
+    TPaintFlatTransformator Transformator(TRect{0, 0, 100, 100}, {0, 10}, 1, 1, 1, muUnknown);
+    const ComPtr<ICoordinateTransformator> T = Com(Transformator);
+
+    const std::int32_t Saved = Twin->IntersectClipRgn(Handle, T).Value();
+    EXPECT_NE(Saved, 0);
+    ASSERT_TRUE(DC.State().Clip.has_value());
+    EXPECT_TRUE(DC.State().Clip->Contains(TPoint{5, 5}));
+    EXPECT_FALSE(DC.State().Clip->Contains(TPoint{50, 50}));
+    Twin->RestoreClipRgn(Handle, Saved).Check();
+    EXPECT_FALSE(DC.State().Clip.has_value());
+    // A saved clip is given back once.
+    EXPECT_EQ(Twin->RestoreClipRgn(Handle, Saved).Code(), E_INVALIDARG);
+}
+
+TEST_F(ClipRegionTwinsTest, ClippingMembersRefuseUnknownAndDeadHandles)
+{
+    ComPtr<IClipRegion> Twin = Com(*Region);
+    auto Dead = std::make_unique<TRecordingDC>();
+    const std::int32_t DeadHandle = GdiHandles().HandleOf(*Dead);
+    Dead.reset();
+    TRecordingDC Live;
+    const std::int32_t LiveHandle = GdiHandles().HandleOf(Live);
     struct TCase {
         std::int32_t DC, OldRegion;
-        HRESULT Code;
+        const char* Message; ///< nullptr: the table's message for the handle
     };
-    for (const TCase& C :
-         {TCase{5, 0, E_NOTIMPL}, TCase{0, 5, E_NOTIMPL}, TCase{0, 0, E_INVALIDARG}}) {
+    for (const TCase& C : {TCase{0, 0, SClipRegionNoDC}, TCase{DeadHandle, 0, nullptr},
+                           TCase{12345, 0, nullptr}, TCase{LiveHandle, 777, nullptr}}) {
         SCOPED_TRACE(testing::Message() << C.DC << " " << C.OldRegion);
+        const ComResult<void> Restored = Twin->RestoreClipRgn(C.DC, C.OldRegion);
+        EXPECT_EQ(Restored.Code(), E_INVALIDARG);
+        if (C.Message)
+            EXPECT_EQ(Restored.Message(), C.Message);
+        else
+            EXPECT_NE(Restored.Message().find(std::to_string(C.OldRegion ? C.OldRegion : C.DC)),
+                      std::string::npos);
         if (C.OldRegion == 0) {
-            EXPECT_EQ(Twin->IntersectClipRgn(C.DC, nullptr).Code(), C.Code);
+            EXPECT_EQ(Twin->IntersectClipRgn(C.DC, nullptr).Code(), E_INVALIDARG);
         }
-        EXPECT_EQ(Twin->RestoreClipRgn(C.DC, C.OldRegion).Code(), C.Code);
     }
-    EXPECT_FALSE(Twin->IntersectClipRgn(5, nullptr).Message().empty());
+    // A live context without a transformator is refused and stays unclipped.
+    EXPECT_EQ(Twin->IntersectClipRgn(LiveHandle, nullptr).Message(), SClipRegionNoTransformator);
+    EXPECT_FALSE(Live.State().Clip.has_value());
 }
 
 } // namespace

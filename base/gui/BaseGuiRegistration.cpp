@@ -1,0 +1,13 @@
+#include "base/gui/BaseGuiRegistration.h"
+
+#include "base/gui/Cursors.h"
+#include "platform/rtl/ProgramUnits.h"
+
+namespace ovl {
+
+void RegisterBaseGuiUnits(TProgramUnits& Program)
+{
+    AddCursorsUnit(Program.List(), ScreenCursors());
+}
+
+} // namespace ovl

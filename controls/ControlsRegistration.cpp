@@ -1,0 +1,17 @@
+#include "controls/ControlsRegistration.h"
+
+#include "base/gui/Cursors.h"
+#include "controls/ControlsStartup.h"
+#include "controls/inspector/PropertyIdTable.h"
+#include "platform/rtl/ProgramUnits.h"
+#include "platform/ui/BarManager.h"
+
+namespace ovl {
+
+void RegisterControlsUnits(TProgramUnits& Program)
+{
+    AddControlsUnits(Program.List(), Program.Object<TBarItemRegistry>(), ScreenCursors(),
+                     Program.Object<TPropertyIdTable>());
+}
+
+} // namespace ovl

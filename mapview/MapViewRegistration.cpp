@@ -1,0 +1,16 @@
+#include "mapview/MapViewRegistration.h"
+
+#include "mapview/ContainerModeClasses.h"
+#include "mapview/MapViewUnit.h"
+#include "platform/rtl/ProgramUnits.h"
+#include "platform/ui/IdleService.h"
+
+namespace ovl {
+
+void RegisterMapViewUnits(TProgramUnits& Program)
+{
+    AddMapViewUnit(Program.List(), Program.Object<TMapViewUnit>(), &Program.Object<TIdleService>());
+    AddContainerModesUnit(Program.List(), Program.Object<TContainerModeClasses>());
+}
+
+} // namespace ovl

@@ -1,0 +1,14 @@
+#pragma once
+// The registration entry of this library: the one place that says which of
+// its start-up units a program gets.
+
+namespace ovl {
+
+class TProgramUnits;
+
+/// Adds this library's start-up units: the map view's shared data (the program's `TMapViewUnit`,
+/// idle processing through its `TIdleService`) and the built-in mode classes (its
+/// `TContainerModeClasses`).
+void RegisterMapViewUnits(TProgramUnits& Program);
+
+} // namespace ovl

@@ -1,0 +1,13 @@
+#include "shapes/ShapesRegistration.h"
+
+#include "platform/rtl/ProgramUnits.h"
+#include "shapes/files/ShapeFileCreator.h"
+
+namespace ovl {
+
+void RegisterShapesUnits(TProgramUnits& Program)
+{
+    AddShapeFileTypesUnit(Program.List());
+}
+
+} // namespace ovl

@@ -1,0 +1,16 @@
+#include "shapes/gui/ShapesGuiRegistration.h"
+
+#include "controls/inspector/PropertyIdTable.h"
+#include "platform/rtl/ProgramUnits.h"
+#include "shapes/gui/ShapeMultipartGui.h"
+#include "shapes/gui/ShapePropertyIds.h"
+
+namespace ovl {
+
+void RegisterShapesGuiUnits(TProgramUnits& Program)
+{
+    AddShapesUnit(Program.List());
+    AddShapePropertyPagesUnit(Program.List(), Program.Object<TPropertyIdTable>());
+}
+
+} // namespace ovl

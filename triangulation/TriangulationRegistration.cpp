@@ -1,0 +1,13 @@
+#include "triangulation/TriangulationRegistration.h"
+
+#include "platform/rtl/ProgramUnits.h"
+#include "triangulation/kernel/TrnStartup.h"
+
+namespace ovl {
+
+void RegisterTriangulationUnits(TProgramUnits& Program)
+{
+    AddTriangulationUnit(Program.List());
+}
+
+} // namespace ovl
