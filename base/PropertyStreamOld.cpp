@@ -104,13 +104,32 @@ bool TPropertyStreamCache::Add(const std::string& Name, std::uint8_t Typ, std::i
 TPropertyStreamCache::TProbe TPropertyStreamCache::Probe(const std::string& Name)
 {
     IndexAppended();
+    if (FLinear)
+        return ProbeLinear(Name);
     return ProbeHashed(Name, NameHash(Name));
+}
+
+TPropertyStreamCache::TProbe TPropertyStreamCache::ProbeLinear(std::string_view Name) const
+{
+    TProbe Result;
+    for (std::size_t I = 0; I < FEntries.size(); ++I)
+        if (NameOf(FEntries[I]) == Name) {
+            Result.Record = &FEntries[I].Record;
+            Result.Entry = I;
+            break;
+        }
+    return Result;
 }
 
 bool TPropertyStreamCache::Contains(const std::string& Name)
 {
     if (AfterAll(Name))
         return false;
+    if (FLinear) {
+        IndexAppended();
+        if (FLinear)
+            return ProbeLinear(Name).Record != nullptr;
+    }
     HashAppended();
     FilterHashed();
     const std::uint32_t Hash = NameHash(Name);
@@ -209,7 +228,7 @@ const TSSCacheRecord* TPropertyStreamCache::Find(const std::string& Name)
     if (FNextFound < FEntries.size() && NameOf(FEntries[FNextFound]) == Name)
         return &FEntries[FNextFound++].Record;
     IndexAppended();
-    const TProbe Where = ProbeHashed(Name, NameHash(Name));
+    const TProbe Where = FLinear ? ProbeLinear(Name) : ProbeHashed(Name, NameHash(Name));
     if (Where.Record)
         FNextFound = Where.Entry + 1;
     return Where.Record;
@@ -218,6 +237,15 @@ const TSSCacheRecord* TPropertyStreamCache::Find(const std::string& Name)
 void TPropertyStreamCache::Insert(const TProbe& Where, const std::string& Name, std::uint8_t Typ,
                                   std::int32_t Offset)
 {
+    if (FLinear) {
+        // Probe found no such name, and nothing was added since.
+        Append(Name, Typ, Offset);
+        if (FEntries.size() <= LinearCount)
+            FIndexed = FEntries.size();
+        else
+            IndexAppended();
+        return;
+    }
     // What may fail comes first, so that a failure leaves the cache as it was
     // (a name's bytes at the end of the buffer that no entry points at).
     std::size_t Slot = Where.Slot;
@@ -255,11 +283,43 @@ void TPropertyStreamCache::Append(std::string_view Name, std::uint8_t Typ, std::
     }
 }
 
+void TPropertyStreamCache::DropAppendedRepeats()
+{
+    std::size_t Kept = FIndexed;
+    for (std::size_t I = FIndexed; I < FEntries.size(); ++I) {
+        const std::string_view Name = NameOf(FEntries[I]);
+        bool Repeat = false;
+        for (std::size_t K = 0; K < Kept && !Repeat; ++K)
+            Repeat = NameOf(FEntries[K]) == Name;
+        if (!Repeat)
+            FEntries[Kept++] = FEntries[I];
+    }
+    FEntries.resize(Kept);
+    FIndexed = Kept;
+    FAllStrings.clear();
+}
+
+void TPropertyStreamCache::LeaveLinear()
+{
+    // The records kept so far have no repeats; they go into the table with
+    // the appended ones, which IndexAppended checks as usual.
+    FLinear = false;
+    FIndexed = FHashed = FFiltered = 0;
+    FFilter.clear();
+}
+
 void TPropertyStreamCache::IndexAppended()
 {
     const std::size_t Total = FEntries.size();
     if (FIndexed == Total)
         return;
+    if (FLinear) {
+        if (Total <= LinearCount) {
+            DropAppendedRepeats();
+            return;
+        }
+        LeaveLinear();
+    }
     HashAppended();
     Reserve(Total + 1);
     const std::size_t Mask = FSlots.size() - 1;
@@ -304,7 +364,8 @@ std::size_t TPropertyStreamCache::FreeSlot(std::uint32_t Hash) const
 
 void TPropertyStreamCache::Reserve(std::size_t Count)
 {
-    if (Count * 2 <= FSlots.size())
+    // Without a table the room is made when the table starts.
+    if (FLinear || Count * 2 <= FSlots.size())
         return;
     FEntries.reserve(Count);
     std::size_t Size = 16;
@@ -316,6 +377,35 @@ void TPropertyStreamCache::Reserve(std::size_t Count)
 void TPropertyStreamCache::ReserveRecords(std::size_t Count)
 {
     FEntries.reserve(Count);
+}
+
+void TPropertyStreamCache::Reset()
+{
+    // A large table would cost more to clear than to make anew when needed.
+    constexpr std::size_t KeptSlots = 1024;
+    if (FSlots.size() <= KeptSlots) {
+        std::fill(FSlots.begin(), FSlots.end(), 0);
+    } else {
+        FSlots.clear();
+        FSlots.shrink_to_fit();
+        FNames.clear();
+        FNames.shrink_to_fit();
+        FEntries.clear();
+        FEntries.shrink_to_fit();
+        FFilter.clear();
+        FFilter.shrink_to_fit();
+        FAllStrings.clear();
+        FAllStrings.shrink_to_fit();
+    }
+    FNames.clear();
+    FEntries.clear();
+    FFilter.clear();
+    FAllStrings.clear();
+    FLinear = true;
+    FIndexed = FHashed = FFiltered = 0;
+    FGreatestAt = FGreatestSize = 0;
+    FNextFound = 0;
+    eoCache = 0;
 }
 
 void TPropertyStreamCache::Grow()
@@ -512,7 +602,14 @@ namespace {
 /// one read for many small items instead of three each.
 class THeadReader {
 public:
-    explicit THeadReader(TStream& Stream) : FStream(Stream) {}
+    /// Window: the caller's buffer, kept between scans so that a directory
+    /// costs no allocation; reads go no further than Hint where they can.
+    THeadReader(TStream& Stream, std::vector<std::uint8_t>& Window, std::int64_t Hint)
+        : FStream(Stream), FWindow(Window), FHint(Hint)
+    {
+        if (FWindow.size() < WindowSize)
+            FWindow.resize(WindowSize);
+    }
 
     /// The Count bytes at Position (Count well below the window's 16 KB),
     /// or nullptr when the stream ends before them.
@@ -520,10 +617,12 @@ public:
     {
         const auto Need = static_cast<std::int64_t>(Count);
         if (Position < FStart || Position + Need > FStart + FLength) {
+            // A small directory reads its own bytes, not a whole window.
+            const std::int64_t Want = std::clamp<std::int64_t>(FHint - Position, Need, WindowSize);
             FStream.SetPosition(Position);
             FStart = Position;
             FLength = 0; // kept empty should the read raise
-            FLength = FStream.Read(FWindow.data(), static_cast<std::int64_t>(FWindow.size()));
+            FLength = FStream.Read(FWindow.data(), Want);
         }
         if (Position + Need > FStart + FLength)
             return nullptr;
@@ -531,15 +630,17 @@ public:
     }
 
 private:
+    static constexpr std::int64_t WindowSize = 16 * 1024;
     TStream& FStream;
-    std::vector<std::uint8_t> FWindow = std::vector<std::uint8_t>(16 * 1024);
+    std::vector<std::uint8_t>& FWindow;
+    std::int64_t FHint;
     std::int64_t FStart = 0;
     std::int64_t FLength = 0;
 };
 
 } // namespace
 
-void TPropertyStreamOld::ScanDirectory()
+void TPropertyStreamOld::ScanDirectory(std::int64_t DataEnd)
 {
     TStream& S = *FIStream;
     const std::int64_t End = S.Size();
@@ -551,7 +652,7 @@ void TPropertyStreamOld::ScanDirectory()
     // than two bytes.
     Cache.ReserveRecords(
         static_cast<std::size_t>(std::min<std::int64_t>(FLD.Count, (End - Position) / 2)));
-    THeadReader Heads(S);
+    THeadReader Heads(S, FHeadWindow, DataEnd);
     for (std::int32_t I = 0; I < FLD.Count; ++I) {
         if (Progress.Active() && I % ProgressSteps == 0)
             SetProgressPosition(I);
@@ -606,7 +707,9 @@ bool TPropertyStreamOld::OpenDir(const std::string& Name)
     const std::int64_t SizeField = S.Position();
     if (SizeField + 8 > S.Size())
         ThrowUnknownStreamData();
-    ReadInt32(); // the size; the count alone tells where the items end
+    // The count alone tells where the items end; the size only how far to
+    // read ahead.
+    const std::int32_t Size = ReadInt32();
     const std::int32_t Count = ReadInt32();
     if (Count < 0)
         ThrowUnknownStreamData();
@@ -614,17 +717,35 @@ bool TPropertyStreamOld::OpenDir(const std::string& Name)
     Level.Count = Count;
     Level.LocalRoot = static_cast<std::int32_t>(SizeField + 8);
     Level.Name = Name;
-    Level.Cache2 = std::make_unique<TPropertyStreamCache>();
+    Level.Cache2 = NewCache();
     FS.push_back(std::move(FLD));
     FLD = std::move(Level);
     try {
-        ScanDirectory();
+        ScanDirectory(SizeField + 4 + std::int64_t{Size});
     } catch (...) {
-        FLD = std::move(FS.back());
-        FS.pop_back();
+        PopLevel();
         throw;
     }
     return true;
+}
+
+std::unique_ptr<TPropertyStreamCache> TPropertyStreamOld::NewCache()
+{
+    if (FSpareCaches.empty())
+        return std::make_unique<TPropertyStreamCache>();
+    auto Cache = std::move(FSpareCaches.back());
+    FSpareCaches.pop_back();
+    return Cache;
+}
+
+void TPropertyStreamOld::PopLevel()
+{
+    if (FLD.Cache2) {
+        FLD.Cache2->Reset();
+        FSpareCaches.push_back(std::move(FLD.Cache2));
+    }
+    FLD = std::move(FS.back());
+    FS.pop_back();
 }
 
 TSSStackElement& TPropertyStreamOld::WritableDirectory()
@@ -707,7 +828,7 @@ void TPropertyStreamOld::CreateDir(const std::string& Name)
     Level.LocalRoot = static_cast<std::int32_t>(PutItem(Name, pitDirectory, Fields, 8));
     Level.NeedUpdateSeekTo = true;
     Level.Name = Name;
-    Level.Cache2 = std::make_unique<TPropertyStreamCache>();
+    Level.Cache2 = NewCache();
     FS.push_back(std::move(FLD));
     FLD = std::move(Level);
 }
@@ -731,8 +852,7 @@ bool TPropertyStreamOld::Close()
         FIStream->Flush();
         return false;
     }
-    FLD = std::move(FS.back());
-    FS.pop_back();
+    PopLevel();
     TPropertyStreamCache& Cache = *FLD.Cache2;
     Cache.eoCache = std::max(Cache.eoCache, static_cast<std::int32_t>(End - FLD.LocalRoot));
     if (Grew)
@@ -815,6 +935,11 @@ void TPropertyStreamOld::WriteString(const std::string& Name, const std::string&
     if (Value == DefaultValue)
         return;
     const std::string Bytes = Utf8ToCp1251(Value);
+    // Only a '?' may stand for a lost character: the round trip is checked
+    // then alone.
+    if (FRefuseLossyStrings && Bytes.find(kCp1251Replacement) != std::string::npos &&
+        Cp1251ToUtf8(Bytes) != Value)
+        throw EPropertyStreamError(Format(SPropertyStreamLossyString, Name));
     if (Bytes.size() > static_cast<std::size_t>(MaxPosition))
         throw EPropertyStreamError(SPropertyStream2GiB);
     std::vector<std::uint8_t> Data;

@@ -39,6 +39,11 @@ inline constexpr const char* SPropertyStreamDamaged = "Поток поврежд
 inline constexpr const char* SPropertyStreamReadingDirectory = "Чтение содержимого каталога...";
 /// Message of a name longer than its one length byte allows.
 inline constexpr const char* SPropertyStreamNameTooLong = "Имя элемента \"%s\" длиннее 255 байт";
+/// Message of a string value the Windows-1251 code page cannot hold ("%s":
+/// the item's name), while such values are refused.
+inline constexpr const char* SPropertyStreamLossyString =
+    "Текст элемента \"%s\" содержит символы, которых нет в кодовой странице Windows-1251: "
+    "формат потока не может его сохранить";
 /// Message of a write into a directory whose end is followed by other data.
 inline constexpr const char* SPropertyStreamDirectoryClosed =
     "В каталог \"%s\" нельзя дописать элементы: за ним следуют другие данные";
@@ -54,7 +59,9 @@ struct TSSCacheRecord {
 /// The items of one open directory by name: built once when the directory is
 /// opened, extended by every write. Names are compared exactly. Names lie end
 /// to end in one buffer and are found through an open-addressing table, so a
-/// directory of a million items costs no allocation per item.
+/// directory of a million items costs no allocation per item. A directory of
+/// a few items has no table: comparing its names costs less than hashing
+/// them, and documents hold many such directories.
 class TPropertyStreamCache {
 public:
     /// Where a name stands in the table, from Probe().
@@ -96,6 +103,10 @@ public:
     void Reserve(std::size_t Count);
     /// Makes room for Count records in all, leaving the table as it is.
     void ReserveRecords(std::size_t Count);
+    /// Forgets every name for the next directory, keeping the memory of a
+    /// small one: a stream of many small directories reuses a few caches
+    /// instead of allocating per directory.
+    void Reset();
     /// The Index-th name in enumeration order (letter case folded first,
     /// then exact) and its record; nullptr outside 0 .. Count() - 1.
     const TSSCacheRecord* Item(int Index, std::string& Name);
@@ -126,6 +137,13 @@ private:
     bool AfterAll(std::string_view Name) const;
     /// Probe with the name's hash known.
     TProbe ProbeHashed(std::string_view Name, std::uint32_t Hash) const;
+    /// Without a table: the first entry of Name, or nullptr.
+    TProbe ProbeLinear(std::string_view Name) const;
+    /// Without a table: drops the appended records whose name an earlier
+    /// one has.
+    void DropAppendedRepeats();
+    /// Starts the table: every record is hashed and indexed anew.
+    void LeaveLinear();
     /// Doubles the table and puts every entry back.
     void Grow();
     /// The first free slot from the home slot of Hash on.
@@ -138,6 +156,11 @@ private:
     std::vector<char, TLargeAllocator<char>> FNames;
     /// The records in the order they were added.
     std::vector<TEntry, TLargeAllocator<TEntry>> FEntries;
+    /// Directories of at most this many names have no table.
+    static constexpr std::size_t LinearCount = 8;
+    /// True while there is no table (see LinearCount): FIndexed then counts
+    /// the records checked for repeats, and FHashed, FFiltered stay 0.
+    bool FLinear = true;
     /// Records in the table; the rest were appended and wait for it.
     std::size_t FIndexed = 0;
     /// Records whose Hash is set; the rest were appended since.
@@ -215,6 +238,11 @@ public:
 
     /// The underlying stream.
     TStream& BaseStream() const { return *FIStream; }
+    /// While true, WriteString raises EPropertyStreamError
+    /// SPropertyStreamLossyString for a value that Windows-1251 cannot hold
+    /// (and writes nothing) instead of storing '?' for what it lacks; for
+    /// writers whose users must not lose text silently. False by default.
+    void SetRefuseLossyStrings(bool Value) { FRefuseLossyStrings = Value; }
 
     int GetCount() override;
     /// Directories, blocks, pictures and long strings: their size field;
@@ -246,7 +274,8 @@ public:
     void WriteBoolean(const std::string& Name, bool Value, bool DefaultValue) override;
     /// Boolean; else the text "True"/"False" (any case) or a number.
     bool ReadBoolean(const std::string& Name, bool DefaultValue) override;
-    /// Below 256 bytes of Windows-1251 a short string, else a long one.
+    /// Below 256 bytes of Windows-1251 a short string, else a long one;
+    /// characters the code page lacks become '?' (see SetRefuseLossyStrings).
     void WriteString(const std::string& Name, const std::string& Value,
                      const std::string& DefaultValue) override;
     /// Short, long and wide strings.
@@ -301,8 +330,15 @@ private:
     /// Writes a whole value item.
     void WriteItem(const std::string& Name, TPropertyItemType Type, const void* Data,
                    std::size_t Size);
-    /// Reads every item header of the current directory into its cache.
-    void ScanDirectory();
+    /// Reads every item header of the current directory into its cache;
+    /// DataEnd: where its size field says its items end (a read-ahead hint
+    /// only: a damaged size costs reads, not correctness).
+    void ScanDirectory(std::int64_t DataEnd);
+    /// An empty cache for a new level: a spare one when there is one.
+    std::unique_ptr<TPropertyStreamCache> NewCache();
+    /// Leaves the current level (Close and a failed OpenDir): its cache
+    /// becomes a spare, the enclosing level the current one.
+    void PopLevel();
     /// Starts a new stream at position 0 (new data and Clear).
     void NewStream();
     /// Reads the item's text as ReadString does, for the conversions.
@@ -322,6 +358,11 @@ private:
     TSSStackElement FLD;
     /// False after Close at the top, until OpenRoot.
     bool FHasLevel = false;
+    /// Caches of closed levels, emptied, for the next levels opened.
+    std::vector<std::unique_ptr<TPropertyStreamCache>> FSpareCaches;
+    /// The read-ahead window of directory scans, kept between them.
+    std::vector<std::uint8_t> FHeadWindow;
+    bool FRefuseLossyStrings = false;
 };
 
 } // namespace ovl

@@ -6,12 +6,22 @@
 //   by 4 into 256 x 256 (ours: AverageDown on TBitmap scan lines), against
 //   Qt's QImage::scaled to 256 x 256 with Qt::SmoothTransformation on the
 //   same pixels as QImage::Format_RGB888 ("qt"). The target: within 1.5x.
+//   Qt hands the row bands of a large smooth scaling to its global thread
+//   pool unless it already runs on one of the pool's threads: its loop runs
+//   on one of them, so that Qt too scales on one thread, as ours does.
 // - Storage: a document with 10^4 bookmarks and 10^4 custom-data strings
 //   saved into a stream and opened again (ours: SaveToStream and
 //   LoadFromStream, which build the content, the depot and its bytes), against
 //   writing the same three streams of the same bytes into a compound file in
 //   memory and reading them back through the landed compound files alone
 //   ("compound"). The target: within 2x.
+// - Memory: both storage sides work on buffers of about 1.3 MB. The C
+//   library hands such blocks out as fresh mappings and gives them back on
+//   release unless told otherwise, and on a virtual machine the first touch
+//   of every page costs tens of microseconds: a side's time then depends on
+//   whether the library's adaptive threshold had risen earlier in the run
+//   (0.3 or 25 ms for the same compound work). Both sides run with the
+//   threshold raised and memory kept, so that they measure their work.
 
 #include "base/Depot.h"
 #include "base/PropertyStream.h"
@@ -25,9 +35,13 @@
 #include "platform/storage/CompoundFile.h"
 
 #include <QImage>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <malloc.h>
 
 namespace ovl::bench::composition_bench {
 
@@ -66,13 +80,30 @@ void BM_AverageTileQt(benchmark::State& state)
         for (int x = 0; x < BigSide * 3; ++x)
             row[x] = PatternByte(x / 3, y, x % 3);
     }
-    for (auto _ : state) {
-        QImage small = big.scaled(BigSide / Factor, BigSide / Factor, Qt::IgnoreAspectRatio,
-                                  Qt::SmoothTransformation);
-        benchmark::DoNotOptimize(small.constBits());
-    }
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    QSemaphore done;
+    bool onePoolThread = false;
+    pool.start([&] {
+        onePoolThread = pool.contains(QThread::currentThread());
+        for (auto _ : state) {
+            QImage small = big.scaled(BigSide / Factor, BigSide / Factor, Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation);
+            benchmark::DoNotOptimize(small.constBits());
+        }
+        done.release();
+    });
+    done.acquire();
+    if (!onePoolThread)
+        state.SkipWithError("Qt's loop did not run on a thread of its pool");
 }
 BENCHMARK(BM_AverageTileQt)->Name("AverageTile/qt")->Unit(benchmark::kMicrosecond);
+
+/// Keeps freed blocks in the process (see Memory above).
+void KeepMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
 
 /// The formats and the unit a program would have.
 struct Documents {
@@ -112,6 +143,7 @@ void Fill(TComposition& composition)
 
 void BM_SaveAndOpen(benchmark::State& state)
 {
+    KeepMemory();
     Documents documents;
     TComposition source(documents.Unit);
     Fill(source);
@@ -133,6 +165,7 @@ BENCHMARK(BM_SaveAndOpen)->Name("SaveAndOpen/ours")->Unit(benchmark::kMillisecon
 void BM_SaveAndOpenCompound(benchmark::State& state)
 {
     // The streams exactly as the document writes them.
+    KeepMemory();
     Documents documents;
     TComposition source(documents.Unit);
     Fill(source);

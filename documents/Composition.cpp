@@ -12,6 +12,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Format.h"
 
+#include <stdexcept>
 #include <type_traits>
 
 namespace ovl {
@@ -269,6 +270,14 @@ void TComposition::AddTransformationSteps(const void* /*layer*/, TTransformation
 {
     if (FSystemAxes != saXright_Yup || FSystemAxesRotation != 0)
         list.push_back(&FSystemAxesTransformationStep);
+}
+
+void TComposition::DeleteStandardScale(int index)
+{
+    if (index < 0 || size_t(index) >= FStandardScales.size())
+        throw std::out_of_range("standard scale index");
+    FStandardScales.erase(FStandardScales.begin() + index);
+    AddChanges({ccObject});
 }
 
 void TComposition::ClearStandardScales()

@@ -12,6 +12,7 @@
 #include "documents/StandardScale.h"
 #include "geometry/SystemAxes.h"
 #include "mapview/ViewComposition.h"
+#include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Exception.h"
 #include "typelibs/DataFileIntf.h"
 
@@ -40,6 +41,8 @@ inline constexpr const char* SCompositionReadError = "Ошибка чтения 
 /// Stored data of an extender that is not attached (its name, the document).
 inline constexpr const char* SUnknownExtender =
     "Данные неизвестного расширения документа пропущены: %s (%s)";
+/// Caption of the smooth painter's progress (the factor twice).
+inline constexpr const char* SSmoothPaintingProgress = "Улучшение изображения методом %dx%d...";
 /// A document read from a stream has no name of its own.
 inline constexpr const char* SCompositionStreamName = "(поток)";
 
@@ -103,7 +106,11 @@ public:
     void SaveAsToFile(const std::string& fileName) override;
     /// Writes a copy; FileName and Modified stay as they are. A file with the
     /// XML extension gets the XML form, any other a depot. The old file stays
-    /// whole under its name until the new one is complete.
+    /// whole under its name until the new one is complete. A text that the
+    /// content's stored format cannot hold (the old format's Windows-1251)
+    /// raises EPropertyStreamError naming its item, and nothing is written.
+    /// A name beginning with a colon is a depot in a database (which this
+    /// platform cannot reach: its error passes on and no file is made).
     void SaveCopyToFile(const std::string& fileName);
     /// Reads a document file (a depot; failing that, a property file; the XML
     /// extension: the XML form). ECompositionError naming the file when it
@@ -196,6 +203,9 @@ public:
     TStandardScale& StandardScales(int index) const { return *FStandardScales.at(size_t(index)); }
     /// Appends a standard scale.
     TStandardScale& AddStandardScale(double scale, int keyIndex);
+    /// Removes and frees the standard scale at index; std::out_of_range
+    /// outside the list.
+    void DeleteStandardScale(int index);
     void ClearStandardScales();
     /// One line per standard scale: its description, or its scale text alone.
     std::vector<std::string> StandardScalesStrings(bool withDescriptions) const;
@@ -216,6 +226,8 @@ public:
     }
     /// The named values of the document, made on first use.
     TDepository& Depository();
+    /// The link to its automation twin, which never owns it.
+    TTwinSlot& ComSlot() { return FCom; }
     /// The preview made by the last save or read by the last load; null
     /// when none.
     const TBitmap* Preview() const { return FPreview.get(); }
@@ -256,8 +268,15 @@ public:
     /// smoothFactor times larger (0: the unit's default; 2, 4, 8 or 16, any
     /// other draws nothing) and averaged down. When clock passes
     /// timeOverTick after a tile, done is false and tileIndex tells where to
-    /// go on. With a container (may be null) its background and grid join
-    /// each tile and its window is repainted.
+    /// go on. With showProgress a progress operation of the tiles left
+    /// (SSmoothPaintingProgress) runs while this call paints. With a
+    /// container (may be null) its background and grid join each tile and
+    /// its window is repainted.
+    void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
+                             TTickClock& clock, TTickCount timeOverTick, std::uint8_t smoothFactor,
+                             int& tileIndex, bool& done, bool showProgress,
+                             TCustomContainer* container);
+    /// The map view's call: the painter above without a progress bar.
     void UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                              TTickClock& clock, TTickCount timeOverTick, std::uint8_t smoothFactor,
                              int& tileIndex, bool& done, TCustomContainer* container) override;
@@ -351,6 +370,7 @@ private:
     std::unique_ptr<TDepository> FDepository;
     std::string FRootPath;
     bool FInUpdate = false;
+    TTwinSlot FCom;
 };
 
 } // namespace ovl

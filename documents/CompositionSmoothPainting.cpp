@@ -1,6 +1,7 @@
 // The smooth painter: the document drawn tile by tile at Factor times the
 // resolution and averaged down, resumable across calls under a deadline.
 
+#include "base/Progress.h"
 #include "documents/Composition.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/SmoothAverage.h"
@@ -9,6 +10,7 @@
 #include "mapview/TickClock.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/rtl/Format.h"
 
 #include <climits>
 
@@ -44,7 +46,7 @@ void FillBitmap(TBitmap& bitmap, TColor color)
 void TComposition::UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                                        TTickClock& clock, TTickCount timeOverTick,
                                        std::uint8_t smoothFactor, int& tileIndex, bool& done,
-                                       TCustomContainer* container)
+                                       bool showProgress, TCustomContainer* container)
 {
     done = true;
     if (IsEmptyModelRect(FullFlatExtent()) || tileIndex < 0)
@@ -59,6 +61,11 @@ void TComposition::UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator
     if (columns <= 0 || rows <= 0)
         return;
     const int last = columns * rows - 1;
+    tileIndex = std::min(tileIndex, last);
+    // The bar counts the tiles left at this call; it closes on every exit.
+    const int steps = tileIndex + 1;
+    const TScopedProgress progress(steps, Format(SSmoothPaintingProgress, factor, factor),
+                                   DefaultProgressSteps, showProgress);
     const double scale = transformator.ViewScale();
     const double scaleXY = transformator.ScaleXY();
     const double sizeFactor = transformator.SizeFactor();
@@ -68,6 +75,7 @@ void TComposition::UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator
     bool drawn = false;
     while (tileIndex >= 0) {
         tileIndex = std::min(tileIndex, last);
+        progress.SetPosition(steps - tileIndex);
         // The highest index is the top-left tile; index 0 the bottom-right.
         const int column = columns - tileIndex % columns - 1;
         const int row = rows - tileIndex / columns - 1;
@@ -108,6 +116,15 @@ void TComposition::UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator
         container->viewport()->update();
 }
 
+void TComposition::UpdateContentSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
+                                       TTickClock& clock, TTickCount timeOverTick,
+                                       std::uint8_t smoothFactor, int& tileIndex, bool& done,
+                                       TCustomContainer* container)
+{
+    UpdateContentSmooth(canvas, transformator, clock, timeOverTick, smoothFactor, tileIndex, done,
+                        false, container);
+}
+
 void TComposition::PaintSmooth(TCanvas& canvas, TCoordinateTransformator& transformator,
                                std::uint8_t smoothFactor)
 {
@@ -115,7 +132,7 @@ void TComposition::PaintSmooth(TCanvas& canvas, TCoordinateTransformator& transf
     int tileIndex = INT_MAX;
     bool done = true;
     UpdateContentSmooth(canvas, transformator, clock, ~TTickCount(0), smoothFactor, tileIndex, done,
-                        nullptr);
+                        false, nullptr);
 }
 
 } // namespace ovl

@@ -6,9 +6,11 @@
 #include "base/Log.h"
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamFormats.h"
+#include "base/PropertyStreamOld.h"
 #include "base/StreamPicture.h"
 #include "documents/Composition.h"
 #include "documents/CompositionExtender.h"
+#include "documents/DocumentInfo.h"
 #include "documents/DocumentsUnit.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/Bitmap.h"
@@ -63,24 +65,6 @@ void WritePreviewItem(TPropertyStream& stream, const TBitmap& preview)
     bytes.SetPosition(0);
     picture.LoadFromStream(bytes);
     stream.WriteImage("Preview", &picture);
-}
-
-// The preview item read back; null when absent or not a bitmap.
-std::unique_ptr<TBitmap> ReadPreviewItem(TPropertyStream& stream)
-{
-    TPictureBytes picture;
-    if (!stream.ReadImage("Preview", &picture) || picture.Empty())
-        return nullptr;
-    try {
-        TBytesStream bytes;
-        picture.SaveToStream(bytes);
-        bytes.SetPosition(0);
-        auto bitmap = std::make_unique<TBitmap>();
-        bitmap->LoadFromStream(bytes);
-        return bitmap;
-    } catch (const std::exception&) {
-        return nullptr; // a damaged preview only loses the picture
-    }
 }
 
 std::vector<std::uint8_t> PngBytes(const TBitmap& bitmap)
@@ -165,12 +149,8 @@ void TComposition::LoadFrom(TPropertyStream& stream)
 void TComposition::LoadProperties(TPropertyStream& stream)
 {
     // Everything is read and checked before anything changes.
-    const auto caption = stream.ReadString("Caption", "");
-    const auto author = stream.ReadString("Author", "");
-    const auto company = stream.ReadString("Company", "");
-    const auto description = stream.ReadString("Description", "");
-    const TColor backColor = stream.ReadInteger("BackColor", DefaultBackColor);
-    auto preview = ReadPreviewItem(stream);
+    TDocumentInfo info;
+    ReadDocumentInfo(stream, info);
     const bool showScrollBars = stream.ReadBoolean("ShowScrollBars", true);
     const auto sourceUnit = ReadEnum(stream, "SourceUnit", muNautMiles);
     const auto distanceUnit = ReadEnum(stream, "DistanceUnit", muNautMiles);
@@ -184,12 +164,12 @@ void TComposition::LoadProperties(TPropertyStream& stream)
     const auto axes = ReadEnum(stream, "SystemAxes", saXdown_Yleft);
     const double rotation = ReadFinite(stream, "SystemAxesRotation", 0);
 
-    SetCaption(caption);
-    SetAuthor(author);
-    SetCompany(company);
-    SetDescription(description);
-    SetBackColor(backColor);
-    FPreview = std::move(preview);
+    SetCaption(info.Caption);
+    SetAuthor(info.Author);
+    SetCompany(info.Company);
+    SetDescription(info.Description);
+    SetBackColor(info.BackColor);
+    FPreview = std::move(info.Preview);
     SetShowScrollBars(showScrollBars);
     SetSourceUnit(sourceUnit);
     SetDistanceUnit(distanceUnit);
@@ -280,6 +260,11 @@ void TComposition::SaveToDepotDir(TDepotDir& dir)
     TBytesStream bytes;
     {
         auto content = FUnit.Formats().DefaultPropertyStreamClass().Create(BorrowStream(bytes), "");
+        // The old format keeps texts in Windows-1251: a text beyond it would
+        // come back with '?' in place of its letters, so the save is refused
+        // before any file is touched, naming the item.
+        if (auto* old = dynamic_cast<TPropertyStreamOld*>(content.get()))
+            old->SetRefuseLossyStrings(true);
         WriteContent(*content);
         content->CloseAll();
     }
@@ -371,6 +356,14 @@ void TComposition::SaveCopyToFile(const std::string& fileName)
     FRootPath = ExtractFilePath(fileName);
     // The whole document is built in memory first, so that a failure while
     // writing it leaves the old file untouched.
+    if (IsDBDepotName(fileName)) {
+        // A colon name is a depot in a database, which writes itself; no
+        // file of that name may appear.
+        auto depot = CreateDepotByName(FUnit.Formats(), fileName, true);
+        SaveToDepotDir(*depot->GetRoot());
+        depot->CloseDepot();
+        return;
+    }
     auto depot = CreateMemoryDepot(FUnit.Formats());
     SaveToDepotDir(*depot->GetRoot());
     if (UpperCase(ExtractFileExt(fileName)) == UpperCase(FExtensionXML))
@@ -425,7 +418,8 @@ void TComposition::LoadGuarded(const std::string& name, const std::function<void
 void TComposition::LoadFromFile(const std::string& fileName)
 {
     LoadGuarded(fileName, [this, &fileName] {
-        if (UpperCase(ExtractFileExt(fileName)) == UpperCase(FExtensionXML))
+        if (!IsDBDepotName(fileName) &&
+            UpperCase(ExtractFileExt(fileName)) == UpperCase(FExtensionXML))
             LoadFromXmlFile(fileName);
         else
             LoadFromDepotFile(fileName);
@@ -438,6 +432,9 @@ void TComposition::LoadFromDepotFile(const std::string& fileName)
     try {
         depot = OpenDepotByName(FUnit.Formats(), fileName, true, false, nullptr);
     } catch (const std::exception&) {
+        // A database depot is no file: its own error tells why it failed.
+        if (IsDBDepotName(fileName))
+            throw;
         LoadFromPropertyFile(fileName);
         return;
     }

@@ -13,11 +13,18 @@ constexpr int IdVersion = 16;
 
 void TContainerBookmark::LoadFromStreamObsolete(TStream& stream, int version, int version1Id)
 {
-    FViewCenter.X = ReadStreamDouble(stream);
-    FViewCenter.Y = ReadStreamDouble(stream);
-    FViewScale = ReadStreamDouble(stream);
-    FDescription = ReadStreamString(stream);
-    FId = version >= IdVersion ? ReadStreamInteger(stream) : version1Id;
+    // Everything is read before anything changes: a cut record leaves the
+    // bookmark as it was.
+    TFlatPoint center{0, 0};
+    center.X = ReadStreamDouble(stream);
+    center.Y = ReadStreamDouble(stream);
+    const double scale = ReadStreamDouble(stream);
+    auto description = ReadStreamString(stream);
+    const int id = version >= IdVersion ? ReadStreamInteger(stream) : version1Id;
+    FViewCenter = center;
+    FViewScale = scale;
+    FDescription = std::move(description);
+    FId = id;
 }
 
 } // namespace ovl

@@ -3,6 +3,7 @@
 // description, with an id unique in its list.
 
 #include "model/UpdatableObject.h"
+#include "platform/automation/TwinSlot.h"
 #include "records/PointRecords.h"
 
 #include <string>
@@ -32,9 +33,13 @@ public:
     int Id() const { return FId; }
     void SetId(int value) { FId = value; }
     /// Reads the compact form of older documents: centre, scale, description
-    /// and, from version 16 on, the id (else version1Id).
+    /// and, from version 16 on, the id (else version1Id). A record cut
+    /// short raises EReadError and changes nothing.
     void LoadFromStreamObsolete(TStream& stream, int version, int version1Id);
     TContainerBookmark* it() { return this; }
+
+    /// The link to its automation twins, which never own it.
+    TTwinSlot& ComSlot() { return FCom; }
 
 private:
     TFlatPoint FViewCenter{0, 0};
@@ -42,6 +47,7 @@ private:
     double FScaleXY = 1.0;
     std::string FDescription;
     int FId = 0;
+    TTwinSlot FCom;
 };
 
 } // namespace ovl

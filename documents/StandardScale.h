@@ -2,6 +2,7 @@
 // A scale the user picks from the document's list, with an optional keyboard
 // shortcut (Ctrl+1 .. Ctrl+9, Ctrl+0).
 
+#include "platform/automation/TwinSlot.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/ShortCut.h"
 
@@ -30,10 +31,13 @@ public:
     /// The scale text, then " (" + the shortcut's text + ")" when it has one.
     std::string Description() const;
     TStandardScale* it() { return this; }
+    /// The link to its automation twins, which never own it.
+    TTwinSlot& ComSlot() { return FCom; }
 
 private:
     double FScale = 1.0;
     int FKeyIndex = 0;
+    TTwinSlot FCom;
 };
 
 } // namespace ovl

@@ -329,6 +329,8 @@ TEST(PropertyStreamOld, ManyNamesAreFoundAndKeptUnique)
 // The directory cache against a plain set: names read from stored data (with
 // repeats), then writers' checks and additions in counted order and out of
 // it, and lookups of names just stored, just past the greatest and absent.
+// One cache serves every case, reset in between as a stream reuses it; small
+// cases stay below the size from which the cache keeps a table.
 TEST(PropertyStreamOld, DirectoryCacheAnswersAsASetWould)
 {
     const struct {
@@ -336,14 +338,16 @@ TEST(PropertyStreamOld, DirectoryCacheAnswersAsASetWould)
         int Stored;   // names appended as a scan reads them, repeats included
         int Counted;  // then written in counted order ...
         int Shuffled; // ... and these in no order, interleaved
-    } Cases[] = {{1, 0, 50, 0}, {2, 40, 0, 40}, {3, 200, 300, 300}, {4, 5, 2000, 30}};
+    } Cases[] = {{1, 0, 50, 0}, {2, 40, 0, 40}, {3, 200, 300, 300}, {4, 5, 2000, 30},
+                 {5, 6, 1, 1},  {6, 3, 2, 2},   {7, 0, 3, 3},       {8, 8, 0, 1}};
+    TPropertyStreamCache Cache;
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Seed);
         std::mt19937 Random(Case.Seed);
         const auto RandomName = [&] {
             return "n" + std::to_string(Random() % (4 * (Case.Stored + Case.Shuffled) + 8));
         };
-        TPropertyStreamCache Cache;
+        Cache.Reset();
         std::set<std::string> Oracle;
         std::int32_t Offset = 0;
         for (int I = 0; I < Case.Stored; ++I) {
@@ -564,4 +568,50 @@ TEST(PropertyStreamOld, IsTheDefaultFormatOfTheRegistry)
 }
 
 } // namespace
+} // namespace ovl::test
+
+namespace ovl::test {
+
+// Texts beyond Windows-1251 are refused when the writer asks for it, and the
+// refused item leaves the stream as it was; a real '?' is no loss.
+TEST(PropertyStreamOld, LossyStringsAreRefusedWhenAsked)
+{
+    const struct {
+        const char* Text;
+        bool Holds;
+    } Cases[] = {
+        {"План района", true},
+        {"Что? Где?", true},
+        {"\xE5\x9C\xB0\xE5\x9B\xBE", false}, // two CJK letters
+        {"caf\xC3\xA9", false},              // e acute: not in the code page
+        {"\xF0\x9F\x97\xBA", false},         // a map symbol beyond the BMP
+        {"bad\xC3", false},                  // a cut UTF-8 sequence
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Text);
+        TBytesStream Data;
+        {
+            TPropertyStreamOld S(BorrowStream(Data), "");
+            S.SetRefuseLossyStrings(true);
+            S.WriteInteger("Before", 1, 0);
+            if (Case.Holds) {
+                S.WriteString("Text", Case.Text, "");
+            } else {
+                EXPECT_THROW(S.WriteString("Text", Case.Text, ""), EPropertyStreamError);
+            }
+            S.WriteInteger("After", 2, 0);
+        }
+        Data.SetPosition(0);
+        TPropertyStreamOld R(BorrowStream(Data), "");
+        EXPECT_EQ(R.ReadString("Text", "absent"), Case.Holds ? Case.Text : "absent");
+        EXPECT_EQ(R.ReadInteger("After", 0), 2);
+        EXPECT_EQ(R.Count(), Case.Holds ? 3 : 2);
+    }
+    // Not asked, the stream keeps its stored form and writes '?'.
+    const Bytes Lossy =
+        WrittenOld([](TPropertyStreamOld& S) { S.WriteString("T", "caf\xC3\xA9", ""); });
+    const Bytes Plain = WrittenOld([](TPropertyStreamOld& S) { S.WriteString("T", "caf?", ""); });
+    EXPECT_EQ(Lossy, Plain);
+}
+
 } // namespace ovl::test

@@ -1,5 +1,6 @@
 #include "base/Log.h"
 #include "base/PropertyStream.h"
+#include "base/StreamHelpers.h"
 #include "documents/Composition.h"
 #include "documents/CompositionExtender.h"
 #include "documents/tests/CompositionFixture.h"
@@ -139,6 +140,65 @@ TEST_F(Bookmarks, OlderDocumentsWithFlatCenterAndFlatDeviceScale)
     EXPECT_EQ(List().Items(0).Description(), "Старая");
     EXPECT_EQ(List().Items(1).ViewCenter().X, 5); // the new item wins
     EXPECT_EQ(List().Items(1).ViewScale(), 1.0);
+}
+
+TEST(ContainerBookmark, CompactFormOfOlderVersions)
+{
+    // The id is stored from version 16 on; older records take the caller's.
+    const struct {
+        int Version;
+        bool IdStored;
+        int ExpectedId;
+    } cases[] = {{15, false, 7}, {16, true, 42}, {20, true, 42}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Version);
+        TBytesStream bytes;
+        WriteStreamDouble(bytes, 12.5);
+        WriteStreamDouble(bytes, -3.25);
+        WriteStreamDouble(bytes, 0.125);
+        WriteStreamString(bytes, "Склад");
+        if (c.IdStored)
+            WriteStreamInteger(bytes, 42);
+        bytes.SetPosition(0);
+        TContainerBookmark bookmark(nullptr);
+        bookmark.LoadFromStreamObsolete(bytes, c.Version, 7);
+        EXPECT_EQ(bookmark.ViewCenter().X, 12.5);
+        EXPECT_EQ(bookmark.ViewCenter().Y, -3.25);
+        EXPECT_EQ(bookmark.ViewScale(), 0.125);
+        EXPECT_EQ(bookmark.Description(), "Склад");
+        EXPECT_EQ(bookmark.Id(), c.ExpectedId);
+        EXPECT_EQ(bytes.Position(), bytes.Size()); // the whole record and no more
+    }
+}
+
+TEST(ContainerBookmark, ACutCompactRecordChangesNothing)
+{
+    TBytesStream whole;
+    WriteStreamDouble(whole, 12.5);
+    WriteStreamDouble(whole, -3.25);
+    WriteStreamDouble(whole, 0.125);
+    WriteStreamString(whole, "Склад");
+    WriteStreamInteger(whole, 42);
+    const auto full = whole.Bytes();
+    // Cut inside the centre, the scale, the description and the id.
+    for (const std::size_t cut :
+         {std::size_t(3), std::size_t(20), std::size_t(30), full.size() - 1}) {
+        SCOPED_TRACE(cut);
+        TBytesStream bytes;
+        bytes.WriteBuffer(full.data(), std::int64_t(cut));
+        bytes.SetPosition(0);
+        TContainerBookmark bookmark(nullptr);
+        bookmark.SetViewCenter({1, 2});
+        bookmark.SetViewScale(3);
+        bookmark.SetDescription("Прежняя");
+        bookmark.SetId(5);
+        EXPECT_THROW(bookmark.LoadFromStreamObsolete(bytes, 16, 0), EReadError);
+        EXPECT_EQ(bookmark.ViewCenter().X, 1);
+        EXPECT_EQ(bookmark.ViewCenter().Y, 2);
+        EXPECT_EQ(bookmark.ViewScale(), 3);
+        EXPECT_EQ(bookmark.Description(), "Прежняя");
+        EXPECT_EQ(bookmark.Id(), 5);
+    }
 }
 
 TEST(StandardScale, DescriptionsAndKeys)

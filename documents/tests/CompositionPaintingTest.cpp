@@ -1,3 +1,4 @@
+#include "base/Progress.h"
 #include "documents/Composition.h"
 #include "documents/SmoothAverage.h"
 #include "documents/tests/CompositionFixture.h"
@@ -100,7 +101,7 @@ TEST_F(CompositionPainting, UnofferedFactorsDrawNothing)
         int tileIndex = INT_MAX;
         bool done = false;
         Composition.UpdateContentSmooth(picture.Canvas(), t, clock, 0, factor, tileIndex, done,
-                                        nullptr);
+                                        false, nullptr);
         EXPECT_TRUE(done);
     }
     EXPECT_TRUE(Steps.empty());
@@ -109,7 +110,7 @@ TEST_F(CompositionPainting, UnofferedFactorsDrawNothing)
     int tileIndex = INT_MAX;
     bool done = false;
     Composition.UpdateContentSmooth(picture.Canvas(), t, clock, ~TTickCount(0), 0, tileIndex, done,
-                                    nullptr);
+                                    false, nullptr);
     ASSERT_EQ(Steps.size(), 1U);
     EXPECT_EQ(Steps[0].Scale, 8);
 }
@@ -123,11 +124,56 @@ TEST_F(CompositionPainting, APassedDeadlineStillDrawsOneTilePerCall)
     std::vector<int> left;
     bool done = false;
     while (!done) {
-        Composition.UpdateContentSmooth(picture.Canvas(), t, clock, 0, 4, tileIndex, done, nullptr);
+        Composition.UpdateContentSmooth(picture.Canvas(), t, clock, 0, 4, tileIndex, done, false,
+                                        nullptr);
         left.push_back(tileIndex);
     }
     EXPECT_EQ(left, (std::vector<int>{4, 3, 2, 1, 0, -1}));
     EXPECT_EQ(Steps.size(), 6U);
+}
+
+TEST_F(CompositionPainting, SmoothProgressCountsTheTilesLeftAtEachCall)
+{
+    // Each call under a deadline opens a bar of the tiles still to draw and
+    // closes it when it stops; every tile moves the bar by one.
+    auto& service = ProgressService();
+    std::vector<std::pair<int, std::string>> begun;
+    int ended = 0;
+    service.OnProgressBegin = [&](int count, const std::string& caption, bool) {
+        begun.emplace_back(count, caption);
+    };
+    service.OnProgressEnd = [&] { ++ended; };
+    std::vector<int> positions;
+    Composition.OnUpdateContent = [&](TComposition&, TCanvas&, TCoordinateTransformator&,
+                                      TDrawPhase phase, TTickCount, std::unique_ptr<TObject>&,
+                                      bool& finished) {
+        finished = true;
+        if (phase == dpDrawing)
+            positions.push_back(service.Position());
+    };
+    TBitmap picture(600, 300, pf24bit);
+    TPaintFlatTransformator t({0, 0, 600, 300}, {0, 300}, 1, 1, 1, muUnknown);
+    CountingClock clock;
+    int tileIndex = INT_MAX;
+    bool done = false;
+    // The clock reads 100, 101, ... after each tile: the first call passes
+    // its deadline after four tiles, the second draws the rest.
+    Composition.UpdateContentSmooth(picture.Canvas(), t, clock, clock.Now + 2, 4, tileIndex, done,
+                                    true, nullptr);
+    EXPECT_FALSE(done);
+    Composition.UpdateContentSmooth(picture.Canvas(), t, clock, ~TTickCount(0), 4, tileIndex, done,
+                                    true, nullptr);
+    EXPECT_TRUE(done);
+    const std::string caption = "Улучшение изображения методом 4x4...";
+    EXPECT_EQ(begun, (std::vector<std::pair<int, std::string>>{{6, caption}, {2, caption}}));
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 4, 1, 2}));
+    EXPECT_EQ(service.Level(), 0);
+    // Without showProgress, or through PaintSmooth, no bar at all.
+    Composition.PaintSmooth(picture.Canvas(), t, 4);
+    EXPECT_EQ(begun.size(), 2U);
+    service.OnProgressBegin = nullptr;
+    service.OnProgressEnd = nullptr;
 }
 
 TEST(FitFlatExtent, TheLongerSideFillsAndTheOtherIsCentred)

@@ -1,8 +1,11 @@
+#include "base/DBDepot.h"
 #include "base/Depository.h"
 #include "base/Depot.h"
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamXML.h"
+#include "base/StreamPicture.h"
 #include "documents/Composition.h"
+#include "documents/DocumentInfo.h"
 #include "documents/tests/CompositionFixture.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/Bitmap.h"
@@ -14,6 +17,7 @@
 #include "testsupport/ExternalTool.h"
 #include "testsupport/TestFolder.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -437,6 +441,194 @@ TEST_F(CompositionStorage, ContentTextIsTheGoldenOne)
     }
     const std::string text(bytes.Bytes().begin(), bytes.Bytes().end());
     EXPECT_EQ(text, GoldenContent) << text;
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+namespace {
+
+/// 64-bit FNV-1a of bytes: a fixed digest to pin a large stored form.
+std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const std::uint8_t b : bytes)
+        hash = (hash ^ b) * 0x100000001B3ull;
+    return hash;
+}
+
+} // namespace
+
+TEST_F(CompositionStorage, ContentBytesOfManyBookmarksAndCustomItemsStayPut)
+{
+    // The document the storage benchmark saves and opens: its content bytes
+    // in the default format, pinned so that work on the writer's speed
+    // cannot change what files hold.
+    constexpr int items = 10000;
+    TComposition composition(Unit);
+    for (int i = 0; i < items; ++i) {
+        auto& bookmark = composition.Bookmarks().Add(nullptr);
+        bookmark.SetViewCenter({double(i), double(-i)});
+        bookmark.SetViewScale(1.0 / (i + 1));
+        bookmark.SetDescription("Закладка " + std::to_string(i));
+        bookmark.SetId(i + 1);
+    }
+    composition.OnSave = [](TComposition&, TPropertyStream& stream) {
+        for (int i = 0; i < items; ++i)
+            stream.WriteString("Item_" + std::to_string(i), "значение " + std::to_string(i), "");
+    };
+    TBytesStream bytes;
+    {
+        auto content = Formats.DefaultPropertyStreamClass().Create(BorrowStream(bytes), "");
+        composition.SaveTo(*content);
+        content->CloseAll();
+    }
+    EXPECT_EQ(bytes.Bytes().size(), 1295693U);
+    EXPECT_EQ(Fnv1a(bytes.Bytes()), 5684612417173386447ull);
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+TEST_F(CompositionStorage, TextsTheStoredFormatCannotHoldAreRefusedNotLost)
+{
+    // The content's format keeps texts in Windows-1251: a save that would
+    // turn letters into '?' is refused naming the item, and the old file
+    // stays as it was.
+    const std::string cjk = "\xE5\x9C\xB0\xE5\x9B\xBE";
+    const struct {
+        const char* Item;
+        std::function<void(TComposition&)> Set;
+    } cases[] = {
+        {"Caption", [&](TComposition& c) { c.SetCaption("План " + cjk); }},
+        {"Author", [&](TComposition& c) { c.SetAuthor(cjk); }},
+        {"Description",
+         [&](TComposition& c) { c.Bookmarks().Add(nullptr).SetDescription("Закладка " + cjk); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Item);
+        TComposition composition(Unit);
+        composition.SetCaption("Старый?");
+        const std::string name = Dir / "plan.map";
+        composition.SaveAsToFile(name);
+        const auto old = FileBytes(name);
+        c.Set(composition);
+        try {
+            composition.Save();
+            ADD_FAILURE() << "saved";
+        } catch (const EPropertyStreamError& error) {
+            EXPECT_NE(std::string(error.what()).find(std::string("\"") + c.Item + "\""),
+                      std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(FileBytes(name), old);
+        EXPECT_TRUE(composition.Modified());
+        // A text the code page holds, its own '?' included, still goes
+        // through unchanged.
+        auto loaded = Loaded([&](TComposition& d) { d.LoadFromFile(name); });
+        EXPECT_EQ(loaded->Caption(), "Старый?");
+    }
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+TEST_F(CompositionStorage, DatabaseDepotNamesGoToTheDatabaseNotToAFile)
+{
+    // A colon name stands for a depot in a database, which this platform
+    // cannot reach: its error reaches the caller, and neither the save nor
+    // the load falls back to a file of that name. The XML extension does not
+    // make it a file either.
+    // Relative names land in the current folder: the test's own, meanwhile.
+    struct TCurrentFolder {
+        explicit TCurrentFolder(const std::string& path) : Old(std::filesystem::current_path())
+        {
+            std::filesystem::current_path(path);
+        }
+        ~TCurrentFolder() { std::filesystem::current_path(Old); }
+        std::filesystem::path Old;
+    } here(Dir.Path());
+    for (const std::string name : {":maps:plan", ":maps:plan.xml"}) {
+        SCOPED_TRACE(name);
+        TComposition composition(Unit);
+        composition.SetCaption("План");
+        try {
+            composition.SaveAsToFile(name);
+            ADD_FAILURE() << "saved";
+        } catch (const Exception& error) {
+            EXPECT_STREQ(error.what(), SDotNetMissing);
+        }
+        EXPECT_EQ(composition.FileName(), "");
+        EXPECT_TRUE(composition.Modified());
+        try {
+            composition.LoadFromFile(name);
+            ADD_FAILURE() << "loaded";
+        } catch (const ECompositionError& error) {
+            EXPECT_NE(std::string(error.what()).find(SDotNetMissing), std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(composition.Caption(), "План");
+    }
+    EXPECT_TRUE(Dir.Entries().empty());
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+TEST_F(CompositionStorage, DocumentInfoIsReadWithoutOpeningTheDocument)
+{
+    // The picture bytes of the item "Preview": a real 3 x 2 bitmap, or bytes
+    // that no bitmap reader takes.
+    TBitmap bitmap(3, 2, pf24bit);
+    TBytesStream bitmapBytes;
+    bitmap.SaveToStream(bitmapBytes);
+    const std::vector<std::uint8_t> garbage = {1, 2, 3, 4, 5};
+    const struct {
+        const char* Name;
+        bool Texts;
+        const std::vector<std::uint8_t>* Preview;
+        bool PreviewRead;
+    } cases[] = {
+        {"everything", true, &bitmapBytes.Bytes(), true},
+        {"nothing stored", false, nullptr, false},
+        {"a damaged preview", true, &garbage, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto stream = Formats.CreateMemoryPropertyStream("", nullptr);
+        if (c.Texts) {
+            stream->WriteString("Caption", "План", "");
+            stream->WriteString("Author", "Автор", "");
+            stream->WriteString("Company", "Компания", "");
+            stream->WriteString("Description", "Описание", "");
+            stream->WriteInteger("BackColor", 0x123456, 0xFFFFFF);
+        }
+        if (c.Preview) {
+            TPictureBytes picture("TBitmap", 3, 2);
+            TBytesStream bytes(*c.Preview);
+            picture.LoadFromStream(bytes);
+            stream->WriteImage("Preview", &picture);
+        }
+        stream->OpenRoot();
+        TDocumentInfo info;
+        info.Caption = "stale";
+        info.Preview = std::make_unique<TBitmap>(1, 1, pf24bit); // replaced, not kept
+        EXPECT_EQ(ReadDocumentInfo(*stream, info), c.PreviewRead);
+        EXPECT_EQ(info.Caption, c.Texts ? "План" : "");
+        EXPECT_EQ(info.Author, c.Texts ? "Автор" : "");
+        EXPECT_EQ(info.Company, c.Texts ? "Компания" : "");
+        EXPECT_EQ(info.Description, c.Texts ? "Описание" : "");
+        EXPECT_EQ(info.BackColor, c.Texts ? 0x123456 : 0xFFFFFF);
+        ASSERT_EQ(info.Preview != nullptr, c.PreviewRead);
+        if (info.Preview) {
+            EXPECT_EQ(info.Preview->Width(), 3);
+            EXPECT_EQ(info.Preview->Height(), 2);
+        }
+    }
 }
 
 } // namespace ovl::test

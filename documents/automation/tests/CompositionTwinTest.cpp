@@ -1,0 +1,168 @@
+#include "documents/automation/CompositionTwin.h"
+
+#include "base/PropertyStreamFormats.h"
+#include "documents/Composition.h"
+#include "documents/DocumentsUnit.h"
+#include "documents/automation/ContainerBookmarkTwin.h"
+#include "documents/automation/StandardScaleTwin.h"
+#include "geometry/automation/ValueWrappers.h"
+#include "model/UndoManager.h"
+#include "platform/rtl/Startup.h"
+#include "typelibs/DepositoryIntf.h"
+#include "typelibs/GeometryIntf.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ovl::test {
+
+namespace {
+
+class CompositionTwin : public ::testing::Test {
+protected:
+    CompositionTwin() : Unit(Formats)
+    {
+        AddPropertyStreamFormatUnits(Startup, Formats);
+        Startup.Initialize();
+        Composition = std::make_unique<TComposition>(Unit);
+        Composition->SetOwnUndoManager(true);
+    }
+
+    TPropertyStreamFormats Formats;
+    TStartupList Startup;
+    TDocumentsUnit Unit;
+    std::unique_ptr<TComposition> Composition;
+};
+
+} // namespace
+
+TEST_F(CompositionTwin, ReadsAndWritesTheDocumentByNameAndDirectly)
+{
+    ComPtr<IComposition> twin = Com(*Composition);
+    EXPECT_EQ(Com(*Composition).get(), twin.get()); // one twin per document
+    PutByName(*twin, "Caption", {Variant("План")}).Check();
+    twin->SetAuthor("Автор").Check();
+    PutByName(*twin, "SourceUnit", {Variant(4)}).Check();
+    twin->SetSystemAxesRotation(0.5).Check();
+    twin->SetBackColor(0x00FF00).Check();
+    EXPECT_EQ(Composition->Caption(), "План");
+    EXPECT_EQ(Composition->Author(), "Автор");
+    EXPECT_EQ(Composition->SourceUnit(), muMeters);
+    EXPECT_EQ(Composition->SystemAxesRotation(), 0.5);
+    EXPECT_EQ(Composition->BackColor(), 0x00FF00u);
+    EXPECT_EQ(CallByName(*twin, "DisplayCaption").Value().AsString(), "План");
+    EXPECT_EQ(CallByName(*twin, "BackColor").Value().AsInteger(), 0x00FF00);
+    EXPECT_TRUE(twin->Modified().Value());
+    // The setters record undo steps as a user's changes do.
+    Composition->UndoManager()->Undo(1);
+    EXPECT_EQ(Composition->BackColor(), 0xFFFFFFu);
+}
+
+TEST_F(CompositionTwin, ScaleRangeIsStoredWithoutUndoOrChange)
+{
+    ComPtr<IComposition> twin = Com(*Composition);
+    twin->SetMinScale(0.001).Check();
+    twin->SetMaxScale(1000).Check();
+    EXPECT_EQ(Composition->MinScale(), 0.001);
+    EXPECT_EQ(Composition->MaxScale(), 1000);
+    EXPECT_FALSE(Composition->Modified());
+    EXPECT_FALSE(Composition->UndoManager()->CanUndo());
+    EXPECT_TRUE(twin->SetMinScale(-1).Failed()); // below zero: refused, range kept
+    EXPECT_EQ(Composition->MinScale(), 0.001);
+}
+
+TEST_F(CompositionTwin, BadArgumentsFailAndChangeNothing)
+{
+    ComPtr<IComposition> twin = Com(*Composition);
+    const struct {
+        const char* Name;
+        std::function<ComResult<void>()> Call;
+    } cases[] = {
+        {"unit 11", [&] { return twin->SetDistanceUnit(11); }},
+        {"unit -1", [&] { return twin->SetSquareUnit(-1); }},
+        {"axes 8", [&] { return twin->SetSystemAxes(8); }},
+        {"bookmark 0 of none", [&] { return twin->DeleteBookmark(0); }},
+        {"scale 5 of 1", [&] { return twin->DeleteStandardScale(5); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_TRUE(c.Call().Failed());
+    }
+    EXPECT_TRUE(twin->Bookmarks(0).Failed());
+    EXPECT_TRUE(twin->StandardScales(1).Failed());
+    EXPECT_TRUE(twin->Containers(0).Failed());
+    const auto noView = twin->Container();
+    EXPECT_TRUE(noView.Failed());
+    EXPECT_EQ(noView.Message(), SNoContainer);
+    EXPECT_EQ(Composition->DistanceUnit(), muUnknown);
+    EXPECT_EQ(Composition->StandardScaleCount(), 1);
+    EXPECT_FALSE(Composition->Modified());
+}
+
+TEST_F(CompositionTwin, BookmarksAndScalesThroughTheirTwins)
+{
+    ComPtr<IComposition> twin = Com(*Composition);
+    // Only a map view's automation object makes a bookmark.
+    ComPtr<IDispatch> notAView = twin;
+    EXPECT_EQ(twin->AddBookmark(notAView).Value(), nullptr);
+    EXPECT_EQ(twin->AddBookmark(nullptr).Value(), nullptr);
+    EXPECT_EQ(Composition->Bookmarks().Count(), 0);
+
+    auto& bookmark = Composition->Bookmarks().Add(nullptr);
+    bookmark.SetId(3);
+    ComPtr<IContainerBookmark> b = twin->Bookmarks(0).Value();
+    ASSERT_NE(b, nullptr);
+    b->SetDescription("Склад").Check();
+    b->SetViewCenter(MakeModelPointIntf({12.5, -3})).Check();
+    b->SetViewScale(0.25).Check();
+    EXPECT_EQ(bookmark.Description(), "Склад");
+    EXPECT_EQ(bookmark.ViewCenter().X, 12.5);
+    EXPECT_EQ(bookmark.ViewCenter().Y, -3);
+    EXPECT_EQ(bookmark.ViewScale(), 0.25);
+    EXPECT_EQ(b->Id().Value(), 3);
+    // The centre handed out is a copy.
+    ComPtr<IModelPoint> center = b->ViewCenter().Value();
+    center->SetX(100).Check();
+    EXPECT_EQ(bookmark.ViewCenter().X, 12.5);
+    EXPECT_TRUE(b->SetViewCenter(nullptr).Failed());
+    EXPECT_EQ(bookmark.ViewCenter().X, 12.5);
+
+    ComPtr<IStandardScale> added = twin->AddStandardScale().Value();
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(twin->StandardScaleCount().Value(), 2);
+    added->SetScale(0.0005).Check();
+    added->SetKeyIndex(2).Check();
+    EXPECT_EQ(Composition->StandardScales(1).Scale(), 0.0005);
+    EXPECT_EQ(added->Description().Value(), Composition->StandardScales(1).Description());
+    EXPECT_EQ(added->Key().Value(), Composition->StandardScales(1).Key());
+    // A scale its document dropped answers neutrally.
+    twin->DeleteStandardScale(1).Check();
+    EXPECT_EQ(added->Scale().Value(), 1.0);
+    EXPECT_EQ(added->KeyIndex().Value(), 0);
+    EXPECT_TRUE(added->SetScale(3).Succeeded());
+    twin->ClearBookmarks().Check();
+    EXPECT_EQ(Composition->Bookmarks().Count(), 0);
+}
+
+TEST_F(CompositionTwin, ADocumentThatIsGoneAnswersNeutrally)
+{
+    ComPtr<IComposition> twin = Com(*Composition);
+    ComPtr<IStandardScale> scale = twin->StandardScales(0).Value();
+    ComPtr<IDepository> depository = twin->Depository().Value();
+    ASSERT_NE(depository, nullptr);
+    Composition.reset();
+    EXPECT_EQ(twin->BackColor().Value(), 0xFFFFFF);
+    EXPECT_EQ(twin->Caption().Value(), "");
+    EXPECT_EQ(twin->MaxScale().Value(), 0);
+    EXPECT_FALSE(twin->ShowScrollBars().Value());
+    const auto added = twin->AddStandardScale();
+    EXPECT_TRUE(added.Succeeded());
+    EXPECT_EQ(added.Value(), nullptr);
+    EXPECT_TRUE(twin->SetCaption("x").Succeeded());
+    EXPECT_TRUE(twin->Print("x").Succeeded());
+    EXPECT_EQ(scale->Scale().Value(), 1.0);
+    EXPECT_EQ(depository->Count().Value(), 0);
+}
+
+} // namespace ovl::test
