@@ -327,142 +327,142 @@ TEST(PictureDrawingTest, TurnedMetafileKeepsItsTextsAsPathsAndStretchesItsBitmap
     EXPECT_LE(bottom, 371);
     EXPECT_LT(top, 330);
     EXPECT_EQ(paths.GetStretchBltMode(), BLACKONWHITE);
-    /// A picture that draws itself into parallelograms (as rasters do): it
-    /// fills the parallelogram it is given and remembers the call; a drawing of
-    /// the whole picture would be told by Draw.
-    class TSelfDrawnPicture : public TGraphic {
-    public:
-        void Draw(TCanvas& /*canvas*/, const TRect& /*rect*/) const override { ++WholeDraws; }
-        bool DrawParallelogram(QPainter& painter, const std::array<QPointF, 3>& corners,
-                               bool smooth) const override
-        {
-            Corners = corners;
-            Smooth = smooth;
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(255, 0, 0));
-            painter.drawPolygon(QPolygonF(
-                {corners[0], corners[1], corners[1] + corners[2] - corners[0], corners[2]}));
-            return true;
-        }
-        int Width() const override { return 4000; }
-        int Height() const override { return 3000; }
-        void LoadFromStream(TStream& /*stream*/) override {}
-        void SaveToStream(TStream& /*stream*/) const override {}
-        std::unique_ptr<TGraphic> Clone() const override
-        {
-            return std::make_unique<TSelfDrawnPicture>();
-        }
+}
 
-        mutable int WholeDraws = 0;
-        mutable std::array<QPointF, 3> Corners;
-        mutable bool Smooth = false;
+/// A picture that draws itself into parallelograms (as rasters do): it
+/// fills the parallelogram it is given and remembers the call; a drawing of
+/// the whole picture would be told by Draw.
+class TSelfDrawnPicture : public TGraphic {
+public:
+    void Draw(TCanvas& /*canvas*/, const TRect& /*rect*/) const override { ++WholeDraws; }
+    bool DrawParallelogram(QPainter& painter, const std::array<QPointF, 3>& corners,
+                           bool smooth) const override
+    {
+        Corners = corners;
+        Smooth = smooth;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 0, 0));
+        painter.drawPolygon(
+            QPolygonF({corners[0], corners[1], corners[1] + corners[2] - corners[0], corners[2]}));
+        return true;
+    }
+    int Width() const override { return 4000; }
+    int Height() const override { return 3000; }
+    void LoadFromStream(TStream& /*stream*/) override {}
+    void SaveToStream(TStream& /*stream*/) const override {}
+    std::unique_ptr<TGraphic> Clone() const override
+    {
+        return std::make_unique<TSelfDrawnPicture>();
+    }
+
+    mutable int WholeDraws = 0;
+    mutable std::array<QPointF, 3> Corners;
+    mutable bool Smooth = false;
+};
+
+TEST(PictureDrawingTest, LargePicturesDrawThemselvesIntoTheParallelogram)
+{
+    // Corners as the drawing takes them (top left, bottom left, bottom
+    // right) and as the picture gets them (top left, top right, bottom left).
+    const struct {
+        std::array<TSurfacePoint, 3> Corners;
+        std::array<QPointF, 3> Given;
+        QPoint Inside;
+    } cases[] = {
+        {{{{10, 10}, {10, 30}, {50, 30}}},
+         {QPointF(10, 10), QPointF(50, 10), QPointF(10, 30)},
+         {30, 20}},
+        {{{{50, 10}, {50, 30}, {10, 30}}},
+         {QPointF(50, 10), QPointF(10, 10), QPointF(50, 30)},
+         {30, 20}},
+        {{{{50, 10}, {10, 10}, {10, 50}}},
+         {QPointF(50, 10), QPointF(50, 50), QPointF(10, 10)},
+         {30, 30}},
     };
-
-    TEST(PictureDrawingTest, LargePicturesDrawThemselvesIntoTheParallelogram)
-    {
-        // Corners as the drawing takes them (top left, bottom left, bottom
-        // right) and as the picture gets them (top left, top right, bottom left).
-        const struct {
-            std::array<TSurfacePoint, 3> Corners;
-            std::array<QPointF, 3> Given;
-            QPoint Inside;
-        } cases[] = {
-            {{{{10, 10}, {10, 30}, {50, 30}}},
-             {QPointF(10, 10), QPointF(50, 10), QPointF(10, 30)},
-             {30, 20}},
-            {{{{50, 10}, {50, 30}, {10, 30}}},
-             {QPointF(50, 10), QPointF(10, 10), QPointF(50, 30)},
-             {30, 20}},
-            {{{{50, 10}, {10, 10}, {10, 50}}},
-             {QPointF(50, 10), QPointF(50, 50), QPointF(10, 10)},
-             {30, 30}},
-        };
-        for (const auto& c : cases)
-            for (const int quality : {0, 3}) {
-                SCOPED_TRACE(testing::Message()
-                             << c.Inside.x() << "," << c.Inside.y() << " quality " << quality);
-                const TSelfDrawnPicture picture;
-                QImage target = WhiteImage();
-                {
-                    TPainterDC dc(target);
-                    DrawGraphicInParallelogram(dc, c.Corners, picture, quality);
-                }
-                EXPECT_EQ(picture.WholeDraws, 0);
-                for (std::size_t i = 0; i < 3; ++i)
-                    EXPECT_EQ(picture.Corners[i], c.Given[i]) << i;
-                EXPECT_EQ(picture.Smooth, quality == 3);
-                EXPECT_EQ(target.pixel(c.Inside), qRgb(255, 0, 0));
-                EXPECT_EQ(target.pixel(70, 70), qRgb(255, 255, 255));
+    for (const auto& c : cases)
+        for (const int quality : {0, 3}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.Inside.x() << "," << c.Inside.y() << " quality " << quality);
+            const TSelfDrawnPicture picture;
+            QImage target = WhiteImage();
+            {
+                TPainterDC dc(target);
+                DrawGraphicInParallelogram(dc, c.Corners, picture, quality);
             }
-    }
+            EXPECT_EQ(picture.WholeDraws, 0);
+            for (std::size_t i = 0; i < 3; ++i)
+                EXPECT_EQ(picture.Corners[i], c.Given[i]) << i;
+            EXPECT_EQ(picture.Smooth, quality == 3);
+            EXPECT_EQ(target.pixel(c.Inside), qRgb(255, 0, 0));
+            EXPECT_EQ(target.pixel(70, 70), qRgb(255, 255, 255));
+        }
+}
 
-    TEST(PictureDrawingTest, ButtonWidths)
-    {
-        QImage image = WhiteImage();
-        TPainterDC dc(image);
+TEST(PictureDrawingTest, ButtonWidths)
+{
+    QImage image = WhiteImage();
+    TPainterDC dc(image);
+    TCanvas canvas(&dc);
+    const int text = canvas.TextWidth("Ok");
+    const struct {
+        const char* text;
+        int image;
+        bool narrow;
+        int width;
+    } cases[] = {
+        {"", -1, false, 17}, {"", -1, true, 11},          {"", 3, false, 21},
+        {"", 3, true, 21},   {"Ok", -1, false, text + 9}, {"Ok", 0, false, text + 20},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetButtonWidth(canvas, c.text, c.image, c.narrow), c.width) << c.text << c.image;
+        EXPECT_EQ(GetButtonWidthInRect(canvas, {0, 0, 15, 20}, c.text, c.image, c.narrow),
+                  std::min(15, c.width));
+        EXPECT_EQ(DrawButton(canvas, {0, 0, 100, 20}, false, c.narrow, c.image, nullptr, false,
+                             true, c.text, false),
+                  c.width);
+    }
+}
+
+TEST(PictureDrawingTest, ColorCell)
+{
+    const TRect r{0, 0, 20, 16};
+    for (bool selected : {false, true}) {
+        TRecordingDC dc;
         TCanvas canvas(&dc);
-        const int text = canvas.TextWidth("Ok");
-        const struct {
-            const char* text;
-            int image;
-            bool narrow;
-            int width;
-        } cases[] = {
-            {"", -1, false, 17}, {"", -1, true, 11},          {"", 3, false, 21},
-            {"", 3, true, 21},   {"Ok", -1, false, text + 9}, {"Ok", 0, false, text + 20},
-        };
-        for (const auto& c : cases) {
-            EXPECT_EQ(GetButtonWidth(canvas, c.text, c.image, c.narrow), c.width)
-                << c.text << c.image;
-            EXPECT_EQ(GetButtonWidthInRect(canvas, {0, 0, 15, 20}, c.text, c.image, c.narrow),
-                      std::min(15, c.width));
-            EXPECT_EQ(DrawButton(canvas, {0, 0, 100, 20}, false, c.narrow, c.image, nullptr, false,
-                                 true, c.text, false),
-                      c.width);
+        canvas.Brush().SetColor(RGB(1, 2, 3));
+        DrawColorCell(canvas, clRed, r, selected);
+        std::vector<TRecordedCall> frames, fills;
+        for (const TRecordedCall& c : dc.Calls()) {
+            if (c.Call.Kind == TDrawCall::dcFrameRect)
+                frames.push_back(c);
+            if (c.Call.Kind == TDrawCall::dcFillRect)
+                fills.push_back(c);
         }
+        ASSERT_EQ(frames.size(), 3u);
+        const COLORREF edge = selected ? COLORREF(ColorToRGB(clHighlight)) : RGB(1, 2, 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(frames[size_t(i)].Call.Rect, (TRect{i, i, 20 - i, 16 - i}));
+        EXPECT_EQ(frames[0].Call.Brush.Color, edge);
+        EXPECT_EQ(frames[1].Call.Brush.Color, edge);
+        EXPECT_EQ(frames[2].Call.Brush.Color, COLORREF(clSilver));
+        ASSERT_EQ(fills.size(), 1u);
+        EXPECT_EQ(fills[0].Call.Rect, (TRect{3, 3, 17, 13}));
+        EXPECT_EQ(fills[0].Call.Brush.Color, RGB(255, 0, 0));
     }
-
-    TEST(PictureDrawingTest, ColorCell)
-    {
-        const TRect r{0, 0, 20, 16};
-        for (bool selected : {false, true}) {
-            TRecordingDC dc;
-            TCanvas canvas(&dc);
-            canvas.Brush().SetColor(RGB(1, 2, 3));
-            DrawColorCell(canvas, clRed, r, selected);
-            std::vector<TRecordedCall> frames, fills;
-            for (const TRecordedCall& c : dc.Calls()) {
-                if (c.Call.Kind == TDrawCall::dcFrameRect)
-                    frames.push_back(c);
-                if (c.Call.Kind == TDrawCall::dcFillRect)
-                    fills.push_back(c);
-            }
-            ASSERT_EQ(frames.size(), 3u);
-            const COLORREF edge = selected ? COLORREF(ColorToRGB(clHighlight)) : RGB(1, 2, 3);
-            for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(frames[size_t(i)].Call.Rect, (TRect{i, i, 20 - i, 16 - i}));
-            EXPECT_EQ(frames[0].Call.Brush.Color, edge);
-            EXPECT_EQ(frames[1].Call.Brush.Color, edge);
-            EXPECT_EQ(frames[2].Call.Brush.Color, COLORREF(clSilver));
-            ASSERT_EQ(fills.size(), 1u);
-            EXPECT_EQ(fills[0].Call.Rect, (TRect{3, 3, 17, 13}));
-            EXPECT_EQ(fills[0].Call.Brush.Color, RGB(255, 0, 0));
+    for (TColor special : {clNone, TColor(-1)}) {
+        TRecordingDC dc;
+        TCanvas canvas(&dc);
+        DrawColorCell(canvas, special, r, false);
+        bool white = false, marks = false;
+        for (const TRecordedCall& c : dc.Calls()) {
+            if (c.Call.Kind == TDrawCall::dcFillRect && c.Call.Brush.Color == RGB(255, 255, 255))
+                white = true;
+            if (c.Call.Kind == TDrawCall::dcPolyline || c.Call.Kind == TDrawCall::dcText)
+                marks = true;
         }
-        for (TColor special : {clNone, TColor(-1)}) {
-            TRecordingDC dc;
-            TCanvas canvas(&dc);
-            DrawColorCell(canvas, special, r, false);
-            bool white = false, marks = false;
-            for (const TRecordedCall& c : dc.Calls()) {
-                if (c.Call.Kind == TDrawCall::dcFillRect &&
-                    c.Call.Brush.Color == RGB(255, 255, 255))
-                    white = true;
-                if (c.Call.Kind == TDrawCall::dcPolyline || c.Call.Kind == TDrawCall::dcText)
-                    marks = true;
-            }
-            EXPECT_TRUE(white && marks) << special;
-        }
+        EXPECT_TRUE(white && marks) << special;
     }
+}
 
 } // namespace
 } // namespace ovl::test
