@@ -9,6 +9,7 @@
 #include "databases/LinkedDatabaseRegistry.h"
 #include "databases/LinkedDatabaseTexts.h"
 #include "databases/LinkedDataset.h"
+#include "databases/PropertyDirScope.h"
 #include "platform/dataset/CustomConnection.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/io/MemoryStream.h"
@@ -317,10 +318,9 @@ void TLinkedDatabase::LoadFrom(TPropertyStream& Stream)
     SetLoginPrompt(Stream.ReadBoolean("LoginPrompt", false));
     FKeepConnection = Stream.ReadBoolean("KeepConnection", false);
     FId = Stream.ReadInteger("Id", 0);
-    if (Stream.OpenDir("Items")) {
+    const TPropertyDirScope Items(Stream, "Items");
+    if (Items.Opened())
         FRoot->LoadFrom(Stream);
-        Stream.Close();
-    }
 }
 
 } // namespace ovl

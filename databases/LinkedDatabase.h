@@ -139,7 +139,8 @@ public:
     virtual void LoadFromOldStream(TStream& Stream);
     /// Writes the database record into the current directory.
     virtual void SaveTo(TPropertyStream& Stream) const;
-    /// Reads what SaveTo wrote.
+    /// Reads what SaveTo wrote. An override enters the directories it
+    /// reads through TPropertyDirScope (see TLinkedDatabaseItem::LoadFrom).
     virtual void LoadFrom(TPropertyStream& Stream);
 
 protected:

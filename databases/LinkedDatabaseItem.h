@@ -60,7 +60,9 @@ public:
     virtual void LoadFromOldStream(TStream& Stream);
     /// Writes "Name" and "ID" into the current directory.
     virtual void SaveTo(TPropertyStream& Stream) const;
-    /// Reads what SaveTo wrote.
+    /// Reads what SaveTo wrote. An override enters the directories it
+    /// reads through TPropertyDirScope, so a record that raises leaves the
+    /// stream where it found it and the siblings still load.
     virtual void LoadFrom(TPropertyStream& Stream);
 
 private:
