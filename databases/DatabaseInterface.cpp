@@ -141,6 +141,13 @@ TDatabaseInterface::TDatabaseInterface(const TLinkedDatabaseRegistry& Registry)
 {
 }
 
+TDatabaseInterface::TDatabaseInterface(const TLinkedDatabaseRegistry& Registry,
+                                       const TPropertyStreamFormats& Formats)
+    : TDatabaseInterface(Registry)
+{
+    FFormats = &Formats;
+}
+
 TDatabaseInterface::~TDatabaseInterface()
 {
     Clear();
@@ -404,6 +411,45 @@ void TDatabaseInterface::SaveAsToFile(const std::string& AFileName,
 void TDatabaseInterface::Save(const TPropertyStreamFormats& Formats)
 {
     SaveAsToFile(FFileName, Formats);
+}
+
+const TPropertyStreamFormats& TDatabaseInterface::StorageFormats() const
+{
+    if (FFormats == nullptr)
+        throw Exception(SNoStorageFormats);
+    return *FFormats;
+}
+
+HRESULT TDatabaseInterface::QueryInterface(const TGUID& iid, void** object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    if (iid == IUnknown::IID || iid == IDataFile::IID) {
+        *object = static_cast<IDataFile*>(this);
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+void TDatabaseInterface::Save()
+{
+    Save(StorageFormats());
+}
+
+void TDatabaseInterface::SaveAsToFile(const std::string& AFileName)
+{
+    SaveAsToFile(AFileName, StorageFormats());
+}
+
+void TDatabaseInterface::SaveCopyTo(const std::string& AFileName)
+{
+    SaveCopyTo(AFileName, StorageFormats());
+}
+
+void TDatabaseInterface::SaveToStream(TStream& Stream)
+{
+    SaveToStream(Stream, StorageFormats());
 }
 
 void TDatabaseInterface::CopyToClipboard(const TPropertyStreamFormats& Formats) const

@@ -29,7 +29,7 @@ std::unique_ptr<TObject>
 TDatabaseInterfaceCreator::CreateFromFile(const std::string& FileName,
                                           const std::string& /*RootPath*/) const
 {
-    auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
+    auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
     I->LoadFromFile(FileName, *FFormats);
     return I;
 }
@@ -37,7 +37,7 @@ TDatabaseInterfaceCreator::CreateFromFile(const std::string& FileName,
 std::unique_ptr<TObject>
 TDatabaseInterfaceCreator::CreateFromStream(TStream& Stream, const std::string& /*RootPath*/) const
 {
-    auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
+    auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
     I->LoadFromStream(Stream, *FFormats);
     return I;
 }
@@ -45,14 +45,14 @@ TDatabaseInterfaceCreator::CreateFromStream(TStream& Stream, const std::string& 
 std::unique_ptr<TObject> TDatabaseInterfaceCreator::CreateNewFile(const std::string& FileName,
                                                                   void* /*ClientVariant*/) const
 {
-    auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
+    auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
     I->SaveAsToFile(FileName, *FFormats);
     return I;
 }
 
 std::unique_ptr<TObject> TDatabaseInterfaceCreator::CreateInMemory(void* /*ClientVariant*/) const
 {
-    return std::make_unique<TDatabaseInterface>(*FRegistry);
+    return std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
 }
 
 std::unique_ptr<TObject>
@@ -61,7 +61,7 @@ TDatabaseInterfaceCreator::CreateCopy(TObject* Data, const std::string& /*RootPa
     const auto* Source = dynamic_cast<const TDatabaseInterface*>(Data);
     if (Source == nullptr)
         throw Exception(SNotAnInterface);
-    auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
+    auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
     std::unique_ptr<TPropertyStream> P =
         FFormats->CreateMemoryPropertyStream(DatabaseInterfaceStreamType, nullptr);
     Source->SaveTo(*P);

@@ -23,12 +23,13 @@ inline constexpr const char* SUnknownLocation = "(Неизвестно)";
 inline constexpr const char* SInFileLocation = "В файле \"%s\"";
 inline constexpr const char* SMultipleUse =
     "%s используется более чем в одном месте\r(в картах или темах).";
+inline constexpr const char* SNoStorageFormats = "Не заданы форматы хранения интерфейса БД";
 inline constexpr const char* SInterfaceSaveError = "Ошибка сохранения интерфейса БД в файл \"%s\"";
 inline constexpr const char* SNoDatasetClass = "Свойство DatasetClass не задано";
 inline constexpr const char* SDatasetNotActive = "Ошибка подключения";
 inline constexpr const char* SNoMasterDetail =
     "К набору данных не может быть подключен главный набор данных";
-inline constexpr const char* SListIndexError = "Индекс списка слишком велик (%d)";
+inline constexpr const char* SDatasetIndexError = "Индекс списка слишком велик (%d)";
 inline constexpr const char* SBadClipboardFormat = "Неверный формат буфера обмена";
 inline constexpr const char* SIncompatibleDatabases =
     "Несовместимые типы баз данных. Копирование невозможно";

@@ -110,7 +110,7 @@ std::string TLinkedDataset::StatusString() const
 TDataSet& TLinkedDataset::Datasets(int Index) const
 {
     if (Index < 0 || Index >= DatasetCount())
-        throw EListError(Format(SListIndexError, Index));
+        throw EListError(Format(SDatasetIndexError, Index));
     return *FDatasets[static_cast<std::size_t>(Index)];
 }
 
