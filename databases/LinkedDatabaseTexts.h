@@ -43,8 +43,13 @@ inline constexpr const char* SOldItemRecord = "элемент БД";
 inline constexpr const char* SOldFolderRecord = "папка элементов БД";
 inline constexpr const char* SOldBrowserItemsRecord = "элементы просмотра";
 inline constexpr const char* SOldCalcFieldsRecord = "вычисляемые поля";
-inline constexpr const char* SOldBrowserItemsUnsupported =
-    "Элементы просмотра в файле старого формата не читаются";
+inline constexpr const char* SOldBrowserItemRecord = "элемент просмотра";
+inline constexpr const char* SOldLinkRecord = "вариант связи";
+inline constexpr const char* SMainAttributes = "Основные атрибуты";
+inline constexpr const char* SExtraAttributes = "Дополнительные атрибуты";
+inline constexpr const char* SNoDataSource = "Источник данных не подключен к TBrowser";
+inline constexpr const char* SNoFields = "В источнике данных нет полей";
+inline constexpr const char* SAllFieldsAdded = "Все поля источника данных уже добавлены";
 inline constexpr const char* SOldToolBarRecord = "панель инструментов";
 
 } // namespace ovl

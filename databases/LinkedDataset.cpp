@@ -2,11 +2,19 @@
 
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
+#include "databases/BrowserItems.h"
+#include "databases/CalcFields.h"
+#include "databases/DatabaseInterface.h"
 #include "databases/DatasetOwner.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseTexts.h"
+#include "databases/PropertyDirScope.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetTexts.h"
+#include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldDefs.h"
+#include "platform/dataset/Fields.h"
 #include "platform/dataset/FilterCompiler.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Exception.h"
@@ -20,18 +28,29 @@ namespace ovl {
 
 namespace {
 
-// The browser items' old record. Only an empty one is taken for now: an
-// item list or calculated fields raise, so the dataset is dropped rather
-// than read with its fields misaligned.
-void ReadEmptyOldBrowserItems(TStream& Stream)
+// Field objects for the dataset's definitions, made before it opens so
+// that lookup and calculated fields can join them.
+void CreateFieldsFromDefs(TDataSet& D)
 {
-    std::int32_t Version = 0;
-    ReadStreamVersion(Stream, Version, 1, SOldBrowserItemsRecord);
-    if (ReadStreamInteger(Stream) != 0)
-        throw EReadError(SOldBrowserItemsUnsupported);
-    ReadStreamVersion(Stream, Version, 1, SOldCalcFieldsRecord);
-    if (ReadStreamInteger(Stream) != 0)
-        throw EReadError(SOldBrowserItemsUnsupported);
+    D.FieldDefs().Update();
+    for (const TFieldDef& Def : D.FieldDefs()) {
+        if (D.FindField(Def.Name) != nullptr)
+            continue;
+        const TFieldClass Make = DefaultFieldClass(Def.DataType);
+        if (Make == nullptr)
+            throw EDatabaseError(
+                Format(datasettexts::SUnknownFieldType, Def.Name, FieldTypeName(Def.DataType)));
+        std::unique_ptr<TField> Field = Make();
+        Field->SetFieldName(Def.Name);
+        if (Def.Size > 0)
+            Field->SetSize(Def.Size);
+        if (auto* Number = dynamic_cast<TFloatField*>(Field.get()); Number && Def.Precision > 0)
+            Number->SetPrecision(Def.Precision);
+        Field->SetRequired(Def.Required());
+        Field->SetReadOnly((Def.Attributes & faReadonly) != 0);
+        Field->SetVisible((Def.Attributes & faHiddenCol) == 0);
+        D.AddField(std::move(Field));
+    }
 }
 
 // After a post whose new row the driver could not number (an auto-increment
@@ -81,11 +100,17 @@ TLinkedDataset::TLinkedDataset(const TLinkedDatasetClass& Class, TLinkedDatabase
               return;
           FDatasets.erase(FDatasets.begin() + (It - FDatasetComponents.begin()));
           FDatasetComponents.erase(It);
-      }))
+      })),
+      FBrowserItems(std::make_unique<TBrowserItems>())
 {
 }
 
 TLinkedDataset::~TLinkedDataset() = default;
+
+void TLinkedDataset::SetBrowserItems(const TBrowserItems& Value)
+{
+    FBrowserItems->Assign(Value);
+}
 
 const TLinkedDatasetClass& TLinkedDataset::DatasetClassRef() const
 {
@@ -159,11 +184,14 @@ TDataSet* TLinkedDataset::Open(TComponent* AOwner, bool ApplyBrowserItems)
     try {
         D = CreateDataset(AOwner);
         SetupDataset(*D);
+        CreateFieldsFromDefs(*D);
+        FBrowserItems->CreateVirtualFields(D, &Database, Database.DatabaseInterface().Interfaces());
         D->AfterPost = [](TDataSet& Posted) { RefetchPostedRecord(Posted); };
         D->Open();
         if (!D->Active())
             throw Exception(SDatasetNotActive);
-        (void)ApplyBrowserItems;
+        if (ApplyBrowserItems)
+            FBrowserItems->ApplyToDataset(D);
     } catch (const std::exception& E) {
         SetStatus(ldsDatasetError, E.what());
         delete D;
@@ -247,7 +275,8 @@ void TLinkedDataset::LoadFromOldStream(TStream& Stream)
     FDetailOnly = ReadStreamBoolean(Stream);
     if (SupportSQL())
         FSQL = ReadStreamString(Stream);
-    ReadEmptyOldBrowserItems(Stream);
+    FBrowserItems->LoadFromOldStream(Stream, LinkedDatabase().DatabaseInterface().Id(),
+                                     LinkedDatabase().Id());
     if (Version < 3)
         ReadStreamInteger(Stream);
     if (SupportFilter() != fsNone) {
@@ -288,6 +317,12 @@ void TLinkedDataset::SaveTo(TPropertyStream& Stream) const
     Stream.WritePoint("BrowserSize", FBrowserSize);
     Stream.WriteBoolean("RememberStyle", FRememberStyle, false);
     Stream.WriteInteger("BrowserStyle", FBrowserStyle, 0);
+    // Calculated fields are kept even without items: they are data too.
+    if (FBrowserItems->Count() > 0 || FBrowserItems->CalcFields().Count() > 0) {
+        Stream.CreateDir("BrowserItems");
+        FBrowserItems->SaveTo(Stream);
+        Stream.Close();
+    }
 }
 
 void TLinkedDataset::LoadFrom(TPropertyStream& Stream)
@@ -309,6 +344,11 @@ void TLinkedDataset::LoadFrom(TPropertyStream& Stream)
     FBrowserSize = Stream.ReadPoint("BrowserSize");
     FRememberStyle = Stream.ReadBoolean("RememberStyle", false);
     FBrowserStyle = Stream.ReadInteger("BrowserStyle", 0) == 1 ? bsList : bsGrid;
+    FBrowserItems->Clear();
+    FBrowserItems->CalcFields().Clear();
+    const TPropertyDirScope Items(Stream, "BrowserItems");
+    if (Items.Opened())
+        FBrowserItems->LoadFrom(Stream);
 }
 
 } // namespace ovl

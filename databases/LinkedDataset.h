@@ -3,6 +3,7 @@
 // table, a query, a stored procedure), with its filter and the browser
 // window's remembered size and style.
 
+#include "databases/BrowserItemTypes.h"
 #include "databases/LinkedDatabaseItem.h"
 #include "databases/LinkedDatasetClass.h"
 #include "platform/rtl/Component.h"
@@ -16,6 +17,7 @@
 
 namespace ovl {
 
+class TBrowserItems;
 class TDataSet;
 class TDatasetOwner;
 class TDataSource;
@@ -30,12 +32,6 @@ enum TLinkedDatasetStatus : std::uint8_t {
     ldsInactive,
     ldsDatabaseError,
     ldsDatasetError,
-};
-
-/// How the browser shows the dataset.
-enum TBrowserStyle : std::uint8_t {
-    bsGrid,
-    bsList,
 };
 
 /// A dataset item. Its class reference (a TLinkedDatasetClass) answers the
@@ -85,6 +81,10 @@ public:
     void SetRememberStyle(bool Value) { FRememberStyle = Value; }
     TBrowserStyle BrowserStyle() const { return FBrowserStyle; }
     void SetBrowserStyle(TBrowserStyle Value) { FBrowserStyle = Value; }
+    /// How a browser shows the dataset, and its calculated fields (owned).
+    TBrowserItems& BrowserItems() const { return *FBrowserItems; }
+    /// Copies Value's items and calculated fields.
+    void SetBrowserItems(const TBrowserItems& Value);
 
     /// Makes the dataset components; empty: the item cannot be opened.
     const TDatasetClass& DatasetClass() const { return FDatasetClass; }
@@ -150,6 +150,7 @@ private:
     /// The same datasets as components, to know them when they go.
     std::vector<TComponent*> FDatasetComponents;
     std::unique_ptr<TDatasetOwner> FDatasetOwner;
+    std::unique_ptr<TBrowserItems> FBrowserItems;
     int FInsideOpen = 0;
 };
 
