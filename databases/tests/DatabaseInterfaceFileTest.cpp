@@ -14,6 +14,7 @@
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDataset.h"
 #include "databases/PropertyDirScope.h"
+#include "databases/tests/OldWriter.h"
 #include "databases/tests/TestEngine.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
@@ -103,48 +104,6 @@ const char* const GoldenXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 const TGUID FixedId{0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}};
-
-// The old binary records, written field by field as the old release did.
-class OldWriter {
-public:
-    OldWriter& Int(std::int32_t V)
-    {
-        return Put([V](TStream& S) { WriteStreamInteger(S, V); });
-    }
-    OldWriter& Bool(bool V)
-    {
-        return Put([V](TStream& S) { WriteStreamBoolean(S, V); });
-    }
-    OldWriter& Str(std::string_view V)
-    {
-        return Put([V](TStream& S) { WriteStreamString(S, V); });
-    }
-    OldWriter& Raw(const std::vector<std::uint8_t>& V)
-    {
-        FBytes.insert(FBytes.end(), V.begin(), V.end());
-        return *this;
-    }
-    /// An entry of a list: class name, byte count, bytes.
-    OldWriter& Entry(std::string_view ClassName, const OldWriter& Record)
-    {
-        return Str(ClassName)
-            .Int(static_cast<std::int32_t>(Record.Bytes().size()))
-            .Raw(Record.Bytes());
-    }
-    const std::vector<std::uint8_t>& Bytes() const { return FBytes; }
-
-private:
-    template <class F> OldWriter& Put(F Write)
-    {
-        TBytesStream S(std::move(FBytes));
-        S.Seek(0, soEnd);
-        Write(S);
-        FBytes = S.TakeBytes();
-        return *this;
-    }
-
-    std::vector<std::uint8_t> FBytes;
-};
 
 OldWriter OldItem(std::int32_t Version, std::string_view Name, std::int32_t Id)
 {
