@@ -428,6 +428,23 @@ void TBrowserItem::LoadFromOldStream(TStream& Stream, const TGUID& DefaultInterf
     }
 }
 
+void TBrowserItem::ReplaceSourceIds(const TGUID& FromInterface, const TGUID& ToInterface,
+                                    std::int32_t FromDatabase, std::int32_t ToDatabase)
+{
+    const auto Replace = [&](TGUID& Interface, std::int32_t& Database) {
+        if (Interface == FromInterface)
+            Interface = ToInterface;
+        if (Database == FromDatabase)
+            Database = ToDatabase;
+    };
+    Replace(FComboInterfaceID, FComboDatabaseID);
+    Replace(FRadioInterfaceID, FRadioDatabaseID);
+    Replace(FLookupInterfaceID, FLookupDatabaseID);
+    Replace(FDefaultLink.LinkInterfaceID, FDefaultLink.LinkDatabaseID);
+    for (TDatasetLinkVariant& Link : FMultiLinks)
+        Replace(Link.LinkInterfaceID, Link.LinkDatabaseID);
+}
+
 TSizeMode TBrowserItem::GetSizeMode() const
 {
     switch (FFieldView) {

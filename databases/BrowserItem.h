@@ -65,6 +65,12 @@ public:
     void LoadFromOldStream(TStream& Stream, const TGUID& DefaultInterfaceID,
                            std::int32_t DefaultDatabaseID);
 
+    /// In every list source and link: the interface FromInterface becomes
+    /// ToInterface and the database FromDatabase ToDatabase (old records
+    /// learn their owner's ids only after their items).
+    void ReplaceSourceIds(const TGUID& FromInterface, const TGUID& ToInterface,
+                          std::int32_t FromDatabase, std::int32_t ToDatabase);
+
     /// Which of the control width and height apply.
     TSizeMode GetSizeMode() const;
     /// The view's image in the shared image list.

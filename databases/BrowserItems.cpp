@@ -135,6 +135,13 @@ void TBrowserItems::Clear()
         FItems.pop_back();
 }
 
+void TBrowserItems::ReplaceSourceIds(const TGUID& FromInterface, const TGUID& ToInterface,
+                                     std::int32_t FromDatabase, std::int32_t ToDatabase)
+{
+    for (const auto& Item : FItems)
+        Item->ReplaceSourceIds(FromInterface, ToInterface, FromDatabase, ToDatabase);
+}
+
 void TBrowserItems::Assign(const TBrowserItems& Source)
 {
     Clear();

@@ -62,6 +62,9 @@ public:
     /// The calculated fields (owned).
     TCalcFields& CalcFields() const { return *FCalcFields; }
 
+    /// TBrowserItem::ReplaceSourceIds of every item.
+    void ReplaceSourceIds(const TGUID& FromInterface, const TGUID& ToInterface,
+                          std::int32_t FromDatabase, std::int32_t ToDatabase);
     /// Copies of Source's items and calculated fields in place of these.
     void Assign(const TBrowserItems& Source);
     /// Appends copies of Source's items.

@@ -13,6 +13,7 @@
 #include "databases/LinkedDatabaseClass.h"
 #include "databases/LinkedDatabaseRegistry.h"
 #include "databases/LinkedDatabaseTexts.h"
+#include "databases/LinkedDataset.h"
 #include "databases/OldEntryList.h"
 #include "databases/PropertyDirScope.h"
 #include "platform/io/FileStream.h"
@@ -370,6 +371,8 @@ void TDatabaseInterface::LoadFromOldStream(TStream& Stream)
     FId = TGUID::FromBytes(IdBytes);
     Clear();
     FDatabases = std::move(Read);
+    for (const auto& Database : FDatabases)
+        Database->ReplaceSourceIds(OldOwnInterfaceID, FId, OldOwnDatabaseID, OldOwnDatabaseID);
     SetModified(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
+#include "databases/BrowserItems.h"
 #include "databases/DatabaseClipboard.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/LinkedDatabaseClass.h"
@@ -299,6 +300,15 @@ void TLinkedDatabase::LoadFromOldStream(TStream& Stream)
     SetLoginPrompt(ReadStreamBoolean(Stream));
     FKeepConnection = ReadStreamBoolean(Stream);
     FId = ReadStreamInteger(Stream);
+    ReplaceSourceIds(OldOwnInterfaceID, OldOwnInterfaceID, OldOwnDatabaseID, FId);
+}
+
+void TLinkedDatabase::ReplaceSourceIds(const TGUID& FromInterface, const TGUID& ToInterface,
+                                       std::int32_t FromDatabase, std::int32_t ToDatabase) const
+{
+    for (const TNamedDataset& Dataset : GetDatasets())
+        Dataset.second->BrowserItems().ReplaceSourceIds(FromInterface, ToInterface, FromDatabase,
+                                                        ToDatabase);
 }
 
 void TLinkedDatabase::SaveTo(TPropertyStream& Stream) const

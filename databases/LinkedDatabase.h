@@ -3,6 +3,7 @@
 // connection component and its tree of folders and datasets.
 
 #include "platform/automation/TwinSlot.h"
+#include "platform/rtl/Guid.h"
 
 #include <cstdint>
 #include <memory>
@@ -137,6 +138,9 @@ public:
 
     /// Reads the old binary record.
     virtual void LoadFromOldStream(TStream& Stream);
+    /// ReplaceSourceIds of the browser items of every dataset.
+    void ReplaceSourceIds(const TGUID& FromInterface, const TGUID& ToInterface,
+                          std::int32_t FromDatabase, std::int32_t ToDatabase) const;
     /// Writes the database record into the current directory.
     virtual void SaveTo(TPropertyStream& Stream) const;
     /// Reads what SaveTo wrote. An override enters the directories it

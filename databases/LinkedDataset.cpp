@@ -275,8 +275,7 @@ void TLinkedDataset::LoadFromOldStream(TStream& Stream)
     FDetailOnly = ReadStreamBoolean(Stream);
     if (SupportSQL())
         FSQL = ReadStreamString(Stream);
-    FBrowserItems->LoadFromOldStream(Stream, LinkedDatabase().DatabaseInterface().Id(),
-                                     LinkedDatabase().Id());
+    FBrowserItems->LoadFromOldStream(Stream, OldOwnInterfaceID, OldOwnDatabaseID);
     if (Version < 3)
         ReadStreamInteger(Stream);
     if (SupportFilter() != fsNone) {

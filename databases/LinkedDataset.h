@@ -7,6 +7,7 @@
 #include "databases/LinkedDatabaseItem.h"
 #include "databases/LinkedDatasetClass.h"
 #include "platform/rtl/Component.h"
+#include "platform/rtl/Guid.h"
 #include "platform/rtl/Types.h"
 
 #include <cstdint>
@@ -33,6 +34,11 @@ enum TLinkedDatasetStatus : std::uint8_t {
     ldsDatabaseError,
     ldsDatasetError,
 };
+
+/// Stand-ins for the owning interface's and database's ids in browser items
+/// read from old records, whose owners' ids are read later.
+inline constexpr TGUID OldOwnInterfaceID{0x6F776E00, 0x6F6C, 0x6421, {1, 2, 3, 4, 5, 6, 7, 8}};
+inline constexpr std::int32_t OldOwnDatabaseID = -2147483647 - 1;
 
 /// A dataset item. Its class reference (a TLinkedDatasetClass) answers the
 /// per-class queries.
@@ -114,6 +120,9 @@ public:
     /// Opens every dataset component made from this item.
     void OpenDatasets();
 
+    /// Reads the old record. Its browser items refer to the owning
+    /// interface and database by OldOwnInterfaceID and OldOwnDatabaseID
+    /// until the readers of those records put in their stored ids.
     void LoadFromOldStream(TStream& Stream) override;
     void SaveTo(TPropertyStream& Stream) const override;
     void LoadFrom(TPropertyStream& Stream) override;

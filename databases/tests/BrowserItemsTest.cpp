@@ -12,6 +12,7 @@
 #include "databases/BrowserItemsOwner.h"
 #include "databases/CalcField.h"
 #include "databases/CalcFields.h"
+#include "databases/tests/OldBrowserItemRecords.h"
 #include "databases/tests/OldWriter.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Fields.h"
@@ -53,47 +54,6 @@ std::string Root(const std::string& Body)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PropertyStream Version=\"1.0\" "
            "Vendor=\"Trelvanex\">\n" +
            Body + "</PropertyStream>\n";
-}
-
-// A link of the old compact form.
-OldWriter OldLink(std::int32_t Version, std::string_view Condition, std::int32_t DatasetId)
-{
-    OldWriter W;
-    W.Int(Version).Str(Condition);
-    if (Version >= 2)
-        W.Guid(0).Int(0);
-    W.Int(DatasetId).Str("MASTER_ID");
-    if (Version >= 3)
-        W.Str("X > 0");
-    W.Int(0).Str("").Str("");
-    return W;
-}
-
-// An item of the old compact form in Version with a few telling values.
-OldWriter OldItem(std::int32_t Version, std::string_view FieldName, TFieldView View)
-{
-    OldWriter W;
-    W.Int(Version).Str(FieldName).Byte(View).Str("Caption").Str("").Str("0");
-    W.Bool(true).Bool(false).Bool(true);
-    if (Version >= 2)
-        W.Str("Go");
-    if (Version >= 3)
-        W.Int(42);
-    W.Int(200).Int(100).Int(60);
-    W.Raw(OldLink(1, "", 7).Bytes()).Int(2);
-    W.Raw(OldLink(2, "A = 1", 8).Bytes()).Raw(OldLink(3, "A = 2", 9).Bytes());
-    W.Str("Courier").Int(10).Int(255).Byte(2).Byte(204).Byte(1);
-    W.Str("").Str("0.00").Str("");
-    W.Bool(true).Bool(true).Bool(true).Int(100).Int(-5).Bool(false);
-    W.Double(9.5).Double(-1.5).Int(6).Str("dropped").Byte(2);
-    W.Str("Да;Yes").Str("Нет");
-    W.Guid(0).Int(0).Int(3).Str("KIND").Strs({"b", "a"});
-    W.Guid(9).Int(4).Int(0).Str("").Str("").Int(0).Strs({"One"}).Strs({"1", "2"});
-    W.Guid(0).Int(-1).Int(5).Str("ID").Str("NAME;CODE").Str("");
-    W.Byte(1).Int(120);
-    W.Bool(false).Bool(true).Bool(false).Byte(1).Bool(true).Bool(true).Bool(false);
-    W.Int(8).Byte(3).Byte(1).Byte(5);
-    return W;
 }
 
 const TGUID OwnInterface{0xAAAA, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
@@ -220,8 +180,8 @@ TEST(BrowserItems, TheOldCompactFormReadsEachVersion)
         SCOPED_TRACE(Version);
         OldWriter W;
         W.Int(1).Int(2);
-        W.Raw(OldItem(Version, "PRICE", fvFloat).Bytes());
-        W.Raw(OldItem(Version, "KIND", fvListBox_Obsolete).Bytes());
+        W.Raw(OldBrowserItem(Version, "PRICE", fvFloat).Bytes());
+        W.Raw(OldBrowserItem(Version, "KIND", fvListBox_Obsolete).Bytes());
         W.Int(1).Int(2);
         W.Int(1).Str("HALF").Byte(ftFloat).Str("PRICE / 2");
         W.Int(2).Str("NOTE").Byte(ftString).Str("'x'").Int(12);
@@ -270,7 +230,7 @@ TEST(BrowserItems, TheOldCompactFormReadsEachVersion)
 TEST(BrowserItems, DamagedCompactDataRaiseStreamErrors)
 {
     OldWriter Good;
-    Good.Int(1).Int(1).Raw(OldItem(3, "A", fvString).Bytes()).Int(1).Int(0);
+    Good.Int(1).Int(1).Raw(OldBrowserItem(3, "A", fvString).Bytes()).Int(1).Int(0);
     struct Case {
         const char* What;
         std::vector<std::uint8_t> Bytes;
@@ -282,7 +242,7 @@ TEST(BrowserItems, DamagedCompactDataRaiseStreamErrors)
     OldWriter Huge;
     Huge.Int(1).Int(1000000);
     OldWriter NewerItem;
-    NewerItem.Int(1).Int(1).Raw(OldItem(4, "A", fvString).Bytes());
+    NewerItem.Int(1).Int(1).Raw(OldBrowserItem(4, "A", fvString).Bytes());
     const Case Cases[] = {
         {"cut", Cut},
         {"a newer list", Newer.Bytes()},

@@ -9,11 +9,16 @@
 #include "base/PropertyStreamXML.h"
 #include "base/StreamHelpers.h"
 #include "base/ZStreams.h"
+#include "databases/BrowserItem.h"
+#include "databases/BrowserItems.h"
+#include "databases/CalcField.h"
+#include "databases/CalcFields.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDataset.h"
 #include "databases/PropertyDirScope.h"
+#include "databases/tests/OldBrowserItemRecords.h"
 #include "databases/tests/OldWriter.h"
 #include "databases/tests/TestEngine.h"
 #include "platform/io/FileStream.h"
@@ -112,10 +117,12 @@ OldWriter OldItem(std::int32_t Version, std::string_view Name, std::int32_t Id)
     return W;
 }
 
-OldWriter OldEmptyBrowserItems()
+// One browser item of a lookup and one calculated field.
+OldWriter OldBrowserItems()
 {
     OldWriter W;
-    W.Int(1).Int(0).Int(1).Int(0);
+    W.Int(1).Int(1).Raw(OldBrowserItem(3, "POP", fvLookupCombo).Bytes());
+    W.Int(1).Int(1).Int(2).Str("HALF").Byte(ftFloat).Str("POP / 2").Int(0);
     return W;
 }
 
@@ -123,7 +130,7 @@ OldWriter OldEmptyBrowserItems()
 OldWriter OldTable(std::int32_t W, std::string_view Name, std::int32_t Id)
 {
     OldWriter R;
-    R.Int(W).Raw(OldItem(1, Name, Id).Bytes()).Bool(true).Raw(OldEmptyBrowserItems().Bytes());
+    R.Int(W).Raw(OldItem(1, Name, Id).Bytes()).Bool(true).Raw(OldBrowserItems().Bytes());
     if (W < 3)
         R.Int(77);
     R.Str("x > 1").Bool(true).Bool(true).Bool(false);
@@ -355,6 +362,14 @@ TEST_F(DatabaseInterfaceFileTest, OldFilesReadWithTheirToolBarsAndDatasetVersion
         EXPECT_EQ(Towns->IndexName(), C.W > 1 ? "ByName" : "");
         EXPECT_EQ(Towns->BrowserStyle(), C.W > 3 ? bsList : bsGrid);
         EXPECT_EQ(Towns->BrowserSize(), C.W > 3 ? (TPoint{640, 480}) : TPoint{});
+        // The items' own sources name the interface and database by their
+        // stored ids, which the old records give after the items.
+        ASSERT_EQ(Towns->BrowserItems().Count(), 1);
+        const TBrowserItem& Pop = Towns->BrowserItems().Items(0);
+        EXPECT_EQ(Pop.LookupInterfaceID(), FixedId);
+        EXPECT_EQ(Pop.LookupDatabaseID(), 5);
+        EXPECT_EQ(Pop.DefaultLink().LinkDatabaseID, 5);
+        EXPECT_EQ(Towns->BrowserItems().CalcFields().Items(0).Expression(), "POP / 2");
         EXPECT_NE(D.FindDataset(4, nullptr), nullptr);
     }
 }
