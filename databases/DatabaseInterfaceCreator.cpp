@@ -2,11 +2,14 @@
 
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamFormats.h"
+#include "databases/DatabaseClipboard.h"
 #include "databases/DatabaseInterface.h"
+#include "databases/DatabasePropertyIds.h"
 #include "documents/files/FileManager.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"
+#include "platform/ui/ClipboardFormat.h"
 
 namespace ovl {
 
@@ -71,11 +74,17 @@ TDatabaseInterfaceCreator::CreateCopy(TObject* Data, const std::string& /*RootPa
 }
 
 void AddDatabaseInterfaceUnit(TStartupList& List, TFileManager& Manager,
-                              const TDatabaseInterfaceCreator& Creator, TFileType& FileType)
+                              const TDatabaseInterfaceCreator& Creator, TFileType& FileType,
+                              TDatabasePropertyIds& Ids)
 {
-    List.AddUnit("DbInt", [&Manager, &Creator, &FileType] {
+    List.AddUnit("DbInt", [&Manager, &Creator, &FileType, &Ids] {
         FileType = Manager.RegisterFileType(&Creator, SFileTypeName, SFileTypeNames,
                                             SFileTypeDialogTitle, "DbInt", ".gdi");
+        // The clipboard formats are registered by name on first use.
+        DatabaseInterfaceClipboardFormat();
+        DatabaseClipboardFormat();
+        DatabaseItemClipboardFormat();
+        Ids.Fill();
     });
 }
 

@@ -2,9 +2,15 @@
 
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/Property.h"
+#include "controls/inspector/PropertyIds.h"
+#include "controls/inspector/PropertyNumberRows.h"
 #include "databases/BrowserItems.h"
 #include "databases/DatabaseClipboard.h"
 #include "databases/DatabaseInterface.h"
+#include "databases/DatabasePropertyIds.h"
+#include "databases/DatabaseRows.h"
 #include "databases/LinkedDatabaseClass.h"
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDatabaseRegistry.h"
@@ -301,6 +307,43 @@ void TLinkedDatabase::LoadFromOldStream(TStream& Stream)
     FKeepConnection = ReadStreamBoolean(Stream);
     FId = ReadStreamInteger(Stream);
     ReplaceSourceIds(OldOwnInterfaceID, OldOwnInterfaceID, OldOwnDatabaseID, FId);
+}
+
+void TLinkedDatabase::GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids)
+{
+    TProperties& General = AddRowGroup(Properties, SGeneralRows, Ids.Id(dpiDatabaseMain));
+    General.AddText(SNameRow, FName, {Ids.Id(dpiDatabaseName)});
+    General.AddBoolean(SLoginPromptRow, LoginPrompt(), {Ids.Id(dpiDatabaseLoginPrompt)});
+    General.AddBoolean(SKeepConnectionRow, FKeepConnection, {Ids.Id(dpiDatabaseKeepConnection)});
+    General
+        .AddInteger(SConnectionCountRow, DatasetCount(), IntegerRange(0, 2147483647, 1),
+                    {Ids.Id(dpiDatabaseDatasetCount)})
+        ->SetReadOnly(true);
+    General.AddBoolean(SConnectedRow, Connected(), {Ids.Id(dpiDatabaseConnected)})
+        ->SetReadOnly(true);
+    AddStatusRow(General, StatusString(), Ids.Id(dpiDatabaseStatus), [this] { TestConnection(); });
+}
+
+void TLinkedDatabase::SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids)
+{
+    if (Prop.Id() == Ids.Id(dpiDatabaseName))
+        SetName(Prop.AsString());
+    else if (Prop.Id() == Ids.Id(dpiDatabaseLoginPrompt))
+        SetLoginPrompt(Prop.AsBoolean());
+    else if (Prop.Id() == Ids.Id(dpiDatabaseKeepConnection))
+        FKeepConnection = Prop.AsBoolean();
+}
+
+void TLinkedDatabase::TestConnection()
+{
+    bool Succeeded = true;
+    try {
+        Lock();
+        Unlock();
+    } catch (const Exception&) {
+        Succeeded = false;
+    }
+    ReportConnectionTest(Succeeded, StatusString());
 }
 
 void TLinkedDatabase::ReplaceSourceIds(const TGUID& FromInterface, const TGUID& ToInterface,

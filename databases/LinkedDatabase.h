@@ -33,6 +33,10 @@ enum TLinkedDatabaseStatusConstants : std::uint8_t {
 /// A dataset item with its name, as GetDatasets lists them.
 using TNamedDataset = std::pair<std::string, TLinkedDataset*>;
 
+class TDatabasePropertyIds;
+class TProperties;
+class TProperty;
+
 /// The base of every engine's database. Owned by its interface.
 class TLinkedDatabase {
 public:
@@ -143,6 +147,15 @@ public:
                           std::int32_t FromDatabase, std::int32_t ToDatabase) const;
     /// Writes the database record into the current directory.
     virtual void SaveTo(TPropertyStream& Stream) const;
+    /// Adds the inspector rows of the database, with ids of Ids; the status
+    /// row's button "Проверить" runs TestConnection.
+    virtual void GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids);
+    /// Takes an edited row back (name, login prompt, keep connection).
+    virtual void SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids);
+    /// Connects and releases the connection, then says "Подключение успешно
+    /// выполнено", or shows the status in an error box.
+    void TestConnection();
+
     /// Reads what SaveTo wrote. An override enters the directories it
     /// reads through TPropertyDirScope (see TLinkedDatabaseItem::LoadFrom).
     virtual void LoadFrom(TPropertyStream& Stream);

@@ -2,9 +2,15 @@
 
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/Property.h"
+#include "controls/inspector/PropertyIds.h"
+#include "controls/inspector/PropertyNumberRows.h"
 #include "databases/BrowserItems.h"
 #include "databases/CalcFields.h"
 #include "databases/DatabaseInterface.h"
+#include "databases/DatabasePropertyIds.h"
+#include "databases/DatabaseRows.h"
 #include "databases/DatasetOwner.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseTexts.h"
@@ -348,6 +354,56 @@ void TLinkedDataset::LoadFrom(TPropertyStream& Stream)
     const TPropertyDirScope Items(Stream, "BrowserItems");
     if (Items.Opened())
         FBrowserItems->LoadFrom(Stream);
+}
+
+void TLinkedDataset::GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids)
+{
+    TLinkedDatabaseItem::GetProperties(Properties, Ids);
+    TProperties& Rows = AddRowGroup(Properties, SDatasetRows, Ids.Id(dpiDatasetMain));
+    Rows.AddInteger(SConnectionCountRow, DatasetCount(), IntegerRange(0, 2147483647, 1),
+                    {Ids.Id(dpiDatasetDatasetCount)})
+        ->SetReadOnly(true);
+    AddStatusRow(Rows, StatusString(), Ids.Id(dpiDatasetStatus), [this] { TestConnection(); });
+    Rows.AddBoolean(SDetailOnlyRow, FDetailOnly, {Ids.Id(dpiDatasetDetailOnly)});
+    Rows.AddBoolean(SRememberSizeRow, FRememberSize, {Ids.Id(dpiDatasetRememberSize)});
+    Rows.AddBoolean(SRememberStyleRow, FRememberStyle, {Ids.Id(dpiDatasetRememberStyle)});
+    if (SupportFilter() != fsNone) {
+        Rows.AddText(SFilterRow, FFilter, {Ids.Id(dpiDatasetFilter)});
+        Rows.AddBoolean(SFilteredRow, FFiltered, {Ids.Id(dpiDatasetFiltered)});
+    }
+    if (SupportFilter() == fsFull) {
+        Rows.AddBoolean(SFilterCaseInsensRow, FFilterCaseInsens,
+                        {Ids.Id(dpiDatasetFilterCaseInsens)});
+        Rows.AddBoolean(SFilterNoPartCompRow, FFilterNoPartComp,
+                        {Ids.Id(dpiDatasetFilterNoPartComp)});
+    }
+}
+
+void TLinkedDataset::SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids)
+{
+    const std::int32_t Id = Prop.Id();
+    if (Id == Ids.Id(dpiDatasetDetailOnly))
+        FDetailOnly = Prop.AsBoolean();
+    else if (Id == Ids.Id(dpiDatasetRememberSize))
+        FRememberSize = Prop.AsBoolean();
+    else if (Id == Ids.Id(dpiDatasetRememberStyle))
+        FRememberStyle = Prop.AsBoolean();
+    else if (Id == Ids.Id(dpiDatasetFilter))
+        FFilter = Prop.AsString();
+    else if (Id == Ids.Id(dpiDatasetFiltered))
+        FFiltered = Prop.AsBoolean();
+    else if (Id == Ids.Id(dpiDatasetFilterCaseInsens))
+        FFilterCaseInsens = Prop.AsBoolean();
+    else if (Id == Ids.Id(dpiDatasetFilterNoPartComp))
+        FFilterNoPartComp = Prop.AsBoolean();
+    else
+        TLinkedDatabaseItem::SetProperty(Prop, Ids);
+}
+
+void TLinkedDataset::TestConnection()
+{
+    std::unique_ptr<TDataSet> D(Open(nullptr, true));
+    ReportConnectionTest(D != nullptr, StatusString());
 }
 
 } // namespace ovl

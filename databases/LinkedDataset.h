@@ -126,6 +126,13 @@ public:
     void LoadFromOldStream(TStream& Stream) override;
     void SaveTo(TPropertyStream& Stream) const override;
     void LoadFrom(TPropertyStream& Stream) override;
+    /// The item's rows, then "Набор данных" with its counts, status (and
+    /// "Проверить"), flags and the filter rows the class supports.
+    void GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids) override;
+    void SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids) override;
+    /// Opens the dataset once, then says "Подключение успешно выполнено",
+    /// or shows the status in an error box.
+    void TestConnection();
 
 protected:
     /// A new dataset component of DatasetClass, remembered until it goes.
