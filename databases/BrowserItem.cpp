@@ -79,11 +79,16 @@ TGUID ReadGUIDOrNull(TPropertyStream& Stream, const std::string& Name)
     return Stream.ReadGUID(Name, Value) ? Value : TGUID{};
 }
 
-// A null interface and a database id of 0 or less of an old record mean
-// the dataset that owns the items.
-void ApplySourceDefaults(TGUID& InterfaceID, std::int32_t& DatabaseID,
-                         const TGUID& DefaultInterfaceID, std::int32_t DefaultDatabaseID)
+// The interface, database and dataset of a list source in an old record. A
+// null interface and a database id of 0 or less there mean the dataset that
+// owns the items: they take the defaults.
+void ReadOldSource(TStream& Stream, TGUID& InterfaceID, std::int32_t& DatabaseID,
+                   std::int32_t& DatasetID, const TGUID& DefaultInterfaceID,
+                   std::int32_t DefaultDatabaseID)
 {
+    InterfaceID = ReadOldStreamGUID(Stream);
+    DatabaseID = ReadStreamInteger(Stream);
+    DatasetID = ReadStreamInteger(Stream);
     if (InterfaceID == TGUID{})
         InterfaceID = DefaultInterfaceID;
     if (DatabaseID <= 0)
@@ -312,7 +317,8 @@ void TBrowserItem::LoadFrom(TPropertyStream& Stream)
     FLookupKeyField = Stream.ReadString("LookupKeyField", "");
     FLookupListField = Stream.ReadString("LookupListField", "");
     FLookupParams = Stream.ReadString("LookupParams", "");
-    FDropDownAlign = ByteToEnum(Stream.ReadByte("DropDownAlign", 0), daCenter, daLeft);
+    FDropDownAlign = ByteToEnum<TDropDownAlignOrdinal>(Stream.ReadByte("DropDownAlign", 0),
+                                                       LastDropDownAlign, 0);
     FDropDownWidth = Stream.ReadInteger("DropDownWidth", 0);
 
     FImageCenter = Stream.ReadBoolean("ImageCenter", true);
@@ -377,33 +383,27 @@ void TBrowserItem::LoadFromOldStream(TStream& Stream, const TGUID& DefaultInterf
     FValueChecked = ReadStreamString(Stream);
     FValueUnchecked = ReadStreamString(Stream);
 
-    FComboInterfaceID = ReadOldStreamGUID(Stream);
-    FComboDatabaseID = ReadStreamInteger(Stream);
-    FComboDatasetID = ReadStreamInteger(Stream);
+    ReadOldSource(Stream, FComboInterfaceID, FComboDatabaseID, FComboDatasetID, DefaultInterfaceID,
+                  DefaultDatabaseID);
     FComboField = ReadStreamString(Stream);
     FComboItems = ReadOldList(Stream);
-    ApplySourceDefaults(FComboInterfaceID, FComboDatabaseID, DefaultInterfaceID, DefaultDatabaseID);
 
-    FRadioInterfaceID = ReadOldStreamGUID(Stream);
-    FRadioDatabaseID = ReadStreamInteger(Stream);
-    FRadioDatasetID = ReadStreamInteger(Stream);
+    ReadOldSource(Stream, FRadioInterfaceID, FRadioDatabaseID, FRadioDatasetID, DefaultInterfaceID,
+                  DefaultDatabaseID);
     FRadioItemsField = ReadStreamString(Stream);
     FRadioValuesField = ReadStreamString(Stream);
     ReadStreamInteger(Stream);
     FRadioItems = ReadOldList(Stream);
     FRadioValues = ReadOldList(Stream);
-    ApplySourceDefaults(FRadioInterfaceID, FRadioDatabaseID, DefaultInterfaceID, DefaultDatabaseID);
 
-    FLookupInterfaceID = ReadOldStreamGUID(Stream);
-    FLookupDatabaseID = ReadStreamInteger(Stream);
-    FLookupDatasetID = ReadStreamInteger(Stream);
+    ReadOldSource(Stream, FLookupInterfaceID, FLookupDatabaseID, FLookupDatasetID,
+                  DefaultInterfaceID, DefaultDatabaseID);
     FLookupKeyField = ReadStreamString(Stream);
     FLookupListField = ReadStreamString(Stream);
     FLookupParams = ReadStreamString(Stream);
-    FDropDownAlign = ByteToEnum(ReadStreamByte(Stream), daCenter, daLeft);
+    FDropDownAlign =
+        ByteToEnum<TDropDownAlignOrdinal>(ReadStreamByte(Stream), LastDropDownAlign, 0);
     FDropDownWidth = ReadStreamInteger(Stream);
-    ApplySourceDefaults(FLookupInterfaceID, FLookupDatabaseID, DefaultInterfaceID,
-                        DefaultDatabaseID);
 
     FImageCenter = ReadStreamBoolean(Stream);
     FImageStretch = ReadStreamBoolean(Stream);

@@ -255,8 +255,8 @@ public:
     const std::string& LookupParams() const { return FLookupParams; }
     void SetLookupParams(std::string Value) { FLookupParams = std::move(Value); }
     /// Lookup drop-down alignment.
-    TDropDownAlign DropDownAlign() const { return FDropDownAlign; }
-    void SetDropDownAlign(TDropDownAlign Value) { FDropDownAlign = Value; }
+    TDropDownAlignOrdinal DropDownAlign() const { return FDropDownAlign; }
+    void SetDropDownAlign(TDropDownAlignOrdinal Value) { FDropDownAlign = Value; }
     /// Lookup drop-down width, pixels.
     std::int32_t DropDownWidth() const { return FDropDownWidth; }
     void SetDropDownWidth(std::int32_t Value) { FDropDownWidth = Value; }
@@ -353,7 +353,7 @@ private:
     std::string FLookupKeyField;
     std::string FLookupListField;
     std::string FLookupParams;
-    TDropDownAlign FDropDownAlign = daLeft;
+    TDropDownAlignOrdinal FDropDownAlign = 0;
     std::int32_t FDropDownWidth = 0;
     bool FImageCenter = true;
     bool FImageStretch = false;

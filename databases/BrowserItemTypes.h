@@ -65,7 +65,11 @@ enum class TSizeMode : std::uint8_t {
     smAll,
 };
 
-/// Where a lookup list drops down against the editor.
-enum TDropDownAlign : std::uint8_t { daLeft, daRight, daCenter };
+/// Where a lookup list drops down against the editor: the ordinal of the
+/// grid columns' TDropDownAlign (0 left, 1 right, 2 centre), whose library
+/// rests on this one's neighbours, not on it.
+using TDropDownAlignOrdinal = std::uint8_t;
+/// The last ordinal of TDropDownAlignOrdinal.
+inline constexpr TDropDownAlignOrdinal LastDropDownAlign = 2;
 
 } // namespace ovl

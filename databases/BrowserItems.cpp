@@ -26,6 +26,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCase.h"
 
+#include <algorithm>
 #include <set>
 
 namespace ovl {
@@ -115,7 +116,7 @@ void TBrowserItems::Move(int From, int To)
         return;
     std::unique_ptr<TBrowserItem> Item = std::move(FItems.at(static_cast<std::size_t>(From)));
     FItems.erase(FItems.begin() + From);
-    FItems.insert(FItems.begin() + std::min<int>(To, Count()), std::move(Item));
+    FItems.insert(FItems.begin() + std::clamp(To, 0, Count()), std::move(Item));
 }
 
 TBrowserItem& TBrowserItems::Add()

@@ -16,6 +16,8 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/ClipboardFormat.h"
 
+#include <algorithm>
+
 namespace ovl {
 
 TDatabaseInterfaces::TDatabaseInterfaces(TFileManager& Manager, TFileType FileType,
@@ -191,6 +193,29 @@ TLinkedDataset* TDatabaseInterfaces::FindDataset(const std::string& InterfaceNam
 {
     TLinkedDatabase* Database = FindDatabase(InterfaceName, DatabaseName);
     return Database == nullptr ? nullptr : Database->FindDataset(DatasetName, nullptr);
+}
+
+TDataClient* TDatabaseInterfaces::ClientOf(const TDatabaseInterface& Interface) const
+{
+    for (TDataClient* Client : FClients)
+        if (Client->Data() == &Interface)
+            return Client;
+    return nullptr;
+}
+
+TDataClient* TDatabaseInterfaces::SaveAsDialog(TDatabaseInterface& Interface)
+{
+    TDataClient* Client = ClientOf(Interface);
+    if (Client == nullptr) {
+        Interface.SaveAsToFile(FManager->ValidFileSave("", FFileType));
+        return nullptr;
+    }
+    TDataClient* Saved = Client->SaveAsDialog();
+    if (Saved != Client) {
+        FClients.erase(std::find(FClients.begin(), FClients.end(), Client));
+        Append(Saved);
+    }
+    return Saved;
 }
 
 bool TDatabaseInterfaces::CanPasteFromClipboard()

@@ -87,6 +87,15 @@ public:
     TLinkedDataset* FindDataset(const std::string& InterfaceName, const std::string& DatabaseName,
                                 const std::string& DatasetName);
 
+    /// The client holding Interface in this set; nullptr for none.
+    TDataClient* ClientOf(const TDatabaseInterface& Interface) const;
+    /// Saves Interface under a name the user chooses: its client's save
+    /// dialog; a client that comes back in its place moves to the end of
+    /// the list. Returns that client. Without a client the manager's save
+    /// dialog names the file and the result is nullptr. Cancelling raises
+    /// EAbort.
+    TDataClient* SaveAsDialog(TDatabaseInterface& Interface);
+
     /// True when the clipboard holds an interface.
     static bool CanPasteFromClipboard();
     /// A new internal interface read from the clipboard, appended. When an

@@ -152,6 +152,12 @@ public:
     virtual void GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids);
     /// Takes an edited row back (name, login prompt, keep connection).
     virtual void SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids);
+    /// Lets the user choose ".sql" files and adds a query item of the
+    /// class's SupportedSQLClass per file under ParentFolder, named after
+    /// the file, with its text and default browser items; files that
+    /// cannot be read are listed in an error box. False when the class
+    /// has no query items or the user cancelled.
+    bool InsertQueries(TLinkedDatabaseFolder& ParentFolder);
     /// Connects and releases the connection, then says "Подключение успешно
     /// выполнено", or shows the status in an error box.
     void TestConnection();

@@ -2,7 +2,6 @@
 // The column of the extended grid: lookup lists from another source, pick
 // lists standing for stored values, and check-box columns.
 
-#include "databases/BrowserItemTypes.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dbgui/DBGridColumn.h"
 
@@ -13,6 +12,8 @@ namespace ovl {
 
 class TCustomDBXGrid;
 
+/// Where a lookup list drops down against the editor.
+enum TDropDownAlign { daLeft, daRight, daCenter };
 /// What a check-box cell shows.
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 

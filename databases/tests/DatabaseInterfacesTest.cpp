@@ -130,6 +130,27 @@ TEST_F(DatabaseInterfacesTest, AMissingFileIsLocatedByTheUserOrNothingIsAdded)
     EXPECT_EQ(Answers->FileDialogsAsked()[1].Title, "Выбор файла интерфейса с БД");
 }
 
+TEST_F(DatabaseInterfacesTest, SaveAsDialogSavesUnderTheChosenName)
+{
+    TDatabaseInterfaces Set(Manager, FileType, &Creator, Formats);
+    TDatabaseInterface& Shared = Set.AddFromFile(WriteInterfaceFile("shared"));
+    const std::string Renamed = Folder / "renamed.gdi";
+    Answers->QueueFileNames({Renamed});
+    EXPECT_EQ(Set.SaveAsDialog(Shared), &Set.Clients(0));
+    EXPECT_EQ(Shared.FileName(), Renamed);
+    TDatabaseInterface Read(Engine.Registry);
+    Read.LoadFromFile(Renamed, Formats);
+    EXPECT_EQ(Read.Name(), "shared");
+
+    TDatabaseInterface Loose(Engine.Registry, Formats);
+    Loose.SetName("loose");
+    EXPECT_THROW(Set.SaveAsDialog(Loose), EAbort) << "cancelled";
+    const std::string LooseFile = Folder / "loose.gdi";
+    Answers->QueueFileNames({LooseFile});
+    EXPECT_EQ(Set.SaveAsDialog(Loose), nullptr);
+    EXPECT_EQ(Loose.FileName(), LooseFile);
+}
+
 TEST_F(DatabaseInterfacesTest, TheStoredListKeepsInternalDataAndSharesFiles)
 {
     const std::string File = WriteInterfaceFile("shared");

@@ -2,6 +2,7 @@
 // offscreen platform: edited with real clicks and keys and taken back, and
 // "Проверить" pressed to test the connection.
 
+#include "base/IdentifierDictionary.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/Property.h"
 #include "controls/inspector/PropertyActions.h"
@@ -12,7 +13,10 @@
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDataset.h"
 #include "databases/tests/TestEngine.h"
+#include "platform/io/FileStream.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/FileDialog.h"
+#include "testsupport/TestFolder.h"
 #include "testsupport/dataset/MemoryDataSet.h"
 #include "testsupport/gui/WidgetDriver.h"
 
@@ -22,6 +26,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -251,6 +256,80 @@ TEST_F(DatabaseRowsTest, DatasetRowsAreEditedAndTestTheDataset)
     EXPECT_EQ(LastMessage(),
               std::make_pair(mtInformation, std::string("Подключение успешно выполнено")));
     EXPECT_EQ(Table.DatasetCount(), 0) << "the test's dataset is freed";
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+namespace {
+
+// An engine whose databases take query files: its query items open a
+// dataset of one field, NAME. Opening one removes the file Victim, as a file
+// that goes after it was chosen and before it was read.
+class QueryFilesDatasetClass : public FakeDatasetClass {
+public:
+    QueryFilesDatasetClass() : FakeDatasetClass("TFakeSqlQuery", fsFilter, true) {}
+    std::unique_ptr<TLinkedDatabaseItem> New(TLinkedDatabase& Database,
+                                             TLinkedDatabaseFolder* Parent) const override
+    {
+        auto Item = std::make_unique<TLinkedDataset>(*this, Database, Parent);
+        const std::string* Gone = &Victim;
+        Item->SetDatasetClass([Gone](TComponent* AOwner) {
+            std::remove(Gone->c_str());
+            auto* D = new TMemoryDataSet;
+            D->FieldDefs().Add("NAME", ftString, 20);
+            if (AOwner != nullptr)
+                AOwner->InsertComponent(D);
+            return D;
+        });
+        return Item;
+    }
+    std::string Victim;
+};
+
+class QueryFilesDatabaseClass : public FakeDatabaseClass {
+public:
+    const TLinkedDatasetClass* SupportedSQLClass() const override { return &Queries; }
+    QueryFilesDatasetClass Queries;
+};
+
+} // namespace
+
+TEST_F(DatabaseRowsTest, InsertQueriesAddsAnItemPerReadableFile)
+{
+    TestFolder Folder;
+    const std::string Good = Folder / "города_области.sql";
+    {
+        // "SELECT name\r\nFROM города\n" in the ANSI code page.
+        TFileStream F(Good, fmCreate);
+        const std::string Bytes = "SELECT name\r\nFROM \xE3\xEE\xF0\xEE\xE4\xE0\n";
+        F.WriteBuffer(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
+    }
+    const std::string Gone = Folder / "нет.sql";
+    {
+        TFileStream Created(Gone, fmCreate);
+    }
+    TLinkedDatabase& Plain = Interface.CreateDatabase(Engine.Database);
+    EXPECT_FALSE(Plain.InsertQueries(Plain.Root())) << "no query class";
+
+    QueryFilesDatabaseClass Class;
+    Class.Queries.Victim = Gone;
+    TLinkedDatabase& Db = Interface.CreateDatabase(Class);
+    EXPECT_FALSE(Db.InsertQueries(Db.Root())) << "cancelled";
+    Answers->QueueFileNames({Good, Gone});
+    ASSERT_TRUE(Db.InsertQueries(Db.Root()));
+    ASSERT_EQ(Db.Root().ItemCount(), 1);
+    auto& Query = static_cast<TLinkedDataset&>(Db.Root().Items(0));
+    EXPECT_EQ(Query.SQL(), "SELECT name\r\nFROM города");
+    EXPECT_EQ(Query.Name(), FileNameToCaption(Good, true));
+    ASSERT_EQ(Query.BrowserItems().Count(), 2) << "a separator and the field";
+    EXPECT_EQ(Query.BrowserItems().Items(1).FieldName(), "NAME");
+    const TFileDialogRequest& Asked = Answers->FileDialogsAsked().back();
+    EXPECT_EQ(Asked.Title, "Выбор файла запроса");
+    EXPECT_TRUE(Asked.MultiSelect);
+    EXPECT_EQ(LastMessage(),
+              std::make_pair(mtError, "Следующие файлы запросов не загружены:\r\r\n" + Gone));
 }
 
 } // namespace ovl::test

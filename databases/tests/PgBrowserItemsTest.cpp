@@ -19,7 +19,6 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Fields.h"
 #include "platform/db/AdoConnection.h"
-#include "platform/db/AdoQuery.h"
 #include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -96,13 +95,7 @@ protected:
     {
         auto& Item = static_cast<TLinkedDataset&>(Db->Root().CreateItem(Engine.Query));
         Item.SetSQL(Sql);
-        TLinkedDataset* P = &Item;
-        TADOConnection* Connection = &C;
-        Item.SetDatasetClass([P, Connection](TComponent* AOwner) {
-            auto* Q = new TADOQuery(*Connection, AOwner);
-            Q->SetSQL(P->SQL());
-            return Q;
-        });
+        OpenThroughAdoQuery(Item, C);
         return &Item;
     }
 
