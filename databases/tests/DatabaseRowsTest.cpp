@@ -7,6 +7,8 @@
 #include "controls/inspector/Property.h"
 #include "controls/inspector/PropertyActions.h"
 #include "controls/inspector/PropertyTree.h"
+#include "databases/BrowserItem.h"
+#include "databases/BrowserItems.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/DatabasePropertyIds.h"
 #include "databases/LinkedDatabase.h"

@@ -6,6 +6,7 @@
 #include "base/PropertyStreamFormats.h"
 #include "databases/BrowserItem.h"
 #include "databases/BrowserItems.h"
+#include "databases/BrowserItemsOwner.h"
 #include "databases/CalcField.h"
 #include "databases/CalcFields.h"
 #include "databases/DatabaseInterface.h"
@@ -59,6 +60,19 @@ public:
 
 private:
     TDatabaseInterface* FOnly;
+};
+
+// A browser showing a linked dataset, resolving in a host's interfaces.
+class ListBrowser : public TBrowserItemsOwner {
+public:
+    TDataSource* DataSource() const override { return nullptr; }
+    TLinkedDataset* LinkedDataset() const override { return Shown; }
+    TDatabaseInterfaces* Interfaces() const override { return Host; }
+    bool ReadOnly() const override { return false; }
+    void SetModified() override {}
+    void Rebuild() override {}
+    TLinkedDataset* Shown = nullptr;
+    TDatabaseInterfaces* Host = nullptr;
 };
 
 class PgBrowserItemsTest : public ::testing::Test {
@@ -183,6 +197,37 @@ TEST_F(PgBrowserItemsTest, ALookupThatCannotBeResolvedIsLeftOut)
     ASSERT_NE(D, nullptr) << Towns->StatusString();
     for (int I = 0; I < D->FieldCount(); ++I)
         EXPECT_NE(D->Fields(I).FieldKind(), fkLookup);
+}
+
+TEST_F(PgBrowserItemsTest, EffectiveListsComeFromTheirDatasets)
+{
+    ListBrowser Browser;
+    TBrowserItems Items(&Browser);
+    TBrowserItem& Item = Items.Add();
+    Item.SetComboInterfaceID(Interface.Id());
+    Item.SetComboDatabaseID(Db->Id());
+    Item.SetComboDatasetID(Towns->ID());
+    Item.SetComboField("kind");
+    EXPECT_TRUE(Item.GetRealListItems().empty()) << "the browser has no interfaces";
+
+    Browser.Host = &Host;
+    EXPECT_EQ(Item.GetRealListItems(), (std::vector<std::string>{"1", "2", "9"}));
+    // Without an interface and a database the browser's own database is meant.
+    Item.SetComboInterfaceID(TGUID{});
+    Item.SetComboDatabaseID(0);
+    Item.SetComboDatasetID(Kinds->ID());
+    Item.SetComboField("title");
+    EXPECT_TRUE(Item.GetRealListItems().empty()) << "no linked dataset to take it from";
+    Browser.Shown = Towns;
+    EXPECT_EQ(Item.GetRealListItems(), (std::vector<std::string>{"Город", "Село"}));
+
+    Item.SetRadioDatasetID(Towns->ID());
+    Item.SetRadioItemsField("kind");
+    Item.SetRadioValuesField("name");
+    std::vector<std::string> Shown, Values;
+    Item.GetRealRadioStrings(Shown, Values);
+    EXPECT_EQ(Shown, (std::vector<std::string>{"1", "2", "9"}));
+    EXPECT_EQ(Values, (std::vector<std::string>{"Омск", "Ивановка", "Нигде"}));
 }
 
 } // namespace ovl::test
