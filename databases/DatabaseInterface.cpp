@@ -4,6 +4,7 @@
 #include "base/PathNames.h"
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamFormats.h"
+#include "base/PropertyStreamXML.h"
 #include "base/StreamHelpers.h"
 #include "base/UserInfo.h"
 #include "base/ZStreams.h"
@@ -12,7 +13,9 @@
 #include "databases/LinkedDatabaseClass.h"
 #include "databases/LinkedDatabaseRegistry.h"
 #include "databases/LinkedDatabaseTexts.h"
+#include "databases/LinkedDataset.h"
 #include "databases/OldEntryList.h"
+#include "databases/PropertyDirScope.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
@@ -100,12 +103,50 @@ std::vector<std::uint8_t> InflateOldFile(TStream& Source)
     }
 }
 
+constexpr const char* PasswordHashKey = "PasswordHash";
+
+// The scramble of a password may hold control characters: XML refuses
+// most of them as text and gives line ends back changed. There the same
+// bytes go as a block under the same key; the other formats keep the text
+// exactly and store it as they always did.
+void WritePasswordHash(TPropertyStream& Stream, const std::string& Hash)
+{
+    const bool Control = std::any_of(Hash.begin(), Hash.end(),
+                                     [](char C) { return static_cast<unsigned char>(C) < 0x20; });
+    if (Control && dynamic_cast<const TPropertyStreamXML*>(&Stream) != nullptr)
+        Stream.WriteBinary(PasswordHashKey, Hash.data(), static_cast<int>(Hash.size()));
+    else
+        Stream.WriteString(PasswordHashKey, Hash, "");
+}
+
+// Reads either form WritePasswordHash leaves.
+std::string ReadPasswordHash(TPropertyStream& Stream)
+{
+    std::string Hash = Stream.ReadString(PasswordHashKey, "");
+    if (!Hash.empty())
+        return Hash;
+    const int Size = Stream.GetItemSize(PasswordHashKey);
+    if (Size <= 0)
+        return Hash;
+    Hash.resize(static_cast<std::size_t>(Size));
+    if (!Stream.ReadBinary(PasswordHashKey, Hash.data(), Size))
+        return {};
+    return Hash;
+}
+
 } // namespace
 
 TDatabaseInterface::TDatabaseInterface(const TLinkedDatabaseRegistry& Registry)
     : FRegistry(&Registry), FName(SNewInterfaceName), FCopyright(GetRegisteredOrganization()),
       FAuthor(GetWindowsUserName()), FId(CreateGUID())
 {
+}
+
+TDatabaseInterface::TDatabaseInterface(const TLinkedDatabaseRegistry& Registry,
+                                       const TPropertyStreamFormats& Formats)
+    : TDatabaseInterface(Registry)
+{
+    FFormats = &Formats;
 }
 
 TDatabaseInterface::~TDatabaseInterface()
@@ -219,7 +260,7 @@ void TDatabaseInterface::SaveTo(TPropertyStream& Stream) const
     Stream.WriteString("Author", FAuthor, "");
     Stream.WriteString("Notes", FNotes, "");
     Stream.WriteBoolean("PasswordProtected", FProtected, false);
-    Stream.WriteString("PasswordHash", ScrambleString(FPassword), "");
+    WritePasswordHash(Stream, ScrambleString(FPassword));
     Stream.WriteGUID("Id", FId);
     Stream.WriteInteger("DatabaseCount", DatabaseCount(), 0);
     for (int I = 0; I < DatabaseCount(); ++I) {
@@ -238,26 +279,27 @@ void TDatabaseInterface::LoadFrom(TPropertyStream& Stream)
     SetAuthor(Stream.ReadString("Author", ""));
     SetNotes(Stream.ReadString("Notes", ""));
     SetProtected(Stream.ReadBoolean("PasswordProtected", false));
-    SetPassword(UnscrambleString(Stream.ReadString("PasswordHash", "")));
+    SetPassword(UnscrambleString(ReadPasswordHash(Stream)));
     TGUID Id;
     if (Stream.ReadGUID("Id", Id))
         FId = Id;
     const std::int32_t Count = Stream.ReadInteger("DatabaseCount", 0);
     for (std::int32_t I = 0; I < Count; ++I) {
-        if (!Stream.OpenDir("Database_%d", I))
+        const TPropertyDirScope Dir(Stream, Format("Database_%d", I));
+        if (!Dir.Opened())
             continue;
         const TLinkedDatabaseClass* Class =
             FRegistry->FindLinkedDatabaseClass(Stream.ReadString("ClassName", ""));
-        if (Class != nullptr) {
-            std::unique_ptr<TLinkedDatabase> Database = Class->New(*this);
-            try {
-                Database->LoadFrom(Stream);
-                FDatabases.push_back(std::move(Database));
-            } catch (const Exception&) {
-                // A damaged database is left out; the others still load.
-            }
+        if (Class == nullptr)
+            continue;
+        std::unique_ptr<TLinkedDatabase> Database = Class->New(*this);
+        try {
+            Database->LoadFrom(Stream);
+        } catch (const Exception&) {
+            // A damaged database is left out; the others still load.
+            continue;
         }
-        Stream.Close();
+        FDatabases.push_back(std::move(Database));
     }
     SetModified(false);
 }
@@ -329,6 +371,8 @@ void TDatabaseInterface::LoadFromOldStream(TStream& Stream)
     FId = TGUID::FromBytes(IdBytes);
     Clear();
     FDatabases = std::move(Read);
+    for (const auto& Database : FDatabases)
+        Database->ReplaceSourceIds(OldOwnInterfaceID, FId, OldOwnDatabaseID, OldOwnDatabaseID);
     SetModified(false);
 }
 
@@ -370,6 +414,45 @@ void TDatabaseInterface::SaveAsToFile(const std::string& AFileName,
 void TDatabaseInterface::Save(const TPropertyStreamFormats& Formats)
 {
     SaveAsToFile(FFileName, Formats);
+}
+
+const TPropertyStreamFormats& TDatabaseInterface::StorageFormats() const
+{
+    if (FFormats == nullptr)
+        throw Exception(SNoStorageFormats);
+    return *FFormats;
+}
+
+HRESULT TDatabaseInterface::QueryInterface(const TGUID& iid, void** object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    if (iid == IUnknown::IID || iid == IDataFile::IID) {
+        *object = static_cast<IDataFile*>(this);
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+void TDatabaseInterface::Save()
+{
+    Save(StorageFormats());
+}
+
+void TDatabaseInterface::SaveAsToFile(const std::string& AFileName)
+{
+    SaveAsToFile(AFileName, StorageFormats());
+}
+
+void TDatabaseInterface::SaveCopyTo(const std::string& AFileName)
+{
+    SaveCopyTo(AFileName, StorageFormats());
+}
+
+void TDatabaseInterface::SaveToStream(TStream& Stream)
+{
+    SaveToStream(Stream, StorageFormats());
 }
 
 void TDatabaseInterface::CopyToClipboard(const TPropertyStreamFormats& Formats) const

@@ -7,6 +7,7 @@
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/Guid.h"
 #include "platform/rtl/Object.h"
+#include "typelibs/DataFileIntf.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 
 namespace ovl {
 
+class TDatabaseInterfaces;
 class TLinkedDatabase;
 class TLinkedDatabaseClass;
 class TLinkedDatabaseRegistry;
@@ -29,12 +31,17 @@ inline constexpr const char* DatabaseInterfaceStreamType = "Mirrowal-DbInt";
 inline constexpr std::int64_t MaxOldInterfaceBytes = 64 * 1024 * 1024;
 
 /// An interface: its texts, its id and its databases (owned, in order).
-class TDatabaseInterface : public TObject {
+/// As data of the file manager it answers IDataFile.
+class TDatabaseInterface : public TObject, public IDataFile {
 public:
     /// A new interface named "Интерфейс" with the registered organisation
     /// and the user as copyright and author, and a new id. Registry (not
     /// owned, must outlive it) gives the engine classes when reading.
     explicit TDatabaseInterface(const TLinkedDatabaseRegistry& Registry);
+    /// A new interface that also keeps Formats (not owned, must outlive
+    /// it) for the file manager's saves through IDataFile.
+    TDatabaseInterface(const TLinkedDatabaseRegistry& Registry,
+                       const TPropertyStreamFormats& Formats);
     ~TDatabaseInterface() override;
     TDatabaseInterface(const TDatabaseInterface&) = delete;
     TDatabaseInterface& operator=(const TDatabaseInterface&) = delete;
@@ -87,10 +94,36 @@ public:
     bool Modified() const { return FModified; }
     /// Stores the mark; OnChanged hears when it becomes true on an
     /// internal interface.
-    void SetModified(bool Value);
+    void SetModified(bool Value) override;
     /// Called when an internal interface becomes modified (the host
     /// document marks itself).
     void SetOnChanged(std::function<void()> Handler) { FOnChanged = std::move(Handler); }
+    /// The set the interface belongs to; nullptr for none.
+    TDatabaseInterfaces* Interfaces() const { return FInterfaces; }
+    /// Sets the owning set (not owned); the set does when it takes a client.
+    void SetInterfaces(TDatabaseInterfaces* Value) { FInterfaces = Value; }
+
+    // -- IDataFile: the file manager's view, in the formats given at
+    //    construction; without them the saves raise. --
+    HRESULT QueryInterface(const TGUID& iid, void** object) override;
+    std::uint32_t AddRef() override { return 0xFFFFFFFFu; }
+    std::uint32_t Release() override { return 0xFFFFFFFFu; }
+    /// Save to FileName.
+    void Save() override;
+    /// SaveAsToFile in the kept formats.
+    void SaveAsToFile(const std::string& AFileName) override;
+    /// SaveCopyTo in the kept formats.
+    void SaveCopyTo(const std::string& AFileName) override;
+    /// SaveToStream in the kept formats.
+    void SaveToStream(TStream& Stream) override;
+    /// 41.
+    std::int32_t ImageIndex() override { return 41; }
+    /// FileName.
+    std::string GetFileName() override { return FFileName; }
+    /// Modified.
+    bool GetModified() override { return FModified; }
+    /// Nothing: links resolve the interface anew on each use.
+    void NotifyChanged() override {}
     /// The automation twin's slot.
     TTwinSlot& ComSlot() { return FCom; }
 
@@ -143,7 +176,12 @@ private:
         SetModified(true);
     }
 
+    /// The kept formats; raises when none were given.
+    const TPropertyStreamFormats& StorageFormats() const;
+
     const TLinkedDatabaseRegistry* FRegistry;
+    const TPropertyStreamFormats* FFormats = nullptr;
+    TDatabaseInterfaces* FInterfaces = nullptr;
     std::vector<std::unique_ptr<TLinkedDatabase>> FDatabases;
     std::string FFileName;
     std::string FName;

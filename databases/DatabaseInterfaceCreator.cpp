@@ -2,11 +2,14 @@
 
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamFormats.h"
+#include "databases/DatabaseClipboard.h"
 #include "databases/DatabaseInterface.h"
+#include "databases/DatabasePropertyIds.h"
 #include "documents/files/FileManager.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"
+#include "platform/ui/ClipboardFormat.h"
 
 namespace ovl {
 
@@ -29,7 +32,7 @@ std::unique_ptr<TObject>
 TDatabaseInterfaceCreator::CreateFromFile(const std::string& FileName,
                                           const std::string& /*RootPath*/) const
 {
-    auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
+    auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
     I->LoadFromFile(FileName, *FFormats);
     return I;
 }
@@ -37,7 +40,7 @@ TDatabaseInterfaceCreator::CreateFromFile(const std::string& FileName,
 std::unique_ptr<TObject>
 TDatabaseInterfaceCreator::CreateFromStream(TStream& Stream, const std::string& /*RootPath*/) const
 {
-    auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
+    auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
     I->LoadFromStream(Stream, *FFormats);
     return I;
 }
@@ -45,14 +48,14 @@ TDatabaseInterfaceCreator::CreateFromStream(TStream& Stream, const std::string& 
 std::unique_ptr<TObject> TDatabaseInterfaceCreator::CreateNewFile(const std::string& FileName,
                                                                   void* /*ClientVariant*/) const
 {
-    auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
+    auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
     I->SaveAsToFile(FileName, *FFormats);
     return I;
 }
 
 std::unique_ptr<TObject> TDatabaseInterfaceCreator::CreateInMemory(void* /*ClientVariant*/) const
 {
-    return std::make_unique<TDatabaseInterface>(*FRegistry);
+    return std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
 }
 
 std::unique_ptr<TObject>
@@ -61,7 +64,7 @@ TDatabaseInterfaceCreator::CreateCopy(TObject* Data, const std::string& /*RootPa
     const auto* Source = dynamic_cast<const TDatabaseInterface*>(Data);
     if (Source == nullptr)
         throw Exception(SNotAnInterface);
-    auto I = std::make_unique<TDatabaseInterface>(*FRegistry);
+    auto I = std::make_unique<TDatabaseInterface>(*FRegistry, *FFormats);
     std::unique_ptr<TPropertyStream> P =
         FFormats->CreateMemoryPropertyStream(DatabaseInterfaceStreamType, nullptr);
     Source->SaveTo(*P);
@@ -71,11 +74,17 @@ TDatabaseInterfaceCreator::CreateCopy(TObject* Data, const std::string& /*RootPa
 }
 
 void AddDatabaseInterfaceUnit(TStartupList& List, TFileManager& Manager,
-                              const TDatabaseInterfaceCreator& Creator, TFileType& FileType)
+                              const TDatabaseInterfaceCreator& Creator, TFileType& FileType,
+                              TDatabasePropertyIds& Ids)
 {
-    List.AddUnit("DbInt", [&Manager, &Creator, &FileType] {
+    List.AddUnit("DbInt", [&Manager, &Creator, &FileType, &Ids] {
         FileType = Manager.RegisterFileType(&Creator, SFileTypeName, SFileTypeNames,
                                             SFileTypeDialogTitle, "DbInt", ".gdi");
+        // The clipboard formats are registered by name on first use.
+        DatabaseInterfaceClipboardFormat();
+        DatabaseClipboardFormat();
+        DatabaseItemClipboardFormat();
+        Ids.Fill();
     });
 }
 

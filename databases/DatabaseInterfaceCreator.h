@@ -6,6 +6,7 @@
 
 namespace ovl {
 
+class TDatabasePropertyIds;
 class TFileManager;
 class TLinkedDatabaseRegistry;
 class TPropertyStreamFormats;
@@ -37,9 +38,10 @@ private:
 };
 
 /// Adds the unit that registers the ".gdi" file type of Creator with
-/// Manager and keeps its index in FileType. All must outlive the list's
-/// initialisation.
+/// Manager, keeping its index in FileType, and takes the block of inspector
+/// row ids into Ids. All must outlive the list's initialisation.
 void AddDatabaseInterfaceUnit(TStartupList& List, TFileManager& Manager,
-                              const TDatabaseInterfaceCreator& Creator, TFileType& FileType);
+                              const TDatabaseInterfaceCreator& Creator, TFileType& FileType,
+                              TDatabasePropertyIds& Ids);
 
 } // namespace ovl

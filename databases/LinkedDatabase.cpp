@@ -1,22 +1,36 @@
 #include "databases/LinkedDatabase.h"
 
+#include "base/IdentifierDictionary.h"
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/Property.h"
+#include "controls/inspector/PropertyIds.h"
+#include "controls/inspector/PropertyNumberRows.h"
+#include "databases/BrowserItems.h"
 #include "databases/DatabaseClipboard.h"
 #include "databases/DatabaseInterface.h"
+#include "databases/DatabasePropertyIds.h"
+#include "databases/DatabaseRows.h"
 #include "databases/LinkedDatabaseClass.h"
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDatabaseRegistry.h"
 #include "databases/LinkedDatabaseTexts.h"
 #include "databases/LinkedDataset.h"
+#include "databases/LinkedDatasetClass.h"
+#include "databases/PropertyDirScope.h"
 #include "platform/dataset/CustomConnection.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
+#include "platform/rtl/Cp1251.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/TextCase.h"
 #include "platform/ui/ClipboardFormat.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/FileDialog.h"
 
 #include <algorithm>
 #include <functional>
@@ -298,6 +312,121 @@ void TLinkedDatabase::LoadFromOldStream(TStream& Stream)
     SetLoginPrompt(ReadStreamBoolean(Stream));
     FKeepConnection = ReadStreamBoolean(Stream);
     FId = ReadStreamInteger(Stream);
+    ReplaceSourceIds(OldOwnInterfaceID, OldOwnInterfaceID, OldOwnDatabaseID, FId);
+}
+
+void TLinkedDatabase::GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids)
+{
+    TProperties& General = AddRowGroup(Properties, SGeneralRows, Ids.Id(dpiDatabaseMain));
+    General.AddText(SNameRow, FName, {Ids.Id(dpiDatabaseName)});
+    General.AddBoolean(SLoginPromptRow, LoginPrompt(), {Ids.Id(dpiDatabaseLoginPrompt)});
+    General.AddBoolean(SKeepConnectionRow, FKeepConnection, {Ids.Id(dpiDatabaseKeepConnection)});
+    General
+        .AddInteger(SConnectionCountRow, DatasetCount(), IntegerRange(0, 2147483647, 1),
+                    {Ids.Id(dpiDatabaseDatasetCount)})
+        ->SetReadOnly(true);
+    General.AddBoolean(SConnectedRow, Connected(), {Ids.Id(dpiDatabaseConnected)})
+        ->SetReadOnly(true);
+    AddStatusRow(General, StatusString(), Ids.Id(dpiDatabaseStatus), [this] { TestConnection(); });
+}
+
+void TLinkedDatabase::SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids)
+{
+    if (Prop.Id() == Ids.Id(dpiDatabaseName))
+        SetName(Prop.AsString());
+    else if (Prop.Id() == Ids.Id(dpiDatabaseLoginPrompt))
+        SetLoginPrompt(Prop.AsBoolean());
+    else if (Prop.Id() == Ids.Id(dpiDatabaseKeepConnection))
+        FKeepConnection = Prop.AsBoolean();
+}
+
+void TLinkedDatabase::TestConnection()
+{
+    bool Succeeded = true;
+    try {
+        Lock();
+        Unlock();
+    } catch (const Exception&) {
+        Succeeded = false;
+    }
+    ReportConnectionTest(Succeeded, StatusString());
+}
+
+namespace {
+
+// The text of an ANSI text file, its lines joined with CR LF.
+std::string ReadQueryFile(const std::string& FileName)
+{
+    TFileStream File(FileName, fmOpenRead | fmShareDenyWrite);
+    std::string Bytes(static_cast<std::size_t>(File.Size()), '\0');
+    File.ReadBuffer(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
+    std::string Text;
+    std::size_t Start = 0;
+    while (Start < Bytes.size()) {
+        std::size_t End = Bytes.find('\n', Start);
+        if (End == std::string::npos)
+            End = Bytes.size();
+        std::string Line = Bytes.substr(Start, End - Start);
+        if (!Line.empty() && Line.back() == '\r')
+            Line.pop_back();
+        if (!Text.empty() || Start > 0)
+            Text += "\r\n";
+        Text += Line;
+        Start = End + 1;
+    }
+    return Cp1251ToUtf8(Text);
+}
+
+} // namespace
+
+bool TLinkedDatabase::InsertQueries(TLinkedDatabaseFolder& ParentFolder)
+{
+    const TLinkedDatasetClass* SqlClass = FClass->SupportedSQLClass();
+    if (SqlClass == nullptr)
+        return false;
+    TFileDialogRequest Request;
+    Request.Kind = fdOpen;
+    Request.Filter = SQueryFilesFilter;
+    Request.DefaultExt = ".sql";
+    Request.Title = SQueryFilesTitle;
+    Request.HideReadOnly = true;
+    Request.MultiSelect = true;
+    Request.PathMustExist = true;
+    Request.FileMustExist = true;
+    std::vector<std::string> Files;
+    if (!ExecFileDialog(Request, Files))
+        return false;
+    std::string Failed;
+    for (const std::string& File : Files) {
+        std::string Sql;
+        try {
+            Sql = ReadQueryFile(File);
+        } catch (const Exception&) {
+            Failed += "\r\n" + File;
+            continue;
+        }
+        auto& Item = static_cast<TLinkedDataset&>(ParentFolder.CreateItem(*SqlClass));
+        Item.SetName(FileNameToCaption(File, true));
+        Item.SetSQL(Sql);
+        try {
+            std::unique_ptr<TDataSet> Opened(Item.Open(nullptr, false));
+            if (Opened)
+                Item.BrowserItems().MakeDefault(Opened.get());
+        } catch (const Exception&) {
+            // The query stays, without default items, as one that did not open.
+        }
+    }
+    if (!Failed.empty())
+        MessageDlg(SQueriesNotLoaded + std::string("\r") + Failed, mtError, mbOK);
+    return true;
+}
+
+void TLinkedDatabase::ReplaceSourceIds(const TGUID& FromInterface, const TGUID& ToInterface,
+                                       std::int32_t FromDatabase, std::int32_t ToDatabase) const
+{
+    for (const TNamedDataset& Dataset : GetDatasets())
+        Dataset.second->BrowserItems().ReplaceSourceIds(FromInterface, ToInterface, FromDatabase,
+                                                        ToDatabase);
 }
 
 void TLinkedDatabase::SaveTo(TPropertyStream& Stream) const
@@ -317,10 +446,9 @@ void TLinkedDatabase::LoadFrom(TPropertyStream& Stream)
     SetLoginPrompt(Stream.ReadBoolean("LoginPrompt", false));
     FKeepConnection = Stream.ReadBoolean("KeepConnection", false);
     FId = Stream.ReadInteger("Id", 0);
-    if (Stream.OpenDir("Items")) {
+    const TPropertyDirScope Items(Stream, "Items");
+    if (Items.Opened())
         FRoot->LoadFrom(Stream);
-        Stream.Close();
-    }
 }
 
 } // namespace ovl

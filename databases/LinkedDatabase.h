@@ -3,6 +3,7 @@
 // connection component and its tree of folders and datasets.
 
 #include "platform/automation/TwinSlot.h"
+#include "platform/rtl/Guid.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,10 @@ enum TLinkedDatabaseStatusConstants : std::uint8_t {
 
 /// A dataset item with its name, as GetDatasets lists them.
 using TNamedDataset = std::pair<std::string, TLinkedDataset*>;
+
+class TDatabasePropertyIds;
+class TProperties;
+class TProperty;
 
 /// The base of every engine's database. Owned by its interface.
 class TLinkedDatabase {
@@ -137,9 +142,28 @@ public:
 
     /// Reads the old binary record.
     virtual void LoadFromOldStream(TStream& Stream);
+    /// ReplaceSourceIds of the browser items of every dataset.
+    void ReplaceSourceIds(const TGUID& FromInterface, const TGUID& ToInterface,
+                          std::int32_t FromDatabase, std::int32_t ToDatabase) const;
     /// Writes the database record into the current directory.
     virtual void SaveTo(TPropertyStream& Stream) const;
-    /// Reads what SaveTo wrote.
+    /// Adds the inspector rows of the database, with ids of Ids; the status
+    /// row's button "Проверить" runs TestConnection.
+    virtual void GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids);
+    /// Takes an edited row back (name, login prompt, keep connection).
+    virtual void SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids);
+    /// Lets the user choose ".sql" files and adds a query item of the
+    /// class's SupportedSQLClass per file under ParentFolder, named after
+    /// the file, with its text and default browser items; files that
+    /// cannot be read are listed in an error box. False when the class
+    /// has no query items or the user cancelled.
+    bool InsertQueries(TLinkedDatabaseFolder& ParentFolder);
+    /// Connects and releases the connection, then says "Подключение успешно
+    /// выполнено", or shows the status in an error box.
+    void TestConnection();
+
+    /// Reads what SaveTo wrote. An override enters the directories it
+    /// reads through TPropertyDirScope (see TLinkedDatabaseItem::LoadFrom).
     virtual void LoadFrom(TPropertyStream& Stream);
 
 protected:

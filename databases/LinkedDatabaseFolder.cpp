@@ -9,9 +9,11 @@
 #include "databases/LinkedDatabaseRegistry.h"
 #include "databases/LinkedDatabaseTexts.h"
 #include "databases/OldEntryList.h"
+#include "databases/PropertyDirScope.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
 #include "platform/ui/ClipboardFormat.h"
 
 #include <algorithm>
@@ -156,18 +158,18 @@ void TLinkedDatabaseFolder::LoadFrom(TPropertyStream& Stream)
 {
     TLinkedDatabaseItem::LoadFrom(Stream);
     Clear();
-    if (!Stream.OpenDir("Items"))
+    const TPropertyDirScope Items(Stream, "Items");
+    if (!Items.Opened())
         return;
     const std::int32_t Count = Stream.ReadInteger("Count", 0);
     for (std::int32_t I = 0; I < Count; ++I) {
-        if (!Stream.OpenDir("Item_%d", I))
+        const TPropertyDirScope Child(Stream, Format("Item_%d", I));
+        if (!Child.Opened())
             // Past the last stored child a damaged count would only spin.
             break;
         LoadChild(Stream.ReadString("ClassName", ""),
                   [&Stream](TLinkedDatabaseItem& Item) { Item.LoadFrom(Stream); });
-        Stream.Close();
     }
-    Stream.Close();
 }
 
 } // namespace ovl

@@ -2,8 +2,12 @@
 
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/Property.h"
 #include "databases/DatabaseClipboard.h"
 #include "databases/DatabaseInterface.h"
+#include "databases/DatabasePropertyIds.h"
+#include "databases/DatabaseRows.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseClass.h"
 #include "databases/LinkedDatabaseItemClass.h"
@@ -72,6 +76,18 @@ void TLinkedDatabaseItem::LoadFrom(TPropertyStream& Stream)
 {
     FName = Stream.ReadString("Name", "");
     FID = Stream.ReadInteger("ID", 0);
+}
+
+void TLinkedDatabaseItem::GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids)
+{
+    TProperties& General = AddRowGroup(Properties, SGeneralRows, Ids.Id(dpiItemMain));
+    General.AddText(SNameRow, FName, {Ids.Id(dpiItemName)});
+}
+
+void TLinkedDatabaseItem::SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids)
+{
+    if (Prop.Id() == Ids.Id(dpiItemName))
+        FName = Prop.AsString();
 }
 
 } // namespace ovl

@@ -9,8 +9,11 @@
 
 namespace ovl {
 
+class TDatabasePropertyIds;
 class TLinkedDatabase;
 class TLinkedDatabaseFolder;
+class TProperties;
+class TProperty;
 class TLinkedDatabaseItemClass;
 class TPropertyStream;
 class TPropertyStreamFormats;
@@ -60,7 +63,14 @@ public:
     virtual void LoadFromOldStream(TStream& Stream);
     /// Writes "Name" and "ID" into the current directory.
     virtual void SaveTo(TPropertyStream& Stream) const;
-    /// Reads what SaveTo wrote.
+    /// Adds the inspector rows ("Общие" with "Название"), with ids of Ids.
+    virtual void GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids);
+    /// Takes an edited row of GetProperties back.
+    virtual void SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids);
+
+    /// Reads what SaveTo wrote. An override enters the directories it
+    /// reads through TPropertyDirScope, so a record that raises leaves the
+    /// stream where it found it and the siblings still load.
     virtual void LoadFrom(TPropertyStream& Stream);
 
 private:

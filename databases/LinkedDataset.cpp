@@ -2,11 +2,25 @@
 
 #include "base/PropertyStream.h"
 #include "base/StreamHelpers.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/Property.h"
+#include "controls/inspector/PropertyIds.h"
+#include "controls/inspector/PropertyNumberRows.h"
+#include "databases/BrowserItems.h"
+#include "databases/CalcFields.h"
+#include "databases/DatabaseInterface.h"
+#include "databases/DatabasePropertyIds.h"
+#include "databases/DatabaseRows.h"
 #include "databases/DatasetOwner.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseTexts.h"
+#include "databases/PropertyDirScope.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/DataSetTexts.h"
+#include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldDefs.h"
+#include "platform/dataset/Fields.h"
 #include "platform/dataset/FilterCompiler.h"
 #include "platform/io/Stream.h"
 #include "platform/rtl/Exception.h"
@@ -20,18 +34,29 @@ namespace ovl {
 
 namespace {
 
-// The browser items' old record. Only an empty one is taken for now: an
-// item list or calculated fields raise, so the dataset is dropped rather
-// than read with its fields misaligned.
-void ReadEmptyOldBrowserItems(TStream& Stream)
+// Field objects for the dataset's definitions, made before it opens so
+// that lookup and calculated fields can join them.
+void CreateFieldsFromDefs(TDataSet& D)
 {
-    std::int32_t Version = 0;
-    ReadStreamVersion(Stream, Version, 1, SOldBrowserItemsRecord);
-    if (ReadStreamInteger(Stream) != 0)
-        throw EReadError(SOldBrowserItemsUnsupported);
-    ReadStreamVersion(Stream, Version, 1, SOldCalcFieldsRecord);
-    if (ReadStreamInteger(Stream) != 0)
-        throw EReadError(SOldBrowserItemsUnsupported);
+    D.FieldDefs().Update();
+    for (const TFieldDef& Def : D.FieldDefs()) {
+        if (D.FindField(Def.Name) != nullptr)
+            continue;
+        const TFieldClass Make = DefaultFieldClass(Def.DataType);
+        if (Make == nullptr)
+            throw EDatabaseError(
+                Format(datasettexts::SUnknownFieldType, Def.Name, FieldTypeName(Def.DataType)));
+        std::unique_ptr<TField> Field = Make();
+        Field->SetFieldName(Def.Name);
+        if (Def.Size > 0)
+            Field->SetSize(Def.Size);
+        if (auto* Number = dynamic_cast<TFloatField*>(Field.get()); Number && Def.Precision > 0)
+            Number->SetPrecision(Def.Precision);
+        Field->SetRequired(Def.Required());
+        Field->SetReadOnly((Def.Attributes & faReadonly) != 0);
+        Field->SetVisible((Def.Attributes & faHiddenCol) == 0);
+        D.AddField(std::move(Field));
+    }
 }
 
 // After a post whose new row the driver could not number (an auto-increment
@@ -81,11 +106,17 @@ TLinkedDataset::TLinkedDataset(const TLinkedDatasetClass& Class, TLinkedDatabase
               return;
           FDatasets.erase(FDatasets.begin() + (It - FDatasetComponents.begin()));
           FDatasetComponents.erase(It);
-      }))
+      })),
+      FBrowserItems(std::make_unique<TBrowserItems>())
 {
 }
 
 TLinkedDataset::~TLinkedDataset() = default;
+
+void TLinkedDataset::SetBrowserItems(const TBrowserItems& Value)
+{
+    FBrowserItems->Assign(Value);
+}
 
 const TLinkedDatasetClass& TLinkedDataset::DatasetClassRef() const
 {
@@ -110,7 +141,7 @@ std::string TLinkedDataset::StatusString() const
 TDataSet& TLinkedDataset::Datasets(int Index) const
 {
     if (Index < 0 || Index >= DatasetCount())
-        throw EListError(Format(SListIndexError, Index));
+        throw EListError(Format(SDatasetIndexError, Index));
     return *FDatasets[static_cast<std::size_t>(Index)];
 }
 
@@ -159,11 +190,14 @@ TDataSet* TLinkedDataset::Open(TComponent* AOwner, bool ApplyBrowserItems)
     try {
         D = CreateDataset(AOwner);
         SetupDataset(*D);
+        CreateFieldsFromDefs(*D);
+        FBrowserItems->CreateVirtualFields(D, &Database, Database.DatabaseInterface().Interfaces());
         D->AfterPost = [](TDataSet& Posted) { RefetchPostedRecord(Posted); };
         D->Open();
         if (!D->Active())
             throw Exception(SDatasetNotActive);
-        (void)ApplyBrowserItems;
+        if (ApplyBrowserItems)
+            FBrowserItems->ApplyToDataset(D);
     } catch (const std::exception& E) {
         SetStatus(ldsDatasetError, E.what());
         delete D;
@@ -247,7 +281,7 @@ void TLinkedDataset::LoadFromOldStream(TStream& Stream)
     FDetailOnly = ReadStreamBoolean(Stream);
     if (SupportSQL())
         FSQL = ReadStreamString(Stream);
-    ReadEmptyOldBrowserItems(Stream);
+    FBrowserItems->LoadFromOldStream(Stream, OldOwnInterfaceID, OldOwnDatabaseID);
     if (Version < 3)
         ReadStreamInteger(Stream);
     if (SupportFilter() != fsNone) {
@@ -288,6 +322,12 @@ void TLinkedDataset::SaveTo(TPropertyStream& Stream) const
     Stream.WritePoint("BrowserSize", FBrowserSize);
     Stream.WriteBoolean("RememberStyle", FRememberStyle, false);
     Stream.WriteInteger("BrowserStyle", FBrowserStyle, 0);
+    // Calculated fields are kept even without items: they are data too.
+    if (FBrowserItems->Count() > 0 || FBrowserItems->CalcFields().Count() > 0) {
+        Stream.CreateDir("BrowserItems");
+        FBrowserItems->SaveTo(Stream);
+        Stream.Close();
+    }
 }
 
 void TLinkedDataset::LoadFrom(TPropertyStream& Stream)
@@ -309,6 +349,61 @@ void TLinkedDataset::LoadFrom(TPropertyStream& Stream)
     FBrowserSize = Stream.ReadPoint("BrowserSize");
     FRememberStyle = Stream.ReadBoolean("RememberStyle", false);
     FBrowserStyle = Stream.ReadInteger("BrowserStyle", 0) == 1 ? bsList : bsGrid;
+    FBrowserItems->Clear();
+    FBrowserItems->CalcFields().Clear();
+    const TPropertyDirScope Items(Stream, "BrowserItems");
+    if (Items.Opened())
+        FBrowserItems->LoadFrom(Stream);
+}
+
+void TLinkedDataset::GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids)
+{
+    TLinkedDatabaseItem::GetProperties(Properties, Ids);
+    TProperties& Rows = AddRowGroup(Properties, SDatasetRows, Ids.Id(dpiDatasetMain));
+    Rows.AddInteger(SConnectionCountRow, DatasetCount(), IntegerRange(0, 2147483647, 1),
+                    {Ids.Id(dpiDatasetDatasetCount)})
+        ->SetReadOnly(true);
+    AddStatusRow(Rows, StatusString(), Ids.Id(dpiDatasetStatus), [this] { TestConnection(); });
+    Rows.AddBoolean(SDetailOnlyRow, FDetailOnly, {Ids.Id(dpiDatasetDetailOnly)});
+    Rows.AddBoolean(SRememberSizeRow, FRememberSize, {Ids.Id(dpiDatasetRememberSize)});
+    Rows.AddBoolean(SRememberStyleRow, FRememberStyle, {Ids.Id(dpiDatasetRememberStyle)});
+    if (SupportFilter() != fsNone) {
+        Rows.AddText(SFilterRow, FFilter, {Ids.Id(dpiDatasetFilter)});
+        Rows.AddBoolean(SFilteredRow, FFiltered, {Ids.Id(dpiDatasetFiltered)});
+    }
+    if (SupportFilter() == fsFull) {
+        Rows.AddBoolean(SFilterCaseInsensRow, FFilterCaseInsens,
+                        {Ids.Id(dpiDatasetFilterCaseInsens)});
+        Rows.AddBoolean(SFilterNoPartCompRow, FFilterNoPartComp,
+                        {Ids.Id(dpiDatasetFilterNoPartComp)});
+    }
+}
+
+void TLinkedDataset::SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids)
+{
+    const std::int32_t Id = Prop.Id();
+    if (Id == Ids.Id(dpiDatasetDetailOnly))
+        FDetailOnly = Prop.AsBoolean();
+    else if (Id == Ids.Id(dpiDatasetRememberSize))
+        FRememberSize = Prop.AsBoolean();
+    else if (Id == Ids.Id(dpiDatasetRememberStyle))
+        FRememberStyle = Prop.AsBoolean();
+    else if (Id == Ids.Id(dpiDatasetFilter))
+        FFilter = Prop.AsString();
+    else if (Id == Ids.Id(dpiDatasetFiltered))
+        FFiltered = Prop.AsBoolean();
+    else if (Id == Ids.Id(dpiDatasetFilterCaseInsens))
+        FFilterCaseInsens = Prop.AsBoolean();
+    else if (Id == Ids.Id(dpiDatasetFilterNoPartComp))
+        FFilterNoPartComp = Prop.AsBoolean();
+    else
+        TLinkedDatabaseItem::SetProperty(Prop, Ids);
+}
+
+void TLinkedDataset::TestConnection()
+{
+    std::unique_ptr<TDataSet> D(Open(nullptr, true));
+    ReportConnectionTest(D != nullptr, StatusString());
 }
 
 } // namespace ovl

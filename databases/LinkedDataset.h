@@ -3,9 +3,11 @@
 // table, a query, a stored procedure), with its filter and the browser
 // window's remembered size and style.
 
+#include "databases/BrowserItemTypes.h"
 #include "databases/LinkedDatabaseItem.h"
 #include "databases/LinkedDatasetClass.h"
 #include "platform/rtl/Component.h"
+#include "platform/rtl/Guid.h"
 #include "platform/rtl/Types.h"
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 namespace ovl {
 
+class TBrowserItems;
 class TDataSet;
 class TDatasetOwner;
 class TDataSource;
@@ -32,11 +35,10 @@ enum TLinkedDatasetStatus : std::uint8_t {
     ldsDatasetError,
 };
 
-/// How the browser shows the dataset.
-enum TBrowserStyle : std::uint8_t {
-    bsGrid,
-    bsList,
-};
+/// Stand-ins for the owning interface's and database's ids in browser items
+/// read from old records, whose owners' ids are read later.
+inline constexpr TGUID OldOwnInterfaceID{0x6F776E00, 0x6F6C, 0x6421, {1, 2, 3, 4, 5, 6, 7, 8}};
+inline constexpr std::int32_t OldOwnDatabaseID = -2147483647 - 1;
 
 /// A dataset item. Its class reference (a TLinkedDatasetClass) answers the
 /// per-class queries.
@@ -85,6 +87,10 @@ public:
     void SetRememberStyle(bool Value) { FRememberStyle = Value; }
     TBrowserStyle BrowserStyle() const { return FBrowserStyle; }
     void SetBrowserStyle(TBrowserStyle Value) { FBrowserStyle = Value; }
+    /// How a browser shows the dataset, and its calculated fields (owned).
+    TBrowserItems& BrowserItems() const { return *FBrowserItems; }
+    /// Copies Value's items and calculated fields.
+    void SetBrowserItems(const TBrowserItems& Value);
 
     /// Makes the dataset components; empty: the item cannot be opened.
     const TDatasetClass& DatasetClass() const { return FDatasetClass; }
@@ -114,9 +120,19 @@ public:
     /// Opens every dataset component made from this item.
     void OpenDatasets();
 
+    /// Reads the old record. Its browser items refer to the owning
+    /// interface and database by OldOwnInterfaceID and OldOwnDatabaseID
+    /// until the readers of those records put in their stored ids.
     void LoadFromOldStream(TStream& Stream) override;
     void SaveTo(TPropertyStream& Stream) const override;
     void LoadFrom(TPropertyStream& Stream) override;
+    /// The item's rows, then "Набор данных" with its counts, status (and
+    /// "Проверить"), flags and the filter rows the class supports.
+    void GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids) override;
+    void SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids) override;
+    /// Opens the dataset once, then says "Подключение успешно выполнено",
+    /// or shows the status in an error box.
+    void TestConnection();
 
 protected:
     /// A new dataset component of DatasetClass, remembered until it goes.
@@ -150,6 +166,7 @@ private:
     /// The same datasets as components, to know them when they go.
     std::vector<TComponent*> FDatasetComponents;
     std::unique_ptr<TDatasetOwner> FDatasetOwner;
+    std::unique_ptr<TBrowserItems> FBrowserItems;
     int FInsideOpen = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
 #include "databases/DatabaseInterface.h"
+#include "databases/DatabasePropertyIds.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/tests/TestEngine.h"
 #include "documents/files/FileManager.h"
@@ -28,8 +29,12 @@ TEST(DatabaseInterfaceCreator, TheStartUpRegistersTheFileTypeWithItsNames)
     TFileManager Manager(Types);
     TStartupList List;
     TFileType FileType = -1;
-    AddDatabaseInterfaceUnit(List, Manager, Creator, FileType);
+    TDatabasePropertyIds Ids;
+    AddDatabaseInterfaceUnit(List, Manager, Creator, FileType, Ids);
     List.Initialize();
+    ASSERT_TRUE(Ids.Filled());
+    for (int I = 1; I < TDatabasePropertyIds::Count; ++I)
+        EXPECT_EQ(Ids.Id(I), Ids.Id(0) + I) << "one block of consecutive ids";
     ASSERT_GE(FileType, 0);
     const TFileTypeRegistration* R = Manager.Registration(FileType);
     ASSERT_NE(R, nullptr);

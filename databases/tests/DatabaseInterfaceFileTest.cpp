@@ -5,13 +5,21 @@
 #include "base/PropertyStream.h"
 #include "base/PropertyStreamBinary.h"
 #include "base/PropertyStreamFormats.h"
+#include "base/PropertyStreamOld.h"
 #include "base/PropertyStreamXML.h"
 #include "base/StreamHelpers.h"
 #include "base/ZStreams.h"
+#include "databases/BrowserItem.h"
+#include "databases/BrowserItems.h"
+#include "databases/CalcField.h"
+#include "databases/CalcFields.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/LinkedDatabase.h"
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDataset.h"
+#include "databases/PropertyDirScope.h"
+#include "databases/tests/OldBrowserItemRecords.h"
+#include "databases/tests/OldWriter.h"
 #include "databases/tests/TestEngine.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/MemoryStream.h"
@@ -22,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace ovl::test {
@@ -101,48 +110,6 @@ const char* const GoldenXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 const TGUID FixedId{0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}};
 
-// The old binary records, written field by field as the old release did.
-class OldWriter {
-public:
-    OldWriter& Int(std::int32_t V)
-    {
-        return Put([V](TStream& S) { WriteStreamInteger(S, V); });
-    }
-    OldWriter& Bool(bool V)
-    {
-        return Put([V](TStream& S) { WriteStreamBoolean(S, V); });
-    }
-    OldWriter& Str(std::string_view V)
-    {
-        return Put([V](TStream& S) { WriteStreamString(S, V); });
-    }
-    OldWriter& Raw(const std::vector<std::uint8_t>& V)
-    {
-        FBytes.insert(FBytes.end(), V.begin(), V.end());
-        return *this;
-    }
-    /// An entry of a list: class name, byte count, bytes.
-    OldWriter& Entry(std::string_view ClassName, const OldWriter& Record)
-    {
-        return Str(ClassName)
-            .Int(static_cast<std::int32_t>(Record.Bytes().size()))
-            .Raw(Record.Bytes());
-    }
-    const std::vector<std::uint8_t>& Bytes() const { return FBytes; }
-
-private:
-    template <class F> OldWriter& Put(F Write)
-    {
-        TBytesStream S(std::move(FBytes));
-        S.Seek(0, soEnd);
-        Write(S);
-        FBytes = S.TakeBytes();
-        return *this;
-    }
-
-    std::vector<std::uint8_t> FBytes;
-};
-
 OldWriter OldItem(std::int32_t Version, std::string_view Name, std::int32_t Id)
 {
     OldWriter W;
@@ -150,10 +117,12 @@ OldWriter OldItem(std::int32_t Version, std::string_view Name, std::int32_t Id)
     return W;
 }
 
-OldWriter OldEmptyBrowserItems()
+// One browser item of a lookup and one calculated field.
+OldWriter OldBrowserItems()
 {
     OldWriter W;
-    W.Int(1).Int(0).Int(1).Int(0);
+    W.Int(1).Int(1).Raw(OldBrowserItem(3, "POP", fvLookupCombo).Bytes());
+    W.Int(1).Int(1).Int(2).Str("HALF").Byte(ftFloat).Str("POP / 2").Int(0);
     return W;
 }
 
@@ -161,7 +130,7 @@ OldWriter OldEmptyBrowserItems()
 OldWriter OldTable(std::int32_t W, std::string_view Name, std::int32_t Id)
 {
     OldWriter R;
-    R.Int(W).Raw(OldItem(1, Name, Id).Bytes()).Bool(true).Raw(OldEmptyBrowserItems().Bytes());
+    R.Int(W).Raw(OldItem(1, Name, Id).Bytes()).Bool(true).Raw(OldBrowserItems().Bytes());
     if (W < 3)
         R.Int(77);
     R.Str("x > 1").Bool(true).Bool(true).Bool(false);
@@ -393,6 +362,14 @@ TEST_F(DatabaseInterfaceFileTest, OldFilesReadWithTheirToolBarsAndDatasetVersion
         EXPECT_EQ(Towns->IndexName(), C.W > 1 ? "ByName" : "");
         EXPECT_EQ(Towns->BrowserStyle(), C.W > 3 ? bsList : bsGrid);
         EXPECT_EQ(Towns->BrowserSize(), C.W > 3 ? (TPoint{640, 480}) : TPoint{});
+        // The items' own sources name the interface and database by their
+        // stored ids, which the old records give after the items.
+        ASSERT_EQ(Towns->BrowserItems().Count(), 1);
+        const TBrowserItem& Pop = Towns->BrowserItems().Items(0);
+        EXPECT_EQ(Pop.LookupInterfaceID(), FixedId);
+        EXPECT_EQ(Pop.LookupDatabaseID(), 5);
+        EXPECT_EQ(Pop.DefaultLink().LinkDatabaseID, 5);
+        EXPECT_EQ(Towns->BrowserItems().CalcFields().Items(0).Expression(), "POP / 2");
         EXPECT_NE(D.FindDataset(4, nullptr), nullptr);
     }
 }
@@ -525,6 +502,135 @@ TEST_F(DatabaseInterfaceFileTest, AFailedSaveLeavesTheOldFileAndSaysWhere)
     TDatabaseInterface Read(Engine.Registry);
     Read.LoadFromFile(Name, Formats);
     EXPECT_EQ(Read.Name(), "old");
+}
+
+namespace {
+
+// True when Text holds a character XML cannot keep as text.
+bool HasControlCharacter(const std::string& Text)
+{
+    return std::any_of(Text.begin(), Text.end(), [](char C) {
+        const auto B = static_cast<unsigned char>(C);
+        return B < 0x20 && B != '\t' && B != '\n' && B != '\r';
+    });
+}
+
+// An engine's dataset that keeps its limits in a directory of its own and
+// refuses a negative one, as a record damaged in a nested directory.
+class StrictDatasetClass : public FakeDatasetClass {
+public:
+    StrictDatasetClass() : FakeDatasetClass("TFakeStrict", fsNone, false) {}
+    std::unique_ptr<TLinkedDatabaseItem> New(TLinkedDatabase& Database,
+                                             TLinkedDatabaseFolder* Parent) const override;
+};
+
+class StrictDataset : public TLinkedDataset {
+public:
+    using TLinkedDataset::TLinkedDataset;
+    void LoadFrom(TPropertyStream& Stream) override
+    {
+        TLinkedDataset::LoadFrom(Stream);
+        const TPropertyDirScope Limits(Stream, "Limits");
+        if (Limits.Opened() && Stream.ReadInteger("Max", 0) < 0)
+            throw Exception("negative limit");
+    }
+};
+
+std::unique_ptr<TLinkedDatabaseItem> StrictDatasetClass::New(TLinkedDatabase& Database,
+                                                             TLinkedDatabaseFolder* Parent) const
+{
+    return std::make_unique<StrictDataset>(*this, Database, Parent);
+}
+
+} // namespace
+
+TEST_F(DatabaseInterfaceFileTest, PasswordsSurviveEveryFormat)
+{
+    // Scrambles of some of these hold control characters, line ends among
+    // them, which XML refuses or changes as text.
+    const std::vector<std::string> Passwords = {"secret", "пароль", "a", "Zz9!", "12345678"};
+    ASSERT_TRUE(std::any_of(Passwords.begin(), Passwords.end(), [](const std::string& P) {
+        return HasControlCharacter(ScrambleString(P));
+    }));
+    for (const TPropertyStreamClass* Class :
+         {&TPropertyStreamBinary::Class(), &TPropertyStreamOld::Class(),
+          &TPropertyStreamXML::Class()}) {
+        const TPropertyStreamFormats Only(*Class);
+        TPropertyStreamFormats AllFormats(*Class);
+        AllFormats.RegisterPropertyStreamClass(TPropertyStreamBinary::Class());
+        AllFormats.RegisterPropertyStreamClass(TPropertyStreamOld::Class());
+        AllFormats.RegisterPropertyStreamClass(TPropertyStreamXML::Class());
+        for (const std::string& Password : Passwords) {
+            SCOPED_TRACE(Class->ClassName() + " " + Password);
+            TDatabaseInterface Source(Engine.Registry);
+            Source.SetProtected(true);
+            Source.SetPassword(Password);
+            TBytesStream S;
+            Source.SaveToStream(S, Only);
+            S.SetPosition(0);
+            TDatabaseInterface Read(Engine.Registry);
+            Read.LoadFromStream(S, AllFormats);
+            EXPECT_EQ(Read.Password(), Password);
+        }
+    }
+}
+
+TEST_F(DatabaseInterfaceFileTest, BinaryFilesKeepTheScrambledPasswordAsText)
+{
+    TDatabaseInterface Source(Engine.Registry);
+    Source.SetPassword("пароль");
+    TBytesStream S;
+    Source.SaveToStream(S, Formats);
+    S.SetPosition(0);
+    auto P = TPropertyStreamBinary::Class().Create(BorrowStream(S), DatabaseInterfaceStreamType);
+    P->OpenRoot();
+    EXPECT_EQ(P->ReadString("PasswordHash", ""), ScrambleString("пароль"));
+}
+
+TEST_F(DatabaseInterfaceFileTest, ARecordFailingInANestedDirectoryLeavesTheRestReadable)
+{
+    const StrictDatasetClass Strict;
+    Engine.Registry.RegisterLinkedDatabaseItemClass(Engine.Database, Strict);
+    const std::string Xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Mirrowal-DbInt Version="1.0" Vendor="Trelvanex">
+  <DatabaseCount Value="2"/>
+  <Database_0>
+    <ClassName Value="TFakeDatabase"/>
+    <Id Value="1"/>
+    <Items>
+      <ID Value="1"/>
+      <Items>
+        <Count Value="2"/>
+        <Item_0>
+          <ClassName Value="TFakeStrict"/>
+          <Name Value="bad"/>
+          <ID Value="2"/>
+          <Limits><Max Value="-1"/></Limits>
+        </Item_0>
+        <Item_1>
+          <ClassName Value="TFakeStrict"/>
+          <Name Value="good"/>
+          <ID Value="3"/>
+          <Limits><Max Value="5"/></Limits>
+        </Item_1>
+      </Items>
+    </Items>
+  </Database_0>
+  <Database_1>
+    <ClassName Value="TFakeDatabase"/>
+    <Name Value="second"/>
+    <Id Value="2"/>
+  </Database_1>
+</Mirrowal-DbInt>
+)";
+    TBytesStream S(std::vector<std::uint8_t>(Xml.begin(), Xml.end()));
+    TDatabaseInterface Read(Engine.Registry);
+    Read.LoadFromStream(S, Formats);
+    ASSERT_EQ(Read.DatabaseCount(), 2);
+    const TLinkedDatabaseFolder& Root = Read.Databases(0).Root();
+    ASSERT_EQ(Root.ItemCount(), 1);
+    EXPECT_EQ(Root.Items(0).Name(), "good");
+    EXPECT_EQ(Read.Databases(1).Name(), "second");
 }
 
 } // namespace ovl::test

@@ -147,13 +147,7 @@ protected:
             "\"NAME2\" integer)");
         FConnection->Execute("INSERT INTO LinkedTowns (\"Name\") VALUES ('Омск'), ('Томск')");
         Query = &static_cast<TLinkedDataset&>(Db->Root().CreateItem(Engine.Query));
-        TLinkedDataset* Item = Query;
-        TADOConnection* C = FConnection;
-        Query->SetDatasetClass([Item, C](TComponent* AOwner) {
-            auto* Q = new TADOQuery(*C, AOwner);
-            Q->SetSQL(Item->SQL());
-            return Q;
-        });
+        OpenThroughAdoQuery(*Query, *FConnection);
     }
     void TearDown() override
     {

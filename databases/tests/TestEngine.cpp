@@ -1,6 +1,8 @@
 #include "databases/tests/TestEngine.h"
 
 #include "platform/dataset/DatabaseError.h"
+#include "platform/db/AdoConnection.h"
+#include "platform/db/AdoQuery.h"
 
 namespace ovl::test {
 
@@ -21,6 +23,17 @@ FakeDatabase::FakeDatabase(const TLinkedDatabaseClass& Class, TDatabaseInterface
 FakeConnection& FakeDatabase::Fake() const
 {
     return static_cast<FakeConnection&>(*Connection());
+}
+
+void OpenThroughAdoQuery(TLinkedDataset& Item, TADOConnection& Connection)
+{
+    TLinkedDataset* P = &Item;
+    TADOConnection* C = &Connection;
+    Item.SetDatasetClass([P, C](TComponent* AOwner) {
+        auto* Q = new TADOQuery(*C, AOwner);
+        Q->SetSQL(P->SQL());
+        return Q;
+    });
 }
 
 FakeEngine::FakeEngine()

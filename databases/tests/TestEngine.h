@@ -12,6 +12,10 @@
 
 #include <string>
 
+namespace ovl {
+class TADOConnection;
+}
+
 namespace ovl::test {
 
 /// A connection whose connect succeeds while Reachable, else raises Failure.
@@ -74,6 +78,10 @@ private:
     TSupportFilter FFilter;
     bool FSql;
 };
+
+/// Makes Item open its SQL as a TADOQuery on Connection (not owned, must
+/// outlive the datasets).
+void OpenThroughAdoQuery(TLinkedDataset& Item, TADOConnection& Connection);
 
 /// The engine's classes registered in a registry of their own.
 struct FakeEngine {

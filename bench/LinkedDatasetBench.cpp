@@ -1,0 +1,286 @@
+// Opening a linked dataset to its last record. Method: one query of 100,000
+// rows of ten columns on the server of scripts/pg-cluster (OVL_TEST_PG*
+// variables), read three ways in one process, one after the other on the
+// same core (run the binary under taskset): a linked dataset with ten
+// browser items (one a lookup into a table of 1,000 kinds) and one
+// calculated field, opened and moved to its last record, whose lookup and
+// calculated values are read; the same query through a TADOQuery moved to
+// its last record; and libpq fetching the same rows as text and reading the
+// last one. Goals: within 1.5x of the TADOQuery and within 2x of libpq.
+
+#include "base/PropertyStreamBinary.h"
+#include "base/PropertyStreamFormats.h"
+#include "databases/BrowserItem.h"
+#include "databases/BrowserItems.h"
+#include "databases/CalcField.h"
+#include "databases/CalcFields.h"
+#include "databases/DatabaseInterface.h"
+#include "databases/DatabaseInterfaces.h"
+#include "databases/LinkedDatabase.h"
+#include "databases/LinkedDatabaseClass.h"
+#include "databases/LinkedDatabaseFolder.h"
+#include "databases/LinkedDatabaseRegistry.h"
+#include "databases/LinkedDataset.h"
+#include "databases/LinkedDatasetClass.h"
+#include "documents/files/FileManager.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/AdoConnection.h"
+#include "platform/db/AdoQuery.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <memory>
+#include <string>
+
+namespace ovl::bench::linked_dataset_bench {
+
+namespace {
+
+constexpr int Rows = 100000;
+const char* const SelectRows = "SELECT * FROM LinkedBenchRows ORDER BY id";
+
+struct TServer {
+    std::string Host, User, Database;
+    bool Valid() const { return !Host.empty(); }
+    std::string Ole() const
+    {
+        return "Provider=PostgreSQL.1;User ID=" + User + ";Data Source=" + Host +
+               ";Location=" + Database;
+    }
+    std::string Libpq() const { return "host=" + Host + " user=" + User + " dbname=" + Database; }
+};
+
+TServer Server()
+{
+    const char* Host = std::getenv("OVL_TEST_PGHOST");
+    const char* User = std::getenv("OVL_TEST_PGUSER");
+    const char* Db = std::getenv("OVL_TEST_PGDATABASE");
+    if (!Host || !User || !Db)
+        return {};
+    return {Host, User, Db};
+}
+
+void EnsureApplication()
+{
+    static int Argc = 1;
+    static char Name[] = "LinkedDatasetBench";
+    static char* Argv[] = {Name, nullptr};
+    static QCoreApplication App(Argc, Argv);
+}
+
+// Makes the tables once per process through libpq.
+bool PrepareRows(benchmark::State& State)
+{
+    const TServer S = Server();
+    if (!S.Valid()) {
+        State.SkipWithError("no database server: run with scripts/pg-cluster's variables");
+        return false;
+    }
+    EnsureApplication();
+    static bool Made = false;
+    if (Made)
+        return true;
+    PGconn* C = PQconnectdb(S.Libpq().c_str());
+    const char* Sql =
+        "DROP TABLE IF EXISTS LinkedBenchRows, LinkedBenchKinds;"
+        "CREATE TABLE LinkedBenchKinds (code integer PRIMARY KEY, title varchar(30));"
+        "INSERT INTO LinkedBenchKinds SELECT g, 'Вид ' || g FROM generate_series(0, 999) g;"
+        "CREATE TABLE LinkedBenchRows (id integer PRIMARY KEY, kind integer, big bigint, "
+        "flag boolean, real double precision, money numeric(12,2), day date, "
+        "stamp timestamp, name varchar(40), note varchar(200));"
+        "INSERT INTO LinkedBenchRows SELECT g, g % 1000, g::bigint * 100000, g % 2 = 0, "
+        "g / 7.0, g / 3.0, date '2000-01-01' + g % 5000, "
+        "timestamp '2000-01-01' + g * interval '1 minute', 'Имя ' || g, repeat('x', g % 50) "
+        "FROM generate_series(1, 100000) g;";
+    PGresult* R = PQexec(C, Sql);
+    const bool Ok = PQresultStatus(R) == PGRES_COMMAND_OK;
+    if (!Ok)
+        State.SkipWithError(PQerrorMessage(C));
+    PQclear(R);
+    PQfinish(C);
+    Made = Ok;
+    return Ok;
+}
+
+class TBenchDatabaseClass : public TLinkedDatabaseClass {
+public:
+    std::string ClassName() const override { return "TBenchDatabase"; }
+    std::string GetTypeName(bool) const override { return "Bench"; }
+    std::unique_ptr<TLinkedDatabase> New(TDatabaseInterface& Interface) const override
+    {
+        return std::make_unique<TLinkedDatabase>(*this, Interface);
+    }
+};
+
+class TBenchQueryClass : public TLinkedDatasetClass {
+public:
+    std::string ClassName() const override { return "TBenchQuery"; }
+    std::string GetTypeName() const override { return "Query"; }
+    int GetImageIndex() const override { return 427; }
+    bool SupportSQL() const override { return true; }
+    TSupportFilter SupportFilter() const override { return fsNone; }
+    std::unique_ptr<TLinkedDatabaseItem> New(TLinkedDatabase& Database,
+                                             TLinkedDatabaseFolder* Parent) const override
+    {
+        return std::make_unique<TLinkedDataset>(*this, Database, Parent);
+    }
+};
+
+// The host's one interface.
+class TOneInterface : public TDatabaseInterfaces {
+public:
+    TOneInterface(TFileManager& Manager, const TPropertyStreamFormats& Formats,
+                  TDatabaseInterface& Only)
+        : TDatabaseInterfaces(Manager, -1, nullptr, Formats), FOnly(&Only)
+    {
+    }
+    void GetAvailableInterfaces(std::vector<TDatabaseInterface*>& L) override
+    {
+        L.push_back(FOnly);
+    }
+
+private:
+    TDatabaseInterface* FOnly;
+};
+
+// A linked database on the server with the rows' query and the kinds'
+// table, and ten items on the rows: one per column, "kind" a lookup.
+struct TLinkedSetup {
+    explicit TLinkedSetup(const TServer& S)
+    {
+        Registry.RegisterLinkedDatabaseClass(DatabaseClass);
+        Registry.RegisterLinkedDatabaseItemClass(DatabaseClass, QueryClass);
+        Interface.SetInterfaces(&Host);
+        Db = &Interface.CreateDatabase(DatabaseClass);
+        auto Connection = std::make_unique<TADOConnection>(S.Ole());
+        Connection->SetLoginPrompt(false);
+        TADOConnection* C = Connection.get();
+        Db->SetConnection(std::move(Connection));
+        RowsItem = Query(*C, SelectRows);
+        TLinkedDataset* Kinds = Query(*C, "SELECT * FROM LinkedBenchKinds");
+        TBrowserItems& Items = RowsItem->BrowserItems();
+        for (const char* Field :
+             {"id", "kind", "big", "flag", "real", "money", "day", "stamp", "name", "note"}) {
+            TBrowserItem& Item = Items.Add();
+            Item.SetFieldName(Field);
+            Item.SetDisplayName(CapitalizeFieldName(Field));
+        }
+        TBrowserItem& Kind = Items.Items(1);
+        Kind.SetFieldView(fvLookupCombo);
+        Kind.SetLookupInterfaceID(Interface.Id());
+        Kind.SetLookupDatabaseID(Db->Id());
+        Kind.SetLookupDatasetID(Kinds->ID());
+        Kind.SetLookupKeyField("code");
+        Kind.SetLookupListField("title");
+        TCalcField& Twice = Items.CalcFields().Add();
+        Twice.SetFieldName("twice");
+        Twice.SetDataType(ftInteger);
+        Twice.SetExpression("kind * 2");
+    }
+    ~TLinkedSetup() { Interface.SetInterfaces(nullptr); }
+
+    TLinkedDataset* Query(TADOConnection& C, const std::string& Sql)
+    {
+        auto& Item = static_cast<TLinkedDataset&>(Db->Root().CreateItem(QueryClass));
+        Item.SetSQL(Sql);
+        TLinkedDataset* P = &Item;
+        TADOConnection* Connection = &C;
+        Item.SetDatasetClass([P, Connection](TComponent* AOwner) {
+            auto* Q = new TADOQuery(*Connection, AOwner);
+            Q->SetSQL(P->SQL());
+            return Q;
+        });
+        return &Item;
+    }
+
+    TBenchDatabaseClass DatabaseClass;
+    TBenchQueryClass QueryClass;
+    TLinkedDatabaseRegistry Registry;
+    TPropertyStreamFormats Formats{TPropertyStreamBinary::Class()};
+    TFileTypeRegistry Types;
+    TFileManager Manager{Types};
+    TDatabaseInterface Interface{Registry};
+    TOneInterface Host{Manager, Formats, Interface};
+    TLinkedDatabase* Db = nullptr;
+    TLinkedDataset* RowsItem = nullptr;
+};
+
+void OpenToLast_ovl(benchmark::State& State)
+{
+    if (!PrepareRows(State))
+        return;
+    TLinkedSetup Setup(Server());
+    for (auto _ : State) {
+        std::unique_ptr<TDataSet> D(Setup.RowsItem->Open(nullptr, true));
+        if (!D) {
+            State.SkipWithError(Setup.RowsItem->StatusString().c_str());
+            return;
+        }
+        D->Last();
+        const std::string Kind = D->FieldByName("Lookup_title_kind").AsString();
+        const std::int32_t Twice = D->FieldByName("twice").AsInteger();
+        if (Kind != "Вид 0" || Twice != 0 || D->FieldByName("id").AsInteger() != Rows) {
+            State.SkipWithError("the last record is not the one expected");
+            return;
+        }
+        benchmark::DoNotOptimize(Twice);
+    }
+    State.SetItemsProcessed(State.iterations() * Rows);
+}
+
+void OpenToLast_adoquery(benchmark::State& State)
+{
+    if (!PrepareRows(State))
+        return;
+    TADOConnection Connection(Server().Ole());
+    Connection.SetLoginPrompt(false);
+    Connection.Open();
+    for (auto _ : State) {
+        TADOQuery Q(Connection);
+        Q.SetSQL(SelectRows);
+        Q.Open();
+        Q.Last();
+        const std::int32_t Id = Q.FieldByName("id").AsInteger();
+        if (Id != Rows) {
+            State.SkipWithError("the last record is not the one expected");
+            return;
+        }
+        benchmark::DoNotOptimize(Id);
+    }
+    State.SetItemsProcessed(State.iterations() * Rows);
+}
+
+void OpenToLast_libpq(benchmark::State& State)
+{
+    if (!PrepareRows(State))
+        return;
+    PGconn* C = PQconnectdb(Server().Libpq().c_str());
+    for (auto _ : State) {
+        PGresult* R = PQexec(C, SelectRows);
+        const int N = PQntuples(R);
+        const std::string Id = N > 0 ? PQgetvalue(R, N - 1, 0) : "";
+        std::size_t Bytes = 0;
+        for (int Column = 0; Column < PQnfields(R); ++Column)
+            Bytes += std::string(PQgetvalue(R, N - 1, Column)).size();
+        PQclear(R);
+        if (Id != std::to_string(Rows)) {
+            State.SkipWithError("the last record is not the one expected");
+            break;
+        }
+        benchmark::DoNotOptimize(Bytes);
+    }
+    PQfinish(C);
+    State.SetItemsProcessed(State.iterations() * Rows);
+}
+
+BENCHMARK(OpenToLast_ovl)->Name("OpenToLast/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenToLast_adoquery)->Name("OpenToLast/adoquery")->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenToLast_libpq)->Name("OpenToLast/libpq")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace ovl::bench::linked_dataset_bench
