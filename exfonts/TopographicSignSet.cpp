@@ -121,7 +121,9 @@ const std::vector<std::string>& TTopographicSignSet::Groups() const
 bool TTopographicSignSet::GetSignGroupAndName(TTopoSignCode Sign, std::string& GroupName,
                                               std::string& SignName) const
 {
-    if (Sign == NoTopoSign)
+    // The font's queries answer a missing item with empty names: a code
+    // outside the catalogue has no names to give.
+    if (Sign == NoTopoSign || TopoSignItem(Sign) >= GetSignCount(TopoSignGroup(Sign)))
         return false;
     try {
         GroupName = GetExSymbolDescription(FManager, FExFont, TopoSignGroup(Sign));

@@ -68,8 +68,9 @@ public:
     /// The group names (read once and kept).
     const std::vector<std::string>& Groups() const;
 
-    /// The names of the sign's group and of the sign; false for NoTopoSign or
-    /// when a query fails (the names keep what was set).
+    /// The names of the sign's group and of the sign; false for NoTopoSign, a
+    /// sign the font does not hold, or when a query fails (the names keep
+    /// what was set).
     bool GetSignGroupAndName(TTopoSignCode Sign, std::string& GroupName,
                              std::string& SignName) const;
     /// Format (empty: "%s: %s") with the group and sign names; false as
