@@ -34,7 +34,8 @@ struct TGroupSpec {
 };
 
 /// A group item of fontType whose states are the given signs; each colour
-/// is a filled circle of radius 20 design units.
+/// is a filled circle of radius 20 design units, each text a text figure in
+/// its own fixed colour.
 inline std::unique_ptr<TExFontItem> MakeSignGroup(std::int32_t fontType, const TGroupSpec& group)
 {
     auto item = std::make_unique<TExFontItem>(NoExFont);
@@ -54,6 +55,7 @@ inline std::unique_ptr<TExFontItem> MakeSignGroup(std::int32_t fontType, const T
         for (int number : sign.Texts) {
             auto text = NewFigure(fkTextInRect);
             static_cast<TRectangleTextFigure&>(*text).SetNumber(number);
+            text->SetAdjustColor(FixedAdjustColor);
             figures.AddFigure(std::move(text));
         }
     }
