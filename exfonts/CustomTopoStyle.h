@@ -66,18 +66,18 @@ protected:
     /// SetDefaults with the owner's events detached: nothing is recorded or
     /// reported (the events come back also when SetDefaults raises).
     void SetDefaultsSilently();
-    /// Runs Body inside one update named Caption (closed also when Body
-    /// raises).
-    template <class TBody> void InUpdate(const char* Caption, TBody&& Body)
+    /// The pattern of the setters: one update named Caption in which
+    /// Remember records the old value with the owner's undo manager (when
+    /// there is one), Store puts the new value and the change is reported.
+    template <class TRemember, class TStore>
+    void ChangeRecorded(const char* Caption, TRemember&& Remember, TStore&& Store)
     {
-        BeginUpdate(Caption);
-        try {
-            Body();
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        InUpdate(Caption, [&] {
+            if (TUndoManager* Undo = GetUndoManager())
+                Remember(*Undo);
+            Store();
+            AddChanges(1);
+        });
     }
 
 private:

@@ -143,14 +143,14 @@ void TTopoSignStyle::SetSign(TTopoSignCode Value)
     if (FSign == Value)
         return;
     const char* Caption = SignUndoCaption();
-    InUpdate(Caption, [&] {
-        if (TUndoManager* Undo = GetUndoManager())
-            Undo->RememberInteger(
+    ChangeRecorded(
+        Caption,
+        [&](TUndoManager& Undo) {
+            Undo.RememberInteger(
                 static_cast<std::int32_t>(FSign),
                 [this](std::int32_t Old) { SetSign(static_cast<TTopoSignCode>(Old)); }, Caption);
-        FSign = Value;
-        AddChanges(1);
-    });
+        },
+        [&] { FSign = Value; });
 }
 
 void TTopoSignStyle::SetSignGroup(int Value)
@@ -231,14 +231,14 @@ void TTopoSignStyle::SetColors(int Index, TColor Value)
     const auto I = static_cast<std::size_t>(ForceColorIndex(Index));
     if (FColors[I] == Value)
         return;
-    InUpdate(SUndoSignColor, [&] {
-        if (TUndoManager* Undo = GetUndoManager())
-            Undo->RememberColorIndexed(
+    ChangeRecorded(
+        SUndoSignColor,
+        [&](TUndoManager& Undo) {
+            Undo.RememberColorIndexed(
                 static_cast<std::int32_t>(I), FColors[I],
                 [this](std::int32_t At, const TColor& Old) { SetColors(At, Old); }, SUndoSignColor);
-        FColors[I] = Value;
-        AddChanges(1);
-    });
+        },
+        [&] { FColors[I] = Value; });
 }
 
 std::string TTopoSignStyle::Texts(int Index) const
@@ -259,17 +259,19 @@ void TTopoSignStyle::SetText(int Index, const std::string& Value)
     const int N = TextNumber(Index);
     if (N < 0)
         return;
-    InUpdate(SUndoSignText, [&] {
-        if (TUndoManager* Undo = GetUndoManager())
-            Undo->RememberStringIndexed(
+    ChangeRecorded(
+        SUndoSignText,
+        [&](TUndoManager& Undo) {
+            Undo.RememberStringIndexed(
                 Index, Texts(Index),
                 [this](std::int32_t At, const std::string& Old) { SetText(At, Old); },
                 SUndoSignText);
-        if (static_cast<int>(FTexts.size()) < N + 1)
-            FTexts.resize(static_cast<std::size_t>(N) + 1);
-        FTexts[static_cast<std::size_t>(N)] = Value;
-        AddChanges(1);
-    });
+        },
+        [&] {
+            if (static_cast<int>(FTexts.size()) < N + 1)
+                FTexts.resize(static_cast<std::size_t>(N) + 1);
+            FTexts[static_cast<std::size_t>(N)] = Value;
+        });
 }
 
 std::string TTopoSignStyle::GetDrawTexts() const

@@ -117,13 +117,13 @@ void TTopoSymbolStyle::SetRotation(double Value)
 {
     if (FRotation == Value)
         return;
-    InUpdate(SUndoSymbolRotation, [&] {
-        if (TUndoManager* Undo = GetUndoManager())
-            Undo->RememberDouble(
+    ChangeRecorded(
+        SUndoSymbolRotation,
+        [&](TUndoManager& Undo) {
+            Undo.RememberDouble(
                 FRotation, [this](double Old) { SetRotation(Old); }, SUndoSymbolRotation);
-        FRotation = Value;
-        AddChanges(1);
-    });
+        },
+        [&] { FRotation = Value; });
 }
 
 void TTopoSymbolStyle::SetScale(float Value)
@@ -134,13 +134,13 @@ void TTopoSymbolStyle::SetScale(float Value)
     const float Forced = ForceScale(Value);
     if (FScale == Forced)
         return;
-    InUpdate(SUndoSymbolScale, [&] {
-        if (TUndoManager* Undo = GetUndoManager())
-            Undo->RememberSingle(
+    ChangeRecorded(
+        SUndoSymbolScale,
+        [&](TUndoManager& Undo) {
+            Undo.RememberSingle(
                 FScale, [this](float Old) { SetScale(Old); }, SUndoSymbolScale);
-        FScale = Forced;
-        AddChanges(1);
-    });
+        },
+        [&] { FScale = Forced; });
 }
 
 void TTopoSymbolStyle::Assign(const TTopoSymbolStyle& Source)

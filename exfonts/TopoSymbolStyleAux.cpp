@@ -17,14 +17,14 @@ void TTopoSymbolStyleAux::SetKind(TTopoSymbolKind Value)
 {
     if (FKind == Value)
         return;
-    InUpdate(SUndoSymbolKind, [&] {
-        if (TUndoManager* Undo = GetUndoManager())
-            Undo->RememberByte(
+    ChangeRecorded(
+        SUndoSymbolKind,
+        [&](TUndoManager& Undo) {
+            Undo.RememberByte(
                 FKind, [this](std::uint8_t Old) { SetKind(Old == tskNone ? tskNone : tskSign); },
                 SUndoSymbolKind);
-        FKind = Value;
-        AddChanges(1);
-    });
+        },
+        [&] { FKind = Value; });
 }
 
 } // namespace ovl

@@ -6,12 +6,14 @@
 // manager and counts the reports it hears.
 
 #include "exfonts/CircleFigure.h"
+#include "exfonts/ExFontManager.h"
 #include "exfonts/FigureFactory.h"
 #include "exfonts/RectangleTextFigure.h"
 #include "exfonts/Symbol.h"
 #include "exfonts/TopoSignsUnit.h"
 #include "exfonts/tests/FontFixtures.h"
 #include "model/UndoManager.h"
+#include "model/UpdatableObject.h"
 #include "platform/rtl/Startup.h"
 
 #include <memory>

@@ -7,6 +7,7 @@
 #include "controls/TreeView.h"
 #include "controls/inspector/Properties.h"
 #include "exfonts/PropertyLabelWithSub.h"
+#include "exfonts/TopographicLines.h"
 #include "exfonts/TopographicSymbols.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "platform/registry/RegIniFile.h"
@@ -216,7 +217,7 @@ std::vector<std::string> SearchTree(const TTopographicSignSet& Set, const std::s
         if (!Group)
             return {"not a group row"};
         Result.push_back(Group->Name());
-        EXPECT_FALSE(Group->Expanded());
+        EXPECT_EQ(Group->Expanding(), peCollapsedDefault);
         EXPECT_EQ(Group->ImageIndex(), 476);
         EXPECT_EQ(Group->Id2(), Group->SignGroup());
         auto Expand = Group->FOnExpand;
