@@ -63,13 +63,13 @@ void StartSigns()
     (void)Started;
 }
 
-// Model points over the view, one model unit a pixel.
+// Model points over the view (five pixels a model unit).
 std::vector<TModelPoint> Points()
 {
     std::vector<TModelPoint> Result;
     Result.reserve(SignCount);
     for (int i = 0; i < SignCount; ++i)
-        Result.push_back({double((i * 37) % Width), double((i * 53) % Height)});
+        Result.push_back({((i * 37) % Width) / 5.0, ((i * 53) % Height) / 5.0});
     return Result;
 }
 
@@ -78,16 +78,23 @@ struct TSheet {
     TPainterDC DC{Image};
     TCanvas Canvas{&DC};
     // Device scale ViewScale × 0.1 = 0.5 per design unit.
-    TPaintTransformator View{TRect{0, 0, Width, Height}, TFlatPoint{0, Height}, 5, 1, 1, nullptr};
+    TPaintTransformator View{
+        TRect{0, 0, Width, Height}, TFlatPoint{0, Height / 5.0}, 5, 1, 1, nullptr};
     TSheet() { Image.fill(Qt::white); }
 };
 
+// Fails the benchmark when a tenth of the image's grid of every eighth pixel
+// is not red: the signs were not drawn where meant.
 void CheckInk(benchmark::State& State, const QImage& Image)
 {
-    if (Image.pixel(37 * 5 % Width, Height - 53 * 5 % Height) == qRgb(255, 255, 255) &&
-        Image.pixel(Width / 2, Height / 2) == qRgb(255, 255, 255) &&
-        Image.pixel(0, Height - 1) == qRgb(255, 255, 255))
-        State.SkipWithError("nothing was drawn");
+    int Red = 0;
+    int Probed = 0;
+    for (int y = 0; y < Image.height(); y += 8)
+        for (int x = 0; x < Image.width(); x += 8, ++Probed)
+            Red += Image.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+    State.counters["red_share"] = double(Red) / Probed;
+    if (Red * 10 < Probed)
+        State.SkipWithError("the signs were not drawn");
 }
 
 void TopoPointSignsOvl(benchmark::State& State)
@@ -129,21 +136,24 @@ BENCHMARK(TopoPointSignsRenderer)->Name("TopoPointSigns/renderer")->Unit(benchma
 
 void TopoPointSignsQPainter(benchmark::State& State)
 {
-    TSheet Sheet;
+    TPaintTransformator View{
+        TRect{0, 0, Width, Height}, TFlatPoint{0, Height / 5.0}, 5, 1, 1, nullptr};
+    QImage Image(Width, Height, QImage::Format_RGB32);
+    Image.fill(Qt::white);
     const std::vector<TModelPoint> At = Points();
     std::vector<TPoint> Device;
     for (const TModelPoint& P : At)
-        Device.push_back(Sheet.View.PointModelToDevice(P));
+        Device.push_back(View.PointModelToDevice(P));
     const int R = static_cast<int>(Radius * 0.5F);
     for (auto _ : State) {
-        QPainter Painter(&Sheet.Image);
+        QPainter Painter(&Image);
         Painter.setPen(QColor(255, 0, 0));
         Painter.setBrush(QColor(255, 0, 0));
         for (const TPoint& P : Device)
             Painter.drawEllipse(QPoint(P.X, P.Y), R, R);
     }
     State.SetItemsProcessed(State.iterations() * SignCount);
-    CheckInk(State, Sheet.Image);
+    CheckInk(State, Image);
 }
 BENCHMARK(TopoPointSignsQPainter)->Name("TopoPointSigns/qpainter")->Unit(benchmark::kMillisecond);
 
