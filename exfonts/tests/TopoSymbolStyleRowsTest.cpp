@@ -370,14 +370,14 @@ TEST_F(TopoSymbolStyleTreeTest, CatalogueTreesAsTheUserSeesThem)
     ASSERT_EQ(Rows.Count(), 3);
     Tree->setFocus();
     Tree->SetCurrent(Rows.Properties(2));
-    Key(Tree, Qt::Key_Plus);
+    Key(Tree, Qt::Key_Right);
     Drain();
     TProperties* Found = Rows.Properties(2)->SubPropertiesIfAny();
     ASSERT_NE(Found, nullptr);
     ASSERT_EQ(Found->Count(), 1);
     EXPECT_EQ(Found->Properties(0)->Name(), "$+b$icМ$i0$*bачта");
     Tree->SetCurrent(Found->Properties(0));
-    Key(Tree, Qt::Key_Plus);
+    Key(Tree, Qt::Key_Right);
     Drain();
     TopographicSigns().Symbols().BuildTreeView(*Signs, MakeTopoSignCode(3, 1), true);
     Drain();
