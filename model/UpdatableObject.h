@@ -81,6 +81,20 @@ public:
     /// A failing rollback is raised after the changes were reported.
     virtual void EndUpdate();
 
+    /// Runs Body inside one update named UndoCaption; the update is closed
+    /// also when Body raises.
+    template <class TBody> void InUpdate(const TUndoCaption& UndoCaption, TBody&& Body)
+    {
+        BeginUpdate(UndoCaption);
+        try {
+            Body();
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+    }
+
     /// Asks the closing outermost EndUpdate to undo the update's changes at
     /// once. Wins over AbortAfterUpdated.
     void RollbackAfterUpdated() { FUpdateFlags |= RollbackBit; }

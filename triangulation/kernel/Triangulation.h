@@ -430,20 +430,6 @@ private:
                       bool AddToAreaList, std::span<const double> Zs, double EqualZ,
                       int PartNumber);
 
-public:
-    /// Runs Body inside the update Caption; the update closes on every exit.
-    template <class TBody> void InUpdate(const TUndoCaption& Caption, TBody&& Body)
-    {
-        BeginUpdate(Caption);
-        try {
-            Body();
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
-    }
-
 private:
     /// The eight sets in field order.
     std::array<TTrnFigureList*, 8> AllSets() const;

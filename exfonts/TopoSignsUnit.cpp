@@ -1,0 +1,98 @@
+#include "exfonts/TopoSignsUnit.h"
+
+#include "base/PropertyIdCounter.h"
+#include "exfonts/TopoSymbolStyleAux.h"
+#include "exfonts/TopographicSigns.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Startup.h"
+
+#include <memory>
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* STopoSignsUnit = "TopoSigns";
+constexpr const char* STopoSignsNotStarted = "Модуль топографических знаков не инициализирован";
+
+// What the unit keeps between its initialisation and finalisation.
+struct TTopoSignsState {
+    TTopoPropertyIds Ids{};
+    std::array<TPreviewScale, 3> PreviewScales{2, 2, 2};
+    ExFontManager* Manager = nullptr;
+    std::unique_ptr<TTopographicSigns> Signs;
+    std::unique_ptr<TTopoSymbolStyleAux> DefaultSymbolStyle;
+};
+
+TTopoSignsState& State()
+{
+    static TTopoSignsState Unit;
+    return Unit;
+}
+
+void Initialize(ExFontManager& Manager)
+{
+    TTopoSignsState& S = State();
+    S.Manager = &Manager;
+    auto Default = std::make_unique<TTopoSymbolStyleAux>(nullptr, nullptr);
+    Default->SetStyle(FirstTopoSign, clBlack, 0.0, 100);
+    Default->SetKind(tskNone);
+    S.DefaultSymbolStyle = std::move(Default);
+    for (std::int32_t& Id : S.Ids)
+        Id = NewPropertyId();
+}
+
+void Finalize()
+{
+    TTopoSignsState& S = State();
+    S.Signs.reset();
+    S.DefaultSymbolStyle.reset();
+    S.Manager = nullptr;
+}
+
+} // namespace
+
+const TTopoPropertyIds& TopoPropertyIds()
+{
+    return State().Ids;
+}
+
+TPreviewScale& TopoPreviewScale(TTopoPreviewKind Kind)
+{
+    return State().PreviewScales[static_cast<std::size_t>(Kind)];
+}
+
+ExFontManager& TopoSignsFontManager()
+{
+    if (!State().Manager)
+        throw Exception(STopoSignsNotStarted);
+    return *State().Manager;
+}
+
+const TTopoSymbolStyleAux* FindDefaultTopoSymbolStyle()
+{
+    return State().DefaultSymbolStyle.get();
+}
+
+const TTopoSymbolStyleAux& DefaultTopoSymbolStyle()
+{
+    if (!State().DefaultSymbolStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().DefaultSymbolStyle;
+}
+
+TTopographicSigns& TopographicSigns()
+{
+    TTopoSignsState& S = State();
+    if (!S.Signs)
+        S.Signs = std::make_unique<TTopographicSigns>(TopoSignsFontManager());
+    return *S.Signs;
+}
+
+void AddTopoSignsUnit(TStartupList& List, ExFontManager& Manager)
+{
+    List.AddUnit(
+        STopoSignsUnit, [&Manager] { Initialize(Manager); }, [] { Finalize(); });
+}
+
+} // namespace ovl

@@ -1,0 +1,70 @@
+#pragma once
+// The unit of the topographic styles: its block of 58 inspector row ids,
+// the current preview size of each sign-style kind, the catalogue holder's
+// font list and the default styles the styles' SetDefaults copy. Its state
+// is made by the start-up list and lives until the list is finalised.
+
+#include <array>
+#include <cstdint>
+
+namespace ovl {
+
+class ExFontManager;
+class TStartupList;
+class TTopoSymbolStyleAux;
+
+/// Number of row ids the unit takes.
+inline constexpr int TopoPropertyIdCount = 58;
+/// The unit's row ids, in the order they were taken.
+using TTopoPropertyIds = std::array<std::int32_t, TopoPropertyIdCount>;
+
+/// Positions in the id block. 9 to 55 serve the font, text, line, fill,
+/// arrow and dimension styles (48 is taken and unused).
+enum TTopoPropertyIdIndex {
+    tpiSymbolLabel = 0,
+    tpiSymbolDraw = 1,
+    tpiSymbolGroup = 2,
+    tpiSymbolSign = 3,
+    tpiSymbolScale = 4,
+    tpiSymbolRotation = 5,
+    tpiSymbolTexts = 6,
+    tpiSymbolColors = 7,
+    tpiSymbolPreview = 8,
+    tpiTreeGroup = 56, ///< the group rows of a catalogue's inspector tree
+    tpiTreeSign = 57,  ///< the sign and preview rows under a group row
+};
+
+/// The id block; all 0 until the unit was initialised.
+const TTopoPropertyIds& TopoPropertyIds();
+/// The id at position Index of the block.
+inline std::int32_t TopoPropertyId(TTopoPropertyIdIndex Index)
+{
+    return TopoPropertyIds()[static_cast<std::size_t>(Index)];
+}
+
+/// The kinds of sign styles, each with its own current preview size.
+enum TTopoPreviewKind { tpkSymbols, tpkLines, tpkFills };
+/// A preview size: 0 "Очень крупно" to 4 "Очень мелко".
+using TPreviewScale = int;
+/// The factor of each preview size (4, 2, 1, 0.5, 0.25).
+inline constexpr std::array<double, 5> PreviewScaleFactors = {4.0, 2.0, 1.0, 0.5, 0.25};
+/// The current preview size of a kind (2, "Нормально", at start; never
+/// saved). The reference stays valid for the life of the process.
+TPreviewScale& TopoPreviewScale(TTopoPreviewKind Kind);
+
+/// The font list of the catalogues, given to AddTopoSignsUnit; raises
+/// Exception while the unit is not initialised.
+ExFontManager& TopoSignsFontManager();
+/// The default point sign style (sign $80000000, black, rotation 0, scale
+/// 100, kind tskNone); raises Exception while the unit is not initialised.
+const TTopoSymbolStyleAux& DefaultTopoSymbolStyle();
+/// The default point sign style, or null while the unit is not initialised.
+const TTopoSymbolStyleAux* FindDefaultTopoSymbolStyle();
+
+/// Adds the unit to the start-up list. Its initialisation takes the 58 ids
+/// from NewPropertyId, in block order, remembers Manager (which must outlive
+/// the list) for the catalogues and makes the default point sign style; its
+/// finalisation frees the catalogue holder and the default style.
+void AddTopoSignsUnit(TStartupList& List, ExFontManager& Manager);
+
+} // namespace ovl
