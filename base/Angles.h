@@ -9,9 +9,14 @@
 
 #include "records/GeometryArrays.h"
 
+#include <numbers>
+
 namespace ovl {
 
 class ICoordinateConvertor;
+
+/// Degrees in one radian.
+inline constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
 
 /// Subtracts whole turns toward zero so that -360 < a < 360.
 void ReduceDegrees(long double& a);

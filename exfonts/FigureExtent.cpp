@@ -1,5 +1,6 @@
 #include "exfonts/FigureExtent.h"
 
+#include "base/Angles.h"
 #include "exfonts/AdjustPoints.h"
 #include "exfonts/ArcFigure.h"
 #include "exfonts/BitmapFigure.h"
@@ -17,7 +18,6 @@ namespace ovl {
 
 namespace {
 
-constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
 /// Arcs are sampled every this many degrees.
 constexpr int ArcSampleStep = 10;
 constexpr int FullCircle = 360;

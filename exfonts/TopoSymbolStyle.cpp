@@ -27,7 +27,6 @@ namespace ovl {
 
 namespace {
 
-constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr float MinSymbolScale = 1;
 constexpr float MaxSymbolScale = 10000;
 

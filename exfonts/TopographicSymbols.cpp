@@ -1,15 +1,10 @@
 #include "exfonts/TopographicSymbols.h"
 
+#include "base/Angles.h"
 #include "exfonts/ExFontQueries.h"
 #include "exfonts/ScaleProvider.h"
 
 namespace ovl {
-
-namespace {
-
-constexpr double DegreesPerRadian = 57.29577951308232;
-
-} // namespace
 
 bool TTopographicSymbols::PrepareDrawRecord(TTopoSignCode Sign, float Rotation,
                                             const TColor4Array& Colors, TExDrawParams& DR,

@@ -1,6 +1,7 @@
 #include "controls/inspector/PropertyNumberRows.h"
 
 #include "base/AngleText.h"
+#include "base/Angles.h"
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/PropertyEditors.h"
 #include "geometry/NumberTexts.h"
@@ -25,8 +26,6 @@ const TPropertyClassInfo TPropertyAngle::ClassInfo =
     MakePropertyClass<TPropertyAngle>("TPropertyAngle", &TProperty::ClassInfo);
 
 namespace {
-
-constexpr double DegreesPerRadian = 57.29577951308232;
 
 std::vector<std::string> StringsOf(const TStrings& strings)
 {
