@@ -541,11 +541,7 @@ void DrawExPictureInRect(TDeviceContext& DC, const TRect& R, const TFigurePictur
 void DrawExPicture(TDeviceContext& DC, const TRect& R, const TFigurePicture& Picture,
                    std::uint32_t Rop)
 {
-    if (Picture.Type() != fptBitmap)
-        return;
-    const std::unique_ptr<TBitmap> Bitmap = Picture.DecodeBitmap();
-    if (Bitmap)
-        StretchDrawBitmap(DC, R, *Bitmap, Rop);
+    Picture.Draw(DC, R, Rop);
 }
 
 void StretchDrawBitmap(TDeviceContext& DC, const TRect& R, const TBitmap& Bitmap, std::uint32_t Rop)
