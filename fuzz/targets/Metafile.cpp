@@ -21,7 +21,7 @@ namespace ovl::fuzz {
 namespace {
 
 /// Texts are measured and outlined by the platform's fonts, which need an
-/// application object; the replay tests have one already.
+/// application object that knows fonts; the replay tests make one.
 void NeedApplication()
 {
     if (QCoreApplication::instance() != nullptr)
