@@ -6,7 +6,8 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the property-stream formats in their detection order (the program's `TPropertyStreamFormats`).
+/// Adds this library's start-up units: the property-stream formats in their detection order (the
+/// program's `TPropertyStreamFormats`).
 void RegisterBaseUnits(TProgramUnits& Program);
 
 } // namespace ovl

@@ -6,7 +6,8 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the folder dialogs, verbs, mode buttons, bar utilities and colour components (the program's `TBarItemRegistry` and `TPropertyIdTable`).
+/// Adds this library's start-up units: the folder dialogs, verbs, mode buttons, bar utilities and
+/// colour components (the program's `TBarItemRegistry` and `TPropertyIdTable`).
 void RegisterControlsUnits(TProgramUnits& Program);
 
 } // namespace ovl

@@ -2,13 +2,17 @@
 
 #include "base/gui/Cursors.h"
 #include "exfonts/ExFontManager.h"
+#include "exfonts/TopoSignsUnit.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
 
 void RegisterExFontsUnits(TProgramUnits& Program)
 {
-    AddExFontsUnit(Program.List(), Program.Object<ExFontManager>(), ScreenCursors());
+    ExFontManager& Fonts = Program.Object<ExFontManager>();
+    AddExFontsUnit(Program.List(), Fonts, ScreenCursors());
+    // The sign catalogues read the fonts the unit before them lists.
+    AddTopoSignsUnit(Program.List(), Fonts);
 }
 
 } // namespace ovl

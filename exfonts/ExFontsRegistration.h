@@ -6,7 +6,8 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the extended fonts (the program's `ExFontManager`) and their cursors.
+/// Adds this library's start-up units: the extended fonts (the program's `ExFontManager`) and their
+/// cursors, then the topographic signs over those fonts.
 void RegisterExFontsUnits(TProgramUnits& Program);
 
 } // namespace ovl

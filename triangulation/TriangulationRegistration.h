@@ -6,7 +6,8 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the ".trn" file type, the property ids and the overlay engine.
+/// Adds this library's start-up units: the ".trn" file type, the property ids and the overlay
+/// engine.
 void RegisterTriangulationUnits(TProgramUnits& Program);
 
 } // namespace ovl

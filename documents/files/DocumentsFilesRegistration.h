@@ -6,7 +6,8 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the file manager, ahead of the units of the libraries above that register file types.
+/// Adds this library's start-up units: the file manager, ahead of the units of the libraries above
+/// that register file types.
 void RegisterDocumentsFilesUnits(TProgramUnits& Program);
 
 } // namespace ovl

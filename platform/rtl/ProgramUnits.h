@@ -35,8 +35,7 @@ public:
     /// The program's one object of type T, made with args on the first ask;
     /// later asks return it and ignore args. Owned here, alive until this is
     /// destroyed.
-    template <class T, class... Args>
-    T& Object(Args&&... args)
+    template <class T, class... Args> T& Object(Args&&... args)
     {
         if (T* found = FindObject<T>())
             return *found;
@@ -46,8 +45,7 @@ public:
         return result;
     }
     /// The object of type T when it was made, else null.
-    template <class T>
-    T* FindObject() const
+    template <class T> T* FindObject() const
     {
         for (const TSlot& slot : FObjects)
             if (slot.Type == std::type_index(typeid(T)))

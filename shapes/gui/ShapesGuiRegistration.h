@@ -6,7 +6,8 @@ namespace ovl {
 
 class TProgramUnits;
 
-/// Adds this library's start-up units: the shapes' property ids, inspector companions and property pages (the program's `TPropertyIdTable`).
+/// Adds this library's start-up units: the shapes' property ids, inspector companions and property
+/// pages (the program's `TPropertyIdTable`).
 void RegisterShapesGuiUnits(TProgramUnits& Program);
 
 } // namespace ovl

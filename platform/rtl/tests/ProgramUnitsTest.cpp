@@ -59,7 +59,8 @@ TEST(ProgramUnits, AnUnstartedProgramFreesItsObjectsWithoutFinishing)
     {
         TProgramUnits program;
         program.Object<First>(log, "first");
-        program.List().AddUnit("Never", [] {}, [&log] { log.push_back("finished"); });
+        program.List().AddUnit(
+            "Never", [] {}, [&log] { log.push_back("finished"); });
     }
     EXPECT_THAT(log, ElementsAre("free first"));
 }

@@ -1,0 +1,32 @@
+#include "databases/DatabasesRegistration.h"
+
+#include "base/PropertyStreamFormats.h"
+#include "databases/DatabaseInterfaceCreator.h"
+#include "databases/DatabasePropertyIds.h"
+#include "databases/LinkedDatabaseRegistry.h"
+#include "documents/files/FileManager.h"
+#include "platform/rtl/ProgramUnits.h"
+
+namespace ovl {
+
+namespace {
+
+/// The index the ".gdi" file type got, as the program keeps it.
+struct TDatabaseInterfaceFileType {
+    TFileType Value = -1;
+};
+
+} // namespace
+
+void RegisterDatabasesUnits(TProgramUnits& Program)
+{
+    const auto& Creator = Program.Object<TDatabaseInterfaceCreator>(
+        Program.Object<TLinkedDatabaseRegistry>(), Program.Object<TPropertyStreamFormats>());
+    // The manager is made here rather than by its own unit's start: it takes
+    // its eighteen types first either way, as no unit has started yet.
+    AddDatabaseInterfaceUnit(Program.List(), FileManager(), Creator,
+                             Program.Object<TDatabaseInterfaceFileType>().Value,
+                             Program.Object<TDatabasePropertyIds>());
+}
+
+} // namespace ovl

@@ -1,0 +1,15 @@
+#pragma once
+// The registration entry of this library: the one place that says which of
+// its start-up units a program gets.
+
+namespace ovl {
+
+class TProgramUnits;
+
+/// Adds this library's start-up units: the ".gdi" file type of the program's
+/// `TDatabaseInterfaceCreator` (over its `TLinkedDatabaseRegistry` and
+/// `TPropertyStreamFormats`) with the file manager, the clipboard formats and
+/// the block of inspector row ids (its `TDatabasePropertyIds`).
+void RegisterDatabasesUnits(TProgramUnits& Program);
+
+} // namespace ovl
