@@ -38,7 +38,7 @@ public:
     static const ovl::TFigureClassInfo& StaticClass()
     {
         static const ovl::TFigureClassInfo Info("TBoxFigure", &TFigure::StaticClass(),
-                                                ConstructorOf<TBoxFigure>());
+                                                ConstructorOf<TBoxFigure>(), sizeof(TBoxFigure));
         return Info;
     }
     ovl::TFigureClass ClassType() const override { return &StaticClass(); }

@@ -17,8 +17,7 @@ namespace {
 
 constexpr std::int32_t FigureStreamVersion = 1;
 constexpr int DefaultAdjustPointCursor = 104;
-// Twins and data objects are counted at the size of their bases: their
-// classes are not known here.
+// A twin whose size is not known counts as this many bytes.
 constexpr std::uint32_t TwinSizeEstimate = 64;
 
 } // namespace
@@ -48,7 +47,7 @@ TFigure::~TFigure()
 
 const TFigureClassInfo& TFigure::StaticClass()
 {
-    static const TFigureClassInfo Info("TFigure", nullptr, nullptr);
+    static const TFigureClassInfo Info("TFigure", nullptr, nullptr, sizeof(TFigure));
     return Info;
 }
 
@@ -393,16 +392,19 @@ bool TFigure::ContactsWithPolygon(const TModelPointDynArray& Polygon, bool Allow
 
 std::uint32_t TFigure::Memory()
 {
-    std::uint32_t Size = sizeof(TFigure);
-    if (!FExtra)
-        return Size;
-    if (FExtra->Com.First())
-        Size += TwinSizeEstimate;
-    if (FExtra->DataObject)
-        Size += sizeof(TObject);
-    if (FExtra->Gui)
-        Size += sizeof(TFigureGui);
-    return Size;
+    std::size_t Size = ClassType()->InstanceSize();
+    if (FExtra) {
+        // A data object's class is not known here: it counts as its base.
+        if (TTwinLink* Twin = FExtra->Com.First()) {
+            const std::size_t TwinSize = Twin->TwinInstanceSize();
+            Size += TwinSize != 0 ? TwinSize : TwinSizeEstimate;
+        }
+        if (FExtra->DataObject)
+            Size += sizeof(TObject);
+        if (FExtra->Gui)
+            Size += FindFigureGuiClass(ClassType())->InstanceSize();
+    }
+    return static_cast<std::uint32_t>(Size);
 }
 
 // -- Edit handles and contacts --------------------------------------------------------------

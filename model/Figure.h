@@ -303,7 +303,9 @@ public:
     /// Whether the figure's outline meets the ring Polygon; false for a figure
     /// that collects nothing. AllowTouch changes nothing.
     bool ContactsWithPolygon(const TModelPointDynArray& Polygon, bool AllowTouch);
-    /// The model size of the figure and its parts in bytes (an estimate).
+    /// The model size of the figure and its parts in bytes: its class's
+    /// instance size, its companion's, and estimates for its twin and data
+    /// object; classes with parts add theirs.
     virtual std::uint32_t Memory();
 
     // -- Edit handles (adjust points) and contacts ----------------------------------

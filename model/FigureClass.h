@@ -4,6 +4,7 @@
 // classes to values that answers for a class the value of its nearest
 // registered ancestor.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,9 +30,12 @@ public:
     using TConstructor = std::function<std::unique_ptr<TFigure>(IFigureEvents* AEvents)>;
 
     /// AParent: the class it derives from (nullptr only for TFigure);
-    /// AConstructor: empty for an abstract class.
-    TFigureClassInfo(std::string AClassName, TFigureClass AParent, TConstructor AConstructor)
-        : FClassName(std::move(AClassName)), FParent(AParent), FConstructor(std::move(AConstructor))
+    /// AConstructor: empty for an abstract class; AInstanceSize: the bytes of
+    /// one object of the class (its sizeof).
+    TFigureClassInfo(std::string AClassName, TFigureClass AParent, TConstructor AConstructor,
+                     std::size_t AInstanceSize)
+        : FClassName(std::move(AClassName)), FParent(AParent),
+          FConstructor(std::move(AConstructor)), FInstanceSize(AInstanceSize)
     {
     }
     TFigureClassInfo(const TFigureClassInfo&) = delete;
@@ -49,6 +53,8 @@ public:
                 return true;
         return false;
     }
+    /// The bytes of one object of the class.
+    std::size_t InstanceSize() const { return FInstanceSize; }
     /// True when Create can make figures of the class.
     bool IsCreatable() const { return static_cast<bool>(FConstructor); }
     /// A new free figure of the class; raises Exception for an abstract class.
@@ -58,6 +64,7 @@ private:
     std::string FClassName;
     TFigureClass FParent;
     TConstructor FConstructor;
+    std::size_t FInstanceSize;
 };
 
 /// Values registered per figure class. Find answers, for a class, the value

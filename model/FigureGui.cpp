@@ -7,7 +7,8 @@ namespace ovl {
 const TFigureGuiClassInfo& TFigureGui::StaticClass()
 {
     static const TFigureGuiClassInfo Info(
-        "TFigureGui", [](TFigure& AFigure) { return std::make_unique<TFigureGui>(AFigure); });
+        "TFigureGui", [](TFigure& AFigure) { return std::make_unique<TFigureGui>(AFigure); },
+        sizeof(TFigureGui));
     return Info;
 }
 

@@ -33,8 +33,11 @@ public:
     /// Makes the companion of a figure; the figure owns it.
     using TConstructor = std::function<std::unique_ptr<TFigureGui>(TFigure& AFigure)>;
 
-    TFigureGuiClassInfo(std::string AClassName, TConstructor AConstructor)
-        : FClassName(std::move(AClassName)), FConstructor(std::move(AConstructor))
+    /// AInstanceSize: the bytes of one companion of the class (its sizeof).
+    TFigureGuiClassInfo(std::string AClassName, TConstructor AConstructor,
+                        std::size_t AInstanceSize)
+        : FClassName(std::move(AClassName)), FConstructor(std::move(AConstructor)),
+          FInstanceSize(AInstanceSize)
     {
     }
     TFigureGuiClassInfo(const TFigureGuiClassInfo&) = delete;
@@ -42,12 +45,15 @@ public:
 
     /// The class name, with its T prefix.
     const std::string& ClassName() const { return FClassName; }
+    /// The bytes of one companion of the class.
+    std::size_t InstanceSize() const { return FInstanceSize; }
     /// A new companion of AFigure.
     std::unique_ptr<TFigureGui> Create(TFigure& AFigure) const { return FConstructor(AFigure); }
 
 private:
     std::string FClassName;
     TConstructor FConstructor;
+    std::size_t FInstanceSize;
 };
 
 /// The companion of a figure: the inspector rows and verbs of its class. The

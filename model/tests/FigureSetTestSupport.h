@@ -23,7 +23,7 @@ public:
     static const TFigureClassInfo& StaticClass()
     {
         static const TFigureClassInfo Info("TBoxFigure", &TFigure::StaticClass(),
-                                           ConstructorOf<TBoxFigure>());
+                                           ConstructorOf<TBoxFigure>(), sizeof(TBoxFigure));
         return Info;
     }
     TFigureClass ClassType() const override { return &StaticClass(); }

@@ -46,7 +46,7 @@ public:
     static const TFigureClassInfo& StaticClass()
     {
         static const TFigureClassInfo Info("TPointFigure", &TFigure::StaticClass(),
-                                           ConstructorOf<TPointFigure>());
+                                           ConstructorOf<TPointFigure>(), sizeof(TPointFigure));
         return Info;
     }
     TFigureClass ClassType() const override { return &StaticClass(); }
@@ -86,7 +86,7 @@ public:
     static const TFigureClassInfo& StaticClass()
     {
         static const TFigureClassInfo Info("TOtherFigure", &TPointFigure::StaticClass(),
-                                           ConstructorOf<TOtherFigure>());
+                                           ConstructorOf<TOtherFigure>(), sizeof(TOtherFigure));
         return Info;
     }
     TFigureClass ClassType() const override { return &StaticClass(); }
@@ -98,7 +98,7 @@ public:
     static const TFigureClassInfo& StaticClass()
     {
         static const TFigureClassInfo Info("TThirdFigure", &TOtherFigure::StaticClass(),
-                                           ConstructorOf<TThirdFigure>());
+                                           ConstructorOf<TThirdFigure>(), sizeof(TThirdFigure));
         return Info;
     }
     TFigureClass ClassType() const override { return &StaticClass(); }
@@ -242,6 +242,14 @@ public:
     }
     TUndoManager* GetUndoManager() override { return TPointFigure::GetUndoManager(); }
 };
+
+TEST_F(FigureTest, MemoryCountsTheFiguresOwnClassAndItsCompanion)
+{
+    static_assert(sizeof(TPointFigure) > sizeof(TFigure), "the test needs a larger class");
+    EXPECT_EQ(Figure.Memory(), sizeof(TPointFigure));
+    Figure.Gui(); // no companion class is registered for it: the base's
+    EXPECT_EQ(Figure.Memory(), sizeof(TPointFigure) + sizeof(TFigureGui));
+}
 
 TEST_F(FigureTest, AFigureToldOfAChangedPartReportsTheChangesAsItsOwn)
 {
@@ -571,14 +579,15 @@ public:
     static const TFigureGuiClassInfo& StaticClass()
     {
         static const TFigureGuiClassInfo Info(
-            "TOtherGui", [](TFigure& F) { return std::make_unique<TOtherGui>(F); });
+            "TOtherGui", [](TFigure& F) { return std::make_unique<TOtherGui>(F); },
+            sizeof(TOtherGui));
         return Info;
     }
 };
 
 TEST(FigureGuiRegistry, FindsTheNearestRegisteredAncestor)
 {
-    static const TFigureGuiClassInfo Late("TLateGui", nullptr);
+    static const TFigureGuiClassInfo Late("TLateGui", nullptr, sizeof(TFigureGui));
     TFigureGuiRegistry Registry;
     Registry.Register(&TOtherFigure::StaticClass(), &TOtherGui::StaticClass());
     Registry.Register(&TOtherFigure::StaticClass(), &Late);

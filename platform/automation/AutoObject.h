@@ -13,10 +13,13 @@
 #include "platform/automation/Unknown.h"
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
 namespace ovl {
+
+template <class T, class... A> ComPtr<T> CreateComObject(A&&... args);
 
 /// State shared by every automation object: the reference count and the
 /// event sink connected to it. Freed when the last reference goes.
@@ -34,6 +37,9 @@ public:
     /// The object's IUnknown (its identity), without a new reference.
     virtual IUnknown* Unknown() = 0;
 
+    /// The bytes of the object as CreateComObject made it; 0 for an object
+    /// made otherwise.
+    std::size_t InstanceSize() const { return FInstanceSize; }
     /// The connected event sink, or null.
     const ComPtr<IUnknown>& EventSink() const { return FEventSink; }
     /// The connect handler of the event point: keeps the sink while it is
@@ -48,7 +54,11 @@ protected:
     virtual HRESULT QueryExtraInterface(const TGUID& iid, void** object);
 
 private:
+    template <class T, class... A> friend ComPtr<T> CreateComObject(A&&... args);
+
     std::uint32_t FRefCount = 0;
+    // Beside the count, in what would be padding.
+    std::uint32_t FInstanceSize = 0;
     ComPtr<IUnknown> FEventSink;
 };
 
@@ -116,6 +126,7 @@ public:
 template <class T, class... A> ComPtr<T> CreateComObject(A&&... args)
 {
     ComPtr<T> object(new T(std::forward<A>(args)...));
+    static_cast<TAutoObject&>(*object).FInstanceSize = sizeof(T);
     object->Initialize();
     return object;
 }
@@ -171,6 +182,7 @@ public:
     }
 
     IUnknown* Twin() override { return FTwin.Unknown(); }
+    std::size_t TwinInstanceSize() override { return FTwin.InstanceSize(); }
     void ObjectGone() noexcept override
     {
         FObject = nullptr;

@@ -5,6 +5,8 @@
 // pointer. Header-only, so that core libraries can hold a slot without
 // linking the automation layer.
 
+#include <cstddef>
+
 namespace ovl {
 
 class IUnknown;
@@ -18,6 +20,8 @@ public:
 
     /// The twin's identity (its IUnknown), without a new reference.
     virtual IUnknown* Twin() = 0;
+    /// The bytes of the twin; 0 when they are not known.
+    virtual std::size_t TwinInstanceSize() { return 0; }
     /// The model object is being destroyed: forget it.
     virtual void ObjectGone() noexcept = 0;
 

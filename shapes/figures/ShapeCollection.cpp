@@ -56,7 +56,7 @@ TShapeCollection::~TShapeCollection()
 const TFigureClassInfo& TShapeCollection::StaticClass()
 {
     static const TFigureClassInfo Info("TShapeCollection", &TShapeNonpoint::StaticClass(),
-                                       ConstructorOf<TShapeCollection>());
+                                       ConstructorOf<TShapeCollection>(), sizeof(TShapeCollection));
     return Info;
 }
 
@@ -68,8 +68,8 @@ TShapeTypeSet TShapeCollection::AllowedShapeTypes() const
 #define OVL_COLLECTION_CLASS(Class, Parent, Allowed)                                               \
     const TFigureClassInfo& Class::StaticClass()                                                   \
     {                                                                                              \
-        static const TFigureClassInfo Info(#Class, &Parent::StaticClass(),                         \
-                                           ConstructorOf<Class>());                                \
+        static const TFigureClassInfo Info(#Class, &Parent::StaticClass(), ConstructorOf<Class>(), \
+                                           sizeof(Class));                                         \
         return Info;                                                                               \
     }                                                                                              \
     TShapeTypeSet Class::AllowedShapeTypes() const                                                 \

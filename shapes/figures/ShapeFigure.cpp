@@ -244,7 +244,8 @@ TShapeFigure* AsShape(TFigure* Figure)
 
 const TFigureClassInfo& TShapeFigure::StaticClass()
 {
-    static const TFigureClassInfo Info("TShapeFigure", &TFigure::StaticClass(), nullptr);
+    static const TFigureClassInfo Info("TShapeFigure", &TFigure::StaticClass(), nullptr,
+                                       sizeof(TShapeFigure));
     return Info;
 }
 

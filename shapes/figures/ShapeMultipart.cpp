@@ -147,8 +147,8 @@ TShapeMultipartMZ::TShapeMultipartMZ(IFigureEvents* AEvents) : TShapeMultipartM(
 #define OVL_SHAPE_CLASS(Class, Parent)                                                             \
     const TFigureClassInfo& Class::StaticClass()                                                   \
     {                                                                                              \
-        static const TFigureClassInfo Info(#Class, &Parent::StaticClass(),                         \
-                                           ConstructorOf<Class>());                                \
+        static const TFigureClassInfo Info(#Class, &Parent::StaticClass(), ConstructorOf<Class>(), \
+                                           sizeof(Class));                                         \
         return Info;                                                                               \
     }
 OVL_SHAPE_CLASS(TShapeMultipart, TShapeNonpoint)

@@ -48,7 +48,8 @@ double Mean(const TDoubleDynArray* Values)
 
 const TFigureClassInfo& TShapeNonpoint::StaticClass()
 {
-    static const TFigureClassInfo Info("TShapeNonpoint", &TShapeFigure::StaticClass(), nullptr);
+    static const TFigureClassInfo Info("TShapeNonpoint", &TShapeFigure::StaticClass(), nullptr,
+                                       sizeof(TShapeNonpoint));
     return Info;
 }
 
@@ -94,15 +95,15 @@ TDoubleDynArray* TShapeMultipoint::MsRef()
 const TFigureClassInfo& TShapeMultipoint::StaticClass()
 {
     static const TFigureClassInfo Info("TShapeMultipoint", &TShapeNonpoint::StaticClass(),
-                                       ConstructorOf<TShapeMultipoint>());
+                                       ConstructorOf<TShapeMultipoint>(), sizeof(TShapeMultipoint));
     return Info;
 }
 
 #define OVL_SHAPE_CLASS(Class, Parent)                                                             \
     const TFigureClassInfo& Class::StaticClass()                                                   \
     {                                                                                              \
-        static const TFigureClassInfo Info(#Class, &Parent::StaticClass(),                         \
-                                           ConstructorOf<Class>());                                \
+        static const TFigureClassInfo Info(#Class, &Parent::StaticClass(), ConstructorOf<Class>(), \
+                                           sizeof(Class));                                         \
         return Info;                                                                               \
     }
 OVL_SHAPE_CLASS(TShapeMultipoint_Z, TShapeMultipoint)

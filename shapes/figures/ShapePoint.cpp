@@ -30,7 +30,7 @@ std::unique_ptr<TShapePoint> TShapePoint::CreateNew(const TModelPoint& Position)
 const TFigureClassInfo& TShapePoint::StaticClass()
 {
     static const TFigureClassInfo Info("TShapePoint", &TShapeFigure::StaticClass(),
-                                       ConstructorOf<TShapePoint>());
+                                       ConstructorOf<TShapePoint>(), sizeof(TShapePoint));
     return Info;
 }
 
@@ -231,7 +231,7 @@ std::unique_ptr<TShapePoint_Z> TShapePoint_Z::CreateNewZ(const TModelPoint& Posi
 const TFigureClassInfo& TShapePoint_Z::StaticClass()
 {
     static const TFigureClassInfo Info("TShapePoint_Z", &TShapePoint::StaticClass(),
-                                       ConstructorOf<TShapePoint_Z>());
+                                       ConstructorOf<TShapePoint_Z>(), sizeof(TShapePoint_Z));
     return Info;
 }
 
@@ -263,7 +263,7 @@ std::unique_ptr<TShapePointM> TShapePointM::CreateNewM(const TModelPoint& Positi
 const TFigureClassInfo& TShapePointM::StaticClass()
 {
     static const TFigureClassInfo Info("TShapePointM", &TShapePoint::StaticClass(),
-                                       ConstructorOf<TShapePointM>());
+                                       ConstructorOf<TShapePointM>(), sizeof(TShapePointM));
     return Info;
 }
 
@@ -290,7 +290,7 @@ std::unique_ptr<TShapePointMZ> TShapePointMZ::CreateNewMZ(const TModelPoint& Pos
 const TFigureClassInfo& TShapePointMZ::StaticClass()
 {
     static const TFigureClassInfo Info("TShapePointMZ", &TShapePointM::StaticClass(),
-                                       ConstructorOf<TShapePointMZ>());
+                                       ConstructorOf<TShapePointMZ>(), sizeof(TShapePointMZ));
     return Info;
 }
 

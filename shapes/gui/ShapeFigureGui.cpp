@@ -34,9 +34,10 @@ void InFigureUpdate(TFigure& Figure, const TUndoCaption& Caption,
 
 const TFigureGuiClassInfo& TShapeFigureGui::StaticClass()
 {
-    static const TFigureGuiClassInfo Info("TShapeFigureGui", [](TFigure& AFigure) {
-        return std::make_unique<TShapeFigureGui>(AFigure);
-    });
+    static const TFigureGuiClassInfo Info(
+        "TShapeFigureGui",
+        [](TFigure& AFigure) { return std::make_unique<TShapeFigureGui>(AFigure); },
+        sizeof(TShapeFigureGui));
     return Info;
 }
 

@@ -316,9 +316,10 @@ TShapeMultipartGui::~TShapeMultipartGui()
 
 const TFigureGuiClassInfo& TShapeMultipartGui::StaticClass()
 {
-    static const TFigureGuiClassInfo Info("TShapeMultipartGui", [](TFigure& AFigure) {
-        return std::make_unique<TShapeMultipartGui>(AFigure);
-    });
+    static const TFigureGuiClassInfo Info(
+        "TShapeMultipartGui",
+        [](TFigure& AFigure) { return std::make_unique<TShapeMultipartGui>(AFigure); },
+        sizeof(TShapeMultipartGui));
     return Info;
 }
 

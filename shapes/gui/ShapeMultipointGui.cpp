@@ -14,9 +14,10 @@ namespace ovl {
 
 const TFigureGuiClassInfo& TShapeMultipointGui::StaticClass()
 {
-    static const TFigureGuiClassInfo Info("TShapeMultipointGui", [](TFigure& AFigure) {
-        return std::make_unique<TShapeMultipointGui>(AFigure);
-    });
+    static const TFigureGuiClassInfo Info(
+        "TShapeMultipointGui",
+        [](TFigure& AFigure) { return std::make_unique<TShapeMultipointGui>(AFigure); },
+        sizeof(TShapeMultipointGui));
     return Info;
 }
 

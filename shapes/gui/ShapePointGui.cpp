@@ -11,9 +11,10 @@ namespace ovl {
 
 const TFigureGuiClassInfo& TShapePointGui::StaticClass()
 {
-    static const TFigureGuiClassInfo Info("TShapePointGui", [](TFigure& AFigure) {
-        return std::make_unique<TShapePointGui>(AFigure);
-    });
+    static const TFigureGuiClassInfo Info(
+        "TShapePointGui",
+        [](TFigure& AFigure) { return std::make_unique<TShapePointGui>(AFigure); },
+        sizeof(TShapePointGui));
     return Info;
 }
 

@@ -85,16 +85,19 @@ void TrnStorePackedPoint(TByteDynArray& Points, int i, TTriangulationFormat Form
 
 const TFigureClassInfo& TTrnStruct::StaticClass()
 {
-    static const TFigureClassInfo Info("TTrnStruct", &TTrnFigure::StaticClass(), {});
+    static const TFigureClassInfo Info("TTrnStruct", &TTrnFigure::StaticClass(), {},
+                                       sizeof(TTrnStruct));
     return Info;
 }
 
 const TFigureClassInfo& TTrnBreak::StaticClass()
 {
-    static const TFigureClassInfo Info("TTrnBreak", &TTrnStruct::StaticClass(),
-                                       [](IFigureEvents* AEvents) -> std::unique_ptr<TFigure> {
-                                           return std::make_unique<TTrnBreak>(AEvents);
-                                       });
+    static const TFigureClassInfo Info(
+        "TTrnBreak", &TTrnStruct::StaticClass(),
+        [](IFigureEvents* AEvents) -> std::unique_ptr<TFigure> {
+            return std::make_unique<TTrnBreak>(AEvents);
+        },
+        sizeof(TTrnBreak));
     return Info;
 }
 

@@ -15,10 +15,12 @@ namespace ovl {
 
 const TFigureClassInfo& TTrnFlip::StaticClass()
 {
-    static const TFigureClassInfo Info("TTrnFlip", &TTrnFigure::StaticClass(),
-                                       [](IFigureEvents* AEvents) -> std::unique_ptr<TFigure> {
-                                           return std::make_unique<TTrnFlip>(AEvents);
-                                       });
+    static const TFigureClassInfo Info(
+        "TTrnFlip", &TTrnFigure::StaticClass(),
+        [](IFigureEvents* AEvents) -> std::unique_ptr<TFigure> {
+            return std::make_unique<TTrnFlip>(AEvents);
+        },
+        sizeof(TTrnFlip));
     return Info;
 }
 

@@ -21,10 +21,12 @@ namespace ovl {
 
 const TFigureClassInfo& TTrnModifier::StaticClass()
 {
-    static const TFigureClassInfo Info("TTrnModifier", &TTrnFigure::StaticClass(),
-                                       [](IFigureEvents* AEvents) -> std::unique_ptr<TFigure> {
-                                           return std::make_unique<TTrnModifier>(AEvents);
-                                       });
+    static const TFigureClassInfo Info(
+        "TTrnModifier", &TTrnFigure::StaticClass(),
+        [](IFigureEvents* AEvents) -> std::unique_ptr<TFigure> {
+            return std::make_unique<TTrnModifier>(AEvents);
+        },
+        sizeof(TTrnModifier));
     return Info;
 }
 

@@ -37,10 +37,12 @@ TTrnArea::TTrnArea(IFigureEvents* AEvents) : TTrnStruct(AEvents) {}
 
 const TFigureClassInfo& TTrnArea::StaticClass()
 {
-    static const TFigureClassInfo Info("TTrnArea", &TTrnStruct::StaticClass(),
-                                       [](IFigureEvents* AEvents) -> std::unique_ptr<TFigure> {
-                                           return std::make_unique<TTrnArea>(AEvents);
-                                       });
+    static const TFigureClassInfo Info(
+        "TTrnArea", &TTrnStruct::StaticClass(),
+        [](IFigureEvents* AEvents) -> std::unique_ptr<TFigure> {
+            return std::make_unique<TTrnArea>(AEvents);
+        },
+        sizeof(TTrnArea));
     return Info;
 }
 

@@ -73,28 +73,32 @@ template <> double TrnStoredValue<double>(double Value)
 
 const TFigureClassInfo& TTrnSource::StaticClass()
 {
-    static const TFigureClassInfo Info("TTrnSource", &TTrnFigure::StaticClass(), {});
+    static const TFigureClassInfo Info("TTrnSource", &TTrnFigure::StaticClass(), {},
+                                       sizeof(TTrnSource));
     return Info;
 }
 
 const TFigureClassInfo& TTrnIntSource::StaticClass()
 {
     static const TFigureClassInfo Info("TTrnIntSource", &TTrnSource::StaticClass(),
-                                       MakeSourceConstructor<TTrnIntSource>());
+                                       MakeSourceConstructor<TTrnIntSource>(),
+                                       sizeof(TTrnIntSource));
     return Info;
 }
 
 const TFigureClassInfo& TTrnSglSource::StaticClass()
 {
     static const TFigureClassInfo Info("TTrnSglSource", &TTrnSource::StaticClass(),
-                                       MakeSourceConstructor<TTrnSglSource>());
+                                       MakeSourceConstructor<TTrnSglSource>(),
+                                       sizeof(TTrnSglSource));
     return Info;
 }
 
 const TFigureClassInfo& TTrnDblSource::StaticClass()
 {
     static const TFigureClassInfo Info("TTrnDblSource", &TTrnSource::StaticClass(),
-                                       MakeSourceConstructor<TTrnDblSource>());
+                                       MakeSourceConstructor<TTrnDblSource>(),
+                                       sizeof(TTrnDblSource));
     return Info;
 }
 

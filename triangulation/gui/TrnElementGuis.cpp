@@ -28,7 +28,7 @@ namespace {
 template <class TGui> const TFigureGuiClassInfo& GuiClassOf(const char* Name)
 {
     static const TFigureGuiClassInfo Info(
-        Name, [](TFigure& AFigure) { return std::make_unique<TGui>(AFigure); });
+        Name, [](TFigure& AFigure) { return std::make_unique<TGui>(AFigure); }, sizeof(TGui));
     return Info;
 }
 

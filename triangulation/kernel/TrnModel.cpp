@@ -47,14 +47,15 @@ TModelRect GridBox(std::initializer_list<const TTrnNode*> Nodes)
 
 const TFigureClassInfo& TTrnFigure::StaticClass()
 {
-    static const TFigureClassInfo Info("TTrnFigure", &TFigure::StaticClass(), {});
+    static const TFigureClassInfo Info("TTrnFigure", &TFigure::StaticClass(), {},
+                                       sizeof(TTrnFigure));
     return Info;
 }
 
 const TFigureClassInfo& TTrnNode::StaticClass()
 {
     static const TFigureClassInfo Info("TTrnNode", &TTrnFigure::StaticClass(),
-                                       MakeConstructor<TTrnNode>());
+                                       MakeConstructor<TTrnNode>(), sizeof(TTrnNode));
     return Info;
 }
 
@@ -66,7 +67,7 @@ TModelRect TTrnNode::GetBounds()
 const TFigureClassInfo& TTrnRib::StaticClass()
 {
     static const TFigureClassInfo Info("TTrnRib", &TTrnFigure::StaticClass(),
-                                       MakeConstructor<TTrnRib>());
+                                       MakeConstructor<TTrnRib>(), sizeof(TTrnRib));
     return Info;
 }
 
@@ -95,7 +96,7 @@ TModelRect TTrnRib::GetBounds()
 const TFigureClassInfo& TTrnTriangle::StaticClass()
 {
     static const TFigureClassInfo Info("TTrnTriangle", &TTrnFigure::StaticClass(),
-                                       MakeConstructor<TTrnTriangle>());
+                                       MakeConstructor<TTrnTriangle>(), sizeof(TTrnTriangle));
     return Info;
 }
 

@@ -19,7 +19,7 @@ public:
     static const TFigureClassInfo& StaticClass()
     {
         static const TFigureClassInfo Info("TCellFigure", &TFigure::StaticClass(),
-                                           ConstructorOf<TCellFigure>());
+                                           ConstructorOf<TCellFigure>(), sizeof(TCellFigure));
         return Info;
     }
     TFigureClass ClassType() const override { return &StaticClass(); }

@@ -23,7 +23,7 @@ public:
     static const TFigureClassInfo& StaticClass()
     {
         static const TFigureClassInfo Info("TDotFigure", &TFigure::StaticClass(),
-                                           ConstructorOf<TDotFigure>());
+                                           ConstructorOf<TDotFigure>(), sizeof(TDotFigure));
         return Info;
     }
     TFigureClass ClassType() const override { return &StaticClass(); }
@@ -69,7 +69,7 @@ public:
     static const TFigureClassInfo& StaticClass()
     {
         static const TFigureClassInfo Info("TRingFigure", &TDotFigure::StaticClass(),
-                                           ConstructorOf<TRingFigure>());
+                                           ConstructorOf<TRingFigure>(), sizeof(TRingFigure));
         return Info;
     }
     TFigureClass ClassType() const override { return &StaticClass(); }
@@ -133,6 +133,12 @@ TEST_F(FigureTwinTest, IsTheFiguresOwnLinkedTwin)
     EXPECT_EQ(FigureOfIntf(Twin), &Figure);
     EXPECT_TRUE(dynamic_cast<TCFigure*>(Twin.get())->Link());
     EXPECT_EQ(FigureOfIntf(nullptr), nullptr);
+}
+
+TEST_F(FigureTwinTest, TheFiguresMemoryCountsItsTwinsOwnClass)
+{
+    static_assert(sizeof(TCDotFigure) != 64, "the test needs a twin apart from the estimate");
+    EXPECT_EQ(Figure.Memory(), sizeof(TDotFigure) + sizeof(TCDotFigure));
 }
 
 TEST_F(FigureTwinTest, AnswersByInterfaceAndByName)
