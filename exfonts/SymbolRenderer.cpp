@@ -544,18 +544,4 @@ void DrawExPicture(TDeviceContext& DC, const TRect& R, const TFigurePicture& Pic
     Picture.Draw(DC, R, Rop);
 }
 
-void StretchDrawBitmap(TDeviceContext& DC, const TRect& R, const TBitmap& Bitmap, std::uint32_t Rop)
-{
-    if (Bitmap.Width() <= 0 || Bitmap.Height() <= 0)
-        return;
-    TBitmap Source(Bitmap);
-    TDeviceContext& Src = Source.Canvas().Handle();
-    if (Bitmap.Transparent())
-        DC.TransparentBlt(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top, Src, 0, 0,
-                          Bitmap.Width(), Bitmap.Height(), Bitmap.TransparentColor());
-    else
-        DC.StretchBlt(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top, Src, 0, 0, Bitmap.Width(),
-                      Bitmap.Height(), Rop);
-}
-
 } // namespace ovl

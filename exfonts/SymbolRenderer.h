@@ -80,9 +80,4 @@ void DrawExPictureInRect(TDeviceContext& DC, const TRect& R, const TFigurePictur
 void DrawExPicture(TDeviceContext& DC, const TRect& R, const TFigurePicture& Picture,
                    std::uint32_t Rop);
 
-/// Stretches `Bitmap` into `R` with `Rop`; a transparent bitmap leaves the
-/// destination untouched under its transparent pixels.
-void StretchDrawBitmap(TDeviceContext& DC, const TRect& R, const TBitmap& Bitmap,
-                       std::uint32_t Rop);
-
 } // namespace ovl
