@@ -47,10 +47,16 @@ TEST(JobCrew, RaisesTheEarliestFailureAndStartsNothingAfter)
         std::string Raised;
         try {
             for (int i = 0; i < 1000; ++i)
-                Crew.Post([i, &Started] {
+                Crew.Post([i, &Started, &Crew] {
                     ++Started;
                     if (i == 10 || i == 11)
                         throw std::runtime_error(std::to_string(i));
+                    // The later jobs run on only once a failure is recorded:
+                    // otherwise helpers could start them all before job 10
+                    // had even thrown.
+                    if (i > 11)
+                        while (!Crew.Failure())
+                            std::this_thread::yield();
                 });
             Crew.Wait();
         } catch (const std::runtime_error& E) {
