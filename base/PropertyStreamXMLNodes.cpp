@@ -2,6 +2,7 @@
 
 #include "base/XMLChars.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <libxml/tree.h>
@@ -12,9 +13,14 @@ namespace ovl {
 
 namespace {
 
-/// Texts are kept in blocks of this size, longer ones in blocks of their
-/// own.
+/// Texts are kept in blocks of up to this size, longer ones in blocks of
+/// their own.
 constexpr std::size_t BlockSize = std::size_t{1} << 20;
+/// The first block is a page and each next one twice the last, up to
+/// BlockSize: a document of a few items does not pay for a large block.
+constexpr std::size_t FirstBlockSize = std::size_t{1} << 12;
+constexpr std::size_t BlockGrowthSteps = 8;
+static_assert(FirstBlockSize << BlockGrowthSteps == BlockSize);
 
 std::string_view ViewOf(const xmlChar* Text)
 {
@@ -133,9 +139,12 @@ std::string_view TXMLNodes::Copy(std::string_view Text)
         At = FBlocks.back().get();
     } else {
         if (Text.size() > FLeft) {
-            FBlocks.push_back(std::make_unique_for_overwrite<char[]>(BlockSize));
+            const std::size_t Size = std::max(Text.size(), FBlocks.size() >= BlockGrowthSteps
+                                                               ? BlockSize
+                                                               : FirstBlockSize << FBlocks.size());
+            FBlocks.push_back(std::make_unique_for_overwrite<char[]>(Size));
             FFree = FBlocks.back().get();
-            FLeft = BlockSize;
+            FLeft = Size;
         }
         At = FFree;
         FFree += Text.size();

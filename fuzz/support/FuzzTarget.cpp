@@ -1,5 +1,6 @@
 #include "fuzz/support/FuzzTarget.h"
 
+#include "platform/io/MemoryStream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -53,6 +54,20 @@ std::string_view TFuzzBytes::RestText() const
 const TFormatSettings& FuzzFormatSettings(std::uint8_t Choice)
 {
     return Choice & 1 ? FormatSettingsRussian() : FormatSettingsInvariant();
+}
+
+std::vector<std::uint8_t> Tagged(std::uint8_t Tag, TFuzzInput Record)
+{
+    std::vector<std::uint8_t> Bytes{Tag};
+    Bytes.insert(Bytes.end(), Record.begin(), Record.end());
+    return Bytes;
+}
+
+std::vector<std::uint8_t> StreamBytes(const std::function<void(TStream&)>& Write)
+{
+    TBytesStream S;
+    Write(S);
+    return S.TakeBytes();
 }
 
 } // namespace ovl::fuzz

@@ -9,6 +9,7 @@
 // them into the seed writer and the replay test, through FuzzTargets().
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -17,7 +18,8 @@
 
 namespace ovl {
 struct TFormatSettings;
-}
+class TStream;
+} // namespace ovl
 
 namespace ovl::fuzz {
 
@@ -91,5 +93,12 @@ private:
 /// The settings of texts a target reads with, chosen by an option byte: the
 /// invariant ones, which stored formats use, or the Russian ones.
 const TFormatSettings& FuzzFormatSettings(std::uint8_t Choice);
+
+/// Tag followed by Record: an input whose first byte chooses what the target
+/// does with the rest.
+std::vector<std::uint8_t> Tagged(std::uint8_t Tag, TFuzzInput Record);
+
+/// The bytes Write puts into a fresh memory stream.
+std::vector<std::uint8_t> StreamBytes(const std::function<void(TStream&)>& Write);
 
 } // namespace ovl::fuzz

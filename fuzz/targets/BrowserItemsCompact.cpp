@@ -16,13 +16,6 @@ namespace ovl::fuzz {
 
 namespace {
 
-std::vector<std::uint8_t> Written(const std::function<void(TStream&)>& Write)
-{
-    TBytesStream S;
-    Write(S);
-    return S.TakeBytes();
-}
-
 std::vector<std::uint8_t> Stored(const TBrowserItems& Items)
 {
     TBytesStream S;
@@ -55,7 +48,7 @@ void WriteLink(TStream& S, std::int32_t LinkVersion)
 // A list of one item of version Version and one calculated field.
 std::vector<std::uint8_t> OldItems(std::int32_t Version)
 {
-    return Written([Version](TStream& S) {
+    return StreamBytes([Version](TStream& S) {
         const auto Int = [&S](std::int32_t V) { WriteStreamInteger(S, V); };
         const auto Str = [&S](std::string_view V) { WriteStreamString(S, V); };
         const auto Bool = [&S](bool V) { WriteStreamBoolean(S, V); };

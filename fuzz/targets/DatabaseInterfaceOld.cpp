@@ -45,13 +45,6 @@ public:
     }
 };
 
-std::vector<std::uint8_t> Written(const std::function<void(TStream&)>& Write)
-{
-    TBytesStream S;
-    Write(S);
-    return S.TakeBytes();
-}
-
 void WriteEntry(TStream& S, std::string_view ClassName, const std::vector<std::uint8_t>& Record)
 {
     WriteStreamString(S, ClassName);
@@ -68,7 +61,7 @@ std::vector<std::uint8_t> OldInterface(std::int32_t V, std::int32_t W)
         WriteStreamString(S, Name);
         WriteStreamInteger(S, Id);
     };
-    const auto Table = Written([&](TStream& S) {
+    const auto Table = StreamBytes([&](TStream& S) {
         WriteStreamInteger(S, W);
         Item(S, "Towns", 2);
         WriteStreamBoolean(S, false);
@@ -97,18 +90,19 @@ std::vector<std::uint8_t> OldInterface(std::int32_t V, std::int32_t W)
         if (WithTable)
             WriteEntry(S, "TFuzzTable", Table);
     };
-    const auto Database = Written([&](TStream& S) {
+    const auto Database = StreamBytes([&](TStream& S) {
         WriteStreamInteger(S, 1);
         WriteStreamInteger(S, 1);
         Item(S, "Root", 1);
         WriteStreamInteger(S, 1);
-        WriteEntry(S, "TLinkedDatabaseFolder", Written([&](TStream& F) { Folder(F, 3, true); }));
+        WriteEntry(S, "TLinkedDatabaseFolder",
+                   StreamBytes([&](TStream& F) { Folder(F, 3, true); }));
         WriteStreamString(S, "Main");
         WriteStreamBoolean(S, true);
         WriteStreamBoolean(S, false);
         WriteStreamInteger(S, 4);
     });
-    return Written([&](TStream& S) {
+    return StreamBytes([&](TStream& S) {
         WriteStreamInteger(S, V);
         for (const char* Text : {"Name", "(c)", "Author", "Notes"})
             WriteStreamString(S, Text);

@@ -11,6 +11,7 @@
 #include "exfonts/Polygon.h"
 #include "exfonts/StateFactory.h"
 #include "exfonts/Symbol.h"
+#include "fuzz/support/ExFontSamples.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 
@@ -24,9 +25,6 @@ namespace ovl::fuzz {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::array<std::int32_t, 3> FontTypes = {ExFontTypeSymbols, ExFontTypeLines,
-                                                   ExFontTypeFills};
 
 Bytes SaveFont(TExFont& Font)
 {
@@ -86,12 +84,6 @@ void ReadDocumentBlock(const Bytes& Block)
 }
 
 // One figure of every kind with a body, appended to `List`.
-void AddEveryFigure(TFigures& List)
-{
-    for (int Kind = fkPoint; Kind <= MaxKnownFigureKind; ++Kind)
-        List.AddFigure(NewFigure(static_cast<TFigureKind>(Kind)));
-}
-
 std::unique_ptr<TExFont> SeedFont(std::int32_t FontType)
 {
     auto Font = std::make_unique<TExFont>();
@@ -118,13 +110,6 @@ std::unique_ptr<TExFont> SeedFont(std::int32_t FontType)
         Font->SetItem(Slot, std::move(Item));
     }
     return Font;
-}
-
-Bytes Tagged(std::uint8_t Tag, const Bytes& Record)
-{
-    Bytes Out{Tag};
-    Out.insert(Out.end(), Record.begin(), Record.end());
-    return Out;
 }
 
 } // namespace
@@ -155,7 +140,7 @@ void FuzzExFontFile(TFuzzInput Data)
 
 void SeedExFontFile(TFuzzSeeds& Seeds)
 {
-    for (std::int32_t Type : FontTypes) {
+    for (std::int32_t Type : ExFontTypes) {
         const Bytes File = SaveFont(*SeedFont(Type));
         Seeds.Add("file-type" + std::to_string(Type), Tagged(0, File));
         TBytesStream Block;

@@ -9,6 +9,7 @@
 #include "exfonts/Line.h"
 #include "exfonts/StateFactory.h"
 #include "exfonts/Symbol.h"
+#include "fuzz/support/ExFontSamples.h"
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/io/MemoryStream.h"
 
@@ -19,9 +20,6 @@
 namespace ovl::fuzz {
 
 namespace {
-
-constexpr std::array<std::int32_t, 3> FontTypes = {ExFontTypeSymbols, ExFontTypeLines,
-                                                   ExFontTypeFills};
 
 std::vector<std::uint8_t> SaveItem(TCustomExFontItem& Item)
 {
@@ -65,20 +63,6 @@ void ReadList(TFuzzInput Record, std::int32_t Version)
     FuzzCheck(SaveList(Again) == Written, "a figure list does not read back as written");
 }
 
-// One figure of every kind that has a body, appended to `List`.
-void AddEveryFigure(TFigures& List)
-{
-    for (int Kind = fkPoint; Kind <= MaxKnownFigureKind; ++Kind)
-        List.AddFigure(NewFigure(static_cast<TFigureKind>(Kind)));
-}
-
-std::vector<std::uint8_t> Tagged(std::uint8_t Tag, const std::vector<std::uint8_t>& Record)
-{
-    std::vector<std::uint8_t> Bytes{Tag};
-    Bytes.insert(Bytes.end(), Record.begin(), Record.end());
-    return Bytes;
-}
-
 } // namespace
 
 // An input: a byte whose low bit chooses an item record (the font type from
@@ -89,24 +73,24 @@ void FuzzExFontItem(TFuzzInput Data)
     TFuzzBytes Bytes(Data);
     const std::uint8_t Choice = Bytes.TakeByte();
     if ((Choice & 1) == 0)
-        ReadItem(Bytes.Rest(), FontTypes[(Choice >> 1) % FontTypes.size()]);
+        ReadItem(Bytes.Rest(), ExFontTypes[(Choice >> 1) % ExFontTypes.size()]);
     else
         ReadList(Bytes.Rest(), 1 + (Choice >> 1) % CurrentItemVersion);
 }
 
 void SeedExFontItem(TFuzzSeeds& Seeds)
 {
-    for (std::size_t T = 0; T < FontTypes.size(); ++T) {
+    for (std::size_t T = 0; T < ExFontTypes.size(); ++T) {
         TCustomExFontItem Item;
         Item.SetDescription("Знак");
-        Item.AddNew(FontTypes[T], "a", 0);
-        Item.AddNew(FontTypes[T], "b", 1);
-        Item.AddNewScale(FontTypes[T], 2.5);
-        if (FontTypes[T] == ExFontTypeSymbols)
+        Item.AddNew(ExFontTypes[T], "a", 0);
+        Item.AddNew(ExFontTypes[T], "b", 1);
+        Item.AddNewScale(ExFontTypes[T], 2.5);
+        if (ExFontTypes[T] == ExFontTypeSymbols)
             AddEveryFigure(static_cast<TSymbol&>(Item.GetItems(0, 0)).Figures());
-        else if (FontTypes[T] == ExFontTypeLines)
+        else if (ExFontTypes[T] == ExFontTypeLines)
             AddEveryFigure(static_cast<TLine&>(Item.GetItems(0, 1)).PeriodFigures());
-        Seeds.Add("item-type" + std::to_string(FontTypes[T]),
+        Seeds.Add("item-type" + std::to_string(ExFontTypes[T]),
                   Tagged(static_cast<std::uint8_t>(T << 1), SaveItem(Item)));
     }
     auto State = NewState(ExFontTypeSymbols, nullptr);

@@ -4,6 +4,7 @@
 #include "platform/gdi/Picture.h"
 
 #include "fuzz/support/FuzzTarget.h"
+#include "fuzz/support/QtMessages.h"
 #include "platform/io/MemoryStream.h"
 
 #include <QBuffer>
@@ -17,11 +18,6 @@
 namespace ovl::fuzz {
 
 namespace {
-
-void QuietQt(QtMsgType, const QMessageLogContext&, const QString&)
-{
-    // Qt's codecs complain about every damaged file; the answer is what counts.
-}
 
 constexpr std::int64_t MaxRoundTripPixels = std::int64_t(1) << 22;
 
@@ -58,7 +54,7 @@ bool AnnouncesTooManyPixels(TFuzzInput Data)
 
 void FuzzPicture(TFuzzInput Data)
 {
-    qInstallMessageHandler(QuietQt);
+    SilenceQtMessages();
     if (AnnouncesTooManyPixels(Data))
         return;
     TPicture Picture = Load(std::vector(Data.begin(), Data.end()));

@@ -4,6 +4,7 @@
 
 #include "base/StreamHelpers.h"
 #include "fuzz/support/FuzzTarget.h"
+#include "fuzz/support/QtMessages.h"
 #include "mapview/raster/Raster.h"
 #include "mapview/raster/RasterManager.h"
 #include "platform/gdi/Bitmap.h"
@@ -16,11 +17,6 @@
 namespace ovl::fuzz {
 
 namespace {
-
-void QuietQt(QtMsgType, const QMessageLogContext&, const QString&)
-{
-    // Qt's codecs complain about every damaged picture; the answer is what counts.
-}
 
 /// Pictures larger than this are opened but not walked: producing their
 /// cells takes longer than the fuzzer waits and tells nothing new.
@@ -65,7 +61,7 @@ bool WalkCells(const TRaster& Raster)
 
 void FuzzRasterFile(TFuzzInput Data)
 {
-    qInstallMessageHandler(QuietQt);
+    SilenceQtMessages();
     TRasterManager Manager;
     TRaster Raster(&Manager);
     if (!Open(Raster, std::vector(Data.begin(), Data.end())))

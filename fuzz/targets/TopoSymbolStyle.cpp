@@ -64,13 +64,6 @@ void ReadStored(TFuzzInput Record, bool WithKind, bool InDirectory)
     FuzzCheck(Compact(*Again) == Written, "a stored style does not read back as written");
 }
 
-std::vector<std::uint8_t> Tagged(std::uint8_t Tag, const std::vector<std::uint8_t>& Record)
-{
-    std::vector<std::uint8_t> Bytes{Tag};
-    Bytes.insert(Bytes.end(), Record.begin(), Record.end());
-    return Bytes;
-}
-
 } // namespace
 
 // An input: a byte whose bit 0 chooses a style with a kind, bit 1 the stored
