@@ -4,6 +4,7 @@
 // extenders and the default smoothing factor. Made and freed by the start-up list's owner.
 
 #include "documents/CompositionExtender.h"
+#include "documents/LayerClassRegistry.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     /// Registers a pair; compositions made from then on get its extender.
     void RegisterExtender(TCompositionExtenderClass extenderClass);
     /// The default smoothing factor (initially 4).
+    /// The layer classes and layer user-interface classes of the program.
+    TLayerClassRegistry& LayerClasses() { return FLayerClasses; }
+    const TLayerClassRegistry& LayerClasses() const { return FLayerClasses; }
     std::uint8_t DefaultSmoothFactor() const { return FDefaultSmoothFactor; }
     void SetDefaultSmoothFactor(std::uint8_t value) { FDefaultSmoothFactor = value; }
 
@@ -45,6 +49,7 @@ private:
     std::vector<TComposition*> FCompositions;
     std::vector<TCompositionExtenderClass> FExtenders;
     std::uint8_t FDefaultSmoothFactor = InitialSmoothFactor;
+    TLayerClassRegistry FLayerClasses;
 };
 
 } // namespace ovl
