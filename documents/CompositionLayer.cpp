@@ -355,6 +355,15 @@ bool TCompositionLayer::CanShow(TCoordinateTransformator* Transformator, bool Ch
     return true;
 }
 
+bool TCompositionLayer::ScaleAllows(TCoordinateTransformator* transformator) const
+{
+    if (transformator == nullptr || transformator->FlatUnit() == muUnknown || !FScaleCheck)
+        return true;
+    const double factor = transformator->SizeFactor();
+    const double scale = transformator->ViewScale();
+    return scale >= FMinDrawScale * factor && scale <= FMaxDrawScale * factor;
+}
+
 std::uint8_t TCompositionLayer::UsedTransparency() const
 {
     if (!FVisible)

@@ -229,6 +229,10 @@ public:
     /// scale range stopped it.
     bool CanShow(TCoordinateTransformator* Transformator, bool CheckLayerOnly,
                  bool* ScaleRestricted);
+    /// False when transformator (may be null) has a known flat unit, the
+    /// layer's scale range is in force and the view scale lies outside it
+    /// (both bounds times the size factor, inclusive).
+    bool ScaleAllows(TCoordinateTransformator* transformator) const;
     /// The transparency drawn with: own and folders' combined; 255 when the
     /// layer or a folder above is invisible.
     std::uint8_t UsedTransparency() const;

@@ -14,6 +14,16 @@ inline constexpr const char* SUndoInsertLayer = "Добавление слоя";
 inline constexpr const char* SUndoDeleteLayer = "Удаление слоя";
 inline constexpr const char* SUndoMoveLayer = "Перемещение слоя";
 inline constexpr const char* SUndoClearLayers = "Удаление слоёв";
+/// Hint of a legend row's settings button.
+inline constexpr const char* SLayerSettingsHint = "Настройка слоя";
+/// Hints of the hidden-layer icon: the layer caption.
+inline constexpr const char* SLayerHiddenByFolderScale =
+    "Слой \"%s\" не видим,\rт.к. видимость родительской папки\rограничена текущим масштабом "
+    "изображения";
+inline constexpr const char* SLayerHiddenByFolder =
+    "Слой \"%s\" не видим,\rт.к. выключена видимость родительской папки";
+inline constexpr const char* SLayerHiddenByScale =
+    "Слой \"%s\" не видим,\rт.к. видимость слоя ограничена\rтекущим масштабом изображения";
 /// A stored child layer that was skipped: its class name, the reason.
 inline constexpr const char* SLayerSkipped = "Слой типа %s пропущен: %s";
 
@@ -21,6 +31,8 @@ class TFolderLayer : public TCompositionLayer {
 public:
     static constexpr TImageIndex ExpandedImage = 477;
     static constexpr TImageIndex CollapsedImage = 476;
+    static constexpr int SettingsButtonImage = 4743;
+    static constexpr int HiddenIconImage = 4742;
 
     /// A folder captioned "Папка" made unique within the page.
     TFolderLayer(TCompositionPage* APage, TFolderLayer* AParent);
@@ -55,6 +67,10 @@ public:
     TCompositionLayer* FindLayerByCaption(const std::string& Caption, bool CheckSubFolders) const;
     /// True when a layer below is not a folder.
     bool HasData() const;
+    /// The hint of the hidden-layer icon of child's row under transformator
+    /// (may be null); empty when the child can be seen.
+    static std::string HiddenLayerHint(TCompositionLayer& child,
+                                       TCoordinateTransformator* transformator);
 
     // -- Overrides -----------------------------------------------------------------
 
@@ -73,6 +89,10 @@ public:
     /// load is skipped and logged, unless ErrorMode is cemAbortComposition:
     /// then the error passes on. No half child stays.
     void LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& ErrorMode) override;
+    /// One check-box row per child (its visibility on the icon, its caption
+    /// as the name, renamed in place), then the child's own rows; disabled
+    /// when LayerHidden.
+    void GetLegendProperties(TProperties& Properties, bool LayerHidden) override;
 
 private:
     friend class TCompositionLayer;
