@@ -1,6 +1,7 @@
 #include "base/PropertyStream.h"
 #include "documents/CompositionLayerAffine.h"
 #include "documents/CompositionLayerGui.h"
+#include "documents/CompositionPaintTransformator.h"
 #include "documents/LayerAffineTransformationStep.h"
 #include "documents/LayerClipRegion.h"
 #include "documents/LayerProjectionTransformationStep.h"
@@ -526,6 +527,20 @@ TEST_F(CompositionLayerTest, ALayerTwoFoldersDeepChainsProjectionThenAffines)
         EXPECT_NEAR(back.X, points[i].X, 1e-6);
         EXPECT_NEAR(back.Y, points[i].Y, 1e-6);
     }
+    // A page painted through an output view gets the layer's chain, then
+    // the output's steps.
+    TPaintFlatTransformator output({0, 0, 200, 100}, {5, 6}, 3, 1, 2, muMeters);
+    TCompositionPaintTransformator paint(Composition.get(), &layer, output);
+    TTransformationSteps paintSteps;
+    paint.GetSteps(paintSteps);
+    EXPECT_EQ(paintSteps, expected);
+    EXPECT_EQ(paint.ViewScale(), 3);
+    EXPECT_EQ(paint.SizeFactor(), 2);
+    TCompositionPaintTransformator plain({0, 0, 10, 10}, {0, 0}, 1, 1, 1);
+    paintSteps.clear();
+    plain.GetSteps(paintSteps);
+    EXPECT_TRUE(paintSteps.empty());
+
     // Nothing is cached: a change of a folder's transform shows at once.
     const auto before = modelFlat.PointModelToFlat({30, 50});
     outer.Affine().SetOffsetX(0);
