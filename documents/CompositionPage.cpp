@@ -323,10 +323,10 @@ void TCompositionPage::SaveTo(TPropertyStream& Stream)
 void TCompositionPage::LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& ErrorMode)
 {
     SetCaption(Stream.ReadString("Caption", SDefaultPageCaption));
+    FLayers->Clear();
     if (!Stream.OpenDir("Layers"))
         return;
     try {
-        FLayers->Clear();
         FLayers->LoadFrom(Stream, ErrorMode);
     } catch (...) {
         Stream.Close();

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/PropertyStream.h"
+#include "documents/CompositionLayerGui.h"
 #include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/LayerClassRegistry.h"

@@ -7,6 +7,7 @@
 #include "documents/LayerProjectionTransformationStep.h"
 #include "documents/tests/LayerFixture.h"
 #include "geometry/PaintTransformators.h"
+#include "mapview/CompositionCache.h"
 #include "model/UndoManager.h"
 #include "platform/gdi/RecordingDC.h"
 #include "projections/Projection.h"
@@ -597,6 +598,58 @@ TEST_F(CompositionLayerTest, ClipRegionEditsReachTheDocument)
     layer.ClipRegion().Region().SetAllPoints({{0, 0}, {1, 0}, {1, 1}});
     EXPECT_TRUE(Composition->Modified());
     EXPECT_TRUE(Page().Modified());
+}
+
+TEST_F(CompositionLayerTest, ALayerCacheNestsOneLevelPerFolder)
+{
+    auto& folder = AddFolder("папка");
+    auto& layer = AddProbe("слой", &folder);
+    TCompositionCache pageCache;
+    auto* folderCache = TCompositionCache::GetLayerCacheFromPage(&pageCache, &folder, &Page());
+    auto* layerCache = TCompositionCache::GetLayerCacheFromPage(&pageCache, &layer, &Page());
+    EXPECT_EQ(folderCache, &pageCache.GetChild("Layer" + std::to_string(folder.GetSeqID())));
+    EXPECT_EQ(layerCache, &folderCache->GetChild("Layer" + std::to_string(layer.GetSeqID())));
+    EXPECT_EQ(TCompositionCache::GetLayerCacheFromRoot(&pageCache, &Root(), &Root()), &pageCache);
+    EXPECT_EQ(TCompositionCache::GetLayerCacheFromRoot(static_cast<TCompositionCache*>(nullptr),
+                                                       &layer, &Root()),
+              nullptr);
+
+    TProbeLayer stray(nullptr, nullptr);
+    struct Case {
+        const char* Name;
+        std::function<void()> Call;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"no layer",
+         [&] {
+             TCompositionCache::GetLayerCacheFromRoot(
+                 &pageCache, static_cast<TCompositionLayer*>(nullptr), &Root());
+         },
+         SCompositionCacheNoLayer},
+        {"no root",
+         [&] {
+             TCompositionCache::GetLayerCacheFromRoot(&pageCache, &layer,
+                                                      static_cast<TFolderLayer*>(nullptr));
+         },
+         SCompositionCacheNoRoot},
+        {"outside", [&] { TCompositionCache::GetLayerCacheFromRoot(&pageCache, &stray, &Root()); },
+         SCompositionCacheForeignLayer},
+        {"no page",
+         [&] {
+             TCompositionCache::GetLayerCacheFromPage(&pageCache, &layer,
+                                                      static_cast<TCompositionPage*>(nullptr));
+         },
+         SCompositionCacheNoPage},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.Call();
+            ADD_FAILURE() << c.Name;
+        } catch (const ECompositionCacheError& error) {
+            EXPECT_STREQ(error.what(), c.Message) << c.Name;
+        }
+    }
 }
 
 } // namespace
