@@ -7,6 +7,7 @@
 #include "documents/LayerLegendRow.h"
 #include "documents/tests/LayerFixture.h"
 #include "geometry/PaintTransformators.h"
+#include "model/UndoManager.h"
 #include "testsupport/gui/WidgetDriver.h"
 #include "testsupport/units/LinkedUnits.h"
 
