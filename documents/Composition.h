@@ -312,8 +312,9 @@ protected:
     virtual void ModifiedChanged() {}
     /// The caption of a new document; empty here.
     virtual std::string GetDefaultCaption() const { return {}; }
-    /// Runs before a save; nothing here.
-    virtual void BeforeSave() {}
+    /// Runs before a save: realSave for a save as the document's file,
+    /// false for a copy or a stream; nothing here.
+    virtual void BeforeSave(bool /*realSave*/) {}
     virtual void SaveProperties(TPropertyStream& stream);
     virtual void LoadProperties(TPropertyStream& stream);
     virtual void DoBeforeContentDraw(TCanvas& canvas, TCoordinateTransformator& transformator);
@@ -325,6 +326,8 @@ private:
                      void (TComposition::*setter)(T));
     void SetTextRecorded(std::string& field, const std::string& value, const char* undoCaption,
                          void (TComposition::*setter)(const std::string&));
+    // Writes the document to fileName (see SaveCopyToFile) after BeforeSave.
+    void WriteToFile(const std::string& fileName);
     // The content without making a new preview.
     void WriteContent(TPropertyStream& stream);
     void SaveStandardScales(TPropertyStream& stream) const;

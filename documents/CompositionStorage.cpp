@@ -338,7 +338,8 @@ void TComposition::Save()
 
 void TComposition::SaveAsToFile(const std::string& fileName)
 {
-    SaveCopyToFile(fileName);
+    BeforeSave(true);
+    WriteToFile(fileName);
     if (fileName != FFileName) {
         FFileName = fileName;
         AddChanges({ccFileName});
@@ -348,7 +349,12 @@ void TComposition::SaveAsToFile(const std::string& fileName)
 
 void TComposition::SaveCopyToFile(const std::string& fileName)
 {
-    BeforeSave();
+    BeforeSave(false);
+    WriteToFile(fileName);
+}
+
+void TComposition::WriteToFile(const std::string& fileName)
+{
     struct TRootPathScope {
         std::string& RootPath;
         ~TRootPathScope() { RootPath.clear(); }
@@ -375,7 +381,7 @@ void TComposition::SaveCopyToFile(const std::string& fileName)
 
 void TComposition::SaveToStream(TStream& stream)
 {
-    BeforeSave();
+    BeforeSave(false);
     FRootPath.clear();
     auto depot = CreateMemoryDepot(FUnit.Formats());
     SaveToDepotDir(*depot->GetRoot());

@@ -1,15 +1,38 @@
 #include "documents/DocumentsRegistration.h"
 
 #include "base/PropertyStreamFormats.h"
+#include "documents/CompositionLayerGui.h"
 #include "documents/DocumentsUnit.h"
+#include "documents/FeatureLayer.h"
+#include "documents/FolderLayer.h"
+#include "documents/FolderLayerGui.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
 
+namespace {
+
+std::unique_ptr<TCompositionLayerGui> MakeFolderLayerGui(TCompositionLayer& layer)
+{
+    return std::make_unique<TFolderLayerGui>(layer);
+}
+
+} // namespace
+
+void RegisterDocumentLayers(TLayerClassRegistry& registry)
+{
+    registry.RegisterLayerGui(TFolderLayer::StaticClass(), &MakeFolderLayerGui);
+    // Folders and feature layers are made in a document, never opened from
+    // a file: neither is offered in the open-layer filter.
+    registry.RegisterLayerClass(TFolderLayer::StaticClass(), "", "476%", 0);
+    registry.RegisterLayerClass(TFeatureLayer::StaticClass(), "", "", 0);
+}
+
 void RegisterDocumentsUnits(TProgramUnits& Program)
 {
     Program.List().AddUnit("Documents", [&Program] {
-        Program.Object<TDocumentsUnit>(Program.Object<TPropertyStreamFormats>());
+        auto& unit = Program.Object<TDocumentsUnit>(Program.Object<TPropertyStreamFormats>());
+        RegisterDocumentLayers(unit.LayerClasses());
     });
 }
 

@@ -4,11 +4,16 @@
 
 namespace ovl {
 
+class TLayerClassRegistry;
 class TProgramUnits;
+
+/// Registers the layer classes of this library (folders, feature layers)
+/// and the folders' user-interface class.
+void RegisterDocumentLayers(TLayerClassRegistry& registry);
 
 /// Adds this library's start-up units: the documents' shared data (the
 /// program's `TDocumentsUnit`, reading and writing through its
-/// `TPropertyStreamFormats`).
+/// `TPropertyStreamFormats`), with this library's layer classes registered.
 void RegisterDocumentsUnits(TProgramUnits& Program);
 
 } // namespace ovl

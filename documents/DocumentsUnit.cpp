@@ -1,10 +1,16 @@
 #include "documents/DocumentsUnit.h"
 
+#include "base/PropertyIdCounter.h"
+
 #include <algorithm>
 
 namespace ovl {
 
-TDocumentsUnit::TDocumentsUnit(const TPropertyStreamFormats& formats) : FFormats(formats) {}
+TDocumentsUnit::TDocumentsUnit(const TPropertyStreamFormats& formats) : FFormats(formats)
+{
+    for (auto& id : FLegendPropertyIds)
+        id = NewPropertyId();
+}
 
 TDocumentsUnit::~TDocumentsUnit() = default;
 

@@ -4,7 +4,9 @@
 // extenders and the default smoothing factor. Made and freed by the start-up list's owner.
 
 #include "documents/CompositionExtender.h"
+#include "documents/LayerClassRegistry.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +19,9 @@ class TDocumentsUnit {
 public:
     /// The smoothing factor a smooth paint asked with factor 0 takes.
     static constexpr std::uint8_t InitialSmoothFactor = 4;
+
+    /// Number of inspector row ids the unit takes when made.
+    static constexpr int LegendPropertyIdCount = 4;
 
     /// formats: the program's registry (not owned; outlives the unit).
     explicit TDocumentsUnit(const TPropertyStreamFormats& formats);
@@ -37,6 +42,12 @@ public:
     /// Registers a pair; compositions made from then on get its extender.
     void RegisterExtender(TCompositionExtenderClass extenderClass);
     /// The default smoothing factor (initially 4).
+    /// The row id index (0 .. LegendPropertyIdCount - 1) of the layers'
+    /// legend rows; the first marks a folder's row of a child.
+    std::int32_t LegendPropertyId(int index) const { return FLegendPropertyIds.at(size_t(index)); }
+    /// The layer classes and layer user-interface classes of the program.
+    TLayerClassRegistry& LayerClasses() { return FLayerClasses; }
+    const TLayerClassRegistry& LayerClasses() const { return FLayerClasses; }
     std::uint8_t DefaultSmoothFactor() const { return FDefaultSmoothFactor; }
     void SetDefaultSmoothFactor(std::uint8_t value) { FDefaultSmoothFactor = value; }
 
@@ -45,6 +56,8 @@ private:
     std::vector<TComposition*> FCompositions;
     std::vector<TCompositionExtenderClass> FExtenders;
     std::uint8_t FDefaultSmoothFactor = InitialSmoothFactor;
+    TLayerClassRegistry FLayerClasses;
+    std::array<std::int32_t, LegendPropertyIdCount> FLegendPropertyIds{};
 };
 
 } // namespace ovl

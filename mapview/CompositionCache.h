@@ -16,6 +16,16 @@ namespace ovl {
 
 /// Message of an item or child asked for without a name.
 inline constexpr const char* SCompositionCacheNoName = "Имя элемента кэша не задано";
+/// Messages of a layer's cache asked for without a layer, a root or a page,
+/// or for a layer outside the root.
+inline constexpr const char* SCompositionCacheNoLayer =
+    "Слой композиции для поиска в кэше не задан";
+inline constexpr const char* SCompositionCacheNoRoot =
+    "Корневая папка слоёв для поиска в кэше не задана";
+inline constexpr const char* SCompositionCacheForeignLayer =
+    "Слой композиции для поиска в кэше не принадлежит не входит в корневую папку";
+inline constexpr const char* SCompositionCacheNoPage =
+    "Страница композиции для поиска в кэше не задана";
 
 /// A cache operation was given no name.
 class ECompositionCacheError : public Exception {
@@ -70,6 +80,41 @@ public:
 
     /// Frees every item and child.
     void Clear();
+
+    /// The cache of Layer when self is the cache of its page's root folder
+    /// SelfCacheRoot: self for the root itself, else the child "Layer" + its
+    /// sequence id of its parent's cache, down from the root. Null for a
+    /// null self. The layer types are the documents' (a layer answers
+    /// Parent() and GetSeqID()); ECompositionCacheError without a layer or
+    /// root, or for a layer outside the root.
+    template <class TLayer, class TFolder>
+    static TCompositionCache* GetLayerCacheFromRoot(TCompositionCache* self, TLayer* Layer,
+                                                    TFolder* SelfCacheRoot)
+    {
+        if (Layer == nullptr)
+            throw ECompositionCacheError(SCompositionCacheNoLayer);
+        if (SelfCacheRoot == nullptr)
+            throw ECompositionCacheError(SCompositionCacheNoRoot);
+        if (self == nullptr)
+            return nullptr;
+        if (static_cast<const void*>(Layer) == static_cast<const void*>(SelfCacheRoot))
+            return self;
+        auto* parent = Layer->Parent();
+        if (parent == nullptr)
+            throw ECompositionCacheError(SCompositionCacheForeignLayer);
+        auto* parentCache = GetLayerCacheFromRoot(self, parent, SelfCacheRoot);
+        return &parentCache->GetChild("Layer" + std::to_string(Layer->GetSeqID()));
+    }
+    /// GetLayerCacheFromRoot with the root folder of SelfCachePage (a page
+    /// answers Layers()); ECompositionCacheError without a page.
+    template <class TLayer, class TPage>
+    static TCompositionCache* GetLayerCacheFromPage(TCompositionCache* self, TLayer* Layer,
+                                                    TPage* SelfCachePage)
+    {
+        if (SelfCachePage == nullptr)
+            throw ECompositionCacheError(SCompositionCacheNoPage);
+        return GetLayerCacheFromRoot(self, Layer, &SelfCachePage->Layers());
+    }
 
 private:
     /// The name, when not empty.

@@ -468,7 +468,7 @@ bool TPropertyTree::MouseOverActions(TProperty* prop, int x)
 }
 
 void TPropertyTree::RowMouse(TProperty* prop, int x, int y, bool down, Qt::MouseButton button,
-                             Qt::KeyboardModifiers modifiers)
+                             Qt::KeyboardModifiers modifiers, TShiftState extra)
 {
     TPropertyMouseHitTest hit;
     if (!prop || !prop->FOnMouse || !RowHitTest(GetHitTestInfoAt(x, y), hit))
@@ -477,8 +477,19 @@ void TPropertyTree::RowMouse(TProperty* prop, int x, int y, bool down, Qt::Mouse
         return;
     const TRect text = DisplayRect(prop->Node(), true);
     prop->FOnMouse(prop, hit, down, ButtonOf(button),
-                   ShiftStateOf(modifiers, QApplication::mouseButtons()), x - text.Left,
+                   ShiftStateOf(modifiers, QApplication::mouseButtons()) | extra, x - text.Left,
                    y - text.Top);
+}
+
+void TPropertyTree::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    TCustomPropTreeView::mouseDoubleClickEvent(event);
+    const QPoint p = event->position().toPoint();
+    TProperty* prop = NodeProperty(GetNodeAt(p.x(), p.y()));
+    if (!prop)
+        return;
+    RunGuarded(
+        [&] { RowMouse(prop, p.x(), p.y(), true, event->button(), event->modifiers(), ssDouble); });
 }
 
 void TPropertyTree::mousePressEvent(QMouseEvent* event)

@@ -111,6 +111,8 @@ protected:
     void Change(TTreeNode* node) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    /// The tree's own double click, then the row's FOnMouse with ssDouble.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -123,7 +125,7 @@ private:
     int ValueOrigin() const;
     bool MouseOverActions(TProperty* prop, int x);
     void RowMouse(TProperty* prop, int x, int y, bool down, Qt::MouseButton button,
-                  Qt::KeyboardModifiers modifiers);
+                  Qt::KeyboardModifiers modifiers, TShiftState extra = 0);
     void ClickAction(TProperty* prop, int index, int x);
     void UpdateHint(int x, int y);
 

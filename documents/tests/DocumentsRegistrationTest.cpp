@@ -2,6 +2,8 @@
 
 #include "base/PropertyStreamFormats.h"
 #include "documents/DocumentsUnit.h"
+#include "documents/FeatureLayer.h"
+#include "documents/FolderLayer.h"
 #include "platform/rtl/ProgramUnits.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,14 @@ TEST(DocumentsRegistration, TheStartedProgramHasOneDocumentsUnitOverItsFormats)
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(&unit->Formats(), program.FindObject<TPropertyStreamFormats>());
     EXPECT_EQ(unit->DefaultSmoothFactor(), TDocumentsUnit::InitialSmoothFactor);
+    // Stored folders and feature layers can be read back, by id or by name.
+    const auto& classes = unit->LayerClasses();
+    for (auto layerClass : {TFolderLayer::StaticClass(), TFeatureLayer::StaticClass()}) {
+        const auto* byId = classes.FindLayerClassRegistration(layerClass->LayerClassID(), "");
+        ASSERT_NE(byId, nullptr) << layerClass->ClassName();
+        EXPECT_EQ(byId->LayerClass, layerClass);
+        EXPECT_EQ(classes.FindLayerClassRegistration(GUID_NULL, layerClass->ClassName()), byId);
+    }
 }
 
 } // namespace

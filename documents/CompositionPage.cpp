@@ -1,0 +1,356 @@
+#include "documents/CompositionPage.h"
+
+#include "base/Progress.h"
+#include "base/PropertyStream.h"
+#include "documents/DocumentsUnit.h"
+#include "documents/LayerClassRegistry.h"
+#include "documents/LayeredComposition.h"
+#include "documents/RootLayer.h"
+#include "geometry/RectMath.h"
+#include "model/UndoManager.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/TextCase.h"
+#include "platform/ui/DialogService.h"
+
+#include <vector>
+
+namespace ovl {
+
+namespace {
+
+// Depth-first, a folder before its children; stops when visit says so.
+bool WalkLayers(const TFolderLayer& folder, const std::function<bool(TCompositionLayer&)>& visit)
+{
+    for (int i = 0; i < folder.LayerCount(); ++i) {
+        auto* layer = folder.Layers(i);
+        if (visit(*layer))
+            return true;
+        if (layer->IsFolder() != 0 && WalkLayers(static_cast<TFolderLayer&>(*layer), visit))
+            return true;
+    }
+    return false;
+}
+
+TFlatRect SelectedExtentOf(const TFolderLayer& folder)
+{
+    auto extent = EmptyFlatRect;
+    for (int i = 0; i < folder.LayerCount(); ++i) {
+        auto* layer = folder.Layers(i);
+        if (layer->Selected())
+            extent = UnionFlatRect(extent, layer->FullFlatExtent());
+        else if (layer->IsFolder() != 0)
+            extent =
+                UnionFlatRect(extent, SelectedExtentOf(static_cast<const TFolderLayer&>(*layer)));
+    }
+    return extent;
+}
+
+} // namespace
+
+TCompositionPage::TCompositionPage(TLayeredComposition* AComposition)
+    : FId(CreateGUID()), FComposition(AComposition)
+{
+    FLayers = std::make_unique<TRootLayer>(this);
+}
+
+TCompositionPage::~TCompositionPage()
+{
+    BeforeDestruction();
+    FActiveLayer = nullptr;
+    FLayers.reset();
+}
+
+int TCompositionPage::PageIndex() const
+{
+    return FComposition != nullptr ? FComposition->IndexOfPage(this) : -1;
+}
+
+void TCompositionPage::SetCaption(const std::string& Value)
+{
+    if (FCaption == Value)
+        return;
+    if (auto* undo = GetUndoManager())
+        undo->RememberString(
+            FCaption, [this](const std::string& old) { SetCaption(old); }, SUndoPageCaption);
+    FCaption = Value;
+    AddChanges({ccPage});
+}
+
+TProjection* TCompositionPage::Projection() const
+{
+    return FLayers->Projection();
+}
+
+void TCompositionPage::SetProjection(const TProjection* value)
+{
+    FLayers->SetProjection(value);
+}
+
+// -- Active layer and back page ------------------------------------------------------------
+
+bool TCompositionPage::Contains(const TCompositionLayer* layer) const
+{
+    return WalkLayers(*FLayers, [layer](TCompositionLayer& each) { return &each == layer; });
+}
+
+void TCompositionPage::SetActiveLayer(TCompositionLayer* Value)
+{
+    if (Value == FActiveLayer)
+        return;
+    if (Value != nullptr && !Contains(Value))
+        return;
+    FActiveLayer = Value;
+    AddChanges({ccLayer});
+}
+
+void TCompositionPage::ActiveLayerLeaving(TCompositionLayer& layer)
+{
+    // The active layer may also lie inside the folder that leaves.
+    const bool inside =
+        &layer == FActiveLayer ||
+        (layer.IsFolder() != 0 && FActiveLayer != nullptr &&
+         WalkLayers(static_cast<TFolderLayer&>(layer),
+                    [this](TCompositionLayer& each) { return &each == FActiveLayer; }));
+    if (!inside)
+        return;
+    auto* parent = layer.Parent();
+    TCompositionLayer* next = nullptr;
+    if (parent != nullptr) {
+        const int index = layer.GetIndex();
+        if (parent->LayerCount() == 1)
+            next = parent == FLayers.get() ? nullptr : parent;
+        else if (index + 1 < parent->LayerCount())
+            next = parent->Layers(index + 1);
+        else
+            next = parent->Layers(index - 1);
+    }
+    FActiveLayer = next;
+    AddChanges({ccLayer});
+}
+
+TCompositionPage* TCompositionPage::BackPage() const
+{
+    if (FBackPageID == GUID_NULL || FComposition == nullptr)
+        return nullptr;
+    return FComposition->FindPageByID(FBackPageID);
+}
+
+bool TCompositionPage::AllowSetBackPage(const TCompositionPage* NewBackPage) const
+{
+    if (NewBackPage == nullptr || NewBackPage == this || FComposition == nullptr)
+        return false;
+    std::vector<const TCompositionPage*> seen{this};
+    const auto* page = NewBackPage;
+    for (int step = 0; step < FComposition->PageCount(); ++step) {
+        if (std::find(seen.begin(), seen.end(), page) != seen.end())
+            return false;
+        seen.push_back(page);
+        page = page->BackPage();
+        if (page == nullptr)
+            return true;
+    }
+    return false;
+}
+
+void TCompositionPage::SetBackPageID(const TGUID& Value)
+{
+    if (Value == FBackPageID)
+        return;
+    auto* page = FComposition != nullptr ? FComposition->FindPageByID(Value) : nullptr;
+    const TGUID id = page != nullptr && AllowSetBackPage(page) ? Value : GUID_NULL;
+    if (id == FBackPageID)
+        return;
+    InUpdate(SUndoBackPage, [&] {
+        if (auto* undo = GetUndoManager())
+            undo->RememberGuid(
+                FBackPageID, [this](const TGUID& old) { SetBackPageID(old); }, SUndoBackPage);
+        FBackPageID = id;
+        AddChanges({ccObject, ccLayerVisible});
+    });
+}
+
+void TCompositionPage::SetBackPage(const TCompositionPage* Value)
+{
+    SetBackPageID(Value != nullptr ? Value->Id() : GUID_NULL);
+}
+
+// -- The layer tree ---------------------------------------------------------------------------
+
+void TCompositionPage::ForEachLayer(const TLayerProc& LayerProc) const
+{
+    WalkLayers(*FLayers, [&LayerProc](TCompositionLayer& layer) {
+        LayerProc(layer);
+        return false;
+    });
+}
+
+TCompositionLayer* TCompositionPage::FirstLayerThat(const TLayerFunc& LayerFunc) const
+{
+    TCompositionLayer* found = nullptr;
+    WalkLayers(*FLayers, [&](TCompositionLayer& layer) {
+        if (!LayerFunc(layer))
+            return false;
+        found = &layer;
+        return true;
+    });
+    return found;
+}
+
+TCompositionLayer* TCompositionPage::LayerBySeqID(int ASeqID) const
+{
+    return FirstLayerThat(
+        [ASeqID](TCompositionLayer& layer) { return layer.GetSeqID() == ASeqID; });
+}
+
+TCompositionLayer* TCompositionPage::LayerByName(const std::string& AName,
+                                                 const TCompositionLayer* ExcludingLayer) const
+{
+    std::function<TCompositionLayer*(const TFolderLayer&)> search =
+        [&](const TFolderLayer& folder) -> TCompositionLayer* {
+        for (int i = 0; i < folder.LayerCount(); ++i) {
+            auto* layer = folder.Layers(i);
+            if (layer == ExcludingLayer)
+                continue;
+            if (AnsiSameText(layer->Caption(), AName))
+                return layer;
+            if (layer->IsFolder() != 0)
+                if (auto* found = search(static_cast<const TFolderLayer&>(*layer)))
+                    return found;
+        }
+        return nullptr;
+    };
+    // The root itself asks while the page makes it.
+    return FLayers ? search(*FLayers) : nullptr;
+}
+
+TFlatRect TCompositionPage::SelectedLayersExtent() const
+{
+    return SelectedExtentOf(*FLayers);
+}
+
+void TCompositionPage::GetLayersForDrawing(std::vector<TCompositionLayer*>& LayersForDrawing,
+                                           TFolderLayer* Root, bool /*Printing*/) const
+{
+    const TFolderLayer& folder = Root != nullptr ? *Root : *FLayers;
+    const bool reverse = FComposition != nullptr && FComposition->ReverseLayerOrder();
+    for (int n = 0; n < folder.LayerCount(); ++n) {
+        auto* layer = folder.Layers(reverse ? folder.LayerCount() - 1 - n : n);
+        if (layer->IsFolder() != 0)
+            GetLayersForDrawing(LayersForDrawing, static_cast<TFolderLayer*>(layer), false);
+        else
+            LayersForDrawing.push_back(layer);
+    }
+}
+
+TCompositionLayer* TCompositionPage::AddFromFile(const std::string& AFileName,
+                                                 TCompositionLayerClass LayerClass,
+                                                 TFolderLayer* AParent)
+{
+    if (LayerClass == nullptr && FComposition != nullptr)
+        LayerClass = FComposition->Unit().LayerClasses().FindClassForFile(AFileName);
+    if (LayerClass == nullptr)
+        throw Exception(Format(SUnsupportedLayerFile, AFileName));
+    auto* layer =
+        LayerClass->AddFromFile(this, AParent != nullptr ? AParent : FLayers.get(), AFileName);
+    if (layer == nullptr)
+        throw Exception(Format(SUnsupportedLayerFile, AFileName));
+    if (FComposition != nullptr) {
+        if (FComposition->OnChange)
+            FComposition->OnChange(*FComposition);
+        FComposition->SetModified(true);
+    }
+    return layer;
+}
+
+bool TCompositionPage::AddLayers(const std::vector<std::string>& LayerFileNames,
+                                 TCompositionLayer* CurrentLayer)
+{
+    TFolderLayer* target = nullptr;
+    if (CurrentLayer != nullptr)
+        target = CurrentLayer->IsFolder() != 0 ? static_cast<TFolderLayer*>(CurrentLayer)
+                                               : CurrentLayer->Parent();
+    TCompositionLayer* lastAdded = nullptr;
+    int failures = 0;
+    std::string single;
+    std::string list;
+    const auto finish = [&] {
+        if (FComposition == nullptr || lastAdded == nullptr)
+            return;
+        FComposition->RefreshLegends(rlmFull, lastAdded, 0);
+        FComposition->RefreshContainers();
+    };
+    try {
+        for (const auto& fileName : LayerFileNames) {
+            try {
+                lastAdded = AddFromFile(fileName, nullptr, target);
+            } catch (const EProgressAbortAll&) {
+                throw;
+            } catch (const Exception& error) {
+                ++failures;
+                single = failures == 1 ? Format(SLayerFileNotLoaded, fileName, error.what())
+                                       : std::string();
+                if (!list.empty())
+                    list += "\r";
+                list += fileName + " (" + error.what() + ")";
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    if (failures > 0 && (FComposition == nullptr || !FComposition->PreviewLoadMode()))
+        MessageDlg(failures == 1 ? single : std::string(SLayerFilesNotLoaded) + "\r\r" + list,
+                   mtWarning, mbOK);
+    finish();
+    return lastAdded != nullptr;
+}
+
+bool TCompositionPage::AddLayer(const std::string& LayerFileName, TCompositionLayer* CurrentLayer)
+{
+    return AddLayers({LayerFileName}, CurrentLayer);
+}
+
+// -- Storage ------------------------------------------------------------------------------------
+
+void TCompositionPage::SaveTo(TPropertyStream& Stream)
+{
+    Stream.WriteString("Caption", FCaption, SDefaultPageCaption);
+    Stream.CreateDir("Layers");
+    FLayers->SaveTo(Stream);
+    Stream.Close();
+}
+
+void TCompositionPage::LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& ErrorMode)
+{
+    SetCaption(Stream.ReadString("Caption", SDefaultPageCaption));
+    FLayers->Clear();
+    if (!Stream.OpenDir("Layers"))
+        return;
+    try {
+        FLayers->LoadFrom(Stream, ErrorMode);
+    } catch (...) {
+        Stream.Close();
+        throw;
+    }
+    Stream.Close();
+}
+
+TUndoManager* TCompositionPage::GetUndoManager()
+{
+    return FComposition != nullptr ? FComposition->GetUndoManager() : nullptr;
+}
+
+void TCompositionPage::NotifyOwner()
+{
+    if (FComposition != nullptr && !FComposition->IsDestroying())
+        FComposition->AddChanges(Changes());
+}
+
+void TCompositionPage::ProcessChanges(std::uint32_t& Changes)
+{
+    const auto kinds = TCompositionChanges::FromBits(std::uint16_t(Changes & 0xFFFFu));
+    if (kinds.Intersects({ccObject, ccLayer}))
+        SetModified(true);
+}
+
+} // namespace ovl
