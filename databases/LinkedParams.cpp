@@ -157,6 +157,23 @@ int TLinkedParams::Count() const
     return FList ? FList->Count() : 0;
 }
 
+void TLinkedParams::ApplyTo(TParams& Target) const
+{
+    for (int I = 0; I < Target.Count(); ++I) {
+        TParam& P = Target.Items(I);
+        if (P.ParamType() == ptUnknown)
+            P.SetParamType(ptInput);
+        if (P.ParamType() != ptInput && P.ParamType() != ptInputOutput)
+            continue;
+        const TParam* Linked = FList ? FList->FindParam(P.Name()) : nullptr;
+        if (Linked == nullptr)
+            continue;
+        if (P.DataType() == ftUnknown)
+            P.SetDataType(Linked->DataType());
+        P.SetValue(Linked->Value());
+    }
+}
+
 void TLinkedParams::GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids) const
 {
     std::vector<std::string> Captions;

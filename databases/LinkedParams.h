@@ -59,6 +59,14 @@ public:
     /// True for a query's parameters.
     bool QueryParams() const { return FQueryParams; }
 
+    /// Readies the parameters of a platform dataset about to run: one of
+    /// undetermined type becomes input, and every input parameter takes the
+    /// value of the linked parameter of its name (and its data type while
+    /// its own is unknown). Parameters are matched by name only, so a
+    /// platform list in another order or with parameters of its own keeps
+    /// the values that belong to each.
+    void ApplyTo(TParams& Target) const;
+
     /// Adds a section per parameter ("Параметр %d %s") to Properties.
     void GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids) const;
     /// Applies an edited parameter row; false when Prop is no parameter row
