@@ -24,5 +24,8 @@ inline TDatabaseItems MakeDatabaseItems(std::string Name, int ImageIndex,
 {
     return TDatabaseItems{std::move(Name), ImageIndex, &Strings, 0};
 }
+/// The group keeps the names by reference: a temporary list would be gone.
+TDatabaseItems MakeDatabaseItems(std::string Name, int ImageIndex,
+                                 std::vector<std::string>&& Strings) = delete;
 
 } // namespace ovl
