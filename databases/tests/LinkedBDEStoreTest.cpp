@@ -90,7 +90,7 @@ const char* const GoldenDatabase = R"(<?xml version="1.0" encoding="UTF-8"?>
 </PropertyStream>
 )";
 
-OldWriter OldItem(std::string_view Name, std::int32_t Id)
+OldWriter OldItemRecord(std::string_view Name, std::int32_t Id)
 {
     OldWriter W;
     W.Int(1).Str(Name).Int(Id);
@@ -102,7 +102,7 @@ OldWriter OldItem(std::string_view Name, std::int32_t Id)
 OldWriter OldDataset(std::string_view Name, std::int32_t Id, const char* Sql)
 {
     OldWriter W;
-    W.Int(4).Raw(OldItem(Name, Id).Bytes()).Bool(false);
+    W.Int(4).Raw(OldItemRecord(Name, Id).Bytes()).Bool(false);
     if (Sql != nullptr)
         W.Str(Sql);
     W.Int(1).Int(0).Int(1).Int(0); // no browser items, no calculated fields
@@ -222,7 +222,7 @@ TEST_F(LinkedBDEStoreTest, OldRecordsOfEveryClassAreRead)
         .Entry("TLinkedBDEQuery", Query)
         .Entry("TLinkedBDEStoredProc", Proc);
     OldWriter Root;
-    Root.Int(1).Raw(OldItem("Корень", 1).Bytes()).Int(3).Raw(Children.Bytes());
+    Root.Int(1).Raw(OldItemRecord("Корень", 1).Bytes()).Int(3).Raw(Children.Bytes());
     OldWriter Db;
     Db.Int(1).Int(1).Raw(Root.Bytes()).Str("Старая").Bool(false).Bool(true).Int(7);
     Db.Str("").Str("C:\\DATA").Str("").Strs({"PATH=C:\\DATA", "LANGDRIVER=ancyrr"});
