@@ -368,17 +368,9 @@ void TLinkedBDEDatabase::GetProperties(TProperties& Properties, const TDatabaseP
     TLinkedDatabase::GetProperties(Properties, Ids);
     TProperties& Rows = AddRowGroup(Properties, SBDERows, Ids.Id(bpiDatabaseMain));
     TSession* Session = FSession.get();
-    Rows.AddTextComboUser(SBDEAliasRow, FDatabase->AliasName(),
-                          [Session](TProperty*, TStrings& Items) {
-                              Items.Clear();
-                              try {
-                                  for (const std::string& Alias : Session->GetAliasNames())
-                                      Items.Add(Alias);
-                              } catch (const std::exception&) {
-                                  Items.Clear();
-                              }
-                          },
-                          {Ids.Id(bpiAliasName)});
+    AddNamesRow(
+        Rows, SBDEAliasRow, FDatabase->AliasName(), [Session] { return Session->GetAliasNames(); },
+        Ids.Id(bpiAliasName));
     Rows.AddFolder(SBDEDirectoryRow, FDatabase->Directory(), "", SBDEDirectoryInstruction,
                    {Ids.Id(bpiDirectory)});
     Rows.AddTextCombo(SBDEDriverRow, FDatabase->DriverName(), FSession->GetDriverNames(),

@@ -10,7 +10,6 @@
 #include "databases/LinkedParams.h"
 #include "platform/dataset/Params.h"
 #include "platform/db/BdeStoredProc.h"
-#include "platform/rtl/StringList.h"
 #include "platform/rtl/TextCase.h"
 
 namespace ovl {
@@ -95,17 +94,9 @@ void TLinkedBDEStoredProc::GetProperties(TProperties& Properties, const TDatabas
     TLinkedBDEDataset::GetProperties(Properties, Ids);
     TProperties& Rows = AddRowGroup(Properties, SBDEProcRows, Ids.Id(bpiProcMain));
     TLinkedBDEDatabase* Database = &BDEDatabase();
-    Rows.AddTextComboUser(SBDEProcNameRow, FProcedureName,
-                          [Database](TProperty*, TStrings& Items) {
-                              Items.Clear();
-                              try {
-                                  for (const std::string& Name : Database->GetStoredProcNames(true))
-                                      Items.Add(Name);
-                              } catch (const std::exception&) {
-                                  // No connection: nothing to offer.
-                              }
-                          },
-                          {Ids.Id(bpiProcedureName)});
+    AddNamesRow(
+        Rows, SBDEProcNameRow, FProcedureName,
+        [Database] { return Database->GetStoredProcNames(true); }, Ids.Id(bpiProcedureName));
     FParams->GetProperties(Properties, Ids);
 }
 

@@ -8,7 +8,6 @@
 #include "databases/DatabaseRows.h"
 #include "databases/LinkedBDEDatabase.h"
 #include "platform/db/BdeTable.h"
-#include "platform/rtl/StringList.h"
 
 namespace ovl {
 
@@ -69,13 +68,9 @@ void TLinkedBDETable::GetProperties(TProperties& Properties, const TDatabaseProp
     TLinkedBDEDataset::GetProperties(Properties, Ids);
     TProperties& Rows = AddRowGroup(Properties, SBDETableRows, Ids.Id(bpiTableMain));
     TLinkedBDEDatabase* Database = &BDEDatabase();
-    Rows.AddTextComboUser(SBDETableNameRow, FTableName,
-                          [Database](TProperty*, TStrings& Items) {
-                              Items.Clear();
-                              for (const std::string& Name : Database->GetTableNames(true))
-                                  Items.Add(Name);
-                          },
-                          {Ids.Id(bpiTableName)});
+    AddNamesRow(
+        Rows, SBDETableNameRow, FTableName, [Database] { return Database->GetTableNames(true); },
+        Ids.Id(bpiTableName));
     Rows.AddBoolean(SBDEExclusiveRow, FExclusive, {Ids.Id(bpiExclusive)});
     Rows.AddBoolean(SBDEReadOnlyRow, FReadOnly, {Ids.Id(bpiReadOnly)});
 }
