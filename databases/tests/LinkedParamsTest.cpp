@@ -16,6 +16,7 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Parameters.h"
 #include "platform/dataset/Params.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
 #include "testsupport/ErrorOf.h"
 

@@ -3,6 +3,7 @@
 // tests that pin stored records as text.
 
 #include "base/PropertyStream.h"
+#include "base/PropertyStreamFormats.h"
 #include "base/PropertyStreamXML.h"
 #include "platform/io/MemoryStream.h"
 #include "platform/io/StreamAdapter.h"
