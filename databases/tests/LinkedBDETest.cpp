@@ -24,6 +24,7 @@
 #include "platform/dataset/Params.h"
 #include "platform/db/BdeDatabase.h"
 #include "platform/db/BdeSession.h"
+#include "platform/rtl/Startup.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/TestFolder.h"
@@ -398,6 +399,26 @@ TEST_F(LinkedBDETest, DatasetsNeedABDEDatabase)
     EXPECT_EQ(Table.Status(), ldsDatasetError);
     EXPECT_NE(Table.StatusString().find("Недопустимое приведение типа"), std::string::npos)
         << Table.StatusString();
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+TEST(LinkedBDEUnitTest, TheUnitRegistersTheBDEKindAtStartUp)
+{
+    TLinkedBDEClasses Classes;
+    TLinkedDatabaseRegistry Registry;
+    TStartupList List;
+    AddLinkedBDEUnit(List, Registry, Classes);
+    EXPECT_EQ(Registry.FindLinkedDatabaseClass("TLinkedBDEDatabase"), nullptr)
+        << "nothing before the start";
+    List.Initialize();
+    EXPECT_EQ(Registry.FindLinkedDatabaseClass("TLinkedBDEDatabase"), &Classes.Database());
+    EXPECT_EQ(Registry.GetLinkedDatabaseItemClasses(Classes.Database()),
+              (std::vector<const TLinkedDatabaseItemClass*>{&Classes.Table(), &Classes.Query(),
+                                                            &Classes.StoredProc()}));
+    List.Finalize();
 }
 
 } // namespace ovl::test

@@ -4,8 +4,13 @@
 
 #include "databases/DatabaseDialogs.h"
 
+#include "databases/LinkedBDEClasses.h"
+#include "databases/gui/DatabaseFormDialogs.h"
 #include "databases/gui/DatabaseItemSelectForm.h"
 #include "databases/gui/DatabaseLoginForm.h"
+#include "databases/gui/DatabasesGuiRegistration.h"
+#include "platform/rtl/ProgramUnits.h"
+#include "platform/rtl/Startup.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/ErrorOf.h"
 #include "testsupport/gui/WidgetDriver.h"
@@ -240,6 +245,22 @@ TEST_F(DatabaseDialogsTest, NoNamesAtAllRaiseTheMessage)
               }),
               "В базе данных нет доступных элементов");
     EXPECT_EQ(GroupIndex, 5);
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+TEST(DatabasesGuiUnitsTest, TheFormsServeTheBDEDatabasesWhileTheUnitsRun)
+{
+    TProgramUnits Program;
+    RegisterDatabasesGuiUnits(Program);
+    const TLinkedBDEDatabaseClass& BDE = Program.Object<TLinkedBDEClasses>().Database();
+    EXPECT_EQ(BDE.Dialogs(), nullptr);
+    Program.List().Initialize();
+    EXPECT_EQ(BDE.Dialogs(), &Program.Object<TDatabaseFormDialogs>());
+    Program.List().Finalize();
+    EXPECT_EQ(BDE.Dialogs(), nullptr);
 }
 
 } // namespace ovl::test
