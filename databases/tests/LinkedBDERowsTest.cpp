@@ -17,6 +17,7 @@
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDatabaseRegistry.h"
 #include "databases/LinkedParams.h"
+#include "databases/tests/TestRowIds.h"
 #include "platform/dataset/Params.h"
 #include "platform/db/BdeSession.h"
 #include "platform/rtl/StringList.h"
@@ -30,16 +31,6 @@
 namespace ovl::test {
 
 namespace {
-
-const TDatabasePropertyIds& RowIds()
-{
-    static const TDatabasePropertyIds Block = [] {
-        TDatabasePropertyIds B;
-        B.Fill();
-        return B;
-    }();
-    return Block;
-}
 
 // The sub-row Name of the main row Section.
 TProperty* SubRow(const TProperties& Root, const std::string& Section, const std::string& Name)
@@ -88,7 +79,7 @@ TEST_F(LinkedBDERowsTest, DatabaseRowsShowTheSettingsAndTheParameterLines)
     TSession().AddAlias("ОвлКарты", "QSQLITE", {"DATABASE NAME=" + (Folder / "a.sqlite")});
     {
         TRootProperties Rows;
-        Db.GetProperties(Rows, RowIds());
+        Db.GetProperties(Rows, TestRowIds());
         EXPECT_EQ(SectionNames(Rows).back(), "BDE") << "no \"Параметры\" for an empty list";
         auto* Alias = dynamic_cast<TPropertyTextComboUser*>(SubRow(Rows, "BDE", "Альяс"));
         ASSERT_NE(Alias, nullptr);
@@ -108,15 +99,15 @@ TEST_F(LinkedBDERowsTest, DatabaseRowsShowTheSettingsAndTheParameterLines)
         ASSERT_NE(SubRow(Rows, "BDE", "Все параметры"), nullptr);
 
         Alias->SetText("ОвлКарты");
-        Db.SetProperty(*Alias, RowIds());
+        Db.SetProperty(*Alias, TestRowIds());
         EXPECT_EQ(Db.AliasName(), "ОвлКарты");
         auto* All = static_cast<TPropertyText*>(SubRow(Rows, "BDE", "Все параметры"));
         All->SetText("SERVER NAME=db;NOEQUALS;USER NAME=gis");
-        Db.SetProperty(*All, RowIds());
+        Db.SetProperty(*All, TestRowIds());
     }
     Db.NeedConnected();
     TRootProperties Rows;
-    Db.GetProperties(Rows, RowIds());
+    Db.GetProperties(Rows, TestRowIds());
     EXPECT_EQ(SectionNames(Rows).back(), "Параметры");
     ASSERT_NE(SubRow(Rows, "Параметры", "NOEQUALS"), nullptr);
     EXPECT_EQ(SubRow(Rows, "Параметры", "NOEQUALS")->AsString(), "");
@@ -125,12 +116,12 @@ TEST_F(LinkedBDERowsTest, DatabaseRowsShowTheSettingsAndTheParameterLines)
     EXPECT_EQ(User->AsString(), "gis");
 
     User->SetText("admin");
-    Db.SetProperty(*User, RowIds());
+    Db.SetProperty(*User, TestRowIds());
     EXPECT_EQ(Db.Params().Values("USER NAME"), "admin");
     EXPECT_TRUE(Db.Connected()) << "a parameter row changes the list without reconnecting";
     auto* Server = static_cast<TPropertyText*>(SubRow(Rows, "Параметры", "SERVER NAME"));
     Server->SetText("");
-    Db.SetProperty(*Server, RowIds());
+    Db.SetProperty(*Server, TestRowIds());
     EXPECT_EQ(Db.Params().IndexOfName("SERVER NAME"), -1) << "an empty value removes the line";
     Db.SetConnected(false);
     TSession().DeleteAlias("ОвлКарты");
@@ -142,23 +133,23 @@ TEST_F(LinkedBDERowsTest, ItemRowsAndParameterSectionsComeBackToTheirOwners)
     auto& Table = static_cast<TLinkedBDETable&>(Db.Root().CreateItem(Classes.Table()));
     {
         TRootProperties Rows;
-        Table.GetProperties(Rows, RowIds());
+        Table.GetProperties(Rows, TestRowIds());
         for (const char* Name : {"Автоматическое обновление", "Кэширование при редактировании"}) {
             TProperty* R = SubRow(Rows, "BDE", Name);
             ASSERT_NE(R, nullptr) << Name;
             static_cast<TPropertyBoolean*>(R)->SetValue(true);
-            Table.SetProperty(*R, RowIds());
+            Table.SetProperty(*R, TestRowIds());
         }
         for (const char* Name : {"Монопольный доступ", "Запрет на запись"}) {
             TProperty* R = SubRow(Rows, "Таблица", Name);
             ASSERT_NE(R, nullptr) << Name;
             static_cast<TPropertyBoolean*>(R)->SetValue(true);
-            Table.SetProperty(*R, RowIds());
+            Table.SetProperty(*R, TestRowIds());
         }
         auto* Name = static_cast<TPropertyText*>(SubRow(Rows, "Таблица", "Имя таблицы"));
         ASSERT_NE(Name, nullptr);
         Name->SetText("ROADS");
-        Table.SetProperty(*Name, RowIds());
+        Table.SetProperty(*Name, TestRowIds());
     }
     EXPECT_TRUE(Table.AutoRefresh() && Table.CachedUpdates() && Table.Exclusive() &&
                 Table.ReadOnly());
@@ -167,39 +158,39 @@ TEST_F(LinkedBDERowsTest, ItemRowsAndParameterSectionsComeBackToTheirOwners)
     auto& Query = static_cast<TLinkedBDEQuery&>(Db.Root().CreateItem(Classes.Query()));
     Query.Params().Params()->CreateParam(ftInteger, "id", ptInput);
     TRootProperties Rows;
-    Query.GetProperties(Rows, RowIds());
+    Query.GetProperties(Rows, TestRowIds());
     EXPECT_EQ(SectionNames(Rows).back(), "Параметр 0 ");
     ASSERT_NE(SubRow(Rows, "Запрос SQL", "Текст запроса"), nullptr);
     auto* Value = dynamic_cast<TPropertyInteger*>(SubRow(Rows, "Параметр 0 ", "Значение"));
     ASSERT_NE(Value, nullptr);
     Value->SetValue(7);
-    Query.SetProperty(*Value, RowIds());
+    Query.SetProperty(*Value, TestRowIds());
     EXPECT_EQ(Query.Params().Params()->Items(0).AsInteger(), 7);
     auto* Live =
         static_cast<TPropertyBoolean*>(SubRow(Rows, "Запрос SQL", "Желательно редактирование"));
     Live->SetValue(true);
-    Query.SetProperty(*Live, RowIds());
+    Query.SetProperty(*Live, TestRowIds());
     EXPECT_TRUE(Query.RequestLive());
     auto* Filter = static_cast<TPropertyText*>(SubRow(Rows, "Набор данных", "Фильтр"));
     ASSERT_NE(Filter, nullptr);
     Filter->SetText("ID > 1");
-    Query.SetProperty(*Filter, RowIds());
+    Query.SetProperty(*Filter, TestRowIds());
     EXPECT_EQ(Query.Filter(), "ID > 1") << "rows of the parents still reach them";
     auto* Text = dynamic_cast<TPropertyMemo*>(SubRow(Rows, "Запрос SQL", "Текст запроса"));
     ASSERT_NE(Text, nullptr);
     Text->SetText("select 1");
-    Query.SetProperty(*Text, RowIds());
+    Query.SetProperty(*Text, TestRowIds());
     EXPECT_EQ(Query.SQL(), "select 1");
     EXPECT_EQ(Query.Params().Count(), 0) << "no database read the text";
 
     auto& Proc = static_cast<TLinkedBDEStoredProc&>(Db.Root().CreateItem(Classes.StoredProc()));
     TRootProperties ProcRows;
-    Proc.GetProperties(ProcRows, RowIds());
+    Proc.GetProperties(ProcRows, TestRowIds());
     auto* ProcName =
         static_cast<TPropertyText*>(SubRow(ProcRows, "Хранимая процедура", "Имя процедуры"));
     ASSERT_NE(ProcName, nullptr);
     ProcName->SetText("dbo.GetList;1");
-    Proc.SetProperty(*ProcName, RowIds());
+    Proc.SetProperty(*ProcName, TestRowIds());
     EXPECT_EQ(Proc.ProcedureName(), "dbo.GetList");
 }
 

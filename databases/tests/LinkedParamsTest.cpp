@@ -12,6 +12,7 @@
 #include "controls/inspector/PropertyTextRows.h"
 #include "databases/DatabasePropertyIds.h"
 #include "databases/tests/OldWriter.h"
+#include "databases/tests/TestRowIds.h"
 #include "databases/tests/XmlRecord.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Parameters.h"
@@ -29,16 +30,6 @@
 namespace ovl::test {
 
 namespace {
-
-const TDatabasePropertyIds& Ids()
-{
-    static TDatabasePropertyIds Block = [] {
-        TDatabasePropertyIds B;
-        B.Fill();
-        return B;
-    }();
-    return Block;
-}
 
 std::unique_ptr<TParams>
 MakeList(const std::vector<std::tuple<std::string, TFieldType, TParamType>>& Items)
@@ -134,7 +125,7 @@ TEST(LinkedParamsTest, SectionsNameTheIndexAndTheDirectionOfProcedureParameters)
     };
     TLinkedParams Query(lpkBDE, true, List());
     TRootProperties QueryRows;
-    Query.GetProperties(QueryRows, Ids());
+    Query.GetProperties(QueryRows, TestRowIds());
     EXPECT_EQ(Captions(QueryRows),
               (std::vector<std::string>{"Параметр 0 ", "Параметр 1 ", "Параметр 2 ", "Параметр 3 ",
                                         "Параметр 4 "}))
@@ -143,7 +134,7 @@ TEST(LinkedParamsTest, SectionsNameTheIndexAndTheDirectionOfProcedureParameters)
     for (const TLinkedParamsKind Kind : {lpkBDE, lpkADO}) {
         TLinkedParams Proc(Kind, false, List());
         TRootProperties Rows;
-        Proc.GetProperties(Rows, Ids());
+        Proc.GetProperties(Rows, TestRowIds());
         EXPECT_EQ(Captions(Rows),
                   (std::vector<std::string>{"Параметр 0 входной", "Параметр 1 входной/выходной",
                                             "Параметр 2 выходной", "Параметр 3 результат",
@@ -228,7 +219,7 @@ TEST(LinkedParamsTest, ValueRowsFollowTheDataType)
         L->Items(0).SetDataType(C.Type);
         TLinkedParams Params(lpkBDE, true, std::move(L));
         TRootProperties Rows;
-        Params.GetProperties(Rows, Ids());
+        Params.GetProperties(Rows, TestRowIds());
         TProperty* Value = FindRow(Rows, "Значение", 0);
         ASSERT_NE(Value, nullptr) << C.Type;
         EXPECT_TRUE(Value->ClassType()->InheritsFrom(C.RowClass)) << C.Type;
@@ -304,7 +295,7 @@ TEST(LinkedParamsTest, EditsSetTheValueByTheDataTypeOnBothKinds)
         TLinkedParams Params(C.Kind, false, std::move(L));
         const TParams& Store =
             Params.Parameters() ? Params.Parameters()->Store() : *Params.Params();
-        EXPECT_TRUE(Params.SetProperty(*C.Row(Ids().Id(lppParamValue)), Ids()));
+        EXPECT_TRUE(Params.SetProperty(*C.Row(TestRowIds().Id(lppParamValue)), TestRowIds()));
         const TParam& P = Store.Items(0);
         EXPECT_EQ(VarType(P.Value()), C.ExpectedVarType);
         if (!C.Expected.IsEmpty()) {
@@ -319,24 +310,25 @@ TEST(LinkedParamsTest, TypeEditsAndForeignRowsAndIndexesBeyondTheList)
     TLinkedParams Params(lpkBDE, true, MakeList({{"a", ftInteger, ptInput}}));
     TRootProperties Scratch;
     EXPECT_TRUE(Params.SetProperty(
-        *Scratch.AddIntCombo("Тип данных", ftString, {"x"}, {Ids().Id(lppParamDataType), 0}),
-        Ids()));
+        *Scratch.AddIntCombo("Тип данных", ftString, {"x"}, {TestRowIds().Id(lppParamDataType), 0}),
+        TestRowIds()));
     EXPECT_EQ(Params.Params()->Items(0).DataType(), ftString);
-    EXPECT_FALSE(
-        Params.SetProperty(*Scratch.AddText("Имя", "b", {Ids().Id(lppParamName), 0}), Ids()))
+    EXPECT_FALSE(Params.SetProperty(
+        *Scratch.AddText("Имя", "b", {TestRowIds().Id(lppParamName), 0}), TestRowIds()))
         << "the name is read-only";
-    EXPECT_FALSE(
-        Params.SetProperty(*Scratch.AddText("x", "b", {Ids().Id(dpiDatasetFilter), 0}), Ids()));
+    EXPECT_FALSE(Params.SetProperty(
+        *Scratch.AddText("x", "b", {TestRowIds().Id(dpiDatasetFilter), 0}), TestRowIds()));
 
     const std::string Error = ErrorOf([&] {
-        Params.SetProperty(*Scratch.AddText("Значение", "b", {Ids().Id(lppParamValue), 3}), Ids());
+        Params.SetProperty(*Scratch.AddText("Значение", "b", {TestRowIds().Id(lppParamValue), 3}),
+                           TestRowIds());
     });
     EXPECT_NE(Error.find('3'), std::string::npos) << Error;
 
     TLinkedParams None(lpkADO, false, nullptr);
     EXPECT_EQ(None.Count(), 0);
-    EXPECT_FALSE(
-        None.SetProperty(*Scratch.AddText("Значение", "b", {Ids().Id(lppParamValue), 0}), Ids()));
+    EXPECT_FALSE(None.SetProperty(
+        *Scratch.AddText("Значение", "b", {TestRowIds().Id(lppParamValue), 0}), TestRowIds()));
 }
 
 TEST(LinkedParamsTest, StoredDirectoriesHaveTheirGoldenTextAndLoadByName)
