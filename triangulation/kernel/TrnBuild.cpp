@@ -106,8 +106,13 @@ constexpr std::size_t PrefetchAhead = 12;
 constexpr std::size_t TailNodes = 4096;
 
 // Triangles made in one run of the pool from a plain mesh: a block large
-// enough for huge pages, small next to a model of millions.
+// enough for huge pages, small next to a model of millions. The last
+// TailSpan triangles come in runs of one block of the mesh's records each:
+// when the memory peaks, with the last runs, few records are left beside
+// them, and fewer than the figures still to come would take.
 constexpr int MakeRun = 1 << 17;
+constexpr int TailRun = 1 << TTrnPlainMesh::BlockBits;
+constexpr int TailSpan = 1 << 16;
 
 // Asks for the first 128 bytes of an element (the fields a build reads).
 void PrefetchElement(const void* Element)
@@ -409,9 +414,9 @@ private:
     /// Inserts the nodes of a new model on plain records from the first
     /// triangle First, then makes the triangles' figures.
     void InsertNewNodes(const TTrnNodeTriple& First);
-    /// The figures of the triangles of Mesh, in its order, in one room of
-    /// the set; mesh node m is the set's node SetIndex[m].
-    void MakeTriangles(TTrnPlainMesh& Mesh, std::span<const std::int32_t> SetIndex);
+    /// The figures of the triangles of Mesh (corners numbered as in the
+    /// node set), in its order, in one room of the set.
+    void MakeTriangles(TTrnPlainMesh& Mesh);
     void DeleteDroppedNodes();
     void InsertSegments();
     void ClassifyRegions();
@@ -457,7 +462,13 @@ void TBuildPassRunner::ReadSources()
     // on memory; in address order the memory streams.
     FSourcesInMemory = InMemoryOrder(FPass.Sources);
     FSourceInputs.resize(FPass.Sources.size());
-    for (const auto& [Address, Position] : FSourcesInMemory) {
+    const std::size_t Count = FSourcesInMemory.size();
+    for (std::size_t k = 0; k < Count; ++k) {
+        // The inputs are written in the random build order: the line a few
+        // steps ahead is asked for early.
+        if (k + PrefetchAhead < Count)
+            __builtin_prefetch(&FSourceInputs[FSourcesInMemory[k + PrefetchAhead].second], 1);
+        const auto& [Address, Position] = FSourcesInMemory[k];
         const TTrnSource& Source = SourceAt(Address);
         FSourceInputs[Position] = {Source.GetX(), Source.GetY(), Source.GetZ(), Source.Id(),
                                    Source.WithoutZ()};
@@ -659,8 +670,8 @@ bool TBuildPassRunner::OnOneGridLine(TTrnNodeSet& Nodes,
     TTrnNode* High = nullptr;
     TTrnNode* Bottom = nullptr;
     TTrnNode* Top = nullptr;
-    for (int i = 0; i < Nodes.Count(); ++i) {
-        TTrnNode* N = Nodes.NodeAt(i);
+    for (TFigure* Figure : Nodes.Items()) {
+        TTrnNode* N = static_cast<TTrnNode*>(Figure);
         if (!Candidate(*N))
             continue;
         if (!Low || N->FX < Low->FX)
@@ -681,8 +692,8 @@ bool TBuildPassRunner::OnOneGridLine(TTrnNodeSet& Nodes,
     const std::int64_t Dy = std::int64_t(B.FY) - A.FY;
     const long double Length2 =
         static_cast<long double>(Dx) * Dx + static_cast<long double>(Dy) * Dy;
-    for (int i = 0; i < Nodes.Count(); ++i) {
-        const TTrnNode& N = *Nodes.NodeAt(i);
+    for (const TFigure* Figure : Nodes.Items()) {
+        const TTrnNode& N = *static_cast<const TTrnNode*>(Figure);
         if (!Candidate(N))
             continue;
         const auto Side = static_cast<long double>(MulInt128(Dx, std::int64_t(N.FY) - A.FY) -
@@ -787,8 +798,12 @@ void TBuildPassRunner::InsertNewNodes(const TTrnNodeTriple& First)
     // the surface; each group in rounds along a Hilbert curve.
     std::vector<TIntegerPoint3D> Grid(static_cast<std::size_t>(Count));
     std::array<std::vector<std::int32_t>, 2> Groups;
+    const std::span<TFigure* const> Listed = Nodes.Items();
+    auto NodeAt = [&Listed](std::int32_t i) {
+        return static_cast<TTrnNode*>(Listed[std::size_t(i)]);
+    };
     for (int i = 0; i < Count; ++i) {
-        const TTrnNode& N = *Nodes.NodeAt(i);
+        const TTrnNode& N = *NodeAt(i);
         Grid[std::size_t(i)] = {N.FX, N.FY, N.FZ};
         if (i >= FFirstNew && (N.Tag() == 0 || N.Tag() == 1))
             Groups[std::size_t(N.Tag())].push_back(i);
@@ -822,9 +837,9 @@ void TBuildPassRunner::InsertNewNodes(const TTrnNodeTriple& First)
     for (std::size_t m = 3; m < SetIndex.size(); ++m) {
         const bool TakeZ = m >= FromSurface;
         const TTrnPlainInsertion Done = Mesh.Insert(int(m), FPass.NoDeloneTest, TakeZ, Precision);
-        TTrnNode& Node = *Nodes.NodeAt(SetIndex[m]);
+        TTrnNode& Node = *NodeAt(SetIndex[m]);
         if (Done.Outcome == tpoCoincident)
-            TTrnMesh::TakeCoincident(Node, *Nodes.NodeAt(SetIndex[std::size_t(Done.Coincident)]),
+            TTrnMesh::TakeCoincident(Node, *NodeAt(SetIndex[std::size_t(Done.Coincident)]),
                                      AllowDuplicates);
         else if (Done.Outcome == tpoInserted && TakeZ)
             Node.FZ = Mesh.NodeZ(int(m));
@@ -832,53 +847,64 @@ void TBuildPassRunner::InsertNewNodes(const TTrnNodeTriple& First)
             FProgress->Step();
     }
     Mesh.ReleaseNodes();
-    MakeTriangles(Mesh, SetIndex);
+    Mesh.RenumberNodes(SetIndex);
+    SetIndex = std::vector<std::int32_t>();
+    MakeTriangles(Mesh);
 }
 
-void TBuildPassRunner::MakeTriangles(TTrnPlainMesh& Mesh, std::span<const std::int32_t> SetIndex)
+void TBuildPassRunner::MakeTriangles(TTrnPlainMesh& Mesh)
 {
     TTriangleSet& Set = FModel.GetTriangles();
     const int Count = Mesh.TriangleCount();
     const std::span<TFigure* const> Nodes = FModel.GetNodes().Items();
-    auto Node = [&](std::int32_t m) {
-        return static_cast<TTrnNode*>(Nodes[std::size_t(SetIndex[std::size_t(m)])]);
-    };
+    auto Node = [&](std::int32_t i) { return static_cast<TTrnNode*>(Nodes[std::size_t(i)]); };
     const int First = Set.OpenLoadedRoom(Count);
     const std::span<TFigure* const> Room = Set.Items().subspan(std::size_t(First));
     auto Made = [&](std::int32_t i) { return static_cast<TTrnTriangle*>(Room[std::size_t(i)]); };
+    // The cache names triangles by number until they are made; it holds
+    // the numbers meanwhile, so that the mesh's own goes before the peak.
+    std::vector<TTrnTriangle*> Cells(Mesh.CacheCells().size());
+    for (std::size_t c = 0; c < Cells.size(); ++c)
+        Cells[c] = reinterpret_cast<TTrnTriangle*>(std::uintptr_t(Mesh.CacheCells()[c]));
+    Mesh.ReleaseCache();
     // The figures come in runs of the pool as their records go, block by
     // block, so that the memory holds the records or the figures of a
     // triangle, not both.
-    for (int Begin = 0; Begin < Count; Begin += MakeRun) {
-        const int End = std::min(Count, Begin + MakeRun);
-        const TTrnSlotRun<TTrnTriangle> Run = Set.ReserveLoadedRun<TTrnTriangle>(End - Begin);
-        for (int t = Begin; t < End; ++t) {
-            const TTrnPlainTriangle& R = Mesh.TriangleAt(t);
-            TTrnTriangle& T = Set.MakeLoadedAt(Run.Slot(t - Begin));
-            T.P = {Node(R.P[0]), Node(R.P[1]), Node(R.P[2])};
-            // A neighbour made before links back now; one made later does
-            // when it comes.
-            for (int i = 0; i < 3; ++i)
-                if (const std::int32_t n = R.T[std::size_t(i)]; n >= 0 && n < t) {
-                    TTrnTriangle& N = *Made(n);
-                    const TTrnNode* B = T.P[std::size_t(NextCorner(i))];
-                    const TTrnNode* C = T.P[std::size_t(PrevCorner(i))];
-                    const int Far = N.P[0] != B && N.P[0] != C   ? 0
-                                    : N.P[1] != B && N.P[1] != C ? 1
-                                                                 : 2;
-                    T.T[std::size_t(i)] = &N;
-                    N.T[std::size_t(Far)] = &T;
-                }
-            T.SetTag(Mesh.TriangleStamp(t));
-            Set.PlaceLoaded(T, First + t);
+    try {
+        for (int Begin = 0, End = 0; Begin < Count; Begin = End) {
+            End = std::min(Count, Begin + (Count - Begin > MakeRun + TailSpan ? MakeRun : TailRun));
+            const TTrnSlotRun<TTrnTriangle> Run = Set.ReserveLoadedRun<TTrnTriangle>(End - Begin);
+            for (int t = Begin; t < End; ++t) {
+                const TTrnPlainTriangle& R = Mesh.TriangleAt(t);
+                TTrnTriangle& T = Set.MakeLoadedAt(Run.Slot(t - Begin));
+                T.P = {Node(R.P[0]), Node(R.P[1]), Node(R.P[2])};
+                // A neighbour made before links back now; one made later does
+                // when it comes.
+                for (int i = 0; i < 3; ++i)
+                    if (const std::int32_t n = R.T[std::size_t(i)]; n >= 0 && n < t) {
+                        TTrnTriangle& N = *Made(n);
+                        const TTrnNode* B = T.P[std::size_t(NextCorner(i))];
+                        const TTrnNode* C = T.P[std::size_t(PrevCorner(i))];
+                        const int Far = N.P[0] != B && N.P[0] != C   ? 0
+                                        : N.P[1] != B && N.P[1] != C ? 1
+                                                                     : 2;
+                        T.T[std::size_t(i)] = &N;
+                        N.T[std::size_t(Far)] = &T;
+                    }
+                T.SetTag(Mesh.TriangleStamp(t));
+                Set.PlaceLoaded(T, First + t);
+            }
+            Mesh.ReleaseTrianglesBelow(End);
         }
-        Mesh.ReleaseTrianglesBelow(End);
+    } catch (...) {
+        // Out of memory for a run: the triangles made so far stay listed.
+        Set.CloseLoadedRoom(First);
+        Set.ReportModelRoom(First);
+        throw;
     }
     Set.ReportModelRoom(First);
-    std::vector<TTrnTriangle*> Cells;
-    Cells.reserve(Mesh.CacheCells().size());
-    for (const std::int32_t Cell : Mesh.CacheCells())
-        Cells.push_back(Made(Cell));
+    for (TTrnTriangle*& Cell : Cells)
+        Cell = Made(std::int32_t(reinterpret_cast<std::uintptr_t>(Cell)));
     FModel.AdoptInsertionState(Mesh.CacheSize(), std::move(Cells),
                                Mesh.LastInsertion() >= 0 ? Made(Mesh.LastInsertion()) : nullptr,
                                Mesh.VisitStamp());
@@ -890,8 +916,8 @@ void TBuildPassRunner::DeleteDroppedNodes()
         return;
     // One sweep: nodes deleted one by one would each shift those after them.
     TTrnNodeSet& Nodes = FModel.GetNodes();
-    for (int i = FFirstNew; i < Nodes.Count(); ++i)
-        if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == 2)
+    for (TFigure* Figure : Nodes.Items().subspan(std::size_t(FFirstNew)))
+        if (auto* Node = static_cast<TTrnNode*>(Figure); Node->Tag() == 2)
             Node->SetMarkedForDeletion(true);
     Nodes.DeleteMarkedUnrecorded();
 }
@@ -1068,8 +1094,8 @@ std::uint32_t TBuildPassRunner::Run()
         DeleteDroppedNodes();
         InsertSegments();
         if (FPass.New)
-            for (int t = 0; t < FModel.TriangleCount(); ++t)
-                FModel.TriangleAt(t)->FColor = FModel.DefaultColor();
+            for (TFigure* Triangle : FModel.GetTriangles().Items())
+                static_cast<TTrnTriangle*>(Triangle)->FColor = FModel.DefaultColor();
         if (!FPass.NoDeloneTest) {
             FModel.ApplyPreferredRibDirection();
             if (FProgress && !FPass.Flips.empty())

@@ -61,8 +61,19 @@ std::int32_t TTrnPlainMesh::NewTriangle()
 
 void TTrnPlainMesh::ReleaseTrianglesBelow(int Index)
 {
-    for (std::size_t b = 0; b < FBlocks.size() && (std::int64_t(b + 1) << BlockBits) <= Index; ++b)
+    for (std::size_t b = 0; b < FBlocks.size() && ((std::int64_t(b + 1) << BlockBits) <= Index ||
+                                                   Index >= FTriangleCount);
+         ++b)
         FBlocks[b].reset();
+    if (Index >= FTriangleCount)
+        FStamps = std::vector<std::int32_t>();
+}
+
+void TTrnPlainMesh::RenumberNodes(std::span<const std::int32_t> Numbers)
+{
+    for (std::int32_t t = 0; t < FTriangleCount; ++t)
+        for (std::int32_t& Corner : Triangle(t).P)
+            Corner = Numbers[std::size_t(Corner)];
 }
 
 void TTrnPlainMesh::Start(int A, int B, int C)

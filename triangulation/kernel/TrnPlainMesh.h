@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -47,9 +48,10 @@ struct TTrnPlainInsertion {
 /// them, which is the order of the model's triangles to be.
 class TTrnPlainMesh {
 public:
-    /// Triangles per block of their storage: the blocks go one by one while
-    /// the triangles become figures.
-    static constexpr int BlockBits = 15;
+    /// Triangles per block of their storage (2^BlockBits): the blocks go
+    /// one by one while the triangles become figures, so that memory holds
+    /// little of both at once.
+    static constexpr int BlockBits = 12;
 
     /// An insertion over the grid extent and format of Grid (kept by
     /// reference), whose near-node searches go on from VisitStamp.
@@ -73,9 +75,11 @@ public:
     /// Lets the nodes' positions and heights go once the insertion is done.
     void ReleaseNodes()
     {
-        FNodes = {};
-        FHeights = {};
+        FNodes = std::vector<TPosition>();
+        FHeights = std::vector<std::int32_t>();
     }
+    /// Renumbers the corners of every triangle: node m becomes Numbers[m].
+    void RenumberNodes(std::span<const std::int32_t> Numbers);
 
     /// The first triangle of the nodes A, B, C (clockwise); starts the cache
     /// as TTrnMesh::StartCache does.
@@ -96,7 +100,8 @@ public:
     {
         return FStamps.empty() ? 0 : FStamps[std::size_t(Index)];
     }
-    /// Lets the blocks of triangles below Index go.
+    /// Lets the blocks of triangles below Index go (all of them for
+    /// TriangleCount), and with them the visit stamps once all are gone.
     void ReleaseTrianglesBelow(int Index);
 
     /// The state the insertion leaves for the model (TTrnMesh's): the cache
@@ -104,6 +109,8 @@ public:
     /// for none) and the last visit stamp.
     int CacheSize() const { return FCacheSize; }
     const std::vector<std::int32_t>& CacheCells() const { return FCache; }
+    /// Lets the cache go (CacheSize stays).
+    void ReleaseCache() { FCache = std::vector<std::int32_t>(); }
     std::int32_t LastInsertion() const { return FLastInsertion; }
     std::int32_t VisitStamp() const { return FVisitStamp; }
 
