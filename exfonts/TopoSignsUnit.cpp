@@ -1,6 +1,8 @@
 #include "exfonts/TopoSignsUnit.h"
 
 #include "base/PropertyIdCounter.h"
+#include "exfonts/TopoFillStyle.h"
+#include "exfonts/TopoLineStyle.h"
 #include "exfonts/TopoSymbolStyleAux.h"
 #include "exfonts/TopographicSigns.h"
 #include "platform/rtl/Exception.h"
@@ -22,6 +24,10 @@ struct TTopoSignsState {
     ExFontManager* Manager = nullptr;
     std::unique_ptr<TTopographicSigns> Signs;
     std::unique_ptr<TTopoSymbolStyleAux> DefaultSymbolStyle;
+    std::unique_ptr<TTopoLineStyle> DefaultLineStyle;
+    std::unique_ptr<TTopoLineStyle> EmptyLineStyle;
+    std::unique_ptr<TTopoFillStyle> DefaultFillStyle;
+    std::unique_ptr<TTopoFillStyle> EmptyFillStyle;
 };
 
 TTopoSignsState& State()
@@ -34,6 +40,12 @@ void Initialize(ExFontManager& Manager)
 {
     TTopoSignsState& S = State();
     S.Manager = &Manager;
+    S.DefaultFillStyle = std::make_unique<TTopoFillStyle>(nullptr, nullptr);
+    S.EmptyFillStyle = std::make_unique<TTopoFillStyle>(nullptr, nullptr);
+    S.EmptyFillStyle->SetNoneStyle();
+    S.DefaultLineStyle = std::make_unique<TTopoLineStyle>(nullptr, nullptr);
+    S.EmptyLineStyle = std::make_unique<TTopoLineStyle>(nullptr, nullptr);
+    S.EmptyLineStyle->SetNoneStyle();
     auto Default = std::make_unique<TTopoSymbolStyleAux>(nullptr, nullptr);
     Default->SetStyle(FirstTopoSign, clBlack, 0.0, 100);
     Default->SetKind(tskNone);
@@ -47,6 +59,10 @@ void Finalize()
     TTopoSignsState& S = State();
     S.Signs.reset();
     S.DefaultSymbolStyle.reset();
+    S.DefaultLineStyle.reset();
+    S.EmptyLineStyle.reset();
+    S.DefaultFillStyle.reset();
+    S.EmptyFillStyle.reset();
     S.Manager = nullptr;
 }
 
@@ -79,6 +95,44 @@ const TTopoSymbolStyleAux& DefaultTopoSymbolStyle()
     if (!State().DefaultSymbolStyle)
         throw Exception(STopoSignsNotStarted);
     return *State().DefaultSymbolStyle;
+}
+
+const TTopoLineStyle* FindDefaultTopoLineStyle()
+{
+    return State().DefaultLineStyle.get();
+}
+
+const TTopoLineStyle& DefaultTopoLineStyle()
+{
+    if (!State().DefaultLineStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().DefaultLineStyle;
+}
+
+const TTopoLineStyle& EmptyTopoLineStyle()
+{
+    if (!State().EmptyLineStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().EmptyLineStyle;
+}
+
+const TTopoFillStyle* FindDefaultTopoFillStyle()
+{
+    return State().DefaultFillStyle.get();
+}
+
+const TTopoFillStyle& DefaultTopoFillStyle()
+{
+    if (!State().DefaultFillStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().DefaultFillStyle;
+}
+
+const TTopoFillStyle& EmptyTopoFillStyle()
+{
+    if (!State().EmptyFillStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().EmptyFillStyle;
 }
 
 TTopographicSigns& TopographicSigns()
