@@ -10,6 +10,7 @@
 #include "controls/inspector/PropertyStyleRows.h"
 #include "exfonts/ExFontQueries.h"
 #include "exfonts/FillRenderer.h"
+#include "exfonts/TopoStyleStreams.h"
 #include "exfonts/TopographicSigns.h"
 #include "geometry/CoordinateTransformator.h"
 #include "geometry/PaintTransformators.h"
@@ -28,9 +29,6 @@
 namespace ovl {
 
 namespace topo_fill_style {
-
-constexpr float MinFillScale = 1;
-constexpr float MaxFillScale = 10000;
 
 // Captions of the rows.
 constexpr const char* SLabelOne = "Оформление заливки";
@@ -56,18 +54,6 @@ constexpr int BackFillImage = 3110;
 constexpr int BackColorImage = 3111;
 constexpr int ColorImageBase = 3112;
 constexpr int OffsetImage = 3341;
-
-float ForceScale(float Value)
-{
-    return std::min(std::max(Value, MinFillScale), MaxFillScale);
-}
-
-// A stored size as the style keeps it: within its limits, 100 for NaN.
-float StoredScale(double Value)
-{
-    return std::isnan(Value) ? 100.0F
-                             : ForceScale(static_cast<float>(std::clamp(Value, -1e9, 1e9)));
-}
 
 // A stored kind byte; an unknown one reads as a solid fill, which shows the
 // area rather than losing it.
@@ -143,7 +129,7 @@ void TTopoFillStyle::SetScale(float Value)
 {
     if (std::isnan(Value))
         return;
-    const float Forced = topo_fill_style::ForceScale(Value);
+    const float Forced = ForceTopoSignScale(Value);
     if (FScale == Forced)
         return;
     ChangeRecorded(
@@ -545,44 +531,28 @@ bool TTopoFillStyle::SetProperty(TProperty& Prop, bool)
 
 void TTopoFillStyle::SaveTo(TPropertyStream& Stream, const std::string& DirName) const
 {
-    if (!DirName.empty())
-        Stream.CreateDir(DirName);
-    try {
+    InStreamDirectory(Stream, DirName, true, [&] {
         TTopoSignStyle::SaveTo(Stream, DirName);
         Stream.WriteByte("Kind", FKind, tfkSolid);
         Stream.WriteInteger("BackColor", FBackColor, DefaultFillBackColor);
         Stream.WriteDouble("Scale", FScale, 100.0);
         Stream.WriteDouble("OffsetX", FOffset.X, 0.0);
         Stream.WriteDouble("OffsetY", FOffset.Y, 0.0);
-    } catch (...) {
-        if (!DirName.empty())
-            Stream.Close();
-        throw;
-    }
-    if (!DirName.empty())
-        Stream.Close();
+    });
 }
 
 void TTopoFillStyle::LoadFrom(TPropertyStream& Stream, const std::string& DirName)
 {
-    if (!DirName.empty() && !Stream.OpenDir(DirName)) {
-        ObsoleteLoadFrom(Stream);
-        return;
-    }
-    try {
+    const bool Read = InStreamDirectory(Stream, DirName, false, [&] {
         TTopoSignStyle::LoadFrom(Stream, DirName);
         FKind = topo_fill_style::StoredKind(Stream.ReadByte("Kind", tfkSolid));
         FBackColor = Stream.ReadInteger("BackColor", DefaultFillBackColor);
-        FScale = topo_fill_style::StoredScale(Stream.ReadDouble("Scale", 100.0));
+        FScale = StoredTopoSignScale(Stream.ReadDouble("Scale", 100.0));
         FOffset.X = Stream.ReadDouble("OffsetX", 0.0);
         FOffset.Y = Stream.ReadDouble("OffsetY", 0.0);
-    } catch (...) {
-        if (!DirName.empty())
-            Stream.Close();
-        throw;
-    }
-    if (!DirName.empty())
-        Stream.Close();
+    });
+    if (!Read)
+        ObsoleteLoadFrom(Stream);
 }
 
 void TTopoFillStyle::ObsoleteLoadFrom(TPropertyStream& Stream)
@@ -600,8 +570,7 @@ void TTopoFillStyle::ObsoleteLoadFrom(TPropertyStream& Stream)
         std::swap(Back, Fore);
     FBackColor = Back;
     StoreColors({Fore, 0, 0, 0});
-    FScale =
-        topo_fill_style::StoredScale(static_cast<double>(Stream.ReadInteger("PFill", 0)) + 100);
+    FScale = StoredTopoSignScale(static_cast<double>(Stream.ReadInteger("PFill", 0)) + 100);
 }
 
 void TTopoFillStyle::SaveToStream(TStream& Stream) const
@@ -639,7 +608,7 @@ void TTopoFillStyle::LoadFromStream(TStream& Stream)
     StoreSign(StoredSign);
     StoreColors(Stored);
     FBackColor = Back;
-    FScale = topo_fill_style::StoredScale(Scale);
+    FScale = StoredTopoSignScale(Scale);
     FOffset = Offset;
 }
 

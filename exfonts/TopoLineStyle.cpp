@@ -8,6 +8,7 @@
 #include "controls/inspector/PropertyNumberRows.h"
 #include "exfonts/ExRendererState.h"
 #include "exfonts/LineRenderer.h"
+#include "exfonts/TopoStyleStreams.h"
 #include "exfonts/TopographicSigns.h"
 #include "geometry/CoordinateConvertors.h"
 #include "geometry/CoordinateTransformator.h"
@@ -25,8 +26,6 @@ namespace ovl {
 
 namespace topo_line_style {
 
-constexpr float MinLineScale = 1;
-constexpr float MaxLineScale = 10000;
 constexpr double MaxRowWidth = 10000;
 constexpr double RowWidthStep = 0.1;
 
@@ -62,18 +61,6 @@ constexpr int BySegmentsImage = 3102;
 constexpr int SignImage = 3103;
 constexpr int ItemImage = 3104;
 constexpr int ColorImageBase = 3035;
-
-float ForceScale(float Value)
-{
-    return std::min(std::max(Value, MinLineScale), MaxLineScale);
-}
-
-// A stored size as the style keeps it: within its limits, 100 for NaN.
-float StoredScale(double Value)
-{
-    return std::isnan(Value) ? 100.0F
-                             : ForceScale(static_cast<float>(std::clamp(Value, -1e9, 1e9)));
-}
 
 // A stored kind byte; an unknown one reads as a solid line, which shows
 // the line rather than losing it.
@@ -258,7 +245,7 @@ void TTopoLineStyle::SetScale(float Value)
 {
     if (std::isnan(Value))
         return;
-    const float Forced = topo_line_style::ForceScale(Value);
+    const float Forced = ForceTopoSignScale(Value);
     if (FScale == Forced)
         return;
     ChangeRecorded(
@@ -629,44 +616,28 @@ bool TTopoLineStyle::SetProperty(TProperty& Prop, bool)
 
 void TTopoLineStyle::SaveTo(TPropertyStream& Stream, const std::string& DirName) const
 {
-    if (!DirName.empty())
-        Stream.CreateDir(DirName);
-    try {
+    InStreamDirectory(Stream, DirName, true, [&] {
         TTopoSignStyle::SaveTo(Stream, DirName);
         Stream.WriteByte("Kind", FKind, tlkSolid);
         Stream.WriteDouble("Width", FWidth, 0.2);
         Stream.WriteDouble("Scale", FScale, 100.0);
         Stream.WriteBoolean("DrawBySegments", FDrawBySegments, false);
         Stream.WriteBoolean("ReverseDraw", FReverseDraw, false);
-    } catch (...) {
-        if (!DirName.empty())
-            Stream.Close();
-        throw;
-    }
-    if (!DirName.empty())
-        Stream.Close();
+    });
 }
 
 void TTopoLineStyle::LoadFrom(TPropertyStream& Stream, const std::string& DirName)
 {
-    if (!DirName.empty() && !Stream.OpenDir(DirName)) {
-        ObsoleteLoadFrom(Stream);
-        return;
-    }
-    try {
+    const bool Read = InStreamDirectory(Stream, DirName, false, [&] {
         TTopoSignStyle::LoadFrom(Stream, DirName);
         FKind = topo_line_style::StoredKind(Stream.ReadByte("Kind", tlkSolid));
         FWidth = Stream.ReadDouble("Width", 0.2);
-        FScale = topo_line_style::StoredScale(Stream.ReadDouble("Scale", 100.0));
+        FScale = StoredTopoSignScale(Stream.ReadDouble("Scale", 100.0));
         FDrawBySegments = Stream.ReadBoolean("DrawBySegments", false);
         FReverseDraw = Stream.ReadBoolean("ReverseDraw", false);
-    } catch (...) {
-        if (!DirName.empty())
-            Stream.Close();
-        throw;
-    }
-    if (!DirName.empty())
-        Stream.Close();
+    });
+    if (!Read)
+        ObsoleteLoadFrom(Stream);
 }
 
 void TTopoLineStyle::ObsoleteLoadFrom(TPropertyStream& Stream)
@@ -680,8 +651,7 @@ void TTopoLineStyle::ObsoleteLoadFrom(TPropertyStream& Stream)
     StoreSign(MakeTopoSignCode(std::max(Code, 0), std::max(State, 0)));
     StoreColors({static_cast<TColor>(Stream.ReadInteger("Color", 0)), 0, 0, 0});
     FWidth = Stream.ReadDouble("Width", 0.0);
-    FScale =
-        topo_line_style::StoredScale(static_cast<double>(Stream.ReadInteger("PLine", 0)) + 100);
+    FScale = StoredTopoSignScale(static_cast<double>(Stream.ReadInteger("PLine", 0)) + 100);
     FDrawBySegments = Stream.ReadBoolean("LineByLine", true);
     FReverseDraw = Stream.ReadBoolean("Reverse", false);
 }
@@ -718,7 +688,7 @@ void TTopoLineStyle::LoadFromStream(TStream& Stream)
     StoreColors(Stored);
     FWidth = Width;
     StoreSign(StoredSign);
-    FScale = topo_line_style::StoredScale(Scale);
+    FScale = StoredTopoSignScale(Scale);
     FDrawBySegments = BySegments;
     FReverseDraw = Reverse;
 }

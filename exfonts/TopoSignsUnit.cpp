@@ -2,8 +2,10 @@
 
 #include "base/PropertyIdCounter.h"
 #include "exfonts/TopoFillStyle.h"
+#include "exfonts/TopoFontStyle.h"
 #include "exfonts/TopoLineStyle.h"
 #include "exfonts/TopoSymbolStyleAux.h"
+#include "exfonts/TopoTextStyle.h"
 #include "exfonts/TopographicSigns.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"
@@ -28,6 +30,9 @@ struct TTopoSignsState {
     std::unique_ptr<TTopoLineStyle> EmptyLineStyle;
     std::unique_ptr<TTopoFillStyle> DefaultFillStyle;
     std::unique_ptr<TTopoFillStyle> EmptyFillStyle;
+    std::unique_ptr<TTopoFontStyle> DefaultFontStyle;
+    std::unique_ptr<TTopoTextStyle> DefaultTextStyle;
+    std::string FontSampleText = "Пример текста";
 };
 
 TTopoSignsState& State()
@@ -50,6 +55,8 @@ void Initialize(ExFontManager& Manager)
     Default->SetStyle(FirstTopoSign, clBlack, 0.0, 100);
     Default->SetKind(tskNone);
     S.DefaultSymbolStyle = std::move(Default);
+    S.DefaultFontStyle = std::make_unique<TTopoFontStyle>(nullptr, nullptr);
+    S.DefaultTextStyle = std::make_unique<TTopoTextStyle>(nullptr, nullptr);
     for (std::int32_t& Id : S.Ids)
         Id = NewPropertyId();
 }
@@ -63,6 +70,8 @@ void Finalize()
     S.EmptyLineStyle.reset();
     S.DefaultFillStyle.reset();
     S.EmptyFillStyle.reset();
+    S.DefaultFontStyle.reset();
+    S.DefaultTextStyle.reset();
     S.Manager = nullptr;
 }
 
@@ -133,6 +142,35 @@ const TTopoFillStyle& EmptyTopoFillStyle()
     if (!State().EmptyFillStyle)
         throw Exception(STopoSignsNotStarted);
     return *State().EmptyFillStyle;
+}
+
+const TTopoFontStyle* FindDefaultTopoFontStyle()
+{
+    return State().DefaultFontStyle.get();
+}
+
+const TTopoFontStyle& DefaultTopoFontStyle()
+{
+    if (!State().DefaultFontStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().DefaultFontStyle;
+}
+
+const TTopoTextStyle* FindDefaultTopoTextStyle()
+{
+    return State().DefaultTextStyle.get();
+}
+
+const TTopoTextStyle& DefaultTopoTextStyle()
+{
+    if (!State().DefaultTextStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().DefaultTextStyle;
+}
+
+std::string& TopoFontSampleText()
+{
+    return State().FontSampleText;
 }
 
 TTopographicSigns& TopographicSigns()

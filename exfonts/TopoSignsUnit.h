@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace ovl {
 
@@ -14,6 +15,8 @@ class TStartupList;
 class TTopoSymbolStyleAux;
 class TTopoLineStyle;
 class TTopoFillStyle;
+class TTopoFontStyle;
+class TTopoTextStyle;
 
 /// Number of row ids the unit takes.
 inline constexpr int TopoPropertyIdCount = 58;
@@ -32,6 +35,20 @@ enum TTopoPropertyIdIndex {
     tpiSymbolTexts = 6,
     tpiSymbolColors = 7,
     tpiSymbolPreview = 8,
+    tpiFontLabel = 9,
+    tpiFontName = 10,
+    tpiFontCharset = 11,
+    tpiFontPreview = 12,
+    tpiFontColor = 13,
+    tpiFontStyle = 14,
+    tpiFontSize = 15,
+    tpiTextBack = 16, ///< the background check box
+    tpiTextBackColor = 17,
+    tpiTextPlacement = 18,
+    tpiTextRotation = 19,
+    tpiTextSkew = 20,
+    tpiTextRatio = 21,
+    tpiTextOffset = 22,
     tpiLineLabel = 23,
     tpiLineDraw = 24,
     tpiLineSign = 25, ///< the topographic-line check box
@@ -104,6 +121,22 @@ const TTopoFillStyle* FindDefaultTopoFillStyle();
 /// The fill style of callers that want no fill (kind tfkNone); raises
 /// Exception while the unit is not initialised.
 const TTopoFillStyle& EmptyTopoFillStyle();
+
+/// The default font style ("Arial", 1.0, black, no styles, character set
+/// 1); raises Exception while the unit is not initialised.
+const TTopoFontStyle& DefaultTopoFontStyle();
+/// The default font style, or null while the unit is not initialised.
+const TTopoFontStyle* FindDefaultTopoFontStyle();
+/// The default text style (the default font, transparent, white
+/// background, placement left top); raises Exception while the unit is not
+/// initialised.
+const TTopoTextStyle& DefaultTopoTextStyle();
+/// The default text style, or null while the unit is not initialised.
+const TTopoTextStyle* FindDefaultTopoTextStyle();
+/// The sample text of the font styles' preview rows ("Пример текста" at
+/// start; never saved). The reference stays valid for the life of the
+/// process.
+std::string& TopoFontSampleText();
 
 /// Adds the unit to the start-up list. Its initialisation takes the 58 ids
 /// from NewPropertyId, in block order, remembers Manager (which must outlive
