@@ -8,6 +8,7 @@
 #include "base/PropertyStreamBinary.h"
 #include "base/StreamHelpers.h"
 #include "exfonts/FillRenderer.h"
+#include "exfonts/tests/GoldenBytes.h"
 #include "exfonts/tests/RenderFixtures.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "geometry/PaintTransformators.h"

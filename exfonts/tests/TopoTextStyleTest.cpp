@@ -11,6 +11,7 @@
 #include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyPlacementRows.h"
 #include "controls/inspector/PropertyPointRows.h"
+#include "controls/inspector/PropertyTree.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "exfonts/tests/RenderFixtures.h"
 #include "exfonts/tests/TopoFixtures.h"
@@ -19,7 +20,10 @@
 #include "geometry/Parallelograms.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/io/MemoryStream.h"
+#include "testsupport/gui/WidgetDriver.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -474,6 +478,56 @@ TEST_F(TopoTextStyleTest, SelectionShowsCommonRows)
         EXPECT_TRUE(S->SetProperty(*Ratio, false));
     EXPECT_EQ(Style.RatioXY(), 1.5);
     EXPECT_EQ(Second.RatioXY(), 1.5);
+}
+
+// The text and geometry rows in a property tree, edited with the keys: the
+// vertical scale typed in percent, the font size, each one undo step.
+TEST_F(TopoTextStyleTest, RowsEditedWithTheKeysInAPropertyTree)
+{
+    QWidget Form;
+    auto* Tree = new TPropertyTree(&Form);
+    Form.resize(520, 480);
+    Tree->resize(520, 480);
+    Tree->SetSourceWidth(250);
+    auto Rebuild = [&] {
+        TTreeProperties& Rows = Tree->Properties();
+        Rows.BeginUpdate();
+        Rows.Clear();
+        Style.GetTextProperties(Rows, true, false, false, false, plsMain);
+        Style.GetGeometryProperties(Rows, true, true, false);
+        Rows.EndUpdate();
+    };
+    Tree->OnPropertyChange = [&](TPropertyTree*, TProperty* Prop, bool Clicked) {
+        Style.SetProperty(*Prop, Clicked);
+    };
+    Activate(&Form, Tree);
+    Rebuild();
+    Drain();
+    auto TypeInto = [&](TTopoPropertyIdIndex Index, const QString& Text) {
+        TProperty* Row =
+            Tree->Properties().Find(TPropertyIds{TopoPropertyId(Index)}, nullptr, false, true);
+        ASSERT_NE(Row, nullptr) << Index;
+        Tree->setFocus();
+        Tree->SetCurrent(Row);
+        Key(Tree, Qt::Key_Return);
+        Drain();
+        QWidget* Editor = QApplication::focusWidget();
+        ASSERT_NE(Editor, nullptr);
+        ASSERT_NE(Editor, Tree) << "no editor opened";
+        Key(Editor, Qt::Key_A, Qt::ControlModifier);
+        Type(Editor, Text);
+        Key(Editor, Qt::Key_Return);
+        Drain();
+        Rebuild();
+        Drain();
+    };
+    TypeInto(tpiTextRatio, "150");
+    EXPECT_EQ(Style.RatioXY(), 1.5);
+    TypeInto(tpiFontSize, "2.5");
+    EXPECT_EQ(Style.FontSize(), 2.5);
+    ASSERT_EQ(Owner.Undo.GetUndoCount(), 2);
+    EXPECT_EQ(Owner.Undo.GetUndoCaption(0), "Изменение масштаба текста по вертикали");
+    EXPECT_EQ(Owner.Undo.GetUndoCaption(1), "Изменение размера шрифта");
 }
 
 } // namespace
