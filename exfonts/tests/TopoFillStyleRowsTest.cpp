@@ -10,6 +10,7 @@
 #include "controls/inspector/PropertyStyleRows.h"
 #include "controls/inspector/PropertyTree.h"
 #include "exfonts/TopoFillStyle.h"
+#include "exfonts/tests/StyleListings.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "testsupport/gui/WidgetDriver.h"
 
@@ -23,24 +24,6 @@
 
 namespace ovl::test::topo_fill_style_rows_test {
 namespace {
-
-void CollectNames(const TProperties& Rows, const std::string& Indent,
-                  std::vector<std::string>& Result)
-{
-    for (int i = 0; i < Rows.Count(); ++i) {
-        TProperty* P = Rows.Properties(i);
-        Result.push_back(Indent + P->Name());
-        if (P->HasSubProperties())
-            CollectNames(*P->GetSubProperties(), Indent + "  ", Result);
-    }
-}
-
-std::vector<std::string> NamesOf(const TProperties& Rows)
-{
-    std::vector<std::string> Result;
-    CollectNames(Rows, "", Result);
-    return Result;
-}
 
 class TopoFillStyleRowsTest : public ::testing::Test {
 protected:
@@ -58,26 +41,26 @@ protected:
 TEST_F(TopoFillStyleRowsTest, RowsFollowTheKind)
 {
     Style.GetProperties(Rows, false, false, false, plsMain);
-    EXPECT_EQ(NamesOf(Rows), (std::vector<std::string>{
-                                 "Оформление заливки",
-                                 "  Условные знаки",
-                                 "  Фоновая закраска",
-                                 "    Цвет фона",
-                                 "  Предварительный просмотр",
-                             }));
+    EXPECT_EQ(RowCaptions(Rows), (std::vector<std::string>{
+                                     "Оформление заливки",
+                                     "  Условные знаки",
+                                     "  Фоновая закраска",
+                                     "    Цвет фона",
+                                     "  Предварительный просмотр",
+                                 }));
 
     Rows.Clear();
     Style.SetSignStyle(MakeTopoSignCode(0, 1), clRed, 100);
     Style.GetProperties(Rows, true, false, true, plsMain);
-    EXPECT_EQ(NamesOf(Rows), (std::vector<std::string>{
-                                 "Условные знаки",
-                                 "  Группа знаков",
-                                 "  Тип знаков",
-                                 "  Масштаб знаков, %",
-                                 "  Смещение по X и Y, мм",
-                                 "Фоновая закраска",
-                                 "Предварительный просмотр",
-                             }));
+    EXPECT_EQ(RowCaptions(Rows), (std::vector<std::string>{
+                                     "Условные знаки",
+                                     "  Группа знаков",
+                                     "  Тип знаков",
+                                     "  Масштаб знаков, %",
+                                     "  Смещение по X и Y, мм",
+                                     "Фоновая закраска",
+                                     "Предварительный просмотр",
+                                 }));
 
     // A sign the font lacks brings its own background: a read-only colour.
     Rows.Clear();
@@ -92,7 +75,7 @@ TEST_F(TopoFillStyleRowsTest, RowsFollowTheKind)
     Rows.Clear();
     Style.SetNoneStyle();
     Style.GetProperties(Rows, false, false, true, plsMain);
-    EXPECT_EQ(NamesOf(Rows), (std::vector<std::string>{"Условные знаки", "Фоновая закраска"}));
+    EXPECT_EQ(RowCaptions(Rows), (std::vector<std::string>{"Условные знаки", "Фоновая закраска"}));
 }
 
 TEST_F(TopoFillStyleRowsTest, RowsEditTheStyle)

@@ -10,6 +10,7 @@
 #include "exfonts/FillRenderer.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "exfonts/tests/RenderFixtures.h"
+#include "exfonts/tests/StyleListings.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "geometry/PaintTransformators.h"
 #include "platform/gdi/Canvas.h"
@@ -43,16 +44,7 @@ protected:
 
 std::vector<std::string> StoredNames(const TTopoFillStyle& Style)
 {
-    TPropertyStreamBinary Stream("");
-    Style.SaveTo(Stream, "");
-    std::vector<std::string> Names;
-    for (int i = 0; i < Stream.GetCount(); ++i) {
-        TPropertyItemType Type{};
-        std::string Name;
-        Stream.GetItem(i, Type, Name);
-        Names.push_back(Name);
-    }
-    return Names;
+    return StoredItemNames([&](TPropertyStream& Stream) { Style.SaveTo(Stream, ""); });
 }
 
 TEST_F(TopoFillStyleTest, ConstructionIsSilentAndCopiesTheDefaultFill)

@@ -14,6 +14,7 @@
 #include "controls/inspector/PropertyNumberRows.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "exfonts/tests/RenderFixtures.h"
+#include "exfonts/tests/StyleListings.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "geometry/PaintTransformators.h"
 #include "platform/gdi/Canvas.h"
@@ -42,16 +43,7 @@ protected:
 
 std::vector<std::string> StoredNames(const TTopoFontStyle& Style, TTextProperties Except)
 {
-    TPropertyStreamBinary Stream("");
-    Style.SaveTo(Stream, Except, "");
-    std::vector<std::string> Names;
-    for (int i = 0; i < Stream.GetCount(); ++i) {
-        TPropertyItemType Type{};
-        std::string Name;
-        Stream.GetItem(i, Type, Name);
-        Names.push_back(Name);
-    }
-    return Names;
+    return StoredItemNames([&](TPropertyStream& Stream) { Style.SaveTo(Stream, Except, ""); });
 }
 
 TEST_F(TopoFontStyleTest, EverySetterRecordsOneStepUnderItsCaption)

@@ -10,6 +10,7 @@
 #include "controls/inspector/PropertyStyleRows.h"
 #include "controls/inspector/PropertyTree.h"
 #include "exfonts/TopoLineStyle.h"
+#include "exfonts/tests/StyleListings.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "testsupport/gui/WidgetDriver.h"
 
@@ -50,25 +51,6 @@ public:
     int FloatDigits() override { return 4; }
 };
 
-// The names of the rows, sub-rows indented by two spaces a level.
-void CollectNames(const TProperties& Rows, const std::string& Indent,
-                  std::vector<std::string>& Result)
-{
-    for (int i = 0; i < Rows.Count(); ++i) {
-        TProperty* P = Rows.Properties(i);
-        Result.push_back(Indent + P->Name());
-        if (P->HasSubProperties())
-            CollectNames(*P->GetSubProperties(), Indent + "  ", Result);
-    }
-}
-
-std::vector<std::string> NamesOf(const TProperties& Rows)
-{
-    std::vector<std::string> Result;
-    CollectNames(Rows, "", Result);
-    return Result;
-}
-
 class TopoLineStyleRowsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -91,30 +73,30 @@ protected:
 TEST_F(TopoLineStyleRowsTest, RowsFollowTheKind)
 {
     Style.GetProperties(Rows, false, false, true, false, false, plsMain);
-    EXPECT_EQ(NamesOf(Rows), (std::vector<std::string>{
-                                 "Оформление линии",
-                                 "  Рисовать линию",
-                                 "    Топографическая линия",
-                                 "    Цвет линии",
-                                 "    Толщина линии, мм",
-                                 "    Предварительный просмотр",
-                             }))
+    EXPECT_EQ(RowCaptions(Rows), (std::vector<std::string>{
+                                     "Оформление линии",
+                                     "  Рисовать линию",
+                                     "    Топографическая линия",
+                                     "    Цвет линии",
+                                     "    Толщина линии, мм",
+                                     "    Предварительный просмотр",
+                                 }))
         << "no by-segments row for a pen line";
 
     Rows.Clear();
     Style.SetSignStyle(MakeTopoSignCode(0, 1), clRed, 100);
     Style.GetProperties(Rows, true, true, true, false, false, plsMain);
-    EXPECT_EQ(NamesOf(Rows), (std::vector<std::string>{
-                                 "Оформление контуров",
-                                 "  Рисовать линии",
-                                 "    Топографические линии",
-                                 "      Группа знаков",
-                                 "      Тип знаков",
-                                 "    Масштаб знаков, %",
-                                 "    Обратная отрисовка",
-                                 "    Рисовать отрезками",
-                                 "    Предварительный просмотр",
-                             }))
+    EXPECT_EQ(RowCaptions(Rows), (std::vector<std::string>{
+                                     "Оформление контуров",
+                                     "  Рисовать линии",
+                                     "    Топографические линии",
+                                     "      Группа знаков",
+                                     "      Тип знаков",
+                                     "    Масштаб знаков, %",
+                                     "    Обратная отрисовка",
+                                     "    Рисовать отрезками",
+                                     "    Предварительный просмотр",
+                                 }))
         << "the test line types use no adjustable colour";
     auto* Item = dynamic_cast<TPropertyIntCombo*>(Find(Rows, tpiLineItem));
     ASSERT_NE(Item, nullptr);
@@ -123,13 +105,13 @@ TEST_F(TopoLineStyleRowsTest, RowsFollowTheKind)
     Rows.Clear();
     Style.SetNoneStyle();
     Style.GetProperties(Rows, false, false, true, true, true, plsMain);
-    EXPECT_EQ(NamesOf(Rows), (std::vector<std::string>{"Рисовать линию"}));
+    EXPECT_EQ(RowCaptions(Rows), (std::vector<std::string>{"Рисовать линию"}));
     EXPECT_TRUE(Rows.Properties(0)->Disabled()) << "locked";
 
     Rows.Clear();
     Style.SetPermanentLine(true);
     Style.GetProperties(Rows, false, false, false, false, true, plsMain);
-    EXPECT_EQ(NamesOf(Rows)[0], "Топографическая линия") << "no row switches it off";
+    EXPECT_EQ(RowCaptions(Rows)[0], "Топографическая линия") << "no row switches it off";
 }
 
 TEST_F(TopoLineStyleRowsTest, WidthInPaperAndInViewUnits)

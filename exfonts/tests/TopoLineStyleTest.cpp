@@ -5,6 +5,7 @@
 
 #include "base/PropertyStreamBinary.h"
 #include "base/StreamHelpers.h"
+#include "exfonts/tests/StyleListings.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "geometry/CoordinateConvertors.h"
 #include "platform/io/MemoryStream.h"
@@ -33,20 +34,6 @@ protected:
     TStyleOwner Owner;
     TTopoLineStyle Style{&Owner, nullptr};
 };
-
-std::vector<std::string> StoredNames(const std::function<void(TPropertyStream&)>& Write)
-{
-    TPropertyStreamBinary Stream("");
-    Write(Stream);
-    std::vector<std::string> Names;
-    for (int i = 0; i < Stream.GetCount(); ++i) {
-        TPropertyItemType Type{};
-        std::string Name;
-        Stream.GetItem(i, Type, Name);
-        Names.push_back(Name);
-    }
-    return Names;
-}
 
 TEST_F(TopoLineStyleTest, ConstructionIsSilentAndCopiesTheDefaultLine)
 {
@@ -178,11 +165,11 @@ TEST_F(TopoLineStyleTest, ConvertCarriesTheWidth)
 
 TEST_F(TopoLineStyleTest, DefaultsWriteNoLineKeysAndAnEmptyDirectoryReadsThem)
 {
-    EXPECT_TRUE(StoredNames([&](TPropertyStream& S) { Style.SaveTo(S, ""); }).empty());
+    EXPECT_TRUE(StoredItemNames([&](TPropertyStream& S) { Style.SaveTo(S, ""); }).empty());
     Style.SetStyle(tlkSign, MakeTopoSignCode(0, 1), clRed, 2, 50);
     Style.SetDrawBySegments(true);
     Style.SetReverseDraw(true);
-    EXPECT_EQ(StoredNames([&](TPropertyStream& S) { Style.SaveTo(S, ""); }),
+    EXPECT_EQ(StoredItemNames([&](TPropertyStream& S) { Style.SaveTo(S, ""); }),
               (std::vector<std::string>{"Color", "DrawBySegments", "Kind", "ReverseDraw", "Scale",
                                         "Sign", "Width"}));
 

@@ -14,6 +14,7 @@
 #include "controls/inspector/PropertyTree.h"
 #include "exfonts/tests/GoldenBytes.h"
 #include "exfonts/tests/RenderFixtures.h"
+#include "exfonts/tests/StyleListings.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "geometry/CoordinateConvertors.h"
 #include "geometry/PaintTransformators.h"
@@ -143,16 +144,7 @@ TEST_F(TopoTextStyleTest, AssignTakesTextSettingsOnlyFromATextStyle)
 
 std::vector<std::string> StoredNames(const TTopoTextStyle& Style, bool SaveOffset)
 {
-    TPropertyStreamBinary Stream("");
-    Style.SaveTo(Stream, "", SaveOffset);
-    std::vector<std::string> Names;
-    for (int i = 0; i < Stream.GetCount(); ++i) {
-        TPropertyItemType Type{};
-        std::string Name;
-        Stream.GetItem(i, Type, Name);
-        Names.push_back(Name);
-    }
-    return Names;
+    return StoredItemNames([&](TPropertyStream& Stream) { Style.SaveTo(Stream, "", SaveOffset); });
 }
 
 TEST_F(TopoTextStyleTest, StoredKeysWithAndWithoutTheOffset)
