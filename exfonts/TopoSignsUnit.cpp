@@ -1,7 +1,11 @@
 #include "exfonts/TopoSignsUnit.h"
 
 #include "base/PropertyIdCounter.h"
+#include "exfonts/TopoFillStyle.h"
+#include "exfonts/TopoFontStyle.h"
+#include "exfonts/TopoLineStyle.h"
 #include "exfonts/TopoSymbolStyleAux.h"
+#include "exfonts/TopoTextStyle.h"
 #include "exfonts/TopographicSigns.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"
@@ -22,6 +26,13 @@ struct TTopoSignsState {
     ExFontManager* Manager = nullptr;
     std::unique_ptr<TTopographicSigns> Signs;
     std::unique_ptr<TTopoSymbolStyleAux> DefaultSymbolStyle;
+    std::unique_ptr<TTopoLineStyle> DefaultLineStyle;
+    std::unique_ptr<TTopoLineStyle> EmptyLineStyle;
+    std::unique_ptr<TTopoFillStyle> DefaultFillStyle;
+    std::unique_ptr<TTopoFillStyle> EmptyFillStyle;
+    std::unique_ptr<TTopoFontStyle> DefaultFontStyle;
+    std::unique_ptr<TTopoTextStyle> DefaultTextStyle;
+    std::string FontSampleText = "Пример текста";
 };
 
 TTopoSignsState& State()
@@ -34,10 +45,18 @@ void Initialize(ExFontManager& Manager)
 {
     TTopoSignsState& S = State();
     S.Manager = &Manager;
+    S.DefaultFillStyle = std::make_unique<TTopoFillStyle>(nullptr, nullptr);
+    S.EmptyFillStyle = std::make_unique<TTopoFillStyle>(nullptr, nullptr);
+    S.EmptyFillStyle->SetNoneStyle();
+    S.DefaultLineStyle = std::make_unique<TTopoLineStyle>(nullptr, nullptr);
+    S.EmptyLineStyle = std::make_unique<TTopoLineStyle>(nullptr, nullptr);
+    S.EmptyLineStyle->SetNoneStyle();
     auto Default = std::make_unique<TTopoSymbolStyleAux>(nullptr, nullptr);
     Default->SetStyle(FirstTopoSign, clBlack, 0.0, 100);
     Default->SetKind(tskNone);
     S.DefaultSymbolStyle = std::move(Default);
+    S.DefaultFontStyle = std::make_unique<TTopoFontStyle>(nullptr, nullptr);
+    S.DefaultTextStyle = std::make_unique<TTopoTextStyle>(nullptr, nullptr);
     for (std::int32_t& Id : S.Ids)
         Id = NewPropertyId();
 }
@@ -47,6 +66,12 @@ void Finalize()
     TTopoSignsState& S = State();
     S.Signs.reset();
     S.DefaultSymbolStyle.reset();
+    S.DefaultLineStyle.reset();
+    S.EmptyLineStyle.reset();
+    S.DefaultFillStyle.reset();
+    S.EmptyFillStyle.reset();
+    S.DefaultFontStyle.reset();
+    S.DefaultTextStyle.reset();
     S.Manager = nullptr;
 }
 
@@ -79,6 +104,73 @@ const TTopoSymbolStyleAux& DefaultTopoSymbolStyle()
     if (!State().DefaultSymbolStyle)
         throw Exception(STopoSignsNotStarted);
     return *State().DefaultSymbolStyle;
+}
+
+const TTopoLineStyle* FindDefaultTopoLineStyle()
+{
+    return State().DefaultLineStyle.get();
+}
+
+const TTopoLineStyle& DefaultTopoLineStyle()
+{
+    if (!State().DefaultLineStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().DefaultLineStyle;
+}
+
+const TTopoLineStyle& EmptyTopoLineStyle()
+{
+    if (!State().EmptyLineStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().EmptyLineStyle;
+}
+
+const TTopoFillStyle* FindDefaultTopoFillStyle()
+{
+    return State().DefaultFillStyle.get();
+}
+
+const TTopoFillStyle& DefaultTopoFillStyle()
+{
+    if (!State().DefaultFillStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().DefaultFillStyle;
+}
+
+const TTopoFillStyle& EmptyTopoFillStyle()
+{
+    if (!State().EmptyFillStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().EmptyFillStyle;
+}
+
+const TTopoFontStyle* FindDefaultTopoFontStyle()
+{
+    return State().DefaultFontStyle.get();
+}
+
+const TTopoFontStyle& DefaultTopoFontStyle()
+{
+    if (!State().DefaultFontStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().DefaultFontStyle;
+}
+
+const TTopoTextStyle* FindDefaultTopoTextStyle()
+{
+    return State().DefaultTextStyle.get();
+}
+
+const TTopoTextStyle& DefaultTopoTextStyle()
+{
+    if (!State().DefaultTextStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().DefaultTextStyle;
+}
+
+std::string& TopoFontSampleText()
+{
+    return State().FontSampleText;
 }
 
 TTopographicSigns& TopographicSigns()

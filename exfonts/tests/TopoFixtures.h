@@ -98,14 +98,40 @@ inline const std::vector<TGroupSpec>& StyleTestGroups()
     return groups;
 }
 
+/// The groups of the line-sign font of the style tests: 0 "Дороги":
+/// "Шоссе", "Тропа"; 1 "Границы": "Граница области". Their line types hold
+/// no figures, so the renderer draws them as plain lines.
+inline const std::vector<TGroupSpec>& LineTestGroups()
+{
+    static const std::vector<TGroupSpec> groups = {
+        {"Дороги", {{"Шоссе", {}, {}}, {"Тропа", {}, {}}}},
+        {"Границы", {{"Граница области", {}, {}}}},
+    };
+    return groups;
+}
+
+/// The groups of the fill-sign font of the style tests: 0 "Растительность":
+/// "Лес", "Луг". Their fills hold no figures and keep no back colour of
+/// their own.
+inline const std::vector<TGroupSpec>& FillTestGroups()
+{
+    static const std::vector<TGroupSpec> groups = {
+        {"Растительность", {{"Лес", {}, {}}, {"Луг", {}, {}}}},
+    };
+    return groups;
+}
+
 /// The fonts of the process's catalogues (the point-sign font of
-/// StyleTestGroups) and the topographic signs unit, started once.
+/// StyleTestGroups, the line-sign font of LineTestGroups, the fill-sign
+/// font of FillTestGroups) and the topographic signs unit, started once.
 inline ExFontManager& StartTopoSigns()
 {
     static ExFontManager manager;
     static TStartupList list;
     static const bool started = [] {
         AddSignFont(manager, ExFontTypeSymbols, "Trelvanex Topographic Symbols", StyleTestGroups());
+        AddSignFont(manager, ExFontTypeLines, "Trelvanex Topographic Lines", LineTestGroups());
+        AddSignFont(manager, ExFontTypeFills, "Trelvanex Topographic Fills", FillTestGroups());
         AddTopoSignsUnit(list, manager);
         list.Initialize();
         return true;
