@@ -88,6 +88,8 @@ public:
     bool IsEmpty() const { return FCount == 0; }
     /// Number of entries.
     int Count() const { return FCount; }
+    /// Bytes of the node blocks the pack holds.
+    std::int64_t AllocatedMemory() const { return FNodes.AllocatedMemory(); }
     /// Most entries a pack holds (a node's subtree size has 31 bits); an
     /// insertion beyond raises std::length_error and changes nothing.
     static constexpr int MaxCount = (1 << 30) - 1;

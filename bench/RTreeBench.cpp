@@ -9,7 +9,9 @@
 // per size in the same process and queried with the same windows and points
 // in the same order; the queries of the two must find the same number of
 // values, or both cases fail. Run pinned to one core (scripts/bench-run pins
-// it); the insertion's time leaves out freeing the tree.
+// it); the insertion's time leaves out freeing the tree. Memory per value
+// is what operator new handed out for the tree, with the blocks ours takes
+// for its nodes and its packs of values.
 
 #include "model/RectTree.h"
 
@@ -73,6 +75,15 @@ double ThreadSeconds()
 
 // The values are the addresses of their rectangles.
 class TBenchTree : public ovl::TRectTree {
+public:
+    // Bytes of the nodes' heap and of the packs of values, which come from
+    // blocks of their own rather than operator new.
+    std::int64_t OwnBytes() const
+    {
+        return FHeap.AllocatedMemory() + FInsertedShapes.AllocatedMemory() +
+               FNonInsertedShapes.AllocatedMemory();
+    }
+
 protected:
     void GetShapeRect(void* Shape, ovl::TModelRect& Rect) const override
     {
@@ -164,6 +175,17 @@ std::int64_t BoostFound(const TBoostTree& Tree, const std::vector<ovl::TModelRec
     return Found;
 }
 
+// Heap bytes a tree holds besides those operator new counted.
+std::int64_t OwnBytes(const TBenchTree& Tree)
+{
+    return Tree.OwnBytes();
+}
+
+std::int64_t OwnBytes(const TBoostTree&)
+{
+    return 0;
+}
+
 template <class TTree> void Build(benchmark::State& state, std::unique_ptr<TTree> (*Make)(int))
 {
     const int Count = int(state.range(0));
@@ -174,7 +196,7 @@ template <class TTree> void Build(benchmark::State& state, std::unique_ptr<TTree
         const double Start = ThreadSeconds();
         auto Tree = Make(Count);
         state.SetIterationTime(ThreadSeconds() - Start);
-        BytesPerValue = double(LiveBytes - Before) / Count;
+        BytesPerValue = double(LiveBytes - Before + OwnBytes(*Tree)) / Count;
         Tree.reset(); // freeing goes outside the measure
     }
     state.SetItemsProcessed(state.iterations() * Count);

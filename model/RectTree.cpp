@@ -69,20 +69,20 @@ inline double MostTolerance(double V)
 class TSearchRegion {
 public:
     explicit TSearchRegion(const TModelRect& ARegion)
-        : Region(ARegion), Wide{ARegion.Xmin - MostTolerance(ARegion.Xmin),
-                                ARegion.Ymax + MostTolerance(ARegion.Ymax),
-                                ARegion.Xmax + MostTolerance(ARegion.Xmax),
-                                ARegion.Ymin - MostTolerance(ARegion.Ymin)}
+        : FRegion(ARegion), FWide{ARegion.Xmin - MostTolerance(ARegion.Xmin),
+                                  ARegion.Ymax + MostTolerance(ARegion.Ymax),
+                                  ARegion.Xmax + MostTolerance(ARegion.Xmax),
+                                  ARegion.Ymin - MostTolerance(ARegion.Ymin)}
     {
     }
     // Meets(Box, Region).
     bool MetBy(const TModelRect& Box) const
     {
-        // Not (Box.Xmin > Wide.Xmax ...): a NaN side goes on to Meets. The
+        // Not (Box.Xmin > FWide.Xmax ...): a NaN side goes on to Meets. The
         // four are taken together, one branch that mostly says "apart".
-        const bool Apart = (Box.Xmin > Wide.Xmax) | (Wide.Xmin > Box.Xmax) |
-                           (Wide.Ymin > Box.Ymax) | (Box.Ymin > Wide.Ymax);
-        return !Apart && Meets(Box, Region);
+        const bool Apart = (Box.Xmin > FWide.Xmax) | (FWide.Xmin > Box.Xmax) |
+                           (FWide.Ymin > Box.Ymax) | (Box.Ymin > FWide.Ymax);
+        return !Apart && Meets(Box, FRegion);
     }
     // Whether a value whose rectangle was Box when stored may stand to the
     // region in any of the modes: every mode needs an ordered rectangle to
@@ -91,13 +91,13 @@ public:
     {
         if (!(Box.Xmin <= Box.Xmax && Box.Ymin <= Box.Ymax))
             return true;
-        return Box.Xmin <= Region.Xmax && Region.Xmin <= Box.Xmax && Region.Ymin <= Box.Ymax &&
-               Box.Ymin <= Region.Ymax;
+        return Box.Xmin <= FRegion.Xmax && FRegion.Xmin <= Box.Xmax && FRegion.Ymin <= Box.Ymax &&
+               Box.Ymin <= FRegion.Ymax;
     }
-    const TModelRect Region;
 
 private:
-    const TModelRect Wide;
+    const TModelRect FRegion;
+    const TModelRect FWide;
 };
 
 // Asks for the first lines of Node that a search reads, its count and its
