@@ -14,8 +14,6 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SRasterSaving = "Сохранение растра в формате %s...";
-
 void WriteLevelRecord(TStream& stream, const TRasterLayer& layer)
 {
     const TRasterLevelGeometry& g = layer.Geometry();
@@ -65,7 +63,7 @@ void TRstWriter::Write(const TRaster& raster, TStream& stream, bool useProgress,
     int cellCount = 0;
     for (int i = 0; i < raster.LayerCount(); ++i)
         cellCount += raster.Layer(i).CellCount();
-    const TScopedProgress progress(cellCount, Format(SRasterSaving, "RST"), 1, useProgress);
+    const TScopedProgress progress(cellCount, Format(SRasterSavingAs, "RST"), 1, useProgress);
 
     stream.WriteBuffer(kRstSignature, 8);
     WriteStreamInt64(stream, 0);

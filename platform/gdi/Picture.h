@@ -1,6 +1,6 @@
 #pragma once
 // Compressed pictures (PNG, JPEG) and the picture holder that keeps any graphic
-// and recognises the file forms by their first bytes.
+// and reads files through the picture registry.
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Graphic.h"
@@ -97,6 +97,9 @@ public:
     /// Reads a BMP, PNG or JPEG file form, told apart by its first bytes.
     /// Raises EGdiError for anything else; the picture is then unchanged.
     void LoadFromStream(TStream& stream);
+    /// Reads the file through the class the picture registry names for its
+    /// extension (a raster, once the raster unit registered it); a file of
+    /// an unregistered extension is told apart by its first bytes.
     void LoadFromFile(const std::string& fileName);
     /// Writes the held graphic's file form; nothing for an empty picture.
     void SaveToStream(TStream& stream) const;
