@@ -78,6 +78,7 @@ public:
     void SaveToStream(TStream& stream) const override;
     /// A raster holding the same pixels (copied through RST).
     std::unique_ptr<TGraphic> Clone() const override;
+    std::string ClassName() const override { return "TRaster"; }
 
     // Making and closing.
     /// A new raster of the size and kinds with default palettes and no source.

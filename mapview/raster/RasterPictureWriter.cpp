@@ -19,12 +19,6 @@ namespace ovl {
 
 namespace {
 
-bool IsGrayKind(TRasterKind kind)
-{
-    return kind == rtBitmap1bppGrayscale || kind == rtBitmap4bppGrayscale ||
-           kind == rtBitmap8bppGrayscale;
-}
-
 TDecodedPicture EmptyLike(const TDecodedPicture& picture, int bitCount)
 {
     TDecodedPicture result;

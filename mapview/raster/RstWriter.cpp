@@ -31,7 +31,7 @@ void WriteLevelRecord(TStream& stream, const TRasterLayer& layer)
     for (const std::int32_t value :
          {g.CellWidth, g.CellHeight, g.CellCountX, g.CellCountY, g.CellRowMemory, g.CellMemory})
         WriteStreamInteger(stream, value);
-    WriteStreamInteger(stream, layer.CompressionMethod());
+    WriteStreamInteger(stream, std::int32_t(layer.CompressionMethod()));
 }
 
 /// The coded bytes of a cell, its pixels produced and held meanwhile.

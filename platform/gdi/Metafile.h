@@ -72,6 +72,7 @@ public:
     /// recorded one.
     void SaveToStream(TStream& stream) const override;
     std::unique_ptr<TGraphic> Clone() const override;
+    std::string ClassName() const override { return "TMetafile"; }
 
     /// Replays 1:1 with the frame's top-left corner at logical (x, y) of dc.
     void Play(TDeviceContext& dc, int x = 0, int y = 0) const;

@@ -50,6 +50,7 @@ class TPngImage : public TEncodedImage {
 public:
     TPngImage();
     std::unique_ptr<TGraphic> Clone() const override;
+    std::string ClassName() const override { return "TPngImage"; }
 };
 
 /// A JPEG picture. CompressionQuality 1..100 (default 90); Grayscale writes grey.
@@ -57,6 +58,7 @@ class TJPEGImage : public TEncodedImage {
 public:
     TJPEGImage();
     std::unique_ptr<TGraphic> Clone() const override;
+    std::string ClassName() const override { return "TJPEGImage"; }
 
     int CompressionQuality() const { return FQuality; }
     void SetCompressionQuality(int value);

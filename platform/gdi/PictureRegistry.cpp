@@ -16,12 +16,16 @@ std::string NormalizePictureExtension(const std::string& extension)
     return AnsiLowerCase(bare);
 }
 
-TPictureRegistry::TPictureRegistry()
+TPictureRegistry::TPictureRegistry(bool platformFormats, bool encodedFormats)
 {
-    const TGraphicClass metafile = GraphicClassOf<TMetafile>("TMetafile");
-    RegisterFileFormat("wmf", "Metafiles", metafile);
-    RegisterFileFormat("emf", "Enhanced Metafiles", metafile);
-    RegisterFileFormat("bmp", "Bitmaps", GraphicClassOf<TBitmap>("TBitmap"));
+    if (platformFormats) {
+        const TGraphicClass metafile = GraphicClassOf<TMetafile>("TMetafile");
+        RegisterFileFormat("wmf", "Metafiles", metafile);
+        RegisterFileFormat("emf", "Enhanced Metafiles", metafile);
+        RegisterFileFormat("bmp", "Bitmaps", GraphicClassOf<TBitmap>("TBitmap"));
+    }
+    if (!encodedFormats)
+        return;
     RegisterFileFormat("png", "Portable Network Graphics", GraphicClassOf<TPngImage>("TPngImage"));
     const TGraphicClass jpeg = GraphicClassOf<TJPEGImage>("TJPEGImage");
     RegisterFileFormat("jpg", "JPEG Image File", jpeg);
@@ -56,15 +60,6 @@ const TGraphicClass* TPictureRegistry::FindClassName(const std::string& classNam
 {
     for (auto it = FClasses.rbegin(); it != FClasses.rend(); ++it)
         if (it->Name == className)
-            return &*it;
-    return nullptr;
-}
-
-const TGraphicClass* TPictureRegistry::FindClassOf(const TGraphic& graphic) const
-{
-    const std::type_index type(typeid(graphic));
-    for (auto it = FClasses.rbegin(); it != FClasses.rend(); ++it)
-        if (it->Type == type)
             return &*it;
     return nullptr;
 }

@@ -8,24 +8,21 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <typeinfo>
 #include <vector>
 
 namespace ovl {
 
-/// A graphic class as the registry knows it: its name, its type and how to
-/// make an empty one.
+/// A graphic class as the registry knows it: its name (the ClassName of
+/// its graphics) and how to make an empty one.
 struct TGraphicClass {
     std::string Name;
-    std::type_index Type = std::type_index(typeid(TGraphic));
     std::function<std::unique_ptr<TGraphic>()> Create;
 };
 
 /// The registry entry of graphic class T named name.
 template <class T> TGraphicClass GraphicClassOf(std::string name)
 {
-    return TGraphicClass{std::move(name), std::type_index(typeid(T)),
+    return TGraphicClass{std::move(name),
                          [] { return std::unique_ptr<TGraphic>(std::make_unique<T>()); }};
 }
 
@@ -40,10 +37,10 @@ inline constexpr const char* SPictureAllFiles = "All";
 
 class TPictureRegistry {
 public:
-    /// The platform's own formats: "bmp" (TBitmap, "Bitmaps"), "png"
-    /// (TPngImage), "jpg", "jpeg" (TJPEGImage), "wmf" and "emf" (TMetafile,
-    /// "Metafiles", "Enhanced Metafiles").
-    TPictureRegistry();
+    /// With platformFormats the platform's own: "wmf" and "emf" (TMetafile,
+    /// "Metafiles", "Enhanced Metafiles"), "bmp" (TBitmap, "Bitmaps"), and
+    /// with encodedFormats "png" (TPngImage) and "jpg", "jpeg" (TJPEGImage).
+    explicit TPictureRegistry(bool platformFormats = true, bool encodedFormats = true);
 
     /// Registers extension (a leading dot is dropped, letter case ignored)
     /// for the class; the class becomes known by its name too.
@@ -57,8 +54,6 @@ public:
     const TGraphicClass* FindExtension(const std::string& extension) const;
     /// The class of that name registered last; nullptr when none.
     const TGraphicClass* FindClassName(const std::string& className) const;
-    /// The registered class whose type graphic is exactly; nullptr when none.
-    const TGraphicClass* FindClassOf(const TGraphic& graphic) const;
     /// The formats in the order of registration.
     const std::vector<TPictureFileFormat>& Formats() const { return FFormats; }
 

@@ -19,6 +19,7 @@ public:
     {
         return std::make_unique<TMarkedBitmap>(*this);
     }
+    std::string ClassName() const override { return "TMarkedBitmap"; }
 };
 
 } // namespace
@@ -36,8 +37,6 @@ TEST(PictureRegistry, ExtensionsAndNamesFindTheirLatestClass)
 
     registry.RegisterFileFormat(".BMP", "Marked", GraphicClassOf<TMarkedBitmap>("TMarkedBitmap"));
     EXPECT_EQ(registry.FindExtension("bmp")->Name, "TMarkedBitmap");
-    EXPECT_EQ(registry.FindClassOf(TMarkedBitmap())->Name, "TMarkedBitmap");
-    EXPECT_EQ(registry.FindClassOf(TBitmap())->Name, "TBitmap");
 
     registry.UnregisterGraphicClass("TMarkedBitmap");
     EXPECT_EQ(registry.FindExtension("bmp")->Name, "TBitmap");
