@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <typeinfo>
-
 namespace ovl::test {
 
 class PictureRoutinesTest : public testing::Test {
@@ -63,7 +61,7 @@ TEST_F(PictureRoutinesTest, RastersTakeOverTheRasterExtensions)
     BitmapPicture().SaveToFile(FFolder / "a.png");
     TPicture loaded;
     loaded.LoadFromFile(FFolder / "a.png");
-    EXPECT_EQ(typeid(*loaded.Graphic()), typeid(TRaster));
+    EXPECT_EQ(loaded.Graphic()->ClassName(), "TRaster");
     EXPECT_EQ(loaded.Width(), 12);
 }
 
@@ -72,11 +70,11 @@ TEST_F(PictureRoutinesTest, FileExtensionsChooseTheFormatWritten)
     TPicture picture = BitmapPicture();
     SavePictureToFile(FFolder / "a.png", picture, false);
     EXPECT_EQ(ReadText(FFolder / "a.png").substr(1, 3), "PNG");
-    EXPECT_EQ(typeid(*picture.Graphic()), typeid(TBitmap));
+    EXPECT_EQ(picture.Graphic()->ClassName(), "TBitmap");
 
     SavePictureToFile(FFolder / "b.tif", picture, true);
     EXPECT_EQ(ReadText(FFolder / "b.tif").substr(0, 2), "II");
-    ASSERT_EQ(typeid(*picture.Graphic()), typeid(TRaster));
+    ASSERT_EQ(picture.Graphic()->ClassName(), "TRaster");
     // The picture's own raster writes the name's format, not its RST.
     SavePictureToFile(FFolder / "c.bmp", picture, false);
     EXPECT_EQ(ReadText(FFolder / "c.bmp").substr(0, 2), "BM");
@@ -118,7 +116,7 @@ TEST_F(PictureRoutinesTest, StreamsCarryTheClassName)
         const std::unique_ptr<TPicture> loaded = LoadPictureFromStream(stream);
         ASSERT_EQ(loaded != nullptr, c.Loads);
         if (loaded) {
-            EXPECT_EQ(typeid(*loaded->Graphic()), typeid(TRaster));
+            EXPECT_EQ(loaded->Graphic()->ClassName(), "TRaster");
             EXPECT_EQ(loaded->Width(), 12);
             EXPECT_EQ(loaded->Height(), 7);
         }

@@ -63,14 +63,14 @@ TEST(PictureRegistry, PicturesLoadThroughTheClassOfTheirExtension)
 
     TPicture plain;
     plain.LoadFromFile(name);
-    EXPECT_EQ(typeid(*plain.Graphic()), typeid(TBitmap));
+    EXPECT_EQ(plain.Graphic()->ClassName(), "TBitmap");
 
     PictureRegistry().RegisterFileFormat("bmp", "Marked",
                                          GraphicClassOf<TMarkedBitmap>("TMarkedBitmap"));
     TPicture marked;
     marked.LoadFromFile(name);
     PictureRegistry().UnregisterGraphicClass("TMarkedBitmap");
-    EXPECT_EQ(typeid(*marked.Graphic()), typeid(TMarkedBitmap));
+    EXPECT_EQ(marked.Graphic()->ClassName(), "TMarkedBitmap");
     EXPECT_EQ(marked.Width(), 3);
 
     // An extension no class claims is told by the first bytes.
