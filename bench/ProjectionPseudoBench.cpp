@@ -1,6 +1,7 @@
-// A million points through the sinusoidal, Eckert IV, Bonne and simple
-// polyconic projections, ours next to PROJ (sinu, eck4, bonne, poly), in both
-// directions. Our inverses of the last three are the iterative inverse.
+// A million points through the sinusoidal, Mollweide's, Eckert IV, Bonne and
+// simple polyconic projections, ours next to PROJ (sinu, moll, eck4, bonne,
+// poly), in both directions. Our inverses of the last two are the iterative
+// inverse.
 
 #include "bench/ProjPeer.h"
 #include "projections/IsometricPseudocylinderProjections.h"
@@ -50,6 +51,8 @@ const std::vector<Case>& Cases()
     static const std::vector<Case> cases = {
         {"Sinusoidal/sinu", &Made<ovl::TPointSinusoidalIsometricPseudocylinderProjection>,
          "+proj=sinu +R=6370997", &WorldPoints},
+        {"Mollweide/moll", &Made<ovl::TPointEllipticIsometricPseudocylinderProjection>,
+         "+proj=moll +R=6370997", &WorldPoints},
         {"EckertIV/eck4", &Made<ovl::TEkkertEllipticIsometricPseudocylinderProjection>,
          "+proj=eck4 +R=6370997", &WorldPoints},
         {"Bonne/bonne", &Made<ovl::TBonnPseudoconicProjection>,
