@@ -21,6 +21,9 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 /// still be taken as its edge: the iterative inverse's acceptance.
 constexpr double EdgeTolerance = 1e-4;
 
+/// Degrees a longitude keeps from the cut opposite the central meridian.
+constexpr double CutMargin = 1e-11;
+
 /// A longitude in degrees brought into [-180, 180] as the iterative inverse
 /// leaves it.
 double WrappedLongitude(double lon)
@@ -92,73 +95,119 @@ TConeShape::TConeShape(const TConeSetup& setup) : FSetup(setup), FArc(1, 1)
 
 double TConeShape::Rho(double lat) const
 {
-    const TConeSetup& s = FSetup;
-    switch (s.Law) {
-    case clPower: {
-        const double phi = std::clamp(lat, -90.0, 90.0);
-        const bool poleSide = s.Northern ? phi > 0 : phi < 0;
-        // tan(pi/2) is finite in doubles: the poles themselves are taken
-        // exactly.
-        double rho = std::fabs(phi) == 90
-                         ? Infinity
-                         : s.C * std::exp(-s.Alpha * IsometricLatitude(FE, phi * DegToRad));
-        if (!std::isfinite(rho))
-            rho = poleSide ? 0 : s.FarPole;
-        rho = s.CapBelow ? std::min(rho, s.Limit) : std::max(rho, s.Limit);
-        return s.Sign * rho;
-    }
-    case clLambert: {
-        // U = tan(pi/4 + phi/2) ((1 - e sin phi) / (1 + e sin phi))^(e/2),
-        // the isometric latitude's factor without its arc sine and tangent.
-        const double phi = lat * DegToRad;
-        const double es = FE * std::sin(phi);
-        const double u =
-            std::tan(std::numbers::pi / 4 + phi / 2) * std::pow((1 - es) / (1 + es), FE / 2);
-        if (u < 1e-8)
-            return s.Northern ? s.Limit : 0.0;
-        if (std::fabs(u) > 1e12)
-            return s.Northern ? 0.0 : s.Limit;
-        const bool poleSide = s.Northern ? lat > 0 : lat < 0;
-        const double rho =
-            Guarded([&] { return s.C * checked::Pow(u, -s.Alpha); }, poleSide ? 0 : s.Limit);
-        return s.Northern ? std::min(rho, s.Limit) : std::max(rho, s.Limit);
-    }
+    switch (FSetup.Law) {
+    case clPower:
+        return PowerRho(lat);
+    case clLambert:
+        return LambertRho(lat);
     case clSphereArea:
-        return Guarded(
-            [&] {
-                return s.A *
-                       checked::Sqrt(checked::Div((s.C - std::sin(lat * DegToRad)) * 2, s.Alpha));
-            },
-            0);
-    case clArea: {
-        const double rho = Guarded(
-            [&] {
-                return checked::Sqrt(checked::Div(
-                    2 * (s.C - AuthalicArea(s.B, FE, std::sin(lat * DegToRad))), s.Alpha));
-            },
-            0);
-        return s.Sign * rho;
-    }
-    case clMeridian: {
-        const double phi = lat * DegToRad;
-        return Guarded(
-            [&] {
-                return checked::Finite(s.C - FArc.Length(phi, std::sin(phi), std::cos(phi)));
-            },
-            s.C);
-    }
+        return SphereAreaRho(lat);
+    case clArea:
+        return AreaRho(lat);
+    case clMeridian:
+        return MeridianRho(lat);
     }
     return 0;
 }
 
-void TConeShape::Project(int n, const TModelPoint* model, TFlatPoint* flat) const
+double TConeShape::PowerRho(double lat) const
+{
+    const TConeSetup& s = FSetup;
+    const double phi = std::clamp(lat, -90.0, 90.0);
+    const bool poleSide = s.Northern ? phi > 0 : phi < 0;
+    // tan(pi/2) is finite in doubles: the poles themselves are taken
+    // exactly.
+    double rho = std::fabs(phi) == 90
+                     ? Infinity
+                     : s.C * std::exp(-s.Alpha * IsometricLatitude(FE, phi * DegToRad));
+    if (!std::isfinite(rho))
+        rho = poleSide ? 0 : s.FarPole;
+    rho = s.CapBelow ? std::min(rho, s.Limit) : std::max(rho, s.Limit);
+    return s.Sign * rho;
+}
+
+double TConeShape::LambertRho(double lat) const
+{
+    const TConeSetup& s = FSetup;
+    // U = tan(pi/4 + phi/2) ((1 - e sin phi) / (1 + e sin phi))^(e/2), the
+    // isometric latitude's factor without its arc sine and tangent.
+    const double phi = lat * DegToRad;
+    const double es = FE * std::sin(phi);
+    const double u =
+        std::tan(std::numbers::pi / 4 + phi / 2) * std::pow((1 - es) / (1 + es), FE / 2);
+    if (u < 1e-8)
+        return s.Northern ? s.Limit : 0.0;
+    if (std::fabs(u) > 1e12)
+        return s.Northern ? 0.0 : s.Limit;
+    const bool poleSide = s.Northern ? lat > 0 : lat < 0;
+    const double rho =
+        Guarded([&] { return s.C * checked::Pow(u, -s.Alpha); }, poleSide ? 0 : s.Limit);
+    return s.Northern ? std::min(rho, s.Limit) : std::max(rho, s.Limit);
+}
+
+double TConeShape::SphereAreaRho(double lat) const
+{
+    const TConeSetup& s = FSetup;
+    return Guarded(
+        [&] {
+            return s.A * checked::Sqrt(checked::Div((s.C - std::sin(lat * DegToRad)) * 2, s.Alpha));
+        },
+        0);
+}
+
+double TConeShape::AreaRho(double lat) const
+{
+    const TConeSetup& s = FSetup;
+    const double rho = Guarded(
+        [&] {
+            return checked::Sqrt(checked::Div(
+                2 * (s.C - AuthalicArea(s.B, FE, std::sin(lat * DegToRad))), s.Alpha));
+        },
+        0);
+    return s.Sign * rho;
+}
+
+double TConeShape::MeridianRho(double lat) const
+{
+    const TConeSetup& s = FSetup;
+    const double phi = lat * DegToRad;
+    return Guarded(
+        [&] { return checked::Finite(s.C - FArc.Length(phi, std::sin(phi), std::cos(phi))); },
+        s.C);
+}
+
+template <class F>
+void TConeShape::ProjectBy(int n, const TModelPoint* model, TFlatPoint* flat, F rho) const
 {
     const TConeSetup& s = FSetup;
     for (int i = 0; i < n; ++i) {
-        const double rho = Rho(model[i].Y);
+        const double r = rho(model[i].Y);
         const double delta =
             s.Alpha * LongitudeDifference(model[i].X, s.CentralMeridian) * DegToRad;
-        flat[i] = {rho * std::sin(delta) + s.OriginX, s.PoleY - rho * std::cos(delta) + s.OriginY};
+        flat[i] = {r * std::sin(delta) + s.OriginX, s.PoleY - r * std::cos(delta) + s.OriginY};
+    }
+}
+
+void TConeShape::Project(int n, const TModelPoint* model, TFlatPoint* flat) const
+{
+    // One loop a law: the law's arithmetic then runs without a choice per
+    // point.
+    switch (FSetup.Law) {
+    case clPower:
+        ProjectBy(n, model, flat, [this](double lat) { return PowerRho(lat); });
+        break;
+    case clLambert:
+        ProjectBy(n, model, flat, [this](double lat) { return LambertRho(lat); });
+        break;
+    case clSphereArea:
+        ProjectBy(n, model, flat, [this](double lat) { return SphereAreaRho(lat); });
+        break;
+    case clArea:
+        ProjectBy(n, model, flat, [this](double lat) { return AreaRho(lat); });
+        break;
+    case clMeridian:
+        ProjectBy(n, model, flat, [this](double lat) { return MeridianRho(lat); });
+        break;
     }
 }
 
@@ -176,12 +225,21 @@ TModelPoint TConeShape::Unproject(const TFlatPoint& flat) const
         const double sign = k == 0 ? FRhoSign : -FRhoSign;
         const double east = (flat.X - s.OriginX) * sign;
         const double south = (s.PoleY + s.OriginY - flat.Y) * sign;
-        const double dlon = std::atan2(east, south) / s.Alpha * RadToDeg;
+        // The apex: any longitude; the central meridian's (atan2 of signed
+        // zeros would give pi).
+        const double dlon =
+            east == 0 && south == 0 ? 0 : std::atan2(east, south) / s.Alpha * RadToDeg;
         if (!(std::fabs(dlon) <= 180 + 1e-9))
             continue;
-        const double lat = LatitudeOfRho(sign * std::hypot(east, south));
-        if (!std::isnan(lat))
-            return {WrappedLongitude(s.CentralMeridian + dlon), lat};
+        const double lat = LatitudeOfRho(sign * std::sqrt(east * east + south * south));
+        if (std::isnan(lat))
+            continue;
+        // The meridian opposite the central one has two images, one either
+        // side of the cut, told apart by the sign of the difference: kept
+        // off the cut by a hair (a micrometre at most), the longitude
+        // projects back to its own side after the wrap.
+        const double side = std::clamp(dlon, -180 + CutMargin, 180 - CutMargin);
+        return {WrappedLongitude(s.CentralMeridian + side), lat};
     }
     return UndefinedModelPoint;
 }
@@ -258,13 +316,13 @@ double TConeShape::PoleOfRho(double rho) const
 double TConeShape::PhiOfArc(double m) const
 {
     const double mu = m / FRectifying;
+    if (FE == 0)
+        return mu;
     const double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
     // sin 4mu, 6mu and 8mu from sin 2mu and cos 2mu.
     const double s4 = 2 * s2 * c2, c4 = c2 * c2 - s2 * s2;
     const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
     double phi = mu + FFoot2 * s2 + FFoot4 * s4 + FFoot6 * s6 + FFoot8 * s8;
-    if (FE == 0)
-        return phi;
     phi = std::clamp(phi, -std::numbers::pi / 2, std::numbers::pi / 2);
     // One Newton step on the arc as the forward takes it: its series stops
     // at n^4, a few hundredths of a millimetre from the exact arc.
