@@ -536,46 +536,10 @@ TEST_F(ConicProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
         for (const double lat : {-90.0, -90 + 1e-5, -84.9, -60.0, -30.0, -1e-9, 0.0, 1e-9, 20.0,
                                  45.0, 70.0, 89.0, 90 - 1e-5, 90.0})
             points.push_back({lon, lat});
-    const double metresPerDegree = KrasovskyA * DegToRad;
     for (const auto& [name, make] : ConeLawCases()) {
         SCOPED_TRACE(name);
         auto p = make();
-        for (const TModelPoint& m : points) {
-            const TFlatPoint f = p->PointProject(m);
-            const TModelPoint closed = p->PointUnproject(f);
-            const TModelPoint iterated = p->InvertByIteration(f);
-            if (IsUndefinedValue(iterated.X)) {
-                // Beyond the limit of the far pole every latitude lands on
-                // the limit: the iterative inverse may miss it, the closed
-                // one may not.
-                EXPECT_FALSE(IsUndefinedValue(closed.X)) << m.X << " " << m.Y;
-                continue;
-            }
-            ASSERT_FALSE(IsUndefinedValue(closed.X)) << m.X << " " << m.Y;
-            const TFlatPoint again = p->PointProject(closed);
-            EXPECT_NEAR(again.X, f.X, 1e-4) << m.X << " " << m.Y;
-            EXPECT_NEAR(again.Y, f.Y, 1e-4) << m.X << " " << m.Y;
-            // Where the map squeezes the ground to a point or a line (the
-            // apex, the limit, the poles) the images alone tell the answer.
-            const auto apart = [&](double dlon, double dlat) {
-                const TFlatPoint a =
-                    p->PointProject({m.X + dlon, std::clamp(m.Y + dlat, -90.0, 90.0)});
-                const TFlatPoint b =
-                    p->PointProject({m.X - dlon, std::clamp(m.Y - dlat, -90.0, 90.0)});
-                return std::hypot(a.X - b.X, a.Y - b.Y);
-            };
-            if (apart(0, 1e-6) < 1e-3 || apart(1e-6, 0) < 1e-3)
-                continue;
-            // The point itself within 0.1 mm on the ground; the iterative
-            // inverse stops within 0.1 mm on the map, which is up to a
-            // millimetre on the ground where the map is squeezed.
-            for (const auto& [want, tolerance] : {std::pair{m, 1e-4}, std::pair{iterated, 1e-3}}) {
-                EXPECT_NEAR(closed.Y, want.Y, tolerance / metresPerDegree) << m.X << " " << m.Y;
-                const double east =
-                    std::remainder(closed.X - want.X, 360.0) * std::cos(want.Y * DegToRad);
-                EXPECT_NEAR(east, 0, tolerance / metresPerDegree) << m.X << " " << m.Y;
-            }
-        }
+        ExpectClosedInverseAsIterative(*p, points);
         // Off the map: opposite the central meridian about the pole (the
         // gap of the cut), and far beyond the equator along it.
         const TFlatPoint pole = p->PointProject({30, p->StandardParallel() > 0 ? 90.0 : -90.0});
