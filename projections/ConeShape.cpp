@@ -24,15 +24,6 @@ constexpr double EdgeTolerance = 1e-4;
 /// Degrees a longitude keeps from the cut opposite the central meridian.
 constexpr double CutMargin = 1e-11;
 
-/// A longitude in degrees brought into [-180, 180] as the iterative inverse
-/// leaves it.
-double WrappedLongitude(double lon)
-{
-    if (std::fabs(lon) > 180)
-        lon -= 360 * std::floor((lon + 180) / 360);
-    return lon;
-}
-
 double SignOf(double x)
 {
     return x < 0 ? -1 : 1;
@@ -63,17 +54,6 @@ TConeShape::TConeShape(const TConeSetup& setup) : FSetup(setup), FArc(1, 1)
     case clMeridian: {
         FRhoSign = SignOf(setup.Alpha);
         FArc = TMeridianArc(a, b);
-        // The footpoint latitude of an arc by the reverted series in n
-        // (Helmert's), to n^4; the last step on the arc itself takes out
-        // the rest.
-        const double n = (a - b) / (a + b);
-        const double n2 = n * n, n3 = n2 * n, n4 = n2 * n2;
-        FRectifying = a / (1 + n) * (1 + n2 / 4 + n4 / 64);
-        FFoot2 = 1.5 * n - 27.0 / 32 * n3;
-        FFoot4 = 21.0 / 16 * n2 - 55.0 / 32 * n4;
-        FFoot6 = 151.0 / 96 * n3;
-        FFoot8 = 1097.0 / 512 * n4;
-        FMeridianRadius = a * (1 - FE * FE);
         FQuarterMeridian = FArc.Length(std::numbers::pi / 2, 1, 0);
         break;
     }
@@ -294,7 +274,7 @@ double TConeShape::LatitudeOfRho(double rho) const
         const double m = s.C - rho;
         if (!(std::fabs(m) <= FQuarterMeridian + EdgeTolerance))
             return NaN;
-        return PhiOfArc(std::clamp(m, -FQuarterMeridian, FQuarterMeridian)) * RadToDeg;
+        return FArc.Latitude(std::clamp(m, -FQuarterMeridian, FQuarterMeridian)) * RadToDeg;
     }
     }
     return NaN;
@@ -311,26 +291,6 @@ double TConeShape::PoleOfRho(double rho) const
     if (std::fabs(rho - FSouthRho) <= rounding)
         return -90;
     return 0;
-}
-
-double TConeShape::PhiOfArc(double m) const
-{
-    const double mu = m / FRectifying;
-    if (FE == 0)
-        return mu;
-    const double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
-    // sin 4mu, 6mu and 8mu from sin 2mu and cos 2mu.
-    const double s4 = 2 * s2 * c2, c4 = c2 * c2 - s2 * s2;
-    const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
-    double phi = mu + FFoot2 * s2 + FFoot4 * s4 + FFoot6 * s6 + FFoot8 * s8;
-    phi = std::clamp(phi, -std::numbers::pi / 2, std::numbers::pi / 2);
-    // One Newton step on the arc as the forward takes it: its series stops
-    // at n^4, a few hundredths of a millimetre from the exact arc.
-    const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
-    const double w = 1 - FE * FE * sinPhi * sinPhi;
-    const double radius = FMeridianRadius / (w * std::sqrt(w));
-    phi -= (FArc.Length(phi, sinPhi, cosPhi) - m) / radius;
-    return std::clamp(phi, -std::numbers::pi / 2, std::numbers::pi / 2);
 }
 
 } // namespace ovl

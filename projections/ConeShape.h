@@ -80,12 +80,8 @@ private:
     double FAreaSouth = 0, FAreaNorth = 0;
     /// The area laws: the signed rho of the poles.
     double FNorthRho = 0, FSouthRho = 0;
-    /// clMeridian: the arc, the series of its inverse in the third
-    /// flattening n, a (1 - e^2) and the arc to the pole.
+    /// clMeridian: the arc and the arc to the pole.
     TMeridianArc FArc;
-    double FRectifying = 1;
-    double FFoot2 = 0, FFoot4 = 0, FFoot6 = 0, FFoot8 = 0;
-    double FMeridianRadius = 0;
     double FQuarterMeridian = 0;
 
     /// Rho of each law.
@@ -101,8 +97,6 @@ private:
     /// 90 or -90 where rho is the image of that pole but for rounding, else
     /// 0 (the area laws).
     double PoleOfRho(double rho) const;
-    /// The latitude, radians, whose meridian arc is m.
-    double PhiOfArc(double m) const;
 };
 
 } // namespace ovl

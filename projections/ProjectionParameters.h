@@ -132,6 +132,15 @@ inline double SineDeficit(double t)
     return (t - std::sin(t)) / (t2 * t);
 }
 
+/// A longitude in degrees brought into [-180, 180] (kept as it is when it
+/// lies there), as the inverses answer it.
+inline double WrappedLongitude(double lon)
+{
+    if (std::fabs(lon) > 180)
+        lon -= 360 * std::floor((lon + 180) / 360);
+    return lon;
+}
+
 /// lon - center in degrees brought into [-180, 180], so that a longitude
 /// given as -179.5 or as 180.5 lies on the same side of a central meridian
 /// near the antimeridian; a difference already in range is kept exactly.
