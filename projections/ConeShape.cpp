@@ -21,9 +21,6 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 /// still be taken as its edge: the iterative inverse's acceptance.
 constexpr double EdgeTolerance = 1e-4;
 
-/// Degrees a longitude keeps from the cut opposite the central meridian.
-constexpr double CutMargin = 1e-11;
-
 double SignOf(double x)
 {
     return x < 0 ? -1 : 1;
@@ -214,12 +211,7 @@ TModelPoint TConeShape::Unproject(const TFlatPoint& flat) const
         const double lat = LatitudeOfRho(sign * std::sqrt(east * east + south * south));
         if (std::isnan(lat))
             continue;
-        // The meridian opposite the central one has two images, one either
-        // side of the cut, told apart by the sign of the difference: kept
-        // off the cut by a hair (a micrometre at most), the longitude
-        // projects back to its own side after the wrap.
-        const double side = std::clamp(dlon, -180 + CutMargin, 180 - CutMargin);
-        return {WrappedLongitude(s.CentralMeridian + side), lat};
+        return {LongitudeFromCentral(s.CentralMeridian, dlon), lat};
     }
     return UndefinedModelPoint;
 }

@@ -14,6 +14,16 @@ namespace ovl {
 /// parallel 0 takes the radius A B (nearly straight parallels).
 class TBonnPseudoconicProjection : public TWorldProjection {
     OVL_WORLD_PROJECTION_MEMBERS(TBonnPseudoconicProjection)
+    /// The closed inverse: the latitude from the radius about the cone's
+    /// apex, the longitude from the arc along the parallel. A flat point
+    /// off the map (or undefined) gives UndefinedModelPoint; longitudes lie
+    /// in [-180, 180]. The arrays may be one memory.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
+
+private:
+    /// C = M(phi0) + N(phi0) cot(phi0), the arc from the equator to the
+    /// apex; 0 when it cannot be computed.
+    double ApexArc() const;
 };
 
 /// Stab-Werner's heart-shaped projection of the sphere; the north pole is
