@@ -386,6 +386,68 @@ void TSimplePolyconicProjection::Project(int n, const TModelPoint* model, TFlatP
     }
 }
 
+void TSimplePolyconicProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckEllipsoid();
+    const double a = A(), b = B();
+    const double e2 = FirstEccentricitySqr(a, b);
+    const TMeridianArc arc(a, b);
+    constexpr double quarter = std::numbers::pi / 2;
+    constexpr int stepLimit = 20;
+    for (int i = 0; i < n; ++i) {
+        const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
+        if (x == 0 && std::fabs(y) <= arc.Length(quarter, 1, 0)) {
+            // The central meridian is the meridian arc.
+            model[i] = {WrappedLongitude(FCentralMeridian), arc.Latitude(y) * RadToDeg};
+            continue;
+        }
+        // The parallel phi is the circle of radius N cot(phi) about
+        // (0, M + N cot(phi)): with d = y - M, the point lies on it where
+        // g = (x^2 + d^2) tan(phi) - 2 d N = 0, which holds on the equator
+        // as well.
+        double phi = std::clamp(arc.FootpointLatitude(y), -quarter + 1e-6, quarter - 1e-6);
+        bool settled = false;
+        double s = 0, c = 1, bigN = a, d = y;
+        for (int step = 0; step < stepLimit && !settled; ++step) {
+            s = std::sin(phi);
+            c = std::cos(phi);
+            const double w = 1 - e2 * s * s;
+            bigN = a / std::sqrt(w);
+            const double radius = bigN * (1 - e2) / w; // M' = dM/dphi
+            const double dN = bigN * e2 * s * c / w;
+            d = y - arc.Length(phi, s, c);
+            const double t = s / c;
+            const double q = x * x + d * d;
+            const double g = q * t - 2 * d * bigN;
+            const double slope = q / (c * c) - 2 * d * radius * t + 2 * radius * bigN - 2 * d * dN;
+            const double dphi = g / slope;
+            if (!std::isfinite(dphi))
+                break;
+            phi -= dphi;
+            if (!(std::fabs(phi) < quarter))
+                break;
+            settled = std::fabs(dphi) < 1e-10;
+        }
+        if (settled) {
+            // One more look at the settled latitude for the longitude:
+            // N cos(phi) (sin E, cos E) = (x sin(phi), N cos(phi) - d sin(phi))
+            // with E = l sin(phi).
+            s = std::sin(phi);
+            c = std::cos(phi);
+            bigN = a / std::sqrt(1 - e2 * s * s);
+            d = y - arc.Length(phi, s, c);
+            const double e = std::atan2(x * s, bigN * c - d * s);
+            const double l = s != 0 ? e / s : x / bigN;
+            const double dlon = l * RadToDeg;
+            if (std::fabs(dlon) <= 180) {
+                model[i] = {LongitudeFromCentral(FCentralMeridian, dlon), phi * RadToDeg};
+                continue;
+            }
+        }
+        model[i] = InvertByIteration(flat[i]);
+    }
+}
+
 // ---- modified simple polyconic
 
 OVL_WORLD_PROJECTION_INFO(TModifiedPolyconicProjection, SPolyconicModifiedName,
