@@ -1,7 +1,14 @@
 // A million points through the sinusoidal, Mollweide's, Eckert IV, Bonne and
 // simple polyconic projections, ours next to PROJ (sinu, moll, eck4, bonne,
-// poly), in both directions. Our inverses of the last two are the iterative
-// inverse.
+// poly), in both directions. The simple polyconic inverts by Newton steps in
+// the latitude alone, the others in closed form.
+//
+// Method: ours and PROJ convert the same million points, in the same order,
+// one after the other in one process, one thread each; PROJ through its
+// batch call on separate x and y arrays (the copy of the input before each
+// run is not timed), ours through Project and Unproject on point arrays.
+// Compare the CPU times of a run pinned to one core (taskset), medians of
+// several repetitions.
 
 #include "bench/ProjPeer.h"
 #include "projections/IsometricPseudocylinderProjections.h"

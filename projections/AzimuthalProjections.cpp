@@ -168,6 +168,36 @@ bool SolveGeodesicInverse(double A, double B, double lat1, double lon1, double l
     return std::isfinite(s);
 }
 
+/// The turn of the map and the pole the inverses go back through.
+class TPoleFrame {
+public:
+    /// Rotation, pole latitude and longitude in degrees.
+    TPoleFrame(double rotation, double poleLatitude, double poleLongitude)
+        : FSinRot(std::sin(rotation * DegToRad)), FCosRot(std::cos(rotation * DegToRad)),
+          FSinPhi0(std::sin(poleLatitude * DegToRad)), FCosPhi0(std::cos(poleLatitude * DegToRad)),
+          FPoleLongitude(poleLongitude)
+    {
+    }
+    /// The model point of the flat offset (x, y) from the pole image whose
+    /// east and north components seen from the pole are (x, y) turned back
+    /// and times scale, and whose component towards the pole is up (the
+    /// three of a unit vector); longitude in [-180, 180].
+    TModelPoint ModelPoint(double x, double y, double scale, double up) const
+    {
+        const double east = (x * FCosRot - y * FSinRot) * scale;
+        const double north = (x * FSinRot + y * FCosRot) * scale;
+        // The point in the frame of the pole's meridian: towards the
+        // meridian on the equator, east, and towards the north pole.
+        const double px = up * FCosPhi0 - north * FSinPhi0;
+        const double pz = up * FSinPhi0 + north * FCosPhi0;
+        return {std::remainder(FPoleLongitude + std::atan2(east, px) * RadToDeg, 360.0),
+                std::atan2(pz, std::hypot(px, east)) * RadToDeg};
+    }
+
+private:
+    double FSinRot, FCosRot, FSinPhi0, FCosPhi0, FPoleLongitude;
+};
+
 } // namespace
 
 void TAzimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
@@ -329,12 +359,9 @@ void TAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint*
     // rho / sin z times the point's east and north components seen from the
     // pole: turned back and scaled, they give the point in the frame of
     // the pole's meridian (as the orthographic class takes it).
-    const double rhoMax = checked::Guarded(
-        [&] { return checked::Finite(GetRho(std::numbers::pi / 2)); }, 0);
-    const double rot = FRotation * DegToRad;
-    const double sinRot = std::sin(rot), cosRot = std::cos(rot);
-    const double phi0 = FPoleLatitude * DegToRad;
-    const double sinPhi0 = std::sin(phi0), cosPhi0 = std::cos(phi0);
+    const double rhoMax =
+        checked::Guarded([&] { return checked::Finite(GetRho(std::numbers::pi / 2)); }, 0);
+    const TPoleFrame frame(FRotation, FPoleLatitude, FPoleLongitude);
     for (int i = 0; i < n; ++i) {
         const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
         const double rho = std::sqrt(x * x + y * y);
@@ -344,13 +371,7 @@ void TAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint*
             model[i] = UndefinedModelPoint;
             continue;
         }
-        const double scale = rho > 0 ? sinZ / rho : 0;
-        const double east = (x * cosRot - y * sinRot) * scale;
-        const double north = (x * sinRot + y * cosRot) * scale;
-        const double px = cosZ * cosPhi0 - north * sinPhi0;
-        const double pz = cosZ * sinPhi0 + north * cosPhi0;
-        model[i] = {std::remainder(FPoleLongitude + std::atan2(east, px) * RadToDeg, 360.0),
-                    std::atan2(pz, std::hypot(px, east)) * RadToDeg};
+        model[i] = frame.ModelPoint(x, y, rho > 0 ? sinZ / rho : 0, cosZ);
     }
 }
 
@@ -692,10 +713,7 @@ void TOrthographicAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, 
     CheckSphere();
     const double r = R();
     const double rim = r * (1 + 4 * std::numeric_limits<double>::epsilon());
-    const double rot = FRotation * DegToRad;
-    const double sinRot = std::sin(rot), cosRot = std::cos(rot);
-    const double phi0 = FPoleLatitude * DegToRad;
-    const double sinPhi0 = std::sin(phi0), cosPhi0 = std::cos(phi0);
+    const TPoleFrame frame(FRotation, FPoleLatitude, FPoleLongitude);
     for (int i = 0; i < n; ++i) {
         const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
         const double rho = std::hypot(x, y);
@@ -705,15 +723,8 @@ void TOrthographicAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, 
             model[i] = std::isnan(rho) ? UndefinedModelPoint : InvertByIteration(flat[i]);
             continue;
         }
-        const double east = (x * cosRot - y * sinRot) / r;
-        const double north = (x * sinRot + y * cosRot) / r;
         const double up = std::sqrt(std::max(0.0, (r - rho) * (r + rho))) / r;
-        // The point in the frame of the pole's meridian: towards the
-        // meridian on the equator, east, and towards the north pole.
-        const double px = up * cosPhi0 - north * sinPhi0;
-        const double pz = up * sinPhi0 + north * cosPhi0;
-        model[i] = {std::remainder(FPoleLongitude + std::atan2(east, px) * RadToDeg, 360.0),
-                    std::atan2(pz, std::hypot(px, east)) * RadToDeg};
+        model[i] = frame.ModelPoint(x, y, 1 / r, up);
     }
 }
 

@@ -137,8 +137,8 @@ double TConeShape::AreaRho(double lat) const
     const TConeSetup& s = FSetup;
     const double rho = Guarded(
         [&] {
-            return checked::Sqrt(checked::Div(
-                2 * (s.C - AuthalicArea(s.B, FE, std::sin(lat * DegToRad))), s.Alpha));
+            return checked::Sqrt(
+                checked::Div(2 * (s.C - AuthalicArea(s.B, FE, std::sin(lat * DegToRad))), s.Alpha));
         },
         0);
     return s.Sign * rho;
@@ -149,8 +149,7 @@ double TConeShape::MeridianRho(double lat) const
     const TConeSetup& s = FSetup;
     const double phi = lat * DegToRad;
     return Guarded(
-        [&] { return checked::Finite(s.C - FArc.Length(phi, std::sin(phi), std::cos(phi))); },
-        s.C);
+        [&] { return checked::Finite(s.C - FArc.Length(phi, std::sin(phi), std::cos(phi))); }, s.C);
 }
 
 template <class F>

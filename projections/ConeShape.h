@@ -91,7 +91,8 @@ private:
     double AreaRho(double lat) const;
     double MeridianRho(double lat) const;
     /// Projects the points with rho(lat) in the frame.
-    template <class F> void ProjectBy(int n, const TModelPoint* model, TFlatPoint* flat, F rho) const;
+    template <class F>
+    void ProjectBy(int n, const TModelPoint* model, TFlatPoint* flat, F rho) const;
     /// The latitude, degrees, whose signed rho is rho; NaN beyond the map.
     double LatitudeOfRho(double rho) const;
     /// 90 or -90 where rho is the image of that pole but for rounding, else

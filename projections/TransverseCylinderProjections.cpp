@@ -111,8 +111,7 @@ struct TClassicPoint {
 /// The classic series of Gauss-Krueger, to l^5 and l^6, at the latitude
 /// phi and l from the central meridian (radians) on the ellipsoid of the
 /// semi-major axis a and e^2.
-TClassicPoint ClassicSeries(double a, double e2, const TMeridianArc& meridian, double phi,
-                            double l)
+TClassicPoint ClassicSeries(double a, double e2, const TMeridianArc& meridian, double phi, double l)
 {
     const double s = std::sin(phi);
     const double c = std::cos(phi);
@@ -131,10 +130,10 @@ TClassicPoint ClassicSeries(double a, double e2, const TMeridianArc& meridian, d
          c2 * c2 * l2 * l2 * (5 - 18 * t2 + t2 * t2 + 14 * eta2 - 58 * t2 * eta2) / 120);
     // The l^6 term keeps the series within a millimetre of the exact
     // transverse Mercator 3 degrees off the meridian (without it 2.5 mm).
-    const double y =
-        arc + bigN * s * c * l2 *
-                  (0.5 + c2 * l2 * (5 - t2 + 9 * eta2 + 4 * eta2 * eta2) / 24 +
-                   c2 * c2 * l2 * l2 * (61 - 58 * t2 + t2 * t2 + 270 * eta2 - 330 * t2 * eta2) / 720);
+    const double y = arc + bigN * s * c * l2 *
+                               (0.5 + c2 * l2 * (5 - t2 + 9 * eta2 + 4 * eta2 * eta2) / 24 +
+                                c2 * c2 * l2 * l2 *
+                                    (61 - 58 * t2 + t2 * t2 + 270 * eta2 - 330 * t2 * eta2) / 720);
     return {{x, y}, bigN * c, bigM};
 }
 
@@ -283,17 +282,17 @@ void TGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoin
             const double n1 = a / std::sqrt(w);
             const double r1 = a * (1 - e2) / (w * std::sqrt(w));
             const double d = east / n1, d2 = d * d;
-            phi = phi1 -
-                  n1 * t1 / r1 * d2 *
-                      (0.5 - d2 * ((5 + 3 * tt + 10 * cc - 4 * cc * cc - 9 * ep2) / 24 -
-                                   d2 *
-                                       (61 + 90 * tt + 298 * cc + 45 * tt * tt - 252 * ep2 -
-                                        3 * cc * cc) /
-                                       720));
+            phi =
+                phi1 -
+                n1 * t1 / r1 * d2 *
+                    (0.5 -
+                     d2 * ((5 + 3 * tt + 10 * cc - 4 * cc * cc - 9 * ep2) / 24 -
+                           d2 * (61 + 90 * tt + 298 * cc + 45 * tt * tt - 252 * ep2 - 3 * cc * cc) /
+                               720));
             l = d *
-                (1 - d2 * ((1 + 2 * tt + cc) / 6 -
-                           d2 * (5 - 2 * cc + 28 * tt - 3 * cc * cc + 8 * ep2 + 24 * tt * tt) /
-                               120)) /
+                (1 -
+                 d2 * ((1 + 2 * tt + cc) / 6 -
+                       d2 * (5 - 2 * cc + 28 * tt - 3 * cc * cc + 8 * ep2 + 24 * tt * tt) / 120)) /
                 c1;
             solved = std::fabs(l) < ClassicSeriesLimit;
         }
@@ -311,9 +310,9 @@ void TGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoin
             solved = std::fabs(l) < ClassicSeriesLimit &&
                      std::fabs(phi) < std::numbers::pi / 2 - poleGap;
         }
-        model[i] = solved ? TModelPoint{WrappedLongitude(FCentralMeridian + l * RadToDeg),
-                                        phi * RadToDeg}
-                          : InvertByIteration(flat[i]);
+        model[i] =
+            solved ? TModelPoint{WrappedLongitude(FCentralMeridian + l * RadToDeg), phi * RadToDeg}
+                   : InvertByIteration(flat[i]);
     }
 }
 

@@ -365,7 +365,6 @@ TEST_F(AzimuthalProjectionsTest, RememberedRotationAndEarthModelCheck)
     EXPECT_THROW(oval.Project(1, &in, &out), EProjectionError);
 }
 
-
 // On the sphere Postel's, the stereographic, Lambert's equal-area and the
 // gnomonic projections invert in closed form: the answer must be the
 // iterative inverse's from the pole to the boundary circle, about any pole,
@@ -413,9 +412,8 @@ TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
                 for (const double z : distances) {
                     for (const double a : {0.0, 75.0, 180.0, 250.0}) {
                         double lon = 0, lat = 0, back = 0;
-                        EXPECT_TRUE(SolveGeodesicDirect(lon, lat, back, Nominal, Nominal,
-                                                        pole.Lon, pole.Lat, a,
-                                                        z * DegToRad * Nominal));
+                        EXPECT_TRUE(SolveGeodesicDirect(lon, lat, back, Nominal, Nominal, pole.Lon,
+                                                        pole.Lat, a, z * DegToRad * Nominal));
                         points.push_back({lon, lat});
                     }
                 }

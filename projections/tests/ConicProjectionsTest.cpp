@@ -470,7 +470,6 @@ TEST_F(ConicProjectionsTest, OwnStoredKeys)
     EXPECT_EQ(TPerspectiveConicProjection().Distance(), 10000000);
 }
 
-
 namespace {
 
 template <class T> std::unique_ptr<TWorldProjection> MadeCone()

@@ -291,7 +291,6 @@ TEST_F(CylinderProjectionsTest, AgreesWithProj)
     }
 }
 
-
 // Inside the zone of its classic series Gauss-Krueger inverts by the
 // series' own inverse and a step: the answer must be the iterative
 // inverse's over the zone, at its edges 3 degrees out, next to the poles
@@ -308,8 +307,8 @@ TEST_F(CylinderProjectionsTest, GaussKrugerInverseEndsWhereTheIterativeOneDoes)
         SCOPED_TRACE(p->ClassType()->ClassName());
         std::vector<TModelPoint> points;
         for (const double dlon : {0.0, 1e-7, -0.7, 1.5, -2.9999, 2.99999, 3.0, -3.01, 6.0, 20.0})
-            for (const double lat : {-89.99999, -89.9, -60.0, -1e-9, 0.0, 1e-9, 25.0, 55.0, 84.0,
-                                     89.9, 89.99999})
+            for (const double lat :
+                 {-89.99999, -89.9, -60.0, -1e-9, 0.0, 1e-9, 25.0, 55.0, 84.0, 89.9, 89.99999})
                 points.push_back({p->CentralMeridian() + dlon, lat});
         ExpectClosedInverseAsIterative(*p, points);
     }

@@ -380,7 +380,6 @@ TEST_F(PolyconicProjectionsTest, EarthModelCheckedBeforeAnyPoint)
     }
 }
 
-
 // Bonne's projection inverts in closed form: the answer must be the
 // iterative inverse's over the map, at the poles, the cut opposite the
 // central meridian and across the equator, north and south of it and on
@@ -414,7 +413,6 @@ TEST_F(PolyconicProjectionsTest, BonneInverseEndsWhereTheIterativeOneDoes)
     }
 }
 
-
 // The simple polyconic projection inverts by Newton steps in the latitude
 // alone: the answer must be the iterative inverse's over the map, by the
 // poles, on the central meridian and the equator, and far out east and
@@ -423,8 +421,8 @@ TEST_F(PolyconicProjectionsTest, PolyconicInverseEndsWhereTheIterativeOneDoes)
 {
     std::vector<TModelPoint> points;
     for (const double dlon : {0.0, 1e-7, -30.0, 60.0, 120.0, -179.99})
-        for (const double lat : {-90.0, -89.99999, -60.0, -1e-9, 0.0, 1e-9, 25.0, 75.0, 89.99999,
-                                 90.0})
+        for (const double lat :
+             {-90.0, -89.99999, -60.0, -1e-9, 0.0, 1e-9, 25.0, 75.0, 89.99999, 90.0})
             points.push_back({static_cast<double>(Lon0) + dlon, lat});
     for (const bool sphere : {false, true}) {
         SCOPED_TRACE(sphere ? "sphere" : "ellipsoid");
