@@ -233,8 +233,9 @@ double TConeShape::LatitudeOfRho(double rho) const
         const double ratio = r / s.C;
         if (!(ratio > 0))
             return s.Alpha > 0 ? 90 : -90;
-        const double psi = -std::log(ratio) / s.Alpha;
-        const double tanChi = std::sinh(psi);
+        // tan chi = sinh psi with e^psi = ratio^(-1/alpha).
+        const double q = std::pow(ratio, -1 / s.Alpha);
+        const double tanChi = (q - 1 / q) / 2;
         const double tanPhi = FE == 0 ? tanChi : TanLatitudeOfConformal(tanChi, FE);
         return std::atan(tanPhi) * RadToDeg;
     }

@@ -106,6 +106,8 @@ struct TClassicPoint {
     TFlatPoint Flat;
     /// N cos phi and the meridian's radius of curvature M, metres.
     double ParallelRadius, MeridianRadius;
+    /// sin phi.
+    double SinPhi;
 };
 
 /// The classic series of Gauss-Krueger, to l^5 and l^6, at the latitude
@@ -134,7 +136,7 @@ TClassicPoint ClassicSeries(double a, double e2, const TMeridianArc& meridian, d
                                (0.5 + c2 * l2 * (5 - t2 + 9 * eta2 + 4 * eta2 * eta2) / 24 +
                                 c2 * c2 * l2 * l2 *
                                     (61 - 58 * t2 + t2 * t2 + 270 * eta2 - 330 * t2 * eta2) / 720);
-    return {{x, y}, bigN * c, bigM};
+    return {{x, y}, bigN * c, bigM, s};
 }
 
 /// Latitude in radians limited to the poles.
@@ -303,7 +305,7 @@ void TGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoin
             // out shrinks the millimetre to well below a micrometre.
             const TClassicPoint p = ClassicSeries(a, e2, meridian, phi, l);
             const double rEast = east - p.Flat.X, rNorth = north - p.Flat.Y;
-            const double gamma = l * std::sin(phi);
+            const double gamma = l * p.SinPhi;
             const double cg = 1 - gamma * gamma / 2;
             l += (cg * rEast + gamma * rNorth) / p.ParallelRadius;
             phi += (cg * rNorth - gamma * rEast) / p.MeridianRadius;
