@@ -1,6 +1,7 @@
 #include "exfonts/TopoSignsUnit.h"
 
 #include "base/PropertyIdCounter.h"
+#include "exfonts/TopoDimensionStyle.h"
 #include "exfonts/TopoSymbolStyleAux.h"
 #include "exfonts/TopographicSigns.h"
 #include "platform/rtl/Exception.h"
@@ -22,6 +23,8 @@ struct TTopoSignsState {
     ExFontManager* Manager = nullptr;
     std::unique_ptr<TTopographicSigns> Signs;
     std::unique_ptr<TTopoSymbolStyleAux> DefaultSymbolStyle;
+    std::unique_ptr<TTopoArrowStyle> DefaultArrowStyle;
+    std::unique_ptr<TTopoDimensionStyle> DefaultDimensionStyle;
 };
 
 TTopoSignsState& State()
@@ -38,6 +41,10 @@ void Initialize(ExFontManager& Manager)
     Default->SetStyle(FirstTopoSign, clBlack, 0.0, 100);
     Default->SetKind(tskNone);
     S.DefaultSymbolStyle = std::move(Default);
+    // Made while no default of their class is known: each sets the built-in
+    // values.
+    S.DefaultArrowStyle = std::make_unique<TTopoArrowStyle>(nullptr, nullptr);
+    S.DefaultDimensionStyle = std::make_unique<TTopoDimensionStyle>(nullptr, nullptr);
     for (std::int32_t& Id : S.Ids)
         Id = NewPropertyId();
 }
@@ -47,6 +54,8 @@ void Finalize()
     TTopoSignsState& S = State();
     S.Signs.reset();
     S.DefaultSymbolStyle.reset();
+    S.DefaultDimensionStyle.reset();
+    S.DefaultArrowStyle.reset();
     S.Manager = nullptr;
 }
 
@@ -93,6 +102,16 @@ void AddTopoSignsUnit(TStartupList& List, ExFontManager& Manager)
 {
     List.AddUnit(
         STopoSignsUnit, [&Manager] { Initialize(Manager); }, [] { Finalize(); });
+}
+
+const TTopoArrowStyle* FindDefaultTopoArrowStyle()
+{
+    return State().DefaultArrowStyle.get();
+}
+
+const TTopoDimensionStyle* FindDefaultTopoDimensionStyle()
+{
+    return State().DefaultDimensionStyle.get();
 }
 
 } // namespace ovl
