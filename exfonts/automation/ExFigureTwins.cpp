@@ -3,12 +3,11 @@
 #include "exfonts/ArcFigure.h"
 #include "exfonts/BitmapFigure.h"
 #include "exfonts/CharFigure.h"
-#include "exfonts/CustomExFontItem.h"
-#include "exfonts/CustomSymbol.h"
 #include "exfonts/Figures.h"
 #include "exfonts/LineFigure.h"
 #include "exfonts/PolyLineFigure.h"
 #include "exfonts/RectangleTextFigure.h"
+#include "exfonts/automation/FigureEditLock.h"
 #include "exfonts/automation/SingleValue.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "platform/automation/SafeArrays.h"
@@ -119,17 +118,7 @@ TCExFontFigureImpl<I>::TCExFontFigureImpl(TExFontFigure* AFigure, TFigures* AFig
 
 template <class I> bool TCExFontFigureImpl<I>::CanModify(bool ResetRadius) const
 {
-    if (!FFigures || !FManager || !FFigures->CheckCanModify(*FManager))
-        return false;
-    if (!ResetRadius)
-        return true;
-    if (TCustomSymbol* State = FFigures->CustomSymbol())
-        if (TCustomExFontItem* Item = State->ExfontItem()) {
-            TExFontItemCaps Caps = Item->Caps();
-            Caps.Radius = -1;
-            Item->SetCaps(Caps);
-        }
-    return true;
+    return CanModifyFigures(FFigures, FManager, ResetRadius);
 }
 
 template <class I>
