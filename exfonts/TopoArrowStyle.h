@@ -3,10 +3,10 @@
 // The style draws nothing itself; the figures that use it draw the line and
 // the mark. It stores itself in property streams and offers inspector rows.
 
+#include "base/Colors.h"
 #include "exfonts/CustomTopoStyle.h"
 #include "exfonts/TopoSignsUnit.h"
 #include "platform/automation/TwinSlot.h"
-#include "base/Colors.h"
 
 #include <array>
 #include <cstdint>

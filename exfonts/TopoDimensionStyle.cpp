@@ -96,8 +96,7 @@ void TTopoDimensionStyle::SetJogLineFactor(double Value)
         SUndoJogLineFactor,
         [&](TUndoManager& Undo) {
             Undo.RememberDouble(
-                FJogLineFactor, [this](double Old) { SetJogLineFactor(Old); },
-                SUndoJogLineFactor);
+                FJogLineFactor, [this](double Old) { SetJogLineFactor(Old); }, SUndoJogLineFactor);
         },
         [&] { FJogLineFactor = Forced; });
 }
@@ -165,8 +164,9 @@ void TTopoDimensionStyle::GetProperties(TProperties& AProperties, bool Locked)
                       {TopoPropertyId(tpiDimensionJogPosition)});
     Position->SetImageIndex(JogPositionImage);
     Position->SetDisabled(Locked);
-    TProperty* Factor = Sub.AddDouble(SJogLineFactor, FJogLineFactor * 100,
-                                      DoubleRange(1, 10000, 1), {TopoPropertyId(tpiDimensionJogFactor)});
+    TProperty* Factor =
+        Sub.AddDouble(SJogLineFactor, FJogLineFactor * 100, DoubleRange(1, 10000, 1),
+                      {TopoPropertyId(tpiDimensionJogFactor)});
     Factor->SetImageIndex(JogFactorImage);
     Factor->SetDisabled(Locked);
 }

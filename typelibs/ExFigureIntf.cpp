@@ -71,8 +71,8 @@ const TDispatchTable& IExFillBezierFigure::DispatchTable()
 const TDispatchTable& IExRectangleFigure::DispatchTable()
 {
     using I = IExRectangleFigure;
-    static const TDispatchTable table{
-        IExFigure::DispatchTable(), {DispProp("Rect", &I::GetRect, &I::SetRect, &I::SetRectRef)}};
+    static const TDispatchTable table{IExFigure::DispatchTable(),
+                                      {DispProp("Rect", &I::GetRect, &I::SetRect, &I::SetRectRef)}};
     return table;
 }
 

@@ -6,11 +6,8 @@ const TDispatchTable& IExSymbolFigures::DispatchTable()
 {
     using I = IExSymbolFigures;
     static const TDispatchTable table{
-        DispProp("Count", &I::GetCount),
-        DispProp("Item", &I::GetItem),
-        DispMethod("Add", &I::Add),
-        DispMethod("Delete", &I::Delete),
-        DispMethod("Move", &I::Move),
+        DispProp("Count", &I::GetCount),  DispProp("Item", &I::GetItem), DispMethod("Add", &I::Add),
+        DispMethod("Delete", &I::Delete), DispMethod("Move", &I::Move),
     };
     return table;
 }

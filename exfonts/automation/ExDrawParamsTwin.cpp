@@ -156,8 +156,7 @@ ComResult<std::string> TCExDrawParams::GetTexts(std::int32_t Index)
 
 ComResult<void> TCExDrawParams::SetTexts(std::int32_t Index, const std::string& Value)
 {
-    return SafeCall(
-        [&] { SetDelimitedField(FExDrawParams.Strings, Index, Value, TextSeparator); });
+    return SafeCall([&] { SetDelimitedField(FExDrawParams.Strings, Index, Value, TextSeparator); });
 }
 
 ComResult<std::int32_t> TCExDrawParams::GetScaleIndex()

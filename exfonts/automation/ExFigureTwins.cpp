@@ -217,9 +217,11 @@ ComPtr<IModelPoint> BoundPoint(const TModelPoint& Value, TTwin* Twin, W Write)
 template <class I> ComResult<ComPtr<IModelPoint>> TCExPointFigureImpl<I>::GetPos()
 {
     return this->template Read<TPointFigure>(ComPtr<IModelPoint>(), [this](TPointFigure& f) {
-        return BoundPoint(ModelOf(f.Pos()), this, [](TCExPointFigureImpl& Twin, const TModelPoint& P) {
-            Twin.template Edit<TPointFigure>([&](TPointFigure& g) { g.SetPos(SingleOf(P)); }).Check();
-        });
+        return BoundPoint(
+            ModelOf(f.Pos()), this, [](TCExPointFigureImpl& Twin, const TModelPoint& P) {
+                Twin.template Edit<TPointFigure>([&](TPointFigure& g) { g.SetPos(SingleOf(P)); })
+                    .Check();
+            });
     });
 }
 
@@ -239,7 +241,8 @@ ComResult<void> TCExPointFigureImpl<I>::SetPosRef(const ComPtr<IModelPoint>& Val
 
 template <class I> ComResult<double> TCExPointFigureImpl<I>::ReadRadius() const
 {
-    return this->template Read<TCircleFigure>(0.0, [](TCircleFigure& f) { return double(f.Radius()); });
+    return this->template Read<TCircleFigure>(0.0,
+                                              [](TCircleFigure& f) { return double(f.Radius()); });
 }
 
 template <class I> ComResult<void> TCExPointFigureImpl<I>::WriteRadius(double Value) const
@@ -253,9 +256,11 @@ template <class I> ComResult<void> TCExPointFigureImpl<I>::WriteRadius(double Va
 template <class I> ComResult<ComPtr<IModelPoint>> TCExArcFigureImpl<I>::GetAngle1()
 {
     return this->template Read<TArcFigure>(ComPtr<IModelPoint>(), [this](TArcFigure& f) {
-        return BoundPoint(ModelOf(f.Angle1()), this, [](TCExArcFigureImpl& Twin, const TModelPoint& P) {
-            Twin.template Edit<TArcFigure>([&](TArcFigure& g) { g.SetAngle1(SingleOf(P)); }).Check();
-        });
+        return BoundPoint(
+            ModelOf(f.Angle1()), this, [](TCExArcFigureImpl& Twin, const TModelPoint& P) {
+                Twin.template Edit<TArcFigure>([&](TArcFigure& g) { g.SetAngle1(SingleOf(P)); })
+                    .Check();
+            });
     });
 }
 
@@ -276,9 +281,11 @@ ComResult<void> TCExArcFigureImpl<I>::SetAngle1Ref(const ComPtr<IModelPoint>& Va
 template <class I> ComResult<ComPtr<IModelPoint>> TCExArcFigureImpl<I>::GetAngle2()
 {
     return this->template Read<TArcFigure>(ComPtr<IModelPoint>(), [this](TArcFigure& f) {
-        return BoundPoint(ModelOf(f.Angle2()), this, [](TCExArcFigureImpl& Twin, const TModelPoint& P) {
-            Twin.template Edit<TArcFigure>([&](TArcFigure& g) { g.SetAngle2(SingleOf(P)); }).Check();
-        });
+        return BoundPoint(
+            ModelOf(f.Angle2()), this, [](TCExArcFigureImpl& Twin, const TModelPoint& P) {
+                Twin.template Edit<TArcFigure>([&](TArcFigure& g) { g.SetAngle2(SingleOf(P)); })
+                    .Check();
+            });
     });
 }
 
@@ -307,7 +314,8 @@ template <class I> ComResult<std::int32_t> TCExPolylineFigureImpl<I>::GetCount()
 
 template <class I> ComResult<void> TCExPolylineFigureImpl<I>::SetCount(std::int32_t Value)
 {
-    return this->template Edit<TPolyLineFigure>([&](TPolyLineFigure& f) { f.SetPointCount(Value); });
+    return this->template Edit<TPolyLineFigure>(
+        [&](TPolyLineFigure& f) { f.SetPointCount(Value); });
 }
 
 template <class I>
@@ -478,7 +486,8 @@ ComResult<void> TCExCharFigure::SetSymbol(const std::string& Value)
 
 ComResult<bool> TCExCharFigure::GetFontStyle(std::int32_t Index)
 {
-    return Read<TCharFigure>(false, [&](TCharFigure& f) { return StyleBit(f.FontStyles(), Index); });
+    return Read<TCharFigure>(false,
+                             [&](TCharFigure& f) { return StyleBit(f.FontStyles(), Index); });
 }
 
 ComResult<void> TCExCharFigure::SetFontStyle(std::int32_t Index, bool Value)

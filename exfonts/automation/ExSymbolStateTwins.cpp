@@ -87,7 +87,8 @@ ComResult<R> TCExSymbolStateImpl<I>::Read(R Neutral, F&& Fn) const
 
 template <class I> ComResult<std::string> TCExSymbolStateImpl<I>::GetDescription()
 {
-    return Read<TCustomSymbol>(std::string(), [](TCustomSymbol& s) { return s.StateDescription(); });
+    return Read<TCustomSymbol>(std::string(),
+                               [](TCustomSymbol& s) { return s.StateDescription(); });
 }
 
 template <class I> ComResult<void> TCExSymbolStateImpl<I>::SetDescription(const std::string& Value)
@@ -103,9 +104,8 @@ template <class I> ComResult<ComPtr<IExSymbolFigures>> TCExSymbolStateImpl<I>::G
 
 template <class I> ComResult<ComPtr<IExSymbolState>> TCExSymbolStateImpl<I>::GetClone()
 {
-    return Read<TCustomSymbol>(ComPtr<IExSymbolState>(), [&](TCustomSymbol& s) {
-        return OwningCom(CopyOf(s), FManager);
-    });
+    return Read<TCustomSymbol>(ComPtr<IExSymbolState>(),
+                               [&](TCustomSymbol& s) { return OwningCom(CopyOf(s), FManager); });
 }
 
 template class TCExSymbolStateImpl<IExSymbolState>;

@@ -29,8 +29,9 @@ template <class I> ComResult<std::int32_t> TCTopoArrowStyleImpl<I>::GetNotchKind
 
 template <class I> ComResult<void> TCTopoArrowStyleImpl<I>::SetNotchKind(std::int32_t Value)
 {
-    return FArrowStyle.Do(
-        [&](auto& s) { s.SetNotchKind(static_cast<TNotchKind>(static_cast<std::uint8_t>(Value))); });
+    return FArrowStyle.Do([&](auto& s) {
+        s.SetNotchKind(static_cast<TNotchKind>(static_cast<std::uint8_t>(Value)));
+    });
 }
 
 template <class I> ComResult<double> TCTopoArrowStyleImpl<I>::GetNotchSize()
@@ -76,8 +77,7 @@ ComPtr<ITopoArrowStyle> Com(TTopoArrowStyle& Style)
 
 ComPtr<ITopoDimensionStyle> Com(TTopoDimensionStyle& Style)
 {
-    return TwinOf<TCTopoDimensionStyle, ITopoDimensionStyle>(
-        static_cast<TTopoArrowStyle&>(Style));
+    return TwinOf<TCTopoDimensionStyle, ITopoDimensionStyle>(static_cast<TTopoArrowStyle&>(Style));
 }
 
 } // namespace ovl

@@ -10,6 +10,7 @@
 #include "controls/inspector/PropertyStyleRows.h"
 #include "controls/inspector/PropertyTree.h"
 #include "exfonts/TopoDimensionStyle.h"
+#include "exfonts/tests/RowTyping.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "testsupport/gui/WidgetDriver.h"
 
@@ -26,22 +27,6 @@
 
 namespace ovl::test::topo_arrow_style_test {
 namespace {
-
-// The names of the items of the root of a binary property stream written by
-// Write.
-std::vector<std::string> StoredNames(const std::function<void(TPropertyStream&)>& Write)
-{
-    TPropertyStreamBinary Stream("");
-    Write(Stream);
-    std::vector<std::string> Names;
-    for (int i = 0; i < Stream.GetCount(); ++i) {
-        TPropertyItemType Type{};
-        std::string Name;
-        Stream.GetItem(i, Type, Name);
-        Names.push_back(Name);
-    }
-    return Names;
-}
 
 class TopoArrowStyleTest : public ::testing::Test {
 protected:
@@ -349,8 +334,7 @@ TEST_F(TopoArrowStyleTest, RowsOfBothStyles)
                   {1, "Положение, %", Id(tpiDimensionJogPosition), 3475, true},
                   {1, "Масштаб, %", Id(tpiDimensionJogFactor), 3474, true},
               }));
-    auto* DimensionKinds =
-        dynamic_cast<TPropertyIntCombo*>(Find(DimensionRows, tpiArrowNotchKind));
+    auto* DimensionKinds = dynamic_cast<TPropertyIntCombo*>(Find(DimensionRows, tpiArrowNotchKind));
     ASSERT_NE(DimensionKinds, nullptr);
     EXPECT_EQ(DimensionKinds->Items().Strings(0), "Нет засечек");
     EXPECT_EQ(DimensionKinds->Items().Strings(1), "Стрелка короткая (сплошная)");
@@ -430,18 +414,7 @@ protected:
     // Opens the editor of the row with Enter and types Text into it.
     void TypeInto(TTopoPropertyIdIndex Index, const QString& Text)
     {
-        TProperty* Row = Find(Tree->Properties(), Index);
-        ASSERT_NE(Row, nullptr);
-        Tree->setFocus();
-        Tree->SetCurrent(Row);
-        Key(Tree, Qt::Key_Return);
-        Drain();
-        QWidget* Editor = QApplication::focusWidget();
-        ASSERT_NE(Editor, nullptr);
-        ASSERT_NE(Editor, Tree) << "no editor opened";
-        Key(Editor, Qt::Key_A, Qt::ControlModifier);
-        Type(Editor, Text);
-        Key(Editor, Qt::Key_Return);
+        TypeIntoRow(*Tree, Find(Tree->Properties(), Index), Text);
         Settle();
     }
 

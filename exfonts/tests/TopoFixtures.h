@@ -5,6 +5,7 @@
 // signs unit started once over them, and an owner that lends an undo
 // manager and counts the reports it hears.
 
+#include "base/PropertyStreamBinary.h"
 #include "exfonts/CircleFigure.h"
 #include "exfonts/ExFontManager.h"
 #include "exfonts/FigureFactory.h"
@@ -16,6 +17,7 @@
 #include "model/UpdatableObject.h"
 #include "platform/rtl/Startup.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +114,22 @@ inline ExFontManager& StartTopoSigns()
     }();
     (void)started;
     return manager;
+}
+
+/// The names of the items of the root of a binary property stream written by
+/// Write (in the stream's own order, by name).
+inline std::vector<std::string> StoredNames(const std::function<void(TPropertyStream&)>& Write)
+{
+    TPropertyStreamBinary Stream("");
+    Write(Stream);
+    std::vector<std::string> Names;
+    for (int i = 0; i < Stream.GetCount(); ++i) {
+        TPropertyItemType Type{};
+        std::string Name;
+        Stream.GetItem(i, Type, Name);
+        Names.push_back(Name);
+    }
+    return Names;
 }
 
 /// An owner that lends its undo manager and counts the change reports.

@@ -222,22 +222,6 @@ TEST_F(TopoSignStyleTest, TextWithoutAnEntryRecordsAndReportsNothing)
 
 // ---- stored forms
 
-// The names of the items of the root of a binary property stream written by
-// Write (in the stream's own order, by name).
-std::vector<std::string> StoredNames(const std::function<void(TPropertyStream&)>& Write)
-{
-    TPropertyStreamBinary Stream("");
-    Write(Stream);
-    std::vector<std::string> Names;
-    for (int i = 0; i < Stream.GetCount(); ++i) {
-        TPropertyItemType Type{};
-        std::string Name;
-        Stream.GetItem(i, Type, Name);
-        Names.push_back(Name);
-    }
-    return Names;
-}
-
 TEST_F(TopoSignStyleTest, DefaultsWriteNothingAndLoadingColourFillsAllFour)
 {
     EXPECT_TRUE(StoredNames([&](TPropertyStream& S) { Style.SaveTo(S, ""); }).empty());

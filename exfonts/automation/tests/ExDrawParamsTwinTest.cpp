@@ -49,33 +49,83 @@ TEST_F(ExDrawParamsTwinTest, EveryMemberThroughTheInterfaceAndByName)
     };
     IExDrawParams& I = *Params;
     const std::vector<TCase> Cases = {
-        {"Color0", [&] { I.SetColor0(0x010203).Check(); EXPECT_EQ(I.GetColor0().Value(), 0x010203); },
+        {"Color0",
+         [&] {
+             I.SetColor0(0x010203).Check();
+             EXPECT_EQ(I.GetColor0().Value(), 0x010203);
+         },
          Variant(0x0A0B0C), Variant(0x0A0B0C), [&] { return Record.Colors[0] == 0x0A0B0C; }},
-        {"Color1", [&] { I.SetColor1(0x010203).Check(); EXPECT_EQ(I.GetColor1().Value(), 0x010203); },
+        {"Color1",
+         [&] {
+             I.SetColor1(0x010203).Check();
+             EXPECT_EQ(I.GetColor1().Value(), 0x010203);
+         },
          Variant(0x0A0B0D), Variant(0x0A0B0D), [&] { return Record.Colors[1] == 0x0A0B0D; }},
-        {"Color2", [&] { I.SetColor2(0x010203).Check(); EXPECT_EQ(I.GetColor2().Value(), 0x010203); },
+        {"Color2",
+         [&] {
+             I.SetColor2(0x010203).Check();
+             EXPECT_EQ(I.GetColor2().Value(), 0x010203);
+         },
          Variant(0x0A0B0E), Variant(0x0A0B0E), [&] { return Record.Colors[2] == 0x0A0B0E; }},
-        {"Color3", [&] { I.SetColor3(0x010203).Check(); EXPECT_EQ(I.GetColor3().Value(), 0x010203); },
+        {"Color3",
+         [&] {
+             I.SetColor3(0x010203).Check();
+             EXPECT_EQ(I.GetColor3().Value(), 0x010203);
+         },
          Variant(0x0A0B0F), Variant(0x0A0B0F), [&] { return Record.Colors[3] == 0x0A0B0F; }},
         {"BackColor",
-         [&] { I.SetBackColor(0x111111).Check(); EXPECT_EQ(I.GetBackColor().Value(), 0x111111); },
+         [&] {
+             I.SetBackColor(0x111111).Check();
+             EXPECT_EQ(I.GetBackColor().Value(), 0x111111);
+         },
          Variant(0x222222), Variant(0x222222), [&] { return Record.BackColor == 0x222222; }},
         {"SmoothColor",
-         [&] { I.SetSmoothColor(0x333333).Check(); EXPECT_EQ(I.GetSmoothColor().Value(), 0x333333); },
+         [&] {
+             I.SetSmoothColor(0x333333).Check();
+             EXPECT_EQ(I.GetSmoothColor().Value(), 0x333333);
+         },
          Variant(0x444444), Variant(0x444444), [&] { return Record.SmoothColor == 0x444444; }},
-        {"SignIndex", [&] { I.SetSignIndex(-3).Check(); EXPECT_EQ(I.GetSignIndex().Value(), -3); },
+        {"SignIndex",
+         [&] {
+             I.SetSignIndex(-3).Check();
+             EXPECT_EQ(I.GetSignIndex().Value(), -3);
+         },
          Variant(70000), Variant(70000), [&] { return Record.SignIndex == 70000; }},
-        {"StateIndex", [&] { I.SetStateIndex(300).Check(); EXPECT_EQ(I.GetStateIndex().Value(), 44); },
+        {"StateIndex",
+         [&] {
+             I.SetStateIndex(300).Check();
+             EXPECT_EQ(I.GetStateIndex().Value(), 44);
+         },
          Variant(-1), Variant(255), [&] { return Record.StateIndex == 255; }},
-        {"Rotation", [&] { I.SetRotation(0.1).Check(); EXPECT_EQ(I.GetRotation().Value(), double(0.1F)); },
+        {"Rotation",
+         [&] {
+             I.SetRotation(0.1).Check();
+             EXPECT_EQ(I.GetRotation().Value(), double(0.1F));
+         },
          Variant(45.5), Variant(45.5), [&] { return Record.Rotation == 45.5F; }},
-        {"Mirror", [&] { I.SetMirror(true).Check(); EXPECT_TRUE(I.GetMirror().Value()); },
+        {"Mirror",
+         [&] {
+             I.SetMirror(true).Check();
+             EXPECT_TRUE(I.GetMirror().Value());
+         },
          Variant(5), Variant(-1), [&] { return Record.Mirror; }},
-        {"Size", [&] { I.SetSize(1e300).Check(); EXPECT_EQ(I.GetSize().Value(), double(std::numeric_limits<float>::max())); },
+        {"Size",
+         [&] {
+             I.SetSize(1e300).Check();
+             EXPECT_EQ(I.GetSize().Value(), double(std::numeric_limits<float>::max()));
+         },
          Variant(12.25), Variant(12.25), [&] { return Record.Size == 12.25F; }},
-        {"TextCount", [&] { I.SetTextCount(3).Check(); EXPECT_EQ(I.GetTextCount().Value(), 3); },
+        {"TextCount",
+         [&] {
+             I.SetTextCount(3).Check();
+             EXPECT_EQ(I.GetTextCount().Value(), 3);
+         },
          Variant(2), Variant(2), [&] { return Record.Strings == "\x01"; }},
-        {"ScaleIndex", [&] { I.SetScaleIndex(257).Check(); EXPECT_EQ(I.GetScaleIndex().Value(), 1); },
+        {"ScaleIndex",
+         [&] {
+             I.SetScaleIndex(257).Check();
+             EXPECT_EQ(I.GetScaleIndex().Value(), 1);
+         },
          Variant(7), Variant(7), [&] { return Record.ScaleIndex == 7; }},
     };
     for (const TCase& C : Cases) {

@@ -6,7 +6,6 @@
 
 #include "exfonts/automation/ExFigureTwins.h"
 
-#include "base/StreamHelpers.h"
 #include "exfonts/ArcFigure.h"
 #include "exfonts/BitmapFigure.h"
 #include "exfonts/CharFigure.h"
@@ -16,11 +15,11 @@
 #include "exfonts/RectangleTextFigure.h"
 #include "exfonts/StateFactory.h"
 #include "exfonts/Symbol.h"
+#include "exfonts/automation/tests/LockedFont.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "platform/automation/SafeArrays.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/io/FileStream.h"
-#include "platform/io/MemoryStream.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/TestFolder.h"
 
@@ -66,19 +65,17 @@ TEST_F(ExFigureTwinsTest, EachKindGetsTheTwinOfItsInterfaceOnce)
         TFigureKind Kind;
         TGUID IID;
     };
-    for (const TCase& C : {TCase{fkPoint, IExPointFigure::IID}, TCase{fkLine, IExSegmentFigure::IID},
-                           TCase{fkPolyline, IExPolylineFigure::IID},
-                           TCase{fkPolygon, IExPolygonFigure::IID},
-                           TCase{fkBezier, IExBezierFigure::IID},
-                           TCase{fkRectangle, IExRectangleFigure::IID},
-                           TCase{fkFillRectangle, IExFillRectangleFigure::IID},
-                           TCase{fkCircle, IExCircleFigure::IID},
-                           TCase{fkFillCircle, IExRoundFigure::IID}, TCase{fkArc, IExArcFigure::IID},
-                           TCase{fkPie, IExPieFigure::IID}, TCase{fkChord, IExChordFigure::IID},
-                           TCase{fkChar, IExCharFigure::IID}, TCase{fkBitmap, IExPictureFigure::IID},
-                           TCase{fkContact, IExContactFigure::IID},
-                           TCase{fkTextInRect, IExRectangleTextFigure::IID},
-                           TCase{fkFillBezier, IExFillBezierFigure::IID}}) {
+    for (const TCase& C :
+         {TCase{fkPoint, IExPointFigure::IID}, TCase{fkLine, IExSegmentFigure::IID},
+          TCase{fkPolyline, IExPolylineFigure::IID}, TCase{fkPolygon, IExPolygonFigure::IID},
+          TCase{fkBezier, IExBezierFigure::IID}, TCase{fkRectangle, IExRectangleFigure::IID},
+          TCase{fkFillRectangle, IExFillRectangleFigure::IID},
+          TCase{fkCircle, IExCircleFigure::IID}, TCase{fkFillCircle, IExRoundFigure::IID},
+          TCase{fkArc, IExArcFigure::IID}, TCase{fkPie, IExPieFigure::IID},
+          TCase{fkChord, IExChordFigure::IID}, TCase{fkChar, IExCharFigure::IID},
+          TCase{fkBitmap, IExPictureFigure::IID}, TCase{fkContact, IExContactFigure::IID},
+          TCase{fkTextInRect, IExRectangleTextFigure::IID},
+          TCase{fkFillBezier, IExFillBezierFigure::IID}}) {
         TExFontFigure& Figure = Add<TExFontFigure>(C.Kind);
         ComPtr<IExFigure> First = Com(Figure, &Figures(), &Manager);
         void* Found = nullptr;
@@ -181,7 +178,8 @@ TEST_F(ExFigureTwinsTest, PositionAndItsBoundPoint)
     EXPECT_EQ(Figure.Radius(), -2) << "any radius is stored";
     EXPECT_EQ(CallByName(*F, "Radius").Value().AsDouble(), -2);
 
-    ComPtr<IModelPoint> Angle2 = InterfaceFromVariant<IModelPoint>(CallByName(*F, "Angle2").Value());
+    ComPtr<IModelPoint> Angle2 =
+        InterfaceFromVariant<IModelPoint>(CallByName(*F, "Angle2").Value());
     ASSERT_TRUE(Angle2);
     Angle2->SetY(8).Check();
     EXPECT_EQ(Figure.Angle2().y, 8);
@@ -299,7 +297,8 @@ TEST_F(ExFigureTwinsTest, CharacterMembers)
         std::string Put;
         char16_t Stored;
     };
-    for (const TSymbolCase& C : {TSymbolCase{"", 0}, TSymbolCase{"AB", u'A'}, TSymbolCase{"Ж", u'Ж'}}) {
+    for (const TSymbolCase& C :
+         {TSymbolCase{"", 0}, TSymbolCase{"AB", u'A'}, TSymbolCase{"Ж", u'Ж'}}) {
         F->SetSymbol(C.Put).Check();
         EXPECT_EQ(Figure.Symbol(), C.Stored) << C.Put;
     }
@@ -387,23 +386,7 @@ class ExFigureTwinsLockedTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TExFont Source;
-        TExFontCaps Caps;
-        Caps.ExFontType = ExFontTypeSymbols;
-        Source.SetCaps(Caps);
-        Source.SetDescription("Замок");
-        auto Sign = std::make_unique<TExFontItem>(NoExFont);
-        Sign->AddNew(ExFontTypeSymbols, "Знак", 0);
-        Source.SetItem(0, std::move(Sign));
-        Source.SetPassword("ключ");
-        TBytesStream File;
-        Source.SaveToStream(File);
-        TBytesStream Stream;
-        WriteStreamInteger(Stream, static_cast<std::int32_t>(File.Size()));
-        Stream.WriteBuffer(File.Bytes().data(), File.Size());
-        Stream.SetPosition(0);
-        Font = Manager.LoadFontFromStream(Stream, true);
-        ASSERT_NE(Font, nullptr);
+        Font = &LoadLockedFont(Manager, ExFontTypeSymbols, [](TExFontItem&) {});
     }
     TFigures& Figures() { return static_cast<TSymbol&>(Font->Items(0)->GetItems(0, 0)).Figures(); }
 
@@ -449,13 +432,19 @@ TEST_F(ExFigureTwinsLockedTest, ChangesAreRefusedAndReadsNeverAsk)
         [&] { return P->SetFixedColor(5); },
         [&] { return P->SetPenWidth(9); },
         [&] { return P->SetCount(0); },
-        [&] { return P->SetPoint(0, MakeModelPointIntf({5, 5})); },
+        [&] {
+            return P->SetPoint(0, MakeModelPointIntf({5, 5}));
+        },
         [&] { return Second->SetX(50); },
         [&] { return C->SetSymbol("Z"); },
-        [&] { return C->SetPos(MakeModelPointIntf({5, 5})); },
+        [&] {
+            return C->SetPos(MakeModelPointIntf({5, 5}));
+        },
         [&] { return C->SetFontStyle(0, true); },
         [&] { return C->SetSize(99); },
-        [&] { return R->SetRect(MakeModelRectIntf({1, 1, 1, 1})); },
+        [&] {
+            return R->SetRect(MakeModelRectIntf({1, 1, 1, 1}));
+        },
         [&] { return Bound->SetXmin(7); },
     };
     for (std::size_t i = 0; i < Changes.size(); ++i) {

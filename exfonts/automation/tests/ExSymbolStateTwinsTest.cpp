@@ -2,17 +2,16 @@
 // and by name, Move's directions, free copies, neutral answers once the
 // state is gone, and the edit lock of a font locked with a password.
 
-#include "exfonts/automation/ExSymbolFiguresTwin.h"
 #include "exfonts/automation/ExSymbolStateTwins.h"
 
-#include "base/StreamHelpers.h"
 #include "exfonts/ExFontManager.h"
 #include "exfonts/FigureFactory.h"
 #include "exfonts/Line.h"
 #include "exfonts/Polygon.h"
 #include "exfonts/StateFactory.h"
 #include "exfonts/Symbol.h"
-#include "platform/io/MemoryStream.h"
+#include "exfonts/automation/ExSymbolFiguresTwin.h"
+#include "exfonts/automation/tests/LockedFont.h"
 #include "platform/ui/DialogService.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +58,8 @@ TEST_F(ExSymbolStateTwinsTest, FigureListAddsDeletesAndMoves)
     ComPtr<IExFigure> Circle = F->Add(fkCircle).Value();
     ASSERT_TRUE(Circle);
     EXPECT_EQ(Circle->GetFigureKind().Value(), fkCircle);
-    ComPtr<IExFigure> Line =
-        InterfaceFromVariant<IExFigure>(CallByName(*F, "Add", {Variant(std::int32_t(fkLine))}).Value());
+    ComPtr<IExFigure> Line = InterfaceFromVariant<IExFigure>(
+        CallByName(*F, "Add", {Variant(std::int32_t(fkLine))}).Value());
     ASSERT_TRUE(Line);
     EXPECT_EQ(Kinds(List), (std::vector<int>{fkContact, fkCircle, fkLine}));
     EXPECT_EQ(Items[0]->Caps().Radius, -1) << "the radius is recomputed after a change";
@@ -81,10 +80,8 @@ TEST_F(ExSymbolStateTwinsTest, FigureListAddsDeletesAndMoves)
     const std::vector<TMove> Moves = {
         {2, 0, {fkContact, fkCircle, fkLine}}, // the last does not move on
         {0, 1, {fkContact, fkCircle, fkLine}}, // the first does not move back
-        {0, 0, {fkCircle, fkContact, fkLine}},
-        {2, 1, {fkCircle, fkLine, fkContact}},
-        {0, 2, {fkLine, fkContact, fkCircle}},
-        {2, 3, {fkCircle, fkLine, fkContact}},
+        {0, 0, {fkCircle, fkContact, fkLine}}, {2, 1, {fkCircle, fkLine, fkContact}},
+        {0, 2, {fkLine, fkContact, fkCircle}}, {2, 3, {fkCircle, fkLine, fkContact}},
         {1, 4, {fkCircle, fkLine, fkContact}}, // no such direction
         {5, 0, {fkCircle, fkLine, fkContact}}, // no such figure
     };
@@ -122,7 +119,8 @@ TEST_F(ExSymbolStateTwinsTest, StatesOfTheThreeKinds)
     EXPECT_EQ(CallByName(*S, "Description").Value().AsString(), "Другой");
     EXPECT_EQ(S->GetFigures().Value().get(), Com(Point.Figures(), &Manager).get());
     EXPECT_EQ(InterfaceFromVariant<IExSymbolFigures>(CallByName(*L, "Figures").Value()).get(),
-              Com(Line.PeriodFigures(), &Manager).get()) << "a line's period figures";
+              Com(Line.PeriodFigures(), &Manager).get())
+        << "a line's period figures";
     EXPECT_EQ(L->GetBeginFigures().Value().get(), Com(Line.BeginFigures(), &Manager).get());
     EXPECT_EQ(InterfaceFromVariant<IExSymbolFigures>(CallByName(*L, "EndFigures").Value()).get(),
               Com(Line.EndFigures(), &Manager).get());
@@ -205,26 +203,12 @@ TEST_F(ExSymbolStateTwinsTest, CloneIsAFreeCopyAndGoneStatesAnswerNeutrally)
 // A font locked with a password whose dialog the service cancels.
 TEST_F(ExSymbolStateTwinsTest, LockedFontRefusesEveryChangeAndReadsNeverAsk)
 {
-    TExFont Source;
-    TExFontCaps Caps;
-    Caps.ExFontType = ExFontTypeLines;
-    Source.SetCaps(Caps);
-    Source.SetDescription("Замок");
-    auto Sign = std::make_unique<TExFontItem>(NoExFont);
-    Sign->AddNew(ExFontTypeLines, "Линия", 0);
-    static_cast<TLine&>(Sign->GetItems(0, 0)).PeriodFigures().AddFigure(NewFigure(fkLine));
-    static_cast<TLine&>(Sign->GetItems(0, 0)).PeriodFigures().AddFigure(NewFigure(fkPoint));
-    Source.SetItem(0, std::move(Sign));
-    Source.SetPassword("ключ");
-    TBytesStream File;
-    Source.SaveToStream(File);
-    TBytesStream Block;
-    WriteStreamInteger(Block, static_cast<std::int32_t>(File.Size()));
-    Block.WriteBuffer(File.Bytes().data(), File.Size());
-    Block.SetPosition(0);
-    TExFont* Font = Manager.LoadFontFromStream(Block, true);
-    ASSERT_NE(Font, nullptr);
-    auto& Line = static_cast<TLine&>(Font->Items(0)->GetItems(0, 0));
+    TExFont& Font = LoadLockedFont(Manager, ExFontTypeLines, [](TExFontItem& Sign) {
+        TFigures& Period = static_cast<TLine&>(Sign.GetItems(0, 0)).PeriodFigures();
+        Period.AddFigure(NewFigure(fkLine));
+        Period.AddFigure(NewFigure(fkPoint));
+    });
+    auto& Line = static_cast<TLine&>(Font.Items(0)->GetItems(0, 0));
 
     auto* Dialogs = new TAnsweringDialogService;
     TScopedDialogService Scope{std::unique_ptr<TDialogService>(Dialogs)};
@@ -232,7 +216,7 @@ TEST_F(ExSymbolStateTwinsTest, LockedFontRefusesEveryChangeAndReadsNeverAsk)
     ComPtr<IExLineState> L = Com(Line, &Manager).As<IExLineState>();
     ComPtr<IExSymbolFigures> F = L->GetFigures().Value();
     EXPECT_EQ(F->GetCount().Value(), 2);
-    EXPECT_EQ(L->GetDescription().Value(), "Линия");
+    EXPECT_EQ(L->GetDescription().Value(), "Знак");
     EXPECT_TRUE(L->GetClone().Value());
     EXPECT_EQ(Dialogs->DialogsRun(), 0) << "reads never ask";
 
@@ -252,7 +236,7 @@ TEST_F(ExSymbolStateTwinsTest, LockedFontRefusesEveryChangeAndReadsNeverAsk)
         EXPECT_EQ(Changes[i]().Code(), S_OK) << i;
         EXPECT_EQ(Dialogs->DialogsRun(), Before + 1) << i;
     }
-    EXPECT_EQ(Line.StateDescription(), "Линия");
+    EXPECT_EQ(Line.StateDescription(), "Знак");
     EXPECT_EQ(Line.PeriodLength(), Period);
     EXPECT_FALSE(Line.Os_line());
     EXPECT_EQ(Kinds(Line.PeriodFigures()), (std::vector<int>{fkLine, fkPoint}));
