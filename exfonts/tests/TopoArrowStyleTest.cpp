@@ -32,13 +32,7 @@ class TopoArrowStyleTest : public ::testing::Test {
 protected:
     void SetUp() override { StartTopoSigns(); }
 
-    std::vector<std::string> Steps() const
-    {
-        std::vector<std::string> Result;
-        for (int i = 0; i < Owner.Undo.GetUndoCount(); ++i)
-            Result.push_back(Owner.Undo.GetUndoCaption(i));
-        return Result;
-    }
+    std::vector<std::string> Steps() const { return Owner.Steps(); }
 
     TStyleOwner Owner;
     TTopoDimensionStyle Dimension{&Owner, nullptr};

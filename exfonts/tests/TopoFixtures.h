@@ -142,6 +142,15 @@ public:
         LastChanges = Changes;
     }
 
+    /// The captions of the undo steps recorded so far, oldest first.
+    std::vector<std::string> Steps() const
+    {
+        std::vector<std::string> Result;
+        for (int i = 0; i < Undo.GetUndoCount(); ++i)
+            Result.push_back(Undo.GetUndoCaption(i));
+        return Result;
+    }
+
     TUndoManager Undo;
     int Reports = 0;
     std::uint32_t LastChanges = 0;

@@ -44,14 +44,7 @@ class TopoSignStyleTest : public ::testing::Test {
 protected:
     void SetUp() override { StartTopoSigns(); }
 
-    // The captions of the undo steps recorded so far, oldest first.
-    std::vector<std::string> Steps() const
-    {
-        std::vector<std::string> Result;
-        for (int i = 0; i < Owner.Undo.GetUndoCount(); ++i)
-            Result.push_back(Owner.Undo.GetUndoCaption(i));
-        return Result;
-    }
+    std::vector<std::string> Steps() const { return Owner.Steps(); }
 
     TStyleOwner Owner;
     TTopoSymbolStyleAux Style{&Owner, nullptr};
