@@ -31,13 +31,10 @@ TFigures& FirstFigures(TCustomSymbol& State)
     return static_cast<TSymbol&>(State).Figures();
 }
 
-// A free copy through the state's record of the current item version.
-std::unique_ptr<TCustomSymbol> CopyOf(TCustomSymbol& State)
+template <class TTwin> TCustomSymbol* StateOfTwin(IExSymbolState* Twin)
 {
-    TBytesStream Record;
-    State.SaveToStream(Record);
-    Record.SetPosition(0);
-    return LoadStateFromStream(nullptr, Record, CurrentItemVersion, FontTypeOf(State));
+    auto* Impl = dynamic_cast<TTwin*>(Twin);
+    return Impl ? Impl->State() : nullptr;
 }
 
 template <class TTwin>
@@ -104,8 +101,9 @@ template <class I> ComResult<ComPtr<IExSymbolFigures>> TCExSymbolStateImpl<I>::G
 
 template <class I> ComResult<ComPtr<IExSymbolState>> TCExSymbolStateImpl<I>::GetClone()
 {
-    return Read<TCustomSymbol>(ComPtr<IExSymbolState>(),
-                               [&](TCustomSymbol& s) { return OwningCom(CopyOf(s), FManager); });
+    return Read<TCustomSymbol>(ComPtr<IExSymbolState>(), [&](TCustomSymbol& s) {
+        return OwningCom(CopyStateFor(s, nullptr), FManager);
+    });
 }
 
 template class TCExSymbolStateImpl<IExSymbolState>;
@@ -227,6 +225,33 @@ ComResult<std::int32_t> TCExPolygonState::GetBkColor()
 ComResult<void> TCExPolygonState::SetBkColor(std::int32_t Value)
 {
     return Edit<TPolygon>([&](TPolygon& s) { s.SetBkColor(Value); });
+}
+
+std::int32_t StateFontType(const TCustomSymbol& State)
+{
+    return FontTypeOf(State);
+}
+
+std::unique_ptr<TCustomSymbol> CopyStateFor(TCustomSymbol& State, TCustomExFontItem* Owner)
+{
+    TBytesStream Record;
+    State.SaveToStream(Record);
+    Record.SetPosition(0);
+    return LoadStateFromStream(Owner, Record, CurrentItemVersion, FontTypeOf(State));
+}
+
+TCustomSymbol* ExSymbolStateOf(const ComPtr<IExSymbolState>& Twin)
+{
+    IExSymbolState* Raw = Twin.get();
+    if (!Raw)
+        return nullptr;
+    if (TCustomSymbol* State = StateOfTwin<TCExSymbolState>(Raw))
+        return State;
+    if (TCustomSymbol* State = StateOfTwin<TCExPointState>(Raw))
+        return State;
+    if (TCustomSymbol* State = StateOfTwin<TCExLineState>(Raw))
+        return State;
+    return StateOfTwin<TCExPolygonState>(Raw);
 }
 
 ComPtr<IExSymbolState> Com(TCustomSymbol& State, ExFontManager* Manager)

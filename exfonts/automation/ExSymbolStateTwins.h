@@ -11,6 +11,7 @@
 namespace ovl {
 
 class ExFontManager;
+class TCustomExFontItem;
 class TCustomSymbol;
 class TLine;
 class TPolygon;
@@ -75,6 +76,14 @@ public:
     ComResult<std::int32_t> GetBkColor() override;
     ComResult<void> SetBkColor(std::int32_t Value) override;
 };
+
+/// The font type (1, 2 or 4) whose states are of State's class.
+std::int32_t StateFontType(const TCustomSymbol& State);
+/// A copy of State through its record, owned by Owner (null: free).
+std::unique_ptr<TCustomSymbol> CopyStateFor(TCustomSymbol& State, TCustomExFontItem* Owner);
+/// The state behind Twin when it is a state twin of this system with a live
+/// state; null for any other object (or none).
+TCustomSymbol* ExSymbolStateOf(const ComPtr<IExSymbolState>& Twin);
 
 /// The state's own twin (of the interface of its class), made on the first
 /// request.
