@@ -20,10 +20,10 @@
 #include "exfonts/automation/ExFontBlockStream.h"
 #include "exfonts/automation/ExSymbolTwin.h"
 #include "exfonts/automation/tests/LockedFont.h"
-#include "exfonts/tests/RenderFixtures.h"
 #include "geometry/automation/ValueWrappers.h"
 #include "platform/automation/RefCounted.h"
 #include "platform/gdi/GdiHandles.h"
+#include "platform/gdi/PainterDC.h"
 #include "platform/io/FileStream.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/DialogService.h"
@@ -32,6 +32,7 @@
 #include "testsupport/TestFolder.h"
 #include "typelibs/StreamIntf.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,6 +81,28 @@ private:
     std::vector<std::uint8_t> FBytes;
     std::int64_t FWriteLimit;
     std::int64_t FPos = 0;
+};
+
+// A white image with a device context on it.
+struct TPixelSheet {
+    QImage Image;
+    TPainterDC DC;
+
+    TPixelSheet(int Width, int Height) : Image(White(Width, Height)), DC(Image) {}
+    int CountInk() const
+    {
+        int N = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x)
+                N += Image.pixel(x, y) == qRgb(255, 255, 255) ? 0 : 1;
+        return N;
+    }
+    static QImage White(int Width, int Height)
+    {
+        QImage Result(Width, Height, QImage::Format_RGB32);
+        Result.fill(Qt::white);
+        return Result;
+    }
 };
 
 std::vector<std::uint8_t> BytesOf(TExFont& Font)
@@ -233,6 +256,44 @@ TEST_F(ExFontTwinTest, FontSlotsAndPasswords)
     EXPECT_TRUE(CallByName(*F, "CheckPassword", {Variant("ключ")}).Value().AsBoolean());
     EXPECT_TRUE(F->GetCanModify().Value());
     EXPECT_EQ(Dialogs->DialogsRun(), 0);
+}
+
+// Scripts bind members by name and compiled clients by slot: every name of
+// both interfaces resolves, in the slot order of the type library.
+TEST_F(ExFontTwinTest, EveryMemberNameResolvesInSlotOrder)
+{
+    TExFont& Font = NewFont(ExFontTypeSymbols, {"Знак"});
+    ComPtr<IExFont> F = Com(Font, Manager);
+    ComPtr<IExSymbol> S = F->GetSymbol(0).Value();
+    struct TCase {
+        IDispatch* Twin;
+        std::vector<const char*> Names;
+    };
+    const std::vector<TCase> Cases = {
+        {F.get(),
+         {"Registered",   "FontType",       "Name",         "Copyright",     "Author",
+          "IssueDate",    "CanModify",      "FileName",     "SymbolExists",  "SaveAs",
+          "Save",         "Count",          "Symbol",       "DrawPreview",   "DrawSymbol",
+          "DrawLine",     "DrawBezierLine", "DrawSegment",  "DrawPolygon",   "DrawBezierPolygon",
+          "FillRect",     "AddSymbol",      "DeleteSymbol", "CheckPassword", "ChangePassword",
+          "SaveToStream", "Register"}},
+        {S.get(), {"Radius",         "Description",   "ColorCount",
+                   "ColorName",      "ContactCount",  "ContactDescription",
+                   "MapScaleLinked", "MapScaleRatio", "StateCount",
+                   "State",          "ContactName",   "TextCount",
+                   "TextNumber",     "SymbolCode",    "Draw",
+                   "AddState",       "DeleteState",   "Font",
+                   "Clone",          "ScaleCount",    "AddScale",
+                   "DeleteScale",    "Scale"}},
+    };
+    for (const TCase& C : Cases) {
+        TDispID Last = -1;
+        for (const char* Name : C.Names) {
+            const TDispID Id = C.Twin->GetIDOfName(Name).Value();
+            EXPECT_GT(Id, Last) << Name;
+            Last = Id;
+        }
+    }
 }
 
 TEST_F(ExFontTwinTest, BuiltInSetsCountTheirSigns)
