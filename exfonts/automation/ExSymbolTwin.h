@@ -10,6 +10,7 @@
 namespace ovl {
 
 class ExFontManager;
+class TCustomSymbol;
 class TExFontItem;
 
 /// Message of a state whose class is not that of the item's font type.
