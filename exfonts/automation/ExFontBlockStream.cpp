@@ -30,6 +30,12 @@ void ReadExactly(IStream& Stream, void* Buffer, std::int64_t Count)
 
 } // namespace
 
+void LoadExFontItems(TExFont& Font)
+{
+    if (!Font.FileName().empty())
+        Font.LoadItemsFromFile();
+}
+
 TExFont* LoadFontFromStream(ExFontManager& Manager, const ComPtr<IUnknown>& Stream, bool Hidden)
 {
     ComPtr<IStream> Source = StreamOf(Stream);
@@ -48,7 +54,7 @@ TExFont* LoadFontFromStream(ExFontManager& Manager, const ComPtr<IUnknown>& Stre
 void SaveFontToStream(TExFont& Font, const ComPtr<IUnknown>& Stream)
 {
     ComPtr<IStream> Target = StreamOf(Stream);
-    Font.LoadItemsFromFile();
+    LoadExFontItems(Font);
     // The font goes to memory first: its size field is patched after writing.
     TBytesStream File;
     Font.SaveToStream(File);

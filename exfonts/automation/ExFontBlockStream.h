@@ -12,6 +12,9 @@ class TExFont;
 /// Message of a failed or short write to the client's stream.
 inline constexpr const char* SExFontStreamWriteError = "Ошибка записи в поток";
 
+/// Reads the items of a font that has a file and has not read them yet; a
+/// font without a file (a new one) holds its items in memory already.
+void LoadExFontItems(TExFont& Font);
 /// Reads a font block at the position of Stream, an object that must offer
 /// IStream (else EOleException), and appends the font to Manager under a
 /// name no other font has. Raises Exception "Ошибка чтения из потока" for a

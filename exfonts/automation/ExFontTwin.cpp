@@ -29,14 +29,6 @@ constexpr const char* SExNoFillRect = "Не задан прямоугольни�
 // caller unit, never selected, with the map scale the caller gives.
 constexpr double OwnDeviceScale = 1.0;
 
-// Items are read from the file only for a font that has one: a new font
-// holds its items in memory already.
-void LoadItems(TExFont& Font)
-{
-    if (!Font.FileName().empty())
-        Font.LoadItemsFromFile();
-}
-
 // The points and part counts of a multipart shape, its coordinates taken
 // as device pixels.
 struct TShapeParts {
@@ -204,7 +196,7 @@ ComResult<std::int32_t> TCExFont::GetCount()
 {
     return SafeCall([&] {
         if (TExFont* f = FFont.get()) {
-            LoadItems(*f);
+            LoadExFontItems(*f);
             return std::int32_t(f->Count());
         }
         TExFontCaps Caps;
@@ -216,7 +208,7 @@ ComResult<std::int32_t> TCExFont::GetCount()
 ComResult<ComPtr<IExSymbol>> TCExFont::GetSymbol(std::int32_t Code)
 {
     return FFont.Call(ComPtr<IExSymbol>(), [&](TExFont& f) {
-        LoadItems(f);
+        LoadExFontItems(f);
         TExFontItem* Item = Code >= 0 && Code < f.Count() ? f.Items(Code) : nullptr;
         return Item ? Com(*Item, FManager, f.Caps().ExFontType) : ComPtr<IExSymbol>();
     });
@@ -357,7 +349,7 @@ ComResult<ComPtr<IExSymbol>> TCExFont::AddSymbol(const ComPtr<IExSymbol>& Symbol
     return FFont.Call(ComPtr<IExSymbol>(), [&](TExFont& f) {
         if (!f.CheckCanModify())
             return ComPtr<IExSymbol>();
-        LoadItems(f);
+        LoadExFontItems(f);
         const std::int32_t Type = f.Caps().ExFontType;
         std::unique_ptr<TExFontItem> Item;
         if (Symbol) {
@@ -381,7 +373,7 @@ ComResult<ComPtr<IExSymbol>> TCExFont::AddSymbol(const ComPtr<IExSymbol>& Symbol
 ComResult<void> TCExFont::DeleteSymbol(std::int32_t Code)
 {
     return Edit([&](TExFont& f) {
-        LoadItems(f);
+        LoadExFontItems(f);
         if (Code < 0 || Code >= f.Count())
             throw EListError(Format(SListIndexError, Code));
         f.SetItem(Code, nullptr);

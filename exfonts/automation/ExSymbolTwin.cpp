@@ -172,9 +172,14 @@ ComResult<void> TCExSymbol::SetStateRef(std::int32_t StateIndex, std::int32_t Sc
     return SetState(StateIndex, ScaleIndex, Value);
 }
 
+// Contacts are named by the Latin capitals; past Z there is no name.
 ComResult<std::string> TCExSymbol::GetContactName(std::int32_t Index)
 {
-    return SafeCall([&] { return std::string(1, static_cast<char>('A' + Index)); });
+    return SafeCall([&] {
+        if (Index < 0 || Index > 'Z' - 'A')
+            throw EListError(Format(SListIndexError, Index));
+        return std::string(1, static_cast<char>('A' + Index));
+    });
 }
 
 ComResult<std::int32_t> TCExSymbol::GetTextCount()

@@ -393,6 +393,12 @@ TEST_F(ExFontTwinTest, FontBlocksThroughAClientStream)
     }
     EXPECT_TRUE(F->SaveToStream(ComPtr<IUnknown>(F)).Failed());
     EXPECT_EQ(Manager.Count(), Fonts);
+
+    // A new font has no file to read its items from: writing it keeps it
+    // readable.
+    TExFont& Fresh = *Manager.AddNew();
+    Com(Fresh, Manager)->SaveToStream(ComPtr<TClientStream>(new TClientStream)).Check();
+    EXPECT_NE(Fresh.Caps().Flag, 2);
 }
 
 TEST_F(ExFontTwinTest, ItemMembersThroughTheInterfaceAndByName)
@@ -421,6 +427,9 @@ TEST_F(ExFontTwinTest, ItemMembersThroughTheInterfaceAndByName)
     EXPECT_TRUE(S->SetContactDescription(0, "x").Failed());
     EXPECT_EQ(S->GetContactName(0).Value(), "A");
     EXPECT_EQ(CallByName(*S, "ContactName", {Variant(2)}).Value().AsString(), "C");
+    EXPECT_EQ(S->GetContactName(25).Value(), "Z");
+    EXPECT_TRUE(S->GetContactName(26).Failed()) << "no letter, no name";
+    EXPECT_TRUE(S->GetContactName(-1).Failed());
 
     S->SetMapScaleLinked(true).Check();
     PutByName(*S, "MapScaleRatio", {Variant(2.5)}).Check();
