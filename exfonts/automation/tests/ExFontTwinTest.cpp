@@ -613,11 +613,12 @@ protected:
             Parts = CreateComObject<TCShapePolygon>();
         else
             Parts = CreateComObject<TCShapePolyline>();
-        // Three points are enough for every shape drawn here.
-        Parts
-            ->SetPoints(VarArrayOf(
-                {Points[0].X, Points[0].Y, Points[1].X, Points[1].Y, Points[2].X, Points[2].Y}))
-            .Check();
+        Variant XY = VarArrayCreate(0, int(2 * Points.size()) - 1, varDouble);
+        for (std::size_t i = 0; i < Points.size(); ++i) {
+            VarArrayPut(XY, Variant(double(Points[i].X)), int(2 * i));
+            VarArrayPut(XY, Variant(double(Points[i].Y)), int(2 * i + 1));
+        }
+        Parts->SetPoints(XY).Check();
         return Parts;
     }
 
@@ -665,6 +666,27 @@ TEST_F(ExFontDrawingTest, DrawingThroughAHandleMatchesTheRenderer)
             const int Counts[] = {3};
             DrawExPolyLine(DC, Manager, Lines->Handle(), Path, Counts, Record, false, 1.0, true,
                            true, 1.0, TRect{}, elmLineType);
+        });
+    const std::vector<TPoint> Chain{{10, 10}, {70, 0}, {70, 70}, {10, 60}};
+    ExpectSamePixels(
+        "DrawBezierLine",
+        [&](std::int32_t DC) {
+            return L->DrawBezierLine(DC, Shape(false, Chain), DP, 1.0, false, nullptr);
+        },
+        [&](TDeviceContext& DC) {
+            const int Counts[] = {4};
+            DrawExPolyBezierLine(DC, Manager, Lines->Handle(), Chain, Counts, Record, false, 1.0,
+                                 false, true, 1.0, TRect{}, elmLineType);
+        });
+    ExpectSamePixels(
+        "DrawBezierPolygon",
+        [&](std::int32_t DC) {
+            return P->DrawBezierPolygon(DC, Shape(true, Chain), DP, 1.0, nullptr, nullptr, false);
+        },
+        [&](TDeviceContext& DC) {
+            const int Counts[] = {4};
+            DrawExBezierPolygon(DC, Manager, Fills->Handle(), Chain, Counts, Record, false, 1.0,
+                                TRect{}, true, 1.0, nullptr, {});
         });
     ExpectSamePixels(
         "DrawSegment",
