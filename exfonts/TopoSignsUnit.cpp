@@ -1,6 +1,7 @@
 #include "exfonts/TopoSignsUnit.h"
 
 #include "base/PropertyIdCounter.h"
+#include "exfonts/TopoDimensionStyle.h"
 #include "exfonts/TopoFillStyle.h"
 #include "exfonts/TopoFontStyle.h"
 #include "exfonts/TopoLineStyle.h"
@@ -33,6 +34,8 @@ struct TTopoSignsState {
     std::unique_ptr<TTopoFontStyle> DefaultFontStyle;
     std::unique_ptr<TTopoTextStyle> DefaultTextStyle;
     std::string FontSampleText = "Пример текста";
+    std::unique_ptr<TTopoArrowStyle> DefaultArrowStyle;
+    std::unique_ptr<TTopoDimensionStyle> DefaultDimensionStyle;
 };
 
 TTopoSignsState& State()
@@ -57,6 +60,10 @@ void Initialize(ExFontManager& Manager)
     S.DefaultSymbolStyle = std::move(Default);
     S.DefaultFontStyle = std::make_unique<TTopoFontStyle>(nullptr, nullptr);
     S.DefaultTextStyle = std::make_unique<TTopoTextStyle>(nullptr, nullptr);
+    // Made while no default of their class is known: each sets the built-in
+    // values.
+    S.DefaultArrowStyle = std::make_unique<TTopoArrowStyle>(nullptr, nullptr);
+    S.DefaultDimensionStyle = std::make_unique<TTopoDimensionStyle>(nullptr, nullptr);
     for (std::int32_t& Id : S.Ids)
         Id = NewPropertyId();
 }
@@ -72,6 +79,8 @@ void Finalize()
     S.EmptyFillStyle.reset();
     S.DefaultFontStyle.reset();
     S.DefaultTextStyle.reset();
+    S.DefaultDimensionStyle.reset();
+    S.DefaultArrowStyle.reset();
     S.Manager = nullptr;
 }
 
@@ -185,6 +194,16 @@ void AddTopoSignsUnit(TStartupList& List, ExFontManager& Manager)
 {
     List.AddUnit(
         STopoSignsUnit, [&Manager] { Initialize(Manager); }, [] { Finalize(); });
+}
+
+const TTopoArrowStyle* FindDefaultTopoArrowStyle()
+{
+    return State().DefaultArrowStyle.get();
+}
+
+const TTopoDimensionStyle* FindDefaultTopoDimensionStyle()
+{
+    return State().DefaultDimensionStyle.get();
 }
 
 } // namespace ovl

@@ -17,6 +17,8 @@ class TTopoLineStyle;
 class TTopoFillStyle;
 class TTopoFontStyle;
 class TTopoTextStyle;
+class TTopoArrowStyle;
+class TTopoDimensionStyle;
 
 /// Number of row ids the unit takes.
 inline constexpr int TopoPropertyIdCount = 58;
@@ -140,8 +142,16 @@ std::string& TopoFontSampleText();
 
 /// Adds the unit to the start-up list. Its initialisation takes the 58 ids
 /// from NewPropertyId, in block order, remembers Manager (which must outlive
-/// the list) for the catalogues and makes the default point sign style; its
-/// finalisation frees the catalogue holder and the default style.
+/// the list) for the catalogues and makes the default point sign style and
+/// the default arrow and dimension styles; its finalisation frees the
+/// catalogue holder and the default styles.
 void AddTopoSignsUnit(TStartupList& List, ExFontManager& Manager);
+
+/// The default arrow style (line width 0.2, black, a normal solid arrow of
+/// size 1), or null while the unit is not initialised.
+const TTopoArrowStyle* FindDefaultTopoArrowStyle();
+/// The default dimension style (the arrow's values, the jog hidden at 0.25
+/// with scale 1, leaders shown), or null while the unit is not initialised.
+const TTopoDimensionStyle* FindDefaultTopoDimensionStyle();
 
 } // namespace ovl

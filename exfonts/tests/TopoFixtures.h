@@ -5,6 +5,7 @@
 // signs unit started once over them, and an owner that lends an undo
 // manager and counts the reports it hears.
 
+#include "base/PropertyStreamBinary.h"
 #include "exfonts/CircleFigure.h"
 #include "exfonts/ExFontManager.h"
 #include "exfonts/FigureFactory.h"
@@ -16,6 +17,7 @@
 #include "model/UpdatableObject.h"
 #include "platform/rtl/Startup.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +142,22 @@ inline ExFontManager& StartTopoSigns()
     return manager;
 }
 
+/// The names of the items of the root of a binary property stream written by
+/// Write (in the stream's own order, by name).
+inline std::vector<std::string> StoredNames(const std::function<void(TPropertyStream&)>& Write)
+{
+    TPropertyStreamBinary Stream("");
+    Write(Stream);
+    std::vector<std::string> Names;
+    for (int i = 0; i < Stream.GetCount(); ++i) {
+        TPropertyItemType Type{};
+        std::string Name;
+        Stream.GetItem(i, Type, Name);
+        Names.push_back(Name);
+    }
+    return Names;
+}
+
 /// An owner that lends its undo manager and counts the change reports.
 class TStyleOwner : public IObjectEvents {
 public:
@@ -148,6 +166,15 @@ public:
     {
         ++Reports;
         LastChanges = Changes;
+    }
+
+    /// The captions of the undo steps recorded so far, oldest first.
+    std::vector<std::string> Steps() const
+    {
+        std::vector<std::string> Result;
+        for (int i = 0; i < Undo.GetUndoCount(); ++i)
+            Result.push_back(Undo.GetUndoCaption(i));
+        return Result;
     }
 
     TUndoManager Undo;
