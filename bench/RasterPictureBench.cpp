@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,9 @@ GDALDatasetH GdalPicture()
                 To[2] = Bgr[0];
             }
         Dataset = GDALCreate(GDALGetDriverByName("MEM"), "", Side, Side, 3, GDT_Byte, nullptr);
-        GDALDatasetRasterIO(Dataset, GF_Write, 0, 0, Side, Side, Pixels.data(), Side, Side,
-                            GDT_Byte, 3, nullptr, 3, std::int64_t(Side) * 3, 1);
+        if (GDALDatasetRasterIO(Dataset, GF_Write, 0, 0, Side, Side, Pixels.data(), Side, Side,
+                                GDT_Byte, 3, nullptr, 3, std::int64_t(Side) * 3, 1) != CE_None)
+            throw std::runtime_error("GDAL refused the benchmark's pixels");
     }
     return Dataset;
 }

@@ -63,6 +63,12 @@ std::vector<std::uint8_t> Tagged(std::uint8_t Tag, TFuzzInput Record)
     return Bytes;
 }
 
+void PutLength(std::vector<std::uint8_t>& Bytes, std::size_t Length)
+{
+    for (int Shift = 0; Shift < 32; Shift += 8)
+        Bytes.push_back(static_cast<std::uint8_t>(Length >> Shift));
+}
+
 std::vector<std::uint8_t> StreamBytes(const std::function<void(TStream&)>& Write)
 {
     TBytesStream S;

@@ -8,6 +8,7 @@
 // The fuzz build links each into a libFuzzer binary; every build links all of
 // them into the seed writer and the replay test, through FuzzTargets().
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -97,6 +98,16 @@ const TFormatSettings& FuzzFormatSettings(std::uint8_t Choice);
 /// Tag followed by Record: an input whose first byte chooses what the target
 /// does with the rest.
 std::vector<std::uint8_t> Tagged(std::uint8_t Tag, TFuzzInput Record);
+
+/// Appends the bytes of Value as they lie in memory (little-endian here).
+template <class T> void PutRaw(std::vector<std::uint8_t>& Bytes, T Value)
+{
+    const auto* P = reinterpret_cast<const std::uint8_t*>(&Value);
+    Bytes.insert(Bytes.end(), P, P + sizeof Value);
+}
+
+/// Appends Length as four little-endian bytes.
+void PutLength(std::vector<std::uint8_t>& Bytes, std::size_t Length);
 
 /// The bytes Write puts into a fresh memory stream.
 std::vector<std::uint8_t> StreamBytes(const std::function<void(TStream&)>& Write);

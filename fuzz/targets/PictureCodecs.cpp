@@ -17,7 +17,7 @@ namespace {
 
 /// Pictures larger than this are decoded but not written again: that takes
 /// longer than the fuzzer waits and tells nothing that small ones do not.
-constexpr std::int64_t MaxRoundTripPixels = std::int64_t(1) << 20;
+constexpr std::int64_t MaxCodecRoundTripPixels = std::int64_t(1) << 20;
 
 TDecodedPicture Sample(int BitCount)
 {
@@ -47,7 +47,7 @@ void FuzzPictureCodecs(TFuzzInput Data)
     FuzzCheck(Picture.Width >= 1 && Picture.Height >= 1 &&
                   std::int64_t(Picture.Bits.size()) == Picture.Stride() * Picture.Height,
               "a decoded picture has no pixels of its size");
-    if (std::int64_t(Picture.Width) * Picture.Height > MaxRoundTripPixels)
+    if (std::int64_t(Picture.Width) * Picture.Height > MaxCodecRoundTripPixels)
         return;
     const TDecodedPicture Again = DecodePng(EncodePng(Picture));
     FuzzCheck(Again.Width == Picture.Width && Again.Height == Picture.Height,

@@ -30,12 +30,6 @@ std::vector<std::uint8_t> Triple(TShapeFile& File)
     return Bytes;
 }
 
-void PutLength(std::vector<std::uint8_t>& Bytes, std::size_t Length)
-{
-    for (int Shift = 0; Shift < 32; Shift += 8)
-        Bytes.push_back(static_cast<std::uint8_t>(Length >> Shift));
-}
-
 } // namespace
 
 // An input: a byte that, when odd, cuts the compressed form at the place the

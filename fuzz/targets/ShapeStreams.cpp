@@ -51,26 +51,20 @@ std::vector<std::uint8_t> StreamBytes(TSource Source, TShapeFigure& Figure, bool
     return Data.Bytes();
 }
 
-template <class T> void Put(std::vector<std::uint8_t>& Bytes, T Value)
-{
-    const auto* P = reinterpret_cast<const std::uint8_t*>(&Value);
-    Bytes.insert(Bytes.end(), P, P + sizeof Value);
-}
-
 // A polygon record of one square ring with measures and heights (code 15).
 std::vector<std::uint8_t> PolygonRecord()
 {
     std::vector<std::uint8_t> Bytes{srRecord, 0, 15};
-    Put<std::int32_t>(Bytes, 4);
-    Put<std::int32_t>(Bytes, 1);
+    PutRaw<std::int32_t>(Bytes, 4);
+    PutRaw<std::int32_t>(Bytes, 1);
     for (double V : {0.0, 1.0, 1.0, 0.0})
-        Put(Bytes, V);
+        PutRaw(Bytes, V);
     for (double V : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0, 0.0})
-        Put(Bytes, V);
-    Put<std::int32_t>(Bytes, 4);
+        PutRaw(Bytes, V);
+    PutRaw<std::int32_t>(Bytes, 4);
     for (int Block = 0; Block < 2; ++Block)
         for (double V : {0.0, 3.0, 0.0, 1.0, 2.0, 3.0})
-            Put(Bytes, V);
+            PutRaw(Bytes, V);
     return Bytes;
 }
 

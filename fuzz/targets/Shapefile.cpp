@@ -28,12 +28,6 @@ TTripleBytes Write(TShapeFile& File)
     return {Main.Bytes(), Index.Bytes(), Table.Bytes()};
 }
 
-void PutLength(std::vector<std::uint8_t>& Bytes, std::size_t Length)
-{
-    for (int Shift = 0; Shift < 32; Shift += 8)
-        Bytes.push_back(static_cast<std::uint8_t>(Length >> Shift));
-}
-
 std::size_t TakeLength(TFuzzBytes& Bytes)
 {
     std::size_t Length = 0;

@@ -18,38 +18,32 @@ namespace {
 // The allowed sets an option byte picks: every class, or one shape file's.
 constexpr int FileCodes[] = {40, 1, 3, 5, 8, 11, 13, 15, 18, 21, 23, 25, 28, 31, 33, 35, 38};
 
-template <class T> void Put(std::vector<std::uint8_t>& Bytes, T Value)
-{
-    const auto* P = reinterpret_cast<const std::uint8_t*>(&Value);
-    Bytes.insert(Bytes.end(), P, P + sizeof Value);
-}
-
 // A value of the published layout: header, points, figures and shapes.
 std::vector<std::uint8_t> Value(std::uint8_t Properties, const std::vector<double>& Coordinates,
                                 const std::vector<std::int32_t>& Figures,
                                 const std::vector<std::int32_t>& Shapes)
 {
     std::vector<std::uint8_t> Bytes{0, 2}; // options: every class, mode 2
-    Put<std::int32_t>(Bytes, 4326);
-    Put<std::uint8_t>(Bytes, 1);
-    Put<std::uint8_t>(Bytes, Properties);
+    PutRaw<std::int32_t>(Bytes, 4326);
+    PutRaw<std::uint8_t>(Bytes, 1);
+    PutRaw<std::uint8_t>(Bytes, Properties);
     const bool Single = (Properties & 24) != 0;
     if (!Single)
-        Put<std::int32_t>(Bytes, static_cast<std::int32_t>(Coordinates.size() / 2));
+        PutRaw<std::int32_t>(Bytes, static_cast<std::int32_t>(Coordinates.size() / 2));
     for (double C : Coordinates)
-        Put(Bytes, C);
+        PutRaw(Bytes, C);
     if (Single)
         return Bytes;
-    Put<std::int32_t>(Bytes, static_cast<std::int32_t>(Figures.size()));
+    PutRaw<std::int32_t>(Bytes, static_cast<std::int32_t>(Figures.size()));
     for (std::int32_t First : Figures) {
-        Put<std::uint8_t>(Bytes, 1);
-        Put(Bytes, First);
+        PutRaw<std::uint8_t>(Bytes, 1);
+        PutRaw(Bytes, First);
     }
-    Put<std::int32_t>(Bytes, static_cast<std::int32_t>(Shapes.size() / 3));
+    PutRaw<std::int32_t>(Bytes, static_cast<std::int32_t>(Shapes.size() / 3));
     for (std::size_t i = 0; i < Shapes.size(); i += 3) {
-        Put(Bytes, Shapes[i]);
-        Put(Bytes, Shapes[i + 1]);
-        Put<std::uint8_t>(Bytes, static_cast<std::uint8_t>(Shapes[i + 2]));
+        PutRaw(Bytes, Shapes[i]);
+        PutRaw(Bytes, Shapes[i + 1]);
+        PutRaw<std::uint8_t>(Bytes, static_cast<std::uint8_t>(Shapes[i + 2]));
     }
     return Bytes;
 }

@@ -11,7 +11,7 @@ namespace ovl::fuzz {
 
 namespace topo_fill_style_target {
 
-std::unique_ptr<TTopoFillStyle> Made()
+std::unique_ptr<TTopoFillStyle> MadeFill()
 {
     auto Style = std::make_unique<TTopoFillStyle>(nullptr, nullptr);
     Style->SetSignOverSolidStyle(MakeTopoSignCode(2, 3), 0x123456, 0x654321, 75);
@@ -19,12 +19,12 @@ std::unique_ptr<TTopoFillStyle> Made()
     return Style;
 }
 
-void Save(const TTopoFillStyle& Style, TStream& S)
+void SaveFill(const TTopoFillStyle& Style, TStream& S)
 {
     Style.SaveToStream(S);
 }
 
-void Load(TTopoFillStyle& Style, TStream& S)
+void LoadFill(TTopoFillStyle& Style, TStream& S)
 {
     Style.LoadFromStream(S);
 }
@@ -39,11 +39,11 @@ void FuzzTopoFillStyle(TFuzzInput Data)
     TFuzzBytes Bytes(Data);
     const std::uint8_t Choice = Bytes.TakeByte();
     if ((Choice & 1) == 0) {
-        CheckCompactForm(Bytes.Rest(), Made, Save, Load);
+        CheckCompactForm(Bytes.Rest(), MadeFill, SaveFill, LoadFill);
         return;
     }
     const std::string Dir = (Choice & 2) != 0 ? "Fill" : "";
-    CheckStoredForm(Bytes.Rest(), Made, Save, Load,
+    CheckStoredForm(Bytes.Rest(), MadeFill, SaveFill, LoadFill,
                     [&](TTopoFillStyle& Style, TPropertyStream& S) { Style.LoadFrom(S, Dir); });
 }
 
@@ -53,7 +53,7 @@ void SeedTopoFillStyle(TFuzzSeeds& Seeds)
     TTopoFillStyle Style(nullptr, nullptr);
     Style.SetSignStyle(MakeTopoSignCode(3, 5), 0x00FF00, 250);
     Style.SetOffset({0.25, 4});
-    const std::vector<std::uint8_t> Compact = CompactBytes(Style, Save);
+    const std::vector<std::uint8_t> Compact = CompactBytes(Style, SaveFill);
     Seeds.Add("compact", TaggedBytes(0, Compact));
     // Version 1: no offset.
     std::vector<std::uint8_t> Version1(Compact.begin(), Compact.end() - 16);

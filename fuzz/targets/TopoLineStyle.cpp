@@ -11,19 +11,19 @@ namespace ovl::fuzz {
 
 namespace topo_line_style_target {
 
-std::unique_ptr<TTopoLineStyle> Made()
+std::unique_ptr<TTopoLineStyle> MadeLine()
 {
     auto Style = std::make_unique<TTopoLineStyle>(nullptr, nullptr);
     Style->SetStyle(tlkSign, MakeTopoSignCode(2, 3), 0x123456, 0.7, 75);
     return Style;
 }
 
-void Save(const TTopoLineStyle& Style, TStream& S)
+void SaveLine(const TTopoLineStyle& Style, TStream& S)
 {
     Style.SaveToStream(S);
 }
 
-void Load(TTopoLineStyle& Style, TStream& S)
+void LoadLine(TTopoLineStyle& Style, TStream& S)
 {
     Style.LoadFromStream(S);
 }
@@ -38,11 +38,11 @@ void FuzzTopoLineStyle(TFuzzInput Data)
     TFuzzBytes Bytes(Data);
     const std::uint8_t Choice = Bytes.TakeByte();
     if ((Choice & 1) == 0) {
-        CheckCompactForm(Bytes.Rest(), Made, Save, Load);
+        CheckCompactForm(Bytes.Rest(), MadeLine, SaveLine, LoadLine);
         return;
     }
     const std::string Dir = (Choice & 2) != 0 ? "Line" : "";
-    CheckStoredForm(Bytes.Rest(), Made, Save, Load,
+    CheckStoredForm(Bytes.Rest(), MadeLine, SaveLine, LoadLine,
                     [&](TTopoLineStyle& Style, TPropertyStream& S) { Style.LoadFrom(S, Dir); });
 }
 
@@ -53,7 +53,7 @@ void SeedTopoLineStyle(TFuzzSeeds& Seeds)
     Style.SetStyle(tlkSign, MakeTopoSignCode(3, 5), 0x00FF00, 1.25, 250);
     Style.SetColors(2, 0x0000FF);
     Style.SetDrawBySegments(true);
-    Seeds.Add("compact", TaggedBytes(0, CompactBytes(Style, Save)));
+    Seeds.Add("compact", TaggedBytes(0, CompactBytes(Style, SaveLine)));
     for (const bool InDirectory : {false, true})
         Seeds.Add(InDirectory ? "stored-dir" : "stored",
                   TaggedBytes(InDirectory ? 3 : 1, StoredBytes([&](TPropertyStream& S) {

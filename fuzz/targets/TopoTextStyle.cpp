@@ -12,14 +12,14 @@ namespace ovl::fuzz {
 
 namespace topo_text_style_target {
 
-std::unique_ptr<TTopoFontStyle> MadeFont()
+std::unique_ptr<TTopoFontStyle> MadeFontStyle()
 {
     auto Style = std::make_unique<TTopoFontStyle>(nullptr, nullptr);
     Style->SetFontParameters("Courier New", 2.5, 0x123456, 3, 204);
     return Style;
 }
 
-std::unique_ptr<TTopoTextStyle> MadeText()
+std::unique_ptr<TTopoTextStyle> MadeTextStyle()
 {
     auto Style = std::make_unique<TTopoTextStyle>(nullptr, nullptr);
     Style->SetFontParameters("Courier New", 2.5, 0x123456, 3, 204);
@@ -29,12 +29,12 @@ std::unique_ptr<TTopoTextStyle> MadeText()
     return Style;
 }
 
-void SaveFont(const TTopoFontStyle& Style, TStream& S)
+void SaveFontStyle(const TTopoFontStyle& Style, TStream& S)
 {
     Style.SaveToStream(S);
 }
 
-void LoadFont(TTopoFontStyle& Style, TStream& S)
+void LoadFontStyle(TTopoFontStyle& Style, TStream& S)
 {
     Style.LoadFromStream(S);
 }
@@ -57,13 +57,13 @@ void FuzzTopoTextStyle(TFuzzInput Data)
     auto LoadText = [Flag](TTopoTextStyle& Style, TStream& S) { Style.LoadFromStream(S, Flag); };
     switch (Choice & 3) {
     case 0:
-        CheckCompactForm(Bytes.Rest(), MadeFont, SaveFont, LoadFont);
+        CheckCompactForm(Bytes.Rest(), MadeFontStyle, SaveFontStyle, LoadFontStyle);
         return;
     case 1:
-        CheckCompactForm(Bytes.Rest(), MadeText, SaveText, LoadText);
+        CheckCompactForm(Bytes.Rest(), MadeTextStyle, SaveText, LoadText);
         return;
     default:
-        CheckStoredForm(Bytes.Rest(), MadeText, SaveText, LoadText,
+        CheckStoredForm(Bytes.Rest(), MadeTextStyle, SaveText, LoadText,
                         [Flag](TTopoTextStyle& Style, TPropertyStream& S) {
                             Style.LoadFrom(S, Flag ? "Text" : "", true);
                         });
@@ -73,11 +73,11 @@ void FuzzTopoTextStyle(TFuzzInput Data)
 void SeedTopoTextStyle(TFuzzSeeds& Seeds)
 {
     using namespace topo_text_style_target;
-    auto Text = MadeText();
+    auto Text = MadeTextStyle();
     Text->SetTransparent(false);
     Text->SetSkew(0.25);
     Text->SetRatioXY(1.5);
-    Seeds.Add("font", TaggedBytes(0, CompactBytes(*MadeFont(), SaveFont)));
+    Seeds.Add("font", TaggedBytes(0, CompactBytes(*MadeFontStyle(), SaveFontStyle)));
     for (const bool WithOffset : {false, true}) {
         TBytesStream S;
         Text->SaveToStream(S, WithOffset);
