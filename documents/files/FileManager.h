@@ -176,7 +176,9 @@ public:
     /// failure becomes EAbort.
     std::string ValidFileSave(const std::string& AFileName, TFileType AFileType,
                               const std::string& DialogTitle = "") const;
-    /// A missing file the user finds; any failure or cancel becomes EAbort.
+    /// AFileName expanded when that file exists (a name without wildcards);
+    /// else a missing file the user finds. Any failure or cancel becomes
+    /// EAbort.
     std::string ValidFileOpen(const std::string& AFileName,
                               const std::vector<TFileType>& AFileTypes,
                               const std::string& DialogTitle = "") const;

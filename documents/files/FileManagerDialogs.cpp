@@ -216,6 +216,12 @@ std::string TFileManager::ValidFileOpen(const std::string& AFileName,
                                         const std::vector<TFileType>& AFileTypes,
                                         const std::string& DialogTitle) const
 {
+    // A file that is where it was named needs no finding.
+    if (!AFileName.empty() && AFileName.find_first_of("*?") == std::string::npos) {
+        const std::string Expanded = ExpandFileName(AFileName);
+        if (FileExists(Expanded))
+            return Expanded;
+    }
     TFileDialogRequest Request;
     Request.Kind = fdOpen;
     Request.DefaultExt = AFileTypes.empty() ? std::string() : FileTypeExtension(AFileTypes.front());

@@ -470,6 +470,17 @@ TEST_F(FileManagerTest, SaveAsDialogProposesAUniqueNameAndChecksTheAnswer)
     InUse->Close(true);
 }
 
+TEST_F(FileManagerTest, ValidFileOpenAsksOnlyForAMissingFile)
+{
+    const std::string Here = File("here.dat", "x");
+    EXPECT_EQ(FManager.ValidFileOpen(FFolder / "x/../here.dat", {FTextType}), Here);
+    EXPECT_TRUE(FDialogs->FileDialogsAsked().empty());
+    FDialogs->QueueFileNames({Here});
+    EXPECT_EQ(FManager.ValidFileOpen(FFolder / "*.dat", {FTextType}), Here);
+    EXPECT_EQ(FDialogs->FileDialogsAsked().size(), 1u);
+    EXPECT_THROW(FManager.ValidFileOpen(FFolder / "gone.dat", {FTextType}), EAbort);
+}
+
 TEST_F(FileManagerTest, ValidFileSaveAsksOnlyForABadName)
 {
     EXPECT_EQ(FManager.ValidFileSave(FFolder / "x/../ok.dat", FTextType), FFolder / "ok.dat");
