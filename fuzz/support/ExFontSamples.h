@@ -5,8 +5,8 @@
 #include "exfonts/ExFontFigure.h"
 #include "exfonts/FigureFactory.h"
 #include "exfonts/FigureTypes.h"
-#include "exfonts/StateFactory.h"
 #include "exfonts/Figures.h"
+#include "exfonts/StateFactory.h"
 
 #include <array>
 #include <cstdint>
