@@ -3,6 +3,7 @@
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/Property.h"
 #include "controls/inspector/PropertyTextRows.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/DialogService.h"
 
 namespace ovl {
@@ -36,6 +37,23 @@ void AddStatusRow(TProperties& Properties, const std::string& Status, std::int32
     Row->SetReadOnly(true);
     Row->AddButton(STestButton,
                    [Test = std::move(Test)](const TPropertyButtonClickData&, bool&) { Test(); });
+}
+
+void AddNamesRow(TProperties& Properties, const std::string& Caption, const std::string& Text,
+                 std::function<std::vector<std::string>()> Names, std::int32_t Id)
+{
+    Properties.AddTextComboUser(Caption, Text,
+                                [Names = std::move(Names)](TProperty*, TStrings& Items) {
+                                    Items.Clear();
+                                    try {
+                                        for (const std::string& Name : Names())
+                                            Items.Add(Name);
+                                    } catch (const std::exception&) {
+                                        // Nothing to offer: the row still takes a typed name.
+                                        Items.Clear();
+                                    }
+                                },
+                                {Id});
 }
 
 void ReportConnectionTest(bool Succeeded, const std::string& Failure)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ovl {
 
@@ -16,6 +17,10 @@ TProperties& AddRowGroup(TProperties& Properties, const std::string& Caption, st
 /// as blanks), with a button "Проверить" that runs Test.
 void AddStatusRow(TProperties& Properties, const std::string& Status, std::int32_t Id,
                   std::function<void()> Test);
+/// A text row with a drop-down of the names Names gives at each opening
+/// (a failing Names gives none).
+void AddNamesRow(TProperties& Properties, const std::string& Caption, const std::string& Text,
+                 std::function<std::vector<std::string>()> Names, std::int32_t Id);
 /// Says that the connection works, or shows Failure in an error box.
 void ReportConnectionTest(bool Succeeded, const std::string& Failure);
 

@@ -3,6 +3,7 @@
 #include "base/PropertyStreamFormats.h"
 #include "databases/DatabaseInterfaceCreator.h"
 #include "databases/DatabasePropertyIds.h"
+#include "databases/LinkedBDEClasses.h"
 #include "databases/LinkedDatabaseRegistry.h"
 #include "documents/files/FileManager.h"
 #include "platform/rtl/ProgramUnits.h"
@@ -27,6 +28,9 @@ void RegisterDatabasesUnits(TProgramUnits& Program)
     AddDatabaseInterfaceUnit(Program.List(), FileManager(), Creator,
                              Program.Object<TDatabaseInterfaceFileType>().Value,
                              Program.Object<TDatabasePropertyIds>());
+    // The engines, in their order: the BDE first.
+    AddLinkedBDEUnit(Program.List(), Program.Object<TLinkedDatabaseRegistry>(),
+                     Program.Object<TLinkedBDEClasses>());
 }
 
 } // namespace ovl

@@ -9,7 +9,9 @@ class TProgramUnits;
 /// Adds this library's start-up units: the ".gdi" file type of the program's
 /// `TDatabaseInterfaceCreator` (over its `TLinkedDatabaseRegistry` and
 /// `TPropertyStreamFormats`) with the file manager, the clipboard formats and
-/// the block of inspector row ids (its `TDatabasePropertyIds`).
+/// the block of inspector row ids (its `TDatabasePropertyIds`), then the
+/// engines' classes in the registry: the BDE kind (its `TLinkedBDEClasses`,
+/// on which a GUI library sets the dialogs).
 void RegisterDatabasesUnits(TProgramUnits& Program);
 
 } // namespace ovl

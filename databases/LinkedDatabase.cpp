@@ -148,6 +148,11 @@ void TLinkedDatabase::SetConnected(bool Value)
 
 void TLinkedDatabase::AdjustConnectError(std::string& /*Error*/) {}
 
+bool TLinkedDatabase::InsertItems(TLinkedDatabaseFolder& /*ParentFolder*/)
+{
+    return false;
+}
+
 TLinkedDatabaseStatusConstants TLinkedDatabase::Status()
 {
     if (GetConnected())

@@ -158,6 +158,9 @@ public:
     /// cannot be read are listed in an error box. False when the class
     /// has no query items or the user cancelled.
     bool InsertQueries(TLinkedDatabaseFolder& ParentFolder);
+    /// Adds items chosen from the database under ParentFolder; true when
+    /// any was chosen. The base has nothing to offer (false).
+    virtual bool InsertItems(TLinkedDatabaseFolder& ParentFolder);
     /// Connects and releases the connection, then says "Подключение успешно
     /// выполнено", or shows the status in an error box.
     void TestConnection();

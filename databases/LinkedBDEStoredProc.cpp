@@ -1,0 +1,111 @@
+#include "databases/LinkedBDEStoredProc.h"
+
+#include "base/PropertyStream.h"
+#include "base/StreamHelpers.h"
+#include "controls/inspector/Properties.h"
+#include "controls/inspector/Property.h"
+#include "databases/BDEPropertyIds.h"
+#include "databases/DatabaseRows.h"
+#include "databases/LinkedBDEDatabase.h"
+#include "databases/LinkedParams.h"
+#include "platform/dataset/Params.h"
+#include "platform/db/BdeStoredProc.h"
+#include "platform/rtl/TextCase.h"
+
+namespace ovl {
+
+namespace {
+
+constexpr const char* SBDEProcRows = "Хранимая процедура";
+constexpr const char* SBDEProcNameRow = "Имя процедуры";
+constexpr const char* SBDEStoredProcClassName = "TLinkedBDEStoredProc";
+
+std::unique_ptr<TLinkedParams> ProcParams(std::unique_ptr<TParams> List)
+{
+    return std::make_unique<TLinkedParams>(lpkBDE, false, std::move(List));
+}
+
+} // namespace
+
+TLinkedBDEStoredProc::TLinkedBDEStoredProc(const TLinkedDatasetClass& Class,
+                                           TLinkedDatabase& Database, TLinkedDatabaseFolder* Parent)
+    : TLinkedBDEDataset(Class, Database, Parent), FParams(ProcParams(std::make_unique<TParams>()))
+{
+    SetDatasetClass([](TComponent* AOwner) { return new TStoredProc(AOwner); });
+}
+
+TLinkedBDEStoredProc::~TLinkedBDEStoredProc() = default;
+
+void TLinkedBDEStoredProc::SetProcedureName(const std::string& Value)
+{
+    std::string Name = Value;
+    if (const std::size_t Semicolon = Name.find(';');
+        Semicolon != std::string::npos && Semicolon > 0)
+        Name.resize(Semicolon);
+    if (AnsiSameText(Name, FProcedureName))
+        return;
+    FProcedureName = Name;
+    auto List = std::make_unique<TParams>();
+    try {
+        TStoredProc Scratch;
+        AttachToDatabase(Scratch);
+        Scratch.SetStoredProcName(Name);
+        *List = Scratch.Params();
+    } catch (const std::exception&) {
+        // A server that cannot tell leaves the procedure without parameters.
+        List->Clear();
+    }
+    FParams = ProcParams(std::move(List));
+}
+
+void TLinkedBDEStoredProc::SetupDataset(TDataSet& ADataset)
+{
+    TLinkedBDEDataset::SetupDataset(ADataset);
+    auto& Proc = dynamic_cast<TStoredProc&>(ADataset);
+    Proc.SetStoredProcName(FProcedureName);
+    FParams->ApplyTo(Proc.Params());
+}
+
+void TLinkedBDEStoredProc::LoadFromOldStream(TStream& Stream)
+{
+    std::int32_t Version = 0;
+    ReadStreamVersion(Stream, Version, 1, SBDEStoredProcClassName);
+    TLinkedBDEDataset::LoadFromOldStream(Stream);
+    FProcedureName = ReadStreamString(Stream);
+    FParams->LoadFromOldStream(Stream);
+}
+
+void TLinkedBDEStoredProc::SaveTo(TPropertyStream& Stream) const
+{
+    TLinkedBDEDataset::SaveTo(Stream);
+    Stream.WriteString("ProcedureName", FProcedureName, "");
+    FParams->SaveTo(Stream);
+}
+
+void TLinkedBDEStoredProc::LoadFrom(TPropertyStream& Stream)
+{
+    TLinkedBDEDataset::LoadFrom(Stream);
+    SetProcedureName(Stream.ReadString("ProcedureName", ""));
+    FParams->LoadFrom(Stream);
+}
+
+void TLinkedBDEStoredProc::GetProperties(TProperties& Properties, const TDatabasePropertyIds& Ids)
+{
+    TLinkedBDEDataset::GetProperties(Properties, Ids);
+    TProperties& Rows = AddRowGroup(Properties, SBDEProcRows, Ids.Id(bpiProcMain));
+    TLinkedBDEDatabase* Database = &BDEDatabase();
+    AddNamesRow(
+        Rows, SBDEProcNameRow, FProcedureName,
+        [Database] { return Database->GetStoredProcNames(true); }, Ids.Id(bpiProcedureName));
+    FParams->GetProperties(Properties, Ids);
+}
+
+void TLinkedBDEStoredProc::SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids)
+{
+    if (Prop.Id() == Ids.Id(bpiProcedureName))
+        SetProcedureName(Prop.AsString());
+    else if (!FParams->SetProperty(Prop, Ids))
+        TLinkedBDEDataset::SetProperty(Prop, Ids);
+}
+
+} // namespace ovl

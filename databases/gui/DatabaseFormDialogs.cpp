@@ -1,0 +1,20 @@
+#include "databases/gui/DatabaseFormDialogs.h"
+
+#include "databases/gui/DatabaseItemSelectForm.h"
+#include "databases/gui/DatabaseLoginForm.h"
+
+namespace ovl {
+
+bool TDatabaseFormDialogs::ShowDatabaseLoginDialog(const std::string& DatabaseName,
+                                                   std::string& UserName, std::string& Password)
+{
+    return ovl::ShowDatabaseLoginDialog(DatabaseName, UserName, Password);
+}
+
+bool TDatabaseFormDialogs::SelectDatabaseItems(std::vector<TDatabaseItems> Groups, int& GroupIndex,
+                                               std::vector<std::string>& List)
+{
+    return ovl::SelectDatabaseItems(std::move(Groups), GroupIndex, List);
+}
+
+} // namespace ovl

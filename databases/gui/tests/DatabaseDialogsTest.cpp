@@ -1,0 +1,266 @@
+// The login and item selection forms driven with real keys and clicks on
+// the offscreen platform; each form is kept as a picture in the build
+// tree's "artifacts/databases" (with its frame under a real X server).
+
+#include "databases/DatabaseDialogs.h"
+
+#include "databases/LinkedBDEClasses.h"
+#include "databases/gui/DatabaseFormDialogs.h"
+#include "databases/gui/DatabaseItemSelectForm.h"
+#include "databases/gui/DatabaseLoginForm.h"
+#include "databases/gui/DatabasesGuiRegistration.h"
+#include "platform/rtl/ProgramUnits.h"
+#include "platform/rtl/Startup.h"
+#include "platform/ui/DialogService.h"
+#include "testsupport/ErrorOf.h"
+#include "testsupport/gui/WidgetDriver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ovl::test {
+
+namespace {
+
+QString ArtifactFolder()
+{
+    const QString Path = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/databases";
+    QDir().mkpath(Path);
+    return Path;
+}
+
+// The form as a person sees it: with the window manager's frame on a real
+// screen.
+void KeepPicture(QWidget& Form, const QString& Name)
+{
+    const bool RealScreen = QGuiApplication::platformName() == "xcb";
+    if (RealScreen)
+        WaitUntil([&] { return Form.frameGeometry() != Form.geometry(); }, 1000);
+    Form.repaint();
+    Drain();
+    QPixmap Picture;
+    if (RealScreen && Form.screen() != nullptr) {
+        const QRect Frame = Form.frameGeometry();
+        Picture = Form.screen()->grabWindow(0, Frame.x(), Frame.y(), Frame.width(), Frame.height());
+    }
+    if (Picture.isNull())
+        Picture = Form.grab();
+    EXPECT_TRUE(Picture.save(ArtifactFolder() + "/" + Name + ".png")) << Name.toStdString();
+}
+
+// Shows the form the code under test runs and lets the test drive it; the
+// modal result is the form's once the driver closed it, else cancel.
+class DrivingDialogService : public TAnsweringDialogService {
+public:
+    std::function<void(QDialog&)> Drive;
+    int ExecDialog(QDialog& Dialog) override
+    {
+        Dialog.show();
+        WaitUntil([&] { return Dialog.windowHandle() && Dialog.windowHandle()->isExposed(); });
+        Drain();
+        // Synthetic clicks do not move the focus: the user's first click in
+        // the list would have given it the focus.
+        if (auto* Select = dynamic_cast<TDatabaseItemSelectForm*>(&Dialog))
+            Activate(Select, &Select->ListView());
+        Drive(Dialog);
+        Drain();
+        const int Result = Dialog.isVisible() ? mrCancel : Dialog.result();
+        Dialog.hide();
+        return Result == QDialog::Accepted ? mrOk : mrCancel;
+    }
+};
+
+class DatabaseDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto Owned = std::make_unique<DrivingDialogService>();
+        Service = Owned.get();
+        Scope = std::make_unique<TScopedDialogService>(std::move(Owned));
+    }
+
+    void ClickAt(QWidget* W, QPoint At) { Click(W, At); }
+    void CtrlClick(QWidget* W, QPoint At)
+    {
+        for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent E(Type, QPointF(At), W->mapToGlobal(QPointF(At)), Qt::LeftButton,
+                          Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::ControlModifier);
+            QApplication::sendEvent(W, &E);
+        }
+        Drain();
+    }
+    void DoubleClickAt(QWidget* W, QPoint At)
+    {
+        Mouse(W, QEvent::MouseButtonPress, At);
+        Mouse(W, QEvent::MouseButtonRelease, At);
+        Mouse(W, QEvent::MouseButtonDblClick, At);
+        Mouse(W, QEvent::MouseButtonRelease, At);
+    }
+    QPoint ItemCenter(QListWidget& List, int Row)
+    {
+        return List.visualItemRect(List.item(Row)).center();
+    }
+
+    DrivingDialogService* Service = nullptr;
+    std::unique_ptr<TScopedDialogService> Scope;
+};
+
+} // namespace
+
+TEST_F(DatabaseDialogsTest, TheLoginShowsTheDatabaseAndAsksAnEmptyPassword)
+{
+    std::string User = "gis";
+    std::string Password = "old";
+    Service->Drive = [](QDialog& D) {
+        auto& Form = dynamic_cast<TDatabaseLoginForm&>(D);
+        EXPECT_EQ(Form.windowTitle(), "Подключение к базе данных");
+        EXPECT_EQ(Form.size(), QSize(316, 159));
+        EXPECT_EQ(Form.EditDatabase().text(), "Карты");
+        EXPECT_FALSE(Form.EditDatabase().isEnabled());
+        EXPECT_EQ(Form.EditUserName().text(), "gis");
+        EXPECT_EQ(Form.EditPassword().text(), "") << "the password starts empty";
+        EXPECT_EQ(Form.EditPassword().echoMode(), QLineEdit::Password);
+        EXPECT_EQ(Form.ButtonOK().geometry(), QRect(155, 129, 75, 25));
+        KeepPicture(Form, "DatabaseLoginForm");
+        Activate(&Form, &Form.EditUserName());
+        Form.EditUserName().selectAll();
+        Type(&Form.EditUserName(), "admin");
+        Key(&Form.EditUserName(), Qt::Key_Tab);
+        Type(&Form.EditPassword(), "секрет");
+        Key(&Form.EditPassword(), Qt::Key_Return);
+    };
+    EXPECT_TRUE(ShowDatabaseLoginDialog("Карты", User, Password));
+    EXPECT_EQ(User, "admin");
+    EXPECT_EQ(Password, "секрет");
+
+    Service->Drive = [](QDialog& D) {
+        auto& Form = dynamic_cast<TDatabaseLoginForm&>(D);
+        EXPECT_EQ(Form.EditPassword().text(), "") << "whatever was entered before";
+        Type(&Form.EditPassword(), "x");
+        Key(&Form.EditPassword(), Qt::Key_Escape);
+    };
+    EXPECT_FALSE(ShowDatabaseLoginDialog("Карты", User, Password));
+    EXPECT_EQ(User, "admin");
+    EXPECT_EQ(Password, "секрет") << "a cancel changes nothing";
+}
+
+TEST_F(DatabaseDialogsTest, OnlyGroupsWithNamesGetTabsAndKeepTheirPositions)
+{
+    const std::vector<std::string> Tables{"Orders", "Towns", "Roads"};
+    const std::vector<std::string> NoSystemTables;
+    const std::vector<std::string> Procedures{"GetList", "Calc"};
+    const auto Groups = [&] {
+        return std::vector<TDatabaseItems>{
+            MakeDatabaseItems("Таблицы", 427, Tables),
+            MakeDatabaseItems("Системные таблицы", 427, NoSystemTables),
+            MakeDatabaseItems("Хранимые процедуры", 428, Procedures),
+            MakeDatabaseItems("Системные процедуры", 428, NoSystemTables)};
+    };
+    Service->Drive = [this](QDialog& D) {
+        auto& Form = dynamic_cast<TDatabaseItemSelectForm&>(D);
+        EXPECT_EQ(Form.windowTitle(), "Выбор элементов базы данных");
+        EXPECT_EQ(Form.size(), QSize(356, 224));
+        EXPECT_EQ(Form.minimumSize(), QSize(300, 200));
+        EXPECT_EQ(Form.HelpLink().Link(), "Chapter18-3.htm#pic-18-10");
+        QTabBar& Tabs = Form.TabControl();
+        QListWidget& List = Form.ListView();
+        ASSERT_EQ(Tabs.count(), 2);
+        EXPECT_EQ(Tabs.tabText(0), "Таблицы");
+        EXPECT_EQ(Tabs.tabText(1), "Хранимые процедуры");
+        ASSERT_EQ(List.count(), 3);
+        EXPECT_FALSE(Form.ButtonOk().isEnabled()) << "nothing is selected";
+
+        // A double click where no name is does nothing while OK is off.
+        DoubleClickAt(List.viewport(),
+                      QPoint(List.viewport()->width() - 3, List.viewport()->height() - 3));
+        EXPECT_TRUE(Form.isVisible());
+
+        ClickAt(List.viewport(), ItemCenter(List, 1));
+        EXPECT_TRUE(Form.ButtonOk().isEnabled());
+        KeepPicture(Form, "DatabaseItemSelectForm");
+
+        // Another tab shows its own names; the selection goes.
+        ClickAt(&Tabs, Tabs.tabRect(1).center());
+        ASSERT_EQ(Tabs.currentIndex(), 1);
+        ASSERT_EQ(List.count(), 2);
+        EXPECT_EQ(List.item(0)->text(), "GetList");
+        EXPECT_TRUE(List.selectedItems().isEmpty());
+        EXPECT_FALSE(Form.ButtonOk().isEnabled());
+
+        // Ctrl adds the first name to the second.
+        ClickAt(List.viewport(), ItemCenter(List, 1));
+        CtrlClick(List.viewport(), ItemCenter(List, 0));
+        EXPECT_EQ(List.selectedItems().size(), 2);
+        Key(&List, Qt::Key_Return);
+    };
+    int GroupIndex = -1;
+    std::vector<std::string> List{"stale"};
+    ASSERT_TRUE(SelectDatabaseItems(Groups(), GroupIndex, List));
+    EXPECT_EQ(GroupIndex, 2) << "the procedures keep their position";
+    EXPECT_EQ(List, (std::vector<std::string>{"GetList", "Calc"})) << "in list order";
+
+    Service->Drive = [this](QDialog& D) {
+        auto& Form = dynamic_cast<TDatabaseItemSelectForm&>(D);
+        QListWidget& List = Form.ListView();
+        DoubleClickAt(List.viewport(), ItemCenter(List, 2));
+    };
+    ASSERT_TRUE(SelectDatabaseItems(Groups(), GroupIndex, List)) << "a double click is OK";
+    EXPECT_EQ(GroupIndex, 0);
+    EXPECT_EQ(List, (std::vector<std::string>{"Roads"}));
+
+    Service->Drive = [this](QDialog& D) {
+        auto& Form = dynamic_cast<TDatabaseItemSelectForm&>(D);
+        ClickAt(Form.ListView().viewport(), ItemCenter(Form.ListView(), 0));
+        Key(&Form.ListView(), Qt::Key_Escape);
+    };
+    EXPECT_FALSE(SelectDatabaseItems(Groups(), GroupIndex, List));
+    EXPECT_EQ(GroupIndex, 0) << "a cancel leaves both untouched";
+    EXPECT_EQ(List, (std::vector<std::string>{"Roads"}));
+}
+
+TEST_F(DatabaseDialogsTest, NoNamesAtAllRaiseTheMessage)
+{
+    const std::vector<std::string> None;
+    Service->Drive = [](QDialog&) { ADD_FAILURE() << "no dialog without names"; };
+    int GroupIndex = 5;
+    std::vector<std::string> List;
+    EXPECT_EQ(ErrorOf([&] {
+                  SelectDatabaseItems({MakeDatabaseItems("Таблицы", 427, None)}, GroupIndex, List);
+              }),
+              "В базе данных нет доступных элементов");
+    EXPECT_EQ(GroupIndex, 5);
+}
+
+} // namespace ovl::test
+
+namespace ovl::test {
+
+TEST(DatabasesGuiUnitsTest, TheFormsServeTheBDEDatabasesWhileTheUnitsRun)
+{
+    TProgramUnits Program;
+    RegisterDatabasesGuiUnits(Program);
+    const TLinkedBDEDatabaseClass& BDE = Program.Object<TLinkedBDEClasses>().Database();
+    EXPECT_EQ(BDE.Dialogs(), nullptr);
+    Program.List().Initialize();
+    EXPECT_EQ(BDE.Dialogs(), &Program.Object<TDatabaseFormDialogs>());
+    Program.List().Finalize();
+    EXPECT_EQ(BDE.Dialogs(), nullptr);
+}
+
+} // namespace ovl::test

@@ -1,0 +1,280 @@
+// The stored forms of BDE databases and items: their property-stream
+// records as golden text, read back, and records of the old binary form.
+
+#include "databases/DatabaseInterface.h"
+#include "databases/LinkedBDEClasses.h"
+#include "databases/LinkedBDEDatabase.h"
+#include "databases/LinkedBDEQuery.h"
+#include "databases/LinkedBDEStoredProc.h"
+#include "databases/LinkedBDETable.h"
+#include "databases/LinkedDatabaseFolder.h"
+#include "databases/LinkedDatabaseRegistry.h"
+#include "databases/LinkedParams.h"
+#include "databases/tests/OldWriter.h"
+#include "databases/tests/XmlRecord.h"
+#include "platform/dataset/Params.h"
+#include "platform/db/BdeDatabase.h"
+#include "platform/rtl/StringList.h"
+#include "testsupport/ErrorOf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ovl::test {
+
+namespace {
+
+const char* const GoldenDatabase = R"(<?xml version="1.0" encoding="UTF-8"?>
+<PropertyStream Version="1.0" Vendor="Trelvanex">
+  <Name Value="Склад"/>
+  <Id Value="1"/>
+  <Items>
+    <Name Value="Папка 1"/>
+    <ID Value="1"/>
+    <Items>
+      <Count Value="3"/>
+      <Item_0>
+        <ClassName Value="TLinkedBDETable"/>
+        <Name Value="Таблица 1"/>
+        <ID Value="1"/>
+        <AutoRefresh Value="True"/>
+        <TableName Value="dbo.ORDERS"/>
+        <Exclusive Value="True"/>
+        <ReadOnly Value="True"/>
+      </Item_0>
+      <Item_1>
+        <ClassName Value="TLinkedBDEQuery"/>
+        <Name Value="Запрос 1"/>
+        <ID Value="2"/>
+        <SQL Value="select * from towns where name = :Town"/>
+        <CachedUpdates Value="True"/>
+        <RequestLive Value="True"/>
+        <Params>
+          <Count Value="1"/>
+          <Param_0>
+            <Name Value="Town"/>
+            <DataType Value="1"/>
+            <ParamType Value="1"/>
+            <Value_VarDataType Value="256"/>
+            <Value Value="Омск"/>
+          </Param_0>
+        </Params>
+      </Item_1>
+      <Item_2>
+        <ClassName Value="TLinkedBDEStoredProc"/>
+        <Name Value="Хранимая процедура 1"/>
+        <ID Value="3"/>
+        <ProcedureName Value="dbo.GetList"/>
+        <Params>
+          <Count Value="1"/>
+          <Param_0>
+            <Name Value="Top"/>
+            <DataType Value="3"/>
+            <ParamType Value="1"/>
+            <Value_VarDataType Value="3"/>
+            <Value Value="10"/>
+          </Param_0>
+        </Params>
+      </Item_2>
+    </Items>
+  </Items>
+  <Directory Value="/data/dbf"/>
+  <DriverName Value="QPSQL"/>
+  <Params>
+    <Count Value="3"/>
+    <Value_0 Value="SERVER NAME=db"/>
+    <Value_1 Value="PATH=/data/dbf"/>
+    <Value_2 Value="PASSWORD=&quot;a;b&quot;"/>
+  </Params>
+</PropertyStream>
+)";
+
+OldWriter OldItemRecord(std::string_view Name, std::int32_t Id)
+{
+    OldWriter W;
+    W.Int(1).Str(Name).Int(Id);
+    return W;
+}
+
+// The record of a linked dataset of version 4 with a full filter and no
+// browser items; Sql for a query.
+OldWriter OldDataset(std::string_view Name, std::int32_t Id, const char* Sql)
+{
+    OldWriter W;
+    W.Int(4).Raw(OldItemRecord(Name, Id).Bytes()).Bool(false);
+    if (Sql != nullptr)
+        W.Str(Sql);
+    W.Int(1).Int(0).Int(1).Int(0); // no browser items, no calculated fields
+    W.Str("").Bool(false).Bool(false).Bool(false).Str("");
+    W.Bool(false).Int(0).Int(0).Bool(false).Int(0);
+    return W;
+}
+
+// The BDE dataset's version and flags around a linked dataset's record.
+OldWriter OldBDEDataset(const OldWriter& Dataset, bool AutoRefresh, bool CachedUpdates)
+{
+    OldWriter W;
+    W.Int(1).Raw(Dataset.Bytes()).Bool(AutoRefresh).Bool(CachedUpdates);
+    return W;
+}
+
+// One parameter "Town" of a string value in the old block.
+OldWriter OldParams()
+{
+    OldWriter W;
+    W.Int(1).Int(1).Str("Town").Int(1).Int(1).Int(256).Str("Омск");
+    return W;
+}
+
+class LinkedBDEStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterLinkedBDEClasses(Registry, Classes); }
+
+    TLinkedBDEDatabase& NewDatabase(TDatabaseInterface& In)
+    {
+        auto& Db = static_cast<TLinkedBDEDatabase&>(In.CreateDatabase(Classes.Database()));
+        Db.SetLoginPrompt(false);
+        return Db;
+    }
+
+    // A database of every setting with one item of each kind.
+    TLinkedBDEDatabase& Fill()
+    {
+        TLinkedBDEDatabase& Db = NewDatabase(Interface);
+        Db.SetName("Склад");
+        Db.SetDriverName("QPSQL");
+        Db.SetDirectory("/data/dbf");
+        TStringList Lines;
+        Lines.Add("SERVER NAME=db");
+        Lines.Add("PATH=/data/dbf");
+        Lines.Add("PASSWORD=\"a;b\"");
+        Db.SetParams(Lines);
+        auto& Table = static_cast<TLinkedBDETable&>(Db.Root().CreateItem(Classes.Table()));
+        Table.SetTableName("dbo.ORDERS");
+        Table.SetExclusive(true);
+        Table.SetReadOnly(true);
+        Table.SetAutoRefresh(true);
+        auto& Query = static_cast<TLinkedBDEQuery&>(Db.Root().CreateItem(Classes.Query()));
+        Query.SetSQL("select * from towns where name = :Town");
+        Query.SetRequestLive(true);
+        Query.SetCachedUpdates(true);
+        Query.Params().Params()->CreateParam(ftString, "Town", ptInput).SetAsString("Омск");
+        auto& Proc = static_cast<TLinkedBDEStoredProc&>(Db.Root().CreateItem(Classes.StoredProc()));
+        Proc.SetProcedureName("dbo.GetList;1");
+        Proc.Params().Params()->CreateParam(ftInteger, "Top", ptInput).SetAsInteger(10);
+        return Db;
+    }
+
+    TLinkedBDEClasses Classes;
+    TLinkedDatabaseRegistry Registry;
+    TDatabaseInterface Interface{Registry};
+};
+
+} // namespace
+
+TEST_F(LinkedBDEStoreTest, EveryClassHasItsGoldenTextAndReadsItBack)
+{
+    TLinkedBDEDatabase& Source = Fill();
+    const std::string Text = XmlOf([&Source](TPropertyStream& S) { Source.SaveTo(S); });
+    EXPECT_EQ(Text, GoldenDatabase);
+
+    TDatabaseInterface Other(Registry);
+    TLinkedBDEDatabase& Read = NewDatabase(Other);
+    ReadXml(Text, [&Read](TPropertyStream& S) { Read.LoadFrom(S); });
+    EXPECT_EQ(XmlOf([&Read](TPropertyStream& S) { Read.SaveTo(S); }), Text);
+    EXPECT_EQ(Read.DriverName(), "QPSQL");
+    EXPECT_EQ(Read.Directory(), "/data/dbf");
+    EXPECT_EQ(Read.Database().DatabaseName(), "/data/dbf");
+    EXPECT_EQ(Read.Params().Strings(2), "PASSWORD=\"a;b\"");
+    ASSERT_EQ(Read.Root().ItemCount(), 3);
+    auto& Query = static_cast<TLinkedBDEQuery&>(Read.Root().Items(1));
+    EXPECT_EQ(Query.SQL(), "select * from towns where name = :Town");
+    ASSERT_EQ(Query.Params().Count(), 1) << "stored parameters are added back by name";
+    EXPECT_EQ(Query.Params().Params()->Items(0).AsString(), "Омск");
+    auto& Proc = static_cast<TLinkedBDEStoredProc&>(Read.Root().Items(2));
+    EXPECT_EQ(Proc.ProcedureName(), "dbo.GetList");
+    EXPECT_EQ(Proc.Params().Params()->Items(0).AsInteger(), 10);
+}
+
+TEST_F(LinkedBDEStoreTest, OldRecordsOfEveryClassAreRead)
+{
+    OldWriter Table;
+    Table.Int(1)
+        .Raw(OldBDEDataset(OldDataset("Заказы", 2, nullptr), true, false).Bytes())
+        .Str("ORDERS.DB")
+        .Bool(true)
+        .Bool(false);
+    OldWriter Query;
+    Query.Int(1)
+        .Raw(OldBDEDataset(OldDataset("Города", 3, "select * from towns where name = :Town"), false,
+                           true)
+                 .Bytes())
+        .Bool(true)
+        .Raw(OldParams().Bytes());
+    OldWriter Proc;
+    Proc.Int(1)
+        .Raw(OldBDEDataset(OldDataset("Список", 4, nullptr), false, false).Bytes())
+        .Str("dbo.GetList;1")
+        .Raw(OldParams().Bytes());
+    OldWriter Children;
+    Children.Entry("TLinkedBDETable", Table)
+        .Entry("TLinkedBDEQuery", Query)
+        .Entry("TLinkedBDEStoredProc", Proc);
+    OldWriter Root;
+    Root.Int(1).Raw(OldItemRecord("Корень", 1).Bytes()).Int(3).Raw(Children.Bytes());
+    OldWriter Db;
+    Db.Int(1).Int(1).Raw(Root.Bytes()).Str("Старая").Bool(false).Bool(true).Int(7);
+    Db.Str("").Str("C:\\DATA").Str("").Strs({"PATH=C:\\DATA", "LANGDRIVER=ancyrr"});
+
+    TLinkedBDEDatabase& Read = NewDatabase(Interface);
+    TBytesStream S(Db.Bytes());
+    Read.LoadFromOldStream(S);
+    EXPECT_EQ(S.Position(), S.Size());
+    EXPECT_EQ(Read.Name(), "Старая");
+    EXPECT_EQ(Read.Id(), 7);
+    EXPECT_EQ(Read.Directory(), "C:\\DATA");
+    EXPECT_EQ(Read.Params().Values("LANGDRIVER"), "ancyrr");
+    ASSERT_EQ(Read.Root().ItemCount(), 3);
+    auto& T = static_cast<TLinkedBDETable&>(Read.Root().Items(0));
+    EXPECT_EQ(T.Name(), "Заказы");
+    EXPECT_EQ(T.TableName(), "ORDERS.DB");
+    EXPECT_TRUE(T.Exclusive());
+    EXPECT_FALSE(T.ReadOnly());
+    EXPECT_TRUE(T.AutoRefresh());
+    auto& Q = static_cast<TLinkedBDEQuery&>(Read.Root().Items(1));
+    EXPECT_EQ(Q.SQL(), "select * from towns where name = :Town");
+    EXPECT_TRUE(Q.RequestLive());
+    EXPECT_TRUE(Q.CachedUpdates());
+    ASSERT_EQ(Q.Params().Count(), 1);
+    EXPECT_EQ(Q.Params().Params()->Items(0).AsString(), "Омск");
+    auto& P = static_cast<TLinkedBDEStoredProc&>(Read.Root().Items(2));
+    EXPECT_EQ(P.ProcedureName(), "dbo.GetList;1") << "the old name is kept as stored";
+    EXPECT_EQ(P.Params().Count(), 1);
+}
+
+TEST_F(LinkedBDEStoreTest, NewerOldRecordsAreRefusedNamingTheClass)
+{
+    const std::pair<const char*, const TLinkedBDEDatasetClass*> Kinds[] = {
+        {"TLinkedBDETable", &Classes.Table()},
+        {"TLinkedBDEQuery", &Classes.Query()},
+        {"TLinkedBDEStoredProc", &Classes.StoredProc()},
+    };
+    TLinkedBDEDatabase& Db = NewDatabase(Interface);
+    for (const auto& [Name, Class] : Kinds) {
+        auto Item = Class->New(Db, &Db.Root());
+        TBytesStream S(OldWriter().Int(2).Bytes());
+        EXPECT_NE(ErrorOf([&] { Item->LoadFromOldStream(S); }).find(std::string("[") + Name + "]"),
+                  std::string::npos)
+            << Name;
+        TBytesStream Inner(OldWriter().Int(1).Int(2).Bytes());
+        EXPECT_NE(ErrorOf([&] { Item->LoadFromOldStream(Inner); }).find("[TLinkedBDEDataset]"),
+                  std::string::npos)
+            << Name;
+    }
+    TBytesStream S(OldWriter().Int(2).Bytes());
+    EXPECT_NE(ErrorOf([&] { Db.LoadFromOldStream(S); }).find("[TLinkedBDEDatabase]"),
+              std::string::npos);
+}
+
+} // namespace ovl::test

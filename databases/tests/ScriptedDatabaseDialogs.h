@@ -1,0 +1,66 @@
+#pragma once
+// Login and item selection answered from a script, recording what they were
+// asked.
+
+#include "databases/DatabaseDialogs.h"
+#include "platform/rtl/Exception.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ovl::test {
+
+/// A group as the selection was offered it.
+struct OfferedGroup {
+    std::string Name;
+    int ImageIndex = 0;
+    std::vector<std::string> Names;
+};
+
+class ScriptedDatabaseDialogs : public TDatabaseDialogs {
+public:
+    /// OK with these texts; false: cancel.
+    bool LoginAccepted = false;
+    std::string LoginUser;
+    std::string LoginPassword;
+    /// (database name, user name) of every login asked.
+    std::vector<std::pair<std::string, std::string>> LoginsAsked;
+
+    /// OK choosing Chosen on group ChosenGroup; false: cancel.
+    bool SelectAccepted = true;
+    int ChosenGroup = 0;
+    std::vector<std::string> Chosen;
+    std::vector<OfferedGroup> Offered;
+
+    bool ShowDatabaseLoginDialog(const std::string& DatabaseName, std::string& UserName,
+                                 std::string& Password) override
+    {
+        LoginsAsked.emplace_back(DatabaseName, UserName);
+        if (!LoginAccepted)
+            return false;
+        UserName = LoginUser;
+        Password = LoginPassword;
+        return true;
+    }
+
+    bool SelectDatabaseItems(std::vector<TDatabaseItems> Groups, int& GroupIndex,
+                             std::vector<std::string>& List) override
+    {
+        Offered.clear();
+        bool Any = false;
+        for (const TDatabaseItems& G : Groups) {
+            Offered.push_back({G.Name, G.ImageIndex, *G.Strings});
+            Any = Any || !G.Strings->empty();
+        }
+        if (!Any)
+            throw Exception(SNoDatabaseItems);
+        if (!SelectAccepted)
+            return false;
+        GroupIndex = ChosenGroup;
+        List = Chosen;
+        return true;
+    }
+};
+
+} // namespace ovl::test

@@ -1,0 +1,36 @@
+#pragma once
+// A record written into and read from the XML property-stream form, for
+// tests that pin stored records as text.
+
+#include "base/PropertyStream.h"
+#include "base/PropertyStreamFormats.h"
+#include "base/PropertyStreamXML.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/io/StreamAdapter.h"
+
+#include <functional>
+#include <string>
+
+namespace ovl::test {
+
+/// The XML text of what Write puts into a fresh stream of type "Test".
+inline std::string XmlOf(const std::function<void(TPropertyStream&)>& Write)
+{
+    TBytesStream S;
+    {
+        auto P = TPropertyStreamXML::Class().Create(BorrowStream(S), "Test");
+        Write(*P);
+        P->CloseAll();
+    }
+    return std::string(S.Bytes().begin(), S.Bytes().end());
+}
+
+/// Lets Read read the XML text Text (of type "Test").
+inline void ReadXml(const std::string& Text, const std::function<void(TPropertyStream&)>& Read)
+{
+    TBytesStream S(std::vector<std::uint8_t>(Text.begin(), Text.end()));
+    auto P = TPropertyStreamXML::Class().Create(BorrowStream(S), "Test");
+    Read(*P);
+}
+
+} // namespace ovl::test
