@@ -100,6 +100,23 @@ public:
     bool AddLayers(const std::vector<std::string>& LayerFileNames, TCompositionLayer* CurrentLayer);
     bool AddLayer(const std::string& LayerFileName, TCompositionLayer* CurrentLayer);
 
+    // -- Painting --------------------------------------------------------------------
+
+    /// One phase of drawing the back page, then the page's own layers; the
+    /// phase data live in UpdateData (the caller owns it). A page reached
+    /// again through its back pages draws nothing.
+    virtual void UpdateFullContent(TCanvas& ACanvas, TCompositionCache* Cache,
+                                   TCoordinateTransformator& FlatTransformator,
+                                   TDrawPhase DrawPhase, TTickCount TimeOverTick,
+                                   std::unique_ptr<TObject>& UpdateData, bool& UpdateFinished);
+    /// One phase of drawing the page's own layers bottom to top; the drawing
+    /// phase stops before a layer once the paint clock reaches TimeOverTick.
+    /// A partly transparent layer is drawn off-screen and blended.
+    virtual void UpdateSelfContent(TCanvas& ACanvas, TCompositionCache* Cache,
+                                   TCoordinateTransformator& FlatTransformator,
+                                   TDrawPhase DrawPhase, TTickCount TimeOverTick,
+                                   std::unique_ptr<TObject>& UpdateData, bool& UpdateFinished);
+
     // -- Storage ---------------------------------------------------------------------
 
     /// "Caption" and the root folder in "Layers".
@@ -114,6 +131,12 @@ protected:
     void ProcessChanges(std::uint32_t& Changes) override;
 
 private:
+    void DrawFullContent(TCanvas& ACanvas, TCompositionCache* Cache,
+                         TCoordinateTransformator& FlatTransformator, TTickCount TimeOverTick,
+                         std::unique_ptr<TObject>& UpdateData, bool& UpdateFinished);
+    void DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
+                    TCoordinateTransformator& FlatTransformator, TTickCount TimeOverTick,
+                    TObject* UpdateData, bool& UpdateFinished);
     bool Contains(const TCompositionLayer* layer) const;
 
     TGUID FId;

@@ -6,6 +6,7 @@
 #include "documents/LayerAffineTransformationStep.h"
 #include "documents/LayerProjectionTransformationStep.h"
 #include "documents/RootLayer.h"
+#include "mapview/TickClock.h"
 #include "model/UndoManager.h"
 #include "projections/Projection.h"
 
