@@ -5,6 +5,7 @@
 #include "documents/CompositionPage.h"
 #include "documents/LayerAffineTransformationStep.h"
 #include "documents/LayerProjectionTransformationStep.h"
+#include "documents/LayeredContainer.h"
 #include "documents/RootLayer.h"
 #include "mapview/TickClock.h"
 #include "model/UndoManager.h"
@@ -245,8 +246,13 @@ TModelRect TLayeredComposition::FullModelExtent() const
 void TLayeredComposition::RefreshLegends(TRefreshLegendsMode RefreshMode, TObject* Param,
                                          int RendererTagEx)
 {
-    if (RefreshMode != rlmNone && OnRefreshLegends)
+    if (RefreshMode == rlmNone)
+        return;
+    if (OnRefreshLegends)
         OnRefreshLegends(*this, RefreshMode, Param, RendererTagEx);
+    for (int i = 0; i < ContainerCount(); ++i)
+        if (auto* view = dynamic_cast<TLayeredContainer*>(Containers(i)))
+            view->RefreshLegends(RefreshMode, Param, RendererTagEx);
 }
 
 void TLayeredComposition::LayerAdded(TCompositionLayer& layer)

@@ -11,13 +11,6 @@ namespace {
 
 using LayeredCompositionTest = LayerFixture;
 
-/// A composition class that keeps several pages.
-class TPagedComposition : public TLayeredComposition {
-public:
-    using TLayeredComposition::TLayeredComposition;
-    bool PagesSupported() const override { return true; }
-};
-
 TEST_F(LayeredCompositionTest, ANewCompositionHasOnePlainPage)
 {
     EXPECT_EQ(Composition->PageCount(), 1);

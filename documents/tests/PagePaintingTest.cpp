@@ -214,12 +214,7 @@ TEST_F(PagePaintingTest, APageReachedAgainWhileDrawnDrawsNothing)
 
 TEST_F(PagePaintingTest, TheBackPageIsDrawnBeneath)
 {
-    class TPaged : public TLayeredComposition {
-    public:
-        using TLayeredComposition::TLayeredComposition;
-        bool PagesSupported() const override { return true; }
-    };
-    TPaged paged(Unit);
+    TPagedComposition paged(Unit);
     auto& back = paged.Pages(0);
     auto& front = paged.AddPage();
     auto* under =
