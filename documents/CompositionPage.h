@@ -14,6 +14,7 @@
 
 namespace ovl {
 
+class TAssembly;
 class TFolderLayer;
 class TLayeredComposition;
 class TRootLayer;
@@ -117,9 +118,26 @@ public:
                                    TDrawPhase DrawPhase, TTickCount TimeOverTick,
                                    std::unique_ptr<TObject>& UpdateData, bool& UpdateFinished);
 
+    // -- Assemblies --------------------------------------------------------------------
+
+    /// A new assembly appended (owned by the page).
+    TAssembly& AddAssembly();
+    /// Frees the assembly at Index; std::out_of_range outside the list.
+    void DeleteAssembly(int Index);
+    /// Moves an assembly; std::out_of_range outside the list.
+    void MoveAssembly(int FromIndex, int ToIndex);
+    int AssemblyCount() const { return int(FAssemblies.size()); }
+    TAssembly& Assemblies(int index) const { return *FAssemblies.at(size_t(index)); }
+    /// "Count" and one "Assembly_" + index directory per assembly, in the
+    /// stream's current directory.
+    void SaveAssemblies(TPropertyStream& Stream) const;
+    /// Appends an assembly for each such directory.
+    void LoadAssemblies(TPropertyStream& Stream);
+
     // -- Storage ---------------------------------------------------------------------
 
-    /// "Caption" and the root folder in "Layers".
+    /// "Caption", the root folder in "Layers" and, when there are any, the
+    /// assemblies in "Assemblies".
     void SaveTo(TPropertyStream& Stream);
     /// Reads them; the root folder is cleared first.
     void LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& ErrorMode);
@@ -146,6 +164,7 @@ private:
     bool FModified = false;
     TCompositionLayer* FActiveLayer = nullptr;
     std::unique_ptr<TRootLayer> FLayers;
+    std::vector<std::unique_ptr<TAssembly>> FAssemblies;
     TTwinSlot FCom;
 };
 

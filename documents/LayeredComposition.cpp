@@ -328,6 +328,11 @@ void TLayeredComposition::SaveProperties(TPropertyStream& stream)
     stream.CreateDir("Layers");
     FPages.front()->Layers().SaveTo(stream);
     stream.Close();
+    if (FPages.front()->AssemblyCount() > 0) {
+        stream.CreateDir("Assemblies");
+        FPages.front()->SaveAssemblies(stream);
+        stream.Close();
+    }
 }
 
 void TLayeredComposition::LoadProperties(TPropertyStream& stream)
@@ -365,6 +370,15 @@ void TLayeredComposition::LoadProperties(TPropertyStream& stream)
             }
             stream.Close();
         }
+    }
+    if (stream.OpenDir("Assemblies")) {
+        try {
+            FPages.front()->LoadAssemblies(stream);
+        } catch (...) {
+            stream.Close();
+            throw;
+        }
+        stream.Close();
     }
     FitSeqCounter();
 }
