@@ -7,6 +7,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,8 +42,12 @@ public:
             OnDraw(*this);
         if (SlicesBeforeFailure >= 0 && Slices > SlicesBeforeFailure)
             throw Exception("слой не рисуется");
+        // Through the layer's whole chain, as real layers draw.
+        const TPoint a = Transformator.PointModelToDevice({Area.Xmin, Area.Ymax});
+        const TPoint b = Transformator.PointModelToDevice({Area.Xmax, Area.Ymin});
         Canvas.Brush().SetColor(Color);
-        Canvas.FillRect(Transformator.RectFlatToDevice(Area));
+        Canvas.FillRect(
+            {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)});
         UpdateFinished = Slices >= SlicesNeeded;
     }
 
@@ -54,7 +59,7 @@ public:
         return {Area.Xmin, Area.Ymax, Area.Xmax, Area.Ymin};
     }
 
-    /// The flat rectangle filled.
+    /// The model rectangle filled.
     TFlatRect Area{0, 10, 10, 0};
     COLORREF Color = RGB(255, 0, 0);
     /// Slices of the drawing phase before the layer reports finished.
