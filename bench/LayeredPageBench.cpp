@@ -14,14 +14,14 @@
 // into the same bitmap without deadline. Target: within 1.1x. Every case
 // reports frames per second.
 
+#include "base/PropertyStreamFormats.h"
 #include "bench/MapViewScene.h"
 #include "documents/CompositionPage.h"
+#include "documents/DocumentsUnit.h"
 #include "documents/FeatureLayer.h"
 #include "documents/LayeredComposition.h"
 #include "documents/LayeredContainer.h"
 #include "documents/RootLayer.h"
-#include "base/PropertyStreamFormats.h"
-#include "documents/DocumentsUnit.h"
 #include "geometry/PaintTransformators.h"
 #include "mapview/TickClock.h"
 #include "platform/gdi/Bitmap.h"
@@ -64,9 +64,9 @@ public:
                               bool& UpdateFinished) override
     {
         Canvas.Pen().SetColor(0x000080);
-        int figure =
-            CurrentUpdateFigure == TCompositionLayerUpdateContentData::NoPlace ? 0
-                                                                              : CurrentUpdateFigure;
+        int figure = CurrentUpdateFigure == TCompositionLayerUpdateContentData::NoPlace
+                         ? 0
+                         : CurrentUpdateFigure;
         TPoint device[ScenePoints];
         TTickClock& clock = Composition()->PaintClock();
         while (figure < int(Lines.size())) {
