@@ -5,6 +5,7 @@
 #include "documents/LayeredContainer.h"
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
+#include "mapview/ContainerEventHandler.h"
 #include "mapview/MapViewUnit.h"
 #include "mapview/Refresher.h"
 
@@ -88,6 +89,52 @@ TEST_F(LayeredViewTest, ThreeLayersShowWithTheHalfTransparentOneBlended)
     QApplication::processEvents();
     ASSERT_TRUE(
         view->grab().toImage().save(QString::fromStdString(ViewArtifactPath("layered-view.png"))));
+}
+
+/// Logs the layers the view tells it of.
+class TLayerLog : public TContainerEventHandler {
+public:
+    explicit TLayerLog(std::vector<std::string>& log) : FLog(log) {}
+    void BeforeLayerDraw(const void* layer, TCanvas&, TCoordinateTransformator&) override
+    {
+        FLog.push_back("handler before " + static_cast<const TCompositionLayer*>(layer)->Caption());
+    }
+    void AfterLayerDraw(const void* layer, TCanvas&, TCoordinateTransformator&) override
+    {
+        FLog.push_back("handler after " + static_cast<const TCompositionLayer*>(layer)->Caption());
+    }
+
+private:
+    std::vector<std::string>& FLog;
+};
+
+TEST_F(LayeredViewTest, LayerEventsReachTheDocumentThenTheViewsHandlers)
+{
+    AddSwatch("a", RGB(255, 0, 0), {0, 10, 10, 0});
+    std::vector<std::string> log;
+    Composition->OnBeforeLayerDraw = [&](TLayeredComposition&, TCompositionLayer& layer, TCanvas&,
+                                         TCoordinateTransformator&, bool& handled) {
+        log.push_back("document before " + layer.Caption());
+        EXPECT_FALSE(handled);
+    };
+    Composition->OnAfterLayerDraw = [&](TLayeredComposition&, TCompositionLayer& layer, TCanvas&,
+                                        TCoordinateTransformator&, bool&) {
+        log.push_back("document after " + layer.Caption());
+    };
+    TLayerLog handler(log);
+    auto view = std::make_unique<TLayeredContainer>(ViewUnit);
+    view->resize(50, 50);
+    view->show();
+    QApplication::processEvents();
+    view->AddEventHandler(&handler);
+    view->SetComposition(Composition.get());
+    view->ZoomToRect({0, 10, 10, 0}, 1, asNone);
+    log.clear();
+    view->RefreshContent(true, false);
+    RunRefresher();
+    EXPECT_EQ(log, (std::vector<std::string>{"document before a", "handler before a",
+                                             "document after a", "handler after a"}));
+    view->RemoveEventHandler(&handler);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "geometry/PaintTransformators.h"
 #include "mapview/TickClock.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PainterDC.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace ovl::test {
@@ -95,6 +97,27 @@ TEST_F(PagePaintingTest, TransparentLayersBlendByCoverageNotByColour)
         EXPECT_EQ(layer.Slices, c.transparency == 255 ? 0 : 1);
         delete &layer;
     }
+}
+
+TEST_F(PagePaintingTest, ATransparentLayerBlendsOnAPrinterPageToo)
+{
+    // A printer's page has no pixels to read back: the layer still goes
+    // through its own picture and is blended, not drawn opaque.
+    auto& layer = AddSwatch("слой", RGB(255, 0, 0));
+    layer.SetTransparency(128);
+    QImage page(10, 10, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        TPainterDC printer(static_cast<QPaintDevice&>(page), TDeviceKind::dkPrinter);
+        TCanvas canvas;
+        canvas.SetHandle(&printer);
+        Composition->Paint(canvas, View, false, false, false, 4);
+        canvas.SetHandle(nullptr);
+    }
+    const QRgb pixel = page.pixel(5, 5);
+    EXPECT_EQ(qRed(pixel), 255);
+    EXPECT_NEAR(qGreen(pixel), 128, 1);
+    EXPECT_NEAR(qBlue(pixel), 128, 1);
 }
 
 TEST_F(PagePaintingTest, AHalfTransparentLayerBlendsOverTheLayersBelow)
