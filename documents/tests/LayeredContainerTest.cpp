@@ -175,10 +175,14 @@ TEST_F(LayeredContainerTest, AReloadedShapeFileRefreshesTheViewsAndLayersShowing
     auto& other = AddSwatch(Page(), "другой");
     other.SetClient(NewShapeClient());
     auto& current = AddView(*Composition);
-    auto& elsewhere = AddView(*Composition);
     current.SetCurrentLayer(&shown);
     shown.SetModified(true);
     current.ZoomToRect({0, 10, 10, 0}, 1, asNone);
+    // Another document shows the same data.
+    TLayeredComposition second(Unit);
+    auto& alsoShown = AddSwatch(*second.ActivePage(), "те же точки");
+    alsoShown.SetClient(client->Copy());
+    alsoShown.SetModified(true);
     RunRefresher();
     ASSERT_TRUE(current.ContentUpdated());
 
@@ -191,8 +195,8 @@ TEST_F(LayeredContainerTest, AReloadedShapeFileRefreshesTheViewsAndLayersShowing
     dynamic_cast<IDataFile&>(*client->Data()).NotifyChanged();
     EXPECT_FALSE(shown.GetModified()) << "the layer heard of the reload";
     EXPECT_FALSE(current.ContentUpdated()) << "the view of its current layer draws anew";
+    EXPECT_FALSE(alsoShown.GetModified()) << "every layer showing the data hears of it";
     SetNotifyDataClientChangedHook({});
-    (void)elsewhere;
 }
 
 TEST_F(LayeredContainerTest, LegendRefreshesOfTheDocumentReachItsViews)
