@@ -150,7 +150,7 @@ bool TCustomPack::TCustomEnumerator::MoveNext()
 
 // ---- Positions ------------------------------------------------------------
 
-TPackNode TCustomPack::NodeByIndex(int Index) const
+OVL_PACK_WALK TPackNode TCustomPack::NodeByIndex(int Index) const
 {
     if (Index < 0 || Index >= FCount)
         throw Exception(SPackIndexError);
@@ -166,23 +166,9 @@ TPackNode TCustomPack::NodeByIndex(int Index) const
         const int L = Left->Size;
         if (Index == L)
             return Node;
-#if defined(__x86_64__) && defined(__GNUC__)
-        // Both moves right after the comparison: the next step waits for
-        // nothing else.
-        const int Beyond = Index - L - 1;
-        TPackNode Next = Left;
-        asm("cmp %[l], %[index]\n\t"
-            "cmovg %[right], %[next]\n\t"
-            "cmovg %[beyond], %[index]"
-            : [next] "+r"(Next), [index] "+r"(Index)
-            : [l] "r"(L), [right] "r"(Right), [beyond] "r"(Beyond)
-            : "cc");
-        Node = Next;
-#else
-        const bool GoLeft = Index < L;
-        Index -= (L + 1) & -static_cast<int>(!GoLeft);
-        Node = PickNode(GoLeft, Left, Right);
-#endif
+        const bool GoRight = Index > L;
+        Index = GoRight ? Index - L - 1 : Index;
+        Node = GoRight ? Right : Left;
     }
 }
 

@@ -12,6 +12,19 @@
 #include <functional>
 #include <type_traits>
 
+// The pack's walks choose each child by a conditional move after the
+// comparison, loading both children meanwhile: a processor cannot guess a
+// random search's turns. GCC writes such a choice as a branch once its jump
+// threading or loop-header copying has duplicated the loop's test into both
+// arms, so the walks are compiled without those two passes, and out of line
+// (a function inlined into its caller takes the caller's options). Other
+// compilers choose by a conditional move as written.
+#if defined(__GNUC__) && !defined(__clang__)
+#define OVL_PACK_WALK [[gnu::noinline, gnu::optimize("no-thread-jumps", "no-tree-ch")]]
+#else
+#define OVL_PACK_WALK [[gnu::noinline]]
+#endif
+
 namespace ovl {
 
 /// Messages of the pack errors.
@@ -75,6 +88,8 @@ public:
     bool IsEmpty() const { return FCount == 0; }
     /// Number of entries.
     int Count() const { return FCount; }
+    /// Bytes of the node blocks the pack holds.
+    std::int64_t AllocatedMemory() const { return FNodes.AllocatedMemory(); }
     /// Most entries a pack holds (a node's subtree size has 31 bits); an
     /// insertion beyond raises std::length_error and changes nothing.
     static constexpr int MaxCount = (1 << 30) - 1;
@@ -309,7 +324,7 @@ protected:
     /// empty pack), and in Left whether on its left; with Counting, adds one
     /// to the size of every node passed, taken back when Below raises.
     template <bool Counting, class TBelow>
-    TPackNode DescendToLeaf(const TBelow& Below, bool& GoLeft)
+    OVL_PACK_WALK TPackNode DescendToLeaf(const TBelow& Below, bool& GoLeft)
     {
         TPackNode Last = nullptr;
         bool Left = false;
@@ -318,8 +333,10 @@ protected:
                 if constexpr (Counting)
                     ++N->Size;
                 Last = N;
+                const TPackNode L = N->Left;
+                const TPackNode R = N->Right;
                 Left = Below(NodeValue(N));
-                N = PickNode(Left, N->Left, N->Right);
+                N = Left ? L : R;
             }
         } catch (...) {
             if constexpr (Counting)
@@ -337,7 +354,8 @@ protected:
         Parent = FSizesKept ? DescendToLeafSigned<true>(Value, GoLeft)
                             : DescendToLeafSigned<false>(Value, GoLeft);
     }
-    template <bool Counting, class T> TPackNode DescendToLeafSigned(T Value, bool& GoLeft)
+    template <bool Counting, class T>
+    OVL_PACK_WALK TPackNode DescendToLeafSigned(T Value, bool& GoLeft)
     {
         static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
         TPackNode Last = nullptr;
@@ -349,41 +367,13 @@ protected:
             // The child not taken is the uncle the fix-up reads when the
             // new node's parent is red: its memory then arrives meanwhile.
             PrefetchChildren(N);
-#if defined(__x86_64__) && defined(__GNUC__)
-            TPackNode Next;
-            asm("mov %[right], %[next]\n\t"
-                "cmp %[item], %[value]\n\t"
-                "cmovl %[left], %[next]\n\t"
-                "setl %[goleft]"
-                : [next] "=&r"(Next), [goleft] "=r"(Left)
-                : [value] "r"(Value), [item] "m"(ValueBytes<T>(N)), [left] "m"(N->Left),
-                  [right] "m"(N->Right)
-                : "cc");
-            N = Next;
-#else
-            T Item;
-            std::memcpy(&Item, NodeValue(N), sizeof(T));
-            Left = Value < Item;
-            N = Left ? N->Left : N->Right;
-#endif
+            const TPackNode L = N->Left;
+            const TPackNode R = N->Right;
+            Left = Value < LoadSigned<T>(NodeValue(N));
+            N = Left ? L : R;
         }
         GoLeft = Left;
         return Last;
-    }
-    /// IfTrue when Condition holds, else IfFalse, by a conditional move. The
-    /// descents turn so: a processor cannot guess a random search's turns,
-    /// and an insertion writes the sizes on its way, so it could not run
-    /// ahead of a guess anyway; the next node's address then waits for the
-    /// comparison only. (The compiler makes a branch of a plain choice in
-    /// some of these loops, hence the instruction spelled out.)
-    static TPackNode PickNode(bool Condition, TPackNode IfTrue, TPackNode IfFalse)
-    {
-#if defined(__x86_64__) && defined(__GNUC__)
-        asm("test %1, %1\n\tcmovnz %2, %0" : "+r"(IfFalse) : "r"(Condition), "r"(IfTrue) : "cc");
-        return IfFalse;
-#else
-        return Condition ? IfTrue : IfFalse;
-#endif
     }
     /// DescendToFirstEqual for packs of signed integers in their natural
     /// order (a value of type T at every node). The walk takes a fixed
@@ -392,7 +382,7 @@ protected:
     /// not wait for the memory the walk reads, so that a processor starts on
     /// the next search meanwhile. (A Value at or below the sentinel's walks
     /// to the leaf and stops there.)
-    template <class T> TPackNode DescendToFirstEqualSigned(T Value) const
+    template <class T> OVL_PACK_WALK TPackNode DescendToFirstEqualSigned(T Value) const
     {
         TPackNode Bound = Nil();
         TPackNode N = FRoot;
@@ -426,7 +416,7 @@ protected:
     /// in a fixed number of steps as DescendToFirstEqualSigned: the walk
     /// goes on to the sentinel from the node it finds, so that no later node
     /// counts as found. Every turn and count is a conditional move.
-    template <class T> int DescendToIndexSigned(T Value) const
+    template <class T> OVL_PACK_WALK int DescendToIndexSigned(T Value) const
     {
         if (!SentinelBelow(Value))
             return DescendToIndex([&](const void* Other) { return Value < LoadSigned<T>(Other); },
@@ -440,33 +430,12 @@ protected:
             const TPackNode Left = N->Left;
             PrefetchNode(N->Right);
             const int At = Rank + Left->Size;
-#if defined(__x86_64__) && defined(__GNUC__)
-            const int After = At + 1;
-            TPackNode Next;
-            asm("mov %[left], %[next]\n\t"
-                "cmp %[item], %[value]\n\t"
-                "cmovg %[right], %[next]\n\t"
-                "cmovg %[after], %[rank]\n\t"
-                "cmove %[nil], %[next]\n\t"
-                "cmove %[at], %[found]"
-                : [next] "=&r"(Next), [rank] "+r"(Rank), [found] "+r"(Found)
-                : [left] "r"(Left), [value] "r"(Value), [item] "m"(ValueBytes<T>(N)),
-                  [right] "m"(N->Right), [nil] "r"(NilNode), [after] "r"(After), [at] "r"(At)
-                : "cc");
-            N = Next;
-#else
-            T Item;
-            std::memcpy(&Item, NodeValue(N), sizeof(T));
-            if (Item < Value) {
-                Rank = At + 1;
-                N = N->Right;
-            } else if (Value < Item) {
-                N = Left;
-            } else {
-                Found = At;
-                N = NilNode;
-            }
-#endif
+            const TPackNode Right = N->Right;
+            const T Item = LoadSigned<T>(NodeValue(N));
+            const TPackNode Next = Item < Value ? Right : Left;
+            Rank = Item < Value ? At + 1 : Rank;
+            Found = Item == Value ? At : Found;
+            N = Item == Value ? NilNode : Next;
         }
         return Found;
     }
@@ -475,7 +444,7 @@ protected:
     /// equal one on the path) sends the walk on to the sentinel, where it
     /// stops: what follows a search for removal waits for its answer, so
     /// the steps a fixed-length walk would take past it are not overlapped.
-    template <class T> TPackNode DescendToEqualSigned(T Value) const
+    template <class T> OVL_PACK_WALK TPackNode DescendToEqualSigned(T Value) const
     {
         static_assert(std::is_integral_v<T> && std::is_signed_v<T>);
         const TPackNode NilNode = Nil();
@@ -484,60 +453,26 @@ protected:
         // No path holds more than twice the black height of nodes.
         for (int Step = 2 * FBlackHeight; Step > 0 && N != NilNode; --Step) {
             PrefetchChildren(N);
-#if defined(__x86_64__) && defined(__GNUC__)
-            TPackNode Next;
-            asm("mov %[left], %[next]\n\t"
-                "cmp %[item], %[value]\n\t"
-                "cmovg %[right], %[next]\n\t"
-                "cmove %[nil], %[next]\n\t"
-                "cmove %[node], %[found]"
-                : [next] "=&r"(Next), [found] "+r"(Found)
-                : [node] "r"(N), [value] "r"(Value), [item] "m"(ValueBytes<T>(N)),
-                  [left] "m"(N->Left), [right] "m"(N->Right), [nil] "r"(NilNode)
-                : "cc");
-            N = Next;
-#else
-            T Item;
-            std::memcpy(&Item, NodeValue(N), sizeof(T));
-            if (Item < Value) {
-                N = N->Right;
-            } else if (Value < Item) {
-                N = N->Left;
-            } else {
-                Found = N;
-                N = NilNode;
-            }
-#endif
+            const TPackNode L = N->Left;
+            const TPackNode R = N->Right;
+            const T Item = LoadSigned<T>(NodeValue(N));
+            const TPackNode Next = Item < Value ? R : L;
+            Found = Item == Value ? N : Found;
+            N = Item == Value ? NilNode : Next;
         }
         return Found;
     }
     /// One step of DescendToFirstEqualSigned from N: the child to go on to,
     /// and N in Bound when its value is not below Value. Both turns are
     /// conditional moves right after one comparison, so that a processor
-    /// keeps several searches in flight instead of guessing coin tosses; the
-    /// compiler forms such a step only in some surroundings, hence the
-    /// instructions spelled out.
+    /// keeps several searches in flight instead of guessing coin tosses.
     template <class T> static TPackNode StepToFirstSigned(TPackNode N, T Value, TPackNode& Bound)
     {
-#if defined(__x86_64__) && defined(__GNUC__)
-        TPackNode Next;
-        asm("mov %[left], %[next]\n\t"
-            "cmp %[item], %[value]\n\t"
-            "cmovle %[node], %[bound]\n\t"
-            "cmovg %[right], %[next]"
-            : [next] "=&r"(Next), [bound] "+r"(Bound)
-            : [node] "r"(N), [value] "r"(Value), [item] "m"(ValueBytes<T>(N)), [left] "m"(N->Left),
-              [right] "m"(N->Right)
-            : "cc");
-        return Next;
-#else
-        T Item;
-        std::memcpy(&Item, NodeValue(N), sizeof(T));
-        if (Item < Value)
-            return N->Right;
-        Bound = N;
-        return N->Left;
-#endif
+        const TPackNode Left = N->Left;
+        const TPackNode Right = N->Right;
+        const bool GoRight = LoadSigned<T>(NodeValue(N)) < Value;
+        Bound = GoRight ? Bound : N;
+        return GoRight ? Right : Left;
     }
     /// Asks for the memory a search reads of Node before it is read: its
     /// links and the first bytes of its value (bytes 16 to 40), which lie in
@@ -589,12 +524,6 @@ protected:
     /// CopyValue(Dest, value of Node); nothing for nullptr.
     void CopyNodeValue(TPackNode Node, void* Dest);
 
-    /// The first sizeof(T) bytes of a node's value slot, as an operand for
-    /// instructions that read the value in place (the slot has no alignment).
-    template <class T> static const std::byte (&ValueBytes(TPackNode Node))[sizeof(T)]
-    {
-        return *static_cast<const std::byte(*)[sizeof(T)]>(NodeValue(Node));
-    }
     /// The value slot of a node.
     static void* NodeValue(TPackNode Node)
     {
@@ -640,10 +569,7 @@ protected:
     };
 
 private:
-    TPackNode Nil() const
-    {
-        return const_cast<TPackNode>(&FSentinel.Node);
-    }
+    TPackNode Nil() const { return const_cast<TPackNode>(&FSentinel.Node); }
     TPackNode Minimum(TPackNode Node) const;
     TPackNode Maximum(TPackNode Node) const;
     void RotateLeft(TPackNode X);

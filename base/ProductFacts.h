@@ -35,6 +35,9 @@ inline constexpr const char* SSpecialFolderError =
 /// Company folder and settings key of the product.
 inline constexpr const char* kProductCompany = "Trelvanex";
 
+/// The creator text written into the metafiles the program records.
+inline constexpr const char* MetafileCreatedBy = "Trelvanex Application";
+
 /// Caption of `build`; empty for a value outside the enumeration.
 std::string ProductBuildCaption(TProductBuild build);
 

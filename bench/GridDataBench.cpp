@@ -1,6 +1,13 @@
 // Regular grids: loading 10^7 double cells from their raw file against one
 // fread of the same file into a buffer of the same size, and building a model
 // of 1000 × 1000 nodes from a grid with the heap bytes each node keeps.
+//
+// Method: each load reads the whole file, ours into the grid's cells, the
+// peer into one buffer made and touched before the timing. Ours takes its
+// cells from the large-block allocator, offered for huge pages (a page fault
+// per 2 MB); a buffer of the peer's allocated anew for each read came fresh
+// from the kernel and paid a fault per 4 KB page, which measured the kernel
+// rather than the read. The peer now pays none, ours still its few.
 
 #include "triangulation/files/GridData.h"
 #include "triangulation/kernel/Triangulation.h"
@@ -72,14 +79,14 @@ BENCHMARK(GridLoadOvl)->Name("GridLoad/ovl")->Unit(benchmark::kMillisecond);
 void GridLoadStdio(benchmark::State& State)
 {
     const std::size_t Size = std::size_t{LoadSide} * LoadSide * sizeof(double);
+    std::vector<char> Buffer(Size); // zero-filled: its pages are mapped
     for (auto _ : State) {
-        std::unique_ptr<char[]> Buffer(new char[Size]);
         std::FILE* F = std::fopen(GridFile(LoadSide).c_str(), "rb");
-        const std::size_t Read = std::fread(Buffer.get(), 1, Size, F);
+        const std::size_t Read = std::fread(Buffer.data(), 1, Size, F);
         std::fclose(F);
         if (Read != Size)
             State.SkipWithError("short read");
-        benchmark::DoNotOptimize(Buffer.get());
+        benchmark::DoNotOptimize(Buffer.data());
     }
     State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Size));
 }

@@ -2,6 +2,15 @@
 // insert, find and delete against both, index-of and at-index against the
 // tree, at 10^4, 10^5 and 10^6 distinct random keys, ours and the peers timed
 // in turn within each round; memory per live entry under churn for all three.
+//
+// Method: each round times one pass of every side by the processor time of
+// the running thread (not the wall clock, so that other work on a loaded
+// machine does not count), the side that goes first moving on from round to
+// round; a case reports each side's median and the median of the per-round
+// ratios. Run pinned to one core (scripts/bench-run pins it), in a process of
+// its own, several processes for a median (scripts/bench repeats it). The
+// churn's time is the wall clock's (see ChurnSizes); its memory is the live
+// heap per entry.
 
 #include "base/NumberPacks.h"
 
@@ -9,9 +18,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <functional>
@@ -208,11 +217,19 @@ template <class C> PACK_PASS void ErasePass(std::unique_ptr<C> c, const TKeys& k
 
 // ---- ours and the peers in turn
 
+// Processor seconds of the calling thread.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 template <class F> double Seconds(F&& work)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - start;
 }
 
 double Median(std::vector<double> values)

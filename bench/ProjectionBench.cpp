@@ -1,5 +1,12 @@
 // A million points through Gauss-Krueger and Mercator, ours next to PROJ
 // (tmerc, also with its +approx series, and merc), in both directions.
+//
+// Method: ours and PROJ convert the same million points, in the same order,
+// one after the other in one process, one thread each; PROJ through its
+// batch call on separate x and y arrays (the copy of the input before each
+// run is not timed), ours through Project and Unproject on point arrays.
+// Compare the CPU times of a run pinned to one core (taskset), medians of
+// several repetitions.
 
 #include "bench/ProjPeer.h"
 #include "projections/NormalCylinderProjections.h"

@@ -1,6 +1,13 @@
 // A million points through the cones and the azimuthal projections, ours next
 // to PROJ (lcc, aea, eqdc; stere, aeqd, laea, gnom, ortho), in both
-// directions. Our inverses are the iterative inverse.
+// directions. Our inverses are closed.
+//
+// Method: ours and PROJ convert the same million points, in the same order,
+// one after the other in one process, one thread each; PROJ through its
+// batch call on separate x and y arrays (the copy of the input before each
+// run is not timed), ours through Project and Unproject on point arrays.
+// Compare the CPU times of a run pinned to one core (taskset), medians of
+// several repetitions.
 
 #include "bench/ProjPeer.h"
 #include "projections/AzimuthalProjections.h"

@@ -1,6 +1,14 @@
-// A million points through the sinusoidal, Eckert IV, Bonne and simple
-// polyconic projections, ours next to PROJ (sinu, eck4, bonne, poly), in both
-// directions. Our inverses of the last three are the iterative inverse.
+// A million points through the sinusoidal, Mollweide's, Eckert IV, Bonne and
+// simple polyconic projections, ours next to PROJ (sinu, moll, eck4, bonne,
+// poly), in both directions. The simple polyconic inverts by Newton steps in
+// the latitude alone, the others in closed form.
+//
+// Method: ours and PROJ convert the same million points, in the same order,
+// one after the other in one process, one thread each; PROJ through its
+// batch call on separate x and y arrays (the copy of the input before each
+// run is not timed), ours through Project and Unproject on point arrays.
+// Compare the CPU times of a run pinned to one core (taskset), medians of
+// several repetitions.
 
 #include "bench/ProjPeer.h"
 #include "projections/IsometricPseudocylinderProjections.h"
@@ -50,6 +58,8 @@ const std::vector<Case>& Cases()
     static const std::vector<Case> cases = {
         {"Sinusoidal/sinu", &Made<ovl::TPointSinusoidalIsometricPseudocylinderProjection>,
          "+proj=sinu +R=6370997", &WorldPoints},
+        {"Mollweide/moll", &Made<ovl::TPointEllipticIsometricPseudocylinderProjection>,
+         "+proj=moll +R=6370997", &WorldPoints},
         {"EckertIV/eck4", &Made<ovl::TEkkertEllipticIsometricPseudocylinderProjection>,
          "+proj=eck4 +R=6370997", &WorldPoints},
         {"Bonne/bonne", &Made<ovl::TBonnPseudoconicProjection>,

@@ -1,7 +1,17 @@
 // The rectangle tree next to Boost.Geometry's R-tree (quadratic split, 16
-// entries a node): building by one insertion after another from 10^6 random
-// rectangles, and 10^5 window queries on the built trees; memory per value
-// for both.
+// entries a node): building by one insertion after another from 10^5 and 10^6
+// random rectangles, and 10^5 window queries and 10^5 point queries on the
+// built trees; memory per value for both.
+//
+// Method: every case times its work by the processor time of the running
+// thread (not the wall clock, so that other work on a loaded machine does not
+// count) and reports it as the iteration's time. Both trees are built once
+// per size in the same process and queried with the same windows and points
+// in the same order; the queries of the two must find the same number of
+// values, or both cases fail. Run pinned to one core (scripts/bench-run pins
+// it); the insertion's time leaves out freeing the tree. Memory per value
+// is what operator new handed out for the tree, with the blocks ours takes
+// for its nodes and its packs of values.
 
 #include "model/RectTree.h"
 
@@ -11,7 +21,9 @@
 #include <boost/geometry.hpp>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <malloc.h>
+#include <map>
 #include <memory>
 #include <new>
 #include <random>
@@ -50,12 +62,28 @@ using TBoostBox = bg::model::box<TBoostPoint>;
 using TBoostValue = std::pair<TBoostBox, std::uint32_t>;
 using TBoostTree = bgi::rtree<TBoostValue, bgi::quadratic<16>>;
 
-constexpr int ValueCount = 1'000'000;
 constexpr int QueryCount = 100'000;
 constexpr double World = 1'000'000;
 
+// Processor seconds of the calling thread.
+double ThreadSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
+}
+
 // The values are the addresses of their rectangles.
 class TBenchTree : public ovl::TRectTree {
+public:
+    // Bytes of the nodes' heap and of the packs of values, which come from
+    // blocks of their own rather than operator new.
+    std::int64_t OwnBytes() const
+    {
+        return FHeap.AllocatedMemory() + FInsertedShapes.AllocatedMemory() +
+               FNonInsertedShapes.AllocatedMemory();
+    }
+
 protected:
     void GetShapeRect(void* Shape, ovl::TModelRect& Rect) const override
     {
@@ -66,18 +94,24 @@ protected:
 struct TData {
     std::vector<ovl::TModelRect> Rects;
     std::vector<ovl::TModelRect> Windows;
+    std::vector<ovl::TModelRect> Points;
 };
 
-// Rectangles up to 100 units a side over a square of 10^6, in random order;
-// windows up to 3000 a side, a few values each.
-const TData& Data()
+enum TQuery { qWindow, qPoint };
+
+// Count rectangles up to 100 units a side over a square of 10^6, in random
+// order; windows up to 3000 a side (a few values each at 10^6) and points
+// (a value in a few hundred).
+const TData& Data(int Count)
 {
-    static const TData Made = [] {
-        TData D;
+    static std::map<int, TData> Made;
+    auto [It, Fresh] = Made.try_emplace(Count);
+    if (Fresh) {
+        TData& D = It->second;
         std::mt19937_64 Random(20261212);
         std::uniform_real_distribution<double> At(0, World), Size(0, 100), Window(500, 3000);
-        D.Rects.reserve(ValueCount);
-        for (int i = 0; i < ValueCount; ++i) {
+        D.Rects.reserve(std::size_t(Count));
+        for (int i = 0; i < Count; ++i) {
             const double X = At(Random), Y = At(Random);
             D.Rects.push_back(ovl::ModelRect(X, Y, X + Size(Random), Y + Size(Random)));
         }
@@ -86,9 +120,18 @@ const TData& Data()
             const double X = At(Random), Y = At(Random);
             D.Windows.push_back(ovl::ModelRect(X, Y, X + Window(Random), Y + Window(Random)));
         }
-        return D;
-    }();
-    return Made;
+        D.Points.reserve(QueryCount);
+        for (int i = 0; i < QueryCount; ++i) {
+            const double X = At(Random), Y = At(Random);
+            D.Points.push_back(ovl::ModelRect(X, Y, X, Y));
+        }
+    }
+    return It->second;
+}
+
+const std::vector<ovl::TModelRect>& Queries(int Count, TQuery Query)
+{
+    return Query == qWindow ? Data(Count).Windows : Data(Count).Points;
 }
 
 TBoostBox BoostBox(const ovl::TModelRect& R)
@@ -96,55 +139,67 @@ TBoostBox BoostBox(const ovl::TModelRect& R)
     return TBoostBox(TBoostPoint(R.Xmin, R.Ymin), TBoostPoint(R.Xmax, R.Ymax));
 }
 
-std::unique_ptr<TBenchTree> BuildOvl()
+std::unique_ptr<TBenchTree> BuildOvl(int Count)
 {
     auto Tree = std::make_unique<TBenchTree>();
-    for (const ovl::TModelRect& R : Data().Rects)
+    for (const ovl::TModelRect& R : Data(Count).Rects)
         Tree->Insert(const_cast<ovl::TModelRect*>(&R), ovl::tomAllowOverlay);
     Tree->GetBoundsRect(); // carries out the queue
     return Tree;
 }
 
-std::unique_ptr<TBoostTree> BuildBoost()
+std::unique_ptr<TBoostTree> BuildBoost(int Count)
 {
     auto Tree = std::make_unique<TBoostTree>();
-    const auto& Rects = Data().Rects;
+    const auto& Rects = Data(Count).Rects;
     for (std::uint32_t i = 0; i < Rects.size(); ++i)
         Tree->insert({BoostBox(Rects[i]), i});
     return Tree;
 }
 
-std::int64_t OvlFound(TBenchTree& Tree)
+std::int64_t OvlFound(TBenchTree& Tree, const std::vector<ovl::TModelRect>& Regions)
 {
     std::int64_t Found = 0;
-    for (const ovl::TModelRect& W : Data().Windows)
+    for (const ovl::TModelRect& W : Regions)
         Tree.RegionSearchCustom(
             W, [](void*, void* Count) { ++*static_cast<std::int64_t*>(Count); }, &Found,
             ovl::rrmTouch);
     return Found;
 }
 
-std::int64_t BoostFound(const TBoostTree& Tree)
+std::int64_t BoostFound(const TBoostTree& Tree, const std::vector<ovl::TModelRect>& Regions)
 {
     std::int64_t Found = 0;
-    for (const ovl::TModelRect& W : Data().Windows)
+    for (const ovl::TModelRect& W : Regions)
         Found += std::distance(Tree.qbegin(bgi::intersects(BoostBox(W))), Tree.qend());
     return Found;
 }
 
-template <class TTree> void Build(benchmark::State& state, std::unique_ptr<TTree> (*Make)())
+// Heap bytes a tree holds besides those operator new counted.
+std::int64_t OwnBytes(const TBenchTree& Tree)
 {
-    Data();
+    return Tree.OwnBytes();
+}
+
+std::int64_t OwnBytes(const TBoostTree&)
+{
+    return 0;
+}
+
+template <class TTree> void Build(benchmark::State& state, std::unique_ptr<TTree> (*Make)(int))
+{
+    const int Count = int(state.range(0));
+    Data(Count);
     double BytesPerValue = 0;
     for (auto _ : state) {
         const std::int64_t Before = LiveBytes;
-        auto Tree = Make();
-        BytesPerValue = double(LiveBytes - Before) / ValueCount;
-        state.PauseTiming(); // freeing goes outside the measure
-        Tree.reset();
-        state.ResumeTiming();
+        const double Start = ThreadSeconds();
+        auto Tree = Make(Count);
+        state.SetIterationTime(ThreadSeconds() - Start);
+        BytesPerValue = double(LiveBytes - Before + OwnBytes(*Tree)) / Count;
+        Tree.reset(); // freeing goes outside the measure
     }
-    state.SetItemsProcessed(state.iterations() * ValueCount);
+    state.SetItemsProcessed(state.iterations() * Count);
     state.counters["bytes_per_item"] = BytesPerValue;
 }
 
@@ -158,55 +213,81 @@ void BuildBoostBench(benchmark::State& state)
     Build(state, &BuildBoost);
 }
 
-// Both trees, built once and queried by both benchmarks; the totals found
-// must agree.
+// Both trees of one size, built once and queried by the cases of that size;
+// the totals found must agree for windows and for points.
 struct TBuilt {
-    std::unique_ptr<TBenchTree> Ovl = BuildOvl();
-    std::unique_ptr<TBoostTree> Boost = BuildBoost();
-    bool Agree = OvlFound(*Ovl) == BoostFound(*Boost);
+    explicit TBuilt(int Count)
+        : Ovl(BuildOvl(Count)), Boost(BuildBoost(Count)),
+          Agree(OvlFound(*Ovl, Queries(Count, qWindow)) ==
+                    BoostFound(*Boost, Queries(Count, qWindow)) &&
+                OvlFound(*Ovl, Queries(Count, qPoint)) ==
+                    BoostFound(*Boost, Queries(Count, qPoint)))
+    {
+    }
+    std::unique_ptr<TBenchTree> Ovl;
+    std::unique_ptr<TBoostTree> Boost;
+    bool Agree;
 };
 
-TBuilt& Built()
+TBuilt& Built(int Count)
 {
-    static TBuilt Trees;
-    return Trees;
+    static std::map<int, std::unique_ptr<TBuilt>> Trees;
+    std::unique_ptr<TBuilt>& Made = Trees[Count];
+    if (!Made)
+        Made = std::make_unique<TBuilt>(Count);
+    return *Made;
 }
 
-void QueryOvl(benchmark::State& state)
+template <TQuery Query, class TFind> void QueryCase(benchmark::State& state, TFind Find)
 {
-    TBuilt& B = Built();
+    const int Count = int(state.range(0));
+    TBuilt& B = Built(Count);
     if (!B.Agree) {
         state.SkipWithError("the trees found different values");
         return;
     }
+    const std::vector<ovl::TModelRect>& Regions = Queries(Count, Query);
     std::int64_t Found = 0;
     for (auto _ : state) {
-        Found = OvlFound(*B.Ovl);
+        const double Start = ThreadSeconds();
+        Found = Find(B, Regions);
+        state.SetIterationTime(ThreadSeconds() - Start);
         benchmark::DoNotOptimize(Found);
     }
     state.SetItemsProcessed(state.iterations() * QueryCount);
     state.counters["found_per_query"] = double(Found) / QueryCount;
 }
 
-void QueryBoost(benchmark::State& state)
+std::int64_t FindOvl(TBuilt& B, const std::vector<ovl::TModelRect>& Regions)
 {
-    TBuilt& B = Built();
-    if (!B.Agree) {
-        state.SkipWithError("the trees found different values");
-        return;
-    }
-    std::int64_t Found = 0;
-    for (auto _ : state) {
-        Found = BoostFound(*B.Boost);
-        benchmark::DoNotOptimize(Found);
-    }
-    state.SetItemsProcessed(state.iterations() * QueryCount);
-    state.counters["found_per_query"] = double(Found) / QueryCount;
+    return OvlFound(*B.Ovl, Regions);
+}
+
+std::int64_t FindBoost(TBuilt& B, const std::vector<ovl::TModelRect>& Regions)
+{
+    return BoostFound(*B.Boost, Regions);
+}
+
+template <TQuery Query> void QueryOvl(benchmark::State& state)
+{
+    QueryCase<Query>(state, FindOvl);
+}
+
+template <TQuery Query> void QueryBoost(benchmark::State& state)
+{
+    QueryCase<Query>(state, FindBoost);
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
-BENCHMARK(BuildOvlBench)->Name("RTreeInsert/ovl")->Unit(benchmark::kMillisecond);
-BENCHMARK(BuildBoostBench)->Name("RTreeInsert/boost")->Unit(benchmark::kMillisecond);
-BENCHMARK(QueryOvl)->Name("RTreeWindowQuery/ovl")->Unit(benchmark::kMillisecond);
-BENCHMARK(QueryBoost)->Name("RTreeWindowQuery/boost")->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildOvlBench)->Name("RTreeInsert/ovl")->Apply(Sizes);
+BENCHMARK(BuildBoostBench)->Name("RTreeInsert/boost")->Apply(Sizes);
+BENCHMARK(QueryOvl<qWindow>)->Name("RTreeWindowQuery/ovl")->Apply(Sizes);
+BENCHMARK(QueryBoost<qWindow>)->Name("RTreeWindowQuery/boost")->Apply(Sizes);
+BENCHMARK(QueryOvl<qPoint>)->Name("RTreePointQuery/ovl")->Apply(Sizes);
+BENCHMARK(QueryBoost<qPoint>)->Name("RTreePointQuery/boost")->Apply(Sizes);

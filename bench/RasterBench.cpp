@@ -73,7 +73,7 @@ void FillRaster(TRaster& Raster, TRasterManager& Manager)
     Raster.SetCellSide(CellSide);
     Raster.CreateNew(Side, Side, rtBitmap24bppRGB, rtBitmap24bppRGB);
     for (int I = 0; I < Raster.LayerCount(); ++I)
-        Raster.Layer(I).SetCompressionMethod(cmZlib);
+        Raster.Layer(I).SetCompressionMethod(TCompressionMethod::cmZlib);
     const TRasterLayer& Level = Raster.MainLayer();
     for (int Cy = 0; Cy < Level.CellCountY(); ++Cy)
         for (int Cx = 0; Cx < Level.CellCountX(); ++Cx) {

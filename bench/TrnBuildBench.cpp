@@ -7,6 +7,19 @@
 // vertices holding 1,000 polylines of 50 vertices, built and classified,
 // against CGAL's Constrained_Delaunay_triangulation_2 (exact intersections)
 // with the same constraints and its inside marking by nesting level.
+// BuildContours: 100 closed contour lines of 1,000 vertices each (10^5
+// vertices with heights) as structural lines, against CGAL's constrained
+// triangulation of the same closed polylines.
+//
+// Method: every side of every case runs in a process of its own, forked
+// before it makes its input, so that neither side finds memory the other
+// has touched and freed (a model of 10^6 points is bound by page faults and
+// memory latency, and a side run second in one process reuses the first
+// one's pages). The child measures the CPU time of its process over the
+// timed work alone (clock_gettime, CLOCK_PROCESS_CPUTIME_ID) and its peak
+// heap bytes, checks its result and hands all three to the parent, which
+// reports the time as the iteration's (manual time). Pin the binary to one
+// core (taskset) and take the median of several runs on a loaded machine.
 
 #include "bench/HeapCounter.h"
 #include "geometry/NumericUtils.h"
@@ -28,14 +41,20 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <new>
 #include <numbers>
 #include <random>
 #include <string>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ovl::bench::trn_build_bench {
@@ -46,6 +65,104 @@ using TKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using TDelaunay = CGAL::Delaunay_triangulation_2<TKernel>;
 
 constexpr int PointCount = 1'000'000;
+
+// What one side of a case measured in its own process.
+struct TMeasure {
+    /// CPU seconds of the timed work.
+    double Seconds = 0;
+    /// Peak heap bytes per item of the timed work (0 when not counted).
+    double BytesPerItem = 0;
+    /// A figure the case reports beside the time (triangles inside).
+    std::int64_t Figure = 0;
+    /// Why the side failed its check; empty when it passed.
+    char Error[160] = {};
+};
+
+void SetError(TMeasure& M, const std::string& Text)
+{
+    std::snprintf(M.Error, sizeof M.Error, "%s", Text.c_str());
+}
+
+double ProcessSeconds()
+{
+    timespec T{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+    return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
+// CPU seconds of Work in this process.
+template <class F> double CpuSeconds(F&& Work)
+{
+    const double Start = ProcessSeconds();
+    Work();
+    return ProcessSeconds() - Start;
+}
+
+// Runs Side in a child process and answers what it measured.
+TMeasure InOwnProcess(const std::function<TMeasure()>& Side)
+{
+    TMeasure M;
+    int Pipe[2];
+    if (pipe(Pipe) != 0) {
+        SetError(M, "no pipe to a measuring process");
+        return M;
+    }
+    const pid_t Child = fork();
+    if (Child == 0) {
+        close(Pipe[0]);
+        try {
+            M = Side();
+        } catch (const std::exception& E) {
+            SetError(M, E.what());
+        }
+        const char* P = reinterpret_cast<const char*>(&M);
+        for (std::size_t Left = sizeof M; Left > 0;) {
+            const ssize_t Done = write(Pipe[1], P, Left);
+            if (Done <= 0)
+                break;
+            P += Done;
+            Left -= std::size_t(Done);
+        }
+        _exit(0);
+    }
+    close(Pipe[1]);
+    std::size_t Got = 0;
+    if (Child > 0)
+        for (char* P = reinterpret_cast<char*>(&M); Got < sizeof M;) {
+            const ssize_t Done = read(Pipe[0], P + Got, sizeof M - Got);
+            if (Done <= 0)
+                break;
+            Got += std::size_t(Done);
+        }
+    close(Pipe[0]);
+    int Status = 0;
+    if (Child > 0)
+        waitpid(Child, &Status, 0);
+    if (Child < 0 || Got != sizeof M || !WIFEXITED(Status))
+        SetError(M, "the measuring process failed");
+    return M;
+}
+
+// Runs Side in a process of its own for each iteration of State and
+// reports its time, memory and figure (under FigureName, when given).
+void Measure(benchmark::State& State, std::int64_t Items, const std::function<TMeasure()>& Side,
+             const char* FigureName = nullptr)
+{
+    TMeasure M;
+    for (auto _ : State) {
+        M = InOwnProcess(Side);
+        if (M.Error[0]) {
+            State.SkipWithError(M.Error);
+            return;
+        }
+        State.SetIterationTime(M.Seconds);
+    }
+    if (M.BytesPerItem > 0)
+        State.counters["bytes_per_item"] = M.BytesPerItem;
+    if (FigureName)
+        State.counters[FigureName] = double(M.Figure);
+    State.SetItemsProcessed(State.iterations() * Items);
+}
 
 // Uniform random points in a square kilometre (metres, with heights).
 const std::vector<ovl::TDoublePoint3D>& RandomPoints()
@@ -73,22 +190,20 @@ std::unique_ptr<ovl::TTriangulation> RandomSources()
 
 void BuildOvl(benchmark::State& State)
 {
-    auto Trn = RandomSources();
-    double PerPoint = 0;
-    for (auto _ : State) {
-        State.PauseTiming();
-        Trn->Reset();
-        State.ResumeTiming();
-        PerPoint = ovl::bench::PeakPerItem(PointCount, [&] { Trn->Build(false); });
-    }
-    std::vector<TKernel::Point_2> Cgal;
-    for (const auto& P : RandomPoints())
-        Cgal.emplace_back(Trn->ModelToIntX(P.X), Trn->ModelToIntY(P.Y));
-    TDelaunay D(Cgal.begin(), Cgal.end());
-    if (!Trn->Built() || Trn->TriangleCount() != int(D.number_of_faces()))
-        State.SkipWithError("the triangle count differs from CGAL's");
-    State.counters["bytes_per_item"] = PerPoint;
-    State.SetItemsProcessed(State.iterations() * std::int64_t(PointCount));
+    Measure(State, PointCount, [] {
+        TMeasure M;
+        auto Trn = RandomSources();
+        M.Seconds = CpuSeconds([&] {
+            M.BytesPerItem = ovl::bench::PeakPerItem(PointCount, [&] { Trn->Build(false); });
+        });
+        std::vector<TKernel::Point_2> Cgal;
+        for (const auto& P : RandomPoints())
+            Cgal.emplace_back(Trn->ModelToIntX(P.X), Trn->ModelToIntY(P.Y));
+        TDelaunay D(Cgal.begin(), Cgal.end());
+        if (!Trn->Built() || Trn->TriangleCount() != int(D.number_of_faces()))
+            SetError(M, "the triangle count differs from CGAL's");
+        return M;
+    });
 }
 
 // One by one as the build inserts: the shuffled points brought into a
@@ -107,31 +222,29 @@ void InsertOneByOne(TDelaunay& D, std::vector<TKernel::Point_2>& Points)
 // (InsertOneByOne), both from the build's shuffled order.
 void BuildCgal(benchmark::State& State, bool Range)
 {
-    std::vector<std::size_t> Order(PointCount);
-    for (std::size_t i = 0; i < Order.size(); ++i)
-        Order[i] = i;
-    std::mt19937_64 Generator(ovl::TTriangulation(nullptr).SourceOrderSeed());
-    ovl::ShuffleList(Order, Generator);
-    std::vector<TKernel::Point_2> Cgal;
-    for (std::size_t i : Order)
-        Cgal.emplace_back(RandomPoints()[i].X, RandomPoints()[i].Y);
-    double PerPoint = 0;
-    std::unique_ptr<TDelaunay> Kept;
-    for (auto _ : State) {
-        State.PauseTiming();
-        Kept.reset();
-        State.ResumeTiming();
-        PerPoint = ovl::bench::PeakPerItem(PointCount, [&] {
-            Kept = std::make_unique<TDelaunay>();
-            if (Range)
-                Kept->insert(Cgal.begin(), Cgal.end());
-            else
-                InsertOneByOne(*Kept, Cgal);
+    Measure(State, PointCount, [Range] {
+        TMeasure M;
+        std::vector<std::size_t> Order(PointCount);
+        for (std::size_t i = 0; i < Order.size(); ++i)
+            Order[i] = i;
+        std::mt19937_64 Generator(ovl::TTriangulation(nullptr).SourceOrderSeed());
+        ovl::ShuffleList(Order, Generator);
+        std::vector<TKernel::Point_2> Cgal;
+        for (std::size_t i : Order)
+            Cgal.emplace_back(RandomPoints()[i].X, RandomPoints()[i].Y);
+        std::unique_ptr<TDelaunay> Kept;
+        M.Seconds = CpuSeconds([&] {
+            M.BytesPerItem = ovl::bench::PeakPerItem(PointCount, [&] {
+                Kept = std::make_unique<TDelaunay>();
+                if (Range)
+                    Kept->insert(Cgal.begin(), Cgal.end());
+                else
+                    InsertOneByOne(*Kept, Cgal);
+            });
         });
         benchmark::DoNotOptimize(Kept->number_of_faces());
-    }
-    State.counters["bytes_per_item"] = PerPoint;
-    State.SetItemsProcessed(State.iterations() * std::int64_t(PointCount));
+        return M;
+    });
 }
 
 // -- Constraints ----------------------------------------------------------------------
@@ -200,22 +313,21 @@ int InsideTriangles(const ovl::TTriangulation& Trn)
 
 void BuildConstrainedOvl(benchmark::State& State)
 {
-    auto Trn = ConstrainedInput();
-    for (auto _ : State) {
-        State.PauseTiming();
-        Trn->Reset();
-        State.ResumeTiming();
-        Trn->Build(false);
-    }
-    if (!Trn->Built() ||
-        Trn->GetRibs().Count() != BoundaryVertices + PolylineCount * (PolylineVertices - 1))
-        State.SkipWithError(("a constraint is missing: " + std::to_string(Trn->GetRibs().Count()) +
-                             " ribs, " + std::to_string(Trn->GetNodes().Count()) +
-                             " nodes, built " + std::to_string(Trn->Built()))
-                                .c_str());
-    State.counters["inside"] = InsideTriangles(*Trn);
-    State.SetItemsProcessed(State.iterations() *
-                            (BoundaryVertices + PolylineCount * PolylineVertices));
+    Measure(
+        State, BoundaryVertices + PolylineCount * PolylineVertices,
+        [] {
+            TMeasure M;
+            auto Trn = ConstrainedInput();
+            M.Seconds = CpuSeconds([&] { Trn->Build(false); });
+            if (!Trn->Built() ||
+                Trn->GetRibs().Count() != BoundaryVertices + PolylineCount * (PolylineVertices - 1))
+                SetError(M, "a constraint is missing: " + std::to_string(Trn->GetRibs().Count()) +
+                                " ribs, " + std::to_string(Trn->GetNodes().Count()) +
+                                " nodes, built " + std::to_string(Trn->Built()));
+            M.Figure = InsideTriangles(*Trn);
+            return M;
+        },
+        "inside");
 }
 
 struct TFaceInfo {
@@ -266,49 +378,149 @@ void MarkDomains(TCdt& Cdt)
 
 void BuildConstrainedCgal(benchmark::State& State)
 {
-    const TConstraints& C = Constraints();
-    int Inside = 0;
-    for (auto _ : State) {
-        TCdt Cdt;
-        std::vector<TCdt::Point> Ring;
-        for (const auto& P : C.Boundary)
-            Ring.emplace_back(P.X, P.Y);
-        Cdt.insert_constraint(Ring.begin(), Ring.end(), true);
-        for (const auto& Line : C.Polylines) {
-            std::vector<TCdt::Point> L;
-            for (const auto& P : Line)
-                L.emplace_back(P.X, P.Y);
-            Cdt.insert_constraint(L.begin(), L.end());
+    Measure(
+        State, BoundaryVertices + PolylineCount * PolylineVertices,
+        [] {
+            TMeasure M;
+            const TConstraints& C = Constraints();
+            M.Seconds = CpuSeconds([&] {
+                TCdt Cdt;
+                std::vector<TCdt::Point> Ring;
+                for (const auto& P : C.Boundary)
+                    Ring.emplace_back(P.X, P.Y);
+                Cdt.insert_constraint(Ring.begin(), Ring.end(), true);
+                for (const auto& Line : C.Polylines) {
+                    std::vector<TCdt::Point> L;
+                    for (const auto& P : Line)
+                        L.emplace_back(P.X, P.Y);
+                    Cdt.insert_constraint(L.begin(), L.end());
+                }
+                MarkDomains(Cdt);
+                for (auto F = Cdt.finite_faces_begin(); F != Cdt.finite_faces_end(); ++F)
+                    M.Figure += F->info().Nesting % 2 == 1;
+            });
+            return M;
+        },
+        "inside");
+}
+
+// -- Contour lines ---------------------------------------------------------------------
+
+constexpr int ContourCount = 100;
+constexpr int ContourVertices = 1'000;
+
+// Closed contour lines of a hill, one per metre of height: wavy rings
+// around the summit, each of ContourVertices vertices (not repeated).
+const std::vector<std::vector<ovl::TDoublePoint3D>>& Contours()
+{
+    static const std::vector<std::vector<ovl::TDoublePoint3D>> Lines = [] {
+        std::vector<std::vector<ovl::TDoublePoint3D>> R;
+        for (int k = 0; k < ContourCount; ++k) {
+            std::vector<ovl::TDoublePoint3D> Ring;
+            const double Base = 20 + 10 * k;
+            for (int i = 0; i < ContourVertices; ++i) {
+                const double A = 2 * std::numbers::pi * i / ContourVertices;
+                const double Radius = Base * (1 + 0.15 * std::sin(5 * A));
+                Ring.push_back(
+                    {Radius * std::cos(A), Radius * std::sin(A), double(ContourCount - k)});
+            }
+            R.push_back(std::move(Ring));
         }
-        MarkDomains(Cdt);
-        Inside = 0;
-        for (auto F = Cdt.finite_faces_begin(); F != Cdt.finite_faces_end(); ++F)
-            Inside += F->info().Nesting % 2 == 1;
-        benchmark::DoNotOptimize(Inside);
-    }
-    State.counters["inside"] = Inside;
-    State.SetItemsProcessed(State.iterations() *
-                            (BoundaryVertices + PolylineCount * PolylineVertices));
+        return R;
+    }();
+    return Lines;
+}
+
+void BuildContoursOvl(benchmark::State& State)
+{
+    Measure(
+        State, ContourCount * ContourVertices,
+        [] {
+            TMeasure M;
+            auto Trn = std::make_unique<ovl::TTriangulation>(nullptr);
+            Trn->SetUseProgress(false);
+            Trn->SetLinePrecision(0);
+            for (const auto& Ring : Contours()) {
+                // A structural line is open: the ring closes on its first vertex.
+                std::vector<ovl::TDoublePoint3D> Line = Ring;
+                Line.push_back(Ring.front());
+                static_cast<ovl::TTrnBreak*>(Trn->GetBreaks().Add())->SetAllPoints(Line);
+            }
+            M.Seconds = CpuSeconds([&] {
+                M.BytesPerItem = ovl::bench::PeakPerItem(ContourCount * ContourVertices,
+                                                         [&] { Trn->Build(false); });
+            });
+            if (!Trn->Built() || Trn->GetRibs().Count() != ContourCount * ContourVertices)
+                SetError(M, "a contour segment is missing: " +
+                                std::to_string(Trn->GetRibs().Count()) + " ribs");
+            M.Figure = Trn->TriangleCount();
+            return M;
+        },
+        "triangles");
+}
+
+void BuildContoursCgal(benchmark::State& State)
+{
+    Measure(
+        State, ContourCount * ContourVertices,
+        [] {
+            TMeasure M;
+            std::vector<std::vector<TCdt::Point>> Rings;
+            for (const auto& Ring : Contours()) {
+                Rings.emplace_back();
+                for (const auto& P : Ring)
+                    Rings.back().emplace_back(P.X, P.Y);
+            }
+            std::unique_ptr<TCdt> Cdt;
+            M.Seconds = CpuSeconds([&] {
+                M.BytesPerItem = ovl::bench::PeakPerItem(ContourCount * ContourVertices, [&] {
+                    Cdt = std::make_unique<TCdt>();
+                    for (const auto& Ring : Rings)
+                        Cdt->insert_constraint(Ring.begin(), Ring.end(), true);
+                });
+            });
+            M.Figure = std::int64_t(Cdt->number_of_faces());
+            return M;
+        },
+        "triangles");
 }
 
 } // namespace
 
-BENCHMARK(BuildOvl)->Name("Build/ovl")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildOvl)
+    ->Name("Build/ovl")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildCgal, Range, true)
     ->Name("Build/cgalrange")
     ->Iterations(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildCgal, OneByOne, false)
     ->Name("Build/cgalonebyone")
     ->Iterations(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildConstrainedOvl)
     ->Name("BuildConstrained/ovl")
     ->Iterations(3)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildConstrainedCgal)
     ->Name("BuildConstrained/cgal")
     ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildContoursOvl)
+    ->Name("BuildContours/ovl")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildContoursCgal)
+    ->Name("BuildContours/cgal")
+    ->Iterations(3)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace ovl::bench::trn_build_bench

@@ -8,6 +8,11 @@
 // more loads into a new triangulation each time. A plain load reads and
 // parses on up to four cores ("threads"); pinned to one core (taskset) it
 // runs on that one alone.
+//
+// Method: wall time of each load, the file in the page cache (written just
+// before). The "OneCore" cases pin the process to the core it runs on for
+// their duration, so that a load spreads over no helper threads: they are
+// the single-threaded figures, set against the peers' one thread.
 
 #include "base/JobCrew.h"
 #include "bench/ScratchFile.h"
@@ -186,6 +191,26 @@ void BM_TrnLoadPlainFresh_ovl(benchmark::State& State)
     CountThreads(State);
 }
 
+// One core for the duration of Body: the loads then run on no helper
+// threads.
+template <class TBody> void OnOneCore(TBody Body)
+{
+    cpu_set_t Before;
+    CPU_ZERO(&Before);
+    sched_getaffinity(0, sizeof Before, &Before);
+    cpu_set_t One;
+    CPU_ZERO(&One);
+    CPU_SET(sched_getcpu(), &One);
+    sched_setaffinity(0, sizeof One, &One);
+    Body();
+    sched_setaffinity(0, sizeof Before, &Before);
+}
+
+void BM_TrnLoadPlainOneCore_ovl(benchmark::State& State)
+{
+    OnOneCore([&] { BM_TrnLoadPlain_ovl(State); });
+}
+
 void BM_TrnLoadPlain_stdio(benchmark::State& State)
 {
     TScratchFile File;
@@ -257,15 +282,7 @@ void BM_TrnLoadCompressed_ovl(benchmark::State& State)
 // The same on one processor, where the body is inflated as it is read.
 void BM_TrnLoadCompressedOneCore_ovl(benchmark::State& State)
 {
-    cpu_set_t Before;
-    CPU_ZERO(&Before);
-    sched_getaffinity(0, sizeof Before, &Before);
-    cpu_set_t One;
-    CPU_ZERO(&One);
-    CPU_SET(sched_getcpu(), &One);
-    sched_setaffinity(0, sizeof One, &One);
-    BM_TrnLoadCompressed_ovl(State);
-    sched_setaffinity(0, sizeof Before, &Before);
+    OnOneCore([&] { BM_TrnLoadCompressed_ovl(State); });
 }
 
 void BM_TrnLoadCompressed_zlib(benchmark::State& State)
@@ -288,7 +305,12 @@ BENCHMARK(BM_TrnSavePlain_ovl)->Name("TrnSavePlain/ovl")->Unit(benchmark::kMilli
 BENCHMARK(BM_TrnSavePlain_stdio)->Name("TrnSavePlain/stdio")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadPlain_ovl)->Name("TrnLoadPlain/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadPlainFresh_ovl)->Name("TrnLoadPlainFresh/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnLoadPlainOneCore_ovl)
+    ->Name("TrnLoadPlainOneCore/ovl")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadPlain_stdio)->Name("TrnLoadPlain/stdio")->Unit(benchmark::kMillisecond);
+// The same peers stand beside the one-core loads, each on one thread anyway.
+BENCHMARK(BM_TrnLoadPlain_stdio)->Name("TrnLoadPlainOneCore/stdio")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnSaveCompressed_ovl)->Name("TrnSaveCompressed/ovl")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnSaveCompressed_zlib)->Name("TrnSaveCompressed/zlib")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadCompressed_ovl)->Name("TrnLoadCompressed/ovl")->Unit(benchmark::kMillisecond);
@@ -296,5 +318,8 @@ BENCHMARK(BM_TrnLoadCompressedOneCore_ovl)
     ->Name("TrnLoadCompressedOneCore/ovl")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrnLoadCompressed_zlib)->Name("TrnLoadCompressed/zlib")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrnLoadCompressed_zlib)
+    ->Name("TrnLoadCompressedOneCore/zlib")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace ovl::bench::trn_file_bench

@@ -288,7 +288,7 @@ public:
     /// flatRect on one page of printer, as large as it fits; nothing for an
     /// empty rectangle. A failure aborts the job and reaches the caller.
     void Print(TPrinter& printer, const std::string& title, const TFlatRect& flatRect,
-               TModelUnit flatUnit);
+               TModelUnit flatUnit) override;
     /// flatRect at viewScale (device pixels per flat unit) and scaleXY on as
     /// many pages as needed, column by column; failures as above.
     void Print(TPrinter& printer, const std::string& title, const TFlatRect& flatRect,

@@ -243,6 +243,14 @@ void TCustomExFontItem::Delete(int Index)
     FCaps.StateNumber = static_cast<std::uint8_t>(count - 1);
 }
 
+void TCustomExFontItem::DeleteScale(int Index)
+{
+    if (Index < 0 || Index >= ScaleCount())
+        throw EListError(Format(SListIndexError, Index));
+    if (ScaleCount() > 1)
+        FScalesList.erase(FScalesList.begin() + Index);
+}
+
 TExFontItemScales& TCustomExFontItem::AddNewScale(std::int32_t ExFontType, double AScale)
 {
     if (ScaleCount() >= MaxItemScales)

@@ -6,6 +6,7 @@
 #include "exfonts/ExFontItemScales.h"
 #include "exfonts/FigureTypes.h"
 #include "exfonts/Figures.h"
+#include "platform/automation/TwinSlot.h"
 
 #include <cstdint>
 #include <memory>
@@ -97,6 +98,9 @@ public:
     /// scale 0 has (none for a type other than 1, 2 and 4). Raises Exception
     /// when the item already has 255 scales.
     TExFontItemScales& AddNewScale(std::int32_t ExFontType, double AScale);
+    /// Frees scale `Index` with its states while another scale remains;
+    /// nothing for the last one. Raises EListError outside the scales.
+    void DeleteScale(int Index);
 
     /// True unless a state of a font of type 1, 2 or 4 holds a figure.
     bool Empty(std::int32_t ExFontType) const;
@@ -114,6 +118,9 @@ public:
     /// GetTextNumber over state `StateIndex` of scale `ScaleIndex` alone.
     std::int32_t GetTextNumber(std::int32_t ExFontType, int Index, int StateIndex,
                                int ScaleIndex) const;
+
+    /// The item's automation twins (not owned); told when the item goes.
+    TTwinSlot& ComSlot() { return FCom; }
 
 private:
     using TScalesList = std::vector<std::unique_ptr<TExFontItemScales>>;
@@ -145,6 +152,7 @@ private:
     bool FMapScaleLinked = false;
     TSingleRect FRullerPos;
     double FMapScaleRatio = 1.0;
+    TTwinSlot FCom;
 };
 
 } // namespace ovl

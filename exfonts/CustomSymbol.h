@@ -35,6 +35,8 @@ public:
     std::int16_t StateRadius();
     /// Sets the stored radius; 0 or less asks for recomputing.
     void SetStateRadius(std::int16_t Value) { FStateRadius = Value; }
+    /// The slot of the state's automation twins (not owned).
+    TTwinSlot& ComSlot() { return FCom; }
 
     /// Writes the state record of the current item version: the name, the
     /// radius as stored, then the fields of the kind.
@@ -68,6 +70,7 @@ protected:
     virtual void LoadBody(TStream& S, std::int32_t Version) = 0;
 
 private:
+    TTwinSlot FCom;
     TCustomExFontItem* FExfontItem;
     std::int16_t FStateRadius = 0;
     std::string FStateDescription;

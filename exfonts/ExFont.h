@@ -5,6 +5,7 @@
 
 #include "exfonts/ExFontCaps.h"
 #include "exfonts/ExFontItem.h"
+#include "platform/automation/TwinSlot.h"
 #include "platform/io/FileUtils.h"
 #include "platform/rtl/DateTime.h"
 
@@ -63,6 +64,9 @@ public:
     /// loaded; while not, asks for it once through the password dialog and
     /// keeps the answer.
     bool PasswordInputed();
+    /// Records whether the user gave the password, without a dialog (a
+    /// client that checked it itself).
+    void SetPasswordInputed(bool Value) { FPasswordInputed = Value; }
     /// Not Protected, or PasswordInputed (which may ask).
     bool CanModify();
     /// CanModify; when refused, an error box naming the font, and false.
@@ -166,6 +170,9 @@ public:
     /// Copies, then deletes, when the font may be changed.
     void CutItemsToClipBoard(int ItemCode, TEFSelectedItems& SelectedItems);
 
+    /// The font's automation twins (not owned); told when the font goes.
+    TTwinSlot& ComSlot() { return FCom; }
+
 private:
     using TItemList = std::vector<std::unique_ptr<TExFontItem>>;
 
@@ -191,6 +198,7 @@ private:
     bool FRegistered = false;
     std::string FLoadError;
     TItemList FItems;
+    TTwinSlot FCom;
 };
 
 } // namespace ovl

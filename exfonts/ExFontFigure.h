@@ -4,6 +4,7 @@
 
 #include "base/Colors.h"
 #include "exfonts/FigureTypes.h"
+#include "platform/automation/TwinSlot.h"
 
 #include <cstdint>
 
@@ -37,6 +38,8 @@ public:
     /// size), 0 to 255. Default 1.
     float PenWidth() const { return FPenWidth; }
     void SetPenWidth(float Value) { FPenWidth = Value; }
+    /// The slot of the figure's automation twins (not owned).
+    TTwinSlot& ComSlot() { return FCom; }
 
     /// Writes the record of the figure in the current form: the 10-byte
     /// header, then the body of its kind.
@@ -56,6 +59,7 @@ protected:
     virtual void LoadBody(TStream& S, std::int32_t Version) = 0;
 
 private:
+    TTwinSlot FCom;
     TFigureKind FFigureKind;
     std::uint8_t FAdjustColor = 0;
     TColor FFixedColor = clBlack;

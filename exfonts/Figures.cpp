@@ -77,6 +77,24 @@ int TFigures::AddFigure(std::unique_ptr<TExFontFigure> Figure)
     return index;
 }
 
+int TFigures::AppendFigure(std::unique_ptr<TExFontFigure> Figure)
+{
+    FItems.push_back(std::move(Figure));
+    return Count() - 1;
+}
+
+void TFigures::MoveFigure(int FromIndex, int ToIndex)
+{
+    (void)FItems.at(static_cast<std::size_t>(FromIndex));
+    (void)FItems.at(static_cast<std::size_t>(ToIndex));
+    const auto From = FItems.begin() + FromIndex;
+    const auto To = FItems.begin() + ToIndex;
+    if (From < To)
+        std::rotate(From, From + 1, To + 1);
+    else if (To < From)
+        std::rotate(To, From, From + 1);
+}
+
 void TFigures::DeleteFigure(const TExFontFigure* Figure)
 {
     const auto it = std::find_if(FItems.begin(), FItems.end(),

@@ -3,6 +3,7 @@
 // form.
 
 #include "exfonts/ExFontFigure.h"
+#include "platform/automation/TwinSlot.h"
 
 #include <bitset>
 #include <cstdint>
@@ -55,6 +56,12 @@ public:
     /// so a new contact gets the highest contact number; recomputes
     /// OnlyLines. Returns the index used.
     int AddFigure(std::unique_ptr<TExFontFigure> Figure);
+    /// Appends `Figure` (not null) after every figure, contacts included;
+    /// OnlyLines is left as it was. Returns its index.
+    int AppendFigure(std::unique_ptr<TExFontFigure> Figure);
+    /// Moves the figure at `FromIndex` to `ToIndex` (both checked), the
+    /// figures between shifting by one.
+    void MoveFigure(int FromIndex, int ToIndex);
     /// Removes and frees the first occurrence of `Figure`; nothing when it is
     /// not in the list. OnlyLines is left as it was.
     void DeleteFigure(const TExFontFigure* Figure);
@@ -68,8 +75,11 @@ public:
     void GetColorsSet(TFigureColorSet& Colors) const;
     /// Recomputes OnlyLines from the figures.
     void CheckOnlyLines();
+    /// The slot of the list's automation twins (not owned).
+    TTwinSlot& ComSlot() { return FCom; }
 
 private:
+    TTwinSlot FCom;
     TCustomSymbol* FCustomSymbol;
     std::vector<std::unique_ptr<TExFontFigure>> FItems;
     bool FOnlyLines = true;

@@ -1,7 +1,12 @@
 #include "exfonts/TopoSignsUnit.h"
 
 #include "base/PropertyIdCounter.h"
+#include "exfonts/TopoDimensionStyle.h"
+#include "exfonts/TopoFillStyle.h"
+#include "exfonts/TopoFontStyle.h"
+#include "exfonts/TopoLineStyle.h"
 #include "exfonts/TopoSymbolStyleAux.h"
+#include "exfonts/TopoTextStyle.h"
 #include "exfonts/TopographicSigns.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"
@@ -22,6 +27,15 @@ struct TTopoSignsState {
     ExFontManager* Manager = nullptr;
     std::unique_ptr<TTopographicSigns> Signs;
     std::unique_ptr<TTopoSymbolStyleAux> DefaultSymbolStyle;
+    std::unique_ptr<TTopoLineStyle> DefaultLineStyle;
+    std::unique_ptr<TTopoLineStyle> EmptyLineStyle;
+    std::unique_ptr<TTopoFillStyle> DefaultFillStyle;
+    std::unique_ptr<TTopoFillStyle> EmptyFillStyle;
+    std::unique_ptr<TTopoFontStyle> DefaultFontStyle;
+    std::unique_ptr<TTopoTextStyle> DefaultTextStyle;
+    std::string FontSampleText = "Пример текста";
+    std::unique_ptr<TTopoArrowStyle> DefaultArrowStyle;
+    std::unique_ptr<TTopoDimensionStyle> DefaultDimensionStyle;
 };
 
 TTopoSignsState& State()
@@ -34,10 +48,22 @@ void Initialize(ExFontManager& Manager)
 {
     TTopoSignsState& S = State();
     S.Manager = &Manager;
+    S.DefaultFillStyle = std::make_unique<TTopoFillStyle>(nullptr, nullptr);
+    S.EmptyFillStyle = std::make_unique<TTopoFillStyle>(nullptr, nullptr);
+    S.EmptyFillStyle->SetNoneStyle();
+    S.DefaultLineStyle = std::make_unique<TTopoLineStyle>(nullptr, nullptr);
+    S.EmptyLineStyle = std::make_unique<TTopoLineStyle>(nullptr, nullptr);
+    S.EmptyLineStyle->SetNoneStyle();
     auto Default = std::make_unique<TTopoSymbolStyleAux>(nullptr, nullptr);
     Default->SetStyle(FirstTopoSign, clBlack, 0.0, 100);
     Default->SetKind(tskNone);
     S.DefaultSymbolStyle = std::move(Default);
+    S.DefaultFontStyle = std::make_unique<TTopoFontStyle>(nullptr, nullptr);
+    S.DefaultTextStyle = std::make_unique<TTopoTextStyle>(nullptr, nullptr);
+    // Made while no default of their class is known: each sets the built-in
+    // values.
+    S.DefaultArrowStyle = std::make_unique<TTopoArrowStyle>(nullptr, nullptr);
+    S.DefaultDimensionStyle = std::make_unique<TTopoDimensionStyle>(nullptr, nullptr);
     for (std::int32_t& Id : S.Ids)
         Id = NewPropertyId();
 }
@@ -47,6 +73,14 @@ void Finalize()
     TTopoSignsState& S = State();
     S.Signs.reset();
     S.DefaultSymbolStyle.reset();
+    S.DefaultLineStyle.reset();
+    S.EmptyLineStyle.reset();
+    S.DefaultFillStyle.reset();
+    S.EmptyFillStyle.reset();
+    S.DefaultFontStyle.reset();
+    S.DefaultTextStyle.reset();
+    S.DefaultDimensionStyle.reset();
+    S.DefaultArrowStyle.reset();
     S.Manager = nullptr;
 }
 
@@ -81,6 +115,73 @@ const TTopoSymbolStyleAux& DefaultTopoSymbolStyle()
     return *State().DefaultSymbolStyle;
 }
 
+const TTopoLineStyle* FindDefaultTopoLineStyle()
+{
+    return State().DefaultLineStyle.get();
+}
+
+const TTopoLineStyle& DefaultTopoLineStyle()
+{
+    if (!State().DefaultLineStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().DefaultLineStyle;
+}
+
+const TTopoLineStyle& EmptyTopoLineStyle()
+{
+    if (!State().EmptyLineStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().EmptyLineStyle;
+}
+
+const TTopoFillStyle* FindDefaultTopoFillStyle()
+{
+    return State().DefaultFillStyle.get();
+}
+
+const TTopoFillStyle& DefaultTopoFillStyle()
+{
+    if (!State().DefaultFillStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().DefaultFillStyle;
+}
+
+const TTopoFillStyle& EmptyTopoFillStyle()
+{
+    if (!State().EmptyFillStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().EmptyFillStyle;
+}
+
+const TTopoFontStyle* FindDefaultTopoFontStyle()
+{
+    return State().DefaultFontStyle.get();
+}
+
+const TTopoFontStyle& DefaultTopoFontStyle()
+{
+    if (!State().DefaultFontStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().DefaultFontStyle;
+}
+
+const TTopoTextStyle* FindDefaultTopoTextStyle()
+{
+    return State().DefaultTextStyle.get();
+}
+
+const TTopoTextStyle& DefaultTopoTextStyle()
+{
+    if (!State().DefaultTextStyle)
+        throw Exception(STopoSignsNotStarted);
+    return *State().DefaultTextStyle;
+}
+
+std::string& TopoFontSampleText()
+{
+    return State().FontSampleText;
+}
+
 TTopographicSigns& TopographicSigns()
 {
     TTopoSignsState& S = State();
@@ -93,6 +194,16 @@ void AddTopoSignsUnit(TStartupList& List, ExFontManager& Manager)
 {
     List.AddUnit(
         STopoSignsUnit, [&Manager] { Initialize(Manager); }, [] { Finalize(); });
+}
+
+const TTopoArrowStyle* FindDefaultTopoArrowStyle()
+{
+    return State().DefaultArrowStyle.get();
+}
+
+const TTopoDimensionStyle* FindDefaultTopoDimensionStyle()
+{
+    return State().DefaultDimensionStyle.get();
 }
 
 } // namespace ovl

@@ -3,6 +3,8 @@
 #include "geometry/TransformErrors.h"
 #include "platform/rtl/Format.h"
 
+#include <cmath>
+
 namespace ovl {
 
 ECoordinateTransformerError::ECoordinateTransformerError(std::int32_t status)
@@ -22,6 +24,18 @@ TModelPoint TAffineConvertor::Convert(const TModelPoint& p)
 {
     const auto& m = FM.A;
     return {p.X * m[0] + p.Y * m[2] + m[4], p.X * m[1] + p.Y * m[3] + m[5]};
+}
+
+double ConvertDistance(ICoordinateConvertor& Convertor, double Distance)
+{
+    const double Length = std::fabs(Distance);
+    const TModelPoint Origin = Convertor.Convert({0, 0});
+    const TModelPoint Up = Convertor.Convert({0, Length});
+    const TModelPoint Right = Convertor.Convert({Length, 0});
+    const double Mean = (std::hypot(Up.X - Origin.X, Up.Y - Origin.Y) +
+                         std::hypot(Right.X - Origin.X, Right.Y - Origin.Y)) /
+                        2;
+    return std::copysign(Mean, Distance);
 }
 
 TTransformerConvertor::TTransformerConvertor(std::shared_ptr<ICoordinateTransformer> transformer)

@@ -74,6 +74,11 @@ private:
     std::shared_ptr<ICoordinateTransformer> FTransformer;
 };
 
+/// Distance carried through Convertor at the origin: the mean of the
+/// converted lengths of a vertical and a horizontal segment of |Distance|,
+/// with the sign of Distance. Used for widths and sizes in model units.
+double ConvertDistance(ICoordinateConvertor& Convertor, double Distance);
+
 /// Base of the two transformator convertors. The transformator is not owned;
 /// converting after it was destroyed raises ETransformatorError.
 class TTransformatorConvertor : public ICoordinateConvertor {

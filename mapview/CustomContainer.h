@@ -16,6 +16,7 @@
 #include "mapview/MapViewTypes.h"
 #include "mapview/MeasureEvents.h"
 #include "mapview/TrackState.h"
+#include "mapview/raster/RasterKinds.h"
 #include "platform/automation/Unknown.h"
 #include "platform/rtl/ControlTypes.h"
 #include "platform/rtl/Types.h"
@@ -24,6 +25,7 @@
 #include "records/RectRecords.h"
 
 #include <QAbstractScrollArea>
+#include <QByteArray>
 #include <QPointer>
 
 #include <array>
@@ -50,6 +52,8 @@ class TContainerOutputTransformator;
 class TContainerTaskResult;
 class TImageList;
 class TMapViewUnit;
+class TMetafile;
+class TPrinter;
 class TShapeMultipart;
 class TShapeMultipoint;
 class ITrackHandler;
@@ -273,6 +277,31 @@ public:
     /// issued afterwards; without a document nothing happens (done).
     /// Failures of the document reach the caller.
     void UpdateContentSmooth(std::uint8_t smoothFactor, TTickCount timeOverTick, bool& done);
+    // ---- view to picture (ContainerPicture.cpp)
+    /// A new bitmap of the client size holding what the content bitmap shows
+    /// there now, also while the drawing is unfinished; with smoothFactor
+    /// (not 0) the content is first redrawn anti-aliased. Owned by the caller.
+    std::unique_ptr<TBitmap> ScreenshotToBitmap(std::uint8_t smoothFactor);
+    /// A metafile ("Screenshot", by MetafileCreatedBy) of the visible flat
+    /// extent drawn by the document at the view's horizontal scale: the
+    /// client width wide, without the view's vertical stretch, overlays, grid
+    /// or background. Without a document it holds nothing. Owned by the caller.
+    std::unique_ptr<TMetafile> ScreenshotToMetafile();
+    /// Saves ScreenshotToBitmap(smoothFactor) as a raster to fileName in
+    /// format (see TRaster::SaveToFileFormat); an empty fileName lets the
+    /// user choose through the raster's save dialog.
+    void ScreenshotToFile(const std::string& fileName, TFileFormat format,
+                          std::uint8_t smoothFactor);
+    /// Puts ScreenshotToBitmap(0) and an SVG of ScreenshotToMetafile on the
+    /// clipboard, both made now: a later pan does not change what is pasted.
+    void ScreenshotToClipboard();
+    /// The SVG document of metafile (its size in pixels).
+    static QByteArray MetafileToSvg(const TMetafile& metafile);
+    /// Prints the visible flat extent through the document under title on
+    /// the default printer / on printer; nothing without a document.
+    void PrintView(const std::string& title);
+    void PrintView(const std::string& title, TPrinter& printer);
+
     /// The view sits in a form designer: it shows its background and class
     /// name instead of a map, and draws, refreshes and resizes no content.
     bool Designing() const { return FDesigning; }

@@ -36,6 +36,22 @@ void TViewComposition::UpdateContentSmooth(TCanvas&, TCoordinateTransformator&, 
     done = true;
 }
 
+void TViewComposition::PaintPicture(TCanvas& canvas, TCoordinateTransformator& transformator)
+{
+    TCompositionCache cache;
+    std::unique_ptr<TObject> updateData;
+    bool finished = true;
+    UpdateContent(canvas, &cache, transformator, dpStarting, NoTimeLimit, updateData, finished);
+    do {
+        finished = true;
+        UpdateContent(canvas, &cache, transformator, dpDrawing, NoTimeLimit, updateData, finished);
+    } while (!finished);
+    finished = true;
+    UpdateContent(canvas, &cache, transformator, dpFinishing, NoTimeLimit, updateData, finished);
+}
+
+void TViewComposition::Print(TPrinter&, const std::string&, const TFlatRect&, TModelUnit) {}
+
 void TViewComposition::BeforeLayerDraw(const void* layer, TCanvas& canvas,
                                        TCoordinateTransformator& transformator)
 {

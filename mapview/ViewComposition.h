@@ -12,12 +12,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ovl {
 
 class TCanvas;
 class TCustomContainer;
+class TPrinter;
 class TTickClock;
 
 /// A document shown by map views. The views register themselves (not owned);
@@ -71,6 +73,15 @@ public:
                                      TTickClock& clock, TTickCount timeOverTick,
                                      std::uint8_t smoothFactor, int& progress, bool& done,
                                      TCustomContainer* view);
+
+    /// Draws the document whole onto canvas through transformator, as a
+    /// picture of it is made: its three phases without a time limit, every
+    /// layer, no anti-aliasing, no background fill.
+    virtual void PaintPicture(TCanvas& canvas, TCoordinateTransformator& transformator);
+    /// Prints flatRect (in flatUnit) on one page of printer under title; a
+    /// document that cannot print does nothing.
+    virtual void Print(TPrinter& printer, const std::string& title, const TFlatRect& flatRect,
+                       TModelUnit flatUnit);
 
     /// Runs the view's layer hooks (its mode, then its event handlers) around
     /// the drawing of one layer, when a view is updating.

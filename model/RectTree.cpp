@@ -32,6 +32,8 @@ int IndexOfItem(const TRectNode* Node, const void* Item)
 void RemoveItemAt(TRectNode* Node, int Index)
 {
     std::copy(Node->Items + Index + 1, Node->Items + Node->ItemCount, Node->Items + Index);
+    std::copy(Node->ItemRects + Index + 1, Node->ItemRects + Node->ItemCount,
+              Node->ItemRects + Index);
     --Node->ItemCount;
 }
 
@@ -50,6 +52,64 @@ inline bool Meets(const TModelRect& A, const TModelRect& B)
 {
     return BelowOrSame(A.Xmin, B.Xmax) && BelowOrSame(B.Xmin, A.Xmax) &&
            BelowOrSame(B.Ymin, A.Ymax) && BelowOrSame(A.Ymin, B.Ymax);
+}
+
+// More than BelowOrSame lets X exceed Y when one of them is V: the tolerance
+// grows with the smaller magnitude, so V's bounds it; twice that, so that
+// rounding in the widened region's sides cannot lose a case at the margin.
+inline double MostTolerance(double V)
+{
+    return 2 * std::max(std::fabs(V) * GeometryEpsilon, GeometryEpsilon);
+}
+
+// A search region with what a node's entries are tested against: the region
+// widened by the most tolerance Meets grants at each side, so that one plain
+// comparison per side rules out nearly every entry that Meets would refuse
+// and Meets runs only on the rest.
+class TSearchRegion {
+public:
+    explicit TSearchRegion(const TModelRect& ARegion)
+        : FRegion(ARegion), FWide{ARegion.Xmin - MostTolerance(ARegion.Xmin),
+                                  ARegion.Ymax + MostTolerance(ARegion.Ymax),
+                                  ARegion.Xmax + MostTolerance(ARegion.Xmax),
+                                  ARegion.Ymin - MostTolerance(ARegion.Ymin)}
+    {
+    }
+    // Meets(Box, Region).
+    bool MetBy(const TModelRect& Box) const
+    {
+        // Not (Box.Xmin > FWide.Xmax ...): a NaN side goes on to Meets. The
+        // four are taken together, one branch that mostly says "apart".
+        const bool Apart = (Box.Xmin > FWide.Xmax) | (FWide.Xmin > Box.Xmax) |
+                           (FWide.Ymin > Box.Ymax) | (Box.Ymin > FWide.Ymax);
+        return !Apart && Meets(Box, FRegion);
+    }
+    // Whether a value whose rectangle was Box when stored may stand to the
+    // region in any of the modes: every mode needs an ordered rectangle to
+    // touch the region (an unordered or NaN one is tested in full).
+    bool MayHold(const TModelRect& Box) const
+    {
+        if (!(Box.Xmin <= Box.Xmax && Box.Ymin <= Box.Ymax))
+            return true;
+        return Box.Xmin <= FRegion.Xmax && FRegion.Xmin <= Box.Xmax && FRegion.Ymin <= Box.Ymax &&
+               Box.Ymin <= FRegion.Ymax;
+    }
+
+private:
+    const TModelRect FRegion;
+    const TModelRect FWide;
+};
+
+// Asks for the first lines of Node that a search reads, its count and its
+// first entries' rectangles, before they are read (the processor fetches the
+// lines after them itself): the children a search enters are then fetched
+// together rather than one after another.
+inline void PrefetchForSearch(const TRectNode* Node)
+{
+    constexpr std::size_t Line = 64;
+    const auto* Start = reinterpret_cast<const char*>(&Node->ItemCount);
+    for (std::size_t Offset = 0; Offset < 4 * Line; Offset += Line)
+        __builtin_prefetch(Start + Offset);
 }
 
 [[noreturn]] void RaiseInternalError()
@@ -91,6 +151,23 @@ TRectNode* TRectTree::NewNode()
     return Node;
 }
 
+void TRectTree::AppendEntry(TRectNode* Node, void* Item, const TModelRect& Rect)
+{
+    Node->Items[Node->ItemCount] = Item;
+    Node->ItemRects[Node->ItemCount] = Rect;
+    ++Node->ItemCount;
+}
+
+void TRectTree::SetBounds(TRectNode* Node, const TModelRect& Rect)
+{
+    Node->BoundsRect = Rect;
+    if (Node->Parent) {
+        const int Index = IndexOfItem(Node->Parent, Node);
+        if (Index >= 0)
+            Node->Parent->ItemRects[Index] = Rect;
+    }
+}
+
 void TRectTree::FreeNode(TRectNode* Node)
 {
     FFreeNodes.push_back(Node);
@@ -107,7 +184,7 @@ int TRectTree::RandomIndex(int Range)
 TModelRect TRectTree::EntryRect(const TRectNode* Node, int Level, int Index) const
 {
     if (Level > 1)
-        return ChildAt(Node, Index)->BoundsRect;
+        return Node->ItemRects[Index];
     TModelRect Rect;
     GetShapeRect(Node->Items[Index], Rect);
     return Rect;
@@ -116,9 +193,12 @@ TModelRect TRectTree::EntryRect(const TRectNode* Node, int Level, int Index) con
 void TRectTree::RecomputeBounds(TRectNode* Node, int Level) const
 {
     TModelRect Bounds = EmptyModelRect;
-    for (int i = 0; i < Node->ItemCount; ++i)
-        Bounds = UnionModelRect(Bounds, EntryRect(Node, Level, i));
-    Node->BoundsRect = Bounds;
+    for (int i = 0; i < Node->ItemCount; ++i) {
+        const TModelRect Rect = EntryRect(Node, Level, i);
+        Node->ItemRects[i] = Rect;
+        Bounds = UnionModelRect(Bounds, Rect);
+    }
+    SetBounds(Node, Bounds);
 }
 
 bool TRectTree::Insert(void* Shape, TTreeOverlayMode OverlayMode)
@@ -265,7 +345,7 @@ void TRectTree::InsertEntry(void* Entry, int Level)
     TRectNode* Node = ChooseNode(Rect, Level);
     if (Level > 1)
         static_cast<TRectNode*>(Entry)->Parent = Node;
-    Node->Items[Node->ItemCount++] = Entry;
+    AppendEntry(Node, Entry, Rect);
     AdjustTree(Node, Level, Node->ItemCount - 1);
 }
 
@@ -283,10 +363,10 @@ TRectNode* TRectTree::ChooseNode(const TModelRect& Rect, int Level) const
         if (Node->ItemCount == 0)
             RaiseInternalError();
         int Best = 0;
-        double BestEnlargement = ModelRectEnlargement(ChildAt(Node, 0)->BoundsRect, Rect);
-        double BestArea = FlatRectArea(ChildAt(Node, 0)->BoundsRect);
+        double BestEnlargement = ModelRectEnlargement(Node->ItemRects[0], Rect);
+        double BestArea = FlatRectArea(Node->ItemRects[0]);
         for (int i = 1; i < Node->ItemCount; ++i) {
-            const TModelRect& Bounds = ChildAt(Node, i)->BoundsRect;
+            const TModelRect& Bounds = Node->ItemRects[i];
             const double Enlargement = ModelRectEnlargement(Bounds, Rect);
             const double Area = FlatRectArea(Bounds);
             const bool Tie = SameDouble(Enlargement, BestEnlargement);
@@ -312,8 +392,7 @@ void TRectTree::AdjustTree(TRectNode* Node, int Level, int EntryIndex)
             if (EntryIndex < 0 || Node->ItemCount <= 1)
                 RecomputeBounds(Node, Level);
             else
-                Node->BoundsRect =
-                    UnionModelRect(Node->BoundsRect, EntryRect(Node, Level, EntryIndex));
+                SetBounds(Node, UnionModelRect(Node->BoundsRect, Node->ItemRects[EntryIndex]));
             if (Node->Parent)
                 EntryIndex = IndexOfItem(Node->Parent, Node);
         }
@@ -366,8 +445,8 @@ bool TRectTree::SplitNode(TRectNode* Node, int Level)
 
     TRectNode* Group1 = NewNode();
     TRectNode* Group2 = NewNode();
-    Group1->Items[Group1->ItemCount++] = Node->Items[Seed1];
-    Group2->Items[Group2->ItemCount++] = Node->Items[Seed2];
+    AppendEntry(Group1, Node->Items[Seed1], Rects[Seed1]);
+    AppendEntry(Group2, Node->Items[Seed2], Rects[Seed2]);
     const TModelRect Seed1Rect = Rects[Seed1];
     const TModelRect Seed2Rect = Rects[Seed2];
     int Rest[SplitCount - 2];
@@ -381,14 +460,14 @@ bool TRectTree::SplitNode(TRectNode* Node, int Level)
             Group2->ItemCount + i < RectNodeMinSplitItems) {
             TRectNode* Fewer = Group1->ItemCount < Group2->ItemCount ? Group1 : Group2;
             for (int j = i; j >= 0; --j)
-                Fewer->Items[Fewer->ItemCount++] = Node->Items[Rest[j]];
+                AppendEntry(Fewer, Node->Items[Rest[j]], Rects[Rest[j]]);
             break;
         }
         const TModelRect& R = Rects[Rest[i]];
         TRectNode* Target = ModelRectEnlargement(Seed1Rect, R) >= ModelRectEnlargement(Seed2Rect, R)
                                 ? Group2
                                 : Group1;
-        Target->Items[Target->ItemCount++] = Node->Items[Rest[i]];
+        AppendEntry(Target, Node->Items[Rest[i]], R);
     }
 
     const bool IsRoot = Node->Parent == nullptr;
@@ -404,9 +483,9 @@ bool TRectTree::SplitNode(TRectNode* Node, int Level)
     RecomputeBounds(Group2, Level);
 
     if (IsRoot) {
-        Node->ItemCount = 2;
-        Node->Items[0] = Group1;
-        Node->Items[1] = Group2;
+        Node->ItemCount = 0;
+        AppendEntry(Node, Group1, Group1->BoundsRect);
+        AppendEntry(Node, Group2, Group2->BoundsRect);
         Group1->Parent = Node;
         Group2->Parent = Node;
         Node->BoundsRect = UnionModelRect(Group1->BoundsRect, Group2->BoundsRect);
@@ -415,38 +494,78 @@ bool TRectTree::SplitNode(TRectNode* Node, int Level)
     }
     TRectNode* Parent = Node->Parent;
     Group1->Parent = Parent;
-    Node->BoundsRect = Group2->BoundsRect;
     Node->ItemCount = Group2->ItemCount;
     std::copy(Group2->Items, Group2->Items + Group2->ItemCount, Node->Items);
+    std::copy(Group2->ItemRects, Group2->ItemRects + Group2->ItemCount, Node->ItemRects);
+    SetBounds(Node, Group2->BoundsRect);
     FreeNode(Group2);
-    Parent->Items[Parent->ItemCount++] = Group1;
+    AppendEntry(Parent, Group1, Group1->BoundsRect);
     return true;
 }
 
 template <class TFound>
-bool TRectTree::SearchNode(const TRectNode* Node, int Level, const TModelRect& Region,
-                           TRectInRectMode RectInRectMode, TConditionFunc ConditionFunc,
-                           void* ConditionData, TFound& Found) const
+bool TRectTree::Search(const TModelRect& Region, TRectInRectMode RectInRectMode,
+                       TConditionFunc ConditionFunc, void* ConditionData, TFound& Found) const
 {
-    if (Level > 1) {
-        for (int i = 0; i < Node->ItemCount; ++i) {
-            const TRectNode* Child = ChildAt(Node, i);
-            if (Meets(Child->BoundsRect, Region) &&
-                SearchNode(Child, Level - 1, Region, RectInRectMode, ConditionFunc, ConditionData,
-                           Found))
-                return true;
-        }
+    const TSearchRegion Wanted(Region);
+    if (FRoot->ItemCount == 0 || !Wanted.MetBy(FRoot->BoundsRect))
         return false;
+    // The path from the root: each node with the entries that meet the
+    // region, found all at once on entering it, and the next of them to go
+    // into. A tree of height h has h nodes on a path, and h stays far below
+    // the bound: a node of a level above 1 holds at least two entries and
+    // there are fewer than 2^31 values.
+    struct TStep {
+        const TRectNode* Node;
+        int Next;
+        int HitCount;
+        std::uint8_t Hits[RectNodeMaxItems + 2];
+    };
+    constexpr int MostLevels = 32;
+    if (FLevelNumber > MostLevels)
+        RaiseInternalError();
+    TStep Path[MostLevels];
+    int Depth = 0;
+    const TRectNode* Node = FRoot;
+    int Level = FLevelNumber;
+    for (;;) {
+        if (Level == 1) {
+            for (int i = 0; i < Node->ItemCount; ++i) {
+                if (!Wanted.MayHold(Node->ItemRects[i]))
+                    continue;
+                void* Shape = Node->Items[i];
+                TModelRect Rect;
+                GetShapeRect(Shape, Rect);
+                if (ovl::RectInRectMode(Rect, Region, RectInRectMode) &&
+                    (!ConditionFunc || ConditionFunc(Shape, ConditionData)) && Found(Shape))
+                    return true;
+            }
+        } else {
+            TStep& Step = Path[Depth];
+            Step.Node = Node;
+            Step.Next = 0;
+            Step.HitCount = 0;
+            for (int i = 0; i < Node->ItemCount; ++i) {
+                if (Wanted.MetBy(Node->ItemRects[i])) {
+                    Step.Hits[Step.HitCount++] = static_cast<std::uint8_t>(i);
+                    PrefetchForSearch(ChildAt(Node, i));
+                }
+            }
+            ++Depth;
+        }
+        // On to the next entry met, backing up from nodes that have none left.
+        for (;;) {
+            if (Depth == 0)
+                return false;
+            TStep& Up = Path[Depth - 1];
+            if (Up.Next < Up.HitCount) {
+                Node = ChildAt(Up.Node, Up.Hits[Up.Next++]);
+                Level = FLevelNumber - Depth;
+                break;
+            }
+            --Depth;
+        }
     }
-    for (int i = 0; i < Node->ItemCount; ++i) {
-        void* Shape = Node->Items[i];
-        TModelRect Rect;
-        GetShapeRect(Shape, Rect);
-        if (ovl::RectInRectMode(Rect, Region, RectInRectMode) &&
-            (!ConditionFunc || ConditionFunc(Shape, ConditionData)) && Found(Shape))
-            return true;
-    }
-    return false;
 }
 
 void TRectTree::RegionSearchCustom(const TModelRect& Region, TFoundProc FoundProc, void* FoundData,
@@ -456,24 +575,19 @@ void TRectTree::RegionSearchCustom(const TModelRect& Region, TFoundProc FoundPro
     if (!FoundProc)
         return;
     InsertQueuedShapes();
-    if (FRoot->ItemCount == 0 || !Meets(FRoot->BoundsRect, Region))
-        return;
     auto Found = [&](void* Shape) {
         FoundProc(Shape, FoundData);
         return false;
     };
-    SearchNode(FRoot, FLevelNumber, Region, RectInRectMode, ConditionFunc, ConditionData, Found);
+    Search(Region, RectInRectMode, ConditionFunc, ConditionData, Found);
 }
 
 bool TRectTree::ExistsInRegion(const TModelRect& Region, TRectInRectMode RectInRectMode,
                                TConditionFunc ConditionFunc, void* ConditionData)
 {
     InsertQueuedShapes();
-    if (FRoot->ItemCount == 0 || !Meets(FRoot->BoundsRect, Region))
-        return false;
     auto Found = [](void*) { return true; };
-    return SearchNode(FRoot, FLevelNumber, Region, RectInRectMode, ConditionFunc, ConditionData,
-                      Found);
+    return Search(Region, RectInRectMode, ConditionFunc, ConditionData, Found);
 }
 
 void TRectTree::RegionSearch(const TModelRect& Region, std::vector<void*>& Result,

@@ -45,6 +45,11 @@ struct TRectNode {
     TModelRect BoundsRect;
     /// Entries in use, 0 to RectNodeMaxItems (one more during a split).
     std::int32_t ItemCount;
+    /// The rectangle of each entry, side by side so that a search tests a
+    /// node's entries without visiting them: a child's BoundsRect, or the
+    /// rectangle a value had when the node's bounds last took it in. They
+    /// follow the count, which a search reads first.
+    TModelRect ItemRects[RectNodeMaxItems + 2];
     /// Values in a leaf (level 1), child nodes (TRectNode*) above.
     void* Items[RectNodeMaxItems + 2];
 };
@@ -174,6 +179,10 @@ protected:
 private:
     TRectNode* NewNode();
     void FreeNode(TRectNode* Node);
+    /// Adds Item with its rectangle Rect as Node's last entry.
+    static void AppendEntry(TRectNode* Node, void* Item, const TModelRect& Rect);
+    /// Sets Node's bounds and their copy in the parent's entry rectangles.
+    static void SetBounds(TRectNode* Node, const TModelRect& Rect);
     /// A number from 0 to Range - 1 from the tree's generator.
     int RandomIndex(int Range);
 
@@ -196,10 +205,13 @@ private:
     void CondenseTree(TRectNode* Leaf);
     void CondenseFull(TRectNode* Leaf);
 
+    /// Walks the nodes that meet Region, depth first in entry order, and
+    /// calls Found(value) for every value that stands to Region as
+    /// RectInRectMode asks and that ConditionFunc accepts; stops when Found
+    /// answers true and then answers true itself.
     template <class TFound>
-    bool SearchNode(const TRectNode* Node, int Level, const TModelRect& Region,
-                    TRectInRectMode RectInRectMode, TConditionFunc ConditionFunc,
-                    void* ConditionData, TFound& Found) const;
+    bool Search(const TModelRect& Region, TRectInRectMode RectInRectMode,
+                TConditionFunc ConditionFunc, void* ConditionData, TFound& Found) const;
 };
 
 /// R-tree over values that are points: each value stands as the degenerate

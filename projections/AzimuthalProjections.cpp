@@ -168,6 +168,36 @@ bool SolveGeodesicInverse(double A, double B, double lat1, double lon1, double l
     return std::isfinite(s);
 }
 
+/// The turn of the map and the pole the inverses go back through.
+class TPoleFrame {
+public:
+    /// Rotation, pole latitude and longitude in degrees.
+    TPoleFrame(double rotation, double poleLatitude, double poleLongitude)
+        : FSinRot(std::sin(rotation * DegToRad)), FCosRot(std::cos(rotation * DegToRad)),
+          FSinPhi0(std::sin(poleLatitude * DegToRad)), FCosPhi0(std::cos(poleLatitude * DegToRad)),
+          FPoleLongitude(poleLongitude)
+    {
+    }
+    /// The model point of the flat offset (x, y) from the pole image whose
+    /// east and north components seen from the pole are (x, y) turned back
+    /// and times scale, and whose component towards the pole is up (the
+    /// three of a unit vector); longitude in [-180, 180].
+    TModelPoint ModelPoint(double x, double y, double scale, double up) const
+    {
+        const double east = (x * FCosRot - y * FSinRot) * scale;
+        const double north = (x * FSinRot + y * FCosRot) * scale;
+        // The point in the frame of the pole's meridian: towards the
+        // meridian on the equator, east, and towards the north pole.
+        const double px = up * FCosPhi0 - north * FSinPhi0;
+        const double pz = up * FSinPhi0 + north * FCosPhi0;
+        return {std::remainder(FPoleLongitude + std::atan2(east, px) * RadToDeg, 360.0),
+                std::atan2(pz, std::hypot(px, east)) * RadToDeg};
+    }
+
+private:
+    double FSinRot, FCosRot, FSinPhi0, FCosPhi0, FPoleLongitude;
+};
+
 } // namespace
 
 void TAzimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
@@ -302,6 +332,49 @@ double TAzimuthalProjection::GetRho(double Z)
     return EarthRadius() * Z;
 }
 
+bool TAzimuthalProjection::GetSinCosZ(double rho, double& sinZ, double& cosZ)
+{
+    // The classes derived from Postel's with radii of their own answer for
+    // themselves or not at all.
+    const TProjectionClass c = ClassType();
+    if (c != ProjectionClassOf<TAzimuthalProjection>() &&
+        c != ProjectionClassOf<TAzimuthal1Projection>())
+        return false;
+    const double z = rho / GetRho(1);
+    sinZ = std::sin(z);
+    cosZ = std::cos(z);
+    return std::isfinite(z);
+}
+
+void TAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckEarthModel();
+    double sinZ = 0, cosZ = 1;
+    const bool sphere = FSphereUse || FirstEccentricitySqr(A(), B()) == 0;
+    if (!sphere || !GetSinCosZ(0, sinZ, cosZ)) {
+        InvertByIteration(n, flat, model);
+        return;
+    }
+    // The image is rho (sin a, cos a) turned by the rotation, with
+    // rho / sin z times the point's east and north components seen from the
+    // pole: turned back and scaled, they give the point in the frame of
+    // the pole's meridian (as the orthographic class takes it).
+    const double rhoMax =
+        checked::Guarded([&] { return checked::Finite(GetRho(std::numbers::pi / 2)); }, 0);
+    const TPoleFrame frame(FRotation, FPoleLatitude, FPoleLongitude);
+    for (int i = 0; i < n; ++i) {
+        const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
+        const double rho = std::sqrt(x * x + y * y);
+        // Beyond the boundary circle lies no image; within the iterative
+        // inverse's 0.1 mm of it a point is on it.
+        if (!(rho <= rhoMax + 1e-4) || !GetSinCosZ(std::min(rho, rhoMax), sinZ, cosZ)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        model[i] = frame.ModelPoint(x, y, rho > 0 ? sinZ / rho : 0, cosZ);
+    }
+}
+
 // ---- Postel true on the standard parallel
 
 OVL_AZIMUTHAL_COMMON(TAzimuthal1Projection, SAzimuthal1Name, SAzimuthal1Description)
@@ -311,7 +384,7 @@ TAzimuthal1Projection::TAzimuthal1Projection()
     FStandardParallelUse = true;
 }
 
-void TAzimuthal1Projection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+void TAzimuthal1Projection::UpdateScale()
 {
     const double z0 = (90 - FStandardParallel) * DegToRad;
     try {
@@ -319,7 +392,18 @@ void TAzimuthal1Projection::Project(int n, const TModelPoint* model, TFlatPoint*
     } catch (const EMathError&) {
         Fk = 1;
     }
+}
+
+void TAzimuthal1Projection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    UpdateScale();
     TAzimuthalProjection::Project(n, model, flat);
+}
+
+void TAzimuthal1Projection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    UpdateScale();
+    TAzimuthalProjection::Unproject(n, flat, model);
 }
 
 double TAzimuthal1Projection::GetRho(double Z)
@@ -509,6 +593,15 @@ bool TAuthalicAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
     return true;
 }
 
+bool TAuthalicAzimuthalProjection::GetSinCosZ(double rho, double& sinZ, double& cosZ)
+{
+    // s = sin(z/2): cos z = 1 - 2 s^2, sin z = 2 s cos(z/2).
+    const double s = rho / (2 * Fk * R());
+    cosZ = 1 - 2 * s * s;
+    sinZ = 2 * s * std::sqrt(std::max(0.0, (1 - s) * (1 + s)));
+    return std::isfinite(s);
+}
+
 OVL_AZIMUTHAL_COMMON(TAuthalic1AzimuthalProjection, SAuthalic1Name, SAuthalic1Description)
 
 TAuthalic1AzimuthalProjection::TAuthalic1AzimuthalProjection()
@@ -516,10 +609,21 @@ TAuthalic1AzimuthalProjection::TAuthalic1AzimuthalProjection()
     FStandardParallelUse = true;
 }
 
-void TAuthalic1AzimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+void TAuthalic1AzimuthalProjection::UpdateScale()
 {
     Fk = std::max(std::cos((90 - FStandardParallel) / 2 * DegToRad), 1e-5);
+}
+
+void TAuthalic1AzimuthalProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+{
+    UpdateScale();
     TAuthalicAzimuthalProjection::Project(n, model, flat);
+}
+
+void TAuthalic1AzimuthalProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    UpdateScale();
+    TAuthalicAzimuthalProjection::Unproject(n, flat, model);
 }
 
 OVL_AZIMUTHAL_COMMON(TGnomonicAzimuthalProjection, SGnomonicName, SGnomonicDescription)
@@ -543,6 +647,15 @@ bool TGnomonicAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
     return true;
 }
 
+bool TGnomonicAzimuthalProjection::GetSinCosZ(double rho, double& sinZ, double& cosZ)
+{
+    // t = tan z: cos z = 1 / sqrt(1 + t^2).
+    const double t = rho / R();
+    cosZ = 1 / std::sqrt(1 + t * t);
+    sinZ = t * cosZ;
+    return std::isfinite(t);
+}
+
 OVL_AZIMUTHAL_COMMON(TStereographicAzimuthalProjection, SStereographicName,
                      SStereographicDescription)
 
@@ -560,6 +673,16 @@ bool TStereographicAzimuthalProjection::GetRhoPerSine(double cosZ, double& k)
 {
     k = 2 * R() / (1 + cosZ);
     return true;
+}
+
+bool TStereographicAzimuthalProjection::GetSinCosZ(double rho, double& sinZ, double& cosZ)
+{
+    // t = tan(z/2): sin z = 2t / (1 + t^2), cos z = (1 - t^2) / (1 + t^2).
+    const double t = rho / (2 * R());
+    const double d = 1 + t * t;
+    sinZ = 2 * t / d;
+    cosZ = (1 - t) * (1 + t) / d;
+    return std::isfinite(t);
 }
 
 OVL_AZIMUTHAL_COMMON(TOrthographicAzimuthalProjection, SOrthographicName, SOrthographicDescription)
@@ -590,10 +713,7 @@ void TOrthographicAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, 
     CheckSphere();
     const double r = R();
     const double rim = r * (1 + 4 * std::numeric_limits<double>::epsilon());
-    const double rot = FRotation * DegToRad;
-    const double sinRot = std::sin(rot), cosRot = std::cos(rot);
-    const double phi0 = FPoleLatitude * DegToRad;
-    const double sinPhi0 = std::sin(phi0), cosPhi0 = std::cos(phi0);
+    const TPoleFrame frame(FRotation, FPoleLatitude, FPoleLongitude);
     for (int i = 0; i < n; ++i) {
         const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
         const double rho = std::hypot(x, y);
@@ -603,15 +723,8 @@ void TOrthographicAzimuthalProjection::Unproject(int n, const TFlatPoint* flat, 
             model[i] = std::isnan(rho) ? UndefinedModelPoint : InvertByIteration(flat[i]);
             continue;
         }
-        const double east = (x * cosRot - y * sinRot) / r;
-        const double north = (x * sinRot + y * cosRot) / r;
         const double up = std::sqrt(std::max(0.0, (r - rho) * (r + rho))) / r;
-        // The point in the frame of the pole's meridian: towards the
-        // meridian on the equator, east, and towards the north pole.
-        const double px = up * cosPhi0 - north * sinPhi0;
-        const double pz = up * sinPhi0 + north * cosPhi0;
-        model[i] = {std::remainder(FPoleLongitude + std::atan2(east, px) * RadToDeg, 360.0),
-                    std::atan2(pz, std::hypot(px, east)) * RadToDeg};
+        model[i] = frame.ModelPoint(x, y, 1 / r, up);
     }
 }
 

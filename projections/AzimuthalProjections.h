@@ -2,8 +2,10 @@
 // Azimuthal projections of the Earth about a chosen pole: a point's angular
 // distance z from the pole becomes the polar radius GetRho(z), its azimuth
 // the polar angle, turned by the rotation. Points farther than a quarter
-// circle from the pole land on the boundary circle. Every class but the
-// orthographic one inverts by the iterative inverse of TWorldProjection.
+// circle from the pole land on the boundary circle. On the sphere Postel's,
+// the stereographic, Lambert's equal-area, the gnomonic and the
+// orthographic projections invert in closed form; the other classes, and
+// every class on the ellipsoid, by the iterative inverse of TWorldProjection.
 
 #include "projections/WorldProjection.h"
 
@@ -23,6 +25,11 @@ public:
     /// The polar radius (metres) of the angular distance Z (radians,
     /// 0..pi/2); may raise EMathError.
     virtual double GetRho(double Z);
+    /// On the sphere, the closed inverse where the class has one (GetSinCosZ):
+    /// a flat point beyond the boundary circle (by more than 0.1 mm) or
+    /// undefined gives UndefinedModelPoint, longitudes lie in [-180, 180].
+    /// Elsewhere the iterative inverse. The arrays may be one memory.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
 
 protected:
     /// The radius of the model the spherical formulas take: R for a class
@@ -38,6 +45,11 @@ protected:
     /// then needs neither z nor the azimuth. False where the class has no
     /// such form (GetRho is then asked).
     virtual bool GetRhoPerSine(double cosZ, double& k) { return false; }
+    /// sin z and cos z of the angular distance z whose GetRho is rho (0 up
+    /// to GetRho(pi/2)), for a class on the sphere with a closed inverse;
+    /// false where the class has none. Postel's class (and the class true
+    /// on its standard parallel) answers here: its rho is linear in z.
+    virtual bool GetSinCosZ(double rho, double& sinZ, double& cosZ);
     /// The stereographic projection of the conformal sphere of the
     /// ellipsoid of eccentricity e about the pole's conformal image,
     /// rho = c tan(z/2) metres with z the distance on that sphere; points
@@ -64,11 +76,16 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
     double GetRho(double Z) override;
 
 protected:
     double GeodesicRho(double s) override { return s * Fk; }
     double Fk = 1; // NOLINT(readability-identifier-naming)
+
+private:
+    /// Fk of the standard parallel.
+    void UpdateScale();
 };
 
 /// Conformal polar projection on the ellipsoid, true to scale on the
@@ -148,6 +165,7 @@ public:
 
 protected:
     bool GetRhoPerSine(double cosZ, double& k) override;
+    bool GetSinCosZ(double rho, double& sinZ, double& cosZ) override;
     double Fk = 1; // NOLINT(readability-identifier-naming)
 };
 
@@ -159,6 +177,11 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
+
+private:
+    /// Fk of the standard parallel.
+    void UpdateScale();
 };
 
 /// Gnomonic projection of the sphere; points 45 degrees or more from the
@@ -173,6 +196,7 @@ public:
 
 protected:
     bool GetRhoPerSine(double cosZ, double& k) override;
+    bool GetSinCosZ(double rho, double& sinZ, double& cosZ) override;
 };
 
 /// Stereographic projection of the sphere.
@@ -186,6 +210,7 @@ public:
 
 protected:
     bool GetRhoPerSine(double cosZ, double& k) override;
+    bool GetSinCosZ(double rho, double& sinZ, double& cosZ) override;
 };
 
 /// Orthographic projection of the sphere.

@@ -102,7 +102,6 @@ using checked::Guarded;
 constexpr int ConicImageIndex = 1500;
 constexpr double DefaultControlCoefficient = 7;
 constexpr double DefaultDistance = 10000000;
-constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 /// Cotangent of an angle in degrees.
 double Cot(double deg)
@@ -124,66 +123,41 @@ double Guard0001(double h)
     return std::fabs(h) < 0.0001 ? 0.0001 : h;
 }
 
-/// The common frame: the polar radius rho turned by the cone constant about
-/// the pole image at y0.
-class ConeFrame {
-public:
-    ConeFrame(double alpha, double y0, double lambda0, double originX, double originY)
-        : FAlpha(alpha), FY0(y0), FLambda0(lambda0), FOriginX(originX), FOriginY(originY)
-    {
-    }
-    TFlatPoint Point(double lon, double rho) const
-    {
-        const double delta = FAlpha * LongitudeDifference(lon, FLambda0) * DegToRad;
-        return {rho * std::sin(delta) + FOriginX, FY0 - rho * std::cos(delta) + FOriginY};
-    }
-
-private:
-    double FAlpha, FY0, FLambda0, FOriginX, FOriginY;
-};
+/// A setup of the law with the frame of the projection p: the pole image
+/// at poleY, the central meridian and the origin of p.
+TConeSetup SetupOf(const TWorldProjection& p, TConeLaw law, double alpha, double c, double poleY)
+{
+    TConeSetup setup;
+    setup.Law = law;
+    setup.Alpha = alpha;
+    setup.C = c;
+    setup.A = static_cast<double>(p.EllipsoidA());
+    setup.B = static_cast<double>(p.EllipsoidB());
+    setup.PoleY = poleY;
+    setup.CentralMeridian = p.CentralMeridian();
+    setup.OriginX = p.OriginX();
+    setup.OriginY = p.OriginY();
+    return setup;
+}
 
 /// The conformal power law rho = c U(phi)^-alpha = c exp(-alpha psi) shared
-/// by the conformal cones, with the isometric latitude psi of the ellipsoid
-/// (of the sphere when e is 0); northern tells the side of the pole image.
-class PowerLaw {
-public:
-    PowerLaw(double alpha, double c, bool northern, double e)
-        : FAlpha(alpha), FC(c), FE(e), FNorthern(northern),
-          FRhoMax(Guarded([&] { return checked::Finite(Raw(northern ? -85 : 85)); }, 0))
-    {
-    }
-    double RhoMax() const { return FRhoMax; }
-    /// rho before the limit to RhoMax. The poles are finite in psi: the
-    /// cone's own pole comes out at its apex, the other beyond the limit.
-    double Rho(double lat) const
-    {
-        const double phi = std::clamp(lat, -90.0, 90.0);
-        const bool poleSide = FNorthern ? phi > 0 : phi < 0;
-        // tan(pi/2) is finite in doubles: the poles themselves are taken
-        // exactly.
-        const double rho = std::fabs(phi) == 90 ? Infinity : Raw(phi);
-        if (std::isfinite(rho))
-            return rho;
-        return poleSide ? 0 : FRhoMax;
-    }
-
-private:
-    double FAlpha, FC, FE;
-    bool FNorthern;
-    double FRhoMax;
-
-    double Raw(double lat) const
-    {
-        return FC * std::exp(-FAlpha * IsometricLatitude(FE, lat * DegToRad));
-    }
-};
-
-/// Projects every point with rho(lat) in the given frame.
-template <class F>
-void ProjectCone(const ConeFrame& frame, int n, const TModelPoint* model, TFlatPoint* flat, F rho)
+/// by the conformal cones, with the isometric latitude psi of the ellipsoid;
+/// northern tells the side of the apex. Its own limit, for the far pole, is
+/// the rho of latitude -85 (85 for a southern cone).
+TConeSetup PowerLawOf(const TWorldProjection& p, double alpha, double c, bool northern,
+                      double poleY)
 {
-    for (int i = 0; i < n; ++i)
-        flat[i] = frame.Point(model[i].X, rho(model[i].Y));
+    TConeSetup setup = SetupOf(p, clPower, alpha, c, poleY);
+    setup.Northern = northern;
+    const double e = FirstEccentricity(setup.A, setup.B);
+    setup.FarPole = Guarded(
+        [&] {
+            return checked::Finite(
+                c * std::exp(-alpha * IsometricLatitude(e, (northern ? -85 : 85) * DegToRad)));
+        },
+        0);
+    setup.Limit = setup.FarPole;
+    return setup;
 }
 
 /// Cone constant of two parallels that share distortion:
@@ -244,9 +218,8 @@ TConformalConicProjection::TConformalConicProjection()
     FFlatExtentMode = fem256Sides;
 }
 
-void TConformalConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup TConformalConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     double lat0 = FStandardParallel;
     if (lat0 <= 0)
         lat0 = 45;
@@ -256,10 +229,9 @@ void TConformalConicProjection::Project(int n, const TModelPoint* model, TFlatPo
     // and c the radius of the equator.
     const double c = FScaleFactor *
                      PowerLawConstant(A(), B(), lat0, alpha, alpha, ParallelRadius(A(), B(), lat0));
-    const double rhoMax = 4 * c;
-    const PowerLaw law(alpha, c, true, FirstEccentricity(A(), B()));
-    const ConeFrame frame(alpha, FPolarRadius * FScaleFactor, FCentralMeridian, FOriginX, FOriginY);
-    ProjectCone(frame, n, model, flat, [&](double lat) { return std::min(law.Rho(lat), rhoMax); });
+    TConeSetup setup = PowerLawOf(*this, alpha, c, true, FPolarRadius * FScaleFactor);
+    setup.Limit = 4 * c;
+    return setup;
 }
 
 // ---- Lambert
@@ -272,9 +244,8 @@ TLambertConformalConicProjection::TLambertConformalConicProjection()
     FFlatExtentMode = fem256Sides;
 }
 
-void TLambertConformalConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup TLambertConformalConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const double lat0 = std::fabs(FStandardParallel) <= 0.001 ? 45 : FStandardParallel;
     const double alpha = std::sin(lat0 * DegToRad);
     const bool northern = lat0 > 0;
@@ -287,24 +258,10 @@ void TLambertConformalConicProjection::Project(int n, const TModelPoint* model, 
                 c * checked::Pow(IsometricLatitudeFactor(A(), B(), northern ? -85 : 85), -alpha));
         },
         c);
-    const ConeFrame frame(alpha, c, FCentralMeridian, FOriginX, FOriginY);
-    // U = tan(pi/4 + phi/2) ((1 - e sin phi) / (1 + e sin phi))^(e/2), the
-    // form of IsometricLatitudeFactor without its arc sine and tangent.
-    const double e = FirstEccentricity(A(), B());
-    ProjectCone(frame, n, model, flat, [&](double lat) {
-        const double phi = lat * DegToRad;
-        const double es = e * std::sin(phi);
-        const double u =
-            std::tan(std::numbers::pi / 4 + phi / 2) * std::pow((1 - es) / (1 + es), e / 2);
-        if (u < 1e-8)
-            return northern ? rhoMax : 0.0;
-        if (std::fabs(u) > 1e12)
-            return northern ? 0.0 : rhoMax;
-        const bool poleSide = northern ? lat > 0 : lat < 0;
-        const double rho =
-            Guarded([&] { return c * checked::Pow(u, -alpha); }, poleSide ? 0 : rhoMax);
-        return northern ? std::min(rho, rhoMax) : std::max(rho, rhoMax);
-    });
+    TConeSetup setup = SetupOf(*this, clLambert, alpha, c, c);
+    setup.Northern = northern;
+    setup.Limit = setup.FarPole = rhoMax;
+    return setup;
 }
 
 // ---- tangent cone
@@ -317,39 +274,28 @@ TConeConformalConicProjection::TConeConformalConicProjection()
     FFlatExtentMode = fem256Sides;
 }
 
-void TConeConformalConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup TConeConformalConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const double lat0 = std::fabs(FStandardParallel) <= 0.001 ? 45 : FStandardParallel;
     const double alpha = std::sin(lat0 * DegToRad);
     const double c = PowerLawConstant(A(), B(), lat0, alpha, alpha, ParallelRadius(A(), B(), lat0));
     const bool northern = lat0 > 0;
-    const PowerLaw law(alpha, c, northern, FirstEccentricity(A(), B()));
-    const ConeFrame frame(alpha, FPolarRadius, FCentralMeridian, FOriginX, FOriginY);
-    ProjectCone(frame, n, model, flat, [&](double lat) {
-        const double rho = law.Rho(lat);
-        return northern ? std::min(rho, law.RhoMax()) : std::max(rho, law.RhoMax());
-    });
+    TConeSetup setup = PowerLawOf(*this, alpha, c, northern, FPolarRadius);
+    setup.CapBelow = northern;
+    return setup;
 }
 
 // ---- equidistortion
 
 namespace {
 
-/// The equidistortion classes' power law: limited to RhoMax, negated for a
-/// southern cone (mean latitude below 0).
-void ProjectEquidistortion(const TWorldProjection& p, double alpha, double c, double meanLat,
-                           double originX, double originY, int n, const TModelPoint* model,
-                           TFlatPoint* flat)
+/// The equidistortion classes' power law: held below its own limit,
+/// negated for a southern cone (mean latitude below 0).
+TConeSetup EquidistortionOf(const TWorldProjection& p, double alpha, double c, double meanLat)
 {
-    const PowerLaw law(alpha, c, meanLat >= 0,
-                       FirstEccentricity(static_cast<double>(p.EllipsoidA()),
-                                         static_cast<double>(p.EllipsoidB())));
-    const ConeFrame frame(alpha, p.PolarRadius(), p.CentralMeridian(), originX, originY);
-    ProjectCone(frame, n, model, flat, [&](double lat) {
-        const double rho = std::min(law.Rho(lat), law.RhoMax());
-        return meanLat < 0 ? -rho : rho;
-    });
+    TConeSetup setup = PowerLawOf(p, alpha, c, meanLat >= 0, p.PolarRadius());
+    setup.Sign = meanLat < 0 ? -1 : 1;
+    return setup;
 }
 
 } // namespace
@@ -363,17 +309,15 @@ TEquidistortionConformalConicProjection::TEquidistortionConformalConicProjection
     FFlatExtentMode = fem256Sides;
 }
 
-void TEquidistortionConformalConicProjection::Project(int n, const TModelPoint* model,
-                                                      TFlatPoint* flat)
+TConeSetup TEquidistortionConformalConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const double lat1 = FStandardParallel1, lat2 = FStandardParallel2;
     const double alpha = EquidistortionAlpha(A(), B(), lat1, lat2, 0);
     const double latN = std::asin(std::clamp(alpha, -1.0, 1.0)) * RadToDeg;
     // The least scale, on the parallel where sin(lat) = alpha, is 1.
     const double c =
         PowerLawConstant(A(), B(), latN, alpha, std::fabs(alpha), ParallelRadius(A(), B(), latN));
-    ProjectEquidistortion(*this, alpha, c, (lat1 + lat2) / 2, FOriginX, FOriginY, n, model, flat);
+    return EquidistortionOf(*this, alpha, c, (lat1 + lat2) / 2);
 }
 
 OVL_CONIC_COMMON(TEquidistortion1ConformalConicProjection, SConicEquidistortion1Name,
@@ -385,16 +329,14 @@ TEquidistortion1ConformalConicProjection::TEquidistortion1ConformalConicProjecti
     FFlatExtentMode = fem256Sides;
 }
 
-void TEquidistortion1ConformalConicProjection::Project(int n, const TModelPoint* model,
-                                                       TFlatPoint* flat)
+TConeSetup TEquidistortion1ConformalConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const double lat1 = FStandardParallel1, lat2 = FStandardParallel2;
     const double alpha = EquidistortionAlpha(A(), B(), lat1, lat2, 1);
     // The main (standard) parallel keeps its length.
     const double c = PowerLawConstant(A(), B(), FStandardParallel, alpha, std::fabs(alpha),
                                       ParallelRadius(A(), B(), FStandardParallel));
-    ProjectEquidistortion(*this, alpha, c, (lat1 + lat2) / 2, FOriginX, FOriginY, n, model, flat);
+    return EquidistortionOf(*this, alpha, c, (lat1 + lat2) / 2);
 }
 
 OVL_CONIC_COMMON(TEquidistortion2ConformalConicProjection, SConicEquidistortion2Name,
@@ -406,10 +348,8 @@ TEquidistortion2ConformalConicProjection::TEquidistortion2ConformalConicProjecti
     FFlatExtentMode = fem256Sides;
 }
 
-void TEquidistortion2ConformalConicProjection::Project(int n, const TModelPoint* model,
-                                                       TFlatPoint* flat)
+TConeSetup TEquidistortion2ConformalConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const double lat1 = FStandardParallel1, lat2 = FStandardParallel2;
     // A zero K gives infinite main parallels; the checked series below then
     // fall back like any other failure.
@@ -418,7 +358,7 @@ void TEquidistortion2ConformalConicProjection::Project(int n, const TModelPoint*
     const double alpha = EquidistortionAlpha(A(), B(), latA, latB, 0);
     // Both main parallels keep their length (they share the distortion).
     const double c = PowerLawConstant(A(), B(), latA, alpha, std::fabs(alpha), 0);
-    ProjectEquidistortion(*this, alpha, c, (latA + latB) / 2, FOriginX, FOriginY, n, model, flat);
+    return EquidistortionOf(*this, alpha, c, (latA + latB) / 2);
 }
 
 void TEquidistortion2ConformalConicProjection::SetProperty(std::int32_t id, double value)
@@ -447,10 +387,6 @@ void TEquidistortion2ConformalConicProjection::LoadFrom(TPropertyStream& stream)
     {                                                                                              \
         FK1 = K;                                                                                   \
         FNoParams = true;                                                                          \
-    }                                                                                              \
-    void ClassName::Project(int n, const TModelPoint* model, TFlatPoint* flat)                     \
-    {                                                                                              \
-        TEquidistortion2ConformalConicProjection::Project(n, model, flat);                         \
     }
 
 OVL_EQUIDISTORTION2_SUBCLASS(TEquidistortion2RectConformalConicProjection, SConicRectName,
@@ -475,41 +411,22 @@ TAuthalicConicProjection::TAuthalicConicProjection()
     FFlatExtentMode = fem256Sides;
 }
 
-void TAuthalicConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup TAuthalicConicProjection::MakeSetup() const
 {
-    CheckSphere();
-    const double r = R();
-    const ConeFrame frame(FK1, FPolarRadius, FCentralMeridian, FOriginX, FOriginY);
-    ProjectCone(frame, n, model, flat, [&](double lat) {
-        return Guarded(
-            [&] {
-                return r * checked::Sqrt(checked::Div((FK2 - std::sin(lat * DegToRad)) * 2, FK1));
-            },
-            0);
-    });
+    TConeSetup setup = SetupOf(*this, clSphereArea, FK1, FK2, FPolarRadius);
+    setup.A = setup.B = R();
+    return setup;
 }
 
 namespace {
 
 /// The equal-area cones' rho = sqrt(2/alpha (C - S(lat))), negated for a
 /// southern cone.
-void ProjectAuthalic(const TWorldProjection& p, double alpha, double c, bool southern,
-                     double originX, double originY, int n, const TModelPoint* model,
-                     TFlatPoint* flat)
+TConeSetup AuthalicOf(const TWorldProjection& p, double alpha, double c, bool southern)
 {
-    const double a = static_cast<double>(p.EllipsoidA());
-    const double b = static_cast<double>(p.EllipsoidB());
-    const double e = FirstEccentricity(a, b);
-    const ConeFrame frame(alpha, p.PolarRadius(), p.CentralMeridian(), originX, originY);
-    ProjectCone(frame, n, model, flat, [&](double lat) {
-        const double rho = Guarded(
-            [&] {
-                return checked::Sqrt(
-                    checked::Div(2 * (c - AuthalicArea(b, e, std::sin(lat * DegToRad))), alpha));
-            },
-            0);
-        return southern ? -rho : rho;
-    });
+    TConeSetup setup = SetupOf(p, clArea, alpha, c, p.PolarRadius());
+    setup.Sign = southern ? -1 : 1;
+    return setup;
 }
 
 } // namespace
@@ -522,15 +439,14 @@ TAuthalic1ConicProjection::TAuthalic1ConicProjection()
     FFlatExtentMode = fem256Sides;
 }
 
-void TAuthalic1ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup TAuthalic1ConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const double lat0 = Guard001(FStandardParallel);
     const double alpha = std::sin(lat0 * DegToRad);
     const double r0 = ParallelRadius(A(), B(), lat0);
     const double s0 = AuthalicAreaFunction(A(), B(), lat0);
     const double c = Guarded([&] { return checked::Div(r0 * r0, 2 * alpha) + s0; }, s0);
-    ProjectAuthalic(*this, alpha, c, lat0 < 0, FOriginX, FOriginY, n, model, flat);
+    return AuthalicOf(*this, alpha, c, lat0 < 0);
 }
 
 OVL_CONIC_COMMON(TAuthalic2ConicProjection, SConicAuthalic2Name, SConicAuthalic2Description)
@@ -541,9 +457,8 @@ TAuthalic2ConicProjection::TAuthalic2ConicProjection()
     FFlatExtentMode = fem256Sides;
 }
 
-void TAuthalic2ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup TAuthalic2ConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const TwoParallels lat = GuardedParallels(FStandardParallel1, FStandardParallel2, false);
     const double rs = ParallelRadius(A(), B(), lat.South);
     const double rn = ParallelRadius(A(), B(), lat.North);
@@ -553,7 +468,7 @@ void TAuthalic2ConicProjection::Project(int n, const TModelPoint* model, TFlatPo
     // rs^2 / (2 alpha) puts the southern parallel at its true length, as in
     // the other equal-area cones.
     const double c = Guarded([&] { return checked::Div(rs * rs, 2 * alpha) + ss; }, ss);
-    ProjectAuthalic(*this, alpha, c, lat.Middle < 0, FOriginX, FOriginY, n, model, flat);
+    return AuthalicOf(*this, alpha, c, lat.Middle < 0);
 }
 
 OVL_CONIC_COMMON(TAuthalic3ConicProjection, SConicAuthalic3Name, SConicAuthalic3Description)
@@ -564,9 +479,8 @@ TAuthalic3ConicProjection::TAuthalic3ConicProjection()
     FFlatExtentMode = fem256Sides;
 }
 
-void TAuthalic3ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup TAuthalic3ConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const TwoParallels lat = GuardedParallels(FStandardParallel1, FStandardParallel2, false);
     const double rm = ParallelRadius(A(), B(), lat.Middle);
     const double rs = ParallelRadius(A(), B(), lat.South);
@@ -582,7 +496,7 @@ void TAuthalic3ConicProjection::Project(int n, const TModelPoint* model, TFlatPo
         },
         1);
     const double c = Guarded([&] { return checked::Div(rs2 * (sn - ss), rs2 - rn2) + ss; }, ss);
-    ProjectAuthalic(*this, alpha, c, lat.Middle < 0, FOriginX, FOriginY, n, model, flat);
+    return AuthalicOf(*this, alpha, c, lat.Middle < 0);
 }
 
 // ---- equidistant along the meridians
@@ -590,17 +504,9 @@ void TAuthalic3ConicProjection::Project(int n, const TModelPoint* model, TFlatPo
 namespace {
 
 /// The meridian-equidistant cones' rho = C - M(lat); never negated.
-void ProjectEquidistant(const TWorldProjection& p, double alpha, double c, double originX,
-                        double originY, int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup EquidistantOf(const TWorldProjection& p, double alpha, double c)
 {
-    const TMeridianArc arc(static_cast<double>(p.EllipsoidA()),
-                           static_cast<double>(p.EllipsoidB()));
-    const ConeFrame frame(alpha, p.PolarRadius(), p.CentralMeridian(), originX, originY);
-    ProjectCone(frame, n, model, flat, [&](double lat) {
-        const double phi = lat * DegToRad;
-        return Guarded(
-            [&] { return checked::Finite(c - arc.Length(phi, std::sin(phi), std::cos(phi))); }, c);
-    });
+    return SetupOf(p, clMeridian, alpha, c, p.PolarRadius());
 }
 
 } // namespace
@@ -615,11 +521,10 @@ TEquidistantConicProjection::TEquidistantConicProjection()
     FFlatExtentMode = fem256Sides;
 }
 
-void TEquidistantConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup TEquidistantConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const double c = MeridianArcLength(A(), B(), 0) + FK1;
-    ProjectEquidistant(*this, FK2 / 100, c, FOriginX, FOriginY, n, model, flat);
+    return EquidistantOf(*this, FK2 / 100, c);
 }
 
 OVL_CONIC_COMMON(TEquidistant1ConicProjection, SConicEquidistant1Name,
@@ -631,9 +536,8 @@ TEquidistant1ConicProjection::TEquidistant1ConicProjection()
     FFlatExtentMode = fem256Sides;
 }
 
-void TEquidistant1ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup TEquidistant1ConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const double lat0 = Guard001(FStandardParallel);
     const double c = Guarded(
         [&] {
@@ -641,7 +545,7 @@ void TEquidistant1ConicProjection::Project(int n, const TModelPoint* model, TFla
                                    PrimeVerticalRadius(A(), B(), lat0) * Cot(lat0));
         },
         0);
-    ProjectEquidistant(*this, std::sin(lat0 * DegToRad), c, FOriginX, FOriginY, n, model, flat);
+    return EquidistantOf(*this, std::sin(lat0 * DegToRad), c);
 }
 
 OVL_CONIC_COMMON(TEquidistant2ConicProjection, SConicEquidistant2Name,
@@ -653,9 +557,8 @@ TEquidistant2ConicProjection::TEquidistant2ConicProjection()
     FFlatExtentMode = fem256Sides;
 }
 
-void TEquidistant2ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup TEquidistant2ConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const TwoParallels lat = GuardedParallels(FStandardParallel1, FStandardParallel2, false);
     const double rs = ParallelRadius(A(), B(), lat.South);
     const double rn = ParallelRadius(A(), B(), lat.North);
@@ -676,7 +579,7 @@ void TEquidistant2ConicProjection::Project(int n, const TModelPoint* model, TFla
         sine);
     if (!(alpha * sine > 0) || !std::isfinite(alpha))
         alpha = sine;
-    ProjectEquidistant(*this, alpha, c, FOriginX, FOriginY, n, model, flat);
+    return EquidistantOf(*this, alpha, c);
 }
 
 OVL_CONIC_COMMON(TEquidistant3ConicProjection, SConicEquidistant3Name,
@@ -688,9 +591,8 @@ TEquidistant3ConicProjection::TEquidistant3ConicProjection()
     FFlatExtentMode = fem256Sides;
 }
 
-void TEquidistant3ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup TEquidistant3ConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const TwoParallels lat = GuardedParallels(FStandardParallel1, FStandardParallel2, true);
     const double rs = ParallelRadius(A(), B(), lat.South);
     const double rn = ParallelRadius(A(), B(), lat.North);
@@ -698,7 +600,7 @@ void TEquidistant3ConicProjection::Project(int n, const TModelPoint* model, TFla
     const double mn = MeridianArcLength(A(), B(), lat.North);
     const double alpha = Guarded([&] { return checked::Div(rs - rn, mn - ms); }, 1);
     const double c = Guarded([&] { return checked::Div(rs, alpha) + ms; }, 0);
-    ProjectEquidistant(*this, alpha, c, FOriginX, FOriginY, n, model, flat);
+    return EquidistantOf(*this, alpha, c);
 }
 
 OVL_CONIC_COMMON(TEquidistant4ConicProjection, SConicEquidistant4Name,
@@ -710,9 +612,8 @@ TEquidistant4ConicProjection::TEquidistant4ConicProjection()
     FFlatExtentMode = fem256Sides;
 }
 
-void TEquidistant4ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup TEquidistant4ConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const TwoParallels lat = GuardedParallels(FStandardParallel1, FStandardParallel2, true);
     const double rm = ParallelRadius(A(), B(), lat.Middle);
     const double rs = ParallelRadius(A(), B(), lat.South);
@@ -727,7 +628,7 @@ void TEquidistant4ConicProjection::Project(int n, const TModelPoint* model, TFla
         },
         0);
     const double c = Guarded([&] { return checked::Div((mn - ms) * rs, rs - rn) + ms; }, 0);
-    ProjectEquidistant(*this, alpha, c, FOriginX, FOriginY, n, model, flat);
+    return EquidistantOf(*this, alpha, c);
 }
 
 OVL_CONIC_COMMON(TEquidistant5ConicProjection, SConicEquidistant5Name,
@@ -739,9 +640,8 @@ TEquidistant5ConicProjection::TEquidistant5ConicProjection()
     FFlatExtentMode = fem256Sides;
 }
 
-void TEquidistant5ConicProjection::Project(int n, const TModelPoint* model, TFlatPoint* flat)
+TConeSetup TEquidistant5ConicProjection::MakeSetup() const
 {
-    CheckEllipsoid();
     const TwoParallels lat = GuardedParallels(FStandardParallel1, FStandardParallel2, true);
     const double rs = ParallelRadius(A(), B(), lat.South);
     const double rn = ParallelRadius(A(), B(), lat.North);
@@ -753,7 +653,7 @@ void TEquidistant5ConicProjection::Project(int n, const TModelPoint* model, TFla
         [&] { return checked::Div(2 * (sn - ss) * (rs - rn), (mn - ms) * (mn - ms) * (rs + rn)); },
         0);
     const double c = Guarded([&] { return checked::Div((mn - ms) * rs, rs - rn) + ms; }, 0);
-    ProjectEquidistant(*this, alpha, c, FOriginX, FOriginY, n, model, flat);
+    return EquidistantOf(*this, alpha, c);
 }
 
 // ---- perspective

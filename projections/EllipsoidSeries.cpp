@@ -147,6 +147,13 @@ TMeridianArc::TMeridianArc(double A, double B)
     FC2 = 1.5 * n - 0.1875 * n3;
     FC4 = 0.9375 * n2 - 0.234375 * n4;
     FC6 = 35.0 / 48.0 * n3;
+    // Helmert's reverted series of the footpoint latitude.
+    FFoot2 = 1.5 * n - 27.0 / 32 * n3;
+    FFoot4 = 21.0 / 16 * n2 - 55.0 / 32 * n4;
+    FFoot6 = 151.0 / 96 * n3;
+    FFoot8 = 1097.0 / 512 * n4;
+    FE2 = FirstEccentricitySqr(A, B);
+    FMeridianRadius = A * (1 - FE2);
 }
 
 double TMeridianArc::Length(double phi, double sinPhi, double cosPhi) const
@@ -157,6 +164,32 @@ double TMeridianArc::Length(double phi, double sinPhi, double cosPhi) const
     const double s4 = 2 * s2 * c2;
     const double s6 = s4 * c2 + (c2 * c2 - s2 * s2) * s2;
     return FScale * (FC0 * phi - FC2 * s2 + FC4 * s4 - FC6 * s6);
+}
+
+double TMeridianArc::FootpointLatitude(double m) const
+{
+    const double mu = m / (FScale * FC0);
+    if (FE2 == 0)
+        return mu;
+    const double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
+    // sin 4mu, 6mu and 8mu from sin 2mu and cos 2mu.
+    const double s4 = 2 * s2 * c2, c4 = c2 * c2 - s2 * s2;
+    const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
+    return mu + FFoot2 * s2 + FFoot4 * s4 + FFoot6 * s6 + FFoot8 * s8;
+}
+
+double TMeridianArc::Latitude(double m) const
+{
+    constexpr double quarter = std::numbers::pi / 2;
+    double phi = std::clamp(FootpointLatitude(m), -quarter, quarter);
+    if (FE2 == 0)
+        return phi;
+    // Length's series stops at n^4, a few hundredths of a millimetre from
+    // the exact arc the reverted series inverts: one step on Length itself.
+    const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+    const double w = 1 - FE2 * sinPhi * sinPhi;
+    phi -= (Length(phi, sinPhi, cosPhi) - m) * w * std::sqrt(w) / FMeridianRadius;
+    return std::clamp(phi, -quarter, quarter);
 }
 
 bool SolveGeodesicDirect(double& Lon2, double& Lat2, double& BackAzimuth, double A, double B,

@@ -50,10 +50,20 @@ public:
     /// Length of the meridian arc from the equator to phi (radians) whose
     /// sine and cosine are given, metres (signed).
     double Length(double phi, double sinPhi, double cosPhi) const;
+    /// The footpoint latitude, radians, of the arc m (metres, within a
+    /// quarter meridian) by the reverted series in n to n^4: within 1e-11
+    /// radians of the latitude whose Length is m.
+    double FootpointLatitude(double m) const;
+    /// The latitude, radians, whose Length is m (metres; limited to the
+    /// poles): the footpoint latitude and a Newton step on Length.
+    double Latitude(double m) const;
 
 private:
     double FScale;
     double FC0, FC2, FC4, FC6;
+    double FFoot2, FFoot4, FFoot6, FFoot8;
+    /// e^2 and A (1 - e^2), of the meridian's radius of curvature.
+    double FE2, FMeridianRadius;
 };
 
 /// The end of the geodesic that leaves (Lon1, Lat1) with Azimuth1 (degrees

@@ -128,13 +128,7 @@ void TBonnPseudoconicProjection::Project(int n, const TModelPoint* model, TFlatP
         }
         return;
     }
-    const double c = Guarded(
-        [&] {
-            return checked::Finite(MeridianArcLength(a, b, lat0) +
-                                   PrimeVerticalRadius(a, b, lat0) *
-                                       checked::Div(1, checked::Tan(lat0 * DegToRad)));
-        },
-        0);
+    const double c = ApexArc();
     const double y0 = FPolarRadius + FOriginY;
     for (int i = 0; i < n; ++i) {
         const double phi = model[i].Y * DegToRad;
@@ -145,6 +139,67 @@ void TBonnPseudoconicProjection::Project(int n, const TModelPoint* model, TFlatP
                                  : PrimeVertical(a, e2, s) * co / rho *
                                        LongitudeDifference(model[i].X, FCentralMeridian) * DegToRad;
         flat[i] = {rho * std::sin(delta) + FOriginX, y0 - rho * std::cos(delta)};
+    }
+}
+
+double TBonnPseudoconicProjection::ApexArc() const
+{
+    const double a = A(), b = B(), lat0 = FStandardParallel;
+    return Guarded(
+        [&] {
+            return checked::Finite(MeridianArcLength(a, b, lat0) +
+                                   PrimeVerticalRadius(a, b, lat0) *
+                                       checked::Div(1, checked::Tan(lat0 * DegToRad)));
+        },
+        0);
+}
+
+void TBonnPseudoconicProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckEllipsoid();
+    const double a = A(), b = B();
+    const double e2 = FirstEccentricitySqr(a, b);
+    const TMeridianArc arc(a, b);
+    const double quarter = arc.Length(std::numbers::pi / 2, 1, 0);
+    const double lat0 = FStandardParallel;
+    const bool cylinder = std::fabs(lat0) <= Zero;
+    const double c = cylinder ? 0 : ApexArc();
+    // The radius is positive about a northern apex, negative about a
+    // southern one.
+    const double sign = lat0 < 0 ? -1 : 1;
+    const double y0 = FPolarRadius + FOriginY;
+    for (int i = 0; i < n; ++i) {
+        const double x = flat[i].X - FOriginX;
+        double m = 0, along = 0;
+        if (cylinder) {
+            // The sinusoidal projection of the ellipsoid: y = M(phi), x the
+            // arc of the parallel.
+            m = flat[i].Y - FOriginY;
+            along = x;
+        } else {
+            const double east = x * sign, south = (y0 - flat[i].Y) * sign;
+            const double rho = sign * std::sqrt(east * east + south * south);
+            m = c - rho;
+            // rho delta: the arc of the parallel's circle from the central
+            // meridian (none at the apex itself).
+            along = rho == 0 ? 0 : rho * std::atan2(east, south);
+        }
+        // Beyond the poles there is no map; within 0.1 mm a point is on it.
+        if (!(std::fabs(m) <= quarter + 1e-4)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        const double phi = arc.Latitude(std::clamp(m, -quarter, quarter));
+        const double s = std::sin(phi), co = std::cos(phi);
+        // The parallel's radius N cos phi; at a pole (within a micrometre,
+        // where the arc along the parallel is rounding) any longitude.
+        const double r = PrimeVertical(a, e2, s) * co;
+        const double dlon = std::fabs(r) <= 1e-6 ? 0 : along / r * RadToDeg;
+        if (!(std::fabs(dlon) <= 180 + 1e-9)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        model[i] = {LongitudeFromCentral(FCentralMeridian, dlon), phi * RadToDeg};
     }
 }
 
@@ -328,6 +383,68 @@ void TSimplePolyconicProjection::Project(int n, const TModelPoint* model, TFlatP
         const double nc = PrimeVertical(a, e2, s) * c * l;
         flat[i] = {nc * sincDelta + FOriginX,
                    nc * s * l / 2 * sincHalf * sincHalf + arc.Length(phi, s, c) + FOriginY};
+    }
+}
+
+void TSimplePolyconicProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckEllipsoid();
+    const double a = A(), b = B();
+    const double e2 = FirstEccentricitySqr(a, b);
+    const TMeridianArc arc(a, b);
+    constexpr double quarter = std::numbers::pi / 2;
+    constexpr int stepLimit = 20;
+    for (int i = 0; i < n; ++i) {
+        const double x = flat[i].X - FOriginX, y = flat[i].Y - FOriginY;
+        if (x == 0 && std::fabs(y) <= arc.Length(quarter, 1, 0)) {
+            // The central meridian is the meridian arc.
+            model[i] = {WrappedLongitude(FCentralMeridian), arc.Latitude(y) * RadToDeg};
+            continue;
+        }
+        // The parallel phi is the circle of radius N cot(phi) about
+        // (0, M + N cot(phi)): with d = y - M, the point lies on it where
+        // g = (x^2 + d^2) tan(phi) - 2 d N = 0, which holds on the equator
+        // as well.
+        double phi = std::clamp(arc.FootpointLatitude(y), -quarter + 1e-6, quarter - 1e-6);
+        bool settled = false;
+        double s = 0, c = 1, bigN = a, d = y;
+        for (int step = 0; step < stepLimit && !settled; ++step) {
+            s = std::sin(phi);
+            c = std::cos(phi);
+            const double w = 1 - e2 * s * s;
+            bigN = a / std::sqrt(w);
+            const double radius = bigN * (1 - e2) / w; // M' = dM/dphi
+            const double dN = bigN * e2 * s * c / w;
+            d = y - arc.Length(phi, s, c);
+            const double t = s / c;
+            const double q = x * x + d * d;
+            const double g = q * t - 2 * d * bigN;
+            const double slope = q / (c * c) - 2 * d * radius * t + 2 * radius * bigN - 2 * d * dN;
+            const double dphi = g / slope;
+            if (!std::isfinite(dphi))
+                break;
+            phi -= dphi;
+            if (!(std::fabs(phi) < quarter))
+                break;
+            settled = std::fabs(dphi) < 1e-10;
+        }
+        if (settled) {
+            // One more look at the settled latitude for the longitude:
+            // N cos(phi) (sin E, cos E) = (x sin(phi), N cos(phi) - d sin(phi))
+            // with E = l sin(phi).
+            s = std::sin(phi);
+            c = std::cos(phi);
+            bigN = a / std::sqrt(1 - e2 * s * s);
+            d = y - arc.Length(phi, s, c);
+            const double e = std::atan2(x * s, bigN * c - d * s);
+            const double l = s != 0 ? e / s : x / bigN;
+            const double dlon = l * RadToDeg;
+            if (std::fabs(dlon) <= 180) {
+                model[i] = {LongitudeFromCentral(FCentralMeridian, dlon), phi * RadToDeg};
+                continue;
+            }
+        }
+        model[i] = InvertByIteration(flat[i]);
     }
 }
 

@@ -14,6 +14,16 @@ namespace ovl {
 /// parallel 0 takes the radius A B (nearly straight parallels).
 class TBonnPseudoconicProjection : public TWorldProjection {
     OVL_WORLD_PROJECTION_MEMBERS(TBonnPseudoconicProjection)
+    /// The closed inverse: the latitude from the radius about the cone's
+    /// apex, the longitude from the arc along the parallel. A flat point
+    /// off the map (or undefined) gives UndefinedModelPoint; longitudes lie
+    /// in [-180, 180]. The arrays may be one memory.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
+
+private:
+    /// C = M(phi0) + N(phi0) cot(phi0), the arc from the equator to the
+    /// apex; 0 when it cannot be computed.
+    double ApexArc() const;
 };
 
 /// Stab-Werner's heart-shaped projection of the sphere; the north pole is
@@ -37,6 +47,11 @@ class TLagrangePolyconicProjection : public TWorldProjection {
 /// central meridian and the parallels.
 class TSimplePolyconicProjection : public TWorldProjection {
     OVL_WORLD_PROJECTION_MEMBERS(TSimplePolyconicProjection)
+    /// Newton steps in the latitude alone from the footpoint latitude of y:
+    /// the point lies on its parallel's circle. Where they do not settle
+    /// on the map (by the poles, far out) the iterative inverse answers.
+    /// The arrays may be one memory.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
 };
 
 /// The modified simple polyconic projection: a series in the longitude

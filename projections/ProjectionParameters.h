@@ -132,6 +132,26 @@ inline double SineDeficit(double t)
     return (t - std::sin(t)) / (t2 * t);
 }
 
+/// A longitude in degrees brought into [-180, 180] (kept as it is when it
+/// lies there), as the inverses answer it.
+inline double WrappedLongitude(double lon)
+{
+    if (std::fabs(lon) > 180)
+        lon -= 360 * std::floor((lon + 180) / 360);
+    return lon;
+}
+
+/// The longitude at dlon degrees (within +-180) from the central meridian,
+/// in [-180, 180]. The meridian opposite the central one has an image
+/// either side of the cut, told apart by the sign of the difference: kept
+/// off the cut by a hair (a micrometre on the ground at most), the answer
+/// projects back onto its own side.
+inline double LongitudeFromCentral(double centralMeridian, double dlon)
+{
+    constexpr double cutMargin = 1e-11;
+    return WrappedLongitude(centralMeridian + std::clamp(dlon, -180 + cutMargin, 180 - cutMargin));
+}
+
 /// lon - center in degrees brought into [-180, 180], so that a longitude
 /// given as -179.5 or as 180.5 lies on the same side of a central meridian
 /// near the antimeridian; a difference already in range is kept exactly.

@@ -100,6 +100,45 @@ private:
 /// projection, and the values of stored maps of the zones are its own.
 constexpr double ClassicSeriesLimit = 3 * std::numbers::pi / 180;
 
+/// A point of the classic series with the radii its inverse steps by.
+struct TClassicPoint {
+    /// Easting and northing with scale 1 on the central meridian, metres.
+    TFlatPoint Flat;
+    /// N cos phi and the meridian's radius of curvature M, metres.
+    double ParallelRadius, MeridianRadius;
+    /// sin phi.
+    double SinPhi;
+};
+
+/// The classic series of Gauss-Krueger, to l^5 and l^6, at the latitude
+/// phi and l from the central meridian (radians) on the ellipsoid of the
+/// semi-major axis a and e^2.
+TClassicPoint ClassicSeries(double a, double e2, const TMeridianArc& meridian, double phi, double l)
+{
+    const double s = std::sin(phi);
+    const double c = std::cos(phi);
+    const double t = c != 0 ? s / c : 0;
+    const double t2 = t * t;
+    const double w = std::sqrt(1 - e2 * s * s);
+    const double bigN = a / w;
+    const double bigM = a * (1 - e2) / (w * w * w);
+    const double eta2 = bigN / bigM - 1;
+    const double arc = meridian.Length(phi, s, c);
+    const double l2 = l * l;
+    const double c2 = c * c;
+    const double x =
+        bigN * c * l *
+        (1 + c2 * l2 * (1 - t2 + eta2) / 6 +
+         c2 * c2 * l2 * l2 * (5 - 18 * t2 + t2 * t2 + 14 * eta2 - 58 * t2 * eta2) / 120);
+    // The l^6 term keeps the series within a millimetre of the exact
+    // transverse Mercator 3 degrees off the meridian (without it 2.5 mm).
+    const double y = arc + bigN * s * c * l2 *
+                               (0.5 + c2 * l2 * (5 - t2 + 9 * eta2 + 4 * eta2 * eta2) / 24 +
+                                c2 * c2 * l2 * l2 *
+                                    (61 - 58 * t2 + t2 * t2 + 270 * eta2 - 330 * t2 * eta2) / 720);
+    return {{x, y}, bigN * c, bigM, s};
+}
+
 /// Latitude in radians limited to the poles.
 double LatitudeRad(double lat)
 {
@@ -207,29 +246,75 @@ void TGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatPoint
             flat[i] = {k0 * p.X + FOriginX, k0 * p.Y + FOriginY};
             continue;
         }
-        const double s = std::sin(phi);
-        const double c = std::cos(phi);
-        const double t = c != 0 ? s / c : 0;
-        const double t2 = t * t;
-        const double w = std::sqrt(1 - e2 * s * s);
-        const double bigN = a / w;
-        const double bigM = a * (1 - e2) / (w * w * w);
-        const double eta2 = bigN / bigM - 1;
-        const double arc = meridian.Length(phi, s, c);
-        const double l2 = l * l;
-        const double c2 = c * c;
-        const double x =
-            bigN * c * l *
-            (1 + c2 * l2 * (1 - t2 + eta2) / 6 +
-             c2 * c2 * l2 * l2 * (5 - 18 * t2 + t2 * t2 + 14 * eta2 - 58 * t2 * eta2) / 120);
-        // The l^6 term keeps the series within a millimetre of the exact
-        // transverse Mercator 3 degrees off the meridian (without it 2.5 mm).
-        const double y =
-            arc +
-            bigN * s * c * l2 *
-                (0.5 + c2 * l2 * (5 - t2 + 9 * eta2 + 4 * eta2 * eta2) / 24 +
-                 c2 * c2 * l2 * l2 * (61 - 58 * t2 + t2 * t2 + 270 * eta2 - 330 * t2 * eta2) / 720);
-        flat[i] = {k0 * x + FOriginX, k0 * y + FOriginY};
+        const TFlatPoint p = ClassicSeries(a, e2, meridian, phi, l).Flat;
+        flat[i] = {k0 * p.X + FOriginX, k0 * p.Y + FOriginY};
+    }
+}
+
+void TGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    CheckEllipsoid();
+    const double k0 = GetMeridianScale();
+    const double a = A();
+    const double b = B();
+    const double e2 = FirstEccentricitySqr(a, b);
+    const double ep2 = e2 / (1 - e2);
+    const TMeridianArc meridian(a, b);
+    // A point is solved here while it stays off the poles and inside the
+    // classic series' zone; elsewhere (and where the steps cross into
+    // Krueger's series) the iterative inverse answers.
+    const double poleGap = 1e-9;
+    for (int i = 0; i < n; ++i) {
+        if (IsUndefinedValue(flat[i].X) || IsUndefinedValue(flat[i].Y)) {
+            model[i] = UndefinedModelPoint;
+            continue;
+        }
+        const double east = (flat[i].X - FOriginX) / k0;
+        const double north = (flat[i].Y - FOriginY) / k0;
+        // The inverse series from the footpoint latitude (to D^6, the
+        // terms of the forward's order) start within a millimetre.
+        const double phi1 = meridian.FootpointLatitude(north);
+        bool solved = std::fabs(phi1) < std::numbers::pi / 2 - poleGap;
+        double phi = 0, l = 0;
+        if (solved) {
+            const double s1 = std::sin(phi1), c1 = std::cos(phi1);
+            const double t1 = s1 / c1, tt = t1 * t1;
+            const double cc = ep2 * c1 * c1;
+            const double w = 1 - e2 * s1 * s1;
+            const double n1 = a / std::sqrt(w);
+            const double r1 = a * (1 - e2) / (w * std::sqrt(w));
+            const double d = east / n1, d2 = d * d;
+            phi =
+                phi1 -
+                n1 * t1 / r1 * d2 *
+                    (0.5 -
+                     d2 * ((5 + 3 * tt + 10 * cc - 4 * cc * cc - 9 * ep2) / 24 -
+                           d2 * (61 + 90 * tt + 298 * cc + 45 * tt * tt - 252 * ep2 - 3 * cc * cc) /
+                               720));
+            l = d *
+                (1 -
+                 d2 * ((1 + 2 * tt + cc) / 6 -
+                       d2 * (5 - 2 * cc + 28 * tt - 3 * cc * cc + 8 * ep2 + 24 * tt * tt) / 120)) /
+                c1;
+            solved = std::fabs(l) < ClassicSeriesLimit;
+        }
+        if (solved) {
+            // One Newton step on the series the forward takes. The map is
+            // conformal: its Jacobian is the radii turned by the convergence
+            // gamma = l sin phi (and scaled by 1 + O(l^2)); what that leaves
+            // out shrinks the millimetre to well below a micrometre.
+            const TClassicPoint p = ClassicSeries(a, e2, meridian, phi, l);
+            const double rEast = east - p.Flat.X, rNorth = north - p.Flat.Y;
+            const double gamma = l * p.SinPhi;
+            const double cg = 1 - gamma * gamma / 2;
+            l += (cg * rEast + gamma * rNorth) / p.ParallelRadius;
+            phi += (cg * rNorth - gamma * rEast) / p.MeridianRadius;
+            solved = std::fabs(l) < ClassicSeriesLimit &&
+                     std::fabs(phi) < std::numbers::pi / 2 - poleGap;
+        }
+        model[i] =
+            solved ? TModelPoint{WrappedLongitude(FCentralMeridian + l * RadToDeg), phi * RadToDeg}
+                   : InvertByIteration(flat[i]);
     }
 }
 
@@ -256,6 +341,11 @@ void TWideGaussKrugerProjection::Project(int n, const TModelPoint* model, TFlatP
         const TFlatPoint p = krueger.Point(LatitudeRad(model[i].Y), l);
         flat[i] = {p.X + FOriginX, p.Y + FOriginY};
     }
+}
+
+void TWideGaussKrugerProjection::Unproject(int n, const TFlatPoint* flat, TModelPoint* model)
+{
+    TWorldProjection::Unproject(n, flat, model);
 }
 
 // ---- UTM

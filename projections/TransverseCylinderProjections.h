@@ -38,6 +38,10 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    /// Inside the zone of the classic series (3 degrees from the central
+    /// meridian) and off the poles the series' own inverse with one Newton
+    /// step; elsewhere the iterative inverse. The arrays may be one memory.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
     /// Scale on the central meridian: 1.
     virtual double GetMeridianScale() const { return 1; }
 };
@@ -50,6 +54,8 @@ public:
     TProjectionClass ClassType() const override;
     static TProjectionInfo GetInfo();
     void Project(int n, const TModelPoint* model, TFlatPoint* flat) override;
+    /// The iterative inverse.
+    void Unproject(int n, const TFlatPoint* flat, TModelPoint* model) override;
 };
 
 /// Gauss-Krueger with the scale 0.9996 on the central meridian.

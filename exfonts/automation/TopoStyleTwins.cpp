@@ -80,6 +80,8 @@ ComResult<void> TCTopoSignStyleImpl<I>::SetTexts(std::int32_t Index, const std::
 
 template class TCTopoSignStyleImpl<ITopoSignStyle>;
 template class TCTopoSignStyleImpl<ITopoSymbolStyle>;
+template class TCTopoSignStyleImpl<ITopoLineStyle>;
+template class TCTopoSignStyleImpl<ITopoFillStyle>;
 
 TCTopoSymbolStyle::TCTopoSymbolStyle(TTopoSymbolStyle* AStyle) : TCTopoSignStyleImpl(AStyle) {}
 

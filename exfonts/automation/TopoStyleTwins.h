@@ -5,6 +5,8 @@
 // automation changes are undone and reported as the inspector's are.
 
 #include "base/automation/AutomationBase.h"
+#include "typelibs/TopoFillStyleIntf.h"
+#include "typelibs/TopoLineStyleIntf.h"
 #include "typelibs/TopoStyleIntf.h"
 
 namespace ovl {
@@ -41,6 +43,8 @@ protected:
 
 extern template class TCTopoSignStyleImpl<ITopoSignStyle>;
 extern template class TCTopoSignStyleImpl<ITopoSymbolStyle>;
+extern template class TCTopoSignStyleImpl<ITopoLineStyle>;
+extern template class TCTopoSignStyleImpl<ITopoFillStyle>;
 
 /// The twin of a sign style of a kind without a twin class of its own.
 using TCTopoSignStyle = TCTopoSignStyleImpl<ITopoSignStyle>;

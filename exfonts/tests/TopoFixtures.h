@@ -5,6 +5,7 @@
 // signs unit started once over them, and an owner that lends an undo
 // manager and counts the reports it hears.
 
+#include "base/PropertyStreamBinary.h"
 #include "exfonts/CircleFigure.h"
 #include "exfonts/ExFontManager.h"
 #include "exfonts/FigureFactory.h"
@@ -16,6 +17,7 @@
 #include "model/UpdatableObject.h"
 #include "platform/rtl/Startup.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,20 +100,62 @@ inline const std::vector<TGroupSpec>& StyleTestGroups()
     return groups;
 }
 
+/// The groups of the line-sign font of the style tests: 0 "Дороги":
+/// "Шоссе", "Тропа"; 1 "Границы": "Граница области". Their line types hold
+/// no figures, so the renderer draws them as plain lines.
+inline const std::vector<TGroupSpec>& LineTestGroups()
+{
+    static const std::vector<TGroupSpec> groups = {
+        {"Дороги", {{"Шоссе", {}, {}}, {"Тропа", {}, {}}}},
+        {"Границы", {{"Граница области", {}, {}}}},
+    };
+    return groups;
+}
+
+/// The groups of the fill-sign font of the style tests: 0 "Растительность":
+/// "Лес", "Луг". Their fills hold no figures and keep no back colour of
+/// their own.
+inline const std::vector<TGroupSpec>& FillTestGroups()
+{
+    static const std::vector<TGroupSpec> groups = {
+        {"Растительность", {{"Лес", {}, {}}, {"Луг", {}, {}}}},
+    };
+    return groups;
+}
+
 /// The fonts of the process's catalogues (the point-sign font of
-/// StyleTestGroups) and the topographic signs unit, started once.
+/// StyleTestGroups, the line-sign font of LineTestGroups, the fill-sign
+/// font of FillTestGroups) and the topographic signs unit, started once.
 inline ExFontManager& StartTopoSigns()
 {
     static ExFontManager manager;
     static TStartupList list;
     static const bool started = [] {
         AddSignFont(manager, ExFontTypeSymbols, "Trelvanex Topographic Symbols", StyleTestGroups());
+        AddSignFont(manager, ExFontTypeLines, "Trelvanex Topographic Lines", LineTestGroups());
+        AddSignFont(manager, ExFontTypeFills, "Trelvanex Topographic Fills", FillTestGroups());
         AddTopoSignsUnit(list, manager);
         list.Initialize();
         return true;
     }();
     (void)started;
     return manager;
+}
+
+/// The names of the items of the root of a binary property stream written by
+/// Write (in the stream's own order, by name).
+inline std::vector<std::string> StoredNames(const std::function<void(TPropertyStream&)>& Write)
+{
+    TPropertyStreamBinary Stream("");
+    Write(Stream);
+    std::vector<std::string> Names;
+    for (int i = 0; i < Stream.GetCount(); ++i) {
+        TPropertyItemType Type{};
+        std::string Name;
+        Stream.GetItem(i, Type, Name);
+        Names.push_back(Name);
+    }
+    return Names;
 }
 
 /// An owner that lends its undo manager and counts the change reports.
@@ -122,6 +166,15 @@ public:
     {
         ++Reports;
         LastChanges = Changes;
+    }
+
+    /// The captions of the undo steps recorded so far, oldest first.
+    std::vector<std::string> Steps() const
+    {
+        std::vector<std::string> Result;
+        for (int i = 0; i < Undo.GetUndoCount(); ++i)
+            Result.push_back(Undo.GetUndoCaption(i));
+        return Result;
     }
 
     TUndoManager Undo;

@@ -44,14 +44,7 @@ class TopoSignStyleTest : public ::testing::Test {
 protected:
     void SetUp() override { StartTopoSigns(); }
 
-    // The captions of the undo steps recorded so far, oldest first.
-    std::vector<std::string> Steps() const
-    {
-        std::vector<std::string> Result;
-        for (int i = 0; i < Owner.Undo.GetUndoCount(); ++i)
-            Result.push_back(Owner.Undo.GetUndoCaption(i));
-        return Result;
-    }
+    std::vector<std::string> Steps() const { return Owner.Steps(); }
 
     TStyleOwner Owner;
     TTopoSymbolStyleAux Style{&Owner, nullptr};
@@ -221,22 +214,6 @@ TEST_F(TopoSignStyleTest, TextWithoutAnEntryRecordsAndReportsNothing)
 }
 
 // ---- stored forms
-
-// The names of the items of the root of a binary property stream written by
-// Write (in the stream's own order, by name).
-std::vector<std::string> StoredNames(const std::function<void(TPropertyStream&)>& Write)
-{
-    TPropertyStreamBinary Stream("");
-    Write(Stream);
-    std::vector<std::string> Names;
-    for (int i = 0; i < Stream.GetCount(); ++i) {
-        TPropertyItemType Type{};
-        std::string Name;
-        Stream.GetItem(i, Type, Name);
-        Names.push_back(Name);
-    }
-    return Names;
-}
 
 TEST_F(TopoSignStyleTest, DefaultsWriteNothingAndLoadingColourFillsAllFour)
 {

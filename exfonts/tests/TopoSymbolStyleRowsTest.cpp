@@ -11,6 +11,7 @@
 #include "controls/inspector/PropertyTree.h"
 #include "exfonts/TopoSymbolStyleAux.h"
 #include "exfonts/TopographicSigns.h"
+#include "exfonts/tests/RowTyping.h"
 #include "exfonts/tests/TopoFixtures.h"
 #include "platform/rtl/StringList.h"
 #include "testsupport/gui/WidgetDriver.h"
@@ -286,18 +287,7 @@ protected:
     // Types Text into the editor of the row found by Index with the keys.
     void TypeInto(TTopoPropertyIdIndex Index, const QString& Text)
     {
-        TProperty* Row = Find(Tree->Properties(), Index);
-        ASSERT_NE(Row, nullptr);
-        Tree->setFocus();
-        Tree->SetCurrent(Row);
-        Key(Tree, Qt::Key_Return);
-        Drain();
-        QWidget* Editor = QApplication::focusWidget();
-        ASSERT_NE(Editor, nullptr);
-        ASSERT_NE(Editor, Tree) << "no editor opened";
-        Key(Editor, Qt::Key_A, Qt::ControlModifier);
-        Type(Editor, Text);
-        Key(Editor, Qt::Key_Return);
+        TypeIntoRow(*Tree, Find(Tree->Properties(), Index), Text);
         Settle();
     }
     void Shot(const char* Name)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace ovl::test {
@@ -21,6 +22,29 @@ TEST(CoordinateConvertors, AffineConvertorLetters)
     EXPECT_EQ(general.E(), 5);
     general.SetMatrix(TAffineMatrix{});
     EXPECT_TRUE(SameModelPoint(general.Convert({7, 8}), {7, 8}));
+}
+
+TEST(CoordinateConvertors, ConvertDistanceIsTheMeanOfBothAxesWithItsSign)
+{
+    // x stretched 2, y stretched 3, moved: the move does not count and a
+    // negative distance keeps its sign.
+    TAffineConvertor stretch(2, 0, 100, 0, 3, -50);
+    // A quarter turn keeps lengths; a shear lengthens only the vertical.
+    TAffineConvertor turn(0, -1, 0, 1, 0, 0);
+    TAffineConvertor shear(1, 1, 0, 0, 1, 0);
+    const struct {
+        ICoordinateConvertor& Convertor;
+        double Distance;
+        double Expected;
+    } cases[] = {
+        {stretch, 1, 2.5},
+        {stretch, -4, -10},
+        {stretch, 0, 0},
+        {turn, 0.2, 0.2},
+        {shear, 1, (1 + std::sqrt(2.0)) / 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(ConvertDistance(c.Convertor, c.Distance), c.Expected, 1e-12) << c.Distance;
 }
 
 TEST(CoordinateConvertors, TransformerConvertor)

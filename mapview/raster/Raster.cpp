@@ -4,6 +4,10 @@
 #include "base/Temporal.h"
 #include "mapview/raster/RasterInformation.h"
 #include "mapview/raster/RasterManager.h"
+#include "mapview/raster/RasterParametersJpegForm.h"
+#include "mapview/raster/RasterParametersRstForm.h"
+#include "mapview/raster/RasterParametersTiffForm.h"
+#include "mapview/raster/RasterPictureWriter.h"
 #include "mapview/raster/RasterPixels.h"
 #include "mapview/raster/RstCellCodec.h"
 #include "mapview/raster/RstReader.h"
@@ -15,8 +19,11 @@
 #include "platform/gdi/PainterDC.h"
 #include "platform/gdi/PictureFiles.h"
 #include "platform/io/FileStream.h"
+#include "platform/io/FileUtils.h"
 #include "platform/io/MemoryStream.h"
+#include "platform/rtl/Format.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/DialogService.h"
 
 #include <QImage>
 #include <QPainter>
@@ -27,6 +34,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <unistd.h>
 
@@ -771,9 +779,189 @@ void TRaster::SaveToStreamFormat(TStream& stream, TFileFormat format, bool usePr
         throw ERasterError(SRasterEmptySave);
     if (&stream == FSourceStream)
         throw ERasterError(SRasterSourceSave);
-    if (format != ffRst && format != ffDefault)
+    if (format == ffRst || format == ffDefault) {
+        TRstWriter::Write(*this, stream, useProgress);
+        return;
+    }
+    if (format < ffBmp || format > ffGif)
         throw ERasterError(SRasterUnsupportedSave);
-    TRstWriter::Write(*this, stream, useProgress);
+    stream.SetSize(stream.Position());
+    const TScopedProgress progress(1, Format(SRasterSavingAs, RasterFormatShortName(format)), 1,
+                                   useProgress);
+    WriteRasterPicture(RasterDecodedPicture(*this, false), stream, format,
+                       EncoderParameters(format));
+}
+
+std::vector<TRasterEncoderParameter> TRaster::EncoderParameters(TFileFormat format) const
+{
+    return RasterEncoderParameters(format, FJpegQuality, FTiffCompression, FTiffColorDepth);
+}
+
+void TRaster::SaveToFile(const std::string& fileName)
+{
+    SaveToFileFormat(fileName, RasterFormatOfFileName(fileName));
+}
+
+void TRaster::SaveCopyToFile(const std::string& fileName)
+{
+    SaveCopyToFileFormat(fileName, RasterFormatOfFileName(fileName));
+}
+
+void TRaster::SaveToFileFormat(const std::string& fileName, TFileFormat format)
+{
+    if (!IsOpen())
+        throw ERasterError(SRasterEmptySave);
+    const std::string written = RasterNameWithFormat(fileName, format);
+    WriteFile(written);
+    // The name written, not the one asked for: Save and a later load must
+    // find the file.
+    FFileName = written;
+}
+
+void TRaster::SaveCopyToFileFormat(const std::string& fileName, TFileFormat format)
+{
+    if (!IsOpen())
+        throw ERasterError(SRasterEmptySave);
+    WriteFile(RasterNameWithFormat(fileName, format));
+}
+
+void TRaster::WriteFile(const std::string& fileName)
+{
+    const TFileFormat format = RasterFormatOfFileName(fileName);
+    std::error_code error;
+    // The raster still reads its cells from the file it would replace, and
+    // holds it against writers: it reads from a private copy from now on.
+    if (FSourceStream && !FSourceIsPrivateCopy && !FFileName.empty() &&
+        std::filesystem::equivalent(FFileName, fileName, error))
+        ReleaseSourceStream();
+    SafeReplaceFile(
+        fileName, [&](TStream& stream) { SaveToStreamFormat(stream, format, true); }, false);
+}
+
+void TRaster::Save()
+{
+    if (!IsOpen())
+        throw ERasterError(SRasterEmptySave);
+    if (FFileName.empty())
+        throw ERasterError(SRasterNoFileName);
+    SaveToFile(FFileName);
+}
+
+// ---- dialogs
+
+namespace {
+
+/// Gives the raster's save settings back when the scope ends, unless kept.
+class TSaveSettingsGuard {
+public:
+    explicit TSaveSettingsGuard(TRaster& raster, bool active)
+        : FRaster(raster), FActive(active), FFileName(raster.FileName()),
+          FJpegQuality(raster.JpegQuality()), FRstQuality(raster.RstQuality()),
+          FTiffCompression(raster.TiffCompression()), FTiffColorDepth(raster.TiffColorDepth())
+    {
+    }
+    ~TSaveSettingsGuard()
+    {
+        if (!FActive)
+            return;
+        FRaster.RestoreFileName(FFileName);
+        FRaster.SetJpegQuality(FJpegQuality);
+        FRaster.SetRstQuality(FRstQuality);
+        FRaster.SetTiffCompression(FTiffCompression);
+        FRaster.SetTiffColorDepth(FTiffColorDepth);
+    }
+    TSaveSettingsGuard(const TSaveSettingsGuard&) = delete;
+    TSaveSettingsGuard& operator=(const TSaveSettingsGuard&) = delete;
+
+private:
+    TRaster& FRaster;
+    bool FActive;
+    std::string FFileName;
+    int FJpegQuality;
+    int FRstQuality;
+    TRasterTiffCompression FTiffCompression;
+    TRasterTiffColorDepth FTiffColorDepth;
+};
+
+/// The name with the written extension of the chosen filter when its own
+/// name has no extension.
+std::string NameWithChosenFormat(const std::string& fileName, TFileFormat format)
+{
+    const std::string name = std::filesystem::path(fileName).filename().string();
+    if (name.find('.') != std::string::npos)
+        return fileName;
+    return fileName + RasterWrittenExtension(format);
+}
+
+} // namespace
+
+void TRaster::RestoreFileName(const std::string& fileName)
+{
+    FFileName = fileName;
+}
+
+bool TRaster::SaveAsDialog(bool saveCopy, bool forceFormat, TFileFormat forcedFormat)
+{
+    TRasterFileDialogRequest request;
+    request.Save = true;
+    request.FileName = forceFormat && !FFileName.empty()
+                           ? RasterNameWithFormat(FFileName, forcedFormat)
+                           : FFileName;
+    request.Filter = forceFormat ? RasterFormatFilter(forcedFormat) : RasterSaveFilter();
+    if (!FManager.RunFileDialog(request))
+        return false;
+    // A copy leaves every setting as it was, also when it fails.
+    const TSaveSettingsGuard guard(*this, saveCopy);
+    const int index = std::clamp(request.FilterIndex, 1, int(std::size(kSaveFilterFormats)));
+    const TFileFormat chosen = forceFormat ? forcedFormat : kSaveFilterFormats[index - 1];
+    FFileName = NameWithChosenFormat(request.FileName, chosen);
+    switch (RasterFormatOfFileName(FFileName)) {
+    case ffRst: {
+        int quality = FRstQuality;
+        if (!EditRstParameters(quality))
+            throw EAbort();
+        SetRstQuality(quality);
+        break;
+    }
+    case ffJpeg: {
+        int quality = FJpegQuality;
+        if (!EditJpegParameters(quality))
+            throw EAbort();
+        SetJpegQuality(quality);
+        break;
+    }
+    case ffTiff:
+        if (!EditTiffParameters(MainDrawLayer().DataKind(), FTiffColorDepth, FTiffCompression))
+            throw EAbort();
+        break;
+    default:
+        break;
+    }
+    Save();
+    return true;
+}
+
+bool TRaster::OpenDialog(bool releaseFile)
+{
+    TRasterFileDialogRequest request;
+    request.FileName = FFileName;
+    request.Filter = RasterOpenFilter();
+    if (!FManager.RunFileDialog(request))
+        return false;
+    LoadFromFileRelease(request.FileName, releaseFile);
+    ValidateRasterSize();
+    return true;
+}
+
+bool TRaster::ValidateRasterSize()
+{
+    if (FFileFormat == ffRst || std::int64_t(FWidth) * FHeight <= kLargePicturePixels)
+        return false;
+    const std::string text = Format(
+        SRasterTooBig, std::filesystem::path(FFileName).filename().string(), FWidth, FHeight);
+    if (MessageDlg(text, mtWarning, mbYes | mbNo) != mrYes)
+        return false;
+    return SaveAsDialog(false, true, ffRst);
 }
 
 // ---- assignment
@@ -824,8 +1012,14 @@ void TRaster::AssignToBitmap(TBitmap& bitmap) const
             colours.push_back(ArgbToColorRef(entry));
         bitmap.SetPalette(colours);
     }
-    const TScopedProgress progress(layer.CellCount(), SRasterPreparing, 1, true);
-    const int lineBytes = bitmap.BytesPerScanLine();
+    CopyMainRows([&bitmap](int y) { return bitmap.ScanLine(y); }, bitmap.BytesPerScanLine(), true);
+}
+
+void TRaster::CopyMainRows(const std::function<std::uint8_t*(int)>& row, int lineBytes,
+                           bool useProgress) const
+{
+    const TRasterLayer& layer = MainDrawLayer();
+    const TScopedProgress progress(layer.CellCount(), SRasterPreparing, 1, useProgress);
     for (int cy = 0; cy < layer.CellCountY(); ++cy)
         for (int cx = 0; cx < layer.CellCountX(); ++cx) {
             TRasterCell& cell = layer.GetCell(cx, cy);
@@ -839,7 +1033,7 @@ void TRaster::AssignToBitmap(TBitmap& bitmap) const
                 const int rows =
                     std::min(int(std::ceil(cell.Height())), FHeight - layer.CellHeight() * cy);
                 for (int y = 0; y < rows && bytes > 0; ++y)
-                    std::memcpy(bitmap.ScanLine(layer.CellHeight() * cy + y) + offset,
+                    std::memcpy(row(layer.CellHeight() * cy + y) + offset,
                                 cell.Data() + std::size_t(y) * std::size_t(layer.CellRowMemory()),
                                 std::size_t(bytes));
             } catch (...) {

@@ -4,6 +4,7 @@
 // source picture or the next finer level, within the shared memory budget.
 
 #include "base/Colors.h"
+#include "mapview/raster/RasterFileFormats.h"
 #include "mapview/raster/RasterGridRenderer.h"
 #include "mapview/raster/RasterKinds.h"
 #include "mapview/raster/RasterLayer.h"
@@ -36,7 +37,14 @@ class TStream;
 using TRasterParallelogram = std::array<QPointF, 3>;
 
 inline constexpr const char* SRasterEmptySave = "Растр пуст. Сохранение невозможно";
-inline constexpr const char* SRasterUnsupportedSave = "Неподдерживаемое расширение файла";
+inline constexpr const char* SRasterUnsupportedSave = SRasterUnsupportedExtension;
+inline constexpr const char* SRasterNoFileName =
+    "Сохранение невозможно, т.к. предыдущее имя файла не задано";
+inline constexpr const char* SRasterSavingAs = "Сохранение растра в формате %s...";
+inline constexpr const char* SRasterTooBig =
+    "Файл %s имеет слишком большие размеры (%d x %d),\rчто может существенно сказаться на "
+    "производительности работы.\r\rДля ускорения работы рекомендуется преобразовать файл "
+    "в\rформат Trelvanex Raster (расширение .rst).  Преобразовать?";
 inline constexpr const char* SRasterUseCreateNewWidth =
     "Используйте метод CreateNew для задания ширины нового растра";
 inline constexpr const char* SRasterUseCreateNewHeight =
@@ -70,6 +78,7 @@ public:
     void SaveToStream(TStream& stream) const override;
     /// A raster holding the same pixels (copied through RST).
     std::unique_ptr<TGraphic> Clone() const override;
+    std::string ClassName() const override { return "TRaster"; }
 
     // Making and closing.
     /// A new raster of the size and kinds with default palettes and no source.
@@ -120,6 +129,12 @@ public:
     /// Quality of whole JPEG files, 0..100 (75).
     int JpegQuality() const { return FJpegQuality; }
     void SetJpegQuality(int value);
+    /// Compression and depth of whole TIFF files (the defaults add no
+    /// encoder parameter).
+    TRasterTiffCompression TiffCompression() const { return FTiffCompression; }
+    void SetTiffCompression(TRasterTiffCompression value) { FTiffCompression = value; }
+    TRasterTiffColorDepth TiffColorDepth() const { return FTiffColorDepth; }
+    void SetTiffColorDepth(TRasterTiffColorDepth value) { FTiffColorDepth = value; }
     bool SmoothDraw() const { return FSmoothDraw; }
     void SetSmoothDraw(bool value) { FSmoothDraw = value; }
     /// Colour left out when drawn transparent (-1: none given).
@@ -167,9 +182,47 @@ public:
     void PrepareData();
 
     // Writing.
-    /// Writes the raster as RST at the stream's position (the stream is cut
-    /// there first). Raises ERasterError (SRasterEmptySave) when closed.
+    /// Writes the raster in format at the stream's position: RST (ffRst or
+    /// ffDefault; the stream is cut there first) or a whole picture file
+    /// (ffBmp .. ffGif) with the format's encoder parameters. Raises
+    /// ERasterError (SRasterEmptySave) when closed.
     void SaveToStreamFormat(TStream& stream, TFileFormat format, bool useProgress) const;
+    /// SaveToFileFormat in the format of the name's extension.
+    void SaveToFile(const std::string& fileName);
+    /// SaveCopyToFileFormat in the format of the name's extension.
+    void SaveCopyToFile(const std::string& fileName);
+    /// Writes fileName with the format's written extension (ffDefault: the
+    /// name as given) in the format of that name, through a temporary file
+    /// that then replaces the target: a failure leaves the old file whole.
+    /// FileName becomes the name written. Raises ERasterError.
+    void SaveToFileFormat(const std::string& fileName, TFileFormat format);
+    /// As SaveToFileFormat, FileName unchanged.
+    void SaveCopyToFileFormat(const std::string& fileName, TFileFormat format);
+    /// Saves to FileName; raises ERasterError (SRasterEmptySave,
+    /// SRasterNoFileName).
+    void Save();
+    /// The encoder parameters whole pictures of format are written with now.
+    std::vector<TRasterEncoderParameter> EncoderParameters(TFileFormat format) const;
+
+    // Dialogs.
+    /// Asks for a name (the manager's save dialog) and the format's
+    /// parameters, then saves; with saveCopy every setting the dialog
+    /// changed gets its old value back. forceFormat offers only
+    /// forcedFormat. False when cancelled; a cancelled parameter form ends
+    /// in a silent EAbort.
+    bool SaveAsDialog(bool saveCopy, bool forceFormat, TFileFormat forcedFormat);
+    /// Asks for a raster file (the manager's open dialog) and loads it; true
+    /// when the dialog was confirmed.
+    bool OpenDialog(bool releaseFile);
+    /// For a picture of more than 4,000,000 pixels not read from RST, asks
+    /// whether to convert it to RST and does so (SaveAsDialog); true when it
+    /// was converted.
+    bool ValidateRasterSize();
+    /// Pictures larger than this many pixels are better converted to RST.
+    static constexpr std::int64_t kLargePicturePixels = 4000000;
+    /// Sets FileName without saving (a cancelled or copied save puts the
+    /// old name back through it).
+    void RestoreFileName(const std::string& fileName);
 
     // Assignment.
     /// Takes the pixels of bitmap (left unchanged, kept by the caller); a
@@ -182,6 +235,12 @@ public:
     void AssignToBitmap(TBitmap& bitmap) const;
     /// A new bitmap holding the whole raster.
     std::unique_ptr<TBitmap> MakeBitmap() const;
+    /// Copies the rows of the main drawing level, in its kind's layout, to
+    /// row(y) (lineBytes bytes there, each row padded to 4 bytes), with a
+    /// progress bar when useProgress. Raises ERasterError when closed or
+    /// when a cell cannot be had.
+    void CopyMainRows(const std::function<std::uint8_t*(int)>& row, int lineBytes,
+                      bool useProgress) const;
     /// Takes the clipboard's image as a 24-bit bitmap (AssignBitmap); the
     /// raster stays as it was when the clipboard holds none.
     void LoadFromClipboardFormat(const TClipboard& clipboard);
@@ -239,6 +298,8 @@ private:
     /// gray makes a paletted kind the gray one.
     void SetBitmapSource(std::unique_ptr<TBitmap> bitmap, bool gray);
     void FreeSources();
+    /// Writes fileName (its extension's format) through a replacement.
+    void WriteFile(const std::string& fileName);
     void SetText(std::string& field, const std::string& value);
     void DrawSmoothed(QPainter& painter, const TRasterParallelogram& dest,
                       const TRasterRectF& source, bool smooth) const;
@@ -275,6 +336,8 @@ private:
     int FRstQuality = -1;
     int FCellSide = TRasterLayer::kMaxCellSide;
     int FJpegQuality = 75;
+    TRasterTiffCompression FTiffCompression = rtcDefault;
+    TRasterTiffColorDepth FTiffColorDepth = rtcdDefault;
     int FBitmapCellToLoad = 0;
     /// The grid's visual levels come from the renderer, not the RST source.
     bool FVisualLevelsRendered = false;

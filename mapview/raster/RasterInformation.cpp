@@ -2,6 +2,7 @@
 
 #include "base/ByteFormat.h"
 #include "mapview/raster/Raster.h"
+#include "mapview/raster/RasterFileFormats.h"
 #include "mapview/raster/RasterInformationForm.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -61,22 +62,8 @@ std::string CompressionMethodName(TCompressionMethod method)
 
 std::string RasterFormatName(TFileFormat format)
 {
-    switch (format) {
-    case ffRst:
-        return "Trelvanex Raster";
-    case ffBmp:
-        return "Windows Bitmap";
-    case ffJpeg:
-        return "JPEG Image File";
-    case ffTiff:
-        return "Tagged Image File Format";
-    case ffPng:
-        return "Portable Network Graphics";
-    case ffGif:
-        return "CompuServe GIF";
-    default:
-        return "Trelvanex raster (*.rst)";
-    }
+    const std::string description = RasterFormatDescription(format);
+    return description.empty() ? "Trelvanex raster (*.rst)" : description;
 }
 
 std::string RasterLevelsText(const TRaster& raster)

@@ -44,6 +44,12 @@ bool IsGridKind(TRasterKind kind)
     return kind > kLastBitmapKind;
 }
 
+bool IsGrayKind(TRasterKind kind)
+{
+    return kind == rtBitmap1bppGrayscale || kind == rtBitmap4bppGrayscale ||
+           kind == rtBitmap8bppGrayscale;
+}
+
 bool IsValidKind(std::int32_t value)
 {
     return value >= rtBitmap1bppPaletted && value <= kLastRasterKind;

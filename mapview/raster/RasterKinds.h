@@ -45,8 +45,9 @@ enum TRasterCellState {
     rcsError,     ///< producing them failed: never drawn or produced again
 };
 
-/// Coding of a level's cells in an RST file.
-enum TCompressionMethod : std::int32_t {
+/// Coding of a level's cells in an RST file; scoped, as the map view's modes
+/// have a cmNone of their own.
+enum class TCompressionMethod : std::int32_t {
     cmNone,
     cmTiff4,
     cmTiffLZW,
@@ -57,7 +58,7 @@ enum TCompressionMethod : std::int32_t {
     cmZlib,
 };
 /// The last coding.
-inline constexpr TCompressionMethod kLastCompressionMethod = cmZlib;
+inline constexpr TCompressionMethod kLastCompressionMethod = TCompressionMethod::cmZlib;
 
 /// Formats a raster is read from or written in.
 enum TFileFormat { ffDefault, ffRst, ffBmp, ffJpeg, ffTiff, ffPng, ffGif };
@@ -102,6 +103,8 @@ constexpr std::int64_t DivideRoundingUp(std::int64_t a, std::int64_t b)
 
 /// True for the grid kinds (values, not colours).
 bool IsGridKind(TRasterKind kind);
+/// True for the kinds whose palette is grays.
+bool IsGrayKind(TRasterKind kind);
 /// True when value is the ordinal of a kind.
 bool IsValidKind(std::int32_t value);
 /// Bits of one pixel of the kind.

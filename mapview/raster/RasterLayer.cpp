@@ -45,25 +45,25 @@ TCompressionMethod TRasterLayer::ChooseCompression(TRasterKind kind, int level, 
     switch (kind) {
     case rtBitmap1bppPaletted:
     case rtBitmap1bppGrayscale:
-        return cmTiff4;
+        return TCompressionMethod::cmTiff4;
     case rtBitmap4bppPaletted:
     case rtBitmap4bppGrayscale:
-        return cmTiffLZW;
+        return TCompressionMethod::cmTiffLZW;
     case rtBitmap8bppPaletted:
-        return cmGif;
+        return TCompressionMethod::cmGif;
     case rtBitmap8bppGrayscale:
-        return lossless ? cmPng : cmJpegGray;
+        return lossless ? TCompressionMethod::cmPng : TCompressionMethod::cmJpegGray;
     case rtBitmap16bppARGB1555:
     case rtBitmap32bppARGB:
         // JPEG has no alpha: these stay lossless on every level.
-        return cmPng;
+        return TCompressionMethod::cmPng;
     case rtBitmap16bppRGB555:
     case rtBitmap16bppRGB565:
     case rtBitmap24bppRGB:
     case rtBitmap32bppRGB:
-        return lossless ? cmPng : cmJpegRGB;
+        return lossless ? TCompressionMethod::cmPng : TCompressionMethod::cmJpegRGB;
     default:
-        return cmZlib;
+        return TCompressionMethod::cmZlib;
     }
 }
 

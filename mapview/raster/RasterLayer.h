@@ -89,7 +89,7 @@ public:
     const TColorPalette& Palette() const { return FPalette; }
     TCompressionMethod CompressionMethod() const { return FCompressionMethod; }
     /// The coding the level's cells get in RST files written from now on
-    /// (cmZlib keeps every byte of any kind).
+    /// (TCompressionMethod::cmZlib keeps every byte of any kind).
     void SetCompressionMethod(TCompressionMethod value) { FCompressionMethod = value; }
     int CellCount() const { return static_cast<int>(FCells.size()); }
 

@@ -102,6 +102,11 @@ void TRasterManager::UnregisterRaster(TRaster& raster)
     FRasters.remove(&raster);
 }
 
+bool TRasterManager::RunFileDialog(TRasterFileDialogRequest& request) const
+{
+    return FFileDialogRunner ? FFileDialogRunner(request) : RunPlainRasterFileDialog(request);
+}
+
 TRasterManager& RasterManager()
 {
     static TRasterManager manager;

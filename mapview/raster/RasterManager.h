@@ -3,6 +3,8 @@
 // kept in the order of their use, and the least recently used go first when
 // the budget is exceeded.
 
+#include "mapview/raster/RasterFileDialog.h"
+
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -59,7 +61,17 @@ public:
     void UnregisterRaster(TRaster& raster);
     int RasterCount() const { return static_cast<int>(FRasters.size()); }
 
+    /// The dialog the rasters of this manager open and save through: the
+    /// runner set, else the plain file dialog (RunPlainRasterFileDialog).
+    bool RunFileDialog(TRasterFileDialogRequest& request) const;
+    /// Sets the runner (empty: the plain dialog again).
+    void SetFileDialogRunner(TRasterFileDialogRunner runner)
+    {
+        FFileDialogRunner = std::move(runner);
+    }
+
 private:
+    TRasterFileDialogRunner FFileDialogRunner;
     std::list<TRaster*> FRasters;
     std::list<TRasterCell*> FUsedCells;
     /// The block freed last and its size: a cell read in usually follows

@@ -21,12 +21,6 @@ namespace ovl {
 
 namespace {
 
-bool IsGrayKind(TRasterKind kind)
-{
-    return kind == rtBitmap1bppGrayscale || kind == rtBitmap4bppGrayscale ||
-           kind == rtBitmap8bppGrayscale;
-}
-
 /// The top-left w x h pixels of the cell for a picture coder: indices with
 /// the palette, 24-bit colour, or 32 bits with alpha; grays (for JPEG) as
 /// 8-bit gray values.
@@ -161,26 +155,26 @@ TCellCoding TRstCellCodec::Coding(TCompressionMethod method, TRasterKind kind, i
     const bool alpha = kind == rtBitmap16bppARGB1555 || kind == rtBitmap32bppARGB;
     const int bits = IsGridKind(kind) ? 0 : KindBits(kind);
     switch (method) {
-    case cmNone:
+    case TCompressionMethod::cmNone:
         return ccRaw;
-    case cmZlib:
+    case TCompressionMethod::cmZlib:
         return ccZlib;
-    case cmPng:
+    case TCompressionMethod::cmPng:
         if (alpha || level > 0 || rstQuality < 0)
             return ccPng;
         jpegQuality = rstQuality;
         return ccJpeg;
-    case cmJpegGray:
-    case cmJpegRGB:
+    case TCompressionMethod::cmJpegGray:
+    case TCompressionMethod::cmJpegRGB:
         if (alpha)
             return ccPng;
         jpegQuality = level > 0 ? 25 : rstQuality >= 0 ? rstQuality : 75;
         return ccJpeg;
-    case cmTiff4:
+    case TCompressionMethod::cmTiff4:
         return bits == 1 ? ccTiff4 : ccPng;
-    case cmTiffLZW:
+    case TCompressionMethod::cmTiffLZW:
         return bits == 4 ? ccTiffLzw : ccPng;
-    case cmGif:
+    case TCompressionMethod::cmGif:
         return bits == 8 ? ccGif : ccPng;
     }
     return ccPng;
@@ -218,13 +212,13 @@ void TRstCellCodec::Decode(TRasterCell& cell, TCompressionMethod method,
 {
     const TRasterLayer& layer = cell.Layer();
     const auto size = std::size_t(layer.CellMemory());
-    if (method == cmNone) {
+    if (method == TCompressionMethod::cmNone) {
         if (bytes.size() != size)
             throw ERasterError(SRasterCellDamaged);
         std::memcpy(cell.Data(), bytes.data(), size);
         return;
     }
-    if (method == cmZlib) {
+    if (method == TCompressionMethod::cmZlib) {
         // The whole stream and the exact size are at hand: a whole-buffer
         // inflater does the commonest cell coding at about twice zlib's pace.
         const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(

@@ -42,8 +42,8 @@ public:
     static std::vector<std::uint8_t> Encode(const TRasterCell& cell, TCellCoding coding,
                                             int jpegQuality);
     /// Fills the pixels of cell (in memory) from its coded bytes: method
-    /// cmNone and cmZlib as the cell memory, any other as a picture file
-    /// recognised by its content. Raises ERasterError (SRasterCellDamaged).
+    /// TCompressionMethod::cmNone and TCompressionMethod::cmZlib as the cell memory, any other as a
+    /// picture file recognised by its content. Raises ERasterError (SRasterCellDamaged).
     static void Decode(TRasterCell& cell, TCompressionMethod method,
                        std::span<const std::uint8_t> bytes);
 };

@@ -61,7 +61,9 @@ public:
         TColorPalette palette = ReadPalette(g.Kind);
         ReadCellGeometry(g);
         const std::int32_t compression = ReadStreamInteger(FStream);
-        Check(compression >= cmNone && compression <= kLastCompressionMethod, SRstDamaged);
+        Check(compression >= int(TCompressionMethod::cmNone) &&
+                  compression <= int(kLastCompressionMethod),
+              SRstDamaged);
 
         const std::int64_t cellCount = std::int64_t(g.CellCountX) * g.CellCountY;
         Check(cellCount * 16 <= Remaining(), SRstBadCells);
@@ -116,7 +118,8 @@ private:
                 const std::int64_t offset = ReadStreamInt64(FStream);
                 const std::int64_t size = ReadStreamInt64(FStream);
                 Check(offset >= 0 && size >= 0 && offset <= FStreamSize - size, SRstBadCellPlace);
-                Check(layer.CompressionMethod() != cmNone || size == cellMemory, SRstBadCellPlace);
+                Check(layer.CompressionMethod() != TCompressionMethod::cmNone || size == cellMemory,
+                      SRstBadCellPlace);
                 layer.GetCell(x, y).SetSourceFileData(offset, size);
             }
     }

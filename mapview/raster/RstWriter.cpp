@@ -14,8 +14,6 @@ namespace ovl {
 
 namespace {
 
-constexpr const char* SRasterSaving = "Сохранение растра в формате %s...";
-
 void WriteLevelRecord(TStream& stream, const TRasterLayer& layer)
 {
     const TRasterLevelGeometry& g = layer.Geometry();
@@ -33,7 +31,7 @@ void WriteLevelRecord(TStream& stream, const TRasterLayer& layer)
     for (const std::int32_t value :
          {g.CellWidth, g.CellHeight, g.CellCountX, g.CellCountY, g.CellRowMemory, g.CellMemory})
         WriteStreamInteger(stream, value);
-    WriteStreamInteger(stream, layer.CompressionMethod());
+    WriteStreamInteger(stream, std::int32_t(layer.CompressionMethod()));
 }
 
 /// The coded bytes of a cell, its pixels produced and held meanwhile.
@@ -65,7 +63,7 @@ void TRstWriter::Write(const TRaster& raster, TStream& stream, bool useProgress,
     int cellCount = 0;
     for (int i = 0; i < raster.LayerCount(); ++i)
         cellCount += raster.Layer(i).CellCount();
-    const TScopedProgress progress(cellCount, Format(SRasterSaving, "RST"), 1, useProgress);
+    const TScopedProgress progress(cellCount, Format(SRasterSavingAs, "RST"), 1, useProgress);
 
     stream.WriteBuffer(kRstSignature, 8);
     WriteStreamInt64(stream, 0);

@@ -571,5 +571,57 @@ TEST_P(RectTreeRandomTest, MatchesBruteForceAndBoost)
 INSTANTIATE_TEST_SUITE_P(CondenseModes, RectTreeRandomTest, ::testing::Values(false, true),
                          [](const auto& Info) { return Info.param ? "Full" : "Keep"; });
 
+// The rectangles a node keeps for its entries (what a search tests) agree
+// with the children's bounds and the values' rectangles after any mix of
+// insertions, deletions, splits and condensing.
+void CheckEntryRects(const TRectNode* Node, int Level, int& Checked)
+{
+    for (int i = 0; i < Node->ItemCount; ++i) {
+        ++Checked;
+        const TModelRect& Kept = Node->ItemRects[i];
+        if (Level == 1) {
+            ASSERT_TRUE(SameModelRect(Kept, *static_cast<const TModelRect*>(Node->Items[i])));
+        } else {
+            const auto* Child = static_cast<const TRectNode*>(Node->Items[i]);
+            ASSERT_TRUE(IsEmptyModelRect(Kept) ? IsEmptyModelRect(Child->BoundsRect)
+                                               : SameModelRect(Kept, Child->BoundsRect));
+            CheckEntryRects(Child, Level - 1, Checked);
+        }
+    }
+}
+
+TEST_P(RectTreeRandomTest, NodesKeepTheirEntriesRectangles)
+{
+    constexpr int Pool = 3000;
+    std::mt19937 Random(GetParam() ? 21 : 22);
+    std::vector<TModelRect> Rects(Pool);
+    for (TModelRect& R : Rects)
+        R = RandomRect(Random);
+    std::vector<bool> Live(Pool, false);
+    TBoxTree Tree;
+    Tree.SetFullDelete(GetParam());
+    std::uniform_int_distribution<int> Pick(0, Pool - 1), Percent(0, 99);
+    for (int Round = 0; Round < 40; ++Round) {
+        // Batches of insertions then of deletions, so that nodes split and
+        // then empty out; a search carries out each batch's queue.
+        const bool Adding = Round % 4 != 3;
+        for (int k = 0; k < 400; ++k) {
+            const int Id = Pick(Random);
+            if (Adding && !Live[Id]) {
+                Tree.Insert(&Rects[Id], tomAllowOverlay);
+                Live[Id] = true;
+            } else if (!Adding && Live[Id]) {
+                ASSERT_TRUE(Tree.Delete(&Rects[Id]));
+                Live[Id] = false;
+            }
+        }
+        Tree.GetBoundsRect(); // carries out the queue
+        int Checked = 0;
+        CheckEntryRects(Tree.Root(), Tree.LevelNumber(), Checked);
+        ASSERT_FALSE(HasFatalFailure()) << "round " << Round;
+        ASSERT_GT(Checked, 0);
+    }
+}
+
 } // namespace
 } // namespace ovl::test

@@ -50,6 +50,7 @@ public:
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) const override;
     std::unique_ptr<TGraphic> Clone() const override;
+    std::string ClassName() const override { return "TBitmap"; }
 
     /// Resizes; kept pixels stay, new ones are black. Raises EGdiError for
     /// negative sizes or more than 2^28 pixels.

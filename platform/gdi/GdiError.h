@@ -11,4 +11,10 @@ public:
     using Exception::Exception;
 };
 
+/// A picture of a kind no graphic class is registered for.
+class EInvalidGraphic : public EGdiError {
+public:
+    using EGdiError::EGdiError;
+};
+
 } // namespace ovl

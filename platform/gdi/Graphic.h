@@ -41,6 +41,9 @@ public:
     virtual void SaveToStream(TStream& stream) const = 0;
     /// A deep copy.
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
+    /// The name of the graphic's class, as stored pictures carry it
+    /// ("TBitmap"); the picture registry makes classes by it.
+    virtual std::string ClassName() const { return "TGraphic"; }
 
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName) const;

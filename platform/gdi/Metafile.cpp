@@ -92,6 +92,12 @@ TMetafile::TMetafile(const TMetafile& other) = default;
 TMetafile& TMetafile::operator=(const TMetafile& other) = default;
 TMetafile::~TMetafile() = default;
 
+void TMetafile::SetDescription(const std::string& createdBy, const std::string& description)
+{
+    FCreatedBy = createdBy;
+    FDescription = description;
+}
+
 void TMetafile::SetSize(int width, int height)
 {
     FWidth = std::max(0, width);

@@ -7,6 +7,7 @@
 #include "platform/gdi/Graphic.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ovl {
@@ -71,6 +72,7 @@ public:
     /// recorded one.
     void SaveToStream(TStream& stream) const override;
     std::unique_ptr<TGraphic> Clone() const override;
+    std::string ClassName() const override { return "TMetafile"; }
 
     /// Replays 1:1 with the frame's top-left corner at logical (x, y) of dc.
     void Play(TDeviceContext& dc, int x = 0, int y = 0) const;
@@ -82,6 +84,12 @@ public:
     /// The file form a read metafile plays from (shared by copies); nullptr
     /// for a recorded one.
     const TMetafileReader* Source() const { return FSource.get(); }
+    /// The program that recorded the picture and what it shows, as an
+    /// enhanced metafile's header names them ("" when not given).
+    const std::string& CreatedBy() const { return FCreatedBy; }
+    const std::string& Description() const { return FDescription; }
+    /// Sets both texts of the header.
+    void SetDescription(const std::string& createdBy, const std::string& description);
 
 private:
     friend class TMetafileDC;
@@ -92,6 +100,8 @@ private:
     int FHeight = 0;
     std::vector<std::shared_ptr<const TRecord>> FRecords;
     std::shared_ptr<const TMetafileReader> FSource;
+    std::string FCreatedBy;
+    std::string FDescription;
 };
 
 } // namespace ovl

@@ -364,6 +364,7 @@ struct TThinTarget {
     QPainter& Painter;      // the painter of the shape being drawn
     QImage* Image;          // null: draw through the painter
     const QRegion& Visible; // device pixels that may change
+    bool Vector = false;    // a vector device (SVG): lines stay lines
 };
 
 // Strokes polylines and polygon outlines of one-pixel pens.
@@ -412,8 +413,9 @@ void PaintShape(QPainter& p, const TThinTarget& thin, const TDrawCall& call, con
     }
     if (!Strokes(c.Kind) || st.Pen.Style == PS_NULL)
         return;
-    // GDI's exact one-pixel lines; smoothed drawing leaves them to the painter.
-    if (st.Pen.Width <= 1 && !st.Antialias &&
+    // GDI's exact one-pixel lines; smoothed drawing and vector devices leave
+    // them to the painter.
+    if (st.Pen.Width <= 1 && !st.Antialias && !thin.Vector &&
         (c.Kind == TDrawCall::dcPolyline || c.Kind == TDrawCall::dcPolygon)) {
         StrokeThin(thin, c, st);
         return;
@@ -643,7 +645,7 @@ void TPainterDC::Render(const TDrawCall& c)
     const QRegion& visible = CachedVisibleRegion();
     if (rop == R2_COPYPEN || !FImpl->Image) {
         QImage* direct = FImpl->Image && IsFast(*FImpl->Image) ? FImpl->Image : nullptr;
-        PaintShape(p, {p, direct, visible}, c, st);
+        PaintShape(p, {p, direct, visible, Kind() == TDeviceKind::dkMetafile}, c, st);
         return;
     }
     if (CombineThinOutline(c, st, rop))

@@ -3,6 +3,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/GdiError.h"
 #include "platform/gdi/PainterDC.h"
+#include "platform/gdi/PictureRegistry.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/Stream.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace ovl {
 
@@ -203,6 +205,13 @@ void TPicture::LoadFromStream(TStream& stream)
 
 void TPicture::LoadFromFile(const std::string& fileName)
 {
+    const std::string extension = std::filesystem::path(fileName).extension().string();
+    if (const TGraphicClass* found = PictureRegistry().FindExtension(extension)) {
+        std::unique_ptr<TGraphic> graphic = found->Create();
+        graphic->LoadFromFile(fileName);
+        FGraphic = std::move(graphic);
+        return;
+    }
     TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
     LoadFromStream(stream);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Compressed pictures (PNG, JPEG) and the picture holder that keeps any graphic
-// and recognises the file forms by their first bytes.
+// and reads files through the picture registry.
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Graphic.h"
@@ -50,6 +50,7 @@ class TPngImage : public TEncodedImage {
 public:
     TPngImage();
     std::unique_ptr<TGraphic> Clone() const override;
+    std::string ClassName() const override { return "TPngImage"; }
 };
 
 /// A JPEG picture. CompressionQuality 1..100 (default 90); Grayscale writes grey.
@@ -57,6 +58,7 @@ class TJPEGImage : public TEncodedImage {
 public:
     TJPEGImage();
     std::unique_ptr<TGraphic> Clone() const override;
+    std::string ClassName() const override { return "TJPEGImage"; }
 
     int CompressionQuality() const { return FQuality; }
     void SetCompressionQuality(int value);
@@ -97,6 +99,9 @@ public:
     /// Reads a BMP, PNG or JPEG file form, told apart by its first bytes.
     /// Raises EGdiError for anything else; the picture is then unchanged.
     void LoadFromStream(TStream& stream);
+    /// Reads the file through the class the picture registry names for its
+    /// extension (a raster, once the raster unit registered it); a file of
+    /// an unregistered extension is told apart by its first bytes.
     void LoadFromFile(const std::string& fileName);
     /// Writes the held graphic's file form; nothing for an empty picture.
     void SaveToStream(TStream& stream) const;

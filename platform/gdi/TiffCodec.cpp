@@ -219,11 +219,86 @@ TDecodedPicture DecodeTiff(std::span<const std::uint8_t> data)
     return picture;
 }
 
+namespace {
+
+bool IsCcitt(TTiffWriteCompression compression)
+{
+    return compression == twcCcitt4 || compression == twcCcitt3 || compression == twcRle;
+}
+
+std::uint16_t TiffCompressionTag(TTiffWriteCompression compression)
+{
+    switch (compression) {
+    case twcLzw:
+        return COMPRESSION_LZW;
+    case twcCcitt4:
+        return COMPRESSION_CCITTFAX4;
+    case twcCcitt3:
+        return COMPRESSION_CCITTFAX3;
+    case twcRle:
+        return COMPRESSION_CCITTRLE;
+    default:
+        return COMPRESSION_NONE;
+    }
+}
+
+void SetPaletteFields(TIFF* t, const TDecodedPicture& picture)
+{
+    const int bits = picture.BitCount;
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, std::uint16_t(bits));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(1));
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+    std::vector<std::uint16_t> red(std::size_t(1) << bits), green(red.size()), blue(red.size());
+    for (std::size_t i = 0; i < red.size() && i < picture.Palette.size(); ++i) {
+        const std::uint32_t c = picture.Palette[i];
+        red[i] = std::uint16_t(((c >> 16) & 0xFF) * 257);
+        green[i] = std::uint16_t(((c >> 8) & 0xFF) * 257);
+        blue[i] = std::uint16_t((c & 0xFF) * 257);
+    }
+    TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+}
+
+void SetColourFields(TIFF* t, const TDecodedPicture& picture)
+{
+    const bool alpha = picture.BitCount == 32 && picture.Alpha;
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, std::uint16_t(8));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(alpha ? 4 : 3));
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    if (alpha) {
+        const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, std::uint16_t(1), &extra);
+    }
+}
+
+/// Row y in the file's order: indices as they are, colour from B, G, R(, A)
+/// to R, G, B(, A).
+void FileRow(const TDecodedPicture& picture, int y, std::vector<std::uint8_t>& line)
+{
+    const std::uint8_t* from = picture.Row(y);
+    if (picture.BitCount <= 8) {
+        std::copy(from, from + line.size(), line.begin());
+        return;
+    }
+    const int step = picture.BitCount / 8;
+    const int samples = picture.BitCount == 32 && picture.Alpha ? 4 : 3;
+    std::uint8_t* to = line.data();
+    for (int x = 0; x < picture.Width; ++x, from += step, to += samples) {
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+        if (samples == 4)
+            to[3] = from[3];
+    }
+}
+
+} // namespace
+
 std::vector<std::uint8_t> EncodeTiff(const TDecodedPicture& picture,
                                      TTiffWriteCompression compression)
 {
     const int bits = picture.BitCount;
-    if ((bits != 1 && bits != 4 && bits != 8) || (compression == twcCcitt4 && bits != 1))
+    if ((bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) ||
+        (IsCcitt(compression) && bits != 1))
         throw EGdiError(STiffDamaged);
     TTiffMemory memory;
     memory.Writing = true;
@@ -234,26 +309,19 @@ std::vector<std::uint8_t> EncodeTiff(const TDecodedPicture& picture,
         TIFF* t = tiff.get();
         TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(picture.Width));
         TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(picture.Height));
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, std::uint16_t(bits));
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(1));
         TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
-        TIFFSetField(t, TIFFTAG_COMPRESSION,
-                     compression == twcCcitt4 ? COMPRESSION_CCITTFAX4
-                     : compression == twcLzw  ? COMPRESSION_LZW
-                                              : COMPRESSION_NONE);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, TiffCompressionTag(compression));
+        if (bits <= 8)
+            SetPaletteFields(t, picture);
+        else
+            SetColourFields(t, picture);
         TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, std::uint32_t(picture.Height));
-        std::vector<std::uint16_t> red(std::size_t(1) << bits), green(red.size()), blue(red.size());
-        for (std::size_t i = 0; i < red.size() && i < picture.Palette.size(); ++i) {
-            const std::uint32_t c = picture.Palette[i];
-            red[i] = std::uint16_t(((c >> 16) & 0xFF) * 257);
-            green[i] = std::uint16_t(((c >> 8) & 0xFF) * 257);
-            blue[i] = std::uint16_t((c & 0xFF) * 257);
-        }
-        TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
-        std::vector<std::uint8_t> line(static_cast<std::size_t>(picture.Stride()));
+        const int samples = bits <= 8 ? 1 : (bits == 32 && picture.Alpha ? 4 : 3);
+        const std::int64_t lineBytes =
+            bits <= 8 ? picture.Stride() : std::int64_t(picture.Width) * samples;
+        std::vector<std::uint8_t> line(static_cast<std::size_t>(lineBytes));
         for (int y = 0; y < picture.Height; ++y) {
-            std::copy(picture.Row(y), picture.Row(y) + line.size(), line.begin());
+            FileRow(picture, y, line);
             if (TIFFWriteScanline(t, line.data(), std::uint32_t(y), 0) < 0)
                 throw EGdiError(STiffDamaged);
         }

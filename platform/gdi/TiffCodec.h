@@ -1,7 +1,7 @@
 #pragma once
 // TIFF files through libtiff: the first page, in its own layout where it is
-// 1, 4 or 8 bits of one sample, else as colour; written with a palette in
-// one of the compressions TIFF offers.
+// 1, 4 or 8 bits of one sample, else as colour; written with a palette or
+// as colour in one of the compressions TIFF offers.
 
 #include "platform/gdi/DecodedPicture.h"
 
@@ -18,6 +18,8 @@ enum TTiffWriteCompression {
     twcNone,   ///< uncompressed
     twcLzw,    ///< LZW
     twcCcitt4, ///< CCITT group 4 (1 bit only)
+    twcCcitt3, ///< CCITT group 3 (1 bit only)
+    twcRle,    ///< CCITT modified Huffman run lengths (1 bit only)
 };
 
 /// True when data starts like a TIFF file (either byte order).
@@ -27,8 +29,10 @@ bool IsTiff(std::span<const std::uint8_t> data);
 /// anything else 24 bits (32 with Alpha when it has an extra sample).
 /// Raises EGdiError (STiffDamaged).
 TDecodedPicture DecodeTiff(std::span<const std::uint8_t> data);
-/// Encodes 1, 4 or 8 bits with their palette. Raises EGdiError for other
-/// layouts and for CCITT group 4 of more than 1 bit.
+/// Encodes 1, 4 or 8 bits with their palette, 24 bits as RGB and 32 bits
+/// as RGB with an alpha sample (Alpha set) or without (the fourth byte
+/// left out). Raises EGdiError for other layouts and for the CCITT
+/// compressions of more than 1 bit.
 std::vector<std::uint8_t> EncodeTiff(const TDecodedPicture& picture,
                                      TTiffWriteCompression compression);
 

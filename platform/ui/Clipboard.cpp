@@ -16,6 +16,7 @@ namespace ovl {
 namespace {
 
 constexpr const char* SNoApplication = "The clipboard needs a running application";
+constexpr const char* kSvgMimeType = "image/svg+xml";
 
 QString MimeOf(const TClipboardFormat& format)
 {
@@ -93,6 +94,20 @@ QImage TClipboard::Image() const
 void TClipboard::SetImage(const QImage& image)
 {
     FClipboard->setImage(image);
+}
+
+void TClipboard::SetPicture(const QImage& image, const QByteArray& svg)
+{
+    auto* data = new QMimeData;
+    data->setImageData(image);
+    data->setData(kSvgMimeType, svg);
+    FClipboard->setMimeData(data);
+}
+
+QByteArray TClipboard::Svg() const
+{
+    const QMimeData* data = FClipboard->mimeData();
+    return data ? data->data(kSvgMimeType) : QByteArray();
 }
 
 void TClipboard::Clear()

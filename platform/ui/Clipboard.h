@@ -5,6 +5,7 @@
 #include "platform/ui/ClipboardError.h"
 #include "platform/ui/ClipboardFormat.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QMetaObject>
 
@@ -51,6 +52,11 @@ public:
     QImage Image() const;
     /// Puts `image` on the clipboard.
     void SetImage(const QImage& image);
+    /// Puts `image` and its vector form (`svg`, an SVG document) on the
+    /// clipboard at once; a reader takes the one it prefers.
+    void SetPicture(const QImage& image, const QByteArray& svg);
+    /// The SVG document on the clipboard, empty when none.
+    QByteArray Svg() const;
 
     /// Empties the clipboard.
     void Clear();

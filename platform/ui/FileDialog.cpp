@@ -70,13 +70,19 @@ std::vector<std::string> FileDialogNameFilters(const std::string& filter)
     }
     for (size_t i = 0; i < parts.size(); i += 2) {
         std::string masks = i + 1 < parts.size() ? parts[i + 1] : std::string();
+        // A description that shows its masks already ("Bitmaps (*.bmp)")
+        // would show them twice.
+        std::string description = parts[i];
+        const std::string shown = "(" + masks + ")";
+        if (!masks.empty() && description.size() > shown.size() && description.ends_with(shown))
+            description = Trimmed(description.substr(0, description.size() - shown.size()));
         for (char& c : masks)
             if (c == ';')
                 c = ' ';
         if (masks.empty())
             masks = "*";
         // Qt reads the masks from the last parentheses.
-        result.push_back((parts[i].empty() ? masks : parts[i]) + " (" + masks + ")");
+        result.push_back((description.empty() ? masks : description) + " (" + masks + ")");
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "projections/AzimuthalProjections.h"
 
+#include "projections/EllipsoidSeries.h"
 #include "projections/ProjectionParameters.h"
 #include "projections/tests/ProjectionTestSupport.h"
 
@@ -7,9 +8,12 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovl::test {
@@ -359,6 +363,86 @@ TEST_F(AzimuthalProjectionsTest, RememberedRotationAndEarthModelCheck)
     TOvalConformalAzimuthalProjection oval;
     oval.SetEllipsoid(0, 0);
     EXPECT_THROW(oval.Project(1, &in, &out), EProjectionError);
+}
+
+// On the sphere Postel's, the stereographic, Lambert's equal-area and the
+// gnomonic projections invert in closed form: the answer must be the
+// iterative inverse's from the pole to the boundary circle, about any pole,
+// turned or not, and nothing may come back from beyond the circle.
+TEST_F(AzimuthalProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
+{
+    using Make = std::function<std::unique_ptr<TAzimuthalProjection>(double, double, double)>;
+    const std::pair<const char*, Make> classes[] = {
+        {"Postel",
+         [](double lat, double lon, double rot) {
+             auto p = AboutPole<TAzimuthalProjection>(lat, lon, rot);
+             p->SetEllipsoid(Nominal, Nominal);
+             return std::unique_ptr<TAzimuthalProjection>(std::move(p));
+         }},
+        {"Postel true on its parallel",
+         [](double lat, double lon, double rot) {
+             auto p = AboutPole<TAzimuthal1Projection>(lat, lon, rot);
+             p->SetEllipsoid(Nominal, Nominal);
+             p->SetStandardParallel(70);
+             return std::unique_ptr<TAzimuthalProjection>(std::move(p));
+         }},
+        {"stereographic", &AboutPole<TStereographicAzimuthalProjection>},
+        {"equal-area", &AboutPole<TAuthalicAzimuthalProjection>},
+        {"equal-area true on its parallel",
+         [](double lat, double lon, double rot) {
+             auto p = AboutPole<TAuthalic1AzimuthalProjection>(lat, lon, rot);
+             p->SetStandardParallel(60);
+             return std::unique_ptr<TAzimuthalProjection>(std::move(p));
+         }},
+        {"gnomonic", &AboutPole<TGnomonicAzimuthalProjection>},
+    };
+    struct Pole {
+        double Lat, Lon, Rotation;
+    };
+    const Pole poles[] = {{90, 0, 0}, {-90, 0, 0}, {60, 20, 0}, {0, 170, 0}, {-35, 140, 30}};
+    for (const auto& [name, make] : classes) {
+        for (const Pole& pole : poles) {
+            SCOPED_TRACE(testing::Message() << name << " about " << pole.Lat << " " << pole.Lon
+                                            << " turned " << pole.Rotation);
+            auto p = make(pole.Lat, pole.Lon, pole.Rotation);
+            const bool gnomonic = std::string(name) == "gnomonic";
+            // Points at the given distances from the pole in all directions.
+            const auto around = [&](std::initializer_list<double> distances) {
+                std::vector<TModelPoint> points;
+                for (const double z : distances) {
+                    for (const double a : {0.0, 75.0, 180.0, 250.0}) {
+                        double lon = 0, lat = 0, back = 0;
+                        EXPECT_TRUE(SolveGeodesicDirect(lon, lat, back, Nominal, Nominal, pole.Lon,
+                                                        pole.Lat, a, z * DegToRad * Nominal));
+                        points.push_back({lon, lat});
+                    }
+                }
+                return points;
+            };
+            ExpectClosedInverseAsIterative(
+                *p, gnomonic ? around({0.0, 1e-7, 0.5, 30.0, 44.99})
+                             : around({0.0, 1e-7, 0.5, 30.0, 44.99, 60.0, 89.999}));
+            // A fresh object inverts before it ever projected.
+            const TModelPoint m = around({30})[1];
+            const TFlatPoint f = p->PointProject(m);
+            EXPECT_LT(Apart(make(pole.Lat, pole.Lon, pole.Rotation)->PointUnproject(f), m), 1e-4);
+            // On the boundary circle and beyond it every point lands on the
+            // circle: any point of the circle with the same image will do.
+            for (const TModelPoint& m : around({45, 90, 120})) {
+                const TFlatPoint f = p->PointProject(m);
+                const TFlatPoint again = p->PointProject(p->PointUnproject(f));
+                EXPECT_NEAR(again.X, f.X, 1e-4) << m.X << " " << m.Y;
+                EXPECT_NEAR(again.Y, f.Y, 1e-4) << m.X << " " << m.Y;
+            }
+            // Beyond the boundary circle, by a centimetre and by far.
+            const double edge = p->GetRho(gnomonic ? std::numbers::pi / 4 : std::numbers::pi / 2);
+            for (const double beyond : {edge + 0.01, 3 * edge}) {
+                const TFlatPoint off{100, 200 + beyond};
+                EXPECT_TRUE(IsUndefinedPoint(p->PointUnproject(off))) << beyond;
+                EXPECT_TRUE(IsUndefinedPoint(p->InvertByIteration(off))) << beyond;
+            }
+        }
+    }
 }
 
 } // namespace ovl::test

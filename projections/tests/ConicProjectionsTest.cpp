@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovl::test::conic_projections_test {
@@ -466,6 +468,90 @@ TEST_F(ConicProjectionsTest, OwnStoredKeys)
     EXPECT_EQ(static_cast<TPerspectiveConicProjection&>(*copy).Distance(), 9000000);
     // Own rows are not remembered for new projections.
     EXPECT_EQ(TPerspectiveConicProjection().Distance(), 10000000);
+}
+
+namespace {
+
+template <class T> std::unique_ptr<TWorldProjection> MadeCone()
+{
+    return Made<T>(KrasovskyA, KrasovskyB);
+}
+
+/// Every class of a cone law with the parameters it is made with here,
+/// northern and southern.
+std::vector<std::pair<std::string, std::function<std::unique_ptr<TWorldProjection>()>>>
+ConeLawCases()
+{
+    using Make = std::function<std::unique_ptr<TWorldProjection>()>;
+    std::vector<std::pair<std::string, Make>> cases;
+    const auto add = [&](const std::string& name, Make make) {
+        for (const bool southern : {false, true})
+            for (const bool sphere : {false, true})
+                cases.emplace_back(name + (southern ? " south" : " north") +
+                                       (sphere ? " sphere" : " ellipsoid"),
+                                   [=] {
+                                       auto p = make();
+                                       if (sphere)
+                                           p->SetEllipsoid(Nominal, Nominal);
+                                       if (southern) {
+                                           p->SetStandardParallel(-50);
+                                           p->SetStandardParallels(-65, -25);
+                                       } else {
+                                           p->SetStandardParallel(50);
+                                           p->SetStandardParallels(25, 65);
+                                       }
+                                       return p;
+                                   });
+    };
+    add("Conformal", &MadeCone<TConformalConicProjection>);
+    add("Lambert", &MadeCone<TLambertConformalConicProjection>);
+    add("Cone", &MadeCone<TConeConformalConicProjection>);
+    add("Equidistortion", &MadeCone<TEquidistortionConformalConicProjection>);
+    add("Equidistortion1", &MadeCone<TEquidistortion1ConformalConicProjection>);
+    add("Equidistortion2", &MadeCone<TEquidistortion2ConformalConicProjection>);
+    add("Authalic", &MadeCone<TAuthalicConicProjection>);
+    add("Authalic1", &MadeCone<TAuthalic1ConicProjection>);
+    add("Authalic2", &MadeCone<TAuthalic2ConicProjection>);
+    add("Authalic3", &MadeCone<TAuthalic3ConicProjection>);
+    add("Equidistant", &MadeCone<TEquidistantConicProjection>);
+    add("Equidistant1", &MadeCone<TEquidistant1ConicProjection>);
+    add("Equidistant2", &MadeCone<TEquidistant2ConicProjection>);
+    add("Equidistant3", &MadeCone<TEquidistant3ConicProjection>);
+    add("Equidistant4", &MadeCone<TEquidistant4ConicProjection>);
+    add("Equidistant5", &MadeCone<TEquidistant5ConicProjection>);
+    return cases;
+}
+
+} // namespace
+
+// The cones invert in closed form: the answer must be the iterative
+// inverse's over the whole map, at the poles, the apex, the cut opposite
+// the central meridian and the limit of the far pole, and nothing may come
+// back for a point off the map.
+TEST_F(ConicProjectionsTest, ClosedInverseEndsWhereTheIterativeOneDoes)
+{
+    std::vector<TModelPoint> points;
+    for (const double lon : {30.0, 31.0, 75.0, -60.0, 150.0, 209.99, 210.0, -150.0})
+        for (const double lat : {-90.0, -90 + 1e-5, -84.9, -60.0, -30.0, -1e-9, 0.0, 1e-9, 20.0,
+                                 45.0, 70.0, 89.0, 90 - 1e-5, 90.0})
+            points.push_back({lon, lat});
+    for (const auto& [name, make] : ConeLawCases()) {
+        SCOPED_TRACE(name);
+        auto p = make();
+        ExpectClosedInverseAsIterative(*p, points);
+        // Off the map: opposite the central meridian about the pole (the
+        // gap of the cut), and far beyond the equator along it.
+        const TFlatPoint pole = p->PointProject({30, p->StandardParallel() > 0 ? 90.0 : -90.0});
+        const TFlatPoint equator = p->PointProject({30, 0});
+        const TFlatPoint offCut{2 * pole.X - equator.X, 2 * pole.Y - equator.Y};
+        const TFlatPoint farOff{pole.X + 50 * (equator.X - pole.X),
+                                pole.Y + 50 * (equator.Y - pole.Y)};
+        for (const TFlatPoint& off : {offCut, farOff}) {
+            const bool iteratedMisses = IsUndefinedValue(p->InvertByIteration(off).X);
+            EXPECT_EQ(IsUndefinedValue(p->PointUnproject(off).X), iteratedMisses)
+                << off.X << " " << off.Y;
+        }
+    }
 }
 
 } // namespace ovl::test::conic_projections_test

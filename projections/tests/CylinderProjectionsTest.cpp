@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace ovl::test {
 
@@ -287,6 +288,29 @@ TEST_F(CylinderProjectionsTest, AgreesWithProj)
                 EXPECT_NEAR(back.Y, theirsBack.Y, 1e-8)
                     << c.Name << " " << model.X << " " << model.Y;
             }
+    }
+}
+
+// Inside the zone of its classic series Gauss-Krueger inverts by the
+// series' own inverse and a step: the answer must be the iterative
+// inverse's over the zone, at its edges 3 degrees out, next to the poles
+// and across the equator, with a scale on the central meridian and an
+// origin; beyond the zone the iterative inverse still answers.
+TEST_F(CylinderProjectionsTest, GaussKrugerInverseEndsWhereTheIterativeOneDoes)
+{
+    auto gk = OnEllipsoid<TGaussKrugerProjection>(KrasovskyA, KrasovskyB);
+    gk->SetCentralMeridian(39);
+    auto utm = OnEllipsoid<TUTMProjection>(Wgs84A, Wgs84B);
+    utm->SetCentralMeridian(-177);
+    utm->SetOrigin(500000, 10000000);
+    for (TGaussKrugerProjection* p : {gk.get(), static_cast<TGaussKrugerProjection*>(utm.get())}) {
+        SCOPED_TRACE(p->ClassType()->ClassName());
+        std::vector<TModelPoint> points;
+        for (const double dlon : {0.0, 1e-7, -0.7, 1.5, -2.9999, 2.99999, 3.0, -3.01, 6.0, 20.0})
+            for (const double lat :
+                 {-89.99999, -89.9, -60.0, -1e-9, 0.0, 1e-9, 25.0, 55.0, 84.0, 89.9, 89.99999})
+                points.push_back({p->CentralMeridian() + dlon, lat});
+        ExpectClosedInverseAsIterative(*p, points);
     }
 }
 

@@ -380,4 +380,57 @@ TEST_F(PolyconicProjectionsTest, EarthModelCheckedBeforeAnyPoint)
     }
 }
 
+// Bonne's projection inverts in closed form: the answer must be the
+// iterative inverse's over the map, at the poles, the cut opposite the
+// central meridian and across the equator, north and south of it and on
+// parallel 0, and a flat point off the map has none.
+TEST_F(PolyconicProjectionsTest, BonneInverseEndsWhereTheIterativeOneDoes)
+{
+    std::vector<TModelPoint> points;
+    for (const double dlon : {0.0, 1e-7, -60.0, 120.0, 179.99, 180.0, -180.0})
+        for (const double lat : {-90.0, -89.99999, -60.0, -1e-9, 0.0, 45.0, 89.99999, 90.0})
+            points.push_back({static_cast<double>(Lon0) + dlon, lat});
+    for (const double lat0 : {50.0, -35.0, 0.0, 1e-13}) {
+        for (const bool sphere : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "parallel " << lat0 << (sphere ? " sphere" : ""));
+            auto p = Made<TBonnPseudoconicProjection>();
+            p->SetStandardParallel(lat0);
+            if (sphere)
+                p->SetEllipsoid(Nominal, Nominal);
+            ExpectClosedInverseAsIterative(*p, points);
+            for (double x = -4e7; x <= 4e7; x += 5e6)
+                for (double y = -4e7; y <= 4e7; y += 5e6) {
+                    const TModelPoint back = p->PointUnproject({x, y});
+                    if (IsUndefinedPoint(back)) {
+                        EXPECT_TRUE(IsUndefinedPoint(p->InvertByIteration({x, y})))
+                            << x << " " << y;
+                        continue;
+                    }
+                    const TFlatPoint again = p->PointProject(back);
+                    EXPECT_LT(std::hypot(again.X - x, again.Y - y), 1e-4) << x << " " << y;
+                }
+        }
+    }
+}
+
+// The simple polyconic projection inverts by Newton steps in the latitude
+// alone: the answer must be the iterative inverse's over the map, by the
+// poles, on the central meridian and the equator, and far out east and
+// west, on the ellipsoid and the sphere.
+TEST_F(PolyconicProjectionsTest, PolyconicInverseEndsWhereTheIterativeOneDoes)
+{
+    std::vector<TModelPoint> points;
+    for (const double dlon : {0.0, 1e-7, -30.0, 60.0, 120.0, -179.99})
+        for (const double lat :
+             {-90.0, -89.99999, -60.0, -1e-9, 0.0, 1e-9, 25.0, 75.0, 89.99999, 90.0})
+            points.push_back({static_cast<double>(Lon0) + dlon, lat});
+    for (const bool sphere : {false, true}) {
+        SCOPED_TRACE(sphere ? "sphere" : "ellipsoid");
+        auto p = Made<TSimplePolyconicProjection>();
+        if (sphere)
+            p->SetEllipsoid(Nominal, Nominal);
+        ExpectClosedInverseAsIterative(*p, points);
+    }
+}
+
 } // namespace ovl::test

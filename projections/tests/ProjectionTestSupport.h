@@ -17,6 +17,7 @@
 #include <memory>
 #include <proj.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ovl::test {
@@ -130,6 +131,45 @@ inline void ExpectFormulas(const std::vector<FormulaCase>& cases,
             EXPECT_NEAR(got.Y, static_cast<double>(want.Y), fc.Tolerance) << m.X << " " << m.Y;
             EXPECT_EQ(all[i].X, got.X);
             EXPECT_EQ(all[i].Y, got.Y);
+        }
+    }
+}
+
+/// The closed inverse of p at the images of points: every image has an
+/// answer, which projects back onto the image within 0.1 mm, lies within
+/// 0.1 mm on the ground of the point and within 1 mm of the iterative
+/// inverse's answer (which stops within 0.1 mm on the map: up to a
+/// millimetre on the ground where the map is squeezed). Where the map
+/// squeezes the ground to a point or a line (an apex, a pole line, a
+/// limit) the images alone tell the answer.
+inline void ExpectClosedInverseAsIterative(TWorldProjection& p,
+                                           const std::vector<TModelPoint>& points)
+{
+    const double metresPerDegree =
+        static_cast<double>(p.SphereUse() ? p.Sphere() : p.EllipsoidA()) * DegToRad;
+    for (const TModelPoint& m : points) {
+        const TFlatPoint f = p.PointProject(m);
+        const TModelPoint closed = p.PointUnproject(f);
+        ASSERT_FALSE(IsUndefinedValue(closed.X)) << m.X << " " << m.Y;
+        const TFlatPoint again = p.PointProject(closed);
+        EXPECT_NEAR(again.X, f.X, 1e-4) << m.X << " " << m.Y;
+        EXPECT_NEAR(again.Y, f.Y, 1e-4) << m.X << " " << m.Y;
+        const auto apart = [&](double dlon, double dlat) {
+            const TFlatPoint a = p.PointProject({m.X + dlon, std::clamp(m.Y + dlat, -90.0, 90.0)});
+            const TFlatPoint b = p.PointProject({m.X - dlon, std::clamp(m.Y - dlat, -90.0, 90.0)});
+            return std::hypot(a.X - b.X, a.Y - b.Y);
+        };
+        if (apart(0, 1e-6) < 1e-3 || apart(1e-6, 0) < 1e-3)
+            continue;
+        std::vector<std::pair<TModelPoint, double>> wanted{{m, 1e-4}};
+        const TModelPoint iterated = p.InvertByIteration(f);
+        if (!IsUndefinedValue(iterated.X))
+            wanted.emplace_back(iterated, 1e-3);
+        for (const auto& [want, tolerance] : wanted) {
+            EXPECT_NEAR(closed.Y, want.Y, tolerance / metresPerDegree) << m.X << " " << m.Y;
+            const double east =
+                std::remainder(closed.X - want.X, 360.0) * std::cos(want.Y * DegToRad);
+            EXPECT_NEAR(east, 0, tolerance / metresPerDegree) << m.X << " " << m.Y;
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "triangulation/kernel/TrnExceptions.h"
 #include "triangulation/kernel/TrnFigureSets.h"
 #include "triangulation/kernel/TrnModel.h"
+#include "triangulation/kernel/TrnPlainMesh.h"
 #include "triangulation/kernel/TrnPredicates.h"
 #include "triangulation/kernel/TrnSegments.h"
 
@@ -31,6 +32,7 @@
 #include <optional>
 #include <random>
 #include <span>
+#include <stdexcept>
 
 namespace ovl {
 
@@ -102,6 +104,15 @@ constexpr std::size_t PrefetchAhead = 12;
 // never larger than the pool's own, and the block the triangles end in is
 // not left part-used.
 constexpr std::size_t TailNodes = 4096;
+
+// Triangles made in one run of the pool from a plain mesh: a block large
+// enough for huge pages, small next to a model of millions. The last
+// TailSpan triangles come in runs of one block of the mesh's records each:
+// when the memory peaks, with the last runs, few records are left beside
+// them, and fewer than the figures still to come would take.
+constexpr int MakeRun = 1 << 17;
+constexpr int TailRun = 1 << TTrnPlainMesh::BlockBits;
+constexpr int TailSpan = 1 << 16;
 
 // Asks for the first 128 bytes of an element (the fields a build reads).
 void PrefetchElement(const void* Element)
@@ -229,24 +240,28 @@ template <class T> void SortByKey(std::span<std::pair<std::uint64_t, T>> Keyed)
         std::copy(From.begin(), From.end(), Keyed.begin());
 }
 
-// Puts Nodes (in a random order already) into rounds of doubling size, each
-// sorted along a Hilbert curve: every round is a random sample of the rest,
-// and within a round each node lands next to the one before, which keeps
-// the walks short and the memory they touch close together.
-void OrderInRounds(std::vector<TTrnNode*>& Nodes)
+// Puts Items (in a random order already) into rounds of doubling size, each
+// sorted along a Hilbert curve of the positions Position gives: every round
+// is a random sample of the rest, and within a round each node lands next to
+// the one before, which keeps the walks short and the memory they touch
+// close together.
+template <class T, class TPositionOf>
+void OrderInRounds(std::vector<T>& Items, const TPositionOf& Position)
 {
-    std::vector<std::pair<std::uint64_t, TTrnNode*>> Keyed;
-    Keyed.reserve(Nodes.size());
-    for (TTrnNode* N : Nodes)
-        Keyed.emplace_back(HilbertKey(N->FX, N->FY), N);
+    std::vector<std::pair<std::uint64_t, T>> Keyed;
+    Keyed.reserve(Items.size());
+    for (const T& Item : Items) {
+        const auto [X, Y] = Position(Item);
+        Keyed.emplace_back(HilbertKey(X, Y), Item);
+    }
     std::size_t Begin = 0;
     for (std::size_t End = std::min<std::size_t>(64, Keyed.size()); Begin < Keyed.size();
          End = std::min(Keyed.size(), 2 * End)) {
-        SortByKey<TTrnNode*>(std::span(Keyed).subspan(Begin, End - Begin));
+        SortByKey<T>(std::span(Keyed).subspan(Begin, End - Begin));
         Begin = End;
     }
-    for (std::size_t i = 0; i < Nodes.size(); ++i)
-        Nodes[i] = Keyed[i].second;
+    for (std::size_t i = 0; i < Items.size(); ++i)
+        Items[i] = Keyed[i].second;
 }
 
 // Chains Nodes in their order through their duplicate links, which are
@@ -379,18 +394,29 @@ private:
         return *static_cast<TTrnSource*>(reinterpret_cast<TFigure*>(Address));
     }
     void MapModelBox();
+    /// The next node of the run CreateNodes opened.
     TTrnNode& AddNode(double X, double Y, double Z, std::int32_t Id, TTrnNodeKind Kind, int Tag);
+    /// Makes the pass's nodes and marks the input it took.
     void CreateNodes();
+    /// The nodes of the regions, lines and sources, in this order.
+    void MakeNodes();
     void SetIntegerExtent();
     /// Whether the nodes Candidate takes lie on one line as far as the grid
     /// can tell (true for none).
     static bool OnOneGridLine(TTrnNodeSet& Nodes,
                               const std::function<bool(const TTrnNode&)>& Candidate);
-    /// The first triangle, of three nodes with heights when they do not all
-    /// lie on one line, else of any three; raises
+    /// The corners (clockwise) of the first triangle, three nodes with
+    /// heights when they do not all lie on one line, else any three; raises
     /// ETrnNeedAtLeast3DifferentPoint when all lie on one line.
-    void StartTriangle();
+    TTrnNodeTriple StartTriangle();
+    /// Inserts the nodes of a pass that adds to a built model.
     void InsertNodes();
+    /// Inserts the nodes of a new model on plain records from the first
+    /// triangle First, then makes the triangles' figures.
+    void InsertNewNodes(const TTrnNodeTriple& First);
+    /// The figures of the triangles of Mesh (corners numbered as in the
+    /// node set), in its order, in one room of the set.
+    void MakeTriangles(TTrnPlainMesh& Mesh);
     void DeleteDroppedNodes();
     void InsertSegments();
     void ClassifyRegions();
@@ -400,6 +426,11 @@ private:
     /// Open only when the pass shows progress and no outer operation does.
     std::optional<TScopedProgress> FProgress;
     int FFirstNew = 0;
+    /// The run and the room of the nodes CreateNodes makes, and how many
+    /// are made.
+    TTrnSlotRun<TTrnNode> FNodeRun;
+    int FNodeRoom = 0;
+    int FNodesMade = 0;
     /// The sources of the pass in their build order, and where each lies in
     /// memory (address and position in the list), ascending by address.
     std::vector<TSourceInput> FSourceInputs;
@@ -431,7 +462,13 @@ void TBuildPassRunner::ReadSources()
     // on memory; in address order the memory streams.
     FSourcesInMemory = InMemoryOrder(FPass.Sources);
     FSourceInputs.resize(FPass.Sources.size());
-    for (const auto& [Address, Position] : FSourcesInMemory) {
+    const std::size_t Count = FSourcesInMemory.size();
+    for (std::size_t k = 0; k < Count; ++k) {
+        // The inputs are written in the random build order: the line a few
+        // steps ahead is asked for early.
+        if (k + PrefetchAhead < Count)
+            __builtin_prefetch(&FSourceInputs[FSourcesInMemory[k + PrefetchAhead].second], 1);
+        const auto& [Address, Position] = FSourcesInMemory[k];
         const TTrnSource& Source = SourceAt(Address);
         FSourceInputs[Position] = {Source.GetX(), Source.GetY(), Source.GetZ(), Source.Id(),
                                    Source.WithoutZ()};
@@ -490,7 +527,9 @@ void TBuildPassRunner::MapModelBox()
 TTrnNode& TBuildPassRunner::AddNode(double X, double Y, double Z, std::int32_t Id,
                                     TTrnNodeKind Kind, int Tag)
 {
-    TTrnNode& Node = FModel.NewNode();
+    TTrnNodeSet& Nodes = FModel.GetNodes();
+    TTrnNode& Node = Nodes.MakeLoadedAt(FNodeRun.Slot(FNodesMade));
+    Nodes.PlaceLoaded(Node, FNodeRoom + FNodesMade++);
     Node.FX = FModel.ModelToIntX(X);
     Node.FY = FModel.ModelToIntY(Y);
     Node.FZ = FModel.ModelToIntZ(Z);
@@ -513,8 +552,42 @@ void TBuildPassRunner::CreateNodes()
             Count += std::size_t(std::max(Line->GetPointCount(), 0));
     for (const TSourceInput& Source : FSourceInputs)
         Count += Takes(Source);
-    FModel.GetNodes().ReserveModelElements(
-        sizeof(TTrnNode), int(std::min<std::size_t>(Count, std::numeric_limits<int>::max())));
+    if (Count > std::size_t(std::numeric_limits<int>::max() - FModel.GetNodes().Count()))
+        throw std::length_error("too many nodes");
+    // The nodes come in one run of the pool and one room of the set, and
+    // the set reports them once.
+    TTrnNodeSet& Nodes = FModel.GetNodes();
+    FNodeRoom = Nodes.OpenLoadedRoom(int(Count));
+    FNodesMade = 0;
+    try {
+        FNodeRun = Nodes.ReserveLoadedRun<TTrnNode>(int(Count));
+        MakeNodes();
+    } catch (...) {
+        Nodes.ReleaseUnmade(FNodeRun, FNodesMade, FNodeRun.Count() - FNodesMade);
+        Nodes.CloseLoadedRoom(FNodeRoom);
+        Nodes.ReportModelRoom(FNodeRoom);
+        throw;
+    }
+    Nodes.ReportModelRoom(FNodeRoom);
+    for (const auto& [Address, Position] : FSourcesInMemory)
+        if (TTrnSource& Source = SourceAt(Address); !FPass.WithZOnly || !Source.WithoutZ())
+            Source.SetShadow(true);
+    if (FPass.Untaken) {
+        std::vector<TFigure*>& List = *FPass.Untaken;
+        std::size_t Kept = 0;
+        for (std::size_t i = 0; i < FSourceInputs.size(); ++i)
+            if (!Takes(FSourceInputs[i]))
+                List[Kept++] = List[i];
+        List.resize(Kept);
+        List.shrink_to_fit();
+    }
+    // Insertion is where the memory peaks: none of this is to stay.
+    FSourceInputs = std::vector<TSourceInput>();
+    FSourcesInMemory = std::vector<std::pair<std::uint64_t, std::uint32_t>>();
+}
+
+void TBuildPassRunner::MakeNodes()
+{
     for (TTrnArea* Area : FPass.Areas) {
         if (!Takes(*Area))
             continue;
@@ -550,21 +623,6 @@ void TBuildPassRunner::CreateNodes()
         if (FProgress)
             FProgress->Step();
     }
-    for (const auto& [Address, Position] : FSourcesInMemory)
-        if (TTrnSource& Source = SourceAt(Address); !FPass.WithZOnly || !Source.WithoutZ())
-            Source.SetShadow(true);
-    if (FPass.Untaken) {
-        std::vector<TFigure*>& List = *FPass.Untaken;
-        std::size_t Kept = 0;
-        for (std::size_t i = 0; i < FSourceInputs.size(); ++i)
-            if (!Takes(FSourceInputs[i]))
-                List[Kept++] = List[i];
-        List.resize(Kept);
-        List.shrink_to_fit();
-    }
-    // Insertion is where the memory peaks: none of this is to stay.
-    FSourceInputs = std::vector<TSourceInput>();
-    FSourcesInMemory = std::vector<std::pair<std::uint64_t, std::uint32_t>>();
 }
 
 void TBuildPassRunner::SetIntegerExtent()
@@ -612,8 +670,8 @@ bool TBuildPassRunner::OnOneGridLine(TTrnNodeSet& Nodes,
     TTrnNode* High = nullptr;
     TTrnNode* Bottom = nullptr;
     TTrnNode* Top = nullptr;
-    for (int i = 0; i < Nodes.Count(); ++i) {
-        TTrnNode* N = Nodes.NodeAt(i);
+    for (TFigure* Figure : Nodes.Items()) {
+        TTrnNode* N = static_cast<TTrnNode*>(Figure);
         if (!Candidate(*N))
             continue;
         if (!Low || N->FX < Low->FX)
@@ -634,8 +692,8 @@ bool TBuildPassRunner::OnOneGridLine(TTrnNodeSet& Nodes,
     const std::int64_t Dy = std::int64_t(B.FY) - A.FY;
     const long double Length2 =
         static_cast<long double>(Dx) * Dx + static_cast<long double>(Dy) * Dy;
-    for (int i = 0; i < Nodes.Count(); ++i) {
-        const TTrnNode& N = *Nodes.NodeAt(i);
+    for (const TFigure* Figure : Nodes.Items()) {
+        const TTrnNode& N = *static_cast<const TTrnNode*>(Figure);
         if (!Candidate(N))
             continue;
         const auto Side = static_cast<long double>(MulInt128(Dx, std::int64_t(N.FY) - A.FY) -
@@ -646,7 +704,7 @@ bool TBuildPassRunner::OnOneGridLine(TTrnNodeSet& Nodes,
     return true;
 }
 
-void TBuildPassRunner::StartTriangle()
+TTrnNodeTriple TBuildPassRunner::StartTriangle()
 {
     TTrnNodeSet& Nodes = FModel.GetNodes();
     for (int Round = 0; Round < 2; ++Round) {
@@ -670,10 +728,7 @@ void TBuildPassRunner::StartTriangle()
             continue;
         for (TTrnNode* N : {U, V, W})
             N->SetTag(-1);
-        TTrnTriangle& T = FModel.NewTriangle();
-        T.P = IsClockwise(*U, *V, *W) ? TTrnNodeTriple{U, V, W} : TTrnNodeTriple{U, W, V};
-        FModel.StartCache(&T);
-        return;
+        return IsClockwise(*U, *V, *W) ? TTrnNodeTriple{U, V, W} : TTrnNodeTriple{U, W, V};
     }
     throw ETrnNeedAtLeast3DifferentPoint();
 }
@@ -681,10 +736,11 @@ void TBuildPassRunner::StartTriangle()
 void TBuildPassRunner::InsertNodes()
 {
     TTrnNodeSet& Nodes = FModel.GetNodes();
-    // n nodes make at most 2n - 5 triangles: the list never grows past that
+    // Each node adds at most two triangles: the list never grows past that
     // (a growing one would reach twice its size).
     FModel.GetTriangles().ReserveCapacity(int(
-        std::min<std::int64_t>(2 * std::int64_t(Nodes.Count()), std::numeric_limits<int>::max())));
+        std::min<std::int64_t>(FModel.TriangleCount() + 2 * std::int64_t(Nodes.Count() - FFirstNew),
+                               std::numeric_limits<int>::max())));
     // Both groups are put in order before anything goes in, and the order
     // is kept in the nodes: until a node goes in, its duplicate link names
     // the one after it. The insertion, where the memory peaks, then carries
@@ -700,7 +756,7 @@ void TBuildPassRunner::InsertNodes()
         for (int i = FFirstNew; i < Nodes.Count(); ++i)
             if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == g)
                 Group.push_back(Node);
-        OrderInRounds(Group);
+        OrderInRounds(Group, [](const TTrnNode* N) { return std::pair(N->FX, N->FY); });
         First[g] = ChainInOrder(Group);
         Left += Group.size();
     }
@@ -734,14 +790,134 @@ void TBuildPassRunner::InsertNodes()
     }
 }
 
+void TBuildPassRunner::InsertNewNodes(const TTrnNodeTriple& First)
+{
+    TTrnNodeSet& Nodes = FModel.GetNodes();
+    const int Count = Nodes.Count();
+    // The nodes with heights go in first, then those that take theirs from
+    // the surface; each group in rounds along a Hilbert curve.
+    std::vector<TIntegerPoint3D> Grid(static_cast<std::size_t>(Count));
+    std::array<std::vector<std::int32_t>, 2> Groups;
+    const std::span<TFigure* const> Listed = Nodes.Items();
+    auto NodeAt = [&Listed](std::int32_t i) {
+        return static_cast<TTrnNode*>(Listed[std::size_t(i)]);
+    };
+    for (int i = 0; i < Count; ++i) {
+        const TTrnNode& N = *NodeAt(i);
+        Grid[std::size_t(i)] = {N.FX, N.FY, N.FZ};
+        if (i >= FFirstNew && (N.Tag() == 0 || N.Tag() == 1))
+            Groups[std::size_t(N.Tag())].push_back(i);
+    }
+    for (std::vector<std::int32_t>& Group : Groups)
+        OrderInRounds(Group, [&Grid](std::int32_t i) {
+            return std::pair(Grid[std::size_t(i)].X, Grid[std::size_t(i)].Y);
+        });
+    // The mesh numbers the nodes in the order they go in, so that those an
+    // insertion reads lie together in memory: mesh node m is the set's node
+    // SetIndex[m], the first triangle's first.
+    std::vector<std::int32_t> SetIndex;
+    SetIndex.reserve(3 + Groups[0].size() + Groups[1].size());
+    for (const TTrnNode* N : First)
+        SetIndex.push_back(N->Index());
+    const std::size_t FromSurface = SetIndex.size() + Groups[0].size();
+    for (std::vector<std::int32_t>& Group : Groups) {
+        SetIndex.insert(SetIndex.end(), Group.begin(), Group.end());
+        Group = std::vector<std::int32_t>();
+    }
+    TTrnPlainMesh Mesh(FModel, FModel.VisitStamp());
+    Mesh.ReserveNodes(SetIndex.size());
+    for (const std::int32_t i : SetIndex) {
+        const TIntegerPoint3D& P = Grid[std::size_t(i)];
+        Mesh.AddNode(P.X, P.Y, P.Z);
+    }
+    Grid = std::vector<TIntegerPoint3D>();
+    Mesh.Start(0, 1, 2);
+    const bool AllowDuplicates = FModel.AllowNodeDuplicates();
+    const std::int32_t Precision = FModel.SourcePrecision();
+    for (std::size_t m = 3; m < SetIndex.size(); ++m) {
+        const bool TakeZ = m >= FromSurface;
+        const TTrnPlainInsertion Done = Mesh.Insert(int(m), FPass.NoDeloneTest, TakeZ, Precision);
+        TTrnNode& Node = *NodeAt(SetIndex[m]);
+        if (Done.Outcome == tpoCoincident)
+            TTrnMesh::TakeCoincident(Node, *NodeAt(SetIndex[std::size_t(Done.Coincident)]),
+                                     AllowDuplicates);
+        else if (Done.Outcome == tpoInserted && TakeZ)
+            Node.FZ = Mesh.NodeZ(int(m));
+        if (FProgress)
+            FProgress->Step();
+    }
+    Mesh.ReleaseNodes();
+    Mesh.RenumberNodes(SetIndex);
+    SetIndex = std::vector<std::int32_t>();
+    MakeTriangles(Mesh);
+}
+
+void TBuildPassRunner::MakeTriangles(TTrnPlainMesh& Mesh)
+{
+    TTriangleSet& Set = FModel.GetTriangles();
+    const int Count = Mesh.TriangleCount();
+    const std::span<TFigure* const> Nodes = FModel.GetNodes().Items();
+    auto Node = [&](std::int32_t i) { return static_cast<TTrnNode*>(Nodes[std::size_t(i)]); };
+    const int First = Set.OpenLoadedRoom(Count);
+    const std::span<TFigure* const> Room = Set.Items().subspan(std::size_t(First));
+    auto Made = [&](std::int32_t i) { return static_cast<TTrnTriangle*>(Room[std::size_t(i)]); };
+    // The cache names triangles by number until they are made; it holds
+    // the numbers meanwhile, so that the mesh's own goes before the peak.
+    std::vector<TTrnTriangle*> Cells(Mesh.CacheCells().size());
+    for (std::size_t c = 0; c < Cells.size(); ++c)
+        Cells[c] = reinterpret_cast<TTrnTriangle*>(std::uintptr_t(Mesh.CacheCells()[c]));
+    Mesh.ReleaseCache();
+    // The figures come in runs of the pool as their records go, block by
+    // block, so that the memory holds the records or the figures of a
+    // triangle, not both.
+    try {
+        for (int Begin = 0, End = 0; Begin < Count; Begin = End) {
+            End = std::min(Count, Begin + (Count - Begin > MakeRun + TailSpan ? MakeRun : TailRun));
+            const TTrnSlotRun<TTrnTriangle> Run = Set.ReserveLoadedRun<TTrnTriangle>(End - Begin);
+            for (int t = Begin; t < End; ++t) {
+                const TTrnPlainTriangle& R = Mesh.TriangleAt(t);
+                TTrnTriangle& T = Set.MakeLoadedAt(Run.Slot(t - Begin));
+                T.P = {Node(R.P[0]), Node(R.P[1]), Node(R.P[2])};
+                // A neighbour made before links back now; one made later does
+                // when it comes.
+                for (int i = 0; i < 3; ++i)
+                    if (const std::int32_t n = R.T[std::size_t(i)]; n >= 0 && n < t) {
+                        TTrnTriangle& N = *Made(n);
+                        const TTrnNode* B = T.P[std::size_t(NextCorner(i))];
+                        const TTrnNode* C = T.P[std::size_t(PrevCorner(i))];
+                        const int Far = N.P[0] != B && N.P[0] != C   ? 0
+                                        : N.P[1] != B && N.P[1] != C ? 1
+                                                                     : 2;
+                        T.T[std::size_t(i)] = &N;
+                        N.T[std::size_t(Far)] = &T;
+                    }
+                T.SetTag(Mesh.TriangleStamp(t));
+                Set.PlaceLoaded(T, First + t);
+            }
+            Mesh.ReleaseTrianglesBelow(End);
+        }
+    } catch (...) {
+        // Out of memory for a run: the triangles made so far stay listed.
+        Set.CloseLoadedRoom(First);
+        Set.ReportModelRoom(First);
+        throw;
+    }
+    Set.ReportModelRoom(First);
+    for (TTrnTriangle*& Cell : Cells)
+        Cell = Made(std::int32_t(reinterpret_cast<std::uintptr_t>(Cell)));
+    FModel.AdoptInsertionState(Mesh.CacheSize(), std::move(Cells),
+                               Mesh.LastInsertion() >= 0 ? Made(Mesh.LastInsertion()) : nullptr,
+                               Mesh.VisitStamp());
+}
+
 void TBuildPassRunner::DeleteDroppedNodes()
 {
     if (FModel.AllowNodeDuplicates())
         return;
     // One sweep: nodes deleted one by one would each shift those after them.
     TTrnNodeSet& Nodes = FModel.GetNodes();
-    for (int i = FFirstNew; i < Nodes.Count(); ++i)
-        if (TTrnNode* Node = Nodes.NodeAt(i); Node->Tag() == 2)
+    for (TFigure* Figure : Nodes.Items().subspan(std::size_t(FFirstNew)))
+        if (auto* Node = static_cast<TTrnNode*>(Figure); Node->Tag() == 2)
             Node->SetMarkedForDeletion(true);
     Nodes.DeleteMarkedUnrecorded();
 }
@@ -912,14 +1088,14 @@ std::uint32_t TBuildPassRunner::Run()
             if (FModel.GetNodes().Count() < 3)
                 throw ETrnNeedAtLeast3Point();
             SetIntegerExtent();
-            StartTriangle();
-        }
-        InsertNodes();
+            InsertNewNodes(StartTriangle());
+        } else
+            InsertNodes();
         DeleteDroppedNodes();
         InsertSegments();
         if (FPass.New)
-            for (int t = 0; t < FModel.TriangleCount(); ++t)
-                FModel.TriangleAt(t)->FColor = FModel.DefaultColor();
+            for (TFigure* Triangle : FModel.GetTriangles().Items())
+                static_cast<TTrnTriangle*>(Triangle)->FColor = FModel.DefaultColor();
         if (!FPass.NoDeloneTest) {
             FModel.ApplyPreferredRibDirection();
             if (FProgress && !FPass.Flips.empty())

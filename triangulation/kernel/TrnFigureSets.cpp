@@ -313,6 +313,21 @@ void TTrnFigureList::TellViewsAdded(int First)
     ForEachView([&](TFigureView& View) { View.FiguresAdded(Added); });
 }
 
+void TTrnFigureList::ReportModelRoom(int First)
+{
+    const std::span<TFigure* const> Added = Items().subspan(static_cast<std::size_t>(First));
+    if (Added.empty())
+        return;
+    if (ViewCount() > 0)
+        TellViewsAdded(First);
+    for (TFigure* Figure : Added)
+        FollowSelection(*Figure, true);
+    SetModified(true);
+    AddChanges(fctAdd);
+    if (!IsUpdating())
+        NotifyChanges();
+}
+
 void TTrnFigureList::BeginLoading()
 {
     FStateBeforeLoading = std::exchange(FState, fssLoading);

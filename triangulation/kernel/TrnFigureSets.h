@@ -175,6 +175,12 @@ public:
     }
     /// Tells every view of the figures from First to the end, in order.
     void TellViewsAdded(int First);
+    /// Reports the figures placed (PlaceLoaded) in the room opened at First
+    /// for the model, as AddModelFigure reports each of them: the views
+    /// hear of them in order and the selection follows them, but inside an
+    /// update the set marks itself modified and counts fctAdd once for all.
+    /// Outside one the change is reported at once.
+    void ReportModelRoom(int First);
 
     /// While on, emptying the set keeps the largest block of its pool for the
     /// elements that follow (a load that replaces the model reuses the

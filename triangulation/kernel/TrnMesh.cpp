@@ -14,23 +14,6 @@ namespace ovl {
 
 namespace {
 
-// Turning around the corner j of a triangle, side 0 goes from the edge at
-// P[PrevCorner(j)] to the one at P[NextCorner(j)] and leaves across the edge opposite
-// P[PrevCorner(j)]; side 1 goes the other way.
-constexpr int TurnEdge(int j, int Side)
-{
-    return Side == 0 ? PrevCorner(j) : NextCorner(j);
-}
-
-// Slots per side of the hull hints: a few hundred hull nodes in reach of
-// the insertions under way are plenty.
-constexpr std::size_t HullHintBits = 8;
-constexpr std::size_t HullHintSlots = std::size_t(1) << HullHintBits;
-
-// Visit stamps stay clear of the small tags (marks, record indices) that the
-// other algorithms leave in FTag.
-constexpr std::int32_t FirstVisitStamp = 1 << 30;
-
 // Outer is told that its neighbour Old is now New; nothing for nullptr.
 void ReplaceNeighbour(TTrnTriangle* Outer, const TTrnTriangle* Old, TTrnTriangle* New)
 {
@@ -45,13 +28,6 @@ void ReplaceNeighbour(TTrnTriangle* Outer, const TTrnTriangle* Old, TTrnTriangle
 void SetCorners(TTrnTriangle& T, TTrnNode* P0, TTrnNode* P1, TTrnNode* P2)
 {
     T.P = {P0, P1, P2};
-}
-
-// X rounded to nearest with halves away from zero, for the integer division
-// of the cache cell.
-std::int64_t DivRound(std::int64_t Num, std::int64_t Den)
-{
-    return Num >= 0 ? (2 * Num + Den) / (2 * Den) : -((-2 * Num + Den) / (2 * Den));
 }
 
 // A node kept on its place by a flip: the triangle and index that name it now.
@@ -137,18 +113,35 @@ void TTrnMesh::SetCache(int Size, std::vector<TTrnTriangle*> Cells)
     FCache = std::move(Cells);
 }
 
+void TTrnMesh::AdoptInsertionState(int CacheSize, std::vector<TTrnTriangle*> Cells,
+                                   TTrnTriangle* LastInsertion, std::int32_t VisitStamp)
+{
+    SetCache(CacheSize, std::move(Cells));
+    FLastInsertion = LastInsertion;
+    FVisitStamp = VisitStamp;
+}
+
 int TTrnMesh::CacheCellOf(std::int32_t X, std::int32_t Y) const
 {
-    if (FCacheSize <= 0)
+    return TrnCacheCell(*this, FCacheSize, X, Y);
+}
+
+int TrnCacheCell(const TTrnGridMapping& Grid, int Size, std::int32_t X, std::int32_t Y)
+{
+    if (Size <= 0)
         return -1;
-    auto Axis = [this](std::int32_t V, std::int32_t Min, std::int32_t Max) {
+    // Rounded to nearest with halves away from zero.
+    auto DivRound = [](std::int64_t Num, std::int64_t Den) {
+        return Num >= 0 ? (2 * Num + Den) / (2 * Den) : -((-2 * Num + Den) / (2 * Den));
+    };
+    auto Axis = [&](std::int32_t V, std::int32_t Min, std::int32_t Max) {
         const std::int64_t Span = std::int64_t(Max) - Min;
         if (Span <= 0)
             return std::int64_t(0);
-        const std::int64_t i = DivRound((std::int64_t(V) - Min) * FCacheSize, Span);
-        return std::clamp<std::int64_t>(i, 0, FCacheSize - 1);
+        const std::int64_t i = DivRound((std::int64_t(V) - Min) * Size, Span);
+        return std::clamp<std::int64_t>(i, 0, Size - 1);
     };
-    return int(Axis(X, FMinX, FMaxX) + Axis(Y, FMinY, FMaxY) * FCacheSize);
+    return int(Axis(X, Grid.FMinX, Grid.FMaxX) + Axis(Y, Grid.FMinY, Grid.FMaxY) * Size);
 }
 
 TTrnTriangle* TTrnMesh::WalkStart(int Cell)
@@ -168,23 +161,8 @@ void TTrnMesh::RefreshCache(int Cell, TTrnTriangle* Found)
 {
     if (Cell < 0)
         return;
-    FCache[Cell] = Found;
-    if (std::int64_t(FCacheSize) * FCacheSize * 8 >= TriangleCount() ||
-        2 * FCacheSize > TrnMaxCacheSize)
-        return;
-    const int Old = FCacheSize;
-    const int Side = 2 * Old;
-    std::vector<TTrnTriangle*> Grown(std::size_t(Side) * Side);
-    for (int iy = 0; iy < Old; ++iy)
-        for (int ix = 0; ix < Old; ++ix) {
-            TTrnTriangle* T = FCache[ix + iy * Old];
-            Grown[2 * ix + 2 * iy * Side] = T;
-            Grown[2 * ix + 1 + 2 * iy * Side] = T;
-            Grown[2 * ix + (2 * iy + 1) * Side] = T;
-            Grown[2 * ix + 1 + (2 * iy + 1) * Side] = T;
-        }
-    FCache.swap(Grown);
-    FCacheSize = Side;
+    FCache[std::size_t(Cell)] = Found;
+    TrnGrowCache(FCache, FCacheSize, TriangleCount());
 }
 
 // -- Point location ------------------------------------------------------------------
@@ -573,11 +551,10 @@ void TTrnMesh::InsertOutside(TTrnNode& Node, TTrnTriangle& Located, bool NoDelau
 TTrnMesh::THullHint& TTrnMesh::HullHint(const TTrnNode* Node, int Side)
 {
     if (FHullHints.empty())
-        FHullHints.assign(2 * HullHintSlots, THullHint{nullptr, nullptr});
-    // Fibonacci hashing of the address; the low bits are alignment.
-    const std::uint64_t Key = reinterpret_cast<std::uintptr_t>(Node) >> 4;
-    const std::size_t Slot = std::size_t((Key * 0x9E3779B97F4A7C15ull) >> (64 - HullHintBits));
-    return FHullHints[std::size_t(Side) * HullHintSlots + Slot];
+        FHullHints.assign(std::size_t(2) << TrnHullHintBits, THullHint{nullptr, nullptr});
+    // The low bits of the address are alignment.
+    const std::size_t Slot = TrnHullHintSlot(reinterpret_cast<std::uintptr_t>(Node) >> 4);
+    return FHullHints[(std::size_t(Side) << TrnHullHintBits) + Slot];
 }
 
 TTrnTriangle* TTrnMesh::HullTriangleAt(TTrnNode* Pivot, int Side, TTrnTriangle* From)
@@ -654,13 +631,13 @@ TTrnNode* TTrnMesh::FindNearNode(TTrnTriangle* Start, std::int32_t X, std::int32
 
 std::int32_t TTrnMesh::NextVisitStamp()
 {
-    if (FVisitStamp < FirstVisitStamp)
-        FVisitStamp = FirstVisitStamp;
+    if (FVisitStamp < TrnFirstVisitStamp)
+        FVisitStamp = TrnFirstVisitStamp;
     if (FVisitStamp == std::numeric_limits<std::int32_t>::max()) {
         // After a wrap an old stamp could pass for a visit of this search.
         for (int i = 0, Count = TriangleCount(); i < Count; ++i)
             TriangleAt(i)->SetTag(0);
-        FVisitStamp = FirstVisitStamp;
+        FVisitStamp = TrnFirstVisitStamp;
     }
     return ++FVisitStamp;
 }

@@ -9,6 +9,7 @@
 #include "records/PointRecords.h"
 #include "triangulation/kernel/TrnGridMapping.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -35,6 +36,34 @@ constexpr int PrevCorner(int i)
     return i == 0 ? 2 : i - 1;
 }
 
+/// Turning around corner j (0..2) of a triangle, side 0 goes from the edge
+/// at P[PrevCorner(j)] to the one at P[NextCorner(j)] and leaves across the
+/// edge opposite P[PrevCorner(j)]; side 1 goes the other way. The edge left
+/// across.
+constexpr int TurnEdge(int j, int Side)
+{
+    return Side == 0 ? PrevCorner(j) : NextCorner(j);
+}
+
+/// The hint slot of a hull node (by its key: an address or a number) among
+/// the 2^TrnHullHintBits slots of one side: a few hundred hull nodes in
+/// reach of the insertions under way are plenty.
+inline constexpr std::size_t TrnHullHintBits = 8;
+constexpr std::size_t TrnHullHintSlot(std::uint64_t Key)
+{
+    // Fibonacci hashing.
+    return std::size_t((Key * 0x9E3779B97F4A7C15ull) >> (64 - TrnHullHintBits));
+}
+
+/// The cell of the grid point (X, Y) in a point-location cache of side Size
+/// over the extent of Grid, row by row; -1 when Size is 0.
+int TrnCacheCell(const TTrnGridMapping& Grid, int Size, std::int32_t X, std::int32_t Y);
+
+/// Doubles the side of the cache Cells (Size × Size, row by row), each cell
+/// going to the four that replace it, while it has fewer than one cell per
+/// eight of TriangleCount triangles and stays within TrnMaxCacheSize.
+template <class T> void TrnGrowCache(std::vector<T>& Cells, int& Size, std::int64_t TriangleCount);
+
 /// Told before each flip of a legalization: A is the first triangle's corner
 /// opposite the common edge, B its next corner and C its third, D the far
 /// corner of the second triangle; the edge B–C is replaced by A–D.
@@ -44,6 +73,9 @@ using TTrnFlipProc = void (*)(TTrnNode* A, TTrnNode* B, TTrnNode* D, void* Data,
 /// Side of the point-location cache of a new build and its largest side.
 inline constexpr int TrnInitialCacheSize = 2;
 inline constexpr int TrnMaxCacheSize = 256;
+/// The first visit stamp of the near-node search: stamps stay clear of the
+/// small tags (marks, record indices) that the other algorithms leave.
+inline constexpr std::int32_t TrnFirstVisitStamp = 1 << 30;
 
 /// The model's algorithms over storage supplied by a subclass. The model
 /// carries its grid mapping and extent.
@@ -89,6 +121,14 @@ public:
     /// Takes a stored cache: Size × Size cells, row by row (cell ix + iy ×
     /// Size), nullptr allowed; Cells must hold Size × Size entries.
     void SetCache(int Size, std::vector<TTrnTriangle*> Cells);
+    /// The last stamp a near-node search of an insertion left in the
+    /// triangles' tags (0 before the first).
+    std::int32_t VisitStamp() const { return FVisitStamp; }
+    /// Takes the state that an insertion made elsewhere left, as if
+    /// InsertNode had made it: the cache (as SetCache), the triangle the
+    /// last insertion located (may be nullptr) and the last visit stamp.
+    void AdoptInsertionState(int CacheSize, std::vector<TTrnTriangle*> Cells,
+                             TTrnTriangle* LastInsertion, std::int32_t VisitStamp);
 
     // -- Point location -------------------------------------------------------------
 
@@ -135,6 +175,10 @@ public:
     /// uninserted. InterpolateZ takes the height from the surface.
     TTrnNode* InsertNode(TTrnNode& Node, bool AllowDuplicates, bool NoDelaunay, bool InterpolateZ,
                          std::int32_t Precision);
+    /// What InsertNode does with a node that coincides with Corner (an
+    /// inserted node): Node joins Corner's duplicate chain with
+    /// AllowDuplicates, or gets tag 2 without. Answers Corner.
+    static TTrnNode* TakeCoincident(TTrnNode& Node, TTrnNode& Corner, bool AllowDuplicates);
     /// Flips the common edge of T1 and T2 when it is soft and not locally
     /// Delaunay, and goes on with the edges around; true when it flipped.
     /// SameLookOnly leaves triangles of different looks alone. OnFlip (may be
@@ -207,8 +251,6 @@ private:
     std::int32_t NextVisitStamp();
     /// Height of Node on the plane of Triangle, rounded and clamped.
     void InterpolateNodeZ(TTrnNode& Node, const TTrnTriangle& Triangle) const;
-    /// The node joins Corner's place: its duplicate chain or tag 2.
-    static TTrnNode* TakeCoincident(TTrnNode& Node, TTrnNode& Corner, bool AllowDuplicates);
     /// The insertion cases.
     void InsertOutside(TTrnNode& Node, TTrnTriangle& Located, bool NoDelaunay);
     void InsertOnEdge(TTrnNode& Node, TTrnTriangle& Located, int k, bool NoDelaunay);
@@ -230,5 +272,24 @@ private:
     /// empty until an insertion outside the hull needs it.
     std::vector<THullHint> FHullHints;
 };
+
+template <class T> void TrnGrowCache(std::vector<T>& Cells, int& Size, std::int64_t TriangleCount)
+{
+    if (std::int64_t(Size) * Size * 8 >= TriangleCount || 2 * Size > TrnMaxCacheSize)
+        return;
+    const int Old = Size;
+    const int Side = 2 * Old;
+    std::vector<T> Grown(std::size_t(Side) * Side);
+    for (int iy = 0; iy < Old; ++iy)
+        for (int ix = 0; ix < Old; ++ix) {
+            const T Cell = Cells[std::size_t(ix + iy * Old)];
+            Grown[std::size_t(2 * ix + 2 * iy * Side)] = Cell;
+            Grown[std::size_t(2 * ix + 1 + 2 * iy * Side)] = Cell;
+            Grown[std::size_t(2 * ix + (2 * iy + 1) * Side)] = Cell;
+            Grown[std::size_t(2 * ix + 1 + (2 * iy + 1) * Side)] = Cell;
+        }
+    Cells.swap(Grown);
+    Size = Side;
+}
 
 } // namespace ovl

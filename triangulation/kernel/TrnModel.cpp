@@ -203,12 +203,21 @@ bool TTrnTriangle::IsOnBorder() const
 void TTrnTriangle::InterpolateWeights(double InterX, double InterY, double& W0, double& W1,
                                       double& W2) const
 {
-    const double Dx = InterX - P[0]->FX;
-    const double Dy = InterY - P[0]->FY;
-    const double E1x = double(P[1]->FX) - P[0]->FX;
-    const double E1y = double(P[1]->FY) - P[0]->FY;
-    const double E2x = double(P[2]->FX) - P[0]->FX;
-    const double E2y = double(P[2]->FY) - P[0]->FY;
+    CornerWeights({TIntegerPoint3D{P[0]->FX, P[0]->FY, P[0]->FZ},
+                   TIntegerPoint3D{P[1]->FX, P[1]->FY, P[1]->FZ},
+                   TIntegerPoint3D{P[2]->FX, P[2]->FY, P[2]->FZ}},
+                  InterX, InterY, W0, W1, W2);
+}
+
+void TTrnTriangle::CornerWeights(const std::array<TIntegerPoint3D, 3>& C, double InterX,
+                                 double InterY, double& W0, double& W1, double& W2)
+{
+    const double Dx = InterX - C[0].X;
+    const double Dy = InterY - C[0].Y;
+    const double E1x = double(C[1].X) - C[0].X;
+    const double E1y = double(C[1].Y) - C[0].Y;
+    const double E2x = double(C[2].X) - C[0].X;
+    const double E2y = double(C[2].Y) - C[0].Y;
     const double D = E2y * E1x - E2x * E1y;
     W1 = (Dx * E2y - E2x * Dy) / D;
     W2 = -(Dx * E1y - Dy * E1x) / D;
@@ -217,12 +226,21 @@ void TTrnTriangle::InterpolateWeights(double InterX, double InterY, double& W0, 
 
 double TTrnTriangle::InterpolateHeight(double InterX, double InterY) const
 {
+    return PlaneHeight({TIntegerPoint3D{P[0]->FX, P[0]->FY, P[0]->FZ},
+                        TIntegerPoint3D{P[1]->FX, P[1]->FY, P[1]->FZ},
+                        TIntegerPoint3D{P[2]->FX, P[2]->FY, P[2]->FZ}},
+                       InterX, InterY);
+}
+
+double TTrnTriangle::PlaneHeight(const std::array<TIntegerPoint3D, 3>& C, double InterX,
+                                 double InterY)
+{
     double W0 = 0;
     double W1 = 0;
     double W2 = 0;
-    InterpolateWeights(InterX, InterY, W0, W1, W2);
-    const double Z0 = P[0]->FZ;
-    return Z0 + W1 * (P[1]->FZ - Z0) + W2 * (P[2]->FZ - Z0);
+    CornerWeights(C, InterX, InterY, W0, W1, W2);
+    const double Z0 = C[0].Z;
+    return Z0 + W1 * (C[1].Z - Z0) + W2 * (C[2].Z - Z0);
 }
 
 TModelRect TTrnTriangle::GetBounds()

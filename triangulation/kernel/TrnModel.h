@@ -394,6 +394,12 @@ public:
     /// Height of the triangle's plane at the grid point, also outside the
     /// triangle, in grid units.
     double InterpolateHeight(double InterX, double InterY) const;
+    /// InterpolateWeights and InterpolateHeight of the triangle with the
+    /// grid corners C (clockwise, heights in Z).
+    static void CornerWeights(const std::array<TIntegerPoint3D, 3>& C, double InterX, double InterY,
+                              double& W0, double& W1, double& W2);
+    static double PlaneHeight(const std::array<TIntegerPoint3D, 3>& C, double InterX,
+                              double InterY);
 
     /// Number of regions of the plain kinds that contain the triangle.
     int RegionCount() const

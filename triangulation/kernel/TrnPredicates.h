@@ -135,22 +135,21 @@ bool GridPointInTriangle(const TDoublePoint& Q, const TTrnTriangle& T);
 bool GridPointSeparatedByLine(const TTrnNode& N, const TTrnNode& A, const TTrnNode& B,
                               const TDoublePoint& Q);
 
-/// The edge opposite T.P[k] stays in a Delaunay triangulation when D is the
-/// far corner of the neighbour across it (the swap test of Cline and Renka;
-/// four points on one circle keep the edge).
-inline bool IsLocallyDelaunay(const TTrnTriangle& T, int k, const TTrnNode& D)
+/// The edge B–C of the clockwise triangle A, B, C (grid points) stays in a
+/// Delaunay triangulation when D is the far corner of the neighbour across
+/// it (the swap test of Cline and Renka; four points on one circle keep the
+/// edge).
+inline bool IsLocallyDelaunay(std::int32_t Ax, std::int32_t Ay, std::int32_t Bx, std::int32_t By,
+                              std::int32_t Cx, std::int32_t Cy, std::int32_t Dx, std::int32_t Dy)
 {
     // Inline: legalization asks it several times for every inserted node.
     auto Diff = [](std::int32_t a, std::int32_t b) {
         return static_cast<std::int32_t>(std::int64_t(a) - b);
     };
-    const TTrnNode& A = *T.P[k];
-    const TTrnNode& B = *T.P[k == 2 ? 0 : k + 1];
-    const TTrnNode& C = *T.P[k == 0 ? 2 : k - 1];
-    const std::int32_t BDx = Diff(B.FX, D.FX), BDy = Diff(B.FY, D.FY);
-    const std::int32_t CDx = Diff(C.FX, D.FX), CDy = Diff(C.FY, D.FY);
-    const std::int32_t CAx = Diff(C.FX, A.FX), CAy = Diff(C.FY, A.FY);
-    const std::int32_t BAx = Diff(B.FX, A.FX), BAy = Diff(B.FY, A.FY);
+    const std::int32_t BDx = Diff(Bx, Dx), BDy = Diff(By, Dy);
+    const std::int32_t CDx = Diff(Cx, Dx), CDy = Diff(Cy, Dy);
+    const std::int32_t CAx = Diff(Cx, Ax), CAy = Diff(Cy, Ay);
+    const std::int32_t BAx = Diff(Bx, Ax), BAy = Diff(By, Ay);
     const std::int64_t CosD = MulAddInt64(BDx, CDx, BDy, CDy);
     const std::int64_t CosA = MulAddInt64(CAx, BAx, CAy, BAy);
     if (CosD < 0 && CosA < 0)
@@ -160,6 +159,14 @@ inline bool IsLocallyDelaunay(const TTrnTriangle& T, int k, const TTrnNode& D)
     const std::int64_t SinD = MulSubInt64(BDx, CDy, BDy, CDx);
     const std::int64_t SinA = MulSubInt64(CAx, BAy, CAy, BAx);
     return IsSumOfProductsNonNegative(SinD, CosA, CosD, SinA);
+}
+/// The same for the corners of T: A = P[k], B and C the next two.
+inline bool IsLocallyDelaunay(const TTrnTriangle& T, int k, const TTrnNode& D)
+{
+    const TTrnNode& A = *T.P[k];
+    const TTrnNode& B = *T.P[k == 2 ? 0 : k + 1];
+    const TTrnNode& C = *T.P[k == 0 ? 2 : k - 1];
+    return IsLocallyDelaunay(A.FX, A.FY, B.FX, B.FY, C.FX, C.FY, D.FX, D.FY);
 }
 /// T1 and T2 are mutual neighbours across a soft edge and their quadrilateral
 /// is strictly convex; false for nullptr.

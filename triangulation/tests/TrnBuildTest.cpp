@@ -23,6 +23,7 @@
 #include <numbers>
 #include <random>
 #include <set>
+#include <span>
 
 namespace ovl::test {
 
@@ -40,6 +41,112 @@ std::vector<std::int32_t> ModelOrder(const TTriangulation& Trn)
         for (const TTrnNode* N : Trn.TriangleAt(t)->P)
             Order.push_back(N->Index());
     return Order;
+}
+
+// The input of one case of the digest table, made from its seed.
+struct TOrderCase {
+    const char* Name;
+    TTriangulationFormat Format;
+    int Sources;
+    // Coordinates range over 0 .. Spread - 1 grid steps: small spreads give
+    // duplicates and points on the edges of triangles.
+    int Spread;
+    // Percent of the sources without heights.
+    int WithoutZ;
+    std::int32_t Precision;
+    bool AllowDuplicates;
+    int Lines;
+    bool Regions;
+    std::uint64_t Digest;
+};
+
+void MakeOrderInput(const TOrderCase& Case, TTriangulation& Trn)
+{
+    Trn.SetDataFormat(Case.Format);
+    Trn.SetSourcePrecision(Case.Precision);
+    Trn.SetAllowNodeDuplicates(Case.AllowDuplicates);
+    Trn.SetUseProgress(false);
+    std::mt19937_64 Random(std::uint64_t(Case.Sources) * 31 + std::uint64_t(Case.Spread));
+    const double Step = Case.Format == tfInteger ? 1.0 : 0.37;
+    auto Coordinate = [&] { return double(Random() % std::uint64_t(Case.Spread)) * Step; };
+    auto AddSource = [&](double X, double Y, bool WithoutZ) {
+        auto& S = *static_cast<TTrnSource*>(Trn.GetSources().Add());
+        S.SetPosition3D({X, Y, double(Random() % 1000)});
+        S.SetWithoutZ(WithoutZ);
+    };
+    for (int i = 0; i < Case.Sources; ++i) {
+        const double X = Coordinate();
+        const double Y = Coordinate();
+        AddSource(X, Y, int(Random() % 100) < Case.WithoutZ);
+    }
+    // Runs of collinear points: along an axis and along a slope.
+    for (int k = 0; k < Case.Spread / 4; ++k) {
+        AddSource(k * 4 * Step, (Case.Spread / 2) * Step, false);
+        AddSource(k * 3 * Step, k * 2 * Step, k % 3 == 0 && Case.WithoutZ > 0);
+    }
+    for (int l = 0; l < Case.Lines; ++l) {
+        std::vector<TDoublePoint3D> Points;
+        for (int v = 0; v < 2 + l % 3; ++v)
+            Points.push_back({Coordinate(), Coordinate(), double(Random() % 1000)});
+        static_cast<TTrnBreak*>(Trn.GetBreaks().Add())->SetAllPoints(Points);
+    }
+    if (Case.Regions) {
+        const double Low = Case.Spread * Step / 8;
+        const double High = Case.Spread * Step * 7 / 8;
+        const double Mid = Case.Spread * Step / 2;
+        auto AddArea = [&](TTrnAreaKind Kind, std::vector<TModelPoint> Ring) {
+            auto& A = *static_cast<TTrnArea*>(Trn.GetAreas().Add());
+            const int Count = int(Ring.size());
+            A.SetPartNumber(1);
+            A.SetAllPoints(Ring, std::span<const int>(&Count, 1), {});
+            A.SetKind(Kind);
+        };
+        AddArea(takBoundary, {{Low, Low}, {Low, High}, {High, High}, {High, Low}});
+        AddArea(takHole, {{Mid - Low, Mid}, {Mid, Mid + Low}, {Mid + Low, Mid}, {Mid, Mid - Low}});
+    }
+}
+
+// FNV-1a over the built model: every node (position, height, kind, its
+// duplicate), triangle (corners, neighbours, kind, ribs) and rib (ends), by
+// index, in order, and the point-location cache that a file keeps.
+std::uint64_t ModelDigest(const TTriangulation& Trn)
+{
+    std::uint64_t Hash = 14695981039346656037ull;
+    auto Add = [&](std::int64_t Value) {
+        for (int b = 0; b < 8; ++b) {
+            Hash ^= std::uint64_t(Value >> (8 * b)) & 0xFF;
+            Hash *= 1099511628211ull;
+        }
+    };
+    auto IndexOf = [](const TFigure* F) { return F ? std::int64_t(F->Index()) : -1; };
+    const TTrnNodeSet& Nodes = Trn.GetNodes();
+    Add(Nodes.Count());
+    for (int i = 0; i < Nodes.Count(); ++i) {
+        const TTrnNode& N = *Nodes.NodeAt(i);
+        for (const std::int64_t V : {std::int64_t(N.FX), std::int64_t(N.FY), std::int64_t(N.FZ),
+                                     std::int64_t(N.FKind), IndexOf(N.FDuplicate)})
+            Add(V);
+    }
+    Add(Trn.TriangleCount());
+    for (int t = 0; t < Trn.TriangleCount(); ++t) {
+        const TTrnTriangle& T = *Trn.TriangleAt(t);
+        for (int i = 0; i < 3; ++i) {
+            Add(IndexOf(T.P[std::size_t(i)]));
+            Add(IndexOf(T.T[std::size_t(i)]));
+            Add(IndexOf(T.R[i]));
+        }
+        Add(T.FOptions);
+    }
+    const TTrnRibSet& Ribs = Trn.GetRibs();
+    Add(Ribs.Count());
+    for (int r = 0; r < Ribs.Count(); ++r)
+        for (const TTrnNode* N : Ribs.RibAt(r)->P)
+            Add(IndexOf(N));
+    Add(Trn.CacheSize());
+    for (int iy = 0; iy < Trn.CacheSize(); ++iy)
+        for (int ix = 0; ix < Trn.CacheSize(); ++ix)
+            Add(IndexOf(Trn.CacheCell(ix, iy)));
+    return Hash;
 }
 
 } // namespace
@@ -253,6 +360,37 @@ TEST_F(BuildTest, OneInputGivesOneModelAndNoUndoStep)
     EXPECT_TRUE(Trn.Built());
     EXPECT_EQ(Trn.GetNodes().Count(), 322);
     CheckModel();
+}
+
+// The model a build makes from one input, element by element and in order,
+// is the one it made before its insertion moved to plain records: the
+// digests were taken from that build. Each input mixes what changes the
+// order: duplicates, points on edges, merged near points, heights taken
+// from the surface, lines crossing, regions, the floating format.
+TEST(BuildOrderTest, EachInputGivesTheModelItGaveBefore)
+{
+    const TOrderCase Cases[] = {
+        {"spread points", tfInteger, 3000, 20000, 0, 0, false, 0, false, 0xe133fb9d58d7a99cull},
+        {"duplicates dropped", tfInteger, 3000, 60, 0, 0, false, 0, false, 0xf454984b3ffd7132ull},
+        {"duplicates kept", tfInteger, 3000, 60, 0, 0, true, 0, false, 0xe4a89038a113b6c3ull},
+        {"near points merged", tfInteger, 3000, 3000, 0, 4, false, 0, false, 0x813b31bfe4169bdbull},
+        {"heights from the surface", tfInteger, 3000, 400, 30, 0, false, 0, false,
+         0x8384ce3c3b413820ull},
+        {"lines and regions", tfInteger, 2000, 2000, 10, 0, false, 40, true, 0xcad800b9240afbe2ull},
+        {"floating format", tfDouble, 3000, 500, 10, 2, true, 10, true, 0x900c866e367ba6efull},
+    };
+    for (const TOrderCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TTriangulation Trn(nullptr);
+        MakeOrderInput(Case, Trn);
+        Trn.Build(false);
+        ASSERT_TRUE(Trn.Built());
+        EXPECT_EQ(ModelDigest(Trn), Case.Digest);
+        // A second build of the same input starts from the model of the
+        // first and must not depend on it.
+        Trn.Build(false);
+        EXPECT_EQ(ModelDigest(Trn), Case.Digest);
+    }
 }
 
 TEST_F(BuildTest, RandomPointsGiveTheDelaunayTriangles)

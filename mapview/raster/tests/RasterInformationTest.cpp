@@ -46,9 +46,11 @@ TEST(RasterInformation, NamesOfKindsCodingsAndFormats)
     EXPECT_EQ(RasterDepthText(rtBitmap16bppRGB555), "15 бит (32 тыс. цветов)");
     EXPECT_EQ(RasterDepthText(rtGrid64bppFloat), "64 бита (вещественные данные)");
     EXPECT_EQ(RasterDepthText(TRasterKind(17)), "(неизвестно)");
-    EXPECT_EQ(CompressionMethodName(cmJpegGray), "Jpeg (Grayscale)");
-    EXPECT_EQ(CompressionMethodName(cmZlib), "Zlib");
+    EXPECT_EQ(CompressionMethodName(TCompressionMethod::cmJpegGray), "Jpeg (Grayscale)");
+    EXPECT_EQ(CompressionMethodName(TCompressionMethod::cmZlib), "Zlib");
     EXPECT_EQ(RasterFormatName(ffTiff), "Tagged Image File Format");
+    // The stored texts begin with the Cyrillic capital Es.
+    EXPECT_EQ(RasterFormatName(ffGif), "\xD0\xA1ompuServe GIF");
     EXPECT_EQ(RasterFormatName(ffDefault), "Trelvanex raster (*.rst)");
 }
 

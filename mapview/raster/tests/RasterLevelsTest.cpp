@@ -169,12 +169,18 @@ TEST(RasterLevels, CompressionByKindLevelAndQuality)
         int Quality;
         TCompressionMethod Method;
     } const cases[] = {
-        {rtBitmap1bppGrayscale, 0, -1, cmTiff4},    {rtBitmap4bppPaletted, 2, 50, cmTiffLZW},
-        {rtBitmap8bppPaletted, 0, -1, cmGif},       {rtBitmap8bppGrayscale, 0, -1, cmPng},
-        {rtBitmap8bppGrayscale, 1, -1, cmJpegGray}, {rtBitmap8bppGrayscale, 0, 0, cmJpegGray},
-        {rtBitmap24bppRGB, 0, -1, cmPng},           {rtBitmap24bppRGB, 1, -1, cmJpegRGB},
-        {rtBitmap24bppRGB, 0, 80, cmJpegRGB},       {rtBitmap32bppARGB, 0, 80, cmPng},
-        {rtBitmap16bppARGB1555, 3, 80, cmPng},      {rtGrid16bppInt, 0, 80, cmZlib},
+        {rtBitmap1bppGrayscale, 0, -1, TCompressionMethod::cmTiff4},
+        {rtBitmap4bppPaletted, 2, 50, TCompressionMethod::cmTiffLZW},
+        {rtBitmap8bppPaletted, 0, -1, TCompressionMethod::cmGif},
+        {rtBitmap8bppGrayscale, 0, -1, TCompressionMethod::cmPng},
+        {rtBitmap8bppGrayscale, 1, -1, TCompressionMethod::cmJpegGray},
+        {rtBitmap8bppGrayscale, 0, 0, TCompressionMethod::cmJpegGray},
+        {rtBitmap24bppRGB, 0, -1, TCompressionMethod::cmPng},
+        {rtBitmap24bppRGB, 1, -1, TCompressionMethod::cmJpegRGB},
+        {rtBitmap24bppRGB, 0, 80, TCompressionMethod::cmJpegRGB},
+        {rtBitmap32bppARGB, 0, 80, TCompressionMethod::cmPng},
+        {rtBitmap16bppARGB1555, 3, 80, TCompressionMethod::cmPng},
+        {rtGrid16bppInt, 0, 80, TCompressionMethod::cmZlib},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TRasterLayer::ChooseCompression(c.Kind, c.Level, c.Quality), c.Method)

@@ -95,7 +95,8 @@ TEST_F(RstFormat, GoldenHeaderAndLevelAtPosition100)
         .I32(9);
     expected.I32(0).I32(0).I32(0).I32(0).I32(1);
     expected.F32(100).F32(50).I32(100).I32(50).I32(9).I32(1).I32(0).I32(0);
-    expected.I32(100).I32(50).I32(1).I32(1).I32(300).I32(15000).I32(cmPng);
+    expected.I32(100).I32(50).I32(1).I32(1).I32(300).I32(15000).I32(
+        std::int32_t(TCompressionMethod::cmPng));
     const std::int64_t cellOffset = 100 + std::int64_t(expected.Size()) + 16;
     expected.I64(cellOffset).I64(std::int64_t(file.size()) - cellOffset);
     ASSERT_GE(file.size(), 100 + expected.Size());
@@ -152,7 +153,7 @@ Bytes HandMadeFile(TCompressionMethod method)
     for (std::size_t i = 0; i < cell.size(); ++i)
         cell[i] = std::uint8_t(i * 7);
     Bytes coded = cell;
-    if (method == cmZlib) {
+    if (method == TCompressionMethod::cmZlib) {
         uLongf size = compressBound(uLong(cell.size()));
         coded.resize(size);
         compress2(coded.data(), &size, cell.data(), uLong(cell.size()), Z_DEFAULT_COMPRESSION);
@@ -162,7 +163,7 @@ Bytes HandMadeFile(TCompressionMethod method)
     b.Raw("VOZIDEDO", 8).I64(0).I32(1).I32(5).I32(3).I32(9).I32(9);
     b.I32(0).I32(0).I32(0).I32(0).I32(1);
     b.F32(5).F32(3).I32(5).I32(3).I32(9).I32(1).I32(0).I32(0);
-    b.I32(8).I32(3).I32(1).I32(1).I32(24).I32(72).I32(method);
+    b.I32(8).I32(3).I32(1).I32(1).I32(24).I32(72).I32(std::int32_t(method));
     const auto offset = std::int64_t(b.Size() + 16);
     b.I64(offset).I64(std::int64_t(coded.size())).Data(coded);
     const auto size = std::int64_t(b.Size());
@@ -172,8 +173,9 @@ Bytes HandMadeFile(TCompressionMethod method)
 
 TEST_F(RstFormat, ExactCellsReadAndWriteByteForByte)
 {
-    for (const TCompressionMethod method : {cmNone, cmZlib}) {
-        SCOPED_TRACE(method);
+    for (const TCompressionMethod method :
+         {TCompressionMethod::cmNone, TCompressionMethod::cmZlib}) {
+        SCOPED_TRACE(int(method));
         const Bytes file = HandMadeFile(method);
         TRaster raster(&FManager);
         Load(raster, file);
@@ -263,8 +265,8 @@ TEST_F(RstFormat, AlphaStaysLosslessAndQualityIsHonoured)
     // set, and a raster built with a quality writes that quality, not 75.
     TRaster colour(&FManager);
     colour.AssignBitmap(PatternBitmap(300, 200, pf24bit));
-    EXPECT_EQ(colour.MainLayer().CompressionMethod(), cmPng);
-    EXPECT_EQ(colour.Layer(1).CompressionMethod(), cmJpegRGB);
+    EXPECT_EQ(colour.MainLayer().CompressionMethod(), TCompressionMethod::cmPng);
+    EXPECT_EQ(colour.Layer(1).CompressionMethod(), TCompressionMethod::cmJpegRGB);
     auto cellBytes = [](const Bytes& file, int level) {
         TRaster read;
         read.LoadFromStreamRelease(std::make_unique<TBytesStream>(file), false);
@@ -280,7 +282,7 @@ TEST_F(RstFormat, AlphaStaysLosslessAndQualityIsHonoured)
     TRaster built(&FManager);
     built.SetRstQuality(50);
     built.AssignBitmap(PatternBitmap(300, 200, pf24bit));
-    EXPECT_EQ(built.MainLayer().CompressionMethod(), cmJpegRGB);
+    EXPECT_EQ(built.MainLayer().CompressionMethod(), TCompressionMethod::cmJpegRGB);
     built.SetRstQuality(5);
     const std::size_t low = cellBytes(Saved(built), 0).size();
     built.SetRstQuality(95);
@@ -304,10 +306,10 @@ TEST_F(RstFormat, JpegCellsStayNearTheirPixels)
     ExpectSamePixels(raster, again, 12);
 }
 
-/// The hand-made cmNone file with one field replaced.
+/// The hand-made TCompressionMethod::cmNone file with one field replaced.
 Bytes Patched(std::size_t offset, const void* value, std::size_t size)
 {
-    Bytes file = HandMadeFile(cmNone);
+    Bytes file = HandMadeFile(TCompressionMethod::cmNone);
     std::memcpy(file.data() + offset, value, size);
     return file;
 }
@@ -319,7 +321,7 @@ Bytes PatchedI32(std::size_t offset, std::int32_t value)
 
 TEST_F(RstFormat, DamagedFilesAreRefusedInOrder)
 {
-    const std::int64_t size = std::int64_t(HandMadeFile(cmNone).size());
+    const std::int64_t size = std::int64_t(HandMadeFile(TCompressionMethod::cmNone).size());
     const std::int64_t longer = size + 1;
     const Bytes badSize = Patched(8, &longer, 8);
     Bytes badSizeAndVersion = badSize;
@@ -404,7 +406,7 @@ TEST_F(RstFormat, FilesCutAtEveryOffsetAreRefused)
 
 TEST_F(RstFormat, DamagedCellFailsAloneWhenProduced)
 {
-    Bytes file = HandMadeFile(cmZlib);
+    Bytes file = HandMadeFile(TCompressionMethod::cmZlib);
     file[file.size() - 3] ^= 0x55;
     TRaster raster(&FManager);
     Load(raster, file);

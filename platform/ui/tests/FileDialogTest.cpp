@@ -125,6 +125,9 @@ TEST(FileDialogFilters, DescriptionAndMaskPairs)
               (std::vector<std::string>{"Shape files (*.shp *.shpx)", "All files (*.*)"}));
     EXPECT_EQ(FileDialogNameFilters("|*.gdi| Odd "),
               (std::vector<std::string>{"*.gdi (*.gdi)", "Odd (*)"}));
+    EXPECT_EQ(
+        FileDialogNameFilters("Windows Bitmap (*.bmp;*.dib)|*.bmp;*.dib|Raster (*.rst)|*.png"),
+        (std::vector<std::string>{"Windows Bitmap (*.bmp *.dib)", "Raster (*.rst) (*.png)"}));
     EXPECT_TRUE(FileDialogNameFilters("").empty());
 }
 

@@ -1,0 +1,151 @@
+// Pictures saved and loaded by extension and stored class name once the
+// raster unit has taken over the raster extensions.
+
+#include "mapview/raster/PictureRoutines.h"
+
+#include "base/StreamHelpers.h"
+#include "mapview/raster/ExFileFormatsList.h"
+#include "mapview/raster/Raster.h"
+#include "mapview/raster/tests/RasterSamples.h"
+#include "platform/gdi/GdiError.h"
+#include "platform/gdi/Picture.h"
+#include "platform/gdi/PictureRegistry.h"
+#include "platform/io/MemoryStream.h"
+#include "platform/rtl/Startup.h"
+#include "testsupport/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace ovl::test {
+
+class PictureRoutinesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        AddRasterPicturesUnit(FUnits);
+        FUnits.Initialize();
+    }
+    void TearDown() override
+    {
+        FUnits.Finalize();
+        // Give the platform its encoded classes back for the other tests.
+        PictureRegistry().RegisterFileFormat("png", "Portable Network Graphics",
+                                             GraphicClassOf<TPngImage>("TPngImage"));
+        for (const char* e : {"jpg", "jpeg"})
+            PictureRegistry().RegisterFileFormat(e, "JPEG Image File",
+                                                 GraphicClassOf<TJPEGImage>("TJPEGImage"));
+    }
+
+    static TPicture BitmapPicture()
+    {
+        TPicture picture;
+        picture.SetGraphic(std::make_unique<TBitmap>(PatternBitmap(12, 7, pf24bit)));
+        return picture;
+    }
+
+    TStartupList FUnits;
+    TestFolder FFolder;
+};
+
+TEST_F(PictureRoutinesTest, RastersTakeOverTheRasterExtensions)
+{
+    for (const char* e :
+         {"dib", "rle", "bmp", "png", "gif", "tiff", "tif", "jfif", "jpe", "jpg", "jpeg", "rst"}) {
+        ASSERT_NE(ExFileFormats().FindExt(e), nullptr) << e;
+        EXPECT_EQ(ExFileFormats().FindExt(e)->Name, "TRaster") << e;
+        EXPECT_EQ(PictureRegistry().FindExtension(e)->Name, "TRaster") << e;
+    }
+    EXPECT_EQ(PictureRegistry().FindClassName("TPngImage"), nullptr);
+    EXPECT_EQ(ExFileFormats().FindExt("emf")->Name, "TMetafile");
+
+    BitmapPicture().SaveToFile(FFolder / "a.png");
+    TPicture loaded;
+    loaded.LoadFromFile(FFolder / "a.png");
+    EXPECT_EQ(loaded.Graphic()->ClassName(), "TRaster");
+    EXPECT_EQ(loaded.Width(), 12);
+}
+
+TEST_F(PictureRoutinesTest, FileExtensionsChooseTheFormatWritten)
+{
+    TPicture picture = BitmapPicture();
+    SavePictureToFile(FFolder / "a.png", picture, false);
+    EXPECT_EQ(ReadText(FFolder / "a.png").substr(1, 3), "PNG");
+    EXPECT_EQ(picture.Graphic()->ClassName(), "TBitmap");
+
+    SavePictureToFile(FFolder / "b.tif", picture, true);
+    EXPECT_EQ(ReadText(FFolder / "b.tif").substr(0, 2), "II");
+    ASSERT_EQ(picture.Graphic()->ClassName(), "TRaster");
+    // The picture's own raster writes the name's format, not its RST.
+    SavePictureToFile(FFolder / "c.bmp", picture, false);
+    EXPECT_EQ(ReadText(FFolder / "c.bmp").substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<TRaster*>(picture.Graphic())->FileName(), "");
+
+    try {
+        SavePictureToFile(FFolder / "d.xyz", picture, false);
+        FAIL();
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_STREQ(e.what(), "Неизвестное расширение файла картинки (.xyz)");
+    }
+    EXPECT_EQ(FFolder.Entries(), (std::vector<std::string>{"a.png", "b.tif", "c.bmp"}));
+}
+
+TEST_F(PictureRoutinesTest, StreamsCarryTheClassName)
+{
+    struct {
+        const char* Name;
+        std::string ClassName; ///< written before the data; "-" keeps the picture's own
+        bool Loads;
+    } const cases[] = {
+        {"bitmap becomes a raster", "-", true},
+        {"unknown name becomes a raster", "TSomething", true},
+        {"empty name without data", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemoryStream stream;
+        if (c.ClassName == "-") {
+            SavePictureToStream(stream, BitmapPicture());
+        } else {
+            WriteStreamString(stream, c.ClassName);
+            if (!c.ClassName.empty())
+                BitmapPicture().Graphic()->SaveToStream(stream);
+        }
+        stream.SetPosition(0);
+        EXPECT_EQ(ReadStreamString(stream), c.ClassName == "-" ? "TBitmap" : c.ClassName);
+        stream.SetPosition(0);
+        const std::unique_ptr<TPicture> loaded = LoadPictureFromStream(stream);
+        ASSERT_EQ(loaded != nullptr, c.Loads);
+        if (loaded) {
+            EXPECT_EQ(loaded->Graphic()->ClassName(), "TRaster");
+            EXPECT_EQ(loaded->Width(), 12);
+            EXPECT_EQ(loaded->Height(), 7);
+        }
+    }
+    TMemoryStream raster;
+    TPicture picture = BitmapPicture();
+    SavePictureToFile(FFolder / "r.rst", picture, true);
+    SavePictureToStream(raster, picture);
+    raster.SetPosition(0);
+    EXPECT_EQ(ReadStreamString(raster), "TRaster");
+    raster.SetPosition(0);
+    EXPECT_EQ(LoadPictureFromStream(raster)->Height(), 7);
+
+    TMemoryStream garbage;
+    WriteStreamString(garbage, "TMetafile");
+    garbage.WriteBuffer("not a metafile", 14);
+    garbage.SetPosition(0);
+    EXPECT_EQ(LoadPictureFromStream(garbage), nullptr);
+}
+
+TEST_F(PictureRoutinesTest, TheFilterMergesOneDescriptionsExtensions)
+{
+    const std::string filter = GetGraphicFileFilter();
+    EXPECT_EQ(filter.find("All"), std::string::npos) << filter;
+    EXPECT_NE(filter.find("Trelvanex Raster (*.rst)|*.rst"), std::string::npos) << filter;
+    EXPECT_NE(filter.find("JPEG Image File (*.jfif;*.jpe;*.jpg;*.jpeg)|*.jfif;*.jpe;*.jpg;*.jpeg"),
+              std::string::npos)
+        << filter;
+    EXPECT_NE(filter.find("Tagged Image File Format (*.tiff;*.tif)"), std::string::npos) << filter;
+}
+
+} // namespace ovl::test

@@ -1,0 +1,184 @@
+#pragma once
+// The Delaunay insertion of a new build on plain records: positions and
+// heights by node number, triangles as corner and neighbour numbers. A model
+// figure is a hundred bytes with a header and a vtable, spread over the
+// memory; the build's walks and flips read only positions and links, which
+// here lie packed together. The insertion is TTrnMesh::InsertNode's, step for
+// step: the same walk, cache and hints, the same triangles in the same order
+// and the same flips, so that the figures made from the records afterwards
+// are the model the figure-based insertion would have made.
+
+#include "triangulation/kernel/TrnGridMapping.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace ovl {
+
+/// A triangle of the plain mesh: corners clockwise and the neighbours across
+/// the edges opposite them (-1 on the hull), as in the model's triangles.
+struct TTrnPlainTriangle {
+    std::array<std::int32_t, 3> P;
+    std::array<std::int32_t, 3> T;
+};
+
+/// What an insertion did with a node.
+enum TTrnPlainOutcome : std::uint8_t {
+    /// The node is a corner of the mesh now.
+    tpoInserted,
+    /// The node coincides with another node, which stays.
+    tpoCoincident,
+    /// The walk could not place the node (outside the grid).
+    tpoNotPlaced,
+};
+
+/// The outcome of an insertion and, for tpoCoincident, the node that stays.
+struct TTrnPlainInsertion {
+    TTrnPlainOutcome Outcome = tpoNotPlaced;
+    std::int32_t Coincident = -1;
+};
+
+/// The insertion of a build on plain records. Nodes are numbered in the
+/// order AddNode takes them; triangles in the order the insertion makes
+/// them, which is the order of the model's triangles to be.
+class TTrnPlainMesh {
+public:
+    /// Triangles per block of their storage (2^BlockBits): the blocks go
+    /// one by one while the triangles become figures, so that memory holds
+    /// little of both at once.
+    static constexpr int BlockBits = 12;
+
+    /// An insertion over the grid extent and format of Grid (kept by
+    /// reference), whose near-node searches go on from VisitStamp.
+    TTrnPlainMesh(const TTrnGridMapping& Grid, std::int32_t VisitStamp);
+
+    /// Makes room for Count nodes.
+    void ReserveNodes(std::size_t Count);
+    /// Appends a node at the grid position (X, Y) with the grid height Z.
+    void AddNode(std::int32_t X, std::int32_t Y, std::int32_t Z)
+    {
+        FNodes.push_back({X, Y});
+        FHeights.push_back(Z);
+    }
+    /// Number of nodes.
+    int NodeCount() const { return static_cast<int>(FNodes.size()); }
+    /// Grid position and height of node Index.
+    std::int32_t NodeX(int Index) const { return FNodes[std::size_t(Index)].X; }
+    std::int32_t NodeY(int Index) const { return FNodes[std::size_t(Index)].Y; }
+    std::int32_t NodeZ(int Index) const { return FHeights[std::size_t(Index)]; }
+
+    /// Lets the nodes' positions and heights go once the insertion is done.
+    void ReleaseNodes()
+    {
+        FNodes = std::vector<TPosition>();
+        FHeights = std::vector<std::int32_t>();
+    }
+    /// Renumbers the corners of every triangle: node m becomes Numbers[m].
+    void RenumberNodes(std::span<const std::int32_t> Numbers);
+
+    /// The first triangle of the nodes A, B, C (clockwise); starts the cache
+    /// as TTrnMesh::StartCache does.
+    void Start(int A, int B, int C);
+    /// Inserts node Index as TTrnMesh::InsertNode does (without
+    /// AllowDuplicates' chain or the tag, which are the caller's). With
+    /// InterpolateZ an inserted node takes its height from the surface.
+    /// Raises ETrnInternalError on inconsistent topology.
+    TTrnPlainInsertion Insert(int Index, bool NoDelaunay, bool InterpolateZ,
+                              std::int32_t Precision);
+
+    /// Number of triangles.
+    int TriangleCount() const { return FTriangleCount; }
+    /// Triangle Index (0 .. TriangleCount - 1) while its block is kept.
+    const TTrnPlainTriangle& TriangleAt(int Index) const { return Triangle(Index); }
+    /// The visit stamp triangle Index carries (0 when no search visited it).
+    std::int32_t TriangleStamp(int Index) const
+    {
+        return FStamps.empty() ? 0 : FStamps[std::size_t(Index)];
+    }
+    /// Lets the blocks of triangles below Index go (all of them for
+    /// TriangleCount), and with them the visit stamps once all are gone.
+    void ReleaseTrianglesBelow(int Index);
+
+    /// The state the insertion leaves for the model (TTrnMesh's): the cache
+    /// side and its cells (triangle numbers), the triangle located last (-1
+    /// for none) and the last visit stamp.
+    int CacheSize() const { return FCacheSize; }
+    const std::vector<std::int32_t>& CacheCells() const { return FCache; }
+    /// Lets the cache go (CacheSize stays).
+    void ReleaseCache() { FCache = std::vector<std::int32_t>(); }
+    std::int32_t LastInsertion() const { return FLastInsertion; }
+    std::int32_t VisitStamp() const { return FVisitStamp; }
+
+private:
+    struct TPosition {
+        std::int32_t X;
+        std::int32_t Y;
+    };
+    struct TLegalizeFrame {
+        std::int32_t T1;
+        std::int32_t T2;
+        int Step;
+    };
+    struct TFloodFrame {
+        std::int32_t Triangle;
+        int Next;
+    };
+    struct THullHint {
+        std::int32_t Node;
+        std::int32_t Triangle;
+    };
+    static constexpr std::int32_t BlockMask = (1 << BlockBits) - 1;
+
+    TTrnPlainTriangle& Triangle(std::int32_t Index) const
+    {
+        return FBlocks[std::size_t(Index >> BlockBits)][std::size_t(Index & BlockMask)];
+    }
+    const TPosition& Position(std::int32_t Node) const { return FNodes[std::size_t(Node)]; }
+    int Orient(std::int32_t A, std::int32_t B, std::int32_t C) const;
+    /// A new triangle, every link -1.
+    std::int32_t NewTriangle();
+    void RefreshCache(int Cell, std::int32_t Found);
+    /// The triangle that holds (X, Y) or the hull triangle the walk left
+    /// at; -1 outside the grid of a floating format.
+    std::int32_t Locate(std::int32_t X, std::int32_t Y);
+    void ReplaceNeighbour(std::int32_t Outer, std::int32_t Old, std::int32_t New);
+    void InsertInside(std::int32_t Node, std::int32_t Located, bool NoDelaunay);
+    void InsertOnEdge(std::int32_t Node, std::int32_t Located, int k, bool NoDelaunay);
+    void InsertOutside(std::int32_t Node, std::int32_t Located, bool NoDelaunay);
+    THullHint& HullHint(std::int32_t Node, int Side);
+    std::int32_t HullTriangleAt(std::int32_t Pivot, int Side, std::int32_t From);
+    std::int32_t FindNearNode(std::int32_t Start, std::int32_t X, std::int32_t Y,
+                              std::int32_t Precision);
+    std::int32_t NextVisitStamp();
+    void InterpolateZ(std::int32_t Node, std::int32_t Located);
+    /// Whether the edge of T1 and T2 is not locally Delaunay; K1 and K2 get
+    /// its index in each.
+    bool IsIllegalEdge(std::int32_t T1, std::int32_t T2, int& K1, int& K2) const;
+    void FlipQuad(std::int32_t T1, int K1, std::int32_t T2, int K2);
+    /// Flips the edge when illegal: true when it did.
+    bool FlipStep(std::int32_t T1, std::int32_t T2);
+    void LegalizeEdge(std::int32_t T1, std::int32_t T2);
+
+    const TTrnGridMapping& FGrid;
+    std::vector<TPosition> FNodes;
+    std::vector<std::int32_t> FHeights;
+    std::vector<std::unique_ptr<TTrnPlainTriangle[]>> FBlocks;
+    int FTriangleCount = 0;
+    /// Visit stamps by triangle; empty until a near-node search runs.
+    std::vector<std::int32_t> FStamps;
+    std::int32_t FVisitStamp;
+    int FCacheSize = 0;
+    std::vector<std::int32_t> FCache;
+    std::int32_t FLastInsertion = -1;
+    std::vector<THullHint> FHullHints;
+    std::vector<TLegalizeFrame> FLegalizeStack;
+    std::vector<TFloodFrame> FFloodStack;
+    std::vector<std::pair<std::int32_t, std::int32_t>> FOutsidePairs;
+};
+
+} // namespace ovl
