@@ -140,6 +140,9 @@ public:
                          const TLayerVisibleFilterFunc& LayerVisibleFilter, void* FilterParam,
                          bool SelectedOnly, bool PaintDeselected, bool Smooth,
                          std::uint8_t SmoothFactor);
+    /// The picture of a view: every layer that does not leave pictures out
+    /// (ExcludeFromPicture), without time limit or anti-aliasing.
+    void PaintPicture(TCanvas& canvas, TCoordinateTransformator& transformator) override;
     /// The options of the paint running now (false / empty otherwise).
     bool UpdateContentSelectedOnly() const { return FUpdateContentSelectedOnly; }
     bool UpdatePaintDeselected() const { return FUpdatePaintDeselected; }

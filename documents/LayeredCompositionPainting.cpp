@@ -69,6 +69,14 @@ void TLayeredComposition::PaintWithFilter(TCanvas& Canvas, TCoordinateTransforma
         TComposition::Paint(Canvas, Transformator);
 }
 
+void TLayeredComposition::PaintPicture(TCanvas& canvas, TCoordinateTransformator& transformator)
+{
+    PaintWithFilter(
+        canvas, transformator,
+        [](TCompositionLayer& layer, void*) { return !layer.ExcludeFromPicture(); }, nullptr, false,
+        false, false, 0);
+}
+
 bool TLayeredComposition::LayerPassesFilter(TCompositionLayer& layer)
 {
     return !FUpdateLayerVisibleFilter || FUpdateLayerVisibleFilter(layer, FUpdateLayerFilterParam);

@@ -9,6 +9,7 @@
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
 #include "mapview/MapViewUnit.h"
+#include "mapview/Refresher.h"
 #include "model/DataClientCreator.h"
 #include "model/UndoManager.h"
 #include "shapes/files/ShapeFile.h"

@@ -2,6 +2,7 @@
 // Qt's platform of the run (offscreen in the suite; a real X server under
 // xvfb-run). The picture is kept as a test artifact.
 
+#include "documents/CompositionLayerAffine.h"
 #include "documents/LayeredContainer.h"
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"

@@ -223,6 +223,27 @@ TEST_F(PagePaintingTest, PaintWithFilterPassesItsOptionsAndResetsThem)
     EXPECT_TRUE(Composition->LayerPassesFilter(filtered));
 }
 
+/// A layer that pictures of views leave out.
+class TScreenOnlyLayer : public TSwatchLayer {
+public:
+    using TSwatchLayer::TSwatchLayer;
+    bool ExcludeFromPicture() const override { return true; }
+};
+
+TEST_F(PagePaintingTest, APictureOfTheViewLeavesOutLayersExcludedFromPictures)
+{
+    auto& shown = AddSwatch("на картинке", RGB(0, 255, 0));
+    shown.Area = {0, 10, 5, 0};
+    auto* hidden = new TScreenOnlyLayer(&Page(), &Root());
+    hidden->AfterConstruction();
+    hidden->Area = {5, 10, 10, 0};
+    Composition->PaintPicture(Target.Canvas(), View);
+    EXPECT_EQ(Pixel(2, 5), RGB(0, 255, 0));
+    EXPECT_EQ(Pixel(7, 5), RGB(255, 255, 255));
+    EXPECT_EQ(hidden->Slices, 0);
+    EXPECT_TRUE(Composition->LayerPassesFilter(*hidden)) << "the filter ends with the picture";
+}
+
 TEST_F(PagePaintingTest, APageReachedAgainWhileDrawnDrawsNothing)
 {
     auto& layer = AddSwatch("a", RGB(255, 0, 0));
