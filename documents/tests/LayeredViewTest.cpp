@@ -2,6 +2,7 @@
 // Qt's platform of the run (offscreen in the suite; a real X server under
 // xvfb-run). The picture is kept as a test artifact.
 
+#include "controls/ContainerModes.h"
 #include "documents/CompositionLayerAffine.h"
 #include "documents/LayeredContainer.h"
 #include "documents/tests/LayerFixture.h"
@@ -109,7 +110,35 @@ private:
     std::vector<std::string>& FLog;
 };
 
-TEST_F(LayeredViewTest, LayerEventsReachTheDocumentThenTheViewsHandlers)
+/// A mode that logs the layers drawn while it is active.
+class TLayerLogMode : public TContainerModeHandler {
+public:
+    TLayerLogMode(const TContainerModeClass& cls, TModeContainer* view, void* log)
+        : TContainerModeHandler(cls, view, log)
+    {
+    }
+    void BeforeLayerDraw(const void* layer, TCanvas&, TCoordinateTransformator&) override
+    {
+        Log().push_back("mode before " + static_cast<const TCompositionLayer*>(layer)->Caption());
+    }
+    void AfterLayerDraw(const void* layer, TCanvas&, TCoordinateTransformator&) override
+    {
+        Log().push_back("mode after " + static_cast<const TCompositionLayer*>(layer)->Caption());
+    }
+
+private:
+    std::vector<std::string>& Log() { return *static_cast<std::vector<std::string>*>(FData); }
+};
+
+const TContainerModeClass& LayerLogModeClass()
+{
+    static const TContainerModeClass cls("TLayerLogMode", [](TModeContainer* view, void* data) {
+        return std::make_unique<TLayerLogMode>(LayerLogModeClass(), view, data);
+    });
+    return cls;
+}
+
+TEST_F(LayeredViewTest, LayerEventsReachTheDocumentThenTheModeThenTheHandlers)
 {
     AddSwatch("a", RGB(255, 0, 0), {0, 10, 10, 0});
     std::vector<std::string> log;
@@ -128,13 +157,15 @@ TEST_F(LayeredViewTest, LayerEventsReachTheDocumentThenTheViewsHandlers)
     view->show();
     QApplication::processEvents();
     view->AddEventHandler(&handler);
+    view->SelectMode(&LayerLogModeClass(), &log, -1, -1);
     view->SetComposition(Composition.get());
     view->ZoomToRect({0, 10, 10, 0}, 1, asNone);
     log.clear();
     view->RefreshContent(true, false);
     RunRefresher();
-    EXPECT_EQ(log, (std::vector<std::string>{"document before a", "handler before a",
-                                             "document after a", "handler after a"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"document before a", "mode before a", "handler before a",
+                                        "document after a", "mode after a", "handler after a"}));
     view->RemoveEventHandler(&handler);
 }
 
