@@ -2,6 +2,7 @@
 
 #include "base/Progress.h"
 #include "base/PropertyStream.h"
+#include "documents/Assembly.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/LayerClassRegistry.h"
 #include "documents/LayeredComposition.h"
@@ -57,6 +58,7 @@ TCompositionPage::~TCompositionPage()
 {
     BeforeDestruction();
     FActiveLayer = nullptr;
+    FAssemblies.clear();
     FLayers.reset();
 }
 
@@ -318,21 +320,81 @@ void TCompositionPage::SaveTo(TPropertyStream& Stream)
     Stream.CreateDir("Layers");
     FLayers->SaveTo(Stream);
     Stream.Close();
+    if (!FAssemblies.empty()) {
+        Stream.CreateDir("Assemblies");
+        SaveAssemblies(Stream);
+        Stream.Close();
+    }
 }
 
 void TCompositionPage::LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& ErrorMode)
 {
     SetCaption(Stream.ReadString("Caption", SDefaultPageCaption));
     FLayers->Clear();
-    if (!Stream.OpenDir("Layers"))
-        return;
-    try {
-        FLayers->LoadFrom(Stream, ErrorMode);
-    } catch (...) {
+    if (Stream.OpenDir("Layers")) {
+        try {
+            FLayers->LoadFrom(Stream, ErrorMode);
+        } catch (...) {
+            Stream.Close();
+            throw;
+        }
         Stream.Close();
-        throw;
     }
-    Stream.Close();
+    if (Stream.OpenDir("Assemblies")) {
+        try {
+            LoadAssemblies(Stream);
+        } catch (...) {
+            Stream.Close();
+            throw;
+        }
+        Stream.Close();
+    }
+}
+
+TAssembly& TCompositionPage::AddAssembly()
+{
+    return *FAssemblies.emplace_back(std::make_unique<TAssembly>(*this));
+}
+
+void TCompositionPage::DeleteAssembly(int Index)
+{
+    FAssemblies.at(size_t(Index));
+    FAssemblies.erase(FAssemblies.begin() + Index);
+}
+
+void TCompositionPage::MoveAssembly(int FromIndex, int ToIndex)
+{
+    FAssemblies.at(size_t(FromIndex));
+    FAssemblies.at(size_t(ToIndex));
+    auto moved = std::move(FAssemblies[size_t(FromIndex)]);
+    FAssemblies.erase(FAssemblies.begin() + FromIndex);
+    FAssemblies.insert(FAssemblies.begin() + ToIndex, std::move(moved));
+}
+
+void TCompositionPage::SaveAssemblies(TPropertyStream& Stream) const
+{
+    Stream.WriteInteger("Count", AssemblyCount(), 0);
+    for (int i = 0; i < AssemblyCount(); ++i) {
+        Stream.CreateDir("Assembly_" + std::to_string(i));
+        FAssemblies[size_t(i)]->SaveTo(Stream);
+        Stream.Close();
+    }
+}
+
+void TCompositionPage::LoadAssemblies(TPropertyStream& Stream)
+{
+    const int count = Stream.ReadInteger("Count", 0);
+    for (int i = 0; i < count; ++i) {
+        if (!Stream.OpenDir("Assembly_" + std::to_string(i)))
+            continue;
+        try {
+            AddAssembly().LoadFrom(Stream);
+        } catch (...) {
+            Stream.Close();
+            throw;
+        }
+        Stream.Close();
+    }
 }
 
 TUndoManager* TCompositionPage::GetUndoManager()

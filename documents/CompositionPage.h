@@ -14,6 +14,7 @@
 
 namespace ovl {
 
+class TAssembly;
 class TFolderLayer;
 class TLayeredComposition;
 class TRootLayer;
@@ -100,9 +101,43 @@ public:
     bool AddLayers(const std::vector<std::string>& LayerFileNames, TCompositionLayer* CurrentLayer);
     bool AddLayer(const std::string& LayerFileName, TCompositionLayer* CurrentLayer);
 
+    // -- Painting --------------------------------------------------------------------
+
+    /// One phase of drawing the back page, then the page's own layers; the
+    /// phase data live in UpdateData (the caller owns it). A page reached
+    /// again through its back pages draws nothing.
+    virtual void UpdateFullContent(TCanvas& ACanvas, TCompositionCache* Cache,
+                                   TCoordinateTransformator& FlatTransformator,
+                                   TDrawPhase DrawPhase, TTickCount TimeOverTick,
+                                   std::unique_ptr<TObject>& UpdateData, bool& UpdateFinished);
+    /// One phase of drawing the page's own layers bottom to top; the drawing
+    /// phase stops before a layer once the paint clock reaches TimeOverTick.
+    /// A partly transparent layer is drawn off-screen and blended.
+    virtual void UpdateSelfContent(TCanvas& ACanvas, TCompositionCache* Cache,
+                                   TCoordinateTransformator& FlatTransformator,
+                                   TDrawPhase DrawPhase, TTickCount TimeOverTick,
+                                   std::unique_ptr<TObject>& UpdateData, bool& UpdateFinished);
+
+    // -- Assemblies --------------------------------------------------------------------
+
+    /// A new assembly appended (owned by the page).
+    TAssembly& AddAssembly();
+    /// Frees the assembly at Index; std::out_of_range outside the list.
+    void DeleteAssembly(int Index);
+    /// Moves an assembly; std::out_of_range outside the list.
+    void MoveAssembly(int FromIndex, int ToIndex);
+    int AssemblyCount() const { return int(FAssemblies.size()); }
+    TAssembly& Assemblies(int index) const { return *FAssemblies.at(size_t(index)); }
+    /// "Count" and one "Assembly_" + index directory per assembly, in the
+    /// stream's current directory.
+    void SaveAssemblies(TPropertyStream& Stream) const;
+    /// Appends an assembly for each such directory.
+    void LoadAssemblies(TPropertyStream& Stream);
+
     // -- Storage ---------------------------------------------------------------------
 
-    /// "Caption" and the root folder in "Layers".
+    /// "Caption", the root folder in "Layers" and, when there are any, the
+    /// assemblies in "Assemblies".
     void SaveTo(TPropertyStream& Stream);
     /// Reads them; the root folder is cleared first.
     void LoadFrom(TPropertyStream& Stream, TCompositionErrorMode& ErrorMode);
@@ -114,6 +149,12 @@ protected:
     void ProcessChanges(std::uint32_t& Changes) override;
 
 private:
+    void DrawFullContent(TCanvas& ACanvas, TCompositionCache* Cache,
+                         TCoordinateTransformator& FlatTransformator, TTickCount TimeOverTick,
+                         std::unique_ptr<TObject>& UpdateData, bool& UpdateFinished);
+    void DrawLayers(TCanvas& ACanvas, TCompositionCache* Cache,
+                    TCoordinateTransformator& FlatTransformator, TTickCount TimeOverTick,
+                    TObject* UpdateData, bool& UpdateFinished);
     bool Contains(const TCompositionLayer* layer) const;
 
     TGUID FId;
@@ -123,6 +164,7 @@ private:
     bool FModified = false;
     TCompositionLayer* FActiveLayer = nullptr;
     std::unique_ptr<TRootLayer> FLayers;
+    std::vector<std::unique_ptr<TAssembly>> FAssemblies;
     TTwinSlot FCom;
 };
 

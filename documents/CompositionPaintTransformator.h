@@ -35,6 +35,11 @@ public:
     TLayeredComposition* Composition() const { return FComposition; }
     TCompositionLayer* CompositionLayer() const { return FCompositionLayer; }
     TCoordinateTransformator* OutputTransformator() const { return FOutputTransformator; }
+    /// Aims the chain at ALayer (null: the active page root).
+    void SetCompositionLayer(TCompositionLayer* ALayer) { FCompositionLayer = ALayer; }
+    /// The transformator whose steps follow the chain's (not owned; null:
+    /// none).
+    void SetOutputTransformator(TCoordinateTransformator* value) { FOutputTransformator = value; }
     /// The composition's steps for the layer, then the output's.
     void GetSteps(TTransformationSteps& list) override;
 

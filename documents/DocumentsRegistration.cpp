@@ -2,10 +2,12 @@
 
 #include "base/PropertyStreamFormats.h"
 #include "documents/CompositionLayerGui.h"
+#include "documents/DataClientFinders.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/FeatureLayer.h"
 #include "documents/FolderLayer.h"
 #include "documents/FolderLayerGui.h"
+#include "model/DataClientCreator.h"
 #include "platform/rtl/ProgramUnits.h"
 
 namespace ovl {
@@ -30,10 +32,17 @@ void RegisterDocumentLayers(TLayerClassRegistry& registry)
 
 void RegisterDocumentsUnits(TProgramUnits& Program)
 {
-    Program.List().AddUnit("Documents", [&Program] {
-        auto& unit = Program.Object<TDocumentsUnit>(Program.Object<TPropertyStreamFormats>());
-        RegisterDocumentLayers(unit.LayerClasses());
-    });
+    Program.List().AddUnit(
+        "Documents",
+        [&Program] {
+            auto& unit = Program.Object<TDocumentsUnit>(Program.Object<TPropertyStreamFormats>());
+            RegisterDocumentLayers(unit.LayerClasses());
+            // Data kinds below the documents tell them of reloaded data
+            // through this hook.
+            SetNotifyDataClientChangedHook(
+                [&unit](TObject* Data) { NotifyDataClientChanged(unit, Data); });
+        },
+        [] { SetNotifyDataClientChangedHook({}); });
 }
 
 } // namespace ovl

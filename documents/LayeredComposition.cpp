@@ -5,7 +5,9 @@
 #include "documents/CompositionPage.h"
 #include "documents/LayerAffineTransformationStep.h"
 #include "documents/LayerProjectionTransformationStep.h"
+#include "documents/LayeredContainer.h"
 #include "documents/RootLayer.h"
+#include "mapview/TickClock.h"
 #include "model/UndoManager.h"
 #include "projections/Projection.h"
 
@@ -244,8 +246,13 @@ TModelRect TLayeredComposition::FullModelExtent() const
 void TLayeredComposition::RefreshLegends(TRefreshLegendsMode RefreshMode, TObject* Param,
                                          int RendererTagEx)
 {
-    if (RefreshMode != rlmNone && OnRefreshLegends)
+    if (RefreshMode == rlmNone)
+        return;
+    if (OnRefreshLegends)
         OnRefreshLegends(*this, RefreshMode, Param, RendererTagEx);
+    for (int i = 0; i < ContainerCount(); ++i)
+        if (auto* view = dynamic_cast<TLayeredContainer*>(Containers(i)))
+            view->RefreshLegends(RefreshMode, Param, RendererTagEx);
 }
 
 void TLayeredComposition::LayerAdded(TCompositionLayer& layer)
@@ -321,6 +328,11 @@ void TLayeredComposition::SaveProperties(TPropertyStream& stream)
     stream.CreateDir("Layers");
     FPages.front()->Layers().SaveTo(stream);
     stream.Close();
+    if (FPages.front()->AssemblyCount() > 0) {
+        stream.CreateDir("Assemblies");
+        FPages.front()->SaveAssemblies(stream);
+        stream.Close();
+    }
 }
 
 void TLayeredComposition::LoadProperties(TPropertyStream& stream)
@@ -358,6 +370,15 @@ void TLayeredComposition::LoadProperties(TPropertyStream& stream)
             }
             stream.Close();
         }
+    }
+    if (stream.OpenDir("Assemblies")) {
+        try {
+            FPages.front()->LoadAssemblies(stream);
+        } catch (...) {
+            stream.Close();
+            throw;
+        }
+        stream.Close();
     }
     FitSeqCounter();
 }

@@ -14,6 +14,7 @@
 namespace ovl {
 
 class TCompositionPage;
+class TTickClock;
 
 inline constexpr const char* SPagesNotSupported =
     "Добавление страниц в композицию не поддерживается";
@@ -37,6 +38,16 @@ public:
         TLayeredComposition& composition, TCompositionLayer& layer, TPropertyStream& stream)>;
     using TLayerEvent =
         std::function<void(TLayeredComposition& composition, TCompositionLayer& layer)>;
+    /// Whether a layer is drawn by a filtered paint; param is the caller's.
+    using TLayerVisibleFilterFunc = std::function<bool(TCompositionLayer& layer, void* param)>;
+    /// Around the drawing of one layer; handled turns true once the page's
+    /// list of layers has been emptied (the page does not read it).
+    using TLayerDrawEvent =
+        std::function<void(TLayeredComposition& sender, TCompositionLayer& layer, TCanvas& canvas,
+                           TCoordinateTransformator& transformator, bool& handled)>;
+    /// The last word on whether a page draws layer (draw holds the answer).
+    using TLayerDrawFilterEvent =
+        std::function<void(TCompositionPage& sender, TCompositionLayer& layer, bool& draw)>;
     using TActivePageChangeEvent =
         std::function<void(TLayeredComposition& sender, TCompositionPage* page)>;
     /// What the layered views do when the composition asks them to refresh
@@ -105,6 +116,53 @@ public:
     virtual void DoLayerSaved(TCompositionLayer& Layer, TPropertyStream& Stream);
     virtual void DoLayerLoaded(TCompositionLayer& Layer, TPropertyStream& Stream);
 
+    // -- Painting --------------------------------------------------------------------
+
+    /// The active page's full update; without an active page the document's
+    /// own protocol.
+    void UpdateContent(TCanvas& canvas, TCompositionCache* cache,
+                       TCoordinateTransformator& flatTransformator, TDrawPhase drawPhase,
+                       TTickCount timeOverTick, std::unique_ptr<TObject>& updateData,
+                       bool& updateFinished) override;
+    using TComposition::Paint;
+    /// PaintWithFilter without a filter.
+    void Paint(TCanvas& Canvas, TCoordinateTransformator& Transformator, bool SelectedOnly,
+               bool PaintDeselected, bool Smooth, std::uint8_t SmoothFactor);
+    /// Paints through a flat transformator of the device rectangle, view
+    /// origin, view scale (pixels per flat unit), ratio and size factor.
+    void Paint(TCanvas& Canvas, const TRect& ADeviceRect, const TFlatPoint& AViewOrigin,
+               double AViewScale, double AScaleXY, double ASizeFactor, bool SelectedOnly,
+               bool PaintDeselected, bool Smooth, std::uint8_t SmoothFactor);
+    /// Paints the active page with the options in force only for this call
+    /// (reset also when an exception passes); Smooth runs the smooth painter
+    /// with SmoothFactor. LayerVisibleFilter may be empty.
+    void PaintWithFilter(TCanvas& Canvas, TCoordinateTransformator& Transformator,
+                         const TLayerVisibleFilterFunc& LayerVisibleFilter, void* FilterParam,
+                         bool SelectedOnly, bool PaintDeselected, bool Smooth,
+                         std::uint8_t SmoothFactor);
+    /// The picture of a view: every layer that does not leave pictures out
+    /// (ExcludeFromPicture), without time limit or anti-aliasing.
+    void PaintPicture(TCanvas& canvas, TCoordinateTransformator& transformator) override;
+    /// The options of the paint running now (false / empty otherwise).
+    bool UpdateContentSelectedOnly() const { return FUpdateContentSelectedOnly; }
+    bool UpdatePaintDeselected() const { return FUpdatePaintDeselected; }
+    /// True when the running paint's filter (if any) lets layer be drawn.
+    bool LayerPassesFilter(TCompositionLayer& layer);
+    /// The clock the time slices of the pages compare their deadlines with:
+    /// the updating view's, else the one set, else the steady clock.
+    TTickClock& PaintClock();
+    /// clock (not owned; outlives its use; null: back to the steady clock).
+    void SetPaintClock(TTickClock* clock) { FPaintClock = clock; }
+    /// Marks page as being drawn; false when it already is (a chain of back
+    /// pages led back to it).
+    bool EnterPageUpdate(const TCompositionPage& page);
+    void LeavePageUpdate(const TCompositionPage& page);
+    /// The layer events, then the updating view's mode and its handlers.
+    virtual void DoBeforeLayerDraw(TCompositionLayer& Layer, TCanvas& Canvas, bool& Handled,
+                                   TCoordinateTransformator& Transformator);
+    virtual void DoAfterLayerDraw(TCompositionLayer& Layer, TCanvas& Canvas, bool& Handled,
+                                  TCoordinateTransformator& Transformator);
+
     // -- Events ----------------------------------------------------------------------
 
     std::function<void(TLayeredComposition& sender)> OnChange;
@@ -114,6 +172,9 @@ public:
     TLayerEvent OnLayerRemoved;
     TActivePageChangeEvent OnActivePageChange;
     TRefreshLegendsEvent OnRefreshLegends;
+    TLayerDrawEvent OnBeforeLayerDraw;
+    TLayerDrawEvent OnAfterLayerDraw;
+    TLayerDrawFilterEvent OnLayerDrawFilter;
 
 protected:
     void ModifiedChanged() override;
@@ -124,6 +185,9 @@ protected:
     virtual void DoActivePageChange(TCompositionPage* Page);
 
 private:
+    // Pages run the document's hooks around drawing their own layers.
+    friend class TCompositionPage;
+
     void InternalInsertPage(int index, std::unique_ptr<TCompositionPage> page);
     void InsertPageObject(int index, TCompositionPage* page);
     void CheckPagesSupported() const;
@@ -138,6 +202,13 @@ private:
     bool FPreviewLoadMode = false;
     bool FReverseLayerOrder = false;
     bool FLoading = false;
+    bool FUpdateContentSelectedOnly = false;
+    bool FUpdatePaintDeselected = false;
+    TLayerVisibleFilterFunc FUpdateLayerVisibleFilter;
+    void* FUpdateLayerFilterParam = nullptr;
+    std::unique_ptr<TTickClock> FSteadyClock;
+    TTickClock* FPaintClock = nullptr;
+    std::vector<const TCompositionPage*> FUpdatingPages;
 };
 
 } // namespace ovl

@@ -1,10 +1,16 @@
 #include "documents/DocumentsRegistration.h"
 
 #include "base/PropertyStreamFormats.h"
+#include "documents/CompositionPage.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/FeatureLayer.h"
 #include "documents/FolderLayer.h"
+#include "documents/LayeredComposition.h"
+#include "documents/RootLayer.h"
+#include "documents/files/DataClient.h"
 #include "platform/rtl/ProgramUnits.h"
+#include "shapes/files/ShapeFile.h"
+#include "shapes/files/ShapeFileCreator.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +35,29 @@ TEST(DocumentsRegistration, TheStartedProgramHasOneDocumentsUnitOverItsFormats)
         EXPECT_EQ(byId->LayerClass, layerClass);
         EXPECT_EQ(classes.FindLayerClassRegistration(GUID_NULL, layerClass->ClassName()), byId);
     }
+}
+
+TEST(DocumentsRegistration, StartedDocumentsHearOfReloadedDataUntilTheyStop)
+{
+    TProgramUnits program;
+    RegisterDocumentsUnits(program);
+    program.Initialize();
+    {
+        TLayeredComposition composition(*program.FindObject<TDocumentsUnit>());
+        TCompositionPage& page = *composition.ActivePage();
+        auto* layer = TFeatureLayer::StaticClass()->Create(&page, &page.Layers());
+        auto* client = new TDataClient(nullptr, &ShapeFileCreator());
+        client->Replace(ShapeFileCreator().CreateInMemory(ShapeFileClientVariant(stPoint)));
+        layer->SetClient(client);
+        layer->SetModified(true);
+        dynamic_cast<IDataFile&>(*client->Data()).NotifyChanged();
+        EXPECT_FALSE(layer->GetModified()) << "the layer heard of the reload";
+    }
+    program.Finalize();
+    // The hook is off with the unit it reached: data told of now reach
+    // nothing that is gone.
+    auto stray = ShapeFileCreator().CreateInMemory(ShapeFileClientVariant(stPoint));
+    dynamic_cast<IDataFile&>(*stray).NotifyChanged();
 }
 
 } // namespace

@@ -43,6 +43,13 @@ public:
     int Saves = 0;
 };
 
+/// A composition class that keeps several pages.
+class TPagedComposition : public TLayeredComposition {
+public:
+    using TLayeredComposition::TLayeredComposition;
+    bool PagesSupported() const override { return true; }
+};
+
 class LayerFixture : public CompositionFixture {
 protected:
     LayerFixture()

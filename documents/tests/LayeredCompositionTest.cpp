@@ -1,4 +1,5 @@
 #include "base/PropertyStream.h"
+#include "documents/GeoComposition.h"
 #include "documents/tests/LayerFixture.h"
 #include "model/UndoManager.h"
 #include "platform/ui/DialogService.h"
@@ -10,13 +11,6 @@ namespace ovl::test {
 namespace {
 
 using LayeredCompositionTest = LayerFixture;
-
-/// A composition class that keeps several pages.
-class TPagedComposition : public TLayeredComposition {
-public:
-    using TLayeredComposition::TLayeredComposition;
-    bool PagesSupported() const override { return true; }
-};
 
 TEST_F(LayeredCompositionTest, ANewCompositionHasOnePlainPage)
 {
@@ -250,6 +244,30 @@ TEST_F(LayeredCompositionTest, LayerEventsFireOutsideLoading)
     Composition->UndoManager()->SetEnabled(false);
     Root().DeleteLayer(0);
     EXPECT_EQ(events, (std::vector<std::string>{"+TProbeLayer", "-"}));
+}
+
+TEST_F(LayeredCompositionTest, MapSheetOriginsAreTheDefaultsUnlessTheDocumentUsesItsOwn)
+{
+    TGeoComposition geo(Unit);
+    EXPECT_FALSE(geo.OtherPlanetableSystem());
+    geo.SetLocalPlanetableTopLeft({1, 2});
+    geo.SetStatePlanetableTopLeft({3, 4});
+    EXPECT_EQ(geo.UsedLocalPlanetableTopLeft().X, -3000);
+    EXPECT_EQ(geo.UsedLocalPlanetableTopLeft().Y, 20000);
+    EXPECT_EQ(geo.UsedStatePlanetableTopLeft().X, -12000);
+    EXPECT_EQ(geo.UsedStatePlanetableTopLeft().Y, 26000);
+    geo.SetOtherPlanetableSystem(true);
+    EXPECT_EQ(geo.UsedLocalPlanetableTopLeft().Y, 2);
+    EXPECT_EQ(geo.UsedStatePlanetableTopLeft().X, 3);
+
+    // None of the three is written with the document.
+    auto stream = Formats.CreateMemoryPropertyStream("", nullptr);
+    geo.SaveTo(*stream);
+    stream->OpenRoot();
+    TGeoComposition copy(Unit);
+    copy.LoadFrom(*stream);
+    EXPECT_FALSE(copy.OtherPlanetableSystem());
+    EXPECT_EQ(copy.LocalPlanetableTopLeft().X, -3000);
 }
 
 } // namespace

@@ -1,0 +1,90 @@
+#pragma once
+// How one layer looked when an assembly remembered its page: visibility,
+// legend, transparency, clip region, projection and the layer's own blocks.
+
+#include "platform/automation/TwinSlot.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ovl {
+
+class TAssembly;
+class TClipRegion;
+class TCompositionLayer;
+class TProjection;
+class TPropertyStream;
+
+/// The parts of a page's look an assembly takes part in (bits of a 16-bit
+/// set; all ten: 1023).
+enum TAssemblyParameter {
+    apView,
+    apCurrentLayer,
+    apLayerTree,
+    apVisible,
+    apClosed,
+    apTransparency,
+    apClipRegion,
+    apProjection,
+    apRenderers,
+    apData
+};
+using TAssemblyParameters = std::uint16_t;
+inline constexpr TAssemblyParameters AllAssemblyParameters = 1023;
+/// Whether set holds parameter.
+constexpr bool HasParameter(TAssemblyParameters set, TAssemblyParameter parameter)
+{
+    return (set >> parameter) & 1U;
+}
+
+class TAssemblyLayerState {
+public:
+    /// A state of AAssembly, which decides the parameters (owner; outlives it).
+    explicit TAssemblyLayerState(TAssembly& AAssembly);
+    ~TAssemblyLayerState();
+    TAssemblyLayerState(const TAssemblyLayerState&) = delete;
+    TAssemblyLayerState& operator=(const TAssemblyLayerState&) = delete;
+
+    /// Copies what the assembly's parameters select of Layer.
+    void Remember(TCompositionLayer& Layer);
+    /// Puts back on Layer what the parameters select.
+    void Apply(TCompositionLayer& Layer) const;
+    /// Whether Apply would change Layer; false for null.
+    bool WillChange(TCompositionLayer* Layer) const;
+    void SaveTo(TPropertyStream& Stream) const;
+    /// Reads what SaveTo wrote; unreadable blocks stay empty.
+    void LoadFrom(TPropertyStream& Stream);
+
+    int LayerSeqId() const { return FLayerSeqId; }
+    bool Visible() const { return FVisible; }
+    bool LegendExpanded() const { return FLegendExpanded; }
+    std::uint8_t Transparency() const { return FTransparency; }
+    bool Projected() const { return FProjected; }
+    bool IndividualProjection() const { return FIndividualProjection; }
+    /// The stored region (null: empty or not remembered).
+    const TClipRegion* ClipRegion() const { return FClipRegion.get(); }
+    /// The stored projection (null: none or not remembered).
+    const TProjection* Projection() const { return FProjection.get(); }
+    const std::vector<std::uint8_t>& Renderers() const { return FRenderers; }
+    const std::vector<std::uint8_t>& Data() const { return FData; }
+    TTwinSlot& ComSlot() { return FCom; }
+
+private:
+    bool Has(TAssemblyParameter parameter) const;
+
+    TTwinSlot FCom;
+    TAssembly& FAssembly;
+    bool FVisible = true;
+    bool FLegendExpanded = true;
+    std::uint8_t FTransparency = 0;
+    bool FProjected = false;
+    bool FIndividualProjection = false;
+    int FLayerSeqId = 0;
+    std::vector<std::uint8_t> FRenderers;
+    std::vector<std::uint8_t> FData;
+    std::unique_ptr<TClipRegion> FClipRegion;
+    std::unique_ptr<TProjection> FProjection;
+};
+
+} // namespace ovl

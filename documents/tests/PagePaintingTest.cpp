@@ -1,0 +1,279 @@
+#include "documents/CompositionPaintTransformator.h"
+#include "documents/tests/LayerFixture.h"
+#include "documents/tests/SwatchLayer.h"
+#include "geometry/PaintTransformators.h"
+#include "mapview/TickClock.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PainterDC.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace ovl::test {
+namespace {
+
+/// A clock that stands still at a chosen tick.
+class TStillClock : public TTickClock {
+public:
+    TTickCount Ticks() override { return Now; }
+    TTickCount Now = 1000;
+};
+
+class PagePaintingTest : public LayerFixture {
+protected:
+    PagePaintingTest()
+    {
+        Unit.LayerClasses().RegisterLayerClass(TSwatchLayer::StaticClass(), "", "", 0);
+        Target.Canvas().Brush().SetColor(RGB(255, 255, 255));
+        Target.Canvas().FillRect({0, 0, 10, 10});
+    }
+
+    TSwatchLayer& AddSwatch(const std::string& caption, COLORREF color,
+                            TFolderLayer* folder = nullptr)
+    {
+        auto* layer = static_cast<TSwatchLayer*>(
+            TSwatchLayer::StaticClass()->Create(&Page(), folder != nullptr ? folder : &Root()));
+        layer->SetCaption(caption);
+        layer->Color = color;
+        layer->Log = &Log;
+        return *layer;
+    }
+    void PaintAll() { Composition->Paint(Target.Canvas(), View, false, false, false, 4); }
+    /// The target's pixel as (r, g, b).
+    COLORREF Pixel(int x, int y)
+    {
+        const std::uint8_t* p = Target.ScanLine(y) + x * 3;
+        return RGB(p[2], p[1], p[0]);
+    }
+
+    TBitmap Target{10, 10, pf24bit};
+    TPaintFlatTransformator View{{0, 0, 10, 10}, {0, 10}, 1, 1, 1, muUnknown};
+    std::vector<std::string> Log;
+};
+
+TEST_F(PagePaintingTest, TheFirstLayerOfAFolderIsDrawnLastUnlessReversed)
+{
+    AddSwatch("a", RGB(255, 0, 0));
+    AddSwatch("b", RGB(0, 255, 0));
+    auto& folder = AddFolder("f");
+    AddSwatch("c", RGB(0, 0, 255), &folder);
+    AddSwatch("d", RGB(0, 0, 0), &folder);
+    struct Case {
+        bool reverse;
+        std::vector<std::string> order;
+        COLORREF top;
+    };
+    for (const Case& c : {Case{false, {"d", "c", "b", "a"}, RGB(255, 0, 0)},
+                          Case{true, {"a", "b", "c", "d"}, RGB(0, 0, 0)}}) {
+        Log.clear();
+        Composition->SetReverseLayerOrder(c.reverse);
+        PaintAll();
+        EXPECT_EQ(Log, c.order) << "reversed: " << c.reverse;
+        EXPECT_EQ(Pixel(5, 5), c.top) << "reversed: " << c.reverse;
+    }
+}
+
+TEST_F(PagePaintingTest, TransparentLayersBlendByCoverageNotByColour)
+{
+    // The second row's colour is the value older painters took for "not
+    // drawn": here it blends like any other.
+    struct Case {
+        std::uint8_t transparency;
+        COLORREF color;
+        COLORREF expected;
+    };
+    for (const Case& c :
+         {Case{0, RGB(255, 0, 0), RGB(255, 0, 0)}, Case{128, RGB(255, 0, 0), RGB(255, 128, 128)},
+          Case{128, RGB(0, 0, 1), RGB(128, 128, 128)},
+          Case{255, RGB(255, 0, 0), RGB(255, 255, 255)}}) {
+        Target.Canvas().Brush().SetColor(RGB(255, 255, 255));
+        Target.Canvas().FillRect({0, 0, 10, 10});
+        auto& layer = AddSwatch("слой", c.color);
+        layer.Area = {0, 10, 5, 0}; // the left half
+        layer.SetTransparency(c.transparency);
+        PaintAll();
+        EXPECT_EQ(Pixel(2, 5), c.expected) << int(c.transparency);
+        EXPECT_EQ(Pixel(7, 5), RGB(255, 255, 255)) << "outside the layer stays untouched";
+        EXPECT_EQ(layer.Slices, c.transparency == 255 ? 0 : 1);
+        delete &layer;
+    }
+}
+
+TEST_F(PagePaintingTest, ATransparentLayerBlendsOnAPrinterPageToo)
+{
+    // A printer's page has no pixels to read back: the layer still goes
+    // through its own picture and is blended, not drawn opaque.
+    auto& layer = AddSwatch("слой", RGB(255, 0, 0));
+    layer.SetTransparency(128);
+    QImage page(10, 10, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        TPainterDC printer(static_cast<QPaintDevice&>(page), TDeviceKind::dkPrinter);
+        TCanvas canvas;
+        canvas.SetHandle(&printer);
+        Composition->Paint(canvas, View, false, false, false, 4);
+        canvas.SetHandle(nullptr);
+    }
+    const QRgb pixel = page.pixel(5, 5);
+    EXPECT_EQ(qRed(pixel), 255);
+    EXPECT_NEAR(qGreen(pixel), 128, 1);
+    EXPECT_NEAR(qBlue(pixel), 128, 1);
+}
+
+TEST_F(PagePaintingTest, AHalfTransparentLayerBlendsOverTheLayersBelow)
+{
+    AddSwatch("над", RGB(0, 0, 255)).SetTransparency(128);
+    AddSwatch("под", RGB(255, 0, 0));
+    PaintAll();
+    EXPECT_EQ(Pixel(3, 3), RGB(128, 0, 127));
+}
+
+TEST_F(PagePaintingTest, ADeadlineInThePastDrawsNoLayer)
+{
+    TStillClock clock;
+    Composition->SetPaintClock(&clock);
+    AddSwatch("a", RGB(255, 0, 0));
+    TCompositionCache cache;
+    std::unique_ptr<TObject> data;
+    bool finished = true;
+    Composition->UpdateContent(Target.Canvas(), &cache, View, dpStarting, 0, data, finished);
+    Composition->UpdateContent(Target.Canvas(), &cache, View, dpDrawing, clock.Now, data, finished);
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(Log.empty());
+    Composition->UpdateContent(Target.Canvas(), &cache, View, dpDrawing, clock.Now + 1, data,
+                               finished);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(Log.size(), 1U);
+    Composition->UpdateContent(Target.Canvas(), &cache, View, dpFinishing, 0, data, finished);
+    EXPECT_EQ(data, nullptr);
+    Composition->SetPaintClock(nullptr);
+}
+
+TEST_F(PagePaintingTest, AnEmptyPageFinishesEvenPastItsDeadline)
+{
+    TStillClock clock;
+    Composition->SetPaintClock(&clock);
+    TCompositionCache cache;
+    std::unique_ptr<TObject> data;
+    bool finished = false;
+    Composition->UpdateContent(Target.Canvas(), &cache, View, dpStarting, 0, data, finished);
+    Composition->UpdateContent(Target.Canvas(), &cache, View, dpDrawing, 0, data, finished);
+    EXPECT_TRUE(finished);
+    Composition->SetPaintClock(nullptr);
+}
+
+TEST_F(PagePaintingTest, AFailingLayerCountsAsFinishedAndThePageGoesOn)
+{
+    // Failing at once, and failing after reporting that work remains: with
+    // no deadline the second used to be retried forever.
+    for (int succeeding : {0, 1}) {
+        Log.clear();
+        auto& above = AddSwatch("над", RGB(0, 0, 255));
+        above.Area = {5, 10, 10, 0};
+        auto& failing = AddSwatch("сбой", RGB(255, 0, 0));
+        failing.SlicesNeeded = 3;
+        failing.SlicesBeforeFailure = succeeding;
+        auto& below = AddSwatch("под", RGB(0, 255, 0));
+        PaintAll();
+        EXPECT_EQ(failing.Slices, succeeding + 1);
+        EXPECT_EQ(below.Slices, 1);
+        EXPECT_EQ(above.Slices, 1);
+        EXPECT_EQ(Pixel(7, 5), RGB(0, 0, 255));
+        delete &below;
+        delete &failing;
+        delete &above;
+    }
+}
+
+TEST_F(PagePaintingTest, ALayerNeedingSeveralSlicesResumesWhereItStopped)
+{
+    auto& slow = AddSwatch("медленный", RGB(255, 0, 0));
+    slow.SlicesNeeded = 3;
+    int starts = 0;
+    Composition->OnBeforeLayerDraw = [&](TLayeredComposition&, TCompositionLayer&, TCanvas&,
+                                         TCoordinateTransformator&, bool&) { ++starts; };
+    PaintAll();
+    EXPECT_EQ(slow.Slices, 3);
+    EXPECT_EQ(starts, 1) << "the starting phase runs once per layer";
+}
+
+TEST_F(PagePaintingTest, PaintWithFilterPassesItsOptionsAndResetsThem)
+{
+    auto& kept = AddSwatch("a", RGB(255, 0, 0));
+    auto& filtered = AddSwatch("b", RGB(0, 255, 0));
+    int param = 0;
+    const auto filter = [&](TCompositionLayer& layer, void* p) {
+        EXPECT_EQ(p, &param);
+        return &layer != &filtered;
+    };
+    Composition->PaintWithFilter(Target.Canvas(), View, filter, &param, true, true, false, 4);
+    EXPECT_TRUE(kept.LastSelectedOnly);
+    EXPECT_EQ(filtered.Slices, 0);
+    EXPECT_FALSE(Composition->UpdateContentSelectedOnly());
+    EXPECT_FALSE(Composition->UpdatePaintDeselected());
+    EXPECT_TRUE(Composition->LayerPassesFilter(filtered));
+
+    // Also when the paint fails: the smooth painter asks for the extent.
+    kept.ExtentFails = true;
+    EXPECT_THROW(
+        Composition->PaintWithFilter(Target.Canvas(), View, filter, &param, true, true, true, 4),
+        Exception);
+    EXPECT_FALSE(Composition->UpdateContentSelectedOnly());
+    EXPECT_FALSE(Composition->UpdatePaintDeselected());
+    EXPECT_TRUE(Composition->LayerPassesFilter(filtered));
+}
+
+/// A layer that pictures of views leave out.
+class TScreenOnlyLayer : public TSwatchLayer {
+public:
+    using TSwatchLayer::TSwatchLayer;
+    bool ExcludeFromPicture() const override { return true; }
+};
+
+TEST_F(PagePaintingTest, APictureOfTheViewLeavesOutLayersExcludedFromPictures)
+{
+    auto& shown = AddSwatch("на картинке", RGB(0, 255, 0));
+    shown.Area = {0, 10, 5, 0};
+    auto* hidden = new TScreenOnlyLayer(&Page(), &Root());
+    hidden->AfterConstruction();
+    hidden->Area = {5, 10, 10, 0};
+    Composition->PaintPicture(Target.Canvas(), View);
+    EXPECT_EQ(Pixel(2, 5), RGB(0, 255, 0));
+    EXPECT_EQ(Pixel(7, 5), RGB(255, 255, 255));
+    EXPECT_EQ(hidden->Slices, 0);
+    EXPECT_TRUE(Composition->LayerPassesFilter(*hidden)) << "the filter ends with the picture";
+}
+
+TEST_F(PagePaintingTest, APageReachedAgainWhileDrawnDrawsNothing)
+{
+    auto& layer = AddSwatch("a", RGB(255, 0, 0));
+    int nested = 0;
+    layer.OnDraw = [&](TSwatchLayer&) {
+        if (nested++ == 0)
+            PaintAll();
+    };
+    PaintAll();
+    EXPECT_EQ(layer.Slices, 1);
+}
+
+TEST_F(PagePaintingTest, TheBackPageIsDrawnBeneath)
+{
+    TPagedComposition paged(Unit);
+    auto& back = paged.Pages(0);
+    auto& front = paged.AddPage();
+    auto* under =
+        static_cast<TSwatchLayer*>(TSwatchLayer::StaticClass()->Create(&back, &back.Layers()));
+    under->Color = RGB(0, 255, 0);
+    under->SlicesNeeded = 2;
+    auto* over =
+        static_cast<TSwatchLayer*>(TSwatchLayer::StaticClass()->Create(&front, &front.Layers()));
+    over->Area = {5, 10, 10, 0};
+    front.SetBackPage(&back);
+    paged.Paint(Target.Canvas(), View, false, false, false, 4);
+    EXPECT_EQ(under->Slices, 2);
+    EXPECT_EQ(Pixel(2, 2), RGB(0, 255, 0));
+    EXPECT_EQ(Pixel(7, 2), RGB(255, 0, 0));
+}
+
+} // namespace
+} // namespace ovl::test
