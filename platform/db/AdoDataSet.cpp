@@ -542,7 +542,7 @@ void TCustomADODataSet::InternalOpen()
     ReadColumns(query);
     FRows.clear();
     const int count = int(FColumns.size());
-    while (query.next()) {
+    while ((FMaxRecords <= 0 || FRows.size() < size_t(FMaxRecords)) && query.next()) {
         TRow row;
         row.Id = FNextId++;
         row.Values.reserve(size_t(count));

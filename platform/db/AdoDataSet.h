@@ -87,6 +87,9 @@ public:
     /// Records cannot be changed (a table dataset only).
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value) { FReadOnly = value; }
+    /// At most this many rows are fetched on open; 0 or less: all.
+    int MaxRecords() const { return FMaxRecords; }
+    void SetMaxRecords(int value) { FMaxRecords = value; }
     bool CanModify() const override;
     bool IsSequenced() const override { return !Filtered(); }
     std::unique_ptr<TStream> CreateBlobStream(TField& field, TBlobStreamMode mode) override;
@@ -180,6 +183,7 @@ private:
     int FCurRec = -1;
     bool FCursorOpen = false;
     bool FReadOnly = false;
+    int FMaxRecords = 0;
 };
 
 /// A dataset over a command text: an SQL statement, or a table name with
