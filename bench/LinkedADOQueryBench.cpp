@@ -5,8 +5,9 @@
 // taskset): a TLinkedADOQuery of a TLinkedADODatabase opened (as a browser
 // opens it) and walked from the first record to the end reading the id of
 // each; a plain QSqlQuery of the same statement on the same driver, walked
-// with next() reading the same value; and, on PostgreSQL, libpq fetching the
-// same rows as text and reading the id of each. Goals: within 1.5x of
+// with next() reading every value of each row (the dataset converts them
+// all); and, on PostgreSQL, libpq fetching the same rows as text and reading
+// every value of each. Goals: within 1.5x of
 // QSqlQuery on both servers and within 2x of libpq on PostgreSQL.
 
 #include "databases/DatabaseInterface.h"
@@ -27,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <libpq-fe.h>
 #include <memory>
 #include <string>
@@ -194,8 +196,14 @@ void Walk_qsqlquery(benchmark::State& State, bool Sqlite)
             QSqlQuery Q(Db);
             Q.exec(SelectRows);
             std::int64_t Sum = 0;
-            while (Q.next())
+            std::size_t Cells = 0;
+            while (Q.next()) {
                 Sum += Q.value(0).toLongLong();
+                // Every value of the row, as the dataset converts each.
+                for (int Column = 1; Column < 10; ++Column)
+                    Cells += Q.value(Column).isNull() ? 0 : 1;
+            }
+            benchmark::DoNotOptimize(Cells);
             if (Sum != std::int64_t(Rows) * (Rows + 1) / 2) {
                 State.SkipWithError("the rows are not the ones expected");
                 break;
@@ -215,8 +223,13 @@ void Walk_libpq(benchmark::State& State)
     for (auto _ : State) {
         PGresult* R = PQexec(C, SelectRows);
         std::int64_t Sum = 0;
-        for (int Row = 0; Row < PQntuples(R); ++Row)
+        std::size_t Bytes = 0;
+        for (int Row = 0; Row < PQntuples(R); ++Row) {
             Sum += std::atoll(PQgetvalue(R, Row, 0));
+            for (int Column = 1; Column < PQnfields(R); ++Column)
+                Bytes += std::strlen(PQgetvalue(R, Row, Column));
+        }
+        benchmark::DoNotOptimize(Bytes);
         PQclear(R);
         if (Sum != std::int64_t(Rows) * (Rows + 1) / 2) {
             State.SkipWithError("the rows are not the ones expected");

@@ -34,9 +34,9 @@ constexpr const char* SDatabaseKey = "Initial Catalog";
 constexpr const char* SUserKey = "User ID";
 constexpr const char* SPasswordKey = "Password";
 
-constexpr int LabelWidth = 130;
-constexpr int EditLeft = 138;
-constexpr int EditWidth = 300;
+constexpr int LabelWidth = 150;
+constexpr int EditLeft = 158;
+constexpr int EditWidth = 280;
 constexpr int RowHeight = 26;
 
 QLineEdit* AddRow(QWidget* Form, const char* Caption, int Row)
