@@ -43,6 +43,7 @@ void TLinkedADODataset::SetupDataset(TDataSet& ADataset)
     auto& Dataset = dynamic_cast<TADODataSet&>(ADataset);
     Dataset.SetCommandText(FCommandText);
     Dataset.SetCommandType(static_cast<TCommandType>(FCommandType));
+    Dataset.SetCommandTimeout(FCommandTimeout);
 }
 
 void TLinkedADODataset::LoadFromOldStream(TStream& Stream)

@@ -23,8 +23,8 @@ public:
     TLinkedParams& Params() const { return *FParams; }
     const std::string& CommandText() const { return FCommandText; }
     void SetCommandText(std::string Value) { FCommandText = std::move(Value); }
-    /// Seconds a command may run; 0 waits for ever. Kept: the drivers here
-    /// run without a limit.
+    /// Seconds a command may run; 0 waits for ever. Only PostgreSQL stops a
+    /// longer command here; the other drivers keep the value.
     int CommandTimeout() const { return FCommandTimeout; }
     void SetCommandTimeout(int Value) { FCommandTimeout = Value; }
     /// The command type's ordinal (0 unknown .. 5 table direct).
@@ -38,7 +38,7 @@ public:
     void SetProperty(const TProperty& Prop, const TDatabasePropertyIds& Ids) override;
 
 protected:
-    /// The ADO settings, then the command text and type.
+    /// The ADO settings, then the command text, type and time-out.
     void SetupDataset(TDataSet& ADataset) override;
 
 private:

@@ -4,6 +4,8 @@
 
 #include "controls/inspector/Properties.h"
 #include "controls/inspector/Property.h"
+#include "controls/inspector/PropertyComboRows.h"
+#include "controls/inspector/PropertyNumberRows.h"
 #include "controls/inspector/PropertyTextRows.h"
 #include "databases/DatabaseInterface.h"
 #include "databases/LinkedADOClasses.h"
@@ -21,7 +23,9 @@
 #include "databases/tests/ScriptedDatabaseDialogs.h"
 #include "databases/tests/TestRowIds.h"
 #include "databases/tests/XmlRecord.h"
+#include "platform/db/AdoDataSet.h"
 #include "platform/db/RdsConnection.h"
+#include "platform/rtl/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,19 @@ std::vector<std::pair<std::string, std::string>> SectionRows(const TProperties& 
             Rows.emplace_back(Sub.Properties(J)->Name(), Sub.Properties(J)->AsString());
     }
     return Rows;
+}
+
+TProperty* FindADORow(const TProperties& Root, const std::string& Name)
+{
+    for (int I = 0; I < Root.Count(); ++I) {
+        TProperty* Row = Root.Properties(I);
+        if (Row->Name() == Name)
+            return Row;
+        if (Row->GetSubProperties() != nullptr)
+            if (TProperty* Found = FindADORow(*Row->GetSubProperties(), Name))
+                return Found;
+    }
+    return nullptr;
 }
 
 bool HasSection(const TProperties& Root, const std::string& Section)
@@ -230,15 +247,61 @@ TEST_F(LinkedADOTest, LoadingDatabasesMakesNoConnectionAttempt)
     EXPECT_EQ(First.Status(), ldsError);
 }
 
+TEST_F(LinkedADOTest, ItemRowsComeBackToTheirOwners)
+{
+    TLinkedADODatabase& Db = NewDatabase(Interface);
+    auto& Query = static_cast<TLinkedADOQuery&>(Db.Root().CreateItem(Classes.Query()));
+    TRootProperties Rows;
+    Query.GetProperties(Rows, TestRowIds());
+    std::vector<std::string> Captions;
+    for (const auto& Row : SectionRows(Rows, "Набор данных"))
+        Captions.push_back(Row.first);
+    const std::vector<std::string> Cursor{"Размер кэша", "Клиентский курсор", "Тип блокировки",
+                                          "Максимальное число записей"};
+    ASSERT_GE(Captions.size(), Cursor.size());
+    EXPECT_EQ(std::vector(Captions.end() - 4, Captions.end()), Cursor)
+        << "the cursor rows end the dataset section";
+    auto* Cache = dynamic_cast<TPropertyInteger*>(FindADORow(Rows, "Размер кэша"));
+    ASSERT_NE(Cache, nullptr);
+    Cache->SetValue(0);
+    Query.SetProperty(*Cache, TestRowIds());
+    EXPECT_EQ(Query.CacheSize(), 1);
+    auto* Text = dynamic_cast<TPropertyMemo*>(FindADORow(Rows, "Текст запроса"));
+    ASSERT_NE(Text, nullptr);
+    Text->SetText("select * from t where a = :a and b = :b");
+    Query.SetProperty(*Text, TestRowIds());
+    EXPECT_EQ(Query.SQL(), "select * from t where a = :a and b = :b");
+    EXPECT_EQ(Query.Params().Count(), 2) << "the edit made the parameters";
+
+    TRootProperties After;
+    Query.GetProperties(After, TestRowIds());
+    EXPECT_TRUE(HasSection(After, "Параметр 0 "));
+    EXPECT_TRUE(HasSection(After, "Параметр 1 "));
+
+    auto& Set = static_cast<TLinkedADODataset&>(Db.Root().CreateItem(Classes.Dataset()));
+    TRootProperties SetRows;
+    Set.GetProperties(SetRows, TestRowIds());
+    EXPECT_FALSE(HasSection(SetRows, "Параметр 0 "));
+    EXPECT_EQ(SectionRows(SetRows, "Команда").size(), 3U);
+    auto* Type = dynamic_cast<TPropertyIntCombo*>(FindADORow(SetRows, "Тип команды"));
+    ASSERT_NE(Type, nullptr);
+    Type->SetValue(3);
+    Set.SetProperty(*Type, TestRowIds());
+    EXPECT_EQ(Set.CommandType(), cmdStoredProc);
+}
+
 TEST(LinkedEngineRegistrationTest, EnginesRegisterInOrderWithTheirItemClasses)
 {
     TLinkedBDEClasses BDE;
     TLinkedADOClasses ADO;
     TLinkedRemoteClasses Remote;
     TLinkedDatabaseRegistry Registry;
-    RegisterLinkedBDEClasses(Registry, BDE);
-    RegisterLinkedADOClasses(Registry, ADO);
-    RegisterLinkedRemoteClasses(Registry, Remote);
+    TStartupList List;
+    AddLinkedBDEUnit(List, Registry, BDE);
+    AddLinkedADOUnit(List, Registry, ADO);
+    AddLinkedRemoteUnit(List, Registry, Remote);
+    EXPECT_TRUE(Registry.DatabaseClasses().empty()) << "nothing before the start";
+    List.Initialize();
 
     std::vector<std::string> Engines;
     for (const TLinkedDatabaseClass* Class : Registry.DatabaseClasses())
@@ -266,6 +329,7 @@ TEST(LinkedEngineRegistrationTest, EnginesRegisterInOrderWithTheirItemClasses)
             << Class->ClassName();
     EXPECT_EQ(Registry.FindLinkedDatabaseClass("TLinkedRemoteDatabase"), nullptr);
     EXPECT_EQ(Registry.FindLinkedDatabaseClass("TLinkedDispatchDatabase"), nullptr);
+    List.Finalize();
 }
 
 TEST(LinkedEngineRegistrationTest, ClassFactsOfTheKinds)

@@ -5,6 +5,7 @@
 #include "databases/DatabaseInterface.h"
 #include "databases/LinkedADOClasses.h"
 #include "databases/LinkedADODatabase.h"
+#include "databases/LinkedADODataset.h"
 #include "databases/LinkedADOQuery.h"
 #include "databases/LinkedADOStoredProc.h"
 #include "databases/LinkedADOTable.h"
@@ -16,6 +17,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Parameters.h"
 #include "platform/db/AdoConnection.h"
+#include "platform/db/AdoDataSet.h"
 #include "platform/rtl/TextCase.h"
 #include "testsupport/TestFolder.h"
 
@@ -197,6 +199,28 @@ TEST_P(PgLinkedADOTest, AProcedureGetsItsParametersFromTheServerAndOpens)
     EXPECT_EQ(Proc.Params().Parameters()->ParamByName("a").Value().AsInteger(), 40);
     Proc.SetProcedureName("ado_s.nothing");
     EXPECT_EQ(Proc.Params().Count(), 0) << "a procedure the server does not know";
+}
+
+TEST_P(PgLinkedADOTest, ACommandDatasetOpensItsTextWithinItsTimeOut)
+{
+    auto& Set = static_cast<TLinkedADODataset&>(Db->Root().CreateItem(Classes.Dataset()));
+    Set.SetCommandText("SELECT id, name FROM " + Table + " ORDER BY id");
+    Set.SetCommandType(cmdText);
+    std::unique_ptr<TDataSet> R(Set.Open(nullptr, false));
+    ASSERT_NE(R, nullptr) << Set.StatusString();
+    EXPECT_EQ(R->RecordCount(), 3);
+    R.reset();
+    if (GetParam() != rdDirect)
+        return;
+    Set.SetCommandText("SELECT pg_sleep(3)");
+    Set.SetCommandTimeout(1);
+    R.reset(Set.Open(nullptr, false));
+    EXPECT_EQ(R, nullptr);
+    EXPECT_EQ(Set.Status(), ldsDatasetError) << "the server stopped the statement";
+    Set.SetCommandText("SELECT id FROM " + Table);
+    Set.SetCommandTimeout(0);
+    R.reset(Set.Open(nullptr, false));
+    ASSERT_NE(R, nullptr) << "the limit did not stay on the connection: " << Set.StatusString();
 }
 
 std::string AdoRoadName(const ::testing::TestParamInfo<AdoRoad>& Info)
