@@ -1,7 +1,7 @@
 #pragma once
-// The two dialogs that linked databases show: the login and the choice of
-// tables and procedures. The forms live above this library; the program
-// hands them in at start-up.
+// The dialogs that linked databases show: the login, the choice of tables
+// and procedures, and the editor of connection strings. The forms live
+// above this library; the program hands them in at start-up.
 
 #include "databases/DatabaseItems.h"
 
@@ -28,6 +28,10 @@ public:
     /// Exception(SNoDatabaseItems) when no group has names.
     virtual bool SelectDatabaseItems(std::vector<TDatabaseItems> Groups, int& GroupIndex,
                                      std::vector<std::string>& List) = 0;
+    /// Lets the user edit an OLE DB connection string, starting from
+    /// ConnectionString. True on OK with the edited text; false (the text
+    /// unchanged) on cancel.
+    virtual bool EditConnectionString(std::string& ConnectionString) = 0;
 };
 
 } // namespace ovl

@@ -3,8 +3,10 @@
 #include "base/PropertyStreamFormats.h"
 #include "databases/DatabaseInterfaceCreator.h"
 #include "databases/DatabasePropertyIds.h"
+#include "databases/LinkedADOClasses.h"
 #include "databases/LinkedBDEClasses.h"
 #include "databases/LinkedDatabaseRegistry.h"
+#include "databases/LinkedRemoteClasses.h"
 #include "documents/files/FileManager.h"
 #include "platform/rtl/ProgramUnits.h"
 
@@ -28,9 +30,12 @@ void RegisterDatabasesUnits(TProgramUnits& Program)
     AddDatabaseInterfaceUnit(Program.List(), FileManager(), Creator,
                              Program.Object<TDatabaseInterfaceFileType>().Value,
                              Program.Object<TDatabasePropertyIds>());
-    // The engines, in their order: the BDE first.
-    AddLinkedBDEUnit(Program.List(), Program.Object<TLinkedDatabaseRegistry>(),
-                     Program.Object<TLinkedBDEClasses>());
+    // The engines, in their order: the BDE, then ADO and RDS, then the
+    // remote transports with the client dataset.
+    auto& Registry = Program.Object<TLinkedDatabaseRegistry>();
+    AddLinkedBDEUnit(Program.List(), Registry, Program.Object<TLinkedBDEClasses>());
+    AddLinkedADOUnit(Program.List(), Registry, Program.Object<TLinkedADOClasses>());
+    AddLinkedRemoteUnit(Program.List(), Registry, Program.Object<TLinkedRemoteClasses>());
 }
 
 } // namespace ovl

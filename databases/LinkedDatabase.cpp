@@ -299,6 +299,13 @@ int TLinkedDatabase::DatasetCount() const
     return Count;
 }
 
+void TLinkedDatabase::Reconnect(const std::function<void()>& Change)
+{
+    CloseDatasets();
+    Change();
+    OpenDatasets();
+}
+
 void TLinkedDatabase::OpenDatasets()
 {
     SetConnected(true);

@@ -6,6 +6,7 @@
 #include "platform/rtl/Guid.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -172,6 +173,10 @@ public:
 protected:
     /// An engine rewrites a connection error (e.g. names the database).
     virtual void AdjustConnectError(std::string& Error);
+    /// Closes the datasets and disconnects, runs Change, then connects and
+    /// reopens the datasets whether or not it was connected before; a
+    /// failed connection is kept in Status and Error, never raised.
+    void Reconnect(const std::function<void()>& Change);
 
 private:
     const TLinkedDatabaseClass* FClass;

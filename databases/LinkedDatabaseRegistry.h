@@ -26,6 +26,11 @@ public:
     /// each once.
     std::vector<const TLinkedDatabaseItemClass*>
     GetLinkedDatabaseItemClasses(const TLinkedDatabaseClass& DatabaseClass) const;
+    /// The database classes in registration order.
+    const std::vector<const TLinkedDatabaseClass*>& DatabaseClasses() const
+    {
+        return FDatabaseClasses;
+    }
     /// The registered database class of that exact name, else nullptr.
     const TLinkedDatabaseClass* FindLinkedDatabaseClass(const std::string& ClassName) const;
     /// The folder class for its name, else the first registered item class

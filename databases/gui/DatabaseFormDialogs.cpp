@@ -1,5 +1,6 @@
 #include "databases/gui/DatabaseFormDialogs.h"
 
+#include "databases/gui/ConnectionStringForm.h"
 #include "databases/gui/DatabaseItemSelectForm.h"
 #include "databases/gui/DatabaseLoginForm.h"
 
@@ -15,6 +16,11 @@ bool TDatabaseFormDialogs::SelectDatabaseItems(std::vector<TDatabaseItems> Group
                                                std::vector<std::string>& List)
 {
     return ovl::SelectDatabaseItems(std::move(Groups), GroupIndex, List);
+}
+
+bool TDatabaseFormDialogs::EditConnectionString(std::string& ConnectionString)
+{
+    return ShowConnectionStringDialog(ConnectionString);
 }
 
 } // namespace ovl

@@ -5,13 +5,16 @@
 
 namespace ovl {
 
-/// Shows TDatabaseLoginForm and TDatabaseItemSelectForm.
+/// Shows TDatabaseLoginForm, TDatabaseItemSelectForm and
+/// TConnectionStringForm.
 class TDatabaseFormDialogs : public TDatabaseDialogs {
 public:
     bool ShowDatabaseLoginDialog(const std::string& DatabaseName, std::string& UserName,
                                  std::string& Password) override;
     bool SelectDatabaseItems(std::vector<TDatabaseItems> Groups, int& GroupIndex,
                              std::vector<std::string>& List) override;
+    /// Shows TConnectionStringForm.
+    bool EditConnectionString(std::string& ConnectionString) override;
 };
 
 } // namespace ovl

@@ -1,5 +1,6 @@
 #include "databases/gui/DatabasesGuiRegistration.h"
 
+#include "databases/LinkedADOClasses.h"
 #include "databases/LinkedBDEClasses.h"
 #include "databases/gui/DatabaseFormDialogs.h"
 #include "platform/rtl/ProgramUnits.h"
@@ -10,10 +11,18 @@ namespace ovl {
 void RegisterDatabasesGuiUnits(TProgramUnits& Program)
 {
     TLinkedBDEDatabaseClass& BDE = Program.Object<TLinkedBDEClasses>().Database();
+    TLinkedADODatabaseClass& ADO = Program.Object<TLinkedADOClasses>().Database();
     TDatabaseDialogs& Dialogs = Program.Object<TDatabaseFormDialogs>();
     Program.List().AddUnit(
-        "DatabaseDialogs", [&BDE, &Dialogs] { BDE.SetDialogs(&Dialogs); },
-        [&BDE] { BDE.SetDialogs(nullptr); });
+        "DatabaseDialogs",
+        [&BDE, &ADO, &Dialogs] {
+            BDE.SetDialogs(&Dialogs);
+            ADO.SetDialogs(&Dialogs);
+        },
+        [&BDE, &ADO] {
+            BDE.SetDialogs(nullptr);
+            ADO.SetDialogs(nullptr);
+        });
 }
 
 } // namespace ovl

@@ -10,6 +10,7 @@
 #include "databases/LinkedDatabaseFolder.h"
 #include "databases/LinkedDatabaseRegistry.h"
 #include "databases/LinkedParams.h"
+#include "databases/tests/OldLinkedRecords.h"
 #include "databases/tests/OldWriter.h"
 #include "databases/tests/XmlRecord.h"
 #include "platform/dataset/Params.h"
@@ -90,40 +91,11 @@ const char* const GoldenDatabase = R"(<?xml version="1.0" encoding="UTF-8"?>
 </PropertyStream>
 )";
 
-OldWriter OldItemRecord(std::string_view Name, std::int32_t Id)
-{
-    OldWriter W;
-    W.Int(1).Str(Name).Int(Id);
-    return W;
-}
-
-// The record of a linked dataset of version 4 with a full filter and no
-// browser items; Sql for a query.
-OldWriter OldDataset(std::string_view Name, std::int32_t Id, const char* Sql)
-{
-    OldWriter W;
-    W.Int(4).Raw(OldItemRecord(Name, Id).Bytes()).Bool(false);
-    if (Sql != nullptr)
-        W.Str(Sql);
-    W.Int(1).Int(0).Int(1).Int(0); // no browser items, no calculated fields
-    W.Str("").Bool(false).Bool(false).Bool(false).Str("");
-    W.Bool(false).Int(0).Int(0).Bool(false).Int(0);
-    return W;
-}
-
 // The BDE dataset's version and flags around a linked dataset's record.
 OldWriter OldBDEDataset(const OldWriter& Dataset, bool AutoRefresh, bool CachedUpdates)
 {
     OldWriter W;
     W.Int(1).Raw(Dataset.Bytes()).Bool(AutoRefresh).Bool(CachedUpdates);
-    return W;
-}
-
-// One parameter "Town" of a string value in the old block.
-OldWriter OldParams()
-{
-    OldWriter W;
-    W.Int(1).Int(1).Str("Town").Int(1).Int(1).Int(256).Str("Омск");
     return W;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Login and item selection answered from a script, recording what they were
+// Login, item selection and connection strings answered from a script, recording what they were
 // asked.
 
 #include "databases/DatabaseDialogs.h"
@@ -33,6 +33,12 @@ public:
     std::vector<std::string> Chosen;
     std::vector<OfferedGroup> Offered;
 
+    /// OK with EditedString; false: cancel.
+    bool EditAccepted = false;
+    std::string EditedString;
+    /// The strings the editor was opened over.
+    std::vector<std::string> EditsAsked;
+
     bool ShowDatabaseLoginDialog(const std::string& DatabaseName, std::string& UserName,
                                  std::string& Password) override
     {
@@ -59,6 +65,15 @@ public:
             return false;
         GroupIndex = ChosenGroup;
         List = Chosen;
+        return true;
+    }
+
+    bool EditConnectionString(std::string& ConnectionString) override
+    {
+        EditsAsked.push_back(ConnectionString);
+        if (!EditAccepted)
+            return false;
+        ConnectionString = EditedString;
         return true;
     }
 };

@@ -434,6 +434,26 @@ const std::string& TCustomADODataSet::QtConnectionName() const
 
 void TCustomADODataSet::Execute(QSqlQuery& query, const std::string& text)
 {
+    // The limit is the session's: it is set for this statement and reset
+    // after it, whatever its outcome.
+    const bool limited = FCommandTimeout > 0 && Connection().Dialect() == sdPostgreSQL;
+    if (!limited) {
+        RunStatement(query, text);
+        return;
+    }
+    QSqlQuery setting(QSqlDatabase::database(ToQString(QtConnectionName()), false));
+    setting.exec(QString("SET statement_timeout = %1").arg(qint64(FCommandTimeout) * 1000));
+    try {
+        RunStatement(query, text);
+    } catch (...) {
+        setting.exec("RESET statement_timeout");
+        throw;
+    }
+    setting.exec("RESET statement_timeout");
+}
+
+void TCustomADODataSet::RunStatement(QSqlQuery& query, const std::string& text)
+{
     query.setForwardOnly(true);
     const QString sql = ToQString(text);
     bool ok;
@@ -542,7 +562,7 @@ void TCustomADODataSet::InternalOpen()
     ReadColumns(query);
     FRows.clear();
     const int count = int(FColumns.size());
-    while (query.next()) {
+    while ((FMaxRecords <= 0 || FRows.size() < size_t(FMaxRecords)) && query.next()) {
         TRow row;
         row.Id = FNextId++;
         row.Values.reserve(size_t(count));

@@ -87,6 +87,14 @@ public:
     /// Records cannot be changed (a table dataset only).
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value) { FReadOnly = value; }
+    /// Seconds a statement may run on PostgreSQL before the server stops it
+    /// (the open then fails); 0 or less: no limit. Other drivers here have
+    /// no per-statement limit and ignore it.
+    int CommandTimeout() const { return FCommandTimeout; }
+    void SetCommandTimeout(int value) { FCommandTimeout = value; }
+    /// At most this many rows are fetched on open; 0 or less: all.
+    int MaxRecords() const { return FMaxRecords; }
+    void SetMaxRecords(int value) { FMaxRecords = value; }
     bool CanModify() const override;
     bool IsSequenced() const override { return !Filtered(); }
     std::unique_ptr<TStream> CreateBlobStream(TField& field, TBlobStreamMode mode) override;
@@ -102,8 +110,8 @@ protected:
     /// The table whose rows the records are; empty for a read-only result.
     virtual std::string UpdateTable() const { return {}; }
 
-    /// Runs a statement with the bound parameters; raises EDatabaseError with
-    /// the server's text.
+    /// Runs a statement with the bound parameters within the command
+    /// time-out; raises EDatabaseError with the server's text.
     void Execute(QSqlQuery& query, const std::string& text);
     /// The Qt name of the open connection (opening it when closed).
     const std::string& QtConnectionName() const;
@@ -148,6 +156,8 @@ private:
     class TBlobStream;
 
     static TRecord* AsRecord(TRecordBuffer buffer) { return reinterpret_cast<TRecord*>(buffer); }
+    /// Execute without the time-out.
+    void RunStatement(QSqlQuery& query, const std::string& text);
     void ReadColumns(const QSqlQuery& query);
     void ReadTableFacts();
     TRecord* RecordOfState() const;
@@ -180,6 +190,8 @@ private:
     int FCurRec = -1;
     bool FCursorOpen = false;
     bool FReadOnly = false;
+    int FMaxRecords = 0;
+    int FCommandTimeout = 0;
 };
 
 /// A dataset over a command text: an SQL statement, or a table name with

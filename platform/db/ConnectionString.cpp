@@ -4,6 +4,7 @@
 #include "platform/rtl/TextCase.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace ovl {
@@ -63,6 +64,23 @@ void SplitServer(std::string_view server, std::string& host, int& port, char sep
     }
     if (SameName(host, "(local)") || host == ".")
         host = "localhost";
+}
+
+// The "Database" file of an ODBC string whose driver is an SQLite one;
+// empty for any other string.
+std::string SqliteFileOfOdbcString(const std::string& odbc)
+{
+    try {
+        const auto pairs = TOleDbConnectionString::Parse(odbc);
+        std::string driver = pairs.Value("DRIVER");
+        for (char& c : driver)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (driver.find("sqlite") == std::string::npos)
+            return {};
+        return pairs.Value("Database");
+    } catch (const EDatabaseError&) {
+        return {}; // not for this mapping to judge: the ODBC driver says what is wrong
+    }
 }
 
 } // namespace
@@ -200,6 +218,11 @@ TDriverParams DriverParamsFromConnectionString(std::string_view connectionString
         params.DatabaseName = odbc;
         params.UserName = cs.Value("User ID");
         params.Password = cs.Value("Password");
+        // No SQLite ODBC driver is installed here: Qt's own driver opens the file.
+        if (const std::string file = SqliteFileOfOdbcString(odbc); !file.empty()) {
+            params.Driver = "QSQLITE";
+            params.DatabaseName = file;
+        }
         return params;
     }
     if (SameName(provider, "MSDAORA.1") || SameName(provider, "OraOLEDB.Oracle.1") ||

@@ -54,7 +54,8 @@ struct TDriverParams {
 
 /// Maps an OLE DB connection string to a driver: "PostgreSQL.1" to QPSQL
 /// ("Data Source" is host[:port], "Location" the database), "SQLOLEDB.1" to
-/// QODBC over FreeTDS, "MSDASQL.1" to QODBC with its extended properties.
+/// QODBC over FreeTDS, "MSDASQL.1" to QODBC with its extended properties (to
+/// QSQLITE on the "Database" file when they name an SQLite driver).
 /// Raises EDatabaseError (Russian text) for Oracle, an unknown or a missing
 /// provider.
 TDriverParams DriverParamsFromConnectionString(std::string_view connectionString);

@@ -4,7 +4,9 @@
 
 #include "databases/DatabaseDialogs.h"
 
+#include "databases/LinkedADOClasses.h"
 #include "databases/LinkedBDEClasses.h"
+#include "databases/gui/ConnectionStringForm.h"
 #include "databases/gui/DatabaseFormDialogs.h"
 #include "databases/gui/DatabaseItemSelectForm.h"
 #include "databases/gui/DatabaseLoginForm.h"
@@ -16,8 +18,10 @@
 #include "testsupport/gui/WidgetDriver.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -28,6 +32,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -247,20 +252,110 @@ TEST_F(DatabaseDialogsTest, NoNamesAtAllRaiseTheMessage)
     EXPECT_EQ(GroupIndex, 5);
 }
 
+TEST_F(DatabaseDialogsTest, TheConnectionStringIsBuiltFromTypedFieldsAndTested)
+{
+    const char* Host = std::getenv("OVL_TEST_PGHOST");
+    const char* User = std::getenv("OVL_TEST_PGUSER");
+    const char* Base = std::getenv("OVL_TEST_PGDATABASE");
+    if (Host == nullptr || User == nullptr || Base == nullptr)
+        GTEST_SKIP() << "no test database: run through scripts/test";
+    const std::string Expected = std::string("Provider=PostgreSQL.1;Data Source=") + Host +
+                                 ";Initial Catalog=" + Base + ";User ID=" + User;
+    std::string Text;
+    Service->Drive = [&](QDialog& D) {
+        auto& Form = dynamic_cast<TConnectionStringForm&>(D);
+        EXPECT_EQ(Form.windowTitle(), "Параметры соединения");
+        QLineEdit* Provider = Form.ComboProvider().lineEdit();
+        Activate(&Form, Provider);
+        Type(Provider, "PostgreSQL.1");
+        Key(Provider, Qt::Key_Tab);
+        Type(&Form.EditServer(), QString::fromUtf8(Host));
+        Key(&Form.EditServer(), Qt::Key_Tab);
+        Type(&Form.EditDatabase(), QString::fromUtf8(Base));
+        Key(&Form.EditDatabase(), Qt::Key_Tab);
+        Type(&Form.EditUserName(), QString::fromUtf8(User));
+        EXPECT_EQ(Form.EditConnectionString().text().toStdString(), Expected);
+        Click(&Form.ButtonTest(), Form.ButtonTest().rect().center());
+        EXPECT_EQ(Form.LabelResult().text(), "Подключение успешно выполнено");
+        KeepPicture(Form, "ConnectionStringForm");
+        Key(&Form.EditUserName(), Qt::Key_Return);
+    };
+    EXPECT_TRUE(ShowConnectionStringDialog(Text));
+    EXPECT_EQ(Text, Expected);
+}
+
+TEST_F(DatabaseDialogsTest, CancelKeepsTheStringAndAnUnreadableStringIsKeptAsTyped)
+{
+    std::string Text = "Provider=PostgreSQL.1;Data Source=db;Persist Security Info=False";
+    Service->Drive = [](QDialog& D) {
+        auto& Form = dynamic_cast<TConnectionStringForm&>(D);
+        EXPECT_EQ(Form.ComboProvider().currentText(), "PostgreSQL.1");
+        EXPECT_EQ(Form.EditServer().text(), "db");
+        Activate(&Form, &Form.EditServer());
+        Form.EditServer().selectAll();
+        Type(&Form.EditServer(), "other");
+        EXPECT_EQ(Form.EditConnectionString().text(),
+                  "Provider=PostgreSQL.1;Data Source=other;Persist Security Info=False")
+            << "other pairs stay in place";
+        Key(&Form.EditServer(), Qt::Key_Escape);
+    };
+    EXPECT_FALSE(ShowConnectionStringDialog(Text));
+    EXPECT_EQ(Text, "Provider=PostgreSQL.1;Data Source=db;Persist Security Info=False");
+
+    Service->Drive = [](QDialog& D) {
+        auto& Form = dynamic_cast<TConnectionStringForm&>(D);
+        Activate(&Form, &Form.EditConnectionString());
+        Form.EditConnectionString().selectAll();
+        Type(&Form.EditConnectionString(), "Provider=\"PostgreSQL.1;Data Source=x");
+        EXPECT_EQ(Form.EditConnectionString().text(), "Provider=\"PostgreSQL.1;Data Source=x")
+            << "an unclosed quote is kept as typed";
+        Click(&Form.ButtonTest(), Form.ButtonTest().rect().center());
+        EXPECT_FALSE(Form.LabelResult().text().isEmpty()) << "the test says why it failed";
+        EXPECT_NE(Form.LabelResult().text(), "Подключение успешно выполнено");
+        Click(&Form.ButtonOK(), Form.ButtonOK().rect().center());
+    };
+    EXPECT_TRUE(ShowConnectionStringDialog(Text));
+    EXPECT_EQ(Text, "Provider=\"PostgreSQL.1;Data Source=x");
+}
+
+TEST(ConnectionStringValueTest, PairsAreReplacedAddedAndRemoved)
+{
+    const struct {
+        const char* Text;
+        const char* Name;
+        const char* Value;
+        const char* Result;
+    } Cases[] = {
+        {"Provider=P;Data Source=S", "data source", "T", "Provider=P;Data Source=T"},
+        {"Provider=P", "User ID", "u", "Provider=P;User ID=u"},
+        {"Provider=P;User ID=u;X=1", "User ID", "", "Provider=P;X=1"},
+        {"", "Password", "a;b", "Password=\"a;b\""},
+        {"Extended Properties=\"A=1;B=2\"", "Provider", "M",
+         "Extended Properties=\"A=1;B=2\";Provider=M"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(SetConnectionStringValue(Case.Text, Case.Name, Case.Value), Case.Result)
+            << Case.Text << " " << Case.Name;
+}
+
 } // namespace ovl::test
 
 namespace ovl::test {
 
-TEST(DatabasesGuiUnitsTest, TheFormsServeTheBDEDatabasesWhileTheUnitsRun)
+TEST(DatabasesGuiUnitsTest, TheFormsServeTheBDEAndADODatabasesWhileTheUnitsRun)
 {
     TProgramUnits Program;
     RegisterDatabasesGuiUnits(Program);
     const TLinkedBDEDatabaseClass& BDE = Program.Object<TLinkedBDEClasses>().Database();
+    const TLinkedADODatabaseClass& ADO = Program.Object<TLinkedADOClasses>().Database();
     EXPECT_EQ(BDE.Dialogs(), nullptr);
+    EXPECT_EQ(ADO.Dialogs(), nullptr);
     Program.List().Initialize();
     EXPECT_EQ(BDE.Dialogs(), &Program.Object<TDatabaseFormDialogs>());
+    EXPECT_EQ(ADO.Dialogs(), &Program.Object<TDatabaseFormDialogs>());
     Program.List().Finalize();
     EXPECT_EQ(BDE.Dialogs(), nullptr);
+    EXPECT_EQ(ADO.Dialogs(), nullptr);
 }
 
 } // namespace ovl::test

@@ -70,6 +70,29 @@ TEST(DriverParams, MapsProvidersToDrivers)
     EXPECT_EQ(odbc.DatabaseName, "DefaultDir=/d;Driver={Paradox}");
 }
 
+TEST(DriverParams, AnSQLiteDriverOfAnODBCStringOpensTheFileDirectly)
+{
+    const struct {
+        const char* Text;
+        const char* Driver;
+        const char* DatabaseName;
+    } Cases[] = {
+        {"Provider=MSDASQL.1;Extended Properties=\"DRIVER={SQLite3 ODBC Driver};Database=/d/a.db\"",
+         "QSQLITE", "/d/a.db"},
+        {"Provider=MSDASQL.1;Extended Properties=\"driver=sqlite;database=/d/b.db\"", "QSQLITE",
+         "/d/b.db"},
+        {"Provider=MSDASQL.1;Extended Properties=\"DRIVER={PostgreSQL Unicode};Database=x\"",
+         "QODBC", "DRIVER={PostgreSQL Unicode};Database=x"},
+        {"Provider=MSDASQL.1;Extended Properties=\"DRIVER={SQLite3};Database='a\"", "QODBC",
+         "DRIVER={SQLite3};Database='a"},
+    };
+    for (const auto& Case : Cases) {
+        const TDriverParams Params = DriverParamsFromConnectionString(Case.Text);
+        EXPECT_EQ(Params.Driver, Case.Driver) << Case.Text;
+        EXPECT_EQ(Params.DatabaseName, Case.DatabaseName) << Case.Text;
+    }
+}
+
 TEST(DriverParams, RefusesWhatCannotConnectHere)
 {
     const char* refused[] = {

@@ -1,0 +1,256 @@
+// Opening an ADO linked query and walking it. Method: one query of 100,000
+// rows of ten columns, on the server of scripts/pg-cluster (OVL_TEST_PG*
+// variables) and on an SQLite file made in the temporary folder, read in one
+// process, one after the other on the same core (run the binary under
+// taskset): a TLinkedADOQuery of a TLinkedADODatabase opened (as a browser
+// opens it) and walked from the first record to the end reading the id of
+// each; a plain QSqlQuery of the same statement on the same driver, walked
+// with next() reading every value of each row (the dataset converts them
+// all); and, on PostgreSQL, libpq fetching the same rows as text and reading
+// every value of each. Goals: within 1.5x of
+// QSqlQuery on both servers and within 2x of libpq on PostgreSQL.
+
+#include "databases/DatabaseInterface.h"
+#include "databases/LinkedADOClasses.h"
+#include "databases/LinkedADODatabase.h"
+#include "databases/LinkedADOQuery.h"
+#include "databases/LinkedDatabaseFolder.h"
+#include "databases/LinkedDatabaseRegistry.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <libpq-fe.h>
+#include <memory>
+#include <string>
+
+namespace ovl::bench::linked_ado_query_bench {
+
+namespace {
+
+constexpr int Rows = 100000;
+const char* const SelectRows = "SELECT * FROM LinkedADOBenchRows ORDER BY id";
+
+struct TServer {
+    std::string Host, User, Database;
+    bool Valid() const { return !Host.empty(); }
+    std::string Libpq() const { return "host=" + Host + " user=" + User + " dbname=" + Database; }
+};
+
+TServer Server()
+{
+    const char* Host = std::getenv("OVL_TEST_PGHOST");
+    const char* User = std::getenv("OVL_TEST_PGUSER");
+    const char* Db = std::getenv("OVL_TEST_PGDATABASE");
+    if (!Host || !User || !Db)
+        return {};
+    return {Host, User, Db};
+}
+
+std::string SqliteFile()
+{
+    return (QDir::tempPath() + "/ovl-linked-ado-bench.sqlite").toStdString();
+}
+
+void EnsureApplication()
+{
+    static int Argc = 1;
+    static char Name[] = "LinkedADOQueryBench";
+    static char* Argv[] = {Name, nullptr};
+    static QCoreApplication App(Argc, Argv);
+}
+
+// The connection string of the server: PostgreSQL or the SQLite file.
+std::string ConnectionString(bool Sqlite)
+{
+    if (Sqlite)
+        return "Provider=MSDASQL.1;Extended Properties=\"DRIVER={SQLite3};Database=" +
+               SqliteFile() + "\"";
+    const TServer S = Server();
+    return "Provider=PostgreSQL.1;User ID=" + S.User + ";Data Source=" + S.Host +
+           ";Location=" + S.Database;
+}
+
+// Makes the rows once per process and server.
+bool PrepareRows(benchmark::State& State, bool Sqlite)
+{
+    EnsureApplication();
+    static bool MadePg = false;
+    static bool MadeSqlite = false;
+    if (Sqlite) {
+        if (MadeSqlite)
+            return true;
+        QFile::remove(QString::fromStdString(SqliteFile()));
+        {
+            QSqlDatabase Db = QSqlDatabase::addDatabase("QSQLITE", "bench-make");
+            Db.setDatabaseName(QString::fromStdString(SqliteFile()));
+            Db.open();
+            QSqlQuery Q(Db);
+            Q.exec("CREATE TABLE LinkedADOBenchRows (id integer PRIMARY KEY, kind integer, big "
+                   "bigint, flag boolean, real double, money numeric(12,2), day date, stamp "
+                   "timestamp, name varchar(40), note varchar(200))");
+            Db.transaction();
+            Q.prepare("INSERT INTO LinkedADOBenchRows VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            for (int I = 1; I <= Rows; ++I) {
+                Q.addBindValue(I);
+                Q.addBindValue(I % 1000);
+                Q.addBindValue(qint64(I) * 100000);
+                Q.addBindValue(I % 2 == 0);
+                Q.addBindValue(I / 7.0);
+                Q.addBindValue(I / 3.0);
+                Q.addBindValue(QString("2000-01-%1").arg(I % 28 + 1, 2, 10, QChar('0')));
+                Q.addBindValue("2000-01-01 10:00:00");
+                Q.addBindValue(QString("Имя %1").arg(I));
+                Q.addBindValue(QString(I % 50, 'x'));
+                Q.exec();
+            }
+            Db.commit();
+        }
+        QSqlDatabase::removeDatabase("bench-make");
+        MadeSqlite = true;
+        return true;
+    }
+    const TServer S = Server();
+    if (!S.Valid()) {
+        State.SkipWithError("no database server: run with scripts/pg-cluster's variables");
+        return false;
+    }
+    if (MadePg)
+        return true;
+    PGconn* C = PQconnectdb(S.Libpq().c_str());
+    PGresult* R = PQexec(
+        C, "DROP TABLE IF EXISTS LinkedADOBenchRows;"
+           "CREATE TABLE LinkedADOBenchRows (id integer PRIMARY KEY, kind integer, big bigint, "
+           "flag boolean, real double precision, money numeric(12,2), day date, "
+           "stamp timestamp, name varchar(40), note varchar(200));"
+           "INSERT INTO LinkedADOBenchRows SELECT g, g % 1000, g::bigint * 100000, g % 2 = 0, "
+           "g / 7.0, g / 3.0, date '2000-01-01' + g % 5000, "
+           "timestamp '2000-01-01' + g * interval '1 minute', 'Имя ' || g, repeat('x', g % 50) "
+           "FROM generate_series(1, 100000) g;");
+    const bool Ok = PQresultStatus(R) == PGRES_COMMAND_OK;
+    if (!Ok)
+        State.SkipWithError(PQerrorMessage(C));
+    PQclear(R);
+    PQfinish(C);
+    MadePg = Ok;
+    return Ok;
+}
+
+void Walk_ovl(benchmark::State& State, bool Sqlite)
+{
+    if (!PrepareRows(State, Sqlite))
+        return;
+    TLinkedADOClasses Classes;
+    TLinkedDatabaseRegistry Registry;
+    RegisterLinkedADOClasses(Registry, Classes);
+    TDatabaseInterface Interface(Registry);
+    auto& Db = static_cast<TLinkedADODatabase&>(Interface.CreateDatabase(Classes.Database()));
+    Db.SetLoginPrompt(false);
+    Db.SetConnectionString(ConnectionString(Sqlite));
+    auto& Query = static_cast<TLinkedADOQuery&>(Db.Root().CreateItem(Classes.Query()));
+    Query.SetSQL(SelectRows);
+    for (auto _ : State) {
+        std::unique_ptr<TDataSet> D(Query.Open(nullptr, false));
+        if (!D) {
+            State.SkipWithError(Query.StatusString().c_str());
+            return;
+        }
+        TField& Id = D->FieldByName("id");
+        std::int64_t Sum = 0;
+        for (D->First(); !D->Eof(); D->Next())
+            Sum += Id.AsInteger();
+        if (Sum != std::int64_t(Rows) * (Rows + 1) / 2) {
+            State.SkipWithError("the rows are not the ones expected");
+            return;
+        }
+        benchmark::DoNotOptimize(Sum);
+    }
+    State.SetItemsProcessed(State.iterations() * Rows);
+}
+
+void Walk_qsqlquery(benchmark::State& State, bool Sqlite)
+{
+    if (!PrepareRows(State, Sqlite))
+        return;
+    {
+        QSqlDatabase Db = QSqlDatabase::addDatabase(Sqlite ? "QSQLITE" : "QPSQL", "bench-peer");
+        if (Sqlite) {
+            Db.setDatabaseName(QString::fromStdString(SqliteFile()));
+        } else {
+            const TServer S = Server();
+            Db.setHostName(QString::fromStdString(S.Host));
+            Db.setDatabaseName(QString::fromStdString(S.Database));
+            Db.setUserName(QString::fromStdString(S.User));
+        }
+        Db.open();
+        for (auto _ : State) {
+            QSqlQuery Q(Db);
+            Q.exec(SelectRows);
+            std::int64_t Sum = 0;
+            std::size_t Cells = 0;
+            while (Q.next()) {
+                Sum += Q.value(0).toLongLong();
+                // Every value of the row, as the dataset converts each.
+                for (int Column = 1; Column < 10; ++Column)
+                    Cells += Q.value(Column).isNull() ? 0 : 1;
+            }
+            benchmark::DoNotOptimize(Cells);
+            if (Sum != std::int64_t(Rows) * (Rows + 1) / 2) {
+                State.SkipWithError("the rows are not the ones expected");
+                break;
+            }
+            benchmark::DoNotOptimize(Sum);
+        }
+    }
+    QSqlDatabase::removeDatabase("bench-peer");
+    State.SetItemsProcessed(State.iterations() * Rows);
+}
+
+void Walk_libpq(benchmark::State& State)
+{
+    if (!PrepareRows(State, false))
+        return;
+    PGconn* C = PQconnectdb(Server().Libpq().c_str());
+    for (auto _ : State) {
+        PGresult* R = PQexec(C, SelectRows);
+        std::int64_t Sum = 0;
+        std::size_t Bytes = 0;
+        for (int Row = 0; Row < PQntuples(R); ++Row) {
+            Sum += std::atoll(PQgetvalue(R, Row, 0));
+            for (int Column = 1; Column < PQnfields(R); ++Column)
+                Bytes += std::strlen(PQgetvalue(R, Row, Column));
+        }
+        benchmark::DoNotOptimize(Bytes);
+        PQclear(R);
+        if (Sum != std::int64_t(Rows) * (Rows + 1) / 2) {
+            State.SkipWithError("the rows are not the ones expected");
+            break;
+        }
+        benchmark::DoNotOptimize(Sum);
+    }
+    PQfinish(C);
+    State.SetItemsProcessed(State.iterations() * Rows);
+}
+
+BENCHMARK_CAPTURE(Walk_ovl, pg, false)->Name("Walk/PostgreSQL/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Walk_qsqlquery, pg, false)
+    ->Name("Walk/PostgreSQL/qsqlquery")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Walk_libpq)->Name("Walk/PostgreSQL/libpq")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Walk_ovl, sqlite, true)->Name("Walk/SQLite/ovl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Walk_qsqlquery, sqlite, true)
+    ->Name("Walk/SQLite/qsqlquery")
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace ovl::bench::linked_ado_query_bench
