@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -131,6 +132,24 @@ TEST(FileDialogFilters, DescriptionAndMaskPairs)
     EXPECT_TRUE(FileDialogNameFilters("").empty());
 }
 
+// Acts on the modal dialog once it is up. The dialog may handle events while it
+// is being made, so a single timer can fire before it shows and leave it open
+// for ever.
+void WhenModal(const std::function<void(QDialog*)>& act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(dialog);
+    });
+    poll->start();
+}
+
 // The Qt dialog itself, driven as a user would.
 TEST(QtFileDialog, OpensAndClosesWithTheChosenName)
 {
@@ -142,8 +161,8 @@ TEST(QtFileDialog, OpensAndClosesWithTheChosenName)
     request.FileMustExist = true;
     request.Filter = "Maps|*.map";
     bool seen = false;
-    QTimer::singleShot(50, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    WhenModal([&](QDialog* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
             return;
         seen = true;
@@ -154,10 +173,7 @@ TEST(QtFileDialog, OpensAndClosesWithTheChosenName)
     EXPECT_TRUE(seen);
     EXPECT_EQ(names, std::vector<std::string>{dir / "plan.map"});
 
-    QTimer::singleShot(50, [] {
-        if (QWidget* dialog = QApplication::activeModalWidget())
-            qobject_cast<QDialog*>(dialog)->reject();
-    });
+    WhenModal([](QDialog* dialog) { dialog->reject(); });
     EXPECT_FALSE(ExecFileDialog(request, names));
 }
 
