@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -86,7 +87,10 @@ std::string FoundFileTimeText(std::int64_t Modified)
 std::string FoundFileTypeText(const std::string& FileName)
 {
     const QMimeDatabase Mimes;
-    const QMimeType Type = Mimes.mimeTypeForFile(ToQString(FileName));
+    // Named by the extension, as the file's type is named elsewhere; the
+    // content of a file far away is not read for a name.
+    const QMimeType Type =
+        Mimes.mimeTypeForFile(ToQString(FileName), QMimeDatabase::MatchExtension);
     if (Type.isValid() && !Type.isDefault() && !Type.comment().isEmpty())
         return FromQString(Type.comment());
     std::string Ext = ExtractFileExt(FileName);
@@ -149,7 +153,7 @@ TFindFileForm::TFindFileForm(QWidget* Parent) : QDialog(Parent)
     Main->addWidget(SearchedFilesLView, 1);
     Main->addLayout(Buttons);
     Main->addWidget(StatusBar1);
-    resize(560, 340);
+    resize(640, 360);
 
     connect(ChooseBtn, &QPushButton::clicked, this, [this] { ChooseBtnClick(); });
     connect(MyselfBtn, &QPushButton::clicked, this,
@@ -233,6 +237,7 @@ void TFindFileForm::AddFoundFile(const TFoundFile& File)
     Row->setText(3, ToQString(FoundFileTypeText(File.Folder + File.Name)));
     Row->setText(4, ToQString(FoundFileTimeText(File.Modified)));
     const int Count = SearchedFilesLView->topLevelItemCount();
+    FitAutoColumns(*Row);
     if (Count == 1) {
         SearchedFilesLView->setCurrentItem(Row);
         Row->setSelected(true);
@@ -331,11 +336,25 @@ void TFindFileForm::RestoreColumns()
         } else if (Width == kAutoWidth) {
             // The automatic width fits the caption and the rows, never
             // narrower than the design.
+            FAutoColumns.set(static_cast<std::size_t>(I));
             SearchedFilesLView->resizeColumnToContents(I);
             SearchedFilesLView->setColumnWidth(
                 I, std::max(SearchedFilesLView->columnWidth(I),
                             kDesignWidths[static_cast<std::size_t>(I)]));
         }
+    }
+}
+
+void TFindFileForm::FitAutoColumns(const QTreeWidgetItem& Row)
+{
+    const QFontMetrics Metrics(SearchedFilesLView->font());
+    constexpr int Margin = 16;
+    for (int I = 0; I < static_cast<int>(kDesignWidths.size()); ++I) {
+        if (!FAutoColumns.test(static_cast<std::size_t>(I)))
+            continue;
+        const int Needed = Metrics.horizontalAdvance(Row.text(I)) + Margin;
+        if (Needed > SearchedFilesLView->columnWidth(I))
+            SearchedFilesLView->setColumnWidth(I, Needed);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -94,6 +95,8 @@ private:
     void SaveColumns();
     void RestoreColumns();
     void StopSearch();
+    /// Widens the automatic columns that Row's texts do not fit.
+    void FitAutoColumns(const QTreeWidgetItem& Row);
 
     QLabel* LabelMessage = nullptr;
     TSearchAnimation* AnimateSearch = nullptr;
@@ -112,6 +115,8 @@ private:
     std::string FTitleOpen;
     std::unique_ptr<TSearchThread> FSearchThread;
     bool FActivated = false;
+    /// Columns whose width is automatic (nothing stored).
+    std::bitset<5> FAutoColumns;
 };
 
 } // namespace ovl

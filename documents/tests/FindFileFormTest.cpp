@@ -81,6 +81,14 @@ private:
     std::function<void(QDialog&)> FAct;
 };
 
+// A picture of Form for a person to look at, in the build's artifacts.
+void KeepPicture(QWidget& Form, const char* Name)
+{
+    const QString Folder = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/documents";
+    QDir().mkpath(Folder);
+    EXPECT_TRUE(Form.grab().save(Folder + "/" + Name + ".png"));
+}
+
 void Prepare(TFindFileForm& Form, const OneDisk& Disk, const std::string& Missing,
              const std::vector<std::string>& History = {})
 {
@@ -156,6 +164,7 @@ TEST(FindFileFormTest, StopPausesWithoutReportsAndContinueGoesOn)
     WaitUntil([] { return false; }, 300);
     EXPECT_EQ(Rows->topLevelItemCount(), Paused);
     EXPECT_EQ(Status(Form), "Поиск приостановлен");
+    KeepPicture(Form, "FindFileFormPaused");
 
     ClickButton(Form, "StopBtn");
     EXPECT_EQ(Button(Form, "StopBtn")->text(), "Остановить");
@@ -310,9 +319,7 @@ TEST(FindFileFormTest, PicturesOfTheDialog)
     Prepare(Form, Disk, Disk.Path("Старые карты/дороги.shp"));
     Form.show();
     ASSERT_TRUE(WaitUntil([&] { return Status(Form) == "Найдено 6 файлов"; }));
-    const QString Folder = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/documents";
-    QDir().mkpath(Folder);
-    EXPECT_TRUE(Form.grab().save(Folder + "/FindFileForm.png"));
+    KeepPicture(Form, "FindFileForm");
     Form.done(mrCancel);
 }
 

@@ -2,8 +2,10 @@
 
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
+#include "mapview/Container.h"
 #include "mapview/MapViewUnit.h"
 #include "mapview/PreviewDialogExtension.h"
+#include "mapview/Refresher.h"
 #include "platform/qt/QtString.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/ExternalTool.h"
@@ -12,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -96,6 +99,9 @@ protected:
             Key(List, Qt::Key_End);
             Key(List, Qt::Key_Home);
             D.LoadPreview();
+            // The preview view draws in slices of the unit's refresher.
+            for (int I = 0; I < 1000 && ViewUnit.Refresher().Refreshing(); ++I)
+                ViewUnit.Refresher().Tick();
             Drain();
             Check(D);
             return int(QDialog::Rejected);
@@ -131,6 +137,13 @@ TEST_F(OpenLayerDialogTest, PreviewsAShapeFileAsALayerOfItsOwnDocument)
         EXPECT_DOUBLE_EQ(Extent.Xmax, 110);
         EXPECT_DOUBLE_EQ(Extent.Ymin, 20);
         EXPECT_DOUBLE_EQ(Extent.Ymax, 70);
+        // The layer's colour shows in the preview view.
+        const QImage Shown = D.Extension()->Container().grab().toImage();
+        int Painted = 0;
+        for (int Y = 0; Y < Shown.height(); ++Y)
+            for (int X = 0; X < Shown.width(); ++X)
+                Painted += Shown.pixelColor(X, Y) == QColor(30, 90, 200);
+        EXPECT_GT(Painted, Shown.width() * Shown.height() / 4);
         const QString Shots = QString::fromLocal8Bit(OVL_TEST_ARTIFACT_DIR) + "/documents";
         QDir().mkpath(Shots);
         EXPECT_TRUE(D.grab().save(Shots + "/OpenLayerDialog.png"));
