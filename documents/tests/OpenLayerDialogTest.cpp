@@ -1,5 +1,6 @@
 #include "documents/OpenLayerDialog.h"
 
+#include "documents/files/FileManager.h"
 #include "documents/tests/LayerFixture.h"
 #include "documents/tests/SwatchLayer.h"
 #include "mapview/Container.h"
@@ -96,8 +97,8 @@ protected:
             EXPECT_TRUE(
                 WaitUntil([&] { return List && List->model()->rowCount(List->rootIndex()) > 0; }));
             Activate(&D, List);
-            Key(List, Qt::Key_End);
-            Key(List, Qt::Key_Home);
+            const QModelIndex First = List->model()->index(0, 0, List->rootIndex());
+            Click(List->viewport(), List->visualRect(First).center());
             D.LoadPreview();
             // The preview view draws in slices of the unit's refresher.
             for (int I = 0; I < 1000 && ViewUnit.Refresher().Refreshing(); ++I)
@@ -149,6 +150,33 @@ TEST_F(OpenLayerDialogTest, PreviewsAShapeFileAsALayerOfItsOwnDocument)
         EXPECT_TRUE(D.grab().save(Shots + "/OpenLayerDialog.png"));
     });
     EXPECT_TRUE(Service->Asked().empty());
+}
+
+TEST_F(OpenLayerDialogTest, TheFileManagersOpenDialogIsTheLayerDialog)
+{
+    WriteText(Folder / "roads.shp", "x");
+    TFileTypeRegistry Types;
+    TFileManager Manager(Types);
+    const TFileType Type = Manager.RegisterFileType(nullptr, "Шейп-файл", "Шейп-файлы",
+                                                    "Выбор шейп-файла", "Shape", ".shp");
+    Manager.SetOpenDialogRunner(
+        [&](const TFileDialogRequest& Request, TFileType AFileType, std::string& Name) {
+            return RunFileTypeOpenDialog(Unit, ViewUnit, Manager, Request, AFileType, Name);
+        });
+    int Asked = 0;
+    bool Accept = true;
+    Service->Drive = [&](TCustomPreviewDialog& D) {
+        ++Asked;
+        EXPECT_NE(dynamic_cast<TOpenLayerDialog*>(&D), nullptr);
+        EXPECT_EQ(D.windowTitle(), "Выбор шейп-файла");
+        EXPECT_EQ(D.Filter(), "Шейп-файлы (*.shp)|*.shp");
+        return int(Accept ? QDialog::Accepted : QDialog::Rejected);
+    };
+    // The name proposed takes the type's extension; the answer comes whole.
+    EXPECT_EQ(Manager.OpenDialog(Folder / "roads.dat", Type), Folder / "roads.shp");
+    Accept = false;
+    EXPECT_THROW(Manager.OpenDialog(Folder / "roads.shp", Type), EAbort);
+    EXPECT_EQ(Asked, 2);
 }
 
 TEST_F(OpenLayerDialogTest, AFileNoLayerOpensPreviewsNothingSilently)
