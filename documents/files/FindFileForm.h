@@ -87,6 +87,17 @@ public:
     /// Stops and joins the search before the dialog ends.
     void done(int Result) override;
 
+    // The form's parts, owned by it (Qt children).
+    QLabel* LabelMessage = nullptr;
+    TSearchAnimation* AnimateSearch = nullptr;
+    QTreeWidget* SearchedFilesLView = nullptr;
+    QPushButton* ChooseBtn = nullptr;
+    QPushButton* MyselfBtn = nullptr;
+    QPushButton* StopBtn = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    TStorage* Storage = nullptr;
+
 protected:
     void showEvent(QShowEvent* Event) override;
 
@@ -98,15 +109,6 @@ private:
     /// Widens the automatic columns that Row's texts do not fit.
     void FitAutoColumns(const QTreeWidgetItem& Row);
 
-    QLabel* LabelMessage = nullptr;
-    TSearchAnimation* AnimateSearch = nullptr;
-    QTreeWidget* SearchedFilesLView = nullptr;
-    QPushButton* ChooseBtn = nullptr;
-    QPushButton* MyselfBtn = nullptr;
-    QPushButton* StopBtn = nullptr;
-    QPushButton* ButtonCancel = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    TStorage* Storage = nullptr;
     std::string FFoundFileName;
     std::string FStartFilePath;
     std::string FDefaultExt;
