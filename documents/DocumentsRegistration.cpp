@@ -5,8 +5,12 @@
 #include "documents/DataClientFinders.h"
 #include "documents/DocumentsUnit.h"
 #include "documents/FeatureLayer.h"
+#include "documents/FilePictureCreator.h"
 #include "documents/FolderLayer.h"
 #include "documents/FolderLayerGui.h"
+#include "documents/OpenLayerDialog.h"
+#include "documents/files/FileManager.h"
+#include "mapview/MapViewUnit.h"
 #include "model/DataClientCreator.h"
 #include "platform/rtl/ProgramUnits.h"
 
@@ -43,6 +47,15 @@ void RegisterDocumentsUnits(TProgramUnits& Program)
                 [&unit](TObject* Data) { NotifyDataClientChanged(unit, Data); });
         },
         [] { SetNotifyDataClientChangedHook({}); });
+    AddFilePictureUnit(Program.List());
+    Program.List().AddUnit(
+        "OpenLayerDialogs",
+        [&Program] {
+            InstallOpenDialogs(
+                Program.Object<TDocumentsUnit>(Program.Object<TPropertyStreamFormats>()),
+                Program.Object<TMapViewUnit>());
+        },
+        [] { FileManager().SetOpenDialogRunner({}); });
 }
 
 } // namespace ovl

@@ -15,6 +15,7 @@
 #include "databases/tests/TestEngine.h"
 #include "documents/files/DataClient.h"
 #include "documents/files/FileManager.h"
+#include "documents/files/FindFileForm.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogService.h"
@@ -120,14 +121,29 @@ TEST_F(DatabaseInterfacesTest, ResolvesIdsAndNamesOnlyWhenEveryStepExists)
 
 TEST_F(DatabaseInterfacesTest, AMissingFileIsLocatedByTheUserOrNothingIsAdded)
 {
+    // The user answers the find-file dialog by browsing for the file.
+    class TBrowsingService : public TAnsweringDialogService {
+    public:
+        int ExecDialog(QDialog& Dialog) override
+        {
+            auto* Find = dynamic_cast<TFindFileForm*>(&Dialog);
+            if (!Find)
+                return TAnsweringDialogService::ExecDialog(Dialog);
+            Find->MyselfBtnClick();
+            return Find->result();
+        }
+    };
+    auto Made = std::make_unique<TBrowsingService>();
+    TBrowsingService& Browsing = *Made;
+    TScopedDialogService Scope(std::move(Made));
     TDatabaseInterfaces Set(Manager, FileType, &Creator, Formats);
     const std::string Moved = WriteInterfaceFile("moved");
     EXPECT_THROW(Set.AddFromFile(Folder / "old place.gdi"), EAbort);
     EXPECT_EQ(Set.Count(), 0);
-    Answers->QueueFileNames({Moved});
+    Browsing.QueueFileNames({Moved});
     EXPECT_EQ(Set.AddFromFile(Folder / "old place.gdi").Name(), "moved");
-    ASSERT_EQ(Answers->FileDialogsAsked().size(), 2u);
-    EXPECT_EQ(Answers->FileDialogsAsked()[1].Title, "Выбор файла интерфейса с БД");
+    ASSERT_EQ(Browsing.FileDialogsAsked().size(), 2u);
+    EXPECT_EQ(Browsing.FileDialogsAsked()[1].Title, Manager.FileTypeSearchTitle({FileType}));
 }
 
 TEST_F(DatabaseInterfacesTest, SaveAsDialogSavesUnderTheChosenName)

@@ -4,9 +4,11 @@
 // one shared client, locked while open and checked for outside changes.
 
 #include "documents/files/DataClient.h"
+#include "documents/files/SearchHistory.h"
 #include "model/DataClientCreator.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Startup.h"
+#include "platform/ui/FileDialog.h"
 
 #include <array>
 #include <functional>
@@ -18,6 +20,8 @@
 namespace ovl {
 
 class TFileLock;
+class TListedPicture;
+class TMountTable;
 class TPropertyStream;
 class TStream;
 
@@ -63,6 +67,13 @@ enum TBuiltInFileType {
     bfXml,
     bfBuiltInCount
 };
+
+/// The open dialog of a type, set where richer dialogs than the plain one
+/// exist: true with the chosen name, false when cancelled.
+using TOpenDialogRunner =
+    std::function<bool(const TFileDialogRequest& Request, TFileType AFileType, std::string& Name)>;
+/// The disks a search for a missing file walks (the process's mounts).
+using TSearchMountsSource = std::function<TMountTable()>;
 
 /// The captions of the layers that show Data (for questions about them).
 using TLayerCaptionsHook = std::function<std::vector<std::string>(TObject* Data)>;
@@ -132,10 +143,32 @@ public:
                             TDataClientCreatorClass ClientCreator, const std::string& RootPath,
                             bool CreateEmptyIfFailed);
 
+    /// Runs OpenDialog's dialogs from now on (an empty one: the plain dialog).
+    void SetOpenDialogRunner(TOpenDialogRunner Runner) { FOpenDialogRunner = std::move(Runner); }
+    /// Where ValidFileOpen searches (an empty source: the process's mounts).
+    void SetSearchMountsSource(TSearchMountsSource Source) { FSearchMounts = std::move(Source); }
+    /// Folders where missing files were found during this run.
+    TSearchHistory& SearchHistory() { return FSearchHistory; }
+
     /// Most pictures kept loaded at once; 0 for no limit.
     int MaxOpenedPicture() const { return FMaxOpenedPicture; }
     /// Sets MaxOpenedPicture; a negative value is stored as 0.
     void SetMaxOpenedPicture(int Value) { FMaxOpenedPicture = Value < 0 ? 0 : Value; }
+    /// The pictures holding an image, least recently used first (not owned).
+    const std::vector<TListedPicture*>& Pictures() const { return FRasters; }
+    /// Picture loaded its image: it joins the list as the most recent.
+    void AddPicture(TListedPicture* Picture);
+    /// Picture was used: a listed one becomes the most recent.
+    void TouchPicture(TListedPicture* Picture);
+    /// Picture leaves the list (nothing when not listed).
+    void RemovePicture(TListedPicture* Picture);
+    /// Before a picture loads: discards the images of the older pictures so
+    /// that, with it, at most MaxOpenedPicture hold one; nothing for 0.
+    void DiscardOldPictures();
+    /// The type of picture files; -1 until registered.
+    TFileType PictureFileType() const { return FPictureFileType; }
+    /// Sets PictureFileType (the picture unit at start-up).
+    void SetPictureFileType(TFileType Type) { FPictureFileType = Type; }
 
     /// AFileName lies on a fixed or RAM mount.
     bool IsFileLocal(const std::string& AFileName) const;
@@ -176,9 +209,10 @@ public:
     /// failure becomes EAbort.
     std::string ValidFileSave(const std::string& AFileName, TFileType AFileType,
                               const std::string& DialogTitle = "") const;
-    /// AFileName expanded when that file exists (a name without wildcards);
-    /// else a missing file the user finds. Any failure or cancel becomes
-    /// EAbort.
+    /// AFileName in its letter case on disk when that file exists (a name
+    /// without wildcards); else a missing file the user finds in the
+    /// find-file dialog (an open dialog for ""). Any failure or cancel
+    /// becomes EAbort.
     std::string ValidFileOpen(const std::string& AFileName,
                               const std::vector<TFileType>& AFileTypes,
                               const std::string& DialogTitle = "") const;
@@ -204,9 +238,14 @@ private:
     // lookup among thousands of clients costs one hash.
     std::unordered_map<std::string, std::vector<TDataClient*>> FByKey;
     int FMaxOpenedPicture = 0;
-    std::vector<TObject*> FRasters;
+    std::vector<TListedPicture*> FRasters;
+    TFileType FPictureFileType = -1;
     std::array<TFileType, bfBuiltInCount> FBuiltIn{};
     TLayerCaptionsHook FLayerCaptions;
+    TOpenDialogRunner FOpenDialogRunner;
+    TSearchMountsSource FSearchMounts;
+    // Written by the open dialogs, which the manager offers as const.
+    mutable TSearchHistory FSearchHistory;
     bool FCheckingFiles = false;
 };
 

@@ -1,8 +1,10 @@
 #include "base/PathNames.h"
 #include "documents/files/FileLock.h"
 #include "documents/files/FileManager.h"
+#include "documents/files/FindRequiredFile.h"
 #include "platform/io/FileStream.h"
 #include "platform/io/FileUtils.h"
+#include "platform/io/MountTable.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/DialogService.h"
 
@@ -143,7 +145,17 @@ std::string TFileManager::OpenDialog(const std::string& AFileName, TFileType AFi
     Request.HideReadOnly = true;
     Request.PathMustExist = true;
     Request.FileMustExist = true;
-    return RunFileDialog(Request);
+    if (!FOpenDialogRunner)
+        return RunFileDialog(Request);
+    std::string Name;
+    if (!FOpenDialogRunner(Request, AFileType, Name) || Name.empty())
+        throw EAbort();
+    // The richer dialogs answer as typed; the answer is made whole here.
+    Name = ExpandFileName(Name);
+    if (ExtractFileExt(Name).empty() && !Request.DefaultExt.empty())
+        Name += Request.DefaultExt.front() == '.' ? Request.DefaultExt : "." + Request.DefaultExt;
+    DialogService().SetLastFolder(ExtractFilePath(Name));
+    return Name;
 }
 
 std::string TFileManager::SaveRefusal(const std::string& Name) const
@@ -216,23 +228,16 @@ std::string TFileManager::ValidFileOpen(const std::string& AFileName,
                                         const std::vector<TFileType>& AFileTypes,
                                         const std::string& DialogTitle) const
 {
-    // A file that is where it was named needs no finding.
-    if (!AFileName.empty() && AFileName.find_first_of("*?") == std::string::npos) {
-        const std::string Expanded = ExpandFileName(AFileName);
-        if (FileExists(Expanded))
-            return Expanded;
-    }
-    TFileDialogRequest Request;
-    Request.Kind = fdOpen;
-    Request.DefaultExt = AFileTypes.empty() ? std::string() : FileTypeExtension(AFileTypes.front());
-    Request.FileName = AFileName;
-    Request.Filter = FileTypeDialogFilter(AFileTypes);
-    Request.Title = DialogTitle.empty() ? FileTypeSelectTitle(AFileTypes) : DialogTitle;
-    Request.HideReadOnly = true;
-    Request.PathMustExist = true;
-    Request.FileMustExist = true;
+    TRequiredFile Required;
+    Required.FileName = AFileName;
+    Required.DefaultExt =
+        AFileTypes.empty() ? std::string() : FileTypeExtension(AFileTypes.front());
+    Required.Filter = FileTypeDialogFilter(AFileTypes);
+    Required.OpenTitle = DialogTitle.empty() ? FileTypeSelectTitle(AFileTypes) : DialogTitle;
+    Required.SearchTitle = FileTypeSearchTitle(AFileTypes);
     try {
-        return RunFileDialog(Request);
+        return FindRequiredFile(Required, FSearchHistory,
+                                FSearchMounts ? FSearchMounts() : TMountTable::Current());
     } catch (const Exception&) {
         throw EAbort();
     }

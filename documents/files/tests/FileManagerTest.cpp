@@ -475,10 +475,18 @@ TEST_F(FileManagerTest, ValidFileOpenAsksOnlyForAMissingFile)
     const std::string Here = File("here.dat", "x");
     EXPECT_EQ(FManager.ValidFileOpen(FFolder / "x/../here.dat", {FTextType}), Here);
     EXPECT_TRUE(FDialogs->FileDialogsAsked().empty());
-    FDialogs->QueueFileNames({Here});
-    EXPECT_EQ(FManager.ValidFileOpen(FFolder / "*.dat", {FTextType}), Here);
-    EXPECT_EQ(FDialogs->FileDialogsAsked().size(), 1u);
+    // A pattern and a missing file are searched for; a cancelled search
+    // aborts silently.
+    EXPECT_THROW(FManager.ValidFileOpen(FFolder / "*.dat", {FTextType}), EAbort);
     EXPECT_THROW(FManager.ValidFileOpen(FFolder / "gone.dat", {FTextType}), EAbort);
+    EXPECT_EQ(FDialogs->DialogsRun(), 2);
+    EXPECT_TRUE(FDialogs->FileDialogsAsked().empty());
+    // No name at all: the open dialog asks for one.
+    FDialogs->QueueFileNames({Here});
+    EXPECT_EQ(FManager.ValidFileOpen("", {FTextType}), Here);
+    ASSERT_EQ(FDialogs->FileDialogsAsked().size(), 1u);
+    EXPECT_EQ(FDialogs->FileDialogsAsked()[0].Title, "Выбор текста");
+    EXPECT_THROW(FManager.ValidFileOpen("", {FTextType}), EAbort);
 }
 
 TEST_F(FileManagerTest, ValidFileSaveAsksOnlyForABadName)
