@@ -124,7 +124,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetContentDC",
          {},
          [](I& i) { return AsVariant(i.GetContentDC()); },
-         [=, this](R r) {
+         [=](R r) {
              TDeviceContext& dc = DeviceContextOfHandle(r.Value().AsInteger());
              EXPECT_EQ(dc.GetPixel(red.X, red.Y), TSquareDocument::Red);
          }},
@@ -135,7 +135,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetDC",
          {},
          [](I& i) { return AsVariant(i.GetDC()); },
-         [=, this](R r) {
+         [=](R r) {
              TDeviceContext& dc = DeviceContextOfHandle(r.Value().AsInteger());
              EXPECT_EQ(dc.GetPixel(red.X, red.Y), TSquareDocument::Red) << "the window canvas";
          },
@@ -157,7 +157,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetViewScale",
          {},
          [](I& i) { return AsVariant(i.GetViewScale()); },
-         [=, this](R r) { EXPECT_EQ(r.Value().AsDouble(), 2.0); }},
+         [=](R r) { EXPECT_EQ(r.Value().AsDouble(), 2.0); }},
         {"SetViewScale",
          {Variant(4.0)},
          [](I& i) { return AsVariant(i.SetViewScale(4)); },
@@ -166,7 +166,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetViewOrigin",
          {},
          [](I& i) { return AsVariant(i.GetViewOrigin()); },
-         [=, this](R r) {
+         [=](R r) {
              auto p = IntfToFlatPoint(Intf<IFlatPoint>(r.Value()));
              EXPECT_EQ(p.X, 0.0);
              EXPECT_EQ(p.Y, 50.0);
@@ -475,15 +475,15 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetWidth",
          {},
          [](I& i) { return AsVariant(i.GetWidth()); },
-         [=, this](R r) { EXPECT_EQ(r.Value().AsInteger(), 200); }},
+         [=](R r) { EXPECT_EQ(r.Value().AsInteger(), 200); }},
         {"GetHeight",
          {},
          [](I& i) { return AsVariant(i.GetHeight()); },
-         [=, this](R r) { EXPECT_EQ(r.Value().AsInteger(), 100); }},
+         [=](R r) { EXPECT_EQ(r.Value().AsInteger(), 100); }},
         {"GetVisibleCenter",
          {},
          [](I& i) { return AsVariant(i.GetVisibleCenter()); },
-         [=, this](R r) {
+         [=](R r) {
              const TFlatPoint p = IntfToFlatPoint(Intf<IFlatPoint>(r.Value()));
              EXPECT_EQ(p.X, 50.0);
              EXPECT_EQ(p.Y, 25.0);
@@ -509,7 +509,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetForceCursor",
          {},
          [](I& i) { return AsVariant(i.GetForceCursor()); },
-         [=, this](R r) { EXPECT_EQ(r.Value().AsInteger(), 7); },
+         [=](R r) { EXPECT_EQ(r.Value().AsInteger(), 7); },
          [=, this] { View->SetForceCursor(7); },
          [=, this] { View->SetForceCursor(0); }},
         {"SetForceCursor",
@@ -594,7 +594,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetRegisteredModeCount",
          {},
          [](I& i) { return AsVariant(i.GetRegisteredModeCount()); },
-         [=, this](R r) { EXPECT_EQ(r.Value().AsInteger(), 2); }},
+         [=](R r) { EXPECT_EQ(r.Value().AsInteger(), 2); }},
         {"GetRegisteredMode",
          {Variant(1)},
          [](I& i) { return AsVariant(i.GetRegisteredMode(1)); },
@@ -630,7 +630,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetVisibleExtent",
          {},
          [](I& i) { return AsVariant(i.GetVisibleExtent()); },
-         [=, this](R r) {
+         [=](R r) {
              const TFlatRect e = IntfToFlatRect(Intf<IFlatRect>(r.Value()));
              EXPECT_EQ(e.Xmin, 0.0);
              EXPECT_EQ(e.Xmax, 100.0);
@@ -650,7 +650,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetMultipointTracker",
          {},
          [](I& i) { return AsVariant(i.GetMultipointTracker()); },
-         [=, this](R r) { EXPECT_EQ(r.Value().AsInteger(), int(mtCircle2)); },
+         [=](R r) { EXPECT_EQ(r.Value().AsInteger(), int(mtCircle2)); },
          [=, this] { View->SetMultipointTracker(mtCircle2); }},
         {"SetMultipointTracker",
          {Variant(std::int32_t(mtTriangle3))},
@@ -659,7 +659,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetTrackStopMode",
          {},
          [](I& i) { return AsVariant(i.GetTrackStopMode()); },
-         [=, this](R r) { EXPECT_EQ(r.Value().AsInteger(), int(tsRightClick)); }},
+         [=](R r) { EXPECT_EQ(r.Value().AsInteger(), int(tsRightClick)); }},
         {"SetTrackStopMode",
          {Variant(std::int32_t(tsDblClick))},
          [](I& i) { return AsVariant(i.SetTrackStopMode(tsDblClick)); },
@@ -675,7 +675,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetScrollBars",
          {},
          [](I& i) { return AsVariant(i.GetScrollBars()); },
-         [=, this](R r) { EXPECT_FALSE(r.Value().AsBoolean()) << "one bar is not both"; },
+         [=](R r) { EXPECT_FALSE(r.Value().AsBoolean()) << "one bar is not both"; },
          [=, this] { View->SetScrollBars(ssHorizontal); },
          [=, this] { View->SetScrollBars(ssNone); }},
         {"SetBorderStyle",
@@ -687,7 +687,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetBorderStyle",
          {},
          [](I& i) { return AsVariant(i.GetBorderStyle()); },
-         [=, this](R r) { EXPECT_EQ(r.Value().AsInteger(), int(bsNone)); }},
+         [=](R r) { EXPECT_EQ(r.Value().AsInteger(), int(bsNone)); }},
         {"SetScrollTracking",
          {Variant(false)},
          [](I& i) { return AsVariant(i.SetScrollTracking(false)); },
@@ -697,7 +697,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetScrollTracking",
          {},
          [](I& i) { return AsVariant(i.GetScrollTracking()); },
-         [=, this](R r) { EXPECT_TRUE(r.Value().AsBoolean()); }},
+         [=](R r) { EXPECT_TRUE(r.Value().AsBoolean()); }},
     };
     cases.insert(cases.end(), modes.begin(), modes.end());
     // Flashes leave the window as it was.
@@ -781,7 +781,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetShowGrid",
          {},
          [](I& i) { return AsVariant(i.GetShowGrid()); },
-         [=, this](R r) { EXPECT_TRUE(r.Value().AsBoolean()); },
+         [=](R r) { EXPECT_TRUE(r.Value().AsBoolean()); },
          [=, this] { View->SetShowGrid(true); },
          [=, this] { View->SetShowGrid(false); }},
         {"SetGridSizeX",
@@ -791,7 +791,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetGridSizeX",
          {},
          [](I& i) { return AsVariant(i.GetGridSizeX()); },
-         [=, this](R r) { EXPECT_EQ(r.Value().AsDouble(), 5.0); }},
+         [=](R r) { EXPECT_EQ(r.Value().AsDouble(), 5.0); }},
         {"GetUsedGridSizeX",
          {},
          [](I& i) { return AsVariant(i.GetUsedGridSizeX()); },
@@ -803,7 +803,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetGridSizeY",
          {},
          [](I& i) { return AsVariant(i.GetGridSizeY()); },
-         [=, this](R r) { EXPECT_EQ(r.Value().AsDouble(), 6.0); }},
+         [=](R r) { EXPECT_EQ(r.Value().AsDouble(), 6.0); }},
         {"GetUsedGridSizeY",
          {},
          [](I& i) { return AsVariant(i.GetUsedGridSizeY()); },
@@ -815,7 +815,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetGridType",
          {},
          [](I& i) { return AsVariant(i.GetGridType()); },
-         [=, this](R r) { EXPECT_EQ(r.Value().AsInteger(), int(cgtDashesAbove)); }},
+         [=](R r) { EXPECT_EQ(r.Value().AsInteger(), int(cgtDashesAbove)); }},
         {"GetUsedGridType",
          {},
          [](I& i) { return AsVariant(i.GetUsedGridType()); },
@@ -827,7 +827,7 @@ std::vector<TCase> CustomContainerTwinTest::Cases()
         {"GetGridColor",
          {},
          [](I& i) { return AsVariant(i.GetGridColor()); },
-         [=, this](R r) { EXPECT_EQ(r.Value().AsInteger(), 0x00FF00); }},
+         [=](R r) { EXPECT_EQ(r.Value().AsInteger(), 0x00FF00); }},
         {"GetUsedGridColor",
          {},
          [](I& i) { return AsVariant(i.GetUsedGridColor()); },
