@@ -387,6 +387,41 @@ TEST_F(ContainerTwinBehaviourTest, OneTwinPerViewAndANewOneAfterTheLastReference
     EXPECT_EQ(ContainerOfIntf(again), nullptr);
 }
 
+/// A descendant view and the twin class it brings.
+class TNamedView : public TCustomContainer {
+public:
+    using TCustomContainer::TCustomContainer;
+    std::string ClassName() const override { return "TNamedView"; }
+};
+
+class TCNamedView final : public TCCustomContainerImpl<ICustomContainer> {
+public:
+    using TCCustomContainerImpl::TCCustomContainerImpl;
+};
+
+ComPtr<ICustomContainer> MakeNamedViewTwin(TCustomContainer* AView)
+{
+    return ComPtr<ICustomContainer>(CreateComObject<TCNamedView>(AView));
+}
+
+TEST_F(ContainerTwinBehaviourTest, DescendantViewsGetTheTwinClassRegisteredForThem)
+{
+    RegisterContainerTwinClass("TNamedView", &MakeNamedViewTwin);
+    RegisterContainerTwinClass("TNamedView", nullptr); // ignored
+    TNamedView named(Unit);
+    ComPtr<ICustomContainer> twin = Com(named);
+    EXPECT_NE(dynamic_cast<TCNamedView*>(twin.get()), nullptr);
+    EXPECT_EQ(ContainerOfIntf(twin), &named);
+    EXPECT_EQ(dynamic_cast<TCNamedView*>(Twin.get()), nullptr) << "the base view keeps its own";
+
+    // It is a view of this program to every other twin.
+    Twin->SetMasterContainer(twin).Check();
+    EXPECT_EQ(View->MasterContainer(), &named);
+    EXPECT_EQ(Twin->GetMasterContainer().Value().get(), twin.get());
+    Twin->SetMasterContainer(nullptr).Check();
+    EXPECT_EQ(View->MasterContainer(), nullptr);
+}
+
 TEST_F(ContainerTwinBehaviourTest, AScriptsSequenceByNameTakesAPictureAndLeavesNothing)
 {
     // What a script does: zoom, pan, choose a mode, look at the picture,
