@@ -16,6 +16,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/IdleService.h"
+#include "typelibs/ContainerIntf.h"
 
 #include <QScrollBar>
 
@@ -103,6 +104,12 @@ int TCustomContainer::GetRegisteredModeIndex(const TContainerModeHandler* mode) 
 TCustomContainer::~TCustomContainer()
 {
     FDestroying = true;
+    // Twins go neutral first: nothing the destruction calls may reach the
+    // view through them.
+    while (TTwinLink* twin = FCom.First()) {
+        FCom.Remove(twin);
+        twin->ObjectGone();
+    }
     ReleaseTrackFilters();
     if (TIdleService* idle = FUnit.IdleService(); idle && FIdleHandler >= 0)
         idle->RemoveUpdateHandler(FIdleHandler);
@@ -345,6 +352,19 @@ void TCustomContainer::SetColor(TColor value)
         return;
     FColor = value;
     RefreshContent(true, false);
+}
+
+// ---- automation -----------------------------------------------------------------
+
+void TCustomContainer::SetModeApplicationAdapter(ComPtr<IContainerModeApplicationAdapter> value)
+{
+    FModeApplicationAdapter = std::move(value);
+}
+
+void TCustomContainer::SetPlaceModeApplicationAdapter(
+    ComPtr<IContainerPlaceModeApplicationAdapter> value)
+{
+    FPlaceModeApplicationAdapter = std::move(value);
 }
 
 // ---- status -------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "mapview/MeasureEvents.h"
 #include "mapview/TrackState.h"
 #include "mapview/raster/RasterKinds.h"
+#include "platform/automation/TwinSlot.h"
 #include "platform/automation/Unknown.h"
 #include "platform/rtl/ControlTypes.h"
 #include "platform/rtl/Types.h"
@@ -47,7 +48,9 @@ class TCompositionCache;
 class TContainerEventHandler;
 class TContainerLayerTransformator;
 class TContainerModeCOM;
+class IContainerModeApplicationAdapter;
 class IContainerModeEvents;
+class IContainerPlaceModeApplicationAdapter;
 class TContainerOutputTransformator;
 class TContainerTaskResult;
 class TImageList;
@@ -668,6 +671,22 @@ public:
     void StatusMessageClear() { StatusMessage(std::string()); }
     void StatusDistances(const TModelPoint& pos1, const TModelPoint& pos2);
 
+    // ---- automation
+    /// The automation twins (not owned; told when the view goes).
+    TTwinSlot& ComSlot() { return FCom; }
+    /// What the program offers its modes; the view only keeps them (may be
+    /// null).
+    const ComPtr<IContainerModeApplicationAdapter>& ModeApplicationAdapter() const
+    {
+        return FModeApplicationAdapter;
+    }
+    void SetModeApplicationAdapter(ComPtr<IContainerModeApplicationAdapter> value);
+    const ComPtr<IContainerPlaceModeApplicationAdapter>& PlaceModeApplicationAdapter() const
+    {
+        return FPlaceModeApplicationAdapter;
+    }
+    void SetPlaceModeApplicationAdapter(ComPtr<IContainerPlaceModeApplicationAdapter> value);
+
     // ---- built-in modes, client modes, polyline continuation, block handles
     /// The events of the measuring modes (each may be empty).
     TContainerMeasureEvents& MeasureEvents() { return FMeasureEvents; }
@@ -925,6 +944,11 @@ private:
     // built-in modes, client modes, polyline continuation, block handles
     TContainerMeasureEvents FMeasureEvents;
     const TImageList* FPopupMenuImages = nullptr;
+
+    // automation
+    TTwinSlot FCom;
+    ComPtr<IContainerModeApplicationAdapter> FModeApplicationAdapter;
+    ComPtr<IContainerPlaceModeApplicationAdapter> FPlaceModeApplicationAdapter;
 };
 
 } // namespace ovl

@@ -46,4 +46,14 @@ const TDispatchTable& IModelSurface::DispatchTable()
     return table;
 }
 
+const TDispatchTable& IContainerSurface::DispatchTable()
+{
+    using I = IContainerSurface;
+    static const TDispatchTable table{ICustomSurface::DispatchTable(),
+                                      {
+                                          DispProp("GdiPlus", &I::GdiPlus, &I::SetGdiPlus),
+                                      }};
+    return table;
+}
+
 } // namespace ovl

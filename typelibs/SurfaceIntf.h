@@ -75,4 +75,19 @@ public:
     virtual ComResult<void> AttachWindow(std::int32_t Wnd, bool GdiPlus) = 0;
 };
 
+/// A drawing surface of a map view (window, content or memory bitmap, in
+/// device or flat coordinates).
+class IContainerSurface : public ICustomSurface {
+public:
+    static constexpr TGUID IID{
+        0x60040017, 0x170B, 0x11D7, {0xA1, 0x3A, 0x00, 0x50, 0xBF, 0x5A, 0x90, 0x3A}};
+    using TParent = ICustomSurface;
+    static const TDispatchTable& DispatchTable();
+
+    /// The surface's smoothed (GDI+) mode; a write attaches the surface
+    /// anew only when the mode changes.
+    virtual ComResult<bool> GdiPlus() = 0;
+    virtual ComResult<void> SetGdiPlus(bool Value) = 0;
+};
+
 } // namespace ovl

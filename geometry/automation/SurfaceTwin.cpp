@@ -259,6 +259,7 @@ ComResult<void> TCSurfaceImpl<I>::DrawText(double X, double Y, const std::string
 
 template class TCSurfaceImpl<ICustomSurface>;
 template class TCSurfaceImpl<IModelSurface>;
+template class TCSurfaceImpl<IContainerSurface>;
 
 ComResult<std::int32_t> TCModelSurface::Mode()
 {

@@ -72,6 +72,7 @@ protected:
 
 extern template class TCSurfaceImpl<ICustomSurface>;
 extern template class TCSurfaceImpl<IModelSurface>;
+extern template class TCSurfaceImpl<IContainerSurface>;
 
 /// The twin that the map view makes for its own surfaces.
 class TCCustomSurface final : public TCSurfaceImpl<ICustomSurface> {
