@@ -9,10 +9,13 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Fields.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TextCase.h"
 #include "testsupport/ErrorOf.h"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -498,18 +501,42 @@ TEST_F(LayerDatasetTest, SnapshotBlobIsABitmapBehindTheGraphicHeader)
     auto& field = static_cast<TFigureSnapshotField&>(dataset->FieldByName("_Snapshot"));
     field.SetWidth(2);
     field.SetHeight(2);
-    for (const double scale : {1.0, 0.0, -3.0}) {
-        SCOPED_TRACE(scale);
+    S1->SetSelected(false);
+    TFigureSnapshotStream stream(field);
+    EXPECT_FALSE(S1->Selected()) << "its own selection again";
+    // A 2 x 2 bitmap of 24 bits: 14 + 40 header bytes, two rows of 8.
+    const std::uint8_t header[] = {1, 0, 0, 1, 70, 0, 0, 0, 'B', 'M', 70, 0, 0, 0};
+    ASSERT_EQ(stream.Size(), 8 + 70);
+    EXPECT_EQ(std::memcmp(stream.Memory(), header, sizeof header), 0);
+    EXPECT_EQ(stream.Position(), 0);
+}
+
+TEST_F(LayerDatasetTest, SnapshotDrawsTheFigureSelectedAroundItsCentre)
+{
+    auto dataset = OpenDataset(2);
+    auto& field = static_cast<TFigureSnapshotField&>(dataset->FieldByName("_Snapshot"));
+    field.SetWidth(8);
+    field.SetHeight(8);
+    const auto picture = [&](double scale) {
         field.SetMapScale(scale);
-        S1->SetSelected(false);
         TFigureSnapshotStream stream(field);
-        EXPECT_FALSE(S1->Selected()) << "its own selection again";
-        // A 2 x 2 bitmap of 24 bits: 14 + 40 header bytes, two rows of 8.
-        const std::uint8_t header[] = {1, 0, 0, 1, 70, 0, 0, 0, 'B', 'M', 70, 0, 0, 0};
-        ASSERT_EQ(stream.Size(), 8 + 70);
-        EXPECT_EQ(std::memcmp(stream.Memory(), header, sizeof header), 0);
-        EXPECT_EQ(stream.Position(), 0);
-    }
+        stream.SetPosition(TFigureSnapshotStream::HeaderSize);
+        TBitmap bitmap;
+        bitmap.LoadFromStream(stream);
+        return bitmap.ToImage();
+    };
+    // S1 is 2 units wide: at 1 pixel a unit it covers the middle 2 x 2 pixels.
+    const QImage atOne = picture(1);
+    EXPECT_EQ(atOne.pixelColor(4, 4), QColor(0, 0, 255)) << "drawn selected";
+    EXPECT_EQ(atOne.pixelColor(3, 3), QColor(0, 0, 255));
+    EXPECT_EQ(atOne.pixelColor(1, 1), QColor(0, 0, 0));
+    EXPECT_FALSE(S1->Selected());
+    for (const double scale : {0.0, -3.0})
+        EXPECT_EQ(picture(scale), atOne) << scale << " draws at 1";
+    const QImage atFour = picture(4);
+    EXPECT_EQ(atFour.pixelColor(1, 1), QColor(0, 0, 255)) << "8 pixels wide now";
+    field.SetSelectShape(false);
+    EXPECT_EQ(picture(1).pixelColor(4, 4), QColor(255, 0, 0));
 }
 
 } // namespace

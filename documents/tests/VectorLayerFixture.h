@@ -10,7 +10,9 @@
 #include "documents/VectorComposition.h"
 #include "documents/VectorLayer.h"
 #include "documents/tests/CompositionFixture.h"
+#include "geometry/CoordinateTransformator.h"
 #include "model/Figure.h"
+#include "platform/gdi/Canvas.h"
 #include "shapes/figures/ShapeFactories.h"
 #include "shapes/figures/ShapeFigure.h"
 #include "shapes/figures/ShapeMultipart.h"
@@ -110,6 +112,24 @@ public:
         Figure->TransformCoordinates(Convertor);
     }
     double GetPrecision() override { return 0.01; }
+    /// Fills the bounds of every visible figure, red, or blue when selected.
+    void UpdateContentFigures(TCanvas& Canvas, TCompositionCache* /*Cache*/,
+                              TCoordinateTransformator& Transformator, TTickCount /*TimeOverTick*/,
+                              bool /*SelectedOnly*/, bool /*PaintDeselected*/,
+                              int& /*CurrentUpdateFigure*/, int& /*CurrentDefId*/,
+                              int& /*CurrentRenderer*/, bool& UpdateFinished) override
+    {
+        for (TFigure* figure : FAll) {
+            if (!figure->Visible())
+                continue;
+            const TModelRect b = figure->Bounds();
+            const TPoint a = Transformator.PointModelToDevice({b.Xmin, b.Ymax});
+            const TPoint c = Transformator.PointModelToDevice({b.Xmax, b.Ymin});
+            Canvas.Brush().SetColor(figure->Selected() ? RGB(0, 0, 255) : RGB(255, 0, 0));
+            Canvas.FillRect({a.X, a.Y, c.X, c.Y});
+        }
+        UpdateFinished = true;
+    }
     int Transformed = 0;
 
 protected:

@@ -10,15 +10,18 @@
 #include "databases/CalcFields.h"
 #include "documents/LayerCalculator.h"
 #include "documents/LayerClassRegistry.h"
+#include "documents/VectorContainer.h"
 #include "documents/VectorLayerGui.h"
 #include "documents/tests/VectorLayerFixture.h"
 #include "geometry/CoordinateConvertors.h"
+#include "mapview/MapViewUnit.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Field.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/DialogService.h"
 #include "testsupport/ErrorOf.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -282,6 +285,40 @@ TEST_F(VectorLayerTest, TransformsRefuseReadOnlyFiguresBeforeAnythingMoves)
     EXPECT_EQ(P2->Bounds().Xmin, 6);
 }
 
+TEST_F(VectorLayerTest, TheEditingViewShowsTheReadOnlyFigureItRefuses)
+{
+    TMapViewUnit viewUnit;
+    viewUnit.Initialize(nullptr);
+    {
+        TVectorContainer view(viewUnit);
+        view.resize(100, 100);
+        view.show();
+        QApplication::processEvents();
+        view.SetComposition(Composition.get());
+        auto* other = static_cast<TTestVectorLayer*>(TTestVectorLayer::StaticClass()->Create(
+            Composition->ActivePage(), &Composition->ActivePage()->Layers()));
+        view.SetCurrentLayer(other);
+        S1->SetReadOnly(true);
+        EXPECT_EQ(ErrorOf([&] {
+                      Layer->MoveFiguresFlat({P1, S1, S2}, {1, 1}, view);
+                  }),
+                  "Редактирование невозможно, т.к. фигура защищена от изменений");
+        EXPECT_EQ(Layer->Transformed, 0) << "nothing moved";
+        EXPECT_EQ(view.CurrentLayer(), Layer) << "the refused figure's layer becomes current";
+        EXPECT_EQ(view.EditedFigures(), std::vector<TFigure*>{S1});
+        EXPECT_TRUE(S1->Selected());
+        EXPECT_EQ(view.EditedLayer(), Layer);
+
+        S1->SetReadOnly(false);
+        const TModelRect before = S2->Bounds();
+        Layer->MoveFiguresFlat({S2}, {0, 0}, view);
+        EXPECT_EQ(Layer->Transformed, 3) << "to flat, the shift, back to the model";
+        EXPECT_NEAR(S2->Bounds().Xmin, before.Xmin, 1e-9);
+        view.SetComposition(nullptr);
+    }
+    viewUnit.Finalize();
+}
+
 TEST_F(VectorLayerTest, FlagsOfAllFiguresFollowTheValueGiven)
 {
     Layer->SetAllFiguresVisible(false);
@@ -405,6 +442,22 @@ TEST_F(VectorLayerTest, LayerCalculatorAveragesOverTheSelectedRecords)
     single.SetExpression("_CenterX + 1");
     single.Calculate();
     EXPECT_EQ(single.RealValue(), 23);
+}
+
+TEST_F(VectorLayerTest, TheCompositionKeepsItsGridSnapFlags)
+{
+    Composition->SetSnapToGrid(true);
+    Composition->SetSnapToGridOnlyNear(false);
+    auto stream = Formats.CreateMemoryPropertyStream("", nullptr);
+    Composition->SaveTo(*stream);
+    stream->OpenRoot();
+    TVectorComposition copy(Unit);
+    copy.LoadFrom(*stream);
+    EXPECT_TRUE(copy.SnapToGrid());
+    EXPECT_FALSE(copy.SnapToGridOnlyNear());
+    TVectorComposition fresh(Unit);
+    EXPECT_FALSE(fresh.SnapToGrid());
+    EXPECT_TRUE(fresh.SnapToGridOnlyNear());
 }
 
 TEST_F(VectorLayerTest, TheVectorLayerClassIsRegisteredWithItsInterface)
